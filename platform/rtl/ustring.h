@@ -1,0 +1,18 @@
+// UTF-16 strings as the suite uses them, and their conversions at the edges.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kn {
+
+// The suite's string: UTF-16 code units. 8-bit strings hold bytes.
+using UnicodeString = std::u16string;
+using AnsiString = std::string;
+
+// UTF-8 to UTF-16; ill-formed sequences become U+FFFD.
+std::u16string Utf8ToUtf16(std::string_view text);
+// UTF-16 to UTF-8; unpaired surrogates become U+FFFD.
+std::string Utf16ToUtf8(std::u16string_view text);
+
+}  // namespace kn

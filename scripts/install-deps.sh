@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build, the tests and the programs need.
+# Only what dpkg does not already report as installed is asked for, so a
+# second run costs about a second.
+set -euo pipefail
+
+packages=(
+  qt6-base-dev libicu-dev libzip-dev libarchive-dev libcurl4-openssl-dev
+  libxlsxwriter-dev libpugixml-dev libespeak-ng-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  cmake ninja-build ccache g++ pkg-config
+  fonts-dejavu-core
+)
+
+missing=()
+for package in "${packages[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
+  if [[ "$status" != "install ok installed" ]]; then
+    missing+=("$package")
+  fi
+done
+
+if ((${#missing[@]} == 0)); then
+  exit 0
+fi
+
+echo "Installing: ${missing[*]}"
+sudo_cmd=()
+if [[ $(id -u) -ne 0 ]]; then
+  sudo_cmd=(sudo)
+fi
+export DEBIAN_FRONTEND=noninteractive
+"${sudo_cmd[@]}" apt-get update -q
+"${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
