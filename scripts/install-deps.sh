@@ -12,10 +12,13 @@ packages=(
   fonts-dejavu-core
 )
 
+# One dpkg query for all packages; a package dpkg has never heard of is
+# simply absent from its answer.
+installed=$(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null |
+  awk '$NF == "installed" && $(NF-1) == "ok" {print $1}' || true)
 missing=()
 for package in "${packages[@]}"; do
-  status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
-  if [[ "$status" != "install ok installed" ]]; then
+  if ! grep -qx "$package" <<<"$installed"; then
     missing+=("$package")
   fi
 done
