@@ -1,0 +1,7 @@
+#include "platform/rtl/sysutils.h"
+
+namespace kn {
+
+TFormatSettings FormatSettings;
+
+} // namespace kn
