@@ -1,0 +1,208 @@
+#include "platform/ui/message_box.h"
+
+#include <cstdio>
+#include <deque>
+#include <mutex>
+#include <stdexcept>
+
+namespace kn {
+namespace {
+
+struct TestState {
+    bool active = false;
+    std::deque<int> answers;
+    std::vector<ShownMessageBox> transcript;
+};
+
+// One lock guards the handler and the test state, so that a box shown from a
+// worker thread and a test reading the transcript never race.
+std::mutex& StateLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+TestState& TestStateData() {
+    static TestState state;
+    return state;
+}
+
+MessageBoxHandler& Handler() {
+    static MessageBoxHandler handler;
+    return handler;
+}
+
+const char16_t* ButtonText(TMsgDlgBtn button) {
+    static const char16_t* const kTexts[] = {u"Yes",       u"No",         u"OK",     u"Cancel",
+                                             u"Abort",     u"Retry",      u"Ignore", u"All",
+                                             u"No to All", u"Yes to All", u"Help",   u"Close"};
+    return kTexts[button];
+}
+
+TMsgDlgButtons ButtonsOfStyle(uint32_t style) {
+    switch (style & 0x0F) {
+    case MB_OKCANCEL:
+        return mbOKCancel;
+    case MB_ABORTRETRYIGNORE:
+        return mbAbortRetryIgnore;
+    case MB_YESNOCANCEL:
+        return mbYesNoCancel;
+    case MB_YESNO:
+        return mbYesNo;
+    case MB_RETRYCANCEL:
+        return Buttons(mbRetry, mbCancel);
+    default:
+        return mbOKOnly;
+    }
+}
+
+TMsgDlgIcon IconOfStyle(uint32_t style) {
+    switch (style & 0xF0) {
+    case MB_ICONERROR:
+        return TMsgDlgIcon::Error;
+    case MB_ICONQUESTION:
+        return TMsgDlgIcon::Question;
+    case MB_ICONWARNING:
+        return TMsgDlgIcon::Warning;
+    case MB_ICONINFORMATION:
+        return TMsgDlgIcon::Information;
+    default:
+        return TMsgDlgIcon::None;
+    }
+}
+
+// A box nobody will see still leaves a trace, so that a run without a screen
+// shows what it would have asked and what it assumed.
+void LogUnattended(const MessageBoxRequest& request, int answer) {
+    std::fprintf(stderr, "message box \"%s\": %s [%s] -> %d\n", Utf16ToUtf8(request.Title).c_str(),
+                 Utf16ToUtf8(request.Text).c_str(), Utf16ToUtf8(ButtonSetText(request.ButtonSet)).c_str(),
+                 answer);
+}
+
+} // namespace
+
+TModalResult ModalResultOfButton(TMsgDlgBtn button) {
+    static const TModalResult kResults[] = {mrYes,    mrNo,  mrOk,      mrCancel,   mrAbort, mrRetry,
+                                            mrIgnore, mrAll, mrNoToAll, mrYesToAll, mrHelp,  mrClose};
+    return kResults[button];
+}
+
+int UnattendedAnswer(TMsgDlgButtons buttons) {
+    if (buttons == 0) {
+        return mrOk;
+    }
+    for (TMsgDlgBtn b : {mbNo, mbCancel, mbAbort, mbClose, mbNoToAll, mbOK}) {
+        if (buttons & Buttons(b)) {
+            return ModalResultOfButton(b);
+        }
+    }
+    for (int b = mbYes; b <= mbClose; ++b) {
+        if (buttons & Buttons(static_cast<TMsgDlgBtn>(b))) {
+            return ModalResultOfButton(static_cast<TMsgDlgBtn>(b));
+        }
+    }
+    return mrOk;
+}
+
+UnicodeString ButtonSetText(TMsgDlgButtons buttons) {
+    UnicodeString text;
+    for (int b = mbYes; b <= mbClose; ++b) {
+        if (buttons & Buttons(static_cast<TMsgDlgBtn>(b))) {
+            if (!text.empty()) {
+                text += u", ";
+            }
+            text += ButtonText(static_cast<TMsgDlgBtn>(b));
+        }
+    }
+    return text;
+}
+
+int ShowMessageBox(const MessageBoxRequest& request) {
+    MessageBoxHandler handler;
+    {
+        std::lock_guard<std::mutex> guard(StateLock());
+        TestState& state = TestStateData();
+        if (state.active) {
+            int answer = UnattendedAnswer(request.ButtonSet);
+            if (!state.answers.empty()) {
+                answer = state.answers.front();
+                state.answers.pop_front();
+            }
+            state.transcript.push_back(
+                {request.Title, request.Text, request.ButtonSet, request.Icon, answer});
+            return answer;
+        }
+        handler = Handler();
+    }
+    // The handler runs unlocked: a modal dialog runs an event loop, and code
+    // reached from it may show a box of its own.
+    int answer = mrNone;
+    if (handler && handler(request, answer)) {
+        return answer;
+    }
+    answer = UnattendedAnswer(request.ButtonSet);
+    LogUnattended(request, answer);
+    return answer;
+}
+
+int ShowMessageBox(const UnicodeString& title, const UnicodeString& text, TMsgDlgButtons buttons,
+                   TMsgDlgIcon icon) {
+    return ShowMessageBox(MessageBoxRequest{title, text, buttons, icon});
+}
+
+int MessageBox(const UnicodeString& text, const UnicodeString& caption, uint32_t style) {
+    return ShowMessageBox(MessageBoxRequest{caption, text, ButtonsOfStyle(style), IconOfStyle(style)});
+}
+
+void SetMessageBoxHandler(MessageBoxHandler handler) {
+    std::lock_guard<std::mutex> guard(StateLock());
+    Handler() = std::move(handler);
+}
+
+MessageBoxTestMode::MessageBoxTestMode() {
+    std::lock_guard<std::mutex> guard(StateLock());
+    TestState& state = TestStateData();
+    if (state.active) {
+        throw std::logic_error("message box test mode is already on");
+    }
+    state = TestState{};
+    state.active = true;
+}
+
+MessageBoxTestMode::~MessageBoxTestMode() {
+    std::lock_guard<std::mutex> guard(StateLock());
+    TestStateData() = TestState{};
+}
+
+void MessageBoxTestMode::QueueAnswer(int answer) {
+    std::lock_guard<std::mutex> guard(StateLock());
+    TestStateData().answers.push_back(answer);
+}
+
+void MessageBoxTestMode::QueueAnswers(std::initializer_list<int> answers) {
+    std::lock_guard<std::mutex> guard(StateLock());
+    for (int answer : answers) {
+        TestStateData().answers.push_back(answer);
+    }
+}
+
+size_t MessageBoxTestMode::PendingAnswers() const {
+    std::lock_guard<std::mutex> guard(StateLock());
+    return TestStateData().answers.size();
+}
+
+std::vector<ShownMessageBox> MessageBoxTestMode::Transcript() const {
+    std::lock_guard<std::mutex> guard(StateLock());
+    return TestStateData().transcript;
+}
+
+void MessageBoxTestMode::ClearTranscript() {
+    std::lock_guard<std::mutex> guard(StateLock());
+    TestStateData().transcript.clear();
+}
+
+bool MessageBoxTestModeActive() {
+    std::lock_guard<std::mutex> guard(StateLock());
+    return TestStateData().active;
+}
+
+} // namespace kn
