@@ -80,8 +80,8 @@ int OpenLockFile(const std::string& path) {
 }
 
 // The guard serialising every open and last-closer test of this instance.
-int OpenGuard() {
-    return OpenLockFile(RuntimeFolder() + "/shm.guard");
+std::string GuardPath() {
+    return RuntimeFolder() + "/shm.guard";
 }
 
 } // namespace
@@ -115,13 +115,14 @@ bool SharedMemory::Open(const std::string& name, size_t size) {
     try {
         object_name_ = SharedMemoryObjectName(name);
         lock_path_ = SharedMemoryLockPath(name);
+        guard_path_ = GuardPath();
     } catch (const EInstanceError& error) {
         return Fail(error.what());
     }
     if (object_name_.size() > kMaxName || lock_path_.size() - lock_path_.rfind('/') > kMaxName)
         return Fail("The shared memory name is too long: " + name);
 
-    ScopedFileLock guard(OpenGuard());
+    ScopedFileLock guard(OpenLockFile(guard_path_));
     if (!guard.Held())
         return Fail(SystemError("Can't open the shared memory guard"));
     lock_fd_ = OpenLockFile(lock_path_);
@@ -178,7 +179,7 @@ void SharedMemory::Close() {
     data_ = nullptr;
     size_ = 0;
     created_ = false;
-    ScopedFileLock guard(OpenGuard());
+    ScopedFileLock guard(OpenLockFile(guard_path_));
     if (guard.Held())
         ReleaseHold();
     close(lock_fd_);

@@ -56,6 +56,7 @@ private:
     int lock_fd_ = -1;
     std::string object_name_;
     std::string lock_path_;
+    std::string guard_path_;
     std::string last_error_;
 };
 
