@@ -1,0 +1,47 @@
+// Code-page conversion, precomposition and a Unicode-text test, as the suite's
+// text routines expect them from the operating system.
+//
+// Code pages are chosen by their Windows numbers and converted through ICU.
+// Single-byte pages are byte-preserving: a byte the page leaves undefined maps
+// to the C1 control (or Latin-1 character) of the same value and back, so every
+// byte survives a round trip. A character a page cannot hold becomes "?".
+#pragma once
+
+#include "platform/rtl/ustring.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kn {
+
+constexpr uint32_t CP_ACP = 0; // the system code page
+constexpr uint32_t CP_UTF8 = 65001;
+
+// The number a conversion uses: 0 becomes the system code page.
+uint32_t EffectiveCodePage(uint32_t code_page);
+// True when conversions in the code page are available (0 and 65001 included).
+bool IsCodePageSupported(uint32_t code_page);
+
+// 8-bit text in a code page to UTF-16. An unsupported code page gives an empty
+// text, as the platform's conversion fails there.
+UnicodeString CodePageToUnicode(uint32_t code_page, std::string_view bytes);
+// UTF-16 to 8-bit text in a code page; unrepresentable characters become "?".
+// An unsupported code page gives an empty string.
+std::string UnicodeToCodePage(uint32_t code_page, std::u16string_view text);
+
+// Precomposed (NFC) form, applied per combining sequence: a starter and the
+// combining marks after it. A sequence without a combining mark, or whose
+// composed form would be longer, is kept as it was, so the result is never
+// longer than the text. Already composed text costs one quick-check scan.
+UnicodeString PrecomposedText(std::u16string_view text);
+
+// Our stand-in for the system's statistical Unicode test: true when the bytes
+// read as UTF-16 little-endian text without a mark. Only even sizes can pass;
+// ASCII, UTF-8 and 8-bit code-page texts are rejected. Scripts whose letters
+// lie below U+2000 (Latin, Greek, Cyrillic, Hebrew, Arabic, Indic ...) are
+// recognised.
+bool IsTextUnicode(const void* bytes, size_t size);
+
+} // namespace kn
