@@ -1,0 +1,13 @@
+#include "genpack1/kdef_mini.h"
+
+#include "platform/win/sys_colors.h"
+
+namespace kn {
+
+TColor MyColourToRGB(TColor colour) {
+    if (colour < 0)
+        return static_cast<TColor>(GetSysColor(colour & 0xFF));
+    return colour;
+}
+
+} // namespace kn

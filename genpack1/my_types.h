@@ -1,0 +1,87 @@
+// Tool names and program files, the running program's tool number, the
+// suite's version texts and addresses, and a few shared types.
+#pragma once
+
+#include "genpack1/basic_types.h"
+#include "genpack1/my_types_mini.h"
+#include "platform/rtl/ustring.h"
+
+#include <array>
+#include <cstdint>
+
+namespace kn {
+
+// The suite's version number, used in names, captions and addresses.
+inline constexpr int KNVersionNumber = 8;
+
+// The signature number each tool writes into the files it saves, indexed by
+// tool number (slot 6, used by no tool, holds 36). A smaller number of at
+// least 35 marks a file of an earlier version of the suite.
+inline constexpr std::array<std::int32_t, 18> CurrentSignature = {37, 36, 37, 36, 37, 38, 36, 37, 36,
+                                                                  36, 36, 36, 36, 36, 36, 37, 37, 789};
+
+// The three parts of a word shown in a grid cell.
+enum TDrawGridStringOrder : std::uint8_t { dgso_prefix, dgso_main, dgso_suffix };
+using TPalavraStr = std::array<UnicodeString, 3>;   // indexed by TDrawGridStringOrder
+using TPalavraPtr = std::array<const char16_t*, 3>; // the same as pointers
+
+struct TWordSegments_Colours_rec {
+    TPalavraStr chunks;
+    TColor text_colours[3] = {};
+    TColor background_colours[3] = {};
+};
+
+// A version text and a date text, each zero-terminated UTF-16 of at most 50
+// units in a 51-unit field.
+struct TVersionAndDateRec {
+    char16_t version[51];
+    char16_t date[51];
+};
+static_assert(sizeof(TVersionAndDateRec) == 204 && offsetof(TVersionAndDateRec, date) == 102);
+
+// The flags of a parsed search word and of a search requirement (one byte).
+enum TMySearchFlag : std::uint8_t {
+    myReplace,
+    myConfirmFinds,
+    myCaseIsSensitive,
+    mySW_To_Avoid,
+    myLeftBounded,
+    myRightBounded
+};
+using TMySearchFlags = TSetOf<TMySearchFlag, 1>;
+
+// The display name of a tool; empty for 6 and for any number not a tool's.
+UnicodeString Tool_Name(int tool);
+// The program file name of a tool ("tindral.exe"); empty where the name is.
+UnicodeString GetShortToolFilename(int tool);
+// The running program's folder, with a trailing delimiter, and the short name.
+UnicodeString GetFullToolFilename(int tool);
+
+// Sets current_tool_var from the running program's own file name.
+void SetCurrentTool();
+// The tool a program file name stands for: the first tool whose program file
+// name, less ".exe", equals the name without regard to case; 17 for none.
+tool_type ToolFromProgramFileName(const UnicodeString& file_name);
+
+// "Korvane Tools 8.0".
+UnicodeString KorvaneControllerCaption();
+
+// The update server's base address, an https address ending in "/". The
+// default is the project's own server; a setting may replace it.
+UnicodeString UpdateServerBaseAddress();
+// Replaces the base address; only an https address is taken (a "/" is added
+// when it lacks one). Returns false, changing nothing, for anything else.
+bool SetUpdateServerBaseAddress(const UnicodeString& address);
+
+// The download folder: the base address and "downloads/version8/".
+UnicodeString KNCurrentDownloadFolder();
+// The online help pages: the download folder and "HTML/".
+UnicodeString KorvaneHelpURL();
+// The update information file: the download folder and "KNUpdate8.inf".
+UnicodeString KNVerifiqueINF();
+
+// The value as a 32-bit float.
+float IntToSingle(std::int32_t value);
+float CardinalToSingle(std::uint32_t value);
+
+} // namespace kn
