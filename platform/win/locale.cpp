@@ -1,10 +1,20 @@
 #include "platform/win/locale.h"
 
+#include "platform/rtl/sysutils.h"
+
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <unicode/datefmt.h>
+#include <unicode/dcfmtsym.h>
+#include <unicode/decimfmt.h>
+#include <unicode/dtfmtsym.h>
 #include <unicode/locid.h>
+#include <unicode/numfmt.h>
+#include <unicode/smpdtfmt.h>
 #include <unicode/uchar.h>
 #include <unicode/ulocdata.h>
 #include <unicode/utf16.h>
@@ -391,6 +401,232 @@ template <typename Map> void MapInPlace(char16_t* text, size_t length, Map map) 
     }
 }
 
+// ---------------------------------------------------------------------------
+// Format settings from ICU
+
+UnicodeString ToU16(const icu::UnicodeString& text) {
+    return UnicodeString(reinterpret_cast<const char16_t*>(text.getBuffer()),
+                         static_cast<size_t>(text.length()));
+}
+
+icu::Locale IcuLocaleOf(LCID lcid) {
+    const std::string tag = LocaleTag(lcid);
+    UErrorCode status = U_ZERO_ERROR;
+    icu::Locale locale = icu::Locale::forLanguageTag(tag.empty() ? "en-US" : tag, status);
+    return U_SUCCESS(status) ? locale : icu::Locale::getUS();
+}
+
+// The Windows-style form of one ICU pattern field: letter `field` repeated
+// `count` times. Years are always shown with four digits, as Windows does.
+UnicodeString FieldInWindowsForm(char16_t field, int count) {
+    switch (field) {
+    case u'y':
+    case u'Y':
+    case u'u':
+        return count == 2 ? u"yy" : u"yyyy";
+    case u'M':
+    case u'L':
+        return UnicodeString(static_cast<size_t>(std::min(count, 4)), u'M');
+    case u'd':
+        return count >= 2 ? u"dd" : u"d";
+    case u'E':
+    case u'c':
+    case u'e':
+        return count >= 4 ? u"dddd" : u"ddd";
+    case u'H':
+    case u'h':
+    case u'K':
+    case u'k':
+        return count >= 2 ? u"hh" : u"h";
+    case u'm':
+        return count >= 2 ? u"nn" : u"n";
+    case u's':
+        return count >= 2 ? u"ss" : u"s";
+    case u'S':
+        return u"zzz";
+    case u'a':
+    case u'b':
+    case u'B':
+        return u"AMPM";
+    default:
+        return {}; // eras, time zones and the like have no Windows form
+    }
+}
+
+bool IsPatternLetter(char16_t c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+UnicodeString TrimmedSpaces(UnicodeString text) {
+    const size_t last = text.find_last_not_of(u' ');
+    text.erase(last == UnicodeString::npos ? 0 : last + 1);
+    const size_t first = text.find_first_not_of(u' ');
+    text.erase(0, first == UnicodeString::npos ? text.size() : first);
+    return text;
+}
+
+// Turns an ICU date or time pattern into the form the run-time library's
+// date formatting reads: "M/d/yy" -> "M/d/yyyy", "h:mm a" -> "h:nn AMPM".
+UnicodeString WindowsPattern(const UnicodeString& icuPattern) {
+    UnicodeString result;
+    size_t i = 0;
+    while (i < icuPattern.size()) {
+        const char16_t c = icuPattern[i];
+        if (c == u'\'') {
+            const size_t end = icuPattern.find(u'\'', i + 1);
+            const size_t stop = end == UnicodeString::npos ? icuPattern.size() : end;
+            if (stop > i + 1) {
+                result += u'\'';
+                result += icuPattern.substr(i + 1, stop - i - 1);
+                result += u'\'';
+            }
+            i = stop + 1;
+        } else if (IsPatternLetter(c)) {
+            size_t run = i;
+            while (run < icuPattern.size() && icuPattern[run] == c) {
+                ++run;
+            }
+            result += FieldInWindowsForm(c, static_cast<int>(run - i));
+            i = run;
+        } else {
+            // Narrow and ordinary no-break spaces in time patterns read as spaces.
+            result += (c == 0x202F || c == 0x00A0) ? u' ' : c;
+            ++i;
+        }
+    }
+    return TrimmedSpaces(result);
+}
+
+UnicodeString PatternOf(const icu::DateFormat* format) {
+    icu::UnicodeString pattern;
+    if (const auto* simple = dynamic_cast<const icu::SimpleDateFormat*>(format)) {
+        simple->toPattern(pattern);
+    }
+    return ToU16(pattern);
+}
+
+UnicodeString DatePattern(icu::DateFormat::EStyle style, const icu::Locale& locale) {
+    std::unique_ptr<icu::DateFormat> format(icu::DateFormat::createDateInstance(style, locale));
+    return format ? WindowsPattern(PatternOf(format.get())) : UnicodeString();
+}
+
+UnicodeString TimePattern(icu::DateFormat::EStyle style, const icu::Locale& locale) {
+    std::unique_ptr<icu::DateFormat> format(icu::DateFormat::createTimeInstance(style, locale));
+    return format ? WindowsPattern(PatternOf(format.get())) : UnicodeString();
+}
+
+// The first character of a pattern outside fields and quotes that is not a
+// space: the separator the pattern uses ('/' in "M/d/yyyy").
+char16_t SeparatorIn(const UnicodeString& pattern, char16_t fallback) {
+    bool quoted = false;
+    for (char16_t c : pattern) {
+        if (c == u'\'') {
+            quoted = !quoted;
+        } else if (!quoted && !IsPatternLetter(c) && c != u' ') {
+            return c;
+        }
+    }
+    return fallback;
+}
+
+char16_t FirstUnit(const icu::UnicodeString& text, char16_t fallback) {
+    return text.length() > 0 ? static_cast<char16_t>(text.charAt(0)) : fallback;
+}
+
+// Windows numbers the currency placements 0 "$1", 1 "1$", 2 "$ 1", 3 "1 $";
+// read from the positive part of ICU's currency pattern.
+void FillCurrencyPlacement(const UnicodeString& pattern, TFormatSettings& settings) {
+    const size_t sign = pattern.find(u'\u00A4');
+    const size_t digits = pattern.find_first_of(u"#0");
+    if (sign == UnicodeString::npos || digits == UnicodeString::npos) {
+        return;
+    }
+    const bool after = sign > digits;
+    const size_t gapFrom = after ? pattern.find_last_of(u"#0") + 1 : sign + 1;
+    const size_t gapTo = after ? sign : digits;
+    static constexpr uint8_t kNegativeOf[] = {1, 5, 9, 8}; // "-$1", "-1$", "-$ 1", "-1 $"
+    settings.CurrencyFormat = static_cast<uint8_t>((after ? 1 : 0) + (gapTo > gapFrom ? 2 : 0));
+    settings.NegCurrFormat = kNegativeOf[settings.CurrencyFormat];
+}
+
+void FillNumberFormats(const icu::Locale& locale, TFormatSettings& settings) {
+    UErrorCode status = U_ZERO_ERROR;
+    icu::DecimalFormatSymbols symbols(locale, status);
+    if (U_FAILURE(status)) {
+        return;
+    }
+    settings.DecimalSeparator =
+        FirstUnit(symbols.getSymbol(icu::DecimalFormatSymbols::kDecimalSeparatorSymbol), u'.');
+    settings.ThousandSeparator =
+        FirstUnit(symbols.getSymbol(icu::DecimalFormatSymbols::kGroupingSeparatorSymbol), u',');
+    settings.CurrencyString = ToU16(symbols.getSymbol(icu::DecimalFormatSymbols::kCurrencySymbol));
+    // Windows pairs a decimal comma with a semicolon between list items.
+    settings.ListSeparator = settings.DecimalSeparator == u',' ? u';' : u',';
+
+    std::unique_ptr<icu::NumberFormat> currency(icu::NumberFormat::createCurrencyInstance(locale, status));
+    const auto* decimal = dynamic_cast<const icu::DecimalFormat*>(currency.get());
+    if (U_FAILURE(status) || decimal == nullptr) {
+        return;
+    }
+    settings.CurrencyDecimals = static_cast<uint8_t>(decimal->getMaximumFractionDigits());
+    icu::UnicodeString pattern;
+    decimal->toPattern(pattern);
+    const int32_t semicolon = pattern.indexOf(u';');
+    FillCurrencyPlacement(ToU16(semicolon < 0 ? pattern : pattern.tempSubString(0, semicolon)), settings);
+}
+
+template <size_t N>
+void CopyNames(const icu::UnicodeString* names, int32_t count, int32_t first,
+               std::array<UnicodeString, N>& to) {
+    for (size_t i = 0; i < N; ++i) {
+        const int32_t index = first + static_cast<int32_t>(i);
+        if (index < count && names[index].length() > 0) {
+            to[i] = ToU16(names[index]);
+        }
+    }
+}
+
+void FillDateNames(const icu::Locale& locale, TFormatSettings& settings) {
+    UErrorCode status = U_ZERO_ERROR;
+    icu::DateFormatSymbols symbols(locale, status);
+    if (U_FAILURE(status)) {
+        return;
+    }
+    using Symbols = icu::DateFormatSymbols;
+    int32_t count = 0;
+    const icu::UnicodeString* names = symbols.getMonths(count, Symbols::STANDALONE, Symbols::ABBREVIATED);
+    CopyNames(names, count, 0, settings.ShortMonthNames);
+    names = symbols.getMonths(count, Symbols::STANDALONE, Symbols::WIDE);
+    CopyNames(names, count, 0, settings.LongMonthNames);
+    // ICU numbers weekdays from 1 (Sunday); index 0 is empty.
+    names = symbols.getWeekdays(count, Symbols::STANDALONE, Symbols::ABBREVIATED);
+    CopyNames(names, count, 1, settings.ShortDayNames);
+    names = symbols.getWeekdays(count, Symbols::STANDALONE, Symbols::WIDE);
+    CopyNames(names, count, 1, settings.LongDayNames);
+    names = symbols.getAmPmStrings(count);
+    if (count >= 2) {
+        settings.TimeAMString = ToU16(names[0]);
+        settings.TimePMString = ToU16(names[1]);
+    }
+}
+
+void FillDateTimeFormats(const icu::Locale& locale, TFormatSettings& settings) {
+    if (UnicodeString pattern = DatePattern(icu::DateFormat::kShort, locale); !pattern.empty()) {
+        settings.ShortDateFormat = pattern;
+        settings.DateSeparator = SeparatorIn(pattern, settings.DateSeparator);
+    }
+    if (UnicodeString pattern = DatePattern(icu::DateFormat::kFull, locale); !pattern.empty()) {
+        settings.LongDateFormat = pattern;
+    }
+    if (UnicodeString pattern = TimePattern(icu::DateFormat::kShort, locale); !pattern.empty()) {
+        settings.ShortTimeFormat = pattern;
+        settings.TimeSeparator = SeparatorIn(pattern, settings.TimeSeparator);
+    }
+    if (UnicodeString pattern = TimePattern(icu::DateFormat::kMedium, locale); !pattern.empty()) {
+        settings.LongTimeFormat = pattern;
+    }
+}
+
 } // namespace
 
 std::span<const TLocaleEntry> LocaleTable() {
@@ -531,6 +767,19 @@ UnicodeString LinguisticLowerCase(LCID lcid, std::u16string_view text) {
     UnicodeString result(text);
     LinguisticLowerCaseInPlace(lcid, result.data(), result.size());
     return result;
+}
+
+TFormatSettings LocaleFormatSettings(LCID lcid) {
+    const icu::Locale locale = IcuLocaleOf(lcid);
+    TFormatSettings settings;
+    FillNumberFormats(locale, settings);
+    FillDateNames(locale, settings);
+    FillDateTimeFormats(locale, settings);
+    return settings;
+}
+
+TFormatSettings UserLocaleFormatSettings() {
+    return LocaleFormatSettings(UserDefaultLCID());
 }
 
 } // namespace kn

@@ -2,14 +2,15 @@
 //
 // The suite opens an archive by its file name and asks for the number of
 // entries and the archive comment (zipped batch output is recognised by its
-// comment).
+// comment), and writes zipped output: members from memory and a comment.
 #pragma once
 
+#include "platform/rtl/exceptions.h"
 #include "platform/rtl/ustring.h"
 
 #include <cstdint>
-#include <stdexcept>
 #include <string>
+#include <string_view>
 
 struct zip;
 
@@ -17,9 +18,9 @@ namespace kn {
 
 // Raised when an archive cannot be opened or read; the message names the file
 // and the reason.
-class EZipError : public std::runtime_error {
+class EZipError : public Exception {
 public:
-    using std::runtime_error::runtime_error;
+    using Exception::Exception;
 };
 
 class TZipArchive {
@@ -33,6 +34,16 @@ public:
     // Raises EZipError when the file is missing, unreadable or not a whole zip
     // archive (a truncated one is refused here, not half-read later).
     void Open(const UnicodeString& fileName);
+    // Starts a new archive, replacing any file of that name when it is closed.
+    void Create(const UnicodeString& fileName);
+    // Adds a member to a created archive (compressed); the name is stored as
+    // UTF-8. Raises EZipError for an archive not created here.
+    void AddMember(const UnicodeString& name, std::string_view bytes);
+    // Sets the comment of a created archive.
+    void SetComment(const UnicodeString& comment);
+
+    // Closes the archive. A created archive is written here and raises
+    // EZipError when it cannot be; an opened one is left as it was.
     void Close();
     bool IsOpen() const { return archive_ != nullptr; }
     const UnicodeString& FileName() const { return fileName_; }
@@ -45,6 +56,7 @@ public:
 
 private:
     zip* archive_ = nullptr;
+    bool writing_ = false;
     UnicodeString fileName_;
 };
 

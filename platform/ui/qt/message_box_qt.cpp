@@ -1,0 +1,107 @@
+#include "platform/ui/qt/message_box_qt.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QThread>
+
+namespace kn {
+namespace {
+
+QString ToQString(const UnicodeString& text) {
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// Qt's standard buttons by our button number; "All" has no standard button
+// and is added as a button of its own.
+constexpr QMessageBox::StandardButton kStandardButtons[] = {
+    QMessageBox::Yes,     QMessageBox::No,       QMessageBox::Ok,     QMessageBox::Cancel,
+    QMessageBox::Abort,   QMessageBox::Retry,    QMessageBox::Ignore, QMessageBox::NoButton,
+    QMessageBox::NoToAll, QMessageBox::YesToAll, QMessageBox::Help,   QMessageBox::Close,
+};
+
+const char* const kAllButtonProperty = "knAllButton";
+
+QMessageBox::Icon QtIcon(TMsgDlgIcon icon) {
+    switch (icon) {
+    case TMsgDlgIcon::Error:
+        return QMessageBox::Critical;
+    case TMsgDlgIcon::Question:
+        return QMessageBox::Question;
+    case TMsgDlgIcon::Warning:
+        return QMessageBox::Warning;
+    case TMsgDlgIcon::Information:
+        return QMessageBox::Information;
+    default:
+        return QMessageBox::NoIcon;
+    }
+}
+
+bool CanShowDialogs() {
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (app == nullptr || QThread::currentThread() != app->thread()) {
+        return false;
+    }
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
+// Installs the handler when the library is loaded, so that every program
+// linking the user-interface library shows real dialogs.
+const bool kInstalledAtLoad = (InstallQtMessageBoxes(), true);
+
+} // namespace
+
+void InstallQtMessageBoxes() {
+    SetMessageBoxHandler(&ShowQtMessageBox);
+}
+
+std::unique_ptr<QMessageBox> CreateQtMessageBox(const MessageBoxRequest& request, QWidget* parent) {
+    auto box = std::make_unique<QMessageBox>(parent);
+    box->setWindowTitle(ToQString(request.Title));
+    box->setText(ToQString(request.Text));
+    box->setIcon(QtIcon(request.Icon));
+    const TMsgDlgButtons buttons = request.ButtonSet == 0 ? mbOKOnly : request.ButtonSet;
+    for (int b = mbYes; b <= mbClose; ++b) {
+        if ((buttons & Buttons(static_cast<TMsgDlgBtn>(b))) == 0) {
+            continue;
+        }
+        if (b == mbAll) {
+            QPushButton* all = box->addButton(QStringLiteral("All"), QMessageBox::AcceptRole);
+            all->setProperty(kAllButtonProperty, true);
+        } else {
+            box->addButton(kStandardButtons[b]);
+        }
+    }
+    return box;
+}
+
+int AnswerOfQtMessageBox(const QMessageBox& box) {
+    QAbstractButton* clicked = box.clickedButton();
+    if (clicked == nullptr) {
+        return mrCancel;
+    }
+    if (clicked->property(kAllButtonProperty).toBool()) {
+        return mrAll;
+    }
+    const QMessageBox::StandardButton standard = box.standardButton(clicked);
+    for (int b = mbYes; b <= mbClose; ++b) {
+        if (b != mbAll && kStandardButtons[b] == standard) {
+            return ModalResultOfButton(static_cast<TMsgDlgBtn>(b));
+        }
+    }
+    return mrCancel;
+}
+
+bool ShowQtMessageBox(const MessageBoxRequest& request, int& answer) {
+    if (!CanShowDialogs()) {
+        return false;
+    }
+    std::unique_ptr<QMessageBox> box = CreateQtMessageBox(request, QApplication::activeWindow());
+    box->exec();
+    answer = AnswerOfQtMessageBox(*box);
+    return true;
+}
+
+} // namespace kn
