@@ -6,12 +6,13 @@
 #include "platform/rtl/ustring.h"
 
 #include <array>
+#include <concepts>
 #include <cstdint>
 #include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
+#include <type_traits>
 
 namespace kn {
 
@@ -128,12 +129,16 @@ UnicodeString FloatToStr(double value, const TFormatSettings& settings);
 int64_t Round(double value);
 
 UnicodeString IntToStr(int64_t value);
-// Upper-case hexadecimal of at least `digits` digits (negative values as
-// 64-bit two's complement).
-UnicodeString IntToHex(int64_t value, int digits);
+// Upper-case hexadecimal of at least `digits` digits of the bits.
+UnicodeString UIntToHex(uint64_t bits, int digits);
+// A negative value shows the two's complement of its own width.
+template <std::integral T> UnicodeString IntToHex(T value, int digits) {
+    return UIntToHex(static_cast<std::make_unsigned_t<T>>(value), digits);
+}
 
-// Decimal, or hexadecimal after "$" or "0x"; surrounding blanks allowed.
-// StrToInt raises EConvertError for text that is not a 32-bit integer.
+// Decimal, or hexadecimal after "$" or "0x", with an optional sign; blanks
+// may lead. StrToInt raises EConvertError for text that is not a 32-bit
+// integer (hexadecimal up to $FFFFFFFF, taken as its bits).
 int32_t StrToInt(std::u16string_view text);
 int32_t StrToIntDef(std::u16string_view text, int32_t default_value);
 bool TryStrToInt(std::u16string_view text, int32_t& value);
@@ -201,6 +206,7 @@ UnicodeString ExcludeTrailingPathDelimiter(std::u16string_view path);
 bool FileExists(std::u16string_view file_name);
 bool DirectoryExists(std::u16string_view folder);
 bool DeleteFile(std::u16string_view file_name);
+// Fails when the new name exists already.
 bool RenameFile(std::u16string_view old_name, std::u16string_view new_name);
 // Copies contents and permission bits; with fail_if_exists an existing target
 // is left alone and false returned.

@@ -38,6 +38,7 @@ std::string Utf16ToUtf8(std::u16string_view text) {
     int32_t written = 0;
     UBool error = false;
     U8_APPEND(buffer, written, 4, c, error);
+    (void)error;  // four bytes always hold one code point
     result.append(reinterpret_cast<const char *>(buffer), written);
   }
   return result;
