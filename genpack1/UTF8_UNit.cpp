@@ -1,5 +1,7 @@
 #include "genpack1/UTF8_UNit.h"
 
+#include "genpack1/my_ruZadav.h"
+
 namespace kn {
 namespace {
 
@@ -87,6 +89,7 @@ bool CheckedUTF(std::string_view bytes, bool& all_ascii) {
     const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
     const size_t n = bytes.size();
     for (size_t i = 0; i < n;) {
+        MyYieldProcess();
         const int length = 1 + TrailingBytes(b[i]);
         if (i + length > n || !IsLegalSequence(b + i, length))
             return false;

@@ -1,4 +1,5 @@
 #include "genpack1/UTF8_UNit.h"
+#include "genpack1/my_ruZadav.h"
 
 #include <gtest/gtest.h>
 
