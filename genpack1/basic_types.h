@@ -7,6 +7,7 @@
 // strings or pointers live in memory only and are plain C++ structs.
 #pragma once
 
+#include "platform/rtl/dateutils.h"
 #include "platform/rtl/ustring.h"
 
 #include <array>
@@ -367,16 +368,16 @@ struct TPointerAnd2CardinalsRec {
 struct TNormalAndStatusbarStrs {
     std::array<UnicodeString, 2> str; // indexed by TNormalOrStatusbar
 };
-// A found file; DateTime is a date-time (days since 1899-12-30).
+// A found file.
 struct TMySearchRec {
-    double DateTime = 0;
+    TDateTime DateTime = 0;
     std::int32_t Size = 0;
     std::int32_t Attr = 0;
     std::int16_t Number_Within_Zip = 0;
     UnicodeString ShortName;
 };
 struct TMySimpleSearchRec {
-    double DateTime = 0;
+    TDateTime DateTime = 0;
     std::int32_t Size = 0;
     std::int32_t folder_number = 0;
     UnicodeString ShortName;
