@@ -423,7 +423,7 @@ UnicodeString FieldInWindowsForm(char16_t field, int count) {
     case u'y':
     case u'Y':
     case u'u':
-        return count == 2 ? u"yy" : u"yyyy";
+        return u"yyyy";
     case u'M':
     case u'L':
         return UnicodeString(static_cast<size_t>(std::min(count, 4)), u'M');

@@ -43,7 +43,8 @@ public:
     void SetComment(const UnicodeString& comment);
 
     // Closes the archive. A created archive is written here and raises
-    // EZipError when it cannot be; an opened one is left as it was.
+    // EZipError when it cannot be; one without members is not written (no
+    // file is left). An opened archive is left as it was.
     void Close();
     bool IsOpen() const { return archive_ != nullptr; }
     const UnicodeString& FileName() const { return fileName_; }

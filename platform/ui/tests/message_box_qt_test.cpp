@@ -1,0 +1,67 @@
+#include "platform/ui/qt/message_box_qt.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <gtest/gtest.h>
+
+namespace kn {
+namespace {
+
+QApplication& App() {
+    static int argc = 1;
+    static char name[] = "message_box_qt_test";
+    static char* argv[] = {name, nullptr};
+    static QApplication app(argc, argv);
+    return app;
+}
+
+TEST(QtMessageBox, ShowsTitleTextIconAndTheRequestedButtons) {
+    App();
+    const auto box = CreateQtMessageBox({u"Confirmation", u"Overwrite a.txt (with backup)?",
+                                         Buttons(mbYes, mbNo, mbHelp), TMsgDlgIcon::Question});
+    EXPECT_EQ(box->windowTitle(), QStringLiteral("Confirmation"));
+    EXPECT_EQ(box->text(), QStringLiteral("Overwrite a.txt (with backup)?"));
+    EXPECT_EQ(box->icon(), QMessageBox::Question);
+    EXPECT_EQ(box->standardButtons(), QMessageBox::Yes | QMessageBox::No | QMessageBox::Help);
+}
+
+TEST(QtMessageBox, EachButtonClickedGivesItsAnswer) {
+    App();
+    for (int b = mbYes; b <= mbClose; ++b) {
+        SCOPED_TRACE(b);
+        const TMsgDlgBtn button = static_cast<TMsgDlgBtn>(b);
+        const auto box = CreateQtMessageBox({u"t", u"x", Buttons(button, mbCancel), TMsgDlgIcon::None});
+        const QList<QAbstractButton*> shown = box->buttons();
+        ASSERT_EQ(shown.size(), button == mbCancel ? 1 : 2);
+        QAbstractButton* target = nullptr;
+        for (QAbstractButton* candidate : shown) {
+            if (button == mbCancel || box->standardButton(candidate) != QMessageBox::Cancel) {
+                target = candidate;
+            }
+        }
+        ASSERT_NE(target, nullptr);
+        box->show();
+        target->click();
+        EXPECT_EQ(AnswerOfQtMessageBox(*box), ModalResultOfButton(button));
+    }
+}
+
+TEST(QtMessageBox, ABoxClosedWithoutAButtonIsCancelled) {
+    App();
+    const auto box = CreateQtMessageBox({u"t", u"x", mbYesNo, TMsgDlgIcon::None});
+    EXPECT_EQ(AnswerOfQtMessageBox(*box), mrCancel);
+}
+
+TEST(QtMessageBox, OffscreenApplicationsAnswerUnattended) {
+    App();
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("offscreen"));
+    int answer = -1;
+    EXPECT_FALSE(ShowQtMessageBox({u"t", u"x", mbYesNo, TMsgDlgIcon::None}, answer));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(ShowMessageBox(u"t", u"offscreen", mbOKCancel), mrCancel);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("offscreen"), std::string::npos);
+}
+
+} // namespace
+} // namespace kn
