@@ -34,7 +34,8 @@ struct TLocaleEntry {
     uint16_t OemCodePage;  // 0 likewise
 };
 
-// The whole table, in identifier order.
+// The whole table, grouped by primary language, each group led by its main
+// locale.
 std::span<const TLocaleEntry> LocaleTable();
 
 // The locale an identifier stands for: 0, LOCALE_USER_DEFAULT and

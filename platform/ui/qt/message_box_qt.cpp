@@ -60,6 +60,8 @@ void InstallQtMessageBoxes() {
 std::unique_ptr<QMessageBox> CreateQtMessageBox(const MessageBoxRequest& request, QWidget* parent) {
     auto box = std::make_unique<QMessageBox>(parent);
     box->setWindowTitle(ToQString(request.Title));
+    // The suite's texts hold file names and user input: never read them as markup.
+    box->setTextFormat(Qt::PlainText);
     box->setText(ToQString(request.Text));
     box->setIcon(QtIcon(request.Icon));
     const TMsgDlgButtons buttons = request.ButtonSet == 0 ? mbOKOnly : request.ButtonSet;

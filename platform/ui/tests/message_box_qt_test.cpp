@@ -26,6 +26,13 @@ TEST(QtMessageBox, ShowsTitleTextIconAndTheRequestedButtons) {
     EXPECT_EQ(box->standardButtons(), QMessageBox::Yes | QMessageBox::No | QMessageBox::Help);
 }
 
+TEST(QtMessageBox, ShowsMarkupInTheTextAsPlainText) {
+    App();
+    const auto box = CreateQtMessageBox({u"", u"Overwrite <b>a.txt</b>?", mbYesNo, TMsgDlgIcon::None});
+    EXPECT_EQ(box->textFormat(), Qt::PlainText);
+    EXPECT_EQ(box->text(), QStringLiteral("Overwrite <b>a.txt</b>?"));
+}
+
 TEST(QtMessageBox, EachButtonClickedGivesItsAnswer) {
     App();
     for (int b = mbYes; b <= mbClose; ++b) {
