@@ -109,6 +109,7 @@ public:
     int64_t Read(void* buffer, int64_t count) override;
     int64_t Write(const void* buffer, int64_t count) override;
     int64_t Seek(int64_t offset, TSeekOrigin origin) override;
+    int64_t Size() override;
     void SetSize(int64_t size) override;
 
     int Handle() const { return fd_; }
@@ -129,7 +130,8 @@ using enum TListNotification;
 using TListSortCompare = int (*)(void* item1, void* item2);
 
 // An indexed list of pointers. It owns nothing; descendants that own their
-// items free them in Notify (lnDeleted) or Clear. A bad index raises EListError.
+// items free them in Notify (lnDeleted) or Clear, and call their Clear from
+// their own destructor. A bad index raises EListError.
 class TList {
 public:
     TList() = default;
@@ -186,11 +188,7 @@ using enum TDuplicates;
 enum class TTextEncoding : uint8_t { teDefault, teAnsi, teUTF8, teUnicode, teBigEndianUnicode };
 using enum TTextEncoding;
 
-// Converts between the system 8-bit code page and UTF-16. The locale unit sets
-// these; until then Windows-1252 is used.
-using AnsiDecoder = UnicodeString (*)(std::string_view bytes);
-using AnsiEncoder = std::string (*)(std::u16string_view text);
-void SetAnsiConverters(AnsiDecoder decoder, AnsiEncoder encoder);
+// Between the system 8-bit code page and UTF-16.
 UnicodeString AnsiBytesToUnicode(std::string_view bytes);
 std::string UnicodeToAnsiBytes(std::u16string_view text);
 
@@ -295,6 +293,8 @@ private:
         void* object;
     };
     void InsertItem(int index, UnicodeString s, void* object);
+    UnicodeString JoinDelimited(char16_t delimiter, char16_t quote) const;
+    void SplitDelimited(std::u16string_view text, char16_t delimiter, char16_t quote);
 
     std::vector<Entry> items_;
     char16_t delimiter_ = u',';
