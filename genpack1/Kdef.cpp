@@ -1,5 +1,7 @@
 #include "genpack1/Kdef.h"
 
+#include "genpack1/GeneralRuntime1Const.h"
+#include "genpack1/GeneralRuntime2Const.h"
 #include "genpack1/logging_utilities.h"
 #include "platform/rtl/classes.h"
 #include "platform/rtl/sysutils.h"
@@ -502,6 +504,521 @@ bool IsOKColour(TColor colour, bool black_refused) {
 }
 
 // End of list types, file extensions and the check signature
+// ===========================================================================
+
+// ===========================================================================
+// Settings records: texts, menu commands and repairs.
+
+namespace {
+
+namespace gr1 = GeneralRuntime1Const;
+namespace gr2 = GeneralRuntime2Const;
+
+// The primary languages written right to left: Arabic, Hebrew, Farsi, Pashto.
+constexpr std::uint32_t kRightToLeftLanguages[] = {0x01, 0x0D, 0x29, 0x63};
+
+bool IsWordBoundary(char16_t c) {
+    return c == u' ' || c == u'<' || c == u'>' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\v' ||
+           c == u'\f' || c == 0x85 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) ||
+           c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+}
+
+// Flips a member of a set; true when it was in the set before.
+template <typename Set, typename E> bool Toggled(Set& set, E member) {
+    const bool was_in = set.Contains(member);
+    if (was_in)
+        set.Exclude(member);
+    else
+        set.Include(member);
+    return was_in;
+}
+
+} // namespace
+
+UnicodeString DevoDoreTagTreatmentToString(std::uint8_t treatment) {
+    switch (treatment) {
+    case wltt_exclude_tags:
+        return gr2::KNWordsNoTags();
+    case wltt_include_tags:
+        return gr2::KNTagsIncluded();
+    case wltt_exclude_words:
+        return gr2::KNTagsOnlyNoWords();
+    case wltt_only_tagged_words:
+        return gr2::KNOnlyTaggedWords();
+    default:
+        return {};
+    }
+}
+
+TVoxtalTagTreatment StringToVoxtalTagTreatment(std::u16string_view text) {
+    for (auto t : {wltt_exclude_tags, wltt_exclude_words, wltt_only_tagged_words})
+        if (text == DevoDoreTagTreatmentToString(t))
+            return t;
+    return wltt_include_tags;
+}
+
+UnicodeString DevoDoreTagVisibilityToString(std::uint8_t visibility) {
+    switch (visibility) {
+    case wltd_no_tags:
+        return gr2::KNWordsNoTags();
+    case wltd_tags_as_prefix:
+        return Format(gr2::KNTagsAsAffixToWords(), {gr2::KNPrefix()});
+    case wltd_tags_as_suffix:
+        return Format(gr2::KNTagsAsAffixToWords(), {gr2::KNSuffix()});
+    case wltd_only_tags:
+        return gr2::KNTagsOnlyNoWords();
+    default:
+        return {};
+    }
+}
+
+TVoxtalTagVisibility StringToDevoDoreTagDisplay(std::u16string_view text) {
+    for (auto v : {wltd_tags_as_prefix, wltd_tags_as_suffix, wltd_only_tags})
+        if (text == DevoDoreTagVisibilityToString(v))
+            return v;
+    return wltd_no_tags;
+}
+
+UnicodeString TindralTagTreatmentToString(std::uint8_t treatment) {
+    switch (treatment) {
+    case ctt_get_no_tags:
+        return gr2::KNNoTags();
+    case ctt_get_only_tagfile_tags:
+        return gr2::KNTagfileTags();
+    case ctt_get_only_adjacent:
+        return gr2::KNAdjacentTags();
+    case ctt_get_tagfile_and_adjacent:
+        return Format(u"%s + %s", {gr2::KNTagfileTags(), gr2::KNAdjacentTags()});
+    default:
+        return {};
+    }
+}
+
+std::int32_t WLTagTreatment_optionsToTagnumber(std::uint8_t treatment) {
+    switch (treatment) {
+    case wltt_exclude_tags:
+        return 219;
+    case wltt_include_tags:
+        return 220;
+    case wltt_exclude_words:
+        return 223;
+    case wltt_only_tagged_words:
+        return 213;
+    default:
+        return -1;
+    }
+}
+
+Tmatch_action TagToMatchAction(std::int32_t tag) {
+    switch (tag) {
+    case 156:
+        return delete_matches;
+    case 157:
+        return delete_non_matches;
+    case 209:
+        return remove_match_marking;
+    default:
+        return match_now;
+    }
+}
+
+TCaseSensitivity BooleanToCaseSensitivity(bool sensitive) {
+    return sensitive ? cs_sensitive : cs_anyhow;
+}
+
+bool CaseSensitivityToBoolean(std::uint8_t case_sensitivity) {
+    return case_sensitivity == cs_sensitive;
+}
+
+UnicodeString CaseSensitivityToStr(std::uint8_t case_sensitivity) {
+    if (case_sensitivity == cs_sensitive)
+        return gr2::KNCaseSensitive();
+    return Format(gr1::KNNotX(), {gr2::KNCaseSensitive()});
+}
+
+UnicodeString TextSegmentsNoun(std::int32_t segment) {
+    switch (segment) {
+    case 14:
+    case 15:
+        return gr1::KNSentence();
+    case 16:
+    case 17:
+        return gr1::KNParagraph();
+    case 18:
+    case 19:
+        return gr1::KNHeading();
+    case 20:
+    case 21:
+        return gr1::KNSection();
+    default:
+        return {};
+    }
+}
+
+UnicodeString DefaultTextSegmentsMarker(std::int32_t segment) {
+    return segment == 15 ? u"auto" : u"";
+}
+
+void EnsureALangFontOK(Tfixed_character_format_rec32& font) {
+    if (font.fontsize != 0)
+        return;
+    SetARecFontname(font, u"Tahoma");
+    font.fontsize = 10;
+}
+
+void EnsureLanguageColoursAndFontOK(Tfixed_lang_details32& language) {
+    EnsureColoursOK(language.cores);
+    EnsureALangFontOK(language.new_win_font);
+}
+
+void SetARecFontname(Tfixed_character_format_rec32& font, std::u16string_view name) {
+    SetFixedWideText(font.fontname, name);
+}
+
+std::uint32_t PrimaryLanguage(std::uint32_t lcid) {
+    return lcid & 0x3FF;
+}
+
+bool SamePrimaryLanguage(std::uint32_t lcid1, std::uint32_t lcid2) {
+    return PrimaryLanguage(lcid1) == PrimaryLanguage(lcid2);
+}
+
+TBiDiMode BiDiModeFromLCID(std::uint32_t lcid) {
+    for (std::uint32_t language : kRightToLeftLanguages)
+        if (PrimaryLanguage(lcid) == language)
+            return bdRightToLeft;
+    return bdLeftToRight;
+}
+
+TBiDiMode BiDiModeFromCharset(std::uint8_t charset) {
+    return charset == 177 || charset == 178 ? bdRightToLeft : bdLeftToRight;
+}
+
+TFixedLangDetailsList::~TFixedLangDetailsList() {
+    Clear();
+}
+
+int TFixedLangDetailsList::AddLang(const Tfixed_lang_details32& details) {
+    auto holder = std::make_unique<TFixedLangDetailsHolder>(details);
+    const int index = Add(holder.get());
+    holder.release();
+    return index;
+}
+
+void TFixedLangDetailsList::GetALang(int index, Tfixed_lang_details32& details) const {
+    if (index >= Count()) {
+        details = Tfixed_lang_details32{};
+        return;
+    }
+    details = static_cast<const TFixedLangDetailsHolder*>(Items(index))->Details();
+}
+
+void TFixedLangDetailsList::SetALang(int index, const Tfixed_lang_details32& details) {
+    if (index >= Count())
+        return;
+    static_cast<TFixedLangDetailsHolder*>(Items(index))->Details() = details;
+}
+
+void TFixedLangDetailsList::Clear() {
+    // Deleting from the end frees each holder once, through Notify.
+    while (Count() > 0)
+        Delete(Count() - 1);
+    TList::Clear();
+}
+
+void TFixedLangDetailsList::Notify(void* item, TListNotification action) {
+    if (action == lnDeleted)
+        delete static_cast<TFixedLangDetailsHolder*>(item);
+    TList::Notify(item, action);
+}
+
+UnicodeString sort_str_arr(std::uint8_t sort) {
+    switch (sort) {
+    case cs_left5:
+        return gr1::KNL5();
+    case cs_left4:
+        return gr1::KNL4();
+    case cs_left3:
+        return gr1::KNL3();
+    case cs_left2:
+        return gr1::KNL2();
+    case cs_left1:
+        return gr1::KNL1();
+    case cs_centre:
+        return gr1::KNCentre();
+    case cs_right1:
+        return gr1::KNR1();
+    case cs_right2:
+        return gr1::KNR2();
+    case cs_right3:
+        return gr1::KNR3();
+    case cs_right4:
+        return gr1::KNR4();
+    case cs_right5:
+        return gr1::KNR5();
+    case cs_context_word_position:
+        return gr1::KNContextWord();
+    case cs_set:
+        return gr1::KNSetOrder();
+    case cs_filename:
+        return gr1::KNFilename();
+    case cs_textdate:
+        return gr1::KNDate();
+    case cs_by_tag:
+        return gr1::KNTagOrder();
+    case cs_by_tag_distance:
+        return gr1::KNTagDistance();
+    case cs_file_percent:
+        return gr1::KNFilePercent();
+    case cs_word_number:
+        return gr1::KNWordNumber();
+    case cs_sentence_number:
+        return gr1::KNSentenceNumber();
+    case cs_sentence_position:
+        return gr1::KNSentencePosition();
+    case cs_paragraph_number:
+        return gr1::KNParagraphNumber();
+    case cs_paragraph_position:
+        return gr1::KNParagraphPosition();
+    case cs_heading_number:
+        return gr1::KNHeadingNumber();
+    case cs_heading_position:
+        return gr1::KNHeadingPosition();
+    case cs_section_number:
+        return gr1::KNSectionNumber();
+    case cs_section_position:
+        return gr1::KNSectionPosition();
+    case cs_word_rarity:
+        return gr1::KNContextualFrequency();
+    case cs_highlighted_collocate:
+        return gr1::KNHighlightedCollocate();
+    case cs_whole_line:
+        return gr1::KNWholeConcLine();
+    case cs_byte_position:
+        return gr1::KNBytePosition();
+    default:
+        return {};
+    }
+}
+
+UnicodeString ZudedevanceSpanStr(std::uint8_t span) {
+    if (span < span_Centre)
+        return gr1::KNL() + IntToStr(span_Centre - span);
+    if (span > span_Centre && span <= 100)
+        return gr1::KNR() + IntToStr(span - span_Centre);
+    return gr1::KNCentre();
+}
+
+TZudedevance_span SortSpanFromSort(std::uint8_t sort) {
+    if (sort > cs_right5)
+        return span_Centre;
+    return TZudedevance_span(sort + span_L05);
+}
+
+TZudedevance_span HorizonToConcSpan(std::int32_t words, TRightOrLeft side) {
+    const std::int32_t span = side == at_right ? span_Centre + words : span_Centre - words;
+    return TZudedevance_span(std::clamp<std::int32_t>(span, span_L50, span_R51));
+}
+
+Tdouble_colloc_span HorizonsToConcSpans(const Tdouble_smallint& horizons) {
+    return {HorizonToConcSpan(horizons.to_left, at_left), HorizonToConcSpan(horizons.to_right, at_right)};
+}
+
+Tdouble_colloc_span CollocSpan(const Tdouble_smallint& horizons) {
+    return HorizonsToConcSpans(horizons);
+}
+
+std::uint8_t MaxSpan(std::uint8_t span1, std::uint8_t span2) {
+    return std::max(span1, span2);
+}
+std::uint8_t MinSpan(std::uint8_t span1, std::uint8_t span2) {
+    return std::min(span1, span2);
+}
+std::uint32_t MaxCardinal(std::uint32_t a, std::uint32_t b) {
+    return std::max(a, b);
+}
+std::uint32_t MinCardinal(std::uint32_t a, std::uint32_t b) {
+    return std::min(a, b);
+}
+
+UnicodeString CollocateStopAtStr(std::uint8_t stop_at) {
+    UnicodeString noun;
+    switch (stop_at) {
+    case coll_stop_none:
+        return gr2::KNNoLimits();
+    case coll_stop_punctuation:
+        noun = gr2::KNPunctuation();
+        break;
+    case coll_stop_sentence:
+        noun = gr1::KNSentence();
+        break;
+    case coll_stop_paragraph:
+        noun = gr1::KNParagraph();
+        break;
+    case coll_stop_heading:
+        noun = gr1::KNHeading();
+        break;
+    case coll_stop_section:
+        noun = gr1::KNSection();
+        break;
+    default:
+        return gr2::KNStopAtEndOfText();
+    }
+    return Format(gr2::KNStopAtXBreak(), {noun});
+}
+
+std::int32_t Conc_display_optionsToTagnumber(std::uint8_t option) {
+    switch (option) {
+    case conc_hide_tag_file_tags:
+        return 100;
+    case conc_sentence_only:
+        return 101;
+    case conc_tag_string_only:
+        return 112;
+    default:
+        return -1;
+    }
+}
+
+std::int32_t Conc_TagHide_optionsToTagnumber(std::uint8_t option) {
+    return option <= hide_section_tags ? 117 + option : -1;
+}
+
+std::int32_t ConcColouring_OptionsToTagnumber(std::uint8_t option) {
+    switch (option) {
+    case conc_colour_tags:
+        return 138;
+    case conc_colour_words:
+        return 165;
+    default:
+        return -1;
+    }
+}
+
+bool ToggledAConcDisplayTicked(TConc_DisplaySet& options, TConc_display_options option) {
+    return Toggled(options, option);
+}
+
+bool ToggledAConcColouringTicked(TConcColouringOptionsSet& options, TConcColouringOptions option) {
+    return Toggled(options, option);
+}
+
+bool ToggledAConcHidingTicked(THideOptionsSet& options, THideOptions option) {
+    return Toggled(options, option);
+}
+
+Ttypeface_Set ToggledTypeface(TMy_typeface typeface, Ttypeface_Set typefaces) {
+    Toggled(typefaces, typeface);
+    return typefaces;
+}
+
+void IncludeOrExcludeATypeface(TMy_typeface typeface, Ttypeface_Set& typefaces, bool include) {
+    if (include)
+        typefaces.Include(typeface);
+    else
+        typefaces.Exclude(typeface);
+}
+
+std::int32_t EndOfSameWord(std::int32_t p, std::u16string_view text, bool backwards) {
+    const auto length = static_cast<std::int32_t>(text.size());
+    if (backwards) {
+        for (std::int32_t q = p - 1; q >= 1; --q)
+            if (q > length || IsWordBoundary(text[q - 1]))
+                return q + 1;
+        return -1;
+    }
+    for (std::int32_t q = std::max(p + 1, 1); q <= length; ++q)
+        if (IsWordBoundary(text[q - 1]))
+            return q - 1;
+    return -1;
+}
+
+TThreeSectionsOFConcLine LineInThreeSections(std::u16string_view line, std::int32_t hit_position) {
+    const auto length = static_cast<std::int32_t>(line.size());
+    std::int32_t start = EndOfSameWord(hit_position, line, true);
+    if (start < 1)
+        start = 1;
+    start = std::min(start, length + 1);
+    std::int32_t end = EndOfSameWord(start, line, false);
+    if (end < 0)
+        end = length;
+    end = std::clamp(end, start - 1, length);
+    TThreeSectionsOFConcLine sections;
+    sections.left_context = UnicodeString(line.substr(0, start - 1));
+    sections.coloured_hit = UnicodeString(line.substr(start - 1, end - start + 1));
+    sections.right_context = UnicodeString(line.substr(end));
+    return sections;
+}
+
+T3WaySortAscDescending ThreeWayOptionsToSortAscending(std::int32_t option) {
+    if (option == 0)
+        return no_sort3_determined;
+    return option < 0 ? sort3_descending : sort3_ascending;
+}
+
+UnicodeString RelationshipAsString(std::int32_t statistic) {
+    switch (statistic) {
+    case RelatStat_Dice:
+        return gr1::KNDiceCoefficient();
+    case RelatStat_MI:
+        return gr1::KNSpecificMutualInfo();
+    case RelatStat_MI3:
+        return u"MI3";
+    case RelatStat_Z:
+        return gr1::KNZScore();
+    case RelatStat_log_likelihood:
+        return gr1::KNLogLikelihood();
+    case RelatStat_T_Score:
+        return gr1::KNTScore();
+    case RelatStat_Log_Ratio:
+        return gr1::KNLogRatio();
+    case RelatStat_ConditionalProbA:
+        return gr1::KNConditionaLprobability() + u" A";
+    case RelatStat_ConditionalProbB:
+        return gr1::KNConditionaLprobability() + u" B";
+    case RelatStat_DeltaPA:
+        return gr1::KNDeltaP() + u" A";
+    case RelatStat_DeltaPB:
+        return gr1::KNDeltaP() + u" B";
+    default:
+        return {};
+    }
+}
+
+bool PassesRelationshipThresholdTests(const TConcgramMutualChecks& checks, const TRelationshipArray& scores) {
+    bool any_on = false;
+    for (int s = 0; s < kRelationshipStatsCount; ++s) {
+        const TBoolAndSingleSettings& setting = checks.proc_settings[s];
+        if (!setting.do_it)
+            continue;
+        any_on = true;
+        const bool passes = scores[s] >= setting.threshold;
+        if (checks.test_all_procedures) {
+            if (!passes)
+                return false;
+        } else if (passes) {
+            return true;
+        } else if (!checks.test_all_words) {
+            return false;
+        }
+    }
+    // Every switched-on statistic passed (all must pass), none passed (one
+    // would do), or none was switched on, which lets every pair through.
+    return !any_on || checks.test_all_procedures;
+}
+
+UnicodeString Type_Mode_Str(std::uint8_t mode) {
+    switch (mode) {
+    case typing_in:
+        return gr1::KNTypeIn();
+    case setting_categories:
+        return gr1::KNSet();
+    default:
+        return gr1::KNEdit();
+    }
+}
+
+// End of settings records
 // ===========================================================================
 
 } // namespace kn

@@ -10,4 +10,6 @@ TColor MyColourToRGB(TColor colour) {
     return colour;
 }
 
+HWND global_own_HWnd = 0;
+
 } // namespace kn
