@@ -44,12 +44,13 @@ int DayOfWeek(TDateTime date);
 // Whole seconds between two moments, always >= 0.
 int64_t SecondsBetween(TDateTime now, TDateTime then);
 
-// Between seconds since 1970-01-01 (as the file system gives them, in UTC) and
-// local date-times.
+// Seconds since 1970-01-01 UTC as a date-time in UTC.
 TDateTime UnixToDateTime(time_t unix_time);
+// A file time (seconds since 1970-01-01 UTC) as a local date-time.
 TDateTime FileDateToDateTime(time_t file_date);
 
-// Patterns: d dd ddd dddd ddddd (short date) dddddd (long date), m mm mmm mmmm
+// Patterns (letters in either case; an empty format is "c"): d dd ddd dddd
+// ddddd (short date) dddddd (long date), m mm mmm mmmm
 // (minutes right after h or hh), yy yyyy, h hh, n nn, s ss, z zzz, t tt,
 // c, am/pm a/p ampm, / and : (the settings' separators), quoted literals.
 UnicodeString FormatDateTime(std::u16string_view format, TDateTime date_time);
