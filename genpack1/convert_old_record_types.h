@@ -1,0 +1,80 @@
+// Settings records kept in the layouts that saved key-word lists carry.
+#pragma once
+
+#include "genpack1/Kdef.h"
+#include "genpack1/basic_types.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace kn {
+
+// Key-word settings, stored byte for byte in the shared settings record and
+// in saved key-word lists.
+struct TKN_zuruvizo_settings_type32 {
+    Tfixed_lang_details32 settings_language;
+    float min_LL_P_value;
+    std::int16_t min_token_or_texts_freq;
+    std::uint8_t padding1[2];
+    std::int32_t max_wanted;
+    Ttwo_KWlongints Source_tokens; // indexed by Tkw_fnames_order
+    TLinksMaxMinRec links_max_min;
+    twohundred22widechar source_devodores;
+    std::uint8_t plot_keyness_uses_BIC_score; // Boolean
+    std::uint8_t text_dispersion_keyness;     // Boolean
+    Ttwo_KWlongints Source_texts;
+    std::uint8_t spareBools[8];
+    std::uint8_t spareInts[24];
+    std::uint8_t spare_keyness_proc; // TOLdKeyness_procedure
+    old_kw_displaying spare_display;
+    std::uint8_t exclude_negatives; // Boolean
+    std::uint8_t handle_amount;     // TKWHandlingAmount
+    std::uint8_t plot_computed;     // Boolean
+    std::uint8_t links_computed;    // Boolean
+    std::uint8_t padding2;
+    std::int32_t spare_max_kw_links;
+    std::uint8_t multiple_source_texts; // Boolean
+    std::uint8_t full_lemma_processing; // Boolean
+    std::uint8_t devodore_has_lemmas;   // Boolean
+    std::uint8_t WL_Compare2Texts;      // Boolean
+    std::int32_t version_number;
+    std::int32_t percent_little_wds_found_in_rc;
+    float min_texts_percent;
+    float log_ratio_threshold;
+    float BIC_score_threshold;
+    std::uint8_t spares[8];
+    maxpathwidechar source_text_filename;
+    maxpathwidechar ref_corpus_devodore_filename;
+};
+static_assert(sizeof(TKN_zuruvizo_settings_type32) == 2664);
+static_assert(offsetof(TKN_zuruvizo_settings_type32, min_LL_P_value) == 1040 &&
+              offsetof(TKN_zuruvizo_settings_type32, min_token_or_texts_freq) == 1044 &&
+              offsetof(TKN_zuruvizo_settings_type32, padding1) == 1046 &&
+              offsetof(TKN_zuruvizo_settings_type32, max_wanted) == 1048 &&
+              offsetof(TKN_zuruvizo_settings_type32, Source_tokens) == 1052 &&
+              offsetof(TKN_zuruvizo_settings_type32, links_max_min) == 1060 &&
+              offsetof(TKN_zuruvizo_settings_type32, source_devodores) == 1084 &&
+              offsetof(TKN_zuruvizo_settings_type32, plot_keyness_uses_BIC_score) == 1530 &&
+              offsetof(TKN_zuruvizo_settings_type32, text_dispersion_keyness) == 1531 &&
+              offsetof(TKN_zuruvizo_settings_type32, Source_texts) == 1532 &&
+              offsetof(TKN_zuruvizo_settings_type32, spareBools) == 1540 &&
+              offsetof(TKN_zuruvizo_settings_type32, spareInts) == 1548 &&
+              offsetof(TKN_zuruvizo_settings_type32, spare_keyness_proc) == 1572 &&
+              offsetof(TKN_zuruvizo_settings_type32, spare_display) == 1573 &&
+              offsetof(TKN_zuruvizo_settings_type32, exclude_negatives) == 1579 &&
+              offsetof(TKN_zuruvizo_settings_type32, handle_amount) == 1580 &&
+              offsetof(TKN_zuruvizo_settings_type32, plot_computed) == 1581 &&
+              offsetof(TKN_zuruvizo_settings_type32, links_computed) == 1582 &&
+              offsetof(TKN_zuruvizo_settings_type32, spare_max_kw_links) == 1584 &&
+              offsetof(TKN_zuruvizo_settings_type32, multiple_source_texts) == 1588 &&
+              offsetof(TKN_zuruvizo_settings_type32, WL_Compare2Texts) == 1591 &&
+              offsetof(TKN_zuruvizo_settings_type32, version_number) == 1592 &&
+              offsetof(TKN_zuruvizo_settings_type32, percent_little_wds_found_in_rc) == 1596 &&
+              offsetof(TKN_zuruvizo_settings_type32, min_texts_percent) == 1600 &&
+              offsetof(TKN_zuruvizo_settings_type32, log_ratio_threshold) == 1604 &&
+              offsetof(TKN_zuruvizo_settings_type32, BIC_score_threshold) == 1608 &&
+              offsetof(TKN_zuruvizo_settings_type32, spares) == 1612 &&
+              offsetof(TKN_zuruvizo_settings_type32, source_text_filename) == 1620 &&
+              offsetof(TKN_zuruvizo_settings_type32, ref_corpus_devodore_filename) == 2142);
+
+} // namespace kn
