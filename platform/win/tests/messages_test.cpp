@@ -3,15 +3,18 @@
 #include "platform/win/programs.h"
 #include "platform/win/tests/cross_process.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <string>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -71,6 +74,17 @@ std::vector<uint8_t> PostBytes(uint32_t handle, uint32_t msg, uint32_t wParam, u
     return bytes;
 }
 
+// Calls the yield handler as a busy loop would, until the condition holds.
+bool YieldUntil(const std::function<bool()>& condition) {
+    const auto end = std::chrono::steady_clock::now() + testing::kPartnerTimeout;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        ProcessPendingMessages();
+    }
+    return true;
+}
+
 std::string OwnSocketPath() {
     return RuntimeFolder() + "/" + std::to_string(getpid());
 }
@@ -88,12 +102,21 @@ TEST(Messages, PostsToAnOwnHandleAreDispatchedInOrderByTheYieldHandler) {
     ASSERT_TRUE(PostMessage(window.handle, 1, 10, -1));
     ASSERT_TRUE(PostMessage(window.handle, 2, 20, -2));
     ASSERT_TRUE(PostMessage(window.handle, 3, 30, -3));
-    EXPECT_TRUE(WaitUntil([&] {
-        ProcessPendingMessages();
-        return window.seen.size() >= 3;
-    }));
+    EXPECT_TRUE(YieldUntil([&] { return window.seen.size() >= 3; }));
     const std::vector<Seen> expected{{1, 10, -1}, {2, 20, -2}, {3, 30, -3}};
     EXPECT_EQ(window.seen, expected);
+}
+
+TEST(Messages, YieldHandlerPumpsOnlyEveryFewHundredCalls) {
+    RecordingWindow window;
+    ASSERT_TRUE(PostMessage(window.handle, 1, 0, 0));
+    ASSERT_TRUE(YieldUntil([&] { return !window.seen.empty(); }));
+    // The call that pumped just read the clock; the next ones must not even look.
+    ASSERT_TRUE(PostMessage(window.handle, 2, 0, 0));
+    for (int i = 0; i < 200; ++i)
+        ProcessPendingMessages();
+    EXPECT_EQ(window.seen.size(), 1u);
+    EXPECT_TRUE(YieldUntil([&] { return window.seen.size() == 2; }));
 }
 
 TEST(Messages, PostsToNoWindowFail) {
@@ -127,6 +150,32 @@ TEST(Messages, DatagramsOfAnotherSizeAreDropped) {
     ASSERT_TRUE(SendRaw(OwnSocketPath(), PostBytes(window.handle, 8, 0x01020304, 0xFFFFFFFE)));
     ASSERT_TRUE(PumpUntil([&] { return !window.seen.empty(); }));
     const std::vector<Seen> expected{{8, 0x01020304, -2}};
+    EXPECT_EQ(window.seen, expected);
+}
+
+TEST(Messages, PostsFromAnotherUserAreDropped) {
+    if (getuid() != 0)
+        GTEST_SKIP() << "needs root to send as another user";
+    RecordingWindow window;
+    const sockaddr_un address = AddressOf(OwnSocketPath());
+    const std::vector<uint8_t> bytes = PostBytes(window.handle, 66, 0, 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        // Connects while still allowed into the private folder, then sends as nobody.
+        const int fd = RawSocket();
+        if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+            _exit(2);
+        if (setresuid(65534, 65534, 65534) != 0)
+            _exit(3);
+        _exit(send(fd, bytes.data(), bytes.size(), 0) == 16 ? 0 : 4);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_TRUE(SendRaw(OwnSocketPath(), PostBytes(window.handle, 67, 0, 0)));
+    ASSERT_TRUE(PumpUntil([&] { return !window.seen.empty(); }));
+    const std::vector<Seen> expected{{67, 0, 0}};
     EXPECT_EQ(window.seen, expected);
 }
 
