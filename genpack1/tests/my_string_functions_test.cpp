@@ -1,3 +1,4 @@
+#include "genpack1/my_ruZadav.h"
 #include "genpack1/my_string_functions.h"
 #include "genpack1/tests/allocation_counter.h"
 
@@ -36,13 +37,23 @@ TEST(MyStringFunctionsStripping, CollapsesAndRemovesCharacters) {
         EXPECT_EQ(c.got, c.expected);
 }
 
-TEST(MyStringFunctionsStripping, PreSizedStrippersAllocateOnlyTheirResult) {
+int g_yields = 0;
+void CountYield() {
+    ++g_yields;
+}
+
+TEST(MyStringFunctionsStripping, PreSizedStrippersYieldPerCharacterAndAllocateOnlyTheirResult) {
+    const TYieldProcessProc saved = Global_YieldProcessProc;
+    Global_YieldProcessProc = TYieldProcessProc::Function<&CountYield>();
+    g_yields = 0;
     const UnicodeString text(100000, u' ');
     kn::testing::AllocationScope scope;
     const UnicodeString a = StrippedDoubleSpaces(text);
     const UnicodeString b = StrippedOfChars(text, u" ,");
     const uint64_t allocations = scope.Count();
+    Global_YieldProcessProc = saved;
     EXPECT_LE(allocations, 2u);
+    EXPECT_EQ(g_yields, 200000);
     EXPECT_EQ(a, u" ");
     EXPECT_TRUE(b.empty());
 }
