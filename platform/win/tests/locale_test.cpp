@@ -1,3 +1,4 @@
+#include "platform/rtl/dateutils.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/win/locale.h"
 
@@ -262,6 +263,16 @@ TEST(LocaleFormatSettings, GermanAndRussianUseTheirOwnSeparatorsAndNames) {
     const TFormatSettings ru = LocaleFormatSettings(0x0419);
     EXPECT_EQ(ru.DecimalSeparator, u',');
     EXPECT_EQ(ru.LongMonthNames[0], u"\u044F\u043D\u0432\u0430\u0440\u044C"); // nominative "январь"
+}
+
+TEST(LocaleFormatSettings, PatternsFormatDatesThroughTheRunTimeLibrary) {
+    const TDateTime when = EncodeDate(2024, 3, 5) + EncodeTime(14, 7, 9, 0);
+    const TFormatSettings de = LocaleFormatSettings(0x0407);
+    EXPECT_EQ(FormatDateTime(de.ShortDateFormat, when, de), u"05.03.2024");
+    EXPECT_EQ(FormatDateTime(de.LongTimeFormat, when, de), u"14:07:09");
+    const TFormatSettings us = LocaleFormatSettings(0x0409);
+    EXPECT_EQ(FormatDateTime(us.ShortDateFormat, when, us), u"3/5/2024");
+    EXPECT_EQ(FormatDateTime(us.LongTimeFormat, when, us), u"2:07:09 PM");
 }
 
 TEST_F(LocaleEnvironment, UserFormatSettingsOfThePosixLocaleAreEnglishUS) {
