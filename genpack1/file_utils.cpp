@@ -1,0 +1,432 @@
+#include "genpack1/file_utils.h"
+
+#include "genpack1/basic_string_functions.h"
+#include "platform/rtl/sysutils.h"
+#include "platform/win/codepages.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace kn {
+namespace {
+
+bool StartsWith(const uint8_t* p, int64_t size, std::initializer_list<uint8_t> head) {
+    if (size < static_cast<int64_t>(head.size()))
+        return false;
+    size_t i = 0;
+    for (uint8_t b : head)
+        if (p[i++] != b)
+            return false;
+    return true;
+}
+
+bool StartsWith(std::string_view bytes, std::initializer_list<uint8_t> head) {
+    return StartsWith(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int64_t>(bytes.size()),
+                      head);
+}
+
+// ASCII, UTF-8 or neither, for the bytes up to the first zero.
+TKNFileFormat ClassifyEightBit(const uint8_t* p, int64_t size) {
+    const int64_t end = std::find(p, p + size, 0) - p;
+    bool ascii = true;
+    for (int64_t i = 0; i < end;) {
+        const uint8_t lead = p[i];
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        ascii = false;
+        int64_t len = 0;
+        uint8_t lo = 0x80, hi = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            len = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            len = 3;
+            lo = lead == 0xE0 ? 0xA0 : 0x80;
+            hi = lead == 0xED ? 0x9F : 0xBF;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            len = 4;
+            lo = lead == 0xF0 ? 0x90 : 0x80;
+            hi = lead == 0xF4 ? 0x8F : 0xBF;
+        } else {
+            return fc_ANSI;
+        }
+        if (i + len > end || p[i + 1] < lo || p[i + 1] > hi)
+            return fc_ANSI;
+        for (int64_t k = 2; k < len; ++k)
+            if ((p[i + k] & 0xC0) != 0x80)
+                return fc_ANSI;
+        i += len;
+    }
+    return ascii ? fc_ASCII : fc_UTF8;
+}
+
+// ---------------------------------------------------------------------------
+// Whole files
+
+std::string ReadWholeFile(const UnicodeString& file_name) {
+    TFileStream f(file_name, fmOpenRead | fmShareDenyNone);
+    std::string bytes(static_cast<size_t>(f.Size()), '\0');
+    if (!bytes.empty())
+        f.ReadBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
+    return bytes;
+}
+
+struct FileTimes {
+    bool valid = false;
+    struct timespec modified {};
+    mode_t mode = 0644;
+};
+
+FileTimes TimesOf(const std::string& path) {
+    FileTimes t;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) {
+        t.valid = true;
+        t.modified = st.st_mtim;
+        t.mode = st.st_mode & 07777;
+    }
+    return t;
+}
+
+// Writes the new contents to a file beside the old one and renames it over,
+// so that a failed write never leaves half a file. The file keeps its
+// permission bits and, when asked, its last-write time.
+bool ReplaceFileContents(const UnicodeString& file_name, std::string_view bytes, bool keep_time) {
+    const std::string path = Utf16ToUtf8(file_name);
+    const FileTimes old = TimesOf(path);
+    std::string temp = path + ".XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0)
+        return false;
+    bool ok = ::fchmod(fd, old.valid ? old.mode : 0644) == 0;
+    for (size_t done = 0; ok && done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        ok = n > 0;
+        done += ok ? static_cast<size_t>(n) : 0;
+    }
+    ok = ::close(fd) == 0 && ok;
+    if (ok && keep_time && old.valid) {
+        const struct timespec times[2] = {{0, UTIME_OMIT}, old.modified};
+        ok = ::utimensat(AT_FDCWD, temp.c_str(), times, 0) == 0;
+    }
+    ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
+    if (!ok)
+        ::unlink(temp.c_str());
+    return ok;
+}
+
+std::string Utf16LeBytes(std::u16string_view text) {
+    std::string out;
+    out.reserve(text.size() * 2);
+    for (char16_t u : text) {
+        out.push_back(static_cast<char>(u & 0xFF));
+        out.push_back(static_cast<char>(u >> 8));
+    }
+    return out;
+}
+
+std::string Utf16BeBytes(std::u16string_view text) {
+    std::string out;
+    out.reserve(text.size() * 2);
+    for (char16_t u : text) {
+        out.push_back(static_cast<char>(u >> 8));
+        out.push_back(static_cast<char>(u & 0xFF));
+    }
+    return out;
+}
+
+UnicodeString Utf16FromBytes(std::string_view bytes, bool big_endian) {
+    UnicodeString out(bytes.size() / 2, u'\0');
+    for (size_t i = 0; i < out.size(); ++i) {
+        const auto lo = static_cast<uint8_t>(bytes[2 * i + (big_endian ? 1 : 0)]);
+        const auto hi = static_cast<uint8_t>(bytes[2 * i + (big_endian ? 0 : 1)]);
+        out[i] = static_cast<char16_t>(lo | (hi << 8));
+    }
+    return out;
+}
+
+// The text of a file decoded by its mark; without one, by its contents.
+UnicodeString DecodedByMark(std::string_view bytes, uint16_t code_page) {
+    if (StartsWith(bytes, {0xFF, 0xFE}))
+        return Utf16FromBytes(bytes.substr(2), false);
+    if (StartsWith(bytes, {0xFE, 0xFF}))
+        return Utf16FromBytes(bytes.substr(2), true);
+    if (StartsWith(bytes, {0xEF, 0xBB, 0xBF}))
+        return EnsurePrecomposed(Utf8ToUtf16(bytes.substr(3)));
+    return ConvertedStringToUnicode(bytes, code_page);
+}
+
+TKNFileFormatAndSignatureLen FormatOf(std::string_view bytes) {
+    const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
+    return FileBufferType(p, static_cast<int64_t>(bytes.size()));
+}
+
+bool IsBinaryFormat(TKNFileFormat f) {
+    return f == fc_early_Word || f == fc_Storage || f == fc_Zip;
+}
+
+void MakeBackup(const UnicodeString& file_name) {
+    CopyFile(file_name, ChangeFileExt(file_name, u".bak"), false);
+}
+
+size_t InsertionPoint(int32_t position, size_t mark, size_t unit, size_t size) {
+    const size_t units = (size - mark) / unit;
+    const size_t index = position < 1 ? 0 : std::min<size_t>(static_cast<size_t>(position) - 1, units);
+    return mark + index * unit;
+}
+
+// Inserts into the bytes of a UTF-16 file, in its byte order.
+bool InsertIntoUtf16Bytes(const UnicodeString& file_name, std::string bytes, const UnicodeString& text,
+                          int32_t position) {
+    const bool big_endian = StartsWith(bytes, {0xFE, 0xFF});
+    const size_t mark = big_endian || StartsWith(bytes, {0xFF, 0xFE}) ? 2 : 0;
+    bytes.insert(InsertionPoint(position, mark, 2, bytes.size()),
+                 big_endian ? Utf16BeBytes(text) : Utf16LeBytes(text));
+    return ReplaceFileContents(file_name, bytes, false);
+}
+
+// A file of fewer than 4 bytes has no format, but a mark still tells UTF-16.
+bool IsUtf16File(std::string_view bytes) {
+    const TKNFileFormat f = FormatOf(bytes).fmt;
+    return f == fc_UTF16 || f == fc_UTF16_BigEndian || StartsWith(bytes, {0xFF, 0xFE}) ||
+           StartsWith(bytes, {0xFE, 0xFF});
+}
+
+} // namespace
+
+TKNFileFormatAndSignatureLen FileBufferType(const uint8_t*& p, int64_t size) {
+    TKNFileFormatAndSignatureLen r;
+    if (p == nullptr || size < 4)
+        return r;
+    const uint16_t w = static_cast<uint16_t>(p[0] | (p[1] << 8));
+    if (w == 0xFEFF || w == 0xFFFE) {
+        r.fmt = w == 0xFEFF ? fc_UTF16 : fc_UTF16_BigEndian;
+        r.signature_length = 2;
+        p += 2;
+        return r;
+    }
+    if (StartsWith(p, size, {0xD0, 0xCF, 0x11, 0xE0}))
+        r.fmt = fc_Storage;
+    else if (StartsWith(p, size, {0xDB, 0xA5, 0x2D, 0x00}))
+        r.fmt = fc_early_Word;
+    else if (StartsWith(p, size, {0x50, 0x4B, 0x03, 0x04}))
+        r.fmt = fc_Zip;
+    if (r.fmt != fc_Unknown)
+        return r;
+    if (size % 2 == 0 && IsTextUnicode(p, static_cast<size_t>(size))) {
+        r.fmt = fc_UTF16;
+        return r;
+    }
+    if (StartsWith(p, size, {0xEF, 0xBB, 0xBF})) {
+        r.fmt = fc_UTF8;
+        r.UTF8_signed = true;
+        r.signature_length = 3;
+        p += 3;
+        return r;
+    }
+    r.fmt = ClassifyEightBit(p, size);
+    return r;
+}
+
+TKNFileFormat FileContentsFormat(const UnicodeString& file_name) {
+    TFileStream f(file_name, fmOpenRead | fmShareDenyNone);
+    try {
+        const int64_t size = f.Size();
+        if (size < 4)
+            return fc_Unknown;
+        std::vector<uint8_t> bytes(static_cast<size_t>(size));
+        f.ReadBuffer(bytes.data(), size);
+        const uint8_t* p = bytes.data();
+        return FileBufferType(p, size).fmt;
+    } catch (const Exception&) {
+        return fc_Unknown;
+    }
+}
+
+void HandleTextFileReading(TStream& stream, TPcharOfObjectProc unicode_text, TPAnsicharOfObjectProc ansi_text,
+                           bool want_utf16, uint16_t code_page, TKNFileFormat& found) {
+    const int64_t size = stream.Size();
+    if (size < 4)
+        return;
+    // Held in 16-bit units so that UTF-16 text is aligned; two zero units
+    // after the data end it as 8-bit and as UTF-16 text, whatever its length.
+    std::vector<char16_t> buffer(static_cast<size_t>(size / 2 + 2), u'\0');
+    auto* bytes = reinterpret_cast<uint8_t*>(buffer.data());
+    stream.SetPosition(0);
+    stream.ReadBuffer(bytes, size);
+    const uint8_t* p = bytes;
+    const TKNFileFormatAndSignatureLen r = FileBufferType(p, size);
+    found = r.fmt;
+    const char* narrow = reinterpret_cast<const char*>(p);
+    auto to_unicode = [&](const UnicodeString& text) {
+        if (unicode_text)
+            unicode_text(text.c_str());
+    };
+    auto to_ansi = [&](const char* text) {
+        if (ansi_text)
+            ansi_text(text);
+    };
+    switch (r.fmt) {
+    case fc_ASCII:
+    case fc_UTF8:
+        if (want_utf16)
+            to_unicode(Utf8ToUtf16(narrow));
+        else if (r.fmt == fc_ASCII)
+            to_ansi(narrow);
+        else
+            to_ansi(UnicodeToCodePage(CP_ACP, Utf8ToUtf16(narrow)).c_str());
+        break;
+    case fc_ANSI:
+        if (want_utf16)
+            to_unicode(ConvertedFromANSI(narrow, code_page));
+        else
+            to_ansi(narrow);
+        break;
+    case fc_UTF16_BigEndian:
+        for (size_t i = 1; i < buffer.size(); ++i)
+            buffer[i] = static_cast<char16_t>((buffer[i] >> 8) | (buffer[i] << 8));
+        [[fallthrough]];
+    case fc_UTF16:
+        if (unicode_text)
+            unicode_text(buffer.data() + r.signature_length / 2);
+        break;
+    default:
+        break;
+    }
+}
+
+UnicodeString ConvertedFromANSI(const char* text, uint16_t code_page) {
+    if (text == nullptr)
+        return {};
+    return CodePageToUnicode(code_page, text);
+}
+
+bool ConvertTextFileToUnicode(const UnicodeString& file_name, uint16_t code_page) {
+    if (!FileExists(file_name))
+        return false;
+    TStringList lines;
+    lines.SetText(DecodedByMark(ReadWholeFile(file_name), code_page));
+    return ReplaceFileContents(file_name, "\xFF\xFE" + Utf16LeBytes(lines.Text()), true);
+}
+
+bool TextFormatToWhetherUnicode(TKNFileFormat format) {
+    return format == fc_UTF16 || format == fc_UTF16_BigEndian;
+}
+
+bool VariantFlavoursOfUTF16(TKNFileFormat a, TKNFileFormat b) {
+    return TextFormatToWhetherUnicode(a) && TextFormatToWhetherUnicode(b);
+}
+
+int32_t FileFormatComparison(TKNFileFormat a, TKNFileFormat b) {
+    return a == b ? 0 : a > b ? 1 : -1;
+}
+
+bool StringIsInUnicode(const void* p, int64_t size) {
+    if (p == nullptr || size <= 3)
+        return false;
+    const auto* b = static_cast<const uint8_t*>(p);
+    return StartsWith(b, size, {0xFF, 0xFE}) || StartsWith(b, size, {0xFE, 0xFF}) ||
+           IsTextUnicode(p, static_cast<size_t>(size));
+}
+
+bool TextFileInUnicode(const UnicodeString& file_name) {
+    if (!FileExists(file_name))
+        return false;
+    const std::string bytes = ReadWholeFile(file_name);
+    return StringIsInUnicode(bytes.data(), static_cast<int64_t>(bytes.size()));
+}
+
+UnicodeString TextFileContents(const UnicodeString& file_name) {
+    if (!FileExists(file_name))
+        return {};
+    TPossiblyDodgyTextStringlist list;
+    list.LoadFromFile(file_name);
+    return list.Text();
+}
+
+bool SavedTextAsStream(const UnicodeString& text, const UnicodeString& file_name) {
+    if (text.empty())
+        return false;
+    try {
+        TFileStream f(file_name, fmCreate);
+        const std::string bytes = "\xFF\xFE" + Utf16LeBytes(text);
+        f.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
+        return true;
+    } catch (const Exception&) {
+        return false;
+    }
+}
+
+bool InsertIntoFileA(const UnicodeString& file_name, const UnicodeString& text, bool backup,
+                     int32_t position) {
+    std::string bytes = ReadWholeFile(file_name);
+    const TKNFileFormatAndSignatureLen format = FormatOf(bytes);
+    if (IsBinaryFormat(format.fmt))
+        return false;
+    if (backup)
+        MakeBackup(file_name);
+    if (IsUtf16File(bytes))
+        return InsertIntoUtf16Bytes(file_name, std::move(bytes), text, position);
+    const size_t mark = format.UTF8_signed ? 3 : 0;
+    const std::string encoded = format.fmt == fc_UTF8 ? Utf16ToUtf8(text) : UnicodeToCodePage(CP_ACP, text);
+    bytes.insert(InsertionPoint(position, mark, 1, bytes.size()), encoded);
+    return ReplaceFileContents(file_name, bytes, false);
+}
+
+bool InsertIntoFileW(const UnicodeString& file_name, const UnicodeString& text, bool backup,
+                     int32_t position) {
+    std::string bytes = ReadWholeFile(file_name);
+    if (IsBinaryFormat(FormatOf(bytes).fmt))
+        return false;
+    if (backup)
+        MakeBackup(file_name);
+    if (IsUtf16File(bytes))
+        return InsertIntoUtf16Bytes(file_name, std::move(bytes), text, position);
+    UnicodeString decoded = DecodedByMark(bytes, CP_ACP);
+    const size_t at = position < 1 ? 0 : std::min<size_t>(static_cast<size_t>(position) - 1, decoded.size());
+    decoded.insert(at, text);
+    return ReplaceFileContents(file_name, "\xFF\xFE" + Utf16LeBytes(decoded), false);
+}
+
+void TPossiblyDodgyTextStringlist::LoadFromFile(const UnicodeString& file_name) {
+    const std::string bytes = ReadWholeFile(file_name);
+    SignedUTF8 = bytes.size() > 2 && StartsWith(bytes, {0xEF, 0xBB, 0xBF});
+    UnicodeString text;
+    if (StartsWith(bytes, {0xFF, 0xFE}))
+        text = Utf16FromBytes(std::string_view(bytes).substr(2), false);
+    else if (StartsWith(bytes, {0xFE, 0xFF}))
+        text = Utf16FromBytes(std::string_view(bytes).substr(2), true);
+    else if (SignedUTF8)
+        text = Utf8ToUtf16(std::string_view(bytes).substr(3));
+    else
+        text = CodePageToUnicode(CP_ACP, bytes);
+    SetTextStr(text);
+}
+
+void TPossiblyDodgyTextStringlist::SetTextStr(std::u16string_view text) {
+    BeginUpdate();
+    Clear();
+    size_t start = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (c != u'\r' && c != u'\n' && c != u'\0')
+            continue;
+        Add(UnicodeString(text.substr(start, i - start)));
+        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < text.size())
+        Add(UnicodeString(text.substr(start)));
+    EndUpdate();
+}
+
+} // namespace kn

@@ -1,0 +1,292 @@
+#include "genpack1/file_utils.h"
+#include "platform/win/instance.h"
+
+#include <fcntl.h>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <sys/stat.h>
+
+namespace kn {
+namespace {
+
+std::string Le(const std::u16string& s) {
+    std::string b;
+    for (char16_t u : s) {
+        b.push_back(static_cast<char>(u & 0xFF));
+        b.push_back(static_cast<char>(u >> 8));
+    }
+    return b;
+}
+
+std::string Be(const std::u16string& s) {
+    std::string b;
+    for (char16_t u : s) {
+        b.push_back(static_cast<char>(u >> 8));
+        b.push_back(static_cast<char>(u & 0xFF));
+    }
+    return b;
+}
+
+const std::string FFFE = "\xFF\xFE";
+const std::string FEFF = "\xFE\xFF";
+const std::string BOM8 = "\xEF\xBB\xBF";
+
+// Records what HandleTextFileReading hands over.
+struct Received {
+    int unicode_calls = 0, ansi_calls = 0;
+    std::u16string unicode;
+    std::string ansi;
+    void OnUnicode(const char16_t* t) {
+        ++unicode_calls;
+        unicode = t;
+    }
+    void OnAnsi(const char* t) {
+        ++ansi_calls;
+        ansi = t;
+    }
+};
+
+Received Read(const std::string& bytes, bool want_utf16, uint16_t code_page, TKNFileFormat& found) {
+    TMemoryStream s;
+    s.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
+    Received r;
+    HandleTextFileReading(s, TPcharOfObjectProc::Of<&Received::OnUnicode>(&r),
+                          TPAnsicharOfObjectProc::Of<&Received::OnAnsi>(&r), want_utf16, code_page, found);
+    return r;
+}
+
+class TextFiles : public ::testing::Test {
+protected:
+    std::string Path(const char* name) { return TempFolder() + "/" + name; }
+    UnicodeString Name(const char* name) { return Utf8ToUtf16(Path(name)); }
+    void Write(const char* name, const std::string& bytes) {
+        std::ofstream(Path(name), std::ios::binary) << bytes;
+    }
+    std::string Bytes(const char* name) {
+        std::ifstream in(Path(name), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    struct timespec Modified(const char* name) {
+        struct stat st {};
+        ::stat(Path(name).c_str(), &st);
+        return st.st_mtim;
+    }
+    void SetOldTime(const char* name) {
+        const struct timespec t[2] = {{1000000000, 0}, {1000000000, 123456789}};
+        ::utimensat(AT_FDCWD, Path(name).c_str(), t, 0);
+    }
+};
+
+TEST(FileBufferType, RecognisesMarksHeadsAndEightBitText) {
+    struct Case {
+        std::string bytes;
+        TKNFileFormat fmt;
+        bool signed_utf8;
+        int32_t skipped;
+    } cases[] = {
+        {FFFE + "A" + std::string(1, '\0'), fc_UTF16, false, 2},
+        {FEFF + std::string("\0A\0B", 4), fc_UTF16_BigEndian, false, 2},
+        {BOM8 + "abc", fc_UTF8, true, 3},
+        {"caf\xC3\xA9", fc_UTF8, false, 0},
+        {"\xCF\xF0\xE8\xE2\xE5", fc_ANSI, false, 0},
+        {"ABCD\xE9", fc_ANSI, false, 0},
+        {std::string("abc\0\xE9", 5), fc_ASCII, false, 0}, // bytes after a zero play no part
+        {"PK\x03\x04rest", fc_Zip, false, 0},
+        {"\xD0\xCF\x11\xE0rest", fc_Storage, false, 0},
+        {std::string("\xDB\xA5\x2D\0rest", 8), fc_early_Word, false, 0},
+        {BOM8, fc_Unknown, false, 0}, // too short
+        {Le(u"Hello, world"), fc_UTF16, false, 0},
+        {Le(u"Привет, мир"), fc_UTF16, false, 0},
+        {Le(u"Hello, world") + "!", fc_ASCII, false, 0}, // odd length is never UTF-16
+        {Le(u"Привет, мир") + "!", fc_ASCII, false, 0},
+    };
+    for (const Case& c : cases) {
+        const uint8_t* start = reinterpret_cast<const uint8_t*>(c.bytes.data());
+        const uint8_t* p = start;
+        const TKNFileFormatAndSignatureLen r = FileBufferType(p, static_cast<int64_t>(c.bytes.size()));
+        EXPECT_EQ(r.fmt, c.fmt) << c.bytes;
+        EXPECT_EQ(r.UTF8_signed, c.signed_utf8) << c.bytes;
+        EXPECT_EQ(r.signature_length, c.skipped) << c.bytes;
+        EXPECT_EQ(p - start, c.skipped) << c.bytes;
+    }
+}
+
+TEST(HandleTextFileReading, HandsTheTextToOneCallback) {
+    struct Case {
+        std::string bytes;
+        bool want_utf16;
+        uint16_t code_page;
+        TKNFileFormat fmt;
+        int unicode_calls, ansi_calls;
+        std::u16string unicode;
+        std::string ansi;
+    } cases[] = {
+        {FEFF + std::string("\0A\0B", 4), false, 1252, fc_UTF16_BigEndian, 1, 0, u"AB", ""},
+        {FFFE + "A" + std::string(1, '\0'), false, 1252, fc_UTF16, 1, 0, u"A", ""},
+        {FFFE + "A" + std::string(1, '\0') + "B", true, 1252, fc_UTF16, 1, 0, u"AB", ""}, // odd last byte
+        {BOM8 + "abc", true, 1252, fc_UTF8, 1, 0, u"abc", ""},
+        {"caf\xC3\xA9", true, 1252, fc_UTF8, 1, 0, u"café", ""},
+        {"caf\xC3\xA9", false, 1252, fc_UTF8, 0, 1, u"", "caf\xE9"}, // re-encoded in the system page
+        {"\xCF\xF0\xE8\xE2\xE5", true, 1251, fc_ANSI, 1, 0, u"Приве", ""},
+        {"\xCF\xF0\xE8\xE2\xE5", false, 1251, fc_ANSI, 0, 1, u"", "\xCF\xF0\xE8\xE2\xE5"},
+        {"ABCD\xE9", true, 1252, fc_ANSI, 1, 0, u"ABCDé", ""},
+        {std::string("abc\0\xE9", 5), false, 1252, fc_ASCII, 0, 1, u"", "abc"},
+        {std::string("abc\0\xE9", 5), true, 1252, fc_ASCII, 1, 0, u"abc", ""},
+        {"PK\x03\x04rest", true, 1252, fc_Zip, 0, 0, u"", ""},
+        {"\xD0\xCF\x11\xE0rest", true, 1252, fc_Storage, 0, 0, u"", ""},
+        {std::string("\xDB\xA5\x2D\0rest", 8), true, 1252, fc_early_Word, 0, 0, u"", ""},
+        {Le(u"Привет, мир"), false, 1252, fc_UTF16, 1, 0, u"Привет, мир", ""},
+    };
+    setenv("KORVANE_ANSI_CODEPAGE", "1252", 1);
+    for (const Case& c : cases) {
+        TKNFileFormat found = fc_Unknown;
+        const Received r = Read(c.bytes, c.want_utf16, c.code_page, found);
+        EXPECT_EQ(found, c.fmt) << c.bytes;
+        EXPECT_EQ(r.unicode_calls, c.unicode_calls) << c.bytes;
+        EXPECT_EQ(r.ansi_calls, c.ansi_calls) << c.bytes;
+        EXPECT_EQ(r.unicode, c.unicode) << c.bytes;
+        EXPECT_EQ(r.ansi, c.ansi) << c.bytes;
+    }
+    unsetenv("KORVANE_ANSI_CODEPAGE");
+}
+
+TEST(HandleTextFileReading, ShortStreamCallsNothingAndKeepsTheFormat) {
+    TKNFileFormat found = fc_UTF16_BigEndian;
+    const Received r = Read(FFFE, true, 1252, found);
+    EXPECT_EQ(found, fc_UTF16_BigEndian);
+    EXPECT_EQ(r.unicode_calls + r.ansi_calls, 0);
+}
+
+TEST(FileFormats, SmallPredicates) {
+    EXPECT_TRUE(TextFormatToWhetherUnicode(fc_UTF16));
+    EXPECT_TRUE(TextFormatToWhetherUnicode(fc_UTF16_BigEndian));
+    EXPECT_FALSE(TextFormatToWhetherUnicode(fc_UTF8));
+    EXPECT_TRUE(VariantFlavoursOfUTF16(fc_UTF16, fc_UTF16_BigEndian));
+    EXPECT_FALSE(VariantFlavoursOfUTF16(fc_UTF16, fc_ASCII));
+    EXPECT_EQ(FileFormatComparison(fc_UTF16, fc_ASCII), 1);
+    EXPECT_EQ(FileFormatComparison(fc_ANSI, fc_UTF8), -1);
+    EXPECT_EQ(FileFormatComparison(fc_Zip, fc_Zip), 0);
+    EXPECT_EQ(ConvertedFromANSI("\xE1\xE2\xE3", 1253), u"αβγ");
+    EXPECT_EQ(ConvertedFromANSI(nullptr, 1253), u"");
+
+    const std::string marked = FFFE + "ab", le = Le(u"Hello"), ascii = "Hello!";
+    EXPECT_TRUE(StringIsInUnicode(marked.data(), 4));
+    EXPECT_FALSE(StringIsInUnicode(marked.data(), 3));
+    EXPECT_TRUE(StringIsInUnicode(le.data(), static_cast<int64_t>(le.size())));
+    EXPECT_FALSE(StringIsInUnicode(ascii.data(), static_cast<int64_t>(ascii.size())));
+}
+
+TEST_F(TextFiles, FormatOfAWholeFile) {
+    Write("fmt_utf8.txt", "caf\xC3\xA9");
+    Write("fmt_short.txt", "ab");
+    Write("fmt_empty.txt", "");
+    Write("fmt_le.txt", Le(u"Hello"));
+    EXPECT_EQ(FileContentsFormat(Name("fmt_utf8.txt")), fc_UTF8);
+    EXPECT_EQ(FileContentsFormat(Name("fmt_short.txt")), fc_Unknown);
+    EXPECT_EQ(FileContentsFormat(Name("fmt_le.txt")), fc_UTF16);
+    EXPECT_THROW(FileContentsFormat(Name("fmt_missing.txt")), EFOpenError);
+    EXPECT_TRUE(TextFileInUnicode(Name("fmt_le.txt")));
+    EXPECT_FALSE(TextFileInUnicode(Name("fmt_empty.txt")));
+    EXPECT_FALSE(TextFileInUnicode(Name("fmt_utf8.txt")));
+}
+
+TEST_F(TextFiles, ConvertingKeepsTheTextAndTheLastWriteTime) {
+    Write("conv_utf8.txt", BOM8 + "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82");
+    SetOldTime("conv_utf8.txt");
+    const struct timespec before = Modified("conv_utf8.txt");
+    EXPECT_TRUE(ConvertTextFileToUnicode(Name("conv_utf8.txt"), 1252));
+    EXPECT_EQ(Bytes("conv_utf8.txt"), FFFE + Le(u"Привет\r\n"));
+    const struct timespec after = Modified("conv_utf8.txt");
+    EXPECT_EQ(after.tv_sec, before.tv_sec);
+    EXPECT_EQ(after.tv_nsec, before.tv_nsec);
+
+    Write("conv_le.txt", FFFE + Le(u"ab\ncd"));
+    EXPECT_TRUE(ConvertTextFileToUnicode(Name("conv_le.txt"), 1252));
+    EXPECT_EQ(Bytes("conv_le.txt"), FFFE + Le(u"ab\r\ncd\r\n"));
+
+    Write("conv_be.txt", FEFF + Be(u"Ωmega"));
+    EXPECT_TRUE(ConvertTextFileToUnicode(Name("conv_be.txt"), 1252));
+    EXPECT_EQ(Bytes("conv_be.txt"), FFFE + Le(u"Ωmega\r\n"));
+
+    Write("conv_1251.txt", "\xCF\xF0\xE8\r\n\xE2\xE5\xF2");
+    EXPECT_TRUE(ConvertTextFileToUnicode(Name("conv_1251.txt"), 1251));
+    EXPECT_EQ(Bytes("conv_1251.txt"), FFFE + Le(u"При\r\nвет\r\n"));
+
+    EXPECT_FALSE(ConvertTextFileToUnicode(Name("conv_missing.txt"), 1252));
+}
+
+TEST_F(TextFiles, InsertingWEditsOnlyTheBytesOfAUtf16File) {
+    Write("ins_le.txt", FFFE + Le(u"ab\ncd"));
+    EXPECT_TRUE(InsertIntoFileW(Name("ins_le.txt"), u"X", false, 3));
+    EXPECT_EQ(Bytes("ins_le.txt"), FFFE + Le(u"abX\ncd"));
+
+    Write("ins_be.txt", FEFF + Be(u"ab"));
+    EXPECT_TRUE(InsertIntoFileW(Name("ins_be.txt"), u"Ж", true, 99)); // beyond the end appends
+    EXPECT_EQ(Bytes("ins_be.txt"), FEFF + Be(u"abЖ"));
+    EXPECT_EQ(Bytes("ins_be.bak"), FEFF + Be(u"ab"));
+
+    Write("ins_w8.txt", "ab\ncd"); // not UTF-16: saved as UTF-16 with its mark
+    EXPECT_TRUE(InsertIntoFileW(Name("ins_w8.txt"), u"Ж", false, 1));
+    EXPECT_EQ(Bytes("ins_w8.txt"), FFFE + Le(u"Жab\ncd"));
+
+    Write("ins_zip.txt", "PK\x03\x04rest");
+    EXPECT_FALSE(InsertIntoFileW(Name("ins_zip.txt"), u"X", false, 1));
+    EXPECT_EQ(Bytes("ins_zip.txt"), "PK\x03\x04rest");
+}
+
+TEST_F(TextFiles, InsertingAKeepsTheSignatureAndEveryOtherByte) {
+    Write("insa_utf8.txt", BOM8 + "ab\ncd");
+    EXPECT_TRUE(InsertIntoFileA(Name("insa_utf8.txt"), u"é", false, 3));
+    EXPECT_EQ(Bytes("insa_utf8.txt"), BOM8 + "ab\xC3\xA9\ncd");
+
+    setenv("KORVANE_ANSI_CODEPAGE", "1252", 1);
+    Write("insa_1252.txt", "caf\xE9\n");
+    EXPECT_TRUE(InsertIntoFileA(Name("insa_1252.txt"), u"€", true, 1));
+    EXPECT_EQ(Bytes("insa_1252.txt"), "\x80"
+                                      "caf\xE9\n");
+    EXPECT_EQ(Bytes("insa_1252.bak"), "caf\xE9\n");
+    unsetenv("KORVANE_ANSI_CODEPAGE");
+
+    Write("insa_le.txt", FFFE + Le(u"ab"));
+    EXPECT_TRUE(InsertIntoFileA(Name("insa_le.txt"), u"X", false, 2));
+    EXPECT_EQ(Bytes("insa_le.txt"), FFFE + Le(u"aXb"));
+
+    EXPECT_THROW(InsertIntoFileA(Name("insa_missing.txt"), u"X", false, 1), EFOpenError);
+}
+
+TEST_F(TextFiles, SavingAndReadingWholeTexts) {
+    EXPECT_TRUE(SavedTextAsStream(u"Жa", Name("saved.txt")));
+    EXPECT_EQ(Bytes("saved.txt"), FFFE + Le(u"Жa"));
+    EXPECT_FALSE(SavedTextAsStream(u"", Name("saved.txt")));
+    EXPECT_EQ(Bytes("saved.txt"), FFFE + Le(u"Жa")); // untouched
+    EXPECT_FALSE(SavedTextAsStream(u"x", Utf8ToUtf16(TempFolder() + "/no/such/folder/x.txt")));
+
+    Write("contents.txt", BOM8 + "one\r\ntwo\rthree\nfour");
+    EXPECT_EQ(TextFileContents(Name("contents.txt")), u"one\r\ntwo\r\nthree\r\nfour\r\n");
+    EXPECT_EQ(TextFileContents(Name("contents_missing.txt")), u"");
+}
+
+TEST_F(TextFiles, DodgyListNotesTheSignatureAndBreaksAtZeros) {
+    TPossiblyDodgyTextStringlist list;
+    Write("dodgy.txt", BOM8 + "a\r\nb");
+    list.LoadFromFile(Name("dodgy.txt"));
+    EXPECT_TRUE(list.SignedUTF8);
+    EXPECT_EQ(list.Count(), 2);
+    Write("dodgy2.txt", FFFE + Le(u"x"));
+    list.LoadFromFile(Name("dodgy2.txt"));
+    EXPECT_FALSE(list.SignedUTF8);
+    EXPECT_EQ(list.Text(), u"x\r\n");
+
+    list.SetTextStr(std::u16string(u"a\0b\r\n\nc\r", 8));
+    ASSERT_EQ(list.Count(), 4);
+    EXPECT_EQ(list[0], u"a");
+    EXPECT_EQ(list[1], u"b");
+    EXPECT_EQ(list[2], u"");
+    EXPECT_EQ(list[3], u"c");
+    list.SetTextStr(u"");
+    EXPECT_EQ(list.Count(), 0);
+}
+
+} // namespace
+} // namespace kn
