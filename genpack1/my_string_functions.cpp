@@ -1,5 +1,6 @@
 #include "genpack1/my_string_functions.h"
 
+#include "genpack1/ZivUdaVu.h"
 #include "genpack1/bare_assemb.h"
 #include "genpack1/my_ruZadav.h"
 #include "platform/rtl/character.h"
@@ -431,6 +432,708 @@ const char* FirstCharInBufferNotInQuotes(const char* buffer, char c) {
 
 uint32_t CheckSumOfABufferful(const void* buffer, int32_t length) {
     return My4Checksum(buffer, length);
+}
+
+// ===========================================================================
+// Tags and markup in text
+
+namespace {
+
+using Pos0 = std::size_t; // 0-based index into a text
+constexpr Pos0 kNone = std::u16string_view::npos;
+
+// The next closer at or after an index, found once per closer: the walks
+// below only move forward, so the cursor never goes back and a text full of
+// openers without closers stays linear.
+class NextCloser {
+public:
+    NextCloser(std::u16string_view text, char16_t closer) : text_(text), closer_(closer) {}
+    Pos0 AtOrAfter(Pos0 i) {
+        if (searched_ && (found_ == kNone || found_ >= i))
+            return found_;
+        found_ = text_.find(closer_, std::max(i, searched_from_));
+        searched_from_ = found_ == kNone ? text_.size() : found_;
+        searched_ = true;
+        return found_;
+    }
+
+private:
+    std::u16string_view text_;
+    char16_t closer_;
+    bool searched_ = false;
+    Pos0 found_ = kNone;
+    Pos0 searched_from_ = 0;
+};
+
+bool IsDecimalDigitChar(char16_t c) {
+    return c >= u'0' && c <= u'9';
+}
+
+bool EndsWithDigit(const UnicodeString& s) {
+    return !s.empty() && IsDecimalDigitChar(s.back());
+}
+
+void AppendNumber(UnicodeString& result, std::u16string_view number) {
+    if (EndsWithDigit(result))
+        result += u',';
+    result += number;
+}
+
+} // namespace
+
+TIgnore_tag StringToIgnoreTag(std::u16string_view text) {
+    TIgnore_tag tags{};
+    UnicodeString kept;
+    for (char16_t c : text)
+        if (c != u'*' && c > u' ')
+            kept += c;
+    if (kept.empty())
+        return tags;
+    std::size_t item = 0;
+    std::size_t start = 0;
+    while (start <= kept.size()) {
+        std::size_t comma = kept.find(u',', start);
+        // A comma as the very first character is an item of its own.
+        if (comma == 0 && start == 0)
+            comma = kept.find(u',', 1);
+        const std::size_t end = comma == UnicodeString::npos ? kept.size() : comma;
+        if (end > start) {
+            const std::size_t pair = std::min<std::size_t>(item, 5);
+            tags[pair] = kept[start];
+            tags[pair + 6] = kept[end - 1];
+        }
+        ++item;
+        if (comma == UnicodeString::npos)
+            break;
+        start = comma + 1;
+    }
+    return tags;
+}
+
+UnicodeString IgnoreTagToString(const TIgnore_tag& tags) {
+    UnicodeString result;
+    for (std::size_t pair = 0; pair < 6; ++pair) {
+        if (tags[pair] == 0 || tags[pair + 6] == 0)
+            continue;
+        if (!result.empty())
+            result += u',';
+        result += tags[pair];
+        result += u'*';
+        result += tags[pair + 6];
+    }
+    return result;
+}
+
+bool IsAnOffTag(std::u16string_view tag) {
+    return tag.starts_with(u"</");
+}
+
+UnicodeString SameTagButSwitchedOff(std::u16string_view tag) {
+    if (tag.empty())
+        return {};
+    if (tag.front() == u'<')
+        return UnicodeString(u"</") + UnicodeString(tag.substr(1));
+    return UnicodeString(u"/") + UnicodeString(tag);
+}
+
+UnicodeString TagOnNumbered(std::u16string_view tag, int32_t n) {
+    if (!tag.ends_with(u'>'))
+        return UnicodeString(tag);
+    return UnicodeString(tag.substr(0, tag.size() - 1)) + u" \"" + IntToStr(n) + u"\">";
+}
+
+UnicodeString BracketedWith(std::u16string_view text, char16_t opener, char16_t closer) {
+    UnicodeString result;
+    if (text.empty() || text.front() != opener)
+        result += opener;
+    result += text;
+    if (text.empty() || text.back() != closer)
+        result += closer;
+    return result;
+}
+
+UnicodeString Angle_Bracketed(std::u16string_view text) {
+    return BracketedWith(text, u'<', u'>');
+}
+
+UnicodeString Round_Bracketed(std::u16string_view text) {
+    return BracketedWith(text, u'(', u')');
+}
+
+UnicodeString UNBracketedWith(std::u16string_view text, char16_t opener, char16_t closer) {
+    if (text.empty())
+        return {};
+    std::size_t start = text.front() == opener ? 1 : 0;
+    std::size_t end = text.back() == closer ? text.size() - 1 : text.size();
+    if (end <= start)
+        return {};
+    return UnicodeString(text.substr(start, end - start));
+}
+
+UnicodeString UNAngle_Bracketed(std::u16string_view text) {
+    return UNBracketedWith(text, u'<', u'>');
+}
+
+bool IsAngleBracketed(std::u16string_view text) {
+    return !text.empty() && text.front() == u'<' && text.back() == u'>';
+}
+
+bool AngleBracketedSubstringInString(std::u16string_view text) {
+    const Pos0 lt = text.find(u'<');
+    return lt != kNone && text.find(u'>', lt + 1) != kNone;
+}
+
+TPalavraStr PalavraFromString(std::u16string_view text) {
+    TPalavraStr parts;
+    const Pos0 lt = text.find(u'<');
+    const Pos0 gt = lt == kNone ? kNone : text.find(u'>', lt + 1);
+    if (gt == kNone) {
+        parts[dgso_main] = UnicodeString(text);
+        return parts;
+    }
+    const UnicodeString tag(text.substr(lt, gt - lt + 1));
+    if (lt == 0) {
+        parts[dgso_prefix] = tag;
+        parts[dgso_main] = UnicodeString(text.substr(gt + 1));
+    } else {
+        // After the word or inside it: the word is what is left around it.
+        parts[dgso_main] = UnicodeString(text.substr(0, lt)) + UnicodeString(text.substr(gt + 1));
+        parts[dgso_suffix] = tag;
+    }
+    return parts;
+}
+
+UnicodeString WithoutMarkup(std::u16string_view text, int32_t max_tag_length) {
+    return WithoutMarkup(text, u'<', u'>', max_tag_length);
+}
+
+UnicodeString WithoutMarkup(std::u16string_view text, char16_t opener, char16_t closer,
+                            int32_t max_tag_length) {
+    if (max_tag_length <= 0)
+        return UnicodeString(text);
+    const auto limit = static_cast<std::size_t>(max_tag_length);
+    NextCloser closers(text, closer);
+    UnicodeString result;
+    result.reserve(text.size());
+    Pos0 i = 0;
+    while (i < text.size()) {
+        if (text[i] != opener) {
+            result += text[i++];
+            continue;
+        }
+        const Pos0 c = closers.AtOrAfter(i + 1);
+        if (c == kNone) {
+            // An opener without a closer runs to the end of the text.
+            if (text.size() - i <= limit)
+                break;
+        } else if (c - i <= limit) {
+            i = c + 1;
+            continue;
+        }
+        result += text[i++];
+    }
+    return result;
+}
+
+UnicodeString MarkupWithoutText(std::u16string_view text) {
+    return MarkupWithoutText(text, u'<', u'>');
+}
+
+UnicodeString MarkupWithoutText(std::u16string_view text, char16_t opener, char16_t closer) {
+    NextCloser closers(text, closer);
+    UnicodeString result;
+    for (Pos0 o = text.find(opener); o != kNone; o = text.find(opener, o + 1)) {
+        const Pos0 c = closers.AtOrAfter(o + 1);
+        if (c == kNone)
+            break; // no later opener has a closer either
+        result += text.substr(o, c - o + 1);
+    }
+    return result;
+}
+
+UnicodeString MarkupFreeTextFromAFile(std::u16string_view file_name, int32_t max_tag_length) {
+    TStringList lines;
+    lines.LoadFromFile(file_name);
+    return WithoutMarkup(lines.Text(), max_tag_length);
+}
+
+UnicodeString ParaDivHeadingEndToCRLF(std::u16string_view text) {
+    UnicodeString result(text);
+    for (std::u16string_view end_tag : {u"</p>", u"</div>", u"</head>"})
+        result = StringReplace(result, end_tag, u"\r\n", rfReplaceAll | rfIgnoreCase);
+    return result;
+}
+
+UnicodeString AnyAngleBracketsToHTML(std::u16string_view text) {
+    UnicodeString result;
+    result.reserve(text.size());
+    for (char16_t c : text) {
+        if (c == u'<')
+            result += u"&lt;";
+        else if (c == u'>')
+            result += u"&gt;";
+        else
+            result += c;
+    }
+    return result;
+}
+
+UnicodeString PrecedingContext(std::u16string_view text, int32_t n, int32_t pos) {
+    if (n <= 0)
+        return {};
+    const int64_t last = std::min<int64_t>(int64_t(pos) - 1, int64_t(text.size()));
+    const int64_t first = std::max<int64_t>(1, int64_t(pos) - n);
+    if (last < first)
+        return {};
+    return UnicodeString(text.substr(std::size_t(first - 1), std::size_t(last - first + 1)));
+}
+
+UnicodeString OpenWithoutCloseTagInText(std::u16string_view /*first*/, std::u16string_view /*second*/,
+                                        std::u16string_view text, bool skip_percent_tags,
+                                        bool upper_case_only, int32_t context_length,
+                                        const T2StringsAndIntegerBoolFunct& veto) {
+    NextCloser closers(text, u'>');
+    for (Pos0 o = text.find(u'<'); o != kNone; o = text.find(u'<', o + 1)) {
+        const Pos0 c = closers.AtOrAfter(o + 1);
+        if (c == kNone)
+            break;
+        const std::u16string_view tag = text.substr(o, c - o + 1);
+        if (IsAnOffTag(tag))
+            continue;
+        if (upper_case_only &&
+            std::any_of(tag.begin() + 1, tag.end() - 1, [](char16_t ch) { return IsLower(ch); }))
+            continue;
+        if (skip_percent_tags && tag.find(u'%') != kNone)
+            continue;
+        if (text.find(SameTagButSwitchedOff(tag)) != kNone)
+            continue;
+        if (veto) {
+            T2StringsAndIntegerRec rec;
+            rec.int_ = static_cast<int32_t>(o + 1);
+            rec.s1 = UnicodeString(tag);
+            rec.s2 = PrecedingContext(text, context_length, rec.int_);
+            if (!veto(rec))
+                continue;
+        }
+        return UnicodeString(tag);
+    }
+    return {};
+}
+
+int32_t FindAndStudyStringInText(std::u16string_view text, char16_t opener, char16_t closer, int32_t limit,
+                                 TStringAndIntegerLimitFunct fn) {
+    NextCloser closers(text, closer);
+    int32_t count = 0;
+    Pos0 o = text.find(opener);
+    while (o != kNone) {
+        // The closer is looked for from the opener's own place.
+        const Pos0 c = closers.AtOrAfter(o);
+        if (c == kNone)
+            break; // no later opener has a closer either
+        ++count;
+        TStringAndIntegerRec rec;
+        rec.s = UnicodeString(text.substr(o, c - o + 1));
+        rec.i = count;
+        if (fn && fn(rec, limit))
+            break;
+        o = text.find(opener, c + 1);
+    }
+    return count;
+}
+
+namespace {
+
+int32_t PercentOf(Pos0 index, std::size_t length) {
+    return length == 0 ? 0 : static_cast<int32_t>((int64_t(index) + 1) * 100 / int64_t(length));
+}
+
+bool CountExceedsLimit(const TStringAndIntegerRec& rec, int32_t limit) {
+    return rec.i > limit;
+}
+
+bool NeverStop(const TStringAndIntegerRec&, int32_t) {
+    return false;
+}
+
+} // namespace
+
+int32_t FindAndStudyStringInText(std::u16string_view text, char16_t opener, char16_t closer,
+                                 const TContextAndStringAtAndQuitFunct& fn, int32_t n) {
+    NextCloser closers(text, closer);
+    Pos0 o = text.find(opener);
+    while (o != kNone) {
+        const Pos0 c = closers.AtOrAfter(o + 1);
+        if (c == kNone)
+            break;
+        const auto position = static_cast<int32_t>(o + 1);
+        if (fn && fn(PrecedingContext(text, n, position), UnicodeString(text.substr(o, c - o + 1)),
+                     PercentOf(o, text.size()), position))
+            break;
+        o = text.find(opener, c + 1);
+    }
+    return 0;
+}
+
+int32_t FindAndStudyStringInText(std::u16string_view text, std::u16string_view substring,
+                                 const TContextsAndStringAtAndQuitFunct& fn, int32_t n) {
+    if (substring.empty())
+        return 0;
+    for (Pos0 at = text.find(substring); at != kNone; at = text.find(substring, at + 1)) {
+        const auto position = static_cast<int32_t>(at + 1);
+        const Pos0 after = at + substring.size();
+        const UnicodeString right(text.substr(after, n > 0 ? std::size_t(n) : 0));
+        if (fn && fn(PrecedingContext(text, n, position), UnicodeString(substring), right,
+                     PercentOf(at, text.size()), position))
+            break;
+    }
+    return 0;
+}
+
+int32_t NumberOfTagsWithinChunk(std::u16string_view text) {
+    return FindAndStudyStringInText(text, u'<', u'>', 0, &NeverStop);
+}
+
+int32_t NumberOfTagsWithinChunk(std::u16string_view text, int32_t limit) {
+    return FindAndStudyStringInText(text, u'<', u'>', limit, &CountExceedsLimit);
+}
+
+UnicodeString SimpleTagValue(std::u16string_view name, std::u16string_view text, bool& found) {
+    const UnicodeString open = u"<" + UnicodeString(name) + u">";
+    const UnicodeString close = u"</" + UnicodeString(name) + u">";
+    const Pos0 start = text.find(open);
+    const Pos0 end = text.find(close);
+    found = start != kNone && end != kNone && start < end;
+    if (!found || start + open.size() > end)
+        return {};
+    return UnicodeString(text.substr(start + open.size(), end - start - open.size()));
+}
+
+UnicodeString TrimmedSimpleTagValue(std::u16string_view name, std::u16string_view text, bool& found) {
+    const UnicodeString value = SimpleTagValue(name, text, found);
+    std::size_t first = 0;
+    std::size_t last = value.size();
+    while (first < last && IsWhiteSpace(value[first]))
+        ++first;
+    while (last > first && IsWhiteSpace(value[last - 1]))
+        --last;
+    return value.substr(first, last - first);
+}
+
+UnicodeString ExtractMarkupDataFromText(std::u16string_view text, std::u16string_view start_marker,
+                                        std::u16string_view end_marker) {
+    if (start_marker.empty() || end_marker.empty())
+        return {};
+    const Pos0 start = text.find(start_marker);
+    if (start == kNone)
+        return {};
+    const Pos0 end = text.find(end_marker, start);
+    const Pos0 data = start + start_marker.size();
+    if (end == kNone || end < data)
+        return {};
+    return UnicodeString(text.substr(data, end - data));
+}
+
+std::unique_ptr<TStringList> StringlistFromStringWithHexColourWords(std::u16string_view text) {
+    auto list = std::make_unique<TStringList>();
+    Pos0 from = 0;
+    for (;;) {
+        const Pos0 mark = text.find(u"<#", from);
+        const Pos0 gt = mark == kNone ? kNone : text.find(u'>', mark + 2);
+        if (gt == kNone)
+            break;
+        list->AddObject(UnicodeString(text.substr(from, mark - from)), nullptr);
+        const int32_t colour = StrToInt(u"$" + UnicodeString(text.substr(mark + 2, gt - mark - 2)));
+        const Pos0 space = text.find(u' ', gt + 1);
+        if (space == kNone) {
+            from = gt + 1;
+            continue;
+        }
+        list->AddObject(UnicodeString(text.substr(gt + 1, space - gt)),
+                        reinterpret_cast<void*>(static_cast<intptr_t>(colour)));
+        from = space + 1;
+    }
+    list->AddObject(UnicodeString(text.substr(from)), nullptr);
+    return list;
+}
+
+UnicodeString BracedNumberStrToDigitalformat(std::u16string_view text) {
+    UnicodeString s = UpperCase(text);
+    if (!s.empty() && s.front() == u'X')
+        s.front() = u'$';
+    if (!s.empty() && s.back() == u'H') {
+        s.pop_back();
+        s.insert(s.begin(), u'$');
+    }
+    return s;
+}
+
+namespace {
+
+// The braced references "{CHR(n)}", in any case.
+void ResolveBracedReferences(UnicodeString& s) {
+    const UnicodeString opening = u"{CHR(";
+    Pos0 from = 0;
+    for (;;) {
+        const UnicodeString upper = UpperCase(s);
+        const Pos0 start = upper.find(opening, from);
+        if (start == kNone)
+            return;
+        const Pos0 inner = start + opening.size();
+        const Pos0 close = s.find(u")}", inner);
+        if (close == kNone || close == inner)
+            return;
+        int32_t code = 0;
+        if (TryStrToInt(BracedNumberStrToDigitalformat(std::u16string_view(s).substr(inner, close - inner)),
+                        code))
+            s.replace(start, close + 2 - start, 1, static_cast<char16_t>(code & 0xFFFF));
+        from = start + 1;
+    }
+}
+
+// One hash reference at the first "#": "#66", "#x42;", "#$42"; false when
+// there is no "#" or it cannot be read.
+bool ResolveFirstHashReference(UnicodeString& s) {
+    static constexpr std::u16string_view kHexSignals = u"Xx$Hh";
+    static constexpr std::u16string_view kHexDigits = u"0123456789ABCDEFabcdef";
+    const Pos0 hash = s.find(u'#');
+    if (hash == kNone)
+        return false;
+    Pos0 i = hash + 1;
+    while (i < s.size() && kHexSignals.find(s[i]) != kNone)
+        ++i;
+    const bool hex = i > hash + 1;
+    const Pos0 digits = i;
+    while (i < s.size() && (hex ? kHexDigits.find(s[i]) != kNone : IsDecimalDigitChar(s[i])))
+        ++i;
+    if (i == digits)
+        return false;
+    int32_t code = 0;
+    const UnicodeString number = (hex ? u"$" : u"") + s.substr(digits, i - digits);
+    if (!TryStrToInt(number, code))
+        return false;
+    if (hex && i < s.size() && s[i] == u';')
+        ++i;
+    s.replace(hash, i - hash, 1, static_cast<char16_t>(code & 0xFFFF));
+    return true;
+}
+
+} // namespace
+
+UnicodeString KNFormattedReadableStringToWorkString(std::u16string_view text) {
+    UnicodeString s(text);
+    ResolveBracedReferences(s);
+    while (ResolveFirstHashReference(s)) {
+    }
+    return s;
+}
+
+UnicodeString KNFormattedWorkStringToReadableString(std::u16string_view text, int32_t limit) {
+    UnicodeString result;
+    for (char16_t c : text) {
+        if (int32_t(c) < limit)
+            result += u"{CHR(" + IntToStr(c) + u")}";
+        else
+            result += c;
+    }
+    return result;
+}
+
+// ===========================================================================
+// Number lists and ranges
+
+std::unique_ptr<TStringList> TArrayOfIntegersToStringlist(const std::vector<int32_t>& numbers,
+                                                          int32_t offset) {
+    auto list = std::make_unique<TStringList>();
+    for (int32_t n : numbers)
+        list->Add(IntToStr(int64_t(n) + offset));
+    return list;
+}
+
+UnicodeString HumanAbbreviatedNumberListString(const std::vector<int32_t>& numbers, int32_t offset) {
+    return HumanAbbreviatedNumberListString(*TArrayOfIntegersToStringlist(numbers, offset));
+}
+
+UnicodeString HumanAbbreviatedNumberListString(const TStringList& lines) {
+    std::vector<int32_t> numbers;
+    numbers.reserve(lines.Count());
+    for (int i = 0; i < lines.Count(); ++i) {
+        int32_t n = 0;
+        if (TryStrToInt(lines[i], n))
+            numbers.push_back(n);
+    }
+    UnicodeString result;
+    int64_t run_start = 0;
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        const int64_t n = numbers[i];
+        const bool continues = i > 0 && n == int64_t(numbers[i - 1]) + 1;
+        if (continues) {
+            if (!result.ends_with(u'-')) {
+                run_start = numbers[i - 1];
+                result += u'-';
+            }
+            if (i + 1 == numbers.size()) {
+                if (n - run_start == 1)
+                    result.back() = u',';
+                AppendNumber(result, IntToStr(n));
+            }
+        } else if (result.ends_with(u'-')) {
+            // A run of two numbers is written 'a,b'.
+            if (numbers[i - 1] - run_start == 1)
+                result.back() = u',';
+            result += IntToStr(numbers[i - 1]) + u"," + IntToStr(n);
+        } else {
+            AppendNumber(result, IntToStr(n));
+        }
+    }
+    return result;
+}
+
+namespace {
+
+// One pass over the short form. Numbers and ranges are reported as they end.
+template <typename OnNumber, typename OnRange, typename OnComma>
+void WalkShortForm(std::u16string_view text, OnNumber on_number, OnRange on_range, OnComma on_comma) {
+    UnicodeString buffer;
+    Pos0 i = 0;
+    while (i < text.size()) {
+        const char16_t c = text[i++];
+        if (IsDecimalDigitChar(c)) {
+            buffer += c;
+        } else if (c == u',') {
+            on_number(buffer);
+            on_comma();
+            buffer.clear();
+        } else if (c == u'-') {
+            int32_t lo = 0;
+            if (!TryStrToInt(buffer, lo))
+                lo = 0;
+            const Pos0 digits = i;
+            while (i < text.size() && IsDecimalDigitChar(text[i]))
+                ++i;
+            int32_t hi = 0;
+            if (i > digits && TryStrToInt(text.substr(digits, i - digits), hi) && hi >= lo)
+                on_range(lo, hi);
+            buffer.clear();
+        }
+    }
+    on_number(buffer);
+}
+
+} // namespace
+
+std::vector<int32_t> HumanAbbreviatedNumberListStringAsIntegers(std::u16string_view text, int32_t offset) {
+    std::vector<int32_t> numbers;
+    WalkShortForm(
+        text,
+        [&](const UnicodeString& buffer) {
+            int32_t n = 0;
+            if (!buffer.empty() && TryStrToInt(buffer, n))
+                numbers.push_back(n - offset);
+        },
+        [&](int32_t lo, int32_t hi) {
+            for (int64_t n = lo; n <= hi; ++n)
+                numbers.push_back(static_cast<int32_t>(n - offset));
+        },
+        [] {});
+    return numbers;
+}
+
+UnicodeString HumanAbbreviatedNumberListStringExpanded(std::u16string_view text) {
+    UnicodeString result;
+    WalkShortForm(
+        text, [&](const UnicodeString& buffer) { result += buffer; },
+        [&](int32_t lo, int32_t hi) {
+            for (int64_t n = lo; n <= hi; ++n)
+                AppendNumber(result, IntToStr(n));
+        },
+        [&] { result += u','; });
+    return result;
+}
+
+UnicodeString ANumberInHumanString(std::u16string_view text, int32_t n) {
+    const UnicodeString expanded = HumanAbbreviatedNumberListStringExpanded(Trim(text));
+    UnicodeString current;
+    UnicodeString last;
+    int32_t count = 0;
+    for (std::size_t i = 0; i <= expanded.size(); ++i) {
+        if (i < expanded.size() && IsDecimalDigitChar(expanded[i])) {
+            current += expanded[i];
+            continue;
+        }
+        if (current.empty())
+            continue;
+        last = current;
+        current.clear();
+        if (++count == n)
+            break;
+    }
+    int32_t value = 0;
+    return TryStrToInt(last, value) ? last : UnicodeString();
+}
+
+UnicodeString HumanAbbreviatedNumberListStringToMonths(std::u16string_view text) {
+    UnicodeString result(text);
+    for (int32_t month = 1; month <= 12; ++month) {
+        const UnicodeString digits = Format(u"%.2d", {month});
+        const Pos0 at = result.find(digits);
+        if (at != kNone)
+            result.replace(at, digits.size(), UserDefaultFormatSettings.ShortMonthNames[month - 1]);
+    }
+    return result;
+}
+
+void ForceItemsToInclude(TStringList& lines, int32_t n) {
+    const UnicodeString number = IntToStr(n);
+    if (lines.IndexOf(number) >= 0)
+        return;
+    int64_t prev = -1;
+    for (int i = 0; i < lines.Count(); ++i) {
+        const int32_t c = StrToInt(lines[i]);
+        if (prev < n && n < c) {
+            lines.Insert(i, number);
+            return;
+        }
+        prev = c;
+    }
+    lines.Add(number);
+}
+
+void ConvertStringToRangeOfBoolean(std::u16string_view text, bool zero_based, std::vector<bool>& flags) {
+    std::fill(flags.begin(), flags.end(), false);
+    if (flags.empty())
+        return;
+    const int64_t last = int64_t(flags.size()) - 1;
+    const auto entry = [&](int32_t m) {
+        return std::clamp<int64_t>(zero_based ? m : int64_t(m) - 1, 0, last);
+    };
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t comma = text.find(u',', start);
+        if (comma == kNone)
+            comma = text.size();
+        const UnicodeString item = Trim(text.substr(start, comma - start));
+        start = comma + 1;
+        MyYieldProcess();
+        const Pos0 dash = item.find(u'-');
+        int32_t a = 0;
+        int32_t b = 0;
+        if (dash == kNone) {
+            if (TryStrToInt(item, a))
+                flags[entry(a)] = true;
+            continue;
+        }
+        const UnicodeString from = Trim(std::u16string_view(item).substr(0, dash));
+        const UnicodeString to = Trim(std::u16string_view(item).substr(dash + 1));
+        // An open end reaches the first or the last flag.
+        const bool from_ok = from.empty() || TryStrToInt(from, a);
+        const bool to_ok = to.empty() || TryStrToInt(to, b);
+        if (!from_ok || !to_ok)
+            continue;
+        const int64_t first = from.empty() ? 0 : entry(a);
+        const int64_t final = to.empty() ? last : entry(b);
+        for (int64_t e = first; e <= final; ++e)
+            flags[e] = true;
+    }
 }
 
 } // namespace kn

@@ -8,12 +8,18 @@
 // The pixel measurements of this unit are in my_string_functions_ui.h.
 #pragma once
 
+#include "genpack1/Kdef.h"
+#include "genpack1/basic_types.h"
+#include "genpack1/my_types.h"
+#include "platform/rtl/classes.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/rtl/ustring.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kn {
 
@@ -121,5 +127,137 @@ const char* FirstCharInBufferNotInQuotes(const char* buffer, char c);
 
 // The wrapping sum of the buffer's whole 32-bit words.
 uint32_t CheckSumOfABufferful(const void* buffer, int32_t length);
+
+// ===========================================================================
+// Tags and markup in text
+//
+// A tag runs from an opening character to the first closing character after
+// it, both included; by default "<" and ">". A switched-off tag begins with
+// "</". Positions are 1-based; "not found" is 0.
+
+// The tag-delimiter setting from and to its text form, '<*>,[*]'.
+TIgnore_tag StringToIgnoreTag(std::u16string_view text);
+UnicodeString IgnoreTagToString(const TIgnore_tag& tags);
+
+// True when the text begins with "</".
+bool IsAnOffTag(std::u16string_view tag);
+// '<p>' gives '</p>', 'p' gives '/p', empty stays empty.
+UnicodeString SameTagButSwitchedOff(std::u16string_view tag);
+// '<s>' with 5 gives '<s "5">'; a text not ending with ">" is unchanged.
+UnicodeString TagOnNumbered(std::u16string_view tag, int32_t n);
+
+// The text with the opener in front and the closer at the end, each added
+// only when not already there; empty gives opener and closer.
+UnicodeString BracketedWith(std::u16string_view text, char16_t opener, char16_t closer);
+UnicodeString Angle_Bracketed(std::u16string_view text);
+UnicodeString Round_Bracketed(std::u16string_view text);
+// The first character dropped when it is the opener, the last when it is the
+// closer.
+UnicodeString UNBracketedWith(std::u16string_view text, char16_t opener, char16_t closer);
+UnicodeString UNAngle_Bracketed(std::u16string_view text);
+bool IsAngleBracketed(std::u16string_view text);
+// The text holds a "<" with a ">" after it.
+bool AngleBracketedSubstringInString(std::u16string_view text);
+
+// A word split from the first tag in front of it (prefix), after it or
+// inside it (suffix).
+TPalavraStr PalavraFromString(std::u16string_view text);
+
+// The text without its tags. A tag is dropped when its closer lies at most
+// max_tag_length characters after its opener; an opener without a closer
+// runs to the end of the text. max_tag_length <= 0 leaves the text as it is.
+// Linear in the length of the text.
+UnicodeString WithoutMarkup(std::u16string_view text, int32_t max_tag_length);
+UnicodeString WithoutMarkup(std::u16string_view text, char16_t opener, char16_t closer,
+                            int32_t max_tag_length);
+// Only the tags, one span from every opener to the first closer after it
+// ('a<b<c>d' gives '<b<c><c>').
+UnicodeString MarkupWithoutText(std::u16string_view text);
+UnicodeString MarkupWithoutText(std::u16string_view text, char16_t opener, char16_t closer);
+// The lines of a file joined with CR LF after each, without markup. Raises
+// the stream error of a file that cannot be opened.
+UnicodeString MarkupFreeTextFromAFile(std::u16string_view file_name, int32_t max_tag_length);
+// "</p>", "</div>" and "</head>", in any case, become CR LF.
+UnicodeString ParaDivHeadingEndToCRLF(std::u16string_view text);
+// "<" becomes "&lt;" and ">" "&gt;".
+UnicodeString AnyAngleBracketsToHTML(std::u16string_view text);
+
+// The first tag of the text that is opened but never closed; empty when
+// there is none. Switched-off tags, tags with lower-case letters (when
+// upper_case_only), tags with "%" (when skip_percent_tags) and tags whose
+// switched-off form occurs in the text are passed over, and so is a tag the
+// veto answers false for. The first two strings are not used.
+UnicodeString OpenWithoutCloseTagInText(std::u16string_view first, std::u16string_view second,
+                                        std::u16string_view text, bool skip_percent_tags,
+                                        bool upper_case_only, int32_t context_length,
+                                        const T2StringsAndIntegerBoolFunct& veto = nullptr);
+// The up to n characters before position pos.
+UnicodeString PrecedingContext(std::u16string_view text, int32_t n, int32_t pos);
+// The tags of the text; with a limit, counting stops once the count exceeds
+// it (so at most limit + 1).
+int32_t NumberOfTagsWithinChunk(std::u16string_view text);
+int32_t NumberOfTagsWithinChunk(std::u16string_view text, int32_t limit);
+
+// Hands each tag found to a callback; a callback answering true stops.
+// First form: the span and the running count, with the limit; gives the
+// number of spans handed over.
+using TStringAndIntegerLimitFunct = bool (*)(const TStringAndIntegerRec& rec, int32_t limit);
+int32_t FindAndStudyStringInText(std::u16string_view text, char16_t opener, char16_t closer, int32_t limit,
+                                 TStringAndIntegerLimitFunct fn);
+// Second form: the n characters before the tag, the tag, its percentage
+// position in the text and its position; gives 0.
+int32_t FindAndStudyStringInText(std::u16string_view text, char16_t opener, char16_t closer,
+                                 const TContextAndStringAtAndQuitFunct& fn, int32_t n);
+// Third form: each occurrence of a substring with n characters either side.
+int32_t FindAndStudyStringInText(std::u16string_view text, std::u16string_view substring,
+                                 const TContextsAndStringAtAndQuitFunct& fn, int32_t n);
+
+// The text between "<name>" and "</name>" (case matters, no attributes).
+UnicodeString SimpleTagValue(std::u16string_view name, std::u16string_view text, bool& found);
+UnicodeString TrimmedSimpleTagValue(std::u16string_view name, std::u16string_view text, bool& found);
+// The text between the first start marker and the first end marker from
+// there on; empty when either is missing.
+UnicodeString ExtractMarkupDataFromText(std::u16string_view text, std::u16string_view start_marker,
+                                        std::u16string_view end_marker);
+// Splits a text with colour marks "<#" hex ">" before words into plain runs
+// (object 0) and coloured words with their trailing space (object: the
+// colour). An invalid colour raises EConvertError.
+std::unique_ptr<TStringList> StringlistFromStringWithHexColourWords(std::u16string_view text);
+
+// Character references typed by users, "{CHR(65)}", "{chr(x41)}", "#66",
+// "#x42;", resolved to characters.
+UnicodeString KNFormattedReadableStringToWorkString(std::u16string_view text);
+// Every character with a code below the limit written as "{CHR(n)}".
+UnicodeString KNFormattedWorkStringToReadableString(std::u16string_view text, int32_t limit);
+// The number inside a braced reference made ready for StrToInt: upper
+// case, a leading "X" as "$", a trailing "H" dropped with "$" in front.
+UnicodeString BracedNumberStrToDigitalformat(std::u16string_view text);
+
+// ===========================================================================
+// Number lists and ranges: the short form '1-3,5,7-9'
+
+// Each number + offset in decimal.
+std::unique_ptr<TStringList> TArrayOfIntegersToStringlist(const std::vector<int32_t>& numbers,
+                                                          int32_t offset);
+// The short form of numbers + offset, and of an ascending list of number
+// lines (lines that are not integers are skipped).
+UnicodeString HumanAbbreviatedNumberListString(const std::vector<int32_t>& numbers, int32_t offset);
+UnicodeString HumanAbbreviatedNumberListString(const TStringList& lines);
+// Every number of the short form, ranges expanded, minus offset.
+std::vector<int32_t> HumanAbbreviatedNumberListStringAsIntegers(std::u16string_view text, int32_t offset);
+// '1-3,5' gives '1,2,3,5'.
+UnicodeString HumanAbbreviatedNumberListStringExpanded(std::u16string_view text);
+// The n-th number (from 1) of the expanded form; the last one when there are
+// fewer.
+UnicodeString ANumberInHumanString(std::u16string_view text, int32_t n);
+// Two-digit month numbers replaced by the user's short month names.
+UnicodeString HumanAbbreviatedNumberListStringToMonths(std::u16string_view text);
+// Inserts n into an ascending list of numbers unless it is there. A line
+// that is not an integer raises EConvertError.
+void ForceItemsToInclude(TStringList& lines, int32_t n);
+// Sets the flags of the numbers of a range text: items 'm', 'a-b', '-m'
+// (from the first flag) and 'm-' (to the last); numbers past the ends mark
+// the first or last flag. Yields once per item.
+void ConvertStringToRangeOfBoolean(std::u16string_view text, bool zero_based, std::vector<bool>& flags);
 
 } // namespace kn
