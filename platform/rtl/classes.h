@@ -233,9 +233,9 @@ public:
     virtual bool Find(std::u16string_view s, int& index) const;
 
     // Lines joined with CR LF, one after the last line. Setting splits on
-    // CR LF, LF or CR.
-    UnicodeString Text() const;
-    void SetText(std::u16string_view text);
+    // CR LF, LF or CR and adds each line; loading a file or stream sets it.
+    virtual UnicodeString Text() const;
+    virtual void SetText(std::u16string_view text);
     UnicodeString CommaText() const;
     void SetCommaText(std::u16string_view text);
     char16_t Delimiter() const { return delimiter_; }
@@ -257,11 +257,11 @@ public:
     UnicodeString ValueFromIndex(int index) const;
     void SetValueFromIndex(int index, std::u16string_view value);
 
-    void LoadFromFile(std::u16string_view file_name, TTextEncoding encoding = teDefault);
-    void SaveToFile(std::u16string_view file_name, TTextEncoding encoding = teDefault) const;
+    virtual void LoadFromFile(std::u16string_view file_name, TTextEncoding encoding = teDefault);
+    virtual void SaveToFile(std::u16string_view file_name, TTextEncoding encoding = teDefault) const;
     // From the stream's position to its end.
-    void LoadFromStream(TStream& stream, TTextEncoding encoding = teDefault);
-    void SaveToStream(TStream& stream, TTextEncoding encoding = teDefault) const;
+    virtual void LoadFromStream(TStream& stream, TTextEncoding encoding = teDefault);
+    virtual void SaveToStream(TStream& stream, TTextEncoding encoding = teDefault) const;
 
     bool Sorted() const { return sorted_; }
     // Turning it on sorts the list.
