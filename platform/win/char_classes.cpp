@@ -1,0 +1,143 @@
+#include "platform/win/char_classes.h"
+
+#include "platform/win/codepages.h"
+
+#include <array>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <unicode/uchar.h>
+#include <unicode/utf16.h>
+
+namespace kn {
+namespace {
+
+bool IsFullWidthHexDigit(uint32_t c) {
+    return (c >= 0xFF10 && c <= 0xFF19) || (c >= 0xFF21 && c <= 0xFF26) || (c >= 0xFF41 && c <= 0xFF46);
+}
+
+bool IsHexDigit(uint32_t c) {
+    return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f') ||
+           IsFullWidthHexDigit(c);
+}
+
+uint16_t ClassOfCategory(int8_t category) {
+    switch (category) {
+    case U_UPPERCASE_LETTER:
+        return C1_UPPER | C1_ALPHA;
+    case U_LOWERCASE_LETTER:
+        return C1_LOWER | C1_ALPHA;
+    case U_TITLECASE_LETTER:
+    case U_MODIFIER_LETTER:
+    case U_OTHER_LETTER:
+    // Marks count as letters so that a combining mark never cuts a word.
+    case U_NON_SPACING_MARK:
+    case U_COMBINING_SPACING_MARK:
+        return C1_ALPHA;
+    case U_DECIMAL_DIGIT_NUMBER:
+        return C1_DIGIT;
+    case U_CONTROL_CHAR:
+        return C1_CNTRL;
+    case U_SPACE_SEPARATOR:
+        return C1_BLANK;
+    case U_DASH_PUNCTUATION:
+    case U_START_PUNCTUATION:
+    case U_END_PUNCTUATION:
+    case U_CONNECTOR_PUNCTUATION:
+    case U_OTHER_PUNCTUATION:
+    case U_INITIAL_PUNCTUATION:
+    case U_FINAL_PUNCTUATION:
+    case U_MATH_SYMBOL:
+    case U_CURRENCY_SYMBOL:
+    case U_MODIFIER_SYMBOL:
+    case U_OTHER_SYMBOL:
+        return C1_PUNCT;
+    default:
+        return 0;
+    }
+}
+
+struct UnitTable {
+    std::array<uint16_t, 0x10000> classes{};
+    UnitTable() {
+        for (uint32_t c = 0; c < 0x10000; ++c)
+            classes[c] = (c >= 0xD800 && c <= 0xDFFF) ? C1_DEFINED : CodePointClass(c);
+    }
+};
+
+const UnitTable& Units() {
+    static const UnitTable table;
+    return table;
+}
+
+using ByteTable = std::array<uint16_t, 256>;
+
+std::unique_ptr<ByteTable> MakeByteTable(uint32_t code_page) {
+    if (!IsCodePageSupported(code_page))
+        return nullptr;
+    auto table = std::make_unique<ByteTable>();
+    for (int b = 0; b < 256; ++b) {
+        const char byte = static_cast<char>(b);
+        const UnicodeString unit = CodePageToUnicode(code_page, std::string_view(&byte, 1));
+        // A lead byte of a double-byte page converts to nothing alone.
+        (*table)[b] = unit.empty() ? C1_DEFINED : CharClass(unit[0]);
+    }
+    return table;
+}
+
+} // namespace
+
+uint16_t CodePointClass(uint32_t code_point) {
+    const UChar32 c = static_cast<UChar32>(code_point);
+    const int8_t category = u_charType(c);
+    if (category == U_UNASSIGNED)
+        return 0;
+    uint16_t result = C1_DEFINED | ClassOfCategory(category);
+    if (u_isUWhiteSpace(c))
+        result |= C1_SPACE;
+    if (c == u'\t')
+        result |= C1_BLANK;
+    if (IsHexDigit(code_point))
+        result |= C1_XDIGIT;
+    return result;
+}
+
+uint16_t CharClass(char16_t unit) {
+    return Units().classes[unit];
+}
+
+void ClassifyUTF16(const char16_t* text, size_t count, uint16_t* classes) {
+    const auto& table = Units().classes;
+    for (size_t i = 0; i < count; ++i) {
+        const char16_t unit = text[i];
+        if (U16_IS_LEAD(unit) && i + 1 < count && U16_IS_TRAIL(text[i + 1])) {
+            const uint16_t both = CodePointClass(U16_GET_SUPPLEMENTARY(unit, text[i + 1]));
+            classes[i] = both;
+            classes[++i] = both;
+        } else {
+            classes[i] = table[unit];
+        }
+    }
+}
+
+const uint16_t* CodePageClassTable(uint32_t code_page) {
+    static std::mutex guard;
+    static std::map<uint32_t, std::unique_ptr<ByteTable>> tables;
+    const uint32_t page = EffectiveCodePage(code_page);
+    std::lock_guard<std::mutex> lock(guard);
+    auto found = tables.find(page);
+    if (found == tables.end())
+        found = tables.emplace(page, MakeByteTable(page)).first;
+    return found->second ? found->second->data() : nullptr;
+}
+
+bool ClassifyCodePage(uint32_t code_page, const char* text, size_t count, uint16_t* classes) {
+    const uint16_t* table = CodePageClassTable(code_page);
+    if (table == nullptr)
+        return false;
+    for (size_t i = 0; i < count; ++i)
+        classes[i] = table[static_cast<unsigned char>(text[i])];
+    return true;
+}
+
+} // namespace kn

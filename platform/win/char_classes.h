@@ -1,0 +1,48 @@
+// Character-type classes of text, as the suite's search and counting code
+// expects them from the operating system: one 16-bit class word per UTF-16
+// unit or per byte, built from ICU's character properties.
+//
+// The table for UTF-16 is computed once, for all 65,536 units; 8-bit text is
+// classified through a 256-entry table per code page, also made once.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace kn {
+
+// The basic class bits of a character.
+constexpr uint16_t C1_UPPER = 0x0001;   // upper-case letter (Lu)
+constexpr uint16_t C1_LOWER = 0x0002;   // lower-case letter (Ll)
+constexpr uint16_t C1_DIGIT = 0x0004;   // decimal digit (Nd)
+constexpr uint16_t C1_SPACE = 0x0008;   // white space
+constexpr uint16_t C1_PUNCT = 0x0010;   // punctuation and symbols (P*, S*)
+constexpr uint16_t C1_CNTRL = 0x0020;   // control character (Cc)
+constexpr uint16_t C1_BLANK = 0x0040;   // TAB and space separators (Zs)
+constexpr uint16_t C1_XDIGIT = 0x0080;  // 0-9, A-F, a-f and their full-width forms
+constexpr uint16_t C1_ALPHA = 0x0100;   // letters and spacing or non-spacing marks
+constexpr uint16_t C1_DEFINED = 0x0200; // an assigned code point
+
+// The information type of the basic classes.
+constexpr uint32_t CT_CTYPE1 = 1;
+
+// The class word of a code point (any plane).
+uint16_t CodePointClass(uint32_t code_point);
+
+// The class word of one UTF-16 unit taken alone; a surrogate gives C1_DEFINED.
+uint16_t CharClass(char16_t unit);
+
+// Class words of count UTF-16 units. Both units of a surrogate pair take the
+// class of their code point; a lone surrogate gives C1_DEFINED.
+void ClassifyUTF16(const char16_t* text, size_t count, uint16_t* classes);
+
+// The 256 class words of the bytes of a code page (0 = the system code page);
+// nullptr when the code page cannot be converted. A byte that stands for no
+// single UTF-16 unit gets the class of the first unit it converts to.
+const uint16_t* CodePageClassTable(uint32_t code_page);
+
+// Class words of count bytes in a code page; false, writing nothing, when the
+// code page cannot be converted.
+bool ClassifyCodePage(uint32_t code_page, const char* text, size_t count, uint16_t* classes);
+
+} // namespace kn
