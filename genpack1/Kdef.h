@@ -370,7 +370,7 @@ template <std::size_t N> UnicodeString FixedWideText(const char16_t (&field)[N])
 // ---------------------------------------------------------------------------
 // Text settings and language details
 
-// Which side of a comparison is taken without regard to case.
+// Whether comparisons heed the case of letters.
 enum TCaseSensitivity : std::uint8_t { cs_anyhow, cs_sensitive };
 
 // How the word-list tool treats markup tags.
