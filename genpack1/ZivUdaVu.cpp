@@ -375,4 +375,34 @@ UnicodeString Compilation_Year() {
     return FormatDateTime(u"yyyy", Compilation_DateTime(), UserDefaultFormatSettings);
 }
 
+// ---------------------------------------------------------------------------
+// Scrambling
+
+UnicodeString nunca_muda_senhatory = nunca_muda_senhatory_default;
+
+namespace {
+
+// Applying the rule twice with the same key character gives the character
+// back, except for U+001A, which the rule never produces.
+inline char16_t Scrambled(char16_t t, char16_t k) {
+    const char16_t x = static_cast<char16_t>(t ^ k);
+    return (t == k || x == 0x1A) ? t : x;
+}
+
+} // namespace
+
+void StagedIsIt(char16_t* text, const char16_t* key, int32_t restart) {
+    if (text == nullptr || key == nullptr || key[0] == 0)
+        return;
+    const size_t key_length = std::char_traits<char16_t>::length(key);
+    for (size_t i = 0; text[i] != 0; ++i) {
+        const size_t in_run = restart > 0 ? i % static_cast<size_t>(restart) : i;
+        text[i] = Scrambled(text[i], key[in_run % key_length]);
+    }
+}
+
+void IsItSharedbufNuncaMuda(char16_t* text) {
+    StagedIsIt(text, nunca_muda_senhatory.c_str(), 0);
+}
+
 } // namespace kn

@@ -149,4 +149,21 @@ UnicodeString Compilation_Year();
 // Starts the unit if it has not started yet (and the units below it).
 void StartZivUdaVu();
 
+// ---------------------------------------------------------------------------
+// Scrambling text: a reversible XOR with a key, not encryption
+
+// The built-in value of the suite's fixed key: 14 printable ASCII characters.
+inline constexpr char16_t nunca_muda_senhatory_default[] = u"Kv7#qP2!mZ9$xR";
+// The suite's fixed key, a setting whose default is the built-in value; text
+// scrambled under one value reads back only under the same value.
+extern UnicodeString nunca_muda_senhatory;
+
+// Scrambles (or unscrambles) zero-terminated text in place: character i with
+// key character (i mod restart) mod length(key). A character equal to its key
+// character, or whose result would be U+001A, stays as it is. Nothing happens
+// for null or empty text or key.
+void StagedIsIt(char16_t* text, const char16_t* key, int32_t restart);
+// The same with the fixed key, cycling through it without restarts.
+void IsItSharedbufNuncaMuda(char16_t* text);
+
 } // namespace kn

@@ -1,10 +1,12 @@
 #include "genpack1/file_utils.h"
 
+#include "genpack1/ZivUdaVu.h"
 #include "genpack1/basic_string_functions.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/win/codepages.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -427,6 +429,54 @@ void TPossiblyDodgyTextStringlist::SetTextStr(std::u16string_view text) {
     if (start < text.size())
         Add(UnicodeString(text.substr(start)));
     EndUpdate();
+}
+
+namespace {
+
+constexpr size_t ScrambleHeaderUnits = 51;
+constexpr size_t ScrambleKeyUnits = 50;
+constexpr int32_t ScrambleRestart = 256;
+
+} // namespace
+
+UnicodeString TextFileContentsEsculhambado(const UnicodeString& plain, const UnicodeString& key) {
+    // U+001A cannot come back through the character rule, and a key or text
+    // cut short by a zero would be scrambled in part only.
+    if (key.empty() || key[0] == 0)
+        throw EScrambleError(u"A text cannot be scrambled with an empty key");
+    if (plain.find(u'\x1A') != UnicodeString::npos)
+        throw EScrambleError(u"A text holding the character U+001A cannot be scrambled");
+    std::array<char16_t, ScrambleHeaderUnits> key_buffer{};
+    const size_t used = std::min(key.size(), ScrambleKeyUnits);
+    std::copy_n(key.begin(), used, key_buffer.begin());
+    if (std::find(key_buffer.begin(), key_buffer.begin() + used, u'\x1A') != key_buffer.begin() + used)
+        throw EScrambleError(u"A key holding the character U+001A cannot be used for scrambling");
+
+    UnicodeString result(ScrambleHeaderUnits + plain.size(), u'\xFFFF');
+    std::copy(plain.begin(), plain.end(), result.begin() + ScrambleHeaderUnits);
+    StagedIsIt(result.data() + ScrambleHeaderUnits, key_buffer.data(), ScrambleRestart);
+    IsItSharedbufNuncaMuda(key_buffer.data());
+    // The reader cuts the key at its first U+FFFF.
+    if (std::find(key_buffer.begin(), key_buffer.begin() + used, u'\xFFFF') != key_buffer.begin() + used)
+        throw EScrambleError(u"This key cannot be stored in a scrambled file; choose another one");
+    std::copy_n(key_buffer.begin(), used, result.begin());
+    return result;
+}
+
+UnicodeString TextFileContentsDesculhambado(const UnicodeString& scrambled) {
+    if (scrambled.size() < ScrambleHeaderUnits + 1)
+        return {};
+    std::array<char16_t, ScrambleHeaderUnits> key_buffer{};
+    std::copy_n(scrambled.begin(), ScrambleKeyUnits, key_buffer.begin());
+    std::replace(key_buffer.begin(), key_buffer.end(), u'\xFFFF', u'\0');
+    const auto key_end = std::find(key_buffer.begin(), key_buffer.end(), u'\0');
+    std::fill(key_end, key_buffer.end(), u'\0');
+    if (key_buffer[0] == 0)
+        throw EScrambleError(u"The scrambled file is damaged: its header holds no key");
+    IsItSharedbufNuncaMuda(key_buffer.data());
+    UnicodeString plain = scrambled.substr(ScrambleHeaderUnits);
+    StagedIsIt(plain.data(), key_buffer.data(), ScrambleRestart);
+    return plain;
 }
 
 } // namespace kn

@@ -89,6 +89,20 @@ bool InsertIntoFileA(const UnicodeString& file_name, const UnicodeString& text, 
 bool InsertIntoFileW(const UnicodeString& file_name, const UnicodeString& text, bool backup,
                      int32_t position);
 
+// Scrambled texts. A scrambled form is 51 header units (the per-file key, at
+// most 50 units, scrambled with the suite's fixed key, then U+FFFF up to and
+// including the 51st unit) followed by the text scrambled with the per-file
+// key. SavedTextAsStream writes it with the mark FF FE in front.
+
+// The scrambled form of a text under a per-file key (its first 50 units).
+// Raises EScrambleError for an empty key and for text the scrambling cannot
+// give back: a text holding U+001A, or a key whose header form would hold
+// U+001A or U+FFFF.
+UnicodeString TextFileContentsEsculhambado(const UnicodeString& plain, const UnicodeString& key);
+// The plain text of a scrambled form; empty for a form shorter than 52 units.
+// Raises EScrambleError when the header holds no key.
+UnicodeString TextFileContentsDesculhambado(const UnicodeString& scrambled);
+
 // A string list that also tells whether the file it last loaded began with
 // the UTF-8 signature, and that ends lines at CR, LF, CR LF or a zero.
 class TPossiblyDodgyTextStringlist : public TStringList {

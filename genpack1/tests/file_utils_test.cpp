@@ -1,3 +1,4 @@
+#include "genpack1/ZivUdaVu.h"
 #include "genpack1/file_utils.h"
 #include "platform/win/instance.h"
 
@@ -286,6 +287,79 @@ TEST_F(TextFiles, DodgyListNotesTheSignatureAndBreaksAtZeros) {
     EXPECT_EQ(list[3], u"c");
     list.SetTextStr(u"");
     EXPECT_EQ(list.Count(), 0);
+}
+
+} // namespace
+} // namespace kn
+
+namespace kn {
+namespace {
+
+TEST(Scrambling, TheCharacterRuleIsItsOwnInverseAndRestartsTheKey) {
+    std::u16string text = u"abcabc";
+    const std::u16string key = u"ab";
+    StagedIsIt(text.data(), key.c_str(), 3);
+    // Key characters: a b a | a b a (restart after 3); equal characters stay.
+    EXPECT_EQ(text, std::u16string({u'a', u'b', char16_t(u'c' ^ u'a'), u'a', u'b', char16_t(u'c' ^ u'a')}));
+    StagedIsIt(text.data(), key.c_str(), 3);
+    EXPECT_EQ(text, u"abcabc");
+
+    std::u16string zx = {char16_t(0x1A ^ u'k'), u'x'}; // would become U+001A: stays
+    StagedIsIt(zx.data(), u"k", 256);
+    EXPECT_EQ(zx[0], char16_t(0x1A ^ u'k'));
+
+    std::u16string untouched = u"abc";
+    StagedIsIt(untouched.data(), u"", 256);
+    StagedIsIt(nullptr, u"k", 256);
+    EXPECT_EQ(untouched, u"abc");
+}
+
+TEST_F(TextFiles, ScrambledFileHasItsHeaderAndTextParts) {
+    const UnicodeString form = TextFileContentsEsculhambado(u"AB", u"k");
+    ASSERT_TRUE(SavedTextAsStream(form, Name("scrambled.KNencrypted")));
+    const std::string bytes = Bytes("scrambled.KNencrypted");
+    ASSERT_EQ(bytes.size(), 108u);
+    EXPECT_EQ(bytes.substr(0, 2), FFFE);
+    EXPECT_EQ(bytes.substr(4, 100), std::string(100, '\xFF'));
+    EXPECT_EQ(bytes.substr(104, 4), std::string("\x2A\0\x29\0", 4));
+    EXPECT_NE(bytes.substr(2, 2), Le(u"k")); // the key itself is scrambled
+    EXPECT_EQ(TextFileContentsDesculhambado(form), u"AB");
+}
+
+TEST(Scrambling, TextsComeBackUnchanged) {
+    struct Case {
+        std::u16string text, key;
+    } cases[] = {
+        {u"Hello", u"secret"},
+        {u"x", u"key"}, // one character: a 52-unit form
+        {u"Привет, мир! \U0001F600 ÿ\uFFFF", u"ключ"},
+        {std::u16string(600, u's'), u"s"}, // equal to the key everywhere
+        {std::u16string(700, u'q'), std::u16string(80, u'z')},
+    };
+    for (const Case& c : cases) {
+        const UnicodeString form = TextFileContentsEsculhambado(c.text, c.key);
+        EXPECT_EQ(form.size(), 51 + c.text.size());
+        EXPECT_EQ(form.substr(51).find(u'\0'), UnicodeString::npos);
+        EXPECT_EQ(TextFileContentsDesculhambado(form), c.text);
+    }
+}
+
+TEST(Scrambling, OnlyTheFirstFiftyKeyCharactersCount) {
+    const std::u16string key60 = u"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    ASSERT_EQ(key60.size(), 62u);
+    EXPECT_EQ(TextFileContentsEsculhambado(u"some text", key60),
+              TextFileContentsEsculhambado(u"some text", key60.substr(0, 50)));
+}
+
+TEST(Scrambling, RefusesWhatCannotComeBackAndDamagedForms) {
+    EXPECT_THROW(TextFileContentsEsculhambado(u"a\x1A"
+                                              u"b",
+                                              u"key"),
+                 EScrambleError);
+    EXPECT_THROW(TextFileContentsEsculhambado(u"abc", u""), EScrambleError);
+    EXPECT_EQ(TextFileContentsDesculhambado(UnicodeString(51, u'\xFFFF')), u"");
+    EXPECT_EQ(TextFileContentsDesculhambado(u""), u"");
+    EXPECT_THROW(TextFileContentsDesculhambado(UnicodeString(53, u'\xFFFF')), EScrambleError);
 }
 
 } // namespace
