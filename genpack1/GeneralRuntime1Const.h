@@ -378,4 +378,10 @@ namespace kn::GeneralRuntime1Const {
 KN_GENERAL_RUNTIME1_TEXTS(KN_DECLARE_CATALOGUE_TEXT)
 #undef KN_DECLARE_CATALOGUE_TEXT
 
+// The suite's temporary folder with a trailing "/": the instance's private
+// folder (mode 0700), made on first use. Read on each call rather than when
+// the library loads, so that the instance a process chooses at start-up
+// (KORVANE_INSTANCE) decides it.
+UnicodeString my_temp_path();
+
 } // namespace kn::GeneralRuntime1Const

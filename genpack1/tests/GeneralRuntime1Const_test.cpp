@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <set>
+#include <sys/stat.h>
 #include <vector>
 
 namespace kn {
@@ -50,6 +51,16 @@ TEST(GeneralRuntime1Const, NamesInBothPartsShareOneText) {
     EXPECT_EQ(GeneralRuntime1Const::KNNo(), GeneralRuntime2Const::KNNo());
     EXPECT_EQ(GeneralRuntime1Const::KNR(), GeneralRuntime2Const::KNR());
     EXPECT_EQ(GeneralRuntime1Const::KNSearchWord(), GeneralRuntime2Const::KNSearchWord());
+}
+
+TEST(GeneralRuntime1Const, TempPathIsThePrivateFolderWithATrailingSlash) {
+    const UnicodeString path = GeneralRuntime1Const::my_temp_path();
+    ASSERT_FALSE(path.empty());
+    EXPECT_EQ(path.back(), u'/');
+    struct stat st {};
+    ASSERT_EQ(::stat(Utf16ToUtf8(path).c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
 }
 
 } // namespace
