@@ -129,4 +129,54 @@ UnicodeString TZipArchive::Comment() const {
     return Utf8ToUtf16(std::string_view(comment, static_cast<size_t>(length)));
 }
 
+UnicodeString TZipArchive::EntryName(int64_t index) const {
+    const char* name = nullptr;
+    if (archive_ != nullptr && index >= 0) {
+        name = zip_get_name(archive_, static_cast<zip_uint64_t>(index), ZIP_FL_ENC_GUESS);
+    }
+    if (name == nullptr) {
+        throw EZipError("The zip archive \"" + Utf16ToUtf8(fileName_) + "\" has no member number " +
+                        std::to_string(index + 1));
+    }
+    return Utf8ToUtf16(name);
+}
+
+std::string TZipArchive::ReadEntry(int64_t index) const {
+    const UnicodeString name = EntryName(index);
+    const std::string member = Utf16ToUtf8(name);
+    auto fail = [&](const std::string& reason) {
+        return EZipError("Cannot read \"" + member + "\" in the zip archive \"" + Utf16ToUtf8(fileName_) +
+                         "\": " + reason);
+    };
+    zip_file_t* file = zip_fopen_index(archive_, static_cast<zip_uint64_t>(index), 0);
+    if (file == nullptr) {
+        throw fail(ArchiveErrorText(archive_));
+    }
+    // Read in pieces rather than trusting the stored size: a damaged or hostile
+    // archive may claim any size.
+    std::string bytes;
+    char piece[65536];
+    zip_int64_t n = 0;
+    while ((n = zip_fread(file, piece, sizeof piece)) > 0) {
+        bytes.append(piece, static_cast<size_t>(n));
+    }
+    const std::string reason = n < 0 ? zip_error_strerror(zip_file_get_error(file)) : "";
+    zip_fclose(file);
+    if (n < 0) {
+        throw fail(reason);
+    }
+    return bytes;
+}
+
+std::string TZipArchive::ReadEntry(const UnicodeString& name) const {
+    const std::string member = Utf16ToUtf8(name);
+    const zip_int64_t index =
+        archive_ == nullptr ? -1 : zip_name_locate(archive_, member.c_str(), ZIP_FL_ENC_GUESS);
+    if (index < 0) {
+        throw EZipError("The zip archive \"" + Utf16ToUtf8(fileName_) + "\" has no member \"" + member +
+                        "\"");
+    }
+    return ReadEntry(index);
+}
+
 } // namespace kn

@@ -54,6 +54,15 @@ public:
     // The archive comment, decoded from UTF-8 (or from code page 437 when it
     // is not valid UTF-8, as zip tools write it); empty when there is none.
     UnicodeString Comment() const;
+    // The name entry `index` (from 0) is stored under, decoded from UTF-8 (or
+    // from code page 437 for names not marked as UTF-8). It is only a name:
+    // nothing here makes it a path. Raises EZipError for an index out of range.
+    UnicodeString EntryName(int64_t index) const;
+    // The bytes of an entry, read whole into memory (ZIP64 entries included).
+    // Raises EZipError naming the archive and the member when the member is
+    // missing or cannot be read.
+    std::string ReadEntry(int64_t index) const;
+    std::string ReadEntry(const UnicodeString& name) const;
 
 private:
     zip* archive_ = nullptr;

@@ -140,5 +140,66 @@ TEST_F(ZipArchiveTest, CreatingInAMissingFolderFails) {
         EZipError);
 }
 
+TEST_F(ZipArchiveTest, ReadsStoredNamesAndEntriesByIndexAndName) {
+    TZipArchive writer;
+    writer.Create(PathOf("members.zip"));
+    writer.AddMember(u"2001/jan.txt", "January");
+    writer.AddMember(u"b.txt", std::string("\xFF\xFE"
+                                           "b\0",
+                                           4));
+    writer.AddMember(u"Привет.txt", "");
+    writer.Close();
+
+    TZipArchive zip;
+    zip.Open(PathOf("members.zip"));
+    ASSERT_EQ(zip.EntryCount(), 3);
+    EXPECT_EQ(zip.EntryName(0), u"2001/jan.txt");
+    EXPECT_EQ(zip.EntryName(2), u"Привет.txt");
+    EXPECT_EQ(zip.ReadEntry(0), "January");
+    EXPECT_EQ(zip.ReadEntry(u"b.txt"), std::string("\xFF\xFE"
+                                                   "b\0",
+                                                   4));
+    EXPECT_EQ(zip.ReadEntry(u"Привет.txt"), "");
+}
+
+TEST_F(ZipArchiveTest, MissingEntriesAreReportedWithArchiveAndMember) {
+    const UnicodeString path = MakeZip("two.zip", {"a", "b"}, u"");
+    TZipArchive zip;
+    zip.Open(path);
+    try {
+        zip.ReadEntry(u"c.txt");
+        ADD_FAILURE() << "no error";
+    } catch (const EZipError& e) {
+        const std::string message = e.what();
+        EXPECT_NE(message.find("two.zip"), std::string::npos) << message;
+        EXPECT_NE(message.find("c.txt"), std::string::npos) << message;
+    }
+    EXPECT_THROW(zip.EntryName(2), EZipError);
+    EXPECT_THROW(zip.ReadEntry(-1), EZipError);
+    TZipArchive closed;
+    EXPECT_THROW(closed.ReadEntry(0), EZipError);
+}
+
+TEST_F(ZipArchiveTest, DamagedMemberDataIsAnErrorNamingArchiveAndMember) {
+    TZipArchive writer;
+    writer.Create(PathOf("damaged.zip"));
+    writer.AddMember(u"a.txt", std::string(4000, 'x') + "tail");
+    writer.Close();
+    std::string bytes = ReadFile("damaged.zip");
+    bytes[30 + 5 + 2] = static_cast<char>(bytes[30 + 5 + 2] ^ 0x55); // inside the member's data
+    WriteFile("damaged.zip", bytes);
+
+    TZipArchive zip;
+    zip.Open(PathOf("damaged.zip"));
+    try {
+        zip.ReadEntry(u"a.txt");
+        ADD_FAILURE() << "no error";
+    } catch (const EZipError& e) {
+        const std::string message = e.what();
+        EXPECT_NE(message.find("damaged.zip"), std::string::npos) << message;
+        EXPECT_NE(message.find("a.txt"), std::string::npos) << message;
+    }
+}
+
 } // namespace
 } // namespace kn
