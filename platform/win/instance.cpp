@@ -1,6 +1,7 @@
 #include "platform/win/instance.h"
 
 #include <pwd.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -88,7 +89,23 @@ std::string RuntimeFolder() {
   return folder;
 }
 
+namespace {
+
+// Shared-memory blocks live outside the folders; a block whose last holder was
+// killed stays until its name is opened again, so a finished test removes them.
+void RemoveInstanceSharedMemory() {
+  const std::string prefix = InstancePrefix() + "-";
+  std::error_code ignored;
+  for (const auto &entry : std::filesystem::directory_iterator("/dev/shm", ignored)) {
+    const std::string name = entry.path().filename().string();
+    if (name.compare(0, prefix.size(), prefix) == 0) shm_unlink(("/" + name).c_str());
+  }
+}
+
+}  // namespace
+
 void RemoveInstanceFolders() {
+  RemoveInstanceSharedMemory();
   std::error_code ignored;
   std::filesystem::remove_all(RuntimeFolder(), ignored);
   std::filesystem::remove_all(TempFolder(), ignored);

@@ -37,8 +37,8 @@ std::string RuntimeFolder();
 // group and other bits are cleared.
 void EnsurePrivateFolder(const std::string &path);
 
-// Removes the temporary and runtime folders of this instance with all they
-// hold. Used by the test main when a test process ends.
+// Removes the temporary and runtime folders and the shared-memory blocks of
+// this instance with all they hold. Used by the test main when a test process ends.
 void RemoveInstanceFolders();
 
 }  // namespace kn
