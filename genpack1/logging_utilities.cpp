@@ -196,8 +196,9 @@ LoggingUnit::~LoggingUnit() {
         queue.clear();
         WriteToLog(*this, log_filename, rest);
     }
+    // The detail log's name is left alone: that global may already be gone
+    // when the unit stops, since units start in link order.
     log_filename.clear();
-    global_detail_log_filename.clear();
     g_stopped = true;
 }
 
