@@ -196,8 +196,8 @@ LoggingUnit::~LoggingUnit() {
         queue.clear();
         WriteToLog(*this, log_filename, rest);
     }
-    // The detail log's name is left alone: that global may already be gone
-    // when the unit stops, since units start in link order.
+    // The detail log's name is left alone: when another unit started the log
+    // before this file's globals were made, that string is destroyed first.
     log_filename.clear();
     g_stopped = true;
 }
