@@ -1,11 +1,18 @@
 #include "genpack1/my_FileStreamU.h"
 
+#include "genpack1/GeneralRuntime1Const.h"
+#include "genpack1/basic_string_functions.h"
+#include "genpack1/zip_utils.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/zip/zip_archive.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
+#include <unistd.h>
 
 namespace kn {
 
@@ -41,6 +48,86 @@ size_t NarrowLength(const void* text) {
 }
 
 } // namespace
+
+namespace {
+
+// A member's bytes as text: by its mark, else by its contents in the system
+// code page.
+UnicodeString DecodedMember(std::string_view bytes) {
+    auto utf16 = [&](bool big_endian) {
+        UnicodeString out((bytes.size() - 2) / 2, u'\0');
+        for (size_t i = 0; i < out.size(); ++i) {
+            const auto a = static_cast<uint8_t>(bytes[2 + 2 * i]), b = static_cast<uint8_t>(bytes[3 + 2 * i]);
+            out[i] = static_cast<char16_t>(big_endian ? (a << 8) | b : a | (b << 8));
+        }
+        return out;
+    };
+    if (bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xFE')
+        return utf16(false);
+    if (bytes.size() >= 2 && bytes[0] == '\xFE' && bytes[1] == '\xFF')
+        return utf16(true);
+    if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF")
+        return EnsurePrecomposed(Utf8ToUtf16(bytes.substr(3)));
+    return ConvertedStringToUnicode(bytes, 0);
+}
+
+// The fixed name in the private folder is opened without following a link,
+// so nothing planted there redirects the write.
+void WritePrivateFile(const UnicodeString& file_name, const std::string& bytes) {
+    const std::string path = Utf16ToUtf8(file_name);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        throw EFCreateError("Cannot create " + path + ": " + std::strerror(errno));
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const int error = errno;
+            ::close(fd);
+            throw EWriteError("Cannot write " + path + ": " + std::strerror(error));
+        }
+        done += static_cast<size_t>(n);
+    }
+    ::close(fd);
+}
+
+} // namespace
+
+std::string ContentsOfFileWithinZipFile(const UnicodeString& combined_name) {
+    const UnicodeString archive = ZipFileFullFileName(combined_name, global_current_zip_ext_slash);
+    if (archive.empty())
+        throw EZipError("\"" + Utf16ToUtf8(combined_name) + "\" names no member of a zip archive");
+    TZipArchive zip;
+    zip.Open(archive);
+    return zip.ReadEntry(ZipFileWantedFileNameWithin(combined_name, global_current_zip_ext_slash));
+}
+
+std::string ContentsOfFileWithinZipFile(const UnicodeString& archive, int32_t member) {
+    TZipArchive zip;
+    zip.Open(archive);
+    return zip.ReadEntry(static_cast<int64_t>(member) - 1);
+}
+
+UnicodeString OpenedAZipFileToTempDir(const UnicodeString& archive, int32_t member) {
+    const UnicodeString result = GeneralRuntime1Const::my_temp_path() + u"tempzip.txt";
+    TZipArchive zip;
+    zip.Open(archive);
+    if (member < 1 || member > zip.EntryCount())
+        return result;
+    TStringList lines;
+    lines.SetText(DecodedMember(zip.ReadEntry(member - 1)));
+    zip.Close();
+    const UnicodeString text = lines.Text();
+    std::string bytes = "\xFF\xFE";
+    for (char16_t u : text) {
+        bytes.push_back(static_cast<char>(u & 0xFF));
+        bytes.push_back(static_cast<char>(u >> 8));
+    }
+    WritePrivateFile(result, bytes);
+    return result;
+}
 
 bool TMyFileStream::WriteAShortString(const std::string& s) {
     return WriteShortString(*this, s);

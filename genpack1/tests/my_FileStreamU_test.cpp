@@ -1,9 +1,17 @@
+#include "genpack1/GeneralRuntime1Const.h"
 #include "genpack1/my_FileStreamU.h"
+#include "genpack1/zip_utils.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/win/instance.h"
+#include "platform/zip/zip_archive.h"
 
+#include <cstdio>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <unistd.h>
 
 namespace kn {
 namespace {
@@ -137,6 +145,79 @@ TEST(ZeroTerminatedTexts, HaveTheirCountsAndRefuseDamagedOnes) {
     EXPECT_THROW(StreamReadPChar(s), EReadError);
     Load(s, std::string("\x05\0ab", 4));
     EXPECT_THROW(StreamReadPAnsichar(s), EReadError);
+}
+
+class ZipMembers : public ::testing::Test {
+protected:
+    void SetUp() override {
+        archive_ = Utf8ToUtf16(TempFolder() + "/corpus.zip");
+        TZipArchive zip;
+        zip.Create(archive_);
+        zip.AddMember(u"a.txt", "alpha\nbeta");
+        zip.AddMember(u"b.txt", "caf\xC3\xA9");
+        zip.Close();
+        global_current_zip_ext_slash.clear();
+    }
+    std::string Bytes(const UnicodeString& name) {
+        std::ifstream in(Utf16ToUtf8(name), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    UnicodeString archive_;
+};
+
+TEST_F(ZipMembers, AreReadByCombinedNameOrNumber) {
+    EXPECT_EQ(ContentsOfFileWithinZipFile(archive_ + u"\\b.txt"), "caf\xC3\xA9");
+    EXPECT_EQ(ContentsOfFileWithinZipFile(archive_, 2), "caf\xC3\xA9");
+    EXPECT_EQ(ContentsOfFileWithinZipFile(archive_, 1), "alpha\nbeta");
+
+    const UnicodeString kzp = Utf8ToUtf16(TempFolder() + "/corpus.kzp");
+    std::rename(Utf16ToUtf8(archive_).c_str(), Utf16ToUtf8(kzp).c_str());
+    global_current_zip_ext_slash = u".kzp\\";
+    EXPECT_EQ(ContentsOfFileWithinZipFile(kzp + u"\\a.txt"), "alpha\nbeta");
+    global_current_zip_ext_slash.clear();
+}
+
+TEST_F(ZipMembers, MissingMembersAndArchivesRaiseClearErrors) {
+    std::string result = "old";
+    try {
+        result = ContentsOfFileWithinZipFile(archive_ + u"\\c.txt");
+        ADD_FAILURE() << "no error";
+    } catch (const EZipError& e) {
+        EXPECT_NE(std::string(e.what()).find("c.txt"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("corpus.zip"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(result, "old");
+    EXPECT_THROW(ContentsOfFileWithinZipFile(archive_, 3), EZipError);
+    EXPECT_THROW(ContentsOfFileWithinZipFile(u"/no/such/set.zip\\a.txt"), EZipError);
+    EXPECT_THROW(ContentsOfFileWithinZipFile(u"/data/plain.txt"), EZipError);
+}
+
+TEST_F(ZipMembers, MemberIsWrittenToTheTemporaryFolderAsUtf16) {
+    const UnicodeString expected_name = GeneralRuntime1Const::my_temp_path() + u"tempzip.txt";
+    std::remove(Utf16ToUtf8(expected_name).c_str());
+    EXPECT_EQ(OpenedAZipFileToTempDir(archive_, 5), expected_name);
+    EXPECT_FALSE(std::ifstream(Utf16ToUtf8(expected_name)).good());
+
+    EXPECT_EQ(OpenedAZipFileToTempDir(archive_, 1), expected_name);
+    EXPECT_EQ(Bytes(expected_name), std::string("\xFF\xFE"
+                                                "a\0l\0p\0h\0a\0\r\0\n\0b\0e\0t\0a\0\r\0\n\0",
+                                                28));
+    EXPECT_EQ(OpenedAZipFileToTempDir(archive_, 2), expected_name);
+    EXPECT_EQ(Bytes(expected_name), std::string("\xFF\xFE"
+                                                "c\0a\0f\0\xE9\0\r\0\n\0",
+                                                14));
+}
+
+TEST_F(ZipMembers, TheTemporaryFileIsNotWrittenThroughALink) {
+    const UnicodeString name = GeneralRuntime1Const::my_temp_path() + u"tempzip.txt";
+    const std::string target = TempFolder() + "/elsewhere.txt";
+    std::remove(Utf16ToUtf8(name).c_str());
+    std::ofstream(target) << "keep";
+    ASSERT_EQ(::symlink(target.c_str(), Utf16ToUtf8(name).c_str()), 0);
+    EXPECT_ANY_THROW(OpenedAZipFileToTempDir(archive_, 1));
+    std::ifstream in(target);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "keep");
+    std::remove(Utf16ToUtf8(name).c_str());
 }
 
 } // namespace
