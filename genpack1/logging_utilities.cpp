@@ -18,7 +18,7 @@ UnicodeString global_detail_log_filename;
 
 namespace {
 
-const UnicodeString kLineEnd = u"\r\n";
+constexpr char16_t kLineEnd[] = u"\r\n";
 
 struct LoggingUnit {
     UnicodeString log_filename;
