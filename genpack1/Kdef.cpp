@@ -920,16 +920,20 @@ void IncludeOrExcludeATypeface(TMy_typeface typeface, Ttypeface_Set& typefaces, 
 }
 
 std::int32_t EndOfSameWord(std::int32_t p, std::u16string_view text, bool backwards) {
-    const auto length = static_cast<std::int32_t>(text.size());
+    // Wide arithmetic: p may be any 32-bit value.
+    const auto length = static_cast<std::int64_t>(text.size());
     if (backwards) {
-        for (std::int32_t q = p - 1; q >= 1; --q)
-            if (q > length || IsWordBoundary(text[q - 1]))
-                return q + 1;
+        const std::int64_t from = std::int64_t(p) - 1;
+        if (from > length)
+            return p; // the first position looked at lies beyond the text
+        for (std::int64_t q = from; q >= 1; --q)
+            if (IsWordBoundary(text[q - 1]))
+                return static_cast<std::int32_t>(q + 1);
         return -1;
     }
-    for (std::int32_t q = std::max(p + 1, 1); q <= length; ++q)
+    for (std::int64_t q = std::max<std::int64_t>(std::int64_t(p) + 1, 1); q <= length; ++q)
         if (IsWordBoundary(text[q - 1]))
-            return q - 1;
+            return static_cast<std::int32_t>(q - 1);
     return -1;
 }
 

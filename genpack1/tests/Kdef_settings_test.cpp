@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <gtest/gtest.h>
+#include <limits>
 #include <vector>
 
 namespace kn {
@@ -266,6 +267,17 @@ TEST(KdefSpans, LineCutsIntoContextsAndHit) {
     EXPECT_EQ(EndOfSameWord(5, u"ab cd", true), 4);
     EXPECT_EQ(EndOfSameWord(1, u"ab\tcd", false), 2);
     EXPECT_EQ(EndOfSameWord(4, u"ab cd", false), -1);
+    // Positions far outside the text are neither read nor overflowed.
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+    EXPECT_EQ(EndOfSameWord(kMax, u"ab", true), kMax);
+    EXPECT_EQ(EndOfSameWord(kMin, u"ab", true), -1);
+    EXPECT_EQ(EndOfSameWord(kMax, u"ab", false), -1);
+    EXPECT_EQ(EndOfSameWord(kMin, u"a b", false), 1);
+    for (std::int32_t position : {kMin, -1, 0, kMax}) {
+        const auto sections = LineInThreeSections(u"a b", position);
+        EXPECT_EQ(sections.left_context + sections.coloured_hit + sections.right_context, u"a b") << position;
+    }
 }
 
 TEST(KdefSpans, ThreeWayOptionsGiveSortDirection) {
