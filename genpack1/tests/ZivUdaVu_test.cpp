@@ -169,6 +169,16 @@ TEST(ZivUdaVuTimes, SecondsOfTheDay) {
     EXPECT_LE(elapsed, 12);
 }
 
+TEST(ZivUdaVuTimes, BuildDateIsTheProgramFilesLastWrite) {
+    struct stat st {};
+    ASSERT_EQ(stat("/proc/self/exe", &st), 0);
+    const TDateTime built = Compilation_DateTime();
+    EXPECT_EQ(built, FileDateToDateTime(st.st_mtime));
+    EXPECT_LE(built, Now());
+    EXPECT_EQ(Compilation_Year(), FormatDateTime(u"yyyy", built));
+    EXPECT_FALSE(Compilation_DateAndTime().empty());
+}
+
 TEST(ZivUdaVuPaths, NormalisedPathIsFullWithoutTrailingDelimiter) {
     EXPECT_EQ(NormalisedPath(u"/a/b/../c/"), u"/a/c");
     EXPECT_EQ(NormalisedPath(u"ab/"), u"ab/"); // 3 characters or fewer: unchanged
