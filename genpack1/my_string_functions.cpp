@@ -1028,7 +1028,7 @@ std::vector<int32_t> HumanAbbreviatedNumberListStringAsIntegers(std::u16string_v
         [&](const UnicodeString& buffer) {
             int32_t n = 0;
             if (!buffer.empty() && TryStrToInt(buffer, n))
-                numbers.push_back(n - offset);
+                numbers.push_back(static_cast<int32_t>(int64_t(n) - offset));
         },
         [&](int32_t lo, int32_t hi) {
             for (int64_t n = lo; n <= hi; ++n)
