@@ -1717,3 +1717,6 @@ UnicodeString Type_Mode_Str(std::uint8_t mode);
 // ===========================================================================
 
 } // namespace kn
+
+// Grid headings and grid cells.
+#include "genpack1/Kdef_griddata.h"
