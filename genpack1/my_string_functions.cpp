@@ -491,11 +491,16 @@ TIgnore_tag StringToIgnoreTag(std::u16string_view text) {
         return tags;
     std::size_t item = 0;
     std::size_t start = 0;
-    while (start <= kept.size()) {
-        std::size_t comma = kept.find(u',', start);
-        // A comma as the very first character is an item of its own.
-        if (comma == 0 && start == 0)
-            comma = kept.find(u',', 1);
+    // A comma as the very first character is an item of its own: the pair
+    // (",", ","); the items after it follow as usual.
+    if (kept.front() == u',') {
+        tags[0] = u',';
+        tags[6] = u',';
+        item = 1;
+        start = 1;
+    }
+    while (start < kept.size()) {
+        const std::size_t comma = kept.find(u',', start);
         const std::size_t end = comma == UnicodeString::npos ? kept.size() : comma;
         if (end > start) {
             const std::size_t pair = std::min<std::size_t>(item, 5);

@@ -30,8 +30,14 @@ TEST(MarkupDelimiters, TextFormReadsAndWritesPairs) {
     EXPECT_EQ(IgnoreTagToString(tags), u"<*>,[*]");
 
     const std::vector<std::pair<UnicodeString, UnicodeString>> cases = {
-        {u"", u""},        {u"  * ", u""}, {u"x", u"x*x"},
-        {u"<*>,", u"<*>"}, {u",", u",*,"}, {u"a*b,c*d,e*f,g*h,i*j,k*l,m*n,o*p", u"a*b,c*d,e*f,g*h,i*j,o*p"},
+        {u"", u""},
+        {u"  * ", u""},
+        {u"x", u"x*x"},
+        {u"<*>,", u"<*>"},
+        {u",", u",*,"},
+        {u",<*>", u",*,,<*>"},
+        {u"<*>,,[*]", u"<*>,[*]"},
+        {u"a*b,c*d,e*f,g*h,i*j,k*l,m*n,o*p", u"a*b,c*d,e*f,g*h,i*j,o*p"},
     };
     for (const auto& [text, form] : cases)
         EXPECT_EQ(IgnoreTagToString(StringToIgnoreTag(text)), form) << U8(text);
