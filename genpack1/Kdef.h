@@ -1720,3 +1720,8 @@ UnicodeString Type_Mode_Str(std::uint8_t mode);
 
 // Grid headings and grid cells.
 #include "genpack1/Kdef_griddata.h"
+
+// The selection records and text helpers, and the font runs and small saved
+// lists, kept in files of their own.
+#include "genpack1/Kdef_fontruns.h"
+#include "genpack1/Kdef_selection.h"
