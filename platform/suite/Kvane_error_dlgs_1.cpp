@@ -1,0 +1,1 @@
+#include "platform/suite/Kvane_error_dlgs_1.h"

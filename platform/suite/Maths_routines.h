@@ -1,0 +1,28 @@
+// Statistics formulas used by the result lists.
+//
+// RelativeEntropy: the entropy of the frequencies relative to its largest
+// possible value, -sum(p_i * log2 p_i) / log2 n over all n values of the array
+// (p_i = f_i / sum f). Zeros add nothing to the sum but count in n, so the
+// caller chooses the basis by the length of the array. 0 when n < 2 or the
+// frequencies sum to 0.
+//
+// DispersionValue: D = 1 - (s / m) / sqrt(n - 1) for the n per-division counts
+// with mean m and population standard deviation s: 1 when the hits are spread
+// evenly, 0 when all fall in one division. Kept within 0 to 1; 0 when m is 0
+// or there are fewer than two divisions.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace kn::Maths_routines {
+
+long double RelativeEntropy(const std::vector<std::int32_t>& values);
+
+// Sorts in place: with direction 1 in descending order (callers keep the
+// largest, which come first), otherwise ascending.
+void SortAnArrayOfIntegers(std::vector<std::int32_t>& values, std::int32_t direction);
+
+double DispersionValue(const std::vector<double>& counts);
+
+} // namespace kn::Maths_routines
