@@ -1,5 +1,7 @@
 #include "genpack1/bare_assemb3.h"
 
+#include <algorithm>
+
 namespace kn {
 
 namespace {
@@ -35,6 +37,494 @@ int32_t ScanForInt(int32_t value, const int32_t* array, int32_t count) {
         if (array[i] == value)
             return i + 1;
     return 0;
+}
+
+// ---------------------------------------------------------------------------
+// The buffer search
+
+namespace {
+
+void NoSectionEnd(int32_t, int32_t) {}
+
+// The work alphabet of prepared search words.
+constexpr char16_t kMarkupClose = 24;
+constexpr char16_t kMarkupOpen = 25;
+constexpr char16_t kAnyWord = 26;
+constexpr char16_t kNumber = 27;
+constexpr char16_t kAnyChar = 28;
+constexpr char16_t kAsterisk = 29;
+constexpr char16_t kAnyLetter = 30;
+
+constexpr uint16_t kAlpha = 0x100;
+constexpr uint16_t kDigit = 0x004;
+constexpr uint16_t kLetterDigitPunct = 0x114;
+constexpr uint16_t kDefinedOnly = 0x200;
+// The class of a marker tag's continuation that a number never takes.
+constexpr uint16_t kNeverANumber = 0x880F;
+
+constexpr int32_t kWords = 0;
+constexpr int32_t kSentences = 1;
+constexpr int32_t kParagraphs = 2;
+constexpr int32_t kHeadings = 3;
+constexpr int32_t kSections = 4;
+
+inline char16_t Unit(char16_t c) {
+    return c;
+}
+inline char16_t Unit(char c) {
+    return static_cast<unsigned char>(c);
+}
+
+inline bool InMarkup(uint16_t cls) {
+    return (cls & (kClassMarker | kClassInMarkup)) == kClassInMarkup;
+}
+// A marker's code bits must not pass for a digit or a letter.
+inline bool IsDigit(uint16_t cls) {
+    return (cls & (kClassMarker | kDigit)) == kDigit;
+}
+inline bool IsWordChar(uint16_t cls) {
+    return (cls & kClassMarker) == 0 && (cls & kClassWordChar) != 0;
+}
+
+// Working copies of the running counts, kept in locals for one call.
+struct WorkingCounts {
+    TSearchStatsRec stats;
+    bool in_heading;
+    bool sentence_ends_marked, paragraph_ends_marked, heading_ends_marked, section_ends_marked;
+
+    void UnitEnds(int32_t kind, THandleTextSectionProc hook) {
+        hook(stats.number[kind], stats.position[kind]);
+        ++stats.number[kind];
+        stats.position[kind] = 1;
+    }
+
+    void AtMarker(uint16_t code) {
+        switch (code) {
+        case 14:
+        case 15:
+            if (code == 15 || !sentence_ends_marked)
+                UnitEnds(kSentences, HandleSentenceEndProc);
+            break;
+        case 16:
+        case 17:
+            if (code == 17 || !paragraph_ends_marked)
+                UnitEnds(kParagraphs, HandleParagraphEndProc);
+            break;
+        case 18:
+            // Without end marks a heading start also ends the heading before.
+            if (!heading_ends_marked)
+                HeadingEnds();
+            in_heading = true;
+            break;
+        case 19:
+            HeadingEnds();
+            break;
+        case 20:
+        case 21:
+            if (code == 21 || !section_ends_marked)
+                UnitEnds(kSections, HandleSectionEndProc);
+            break;
+        default:
+            break;
+        }
+    }
+
+    void HeadingEnds() {
+        UnitEnds(kHeadings, HandleHeadingEndProc);
+        in_heading = false;
+    }
+
+    // A white position followed by one that is not starts a word.
+    void At(uint16_t cls, uint16_t next_cls) {
+        if ((cls & kClassMarker) != 0) {
+            AtMarker(cls & kMarkerCodeMask);
+        } else if ((cls & kClassWhite) != 0 && (next_cls & kClassWhite) == 0) {
+            ++stats.number[kWords];
+            ++stats.position[kSentences];
+            ++stats.position[kParagraphs];
+            ++stats.position[kSections];
+            if (in_heading)
+                ++stats.position[kHeadings];
+        }
+    }
+};
+
+enum class Outcome { NoMatch, Match, ZeroWidth };
+
+// One attempt to match the search word from a candidate position.
+struct Attempt {
+    int32_t k;   // the last position taken in
+    int32_t hit; // positions taken in
+    int32_t si;  // the current search character
+    bool markup_mode;
+    bool run_open;
+    bool run_before_space;
+    int32_t backtrack; // the search character after the asterisk, -1 for none
+    bool backtrack_available;
+};
+
+// The matching of one search word over one buffer. Positions are indexes
+// from the first position examined; [0, limit) may be taken in, and the
+// class word at limit (the array's spare end) may be looked at.
+template <typename Ch> class BufferMatcher {
+public:
+    const Ch* text;
+    const uint16_t* cls;
+    int32_t limit;
+    const char16_t* upper;
+    const char16_t* lower;
+    const char16_t* title;
+    int32_t length;
+    bool case_sensitive;
+    bool skip_punctuation;
+
+    bool FollowedBySpace(int32_t si) const { return si + 1 >= length || lower[si + 1] == u' '; }
+
+    bool SameChar(char16_t b, int32_t si) const {
+        return b == lower[si] || (!case_sensitive && (b == upper[si] || b == title[si]));
+    }
+
+    void Read(Attempt& a) const {
+        if (lower[a.si] == kMarkupOpen)
+            a.markup_mode = true;
+        else if (lower[a.si] == kMarkupClose)
+            a.markup_mode = false;
+    }
+
+    Outcome InRun(Attempt& a, char16_t b, uint16_t bc) const {
+        if (a.run_before_space) {
+            if ((bc & kClassSpaceLike) != 0) {
+                a.run_open = false;
+                return Outcome::ZeroWidth;
+            }
+            if ((cls[a.k + 1] & kClassSpaceLike) != 0)
+                a.run_open = false;
+            return Outcome::Match;
+        }
+        if (SameChar(b, a.si)) {
+            a.run_open = false;
+            a.backtrack_available = true;
+            return Outcome::Match;
+        }
+        return b > 32 ? Outcome::Match : Outcome::NoMatch;
+    }
+
+    Outcome OpenRun(Attempt& a, char16_t b, uint16_t bc) const {
+        const bool before_space = FollowedBySpace(a.si);
+        if (before_space && (bc & kClassSpaceLike) != 0)
+            return Outcome::ZeroWidth;
+        // A run never holds a space or a control character, not even first.
+        if (!before_space && b <= 32)
+            return Outcome::NoMatch;
+        a.run_open = true;
+        a.run_before_space = before_space;
+        if (before_space) {
+            if ((cls[a.k + 1] & kClassSpaceLike) != 0)
+                a.run_open = false;
+        } else {
+            a.backtrack = a.si + 1;
+            ++a.si;
+            Read(a);
+        }
+        return Outcome::Match;
+    }
+
+    Outcome Compare(Attempt& a) const {
+        const char16_t b = Unit(text[a.k]);
+        const uint16_t bc = cls[a.k];
+        if (a.run_open)
+            return InRun(a, b, bc);
+        const char16_t c = lower[a.si];
+        if (b == c)
+            return Outcome::Match;
+        switch (c) {
+        case kAnyLetter:
+            if (FollowedBySpace(a.si) && (bc & kClassSpaceLike) != 0)
+                return Outcome::ZeroWidth;
+            return (bc & kAlpha) != 0 ? Outcome::Match : Outcome::NoMatch;
+        case kAnyChar:
+            if (FollowedBySpace(a.si) && (bc & kClassSpaceLike) != 0)
+                return Outcome::ZeroWidth;
+            return (bc & kLetterDigitPunct) != 0 ? Outcome::Match : Outcome::NoMatch;
+        case kNumber:
+            if (bc == kNeverANumber || !IsDigit(bc))
+                return Outcome::NoMatch;
+            while (a.k + 1 < limit && IsDigit(cls[a.k + 1]))
+                TakeIn(a);
+            return Outcome::Match;
+        case kAnyWord:
+            AnyWord(a);
+            return Outcome::Match;
+        case kAsterisk:
+            return OpenRun(a, b, bc);
+        default:
+            break;
+        }
+        if (case_sensitive)
+            return Outcome::NoMatch;
+        return (b == upper[a.si] || b == title[a.si]) ? Outcome::Match : Outcome::NoMatch;
+    }
+
+    static void TakeIn(Attempt& a) {
+        ++a.k;
+        ++a.hit;
+    }
+
+    void AnyWord(Attempt& a) const {
+        if (!a.markup_mode) {
+            while (a.k + 1 < limit && (InMarkup(cls[a.k + 1]) || (cls[a.k + 1] & kClassWhite) == 0))
+                TakeIn(a);
+            return;
+        }
+        while (Unit(text[a.k]) != u' ' && a.k + 1 < limit)
+            TakeIn(a);
+        if (a.si + 1 < length)
+            ++a.si;
+    }
+
+    // After a match at a.k: false when the attempt is decided (success in
+    // `done`), true to go on.
+    bool AfterMatch(Attempt& a, bool& done) const {
+        if (a.k + 1 >= limit) {
+            done = a.hit == length;
+            return false;
+        }
+        if (!a.run_open && lower[a.si] == u' ') {
+            const uint16_t mask = skip_punctuation ? kClassSpaceLike : kClassWhite;
+            while (a.k + 1 < limit && (cls[a.k] & mask) != 0 && (cls[a.k + 1] & mask) != 0 &&
+                   (a.markup_mode || !InMarkup(cls[a.k + 1])))
+                TakeIn(a);
+        }
+        return true;
+    }
+
+    bool Step(Attempt& a, Outcome outcome, bool& done) const {
+        if (outcome == Outcome::ZeroWidth) {
+            --a.k;
+            --a.hit;
+            return true;
+        }
+        if (outcome == Outcome::NoMatch) {
+            if (!a.run_open && lower[a.si] == u' ' && !a.markup_mode && (cls[a.k] & kClassSpaceLike) != 0)
+                return AfterMatch(a, done);
+            if (!a.backtrack_available || Unit(text[a.k]) <= 32)
+                return false;
+            a.si = a.backtrack;
+            a.run_open = true;
+            a.run_before_space = false;
+            return true;
+        }
+        return AfterMatch(a, done);
+    }
+
+    // The whole search word from candidate k0.
+    bool MatchFrom(int32_t k0, bool markup_mode, Attempt& a) const {
+        a = Attempt{k0, 1, 0, markup_mode, false, false, -1, false};
+        bool done = false;
+        if (!Step(a, Compare(a), done))
+            return done;
+        for (;;) {
+            if (!a.run_open) {
+                if (++a.si >= length)
+                    return true;
+                Read(a);
+            }
+            if (a.k + 1 >= limit)
+                return false;
+            TakeIn(a);
+            if (!a.markup_mode && InMarkup(cls[a.k]) && (a.k == 0 || !InMarkup(cls[a.k - 1]))) {
+                while (a.k + 1 < limit && InMarkup(cls[a.k]))
+                    TakeIn(a);
+                if (InMarkup(cls[a.k]))
+                    return false;
+            }
+            if (!Step(a, Compare(a), done))
+                return done;
+        }
+    }
+
+    // Right boundary or the extension to the end of the word; false when the
+    // boundary fails.
+    bool Finish(Attempt& a, bool right_bounded) const {
+        if (right_bounded)
+            return !IsWordChar(cls[a.k + 1]);
+        while (a.k + 1 < limit && (IsWordChar(cls[a.k + 1]) || cls[a.k + 1] == kDefinedOnly))
+            TakeIn(a);
+        return true;
+    }
+};
+
+inline uint16_t Clamp16(int32_t n) {
+    return static_cast<uint16_t>(std::clamp<int32_t>(n, 0, 0xFFFF));
+}
+
+template <typename Ch>
+const Ch* FindWanted(const Ch* text, int32_t count, const uint16_t* classes_at, const uint16_t* classes_start,
+                     const uint16_t* classes_end, const UnicodeString& upper_copy,
+                     const UnicodeString& lower_copy, const UnicodeString& title_copy, uint16_t search_length,
+                     bool case_sensitive, bool left_bounded, bool right_bounded, bool skip_punctuation,
+                     uint16_t& hit_characters, uint16_t& exact_hit_length, TSearchStatsRec& counts,
+                     bool& in_heading, bool sentence_ends_marked, bool paragraph_ends_marked,
+                     bool heading_ends_marked, bool section_ends_marked) {
+    WorkingCounts w{counts,
+                    in_heading,
+                    sentence_ends_marked,
+                    paragraph_ends_marked,
+                    heading_ends_marked,
+                    section_ends_marked};
+    const size_t copies = std::min({upper_copy.size(), lower_copy.size(), title_copy.size()});
+    const int32_t length = static_cast<int32_t>(std::min<size_t>(search_length, copies));
+    const Ch* result = nullptr;
+    if (length > 0 && text != nullptr && classes_at != nullptr && classes_end > classes_at) {
+        const BufferMatcher<Ch> m{text,
+                                  classes_at,
+                                  static_cast<int32_t>(classes_end - classes_at),
+                                  upper_copy.data(),
+                                  lower_copy.data(),
+                                  title_copy.data(),
+                                  length,
+                                  case_sensitive,
+                                  skip_punctuation};
+        const int32_t scan_end = std::min(count, m.limit);
+        const char16_t first = m.lower[0];
+        const bool markup_mode = first == kMarkupOpen;
+        // Most search words begin with a plain character: a cheap test of it
+        // spares a full attempt at nearly every position.
+        const bool literal_first = first < kAnyWord || first > kAnyLetter;
+        const char16_t first_upper = case_sensitive ? first : m.upper[0];
+        const char16_t first_title = case_sensitive ? first : m.title[0];
+        for (int32_t k = 0; k < scan_end; ++k) {
+            const uint16_t bc = m.cls[k];
+            w.At(bc, m.cls[k + 1]);
+            if (!markup_mode && InMarkup(bc))
+                continue;
+            if (literal_first) {
+                const char16_t b = Unit(text[k]);
+                if (b != first && b != first_upper && b != first_title)
+                    continue;
+            }
+            if (left_bounded && classes_at + k > classes_start) {
+                const uint16_t before = m.cls[k - 1];
+                if ((before & (kClassMarker | kClassInMarkup)) == 0 && (before & kClassWordChar) != 0)
+                    continue;
+            }
+            Attempt a;
+            if (!m.MatchFrom(k, markup_mode, a))
+                continue;
+            const int32_t exact = a.hit;
+            if (!m.Finish(a, right_bounded))
+                continue;
+            hit_characters = Clamp16(a.hit);
+            exact_hit_length = Clamp16(exact);
+            result = text + k;
+            break;
+        }
+    }
+    for (int32_t i = kSentences; i <= kSections; ++i)
+        w.stats.out_of[i] = w.stats.position[i];
+    counts = w.stats;
+    in_heading = w.in_heading;
+    return result;
+}
+
+bool NeighbourJoins(const uint16_t* classes, int32_t i, int32_t step, int32_t count, uint16_t& new_class) {
+    int32_t k = i + step;
+    while (k >= 0 && k < count && InMarkup(classes[k]))
+        k += step;
+    if (k < 0 || k >= count || !IsWordChar(classes[k]))
+        return false;
+    if (IsDigit(classes[k]))
+        new_class = 0x204;
+    return true;
+}
+
+template <typename Ch>
+void MiddleChars(const Ch* text, uint16_t* classes, const UnicodeString& allowed, uint16_t n, int32_t count,
+                 bool allowed_at_right, bool allowed_at_left) {
+    if (text == nullptr || classes == nullptr)
+        return;
+    const size_t used = std::min<size_t>(n, allowed.size());
+    for (size_t j = 0; j < used; ++j) {
+        const char16_t c = allowed[j];
+        for (int32_t i = 0; i < count - 1; ++i) {
+            if (Unit(text[i]) != c || (classes[i] & kClassInMarkup) != 0)
+                continue;
+            uint16_t new_class = 0x302;
+            if (!allowed_at_left && !NeighbourJoins(classes, i, -1, count, new_class))
+                continue;
+            if (!allowed_at_right && !NeighbourJoins(classes, i, +1, count, new_class))
+                continue;
+            classes[i] = new_class;
+        }
+    }
+}
+
+template <typename Ch>
+void MiddleCharsInNumbers(bool spaces_allowed, const Ch* text, uint16_t* classes, int32_t count) {
+    if (text == nullptr || classes == nullptr)
+        return;
+    for (int32_t i = 0; i + 2 < count; ++i) {
+        if (!IsDigit(classes[i]) || IsDigit(classes[i + 1]) || !IsDigit(classes[i + 2]))
+            continue;
+        const char16_t mark = Unit(text[i + 1]);
+        if (mark == u'.' || mark == u',' || mark == 0x00B7 || (spaces_allowed && mark == u' '))
+            classes[i + 1] = 0x204;
+    }
+}
+
+} // namespace
+
+THandleTextSectionProc HandleSentenceEndProc = NoSectionEnd;
+THandleTextSectionProc HandleParagraphEndProc = NoSectionEnd;
+THandleTextSectionProc HandleHeadingEndProc = NoSectionEnd;
+THandleTextSectionProc HandleSectionEndProc = NoSectionEnd;
+
+const char16_t* NewFindWantedInBuffer(const char16_t* text, int32_t count, const uint16_t* classes_at,
+                                      const uint16_t* classes_start, const uint16_t* classes_end,
+                                      const UnicodeString& upper_copy, const UnicodeString& lower_copy,
+                                      const UnicodeString& title_copy, uint16_t search_length,
+                                      bool case_sensitive, bool left_bounded, bool right_bounded,
+                                      bool skip_punctuation, uint16_t& hit_characters,
+                                      uint16_t& exact_hit_length, TSearchStatsRec& counts, bool& in_heading,
+                                      bool sentence_ends_marked, bool paragraph_ends_marked,
+                                      bool heading_ends_marked, bool section_ends_marked) {
+    return FindWanted(text, count, classes_at, classes_start, classes_end, upper_copy, lower_copy, title_copy,
+                      search_length, case_sensitive, left_bounded, right_bounded, skip_punctuation,
+                      hit_characters, exact_hit_length, counts, in_heading, sentence_ends_marked,
+                      paragraph_ends_marked, heading_ends_marked, section_ends_marked);
+}
+
+const char* NewFindWantedInBuffer(const char* text, int32_t count, const uint16_t* classes_at,
+                                  const uint16_t* classes_start, const uint16_t* classes_end,
+                                  const UnicodeString& upper_copy, const UnicodeString& lower_copy,
+                                  const UnicodeString& title_copy, uint16_t search_length,
+                                  bool case_sensitive, bool left_bounded, bool right_bounded,
+                                  bool skip_punctuation, uint16_t& hit_characters, uint16_t& exact_hit_length,
+                                  TSearchStatsRec& counts, bool& in_heading, bool sentence_ends_marked,
+                                  bool paragraph_ends_marked, bool heading_ends_marked,
+                                  bool section_ends_marked) {
+    return FindWanted(text, count, classes_at, classes_start, classes_end, upper_copy, lower_copy, title_copy,
+                      search_length, case_sensitive, left_bounded, right_bounded, skip_punctuation,
+                      hit_characters, exact_hit_length, counts, in_heading, sentence_ends_marked,
+                      paragraph_ends_marked, heading_ends_marked, section_ends_marked);
+}
+
+void HandleMiddleChars(const char16_t* text, uint16_t* classes, const UnicodeString& allowed, uint16_t n,
+                       int32_t count, bool allowed_at_right, bool allowed_at_left) {
+    MiddleChars(text, classes, allowed, n, count, allowed_at_right, allowed_at_left);
+}
+
+void HandleMiddleChars(const char* text, uint16_t* classes, const UnicodeString& allowed, uint16_t n,
+                       int32_t count, bool allowed_at_right, bool allowed_at_left) {
+    MiddleChars(text, classes, allowed, n, count, allowed_at_right, allowed_at_left);
+}
+
+void HandleMiddleCharsInNumbers(bool spaces_allowed, const char16_t* text, uint16_t* classes, int32_t count) {
+    MiddleCharsInNumbers(spaces_allowed, text, classes, count);
+}
+
+void HandleMiddleCharsInNumbers(bool spaces_allowed, const char* text, uint16_t* classes, int32_t count) {
+    MiddleCharsInNumbers(spaces_allowed, text, classes, count);
 }
 
 } // namespace kn

@@ -1,6 +1,10 @@
-// Removing and replacing single characters in place, and a plain search of
-// an integer array.
+// Removing and replacing single characters in place, a plain search of an
+// integer array, and the buffer search with its re-classing of characters
+// between letters and digits.
 #pragma once
+
+#include "genpack1/Kdef.h"
+#include "platform/rtl/ustring.h"
 
 #include <cstdint>
 
@@ -15,5 +19,78 @@ void ReplaceChar1ByChar2W(char16_t* text, char16_t c1, char16_t c2, int32_t coun
 // 1-based position of the first of the first count elements equal to value;
 // 0 when none is.
 int32_t ScanForInt(int32_t value, const int32_t* array, int32_t count);
+
+// ---------------------------------------------------------------------------
+// The buffer search
+//
+// A text buffer comes with a parallel array of 16-bit class words: the basic
+// character classes (platform/win/char_classes.h) plus two bits of the
+// suite's own, set by the text reader's markup handling.
+
+// The class word of a position inside markup that searching and counting
+// pass over (when 0x8000 is not also set).
+inline constexpr uint16_t kClassInMarkup = 0x0800;
+// A text-section marker position; bits 0 to 10 hold the marker code, 14 to 21
+// (0 for the continuation positions of a marker tag, which carry 0x8800).
+inline constexpr uint16_t kClassMarker = 0x8000;
+inline constexpr uint16_t kMarkerCodeMask = 0x07FF;
+// Space, punctuation, control or blank; white (space, control, blank); a
+// letter or digit.
+inline constexpr uint16_t kClassSpaceLike = 0x78;
+inline constexpr uint16_t kClassWhite = 0x68;
+inline constexpr uint16_t kClassWordChar = 0x104;
+
+// Called when a sentence, paragraph, heading or section ends, with the unit
+// count and the position count of the unit that ends, before the end counts.
+using THandleTextSectionProc = void (*)(int32_t unit_count, int32_t position_count);
+// Each does nothing until a tool installs its own.
+extern THandleTextSectionProc HandleSentenceEndProc;
+extern THandleTextSectionProc HandleParagraphEndProc;
+extern THandleTextSectionProc HandleHeadingEndProc;
+extern THandleTextSectionProc HandleSectionEndProc;
+
+// Finds the next hit of a search word in the work alphabet, from `text` on.
+// `count` positions may start a hit; `classes_at` is the class word of
+// `text`, and the class array runs from `classes_start` to `classes_end`
+// (its last, spare entry): matching and look-ahead never pass it. The three
+// copies are read at the same index; when case matters all three hold the
+// unchanged search text. For 8-bit buffers each copy holds one byte per
+// character. Returns the first character of the hit (with its lengths in
+// `hit_characters` and `exact_hit_length`) or nullptr. The running counts and
+// the heading state are updated as far as the scan got and written back once;
+// the unit-end hooks are called for each unit end passed. Allocates nothing.
+const char16_t* NewFindWantedInBuffer(const char16_t* text, int32_t count, const uint16_t* classes_at,
+                                      const uint16_t* classes_start, const uint16_t* classes_end,
+                                      const UnicodeString& upper_copy, const UnicodeString& lower_copy,
+                                      const UnicodeString& title_copy, uint16_t search_length,
+                                      bool case_sensitive, bool left_bounded, bool right_bounded,
+                                      bool skip_punctuation, uint16_t& hit_characters,
+                                      uint16_t& exact_hit_length, TSearchStatsRec& counts, bool& in_heading,
+                                      bool sentence_ends_marked, bool paragraph_ends_marked,
+                                      bool heading_ends_marked, bool section_ends_marked);
+const char* NewFindWantedInBuffer(const char* text, int32_t count, const uint16_t* classes_at,
+                                  const uint16_t* classes_start, const uint16_t* classes_end,
+                                  const UnicodeString& upper_copy, const UnicodeString& lower_copy,
+                                  const UnicodeString& title_copy, uint16_t search_length,
+                                  bool case_sensitive, bool left_bounded, bool right_bounded,
+                                  bool skip_punctuation, uint16_t& hit_characters, uint16_t& exact_hit_length,
+                                  TSearchStatsRec& counts, bool& in_heading, bool sentence_ends_marked,
+                                  bool paragraph_ends_marked, bool heading_ends_marked,
+                                  bool section_ends_marked);
+
+// Each occurrence of the first n allowed characters among the first count - 1
+// positions, outside markup, between word characters becomes part of the
+// word (class 0x302, or 0x204 next to a digit). allowed_at_right and
+// allowed_at_left drop the test on that side, so the character may end or
+// begin a word.
+void HandleMiddleChars(const char16_t* text, uint16_t* classes, const UnicodeString& allowed, uint16_t n,
+                       int32_t count, bool allowed_at_right, bool allowed_at_left);
+void HandleMiddleChars(const char* text, uint16_t* classes, const UnicodeString& allowed, uint16_t n,
+                       int32_t count, bool allowed_at_right, bool allowed_at_left);
+
+// A ".", "," or middle dot (or, when spaces are allowed, a space) between two
+// digits becomes a digit (class 0x204), so '3.14' is one number.
+void HandleMiddleCharsInNumbers(bool spaces_allowed, const char16_t* text, uint16_t* classes, int32_t count);
+void HandleMiddleCharsInNumbers(bool spaces_allowed, const char* text, uint16_t* classes, int32_t count);
 
 } // namespace kn

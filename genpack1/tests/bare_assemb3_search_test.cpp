@@ -1,0 +1,327 @@
+// The buffer search over buffers classified by the real classifier.
+#include "genpack1/bare_assemb3.h"
+#include "genpack1/tests/allocation_counter.h"
+#include "platform/win/char_classes.h"
+#include "platform/win/locale.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace kn {
+namespace {
+
+// A UTF-16 text with its class array: one word per unit and two spare words.
+struct Buffer {
+    std::u16string text;
+    std::vector<uint16_t> classes;
+
+    explicit Buffer(std::u16string_view t) : text(t), classes(t.size() + 2, 0) {
+        ClassifyUTF16(text.data(), text.size(), classes.data());
+    }
+    int32_t Size() const { return static_cast<int32_t>(text.size()); }
+    // Gives the positions of every occurrence of `part` the class word.
+    void Mark(std::u16string_view part, uint16_t cls) {
+        for (size_t at = text.find(part); at != std::u16string::npos; at = text.find(part, at + 1))
+            for (size_t i = 0; i < part.size(); ++i)
+                classes[at + i] = cls;
+    }
+};
+
+struct Copies {
+    UnicodeString upper, lower, title;
+};
+
+// The three comparison copies of a search text, as a prepared search word
+// has them; when case matters all three are the text itself.
+Copies CopiesOf(std::u16string_view s, bool case_sensitive) {
+    if (case_sensitive)
+        return {UnicodeString(s), UnicodeString(s), UnicodeString(s)};
+    Copies c{LinguisticUpperCase(0x0409, s), LinguisticLowerCase(0x0409, s), {}};
+    c.title = c.lower;
+    if (!c.title.empty())
+        c.title[0] = c.upper[0];
+    return c;
+}
+
+struct Options {
+    bool case_sensitive = false;
+    bool left = true;
+    bool right = true;
+    bool skip_punctuation = false;
+    bool sentence_ends_marked = true;
+    bool paragraph_ends_marked = true;
+    bool heading_ends_marked = true;
+    bool section_ends_marked = true;
+};
+
+struct Found {
+    int32_t at = -1; // -1: no hit
+    int32_t hit_characters = 0;
+    int32_t exact = 0;
+};
+
+struct Search {
+    TSearchStatsRec stats{};
+    bool in_heading = false;
+
+    Found Run(const Buffer& b, int32_t from, const Copies& c, const Options& o) {
+        uint16_t hit = 0, exact = 0;
+        const char16_t* r = NewFindWantedInBuffer(
+            b.text.data() + from, b.Size() - from, b.classes.data() + from, b.classes.data(),
+            b.classes.data() + b.Size() + 1, c.upper, c.lower, c.title, static_cast<uint16_t>(c.lower.size()),
+            o.case_sensitive, o.left, o.right, o.skip_punctuation, hit, exact, stats, in_heading,
+            o.sentence_ends_marked, o.paragraph_ends_marked, o.heading_ends_marked, o.section_ends_marked);
+        if (r == nullptr)
+            return {};
+        return {static_cast<int32_t>(r - b.text.data()), hit, exact};
+    }
+};
+
+Found FindIn(std::u16string_view text, std::u16string_view word, const Options& o = {}) {
+    Search s;
+    return s.Run(Buffer(text), 0, CopiesOf(word, o.case_sensitive), o);
+}
+
+constexpr Options kLeftOnly{.right = false};
+constexpr Options kRightOnly{.left = false};
+constexpr Options kSkipPunctuation{.skip_punctuation = true};
+
+struct HitCase {
+    const char16_t* text;
+    const char16_t* word; // in the work alphabet
+    Options options;
+    int32_t at, hit_characters, exact;
+};
+
+TEST(BufferSearch, FindsWordsWithBoundariesAndWildcards) {
+    const HitCase cases[] = {
+        {u"other then the", u"the", {}, 11, 3, 3},
+        {u"he walked on", u"walk", kLeftOnly, 3, 6, 4},
+        {u"cats", u"cat", kLeftOnly, 0, 4, 3},
+        {u"singing loud", u"ing", kRightOnly, 4, 3, 3},
+        {u"b9g big", u"b\u001Eg", {}, 4, 3, 3},
+        {u"page 12 of", u"page \u001B", {}, 0, 7, 7},
+        {u"a big c", u"a \u001A c", {}, 0, 7, 7},
+        {u"a cat", u"cat", {}, 2, 3, 3},
+        {u"a cat", u"cats", {}, -1, 0, 0},
+        {u"concatenate", u"cat", {}, -1, 0, 0},
+        {u"big   dog", u"big dog", {}, 0, 9, 9},
+        {u"big, dog", u"big dog", kSkipPunctuation, 0, 8, 8},
+        {u"big, dog", u"big dog", {}, -1, 0, 0},
+        {u"red; wine", u"red wine", kSkipPunctuation, 0, 9, 9},
+        {u"red; wine", u"red wine", {}, -1, 0, 0},
+        {u"colour", u"colo\u001Cr", {}, 0, 6, 6},
+        {u"colo r", u"colo\u001Cr", {}, -1, 0, 0},
+        {u"dog days", u"dog\u001C days", {}, 0, 8, 8},
+        {u"dogs days", u"dog\u001C days", {}, 0, 9, 9},
+        {u"world", u"wo\u001Dd", {}, 0, 5, 5},
+        {u"wood", u"wo\u001Dd", {}, 0, 4, 4},
+        {u"wod", u"wo\u001Dd", {}, -1, 0, 0},
+        {u"wo d", u"wo\u001Dd", {}, -1, 0, 0},
+        {u"a collection", u"co\u001Dion", {}, 2, 10, 10},
+        {u"the big dog", u"big \u001D dog", {}, -1, 0, 0},
+        {u"big red dog", u"big r\u001D dog", {}, 0, 11, 11},
+        {u"\u00C9LAN", u"\u00E9lan", {}, 0, 4, 4},
+    };
+    for (const auto& c : cases) {
+        const Found f = FindIn(c.text, c.word, c.options);
+        EXPECT_EQ(f.at, c.at) << "'" << Utf16ToUtf8(c.word) << "' in '" << Utf16ToUtf8(c.text) << "'";
+        EXPECT_EQ(f.hit_characters, c.hit_characters) << Utf16ToUtf8(c.text);
+        EXPECT_EQ(f.exact, c.exact) << Utf16ToUtf8(c.text);
+    }
+}
+
+TEST(BufferSearch, AnEmptySearchWordFindsNothingAndCountsNothing) {
+    const Buffer b(u" one. two x");
+    Search s;
+    s.stats.number[0] = 7;
+    s.stats.position[1] = 3;
+    const TSearchStatsRec before = s.stats;
+    EXPECT_EQ(s.Run(b, 0, CopiesOf(u"", false), {}).at, -1);
+    EXPECT_EQ(s.stats.number, before.number);
+    EXPECT_EQ(s.stats.position, before.position);
+}
+
+TEST(BufferSearch, SuccessiveCallsFindEveryCaseFormOnlyWhenCaseIsIgnored) {
+    const Buffer b(u"DOG dog Dog");
+    auto hits = [&](const Copies& c, const Options& o) {
+        std::vector<int32_t> at;
+        Search s;
+        for (int32_t from = 0; from < b.Size();) {
+            const Found f = s.Run(b, from, c, o);
+            if (f.at < 0)
+                break;
+            at.push_back(f.at);
+            from = f.at + 1;
+        }
+        return at;
+    };
+    EXPECT_EQ(hits({u"DOG", u"dog", u"Dog"}, {}), (std::vector<int32_t>{0, 4, 8}));
+    EXPECT_EQ(hits({u"Dog", u"Dog", u"Dog"}, {.case_sensitive = true}), (std::vector<int32_t>{8}));
+}
+
+TEST(BufferSearch, MarkupInsideAPhraseIsPassedOver) {
+    Buffer b(u"big <b>dog</b> now");
+    EXPECT_EQ(Search().Run(b, 0, CopiesOf(u"big dog", false), {}).at, -1);
+    b.Mark(u"<b>", 0x0800 | b.classes[4]);
+    b.Mark(u"</b>", 0x0800 | b.classes[4]);
+    const Found f = Search().Run(b, 0, CopiesOf(u"big dog", false), {});
+    EXPECT_EQ(f.at, 0);
+    EXPECT_EQ(f.hit_characters, 10);
+}
+
+TEST(BufferSearch, PositionsInsideMarkupNeverStartAHit) {
+    Buffer b(u"<dog> dog");
+    b.Mark(u"<dog>", 0x0800 | 0x0210);
+    EXPECT_EQ(Search().Run(b, 0, CopiesOf(u"dog", false), {}).at, 6);
+}
+
+// Unit ends reported to the sentence and heading hooks.
+std::vector<std::pair<int32_t, int32_t>> g_sentence_ends;
+std::vector<std::pair<int32_t, int32_t>> g_heading_ends;
+
+class BufferSearchCounting : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_sentence_ends.clear();
+        g_heading_ends.clear();
+        HandleSentenceEndProc = [](int32_t n, int32_t p) { g_sentence_ends.emplace_back(n, p); };
+        HandleHeadingEndProc = [](int32_t n, int32_t p) { g_heading_ends.emplace_back(n, p); };
+    }
+    void TearDown() override {
+        HandleSentenceEndProc = [](int32_t, int32_t) {};
+        HandleHeadingEndProc = [](int32_t, int32_t) {};
+    }
+};
+
+TEST_F(BufferSearchCounting, SentenceEndMarkersCallTheHookAndCountSentences) {
+    // "<e>" stands for the text reader's sentence-end tag.
+    Buffer b(u" one two<e> three<e> x");
+    b.Mark(u"<e>", 0x8800);
+    b.classes[8] = 0x800F;
+    b.classes[17] = 0x800F;
+    Search s;
+    const Found f = s.Run(b, 0, CopiesOf(u"x", false), {});
+    ASSERT_EQ(f.at, 21);
+    EXPECT_EQ(g_sentence_ends, (std::vector<std::pair<int32_t, int32_t>>{{0, 2}, {1, 2}}));
+    EXPECT_EQ(s.stats.number[1], 2);
+    EXPECT_EQ(s.stats.number[0], 4); // one, two, three, x
+    EXPECT_EQ(s.stats.position[1], 2);
+    EXPECT_EQ(s.stats.out_of[1], 2);
+}
+
+TEST_F(BufferSearchCounting, SentenceStartsCountOnlyWhenEndsAreNotMarked) {
+    Buffer b(u"<s> a<s> b x");
+    b.Mark(u"<s>", 0x8800);
+    b.classes[0] = 0x800E;
+    b.classes[5] = 0x800E;
+    Search marked;
+    marked.Run(b, 0, CopiesOf(u"x", false), {});
+    EXPECT_EQ(marked.stats.number[1], 0);
+    EXPECT_TRUE(g_sentence_ends.empty());
+    Search unmarked;
+    unmarked.Run(b, 0, CopiesOf(u"x", false), {.sentence_ends_marked = false});
+    EXPECT_EQ(unmarked.stats.number[1], 2);
+    EXPECT_EQ(g_sentence_ends.size(), 2u);
+}
+
+TEST_F(BufferSearchCounting, HeadingsCountTheirWordsAndEndThroughTheHook) {
+    Buffer b(u"<h> big title</h> x");
+    b.Mark(u"<h>", 0x8800);
+    b.Mark(u"</h>", 0x8800);
+    b.classes[0] = 0x8012;
+    b.classes[13] = 0x8013;
+    Search s;
+    ASSERT_EQ(s.Run(b, 0, CopiesOf(u"x", false), {}).at, 18);
+    // Inside the heading the space before "title" starts a counted word.
+    EXPECT_EQ(g_heading_ends, (std::vector<std::pair<int32_t, int32_t>>{{0, 2}}));
+    EXPECT_EQ(s.stats.number[3], 1);
+    EXPECT_FALSE(s.in_heading);
+}
+
+TEST_F(BufferSearchCounting, TheHeadingStateSurvivesBetweenCalls) {
+    Buffer b(u"<h> big title");
+    b.Mark(u"<h>", 0x8800);
+    b.classes[0] = 0x8012;
+    Search s;
+    EXPECT_EQ(s.Run(b, 0, CopiesOf(u"big", false), {}).at, 4);
+    EXPECT_TRUE(s.in_heading);
+}
+
+TEST(BufferSearch, MiddleCharactersJoinWordsOnlyBetweenWordCharacters) {
+    Buffer b(u"don't 'tis");
+    HandleMiddleChars(b.text.data(), b.classes.data(), u"'", 1, b.Size(), false, false);
+    EXPECT_EQ(b.classes[3], 0x302);
+    EXPECT_EQ(b.classes[6], CharClass(u'\''));
+    EXPECT_EQ(Search().Run(b, 0, CopiesOf(u"don", false), {}).at, -1);
+    EXPECT_EQ(Search().Run(b, 0, CopiesOf(u"don't", false), {}).at, 0);
+
+    Buffer left_allowed(u"don't 'tis");
+    HandleMiddleChars(left_allowed.text.data(), left_allowed.classes.data(), u"'", 1, left_allowed.Size(),
+                      false, true);
+    EXPECT_EQ(left_allowed.classes[6], 0x302);
+}
+
+TEST(BufferSearch, MiddleCharactersNextToDigitsBecomeDigits) {
+    Buffer b(u"a-1 x-y <a-b>");
+    b.Mark(u"<a-b>", 0x0800 | 0x0210);
+    HandleMiddleChars(b.text.data(), b.classes.data(), u"-'", 2, b.Size(), false, false);
+    EXPECT_EQ(b.classes[1], 0x204);
+    EXPECT_EQ(b.classes[5], 0x302);
+    EXPECT_EQ(b.classes[10], 0x0810 | 0x0200); // inside markup: left alone
+}
+
+TEST(BufferSearch, ANumberTakesInMarksBetweenDigitsAfterTheyAreHandled) {
+    struct NumberCase {
+        const char16_t* text;
+        bool spaces_allowed;
+        int32_t hit_characters;
+    };
+    const NumberCase cases[] = {
+        {u"3.14", false, 4},  {u"2\u00B75", false, 3}, {u"1,000", false, 5},
+        {u"1 000", false, 1}, {u"1 000", true, 5},     {u"3..4", false, 1},
+    };
+    for (const auto& c : cases) {
+        Buffer b(c.text);
+        HandleMiddleCharsInNumbers(c.spaces_allowed, b.text.data(), b.classes.data(), b.Size());
+        const Found f = Search().Run(b, 0, CopiesOf(u"\u001B", false), {});
+        EXPECT_EQ(f.at, 0) << Utf16ToUtf8(c.text);
+        EXPECT_EQ(f.hit_characters, c.hit_characters) << Utf16ToUtf8(c.text);
+    }
+}
+
+TEST(BufferSearch, EightBitBuffersCompareBytesWithConvertedCopies) {
+    const std::string text = "un caf\xE9 CAF\xC9";
+    std::vector<uint16_t> classes(text.size() + 2, 0);
+    ASSERT_TRUE(ClassifyCodePage(1252, text.data(), text.size(), classes.data()));
+    const UnicodeString upper = u"CAF\u00C9", lower = u"caf\u00E9", title = u"Caf\u00E9";
+    TSearchStatsRec stats{};
+    bool heading = false;
+    uint16_t hit = 0, exact = 0;
+    const int32_t n = static_cast<int32_t>(text.size());
+    const char* r = NewFindWantedInBuffer(text.data() + 4, n - 4, classes.data() + 4, classes.data(),
+                                          classes.data() + n + 1, upper, lower, title, 4, false, true, true,
+                                          false, hit, exact, stats, heading, true, true, true, true);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r - text.data(), 8);
+    EXPECT_EQ(hit, 4);
+}
+
+TEST(BufferSearch, AFullScanOfAMegabyteAllocatesNothing) {
+    std::u16string text;
+    while (text.size() < (1u << 19))
+        text += u"The quick brown fox, in 3.5 seconds, jumps over the lazy dog. ";
+    text += u"zebra";
+    Buffer b(text);
+    const Copies copies = CopiesOf(u"zebr", false);
+    Search s;
+    testing::AllocationScope scope;
+    const Found f = s.Run(b, 0, copies, kLeftOnly);
+    EXPECT_EQ(scope.Count(), 0u);
+    EXPECT_EQ(f.at, b.Size() - 5);
+    EXPECT_GT(s.stats.number[0], 90000);
+}
+
+} // namespace
+} // namespace kn
