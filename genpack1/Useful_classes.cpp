@@ -672,11 +672,6 @@ void TSmallintList::Clear() {
     TList::Clear();
 }
 
-int16_t TSmallintList::Value(int32_t index) const {
-    const auto* h = HolderAt<TSmallIntHolder>(*this, index);
-    return h ? h->data : 0;
-}
-
 // ===========================================================================
 // Sort callbacks and small conversions
 

@@ -340,7 +340,6 @@ public:
     bool ReadFromStream(int32_t n, TStream& stream);
     bool SaveToStream(TStream& stream);
     void Clear() override;
-    int16_t Value(int32_t index) const;
 };
 
 // Callbacks of TUsefulBaseListSorts::Sort over the holders' values, ascending.

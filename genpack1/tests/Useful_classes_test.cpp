@@ -248,7 +248,7 @@ TEST(NumberLists, SmallintListStopsAtAShortValue) {
     TSmallintList list;
     EXPECT_FALSE(list.ReadFromStream(3, m));
     ASSERT_EQ(list.Count(), 2);
-    EXPECT_EQ(list.Value(1), -2);
+    EXPECT_EQ(static_cast<TSmallIntHolder*>(list.Items(1))->data, -2);
     TMemoryStream out;
     EXPECT_TRUE(list.SaveToStream(out));
     EXPECT_EQ(out.Size(), 4);
