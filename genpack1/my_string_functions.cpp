@@ -996,6 +996,8 @@ UnicodeString HumanAbbreviatedNumberListString(const TStringList& lines) {
 namespace {
 
 // One pass over the short form. Numbers and ranges are reported as they end.
+constexpr int64_t kMaxNumbersInARange = 50'000'000;
+
 template <typename OnNumber, typename OnRange, typename OnComma>
 void WalkShortForm(std::u16string_view text, OnNumber on_number, OnRange on_range, OnComma on_comma) {
     UnicodeString buffer;
@@ -1016,8 +1018,13 @@ void WalkShortForm(std::u16string_view text, OnNumber on_number, OnRange on_rang
             while (i < text.size() && IsDecimalDigitChar(text[i]))
                 ++i;
             int32_t hi = 0;
-            if (i > digits && TryStrToInt(text.substr(digits, i - digits), hi) && hi >= lo)
+            if (i > digits && TryStrToInt(text.substr(digits, i - digits), hi) && hi >= lo) {
+                // A typing slip such as "1-2000000000" would otherwise try to
+                // hold billions of numbers; no list of the suite comes near this.
+                if (int64_t(hi) - lo >= kMaxNumbersInARange)
+                    throw EConvertError(u"Number range too large: " + IntToStr(lo) + u"-" + IntToStr(hi));
                 on_range(lo, hi);
+            }
             buffer.clear();
         }
     }

@@ -311,6 +311,11 @@ TEST(NumberRanges, ShortFormIsReadAndExpanded) {
     EXPECT_EQ(ANumberInHumanString(u"", 1), u"");
 }
 
+TEST(NumberRanges, AHugeRangeIsRefusedInsteadOfFillingMemory) {
+    EXPECT_THROW(HumanAbbreviatedNumberListStringAsIntegers(u"1-2000000000", 0), EConvertError);
+    EXPECT_THROW(HumanAbbreviatedNumberListStringExpanded(u"3,1-2000000000"), EConvertError);
+}
+
 TEST(NumberRanges, MonthNumbersBecomeShortMonthNames) {
     const auto saved = UserDefaultFormatSettings.ShortMonthNames;
     UserDefaultFormatSettings.ShortMonthNames = {u"Jan", u"Feb", u"Mar", u"Apr", u"May", u"Jun",
