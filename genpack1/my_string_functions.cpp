@@ -995,9 +995,9 @@ UnicodeString HumanAbbreviatedNumberListString(const TStringList& lines) {
 
 namespace {
 
-// One pass over the short form. Numbers and ranges are reported as they end.
 constexpr int64_t kMaxNumbersInARange = 50'000'000;
 
+// One pass over the short form. Numbers and ranges are reported as they end.
 template <typename OnNumber, typename OnRange, typename OnComma>
 void WalkShortForm(std::u16string_view text, OnNumber on_number, OnRange on_range, OnComma on_comma) {
     UnicodeString buffer;
