@@ -30,17 +30,33 @@ std::unique_ptr<icu::Collator> MakeCollator(LCID lcid, bool ignore_case) {
     return collator;
 }
 
+// The user's locale is read once per thread: comparisons of string lists
+// ask for it on every call, and it comes from the environment at start.
+LCID ResolvedForCollation(LCID lcid) {
+    const LCID lang = lcid & 0xFFFF;
+    if (lang == LOCALE_USER_DEFAULT || lang == LOCALE_NEUTRAL) {
+        thread_local const LCID user = ResolvedLCID(LOCALE_USER_DEFAULT);
+        return user;
+    }
+    return ResolvedLCID(lcid);
+}
+
 // Collators are costly to make and not safe to share between threads, so
 // each thread keeps its own, made on first use (failures are kept as null).
+// The last one used is remembered, as runs of comparisons share a locale.
 icu::Collator* CollatorFor(LCID lcid, uint32_t flags) {
     thread_local std::map<std::pair<LCID, bool>, std::unique_ptr<icu::Collator>> cache;
-    const LCID resolved = ResolvedLCID(lcid);
-    const bool ignore_case = (flags & NORM_IGNORECASE) != 0;
-    const auto key = std::make_pair(resolved, ignore_case);
+    thread_local std::pair<LCID, bool> last_key{0xFFFFFFFF, false};
+    thread_local icu::Collator* last = nullptr;
+    const auto key = std::make_pair(ResolvedForCollation(lcid), (flags & NORM_IGNORECASE) != 0);
+    if (key == last_key)
+        return last;
     auto it = cache.find(key);
     if (it == cache.end())
-        it = cache.emplace(key, MakeCollator(resolved, ignore_case)).first;
-    return it->second.get();
+        it = cache.emplace(key, MakeCollator(key.first, key.second)).first;
+    last_key = key;
+    last = it->second.get();
+    return last;
 }
 
 } // namespace
