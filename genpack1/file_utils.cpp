@@ -176,7 +176,11 @@ bool IsBinaryFormat(TKNFileFormat f) {
 }
 
 void MakeBackup(const UnicodeString& file_name) {
-    CopyFile(file_name, ChangeFileExt(file_name, u".bak"), false);
+    // A ".bak" file is its own backup name: copying it onto itself would
+    // empty it.
+    const UnicodeString backup = ChangeFileExt(file_name, u".bak");
+    if (backup != file_name)
+        CopyFile(file_name, backup, false);
 }
 
 size_t InsertionPoint(int32_t position, size_t mark, size_t unit, size_t size) {

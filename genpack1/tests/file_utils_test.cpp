@@ -254,6 +254,10 @@ TEST_F(TextFiles, InsertingAKeepsTheSignatureAndEveryOtherByte) {
     EXPECT_EQ(Bytes("insa_le.txt"), FFFE + Le(u"aXb"));
 
     EXPECT_THROW(InsertIntoFileA(Name("insa_missing.txt"), u"X", false, 1), EFOpenError);
+
+    Write("insa_self.bak", "abc");  // its own backup name: left to the edit alone
+    EXPECT_TRUE(InsertIntoFileA(Name("insa_self.bak"), u"X", true, 2));
+    EXPECT_EQ(Bytes("insa_self.bak"), "aXbc");
 }
 
 TEST_F(TextFiles, SavingAndReadingWholeTexts) {
