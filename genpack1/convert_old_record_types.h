@@ -3,6 +3,8 @@
 
 #include "genpack1/Kdef.h"
 #include "genpack1/basic_types.h"
+#include "genpack1/kdef_old.h"
+#include "platform/rtl/classes.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -76,5 +78,39 @@ static_assert(offsetof(TKN_zuruvizo_settings_type32, min_LL_P_value) == 1040 &&
               offsetof(TKN_zuruvizo_settings_type32, spares) == 1612 &&
               offsetof(TKN_zuruvizo_settings_type32, source_text_filename) == 1620 &&
               offsetof(TKN_zuruvizo_settings_type32, ref_corpus_devodore_filename) == 2142);
+
+// ---------------------------------------------------------------------------
+// Readers of saved records in every earlier layout. Each hands back the
+// current layout; fields an older layout lacks are zero. The holder version
+// is that of the result holder that wrote the file. Readers return false
+// when the stream ran short; they never raise.
+
+// Text settings (3028 bytes today). Versions 6, 7, 18 and every version
+// from 19 hold the current layout; 5 the second-generation language; any
+// other version is told apart by its bytes.
+bool ReadInTextSettings(TStream& stream, TTextsett_rec32& settings, std::int32_t holder_version);
+bool Readfixed_lang_details_rec(TStream& stream, Tfixed_lang_details32& language,
+                                std::int32_t holder_version);
+// Zudedevance settings (2580 bytes today).
+bool ReadInConcSettRec(TStream& stream, TConcSettingsRec32& settings, std::int32_t holder_version);
+// Relationship settings: 180 bytes when the first byte is above 5, else the
+// 32-byte first generation.
+bool TMutual_info_settings32FromStream(TStream& stream, TRelation_settings32& settings);
+// A chosen text: 64 bytes when the first value is negative, else the 50-byte
+// first generation.
+bool TChosenFileRecFromStream(TStream& stream, TChosenFile_BaseRec& rec);
+// Extra file statistics: 40 bytes when the value at byte 12 is above 1, else 16.
+bool ExtraStatsRecFromStream(TStream& stream, TFileInfoExtraStatsRec& rec);
+
+Tfixed_lang_details32 LangDetNewFromOld(const Tfixed_lang_details_rec_old& old);
+Tfixed_character_format_rec32 New_WinFontFromOldWin_Font(const Told_fixed_character_format_rec& old);
+TKN_zuruvizo_settings_type32 KN_zuruvizo_settings_type32FromV4(const TKN4_zuruvizo_settings_type& old);
+TKN_zuruvizo_settings_type32 KN_zuruvizo_settings_type32FromV5OLd(const TKN_zuruvizo_settings_type_old& old);
+TMutual_info_settings_old TMutual_info_settingsOldFrom32(const TRelation_settings32& settings);
+// The in-memory references of the pair are left empty: those of the old
+// record belonged to the program that wrote it.
+TMutualInfo_recFeb2016 TMutual_info_Rec32FromOld(const TMutualInfo_recOld& old);
+// Copies the 328-byte base; the record's other fields stay as they were.
+void OneTextStatsRecFromOld(const Tone_text_stats_rec_old& old, TOne_text_stats_rec& rec);
 
 } // namespace kn
