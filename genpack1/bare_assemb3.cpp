@@ -395,9 +395,12 @@ const Ch* FindWanted(const Ch* text, int32_t count, const uint16_t* classes_at, 
         const char16_t first_title = case_sensitive ? first : m.title[0];
         for (int32_t k = 0; k < scan_end; ++k) {
             const uint16_t bc = m.cls[k];
-            w.At(bc, m.cls[k + 1]);
-            if (!markup_mode && InMarkup(bc))
-                continue;
+            // Letters and digits outside markup, most of any text, count nothing.
+            if ((bc & (kClassMarker | kClassInMarkup | kClassWhite)) != 0) {
+                w.At(bc, m.cls[k + 1]);
+                if (!markup_mode && InMarkup(bc))
+                    continue;
+            }
             if (literal_first) {
                 const char16_t b = Unit(text[k]);
                 if (b != first && b != first_upper && b != first_title)
