@@ -1725,3 +1725,6 @@ UnicodeString Type_Mode_Str(std::uint8_t mode);
 // lists, kept in files of their own.
 #include "genpack1/Kdef_fontruns.h"
 #include "genpack1/Kdef_selection.h"
+
+// Search requirements and their texts.
+#include "genpack1/Kdef_requirements.h"
