@@ -391,4 +391,32 @@ void OneTextStatsRecFromOld(const Tone_text_stats_rec_old& old, TOne_text_stats_
     rec.base = old.base;
 }
 
+void ReadOldGridHeadings(TStream& stream, bool longer_form, bool& ok, TGrid_head32& heading) {
+    ClearGridHead(heading);
+    Tgrid_head_type_old old{};
+    ok = stream.Read(&old, longer_form ? sizeof old : offsetof(Tgrid_head_type_old, column_data)) > 0;
+    heading.alignment = old.alignment;
+    heading.typefaces = old.typefaces;
+    heading.editable = old.editable;
+    heading.minimum = old.minimum;
+    heading.decimals = old.decimals;
+    heading.allow_case_change = old.allow_case_change;
+    heading.extra_computed = old.extra_computed;
+    heading.numerical = old.numerical;
+    heading.heading_visible = old.visible;
+    heading.original_column = old.original_column;
+    heading.pixel_width96 = old.pixel_width96;
+    heading.output_case = old.output_case;
+    heading.previous_decimals = old.previous_decimals;
+    heading.wordwrap = old.wordwrap;
+    heading.has_custom_heading = old.has_custom_heading;
+    heading.percent_data = old.percent_data;
+    heading.version = old.version;
+    heading.HelpContext = old.HelpContext;
+    heading.localization_number = old.localization_number;
+    std::copy(std::begin(old.column_data.descriptives), std::end(old.column_data.descriptives),
+              heading.column_data.descriptives);
+    heading.span = span_R51;
+}
+
 } // namespace kn

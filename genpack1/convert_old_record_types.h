@@ -113,4 +113,53 @@ TMutualInfo_recFeb2016 TMutual_info_Rec32FromOld(const TMutualInfo_recOld& old);
 // Copies the 328-byte base; the record's other fields stay as they were.
 void OneTextStatsRecFromOld(const Tone_text_stats_rec_old& old, TOne_text_stats_rec& rec);
 
+// First-generation grid heading (packed: `minimum` sits at byte 3). The
+// longer form, of heading lists of versions 1 to 3, ends with five column
+// statistics (60 bytes); version 0 stored the first 40 bytes only.
+#pragma pack(push, 1)
+struct Tgrid_head_type_old {
+    std::uint8_t alignment;
+    Ttypeface_Set typefaces;
+    std::uint8_t editable;
+    float minimum;
+    std::uint8_t decimals;
+    std::int32_t TextColour;
+    std::int32_t background;
+    std::uint8_t allow_case_change;
+    std::uint8_t extra_computed;
+    std::uint8_t numerical;
+    std::uint8_t visible;
+    std::int16_t original_column;
+    std::int16_t pixel_width96;
+    std::uint8_t output_case;
+    std::uint8_t SpareB4;
+    std::uint8_t may_have_old_data_unsafe;
+    std::uint8_t previous_decimals;
+    std::uint8_t wordwrap;
+    std::uint8_t has_custom_heading;
+    std::uint8_t percent_data;
+    std::uint8_t version;
+    std::int32_t HelpContext;
+    std::int32_t localization_number;
+    TGridColumnDataRec_old column_data;
+};
+#pragma pack(pop)
+static_assert(
+    sizeof(Tgrid_head_type_old) == 60 && offsetof(Tgrid_head_type_old, minimum) == 3 &&
+    offsetof(Tgrid_head_type_old, decimals) == 7 && offsetof(Tgrid_head_type_old, TextColour) == 8 &&
+    offsetof(Tgrid_head_type_old, background) == 12 &&
+    offsetof(Tgrid_head_type_old, allow_case_change) == 16 && offsetof(Tgrid_head_type_old, visible) == 19 &&
+    offsetof(Tgrid_head_type_old, original_column) == 20 &&
+    offsetof(Tgrid_head_type_old, pixel_width96) == 22 && offsetof(Tgrid_head_type_old, output_case) == 24 &&
+    offsetof(Tgrid_head_type_old, previous_decimals) == 27 &&
+    offsetof(Tgrid_head_type_old, percent_data) == 30 && offsetof(Tgrid_head_type_old, version) == 31 &&
+    offsetof(Tgrid_head_type_old, HelpContext) == 32 &&
+    offsetof(Tgrid_head_type_old, localization_number) == 36 &&
+    offsetof(Tgrid_head_type_old, column_data) == 40);
+
+// Reads a first-generation heading (60 bytes in the longer form, else 40)
+// into a cleared current heading; `ok` when anything was read. The old
+// colours are not carried; span becomes 101; the texts stay empty.
+void ReadOldGridHeadings(TStream& stream, bool longer_form, bool& ok, TGrid_head32& heading);
+
 } // namespace kn
