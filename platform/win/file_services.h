@@ -1,0 +1,68 @@
+// File services the suite expects of the system, over POSIX: attributes,
+// last-write and last-access times as local date-times, folder listings
+// with wildcard masks, canonical paths, mount points and removable devices,
+// and a probe for whether a folder takes new files.
+//
+// Copies that fail on an existing target, renames that never replace and
+// recursive folder creation are CopyFile, RenameFile and ForceDirectories of
+// platform/rtl/sysutils.h.
+#pragma once
+
+#include "platform/rtl/dateutils.h"
+#include "platform/rtl/ustring.h"
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace kn {
+
+// Attribute bits as the suite tests them. There is no system bit here:
+// read-only is an entry nobody may write by its mode bits, hidden a name
+// beginning with ".", a folder a directory (a symbolic link is never one).
+constexpr uint32_t faReadOnly = 0x01;
+constexpr uint32_t faHidden = 0x02;
+constexpr uint32_t faSysFile = 0x04;
+constexpr uint32_t faDirectory = 0x10;
+constexpr uint32_t faArchive = 0x20;
+constexpr uint32_t faSymLink = 0x400;
+constexpr uint32_t INVALID_FILE_ATTRIBUTES = 0xFFFFFFFF;
+
+// The attributes of an entry (a link itself, not what it points to);
+// INVALID_FILE_ATTRIBUTES when there is none.
+uint32_t GetFileAttributesW(std::u16string_view name);
+
+// The times of a file as local date-times; false when it cannot be read.
+bool GetFileTimes(std::u16string_view name, TDateTime& last_write, TDateTime& last_access);
+// Sets the last-write time (a local date-time), leaving the access time.
+bool SetFileLastWriteTime(std::u16string_view name, TDateTime last_write);
+
+struct TFolderEntry {
+    UnicodeString Name; // the entry's own name, without its folder
+    uint32_t Attr = 0;
+    int64_t Size = 0;
+};
+
+// The entries of a folder whose names fit the mask (PathMatchSpecW),
+// without "." and ".."; links are listed as links, never followed. Empty
+// when the folder cannot be read.
+std::vector<TFolderEntry> ListFolder(std::u16string_view folder, std::u16string_view mask);
+
+// The absolute path with links and "." and ".." resolved; empty when the
+// entry does not exist.
+UnicodeString RealPath(std::u16string_view name);
+// True for a folder that is the root of a mounted file system.
+bool IsMountPoint(std::u16string_view folder);
+// The mount point of the file system that holds an existing entry; empty
+// when it does not exist.
+UnicodeString MountPointOf(std::u16string_view name);
+// True when the entry lies on a device the system reports as removable.
+bool IsOnRemovableDevice(std::u16string_view name);
+// The user's home folder: $HOME, else the password database's entry.
+UnicodeString HomeFolder();
+
+// True when a new file can be created in the folder: a uniquely named file
+// is made (never through a link) and removed at once.
+bool CanCreateFileIn(std::u16string_view folder);
+
+} // namespace kn

@@ -1,0 +1,126 @@
+#include "platform/rtl/dateutils.h"
+#include "platform/rtl/sysutils.h"
+#include "platform/win/file_services.h"
+#include "platform/win/instance.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kn {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FileServices : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root_ = fs::path(TempFolder()) /
+                ("fs-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(root_);
+        fs::create_directories(root_);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::permissions(root_ / "locked", fs::perms::owner_all, ec);
+        fs::remove_all(root_, ec);
+    }
+    UnicodeString U(const fs::path& p) const { return Utf8ToUtf16(p.string()); }
+    fs::path Make(const std::string& leaf, const std::string& text = "x") {
+        const fs::path p = root_ / leaf;
+        fs::create_directories(p.parent_path());
+        std::ofstream(p) << text;
+        return p;
+    }
+    fs::path root_;
+};
+
+TEST_F(FileServices, AttributesMapReadOnlyHiddenFolderAndLinks) {
+    const fs::path file = Make("a.txt");
+    const fs::path hidden = Make(".hid");
+    const fs::path ro = Make("ro.txt");
+    fs::permissions(ro, fs::perms::owner_read | fs::perms::group_read);
+    fs::create_directory_symlink(root_, root_ / "link");
+
+    EXPECT_EQ(GetFileAttributesW(U(file)), faArchive);
+    EXPECT_EQ(GetFileAttributesW(U(hidden)), faArchive | faHidden);
+    EXPECT_EQ(GetFileAttributesW(U(ro)), faArchive | faReadOnly);
+    EXPECT_EQ(GetFileAttributesW(U(root_)), faDirectory);
+    EXPECT_EQ(GetFileAttributesW(U(root_ / "link")), faSymLink);
+    EXPECT_EQ(GetFileAttributesW(U(root_ / "missing")), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(GetFileAttributesW(u""), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_F(FileServices, LastWriteTimeRoundTripsAsLocalTime) {
+    const fs::path file = Make("t.txt");
+    const TDateTime noon = EncodeDate(2020, 2, 29) + EncodeTime(12, 0, 0, 0);
+    ASSERT_TRUE(SetFileLastWriteTime(U(file), noon));
+    TDateTime write = 0, access = 0;
+    ASSERT_TRUE(GetFileTimes(U(file), write, access));
+    EXPECT_LT(std::fabs(write - noon) * SecsPerDay, 0.01);
+    EXPECT_FALSE(GetFileTimes(U(root_ / "missing"), write, access));
+    EXPECT_FALSE(SetFileLastWriteTime(U(root_ / "missing"), noon));
+}
+
+TEST_F(FileServices, ListingTakesMasksAndNeverFollowsLinks) {
+    Make("one.txt");
+    Make("two.TXT");
+    Make("three.doc");
+    fs::create_directory(root_ / "sub.txt");
+    fs::create_directory_symlink(root_ / "sub.txt", root_ / "linked.txt");
+    auto entries = ListFolder(U(root_), u"*.txt");
+    std::sort(entries.begin(), entries.end(), [](auto& a, auto& b) { return a.Name < b.Name; });
+    ASSERT_EQ(entries.size(), 4u);
+    EXPECT_EQ(entries[0].Name, u"linked.txt");
+    EXPECT_EQ(entries[0].Attr, faSymLink);
+    EXPECT_EQ(entries[1].Name, u"one.txt");
+    EXPECT_EQ(entries[1].Size, 1);
+    EXPECT_EQ(entries[2].Attr, faDirectory);
+    EXPECT_EQ(entries[3].Name, u"two.TXT");
+    EXPECT_TRUE(ListFolder(U(root_ / "missing"), u"*").empty());
+}
+
+TEST_F(FileServices, RealPathsAndMountPoints) {
+    fs::create_directories(root_ / "a" / "b");
+    fs::create_directory_symlink(root_ / "a", root_ / "l");
+    const UnicodeString real = RealPath(U(root_ / "l" / "b" / ".."));
+    EXPECT_EQ(real, U(fs::canonical(root_ / "a")));
+    EXPECT_TRUE(RealPath(U(root_ / "missing")).empty());
+
+    EXPECT_TRUE(IsMountPoint(u"/"));
+    EXPECT_FALSE(IsMountPoint(U(root_ / "a")));
+    EXPECT_EQ(MountPointOf(u"/"), u"/");
+    const UnicodeString mount = MountPointOf(U(root_ / "a" / "b"));
+    ASSERT_FALSE(mount.empty());
+    EXPECT_TRUE(IsMountPoint(mount));
+    EXPECT_EQ(U(fs::canonical(root_)).rfind(mount, 0), 0u);
+}
+
+TEST_F(FileServices, ProbeCreatesNothingThatStays) {
+    EXPECT_TRUE(CanCreateFileIn(U(root_)));
+    EXPECT_TRUE(fs::is_empty(root_));
+    EXPECT_FALSE(CanCreateFileIn(U(root_ / "missing")));
+    if (geteuid() != 0) { // the superuser writes anywhere
+        fs::create_directory(root_ / "locked");
+        fs::permissions(root_ / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+        EXPECT_FALSE(CanCreateFileIn(U(root_ / "locked")));
+    }
+}
+
+TEST_F(FileServices, HomeFolderComesFromTheEnvironment) {
+    const char* saved = getenv("HOME");
+    const std::string keep = saved ? saved : "";
+    setenv("HOME", "/somewhere/else", 1);
+    EXPECT_EQ(HomeFolder(), u"/somewhere/else");
+    if (saved)
+        setenv("HOME", keep.c_str(), 1);
+    else
+        unsetenv("HOME");
+}
+
+} // namespace
+} // namespace kn
