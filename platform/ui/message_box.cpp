@@ -153,6 +153,24 @@ int MessageBox(const UnicodeString& text, const UnicodeString& caption, uint32_t
     return ShowMessageBox(MessageBoxRequest{caption, text, ButtonsOfStyle(style), IconOfStyle(style)});
 }
 
+bool AnswerFromTestMode(ShownMessageBox entry, const ScriptedAnswerDecider& decide, int& answer) {
+    std::lock_guard<std::mutex> guard(StateLock());
+    TestState& state = TestStateData();
+    if (!state.active) {
+        return false;
+    }
+    int scripted = mrNone;
+    const bool has_scripted = !state.answers.empty();
+    if (has_scripted) {
+        scripted = state.answers.front();
+        state.answers.pop_front();
+    }
+    answer = decide(has_scripted ? &scripted : nullptr, entry);
+    entry.Answer = answer;
+    state.transcript.push_back(std::move(entry));
+    return true;
+}
+
 void SetMessageBoxHandler(MessageBoxHandler handler) {
     std::lock_guard<std::mutex> guard(StateLock());
     Handler() = std::move(handler);

@@ -115,7 +115,23 @@ struct ShownMessageBox {
     TMsgDlgButtons ButtonSet = 0;
     TMsgDlgIcon Icon = TMsgDlgIcon::None;
     int Answer = mrNone;
+    // Message dialogs also record their default button (-1: none), their
+    // time-out in seconds and whether they closed by it.
+    int DefaultButton = -1;
+    int TimeOutSeconds = 0;
+    bool TimedOut = false;
 };
+
+// A scripted answer meaning that nobody answers until the dialog's time-out.
+constexpr int mrScriptedTimeOut = -1;
+
+// For other dialogs that share the test mode and its one queue. While test
+// mode is on: takes the next scripted answer (none when the queue is empty),
+// lets `decide` turn it into the dialog's answer (it may complete the entry),
+// records the entry with that answer, sets `answer` and returns true.
+// Returns false when test mode is off.
+using ScriptedAnswerDecider = std::function<int(const int* scripted, ShownMessageBox& entry)>;
+bool AnswerFromTestMode(ShownMessageBox entry, const ScriptedAnswerDecider& decide, int& answer);
 
 // Test mode for as long as the object lives (one at a time per process): each
 // box takes the next scripted answer, or the unattended answer when none is
