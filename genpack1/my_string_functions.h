@@ -261,3 +261,6 @@ void ForceItemsToInclude(TStringList& lines, int32_t n);
 void ConvertStringToRangeOfBoolean(std::u16string_view text, bool zero_based, std::vector<bool>& flags);
 
 } // namespace kn
+
+// Splitting, joining and trimming lists, tabbed lines and custom sorts, and words in running text.
+#include "genpack1/my_string_functions_lists.h"
