@@ -2,6 +2,7 @@
 
 #include "platform/rtl/sysutils.h"
 #include "platform/win/codepages.h"
+#include "platform/win/collation.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -784,18 +785,22 @@ bool TStringList::Find(std::u16string_view s, int& index) const {
 UnicodeString TStringList::Text() const {
     size_t length = 0;
     for (const Entry& entry : items_) {
-        length += entry.text.size() + 2;
+        length += entry.text.size() + line_break_.size();
     }
     UnicodeString text;
     text.reserve(length);
     for (const Entry& entry : items_) {
         text += entry.text;
-        text += u"\r\n";
+        text += line_break_;
     }
     return text;
 }
 
 void TStringList::SetText(std::u16string_view text) {
+    if (line_break_ != u"\r\n") {
+        SplitAtLineBreak(text);
+        return;
+    }
     Clear();
     size_t start = 0;
     for (size_t i = 0; i < text.size(); ++i) {
@@ -811,6 +816,25 @@ void TStringList::SetText(std::u16string_view text) {
     if (start < text.size()) {
         Add(UnicodeString(text.substr(start)));
     }
+}
+
+// Lines separated by the list's own break; a break at the very end ends the
+// last line without starting an empty one.
+void TStringList::SplitAtLineBreak(std::u16string_view text) {
+    Clear();
+    if (line_break_.empty()) {
+        if (!text.empty())
+            Add(UnicodeString(text));
+        return;
+    }
+    size_t start = 0;
+    for (size_t at = text.find(line_break_); at != std::u16string_view::npos;
+         at = text.find(line_break_, start)) {
+        Add(UnicodeString(text.substr(start, at - start)));
+        start = at + line_break_.size();
+    }
+    if (start < text.size())
+        Add(UnicodeString(text.substr(start)));
 }
 
 UnicodeString TStringList::CommaText() const {
@@ -1008,6 +1032,10 @@ void TStringList::CustomSort(TStringListSortCompare compare) {
 }
 
 int TStringList::CompareStrings(std::u16string_view s1, std::u16string_view s2) const {
+    const int by_locale = CompareStringW(LOCALE_USER_DEFAULT, case_sensitive_ ? 0 : NORM_IGNORECASE, s1, s2);
+    if (by_locale == CSTR_LESS_THAN || by_locale == CSTR_GREATER_THAN) {
+        return by_locale - CSTR_EQUAL;
+    }
     if (case_sensitive_) {
         return s1.compare(s2);
     }

@@ -236,6 +236,10 @@ public:
     // CR LF, LF or CR and adds each line; loading a file or stream sets it.
     virtual UnicodeString Text() const;
     virtual void SetText(std::u16string_view text);
+    // The break Text() puts after each line. With CR LF (the default) setting
+    // the text ends a line at CR, LF or CR LF; with another break, at that break.
+    const UnicodeString& LineBreak() const { return line_break_; }
+    void SetLineBreak(UnicodeString line_break) { line_break_ = std::move(line_break); }
     UnicodeString CommaText() const;
     void SetCommaText(std::u16string_view text);
     char16_t Delimiter() const { return delimiter_; }
@@ -279,8 +283,11 @@ public:
     virtual void Sort();
     // Unstable sort (quick sort) calling `compare` with indexes into the list.
     virtual void CustomSort(TStringListSortCompare compare);
-    // Sorting, Find and lookups compare through this; the default compares
-    // code units, ignoring case per character unless CaseSensitive.
+    // Sorting, Find and lookups compare through this. The default compares in
+    // the user's locale (ICU collation), ignoring case unless CaseSensitive;
+    // texts the locale finds equal are still told apart by their code units
+    // (ignoring case per character unless CaseSensitive), so that "coop" and
+    // "co-op" stay two entries.
     virtual int CompareStrings(std::u16string_view s1, std::u16string_view s2) const;
 
 protected:
@@ -293,6 +300,7 @@ private:
         void* object;
     };
     void InsertItem(int index, UnicodeString s, void* object);
+    void SplitAtLineBreak(std::u16string_view text);
     UnicodeString JoinDelimited(char16_t delimiter, char16_t quote) const;
     void SplitDelimited(std::u16string_view text, char16_t delimiter, char16_t quote);
 
@@ -300,6 +308,7 @@ private:
     char16_t delimiter_ = u',';
     char16_t quote_char_ = u'"';
     char16_t name_value_separator_ = u'=';
+    UnicodeString line_break_ = u"\r\n";
     bool strict_delimiter_ = false;
     bool sorted_ = false;
     bool case_sensitive_ = false;

@@ -386,8 +386,9 @@ TEST(StringList, SortedListsInsertInOrderAndApplyDuplicates) {
     EXPECT_TRUE(list.Find(u"FIG", index));
     EXPECT_EQ(index, 2); // the first of the equal entries
 
-    list.SetCaseSensitive(true); // re-sorts: upper case before lower case
-    EXPECT_EQ(list[0], u"Fig");
+    list.SetCaseSensitive(true); // re-sorts: in the locale, lower case before upper case
+    EXPECT_EQ(Lines(list),
+              (std::vector<UnicodeString>{u"apple", u"banana", u"fig", u"fig", u"Fig", u"pear"}));
 }
 
 int ByLength(TStringList* list, int i, int j) {
@@ -469,6 +470,44 @@ TEST(StringList, RoundTripsThroughAStream) {
     TStringList in;
     in.LoadFromStream(stream);
     EXPECT_EQ(Lines(in), Lines(out));
+}
+
+TEST(StringList, ComparesInTheUsersLocale) {
+    TStringList list;
+    list.SetText(u"zebra\n\u00E9clair\neclair\nEclair\nco-op\ncoop\n");
+    list.SetSorted(true);
+    EXPECT_EQ(list[4], u"\u00E9clair"); // accented e sorts with e, not after z
+    EXPECT_EQ(list[5], u"zebra");
+    const int eclair = list.IndexOf(u"ECLAIR"); // case ignored
+    EXPECT_TRUE(eclair == 2 || eclair == 3);
+    EXPECT_EQ(list.Add(u"ECLAIR"), eclair); // a duplicate is ignored
+    EXPECT_EQ(list.Count(), 6);
+    EXPECT_NE(list.IndexOf(u"coop"), list.IndexOf(u"co-op"));
+
+    TStringList words;
+    words.SetSorted(true);
+    words.Add(u"the");
+    int index = -1;
+    EXPECT_TRUE(words.Find(u"The", index));
+    EXPECT_EQ(index, 0);
+    words.SetCaseSensitive(true);
+    EXPECT_EQ(words.IndexOf(u"The"), -1);
+    words.Add(u"The");
+    EXPECT_EQ(Lines(words), (std::vector<UnicodeString>{u"the", u"The"})); // lower case first
+}
+
+TEST(StringList, OtherLineBreaksSplitAndJoinTheText) {
+    TStringList list;
+    list.SetText(u"a\rb\nc\r\nd");
+    EXPECT_EQ(list.Count(), 4);
+    list.SetLineBreak(u"|");
+    list.SetText(u"a|b");
+    EXPECT_EQ(Lines(list), (std::vector<UnicodeString>{u"a", u"b"}));
+    list.SetText(u"x\r\ny|z|");
+    EXPECT_EQ(Lines(list), (std::vector<UnicodeString>{u"x\r\ny", u"z"}));
+    EXPECT_EQ(list.Text(), u"x\r\ny|z|");
+    list.SetText(u"|");
+    EXPECT_EQ(Lines(list), (std::vector<UnicodeString>{u""}));
 }
 
 } // namespace
