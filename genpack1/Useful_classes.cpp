@@ -756,8 +756,9 @@ void TIndexCheckStringlist::Clear() {
 namespace {
 
 // Splits text into lines exactly as the platform string list does.
-std::unique_ptr<TStringList> LinesOf(const TStringList&, std::u16string_view text) {
+std::unique_ptr<TStringList> LinesOf(const TStringList& like, std::u16string_view text) {
     auto lines = std::make_unique<TStringList>();
+    lines->SetLineBreak(like.LineBreak());
     lines->SetText(text);
     return lines;
 }

@@ -288,6 +288,12 @@ TEST(StringListsWithData, TabbedTextBecomesStringsWithValues) {
     EXPECT_EQ(list.GetOne(1), -1);
     EXPECT_EQ(list.Strings(2), u"\t5");
     EXPECT_EQ(list.GetOne(2), -1);
+
+    TStringListWithALongint barred;
+    barred.SetLineBreak(u"|");
+    barred.SetText(u"a\t1|b\t2");
+    ASSERT_EQ(barred.Count(), 2);
+    EXPECT_EQ(barred.GetOne(1), 2);
 }
 
 TEST(StringListsWithData, AddOrIncreaseCounters) {
