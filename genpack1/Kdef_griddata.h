@@ -166,6 +166,60 @@ using TGrid_header_array = std::vector<TGrid_head32>;
 void ClearGridHead(TGrid_head32& head);
 
 // ===========================================================================
+// Timelines
+
+// The data of a timeline row: its stored 109 bytes (packed), then the
+// hits and word count of each period and the search word, in memory only.
+#pragma pack(push, 1)
+struct TTimeLineDataRec_fixed {
+    std::uint8_t plotbasis; // TTimeLinePlotbase
+    double start_date;      // Julian dates with the 4500-year offset
+    double finish_date;
+    std::uint32_t wordcount_total;
+    std::uint32_t hits_total;
+    std::uint32_t periods;
+    std::uint32_t max_hits;
+    std::uint32_t max_wordcount;
+    float hitsper1000;
+    float dispersion_value;
+    std::uint8_t IsOverallOrLine1Data; // Boolean
+    std::uint8_t spare_bools[3];
+    std::uint8_t spare[60];
+};
+#pragma pack(pop)
+inline constexpr std::size_t kTimeLineDataStoredBytes = 109;
+static_assert(sizeof(TTimeLineDataRec_fixed) == kTimeLineDataStoredBytes);
+static_assert(offsetof(TTimeLineDataRec_fixed, start_date) == 1 &&
+              offsetof(TTimeLineDataRec_fixed, finish_date) == 9 &&
+              offsetof(TTimeLineDataRec_fixed, wordcount_total) == 17 &&
+              offsetof(TTimeLineDataRec_fixed, hits_total) == 21 &&
+              offsetof(TTimeLineDataRec_fixed, periods) == 25 &&
+              offsetof(TTimeLineDataRec_fixed, max_hits) == 29 &&
+              offsetof(TTimeLineDataRec_fixed, max_wordcount) == 33 &&
+              offsetof(TTimeLineDataRec_fixed, hitsper1000) == 37 &&
+              offsetof(TTimeLineDataRec_fixed, dispersion_value) == 41 &&
+              offsetof(TTimeLineDataRec_fixed, IsOverallOrLine1Data) == 45 &&
+              offsetof(TTimeLineDataRec_fixed, spare_bools) == 46 &&
+              offsetof(TTimeLineDataRec_fixed, spare) == 49);
+
+struct TTimeLineDataRec : TTimeLineDataRec_fixed {
+    std::vector<THitAndWordCountRec> hitsandWCounts; // one per period
+    UnicodeString searchword;
+
+    TTimeLineDataRec() : TTimeLineDataRec_fixed{} {}
+    TTimeLineDataRec_fixed& Fixed() { return *this; }
+    const TTimeLineDataRec_fixed& Fixed() const { return *this; }
+};
+
+// The start, middle and end of a timeline period.
+struct TDateTimeDetailsRec {
+    TYearMonthDay period_start;
+    TYearMonthDay period_mid;
+    TYearMonthDay period_end;
+};
+static_assert(sizeof(TDateTimeDetailsRec) == 36);
+
+// ===========================================================================
 // Grid cells
 
 enum Tdrawgrid_data : std::uint8_t { ddt_string, ddt_number, ddt_plot, ddt_julian_date, ddt_dateplot };
@@ -199,5 +253,81 @@ struct TRicheditHighlights {
     std::int32_t start = 0;
     std::int32_t stop = 0;
 };
+
+// The description of one grid cell (in memory only).
+struct TGrid_data_rec {
+    TGrid_head32 GridHeading;
+    Tdrawgrid_data data_type = ddt_string;
+    std::int32_t TrueColumn = 0;
+    std::int32_t TrueRow = 0;
+    std::int32_t zudedevance_hit_len = 0;
+    std::int32_t zudedevance_midpoint = 0;
+    std::int32_t sentence_start_pos = 0;
+    void* wordsAndTagDisplayer = nullptr; // the text drawer of the line
+    void* colourfontList = nullptr;       // the extra-font list of the line
+    bool deleted = false;
+    bool joined_elsewhere = false;
+    bool hasjoined = false;
+    bool matched = false;
+    std::uint8_t marcacao = marcado_clear; // TMarkedF5Item
+    TGeneralPlotArray plot_data;
+    std::int32_t bookmark = 0;
+    std::int32_t total_words_in_all_files = 0;
+    TTimeLineDataRec timeline_data;
+    TPalavraStr word_details;
+    UnicodeString tindral_full_length_text;
+    UnicodeString plot_mainword;
+    TNumberDisplayAndSinglesRec n_and_disp;
+    bool BiggestInTheRow = false;
+    bool DataOK = false;
+    bool IsEdgeData = false;
+    bool IsMainWordColumn = false;
+    bool ShowAsRaw = false;
+    bool ShowAsHeading = false;
+    bool SpecialColourOrFontWanted = false;
+    bool MoreDataNeeded = false;
+    bool negative_result = false;
+    bool NonApplicable = false;
+    bool Show_prefix = false;
+    bool show_suffix = false;
+    bool show_word = false;
+    float raw_single = 0;
+    float raw_out_of = 0;
+    TGridColumnDataRec32 grid_column_data{};
+    TStatsDataType data_form = tsdt_float;
+    double textual_date = 0;
+    std::uint8_t FileStatus = 0; // TKNFilestatus
+    std::int32_t tag_number1Based = 0;
+    std::uint8_t spares[8] = {};
+};
+
+// The shown parts of a cell with their colours: the prefix and suffix in the
+// colours of wh_tags, the word in those of wh_normal_text; a hidden or empty
+// part stays empty, black on white.
+TWordSegments_Colours_rec DataStringSegments(const TGrid_data_rec& rec,
+                                             const TWordHandling4ColourRecsArray& colours);
+// The shown parts joined (prefix, word, suffix); "n/a" when that is empty.
+UnicodeString RelevantAffixesOfStringData(const TGrid_data_rec& rec);
+// Each shown part, and the empty text for the hidden ones.
+TPalavraStr CopiedWordDetails(const TGrid_data_rec& rec);
+UnicodeString ThreeAffixesOfPalavra(const TPalavraStr& palavra);
+// Marks a cell not applicable: a blank cell (-999998) loses its word, any
+// other shows "n/a" with the value -999999; either way it becomes a string
+// cell showing only its word.
+void SetDataRecStringNonApplicable(TGrid_data_rec& rec);
+// Swaps two headings of the array; an index outside it changes nothing.
+void ExchangeTwoHeadings(std::int32_t a, std::int32_t b, TGrid_header_array& headings);
+void ExchangeTwoTTypeRecs(std::uint32_t& a, std::uint32_t& b);
+// The value when the array holds it, else -1.
+std::int32_t ExportValueFromExportArray(const std::vector<std::int32_t>& values, std::int32_t value);
+std::int32_t ExportColOrRowValue(std::int32_t value, bool use_array, const std::vector<std::int32_t>& values);
+// The index of the first (last) true element; 0 when there is none.
+std::int32_t FirstChosenInArrayOfBoolean(const std::vector<bool>& chosen);
+std::int32_t LastChosenInArrayOfBoolean(const std::vector<bool>& chosen);
+// right_aligned when the text reads as an integer or a float, else
+// default_aligned.
+TKNAlignment RightOrCentredAlignment(std::u16string_view text);
+// The index of the first boundary greater than the value; -1 when none is.
+std::int32_t CorrectDivision(std::int64_t value, const std::vector<std::int64_t>& boundaries);
 
 } // namespace kn
