@@ -57,8 +57,12 @@ TGeneral_Tree::TGeneral_Tree(TCompare2FunctOfObject compare) {
 }
 
 TGeneral_Tree::~TGeneral_Tree() {
-    // A destructor must not raise: every node is freed whatever the
-    // callbacks do.
+    FreeAllNodes();
+}
+
+void TGeneral_Tree::FreeAllNodes() noexcept {
+    // Every node is freed whatever the callbacks do; a destructor must not
+    // raise, and must not run message handlers while the program tears down.
     try {
         DeleteAllNodes(false);
     } catch (...) {

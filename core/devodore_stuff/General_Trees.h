@@ -11,9 +11,9 @@
 // shared yield routine, so the tree must not be changed from a message
 // handler while a walk is in progress.
 //
-// A descendant whose Do_Deleting frees items must call Clear in its own
-// destructor: by the time this class's destructor runs, the descendant's
-// overrides are gone.
+// A descendant whose Do_Deleting frees items must call FreeAllNodes (or
+// Clear) in its own destructor: by the time this class's destructor runs,
+// the descendant's overrides are gone.
 #pragma once
 
 #include "genpack1/basic_types.h"
@@ -150,6 +150,10 @@ public:
     anything current;
 
 protected:
+    // Frees every node, calling the deleting callback for each, without
+    // yielding and without raising: for destructors.
+    void FreeAllNodes() noexcept;
+
     bool already_converted_to_Unicode = false;
 
 private:
