@@ -1,5 +1,6 @@
 // The buffer search over buffers classified by the real classifier.
 #include "genpack1/bare_assemb3.h"
+#include "genpack1/search_parsing.h"
 #include "genpack1/tests/allocation_counter.h"
 #include "platform/win/char_classes.h"
 #include "platform/win/locale.h"
@@ -129,6 +130,53 @@ TEST(BufferSearch, FindsWordsWithBoundariesAndWildcards) {
         EXPECT_EQ(f.at, c.at) << "'" << Utf16ToUtf8(c.word) << "' in '" << Utf16ToUtf8(c.text) << "'";
         EXPECT_EQ(f.hit_characters, c.hit_characters) << Utf16ToUtf8(c.text);
         EXPECT_EQ(f.exact, c.exact) << Utf16ToUtf8(c.text);
+    }
+}
+
+struct TypedCase {
+    const char16_t* text;
+    const char16_t* typed;
+    int32_t at, hit_characters, exact;
+};
+
+// The road of a search word: typed, parsed, then searched with the record's
+// copies and flags, the case-sensitive copies replaced by the unchanged one.
+TEST(BufferSearch, ParsedSearchWordsFindTheirHits) {
+    const TypedCase cases[] = {
+        {u"other then the", u"the", 11, 3, 3},
+        {u"he walked on", u"walk*", 3, 6, 4},
+        {u"singing loud", u"*ing", 4, 3, 3},
+        {u"b9g big", u"b^g", 4, 3, 3},
+        {u"page 12 of", u"page #", 0, 7, 7},
+        {u"a big c", u"a * c", 0, 7, 7},
+        {u"a cat", u"cat", 2, 3, 3},
+        {u"a cat", u"cats", -1, 0, 0},
+        {u"DOG dog Dog", u"==Dog==", 8, 3, 3},
+        {u"DOG dog Dog", u"dog", 0, 3, 3},
+        {u"a big dog barks", u"big*dog", -1, 0, 0},
+        {u"the bigdog", u"big*dog", -1, 0, 0},
+        {u"the big-red-dog", u"big*dog", 4, 11, 11},
+        {u"5 * 3", u"\"*\"", 2, 1, 1},
+    };
+    TIgnore_tag tags{};
+    tags[0] = u'<';
+    tags[6] = u'>';
+    for (const auto& c : cases) {
+        UnicodeString typed = c.typed;
+        TSearch_word_format_rec rec;
+        Parsed_SearchWord(tags, typed, rec);
+        const bool case_sensitive = rec.flags.Contains(myCaseIsSensitive);
+        Copies copies{rec.copies[upper_copy], rec.copies[lower_copy], rec.copies[title_copy]};
+        if (case_sensitive)
+            copies = {rec.copies[unchanged_copy], rec.copies[unchanged_copy], rec.copies[unchanged_copy]};
+        Options o;
+        o.case_sensitive = case_sensitive;
+        o.left = rec.flags.Contains(myLeftBounded);
+        o.right = rec.flags.Contains(myRightBounded);
+        const Found f = Search().Run(Buffer(c.text), 0, copies, o);
+        EXPECT_EQ(f.at, c.at) << Utf16ToUtf8(c.typed) << " in " << Utf16ToUtf8(c.text);
+        EXPECT_EQ(f.hit_characters, c.hit_characters) << Utf16ToUtf8(c.typed);
+        EXPECT_EQ(f.exact, c.exact) << Utf16ToUtf8(c.typed);
     }
 }
 
