@@ -146,7 +146,15 @@ UnicodeString TReadFileTree::TextAsUnicode(const void* text) const {
 }
 
 bool TReadFileTree::HasAffixes(const void* text) const {
-    return AngleBracketedSubstringInString(TextAsUnicode(text));
+    if (text == nullptr)
+        return false;
+    // Angle brackets are ASCII in every code page: 8-bit words need no
+    // conversion either.
+    if (using_unicode)
+        return AngleBracketedSubstringInString(static_cast<const char16_t*>(text));
+    const std::string_view bytes(static_cast<const char*>(text));
+    const size_t open = bytes.find('<');
+    return open != std::string_view::npos && bytes.find('>', open + 1) != std::string_view::npos;
 }
 
 void TReadFileTree::Clear() {

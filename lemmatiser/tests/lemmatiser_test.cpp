@@ -354,6 +354,22 @@ void CollectWord(void* context, const TMatchEntryRec* t, uint8_t, bool, bool, in
     static_cast<std::vector<std::u16string>*>(context)->push_back(Text(t->searchp));
 }
 
+void CollectAffixFlag(void* context, const TMatchEntryRec*, uint8_t, bool, bool consider_affixes, int32_t,
+                      int32_t) {
+    static_cast<std::vector<bool>*>(context)->push_back(consider_affixes);
+}
+
+TEST(Lemmatiser, WalksTellWhetherAWordHoldsAnAngleBracketedPart) {
+    for (Encoding encoding : {Encoding::Ansi, Encoding::Utf16LE}) {
+        SCOPED_TRACE(static_cast<int>(encoding));
+        ASSERT_TRUE(Load(ListFile("tagged.txt", encoding, u"<N>HOUSE\r\nGO<V\r\nRED>\r\n"), kMatch));
+        std::vector<bool> flags;
+        TraverseMatchesDoing(kTool, &CollectAffixFlag, &flags);
+        // In order: "<N>HOUSE", "GO<V", "RED>".
+        EXPECT_EQ(flags, (std::vector<bool>{true, false, false}));
+    }
+}
+
 TEST(Lemmatiser, TheProgramsTreeAndTheLibrarysTreeRunSideBySide) {
     int keys[] = {3, 1, 2};
     TGeneral_Tree tree(TCompare2FunctOfObject::Function<&CompareInts>());
