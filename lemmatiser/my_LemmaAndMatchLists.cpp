@@ -3,10 +3,10 @@
 #include "genpack1/ZivUdaVu.h"
 #include "genpack1/my_ruZadav.h"
 #include "genpack1/my_string_functions.h"
+#include "genpack1/my_string_functions_locale.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/win/codepages.h"
 #include "platform/win/collation.h"
-#include "platform/win/locale.h"
 
 #include <algorithm>
 #include <cstring>
@@ -59,38 +59,6 @@ bool IsLineEndA(char c) {
 
 size_t CountOf(std::u16string_view text, char16_t c) {
     return static_cast<size_t>(std::count(text.begin(), text.end(), c));
-}
-
-// Linguistic upper-casing of 8-bit text in place, through the code page. In
-// a single-byte page each byte maps to the byte of its upper-case form when
-// the page holds that form; in a multi-byte page the text is mapped whole and
-// kept only when its length is unchanged.
-void UpperCaseAnsiInPlace(uint32_t lcid, uint32_t code_page, char* text, size_t length) {
-    std::array<char, 256> table{};
-    bool single_byte = true;
-    for (int b = 1; b < 256; ++b) {
-        table[static_cast<size_t>(b)] = static_cast<char>(b);
-        const std::string one(1, static_cast<char>(b));
-        const UnicodeString wide = CodePageToUnicode(code_page, one);
-        if (wide.size() != 1 || UnicodeToCodePage(code_page, wide) != one) {
-            single_byte = false;
-            continue;
-        }
-        const UnicodeString upper = LinguisticUpperCase(lcid, wide);
-        const std::string back = UnicodeToCodePage(code_page, upper);
-        if (back.size() == 1 && CodePageToUnicode(code_page, back) == upper)
-            table[static_cast<size_t>(b)] = back[0];
-    }
-    if (single_byte) {
-        for (size_t i = 0; i < length; ++i)
-            text[i] = table[static_cast<unsigned char>(text[i])];
-        return;
-    }
-    UnicodeString wide = CodePageToUnicode(code_page, std::string_view(text, length));
-    LinguisticUpperCaseInPlace(lcid, wide.data(), wide.size());
-    const std::string back = UnicodeToCodePage(code_page, wide);
-    if (back.size() == length)
-        std::memcpy(text, back.data(), length);
 }
 
 } // namespace
@@ -287,7 +255,7 @@ void TReadFileTree::ParseW(char16_t* text) {
 
 void TReadFileTree::ParseA(char* text) {
     if (case_sensitivity != cs_sensitive)
-        UpperCaseAnsiInPlace(fLCID, fCodepage, text, std::strlen(text));
+        WinUpperCased(fLCID, text, false);
     lines = 0;
     const char* p = text;
     while (*p != 0 && !cancelled) {
