@@ -2,6 +2,7 @@
 // files are written here in the encodings the tools meet.
 #include "core/devodore_stuff/General_Trees.h"
 #include "genpack1/LemmaStopMatchTypes.h"
+#include "genpack1/my_ruZadav.h"
 #include "lemmatiser/lemmatiser.h"
 #include "platform/rtl/ustring.h"
 #include "platform/win/instance.h"
@@ -299,6 +300,21 @@ TEST(Lemmatiser, CancellingAtTheProgressReportOf256KeepsTheWordsReadSoFar) {
     // The next load starts uncancelled.
     ASSERT_TRUE(Load(ListFile("thousand.txt", Encoding::Ansi, text), kMatch));
     EXPECT_EQ(MatchListWordsCount(kTool), 1000);
+}
+
+int g_yields = 0;
+void CountYield() {
+    ++g_yields;
+}
+
+TEST(Lemmatiser, ALoadYieldsToTheProgramAtEveryEntry) {
+    const TYieldProcessProc previous = Global_YieldProcessProc;
+    Global_YieldProcessProc = TYieldProcessProc::Function<&CountYield>();
+    g_yields = 0;
+    const bool loaded = Load(ListFile("yield.txt", Encoding::Ansi, u"ONE\r\nTWO\r\nTHREE\r\n"), kMatch);
+    Global_YieldProcessProc = previous;
+    ASSERT_TRUE(loaded);
+    EXPECT_GE(g_yields, 3);
 }
 
 TEST(Lemmatiser, ALemmaLoadAnnouncesItsPairsAfterItsEntries) {
