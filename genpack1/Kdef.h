@@ -1728,3 +1728,6 @@ UnicodeString Type_Mode_Str(std::uint8_t mode);
 
 // Search requirements and their texts.
 #include "genpack1/Kdef_requirements.h"
+
+// The prepared search word.
+#include "genpack1/Kdef_search_word.h"
