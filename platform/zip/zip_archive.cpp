@@ -179,4 +179,39 @@ std::string TZipArchive::ReadEntry(const UnicodeString& name) const {
     return ReadEntry(index);
 }
 
+bool TZipArchive::EntryDetails(int64_t index, TZipEntryDetails& details) const {
+    details = TZipEntryDetails{};
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (archive_ == nullptr || index < 0 ||
+        zip_stat_index(archive_, static_cast<zip_uint64_t>(index), 0, &st) != 0)
+        return false;
+    if (st.valid & ZIP_STAT_MTIME)
+        details.DateTime = FileDateToDateTime(st.mtime);
+    if (st.valid & ZIP_STAT_SIZE)
+        details.Size = static_cast<int64_t>(st.size);
+    zip_uint8_t system = 0;
+    zip_uint32_t external = 0;
+    if (zip_file_get_external_attributes(archive_, static_cast<zip_uint64_t>(index), 0, &system, &external) ==
+        0) {
+        constexpr zip_uint8_t kMadeOnUnix = 3;
+        if (system == kMadeOnUnix) {
+            // The mode bits stand in the upper half.
+            const uint32_t mode = external >> 16;
+            if ((mode & 0170000) == 0040000)
+                details.Attr |= 0x10;
+            if ((mode & 0222) == 0)
+                details.Attr |= 0x01;
+        } else {
+            details.Attr = external & 0xFF;
+        }
+    }
+    if (st.valid & ZIP_STAT_NAME) {
+        const size_t length = std::strlen(st.name);
+        if (length > 0 && st.name[length - 1] == '/')
+            details.Attr |= 0x10;
+    }
+    return true;
+}
+
 } // namespace kn

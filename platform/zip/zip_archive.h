@@ -5,6 +5,7 @@
 // comment), and writes zipped output: members from memory and a comment.
 #pragma once
 
+#include "platform/rtl/dateutils.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/ustring.h"
 
@@ -21,6 +22,13 @@ namespace kn {
 class EZipError : public Exception {
 public:
     using Exception::Exception;
+};
+
+// What an archive tells of one entry without reading it.
+struct TZipEntryDetails {
+    TDateTime DateTime = 0; // last write, as a local date-time
+    int64_t Size = 0;       // uncompressed
+    uint32_t Attr = 0;      // DOS attribute bits (read-only 0x01, hidden 0x02, folder 0x10, archive 0x20)
 };
 
 class TZipArchive {
@@ -62,6 +70,9 @@ public:
     // Raises EZipError naming the archive and the member when the member is
     // missing or cannot be read.
     std::string ReadEntry(int64_t index) const;
+    // The details of entry `index`; false for an index out of range or an
+    // entry whose directory record cannot be read.
+    bool EntryDetails(int64_t index, TZipEntryDetails& details) const;
     std::string ReadEntry(const UnicodeString& name) const;
 
 private:
