@@ -415,10 +415,34 @@ UnicodeString NewSubFolderFrom(const UnicodeString& file_name, const UnicodeStri
     return result.size() == 1 ? UnicodeString() : result;
 }
 
-// File names are stored as they are typed on this system, so the full form
-// is the absolute path itself.
+// File names are case-sensitive here, so every component found on disk is
+// already spelled as stored: the full form is the absolute path with "."
+// and ".." resolved.
 UnicodeString GetLongPathNameW(const UnicodeString& path) {
-    return AbsolutePath(path);
+    const UnicodeString full = AbsolutePath(path);
+    if (full.empty() || full.front() != u'/')
+        return full;
+    std::vector<UnicodeString> parts;
+    std::size_t from = 1;
+    while (from <= full.size()) {
+        std::size_t slash = full.find(u'/', from);
+        if (slash == UnicodeString::npos)
+            slash = full.size();
+        const UnicodeString part = full.substr(from, slash - from);
+        if (part == u"..") {
+            if (!parts.empty())
+                parts.pop_back();
+        } else if (!part.empty() && part != u".") {
+            parts.push_back(part);
+        }
+        from = slash + 1;
+    }
+    UnicodeString result;
+    for (const UnicodeString& part : parts)
+        result += u"/" + part;
+    if (result.empty() || (full.back() == u'/' && !parts.empty()))
+        result += u"/";
+    return result;
 }
 
 std::unique_ptr<TStringList> FoldersFromSameHead(const UnicodeString& text) {

@@ -93,6 +93,9 @@ TEST(FileNames, SmallNameOperations) {
     EXPECT_EQ(NewSubFolderFrom(u"a.txt", u"out"), u"");
     EXPECT_EQ(DriveOfName(u"\\\\server\\share\\x"), u"\\\\server\\share");
     EXPECT_EQ(GetLongPathNameW(u"/x/y"), u"/x/y");
+    EXPECT_EQ(GetLongPathNameW(u"/x/./y/../z/"), u"/x/z/");
+    EXPECT_EQ(GetLongPathNameW(u"/.."), u"/");
+    EXPECT_TRUE(FolderProposedIsOriginalFolder(u"/a/b/../c.txt", u"/a/d.txt"));
     EXPECT_TRUE(FolderProposedIsOriginalFolder(u"/a/b.txt", u"/a/c.txt"));
     EXPECT_FALSE(FolderProposedIsOriginalFolder(u"/a/b.txt", u"/A/c.txt"));
     EXPECT_FALSE(FolderProposedIsOriginalFolder(u"", u"/a/c.txt"));
