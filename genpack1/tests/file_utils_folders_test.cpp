@@ -46,8 +46,9 @@ TEST(FolderMacros, NamesBelowTheBaseUseTheMacrosAndExpandBack) {
     for (const Case& c : cases) {
         const UnicodeString macro = ConvertedUserFolderInFilename(c.base, c.name, true);
         EXPECT_EQ(macro, c.macro) << Utf16ToUtf8(c.name);
-        if (macro != c.name && !c.name.starts_with(u"c:"))
+        if (macro != c.name && !c.name.starts_with(u"c:")) {
             EXPECT_EQ(ConvertedFilenameFromUserDirFName(c.base, macro), c.name) << Utf16ToUtf8(c.name);
+        }
     }
     EXPECT_EQ(ConvertedUserFolderInFilename(u"/b/", u"plain", false), u"plain");
 }
