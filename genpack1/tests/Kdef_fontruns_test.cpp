@@ -156,6 +156,8 @@ TEST(FontRuns, OutOfRangeAccessGivesZerosAndChangesNothing) {
     bold.highlight_typeface = Ttypeface_Set{tf_bold};
     list.SetAFontFrec(0, bold);
     EXPECT_TRUE(list.insert_space_between_words);
+    list.Delete(0);
+    EXPECT_EQ(list.Count(), 0);
 }
 
 TEST(SectionLists, OutOfRangeSectionHasStartMinusOne) {
