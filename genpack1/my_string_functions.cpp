@@ -1,10 +1,12 @@
 #include "genpack1/my_string_functions.h"
 
+#include "genpack1/FileOfChar.h"
 #include "genpack1/ZivUdaVu.h"
 #include "genpack1/bare_assemb.h"
 #include "genpack1/my_ruZadav.h"
 #include "platform/rtl/character.h"
 #include "platform/rtl/classes.h"
+#include "platform/win/codepages.h"
 
 #include <algorithm>
 
@@ -1145,6 +1147,94 @@ void ConvertStringToRangeOfBoolean(std::u16string_view text, bool zero_based, st
         const int64_t final = to.empty() ? last : entry(b);
         for (int64_t e = first; e <= final; ++e)
             flags[e] = true;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Code pages and fixed-size copies
+
+char copyA[256];
+char16_t copyW[256];
+
+UnicodeString ConvertedToString(int32_t code_page, const char* bytes, int32_t length) {
+    if (bytes == nullptr || length <= 0)
+        return {};
+    return CodePageToUnicode(static_cast<uint32_t>(code_page),
+                             std::string_view(bytes, static_cast<size_t>(length)));
+}
+
+UnicodeString ConvertedToString(uint32_t locale, const std::string& bytes) {
+    return CodePageToUnicode(LCIDToCodePage(locale), bytes.c_str());
+}
+
+UnicodeString ConvertedToString(const std::string& bytes) {
+    return CodePageToUnicode(CP_ACP, bytes);
+}
+
+std::string ConvertedFromString(int32_t code_page, const char16_t* text) {
+    if (text == nullptr)
+        return {};
+    return UnicodeToCodePage(static_cast<uint32_t>(code_page), text);
+}
+
+std::string ConvertedFromString(uint32_t locale, const char16_t* text) {
+    return ConvertedFromString(static_cast<int32_t>(LCIDToCodePage(locale)), text);
+}
+
+std::string ConvertedFromString(const char16_t* text) {
+    return ConvertedFromString(static_cast<int32_t>(CP_ACP), text);
+}
+
+namespace {
+
+const char16_t* FillCopyW(std::u16string_view text) {
+    std::fill(std::begin(copyW), std::end(copyW), u'\0');
+    std::copy_n(text.begin(), std::min<size_t>(text.size(), 255), copyW);
+    return copyW;
+}
+
+const char* FillCopyA(std::string_view bytes) {
+    std::fill(std::begin(copyA), std::end(copyA), '\0');
+    std::copy_n(bytes.begin(), std::min<size_t>(bytes.size(), 255), copyA);
+    return copyA;
+}
+
+} // namespace
+
+const char16_t* GetCopyOfAnsiEncodedAsUnicode(const std::string& bytes, uint32_t locale) {
+    return FillCopyW(ConvertedToString(locale, bytes));
+}
+
+const char* GetCopyOfAnsiEncodedAsAnsi(const std::string& bytes, uint32_t) {
+    return FillCopyA(bytes);
+}
+
+const char16_t* GetCopyOfSTringEncodedASUnicode(std::u16string_view text, uint32_t) {
+    return FillCopyW(text);
+}
+
+const char* GetCopyOfSTringEncodedAsAnsi(std::u16string_view text, uint32_t locale) {
+    return FillCopyA(UnicodeToCodePage(LCIDToCodePage(locale), text));
+}
+
+char16_t WideCharFromCardinal(uint32_t code) {
+    return code < 0x10000 ? static_cast<char16_t>(code) : u'?';
+}
+
+UnicodeString WideStringFromCardinal(uint32_t code) {
+    return UnicodeString(1, WideCharFromCardinal(code));
+}
+
+void UnicodeAppendToTextFile(const UnicodeString& file_name, const TStringList& lines) {
+    AddToFileOfChar(file_name, lines.Text());
+}
+
+void AnsiAppendToTextFile(const UnicodeString& file_name, const TStringList& lines) {
+    TFileStream f(file_name, fmOpenReadWrite | fmShareDenyNone);
+    f.Seek(0, soEnd);
+    for (int i = 0; i < lines.Count(); ++i) {
+        const std::string line = UnicodeToCodePage(CP_ACP, lines[i]) + Ansicrlf;
+        f.WriteBuffer(line.data(), static_cast<int64_t>(line.size()));
     }
 }
 

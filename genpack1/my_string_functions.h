@@ -260,6 +260,50 @@ void ForceItemsToInclude(TStringList& lines, int32_t n);
 // the first or last flag. Yields once per item.
 void ConvertStringToRangeOfBoolean(std::u16string_view text, bool zero_based, std::vector<bool>& flags);
 
+// ---------------------------------------------------------------------------
+// Code pages and fixed-size copies (8-bit text and UTF-16)
+
+// Buffers the fixed-size copies fill and return; each call overwrites them,
+// so a result must be copied before the next call.
+extern char copyA[256];
+extern char16_t copyW[256];
+// The 8-bit line break.
+inline constexpr char Ansicrlf[] = "\r\n";
+
+// `length` bytes in a code page (0: the system's) to UTF-16; null bytes give
+// an empty text.
+UnicodeString ConvertedToString(int32_t code_page, const char* bytes, int32_t length);
+// Bytes up to the first zero, in the code page of a locale.
+UnicodeString ConvertedToString(uint32_t locale, const std::string& bytes);
+// Bytes in the system code page.
+UnicodeString ConvertedToString(const std::string& bytes);
+// Zero-terminated UTF-16 to a code page (0: the system's); characters the page
+// cannot hold become "?"; null text gives an empty string.
+std::string ConvertedFromString(int32_t code_page, const char16_t* text);
+std::string ConvertedFromString(uint32_t locale, const char16_t* text);
+std::string ConvertedFromString(const char16_t* text);
+
+// Copies into copyW or copyA (cleared first), at most 255 characters and a zero.
+// The bytes in the locale's code page.
+const char16_t* GetCopyOfAnsiEncodedAsUnicode(const std::string& bytes, uint32_t locale);
+// The bytes unchanged; the locale is not used.
+const char* GetCopyOfAnsiEncodedAsAnsi(const std::string& bytes, uint32_t locale);
+// The text unchanged; the locale is not used.
+const char16_t* GetCopyOfSTringEncodedASUnicode(std::u16string_view text, uint32_t locale);
+// The text in the locale's code page.
+const char* GetCopyOfSTringEncodedAsAnsi(std::u16string_view text, uint32_t locale);
+
+// The code point when below 0x10000, otherwise "?".
+char16_t WideCharFromCardinal(uint32_t code);
+UnicodeString WideStringFromCardinal(uint32_t code);
+
+// Appends the lines, each followed by CR LF, as UTF-16 units (a new file
+// starts with FF FE).
+void UnicodeAppendToTextFile(const UnicodeString& file_name, const TStringList& lines);
+// Appends the lines, each in the system code page followed by CR LF, to an
+// existing file; a missing file raises EFOpenError.
+void AnsiAppendToTextFile(const UnicodeString& file_name, const TStringList& lines);
+
 } // namespace kn
 
 // Splitting, joining and trimming lists, tabbed lines and custom sorts, and words in running text.
