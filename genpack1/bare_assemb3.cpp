@@ -134,18 +134,21 @@ struct WorkingCounts {
         in_heading = false;
     }
 
+    void CountWordStarts(int32_t starts) {
+        stats.number[kWords] += starts;
+        stats.position[kSentences] += starts;
+        stats.position[kParagraphs] += starts;
+        stats.position[kSections] += starts;
+        if (in_heading)
+            stats.position[kHeadings] += starts;
+    }
+
     // A white position followed by one that is not starts a word.
     void At(uint16_t cls, uint16_t next_cls) {
-        if ((cls & kClassMarker) != 0) {
+        if ((cls & kClassMarker) != 0)
             AtMarker(cls & kMarkerCodeMask);
-        } else if ((cls & kClassWhite) != 0 && (next_cls & kClassWhite) == 0) {
-            ++stats.number[kWords];
-            ++stats.position[kSentences];
-            ++stats.position[kParagraphs];
-            ++stats.position[kSections];
-            if (in_heading)
-                ++stats.position[kHeadings];
-        }
+        else if ((cls & kClassWhite) != 0 && (next_cls & kClassWhite) == 0)
+            CountWordStarts(1);
     }
 };
 
@@ -354,6 +357,27 @@ public:
     }
 };
 
+// The first position from k on that is a marker, lies inside markup or may
+// start a hit with a plain first character. Nearly every position of a text
+// is none of these, so the loop keeps only the count of word starts passed
+// and does not branch on spaces, which come too irregularly to predict.
+template <typename Ch>
+int32_t SkipPlain(const Ch* text, const uint16_t* cls, int32_t k, int32_t end, char16_t c1, char16_t c2,
+                  char16_t c3, int32_t& word_starts) {
+    int32_t starts = 0;
+    while (k < end) {
+        const uint16_t bc = cls[k];
+        const char16_t b = Unit(text[k]);
+        if ((bc & (kClassMarker | kClassInMarkup)) != 0 || b == c1 || b == c2 || b == c3)
+            break;
+        starts += static_cast<int32_t>((bc & kClassWhite) != 0) &
+                  static_cast<int32_t>((cls[k + 1] & kClassWhite) == 0);
+        ++k;
+    }
+    word_starts = starts;
+    return k;
+}
+
 inline uint16_t Clamp16(int32_t n) {
     return static_cast<uint16_t>(std::clamp<int32_t>(n, 0, 0xFFFF));
 }
@@ -394,6 +418,13 @@ const Ch* FindWanted(const Ch* text, int32_t count, const uint16_t* classes_at, 
         const char16_t first_upper = case_sensitive ? first : m.upper[0];
         const char16_t first_title = case_sensitive ? first : m.title[0];
         for (int32_t k = 0; k < scan_end; ++k) {
+            if (literal_first) {
+                int32_t word_starts = 0;
+                k = SkipPlain(text, m.cls, k, scan_end, first, first_upper, first_title, word_starts);
+                w.CountWordStarts(word_starts);
+            }
+            if (k >= scan_end)
+                break;
             const uint16_t bc = m.cls[k];
             // Letters and digits outside markup, most of any text, count nothing.
             if ((bc & (kClassMarker | kClassInMarkup | kClassWhite)) != 0) {

@@ -259,6 +259,25 @@ TEST_F(BufferSearchCounting, SentenceEndMarkersCallTheHookAndCountSentences) {
     EXPECT_EQ(s.stats.out_of[1], 2);
 }
 
+TEST_F(BufferSearchCounting, CountsAreTheSameWhateverTheFirstSearchCharacter) {
+    // A plain first character lets the scan skip ahead; a wildcard makes it
+    // look at every position. Both must count alike.
+    Buffer b(u"  Two words,\tthen  more <e> and <h> a title </h> end. ");
+    b.Mark(u"<e>", 0x8800);
+    b.Mark(u"<h>", 0x8800);
+    b.Mark(u"</h>", 0x8800);
+    b.classes[b.text.find(u"<e>")] = 0x800F;
+    b.classes[b.text.find(u"<h>")] = 0x8012;
+    b.classes[b.text.find(u"</h>")] = 0x8013;
+    Search plain, wildcard;
+    EXPECT_EQ(plain.Run(b, 0, CopiesOf(u"qqq", false), {}).at, -1);
+    EXPECT_EQ(wildcard.Run(b, 0, CopiesOf(u"\u001Eqqq", false), {}).at, -1);
+    EXPECT_EQ(plain.stats.number, wildcard.stats.number);
+    EXPECT_EQ(plain.stats.position, wildcard.stats.position);
+    EXPECT_EQ(plain.stats.number[1], 1);
+    EXPECT_EQ(plain.stats.number[3], 1);
+}
+
 TEST_F(BufferSearchCounting, SentenceStartsCountOnlyWhenEndsAreNotMarked) {
     Buffer b(u"<s> a<s> b x");
     b.Mark(u"<s>", 0x8800);
