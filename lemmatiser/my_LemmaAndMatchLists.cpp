@@ -27,10 +27,6 @@ constexpr std::array<std::string_view, 19> kSeedsA = {
 constexpr std::u16string_view kSeedMarkW = u"_8z";
 constexpr std::string_view kSeedMarkA = "_8z";
 
-// The two conversion buffers of the process: 255 characters and a zero.
-char16_t g_copyW[256];
-char g_copyA[256];
-
 // The first field of a lemma or a match entry (both records begin with it).
 const void* FirstField(const void* entry) {
     return *static_cast<const void* const*>(entry);
@@ -64,17 +60,11 @@ size_t CountOf(std::u16string_view text, char16_t c) {
 } // namespace
 
 const char16_t* CopyIntoUnicodeBuffer(std::u16string_view text) {
-    std::fill(std::begin(g_copyW), std::end(g_copyW), u'\0');
-    const size_t n = std::min<size_t>(text.size(), 255);
-    std::copy_n(text.data(), n, g_copyW);
-    return g_copyW;
+    return GetCopyOfSTringEncodedASUnicode(text, 0);
 }
 
 const char* CopyIntoAnsiBuffer(std::string_view text) {
-    std::fill(std::begin(g_copyA), std::end(g_copyA), '\0');
-    const size_t n = std::min<size_t>(text.size(), 255);
-    std::copy_n(text.data(), n, g_copyA);
-    return g_copyA;
+    return GetCopyOfAnsiEncodedAsAnsi(std::string(text), 0);
 }
 
 // ===========================================================================

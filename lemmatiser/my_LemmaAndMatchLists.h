@@ -32,8 +32,9 @@ namespace kn {
 constexpr int32_t kLemmatiserSlots = 18;
 constexpr int32_t kLemmatiserKinds = 4;
 
-// Copies of at most 255 characters in the process's two conversion buffers;
-// each call overwrites the previous result of the same width.
+// Copies of at most 255 characters in the run-time library's two conversion
+// buffers (copyW, copyA); each call overwrites the previous result of the
+// same width.
 const char16_t* CopyIntoUnicodeBuffer(std::u16string_view text);
 const char* CopyIntoAnsiBuffer(std::string_view text);
 
