@@ -1731,3 +1731,6 @@ UnicodeString Type_Mode_Str(std::uint8_t mode);
 
 // The prepared search word.
 #include "genpack1/Kdef_search_word.h"
+
+// Run-wide state.
+#include "genpack1/Kdef_runwide.h"

@@ -476,25 +476,11 @@ bool TryReadSuiteDate(std::u16string_view text, const TFormatSettings& settings,
     return true;
 }
 
-// The settings for reading dates that users type: day/month/year and
-// hours:minutes:seconds.
-const TFormatSettings& SuiteDateSettings() {
-    static const TFormatSettings settings = [] {
-        TFormatSettings s;
-        s.DateSeparator = u'/';
-        s.TimeSeparator = u':';
-        s.ShortDateFormat = u"dd/mm/yyyy";
-        s.LongTimeFormat = u"hh:nn:ss";
-        return s;
-    }();
-    return settings;
-}
-
 } // namespace
 
 TDateTime AfterTabDateOf(std::u16string_view line, int32_t n) {
     TDateTime date = 0;
-    if (TryReadSuiteDate(AfterTabPart(line, n), SuiteDateSettings(), date))
+    if (TryReadSuiteDate(AfterTabPart(line, n), Global_StringToDateTimeFormat, date))
         return date;
     return Now();
 }
