@@ -13,3 +13,6 @@ namespace kn {
 void CleanToTagOnOff(std::u16string_view s, UnicodeString& dest);
 
 } // namespace kn
+
+// The search-and-do engine and the search-word lists.
+#include "genpack1/search_engines_do.h"
