@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# The corpus search benchmark: the search engine against grep over a
+# generated corpus of about 200 MB of UTF-8 text in 2,000 files.
+#
+#   bench/search_corpus.sh [corpus folder]
+#
+# Builds a release build of its own (build-bench-corpus/), generates the
+# corpus unless it is there with the same seed (default folder:
+# ${TMPDIR:-/tmp}/korvane-search-corpus), reads every file once so both
+# searches run from the page cache, then for a frequent, a medium and a rare
+# word prints both counts, both times and their ratio. Fails when a count
+# differs. Then runs the frequent word over the first 200 files and over all
+# of them and prints the peak resident memory of each run.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+corpus=${1:-${TMPDIR:-/tmp}/korvane-search-corpus}
+files=2000
+seed=20240917
+
+export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=true
+cmake -S "$root" -B "$root/build-bench-corpus" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$root/build-bench-corpus" --target bench_search_corpus_gen bench_search_corpus >/dev/null
+bin="$root/build-bench-corpus/bin"
+
+stamp="$corpus/corpus_stamp.txt"
+if [[ ! -f "$stamp" || "$(cat "$stamp")" != "files=$files seed=$seed" ]]; then
+    echo "generating $files files in $corpus"
+    rm -rf "$corpus"
+    "$bin/bench_search_corpus_gen" "$corpus" "$files" "$seed"
+    echo "files=$files seed=$seed" >"$stamp"
+fi
+mapfile -t all_files < <(find "$corpus" -maxdepth 1 -name 'text*.txt' | sort)
+echo "corpus: ${#all_files[@]} files, $(du -sh "$corpus" | cut -f1); cores: $(nproc); CPU: $(lscpu | sed -n 's/^Model name: *//p' | head -1)"
+cat "${all_files[@]}" >/dev/null
+
+seconds() { date +%s.%N; }
+grep_count() { # word, number of files
+    LC_ALL=C.UTF-8 grep -o -i -w -- "$1" "${all_files[@]:0:$2}" | wc -l
+}
+
+status=0
+printf '%-18s %10s %10s %9s %9s %7s\n' word engine grep engine_s grep_s ratio
+while read -r word; do
+    read -r _ engine_count _ engine_s _ _ < <("$bin/bench_search_corpus" "$corpus" "$word" "$files")
+    start=$(seconds)
+    grep_hits=$(grep_count "$word" "$files")
+    grep_s=$(awk -v a="$(seconds)" -v b="$start" 'BEGIN { print a - b }')
+    ratio=$(awk -v a="$engine_s" -v b="$grep_s" 'BEGIN { print a / b }')
+    printf '%-18s %10s %10s %9.3f %9.3f %7.2f\n' "$word" "$engine_count" "$grep_hits" "$engine_s" "$grep_s" "$ratio"
+    if [[ "$engine_count" != "$grep_hits" ]]; then
+        echo "counts differ for $word" >&2
+        status=1
+    fi
+done <"$corpus/search_words.txt"
+
+frequent=$(head -1 "$corpus/search_words.txt")
+read -r _ _ _ _ _ small_kb < <("$bin/bench_search_corpus" "$corpus" "$frequent" 200)
+read -r _ _ _ _ _ large_kb < <("$bin/bench_search_corpus" "$corpus" "$frequent" "$files")
+echo "peak memory, $frequent over 200 files: ${small_kb} KB; over $files files: ${large_kb} KB"
+exit $status
