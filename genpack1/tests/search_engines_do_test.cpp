@@ -172,6 +172,18 @@ TEST_F(SearchLog, HitsAreLoggedWithTheirPlace) {
     EXPECT_NE(log.find(u"(1) \"cat\" at chunk 000000+2= byte 4"), UnicodeString::npos);
 }
 
+TEST(SearchAndDo, AllowedMiddleCharactersJoinWords) {
+    const UnicodeString text = u"don't stop";
+    EngineRun run;
+    run.Prepare(text.c_str(), fc_UTF16);
+    TSearch_word_format_rec rec = Parsed(u"don");
+    run.Search(rec);
+    EXPECT_EQ(run.hits, (std::vector<int32_t>{0}));
+    run.engine.HandleAllowables(u"'", false, false);
+    run.Search(rec);
+    EXPECT_TRUE(run.hits.empty());
+}
+
 TEST(SearchAndDo, AnEventThatRaisesNamesTheFileAndTheWord) {
     const UnicodeString text = u"the cat";
     EngineRun run;
