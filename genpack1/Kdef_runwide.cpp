@@ -9,6 +9,8 @@ std::int32_t Global_LowestJumpTo = 0;
 bool Global_in_heading = false;
 char Global_arrchar255[256] = {};
 char16_t Global_arrchar255W[256] = {};
+UnicodeString Global_user_ReadWrite_folder;
+std::int32_t global_DetailedConsistency_files = 0;
 
 namespace {
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/rtl/sysutils.h"
+#include "platform/rtl/ustring.h"
 
 #include <cstdint>
 #include <string_view>
@@ -23,6 +24,11 @@ extern char16_t Global_arrchar255W[256];
 // The settings for reading dates typed by users: date separator "/", time
 // separator ":", short date format "dd/mm/yyyy", long time format "hh:nn:ss".
 extern TFormatSettings Global_StringToDateTimeFormat;
+
+// The user's read-write folder (customised heading sets live there).
+extern UnicodeString Global_user_ReadWrite_folder;
+// The number of word lists compared in the detailed-consistency list in hand.
+extern std::int32_t global_DetailedConsistency_files;
 
 // Clears Global_arrchar255 and copies at most 255 bytes of text into it.
 void CopyAnsiStringToGlobalArrchar(std::string_view text);
