@@ -253,11 +253,14 @@ void TSearchAndDoEngine::RunSearch(TSearch_word_format_rec& item) {
     if (global_keeping_log && !IsAdditionalEngine)
         LogSeeking(copies, start);
 
+    // BufferLength may be set by an owner; the class array bounds the search.
+    const int32_t length = static_cast<int32_t>(
+        std::min<int64_t>(fBuffer_Characters, static_cast<int64_t>(BufferDetails.size()) - 2));
     int32_t accepted = 0;
     while (start != nullptr) {
         MyYieldProcess();
         const auto done = static_cast<int32_t>((start - base) / size);
-        const int32_t remaining = fBuffer_Characters - done - 1;
+        const int32_t remaining = length - done - 1;
         if (remaining < 1)
             break;
         uint16_t hit_chars = 0, exact = 0;
