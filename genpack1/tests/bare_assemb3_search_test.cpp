@@ -328,6 +328,12 @@ TEST(BufferSearch, MiddleCharactersJoinWordsOnlyBetweenWordCharacters) {
     HandleMiddleChars(left_allowed.text.data(), left_allowed.classes.data(), u"'", 1, left_allowed.Size(),
                       false, true);
     EXPECT_EQ(left_allowed.classes[6], 0x302);
+
+    Buffer right_allowed(u"dogs' toys");
+    HandleMiddleChars(right_allowed.text.data(), right_allowed.classes.data(), u"'", 1, right_allowed.Size(),
+                      true, false);
+    EXPECT_EQ(right_allowed.classes[4], 0x302);
+    EXPECT_EQ(Search().Run(right_allowed, 0, CopiesOf(u"dogs", false), {}).at, -1);
 }
 
 TEST(BufferSearch, MiddleCharactersNextToDigitsBecomeDigits) {
