@@ -1025,4 +1025,6 @@ UnicodeString Type_Mode_Str(std::uint8_t mode) {
 // End of settings records
 // ===========================================================================
 
+bool Global_Update_Parser = false;
+
 } // namespace kn

@@ -1662,6 +1662,9 @@ enum TMathsFunctions : std::uint8_t {
 // The names of the functions in formulas.
 inline constexpr std::array<std::u16string_view, 10> maths_functions = {
     u"(pi)", u"RelC", u"Sqrt", u"Exp", u"Sin", u"Cos", u"Log", u"Sqr", u"Rel", u"Abs"};
+// Set when a list's formulas must be matched to its headings again; cleared
+// by the formula handler once it has done so.
+extern bool Global_Update_Parser;
 // Whether a position is at the start and at the end of a file.
 using TAtFileEdge = std::array<bool, 2>;
 

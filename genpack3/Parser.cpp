@@ -23,7 +23,9 @@ constexpr char kFirstFunctionChar = 19; // "(pi)"; 20 to 28 are the functions
 constexpr char kLastFunctionChar = 28;
 constexpr std::size_t kMaxFormulaBytes = 255;
 
-[[noreturn]] void MathsError() { throw EParseError(u"maths error"); }
+[[noreturn]] void MathsError() {
+    throw EParseError(u"maths error");
+}
 
 long double Checked(long double value) {
     if (!std::isfinite(value))
@@ -77,9 +79,15 @@ UnicodeString WithoutSpaces(const UnicodeString& text) {
     return result;
 }
 
-bool IsFunctionChar(char c) { return c >= kFirstFunctionChar && c <= kLastFunctionChar; }
-bool IsOperatorChar(char c) { return c == '*' || c == '+' || c == '-' || c == '/'; }
-bool IsNumberChar(char c) { return (c >= '0' && c <= '9') || c == '.' || c == ';'; }
+bool IsFunctionChar(char c) {
+    return c >= kFirstFunctionChar && c <= kLastFunctionChar;
+}
+bool IsOperatorChar(char c) {
+    return c == '*' || c == '+' || c == '-' || c == '/';
+}
+bool IsNumberChar(char c) {
+    return (c >= '0' && c <= '9') || c == '.' || c == ';';
+}
 
 bool ParseDecimal(std::string_view text, long double& value) {
     if (text.empty())
@@ -97,40 +105,63 @@ bool ParseRow(std::string_view text, std::int32_t& row) {
 
 UnOpType FunctionOf(char c) {
     switch (c - kFirstFunctionChar) {
-    case 1: return uRelC;
-    case 2: return uSqrt;
-    case 3: return uExp;
-    case 4: return uSin;
-    case 5: return uCos;
-    case 6: return uLog;
-    case 7: return uSqr;
-    case 8: return uRel;
-    case 9: return uAbs;
-    default: return uErr;
+    case 1:
+        return uRelC;
+    case 2:
+        return uSqrt;
+    case 3:
+        return uExp;
+    case 4:
+        return uSin;
+    case 5:
+        return uCos;
+    case 6:
+        return uLog;
+    case 7:
+        return uSqr;
+    case 8:
+        return uRel;
+    case 9:
+        return uAbs;
+    default:
+        return uErr;
     }
 }
 
 binOpType OperatorOf(char c) {
     switch (c) {
-    case '+': return bAdd;
-    case '-': return bSub;
-    case '*': return bMul;
-    case '/': return bDiv;
-    default: return bErr;
+    case '+':
+        return bAdd;
+    case '-':
+        return bSub;
+    case '*':
+        return bMul;
+    case '/':
+        return bDiv;
+    default:
+        return bErr;
     }
 }
 
 UnicodeString ErrorText(int n) {
     using GeneralRuntime3Const::CatalogueText;
     switch (n) {
-    case 1: return CatalogueText(u"_KNMissingBracket");
-    case 2: return CatalogueText(u"_KNInvalidCharacter");
-    case 3: return CatalogueText(u"_KNInvalidNumber");
-    case 4: return CatalogueText(u"_KNOperatorExpected");
-    case 5: return CatalogueText(u"_KNNumberExpected");
-    case 6: return CatalogueText(u"_KNBadExpression");
-    case 7: return u"quotes (\") used for Column names only";
-    default: return UnicodeString();
+    case 1:
+        return CatalogueText(u"_KNMissingBracket");
+    case 2:
+        return CatalogueText(u"_KNInvalidCharacter");
+    case 3:
+        return CatalogueText(u"_KNInvalidNumber");
+    case 4:
+        return CatalogueText(u"_KNOperatorExpected");
+    case 5:
+        return CatalogueText(u"_KNNumberExpected");
+    case 6:
+        return CatalogueText(u"_KNBadExpression");
+    case 7:
+        return u"quotes (\") used for Column names only";
+    default:
+        return UnicodeString();
     }
 }
 
@@ -184,12 +215,18 @@ struct TLevel {
 // ---------------------------------------------------------------------------
 // Nodes
 
-long double TNode::GetValueElsewhere(void*, bool) { return 1.0L; }
-long double TNode::ValueOf() { return 1.0L; }
+long double TNode::GetValueElsewhere(void*, bool) {
+    return 1.0L;
+}
+long double TNode::ValueOf() {
+    return 1.0L;
+}
 
 TValuNode::TValuNode(long double e, std::int32_t r) : col(RoundedColumn(e)), row(r), value(e) {}
 
-long double TValuNode::ValueOf() { return value; }
+long double TValuNode::ValueOf() {
+    return value;
+}
 
 TUnOpNode::~TUnOpNode() {
     if (Branch && !Branch->IsFree())
@@ -198,21 +235,30 @@ TUnOpNode::~TUnOpNode() {
 
 long double TUnOpNode::ValueOf() {
     switch (Unop) {
-    case uNeg: return Checked(0 - Branch->ValueOf());
-    case uExp: return Checked(std::exp(Branch->ValueOf()));
-    case uSqrt: return Checked(std::sqrt(Branch->ValueOf()));
+    case uNeg:
+        return Checked(0 - Branch->ValueOf());
+    case uExp:
+        return Checked(std::exp(Branch->ValueOf()));
+    case uSqrt:
+        return Checked(std::sqrt(Branch->ValueOf()));
     case uSqr: {
         long double x = Branch->ValueOf();
         return Checked(x * x);
     }
-    case uSin: return Checked(std::sin(Branch->ValueOf()));
-    case uCos: return Checked(std::cos(Branch->ValueOf()));
-    case uLog: return Checked(std::log(Branch->ValueOf()));
+    case uSin:
+        return Checked(std::sin(Branch->ValueOf()));
+    case uCos:
+        return Checked(std::cos(Branch->ValueOf()));
+    case uLog:
+        return Checked(std::log(Branch->ValueOf()));
     // "Abs" asks the same as "Rel": which reading it should differ by is open.
     case uRel:
-    case uAbs: return Checked(Branch->GetValueElsewhere(g_current_list, false));
-    case uRelC: return Checked(Branch->GetValueElsewhere(g_current_list, true));
-    default: return 1.0L;
+    case uAbs:
+        return Checked(Branch->GetValueElsewhere(g_current_list, false));
+    case uRelC:
+        return Checked(Branch->GetValueElsewhere(g_current_list, true));
+    default:
+        return 1.0L;
     }
 }
 
@@ -225,11 +271,16 @@ TBinOpNode::~TBinOpNode() {
 
 long double TBinOpNode::ValueOf() {
     switch (Binop) {
-    case bAdd: return Checked(Left->ValueOf() + Right->ValueOf());
-    case bSub: return Checked(Left->ValueOf() - Right->ValueOf());
-    case bMul: return Checked(Left->ValueOf() * Right->ValueOf());
-    case bDiv: return Checked(Left->ValueOf() / Right->ValueOf());
-    default: return 1.0L;
+    case bAdd:
+        return Checked(Left->ValueOf() + Right->ValueOf());
+    case bSub:
+        return Checked(Left->ValueOf() - Right->ValueOf());
+    case bMul:
+        return Checked(Left->ValueOf() * Right->ValueOf());
+    case bDiv:
+        return Checked(Left->ValueOf() / Right->ValueOf());
+    default:
+        return 1.0L;
     }
 }
 
@@ -242,7 +293,9 @@ TSubParse::TSubParse(TParseFormulaHandler* boss, const UnicodeString& translated
         TheString.resize(kMaxFormulaBytes);
 }
 
-TSubParse::~TSubParse() { FreeTree(); }
+TSubParse::~TSubParse() {
+    FreeTree();
+}
 
 void TSubParse::FreeTree() {
     delete root;

@@ -164,8 +164,10 @@ public:
     // Writes the formula stream; false (having written N = 0) when there is
     // no formula to write. Write errors are raised.
     bool SaveToStream(TStream& stream);
-    // Marks the handler faulty and raises EParseError for formula `formula`.
-    [[noreturn]] void ReportError(int n, const UnicodeString& problem, int formula);
+    // Marks the handler faulty and raises EParseError about the formula being
+    // translated or evaluated: "<formula> won't work:", CR, " - problem - "
+    // when there is a problem text, then the text of error n.
+    [[noreturn]] void ReportError(int n, const UnicodeString& problem);
 
     TSubParseList SubParseList;
     TValue_Ref TVRef = TValuNodeClass;
@@ -175,6 +177,9 @@ public:
     bool NewStringAdded = false;
     TStringList Original_Strings;
     TStringList Translated_Strings;
+
+private:
+    UnicodeString concerned_formula_; // as typed, for error messages
 };
 
 } // namespace kn
