@@ -1,0 +1,207 @@
+#include "platform/rtl/inifiles.h"
+
+#include "platform/rtl/sysutils.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace kn {
+
+namespace {
+
+// The name part of a line: the text before its first "=", or the whole line.
+std::u16string_view NameOf(std::u16string_view line) {
+    const size_t eq = line.find(u'=');
+    return eq == std::u16string_view::npos ? line : line.substr(0, eq);
+}
+
+// Index of the first line naming `ident`, or -1.
+int IndexOfName(const std::vector<UnicodeString>& lines, std::u16string_view ident) {
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].find(u'=') != UnicodeString::npos && SameText(NameOf(lines[i]), ident))
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+UnicodeString Joined(std::u16string_view name, std::u16string_view value) {
+    UnicodeString line(name);
+    line += u'=';
+    line += value;
+    return line;
+}
+
+} // namespace
+
+TMemIniFile::TMemIniFile(UnicodeString file_name) : file_name_(std::move(file_name)) {
+    if (!file_name_.empty() && FileExists(file_name_)) {
+        TStringList lines;
+        lines.LoadFromFile(file_name_);
+        SetStrings(lines);
+    }
+}
+
+const TMemIniFile::Section* TMemIniFile::FindSection(std::u16string_view name) const {
+    for (const Section& s : sections_) {
+        if (SameText(s.name, name))
+            return &s;
+    }
+    return nullptr;
+}
+
+TMemIniFile::Section* TMemIniFile::FindSection(std::u16string_view name) {
+    return const_cast<Section*>(std::as_const(*this).FindSection(name));
+}
+
+TMemIniFile::Section& TMemIniFile::AddSection(std::u16string_view name) {
+    if (Section* s = FindSection(name))
+        return *s;
+    sections_.push_back(Section{UnicodeString(name), {}});
+    return sections_.back();
+}
+
+UnicodeString TMemIniFile::ReadString(std::u16string_view section, std::u16string_view ident,
+                                      std::u16string_view default_value) const {
+    if (const Section* s = FindSection(section)) {
+        const int i = IndexOfName(s->lines, ident);
+        if (i >= 0) {
+            const UnicodeString& line = s->lines[i];
+            return line.substr(line.find(u'=') + 1);
+        }
+    }
+    return UnicodeString(default_value);
+}
+
+void TMemIniFile::WriteString(std::u16string_view section, std::u16string_view ident,
+                              std::u16string_view value) {
+    Section& s = AddSection(section);
+    const int i = IndexOfName(s.lines, ident);
+    if (i >= 0)
+        s.lines[i] = Joined(NameOf(s.lines[i]), value);
+    else
+        s.lines.push_back(Joined(ident, value));
+}
+
+int32_t TMemIniFile::ReadInteger(std::u16string_view section, std::u16string_view ident,
+                                 int32_t default_value) const {
+    UnicodeString text = ReadString(section, ident, u"");
+    if (text.size() > 2 && text[0] == u'0' && (text[1] == u'x' || text[1] == u'X'))
+        text = u"$" + text.substr(2);
+    return StrToIntDef(text, default_value);
+}
+
+void TMemIniFile::WriteInteger(std::u16string_view section, std::u16string_view ident, int32_t value) {
+    WriteString(section, ident, IntToStr(value));
+}
+
+bool TMemIniFile::ReadBool(std::u16string_view section, std::u16string_view ident, bool default_value) const {
+    return ReadInteger(section, ident, default_value ? 1 : 0) != 0;
+}
+
+void TMemIniFile::WriteBool(std::u16string_view section, std::u16string_view ident, bool value) {
+    WriteString(section, ident, value ? u"1" : u"0");
+}
+
+double TMemIniFile::ReadFloat(std::u16string_view section, std::u16string_view ident,
+                              double default_value) const {
+    const UnicodeString text = ReadString(section, ident, u"");
+    double value = 0;
+    if (!text.empty() && TryStrToFloat(text, value, FormatSettings))
+        return value;
+    return default_value;
+}
+
+void TMemIniFile::WriteFloat(std::u16string_view section, std::u16string_view ident, double value) {
+    WriteString(section, ident, FloatToStr(value, FormatSettings));
+}
+
+bool TMemIniFile::SectionExists(std::u16string_view section) const {
+    return FindSection(section) != nullptr;
+}
+
+bool TMemIniFile::ValueExists(std::u16string_view section, std::u16string_view ident) const {
+    const Section* s = FindSection(section);
+    return s != nullptr && IndexOfName(s->lines, ident) >= 0;
+}
+
+void TMemIniFile::ReadSections(TStringList& strings) const {
+    strings.Clear();
+    for (const Section& s : sections_)
+        strings.Add(s.name);
+}
+
+void TMemIniFile::ReadSection(std::u16string_view section, TStringList& strings) const {
+    strings.Clear();
+    if (const Section* s = FindSection(section)) {
+        for (const UnicodeString& line : s->lines) {
+            if (line.find(u'=') != UnicodeString::npos)
+                strings.Add(UnicodeString(NameOf(line)));
+        }
+    }
+}
+
+void TMemIniFile::ReadSectionValues(std::u16string_view section, TStringList& strings) const {
+    strings.Clear();
+    if (const Section* s = FindSection(section)) {
+        for (const UnicodeString& line : s->lines)
+            strings.Add(line);
+    }
+}
+
+void TMemIniFile::DeleteKey(std::u16string_view section, std::u16string_view ident) {
+    if (Section* s = FindSection(section)) {
+        const int i = IndexOfName(s->lines, ident);
+        if (i >= 0)
+            s->lines.erase(s->lines.begin() + i);
+    }
+}
+
+void TMemIniFile::EraseSection(std::u16string_view section) {
+    std::erase_if(sections_, [&](const Section& s) { return SameText(s.name, section); });
+}
+
+void TMemIniFile::Clear() {
+    sections_.clear();
+}
+
+void TMemIniFile::GetStrings(TStringList& lines) const {
+    lines.Clear();
+    for (const Section& s : sections_) {
+        lines.Add(u"[" + s.name + u"]");
+        for (const UnicodeString& line : s.lines)
+            lines.Add(line);
+        lines.Add(u"");
+    }
+}
+
+void TMemIniFile::SetStrings(const TStringList& lines) {
+    sections_.clear();
+    Section* current = nullptr;
+    for (int i = 0; i < lines.Count(); ++i) {
+        const UnicodeString line = Trim(lines[i]);
+        if (line.empty() || line[0] == u';')
+            continue;
+        if (line.front() == u'[' && line.back() == u']' && line.size() >= 2) {
+            current = &AddSection(Trim(std::u16string_view(line).substr(1, line.size() - 2)));
+            continue;
+        }
+        // Lines before the first section (a file's comment header) belong to
+        // no section and are dropped.
+        if (current == nullptr)
+            continue;
+        const size_t eq = line.find(u'=');
+        if (eq == UnicodeString::npos)
+            current->lines.push_back(line);
+        else
+            current->lines.push_back(Joined(Trim(std::u16string_view(line).substr(0, eq)),
+                                            Trim(std::u16string_view(line).substr(eq + 1))));
+    }
+}
+
+void TMemIniFile::UpdateFile() {
+    TStringList lines;
+    GetStrings(lines);
+    lines.SaveToFile(file_name_, encoding_);
+}
+
+} // namespace kn

@@ -1,0 +1,74 @@
+// An ini file kept in memory: sections of name=value lines, read from the
+// file when created and written back only by UpdateFile.
+#pragma once
+
+#include "platform/rtl/classes.h"
+#include "platform/rtl/ustring.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace kn {
+
+class TMemIniFile {
+public:
+    // Loads the file when it exists (its byte-order mark decides the
+    // encoding; without one it is read in the system 8-bit code page).
+    explicit TMemIniFile(UnicodeString file_name);
+    TMemIniFile(const TMemIniFile&) = delete;
+    TMemIniFile& operator=(const TMemIniFile&) = delete;
+    virtual ~TMemIniFile() = default;
+
+    const UnicodeString& FileName() const { return file_name_; }
+    // The encoding UpdateFile writes; UTF-16LE with its mark unless set.
+    TTextEncoding Encoding() const { return encoding_; }
+    void SetEncoding(TTextEncoding encoding) { encoding_ = encoding; }
+
+    UnicodeString ReadString(std::u16string_view section, std::u16string_view ident,
+                             std::u16string_view default_value) const;
+    void WriteString(std::u16string_view section, std::u16string_view ident, std::u16string_view value);
+    // Decimal, "$" hexadecimal or "0x" hexadecimal; the default otherwise.
+    int32_t ReadInteger(std::u16string_view section, std::u16string_view ident, int32_t default_value) const;
+    void WriteInteger(std::u16string_view section, std::u16string_view ident, int32_t value);
+    // Written "1" or "0"; any integer other than 0 reads as true.
+    bool ReadBool(std::u16string_view section, std::u16string_view ident, bool default_value) const;
+    void WriteBool(std::u16string_view section, std::u16string_view ident, bool value);
+    // In the number format of the process-wide FormatSettings.
+    double ReadFloat(std::u16string_view section, std::u16string_view ident, double default_value) const;
+    void WriteFloat(std::u16string_view section, std::u16string_view ident, double value);
+
+    bool SectionExists(std::u16string_view section) const;
+    bool ValueExists(std::u16string_view section, std::u16string_view ident) const;
+    // The names of the sections, in file order.
+    void ReadSections(TStringList& strings) const;
+    // The names of the keys of a section, in file order.
+    void ReadSection(std::u16string_view section, TStringList& strings) const;
+    // The lines of a section as they stand (name=value), in file order.
+    void ReadSectionValues(std::u16string_view section, TStringList& strings) const;
+    void DeleteKey(std::u16string_view section, std::u16string_view ident);
+    void EraseSection(std::u16string_view section);
+    void Clear();
+
+    // Every section as its "[name]" line, its lines and an empty line.
+    void GetStrings(TStringList& lines) const;
+    // Replaces the contents by the sections parsed from lines; lines before
+    // the first section and lines starting with ";" are dropped.
+    void SetStrings(const TStringList& lines);
+    // Writes GetStrings to the file in the save encoding.
+    virtual void UpdateFile();
+
+private:
+    struct Section {
+        UnicodeString name;
+        std::vector<UnicodeString> lines;
+    };
+    const Section* FindSection(std::u16string_view name) const;
+    Section* FindSection(std::u16string_view name);
+    Section& AddSection(std::u16string_view name);
+
+    UnicodeString file_name_;
+    TTextEncoding encoding_ = teUnicode;
+    std::vector<Section> sections_;
+};
+
+} // namespace kn

@@ -1,0 +1,111 @@
+#include "platform/rtl/inifiles.h"
+#include "platform/rtl/sysutils.h"
+#include "platform/win/instance.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace kn {
+namespace {
+
+class IniFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = Utf8ToUtf16(TempFolder()) + u"/inifiles_test/";
+        std::filesystem::remove_all(Utf16ToUtf8(folder_));
+        std::filesystem::create_directories(Utf16ToUtf8(folder_));
+    }
+    void TearDown() override { std::filesystem::remove_all(Utf16ToUtf8(folder_)); }
+    UnicodeString Path(std::u16string_view name) const { return folder_ + UnicodeString(name); }
+    void Write(std::u16string_view name, const std::string& bytes) const {
+        std::ofstream(Utf16ToUtf8(Path(name)), std::ios::binary) << bytes;
+    }
+    std::string Read(std::u16string_view name) const {
+        std::ifstream in(Utf16ToUtf8(Path(name)), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    static std::string Utf16Le(std::string_view ascii) {
+        std::string bytes;
+        for (char c : ascii) {
+            bytes += c;
+            bytes += '\0';
+        }
+        return bytes;
+    }
+    UnicodeString folder_;
+};
+
+TEST_F(IniFiles, LoadsSectionsAndKeysWhateverTheirCaseAndDropsTheHeaderAndComments) {
+    Write(u"a.ini", "header line before any section\r\n; a comment\r\n[First]\r\n"
+                    " Name = value one \r\nCount=0x1F\r\n\r\n[second]\r\nflag=1\r\n");
+    TMemIniFile ini(Path(u"a.ini"));
+    EXPECT_EQ(ini.ReadString(u"FIRST", u"name", u"?"), u"value one");
+    EXPECT_EQ(ini.ReadInteger(u"first", u"count", 0), 31);
+    EXPECT_TRUE(ini.ReadBool(u"Second", u"FLAG", false));
+    EXPECT_EQ(ini.ReadString(u"second", u"missing", u"dflt"), u"dflt");
+    EXPECT_EQ(ini.ReadInteger(u"first", u"name", -7), -7);
+    TStringList sections;
+    ini.ReadSections(sections);
+    ASSERT_EQ(sections.Count(), 2);
+    EXPECT_EQ(sections[0], u"First");
+}
+
+TEST_F(IniFiles, SectionValuesKeepFileOrderAndWritingReplacesInPlace) {
+    TMemIniFile ini(Path(u"new.ini"));
+    ini.WriteString(u"S", u"b", u"2");
+    ini.WriteString(u"S", u"a", u"1");
+    ini.WriteString(u"s", u"B", u"3");
+    TStringList values;
+    ini.ReadSectionValues(u"S", values);
+    ASSERT_EQ(values.Count(), 2);
+    EXPECT_EQ(values[0], u"b=3");
+    EXPECT_EQ(values[1], u"a=1");
+    ini.DeleteKey(u"S", u"b");
+    ini.ReadSection(u"S", values);
+    ASSERT_EQ(values.Count(), 1);
+    EXPECT_EQ(values[0], u"a");
+    ini.EraseSection(u"s");
+    EXPECT_FALSE(ini.SectionExists(u"S"));
+}
+
+TEST_F(IniFiles, BooleansAreOneAndZeroAndFloatsFollowTheUsersNumberFormat) {
+    TFormatSettings saved = FormatSettings;
+    FormatSettings.DecimalSeparator = u',';
+    TMemIniFile ini(Path(u"n.ini"));
+    ini.WriteBool(u"S", u"yes", true);
+    ini.WriteBool(u"S", u"no", false);
+    ini.WriteFloat(u"S", u"f", 2.5);
+    EXPECT_EQ(ini.ReadString(u"S", u"yes", u""), u"1");
+    EXPECT_EQ(ini.ReadString(u"S", u"no", u""), u"0");
+    EXPECT_EQ(ini.ReadString(u"S", u"f", u""), u"2,5");
+    EXPECT_DOUBLE_EQ(ini.ReadFloat(u"S", u"f", 0), 2.5);
+    ini.WriteString(u"S", u"bad", u"x1");
+    EXPECT_DOUBLE_EQ(ini.ReadFloat(u"S", u"bad", 9.5), 9.5);
+    FormatSettings = saved;
+}
+
+TEST_F(IniFiles, UpdateFileWritesUtf16WithItsMarkAndReadsBack) {
+    {
+        TMemIniFile ini(Path(u"u.ini"));
+        ini.WriteString(u"A", u"k", u"\u00e9t\u00e9");
+        ini.UpdateFile();
+    }
+    const std::string bytes = Read(u"u.ini");
+    ASSERT_GE(bytes.size(), 2u);
+    EXPECT_EQ(bytes.substr(0, 2), "\xFF\xFE");
+    EXPECT_EQ(bytes.substr(2, 10), Utf16Le("[A]\r\n"));
+    TMemIniFile again(Path(u"u.ini"));
+    EXPECT_EQ(again.ReadString(u"a", u"K", u""), u"\u00e9t\u00e9");
+}
+
+TEST_F(IniFiles, TheSaveEncodingCanBeChanged) {
+    TMemIniFile ini(Path(u"e.ini"));
+    ini.SetEncoding(teUTF8);
+    ini.WriteString(u"A", u"k", u"v");
+    ini.UpdateFile();
+    EXPECT_EQ(Read(u"e.ini"), "\xEF\xBB\xBF[A]\r\nk=v\r\n\r\n");
+}
+
+} // namespace
+} // namespace kn
