@@ -1,0 +1,831 @@
+#include "genpack3/work_KN_base.h"
+
+#include "genpack1/My_TMSStyleBase.h"
+#include "genpack1/TMS_utils.h"
+#include "genpack1/Useful_classes_base.h"
+#include "genpack1/my_ruZadav.h"
+#include "genpack1/my_string_functions_numbers.h"
+#include "genpack1/my_types_mini.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/sysutils.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+namespace kn {
+
+namespace {
+
+constexpr std::uint16_t kPrivateMarker = 254;
+constexpr std::int32_t kLowestSavedListVersion = 21;
+constexpr std::int32_t kFirstVersionWithEndMarker = 10;
+
+template <class T> bool ReadWhole(TStream& stream, T& value) {
+    return stream.Read(&value, sizeof value) == static_cast<std::int64_t>(sizeof value);
+}
+
+template <class T> bool WriteWhole(TStream& stream, const T& value) {
+    return stream.Write(&value, sizeof value) == static_cast<std::int64_t>(sizeof value);
+}
+
+std::int32_t CompareFlags(std::int32_t row_value, std::int32_t base_value) {
+    if (row_value == base_value)
+        return 0;
+    return row_value > base_value ? 1 : -1;
+}
+
+void ZeroComparisonSlots(TSortSettings& s) {
+    std::memset(s.mainsorts_slots, 0, sizeof s.mainsorts_slots);
+    std::memset(s.privatesorts_slots, 0, sizeof s.privatesorts_slots);
+}
+
+} // namespace
+
+// ===========================================================================
+// TPrivateObj
+
+void TPrivateObj::ClearJoinList() {
+    joinlist.Clear();
+    fdetails.join_created_in_load = 0;
+}
+
+bool TPrivateObj::SaveToStream(const TKNBaseDataClass& list, TStream& stream, const TStoredListInfoHolder& info) {
+    try {
+        const bool fonts = ExtraFontList.XSaveToStream(stream, list.GetVersionNumber());
+        if (info.GetCanSaveDeleted() && !WriteWhole(stream, fdetails.deleted))
+            return false;
+        fdetails.version = std::max<std::int32_t>(fdetails.version, 4);
+        if (!WriteWhole(stream, kPrivateMarker) || !WriteWhole(stream, fdetails.version))
+            return false;
+        const bool details = WriteWhole(stream, fdetails);
+        const bool notes = annotations.SaveToStream(stream);
+        return fonts && details && notes;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void TPrivateObj::AddOldCategory(const TKNBaseDataClass& list, const UnicodeString& text) {
+    TStringTrueColumnAndColourRec record;
+    record.s = text;
+    record.background_colour = fdetails.to_v3_category_colour;
+    record.true_column_number = const_cast<TKNBaseDataClass&>(list).PredefinedSetColumnNumber();
+    annotations.AddOne(record);
+}
+
+bool TPrivateObj::ReadFromStream(TKNBaseDataClass& list, TStream& stream, const TStoredListInfoHolder& info) {
+    fdetails = TPrivateDetailsRec3{};
+    try {
+        if (!ExtraFontList.XReadFromStream(stream, list.GetVersionNumber()))
+            return false;
+        std::uint8_t deleted = 0;
+        if (info.GetCanSaveDeleted() && !ReadWhole(stream, deleted))
+            return false;
+        std::uint16_t m = 0;
+        if (!ReadWhole(stream, m))
+            return false;
+        std::int32_t version = 0;
+        if (m == kPrivateMarker) {
+            if (!ReadWhole(stream, version))
+                return false;
+            bool whole;
+            if (version < 2)
+                whole = ReadWhole(stream, fdetails.joined_elsewhere);
+            else if (version == 2)
+                whole = stream.Read(&fdetails, sizeof(TPrivateDetailsRec2)) ==
+                        static_cast<std::int64_t>(sizeof(TPrivateDetailsRec2));
+            else
+                whole = ReadWhole(stream, fdetails);
+            if (!whole)
+                return false;
+            if (version < 2)
+                fdetails.version = version;
+            if (version >= 2 && fdetails.marcacao != 0)
+                ++list.MarcacoesExistentes;
+        }
+        fdetails.deleted = deleted;
+        if (m < kPrivateMarker) {
+            AddOldCategory(list, UnicodeString(1, static_cast<char16_t>(m)));
+            return ReadWhole(stream, fdetails.matched);
+        }
+        if (version < 4)
+            AddOldCategory(list, ReadAString(stream));
+        else if (!annotations.ReadFromStream(stream))
+            return false;
+        if (version <= 1)
+            return ReadWhole(stream, fdetails.matched);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// ===========================================================================
+// TKNBaseListObject
+
+TWord_entry_String_rec TKNBaseListObject::JoinedWordDatum() {
+    TWord_entry_String_rec r;
+    r.dispersion = GetDispersion();
+    r.word_details[dgso_prefix] = MainWordPrefix();
+    r.word_details[dgso_main] = MainWordOnly();
+    r.word_details[dgso_suffix] = MainWordSuffix();
+    r.n_files = MainNTexts();
+    r.freq = MainWordFrequency();
+    return r;
+}
+
+UnicodeString TKNBaseListObject::GetAWordAsString(std::int32_t row, std::int32_t true_column) {
+    if (!Parent)
+        return {};
+    const TNumberDisplayAndSinglesRec value = Parent->NumericalData(true_column, row);
+    std::int32_t decimals = 0;
+    if (TGridHeaderList* headings = Parent->GridHeadings()) {
+        const int column = headings->CurrentColumnNumber(true_column);
+        if (column >= 0 && column < headings->Count())
+            decimals = headings->GetDecimals(column);
+    }
+    return FormattedWithDecimals(value, decimals, false);
+}
+
+UnicodeString TKNBaseListObject::MainWordPlusPrefixAndSuffix() {
+    return MainWordPrefix() + MainWordOnly() + MainWordSuffix();
+}
+
+void TKNBaseListObject::EnsurePrivateObjExists() {
+    if (!privateobj)
+        privateobj = std::make_unique<TPrivateObj>();
+}
+
+TPrivateDetailsRec3 TKNBaseListObject::PrivateDetails() const {
+    return privateobj ? privateobj->fdetails : TPrivateDetailsRec3{};
+}
+
+void TKNBaseListObject::SetABookMarknumber(std::int32_t n) {
+    EnsurePrivateObjExists();
+    privateobj->SetBookmark(n);
+}
+
+void TKNBaseListObject::SetNotForSaving(bool value) {
+    EnsurePrivateObjExists();
+    privateobj->SetNotForSaving(value);
+}
+
+void TKNBaseListObject::AddPrivateJoinInstance(TKNBaseListObject* row) {
+    EnsurePrivateObjExists();
+    privateobj->joinlist.Add(row);
+    privateobj->fdetails.join_created_in_load = 1;
+}
+
+TStringTrueColumnAndColourRec TKNBaseListObject::GetCategory(std::int32_t true_column) const {
+    if (privateobj) {
+        const std::int32_t i = privateobj->annotations.IndexOfTrueColumn(true_column);
+        if (i >= 0) {
+            TStringTrueColumnAndColourRec r = privateobj->annotations.GetAStringColumnAndColour(i);
+            if (r.background_colour == 0)
+                r.background_colour = static_cast<std::int32_t>(GetABaseTMSBackgroundColour(Global_TMSStyle));
+            return r;
+        }
+    }
+    TMyCanvasColourRec standard{};
+    BogStandardColours(standard);
+    TStringTrueColumnAndColourRec r;
+    r.background_colour = static_cast<std::int32_t>(standard.colours[tct_background]);
+    return r;
+}
+
+void TKNBaseListObject::SetCategory(const TStringTrueColumnAndColourRec& record) {
+    EnsurePrivateObjExists();
+    const std::int32_t i = privateobj->annotations.IndexOfTrueColumn(record.true_column_number);
+    if (i >= 0)
+        privateobj->annotations.SetAStringColumnAndColour(i, record);
+    else
+        privateobj->annotations.AddOne(record);
+}
+
+void TKNBaseListObject::SetCategoryString(const UnicodeString& text, std::int32_t true_column) {
+    if (text.empty())
+        return;
+    EnsurePrivateObjExists();
+    const std::int32_t i = privateobj->annotations.IndexOfTrueColumn(true_column);
+    if (i >= 0) {
+        privateobj->annotations.SetAString(i, text);
+        return;
+    }
+    TStringTrueColumnAndColourRec r;
+    r.s = text;
+    r.true_column_number = true_column;
+    privateobj->annotations.AddOne(r);
+}
+
+void TKNBaseListObject::SetCategoryColour(std::int32_t colour, std::int32_t true_column) {
+    EnsurePrivateObjExists();
+    const std::int32_t i = privateobj->annotations.IndexOfTrueColumn(true_column);
+    if (i >= 0) {
+        privateobj->annotations.SetABackgroundColour(i, colour);
+        return;
+    }
+    TStringTrueColumnAndColourRec r;
+    r.true_column_number = true_column;
+    r.background_colour = colour;
+    privateobj->annotations.AddOne(r);
+}
+
+void TKNBaseListObject::ClearCategoryColour(std::int32_t true_column) {
+    if (!privateobj)
+        return;
+    TStringColumnAndColourList& notes = privateobj->annotations;
+    if (true_column < 0) {
+        for (int i = 0; i < notes.Count(); ++i)
+            notes.SetABackgroundColour(i, 0);
+        return;
+    }
+    const std::int32_t i = notes.IndexOfTrueColumn(true_column);
+    if (i >= 0)
+        notes.SetABackgroundColour(i, 0);
+}
+
+bool TKNBaseListObject::ReadPrivateFromStream(TKNBaseDataClass& list, TStream& stream,
+                                              const TStoredListInfoHolder& info) {
+    EnsurePrivateObjExists();
+    return privateobj->ReadFromStream(list, stream, info);
+}
+
+bool TKNBaseListObject::SavePrivateToStream(const TKNBaseDataClass& list, TStream& stream,
+                                            const TStoredListInfoHolder& info) {
+    return privateobj && privateobj->SaveToStream(list, stream, info);
+}
+
+// ===========================================================================
+// TKNBaseDataClass: creation
+
+TKNBaseDataClass::TKNBaseDataClass(TKNBaseHolder* APatrao, TGrid_alternatives AbaseGridKind, TKorvaneList AlistType,
+                                   std::int32_t ASignature)
+    : Patroa(APatrao), fSignature(ASignature), fList_type(AlistType), BaseGridKind(AbaseGridKind),
+      fGridHeadings(std::make_unique<TGridHeaderList>(lt_none_in_use)),
+      fParseFormulaHandler(std::make_unique<TParseFormulaHandler>()),
+      fStoredListInfo(std::make_unique<TStoredListInfoHolder>()) {
+    CompareWordsFunct = TKNBaseListSortCompare::Function<&DummyCompareWords>();
+    FindWordPosFunct[0] = TFindWordPosFunct::Function<&DummyFindWordPos>();
+    FindWordPosFunct[1] = FindWordPosFunct[0];
+    cloudData = TCloudDataRec{};
+    cloudData.lowest_frequency = std::numeric_limits<std::int32_t>::max();
+    cloudData.word_column = 1;
+    decimal_places_string = u"00";
+}
+
+TKNBaseDataClass::~TKNBaseDataClass() = default;
+
+void TKNBaseDataClass::InitialiseList() {
+    const std::int32_t set_column = PredefinedSetColumnNumber();
+    if (set_column >= 0) {
+        fColumnSetnums.AddOne(set_column);
+        fColumnSetnums.SetCurrentItem(fColumnSetnums.Count() - 1);
+    }
+    SetSortSettingsToDefault(true);
+    EnsureAlphabeticalAscendingSort();
+    LastKNSortSettings = KNSortSettings;
+}
+
+// ===========================================================================
+// Rows
+
+void TKNBaseDataClass::Grow() {
+    std::int32_t delta;
+    if (FCapacity > 64)
+        delta = FCapacity / 4;
+    else if (FCapacity > 8)
+        delta = 16;
+    else
+        delta = 4;
+    SetCapacity(FCapacity + delta);
+}
+
+void TKNBaseDataClass::SetCapacity(std::int32_t n) {
+    if (n < fCount || n > kMaxListCapacity)
+        throw EListError(Format(u"NewCapacity %d", {n}));
+    if (n != FCapacity) {
+        CurrentList.resize(static_cast<std::size_t>(n), nullptr);
+        CurrentList.shrink_to_fit();
+        FCapacity = n;
+    }
+}
+
+std::int32_t TKNBaseDataClass::Add(TKNBaseListObject* row) {
+    if (fCount == FCapacity)
+        Grow();
+    CurrentList[static_cast<std::size_t>(fCount)] = row;
+    return fCount++;
+}
+
+std::int32_t TKNBaseDataClass::Insert(std::int32_t index, TKNBaseListObject* row) {
+    if (index < 0 || index > fCount)
+        throw EListError(Format(u"Inserting entry %d (Count=%d)", {index, fCount}));
+    const std::int32_t before = fCount;
+    Add(row);
+    auto at = CurrentList.begin() + index;
+    std::move_backward(at, CurrentList.begin() + before, CurrentList.begin() + before + 1);
+    *at = row;
+    return before;
+}
+
+void TKNBaseDataClass::Remove(std::int32_t index) {
+    if (index < 0 || index >= fCount)
+        throw EListError(Format(u"Removing entry %d (Count=%d)", {index, fCount}));
+    --fCount;
+    std::move(CurrentList.begin() + index + 1, CurrentList.begin() + fCount + 1, CurrentList.begin() + index);
+    CurrentList[static_cast<std::size_t>(fCount)] = nullptr;
+}
+
+void TKNBaseDataClass::Put(std::int32_t n, TKNBaseListObject* row) {
+    if (CurrentList[static_cast<std::size_t>(n)] != row)
+        CurrentList[static_cast<std::size_t>(n)] = row;
+}
+
+void TKNBaseDataClass::Pack() {
+    // One stable pass keeps the order and avoids moving the tail once per
+    // empty slot; empty slots hold no row, so no Remove override has
+    // anything to free.
+    std::int32_t kept = 0;
+    for (std::int32_t i = 0; i < fCount; ++i) {
+        if (CurrentList[static_cast<std::size_t>(i)])
+            CurrentList[static_cast<std::size_t>(kept++)] = CurrentList[static_cast<std::size_t>(i)];
+        if ((i & 1023) == 1023)
+            MyYieldProcess();
+    }
+    std::fill(CurrentList.begin() + kept, CurrentList.begin() + fCount, nullptr);
+    fCount = kept;
+}
+
+std::int32_t TKNBaseDataClass::IndexOf(const TKNBaseListObject* row) const {
+    for (std::int32_t i = 0; i < fCount; ++i)
+        if (CurrentList[static_cast<std::size_t>(i)] == row)
+            return i;
+    return -1;
+}
+
+TKNBaseListObject* TKNBaseDataClass::Find_an_Entry(const TKNBaseListObject* row) const {
+    return static_cast<TKNBaseListObject*>(
+        FindPointerInList(reinterpret_cast<void* const*>(CurrentList.data()), fCount, row));
+}
+
+void TKNBaseDataClass::Clear() {
+    ClearButNotGridHeadings();
+    ClearGridHeadings();
+}
+
+void TKNBaseDataClass::ClearButNotGridHeadings() {
+    cloudData.lowest_frequency = std::numeric_limits<std::int32_t>::max();
+    cloudData.highest_frequency = 0;
+    for (std::int32_t i = fCount - 1; i >= 0; --i) {
+        Remove(i);
+        MyYieldProcess();
+    }
+    SetCapacity(0);
+}
+
+void TKNBaseDataClass::ClearGridHeadings() {
+    if (fGridHeadings)
+        fGridHeadings->Clear();
+}
+
+std::int32_t TKNBaseDataClass::DataMainColumn() const {
+    return fCount == 0 ? -1 : Get(0)->ThisListsMainWordColumn();
+}
+
+UnicodeString TKNBaseDataClass::GetMainWordAsString(std::int32_t n) {
+    const std::int32_t column = Get(n)->ThisListsMainWordColumn();
+    return column < 0 ? UnicodeString() : Get(n)->GetAWordAsString(n, column);
+}
+
+UnicodeString TKNBaseDataClass::GetSomeWordAsString(std::int32_t n, std::int32_t column) {
+    return Get(n)->GetAWordAsString(n, column);
+}
+
+UnicodeString TKNBaseDataClass::GetSomeWordPlusAffixesAsString(std::int32_t n, std::int32_t column) {
+    TKNBaseListObject* row = Get(n);
+    return row->GetAPrefixAsString(column) + row->GetAWordAsString(n, column) + row->GetASuffixAsString(column);
+}
+
+UnicodeString TKNBaseDataClass::GetPrefixAsWString(std::int32_t n, std::int32_t column) {
+    return Get(n)->GetAPrefixAsString(column);
+}
+
+void TKNBaseDataClass::SetMainWordAsString(std::int32_t n, const UnicodeString& text) {
+    if (n < 0 || n >= fCount)
+        return;
+    const std::int32_t column = Get(n)->ThisListsMainWordColumn();
+    if (column >= 0)
+        Get(n)->SetAWordAsString(n, column, text);
+}
+
+void TKNBaseDataClass::SetSomeWordAsString(std::int32_t n, std::int32_t column, const UnicodeString& text) {
+    if (n >= 0 && n < fCount)
+        Get(n)->SetAWordAsString(n, column, text);
+}
+
+void TKNBaseDataClass::SetSuffixAsWString(std::int32_t n, std::int32_t column, const UnicodeString& text) {
+    if (n >= 0 && n < fCount)
+        Get(n)->SetASuffixAsString(n, column, text);
+}
+
+TNumberDisplayAndSinglesRec TKNBaseDataClass::NumericalData(std::int32_t, std::int32_t) {
+    TNumberDisplayAndSinglesRec r;
+    r.computed_value = 1.0f;
+    return r;
+}
+
+// ===========================================================================
+// The base block
+
+bool TKNBaseDataClass::SaveToStream(TStream& stream) {
+    try {
+        // False from the formula writer only says there was no formula.
+        fParseFormulaHandler->SaveToStream(stream);
+        const bool headings = fGridHeadings->SaveToStream(stream);
+        fStoredListInfo->SetCanSaveDeleted(true);
+        fStoredListInfo->SetEntries(fCount);
+        fStoredListInfo->SetStoredVersionNumber(
+            std::max(fStoredListInfo->GetStoredVersionNumber(), kLowestSavedListVersion));
+        const bool info = fStoredListInfo->SaveToStream(stream);
+        return WriteWhole(stream, kBaseBlockEndMarker) && headings && info;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool TKNBaseDataClass::ReadFromStream(TStream& stream) {
+    Clear();
+    try {
+        fParseFormulaHandler->ReadFromStream(stream);
+        fGridHeadings->ReadFromStream(stream);
+        fStoredListInfo = std::make_unique<TStoredListInfoHolder>();
+        fStoredListInfo->ReadFromStream(stream);
+        if (fStoredListInfo->GetStoredVersionNumber() < kFirstVersionWithEndMarker)
+            return true;
+        std::int32_t marker = 0;
+        return ReadWhole(stream, marker) && marker == kBaseBlockEndMarker;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// ===========================================================================
+// Sort settings
+
+void TKNBaseDataClass::SetSortSettingsToDefault(bool clearing) {
+    if (!clearing)
+        return;
+    KNSortSettings = TSortSettings{};
+    KNSortComparisons = TSortComparisons{};
+}
+
+T3Boolean TKNBaseDataClass::Set1Sort(TSortLevel level, std::int32_t column) {
+    KNSortSettings.SortLevelsAvailable = level;
+    if (column >= 0)
+        KNSortSettings.sort_ints[level] = column;
+    if (level == main_sort) {
+        KNSortSettings.main_sort_is_alphabetical = 0;
+        KNSortComparisons.mainsorts = {};
+    }
+    return t3b_unknown;
+}
+
+void TKNBaseDataClass::Set3Sorts(const std::int32_t (&columns)[3]) {
+    for (int l = main_sort; l <= third_sort; ++l) {
+        const auto level = static_cast<TSortLevel>(l);
+        Set1Sort(level, HeaderColumnToSortNeeded(level, columns[l]));
+    }
+}
+
+bool TKNBaseDataClass::SaveSortSettingsToStream(TStream& stream) {
+    KNSortSettings.Version_Num = std::max<std::int32_t>(KNSortSettings.Version_Num, 1);
+    TSortSettings stored = KNSortSettings;
+    ZeroComparisonSlots(stored);
+    return WriteWhole(stream, stored);
+}
+
+bool TKNBaseDataClass::ReadSortSettingsFromStream(TStream& stream) {
+    TSortSettings read{};
+    if (!ReadWhole(stream, read))
+        return false;
+    ZeroComparisonSlots(read);
+    KNSortSettings = read;
+    KNSortComparisons = TSortComparisons{};
+    const std::uint8_t levels = std::min<std::uint8_t>(read.SortLevelsAvailable, third_sort);
+    for (int l = main_sort; l <= levels; ++l)
+        Set1Sort(static_cast<TSortLevel>(l), read.sort_ints[l]);
+    // Set1Sort may reset what the record says about the sort; the record wins.
+    TSortComparisons installed = KNSortComparisons;
+    KNSortSettings = read;
+    KNSortSettings.SortLevelsAvailable = levels;
+    // Private levels are not installed again: no saved sort uses one.
+    std::memset(KNSortSettings.SortIsPrivate, 0, sizeof KNSortSettings.SortIsPrivate);
+    KNSortComparisons = installed;
+    return true;
+}
+
+void TKNBaseDataClass::SetSortAlphabetical(TSortLevel level, bool value) {
+    KNSortSettings.knows_whether_alph_ascending = 1;
+    if (level == main_sort)
+        KNSortSettings.main_sort_is_alphabetical = value;
+    else if (level == second_sort)
+        SetSecondSortAsWordSort();
+}
+
+void TKNBaseDataClass::DoAlphabeticalAscendingSort() {
+    EnsureAlphabeticalAscendingSort();
+    DoASort(-1, 0, fCount - 1);
+}
+
+void TKNBaseDataClass::ToggleASortAscends(TSortLevel level) {
+    KNSortSettings.ascending_orders[level] = KNSortSettings.ascending_orders[level] ? 0 : 1;
+}
+
+void TKNBaseDataClass::ToggleMainSortAscendsUntilAscending() {
+    if (!GetSortAscending(main_sort))
+        ToggleMainSortAscends();
+}
+
+bool TKNBaseDataClass::SortColumnToChange(std::int32_t new_column) {
+    const bool differs = new_column != true_current_sort_column;
+    true_current_sort_column = new_column;
+    return differs;
+}
+
+void TKNBaseDataClass::UsePrivateSort(TSortLevel level, TPrivateOptions option) {
+    KNSortSettings.SortIsPrivate[level] = 1;
+    TKNBaseListSortCompare& c = KNSortComparisons.privatesorts[level];
+    KNSortComparisons.original_entry[level] = option == original_entry_number_sort;
+    switch (option) {
+    case joined_elsewhere_sort:
+        c = TKNBaseListSortCompare::Of<&TKNBaseDataClass::PrivateSortJoinElsewhereUp>(this);
+        break;
+    case matched_sort:
+        c = TKNBaseListSortCompare::Of<&TKNBaseDataClass::PrivateSortMatchedUp>(this);
+        break;
+    case deleted_sort:
+        c = TKNBaseListSortCompare::Of<&TKNBaseDataClass::PrivateSortDeletedUp>(this);
+        break;
+    case original_entry_number_sort:
+        c = TKNBaseListSortCompare::Of<&TKNBaseDataClass::PrivateSortOriginalEntryUp>(this);
+        break;
+    case joinlist_sort:
+        c = TKNBaseListSortCompare::Of<&TKNBaseDataClass::PrivateSortJoinListUp>(this);
+        break;
+    }
+}
+
+void TKNBaseDataClass::SortOnCategory(bool, std::int32_t true_column) {
+    std::int32_t c = true_column;
+    bool is_set_column = false;
+    for (int i = 0; i < fColumnSetnums.Count(); ++i)
+        is_set_column = is_set_column || fColumnSetnums.GetAValue(i) == c;
+    if (!is_set_column) {
+        c = -1;
+        for (int i = 0; i < fColumnSetnums.Count(); ++i) {
+            const std::int32_t v = fColumnSetnums.GetAValue(i);
+            if (v >= 1 && (c < 0 || v < c))
+                c = v;
+        }
+        if (c < 0)
+            return;
+    }
+    Set1Sort(main_sort, HeaderColumnToSortNeeded(main_sort, c));
+    Set1Sort(second_sort, HeaderColumnToSortNeeded(second_sort, c));
+    DoASort(c, 0, fCount - 1);
+}
+
+// ===========================================================================
+// Sorting
+
+void TKNBaseDataClass::SortThem(std::int32_t start, std::int32_t finish) {
+    if (fListBusy != no_action)
+        return;
+    fListBusy = do_sort;
+    fSort_start = start;
+    fSort_Finish = finish;
+    start = std::max(start, 0);
+    if (finish >= fCount)
+        finish = fCount - 1;
+    if (start < finish) {
+        ListModified.Include(mod_sorting);
+        bool stop = false;
+        for (int l = main_sort; l <= third_sort; ++l) {
+            const auto level = static_cast<TSortLevel>(l);
+            compare_ID_base = start;
+            FSortStage = level;
+            if (stop || l > KNSortSettings.SortLevelsAvailable)
+                continue;
+            if (finish - start > 5000)
+                ReportProgressShortMessage(Format(u"%s : %d", {UnicodeString(u"Sort"), l + 1}));
+            if (level == main_sort)
+                SortRange(start, finish, level, stop);
+            else if (KNSortSettings.sort_ints[l] != KNSortSettings.sort_ints[l - 1])
+                SortLevelRuns(level, finish, stop);
+        }
+    }
+    fListBusy = no_action;
+}
+
+bool TKNBaseDataClass::FindRun(TSortLevel level) {
+    const TKNBaseListSortCompare& compare = KNSortComparisons.mainsorts[level];
+    if (!compare)
+        return false;
+    SetBase(Get(compare_ID_base), level);
+    compare_ID_with = compare_ID_base + 1;
+    while (compare_ID_with < fCount && compare(Get(compare_ID_with)) == 0)
+        ++compare_ID_with;
+    --compare_ID_with;
+    return true;
+}
+
+void TKNBaseDataClass::SortLevelRuns(TSortLevel level, std::int32_t finish, bool& stop) {
+    const auto above = static_cast<TSortLevel>(level - 1);
+    do {
+        if (!FindRun(above)) {
+            stop = true;
+            return;
+        }
+        const std::int32_t first = compare_ID_base;
+        const std::int32_t last = compare_ID_with;
+        if (last > first) {
+            // A run over the whole list has nothing for the third level to
+            // break up within it.
+            if (level == third_sort && last - first >= fCount - 1)
+                return;
+            SortRange(first, last, level, stop);
+            compare_ID_base = last + 1;
+        } else {
+            compare_ID_base = first + 1;
+        }
+    } while (compare_ID_base < finish);
+}
+
+void TKNBaseDataClass::SortRange(std::int32_t low, std::int32_t high, TSortLevel level, bool& stop) {
+    FSortStage = level;
+    if (KNSortSettings.SortIsPrivate[level]) {
+        const TKNBaseListSortCompare& c = KNSortComparisons.privatesorts[level];
+        if (!c) {
+            stop = true;
+            return;
+        }
+        UserObjectQuickSort(low, high, c);
+        if (KNSortComparisons.original_entry[level])
+            stop = true;
+        return;
+    }
+    const TKNBaseListSortCompare& c = KNSortComparisons.mainsorts[level];
+    if (!c) {
+        stop = true;
+        return;
+    }
+    UserObjectQuickSort(low, high, c);
+}
+
+void TKNBaseDataClass::ReportProgressOf(std::int64_t i) {
+    if (fCount > 0)
+        ReportProgressPercent(static_cast<std::int32_t>(i * 100 / fCount));
+}
+
+void TKNBaseDataClass::UserObjectQuickSort(std::int32_t low, std::int32_t high,
+                                           const TKNBaseListSortCompare& comparison) {
+    const TSortLevel level = FSortStage;
+    const bool ascending = KNSortSettings.ascending_orders[level] != 0;
+    const bool is_private = KNSortSettings.SortIsPrivate[level] != 0;
+    TKNBaseListObject** rows = CurrentList.data();
+    // A comparison that never answers 0 (the original-entry one) would let
+    // the scans run past the range: they are bounded, and a partition that
+    // moves nothing ends the sort of its range.
+    auto before = [&](std::int32_t k) {
+        compare_ID_with = k;
+        const std::int32_t c = comparison(rows[k]);
+        return ascending ? c < 0 : c > 0;
+    };
+    auto after = [&](std::int32_t k) {
+        compare_ID_with = k;
+        const std::int32_t c = comparison(rows[k]);
+        return ascending ? c > 0 : c < 0;
+    };
+    while (low < high) {
+        MyYieldProcess();
+        std::int32_t i = low;
+        std::int32_t j = high;
+        TKNBaseListObject* pivot = rows[static_cast<std::uint32_t>(low + high) >> 1];
+        if (is_private)
+            SetPrivateBase(pivot, level);
+        else
+            SetBase(pivot, level);
+        do {
+            MyYieldProcess();
+            while (i <= high && before(i))
+                ++i;
+            while (j >= low && after(j))
+                --j;
+            if (j >= i) {
+                std::swap(rows[i], rows[j]);
+                ++i;
+                --j;
+            }
+        } while (j >= i);
+        if ((i & 1023) == 0)
+            ReportProgressOf(i);
+        if (j >= high || i <= low)
+            return;
+        // Recursing into the smaller part bounds the depth by log2(n).
+        if (j - low < high - i) {
+            if (low < j)
+                UserObjectQuickSort(low, j, comparison);
+            low = i;
+        } else {
+            if (i < high)
+                UserObjectQuickSort(i, high, comparison);
+            high = j;
+        }
+    }
+}
+
+std::int32_t TKNBaseDataClass::TopIdenticallySorted(TSortLevel level) {
+    if (!KNSortComparisons.mainsorts[level] || fCount == 0)
+        return -1;
+    compare_ID_base = 0;
+    if (!FindRun(level))
+        return -1;
+    return compare_ID_with;
+}
+
+void TKNBaseDataClass::SetPrivateBase(TKNBaseListObject* row, TSortLevel level) {
+    fPrivateSortData[level].details = row->PrivateDetails();
+    fPrivateSortData[level].join_count = row->JoinCount();
+}
+
+// ===========================================================================
+// Comparisons
+
+std::int32_t TKNBaseDataClass::IntegerComparison(std::int32_t x) const {
+    if (x == base_compare_int)
+        return 0;
+    return x > base_compare_int ? 1 : -1;
+}
+
+std::int32_t TKNBaseDataClass::FloatComparison(float x) const {
+    if (x == base_compare_float)
+        return 0;
+    return x > base_compare_float ? 1 : -1;
+}
+
+std::int32_t TKNBaseDataClass::BaseStringComparison(const UnicodeString& text) const {
+    return Compare2Strings(text, base_compare_string);
+}
+
+std::int32_t TKNBaseDataClass::CategoriesStringComparison(const UnicodeString& text) const {
+    if (text == base_compare_string)
+        return 0;
+    return Compare2Strings(base_compare_string, text);
+}
+
+UnicodeString TKNBaseDataClass::CategoryWithColourAsString(std::int32_t row, std::int32_t true_column) const {
+    const TStringTrueColumnAndColourRec r = Get(row)->GetCategory(true_column);
+    return r.s + IntToStr(r.background_colour);
+}
+
+std::int32_t TKNBaseDataClass::CompareCategories(void*) {
+    return CategoriesStringComparison(CategoryWithColourAsString(compare_ID_with, true_current_sort_column));
+}
+
+std::int32_t TKNBaseDataClass::CompareLemmas(void*) {
+    return IntegerComparison(Get(compare_ID_with)->JoinCount());
+}
+
+std::int32_t TKNBaseDataClass::CompareDispersions(void* item) {
+    auto* row = static_cast<TKNBaseListObject*>(item);
+    return FloatComparison(row->GetDispersion());
+}
+
+std::int32_t TKNBaseDataClass::CompareWordsByLength(void* item) {
+    auto* row = static_cast<TKNBaseListObject*>(item);
+    return IntegerComparison(row->MainWordLength());
+}
+
+// Rows without private data compare as all-zero private data.
+std::int32_t TKNBaseDataClass::PrivateSortDeletedUp(void* item) {
+    auto* row = static_cast<TKNBaseListObject*>(item);
+    return CompareFlags(row->IsDeleted(), fPrivateSortData[FSortStage].details.deleted != 0);
+}
+
+std::int32_t TKNBaseDataClass::PrivateSortJoinElsewhereUp(void* item) {
+    auto* row = static_cast<TKNBaseListObject*>(item);
+    return CompareFlags(row->JoinedElsewhere(), fPrivateSortData[FSortStage].details.joined_elsewhere != 0);
+}
+
+std::int32_t TKNBaseDataClass::PrivateSortMatchedUp(void* item) {
+    auto* row = static_cast<TKNBaseListObject*>(item);
+    return CompareFlags(row->IsMatched(), fPrivateSortData[FSortStage].details.matched != 0);
+}
+
+std::int32_t TKNBaseDataClass::PrivateSortJoinListUp(void* item) {
+    auto* row = static_cast<TKNBaseListObject*>(item);
+    return CompareFlags(row->JoinCount(), fPrivateSortData[FSortStage].join_count);
+}
+
+} // namespace kn
