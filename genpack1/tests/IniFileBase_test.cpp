@@ -1,0 +1,184 @@
+#include "genpack1/IniFileBase.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/sysutils.h"
+#include "platform/win/instance.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace kn {
+namespace {
+
+class IniFileBase : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = Utf8ToUtf16(TempFolder()) + u"/IniFileBase_test/";
+        std::filesystem::remove_all(Utf16ToUtf8(folder_));
+        std::filesystem::create_directories(Utf16ToUtf8(folder_));
+        MEMINI_include_checklistbox_checkeds = false;
+    }
+    void TearDown() override {
+        MEMINI_include_checklistbox_checkeds = false;
+        std::filesystem::remove_all(Utf16ToUtf8(folder_));
+    }
+    UnicodeString Path(std::u16string_view name) const { return folder_ + UnicodeString(name); }
+    void Write(std::u16string_view name, const std::string& bytes) const {
+        std::ofstream(Utf16ToUtf8(Path(name)), std::ios::binary) << bytes;
+    }
+    std::string Read(std::u16string_view name) const {
+        std::ifstream in(Utf16ToUtf8(Path(name)), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    static std::string Utf16File(std::string_view ascii) {
+        std::string bytes = "\xFF\xFE";
+        for (char c : ascii) {
+            bytes += c;
+            bytes += '\0';
+        }
+        return bytes;
+    }
+    UnicodeString folder_;
+};
+
+constexpr std::string_view kHeader = "Automatically generated file. CAREFUL!!!\r\n"
+                                     "A program from Tovrin created this settings file.\r\n"
+                                     "; Delete it if you want.\r\n"
+                                     "; Modify it at your own risk!\r\n"
+                                     "\r\n";
+
+TEST_F(IniFileBase, UpdateFileWritesTheHeaderInUtf16AndBacksUpOnlyAnEarlierFile) {
+    TMyMemIniFile ini(Path(u"tool.ini"));
+    ini.WriteString(u"A", u"k", u"v");
+    ini.UpdateFile();
+    EXPECT_EQ(Read(u"tool.ini"), Utf16File(std::string(kHeader) + "[A]\r\nk=v\r\n\r\n"));
+    EXPECT_FALSE(FileExists(Path(u"tool.ini.Backup")));
+
+    const std::string first = Read(u"tool.ini");
+    ini.WriteString(u"A", u"k", u"w");
+    ini.UpdateFile();
+    EXPECT_EQ(Read(u"tool.ini.Backup"), first);
+    EXPECT_EQ(Read(u"tool.ini"), Utf16File(std::string(kHeader) + "[A]\r\nk=w\r\n\r\n"));
+}
+
+TEST_F(IniFileBase, AHeaderDeletedByHandComesBackOnce) {
+    Write(u"h.ini", Utf16File("[A]\r\nk=v\r\n"));
+    const std::string expected = Utf16File(std::string(kHeader) + "[A]\r\nk=v\r\n\r\n");
+    {
+        TMyMemIniFile ini(Path(u"h.ini"));
+        ini.UpdateFile();
+    }
+    EXPECT_EQ(Read(u"h.ini"), expected);
+    TMyMemIniFile again(Path(u"h.ini"));
+    again.UpdateFile();
+    EXPECT_EQ(Read(u"h.ini"), expected);
+}
+
+TEST_F(IniFileBase, SaveABackupReplacesTheExtensionAndFailsWithoutAFile) {
+    Write(u"tool.cfg", "old");
+    Write(u"tool.ini.Backup", "older");
+    TMyMemIniFile ini(Path(u"tool.cfg"));
+    EXPECT_TRUE(ini.SaveABackup());
+    EXPECT_EQ(Read(u"tool.ini.Backup"), "old");
+    TMyMemIniFile missing(Path(u"missing.cfg"));
+    EXPECT_FALSE(missing.SaveABackup());
+    EXPECT_FALSE(FileExists(Path(u"missing.ini.Backup")));
+    TMyMemIniFile unnamed(u"");
+    EXPECT_FALSE(unnamed.SaveABackup());
+}
+
+TEST_F(IniFileBase, ListsKeepOrderAndTickedItemsOnlyWhileTheSwitchIsOn) {
+    TStringList list;
+    int dummy = 0;
+    list.AddObject(u"red", &dummy);
+    list.Add(u"blue");
+    list.Add(u"see [c1] here");
+    TMyMemIniFile ini(Path(u"l.ini"));
+
+    ini.WriteMultiString(u"off", list);
+    MEMINI_include_checklistbox_checkeds = true;
+    ini.WriteMultiString(u"on", list);
+
+    TStringList values;
+    ini.ReadSectionValues(u"on", values);
+    ASSERT_EQ(values.Count(), 3);
+    EXPECT_EQ(values[0], u"[c0]=red");
+    EXPECT_EQ(values[1], u"[v1]=blue");
+    ini.ReadSectionValues(u"off", values);
+    EXPECT_EQ(values[0], u"[v0]=red");
+
+    TStringList back;
+    ini.ReadMultiString(u"on", back);
+    ASSERT_EQ(back.Count(), 3);
+    EXPECT_EQ(back[0], u"red");
+    EXPECT_NE(back.Objects(0), nullptr);
+    EXPECT_EQ(back[1], u"blue");
+    EXPECT_EQ(back.Objects(1), nullptr);
+    // An item's own text holding "[c" is not a tick.
+    EXPECT_EQ(back[2], u"see [c1] here");
+    EXPECT_EQ(back.Objects(2), nullptr);
+
+    MEMINI_include_checklistbox_checkeds = false;
+    ini.ReadMultiString(u"on", back);
+    EXPECT_EQ(back.Objects(0), nullptr);
+}
+
+TEST_F(IniFileBase, WriteMultiStringReplacesTheSectionByTheFirstItems) {
+    TStringList list;
+    list.SetText(u"one\r\ntwo\r\nthree\r\n");
+    TMyMemIniFile ini(Path(u"m.ini"));
+    ini.WriteString(u"S", u"stale", u"x");
+    ini.WriteMultiString(u"S", list, 2);
+    TStringList values;
+    ini.ReadSectionValues(u"S", values);
+    ASSERT_EQ(values.Count(), 2);
+    EXPECT_EQ(values[0], u"[v0]=one");
+    EXPECT_EQ(values[1], u"[v1]=two");
+}
+
+TEST_F(IniFileBase, ReadingDropsOnlyALastIndexLineWithAWholeNumber) {
+    Write(u"r.ini", Utf16File("[num]\r\n[v0]=a\r\ni=3\r\n[word]\r\n[v0]=a\r\ni=two\r\n"
+                              "[middle]\r\ni=1\r\n[v0]=a\r\n[plain]\r\nno equals sign\r\n"));
+    TMyMemIniFile ini(Path(u"r.ini"));
+    const struct {
+        const char16_t* section;
+        std::u16string expected;
+    } cases[] = {
+        {u"num", u"a\r\n"},         {u"word", u"a\r\ntwo\r\n"},
+        {u"middle", u"1\r\na\r\n"}, {u"plain", u"no equals sign\r\n"},
+        {u"absent", u""},
+    };
+    for (const auto& c : cases) {
+        TStringList list;
+        list.Add(u"left over");
+        ini.ReadMultiString(c.section, list);
+        EXPECT_EQ(list.Text(), c.expected) << Utf16ToUtf8(c.section);
+    }
+}
+
+TEST_F(IniFileBase, ColoursReadAsNamesNumbersOrRgbPartsAndWriteAsNames) {
+    TMyMemIniFile ini(Path(u"c.ini"));
+    const TColor fallback = 0x123456;
+    const struct {
+        const char16_t* text;
+        TColor expected;
+    } cases[] = {
+        {u"clRed", 255},       {u"1.2.3", 197121}, {u"#255", 255},       {u"255.128.0", 33023},
+        {u"12.x.5", fallback}, {u"1.2", fallback}, {u"1.2.259", 197121}, {u"$00FF0000", 0xFF0000},
+    };
+    for (const auto& c : cases) {
+        ini.WriteString(u"C", u"c", c.text);
+        EXPECT_EQ(ini.ReadColor(u"C", u"c", fallback), c.expected) << Utf16ToUtf8(c.text);
+    }
+    EXPECT_EQ(ini.ReadColor(u"C", u"missing", fallback), fallback);
+    ini.WriteString(u"C", u"c", u"reddish");
+    EXPECT_THROW(ini.ReadColor(u"C", u"c", fallback), EConvertError);
+
+    ini.WriteColor(u"C", u"w", 255);
+    EXPECT_EQ(ini.ReadString(u"C", u"w", u""), u"clRed");
+    ini.WriteColor(u"C", u"w", 0x123456);
+    EXPECT_EQ(ini.ReadString(u"C", u"w", u""), u"$00123456");
+}
+
+} // namespace
+} // namespace kn
