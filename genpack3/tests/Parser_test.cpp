@@ -156,6 +156,13 @@ TEST_F(ParserTest, AFormulaLevelWithNothingInItGivesOne) {
     EXPECT_FLOAT_EQ(Value(Add(u";5")), 1);
 }
 
+TEST_F(ParserTest, AFormulaIsEvaluatedFromItsFirst255Bytes) {
+    UnicodeString typed = u"1";
+    for (int i = 0; i < 149; ++i)
+        typed += u"+1";
+    EXPECT_FLOAT_EQ(Value(Add(typed)), 128);
+}
+
 TEST_F(ParserTest, FloatingPointFaultsRaiseMathsError) {
     for (const char16_t* typed : {u"1/0", u"0/0", u"Sqrt(0-1)", u"Log(0)", u"Exp(100000)",
                                   u"1000000000000*1000000000000*1000000000000*1000"}) {
