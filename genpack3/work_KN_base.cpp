@@ -50,7 +50,8 @@ void TPrivateObj::ClearJoinList() {
     fdetails.join_created_in_load = 0;
 }
 
-bool TPrivateObj::SaveToStream(const TKNBaseDataClass& list, TStream& stream, const TStoredListInfoHolder& info) {
+bool TPrivateObj::SaveToStream(const TKNBaseDataClass& list, TStream& stream,
+                               const TStoredListInfoHolder& info) {
     try {
         const bool fonts = ExtraFontList.XSaveToStream(stream, list.GetVersionNumber());
         if (info.GetCanSaveDeleted() && !WriteWhole(stream, fdetails.deleted))
@@ -259,8 +260,8 @@ bool TKNBaseListObject::SavePrivateToStream(const TKNBaseDataClass& list, TStrea
 // ===========================================================================
 // TKNBaseDataClass: creation
 
-TKNBaseDataClass::TKNBaseDataClass(TKNBaseHolder* APatrao, TGrid_alternatives AbaseGridKind, TKorvaneList AlistType,
-                                   std::int32_t ASignature)
+TKNBaseDataClass::TKNBaseDataClass(TKNBaseHolder* APatrao, TGrid_alternatives AbaseGridKind,
+                                   TKorvaneList AlistType, std::int32_t ASignature)
     : Patroa(APatrao), fSignature(ASignature), fList_type(AlistType), BaseGridKind(AbaseGridKind),
       fGridHeadings(std::make_unique<TGridHeaderList>(lt_none_in_use)),
       fParseFormulaHandler(std::make_unique<TParseFormulaHandler>()),
@@ -404,7 +405,8 @@ UnicodeString TKNBaseDataClass::GetSomeWordAsString(std::int32_t n, std::int32_t
 
 UnicodeString TKNBaseDataClass::GetSomeWordPlusAffixesAsString(std::int32_t n, std::int32_t column) {
     TKNBaseListObject* row = Get(n);
-    return row->GetAPrefixAsString(column) + row->GetAWordAsString(n, column) + row->GetASuffixAsString(column);
+    return row->GetAPrefixAsString(column) + row->GetAWordAsString(n, column) +
+           row->GetASuffixAsString(column);
 }
 
 UnicodeString TKNBaseDataClass::GetPrefixAsWString(std::int32_t n, std::int32_t column) {

@@ -59,7 +59,8 @@ static_assert(sizeof(TPrivateDetailsRec3) == 28);
 static_assert(offsetof(TPrivateDetailsRec3, marcacao) == 7 &&
               offsetof(TPrivateDetailsRec3, to_v3_category_colour) == 8 &&
               offsetof(TPrivateDetailsRec3, not_for_saving) == 13 &&
-              offsetof(TPrivateDetailsRec3, tag_number_1Based) == 16 && offsetof(TPrivateDetailsRec3, bookmark) == 20);
+              offsetof(TPrivateDetailsRec3, tag_number_1Based) == 16 &&
+              offsetof(TPrivateDetailsRec3, bookmark) == 20);
 static_assert(sizeof(TPrivateDetailsRec2) == 8);
 
 // The rows joined under a row (lemmas); the list does not own them.
@@ -187,7 +188,8 @@ public:
     void ClearCategoryColour(std::int32_t true_column);
 
     bool ReadPrivateFromStream(TKNBaseDataClass& list, TStream& stream, const TStoredListInfoHolder& info);
-    bool SavePrivateToStream(const TKNBaseDataClass& list, TStream& stream, const TStoredListInfoHolder& info);
+    bool SavePrivateToStream(const TKNBaseDataClass& list, TStream& stream,
+                             const TStoredListInfoHolder& info);
 
     TKNBaseDataClass* Parent;
 
@@ -236,10 +238,11 @@ struct TSortSettings {
 };
 #pragma pack(pop)
 static_assert(sizeof(TSortSettings) == 104);
-static_assert(offsetof(TSortSettings, Version_Num) == 12 && offsetof(TSortSettings, sort_is_alph_ascending) == 19 &&
-              offsetof(TSortSettings, mainsorts_slots) == 24 && offsetof(TSortSettings, current_column) == 52 &&
-              offsetof(TSortSettings, privatesorts_slots) == 72 && offsetof(TSortSettings, ascending_orders) == 96 &&
-              offsetof(TSortSettings, SortLevelsAvailable) == 99 && offsetof(TSortSettings, SortIsPrivate) == 100);
+static_assert(
+    offsetof(TSortSettings, Version_Num) == 12 && offsetof(TSortSettings, sort_is_alph_ascending) == 19 &&
+    offsetof(TSortSettings, mainsorts_slots) == 24 && offsetof(TSortSettings, current_column) == 52 &&
+    offsetof(TSortSettings, privatesorts_slots) == 72 && offsetof(TSortSettings, ascending_orders) == 96 &&
+    offsetof(TSortSettings, SortLevelsAvailable) == 99 && offsetof(TSortSettings, SortIsPrivate) == 100);
 
 // The run-time comparisons of the three levels.
 struct TSortComparisons {
