@@ -13,8 +13,8 @@ namespace kn {
 // Raised when the instance name is malformed or a private folder cannot be
 // made safe (not a real folder, not owned by the user).
 class EInstanceError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
+public:
+    using std::runtime_error::runtime_error;
 };
 
 // KORVANE_INSTANCE, checked: at most 32 characters of [A-Za-z0-9._-].
@@ -35,10 +35,10 @@ std::string RuntimeFolder();
 // Creates `path` with mode 0700 when missing; an existing entry is accepted
 // only when it is a real folder (not a link) owned by the user, and its
 // group and other bits are cleared.
-void EnsurePrivateFolder(const std::string &path);
+void EnsurePrivateFolder(const std::string& path);
 
 // Removes the temporary and runtime folders and the shared-memory blocks of
 // this instance with all they hold. Used by the test main when a test process ends.
 void RemoveInstanceFolders();
 
-}  // namespace kn
+} // namespace kn
