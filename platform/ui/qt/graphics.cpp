@@ -1,0 +1,174 @@
+#include "platform/ui/qt/graphics.h"
+
+#include "platform/win/sys_colors.h"
+
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPolygon>
+#include <QString>
+
+namespace kn {
+
+namespace {
+
+constexpr TColor kNoColour = 0x1FFFFFFF;
+
+QString ToQString(std::u16string_view text) {
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The painter is set up for the pen and brush; no colour leaves one out.
+void Prepare(QPainter& painter, const TPen& pen, const TBrush& brush) {
+    const QColor pen_colour = ToQColor(pen.Color);
+    if (pen_colour.isValid())
+        painter.setPen(QPen(pen_colour, std::max(pen.Width, 1)));
+    else
+        painter.setPen(Qt::NoPen);
+    const QColor brush_colour = ToQColor(brush.Color);
+    if (brush.Style == bsSolid && brush_colour.isValid())
+        painter.setBrush(brush_colour);
+    else
+        painter.setBrush(Qt::NoBrush);
+}
+
+QRect ToQRect(const TRect& r) {
+    return QRect(r.Left, r.Top, r.Width(), r.Height());
+}
+
+// A device with no pixels (an empty bitmap) cannot take a painter.
+bool CanPaint(const QPaintDevice* device) {
+    return device != nullptr && device->width() > 0 && device->height() > 0;
+}
+
+} // namespace
+
+QColor ToQColor(TColor colour) {
+    if (colour == kNoColour)
+        return QColor();
+    uint32_t value = static_cast<uint32_t>(colour);
+    if (colour < 0)
+        value = GetSysColor(static_cast<int>(value & 0xFF));
+    return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
+}
+
+TColor FromQRgb(QRgb rgb) {
+    return TColor(qRed(rgb) | (qGreen(rgb) << 8) | (qBlue(rgb) << 16));
+}
+
+QFont TFont::ToQFont() const {
+    QFont font = QGuiApplication::font();
+    if (!Name.empty())
+        font.setFamily(ToQString(Name));
+    font.setPointSize(Size > 0 ? Size : 8);
+    font.setBold((Style & FontStyleBit(fsBold)) != 0);
+    font.setItalic((Style & FontStyleBit(fsItalic)) != 0);
+    font.setUnderline((Style & FontStyleBit(fsUnderline)) != 0);
+    font.setStrikeOut((Style & FontStyleBit(fsStrikeOut)) != 0);
+    return font;
+}
+
+TSize TCanvas::TextExtent(std::u16string_view text) const {
+    const QFontMetrics metrics =
+        CanPaint(device_) ? QFontMetrics(Font.ToQFont(), device_) : QFontMetrics(Font.ToQFont());
+    return TSize{metrics.horizontalAdvance(ToQString(text)), metrics.height()};
+}
+
+int32_t TCanvas::TextWidth(std::u16string_view text) const {
+    return TextExtent(text).cx;
+}
+
+int32_t TCanvas::TextHeight(std::u16string_view text) const {
+    return TextExtent(text).cy;
+}
+
+void TCanvas::TextOut(int32_t x, int32_t y, std::u16string_view text) {
+    if (!CanPaint(device_))
+        return;
+    QPainter painter(device_);
+    const QFont font = Font.ToQFont();
+    painter.setFont(font);
+    const QFontMetrics metrics(font, device_);
+    const QString s = ToQString(text);
+    const QColor back = ToQColor(Brush.Color);
+    if (Brush.Style == bsSolid && back.isValid())
+        painter.fillRect(QRect(x, y, metrics.horizontalAdvance(s), metrics.height()), back);
+    painter.setPen(ToQColor(Font.Color));
+    painter.drawText(QPoint(x, y + metrics.ascent()), s);
+}
+
+void TCanvas::FillRect(const TRect& rect) {
+    const QColor colour = ToQColor(Brush.Color);
+    if (!CanPaint(device_) || rect.Width() <= 0 || rect.Height() <= 0 || !colour.isValid() ||
+        Brush.Style != bsSolid)
+        return;
+    QPainter painter(device_);
+    painter.fillRect(ToQRect(rect), colour);
+}
+
+void TCanvas::Rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    if (!CanPaint(device_) || right <= left || bottom <= top)
+        return;
+    FillRect(Rect(left, top, right, bottom));
+    const QColor pen_colour = ToQColor(Pen.Color);
+    if (!pen_colour.isValid())
+        return;
+    QPainter painter(device_);
+    painter.setPen(QPen(pen_colour, std::max(Pen.Width, 1)));
+    painter.setBrush(Qt::NoBrush);
+    // An aliased one-pixel outline of QRect(x, y, w, h) covers w + 1 columns.
+    painter.drawRect(QRect(left, top, right - left - 1, bottom - top - 1));
+}
+
+void TCanvas::Ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    if (!CanPaint(device_) || right <= left || bottom <= top)
+        return;
+    QPainter painter(device_);
+    Prepare(painter, Pen, Brush);
+    painter.drawEllipse(QRect(left, top, right - left - 1, bottom - top - 1));
+}
+
+void TCanvas::Polygon(std::span<const TPoint> points) {
+    if (!CanPaint(device_) || points.empty())
+        return;
+    QPolygon polygon;
+    for (const TPoint& p : points)
+        polygon << QPoint(p.X, p.Y);
+    QPainter painter(device_);
+    Prepare(painter, Pen, Brush);
+    painter.drawPolygon(polygon, Qt::OddEvenFill);
+}
+
+void TCanvas::CopyRect(const TRect& dest, const TCanvas& source, const TRect& source_rect) {
+    const auto* image = dynamic_cast<const QImage*>(source.Device());
+    if (!CanPaint(device_) || image == nullptr || dest.Width() <= 0 || dest.Height() <= 0 ||
+        source_rect.Width() <= 0 || source_rect.Height() <= 0)
+        return;
+    // A copy first: the source may be this canvas's own image.
+    const QImage part = image->copy(ToQRect(source_rect));
+    QPainter painter(device_);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(ToQRect(dest), part);
+}
+
+TColor TCanvas::Pixel(int32_t x, int32_t y) const {
+    const auto* image = dynamic_cast<const QImage*>(device_);
+    if (image == nullptr || !image->valid(x, y))
+        return -1;
+    return FromQRgb(image->pixel(x, y));
+}
+
+TBitmap::TBitmap() : canvas_(&image_) {}
+
+void TBitmap::SetSize(int32_t width, int32_t height) {
+    if (width == image_.width() && height == image_.height())
+        return;
+    if (width <= 0 || height <= 0) {
+        image_ = QImage();
+        return;
+    }
+    image_ = QImage(width, height, QImage::Format_RGB32);
+    image_.fill(Qt::white);
+}
+
+} // namespace kn

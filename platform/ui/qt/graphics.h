@@ -1,0 +1,120 @@
+// A canvas over QPainter: font, brush and pen, text measuring and output,
+// fills, shapes and block copies, on a bitmap (a QImage) or another paint
+// device; and a metafile kept as a QPicture.
+//
+// Colours are 0x00BBGGRR values; a negative value names a system colour by
+// its low byte, and 0x1FFFFFFF (no colour) leaves a pen or brush out.
+#pragma once
+
+#include "platform/rtl/graphics_colors.h"
+#include "platform/rtl/types.h"
+#include "platform/rtl/ustring.h"
+#include "platform/ui/text_measure.h"
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QPicture>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+class QPaintDevice;
+
+namespace kn {
+
+enum TFontStyle : uint8_t { fsBold, fsItalic, fsUnderline, fsStrikeOut };
+// A set of TFontStyle, bit n for member n.
+using TFontStyles = uint8_t;
+constexpr TFontStyles FontStyleBit(TFontStyle style) {
+    return TFontStyles(1u << style);
+}
+
+// The colour to paint with; invalid for no colour.
+QColor ToQColor(TColor colour);
+// The colour of a painted pixel.
+TColor FromQRgb(QRgb rgb);
+
+struct TFont {
+    UnicodeString Name; // empty: the application's font family
+    int32_t Size = 8;   // points
+    TFontStyles Style = 0;
+    TColor Color = 0;
+    QFont ToQFont() const;
+};
+
+enum TBrushStyle : uint8_t { bsSolid, bsClear };
+
+struct TBrush {
+    TColor Color = 0xFFFFFF;
+    TBrushStyle Style = bsSolid;
+};
+
+struct TPen {
+    TColor Color = 0;
+    int32_t Width = 1;
+};
+
+class TCanvas {
+public:
+    explicit TCanvas(QPaintDevice* device = nullptr) : device_(device) {}
+    QPaintDevice* Device() const { return device_; }
+    void SetDevice(QPaintDevice* device) { device_ = device; }
+
+    TFont Font;
+    TBrush Brush;
+    TPen Pen;
+
+    int32_t TextWidth(std::u16string_view text) const;
+    int32_t TextHeight(std::u16string_view text) const;
+    TSize TextExtent(std::u16string_view text) const;
+    // The text with its top left at (x, y), on the brush colour unless the
+    // brush is clear.
+    void TextOut(int32_t x, int32_t y, std::u16string_view text);
+    // Fills the rectangle with the brush, no outline.
+    void FillRect(const TRect& rect);
+    // A pen outline and a brush fill of the pixels from (left, top) to
+    // (right - 1, bottom - 1).
+    void Rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom);
+    void Rectangle(const TRect& rect) { Rectangle(rect.Left, rect.Top, rect.Right, rect.Bottom); }
+    // The ellipse inside the same pixels as Rectangle.
+    void Ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom);
+    // Outline with the pen, filled with the brush (alternate filling).
+    void Polygon(std::span<const TPoint> points);
+    // Copies the source's rectangle onto this canvas's rectangle (source
+    // copy, scaled when the sizes differ). The source must paint on an image.
+    void CopyRect(const TRect& dest, const TCanvas& source, const TRect& source_rect);
+    // The colour of a pixel of an image-backed canvas; -1 outside it.
+    TColor Pixel(int32_t x, int32_t y) const;
+
+private:
+    QPaintDevice* device_;
+};
+
+// A bitmap: a 32-bit image with its canvas. A new or resized bitmap is white.
+class TBitmap {
+public:
+    TBitmap();
+    TBitmap(const TBitmap&) = delete;
+    TBitmap& operator=(const TBitmap&) = delete;
+    int32_t Width() const { return image_.width(); }
+    int32_t Height() const { return image_.height(); }
+    void SetSize(int32_t width, int32_t height);
+    TCanvas& Canvas() { return canvas_; }
+    const TCanvas& Canvas() const { return canvas_; }
+    const QImage& Image() const { return image_; }
+
+private:
+    QImage image_;
+    TCanvas canvas_;
+};
+
+// A recorded picture of a given size.
+class TMetafile {
+public:
+    int32_t Width = 0;
+    int32_t Height = 0;
+    QPicture Picture;
+};
+
+} // namespace kn

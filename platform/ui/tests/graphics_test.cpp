@@ -1,0 +1,116 @@
+#include "platform/ui/qt/graphics.h"
+#include "platform/win/sys_colors.h"
+
+#include <QGuiApplication>
+#include <array>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace kn {
+namespace {
+
+constexpr TColor kRed = 0x0000FF;
+constexpr TColor kBlue = 0xFF0000;
+constexpr TColor kWhite = 0xFFFFFF;
+constexpr TColor kNone = 0x1FFFFFFF;
+
+// Fonts need an application; one per test process.
+void NeedApplication() {
+    if (QGuiApplication::instance() != nullptr)
+        return;
+    static int argc = 1;
+    static char name[] = "graphics_test";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication app(argc, argv);
+}
+
+// One character per pixel of a row: '.' white, 'r' red, 'b' blue, '?' other.
+std::string Row(const TCanvas& canvas, int y, int width) {
+    std::string row;
+    for (int x = 0; x < width; ++x) {
+        const TColor c = canvas.Pixel(x, y);
+        row += c == kWhite ? '.' : c == kRed ? 'r' : c == kBlue ? 'b' : '?';
+    }
+    return row;
+}
+
+TEST(Canvas, RectangleOutlinesWithThePenAndFillsWithTheBrushRightAndBottomExclusive) {
+    TBitmap bitmap;
+    bitmap.SetSize(7, 6);
+    TCanvas& canvas = bitmap.Canvas();
+    canvas.Pen.Color = kRed;
+    canvas.Brush.Color = kBlue;
+    canvas.Rectangle(1, 1, 6, 5);
+    const std::array<const char*, 6> expected = {
+        ".......", ".rrrrr.", ".rbbbr.", ".rbbbr.", ".rrrrr.", ".......",
+    };
+    for (int y = 0; y < 6; ++y)
+        EXPECT_EQ(Row(canvas, y, 7), expected[y]) << "row " << y;
+}
+
+TEST(Canvas, FillRectUsesTheBrushAndNoColourPaintsNothing) {
+    TBitmap bitmap;
+    bitmap.SetSize(4, 2);
+    TCanvas& canvas = bitmap.Canvas();
+    canvas.Brush.Color = kRed;
+    canvas.FillRect(Rect(1, 0, 3, 1));
+    EXPECT_EQ(Row(canvas, 0, 4), ".rr.");
+    EXPECT_EQ(Row(canvas, 1, 4), "....");
+    canvas.Brush.Color = kNone;
+    canvas.FillRect(Rect(0, 0, 4, 2));
+    EXPECT_EQ(Row(canvas, 0, 4), ".rr.");
+    canvas.Brush.Color = TColor(0xFF00000F); // the button face
+    canvas.FillRect(Rect(0, 1, 1, 2));
+    EXPECT_EQ(canvas.Pixel(0, 1), TColor(GetSysColor(COLOR_BTNFACE)));
+    canvas.Rectangle(2, 0, 2, 2); // no width: nothing
+    EXPECT_EQ(Row(canvas, 0, 4), ".rr.");
+}
+
+TEST(Canvas, PolygonFillsInsideItsOutline) {
+    TBitmap bitmap;
+    bitmap.SetSize(9, 9);
+    TCanvas& canvas = bitmap.Canvas();
+    canvas.Pen.Color = kRed;
+    canvas.Brush.Color = kBlue;
+    const std::array<TPoint, 3> triangle = {Point(0, 0), Point(8, 0), Point(4, 8)};
+    canvas.Polygon(triangle);
+    EXPECT_EQ(canvas.Pixel(0, 0), kRed);
+    EXPECT_EQ(canvas.Pixel(4, 2), kBlue);
+    EXPECT_EQ(canvas.Pixel(0, 8), kWhite);
+}
+
+TEST(Canvas, CopyRectCopiesPixelsBetweenBitmaps) {
+    TBitmap source, target;
+    source.SetSize(4, 4);
+    target.SetSize(4, 4);
+    source.Canvas().Brush.Color = kRed;
+    source.Canvas().FillRect(Rect(2, 2, 4, 4));
+    target.Canvas().CopyRect(Rect(0, 0, 2, 2), source.Canvas(), Rect(2, 1, 4, 3));
+    EXPECT_EQ(Row(target.Canvas(), 0, 4), "....");
+    EXPECT_EQ(Row(target.Canvas(), 1, 4), "rr..");
+    // Onto itself.
+    source.Canvas().CopyRect(Rect(0, 0, 2, 2), source.Canvas(), Rect(2, 2, 4, 4));
+    EXPECT_EQ(Row(source.Canvas(), 0, 4), "rr..");
+}
+
+TEST(Canvas, TextIsMeasuredAndDrawnInTheFontColour) {
+    NeedApplication();
+    TBitmap bitmap;
+    bitmap.SetSize(60, 30);
+    TCanvas& canvas = bitmap.Canvas();
+    canvas.Font.Size = 12;
+    EXPECT_GT(canvas.TextWidth(u"mmmm"), canvas.TextWidth(u"m"));
+    EXPECT_GT(canvas.TextHeight(u"Xg"), 0);
+    canvas.Font.Color = kRed;
+    canvas.Brush.Style = bsClear;
+    canvas.TextOut(2, 2, u"HH");
+    int red = 0;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 60; ++x)
+            red += canvas.Pixel(x, y) == kRed;
+    EXPECT_GT(red, 0);
+    EXPECT_EQ(canvas.Pixel(59, 29), kWhite);
+}
+
+} // namespace
+} // namespace kn
