@@ -461,6 +461,7 @@ bool TKNBaseDataClass::ReadFromStream(TStream& stream) {
     try {
         fParseFormulaHandler->ReadFromStream(stream);
         fGridHeadings->ReadFromStream(stream);
+        RecomputeColumnSetnums();
         fStoredListInfo = std::make_unique<TStoredListInfoHolder>();
         fStoredListInfo->ReadFromStream(stream);
         if (fStoredListInfo->GetStoredVersionNumber() < kFirstVersionWithEndMarker)
@@ -828,6 +829,371 @@ std::int32_t TKNBaseDataClass::PrivateSortMatchedUp(void* item) {
 std::int32_t TKNBaseDataClass::PrivateSortJoinListUp(void* item) {
     auto* row = static_cast<TKNBaseListObject*>(item);
     return CompareFlags(row->JoinCount(), fPrivateSortData[FSortStage].join_count);
+}
+
+} // namespace kn
+
+namespace kn {
+
+// ===========================================================================
+// Grid cells
+
+namespace {
+
+constexpr std::int16_t kNarrowestShownColumn = 3; // pixels at 96 dots per inch
+
+UnicodeString DecimalsPattern(std::uint8_t decimals) {
+    return u"###0,." + UnicodeString(decimals, u'0');
+}
+
+} // namespace
+
+UnicodeString HeadingFromNumberType(TNumberDisplay display) {
+    switch (display) {
+    case gdd_per_cent:
+        return u"%";
+    case gdd_per_thousand:
+        return u"per 1000 words";
+    case gdd_per_million:
+        return u"per million";
+    default:
+        return {};
+    }
+}
+
+TGrid_head32 TKNBaseDataClass::OneGridHeading(std::int32_t index, TGrid_alternatives) {
+    TGrid_head32 head;
+    if (fGridHeadings && index >= 0 && index < fGridHeadings->Count())
+        fGridHeadings->GetDatum(index, head);
+    return head;
+}
+
+TGrid_data_rec TKNBaseDataClass::DrawgridDataRec(std::int32_t column, std::int32_t& row,
+                                                 TGrid_alternatives grid_kind) {
+    TGrid_data_rec cell;
+    cell.TrueRow = row - 1;
+    cell.show_word = true;
+    cell.GridHeading = OneGridHeading(column, grid_kind);
+    if (cell.GridHeading.numerical)
+        cell.data_type = ddt_number;
+    cell.TrueColumn = cell.GridHeading.original_column;
+    if (row == 0 && cell.TrueColumn == 0) {
+        cell.DataOK = true;
+        cell.IsEdgeData = true;
+        cell.GridHeading.alignment = right_aligned;
+        cell.data_type = ddt_string;
+        cell.word_details[dgso_main] = u"N";
+    } else if (row <= 0 || cell.TrueColumn <= 0) {
+        if (row != 0)
+            cell.n_and_disp.computed_value = static_cast<float>(row);
+        else
+            TopRowDataRec(cell.TrueColumn, cell);
+    }
+    cell.IsMainWordColumn = MainWordColumn() == cell.TrueColumn;
+    --row;
+    cell.DataOK = row >= 0 && row < OverallCount(BaseGridKind) + fCount;
+    if (cell.DataOK && row < fCount)
+        AddSpecialFeaturesToDrawGridDataRec(ConvertedForFrequency(row, grid_kind), cell);
+    return cell;
+}
+
+void TKNBaseDataClass::TopRowDataRec(std::int32_t true_column, TGrid_data_rec& cell) {
+    cell.DataOK = true;
+    cell.IsEdgeData = true;
+    cell.show_word = true;
+    cell.data_type = ddt_string;
+    cell.word_details[dgso_main] =
+        cell.GridHeading.numerical ? CheckedPPMFormatHeading(true_column, cell) : cell.GridHeading.heading;
+}
+
+void TKNBaseDataClass::LeftmostColumnDataRec(std::int32_t row, TGrid_data_rec& cell) {
+    cell.IsEdgeData = true;
+    cell.data_type = ddt_number;
+    cell.n_and_disp.number_display = gdd_as_integer;
+    cell.GridHeading.decimals = 0;
+    cell.GridHeading.typefaces = {};
+    cell.GridHeading.alignment = right_aligned;
+    cell.n_and_disp.computed_value = static_cast<float>(row);
+}
+
+std::int32_t TKNBaseDataClass::TotalRowCount(TGrid_alternatives grid_kind) {
+    return OverallCount(grid_kind) + fCount + ColumnTotalRowsToShow;
+}
+
+std::int32_t TKNBaseDataClass::ConvertedForOverallCount(std::int32_t row, TGrid_alternatives grid_kind) {
+    return std::max(0, row - OverallCount(grid_kind));
+}
+
+TSpecialFeaturesSet TKNBaseDataClass::GetSpecialFeatures(std::int32_t index) const {
+    TSpecialFeaturesSet set;
+    const TPrivateObj* p = Get(index)->PrivateObj();
+    if (!p)
+        return set;
+    for (int i = 0; i < p->annotations.Count(); ++i)
+        if (p->annotations.GetABackgroundColour(i) != 0)
+            set.Include(sf_category_coloured);
+    const TPrivateDetailsRec3& d = p->fdetails;
+    if (d.tag_number_1Based > 0)
+        set.Include(sf_has_tag_info);
+    if (d.not_for_saving)
+        set.Include(sf_not_for_saving);
+    if (d.joined_elsewhere)
+        set.Include(sf_joinedElsewhere);
+    if (p->ExtraFontList.Count() > 0)
+        set.Include(has_extraFontInfo);
+    if (p->joinlist.Count() > 0)
+        set.Include(has_joined);
+    if (d.matched)
+        set.Include(sf_matched);
+    if (d.bookmark > 0)
+        set.Include(sf_Bookmarked);
+    if (d.marcacao == 1)
+        set.Include(sf_first_marked);
+    else if (d.marcacao != 0)
+        set.Include(sf_marked);
+    if (d.deleted)
+        set.Include(sf_deleted);
+    return set;
+}
+
+void TKNBaseDataClass::AddSpecialFeaturesToDrawGridDataRec(std::int32_t index, TGrid_data_rec& cell) const {
+    const TSpecialFeaturesSet set = GetSpecialFeatures(index);
+    if (set.Empty())
+        return;
+    TKNBaseListObject* row = Get(index);
+    const TPrivateObj* p = row->PrivateObj();
+    if (set.Contains(sf_Bookmarked))
+        cell.bookmark = p->fdetails.bookmark;
+    if (set.Contains(sf_has_tag_info))
+        cell.tag_number1Based = p->fdetails.tag_number_1Based;
+    if (set.Contains(sf_category_coloured) && IsASetColumnColumn(cell.TrueColumn)) {
+        const std::int32_t colour = row->GetCategory(cell.TrueColumn).background_colour;
+        cell.GridHeading.user_specified_background = colour;
+        cell.GridHeading.has_custom_colours = IsOKColour(static_cast<TColor>(colour), false);
+    }
+    cell.deleted = set.Contains(sf_deleted);
+    cell.matched = set.Contains(sf_matched);
+    cell.hasjoined = set.Contains(has_joined);
+    cell.joined_elsewhere = set.Contains(sf_joinedElsewhere);
+    if (set.Contains(sf_first_marked))
+        cell.marcacao = 1;
+    else if (set.Contains(sf_marked))
+        cell.marcacao = 2;
+    if (set.Contains(has_extraFontInfo))
+        cell.colourfontList = const_cast<TExtraFontList*>(&p->ExtraFontList);
+}
+
+void TKNBaseDataClass::FormatDrawGridDataRecPrefixEtcForTagTreatment(TGrid_data_rec& cell, std::int32_t row,
+                                                                     TVoxtalTagVisibility treatment) {
+    TPalavraStr& w = cell.word_details;
+    w[dgso_main] = GetSomeWordAsString(row, cell.TrueColumn);
+    const auto tags = [&] { return Get(row)->GetAPrefixAsString(cell.TrueColumn); };
+    const auto has_tag = [](const UnicodeString& s) { return s.find(u'<') != UnicodeString::npos; };
+    switch (treatment) {
+    case wltd_no_tags:
+        w[dgso_prefix].clear();
+        w[dgso_suffix].clear();
+        cell.Show_prefix = false;
+        cell.show_suffix = false;
+        break;
+    case wltd_tags_as_prefix:
+        w[dgso_prefix] = tags();
+        cell.Show_prefix = has_tag(w[dgso_prefix]);
+        cell.show_suffix = !w[dgso_suffix].empty();
+        break;
+    case wltd_tags_as_suffix:
+        w[dgso_prefix].clear();
+        cell.Show_prefix = false;
+        w[dgso_suffix] = tags();
+        cell.show_suffix = has_tag(w[dgso_suffix]);
+        break;
+    case wltd_only_tags:
+        w[dgso_prefix] = tags();
+        cell.Show_prefix = !w[dgso_prefix].empty();
+        cell.show_word = false;
+        w[dgso_main].clear();
+        w[dgso_suffix].clear();
+        cell.show_suffix = false;
+        break;
+    }
+}
+
+bool TKNBaseDataClass::CanEdit(std::int32_t column) {
+    const bool can = fGridHeadings && column >= 0 && column < fGridHeadings->Count() &&
+                     fGridHeadings->GetEditable(column) != nao_pode;
+    fColumnBeingEdited = can ? column : -1;
+    return can;
+}
+
+bool TKNBaseDataClass::GetColumnBeingEditedIsNumerical() const {
+    return fColumnBeingEdited >= 0 && fColumnBeingEdited < fGridHeadings->Count() &&
+           fGridHeadings->GetANumerical(fColumnBeingEdited);
+}
+
+TtriBool TKNBaseDataClass::GetColumnSortStateAscending(std::int32_t column) const {
+    if (fListBusy != no_action || column < 0 || column >= fGridHeadings->Count())
+        return quem_sabe;
+    TGrid_head32 head;
+    fGridHeadings->GetDatum(column, head);
+    return head.SortStateAscending <= verdadeiro ? static_cast<TtriBool>(head.SortStateAscending) : quem_sabe;
+}
+
+bool TKNBaseDataClass::GetAllowCaseChange() const {
+    const std::int32_t c = cloudData.word_column;
+    if (c < 0 || c >= fGridHeadings->Count())
+        return false;
+    TGrid_head32 head;
+    fGridHeadings->GetDatum(c, head);
+    return head.allow_case_change != 0;
+}
+
+TOutput_results_case TKNBaseDataClass::GetOutputCase() const {
+    const std::int32_t c = cloudData.word_column;
+    if (c < 0 || c >= fGridHeadings->Count())
+        return upper_case_output;
+    return fGridHeadings->GetOutputCase(c);
+}
+
+std::int32_t TKNBaseDataClass::Original_Column(std::int32_t column) const {
+    if (column < 0 || column >= fGridHeadings->Count())
+        return -1;
+    TGrid_head32 head;
+    fGridHeadings->GetDatum(column, head);
+    return head.original_column;
+}
+
+std::int32_t TKNBaseDataClass::CheckedTrueColumnNumber(std::int32_t n) {
+    return n != 0 ? n : PredefinedSetColumnNumber();
+}
+
+TKNColumnType TKNBaseDataClass::ExtraColumnType(std::int32_t true_column) const {
+    for (int i = 0; i < fGridHeadings->Count(); ++i) {
+        TGrid_head32 head;
+        fGridHeadings->GetDatum(i, head);
+        if (head.original_column == true_column && head.extra_computed && head.extra_column_type < tnc_other)
+            return static_cast<TKNColumnType>(head.extra_column_type);
+    }
+    return tnc_other;
+}
+
+void TKNBaseDataClass::SetHeaderColumnVisible(std::int32_t n, bool show) {
+    if (n > 0 && n < fGridHeadings->Count())
+        fGridHeadings->SetVisible(n, show);
+}
+
+bool TKNBaseDataClass::IsASetColumnColumn(std::int32_t true_column) const {
+    for (int i = 0; i < fColumnSetnums.Count(); ++i)
+        if (fColumnSetnums.GetAValue(i) == true_column)
+            return true;
+    return false;
+}
+
+void TKNBaseDataClass::RecomputeColumnSetnums() {
+    fColumnSetnums.Clear();
+    const std::int32_t predefined = PredefinedSetColumnNumber();
+    for (int i = 0; i < fGridHeadings->Count(); ++i) {
+        TGrid_head32 head;
+        fGridHeadings->GetDatum(i, head);
+        if (head.original_column == predefined ||
+            (head.extra_computed && head.extra_column_type == tnc_extra_set))
+            fColumnSetnums.AddOneAndSetCountCurrent(head.original_column);
+    }
+}
+
+void TKNBaseDataClass::SetCurrentGridRow(std::int32_t n, bool whether) {
+    if (n < 0)
+        n = FindCurrentGridRow();
+    if (n < 0 || n >= fCount)
+        return;
+    Get(n)->SetCurrentGridRow(whether);
+    current_grid_row = whether ? n : -1;
+}
+
+std::int32_t TKNBaseDataClass::FindCurrentGridRow() {
+    for (std::int32_t i = 0; i < fCount; ++i) {
+        if (Get(i)->IsCurrentGridRow())
+            return i;
+        MyYieldProcess();
+    }
+    return 0;
+}
+
+std::unique_ptr<T1LongintList> TKNBaseDataClass::CopyOfTheSelectedRows(const TGridRect& selection,
+                                                                       TGrid_alternatives grid_kind) {
+    auto rows = std::make_unique<T1LongintList>();
+    for (std::int32_t r = selection.Top; r <= selection.Bottom; ++r)
+        rows->AddOne(ConvertedForFrequency(r - 1, grid_kind));
+    return rows;
+}
+
+std::unique_ptr<T1LongintList>
+TKNBaseDataClass::CopyOfTheSelectedRows(const TGridRect& selection, TGrid_alternatives grid_kind,
+                                        const std::vector<std::int32_t>& chosen) {
+    if (chosen.empty())
+        return CopyOfTheSelectedRows(selection, grid_kind);
+    auto rows = std::make_unique<T1LongintList>();
+    for (std::int32_t r : chosen)
+        rows->AddOne(ConvertedForFrequency(r - 1, grid_kind));
+    return rows;
+}
+
+std::unique_ptr<T1LongintList> TKNBaseDataClass::CopyOfTheSelectedRows(const TGridRect& selection,
+                                                                       TGrid_alternatives grid_kind,
+                                                                       const T1LongintList& chosen) {
+    std::vector<std::int32_t> values;
+    for (int i = 0; i < chosen.Count(); ++i)
+        values.push_back(chosen.GetAValue(i));
+    return CopyOfTheSelectedRows(selection, grid_kind, values);
+}
+
+std::vector<TGrid_data_rec> TKNBaseDataClass::EntryDetailsAsGridDataRecs(std::int32_t grid_row) {
+    std::vector<TGrid_data_rec> cells(static_cast<std::size_t>(fGridHeadings->Count()));
+    for (int i = 0; i < fGridHeadings->Count(); ++i) {
+        if (!fGridHeadings->GetVisible(i) || fGridHeadings->GetPixelSize(i) < kNarrowestShownColumn)
+            continue;
+        std::int32_t row = grid_row;
+        TGrid_data_rec& cell = cells[static_cast<std::size_t>(i)];
+        cell = DrawgridDataRec(i, row, BaseGridKind);
+        const TNumberDisplay display = cell.n_and_disp.number_display;
+        if (display == gdd_per_thousand || display == gdd_per_million)
+            cell.GridHeading.heading = HeadingFromNumberType(display);
+        if (!cell.IsEdgeData && !cell.DataOK)
+            return {};
+    }
+    return cells;
+}
+
+UnicodeString TKNBaseDataClass::EntryDetailsAsString(std::int32_t grid_row) {
+    UnicodeString result;
+    bool first = true;
+    for (int i = 0; i < fGridHeadings->Count(); ++i) {
+        if (!fGridHeadings->GetVisible(i) || fGridHeadings->GetPixelSize(i) < kNarrowestShownColumn)
+            continue;
+        std::int32_t row = grid_row;
+        const TGrid_data_rec cell = DrawgridDataRec(i, row, BaseGridKind);
+        UnicodeString value;
+        switch (cell.data_type) {
+        case ddt_string:
+            value = RelevantAffixesOfStringData(cell);
+            break;
+        case ddt_number:
+            value = FormatFloat(DecimalsPattern(cell.GridHeading.decimals), cell.n_and_disp.computed_value,
+                                FormatSettings);
+            break;
+        case ddt_julian_date:
+            value = cell.textual_date == 0 ? UnicodeString(u"??")
+                                           : JulianDateRoutines::JulianToStringRemovingConst(
+                                                 cell.GridHeading.timeline_basis, false, cell.textual_date);
+            break;
+        default:
+            break;
+        }
+        if (!first)
+            result += u'\t';
+        first = false;
+        result += fGridHeadings->GetAHeading(i) + u": " + value;
+    }
+    return result;
 }
 
 } // namespace kn

@@ -252,6 +252,37 @@ struct TSortComparisons {
 };
 
 // ===========================================================================
+// Grid cells
+
+// The flags of a row as a set.
+enum TSpecialFeatures : std::uint8_t {
+    has_joined,
+    sf_joinedElsewhere,
+    sf_deleted,
+    sf_matched,
+    has_extraFontInfo,
+    sf_marked,
+    sf_first_marked,
+    sf_category_coloured,
+    sf_not_for_saving,
+    sf_has_tag_info,
+    sf_Bookmarked
+};
+using TSpecialFeaturesSet = TSetOf<TSpecialFeatures, 2>;
+
+// A block of selected grid cells, by grid column and grid row.
+struct TGridRect {
+    std::int32_t Left = 0;
+    std::int32_t Top = 0;
+    std::int32_t Right = 0;
+    std::int32_t Bottom = 0;
+};
+
+// The heading text of a number display: "%", "per 1000 words", "per
+// million", or empty.
+UnicodeString HeadingFromNumberType(TNumberDisplay display);
+
+// ===========================================================================
 // The list
 
 struct TCloudDataRec {
@@ -313,6 +344,59 @@ public:
     virtual void SortOnCategory(bool ascending, std::int32_t true_column);
     virtual void SortAlphabeticallyAscending() { SetSortAlphabetical(main_sort, true); }
     virtual void SetSortSettingsToDefault(bool clearing);
+
+    virtual std::int32_t ConvertedForFrequency(std::int32_t row, TGrid_alternatives) { return row; }
+    virtual std::int32_t ConvertedToFrequency(std::int32_t row, TGrid_alternatives) { return row; }
+    virtual std::int32_t OverallCount(TGrid_alternatives) { return 0; }
+    virtual TGrid_head32 OneGridHeading(std::int32_t index, TGrid_alternatives grid_kind);
+    // The common parts of a cell; `row` comes back lowered by one (the data
+    // row), which overriding lists use.
+    virtual TGrid_data_rec DrawgridDataRec(std::int32_t column, std::int32_t& row,
+                                           TGrid_alternatives grid_kind);
+    virtual void TopRowDataRec(std::int32_t true_column, TGrid_data_rec& cell);
+    virtual UnicodeString CheckedPPMFormatHeading(std::int32_t, const TGrid_data_rec& cell) {
+        return cell.GridHeading.heading;
+    }
+    virtual bool CanEdit(std::int32_t column);
+    virtual bool IsEmptyDataColumn(std::int32_t) { return false; }
+    virtual bool GetStatusbarDataAsString(std::int32_t, std::int32_t) { return false; }
+    virtual UnicodeString EntryDetailsAsString(std::int32_t grid_row);
+
+    // --- grid cells
+    std::int32_t TotalRowCount(TGrid_alternatives grid_kind);
+    std::int32_t ConvertedForOverallCount(std::int32_t row, TGrid_alternatives grid_kind);
+    void LeftmostColumnDataRec(std::int32_t row, TGrid_data_rec& cell);
+    TSpecialFeaturesSet GetSpecialFeatures(std::int32_t index) const;
+    void AddSpecialFeaturesToDrawGridDataRec(std::int32_t index, TGrid_data_rec& cell) const;
+    void FormatDrawGridDataRecPrefixEtcForTagTreatment(TGrid_data_rec& cell, std::int32_t row,
+                                                       TVoxtalTagVisibility treatment);
+    bool GetColumnBeingEditedIsNumerical() const;
+    std::int32_t ColumnBeingEdited() const { return fColumnBeingEdited; }
+    TtriBool GetColumnSortStateAscending(std::int32_t column) const;
+    bool GetAllowCaseChange() const;
+    TOutput_results_case GetOutputCase() const;
+    std::int32_t Original_Column(std::int32_t column) const;
+    std::int32_t CheckedTrueColumnNumber(std::int32_t n);
+    TKNColumnType ExtraColumnType(std::int32_t true_column) const;
+    void SetHeaderColumnVisible(std::int32_t n, bool show);
+    bool IsASetColumnColumn(std::int32_t true_column) const;
+    std::int32_t DefaultActiveSetColumn() { return PredefinedSetColumnNumber(); }
+    void RecomputeColumnSetnums();
+    void SetCurrentGridRow(std::int32_t n, bool whether);
+    std::int32_t FindCurrentGridRow();
+    // List indexes of the grid rows from the selection's top to its bottom,
+    // or of the chosen grid rows when there are any.
+    std::unique_ptr<T1LongintList> CopyOfTheSelectedRows(const TGridRect& selection,
+                                                         TGrid_alternatives grid_kind);
+    std::unique_ptr<T1LongintList> CopyOfTheSelectedRows(const TGridRect& selection,
+                                                         TGrid_alternatives grid_kind,
+                                                         const std::vector<std::int32_t>& chosen);
+    std::unique_ptr<T1LongintList> CopyOfTheSelectedRows(const TGridRect& selection,
+                                                         TGrid_alternatives grid_kind,
+                                                         const T1LongintList& chosen);
+    // One record per heading; empty when a shown cell is neither a heading
+    // nor data.
+    std::vector<TGrid_data_rec> EntryDetailsAsGridDataRecs(std::int32_t grid_row);
 
     // --- rows
     void Clear();

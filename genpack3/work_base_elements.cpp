@@ -64,6 +64,26 @@ void* FindPointerInList(void* const* refs, std::int32_t count, const void* p) {
     return nullptr;
 }
 
+void CheckForDontShowConstAndDecimals(TGrid_data_rec& cell) {
+    if (cell.data_type != ddt_number)
+        return;
+    const float value = cell.n_and_disp.computed_value;
+    if (value == kNotApplicableValue || value == kBlankCellValue) {
+        SetDataRecStringNonApplicable(cell);
+        return;
+    }
+    if (cell.n_and_disp.number_display == gdd_as_integer)
+        cell.GridHeading.decimals = 0;
+    else if (cell.GridHeading.decimals == 0)
+        cell.GridHeading.decimals = 1;
+}
+
+std::int32_t NFilesCorrected(std::int32_t n, bool single_file) {
+    if (n != 0)
+        return n;
+    return single_file ? 1 : -999999;
+}
+
 std::string ShortStringOfName(const UnicodeString& name) {
     std::string bytes = UnicodeToAnsiBytes(name);
     if (bytes.size() <= kShortStringMax)

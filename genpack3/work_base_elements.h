@@ -2,6 +2,7 @@
 // with a saved list, and a reference search over a row array.
 #pragma once
 
+#include "genpack1/Kdef.h"
 #include "platform/rtl/classes.h"
 #include "platform/rtl/ustring.h"
 
@@ -97,6 +98,13 @@ public:
 private:
     std::int64_t saved_position_ = -1;
 };
+
+// A number cell of value -999999 or -999998 becomes not applicable;
+// otherwise an integer display gets 0 decimals and any other display with 0
+// decimals gets 1.
+void CheckForDontShowConstAndDecimals(TGrid_data_rec& cell);
+// n when not 0; otherwise 1 for a list of one text file, else -999999.
+std::int32_t NFilesCorrected(std::int32_t n, bool single_file);
 
 // The name as a short string in the system code page: at most 255 bytes,
 // cut between characters when longer.
