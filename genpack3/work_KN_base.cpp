@@ -861,6 +861,11 @@ UnicodeString HeadingFromNumberType(TNumberDisplay display) {
     }
 }
 
+UnicodeString ChangedFileNameForSaveASFormat(const UnicodeString& file_name, TSave_as_format format,
+                                             TKorvaneList list_type) {
+    return ChangeFileExt(file_name, DefaultExtFromSaveASFormat(format, list_type));
+}
+
 TGrid_head32 TKNBaseDataClass::OneGridHeading(std::int32_t index, TGrid_alternatives) {
     TGrid_head32 head;
     if (fGridHeadings && index >= 0 && index < fGridHeadings->Count())

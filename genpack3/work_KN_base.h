@@ -281,6 +281,10 @@ struct TGridRect {
 // The heading text of a number display: "%", "per 1000 words", "per
 // million", or empty.
 UnicodeString HeadingFromNumberType(TNumberDisplay display);
+// The file name with the extension of a save-as format; the default one of
+// the list's type for as_default_for_list.
+UnicodeString ChangedFileNameForSaveASFormat(const UnicodeString& file_name, TSave_as_format format,
+                                             TKorvaneList list_type = lt_none_in_use);
 
 // ===========================================================================
 // The list

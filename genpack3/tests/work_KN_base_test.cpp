@@ -375,6 +375,15 @@ TEST(StoredListInformation, AShortBlockReadsFalse) {
     }
 }
 
+TEST(ResultListBlock, SaveAsFormatsChangeTheExtension) {
+    EXPECT_EQ(ChangedFileNameForSaveASFormat(u"a.lst", as_Excel_spreadsheet), u"a.xlsx");
+    EXPECT_EQ(ChangedFileNameForSaveASFormat(u"d/a.lst", as_txt), u"d/a.txt");
+    EXPECT_EQ(ChangedFileNameForSaveASFormat(u"a.lst", as_xml), u"a.xml");
+    EXPECT_EQ(ChangedFileNameForSaveASFormat(u"a", as_RTF), u"a.rtf");
+    EXPECT_EQ(ChangedFileNameForSaveASFormat(u"a.txt", as_default_for_list, lt_word_list),
+              u"a" + DefaultExtFromListType(lt_word_list));
+}
+
 // ---------------------------------------------------------------------------
 // Private data
 

@@ -1,0 +1,44 @@
+// The final text of a grid cell and the grid options of each list type.
+#pragma once
+
+#include "genpack1/Kdef.h"
+#include "genpack1/basic_types.h"
+#include "platform/rtl/ustring.h"
+
+#include <cstdint>
+
+namespace kn {
+
+// The options of a result grid, in the order of the grid control's option
+// set, so the set's bits are the control's option values.
+enum TGridOption : std::uint8_t {
+    goFixedVertLine,
+    goFixedHorzLine,
+    goVertLine,
+    goHorzLine,
+    goRangeSelect,
+    goDrawFocusSelected,
+    goRowSizing,
+    goColSizing,
+    goRowMoving,
+    goColMoving,
+    goEditing,
+    goTabs,
+    goRowSelect,
+    goAlwaysShowEditor,
+    goThumbTracking
+};
+using TGridOptions = TSetOf<TGridOption, 2>;
+
+namespace Grid_utilities {
+
+// The cell's display text. A heading cell meant for plots or lines is
+// centred; a number below the heading's minimum shows nothing; a date cell
+// becomes a text cell showing its date ("??" for none); a text cell below
+// the fixed rows takes the heading's output case when the heading allows it.
+UnicodeString DecimalFormatIt(TGrid_data_rec& cell, std::int32_t grid_row, std::int32_t fixed_rows,
+                              bool thousands);
+TGridOptions GridOptionsForListType(TKorvaneList list_type);
+
+} // namespace Grid_utilities
+} // namespace kn
