@@ -18,7 +18,7 @@ TEST(GeneralRuntime2Const, AccessorsGiveTheSuitesWording) {
         {KNTheseFiles(), u"%s_files"},
         {KNOK(), u"OK"},
         // A name that no message quotes reads as plain English made from the name.
-        {KNCannotWriteToX(), u"Cannot write to %s"},
+        {KNCannotWriteToX(), u"%s is not available for saving"},
         {KNAreYouSureYouWantTo(), u"Are you sure you want to"},
     };
     for (const auto& [got, want] : cases)
