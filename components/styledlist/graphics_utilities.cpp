@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -55,6 +56,44 @@ TIconDirEntry ReadEntry(const uint8_t* p) {
     TIconDirEntry e;
     std::memcpy(&e, p, sizeof e);
     return e;
+}
+
+// The directory of an icon file: nothing unless its type is 1; entries past
+// the file's end are not read.
+std::vector<TIconDirEntry> IconDirectory(const uint8_t* bytes, int64_t size) {
+    std::vector<TIconDirEntry> entries;
+    if (size < 6 || ReadU16(bytes + 2) != 1)
+        return entries;
+    const int64_t count = ReadU16(bytes + 4);
+    for (int64_t i = 0; i < count && 6 + (i + 1) * 16 <= size; ++i)
+        entries.push_back(ReadEntry(bytes + 6 + i * 16));
+    return entries;
+}
+
+bool HasWidth(const TIconDirEntry& entry, int32_t size) {
+    return size == 256 ? entry.w == 0 : entry.w == size;
+}
+
+// The size x size picture of an icon file, from the deepest-colour entry of
+// that size whose data lies inside the file and decodes (PNG; a bare DIB
+// does not); a null image when there is none.
+QImage IconOfSize(std::u16string_view file_name, int32_t size) {
+    TMemoryStream file;
+    file.LoadFromFile(file_name);
+    const auto* bytes = static_cast<const uint8_t*>(file.Memory());
+    std::vector<TIconDirEntry> entries = IconDirectory(bytes, file.Size());
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const TIconDirEntry& a, const TIconDirEntry& b) { return a.bitcount > b.bitcount; });
+    for (const TIconDirEntry& entry : entries) {
+        if (!HasWidth(entry, size) || entry.bytes > uint32_t(INT32_MAX) ||
+            uint64_t(entry.offset) + entry.bytes > uint64_t(file.Size()))
+            continue;
+        QImage image;
+        if (image.loadFromData(bytes + entry.offset, static_cast<int>(entry.bytes)) &&
+            image.width() == size && image.height() == size)
+            return image;
+    }
+    return QImage();
 }
 
 // The ranges of consecutive 16-bit code points the font has glyphs for.
@@ -201,16 +240,11 @@ std::vector<int32_t> IconsizesInAnIconfile(std::u16string_view file_name, uint16
     TMemoryStream file;
     file.LoadFromFile(file_name);
     const auto* bytes = static_cast<const uint8_t*>(file.Memory());
-    const int64_t size = file.Size();
-    if (size < 6 || ReadU16(bytes + 2) != 1)
-        return found;
-    const int64_t count = ReadU16(bytes + 4);
-    for (int64_t i = 0; i < count && 6 + (i + 1) * 16 <= size; ++i) {
-        const TIconDirEntry entry = ReadEntry(bytes + 6 + i * 16);
+    for (const TIconDirEntry& entry : IconDirectory(bytes, file.Size())) {
         if (entry.bitcount != bit_count)
             continue;
         for (int32_t wanted : wanted_sizes) {
-            if (wanted == 256 ? entry.w == 0 : entry.w == wanted) {
+            if (HasWidth(entry, wanted)) {
                 found.push_back(wanted);
                 break;
             }
@@ -221,6 +255,26 @@ std::vector<int32_t> IconsizesInAnIconfile(std::u16string_view file_name, uint16
 
 bool DimensionIsInArrayOfValidIconSizes(int32_t size, std::span<const int32_t> sizes) {
     return std::find(sizes.begin(), sizes.end(), size) != sizes.end();
+}
+
+std::vector<int32_t> SaveImageListFromListOfIconFiles(std::span<const T2StringAndIntArray> items,
+                                                      int32_t size, std::u16string_view resource_file) {
+    std::vector<int32_t> added;
+    TImageList list(size, size);
+    list.Name = u"ImageList" + IntToStr(size);
+    for (size_t i = 0; i < items.size(); ++i) {
+        const T2StringAndIntArray& item = items[i];
+        if (!FileExists(item.icon_fname) || !DimensionIsInArrayOfValidIconSizes(size, item.valid_icon_sizes))
+            continue;
+        const QImage icon = IconOfSize(item.icon_fname, size);
+        if (icon.isNull())
+            continue;
+        list.Add(icon);
+        added.push_back(static_cast<int32_t>(i));
+    }
+    if (list.Count() > 0)
+        list.SaveToFile(resource_file);
+    return added;
 }
 
 } // namespace kn

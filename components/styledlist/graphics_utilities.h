@@ -9,6 +9,7 @@
 #include "platform/rtl/types.h"
 #include "platform/rtl/ustring.h"
 #include "platform/ui/qt/graphics.h"
+#include "platform/ui/qt/imagelist.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -101,5 +102,12 @@ std::unique_ptr<TCardinalList> CharNums16BitViewableInFont(std::span<const TGlyp
 std::vector<int32_t> IconsizesInAnIconfile(std::u16string_view file_name, uint16_t bit_count,
                                            std::span<const int32_t> wanted_sizes);
 bool DimensionIsInArrayOfValidIconSizes(int32_t size, std::span<const int32_t> sizes);
+// Builds an image list of size x size pictures named "ImageList" and the
+// size: each item whose icon file exists, is meant to supply that size and
+// holds a picture of that size that can be decoded (PNG entries; the deepest
+// colours first) adds it, and its position among the items is answered.
+// The list is saved to the resource file only when something was added.
+std::vector<int32_t> SaveImageListFromListOfIconFiles(std::span<const T2StringAndIntArray> items,
+                                                      int32_t size, std::u16string_view resource_file);
 
 } // namespace kn

@@ -3,9 +3,12 @@
 #include "platform/win/instance.h"
 #include "platform/win/sys_colors.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -233,8 +236,62 @@ protected:
         std::ofstream(path, std::ios::binary) << bytes;
         return Utf8ToUtf16(path);
     }
+    // An icon file whose entries hold PNG pictures of the given sizes, or,
+    // for a negative size, a bare DIB of that size.
+    UnicodeString WriteIcon(const char* name, std::vector<int> sizes) const {
+        std::vector<std::string> data;
+        for (int size : sizes) {
+            if (size < 0) {
+                data.push_back(std::string{40, 0, 0, 0} + std::string(60, '\1'));
+                continue;
+            }
+            QImage image(size, size, QImage::Format_ARGB32);
+            image.fill(Qt::blue);
+            QByteArray png;
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, "PNG");
+            data.emplace_back(png.constData(), size_t(png.size()));
+        }
+        auto u16 = [](uint32_t v) { return std::string{char(v & 0xFF), char(v >> 8)}; };
+        auto u32 = [&](uint32_t v) { return u16(v & 0xFFFF) + u16(v >> 16); };
+        std::string bytes = u16(0) + u16(1) + u16(uint32_t(sizes.size()));
+        uint32_t offset = uint32_t(6 + 16 * sizes.size());
+        for (size_t i = 0; i < sizes.size(); ++i) {
+            const int side = std::abs(sizes[i]);
+            bytes += std::string{char(side & 0xFF), char(side & 0xFF), 0, 0} + u16(1) + u16(32) +
+                     u32(uint32_t(data[i].size())) + u32(offset);
+            offset += uint32_t(data[i].size());
+        }
+        for (const std::string& d : data)
+            bytes += d;
+        const std::string path = folder_ + "/" + name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        return Utf8ToUtf16(path);
+    }
     std::string folder_;
 };
+
+TEST_F(IconFiles, AnImageListTakesTheIconsThatHoldTheSize) {
+    const std::vector<T2StringAndIntArray> items = {
+        {Utf8ToUtf16(folder_ + "/missing.ico"), u"missing", {16}},
+        {WriteIcon("both.ico", {32, 16}), u"16 and 32", {16, 32}},
+        {WriteIcon("big.ico", {32}), u"no 16 inside", {16, 32}},
+        {WriteIcon("dib.ico", {-16}), u"a bare DIB", {16}},
+        {WriteIcon("unwanted.ico", {16}), u"not meant for 16", {32}},
+    };
+    const UnicodeString res = Utf8ToUtf16(folder_ + "/ImageListMain16.res");
+    EXPECT_EQ(SaveImageListFromListOfIconFiles(items, 16, res), (std::vector<int32_t>{1}));
+    TImageList list;
+    ASSERT_TRUE(list.LoadFromFile(res));
+    ASSERT_EQ(list.Count(), 1);
+    EXPECT_EQ(list.Width(), 16);
+    EXPECT_EQ(list.Image(0).height(), 16);
+
+    const UnicodeString none = Utf8ToUtf16(folder_ + "/ImageListMain48.res");
+    EXPECT_TRUE(SaveImageListFromListOfIconFiles(items, 48, none).empty());
+    EXPECT_FALSE(FileExists(none));
+}
 
 TEST_F(IconFiles, AnswerTheFirstWantedSizeOfEachEntryOfTheBitCount) {
     const int32_t wanted[] = {16, 48, 256};
