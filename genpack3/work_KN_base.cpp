@@ -8,6 +8,7 @@
 #include "genpack1/my_types_mini.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/suite/Maths_routines.h"
 
 #include <algorithm>
 #include <cstring>
@@ -41,6 +42,106 @@ void ZeroComparisonSlots(TSortSettings& s) {
 }
 
 } // namespace
+
+// ===========================================================================
+// Joins and undo containers
+
+std::vector<std::int32_t> TJoinlist::AsArrayOfIntegers(std::int32_t head_value,
+                                                       std::int32_t max_allowed) const {
+    const std::int32_t filled = Count() + (head_value != 0 ? 1 : 0);
+    std::vector<std::int32_t> values(static_cast<std::size_t>(std::max(filled, max_allowed)), 0);
+    std::size_t at = 0;
+    if (head_value != 0)
+        values[at++] = head_value;
+    for (int i = 0; i < Count(); ++i) {
+        auto* row = static_cast<TKNBaseListObject*>(Items(i));
+        values[at++] = row ? row->MainWordFrequency() : 0;
+    }
+    if (max_allowed > 0 && static_cast<std::size_t>(max_allowed) < values.size()) {
+        Maths_routines::SortAnArrayOfIntegers(values, 1);
+        values.resize(static_cast<std::size_t>(max_allowed));
+    }
+    return values;
+}
+
+std::unique_ptr<TZapHolderList> TZapHolderList::CopyOfList() const {
+    auto copy = std::make_unique<TZapHolderList>();
+    for (int i = 0; i < Count(); ++i)
+        copy->Add(Items(i));
+    return copy;
+}
+
+void TZapHolderList::FreeRows() {
+    for (int i = 0; i < Count(); ++i) {
+        delete static_cast<TKNBaseListObject*>(Items(i));
+        MyYieldProcess();
+    }
+    Clear();
+}
+
+TUnOrReDoActionHolder::TUnOrReDoActionHolder(TUnOrReDoActions a, std::int32_t index)
+    : action(a), is_a_class(false), single_index(index) {}
+
+TUnOrReDoActionHolder::TUnOrReDoActionHolder(TUnOrReDoActions a, std::unique_ptr<T1LongintList> indexes)
+    : action(a), is_a_class(true), index_list(std::move(indexes)) {}
+
+TUnOrReDoActionHolder::TUnOrReDoActionHolder(TUnOrReDoActions a, std::unique_ptr<TZapHolderList> zaps)
+    : action(a), is_a_class(true), zap_list(std::move(zaps)) {}
+
+TUnOrReDoActionHolder::~TUnOrReDoActionHolder() {
+    if (zap_list)
+        zap_list->FreeRows();
+}
+
+UnicodeString TUnOrReDoActionHolder::GetName() const {
+    switch (action) {
+    case a_zapping:
+        return u"Zap";
+    case a_joining:
+        return u"Join";
+    case a_matching:
+        return u"Match";
+    case a_deleting:
+        return u"Delete";
+    case a_editing:
+        return u"Edit";
+    }
+    return {};
+}
+
+void TMyActionList::InsertAtFront(std::unique_ptr<TUnOrReDoActionHolder> holder) {
+    holders_.insert(holders_.begin(), std::move(holder));
+}
+
+std::unique_ptr<TUnOrReDoActionHolder> TMyActionList::TakeFirst() {
+    if (holders_.empty())
+        return nullptr;
+    std::unique_ptr<TUnOrReDoActionHolder> first = std::move(holders_.front());
+    holders_.erase(holders_.begin());
+    return first;
+}
+
+void TUndoList::InsertOneInteger(TUnOrReDoActions action, std::int32_t n) {
+    fUndoActions.InsertAtFront(std::make_unique<TUnOrReDoActionHolder>(action, n));
+}
+
+void TUndoList::InsertALongintList(TUnOrReDoActions action, const T1LongintList& list) {
+    fUndoActions.InsertAtFront(std::make_unique<TUnOrReDoActionHolder>(action, list.GetACopyOfSelf()));
+}
+
+void TUndoList::InsertAZapHolderList(TUnOrReDoActions action, std::unique_ptr<TZapHolderList> list) {
+    fUndoActions.InsertAtFront(std::make_unique<TUnOrReDoActionHolder>(action, std::move(list)));
+}
+
+void TUndoList::MoveTopUndoToRedo() {
+    if (auto holder = fUndoActions.TakeFirst())
+        fRedoActions.InsertAtFront(std::move(holder));
+}
+
+void TUndoList::MoveTopRedoToUndo() {
+    if (auto holder = fRedoActions.TakeFirst())
+        fUndoActions.InsertAtFront(std::move(holder));
+}
 
 // ===========================================================================
 // TPrivateObj
@@ -265,7 +366,7 @@ TKNBaseDataClass::TKNBaseDataClass(TKNBaseHolder* APatrao, TGrid_alternatives Ab
     : Patroa(APatrao), fSignature(ASignature), fList_type(AlistType), BaseGridKind(AbaseGridKind),
       fGridHeadings(std::make_unique<TGridHeaderList>(lt_none_in_use)),
       fParseFormulaHandler(std::make_unique<TParseFormulaHandler>()),
-      fStoredListInfo(std::make_unique<TStoredListInfoHolder>()) {
+      fStoredListInfo(std::make_unique<TStoredListInfoHolder>()), fUndoList(std::make_unique<TUndoList>()) {
     CompareWordsFunct = TKNBaseListSortCompare::Function<&DummyCompareWords>();
     FindWordPosFunct[0] = TFindWordPosFunct::Function<&DummyFindWordPos>();
     FindWordPosFunct[1] = FindWordPosFunct[0];
@@ -458,6 +559,7 @@ bool TKNBaseDataClass::SaveToStream(TStream& stream) {
 
 bool TKNBaseDataClass::ReadFromStream(TStream& stream) {
     Clear();
+    fUndoList = std::make_unique<TUndoList>();
     try {
         fParseFormulaHandler->ReadFromStream(stream);
         fGridHeadings->ReadFromStream(stream);
@@ -803,6 +905,26 @@ std::int32_t TKNBaseDataClass::CompareLemmas(void*) {
 std::int32_t TKNBaseDataClass::CompareDispersions(void* item) {
     auto* row = static_cast<TKNBaseListObject*>(item);
     return FloatComparison(row->GetDispersion());
+}
+
+std::int32_t TKNBaseDataClass::CompareRelativeEntropies(void*) {
+    const std::int32_t basis = Patroa ? Patroa->GetRelativeEntropyBasis() : 0;
+    return FloatComparison(LemmasRelativeEntropy(compare_ID_with, basis));
+}
+
+float TKNBaseDataClass::LemmasRelativeEntropy(std::int32_t index, std::int32_t items_required) {
+    TKNBaseListObject* row = Get(index);
+    if (!row->HasJoined())
+        return 0;
+    return static_cast<float>(Maths_routines::RelativeEntropy(
+        row->OwnJoinlist()->AsArrayOfIntegers(row->MainWordFrequency(), items_required)));
+}
+
+std::vector<UnicodeString> TKNBaseDataClass::AllCurrentHeadings() const {
+    std::vector<UnicodeString> texts;
+    for (int i = 0; i < fGridHeadings->Count(); ++i)
+        texts.push_back(fGridHeadings->GetAHeading(i));
+    return texts;
 }
 
 std::int32_t TKNBaseDataClass::CompareWordsByLength(void* item) {

@@ -64,7 +64,13 @@ static_assert(offsetof(TPrivateDetailsRec3, marcacao) == 7 &&
 static_assert(sizeof(TPrivateDetailsRec2) == 8);
 
 // The rows joined under a row (lemmas); the list does not own them.
-class TJoinlist : public TList {};
+class TJoinlist : public TList {
+public:
+    // The head value (when not 0) and each joined row's frequency, in join
+    // order, in an array of at least max_allowed places (unfilled ones 0);
+    // a longer array is sorted largest first and cut to max_allowed.
+    std::vector<std::int32_t> AsArrayOfIntegers(std::int32_t head_value, std::int32_t max_allowed) const;
+};
 
 struct TJoinlistAndDetails {
     TJoinlist* joinlist = nullptr;
@@ -199,6 +205,76 @@ protected:
 };
 
 // ===========================================================================
+// Undo containers
+
+enum TUnOrReDoActions : std::uint8_t { a_zapping, a_joining, a_matching, a_deleting, a_editing };
+
+// Rows taken out of a list by zapping. Destroying the list does not free
+// them; FreeRows does.
+class TZapHolderList : public TList {
+public:
+    std::unique_ptr<TZapHolderList> CopyOfList() const;
+    // Frees every row (yielding after each) and empties the list.
+    void FreeRows();
+};
+
+// One undoable action with its payload: a list of row indexes, a zap
+// holder list (whose rows it frees with itself), or one row index.
+class TUnOrReDoActionHolder {
+public:
+    TUnOrReDoActionHolder(TUnOrReDoActions action, std::int32_t index);
+    TUnOrReDoActionHolder(TUnOrReDoActions action, std::unique_ptr<T1LongintList> indexes);
+    TUnOrReDoActionHolder(TUnOrReDoActions action, std::unique_ptr<TZapHolderList> zaps);
+    ~TUnOrReDoActionHolder();
+    TUnOrReDoActionHolder(const TUnOrReDoActionHolder&) = delete;
+    TUnOrReDoActionHolder& operator=(const TUnOrReDoActionHolder&) = delete;
+
+    // "Zap", "Join", "Match", "Delete" or "Edit".
+    UnicodeString GetName() const;
+
+    TUnOrReDoActions action;
+    // The payload is an object the holder owns (else single_index).
+    bool is_a_class;
+    std::int32_t single_index = -1;
+    std::unique_ptr<T1LongintList> index_list;
+    std::unique_ptr<TZapHolderList> zap_list;
+};
+
+// Action holders, newest first.
+class TMyActionList {
+public:
+    std::int32_t Count() const { return static_cast<std::int32_t>(holders_.size()); }
+    TUnOrReDoActionHolder* Items(std::int32_t i) const { return holders_[static_cast<std::size_t>(i)].get(); }
+    void Clear() { holders_.clear(); }
+    UnicodeString TopActionName() const {
+        return holders_.empty() ? UnicodeString() : holders_.front()->GetName();
+    }
+    void InsertAtFront(std::unique_ptr<TUnOrReDoActionHolder> holder);
+    // The newest holder, taken out of the list; nullptr when empty.
+    std::unique_ptr<TUnOrReDoActionHolder> TakeFirst();
+
+private:
+    std::vector<std::unique_ptr<TUnOrReDoActionHolder>> holders_;
+};
+
+// The undo and redo histories of a list. A new action leaves the redo
+// actions as they are.
+class TUndoList {
+public:
+    TMyActionList& UndoActions() { return fUndoActions; }
+    TMyActionList& RedoActions() { return fRedoActions; }
+    void InsertOneInteger(TUnOrReDoActions action, std::int32_t n);
+    void InsertALongintList(TUnOrReDoActions action, const T1LongintList& list);
+    void InsertAZapHolderList(TUnOrReDoActions action, std::unique_ptr<TZapHolderList> list);
+    void MoveTopUndoToRedo();
+    void MoveTopRedoToUndo();
+
+private:
+    TMyActionList fUndoActions;
+    TMyActionList fRedoActions;
+};
+
+// ===========================================================================
 // Sort settings
 
 enum TPrivateOptions : std::uint8_t {
@@ -328,6 +404,11 @@ public:
     virtual bool CanDeleteRandomly(std::int32_t) { return true; }
     virtual std::int32_t CompareDispersions(void* row);
     virtual std::int32_t CompareWordsByLength(void* row);
+    // The relative entropy of a row's joined frequencies against the
+    // holder's basis.
+    std::int32_t CompareRelativeEntropies(void* row);
+    // 0 for a row without joins.
+    float LemmasRelativeEntropy(std::int32_t index, std::int32_t items_required);
     virtual bool ReportProgressPercent(std::int32_t) { return false; }
     virtual void ReportProgressShortMessage(const UnicodeString&) {}
     virtual std::int32_t Add(TKNBaseListObject* row);
@@ -433,6 +514,9 @@ public:
     TStoredListInfoHolder& StoredListInfo() { return *fStoredListInfo; }
     const TStoredListInfoHolder& StoredListInfo() const { return *fStoredListInfo; }
     TKNActiveLongintList& ColumnSetnums() { return fColumnSetnums; }
+    TUndoList& UndoList() { return *fUndoList; }
+    // The heading texts in current column order.
+    std::vector<UnicodeString> AllCurrentHeadings() const;
     TExtraFontList& MainExtraFontList() { return fMainExtraFontList; }
     TKorvaneList ListType() const { return fList_type; }
     TGrid_alternatives BaseGridKindOf() const { return BaseGridKind; }
@@ -562,6 +646,7 @@ private:
     TExtraFontList fMainExtraFontList;
     std::unique_ptr<TParseFormulaHandler> fParseFormulaHandler;
     std::unique_ptr<TStoredListInfoHolder> fStoredListInfo;
+    std::unique_ptr<TUndoList> fUndoList;
     std::array<TPrivateSortBase, 3> fPrivateSortData{};
 };
 
