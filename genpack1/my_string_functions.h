@@ -308,3 +308,5 @@ void AnsiAppendToTextFile(const UnicodeString& file_name, const TStringList& lin
 
 // Splitting, joining and trimming lists, tabbed lines and custom sorts, and words in running text.
 #include "genpack1/my_string_functions_lists.h"
+// Sentences, line breaks, quick word lists, n-grams and repeated sentences.
+#include "genpack1/my_string_functions_sentences.h"
