@@ -310,3 +310,5 @@ void AnsiAppendToTextFile(const UnicodeString& file_name, const TStringList& lin
 #include "genpack1/my_string_functions_lists.h"
 // Sentences, line breaks, quick word lists, n-grams and repeated sentences.
 #include "genpack1/my_string_functions_sentences.h"
+// The text of .docx documents.
+#include "genpack1/my_string_functions_docx.h"
