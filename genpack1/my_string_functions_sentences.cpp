@@ -1021,4 +1021,51 @@ void TRepeatedChunks::SortAScendingFilenumbers() {
     chunks_list->SortAllOccurrencesFileAscending();
 }
 
+std::unique_ptr<TStringListWith2LongintRec> RepeatedXCharChunks(int32_t chunk_length, int32_t min_freq,
+                                                                int32_t max_entries, std::u16string_view text,
+                                                                TProgressChangedFunct progress) {
+    auto result = std::make_unique<TStringListWith2LongintRec>();
+    result->SetSorted(true);
+    const size_t length = text.size();
+    if (chunk_length <= 0 || length < 2)
+        return result;
+    const size_t step = std::min(static_cast<size_t>(chunk_length), length);
+    for (size_t start = 0; start + step <= length; start += step) {
+        const UnicodeString stretch = Trim(text.substr(start, step));
+        if (progress)
+            progress(static_cast<int32_t>(static_cast<int64_t>(start + step) * 100 /
+                                          static_cast<int64_t>(length)));
+        int index = 0;
+        // A stretch met before was counted from its first place.
+        if (stretch.size() <= 100 || result->Find(stretch, index))
+            continue;
+        const std::boyer_moore_horspool_searcher searcher(stretch.begin(), stretch.end());
+        int line = -1;
+        for (auto from = text.begin() + static_cast<std::ptrdiff_t>(start) + 1;;) {
+            MyYieldProcess();
+            const auto found = std::search(from, text.end(), searcher);
+            if (found == text.end())
+                break;
+            if (line < 0) {
+                const int32_t position = static_cast<int32_t>(found - text.begin()) + 1;
+                line = result->AddOne(stretch, T2_longint_rec{1, position});
+            } else {
+                result->IncOne(line, t2_long0);
+            }
+            if (result->Count() >= max_entries && result->Repeateds(t2_long0) >= max_entries)
+                break;
+            from = found + 1;
+        }
+    }
+    if (result->Count() > 1) {
+        result->SetSorted(false);
+        result->SortOnFreq(t2_long0);
+    }
+    for (int i = result->Count() - 1; i >= 0; --i) {
+        if (result->GetOne(i).long0 < min_freq)
+            result->Delete(i);
+    }
+    return result;
+}
+
 } // namespace kn

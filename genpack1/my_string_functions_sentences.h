@@ -170,4 +170,11 @@ public:
     std::unique_ptr<TStringlistWithListOfOccurrences> chunks_list;
 };
 
+// Stretches of chunk_length characters (longer than 100 once trimmed) that
+// occur again later in the text: long0 counts the repetitions, long1 is the
+// position of the first. Lines repeated fewer than min_freq times are dropped.
+std::unique_ptr<TStringListWith2LongintRec> RepeatedXCharChunks(int32_t chunk_length, int32_t min_freq,
+                                                                int32_t max_entries, std::u16string_view text,
+                                                                TProgressChangedFunct progress = nullptr);
+
 } // namespace kn

@@ -258,5 +258,22 @@ TEST(RepeatedSentences, LoadingAMissingFileChangesNothing) {
     EXPECT_EQ(chunks.GetAFilename(0), u"");
 }
 
+TEST(RepeatedStretches, LongStretchesFoundAgainLaterAreCounted) {
+    const UnicodeString block(150, u'q');
+    const UnicodeString other = UnicodeString(75, u'a') + UnicodeString(75, u'b');
+    // Stretches of 150: the block, the other, the block, the other, the block.
+    const UnicodeString text = block + other + block + other + block;
+    const auto found = RepeatedXCharChunks(150, 1, 100, text);
+    ASSERT_EQ(found->Count(), 2);
+    const int at = found->IndexOf(block);
+    ASSERT_GE(at, 0);
+    EXPECT_EQ(found->GetOne(at).long0, 2);
+    EXPECT_EQ(found->GetOne(at).long1, 301);
+    EXPECT_EQ(found->GetOne(1 - at).long0, 1);
+    EXPECT_EQ(RepeatedXCharChunks(150, 2, 100, text)->Count(), 1);
+    EXPECT_EQ(RepeatedXCharChunks(100, 1, 100, block + block)->Count(), 0);
+    EXPECT_EQ(RepeatedXCharChunks(150, 1, 100, u"")->Count(), 0);
+}
+
 } // namespace
 } // namespace kn
