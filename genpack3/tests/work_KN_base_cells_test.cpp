@@ -1,5 +1,6 @@
 #include "genpack1/JulianDateRoutines.h"
 #include "genpack3/work_KN_base.h"
+#include "platform/rtl/sysutils.h"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -267,6 +268,14 @@ TEST_F(GridCells, HeadingOperationsIgnoreColumnsOutsideTheHeadings) {
     EXPECT_TRUE(list->GridHeadings()->GetVisible(0)) << "the row-number column stays";
     EXPECT_EQ(HeadingFromNumberType(gdd_per_cent), u"%");
     EXPECT_EQ(HeadingFromNumberType(gdd_as_integer), u"");
+}
+
+TEST_F(GridCells, ARowsNumberTakesTheDecimalsOfItsColumnsHeading) {
+    // The base list's value of every cell is 1.
+    list->GridHeadings()->SetDecimals(1, 2);
+    TKNBaseListObject plain(list.get(), nullptr);
+    EXPECT_EQ(plain.GetAWordAsString(0, 1), UnicodeString(u"1") + FormatSettings.DecimalSeparator + u"00");
+    EXPECT_EQ(plain.GetAWordAsString(0, 99), u"1") << "a column without a heading";
 }
 
 TEST_F(GridCells, TheCurrentGridRowIsKeptOrCleared) {
