@@ -1737,3 +1737,7 @@ UnicodeString Type_Mode_Str(std::uint8_t mode);
 
 // Run-wide state.
 #include "genpack1/Kdef_runwide.h"
+
+// Timing, index files, measurement units, word-number records, the rest of
+// the run-wide state, and timeline periods.
+#include "genpack1/Kdef_timing.h"

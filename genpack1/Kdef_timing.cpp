@@ -1,5 +1,4 @@
-#include "genpack1/Kdef_timing.h"
-
+#include "genpack1/Kdef.h"
 #include "genpack1/logging_utilities.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/win/programs.h"

@@ -123,6 +123,11 @@ void Unfinished();
 // The names of the timeline bases, by TTimeLinePlotbase.
 extern const std::array<UnicodeString, 12> TimeLinePlotbaseStr;
 
+// Declared with the grid data (Kdef_griddata.h), which may still be on its
+// way in when this part is read.
+struct TTimeLineDataRec;
+struct TDateTimeDetailsRec;
+
 // The start, middle and end of period `period` (from 1) of a timeline.
 TDateTimeDetailsRec JulianDateDetails(std::int32_t period, const TTimeLineDataRec& timeline);
 // The text of the middle of that period.

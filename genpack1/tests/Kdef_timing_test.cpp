@@ -1,5 +1,5 @@
 #include "genpack1/JulianDateRoutines.h"
-#include "genpack1/Kdef_timing.h"
+#include "genpack1/Kdef.h"
 #include "platform/rtl/dateutils.h"
 #include "platform/win/instance.h"
 
