@@ -366,7 +366,8 @@ TKNBaseDataClass::TKNBaseDataClass(TKNBaseHolder* APatrao, TGrid_alternatives Ab
     : Patroa(APatrao), fSignature(ASignature), fList_type(AlistType), BaseGridKind(AbaseGridKind),
       fGridHeadings(std::make_unique<TGridHeaderList>(lt_none_in_use)),
       fParseFormulaHandler(std::make_unique<TParseFormulaHandler>()),
-      fStoredListInfo(std::make_unique<TStoredListInfoHolder>()), fUndoList(std::make_unique<TUndoList>()) {
+      fStoredListInfo(std::make_unique<TStoredListInfoHolder>()), fUndoList(std::make_unique<TUndoList>()),
+      fWordsAndTagsDisplayer(std::make_unique<TWordsAndTagsDisplayer>(TWordsAndTagsRec{})) {
     CompareWordsFunct = TKNBaseListSortCompare::Function<&DummyCompareWords>();
     FindWordPosFunct[0] = TFindWordPosFunct::Function<&DummyFindWordPos>();
     FindWordPosFunct[1] = FindWordPosFunct[0];

@@ -12,6 +12,7 @@
 #include "genpack1/my_types.h"
 #include "genpack3/Parser.h"
 #include "genpack3/headingsU.h"
+#include "genpack3/work_KN_base_runs.h"
 #include "genpack3/work_base_elements.h"
 #include "platform/rtl/classes.h"
 #include "platform/rtl/ustring.h"
@@ -433,6 +434,8 @@ public:
     virtual std::int32_t ConvertedForFrequency(std::int32_t row, TGrid_alternatives) { return row; }
     virtual std::int32_t ConvertedToFrequency(std::int32_t row, TGrid_alternatives) { return row; }
     virtual std::int32_t OverallCount(TGrid_alternatives) { return 0; }
+    // The runs of the row being painted, sorted and tagged; none in the base.
+    virtual std::unique_ptr<TSortAndTagMergedList> SortAndTagList() { return nullptr; }
     virtual TGrid_head32 OneGridHeading(std::int32_t index, TGrid_alternatives grid_kind);
     // The common parts of a cell; `row` comes back lowered by one (the data
     // row), which overriding lists use.
@@ -515,6 +518,8 @@ public:
     const TStoredListInfoHolder& StoredListInfo() const { return *fStoredListInfo; }
     TKNActiveLongintList& ColumnSetnums() { return fColumnSetnums; }
     TUndoList& UndoList() { return *fUndoList; }
+    // The word and tag chunks of the row being painted.
+    TWordsAndTagsDisplayer& WordsAndTagsDisplayer() { return *fWordsAndTagsDisplayer; }
     // The heading texts in current column order.
     std::vector<UnicodeString> AllCurrentHeadings() const;
     TExtraFontList& MainExtraFontList() { return fMainExtraFontList; }
@@ -647,6 +652,7 @@ private:
     std::unique_ptr<TParseFormulaHandler> fParseFormulaHandler;
     std::unique_ptr<TStoredListInfoHolder> fStoredListInfo;
     std::unique_ptr<TUndoList> fUndoList;
+    std::unique_ptr<TWordsAndTagsDisplayer> fWordsAndTagsDisplayer;
     std::array<TPrivateSortBase, 3> fPrivateSortData{};
 };
 

@@ -138,6 +138,27 @@ template <class F> UnicodeString MessageOf(F&& f) {
 // ---------------------------------------------------------------------------
 // Rows
 
+TEST(ResultListCreation, ANewListIsEmptyWithItsSetColumnAndFindsNothing) {
+    auto list = NewList();
+    EXPECT_EQ(list->Count(), 0);
+    EXPECT_EQ(list->Capacity(), 0);
+    EXPECT_EQ(list->DataMainColumn(), -1);
+    EXPECT_EQ(list->current_grid_row, -1);
+    EXPECT_EQ(list->decimal_places_string, u"00");
+    EXPECT_EQ(list->cloudData.word_column, 1);
+    EXPECT_EQ(list->cloudData.lowest_frequency, 2147483647);
+    EXPECT_TRUE(list->allow_freq_conversion);
+    EXPECT_EQ(list->ListBusy(), no_action);
+    EXPECT_TRUE(list->IsASetColumnColumn(4)) << "the list's predefined set column";
+    EXPECT_EQ(list->ColumnSetnums().CurrentItemValue(), 4);
+    EXPECT_EQ(std::memcmp(&list->LastKNSortSettings, &list->KNSortSettings, sizeof(TSortSettings)), 0);
+    EXPECT_EQ(list->WordsAndTagsDisplayer().WordChunks().Count(), 0);
+    EXPECT_EQ(list->SortAndTagList(), nullptr);
+    TTestRow row(list.get(), 1, 0, u"a");
+    EXPECT_EQ(list->CompareWordsFunct(&row), -1) << "a list without its own comparison finds nothing";
+    EXPECT_EQ(list->FindWordPosFunct[1](&row, true, true, false), -1);
+}
+
 TEST(ResultListRows, CapacityGrowsByFourThenSixteenThenAQuarter) {
     auto list = NewList();
     const std::vector<std::pair<int, int>> appends_capacity = {{1, 4},     {5, 8},     {9, 12},   {13, 28},
