@@ -78,6 +78,9 @@ TEST_F(DocxText, MalformedContentLosesOnlyItsOwnText) {
     EXPECT_EQ(DOCXDocumentPartText(Para("First") + "<w:p><w:r><w:t</w:r></w:p>" + Para("Last")),
               u"First\r\n\r\nLast\r\n");
     EXPECT_EQ(DOCXDocumentPartText(Para("First") + "<w:p><w:r><w:t"), u"First\r\n");
+    EXPECT_EQ(DOCXDocumentPartText(Para("First") + "<w:p><w:r><w:t xml:space=\"preserve\"</w:r></w:p>" +
+                                   Para("Last")),
+              u"First\r\n\r\nLast\r\n");
     EXPECT_EQ(DOCXDocumentPartText(std::string("<w:p><w:r><w:t>ab\0cd</w:t></w:r></w:p>", 38)), u"");
 }
 
