@@ -1,5 +1,6 @@
 #include "genpack1/Useful_classes_base.h"
 
+#include "genpack1/GeneralRuntime1Const.h"
 #include "genpack1/Pointer_utils.h"
 #include "genpack1/my_ruZadav.h"
 #include "platform/rtl/sysutils.h"
@@ -17,7 +18,7 @@ int32_t global_temp_Longint = 0;
 namespace {
 
 [[noreturn]] void RaiseReadError(int32_t count) {
-    throw Exception(Format(u"file read error (%d) : %s", {count, u"ReadAString"}));
+    throw Exception(Format(GeneralRuntime1Const::KNFileReadError(), {count, u"ReadAString"}));
 }
 
 template <typename T> int32_t Sign(T a, T b) {
