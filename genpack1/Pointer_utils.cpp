@@ -1,5 +1,7 @@
 #include "genpack1/Pointer_utils.h"
 
+#include "genpack1/GeneralRuntime1Const.h"
+#include "platform/rtl/sysutils.h"
 #include "platform/win/collation.h"
 
 #include <algorithm>
@@ -85,8 +87,7 @@ int32_t FromCompareString(int result) {
 }
 
 [[noreturn]] void BadCount(int64_t count, const char* what) {
-    throw EReadError(UnicodeString(u"file read error (") + Utf8ToUtf16(std::to_string(count)) + u") : " +
-                     Utf8ToUtf16(what));
+    throw EReadError(Format(GeneralRuntime1Const::KNFileReadError(), {count, what}));
 }
 
 // Refuses a count the rest of the stream cannot hold, before allocating.

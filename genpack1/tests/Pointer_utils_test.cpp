@@ -102,7 +102,12 @@ TEST(PointerUtilsStreams, RefusesCountsTheStreamCannotHoldAndOverlongByteStrings
     const int32_t minus = -1;
     negative.WriteBuffer(&minus, 4);
     negative.SetPosition(0);
-    EXPECT_THROW(StreamReadPChar(negative), EReadError);
+    try {
+        WidePtr never(StreamReadPChar(negative));
+        ADD_FAILURE() << "a negative count was read";
+    } catch (const EReadError& e) {
+        EXPECT_EQ(e.Message, u"file read error (-1) : ReadPChar");
+    }
 
     TMemoryStream out;
     const std::string long_text(70000, 'x');
