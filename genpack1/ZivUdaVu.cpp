@@ -1,5 +1,6 @@
 #include "genpack1/ZivUdaVu.h"
 
+#include "genpack1/GeneralRuntime1Const.h"
 #include "genpack1/logging_utilities.h"
 #include "genpack1/my_ruZadav.h"
 #include "platform/ui/message_box.h"
@@ -252,14 +253,16 @@ bool ProceedIfLittleDiskSpace(const UnicodeString& path, int64_t minimum) {
         return true;
     const UnicodeString question =
         Format(u"Only %dMb space left on %s -- Proceed?", {free_bytes / 1048576, path});
-    return ShowMessageBox(u"Confirmation", question, mbOKCancel, TMsgDlgIcon::Question) == mrOk;
+    return ShowMessageBox(GeneralRuntime1Const::KNConfirmation(), question, mbOKCancel,
+                          TMsgDlgIcon::Question) == mrOk;
 }
 
 bool CheckedForOverWrite(const UnicodeString& file_name) {
     if (!FileExists(file_name))
         return true;
-    const UnicodeString question = Format(u"Overwrite %s (with backup)?", {file_name});
-    if (ShowMessageBox(u"Confirmation", question, mbYesNo, TMsgDlgIcon::Question) != mrYes)
+    const UnicodeString question = Format(GeneralRuntime1Const::KNOverwriteXWithBackupQ(), {file_name});
+    if (ShowMessageBox(GeneralRuntime1Const::KNConfirmation(), question, mbYesNo, TMsgDlgIcon::Question) !=
+        mrYes)
         return false;
     const UnicodeString backup = ChangeFileExt(file_name, u".bak");
     if (backup == file_name)
