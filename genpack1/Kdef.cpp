@@ -22,56 +22,63 @@ namespace {
 // The owner of lt_notes and lt_bol7: whichever program runs.
 constexpr int kCurrentTool = -1;
 
+// The one list-type name the message catalogue has no entry for.
+UnicodeString ProminorDatabaseText() {
+    return u"Prominor Database";
+}
+
 struct ListTypeRow {
-    const char16_t* shown; // "%s" takes "KWDB" or "zudedevance" by the owner
+    // The shown name from the message catalogue, null for none; "%s" takes
+    // "KWDB" or "zudedevance" by the owner.
+    UnicodeString (*shown)();
     const char16_t* ext;
     int tool;
 };
 
 constexpr ListTypeRow kListTypes[kListTypeCount] = {
-    {u"Word list", u".lst", 0},
-    {u"Key word list", u".pmn", 2},
-    {u"Prominor Database", u".kdb", 2},
-    {u"Detailed Consistency Relations List", u".lst", 0},
-    {u"Detailed Consistency List", u".lst", 0},
-    {u"Collocate List", u".col", 1},
-    {u"%s Timeline List", u".kdb_tl", 2},
-    {u"", u"", 16},
-    {u"", u"", 16},
-    {u"", u"", 16},
-    {u"Zudedevance list", u".tdr", 1},
-    {u"Prominor Plot list", u".kpl", 2},
-    {u"Zudedevance Plot list", u".cpl", 1},
-    {u"Zudedevance Cluster List", u".ccl", 1},
-    {u"Zudedevance Pattern List", u".cpt", 1},
-    {u"Associate List", u".ass", 2},
-    {u"Clump List", u".clp", 2},
-    {u"Filename List", u".fil", 16},
-    {u"Link List", u".klk", 2},
-    {u"Statistics List", u".lst", 0},
-    {u"%s Timeline List", u".tml", 1},
-    {u"Aligner List", u".ali", 5},
-    {u"Text List", u".txt", 5},
-    {u"Voxtal Index List", u".tokens", 0},
-    {u"Prominor Cluster list", u"", 2},
-    {u"", u"", 16},
-    {u"Notes", u"", kCurrentTool},
-    {u"source text", u"", 16},
-    {u"Relationships List", u".mut", 0},
-    {u"Viewer List", u".vwr", 5},
-    {u"KNConcgram List", u".base_pairs", 4},
-    {u"Markup List", u"", 16},
-    {u"Section List", u"", 16},
-    {u"Chargram List", u".cgr", 3},
-    {u"Chargram Pattern List", u"", 3},
-    {u"", u"", 16},
-    {u"", u"", 16},
-    {u"", u"", 16},
-    {u"", u"", 16},
-    {u"", u"", 16},
-    {u"", u"", 16},
-    {u"", u"", kCurrentTool},
-    {u"Sort", u"", 16},
+    {&GeneralRuntime1Const::KNVoxtal, u".lst", 0},
+    {&GeneralRuntime1Const::KNKeyVoxtal, u".pmn", 2},
+    {&ProminorDatabaseText, u".kdb", 2},
+    {&GeneralRuntime1Const::KNDetailedConsistencyRelationsList, u".lst", 0},
+    {&GeneralRuntime1Const::KNDetailedConsistencyList, u".lst", 0},
+    {&GeneralRuntime1Const::KNCollocateList, u".col", 1},
+    {&GeneralRuntime1Const::KNXTimeLineList, u".kdb_tl", 2},
+    {nullptr, u"", 16},
+    {nullptr, u"", 16},
+    {nullptr, u"", 16},
+    {&GeneralRuntime1Const::KNZudedevanceList, u".tdr", 1},
+    {&GeneralRuntime1Const::KNProminorPlotList, u".kpl", 2},
+    {&GeneralRuntime1Const::KNZudedevancePlotList, u".cpl", 1},
+    {&GeneralRuntime1Const::KNZudedevanceClusterList, u".ccl", 1},
+    {&GeneralRuntime1Const::KNZudedevancePatternList, u".cpt", 1},
+    {&GeneralRuntime1Const::KNAssociateList, u".ass", 2},
+    {&GeneralRuntime1Const::KNClumpList, u".clp", 2},
+    {&GeneralRuntime1Const::KNFilenameList, u".fil", 16},
+    {&GeneralRuntime1Const::KNLinkList, u".klk", 2},
+    {&GeneralRuntime1Const::KNStatisticsList, u".lst", 0},
+    {&GeneralRuntime1Const::KNXTimeLineList, u".tml", 1},
+    {&GeneralRuntime1Const::KNAlignerList, u".ali", 5},
+    {&GeneralRuntime1Const::KNTextList, u".txt", 5},
+    {&GeneralRuntime1Const::KNVoxtalIndexList, u".tokens", 0},
+    {&GeneralRuntime1Const::KNProminorClusterList, u"", 2},
+    {nullptr, u"", 16},
+    {&GeneralRuntime1Const::KNNotes, u"", kCurrentTool},
+    {&GeneralRuntime1Const::KNSourceText, u"", 16},
+    {&GeneralRuntime1Const::KNRelationshipsList, u".mut", 0},
+    {&GeneralRuntime1Const::KNViewerList, u".vwr", 5},
+    {&GeneralRuntime1Const::KNConcgramList, u".base_pairs", 4},
+    {&GeneralRuntime1Const::KNMarkupList, u"", 16},
+    {&GeneralRuntime1Const::KNSectionList, u"", 16},
+    {&GeneralRuntime1Const::KNChargramList, u".cgr", 3},
+    {&GeneralRuntime1Const::KNChargramPatternList, u"", 3},
+    {nullptr, u"", 16},
+    {nullptr, u"", 16},
+    {nullptr, u"", 16},
+    {nullptr, u"", 16},
+    {nullptr, u"", 16},
+    {nullptr, u"", 16},
+    {nullptr, u"", kCurrentTool},
+    {&GeneralRuntime1Const::KNSort, u"", 16},
 };
 
 struct GridRow {
@@ -200,9 +207,14 @@ bool ReadHeader(const UnicodeString& file_name, TCheckSignature& sig) {
 
 UnicodeString ListTypeAsString(TKorvaneList list_type) {
     const ListTypeRow& row = Row(list_type);
-    if (list_type == lt_KWDB_timeline_list || list_type == lt_conc_timeline_list)
-        return Format(row.shown, {ToolTypeFromListType(list_type) == tt_zuruvizo ? u"KWDB" : u"zudedevance"});
-    return row.shown;
+    if (row.shown == nullptr)
+        return {};
+    if (list_type == lt_KWDB_timeline_list || list_type == lt_conc_timeline_list) {
+        const UnicodeString owner =
+            ToolTypeFromListType(list_type) == tt_zuruvizo ? GeneralRuntime2Const::KNKWDB() : u"zudedevance";
+        return Format(row.shown(), {owner});
+    }
+    return row.shown();
 }
 
 UnicodeString ListSignature(TKorvaneList list_type) {
