@@ -1,5 +1,6 @@
 #include "genpack1/my_types.h"
 
+#include "genpack1/GeneralRuntime1Const.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/win/programs.h"
 
@@ -90,7 +91,7 @@ void SetCurrentTool() {
 }
 
 UnicodeString KorvaneControllerCaption() {
-    return u"Korvane Tools" + Format(u"%4.1f", {double(KNVersionNumber)});
+    return GeneralRuntime1Const::KNKorvaneTools() + Format(u"%4.1f", {double(KNVersionNumber)});
 }
 
 UnicodeString UpdateServerBaseAddress() {
