@@ -59,13 +59,16 @@ void TZipArchive::AddMember(const UnicodeString& name, std::string_view bytes) {
         throw EZipError("No zip archive is being created to add \"" + Utf16ToUtf8(name) + "\" to");
     }
     // libzip reads the buffer when the archive is written, so it gets a copy
-    // it frees itself.
-    void* copy = std::malloc(bytes.empty() ? 1 : bytes.size());
-    if (copy == nullptr) {
+    // it frees itself. An empty member gets no buffer: libzip would never
+    // free one.
+    void* copy = bytes.empty() ? nullptr : std::malloc(bytes.size());
+    if (copy == nullptr && !bytes.empty()) {
         throw EZipError("Out of memory adding a member to a zip archive");
     }
-    std::memcpy(copy, bytes.data(), bytes.size());
-    zip_source_t* source = zip_source_buffer(archive_, copy, bytes.size(), 1);
+    if (copy != nullptr) {
+        std::memcpy(copy, bytes.data(), bytes.size());
+    }
+    zip_source_t* source = zip_source_buffer(archive_, copy, bytes.size(), copy != nullptr ? 1 : 0);
     if (source == nullptr) {
         std::free(copy);
         throw EZipError("Cannot add \"" + Utf16ToUtf8(name) + "\": " + ArchiveErrorText(archive_));
