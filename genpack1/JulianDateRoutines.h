@@ -6,15 +6,13 @@
 // our own (proleptic Gregorian calendar). The year -4001 marks a missing date.
 #pragma once
 
+#include "platform/rtl/dateutils.h"
 #include "platform/rtl/ustring.h"
 
 #include <cstdint>
 #include <vector>
 
 namespace kn {
-
-// Days since 1899-12-30, as the platform's date-time.
-using TDateTime = double;
 
 struct TYearMonthDay {
     int32_t year;
