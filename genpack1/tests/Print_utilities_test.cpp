@@ -3,11 +3,14 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/win/instance.h"
 
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <stdexcept>
+#include <string>
+#include <tuple>
 
 namespace kn {
 namespace {
