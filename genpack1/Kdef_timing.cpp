@@ -29,7 +29,7 @@ TIgnore_tag Global_Blank_ignoreTags{};
 std::array<Tlibrary_rec, 18> Global_LibraryRecs{};
 std::array<std::uint8_t, 4> Global_stopLemmaMatchLoaded{};
 std::int32_t Global_MessageHelpCtx = 0;
-Dont_remind_me_dlg::THelpProc Global_HelpProc;
+THelpProc Global_HelpProc;
 std::array<TDateTime, 43> Global_process_times{};
 
 bool autosearch_confirm = true;

@@ -10,10 +10,10 @@
 #include "genpack1/basic_types.h"
 #include "platform/rtl/dateutils.h"
 #include "platform/rtl/ustring.h"
-#include "platform/suite/Dont_remind_me_dlg.h"
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace kn {
@@ -50,8 +50,10 @@ extern std::array<Tlibrary_rec, 18> Global_LibraryRecs;
 // (a TLemmaMatchStopArray of LemmaStopMatchTypes.h).
 extern std::array<std::uint8_t, 4> Global_stopLemmaMatchLoaded;
 extern std::int32_t Global_MessageHelpCtx;
-// The help routine the standard message dialogs call for their Help button.
-extern Dont_remind_me_dlg::THelpProc Global_HelpProc;
+// The help routine the standard message dialogs call for their Help button,
+// given the message's help-context number. The dialogs take the same type.
+using THelpProc = std::function<void(std::int32_t help_context)>;
+extern THelpProc Global_HelpProc;
 // How long the last computation of each list type took.
 extern std::array<TDateTime, 43> Global_process_times;
 
