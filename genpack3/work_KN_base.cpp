@@ -605,7 +605,9 @@ void TKNBaseDataClass::Set3Sorts(const std::int32_t (&columns)[3]) {
 }
 
 bool TKNBaseDataClass::SaveSortSettingsToStream(TStream& stream) {
-    KNSortSettings.Version_Num = std::max<std::int32_t>(KNSortSettings.Version_Num, 1);
+    // The record is packed: read the field by value, never bind a reference to it.
+    const std::int32_t version = KNSortSettings.Version_Num;
+    KNSortSettings.Version_Num = std::max<std::int32_t>(version, 1);
     TSortSettings stored = KNSortSettings;
     ZeroComparisonSlots(stored);
     return WriteWhole(stream, stored);
