@@ -400,8 +400,10 @@ void TKNSister::ReduceTo(bool at_random, std::int32_t target) {
     }
     // Emptied slots are closed up in one stable pass.
     Pack();
-    DoASort(-1, 0, Count() - 1);
+    // A sort does nothing while the list is busy, so the busy state ends
+    // before the list is sorted again.
     SetListBusy(no_action);
+    DoASort(-1, 0, Count() - 1);
 }
 
 } // namespace kn
