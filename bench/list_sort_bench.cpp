@@ -3,7 +3,7 @@
 // yield handler installed, checks the order outside the timing and prints the
 // seconds. Run by bench/list_sort.sh.
 #include "genpack1/my_ruZadav.h"
-#include "genpack3/work_KN_base.h"
+#include "genpack3/work_KN_base_sisters.h"
 #include "platform/rtl/ustring.h"
 #include "platform/win/messages.h"
 
@@ -31,10 +31,12 @@ public:
 };
 
 // Installs its comparisons through Set1Sort and SetBase as a tool list does.
-class TBenchList : public TKNBaseDataClass {
+class TBenchList : public TKNSister {
 public:
-    TBenchList() : TKNBaseDataClass(nullptr, grid_zudedevance, lt_word_list, 0) {}
+    TBenchList() : TKNSister(nullptr, grid_zudedevance, lt_word_list, 0) { SetUnicode(true); }
     ~TBenchList() override { Clear(); }
+
+    TKNFileFormat TextFormat() const override { return OwnTextFormat(); }
 
     void Remove(std::int32_t index) override {
         TKNBaseListObject* row = index >= 0 && index < Count() ? Get(index) : nullptr;
