@@ -1,0 +1,172 @@
+#include "genpack3/modify_source_texts_basics.h"
+#include "platform/rtl/exceptions.h"
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <string>
+#include <tuple>
+#include <unistd.h>
+#include <vector>
+
+namespace kn {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ModifySourceTexts : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder =
+            fs::temp_directory_path() / ("kn_modify_" + std::to_string(::getpid()) + "_" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    UnicodeString Path(const std::string& name) const { return Utf8ToUtf16((folder / name).string()); }
+    void Write(const UnicodeString& path, const std::string& bytes) const {
+        std::ofstream(fs::path(Utf16ToUtf8(path)), std::ios::binary) << bytes;
+    }
+    std::string Read(const UnicodeString& path) const {
+        std::ifstream in(fs::path(Utf16ToUtf8(path)), std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    fs::path folder;
+};
+
+std::string Utf16Le(const std::u16string& s) {
+    std::string out = "\xFF\xFE";
+    for (char16_t c : s) {
+        out.push_back(static_cast<char>(c & 0xFF));
+        out.push_back(static_cast<char>(c >> 8));
+    }
+    return out;
+}
+
+TEST(ModifySourceTextsNames, MarkersGetOnlyTheMissingEnds) {
+    const std::vector<std::pair<UnicodeString, UnicodeString>> cases = {
+        {u"AB3", u"<ut_AB3/>"}, {u"<b>", u"<b>"}, {u"<b", u"<b/>"}, {u"x>", u"<ut_x>"}, {u"", u"<ut_/>"}};
+    for (const auto& [text, marker] : cases)
+        EXPECT_EQ(WithStartAndCloseMarkers(text), marker) << Utf16ToUtf8(text);
+}
+
+TEST(ModifySourceTextsNames, LogParametersPickOneField) {
+    const UnicodeString line = u"AB\t202301151230\tfile.txt";
+    const std::vector<std::pair<std::int32_t, UnicodeString>> cases = {
+        {1, u"AB"}, {2, u"202301151230"}, {3, u"file.txt"}, {4, u""}, {0, u""}};
+    for (const auto& [n, field] : cases)
+        EXPECT_EQ(LogParameters(line, u"\t", n), field) << n;
+    // A separator at the very end opens no further field.
+    EXPECT_EQ(LogParameters(u"a\tb\t", u"\t", 2), u"b");
+    EXPECT_EQ(LogParameters(u"a\tb\t", u"\t", 3), u"");
+}
+
+TEST(ModifySourceTextsNames, KindsAreFoundByTheirExactNames) {
+    const std::vector<std::pair<UnicodeString, TModifySourceTexts>> cases = {
+        {u"SET", mst_set},   {u"SEARCHWORD", mst_search_word},
+        {u"UNDO", mst_undo}, {u"searchword", mst_none},
+        {u"", mst_none},     {u"SET ", mst_none}};
+    for (const auto& [text, kind] : cases)
+        EXPECT_EQ(StringToModification(text), kind) << Utf16ToUtf8(text);
+}
+
+TEST(ModifySourceTextsNames, DateStampsReadBackAndFallBackToNow) {
+    EXPECT_DOUBLE_EQ(IntegerStrToDayAndTime(u"202301151230"),
+                     EncodeDate(2023, 1, 15) + EncodeTime(12, 30, 0, 0));
+    EXPECT_EQ(ThenAsInteger(EncodeDate(2023, 1, 15) + EncodeTime(12, 30, 0, 0)), u"202301151230");
+    // Parts that are not numbers count as the year 2006 and as 1.
+    EXPECT_DOUBLE_EQ(IntegerStrToDayAndTime(u"yyyy0115xx30"),
+                     EncodeDate(2006, 1, 15) + EncodeTime(1, 30, 0, 0));
+    const double a_minute = 1.0 / 24 / 60;
+    for (const UnicodeString& not_a_stamp : {UnicodeString(u"20230115123"), UnicodeString(u"2023011512 0")})
+        EXPECT_LT(std::fabs(IntegerStrToDayAndTime(not_a_stamp) - Now()), a_minute);
+    EXPECT_THROW(IntegerStrToDayAndTime(u"202313151230"), EConvertError);
+    EXPECT_EQ(NowAsInteger().size(), 12u);
+}
+
+TEST_F(ModifySourceTexts, BackupIsMadeOnceAndNeverOverwritten) {
+    const UnicodeString text = Path("a.txt");
+    Write(text, "first");
+    TStringList done;
+    EnsureBackup(text, done);
+    Write(text, "second");
+    EnsureBackup(text, done);
+    EXPECT_EQ(Read(Path("a.original")), "first");
+    EXPECT_EQ(done.Count(), 1);
+
+    const UnicodeString other = Path("b.txt");
+    Write(Path("b.original"), "from an earlier run");
+    Write(other, "now");
+    EnsureBackup(other, done);
+    EXPECT_EQ(Read(Path("b.original")), "from an earlier run");
+    EnsureBackup(u"", done);
+    EXPECT_EQ(done.Count(), 2);
+}
+
+TEST_F(ModifySourceTexts, AlterFileWKeepsBlanksInsideTagsAndTheFileForm) {
+    const UnicodeString file = Path("w.txt");
+    const std::u16string before = u"a b <x y> c d\r\ne f";
+    Write(file, Utf16Le(before));
+    EXPECT_EQ(AlterFileW(file, u'_', 1, 13), u"a b <x y> c d");
+    EXPECT_EQ(Read(file), Utf16Le(u"a_b_<x y>_c_d\r\ne f"));
+    // Only the positions asked for change.
+    EXPECT_EQ(AlterFileW(file, u'_', 16, 1), u"e");
+    EXPECT_EQ(Read(file), Utf16Le(u"a_b_<x y>_c_d\r\ne f"));
+    EXPECT_EQ(AlterFileW(Path("missing.txt"), u'_', 1, 3), u"");
+}
+
+TEST_F(ModifySourceTexts, AlterFileAChangesOnlyTheBlanksOfAnLfOnlySignedUtf8File) {
+    const UnicodeString file = Path("u.txt");
+    Write(file, "\xEF\xBB\xBF\xC3\xA9 a\nb c\nd e\n");
+    // Positions count characters: é is one.
+    EXPECT_EQ(AlterFileA(file, '_', 1, 7), "\xE9 a\nb c");
+    EXPECT_EQ(Read(file), "\xEF\xBB\xBF\xC3\xA9_a\nb_c\nd e\n");
+}
+
+TEST_F(ModifySourceTexts, AlterFileAOnAnEightBitFileEditsBytesInPlace) {
+    const UnicodeString file = Path("a.txt");
+    Write(file, "x\xE9 y\r\n<p q>");
+    EXPECT_EQ(AlterFileA(file, '+', 1, 100), "x\xE9 y\r\n<p q>");
+    EXPECT_EQ(Read(file), "x\xE9+y\r\n<p q>");
+}
+
+TEST_F(ModifySourceTexts, InsertedMarkerKeepsEveryOtherByte) {
+    const UnicodeString utf8 = Path("u.txt");
+    Write(utf8, "\xEF\xBB\xBF\xC3\xA9t\nab\n");
+    UnicodeString text = u"AB1";
+    EXPECT_EQ(InsertedIntoSourceText(utf8, text, 4, 0, false), 9);
+    EXPECT_EQ(text, u"<ut_AB1/>");
+    EXPECT_EQ(Read(utf8), "\xEF\xBB\xBF\xC3\xA9t<ut_AB1/>\nab\n");
+
+    const UnicodeString utf16 = Path("w.txt");
+    Write(utf16, Utf16Le(u"ab\ncd"));
+    UnicodeString marker = u"<m>";
+    EXPECT_EQ(InsertedIntoSourceText(utf16, marker, 6, 0, true), 3);
+    EXPECT_EQ(Read(utf16), Utf16Le(u"ab<m>\ncd"));
+}
+
+TEST_F(ModifySourceTexts, LogLinesNumberTheMarkers) {
+    modify_source_texts_logfullfilename = Path("modified_source_texts_log.txt");
+    Write(modify_source_texts_logfullfilename, Utf16Le(u"line one\r\nline two\r\n"));
+    EXPECT_EQ(LogDateReference(u"noun", u"t.txt", u"AB", u"202301151230", u"", 42, mst_set), u"<ut_AB3/>");
+    EXPECT_EQ(
+        LogDateReference(u"New York", u"t.txt", u"AB", u"202301151230", u"New_York", 7, mst_search_word),
+        u"<ut_AB4/>");
+    const std::string log = Read(modify_source_texts_logfullfilename);
+    EXPECT_EQ(log, Utf16Le(u"line one\r\nline two\r\n"
+                           u"AB\t202301151230\tt.txt\t<ut_AB3/>\tSET\t42\t\t\t<ut_noun/>\t\r\n"
+                           u"AB\t202301151230\tt.txt\t<ut_AB4/>\tSEARCHWORD\t7\tNew York\tNew_York\t\t\r\n"));
+    EXPECT_EQ(LogParameters(UnicodeString(u"AB\t202301151230\tt.txt\t<ut_AB3/>\tSET\t42"), u"\t", 5), u"SET");
+
+    // Without initials the marker starts "_" and the log starts a new file.
+    modify_source_texts_logfullfilename = Path("new_log.txt");
+    EXPECT_EQ(LogDateReference(u"x", u"t.txt", u"", u"202301151230", u"", 1, mst_undo), u"<ut__1/>");
+}
+
+} // namespace
+} // namespace kn
