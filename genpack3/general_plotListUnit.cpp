@@ -1,0 +1,156 @@
+#include "genpack3/general_plotListUnit.h"
+
+#include "genpack1/GeneralRuntime1Const.h"
+#include "genpack1/GeneralRuntime2Const.h"
+#include "genpack1/Useful_classes_base.h"
+#include "genpack1/my_ruZadav.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/sysutils.h"
+#include "platform/suite/Maths_routines.h"
+
+#include <algorithm>
+#include <exception>
+
+namespace kn {
+
+namespace {
+
+constexpr std::int32_t kMinimumDivisions = 2;
+constexpr std::int32_t kCurrentVersion = 2;
+constexpr std::int32_t kContextsFromVersion = 2;
+constexpr std::size_t kPositionsInAHint = 7;
+
+bool CountFitsIn(TStream& stream, std::int64_t count) {
+    const std::int64_t left = stream.Size() - stream.Position();
+    return count * static_cast<std::int64_t>(sizeof(std::uint32_t)) <= left;
+}
+
+} // namespace
+
+bool TGeneralPlotDataHolder::ReadFromStream(TStream& stream, std::int32_t version) {
+    if (stream.Read(&data.position, 4) != 4)
+        return false;
+    if (version >= kContextsFromVersion)
+        data.context_string = ReadAString(stream);
+    return true;
+}
+
+bool TGeneralPlotDataHolder::SaveToStream(TStream& stream) const {
+    return stream.Write(&data.position, 4) == 4 && WriteAString(stream, data.context_string);
+}
+
+TGeneralPlotDataList::TGeneralPlotDataList(std::int32_t words_in_file, std::int32_t divisions)
+    : plot_divisions(std::max(kMinimumDivisions, divisions)), range_of_words(words_in_file) {}
+
+void TGeneralPlotDataList::Clear() {
+    holders_.clear();
+}
+
+void TGeneralPlotDataList::Add(const TV2GeneralPlotDataRec& record) {
+    holders_.push_back(std::make_unique<TGeneralPlotDataHolder>(record));
+}
+
+TV2GeneralPlotDataRec TGeneralPlotDataList::GetAPlot(std::int32_t n) const {
+    if (n < 0 || n >= Count())
+        return {};
+    return holders_[static_cast<std::size_t>(n)]->data;
+}
+
+std::uint32_t TGeneralPlotDataList::FirstPlot() const {
+    return holders_.empty() ? 0 : holders_.front()->data.position;
+}
+
+std::uint32_t TGeneralPlotDataList::LastPlot() const {
+    return holders_.empty() ? 0 : holders_.back()->data.position;
+}
+
+void TGeneralPlotDataList::SortByPosition() {
+    std::stable_sort(holders_.begin(), holders_.end(), [](const auto& a, const auto& b) {
+        MyYieldProcess();
+        return a->data.position < b->data.position;
+    });
+}
+
+float TGeneralPlotDataList::ComputedDispersion() const {
+    if (plot_divisions <= 0)
+        throw Exception(u"PlotDataList.ComputedDispersion: 0 divisions");
+    const double division_size = static_cast<double>(range_of_words) / plot_divisions;
+    std::vector<double> counts(static_cast<std::size_t>(plot_divisions), 0.0);
+    for (const auto& holder : holders_) {
+        for (std::int32_t d = 0; d < plot_divisions; ++d) {
+            MyYieldProcess();
+            if (holder->data.position < division_size * (d + 1)) {
+                counts[static_cast<std::size_t>(d)] += 1;
+                break;
+            }
+        }
+    }
+    return static_cast<float>(Maths_routines::DispersionValue(counts));
+}
+
+bool TGeneralPlotDataList::ReadFromStream(TStream& stream) {
+    try {
+        std::int32_t n = 0;
+        if (stream.Read(&n, 4) != 4)
+            return false;
+        version_number = 0;
+        if (n < 0 && stream.Read(&version_number, 4) != 4)
+            return false;
+        if (version_number > kCurrentVersion)
+            return false;
+        const std::int64_t count = n < 0 ? -static_cast<std::int64_t>(n) : n;
+        if (!CountFitsIn(stream, count))
+            return false;
+        bool ok = true;
+        for (std::int64_t i = 0; i < count; ++i) {
+            holders_.push_back(std::make_unique<TGeneralPlotDataHolder>());
+            if (ok)
+                ok = holders_.back()->ReadFromStream(stream, version_number);
+        }
+        return ok;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool TGeneralPlotDataList::SaveToStream(TStream& stream) {
+    try {
+        const std::int32_t n = -Count();
+        if (stream.Write(&n, 4) != 4)
+            return false;
+        if (holders_.empty())
+            return true;
+        version_number = std::max(version_number, kCurrentVersion);
+        if (stream.Write(&version_number, 4) != 4)
+            return false;
+        for (const auto& holder : holders_)
+            if (!holder->SaveToStream(stream))
+                return false;
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+UnicodeString PlotArrayToString(const TGeneralPlotArray& plot_array, bool with_header, bool as_hint) {
+    UnicodeString text = as_hint ? GeneralRuntime2Const::KNDoubleClickEntryForDetails() : UnicodeString();
+    const std::size_t limit = as_hint ? kPositionsInAHint : plot_array.positions.size();
+    const UnicodeString separator = as_hint ? u"," : u"\t";
+    if (with_header)
+        text +=
+            Format(GeneralRuntime2Const::KNNWordsInFile(), {static_cast<double>(plot_array.words_in_file)}) +
+            u". " + GeneralRuntime2Const::KNPlotPositions() + u": ";
+    for (std::size_t i = 0; i < plot_array.positions.size(); ++i) {
+        if (i >= limit) {
+            text += u" (" + GeneralRuntime1Const::KNEtc() + u")";
+            break;
+        }
+        MyYieldProcess();
+        if (i > 0)
+            text += separator;
+        text += IntToStr(plot_array.positions[i].position);
+    }
+    return text;
+}
+
+} // namespace kn
