@@ -4,6 +4,7 @@
 #include "genpack1/ZivUdaVu.h"
 #include "genpack1/my_ruZadav.h"
 #include "genpack1/my_string_functions.h"
+#include "genpack1/my_string_functions_numbers.h"
 #include "platform/rtl/character.h"
 #include "platform/rtl/random.h"
 #include "platform/rtl/sysutils.h"
@@ -82,6 +83,28 @@ void TKNSister::ConvertEntriesToUnicode() {
         MyYieldProcess();
     }
     EntriesConvertedToUnicode = true;
+}
+
+std::int32_t TKNSister::AddABlankEntryWithMainWord(const UnicodeString& text) {
+    TKNBaseListObject* row = CreateEntry();
+    if (!row)
+        return -1;
+    row->ZeroTheDataRec();
+    const std::int32_t index = Add(row);
+    AdjustEntryCount();
+    row->SetAWordAsString(index, MainWordColumn(), text);
+    row->SetAPrefixAsString(index, MainWordColumn(), UnicodeString());
+    row->SetASuffixAsString(index, MainWordColumn(), UnicodeString());
+    return index;
+}
+
+UnicodeString TKNSister::ConvertedHeading(const UnicodeString& heading, TNumberDisplay display) {
+    const auto percent = heading.find(u'%');
+    const auto per = heading.find(u"per ");
+    const auto at = std::min(percent, per);
+    if (at == UnicodeString::npos)
+        return TitleCasedString(heading);
+    return TitleCasedString(heading.substr(0, at) + HeadingFromNumberType(display));
 }
 
 std::int32_t TKNSister::ConcCharactersToExport(bool for_status_bar, std::int32_t characters_wanted,

@@ -40,6 +40,12 @@ public:
     virtual void ConvertEntriesToUnicode();
     // Every row's words as UTF-16, converted first when the list is 8-bit.
     void BaseConvertedToUnicode() { ConvertEntriesToUnicode(); }
+    // A new row of the list's row class with the text as its main word and
+    // no affixes, appended; its index, or -1 for a list that makes no rows.
+    virtual std::int32_t AddABlankEntryWithMainWord(const UnicodeString& text);
+    // The heading with its "%" or "per ..." part replaced by the heading of
+    // the number display, title-cased.
+    static UnicodeString ConvertedHeading(const UnicodeString& heading, TNumberDisplay display);
     static std::int32_t ConcCharactersToExport(bool for_status_bar, std::int32_t characters_wanted,
                                                std::int32_t source_length);
 
@@ -98,6 +104,8 @@ public:
     TStatsWordLengths stoplist_wordlengths{};
 
 protected:
+    // A row of the list's own row class, parented here; none in the base.
+    virtual TKNBaseListObject* CreateEntry() { return nullptr; }
     // The format this list holds itself (the eldest's answer).
     TKNFileFormat OwnTextFormat() const { return fTextFormat; }
 

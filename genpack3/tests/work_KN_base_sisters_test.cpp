@@ -28,6 +28,12 @@ public:
         narrow.clear();
         is_wide = true;
     }
+    void SetAWordAsString(std::int32_t, std::int32_t column, const UnicodeString& text) override {
+        if (column == 1)
+            wide = text, is_wide = true;
+    }
+    void SetAPrefixAsString(std::int32_t, std::int32_t, const UnicodeString&) override { ++affixes_set; }
+    void SetASuffixAsString(std::int32_t, std::int32_t, const UnicodeString&) override { ++affixes_set; }
     const void* MainWordAsPointer() override {
         return is_wide ? static_cast<const void*>(wide.c_str()) : narrow.c_str();
     }
@@ -35,6 +41,7 @@ public:
     std::string narrow;
     std::u16string wide;
     bool is_wide = false;
+    int affixes_set = 0;
 };
 
 // A tool-like list of one word column: frees its rows, compares words by the
@@ -76,6 +83,8 @@ public:
         ++delete_asks;
         return !protect_first || Word(index) != u"keep";
     }
+
+    TKNBaseListObject* CreateEntry() override { return new TSisterRow(this, std::string("junk")); }
 
     std::int32_t CompareWord(void* row) {
         ++compares;
@@ -243,6 +252,38 @@ TEST(SisterLookups, ReverseComparisonComparesWordEndings) {
         EXPECT_EQ(list->CompareWordsReverse(p("walking", u"walking")), 0) << unicode;
         EXPECT_GT(list->CompareWordsReverse(p("sing", u"sing")), 0) << unicode;
     }
+}
+
+TEST(SisterText, WordsReadInTheListsFormat) {
+    auto narrow = NewSisterList(false);
+    narrow->SetCodePage(1251);
+    const std::string bytes = UnicodeToCodePage(1251, u"Иван");
+    EXPECT_EQ(narrow->PointerToString(bytes.c_str()), u"Иван");
+    EXPECT_EQ(narrow->DataPointerToString(nullptr), u"");
+    auto wide = NewSisterList(true);
+    EXPECT_EQ(wide->PointerToString(u"Ёж"), u"Ёж");
+    EXPECT_TRUE(wide->FirstLetterIsCaps(u"Ёж"));
+    EXPECT_FALSE(wide->FirstLetterIsCaps(u"ёж"));
+    EXPECT_FALSE(wide->FirstLetterIsCaps(u""));
+}
+
+TEST(SisterText, HeadingsAndExportLengths) {
+    EXPECT_EQ(TKNSister::ConvertedHeading(u"freq. %", gdd_per_million), u"Freq. per million");
+    EXPECT_EQ(TKNSister::ConvertedHeading(u"texts per 1000 words", gdd_per_cent), u"Texts %");
+    EXPECT_EQ(TKNSister::ConvertedHeading(u"texts", gdd_per_cent), u"Texts");
+    EXPECT_EQ(TKNSister::ConcCharactersToExport(false, 0, 40), 40);
+    EXPECT_EQ(TKNSister::ConcCharactersToExport(true, 0, 40), 0);
+    EXPECT_EQ(TKNSister::ConcCharactersToExport(false, 12, 40), 12);
+}
+
+TEST(SisterText, BlankEntryGetsTheMainWordAndEmptyAffixes) {
+    auto list = NewSisterList(true);
+    list->AddWord(u"first");
+    const std::int32_t added = list->lemma_entries_added;
+    EXPECT_EQ(list->AddABlankEntryWithMainWord(u"new"), 1);
+    EXPECT_EQ(list->Word(1), u"new");
+    EXPECT_EQ(static_cast<TSisterRow*>(list->Get(1))->affixes_set, 2);
+    EXPECT_EQ(list->lemma_entries_added, added + 1);
 }
 
 TEST(SisterMerging, UnicodeListMergedIntoAnEightBitOneConvertsThisListAndEmptiesTheOther) {
