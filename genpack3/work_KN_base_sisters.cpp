@@ -1,5 +1,6 @@
 #include "genpack3/work_KN_base_sisters.h"
 
+#include "genpack1/JulianDateRoutines.h"
 #include "genpack1/Pointer_utils.h"
 #include "genpack1/ZivUdaVu.h"
 #include "genpack1/my_ruZadav.h"
@@ -13,6 +14,7 @@
 #include "platform/win/locale.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <utility>
 
@@ -105,6 +107,29 @@ UnicodeString TKNSister::ConvertedHeading(const UnicodeString& heading, TNumberD
     if (at == UnicodeString::npos)
         return TitleCasedString(heading);
     return TitleCasedString(heading.substr(0, at) + HeadingFromNumberType(display));
+}
+
+void TKNSister::FormatDataAsString(TGrid_data_rec& cell) const {
+    UnicodeString text;
+    switch (cell.data_type) {
+    case ddt_number:
+        if (cell.n_and_disp.number_display == gdd_as_integer)
+            text = IntToStr(static_cast<std::int64_t>(std::nearbyint(cell.n_and_disp.computed_value)));
+        else
+            text = FormattedWithDecimals(cell.n_and_disp, cell.GridHeading.decimals,
+                                         Patroa && Patroa->ExportSettings.separate_thousands);
+        break;
+    case ddt_julian_date:
+        text = cell.textual_date == 0 ? UnicodeString(u"??")
+                                      : JulianDateRoutines::JulianToStringRemovingConst(
+                                            cell.GridHeading.timeline_basis, false, cell.textual_date);
+        break;
+    default:
+        return;
+    }
+    cell.word_details[dgso_main] = text;
+    cell.show_word = true;
+    cell.data_type = ddt_string;
 }
 
 std::int32_t TKNSister::ConcCharactersToExport(bool for_status_bar, std::int32_t characters_wanted,

@@ -46,6 +46,9 @@ public:
     // The heading with its "%" or "per ..." part replaced by the heading of
     // the number display, title-cased.
     static UnicodeString ConvertedHeading(const UnicodeString& heading, TNumberDisplay display);
+    // Turns a number or date cell into a text cell showing its word; a text
+    // cell stays as it is.
+    void FormatDataAsString(TGrid_data_rec& cell) const;
     static std::int32_t ConcCharactersToExport(bool for_status_bar, std::int32_t characters_wanted,
                                                std::int32_t source_length);
 

@@ -276,6 +276,29 @@ TEST(SisterText, HeadingsAndExportLengths) {
     EXPECT_EQ(TKNSister::ConcCharactersToExport(false, 12, 40), 12);
 }
 
+TEST(SisterText, NumberAndDateCellsBecomeTextCells) {
+    auto list = NewSisterList(true);
+    TGrid_data_rec cell;
+    cell.data_type = ddt_number;
+    cell.n_and_disp.computed_value = 41.6f;
+    list->FormatDataAsString(cell);
+    EXPECT_EQ(cell.data_type, ddt_string);
+    EXPECT_TRUE(cell.show_word);
+    EXPECT_EQ(cell.word_details[dgso_main], u"42");
+
+    TGrid_data_rec date;
+    date.data_type = ddt_julian_date;
+    list->FormatDataAsString(date);
+    EXPECT_EQ(date.word_details[dgso_main], u"??");
+    EXPECT_EQ(date.data_type, ddt_string);
+
+    TGrid_data_rec text;
+    text.word_details[dgso_main] = u"kept";
+    list->FormatDataAsString(text);
+    EXPECT_EQ(text.word_details[dgso_main], u"kept");
+    EXPECT_FALSE(text.show_word);
+}
+
 TEST(SisterText, BlankEntryGetsTheMainWordAndEmptyAffixes) {
     auto list = NewSisterList(true);
     list->AddWord(u"first");
