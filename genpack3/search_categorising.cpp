@@ -3,8 +3,12 @@
 #include "genpack1/Useful_classes.h"
 #include "genpack1/Useful_classes_base.h"
 #include "genpack1/colour_utils.h"
+#include "genpack1/my_ruZadav.h"
 #include "genpack1/my_string_functions_lists.h"
+#include "genpack3/work_KN_base.h"
+#include "platform/rtl/sysutils.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -105,7 +109,132 @@ bool SecondDecides(TSearchRequirementLinkType link, bool first_result, bool seco
     return link == ccl_but_not && first_result;
 }
 
+constexpr std::int32_t kActionMark = 18;
+constexpr std::int32_t kActionDelete = 85;
+constexpr std::int32_t kActionColour = 194;
+
+bool WithinNWordsOfSearchword(TSearchRequirementSeeks how) {
+    return how == ccp_FoundWithinNWordsOfSearchword || how == ccp_FoundWithinNWordsToLeftOfSearchword ||
+           how == ccp_FoundWithinNWordsToRightOfSearchword;
+}
+
+bool WithinNWordsOfNeighbour(TSearchRequirementSeeks how) {
+    return how == ccp_FoundWithinNWordsOf || how == ccp_FoundWithinNWordsToLeftOf ||
+           how == ccp_FoundWithinNWordsToRightOf;
+}
+
+void FillRequirement(TSearchRequirementRec& r, TKNBaseListObject& row, std::int32_t list_row) {
+    r.is_deleted = row.IsDeleted();
+    r.is_joined_head = row.HasJoined();
+    r.is_joined_member = row.JoinedElsewhere();
+    r.is_marked = row.IsMarked();
+    r.is_matched = row.IsMatched();
+    if (r.Compare_with_OtherDataColumn && r.other_data_column > 0 && r.other_data_numerical)
+        r.n_other_data_column_actual = row.GetAValueAsSingle(list_row, r.other_data_column).computed_value;
+    if (r.data_numerical) {
+        r.n_actual = row.GetAValueAsSingle(list_row, r.original_data_column).computed_value;
+        return;
+    }
+    UnicodeString text = row.GetAWordPlusAffixesAsString(list_row, r.original_data_column);
+    if (!r.seek_low_flags.Contains(myCaseIsSensitive))
+        text = AnsiUpperCase(text);
+    const std::int32_t midpoint = row.ThisListsZudedevanceMidpoint();
+    if (WithinNWordsOfSearchword(r.how))
+        text = NManyWordsContext(r.how, text, midpoint + 1, r.word_span);
+    else if (WithinNWordsOfNeighbour(r.how))
+        text = NearestContextToMidpoint(r.how, text, r.neighbour_word, r.word_span, midpoint,
+                                        r.neighbour_flags, r.neighbour_flags);
+    r.s_actual = std::move(text);
+}
+
+void MarkRow(TKNBaseDataClass& list, TKNBaseListObject& row) {
+    if (row.IsMarked())
+        return;
+    row.EnsurePrivateObjExists();
+    row.PrivateObj()->SetMarcacao(list.MarcacoesExistentes > 0 ? 2 : 1);
+    ++list.MarcacoesExistentes;
+}
+
+// True when the row meets a condition; applies the action to it.
+bool RowMeetsConditions(TKNBaseDataClass& list, TSearchCategoryRecArrayArray& conditions,
+                        std::int32_t list_row, std::int32_t action_tag) {
+    TKNBaseListObject* row = list.Get(list_row);
+    if (!row)
+        return false;
+    if (action_tag == kActionColour)
+        row->ClearCategoryColour(list.PredefinedSetColumnNumber());
+    TConditionsMetRecArray colours;
+    bool met_any = false;
+    for (TDoubleSearchCategoryRec& condition : conditions) {
+        for (TSearchRequirementRec& r : condition.requirement)
+            if (r.how != ccp_Ignore)
+                FillRequirement(r, *row, list_row);
+        if (!CategConditionsMet(condition))
+            continue;
+        met_any = true;
+        TSearchRequirementRec& first = condition.requirement[cct_FIRST];
+        ++first.found;
+        if (action_tag == kActionMark)
+            MarkRow(list, *row);
+        else if (action_tag == kActionDelete) {
+            row->EnsurePrivateObjExists();
+            row->PrivateObj()->SetDeleted(true);
+        } else if (action_tag == kActionColour)
+            colours.push_back({first.colour});
+    }
+    if (action_tag == kActionColour && !colours.empty())
+        row->SetCategoryColour(MeanColourOf(colours), list.PredefinedSetColumnNumber());
+    return met_any;
+}
+
+// Restores the list's frequency conversion however the walk ends.
+class TFreqConversionGuard {
+public:
+    TFreqConversionGuard(TKNBaseDataClass& list, bool during) : list_(list) {
+        list_.allow_freq_conversion = during;
+    }
+    ~TFreqConversionGuard() { list_.allow_freq_conversion = true; }
+    TFreqConversionGuard(const TFreqConversionGuard&) = delete;
+    TFreqConversionGuard& operator=(const TFreqConversionGuard&) = delete;
+
+private:
+    TKNBaseDataClass& list_;
+};
+
 } // namespace
+
+TIntegerAndTotalRec CheckAllForCondition(TKNBaseDataClass& list, TSearchCategoryRecArrayArray& conditions,
+                                         std::int32_t start, std::int32_t action_tag, bool stop_at_find,
+                                         bool update_FindFromRow, bool search_upwards) {
+    TIntegerAndTotalRec result{-1, 0};
+    const std::int32_t count = list.Count();
+    start = std::clamp(start, 0, std::max(count - 1, 0));
+    TFreqConversionGuard guard(list, stop_at_find);
+    for (TDoubleSearchCategoryRec& condition : conditions)
+        condition.requirement[cct_FIRST].found = 0;
+    const std::int32_t step = search_upwards ? -1 : 1;
+    for (std::int32_t grid_row = start; grid_row >= 0 && grid_row < count; grid_row += step) {
+        MyYieldProcess();
+        if (global_panic_state != panic_no_panic)
+            continue;
+        const std::int32_t list_row = list.ConvertedForFrequency(grid_row, list.BaseGridKindOf());
+        if (list_row < 0 || list_row >= count || !RowMeetsConditions(list, conditions, list_row, action_tag))
+            continue;
+        if (update_FindFromRow)
+            list.FindFromRow = grid_row;
+        if (stop_at_find) {
+            result.n = grid_row;
+            break;
+        }
+    }
+    for (TDoubleSearchCategoryRec& condition : conditions) {
+        TSearchRequirementRec& first = condition.requirement[cct_FIRST];
+        result.total += first.found;
+        first.found_percent =
+            count > 0 ? static_cast<float>(first.found) * 100 / static_cast<float>(count) : 0;
+    }
+    return result;
+}
 
 bool CategConditionsMet(const TDoubleSearchCategoryRec& condition) {
     const TSearchRequirementRec& first = condition.requirement[cct_FIRST];

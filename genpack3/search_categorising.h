@@ -5,6 +5,7 @@
 #pragma once
 
 #include "genpack1/Kdef_requirements.h"
+#include "genpack1/basic_types.h"
 #include "genpack1/my_types.h"
 #include "genpack1/my_types_mini.h"
 #include "platform/rtl/classes.h"
@@ -48,6 +49,19 @@ UnicodeString NearestContextToMidpoint(TSearchRequirementSeeks how, const Unicod
                                        TMySearchFlags flags, TMySearchFlags flags2);
 // The same stored bytes (offsets 0 to 99) and the same three texts sought.
 bool IdenticalSearchRequirements(const TSearchRequirementRec& a, const TSearchRequirementRec& b);
+
+class TKNBaseDataClass;
+
+// Walks the list's grid rows from start (downwards, or upwards to row 0),
+// fills each condition's requirements from the row and tests them. For a
+// row that meets a condition, by action tag: 18 marks it, 85 marks it
+// deleted, 194 colours its category cell with the mean colour of the
+// conditions met; other tags only find and count. Answers the row found
+// (with stop_at_find) or -1, and the number of rows found. A stop request
+// makes the remaining rows count as not found.
+TIntegerAndTotalRec CheckAllForCondition(TKNBaseDataClass& list, TSearchCategoryRecArrayArray& conditions,
+                                         std::int32_t start, std::int32_t action_tag, bool stop_at_find,
+                                         bool update_FindFromRow, bool search_upwards);
 
 // Keeps one condition. Stream form: a 32-bit count (2), then per
 // requirement its 104 stored bytes and its first text as a stream string.

@@ -1,5 +1,7 @@
+#include "genpack1/Useful_classes_base.h"
 #include "genpack1/colour_utils.h"
 #include "genpack3/search_categorising.h"
+#include "genpack3/work_KN_base.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -218,6 +220,108 @@ TEST(SearchCategorising, HolderFromOlderFilesReadsAsAndAndDamageIsRefused) {
     std::string huge_text = bytes;
     std::memset(&huge_text[4 + 104], 0x7F, 4); // a text count far beyond the stream
     EXPECT_FALSE(read(huge_text, h));
+}
+
+// A row with a word (column 1) and a frequency (column 2).
+class TWordRow : public TKNBaseListObject {
+public:
+    TWordRow(TKNBaseDataClass* list, UnicodeString w, float f)
+        : TKNBaseListObject(list, nullptr), word(w), freq(f) {}
+    UnicodeString GetAWordPlusAffixesAsString(std::int32_t, std::int32_t column) override {
+        return column == 1 ? word : UnicodeString();
+    }
+    TNumberDisplayAndSinglesRec GetAValueAsSingle(std::int32_t, std::int32_t column) override {
+        TNumberDisplayAndSinglesRec r;
+        r.computed_value = column == 2 ? freq : 0;
+        return r;
+    }
+    UnicodeString word;
+    float freq;
+};
+
+class TWordList : public TKNBaseDataClass {
+public:
+    explicit TWordList(const std::vector<std::pair<UnicodeString, float>>& rows)
+        : TKNBaseDataClass(nullptr, grid_zudedevance, lt_word_list, 0) {
+        for (const auto& [w, f] : rows)
+            Add(new TWordRow(this, w, f));
+    }
+    ~TWordList() override { Clear(); }
+    void Remove(std::int32_t index) override {
+        TKNBaseListObject* row = index >= 0 && index < Count() ? Get(index) : nullptr;
+        TKNBaseDataClass::Remove(index);
+        delete row;
+    }
+    std::int32_t PredefinedSetColumnNumber() override { return 4; }
+    void DoASort(std::int32_t, std::int32_t, std::int32_t) override {}
+};
+
+TDoubleSearchCategoryRec WordEquals(const UnicodeString& word, TColor colour) {
+    TSearchRequirementRec r;
+    r.how = ccp_Equals;
+    r.original_data_column = 1;
+    r.s_seek_base = word; // upper case: the row's text is upper-cased
+    r.colour = colour;
+    return Condition(r, Ignored(), ccl_and);
+}
+
+class CheckAllConditions : public ::testing::Test {
+protected:
+    TWordList list{{{u"cat", 5}, {u"dog", 9}, {u"cat", 1}, {u"Cat", 7}, {u"emu", 2}}};
+};
+
+TEST_F(CheckAllConditions, DeleteActionMarksEveryMatchingRowDeletedAndCounts) {
+    TSearchCategoryRecArrayArray conditions = {WordEquals(u"CAT", 0)};
+    const TIntegerAndTotalRec r = CheckAllForCondition(list, conditions, 0, 85, false, false, false);
+    EXPECT_EQ(r.n, -1);
+    EXPECT_EQ(r.total, 3);
+    EXPECT_FLOAT_EQ(conditions[0].requirement[cct_FIRST].found_percent, 60.0f);
+    const std::vector<bool> deleted = {true, false, true, true, false};
+    for (std::int32_t i = 0; i < list.Count(); ++i)
+        EXPECT_EQ(list.Get(i)->IsDeleted(), deleted[static_cast<std::size_t>(i)]) << i;
+    EXPECT_TRUE(list.allow_freq_conversion);
+}
+
+TEST_F(CheckAllConditions, FindsTheNextRowInEitherDirection) {
+    TSearchCategoryRecArrayArray conditions = {WordEquals(u"CAT", 0)};
+    EXPECT_EQ(CheckAllForCondition(list, conditions, 1, 0, true, true, false).n, 2);
+    EXPECT_EQ(list.FindFromRow, 2);
+    // A start beyond the last row searching upwards starts at the last row.
+    EXPECT_EQ(CheckAllForCondition(list, conditions, 99, 0, true, false, true).n, 3);
+    EXPECT_FALSE(list.Get(3)->IsDeleted()); // finding changes nothing
+    TSearchCategoryRecArrayArray none = {WordEquals(u"GNU", 0)};
+    EXPECT_EQ(CheckAllForCondition(list, none, 0, 0, true, false, false).n, -1);
+}
+
+TEST_F(CheckAllConditions, MarkAndColourActions) {
+    TSearchCategoryRecArrayArray conditions = {WordEquals(u"CAT", 0x0000FF)};
+    TSearchRequirementRec big;
+    big.how = ccp_GreaterThan;
+    big.data_numerical = 1;
+    big.original_data_column = 2;
+    big.n_seek_low = 4;
+    big.colour = 0xFF0000;
+    conditions.push_back(Condition(big, Ignored(), ccl_and));
+
+    EXPECT_EQ(CheckAllForCondition(list, conditions, 0, 18, false, false, false).total, 6); // 3 + 3
+    EXPECT_EQ(list.MarcacoesExistentes, 4); // rows 0, 1, 2, 3, each counted once
+    EXPECT_EQ(list.Get(0)->PrivateObj()->Marcacao(), 1);
+    EXPECT_EQ(list.Get(1)->PrivateObj()->Marcacao(), 2);
+    EXPECT_FALSE(list.Get(4)->IsMarked());
+
+    CheckAllForCondition(list, conditions, 0, 194, false, false, false);
+    EXPECT_EQ(list.Get(0)->GetCategory(4).background_colour, MixColors(0x0000FF, 0xFF0000, 128));
+    EXPECT_EQ(list.Get(2)->GetCategory(4).background_colour, 0x0000FF);
+    EXPECT_EQ(list.Get(1)->GetCategory(4).background_colour, 0xFF0000);
+}
+
+TEST_F(CheckAllConditions, AStopRequestLeavesTheRestUnfound) {
+    TSearchCategoryRecArrayArray conditions = {WordEquals(u"CAT", 0)};
+    global_panic_state = panic_stop;
+    const TIntegerAndTotalRec r = CheckAllForCondition(list, conditions, 0, 85, false, false, false);
+    global_panic_state = panic_no_panic;
+    EXPECT_EQ(r.total, 0);
+    EXPECT_FALSE(list.Get(0)->IsDeleted());
 }
 
 } // namespace
