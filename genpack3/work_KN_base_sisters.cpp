@@ -1,5 +1,6 @@
 #include "genpack3/work_KN_base_sisters.h"
 
+#include "genpack1/GeneralRuntime2Const.h"
 #include "genpack1/JulianDateRoutines.h"
 #include "genpack1/Pointer_utils.h"
 #include "genpack1/ZivUdaVu.h"
@@ -98,6 +99,12 @@ std::int32_t TKNSister::AddABlankEntryWithMainWord(const UnicodeString& text) {
     row->SetAPrefixAsString(index, MainWordColumn(), UnicodeString());
     row->SetASuffixAsString(index, MainWordColumn(), UnicodeString());
     return index;
+}
+
+std::unique_ptr<TStringList> TKNSister::DetailsOfCurrentSettings() {
+    auto lines = std::make_unique<TStringList>();
+    lines->Add(Format(GeneralRuntime2Const::KNCurrentXSettings(), {ListTypeAsString(ListType())}));
+    return lines;
 }
 
 UnicodeString TKNSister::ConvertedHeading(const UnicodeString& heading, TNumberDisplay display) {

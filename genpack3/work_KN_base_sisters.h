@@ -8,9 +8,11 @@
 #include "genpack1/file_utils.h"
 #include "genpack1/my_types.h"
 #include "genpack3/work_KN_base.h"
+#include "platform/rtl/classes.h"
 #include "platform/rtl/ustring.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,6 +45,9 @@ public:
     // A new row of the list's row class with the text as its main word and
     // no affixes, appended; its index, or -1 for a list that makes no rows.
     virtual std::int32_t AddABlankEntryWithMainWord(const UnicodeString& text);
+    // One line naming the list type's current settings; tool lists add
+    // their own.
+    virtual std::unique_ptr<TStringList> DetailsOfCurrentSettings();
     // The heading with its "%" or "per ..." part replaced by the heading of
     // the number display, title-cased.
     static UnicodeString ConvertedHeading(const UnicodeString& heading, TNumberDisplay display);

@@ -1,6 +1,7 @@
 #include "genpack1/Pointer_utils.h"
 #include "genpack3/work_KN_base_sisters.h"
 #include "platform/rtl/random.h"
+#include "platform/rtl/sysutils.h"
 #include "platform/win/codepages.h"
 #include "platform/win/collation.h"
 
@@ -297,6 +298,14 @@ TEST(SisterText, NumberAndDateCellsBecomeTextCells) {
     list->FormatDataAsString(text);
     EXPECT_EQ(text.word_details[dgso_main], u"kept");
     EXPECT_FALSE(text.show_word);
+}
+
+TEST(SisterText, DetailsOfCurrentSettingsNameTheListType) {
+    auto list = NewSisterList(true);
+    const auto lines = list->DetailsOfCurrentSettings();
+    ASSERT_EQ(lines->Count(), 1);
+    EXPECT_EQ(lines->Strings(0), Format(u"current %s settings", {ListTypeAsString(lt_word_list)}));
+    EXPECT_FALSE(ListTypeAsString(lt_word_list).empty());
 }
 
 TEST(SisterText, BlankEntryGetsTheMainWordAndEmptyAffixes) {
