@@ -1,34 +1,23 @@
 #include "genpack1/IniFileBase.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"
-#include "platform/win/instance.h"
+#include "platform/testing/temp_file_fixture.h"
 
-#include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 
 namespace kn {
 namespace {
 
-class IniFileBase : public ::testing::Test {
+class IniFileBase : public TempFileFixture {
 protected:
+    IniFileBase() : TempFileFixture(u"IniFileBase_test") {}
     void SetUp() override {
-        folder_ = Utf8ToUtf16(TempFolder()) + u"/IniFileBase_test/";
-        std::filesystem::remove_all(Utf16ToUtf8(folder_));
-        std::filesystem::create_directories(Utf16ToUtf8(folder_));
+        TempFileFixture::SetUp();
         MEMINI_include_checklistbox_checkeds = false;
     }
     void TearDown() override {
         MEMINI_include_checklistbox_checkeds = false;
-        std::filesystem::remove_all(Utf16ToUtf8(folder_));
-    }
-    UnicodeString Path(std::u16string_view name) const { return folder_ + UnicodeString(name); }
-    void Write(std::u16string_view name, const std::string& bytes) const {
-        std::ofstream(Utf16ToUtf8(Path(name)), std::ios::binary) << bytes;
-    }
-    std::string Read(std::u16string_view name) const {
-        std::ifstream in(Utf16ToUtf8(Path(name)), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
+        TempFileFixture::TearDown();
     }
     static std::string Utf16File(std::string_view ascii) {
         std::string bytes = "\xFF\xFE";
@@ -38,7 +27,6 @@ protected:
         }
         return bytes;
     }
-    UnicodeString folder_;
 };
 
 constexpr std::string_view kHeader = "Automatically generated file. CAREFUL!!!\r\n"

@@ -1,8 +1,7 @@
 #include "components/styledlist/tool_imagelist_master.h"
 #include "platform/rtl/sysutils.h"
-#include "platform/win/instance.h"
+#include "platform/testing/temp_file_fixture.h"
 
-#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace kn {
@@ -29,17 +28,13 @@ TEST(ImageSizes, TheMainListFollowsTheGlobalHeightAndATimesListLeavesTheStep) {
     EXPECT_EQ(GlobalImageDimension, imd24);
 }
 
-class PictureFiles : public ::testing::Test {
+class PictureFiles : public TempFileFixture {
 protected:
-    void SetUp() override {
-        folder_ = Utf8ToUtf16(TempFolder()) + u"/tool_imagelist_master_test/";
-        std::filesystem::remove_all(Utf16ToUtf8(folder_));
-        std::filesystem::create_directories(Utf16ToUtf8(folder_));
-    }
+    PictureFiles() : TempFileFixture(u"tool_imagelist_master_test") {}
     void TearDown() override {
         for (TImageList& list : ImageLists)
             list.Clear();
-        std::filesystem::remove_all(Utf16ToUtf8(folder_));
+        TempFileFixture::TearDown();
     }
     void Save(int size, int count, int side) const {
         TImageList list(side, side);
@@ -49,7 +44,6 @@ protected:
             list.Add(image);
         list.SaveToFile(folder_ + u"ImageListMain" + IntToStr(size) + u".res");
     }
-    UnicodeString folder_;
 };
 
 TEST_F(PictureFiles, EachStepReadsItsOwnFileAndAWrongOrMissingOneLeavesItEmpty) {

@@ -1,32 +1,16 @@
 #include "platform/rtl/classes.h"
 #include "platform/rtl/sysutils.h"
-#include "platform/win/instance.h"
+#include "platform/testing/temp_file_fixture.h"
 
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 
 namespace kn {
 namespace {
 
-class TempFiles : public ::testing::Test {
+class TempFiles : public TempFileFixture {
 protected:
-    void SetUp() override {
-        folder_ = Utf8ToUtf16(TempFolder()) + u"/classes_test/";
-        std::filesystem::remove_all(Utf16ToUtf8(folder_));
-        std::filesystem::create_directories(Utf16ToUtf8(folder_));
-    }
-    void TearDown() override { std::filesystem::remove_all(Utf16ToUtf8(folder_)); }
-    UnicodeString Path(std::u16string_view name) const { return folder_ + UnicodeString(name); }
-    void Write(std::u16string_view name, const std::string& bytes) const {
-        std::ofstream(Utf16ToUtf8(Path(name)), std::ios::binary) << bytes;
-    }
-    std::string Read(std::u16string_view name) const {
-        std::ifstream in(Utf16ToUtf8(Path(name)), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    UnicodeString folder_;
+    TempFiles() : TempFileFixture(u"classes_test") {}
 };
 
 // ---------------------------------------------------------------------------

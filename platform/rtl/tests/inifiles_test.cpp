@@ -1,30 +1,15 @@
 #include "platform/rtl/inifiles.h"
 #include "platform/rtl/sysutils.h"
-#include "platform/win/instance.h"
+#include "platform/testing/temp_file_fixture.h"
 
-#include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 
 namespace kn {
 namespace {
 
-class IniFiles : public ::testing::Test {
+class IniFiles : public TempFileFixture {
 protected:
-    void SetUp() override {
-        folder_ = Utf8ToUtf16(TempFolder()) + u"/inifiles_test/";
-        std::filesystem::remove_all(Utf16ToUtf8(folder_));
-        std::filesystem::create_directories(Utf16ToUtf8(folder_));
-    }
-    void TearDown() override { std::filesystem::remove_all(Utf16ToUtf8(folder_)); }
-    UnicodeString Path(std::u16string_view name) const { return folder_ + UnicodeString(name); }
-    void Write(std::u16string_view name, const std::string& bytes) const {
-        std::ofstream(Utf16ToUtf8(Path(name)), std::ios::binary) << bytes;
-    }
-    std::string Read(std::u16string_view name) const {
-        std::ifstream in(Utf16ToUtf8(Path(name)), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
+    IniFiles() : TempFileFixture(u"inifiles_test") {}
     static std::string Utf16Le(std::string_view ascii) {
         std::string bytes;
         for (char c : ascii) {
@@ -33,7 +18,6 @@ protected:
         }
         return bytes;
     }
-    UnicodeString folder_;
 };
 
 TEST_F(IniFiles, LoadsSectionsAndKeysWhateverTheirCaseAndDropsTheHeaderAndComments) {
