@@ -1,6 +1,7 @@
 #include "components/styledlist/user_and_system_utils.h"
 #include "platform/rtl/classes.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/testing/scoped_env.h"
 #include "platform/win/instance.h"
 #include "platform/win/programs.h"
 #include "platform/win/user_folders.h"
@@ -16,25 +17,6 @@ namespace kn {
 namespace {
 
 namespace fs = std::filesystem;
-
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name))
-            old_ = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (old_)
-            setenv(name_, old_->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 class SettingsFolder : public ::testing::Test {
 protected:

@@ -1,3 +1,4 @@
+#include "platform/testing/scoped_env.h"
 #include "platform/win/codepages.h"
 
 #include <cstdlib>
@@ -6,29 +7,6 @@
 
 namespace kn {
 namespace {
-
-// Sets an environment variable for one test and puts the old value back.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) {
-            had_ = true;
-            old_ = old;
-        }
-        setenv(name, value, 1);
-    }
-    ~ScopedEnv() {
-        if (had_)
-            setenv(name_, old_.c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    bool had_ = false;
-    std::string old_;
-};
 
 TEST(CodePages, DecodesAndEncodesByWindowsNumber) {
     EXPECT_EQ(CodePageToUnicode(1253, "\xE1\xE2\xE3"), u"αβγ");

@@ -1,4 +1,5 @@
 #include "platform/rtl/sysutils.h"
+#include "platform/testing/scoped_env.h"
 #include "platform/win/instance.h"
 #include "platform/win/programs.h"
 #include "platform/win/user_folders.h"
@@ -15,29 +16,6 @@ namespace kn {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Sets or removes an environment variable for one test and puts it back.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name))
-            old_ = old;
-        if (value != nullptr)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (old_)
-            setenv(name_, old_->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 class UserFolders : public ::testing::Test {
 protected:
