@@ -1,5 +1,8 @@
 #include "platform/suite/qt/Dont_remind_me_dlg_form.h"
 
+#include "platform/ui/qt/message_box_qt.h"
+#include "platform/ui/qt/qt_text.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -7,16 +10,11 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
-#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
 namespace kn {
 namespace {
-
-QString ToQString(const UnicodeString& text) {
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 constexpr QDialogButtonBox::StandardButton kStandardButtons[] = {
     QDialogButtonBox::Yes,      QDialogButtonBox::No,       QDialogButtonBox::Ok,
@@ -36,15 +34,6 @@ QStyle::StandardPixmap PixmapOfKind(TMsgDlgType kind) {
     default:
         return QStyle::SP_MessageBoxInformation;
     }
-}
-
-bool CanShowDialogs() {
-    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
-    if (app == nullptr || QThread::currentThread() != app->thread()) {
-        return false;
-    }
-    const QString platform = QGuiApplication::platformName();
-    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
 }
 
 const bool kInstalledAtLoad = (InstallDontRemindMeForms(), true);
@@ -133,7 +122,7 @@ void InstallDontRemindMeForms() {
 }
 
 bool ShowDontRemindMeForm(const MessageDialogRequest& request, MessageDialogResult& result) {
-    if (!CanShowDialogs()) {
+    if (!CanShowQtDialogs()) {
         return false;
     }
     QWidget* parent =

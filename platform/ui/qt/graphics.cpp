@@ -1,5 +1,6 @@
 #include "platform/ui/qt/graphics.h"
 
+#include "platform/ui/qt/qt_text.h"
 #include "platform/win/sys_colors.h"
 
 #include <QFontMetrics>
@@ -13,10 +14,6 @@ namespace kn {
 namespace {
 
 constexpr TColor kNoColour = 0x1FFFFFFF;
-
-QString ToQString(std::u16string_view text) {
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // The painter is set up for the pen and brush; no colour leaves one out.
 void Prepare(QPainter& painter, const TPen& pen, const TBrush& brush) {

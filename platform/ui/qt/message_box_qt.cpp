@@ -1,5 +1,7 @@
 #include "platform/ui/qt/message_box_qt.h"
 
+#include "platform/ui/qt/qt_text.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
@@ -8,10 +10,6 @@
 
 namespace kn {
 namespace {
-
-QString ToQString(const UnicodeString& text) {
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // Qt's standard buttons by our button number; "All" has no standard button
 // and is added as a button of its own.
@@ -38,7 +36,13 @@ QMessageBox::Icon QtIcon(TMsgDlgIcon icon) {
     }
 }
 
-bool CanShowDialogs() {
+// Installs the handler when the library is loaded, so that every program
+// linking the user-interface library shows real dialogs.
+const bool kInstalledAtLoad = (InstallQtMessageBoxes(), true);
+
+} // namespace
+
+bool CanShowQtDialogs() {
     auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
     if (app == nullptr || QThread::currentThread() != app->thread()) {
         return false;
@@ -46,12 +50,6 @@ bool CanShowDialogs() {
     const QString platform = QGuiApplication::platformName();
     return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
 }
-
-// Installs the handler when the library is loaded, so that every program
-// linking the user-interface library shows real dialogs.
-const bool kInstalledAtLoad = (InstallQtMessageBoxes(), true);
-
-} // namespace
 
 void InstallQtMessageBoxes() {
     SetMessageBoxHandler(&ShowQtMessageBox);
@@ -97,7 +95,7 @@ int AnswerOfQtMessageBox(const QMessageBox& box) {
 }
 
 bool ShowQtMessageBox(const MessageBoxRequest& request, int& answer) {
-    if (!CanShowDialogs()) {
+    if (!CanShowQtDialogs()) {
         return false;
     }
     std::unique_ptr<QMessageBox> box = CreateQtMessageBox(request, QApplication::activeWindow());

@@ -16,6 +16,10 @@ class QWidget;
 
 namespace kn {
 
+// True on the thread of a QApplication that has a screen, where a dialog can
+// be shown (see above); dialogs of other libraries ask the same.
+bool CanShowQtDialogs();
+
 // Installs ShowQtMessageBox as the message-box handler (done when the library
 // loads; calling it again is harmless).
 void InstallQtMessageBoxes();
