@@ -769,7 +769,7 @@ std::unique_ptr<TStringList> LinesOf(const TStringList& like, std::u16string_vie
 // TStringListWithALongint
 
 int32_t TStringListWithALongint::AddOne(UnicodeString s, int32_t m) {
-    return AddObject(std::move(s), new TLongIntHolder(m));
+    return AddData(std::move(s), m);
 }
 
 int32_t TStringListWithALongint::AddOrIncFreq(const UnicodeString& s, int32_t freq) {
@@ -791,13 +791,11 @@ int32_t TStringListWithALongint::AddOrIncByOne(const UnicodeString& s, int32_t m
 }
 
 int32_t TStringListWithALongint::GetOne(int32_t i) const {
-    const auto* h = ObjectOrNull(i);
-    return h ? h->data : 0;
+    return DataOr(i);
 }
 
 void TStringListWithALongint::SetOne(int32_t i, int32_t value) {
-    if (auto* h = ObjectOrNull(i))
-        h->data = value;
+    SetData(i, value);
 }
 
 int32_t TStringListWithALongint::HighestFrequency() const {
@@ -832,7 +830,7 @@ void TStringListWithALongint::SetText(std::u16string_view text) {
 // TStringListWithASingle
 
 int32_t TStringListWithASingle::AddOne(UnicodeString s, float m) {
-    return AddObject(std::move(s), new TSingleHolder(m));
+    return AddData(std::move(s), m);
 }
 
 int32_t TStringListWithASingle::AddOrIncByOne(const UnicodeString& s, float m) {
@@ -845,13 +843,11 @@ int32_t TStringListWithASingle::AddOrIncByOne(const UnicodeString& s, float m) {
 }
 
 float TStringListWithASingle::GetOne(int32_t i) const {
-    const auto* h = ObjectOrNull(i);
-    return h ? h->data : 0.0f;
+    return DataOr(i);
 }
 
 void TStringListWithASingle::SetOne(int32_t i, float value) {
-    if (auto* h = ObjectOrNull(i))
-        h->data = value;
+    SetData(i, value);
 }
 
 void TStringListWithASingle::SortOnFreq() {
@@ -862,17 +858,15 @@ void TStringListWithASingle::SortOnFreq() {
 // TStringListWith2LongintRec
 
 int32_t TStringListWith2LongintRec::AddOne(UnicodeString s, const T2_longint_rec& record) {
-    return AddObject(std::move(s), new TTwoLongIntHolder(record));
+    return AddData(std::move(s), record);
 }
 
 T2_longint_rec TStringListWith2LongintRec::GetOne(int32_t i) const {
-    const auto* h = ObjectOrNull(i);
-    return h ? h->data : T2_longint_rec{};
+    return DataOr(i);
 }
 
 void TStringListWith2LongintRec::SetOne(int32_t i, const T2_longint_rec& record) {
-    if (auto* h = ObjectOrNull(i))
-        h->data = record;
+    SetData(i, record);
 }
 
 void TStringListWith2LongintRec::AddToOneFreq(int32_t i, int32_t freq, T2LongintSort which) {
@@ -908,12 +902,11 @@ void TStringListWith2LongintRec::Delete(int index) {
 // TStringListWithIntAndSingle
 
 int32_t TStringListWithIntAndSingle::AddOne(UnicodeString s, const TIntegerAndSingleRec& record) {
-    return AddObject(std::move(s), new TIntegerAndSingleHolder(record));
+    return AddData(std::move(s), record);
 }
 
 TIntegerAndSingleRec TStringListWithIntAndSingle::GetOne(int32_t i) const {
-    const auto* h = ObjectOrNull(i);
-    return h ? h->data : TIntegerAndSingleRec{};
+    return DataOr(i);
 }
 
 TStringIntegerAndSingleRec TStringListWithIntAndSingle::GetOneStrIntSingle(int32_t i) const {
@@ -921,8 +914,7 @@ TStringIntegerAndSingleRec TStringListWithIntAndSingle::GetOneStrIntSingle(int32
 }
 
 void TStringListWithIntAndSingle::SetOne(int32_t i, const TIntegerAndSingleRec& record) {
-    if (auto* h = ObjectOrNull(i))
-        h->data = record;
+    SetData(i, record);
 }
 
 void TStringListWithIntAndSingle::SortOnStrings(bool ascending) {
@@ -949,12 +941,11 @@ void TStringListWithIntAndSingle::SortOnSingleSort2String(bool ascending) {
 // TStringListWith2IntsAndSingle
 
 int32_t TStringListWith2IntsAndSingle::AddOne(UnicodeString s, const T2LongintAndSingleRec& record) {
-    return AddObject(std::move(s), new T2IntsAndSingleHolder(record));
+    return AddData(std::move(s), record);
 }
 
 T2LongintAndSingleRec TStringListWith2IntsAndSingle::GetOne(int32_t i) const {
-    const auto* h = ObjectOrNull(i);
-    return h ? h->data : T2LongintAndSingleRec{};
+    return DataOr(i);
 }
 
 TString2IntsAndSingleRec TStringListWith2IntsAndSingle::GetOneStrIntsSingle(int32_t i) const {
@@ -962,8 +953,7 @@ TString2IntsAndSingleRec TStringListWith2IntsAndSingle::GetOneStrIntsSingle(int3
 }
 
 void TStringListWith2IntsAndSingle::SetOne(int32_t i, const T2LongintAndSingleRec& record) {
-    if (auto* h = ObjectOrNull(i))
-        h->data = record;
+    SetData(i, record);
 }
 
 void TStringListWith2IntsAndSingle::SortOnStrings(bool ascending) {
@@ -993,17 +983,15 @@ void TStringListWith2IntsAndSingle::SortOnSingle_Sort2String(bool ascending) {
 
 int32_t TStringListWithStringAndMeanAndSD_rec::AddOne(UnicodeString s,
                                                       const TStringAndMeanAndSD_rec& record) {
-    return AddObject(std::move(s), new TStringAndMeanAndSD_recHolder(record));
+    return AddData(std::move(s), record);
 }
 
 TStringAndMeanAndSD_rec TStringListWithStringAndMeanAndSD_rec::GetOne(int32_t i) const {
-    const auto* h = ObjectOrNull(i);
-    return h ? h->data : TStringAndMeanAndSD_rec{};
+    return DataOr(i);
 }
 
 void TStringListWithStringAndMeanAndSD_rec::SetOne(int32_t i, const TStringAndMeanAndSD_rec& record) {
-    if (auto* h = ObjectOrNull(i))
-        h->data = record;
+    SetData(i, record);
 }
 
 void TStringListWithStringAndMeanAndSD_rec::SortOnMeans() {
@@ -1011,17 +999,15 @@ void TStringListWithStringAndMeanAndSD_rec::SortOnMeans() {
 }
 
 int32_t TStringListWithStringAndIntList::AddOne(UnicodeString s, const TStringAndIntegerRec& record) {
-    return AddObject(std::move(s), new TStringAndIntegerHolder(record));
+    return AddData(std::move(s), record);
 }
 
 TStringAndIntegerRec TStringListWithStringAndIntList::GetOne(int32_t i) const {
-    const auto* h = ObjectOrNull(i);
-    return h ? h->data : TStringAndIntegerRec{};
+    return DataOr(i);
 }
 
 void TStringListWithStringAndIntList::SetOne(int32_t i, const TStringAndIntegerRec& record) {
-    if (auto* h = ObjectOrNull(i))
-        h->data = record;
+    SetData(i, record);
 }
 
 void TStringListWithStringAndIntList::SortOnInts() {
@@ -1033,17 +1019,15 @@ void TStringListWithStringAndIntList::SortOnSubStrings() {
 }
 
 int32_t TStringListWithDate::AddOne(UnicodeString s, TDateTime date) {
-    return AddObject(std::move(s), new TDateTimeHolder(date));
+    return AddData(std::move(s), date);
 }
 
 TDateTime TStringListWithDate::GetOne(int32_t i) const {
-    const auto* h = ObjectOrNull(i);
-    return h ? h->data : 0.0;
+    return DataOr(i);
 }
 
 void TStringListWithDate::SetOne(int32_t i, TDateTime date) {
-    if (auto* h = ObjectOrNull(i))
-        h->data = date;
+    SetData(i, date);
 }
 
 void TStringListWithDate::SortOnDates(bool ascending) {

@@ -403,6 +403,20 @@ public:
 protected:
     // The object of a valid, assigned entry, else null.
     T* ObjectOrNull(int32_t index) const { return IndexAssignedOK(index) ? Object(index) : nullptr; }
+    // A new entry whose holder keeps value.
+    template <typename V> int32_t AddData(UnicodeString s, const V& value) {
+        return AddObject(std::move(s), new T(value));
+    }
+    // The holder's data of a valid, assigned entry, else a zero value.
+    auto DataOr(int32_t index) const {
+        const T* holder = ObjectOrNull(index);
+        return holder ? holder->data : decltype(T::data){};
+    }
+    // The holder's data of a valid, assigned entry becomes value; nothing otherwise.
+    template <typename V> void SetData(int32_t index, const V& value) {
+        if (T* holder = ObjectOrNull(index))
+            holder->data = value;
+    }
     // Frees the object and deletes the entry.
     void FreeAndDelete(int32_t index) {
         CheckIndex(index);
