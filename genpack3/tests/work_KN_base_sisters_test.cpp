@@ -2,10 +2,10 @@
 #include "genpack3/work_KN_base_sisters.h"
 #include "platform/rtl/random.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/testing/scoped_env.h"
 #include "platform/win/codepages.h"
 #include "platform/win/collation.h"
 
-#include <cstdlib>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
@@ -125,26 +125,6 @@ std::unique_ptr<TSisterList> NewSisterList(bool unicode, TKorvaneList type = lt_
     list->KNSortSettings.sort_is_alph_ascending = 0;
     return list;
 }
-
-// Sets an environment variable for one test and puts the old value back.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name))
-            old_ = old;
-        setenv(name, value, 1);
-    }
-    ~ScopedEnv() {
-        if (old_)
-            setenv(name_, old_->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 TEST(SisterLookups, EmptyListFindsNothingWithoutComparing) {
     for (bool sorted : {false, true}) {
