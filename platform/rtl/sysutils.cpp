@@ -727,6 +727,21 @@ bool ParseInteger(std::u16string_view text, int64_t min, int64_t max, uint64_t h
     throw EConvertError(u"'" + UnicodeString(text) + u"' is not a valid integer value");
 }
 
+template <typename T> using TryParse = bool (*)(std::u16string_view, T&);
+
+template <typename T> T IntegerOrRaise(std::u16string_view text, TryParse<T> try_parse) {
+    T value;
+    if (!try_parse(text, value)) {
+        NotAnInteger(text);
+    }
+    return value;
+}
+
+template <typename T> T IntegerOrDefault(std::u16string_view text, T default_value, TryParse<T> try_parse) {
+    T value;
+    return try_parse(text, value) ? value : default_value;
+}
+
 // ---------------------------------------------------------------------------
 // Characters
 
@@ -857,16 +872,11 @@ UnicodeString UIntToHex(uint64_t bits, int digits) {
 }
 
 int32_t StrToInt(std::u16string_view text) {
-    int32_t value;
-    if (!TryStrToInt(text, value)) {
-        NotAnInteger(text);
-    }
-    return value;
+    return IntegerOrRaise<int32_t>(text, &TryStrToInt);
 }
 
 int32_t StrToIntDef(std::u16string_view text, int32_t default_value) {
-    int32_t value;
-    return TryStrToInt(text, value) ? value : default_value;
+    return IntegerOrDefault<int32_t>(text, default_value, &TryStrToInt);
 }
 
 bool TryStrToInt(std::u16string_view text, int32_t& value) {
@@ -880,16 +890,11 @@ bool TryStrToInt(std::u16string_view text, int32_t& value) {
 }
 
 int64_t StrToInt64(std::u16string_view text) {
-    int64_t value;
-    if (!TryStrToInt64(text, value)) {
-        NotAnInteger(text);
-    }
-    return value;
+    return IntegerOrRaise<int64_t>(text, &TryStrToInt64);
 }
 
 int64_t StrToInt64Def(std::u16string_view text, int64_t default_value) {
-    int64_t value;
-    return TryStrToInt64(text, value) ? value : default_value;
+    return IntegerOrDefault<int64_t>(text, default_value, &TryStrToInt64);
 }
 
 bool TryStrToInt64(std::u16string_view text, int64_t& value) {
