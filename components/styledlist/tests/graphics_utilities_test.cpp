@@ -1,5 +1,6 @@
 #include "components/styledlist/graphics_utilities.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/testing/qt_application.h"
 #include "platform/win/instance.h"
 #include "platform/win/sys_colors.h"
 
@@ -25,12 +26,7 @@ constexpr TColor kBlue = 0xFF0000;
 constexpr TColor kNone = 0x1FFFFFFF;
 
 void NeedApplication() {
-    if (QGuiApplication::instance() != nullptr)
-        return;
-    static int argc = 1;
-    static char name[] = "graphics_utilities_test";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication app(argc, argv);
+    NeedGuiApplication("graphics_utilities_test");
 }
 
 std::vector<int> RedsOfRow(const TCanvas& canvas, int y, int width) {

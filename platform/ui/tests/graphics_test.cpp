@@ -1,3 +1,4 @@
+#include "platform/testing/qt_application.h"
 #include "platform/ui/qt/graphics.h"
 #include "platform/win/sys_colors.h"
 
@@ -14,14 +15,8 @@ constexpr TColor kBlue = 0xFF0000;
 constexpr TColor kWhite = 0xFFFFFF;
 constexpr TColor kNone = 0x1FFFFFFF;
 
-// Fonts need an application; one per test process.
 void NeedApplication() {
-    if (QGuiApplication::instance() != nullptr)
-        return;
-    static int argc = 1;
-    static char name[] = "graphics_test";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication app(argc, argv);
+    NeedGuiApplication("graphics_test");
 }
 
 // One character per pixel of a row: '.' white, 'r' red, 'b' blue, '?' other.

@@ -1,3 +1,4 @@
+#include "platform/testing/qt_application.h"
 #include "platform/ui/qt/message_box_qt.h"
 
 #include <QAbstractButton>
@@ -9,11 +10,7 @@ namespace kn {
 namespace {
 
 QApplication& App() {
-    static int argc = 1;
-    static char name[] = "message_box_qt_test";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
+    return TestWidgetApplication("message_box_qt_test");
 }
 
 TEST(QtMessageBox, ShowsTitleTextIconAndTheRequestedButtons) {

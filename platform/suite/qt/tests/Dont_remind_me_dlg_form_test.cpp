@@ -1,4 +1,5 @@
 #include "platform/suite/qt/Dont_remind_me_dlg_form.h"
+#include "platform/testing/qt_application.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -11,11 +12,7 @@ namespace kn {
 namespace {
 
 QApplication& App() {
-    static int argc = 1;
-    static char name[] = "dont_remind_me_form_test";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
+    return TestWidgetApplication("dont_remind_me_form_test");
 }
 
 MessageDialogRequest Request() {
