@@ -63,6 +63,19 @@ std::string UpperCasedOld(std::string_view old) {
     return upper;
 }
 
+// Replaces every c1 by c2, yielding at each, and counts them.
+template <typename Char> int32_t ReplaceEachAndCount(Char c1, Char c2, std::basic_string<Char>& text) {
+    int32_t n = 0;
+    for (Char& c : text) {
+        if (c == c1) {
+            MyYieldProcess();
+            c = c2;
+            ++n;
+        }
+    }
+    return n;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -182,27 +195,11 @@ UnicodeString RemovedInitialChar(std::u16string_view text, char16_t c) {
 // Replacing
 
 int32_t Replace1With2In(char16_t c1, char16_t c2, UnicodeString& text) {
-    int32_t n = 0;
-    for (char16_t& c : text) {
-        if (c == c1) {
-            MyYieldProcess();
-            c = c2;
-            ++n;
-        }
-    }
-    return n;
+    return ReplaceEachAndCount(c1, c2, text);
 }
 
 int32_t Replace1With2In(char c1, char c2, std::string& text) {
-    int32_t n = 0;
-    for (char& c : text) {
-        if (c == c1) {
-            MyYieldProcess();
-            c = c2;
-            ++n;
-        }
-    }
-    return n;
+    return ReplaceEachAndCount(c1, c2, text);
 }
 
 UnicodeString ReplacedCharWithChar(char16_t c1, char16_t c2, std::u16string_view text) {
