@@ -96,6 +96,17 @@ void CheckCount(TStream& stream, int64_t count, int64_t unit, const char* what) 
         BadCount(count, what);
 }
 
+// The three pairs compared in turn: the first that differs decides.
+template <typename C, typename Compare>
+int32_t FirstDifference(Compare compare, const C* a1, const C* a2, const C* b1, const C* b2, const C* c1,
+                        const C* c2) {
+    if (int32_t r = compare(a1, a2))
+        return r;
+    if (int32_t r = compare(b1, b2))
+        return r;
+    return compare(c1, c2);
+}
+
 } // namespace
 
 char* MyNewPAnsichar(const char* s) {
@@ -137,38 +148,26 @@ int32_t CompareLCIDPchar(LCID lcid, const char16_t* a, const char16_t* b) {
 
 int32_t CompareWdPrefixSuffixPAnsichar(const char* a1, const char* a2, const char* b1, const char* b2,
                                        const char* c1, const char* c2) {
-    if (int32_t r = ComparePAnsichar(a1, a2))
-        return r;
-    if (int32_t r = ComparePAnsichar(b1, b2))
-        return r;
-    return ComparePAnsichar(c1, c2);
+    return FirstDifference(&ComparePAnsichar, a1, a2, b1, b2, c1, c2);
 }
 
 int32_t CompareWdPrefixSuffixPchar(const char16_t* a1, const char16_t* a2, const char16_t* b1,
                                    const char16_t* b2, const char16_t* c1, const char16_t* c2) {
-    if (int32_t r = ComparePchar(a1, a2))
-        return r;
-    if (int32_t r = ComparePchar(b1, b2))
-        return r;
-    return ComparePchar(c1, c2);
+    return FirstDifference(&ComparePchar, a1, a2, b1, b2, c1, c2);
 }
 
 int32_t CompareLCIDWdPrefixSuffixPAnsichar(LCID lcid, const char* a1, const char* a2, const char* b1,
                                            const char* b2, const char* c1, const char* c2) {
-    if (int32_t r = CompareLCIDPAnsichar(lcid, a1, a2))
-        return r;
-    if (int32_t r = CompareLCIDPAnsichar(lcid, b1, b2))
-        return r;
-    return CompareLCIDPAnsichar(lcid, c1, c2);
+    const auto compare = [lcid](const char* x, const char* y) { return CompareLCIDPAnsichar(lcid, x, y); };
+    return FirstDifference(compare, a1, a2, b1, b2, c1, c2);
 }
 
 int32_t CompareLCIDWdPrefixSuffixPchar(LCID lcid, const char16_t* a1, const char16_t* a2, const char16_t* b1,
                                        const char16_t* b2, const char16_t* c1, const char16_t* c2) {
-    if (int32_t r = CompareLCIDPchar(lcid, a1, a2))
-        return r;
-    if (int32_t r = CompareLCIDPchar(lcid, b1, b2))
-        return r;
-    return CompareLCIDPchar(lcid, c1, c2);
+    const auto compare = [lcid](const char16_t* x, const char16_t* y) {
+        return CompareLCIDPchar(lcid, x, y);
+    };
+    return FirstDifference(compare, a1, a2, b1, b2, c1, c2);
 }
 
 int32_t ComparePosPAnsichar(LCID, const char* s, const char* pattern, bool starts, bool ends, bool digits) {
