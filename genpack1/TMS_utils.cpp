@@ -54,6 +54,16 @@ TMyCanvasColourRec Exchanged(const TMyCanvasColourRec& colours) {
     return result;
 }
 
+// Text and background as given; the selected ones are the style's own.
+TMyCanvasColourRec WithStyleSelectionColours(TColor text, TColor background, TTMSStyleNumber style) {
+    TMyCanvasColourRec result;
+    result.colours[tct_text] = text;
+    result.colours[tct_selected_text] = GetABaseTMSHighlightedTextColour(style);
+    result.colours[tct_background] = background;
+    result.colours[tct_selected_background] = GetABaseTMSHighlightBackgroundColour(style);
+    return result;
+}
+
 } // namespace
 
 TColor GetABaseTMSBackgroundColour(TTMSStyleNumber style) {
@@ -208,21 +218,12 @@ TColor GetABaseTMSColour_CLOUD_SHAPE(TTMSStyleNumber style) {
 }
 
 TMyCanvasColourRec StyleStandardColours(TTMSStyleNumber style) {
-    TMyCanvasColourRec result;
-    result.colours[tct_text] = GetABaseTMSTextColour(style);
-    result.colours[tct_selected_text] = GetABaseTMSHighlightedTextColour(style);
-    result.colours[tct_background] = GetABaseTMSBackgroundColour(style);
-    result.colours[tct_selected_background] = GetABaseTMSHighlightBackgroundColour(style);
-    return result;
+    return WithStyleSelectionColours(GetABaseTMSTextColour(style), GetABaseTMSBackgroundColour(style), style);
 }
 
 TMyCanvasColourRec StyleStandardColoursViewtext(TTMSStyleNumber style) {
-    TMyCanvasColourRec result;
-    result.colours[tct_text] = GetABaseTMSTextColour_VIEWTEXT(style);
-    result.colours[tct_selected_text] = GetABaseTMSHighlightedTextColour(style);
-    result.colours[tct_background] = GetABaseTMSBackgroundColour_VIEWTEXT(style);
-    result.colours[tct_selected_background] = GetABaseTMSHighlightBackgroundColour(style);
-    return result;
+    return WithStyleSelectionColours(GetABaseTMSTextColour_VIEWTEXT(style),
+                                     GetABaseTMSBackgroundColour_VIEWTEXT(style), style);
 }
 
 TMyCanvasColourRecAndTypeface StyleStandardColoursAndTypeface(TTMSStyleNumber style) {
