@@ -1,5 +1,6 @@
 #include "genpack1/Kdef_fontruns.h"
 #include "genpack1/my_types_mini.h"
+#include "genpack1/tests/stream_bytes.h"
 #include "platform/rtl/classes.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/win/instance.h"
@@ -12,6 +13,9 @@
 namespace kn {
 namespace {
 
+using testing::Bytes;
+using testing::PutInt;
+
 TExtraFontRec MakeRun(std::int32_t on, std::int32_t off, TExtraFontCategory applies = efc_tag) {
     TExtraFontRec r;
     std::memset(static_cast<void*>(&r), 0, sizeof r);
@@ -19,15 +23,6 @@ TExtraFontRec MakeRun(std::int32_t on, std::int32_t off, TExtraFontCategory appl
     r.switch_off_at_char = off;
     r.applies_to = applies;
     return r;
-}
-
-std::vector<std::uint8_t> Bytes(TMemoryStream& s) {
-    const auto* p = static_cast<const std::uint8_t*>(s.Memory());
-    return std::vector<std::uint8_t>(p, p + s.Size());
-}
-
-void PutInt(TMemoryStream& s, std::int32_t v) {
-    s.WriteBuffer(&v, 4);
 }
 
 TEST(FontRuns, RecordLayoutMatchesTheSavedForm) {

@@ -1,4 +1,5 @@
 #include "genpack1/Pointer_utils.h"
+#include "genpack1/tests/stream_bytes.h"
 #include "platform/win/collation.h"
 
 #include <gtest/gtest.h>
@@ -9,10 +10,7 @@
 namespace kn {
 namespace {
 
-std::vector<uint8_t> Bytes(TMemoryStream& m) {
-    const auto* p = static_cast<const uint8_t*>(m.Memory());
-    return std::vector<uint8_t>(p, p + m.Size());
-}
+using testing::Bytes;
 
 struct WideDeleter {
     void operator()(char16_t* p) const { DeletePChar(p); }

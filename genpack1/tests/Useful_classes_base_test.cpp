@@ -1,5 +1,6 @@
 #include "genpack1/Useful_classes_base.h"
 #include "genpack1/tests/allocation_counter.h"
+#include "genpack1/tests/stream_bytes.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -9,18 +10,12 @@
 namespace kn {
 namespace {
 
-std::vector<uint8_t> Bytes(TMemoryStream& m) {
-    const auto* p = static_cast<const uint8_t*>(m.Memory());
-    return std::vector<uint8_t>(p, p + m.Size());
-}
+using testing::Bytes;
+using testing::PutInt;
 
 void Put(TMemoryStream& m, std::initializer_list<uint8_t> bytes) {
     for (uint8_t b : bytes)
         m.WriteBuffer(&b, 1);
-}
-
-void PutInt(TMemoryStream& m, int32_t v) {
-    m.WriteBuffer(&v, 4);
 }
 
 UnicodeString MessageOfRead(TMemoryStream& m, int32_t limit) {

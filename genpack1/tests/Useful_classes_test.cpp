@@ -1,5 +1,6 @@
 #include "genpack1/Useful_classes.h"
 #include "genpack1/tests/allocation_counter.h"
+#include "genpack1/tests/stream_bytes.h"
 #include "platform/win/instance.h"
 
 #include <gtest/gtest.h>
@@ -8,14 +9,8 @@
 namespace kn {
 namespace {
 
-std::vector<uint8_t> Bytes(TMemoryStream& m) {
-    const auto* p = static_cast<const uint8_t*>(m.Memory());
-    return std::vector<uint8_t>(p, p + m.Size());
-}
-
-void PutInt(TStream& m, int32_t v) {
-    m.WriteBuffer(&v, 4);
-}
+using testing::Bytes;
+using testing::PutInt;
 
 std::vector<int32_t> Values(const T1LongintList& list) {
     return list.ToArrayOfInteger(tml_0);
