@@ -69,6 +69,25 @@ UnicodeString SystemMessage(int error_code) {
     return Utf8ToUtf16(strerror_r(error_code, buffer, sizeof buffer));
 }
 
+// Calls transfer (a read or a write) until count bytes have gone, the file
+// ends or it fails; a call cut short by a signal is made again. Returns the
+// bytes moved.
+template <typename Byte, typename Transfer>
+int64_t TransferAll(Byte* buffer, int64_t count, Transfer transfer) {
+    int64_t done = 0;
+    while (done < count) {
+        const ssize_t n = transfer(buffer + done, static_cast<size_t>(count - done));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            break;
+        }
+        done += n;
+    }
+    return done;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -290,34 +309,13 @@ TFileStream::~TFileStream() {
 }
 
 int64_t TFileStream::Read(void* buffer, int64_t count) {
-    int64_t done = 0;
-    while (done < count) {
-        const ssize_t n = read(fd_, static_cast<char*>(buffer) + done, static_cast<size_t>(count - done));
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            break;
-        }
-        done += n;
-    }
-    return done;
+    return TransferAll(static_cast<char*>(buffer), count,
+                       [this](char* at, size_t n) { return read(fd_, at, n); });
 }
 
 int64_t TFileStream::Write(const void* buffer, int64_t count) {
-    int64_t done = 0;
-    while (done < count) {
-        const ssize_t n =
-            write(fd_, static_cast<const char*>(buffer) + done, static_cast<size_t>(count - done));
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            break;
-        }
-        done += n;
-    }
-    return done;
+    return TransferAll(static_cast<const char*>(buffer), count,
+                       [this](const char* at, size_t n) { return write(fd_, at, n); });
 }
 
 int64_t TFileStream::Seek(int64_t offset, TSeekOrigin origin) {
