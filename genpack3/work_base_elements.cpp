@@ -6,6 +6,24 @@
 
 namespace kn {
 
+TStringlistWithIntegerList::~TStringlistWithIntegerList() {
+    Clear();
+}
+
+void TStringlistWithIntegerList::Delete(int index) {
+    // Objects() raises for a bad index before anything is freed.
+    delete static_cast<T1LongintList*>(Objects(index));
+    TStringList::Delete(index);
+}
+
+void TStringlistWithIntegerList::Clear() {
+    for (int i = 0; i < Count(); ++i) {
+        delete static_cast<T1LongintList*>(Objects(i));
+        SetObjects(i, nullptr);
+    }
+    TStringList::Clear();
+}
+
 namespace {
 
 constexpr std::size_t kHeadSize = 20;

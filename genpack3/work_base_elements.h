@@ -3,6 +3,7 @@
 #pragma once
 
 #include "genpack1/Kdef.h"
+#include "genpack1/Useful_classes.h"
 #include "platform/rtl/classes.h"
 #include "platform/rtl/ustring.h"
 
@@ -10,6 +11,17 @@
 #include <cstdint>
 
 namespace kn {
+
+// A string list whose lines each carry a T1LongintList the list owns:
+// deleting a line, clearing the list or destroying it frees the lists.
+class TStringlistWithIntegerList : public TStringList {
+public:
+    TStringlistWithIntegerList() = default;
+    ~TStringlistWithIntegerList() override;
+
+    void Delete(int index) override;
+    void Clear() override;
+};
 
 // The first reference in refs[0..count) equal to p, else nullptr.
 void* FindPointerInList(void* const* refs, std::int32_t count, const void* p);
