@@ -2,8 +2,16 @@
 #pragma once
 
 #include "genpack1/Kdef.h"
+#include "genpack3/LinguasNoSistemaU.h"
+#include "platform/rtl/ustring.h"
 
 namespace kn::Kdef_default_consts {
+
+// A language setting's key with the answer given for it.
+struct Tstruct_and_resposta {
+    TLangSaveStruct stru = TLangSaveStruct::lang_name;
+    UnicodeString resposta;
+};
 
 // The zudedevance sort: first word left, then first word right twice.
 void SetConcSortToDefault(Ttreble_sort& sort);

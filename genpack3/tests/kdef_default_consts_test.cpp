@@ -11,5 +11,17 @@ TEST(DefaultZudedevanceSort, IsLeftOneThenRightOneTwice) {
     EXPECT_EQ(sort, (Ttreble_sort{4, 6, 6}));
 }
 
+TEST(LanguageSettingAnswer, ABlankOneIsTheLanguageNameUnansweredAndACopyKeepsKeyAndAnswer) {
+    const Tstruct_and_resposta blank;
+    EXPECT_EQ(blank.stru, TLangSaveStruct::lang_name);
+    EXPECT_TRUE(blank.resposta.empty());
+
+    Tstruct_and_resposta answer{TLangSaveStruct::font_name, u"Noto Sans"};
+    const Tstruct_and_resposta copy = answer;
+    answer.resposta = u"changed";
+    EXPECT_EQ(copy.stru, TLangSaveStruct::font_name);
+    EXPECT_EQ(copy.resposta, u"Noto Sans");
+}
+
 } // namespace
 } // namespace kn::Kdef_default_consts
