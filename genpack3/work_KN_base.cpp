@@ -1,11 +1,14 @@
 #include "genpack3/work_KN_base.h"
 
+#include "genpack1/GeneralRuntime3Const.h"
 #include "genpack1/My_TMSStyleBase.h"
 #include "genpack1/TMS_utils.h"
 #include "genpack1/Useful_classes_base.h"
 #include "genpack1/my_ruZadav.h"
 #include "genpack1/my_string_functions_numbers.h"
 #include "genpack1/my_types_mini.h"
+#include "genpack1/registry_utils.h"
+#include "platform/rtl/dateutils.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/suite/Maths_routines.h"
@@ -499,6 +502,24 @@ std::int32_t TKNBaseDataClass::DataMainColumn() const {
 UnicodeString TKNBaseDataClass::GetMainWordAsString(std::int32_t n) {
     const std::int32_t column = Get(n)->ThisListsMainWordColumn();
     return column < 0 ? UnicodeString() : Get(n)->GetAWordAsString(n, column);
+}
+
+TKNEntryDetailsRec TKNBaseDataClass::AnEntryDetails(std::int32_t n) {
+    TKNEntryDetailsRec rec;
+    const std::int32_t index = ConvertedForFrequency(n - 1, BaseGridKind);
+    if (index < 0 || index >= fCount || !Get(index))
+        return rec;
+    TKNBaseListObject* row = Get(index);
+    rec.main_word = row->MainWordPlusPrefixAndSuffix();
+    rec.main_freq = row->MainWordFrequency();
+    rec.main_n_texts = row->MainNTexts();
+    const TPrivateDetailsRec3 details = row->PrivateDetails();
+    rec.main_details.version = details.version;
+    rec.main_details.joined_elsewhere = details.joined_elsewhere;
+    rec.main_details.matched = details.matched;
+    rec.main_details.deleted = details.deleted;
+    rec.main_details.marcacao = details.marcacao;
+    return rec;
 }
 
 UnicodeString TKNBaseDataClass::GetSomeWordAsString(std::int32_t n, std::int32_t column) {
@@ -1230,6 +1251,19 @@ void TKNBaseDataClass::RecomputeColumnSetnums() {
     }
 }
 
+TCurrentSetColumnInfo TKNBaseDataClass::GetCurrentSetColumnInfo() const {
+    TCurrentSetColumnInfo info;
+    const std::int32_t true_column = fColumnSetnums.CurrentItemValue();
+    if (true_column < 0 || !fGridHeadings)
+        return info;
+    const int position = fGridHeadings->CurrentColumnNumber(true_column);
+    if (position < 0)
+        return info;
+    info.heading = fGridHeadings->GetAHeading(position);
+    info.current_column = position;
+    return info;
+}
+
 void TKNBaseDataClass::SetCurrentGridRow(std::int32_t n, bool whether) {
     if (n < 0)
         n = FindCurrentGridRow();
@@ -1324,6 +1358,22 @@ UnicodeString TKNBaseDataClass::EntryDetailsAsString(std::int32_t grid_row) {
         result += fGridHeadings->GetAHeading(i) + u": " + value;
     }
     return result;
+}
+
+std::pair<std::unique_ptr<TStringList>, bool> TKNBaseDataClass::SelectedStatsFilenames(std::int32_t row) {
+    using GeneralRuntime3Const::CatalogueText;
+    auto lines = std::make_unique<TStringList>();
+    lines->Add(ListTypeAsString(fList_type));
+    lines->Add(Format(u"*** %s: (%s) ***", {FormatDateTime(u"c", Now()), Registry_Current_User()}));
+    if (row < 0) {
+        lines->Add(Format(CatalogueText(u"_KNLineNtoN"), {1.0, static_cast<double>(fCount)}));
+    } else {
+        // A row past the list has no word to show.
+        const UnicodeString word = row < fCount ? GetMainWordAsString(row) : UnicodeString();
+        lines->Add(Format(CatalogueText(u"_KNRowNumber") + u": ", {static_cast<double>(row) + 1}) + word);
+    }
+    lines->Add(UnicodeString());
+    return {std::move(lines), false};
 }
 
 } // namespace kn

@@ -21,6 +21,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace kn {
@@ -355,6 +356,21 @@ struct TGridRect {
     std::int32_t Bottom = 0;
 };
 
+// What a tool reports of the row a grid row shows.
+struct TKNEntryDetailsRec {
+    UnicodeString main_word; // with its prefix and suffix
+    std::int32_t main_freq = 0;
+    std::int32_t main_n_texts = 0;
+    TPrivateDetailsRec2 main_details{}; // joined elsewhere, matched, deleted, marked
+};
+
+// The heading and the current grid position of the list's current set
+// column; empty (no heading, position 0) when there is none.
+struct TCurrentSetColumnInfo {
+    UnicodeString heading;
+    std::int32_t current_column = 0;
+};
+
 // The heading text of a number display: "%", "per 1000 words", "per
 // million", or empty.
 UnicodeString HeadingFromNumberType(TNumberDisplay display);
@@ -449,6 +465,10 @@ public:
     virtual bool IsEmptyDataColumn(std::int32_t) { return false; }
     virtual bool GetStatusbarDataAsString(std::int32_t, std::int32_t) { return false; }
     virtual UnicodeString EntryDetailsAsString(std::int32_t grid_row);
+    // The header lines of a statistics export: the list type, the date and
+    // user, the rows concerned (all of them for a row below 0) and an empty
+    // line; the Boolean is false.
+    virtual std::pair<std::unique_ptr<TStringList>, bool> SelectedStatsFilenames(std::int32_t row);
 
     // --- grid cells
     std::int32_t TotalRowCount(TGrid_alternatives grid_kind);
@@ -470,6 +490,7 @@ public:
     bool IsASetColumnColumn(std::int32_t true_column) const;
     std::int32_t DefaultActiveSetColumn() { return PredefinedSetColumnNumber(); }
     void RecomputeColumnSetnums();
+    TCurrentSetColumnInfo GetCurrentSetColumnInfo() const;
     void SetCurrentGridRow(std::int32_t n, bool whether);
     std::int32_t FindCurrentGridRow();
     // List indexes of the grid rows from the selection's top to its bottom,
@@ -500,6 +521,9 @@ public:
     std::int32_t Capacity() const { return FCapacity; }
     void SetCapacity(std::int32_t n);
     std::int32_t DataMainColumn() const;
+    // The row shown at grid row n (data row n - 1 before conversion); an
+    // empty record when that is no row of the list.
+    TKNEntryDetailsRec AnEntryDetails(std::int32_t n);
 
     UnicodeString GetMainWordAsString(std::int32_t n);
     UnicodeString GetSomeWordAsString(std::int32_t n, std::int32_t column);

@@ -1,4 +1,5 @@
 #include "genpack1/JulianDateRoutines.h"
+#include "genpack1/registry_utils.h"
 #include "genpack3/work_KN_base.h"
 #include "platform/rtl/sysutils.h"
 
@@ -15,6 +16,11 @@ public:
         : TKNBaseListObject(list, nullptr), n(n_), w(std::move(w_)), date(date_) {}
     UnicodeString GetAWordAsString(std::int32_t, std::int32_t) override { return w; }
     UnicodeString GetAPrefixAsString(std::int32_t) override { return u"<b>"; }
+    UnicodeString MainWordOnly() override { return w; }
+    UnicodeString MainWordPrefix() override { return u"<b>"; }
+    UnicodeString MainWordSuffix() override { return u"!"; }
+    std::int32_t MainWordFrequency() override { return n; }
+    std::int32_t MainNTexts() override { return n / 10; }
     std::int32_t n;
     UnicodeString w;
     double date;
@@ -41,6 +47,10 @@ public:
     }
     std::int32_t PredefinedSetColumnNumber() override { return 4; }
     std::int32_t MainWordColumn() override { return 3; }
+    // Shows the rows last first when set.
+    std::int32_t ConvertedForFrequency(std::int32_t row, TGrid_alternatives) override {
+        return reversed ? Count() - 1 - row : row;
+    }
 
     TGrid_data_rec DrawgridDataRec(std::int32_t column, std::int32_t& row, TGrid_alternatives kind) override {
         TGrid_data_rec cell = TKNBaseDataClass::DrawgridDataRec(column, row, kind);
@@ -68,16 +78,22 @@ public:
         return row;
     }
 
-private:
-    void AddHeading(const UnicodeString& text, std::int16_t original, bool numerical) {
+    void AddHeading(const UnicodeString& text, std::int16_t original, bool numerical,
+                    bool extra_set = false) {
         TGrid_head32 head{};
         head.heading = text;
         head.original_column = original;
         head.numerical = numerical;
         head.heading_visible = 1;
         head.pixel_width96 = 60;
+        if (extra_set) {
+            head.extra_computed = 1;
+            head.extra_column_type = tnc_extra_set;
+        }
         GridHeadings()->AddOne(head);
     }
+
+    bool reversed = false;
 };
 
 class GridCells : public ::testing::Test {
@@ -285,6 +301,82 @@ TEST_F(GridCells, TheCurrentGridRowIsKeptOrCleared) {
     EXPECT_EQ(list->current_grid_row, -1);
     list->SetCurrentGridRow(99, true);
     EXPECT_EQ(list->current_grid_row, -1);
+}
+
+TEST_F(GridCells, EntryDetailsDescribeTheRowAGridRowShows) {
+    list->Get(1)->EnsurePrivateObjExists();
+    TPrivateObj& details = *list->Get(1)->PrivateObj();
+    details.SetMarcacao(2);
+    details.SetMatched(true);
+    details.SetDeleted(true);
+    details.SetJoinedElsewhere(true);
+
+    const TKNEntryDetailsRec beta = list->AnEntryDetails(2);
+    EXPECT_EQ(beta.main_word, u"<b>beta!");
+    EXPECT_EQ(beta.main_freq, 20);
+    EXPECT_EQ(beta.main_n_texts, 2);
+    EXPECT_EQ(beta.main_details.marcacao, 2);
+    EXPECT_TRUE(beta.main_details.matched && beta.main_details.deleted && beta.main_details.joined_elsewhere);
+
+    const TKNEntryDetailsRec alpha = list->AnEntryDetails(1);
+    EXPECT_EQ(alpha.main_word, u"<b>alpha!");
+    EXPECT_EQ(alpha.main_details.marcacao, 0);
+    EXPECT_FALSE(alpha.main_details.matched || alpha.main_details.deleted ||
+                 alpha.main_details.joined_elsewhere);
+
+    list->reversed = true; // grid row 1 now shows the last row
+    EXPECT_EQ(list->AnEntryDetails(1).main_word, u"<b>gamma!");
+
+    for (std::int32_t outside : {0, list->Count() + 1}) {
+        const TKNEntryDetailsRec none = list->AnEntryDetails(outside);
+        EXPECT_TRUE(none.main_word.empty()) << outside;
+        EXPECT_EQ(none.main_freq, 0) << outside;
+    }
+}
+
+TEST_F(GridCells, TheCurrentSetColumnIsReportedByHeadingAndGridPosition) {
+    TCurrentSetColumnInfo info = list->GetCurrentSetColumnInfo();
+    EXPECT_EQ(info.heading, u"Set");
+    EXPECT_EQ(info.current_column, 4);
+
+    list->AddHeading(u"Mine", 7, false, true);
+    list->RecomputeColumnSetnums(); // the extra set column becomes current
+    info = list->GetCurrentSetColumnInfo();
+    EXPECT_EQ(info.heading, u"Mine");
+    EXPECT_EQ(info.current_column, 5);
+
+    list->ColumnSetnums().SetCurrentItem(0);
+    EXPECT_EQ(list->GetCurrentSetColumnInfo().heading, u"Set");
+
+    // A set column without a heading, or none at all, gives an empty record.
+    for (bool clear : {false, true}) {
+        if (clear)
+            list->ColumnSetnums().Clear();
+        else
+            list->ColumnSetnums().AddOneAndSetCountCurrent(9);
+        info = list->GetCurrentSetColumnInfo();
+        EXPECT_TRUE(info.heading.empty()) << clear;
+        EXPECT_EQ(info.current_column, 0) << clear;
+    }
+}
+
+TEST_F(GridCells, StatisticsExportHeaderNamesTheListTheUserAndTheRows) {
+    const std::pair<std::unique_ptr<TStringList>, bool> all = list->SelectedStatsFilenames(-1);
+    EXPECT_FALSE(all.second);
+    const TStringList& lines = *all.first;
+    ASSERT_EQ(lines.Count(), 4);
+    EXPECT_EQ(lines[0], ListTypeAsString(lt_word_list));
+    const UnicodeString user_end = u": (" + Registry_Current_User() + u") ***";
+    EXPECT_TRUE(lines[1].starts_with(u"*** ")) << Utf16ToUtf8(lines[1]);
+    EXPECT_TRUE(lines[1].ends_with(user_end)) << Utf16ToUtf8(lines[1]);
+    EXPECT_GT(lines[1].size(), UnicodeString(u"*** ").size() + user_end.size()); // the date and time
+    EXPECT_EQ(lines[2], u"line 1 to 3");
+    EXPECT_EQ(lines[3], u"");
+
+    const auto one = list->SelectedStatsFilenames(1);
+    ASSERT_EQ(one.first->Count(), 4);
+    EXPECT_EQ((*one.first)[2], u"Row 2: beta");
+    EXPECT_EQ((*list->SelectedStatsFilenames(9).first)[2], u"Row 10: ");
 }
 
 } // namespace
