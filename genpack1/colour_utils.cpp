@@ -162,15 +162,6 @@ constexpr TWebColour kWebColours[] = {
 constexpr std::u16string_view kWebPrefix = u"clWeb";
 constexpr TColor kFloralWhite = ColourFromRGB(0xFFFAF0);
 
-int RedOf(TColor c) {
-    return c & 0xFF;
-}
-int GreenOf(TColor c) {
-    return (c >> 8) & 0xFF;
-}
-int BlueOf(TColor c) {
-    return (c >> 16) & 0xFF;
-}
 TColor FromBytes(int r, int g, int b) {
     return TColor(r | (g << 8) | (b << 16));
 }

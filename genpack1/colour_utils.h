@@ -17,6 +17,17 @@ constexpr TColor ColourFromRGB(std::uint32_t rrggbb) {
     return TColor(((rrggbb & 0xFF) << 16) | (rrggbb & 0xFF00) | ((rrggbb >> 16) & 0xFF));
 }
 
+// The parts of a colour number, each 0 to 255.
+constexpr int RedOf(TColor c) {
+    return c & 0xFF;
+}
+constexpr int GreenOf(TColor c) {
+    return (c >> 8) & 0xFF;
+}
+constexpr int BlueOf(TColor c) {
+    return (c >> 16) & 0xFF;
+}
+
 inline constexpr TColor clBlack = 0x000000;
 inline constexpr TColor clWhite = 0xFFFFFF;
 // The system's button-face colour: a system colour (top byte FF), index 15.

@@ -1,5 +1,6 @@
 #include "components/styledlist/graphics_utilities.h"
 
+#include "genpack1/colour_utils.h"
 #include "genpack1/kdef_mini.h"
 #include "platform/rtl/classes.h"
 #include "platform/rtl/sysutils.h"
@@ -19,16 +20,6 @@ namespace kn {
 namespace {
 
 constexpr TColor kNoColour = 0x1FFFFFFF;
-
-int32_t Red(TColor c) {
-    return c & 0xFF;
-}
-int32_t Green(TColor c) {
-    return (c >> 8) & 0xFF;
-}
-int32_t Blue(TColor c) {
-    return (c >> 16) & 0xFF;
-}
 
 // Rounds halves to the even neighbour (under the default rounding mode).
 int32_t RoundEven(double value) {
@@ -148,9 +139,9 @@ void MyDrawGradient(TCanvas& canvas, TColor from_colour, TColor to_colour, int32
     const double band = double(extent) / steps;
     const int32_t band_pixels = static_cast<int32_t>(band + 1);
     for (int32_t i = 0; i <= steps; ++i) {
-        const TColor colour = Between(Red(from), Red(to), i, steps) |
-                              (Between(Green(from), Green(to), i, steps) << 8) |
-                              (Between(Blue(from), Blue(to), i, steps) << 16);
+        const TColor colour = Between(RedOf(from), RedOf(to), i, steps) |
+                              (Between(GreenOf(from), GreenOf(to), i, steps) << 8) |
+                              (Between(BlueOf(from), BlueOf(to), i, steps) << 16);
         const int32_t p = static_cast<int32_t>(i * band);
         const TRect part = horizontal ? Rect(rect.Left + p, rect.Top,
                                              std::min(rect.Left + p + band_pixels, rect.Right), rect.Bottom)
