@@ -1,5 +1,6 @@
 #include "genpack1/ZivUdaVu.h"
 #include "genpack1/file_utils.h"
+#include "platform/testing/utf16_bytes.h"
 #include "platform/win/instance.h"
 
 #include <fcntl.h>
@@ -10,24 +11,6 @@
 
 namespace kn {
 namespace {
-
-std::string Le(const std::u16string& s) {
-    std::string b;
-    for (char16_t u : s) {
-        b.push_back(static_cast<char>(u & 0xFF));
-        b.push_back(static_cast<char>(u >> 8));
-    }
-    return b;
-}
-
-std::string Be(const std::u16string& s) {
-    std::string b;
-    for (char16_t u : s) {
-        b.push_back(static_cast<char>(u >> 8));
-        b.push_back(static_cast<char>(u & 0xFF));
-    }
-    return b;
-}
 
 const std::string FFFE = "\xFF\xFE";
 const std::string FEFF = "\xFE\xFF";
@@ -97,10 +80,10 @@ TEST(FileBufferType, RecognisesMarksHeadsAndEightBitText) {
         {"\xD0\xCF\x11\xE0rest", fc_Storage, false, 0},
         {std::string("\xDB\xA5\x2D\0rest", 8), fc_early_Word, false, 0},
         {BOM8, fc_Unknown, false, 0}, // too short
-        {Le(u"Hello, world"), fc_UTF16, false, 0},
-        {Le(u"Привет, мир"), fc_UTF16, false, 0},
-        {Le(u"Hello, world") + "!", fc_ASCII, false, 0}, // odd length is never UTF-16
-        {Le(u"Привет, мир") + "!", fc_ASCII, false, 0},
+        {Utf16LeBytes(u"Hello, world"), fc_UTF16, false, 0},
+        {Utf16LeBytes(u"Привет, мир"), fc_UTF16, false, 0},
+        {Utf16LeBytes(u"Hello, world") + "!", fc_ASCII, false, 0}, // odd length is never UTF-16
+        {Utf16LeBytes(u"Привет, мир") + "!", fc_ASCII, false, 0},
     };
     for (const Case& c : cases) {
         const uint8_t* start = reinterpret_cast<const uint8_t*>(c.bytes.data());
@@ -137,7 +120,7 @@ TEST(HandleTextFileReading, HandsTheTextToOneCallback) {
         {"PK\x03\x04rest", true, 1252, fc_Zip, 0, 0, u"", ""},
         {"\xD0\xCF\x11\xE0rest", true, 1252, fc_Storage, 0, 0, u"", ""},
         {std::string("\xDB\xA5\x2D\0rest", 8), true, 1252, fc_early_Word, 0, 0, u"", ""},
-        {Le(u"Привет, мир"), false, 1252, fc_UTF16, 1, 0, u"Привет, мир", ""},
+        {Utf16LeBytes(u"Привет, мир"), false, 1252, fc_UTF16, 1, 0, u"Привет, мир", ""},
     };
     setenv("KORVANE_ANSI_CODEPAGE", "1252", 1);
     for (const Case& c : cases) {
@@ -171,7 +154,7 @@ TEST(FileFormats, SmallPredicates) {
     EXPECT_EQ(ConvertedFromANSI("\xE1\xE2\xE3", 1253), u"αβγ");
     EXPECT_EQ(ConvertedFromANSI(nullptr, 1253), u"");
 
-    const std::string marked = FFFE + "ab", le = Le(u"Hello"), ascii = "Hello!";
+    const std::string marked = FFFE + "ab", le = Utf16LeBytes(u"Hello"), ascii = "Hello!";
     EXPECT_TRUE(StringIsInUnicode(marked.data(), 4));
     EXPECT_FALSE(StringIsInUnicode(marked.data(), 3));
     EXPECT_TRUE(StringIsInUnicode(le.data(), static_cast<int64_t>(le.size())));
@@ -182,7 +165,7 @@ TEST_F(TextFiles, FormatOfAWholeFile) {
     Write("fmt_utf8.txt", "caf\xC3\xA9");
     Write("fmt_short.txt", "ab");
     Write("fmt_empty.txt", "");
-    Write("fmt_le.txt", Le(u"Hello"));
+    Write("fmt_le.txt", Utf16LeBytes(u"Hello"));
     EXPECT_EQ(FileContentsFormat(Name("fmt_utf8.txt")), fc_UTF8);
     EXPECT_EQ(FileContentsFormat(Name("fmt_short.txt")), fc_Unknown);
     EXPECT_EQ(FileContentsFormat(Name("fmt_le.txt")), fc_UTF16);
@@ -197,39 +180,39 @@ TEST_F(TextFiles, ConvertingKeepsTheTextAndTheLastWriteTime) {
     SetOldTime("conv_utf8.txt");
     const struct timespec before = Modified("conv_utf8.txt");
     EXPECT_TRUE(ConvertTextFileToUnicode(Name("conv_utf8.txt"), 1252));
-    EXPECT_EQ(Bytes("conv_utf8.txt"), FFFE + Le(u"Привет\r\n"));
+    EXPECT_EQ(Bytes("conv_utf8.txt"), FFFE + Utf16LeBytes(u"Привет\r\n"));
     const struct timespec after = Modified("conv_utf8.txt");
     EXPECT_EQ(after.tv_sec, before.tv_sec);
     EXPECT_EQ(after.tv_nsec, before.tv_nsec);
 
-    Write("conv_le.txt", FFFE + Le(u"ab\ncd"));
+    Write("conv_le.txt", FFFE + Utf16LeBytes(u"ab\ncd"));
     EXPECT_TRUE(ConvertTextFileToUnicode(Name("conv_le.txt"), 1252));
-    EXPECT_EQ(Bytes("conv_le.txt"), FFFE + Le(u"ab\r\ncd\r\n"));
+    EXPECT_EQ(Bytes("conv_le.txt"), FFFE + Utf16LeBytes(u"ab\r\ncd\r\n"));
 
-    Write("conv_be.txt", FEFF + Be(u"Ωmega"));
+    Write("conv_be.txt", FEFF + Utf16BeBytes(u"Ωmega"));
     EXPECT_TRUE(ConvertTextFileToUnicode(Name("conv_be.txt"), 1252));
-    EXPECT_EQ(Bytes("conv_be.txt"), FFFE + Le(u"Ωmega\r\n"));
+    EXPECT_EQ(Bytes("conv_be.txt"), FFFE + Utf16LeBytes(u"Ωmega\r\n"));
 
     Write("conv_1251.txt", "\xCF\xF0\xE8\r\n\xE2\xE5\xF2");
     EXPECT_TRUE(ConvertTextFileToUnicode(Name("conv_1251.txt"), 1251));
-    EXPECT_EQ(Bytes("conv_1251.txt"), FFFE + Le(u"При\r\nвет\r\n"));
+    EXPECT_EQ(Bytes("conv_1251.txt"), FFFE + Utf16LeBytes(u"При\r\nвет\r\n"));
 
     EXPECT_FALSE(ConvertTextFileToUnicode(Name("conv_missing.txt"), 1252));
 }
 
 TEST_F(TextFiles, InsertingWEditsOnlyTheBytesOfAUtf16File) {
-    Write("ins_le.txt", FFFE + Le(u"ab\ncd"));
+    Write("ins_le.txt", FFFE + Utf16LeBytes(u"ab\ncd"));
     EXPECT_TRUE(InsertIntoFileW(Name("ins_le.txt"), u"X", false, 3));
-    EXPECT_EQ(Bytes("ins_le.txt"), FFFE + Le(u"abX\ncd"));
+    EXPECT_EQ(Bytes("ins_le.txt"), FFFE + Utf16LeBytes(u"abX\ncd"));
 
-    Write("ins_be.txt", FEFF + Be(u"ab"));
+    Write("ins_be.txt", FEFF + Utf16BeBytes(u"ab"));
     EXPECT_TRUE(InsertIntoFileW(Name("ins_be.txt"), u"Ж", true, 99)); // beyond the end appends
-    EXPECT_EQ(Bytes("ins_be.txt"), FEFF + Be(u"abЖ"));
-    EXPECT_EQ(Bytes("ins_be.bak"), FEFF + Be(u"ab"));
+    EXPECT_EQ(Bytes("ins_be.txt"), FEFF + Utf16BeBytes(u"abЖ"));
+    EXPECT_EQ(Bytes("ins_be.bak"), FEFF + Utf16BeBytes(u"ab"));
 
     Write("ins_w8.txt", "ab\ncd"); // not UTF-16: saved as UTF-16 with its mark
     EXPECT_TRUE(InsertIntoFileW(Name("ins_w8.txt"), u"Ж", false, 1));
-    EXPECT_EQ(Bytes("ins_w8.txt"), FFFE + Le(u"Жab\ncd"));
+    EXPECT_EQ(Bytes("ins_w8.txt"), FFFE + Utf16LeBytes(u"Жab\ncd"));
 
     Write("ins_zip.txt", "PK\x03\x04rest");
     EXPECT_FALSE(InsertIntoFileW(Name("ins_zip.txt"), u"X", false, 1));
@@ -249,22 +232,22 @@ TEST_F(TextFiles, InsertingAKeepsTheSignatureAndEveryOtherByte) {
     EXPECT_EQ(Bytes("insa_1252.bak"), "caf\xE9\n");
     unsetenv("KORVANE_ANSI_CODEPAGE");
 
-    Write("insa_le.txt", FFFE + Le(u"ab"));
+    Write("insa_le.txt", FFFE + Utf16LeBytes(u"ab"));
     EXPECT_TRUE(InsertIntoFileA(Name("insa_le.txt"), u"X", false, 2));
-    EXPECT_EQ(Bytes("insa_le.txt"), FFFE + Le(u"aXb"));
+    EXPECT_EQ(Bytes("insa_le.txt"), FFFE + Utf16LeBytes(u"aXb"));
 
     EXPECT_THROW(InsertIntoFileA(Name("insa_missing.txt"), u"X", false, 1), EFOpenError);
 
-    Write("insa_self.bak", "abc");  // its own backup name: left to the edit alone
+    Write("insa_self.bak", "abc"); // its own backup name: left to the edit alone
     EXPECT_TRUE(InsertIntoFileA(Name("insa_self.bak"), u"X", true, 2));
     EXPECT_EQ(Bytes("insa_self.bak"), "aXbc");
 }
 
 TEST_F(TextFiles, SavingAndReadingWholeTexts) {
     EXPECT_TRUE(SavedTextAsStream(u"Жa", Name("saved.txt")));
-    EXPECT_EQ(Bytes("saved.txt"), FFFE + Le(u"Жa"));
+    EXPECT_EQ(Bytes("saved.txt"), FFFE + Utf16LeBytes(u"Жa"));
     EXPECT_FALSE(SavedTextAsStream(u"", Name("saved.txt")));
-    EXPECT_EQ(Bytes("saved.txt"), FFFE + Le(u"Жa")); // untouched
+    EXPECT_EQ(Bytes("saved.txt"), FFFE + Utf16LeBytes(u"Жa")); // untouched
     EXPECT_FALSE(SavedTextAsStream(u"x", Utf8ToUtf16(TempFolder() + "/no/such/folder/x.txt")));
 
     Write("contents.txt", BOM8 + "one\r\ntwo\rthree\nfour");
@@ -278,7 +261,7 @@ TEST_F(TextFiles, DodgyListNotesTheSignatureAndBreaksAtZeros) {
     list.LoadFromFile(Name("dodgy.txt"));
     EXPECT_TRUE(list.SignedUTF8);
     EXPECT_EQ(list.Count(), 2);
-    Write("dodgy2.txt", FFFE + Le(u"x"));
+    Write("dodgy2.txt", FFFE + Utf16LeBytes(u"x"));
     list.LoadFromFile(Name("dodgy2.txt"));
     EXPECT_FALSE(list.SignedUTF8);
     EXPECT_EQ(list.Text(), u"x\r\n");
@@ -326,7 +309,7 @@ TEST_F(TextFiles, ScrambledFileHasItsHeaderAndTextParts) {
     EXPECT_EQ(bytes.substr(0, 2), FFFE);
     EXPECT_EQ(bytes.substr(4, 100), std::string(100, '\xFF'));
     EXPECT_EQ(bytes.substr(104, 4), std::string("\x2A\0\x29\0", 4));
-    EXPECT_NE(bytes.substr(2, 2), Le(u"k")); // the key itself is scrambled
+    EXPECT_NE(bytes.substr(2, 2), Utf16LeBytes(u"k")); // the key itself is scrambled
     EXPECT_EQ(TextFileContentsDesculhambado(form), u"AB");
 }
 

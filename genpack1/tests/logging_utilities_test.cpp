@@ -2,6 +2,7 @@
 #include "genpack1/my_types_mini.h"
 #include "platform/rtl/dateutils.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/testing/utf16_bytes.h"
 #include "platform/win/instance.h"
 
 #include <chrono>
@@ -25,17 +26,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Utf16Le(const std::u16string& text) {
-    std::string bytes;
-    for (char16_t unit : text) {
-        bytes.push_back(static_cast<char>(unit & 0xFF));
-        bytes.push_back(static_cast<char>(unit >> 8));
-    }
-    return bytes;
-}
-
 std::string Marked(const std::u16string& text) {
-    return "\xFF\xFE" + Utf16Le(text);
+    return "\xFF\xFE" + Utf16LeBytes(text);
 }
 
 std::string ReadBytes(const fs::path& path) {

@@ -3,6 +3,7 @@
 #include "platform/rtl/classes.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/ustring.h"
+#include "platform/testing/utf16_bytes.h"
 #include "platform/win/instance.h"
 
 #include <algorithm>
@@ -83,12 +84,7 @@ TEST(LinguasNoSistemaU, FileHoldsBomSectionsOfTwelveKeyLinesInTableOrder) {
         u"font name=Arial\r\nfont character set=0\r\nfont size=12\r\n"
         u"extra ANSI symbols within a word='\r\nallow extra symbols at start of word=NO\r\n"
         u"allow extra symbols at end of word=YES\r\n\r\n";
-    std::string bytes = "\xFF\xFE";
-    for (char16_t c : expected) {
-        bytes += static_cast<char>(c & 0xFF);
-        bytes += static_cast<char>(c >> 8);
-    }
-    EXPECT_EQ(ReadBytes(path), bytes);
+    EXPECT_EQ(ReadBytes(path), "\xFF\xFE" + Utf16LeBytes(expected));
 }
 
 TEST(LinguasNoSistemaU, EmptyListWritesOnlyTheByteOrderMark) {

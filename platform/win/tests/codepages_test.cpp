@@ -1,4 +1,5 @@
 #include "platform/testing/scoped_env.h"
+#include "platform/testing/utf16_bytes.h"
 #include "platform/win/codepages.h"
 
 #include <cstdlib>
@@ -81,30 +82,22 @@ TEST(Precomposition, ComposesEachCombiningSequenceWithoutLengthening) {
 }
 
 TEST(UnicodeTextTest, AcceptsMarklessUtf16AndRejectsEightBitText) {
-    auto utf16 = [](const std::u16string& s) {
-        std::string b;
-        for (char16_t u : s) {
-            b.push_back(static_cast<char>(u & 0xFF));
-            b.push_back(static_cast<char>(u >> 8));
-        }
-        return b;
-    };
     struct Case {
         std::string bytes;
         bool unicode;
     } cases[] = {
-        {utf16(u"Hello, world"), true},
-        {utf16(u"Привет, мир"), true},
-        {utf16(u"Привет"), true},
-        {utf16(u"Καλημέρα κόσμε\r\n"), true},
-        {utf16(u"שלום עולם"), true},
-        {utf16(u"Hello") + std::string(2, '\0'), true}, // with a terminating zero
+        {Utf16LeBytes(u"Hello, world"), true},
+        {Utf16LeBytes(u"Привет, мир"), true},
+        {Utf16LeBytes(u"Привет"), true},
+        {Utf16LeBytes(u"Καλημέρα κόσμε\r\n"), true},
+        {Utf16LeBytes(u"שלום עולם"), true},
+        {Utf16LeBytes(u"Hello") + std::string(2, '\0'), true}, // with a terminating zero
         {"Hello, world", false},
         {"a\nb\nc\nd\n", false},
         {"caf\xC3\xA9 na\xC3\xAFve!", false},
         {"\xCF\xF0\xE8\xE2\xE5\xF2, \xEC\xE8\xF0!", false},
-        {utf16(u"Hello") + "!", false}, // odd length
-        {utf16(u"He\u0001llo"), false}, // controls are not text
+        {Utf16LeBytes(u"Hello") + "!", false}, // odd length
+        {Utf16LeBytes(u"He\u0001llo"), false}, // controls are not text
         {std::string(8, '\0'), false},
         {"", false},
     };
