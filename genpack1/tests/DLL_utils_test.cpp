@@ -1,5 +1,6 @@
 #include "genpack1/DLL_utils.h"
 #include "genpack1/logging_utilities.h"
+#include "platform/testing/temp_file_fixture.h"
 #include "platform/win/instance.h"
 
 #include <filesystem>
@@ -24,12 +25,13 @@ fs::path PluginFile() {
     return BinFolder() / "libkn_test_plugin.so";
 }
 
-class LibraryBinding : public testing::Test {
+class LibraryBinding : public UniqueTempFolderFixture {
 protected:
+    LibraryBinding() : UniqueTempFolderFixture("dll") {}
     void SetUp() override {
-        std::string templ = TempFolder() + "/dllXXXXXX";
-        ASSERT_NE(mkdtemp(templ.data()), nullptr);
-        folder_ = templ;
+        UniqueTempFolderFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         log_ = folder_ / "log.txt";
         SetLogFilename(Utf8ToUtf16(log_.string()));
         global_keeping_log = true;
@@ -37,7 +39,7 @@ protected:
     void TearDown() override {
         global_keeping_log = false;
         SetLogFilename(u"");
-        fs::remove_all(folder_);
+        UniqueTempFolderFixture::TearDown();
     }
 
     // A copy of the test library with the given mode bits.
@@ -68,7 +70,6 @@ protected:
         EXPECT_TRUE(LogMentions(library + u" not loaded: ")) << Utf16ToUtf8(library);
     }
 
-    fs::path folder_;
     fs::path log_;
 };
 

@@ -1,4 +1,5 @@
 #include "genpack1/ZivUdaVu.h"
+#include "platform/testing/temp_file_fixture.h"
 #include "platform/ui/message_box.h"
 #include "platform/win/instance.h"
 #include "platform/win/locale.h"
@@ -20,14 +21,9 @@ TFormatSettings English() {
     return TFormatSettings{};
 }
 
-class ZivUdaVuFiles : public testing::Test {
+class ZivUdaVuFiles : public UniqueTempFolderFixture {
 protected:
-    void SetUp() override {
-        std::string templ = TempFolder() + "/zivXXXXXX";
-        ASSERT_NE(mkdtemp(templ.data()), nullptr);
-        folder_ = templ;
-    }
-    void TearDown() override { fs::remove_all(folder_); }
+    ZivUdaVuFiles() : UniqueTempFolderFixture("ziv") {}
 
     UnicodeString Name(const std::string& name) const { return Utf8ToUtf16((folder_ / name).string()); }
     void Write(const std::string& name, const std::string& bytes) const {
@@ -37,8 +33,6 @@ protected:
         std::ifstream in(folder_ / name, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
-
-    fs::path folder_;
 };
 
 TEST(IntToDecStr, ShowsTheExactCountWithThousandsSeparators) {

@@ -2,6 +2,7 @@
 #include "genpack1/my_types_mini.h"
 #include "platform/rtl/dateutils.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/testing/temp_file_fixture.h"
 #include "platform/testing/utf16_bytes.h"
 #include "platform/win/instance.h"
 
@@ -80,12 +81,13 @@ int RunPartner(const std::vector<std::string>& args) {
     return pid < 0 ? -1 : WaitForPartner(pid);
 }
 
-class RunLog : public testing::Test {
+class RunLog : public UniqueTempFolderFixture {
 protected:
+    RunLog() : UniqueTempFolderFixture("log") {}
     void SetUp() override {
-        std::string templ = TempFolder() + "/logXXXXXX";
-        ASSERT_NE(mkdtemp(templ.data()), nullptr);
-        folder_ = templ;
+        UniqueTempFolderFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         log_ = folder_ / "KNlog.txt";
         saved_tool_ = current_tool_var;
         current_tool_var = static_cast<decltype(current_tool_var)>(13);
@@ -97,10 +99,9 @@ protected:
         SetLogFilename(u"");
         SetLogWriteProbe(nullptr);
         current_tool_var = saved_tool_;
-        fs::remove_all(folder_);
+        UniqueTempFolderFixture::TearDown();
     }
 
-    fs::path folder_;
     fs::path log_;
     decltype(current_tool_var) saved_tool_{};
 };

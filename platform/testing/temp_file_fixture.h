@@ -11,8 +11,10 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <stdlib.h>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace kn {
 
@@ -39,6 +41,27 @@ protected:
     }
 
     UnicodeString folder_;
+};
+
+// A test fixture that makes a folder of a new, unique name under the
+// instance's temporary folder for each test, and removes it afterwards.
+class UniqueTempFolderFixture : public ::testing::Test {
+protected:
+    // The folder's name starts with prefix.
+    explicit UniqueTempFolderFixture(std::string prefix) : prefix_(std::move(prefix)) {}
+
+    // A fixture that adds to SetUp returns when HasFatalFailure() is true.
+    void SetUp() override {
+        std::string templ = TempFolder() + "/" + prefix_ + "XXXXXX";
+        ASSERT_NE(mkdtemp(templ.data()), nullptr);
+        folder_ = templ;
+    }
+    void TearDown() override { std::filesystem::remove_all(folder_); }
+
+    std::filesystem::path folder_;
+
+private:
+    std::string prefix_;
 };
 
 } // namespace kn
