@@ -204,13 +204,24 @@ bool IsNetworkPath(std::u16string_view name) {
     return name.size() >= 2 && IsDelim(name[0]) && IsDelim(name[1]);
 }
 
-bool DriveAndFileExist(const UnicodeString& name, bool check_network, bool unchecked_result) {
+namespace {
+
+// Whether name is there as a folder (want_folder) or as a file; a network
+// path not to be checked gives unchecked_result.
+bool DriveAndEntryExist(const UnicodeString& name, bool check_network, bool unchecked_result,
+                        bool want_folder) {
     if (name.empty())
         return false;
     if (IsNetworkPath(name) && !check_network)
         return unchecked_result;
     struct stat st;
-    return StatOf(name, st) && !S_ISDIR(st.st_mode);
+    return StatOf(name, st) && S_ISDIR(st.st_mode) == want_folder;
+}
+
+} // namespace
+
+bool DriveAndFileExist(const UnicodeString& name, bool check_network, bool unchecked_result) {
+    return DriveAndEntryExist(name, check_network, unchecked_result, false);
 }
 
 bool DriveAndFileExist(const UnicodeString& name) {
@@ -218,12 +229,7 @@ bool DriveAndFileExist(const UnicodeString& name) {
 }
 
 bool DriveAndFolderExist(const UnicodeString& name, bool check_network, bool unchecked_result) {
-    if (name.empty())
-        return false;
-    if (IsNetworkPath(name) && !check_network)
-        return unchecked_result;
-    struct stat st;
-    return StatOf(name, st) && S_ISDIR(st.st_mode);
+    return DriveAndEntryExist(name, check_network, unchecked_result, true);
 }
 
 bool DriveAndFolderExist(const UnicodeString& name) {
