@@ -53,8 +53,9 @@ TEST(IntToDecStr, ShowsTheExactCountWithThousandsSeparators) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(IntToDecStr(English(), c.value), c.shown);
-        if (c.value >= INT32_MIN && c.value <= INT32_MAX)
+        if (c.value >= INT32_MIN && c.value <= INT32_MAX) {
             EXPECT_EQ(IntToDecStr(static_cast<int32_t>(c.value), English()), c.shown);
+        }
     }
     TFormatSettings german;
     german.ThousandSeparator = u'.';
