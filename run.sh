@@ -19,4 +19,4 @@ fi
 
 echo "The controller is not built yet. Programs and libraries built in $bin:"
 find "$bin" -maxdepth 1 -type f \( -perm -u+x -o -name '*.so' \) \
-  ! -name '*_tests' ! -name 'kn_partner_*' -printf '  %f\n' | sort
+  ! -name '*_tests' ! -name 'kn_partner_*' ! -name 'libkn_test_*' -printf '  %f\n' | sort

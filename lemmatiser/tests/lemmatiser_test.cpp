@@ -284,8 +284,11 @@ TEST(Lemmatiser, AReloadWithoutEntriesFailsEvenAfterAListHadData) {
 
 TEST(Lemmatiser, CancellingAtTheProgressReportOf256KeepsTheWordsReadSoFar) {
     std::u16string text;
-    for (int i = 0; i < 1000; ++i)
-        text += u"W" + Utf8ToUtf16(std::to_string(1000 + i)) + u"\r\n";
+    for (int i = 0; i < 1000; ++i) {
+        text += u'W';
+        text += Utf8ToUtf16(std::to_string(1000 + i));
+        text += u"\r\n";
+    }
     Announced announced;
     announced.cancel_at_256 = true;
     ASSERT_TRUE(Load(ListFile("thousand.txt", Encoding::Ansi, text), kMatch, kAnyCase, false, &announced));
