@@ -470,6 +470,19 @@ public:
     // line; the Boolean is false.
     virtual std::pair<std::unique_ptr<TStringList>, bool> SelectedStatsFilenames(std::int32_t row);
 
+    // --- column totals and formula values (work_KN_base_totals.cpp)
+    virtual void ComputeColumnTotals(std::int32_t divisions);
+    TGrid_data_rec GetColumnTotalDataForGrid(std::int32_t column, std::int32_t row);
+    TNumberDisplayAndSinglesRec GetParsedValue(std::int32_t n, std::int32_t row, std::int32_t true_column);
+    bool NewParseStringAdded(const UnicodeString& text);
+    // Changed by a list when its cumulative sums must be computed again.
+    virtual std::int32_t Cumulative_distinguisher() { return 1; }
+    void InitialiseIntermediateValues();
+    void CheckIntermediateValues(long double key);
+    // Running sums at checkpoints (slots 0 to 110) and, in slot 111, the key
+    // of the column they belong to; empty until first used.
+    std::vector<long double> intermediate_values;
+
     // --- grid cells
     std::int32_t TotalRowCount(TGrid_alternatives grid_kind);
     std::int32_t ConvertedForOverallCount(std::int32_t row, TGrid_alternatives grid_kind);
