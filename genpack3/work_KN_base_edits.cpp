@@ -1,0 +1,537 @@
+#include "genpack3/work_KN_base_edits.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace kn {
+
+TPrivateObj* TKNListEdits::Private(std::int32_t i) {
+    TKNBaseListObject* row = list_.Get(i);
+    row->EnsurePrivateObjExists();
+    return row->PrivateObj();
+}
+
+TKNListEdits::TRows TKNListEdits::RowsOf(const T1LongintList& indexes) const {
+    TRows rows;
+    for (std::int32_t k = 0; k < indexes.Count(); ++k) {
+        const std::int32_t i = indexes.GetAValue(k);
+        rows.push_back(ValidIndex(i) ? list_.Get(i) : nullptr);
+    }
+    return rows;
+}
+
+std::unique_ptr<T1LongintList> TKNListEdits::IndexesOf(const TRows& rows) const {
+    auto indexes = std::make_unique<T1LongintList>();
+    for (TKNBaseListObject* row : rows) {
+        // Rows zapped since are no longer here and are left out.
+        const std::int32_t i = row ? list_.IndexOf(row) : -1;
+        if (i >= 0)
+            indexes->AddOne(i);
+    }
+    return indexes;
+}
+
+void TKNListEdits::MarkLemmatised() {
+    list_.StoredListInfo().SetLemmatised(true);
+    list_.StoredListInfo().SetNTextsChecked(false); // BasedOnOneTextFile is false in the base
+    list_.ListModified.Include(mod_lemmatising);
+}
+
+namespace {
+
+// Joined rows read from a saved list are objects of the join list alone and
+// go with it; otherwise they are the list's own rows.
+void EmptyJoinList(TPrivateObj& details) {
+    if (details.fdetails.join_created_in_load)
+        for (std::int32_t k = 0; k < details.joinlist.Count(); ++k)
+            delete static_cast<TKNBaseListObject*>(details.joinlist.Items(k));
+    details.ClearJoinList();
+}
+
+} // namespace
+
+// ===========================================================================
+// Joining
+
+bool TKNListEdits::Join(std::int32_t destination, std::int32_t source, bool undoable) {
+    if (!ValidIndex(destination) || !ValidIndex(source) || destination == source ||
+        list_.Get(source)->JoinedElsewhere())
+        return false;
+    MarkLemmatised();
+    if (!undoable)
+        return JoinRow(destination, list_.Get(source));
+    T1LongintList pair;
+    pair.AddOne(destination);
+    pair.AddOne(source);
+    return JoinARange(pair, true);
+}
+
+bool TKNListEdits::JoinRow(std::int32_t destination, TKNBaseListObject* source) {
+    if (!ValidIndex(destination) || !source)
+        return false;
+    MarkLemmatised();
+    TPrivateObj* head = Private(destination);
+    head->joinlist.Add(source);
+    if (source->HasJoined()) {
+        // The source's own joined rows follow it under the new head.
+        TJoinlist* own = source->OwnJoinlist();
+        for (std::int32_t k = 0; k < own->Count(); ++k)
+            head->joinlist.Add(own->Items(k));
+        own->Clear();
+    }
+    source->EnsurePrivateObjExists();
+    source->PrivateObj()->SetJoinedElsewhere(true);
+    return true;
+}
+
+bool TKNListEdits::PrivateJoinARange(const T1LongintList& indexes) {
+    if (indexes.Count() < 2)
+        return false;
+    const std::int32_t head = indexes.GetAValue(0);
+    for (std::int32_t k = 1; k < indexes.Count(); ++k)
+        if (!Join(head, indexes.GetAValue(k), false))
+            return false;
+    return true;
+}
+
+bool TKNListEdits::JoinARange(const T1LongintList& indexes, bool undoable) {
+    const bool done = PrivateJoinARange(indexes);
+    if (done && undoable)
+        AddItemsToUndoList(a_joining, indexes);
+    return done;
+}
+
+bool TKNListEdits::UnJoin(std::int32_t index) {
+    if (!ValidIndex(index) || !list_.Get(index)->HasJoined())
+        return false;
+    list_.ListModified.Include(mod_lemmatising);
+    UnjoinEntriesJoinedTo(index);
+    return true;
+}
+
+void TKNListEdits::UnjoinEntriesJoinedTo(std::int32_t index) {
+    list_.ListModified.Include(mod_lemmatising);
+    TKNBaseListObject* head = list_.Get(index);
+    TPrivateObj* details = head->PrivateObj();
+    if (!details)
+        return;
+    const bool created_in_load = details->fdetails.join_created_in_load != 0;
+    for (std::int32_t k = 0; k < details->joinlist.Count(); ++k) {
+        auto* joined = static_cast<TKNBaseListObject*>(details->joinlist.Items(k));
+        if (!joined)
+            continue;
+        TKNBaseListObject* own = nullptr;
+        if (created_in_load) {
+            // Joins read from a saved list are separate objects: the list's
+            // own row is the one with the same word and affixes.
+            const UnicodeString word = joined->MainWordPlusPrefixAndSuffix();
+            for (std::int32_t i = 0; i < list_.Count() && !own; ++i)
+                if (list_.Get(i) && list_.Get(i)->JoinedElsewhere() &&
+                    list_.Get(i)->MainWordPlusPrefixAndSuffix() == word)
+                    own = list_.Get(i);
+        } else if (list_.IndexOf(joined) >= 0) {
+            own = joined;
+        }
+        if (own && own->PrivateObj())
+            own->PrivateObj()->SetJoinedElsewhere(false);
+    }
+    EmptyJoinList(*details);
+}
+
+void TKNListEdits::UnJoinAll() {
+    for (std::int32_t i = 0; i < list_.Count(); ++i) {
+        TPrivateObj* details = list_.Get(i)->PrivateObj();
+        if (!details)
+            continue;
+        details->SetJoinedElsewhere(false);
+        EmptyJoinList(*details);
+    }
+}
+
+std::int32_t TKNListEdits::GetTotalJoinedFreq(std::int32_t n) const {
+    std::int32_t total = 0;
+    if (TJoinlist* joins = list_.Get(n)->OwnJoinlist())
+        for (std::int32_t k = 0; k < joins->Count(); ++k)
+            total += static_cast<TKNBaseListObject*>(joins->Items(k))->MainWordFrequency();
+    return total;
+}
+
+// ===========================================================================
+// Deleting, zapping and duplicates
+
+bool TKNListEdits::SetDeleted(std::int32_t index, bool value) {
+    if (!ValidIndex(index))
+        return false;
+    list_.ListModified.Include(mod_deleting);
+    Private(index)->SetDeleted(value);
+    return true;
+}
+
+bool TKNListEdits::PrivateDeleteARange(const T1LongintList& indexes, bool value) {
+    if (indexes.Count() == 0)
+        return false;
+    bool all = true;
+    for (std::int32_t k = 0; k < indexes.Count(); ++k)
+        all = SetDeleted(indexes.GetAValue(k), value) && all;
+    return all;
+}
+
+bool TKNListEdits::DeleteARange(const T1LongintList& indexes, bool undoable, bool deleting) {
+    const bool done = PrivateDeleteARange(indexes, deleting);
+    if (undoable && indexes.Count() > 0)
+        AddItemsToUndoList(a_deleting, indexes);
+    return done;
+}
+
+void TKNListEdits::SortAll() {
+    list_.DoASort(-1, 0, list_.Count() - 1);
+}
+
+bool TKNListEdits::Zap(bool undoable) {
+    list_.SetListBusy(do_editing);
+    TStoredListInfoHolder& info = list_.StoredListInfo();
+    const std::int32_t before = info.GetLifetimezaps();
+    auto zaps = std::make_unique<TZapHolderList>();
+    TRows taken;
+    for (std::int32_t i = 0; i < list_.Count(); ++i) {
+        TKNBaseListObject* row = list_.Get(i);
+        if (!row || !row->PrivateObjExists() || !(row->IsDeleted() || row->JoinedElsewhere()))
+            continue;
+        info.SetLifetimezaps(info.GetLifetimezaps() + 1);
+        if (undoable) {
+            zaps->Add(row);
+            taken.push_back(row);
+        } else {
+            delete row;
+        }
+        list_.Put(i, nullptr);
+    }
+    list_.Pack();
+    const bool zapped = info.GetLifetimezaps() > before;
+    if (zapped) {
+        list_.ListModified.Include(mod_edited);
+        if (undoable) {
+            ForgetDroppedActions();
+            list_.UndoList().InsertAZapHolderList(a_zapping, std::move(zaps));
+            action_rows_[list_.UndoList().UndoActions().Items(0)] = std::move(taken);
+            ReportUnOrRedoAction(list_.UndoList().UndoActions().TopActionName(), false,
+                                 list_.UndoList().UndoActions().Count());
+        }
+        SortAll();
+    }
+    list_.SetListBusy(no_action);
+    return zapped;
+}
+
+bool TKNListEdits::UnZap(TUnOrReDoActionHolder& holder) {
+    if (!holder.zap_list)
+        return false;
+    list_.SetListBusy(do_editing);
+    TStoredListInfoHolder& info = list_.StoredListInfo();
+    for (std::int32_t k = 0; k < holder.zap_list->Count(); ++k) {
+        auto* row = static_cast<TKNBaseListObject*>(holder.zap_list->Items(k));
+        if (!row)
+            continue;
+        list_.Add(row);
+        info.SetLifetimezaps(info.GetLifetimezaps() - 1);
+    }
+    // The rows belong to the list again; the action keeps them only as
+    // references (action_rows_) so that Redo can take them out again.
+    holder.zap_list->Clear();
+    list_.DoAlphabeticalAscendingSort();
+    list_.SetListBusy(no_action);
+    return true;
+}
+
+bool TKNListEdits::PrivateZap(TUnOrReDoActionHolder& holder) {
+    const auto found = action_rows_.find(&holder);
+    if (found == action_rows_.end())
+        return false;
+    if (!holder.zap_list)
+        holder.zap_list = std::make_unique<TZapHolderList>();
+    list_.SetListBusy(do_editing);
+    TStoredListInfoHolder& info = list_.StoredListInfo();
+    const std::int32_t before = info.GetLifetimezaps();
+    for (TKNBaseListObject* row : found->second) {
+        const std::int32_t i = list_.IndexOf(row);
+        if (i < 0)
+            continue;
+        info.SetLifetimezaps(info.GetLifetimezaps() + 1);
+        list_.Put(i, nullptr);
+        holder.zap_list->Add(row);
+    }
+    list_.Pack();
+    list_.SetListBusy(no_action);
+    SortAll();
+    return info.GetLifetimezaps() > before;
+}
+
+TNumberAndTotalRec TKNListEdits::RemoveDuplicates(const TProgressPercent& progress) {
+    TNumberAndTotalRec result{-1, 0};
+    list_.SetListBusy(no_action);
+    list_.SortAlphabeticallyAscending();
+    list_.SetListBusy(do_editing);
+    const std::int32_t n = list_.Count();
+    const std::int32_t step = n / 100;
+    std::int32_t i = 0;
+    while (i < n - 1) {
+        TKNBaseListObject* row = list_.Get(i);
+        if (row->IsDeleted()) {
+            ++i;
+            continue;
+        }
+        if (step > 0 && progress && i % step == 0)
+            progress(i * 100 / n, false);
+        std::int32_t j = i + 1;
+        while (j < n && list_.Get(j)->IsDuplicateOf(row)) {
+            SetDeleted(j, true);
+            ++result.total;
+            if (result.num < 0)
+                result.num = i;
+            ++j;
+        }
+        i = j;
+    }
+    list_.SetListBusy(no_action);
+    return result;
+}
+
+// ===========================================================================
+// Matching
+
+void TKNListEdits::SetMatched(std::int32_t index, bool value) {
+    if (!ValidIndex(index))
+        return;
+    list_.ListModified.Include(mod_computation);
+    Private(index)->SetMatched(value);
+}
+
+bool TKNListEdits::PrivateMatchARange(const T1LongintList& indexes, bool value) {
+    if (indexes.Count() == 0)
+        return false;
+    for (std::int32_t k = 0; k < indexes.Count(); ++k)
+        SetMatched(indexes.GetAValue(k), value);
+    return true;
+}
+
+bool TKNListEdits::MatchARange(const T1LongintList& indexes, bool undoable, bool value) {
+    const bool done = PrivateMatchARange(indexes, value);
+    if (done && undoable)
+        AddItemsToUndoList(a_matching, indexes);
+    return done;
+}
+
+bool TKNListEdits::UnMatch(const T1LongintList& indexes) {
+    for (std::int32_t k = 0; k < indexes.Count(); ++k) {
+        const std::int32_t i = indexes.GetAValue(k);
+        if (ValidIndex(i) && list_.Get(i)->PrivateObj())
+            list_.Get(i)->PrivateObj()->SetMatched(false);
+    }
+    SortAll();
+    return true;
+}
+
+void TKNListEdits::UnmatchAll() {
+    for (std::int32_t i = 0; i < list_.Count(); ++i)
+        if (list_.Get(i)->IsMatched())
+            list_.Get(i)->PrivateObj()->SetMatched(false);
+}
+
+// ===========================================================================
+// Marking
+
+void TKNListEdits::SetMarcacao(std::int32_t index, std::uint8_t value) {
+    if (!ValidIndex(index))
+        return;
+    list_.ListModified.Include(mod_edited);
+    TKNBaseListObject* row = list_.Get(index);
+    // The count follows the rows that carry a mark, so marking a marked row
+    // again or clearing an unmarked one leaves it alone.
+    if (value != 0) {
+        TPrivateObj* details = Private(index);
+        if (details->Marcacao() == 0)
+            ++list_.MarcacoesExistentes;
+        details->SetMarcacao(value);
+    } else if (TPrivateObj* details = row->PrivateObj()) {
+        if (details->Marcacao() != 0)
+            --list_.MarcacoesExistentes;
+        details->SetMarcacao(0);
+    }
+}
+
+std::uint8_t TKNListEdits::GetMarcacao(std::int32_t n) const {
+    return ValidIndex(n) ? list_.Get(n)->PrivateDetails().marcacao : 0;
+}
+
+void TKNListEdits::ClearMarcacao() {
+    for (std::int32_t i = 0; i < list_.Count(); ++i)
+        if (TPrivateObj* details = list_.Get(i)->PrivateObj())
+            details->SetMarcacao(0);
+    list_.MarcacoesExistentes = 0;
+}
+
+void TKNListEdits::UnmarkAll() {
+    for (std::int32_t i = 0; i < list_.Count(); ++i)
+        if (list_.Get(i)->IsMarked())
+            SetMarcacao(i, 0);
+}
+
+std::unique_ptr<T1LongintList> TKNListEdits::ComputedListOfMarkedRows() const {
+    auto rows = std::make_unique<T1LongintList>();
+    std::int32_t first = -1;
+    for (std::int32_t i = 0; i < list_.Count(); ++i) {
+        const std::uint8_t mark = GetMarcacao(i);
+        if (mark == 2)
+            rows->AddOne(i);
+        else if (mark == 1)
+            first = i;
+    }
+    if (first >= 0)
+        rows->InsertOne(0, first);
+    return rows;
+}
+
+// ===========================================================================
+// Bookmarks
+
+void TKNListEdits::SetABookmark(std::int32_t number, std::int32_t row) {
+    const std::int32_t holder = IndexOfBookMark(number);
+    if (holder >= 0)
+        list_.Get(holder)->PrivateObj()->SetBookmark(0);
+    if (ValidIndex(row))
+        Private(row)->SetBookmark(number);
+}
+
+std::int32_t TKNListEdits::IndexOfBookMark(std::int32_t number) const {
+    for (std::int32_t i = 0; i < list_.Count(); ++i)
+        if (list_.Get(i)->PrivateObj() && list_.Get(i)->PrivateObj()->Bookmark() == number)
+            return i;
+    return -1;
+}
+
+std::int32_t TKNListEdits::GetBookMarkNumber(std::int32_t n) const {
+    return ValidIndex(n) ? list_.Get(n)->PrivateDetails().bookmark : 0;
+}
+
+// ===========================================================================
+// Undo and redo
+
+void TKNListEdits::ForgetDroppedActions() {
+    TUndoList& undo = list_.UndoList();
+    for (auto it = action_rows_.begin(); it != action_rows_.end();) {
+        bool alive = false;
+        for (TMyActionList* side : {&undo.UndoActions(), &undo.RedoActions()})
+            for (std::int32_t k = 0; k < side->Count() && !alive; ++k)
+                alive = side->Items(k) == it->first;
+        it = alive ? std::next(it) : action_rows_.erase(it);
+    }
+}
+
+void TKNListEdits::AddItemsToUndoList(TUnOrReDoActions action, const T1LongintList& indexes) {
+    ForgetDroppedActions();
+    TUndoList& undo = list_.UndoList();
+    undo.InsertALongintList(action, indexes);
+    action_rows_[undo.UndoActions().Items(0)] = RowsOf(indexes);
+    ReportUnOrRedoAction(undo.UndoActions().TopActionName(), false, undo.UndoActions().Count());
+}
+
+void TKNListEdits::ReportUnOrRedoAction(const UnicodeString& name, bool is_redo, std::int32_t count) {
+    if (OnReportUnOrRedoAction)
+        OnReportUnOrRedoAction(UnicodeString(is_redo ? u"Re" : u"Un") + (name.empty() ? u"do" : name),
+                               is_redo, count);
+}
+
+void TKNListEdits::ReportBothSides() {
+    TUndoList& undo = list_.UndoList();
+    ReportUnOrRedoAction(undo.UndoActions().TopActionName(), false, undo.UndoActions().Count());
+    ReportUnOrRedoAction(undo.RedoActions().TopActionName(), true, undo.RedoActions().Count());
+}
+
+namespace {
+
+// The positions an action was recorded with, for actions recorded elsewhere
+// than through TKNListEdits.
+std::unique_ptr<T1LongintList> RecordedIndexes(const TUnOrReDoActionHolder& holder) {
+    if (!holder.is_a_class) {
+        auto one = std::make_unique<T1LongintList>();
+        one->AddOne(holder.single_index);
+        return one;
+    }
+    return holder.index_list ? holder.index_list->CopyOfList() : nullptr;
+}
+
+} // namespace
+
+bool TKNListEdits::Undo() {
+    TUndoList& undo = list_.UndoList();
+    if (undo.UndoActions().Count() == 0)
+        return false;
+    TUnOrReDoActionHolder& holder = *undo.UndoActions().Items(0);
+    bool done = false;
+    if (holder.action == a_zapping) {
+        done = UnZap(holder);
+    } else {
+        const auto found = action_rows_.find(&holder);
+        std::unique_ptr<T1LongintList> indexes =
+            found != action_rows_.end() ? IndexesOf(found->second) : RecordedIndexes(holder);
+        if (indexes && indexes->Count() > 0) {
+            switch (holder.action) {
+            case a_joining:
+                // The whole group under the head row comes apart; a head row
+                // zapped since leaves nothing to undo.
+                done = (found == action_rows_.end() || list_.IndexOf(found->second.front()) >= 0) &&
+                       UnJoin(indexes->GetAValue(0));
+                break;
+            case a_matching:
+                done = UnMatch(*indexes);
+                break;
+            case a_deleting:
+                done = PrivateDeleteARange(*indexes, false);
+                break;
+            default:
+                break;
+            }
+        }
+    }
+    undo.MoveTopUndoToRedo();
+    ReportBothSides();
+    return done;
+}
+
+bool TKNListEdits::Redo() {
+    TUndoList& undo = list_.UndoList();
+    if (undo.RedoActions().Count() == 0)
+        return false;
+    TUnOrReDoActionHolder& holder = *undo.RedoActions().Items(0);
+    bool done = false;
+    if (holder.action == a_zapping) {
+        done = PrivateZap(holder);
+    } else {
+        const auto found = action_rows_.find(&holder);
+        std::unique_ptr<T1LongintList> indexes =
+            found != action_rows_.end() ? IndexesOf(found->second) : RecordedIndexes(holder);
+        // A join needs every row of its group still in the list.
+        const bool whole = found == action_rows_.end() ||
+                           (indexes && indexes->Count() == static_cast<std::int32_t>(found->second.size()));
+        if (indexes && indexes->Count() > 0) {
+            switch (holder.action) {
+            case a_joining:
+                done = whole && PrivateJoinARange(*indexes);
+                break;
+            case a_matching:
+                done = PrivateMatchARange(*indexes, true);
+                break;
+            case a_deleting:
+                done = PrivateDeleteARange(*indexes, true);
+                break;
+            default:
+                break;
+            }
+        }
+    }
+    undo.MoveTopRedoToUndo();
+    ReportBothSides();
+    return done;
+}
+
+} // namespace kn

@@ -1,0 +1,100 @@
+// The edits a user makes to a result list in its grid: joining rows under a
+// head row, marking, deleting, zapping, matching and bookmarking rows, and
+// undoing or redoing those actions.
+#pragma once
+
+#include "genpack1/basic_types.h"
+#include "genpack3/work_KN_base.h"
+#include "platform/rtl/ustring.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace kn {
+
+// Called with "Un<name>" or "Re<name>" (or "Undo"/"Redo" for none), whether
+// it is the redo side, and how many actions that side holds.
+using TReportUnOrRedoAction = std::function<void(const UnicodeString&, bool, std::int32_t)>;
+
+// Works on one list and its undo history. Actions are recorded with the
+// rows themselves, not their positions, so undo and redo reach the same
+// rows after a sort or a zap; the positions are looked up when needed.
+class TKNListEdits {
+public:
+    explicit TKNListEdits(TKNBaseDataClass& list) : list_(list) {}
+    TKNListEdits(const TKNListEdits&) = delete;
+    TKNListEdits& operator=(const TKNListEdits&) = delete;
+
+    TReportUnOrRedoAction OnReportUnOrRedoAction;
+
+    // --- joining
+    bool Join(std::int32_t destination, std::int32_t source, bool undoable);
+    bool JoinRow(std::int32_t destination, TKNBaseListObject* source);
+    bool JoinARange(const T1LongintList& indexes, bool undoable);
+    bool UnJoin(std::int32_t index);
+    void UnjoinEntriesJoinedTo(std::int32_t index);
+    void UnJoinAll();
+    std::int32_t GetTotalJoinedFreq(std::int32_t n) const;
+
+    // --- deleting and zapping
+    bool SetDeleted(std::int32_t index, bool value);
+    bool DeleteARange(const T1LongintList& indexes, bool undoable, bool deleting);
+    bool Zap(bool undoable);
+    // The first row with duplicates (-1 for none) and the rows deleted.
+    TNumberAndTotalRec RemoveDuplicates(const TProgressPercent& progress = {});
+
+    // --- matching
+    void SetMatched(std::int32_t index, bool value);
+    bool MatchARange(const T1LongintList& indexes, bool undoable, bool value);
+    bool UnMatch(const T1LongintList& indexes);
+    void UnmatchAll();
+
+    // --- marking
+    void SetMarcacao(std::int32_t index, std::uint8_t value);
+    std::uint8_t GetMarcacao(std::int32_t n) const;
+    void ClearMarcacao();
+    void UnmarkAll();
+    // Rows of mark 2 in list order, the row of mark 1 first.
+    std::unique_ptr<T1LongintList> ComputedListOfMarkedRows() const;
+
+    // --- bookmarks
+    void SetABookmark(std::int32_t number, std::int32_t row);
+    std::int32_t IndexOfBookMark(std::int32_t number) const;
+    std::int32_t GetBookMarkNumber(std::int32_t n) const;
+
+    // --- undo and redo
+    bool CanUnDo() { return list_.UndoList().UndoActions().Count() > 0; }
+    bool CanReDo() { return list_.UndoList().RedoActions().Count() > 0; }
+    void AddItemsToUndoList(TUnOrReDoActions action, const T1LongintList& indexes);
+    bool Undo();
+    bool Redo();
+    void ReportUnOrRedoAction(const UnicodeString& name, bool is_redo, std::int32_t count);
+
+private:
+    using TRows = std::vector<TKNBaseListObject*>;
+
+    bool ValidIndex(std::int32_t i) const { return i >= 0 && i < list_.Count(); }
+    TPrivateObj* Private(std::int32_t i);
+    TRows RowsOf(const T1LongintList& indexes) const;
+    // The current positions of the rows still in the list, in their order.
+    std::unique_ptr<T1LongintList> IndexesOf(const TRows& rows) const;
+    void MarkLemmatised();
+    void Record(TUnOrReDoActions action, const T1LongintList& indexes);
+    void ForgetDroppedActions();
+    bool PrivateJoinARange(const T1LongintList& indexes);
+    bool PrivateMatchARange(const T1LongintList& indexes, bool value);
+    bool PrivateDeleteARange(const T1LongintList& indexes, bool value);
+    bool UnZap(TUnOrReDoActionHolder& holder);
+    bool PrivateZap(TUnOrReDoActionHolder& holder);
+    void SortAll();
+    void ReportBothSides();
+
+    TKNBaseDataClass& list_;
+    // The rows each recorded action concerns.
+    std::map<const TUnOrReDoActionHolder*, TRows> action_rows_;
+};
+
+} // namespace kn
