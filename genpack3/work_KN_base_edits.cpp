@@ -1,5 +1,8 @@
 #include "genpack3/work_KN_base_edits.h"
 
+#include "genpack1/Useful_classes_base.h"
+#include "genpack1/my_ruZadav.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -88,9 +91,11 @@ bool TKNListEdits::PrivateJoinARange(const T1LongintList& indexes) {
     if (indexes.Count() < 2)
         return false;
     const std::int32_t head = indexes.GetAValue(0);
-    for (std::int32_t k = 1; k < indexes.Count(); ++k)
+    for (std::int32_t k = 1; k < indexes.Count(); ++k) {
+        MyYieldProcess();
         if (!Join(head, indexes.GetAValue(k), false))
             return false;
+    }
     return true;
 }
 
@@ -194,6 +199,7 @@ bool TKNListEdits::Zap(bool undoable) {
     auto zaps = std::make_unique<TZapHolderList>();
     TRows taken;
     for (std::int32_t i = 0; i < list_.Count(); ++i) {
+        MyYieldProcess();
         TKNBaseListObject* row = list_.Get(i);
         if (!row || !row->PrivateObjExists() || !(row->IsDeleted() || row->JoinedElsewhere()))
             continue;
@@ -229,6 +235,7 @@ bool TKNListEdits::UnZap(TUnOrReDoActionHolder& holder) {
     list_.SetListBusy(do_editing);
     TStoredListInfoHolder& info = list_.StoredListInfo();
     for (std::int32_t k = 0; k < holder.zap_list->Count(); ++k) {
+        MyYieldProcess();
         auto* row = static_cast<TKNBaseListObject*>(holder.zap_list->Items(k));
         if (!row)
             continue;
@@ -275,8 +282,9 @@ TNumberAndTotalRec TKNListEdits::RemoveDuplicates(const TProgressPercent& progre
     const std::int32_t step = n / 100;
     std::int32_t i = 0;
     while (i < n - 1) {
+        MyYieldProcess();
         TKNBaseListObject* row = list_.Get(i);
-        if (row->IsDeleted()) {
+        if (row->IsDeleted() || global_panic_state != panic_no_panic) {
             ++i;
             continue;
         }

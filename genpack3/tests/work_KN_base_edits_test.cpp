@@ -1,3 +1,4 @@
+#include "genpack1/Useful_classes_base.h"
 #include "genpack3/work_KN_base_edits.h"
 
 #include <algorithm>
@@ -216,6 +217,16 @@ TEST_F(EditsFixture, RemoveDuplicatesDeletesTheRepeatsAndAnswersTheFirstRowAndTh
         if (list.Get(i)->IsDeleted())
             deleted.push_back(i);
     EXPECT_EQ(deleted, (std::vector<std::int32_t>{2, 4, 5}));
+
+    TWordList stopped;
+    TKNListEdits stopped_edits(stopped);
+    for (const char16_t* w : {u"e", u"e"})
+        stopped.Add(new TWordRow(&stopped, w));
+    global_panic_state = panic_stop;
+    const TNumberAndTotalRec after_stop = stopped_edits.RemoveDuplicates();
+    global_panic_state = panic_no_panic;
+    EXPECT_EQ(after_stop.total, 0) << "a stop request skips the rest";
+    EXPECT_FALSE(stopped.Get(1)->IsDeleted());
 
     TWordList none;
     TKNListEdits none_edits(none);
