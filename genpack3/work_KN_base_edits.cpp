@@ -422,6 +422,63 @@ std::int32_t TKNListEdits::GetBookMarkNumber(std::int32_t n) const {
 }
 
 // ===========================================================================
+// Flags and categories
+
+void TKNListEdits::SetNotForSaving(std::int32_t n, bool value) {
+    if (ValidIndex(n))
+        list_.Get(n)->SetNotForSaving(value);
+}
+
+bool TKNListEdits::GetNotForSaving(std::int32_t n) const {
+    return ValidIndex(n) && list_.Get(n)->PrivateDetails().not_for_saving != 0;
+}
+
+void TKNListEdits::SetACategoryAndColour(std::int32_t n, const TStringTrueColumnAndColourRec& record) {
+    if (!ValidIndex(n))
+        return;
+    list_.ListModified.Include(mod_computation);
+    list_.Get(n)->SetCategory(record);
+}
+
+void TKNListEdits::SetACategoryAndColourAndTagnumber(std::int32_t n, std::int32_t tag_number,
+                                                     const TStringTrueColumnAndColourRec& record) {
+    if (!ValidIndex(n))
+        return;
+    SetACategoryAndColour(n, record);
+    Private(n)->SetTagNumber1Based(tag_number - 1);
+}
+
+std::int32_t TKNListEdits::GetTagNumber1Based(std::int32_t n) const {
+    return ValidIndex(n) ? list_.Get(n)->PrivateDetails().tag_number_1Based : 0;
+}
+
+void TKNListEdits::SetACategoryString(std::int32_t n, std::int32_t true_column, const UnicodeString& text) {
+    if (!ValidIndex(n))
+        return;
+    list_.ListModified.Include(mod_edited);
+    list_.Get(n)->SetCategoryString(text, true_column);
+}
+
+void TKNListEdits::ClearACategory(std::int32_t n, std::int32_t true_column) {
+    if (!ValidIndex(n))
+        return;
+    TStringTrueColumnAndColourRec record = list_.Get(n)->GetCategory(true_column);
+    if (record.background_colour > 0 || !record.s.empty()) {
+        record.true_column_number = true_column;
+        record.background_colour = 0;
+        record.s.clear();
+        SetACategoryAndColour(n, record);
+    }
+}
+
+void TKNListEdits::ClearCategories(std::int32_t true_column) {
+    for (std::int32_t i = 0; i < list_.Count(); ++i) {
+        MyYieldProcess();
+        ClearACategory(i, true_column);
+    }
+}
+
+// ===========================================================================
 // Undo and redo
 
 void TKNListEdits::ForgetDroppedActions() {

@@ -65,6 +65,23 @@ public:
     std::int32_t IndexOfBookMark(std::int32_t number) const;
     std::int32_t GetBookMarkNumber(std::int32_t n) const;
 
+    // --- flags and categories of a row (false, 0 or empty outside the list)
+    bool GetDeleted(std::int32_t n) const { return ValidIndex(n) && list_.Get(n)->IsDeleted(); }
+    bool GetMatched(std::int32_t n) const { return ValidIndex(n) && list_.Get(n)->IsMatched(); }
+    bool GetHasJoined(std::int32_t n) const { return ValidIndex(n) && list_.Get(n)->HasJoined(); }
+    std::int32_t GetJoinCount(std::int32_t n) const { return ValidIndex(n) ? list_.Get(n)->JoinCount() : 0; }
+    bool GetJoinedElsewhere(std::int32_t n) const { return ValidIndex(n) && list_.Get(n)->JoinedElsewhere(); }
+    void SetNotForSaving(std::int32_t n, bool value);
+    bool GetNotForSaving(std::int32_t n) const;
+    void SetACategoryAndColour(std::int32_t n, const TStringTrueColumnAndColourRec& record);
+    // The tag number is stored less one.
+    void SetACategoryAndColourAndTagnumber(std::int32_t n, std::int32_t tag_number,
+                                           const TStringTrueColumnAndColourRec& record);
+    std::int32_t GetTagNumber1Based(std::int32_t n) const;
+    void SetACategoryString(std::int32_t n, std::int32_t true_column, const UnicodeString& text);
+    void ClearACategory(std::int32_t n, std::int32_t true_column);
+    void ClearCategories(std::int32_t true_column);
+
     // --- undo and redo
     bool CanUnDo() { return list_.UndoList().UndoActions().Count() > 0; }
     bool CanReDo() { return list_.UndoList().RedoActions().Count() > 0; }

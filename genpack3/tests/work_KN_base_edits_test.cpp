@@ -274,6 +274,22 @@ TEST_F(EditsFixture, ABookmarkMovesToItsNewRow) {
     EXPECT_EQ(edits.IndexOfBookMark(3), -1);
 }
 
+TEST_F(EditsFixture, CategoriesClearAndTagNumbersAreStoredLessOne) {
+    Fill({u"a", u"b", u"untouched"});
+    const std::int32_t no_colour = list.Get(2)->GetCategory(3).background_colour;
+    edits.SetACategoryAndColourAndTagnumber(0, 5, {3, 0xFF, u"noun"});
+    edits.SetACategoryString(1, 3, u"verb");
+    EXPECT_EQ(edits.GetTagNumber1Based(0), 4);
+    EXPECT_EQ(list.Get(0)->GetCategory(3).s, u"noun");
+    EXPECT_EQ(list.Get(0)->GetCategory(3).background_colour, 0xFF);
+    edits.ClearCategories(3);
+    for (std::int32_t i : {0, 1}) {
+        EXPECT_TRUE(list.Get(i)->GetCategory(3).s.empty()) << i;
+        EXPECT_EQ(list.Get(i)->GetCategory(3).background_colour, no_colour) << i;
+    }
+    EXPECT_TRUE(list.ListModified.Contains(mod_computation) && list.ListModified.Contains(mod_edited));
+}
+
 // --- matching
 
 TEST_F(EditsFixture, MatchUndoRedoFollowsTheRows) {
