@@ -2,6 +2,7 @@
 
 #include "genpack1/Useful_classes_base.h"
 #include "genpack1/my_ruZadav.h"
+#include "platform/suite/Maths_routines.h"
 
 #include <algorithm>
 #include <utility>
@@ -159,6 +160,25 @@ std::int32_t TKNListEdits::GetTotalJoinedFreq(std::int32_t n) const {
         for (std::int32_t k = 0; k < joins->Count(); ++k)
             total += static_cast<TKNBaseListObject*>(joins->Items(k))->MainWordFrequency();
     return total;
+}
+
+TWord_Entry_Rec_Array TKNListEdits::JoinedWordData(std::int32_t n) const {
+    TWord_Entry_Rec_Array data;
+    if (TJoinlist* joins = ValidIndex(n) ? list_.Get(n)->OwnJoinlist() : nullptr)
+        for (std::int32_t k = 0; k < joins->Count(); ++k)
+            data.push_back(static_cast<TKNBaseListObject*>(joins->Items(k))->JoinedWordDatum());
+    return data;
+}
+
+float TKNListEdits::ComputeRelativeEntropyOfValues(std::int32_t basis) const {
+    std::vector<std::int32_t> values;
+    for (std::int32_t i = 0; i < list_.Count(); ++i)
+        values.push_back(list_.Get(i)->MainWordFrequency());
+    if (basis < list_.Count()) {
+        Maths_routines::SortAnArrayOfIntegers(values, 1);
+        values.resize(static_cast<std::size_t>(std::max<std::int32_t>(basis, 0)));
+    }
+    return static_cast<float>(Maths_routines::RelativeEntropy(values));
 }
 
 // ===========================================================================

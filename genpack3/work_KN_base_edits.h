@@ -38,9 +38,15 @@ public:
     void UnjoinEntriesJoinedTo(std::int32_t index);
     void UnJoinAll();
     std::int32_t GetTotalJoinedFreq(std::int32_t n) const;
+    // One record per joined row, in join order.
+    TWord_Entry_Rec_Array JoinedWordData(std::int32_t n) const;
+    // Every row's frequency; when basis is below the row count, only the
+    // basis largest ones.
+    float ComputeRelativeEntropyOfValues(std::int32_t basis) const;
 
     // --- deleting and zapping
     bool SetDeleted(std::int32_t index, bool value);
+    bool DeleteOne(std::int32_t index, bool value) { return SetDeleted(index, value); }
     bool DeleteARange(const T1LongintList& indexes, bool undoable, bool deleting);
     bool Zap(bool undoable);
     // The first row with duplicates (-1 for none) and the rows deleted.

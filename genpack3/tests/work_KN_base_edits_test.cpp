@@ -17,10 +17,17 @@ public:
     TWordRow(TKNBaseDataClass* list, std::u16string w)
         : TKNBaseListObject(list, nullptr), word(std::move(w)) {}
     UnicodeString MainWordOnly() override { return word; }
+    std::int32_t MainWordFrequency() override { return freq; }
+    TWord_entry_String_rec JoinedWordDatum() override {
+        TWord_entry_String_rec rec;
+        rec.freq = freq;
+        return rec;
+    }
     bool IsDuplicateOf(TKNBaseListObject* other) override {
         return static_cast<TWordRow*>(other)->word == word;
     }
     std::u16string word;
+    std::int32_t freq = 1;
 };
 
 class TWordList : public TKNBaseDataClass {
@@ -134,6 +141,30 @@ TEST_F(EditsFixture, UndoOfAJoinAfterASortUnjoinsThatGroupOnly) {
     ASSERT_TRUE(edits.Redo());
     EXPECT_EQ(list.Get(x)->JoinCount(), 1);
     EXPECT_TRUE(list.Get(a)->JoinedElsewhere());
+}
+
+TEST_F(EditsFixture, JoinedTotalsAndWordDataFollowTheJoinOrder) {
+    Fill({u"go", u"went", u"gone"});
+    static_cast<TWordRow*>(list.Get(1))->freq = 4;
+    static_cast<TWordRow*>(list.Get(2))->freq = 3;
+    EXPECT_EQ(edits.GetTotalJoinedFreq(0), 0);
+    EXPECT_TRUE(edits.JoinedWordData(0).empty());
+    ASSERT_TRUE(edits.JoinARange(*Indexes({0, 2, 1}), false));
+    EXPECT_EQ(edits.GetTotalJoinedFreq(0), 7);
+    const TWord_Entry_Rec_Array data = edits.JoinedWordData(0);
+    ASSERT_EQ(data.size(), 2u);
+    EXPECT_EQ(data[0].freq, 3);
+    EXPECT_EQ(data[1].freq, 4);
+    EXPECT_FALSE(edits.CanUnDo()) << "not undoable";
+}
+
+TEST_F(EditsFixture, RelativeEntropyOfValuesKeepsTheLargestUpToTheBasis) {
+    Fill({u"a", u"b", u"c"});
+    static_cast<TWordRow*>(list.Get(0))->freq = 1;
+    static_cast<TWordRow*>(list.Get(1))->freq = 10;
+    static_cast<TWordRow*>(list.Get(2))->freq = 10;
+    EXPECT_FLOAT_EQ(edits.ComputeRelativeEntropyOfValues(2), 1.0f) << "the two tens";
+    EXPECT_LT(edits.ComputeRelativeEntropyOfValues(3), 1.0f);
 }
 
 TEST_F(EditsFixture, UnjoiningRowsReadFromASavedListFreesThemAndClearsTheListsOwnRow) {
