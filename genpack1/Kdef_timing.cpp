@@ -259,6 +259,7 @@ void CopyAChunkTextStats(const TSearchStatsRec& chunk) {
 void Yikes() {}
 void Yikes(std::int32_t) {}
 void Unfinished() {}
+bool testing() { return true; }
 
 // ---------------------------------------------------------------------------
 // Timelines

@@ -118,6 +118,8 @@ void CopyAChunkTextStats(const TSearchStatsRec& chunk);
 void Yikes();
 void Yikes(std::int32_t code);
 void Unfinished();
+// Answers true; a switch that debugging builds of a caller may test.
+bool testing();
 
 // ---------------------------------------------------------------------------
 // Timelines

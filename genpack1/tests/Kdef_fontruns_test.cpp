@@ -13,8 +13,8 @@
 namespace kn {
 namespace {
 
-using testing::Bytes;
-using testing::PutInt;
+using test_support::Bytes;
+using test_support::PutInt;
 
 TExtraFontRec MakeRun(std::int32_t on, std::int32_t off, TExtraFontCategory applies = efc_tag) {
     TExtraFontRec r;

@@ -18,10 +18,10 @@
 namespace kn {
 namespace {
 
-using testing::FileExists;
-using testing::ProcessGone;
-using testing::TStringMemList;
-using testing::WaitUntil;
+using test_support::FileExists;
+using test_support::ProcessGone;
+using test_support::TStringMemList;
+using test_support::WaitUntil;
 
 constexpr int32_t kPartnerMark = 0x0BADF00D;
 
@@ -207,14 +207,14 @@ public:
     }
     bool Started() const { return started_; }
     std::string Report(const std::string& key) const {
-        const std::string text = testing::ReadWholeFile(result_);
+        const std::string text = test_support::ReadWholeFile(result_);
         const size_t at = text.find(key + "=");
         return at == std::string::npos
                    ? "?"
                    : text.substr(at + key.size() + 1, text.find('\n', at) - at - key.size() - 1);
     }
     bool Release() {
-        testing::WriteFileWhole(go_, "");
+        test_support::WriteFileWhole(go_, "");
         return WaitUntil([&] { return ProcessGone(pid_); });
     }
     bool Kill() {

@@ -10,7 +10,7 @@
 namespace kn {
 namespace {
 
-using testing::Bytes;
+using test_support::Bytes;
 
 struct WideDeleter {
     void operator()(char16_t* p) const { DeletePChar(p); }

@@ -10,8 +10,8 @@
 namespace kn {
 namespace {
 
-using testing::Bytes;
-using testing::PutInt;
+using test_support::Bytes;
+using test_support::PutInt;
 
 void Put(TMemoryStream& m, std::initializer_list<uint8_t> bytes) {
     for (uint8_t b : bytes)
@@ -200,7 +200,7 @@ TEST(BaseLists, HugeCountIsRefusedBeforeAllocating) {
     PutInt(m, 1);
     PutInt(m, 2);
     m.SetPosition(0);
-    kn::testing::AllocationScope scope;
+    kn::test_support::AllocationScope scope;
     const bool ok = list.ReadFromStream(m);
     const uint64_t allocations = scope.Count();
     EXPECT_FALSE(ok);

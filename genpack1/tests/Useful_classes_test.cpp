@@ -9,8 +9,8 @@
 namespace kn {
 namespace {
 
-using testing::Bytes;
-using testing::PutInt;
+using test_support::Bytes;
+using test_support::PutInt;
 
 std::vector<int32_t> Values(const T1LongintList& list) {
     return list.ToArrayOfInteger(tml_0);
@@ -65,7 +65,7 @@ TEST(MultiLongintList, HugeCountFailsAtOnceWithoutAllocating) {
     PutInt(m, 1);
     PutInt(m, 2);
     m.SetPosition(0);
-    kn::testing::AllocationScope scope;
+    kn::test_support::AllocationScope scope;
     const bool ok = list.ReadFromStream(m);
     const uint64_t allocations = scope.Count();
     EXPECT_FALSE(ok);

@@ -25,13 +25,13 @@ void* CountedAlignedAllocation(std::size_t size, std::align_val_t align) {
 
 } // namespace
 
-namespace kn::testing {
+namespace kn::test_support {
 
 uint64_t AllocationsSoFar() {
     return g_allocations;
 }
 
-} // namespace kn::testing
+} // namespace kn::test_support
 
 void* operator new(std::size_t size) {
     return CountedAllocation(size);

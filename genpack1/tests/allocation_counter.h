@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-namespace kn::testing {
+namespace kn::test_support {
 
 // Allocations made by this thread since the program started.
 uint64_t AllocationsSoFar();
@@ -21,4 +21,4 @@ private:
     uint64_t start_;
 };
 
-} // namespace kn::testing
+} // namespace kn::test_support

@@ -389,7 +389,7 @@ TEST(BufferSearch, AFullScanOfAMegabyteAllocatesNothing) {
     Buffer b(text);
     const Copies copies = CopiesOf(u"zebr", false);
     Search s;
-    testing::AllocationScope scope;
+    test_support::AllocationScope scope;
     const Found f = s.Run(b, 0, copies, kLeftOnly);
     EXPECT_EQ(scope.Count(), 0u);
     EXPECT_EQ(f.at, b.Size() - 5);

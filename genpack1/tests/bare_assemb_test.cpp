@@ -212,7 +212,7 @@ TEST(BareAssembPerformance, RoutinesRunOverAMegabyteWithoutAllocating) {
     w[n - 2] = u'x';
     w[n - 1] = u'y';
     std::u16string copy = w;
-    kn::testing::AllocationScope scope;
+    kn::test_support::AllocationScope scope;
     const char16_t* found = FastStrPosW(w.c_str(), u"xy", n);
     const char16_t* found_ignoring_case = FastStrIPosW(w.c_str(), u"xy", u"XY", n);
     const int32_t distance = HowFarEqualContentsW(w.c_str(), copy.c_str(), n);

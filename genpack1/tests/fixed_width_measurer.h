@@ -3,7 +3,7 @@
 
 #include "platform/ui/text_measure.h"
 
-namespace kn::testing {
+namespace kn::test_support {
 
 inline bool FixedWidthMeasurer(HDC, const char16_t*, int32_t count, int32_t max_extent, int32_t* fit,
                                int32_t* partial_extents, TSize* size) {
@@ -27,4 +27,4 @@ private:
     TGetTextExtentExPointWFunc saved_;
 };
 
-} // namespace kn::testing
+} // namespace kn::test_support

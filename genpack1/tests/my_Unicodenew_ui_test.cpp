@@ -8,7 +8,7 @@ namespace kn {
 namespace {
 
 TEST(MyUnicodeNewUi, GetTextExtentWMeasuresTheFirstCharacters) {
-    kn::testing::FixedWidthMeasuring measuring;
+    kn::test_support::FixedWidthMeasuring measuring;
     const TSize size = GetTextExtentW(nullptr, u"abcdef", 4);
     EXPECT_EQ(size.cx, 28);
     EXPECT_EQ(size.cy, 12);
@@ -18,7 +18,7 @@ TEST(MyUnicodeNewUi, GetTextExtentWMeasuresTheFirstCharacters) {
 }
 
 TEST(MyUnicodeNewUi, FunctionVariableReachesThePlatformMeasurer) {
-    kn::testing::FixedWidthMeasuring measuring;
+    kn::test_support::FixedWidthMeasuring measuring;
     ASSERT_NE(MyGetTextExtentExPointW, nullptr);
     std::vector<int32_t> extents(3);
     int32_t fit = 0;

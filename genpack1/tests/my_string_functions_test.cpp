@@ -47,7 +47,7 @@ TEST(MyStringFunctionsStripping, PreSizedStrippersYieldPerCharacterAndAllocateOn
     Global_YieldProcessProc = TYieldProcessProc::Function<&CountYield>();
     g_yields = 0;
     const UnicodeString text(100000, u' ');
-    kn::testing::AllocationScope scope;
+    kn::test_support::AllocationScope scope;
     const UnicodeString a = StrippedDoubleSpaces(text);
     const UnicodeString b = StrippedOfChars(text, u" ,");
     const uint64_t allocations = scope.Count();

@@ -7,7 +7,7 @@ namespace kn {
 namespace {
 
 TEST(MyStringFunctionsUi, MeasuresThroughTheInstalledMeasurer) {
-    kn::testing::FixedWidthMeasuring measuring;
+    kn::test_support::FixedWidthMeasuring measuring;
     EXPECT_EQ(TextWidthOfString(nullptr, u"abc"), 21);
     const TSize size = TextSizeOfString(nullptr, u"ab");
     EXPECT_EQ(size.cx, 14);

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace kn::testing {
+namespace kn::test_support {
 
 // All the bytes the stream holds.
 inline std::vector<uint8_t> Bytes(TMemoryStream& m) {
@@ -19,4 +19,4 @@ inline void PutInt(TStream& m, int32_t v) {
     m.WriteBuffer(&v, 4);
 }
 
-} // namespace kn::testing
+} // namespace kn::test_support

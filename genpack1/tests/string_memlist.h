@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace kn::testing {
+namespace kn::test_support {
 
 class TStringMemList : public TMyStreamMemList {
 public:
@@ -54,4 +54,4 @@ private:
     static int32_t Bytes(const UnicodeString& text) { return static_cast<int32_t>(text.size() * 2); }
 };
 
-} // namespace kn::testing
+} // namespace kn::test_support

@@ -19,9 +19,9 @@
 namespace {
 
 using kn::Utf8ToUtf16;
-using kn::testing::FileExists;
-using kn::testing::WaitUntil;
-using kn::testing::WriteFileWhole;
+using kn::test_support::FileExists;
+using kn::test_support::WaitUntil;
+using kn::test_support::WriteFileWhole;
 
 // Reports, then holds the map open until the test says go.
 int ReportAndHold(const std::string& report, const std::string& result, const std::string& go) {
@@ -45,7 +45,7 @@ int Open(const std::string& name, int32_t size, const std::string& result, const
 }
 
 int Load(const std::string& name, const std::string& result, const std::string& go) {
-    kn::testing::TStringMemList list(Utf8ToUtf16(name));
+    kn::test_support::TStringMemList list(Utf8ToUtf16(name));
     const bool loaded = list.LoadFromMemmap();
     return ReportAndHold("Loaded=" + std::to_string(loaded) + "\nItems=" + list.Joined() + "\n", result, go);
 }

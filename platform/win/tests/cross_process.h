@@ -16,7 +16,7 @@
 #include <string>
 #include <unistd.h>
 
-namespace kn::testing {
+namespace kn::test_support {
 
 constexpr auto kPartnerTimeout = std::chrono::seconds(20);
 
@@ -77,4 +77,4 @@ inline bool WriteFileWhole(const std::string& path, const std::string& text) {
     return std::rename(part.c_str(), path.c_str()) == 0;
 }
 
-} // namespace kn::testing
+} // namespace kn::test_support

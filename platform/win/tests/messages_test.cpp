@@ -21,9 +21,9 @@
 namespace kn {
 namespace {
 
-using testing::ProcessGone;
-using testing::PumpUntil;
-using testing::WaitUntil;
+using test_support::ProcessGone;
+using test_support::PumpUntil;
+using test_support::WaitUntil;
 
 constexpr uint32_t kHello = 0x8001;
 constexpr uint32_t kQuit = 0x8002;
@@ -76,7 +76,7 @@ std::vector<uint8_t> PostBytes(uint32_t handle, uint32_t msg, uint32_t wParam, u
 
 // Calls the yield handler as a busy loop would, until the condition holds.
 bool YieldUntil(const std::function<bool()>& condition) {
-    const auto end = std::chrono::steady_clock::now() + testing::kPartnerTimeout;
+    const auto end = std::chrono::steady_clock::now() + test_support::kPartnerTimeout;
     while (!condition()) {
         if (std::chrono::steady_clock::now() >= end)
             return false;

@@ -11,10 +11,10 @@
 namespace kn {
 namespace {
 
-using testing::FileExists;
-using testing::ProcessGone;
-using testing::ReadWholeFile;
-using testing::WaitUntil;
+using test_support::FileExists;
+using test_support::ProcessGone;
+using test_support::ReadWholeFile;
+using test_support::WaitUntil;
 
 std::string OwnPath() {
     char path[PATH_MAX];
@@ -24,7 +24,7 @@ std::string OwnPath() {
 
 std::string MakeFile(const std::string& name, const std::string& content, mode_t mode) {
     const std::string path = TempFolder() + "/" + name;
-    EXPECT_TRUE(testing::WriteFileWhole(path, content));
+    EXPECT_TRUE(test_support::WriteFileWhole(path, content));
     chmod(path.c_str(), mode);
     return path;
 }

@@ -28,7 +28,7 @@ int Echo(kn::HWND reply_to) {
     });
     if (own == 0 || !kn::PostMessage(reply_to, kHello, 0, static_cast<int32_t>(own)))
         return 2;
-    const bool done = kn::testing::PumpUntil([&] { return quit; }, std::chrono::seconds(30));
+    const bool done = kn::test_support::PumpUntil([&] { return quit; }, std::chrono::seconds(30));
     kn::DeallocateHWnd(own);
     return done ? 0 : 3;
 }
@@ -37,7 +37,7 @@ int WriteArguments(int argc, char** argv) {
     std::string text;
     for (int i = 3; i < argc; ++i)
         text += std::string(argv[i]) + "\n";
-    return kn::testing::WriteFileWhole(argv[2], text) ? 0 : 2;
+    return kn::test_support::WriteFileWhole(argv[2], text) ? 0 : 2;
 }
 
 } // namespace
