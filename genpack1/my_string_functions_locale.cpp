@@ -39,6 +39,22 @@ int32_t CasedInPlace(uint32_t locale, void* buffer, bool wide, TInPlaceCasing ca
     return static_cast<int32_t>(length);
 }
 
+// The direction and further classes of 8-bit text: each byte takes the type
+// of the character it stands for in the locale's code page.
+bool TypesOfBytes(uint32_t locale, uint32_t info_type, const char* bytes, size_t count, uint16_t* types) {
+    const uint32_t code_page = AnsiCodePageOrSystem(locale);
+    if (!IsCodePageSupported(code_page))
+        return false;
+    for (size_t i = 0; i < count; ++i) {
+        const UnicodeString unit = CodePageToUnicode(code_page, std::string_view(bytes + i, 1));
+        uint16_t type = 0;
+        if (!unit.empty())
+            ClassifyUTF16Types(info_type, unit.data(), 1, &type);
+        types[i] = type;
+    }
+    return true;
+}
+
 } // namespace
 
 void WinUpperCased(uint32_t locale, void* buffer, bool wide) {
@@ -55,14 +71,18 @@ int32_t Capitalise(uint32_t locale, void* buffer, bool wide) {
 
 bool GetStringTypeExNT2000(bool wide, uint32_t locale, uint32_t info_type, const void* buffer, int32_t count,
                            uint16_t* types) {
-    if (info_type != CT_CTYPE1 || buffer == nullptr || types == nullptr || count < 0)
+    if (buffer == nullptr || types == nullptr || count < 0)
         return false;
-    if (wide) {
-        ClassifyUTF16(static_cast<const char16_t*>(buffer), static_cast<size_t>(count), types);
-        return true;
-    }
-    return ClassifyCodePage(AnsiCodePageOrSystem(locale), static_cast<const char*>(buffer),
-                            static_cast<size_t>(count), types);
+    if (info_type != CT_CTYPE1 && info_type != CT_CTYPE2 && info_type != CT_CTYPE3)
+        return false;
+    if (wide)
+        return ClassifyUTF16Types(info_type, static_cast<const char16_t*>(buffer), static_cast<size_t>(count),
+                                  types);
+    if (info_type == CT_CTYPE1)
+        return ClassifyCodePage(AnsiCodePageOrSystem(locale), static_cast<const char*>(buffer),
+                                static_cast<size_t>(count), types);
+    return TypesOfBytes(locale, info_type, static_cast<const char*>(buffer), static_cast<size_t>(count),
+                        types);
 }
 
 } // namespace kn

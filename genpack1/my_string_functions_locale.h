@@ -15,9 +15,10 @@ void WinLowerCased(uint32_t locale, void* buffer, bool wide);
 // Upper-cases the whole buffer as WinUpperCased does; returns the number of
 // characters mapped (the buffer's length).
 int32_t Capitalise(uint32_t locale, void* buffer, bool wide);
-// The basic character classes (information type 1) of count units of the
-// buffer into types, which holds at least count entries; 8-bit text is read
-// in the locale's code page. False, with the types undefined, for another
+// The character types of count units of the buffer into types, which holds
+// at least count entries: the basic classes (information type 1), the
+// direction classes (2) or the further classes (4); 8-bit text is read in the
+// locale's code page. False, with the types undefined, for another
 // information type or a code page that cannot be read.
 bool GetStringTypeExNT2000(bool wide, uint32_t locale, uint32_t info_type, const void* buffer, int32_t count,
                            uint16_t* types);

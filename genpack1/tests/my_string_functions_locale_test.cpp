@@ -71,10 +71,59 @@ TEST(LocaleCharacterServices, BytesAreTypedInTheLocalesCodePage) {
     EXPECT_EQ(type, 0x301);
 }
 
-TEST(LocaleCharacterServices, OnlyTheBasicClassesAreAnswered) {
+TEST(LocaleCharacterServices, DirectionAndFurtherClassesFollowTheUnicodeProperties) {
+    struct Case {
+        std::u16string text;
+        uint16_t direction, further;
+    };
+    const Case cases[] = {
+        {u"a", 1, 0x8000},
+        {u"\u05D0", 2, 0x8000},
+        {u"\u0627", 2, 0x8000},
+        {u"7", 3, 0},
+        {u"+", 4, 8},
+        {u"%", 5, 0},
+        {u"$", 5, 8},
+        {u"\u0661", 6, 0},
+        {u",", 7, 0},
+        {u".", 7, 0},
+        {u"\u2029", 8, 0},
+        {u"\t", 9, 0},
+        {u" ", 10, 0},
+        {u"<", 11, 8},
+        {u"!", 11, 0},
+        {u"\u05B4", 0, 1},
+        {u"\U0001D400", 1, 0x8000},
+    };
+    for (const auto& c : cases) {
+        const int32_t n = static_cast<int32_t>(c.text.size());
+        uint16_t types[2] = {99, 99};
+        ASSERT_TRUE(GetStringTypeExNT2000(true, 0x040D, 2, c.text.data(), n, types));
+        for (int32_t i = 0; i < n; ++i)
+            EXPECT_EQ(types[i], c.direction) << "U+" << std::hex << int(c.text[0]);
+        ASSERT_TRUE(GetStringTypeExNT2000(true, 0x040D, 4, c.text.data(), n, types));
+        for (int32_t i = 0; i < n; ++i)
+            EXPECT_EQ(types[i], c.further) << "U+" << std::hex << int(c.text[0]);
+    }
+}
+
+TEST(LocaleCharacterServices, BytesGetTheDirectionOfTheirCharacterInTheCodePage) {
+    const char bytes[] = "\xE0"
+                         "a1";
+    uint16_t types[3] = {};
+    ASSERT_TRUE(GetStringTypeExNT2000(false, 0x040D, 2, bytes, 3, types));
+    EXPECT_EQ(types[0], 2); // alef in code page 1255
+    EXPECT_EQ(types[1], 1);
+    EXPECT_EQ(types[2], 3);
+    ASSERT_TRUE(GetStringTypeExNT2000(false, 0x0409, 2, bytes, 1, types));
+    EXPECT_EQ(types[0], 1); // a-grave in code page 1252
+}
+
+TEST(LocaleCharacterServices, OnlyTheThreeInformationTypesAreAnswered) {
     const char16_t text[] = u"a";
     uint16_t type = 0;
-    EXPECT_FALSE(GetStringTypeExNT2000(true, 0x0409, 2, text, 1, &type));
+    EXPECT_FALSE(GetStringTypeExNT2000(true, 0x0409, 3, text, 1, &type));
+    EXPECT_FALSE(GetStringTypeExNT2000(true, 0x0409, 5, text, 1, &type));
     EXPECT_FALSE(GetStringTypeExNT2000(true, 0x0409, 1, nullptr, 1, &type));
 }
 

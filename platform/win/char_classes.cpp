@@ -102,6 +102,81 @@ uint16_t CodePointClass(uint32_t code_point) {
     return result;
 }
 
+uint16_t CodePointDirectionClass(uint32_t code_point) {
+    switch (u_charDirection(static_cast<UChar32>(code_point))) {
+    case U_LEFT_TO_RIGHT:
+        return C2_LEFTTORIGHT;
+    case U_RIGHT_TO_LEFT:
+    case U_RIGHT_TO_LEFT_ARABIC:
+        return C2_RIGHTTOLEFT;
+    case U_EUROPEAN_NUMBER:
+        return C2_EUROPENUMBER;
+    case U_EUROPEAN_NUMBER_SEPARATOR:
+        return C2_EUROPESEPARATOR;
+    case U_EUROPEAN_NUMBER_TERMINATOR:
+        return C2_EUROPETERMINATOR;
+    case U_ARABIC_NUMBER:
+        return C2_ARABICNUMBER;
+    case U_COMMON_NUMBER_SEPARATOR:
+        return C2_COMMONSEPARATOR;
+    case U_BLOCK_SEPARATOR:
+        return C2_BLOCKSEPARATOR;
+    case U_SEGMENT_SEPARATOR:
+        return C2_SEGMENTSEPARATOR;
+    case U_WHITE_SPACE_NEUTRAL:
+        return C2_WHITESPACE;
+    case U_OTHER_NEUTRAL:
+        return C2_OTHERNEUTRAL;
+    default:
+        return C2_NOTAPPLICABLE;
+    }
+}
+
+uint16_t CodePointClass3(uint32_t code_point) {
+    switch (u_charType(static_cast<UChar32>(code_point))) {
+    case U_NON_SPACING_MARK:
+        return C3_NONSPACING;
+    case U_MATH_SYMBOL:
+    case U_CURRENCY_SYMBOL:
+    case U_MODIFIER_SYMBOL:
+    case U_OTHER_SYMBOL:
+        return C3_SYMBOL;
+    case U_UPPERCASE_LETTER:
+    case U_LOWERCASE_LETTER:
+    case U_TITLECASE_LETTER:
+    case U_MODIFIER_LETTER:
+    case U_OTHER_LETTER:
+        return C3_ALPHA;
+    default:
+        return 0;
+    }
+}
+
+bool ClassifyUTF16Types(uint32_t info_type, const char16_t* text, size_t count, uint16_t* types) {
+    uint16_t (*type_of)(uint32_t) = nullptr;
+    if (info_type == CT_CTYPE1) {
+        ClassifyUTF16(text, count, types);
+        return true;
+    }
+    if (info_type == CT_CTYPE2)
+        type_of = &CodePointDirectionClass;
+    else if (info_type == CT_CTYPE3)
+        type_of = &CodePointClass3;
+    else
+        return false;
+    for (size_t i = 0; i < count; ++i) {
+        const char16_t unit = text[i];
+        if (U16_IS_LEAD(unit) && i + 1 < count && U16_IS_TRAIL(text[i + 1])) {
+            const uint16_t both = type_of(U16_GET_SUPPLEMENTARY(unit, text[i + 1]));
+            types[i] = both;
+            types[++i] = both;
+        } else {
+            types[i] = type_of(unit);
+        }
+    }
+    return true;
+}
+
 uint16_t CharClass(char16_t unit) {
     return Units().classes[unit];
 }

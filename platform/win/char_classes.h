@@ -23,8 +23,41 @@ constexpr uint16_t C1_XDIGIT = 0x0080;  // 0-9, A-F, a-f and their full-width fo
 constexpr uint16_t C1_ALPHA = 0x0100;   // letters and spacing or non-spacing marks
 constexpr uint16_t C1_DEFINED = 0x0200; // an assigned code point
 
-// The information type of the basic classes.
+// The information types: the basic classes, the direction classes and the
+// further classes.
 constexpr uint32_t CT_CTYPE1 = 1;
+constexpr uint32_t CT_CTYPE2 = 2;
+constexpr uint32_t CT_CTYPE3 = 4;
+
+// Direction classes (CT_CTYPE2), from the Unicode bidi class of a character;
+// 0 for the classes that have no counterpart here (marks, embeddings).
+constexpr uint16_t C2_LEFTTORIGHT = 1;      // L
+constexpr uint16_t C2_RIGHTTOLEFT = 2;      // R and AL
+constexpr uint16_t C2_EUROPENUMBER = 3;     // EN
+constexpr uint16_t C2_EUROPESEPARATOR = 4;  // ES
+constexpr uint16_t C2_EUROPETERMINATOR = 5; // ET
+constexpr uint16_t C2_ARABICNUMBER = 6;     // AN
+constexpr uint16_t C2_COMMONSEPARATOR = 7;  // CS
+constexpr uint16_t C2_BLOCKSEPARATOR = 8;   // B
+constexpr uint16_t C2_SEGMENTSEPARATOR = 9; // S
+constexpr uint16_t C2_WHITESPACE = 10;      // WS
+constexpr uint16_t C2_OTHERNEUTRAL = 11;    // ON
+constexpr uint16_t C2_NOTAPPLICABLE = 0;
+
+// Further class bits (CT_CTYPE3): an approximation from Unicode categories
+// that covers what the suite's painters test.
+constexpr uint16_t C3_NONSPACING = 0x0001; // non-spacing mark (Mn)
+constexpr uint16_t C3_SYMBOL = 0x0008;     // symbols (S*)
+constexpr uint16_t C3_ALPHA = 0x8000;      // letters (L*)
+
+// The direction class and the further class bits of a code point.
+uint16_t CodePointDirectionClass(uint32_t code_point);
+uint16_t CodePointClass3(uint32_t code_point);
+
+// Types of count UTF-16 units for an information type (CT_CTYPE1, CT_CTYPE2
+// or CT_CTYPE3); both units of a surrogate pair take the type of their code
+// point. False, writing nothing, for any other information type.
+bool ClassifyUTF16Types(uint32_t info_type, const char16_t* text, size_t count, uint16_t* types);
 
 // The class word of a code point (any plane).
 uint16_t CodePointClass(uint32_t code_point);
