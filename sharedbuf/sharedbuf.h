@@ -3,3 +3,4 @@
 #pragma once
 
 #include "sharedbuf/sharedbufShareUnit1.h"
+#include "sharedbuf/sharedbuf_accessors.h"
