@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QPolygon>
 #include <QString>
+#include <QTextOption>
+#include <algorithm>
 
 namespace kn {
 
@@ -153,6 +155,94 @@ TColor TCanvas::Pixel(int32_t x, int32_t y) const {
     if (image == nullptr || !image->valid(x, y))
         return -1;
     return FromQRgb(image->pixel(x, y));
+}
+
+uint32_t TCanvas::SetTextAlign(uint32_t align) {
+    const uint32_t previous = text_align_;
+    text_align_ = align;
+    return previous;
+}
+
+TSize TCanvas::OutputExtent(std::u16string_view text) {
+    TSize size;
+    if (GetTextExtentPoint32W(this, text.data(), static_cast<int32_t>(text.size()), &size))
+        return size;
+    return TextExtent(text);
+}
+
+bool TCanvas::ExtTextOut(int32_t x, int32_t y, uint32_t options, const TRect* rect,
+                         std::u16string_view text) {
+    if (!CanPaint(device_))
+        return false;
+    QPainter painter(device_);
+    if (rect != nullptr && (options & ETO_CLIPPED) != 0)
+        painter.setClipRect(ToQRect(*rect));
+    const QColor back = ToQColor(Brush.Color);
+    const bool opaque = Brush.Style == bsSolid && back.isValid();
+    if (rect != nullptr && (options & ETO_OPAQUE) != 0 && opaque)
+        painter.fillRect(ToQRect(*rect), back);
+    const TSize extent = OutputExtent(text);
+    int32_t left = x;
+    if ((text_align_ & TA_CENTER) == TA_CENTER)
+        left = x - extent.cx / 2;
+    else if ((text_align_ & TA_RIGHT) != 0)
+        left = x - extent.cx;
+    if (opaque)
+        painter.fillRect(QRect(left, y, extent.cx, extent.cy), back);
+
+    const QFont font = Font.ToQFont();
+    painter.setFont(font);
+    painter.setPen(ToQColor(Font.Color));
+    const QFontMetrics metrics(font, device_);
+    const QString s = ToQString(text);
+    // The glyphs get a box of their own size at the end the alignment names,
+    // so a measurer that differs from the font never cuts them.
+    const int32_t width = std::max(extent.cx, static_cast<int32_t>(metrics.horizontalAdvance(s)));
+    const int32_t height = std::max(extent.cy, static_cast<int32_t>(metrics.height()));
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    // The suite orders the runs of a line itself: each piece is drawn in the
+    // direction it is given, whatever its first strong character says.
+    option.setTextDirection((options & ETO_RTLREADING) != 0 ? Qt::RightToLeft : Qt::LeftToRight);
+    QRect box(left, y, width, height);
+    if ((text_align_ & TA_CENTER) == TA_CENTER) {
+        box.moveLeft(x - width / 2);
+        option.setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    } else if ((text_align_ & TA_RIGHT) != 0) {
+        box.moveLeft(x - width);
+        option.setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignTop);
+    } else {
+        option.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignTop);
+    }
+    painter.drawText(QRectF(box), s, option);
+    return true;
+}
+
+int32_t TCanvas::DrawText(std::u16string_view text, TRect& rect, uint32_t format) {
+    const UnicodeString shown = DrawTextShown(this, text, rect.Width(), format);
+    const TSize extent = OutputExtent(shown);
+    if ((format & DT_CALCRECT) != 0) {
+        rect.Right = rect.Left + extent.cx;
+        rect.Bottom = rect.Top + extent.cy;
+        return extent.cy;
+    }
+    int32_t x = rect.Left;
+    if ((format & DT_CENTER) != 0)
+        x = rect.Left + (rect.Width() - extent.cx) / 2;
+    else if ((format & DT_RIGHT) != 0)
+        x = rect.Right - extent.cx;
+    int32_t y = rect.Top;
+    if ((format & DT_VCENTER) != 0)
+        y = rect.Top + (rect.Height() - extent.cy) / 2;
+    else if ((format & DT_BOTTOM) != 0)
+        y = rect.Bottom - extent.cy;
+    uint32_t options = (format & DT_NOCLIP) != 0 ? 0 : ETO_CLIPPED;
+    if ((format & DT_RTLREADING) != 0)
+        options |= ETO_RTLREADING;
+    const uint32_t align = SetTextAlign(TA_LEFT);
+    ExtTextOut(x, y, options, &rect, shown);
+    SetTextAlign(align);
+    return extent.cy;
 }
 
 TBitmap::TBitmap() : canvas_(&image_) {}

@@ -9,6 +9,7 @@
 #include "platform/rtl/graphics_colors.h"
 #include "platform/rtl/types.h"
 #include "platform/rtl/ustring.h"
+#include "platform/ui/text_canvas.h"
 #include "platform/ui/text_measure.h"
 
 #include <QColor>
@@ -23,13 +24,6 @@ class QPaintDevice;
 
 namespace kn {
 
-enum TFontStyle : uint8_t { fsBold, fsItalic, fsUnderline, fsStrikeOut };
-// A set of TFontStyle, bit n for member n.
-using TFontStyles = uint8_t;
-constexpr TFontStyles FontStyleBit(TFontStyle style) {
-    return TFontStyles(1u << style);
-}
-
 // The colour to paint with; invalid for no colour.
 QColor ToQColor(TColor colour);
 // The colour of a painted pixel.
@@ -43,8 +37,6 @@ struct TFont {
     QFont ToQFont() const;
 };
 
-enum TBrushStyle : uint8_t { bsSolid, bsClear };
-
 struct TBrush {
     TColor Color = 0xFFFFFF;
     TBrushStyle Style = bsSolid;
@@ -55,7 +47,11 @@ struct TPen {
     int32_t Width = 1;
 };
 
-class TCanvas {
+// Text is measured for the painters' text output (ExtTextOut, DrawText)
+// with the platform's measurer, the canvas being its device context, so
+// positions follow an installed measurer; the other routines measure with
+// the canvas font's metrics.
+class TCanvas : public TTextCanvas {
 public:
     explicit TCanvas(QPaintDevice* device = nullptr) : device_(device) {}
     QPaintDevice* Device() const { return device_; }
@@ -72,7 +68,7 @@ public:
     // brush is clear.
     void TextOut(int32_t x, int32_t y, std::u16string_view text);
     // Fills the rectangle with the brush, no outline.
-    void FillRect(const TRect& rect);
+    void FillRect(const TRect& rect) override;
     // A pen outline and a brush fill of the pixels from (left, top) to
     // (right - 1, bottom - 1).
     void Rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom);
@@ -87,8 +83,27 @@ public:
     // The colour of a pixel of an image-backed canvas; -1 outside it.
     TColor Pixel(int32_t x, int32_t y) const;
 
+    TFontStyles GetFontStyle() const override { return Font.Style; }
+    void SetFontStyle(TFontStyles style) override { Font.Style = style; }
+    TColor GetFontColor() const override { return Font.Color; }
+    void SetFontColor(TColor colour) override { Font.Color = colour; }
+    TColor GetBrushColor() const override { return Brush.Color; }
+    void SetBrushColor(TColor colour) override { Brush.Color = colour; }
+    TBrushStyle GetBrushStyle() const override { return Brush.Style; }
+    void SetBrushStyle(TBrushStyle style) override { Brush.Style = style; }
+    uint32_t SetTextAlign(uint32_t align) override;
+    uint32_t GetTextAlign() const override { return text_align_; }
+    bool ExtTextOut(int32_t x, int32_t y, uint32_t options, const TRect* rect,
+                    std::u16string_view text) override;
+    int32_t DrawText(std::u16string_view text, TRect& rect, uint32_t format) override;
+
 private:
+    // Width and height of the text for text output: the platform's measurer,
+    // or the font's metrics when it measures nothing.
+    TSize OutputExtent(std::u16string_view text);
+
     QPaintDevice* device_;
+    uint32_t text_align_ = TA_LEFT;
 };
 
 // A bitmap: a 32-bit image with its canvas. A new or resized bitmap is white.

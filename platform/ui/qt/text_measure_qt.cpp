@@ -1,5 +1,7 @@
 #include "platform/ui/qt/text_measure_qt.h"
 
+#include "platform/ui/qt/graphics.h"
+
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QString>
@@ -29,7 +31,9 @@ bool MeasureWithQt(HDC dc, const char16_t* text, int32_t count, int32_t max_exte
     if (QGuiApplication::instance() == nullptr)
         return false;
     QFont font = QGuiApplication::font();
-    if (dc != nullptr) {
+    if (const auto* canvas = dynamic_cast<const TCanvas*>(dc)) {
+        font = canvas->Font.ToQFont();
+    } else if (dc != nullptr) {
         const auto* qt_dc = dynamic_cast<const TQtDeviceContext*>(dc);
         if (qt_dc == nullptr)
             return false;

@@ -17,8 +17,8 @@ public:
 
 // Makes the Qt measurer the platform's (done when this library loads). It
 // measures only while a QGuiApplication exists; a null device context
-// measures in the application's font; a context that is not a
-// TQtDeviceContext is not measured.
+// measures in the application's font, a canvas (TCanvas) in its font; any
+// other context that is not a TQtDeviceContext is not measured.
 void InstallQtTextMeasurer();
 
 } // namespace kn
