@@ -1,0 +1,128 @@
+#include "platform/ui/qt/file_dialogs_qt.h"
+
+#include "platform/ui/qt/message_box_qt.h"
+#include "platform/ui/qt/qt_text.h"
+
+#include <QFileDialog>
+#include <QStringList>
+
+namespace kn {
+namespace {
+
+// The masks of a file type as Qt's name filter: "desc (m1 m2)".
+QString NameFilter(const TFileTypeItem& type) {
+    QStringList masks;
+    size_t start = 0;
+    const std::u16string_view all = type.FileMask;
+    while (start <= all.size()) {
+        size_t semicolon = all.find(u';', start);
+        if (semicolon == std::u16string_view::npos) {
+            semicolon = all.size();
+        }
+        const std::u16string_view mask = all.substr(start, semicolon - start);
+        if (!mask.empty()) {
+            masks << CaseFreeMask(mask);
+        }
+        start = semicolon + 1;
+    }
+    return ToQString(type.DisplayName) + QStringLiteral(" (") + masks.join(QLatin1Char(' ')) +
+           QLatin1Char(')');
+}
+
+void SetMode(QFileDialog& dialog, const TFileDialogRequest& request) {
+    switch (request.Mode) {
+    case TFileDialogMode::PickFolder:
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly, true);
+        break;
+    case TFileDialogMode::OpenFiles:
+        dialog.setFileMode(QFileDialog::ExistingFiles);
+        break;
+    case TFileDialogMode::Save:
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        break;
+    case TFileDialogMode::OpenFile:
+        dialog.setFileMode(request.CreatePrompt ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+        break;
+    }
+}
+
+void SetFileTypes(QFileDialog& dialog, const TFileDialogRequest& request) {
+    if (request.FileTypes.empty()) {
+        return;
+    }
+    QStringList filters;
+    for (const TFileTypeItem& type : request.FileTypes) {
+        filters << NameFilter(type);
+    }
+    // The masks are shown in the descriptions already.
+    dialog.setOption(QFileDialog::HideNameFilterDetails, true);
+    dialog.setNameFilters(filters);
+    const int index = request.FileTypeIndex - 1;
+    dialog.selectNameFilter(filters.value(index >= 0 && index < filters.size() ? index : 0));
+}
+
+// Installs the handler when the library is loaded.
+const bool kInstalledAtLoad = (InstallQtFileDialogs(), true);
+
+} // namespace
+
+QString CaseFreeMask(std::u16string_view mask) {
+    QString result;
+    for (const QChar c : ToQString(mask)) {
+        const QChar lower = c.toLower();
+        const QChar upper = c.toUpper();
+        if (lower == upper) {
+            result += c;
+        } else {
+            result += QLatin1Char('[') + lower + upper + QLatin1Char(']');
+        }
+    }
+    return result;
+}
+
+void InstallQtFileDialogs() {
+    SetFileDialogHandler(&ShowQtFileDialog);
+}
+
+std::unique_ptr<QFileDialog> CreateQtFileDialog(const TFileDialogRequest& request, QWidget* parent) {
+    auto dialog = std::make_unique<QFileDialog>(parent);
+    dialog->setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog->setWindowTitle(ToQString(request.Title));
+    if (!request.OkButtonLabel.empty()) {
+        dialog->setLabelText(QFileDialog::Accept, ToQString(request.OkButtonLabel));
+    }
+    SetMode(*dialog, request);
+    if (!request.InitialDir.empty()) {
+        dialog->setDirectory(ToQString(request.InitialDir));
+    }
+    if (!request.FileName.empty()) {
+        dialog->selectFile(ToQString(request.FileName));
+    }
+    SetFileTypes(*dialog, request);
+    if (!request.DefaultExt.empty()) {
+        dialog->setDefaultSuffix(ToQString(request.DefaultExt));
+    }
+    if (request.FolderView == fvDetails) {
+        dialog->setViewMode(QFileDialog::Detail);
+    } else if (request.FolderView != fvSystemDefault) {
+        dialog->setViewMode(QFileDialog::List);
+    }
+    return dialog;
+}
+
+bool ShowQtFileDialog(const TFileDialogRequest& request, UnicodeString& path) {
+    if (!CanShowQtDialogs()) {
+        return false;
+    }
+    const std::unique_ptr<QFileDialog> dialog = CreateQtFileDialog(request);
+    path.clear();
+    if (dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty()) {
+        const QString chosen = dialog->selectedFiles().first();
+        path.assign(reinterpret_cast<const char16_t*>(chosen.utf16()), static_cast<size_t>(chosen.size()));
+    }
+    return true;
+}
+
+} // namespace kn

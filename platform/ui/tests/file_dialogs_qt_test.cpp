@@ -1,0 +1,63 @@
+#include "platform/testing/qt_application.h"
+#include "platform/ui/qt/file_dialogs_qt.h"
+
+#include <QFileDialog>
+#include <gtest/gtest.h>
+
+namespace kn {
+namespace {
+
+TEST(file_dialogs_qt, MasksMatchInAnyCase) {
+    EXPECT_EQ(CaseFreeMask(u"*.VWR"), QStringLiteral("*.[vV][wW][rR]"));
+    EXPECT_EQ(CaseFreeMask(u"*.??_srt"), QStringLiteral("*.??_[sS][rR][tT]"));
+    EXPECT_EQ(CaseFreeMask(u"*.*"), QStringLiteral("*.*"));
+}
+
+TEST(file_dialogs_qt, TheDialogTakesTitleButtonFolderModeAndTypes) {
+    TestWidgetApplication("file_dialogs_qt_test");
+    TFileDialogRequest request;
+    request.Title = u"Select File(s)";
+    request.OkButtonLabel = u"Select";
+    request.InitialDir = u"/tmp";
+    request.Mode = TFileDialogMode::OpenFiles;
+    request.FileTypes = {{u"Plain text files", u"*.txt"}, {u"Aligned files", u"*.ALI;*.VWR"}};
+    request.FileTypeIndex = 2;
+    const std::unique_ptr<QFileDialog> dialog = CreateQtFileDialog(request);
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Select File(s)"));
+    EXPECT_EQ(dialog->labelText(QFileDialog::Accept), QStringLiteral("Select"));
+    EXPECT_EQ(dialog->directory().absolutePath(), QStringLiteral("/tmp"));
+    EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFiles);
+    EXPECT_TRUE(dialog->testOption(QFileDialog::DontUseNativeDialog));
+    EXPECT_EQ(dialog->nameFilters(),
+              (QStringList{QStringLiteral("Plain text files (*.[tT][xX][tT])"),
+                           QStringLiteral("Aligned files (*.[aA][lL][iI] *.[vV][wW][rR])")}));
+    // The masks are hidden: the descriptions show them already.
+    EXPECT_EQ(dialog->selectedNameFilter(), QStringLiteral("Aligned files"));
+
+    request.Mode = TFileDialogMode::PickFolder;
+    request.FileTypeIndex = 9; // beyond the last: the first is shown
+    const std::unique_ptr<QFileDialog> folders = CreateQtFileDialog(request);
+    EXPECT_EQ(folders->fileMode(), QFileDialog::Directory);
+    EXPECT_TRUE(folders->testOption(QFileDialog::ShowDirsOnly));
+    EXPECT_EQ(folders->selectedNameFilter(), QStringLiteral("Plain text files"));
+
+    request.Mode = TFileDialogMode::Save;
+    request.DefaultExt = u"tdr";
+    request.FolderView = fvDetails;
+    const std::unique_ptr<QFileDialog> save = CreateQtFileDialog(request);
+    EXPECT_EQ(save->acceptMode(), QFileDialog::AcceptSave);
+    EXPECT_EQ(save->defaultSuffix(), QStringLiteral("tdr"));
+    EXPECT_EQ(save->viewMode(), QFileDialog::Detail);
+}
+
+TEST(file_dialogs_qt, OffscreenTheDialogCountsAsCancelled) {
+    TestWidgetApplication("file_dialogs_qt_test");
+    TFileDialogRequest request;
+    UnicodeString path = u"unchanged";
+    EXPECT_FALSE(ShowQtFileDialog(request, path));
+    TOpenDialog open;
+    EXPECT_FALSE(open.Execute());
+}
+
+} // namespace
+} // namespace kn
