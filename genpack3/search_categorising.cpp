@@ -177,10 +177,13 @@ bool RowMeetsConditions(TKNBaseDataClass& list, TSearchCategoryRecArrayArray& co
         if (action_tag == kActionMark)
             MarkRow(list, *row);
         else if (action_tag == kActionDelete) {
+            list.ListModified.Include(mod_deleting);
             row->EnsurePrivateObjExists();
             row->PrivateObj()->SetDeleted(true);
-        } else if (action_tag == kActionColour)
+        } else if (action_tag == kActionColour) {
+            list.ListModified.Include(mod_display);
             colours.push_back({first.colour});
+        }
     }
     if (action_tag == kActionColour && !colours.empty())
         row->SetCategoryColour(MeanColourOf(colours), list.PredefinedSetColumnNumber());

@@ -470,6 +470,25 @@ std::int32_t TKNBaseDataClass::IndexOf(const TKNBaseListObject* row) const {
     return -1;
 }
 
+void TKNBaseDataClass::SetABookmark(std::int32_t number, std::int32_t row) {
+    const std::int32_t holder = IndexOfBookMark(number);
+    if (holder >= 0)
+        Get(holder)->SetABookMarknumber(0);
+    if (row >= 0 && row < fCount && Get(row))
+        Get(row)->SetABookMarknumber(number);
+}
+
+std::int32_t TKNBaseDataClass::IndexOfBookMark(std::int32_t number) const {
+    for (std::int32_t i = 0; i < fCount; ++i)
+        if (Get(i) && Get(i)->PrivateObjExists() && Get(i)->PrivateObj()->Bookmark() == number)
+            return i;
+    return -1;
+}
+
+std::int32_t TKNBaseDataClass::GetBookMarkNumber(std::int32_t n) const {
+    return n >= 0 && n < fCount && Get(n) ? Get(n)->PrivateDetails().bookmark : 0;
+}
+
 TKNBaseListObject* TKNBaseDataClass::Find_an_Entry(const TKNBaseListObject* row) const {
     return static_cast<TKNBaseListObject*>(
         FindPointerInList(reinterpret_cast<void* const*>(CurrentList.data()), fCount, row));

@@ -447,6 +447,23 @@ public:
     virtual void SortAlphabeticallyAscending() { SetSortAlphabetical(main_sort, true); }
     virtual void SetSortSettingsToDefault(bool clearing);
 
+    // --- joins and bookmarks (the edits themselves are in work_KN_base_edits)
+    // Lists that keep lemma data of their own add lines for a row's joined
+    // forms, act after joins change, or learn that a row is about to be
+    // unjoined; the base list does nothing.
+    virtual void AddJoinedWordDataToStringlist(std::int32_t, TStringList&) {}
+    virtual void DoPostJoinOrUnjoiningOperation() {}
+    virtual void TellLemmasNoLongerJoined(std::int32_t) {}
+    // Whether the list comes from one text alone; a join makes that the
+    // list's texts-checked state.
+    virtual bool BasedOnOneTextFile() { return false; }
+    // The row holding the number loses it and `row` gets it.
+    virtual void SetABookmark(std::int32_t number, std::int32_t row);
+    // The first row carrying the bookmark number; -1 for none.
+    std::int32_t IndexOfBookMark(std::int32_t number) const;
+    // 0 for a row outside the list or without a bookmark.
+    std::int32_t GetBookMarkNumber(std::int32_t n) const;
+
     virtual std::int32_t ConvertedForFrequency(std::int32_t row, TGrid_alternatives) { return row; }
     virtual std::int32_t ConvertedToFrequency(std::int32_t row, TGrid_alternatives) { return row; }
     virtual std::int32_t OverallCount(TGrid_alternatives) { return 0; }

@@ -2,9 +2,11 @@
 
 #include "genpack1/Useful_classes_base.h"
 #include "genpack1/my_ruZadav.h"
+#include "platform/rtl/sysutils.h"
 #include "platform/suite/Maths_routines.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 namespace kn {
@@ -37,7 +39,7 @@ std::unique_ptr<T1LongintList> TKNListEdits::IndexesOf(const TRows& rows) const 
 
 void TKNListEdits::MarkLemmatised() {
     list_.StoredListInfo().SetLemmatised(true);
-    list_.StoredListInfo().SetNTextsChecked(false); // BasedOnOneTextFile is false in the base
+    list_.StoredListInfo().SetNTextsChecked(list_.BasedOnOneTextFile());
     list_.ListModified.Include(mod_lemmatising);
 }
 
@@ -115,29 +117,42 @@ bool TKNListEdits::UnJoin(std::int32_t index) {
     return true;
 }
 
+TKNBaseListObject* TKNListEdits::OwnRowLike(TKNBaseListObject& joined) const {
+    // Only rows joined elsewhere can be the one; the same spelling wins over
+    // one that differs in case alone.
+    const UnicodeString word = joined.MainWordPlusPrefixAndSuffix();
+    TKNBaseListObject* any_case = nullptr;
+    for (std::int32_t i = 0; i < list_.Count(); ++i) {
+        TKNBaseListObject* row = list_.Get(i);
+        if (!row || !row->JoinedElsewhere())
+            continue;
+        const UnicodeString own = row->MainWordPlusPrefixAndSuffix();
+        if (own == word)
+            return row;
+        if (!any_case && AnsiUpperCase(own) == AnsiUpperCase(word))
+            any_case = row;
+    }
+    return any_case;
+}
+
 void TKNListEdits::UnjoinEntriesJoinedTo(std::int32_t index) {
     list_.ListModified.Include(mod_lemmatising);
-    TKNBaseListObject* head = list_.Get(index);
-    TPrivateObj* details = head->PrivateObj();
+    if (!ValidIndex(index))
+        return;
+    TPrivateObj* details = list_.Get(index)->PrivateObj();
     if (!details)
         return;
     const bool created_in_load = details->fdetails.join_created_in_load != 0;
     for (std::int32_t k = 0; k < details->joinlist.Count(); ++k) {
+        MyYieldProcess();
         auto* joined = static_cast<TKNBaseListObject*>(details->joinlist.Items(k));
         if (!joined)
             continue;
-        TKNBaseListObject* own = nullptr;
-        if (created_in_load) {
-            // Joins read from a saved list are separate objects: the list's
-            // own row is the one with the same word and affixes.
-            const UnicodeString word = joined->MainWordPlusPrefixAndSuffix();
-            for (std::int32_t i = 0; i < list_.Count() && !own; ++i)
-                if (list_.Get(i) && list_.Get(i)->JoinedElsewhere() &&
-                    list_.Get(i)->MainWordPlusPrefixAndSuffix() == word)
-                    own = list_.Get(i);
-        } else if (list_.IndexOf(joined) >= 0) {
-            own = joined;
-        }
+        // Joins read from a saved list are separate objects: the list's own
+        // row is the one with the same word and affixes.
+        TKNBaseListObject* own = created_in_load              ? OwnRowLike(*joined)
+                                 : list_.IndexOf(joined) >= 0 ? joined
+                                                              : nullptr;
         if (own && own->PrivateObj())
             own->PrivateObj()->SetJoinedElsewhere(false);
     }
@@ -149,6 +164,7 @@ void TKNListEdits::UnJoinAll() {
         TPrivateObj* details = list_.Get(i)->PrivateObj();
         if (!details)
             continue;
+        MyYieldProcess();
         details->SetJoinedElsewhere(false);
         EmptyJoinList(*details);
     }
@@ -156,10 +172,47 @@ void TKNListEdits::UnJoinAll() {
 
 std::int32_t TKNListEdits::GetTotalJoinedFreq(std::int32_t n) const {
     std::int32_t total = 0;
-    if (TJoinlist* joins = list_.Get(n)->OwnJoinlist())
+    if (TJoinlist* joins = ValidIndex(n) ? list_.Get(n)->OwnJoinlist() : nullptr)
         for (std::int32_t k = 0; k < joins->Count(); ++k)
             total += static_cast<TKNBaseListObject*>(joins->Items(k))->MainWordFrequency();
     return total;
+}
+
+TJoinlistAndDetails TKNListEdits::GetJoinListAndDetails(std::int32_t n) const {
+    TJoinlistAndDetails pair;
+    if (!ValidIndex(n))
+        return pair;
+    TKNBaseListObject* row = list_.Get(n);
+    pair.details = row->PrivateDetails();
+    if (row->HasJoined())
+        pair.joinlist = row->OwnJoinlist();
+    return pair;
+}
+
+void TKNListEdits::SetJoinListAndDetails(std::int32_t n, const TJoinlistAndDetails& pair) {
+    TPrivateObj* details = ValidIndex(n) ? list_.Get(n)->PrivateObj() : nullptr;
+    if (!details)
+        return;
+    details->fdetails = pair.details;
+    if (pair.joinlist == &details->joinlist)
+        return;
+    details->joinlist.Clear();
+    if (pair.joinlist)
+        for (std::int32_t k = 0; k < pair.joinlist->Count(); ++k)
+            details->joinlist.Add(pair.joinlist->Items(k));
+}
+
+void TKNListEdits::PopulateAStringlistWithLemmaInfo(TStringList& list, std::int32_t row,
+                                                    bool include_headword,
+                                                    const TLemmaInfoGatherer& gatherer) {
+    if (!ValidIndex(row))
+        return;
+    if (include_headword)
+        list.AddObject(
+            list_.GetSomeWordPlusAffixesAsString(row, list_.MainWordColumn()),
+            reinterpret_cast<void*>(static_cast<std::intptr_t>(list_.Get(row)->MainWordFrequency())));
+    if (gatherer)
+        gatherer(row, list);
 }
 
 TWord_Entry_Rec_Array TKNListEdits::JoinedWordData(std::int32_t n) const {
@@ -188,6 +241,7 @@ bool TKNListEdits::SetDeleted(std::int32_t index, bool value) {
     if (!ValidIndex(index))
         return false;
     list_.ListModified.Include(mod_deleting);
+    MyYieldProcess();
     Private(index)->SetDeleted(value);
     return true;
 }
@@ -420,25 +474,31 @@ std::unique_ptr<T1LongintList> TKNListEdits::ComputedListOfMarkedRows() const {
 }
 
 // ===========================================================================
-// Bookmarks
+// Extra fonts
 
-void TKNListEdits::SetABookmark(std::int32_t number, std::int32_t row) {
-    const std::int32_t holder = IndexOfBookMark(number);
-    if (holder >= 0)
-        list_.Get(holder)->PrivateObj()->SetBookmark(0);
-    if (ValidIndex(row))
-        Private(row)->SetBookmark(number);
+void TKNListEdits::SetExtraFontInfo(std::int32_t n, std::unique_ptr<TExtraFontList> fonts) {
+    list_.ListModified.Include(mod_display);
+    if (!fonts || !ValidIndex(n))
+        return;
+    TExtraFontList& own = Private(n)->ExtraFontList;
+    own.Clear();
+    own.base_int = fonts->base_int;
+    own.SetEFVersionNumber(fonts->EFVersionNumber());
+    for (int k = 0; k < fonts->Count(); ++k) {
+        TExtraFontRec run{};
+        fonts->GetAFontFrec(k, run);
+        own.AddOne(run);
+    }
 }
 
-std::int32_t TKNListEdits::IndexOfBookMark(std::int32_t number) const {
-    for (std::int32_t i = 0; i < list_.Count(); ++i)
-        if (list_.Get(i)->PrivateObj() && list_.Get(i)->PrivateObj()->Bookmark() == number)
-            return i;
-    return -1;
+TExtraFontList* TKNListEdits::GetExtraFontInfo(std::int32_t n) const {
+    TPrivateObj* details = ValidIndex(n) ? list_.Get(n)->PrivateObj() : nullptr;
+    return details && details->ExtraFontList.Count() > 0 ? &details->ExtraFontList : nullptr;
 }
 
-std::int32_t TKNListEdits::GetBookMarkNumber(std::int32_t n) const {
-    return ValidIndex(n) ? list_.Get(n)->PrivateDetails().bookmark : 0;
+std::int32_t TKNListEdits::GetExtraFontInfoCount(std::int32_t n) const {
+    const TExtraFontList* fonts = GetExtraFontInfo(n);
+    return fonts ? fonts->Count() : 0;
 }
 
 // ===========================================================================
@@ -496,6 +556,19 @@ void TKNListEdits::ClearCategories(std::int32_t true_column) {
         MyYieldProcess();
         ClearACategory(i, true_column);
     }
+}
+
+std::int32_t TKNListEdits::ClearColourCategoryColours() {
+    for (std::int32_t i = 0; i < list_.Count(); ++i) {
+        MyYieldProcess();
+        list_.Get(i)->ClearCategoryColour(-1);
+    }
+    return 0;
+}
+
+TStringTrueColumnAndColourRec TKNListEdits::GetACategoryAndColour(std::int32_t n,
+                                                                  std::int32_t true_column) const {
+    return ValidIndex(n) ? list_.Get(n)->GetCategory(true_column) : TStringTrueColumnAndColourRec{};
 }
 
 // ===========================================================================

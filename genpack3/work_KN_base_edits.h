@@ -18,6 +18,8 @@ namespace kn {
 // Called with "Un<name>" or "Re<name>" (or "Undo"/"Redo" for none), whether
 // it is the redo side, and how many actions that side holds.
 using TReportUnOrRedoAction = std::function<void(const UnicodeString&, bool, std::int32_t)>;
+// Adds lines about a row's lemma (its joined forms, say) to a string list.
+using TLemmaInfoGatherer = std::function<void(std::int32_t row, TStringList& list)>;
 
 // Works on one list and its undo history. Actions are recorded with the
 // rows themselves, not their positions, so undo and redo reach the same
@@ -38,6 +40,16 @@ public:
     void UnjoinEntriesJoinedTo(std::int32_t index);
     void UnJoinAll();
     std::int32_t GetTotalJoinedFreq(std::int32_t n) const;
+    // The row's join list (nullptr when nothing is joined under it) with its
+    // details record.
+    TJoinlistAndDetails GetJoinListAndDetails(std::int32_t n) const;
+    // On a row with private data: writes the details and makes the given
+    // list's rows its joined rows.
+    void SetJoinListAndDetails(std::int32_t n, const TJoinlistAndDetails& pair);
+    // With include_headword, a line of the row's word with its affixes whose
+    // object is the row's frequency; then the gatherer's lines.
+    void PopulateAStringlistWithLemmaInfo(TStringList& list, std::int32_t row, bool include_headword,
+                                          const TLemmaInfoGatherer& gatherer = {});
     // One record per joined row, in join order.
     TWord_Entry_Rec_Array JoinedWordData(std::int32_t n) const;
     // Every row's frequency; when basis is below the row count, only the
@@ -66,10 +78,17 @@ public:
     // Rows of mark 2 in list order, the row of mark 1 first.
     std::unique_ptr<T1LongintList> ComputedListOfMarkedRows() const;
 
-    // --- bookmarks
-    void SetABookmark(std::int32_t number, std::int32_t row);
-    std::int32_t IndexOfBookMark(std::int32_t number) const;
-    std::int32_t GetBookMarkNumber(std::int32_t n) const;
+    // --- bookmarks (the list's own, which a list may override)
+    void SetABookmark(std::int32_t number, std::int32_t row) { list_.SetABookmark(number, row); }
+    std::int32_t IndexOfBookMark(std::int32_t number) const { return list_.IndexOfBookMark(number); }
+    std::int32_t GetBookMarkNumber(std::int32_t n) const { return list_.GetBookMarkNumber(n); }
+
+    // --- extra fonts
+    // A given list's runs replace the row's own, and the list is freed.
+    void SetExtraFontInfo(std::int32_t n, std::unique_ptr<TExtraFontList> fonts);
+    // The row's runs; nullptr when it has none.
+    TExtraFontList* GetExtraFontInfo(std::int32_t n) const;
+    std::int32_t GetExtraFontInfoCount(std::int32_t n) const;
 
     // --- flags and categories of a row (false, 0 or empty outside the list)
     bool GetDeleted(std::int32_t n) const { return ValidIndex(n) && list_.Get(n)->IsDeleted(); }
@@ -87,6 +106,15 @@ public:
     void SetACategoryString(std::int32_t n, std::int32_t true_column, const UnicodeString& text);
     void ClearACategory(std::int32_t n, std::int32_t true_column);
     void ClearCategories(std::int32_t true_column);
+    // Every row's category colours become 0; answers 0.
+    std::int32_t ClearColourCategoryColours();
+    TStringTrueColumnAndColourRec GetACategoryAndColour(std::int32_t n, std::int32_t true_column) const;
+    std::int32_t GetACategoryColour(std::int32_t n, std::int32_t true_column) const {
+        return GetACategoryAndColour(n, true_column).background_colour;
+    }
+    UnicodeString GetACategoryString(std::int32_t n, std::int32_t true_column) const {
+        return GetACategoryAndColour(n, true_column).s;
+    }
 
     // --- undo and redo
     bool CanUnDo() { return list_.UndoList().UndoActions().Count() > 0; }
@@ -105,6 +133,9 @@ private:
     // The current positions of the rows still in the list, in their order.
     std::unique_ptr<T1LongintList> IndexesOf(const TRows& rows) const;
     void MarkLemmatised();
+    // The list's own row, joined elsewhere, with the word and affixes of a
+    // joined row read from a saved list; any case when none has the same.
+    TKNBaseListObject* OwnRowLike(TKNBaseListObject& joined) const;
     void Record(TUnOrReDoActions action, const T1LongintList& indexes);
     void ForgetDroppedActions();
     bool PrivateJoinARange(const T1LongintList& indexes);

@@ -280,6 +280,8 @@ TEST_F(CheckAllConditions, DeleteActionMarksEveryMatchingRowDeletedAndCounts) {
     for (std::int32_t i = 0; i < list.Count(); ++i)
         EXPECT_EQ(list.Get(i)->IsDeleted(), deleted[static_cast<std::size_t>(i)]) << i;
     EXPECT_TRUE(list.allow_freq_conversion);
+    EXPECT_TRUE(list.ListModified.Contains(mod_deleting));
+    EXPECT_FALSE(list.ListModified.Contains(mod_display));
 }
 
 TEST_F(CheckAllConditions, FindsTheNextRowInEitherDirection) {
@@ -291,6 +293,8 @@ TEST_F(CheckAllConditions, FindsTheNextRowInEitherDirection) {
     EXPECT_FALSE(list.Get(3)->IsDeleted()); // finding changes nothing
     TSearchCategoryRecArrayArray none = {WordEquals(u"GNU", 0)};
     EXPECT_EQ(CheckAllForCondition(list, none, 0, 0, true, false, false).n, -1);
+    EXPECT_FALSE(list.ListModified.Contains(mod_deleting) || list.ListModified.Contains(mod_display))
+        << "finding leaves the list unmodified";
 }
 
 TEST_F(CheckAllConditions, MarkAndColourActions) {
@@ -309,7 +313,10 @@ TEST_F(CheckAllConditions, MarkAndColourActions) {
     EXPECT_EQ(list.Get(1)->PrivateObj()->Marcacao(), 2);
     EXPECT_FALSE(list.Get(4)->IsMarked());
 
+    EXPECT_FALSE(list.ListModified.Contains(mod_display));
     CheckAllForCondition(list, conditions, 0, 194, false, false, false);
+    EXPECT_TRUE(list.ListModified.Contains(mod_display));
+    EXPECT_FALSE(list.ListModified.Contains(mod_deleting));
     EXPECT_EQ(list.Get(0)->GetCategory(4).background_colour, MixColors(0x0000FF, 0xFF0000, 128));
     EXPECT_EQ(list.Get(2)->GetCategory(4).background_colour, 0x0000FF);
     EXPECT_EQ(list.Get(1)->GetCategory(4).background_colour, 0xFF0000);

@@ -17,6 +17,7 @@ public:
     TWordRow(TKNBaseDataClass* list, std::u16string w)
         : TKNBaseListObject(list, nullptr), word(std::move(w)) {}
     UnicodeString MainWordOnly() override { return word; }
+    UnicodeString GetAWordAsString(std::int32_t, std::int32_t) override { return word; }
     std::int32_t MainWordFrequency() override { return freq; }
     TWord_entry_String_rec JoinedWordDatum() override {
         TWord_entry_String_rec rec;
@@ -33,6 +34,8 @@ public:
 class TWordList : public TKNBaseDataClass {
 public:
     TWordList() : TKNBaseDataClass(nullptr, grid_zudedevance, lt_word_list, 0) {}
+    bool BasedOnOneTextFile() override { return one_text; }
+    bool one_text = false;
     ~TWordList() override { Clear(); }
     void Remove(std::int32_t index) override {
         TKNBaseListObject* row = index >= 0 && index < Count() ? Get(index) : nullptr;
@@ -165,6 +168,107 @@ TEST_F(EditsFixture, RelativeEntropyOfValuesKeepsTheLargestUpToTheBasis) {
     static_cast<TWordRow*>(list.Get(2))->freq = 10;
     EXPECT_FLOAT_EQ(edits.ComputeRelativeEntropyOfValues(2), 1.0f) << "the two tens";
     EXPECT_LT(edits.ComputeRelativeEntropyOfValues(3), 1.0f);
+}
+
+TEST_F(EditsFixture, AJoinTakesTheTextsCheckedStateFromTheList) {
+    Fill({u"a", u"b", u"c"});
+    list.one_text = true;
+    ASSERT_TRUE(edits.Join(0, 1, false));
+    EXPECT_TRUE(list.StoredListInfo().GetNTextsChecked());
+    list.one_text = false;
+    ASSERT_TRUE(edits.Join(0, 2, true));
+    EXPECT_FALSE(list.StoredListInfo().GetNTextsChecked());
+}
+
+TEST_F(EditsFixture, AJoinListAndItsDetailsMoveFromRowToRow) {
+    Fill({u"go", u"went", u"gone", u"other"});
+    ASSERT_TRUE(edits.JoinARange(*Indexes({0, 1, 2}), false));
+    EXPECT_EQ(edits.GetJoinListAndDetails(3).joinlist, nullptr) << "nothing joined";
+    EXPECT_EQ(edits.GetJoinListAndDetails(9).joinlist, nullptr) << "outside the list";
+    TJoinlistAndDetails pair = edits.GetJoinListAndDetails(0);
+    ASSERT_NE(pair.joinlist, nullptr);
+    EXPECT_EQ(pair.joinlist->Count(), 2);
+    pair.details.bookmark = 6;
+
+    edits.SetJoinListAndDetails(3, pair);
+    EXPECT_EQ(list.Get(3)->JoinCount(), 0) << "a row without private data takes nothing";
+    edits.SetMarcacao(3, 1);
+    edits.SetJoinListAndDetails(3, pair);
+    ASSERT_EQ(list.Get(3)->JoinCount(), 2);
+    EXPECT_EQ(list.Get(3)->OwnJoinlist()->Items(1), list.Get(2));
+    EXPECT_EQ(edits.GetBookMarkNumber(3), 6);
+    EXPECT_EQ(edits.GetMarcacao(3), 0) << "the details are the given ones";
+
+    TJoinlistAndDetails own = edits.GetJoinListAndDetails(0);
+    own.joinlist->Delete(0);
+    edits.SetJoinListAndDetails(0, own); // the row's own list given back
+    EXPECT_EQ(list.Get(0)->JoinCount(), 1);
+}
+
+TEST_F(EditsFixture, LemmaInfoHasTheHeadwordWithItsFrequencyThenTheGatherersLines) {
+    Fill({u"go", u"went"});
+    static_cast<TWordRow*>(list.Get(0))->freq = 12;
+    std::vector<std::int32_t> asked;
+    const TLemmaInfoGatherer gatherer = [&](std::int32_t row, TStringList& lines) {
+        asked.push_back(row);
+        lines.Add(u"went");
+    };
+    TStringList lines;
+    edits.PopulateAStringlistWithLemmaInfo(lines, 0, true, gatherer);
+    ASSERT_EQ(lines.Count(), 2);
+    EXPECT_EQ(lines.Strings(0), u"go");
+    EXPECT_EQ(reinterpret_cast<std::intptr_t>(lines.Objects(0)), 12);
+    EXPECT_EQ(lines.Strings(1), u"went");
+    EXPECT_EQ(asked, (std::vector<std::int32_t>{0}));
+
+    TStringList without_head;
+    edits.PopulateAStringlistWithLemmaInfo(without_head, 1, false, gatherer);
+    edits.PopulateAStringlistWithLemmaInfo(without_head, 1, true);
+    ASSERT_EQ(without_head.Count(), 2);
+    EXPECT_EQ(without_head.Strings(0), u"went") << "the gatherer's line";
+    EXPECT_EQ(reinterpret_cast<std::intptr_t>(without_head.Objects(1)), 1) << "the headword, no gatherer";
+}
+
+TEST_F(EditsFixture, ExtraFontRunsReplaceTheRowsOwn) {
+    Fill({u"a", u"b"});
+    auto Runs = [](std::initializer_list<std::int32_t> starts) {
+        auto fonts = std::make_unique<TExtraFontList>();
+        for (std::int32_t start : starts) {
+            TExtraFontRec run{};
+            run.switch_on_at_char = start;
+            run.switch_off_at_char = start + 2;
+            fonts->AddOne(run);
+        }
+        return fonts;
+    };
+    EXPECT_EQ(edits.GetExtraFontInfo(0), nullptr);
+    edits.SetExtraFontInfo(0, Runs({1, 5, 9}));
+    EXPECT_TRUE(list.ListModified.Contains(mod_display));
+    edits.SetExtraFontInfo(0, Runs({4}));
+    ASSERT_NE(edits.GetExtraFontInfo(0), nullptr);
+    EXPECT_EQ(edits.GetExtraFontInfoCount(0), 1);
+    TExtraFontRec run{};
+    edits.GetExtraFontInfo(0)->GetAFontFrec(0, run);
+    EXPECT_EQ(run.switch_on_at_char, 4);
+    edits.SetExtraFontInfo(0, nullptr);
+    EXPECT_EQ(edits.GetExtraFontInfoCount(0), 1) << "no list given: the runs stay";
+    edits.SetExtraFontInfo(1, Runs({}));
+    EXPECT_EQ(edits.GetExtraFontInfo(1), nullptr) << "a row without runs";
+    EXPECT_EQ(edits.GetExtraFontInfoCount(7), 0);
+}
+
+TEST_F(EditsFixture, UnjoiningRowsReadFromASavedListFindsTheRowOfTheSameWordFirstThenAnyCase) {
+    Fill({u"Went", u"went", u"WENT", u"go"});
+    for (std::int32_t i : {0, 1, 2}) {
+        list.Get(i)->EnsurePrivateObjExists();
+        list.Get(i)->PrivateObj()->SetJoinedElsewhere(true);
+    }
+    list.Get(3)->AddPrivateJoinInstance(new TWordRow(&list, u"went"));
+    list.Get(3)->AddPrivateJoinInstance(new TWordRow(&list, u"wEnT"));
+    ASSERT_TRUE(edits.UnJoin(3));
+    EXPECT_FALSE(list.Get(1)->JoinedElsewhere()) << "the same spelling";
+    EXPECT_FALSE(list.Get(0)->JoinedElsewhere()) << "then the first in any case";
+    EXPECT_TRUE(list.Get(2)->JoinedElsewhere());
 }
 
 TEST_F(EditsFixture, UnjoiningRowsReadFromASavedListFreesThemAndClearsTheListsOwnRow) {
@@ -303,6 +407,26 @@ TEST_F(EditsFixture, ABookmarkMovesToItsNewRow) {
     EXPECT_EQ(edits.GetBookMarkNumber(1), 7);
     EXPECT_EQ(edits.IndexOfBookMark(7), 1);
     EXPECT_EQ(edits.IndexOfBookMark(3), -1);
+}
+
+TEST_F(EditsFixture, ClearingCategoryColoursKeepsTheTexts) {
+    Fill({u"a", u"b"});
+    edits.SetACategoryAndColour(0, {3, 0xFF, u"noun"});
+    edits.SetACategoryAndColour(0, {5, 0xAA, u""});
+    edits.SetACategoryAndColour(1, {3, 0x11, u"verb"});
+    EXPECT_EQ(edits.GetACategoryColour(0, 5), 0xAA);
+    EXPECT_EQ(edits.ClearColourCategoryColours(), 0);
+    for (const auto& [row, column, text] :
+         {std::tuple<std::int32_t, std::int32_t, const char16_t*>{0, 3, u"noun"},
+          {0, 5, u""},
+          {1, 3, u"verb"}}) {
+        EXPECT_EQ(list.Get(row)->PrivateObj()->annotations.GetABackgroundColour(
+                      list.Get(row)->PrivateObj()->annotations.IndexOfTrueColumn(column)),
+                  0)
+            << row << "," << column;
+        EXPECT_EQ(edits.GetACategoryString(row, column), text) << row << "," << column;
+    }
+    EXPECT_EQ(edits.GetACategoryString(9, 3), u"") << "outside the list";
 }
 
 TEST_F(EditsFixture, CategoriesClearAndTagNumbersAreStoredLessOne) {
