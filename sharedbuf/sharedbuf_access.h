@@ -83,7 +83,7 @@ public:
         T value;
         if (!InElement(field, index, at, sizeof(T)) ||
             !Read(field, index * field.unit + at, &value, sizeof(T)))
-            std::memset(&value, 0, sizeof(T));
+            std::memset(static_cast<void*>(&value), 0, sizeof(T));
         return value;
     }
     template <class T> bool Put(const Field& field, const T& value, int64_t index = 0, int64_t at = 0) const {
