@@ -1,0 +1,112 @@
+#include "platform/ui/qt/forms.h"
+
+#include "platform/ui/qt/qt_text.h"
+
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QShowEvent>
+
+namespace kn {
+
+TForm::TForm(TComponent* owner) : TWinControl(owner), client_(new QWidget(this)) {
+    setCentralWidget(client_);
+    NoteVisible(false);
+}
+
+UnicodeString TForm::Caption() const {
+    return FromQString(windowTitle());
+}
+
+void TForm::SetCaption(std::u16string_view caption) {
+    setWindowTitle(ToQString(caption));
+}
+
+void TForm::DoCreate() {
+    if (created_)
+        return;
+    created_ = true;
+    on_create_(this);
+}
+
+void TForm::Show() {
+    DoCreate();
+    TControl::SetVisible(true);
+    raise();
+}
+
+void TForm::SetVisible(bool visible) {
+    if (visible)
+        Show();
+    else
+        TControl::SetVisible(false);
+}
+
+void TForm::Close() {
+    close();
+}
+
+void TForm::closeEvent(QCloseEvent* event) {
+    if (modal_loop_ != nullptr && modal_result_ == mrNone)
+        modal_result_ = mrCancel;
+    TCloseAction action = caHide;
+    on_close_(this, action);
+    if (action == caNone) {
+        // The form stays open, a modal one too.
+        modal_result_ = mrNone;
+        event->ignore();
+        return;
+    }
+    event->accept();
+    NoteVisible(false);
+    if (modal_loop_ != nullptr)
+        modal_loop_->quit();
+    if (action == caFree)
+        deleteLater();
+}
+
+void TForm::SetModalResult(int result) {
+    modal_result_ = result;
+    if (result != mrNone && modal_loop_ != nullptr)
+        close();
+}
+
+int TForm::ShowModal() {
+    DoCreate();
+    modal_result_ = mrNone;
+    setWindowModality(Qt::ApplicationModal);
+    QEventLoop loop;
+    modal_loop_ = &loop;
+    TControl::SetVisible(true);
+    // A handler of OnShow may have answered already.
+    if (modal_result_ != mrNone)
+        close();
+    if (modal_loop_ != nullptr && isVisible())
+        loop.exec();
+    modal_loop_ = nullptr;
+    TControl::SetVisible(false);
+    setWindowModality(Qt::NonModal);
+    return modal_result_;
+}
+
+void TForm::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!event->spontaneous())
+        on_show_(this);
+}
+
+bool TForm::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate)
+        on_activate_(this);
+    return QMainWindow::event(event);
+}
+
+TForm* GetParentForm(TControl* control) {
+    while (control != nullptr) {
+        if (auto* form = dynamic_cast<TForm*>(control))
+            return form;
+        control = control->Parent();
+    }
+    return nullptr;
+}
+
+} // namespace kn

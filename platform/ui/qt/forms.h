@@ -1,0 +1,93 @@
+// Forms: top-level windows with a menu bar, a client area for their
+// controls and a status bar. A form starts hidden. ShowModal runs a local
+// event loop until ModalResult is set or the form closes.
+#pragma once
+
+#include "platform/ui/message_box.h"
+#include "platform/ui/qt/controls.h"
+
+#include <QMainWindow>
+#include <cstdint>
+
+class QEventLoop;
+
+namespace kn {
+
+enum TCloseAction : uint8_t { caNone, caHide, caFree, caMinimize };
+using TCloseEvent = TMethodEvent<TObject*, TCloseAction&>;
+
+class TForm : public QMainWindow, public TWinControl {
+    Q_OBJECT
+    Q_PROPERTY(intptr_t Tag READ Tag WRITE SetTag)
+    Q_PROPERTY(kn::UnicodeString Caption READ Caption WRITE SetCaption)
+    Q_PROPERTY(kn::TColor Color READ Color WRITE SetColor)
+    Q_PROPERTY(int PixelsPerInch READ PixelsPerInch WRITE SetPixelsPerInch)
+    Q_PROPERTY(bool Scaled READ Scaled WRITE SetScaled)
+    Q_PROPERTY(bool ShowHint READ ShowHint WRITE SetShowHint)
+    Q_PROPERTY(kn::TNotifyEvent OnCreate READ OnCreate WRITE SetOnCreate)
+    Q_PROPERTY(kn::TNotifyEvent OnShow READ OnShow WRITE SetOnShow)
+    Q_PROPERTY(kn::TNotifyEvent OnActivate READ OnActivate WRITE SetOnActivate)
+public:
+    explicit TForm(TComponent* owner);
+
+    QWidget* Widget() override { return this; }
+    QWidget* ClientWidget() override { return client_; }
+
+    UnicodeString Caption() const;
+    void SetCaption(std::u16string_view caption);
+    // The screen resolution the form was designed at.
+    int PixelsPerInch() const { return pixels_per_inch_; }
+    void SetPixelsPerInch(int ppi) { pixels_per_inch_ = ppi; }
+    bool Scaled() const { return scaled_; }
+    void SetScaled(bool scaled) { scaled_ = scaled; }
+
+    TNotifyEvent OnCreate() const { return on_create_; }
+    void SetOnCreate(const TNotifyEvent& event) { on_create_ = event; }
+    TNotifyEvent OnShow() const { return on_show_; }
+    void SetOnShow(const TNotifyEvent& event) { on_show_ = event; }
+    TNotifyEvent OnActivate() const { return on_activate_; }
+    void SetOnActivate(const TNotifyEvent& event) { on_activate_ = event; }
+    TCloseEvent OnClose() const { return on_close_; }
+    void SetOnClose(const TCloseEvent& event) { on_close_ = event; }
+
+    // Runs OnCreate once: a derived form calls it at the end of its
+    // constructor, when its controls exist; Show and ShowModal make sure
+    // it ran.
+    void DoCreate();
+    void Show();
+    // Asks OnClose what to do (hide unless it says otherwise); a modal form
+    // closed this way answers mrCancel.
+    void Close();
+    void Invalidate() { update(); }
+    void SetVisible(bool visible) override;
+
+    int ModalResult() const { return modal_result_; }
+    // A non-zero result ends ShowModal.
+    void SetModalResult(int result);
+    // Shows the form modal and answers its ModalResult once set.
+    int ShowModal();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    QWidget* client_;
+    int pixels_per_inch_ = 96;
+    bool scaled_ = true;
+    bool created_ = false;
+    int modal_result_ = mrNone;
+    QEventLoop* modal_loop_ = nullptr;
+    TNotifyEvent on_create_;
+    TNotifyEvent on_show_;
+    TNotifyEvent on_activate_;
+    TCloseEvent on_close_;
+};
+
+// The form a control sits on; nullptr when none.
+TForm* GetParentForm(TControl* control);
+
+} // namespace kn
+
+Q_DECLARE_METATYPE(kn::TCloseEvent)

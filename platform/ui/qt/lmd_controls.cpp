@@ -1,0 +1,78 @@
+#include "platform/ui/qt/lmd_controls.h"
+
+#include "platform/rtl/dateutils.h"
+#include "platform/rtl/sysutils.h"
+
+#include <QDateEdit>
+#include <QSpinBox>
+#include <cmath>
+
+namespace kn {
+
+TElSpinEdit::TElSpinEdit(TComponent* owner) : TCustomControl(owner), spin_(new QSpinBox(this)) {
+    spin_->setRange(0, 100);
+    SetInner(spin_);
+    QObject::connect(spin_, &QSpinBox::valueChanged, this, [this] { on_change_(this); });
+}
+
+int TElSpinEdit::Value() const {
+    return spin_->value();
+}
+void TElSpinEdit::SetValue(int value) {
+    spin_->setValue(value);
+}
+int TElSpinEdit::MinValue() const {
+    return spin_->minimum();
+}
+void TElSpinEdit::SetMinValue(int value) {
+    spin_->setMinimum(value);
+}
+int TElSpinEdit::MaxValue() const {
+    return spin_->maximum();
+}
+void TElSpinEdit::SetMaxValue(int value) {
+    spin_->setMaximum(value);
+}
+
+double TElFloatSpinEdit::Value() const {
+    double value = 0;
+    return TryStrToFloat(Text(), value) ? value : 0;
+}
+
+void TElFloatSpinEdit::SetValue(double value) {
+    SetText(FloatToStr(value));
+}
+
+void TElComboBox::AutoHistoryUpdate() {
+    const UnicodeString text = Text();
+    if (text.empty() || Items().IndexOf(text) >= 0)
+        return;
+    if (Items().Sorted())
+        Items().Add(text);
+    else
+        Items().Insert(0, text);
+    SetText(text);
+}
+
+namespace {
+
+// TDateTime day 0 is 30 December 1899.
+const QDate kDayZero(1899, 12, 30);
+
+} // namespace
+
+TElDateTimePicker::TElDateTimePicker(TComponent* owner) : TCustomControl(owner), edit_(new QDateEdit(this)) {
+    edit_->setMinimumDate(QDate(100, 1, 1));
+    edit_->setDate(kDayZero.addDays(static_cast<qint64>(std::floor(kn::Date()))));
+    SetInner(edit_);
+}
+
+double TElDateTimePicker::Date() const {
+    return static_cast<double>(kDayZero.daysTo(edit_->date()));
+}
+
+void TElDateTimePicker::SetDate(double date) {
+    edit_->setDate(kDayZero.addDays(static_cast<qint64>(std::floor(date))));
+}
+
+} // namespace kn

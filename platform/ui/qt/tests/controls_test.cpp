@@ -1,0 +1,223 @@
+#include "platform/ui/qt/lmd_controls.h"
+#include "platform/ui/qt/std_controls.h"
+#include "platform/ui/qt/tests/test_app.h"
+#include "platform/ui/qt/tms_controls.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+
+namespace kn {
+namespace {
+
+template <class T> T* InnerOf(QWidget* control) {
+    return control->findChild<T*>();
+}
+
+// Types the text into the widget key by key, as a user would.
+void Type(QWidget* widget, const QString& text) {
+    for (QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+    }
+}
+
+TEST(ComboBoxes, IndexAndTextFollowEachOther) {
+    App();
+    TAdvComboBox combo(nullptr);
+    combo.Items().Add(u"cat");
+    combo.Items().Add(u"dog");
+    EXPECT_EQ(InnerOf<QComboBox>(&combo)->count(), 2);
+    combo.SetItemIndex(1);
+    EXPECT_EQ(combo.Text(), u"dog");
+    combo.SetText(u"cat");
+    EXPECT_EQ(combo.ItemIndex(), 0);
+    combo.SetText(u"mouse");
+    EXPECT_EQ(combo.ItemIndex(), -1);
+    EXPECT_EQ(combo.Text(), u"mouse");
+    combo.SetItemIndex(5);
+    EXPECT_EQ(combo.ItemIndex(), -1);
+    // Changing the items keeps a typed text.
+    combo.SetText(u"bird");
+    combo.Items().Insert(0, u"ant");
+    EXPECT_EQ(combo.Text(), u"bird");
+    EXPECT_EQ(InnerOf<QComboBox>(&combo)->count(), 3);
+}
+
+TEST(ComboBoxes, TypingClearsTheIndex) {
+    App();
+    TComboBox combo(nullptr);
+    combo.Items().Add(u"cat");
+    combo.SetItemIndex(0);
+    QLineEdit* editor = InnerOf<QComboBox>(&combo)->lineEdit();
+    editor->selectAll();
+    Type(editor, QStringLiteral("mouse"));
+    EXPECT_EQ(combo.Text(), u"mouse");
+    EXPECT_EQ(combo.ItemIndex(), -1);
+}
+
+TEST(ComboBoxes, AutoHistoryUpdatePutsANewTextOnTop) {
+    App();
+    TElComboBox combo(nullptr);
+    combo.Items().Add(u"cat");
+    combo.SetText(u"mouse");
+    combo.AutoHistoryUpdate();
+    ASSERT_EQ(combo.Items().Count(), 2);
+    EXPECT_EQ(combo.Items()[0], u"mouse");
+    EXPECT_EQ(combo.ItemIndex(), 0);
+    combo.AutoHistoryUpdate(); // already there
+    EXPECT_EQ(combo.Items().Count(), 2);
+}
+
+TEST(Memos, LinesAndTextAreOne) {
+    App();
+    TMemo memo(nullptr);
+    memo.Lines().Add(u"one");
+    memo.Lines().Add(u"two");
+    EXPECT_EQ(memo.Text(), u"one\r\ntwo");
+    EXPECT_EQ(InnerOf<QPlainTextEdit>(&memo)->toPlainText(), QStringLiteral("one\ntwo"));
+    InnerOf<QPlainTextEdit>(&memo)->setPlainText(QStringLiteral("a\nb\nc"));
+    EXPECT_EQ(memo.Lines().Count(), 3);
+    memo.SetText(u"x\r\ny");
+    EXPECT_EQ(memo.Lines()[1], u"y");
+}
+
+TEST(Edits, PasswordCharMasksTheScreenOnly) {
+    App();
+    TElEdit edit(nullptr);
+    edit.SetPasswordChar(u'*');
+    edit.SetText(u"secret");
+    EXPECT_EQ(InnerOf<QLineEdit>(&edit)->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(edit.Text(), u"secret");
+}
+
+struct ChangeCounter {
+    int changes = 0;
+    void Changed(TObject*) { ++changes; }
+};
+
+TEST(Edits, SettingOrTypingTheTextRunsOnChange) {
+    App();
+    TEdit edit(nullptr);
+    ChangeCounter counter;
+    edit.SetOnChange(TNotifyEvent(&counter, &ChangeCounter::Changed));
+    edit.SetText(u"a");
+    Type(InnerOf<QLineEdit>(&edit), QStringLiteral("b"));
+    EXPECT_EQ(edit.Text(), u"ab");
+    EXPECT_EQ(counter.changes, 2);
+}
+
+TEST(RadioButtons, TickingOneUnticksItsSiblings) {
+    App();
+    TPanel panel(nullptr);
+    auto* a = new TRadioButton(&panel);
+    auto* b = new TAdvOfficeRadioButton(&panel);
+    auto* box = new TCheckBox(&panel);
+    for (TControl* c : std::initializer_list<TControl*>{a, b, box})
+        c->SetParent(&panel);
+    box->SetChecked(true);
+    a->SetChecked(true);
+    b->SetChecked(true);
+    EXPECT_FALSE(a->Checked());
+    EXPECT_TRUE(b->Checked());
+    EXPECT_TRUE(box->Checked());
+    b->SetChecked(false); // a lone radio button can be unticked
+    EXPECT_FALSE(b->Checked());
+}
+
+TEST(Groups, RadioGroupsChooseOneAndCheckGroupsTickEach) {
+    App();
+    TRadioGroup radio(nullptr);
+    radio.Items().SetText(u"a\r\nb\r\nc");
+    radio.SetItemIndex(2);
+    EXPECT_EQ(radio.ItemIndex(), 2);
+    radio.SetItemIndex(3);
+    EXPECT_EQ(radio.ItemIndex(), -1);
+    radio.SetItemIndex(1);
+    radio.Items().Delete(2);
+    EXPECT_EQ(radio.ItemIndex(), 1);
+
+    TElCheckGroup checks(nullptr);
+    checks.Items().SetText(u"x\r\ny");
+    checks.SetItemChecked(1, true);
+    EXPECT_FALSE(checks.ItemChecked(0));
+    EXPECT_TRUE(checks.ItemChecked(1));
+    EXPECT_FALSE(checks.ItemChecked(7));
+}
+
+TEST(ListBoxes, ItemsIndexAndTicks) {
+    App();
+    TCheckListBox list(nullptr);
+    list.Items().Add(u"red");
+    list.Items().Add(u"blue");
+    EXPECT_EQ(InnerOf<QListWidget>(&list)->count(), 2);
+    list.SetItemIndex(1);
+    EXPECT_EQ(list.ItemIndex(), 1);
+    list.SetChecked(0, true);
+    EXPECT_TRUE(list.Checked(0));
+    EXPECT_FALSE(list.Checked(1));
+    EXPECT_FALSE(list.Checked(2));
+}
+
+TEST(SpinEdits, WholeAndFloatValues) {
+    App();
+    TAdvSpinEdit spin(nullptr);
+    spin.SetMaxValue(1000);
+    spin.SetValue(42);
+    EXPECT_EQ(spin.Value(), 42);
+    spin.SetSpinType(sptFloat);
+    spin.SetFloatValue(2.5);
+    EXPECT_DOUBLE_EQ(spin.FloatValue(), 2.5);
+    spin.SetFloatValue(5000);
+    EXPECT_EQ(spin.Value(), 1000);
+
+    TElFloatSpinEdit fspin(nullptr);
+    fspin.SetText(u"1.25");
+    EXPECT_DOUBLE_EQ(fspin.Value(), 1.25);
+    fspin.SetText(u"x");
+    EXPECT_DOUBLE_EQ(fspin.Value(), 0);
+}
+
+TEST(Menus, ItemsKeepTheirOrderAndSeparators) {
+    App();
+    TMainMenu menu(nullptr);
+    auto* file = new TMenuItem(&menu);
+    auto* open = new TMenuItem(&menu);
+    auto* line = new TMenuItem(&menu);
+    menu.Items()->Add(file);
+    file->Add(open);
+    file->Add(line);
+    line->SetCaption(u"-");
+    open->SetTag(-12);
+    ASSERT_EQ(file->Count(), 2);
+    EXPECT_EQ(file->Items(0), open);
+    EXPECT_TRUE(file->Items(1)->IsLine());
+    EXPECT_FALSE(open->IsLine());
+    EXPECT_EQ(open->Parent(), file);
+    EXPECT_EQ(open->Tag(), -12);
+}
+
+TEST(Pagers, PagesAreTabsInOrder) {
+    App();
+    TAdvOfficePager pager(nullptr);
+    auto* one = new TAdvOfficePage(&pager);
+    auto* two = new TAdvOfficePage(&pager);
+    one->SetCaption(u"Words");
+    pager.AddAdvPage(one);
+    pager.AddAdvPage(two);
+    two->SetCaption(u"Plot");
+    ASSERT_EQ(pager.AdvPageCount(), 2);
+    EXPECT_EQ(pager.AdvPages(1), two);
+    EXPECT_EQ(pager.AdvPages(2), nullptr);
+    EXPECT_EQ(InnerOf<QTabWidget>(&pager)->tabText(1), QStringLiteral("Plot"));
+    pager.SetActivePageIndex(1);
+    EXPECT_EQ(pager.ActivePageIndex(), 1);
+    EXPECT_EQ(two->AdvOfficePager(), &pager);
+}
+
+} // namespace
+} // namespace kn

@@ -1,0 +1,199 @@
+// The TMS pack's controls the suite places: office check box, radio button
+// and radio group, spin edit (whole or float numbers), combo boxes, glow,
+// tool and smooth buttons, the office pager with its pages, and the office
+// status bar on the widget-free bar of office_status_bar.h.
+#pragma once
+
+#include "platform/ui/office_status_bar.h"
+#include "platform/ui/qt/std_controls.h"
+
+class QDoubleSpinBox;
+class QTabWidget;
+class QToolButton;
+
+namespace kn {
+
+class TAdvOfficeCheckBox : public TTwoStateControl {
+    Q_OBJECT
+public:
+    explicit TAdvOfficeCheckBox(TComponent* owner) : TTwoStateControl(owner, false) {}
+};
+
+class TAdvOfficeRadioButton : public TTwoStateControl {
+    Q_OBJECT
+public:
+    explicit TAdvOfficeRadioButton(TComponent* owner) : TTwoStateControl(owner, true) {}
+};
+
+class TAdvOfficeRadioGroup : public TItemGroupControl {
+    Q_OBJECT
+public:
+    explicit TAdvOfficeRadioGroup(TComponent* owner) : TItemGroupControl(owner, true) {}
+};
+
+enum TAdvSpinType : uint8_t { sptNormal, sptFloat };
+
+// A spin edit of whole numbers (Value) or, with the float spin type, of
+// floating-point numbers (FloatValue).
+class TAdvSpinEdit : public TCustomControl {
+    Q_OBJECT
+    Q_PROPERTY(int Value READ Value WRITE SetValue)
+    Q_PROPERTY(double FloatValue READ FloatValue WRITE SetFloatValue)
+    Q_PROPERTY(int MinValue READ MinValue WRITE SetMinValue)
+    Q_PROPERTY(int MaxValue READ MaxValue WRITE SetMaxValue)
+    Q_PROPERTY(kn::TNotifyEvent OnChange READ OnChange WRITE SetOnChange)
+public:
+    explicit TAdvSpinEdit(TComponent* owner);
+    TAdvSpinType SpinType() const { return spin_type_; }
+    void SetSpinType(TAdvSpinType type);
+    // The value rounded to a whole number.
+    int Value() const;
+    void SetValue(int value);
+    double FloatValue() const;
+    // Kept within the limits.
+    void SetFloatValue(double value);
+    int MinValue() const;
+    void SetMinValue(int value);
+    int MaxValue() const;
+    void SetMaxValue(int value);
+    TNotifyEvent OnChange() const { return on_change_; }
+    void SetOnChange(const TNotifyEvent& event) { on_change_ = event; }
+
+private:
+    QDoubleSpinBox* spin_;
+    TAdvSpinType spin_type_ = sptNormal;
+    TNotifyEvent on_change_;
+};
+
+class TAdvCustomCombo : public TComboControl {
+    Q_OBJECT
+public:
+    explicit TAdvCustomCombo(TComponent* owner) : TComboControl(owner) {}
+};
+
+class TAdvCustomComboBox : public TAdvCustomCombo {
+    Q_OBJECT
+public:
+    explicit TAdvCustomComboBox(TComponent* owner) : TAdvCustomCombo(owner) {}
+};
+
+class TAdvComboBox : public TAdvCustomComboBox {
+    Q_OBJECT
+public:
+    explicit TAdvComboBox(TComponent* owner) : TAdvCustomComboBox(owner) {}
+};
+
+// A button with a caption and a picture from its image list.
+class TPictureButtonControl : public TCustomControl {
+    Q_OBJECT
+    Q_PROPERTY(kn::UnicodeString Caption READ Caption WRITE SetCaption)
+    Q_PROPERTY(kn::TImageList* Images READ Images WRITE SetImages)
+    Q_PROPERTY(int ImageIndex READ ImageIndex WRITE SetImageIndex)
+    Q_PROPERTY(kn::TNotifyEvent OnClick READ OnClick WRITE SetOnClick)
+public:
+    UnicodeString Caption() const;
+    void SetCaption(std::u16string_view caption);
+    TImageList* Images() const { return images_; }
+    void SetImages(TImageList* images);
+    int ImageIndex() const { return image_index_; }
+    void SetImageIndex(int index);
+    TNotifyEvent OnClick() const { return on_click_; }
+    void SetOnClick(const TNotifyEvent& event) { on_click_ = event; }
+    // As a user's click.
+    void Click() { on_click_(this); }
+
+protected:
+    explicit TPictureButtonControl(TComponent* owner);
+
+private:
+    void ShowPicture();
+
+    QToolButton* button_;
+    TImageList* images_ = nullptr;
+    int image_index_ = -1;
+    TNotifyEvent on_click_;
+};
+
+class TAdvGlowButton : public TPictureButtonControl {
+    Q_OBJECT
+public:
+    explicit TAdvGlowButton(TComponent* owner) : TPictureButtonControl(owner) {}
+};
+
+class TAdvToolButton : public TPictureButtonControl {
+    Q_OBJECT
+public:
+    explicit TAdvToolButton(TComponent* owner) : TPictureButtonControl(owner) {}
+};
+
+class TAdvSmoothButton : public TPictureButtonControl {
+    Q_OBJECT
+public:
+    explicit TAdvSmoothButton(TComponent* owner) : TPictureButtonControl(owner) {}
+};
+
+class TAdvOfficePager;
+
+class TAdvOfficePage : public TCustomControl {
+    Q_OBJECT
+    Q_PROPERTY(kn::UnicodeString Caption READ Caption WRITE SetCaption)
+    Q_PROPERTY(int ImageIndex READ ImageIndex WRITE SetImageIndex)
+public:
+    explicit TAdvOfficePage(TComponent* owner) : TCustomControl(owner) {}
+    const UnicodeString& Caption() const { return caption_; }
+    void SetCaption(std::u16string_view caption);
+    int ImageIndex() const { return image_index_; }
+    void SetImageIndex(int index);
+    TAdvOfficePager* AdvOfficePager() const;
+
+private:
+    UnicodeString caption_;
+    int image_index_ = -1;
+};
+
+// Pages shown as tabs; the pages are its child controls, in order.
+class TAdvOfficePager : public TCustomControl {
+    Q_OBJECT
+    Q_PROPERTY(kn::TImageList* Images READ Images WRITE SetImages)
+    Q_PROPERTY(int ActivePageIndex READ ActivePageIndex WRITE SetActivePageIndex)
+public:
+    explicit TAdvOfficePager(TComponent* owner);
+    TImageList* Images() const { return images_; }
+    void SetImages(TImageList* images);
+    // Makes the page (this pager's child) the last tab.
+    void AddAdvPage(TAdvOfficePage* page);
+    int AdvPageCount() const;
+    // nullptr for a bad index.
+    TAdvOfficePage* AdvPages(int index) const;
+    int ActivePageIndex() const;
+    void SetActivePageIndex(int index);
+    // Shows a page's caption and picture again.
+    void PageChanged(TAdvOfficePage* page);
+
+private:
+    QTabWidget* tabs_;
+    TImageList* images_ = nullptr;
+};
+
+// The office status bar control: the panels of the widget-free bar, drawn
+// with pictures from its image list.
+class TAdvOfficeStatusBarControl : public TCustomControl {
+    Q_OBJECT
+    Q_PROPERTY(kn::TImageList* Images READ Images WRITE SetImages)
+public:
+    explicit TAdvOfficeStatusBarControl(TComponent* owner) : TCustomControl(owner) {}
+    TAdvOfficeStatusBar& Bar() { return bar_; }
+    const TAdvOfficeStatusBar& Bar() const { return bar_; }
+    std::vector<TAdvOfficeStatusPanel>& Panels() { return bar_.Panels; }
+    TImageList* Images() const { return images_; }
+    void SetImages(TImageList* images);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    TAdvOfficeStatusBar bar_;
+    TImageList* images_ = nullptr;
+};
+
+} // namespace kn
