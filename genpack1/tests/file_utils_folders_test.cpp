@@ -251,6 +251,7 @@ TEST_F(FileHelpers, MassDeletionRefusesTheRootAndTheHomeFolder) {
     const fs::path kept = Make("home/keep.txt");
     for (const UnicodeString& folder : {UnicodeString(u"/"), U(root_ / "home"), U(root_)}) {
         boxes.ClearTranscript();
+        boxes.QueueAnswer(mrOk);
         EXPECT_EQ(DeleteAllFilesOn(folder, u".txt"), 0);
         const auto shown = boxes.Transcript();
         ASSERT_EQ(shown.size(), 1u) << Utf16ToUtf8(folder);

@@ -143,6 +143,7 @@ TEST(CheckExec, CodesBelow32ShowWhyUnderAnEmptyTitleWithOK) {
     };
     for (const auto& c : cases) {
         MessageBoxTestMode boxes;
+        boxes.QueueAnswer(mrOk);
         EXPECT_EQ(CheckExec(c.code, c.file), c.code);
         const auto shown = boxes.Transcript();
         ASSERT_EQ(shown.size(), 1u) << c.code;

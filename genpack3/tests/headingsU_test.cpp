@@ -146,6 +146,7 @@ TEST_F(HeadingsTest, ADamagedCustomisedFileIsReportedAndTheStandardSetUsed) {
     WriteFileBytes(WordListFile(), bytes.substr(0, first + 196 + 6));
 
     MessageBoxTestMode boxes;
+    boxes.QueueAnswer(mrOk);
     TGridHeaderList again(lt_word_list);
     again.LoadStandardSet(lt_word_list);
     const auto shown = boxes.Transcript();

@@ -1,6 +1,9 @@
 // The main of every test program: each test process runs in an instance of
 // its own, so that tests run side by side under ctest -j never share shared
 // memory, sockets or temporary files, and never touch a user's running suite.
+// A dialog that a test shows with no scripted answer left fails that test.
+#include "platform/rtl/ustring.h"
+#include "platform/ui/message_box.h"
 #include "platform/win/instance.h"
 
 #include <cstdlib>
@@ -12,6 +15,9 @@ int main(int argc, char** argv) {
     const std::string instance = "t" + std::to_string(getpid());
     setenv("KORVANE_INSTANCE", instance.c_str(), 1);
     testing::InitGoogleTest(&argc, argv);
+    kn::SetUnscriptedDialogHandler([](const kn::ShownMessageBox& entry) {
+        ADD_FAILURE() << kn::Utf16ToUtf8(kn::UnscriptedDialogText(entry));
+    });
     const int result = RUN_ALL_TESTS();
     kn::RemoveInstanceFolders();
     return result;

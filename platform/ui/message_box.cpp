@@ -1,6 +1,7 @@
 #include "platform/ui/message_box.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <mutex>
 #include <stdexcept>
@@ -28,6 +29,11 @@ TestState& TestStateData() {
 
 MessageBoxHandler& Handler() {
     static MessageBoxHandler handler;
+    return handler;
+}
+
+UnscriptedDialogHandler& UnscriptedHandler() {
+    static UnscriptedDialogHandler handler;
     return handler;
 }
 
@@ -117,25 +123,21 @@ UnicodeString ButtonSetText(TMsgDlgButtons buttons) {
 }
 
 int ShowMessageBox(const MessageBoxRequest& request) {
+    int answer = mrNone;
+    const ShownMessageBox entry{request.Title, request.Text, request.ButtonSet, request.Icon};
+    const auto decide = [&request](const int* scripted, ShownMessageBox&) {
+        return scripted != nullptr ? *scripted : UnattendedAnswer(request.ButtonSet);
+    };
+    if (AnswerFromTestMode(entry, decide, answer)) {
+        return answer;
+    }
     MessageBoxHandler handler;
     {
         std::lock_guard<std::mutex> guard(StateLock());
-        TestState& state = TestStateData();
-        if (state.active) {
-            int answer = UnattendedAnswer(request.ButtonSet);
-            if (!state.answers.empty()) {
-                answer = state.answers.front();
-                state.answers.pop_front();
-            }
-            state.transcript.push_back(
-                {request.Title, request.Text, request.ButtonSet, request.Icon, answer});
-            return answer;
-        }
         handler = Handler();
     }
     // The handler runs unlocked: a modal dialog runs an event loop, and code
     // reached from it may show a box of its own.
-    int answer = mrNone;
     if (handler && handler(request, answer)) {
         return answer;
     }
@@ -154,21 +156,44 @@ int MessageBox(const UnicodeString& text, const UnicodeString& caption, uint32_t
 }
 
 bool AnswerFromTestMode(ShownMessageBox entry, const ScriptedAnswerDecider& decide, int& answer) {
+    UnscriptedDialogHandler report;
+    {
+        std::lock_guard<std::mutex> guard(StateLock());
+        TestState& state = TestStateData();
+        if (!state.active) {
+            return false;
+        }
+        int scripted = mrNone;
+        const bool has_scripted = !state.answers.empty();
+        if (has_scripted) {
+            scripted = state.answers.front();
+            state.answers.pop_front();
+        }
+        answer = decide(has_scripted ? &scripted : nullptr, entry);
+        entry.Answer = answer;
+        state.transcript.push_back(entry);
+        if (has_scripted) {
+            return true;
+        }
+        report = UnscriptedHandler();
+    }
+    // Reported unlocked: the handler may read the transcript.
+    if (report) {
+        report(entry);
+        return true;
+    }
+    std::fprintf(stderr, "%s\n", Utf16ToUtf8(UnscriptedDialogText(entry)).c_str());
+    std::abort();
+}
+
+void SetUnscriptedDialogHandler(UnscriptedDialogHandler handler) {
     std::lock_guard<std::mutex> guard(StateLock());
-    TestState& state = TestStateData();
-    if (!state.active) {
-        return false;
-    }
-    int scripted = mrNone;
-    const bool has_scripted = !state.answers.empty();
-    if (has_scripted) {
-        scripted = state.answers.front();
-        state.answers.pop_front();
-    }
-    answer = decide(has_scripted ? &scripted : nullptr, entry);
-    entry.Answer = answer;
-    state.transcript.push_back(std::move(entry));
-    return true;
+    UnscriptedHandler() = std::move(handler);
+}
+
+UnicodeString UnscriptedDialogText(const ShownMessageBox& entry) {
+    return u"dialog shown in test mode with no scripted answer left: \"" + entry.Title + u"\": " +
+           entry.Text + u" [" + ButtonSetText(entry.ButtonSet) + u"]";
 }
 
 void SetMessageBoxHandler(MessageBoxHandler handler) {

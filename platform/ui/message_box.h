@@ -8,6 +8,8 @@
 // Tests script the answers: while a MessageBoxTestMode object lives, each box
 // takes the next queued answer and is recorded in a transcript (title, text,
 // buttons) that the test reads, so no person is needed and no window appears.
+// A box shown when no scripted answer is left fails the test at once (see
+// SetUnscriptedDialogHandler).
 #pragma once
 
 #include "platform/rtl/ustring.h"
@@ -128,14 +130,25 @@ constexpr int mrScriptedTimeOut = -1;
 // For other dialogs that share the test mode and its one queue. While test
 // mode is on: takes the next scripted answer (none when the queue is empty),
 // lets `decide` turn it into the dialog's answer (it may complete the entry),
-// records the entry with that answer, sets `answer` and returns true.
-// Returns false when test mode is off.
+// records the entry with that answer, sets `answer` and returns true; with
+// no scripted answer left it also reports the entry as unscripted. Returns
+// false when test mode is off.
 using ScriptedAnswerDecider = std::function<int(const int* scripted, ShownMessageBox& entry)>;
 bool AnswerFromTestMode(ShownMessageBox entry, const ScriptedAnswerDecider& decide, int& answer);
 
+// A dialog shown in test mode with no scripted answer left is a fault of the
+// test: the handler hears of it (the test programs' main installs one that
+// fails the running test), and the dialog then takes the unattended answer.
+// Without a handler the program stops at once with the dialog on stderr, so
+// the fault is never passed over.
+using UnscriptedDialogHandler = std::function<void(const ShownMessageBox& entry)>;
+void SetUnscriptedDialogHandler(UnscriptedDialogHandler handler);
+// The text that names an unscripted dialog, for the handler's report.
+UnicodeString UnscriptedDialogText(const ShownMessageBox& entry);
+
 // Test mode for as long as the object lives (one at a time per process): each
-// box takes the next scripted answer, or the unattended answer when none is
-// left, and is recorded.
+// box takes the next scripted answer and is recorded; see
+// SetUnscriptedDialogHandler for a box with no answer left.
 class MessageBoxTestMode {
 public:
     MessageBoxTestMode();

@@ -10,8 +10,9 @@
 //
 // Test mode is the message boxes' (MessageBoxTestMode): dialogs take their
 // answers from the same queue and go into the same transcript, with their
-// default button and time-out. A scripted mrScriptedTimeOut lets the dialog
-// time out; an answer with mrScriptedDontRemind added ticks the box.
+// default button and time-out, and one with no scripted answer left fails
+// the test. A scripted mrScriptedTimeOut lets the dialog time out; an answer
+// with mrScriptedDontRemind added ticks the box.
 #pragma once
 
 #include "platform/rtl/ustring.h"

@@ -40,7 +40,7 @@ TEST(DontRemindMeDlg, AScriptedTimeOutAnswersTheDefaultButtonAndSetsTheFlag) {
 
 TEST(DontRemindMeDlg, ASilencedMessageIsNotShownAgainInTheRun) {
     MessageBoxTestMode test;
-    test.QueueAnswer(mrOk | mrScriptedDontRemind);
+    test.QueueAnswers({mrOk | mrScriptedDontRemind, mrOk});
     bool timed_out = false;
     const UnicodeString text = u"The plot has only one text file.";
     EXPECT_EQ(FormCentredMessageDlg(nullptr, timed_out, text, mtInformation, mbOKCancel, 0, nullptr, mbCancel,

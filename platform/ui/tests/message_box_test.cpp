@@ -1,6 +1,7 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/qt/message_box_qt.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -33,12 +34,28 @@ TEST(MessageBoxTestMode, TakesScriptedAnswersInOrderAndRecordsEachBox) {
     EXPECT_TRUE(boxes.Transcript().empty());
 }
 
-TEST(MessageBoxTestMode, AnswersAsUnattendedWhenTheScriptRunsOut) {
+TEST(MessageBoxTestMode, ABoxWithNoScriptedAnswerLeftFailsTheTestAndIsAnsweredUnattended) {
     MessageBoxTestMode boxes;
     boxes.QueueAnswer(mrNo);
     EXPECT_EQ(ShowMessageBox(u"", u"first", mbYesNoCancel), mrNo);
-    EXPECT_EQ(ShowMessageBox(u"", u"second", mbOKCancel), mrCancel);
-    EXPECT_EQ(boxes.Transcript().size(), 2u);
+    int answer = mrNone;
+    EXPECT_NONFATAL_FAILURE(answer = ShowMessageBox(u"Save", u"second", mbOKCancel),
+                            "no scripted answer left: \"Save\": second [OK, Cancel]");
+    EXPECT_EQ(answer, mrCancel);
+    const auto shown = boxes.Transcript();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].Answer, mrCancel);
+}
+
+TEST(MessageBoxTestModeDeathTest, WithoutAnUnscriptedHandlerTheProgramStops) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            SetUnscriptedDialogHandler(nullptr);
+            MessageBoxTestMode boxes;
+            MessageBox(u"Can't start", u"Fatal Error", MB_OK);
+        },
+        "no scripted answer left: \"Fatal Error\": Can't start \\[OK\\]");
 }
 
 TEST(MessageBoxTestMode, EndsWithItsObjectAndAllowsOneAtATime) {
@@ -89,6 +106,7 @@ TEST(MessageBox, WindowsStyleBitsChooseButtonsAndIcon) {
     };
     MessageBoxTestMode boxes;
     for (const Case& c : cases) {
+        boxes.QueueAnswer(mrOk);
         MessageBox(u"text", u"caption", c.style);
     }
     const std::vector<ShownMessageBox> shown = boxes.Transcript();

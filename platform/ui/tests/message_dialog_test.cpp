@@ -1,5 +1,6 @@
 #include "platform/ui/message_dialog.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 namespace kn {
@@ -56,9 +57,16 @@ TEST(MessageDialog, TheDontRemindTickCountsOnlyWhereOffered) {
     EXPECT_EQ(result.ModalResult, mrYes);
 }
 
-TEST(MessageDialog, WithoutAScriptTheDialogGetsTheUnattendedAnswer) {
+TEST(MessageDialog, WithoutAScriptTheDialogFailsTheTestAndGetsTheUnattendedAnswer) {
     MessageBoxTestMode test;
-    EXPECT_EQ(ShowMessageDialog(Question()).ModalResult, mrNo);
+    MessageDialogResult result;
+    EXPECT_NONFATAL_FAILURE(result = ShowMessageDialog(Question()),
+                            "no scripted answer left: \"Delete\": Delete 3 rows? [Yes, No, Help]");
+    EXPECT_EQ(result.ModalResult, mrNo);
+    const auto shown = test.Transcript();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].DefaultButton, mbNo);
+    EXPECT_EQ(shown[0].TimeOutSeconds, 20);
 }
 
 TEST(MessageDialog, TheDefaultButtonIsOneOfTheSet) {
