@@ -1,7 +1,12 @@
 #include "components/styledlist/tool_imagelist_master.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/suite/Tool_imagelists.h"
+#include "platform/testing/qt_application.h"
 #include "platform/testing/temp_file_fixture.h"
+#include "platform/win/programs.h"
 
+#include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace kn {
@@ -64,6 +69,61 @@ TEST_F(PictureFiles, EachStepReadsItsOwnFileAndAWrongOrMissingOneLeavesItEmpty) 
     EXPECT_EQ(bitmap.Width(), 24);
     EXPECT_EQ(bitmap.Canvas().Pixel(5, 5), TColor(0x0000FF));
     EXPECT_FALSE(GetABitmap(3, bitmap));
+}
+
+// The nine files the build draws beside the programs.
+UnicodeString BuiltFile(int size) {
+    return ProgramFolder() + u"ImageListMain" + IntToStr(size) + u".res";
+}
+
+TEST_F(PictureFiles, TheBuildLeavesNineFilesThatFillEveryStepWithTheWholeTable) {
+    for (int size : ImageDimensionSizes)
+        EXPECT_TRUE(FileExists(BuiltFile(size))) << size;
+    LoadupAllTheImageLists();
+    const int count = static_cast<int>(Tool_imagelists::MainPictures().size());
+    for (int step = 0; step < kImageDimensionCount; ++step) {
+        const TImageList& list = ImageLists[size_t(step)];
+        EXPECT_EQ(list.Count(), count) << "step " << step;
+        EXPECT_EQ(list.Width(), ImageDimensionSizes[size_t(step)]);
+        for (int i = 0; i < list.Count(); ++i)
+            ASSERT_EQ(list.Image(i).size(), QSize(list.Width(), list.Width()))
+                << "step " << step << " picture " << i;
+    }
+    for (const Tool_imagelists::TMainPicture& picture : Tool_imagelists::MainPictures()) {
+        for (int height : {16, 48, 128}) {
+            const int index = Tool_imagelists::ImageListMainNum(picture.number, height);
+            EXPECT_GE(index, 0) << picture.number;
+            EXPECT_LT(index, count) << picture.number;
+        }
+    }
+    // A command shows one picture at every size: the same drawing, scaled.
+    const int stop = Tool_imagelists::ImageListMainNum(168, 16);
+    const QImage small = ImageLists[imd16].Image(stop);
+    const QImage large =
+        ImageLists[imd128].Image(stop).scaled(16, 16, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    EXPECT_LT(std::abs(qRed(small.pixel(8, 2)) - qRed(large.pixel(8, 2))), 40);
+}
+
+TEST_F(PictureFiles, ABuiltFileWhoseCountOrALengthExceedsItsBytesLeavesItsStepEmpty) {
+    for (int size : ImageDimensionSizes)
+        std::filesystem::copy_file(Utf16ToUtf8(BuiltFile(size)),
+                                   Utf16ToUtf8(folder_ + u"ImageListMain" + IntToStr(size) + u".res"));
+    const auto damage = [this](int size, size_t at, uint32_t value) {
+        const UnicodeString name = u"ImageListMain" + IntToStr(size) + u".res";
+        std::string bytes = Read(name);
+        for (int i = 0; i < 4; ++i)
+            bytes[at + size_t(i)] = char((value >> (8 * i)) & 0xFF);
+        Write(name, bytes);
+    };
+    damage(20, 16, 0x7FFFFFFF);                                                 // the count
+    damage(48, 20, 0xFFFFFF00);                                                 // the first picture's length
+    Write(u"ImageListMain96.res", Read(u"ImageListMain96.res").substr(0, 100)); // cut short
+    LoadupAllTheImageLists(folder_);
+    for (int step = 0; step < kImageDimensionCount; ++step) {
+        const bool damaged = step == imd20 || step == imd48 || step == imd96;
+        EXPECT_EQ(ImageLists[size_t(step)].Count() == 0, damaged) << "step " << step;
+        EXPECT_EQ(ImageLists[size_t(step)].Width(), ImageDimensionSizes[size_t(step)]);
+    }
 }
 
 TEST_F(PictureFiles, TheNumberSourceYieldsNamesWithTheirNumbers) {
