@@ -146,6 +146,32 @@ void TUndoList::MoveTopRedoToUndo() {
         fUndoActions.InsertAtFront(std::move(holder));
 }
 
+namespace {
+
+template <class F> void ForEachRecordedRow(TMyActionList& side, F&& f) {
+    for (std::int32_t k = 0; k < side.Count(); ++k)
+        for (TKNBaseListObject*& row : side.Items(k)->rows)
+            f(row);
+}
+
+} // namespace
+
+void TUndoList::ForgetRows(std::vector<const TKNBaseListObject*> freed) {
+    std::sort(freed.begin(), freed.end());
+    const auto forget = [&freed](TKNBaseListObject*& row) {
+        if (row && std::binary_search(freed.begin(), freed.end(), row))
+            row = nullptr;
+    };
+    ForEachRecordedRow(fUndoActions, forget);
+    ForEachRecordedRow(fRedoActions, forget);
+}
+
+void TUndoList::ForgetAllRows() {
+    const auto forget = [](TKNBaseListObject*& row) { row = nullptr; };
+    ForEachRecordedRow(fUndoActions, forget);
+    ForEachRecordedRow(fRedoActions, forget);
+}
+
 // ===========================================================================
 // TPrivateObj
 
@@ -507,6 +533,8 @@ void TKNBaseDataClass::ClearButNotGridHeadings() {
         MyYieldProcess();
     }
     SetCapacity(0);
+    if (fUndoList)
+        fUndoList->ForgetAllRows();
 }
 
 void TKNBaseDataClass::ClearGridHeadings() {

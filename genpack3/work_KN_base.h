@@ -240,6 +240,10 @@ public:
     std::int32_t single_index = -1;
     std::unique_ptr<T1LongintList> index_list;
     std::unique_ptr<TZapHolderList> zap_list;
+    // The rows themselves, in the order of the indexes, when the action was
+    // recorded with them: positions change with every sort and zap, rows do
+    // not. A row freed since is nullptr.
+    std::vector<TKNBaseListObject*> rows;
 };
 
 // Action holders, newest first.
@@ -270,6 +274,10 @@ public:
     void InsertAZapHolderList(TUnOrReDoActions action, std::unique_ptr<TZapHolderList> list);
     void MoveTopUndoToRedo();
     void MoveTopRedoToUndo();
+    // Rows about to be freed are forgotten by every action, so that a later
+    // row at the same address is never taken for one of them.
+    void ForgetRows(std::vector<const TKNBaseListObject*> freed);
+    void ForgetAllRows();
 
 private:
     TMyActionList fUndoActions;

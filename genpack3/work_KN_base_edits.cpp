@@ -17,24 +17,13 @@ TPrivateObj* TKNListEdits::Private(std::int32_t i) {
     return row->PrivateObj();
 }
 
-TKNListEdits::TRows TKNListEdits::RowsOf(const T1LongintList& indexes) const {
-    TRows rows;
+std::vector<TKNBaseListObject*> TKNListEdits::RowsOf(const T1LongintList& indexes) const {
+    std::vector<TKNBaseListObject*> rows;
     for (std::int32_t k = 0; k < indexes.Count(); ++k) {
         const std::int32_t i = indexes.GetAValue(k);
         rows.push_back(ValidIndex(i) ? list_.Get(i) : nullptr);
     }
     return rows;
-}
-
-std::unique_ptr<T1LongintList> TKNListEdits::IndexesOf(const TRows& rows) const {
-    auto indexes = std::make_unique<T1LongintList>();
-    for (TKNBaseListObject* row : rows) {
-        // Rows zapped since are no longer here and are left out.
-        const std::int32_t i = row ? list_.IndexOf(row) : -1;
-        if (i >= 0)
-            indexes->AddOne(i);
-    }
-    return indexes;
 }
 
 void TKNListEdits::MarkLemmatised() {
@@ -271,7 +260,8 @@ bool TKNListEdits::Zap(bool undoable) {
     TStoredListInfoHolder& info = list_.StoredListInfo();
     const std::int32_t before = info.GetLifetimezaps();
     auto zaps = std::make_unique<TZapHolderList>();
-    TRows taken;
+    std::vector<TKNBaseListObject*> taken;
+    std::vector<const TKNBaseListObject*> freed;
     for (std::int32_t i = 0; i < list_.Count(); ++i) {
         MyYieldProcess();
         TKNBaseListObject* row = list_.Get(i);
@@ -282,18 +272,19 @@ bool TKNListEdits::Zap(bool undoable) {
             zaps->Add(row);
             taken.push_back(row);
         } else {
+            freed.push_back(row);
             delete row;
         }
         list_.Put(i, nullptr);
     }
     list_.Pack();
+    list_.UndoList().ForgetRows(std::move(freed));
     const bool zapped = info.GetLifetimezaps() > before;
     if (zapped) {
         list_.ListModified.Include(mod_edited);
         if (undoable) {
-            ForgetDroppedActions();
             list_.UndoList().InsertAZapHolderList(a_zapping, std::move(zaps));
-            action_rows_[list_.UndoList().UndoActions().Items(0)] = std::move(taken);
+            list_.UndoList().UndoActions().Items(0)->rows = std::move(taken);
             ReportUnOrRedoAction(list_.UndoList().UndoActions().TopActionName(), false,
                                  list_.UndoList().UndoActions().Count());
         }
@@ -317,7 +308,7 @@ bool TKNListEdits::UnZap(TUnOrReDoActionHolder& holder) {
         info.SetLifetimezaps(info.GetLifetimezaps() - 1);
     }
     // The rows belong to the list again; the action keeps them only as
-    // references (action_rows_) so that Redo can take them out again.
+    // references (its rows) so that Redo can take them out again.
     holder.zap_list->Clear();
     list_.DoAlphabeticalAscendingSort();
     list_.SetListBusy(no_action);
@@ -325,16 +316,15 @@ bool TKNListEdits::UnZap(TUnOrReDoActionHolder& holder) {
 }
 
 bool TKNListEdits::PrivateZap(TUnOrReDoActionHolder& holder) {
-    const auto found = action_rows_.find(&holder);
-    if (found == action_rows_.end())
+    if (holder.rows.empty())
         return false;
     if (!holder.zap_list)
         holder.zap_list = std::make_unique<TZapHolderList>();
     list_.SetListBusy(do_editing);
     TStoredListInfoHolder& info = list_.StoredListInfo();
     const std::int32_t before = info.GetLifetimezaps();
-    for (TKNBaseListObject* row : found->second) {
-        const std::int32_t i = list_.IndexOf(row);
+    for (TKNBaseListObject* row : holder.rows) {
+        const std::int32_t i = row ? list_.IndexOf(row) : -1;
         if (i < 0)
             continue;
         info.SetLifetimezaps(info.GetLifetimezaps() + 1);
@@ -574,22 +564,10 @@ TStringTrueColumnAndColourRec TKNListEdits::GetACategoryAndColour(std::int32_t n
 // ===========================================================================
 // Undo and redo
 
-void TKNListEdits::ForgetDroppedActions() {
-    TUndoList& undo = list_.UndoList();
-    for (auto it = action_rows_.begin(); it != action_rows_.end();) {
-        bool alive = false;
-        for (TMyActionList* side : {&undo.UndoActions(), &undo.RedoActions()})
-            for (std::int32_t k = 0; k < side->Count() && !alive; ++k)
-                alive = side->Items(k) == it->first;
-        it = alive ? std::next(it) : action_rows_.erase(it);
-    }
-}
-
 void TKNListEdits::AddItemsToUndoList(TUnOrReDoActions action, const T1LongintList& indexes) {
-    ForgetDroppedActions();
     TUndoList& undo = list_.UndoList();
     undo.InsertALongintList(action, indexes);
-    action_rows_[undo.UndoActions().Items(0)] = RowsOf(indexes);
+    undo.UndoActions().Items(0)->rows = RowsOf(indexes);
     ReportUnOrRedoAction(undo.UndoActions().TopActionName(), false, undo.UndoActions().Count());
 }
 
@@ -607,15 +585,27 @@ void TKNListEdits::ReportBothSides() {
 
 namespace {
 
-// The positions an action was recorded with, for actions recorded elsewhere
-// than through TKNListEdits.
-std::unique_ptr<T1LongintList> RecordedIndexes(const TUnOrReDoActionHolder& holder) {
-    if (!holder.is_a_class) {
-        auto one = std::make_unique<T1LongintList>();
-        one->AddOne(holder.single_index);
-        return one;
+// The positions an action concerns now: those of its rows still in the list
+// when it was recorded with rows, else the indexes it was recorded with.
+std::unique_ptr<T1LongintList> CurrentIndexes(const TUnOrReDoActionHolder& holder,
+                                              const TKNBaseDataClass& list) {
+    auto indexes = std::make_unique<T1LongintList>();
+    if (!holder.rows.empty()) {
+        // Rows zapped since are no longer here and are left out.
+        for (TKNBaseListObject* row : holder.rows)
+            if (const std::int32_t i = row ? list.IndexOf(row) : -1; i >= 0)
+                indexes->AddOne(i);
+    } else if (!holder.is_a_class) {
+        indexes->AddOne(holder.single_index);
+    } else if (holder.index_list) {
+        indexes = holder.index_list->CopyOfList();
     }
-    return holder.index_list ? holder.index_list->CopyOfList() : nullptr;
+    return indexes;
+}
+
+// A join is undone only while its head row is in the list.
+bool HeadStillThere(const TUnOrReDoActionHolder& holder, const TKNBaseDataClass& list) {
+    return holder.rows.empty() || (holder.rows.front() && list.IndexOf(holder.rows.front()) >= 0);
 }
 
 } // namespace
@@ -628,27 +618,20 @@ bool TKNListEdits::Undo() {
     bool done = false;
     if (holder.action == a_zapping) {
         done = UnZap(holder);
-    } else {
-        const auto found = action_rows_.find(&holder);
-        std::unique_ptr<T1LongintList> indexes =
-            found != action_rows_.end() ? IndexesOf(found->second) : RecordedIndexes(holder);
-        if (indexes && indexes->Count() > 0) {
-            switch (holder.action) {
-            case a_joining:
-                // The whole group under the head row comes apart; a head row
-                // zapped since leaves nothing to undo.
-                done = (found == action_rows_.end() || list_.IndexOf(found->second.front()) >= 0) &&
-                       UnJoin(indexes->GetAValue(0));
-                break;
-            case a_matching:
-                done = UnMatch(*indexes);
-                break;
-            case a_deleting:
-                done = PrivateDeleteARange(*indexes, false);
-                break;
-            default:
-                break;
-            }
+    } else if (const auto indexes = CurrentIndexes(holder, list_); indexes->Count() > 0) {
+        switch (holder.action) {
+        case a_joining:
+            // The whole group under the head row comes apart.
+            done = HeadStillThere(holder, list_) && UnJoin(indexes->GetAValue(0));
+            break;
+        case a_matching:
+            done = UnMatch(*indexes);
+            break;
+        case a_deleting:
+            done = PrivateDeleteARange(*indexes, false);
+            break;
+        default:
+            break;
         }
     }
     undo.MoveTopUndoToRedo();
@@ -664,27 +647,22 @@ bool TKNListEdits::Redo() {
     bool done = false;
     if (holder.action == a_zapping) {
         done = PrivateZap(holder);
-    } else {
-        const auto found = action_rows_.find(&holder);
-        std::unique_ptr<T1LongintList> indexes =
-            found != action_rows_.end() ? IndexesOf(found->second) : RecordedIndexes(holder);
-        // A join needs every row of its group still in the list.
-        const bool whole = found == action_rows_.end() ||
-                           (indexes && indexes->Count() == static_cast<std::int32_t>(found->second.size()));
-        if (indexes && indexes->Count() > 0) {
-            switch (holder.action) {
-            case a_joining:
-                done = whole && PrivateJoinARange(*indexes);
-                break;
-            case a_matching:
-                done = PrivateMatchARange(*indexes, true);
-                break;
-            case a_deleting:
-                done = PrivateDeleteARange(*indexes, true);
-                break;
-            default:
-                break;
-            }
+    } else if (const auto indexes = CurrentIndexes(holder, list_); indexes->Count() > 0) {
+        // A join is redone only with every row of its group in the list.
+        const bool whole =
+            holder.rows.empty() || indexes->Count() == static_cast<std::int32_t>(holder.rows.size());
+        switch (holder.action) {
+        case a_joining:
+            done = whole && PrivateJoinARange(*indexes);
+            break;
+        case a_matching:
+            done = PrivateMatchARange(*indexes, true);
+            break;
+        case a_deleting:
+            done = PrivateDeleteARange(*indexes, true);
+            break;
+        default:
+            break;
         }
     }
     undo.MoveTopRedoToUndo();

@@ -9,7 +9,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -21,9 +20,10 @@ using TReportUnOrRedoAction = std::function<void(const UnicodeString&, bool, std
 // Adds lines about a row's lemma (its joined forms, say) to a string list.
 using TLemmaInfoGatherer = std::function<void(std::int32_t row, TStringList& list)>;
 
-// Works on one list and its undo history. Actions are recorded with the
-// rows themselves, not their positions, so undo and redo reach the same
-// rows after a sort or a zap; the positions are looked up when needed.
+// Works on one list and its undo history; it keeps no state of its own, so
+// any number of these may work on a list in turn. Actions are recorded with
+// the rows themselves beside their positions, so undo and redo reach the
+// same rows after a sort or a zap; the positions are looked up when needed.
 class TKNListEdits {
 public:
     explicit TKNListEdits(TKNBaseDataClass& list) : list_(list) {}
@@ -125,19 +125,14 @@ public:
     void ReportUnOrRedoAction(const UnicodeString& name, bool is_redo, std::int32_t count);
 
 private:
-    using TRows = std::vector<TKNBaseListObject*>;
-
     bool ValidIndex(std::int32_t i) const { return i >= 0 && i < list_.Count(); }
     TPrivateObj* Private(std::int32_t i);
-    TRows RowsOf(const T1LongintList& indexes) const;
-    // The current positions of the rows still in the list, in their order.
-    std::unique_ptr<T1LongintList> IndexesOf(const TRows& rows) const;
+    std::vector<TKNBaseListObject*> RowsOf(const T1LongintList& indexes) const;
     void MarkLemmatised();
     // The list's own row, joined elsewhere, with the word and affixes of a
     // joined row read from a saved list; any case when none has the same.
     TKNBaseListObject* OwnRowLike(TKNBaseListObject& joined) const;
     void Record(TUnOrReDoActions action, const T1LongintList& indexes);
-    void ForgetDroppedActions();
     bool PrivateJoinARange(const T1LongintList& indexes);
     bool PrivateMatchARange(const T1LongintList& indexes, bool value);
     bool PrivateDeleteARange(const T1LongintList& indexes, bool value);
@@ -147,8 +142,6 @@ private:
     void ReportBothSides();
 
     TKNBaseDataClass& list_;
-    // The rows each recorded action concerns.
-    std::map<const TUnOrReDoActionHolder*, TRows> action_rows_;
 };
 
 } // namespace kn

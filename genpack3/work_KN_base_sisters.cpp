@@ -419,7 +419,9 @@ void TKNSister::ReduceTo(bool at_random, std::int32_t target) {
         return;
     SetListBusy(do_editing);
     ListModified.Include(mod_deleting);
-    const auto free_row = [this](std::int32_t i) {
+    std::vector<const TKNBaseListObject*> freed;
+    const auto free_row = [this, &freed](std::int32_t i) {
+        freed.push_back(Get(i));
         delete Get(i);
         Put(i, nullptr);
     };
@@ -455,6 +457,7 @@ void TKNSister::ReduceTo(bool at_random, std::int32_t target) {
     }
     // Emptied slots are closed up in one stable pass.
     Pack();
+    UndoList().ForgetRows(std::move(freed));
     // A sort does nothing while the list is busy, so the busy state ends
     // before the list is sorted again.
     SetListBusy(no_action);

@@ -342,6 +342,37 @@ TEST_F(EditsFixture, UndoAfterAZapReachesTheSameRows) {
         EXPECT_FALSE(list.Get(i)->IsMatched()) << i;
 }
 
+TEST_F(EditsFixture, AnotherEditorOfTheListUndoesTheSameRows) {
+    Fill({u"c", u"b", u"a"});
+    ASSERT_TRUE(edits.DeleteARange(*Indexes({0}), true, true)); // c
+    list.DoASort(-1, 0, list.Count() - 1);                      // c is now row 2
+    TKNListEdits later(list);
+    ASSERT_TRUE(later.Undo());
+    for (std::int32_t i = 0; i < list.Count(); ++i)
+        EXPECT_FALSE(list.Get(i)->IsDeleted()) << i;
+    ASSERT_TRUE(TKNListEdits(list).Redo());
+    EXPECT_TRUE(list.Get(IndexOfWord(u"c"))->IsDeleted());
+    EXPECT_FALSE(list.Get(0)->IsDeleted());
+}
+
+TEST_F(EditsFixture, RowsFreedForGoodLeaveTheHistory) {
+    Fill({u"a", u"b", u"c"});
+    ASSERT_TRUE(edits.DeleteARange(*Indexes({1, 2}), true, true));
+    ASSERT_TRUE(edits.SetDeleted(2, false));
+    ASSERT_TRUE(edits.Zap(false)); // b is freed
+    const TUnOrReDoActionHolder& action = *list.UndoList().UndoActions().Items(0);
+    EXPECT_EQ(action.rows, (std::vector<TKNBaseListObject*>{nullptr, list.Get(1)}));
+    ASSERT_TRUE(edits.Undo());
+    ASSERT_TRUE(edits.Redo());
+    EXPECT_EQ(Words(), (std::vector<std::u16string>{u"a", u"c"}));
+    EXPECT_TRUE(list.Get(1)->IsDeleted());
+    EXPECT_FALSE(list.Get(0)->IsDeleted());
+
+    list.Clear();
+    EXPECT_EQ(action.rows, (std::vector<TKNBaseListObject*>{nullptr, nullptr})) << "a cleared list";
+    EXPECT_FALSE(edits.Undo());
+}
+
 TEST_F(EditsFixture, RemoveDuplicatesDeletesTheRepeatsAndAnswersTheFirstRowAndTheCount) {
     Fill({u"b", u"c", u"c", u"d", u"d", u"d"});
     const TNumberAndTotalRec result = edits.RemoveDuplicates();

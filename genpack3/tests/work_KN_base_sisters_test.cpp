@@ -355,9 +355,17 @@ TEST(SisterReduction, FromTheEndRemovesTheLastRowsInOrder) {
     auto list = ListOf(15);
     std::vector<UnicodeString> expected = list->Words();
     expected.resize(10);
+    T1LongintList recorded;
+    recorded.AddOne(2);
+    recorded.AddOne(12);
+    list->UndoList().InsertALongintList(a_deleting, recorded);
+    TUnOrReDoActionHolder& action = *list->UndoList().UndoActions().Items(0);
+    action.rows = {list->Get(2), list->Get(12)};
     list->ReduceTo(false, 10);
     EXPECT_EQ(list->Words(), expected);
     EXPECT_TRUE(list->ListModified.Contains(mod_deleting));
+    EXPECT_EQ(action.rows, (std::vector<TKNBaseListObject*>{list->Get(2), nullptr}))
+        << "the history forgets the freed row";
     EXPECT_EQ(list->ListBusy(), no_action);
 }
 
