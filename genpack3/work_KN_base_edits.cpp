@@ -437,15 +437,19 @@ std::uint8_t TKNListEdits::GetMarcacao(std::int32_t n) const {
 
 void TKNListEdits::ClearMarcacao() {
     for (std::int32_t i = 0; i < list_.Count(); ++i)
-        if (TPrivateObj* details = list_.Get(i)->PrivateObj())
+        if (TPrivateObj* details = list_.Get(i)->PrivateObj()) {
+            MyYieldProcess();
             details->SetMarcacao(0);
+        }
     list_.MarcacoesExistentes = 0;
 }
 
 void TKNListEdits::UnmarkAll() {
     for (std::int32_t i = 0; i < list_.Count(); ++i)
-        if (list_.Get(i)->IsMarked())
+        if (list_.Get(i)->IsMarked()) {
+            MyYieldProcess();
             SetMarcacao(i, 0);
+        }
 }
 
 std::unique_ptr<T1LongintList> TKNListEdits::ComputedListOfMarkedRows() const {

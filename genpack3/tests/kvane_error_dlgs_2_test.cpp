@@ -109,6 +109,20 @@ TEST(StandardDialogHelp, AnInvalidFileNamesTheToolAndItsHelpPage) {
     SetMessageDialogHandler(nullptr);
 }
 
+TEST(StandardDialogHelp, MissingSourceTextsPointToTheFileNotFoundPage) {
+    MessageDialogRequest seen;
+    SetMessageDialogHandler([&](const MessageDialogRequest& request, MessageDialogResult& result) {
+        seen = request;
+        result.ModalResult = mrNo;
+        return true;
+    });
+    EXPECT_FALSE(CancelAsSomeSourceTextsNotFound(nullptr, 1234, 7));
+    EXPECT_EQ(seen.Text, u"only 7 of the 1,234 source texts found -- cancel?");
+    EXPECT_EQ(seen.HelpContext, 3390);
+    EXPECT_EQ(seen.ButtonSet, Buttons(mbYes, mbNo, mbHelp));
+    SetMessageDialogHandler(nullptr);
+}
+
 TEST_F(StandardDialogs, BusyMarkedDialogsClearTheBusyFlagAfterwards) {
     mode.QueueAnswers({mrCancel});
     EXPECT_EQ(WarnAboutAndASKOK(nullptr, u"Sort", u"sorting", 5), mrCancel);
