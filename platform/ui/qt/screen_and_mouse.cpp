@@ -1,0 +1,126 @@
+#include "platform/ui/qt/screen_and_mouse.h"
+
+#include "platform/ui/qt/published_properties.h"
+
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QWidget>
+#include <cmath>
+
+namespace kn {
+namespace {
+
+constexpr int kDefaultPixelsPerInch = 96;
+
+TWinControl* g_capture = nullptr;
+
+Qt::CursorShape ShapeOf(TCursor cursor) {
+    switch (cursor) {
+    case crSizeNS:
+        return Qt::SizeVerCursor;
+    case crSizeWE:
+        return Qt::SizeHorCursor;
+    default:
+        return Qt::ArrowCursor;
+    }
+}
+
+bool HasGuiApplication() {
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
+TMouseButton ButtonOf(Qt::MouseButton button) {
+    switch (button) {
+    case Qt::RightButton:
+        return mbRight;
+    case Qt::MiddleButton:
+        return mbMiddle;
+    default:
+        return mbLeft;
+    }
+}
+
+TShiftState ShiftOf(const QMouseEvent& event) {
+    TShiftState shift = 0;
+    const Qt::KeyboardModifiers keys = event.modifiers();
+    const Qt::MouseButtons buttons = event.buttons();
+    shift |= keys.testFlag(Qt::ShiftModifier) ? ssShift : 0;
+    shift |= keys.testFlag(Qt::AltModifier) ? ssAlt : 0;
+    shift |= keys.testFlag(Qt::ControlModifier) ? ssCtrl : 0;
+    shift |= buttons.testFlag(Qt::LeftButton) ? ssLeft : 0;
+    shift |= buttons.testFlag(Qt::RightButton) ? ssRight : 0;
+    shift |= buttons.testFlag(Qt::MiddleButton) ? ssMiddle : 0;
+    return shift;
+}
+
+const bool kEventsRegistered =
+    (RegisterMethodPropertyType<TMouseEvent>(), RegisterMethodPropertyType<TMouseMoveEvent>(), true);
+
+} // namespace
+
+TScreen Screen;
+
+int TScreen::PixelsPerInch() const {
+    if (!HasGuiApplication() || QGuiApplication::primaryScreen() == nullptr) {
+        return kDefaultPixelsPerInch;
+    }
+    return static_cast<int>(std::lround(QGuiApplication::primaryScreen()->logicalDotsPerInch()));
+}
+
+void TScreen::SetCursor(TCursor cursor) {
+    if (cursor == cursor_) {
+        return;
+    }
+    const bool had_override = cursor_ != crDefault;
+    cursor_ = cursor;
+    if (!HasGuiApplication()) {
+        return;
+    }
+    if (had_override) {
+        QGuiApplication::restoreOverrideCursor();
+    }
+    if (cursor != crDefault) {
+        QGuiApplication::setOverrideCursor(QCursor(ShapeOf(cursor)));
+    }
+}
+
+void SetCapture(TWinControl* control) {
+    ReleaseCapture();
+    g_capture = control;
+    if (control != nullptr && control->Widget()->isVisible()) {
+        control->Widget()->grabMouse();
+    }
+}
+
+void ReleaseCapture() {
+    if (g_capture != nullptr && QWidget::mouseGrabber() == g_capture->Widget()) {
+        g_capture->Widget()->releaseMouse();
+    }
+    g_capture = nullptr;
+}
+
+TWinControl* GetCapture() {
+    return g_capture;
+}
+
+TMousePanel::TMousePanel(TComponent* owner) : TPanel(owner) {
+    setMouseTracking(true);
+}
+
+void TMousePanel::mousePressEvent(QMouseEvent* event) {
+    const QPoint p = event->position().toPoint();
+    on_mouse_down_(this, ButtonOf(event->button()), ShiftOf(*event), p.x(), p.y());
+}
+
+void TMousePanel::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint p = event->position().toPoint();
+    on_mouse_move_(this, ShiftOf(*event), p.x(), p.y());
+}
+
+void TMousePanel::mouseReleaseEvent(QMouseEvent* event) {
+    const QPoint p = event->position().toPoint();
+    on_mouse_up_(this, ButtonOf(event->button()), ShiftOf(*event), p.x(), p.y());
+}
+
+} // namespace kn
