@@ -180,6 +180,13 @@ void TPrivateObj::ClearJoinList() {
     fdetails.join_created_in_load = 0;
 }
 
+void TPrivateObj::EmptyJoinList() {
+    if (fdetails.join_created_in_load)
+        for (std::int32_t k = 0; k < joinlist.Count(); ++k)
+            delete static_cast<TKNBaseListObject*>(joinlist.Items(k));
+    ClearJoinList();
+}
+
 bool TPrivateObj::SaveToStream(const TKNBaseDataClass& list, TStream& stream,
                                const TStoredListInfoHolder& info) {
     try {
@@ -502,6 +509,53 @@ void TKNBaseDataClass::SetABookmark(std::int32_t number, std::int32_t row) {
         Get(holder)->SetABookMarknumber(0);
     if (row >= 0 && row < fCount && Get(row))
         Get(row)->SetABookMarknumber(number);
+}
+
+namespace {
+
+// Members of `head`'s join list found among the sorted rows.
+std::int32_t MembersAmong(const TJoinlist& joins, const std::vector<TKNBaseListObject*>& sorted) {
+    std::int32_t n = 0;
+    for (std::int32_t k = 0; k < joins.Count(); ++k)
+        n +=
+            std::binary_search(sorted.begin(), sorted.end(), static_cast<TKNBaseListObject*>(joins.Items(k)));
+    return n;
+}
+
+} // namespace
+
+void TKNBaseDataClass::FreeRowsTakenOut(std::vector<TKNBaseListObject*> rows) {
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    std::vector<TKNBaseListObject*> kept;
+    for (std::int32_t i = 0; i < fCount; ++i) {
+        TPrivateObj* head = Get(i) ? Get(i)->PrivateObj() : nullptr;
+        if (!head || head->fdetails.join_created_in_load || head->joinlist.Count() == 0)
+            continue;
+        const std::int32_t leaving = MembersAmong(head->joinlist, rows);
+        if (leaving == 0)
+            continue;
+        if (leaving == head->joinlist.Count()) {
+            head->fdetails.join_created_in_load = 1;
+            for (std::int32_t k = 0; k < head->joinlist.Count(); ++k)
+                kept.push_back(static_cast<TKNBaseListObject*>(head->joinlist.Items(k)));
+            continue;
+        }
+        // Some members stay in the list: the head keeps those alone.
+        for (std::int32_t k = head->joinlist.Count() - 1; k >= 0; --k)
+            if (std::binary_search(rows.begin(), rows.end(),
+                                   static_cast<TKNBaseListObject*>(head->joinlist.Items(k))))
+                head->joinlist.Delete(k);
+    }
+    fUndoList->ForgetRows({rows.begin(), rows.end()});
+    std::sort(kept.begin(), kept.end());
+    for (TKNBaseListObject* row : rows) {
+        if (!row || std::binary_search(kept.begin(), kept.end(), row))
+            continue;
+        if (TPrivateObj* own = row->PrivateObj())
+            own->EmptyJoinList();
+        delete row;
+    }
 }
 
 std::int32_t TKNBaseDataClass::IndexOfBookMark(std::int32_t number) const {

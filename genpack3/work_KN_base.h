@@ -110,6 +110,10 @@ public:
     void SetNotForSaving(bool v) { fdetails.not_for_saving = v; }
 
     void ClearJoinList();
+    // Joined rows that are objects of the join list alone (read from a saved
+    // list, or taken over when they left the list) are freed; then the join
+    // list is emptied.
+    void EmptyJoinList();
     // The stream form written after a row's own data; true when every part
     // was written whole.
     bool SaveToStream(const TKNBaseDataClass& list, TStream& stream, const TStoredListInfoHolder& info);
@@ -467,6 +471,11 @@ public:
     virtual bool BasedOnOneTextFile() { return false; }
     // The row holding the number loses it and `row` gets it.
     virtual void SetABookmark(std::int32_t number, std::int32_t row);
+    // Frees rows taken out of the list for good. A row that a staying row
+    // has joined under it is not freed: that row takes it over, as it owns
+    // rows read from a saved list, so its join list never points at freed
+    // rows. The undo history forgets them all.
+    void FreeRowsTakenOut(std::vector<TKNBaseListObject*> rows);
     // The first row carrying the bookmark number; -1 for none.
     std::int32_t IndexOfBookMark(std::int32_t number) const;
     // 0 for a row outside the list or without a bookmark.

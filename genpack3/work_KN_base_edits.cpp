@@ -32,18 +32,7 @@ void TKNListEdits::MarkLemmatised() {
     list_.ListModified.Include(mod_lemmatising);
 }
 
-namespace {
-
-// Joined rows read from a saved list are objects of the join list alone and
-// go with it; otherwise they are the list's own rows.
-void EmptyJoinList(TPrivateObj& details) {
-    if (details.fdetails.join_created_in_load)
-        for (std::int32_t k = 0; k < details.joinlist.Count(); ++k)
-            delete static_cast<TKNBaseListObject*>(details.joinlist.Items(k));
-    details.ClearJoinList();
-}
-
-} // namespace
+namespace {} // namespace
 
 // ===========================================================================
 // Joining
@@ -145,7 +134,7 @@ void TKNListEdits::UnjoinEntriesJoinedTo(std::int32_t index) {
         if (own && own->PrivateObj())
             own->PrivateObj()->SetJoinedElsewhere(false);
     }
-    EmptyJoinList(*details);
+    details->EmptyJoinList();
 }
 
 void TKNListEdits::UnJoinAll() {
@@ -155,7 +144,7 @@ void TKNListEdits::UnJoinAll() {
             continue;
         MyYieldProcess();
         details->SetJoinedElsewhere(false);
-        EmptyJoinList(*details);
+        details->EmptyJoinList();
     }
 }
 
@@ -261,24 +250,20 @@ bool TKNListEdits::Zap(bool undoable) {
     const std::int32_t before = info.GetLifetimezaps();
     auto zaps = std::make_unique<TZapHolderList>();
     std::vector<TKNBaseListObject*> taken;
-    std::vector<const TKNBaseListObject*> freed;
     for (std::int32_t i = 0; i < list_.Count(); ++i) {
         MyYieldProcess();
         TKNBaseListObject* row = list_.Get(i);
         if (!row || !row->PrivateObjExists() || !(row->IsDeleted() || row->JoinedElsewhere()))
             continue;
         info.SetLifetimezaps(info.GetLifetimezaps() + 1);
-        if (undoable) {
+        if (undoable)
             zaps->Add(row);
-            taken.push_back(row);
-        } else {
-            freed.push_back(row);
-            delete row;
-        }
+        taken.push_back(row);
         list_.Put(i, nullptr);
     }
     list_.Pack();
-    list_.UndoList().ForgetRows(std::move(freed));
+    if (!undoable)
+        list_.FreeRowsTakenOut(std::move(taken));
     const bool zapped = info.GetLifetimezaps() > before;
     if (zapped) {
         list_.ListModified.Include(mod_edited);

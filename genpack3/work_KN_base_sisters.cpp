@@ -419,17 +419,18 @@ void TKNSister::ReduceTo(bool at_random, std::int32_t target) {
         return;
     SetListBusy(do_editing);
     ListModified.Include(mod_deleting);
-    std::vector<const TKNBaseListObject*> freed;
-    const auto free_row = [this, &freed](std::int32_t i) {
-        freed.push_back(Get(i));
-        delete Get(i);
+    // Rows are freed once all are out, so that heads of joins among the rows
+    // that stay can keep the rows joined under them.
+    std::vector<TKNBaseListObject*> taken;
+    const auto take_out = [this, &taken](std::int32_t i) {
+        taken.push_back(Get(i));
         Put(i, nullptr);
     };
     std::int32_t remaining = Count();
     if (!at_random) {
         for (std::int32_t i = Count() - 1; i >= target; --i) {
             MyYieldProcess();
-            free_row(i);
+            take_out(i);
         }
     } else {
         Randomize();
@@ -449,7 +450,7 @@ void TKNSister::ReduceTo(bool at_random, std::int32_t target) {
                 refused.push_back(i);
                 continue;
             }
-            free_row(i);
+            take_out(i);
             --remaining;
             candidates.insert(candidates.end(), refused.begin(), refused.end());
             refused.clear();
@@ -457,7 +458,7 @@ void TKNSister::ReduceTo(bool at_random, std::int32_t target) {
     }
     // Emptied slots are closed up in one stable pass.
     Pack();
-    UndoList().ForgetRows(std::move(freed));
+    FreeRowsTakenOut(std::move(taken));
     // A sort does nothing while the list is busy, so the busy state ends
     // before the list is sorted again.
     SetListBusy(no_action);

@@ -12,10 +12,16 @@
 namespace kn {
 namespace {
 
+// Rows alive, so that a test sees which rows were freed.
+int g_alive = 0;
+
 class TWordRow : public TKNBaseListObject {
 public:
     TWordRow(TKNBaseDataClass* list, std::u16string w)
-        : TKNBaseListObject(list, nullptr), word(std::move(w)) {}
+        : TKNBaseListObject(list, nullptr), word(std::move(w)) {
+        ++g_alive;
+    }
+    ~TWordRow() override { --g_alive; }
     UnicodeString MainWordOnly() override { return word; }
     UnicodeString GetAWordAsString(std::int32_t, std::int32_t) override { return word; }
     std::int32_t MainWordFrequency() override { return freq; }
@@ -328,6 +334,23 @@ TEST_F(EditsFixture, ZapUndoRedoRestoresTheRowsThenTakesThemOutAgain) {
     // frees what it holds, the history what it holds, with no double free).
     ASSERT_TRUE(edits.Undo());
     EXPECT_EQ(list.Count(), 4);
+}
+
+TEST_F(EditsFixture, RowsZappedForGoodStayWithTheirHeadUntilUnjoined) {
+    g_alive = 0;
+    Fill({u"go", u"went", u"gone", u"x", u"y"});
+    static_cast<TWordRow*>(list.Get(1))->freq = 4;
+    static_cast<TWordRow*>(list.Get(2))->freq = 3;
+    ASSERT_TRUE(edits.JoinARange(*Indexes({0, 1, 2}), false));
+    ASSERT_TRUE(edits.SetDeleted(3, true));
+    ASSERT_TRUE(edits.Zap(false));
+    EXPECT_EQ(Words(), (std::vector<std::u16string>{u"go", u"y"}));
+    EXPECT_EQ(g_alive, 4) << "x is freed; went and gone stay with go";
+    EXPECT_EQ(edits.GetTotalJoinedFreq(0), 7);
+    EXPECT_EQ(edits.JoinedWordData(0).size(), 2u);
+    ASSERT_TRUE(edits.UnJoin(0));
+    EXPECT_EQ(g_alive, 2) << "unjoining frees them";
+    EXPECT_EQ(list.Get(0)->JoinCount(), 0);
 }
 
 TEST_F(EditsFixture, UndoAfterAZapReachesTheSameRows) {

@@ -369,6 +369,23 @@ TEST(SisterReduction, FromTheEndRemovesTheLastRowsInOrder) {
     EXPECT_EQ(list->ListBusy(), no_action);
 }
 
+TEST(SisterReduction, ARowJoinedUnderAStayingRowIsKeptByItsHead) {
+    auto list = ListOf(15);
+    const UnicodeString last = list->Word(14);
+    TKNBaseListObject* joined = list->Get(14);
+    list->Get(0)->EnsurePrivateObjExists();
+    list->Get(0)->PrivateObj()->joinlist.Add(joined);
+    joined->EnsurePrivateObjExists();
+    joined->PrivateObj()->SetJoinedElsewhere(true);
+    list->ReduceTo(false, 10);
+    ASSERT_EQ(list->Get(0)->JoinCount(), 1);
+    EXPECT_TRUE(list->Get(0)->PrivateDetails().join_created_in_load) << "the head owns it now";
+    EXPECT_EQ(list->PointerToString(
+                  static_cast<TSisterRow*>(list->Get(0)->OwnJoinlist()->Items(0))->MainWordAsPointer()),
+              last);
+    list->Get(0)->PrivateObj()->EmptyJoinList();
+}
+
 TEST(SisterReduction, TargetOutsideTheRangeChangesNothing) {
     for (std::int32_t target : {20, 15, 0, -1}) {
         auto list = ListOf(15);
