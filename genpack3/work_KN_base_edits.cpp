@@ -32,8 +32,6 @@ void TKNListEdits::MarkLemmatised() {
     list_.ListModified.Include(mod_lemmatising);
 }
 
-namespace {} // namespace
-
 // ===========================================================================
 // Joining
 
