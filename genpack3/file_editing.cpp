@@ -1,0 +1,51 @@
+#include "genpack3/file_editing.h"
+
+#include "genpack1/file_utils_folders.h"
+#include "genpack1/my_ruZadav.h"
+#include "platform/rtl/sysutils.h"
+#include "platform/win/open_document.h"
+#include "platform/win/programs.h"
+
+namespace kn {
+namespace {
+
+bool HasHtmExtension(const UnicodeString& file) {
+    const UnicodeString extension = ExtractFileExt(file);
+    return extension.size() == 4 && extension[0] == u'.' && (extension[1] | 0x20) == u'h' &&
+           (extension[2] | 0x20) == u't' && (extension[3] | 0x20) == u'm';
+}
+
+void Visit(const UnicodeString& address) {
+    CheckExec(static_cast<uint32_t>(OpenDocument(address)), u"browser");
+}
+
+} // namespace
+
+void TryToVisit(HWND /*window*/, const UnicodeString& address) {
+    Visit(address);
+}
+
+void TryToShow(HWND /*window*/, const UnicodeString& file, const UnicodeString& /*folder*/) {
+    if (DriveAndFileExist(file)) {
+        Visit(file);
+        return;
+    }
+    if (!HasHtmExtension(file))
+        return;
+    // File names are case-sensitive here: the added letter follows the case of the "m".
+    const UnicodeString html = file + (file.back() == u'M' ? u"L" : u"l");
+    if (DriveAndFileExist(html))
+        Visit(html);
+}
+
+void TryToEdit(HWND /*window*/, const UnicodeString& file, const UnicodeString& folder) {
+    CheckExec(static_cast<uint32_t>(EditFile(file, folder)), u"notepad");
+}
+
+void TryToShowPictureDOPUS(HWND /*window*/, const UnicodeString& viewer, const UnicodeString& picture,
+                           const UnicodeString& /*spare*/) {
+    if (FileExists(SuiteFilePath(viewer)) && FileExists(picture))
+        StartProgramIn(viewer, {picture}, u"");
+}
+
+} // namespace kn

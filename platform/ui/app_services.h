@@ -1,0 +1,44 @@
+// Application-wide services of the user interface: the application's title
+// and default font, the desktop's work area, and bringing the application's
+// main window to the front.
+//
+// This interface has no Qt in it. It keeps the title and the font it was
+// given, so that code without a user interface can read them back; the Qt
+// library installs handlers that apply them to the running application when
+// it loads.
+#pragma once
+
+#include "platform/rtl/types.h"
+#include "platform/rtl/ustring.h"
+
+#include <cstdint>
+#include <functional>
+
+namespace kn {
+
+struct TApplicationHandlers {
+    std::function<void(const UnicodeString& title)> title;
+    std::function<void(const UnicodeString& name, int32_t points)> font;
+    // True with the work area set, false when there is no screen.
+    std::function<bool(TRect& area)> work_area;
+    std::function<void()> to_front;
+};
+
+// Installs the handlers of a user-interface library (empty ones do nothing).
+void SetApplicationHandlers(TApplicationHandlers handlers);
+
+void SetApplicationTitle(const UnicodeString& title);
+UnicodeString ApplicationTitle();
+
+void SetApplicationFont(const UnicodeString& name, int32_t points);
+UnicodeString ApplicationFontName();
+int32_t ApplicationFontSize();
+
+// The part of the primary screen that windows may use; false when there is
+// no screen.
+bool DesktopWorkArea(TRect& area);
+
+// Shows the application's main window in front, restoring it when minimised.
+void BringApplicationToFront();
+
+} // namespace kn

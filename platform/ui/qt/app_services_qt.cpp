@@ -1,0 +1,65 @@
+#include "platform/ui/qt/app_services_qt.h"
+
+#include "platform/ui/qt/qt_text.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QScreen>
+#include <QThread>
+#include <QWidget>
+
+namespace kn {
+namespace {
+
+QApplication* WidgetApplication() {
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    return app != nullptr && QThread::currentThread() == app->thread() ? app : nullptr;
+}
+
+// The window the user knows as the application: the active one, else the
+// first visible top-level window that is not a dialog or a tool window.
+QWidget* MainWindow() {
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->isVisible() && widget->windowType() == Qt::Window)
+            return widget;
+    }
+    return nullptr;
+}
+
+const bool kInstalledAtLoad = (InstallQtApplicationServices(), true);
+
+} // namespace
+
+void InstallQtApplicationServices() {
+    TApplicationHandlers handlers;
+    handlers.title = [](const UnicodeString& title) {
+        if (WidgetApplication())
+            QGuiApplication::setApplicationDisplayName(ToQString(title));
+    };
+    handlers.font = [](const UnicodeString& name, int32_t points) {
+        if (WidgetApplication())
+            QApplication::setFont(QFont(ToQString(name), points));
+    };
+    handlers.work_area = [](TRect& area) {
+        QScreen* screen = WidgetApplication() ? QGuiApplication::primaryScreen() : nullptr;
+        if (screen == nullptr)
+            return false;
+        const QRect r = screen->availableGeometry();
+        area = Rect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height());
+        return true;
+    };
+    handlers.to_front = [] {
+        QWidget* window = WidgetApplication() ? MainWindow() : nullptr;
+        if (window == nullptr)
+            return;
+        if (window->isMinimized())
+            window->showNormal();
+        window->raise();
+        window->activateWindow();
+    };
+    SetApplicationHandlers(std::move(handlers));
+}
+
+} // namespace kn
