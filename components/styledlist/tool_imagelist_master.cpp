@@ -1,8 +1,10 @@
 #include "components/styledlist/tool_imagelist_master.h"
 
 #include "platform/rtl/sysutils.h"
+#include "platform/suite/Tool_imagelists.h"
 #include "platform/win/programs.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 
@@ -66,6 +68,28 @@ void AddNames(std::u16string_view names, int32_t number, TStringList& pairs) {
     }
 }
 
+void AddMenuItems(const TMenuItem& parent, TList& list) {
+    for (int i = 0; i < parent.Count(); ++i) {
+        TMenuItem* item = parent.Items(i);
+        if (!item->IsLine())
+            list.Add(item);
+        AddMenuItems(*item, list);
+    }
+}
+
+// The picture of a command number at the current height.
+int32_t PictureOf(int32_t number) {
+    return Tool_imagelists::ImageListMainNum(number, GlobalImageHeight);
+}
+
+// A menu item's Tag is its command number, negative for some commands; one
+// too large for a command number has no picture.
+int32_t PictureOfTag(intptr_t tag) {
+    if (tag < -intptr_t{INT32_MAX} || tag > intptr_t{INT32_MAX})
+        return -1;
+    return PictureOf(static_cast<int32_t>(tag < 0 ? -tag : tag));
+}
+
 } // namespace
 
 std::array<TImageList, kImageDimensionCount> ImageLists =
@@ -103,8 +127,56 @@ int32_t IntegerToNearestImageHeight(int32_t n) {
     return ImageDimensionToInteger(IntegerToNearestImageDimension(n));
 }
 
+std::unique_ptr<TList> AllMenuItemsAsList(const TMainMenu& menu) {
+    auto list = std::make_unique<TList>();
+    AddMenuItems(*menu.Items(), *list);
+    return list;
+}
+
+std::unique_ptr<TList> GetImagesListOfMenuItems(TMainMenu& menu) {
+    menu.SetImages(&ImageListMain());
+    auto list = AllMenuItemsAsList(menu);
+    for (int i = 0; i < list->Count(); ++i) {
+        auto* item = static_cast<TMenuItem*>(list->Items(i));
+        item->SetImageIndex(PictureOfTag(item->Tag()));
+    }
+    return list;
+}
+
+void SetImagesForListOfMenuItems(TMainMenu& menu) {
+    GetImagesListOfMenuItems(menu);
+}
+
 bool GetABitmap(int32_t index, TBitmap& bitmap) {
     return ImageListMain().GetBitmap(index, bitmap);
+}
+
+void SetImagesAndNumberForButton(TControl* control, int32_t number) {
+    auto* button = dynamic_cast<TPictureButtonControl*>(control);
+    if (button == nullptr || dynamic_cast<TAdvSmoothButton*>(control) != nullptr)
+        return;
+    button->SetImages(&ImageListMain());
+    button->SetImageIndex(PictureOf(number));
+}
+
+void SetImagesAndNumberForToolbarButton(TToolBar& tool_bar, TControl* control, int32_t number) {
+    auto* button = dynamic_cast<TToolButton*>(control);
+    if (button == nullptr)
+        return;
+    tool_bar.SetImages(&ImageListMain());
+    button->SetImageIndex(PictureOf(number));
+}
+
+void SetImagesAndNumberForAdvOfficePager(TAdvOfficePager& pager, TAdvOfficePage& page, int32_t number) {
+    pager.SetImages(&ImageListMain());
+    page.SetImageIndex(PictureOf(number));
+}
+
+void SetImagesAndNumberForStatusBarPanel(TAdvOfficeStatusBarControl& bar, int32_t panel, int32_t number) {
+    bar.SetImages(&ImageListMain());
+    // A negative index is as much beyond the panels as one past the last.
+    if (panel >= 0 && panel < bar.Bar().PanelCount())
+        bar.Panels()[size_t(panel)].ImageIndex = PictureOf(number);
 }
 
 std::unique_ptr<TStringList> ComputeMASTER_16_ConstsForIcons(std::u16string_view file_name) {

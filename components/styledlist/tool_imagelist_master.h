@@ -1,15 +1,21 @@
 // The suite's main image lists: the same pictures at each of the nine image
 // sizes, read from "ImageListMain<size>.res" beside the program, the list of
-// the current size, and the developer's reader of the picture-number source.
+// the current size, pictures for menus, buttons, pager pages and status-bar
+// panels by command number, and the developer's reader of the
+// picture-number source.
 //
-// Giving menus, buttons, pagers and status-bar panels their pictures belongs
-// with those controls.
+// Every picture index given to a control comes from ImageListMainNum at the
+// current GlobalImageHeight, so a command shows the same picture at every
+// size.
 #pragma once
 
 #include "platform/rtl/classes.h"
 #include "platform/suite/Tool_image_basics.h"
+#include "platform/ui/qt/controls.h"
 #include "platform/ui/qt/graphics.h"
 #include "platform/ui/qt/imagelist.h"
+#include "platform/ui/qt/std_controls.h"
+#include "platform/ui/qt/tms_controls.h"
 
 #include <array>
 #include <cstdint>
@@ -36,8 +42,28 @@ TImageList& ImageListMain_Times(float factor);
 Tool_image_basics::TImageDimensions IntegerToNearestImageDimension(int32_t n);
 // The pixel size of that step.
 int32_t IntegerToNearestImageHeight(int32_t n);
+// Every item of the menu that is no separator line, each once: the
+// top-level items in order, each followed at once by its own items (depth
+// first). The list holds TMenuItem pointers; the caller owns the list.
+std::unique_ptr<TList> AllMenuItemsAsList(const TMainMenu& menu);
+// Gives the menu the main list and every listed item the picture of the
+// number in its Tag, whatever its sign; answers the items' list.
+std::unique_ptr<TList> GetImagesListOfMenuItems(TMainMenu& menu);
+// The same without the list.
+void SetImagesForListOfMenuItems(TMainMenu& menu);
 // Picture `index` of the main list in the bitmap; false when there is none.
 bool GetABitmap(int32_t index, TBitmap& bitmap);
+// A TMS glow or tool button gets the main list and the picture of the
+// number; any other control is left alone.
+void SetImagesAndNumberForButton(TControl* control, int32_t number);
+// When the control is a tool button: the tool bar gets the main list and
+// the button the picture of the number.
+void SetImagesAndNumberForToolbarButton(TToolBar& tool_bar, TControl* control, int32_t number);
+// The pager gets the main list and the page the picture of the number.
+void SetImagesAndNumberForAdvOfficePager(TAdvOfficePager& pager, TAdvOfficePage& page, int32_t number);
+// The bar gets the main list; the panel of that index, when the bar has it,
+// the picture of the number.
+void SetImagesAndNumberForStatusBarPanel(TAdvOfficeStatusBarControl& bar, int32_t panel, int32_t number);
 
 // The (name, number) pairs that the picture-number source declares: names
 // beginning "cm_" before a colon and a whole number, the number kept as each

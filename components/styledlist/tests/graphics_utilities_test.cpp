@@ -26,7 +26,7 @@ constexpr TColor kBlue = 0xFF0000;
 constexpr TColor kNone = 0x1FFFFFFF;
 
 void NeedApplication() {
-    NeedGuiApplication("graphics_utilities_test");
+    TestWidgetApplication("styledlist_tests");
 }
 
 std::vector<int> RedsOfRow(const TCanvas& canvas, int y, int width) {

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <initializer_list>
+#include <vector>
 
 namespace kn {
 namespace {
@@ -31,6 +33,117 @@ TEST(ImageSizes, TheMainListFollowsTheGlobalHeightAndATimesListLeavesTheStep) {
     EXPECT_EQ(GlobalImageDimension, imd128);
     EXPECT_EQ(&ImageListMain(), &ImageLists[imd24]);
     EXPECT_EQ(GlobalImageDimension, imd24);
+}
+
+// A menu File (Open, a line, Save (Text, Grid)), a line, Edit.
+struct Menu {
+    Menu() : menu(nullptr) {
+        TMenuItem* root = menu.Items();
+        file = Add(root, u"File", 1);
+        open = Add(file, u"Open", -12);
+        Add(file, u"-", 4);
+        save = Add(file, u"Save", 0);
+        text = Add(save, u"Text", 99999);
+        grid = Add(save, u"Grid", -168);
+        Add(root, u"-", 0);
+        edit = Add(root, u"Edit", intptr_t{1} << 40);
+    }
+    TMenuItem* Add(TMenuItem* parent, const char16_t* caption, intptr_t tag) {
+        auto* item = new TMenuItem(&menu);
+        item->SetCaption(caption);
+        item->SetTag(tag);
+        parent->Add(item);
+        return item;
+    }
+    TMainMenu menu;
+    TMenuItem *file, *open, *save, *text, *grid, *edit;
+};
+
+std::vector<void*> Entries(const TList& list) {
+    std::vector<void*> entries;
+    for (int i = 0; i < list.Count(); ++i)
+        entries.push_back(list.Items(i));
+    return entries;
+}
+
+TEST(MenuPictures, AllItemsButLinesComeDepthFirst) {
+    TestWidgetApplication("styledlist_tests");
+    Menu m;
+    EXPECT_EQ(Entries(*AllMenuItemsAsList(m.menu)),
+              (std::vector<void*>{m.file, m.open, m.save, m.text, m.grid, m.edit}));
+}
+
+TEST(MenuPictures, EachItemTakesThePictureOfItsTagWhateverItsSign) {
+    TestWidgetApplication("styledlist_tests");
+    GlobalImageHeight = 48;
+    Menu m;
+    const auto list = GetImagesListOfMenuItems(m.menu);
+    EXPECT_EQ(list->Count(), 6);
+    EXPECT_EQ(m.menu.Images(), &ImageLists[imd48]);
+    const struct {
+        TMenuItem* item;
+        int number;
+    } cases[] = {{m.file, 1}, {m.open, 12}, {m.save, 0}, {m.text, 99999}, {m.grid, 168}, {m.edit, -1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(c.item->ImageIndex(), Tool_imagelists::ImageListMainNum(c.number, 48)) << c.number;
+    EXPECT_GE(m.open->ImageIndex(), 0);
+    EXPECT_EQ(m.save->ImageIndex(), -1);
+    EXPECT_EQ(m.edit->ImageIndex(), -1);
+}
+
+TEST(ControlPictures, GlowAndToolButtonsTakeTheMainListAndOtherControlsAreLeftAlone) {
+    TestWidgetApplication("styledlist_tests");
+    GlobalImageHeight = 24;
+    const int ok = Tool_imagelists::ImageListMainNum(140, 24);
+    TAdvGlowButton glow(nullptr);
+    TAdvToolButton tool(nullptr);
+    TAdvSmoothButton smooth(nullptr);
+    TCheckBox check(nullptr);
+    for (TControl* control : std::initializer_list<TControl*>{&glow, &tool, &smooth, &check, nullptr})
+        SetImagesAndNumberForButton(control, 140);
+    EXPECT_EQ(glow.Images(), &ImageLists[imd24]);
+    EXPECT_EQ(glow.ImageIndex(), ok);
+    EXPECT_EQ(tool.ImageIndex(), ok);
+    EXPECT_EQ(smooth.Images(), nullptr);
+    EXPECT_EQ(smooth.ImageIndex(), -1);
+
+    TToolBar bar(nullptr);
+    SetImagesAndNumberForToolbarButton(bar, &glow, 168);
+    EXPECT_EQ(bar.Images(), nullptr);
+    EXPECT_EQ(glow.ImageIndex(), ok);
+    TToolButton button(nullptr);
+    SetImagesAndNumberForToolbarButton(bar, &button, 140);
+    EXPECT_EQ(bar.Images(), &ImageLists[imd24]);
+    EXPECT_EQ(button.ImageIndex(), ok);
+
+    TAdvOfficePager pager(nullptr);
+    auto* page = new TAdvOfficePage(&pager);
+    pager.AddAdvPage(page);
+    SetImagesAndNumberForAdvOfficePager(pager, *page, 140);
+    EXPECT_EQ(pager.Images(), &ImageLists[imd24]);
+    EXPECT_EQ(page->ImageIndex(), ok);
+}
+
+TEST(ControlPictures, APanelIndexBeyondTheBarsPanelsSetsOnlyTheBarsList) {
+    TestWidgetApplication("styledlist_tests");
+    GlobalImageHeight = 16;
+    TAdvOfficeStatusBarControl bar(nullptr);
+    for (int i = 0; i < 11; ++i)
+        bar.Bar().AddPanel();
+    const auto indexes = [&bar] {
+        std::vector<int> all;
+        for (const TAdvOfficeStatusPanel& panel : bar.Panels())
+            all.push_back(panel.ImageIndex);
+        return all;
+    };
+    for (int beyond : {11, 12, -1}) {
+        SetImagesAndNumberForStatusBarPanel(bar, beyond, 168);
+        EXPECT_EQ(indexes(), std::vector<int>(11, -1)) << beyond;
+    }
+    EXPECT_EQ(bar.Images(), &ImageLists[imd16]);
+    SetImagesAndNumberForStatusBarPanel(bar, 10, 168);
+    EXPECT_EQ(bar.Panels()[10].ImageIndex, Tool_imagelists::ImageListMainNum(168, 16));
+    EXPECT_GE(bar.Panels()[10].ImageIndex, 0);
 }
 
 class PictureFiles : public TempFileFixture {
