@@ -1,9 +1,11 @@
 #include "components/styledlist/dialog_stuff.h"
 
+#include "components/styledlist/FileFolderOpenDlgU.h"
 #include "genpack1/GeneralRuntimeFilters.h"
 #include "genpack1/my_types.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/suite/filedialogs.h"
+#include "platform/ui/qt/lmd_controls.h"
 
 namespace kn {
 namespace {
@@ -94,7 +96,27 @@ int FilterIndexOf(std::u16string_view filter, std::u16string_view ext) {
     return index + 1;
 }
 
+void SetInitialDirIn(TComponent* component, const UnicodeString& dir) {
+    if (auto* file_edit = dynamic_cast<TElFileNameEdit*>(component)) {
+        file_edit->SetInitialDir(dir);
+    } else if (auto* folder_edit = dynamic_cast<TElFolderNameEdit*>(component)) {
+        folder_edit->SetText(dir);
+    } else if (auto* folder_or_file = dynamic_cast<TMyOpenFolderDialog*>(component)) {
+        folder_or_file->SetText(dir);
+    } else if (auto* windowed = dynamic_cast<TWinControl*>(component)) {
+        for (int i = 0; i < windowed->ControlCount(); ++i) {
+            SetInitialDirIn(windowed->Controls(i), dir);
+        }
+    }
+}
+
 } // namespace
+
+void SetInitialDirs(TComponent& form, const UnicodeString& dir) {
+    for (int i = 0; i < form.ComponentCount(); ++i) {
+        SetInitialDirIn(form.Components(i), dir);
+    }
+}
 
 void AddFiltersToCustomFileDialog(TCustomFileDialog& dialog, const std::vector<UnicodeString>& extensions) {
     dialog.FileTypes.clear();

@@ -1,5 +1,6 @@
 // The filter texts of the suite's open and save dialogs: for the running
-// tool, for batch output, for one list type and from a list of extensions.
+// tool, for batch output, for one list type and from a list of extensions;
+// and pointing every folder or file edit of a form at one starting folder.
 //
 // Filter texts pair a description and its masks, each followed by "|", with
 // the masks of one pair separated by ";".
@@ -13,10 +14,18 @@
 
 namespace kn {
 
+class TComponent;
+
 // Clears the dialog's file types, makes the first extension (unchanged) its
 // default extension, and adds one file type per known extension, in order:
 // ".txt", ".*", ".pmn", ".tdr", ".zip", ".rtf", ".htm". Others add nothing.
 void AddFiltersToCustomFileDialog(TCustomFileDialog& dialog, const std::vector<UnicodeString>& extensions);
+
+// Gives every LMD file-name edit among the form's components (and among the
+// child controls of its windowed controls, all the way down) the folder as
+// its starting folder, and every LMD folder-name edit and folder-or-file
+// edit the folder as its text.
+void SetInitialDirs(TComponent& form, const UnicodeString& dir);
 
 // "<tool> main files(*.ext)|*.ext|" and the all-files pair, with the tool's
 // extension or that of the list type.

@@ -1,7 +1,11 @@
+#include "components/styledlist/FileFolderOpenDlgU.h"
 #include "components/styledlist/dialog_stuff.h"
 #include "genpack1/GeneralRuntimeFilters.h"
 #include "genpack1/my_types_mini.h"
 #include "platform/suite/filedialogs.h"
+#include "platform/testing/qt_application.h"
+#include "platform/ui/qt/forms.h"
+#include "platform/ui/qt/lmd_controls.h"
 
 #include <gtest/gtest.h>
 
@@ -97,6 +101,33 @@ TEST(dialog_stuff, DialogsOfTheFiledialogsPackageTakeTheFolderOption) {
     current_tool_var = saved;
     EXPECT_EQ(open.FilterIndex, 4);
     EXPECT_EQ(open.DefaultExt, u"ALI");
+}
+
+TEST(dialog_stuff, InitialDirsReachTheEditsInsidePanels) {
+    TestWidgetApplication("styledlist_tests");
+    TForm form(nullptr);
+    auto* outer = new TPanel(&form);
+    outer->SetParent(&form);
+    auto* inner = new TPanel(outer); // owned by the panel: found only through the controls
+    inner->SetParent(outer);
+    auto* file_edit = new TElFileNameEdit(inner);
+    file_edit->SetParent(inner);
+    auto* folder_edit = new TElFolderNameEdit(inner);
+    folder_edit->SetParent(inner);
+    auto* folder_or_file = new TMyOpenFolderDialog(inner);
+    folder_or_file->SetParent(inner);
+    auto* plain = new TEdit(inner);
+    plain->SetParent(inner);
+    plain->SetText(u"kept");
+    auto* loose = new TElFolderNameEdit(&form); // owned by the form, on no control
+
+    SetInitialDirs(form, u"/data/corpus");
+    EXPECT_EQ(file_edit->InitialDir(), u"/data/corpus");
+    EXPECT_EQ(file_edit->Text(), u"");
+    EXPECT_EQ(folder_edit->Text(), u"/data/corpus");
+    EXPECT_EQ(folder_or_file->GetText(), u"/data/corpus");
+    EXPECT_EQ(plain->Text(), u"kept");
+    EXPECT_EQ(loose->Text(), u"/data/corpus");
 }
 
 } // namespace
