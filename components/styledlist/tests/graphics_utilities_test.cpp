@@ -291,6 +291,8 @@ TEST_F(IconFiles, AnImageListTakesTheIconsThatHoldTheSize) {
 
 TEST_F(IconFiles, AnswerTheFirstWantedSizeOfEachEntryOfTheBitCount) {
     const int32_t wanted[] = {16, 48, 256};
+    EXPECT_EQ(IconsizesInAnIconfile(Write("three.ico", 1, 3, {{16, 32}, {32, 32}, {0, 32}}), 32, wanted),
+              (std::vector<int32_t>{16, 256}));
     const std::vector<Entry> entries = {{16, 32}, {32, 32}, {0, 32}, {16, 8}, {16, 32}};
     EXPECT_EQ(IconsizesInAnIconfile(Write("a.ico", 1, 5, entries), 32, wanted),
               (std::vector<int32_t>{16, 256, 16}));
