@@ -18,7 +18,7 @@ constexpr uint32_t kHebrew = 0x040D;
 class DrawerOnABitmap : public ::testing::Test {
 protected:
     void SetUp() override {
-        NeedGuiApplication("genpack1_ui_tests");
+        TestWidgetApplication("genpack1_ui_tests");
         bitmap.SetSize(300, 60);
         blank = bitmap.Image().copy();
     }
