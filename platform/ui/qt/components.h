@@ -73,6 +73,14 @@ private:
 
 using TNotifyEvent = TMethodEvent<TObject*>;
 
+// A class reference: tells whether an object is of the class or of a class
+// derived from it. ClassOf<TCheckBox> is the reference of TCheckBox.
+using TClass = bool (*)(const TObject* object);
+template <class T> bool IsOfClass(const TObject* object) {
+    return dynamic_cast<const T*>(object) != nullptr;
+}
+template <class T> constexpr TClass ClassOf = &IsOfClass<T>;
+
 class EComponentError : public Exception {
 public:
     using Exception::Exception;
