@@ -138,7 +138,8 @@ public:
         if (!at)
             return false;
         const size_t n = std::min<size_t>(text.size(), static_cast<size_t>(Capacity(field) - 1));
-        std::memcpy(at, text.data(), n * 2);
+        // The text may come from the record itself, even from this field.
+        std::memmove(at, text.data(), n * 2);
         const char16_t zero = 0;
         std::memcpy(at + n * 2, &zero, 2);
         return true;
@@ -152,7 +153,9 @@ public:
     }
     // Zero-fills the element, then stores the text as PutText.
     bool PutTextZeroFilled(const Field& field, std::u16string_view text, int64_t index = 0) const {
-        return Fill(field, index * field.unit, 0, field.unit) && PutText(field, text, index);
+        const std::u16string copy(text); // the text may lie in the field about to be cleared
+        return Element(field, index) && Fill(field, index * field.unit, 0, field.unit) &&
+               PutText(field, copy, index);
     }
 
 private:

@@ -423,6 +423,11 @@ TEST_F(Accessors, HeaderMarkerAndClusterTagLeaveNoTailOfAnEarlierText) {
     EXPECT_TRUE(SetEndOfDocHeader(u"end"));
     EXPECT_EQ(TextAt(58124, 81), u"end" + std::u16string(78, u'\0'));
 
+    // A text taken from the field itself survives the clearing.
+    EXPECT_TRUE(SetEndOfDocHeader(u"<end-of-header>"));
+    EXPECT_TRUE(SetEndOfDocHeader(GetEndOfDocHeader() + 1));
+    EXPECT_EQ(std::u16string(GetEndOfDocHeader()), u"end-of-header>");
+
     EXPECT_TRUE(SetDevoDoreClusterTag(u"<unit>"));
     EXPECT_FALSE(SetDevoDoreClusterTag(u"<unit>"));
     EXPECT_TRUE(SetDevoDoreClusterTag(u""));
@@ -572,8 +577,9 @@ TEST_F(Accessors, ToolIndexesOutsideTheirArrayTouchNoByte) {
         EXPECT_EQ(SetToolsOpen(c.tool, 7), c.in_range) << c.tool;
         EXPECT_EQ(GetActiveMainToolWindow(c.tool), c.in_range ? 7u : 0u) << c.tool;
         EXPECT_EQ(GetToolsOpen(c.tool), c.in_range ? 7 : 0) << c.tool;
-        if (!c.in_range)
+        if (!c.in_range) {
             EXPECT_EQ(Snapshot(), before) << c.tool;
+        }
     }
 }
 
