@@ -82,6 +82,23 @@ TEST_F(SharedRecord, ANewRecordHoldsOnlyTheMapSizeInItsFirstColour) {
     EXPECT_TRUE(std::all_of(raw.Data() + 4, raw.Data() + raw.Size(), [](uint8_t b) { return b == 0; }));
 }
 
+TEST_F(SharedRecord, TheLibraryStartsWithNoToolAndLogsClosingTheRecordWhenUnloaded) {
+    const std::string log = TempFolder() + "/run.log";
+    const Peer peer = Start("peer", {"current-tool", "SetTheLogFileName " + log, "SetLogging true"});
+    ASSERT_TRUE(WaitForExit(peer));
+    EXPECT_EQ(Answers(peer),
+              (std::vector<std::string>{"current-tool -> 17", "SetTheLogFileName " + log + " -> true",
+                                        "SetLogging true -> true"}));
+    const std::string bytes = ReadWholeFile(log);
+    std::u16string text(bytes.size() / 2, u'\0');
+    std::memcpy(text.data(), bytes.data(), text.size() * 2);
+    const size_t unloading = text.find(u"unloading sharedbufShareUnit1\r\n");
+    const size_t closing = text.find(u"closing sharedbuf share, ");
+    EXPECT_NE(unloading, std::u16string::npos) << bytes;
+    EXPECT_NE(closing, std::u16string::npos) << bytes;
+    EXPECT_LT(unloading, closing);
+}
+
 // The test process plays the controller: its window is the one stored, and
 // it records what the tool peer posts to it.
 class Registration : public PeerFixture {

@@ -117,6 +117,7 @@ inline void RegisterAccessorPeerCommands(Commands& commands) {
     commands.TextGetter("GetDefaultTextFolder", GetDefaultTextFolder);
     commands.TextSetter("SetDefaultTextFolder", SetDefaultTextFolder);
     commands.TextGetter("GetTheLogFilename", GetTheLogFilename);
+    commands.TextSetter("SetTheLogFileName", SetTheLogFileName);
     commands.TextGetter("GetMyTempFilename", GetMyTempFilename);
     commands.TextSetter("SetMyTempFilename", SetMyTempFilename);
 

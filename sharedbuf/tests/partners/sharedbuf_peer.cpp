@@ -7,9 +7,10 @@
 //
 // The peer opens the shared record, runs the commands in order and appends
 // one answer line per command to the answers file (see peer_commands.h).
-// Besides the accessors (peer_accessors.h and the other peer_*.h headers):
+// Besides the accessors (one peer_<group>.h header per group of accessors):
 //
 //   tool <n>                      this process's tool number
+//   current-tool                  answers it
 //   window                        allocates a window that appends "message <msg>
 //                                 <wParam> <lParam>" for every message it gets;
 //                                 answers its handle
@@ -29,20 +30,11 @@
 
 // The other groups of accessors add their commands here.
 #if __has_include("sharedbuf/tests/partners/peer_records.h")
-#include "sharedbuf/tests/partners/peer_records.h"
-#define KN_PEER_RECORDS
-#endif
-#if __has_include("sharedbuf/tests/partners/peer_tables.h")
-#include "sharedbuf/tests/partners/peer_tables.h"
-#define KN_PEER_TABLES
-#endif
-#if __has_include("sharedbuf/tests/partners/peer_colours.h")
 #include "sharedbuf/tests/partners/peer_colours.h"
-#define KN_PEER_COLOURS
-#endif
-#if __has_include("sharedbuf/tests/partners/peer_defaults.h")
 #include "sharedbuf/tests/partners/peer_defaults.h"
-#define KN_PEER_DEFAULTS
+#include "sharedbuf/tests/partners/peer_records.h"
+#include "sharedbuf/tests/partners/peer_tables.h"
+#define KN_PEER_GROUPS
 #endif
 
 #include <fcntl.h>
@@ -86,23 +78,19 @@ std::pair<std::string, std::string> SplitName(const std::string& line) {
 class Peer {
 public:
     Peer() {
+        // One registration function per group of accessors.
         RegisterAccessorPeerCommands(commands_);
-#ifdef KN_PEER_RECORDS
+#ifdef KN_PEER_GROUPS
         RegisterRecordsPeerCommands(commands_);
-#endif
-#ifdef KN_PEER_TABLES
         RegisterTablesPeerCommands(commands_);
-#endif
-#ifdef KN_PEER_COLOURS
         RegisterColoursPeerCommands(commands_);
-#endif
-#ifdef KN_PEER_DEFAULTS
         RegisterDefaultsPeerCommands(commands_);
 #endif
         commands_.Add("tool", [](const Args& a) {
             current_tool_var = static_cast<tool_type>(Number<int>(a, 0));
             return std::string("done");
         });
+        commands_.Add("current-tool", [](const Args&) { return std::to_string(int(current_tool_var)); });
         commands_.Add("window", [this](const Args&) { return std::to_string(OpenWindow()); });
         commands_.Add("post", [](const Args& a) {
             return Bool(PostMessage(Number<HWND>(a, 0), Number<uint32_t>(a, 1), Number<uint32_t>(a, 2),
