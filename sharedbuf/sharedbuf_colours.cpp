@@ -262,5 +262,5 @@ bool ResetToDefaultColours(int32_t style) {
                          sizeof set);
         }
     record.Put(kRulerPlotWordCloudFeatures, DefaultRulerPlotWordCloudColours(style));
-    return true;
+    return record.Mapped();
 }

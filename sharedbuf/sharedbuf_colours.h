@@ -51,5 +51,5 @@ SHAREDBUF_API bool SetPercentColourRanges(const kn::TPercentColourRanges& ranges
 SHAREDBUF_API kn::TColor GetAPercentageColour(int32_t percentage);
 
 // Factory colours of every style, and the ruler, plot and word-cloud colours
-// of `style`. Returns true.
+// of `style`. Returns true (false only when there is no record).
 SHAREDBUF_API bool ResetToDefaultColours(int32_t style);

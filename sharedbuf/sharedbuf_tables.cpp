@@ -171,6 +171,8 @@ const char16_t* GetLastMainToolFileName(int32_t tool) {
 
 bool SetLastMainToolFileName(const char16_t* name) {
     return NoThrow(false, [&] {
+        if (!Record().Mapped())
+            return false;
         const UnicodeString file_name(TextArg(name));
         const UnicodeString extension = ExtractFileExt(file_name);
         if (extension == u".kdb")

@@ -1,6 +1,10 @@
+#include "sharedbuf/sharedbuf_colours.h"
+#include "sharedbuf/sharedbuf_defaults.h"
+#include "sharedbuf/sharedbuf_records.h"
 #include "sharedbuf/sharedbuf_tables.h"
 #include "sharedbuf/tests/sharedbuf_test_support.h"
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -235,6 +239,42 @@ TEST_F(Tables, PerToolFlagsFollowTheirOwnRules) {
     EXPECT_EQ(*At(53660 + 230), 1);
     EXPECT_TRUE(SetLemmaMatchStopWanted(3, 3, true));
     EXPECT_EQ(*At(12544 + 15), 1);
+}
+
+using WithoutRecord = PeerFixture;
+
+TEST_F(WithoutRecord, TablesRecordsColoursAndDefaultsAreNeutralAndWriteNothing) {
+    SharedMemory small;
+    ASSERT_TRUE(small.Open(kSharedbufBlock, 64));
+    std::memset(small.Data(), 0x5A, small.Size());
+    testing::internal::CaptureStderr();
+    SetupSharedbufSharing();
+    testing::internal::GetCapturedStderr();
+
+    SetAllDefaults();
+    SetAllFoldersToDefault();
+    EXPECT_FALSE(ResetToDefaultColours(7));
+    EXPECT_FALSE(SetLastMainToolFileName(u"/w/b.tdr"));
+    EXPECT_FALSE(SetLastUsedFile(23, u"/w/a.tokens"));
+    EXPECT_FALSE(SetUseUserFilter(true, 1));
+    EXPECT_FALSE(SetMenuItemChecked(10, true));
+    EXPECT_FALSE(SetChosenTextFiles(1, u"/t/n", 1));
+    EXPECT_FALSE(SetDefaultFolder(1, u"/x"));
+    TText_segment_rec marker{};
+    EXPECT_FALSE(SetStandardTextMarkers(15, marker));
+    EXPECT_FALSE(SetWordHandling4Colour(0, wh_normal_text, tct_text, 5));
+    EXPECT_FALSE(SetPercentColourRanges({1, 2, 3, 4}));
+    EXPECT_FALSE(SetTextSettingsMaxTexts(0));
+
+    EXPECT_EQ(std::u16string(GetDefaultFolder(1)), u"");
+    EXPECT_EQ(std::u16string(GetLastMainToolFileName(1)), u"");
+    EXPECT_EQ(GetAPercentageColour(90), 0);
+    EXPECT_EQ(GetMenuShortcut(32, false), 0);
+    TTextsett_rec32 text;
+    std::memset(static_cast<void*>(&text), 0x11, sizeof text);
+    GetTextSettings(text);
+    EXPECT_EQ(text.max_texts, 0);
+    EXPECT_TRUE(std::all_of(small.Data(), small.Data() + small.Size(), [](uint8_t b) { return b == 0x5A; }));
 }
 
 } // namespace
