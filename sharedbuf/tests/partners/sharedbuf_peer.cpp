@@ -26,16 +26,11 @@
 #include "platform/win/tests/cross_process.h"
 #include "sharedbuf/sharedbufShareUnit1.h"
 #include "sharedbuf/tests/partners/peer_accessors.h"
-#include "sharedbuf/tests/partners/peer_commands.h"
-
-// The other groups of accessors add their commands here.
-#if __has_include("sharedbuf/tests/partners/peer_records.h")
 #include "sharedbuf/tests/partners/peer_colours.h"
+#include "sharedbuf/tests/partners/peer_commands.h"
 #include "sharedbuf/tests/partners/peer_defaults.h"
 #include "sharedbuf/tests/partners/peer_records.h"
 #include "sharedbuf/tests/partners/peer_tables.h"
-#define KN_PEER_GROUPS
-#endif
 
 #include <fcntl.h>
 #include <iostream>
@@ -80,12 +75,10 @@ public:
     Peer() {
         // One registration function per group of accessors.
         RegisterAccessorPeerCommands(commands_);
-#ifdef KN_PEER_GROUPS
         RegisterRecordsPeerCommands(commands_);
         RegisterTablesPeerCommands(commands_);
         RegisterColoursPeerCommands(commands_);
         RegisterDefaultsPeerCommands(commands_);
-#endif
         commands_.Add("tool", [](const Args& a) {
             current_tool_var = static_cast<tool_type>(Number<int>(a, 0));
             return std::string("done");
