@@ -99,15 +99,15 @@ TUnOrReDoActionHolder::~TUnOrReDoActionHolder() {
 UnicodeString TUnOrReDoActionHolder::GetName() const {
     switch (action) {
     case a_zapping:
-        return u"Zap";
+        return GeneralRuntime3Const::CatalogueText(u"_KNZap");
     case a_joining:
-        return u"Join";
+        return GeneralRuntime3Const::CatalogueText(u"_KNJoin");
     case a_matching:
-        return u"Match";
+        return GeneralRuntime3Const::CatalogueText(u"_KNMatch");
     case a_deleting:
-        return u"Delete";
+        return GeneralRuntime3Const::CatalogueText(u"_KNDelete");
     case a_editing:
-        return u"Edit";
+        return GeneralRuntime3Const::CatalogueText(u"_KNEdit");
     }
     return {};
 }

@@ -1,5 +1,6 @@
 #include "genpack3/work_KN_base_edits.h"
 
+#include "genpack1/GeneralRuntime3Const.h"
 #include "genpack1/Useful_classes_base.h"
 #include "genpack1/my_ruZadav.h"
 #include "platform/rtl/sysutils.h"
@@ -559,9 +560,13 @@ void TKNListEdits::AddItemsToUndoList(TUnOrReDoActions action, const T1LongintLi
 }
 
 void TKNListEdits::ReportUnOrRedoAction(const UnicodeString& name, bool is_redo, std::int32_t count) {
-    if (OnReportUnOrRedoAction)
-        OnReportUnOrRedoAction(UnicodeString(is_redo ? u"Re" : u"Un") + (name.empty() ? u"do" : name),
-                               is_redo, count);
+    if (!OnReportUnOrRedoAction)
+        return;
+    // An empty name gives the plain words Undo and Redo.
+    const UnicodeString action = name.empty() ? GeneralRuntime3Const::CatalogueText(u"_KNdo") : name;
+    OnReportUnOrRedoAction(
+        Format(GeneralRuntime3Const::CatalogueText(is_redo ? u"_KNRedo" : u"_KNUndo"), {action}), is_redo,
+        count);
 }
 
 void TKNListEdits::ReportBothSides() {
