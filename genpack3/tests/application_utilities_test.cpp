@@ -22,8 +22,11 @@ using test_support::WriteFileWhole;
 
 constexpr char16_t kSuiteMutex[] = u"Korvane Tools mutex";
 
+// A file in the runtime folder, removed first so that each test starts afresh.
 std::string RuntimeFile(const std::string& name) {
-    return RuntimeFolder() + "/" + name;
+    const std::string path = RuntimeFolder() + "/" + name;
+    unlink(path.c_str());
+    return path;
 }
 
 mode_t ModeOf(const std::string& path) {
@@ -108,7 +111,7 @@ TEST(AppToFront, RaisesTheWindowOfTheProgramWithThatTitle) {
                            &partner.pid),
               32);
     ASSERT_TRUE(WaitUntil([&] { return FileExists(ready); }));
-    EXPECT_EQ(ModeOf(RuntimeFile(std::to_string(partner.pid) + ".title")), 0600u);
+    EXPECT_EQ(ModeOf(RuntimeFolder() + "/" + std::to_string(partner.pid) + ".title"), 0600u);
     EXPECT_EQ(AppToFront(title + u" "), 0);
     EXPECT_EQ(AppToFront(title.substr(1)), 0);
 
@@ -150,7 +153,7 @@ TEST(ApplicationLook, TitleAndFontReachTheApplication) {
     bool raised = false;
     TApplicationHandlers handlers;
     handlers.to_front = [&] { raised = true; };
-    SetApplicationHandlers(handlers);
+    const TApplicationHandlers previous = SetApplicationHandlers(handlers);
     LoadAppTitle(u"Own Title");
     EXPECT_EQ(ApplicationTitle(), u"Own Title");
     EXPECT_NE(AppToFront(u"Own Title"), 0);
@@ -161,7 +164,7 @@ TEST(ApplicationLook, TitleAndFontReachTheApplication) {
     EXPECT_NE(AppToFront(u"Own Title 2"), 0);
     WithdrawApplicationTitle();
     EXPECT_EQ(AppToFront(u"Own Title 2"), 0);
-    SetApplicationHandlers({});
+    SetApplicationHandlers(previous);
 }
 
 } // namespace

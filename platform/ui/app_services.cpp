@@ -26,10 +26,11 @@ TApplicationHandlers Handlers() {
 
 } // namespace
 
-void SetApplicationHandlers(TApplicationHandlers handlers) {
+TApplicationHandlers SetApplicationHandlers(TApplicationHandlers handlers) {
     State& state = Global();
     std::lock_guard lock(state.mutex);
-    state.handlers = std::move(handlers);
+    std::swap(state.handlers, handlers);
+    return handlers;
 }
 
 void SetApplicationTitle(const UnicodeString& title) {

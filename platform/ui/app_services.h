@@ -24,8 +24,9 @@ struct TApplicationHandlers {
     std::function<void()> to_front;
 };
 
-// Installs the handlers of a user-interface library (empty ones do nothing).
-void SetApplicationHandlers(TApplicationHandlers handlers);
+// Installs the handlers of a user-interface library (empty ones do nothing)
+// and returns the ones they replace.
+TApplicationHandlers SetApplicationHandlers(TApplicationHandlers handlers);
 
 void SetApplicationTitle(const UnicodeString& title);
 UnicodeString ApplicationTitle();
