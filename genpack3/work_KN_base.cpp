@@ -175,6 +175,10 @@ void TUndoList::ForgetAllRows() {
 // ===========================================================================
 // TPrivateObj
 
+TPrivateObj::~TPrivateObj() {
+    EmptyJoinList();
+}
+
 void TPrivateObj::ClearJoinList() {
     joinlist.Clear();
     fdetails.join_created_in_load = 0;

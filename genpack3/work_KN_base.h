@@ -92,6 +92,10 @@ using TWord_Entry_Rec_Array = std::vector<TWord_entry_String_rec>;
 class TPrivateObj {
 public:
     TPrivateObj() : fdetails{} {}
+    // Frees the joined rows it owns.
+    ~TPrivateObj();
+    TPrivateObj(const TPrivateObj&) = delete;
+    TPrivateObj& operator=(const TPrivateObj&) = delete;
 
     bool Deleted() const { return fdetails.deleted != 0; }
     void SetDeleted(bool v) { fdetails.deleted = v; }

@@ -351,6 +351,16 @@ TEST_F(EditsFixture, RowsZappedForGoodStayWithTheirHeadUntilUnjoined) {
     ASSERT_TRUE(edits.UnJoin(0));
     EXPECT_EQ(g_alive, 2) << "unjoining frees them";
     EXPECT_EQ(list.Get(0)->JoinCount(), 0);
+    {
+        TWordList other;
+        TKNListEdits other_edits(other);
+        other.Add(new TWordRow(&other, u"be"));
+        other.Add(new TWordRow(&other, u"was"));
+        ASSERT_TRUE(other_edits.Join(0, 1, false));
+        ASSERT_TRUE(other_edits.Zap(false));
+        EXPECT_EQ(g_alive, 4);
+    }
+    EXPECT_EQ(g_alive, 2) << "a list freed frees the rows its rows keep";
 }
 
 TEST_F(EditsFixture, UndoAfterAZapReachesTheSameRows) {
