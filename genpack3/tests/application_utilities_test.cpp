@@ -145,16 +145,29 @@ TEST(AppToFront, IgnoresTitleFilesThatDoNotNameALivingWindowOfTheirProcess) {
     }
 }
 
-TEST(ApplicationLook, TitleAndFontReachTheApplication) {
+TEST(ApplicationLook, TitleAndFontReachTheApplicationAndItsWindowComesToTheFront) {
+    // Stands in for the user-interface library, whose application this test
+    // must not change.
+    UnicodeString font, title;
+    int32_t points = 0;
+    bool raised = false;
+    TApplicationHandlers handlers;
+    handlers.font = [&](const UnicodeString& name, int32_t size) {
+        font = name;
+        points = size;
+    };
+    handlers.title = [&](const UnicodeString& text) { title = text; };
+    handlers.to_front = [&] { raised = true; };
+    const TApplicationHandlers previous = SetApplicationHandlers(handlers);
+
     SetAppFontNameAndSize();
+    EXPECT_EQ(font, u"Segoe UI");
+    EXPECT_EQ(points, 9);
     EXPECT_EQ(ApplicationFontName(), u"Segoe UI");
     EXPECT_EQ(ApplicationFontSize(), 9);
 
-    bool raised = false;
-    TApplicationHandlers handlers;
-    handlers.to_front = [&] { raised = true; };
-    const TApplicationHandlers previous = SetApplicationHandlers(handlers);
     LoadAppTitle(u"Own Title");
+    EXPECT_EQ(title, u"Own Title");
     EXPECT_EQ(ApplicationTitle(), u"Own Title");
     EXPECT_NE(AppToFront(u"Own Title"), 0);
     EXPECT_TRUE(test_support::PumpUntil([&] { return raised; }));
