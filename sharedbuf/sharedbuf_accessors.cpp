@@ -24,7 +24,8 @@ bool Flag(const Field& field) {
 bool SetFlag(const Field& field, bool value) {
     return Record().ChangeFlag(field, value);
 }
-// For the flags that are written whatever they held.
+// For the flags that are written whatever they held: true unless there is
+// no record to write to.
 bool WriteFlag(const Field& field, bool value) {
     return Record().Put<uint8_t>(field, value ? 1 : 0);
 }
@@ -372,9 +373,8 @@ bool GetLogging() {
     return Flag(kLogging);
 }
 bool SetLogging(bool value) {
-    WriteFlag(kLogging, value);
     global_keeping_log = value;
-    return true;
+    return WriteFlag(kLogging, value);
 }
 bool GetAutoSave() {
     return Flag(kAutoSave);
@@ -479,15 +479,13 @@ bool GetTindralParam() {
     return Flag(kTindralParam);
 }
 bool SetTindralParam(bool value) {
-    WriteFlag(kTindralParam, value);
-    return true;
+    return WriteFlag(kTindralParam, value);
 }
 bool GetCutLowerCaseWordsFromDevodores() {
     return Flag(kCutLowerCaseWordsFromDevodores);
 }
 bool SetCutLowerCaseWordsFromDevodores(bool value) {
-    WriteFlag(kCutLowerCaseWordsFromDevodores, value);
-    return true;
+    return WriteFlag(kCutLowerCaseWordsFromDevodores, value);
 }
 bool GetUserHasMSWord() {
     return Flag(kUserHasMSWord);
@@ -499,8 +497,7 @@ bool GetIsDoublingWords() {
     return Flag(kIsDoublingWords);
 }
 bool SetIsDoublingWords(bool value) {
-    WriteFlag(kIsDoublingWords, value);
-    return true;
+    return WriteFlag(kIsDoublingWords, value);
 }
 bool GetLemmaHeadWordFreqOnly() {
     return Flag(kLemmaHeadWordFreqOnly);

@@ -191,6 +191,7 @@ TEST_F(SharedRecord, ABlockTooSmallForTheRecordLeavesTheAccessorsNeutral) {
     EXPECT_EQ(std::u16string(GetTempPathFolder()), u"");
     EXPECT_FALSE(SetDefaultTextFolder(u"/x"));
     EXPECT_FALSE(GetThisTextFileWanted());
+    EXPECT_FALSE(SetTindralParam(true)) << "even the setters that always write have nothing to write to";
     EXPECT_TRUE(std::all_of(small.Data(), small.Data() + small.Size(), [](uint8_t b) { return b == 0x5A; }));
 }
 
