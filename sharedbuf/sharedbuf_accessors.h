@@ -3,7 +3,8 @@
 // each other.
 //
 // Setters that return bool compare first, write only a different value and
-// report whether they wrote; the exceptions are noted. Texts come in as
+// report whether they wrote; the exceptions are noted. Without a mapped
+// record every setter reports false. Texts come in as
 // zero-terminated UTF-16 (a null pointer is an empty text). Getters of the
 // pointer kind return the text inside the record itself: it stays valid while
 // the library is loaded, shows later changes by any process and must not be
@@ -109,7 +110,7 @@ SHAREDBUF_API bool SetBaseHeadingsWidth(int32_t type, int16_t width);
 
 // Flags.
 SHAREDBUF_API bool GetLogging();
-// Always writes, switches this process's run log to the same value, returns true.
+// Always writes and returns true; also switches this process's run log.
 SHAREDBUF_API bool SetLogging(bool value);
 SHAREDBUF_API bool GetAutoSave();
 SHAREDBUF_API bool SetAutoSave(bool value);
