@@ -45,6 +45,7 @@ TEST(RtfUtilsOnQt, CentringPutsTheLineInTheMiddleOfTheView) {
     edit.SetText(text);
     edit.Widget()->setLineWrapMode(QTextEdit::NoWrap);
     edit.Widget()->resize(300, 300);
+    edit.Widget()->setAttribute(Qt::WA_DontShowOnScreen);
     edit.Widget()->show();
     QApplication::processEvents();
     CentreLineVerticallyInEdit(edit, 100);

@@ -104,6 +104,7 @@ TEST_F(QtRichEdit, ScrollingGoesByDisplayedLinesAndFollowsTheCaret) {
     edit.SetText(text);
     edit.Widget()->setLineWrapMode(QTextEdit::NoWrap);
     edit.Widget()->resize(300, 200);
+    edit.Widget()->setAttribute(Qt::WA_DontShowOnScreen);
     edit.Widget()->show();
     QApplication::processEvents();
     ASSERT_TRUE(edit.Showing());
