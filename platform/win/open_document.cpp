@@ -5,54 +5,15 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <spawn.h>
 #include <string>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <system_error>
-#include <thread>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace kn {
 namespace {
 
 bool IsBlank(char16_t c) {
     return c == u' ' || c == u'\t';
-}
-
-// The start codes StartProgram gives, for the same failures.
-int StartCodeOf(int error) {
-    switch (error) {
-    case ENOENT:
-    case ENOTDIR:
-    case ELOOP:
-    case ENAMETOOLONG:
-        return kStartFileNotFound;
-    case EACCES:
-    case EPERM:
-    case ETXTBSY:
-        return kStartAccessDenied;
-    case ENOMEM:
-    case EAGAIN:
-        return kStartOutOfMemory;
-    default:
-        return kStartNoAssociation;
-    }
-}
-
-// Reaps the child in the background so that it never stays a zombie.
-void ReapWhenDone(pid_t child) {
-    try {
-        std::thread([child] {
-            int status;
-            while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-            }
-        }).detach();
-    } catch (const std::system_error&) {
-        // No thread to spare: the child is reaped when this process ends.
-    }
 }
 
 // The text with its ASCII letters in lower case.
@@ -161,37 +122,6 @@ UnicodeString FindProgramInPath(const UnicodeString& name) {
         start = end + 1;
     }
     return {};
-}
-
-int StartProgramIn(const UnicodeString& file, const std::vector<UnicodeString>& arguments,
-                   const UnicodeString& folder) {
-    const std::string path = Utf16ToUtf8(SuiteFilePath(file));
-    struct stat info {};
-    if (stat(path.c_str(), &info) != 0)
-        return StartCodeOf(errno);
-    if (!S_ISREG(info.st_mode))
-        return kStartNoAssociation;
-
-    std::vector<std::string> words{path};
-    for (const UnicodeString& argument : arguments)
-        words.push_back(Utf16ToUtf8(argument));
-    std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    const std::string where = Utf16ToUtf8(folder);
-    if (!where.empty())
-        posix_spawn_file_actions_addchdir_np(&actions, where.c_str());
-    pid_t pid = 0;
-    const int error = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (error != 0)
-        return StartCodeOf(error);
-    ReapWhenDone(pid);
-    return kStartOk;
 }
 
 int OpenDocument(const UnicodeString& address) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "platform/rtl/ustring.h"
+#include "platform/win/programs.h"
 
 #include <vector>
 
@@ -23,11 +24,6 @@ std::vector<UnicodeString> SplitWindowsCommandLine(const UnicodeString& paramete
 // The executable `name` in a folder of $PATH; "" when none. A name holding a
 // "/" is not looked up and comes back as it is.
 UnicodeString FindProgramInPath(const UnicodeString& name);
-
-// Starts `file` (a suite file name, mapped as StartProgram maps it) with the
-// arguments, in `folder` when that is not empty. Returns StartProgram's codes.
-int StartProgramIn(const UnicodeString& file, const std::vector<UnicodeString>& arguments,
-                   const UnicodeString& folder);
 
 // Opens an http or https address, or an existing file, with xdg-open.
 // kStartAccessDenied for any other address, kStartFileNotFound for a missing

@@ -89,6 +89,11 @@ UnicodeString SuiteFilePath(const UnicodeString& name) {
 }
 
 int StartProgram(const UnicodeString& file, const std::vector<UnicodeString>& arguments, pid_t* child) {
+    return StartProgramIn(file, arguments, UnicodeString(), child);
+}
+
+int StartProgramIn(const UnicodeString& file, const std::vector<UnicodeString>& arguments,
+                   const UnicodeString& folder, pid_t* child) {
     const std::string path = Utf16ToUtf8(SuiteFilePath(file));
     struct stat info {};
     if (stat(path.c_str(), &info) != 0)
@@ -104,8 +109,14 @@ int StartProgram(const UnicodeString& file, const std::vector<UnicodeString>& ar
         argv.push_back(word.data());
     argv.push_back(nullptr);
 
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    const std::string where = Utf16ToUtf8(folder);
+    if (!where.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, where.c_str());
     pid_t pid = 0;
-    const int error = posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv.data(), environ);
+    const int error = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
     if (error != 0)
         return StartCodeOf(error);
     ReapWhenDone(pid);

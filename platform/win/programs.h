@@ -44,4 +44,8 @@ UnicodeString SuiteFilePath(const UnicodeString& name);
 int StartProgram(const UnicodeString& file, const std::vector<UnicodeString>& arguments,
                  pid_t* child = nullptr);
 
+// StartProgram, with the child starting in `folder` when that is not empty.
+int StartProgramIn(const UnicodeString& file, const std::vector<UnicodeString>& arguments,
+                   const UnicodeString& folder, pid_t* child = nullptr);
+
 } // namespace kn
