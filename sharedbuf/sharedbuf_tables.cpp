@@ -235,33 +235,37 @@ void GetChosenTextFiles(int32_t tool, TFilenameWideStringAndInteger& chosen) {
     CopyOut(kChosenTextFiles, Slot(tool, kChosenTextFiles.Count()), chosen);
 }
 
+namespace {
+
+constexpr int64_t kFileCountAt = offsetof(TFilenameWideStringAndInteger, filecount);
+
+// The count belongs to the named file, so a name that does not fit empties
+// the whole entry; true when it held something.
+bool RefuseLongChosenTexts(const RecordView& record, int64_t slot, size_t length) {
+    const bool had_count = record.Get<int32_t>(kChosenTextFiles, slot, kFileCountAt) != 0;
+    record.Put<int32_t>(kChosenTextFiles, 0, slot, kFileCountAt);
+    const bool had_name =
+        RefuseLongNameInSlot(record, ElementName(kChosenTextFiles, slot), "SetChosenTextFiles", length);
+    return had_name || had_count;
+}
+
+} // namespace
+
 bool SetChosenTextFiles(int32_t tool, const char16_t* name, int32_t count) {
     return NoThrow(false, [&] {
         const RecordView record = Record();
         const int64_t slot = Slot(tool, kChosenTextFiles.Count());
-        uint8_t* entry =
-            slot < 0 ? nullptr
-                     : record.Bytes(kChosenTextFiles, slot * kChosenTextFiles.unit, kChosenTextFiles.unit);
-        if (!entry)
+        if (slot < 0 || !record.Element(kChosenTextFiles, slot))
             return false;
         const std::u16string_view file_name = TextArg(name);
+        if (file_name.size() > kLongestName)
+            return RefuseLongChosenTexts(record, slot, file_name.size());
         const NameSlot name_slot = ElementName(kChosenTextFiles, slot);
-        if (file_name.size() > kLongestName) {
-            // The count belongs to the named file, so it goes with the name.
-            const bool had_count =
-                record.Get<int32_t>(kChosenTextFiles, slot,
-                                    offsetof(TFilenameWideStringAndInteger, filecount)) != 0;
-            record.Put<int32_t>(kChosenTextFiles, 0, slot,
-                                offsetof(TFilenameWideStringAndInteger, filecount));
-            return RefuseLongNameInSlot(record, name_slot, "SetChosenTextFiles", file_name.size()) ||
-                   had_count;
-        }
-        const int32_t stored_count =
-            record.Get<int32_t>(kChosenTextFiles, slot, offsetof(TFilenameWideStringAndInteger, filecount));
-        if (SlotText(record, name_slot) == file_name && stored_count == count)
+        if (SlotText(record, name_slot) == file_name &&
+            record.Get<int32_t>(kChosenTextFiles, slot, kFileCountAt) == count)
             return false;
         PutNameInSlot(record, name_slot, file_name);
-        record.Put(kChosenTextFiles, count, slot, offsetof(TFilenameWideStringAndInteger, filecount));
+        record.Put(kChosenTextFiles, count, slot, kFileCountAt);
         return true;
     });
 }
