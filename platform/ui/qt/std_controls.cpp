@@ -76,6 +76,16 @@ void TItemsStrings::SetText(std::u16string_view text) {
     Changed();
 }
 
+void TItemsStrings::Sort() {
+    TStringList::Sort();
+    Changed();
+}
+
+void TItemsStrings::CustomSort(TStringListSortCompare compare) {
+    TStringList::CustomSort(compare);
+    Changed();
+}
+
 void TItemsStrings::Changed() const {
     if (changed_)
         changed_();

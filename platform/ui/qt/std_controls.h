@@ -30,7 +30,8 @@ class QVBoxLayout;
 namespace kn {
 
 // A string list that reports every change made through its virtual
-// operations (adding, inserting, deleting, clearing, setting the text).
+// operations (adding, inserting, deleting, clearing, setting the text,
+// sorting).
 class TItemsStrings : public TStringList {
 public:
     explicit TItemsStrings(std::function<void()> changed) : changed_(std::move(changed)) {}
@@ -41,8 +42,10 @@ public:
     void Delete(int index) override;
     void Clear() override;
     void SetText(std::u16string_view text) override;
+    void Sort() override;
+    void CustomSort(TStringListSortCompare compare) override;
     // Refreshes the control after changes made by the other operations
-    // (SetStrings, Exchange, Move, Sort).
+    // (SetStrings, SetObjects, Exchange, Move).
     void Changed() const;
 
 private:

@@ -13,16 +13,23 @@ class QToolButton;
 
 namespace kn {
 
-class TAdvOfficeCheckBox : public TTwoStateControl {
+// The office check box and radio button share this base.
+class TCustomAdvOfficeCheckBox : public TTwoStateControl {
     Q_OBJECT
-public:
-    explicit TAdvOfficeCheckBox(TComponent* owner) : TTwoStateControl(owner, false) {}
+protected:
+    TCustomAdvOfficeCheckBox(TComponent* owner, bool radio) : TTwoStateControl(owner, radio) {}
 };
 
-class TAdvOfficeRadioButton : public TTwoStateControl {
+class TAdvOfficeCheckBox : public TCustomAdvOfficeCheckBox {
     Q_OBJECT
 public:
-    explicit TAdvOfficeRadioButton(TComponent* owner) : TTwoStateControl(owner, true) {}
+    explicit TAdvOfficeCheckBox(TComponent* owner) : TCustomAdvOfficeCheckBox(owner, false) {}
+};
+
+class TAdvOfficeRadioButton : public TCustomAdvOfficeCheckBox {
+    Q_OBJECT
+public:
+    explicit TAdvOfficeRadioButton(TComponent* owner) : TCustomAdvOfficeCheckBox(owner, true) {}
 };
 
 class TAdvOfficeRadioGroup : public TItemGroupControl {

@@ -73,6 +73,20 @@ TEST(ComboBoxes, AutoHistoryUpdatePutsANewTextOnTop) {
     EXPECT_EQ(combo.Items().Count(), 2);
 }
 
+TEST(ComboBoxes, ASortedListShowsItsItemsInOrder) {
+    App();
+    TElComboBox combo(nullptr);
+    combo.Items().SetText(u"pear\r\napple");
+    combo.SetSorted(true);
+    combo.SetText(u"fig");
+    combo.AutoHistoryUpdate();
+    QComboBox* shown = InnerOf<QComboBox>(&combo);
+    ASSERT_EQ(shown->count(), 3);
+    EXPECT_EQ(shown->itemText(0), QStringLiteral("apple"));
+    EXPECT_EQ(shown->itemText(1), QStringLiteral("fig"));
+    EXPECT_EQ(combo.ItemIndex(), 1);
+}
+
 TEST(Memos, LinesAndTextAreOne) {
     App();
     TMemo memo(nullptr);
