@@ -4,6 +4,7 @@
 
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QMenuBar>
 #include <QShowEvent>
 
 namespace kn {
@@ -19,6 +20,43 @@ UnicodeString TForm::Caption() const {
 
 void TForm::SetCaption(std::u16string_view caption) {
     setWindowTitle(ToQString(caption));
+}
+
+void TForm::SetMenu(TMainMenu* menu) {
+    menu_ = menu;
+    RefreshMenu();
+}
+
+void TForm::RefreshMenu() {
+    QMenuBar* bar = menuBar();
+    bar->clear();
+    if (menu_ == nullptr)
+        return;
+    TMenuItem* root = menu_->Items();
+    for (int i = 0; i < root->Count(); ++i) {
+        TMenuItem* top = root->Items(i);
+        if (top->Visible())
+            AddMenuItems(bar->addMenu(ToQString(top->Caption())), top);
+    }
+}
+
+void TForm::AddMenuItems(QMenu* menu, TMenuItem* item) {
+    for (int i = 0; i < item->Count(); ++i) {
+        TMenuItem* sub = item->Items(i);
+        if (!sub->Visible())
+            continue;
+        if (sub->IsLine()) {
+            menu->addSeparator();
+        } else if (sub->Count() > 0) {
+            AddMenuItems(menu->addMenu(ToQString(sub->Caption())), sub);
+        } else {
+            QAction* action = menu->addAction(ToQString(sub->Caption()));
+            action->setEnabled(sub->Enabled());
+            action->setCheckable(sub->Checked());
+            action->setChecked(sub->Checked());
+            QObject::connect(action, &QAction::triggered, sub, [sub] { sub->Click(); });
+        }
+    }
 }
 
 void TForm::DoCreate() {

@@ -5,11 +5,13 @@
 
 #include "platform/ui/message_box.h"
 #include "platform/ui/qt/controls.h"
+#include "platform/ui/qt/std_controls.h"
 
 #include <QMainWindow>
 #include <cstdint>
 
 class QEventLoop;
+class QMenu;
 
 namespace kn {
 
@@ -40,6 +42,11 @@ public:
     void SetPixelsPerInch(int ppi) { pixels_per_inch_ = ppi; }
     bool Scaled() const { return scaled_; }
     void SetScaled(bool scaled) { scaled_ = scaled; }
+    // The main menu shown in the menu bar (nullptr: none).
+    TMainMenu* Menu() const { return menu_; }
+    void SetMenu(TMainMenu* menu);
+    // Shows the menu's items again after they changed.
+    void RefreshMenu();
 
     TNotifyEvent OnCreate() const { return on_create_; }
     void SetOnCreate(const TNotifyEvent& event) { on_create_ = event; }
@@ -73,7 +80,10 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    void AddMenuItems(QMenu* menu, TMenuItem* item);
+
     QWidget* client_;
+    TMainMenu* menu_ = nullptr;
     int pixels_per_inch_ = 96;
     bool scaled_ = true;
     bool created_ = false;

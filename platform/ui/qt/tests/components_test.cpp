@@ -2,6 +2,8 @@
 #include "platform/ui/qt/std_controls.h"
 #include "platform/ui/qt/tests/test_app.h"
 
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -250,6 +252,38 @@ TEST(Forms, ShowRunsOnCreateOnceAndOnShow) {
     form.Show();
     EXPECT_EQ(form.created, 1);
     EXPECT_EQ(form.shown, 2);
+}
+
+struct MenuClicks {
+    std::vector<TMenuItem*> clicked;
+    void Clicked(TObject* sender) { clicked.push_back(dynamic_cast<TMenuItem*>(sender)); }
+};
+
+TEST(Forms, TheMainMenuShowsInTheMenuBarAndItsActionsClickTheItems) {
+    App();
+    TForm form(nullptr);
+    auto* menu = new TMainMenu(&form);
+    auto* file = new TMenuItem(&form);
+    file->SetCaption(u"File");
+    menu->Items()->Add(file);
+    const char16_t* captions[] = {u"Open", u"-", u"Hidden", u"Save"};
+    MenuClicks clicks;
+    for (const char16_t* caption : captions) {
+        auto* item = new TMenuItem(&form);
+        item->SetCaption(caption);
+        item->SetVisible(caption != std::u16string_view(u"Hidden"));
+        item->SetOnClick(TNotifyEvent(&clicks, &MenuClicks::Clicked));
+        file->Add(item);
+    }
+    form.SetMenu(menu);
+    const QList<QAction*> top = form.menuBar()->actions();
+    ASSERT_EQ(top.size(), 1);
+    EXPECT_EQ(top[0]->text(), QStringLiteral("File"));
+    const QList<QAction*> shown = top[0]->menu()->actions();
+    ASSERT_EQ(shown.size(), 3);
+    EXPECT_TRUE(shown[1]->isSeparator());
+    shown[2]->trigger();
+    EXPECT_EQ(clicks.clicked, std::vector<TMenuItem*>{file->Items(3)});
 }
 
 } // namespace
