@@ -138,13 +138,16 @@ TEST_F(Defaults, UseTheDocumentsFolderWhenNoTemporaryPathIsReported) {
 using DefaultsProtocol = PeerFixture;
 
 TEST_F(DefaultsProtocol, OnlyTheFirstControllerFillsTheDefaults) {
-    const Peer tool = Start("tool", {"tool 12", "GetShellWnd", "wait-until GetRandomRange == 3",
-                                     "GetStringLoadingSafetyLimit", "SetAutoSaveMinutes 40",
+    // The tool reads only once the controller has finished filling the
+    // defaults, so no read or write of its own races with that fill.
+    const Peer tool = Start("tool", {"tool 12", "GetShellWnd", "wait-file " + Signal("defaults-filled"),
+                                     "GetRandomRange", "GetStringLoadingSafetyLimit", "SetAutoSaveMinutes 40",
                                      "wait-file " + Signal("second-done"), "GetAutoSaveMinutes"});
     ASSERT_TRUE(WaitForAnswer(tool, "GetShellWnd -> 0"));
 
     const Peer controller = Start("controller", {"tool 16", "ControllerStart", "wait-file " + Signal("end")});
     ASSERT_TRUE(WaitForAnswer(controller, "ControllerStart -> defaults"));
+    Raise(Signal("defaults-filled"));
     ASSERT_TRUE(WaitForAnswer(tool, "SetAutoSaveMinutes 40 -> true"));
 
     const Peer second = Start("second", {"tool 16", "ControllerStart", "GetAutoSaveMinutes"});
@@ -153,6 +156,7 @@ TEST_F(DefaultsProtocol, OnlyTheFirstControllerFillsTheDefaults) {
                                                          "GetAutoSaveMinutes -> 40"}));
     Raise(Signal("second-done"));
     ASSERT_TRUE(WaitForExit(tool));
+    EXPECT_EQ(AnswerTo(tool, "GetRandomRange"), "3");
     EXPECT_EQ(AnswerTo(tool, "GetStringLoadingSafetyLimit"), "5000");
     EXPECT_EQ(AnswerTo(tool, "GetAutoSaveMinutes"), "40");
     Raise(Signal("end"));
