@@ -1,1 +1,16 @@
 #include "platform/suite/Kvane_error_dlgs_1.h"
+
+#include "genpack1/GeneralRuntime2Const.h"
+#include "platform/ui/message_box.h"
+
+namespace kn::Kvane_error_dlgs_1 {
+
+void MenuShortcutAlreadyInUse(const UnicodeString& shortcut_text, const UnicodeString& function_name,
+                              const UnicodeString& caption) {
+    ShowMessageBox(GeneralRuntime2Const::KNMenuShortcutInUse(),
+                   shortcut_text + u" is already the shortcut of \"" + caption +
+                       u"\", so it cannot be given to \"" + function_name + u"\".",
+                   mbOKOnly, TMsgDlgIcon::Warning);
+}
+
+} // namespace kn::Kvane_error_dlgs_1
