@@ -2,6 +2,7 @@
 
 #include "genpack1/ZivUdaVu.h"
 #include "genpack1/basic_string_functions.h"
+#include "genpack1/file_utils_safe_replace.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/win/codepages.h"
 
@@ -79,50 +80,9 @@ std::string ReadWholeFile(const UnicodeString& file_name) {
     return bytes;
 }
 
-struct FileTimes {
-    bool valid = false;
-    struct timespec modified {};
-    mode_t mode = 0644;
-};
-
-FileTimes TimesOf(const std::string& path) {
-    FileTimes t;
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0) {
-        t.valid = true;
-        t.modified = st.st_mtim;
-        t.mode = st.st_mode & 07777;
-    }
-    return t;
-}
-
-// Writes the new contents to a file beside the old one and renames it over,
-// so that a failed write never leaves half a file. The file keeps its
-// permission bits and, when asked, its last-write time.
+// Every whole-file rewrite goes through the one safe-replace routine.
 bool ReplaceFileContents(const UnicodeString& file_name, std::string_view bytes, bool keep_time) {
-    const std::string path = Utf16ToUtf8(file_name);
-    const FileTimes old = TimesOf(path);
-    std::string temp = path + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0)
-        return false;
-    bool ok = ::fchmod(fd, old.valid ? old.mode : 0644) == 0;
-    for (size_t done = 0; ok && done < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        ok = n > 0;
-        done += ok ? static_cast<size_t>(n) : 0;
-    }
-    ok = ::close(fd) == 0 && ok;
-    if (ok && keep_time && old.valid) {
-        const struct timespec times[2] = {{0, UTIME_OMIT}, old.modified};
-        ok = ::utimensat(AT_FDCWD, temp.c_str(), times, 0) == 0;
-    }
-    ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok)
-        ::unlink(temp.c_str());
-    return ok;
+    return SafeReplaceFile(file_name, bytes, keep_time);
 }
 
 std::string Utf16LeBytes(std::u16string_view text) {

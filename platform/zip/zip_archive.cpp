@@ -171,13 +171,18 @@ std::string TZipArchive::ReadEntry(int64_t index) const {
     return bytes;
 }
 
+int64_t TZipArchive::FindEntry(const UnicodeString& name) const {
+    if (archive_ == nullptr)
+        return -1;
+    const zip_int64_t index = zip_name_locate(archive_, Utf16ToUtf8(name).c_str(), ZIP_FL_ENC_GUESS);
+    return index < 0 ? -1 : index;
+}
+
 std::string TZipArchive::ReadEntry(const UnicodeString& name) const {
-    const std::string member = Utf16ToUtf8(name);
-    const zip_int64_t index =
-        archive_ == nullptr ? -1 : zip_name_locate(archive_, member.c_str(), ZIP_FL_ENC_GUESS);
+    const int64_t index = FindEntry(name);
     if (index < 0) {
-        throw EZipError("The zip archive \"" + Utf16ToUtf8(fileName_) + "\" has no member \"" + member +
-                        "\"");
+        throw EZipError("The zip archive \"" + Utf16ToUtf8(fileName_) + "\" has no member \"" +
+                        Utf16ToUtf8(name) + "\"");
     }
     return ReadEntry(index);
 }

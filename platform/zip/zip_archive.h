@@ -74,6 +74,9 @@ public:
     // entry whose directory record cannot be read.
     bool EntryDetails(int64_t index, TZipEntryDetails& details) const;
     std::string ReadEntry(const UnicodeString& name) const;
+    // The index of the entry stored under exactly that name (case counts);
+    // -1 when there is none or no archive is open.
+    int64_t FindEntry(const UnicodeString& name) const;
 
 private:
     zip* archive_ = nullptr;

@@ -1,0 +1,47 @@
+#include "genpack1/file_utils_safe_replace.h"
+#include "platform/testing/file_size_limit.h"
+#include "platform/testing/temp_file_fixture.h"
+
+#include <filesystem>
+#include <sys/stat.h>
+
+namespace kn {
+namespace {
+
+class SafeReplace : public TempFileFixture {
+protected:
+    SafeReplace() : TempFileFixture(u"safe_replace") {}
+    std::size_t EntriesInFolder() const {
+        const auto it = std::filesystem::directory_iterator(Utf16ToUtf8(Path(u"")));
+        return static_cast<std::size_t>(std::distance(begin(it), end(it)));
+    }
+};
+
+TEST_F(SafeReplace, WritesANewFileAndReplacesAnOldOneKeepingItsMode) {
+    ASSERT_TRUE(SafeReplaceFile(Path(u"a.bin"), "first"));
+    EXPECT_EQ(Read(u"a.bin"), "first");
+    ::chmod(Utf16ToUtf8(Path(u"a.bin")).c_str(), 0600);
+    ASSERT_TRUE(SafeReplaceFile(Path(u"a.bin"), "second, longer"));
+    EXPECT_EQ(Read(u"a.bin"), "second, longer");
+    struct stat st {};
+    ::stat(Utf16ToUtf8(Path(u"a.bin")).c_str(), &st);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(EntriesInFolder(), 1u);
+}
+
+TEST_F(SafeReplace, AFailedWriteLeavesTheOldFileAsItWasAndNoLeftovers) {
+    Write(u"a.bin", "old contents");
+    {
+        ScopedFileSizeLimit limit(64);
+        EXPECT_FALSE(SafeReplaceFile(Path(u"a.bin"), std::string(1000, 'x')));
+    }
+    EXPECT_EQ(Read(u"a.bin"), "old contents");
+    EXPECT_EQ(EntriesInFolder(), 1u);
+}
+
+TEST_F(SafeReplace, AMissingFolderGivesFalse) {
+    EXPECT_FALSE(SafeReplaceFile(Path(u"no/such/folder/a.bin"), "x"));
+}
+
+} // namespace
+} // namespace kn
