@@ -1,0 +1,216 @@
+#include "components/styledlist/My_StyledTMSComponents_lists.h"
+
+#include "genpack1/GeneralRuntime2Const.h"
+#include "genpack1/TMS_utils.h"
+#include "genpack1/my_string_functions_numbers.h"
+#include "platform/rtl/sysutils.h"
+#include "platform/suite/Tool_image_basics.h"
+
+#include <cmath>
+
+namespace kn {
+
+// From the painting unit of genpack1, whose header cannot share a unit with
+// the window layer's (both name a ClassOf).
+void EllipsisOutputALine(TTextCanvas* dc, const UnicodeString& text, const TRect& rect, int32_t width);
+
+namespace {
+
+int32_t TextWidthOn(TTextCanvas* canvas, std::u16string_view text) {
+    return MeasuredText(canvas, text).cx;
+}
+
+} // namespace
+
+TStyledListbox::TStyledListbox(TComponent* AOwner) : TOwnerDrawListBox(AOwner) {
+    SetStyle(lbOwnerDrawFixed);
+    SetOnDrawItem(TDrawItemEvent(this, &TStyledListbox::StandardDrawItem));
+    SetComponentStyle(0);
+}
+
+void TStyledListbox::SetComponentStyle(int AStyle) {
+    fTextColour = GetABaseTMSTextColour(AStyle);
+    fNormalBack = GetABaseTMSBackgroundColour(AStyle);
+    SetColor(fNormalBack);
+    fSelectionColour = GetABaseTMSHighlightBackgroundColour(AStyle);
+    fSelectionTextColour = GetABaseTMSHighlightedTextColour(AStyle);
+    Invalidate();
+}
+
+void TStyledListbox::MySetItemHeight() {
+    Canvas().Font = Font();
+    SetItemHeight(Canvas().TextHeight(u"gh") * 5 / 4);
+}
+
+void TStyledListbox::CorrectForScreenResolucao(double) {
+    SetParentFont(true);
+    MySetItemHeight();
+}
+
+void TStyledListbox::SetShowValues(bool Value) {
+    fShowValues = Value;
+    Invalidate();
+}
+
+void TStyledListbox::StandardDrawItem(TWinControl*, int Index, TRect Rect, TOwnerDrawState State) {
+    if (Index < 0 || Index >= Count())
+        return;
+    TTextCanvas* canvas = ItemCanvas();
+    UnicodeString text;
+    int32_t value = kStyledNoValue;
+    if (fOnGetStringAndInt) {
+        const TStringAndIntegerRec rec = fOnGetStringAndInt(this, Index);
+        text = rec.s;
+        value = rec.i;
+    } else if (Index < Items().Count()) {
+        text = Items()[Index];
+        if (fShowValues)
+            value = static_cast<int32_t>(reinterpret_cast<intptr_t>(Items().Objects(Index)));
+    }
+    // The value is not drawn: the item is drawn from its text alone.
+    (void)value;
+
+    const bool selected = (State & odSelected) != 0;
+    canvas->SetBrushStyle(bsSolid);
+    canvas->SetBrushColor(selected ? fSelectionColour : fNormalBack);
+    canvas->SetFontColor(selected ? fSelectionTextColour : fTextColour);
+    canvas->FillRect(Rect);
+
+    const int32_t width = TextWidthOn(canvas, text);
+    max_width_of_strings = std::max(max_width_of_strings, width);
+    text = PathEllipsisText(canvas, text, Rect.Width());
+
+    switch (IsANumber(text)) {
+    case at_integer: {
+        int32_t number = 0;
+        if (TryStrToInt(text, number) && number != kStyledNoValue)
+            DrawAnInteger(number, Rect);
+        break;
+    }
+    case at_float: {
+        double number = 0;
+        if (TryStrToFloat(text, number))
+            DrawAFloat(number, Rect);
+        break;
+    }
+    case at_string:
+        EllipsisOutputALine(canvas, text, Rect, TextWidthOn(canvas, text));
+        break;
+    default:
+        break;
+    }
+
+    if (Index == Count() - 1 && Rect.Bottom < ClientHeight()) {
+        canvas->SetBrushStyle(bsSolid);
+        canvas->SetBrushColor(Color());
+        canvas->FillRect(kn::Rect(Rect.Left, Rect.Bottom, Rect.Right, ClientHeight()));
+    }
+}
+
+void TStyledListbox::DrawRightAligned(const UnicodeString& text, const TRect& Rect) {
+    TTextCanvas* canvas = ItemCanvas();
+    const int32_t x = Rect.Right - TextWidthOn(canvas, text + u".");
+    const uint32_t align = canvas->SetTextAlign(TA_LEFT);
+    canvas->ExtTextOut(x, Rect.Top, 0, nullptr, text);
+    canvas->SetTextAlign(align);
+}
+
+void TStyledListbox::DrawAFloat(double Value, const TRect& Rect) {
+    DrawRightAligned(Format(u"%.2n", {Value}), Rect);
+}
+
+void TStyledListbox::DrawAnInteger(int32_t Value, const TRect& Rect) {
+    if (Value == kStyledNoValue)
+        return;
+    if (Value == kStyledNotApplicable)
+        DrawRightAligned(GeneralRuntime2Const::KNNonApplicable(), Rect);
+    else
+        DrawRightAligned(Format(u"%d", {Value}), Rect);
+}
+
+TStyledListboxOwnerDrawnFixed::TStyledListboxOwnerDrawnFixed(TComponent* AOwner) : TStyledListbox(AOwner) {
+    SetOnMeasureItem(TMeasureItemEvent(this, &TStyledListboxOwnerDrawnFixed::MyMeasureItem));
+    MySetItemHeight();
+}
+
+void TStyledListboxOwnerDrawnFixed::DrawItem(int index, const TRect& rect, TOwnerDrawState state) {
+    // The standard drawing is the default handler; another one replaces it.
+    if (OnDrawItem() && !OnDrawItem().SameCode(TDrawItemEvent(static_cast<TStyledListbox*>(this),
+                                                              &TStyledListbox::StandardDrawItem)))
+        OnDrawItem()(this, index, rect, state);
+    else
+        StandardDrawItem(this, index, rect, state);
+}
+
+void TStyledListboxOwnerDrawnFixed::MyMeasureItem(TWinControl*, int, int& Height) {
+    Canvas().Font = Font();
+    Height = static_cast<int>(std::lround(Canvas().TextHeight(u"Yg") * 1.2));
+}
+
+// ---------------------------------------------------------------------------
+
+UnicodeString TMyAdvTreeView::AllStringsOfTreeview(TAdvTreeView* a,
+                                                   const TAdvTreeViewGetNodeTextEvent& aOnGetText) {
+    if (a == nullptr)
+        return {};
+    UnicodeString result;
+    const auto& columns = a->Columns();
+    for (size_t c = 0; c < columns.size(); ++c) {
+        if (c > 0)
+            result += u'\t';
+        result += columns[c].Text;
+    }
+    result += u"\r\n";
+    int top_level = 0;
+    for (TAdvTreeViewNode* node = a->GetFirstRootNode(); node != nullptr; node = a->GetNextNode(node)) {
+        if (node->Parent() == nullptr)
+            result += IntToStr(++top_level);
+        else
+            result += u' ';
+        for (size_t c = 0; c < columns.size(); ++c) {
+            UnicodeString text;
+            aOnGetText(this, node, static_cast<int>(c), tmDrawing, text);
+            result += u'\t';
+            result += text;
+        }
+        result += u"\r\n";
+    }
+    return result;
+}
+
+void TMyAdvTreeView::SetComponentStyle(int) {
+    const int style = Global_TMSStyle;
+    Appearance.BorderColor = GetABaseTMSGradientBackgroundDarkColour(style);
+    Appearance.StrokeColor = Appearance.BorderColor;
+    Appearance.NodesStrokeColor = Appearance.BorderColor;
+    SetColor(GetABaseTMSBackgroundColour(style));
+    Appearance.ColumnsFill = GetABaseTMSGradientBackgroundDarkColour(style);
+    Appearance.ColumnsFillTo = GetABaseTMSGradientBackgroundLightColour(style);
+    Appearance.ColumnsFontColor = GetABaseTMSTextColour(style);
+    Appearance.NodesFontColor = GetABaseTMSTextColour(style);
+    Appearance.NodesSelectedFontColor = GetABaseTMSHighlightedTextColour(style);
+    Appearance.NodesSelectedFill = GetABaseTMSHighlightBackgroundColour(style);
+    Refresh();
+}
+
+void TMyAdvListView::SetComponentStyle(int) {
+    const int style = Global_TMSStyle;
+    OwnerDraw = true;
+    OwnerDrawHeader = true;
+    HeaderColor = GetABaseTMSScrollDarkBackgroundColour(style);
+    HeaderFontColor = GetABaseTMSScrollTextColour(style);
+    FontColor = GetABaseTMSTextColour(style);
+    SetColor(static_cast<TColor>(0xFF000005)); // clWindow
+    SelectionColor = GetABaseTMSHighlightBackgroundColour(style);
+    SelectionTextColor = GetABaseTMSHighlightedTextColour(style);
+    SetItemHeight(static_cast<int>(std::nearbyint(Tool_image_basics::GlobalImageHeight * 0.9)));
+}
+
+TTransparentContainingGroup::TTransparentContainingGroup(TComponent* owner) : TCustomControl(owner) {
+    setAttribute(Qt::WA_TranslucentBackground);
+}
+
+// Its widget paints no background of its own, so the parent's colour shows.
+TContainBox::TContainBox(TComponent* owner) : TCustomControl(owner) {}
+
+} // namespace kn

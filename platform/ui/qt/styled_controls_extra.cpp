@@ -1,0 +1,446 @@
+#include "platform/ui/qt/styled_controls_extra.h"
+
+#include "platform/rtl/exceptions.h"
+#include "platform/ui/qt/qt_text.h"
+
+#include <QAbstractButton>
+#include <QHeaderView>
+#include <QListWidget>
+#include <QPainter>
+#include <QProgressBar>
+#include <QStyledItemDelegate>
+#include <QTabBar>
+#include <QTreeWidget>
+#include <cmath>
+#include <set>
+
+namespace kn {
+
+namespace {
+
+TFormStyleColourSource& ColourSource() {
+    static TFormStyleColourSource source = nullptr;
+    return source;
+}
+
+// Visits the component, everything it owns and, for windowed controls,
+// their child controls; each once.
+void VisitComponents(TComponent* root, std::set<TComponent*>& seen,
+                     const std::function<void(TComponent*)>& visit) {
+    if (root == nullptr || !seen.insert(root).second)
+        return;
+    visit(root);
+    for (int i = 0; i < root->ComponentCount(); ++i)
+        VisitComponents(root->Components(i), seen, visit);
+    if (auto* windowed = dynamic_cast<TWinControl*>(root))
+        for (int i = 0; i < windowed->ControlCount(); ++i)
+            VisitComponents(windowed->Controls(i), seen, visit);
+}
+
+constexpr char kDesignFontSize[] = "knDesignFontSize";
+constexpr char kImageHeight[] = "knImageHeight";
+
+int RoundedMulDiv(int value, int m, int d) {
+    return static_cast<int>(std::lround(static_cast<double>(value) * m / d));
+}
+
+QString ColourName(TColor colour) {
+    return ToQColor(colour).name();
+}
+
+} // namespace
+
+void SetFormStyleColourSource(TFormStyleColourSource source) {
+    ColourSource() = source;
+}
+
+void TAdvFormStyler::SetStyle(int style) {
+    const bool changed = style != style_;
+    style_ = style;
+    ApplyStyle();
+    if (changed)
+        on_change_(this);
+}
+
+void TAdvFormStyler::ApplyStyle() {
+    auto* target = dynamic_cast<TControl*>(Owner());
+    if (target == nullptr)
+        return;
+    if (ColourSource() != nullptr) {
+        const TFormStyleColours colours = ColourSource()(style_);
+        QWidget* widget = target->Widget();
+        QPalette palette = widget->palette();
+        palette.setColor(QPalette::Window, ToQColor(colours.Window));
+        palette.setColor(QPalette::Base, ToQColor(colours.Base));
+        palette.setColor(QPalette::WindowText, ToQColor(colours.Text));
+        palette.setColor(QPalette::Text, ToQColor(colours.Text));
+        palette.setColor(QPalette::ButtonText, ToQColor(colours.Text));
+        palette.setColor(QPalette::Highlight, ToQColor(colours.Highlight));
+        palette.setColor(QPalette::HighlightedText, ToQColor(colours.HighlightedText));
+        palette.setColor(QPalette::Button, ToQColor(colours.Button));
+        widget->setPalette(palette);
+    }
+    std::set<TComponent*> seen;
+    VisitComponents(target, seen, [this](TComponent* c) {
+        if (auto* styled = dynamic_cast<ITMSStyle*>(c))
+            styled->SetComponentStyle(style_);
+    });
+}
+
+// ---------------------------------------------------------------------------
+
+double CurrentDPIScale(int ppi) {
+    return ppi / 96.0;
+}
+
+int ScreenScaled(int n, double scale) {
+    return static_cast<int>(std::lround(n * scale));
+}
+
+void CorrectForScreenResolucao(TComponent* component, double scale) {
+    if (auto* styler = dynamic_cast<TCustomAdvMenuStyler*>(component)) {
+        styler->CorrectForScreenResolucao(scale);
+        return;
+    }
+    auto* control = dynamic_cast<TControl*>(component);
+    if (control == nullptr)
+        return;
+    QWidget* widget = control->Widget();
+    QVariant design = widget->property(kDesignFontSize);
+    if (!design.isValid()) {
+        design = control->Font().Size;
+        widget->setProperty(kDesignFontSize, design);
+    }
+    TFont font = control->Font();
+    font.Size = std::max(1, ScreenScaled(design.toInt(), scale));
+    const bool parent_font = control->ParentFont();
+    control->SetFont(font);
+    // The size is the control's own now, but it still counts as following
+    // its parent for anyone who asks.
+    if (parent_font)
+        control->SetParentFont(false);
+}
+
+void CorrectForScreenResImageHeight(TControl* control, int height) {
+    if (control == nullptr)
+        return;
+    control->Widget()->setProperty(kImageHeight, height);
+    for (auto* button : control->Widget()->findChildren<QAbstractButton*>())
+        button->setIconSize(QSize(height, height));
+}
+
+int CorrectedImageHeight(const TControl* control) {
+    if (control == nullptr)
+        return 0;
+    return const_cast<TControl*>(control)->Widget()->property(kImageHeight).toInt();
+}
+
+void ChangeScale(TControl* control, int m, int d) {
+    if (control == nullptr || d == 0 || m == d)
+        return;
+    control->SetBounds(RoundedMulDiv(control->Left(), m, d), RoundedMulDiv(control->Top(), m, d),
+                       RoundedMulDiv(control->Width(), m, d), RoundedMulDiv(control->Height(), m, d));
+    if (!control->ParentFont()) {
+        TFont font = control->Font();
+        font.Size = std::max(1, RoundedMulDiv(font.Size, m, d));
+        control->SetFont(font);
+    }
+    if (auto* windowed = dynamic_cast<TWinControl*>(control)) {
+        for (int i = 0; i < windowed->ControlCount(); ++i) {
+            TControl* child = windowed->Controls(i);
+            ChangeScale(child, m, d);
+            if (child->ParentFont())
+                child->SetParentFont(true);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+
+namespace {
+
+class TOwnerDrawDelegate : public QStyledItemDelegate {
+public:
+    TOwnerDrawDelegate(TOwnerDrawListBox* box, QObject* parent) : QStyledItemDelegate(parent), box_(box) {}
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        TOwnerDrawState state = 0;
+        if (option.state & QStyle::State_Selected)
+            state |= odSelected;
+        if (option.state & QStyle::State_HasFocus)
+            state |= odFocused;
+        box_->PaintItem(*painter, index.row(), option.rect, state);
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
+        return QSize(option.rect.width(), std::max(1, box_->ItemHeight()));
+    }
+
+private:
+    TOwnerDrawListBox* box_;
+};
+
+} // namespace
+
+TOwnerDrawListBox::TOwnerDrawListBox(TComponent* owner) : TCustomListBox(owner) {
+    List()->setUniformItemSizes(true);
+    List()->setItemDelegate(new TOwnerDrawDelegate(this, List()));
+}
+
+TOwnerDrawListBox::~TOwnerDrawListBox() = default;
+
+void TOwnerDrawListBox::SetStyle(TListBoxStyle style) {
+    style_ = style;
+    Rebuild();
+}
+
+int TOwnerDrawListBox::Count() const {
+    if (style_ == lbVirtual || style_ == lbVirtualOwnerDraw)
+        return virtual_count_;
+    return Items().Count();
+}
+
+void TOwnerDrawListBox::SetCount(int count) {
+    virtual_count_ = std::max(0, count);
+    Rebuild();
+}
+
+void TOwnerDrawListBox::SetItemHeight(int height) {
+    TCustomListBox::SetItemHeight(height);
+    List()->doItemsLayout();
+}
+
+void TOwnerDrawListBox::Rebuild() {
+    if (style_ != lbVirtual && style_ != lbVirtualOwnerDraw) {
+        TCustomListBox::Rebuild();
+        return;
+    }
+    List()->clear();
+    for (int i = 0; i < virtual_count_; ++i)
+        List()->addItem(QString());
+}
+
+TRect TOwnerDrawListBox::ItemRect(int index) const {
+    const QRect r = List()->visualRect(List()->model()->index(index, 0));
+    if (!r.isValid())
+        return Rect(0, index * ItemHeight(), ClientWidth(), (index + 1) * ItemHeight());
+    return Rect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height());
+}
+
+int TOwnerDrawListBox::ClientWidth() const {
+    return List()->viewport()->width();
+}
+
+int TOwnerDrawListBox::ClientHeight() const {
+    return List()->viewport()->height();
+}
+
+void TOwnerDrawListBox::Invalidate() {
+    List()->viewport()->update();
+}
+
+void TOwnerDrawListBox::DrawItem(int index, const TRect& rect, TOwnerDrawState state) {
+    on_draw_item_(this, index, rect, state);
+}
+
+void TOwnerDrawListBox::PaintItem(QPainter& painter, int index, const QRect& rect, TOwnerDrawState state) {
+    const QSize size = List()->viewport()->size();
+    if (size.isEmpty())
+        return;
+    if (!buffer_ || buffer_->size() != size)
+        buffer_ = std::make_unique<QImage>(size, QImage::Format_RGB32);
+    buffer_->fill(ToQColor(Color()));
+    canvas_.SetDevice(buffer_.get());
+    canvas_.Font = Font();
+    DrawItem(index, Rect(rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height()),
+             state);
+    canvas_.SetDevice(nullptr);
+    // The last item owns the space below it, as the owner may paint there.
+    QRect shown = rect;
+    if (index == Count() - 1)
+        shown.setBottom(size.height() - 1);
+    painter.drawImage(shown, *buffer_, shown);
+}
+
+// ---------------------------------------------------------------------------
+
+int TAdvTreeViewNode::Level() const {
+    int level = 0;
+    for (const TAdvTreeViewNode* p = parent_; p != nullptr; p = p->parent_)
+        ++level;
+    return level;
+}
+
+TAdvTreeViewNode* TAdvTreeViewNode::Child(int index) const {
+    if (index < 0 || index >= ChildCount())
+        throw EListError(u"Tree node index out of bounds");
+    return children_[static_cast<size_t>(index)].get();
+}
+
+TAdvTreeViewNode* TAdvTreeViewNode::AddChild() {
+    children_.push_back(std::make_unique<TAdvTreeViewNode>(this));
+    return children_.back().get();
+}
+
+TAdvTreeView::TAdvTreeView(TComponent* owner) : TCustomControl(owner), tree_(new QTreeWidget(this)) {
+    SetInner(tree_);
+}
+
+TAdvTreeView::~TAdvTreeView() = default;
+
+TAdvTreeViewNode* TAdvTreeView::AddNode(TAdvTreeViewNode* parent) {
+    if (parent != nullptr)
+        return parent->AddChild();
+    roots_.push_back(std::make_unique<TAdvTreeViewNode>(nullptr));
+    return roots_.back().get();
+}
+
+void TAdvTreeView::ClearNodes() {
+    roots_.clear();
+}
+
+TAdvTreeViewNode* TAdvTreeView::GetFirstRootNode() const {
+    return roots_.empty() ? nullptr : roots_.front().get();
+}
+
+TAdvTreeViewNode* TAdvTreeView::GetNextNode(const TAdvTreeViewNode* node) const {
+    if (node == nullptr)
+        return nullptr;
+    if (node->ChildCount() > 0)
+        return node->Child(0);
+    // Up until a node with a next sibling.
+    for (const TAdvTreeViewNode* n = node; n != nullptr; n = n->Parent()) {
+        const TAdvTreeViewNode* parent = n->Parent();
+        if (parent == nullptr) {
+            for (size_t i = 0; i + 1 < roots_.size(); ++i)
+                if (roots_[i].get() == n)
+                    return roots_[i + 1].get();
+            return nullptr;
+        }
+        for (int i = 0; i + 1 < parent->ChildCount(); ++i)
+            if (parent->Child(i) == n)
+                return parent->Child(i + 1);
+    }
+    return nullptr;
+}
+
+UnicodeString TAdvTreeView::NodeText(TAdvTreeViewNode* node, int column) {
+    UnicodeString text;
+    if (node != nullptr && column >= 0 && static_cast<size_t>(column) < node->Texts.size())
+        text = node->Texts[static_cast<size_t>(column)];
+    on_get_node_text_(this, node, column, tmDrawing, text);
+    return text;
+}
+
+void TAdvTreeView::Refresh() {
+    tree_->clear();
+    QStringList headings;
+    for (const auto& column : columns_)
+        headings << ToQString(column.Text);
+    tree_->setColumnCount(static_cast<int>(columns_.size()));
+    tree_->setHeaderLabels(headings);
+    std::vector<std::pair<TAdvTreeViewNode*, QTreeWidgetItem*>> shown;
+    for (TAdvTreeViewNode* node = GetFirstRootNode(); node != nullptr; node = GetNextNode(node)) {
+        QTreeWidgetItem* parent_item = nullptr;
+        for (auto it = shown.rbegin(); it != shown.rend(); ++it)
+            if (it->first == node->Parent()) {
+                parent_item = it->second;
+                break;
+            }
+        auto* item = parent_item != nullptr ? new QTreeWidgetItem(parent_item) : new QTreeWidgetItem(tree_);
+        for (size_t c = 0; c < columns_.size(); ++c)
+            item->setText(static_cast<int>(c), ToQString(NodeText(node, static_cast<int>(c))));
+        shown.emplace_back(node, item);
+    }
+    tree_->expandAll();
+    const TAdvTreeViewAppearance& a = Appearance;
+    tree_->setStyleSheet(QStringLiteral("QTreeWidget { background: %1; color: %2; border: 1px solid %3; }"
+                                        " QTreeWidget::item:selected { background: %4; color: %5; }"
+                                        " QHeaderView::section { background: qlineargradient(x1:0, y1:0, "
+                                        "x2:0, y2:1, stop:0 %6, stop:1 %7); color: %8; }")
+                             .arg(ColourName(Color()), ColourName(a.NodesFontColor),
+                                  ColourName(a.BorderColor), ColourName(a.NodesSelectedFill),
+                                  ColourName(a.NodesSelectedFontColor), ColourName(a.ColumnsFill),
+                                  ColourName(a.ColumnsFillTo), ColourName(a.ColumnsFontColor)));
+}
+
+// ---------------------------------------------------------------------------
+
+TAdvListView::TAdvListView(TComponent* owner) : TCustomControl(owner), view_(new QTreeWidget(this)) {
+    view_->setRootIsDecorated(false);
+    view_->setUniformRowHeights(true);
+    SetInner(view_);
+}
+
+void TAdvListView::SetItemHeight(int height) {
+    item_height_ = height;
+    Refresh();
+}
+
+void TAdvListView::Refresh() {
+    view_->clear();
+    QStringList headings;
+    for (const auto& column : columns_)
+        headings << ToQString(column);
+    view_->setColumnCount(std::max<int>(1, static_cast<int>(columns_.size())));
+    view_->setHeaderLabels(headings);
+    for (const TAdvListItem& row : items_) {
+        auto* item = new QTreeWidgetItem(view_);
+        item->setText(0, ToQString(row.Caption));
+        for (size_t i = 0; i < row.SubItems.size(); ++i)
+            item->setText(static_cast<int>(i + 1), ToQString(row.SubItems[i]));
+        item->setSizeHint(0, QSize(0, item_height_));
+    }
+    view_->setStyleSheet(QStringLiteral("QTreeWidget { background: %1; color: %2; }"
+                                        " QTreeWidget::item:selected { background: %3; color: %4; }"
+                                        " QHeaderView::section { background: %5; color: %6; }")
+                             .arg(ColourName(Color()), ColourName(FontColor), ColourName(SelectionColor),
+                                  ColourName(SelectionTextColor), ColourName(HeaderColor),
+                                  ColourName(HeaderFontColor)));
+}
+
+// ---------------------------------------------------------------------------
+
+TAdvOfficeTabSet::TAdvOfficeTabSet(TComponent* owner) : TCustomControl(owner), tabs_(new QTabBar(this)) {
+    SetInner(tabs_);
+}
+
+int TAdvOfficeTabSet::AddTab(std::u16string_view caption) {
+    return tabs_->addTab(ToQString(caption));
+}
+
+int TAdvOfficeTabSet::TabCount() const {
+    return tabs_->count();
+}
+
+int TAdvOfficeTabSet::ActiveTabIndex() const {
+    return tabs_->currentIndex();
+}
+
+void TAdvOfficeTabSet::SetActiveTabIndex(int index) {
+    if (index >= 0 && index < tabs_->count())
+        tabs_->setCurrentIndex(index);
+}
+
+TAdvProgressBar::TAdvProgressBar(TComponent* owner) : TCustomControl(owner), bar_(new QProgressBar(this)) {
+    bar_->setRange(0, 100);
+    bar_->setValue(0);
+    SetInner(bar_);
+}
+
+int TAdvProgressBar::Position() const {
+    return bar_->value();
+}
+
+void TAdvProgressBar::SetPosition(int position) {
+    bar_->setValue(std::clamp(position, bar_->minimum(), bar_->maximum()));
+}
+
+int TAdvProgressBar::Max() const {
+    return bar_->maximum();
+}
+
+void TAdvProgressBar::SetMax(int max) {
+    bar_->setMaximum(max);
+}
+
+} // namespace kn

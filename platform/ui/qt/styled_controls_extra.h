@@ -1,0 +1,312 @@
+// The styling side of the TMS pack as the suite's forms use it: the style
+// interface of styled controls and the form styler that applies a style
+// number to a form; the screen-resolution helpers (scale of a screen, scaled
+// sizes, fonts corrected for a scale, rescaling a form's controls); and the
+// styled controls: an owner-drawn list box, the tree view and the list view,
+// the office tab set, the menu styler and the progress bar.
+#pragma once
+
+#include "platform/ui/qt/std_controls.h"
+#include "platform/ui/qt/tms_controls.h"
+
+#include <memory>
+#include <vector>
+
+class QProgressBar;
+class QTabBar;
+class QTreeWidget;
+
+namespace kn {
+
+// A control that follows a colour style; the form styler calls it.
+class ITMSStyle {
+public:
+    virtual ~ITMSStyle() = default;
+    virtual void SetComponentStyle(int AStyle) = 0;
+};
+
+// The colours a form takes for a style.
+struct TFormStyleColours {
+    TColor Window = 0;
+    TColor Base = 0;
+    TColor Text = 0;
+    TColor Highlight = 0;
+    TColor HighlightedText = 0;
+    TColor Button = 0;
+};
+// Where a styler finds the colours of a style number. The colour tables live
+// in the run-time library, above this layer, which installs its getters.
+using TFormStyleColourSource = TFormStyleColours (*)(int style);
+void SetFormStyleColourSource(TFormStyleColourSource source);
+
+// Styles the control or form that owns it. Setting Style applies the colours
+// to the owner's palette and then calls SetComponentStyle on every control of
+// the owner that implements ITMSStyle; OnChange runs when the number changed.
+class TAdvFormStyler : public TNonVisualComponent {
+    Q_OBJECT
+    Q_PROPERTY(int Style READ Style WRITE SetStyle)
+public:
+    explicit TAdvFormStyler(TComponent* owner) : TNonVisualComponent(owner) {}
+    int Style() const { return style_; }
+    void SetStyle(int style);
+    TNotifyEvent OnChange() const { return on_change_; }
+    void SetOnChange(const TNotifyEvent& event) { on_change_ = event; }
+    // Applies the current style again.
+    void ApplyStyle();
+
+private:
+    int style_ = 0;
+    TNotifyEvent on_change_;
+};
+
+// ---------------------------------------------------------------------------
+// Screen resolution
+
+// The scale of a screen of that many pixels per inch: ppi / 96.
+double CurrentDPIScale(int ppi);
+// n x scale, rounded to the nearest integer.
+int ScreenScaled(int n, double scale);
+// Gives a control the font size it had when first corrected, times the scale,
+// so that repeated corrections never compound; a menu styler takes the scale.
+void CorrectForScreenResolucao(TComponent* component, double scale);
+// The size of an office check box's picture.
+void CorrectForScreenResImageHeight(TControl* control, int height);
+// The picture size a control was given; 0 when none.
+int CorrectedImageHeight(const TControl* control);
+// Scales the control's bounds and the sizes of the fonts that are its own
+// (not taken from the parent) by m / d, rounded, and the same for every
+// child control.
+void ChangeScale(TControl* control, int m, int d);
+
+// ---------------------------------------------------------------------------
+// Owner-drawn list box
+
+enum TOwnerDrawStateFlag : uint8_t { odSelected = 1, odFocused = 2 };
+using TOwnerDrawState = uint8_t;
+
+enum TListBoxStyle : uint8_t {
+    lbStandard,
+    lbOwnerDrawFixed,
+    lbOwnerDrawVariable,
+    lbVirtual,
+    lbVirtualOwnerDraw
+};
+
+using TDrawItemEvent = TMethodEvent<TWinControl*, int, TRect, TOwnerDrawState>;
+using TMeasureItemEvent = TMethodEvent<TWinControl*, int, int&>;
+
+// A list box whose items are drawn by its owner on a canvas, each of the
+// fixed item height. In the virtual styles the items are not stored: only
+// their count is.
+class TOwnerDrawListBox : public TCustomListBox {
+    Q_OBJECT
+public:
+    explicit TOwnerDrawListBox(TComponent* owner);
+    ~TOwnerDrawListBox() override;
+
+    TListBoxStyle Style() const { return style_; }
+    void SetStyle(TListBoxStyle style);
+    // The virtual count in the virtual styles, else the number of items.
+    int Count() const;
+    void SetCount(int count);
+    void SetItemHeight(int height);
+
+    TDrawItemEvent OnDrawItem() const { return on_draw_item_; }
+    void SetOnDrawItem(const TDrawItemEvent& event) { on_draw_item_ = event; }
+    TMeasureItemEvent OnMeasureItem() const { return on_measure_item_; }
+    void SetOnMeasureItem(const TMeasureItemEvent& event) { on_measure_item_ = event; }
+
+    // The control's canvas; while items are painted it paints on the list.
+    TCanvas& Canvas() { return canvas_; }
+    // The canvas item drawing uses: the control's canvas, or another one
+    // (a bitmap, a printer) given here; nullptr goes back to the control's.
+    TTextCanvas* ItemCanvas() { return item_canvas_ != nullptr ? item_canvas_ : &canvas_; }
+    void SetItemCanvas(TTextCanvas* canvas) { item_canvas_ = canvas; }
+
+    // The rectangle of an item in the list's client area.
+    TRect ItemRect(int index) const;
+    int ClientWidth() const;
+    int ClientHeight() const;
+    void Invalidate();
+
+    // Draws one item: the OnDrawItem handler when there is one.
+    virtual void DrawItem(int index, const TRect& rect, TOwnerDrawState state);
+    // Paints an item through the canvas onto the list (the item view calls it).
+    void PaintItem(class QPainter& painter, int index, const class QRect& rect, TOwnerDrawState state);
+
+protected:
+    void Rebuild() override;
+
+private:
+    TListBoxStyle style_ = lbOwnerDrawFixed;
+    int virtual_count_ = 0;
+    TDrawItemEvent on_draw_item_;
+    TMeasureItemEvent on_measure_item_;
+    TCanvas canvas_;
+    TTextCanvas* item_canvas_ = nullptr;
+    std::unique_ptr<QImage> buffer_;
+};
+
+// ---------------------------------------------------------------------------
+// Tree view
+
+class TAdvTreeViewNode {
+public:
+    explicit TAdvTreeViewNode(TAdvTreeViewNode* parent) : parent_(parent) {}
+    TAdvTreeViewNode* Parent() const { return parent_; }
+    int Level() const;
+    int ChildCount() const { return static_cast<int>(children_.size()); }
+    TAdvTreeViewNode* Child(int index) const;
+    TAdvTreeViewNode* AddChild();
+    // Any text the caller keeps with the node, one per column.
+    std::vector<UnicodeString> Texts;
+
+private:
+    TAdvTreeViewNode* parent_;
+    std::vector<std::unique_ptr<TAdvTreeViewNode>> children_;
+};
+
+struct TAdvTreeViewColumn {
+    UnicodeString Text;
+    int Width = 100;
+};
+
+enum TAdvTreeViewNodeTextMode : uint8_t { tmDrawing, tmOriginal, tmEditing };
+using TAdvTreeViewGetNodeTextEvent =
+    TMethodEvent<TObject*, TAdvTreeViewNode*, int, TAdvTreeViewNodeTextMode, UnicodeString&>;
+
+// The look of a tree view.
+struct TAdvTreeViewAppearance {
+    TColor BorderColor = 0xC0C0C0;
+    TColor StrokeColor = 0xC0C0C0;
+    TColor NodesStrokeColor = 0xC0C0C0;
+    TColor ColumnsFill = 0xFFFFFF;
+    TColor ColumnsFillTo = 0xFFFFFF;
+    TColor ColumnsFontColor = 0;
+    TColor NodesFontColor = 0;
+    TColor NodesSelectedFontColor = 0xFFFFFF;
+    TColor NodesSelectedFill = 0x800000;
+};
+
+// A tree of nodes shown in columns; a node's text in a column comes from
+// OnGetNodeText (else from the node's own Texts).
+class TAdvTreeView : public TCustomControl {
+    Q_OBJECT
+public:
+    explicit TAdvTreeView(TComponent* owner);
+    ~TAdvTreeView() override;
+
+    std::vector<TAdvTreeViewColumn>& Columns() { return columns_; }
+    const std::vector<TAdvTreeViewColumn>& Columns() const { return columns_; }
+    // A new node at the top level (parent nullptr) or under the parent.
+    TAdvTreeViewNode* AddNode(TAdvTreeViewNode* parent = nullptr);
+    void ClearNodes();
+    // The nodes in virtual order: each node followed by its children, depth
+    // first. nullptr at the end.
+    TAdvTreeViewNode* GetFirstRootNode() const;
+    TAdvTreeViewNode* GetNextNode(const TAdvTreeViewNode* node) const;
+
+    TAdvTreeViewGetNodeTextEvent OnGetNodeText() const { return on_get_node_text_; }
+    void SetOnGetNodeText(const TAdvTreeViewGetNodeTextEvent& event) { on_get_node_text_ = event; }
+    // The text shown for a node in a column.
+    UnicodeString NodeText(TAdvTreeViewNode* node, int column);
+
+    TAdvTreeViewAppearance Appearance;
+    // Shows the columns, nodes and appearance again.
+    void Refresh();
+
+private:
+    QTreeWidget* tree_;
+    std::vector<TAdvTreeViewColumn> columns_;
+    std::vector<std::unique_ptr<TAdvTreeViewNode>> roots_;
+    TAdvTreeViewGetNodeTextEvent on_get_node_text_;
+};
+
+// ---------------------------------------------------------------------------
+// List view
+
+struct TAdvListItem {
+    UnicodeString Caption;
+    std::vector<UnicodeString> SubItems;
+};
+
+// Rows of a caption and sub-items under column headings.
+class TAdvListView : public TCustomControl {
+    Q_OBJECT
+    Q_PROPERTY(int ItemHeight READ ItemHeight WRITE SetItemHeight)
+public:
+    explicit TAdvListView(TComponent* owner);
+
+    std::vector<UnicodeString>& Columns() { return columns_; }
+    std::vector<TAdvListItem>& Items() { return items_; }
+
+    bool OwnerDraw = false;
+    bool OwnerDrawHeader = false;
+    TColor HeaderColor = 0xF0F0F0;
+    TColor HeaderFontColor = 0;
+    TColor FontColor = 0;
+    TColor SelectionColor = 0x800000;
+    TColor SelectionTextColor = 0xFFFFFF;
+    int ItemHeight() const { return item_height_; }
+    void SetItemHeight(int height);
+    // Shows the columns, items and colours again.
+    void Refresh();
+
+private:
+    QTreeWidget* view_;
+    std::vector<UnicodeString> columns_;
+    std::vector<TAdvListItem> items_;
+    int item_height_ = 18;
+};
+
+// ---------------------------------------------------------------------------
+// Tab set, menu styler, progress bar
+
+class TAdvOfficeTabSet : public TCustomControl {
+    Q_OBJECT
+    Q_PROPERTY(int ActiveTabIndex READ ActiveTabIndex WRITE SetActiveTabIndex)
+public:
+    explicit TAdvOfficeTabSet(TComponent* owner);
+    int AddTab(std::u16string_view caption);
+    int TabCount() const;
+    int ActiveTabIndex() const;
+    void SetActiveTabIndex(int index);
+
+private:
+    QTabBar* tabs_;
+};
+
+// Styles the menus of a form; its own font follows the screen's scale.
+class TCustomAdvMenuStyler : public TNonVisualComponent {
+    Q_OBJECT
+public:
+    explicit TCustomAdvMenuStyler(TComponent* owner) : TNonVisualComponent(owner) {}
+    double FontScale() const { return font_scale_; }
+    void CorrectForScreenResolucao(double scale) { font_scale_ = scale; }
+
+private:
+    double font_scale_ = 1.0;
+};
+
+class TAdvMenuStyler : public TCustomAdvMenuStyler {
+    Q_OBJECT
+public:
+    explicit TAdvMenuStyler(TComponent* owner) : TCustomAdvMenuStyler(owner) {}
+};
+
+class TAdvProgressBar : public TCustomControl {
+    Q_OBJECT
+    Q_PROPERTY(int Position READ Position WRITE SetPosition)
+    Q_PROPERTY(int Max READ Max WRITE SetMax)
+public:
+    explicit TAdvProgressBar(TComponent* owner);
+    int Position() const;
+    void SetPosition(int position);
+    int Max() const;
+    void SetMax(int max);
+
+private:
+    QProgressBar* bar_;
+};
+
+} // namespace kn
