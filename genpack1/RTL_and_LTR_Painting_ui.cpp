@@ -462,8 +462,10 @@ TNextWordFitPlusLastWordnumber TMyTextDrawer::PaintOneLine(TTextCanvas* canvas, 
         y = aRect.Top + (aRect.Height() - line_height) / 2;
 
     if (fit.last_segment < fit.first_segment) {
-        // Nothing fits: the first chunk is shown shortened.
-        PaintShrunkChunk(canvas, list.Chunk(start), aRect, y);
+        // Nothing fits: the first chunk is shown shortened, unless it is a
+        // space, which a line never begins with.
+        if (!IsSpace(list.Chunk(start)))
+            PaintShrunkChunk(canvas, list.Chunk(start), aRect, y);
         result.last_wordnumber_painted = start;
     } else {
         int32_t x = GetPlaceXNearMargin(aRect);

@@ -274,6 +274,13 @@ TEST_F(TextDrawer, WrappedTextGoesOnToFurtherLinesAtTheMargin) {
     EXPECT_EQ(Output(u"one").y, 14);
 }
 
+TEST_F(TextDrawer, ASpaceLeftAloneForTheNextLineIsNotShown) {
+    const int32_t height = drawer.DrawAChunkofText(u"aaaa bbbb ", &canvas, Rect(0, 0, 110, 100), kEnglish,
+                                                   centre_aligned, false, false, true, true);
+    EXPECT_EQ(canvas.Texts(), (std::vector<UnicodeString>{u"aaaa", u" ", u"bbbb"}));
+    EXPECT_EQ(height, 2 * 14);
+}
+
 TEST_F(TextDrawer, AWordWiderThanItsCellShowsAnEllipsisInItsMiddle) {
     const TRect cell = Rect(0, 0, 100, 20);
     drawer.DrawAChunkofText(u"abcdefghijklmnopqrst", &canvas, cell, kEnglish, default_aligned, false, false,
