@@ -16,7 +16,6 @@ namespace {
 class WalkForm : public ::testing::Test {
 protected:
     void SetUp() override {
-        TestWidgetApplication("styledlist_tests");
         panel = Place(new TPanel(&form), u"Panel1", &form);
         box = Place(new TCheckBox(&form), u"CheckBoxZip", panel);
         glow = Place(new TAdvGlowButton(&form), u"GlowOK", &form);
@@ -37,6 +36,8 @@ protected:
         return items;
     }
 
+    // The application comes first: the form is a widget.
+    QApplication& app = TestWidgetApplication("styledlist_tests");
     TForm form{nullptr};
     TImageList images;
     TPanel* panel;
