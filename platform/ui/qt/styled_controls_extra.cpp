@@ -248,7 +248,8 @@ void TOwnerDrawListBox::PaintItem(QPainter& painter, int index, const QRect& rec
         return;
     if (!buffer_ || buffer_->size() != size)
         buffer_ = std::make_unique<QImage>(size, QImage::Format_RGB32);
-    buffer_->fill(ToQColor(Color()));
+    // What the list shows where nobody paints.
+    buffer_->fill(List()->viewport()->palette().color(QPalette::Base));
     canvas_.SetDevice(buffer_.get());
     canvas_.Font = Font();
     DrawItem(index, Rect(rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height()),
