@@ -29,21 +29,23 @@ TSought Sought(const TWordAndSearchFlags& w) {
                    w.flags.Contains(myRightBounded)};
 }
 
-// The walk over the control's text for one run of the colouring. The text
-// without carriage returns has the control's positions.
+// The walk over the control's text for one run of the colouring, finding as
+// the control's FindText does. The text without carriage returns has the
+// control's positions.
 class TColourRun {
 public:
-    TColourRun(TRichEditBase& edit) : edit_(edit), text_(WithoutCarriageReturns(edit.Text())) {}
+    explicit TColourRun(TRichEditBase& edit)
+        : text_(WithoutCarriageReturns(edit.Text())), upper_(AnsiUpperCase(text_)) {}
 
     int32_t Length() const { return static_cast<int32_t>(text_.size()); }
 
     // The next occurrence of the word from `from` on, or -1. A whole-word
-    // search is the control's own; otherwise a letter right beside the hit
+    // search keeps no word character beside the hit; otherwise a letter right beside the hit
     // on a bounded side rejects it, and `rejected` is set.
     int32_t Find(const TSought& s, int32_t from, int32_t limit, bool& rejected) const {
         rejected = false;
         const TSearchTypes options = s.WholeWord() ? SearchTypeBit(stWholeWord) : TSearchTypes(0);
-        const int32_t hit = edit_.FindText(s.word, from, limit - from, options);
+        const int32_t hit = FindTextIn(text_, upper_, s.word, from, limit - from, options);
         if (hit < 0 || s.WholeWord())
             return hit;
         const int32_t after = hit + static_cast<int32_t>(s.word.size());
@@ -71,8 +73,9 @@ public:
     }
 
 private:
-    TRichEditBase& edit_;
+    // Taken once: the control's text does not change while it is coloured.
     const UnicodeString text_;
+    const UnicodeString upper_;
 };
 
 } // namespace

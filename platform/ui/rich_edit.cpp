@@ -24,26 +24,32 @@ UnicodeString PositionText(const TRichEditBase& edit) {
 
 int32_t TRichEditBase::FindText(std::u16string_view text, int32_t start, int32_t length,
                                 TSearchTypes options) const {
-    if (text.empty())
+    const UnicodeString haystack = PositionText(*this);
+    const bool match_case = (options & SearchTypeBit(stMatchCase)) != 0;
+    return FindTextIn(haystack, match_case ? UnicodeString() : AnsiUpperCase(haystack), text, start, length,
+                      options);
+}
+
+int32_t FindTextIn(std::u16string_view text, std::u16string_view upper_text, std::u16string_view sought,
+                   int32_t start, int32_t length, TSearchTypes options) {
+    if (sought.empty())
         return -1;
-    UnicodeString haystack = PositionText(*this);
+    const bool match_case = (options & SearchTypeBit(stMatchCase)) != 0;
+    const UnicodeString upper_sought = match_case ? UnicodeString() : AnsiUpperCase(sought);
+    const std::u16string_view haystack = match_case ? text : upper_text;
+    const std::u16string_view needle = match_case ? sought : std::u16string_view(upper_sought);
     const int32_t total = static_cast<int32_t>(haystack.size());
     start = std::clamp(start, 0, total);
     const int32_t end = length < 0 ? total : std::min(total, start + length);
-    UnicodeString sought(text);
-    if ((options & SearchTypeBit(stMatchCase)) == 0) {
-        haystack = AnsiUpperCase(haystack);
-        sought = AnsiUpperCase(sought);
-    }
     const bool whole_word = (options & SearchTypeBit(stWholeWord)) != 0;
-    const int32_t n = static_cast<int32_t>(sought.size());
-    for (size_t at = haystack.find(sought, static_cast<size_t>(start)); at != UnicodeString::npos;
-         at = haystack.find(sought, at + 1)) {
+    const int32_t n = static_cast<int32_t>(needle.size());
+    for (size_t at = haystack.find(needle, static_cast<size_t>(start)); at != std::u16string_view::npos;
+         at = haystack.find(needle, at + 1)) {
         const int32_t hit = static_cast<int32_t>(at);
         if (hit + n > end)
             return -1;
         if (whole_word && ((hit > 0 && IsWordCharacter(haystack[at - 1])) ||
-                           (hit + n < total && IsWordCharacter(haystack[at + sought.size()]))))
+                           (hit + n < total && IsWordCharacter(haystack[at + needle.size()]))))
             continue;
         return hit;
     }

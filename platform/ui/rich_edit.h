@@ -82,4 +82,10 @@ public:
     int32_t FindText(std::u16string_view text, int32_t start, int32_t length, TSearchTypes options) const;
 };
 
+// FindText over a text taken from a control once, for callers that search it
+// many times: text has the control's positions (no CR), upper_text is
+// AnsiUpperCase of it.
+int32_t FindTextIn(std::u16string_view text, std::u16string_view upper_text, std::u16string_view sought,
+                   int32_t start, int32_t length, TSearchTypes options);
+
 } // namespace kn
