@@ -254,6 +254,20 @@ TEST(Forms, ShowRunsOnCreateOnceAndOnShow) {
     EXPECT_EQ(form.shown, 2);
 }
 
+TEST(Forms, ActivatingAFormRunsOnActivate) {
+    App();
+    FormEvents form(nullptr);
+    struct Counter {
+        int calls = 0;
+        void Run(TObject*) { ++calls; }
+    } activated;
+    form.SetOnActivate(TNotifyEvent(&activated, &Counter::Run));
+    form.Show();
+    form.activateWindow();
+    QApplication::processEvents();
+    EXPECT_EQ(activated.calls, 1);
+}
+
 struct MenuClicks {
     std::vector<TMenuItem*> clicked;
     void Clicked(TObject* sender) { clicked.push_back(dynamic_cast<TMenuItem*>(sender)); }
