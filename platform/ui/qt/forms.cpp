@@ -108,8 +108,31 @@ void TForm::SetModalResult(int result) {
         close();
 }
 
+bool TForm::ShowModalInTestMode(int& answer) {
+    ShownMessageBox entry;
+    entry.Title = Caption();
+    int scripted_answer = mrCancel;
+    const bool in_test_mode = AnswerFromTestMode(
+        entry,
+        [&](const int* scripted, ShownMessageBox&) {
+            if (scripted != nullptr && *scripted != mrScriptedTimeOut)
+                scripted_answer = *scripted;
+            return scripted_answer;
+        },
+        answer);
+    if (!in_test_mode)
+        return false;
+    on_show_(this);
+    modal_result_ = answer;
+    TCloseAction action = caHide;
+    on_close_(this, action);
+    return true;
+}
+
 int TForm::ShowModal() {
     DoCreate();
+    if (int answer = mrNone; ShowModalInTestMode(answer))
+        return answer;
     modal_result_ = mrNone;
     setWindowModality(Qt::ApplicationModal);
     QEventLoop loop;

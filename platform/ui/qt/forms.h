@@ -71,7 +71,10 @@ public:
     int ModalResult() const { return modal_result_; }
     // A non-zero result ends ShowModal.
     void SetModalResult(int result);
-    // Shows the form modal and answers its ModalResult once set.
+    // Shows the form modal and answers its ModalResult once set. In the
+    // dialogs' test mode the form is not shown: it runs OnCreate (once),
+    // OnShow and OnClose around the next scripted answer (a time-out
+    // answers mrCancel), which it records with its caption.
     int ShowModal();
 
 protected:
@@ -81,6 +84,7 @@ protected:
 
 private:
     void AddMenuItems(QMenu* menu, TMenuItem* item);
+    bool ShowModalInTestMode(int& answer);
 
     QWidget* client_;
     TMainMenu* menu_ = nullptr;

@@ -225,6 +225,24 @@ TEST(Forms, ShowModalAnswersTheResultOfTheButtonPressed) {
     EXPECT_EQ(form.closing, 1);
 }
 
+TEST(Forms, InTestModeShowModalTakesTheScriptedAnswerWithoutAWindow) {
+    App();
+    FormEvents form(nullptr);
+    form.SetCaption(u"Page setup");
+    MessageBoxTestMode test_mode;
+    test_mode.QueueAnswers({mrOk, mrScriptedTimeOut});
+    EXPECT_EQ(form.ShowModal(), mrOk);
+    EXPECT_EQ(form.ShowModal(), mrCancel);
+    EXPECT_FALSE(form.Visible());
+    EXPECT_EQ(form.shown, 2);
+    EXPECT_EQ(form.closing, 2);
+    EXPECT_EQ(form.created, 1);
+    const std::vector<ShownMessageBox> shown = test_mode.Transcript();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].Title, u"Page setup");
+    EXPECT_EQ(shown[0].Answer, mrOk);
+}
+
 TEST(Forms, ClosingAModalFormAnswersCancelAndOnCloseCanRefuse) {
     App();
     FormEvents form(nullptr);
