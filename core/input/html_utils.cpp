@@ -1,0 +1,236 @@
+#include "core/input/html_utils.h"
+
+#include "platform/rtl/sysutils.h"
+
+#include <algorithm>
+
+namespace kn {
+
+namespace {
+
+constexpr char16_t kAmp = u'&';
+
+bool IsDecimal(char16_t c) {
+    return c >= u'0' && c <= u'9';
+}
+int HexValue(char16_t c) {
+    if (IsDecimal(c))
+        return c - u'0';
+    if (c >= u'A' && c <= u'F')
+        return c - u'A' + 10;
+    if (c >= u'a' && c <= u'f')
+        return c - u'a' + 10;
+    return -1;
+}
+char16_t FoldAscii(char16_t c) {
+    return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c;
+}
+
+// A code point that one or two UTF-16 units can stand for in running text.
+bool Writable(int64_t v) {
+    return v > 0 && v <= 0x10FFFF && !(v >= 0xD800 && v <= 0xDFFF);
+}
+
+// Writes the code point at w (one unit, or a surrogate pair) and returns the
+// units written.
+int32_t PutCodePoint(char16_t* w, int64_t v) {
+    if (v <= 0xFFFF) {
+        *w = char16_t(v);
+        return 1;
+    }
+    v -= 0x10000;
+    w[0] = char16_t(0xD800 + (v >> 10));
+    w[1] = char16_t(0xDC00 + (v & 0x3FF));
+    return 2;
+}
+
+// "&#..." at r: the length of the reference (0 when no digits follow) and
+// its value, saturated above U+10FFFF so long digit runs cannot overflow.
+int32_t NumericReference(const char16_t* r, int64_t& value) {
+    value = 0;
+    const bool hex = r[2] == u'x';
+    int32_t i = hex ? 3 : 2;
+    const int32_t first_digit = i;
+    for (;; ++i) {
+        const int d = hex ? HexValue(r[i]) : (IsDecimal(r[i]) ? r[i] - u'0' : -1);
+        if (d < 0)
+            break;
+        value = std::min<int64_t>(value * (hex ? 16 : 10) + d, 0x110000);
+    }
+    if (i == first_digit)
+        return 0;
+    return r[i] == u';' ? i + 1 : i;
+}
+
+// The table entry whose `human` equals the key at r without regard to case:
+// "&" and the characters up to and including the first blank or ";", or to
+// the end. Keys longer than every entry are not read to their end.
+const TEntity_rec* NamedReference(const char16_t* r, int32_t& key_length) {
+    const TEntityRecList& table = Global_EntityRecList();
+    int32_t longest = 0;
+    for (int i = 0; i < table.Count(); ++i)
+        longest = std::max(longest, table.Entry(i).len);
+    int32_t n = 1;
+    while (r[n] != 0 && n <= longest) {
+        ++n;
+        if (r[n - 1] == u' ' || r[n - 1] == u';')
+            break;
+    }
+    key_length = n;
+    for (int i = 0; i < table.Count(); ++i) {
+        const TEntity_rec& e = table.Entry(i);
+        if (e.len != n)
+            continue;
+        int32_t k = 0;
+        while (k < n && FoldAscii(e.human[k]) == FoldAscii(r[k]))
+            ++k;
+        if (k == n)
+            return &e;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TEntityRecHolder::TEntityRecHolder(const TEntity_rec& e) : data(e) {
+    data.len = static_cast<int32_t>(data.human.size());
+}
+
+TEntityRecList::~TEntityRecList() {
+    Clear();
+}
+
+void TEntityRecList::Clear() {
+    TList::Clear();
+}
+
+void TEntityRecList::Notify(void* item, TListNotification action) {
+    if (action == lnDeleted)
+        delete static_cast<TEntityRecHolder*>(item);
+}
+
+const TEntity_rec& TEntityRecList::Entry(int index) const {
+    return static_cast<const TEntityRecHolder*>(Items(index))->data;
+}
+
+bool TEntityRecList::LoadedFromFile(const UnicodeString& filename) {
+    Clear();
+    return TSimpleUserTextFileReader::LoadedFromFile(filename);
+}
+
+void TEntityRecList::LoadUpDefaults() {
+    for (const char16_t* line : {u"&gt; 62", u"&lt; 60", u"&ast; 42"})
+        AddIfFormatOK(line);
+}
+
+void TEntityRecList::AddIfFormatOK(const UnicodeString& s) {
+    size_t split = s.find(u'\t');
+    if (split == UnicodeString::npos)
+        split = s.find(u' ');
+    if (split == UnicodeString::npos || split < 1 || s[0] != kAmp)
+        return;
+    TEntity_rec e;
+    e.human = s.substr(0, split);
+    const UnicodeString rest = Trim(std::u16string_view(s).substr(split + 1));
+    int32_t number = 0;
+    const bool whole =
+        !rest.empty() && std::all_of(rest.begin(), rest.end(), IsDecimal) && TryStrToInt(rest, number);
+    e.char_num = whole ? number : (rest.empty() ? 0 : rest[0]);
+    Add(new TEntityRecHolder(e));
+}
+
+TEntityRecList& Global_EntityRecList() {
+    static TEntityRecList* table = [] {
+        auto* list = new TEntityRecList;
+        list->LoadUpDefaults();
+        return list;
+    }();
+    return *table;
+}
+
+void CreateDefaultEntityList() {
+    TEntityRecList& table = Global_EntityRecList();
+    table.Clear();
+    table.LoadUpDefaults();
+}
+
+int32_t ReplaceHTMLEntities(char16_t* buffer) {
+    const char16_t* r = buffer;
+    char16_t* w = buffer;
+    while (*r != 0) {
+        if (*r != kAmp) {
+            *w++ = *r++;
+            continue;
+        }
+        if (r[1] == 0) { // a trailing "&" is dropped
+            ++r;
+            break;
+        }
+        int64_t value = 0;
+        int32_t length = 0;
+        if (r[1] == u'#') {
+            length = NumericReference(r, value);
+        } else if (const TEntity_rec* e = NamedReference(r, length)) {
+            value = e->char_num;
+        } else {
+            length = 0;
+        }
+        if (length > 0 && Writable(value)) {
+            // Every reference that gives a pair is at least 8 units long, so
+            // writing never overtakes reading.
+            w += PutCodePoint(w, value);
+            r += length;
+        } else {
+            *w++ = *r++; // the ampersand stays; copying goes on after it
+        }
+    }
+    *w = 0;
+    return static_cast<int32_t>(w - buffer);
+}
+
+UnicodeString EscapeHTMLText(std::u16string_view text) {
+    UnicodeString out;
+    out.reserve(text.size());
+    for (const char16_t c : text) {
+        switch (c) {
+        case u'"':
+            out += u"&quot;";
+            break;
+        case u'&':
+            out += u"&amp;";
+            break;
+        case u'<':
+            out += u"&lt;";
+            break;
+        case u'>':
+            out += u"&gt;";
+            break;
+        default:
+            if (c == u'\\' || (c >= 160 && c <= 255))
+                out += u"&#" + IntToStr(c) + u";";
+            else
+                out += c;
+        }
+    }
+    return out;
+}
+
+UnicodeString TagsToColouredHTML(std::u16string_view text, TColor colour) {
+    const UnicodeString hex = IntToHex(static_cast<int64_t>(colour & 0xFFFFFF), 6);
+    UnicodeString out;
+    size_t from = 0;
+    for (;;) {
+        const size_t open = text.find(u'<', from);
+        const size_t close = open == std::u16string_view::npos ? open : text.find(u'>', open + 1);
+        if (close == std::u16string_view::npos) {
+            out += text.substr(from);
+            return out;
+        }
+        out += text.substr(from, open - from);
+        out += Format(u"<font color = \"#%s\">&lt;%s&gt;</font>",
+                      {hex, UnicodeString(text.substr(open + 1, close - open - 1))});
+        from = close + 1;
+    }
+}
+
+} // namespace kn
