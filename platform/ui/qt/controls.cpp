@@ -30,7 +30,7 @@ void TControl::SetParent(TWinControl* parent) {
     widget->setParent(parent != nullptr ? parent->ClientWidget() : nullptr);
     widget->setGeometry(bounds);
     // Qt hides a widget that changes parent.
-    widget->setVisible(visible_);
+    ApplyVisible();
     if (parent != nullptr) {
         parent->controls_.push_back(this);
         if (parent_font_)
@@ -62,7 +62,11 @@ void TControl::SetEnabled(bool enabled) {
 
 void TControl::SetVisible(bool visible) {
     visible_ = visible;
-    Widget()->setVisible(visible);
+    ApplyVisible();
+}
+
+void TControl::ApplyVisible() {
+    Widget()->setVisible(visible_ && (parent_ != nullptr || IsWindow()));
 }
 
 void TControl::SetColor(TColor color) {

@@ -71,9 +71,13 @@ protected:
     // Records the switch when the widget was shown or hidden by Qt (a form
     // starts hidden and hides when closed).
     void NoteVisible(bool visible) { visible_ = visible; }
+    // A window of its own (a form): shown without a parent. Any other
+    // control is on the screen only inside a parent.
+    virtual bool IsWindow() const { return false; }
 
 private:
     friend class TWinControl;
+    void ApplyVisible();
     void ApplyFont();
     void ApplyHint();
 

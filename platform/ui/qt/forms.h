@@ -78,6 +78,7 @@ public:
     int ShowModal();
 
 protected:
+    bool IsWindow() const override { return true; }
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;

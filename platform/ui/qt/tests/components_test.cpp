@@ -160,6 +160,10 @@ TEST(Controls, BoundsVisibleAndEnabledStayAsSetAcrossAMove) {
     edit->SetParent(&form);
     EXPECT_TRUE(edit->Visible());
     EXPECT_FALSE(form.Visible());
+    // Without a parent a control keeps its switch but is no window.
+    edit->SetParent(nullptr);
+    EXPECT_TRUE(edit->Visible());
+    EXPECT_FALSE(edit->isVisible());
 }
 
 TEST(Controls, ParentFontFollowsTheParentUntilAFontIsSet) {
