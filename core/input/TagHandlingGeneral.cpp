@@ -1,0 +1,916 @@
+#include "core/input/TagHandlingGeneral.h"
+
+#include "genpack1/bare_assemb.h"
+#include "genpack1/logging_utilities.h"
+#include "genpack1/my_ruZadav.h"
+#include "genpack1/user_input_wildcard_parsing.h"
+#include "platform/rtl/sysutils.h"
+#include "platform/win/char_classes.h"
+#include "platform/win/codepages.h"
+#include "sharedbuf/sharedbuf.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace kn {
+
+namespace {
+
+constexpr int kKeep = 0, kExclude = 1;
+constexpr int kFirstMarker = 14;
+constexpr int32_t kMostCutAtLineStart = 100;
+constexpr int32_t kMarkerTextLimit = 100;
+constexpr uint16_t kWordBoundaryKinds = 0x8868; // marker, ignored, blank, control, space
+constexpr char16_t kNumberWildcard = 27;
+
+// The units of a one-byte or two-byte text, read as UTF-16 code units.
+inline char16_t Unit(const char* text, int32_t i) {
+    return static_cast<uint8_t>(text[i]);
+}
+inline char16_t Unit(const char16_t* text, int32_t i) {
+    return text[i];
+}
+
+// The first occurrence of the pattern inside text[from, n); -1 when none.
+int32_t Find(const char16_t* text, const UnicodeString& pattern, int32_t from, int32_t n) {
+    if (pattern.empty() || from >= n)
+        return -1;
+    const char16_t* hit = FastStrPosW(text + from, pattern.c_str(), n - from);
+    return hit ? int32_t(hit - text) : -1;
+}
+int32_t Find(const char* text, const std::string& pattern, int32_t from, int32_t n) {
+    if (pattern.empty() || from >= n)
+        return -1;
+    const char* hit = FastStrPos(text + from, pattern.c_str(), n - from);
+    return hit ? int32_t(hit - text) : -1;
+}
+int32_t FindUnit(const char16_t* text, char16_t c, int32_t from, int32_t end) {
+    for (int32_t i = from; i < end; ++i)
+        if (text[i] == c)
+            return i;
+    return -1;
+}
+int32_t FindUnit(const char* text, char16_t c, int32_t from, int32_t end) {
+    for (int32_t i = from; i < end; ++i)
+        if (Unit(text, i) == c)
+            return i;
+    return -1;
+}
+
+template <class C> const auto& Pattern(const TextTagRec& t) {
+    if constexpr (sizeof(C) == 2)
+        return t.compare_stringW;
+    else
+        return t.compare_stringA;
+}
+template <class C> const auto& PatternRest(const TextTagRec& t) {
+    if constexpr (sizeof(C) == 2)
+        return t.compare_string_restW;
+    else
+        return t.compare_string_restA;
+}
+
+template <class C> void Blank(C* text, uint16_t* kinds, int32_t from, int32_t end, uint16_t kind) {
+    for (int32_t i = from; i < end; ++i) {
+        text[i] = C(' ');
+        kinds[i] = kind;
+    }
+}
+
+bool IsFullStop(char16_t c) {
+    switch (c) {
+    case 0x002E:
+    case 0x0589:
+    case 0x06D4:
+    case 0x1362:
+    case 0x1803:
+    case 0x1809:
+    case 0x3002:
+    case 0xFE52:
+    case 0xFF0E:
+    case 0xFF61:
+        return true;
+    default:
+        return false;
+    }
+}
+bool IsQuestionOrExclamation(char16_t c) {
+    switch (c) {
+    case 0x003F:
+    case 0x061F:
+    case 0x1367:
+    case 0x2047:
+    case 0x2048:
+    case 0x2049:
+    case 0x203D:
+    case 0x2E2E:
+    case 0xFE56:
+    case 0xFF1F:
+    case 0x0021:
+    case 0x203C:
+    case 0xFE57:
+    case 0xFF01:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Character classes of the text itself, so that what earlier passes wrote
+// into the kinds does not hide a letter.
+struct Classes {
+    const uint16_t* table = nullptr; // one-byte text
+    uint16_t Of(char16_t unit) const { return table ? table[unit & 0xFF] : CharClass(unit); }
+};
+
+std::string OneByte(uint16_t codepage, std::u16string_view s) {
+    return UnicodeToCodePage(codepage, s);
+}
+
+void AddOnce(UnicodeString& set, char16_t c) {
+    if (set.find(c) == UnicodeString::npos)
+        set += c;
+}
+
+UnicodeString RuleText(const eightywidechar& field) {
+    UnicodeString s;
+    for (const char16_t c : field) {
+        if (c == 0)
+            break;
+        s += c;
+    }
+    return s;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Set-up and lists
+
+TTextTagHandler::TTextTagHandler(uint32_t anLCID, uint16_t aCodepage)
+    : TTagsToKeepList(anLCID, aCodepage), FExcludeTagList(new TTagsToDeleteList(anLCID, aCodepage)) {
+    TTextsett_rec32 settings;
+    GetTextSettings(settings);
+    fUnwantedTags = settings.ignore_tags;
+    ftag_starter_chars[kExclude] = u"<";
+    ftag_ender_chars[kExclude] = u">";
+}
+
+TTextTagHandler::~TTextTagHandler() {
+    delete FExcludeTagList;
+}
+
+TTagsFoundArray& TTextTagHandler::MarkerCounts() {
+    return ArrayOfTextMarkersFoundPtr ? *ArrayOfTextMarkersFoundPtr : fOwnMarkerCounts;
+}
+
+void TTextTagHandler::ClearArrayOfTagsPresent() {
+    MarkerCounts().fill(0);
+}
+
+void TTextTagHandler::ClearBeforeMulti_fileProcessing() {
+    fparts_of_text_counts = {};
+}
+
+void TTextTagHandler::ClearTextSelectingWithin() {
+    HandlingOnlyPartsOfText = false;
+    std::memset(static_cast<void*>(ftext_select_within_contextsW.data()), 0,
+                sizeof(ftext_select_within_contextsW));
+    ftext_select_within_contextsA.fill({});
+}
+
+void TTextTagHandler::ReloadModifiedTagLists(TTagsToTranslateList* AList) {
+    if (*GetTheLogFilename() != 0)
+        global_keeping_log = GetLogging() && FileExists(GetTheLogFilename());
+    LoadCurrentTextMarkers();
+    if (GetTagsExcludeModified()) {
+        if (GetTagsExcludeWanted() < 1) {
+            FExcludeTagList->Clear();
+            ResetList(kExclude);
+        } else {
+            LoadExcludeTagListFromSwapFile();
+        }
+    }
+    if (GetTagModified()) {
+        if (GetTagsWanted() < 1) {
+            Clear();
+            ResetList(kKeep);
+        } else {
+            LoadFromSwapFile();
+        }
+        if (auto* tindral = dynamic_cast<TTindralTextTagHandler*>(this))
+            tindral->ConvertToTag_on_in_sw_symbols();
+    }
+    if (GetTagTranslateModified() && AList) {
+        if (GetTagsTranslateWanted() < 1) {
+            AList->Clear();
+            ArrayOfTranslationTagfileTags.clear();
+            fTranslationLongFormsA.clear();
+            fTranslationShortFormsA.clear();
+        } else {
+            LoadTranslationTagsFromSwapFile(AList);
+        }
+    }
+}
+
+void TTextTagHandler::ResetList(int list) {
+    FirstArrayOfTags[size_t(list)].clear();
+    (list == kKeep ? ArrayOfTagfileTags : ArrayOfTagFileExcludeTags).clear();
+    ftag_starter_chars[size_t(list)] = list == kKeep ? u"" : u"<";
+    ftag_ender_chars[size_t(list)] = list == kKeep ? u"" : u">";
+}
+
+bool TTextTagHandler::LoadFromSwapFile() {
+    HasSectionTags = false;
+    HasMediaTags = false;
+    ResetList(kKeep);
+    const bool ok = LoadFromTempFile();
+    ArrayOfTagfileTags.resize(size_t(Count()));
+    for (int i = 0; i < Count(); ++i) {
+        MyYieldProcess();
+        PrepareTextTag(kKeep, i, Tag(i));
+    }
+    return ok;
+}
+
+bool TTextTagHandler::LoadExcludeTagListFromSwapFile() {
+    ResetList(kExclude);
+    const bool ok = FExcludeTagList->LoadFromTempFile();
+    ArrayOfTagFileExcludeTags.resize(size_t(FExcludeTagList->Count()));
+    for (int i = 0; i < FExcludeTagList->Count(); ++i) {
+        MyYieldProcess();
+        PrepareTextTag(kExclude, i, FExcludeTagList->Tag(i));
+    }
+    return ok;
+}
+
+bool TTextTagHandler::LoadTranslationTagsFromSwapFile(TTagsToTranslateList* AList) {
+    ArrayOfTranslationTagfileTags.clear();
+    fTranslationLongFormsA.clear();
+    fTranslationShortFormsA.clear();
+    if (!AList)
+        return false;
+    const bool ok = AList->LoadFromTempFile();
+    for (int i = 0; i < AList->Count(); ++i) {
+        const TTranslateTagRec t = AList->Translation(i);
+        ArrayOfTranslationTagfileTags.push_back(t);
+        fTranslationLongFormsA.push_back(OneByte(Codepage, t.long_form));
+        const std::string shortA = OneByte(Codepage, std::u16string_view(&t.short_form, 1));
+        fTranslationShortFormsA.push_back(shortA.empty() ? ' ' : shortA[0]);
+    }
+    return ok;
+}
+
+void TTextTagHandler::PrepareTextTag(int list, int index, const TStoredTagRec& stored) {
+    TextTagRec& t = (list == kKeep ? ArrayOfTagfileTags : ArrayOfTagFileExcludeTags)[size_t(index)];
+    t = TextTagRec{};
+    t.FromSwapFile = stored;
+    t.copy_of_tag = stored.tag;
+    if (t.copy_of_tag.empty())
+        return;
+    t.switch_off_wchar = t.copy_of_tag.back();
+    UnicodeString used = t.copy_of_tag;
+    if (list == kExclude) {
+        const size_t star = used.find(u">*</", 1);
+        if (star != UnicodeString::npos) {
+            t.delete_all_middle = true;
+            used.erase(star + 1, 1);
+        } else if (used.find(u"></") != UnicodeString::npos) {
+            t.delete_all_middle = true;
+        }
+        const size_t closing = used.find(u"</", 1);
+        if (closing != UnicodeString::npos) {
+            t.compare_string_restW = used.substr(closing);
+            t.compare_string_restA = OneByte(Codepage, t.compare_string_restW);
+            used.erase(closing);
+        }
+    }
+    AddOnce(ftag_ender_chars[size_t(list)], t.switch_off_wchar);
+    AddOnce(ftag_starter_chars[size_t(list)], t.copy_of_tag.front());
+    if (list == kKeep) {
+        t.is_section_tag = stored.description == u"section";
+        HasMediaTags = HasMediaTags || stored.isMediaTag != 0;
+        HasSectionTags = HasSectionTags || t.is_section_tag;
+    }
+    const UnicodeString converted = TagWildcardConverted(used);
+    t.copy_of_tag = TagWildcardConverted(t.copy_of_tag);
+    t.compare_stringW = converted;
+    for (size_t k = 0; k + 1 < converted.size(); ++k) {
+        if (converted[k] >= 32)
+            continue;
+        t.compare_stringW = converted.substr(0, k);
+        // "<p*>": a run wildcard just before the final character only cuts the tag.
+        if (!(converted[k] == kAsteriskCode && k + 2 == converted.size())) {
+            t.has_tag_wildcards = true;
+            t.wildcard_widestring_section = converted.substr(k, converted.size() - 1 - k);
+        }
+        break;
+    }
+    t.tag_comparison_length = int32_t(t.compare_stringW.size());
+    t.compare_stringA = OneByte(Codepage, t.compare_stringW);
+    FirstArrayOfTags[size_t(list)].push_back(index);
+}
+
+void TTextTagHandler::LoadCurrentTextMarkers() {
+    ClearTextSelectingWithin();
+    TTextsett_rec32 settings;
+    GetTextSettings(settings);
+    fUnwantedTags = settings.ignore_tags;
+    HandlingOnlyPartsOfText = GetTextSelectingWithin();
+    if (HandlingOnlyPartsOfText) {
+        for (int16_t i = 1; i <= kSelectTextSlots; ++i) {
+            TSelectTextFile_RecW& rule = ftext_select_within_contextsW[size_t(i - 1)];
+            GetTextSelectWithinContext(i, rule);
+            ftext_select_within_contextsA[size_t(i - 1)] = {OneByte(Codepage, RuleText(rule.seekStart)),
+                                                            OneByte(Codepage, RuleText(rule.seekEnd))};
+        }
+    }
+    for (size_t m = 0; m < ArrayOfTextMarkers.size(); ++m) {
+        const TText_segment_rec& seg = settings.standard_markers[m];
+        TextMarkerTagrec& mk = ArrayOfTextMarkers[m];
+        mk = TextMarkerTagrec{};
+        mk.auto_process = seg.auto_process != 0;
+        UnicodeString text;
+        for (size_t i = 0; i < std::size(seg.marker) && seg.marker[i] != 0 && text.size() < kMarkerTextLimit; ++i)
+            text += seg.marker[i];
+        if (text.empty())
+            continue;
+        mk.tag = TagWildcardConverted(text);
+        if (mk.tag == u"auto")
+            mk.auto_process = true;
+        size_t first = UnicodeString::npos, last = 0;
+        for (size_t i = 0; i < mk.tag.size(); ++i)
+            if (mk.tag[i] < 32) {
+                first = std::min(first, i);
+                last = i;
+            }
+        if (first == UnicodeString::npos) {
+            mk.tag_comparison_length = int32_t(mk.tag.size());
+        } else {
+            mk.tag_wildcard_pos = int32_t(first + 1);
+            mk.tag_comparison_length = int32_t(first);
+            mk.tag_wildcards = mk.tag.substr(first, last + 1 - first);
+            mk.tag_end = mk.tag.substr(last + 1);
+        }
+        mk.tagA = OneByte(Codepage, mk.tag.substr(0, size_t(mk.tag_comparison_length)));
+        mk.tag_endA = OneByte(Codepage, mk.tag_end);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Tag-file markup
+
+int32_t TTextTagHandler::CheckBufferForTagFileMarkup(TTagHandleOperation operation,
+                                                     bool Storing_Section_Positions, void* fStartOfText,
+                                                     uint16_t* wchars, int32_t aTag_clearingLimit,
+                                                     int32_t first_valid_character, int32_t n_characters) {
+    const int list = operation == ttho_exclude ? kExclude : kKeep;
+    if (global_keeping_log)
+        AddToLogFile(u"tag starter : \"" + ftag_starter_chars[size_t(list)] + u"\"");
+    if (ftag_starter_chars[size_t(list)].empty())
+        return 0;
+    if (CharSize == 2)
+        return TagFileMarkup(list, Storing_Section_Positions, static_cast<char16_t*>(fStartOfText), wchars,
+                             aTag_clearingLimit, first_valid_character, n_characters);
+    return TagFileMarkup(list, Storing_Section_Positions, static_cast<char*>(fStartOfText), wchars,
+                         aTag_clearingLimit, first_valid_character, n_characters);
+}
+
+template <class C>
+int32_t TTextTagHandler::TagFileMarkup(int list, bool storing, C* text, uint16_t* kinds, int32_t limit,
+                                       int32_t first_valid, int32_t n) {
+    const std::vector<TextTagRec>& tags = list == kKeep ? ArrayOfTagfileTags : ArrayOfTagFileExcludeTags;
+    int32_t blanked = 0;
+    bool stored_any = false;
+    for (const int32_t index : FirstArrayOfTags[size_t(list)]) {
+        const TextTagRec& t = tags[size_t(index)];
+        if (storing && list == kKeep && !t.is_section_tag && !t.FromSwapFile.isMediaTag)
+            continue;
+        MyYieldProcess();
+        for (int32_t pos = 0;;) {
+            const int32_t hit = Find(text, Pattern<C>(t), pos, n);
+            if (hit < 0)
+                break;
+            if (list == kExclude) {
+                const int32_t closing = Find(text, PatternRest<C>(t), hit, n);
+                if (closing < 0) {
+                    pos = hit + 1;
+                    continue;
+                }
+                const int32_t end = closing + int32_t(PatternRest<C>(t).size());
+                Blank(text, kinds, hit, end, kKindIgnored);
+                ++blanked;
+                pos = end;
+                continue;
+            }
+            const int32_t last = FindUnit(text, t.switch_off_wchar, hit, hit + std::min(n - hit, limit));
+            if (last >= 0) {
+                const int32_t length = last + 1 - hit;
+                if (PreProcessTagFoundHandler)
+                    PreProcessTagFoundHandler(kinds, text, text + hit, length, sizeof(C) == 2, &t);
+                std::fill(kinds + hit, kinds + last + 1, uint16_t(kKindKeptTagBase + index));
+                if (storing && BufsSectionStarts && (t.is_section_tag || t.FromSwapFile.isMediaTag)) {
+                    TSectionTagRec rec;
+                    rec.w = Above32PointerToWide(text + hit, length);
+                    rec.start_byte_position = FileBytePos + hit + first_valid;
+                    if (global_keeping_log)
+                        AddToLogFile(rec.w + u" at " + IntToStr(rec.start_byte_position));
+                    BufsSectionStarts->Add(new TSectionStartHolder(rec));
+                    stored_any = true;
+                }
+            }
+            pos = hit + std::max<int32_t>(1, t.tag_comparison_length);
+        }
+    }
+    if (global_keeping_log)
+        AddToLogFile(IntToStr(blanked) + u" blanked");
+    if (stored_any)
+        BufsSectionStarts->Sort([](void* a, void* b) {
+            return SortSectionTags(static_cast<TSectionStartHolder*>(a),
+                                   static_cast<TSectionStartHolder*>(b));
+        });
+    return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Translations
+
+int32_t TTextTagHandler::CheckBufferForTranslationTags(void* fStartOfText, uint16_t* p,
+                                                       int32_t n_characters) {
+    int32_t replaced = 0;
+    for (size_t k = 0; k < ArrayOfTranslationTagfileTags.size(); ++k) {
+        const TTranslateTagRec& t = ArrayOfTranslationTagfileTags[k];
+        auto replace_all = [&](auto* text, const auto& pattern, auto short_form) {
+            const int32_t len = int32_t(pattern.size());
+            for (int32_t hit = Find(text, pattern, 0, n_characters); hit >= 0;
+                 hit = Find(text, pattern, hit + 1, n_characters)) {
+                text[hit] = short_form;
+                p[hit] = t.short_C1;
+                Blank(text, p, hit + 1, hit + len, kKindIgnored);
+                ++replaced;
+            }
+        };
+        if (CharSize == 2)
+            replace_all(static_cast<char16_t*>(fStartOfText), t.long_form, t.short_form);
+        else
+            replace_all(static_cast<char*>(fStartOfText), fTranslationLongFormsA[k],
+                        fTranslationShortFormsA[k]);
+    }
+    return replaced;
+}
+
+// ---------------------------------------------------------------------------
+// Text markers and sentence ends
+
+void TTextTagHandler::CheckBufferForTextMarkerTags(void* fStartOfText, uint16_t* p, int32_t n_characters,
+                                                   int32_t tag_clearing_max) {
+    if (CharSize == 2)
+        TextMarkers(static_cast<char16_t*>(fStartOfText), p, n_characters, tag_clearing_max);
+    else
+        TextMarkers(static_cast<char*>(fStartOfText), p, n_characters, tag_clearing_max);
+}
+
+template <class C>
+void TTextTagHandler::TextMarkers(C* text, uint16_t* kinds, int32_t n, int32_t tag_clearing_max) {
+    TTagsFoundArray& counts = MarkerCounts();
+    counts.fill(0);
+    for (size_t m = 0; m < ArrayOfTextMarkers.size(); ++m) {
+        const TextMarkerTagrec& mk = ArrayOfTextMarkers[m];
+        const int marker = kFirstMarker + int(m);
+        if (mk.auto_process) {
+            if (marker == 15)
+                counts[m] = SentenceEnds(text, kinds, n, tag_clearing_max);
+            continue;
+        }
+        if (mk.tag_comparison_length <= 0)
+            continue;
+        if (global_keeping_log)
+            AddToLogFile((sizeof(C) == 2 ? u"Unicode: " : u"") + mk.tag);
+        const UnicodeString prefixW = mk.tag.substr(0, size_t(mk.tag_comparison_length));
+        MyYieldProcess();
+        for (int32_t pos = 0;;) {
+            int32_t hit = -1;
+            if constexpr (sizeof(C) == 2)
+                hit = Find(text, prefixW, pos, n);
+            else
+                hit = Find(text, mk.tagA, pos, n);
+            if (hit < 0)
+                break;
+            int32_t end = hit + mk.tag_comparison_length; // one past the span
+            if (mk.tag_wildcard_pos > 0) {
+                int32_t at = end;
+                bool passed = true;
+                for (const char16_t code : mk.tag_wildcards) {
+                    if (code == kNumberWildcard) {
+                        if (at >= n || Unit(text, at) < u'0' || Unit(text, at) > u'9') {
+                            passed = false;
+                            break;
+                        }
+                        while (at < n && Unit(text, at) >= u'0' && Unit(text, at) <= u'9')
+                            ++at;
+                    } else if (code >= 32) {
+                        if (at >= n || Unit(text, at) != code) {
+                            passed = false;
+                            break;
+                        }
+                        ++at;
+                    }
+                }
+                int32_t tail = -1;
+                if (passed) {
+                    if constexpr (sizeof(C) == 2)
+                        tail = mk.tag_end.empty() ? at : Find(text, mk.tag_end, at, n);
+                    else
+                        tail = mk.tag_endA.empty() ? at : Find(text, mk.tag_endA, at, n);
+                }
+                if (!passed || tail < 0)
+                    break;
+                end = std::min(n, tail + 1);
+            }
+            ++counts[m];
+            kinds[hit] = uint16_t(kKindMarker + marker);
+            std::fill(kinds + hit + 1, kinds + end, kKindMarker);
+            pos = end;
+        }
+    }
+}
+
+int32_t TTextTagHandler::AutoMarkSentenceEnds(void* fStartOfText, uint16_t* p, int32_t n_characters,
+                                              int32_t tag_clearing_max, bool in_Unicode) {
+    if (in_Unicode)
+        return SentenceEnds(static_cast<const char16_t*>(fStartOfText), p, n_characters, tag_clearing_max);
+    return SentenceEnds(static_cast<const char*>(fStartOfText), p, n_characters, tag_clearing_max);
+}
+
+template <class C>
+int32_t TTextTagHandler::SentenceEnds(const C* text, uint16_t* kinds, int32_t n, int32_t tag_clearing_max) {
+    Classes classes;
+    if constexpr (sizeof(C) == 1)
+        classes.table = CodePageClassTable(Codepage);
+    // Past a "<": up to its ">" or tag_clearing_max characters.
+    auto past_tag = [&](int32_t i) {
+        int32_t j = i + 1;
+        for (int32_t skipped = 0; j < n && Unit(text, j) != u'>' && skipped < tag_clearing_max; ++skipped)
+            ++j;
+        return j + 1;
+    };
+    int32_t count = 0;
+    for (int32_t i = 0; i < n;) {
+        const char16_t c = Unit(text, i);
+        if (c == u'<') {
+            i = past_tag(i);
+            continue;
+        }
+        const bool candidate = IsQuestionOrExclamation(c) ||
+                               (IsFullStop(c) && !(i + 1 < n && (classes.Of(Unit(text, i + 1)) & C1_DIGIT)));
+        if (!candidate) {
+            ++i;
+            continue;
+        }
+        int32_t j = i + 1;
+        while (j < n && !(classes.Of(Unit(text, j)) & C1_ALPHA))
+            j = Unit(text, j) == u'<' ? past_tag(j) : j + 1;
+        if (j < n && (classes.Of(Unit(text, j)) & C1_LOWER)) {
+            ++i;
+            continue;
+        }
+        kinds[i] = kKindSentenceEnd;
+        ++count;
+        i = std::max(j, i + 1);
+    }
+    return count;
+}
+
+// ---------------------------------------------------------------------------
+// Ignore tags
+
+namespace {
+template <class C>
+void IgnoreTags(bool marking, char16_t on, char16_t off, C* text, uint16_t* kinds, int32_t n, int32_t limit) {
+    for (int32_t i = 0; i < n; ++i) {
+        if (Unit(text, i) != on)
+            continue;
+        const int32_t stop = i + std::min(n - i, limit);
+        for (int32_t j = i + 1; j < stop; ++j) {
+            const uint16_t k = kinds[j];
+            if ((k & kKindIgnored) && !(marking && k == kKindSentenceEnd))
+                break;
+            const char16_t c = Unit(text, j);
+            if (c == on)
+                break;
+            if (c != off)
+                continue;
+            if (marking) {
+                text[i] = C(kMarkedTagStart);
+                text[j] = C(kMarkedTagEnd);
+                std::fill(kinds + i, kinds + j + 1, kKindIgnored);
+            } else {
+                Blank(text, kinds, i, j + 1, kKindIgnored);
+            }
+            break;
+        }
+    }
+}
+} // namespace
+
+void TTextTagHandler::MarkUnwantedTags(char16_t switch_on, char16_t switch_off, void* fStartOfText,
+                                       uint16_t* p, int32_t n_characters, bool in_Unicode,
+                                       int32_t aTag_clearingLimit) {
+    if (in_Unicode)
+        IgnoreTags(true, switch_on, switch_off, static_cast<char16_t*>(fStartOfText), p, n_characters,
+                   aTag_clearingLimit);
+    else
+        IgnoreTags(true, switch_on, switch_off, static_cast<char*>(fStartOfText), p, n_characters,
+                   aTag_clearingLimit);
+}
+
+void TTextTagHandler::BlankUnwantedTags(char16_t switch_on, char16_t switch_off, void* fStartOfText,
+                                        uint16_t* p, int32_t n_characters, bool in_Unicode,
+                                        int32_t aTag_clearingLimit) {
+    if (in_Unicode)
+        IgnoreTags(false, switch_on, switch_off, static_cast<char16_t*>(fStartOfText), p, n_characters,
+                   aTag_clearingLimit);
+    else
+        IgnoreTags(false, switch_on, switch_off, static_cast<char*>(fStartOfText), p, n_characters,
+                   aTag_clearingLimit);
+}
+
+// ---------------------------------------------------------------------------
+// Parts of a text
+
+bool TTextTagHandler::HandleOnlyPartsOfText(void* fStartOfText, uint16_t* wchars, int32_t n_characters) {
+    if (CharSize == 2)
+        return OnlyPartsOfText(static_cast<char16_t*>(fStartOfText), wchars, n_characters);
+    return OnlyPartsOfText(static_cast<char*>(fStartOfText), wchars, n_characters);
+}
+
+namespace {
+struct Range {
+    int32_t from, end;
+};
+
+// The cut at the start of one line from `ls`: [ls, end), or end -1 to stop
+// the whole search.
+template <class C>
+int32_t LineStartCut(const C* text, int32_t ls, int32_t n, int32_t how, const Classes& classes) {
+    if (how > 0)
+        return ls + how > n ? -1 : ls + how;
+    if (how == -1) {
+        for (int32_t j = ls + 1; j < n; ++j)
+            if (classes.Of(Unit(text, j)) & C1_ALPHA)
+                return j - 1;
+        return -1;
+    }
+    for (int32_t j = ls + 1; j < n && Unit(text, j) != u'\n'; ++j)
+        if (Unit(text, j) == u'\t')
+            return j;
+    return -1;
+}
+} // namespace
+
+template <class C> bool TTextTagHandler::OnlyPartsOfText(C* text, uint16_t* kinds, int32_t n) {
+    Classes classes;
+    if constexpr (sizeof(C) == 1)
+        classes.table = CodePageClassTable(Codepage);
+    std::vector<Range> cuts, keeps;
+    if (const int32_t how = GetCutStartOfTextLine(); how != 0) {
+        for (int32_t ls = 0; ls < n;) {
+            const int32_t end = LineStartCut(text, ls, n, how, classes);
+            if (end < 0)
+                break;
+            if (end - ls >= 1 && end - ls <= kMostCutAtLineStart)
+                cuts.push_back({ls, end});
+            const int32_t lf = FindUnit(text, u'\n', std::max(ls, end), n);
+            if (lf < 0)
+                break;
+            ls = lf + 1;
+        }
+    }
+    bool any_cut_pair = false;
+    for (int i = 1; i < kSelectTextSlots; i += 2) {
+        const TSelectTextFile_RecW& a = ftext_select_within_contextsW[size_t(i - 1)];
+        const TSelectTextFile_RecW& b = ftext_select_within_contextsW[size_t(i)];
+        if (a.length_of_seek <= 0 || b.length_of_seek <= 0)
+            continue;
+        const Ttext_select type = SelectWithinTypeFromNumber(int16_t(i));
+        const bool keep = type == incluir_and || type == incluir_or;
+        any_cut_pair = any_cut_pair || !keep;
+        for (int32_t pos = 0; pos < n;) {
+            const int32_t start = MatchSelectRule(i, text, kinds, pos, n);
+            if (start < 0)
+                break;
+            const int32_t end = MatchSelectRule(i + 1, text, kinds, start + a.length_of_seek, n);
+            if (end < 0)
+                break;
+            (keep ? keeps : cuts).push_back({start, end});
+            pos = std::max(end, start + 1);
+        }
+    }
+    std::sort(keeps.begin(), keeps.end(), [](const Range& x, const Range& y) { return x.from < y.from; });
+    if (!any_cut_pair && cuts.empty() && keeps.empty())
+        cuts.push_back({0, n});
+    bool blanked = false;
+    for (const Range& r : cuts) {
+        Blank(text, kinds, r.from, r.end, kKindOutsideParts);
+        blanked = blanked || r.end > r.from;
+    }
+    int32_t from = 0;
+    for (const Range& r : keeps) {
+        if (r.from > from) {
+            Blank(text, kinds, from, r.from, kKindOutsideParts);
+            blanked = true;
+        }
+        from = std::max(from, r.end);
+    }
+    if (!keeps.empty() && from < n) {
+        Blank(text, kinds, from, n, kKindOutsideParts);
+        blanked = true;
+    }
+    fparts_of_text_counts.cut_count += int32_t(cuts.size());
+    fparts_of_text_counts.keep_count += int32_t(keeps.size());
+    return blanked;
+}
+
+template <class C>
+int32_t TTextTagHandler::MatchSelectRule(int rule, const C* text, const uint16_t* kinds, int32_t from,
+                                         int32_t n) const {
+    const TSelectTextFile_RecW& r = ftext_select_within_contextsW[size_t(rule - 1)];
+    int32_t hit = -1, end_hit = 0;
+    if constexpr (sizeof(C) == 2) {
+        const UnicodeString start = RuleText(r.seekStart), end = RuleText(r.seekEnd);
+        hit = Find(text, start, from, n);
+        if (hit >= 0 && !end.empty())
+            end_hit = Find(text, end, hit + int32_t(start.size()), n);
+    } else {
+        const WithinRuleA& a = ftext_select_within_contextsA[size_t(rule - 1)];
+        hit = Find(text, a.seekStart, from, n);
+        if (hit >= 0 && !a.seekEnd.empty())
+            end_hit = Find(text, a.seekEnd, hit + int32_t(a.seekStart.size()), n);
+    }
+    if (hit < 0 || end_hit < 0)
+        return -1;
+    if (!r.contains_wildcard)
+        return hit;
+    int32_t at = hit + r.length_of_seek;
+    for (const char16_t code : r.seek_wilds) {
+        if (code == 0)
+            break;
+        if (at >= n)
+            return -1;
+        if (code == kNumberWildcard) {
+            if (!(kinds[at] & C1_DIGIT))
+                return -1;
+            while (at + 1 < n && (kinds[at + 1] & C1_DIGIT))
+                ++at;
+        } else if (code == kAnyLetterCode && !(kinds[at] & C1_ALPHA)) {
+            return -1;
+        }
+        ++at;
+    }
+    return hit;
+}
+
+// ---------------------------------------------------------------------------
+// Blanking by kinds
+
+namespace {
+template <class F> void ForText(void* text, bool wide, F&& f) {
+    if (wide)
+        f(static_cast<char16_t*>(text));
+    else
+        f(static_cast<char*>(text));
+}
+} // namespace
+
+void TTextTagHandler::BlankOutMidWordPunctuation(void* fStartOfText, const uint16_t* p, uint16_t unwanted,
+                                                 uint16_t surrounded, int32_t n_characters, bool in_Unicode) {
+    ForText(fStartOfText, in_Unicode, [&](auto* text) {
+        for (int32_t i = 1; i + 1 < n_characters; ++i)
+            if ((p[i] & unwanted) && !(p[i] & kKindIgnored) && (p[i - 1] & surrounded) &&
+                (p[i + 1] & surrounded))
+                text[i] = ' ';
+    });
+}
+
+void TTextTagHandler::BlankOutUnwantedsTest(void* fStartOfText, const uint16_t* p, uint16_t unwanted,
+                                            int32_t n_characters, bool in_Unicode) {
+    ForText(fStartOfText, in_Unicode, [&](auto* text) {
+        for (int32_t i = 0; i < n_characters; ++i)
+            if ((p[i] & unwanted) && !(p[i] & kKindIgnored))
+                text[i] = ' ';
+    });
+}
+
+void TTextTagHandler::BlankOutUnwanteds(int32_t hit_place, void* fStartOfText, const uint16_t* p,
+                                        uint16_t unwanted, char16_t replacement, int32_t hit_characters,
+                                        int32_t n_characters, bool in_Unicode) {
+    const int32_t from = std::max(0, hit_place), end = std::min(n_characters, hit_place + hit_characters);
+    ForText(fStartOfText, in_Unicode, [&](auto* text) {
+        using C = std::remove_pointer_t<decltype(text)>;
+        for (int32_t i = from; i < end; ++i)
+            if (p[i] == unwanted)
+                text[i] = C(replacement);
+    });
+}
+
+int32_t TTextTagHandler::ShrinkOutUnwanteds(void* fStartOfText, const uint16_t* p, uint16_t unwanted,
+                                            int32_t n_characters, bool in_Unicode) {
+    int32_t w = 0;
+    ForText(fStartOfText, in_Unicode, [&](auto* text) {
+        for (int32_t i = 0; i < n_characters; ++i)
+            if (p[i] != unwanted)
+                text[w++] = text[i];
+        if (w < n_characters)
+            text[w] = 0;
+    });
+    return w;
+}
+
+int32_t TTextTagHandler::RemoveNumbers(uint16_t* p, int32_t n_characters) {
+    int32_t handled = 0;
+    for (int32_t i = 0; i < n_characters; ++i) {
+        if (!(p[i] & C1_DIGIT) || (p[i] & kKindIgnored))
+            continue;
+        int32_t from = i, end = i + 1;
+        while (from > 0 && !(p[from - 1] & kWordBoundaryKinds))
+            --from;
+        while (end < n_characters && !(p[end] & kWordBoundaryKinds))
+            ++end;
+        std::fill(p + from, p + end, uint16_t(0));
+        ++handled;
+    }
+    return handled;
+}
+
+// ---------------------------------------------------------------------------
+// Showing tags
+
+UnicodeString TTextTagHandler::Above32PointerToWide(const void* p, int32_t length) const {
+    UnicodeString s;
+    s.reserve(size_t(std::max(0, length)));
+    for (int32_t i = 0; i < length; ++i) {
+        char16_t c =
+            CharSize == 2 ? static_cast<const char16_t*>(p)[i] : Unit(static_cast<const char*>(p), i);
+        if (c == kMarkedTagStart)
+            c = u'<';
+        else if (c == kMarkedTagEnd)
+            c = u'>';
+        s += c;
+    }
+    return s;
+}
+
+TPointerAnd3Integersrec TTextTagHandler::TagToDisplay(int32_t array_number_0Based,
+                                                      bool replace_tag_with_Description) {
+    TPointerAnd3Integersrec r{0, 0, 0, nullptr};
+    if (array_number_0Based < 0 || array_number_0Based >= Count())
+        return r;
+    const TStoredTagRec tag = Tag(array_number_0Based);
+    r.v3 = tag.foreground_colour;
+    r.v2 = tag.background_colour;
+    if (replace_tag_with_Description && !tag.description.empty()) {
+        fDisplayW = u"<" + tag.description + u">";
+    } else {
+        const UnicodeString words = Trim(tag.tag);
+        const size_t blank = words.find(u' ');
+        if (blank == UnicodeString::npos) {
+            fDisplayW = tag.tag;
+        } else {
+            const size_t second = words.find_first_not_of(u' ', blank);
+            const size_t after = words.find(u' ', second);
+            fDisplayW =
+                words.substr(second, after == UnicodeString::npos ? UnicodeString::npos : after - second);
+        }
+    }
+    if (CharSize == 2) {
+        r.v1 = int32_t(fDisplayW.size());
+        r.p = fDisplayW.data();
+    } else {
+        fDisplayA = OneByte(Codepage, fDisplayW);
+        r.v1 = int32_t(fDisplayA.size());
+        r.p = fDisplayA.data();
+    }
+    return r;
+}
+
+void TTextTagHandler::TagfileTagsAsStoredArray(std::vector<TStoredTagRec>& arr) const {
+    arr.clear();
+    for (int i = 0; i < Count(); ++i)
+        arr.push_back(Tag(i));
+}
+
+void TTindralTextTagHandler::ConvertToTag_on_in_sw_symbols() {
+    ftag_starter_chars[kKeep] = UnicodeString(1, kMarkedTagStart);
+    ftag_ender_chars[kKeep] = UnicodeString(1, kMarkedTagEnd);
+    for (TextTagRec& t : ArrayOfTagfileTags) {
+        if (!t.compare_stringW.empty()) {
+            t.compare_stringW[0] = kMarkedTagStart;
+            if (t.compare_stringW.back() == u'>')
+                t.compare_stringW.back() = kMarkedTagEnd;
+            t.compare_stringA = OneByte(Codepage, t.compare_stringW);
+        }
+        t.switch_off_wchar = kMarkedTagEnd;
+    }
+}
+
+} // namespace kn

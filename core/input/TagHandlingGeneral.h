@@ -1,0 +1,190 @@
+// The text tag handler: applies the markup settings of the current run to a
+// text buffer and its parallel array of character kinds, in place. It keeps
+// the tag-file tags the user wants (marking them, and noting section and
+// media tags with their positions), removes the tags to exclude with what
+// they enclose, replaces character entities, marks text markers and finds
+// sentence ends, marks or blanks the ignore tags such as <...>, keeps only
+// selected parts of a text, and blanks punctuation inside words.
+//
+// Text is one byte or two bytes per character (CharSize, or in_Unicode where
+// an operation takes it); every operation is bounded by the number of valid
+// characters given and allocates nothing per character.
+#pragma once
+
+#include "core/input/my_TagSwapLists.h"
+#include "genpack1/Kdef.h"
+#include "genpack1/Kdef_fontruns.h"
+#include "genpack1/Kdef_selection.h"
+#include "genpack1/basic_types.h"
+#include "platform/rtl/ustring.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kn {
+
+// Kinds written into the kind array.
+inline constexpr uint16_t kKindIgnored = 0x800;      // blanked or marked tag, filler
+inline constexpr uint16_t kKindKeptTagBase = 0x801;  // + index of the kept tag
+inline constexpr uint16_t kKindMarker = 0x8800;      // later characters of a text marker
+inline constexpr uint16_t kKindSentenceEnd = 0x880F; // marker 15 on a found sentence end
+inline constexpr uint16_t kKindOutsideParts = 32;    // outside the kept parts of a text
+// Work codes standing for "<" and ">" of a marked ignore tag.
+inline constexpr char16_t kMarkedTagStart = 25;
+inline constexpr char16_t kMarkedTagEnd = 24;
+
+// One prepared tag of the keep or exclude list.
+struct TextTagRec {
+    TStoredTagRec FromSwapFile{};
+    std::string compare_stringA;
+    UnicodeString copy_of_tag;
+    UnicodeString compare_stringW;
+    std::string compare_string_restA;
+    UnicodeString compare_string_restW;
+    bool delete_all_middle = false;
+    UnicodeString wildcard_widestring_section;
+    char16_t switch_off_wchar = 0;
+    int32_t tag_comparison_length = 0;
+    bool has_tag_wildcards = false;
+    bool is_section_tag = false;
+};
+
+// One text marker (wildcards converted to their codes).
+struct TextMarkerTagrec {
+    UnicodeString tag;
+    UnicodeString tag_wildcards;  // from the first to the last wildcard
+    UnicodeString tag_end;        // after the last wildcard
+    std::string tagA, tag_endA;   // one-byte forms
+    int32_t tag_wildcard_pos = 0; // 1-based, 0 for none
+    int32_t tag_comparison_length = 0;
+    bool auto_process = false;
+};
+// Markers 14 to 21 at indexes 0 to 7.
+using TTextMarkerTagArray = std::array<TextMarkerTagrec, 8>;
+
+struct TPartsOfTextFileCountsRec {
+    int32_t keep_count = 0;
+    int32_t cut_count = 0;
+};
+
+// Called for each kept tag found: kinds, text start, where the tag starts,
+// its length, whether the text is two-byte, the tag's record.
+using TOnTagFoundHandler = Delegate<int32_t(uint16_t* wchars, void* start, void* where, int32_t length_of_tag,
+                                            bool using_unicode, const TextTagRec* tag_pointer)>;
+
+class TTextTagHandler : public TTagsToKeepList {
+public:
+    TTextTagHandler(uint32_t anLCID, uint16_t aCodepage);
+    ~TTextTagHandler() override;
+
+    TPartsOfTextFileCountsRec& Parts_of_text_counts() { return fparts_of_text_counts; }
+    TOnTagFoundHandler PreProcessTagFoundHandler;
+    const TIgnore_tag& UnwantedTags() const { return fUnwantedTags; }
+    void SetUnwantedTags(const TIgnore_tag& tags) { fUnwantedTags = tags; }
+    TTagsToDeleteList& ExcludeTagList() { return *FExcludeTagList; }
+
+    // Brings the lists up to date from the hand-over files the shared
+    // settings mark modified (AList is the tool's translate list).
+    void ReloadModifiedTagLists(TTagsToTranslateList* AList);
+    bool LoadFromSwapFile();
+    bool LoadExcludeTagListFromSwapFile();
+    bool LoadTranslationTagsFromSwapFile(TTagsToTranslateList* AList);
+    void LoadCurrentTextMarkers();
+
+    void ClearArrayOfTagsPresent();
+    void ClearBeforeMulti_fileProcessing();
+    void ClearTextSelectingWithin();
+
+    // Marks kept tags or blanks excluded ones; always 0.
+    int32_t CheckBufferForTagFileMarkup(TTagHandleOperation operation, bool Storing_Section_Positions,
+                                        void* fStartOfText, uint16_t* wchars, int32_t aTag_clearingLimit,
+                                        int32_t first_valid_character, int32_t n_characters);
+    // The number of entities replaced.
+    int32_t CheckBufferForTranslationTags(void* fStartOfText, uint16_t* p, int32_t n_characters);
+    void CheckBufferForTextMarkerTags(void* fStartOfText, uint16_t* p, int32_t n_characters,
+                                      int32_t tag_clearing_max);
+    int32_t AutoMarkSentenceEnds(void* fStartOfText, uint16_t* p, int32_t n_characters,
+                                 int32_t tag_clearing_max, bool in_Unicode);
+    // True when anything was blanked.
+    bool HandleOnlyPartsOfText(void* fStartOfText, uint16_t* wchars, int32_t n_characters);
+    void MarkUnwantedTags(char16_t switch_on, char16_t switch_off, void* fStartOfText, uint16_t* p,
+                          int32_t n_characters, bool in_Unicode, int32_t aTag_clearingLimit);
+    void BlankUnwantedTags(char16_t switch_on, char16_t switch_off, void* fStartOfText, uint16_t* p,
+                           int32_t n_characters, bool in_Unicode, int32_t aTag_clearingLimit);
+    void BlankOutMidWordPunctuation(void* fStartOfText, const uint16_t* p, uint16_t unwanted,
+                                    uint16_t surrounded, int32_t n_characters, bool in_Unicode);
+    void BlankOutUnwantedsTest(void* fStartOfText, const uint16_t* p, uint16_t unwanted, int32_t n_characters,
+                               bool in_Unicode);
+    void BlankOutUnwanteds(int32_t hit_place, void* fStartOfText, const uint16_t* p, uint16_t unwanted,
+                           char16_t replacement, int32_t hit_characters, int32_t n_characters,
+                           bool in_Unicode);
+    // The new length; the kind array is not compacted.
+    int32_t ShrinkOutUnwanteds(void* fStartOfText, const uint16_t* p, uint16_t unwanted, int32_t n_characters,
+                               bool in_Unicode);
+    int32_t RemoveNumbers(uint16_t* p, int32_t n_characters);
+
+    // The text of a span with the work codes turned back into "<" and ">".
+    UnicodeString Above32PointerToWide(const void* p, int32_t length) const;
+    // Keep tag n: v1 length and p text, v2 background, v3 foreground.
+    TPointerAnd3Integersrec TagToDisplay(int32_t array_number_0Based, bool replace_tag_with_Description);
+    void TagfileTagsAsStoredArray(std::vector<TStoredTagRec>& arr) const;
+
+    // Public state of the run and of the current chunk.
+    TSectionStartsList* BufsSectionStarts = nullptr;
+    int32_t CharSize = 1;
+    int32_t FileBytePos = 0;
+    bool ANSI_Language_Known = false;
+    bool HandlingOnlyPartsOfText = false;
+    bool HasMediaTags = false;
+    bool HasSectionTags = false;
+    std::vector<TextTagRec> ArrayOfTagFileExcludeTags;
+    TTextMarkerTagArray ArrayOfTextMarkers;
+    std::vector<TTranslateTagRec> ArrayOfTranslationTagfileTags;
+    std::vector<TextTagRec> ArrayOfTagfileTags;
+    TTagsFoundArray* ArrayOfTextMarkersFoundPtr = nullptr;
+
+protected:
+    std::array<UnicodeString, 2> ftag_ender_chars;
+    std::array<UnicodeString, 2> ftag_starter_chars;
+    std::array<std::vector<int32_t>, 2> FirstArrayOfTags;
+
+private:
+    struct WithinRuleA {
+        std::string seekStart, seekEnd;
+    };
+    void PrepareTextTag(int list, int index, const TStoredTagRec& stored);
+    void ResetList(int list);
+    TTagsFoundArray& MarkerCounts();
+    template <class C>
+    int32_t TagFileMarkup(int list, bool storing, C* text, uint16_t* kinds, int32_t limit,
+                          int32_t first_valid, int32_t n);
+    template <class C> void TextMarkers(C* text, uint16_t* kinds, int32_t n, int32_t tag_clearing_max);
+    template <class C>
+    int32_t SentenceEnds(const C* text, uint16_t* kinds, int32_t n, int32_t tag_clearing_max);
+    template <class C> bool OnlyPartsOfText(C* text, uint16_t* kinds, int32_t n);
+    template <class C>
+    int32_t MatchSelectRule(int rule, const C* text, const uint16_t* kinds, int32_t from, int32_t n) const;
+
+    TPartsOfTextFileCountsRec fparts_of_text_counts;
+    TIgnore_tag fUnwantedTags{};
+    Ttext_select_withinsW ftext_select_within_contextsW{};
+    std::array<WithinRuleA, kSelectTextSlots> ftext_select_within_contextsA;
+    TTagsToDeleteList* FExcludeTagList;
+    std::vector<std::string> fTranslationLongFormsA;
+    std::vector<char> fTranslationShortFormsA;
+    TTagsFoundArray fOwnMarkerCounts{};
+    UnicodeString fDisplayW;
+    std::string fDisplayA;
+};
+
+// The zudedevancer's handler: kept tags are found in text whose tags were
+// marked (their "<" and ">" turned into work codes).
+class TTindralTextTagHandler : public TTextTagHandler {
+public:
+    using TTextTagHandler::TTextTagHandler;
+    void ConvertToTag_on_in_sw_symbols();
+};
+
+} // namespace kn
