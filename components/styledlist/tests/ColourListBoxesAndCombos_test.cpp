@@ -1,0 +1,142 @@
+// The colour-sharing list box: items as drawn, selection by colour, the
+// shared array and the private copy, styles and sizes.
+#include "components/styledlist/ColourListBoxesAndCombos.h"
+#include "genpack1/colour_utils.h"
+#include "genpack1/tests/recording_canvas.h"
+#include "platform/testing/qt_application.h"
+#include "platform/ui/qt/graphics.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace kn {
+namespace {
+
+using test_support::TRecordedOutput;
+using test_support::TRecordingCanvas;
+
+class ColourSharingListbox : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TestWidgetApplication("styledlist_tests");
+        shared_ = MyColourArray;
+        box = std::make_unique<TColourSharingListbox>(nullptr);
+        box->SetItemCanvas(&canvas);
+    }
+    // The shared array is the program's: put it back as it was.
+    void TearDown() override { MyColourArray = shared_; }
+
+    std::vector<TRecordedOutput> Drawn(int index, TOwnerDrawState state = 0) {
+        canvas.outputs.clear();
+        box->MyDrawItem(box.get(), index, Rect(0, 0, 300, 16), state);
+        return canvas.outputs;
+    }
+
+    test_support::TenPixelMeasuring measuring;
+    TRecordingCanvas canvas;
+    std::unique_ptr<TColourSharingListbox> box;
+
+private:
+    TColourNameList shared_;
+};
+
+TEST_F(ColourSharingListbox, AnItemShowsItsSwatchNumberHexAndName) {
+    ASSERT_EQ(box->Count(), static_cast<int>(MyColourArray.size()));
+    box->SetShowText(TShowHexOrDescriptionSet{ts_index, ts_hex, ts_description});
+    const auto drawn = Drawn(0);
+    ASSERT_EQ(drawn.size(), 3u);
+    EXPECT_EQ(drawn[0].kind, TRecordedOutput::fill_rect);
+    EXPECT_EQ(drawn[0].brush_colour, 0xFFFFFF);
+    const TRecordedOutput& swatch = drawn[1];
+    EXPECT_EQ(swatch.kind, TRecordedOutput::fill_rect);
+    EXPECT_EQ(swatch.brush_colour, MyColourArray[0].colour);
+    EXPECT_EQ(swatch.rect.Left, 11);
+    EXPECT_EQ(swatch.rect.Top, 1);
+    EXPECT_EQ(swatch.rect.Right - swatch.rect.Left, std::min(80, box->ClientWidth() / 4));
+    EXPECT_EQ(drawn[2].text, u"001 00FFF8F0 AliceBlue");
+    EXPECT_EQ(drawn[2].x, swatch.rect.Right + 10);
+    EXPECT_EQ(drawn[2].y, 2);
+    EXPECT_EQ(drawn[2].brush_style, bsClear);
+    EXPECT_EQ(drawn[2].font_colour, 0x000000);
+
+    box->SetShowText(TShowHexOrDescriptionSet{ts_description});
+    EXPECT_EQ(Drawn(1).back().text, MyColourArray[1].name);
+    box->SetShowText(TShowHexOrDescriptionSet{});
+    EXPECT_EQ(Drawn(1).size(), 2u);
+    EXPECT_TRUE(Drawn(box->Count()).empty());
+}
+
+TEST_F(ColourSharingListbox, ASelectedItemIsFilledAgainInTheSelectedColours) {
+    box->SetComponentStyle(8);
+    EXPECT_EQ(box->BackgroundColour(), ColourFromRGB(0xC0C0C0));
+    EXPECT_EQ(box->SelectedBackgroundColour(), ColourFromRGB(0xFFEE7B));
+    EXPECT_EQ(box->SelectedTextColour(), ColourFromRGB(0x000000));
+    const auto drawn = Drawn(0, odSelected);
+    ASSERT_GE(drawn.size(), 3u);
+    EXPECT_EQ(drawn[0].brush_colour, ColourFromRGB(0xC0C0C0));
+    EXPECT_EQ(drawn[1].brush_colour, ColourFromRGB(0xFFEE7B));
+    EXPECT_EQ(drawn[1].rect, Rect(0, 0, 300, 16));
+}
+
+TEST_F(ColourSharingListbox, AColourIsSelectedExactlyOrByTheNearestEntry) {
+    const TColor red = ColourFromRGB(0xFF0000);
+    box->SetASelected(ColourFromRGB(0xFE0101));
+    EXPECT_EQ(box->SelectedColourName(), u"Red");
+    EXPECT_EQ(box->GetASelected(), red);
+    box->SetASelected(MyColourArray[5].colour);
+    EXPECT_EQ(box->ItemIndex(), 5);
+    EXPECT_EQ(box->GetAColour(-1), 0);
+    EXPECT_EQ(box->GetAColour(box->Count()), 0);
+}
+
+TEST_F(ColourSharingListbox, APrivateCopySortsAloneAndTheSharedArraySortsForAll) {
+    const TColourNameList before = MyColourArray;
+    TColourSharingListbox other(nullptr);
+    EXPECT_FALSE(box->Sorted());
+
+    box->SetUseSharedArray(false);
+    box->SortTheColours(stLuminance);
+    EXPECT_EQ(box->GetAColour(0), 0x000000);
+    EXPECT_EQ(MyColourArray.size(), before.size());
+    for (size_t i = 0; i < before.size(); ++i)
+        ASSERT_EQ(MyColourArray[i].colour, before[i].colour) << i;
+    EXPECT_FALSE(box->Sorted());
+    box->SetUseSharedArray(true);
+    EXPECT_EQ(box->GetAColour(0), before[0].colour);
+
+    other.SortTheColours(stLuminance);
+    EXPECT_TRUE(other.Sorted());
+    EXPECT_EQ(box->GetAColour(0), 0x000000);
+    for (int i = 1; i < box->Count(); ++i)
+        ASSERT_LE(ColourLuminance(box->GetAColour(i - 1)), ColourLuminance(box->GetAColour(i))) << i;
+}
+
+TEST_F(ColourSharingListbox, SizesFollowTheScaleOnlyWhenItChanges) {
+    box->CorrectForScreenResolucao(1.5);
+    EXPECT_EQ(box->ItemHeight(), 24);
+    box->SetItemHeight(5);
+    box->CorrectForScreenResolucao(1.5);
+    EXPECT_EQ(box->ItemHeight(), 5);
+    box->CorrectForScreenResolucao(1.0);
+    EXPECT_EQ(box->ItemHeight(), 16);
+    EXPECT_EQ(box->Width(), 80);
+    EXPECT_EQ(box->Height(), 70);
+}
+
+TEST_F(ColourSharingListbox, TheDefaultColourIsMarkedWithALightenedDot) {
+    TBitmap bitmap;
+    bitmap.SetSize(300, 16);
+    box->SetItemCanvas(&bitmap.Canvas());
+    box->SetComponentStyle(7);
+    box->SetDefaultColour(MyColourArray[3].colour);
+    box->MyDrawItem(box.get(), 3, Rect(0, 0, 300, 16), 0);
+    const TColor dot = HighLightColor(ColourFromRGB(0xFFEE7B), 19);
+    EXPECT_EQ(bitmap.Canvas().Pixel(5, 7), dot);
+    EXPECT_EQ(bitmap.Canvas().Pixel(15, 8), MyColourArray[3].colour);
+
+    box->MyDrawItem(box.get(), 4, Rect(0, 0, 300, 16), 0);
+    EXPECT_EQ(bitmap.Canvas().Pixel(5, 7), ColourFromRGB(0xFFFFFF));
+}
+
+} // namespace
+} // namespace kn
