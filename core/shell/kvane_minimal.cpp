@@ -1,0 +1,240 @@
+#include "core/shell/kvane_minimal.h"
+
+#include "genpack1/GeneralRuntime2Const.h"
+#include "genpack1/kdef_mini.h"
+#include "genpack1/logging_utilities.h"
+#include "genpack1/my_types.h"
+#include "genpack3/StartAnAppU.h"
+#include "platform/rtl/sysutils.h"
+#include "platform/ui/message_box.h"
+#include "platform/win/messages.h"
+#include "platform/win/open_document.h"
+#include "platform/win/programs.h"
+#include "sharedbuf/sharedbuf.h"
+
+#include <chrono>
+
+namespace kn {
+
+bool StartedToolRegistered = false;
+
+namespace {
+
+TBugRec g_bug_rec;
+
+int64_t MonotonicMilliseconds() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+TWaitClock g_start_clock = &MonotonicMilliseconds;
+
+int32_t AsLParam(HWND window) {
+    return static_cast<int32_t>(window);
+}
+
+// The controller window when a command may go to it: this program has a
+// window and is not the controller window's owner; 0 otherwise.
+HWND ControllerToPostTo() {
+    if (global_own_HWnd == 0)
+        return 0;
+    const HWND shell = GetShellWnd();
+    if (shell == 0 || shell == global_own_HWnd)
+        return 0;
+    return shell;
+}
+
+bool PostToController(uint32_t message, uint16_t code, int32_t lparam) {
+    const HWND shell = ControllerToPostTo();
+    if (shell == 0)
+        return false;
+    RegisterWithController();
+    PostMessage(shell, message, CodeAndTool(code), lparam);
+    return true;
+}
+
+bool EndsWithExe(const UnicodeString& name) {
+    return name.size() > 4 && SameText(std::u16string_view(name).substr(name.size() - 4), u".exe");
+}
+
+// A started tool has shown itself once the shared record names a main window
+// of it other than the one it named before the start. This holds in every
+// process, where the registration flag only the controller's handler sets.
+bool NewMainWindowOf(tool_type tool, HWND before) {
+    const HWND now = GetActiveMainToolWindow(tool);
+    return now != 0 && now != before;
+}
+
+bool StartedProgramReady(tool_type tool, HWND window_before) {
+    return (tool == tt_shell && GetKNShellInitialised()) || StartedToolRegistered ||
+           NewMainWindowOf(tool, window_before);
+}
+
+struct KvaneMinimalUnit {
+    ~KvaneMinimalUnit() {
+        ForgetOwnWindow();
+        g_bug_rec = TBugRec{};
+    }
+};
+
+} // namespace
+
+uint32_t CodeAndTool(uint16_t code) {
+    return static_cast<uint32_t>(code) | (static_cast<uint32_t>(current_tool_var) << 16);
+}
+
+void RegisterWithController() {
+    PostMessage(GetShellWnd(), kMsgSpeakingWindow, static_cast<uint32_t>(current_tool_var),
+                AsLParam(global_own_HWnd));
+}
+
+bool PostControllerCommand(uint16_t code) {
+    return PostToController(kMsgCommand, code, AsLParam(global_own_HWnd));
+}
+
+bool PostControllerValue(uint16_t code, int32_t value) {
+    return PostToController(kMsgCommandWithValue, code, value);
+}
+
+bool PostOwnCommand(uint16_t code) {
+    PostMessage(global_own_HWnd, kMsgCommand, CodeAndTool(code), AsLParam(global_own_HWnd));
+    return true;
+}
+
+void AnnounceOwnWindow() {
+    SetNewWnd(current_tool_var, global_own_HWnd);
+    SetActiveMainToolWindow(current_tool_var, global_own_HWnd);
+}
+
+void ForgetOwnWindow() {
+    if (global_keeping_log)
+        AddToLogFile(
+            Format(u"unset %s main window and quit kvane_minimal", {GetShortToolFilename(current_tool_var)}));
+    if (global_own_HWnd != 0 && current_tool_var != tt_shell)
+        UnSetWnd(current_tool_var, global_own_HWnd);
+    global_own_HWnd = 0;
+}
+
+bool StartToolProgram(tool_type tool, const UnicodeString& parameters, bool add_marker,
+                      bool as_administrator) {
+    if (tool == tt_shell && GetShellWnd() != 0)
+        return true;
+    // The table's name says which program; the file on disk keeps its case.
+    const UnicodeString name = GetFullToolFilename(tool);
+    const UnicodeString program = SuiteFilePath(name);
+    if (!EndsWithExe(name) || !FileExists(program))
+        return false;
+    if (as_administrator)
+        return RunAsAdmin(0, name, parameters);
+
+    const int64_t start = g_start_clock();
+    UnicodeString arguments = parameters;
+    if (add_marker) {
+        if (!arguments.empty())
+            arguments += u' ';
+        arguments += kStartMarker;
+    }
+    const HWND window_before = GetActiveMainToolWindow(tool);
+    // An argument vector, never a shell: the parameters are split as the
+    // started program would split its command line.
+    const int started = StartProgram(name, SplitWindowsCommandLine(arguments));
+    StartedToolRegistered = false;
+    if (started <= 32) {
+        MessageBox(u"Can't start \r" + program, u"Fatal Error", MB_ICONWARNING);
+        return false;
+    }
+    for (;;) {
+        const bool ready = StartedProgramReady(tool, window_before);
+        MyYieldProcess();
+        if (ready)
+            return true;
+        if ((g_start_clock() - start) / 1000 >= kStartWaitSeconds)
+            return false;
+    }
+}
+
+void SetStartWaitClock(TWaitClock clock) {
+    g_start_clock = clock ? clock : &MonotonicMilliseconds;
+}
+
+TCaseSensitivity GetLemmaMatchStopCaseSensitivity(TLemmaMatchStopOptions kind, tool_type tool) {
+    uint8_t value = cs_anyhow;
+    switch (kind) {
+    case as_lemma:
+        value = GetLemmaListSettings(tool).case_sensitivity;
+        break;
+    case as_match: {
+        TMatchListSettingsRec settings{};
+        GetMatchListSettings(tool, settings);
+        value = settings.case_sensitivity;
+        break;
+    }
+    case as_stop:
+        value = GetStopListSettings(tool).case_sensitivity;
+        break;
+    default:
+        break;
+    }
+    return value == cs_sensitive ? cs_sensitive : cs_anyhow;
+}
+
+void SetupLoggingFromSettings() {
+    const char16_t* stored = GetTheLogFilename();
+    const UnicodeString name = stored ? UnicodeString(stored) : UnicodeString();
+    SetLogFilename(name);
+    global_keeping_log = GetLogging() && !name.empty() && FileExists(name);
+}
+
+UnicodeString QuoteTagMarkChars(const UnicodeString& text) {
+    TTextsett_rec32 settings{};
+    GetTextSettings(settings);
+    UnicodeString result = text;
+    for (const char16_t mark : settings.ignore_tags) {
+        if (mark == 0)
+            continue;
+        const size_t at = result.find(mark);
+        if (at != UnicodeString::npos)
+            result.replace(at, 1, UnicodeString{u'"', mark, u'"'});
+    }
+    return result;
+}
+
+bool ContainsTagMarkChar(const UnicodeString& text) {
+    TTextsett_rec32 settings{};
+    GetTextSettings(settings);
+    for (const char16_t mark : settings.ignore_tags)
+        if (mark != 0 && text.find(mark) != UnicodeString::npos)
+            return true;
+    return false;
+}
+
+TKeyPressMode CurrentKeyPressMode() {
+    if (GetMenuItemChecked(176))
+        return typing_in;
+    if (GetMenuItemChecked(177))
+        return setting_categories;
+    return editing_data;
+}
+
+UnicodeString HelpContextURL(int32_t context) {
+    return KorvaneHelpURL() + u"index.html" + Format(u"?contextid=%d", {context});
+}
+
+void NoteCurrentStep(const UnicodeString& caption, const UnicodeString& routine) {
+    if (global_keeping_log)
+        AddToLogFile(Format(u"%s: %s", {caption, routine}));
+    g_bug_rec.caption = caption;
+    g_bug_rec.routine = routine;
+}
+
+UnicodeString BugReportText() {
+    return Format(GeneralRuntime2Const::KNBugReport(), {g_bug_rec.caption, g_bug_rec.routine});
+}
+
+void StartKvaneMinimal() {
+    StartLoggingUtilities();
+    static KvaneMinimalUnit unit;
+}
+
+} // namespace kn
