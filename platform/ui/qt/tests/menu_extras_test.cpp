@@ -1,0 +1,131 @@
+#include "platform/testing/qt_application.h"
+#include "platform/ui/qt/menu_extras.h"
+
+#include <gtest/gtest.h>
+
+namespace kn {
+namespace {
+
+class ClickCounter : public TObject {
+public:
+    void Clicked(TObject*) { ++clicks; }
+    int clicks = 0;
+};
+
+TEST(StripHotkeyTest, AccessKeyMarkersGoAndDoubledAmpersandsStayAsOne) {
+    struct Case {
+        std::u16string_view caption;
+        std::u16string_view stripped;
+    };
+    const Case cases[] = {
+        {u"&Undo", u"Undo"},
+        {u"Save &As", u"Save As"},
+        {u"Stop-, Lemma- && Matchlists", u"Stop-, Lemma- & Matchlists"},
+        {u"Copy", u"Copy"},
+        {u"", u""},
+        {u"trailing&", u"trailing"},
+        {u"&&&x", u"&x"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(StripHotkey(c.caption), c.stripped) << Utf16ToUtf8(c.caption);
+}
+
+TEST(ShortCutToKeySequenceTest, TheSuitesEncodingBecomesQtsKeys) {
+    struct Case {
+        std::u16string_view text;
+        QKeySequence sequence;
+    };
+    const Case cases[] = {
+        {u"Ctrl+F3", QKeySequence(Qt::CTRL | Qt::Key_F3)},
+        {u"Shift+Alt+F5", QKeySequence(Qt::SHIFT | Qt::ALT | Qt::Key_F5)},
+        {u"Shift+Ctrl+F6", QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_F6)},
+        {u"Ctrl+1", QKeySequence(Qt::CTRL | Qt::Key_1)},
+        {u"Alt+X", QKeySequence(Qt::ALT | Qt::Key_X)},
+        {u"F11", QKeySequence(Qt::Key_F11)},
+        {u"Ctrl+Del", QKeySequence(Qt::CTRL | Qt::Key_Delete)},
+        {u"", QKeySequence()},
+    };
+    for (const Case& c : cases) {
+        const TShortCut shortcut = TextToShortCut(c.text);
+        ASSERT_TRUE(c.text.empty() || shortcut != 0) << Utf16ToUtf8(c.text);
+        EXPECT_EQ(ShortCutToKeySequence(shortcut), c.sequence) << Utf16ToUtf8(c.text);
+    }
+    EXPECT_EQ(ShortCutToKeySequence(scCtrl | 0xFF), QKeySequence()); // a key Qt has no name for
+}
+
+TEST(MenuItemExtrasTest, AnItemKeepsItsCheckRadioGroupAndShortcutSettings) {
+    TestWidgetApplication("platform_ui_qt_tests");
+    TMenuItem item(nullptr);
+    EXPECT_FALSE(AutoCheck(item));
+    EXPECT_FALSE(RadioItem(item));
+    EXPECT_EQ(GroupIndex(item), 0);
+    EXPECT_EQ(MenuItemShortCut(item), 0);
+    SetAutoCheck(item, true);
+    SetRadioItem(item, true);
+    SetGroupIndex(item, 7);
+    SetMenuItemShortCut(item, TextToShortCut(u"Shift+Ctrl+F8"));
+    EXPECT_TRUE(AutoCheck(item));
+    EXPECT_TRUE(RadioItem(item));
+    EXPECT_EQ(GroupIndex(item), 7);
+    EXPECT_EQ(MenuItemShortCut(item), TextToShortCut(u"Shift+Ctrl+F8"));
+}
+
+TEST(MenuItemExtrasTest, ClickingTogglesCheckItemsAndChecksOneRadioItemOfItsGroup) {
+    TestWidgetApplication("platform_ui_qt_tests");
+    TPopupMenu menu(nullptr);
+    auto add = [&](bool auto_check, bool radio, int group) {
+        auto* item = new TMenuItem(&menu);
+        SetAutoCheck(*item, auto_check);
+        SetRadioItem(*item, radio);
+        SetGroupIndex(*item, group);
+        menu.Items()->Add(item);
+        return item;
+    };
+    TMenuItem* def = add(true, true, 7);
+    TMenuItem* percent = add(true, true, 7);
+    TMenuItem* other_group = add(true, true, 1);
+    TMenuItem* check = add(true, false, 7);
+    TMenuItem* plain = add(false, false, 0);
+    ClickCounter counter;
+    for (TMenuItem* item : {def, percent, other_group, check, plain})
+        item->SetOnClick(TNotifyEvent(&counter, &ClickCounter::Clicked));
+    SetItemChecked(*def, true);
+    other_group->SetChecked(true);
+    check->SetChecked(true);
+
+    ClickMenuItem(*percent);
+    EXPECT_TRUE(percent->Checked());
+    EXPECT_FALSE(def->Checked());
+    EXPECT_TRUE(other_group->Checked());
+    EXPECT_TRUE(check->Checked());
+    ClickMenuItem(*percent); // a radio item stays checked
+    EXPECT_TRUE(percent->Checked());
+
+    ClickMenuItem(*check);
+    EXPECT_FALSE(check->Checked());
+    ClickMenuItem(*plain);
+    EXPECT_FALSE(plain->Checked());
+    EXPECT_EQ(counter.clicks, 4);
+
+    plain->SetEnabled(false);
+    ClickMenuItem(*plain);
+    EXPECT_EQ(counter.clicks, 4);
+}
+
+TEST(MenuStylersTest, StyleSheetsCarryTheStylersColours) {
+    TestWidgetApplication("platform_ui_qt_tests");
+    TAdvMenuOfficeStyler menu_styler(nullptr);
+    menu_styler.SetBackground(0xF6F6F6);
+    menu_styler.Gradient(2) = {0x0000FF, 0xFF0000}; // red to blue
+    const QString menu_sheet = menu_styler.StyleSheet();
+    EXPECT_TRUE(menu_sheet.contains("#f6f6f6")) << menu_sheet.toStdString();
+    EXPECT_TRUE(menu_sheet.contains("stop:0 #ff0000, stop:1 #0000ff")) << menu_sheet.toStdString();
+
+    TAdvAppStyler app_styler(nullptr);
+    app_styler.SetStyle(3, 0x00FF00, 0x000000);
+    EXPECT_EQ(app_styler.Style(), 3);
+    EXPECT_TRUE(app_styler.StyleSheet().contains("#00ff00"));
+}
+
+} // namespace
+} // namespace kn
