@@ -5,7 +5,9 @@
 //
 // TColourSharingListbox is an owner-drawn virtual list box: each item shows
 // a swatch and, as chosen, its number, its colour in hexadecimal and its
-// name; the default colour is marked with a dot.
+// name; the default colour is marked with a dot. TColourSharingCombo is a
+// drop-down list of swatches with names, with an optional label placed
+// beside, above or below it.
 #pragma once
 
 #include "genpack1/basic_types.h"
@@ -14,6 +16,9 @@
 #include "platform/ui/qt/styled_controls_extra.h"
 
 #include <cstdint>
+#include <memory>
+
+class QImage;
 
 namespace kn {
 
@@ -83,6 +88,91 @@ private:
     TColourNameList fOwnArray;
     bool fUsesSharedArray = true;
     TShowHexOrDescriptionSet fShowText{ts_description};
+};
+
+enum TLabelPosition : uint8_t {
+    lpLeftTop,
+    lpLeftCenter,
+    lpLeftBottom,
+    lpTopLeft,
+    lpBottomLeft,
+    lpLeftTopLeft,
+    lpLeftCenterLeft,
+    lpLeftBottomLeft,
+    lpTopCenter,
+    lpBottomCenter
+};
+
+class TColourSharingCombo : public TCustomComboBox {
+public:
+    // A drop-down list (nothing typed) following its parent's font, with
+    // one item per entry of the shared array, each drawn by DrawItem.
+    explicit TColourSharingCombo(TComponent* AOwner);
+    ~TColourSharingCombo() override;
+
+    TColor SelectedColour() const { return GetSelected(); }
+    void SetSelectedColour(TColor c) { SetSelected(c); }
+    bool UsesSharedAray() const { return fUsesSharedArray; }
+    // Switching to the private array makes it a copy of the shared one.
+    void SetUseSharedArray(bool Value);
+    TColor GetAColour(int i) const;
+    TColor GetSelected() const;
+    void SetSelected(TColor c);
+    UnicodeString SelectedColourName() const;
+    void SortTheColours(TColorArraySortType method);
+    // One item (a space) per entry of the shared array.
+    void GetColours();
+
+    // The label, made by the first SetLabelCaption; null before.
+    TLabel* Label() const { return FLabel; }
+    UnicodeString GetLabelCaption() const;
+    void SetLabelCaption(std::u16string_view Value);
+    TLabelPosition LabelPosition() const { return FLabelPosition; }
+    void SetLabelPosition(TLabelPosition Value);
+    int LabelMargin() const { return FLabelMargin; }
+    void SetLabelMargin(int Value);
+    bool LabelAlwaysEnabled() const { return FlabelAlwaysEnabled; }
+    void SetLabelAlwaysEnabled(bool Value);
+    bool LabelTransparent() const { return FLabelTransparent; }
+    void SetLabelTransparent(bool Value);
+    const TFont& LabelFont() const { return FLabelFont; }
+    // Also stops the label taking the box's font.
+    void SetLabelFont(const TFont& Value);
+    // After loading: the label follows the box's enabling and font.
+    void Loaded();
+    // The label's font and place.
+    void UpdateLabel();
+    void UpdateLabelPos();
+
+    // The canvas items are drawn on: the box's own while it paints its list,
+    // or another one given here.
+    TTextCanvas* ItemCanvas() { return item_canvas_ != nullptr ? item_canvas_ : &canvas_; }
+    void SetItemCanvas(TTextCanvas* canvas) { item_canvas_ = canvas; }
+    // Draws item Index (0 <= Index < length of the array shown).
+    virtual void DrawItem(int Index, const TRect& Rect, TOwnerDrawState State);
+    // Paints an item through the box's canvas (the list's delegate calls it).
+    void PaintItem(class QPainter& painter, int index, const class QRect& rect, TOwnerDrawState state);
+
+protected:
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    const TColourNameList& Shown() const;
+    TColourNameList& Shown();
+
+    TLabel* FLabel = nullptr;
+    TFont FLabelFont;
+    TLabelPosition FLabelPosition = lpLeftTop;
+    int FLabelMargin = 4;
+    bool FlabelAlwaysEnabled = false;
+    bool FParentFnt = true;
+    bool FLabelTransparent = false;
+    TColourNameList fOwnArray;
+    bool fUsesSharedArray = true;
+    TCanvas canvas_;
+    TTextCanvas* item_canvas_ = nullptr;
+    std::unique_ptr<QImage> buffer_;
 };
 
 } // namespace kn

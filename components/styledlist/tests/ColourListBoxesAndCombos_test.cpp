@@ -6,6 +6,8 @@
 #include "platform/testing/qt_application.h"
 #include "platform/ui/qt/graphics.h"
 
+#include <QImage>
+#include <QPainter>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -136,6 +138,116 @@ TEST_F(ColourSharingListbox, TheDefaultColourIsMarkedWithALightenedDot) {
 
     box->MyDrawItem(box.get(), 4, Rect(0, 0, 300, 16), 0);
     EXPECT_EQ(bitmap.Canvas().Pixel(5, 7), ColourFromRGB(0xFFFFFF));
+}
+
+} // namespace
+} // namespace kn
+
+namespace kn {
+namespace {
+
+class ColourSharingCombo : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TestWidgetApplication("styledlist_tests");
+        shared_ = MyColourArray;
+    }
+    void TearDown() override { MyColourArray = shared_; }
+
+    test_support::TenPixelMeasuring measuring;
+
+private:
+    TColourNameList shared_;
+};
+
+TEST_F(ColourSharingCombo, LightSwatchesHaveABlackFrameAndDarkOnesAWhiteFrameOnlyWhenSelected) {
+    constexpr TColor light = 0x0000C1, dark = 0x1E140A, edge = 0xC0C0C0;
+    MyColourArray = {{light, u"light"}, {dark, u"dark"}, {edge, u"edge"}};
+    TColourSharingCombo combo(nullptr);
+    ASSERT_EQ(combo.Items().Count(), 3);
+    struct Case {
+        int index;
+        TOwnerDrawState state;
+        TColor frame;
+    };
+    const Case cases[] = {{0, 0, 0x000000}, {0, odSelected, 0x000000},
+                          {1, 0, dark},     {1, odSelected, 0xFFFFFF},
+                          {2, 0, edge},     {2, odSelected, 0xFFFFFF}};
+    for (const auto& c : cases) {
+        TRecordingCanvas canvas;
+        canvas.SetBrushColor(0x123456);
+        combo.SetItemCanvas(&canvas);
+        combo.DrawItem(c.index, Rect(0, 0, 200, 20), c.state);
+        ASSERT_EQ(canvas.outputs.size(), 7u);
+        EXPECT_EQ(canvas.outputs[0].rect, Rect(0, 0, 200, 20));
+        EXPECT_EQ(canvas.outputs[1].rect, Rect(1, 1, 19, 19));
+        EXPECT_EQ(canvas.outputs[1].brush_colour, MyColourArray[c.index].colour);
+        for (int side = 2; side < 6; ++side)
+            EXPECT_EQ(canvas.outputs[side].brush_colour, c.frame) << c.index << " " << int(c.state);
+        EXPECT_EQ(canvas.outputs[6].text, MyColourArray[c.index].name);
+        EXPECT_EQ(canvas.outputs[6].x, 24);
+        EXPECT_EQ(canvas.outputs[6].y, 4);
+        EXPECT_EQ(canvas.outputs[6].brush_colour, 0x123456);
+    }
+}
+
+TEST_F(ColourSharingCombo, TheLabelStandsWhereItsPositionSays) {
+    TColourSharingCombo combo(nullptr);
+    combo.SetBounds(100, 50, 120, 22);
+    EXPECT_EQ(combo.GetLabelCaption(), u"");
+    combo.SetLabelCaption(u"Colour");
+    ASSERT_NE(combo.Label(), nullptr);
+    struct Case {
+        TLabelPosition position;
+        int top, left;
+    };
+    // The label is 60 by 12; the margin 4.
+    const Case cases[] = {
+        {lpLeftTop, 50, 36},        {lpLeftCenter, 55, 36},     {lpLeftBottom, 60, 36},
+        {lpTopLeft, 34, 100},       {lpBottomLeft, 76, 100},    {lpLeftTopLeft, 50, 96},
+        {lpLeftCenterLeft, 55, 96}, {lpLeftBottomLeft, 60, 96}, {lpTopCenter, 34, 130},
+        {lpBottomCenter, 76, 130},
+    };
+    for (const auto& c : cases) {
+        combo.SetLabelPosition(c.position);
+        EXPECT_EQ(combo.Label()->Top(), c.top) << int(c.position);
+        EXPECT_EQ(combo.Label()->Left(), c.left) << int(c.position);
+    }
+    // A shown box takes its label along when it moves.
+    combo.Widget()->setAttribute(Qt::WA_DontShowOnScreen);
+    combo.Widget()->show();
+    combo.SetLabelPosition(lpTopLeft);
+    combo.SetBounds(10, 80, 120, 22);
+    EXPECT_EQ(combo.Label()->Top(), 80 - 12 - 4);
+    EXPECT_EQ(combo.Label()->Left(), 10);
+    EXPECT_EQ(combo.GetLabelCaption(), u"Colour");
+}
+
+TEST_F(ColourSharingCombo, ColoursAreSelectedAndSortedLikeTheListBoxs) {
+    TColourSharingCombo combo(nullptr);
+    EXPECT_EQ(combo.Items().Count(), static_cast<int>(MyColourArray.size()));
+    combo.SetSelected(ColourFromRGB(0x0000FE));
+    EXPECT_EQ(combo.SelectedColourName(), u"Blue");
+    EXPECT_EQ(combo.GetSelected(), ColourFromRGB(0x0000FF));
+
+    const TColor first = MyColourArray[0].colour;
+    combo.SetUseSharedArray(false);
+    combo.SortTheColours(stLuminance);
+    EXPECT_EQ(combo.GetAColour(0), 0x000000);
+    EXPECT_EQ(MyColourArray[0].colour, first);
+}
+
+TEST_F(ColourSharingCombo, ItemsArePaintedThroughTheBoxsCanvas) {
+    MyColourArray = {{0x00FF00, u"green"}};
+    TColourSharingCombo combo(nullptr);
+    QImage image(200, 20, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        combo.PaintItem(painter, 0, QRect(0, 0, 200, 20), 0);
+    }
+    EXPECT_EQ(FromQRgb(image.pixel(10, 10)), 0x00FF00);
+    EXPECT_EQ(FromQRgb(image.pixel(1, 1)), 0x000000);
 }
 
 } // namespace
