@@ -3,6 +3,7 @@
 #include "genpack1/GeneralRuntime2Const.h"
 #include "genpack1/JulianDateRoutines.h"
 #include "genpack1/Kdef.h"
+#include "genpack1/Print_utilities.h"
 #include "genpack1/my_ruZadav.h"
 #include "genpack1/my_types.h"
 #include "platform/rtl/sysutils.h"
@@ -11,6 +12,8 @@
 #include <QFontMetrics>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <algorithm>
 
 namespace kn {
@@ -100,6 +103,13 @@ void PrintChosenFilesOn(QPagedPaintDevice& device, const TSharedChosenFilesClass
             painter.restore();
         }
     }
+}
+
+void Print(const TSharedChosenFilesClass& files, const TFont& AFont, tool_type ATool) {
+    if (PrinterFacts() == nullptr || PrinterFacts()->PrinterCount() == 0)
+        return;
+    QPrinter printer(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
+    PrintChosenFilesOn(printer, files, AFont, ATool);
 }
 
 } // namespace kn

@@ -47,4 +47,7 @@ TChosenFilesPrintLayout LayOutChosenFilesPrint(const TSharedChosenFilesClass& fi
 void PrintChosenFilesOn(QPagedPaintDevice& device, const TSharedChosenFilesClass& files, const TFont& AFont,
                         tool_type ATool);
 
+// Prints the list on the current printer; nothing when there is none.
+void Print(const TSharedChosenFilesClass& files, const TFont& AFont, tool_type ATool);
+
 } // namespace kn
