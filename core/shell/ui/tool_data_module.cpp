@@ -2,12 +2,16 @@
 
 #include "components/styledlist/tool_imagelist_master.h"
 #include "core/shell/customise_menuU.h"
+#include "core/shell/kvane_minimal.h"
 #include "genpack1/Kdef_timing.h"
 #include "genpack1/My_TMSStyleBase.h"
 #include "genpack1/TMS_utils.h"
 #include "genpack3/application_utilities.h"
+#include "genpack3/file_editing.h"
+#include "genpack3/korvane_help_numbers.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/suite/Kvane_error_dlgs_1.h"
+#include "platform/win/programs.h"
 #include "sharedbuf/sharedbuf.h"
 
 #include <QCoreApplication>
@@ -489,6 +493,29 @@ void TDataModuleKorvane::SetMenuAndAppStylerToGLobalStyle() {
             GetABaseTMSGradientBackgroundLightColour(Global_TMSStyle);
         AdvMenuOfficeStylerTDM->Gradient(bar).end = GetABaseTMSGradientBackgroundDarkColour(Global_TMSStyle);
     }
+}
+
+bool TDataModuleKorvane::HandleAHelpFileChoice(int32_t HelpContext) {
+    switch (GetKNHelpAccessMode()) {
+    case ha_CHM_File: {
+        // Linux has no viewer of the compiled help file: its pages are read
+        // as HTML files, without the anchor a browser cannot take from a
+        // file name.
+        UnicodeString page = Korvane_help_numbers::HelpFnameFromN(HelpContext);
+        page = page.substr(0, page.find(u'#'));
+        TryToShow(0, ProgramFolder() + u"help/" + page + u".html", u"");
+        return true;
+    }
+    case ha_browse_URL:
+        TryToVisit(0, HelpContextURL(HelpContext));
+        return false;
+    default:
+        return false;
+    }
+}
+
+void TDataModuleKorvane::HandleAppHelp(TObject*) {
+    HandleAHelpFileChoice(Global_MessageHelpCtx);
 }
 
 void TDataModuleKorvane::Exit1Click(TObject*) {}

@@ -65,6 +65,13 @@ public:
     // 7: "mark any matches", 158: "set up match method"; others nothing.
     void SetMenuItemVisible(int index, bool is_visible);
     void SetMenuAndAppStylerToGLobalStyle();
+    // By the help access mode of the shared settings: 0 opens the context's
+    // page of the local help ("help/<page>.html" beside the program) and
+    // answers true; 1 opens its online page and answers false; other modes
+    // do nothing and answer false.
+    bool HandleAHelpFileChoice(int32_t HelpContext);
+    // The help of the message box now shown.
+    void HandleAppHelp(TObject* Sender);
 
     // Menu handlers.
     void Exit1Click(TObject* Sender);

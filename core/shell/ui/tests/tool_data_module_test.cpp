@@ -4,7 +4,9 @@
 #include "genpack1/Kdef_timing.h"
 #include "genpack1/My_TMSStyleBase.h"
 #include "platform/ui/message_box.h"
+#include "platform/win/programs.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <set>
 #include <vector>
@@ -258,6 +260,27 @@ TEST_F(DataModuleTest, FastExitLeavesWithoutTheExitChecks) {
     ClickMenuItem(*fast_exit);
     EXPECT_TRUE(no_check_exit);
     no_check_exit = saved;
+}
+
+TEST_F(DataModuleTest, HelpOpensTheOnlinePageOnlyInBrowsingMode) {
+    // xdg-open is the partner program, which records what it is given.
+    const std::string bin = TempFolder() + "/menu_help_bin";
+    std::filesystem::create_directories(bin);
+    std::filesystem::create_symlink(Utf16ToUtf8(ProgramFolder()) + "menu_fake_opener", bin + "/xdg-open");
+    const std::string opened = TempFolder() + "/menu_help_opened.txt";
+    ScopedEnv path("PATH", bin);
+    ScopedEnv out("KN_MENU_OPENED", opened);
+
+    SetKNHelpAccessMode(7);
+    EXPECT_FALSE(dm_->HandleAHelpFileChoice(2500));
+    SetKNHelpAccessMode(ha_CHM_File);
+    EXPECT_TRUE(dm_->HandleAHelpFileChoice(2500)); // no local help beside the test program
+    SetKNHelpAccessMode(ha_browse_URL);
+    EXPECT_FALSE(dm_->HandleAHelpFileChoice(2500));
+    ASSERT_TRUE(test_support::WaitUntil([&] { return !test_support::ReadWholeFile(opened).empty(); }));
+    const std::string lines = test_support::ReadWholeFile(opened);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 1) << lines;
+    EXPECT_NE(lines.find("index.html?contextid=2500\n"), std::string::npos) << lines;
 }
 
 TEST_F(DataModuleTest, StylersTakeTheGlobalStylesColours) {
