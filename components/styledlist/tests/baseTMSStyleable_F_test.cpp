@@ -71,6 +71,9 @@ struct SizedForm {
         form.SetName(u"SizedForm");
         wide = Add<TPanel>(u"Wide");
         wide->SetBounds(8, 8, 100, 40);
+        TFont font;
+        font.Size = 10;
+        wide->SetFont(font);
         grid = Add<TDrawGrid>(u"Grid");
         list = Add<TListBox>(u"List");
         list->SetItemHeight(13);
@@ -123,6 +126,7 @@ TEST_F(StyleableForm, ResolutionChangeRescalesAndCorrectsEveryCollectedControl) 
     EXPECT_TRUE(f.form.NeedsSizeAdjust());
     EXPECT_EQ(f.wide->Width(), 150);
     EXPECT_EQ(f.wide->Left(), 12);
+    EXPECT_EQ(f.wide->Font().Size, 15);
     EXPECT_EQ(GlobalMonitorFontScale, 1.5);
     EXPECT_EQ(GlobalImageHeight, 32); // 144 / 5 = 28.8 gives 29, whose step is 32 pixels
     EXPECT_EQ(f.grid->DefaultRowHeight(), 26);
