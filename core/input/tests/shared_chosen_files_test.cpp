@@ -243,6 +243,27 @@ TEST(ChosenFilesQueries, AdjustDetailsMovesAFileToTheTempSubFolderAndCopiesTheCo
     EXPECT_EQ(files.Files().Get(0).data.Size, 10);
 }
 
+TEST(ChosenFilesQueries, CopyFromAddsTheOtherFilesByFolderPathWithoutJumpPositions) {
+    TSharedChosenFilesClass other(false, nullptr, tt_devodore);
+    TChosenFileRec with_jumps = Rec(u"b.txt", 20);
+    with_jumps.jump_to = std::make_unique<T1LongintList>();
+    with_jumps.jump_to->AddOne(99);
+    other.AddedAFile(Rec(u"a.txt", 10), u"/one");
+    other.AddedAFile(std::move(with_jumps), u"/two");
+
+    TSharedChosenFilesClass files(false, nullptr, tt_devodore);
+    files.AddedAFile(Rec(u"z.txt", 5), u"/two");
+    files.CopyFrom(other);
+    ASSERT_EQ(files.FileCount(), 3);
+    EXPECT_EQ(files.FolderCount(), 2);
+    EXPECT_EQ(files.FullFilename(1), u"/one/a.txt");
+    EXPECT_EQ(files.FullFilename(2), u"/two/b.txt");
+    EXPECT_EQ(files.Files().Get(2).data.FolderIndex, 0);
+    EXPECT_EQ(files.Files().Get(2).jump_to->Count(), 0);
+    EXPECT_EQ(other.Files().Get(1).jump_to->Count(), 1);
+    EXPECT_EQ(files.TotalBytes(), 35);
+}
+
 // ---------------------------------------------------------------------------
 // Files on disk
 
