@@ -1,5 +1,6 @@
 #include "components/styledlist/My_StyledTMSComponents_lists.h"
 #include "components/styledlist/baseTMSStyleable_F.h"
+#include "components/styledlist/tool_imagelist_master.h"
 #include "genpack1/TMS_utils.h"
 #include "genpack1/logging_utilities.h"
 #include "platform/testing/qt_application.h"
@@ -133,6 +134,25 @@ TEST_F(StyleableForm, ResolutionChangeRescalesAndCorrectsEveryCollectedControl) 
     EXPECT_EQ(f.list->ItemHeight(), 26);
     EXPECT_EQ(f.view->ItemHeight(), 26);
     EXPECT_EQ(CorrectedImageHeight(f.check), 32);
+}
+
+TEST_F(StyleableForm, ResolutionChangeGivesPicturesOfTheNewSizeExceptToSmoothButtons) {
+    TTMSStyleableRepositoryForm form(nullptr);
+    auto* bar = Add<TToolBar>(form, u"Bar");
+    auto* glow = Add<TAdvGlowButton>(form, u"Glow");
+    auto* smooth = Add<TAdvSmoothButton>(form, u"Smooth");
+    for (auto* images :
+         {static_cast<QObject*>(bar), static_cast<QObject*>(glow), static_cast<QObject*>(smooth)})
+        images->setProperty("Images", QVariant::fromValue(&ImageLists[imd16]));
+    glow->SetImageIndex(2);
+    form.AddAFormStyler(&form);
+    form.Show();
+    EXPECT_EQ(bar->Images(), &ImageLists[imd16]);
+    TMessage message{WM_DPICHANGED, 144 | (144u << 16), 0, 0};
+    form.WMDpiChanged(message);
+    EXPECT_EQ(bar->Images(), &ImageLists[imd32]);
+    EXPECT_EQ(glow->Images(), &ImageLists[imd32]);
+    EXPECT_EQ(smooth->Images(), &ImageLists[imd16]);
 }
 
 TEST_F(StyleableForm, FontCorrectionsForAScaleDoNotCompound) {
