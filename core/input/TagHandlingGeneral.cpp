@@ -224,6 +224,9 @@ bool TTextTagHandler::LoadFromSwapFile() {
     HasSectionTags = false;
     HasMediaTags = false;
     ResetList(kKeep);
+    // Without its hand-over file the handler works with empty arrays.
+    if (!FileExists(TempFilename()))
+        return false;
     const bool ok = LoadFromTempFile();
     ArrayOfTagfileTags.resize(size_t(Count()));
     for (int i = 0; i < Count(); ++i) {
@@ -235,6 +238,8 @@ bool TTextTagHandler::LoadFromSwapFile() {
 
 bool TTextTagHandler::LoadExcludeTagListFromSwapFile() {
     ResetList(kExclude);
+    if (!FileExists(FExcludeTagList->TempFilename()))
+        return false;
     const bool ok = FExcludeTagList->LoadFromTempFile();
     ArrayOfTagFileExcludeTags.resize(size_t(FExcludeTagList->Count()));
     for (int i = 0; i < FExcludeTagList->Count(); ++i) {
@@ -321,8 +326,11 @@ void TTextTagHandler::LoadCurrentTextMarkers() {
         for (int16_t i = 1; i <= kSelectTextSlots; ++i) {
             TSelectTextFile_RecW& rule = ftext_select_within_contextsW[size_t(i - 1)];
             GetTextSelectWithinContext(i, rule);
-            ftext_select_within_contextsA[size_t(i - 1)] = {OneByte(Codepage, RuleText(rule.seekStart)),
-                                                            OneByte(Codepage, RuleText(rule.seekEnd))};
+            WithinRuleTexts& texts = ftext_select_within_contextsA[size_t(i - 1)];
+            texts.seekStartW = RuleText(rule.seekStart);
+            texts.seekEndW = RuleText(rule.seekEnd);
+            texts.seekStartA = OneByte(Codepage, texts.seekStartW);
+            texts.seekEndA = OneByte(Codepage, texts.seekEndW);
         }
     }
     for (size_t m = 0; m < ArrayOfTextMarkers.size(); ++m) {
@@ -331,7 +339,8 @@ void TTextTagHandler::LoadCurrentTextMarkers() {
         mk = TextMarkerTagrec{};
         mk.auto_process = seg.auto_process != 0;
         UnicodeString text;
-        for (size_t i = 0; i < std::size(seg.marker) && seg.marker[i] != 0 && text.size() < kMarkerTextLimit; ++i)
+        for (size_t i = 0; i < std::size(seg.marker) && seg.marker[i] != 0 && text.size() < kMarkerTextLimit;
+             ++i)
             text += seg.marker[i];
         if (text.empty())
             continue;
@@ -735,17 +744,16 @@ template <class C>
 int32_t TTextTagHandler::MatchSelectRule(int rule, const C* text, const uint16_t* kinds, int32_t from,
                                          int32_t n) const {
     const TSelectTextFile_RecW& r = ftext_select_within_contextsW[size_t(rule - 1)];
+    const WithinRuleTexts& texts = ftext_select_within_contextsA[size_t(rule - 1)];
     int32_t hit = -1, end_hit = 0;
     if constexpr (sizeof(C) == 2) {
-        const UnicodeString start = RuleText(r.seekStart), end = RuleText(r.seekEnd);
-        hit = Find(text, start, from, n);
-        if (hit >= 0 && !end.empty())
-            end_hit = Find(text, end, hit + int32_t(start.size()), n);
+        hit = Find(text, texts.seekStartW, from, n);
+        if (hit >= 0 && !texts.seekEndW.empty())
+            end_hit = Find(text, texts.seekEndW, hit + int32_t(texts.seekStartW.size()), n);
     } else {
-        const WithinRuleA& a = ftext_select_within_contextsA[size_t(rule - 1)];
-        hit = Find(text, a.seekStart, from, n);
-        if (hit >= 0 && !a.seekEnd.empty())
-            end_hit = Find(text, a.seekEnd, hit + int32_t(a.seekStart.size()), n);
+        hit = Find(text, texts.seekStartA, from, n);
+        if (hit >= 0 && !texts.seekEndA.empty())
+            end_hit = Find(text, texts.seekEndA, hit + int32_t(texts.seekStartA.size()), n);
     }
     if (hit < 0 || end_hit < 0)
         return -1;

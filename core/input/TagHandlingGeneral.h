@@ -151,8 +151,10 @@ protected:
     std::array<std::vector<int32_t>, 2> FirstArrayOfTags;
 
 private:
-    struct WithinRuleA {
-        std::string seekStart, seekEnd;
+    // A within rule's seek texts, taken out of the record once per run.
+    struct WithinRuleTexts {
+        UnicodeString seekStartW, seekEndW;
+        std::string seekStartA, seekEndA;
     };
     void PrepareTextTag(int list, int index, const TStoredTagRec& stored);
     void ResetList(int list);
@@ -170,7 +172,7 @@ private:
     TPartsOfTextFileCountsRec fparts_of_text_counts;
     TIgnore_tag fUnwantedTags{};
     Ttext_select_withinsW ftext_select_within_contextsW{};
-    std::array<WithinRuleA, kSelectTextSlots> ftext_select_within_contextsA;
+    std::array<WithinRuleTexts, kSelectTextSlots> ftext_select_within_contextsA;
     TTagsToDeleteList* FExcludeTagList;
     std::vector<std::string> fTranslationLongFormsA;
     std::vector<char> fTranslationShortFormsA;

@@ -6,6 +6,7 @@
 #include "platform/win/char_classes.h"
 #include "sharedbuf/sharedbuf.h"
 
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -352,6 +353,23 @@ TEST_F(TagHandlerTest, KindRoutinesBlankShrinkAndClearNumbers) {
     for (size_t i : {4, 5, 6, 8, 9})
         EXPECT_EQ(nums.kinds[i], 0) << i;
     EXPECT_NE(nums.kinds[0], 0);
+}
+
+} // namespace
+} // namespace kn
+
+namespace kn {
+namespace {
+
+TEST_F(TagHandlerTest, WithoutItsHandOverFileTheHandlerMarksNothing) {
+    KeepTags({u"<a>"});
+    std::remove(Utf16ToUtf8(handler.TempFilename()).c_str());
+    EXPECT_FALSE(handler.LoadFromSwapFile());
+    EXPECT_TRUE(handler.ArrayOfTagfileTags.empty());
+    Buffer b(u"x <a> y");
+    const Buffer before = b;
+    handler.CheckBufferForTagFileMarkup(ttho_keep, false, b.text.data(), b.kinds.data(), 100, 0, b.n());
+    EXPECT_EQ(b.kinds, before.kinds);
 }
 
 } // namespace
