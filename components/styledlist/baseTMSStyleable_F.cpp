@@ -1,5 +1,6 @@
 #include "components/styledlist/baseTMSStyleable_F.h"
 
+#include "components/styledlist/ColourListBoxesAndCombos.h"
 #include "components/styledlist/My_StyledTMSComponents_lists.h"
 #include "components/styledlist/ReadAndSaveIni.h"
 #include "components/styledlist/components_and_ControlsU_base.h"
@@ -48,7 +49,9 @@ int EightTenths(int height) {
 
 // The size correction of one collected component (first matching kind).
 void CorrectComponent(TComponent* c, int H, double S) {
-    if (auto* styled = dynamic_cast<TStyledListbox*>(c)) {
+    if (auto* colours = dynamic_cast<TColourSharingListbox*>(c)) {
+        colours->CorrectForScreenResolucao(S);
+    } else if (auto* styled = dynamic_cast<TStyledListbox*>(c)) {
         styled->CorrectForScreenResolucao(S);
     } else if (auto* list_view = dynamic_cast<TAdvListView*>(c)) {
         list_view->SetItemHeight(EightTenths(H));
@@ -134,11 +137,11 @@ void TTMSStyleableRepositoryForm::AddAFormStyler(TForm* Crianca) {
         FormStylerPAI = new TAdvFormStyler(Crianca);
     FormStylerPAI->SetStyle(Global_TMSStyle);
     FormStylerPAI->SetOnChange(TNotifyEvent(this, &TTMSStyleableRepositoryForm::MudancaDeEstilo));
-    static const std::array<TClass, 10> kSizeRelevant = {
-        ClassOf<TAdvOfficeCheckBox>, ClassOf<TCustomListBox>,     ClassOf<TAdvOfficePager>,
-        ClassOf<TAdvOfficeTabSet>,   ClassOf<TAdvCustomComboBox>, ClassOf<TCustomAdvMenuStyler>,
-        ClassOf<TCustomDrawGrid>,    ClassOf<TStyledListbox>,     ClassOf<TAdvProgressBar>,
-        ClassOf<TAdvListView>};
+    static const std::array<TClass, 12> kSizeRelevant = {
+        ClassOf<TAdvOfficeCheckBox>,    ClassOf<TCustomListBox>,       ClassOf<TAdvOfficePager>,
+        ClassOf<TAdvOfficeTabSet>,      ClassOf<TAdvCustomComboBox>,   ClassOf<TColourSharingCombo>,
+        ClassOf<TColourSharingListbox>, ClassOf<TCustomAdvMenuStyler>, ClassOf<TCustomDrawGrid>,
+        ClassOf<TStyledListbox>,        ClassOf<TAdvProgressBar>,      ClassOf<TAdvListView>};
     LoadAllRelevantComponentsOfForm(Crianca, kSizeRelevant, ComponentsToResize.get());
 }
 

@@ -1,3 +1,4 @@
+#include "components/styledlist/ColourListBoxesAndCombos.h"
 #include "components/styledlist/My_StyledTMSComponents_lists.h"
 #include "components/styledlist/baseTMSStyleable_F.h"
 #include "components/styledlist/tool_imagelist_master.h"
@@ -80,6 +81,7 @@ struct SizedForm {
         list->SetItemHeight(13);
         view = Add<TAdvListView>(u"View");
         check = Add<TAdvOfficeCheckBox>(u"Check");
+        colours = Add<TColourSharingListbox>(u"Colours");
         form.AddAFormStyler(&form);
     }
     template <class T> T* Add(const char16_t* name) {
@@ -94,12 +96,14 @@ struct SizedForm {
     TListBox* list;
     TAdvListView* view;
     TAdvOfficeCheckBox* check;
+    TColourSharingListbox* colours;
 };
 
 TEST_F(StyleableForm, AtNinetySixDpiNothingIsResizedEvenWithAStyler) {
     SizedForm f;
     ASSERT_GE(f.form.ComponentsToResize->IndexOf(static_cast<TComponent*>(f.grid)), 0);
     const int view_height = f.view->ItemHeight();
+    const int colours_height = f.colours->ItemHeight();
     f.form.Show();
     EXPECT_FALSE(f.form.NeedsSizeAdjust());
     EXPECT_EQ(GlobalImageHeight, 20); // 96 / 5 = 19.2 gives 19, whose step is 20 pixels
@@ -107,6 +111,7 @@ TEST_F(StyleableForm, AtNinetySixDpiNothingIsResizedEvenWithAStyler) {
     EXPECT_EQ(f.grid->DefaultRowHeight(), 24);
     EXPECT_EQ(f.list->ItemHeight(), 13);
     EXPECT_EQ(f.view->ItemHeight(), view_height);
+    EXPECT_EQ(f.colours->ItemHeight(), colours_height);
     EXPECT_EQ(CorrectedImageHeight(f.check), 0);
     EXPECT_EQ(f.wide->Width(), 100);
 }
@@ -134,6 +139,7 @@ TEST_F(StyleableForm, ResolutionChangeRescalesAndCorrectsEveryCollectedControl) 
     EXPECT_EQ(f.list->ItemHeight(), 26);
     EXPECT_EQ(f.view->ItemHeight(), 26);
     EXPECT_EQ(CorrectedImageHeight(f.check), 32);
+    EXPECT_EQ(f.colours->ItemHeight(), 24); // 16 at the scale 1.5
 }
 
 TEST_F(StyleableForm, ResolutionChangeGivesPicturesOfTheNewSizeExceptToSmoothButtons) {
