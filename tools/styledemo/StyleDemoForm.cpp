@@ -1,5 +1,6 @@
 #include "tools/styledemo/StyleDemoForm.h"
 
+#include "components/styledlist/ColourListBoxesAndCombos.h"
 #include "genpack1/My_TMSStyleBase.h"
 #include "platform/ui/qt/tms_controls.h"
 #include "tools/styledemo/conc_cell_painting.h"
@@ -75,6 +76,7 @@ void TStyleDemoForm::BuildOthers() {
     check->SetChecked(true);
     auto* spin = Place<TAdvSpinEdit>(this, u"SpinSpan", 390, 40, 80, 24);
     spin->SetValue(5);
+    Place<TColourSharingListbox>(this, u"Colours", 480, 36, 150, 72);
 
     auto* pager = Place<TKNAdvOfficePager>(this, u"Pager", 8, 254, 300, 140);
     for (const char16_t* caption : {u"Texts", u"Settings"}) {
