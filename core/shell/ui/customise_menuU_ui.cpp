@@ -4,6 +4,7 @@
 #include "genpack1/my_types_mini.h"
 #include "genpack3/components_and_ControlsU_TMS.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/ui/qt/help_contexts.h"
 #include "platform/ui/qt/screen_and_mouse.h"
 #include "sharedbuf/sharedbuf.h"
 
@@ -192,6 +193,8 @@ TAdvGlowButton* NewGlowButton(TWinControl& toolbar, TImageList* images, const TM
     glow->SetCaption(command.Caption());
     glow->SetImageIndex(command.ImageIndex());
     glow->SetOnClick(click);
+    if (command.Tag() == kContextHelpCommand)
+        SetHelpContext(*glow, -1);
     return glow;
 }
 

@@ -11,6 +11,7 @@
 #include "genpack3/korvane_help_numbers.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/suite/Kvane_error_dlgs_1.h"
+#include "platform/ui/qt/help_contexts.h"
 #include "platform/win/programs.h"
 #include "sharedbuf/sharedbuf.h"
 
@@ -512,6 +513,21 @@ bool TDataModuleKorvane::HandleAHelpFileChoice(int32_t HelpContext) {
     default:
         return false;
     }
+}
+
+int32_t TDataModuleKorvane::GetTheBestHelpContext(int32_t suggested) const {
+    constexpr int32_t kGeneralHelp = 1000;
+    if (suggested > kGeneralHelp)
+        return suggested;
+    TControl* control = ControlUnderMouse();
+    if (control == nullptr)
+        return kGeneralHelp;
+    int32_t context = HelpContextOf(*control);
+    while (context <= kGeneralHelp && control->Parent() != nullptr) {
+        control = control->Parent();
+        context = HelpContextOf(*control);
+    }
+    return context;
 }
 
 void TDataModuleKorvane::HandleAppHelp(TObject*) {

@@ -70,6 +70,10 @@ public:
     // answers true; 1 opens its online page and answers false; other modes
     // do nothing and answer false.
     bool HandleAHelpFileChoice(int32_t HelpContext);
+    // The suggestion when above 1000; otherwise the help context of the
+    // control under the mouse or of its nearest parent above 1000 (the last
+    // one seen when none is), 1000 when the mouse is over no control.
+    int32_t GetTheBestHelpContext(int32_t suggested) const;
     // The help of the message box now shown.
     void HandleAppHelp(TObject* Sender);
 

@@ -2,6 +2,7 @@
 #include "core/shell/ui/tests/menu_test_support.h"
 #include "genpack1/Kdef.h"
 #include "platform/ui/qt/controls.h"
+#include "platform/ui/qt/help_contexts.h"
 #include "platform/ui/qt/screen_and_mouse.h"
 
 #include <gtest/gtest.h>
@@ -207,6 +208,21 @@ TEST_F(FillMenuAndToolbarTest, CommandsBecomeMenuItemsAndButtonsThreeQuartersOfA
     EXPECT_EQ(toolbar->ControlCount(), controls);
     ASSERT_EQ(buttons.size(), 2u);
     EXPECT_EQ(popup->Items()->Count(), 3);
+}
+
+TEST_F(FillMenuAndToolbarTest, OnlyTheContextHelpButtonHasNoHelpOfItsOwn) {
+    TPanel form(nullptr);
+    auto* toolbar = new TPanel(&form);
+    toolbar->SetParent(&form);
+    auto* popup = new TPopupMenu(&form);
+    TCustomisableMenuItemsList commands;
+    commands.AddOne(NewItem(&form, 103, u"Context Help", 2));
+    commands.AddOne(NewItem(&form, 22, u"Copy", 3));
+    std::vector<TButtonAndCommand> buttons;
+    FillMenuAndToolbar(*popup, toolbar, nullptr, buttons, commands, {}, &form);
+    ASSERT_EQ(buttons.size(), 2u);
+    EXPECT_EQ(HelpContextOf(*buttons[0].button), -1);
+    EXPECT_EQ(HelpContextOf(*buttons[1].button), 0);
 }
 
 TEST_F(FillMenuAndToolbarTest, WithoutAToolbarOnlyTheMenuIsFilled) {

@@ -4,8 +4,12 @@
 #include "genpack1/Kdef_timing.h"
 #include "genpack1/My_TMSStyleBase.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/qt/controls.h"
+#include "platform/ui/qt/help_contexts.h"
 #include "platform/win/programs.h"
 
+#include <QCursor>
+#include <QWidget>
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <set>
@@ -281,6 +285,37 @@ TEST_F(DataModuleTest, HelpOpensTheOnlinePageOnlyInBrowsingMode) {
     const std::string lines = test_support::ReadWholeFile(opened);
     EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 1) << lines;
     EXPECT_NE(lines.find("index.html?contextid=2500\n"), std::string::npos) << lines;
+}
+
+TEST_F(DataModuleTest, HelpComesFromTheControlUnderTheMouseOrItsParents) {
+    TPanel form(nullptr);
+    form.SetBounds(0, 0, 300, 200);
+    auto* box = new TPanel(&form);
+    box->SetParent(&form);
+    box->SetBounds(10, 10, 200, 150);
+    auto* inner = new TPanel(&form);
+    inner->SetParent(box);
+    inner->SetBounds(10, 10, 100, 100);
+    inner->SetEnabled(false);
+    form.Widget()->show();
+    auto point_at = [](TControl& control) {
+        QCursor::setPos(control.Widget()->mapToGlobal(QPoint(5, 5)));
+        ASSERT_EQ(ControlUnderMouse(), &control);
+    };
+
+    SetHelpContext(form, 700);
+    SetHelpContext(*box, 2300);
+    point_at(*inner);
+    EXPECT_EQ(dm_->GetTheBestHelpContext(0), 2300);
+    EXPECT_EQ(dm_->GetTheBestHelpContext(1300), 1300);
+    SetHelpContext(*inner, 1500);
+    EXPECT_EQ(dm_->GetTheBestHelpContext(1000), 1500);
+    SetHelpContext(*inner, 0);
+    SetHelpContext(*box, 900);
+    EXPECT_EQ(dm_->GetTheBestHelpContext(0), 700); // the last context seen
+
+    form.Widget()->hide();
+    EXPECT_EQ(dm_->GetTheBestHelpContext(0), 1000);
 }
 
 TEST_F(DataModuleTest, StylersTakeTheGlobalStylesColours) {
