@@ -287,3 +287,64 @@ TEST_F(TagSwapListsTest, IndexOfFindsEqualEntries) {
 
 } // namespace
 } // namespace kn
+
+namespace kn {
+namespace {
+
+// A list of numbers handed from one tool to another, with a 2-byte mark as
+// its preliminaries.
+class NumberItem : public TInterToolListObj {
+public:
+    using TInterToolListObj::TInterToolListObj;
+    int32_t value = 0;
+};
+
+class NumberList : public TBaseInterToolList {
+public:
+    NumberList() : TBaseInterToolList(tt_devodore, tt_tindral) {}
+    bool ReadPreliminaries(TStream& Stream) override {
+        char mark[2] = {};
+        return Stream.Read(mark, 2) == 2 && mark[0] == 'N' && mark[1] == 'L';
+    }
+    bool ReadAnItem(TStream& Stream, int index) override {
+        return Stream.Read(&static_cast<NumberItem*>(Items(index))->value, 4) == 4;
+    }
+    bool SavedPreliminaries(TStream& Stream) override { return Stream.Write("NL", 2) == 2; }
+    bool SavedAnItem(TStream& Stream, int index) override {
+        return Stream.Write(&static_cast<NumberItem*>(Items(index))->value, 4) == 4;
+    }
+    UnicodeString TempFilename() override { return GeneralRuntime1Const::my_temp_path() + u"numbers.tmp"; }
+    void AddNumber(int32_t v) {
+        auto* item = new NumberItem(this);
+        item->value = v;
+        Add(item);
+    }
+    int32_t Number(int i) const { return static_cast<NumberItem*>(Items(i))->value; }
+
+protected:
+    TInterToolListObj* EntriesClass() override { return new NumberItem(this); }
+};
+
+TEST(InterToolList, ItemsPassThroughTheFileAndAShortFileFails) {
+    NumberList out;
+    for (int32_t v : {7, -3, 42})
+        out.AddNumber(v);
+    ASSERT_TRUE(out.SavedToTempfile());
+    NumberList in;
+    ASSERT_TRUE(in.ReadFromTempfile());
+    ASSERT_EQ(in.Count(), 3);
+    EXPECT_EQ(in.Number(0), 7);
+    EXPECT_EQ(in.Number(1), -3);
+    EXPECT_EQ(in.Number(2), 42);
+
+    const std::string name = Utf16ToUtf8(out.TempFilename());
+    std::filesystem::resize_file(name, 2 + 4 + 4 + 2);
+    NumberList cut;
+    EXPECT_FALSE(cut.ReadFromTempfile());
+    EXPECT_EQ(cut.Count(), 1);
+    std::filesystem::remove(name);
+    EXPECT_FALSE(cut.ReadFromTempfile());
+}
+
+} // namespace
+} // namespace kn
