@@ -184,8 +184,9 @@ void TMyAdvTreeView::SetComponentStyle(int) {
     Appearance.StrokeColor = Appearance.BorderColor;
     Appearance.NodesStrokeColor = Appearance.BorderColor;
     SetColor(GetABaseTMSBackgroundColour(style));
-    Appearance.ColumnsFill = GetABaseTMSGradientBackgroundDarkColour(style);
-    Appearance.ColumnsFillTo = GetABaseTMSGradientBackgroundLightColour(style);
+    Appearance.ColumnsFill = GetABaseTMSBackgroundColour(style);
+    Appearance.ColumnsGradientFrom = GetABaseTMSGradientBackgroundDarkColour(style);
+    Appearance.ColumnsGradientTo = GetABaseTMSGradientBackgroundLightColour(style);
     Appearance.ColumnsFontColor = GetABaseTMSTextColour(style);
     Appearance.NodesFontColor = GetABaseTMSTextColour(style);
     Appearance.NodesSelectedFontColor = GetABaseTMSHighlightedTextColour(style);

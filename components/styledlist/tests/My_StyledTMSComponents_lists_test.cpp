@@ -204,6 +204,9 @@ TEST(MyAdvTreeView, StyleComesFromTheProcessStyle) {
     EXPECT_EQ(tree.Appearance.BorderColor, GetABaseTMSGradientBackgroundDarkColour(1));
     EXPECT_EQ(tree.Appearance.NodesStrokeColor, GetABaseTMSGradientBackgroundDarkColour(1));
     EXPECT_EQ(tree.Appearance.NodesSelectedFill, GetABaseTMSHighlightBackgroundColour(1));
+    EXPECT_EQ(tree.Appearance.ColumnsFill, GetABaseTMSBackgroundColour(1));
+    EXPECT_EQ(tree.Appearance.ColumnsGradientFrom, GetABaseTMSGradientBackgroundDarkColour(1));
+    EXPECT_EQ(tree.Appearance.ColumnsGradientTo, GetABaseTMSGradientBackgroundLightColour(1));
 }
 
 TEST(MyAdvListView, StyleSetsHeaderColoursAndItemHeightFromTheImageHeight) {

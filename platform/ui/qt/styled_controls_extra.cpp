@@ -354,14 +354,19 @@ void TAdvTreeView::Refresh() {
     }
     tree_->expandAll();
     const TAdvTreeViewAppearance& a = Appearance;
+    const bool gradient =
+        ToQColor(a.ColumnsGradientFrom).isValid() && ToQColor(a.ColumnsGradientTo).isValid();
+    const QString heading_fill =
+        gradient ? QStringLiteral("qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %1, stop:1 %2)")
+                       .arg(ColourName(a.ColumnsGradientFrom), ColourName(a.ColumnsGradientTo))
+                 : ColourName(a.ColumnsFill);
     tree_->setStyleSheet(QStringLiteral("QTreeWidget { background: %1; color: %2; border: 1px solid %3; }"
                                         " QTreeWidget::item:selected { background: %4; color: %5; }"
-                                        " QHeaderView::section { background: qlineargradient(x1:0, y1:0, "
-                                        "x2:0, y2:1, stop:0 %6, stop:1 %7); color: %8; }")
+                                        " QHeaderView::section { background: %6; color: %7; }")
                              .arg(ColourName(Color()), ColourName(a.NodesFontColor),
                                   ColourName(a.BorderColor), ColourName(a.NodesSelectedFill),
-                                  ColourName(a.NodesSelectedFontColor), ColourName(a.ColumnsFill),
-                                  ColourName(a.ColumnsFillTo), ColourName(a.ColumnsFontColor)));
+                                  ColourName(a.NodesSelectedFontColor), heading_fill,
+                                  ColourName(a.ColumnsFontColor)));
 }
 
 // ---------------------------------------------------------------------------

@@ -180,8 +180,11 @@ struct TAdvTreeViewAppearance {
     TColor BorderColor = 0xC0C0C0;
     TColor StrokeColor = 0xC0C0C0;
     TColor NodesStrokeColor = 0xC0C0C0;
+    // The column headings: a fill colour, drawn as a gradient from
+    // ColumnsGradientFrom to ColumnsGradientTo when those are set.
     TColor ColumnsFill = 0xFFFFFF;
-    TColor ColumnsFillTo = 0xFFFFFF;
+    TColor ColumnsGradientFrom = 0x1FFFFFFF;
+    TColor ColumnsGradientTo = 0x1FFFFFFF;
     TColor ColumnsFontColor = 0;
     TColor NodesFontColor = 0;
     TColor NodesSelectedFontColor = 0xFFFFFF;
