@@ -71,8 +71,9 @@ protected:
         ASSERT_EQ(StartProgram(u"fake_controller", arguments), kStartOk);
         ASSERT_TRUE(WaitUntil([&] { return !ControllerLines().empty(); }));
         controller_ = static_cast<HWND>(std::stoul(ControllerLines().front().substr(6)));
-        if (!hold_only)
+        if (!hold_only) {
             ASSERT_TRUE(WaitUntil([&] { return GetShellWnd() == controller_; }));
+        }
     }
 
     UnicodeString RecordFile() const { return Path(u"controller.txt"); }

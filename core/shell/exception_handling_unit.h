@@ -1,0 +1,28 @@
+// The program's handlers of the crash reporter: each stage of a crash report
+// goes into the run log, so that a log shows what happened before a crash.
+#pragma once
+
+#include "platform/rtl/ustring.h"
+#include "platform/suite/crash_reporter.h"
+
+#include <cstdint>
+
+namespace kn {
+
+// The folder crash reports go to; the tool frame sets it to the user's
+// read-write folder.
+extern UnicodeString CrashReportFolder;
+
+// Points the report at CrashReportFolder and logs "Korvane Error noticed"
+// and "Outputpath = " with the folder; the reporter carries on.
+void OnCrashNoticed(TCrashReport& report, bool& go_on);
+// Logs the action under way; the reporter carries on.
+void OnCrashAction(TCrashReport& report, int32_t action, bool& go_on);
+// Logs "***" and the action that failed.
+void OnCrashActionFailed(TCrashReport& report, int32_t action);
+
+// Gives the reporter the program's folder and these handlers, and installs
+// it. When the program ends, logs that the unit quits and clears the folder.
+void StartExceptionHandlingUnit();
+
+} // namespace kn
