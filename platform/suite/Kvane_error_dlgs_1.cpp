@@ -1,6 +1,7 @@
 #include "platform/suite/Kvane_error_dlgs_1.h"
 
 #include "genpack1/GeneralRuntime2Const.h"
+#include "platform/rtl/sysutils.h"
 #include "platform/ui/message_box.h"
 
 namespace kn::Kvane_error_dlgs_1 {
@@ -11,6 +12,23 @@ void MenuShortcutAlreadyInUse(const UnicodeString& shortcut_text, const UnicodeS
                    shortcut_text + u" is already the shortcut of \"" + caption +
                        u"\", so it cannot be given to \"" + function_name + u"\".",
                    mbOKOnly, TMsgDlgIcon::Warning);
+}
+
+int OKtoSaveXInUnicode(const UnicodeString& file_name) {
+    const int answer =
+        ShowMessageBox(GeneralRuntime2Const::KNConvertIntoUnicode(),
+                       Format(GeneralRuntime2Const::KNOKToSaveXInUnicode(), {file_name}) + u"?",
+                       Buttons(mbYes, mbNo, mbNoToAll, mbYesToAll), TMsgDlgIcon::Question);
+    switch (answer) {
+    case mrYes:
+        return kAnswerYes;
+    case mrNoToAll:
+        return kAnswerNoToAll;
+    case mrYesToAll:
+        return kAnswerYesToAll;
+    default:
+        return kAnswerNo;
+    }
 }
 
 } // namespace kn::Kvane_error_dlgs_1

@@ -11,4 +11,15 @@ namespace kn::Kvane_error_dlgs_1 {
 void MenuShortcutAlreadyInUse(const UnicodeString& shortcut_text, const UnicodeString& function_name,
                               const UnicodeString& caption);
 
+// The answers of OKtoSaveXInUnicode, numbered as the suite's callers act on them.
+inline constexpr int kAnswerYes = 6;
+inline constexpr int kAnswerNo = 7;
+inline constexpr int kAnswerNoToAll = 9;
+inline constexpr int kAnswerYesToAll = 10;
+
+// Asks whether the text file may be saved in Unicode, with Yes, No, No to
+// All and Yes to All; returns one of the answers above (No when the box is
+// closed otherwise).
+int OKtoSaveXInUnicode(const UnicodeString& file_name);
+
 } // namespace kn::Kvane_error_dlgs_1

@@ -1,5 +1,6 @@
 #include "platform/zip/zip_archive.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <zip.h>
@@ -169,6 +170,37 @@ std::string TZipArchive::ReadEntry(int64_t index) const {
         throw fail(reason);
     }
     return bytes;
+}
+
+int64_t TZipArchive::ReadEntryInto(int64_t index, int64_t offset, void* buffer, int64_t count) const {
+    const UnicodeString name = EntryName(index);
+    auto fail = [&](const std::string& reason) {
+        return EZipError("Cannot read \"" + Utf16ToUtf8(name) + "\" in the zip archive \"" +
+                         Utf16ToUtf8(fileName_) + "\": " + reason);
+    };
+    zip_file_t* file = zip_fopen_index(archive_, static_cast<zip_uint64_t>(index), 0);
+    if (file == nullptr) {
+        throw fail(ArchiveErrorText(archive_));
+    }
+    // Compressed data cannot be sought: the bytes before the offset are read
+    // and dropped.
+    char skip[65536];
+    zip_int64_t n = 0;
+    while (offset > 0 && (n = zip_fread(file, skip,
+                                        static_cast<zip_uint64_t>(std::min<int64_t>(
+                                            offset, static_cast<int64_t>(sizeof skip))))) > 0)
+        offset -= n;
+    int64_t got = 0;
+    auto* out = static_cast<char*>(buffer);
+    while (n >= 0 && offset == 0 && got < count &&
+           (n = zip_fread(file, out + got, static_cast<zip_uint64_t>(count - got))) > 0)
+        got += n;
+    const std::string reason = n < 0 ? zip_error_strerror(zip_file_get_error(file)) : "";
+    zip_fclose(file);
+    if (n < 0) {
+        throw fail(reason);
+    }
+    return got;
 }
 
 int64_t TZipArchive::FindEntry(const UnicodeString& name) const {

@@ -70,6 +70,10 @@ public:
     // Raises EZipError naming the archive and the member when the member is
     // missing or cannot be read.
     std::string ReadEntry(int64_t index) const;
+    // Reads at most `count` bytes of entry `index`, starting `offset` bytes
+    // into its uncompressed data, into `buffer`; returns the bytes read, which
+    // are fewer only at the entry's end. Raises EZipError as ReadEntry does.
+    int64_t ReadEntryInto(int64_t index, int64_t offset, void* buffer, int64_t count) const;
     // The details of entry `index`; false for an index out of range or an
     // entry whose directory record cannot be read.
     bool EntryDetails(int64_t index, TZipEntryDetails& details) const;

@@ -1,0 +1,1231 @@
+#include "core/input/FileBufHandler.h"
+
+#include "core/input/html_utils.h"
+#include "core/shell/kvane_minimal.h"
+#include "core/shell/kvane_minimal_progress.h"
+#include "genpack1/GeneralRuntime1Const.h"
+#include "genpack1/GeneralRuntime2Const.h"
+#include "genpack1/Kdef_runwide.h"
+#include "genpack1/Kdef_timing.h"
+#include "genpack1/Useful_classes_base.h"
+#include "genpack1/ZivUdaVu.h"
+#include "genpack1/bare_assemb.h"
+#include "genpack1/bare_assemb3.h"
+#include "genpack1/basic_string_functions.h"
+#include "genpack1/file_utils_folders.h"
+#include "genpack1/logging_utilities.h"
+#include "genpack1/my_ruZadav.h"
+#include "genpack1/my_string_functions.h"
+#include "genpack1/my_string_functions_locale.h"
+#include "genpack1/my_types_mini.h"
+#include "genpack1/zip_utils.h"
+#include "genpack3/kvane_error_dlgs_2.h"
+#include "platform/rtl/dateutils.h"
+#include "platform/rtl/sysutils.h"
+#include "platform/suite/Kvane_error_dlgs_1.h"
+#include "platform/win/char_classes.h"
+#include "platform/win/codepages.h"
+#include "platform/zip/zip_archive.h"
+#include "sharedbuf/sharedbuf.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <new>
+#include <string_view>
+
+namespace kn {
+namespace {
+
+// How a chunk's text was decoded.
+enum TDecodeHow : uint8_t {
+    kHowNothing,
+    kHowInPlace8,  // one-byte text used as it was read
+    kHowInPlace16, // UTF-16 used as it was read
+    kHowAscii,     // 7-bit text widened
+    kHowUtf8,      // UTF-8 decoded
+    kHowCodePage,  // 8-bit text converted from a code page
+    kHowUtf16Nfc,  // UTF-16 brought to precomposed form
+};
+
+enum class ByteText : uint8_t { Ascii, Utf8, Other };
+
+// The length of a UTF-8 sequence that the lead byte starts; 0 for a byte
+// that starts none.
+int Utf8SequenceLength(uint8_t lead) {
+    return lead < 0x80                    ? 1
+           : lead >= 0xC2 && lead <= 0xDF ? 2
+           : lead >= 0xE0 && lead <= 0xEF ? 3
+           : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                          : 0;
+}
+
+// Bytes at the end that begin a UTF-8 character the load tore off: 0 to 3.
+int IncompleteUtf8Tail(const uint8_t* p, int64_t n) {
+    for (int k = 1; k <= 3 && k <= n; ++k) {
+        const uint8_t b = p[n - k];
+        if ((b & 0xC0) == 0x80)
+            continue;
+        const int len = Utf8SequenceLength(b);
+        return len > k ? k : 0;
+    }
+    return 0;
+}
+
+ByteText ClassifyBytes(const uint8_t* p, int64_t n) {
+    bool ascii = true;
+    for (int64_t i = 0; i < n;) {
+        const uint8_t lead = p[i];
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        ascii = false;
+        const int len = Utf8SequenceLength(lead);
+        if (len == 0 || i + len > n)
+            return ByteText::Other;
+        const uint8_t lo = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+        const uint8_t hi = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
+        if (p[i + 1] < lo || p[i + 1] > hi)
+            return ByteText::Other;
+        for (int k = 2; k < len; ++k)
+            if ((p[i + k] & 0xC0) != 0x80)
+                return ByteText::Other;
+        i += len;
+    }
+    return ascii ? ByteText::Ascii : ByteText::Utf8;
+}
+
+std::string_view Bytes(const uint8_t* p, const uint8_t* end) {
+    return {reinterpret_cast<const char*>(p), static_cast<size_t>(end - p)};
+}
+
+std::u16string DecodedToUnicode(TDecodeHow how, uint16_t code_page, bool precomposed, const uint8_t* p,
+                                const uint8_t* end) {
+    switch (how) {
+    case kHowAscii:
+        return std::u16string(p, end);
+    case kHowUtf8:
+        return precomposed ? PrecomposedText(Utf8ToUtf16(Bytes(p, end))) : Utf8ToUtf16(Bytes(p, end));
+    case kHowCodePage:
+        return precomposed ? PrecomposedText(CodePageToUnicode(code_page, Bytes(p, end)))
+                           : CodePageToUnicode(code_page, Bytes(p, end));
+    case kHowUtf16Nfc:
+        return PrecomposedText(
+            std::u16string_view(reinterpret_cast<const char16_t*>(p), static_cast<size_t>(end - p) / 2));
+    default:
+        return {};
+    }
+}
+
+template <class C> bool AtMostSpace(C c) {
+    return static_cast<std::make_unsigned_t<C>>(c) <= 32;
+}
+
+// The distance back from the end (1-based) of the last character of code
+// `highest` or less within the search limit; 0 when there is none. The
+// chunk's first character is never taken, so a cut never empties a chunk.
+template <class C> int32_t DistanceBackTo(const C* text, int32_t n, unsigned highest) {
+    const int32_t limit = std::min(kLineEndSearchLimit, n - 1);
+    for (int32_t b = 1; b <= limit; ++b)
+        if (static_cast<std::make_unsigned_t<C>>(text[n - b]) <= highest)
+            return b;
+    return 0;
+}
+
+template <class C> int32_t LineEndDistance(const C* text, int32_t n) {
+    const int32_t b = DistanceBackTo(text, n, 31);
+    return b > 0 ? b : DistanceBackTo(text, n, 32);
+}
+
+template <class C> bool EndsWith(const C* text, int32_t n, std::basic_string_view<C> tail) {
+    return static_cast<int32_t>(tail.size()) < n &&
+           std::equal(tail.begin(), tail.end(), text + n - static_cast<int32_t>(tail.size()));
+}
+
+// One step back over a character of the source text.
+const uint8_t* StepBack(TDecodeHow how, const uint8_t* begin, const uint8_t* p) {
+    if (how == kHowUtf16Nfc) {
+        p -= 2;
+        if (p - begin >= 2) {
+            const char16_t u = static_cast<char16_t>(p[0] | (p[1] << 8));
+            const char16_t before = static_cast<char16_t>(p[-2] | (p[-1] << 8));
+            if (u >= 0xDC00 && u <= 0xDFFF && before >= 0xD800 && before <= 0xDBFF)
+                p -= 2;
+        }
+        return p;
+    }
+    --p;
+    if (how == kHowUtf8)
+        while (p > begin && (*p & 0xC0) == 0x80)
+            --p;
+    return p;
+}
+
+UnicodeString Hex(int64_t value, int digits) {
+    return Format(u"%.*x", {digits, value});
+}
+
+UnicodeString TrueFalse(bool value) {
+    return value ? u"True" : u"False";
+}
+
+UnicodeString TimeText(TDateTime when) {
+    uint16_t h = 0, m = 0, s = 0, ms = 0;
+    DecodeTime(when, h, m, s, ms);
+    return Format(u"%.2d:%.2d:%.2d", {h, m, s});
+}
+
+template <size_t N> UnicodeString FixedText(const char16_t (&field)[N]) {
+    size_t n = 0;
+    while (n < N && field[n] != 0)
+        ++n;
+    return UnicodeString(field, n);
+}
+
+// The steps of other units the reader calls, each in one place.
+void NoteStep(const char16_t* caption, const char16_t* routine) {
+    NoteCurrentStep(caption, routine);
+}
+
+[[noreturn]] void RaiseWithBugReport(const std::exception& e) {
+    throw Exception(BugReportText() + u": " + Utf8ToUtf16(e.what()));
+}
+
+void ShowLongProgressMessage(const UnicodeString& text) {
+    if (TProgressClass* display = Global_ProgressClass())
+        display->ProgressLongMessage(text);
+}
+
+int32_t ReplacedReferences(char16_t* text) {
+    if (Global_EntityRecList().Count() == 0)
+        Global_EntityRecList().LoadedFromFile(IncludeTrailingPathDelimiter(GetUserReadWriteFolder()) +
+                                              u"html_entities.txt");
+    return ReplaceHTMLEntities(text);
+}
+
+// Text-file selection: a stored rule against the buffer, from its start.
+template <class C>
+bool MatchSelectRule(std::basic_string_view<C> text, const uint16_t* kinds, std::basic_string_view<C> start,
+                     std::basic_string_view<C> wilds, std::basic_string_view<C> end, bool has_wildcards) {
+    if (start.empty())
+        return false;
+    const size_t at = text.find(start);
+    if (at == text.npos)
+        return false;
+    size_t pos = at + start.size();
+    if (!end.empty() && text.find(end, pos) == text.npos)
+        return false;
+    if (!has_wildcards)
+        return true;
+    for (C code : wilds) {
+        if (pos >= text.size())
+            return false;
+        if (code == 27) { // a number
+            if ((kinds[pos] & C1_DIGIT) == 0)
+                return false;
+            while (pos + 1 < text.size() && (kinds[pos + 1] & C1_DIGIT) != 0)
+                ++pos;
+        } else if (code == 30 && (kinds[pos] & C1_ALPHA) == 0) { // a letter
+            return false;
+        }
+        ++pos;
+    }
+    return true;
+}
+
+template <class C> void BlankHeader(C* text, uint16_t* kinds, int32_t count) {
+    std::fill(text, text + count, static_cast<C>(' '));
+    std::fill(kinds, kinds + count, kKindNoCharacter);
+}
+
+std::vector<UnicodeString> HeaderAlternatives(const UnicodeString& text) {
+    std::vector<UnicodeString> alternatives;
+    size_t from = 0;
+    for (size_t i = 0; i + 1 < text.size(); ++i)
+        if (text[i] == u';') {
+            alternatives.push_back(text.substr(from, i - from));
+            from = i + 1;
+        }
+    alternatives.push_back(text.substr(from));
+    return alternatives;
+}
+
+template <class C> int32_t FindTag(const C* text, int32_t n, std::basic_string_view<C> tag, int32_t from) {
+    const std::basic_string_view<C> view(text, static_cast<size_t>(n));
+    const size_t at = view.find(tag, static_cast<size_t>(from));
+    return at == view.npos ? -1 : static_cast<int32_t>(at);
+}
+
+template <class C>
+void JoinBetween(const C* text, uint16_t* kinds, int32_t n, std::basic_string_view<C> tag,
+                 std::basic_string_view<C> closing, int32_t limit) {
+    if (tag.empty())
+        return;
+    int32_t at = FindTag(text, n, tag, 0);
+    while (at >= 0) {
+        const int32_t inside = at + static_cast<int32_t>(tag.size());
+        const int32_t close = FindTag(text, n, closing, inside);
+        int32_t next = inside;
+        if (close >= 0 && close - inside < limit) {
+            for (int32_t i = inside; i < close; ++i)
+                if ((kinds[i] & C1_ALPHA) == 0)
+                    kinds[i] = kKindForcedLetter;
+            next = close + static_cast<int32_t>(closing.size());
+        }
+        at = FindTag(text, n, tag, next);
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// TMyMemoryStream
+
+TMyMemoryStream::TMyMemoryStream(TBufferProcessor& owner, int32_t spare_buffer_size,
+                                 int64_t start_reading_from_byte, bool the_lot_)
+    : BufferProcessor(owner), fMemStartReadingFromByte(start_reading_from_byte), the_lot(the_lot_),
+      fSpareBufferSize(static_cast<uint32_t>(std::max(spare_buffer_size, 2))) {
+    const UnicodeString& name = owner.FullFilename();
+    const UnicodeString ext = ExtractFileExt(name);
+    UnicodeString lower = ext;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](char16_t c) { return c < 128 ? static_cast<char16_t>(std::tolower(c)) : c; });
+    encrypted_stream = (owner.fEncrypted && ext.size() >= 5) || lower == u".knencrypted";
+    if (encrypted_stream)
+        encryption_mark_size = kScrambleMarkSize;
+}
+
+TMyMemoryStream::~TMyMemoryStream() = default;
+
+bool TMyMemoryStream::OpenText() {
+    const UnicodeString& name = BufferProcessor.FullFilename();
+    try {
+        if (BufferProcessor.fZipnum > 0) {
+            if (!Zipper) {
+                Zipper = std::make_unique<TZipArchive>();
+                Zipper->Open(ZipFileFullFileName(name, global_current_zip_ext_slash));
+                fZipIndex = BufferProcessor.fZipnum - 1;
+            }
+        } else if (!fFile) {
+            fFile = std::make_unique<TFileStream>(name, fmOpenRead | fmShareDenyNone);
+        }
+        return true;
+    } catch (const std::exception& e) {
+        FailureReason = Utf8ToUtf16(e.what());
+        return false;
+    }
+}
+
+int64_t TMyMemoryStream::AnalysedSize() {
+    fcomplete_file_size = 0;
+    if (!OpenText())
+        return 0;
+    if (Zipper) {
+        TZipEntryDetails details;
+        if (!Zipper->EntryDetails(fZipIndex, details)) {
+            FailureReason = u"no member " + IntToStr(fZipIndex + 1) + u" in " + Zipper->FileName();
+            return 0;
+        }
+        // The member is read whole into one chunk, whose counts are 32-bit.
+        if (details.Size > INT32_MAX - kChunkSpareBytes - 4) {
+            FailureReason = u"the zip member is too large to be read: " + IntToStr(details.Size) + u" bytes";
+            return 0;
+        }
+        fcomplete_file_size = details.Size;
+    } else {
+        fcomplete_file_size = fFile->Size();
+    }
+    return fcomplete_file_size;
+}
+
+int32_t TMyMemoryStream::BytesLoadedFromAFile() {
+    GotThisRun = {};
+    if (!OpenText())
+        return 0;
+    int64_t start = 0;
+    int64_t count = 0;
+    if (the_lot) {
+        start = Last_chunk_ended_at;
+        count = Zipper ? fcomplete_file_size - start
+                       : std::min<int64_t>(kChunkBytes, fcomplete_file_size - start);
+    } else {
+        start = std::max<int64_t>(0, fMemStartReadingFromByte) / 256 * 256;
+        count = std::min<int64_t>(static_cast<int64_t>(fSpareBufferSize) - 2, fcomplete_file_size - start);
+    }
+    count = std::max<int64_t>(0, count);
+    fGetChunkFrom = start;
+    try {
+        fMemory.resize(static_cast<size_t>((count + kChunkSpareBytes + 1) / 2));
+    } catch (const std::bad_alloc&) {
+        FailureReason = u"not enough memory for " + IntToStr(count) + u" bytes";
+        return 0;
+    }
+    GotThisRun.allocated = static_cast<int32_t>(fMemory.size() * 2);
+    const int32_t loaded = Zipper ? LoadZipMember(start, count) : LoadPlain(start, count);
+    if (loaded < 0)
+        return 0;
+    // A partial read's window ends here too, so the jump-to test of the
+    // chunk sees where its text ends.
+    Last_chunk_ended_at = start + loaded;
+    if (global_keeping_log)
+        BufferProcessor.LogLine(u"Last chunk ended at " + Hex(Last_chunk_ended_at, 8) + u", getting from " +
+                                Hex(start, 8) + u": have just read " + Hex(loaded, 6) + u" bytes");
+    if (encrypted_stream)
+        Unscramble(start, loaded);
+    FinishLoad(loaded);
+    return loaded;
+}
+
+int32_t TMyMemoryStream::LoadPlain(int64_t start, int64_t count) {
+    try {
+        fFile->SetPosition(start);
+        return static_cast<int32_t>(fFile->Read(Memory(), count));
+    } catch (const std::exception& e) {
+        FailureReason = Utf8ToUtf16(e.what());
+        return -1;
+    }
+}
+
+int32_t TMyMemoryStream::LoadZipMember(int64_t start, int64_t count) {
+    try {
+        const int64_t got = Zipper->ReadEntryInto(fZipIndex, start, Memory(), count);
+        if (got < count) {
+            FailureReason = u"the zip member gave " + IntToStr(got) + u" of the " + IntToStr(count) +
+                            u" bytes its directory entry promises";
+            return -1;
+        }
+        return static_cast<int32_t>(got);
+    } catch (const std::exception& e) {
+        FailureReason = Utf8ToUtf16(e.what());
+        return -1;
+    }
+}
+
+void TMyMemoryStream::FinishLoad(int32_t loaded) {
+    GotThisRun.loaded = loaded;
+    uint8_t* m = Memory();
+    std::memset(m + loaded, 0, static_cast<size_t>(GotThisRun.allocated - loaded));
+    m[loaded] = ' ';
+}
+
+bool TMyMemoryStream::ReadScrambleKey() {
+    if (fKeyRead)
+        return !fKey.empty();
+    fKeyRead = true;
+    char16_t header[kScrambleMarkSize / 2 + 1] = {};
+    try {
+        int64_t got = 0;
+        if (Zipper) {
+            got = Zipper->ReadEntryInto(fZipIndex, 2, header, kScrambleMarkSize);
+        } else {
+            fFile->SetPosition(2);
+            got = fFile->Read(header, kScrambleMarkSize);
+        }
+        if (got < kScrambleMarkSize)
+            return false;
+    } catch (const std::exception&) {
+        return false;
+    }
+    size_t n = 0;
+    while (n < 50 && header[n] != 0xFFFF && header[n] != 0)
+        ++n;
+    fKey.assign(header, n);
+    IsItSharedbufNuncaMuda(fKey.data());
+    return !fKey.empty();
+}
+
+// The text of a scrambled file begins at byte 104; its key starts again
+// every 256 characters, so a chunk's key position follows from where the
+// chunk lies in the file.
+void TMyMemoryStream::Unscramble(int64_t start, int32_t loaded) {
+    constexpr int64_t kTextStart = 2 + kScrambleMarkSize;
+    if (!ReadScrambleKey())
+        return;
+    int64_t first = std::max(start, kTextStart);
+    if ((first - kTextStart) % 2 != 0)
+        ++first;
+    const int64_t count = (start + loaded - first) / 2;
+    if (count <= 0 || (first - start) % 2 != 0)
+        return;
+    char16_t* units = reinterpret_cast<char16_t*>(Memory() + (first - start));
+    const char16_t after = units[count];
+    units[count] = 0;
+    const int64_t phase = ((first - kTextStart) / 2) % 256;
+    int64_t done = 0;
+    if (phase != 0) {
+        const int64_t lead = std::min<int64_t>(256 - phase, count);
+        std::u16string shifted(static_cast<size_t>(lead), u'\0');
+        for (int64_t i = 0; i < lead; ++i)
+            shifted[static_cast<size_t>(i)] =
+                fKey[static_cast<size_t>(((phase + i) % 256) % static_cast<int64_t>(fKey.size()))];
+        const char16_t kept = units[lead];
+        units[lead] = 0;
+        StagedIsIt(units, shifted.c_str(), 256);
+        units[lead] = kept;
+        done = lead;
+    }
+    if (done < count)
+        StagedIsIt(units + done, fKey.c_str(), 256);
+    units[count] = after;
+}
+
+// ---------------------------------------------------------------------------
+// TBufferProcessor
+
+TBufferProcessor::TBufferProcessor(TBufferHolderPartner* AWH, bool aIsFirstFile,
+                                   bool ARequiringPrecomposedCharacters, bool aEncrypted,
+                                   TKorvaneList AListType, T1LongintList* aJumpList,
+                                   const UnicodeString& AFullFilename, int32_t aZipnum,
+                                   double ATextualDateAndTime, TDateTime AFileDate,
+                                   TTextTagHandler* ATagHandler,
+                                   TOnUnicodeDeterminedEvent AnOnUnicodeDetermined,
+                                   TUpdateAllFileHandledInfoEvent aOnUpdateAllFileHandledInfo)
+    : JumpList(aJumpList), FileDate(AFileDate), TextualDateAndTime(ATextualDateAndTime), WH(AWH),
+      fThis_List(AListType), IsFirstFile(aIsFirstFile), fEncrypted(aEncrypted),
+      RequiringPrecomposedCharacters(ARequiringPrecomposedCharacters), fZipnum(aZipnum),
+      fFullFilename(AFullFilename), fTagHandler(ATagHandler),
+      OnUnicodeDetermined(std::move(AnOnUnicodeDetermined)),
+      fOnUpdateAllFileHandledInfo(std::move(aOnUpdateAllFileHandledInfo)),
+      fSectionStarts(std::make_unique<TSectionStartsList>()) {
+    WH->filechanges() = T1ChosenFileAlteredFields{};
+    WH->filechanges().Within_a_Zip = aZipnum > 0;
+    BufferDetailsRec.SectionStarts = fSectionStarts.get();
+    if (fTagHandler != nullptr) {
+        fTagHandler->ArrayOfTextMarkersFoundPtr = &BufferDetailsRec.Arr_OfTextMarkersFound;
+        fTagHandler->BufsSectionStarts = fSectionStarts.get();
+    }
+    Global_LowestJumpTo = 0;
+}
+
+TBufferProcessor::~TBufferProcessor() {
+    if (fOnUpdateAllFileHandledInfo)
+        fOnUpdateAllFileHandledInfo(IsFirstFile);
+    if (fTagHandler != nullptr && fTagHandler->BufsSectionStarts == fSectionStarts.get()) {
+        fTagHandler->BufsSectionStarts = nullptr;
+        fTagHandler->ArrayOfTextMarkersFoundPtr = nullptr;
+    }
+}
+
+void TBufferProcessor::HandleTextStatsAtEndOfBuffer(int32_t, int32_t) {}
+
+bool TBufferProcessor::ProcessAChunkOfFile(int32_t, int32_t, int32_t) {
+    return false;
+}
+
+void TBufferProcessor::LogLine(const UnicodeString& text) const {
+    if (global_keeping_log)
+        AddToLogFile(text);
+}
+
+void TBufferProcessor::SetFullFilename(const UnicodeString& name) {
+    filename_changed = name != fFullFilename;
+    fFullFilename = name;
+    FullFilenameChanged();
+}
+
+bool TBufferProcessor::AnalyseSize(TMyMemoryStream& stream) {
+    const int64_t size = stream.AnalysedSize();
+    FailureReason = stream.FailureReason;
+    if (global_keeping_log && size > 0)
+        LogLine(Format(u"Analysing %s: %0.n bytes", {fFullFilename, static_cast<double>(size)}));
+    fChunksToDo = static_cast<int32_t>(size / kChunkBytes);
+    WH->filechanges().Complete_File_size = size;
+    file_analysed = true;
+    return size > 0;
+}
+
+int32_t TBufferProcessor::SetupTheBuffer() {
+    ClearGlobalOneTextStats();
+    {
+        TMyMemoryStream stream(*this, SpareBufferSize, StartReadingFromByte, fReadTheWholeFile);
+        if (!AnalyseSize(stream)) {
+            LogLine(u"SetupTheBuffer failed" +
+                    (FailureReason.empty() ? UnicodeString() : u": " + FailureReason));
+            return 0;
+        }
+    }
+    ftag_clearing_max = GetIgnoreTagsSpan();
+    Clearing_Excess_Spaces = false;
+    Translating_Tags = GetTagsTranslateWanted() > 0;
+    Retaining_TagFileTags = GetTagsWanted() > 0;
+    End_Of_Header = GetEndOfDocHeader();
+    Cutting_Header = !End_Of_Header.empty();
+    Removing_unwanted_TagFile_Tags = GetTagsExcludeWanted() > 0;
+
+    const TTextsett_rec32& own = WH->HolderTextSettings();
+    Has_ignoreTags = own.ignore_tags[0] != 0 && own.ignore_tags[6] != 0;
+    wide_allowables = FixedText(own.language_info.allowable_middle_letters);
+    if (own.language_info.hyphen_breaks_word == 0)
+        wide_allowables += u'-';
+    CheckForCurlyApostrophes(wide_allowables);
+    Removing_Punctuation = true;
+    fMarking_Text_Elements = true;
+
+    TTextsett_rec32 shared{};
+    GetTextSettings(shared);
+    fSharedCodePage = shared.language_info.win_codepage;
+    fSharedSINumbers = shared.handle_International_System_of_Units_numbers != 0;
+    fSharedLanguageName = FixedText(shared.language_info.nome).substr(0, 51);
+
+    fCheckingBetween = false;
+    if (GetTextSelectingBetween()) {
+        for (int16_t i = 1; i <= kSelectTextSlots; ++i) {
+            TSelectTextFile_RecW& rule = ftext_select_atall_W[static_cast<size_t>(i - 1)];
+            GetTextSelectBetweenContext(i, rule);
+            const size_t a = static_cast<size_t>(i - 1) * 3;
+            ftext_select_atall_A[a] = UnicodeToCodePage(CP_ACP, FixedText(rule.seekStart)).substr(0, 80);
+            ftext_select_atall_A[a + 1] = UnicodeToCodePage(CP_ACP, FixedText(rule.seek_wilds)).substr(0, 80);
+            ftext_select_atall_A[a + 2] = UnicodeToCodePage(CP_ACP, FixedText(rule.seekEnd)).substr(0, 80);
+            if (rule.seekStart[0] != 0)
+                fCheckingBetween = true;
+        }
+    }
+    if (fTagHandler != nullptr) {
+        fHandlingOnlyPartsOfTexts = fTagHandler->HandlingOnlyPartsOfText;
+        fTagHandler->ClearArrayOfTagsPresent();
+    }
+    return 1;
+}
+
+int32_t TBufferProcessor::ReadAndProcess(int32_t fnum) {
+    TMyMemoryStream stream(*this, SpareBufferSize, StartReadingFromByte, fReadTheWholeFile);
+    ShowLongProgressMessage(u"..." + FileNameWithParentFolderOnly(fFullFilename));
+    LogLine(Format(u"TEXT FILE %d = %s at %s", {fnum, fFullFilename, TimeText(Now())}));
+    if (!file_analysed)
+        AnalyseSize(stream);
+    const int64_t complete = stream.AnalysedSize();
+    WH->filechanges().Complete_File_size = complete;
+    if (complete <= 0)
+        return 1;
+    int32_t result = 1;
+    if (fReadTheWholeFile) {
+        for (int32_t i = 0;
+             result == 1 && global_panic_state == panic_no_panic && stream.Last_chunk_ended_at < complete;
+             ++i) {
+            LogLine(Format(u"%s chunk %d of %d ********", {fFullFilename, i + 1, fChunksToDo + 1}));
+            result = ReadAChunk(i, fnum, stream);
+            if (result != 1) {
+                LogLine(Format(u"*** ERROR in File %d", {fnum}));
+                break;
+            }
+            HandleTextStatsAtEndOfBuffer(i + 1, fChunksToDo + 1);
+            if (i == fChunksToDo && stream.Last_chunk_ended_at < complete)
+                ++fChunksToDo;
+        }
+    } else if (global_panic_state == panic_no_panic) {
+        result = ReadAChunk(0, -1, stream);
+    }
+    LogLine(u"TEXT FILE analysed. " +
+            Format(u"Size = %d (whole file = %s) and processed = %s",
+                   {complete, TrueFalse(fReadTheWholeFile), TrueFalse(result == 1)}));
+    return result;
+}
+
+int32_t TBufferProcessor::ReadAChunk(int32_t chunk, int32_t fnum, TMyMemoryStream& stream) {
+    MyYieldProcess();
+    ValidBufferCharacters = 0;
+    if (fTagHandler != nullptr)
+        fTagHandler->FileBytePos =
+            static_cast<int32_t>(std::min<int64_t>(stream.Last_chunk_ended_at, INT32_MAX));
+    int32_t result = stream.BytesLoadedFromAFile() > 0 ? 1 : 0;
+    if (result == 0 && !stream.FailureReason.empty())
+        FailureReason = stream.FailureReason;
+    StartOfText = stream.Memory();
+    if (result == 1)
+        result = AllocationDone(chunk, stream);
+    StartReadingFromByte = stream.fGetChunkFrom;
+    if (result == 1 && !PreProcessing(chunk))
+        result = 0;
+    const uint8_t wanted = WH->filechanges().Wanted;
+    if (result != 1 || wanted == cf_unwanted) {
+        if (result != 1)
+            LogLine(Format(u"*** ERROR in File %d", {fnum}));
+        if (wanted == cf_unsure || wanted == cf_unwanted)
+            LogLine(Format(u"*** file %d may not be wanted", {fnum}));
+    } else {
+        int32_t lowest = 0;
+        if (JumpList != nullptr && JumpList->Count() > 0) {
+            lowest = JumpList->GetAValue(0);
+            for (int32_t k = 1; k < JumpList->Count(); ++k)
+                lowest = std::min(lowest, JumpList->GetAValue(k));
+        }
+        const int64_t chunk_start = stream.fGetChunkFrom;
+        Global_LowestJumpTo = static_cast<int32_t>(chunk_start > 0 ? lowest - chunk_start : lowest);
+        if (stream.Last_chunk_ended_at >= lowest && !ProcessAChunkOfFile(fnum, chunk, fChunksToDo))
+            result = 0;
+    }
+    fwchar_kinds.clear();
+    return result;
+}
+
+int32_t TBufferProcessor::AllocationDone(int32_t chunk, TMyMemoryStream& stream) {
+    NoteStep(u"allocating memory", u"AllocationDone");
+    try {
+        const uint8_t* p = stream.Memory();
+        const uint8_t* end = p + stream.GotThisRun.loaded;
+        if (chunk == 0 && DetectFormat(p, stream.GotThisRun.loaded, stream) == 2)
+            return 2;
+        T1ChosenFileAlteredFields& changes = WH->filechanges();
+        if (OnUnicodeDetermined)
+            OnUnicodeDetermined(static_cast<TKNFileFormat>(changes.ResultingFormat));
+        // A character torn by the load waits for the next chunk.
+        if (changes.OriginalFormat == fc_UTF8 && fZipnum == 0 && stream.LoadEndsShortOfText()) {
+            const int tail = IncompleteUtf8Tail(p, end - p);
+            end -= tail;
+            stream.Last_chunk_ended_at -= tail;
+        }
+        DecodeBuffer(p, end, chunk, stream);
+        MyYieldProcess();
+        if (chunk < fChunksToDo && fZipnum == 0)
+            CutAtLineEnd(stream);
+        ReplaceReferencesIfHTML();
+        return ComputeCharKinds() ? 1 : 0;
+    } catch (const std::exception& e) {
+        RaiseWithBugReport(e);
+    }
+}
+
+int32_t TBufferProcessor::DetectFormat(const uint8_t*& p, int32_t loaded, TMyMemoryStream& stream) {
+    T1ChosenFileAlteredFields& changes = WH->filechanges();
+    fTextSignature = 0;
+    std::memcpy(&fTextSignature, p, static_cast<size_t>(std::min(loaded, 4)));
+    changes.HTML_text = false;
+    const uint8_t* start = p;
+    TKNFileFormatAndSignatureLen found = FileBufferType(start, loaded);
+    // A character torn at the end of a load that stops short of the text's
+    // end is not a fault of the text.
+    if (found.fmt == fc_ANSI && stream.LoadEndsShortOfText()) {
+        const int tail = IncompleteUtf8Tail(p, loaded);
+        if (tail > 0 && ClassifyBytes(p, loaded - tail) != ByteText::Other)
+            found.fmt = fc_UTF8;
+    }
+    changes.OriginalFormat = found.fmt;
+    changes.BigEndian = found.fmt == fc_UTF16_BigEndian;
+    const TKNFileFormat fmt = changes.BigEndian ? fc_UTF16 : found.fmt;
+    changes.ResultingFormat = fmt;
+    changes.file_Signature_bytes = found.signature_length;
+    p = start;
+    // The scrambled key's header is not text.
+    if (stream.encrypted_stream && fmt == fc_UTF16 && stream.fGetChunkFrom == 0 &&
+        loaded >= 2 + kScrambleMarkSize)
+        p = stream.Memory() + 2 + kScrambleMarkSize;
+    int32_t result = 1;
+    if (fmt != fc_UTF16) {
+        changes.UTFSigned = found.UTF8_signed;
+        result = AskAboutConversion();
+    }
+    const uint8_t* text_end = stream.Memory() + loaded;
+    const int unit = fmt == fc_UTF16 ? 2 : 1;
+    if (text_end - p >= 6 * unit) {
+        auto at = [&](int i) {
+            char16_t c = unit == 2 ? static_cast<char16_t>(p[2 * i] | (p[2 * i + 1] << 8)) : p[i];
+            if (changes.BigEndian)
+                c = static_cast<char16_t>((c >> 8) | (c << 8));
+            return c < 128 ? static_cast<char16_t>(std::tolower(c)) : c;
+        };
+        if (at(0) == u'<' && at(1) == u'h' && at(2) == u't' && at(3) == u'm' && at(4) == u'l' &&
+            at(5) == u'>') {
+            WH->BaseHolder().Must_Use_Unicode = true;
+            changes.HTML_text = true;
+        }
+    }
+    return result;
+}
+
+int32_t TBufferProcessor::AskAboutConversion() {
+    const uint8_t options = GetConvertTextFileOptions();
+    if ((options & 1) == 0)
+        return 1;
+    int32_t result = 2;
+    WH->BaseHolder().Must_Use_Unicode = true;
+    const bool language_unknown = WH->filechanges().ResultingFormat == fc_ANSI && fTagHandler != nullptr &&
+                                  !fTagHandler->ANSI_Language_Known;
+    if (!(language_unknown || (options & 4) != 0) || Global_run_without_error_messages ||
+        !HideProgressForQuestion())
+        return result;
+    if (language_unknown) {
+        const UnicodeString text =
+            Format(GeneralRuntime2Const::KNSaveUsingXAsLanguage(), {fSharedLanguageName});
+        if (Kvane_error_dlgs_2::OKToDoX(nullptr, text, 6400))
+            fTagHandler->ANSI_Language_Known = true;
+        else
+            result = 1;
+    }
+    if ((options & 4) != 0 && result == 2) {
+        const int answer = Kvane_error_dlgs_1::OKtoSaveXInUnicode(fFullFilename);
+        if (answer == Kvane_error_dlgs_1::kAnswerNoToAll || answer == Kvane_error_dlgs_1::kAnswerYesToAll)
+            SetConvertTextFileOptions(static_cast<uint8_t>(options & ~4));
+        if (answer == Kvane_error_dlgs_1::kAnswerNo || answer == Kvane_error_dlgs_1::kAnswerNoToAll)
+            result = 1;
+    }
+    ShowProgressAfterQuestion();
+    return result;
+}
+
+void TBufferProcessor::DecodeBuffer(const uint8_t* p, const uint8_t* end, int32_t, TMyMemoryStream&) {
+    T1ChosenFileAlteredFields& changes = WH->filechanges();
+    TKNBaseHolder& holder = WH->BaseHolder();
+    const TTextsett_rec32& settings = WH->HolderTextSettings();
+    const TKNFileFormat source = changes.OriginalFormat == fc_UTF16_BigEndian
+                                     ? fc_UTF16
+                                     : static_cast<TKNFileFormat>(changes.OriginalFormat);
+    fDecoding = TChunkDecoding{};
+    fDecoding.source = p;
+    fDecoding.source_end = end;
+    int32_t n = 0;
+    switch (source) {
+    case fc_UTF16: {
+        auto* units = reinterpret_cast<char16_t*>(const_cast<uint8_t*>(p));
+        n = static_cast<int32_t>((end - p) / 2);
+        if (changes.BigEndian)
+            for (int32_t i = 0; i < n; ++i)
+                units[i] = static_cast<char16_t>((units[i] >> 8) | (units[i] << 8));
+        holder.Must_Use_Unicode = true;
+        fCharSize = 2;
+        if (RequiringPrecomposedCharacters) {
+            fDecoding.how = kHowUtf16Nfc;
+            fDecoding.precomposed = true;
+            unic_str = PrecomposedText(std::u16string_view(units, static_cast<size_t>(n)));
+            unic_str.push_back(u' ');
+            StartOfText = unic_str.data();
+            n = static_cast<int32_t>(unic_str.size());
+        } else {
+            fDecoding.how = kHowInPlace16;
+            units[n++] = u' ';
+            units[n] = 0;
+            StartOfText = units;
+        }
+        break;
+    }
+    case fc_ASCII:
+    case fc_ANSI:
+    case fc_UTF8:
+        if (holder.Must_Use_Unicode || settings.Language_Requires_Unicode != 0) {
+            const ByteText kind = ClassifyBytes(p, end - p);
+            fDecoding.how = kind == ByteText::Ascii  ? kHowAscii
+                            : kind == ByteText::Utf8 ? kHowUtf8
+                                                     : kHowCodePage;
+            fDecoding.code_page = fSharedCodePage;
+            fDecoding.precomposed = kind != ByteText::Ascii;
+            unic_str = DecodedToUnicode(static_cast<TDecodeHow>(fDecoding.how), fDecoding.code_page,
+                                        fDecoding.precomposed, p, end);
+            unic_str.push_back(u' ');
+            StartOfText = unic_str.data();
+            n = static_cast<int32_t>(unic_str.size());
+            fCharSize = 2;
+            changes.converted_to_Unicode = true;
+            changes.ResultingFormat = fc_UTF16;
+            if (OnUnicodeDetermined)
+                OnUnicodeDetermined(fc_UTF16);
+            break;
+        }
+        fCharSize = 1;
+        if (source == fc_ASCII ||
+            (source == fc_ANSI &&
+             EffectiveCodePage(settings.language_info.win_codepage) == EffectiveCodePage(CP_ACP))) {
+            // Already in the system code page: used as read.
+            auto* bytes = const_cast<uint8_t*>(p);
+            n = static_cast<int32_t>(end - p);
+            fDecoding.how = kHowInPlace8;
+            bytes[n++] = ' ';
+            bytes[n] = 0;
+            StartOfText = bytes;
+        } else {
+            fDecoding.how = source == fc_UTF8 ? kHowUtf8 : kHowCodePage;
+            fDecoding.code_page = settings.language_info.win_codepage;
+            fDecoding.to_one_byte = true;
+            std::u16string wide =
+                DecodedToUnicode(static_cast<TDecodeHow>(fDecoding.how), fDecoding.code_page, false, p, end);
+            wide.push_back(u' ');
+            ansi = UnicodeToCodePage(CP_ACP, wide);
+            StartOfText = ansi.data();
+            n = static_cast<int32_t>(ansi.size());
+        }
+        break;
+    default:
+        StartOfText = const_cast<uint8_t*>(p);
+        if (end > p)
+            *const_cast<uint8_t*>(p) = 0;
+        break;
+    }
+    if (fTagHandler != nullptr)
+        fTagHandler->CharSize = fCharSize;
+    ValidBufferCharacters = n;
+}
+
+// Cuts the chunk at a line end and moves the stream back to the file byte
+// where the first dropped character began, so the next chunk starts with it.
+void TBufferProcessor::CutAtLineEnd(TMyMemoryStream& stream) {
+    int32_t n = ValidBufferCharacters - 1; // without the appended space
+    if (n <= 1)
+        return;
+    const bool wide = fCharSize == 2;
+    const auto* w = static_cast<const char16_t*>(StartOfText);
+    const auto* a = static_cast<const char*>(StartOfText);
+    int32_t b = wide ? LineEndDistance(w, n) : LineEndDistance(a, n);
+    const bool at_space = b > 0;
+    if (!at_space) {
+        b = 1;
+        if (wide && n >= 2 && w[n - 1] >= 0xDC00 && w[n - 1] <= 0xDFFF && w[n - 2] >= 0xD800 &&
+            w[n - 2] <= 0xDBFF)
+            b = 2;
+    }
+    int64_t bytes = -1;
+    const TDecodeHow how = static_cast<TDecodeHow>(fDecoding.how);
+    if (how == kHowInPlace8) {
+        bytes = b;
+    } else if (how == kHowInPlace16) {
+        bytes = 2 * static_cast<int64_t>(b);
+    } else if (at_space) {
+        // A character of code 32 or less stands for one such byte or unit of
+        // the source in every encoding read here.
+        int32_t k = 0;
+        for (int32_t i = n - b; i < n; ++i)
+            k += wide ? AtMostSpace(w[i]) : AtMostSpace(a[i]);
+        const int step = how == kHowUtf16Nfc ? 2 : 1;
+        for (const uint8_t* q = fDecoding.source_end - step; q >= fDecoding.source; q -= step) {
+            const unsigned c = step == 2 ? static_cast<unsigned>(q[0] | (q[1] << 8)) : q[0];
+            if (c <= 32 && --k == 0) {
+                bytes = fDecoding.source_end - q;
+                break;
+            }
+        }
+    } else {
+        // The last character, found by decoding ever longer tails of the source.
+        const uint8_t* q = fDecoding.source_end;
+        for (int steps = 0; steps < 16 && q > fDecoding.source; ++steps) {
+            q = StepBack(static_cast<TDecodeHow>(how), fDecoding.source, q);
+            std::u16string tail = DecodedToUnicode(static_cast<TDecodeHow>(how), fDecoding.code_page,
+                                                   fDecoding.precomposed, q, fDecoding.source_end);
+            bool matches = false;
+            int32_t length = 0;
+            if (fDecoding.to_one_byte) {
+                const std::string narrow = UnicodeToCodePage(CP_ACP, tail);
+                length = static_cast<int32_t>(narrow.size());
+                matches = EndsWith(a, n, std::string_view(narrow));
+            } else {
+                length = static_cast<int32_t>(tail.size());
+                matches = EndsWith(w, n, std::u16string_view(tail));
+            }
+            if (length > 0 && matches) {
+                b = length;
+                bytes = fDecoding.source_end - q;
+                break;
+            }
+        }
+    }
+    if (bytes < 0) {
+        // The source could not be matched: the chunk keeps its whole text.
+        b = 0;
+        bytes = 0;
+    }
+    n -= b;
+    ValidBufferCharacters = n;
+    if (wide)
+        const_cast<char16_t*>(w)[n] = 0;
+    else
+        const_cast<char*>(a)[n] = 0;
+    stream.Last_chunk_ended_at -= bytes;
+}
+
+void TBufferProcessor::ReplaceReferencesIfHTML() {
+    if (WH->filechanges().HTML_text == 0 || fCharSize != 2 || ValidBufferCharacters <= 0)
+        return;
+    auto* text = static_cast<char16_t*>(StartOfText);
+    text[ValidBufferCharacters] = 0;
+    ValidBufferCharacters = ReplacedReferences(text);
+}
+
+bool TBufferProcessor::ComputeCharKinds() {
+    const int32_t n = ValidBufferCharacters;
+    fwchar_kinds.assign(static_cast<size_t>(n) + 2, 0);
+    if (n <= 0)
+        return true;
+    const bool wide = fCharSize == 2;
+    if (!GetStringTypeExNT2000(wide, WH->BaseHolder().LCID(), CT_CTYPE1, StartOfText, n, fwchar_kinds.data()))
+        return false;
+    if (wide && RequiringPrecomposedCharacters) {
+        SetZeroWidthJoinersToDefined(static_cast<const char16_t*>(StartOfText), fwchar_kinds.data(), n);
+        SetZeroWidthNonJoinersToDefinedAlpha(static_cast<const char16_t*>(StartOfText), fwchar_kinds.data(),
+                                             n);
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Pre-processing
+
+bool TBufferProcessor::PreProcessing(int32_t chunk) {
+    NoteStep(u"pre-processing", u"PreProcessing");
+    try {
+        MyYieldProcess();
+        const bool result = DoPreTagPreProcessing(chunk);
+        if (!result || WH->filechanges().Wanted == cf_unwanted || fTagHandler == nullptr)
+            return result;
+        TTextTagHandler& tags = *fTagHandler;
+        uint16_t* kinds = fwchar_kinds.data();
+        const bool wide = fCharSize == 2;
+        const int32_t n = ValidBufferCharacters;
+        const bool word_list_tool = current_tool_var == tt_devodore;
+        if (Removing_unwanted_TagFile_Tags) {
+            NoteStep(u"removing unwanted tagfile tags", u"PreProcessing");
+            tags.CheckBufferForTagFileMarkup(ttho_exclude, false, StartOfText, kinds, ftag_clearing_max, 0,
+                                             n);
+        }
+        if ((word_list_tool && Retaining_Section_Starts) ||
+            (Retaining_TagFileTags && !Retaining_Section_Starts)) {
+            NoteStep(u"tags to retain file", u"PreProcessing");
+            tags.CheckBufferForTagFileMarkup(ttho_keep, Retaining_Section_Starts, StartOfText, kinds,
+                                             ftag_clearing_max, 0, n);
+        }
+        if (Translating_Tags) {
+            NoteStep(u"translation tags", u"PreProcessing");
+            tags.CheckBufferForTranslationTags(StartOfText, kinds, n);
+        }
+        if (Has_ignoreTags) {
+            const bool blank = Blank_or_Mark_Ignores == ign_blank_them;
+            NoteStep(blank ? u"blanking out <*>" : u"marking unwanted tags", u"PreProcessing");
+            const TIgnore_tag& pairs = tags.UnwantedTags();
+            for (size_t i = 0; i < 6 && pairs[i] != 0; ++i) {
+                if (blank)
+                    tags.BlankUnwantedTags(pairs[i], pairs[i + 6], StartOfText, kinds, n, wide,
+                                           ftag_clearing_max);
+                else
+                    tags.MarkUnwantedTags(pairs[i], pairs[i + 6], StartOfText, kinds, n, wide,
+                                          ftag_clearing_max);
+            }
+        }
+        if (!word_list_tool && Retaining_Section_Starts) {
+            NoteStep(u"tags to retain with sections file", u"PreProcessing");
+            tags.CheckBufferForTagFileMarkup(ttho_keep, true, StartOfText, kinds, ftag_clearing_max, 0, n);
+        }
+        HandleAllowables();
+        if (Removing_Punctuation) {
+            NoteStep(u"filtering punctuation", u"PreProcessing");
+            tags.BlankOutMidWordPunctuation(StartOfText, kinds, C1_PUNCT, C1_ALPHA | C1_DIGIT, n, wide);
+        }
+        if (Clearing_All_Control_Chars) {
+            NoteStep(u"filtering control characters", u"PreProcessing");
+            tags.BlankOutUnwantedsTest(StartOfText, kinds, C1_CNTRL, n, wide);
+        }
+        if (Clearing_Excess_Spaces) {
+            NoteStep(u"clearing blank spaces", u"PreProcessing");
+            ValidBufferCharacters = tags.ShrinkOutUnwanteds(StartOfText, kinds, kKindIgnored, n, wide);
+        }
+        if (!ExtraPreProcessing())
+            return false;
+        BufferDetailsRec.HasMediaTags = tags.HasMediaTags;
+        BufferDetailsRec.HasSectionTags = tags.HasSectionTags;
+        return true;
+    } catch (const std::exception& e) {
+        RaiseWithBugReport(e);
+    }
+}
+
+bool TBufferProcessor::DoPreTagPreProcessing(int32_t chunk) {
+    NoteStep(u"pre-processing", u"DoPreTagPreProcessing");
+    try {
+        fHeaderLengthInChars = 0;
+        bool result = true;
+        if (chunk == 0 && fCheckingBetween) {
+            NoteStep(u"ensuring text file meets your criteria", u"DoPreTagPreProcessing");
+            result = CheckTextMeetsCriteria();
+        }
+        if (!result || WH->filechanges().Wanted == cf_unwanted)
+            return result;
+        uint16_t* kinds = fwchar_kinds.data();
+        if (fHandlingOnlyPartsOfTexts && fTagHandler != nullptr) {
+            NoteStep(u"checking within text", u"DoPreTagPreProcessing");
+            fTagHandler->HandleOnlyPartsOfText(StartOfText, kinds, ValidBufferCharacters);
+        }
+        if (Cutting_Header && chunk == 0) {
+            NoteStep(u"cutting header", u"DoPreTagPreProcessing");
+            if (CutHeader())
+                IncTimesEndOfTextHeaderCut();
+        }
+        if (fMarking_Text_Elements && fTagHandler != nullptr) {
+            NoteStep(u"text segments", u"DoPreTagPreProcessing");
+            fTagHandler->CheckBufferForTextMarkerTags(StartOfText, kinds, ValidBufferCharacters,
+                                                      ftag_clearing_max);
+        }
+        if (GetDevoDoreClusterTag()[0] != 0) {
+            NoteStep(u"mwu clusters", u"DoPreTagPreProcessing");
+            JoinClusterWords();
+        }
+        return result;
+    } catch (const std::exception& e) {
+        RaiseWithBugReport(e);
+    }
+}
+
+bool TBufferProcessor::CheckTextMeetsCriteria() {
+    const int32_t n = ValidBufferCharacters;
+    const uint16_t* kinds = fwchar_kinds.data();
+    auto defined = [&](int rule) {
+        return ftext_select_atall_W[static_cast<size_t>(rule - 1)].seekStart[0] != 0;
+    };
+    auto matches = [&](int rule) {
+        const TSelectTextFile_RecW& r = ftext_select_atall_W[static_cast<size_t>(rule - 1)];
+        if (fCharSize == 2) {
+            const UnicodeString start = FixedText(r.seekStart), wilds = FixedText(r.seek_wilds),
+                                end = FixedText(r.seekEnd);
+            return MatchSelectRule<char16_t>(
+                {static_cast<const char16_t*>(StartOfText), static_cast<size_t>(n)}, kinds, start, wilds, end,
+                r.contains_wildcard != 0);
+        }
+        const size_t a = static_cast<size_t>(rule - 1) * 3;
+        return MatchSelectRule<char>({static_cast<const char*>(StartOfText), static_cast<size_t>(n)}, kinds,
+                                     ftext_select_atall_A[a], ftext_select_atall_A[a + 1],
+                                     ftext_select_atall_A[a + 2], r.contains_wildcard != 0);
+    };
+    for (int rule = 13; rule <= kSelectTextSlots; ++rule)
+        if (defined(rule) && matches(rule))
+            return true;
+    bool any_defined = false, any_matched = false, a_group_failed = false;
+    for (int group = 0; group < 4; ++group) {
+        bool group_defined = false, group_matched = false;
+        for (int rule = group * 3 + 1; rule <= group * 3 + 3; ++rule) {
+            if (!defined(rule))
+                continue;
+            any_defined = group_defined = true;
+            if (matches(rule))
+                any_matched = group_matched = true;
+        }
+        if (group_defined && !group_matched)
+            a_group_failed = true;
+    }
+    T1ChosenFileAlteredFields& changes = WH->filechanges();
+    if (!any_defined)
+        changes.Wanted = cf_unwanted;
+    else if (any_matched)
+        changes.Wanted = a_group_failed ? cf_unwanted : cf_wanted;
+    return true;
+}
+
+bool TBufferProcessor::CutHeader() {
+    const int32_t n = ValidBufferCharacters;
+    const uint32_t lcid = WH->BaseHolder().LCID();
+    for (const UnicodeString& alternative : HeaderAlternatives(End_Of_Header)) {
+        if (alternative.empty())
+            continue;
+        UnicodeString upper = alternative, lower = alternative;
+        UppercaseIt(lcid, upper.data());
+        WinLowerCased(lcid, lower.data(), true);
+        int32_t at = -1;
+        int32_t length = static_cast<int32_t>(alternative.size());
+        if (fCharSize == 2) {
+            const auto* text = static_cast<const char16_t*>(StartOfText);
+            if (const char16_t* hit = FastStrIPosW(text, lower.c_str(), upper.c_str(), n))
+                at = static_cast<int32_t>(hit - text);
+        } else {
+            const std::string upper_a = UnicodeToCodePage(CP_ACP, upper),
+                              lower_a = UnicodeToCodePage(CP_ACP, lower);
+            const auto* text = static_cast<const char*>(StartOfText);
+            length = static_cast<int32_t>(upper_a.size());
+            if (upper_a.size() == lower_a.size())
+                if (const char* hit = FastStrIPos(text, lower_a.c_str(), upper_a.c_str(), n))
+                    at = static_cast<int32_t>(hit - text);
+        }
+        if (at < 0)
+            continue;
+        const int32_t count = at + length - 1;
+        if (fCharSize == 2)
+            BlankHeader(static_cast<char16_t*>(StartOfText), fwchar_kinds.data(), count);
+        else
+            BlankHeader(static_cast<char*>(StartOfText), fwchar_kinds.data(), count);
+        fHeaderLengthInChars = count;
+        return true;
+    }
+    return false;
+}
+
+void TBufferProcessor::JoinClusterWords() {
+    const UnicodeString tag = GetDevoDoreClusterTag();
+    const UnicodeString closing = SameTagButSwitchedOff(tag);
+    if (fCharSize == 2) {
+        JoinBetween<char16_t>(static_cast<const char16_t*>(StartOfText), fwchar_kinds.data(),
+                              ValidBufferCharacters, tag, closing, ftag_clearing_max);
+    } else {
+        const std::string tag_a = UnicodeToCodePage(CP_ACP, tag),
+                          closing_a = UnicodeToCodePage(CP_ACP, closing);
+        JoinBetween<char>(static_cast<const char*>(StartOfText), fwchar_kinds.data(), ValidBufferCharacters,
+                          tag_a, closing_a, ftag_clearing_max);
+    }
+}
+
+void TBufferProcessor::HandleAllowables() {
+    const int32_t n = ValidBufferCharacters;
+    uint16_t* kinds = fwchar_kinds.data();
+    const Tfixed_lang_details32& language = WH->HolderTextSettings().language_info;
+    const auto count = static_cast<uint16_t>(std::min<size_t>(wide_allowables.size(), UINT16_MAX));
+    if (fCharSize == 2) {
+        const auto* text = static_cast<const char16_t*>(StartOfText);
+        HandleMiddleCharsInNumbers(fSharedSINumbers, text, kinds, n);
+        HandleMiddleChars(text, kinds, wide_allowables, count, n, language.allow_middles_at_right != 0,
+                          language.allow_middles_at_left != 0);
+    } else {
+        const auto* text = static_cast<const char*>(StartOfText);
+        HandleMiddleCharsInNumbers(fSharedSINumbers, text, kinds, n);
+        HandleMiddleChars(text, kinds, wide_allowables, count, n, language.allow_middles_at_right != 0,
+                          language.allow_middles_at_left != 0);
+    }
+}
+
+void TBufferProcessor::CutLowerCaseWords() {
+    constexpr uint16_t kLowerLetter = C1_LOWER | C1_ALPHA;
+    constexpr uint16_t kBreak = C1_BLANK | C1_SPACE | C1_CNTRL | C1_PUNCT;
+    uint16_t* kinds = fwchar_kinds.data();
+    const int32_t n = ValidBufferCharacters;
+    for (int32_t i = 0; i < n; ++i) {
+        if ((kinds[i] & kLowerLetter) != kLowerLetter || (i > 0 && (kinds[i - 1] & kBreak) == 0))
+            continue;
+        while (i < n && (kinds[i] & kLowerLetter) == kLowerLetter)
+            kinds[i++] = kKindCutWord;
+    }
+}
+
+void TBufferProcessor::Capitalise() {
+    kn::Capitalise(WH->BaseHolder().LCID(), StartOfText, fCharSize == 2);
+}
+
+// ---------------------------------------------------------------------------
+// Conversion
+
+void TBufferProcessor::HandleDelayedMidStreamFileConversion(TChosenFileDetailsFullRec& d) {
+    T1ChosenFileAlteredFields& changes = WH->filechanges();
+    if ((GetConvertTextFileOptions() & 2) != 0) {
+        changes.moved_to_temp = TryToCopyFileToTEMP(fFullFilename);
+        if (changes.moved_to_temp != 0) {
+            d.Path = IncludeTrailingPathDelimiter(IncludeTrailingPathDelimiter(d.Path) +
+                                                  GeneralRuntime1Const::KNTemp());
+            SetFullFilename(d.Path + d.ShortFileName);
+        }
+    }
+    if (ConvertTextFileToUnicode(fFullFilename,
+                                 static_cast<uint16_t>(LCIDToCodePage(WH->BaseHolder().LCID()))))
+        changes.converted_to_Unicode = true;
+}
+
+int32_t ProcessOneText(TBufferProcessor& processor, TBufferHolderPartner& holder, int32_t fnum,
+                       TChosenFileDetailsFullRec& details) {
+    int32_t result = 0;
+    // A text is converted at most once: a conversion that did not take
+    // would otherwise be asked for again and again.
+    for (bool converted = false;;) {
+        if (processor.SetupTheBuffer() == 0) {
+            result = 0;
+            break;
+        }
+        result = processor.ReadAndProcess(fnum);
+        if (result != 2 || converted)
+            break;
+        processor.HandleDelayedMidStreamFileConversion(details);
+        converted = true;
+    }
+    if (result != 1)
+        holder.OnDudFile(processor.FullFilename());
+    return result;
+}
+
+} // namespace kn

@@ -1,0 +1,276 @@
+// The text buffer reader: reads one corpus text (a plain file, a zip member
+// or a scrambled text) in chunks of 2 MiB, decodes each chunk to one-byte or
+// UTF-16 text with a parallel array of character kinds, runs the
+// pre-processing the text settings ask for and hands the chunk to a tool's
+// subclass.
+//
+// Sizes and file positions are 64-bit throughout, so texts of 2 GiB and more
+// are read like any other. A UTF-8 character torn by a chunk's load is held
+// back for the next chunk, so every chunk decodes whole.
+#pragma once
+
+#include "core/input/TagHandlingGeneral.h"
+#include "genpack1/KNBaseHolderUnit.h"
+#include "genpack1/Kdef.h"
+#include "genpack1/Kdef_fontruns.h"
+#include "genpack1/Kdef_selection.h"
+#include "genpack1/Useful_classes.h"
+#include "genpack1/file_utils.h"
+#include "platform/rtl/classes.h"
+#include "platform/rtl/ustring.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kn {
+
+class TZipArchive;
+
+inline constexpr int32_t kChunkBytes = 2097152;
+// Room after the loaded bytes for the appended space and terminators.
+inline constexpr int32_t kChunkSpareBytes = 12;
+// The scrambled key's header after the mark FF FE.
+inline constexpr int32_t kScrambleMarkSize = 102;
+// The line-end cut looks this many characters back at most.
+inline constexpr int32_t kLineEndSearchLimit = 9999;
+
+// The suite's own character kinds (beside the character-type bits).
+inline constexpr uint16_t kKindNoCharacter = 0;    // a cut header
+inline constexpr uint16_t kKindCutWord = 8;        // read as a space
+inline constexpr uint16_t kKindForcedLetter = 770; // part of a word
+inline constexpr uint16_t kKindForcedDigit = 516;  // part of a number
+
+struct TBytesLoadedRec {
+    int32_t loaded = 0;    // bytes of text read into the chunk
+    int32_t allocated = 0; // bytes the chunk's memory holds
+};
+
+struct TBufferDetailsRec {
+    bool HasMediaTags = false;
+    bool HasSectionTags = false;
+    TSectionStartsList* SectionStarts = nullptr;
+    TTagsFoundArray Arr_OfTextMarkersFound{};
+};
+
+enum TBlankOrMarkIgnores : uint8_t { ign_blank_them, ign_mark_them };
+
+using TOnUnicodeDeterminedEvent = std::function<void(TKNFileFormat KnownFormat)>;
+using TUpdateAllFileHandledInfoEvent = std::function<void(bool first_file)>;
+
+// What the reader needs of its result holder: the holder's locale and
+// Unicode flag, its text settings, the record of what happened to the file,
+// and where an unreadable text is reported.
+class TBufferHolderPartner {
+public:
+    virtual ~TBufferHolderPartner() = default;
+    virtual TKNBaseHolder& BaseHolder() = 0;
+    virtual const TTextsett_rec32& HolderTextSettings() const = 0;
+    virtual T1ChosenFileAlteredFields& filechanges() = 0;
+    virtual void OnDudFile(const UnicodeString& name) = 0;
+};
+
+class TBufferProcessor;
+
+// The bytes of one reading pass: finds the text's size and loads its chunks.
+class TMyMemoryStream {
+public:
+    TMyMemoryStream(TBufferProcessor& owner, int32_t spare_buffer_size, int64_t start_reading_from_byte,
+                    bool the_lot);
+    ~TMyMemoryStream();
+    TMyMemoryStream(const TMyMemoryStream&) = delete;
+    TMyMemoryStream& operator=(const TMyMemoryStream&) = delete;
+
+    // The complete size of the text: the zip member's directory size or the
+    // file's size; 0 when it cannot be found (FailureReason says why).
+    int64_t AnalysedSize();
+    // Loads the next chunk (or the window of a partial read) and returns the
+    // bytes loaded; 0 at the end or on failure.
+    int32_t BytesLoadedFromAFile();
+
+    uint8_t* Memory() { return reinterpret_cast<uint8_t*>(fMemory.data()); }
+    // True when the load stopped before the end of the text.
+    bool LoadEndsShortOfText() const { return fGetChunkFrom + GotThisRun.loaded < fcomplete_file_size; }
+
+    TBufferProcessor& BufferProcessor;
+    int64_t fMemStartReadingFromByte = 0;
+    int32_t fchunks_altogether = 0;
+    uint32_t encryption_mark_size = 0;
+    int64_t fGetChunkFrom = 0; // file byte where the last chunk began
+    int64_t fcomplete_file_size = 0;
+    bool encrypted_stream = false;
+    bool the_lot = true;
+    uint32_t fSpareBufferSize = 0;
+    TBytesLoadedRec GotThisRun;
+    std::unique_ptr<TZipArchive> Zipper;
+    int64_t Last_chunk_ended_at = 0; // file byte after the last chunk read
+    UnicodeString FailureReason;
+
+private:
+    bool OpenText();
+    int32_t LoadPlain(int64_t start, int64_t count);
+    int32_t LoadZipMember(int64_t start, int64_t count);
+    void FinishLoad(int32_t loaded);
+    void Unscramble(int64_t start, int32_t loaded);
+    bool ReadScrambleKey();
+
+    std::vector<char16_t> fMemory; // char16_t keeps UTF-16 text aligned
+    std::unique_ptr<TFileStream> fFile;
+    int64_t fZipIndex = -1;
+    bool fKeyRead = false;
+    std::u16string fKey;
+};
+
+class TBufferProcessor {
+public:
+    TBufferProcessor(TBufferHolderPartner* AWH, bool aIsFirstFile, bool ARequiringPrecomposedCharacters,
+                     bool aEncrypted, TKorvaneList AListType, T1LongintList* aJumpList,
+                     const UnicodeString& AFullFilename, int32_t aZipnum, double ATextualDateAndTime,
+                     TDateTime AFileDate, TTextTagHandler* ATagHandler,
+                     TOnUnicodeDeterminedEvent AnOnUnicodeDetermined,
+                     TUpdateAllFileHandledInfoEvent aOnUpdateAllFileHandledInfo);
+    virtual ~TBufferProcessor();
+    TBufferProcessor(const TBufferProcessor&) = delete;
+    TBufferProcessor& operator=(const TBufferProcessor&) = delete;
+
+    // Hooks and the subclass's work, in the order of their slots.
+    virtual void FullFilenameChanged() {}
+    // Called after the standard pre-processing of a chunk; false stops the text.
+    virtual bool ExtraPreProcessing() { return true; }
+    // After each chunk, with its 1-based number and the current chunk total.
+    virtual void HandleTextStatsAtEndOfBuffer(int32_t chunk, int32_t TotalChunksOfFile);
+    // 1 when the processor is ready for its file, 0 when not (an empty text).
+    virtual int32_t SetupTheBuffer();
+    virtual bool ProcessAChunkOfFile(int32_t filenum, int32_t chunknum, int32_t chunksToDo);
+
+    // 1 done, 0 failed, 2 the text must first be converted.
+    int32_t ReadAndProcess(int32_t fnum);
+    // Converts the text to UTF-16 (a copy in its "TEMP" folder when the
+    // convert options ask for one) before it is read again.
+    void HandleDelayedMidStreamFileConversion(TChosenFileDetailsFullRec& d);
+
+    // Pre-processing of the current chunk.
+    bool PreProcessing(int32_t chunk);
+    bool DoPreTagPreProcessing(int32_t chunk);
+    bool CheckTextMeetsCriteria();
+    bool CutHeader();
+    void JoinClusterWords();
+    void HandleAllowables();
+    void CutLowerCaseWords();
+    void CutUpperCaseWords() {}
+    void Capitalise();
+
+    const UnicodeString& FullFilename() const { return fFullFilename; }
+    void SetFullFilename(const UnicodeString& name);
+    bool Marking_Text_Elements() const { return fMarking_Text_Elements; }
+    void SetMarking_Text_Elements(bool value) { fMarking_Text_Elements = value; }
+    bool ReadTheWholeFile() const { return fReadTheWholeFile; }
+    void SetReadTheWholeFile(bool value) { fReadTheWholeFile = value; }
+    int32_t TagClearingMax() const { return ftag_clearing_max; }
+    void SetTagClearingMax(int32_t value) { ftag_clearing_max = value; }
+    TTextTagHandler* TagHandler() const { return fTagHandler; }
+    TKorvaneList ThisList() const { return fThis_List; }
+    uint16_t* Wchar_Kinds() { return fwchar_kinds.data(); }
+    uint16_t* WChar_Kinds_End() { return fwchar_kinds.data() + ValidBufferCharacters; }
+    // 1 or 2 bytes per character of the current chunk.
+    int32_t CharSize() const { return fCharSize; }
+    int32_t ChunksToDo() const { return fChunksToDo; }
+    int32_t HeaderLengthInChars() const { return fHeaderLengthInChars; }
+    bool CheckingBetween() const { return fCheckingBetween; }
+    bool HandlingOnlyPartsOfTexts() const { return fHandlingOnlyPartsOfTexts; }
+
+    bool Removing_Punctuation = false;
+    void* StartOfText = nullptr;
+    TBufferDetailsRec BufferDetailsRec;
+    UnicodeString bufferFilename;
+    int32_t ValidBufferCharacters = 0;
+    int64_t StartReadingFromByte = 0;
+    int64_t KnownBytePosition = 0;
+    int32_t SpareBufferSize = 10000;
+    T1LongintList* JumpList = nullptr;
+    TDateTime FileDate = 0;
+    double TextualDateAndTime = 0;
+    TBlankOrMarkIgnores Blank_or_Mark_Ignores = ign_blank_them;
+    bool filename_changed = false;
+    bool Retaining_TagFileTags = false;
+    bool Retaining_Section_Starts = false;
+    bool Compacting_Text = false;
+    bool Clearing_All_Control_Chars = false;
+    bool Cutting_Header = false;
+    bool Has_ignoreTags = false;
+    bool Removing_unwanted_TagFile_Tags = false;
+    bool Translating_Tags = false;
+    bool Clearing_Excess_Spaces = false;
+    UnicodeString wide_allowables;
+    UnicodeString End_Of_Header;
+    // Why the last text could not be read, for the dud-file report.
+    UnicodeString FailureReason;
+
+protected:
+    TBufferHolderPartner* WH;
+
+private:
+    friend class TMyMemoryStream;
+
+    int32_t ReadAChunk(int32_t chunk, int32_t fnum, TMyMemoryStream& stream);
+    int32_t AllocationDone(int32_t chunk, TMyMemoryStream& stream);
+    int32_t DetectFormat(const uint8_t*& p, int32_t loaded, TMyMemoryStream& stream);
+    int32_t AskAboutConversion();
+    void DecodeBuffer(const uint8_t* p, const uint8_t* end, int32_t chunk, TMyMemoryStream& stream);
+    void CutAtLineEnd(TMyMemoryStream& stream);
+    void ReplaceReferencesIfHTML();
+    bool ComputeCharKinds();
+    bool AnalyseSize(TMyMemoryStream& stream);
+    void LogLine(const UnicodeString& text) const;
+
+    uint32_t fTextSignature = 0;
+    std::vector<uint16_t> fwchar_kinds;
+    Ttext_select_betweensW ftext_select_atall_W{};
+    std::array<std::string, kSelectTextSlots * 3> ftext_select_atall_A; // start, wildcards, end
+    TKorvaneList fThis_List;
+    bool IsFirstFile;
+    bool fEncrypted;
+    bool fCheckingBetween = false;
+    bool fHandlingOnlyPartsOfTexts = false;
+    bool fMarking_Text_Elements = false;
+    bool file_analysed = false;
+    bool fReadTheWholeFile = true;
+    bool RequiringPrecomposedCharacters;
+    std::u16string unic_str;
+    std::string ansi;
+    int32_t fZipnum;
+    int32_t fChunksToDo = 0;
+    int32_t fHeaderLengthInChars = 0;
+    int32_t ftag_clearing_max = 0;
+    int32_t fCharSize = 1;
+    UnicodeString fFullFilename;
+    TTextTagHandler* fTagHandler;
+    TOnUnicodeDeterminedEvent OnUnicodeDetermined;
+    TUpdateAllFileHandledInfoEvent fOnUpdateAllFileHandledInfo;
+    std::unique_ptr<TSectionStartsList> fSectionStarts;
+
+    // How the current chunk was decoded, so that the line-end cut can give
+    // back exactly the file bytes of the characters it drops.
+    struct TChunkDecoding {
+        const uint8_t* source = nullptr; // the chunk's text bytes in the file's encoding
+        const uint8_t* source_end = nullptr;
+        uint8_t how = 0;          // see the source file
+        uint16_t code_page = 0;   // of 8-bit source text
+        bool to_one_byte = false; // converted on to the system code page
+        bool precomposed = false; // brought to precomposed form
+    } fDecoding;
+    uint16_t fSharedCodePage = 0;
+    bool fSharedSINumbers = false;
+    UnicodeString fSharedLanguageName;
+};
+
+// One text through a processor, in the order every tool uses: set up, read,
+// convert and read again when asked (once), report a failure as a dud file.
+// Returns the last result of ReadAndProcess (0 after a failed set-up).
+int32_t ProcessOneText(TBufferProcessor& processor, TBufferHolderPartner& holder, int32_t fnum,
+                       TChosenFileDetailsFullRec& details);
+
+} // namespace kn

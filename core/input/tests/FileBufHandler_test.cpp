@@ -1,0 +1,554 @@
+#include "core/input/FileBufHandler.h"
+#include "core/shell/kvane_minimal_progress.h"
+#include "genpack1/logging_utilities.h"
+#include "genpack1/my_types_mini.h"
+#include "platform/testing/temp_file_fixture.h"
+#include "platform/ui/message_box.h"
+#include "platform/win/char_classes.h"
+#include "platform/win/codepages.h"
+#include "platform/zip/zip_archive.h"
+#include "sharedbuf/sharedbuf.h"
+
+#include <cstring>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <map>
+#include <random>
+#include <unistd.h>
+
+namespace kn {
+namespace {
+
+// The partner of the tests: piece-one's holder plus what the reader asks of it.
+class TestHolder : public TKNBaseHolder, public TBufferHolderPartner {
+public:
+    TKNBaseHolder& BaseHolder() override { return *this; }
+    const TTextsett_rec32& HolderTextSettings() const override { return settings; }
+    T1ChosenFileAlteredFields& filechanges() override { return changes; }
+    void OnDudFile(const UnicodeString& name) override { duds.push_back(name); }
+
+    TTextsett_rec32 settings{};
+    T1ChosenFileAlteredFields changes{};
+    std::vector<UnicodeString> duds;
+};
+
+// Keeps every chunk it is given, as text and kinds.
+class CaptureProcessor : public TBufferProcessor {
+public:
+    using TBufferProcessor::TBufferProcessor;
+
+    int32_t SetupTheBuffer() override {
+        const int32_t result = TBufferProcessor::SetupTheBuffer();
+        if (raw) { // the decoded text exactly as read
+            Removing_Punctuation = false;
+            Has_ignoreTags = false;
+            Cutting_Header = false;
+            SetMarking_Text_Elements(false);
+        }
+        return result;
+    }
+    bool ExtraPreProcessing() override {
+        if (cut_lower_case)
+            CutLowerCaseWords();
+        return true;
+    }
+    bool ProcessAChunkOfFile(int32_t, int32_t, int32_t) override {
+        const int32_t n = ValidBufferCharacters;
+        if (CharSize() == 2)
+            wide.emplace_back(static_cast<const char16_t*>(StartOfText), static_cast<size_t>(n));
+        else
+            narrow.emplace_back(static_cast<const char*>(StartOfText), static_cast<size_t>(n));
+        kinds.emplace_back(Wchar_Kinds(), Wchar_Kinds() + n);
+        starts.push_back(StartReadingFromByte);
+        return true;
+    }
+    std::u16string JoinedWide() const {
+        std::u16string all;
+        for (const auto& c : wide)
+            all += c;
+        return all;
+    }
+    std::string JoinedNarrow() const {
+        std::string all;
+        for (const auto& c : narrow)
+            all += c;
+        return all;
+    }
+
+    bool raw = true;
+    bool cut_lower_case = false;
+    std::vector<std::u16string> wide;
+    std::vector<std::string> narrow;
+    std::vector<std::vector<uint16_t>> kinds;
+    std::vector<int64_t> starts;
+};
+
+std::string Utf16Le(std::u16string_view text) {
+    std::string out;
+    for (char16_t c : text) {
+        out.push_back(static_cast<char>(c & 0xFF));
+        out.push_back(static_cast<char>(c >> 8));
+    }
+    return out;
+}
+
+std::string Utf16Be(std::u16string_view text) {
+    std::string out;
+    for (char16_t c : text) {
+        out.push_back(static_cast<char>(c >> 8));
+        out.push_back(static_cast<char>(c & 0xFF));
+    }
+    return out;
+}
+
+class BufferReaderTest : public TempFileFixture {
+protected:
+    BufferReaderTest() : TempFileFixture(u"core_input_reader") {}
+
+    void SetUp() override {
+        TempFileFixture::SetUp();
+        SetupSharedbufSharing();
+        SetAllDefaults();
+        SetConvertTextFileOptions(0);
+        SetDevoDoreClusterTag(u"");
+        GetTextSettings(holder.settings);
+        holder.settings.language_info.win_codepage = 1252;
+        holder.settings.Language_Requires_Unicode = 0;
+        holder.SetLCID(1033);
+        tags = std::make_unique<TTextTagHandler>(1033, 1252);
+        saved_tool_ = current_tool_var;
+        current_tool_var = tt_zuruvizo;
+    }
+    void TearDown() override {
+        global_keeping_log = false;
+        current_tool_var = saved_tool_;
+        tags.reset();
+        TempFileFixture::TearDown();
+    }
+
+    std::unique_ptr<CaptureProcessor> Make(const UnicodeString& name, int32_t zipnum = 0) {
+        return std::make_unique<CaptureProcessor>(&holder, true, false, false, lt_word_list, nullptr, name,
+                                                  zipnum, 0, 0, tags.get(), nullptr, nullptr);
+    }
+    // Sets up and reads the whole text; the result of ReadAndProcess.
+    int32_t ReadWhole(CaptureProcessor& p) {
+        if (p.SetupTheBuffer() != 1)
+            return -1;
+        return p.ReadAndProcess(1);
+    }
+    void StartLog() {
+        SetLogFilename(Path(u"log.txt"));
+        global_keeping_log = true;
+    }
+    std::string LogText() {
+        const std::string bytes = Read(u"log.txt");
+        std::u16string text(bytes.size() / 2, u'\0');
+        std::memcpy(text.data(), bytes.data(), text.size() * 2);
+        return Utf16ToUtf8(text);
+    }
+
+    TestHolder holder;
+    std::unique_ptr<TTextTagHandler> tags;
+    tool_type saved_tool_ = tt_devodore;
+};
+
+// ---------------------------------------------------------------------------
+// UTF-8 across chunk boundaries
+
+// About 5 MB of UTF-8 drawn from `pieces`, with "€" starting at byte
+// 2,097,151 so that the first load tears it. Without blanks the text is one
+// long run around the boundary.
+std::string GeneratedUtf8(const std::vector<std::string>& pieces, bool blanks_near_boundary) {
+    std::mt19937 random(7);
+    std::string text;
+    auto add_until = [&](size_t size, bool blanks) {
+        while (text.size() < size) {
+            text += pieces[random() % pieces.size()];
+            if (blanks)
+                text += random() % 9 == 0 ? "\r\n" : " ";
+        }
+    };
+    constexpr size_t kEuroAt = 2097151;
+    add_until(kEuroAt - 30000, true);
+    add_until(kEuroAt - 40, blanks_near_boundary);
+    text.append(kEuroAt - 8 - text.size(), 'z');
+    text += "abcdef\xC3\xA9\xE2\x82\xAC";
+    add_until(kEuroAt + 30000, blanks_near_boundary);
+    add_until(5000000, true);
+    return text;
+}
+
+struct Utf8Case {
+    const char* name;
+    bool unicode;
+    bool blanks_near_boundary;
+};
+
+class Utf8BoundaryTest : public BufferReaderTest, public testing::WithParamInterface<Utf8Case> {};
+
+TEST_P(Utf8BoundaryTest, JoinedChunksGiveTheWholeDecodedTextWhateverTheTornCharacter) {
+    const Utf8Case& c = GetParam();
+    const std::vector<std::string> pieces =
+        c.unicode ? std::vector<std::string>{"caf\xC3\xA9", "\xD0\xB6\xD0\xB8\xD0\xB7\xD0\xBD\xD1\x8C",
+                                             "\xE4\xB8\xAD\xE6\x96\x87", "\xF0\x9F\x98\x80", "word"}
+                  : std::vector<std::string>{"caf\xC3\xA9", "ni\xC3\xB1o",
+                                             "\xC3\xBC"
+                                             "ber",
+                                             "\xE2\x82\xAC", "word"};
+    const std::string file = GeneratedUtf8(pieces, c.blanks_near_boundary);
+    ASSERT_EQ(file.substr(2097151, 3), "\xE2\x82\xAC");
+    Write(u"big.txt", file);
+    holder.Must_Use_Unicode = c.unicode;
+    auto p = Make(Path(u"big.txt"));
+    ASSERT_EQ(ReadWhole(*p), 1);
+    EXPECT_EQ(holder.changes.OriginalFormat, fc_UTF8);
+    EXPECT_GE(p->starts.size(), 3u);
+    const std::u16string decoded = Utf8ToUtf16(file) + u" ";
+    if (c.unicode) {
+        EXPECT_TRUE(p->JoinedWide() == decoded);
+    } else {
+        ASSERT_TRUE(p->wide.empty());
+        EXPECT_TRUE(p->JoinedNarrow() == UnicodeToCodePage(1252, decoded));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Chunks, Utf8BoundaryTest,
+                         testing::Values(Utf8Case{"Utf16Lines", true, true},
+                                         Utf8Case{"Utf16LongRun", true, false},
+                                         Utf8Case{"OneByteLines", false, true},
+                                         Utf8Case{"OneByteLongRun", false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BufferReaderTest, AsciiTextWithOneTornEuroAtTheBoundaryIsUtf8) {
+    std::string file(2097151, 'a');
+    for (size_t i = 50; i < file.size(); i += 60)
+        file[i] = '\n';
+    file += "\xE2\x82\xAC";
+    file += std::string(100000, 'b');
+    Write(u"ascii.txt", file);
+    auto p = Make(Path(u"ascii.txt"));
+    ASSERT_EQ(ReadWhole(*p), 1);
+    EXPECT_EQ(holder.changes.OriginalFormat, fc_UTF8);
+    EXPECT_TRUE(p->JoinedNarrow() == UnicodeToCodePage(1252, Utf8ToUtf16(file) + u" "));
+}
+
+// ---------------------------------------------------------------------------
+// Encodings
+
+TEST_F(BufferReaderTest, EncodingsAreFoundAndDecoded) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool unicode;
+        TKNFileFormat original;
+        std::u16string text;
+    } cases[] = {
+        {"big-endian mark", "\xFE\xFF" + Utf16Be(u"ab c\u0436 dd"), false, fc_UTF16_BigEndian,
+         u"ab c\u0436 dd "},
+        {"little-endian unmarked", Utf16Le(u"Hello world, \u0436\u0438\u0437\u043d\u044c"), false, fc_UTF16,
+         u"Hello world, \u0436\u0438\u0437\u043d\u044c "},
+        {"UTF-8 signature", "\xEF\xBB\xBFh\xC3\xA9llo there", true, fc_UTF8, u"h\u00e9llo there "},
+        {"1252 byte in UTF-16 mode", "caf\xE9 au lait", true, fc_ANSI, u"caf\u00e9 au lait "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write(u"enc.txt", c.bytes);
+        holder.Must_Use_Unicode = c.unicode;
+        auto p = Make(Path(u"enc.txt"));
+        ASSERT_EQ(ReadWhole(*p), 1);
+        EXPECT_EQ(holder.changes.OriginalFormat, c.original);
+        EXPECT_EQ(holder.changes.ResultingFormat, fc_UTF16);
+        ASSERT_EQ(p->wide.size(), 1u);
+        EXPECT_TRUE(p->wide[0] == c.text) << Utf16ToUtf8(p->wide[0]);
+        EXPECT_TRUE(holder.Must_Use_Unicode);
+    }
+}
+
+TEST_F(BufferReaderTest, UTF8SignatureIsSkippedInOneByteMode) {
+    Write(u"signed.txt", "\xEF\xBB\xBFna\xC3\xAFve");
+    auto p = Make(Path(u"signed.txt"));
+    ASSERT_EQ(ReadWhole(*p), 1);
+    EXPECT_EQ(holder.changes.UTFSigned, 1);
+    EXPECT_EQ(holder.changes.file_Signature_bytes, 3);
+    ASSERT_EQ(p->narrow.size(), 1u);
+    EXPECT_EQ(p->narrow[0], "na\xEFve ");
+}
+
+// ---------------------------------------------------------------------------
+// Cutting at line ends
+
+struct CutCase {
+    const char* name;
+    bool utf16;
+    int tab_back;   // distance of a TAB from the load's end, 0 for none
+    int blank_back; // distance of a blank from the load's end, 0 for none
+    int expected_cut;
+};
+
+class LineEndCutTest : public BufferReaderTest, public testing::WithParamInterface<CutCase> {};
+
+TEST_P(LineEndCutTest, NextChunkStartsWithTheFirstDroppedCharacter) {
+    const CutCase& c = GetParam();
+    const int unit = c.utf16 ? 2 : 1;
+    const size_t load_chars = (kChunkBytes - (c.utf16 ? 2 : 0)) / unit; // after the mark
+    std::u16string text(load_chars + 3000, u'x');
+    for (size_t i = 0; i < load_chars - 20000; i += 70)
+        text[i] = u'\n';
+    if (c.tab_back > 0)
+        text[load_chars - c.tab_back] = u'\t';
+    if (c.blank_back > 0)
+        text[load_chars - c.blank_back] = u' ';
+    text[load_chars - 1] = u'Q';
+    Write(u"cut.txt", c.utf16 ? "\xFF\xFE" + Utf16Le(text) : Utf16ToUtf8(text));
+    auto p = Make(Path(u"cut.txt"));
+    ASSERT_EQ(ReadWhole(*p), 1);
+    const std::u16string first = c.utf16 ? p->wide.at(0) : Utf8ToUtf16(p->narrow.at(0));
+    const std::u16string second = c.utf16 ? p->wide.at(1) : Utf8ToUtf16(p->narrow.at(1));
+    EXPECT_EQ(first.size(), load_chars - c.expected_cut);
+    EXPECT_EQ(second.front(), text[load_chars - c.expected_cut]);
+    EXPECT_TRUE(first + second == text + u" ");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cuts, LineEndCutTest,
+                         testing::Values(CutCase{"TabBeatsBlank", false, 500, 3, 500},
+                                         CutCase{"BlankAlone", false, 0, 3, 3},
+                                         CutCase{"NothingWithinReach", false, 0, 10000, 1},
+                                         CutCase{"Utf16TabBeatsBlank", true, 500, 3, 500},
+                                         CutCase{"Utf16NothingWithinReach", true, 0, 0, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BufferReaderTest, EachChunkIsLoggedWithItsNumberAndTheTotal) {
+    std::string file;
+    while (file.size() < 5000000)
+        file += "one line of plain text\r\n";
+    Write(u"three.txt", file);
+    StartLog();
+    auto p = Make(Path(u"three.txt"));
+    ASSERT_EQ(ReadWhole(*p), 1);
+    const std::string log = LogText();
+    const std::string name = Utf16ToUtf8(Path(u"three.txt"));
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_NE(log.find(name + " chunk " + std::to_string(i) + " of 3 ********"), std::string::npos)
+            << log;
+    EXPECT_EQ(p->narrow.size(), 3u);
+    EXPECT_EQ(p->JoinedNarrow(), file + " ");
+}
+
+// ---------------------------------------------------------------------------
+// Sizes, zip members, HTML
+
+TEST_F(BufferReaderTest, TextsOfThreeGibibytesKeepTheirSizeAndWindows) {
+    const std::string name = Utf16ToUtf8(Path(u"sparse.txt"));
+    const int fd = ::open(name.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0600);
+    ASSERT_GE(fd, 0);
+    constexpr int64_t kSize = 3221225472;
+    constexpr int64_t kWindow = 3221219840; // 3,221,220,000 rounded down to 256
+    ASSERT_EQ(::ftruncate(fd, kSize), 0);
+    ASSERT_EQ(::pwrite(fd, "hello world", 11, kWindow), 11);
+    ::close(fd);
+
+    StartLog();
+    auto p = Make(Path(u"sparse.txt"));
+    ASSERT_EQ(p->SetupTheBuffer(), 1);
+    EXPECT_EQ(holder.changes.Complete_File_size, kSize);
+    EXPECT_EQ(p->ChunksToDo(), 1536);
+    p->SetReadTheWholeFile(false);
+    p->StartReadingFromByte = 3221220000;
+    ASSERT_EQ(p->ReadAndProcess(1), 1);
+    ASSERT_EQ(p->starts.size(), 1u) << LogText();
+    EXPECT_EQ(p->starts[0], kWindow);
+    EXPECT_EQ(p->narrow[0].substr(0, 11), "hello world") << LogText();
+}
+
+TEST_F(BufferReaderTest, ZipMemberIsOneUncutChunkAndServesPartialReads) {
+    std::string member;
+    while (member.size() < 3000000)
+        member += "a zipped line " + std::to_string(member.size()) + "\n";
+    {
+        TZipArchive zip;
+        zip.Create(Path(u"texts.zip"));
+        zip.AddMember(u"big.txt", member);
+        zip.Close();
+    }
+    const UnicodeString name = Path(u"texts.zip") + u"\\big.txt";
+    auto whole = Make(name, 1);
+    ASSERT_EQ(ReadWhole(*whole), 1);
+    EXPECT_EQ(holder.changes.Within_a_Zip, 1);
+    ASSERT_EQ(whole->narrow.size(), 1u);
+    EXPECT_EQ(whole->narrow[0], member + " ");
+
+    auto part = Make(name, 1);
+    ASSERT_EQ(part->SetupTheBuffer(), 1);
+    part->SetReadTheWholeFile(false);
+    part->StartReadingFromByte = 5000;
+    ASSERT_EQ(part->ReadAndProcess(1), 1);
+    EXPECT_EQ(part->starts.at(0), 4864);
+    EXPECT_EQ(part->narrow.at(0), member.substr(4864, 9998) + " ");
+}
+
+TEST_F(BufferReaderTest, HtmlTextIsReadInUnicodeWithItsReferencesReplaced) {
+    Write(u"page.txt", "<HTML> a &ast;&ast; b");
+    auto p = Make(Path(u"page.txt"));
+    ASSERT_EQ(ReadWhole(*p), 1);
+    EXPECT_TRUE(holder.Must_Use_Unicode);
+    EXPECT_EQ(holder.changes.HTML_text, 1);
+    ASSERT_EQ(p->wide.size(), 1u);
+    EXPECT_TRUE(p->wide[0] == u"<HTML> a ** b ") << Utf16ToUtf8(p->wide[0]);
+}
+
+TEST_F(BufferReaderTest, EmptyTextFailsTheSetUpAndIsADudFile) {
+    Write(u"empty.txt", "");
+    StartLog();
+    auto p = Make(Path(u"empty.txt"));
+    TChosenFileDetailsFullRec details;
+    EXPECT_EQ(ProcessOneText(*p, holder, 1, details), 0);
+    EXPECT_NE(LogText().find("SetupTheBuffer failed"), std::string::npos);
+    ASSERT_EQ(holder.duds.size(), 1u);
+    EXPECT_TRUE(holder.duds[0] == Path(u"empty.txt"));
+    EXPECT_TRUE(p->narrow.empty());
+}
+
+// ---------------------------------------------------------------------------
+// Pre-processing
+
+struct SelectionCase {
+    const char* name;
+    std::map<int, std::u16string> rules;
+    TFileWantedType wanted;
+};
+
+class TextSelectionTest : public BufferReaderTest, public testing::WithParamInterface<SelectionCase> {};
+
+TEST_P(TextSelectionTest, RulesDecideWhetherTheTextIsWanted) {
+    const SelectionCase& c = GetParam();
+    SetTextSelectingBetween(true);
+    for (int16_t i = 1; i <= kSelectTextSlots; ++i) {
+        const auto rule = c.rules.find(i);
+        SetTextSelectBetweenContext(i,
+                                    StringToTSelectTextFile_RecW(rule == c.rules.end() ? u"" : rule->second));
+    }
+    Write(u"sel.txt", "Title alpha and beta then gamma text");
+    StartLog();
+    auto p = Make(Path(u"sel.txt"));
+    ASSERT_EQ(ReadWhole(*p), 1);
+    EXPECT_EQ(holder.changes.Wanted, c.wanted);
+    EXPECT_EQ(p->narrow.size(), c.wanted == cf_unwanted ? 0u : 1u);
+    EXPECT_EQ(LogText().find("*** file 1 may not be wanted") != std::string::npos, c.wanted == cf_unwanted);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, TextSelectionTest,
+    testing::Values(SelectionCase{"Rule15Matches", {{15, u"gamma"}, {1, u"zeta"}}, cf_unsure},
+                    SelectionCase{"OnlyRule15NotMatching", {{15, u"zeta"}}, cf_unwanted},
+                    SelectionCase{"Rule2OfFirstGroup", {{1, u"zeta"}, {2, u"beta"}, {3, u"eta"}}, cf_wanted},
+                    SelectionCase{"MatchInGroupsTwoAndFour", {{4, u"alpha"}, {11, u"gamma"}}, cf_wanted},
+                    SelectionCase{"SecondGroupUnmatched", {{1, u"alpha"}, {5, u"zeta"}}, cf_unwanted},
+                    SelectionCase{"NothingMatched", {{1, u"zeta"}, {5, u"omega"}}, cf_unsure}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BufferReaderTest, HeaderIsCutAtTheFirstAlternativeInWrittenOrder) {
+    SetEndOfDocHeader(u"ENDB;ENDA");
+    const int32_t cuts = GetTimesEndOfTextHeaderCut();
+    Write(u"head.txt", "xx enda yy endb zz");
+    auto p = Make(Path(u"head.txt"));
+    p->raw = false;
+    ASSERT_EQ(ReadWhole(*p), 1);
+    ASSERT_EQ(p->narrow.size(), 1u);
+    EXPECT_EQ(p->narrow[0], "              b zz ");
+    for (int i = 0; i < 14; ++i)
+        EXPECT_EQ(p->kinds[0][i], 0) << i;
+    EXPECT_NE(p->kinds[0][14], 0);
+    EXPECT_EQ(GetTimesEndOfTextHeaderCut(), cuts + 1);
+}
+
+TEST_F(BufferReaderTest, CharactersInsideWordsAndNumbersJoinThem) {
+    struct Case {
+        std::u16string text;
+        size_t at;
+        uint16_t kind;
+        bool si;
+    } cases[] = {
+        {u"don't go", 3, kKindForcedLetter, false},
+        {u"don\u2019t go", 3, kKindForcedLetter, false},
+        {u"pi 3.14 ok", 4, kKindForcedDigit, false},
+        {u"a 1,000 b", 3, kKindForcedDigit, false},
+        {u"a 1 000 b", 3, kKindForcedDigit, true},
+        {u"well-known fact", 4, kKindForcedLetter, false},
+        {u"<mwu>New York</mwu> city", 8, kKindForcedLetter, false},
+    };
+    SetDevoDoreClusterTag(u"<mwu>");
+    holder.Must_Use_Unicode = true;
+    holder.settings.language_info.hyphen_breaks_word = 0;
+    std::fill(std::begin(holder.settings.language_info.allowable_middle_letters),
+              std::end(holder.settings.language_info.allowable_middle_letters), 0);
+    holder.settings.language_info.allowable_middle_letters[0] = u'\'';
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Utf16ToUtf8(c.text));
+        TTextsett_rec32 shared{};
+        GetTextSettings(shared);
+        shared.handle_International_System_of_Units_numbers = c.si;
+        SetTextSettings(shared);
+        Write(u"words.txt", Utf16ToUtf8(c.text));
+        auto p = Make(Path(u"words.txt"));
+        p->raw = false;
+        ASSERT_EQ(ReadWhole(*p), 1);
+        EXPECT_EQ(p->kinds.at(0).at(c.at), c.kind);
+    }
+}
+
+TEST_F(BufferReaderTest, CutLowerCaseWordsLeavesWordsWithACapital) {
+    Write(u"cats.txt", "the Cat sat");
+    auto p = Make(Path(u"cats.txt"));
+    p->cut_lower_case = true;
+    ASSERT_EQ(ReadWhole(*p), 1);
+    const std::vector<uint16_t>& k = p->kinds.at(0);
+    for (size_t i : {0, 1, 2, 8, 9, 10})
+        EXPECT_EQ(k[i], kKindCutWord) << i;
+    for (size_t i : {4, 5, 6})
+        EXPECT_NE(k[i], kKindCutWord) << i;
+}
+
+// ---------------------------------------------------------------------------
+// Conversion
+
+TEST_F(BufferReaderTest, YesToAllAsksForConversionAndIsNotAskedAgain) {
+    StartKvaneMinimalProgress();
+    Write(u"conv.txt", "caf\xC3\xA9 au lait");
+    struct Case {
+        int answer;
+        int32_t result;
+        uint8_t options_after;
+    } cases[] = {{mrYesToAll, 2, 1}, {mrNo, 1, 5}};
+    for (const Case& c : cases) {
+        SetConvertTextFileOptions(5);
+        MessageBoxTestMode boxes;
+        boxes.QueueAnswer(c.answer);
+        auto p = Make(Path(u"conv.txt"));
+        ASSERT_EQ(p->SetupTheBuffer(), 1);
+        EXPECT_EQ(p->ReadAndProcess(1), c.result);
+        EXPECT_EQ(GetConvertTextFileOptions(), c.options_after);
+        ASSERT_EQ(boxes.Transcript().size(), 1u);
+        EXPECT_EQ(p->wide.size(), c.result == 1 ? 1u : 0u);
+    }
+}
+
+TEST_F(BufferReaderTest, MidStreamConversionWorksOnACopyInTemp) {
+    const std::string original = "caf\xC3\xA9 au lait\r\n";
+    Write(u"user.txt", original);
+    SetConvertTextFileOptions(3);
+    TChosenFileDetailsFullRec details;
+    details.Path = folder_;
+    details.ShortFileName = u"user.txt";
+    auto p = Make(Path(u"user.txt"));
+    ASSERT_EQ(ProcessOneText(*p, holder, 1, details), 1);
+    EXPECT_EQ(Read(u"user.txt"), original);
+    EXPECT_EQ(holder.changes.moved_to_temp, 1);
+    EXPECT_EQ(holder.changes.converted_to_Unicode, 1);
+    EXPECT_TRUE(p->FullFilename() == Path(u"TEMP/user.txt")) << Utf16ToUtf8(p->FullFilename());
+    EXPECT_EQ(holder.changes.OriginalFormat, fc_UTF16);
+    ASSERT_EQ(p->wide.size(), 1u);
+    EXPECT_TRUE(p->wide[0] == u"caf\u00e9 au lait\r\n ");
+}
+
+} // namespace
+} // namespace kn
