@@ -1,5 +1,7 @@
 #include "core/input/FileBufHandler.h"
 #include "core/shell/kvane_minimal_progress.h"
+#include "genpack1/Kdef_runwide.h"
+#include "genpack1/file_utils.h"
 #include "genpack1/logging_utilities.h"
 #include "genpack1/my_types_mini.h"
 #include "platform/testing/temp_file_fixture.h"
@@ -406,6 +408,65 @@ TEST_F(BufferReaderTest, EmptyTextFailsTheSetUpAndIsADudFile) {
     ASSERT_EQ(holder.duds.size(), 1u);
     EXPECT_TRUE(holder.duds[0] == Path(u"empty.txt"));
     EXPECT_TRUE(p->narrow.empty());
+}
+
+TEST_F(BufferReaderTest, ScrambledTextsAreUnscrambledChunkByChunk) {
+    struct Case {
+        const char* name;
+        size_t characters;
+    } cases[] = {{"short", 40}, {"three chunks", 2600000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::u16string plain;
+        for (int line = 0; plain.size() < c.characters; ++line)
+            plain += u"line " + Utf8ToUtf16(std::to_string(line)) + u" \u00e9t\u00e9 \u0436\r\n";
+        ASSERT_TRUE(SavedTextAsStream(TextFileContentsEsculhambado(plain, u"a key of my own"),
+                                      Path(u"secret.KNencrypted")));
+        auto p = Make(Path(u"secret.KNencrypted"));
+        ASSERT_EQ(ReadWhole(*p), 1);
+        EXPECT_TRUE(p->JoinedWide() == plain + u" ");
+    }
+}
+
+TEST_F(BufferReaderTest, PrecomposedFormIsWantedAndJoinersStayInsideWords) {
+    Write(u"nfc.txt", "\xFF\xFE" + Utf16Le(u"cafe\u0301 a\u200Db c\u200Cd"));
+    auto p = std::make_unique<CaptureProcessor>(&holder, true, true, false, lt_word_list, nullptr,
+                                                Path(u"nfc.txt"), 0, 0, 0, tags.get(), nullptr, nullptr);
+    ASSERT_EQ(ReadWhole(*p), 1);
+    ASSERT_EQ(p->wide.size(), 1u);
+    EXPECT_TRUE(p->wide[0] == u"caf\u00e9 a\u200Db c\u200Cd ");
+    EXPECT_EQ(p->kinds[0][6], 512);
+    EXPECT_EQ(p->kinds[0][10], 768);
+}
+
+TEST_F(BufferReaderTest, ChunksEndingBeforeTheFirstJumpToPositionAreSkipped) {
+    std::string file;
+    while (file.size() < 5000000)
+        file += "one line of plain text\r\n";
+    Write(u"jump.txt", file);
+    T1LongintList jumps;
+    jumps.AddOne(4500000);
+    jumps.AddOne(3000000);
+    auto p = std::make_unique<CaptureProcessor>(&holder, true, false, false, lt_word_list, &jumps,
+                                                Path(u"jump.txt"), 0, 0, 0, tags.get(), nullptr, nullptr);
+    ASSERT_EQ(ReadWhole(*p), 1);
+    ASSERT_EQ(p->starts.size(), 2u);
+    EXPECT_GT(p->starts[0], 2000000);
+    EXPECT_EQ(Global_LowestJumpTo, 3000000 - p->starts[1]);
+}
+
+TEST_F(BufferReaderTest, MissingZipMemberIsADudFileWithAReason) {
+    {
+        TZipArchive zip;
+        zip.Create(Path(u"one.zip"));
+        zip.AddMember(u"a.txt", "some text");
+        zip.Close();
+    }
+    auto p = Make(Path(u"one.zip") + u"\\b.txt", 2);
+    TChosenFileDetailsFullRec details;
+    EXPECT_EQ(ProcessOneText(*p, holder, 1, details), 0);
+    EXPECT_EQ(holder.duds.size(), 1u);
+    EXPECT_FALSE(p->FailureReason.empty());
 }
 
 // ---------------------------------------------------------------------------
