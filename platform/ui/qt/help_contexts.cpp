@@ -8,7 +8,23 @@
 namespace kn {
 
 namespace {
+
 constexpr const char* kHelpContext = "HelpContext";
+
+// The widget at a point of the screen. Windows that are shown but have no
+// window of the platform (kept off screen) are searched as well.
+QWidget* WidgetAt(const QPoint& global) {
+    if (QWidget* widget = QApplication::widgetAt(global))
+        return widget;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (!top->isVisible() || !top->geometry().contains(global))
+            continue;
+        QWidget* child = top->childAt(top->mapFromGlobal(global));
+        return child != nullptr ? child : top;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 int32_t HelpContextOf(TControl& control) {
@@ -20,8 +36,7 @@ void SetHelpContext(TControl& control, int32_t context) {
 }
 
 TControl* ControlUnderMouse() {
-    for (QWidget* widget = QApplication::widgetAt(QCursor::pos()); widget != nullptr;
-         widget = widget->parentWidget())
+    for (QWidget* widget = WidgetAt(QCursor::pos()); widget != nullptr; widget = widget->parentWidget())
         if (auto* control = dynamic_cast<TControl*>(ComponentOf(widget)))
             return control;
     return nullptr;

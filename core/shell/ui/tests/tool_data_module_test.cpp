@@ -297,6 +297,8 @@ TEST_F(DataModuleTest, HelpComesFromTheControlUnderTheMouseOrItsParents) {
     inner->SetParent(box);
     inner->SetBounds(10, 10, 100, 100);
     inner->SetEnabled(false);
+    // Shown off screen, so that the test program ends cleanly.
+    form.Widget()->setAttribute(Qt::WA_DontShowOnScreen);
     form.Widget()->show();
     auto point_at = [](TControl& control) {
         QCursor::setPos(control.Widget()->mapToGlobal(QPoint(5, 5)));
