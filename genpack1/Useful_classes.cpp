@@ -193,7 +193,7 @@ bool TMultiLongintList::ReadFromStream(TStream& stream) {
 // T1LongintList
 
 namespace {
-constexpr TUsefulBaseListObjectClass kMultiLongintClass = ClassOf<TMultiLongintHolder>(-1);
+constexpr TUsefulBaseListObjectClass kMultiLongintClass = ListObjectClassOf<TMultiLongintHolder>(-1);
 }
 
 T1LongintList::T1LongintList() : TMultiLongintList(kMultiLongintClass, tml_1) {}
@@ -310,7 +310,7 @@ int32_t TKNActiveLongintList::FindAndFree(int32_t s) {
 // ===========================================================================
 // TCardinalList
 
-TCardinalList::TCardinalList() : TUsefulBaseListSorts(ClassOf<TCardinalHolder>(4)) {}
+TCardinalList::TCardinalList() : TUsefulBaseListSorts(ListObjectClassOf<TCardinalHolder>(4)) {}
 
 int32_t TCardinalList::AddOne(uint32_t x) {
     return Add(new TCardinalHolder(x));
@@ -359,7 +359,7 @@ int32_t TCardinalList::ComparedValues(int32_t i, int32_t j) {
 // ===========================================================================
 // TKNInt64List
 
-TKNInt64List::TKNInt64List() : TUsefulBaseListSorts(ClassOf<TInt64Holder>(8)) {}
+TKNInt64List::TKNInt64List() : TUsefulBaseListSorts(ListObjectClassOf<TInt64Holder>(8)) {}
 
 int32_t TKNInt64List::AddOne(int64_t x) {
     auto insert_at = [&](int32_t where) {
@@ -417,7 +417,7 @@ int32_t TKNInt64List::ComparedValues(int32_t i, int32_t j) {
 
 template <typename Holder, typename Rec>
 TRecordAndSingleList<Holder, Rec>::TRecordAndSingleList()
-    : TUsefulBaseListSorts(ClassOf<Holder>(static_cast<int32_t>(sizeof(Rec)))) {}
+    : TUsefulBaseListSorts(ListObjectClassOf<Holder>(static_cast<int32_t>(sizeof(Rec)))) {}
 
 template <typename Holder, typename Rec>
 int32_t TRecordAndSingleList<Holder, Rec>::AddOne(const Rec& record) {
@@ -490,7 +490,7 @@ int32_t T3LongintAndSingleList::IndexOfInteger2(int32_t n) const {
 // TIntegerAnd3CardinalsList
 
 TIntegerAnd3CardinalsList::TIntegerAnd3CardinalsList()
-    : TUsefulBaseList(ClassOf<TIntegerAnd3CardinalsHolder>(16)) {}
+    : TUsefulBaseList(ListObjectClassOf<TIntegerAnd3CardinalsHolder>(16)) {}
 
 int32_t TIntegerAnd3CardinalsList::AddOne(const TIntegerAnd3CardinalsRec& record) {
     return Add(new TIntegerAnd3CardinalsHolder(record));
@@ -513,7 +513,8 @@ void TIntegerAnd3CardinalsList::SortAscendingDefault() {
 // ===========================================================================
 // TCardinalAndFreqList
 
-TCardinalAndFreqList::TCardinalAndFreqList() : TUsefulBaseListSorts(ClassOf<TCardinalAndFreqHolder>(8)) {}
+TCardinalAndFreqList::TCardinalAndFreqList()
+    : TUsefulBaseListSorts(ListObjectClassOf<TCardinalAndFreqHolder>(8)) {}
 
 void TCardinalAndFreqList::AddOneOrIncFreq(const TCardinalAndFreq& cf) {
     const int32_t found = IndexOf(cf.c);
@@ -581,7 +582,7 @@ void TCardinalAndFreqList::SortOnFrequencies(bool descending) {
 // TWordFreqAndSourceNumList
 
 TWordFreqAndSourceNumList::TWordFreqAndSourceNumList()
-    : TUsefulBaseListSorts(ClassOf<TWordFreqAndSourceNumHolder>(0)) {}
+    : TUsefulBaseListSorts(ListObjectClassOf<TWordFreqAndSourceNumHolder>(0)) {}
 
 int32_t TWordFreqAndSourceNumList::AddOne(const TWordFreqAndSourceNum& record) {
     return Add(new TWordFreqAndSourceNumHolder(record));
@@ -620,7 +621,7 @@ void TWordFreqAndSourceNumList::Clear() {
 // ===========================================================================
 // TDoublePointerList
 
-TDoublePointerList::TDoublePointerList() : TUsefulBaseList(ClassOf<TDoublePointerHolder>(0)) {}
+TDoublePointerList::TDoublePointerList() : TUsefulBaseList(ListObjectClassOf<TDoublePointerHolder>(0)) {}
 
 int32_t TDoublePointerList::AddOne(const T2_Pointer& record) {
     return Add(new TDoublePointerHolder(record));
@@ -1189,7 +1190,7 @@ bool TStringTrueColumnAndColourHolder::SaveToStream(TStream& stream) {
 }
 
 TStringColumnAndColourList::TStringColumnAndColourList()
-    : TUsefulBaseList(ClassOf<TStringTrueColumnAndColourHolder>(-1)) {}
+    : TUsefulBaseList(ListObjectClassOf<TStringTrueColumnAndColourHolder>(-1)) {}
 
 TStringTrueColumnAndColourHolder* TStringColumnAndColourList::Holder(int32_t i) const {
     return HolderAt<TStringTrueColumnAndColourHolder>(*this, i);
@@ -1248,7 +1249,7 @@ int32_t TStringColumnAndColourList::IndexOfTrueColumn(int32_t column) const {
 }
 
 T2StringsAnd2IntegersList::T2StringsAnd2IntegersList()
-    : TUsefulBaseList(ClassOf<T2StringsAnd2IntegersHolder>(-1)) {}
+    : TUsefulBaseList(ListObjectClassOf<T2StringsAnd2IntegersHolder>(-1)) {}
 
 int32_t T2StringsAnd2IntegersList::AddOne(const T2StringsAnd2IntegersRec& record) {
     return Add(new T2StringsAnd2IntegersHolder(record));

@@ -121,7 +121,7 @@ struct TUsefulBaseListObjectClass {
 };
 
 // The class record of item type T, whose default constructor makes a blank item.
-template <typename T> constexpr TUsefulBaseListObjectClass ClassOf(int32_t stream_size) {
+template <typename T> constexpr TUsefulBaseListObjectClass ListObjectClassOf(int32_t stream_size) {
     return {[]() -> TUsefulBaseListObject* { return new T(); },
             [](const TUsefulBaseListObject* item) { return dynamic_cast<const T*>(item) != nullptr; },
             stream_size};

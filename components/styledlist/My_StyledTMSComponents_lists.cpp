@@ -1,6 +1,7 @@
 #include "components/styledlist/My_StyledTMSComponents_lists.h"
 
 #include "genpack1/GeneralRuntime2Const.h"
+#include "genpack1/RTL_and_LTR_Painting_ui.h"
 #include "genpack1/TMS_utils.h"
 #include "genpack1/my_string_functions_numbers.h"
 #include "platform/rtl/sysutils.h"
@@ -9,10 +10,6 @@
 #include <cmath>
 
 namespace kn {
-
-// From the painting unit of genpack1, whose header cannot share a unit with
-// the window layer's (both name a ClassOf).
-void EllipsisOutputALine(TTextCanvas* dc, const UnicodeString& text, const TRect& rect, int32_t width);
 
 namespace {
 

@@ -132,7 +132,7 @@ public:
 };
 class TOtherItem : public TUsefulBaseListObject {};
 
-constexpr TUsefulBaseListObjectClass kTestItem = ClassOf<TTestItem>(4);
+constexpr TUsefulBaseListObjectClass kTestItem = ListObjectClassOf<TTestItem>(4);
 
 int CompareTestItems(void* a, void* b) {
     return CompareLongints(static_cast<TTestItem*>(a)->value, static_cast<TTestItem*>(b)->value);
@@ -180,7 +180,7 @@ TEST(BaseLists, ReadingAppendsAndStopsAtTheFirstFailedItem) {
     EXPECT_FALSE(fixed_size.ReadFromStream(cut));
     EXPECT_EQ(fixed_size.Count(), 0); // refused at the count
     cut.SetPosition(0);
-    TUsefulBaseList varying_size(ClassOf<TTestItem>(-1));
+    TUsefulBaseList varying_size(ListObjectClassOf<TTestItem>(-1));
     EXPECT_FALSE(varying_size.ReadFromStream(cut));
     EXPECT_EQ(varying_size.Count(), 3); // the failed item, and no blank items after it
 
