@@ -273,7 +273,8 @@ int TCustomListBox::ItemIndex() const {
 }
 
 void TCustomListBox::SetItemIndex(int index) {
-    list_->setCurrentRow(index >= 0 && index < items_.Count() ? index : -1);
+    // Against the rows shown, which a virtual list has without stored items.
+    list_->setCurrentRow(index >= 0 && index < list_->count() ? index : -1);
 }
 
 void TCustomListBox::SetItemHeight(int height) {

@@ -1,5 +1,6 @@
 #include "platform/ui/qt/lmd_controls.h"
 #include "platform/ui/qt/std_controls.h"
+#include "platform/ui/qt/styled_controls_extra.h"
 #include "platform/ui/qt/tests/test_app.h"
 #include "platform/ui/qt/tms_controls.h"
 
@@ -231,6 +232,17 @@ TEST(Pagers, PagesAreTabsInOrder) {
     pager.SetActivePageIndex(1);
     EXPECT_EQ(pager.ActivePageIndex(), 1);
     EXPECT_EQ(two->AdvOfficePager(), &pager);
+}
+
+TEST(ListBoxes, AVirtualListSelectsAmongItsCountedRows) {
+    App();
+    TOwnerDrawListBox box(nullptr);
+    box.SetStyle(lbVirtualOwnerDraw);
+    box.SetCount(5);
+    box.SetItemIndex(3);
+    EXPECT_EQ(box.ItemIndex(), 3);
+    box.SetItemIndex(5);
+    EXPECT_EQ(box.ItemIndex(), -1);
 }
 
 } // namespace
