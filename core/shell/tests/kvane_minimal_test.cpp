@@ -1,4 +1,5 @@
 #include "core/shell/kvane_minimal.h"
+#include "core/shell/tests/log_capture.h"
 #include "core/shell/tests/shell_fixture.h"
 #include "genpack1/logging_utilities.h"
 #include "genpack1/my_ruZadav.h"
@@ -48,8 +49,10 @@ TEST_F(KvaneMinimalTest, AnnouncingAndForgettingTheOwnWindowReachTheController) 
     StartFakeController();
     AnnounceOwnWindow();
     EXPECT_EQ(GetActiveMainToolWindow(tt_language_chooser), own_);
+    test_support::LogCapture log("forget_window.txt");
     ForgetOwnWindow();
     EXPECT_EQ(global_own_HWnd, 0u);
+    EXPECT_TRUE(log.Holds("unset langdef.exe main window and quit kvane_minimal\r\n")) << log.Text();
     ASSERT_TRUE(ControllerReceived(2));
     EXPECT_EQ(ControllerMessages(), (std::vector<std::string>{Line(1635, 10, own_), Line(1636, 10, own_)}));
 }
@@ -188,6 +191,10 @@ TEST_F(StartToolProgramTest, AProgramThatCannotRunShowsCantStart) {
     // A file standing in for tool 4's program, which is no program at all.
     const UnicodeString program = ProgramFolder() + u"concgrid";
     const std::string path = Utf16ToUtf8(program);
+    // One left by a run of this test that was cut short goes first; a real
+    // program of that name is never touched.
+    if (access(path.c_str(), F_OK) == 0 && access(path.c_str(), X_OK) != 0)
+        unlink(path.c_str());
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     ASSERT_GE(fd, 0) << path << " exists already";
     (void)!write(fd, "text\n", 5);
