@@ -14,6 +14,7 @@
 #include "genpack1/basic_string_functions.h"
 #include "genpack1/file_utils_folders.h"
 #include "genpack1/logging_utilities.h"
+#include "genpack1/my_FileStreamU.h"
 #include "genpack1/my_ruZadav.h"
 #include "genpack1/my_string_functions.h"
 #include "genpack1/my_string_functions_locale.h"
@@ -30,6 +31,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstddef>
 #include <cstring>
 #include <new>
 #include <string_view>
@@ -276,6 +278,21 @@ void JoinBetween(const C* text, uint16_t* kinds, int32_t n, std::basic_string_vi
         at = FindTag(text, n, tag, next);
     }
 }
+
+// The buffer details as a saved buffer holds them: the section list's place
+// is a 32-bit word written as 0.
+#pragma pack(push, 1)
+struct TBufferDetailsFileRec {
+    uint8_t HasMediaTags;
+    uint8_t HasSectionTags;
+    uint8_t padding[2];
+    uint32_t SectionStarts;
+    int32_t Arr_OfTextMarkersFound[8];
+};
+#pragma pack(pop)
+static_assert(sizeof(TBufferDetailsFileRec) == 40 &&
+              offsetof(TBufferDetailsFileRec, Arr_OfTextMarkersFound) == 8);
+static_assert(sizeof(T1ChosenFileAlteredFields) == 40);
 
 } // namespace
 
@@ -1187,6 +1204,85 @@ void TBufferProcessor::CutLowerCaseWords() {
 
 void TBufferProcessor::Capitalise() {
     kn::Capitalise(WH->BaseHolder().LCID(), StartOfText, fCharSize == 2);
+}
+
+// ---------------------------------------------------------------------------
+// Saved buffers
+
+bool TBufferProcessor::SaveBufferToStream(TStream& Stream, int32_t chunk) {
+    try {
+        T1ChosenFileAlteredFields& changes = WH->filechanges();
+        if (chunk == 0 && Stream.Write(&changes, sizeof changes) != sizeof changes)
+            return false;
+        const bool wide = changes.ResultingFormat == fc_UTF16;
+        if (!WriteKnownLengthPointer(Stream, StartOfText, wide, ValidBufferCharacters))
+            return false;
+        const auto kinds = static_cast<int32_t>(fwchar_kinds.size());
+        if (Stream.Write(&kinds, sizeof kinds) != sizeof kinds ||
+            Stream.Write(fwchar_kinds.data(), 2 * static_cast<int64_t>(kinds)) !=
+                2 * static_cast<int64_t>(kinds))
+            return false;
+        TBufferDetailsFileRec details{};
+        details.HasMediaTags = BufferDetailsRec.HasMediaTags;
+        details.HasSectionTags = BufferDetailsRec.HasSectionTags;
+        std::copy(BufferDetailsRec.Arr_OfTextMarkersFound.begin(),
+                  BufferDetailsRec.Arr_OfTextMarkersFound.end(), details.Arr_OfTextMarkersFound);
+        if (Stream.Write(&details, sizeof details) != sizeof details)
+            return false;
+        return fSectionStarts->SaveToStream(Stream);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool TBufferProcessor::ReadBufferFromStream(TStream& Stream, int32_t chunk) {
+    try {
+        T1ChosenFileAlteredFields& changes = WH->filechanges();
+        if (chunk == 0)
+            Stream.ReadBuffer(&changes, sizeof changes);
+        const bool wide = changes.ResultingFormat == fc_UTF16;
+        fCharSize = wide ? 2 : 1;
+        if (wide)
+            WH->BaseHolder().Must_Use_Unicode = true;
+        if (fTagHandler != nullptr)
+            fTagHandler->CharSize = fCharSize;
+        if (OnUnicodeDetermined)
+            OnUnicodeDetermined(static_cast<TKNFileFormat>(changes.ResultingFormat));
+        void* text = ReadUnknownLengthPointerMaxSize(Stream, wide, INT32_MAX);
+        const int32_t n = temp_pointer_chars_allocated;
+        if (wide) {
+            unic_str.assign(static_cast<const char16_t*>(text), static_cast<size_t>(n));
+            delete[] static_cast<char16_t*>(text);
+            StartOfText = unic_str.data();
+        } else {
+            ansi.assign(static_cast<const char*>(text), static_cast<size_t>(n));
+            delete[] static_cast<char*>(text);
+            StartOfText = ansi.data();
+        }
+        ValidBufferCharacters = n;
+        int32_t kinds = 0;
+        Stream.ReadBuffer(&kinds, sizeof kinds);
+        // The count is checked against the bytes left before anything is allocated.
+        if (kinds < 0 || 2 * static_cast<int64_t>(kinds) > Stream.Size() - Stream.Position())
+            return false;
+        fwchar_kinds.resize(static_cast<size_t>(kinds));
+        Stream.ReadBuffer(fwchar_kinds.data(), 2 * static_cast<int64_t>(kinds));
+        TBufferDetailsFileRec details{};
+        Stream.ReadBuffer(&details, sizeof details);
+        BufferDetailsRec.HasMediaTags = details.HasMediaTags != 0;
+        BufferDetailsRec.HasSectionTags = details.HasSectionTags != 0;
+        std::copy(std::begin(details.Arr_OfTextMarkersFound), std::end(details.Arr_OfTextMarkersFound),
+                  BufferDetailsRec.Arr_OfTextMarkersFound.begin());
+        fSectionStarts = std::make_unique<TSectionStartsList>();
+        BufferDetailsRec.SectionStarts = fSectionStarts.get();
+        if (fTagHandler != nullptr)
+            fTagHandler->BufsSectionStarts = fSectionStarts.get();
+        const bool sections = fSectionStarts->ReadFromStream(Stream);
+        CurrentStreamSize = Stream.Position();
+        return sections;
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -137,6 +137,11 @@ public:
     TBufferProcessor& operator=(const TBufferProcessor&) = delete;
 
     // Hooks and the subclass's work, in the order of their slots.
+    // A processed chunk written to a stream and read back: on chunk 0 the
+    // file-change record, then the text, its kinds, the buffer details and
+    // the section starts. True only when every part was read or written whole.
+    virtual bool ReadBufferFromStream(TStream& Stream, int32_t chunk);
+    virtual bool SaveBufferToStream(TStream& Stream, int32_t chunk);
     virtual void FullFilenameChanged() {}
     // Called after the standard pre-processing of a chunk; false stops the text.
     virtual bool ExtraPreProcessing() { return true; }
@@ -206,6 +211,8 @@ public:
     bool Clearing_Excess_Spaces = false;
     UnicodeString wide_allowables;
     UnicodeString End_Of_Header;
+    // The stream position after the last buffer read back.
+    int64_t CurrentStreamSize = 0;
     // Why the last text could not be read, for the dud-file report.
     UnicodeString FailureReason;
 

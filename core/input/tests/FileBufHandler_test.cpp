@@ -469,6 +469,52 @@ TEST_F(BufferReaderTest, MissingZipMemberIsADudFileWithAReason) {
     EXPECT_FALSE(p->FailureReason.empty());
 }
 
+// Saves every chunk it is given into a memory stream.
+class SavingProcessor : public CaptureProcessor {
+public:
+    using CaptureProcessor::CaptureProcessor;
+    bool ProcessAChunkOfFile(int32_t f, int32_t chunk, int32_t n) override {
+        CaptureProcessor::ProcessAChunkOfFile(f, chunk, n);
+        BufferDetailsRec.Arr_OfTextMarkersFound[2] = 5;
+        return SaveBufferToStream(saved, chunk);
+    }
+    TMemoryStream saved;
+};
+
+TEST_F(BufferReaderTest, SavedBuffersReadBackWholeAndDamagedOnesAreRefused) {
+    Write(u"save.txt", "\xFF\xFE" + Utf16Le(u"saved text \u0436 here"));
+    auto p = std::make_unique<SavingProcessor>(&holder, true, false, false, lt_word_list, nullptr,
+                                               Path(u"save.txt"), 0, 0, 0, tags.get(), nullptr, nullptr);
+    ASSERT_EQ(ReadWhole(*p), 1);
+    const std::string bytes(static_cast<const char*>(p->saved.Memory()),
+                            static_cast<size_t>(p->saved.Size()));
+
+    TestHolder other;
+    auto back = std::make_unique<CaptureProcessor>(&other, true, false, false, lt_word_list, nullptr, u"x", 0,
+                                                   0, 0, tags.get(), nullptr, nullptr);
+    TMemoryStream in;
+    in.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
+    in.SetPosition(0);
+    ASSERT_TRUE(back->ReadBufferFromStream(in, 0));
+    EXPECT_EQ(std::memcmp(&other.changes, &holder.changes, sizeof holder.changes), 0);
+    EXPECT_TRUE(other.Must_Use_Unicode);
+    EXPECT_TRUE(std::u16string(static_cast<const char16_t*>(back->StartOfText),
+                               static_cast<size_t>(back->ValidBufferCharacters)) == p->wide.at(0));
+    EXPECT_EQ(back->CurrentStreamSize, static_cast<int64_t>(bytes.size()));
+    EXPECT_EQ(back->BufferDetailsRec.Arr_OfTextMarkersFound[2],
+              p->BufferDetailsRec.Arr_OfTextMarkersFound[2]);
+
+    // A kind count promising more than the stream holds.
+    std::string damaged = bytes;
+    const size_t kinds_at = 40 + 4 + 2 * static_cast<size_t>(back->ValidBufferCharacters);
+    const int32_t huge = 0x7FFFFFF0;
+    std::memcpy(damaged.data() + kinds_at, &huge, 4);
+    TMemoryStream bad;
+    bad.WriteBuffer(damaged.data(), static_cast<int64_t>(damaged.size()));
+    bad.SetPosition(0);
+    EXPECT_FALSE(back->ReadBufferFromStream(bad, 0));
+}
+
 // ---------------------------------------------------------------------------
 // Pre-processing
 
