@@ -231,7 +231,7 @@ TEST_F(TagSwapListsTest, OldFormatSwapFileIsReadWithTwelveByteFixedParts) {
     for (int i = 0; i < 2; ++i) {
         const TStoredTagRec t = keep.Tag(i);
         EXPECT_EQ(t.tag_type, on_tag);
-        EXPECT_EQ(t.partner, 1);
+        EXPECT_EQ(int(t.partner), 1);
         EXPECT_EQ(t.isMediaTag, 1);
         EXPECT_EQ(t.foreground_colour, 0x112233);
         EXPECT_EQ(t.background_colour, 0x445566);
