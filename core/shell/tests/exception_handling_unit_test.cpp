@@ -2,6 +2,7 @@
 #include "core/shell/tests/log_capture.h"
 #include "platform/testing/temp_file_fixture.h"
 
+#include <csignal>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -129,6 +130,21 @@ TEST_F(CrashReportTest, AProgramDyingOfAnUnhandledExceptionLogsItsStagesAndLeave
     EXPECT_TRUE(log.Holds("Quitting\r\n"));
     const std::string report = test_support::ReadWholeFile(Utf16ToUtf8(folder + u"/core_shell_tests.elf"));
     EXPECT_NE(report.find("disk on fire"), std::string::npos) << report;
+}
+
+TEST_F(CrashReportTest, AFatalSignalIsReportedAndStillEndsTheProgram) {
+    LogCapture log("crash_signal.txt");
+    const UnicodeString folder = Folder();
+    EXPECT_EXIT(
+        {
+            StartExceptionHandlingUnit();
+            CrashReportFolder = folder;
+            std::raise(SIGSEGV);
+        },
+        ::testing::KilledBySignal(SIGSEGV), "fatal signal 11");
+    EXPECT_TRUE(log.Holds("Saved\r\n"));
+    EXPECT_TRUE(log.Holds("Quitting\r\n"));
+    EXPECT_TRUE(test_support::FileExists(Utf16ToUtf8(folder + u"/core_shell_tests.elf")));
 }
 
 TEST_F(CrashReportTest, AReportThatCannotBeWrittenIsAFailedSave) {
