@@ -180,8 +180,10 @@ void TTextTagHandler::ClearTextSelectingWithin() {
 }
 
 void TTextTagHandler::ReloadModifiedTagLists(TTagsToTranslateList* AList) {
-    if (*GetTheLogFilename() != 0)
-        global_keeping_log = GetLogging() && FileExists(GetTheLogFilename());
+    if (const UnicodeString log = GetTheLogFilename(); !log.empty()) {
+        SetLogFilename(log);
+        global_keeping_log = GetLogging() && FileExists(log);
+    }
     LoadCurrentTextMarkers();
     if (GetTagsExcludeModified()) {
         if (GetTagsExcludeWanted() < 1) {
