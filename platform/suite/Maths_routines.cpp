@@ -1,6 +1,7 @@
 #include "platform/suite/Maths_routines.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <functional>
 
@@ -56,6 +57,38 @@ double DispersionValue(const std::vector<double>& counts) {
     const double sd = std::sqrt(squares / static_cast<double>(n));
     const double d = 1.0 - (sd / mean) / std::sqrt(static_cast<double>(n - 1));
     return std::clamp(d, 0.0, 1.0);
+}
+
+float AsPercentOrPPMOfTotal(double value, double total, TNumberDisplay display) {
+    if (total == 0) {
+        return 0;
+    }
+    double scale = 100;
+    if (display == gdd_per_thousand) {
+        scale = 1000;
+    } else if (display == gdd_per_million) {
+        scale = 1000000;
+    }
+    return static_cast<float>(value * scale / total);
+}
+
+TText_stats_rec MergedTextStats(const TText_stats_rec& a, const TText_stats_rec& b) {
+    const double na = std::max(a.n, 0);
+    const double nb = std::max(b.n, 0);
+    const double n = na + nb;
+    if (n == 0) {
+        return {0, 0, 0};
+    }
+    const double mean = (na * a.mean + nb * b.mean) / n;
+    // Each sample's sum of squares about its own mean, plus its shift to the
+    // pooled mean.
+    auto squares = [mean](double k, const TText_stats_rec& s) {
+        return (k > 1 ? (k - 1) * s.std_dev * s.std_dev : 0.0) + k * (s.mean - mean) * (s.mean - mean);
+    };
+    const double sum = squares(na, a) + squares(nb, b);
+    const double sd = n > 1 ? std::sqrt(sum / (n - 1)) : 0.0;
+    const double count = std::min(n, static_cast<double>(INT32_MAX));
+    return {static_cast<std::int32_t>(count), static_cast<float>(mean), static_cast<float>(sd)};
 }
 
 } // namespace kn::Maths_routines

@@ -10,7 +10,15 @@
 // with mean m and population standard deviation s: 1 when the hits are spread
 // evenly, 0 when all fall in one division. Kept within 0 to 1; 0 when m is 0
 // or there are fewer than two divisions.
+//
+// AsPercentOrPPMOfTotal: value / total scaled to the unit the display names:
+// per thousand, per million, else per cent. 0 when the total is 0.
+//
+// MergedTextStats: two samples (n, mean, standard deviation with n - 1) pooled
+// into one, as if all their values had been counted together.
 #pragma once
+
+#include "genpack1/Kdef.h"
 
 #include <cstdint>
 #include <vector>
@@ -24,5 +32,9 @@ long double RelativeEntropy(const std::vector<std::int32_t>& values);
 void SortAnArrayOfIntegers(std::vector<std::int32_t>& values, std::int32_t direction);
 
 double DispersionValue(const std::vector<double>& counts);
+
+float AsPercentOrPPMOfTotal(double value, double total, TNumberDisplay display);
+
+TText_stats_rec MergedTextStats(const TText_stats_rec& a, const TText_stats_rec& b);
 
 } // namespace kn::Maths_routines

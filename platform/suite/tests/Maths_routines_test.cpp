@@ -39,3 +39,47 @@ TEST(MathsRoutines, DispersionFromEvenToConcentrated) {
 
 } // namespace
 } // namespace kn
+
+namespace kn {
+namespace {
+
+TEST(MathsRoutines, ShareOfTotalInTheDisplaysUnit) {
+    struct Case {
+        double value, total;
+        TNumberDisplay display;
+        double expected;
+    };
+    const Case cases[] = {
+        {5, 20, gdd_per_cent, 25},        {5, 20, gdd_per_thousand, 250}, {5, 20, gdd_per_million, 250000},
+        {1, 3, gdd_as_integer, 33.3333},  {7, 0, gdd_per_cent, 0},        {0, 9, gdd_per_million, 0},
+        {3, 3000000, gdd_per_million, 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_NEAR(Maths_routines::AsPercentOrPPMOfTotal(c.value, c.total, c.display), c.expected, 0.0001)
+            << c.value << " of " << c.total;
+    }
+}
+
+TEST(MathsRoutines, MergedStatsEqualThoseOfAllValuesTogether) {
+    struct Case {
+        TText_stats_rec a, b, expected;
+    };
+    const Case cases[] = {
+        // {1, 2, 3} and {5, 7} together: {1, 2, 3, 5, 7}.
+        {{3, 2, 1}, {2, 6, 1.414214f}, {5, 3.6f, 2.408319f}},
+        {{1, 4, 0}, {1, 6, 0}, {2, 5, 1.414214f}},
+        {{0, 0, 0}, {4, 2.5f, 1.5f}, {4, 2.5f, 1.5f}},
+        {{4, 2.5f, 1.5f}, {0, 0, 0}, {4, 2.5f, 1.5f}},
+        {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}},
+        {{1, 8, 0}, {0, 0, 0}, {1, 8, 0}},
+    };
+    for (const Case& c : cases) {
+        const TText_stats_rec m = Maths_routines::MergedTextStats(c.a, c.b);
+        EXPECT_EQ(m.n, c.expected.n);
+        EXPECT_NEAR(m.mean, c.expected.mean, 0.0001);
+        EXPECT_NEAR(m.std_dev, c.expected.std_dev, 0.0001);
+    }
+}
+
+} // namespace
+} // namespace kn
