@@ -200,6 +200,65 @@ TEST_F(ControlHelpers, CloningWithinOneOwnerStopsAtTheName) {
     EXPECT_EQ(target->Width(), 50);
 }
 
+TEST_F(ControlHelpers, CloningRealEditsCopiesNameSizeAndFontButNotThePosition) {
+    TPanel owner_a(nullptr);
+    TPanel owner_b(nullptr);
+    auto* source = new TEdit(&owner_a);
+    source->SetParent(&owner_a);
+    source->SetName(u"EditWord");
+    source->SetBounds(10, 20, 120, 24);
+    source->SetText(u"cat");
+    source->SetColor(0x00FF00);
+    TFont font;
+    font.Size = 14;
+    source->SetFont(font);
+    source->SetOnChange(TNotifyEvent(&listener_, &Listener::Changed));
+    auto* target = new TEdit(&owner_b);
+    target->SetParent(&owner_b);
+    target->SetBounds(300, 400, 50, 10);
+
+    EXPECT_TRUE(CloneComponents(*source, *target));
+    EXPECT_EQ(target->Name(), u"EditWord");
+    EXPECT_EQ(target->Text(), u"cat");
+    EXPECT_EQ(target->Color(), 0x00FF00);
+    EXPECT_EQ(target->Font().Size, 14);
+    EXPECT_FALSE(target->ParentFont());
+    EXPECT_EQ(target->Width(), 120);
+    EXPECT_EQ(target->Height(), 24);
+    EXPECT_EQ(target->OnChange(), source->OnChange());
+    EXPECT_EQ(target->Left(), 300);
+    EXPECT_EQ(target->Top(), 400);
+}
+
+TEST_F(ControlHelpers, CloningRealEditsWithinOneOwnerStopsAtTheName) {
+    TPanel owner(nullptr);
+    auto* source = new TEdit(&owner);
+    source->SetName(u"EditA");
+    source->SetBounds(0, 0, 120, 24);
+    source->SetText(u"cat");
+    source->SetColor(0x0000FF);
+    source->SetHint(u"hint");
+    TFont font;
+    font.Size = 14;
+    source->SetFont(font);
+    source->SetOnChange(TNotifyEvent(&listener_, &Listener::Changed));
+    auto* target = new TEdit(&owner);
+    target->SetName(u"EditB");
+    target->SetBounds(0, 0, 50, 10);
+
+    EXPECT_FALSE(CloneComponents(*source, *target));
+    // Color, Font, Height and Hint come before Name; OnChange, Text and
+    // Width after.
+    EXPECT_EQ(target->Color(), 0x0000FF);
+    EXPECT_EQ(target->Font().Size, 14);
+    EXPECT_EQ(target->Height(), 24);
+    EXPECT_EQ(target->Hint(), u"hint");
+    EXPECT_EQ(target->Name(), u"EditB");
+    EXPECT_FALSE(target->OnChange());
+    EXPECT_EQ(target->Text(), u"");
+    EXPECT_EQ(target->Width(), 50);
+}
+
 } // namespace
 } // namespace kn
 

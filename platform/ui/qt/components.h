@@ -134,6 +134,7 @@ private:
 // A component that is no control: menus, menu items, timers and the like.
 class TNonVisualComponent : public QObject, public TComponent {
     Q_OBJECT
+    Q_PROPERTY(kn::UnicodeString Name READ Name WRITE SetName)
     Q_PROPERTY(intptr_t Tag READ Tag WRITE SetTag)
 public:
     explicit TNonVisualComponent(TComponent* owner) : TComponent(owner) {}

@@ -57,6 +57,13 @@ public:
     const TFont& Font() const { return font_; }
     // Also switches ParentFont off.
     void SetFont(const TFont& font);
+    // The font as the published class property: its address, and a write
+    // that copies the given font (nullptr changes nothing).
+    const TFont* FontObject() const { return &font_; }
+    void SetFontObject(const TFont* font) {
+        if (font != nullptr)
+            SetFont(*font);
+    }
     bool ParentFont() const { return parent_font_; }
     // When on, the control takes its parent's font now and whenever it
     // moves to another parent.
@@ -112,6 +119,12 @@ private:
 class TGraphicControl : public QWidget, public TControl {
     Q_OBJECT
     Q_PROPERTY(intptr_t Tag READ Tag WRITE SetTag)
+    Q_PROPERTY(kn::UnicodeString Name READ Name WRITE SetName)
+    Q_PROPERTY(int Left READ Left WRITE SetLeft)
+    Q_PROPERTY(int Top READ Top WRITE SetTop)
+    Q_PROPERTY(int Width READ Width WRITE SetWidth)
+    Q_PROPERTY(int Height READ Height WRITE SetHeight)
+    Q_PROPERTY(const kn::TFont* Font READ FontObject WRITE SetFontObject)
     Q_PROPERTY(bool Enabled READ Enabled WRITE SetEnabled)
     Q_PROPERTY(bool Visible READ Visible WRITE SetVisible)
     Q_PROPERTY(kn::TColor Color READ Color WRITE SetColor)
@@ -127,6 +140,12 @@ public:
 class TCustomControl : public QWidget, public TWinControl {
     Q_OBJECT
     Q_PROPERTY(intptr_t Tag READ Tag WRITE SetTag)
+    Q_PROPERTY(kn::UnicodeString Name READ Name WRITE SetName)
+    Q_PROPERTY(int Left READ Left WRITE SetLeft)
+    Q_PROPERTY(int Top READ Top WRITE SetTop)
+    Q_PROPERTY(int Width READ Width WRITE SetWidth)
+    Q_PROPERTY(int Height READ Height WRITE SetHeight)
+    Q_PROPERTY(const kn::TFont* Font READ FontObject WRITE SetFontObject)
     Q_PROPERTY(bool Enabled READ Enabled WRITE SetEnabled)
     Q_PROPERTY(bool Visible READ Visible WRITE SetVisible)
     Q_PROPERTY(kn::TColor Color READ Color WRITE SetColor)
@@ -193,3 +212,5 @@ public:
 };
 
 } // namespace kn
+
+Q_DECLARE_METATYPE(const kn::TFont*)

@@ -21,6 +21,12 @@ using TCloseEvent = TMethodEvent<TObject*, TCloseAction&>;
 class TForm : public QMainWindow, public TWinControl {
     Q_OBJECT
     Q_PROPERTY(intptr_t Tag READ Tag WRITE SetTag)
+    Q_PROPERTY(kn::UnicodeString Name READ Name WRITE SetName)
+    Q_PROPERTY(int Left READ Left WRITE SetLeft)
+    Q_PROPERTY(int Top READ Top WRITE SetTop)
+    Q_PROPERTY(int Width READ Width WRITE SetWidth)
+    Q_PROPERTY(int Height READ Height WRITE SetHeight)
+    Q_PROPERTY(const kn::TFont* Font READ FontObject WRITE SetFontObject)
     Q_PROPERTY(kn::UnicodeString Caption READ Caption WRITE SetCaption)
     Q_PROPERTY(kn::TColor Color READ Color WRITE SetColor)
     Q_PROPERTY(int PixelsPerInch READ PixelsPerInch WRITE SetPixelsPerInch)

@@ -59,23 +59,30 @@ void RegisterStringConverters() {
                          FromQString(class_name));
 }
 
-QMetaProperty FindProperty(const QObject* object, std::u16string_view name) {
-    if (object == nullptr || name.empty())
-        return QMetaProperty();
-    const QMetaObject* meta = object->metaObject();
-    for (int i = 0; i < meta->propertyCount(); ++i) {
-        QMetaProperty property = meta->property(i);
-        if (SameText(FromQString(QString::fromLatin1(property.name())), name))
-            return property;
-    }
-    return QMetaProperty();
-}
-
 // Qt's own properties (objectName, the widget's geometry and so on) start
 // with a lower-case letter; the suite's published names do not.
 bool IsPublished(const QMetaProperty& property) {
     const char* name = property.name();
     return name != nullptr && name[0] >= 'A' && name[0] <= 'Z';
+}
+
+// The published property of that name: the exact name first, then the name
+// without case, looking only at published names so that QWidget's "enabled"
+// never stands in for "Enabled". A class's own declaration hides one of the
+// same name in a base class.
+QMetaProperty FindProperty(const QObject* object, std::u16string_view name) {
+    if (object == nullptr || name.empty())
+        return QMetaProperty();
+    const QMetaObject* meta = object->metaObject();
+    const int exact = meta->indexOfProperty(ToQString(name).toLatin1().constData());
+    if (exact >= 0 && IsPublished(meta->property(exact)))
+        return meta->property(exact);
+    for (int i = meta->propertyCount() - 1; i >= 0; --i) {
+        QMetaProperty property = meta->property(i);
+        if (IsPublished(property) && SameText(FromQString(QString::fromLatin1(property.name())), name))
+            return property;
+    }
+    return QMetaProperty();
 }
 
 } // namespace
@@ -106,12 +113,16 @@ std::vector<TPropInfo> GetPropList(const QObject* object) {
     std::vector<TPropInfo> list;
     if (object == nullptr)
         return list;
+    // From the most derived class down, so that a redeclared property is
+    // listed once, as the class declares it.
     const QMetaObject* meta = object->metaObject();
-    for (int i = 0; i < meta->propertyCount(); ++i) {
+    for (int i = meta->propertyCount() - 1; i >= 0; --i) {
         const QMetaProperty property = meta->property(i);
-        if (IsPublished(property))
-            list.push_back(
-                {FromQString(QString::fromLatin1(property.name())), PropertyKind(property), property});
+        if (!IsPublished(property))
+            continue;
+        UnicodeString name = FromQString(QString::fromLatin1(property.name()));
+        if (std::none_of(list.begin(), list.end(), [&](const TPropInfo& p) { return p.Name == name; }))
+            list.push_back({std::move(name), PropertyKind(property), property});
     }
     std::sort(list.begin(), list.end(),
               [](const TPropInfo& a, const TPropInfo& b) { return CompareText(a.Name, b.Name) < 0; });

@@ -55,10 +55,12 @@ template <class Event> void RegisterMethodPropertyType() {
 // The kind of values of a Qt property.
 TTypeKind PropertyKind(const QMetaProperty& property);
 
-// The published properties of the object's class, sorted by name (without
-// case); nullptr gives none.
+// The published properties of the object's class, each name once, sorted
+// by name (without case); nullptr gives none.
 std::vector<TPropInfo> GetPropList(const QObject* object);
-// The property of that name (without case); Kind tkUnknown when none.
+// The published property of that name: the exact name when there is one,
+// else the name without case (a published name always wins over Qt's own
+// lower-case properties, which are never found). Kind tkUnknown when none.
 TPropInfo GetPropInfo(const QObject* object, std::u16string_view name);
 bool IsPublishedProp(const QObject* object, std::u16string_view name);
 

@@ -84,6 +84,77 @@ TEST(PublishedProperties, ValuesAreReadAndWrittenByName) {
     EXPECT_EQ(GetOrdProp(&glow, u"ImageIndex"), 7);
 }
 
+TEST(PublishedProperties, TheSuitesNamesWinOverQtsOwnPropertiesInAnyCase) {
+    App();
+    // Inside a disabled, unshown panel Qt's own "enabled" and "visible" are
+    // false, while the edit's own switches are on.
+    TPanel panel(nullptr);
+    panel.SetEnabled(false);
+    TEdit edit(nullptr);
+    edit.SetParent(&panel);
+    ASSERT_FALSE(edit.isEnabled());
+    ASSERT_FALSE(edit.isVisible());
+    const struct {
+        const char16_t* asked;
+        const char16_t* found;
+    } cases[] = {
+        {u"Enabled", u"Enabled"}, {u"enabled", u"Enabled"}, {u"ENABLED", u"Enabled"},
+        {u"Visible", u"Visible"}, {u"visible", u"Visible"}, {u"width", u"Width"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Utf16ToUtf8(c.asked));
+        const TPropInfo info = GetPropInfo(&edit, c.asked);
+        EXPECT_EQ(info.Name, c.found);
+        EXPECT_EQ(info.Kind, info.Name == u"Width" ? tkInteger : tkEnumeration);
+        if (info.Kind == tkEnumeration) {
+            EXPECT_TRUE(GetPropValue(&edit, c.asked).toBool());
+        }
+    }
+    SetPropValue(&edit, u"enabled", QVariant(false));
+    EXPECT_FALSE(edit.Enabled());
+    SetPropValue(&edit, u"Visible", QVariant(false));
+    EXPECT_FALSE(edit.Visible());
+    EXPECT_EQ(GetOrdProp(&edit, u"visible"), 0);
+}
+
+TEST(PublishedProperties, ComponentsPublishTheirNameBoundsAndFont) {
+    App();
+    TForm form(nullptr);
+    auto* edit = new TEdit(&form);
+    auto* label = new TLabel(&form);
+    auto* item = new TMenuItem(&form);
+    for (QObject* object : {static_cast<QObject*>(edit), static_cast<QObject*>(label),
+                            static_cast<QObject*>(&form), static_cast<QObject*>(item)}) {
+        SCOPED_TRACE(object->metaObject()->className());
+        EXPECT_EQ(GetPropInfo(object, u"Name").Kind, tkUString);
+        const bool control = object != item;
+        for (const char16_t* name : {u"Left", u"Top", u"Width", u"Height"})
+            EXPECT_EQ(GetPropInfo(object, name).Kind, control ? tkInteger : tkUnknown) << Utf16ToUtf8(name);
+        EXPECT_EQ(GetPropInfo(object, u"Font").Kind, control ? tkClass : tkUnknown);
+    }
+
+    SetPropValue(edit, u"Name", QVariant(QStringLiteral("EditWord")));
+    EXPECT_EQ(form.FindComponent(u"EditWord"), edit);
+    EXPECT_THROW(SetPropValue(label, u"Name", QVariant(QStringLiteral("editword"))), EComponentError);
+    EXPECT_EQ(label->Name(), u"");
+    SetPropValue(edit, u"Left", QVariant(12));
+    SetPropValue(edit, u"Top", QVariant(34));
+    SetPropValue(edit, u"Width", QVariant(56));
+    SetPropValue(edit, u"Height", QVariant(78));
+    EXPECT_EQ(edit->Widget()->geometry(), QRect(12, 34, 56, 78));
+    EXPECT_EQ(GetPropValue(edit, u"Height").toInt(), 78);
+
+    // The font is passed by reference and copied on writing.
+    TFont big;
+    big.Size = 20;
+    edit->SetFont(big);
+    EXPECT_EQ(GetOrdProp(edit, u"Font"), reinterpret_cast<intptr_t>(&edit->Font()));
+    SetPropValue(label, u"Font", GetPropValue(edit, u"Font"));
+    EXPECT_EQ(label->Font().Size, 20);
+    EXPECT_NE(&label->Font(), &edit->Font());
+    EXPECT_FALSE(label->ParentFont());
+}
+
 TEST(PublishedProperties, AMissingPropertyOrAWrongValueRaisesAPropertyError) {
     App();
     TEdit edit(nullptr);
