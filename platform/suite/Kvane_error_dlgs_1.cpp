@@ -6,6 +6,30 @@
 
 namespace kn::Kvane_error_dlgs_1 {
 
+namespace {
+
+void ShowError(const UnicodeString& text) {
+    ShowMessageBox(GeneralRuntime2Const::KNError(), text, mbOKOnly, TMsgDlgIcon::Error);
+}
+
+} // namespace
+
+void FailedToFind(const UnicodeString& name) {
+    ShowError(Format(GeneralRuntime2Const::KNCouldnTFindFileS(), {name}));
+}
+
+void FailedToRead(const UnicodeString& name) {
+    ShowError(Format(GeneralRuntime2Const::KNFailedToReadX(), {name}));
+}
+
+void FailedToSave(const UnicodeString& name) {
+    ShowError(Format(GeneralRuntime2Const::KNFailedToSaveX(), {name}));
+}
+
+void CantPlayMedia(const UnicodeString& name) {
+    ShowError(GeneralRuntime2Const::KNFailedToPlay() + u"\n" + name);
+}
+
 void MenuShortcutAlreadyInUse(const UnicodeString& shortcut_text, const UnicodeString& function_name,
                               const UnicodeString& caption) {
     ShowMessageBox(GeneralRuntime2Const::KNMenuShortcutInUse(),

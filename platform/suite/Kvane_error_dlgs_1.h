@@ -11,6 +11,13 @@ namespace kn::Kvane_error_dlgs_1 {
 void MenuShortcutAlreadyInUse(const UnicodeString& shortcut_text, const UnicodeString& function_name,
                               const UnicodeString& caption);
 
+// Error boxes naming a file (or, for CantPlayMedia, what went wrong) that
+// could not be found, read, saved or played; OK only.
+void FailedToFind(const UnicodeString& name);
+void FailedToRead(const UnicodeString& name);
+void FailedToSave(const UnicodeString& name);
+void CantPlayMedia(const UnicodeString& name);
+
 // The answers of OKtoSaveXInUnicode, numbered as the suite's callers act on them.
 inline constexpr int kAnswerYes = 6;
 inline constexpr int kAnswerNo = 7;
