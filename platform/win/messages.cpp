@@ -11,6 +11,7 @@
 #include <mutex>
 #include <string>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -117,19 +118,34 @@ bool EnsureSocket(State& state) {
     return true;
 }
 
-// Caller holds the mutex.
-bool SendDatagram(State& state, pid_t pid, const void* data, size_t size) {
-    sockaddr_un address;
+// How long a post waits for room in a busy receiver's queue. The kernel
+// keeps only a few datagrams per socket, so a burst of posts would otherwise
+// be lost while the receiver is still busy with the first of them.
+constexpr int kSendWaitMs = 500;
+
+// Caller holds the mutex. The address of pid's socket and the socket to send
+// from; false when either cannot be had.
+bool PrepareSend(State& state, pid_t pid, sockaddr_un& address, int& fd) {
     if (!SocketAddress(SocketPathOf(Folder(state), pid), address))
         return false;
-    if (state.send_fd < 0)
+    if (state.send_fd < 0) {
         state.send_fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    if (state.send_fd < 0)
-        return false;
+        if (state.send_fd < 0)
+            return false;
+        const timeval wait{0, kSendWaitMs * 1000};
+        setsockopt(state.send_fd, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
+    }
+    fd = state.send_fd;
+    return true;
+}
+
+// Sends one datagram. Waiting for room blocks for at most kSendWaitMs while
+// the receiver's queue is full; a dead peer fails at once either way.
+bool SendDatagram(int fd, const sockaddr_un& address, const void* data, size_t size, bool wait_for_room) {
+    const int flags = MSG_NOSIGNAL | (wait_for_room ? 0 : MSG_DONTWAIT);
     ssize_t sent;
     do {
-        sent = sendto(state.send_fd, data, size, MSG_DONTWAIT | MSG_NOSIGNAL,
-                      reinterpret_cast<const sockaddr*>(&address), sizeof address);
+        sent = sendto(fd, data, size, flags, reinterpret_cast<const sockaddr*>(&address), sizeof address);
     } while (sent < 0 && errno == EINTR);
     return sent == static_cast<ssize_t>(size);
 }
@@ -257,29 +273,36 @@ bool PostMessage(HWND handle, uint32_t message, uint32_t wParam, int32_t lParam)
     if (handle == 0 || (handle & 0xFF) == 0)
         return false;
     State& state = Global();
-    std::lock_guard lock(state.mutex);
+    sockaddr_un address;
+    int fd = -1;
     try {
+        std::lock_guard lock(state.mutex);
         if (HandlePid(handle) == getpid()) {
             if (!state.procedures.contains(handle))
                 return false;
             const bool was_empty = state.queue.empty();
             state.queue.push_back({handle, message, wParam, lParam});
-            // Wakes an event loop watching the socket; the pump drops the byte.
-            if (was_empty) {
+            // Wakes an event loop watching the socket; the pump drops the
+            // byte. A full queue of our own already wakes it, so never wait.
+            if (was_empty && PrepareSend(state, getpid(), address, fd)) {
                 const uint8_t wake = 0;
-                SendDatagram(state, getpid(), &wake, 1);
+                SendDatagram(fd, address, &wake, 1, false);
             }
             return true;
         }
-        uint8_t data[kPostSize];
-        PutWord(data, handle);
-        PutWord(data + 4, message);
-        PutWord(data + 8, wParam);
-        PutWord(data + 12, static_cast<uint32_t>(lParam));
-        return SendDatagram(state, HandlePid(handle), data, sizeof data);
+        if (!PrepareSend(state, HandlePid(handle), address, fd))
+            return false;
     } catch (const EInstanceError&) {
         return false;
     }
+    // Sent outside the lock, so a wait for a busy receiver never holds up
+    // this process's own posting and pumping.
+    uint8_t data[kPostSize];
+    PutWord(data, handle);
+    PutWord(data + 4, message);
+    PutWord(data + 8, wParam);
+    PutWord(data + 12, static_cast<uint32_t>(lParam));
+    return SendDatagram(fd, address, data, sizeof data, true);
 }
 
 void ProcessPendingMessages() {

@@ -27,6 +27,7 @@ using test_support::WaitUntil;
 
 constexpr uint32_t kHello = 0x8001;
 constexpr uint32_t kQuit = 0x8002;
+constexpr uint32_t kCounted = 0x8003;
 
 struct Seen {
     uint32_t msg;
@@ -263,6 +264,33 @@ TEST_F(EchoPartner, PostToAKilledProcessFails) {
     kill(pid, SIGKILL);
     ASSERT_TRUE(WaitUntil([&] { return ProcessGone(pid); }));
     EXPECT_FALSE(PostMessage(partner, 1635, 0, 0));
+}
+
+TEST(Messages, ABurstOfPostsToABusyProcessArrivesWhole) {
+    // The receiver's socket holds only a few datagrams; a burst far larger
+    // must wait for room rather than lose its tail.
+    constexpr int kBurst = 300;
+    HWND partner = 0;
+    int32_t counted = -1;
+    const HWND own = AllocateHWnd([&](TMessage& m) {
+        if (m.Msg == kHello)
+            partner = static_cast<HWND>(m.LParam);
+        else if (m.Msg == kCounted)
+            counted = m.LParam;
+    });
+    pid_t pid = 0;
+    ASSERT_GT(StartProgram(u"kn_partner_echo.exe", {u"count", Utf8ToUtf16(std::to_string(own))}, &pid), 32);
+    ASSERT_TRUE(PumpUntil([&] { return partner != 0; }));
+    int accepted = 0;
+    for (int i = 0; i < kBurst; ++i)
+        accepted += PostMessage(partner, 1635, static_cast<uint32_t>(i), i) ? 1 : 0;
+    ASSERT_TRUE(PostMessage(partner, kQuit, 0, 0));
+    EXPECT_TRUE(PumpUntil([&] { return counted >= 0; }));
+    EXPECT_EQ(accepted, kBurst);
+    EXPECT_EQ(counted, kBurst);
+    if (!ProcessGone(pid))
+        kill(pid, SIGKILL);
+    DeallocateHWnd(own);
 }
 
 } // namespace
