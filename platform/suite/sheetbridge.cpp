@@ -1,8 +1,12 @@
 #include "platform/suite/sheetbridge.h"
 
+#include "genpack1/file_utils_safe_replace.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -414,24 +418,25 @@ bool SaveAnExcelFile(const UnicodeString& file_name, UnicodeString* written_name
     if (written_name) {
         *written_name = target;
     }
-    // The workbook goes to a new file in the target's folder first, so a
-    // failure leaves any earlier file of that name untouched.
-    std::string temp = Utf8(target) + ".XXXXXX";
-    const int fd = mkstemp(temp.data());
+    // libxlsxwriter writes only to a named file: a private scratch file beside
+    // the target, whose bytes then replace the target whole, so a failure
+    // leaves any earlier file of that name untouched.
+    std::string scratch = Utf8(target) + ".XXXXXX";
+    const int fd = mkstemp(scratch.data());
     if (fd < 0) {
         return false;
     }
     close(fd);
-    bool ok = TXlsxWriter(*g_book, temp).Write();
-    std::error_code error;
+    bool ok = TXlsxWriter(*g_book, scratch).Write();
+    std::string bytes;
     if (ok) {
-        std::filesystem::rename(temp, Utf8(target), error);
-        ok = !error;
+        std::ifstream in(scratch, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+        ok = !in.bad() && !bytes.empty();
     }
-    if (!ok) {
-        std::filesystem::remove(temp, error);
-    }
-    return ok;
+    std::error_code error;
+    std::filesystem::remove(scratch, error);
+    return ok && SafeReplaceFile(target, bytes);
 }
 
 int AddASheet() {
