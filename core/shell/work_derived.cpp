@@ -1,0 +1,432 @@
+#include "core/shell/work_derived.h"
+
+#include "core/shell/kvane_minimal_progress.h"
+#include "genpack1/Useful_classes_base.h"
+#include "genpack1/my_ruZadav.h"
+#include "genpack1/my_string_functions.h"
+#include "genpack1/my_types_mini.h"
+#include "genpack3/work_KN_base_edits.h"
+#include "lemmatiser/lemmatiser.h"
+#include "platform/win/codepages.h"
+
+#include <algorithm>
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace kn {
+
+namespace {
+
+constexpr std::int32_t kProgressEvery = 1024;
+constexpr std::int32_t kStopListKind = 2;
+
+template <class T> bool ReadWhole(TStream& stream, T& value) {
+    return stream.Read(&value, sizeof value) == static_cast<std::int64_t>(sizeof value);
+}
+
+template <class T> bool WriteWhole(TStream& stream, const T& value) {
+    return stream.Write(&value, sizeof value) == static_cast<std::int64_t>(sizeof value);
+}
+
+bool StopRequested() {
+    return global_panic_state > panic_stop_at_EOF;
+}
+
+// The lemmatiser calls plain functions with a context: the list.
+void LemmaThunk(void* context, const TLemmaEntryRec* t, std::uint8_t case_sensitivity, bool in_unicode,
+                bool consider_affixes, std::int32_t this_, std::int32_t out_of) {
+    static_cast<TKNBaseLemmaMatchCapableList*>(context)->HandleLemma(
+        *t, static_cast<TCaseSensitivity>(case_sensitivity), in_unicode, consider_affixes, this_, out_of);
+}
+
+void StopThunk(void* context, const TMatchEntryRec* t, std::uint8_t case_sensitivity, bool in_unicode,
+               bool consider_affixes, std::int32_t this_, std::int32_t out_of) {
+    static_cast<TKNBaseLemmaMatchCapableList*>(context)->HandleStop(
+        *t, static_cast<TCaseSensitivity>(case_sensitivity), in_unicode, consider_affixes, this_, out_of);
+}
+
+void MatchThunk(void* context, const TMatchEntryRec* t, std::uint8_t case_sensitivity, bool in_unicode,
+                bool consider_affixes, std::int32_t this_, std::int32_t out_of) {
+    static_cast<TKNBaseLemmaMatchCapableList*>(context)->HandleMatch(
+        *t, static_cast<TCaseSensitivity>(case_sensitivity), in_unicode, consider_affixes, this_, out_of);
+}
+
+} // namespace
+
+TKNBaseLemmaMatchCapableList::TKNBaseLemmaMatchCapableList(TKNBaseHolder* APatrao,
+                                                           TGrid_alternatives AbaseGridKind,
+                                                           TKorvaneList AlistType, std::int32_t ASignature)
+    : TKNSister(APatrao, AbaseGridKind, AlistType, ASignature) {}
+
+bool TKNBaseLemmaMatchCapableList::ReportProgressPercent(std::int32_t percent) {
+    if (TProgressClass* progress = Global_ProgressClass())
+        progress->ThisPercent(percent);
+    return true;
+}
+
+void TKNBaseLemmaMatchCapableList::ReportProgressShortMessage(const UnicodeString& text) {
+    TKNSister::ReportProgressShortMessage(text);
+    if (TProgressClass* progress = Global_ProgressClass())
+        progress->ProgressShortMessage(text);
+}
+
+void TKNBaseLemmaMatchCapableList::DoASort(std::int32_t ATrueCol, std::int32_t start, std::int32_t finish) {
+    ReportProgressPercent(0);
+    if (ATrueCol >= 0)
+        true_current_sort_column = ATrueCol;
+    KNSortSettings.sort_is_alph_ascending = KNSortSettings.main_sort_is_alphabetical && start <= 0 &&
+                                            finish >= Count() - 1 && KNSortSettings.ascending_orders[0];
+    SortThem(start, finish);
+    LastKNSortSettings = KNSortSettings;
+    if (ATrueCol >= 0 && GridHeadings())
+        GridHeadings()->SetMainSortColumn(ATrueCol, GetSortAscending(main_sort));
+}
+
+// ---------------------------------------------------------------------------
+// The list frame
+
+bool TKNBaseLemmaMatchCapableList::SaveOneRow(TStream& stream, TKNBaseListObject& row) {
+    if (!row.SaveToStream(stream))
+        return false;
+    const std::uint8_t has_private = row.PrivateObjExists() ? 1 : 0;
+    if (!WriteWhole(stream, has_private))
+        return false;
+    if (has_private && !row.SavePrivateToStream(*this, stream, StoredListInfo()))
+        return false;
+    const std::int32_t joined = row.JoinCount();
+    const std::uint8_t has_joined = joined > 0 ? 1 : 0;
+    if (!WriteWhole(stream, has_joined))
+        return false;
+    if (!has_joined)
+        return true;
+    if (!WriteWhole(stream, joined))
+        return false;
+    const TJoinlist& list = *row.OwnJoinlist();
+    for (std::int32_t j = 0; j < joined; ++j)
+        if (!static_cast<TKNBaseListObject*>(list.Items(j))->SaveToStream(stream))
+            return false;
+    return true;
+}
+
+bool TKNBaseLemmaMatchCapableList::SaveToStream(TStream& stream) {
+    try {
+        bool result = TKNSister::SaveToStream(stream);
+        KNSortSettings.knows_whether_alph_ascending = 1;
+        result = SaveSortSettingsToStream(stream) && result;
+        const std::uint8_t unicode = TextFormat() == fc_UTF16 ? 1 : 0;
+        const std::uint8_t spare = 0;
+        result = WriteWhole(stream, unicode) && WriteWhole(stream, spare) && result;
+        std::int32_t written = 0;
+        for (std::int32_t i = 0; i < Count() && result; ++i) {
+            MyYieldProcess();
+            TKNBaseListObject* row = Get(i);
+            if (row->PrivateObjExists() && row->PrivateObj()->NotForSaving())
+                continue;
+            if (i % kProgressEvery == 0)
+                ReportProgressPercent(static_cast<std::int32_t>(std::int64_t{i} * 100 / Count()));
+            result = SaveOneRow(stream, *row);
+            if (result)
+                ++written;
+        }
+        // The base block said every row; rows kept out of the file must not
+        // be read back. The not-for-saving count stays as stored, so that
+        // entries minus it is always the number of rows written.
+        TStoredListInfoHolder& info = StoredListInfo();
+        if (result && info.GetEntries() - info.GetNotForSAvingEntries() != written) {
+            info.SetEntries(written + info.GetNotForSAvingEntries());
+            result = info.ResaveEntries(stream);
+        }
+        ReportProgressPercent(0);
+        if (result)
+            ListModified = TListModificationsSet{};
+        return result;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void TKNBaseLemmaMatchCapableList::MoveProgressToControllerIfLong() {
+    TProgressClass* progress = Global_ProgressClass();
+    if (!progress || progress->Hidden || progress->AtShellOrTool != t_Tool || !OnGetCentreOfMainForm)
+        return;
+    if (StoredListInfo().GetEntries() <
+        progress_show_in_Shell_thresholds[static_cast<std::size_t>(ListType())])
+        return;
+    progress->AtShellOrTool = t_controller;
+    progress->ClearAllAndShow(OnGetCentreOfMainForm(), t_controller);
+}
+
+TKNBaseListObject* TKNBaseLemmaMatchCapableList::ReadOneRow(TStream& stream) {
+    std::unique_ptr<TKNBaseListObject> row(CreateEntry());
+    if (!row || !row->ReadFromStream(stream))
+        return nullptr;
+    std::uint8_t has_private = 0;
+    if (!ReadWhole(stream, has_private))
+        return nullptr;
+    if (has_private) {
+        row->EnsurePrivateObjExists();
+        if (!row->ReadPrivateFromStream(*this, stream, StoredListInfo()))
+            return nullptr;
+    }
+    std::uint8_t has_joined = 0;
+    if (!ReadWhole(stream, has_joined))
+        return nullptr;
+    if (!has_joined)
+        return row.release();
+    row->EnsurePrivateObjExists();
+    std::int32_t joined = 0;
+    if (!ReadWhole(stream, joined) || joined < 0)
+        return nullptr;
+    // Rows are read one by one, so a false count ends at the stream's end
+    // without any allocation sized by it.
+    for (std::int32_t j = 0; j < joined; ++j) {
+        std::unique_ptr<TKNBaseListObject> under(CreateEntry());
+        if (!under || !under->ReadFromStream(stream))
+            return nullptr;
+        row->AddPrivateJoinInstance(under.release()); // the row's private object owns it now
+    }
+    return row.release();
+}
+
+bool TKNBaseLemmaMatchCapableList::ReadFromStream(TStream& stream) {
+    bool result = false;
+    try {
+        result = TKNSister::ReadFromStream(stream) && ReadSortSettingsFromStream(stream);
+        if (result) {
+            if (KNSortSettings.Version_Num == 0)
+                SetSortSettingsToDefault(false);
+            std::uint8_t unicode = 0;
+            std::uint8_t spare = 0;
+            result = ReadWhole(stream, unicode) && ReadWhole(stream, spare);
+            if (result)
+                SetUnicode(unicode != 0);
+        }
+        if (result) {
+            MoveProgressToControllerIfLong();
+            const TStoredListInfoHolder& info = StoredListInfo();
+            const std::int32_t rows = info.GetEntries() - info.GetNotForSAvingEntries();
+            TProgressClass* progress = Global_ProgressClass();
+            const bool show = rows >= kProgressEvery && progress && !progress->Hidden;
+            for (std::int32_t i = 0; i < rows && result; ++i) {
+                if (StopRequested()) {
+                    result = false;
+                    break;
+                }
+                if (show && i % kProgressEvery == 0)
+                    ReportProgressPercent(static_cast<std::int32_t>(std::int64_t{i} * 100 / rows));
+                MyYieldProcess();
+                // A row read only in part is freed, not added.
+                TKNBaseListObject* row = ReadOneRow(stream);
+                if (!row)
+                    result = false;
+                else
+                    Add(row);
+            }
+            if (!StopRequested() && !KNSortSettings.knows_whether_alph_ascending &&
+                ListType() != lt_KW_database_list && ListType() != lt_statistics_list)
+                DoAlphabeticalAscendingSort();
+        }
+    } catch (const std::exception&) {
+        result = false;
+    }
+    ListModified = TListModificationsSet{};
+    return result;
+}
+
+// ---------------------------------------------------------------------------
+// Lemma, stop and match lists
+
+UnicodeString TKNBaseLemmaMatchCapableList::ListWordToString(const void* word, bool in_unicode) const {
+    if (!word)
+        return {};
+    if (in_unicode)
+        return UnicodeString(static_cast<const char16_t*>(word));
+    return CodePageToUnicode(CodePage(), static_cast<const char*>(word));
+}
+
+std::int32_t TKNBaseLemmaMatchCapableList::FindListWord(const void* word, bool in_unicode,
+                                                        bool consider_affixes,
+                                                        TCaseSensitivity case_sensitivity) {
+    const UnicodeString text = ListWordToString(word, in_unicode);
+    if (consider_affixes)
+        return Find_WordStr(PalavraFromString(text), case_sensitivity);
+    return Find_WordStr(text, case_sensitivity);
+}
+
+void TKNBaseLemmaMatchCapableList::ShowWalkProgress(std::int32_t this_, std::int32_t out_of) {
+    if (out_of > 0)
+        ReportProgressPercent(static_cast<std::int32_t>(std::int64_t{this_} * 100 / out_of));
+}
+
+void TKNBaseLemmaMatchCapableList::HandleLemma(const TLemmaEntryRec& t, TCaseSensitivity case_sensitivity,
+                                               bool in_unicode, bool consider_affixes, std::int32_t this_,
+                                               std::int32_t out_of) {
+    ShowWalkProgress(this_, out_of);
+    const std::int32_t variant = FindListWord(t.variantp, in_unicode, consider_affixes, case_sensitivity);
+    if (variant < 0)
+        return;
+    const std::int32_t headword = FindListWord(t.headwordp, true, consider_affixes, case_sensitivity);
+    if (headword >= 0) {
+        TKNListEdits(*this).Join(headword, variant, false);
+        return;
+    }
+    const UnicodeString head(t.headwordp ? t.headwordp : u"");
+    auto entry = std::find_if(TempLemmaAddList.begin(), TempLemmaAddList.end(),
+                              [&](const auto& e) { return e.first == head; });
+    if (entry == TempLemmaAddList.end())
+        entry = TempLemmaAddList.insert(TempLemmaAddList.end(), {head, {}});
+    entry->second.push_back(variant);
+}
+
+void TKNBaseLemmaMatchCapableList::CheckLemmas(bool) {
+    ReportProgressPercent(0);
+    TempLemmaAddList.clear();
+    DoAlphabeticalAscendingSort();
+    lemma_entries_added = 0;
+    TraverseLemmasDoing(static_cast<std::int32_t>(current_tool_var), &LemmaThunk, this);
+    // New rows are appended, so the variants' row numbers stay valid.
+    TKNListEdits edits(*this);
+    for (const auto& [headword, variants] : TempLemmaAddList) {
+        const std::int32_t row = AddABlankEntryWithMainWord(headword);
+        if (row < 0)
+            continue;
+        for (std::int32_t variant : variants)
+            edits.Join(row, variant, false);
+    }
+    TempLemmaAddList.clear();
+    if (lemma_entries_added > 0) {
+        ReportProgressPercent(0);
+        DoAlphabeticalAscendingSort();
+    }
+}
+
+void TKNBaseLemmaMatchCapableList::HandleStop(const TMatchEntryRec& t, TCaseSensitivity case_sensitivity,
+                                              bool in_unicode, bool consider_affixes, std::int32_t this_,
+                                              std::int32_t out_of) {
+    ShowWalkProgress(this_, out_of);
+    const std::int32_t row = FindListWord(t.searchp, in_unicode, consider_affixes, case_sensitivity);
+    if (row < 0)
+        return;
+    ++stoplist_types;
+    AdjustStopListWordLengths(row);
+    stoplist_tokens += Get(row)->MainWordFrequency();
+    TKNListEdits(*this).DeleteOne(row, true);
+}
+
+void TKNBaseLemmaMatchCapableList::CheckStops() {
+    ReportProgressPercent(0);
+    DoAlphabeticalAscendingSort();
+    stoplist_types = 0;
+    stoplist_tokens = 0;
+    stoplist_wordlengths = TStatsWordLengths{};
+    TraverseStopsDoing(static_cast<std::int32_t>(current_tool_var), &StopThunk, this);
+    TKNListEdits(*this).Zap(true);
+}
+
+void TKNBaseLemmaMatchCapableList::HandleMatchedRow(std::int32_t row) {
+    if (row < 0 || row >= Count())
+        return;
+    items_matched.AddOne(row);
+    ++fmatch_words_found;
+    TKNListEdits edits(*this);
+    switch (fmatch_settings.action) {
+    case match_now:
+        edits.SetMatched(row, true);
+        break;
+    case delete_matches:
+        edits.DeleteOne(row, true);
+        break;
+    case delete_non_matches:
+        edits.DeleteOne(row, false);
+        break;
+    case remove_match_marking:
+        edits.SetMatched(row, false);
+        break;
+    default:
+        break;
+    }
+}
+
+void TKNBaseLemmaMatchCapableList::HandleMatch(const TMatchEntryRec& t, TCaseSensitivity case_sensitivity,
+                                               bool in_unicode, bool consider_affixes, std::int32_t this_,
+                                               std::int32_t out_of) {
+    ShowWalkProgress(this_, out_of);
+    UnicodeString item = ListWordToString(t.searchp, in_unicode);
+    if (item.empty())
+        return;
+    const bool is_number = item.front() == u'#';
+    const bool any_start = item.front() == u'*';
+    const bool any_end = item.back() == u'*';
+    if (!is_number && !any_start && !any_end) {
+        HandleMatchedRow(FindListWord(t.searchp, in_unicode, consider_affixes, case_sensitivity));
+        return;
+    }
+    if (any_start)
+        item.erase(0, 1);
+    if (any_end && !item.empty())
+        item.pop_back();
+    std::int32_t from = 0;
+    for (;;) {
+        const std::int32_t row = Find_PosWordStr(item, cs_sensitive, !any_start, !any_end, is_number, from);
+        if (row < 0)
+            break;
+        HandleMatchedRow(row);
+        from = row + 1;
+        MyYieldProcess();
+    }
+}
+
+std::int32_t TKNBaseLemmaMatchCapableList::CheckMatches(std::int32_t ATag,
+                                                        const TMatchListSettingsRec& matchsettings) {
+    fmatch_settings = matchsettings;
+    ReportProgressPercent(0);
+    DoAlphabeticalAscendingSort();
+    fmatch_words_found = 0;
+    fmatch_settings.action = TagToMatchAction(ATag);
+    TKNListEdits edits(*this);
+    if (fmatch_settings.action == delete_non_matches) {
+        // Everything goes unless a match below restores it.
+        for (std::int32_t i = 0; i < Count(); ++i) {
+            edits.DeleteOne(i, true);
+            MyYieldProcess();
+        }
+    } else if (fmatch_settings.action == remove_match_marking) {
+        edits.UnmatchAll();
+        return 0;
+    }
+    if (fmatch_settings.matchbasis == file_based) {
+        items_matched.Clear();
+        TraverseMatchesDoing(static_cast<std::int32_t>(current_tool_var), &MatchThunk, this);
+        edits.AddItemsToUndoList(a_matching, items_matched);
+    }
+    return fmatch_words_found;
+}
+
+// ---------------------------------------------------------------------------
+
+TKNFileFormat TKNYoungerSister::TextFormat() const {
+    if (!fElderSister)
+        throw std::logic_error("Assertion failed: no main list (work_derived.cpp, line " +
+                               std::to_string(__LINE__) + ")");
+    return fElderSister->TextFormat();
+}
+
+bool ContainsStopListWord(const UnicodeString& text) {
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t end = std::min(text.find(u' ', at), text.size());
+        if (end > at) {
+            const UnicodeString word = text.substr(at, end - at);
+            if (FoundInTheList(static_cast<std::int32_t>(current_tool_var), word.c_str(), true,
+                               kStopListKind))
+                return true;
+        }
+        at = end + 1;
+    }
+    return false;
+}
+
+} // namespace kn

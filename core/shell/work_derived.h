@@ -1,0 +1,115 @@
+// The base of every result list a tool computes: applying the tool's lemma,
+// match and stop lists through the lemmatiser, and the frame in which every
+// list is saved inside a result file. The eldest sister is a tool's main
+// list; younger sisters are computed from it and share its text format.
+#pragma once
+
+#include "genpack1/KNBaseHolderUnit.h"
+#include "genpack1/Kdef.h"
+#include "genpack1/LemmaStopMatchTypes.h"
+#include "genpack1/Useful_classes.h"
+#include "genpack1/basic_types.h"
+#include "genpack3/work_KN_base.h"
+#include "genpack3/work_KN_base_sisters.h"
+#include "platform/rtl/classes.h"
+#include "platform/rtl/types.h"
+#include "platform/rtl/ustring.h"
+
+#include <cstdint>
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace kn {
+
+class TKNBaseLemmaMatchCapableList : public TKNSister {
+public:
+    TKNBaseLemmaMatchCapableList(TKNBaseHolder* APatrao, TGrid_alternatives AbaseGridKind,
+                                 TKorvaneList AlistType, std::int32_t ASignature);
+
+    // This-file progress of the program's display; true.
+    bool ReportProgressPercent(std::int32_t percent) override;
+    void ReportProgressShortMessage(const UnicodeString& text) override;
+    void DoASort(std::int32_t ATrueCol, std::int32_t start, std::int32_t finish) override;
+    // The list frame: base block, sort settings, the Unicode byte and a
+    // spare byte, then every row meant for saving with its private data and
+    // the rows joined under it.
+    bool SaveToStream(TStream& stream) override;
+    bool ReadFromStream(TStream& stream) override;
+
+    // Joins each variant of the tool's lemma list under its headword; a
+    // headword that is no row becomes a new row. The flag is for lists that
+    // adjust frequencies themselves.
+    virtual void CheckLemmas(bool adjusting_frequencies_and_zapping);
+    // Applies the tool's match list with the action of the menu command;
+    // the number of rows handled.
+    std::int32_t CheckMatches(std::int32_t ATag, const TMatchListSettingsRec& matchsettings);
+    // Removes the rows found in the tool's stop list, counting them.
+    void CheckStops();
+    // Lists that carry file names count those still on disk.
+    virtual std::int32_t FilesStillExisting() { return 0; }
+    // A stop-list word about to go: the word list counts its length.
+    virtual void AdjustStopListWordLengths(std::int32_t) {}
+
+    virtual void HandleStop(const TMatchEntryRec& t, TCaseSensitivity case_sensitivity, bool in_unicode,
+                            bool consider_affixes, std::int32_t this_, std::int32_t out_of);
+    void HandleLemma(const TLemmaEntryRec& t, TCaseSensitivity case_sensitivity, bool in_unicode,
+                     bool consider_affixes, std::int32_t this_, std::int32_t out_of);
+    void HandleMatch(const TMatchEntryRec& t, TCaseSensitivity case_sensitivity, bool in_unicode,
+                     bool consider_affixes, std::int32_t this_, std::int32_t out_of);
+
+    // Rows matched by the last file-based match check.
+    T1LongintList items_matched;
+    TMatchListSettingsRec fmatch_settings{};
+    std::int32_t fmatch_words_found = 0;
+    // During a lemma check: headwords that are no row, each with the rows of
+    // its variants, in the order first met.
+    std::vector<std::pair<UnicodeString, std::vector<std::int32_t>>> TempLemmaAddList;
+    // The centre of the tool's main window, for moving the progress display
+    // to the controller while a long list is read.
+    std::function<TPoint()> OnGetCentreOfMainForm;
+
+private:
+    // The row of a word from a list walk; -1 when it is none.
+    std::int32_t FindListWord(const void* word, bool in_unicode, bool consider_affixes,
+                              TCaseSensitivity case_sensitivity);
+    UnicodeString ListWordToString(const void* word, bool in_unicode) const;
+    void HandleMatchedRow(std::int32_t row);
+    void ShowWalkProgress(std::int32_t this_, std::int32_t out_of);
+    void MoveProgressToControllerIfLong();
+    bool SaveOneRow(TStream& stream, TKNBaseListObject& row);
+    // The row read, or nullptr (freed) when it could not be read whole.
+    TKNBaseListObject* ReadOneRow(TStream& stream);
+};
+
+// A tool's main list: it keeps its own text format.
+class TKNEldestSister : public TKNBaseLemmaMatchCapableList {
+public:
+    TKNEldestSister(TKNBaseHolder* APatrao, TGrid_alternatives AbaseGridKind, TKorvaneList AlistType,
+                    std::int32_t ASignature)
+        : TKNBaseLemmaMatchCapableList(APatrao, AbaseGridKind, AlistType, ASignature) {}
+    TKNFileFormat TextFormat() const override { return OwnTextFormat(); }
+};
+
+// A list computed from a main list, whose text format it takes.
+class TKNYoungerSister : public TKNBaseLemmaMatchCapableList {
+public:
+    TKNYoungerSister(TKNBaseHolder* APatrao, TKNEldestSister* AMainList, TGrid_alternatives AbaseGridKind,
+                     TKorvaneList AlistType, std::int32_t ASignature)
+        : TKNBaseLemmaMatchCapableList(APatrao, AbaseGridKind, AlistType, ASignature),
+          fElderSister(AMainList), fHasElderSister(AMainList != nullptr) {}
+    // Asking without a main list is a programming error.
+    TKNFileFormat TextFormat() const override;
+    bool HasElderSister() const { return fHasElderSister; }
+    TKNEldestSister* ElderSister() const { return fElderSister; }
+
+private:
+    TKNEldestSister* fElderSister;
+    bool fHasElderSister;
+};
+
+// True when a blank-separated word of the text is in the current tool's
+// stop list.
+bool ContainsStopListWord(const UnicodeString& text);
+
+} // namespace kn
