@@ -54,6 +54,19 @@ void MatchThunk(void* context, const TMatchEntryRec* t, std::uint8_t case_sensit
         *t, static_cast<TCaseSensitivity>(case_sensitivity), in_unicode, consider_affixes, this_, out_of);
 }
 
+// Whether the text holds one of the search words.
+bool TextHoldsASearchWord(TWLSearchAndDo& engine, TSearchWordItems& sw, const UnicodeString& text) {
+    const UnicodeString buffer = text + u" ";
+    engine.SetABuffer(buffer.c_str(), fc_UTF16);
+    for (std::int32_t w = 0; w < sw.Count(); ++w) {
+        const TSearch_word_format_rec word = sw.GetSWR(w);
+        engine.SetSearchWord(word.search_text, word.flags);
+        if (engine.QuickSearchFoundIgnoringTags())
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 TKNBaseLemmaMatchCapableList::TKNBaseLemmaMatchCapableList(TKNBaseHolder* APatrao,
@@ -379,8 +392,69 @@ void TKNBaseLemmaMatchCapableList::HandleMatch(const TMatchEntryRec& t, TCaseSen
     }
 }
 
+void TKNBaseLemmaMatchCapableList::ApplyMatchTemplate(const TIgnore_tag& aIgnoreTag) {
+    const std::uint32_t lcid = Patroa ? Patroa->LCID() : 0;
+    TSearchWordItems sw(aIgnoreTag, lcid, false);
+    const auto& units = fmatch_settings.template_;
+    const auto end = std::find(std::begin(units), std::end(units), u'\0');
+    sw.AddedSearchWords(UnicodeString(std::begin(units), end));
+    // Rows already marked deleted must still be found, so that deleting the
+    // non-matches can restore them.
+    std::unique_ptr<T1LongintList> rows = ItemsWhichMatch(sw, lcid, MainWordColumn(), id_include_deleted);
+    TKNListEdits edits(*this);
+    switch (fmatch_settings.action) {
+    case match_now:
+        edits.MatchARange(*rows, true, true);
+        break;
+    case delete_matches:
+        edits.DeleteARange(*rows, true, true);
+        break;
+    case delete_non_matches:
+        edits.DeleteARange(*rows, true, false);
+        break;
+    default:
+        break;
+    }
+}
+
+std::unique_ptr<T1LongintList>
+TKNBaseLemmaMatchCapableList::ItemsWhichMatch(TSearchWordItems& sw, std::uint32_t fLCID, std::int32_t Column,
+                                              TIncludeDeleted including_deleted) {
+    auto rows = std::make_unique<T1LongintList>();
+    TWLSearchAndDo engine(fLCID);
+    for (std::int32_t i = 0; i < Count(); ++i) {
+        MyYieldProcess();
+        if (i % kProgressEvery == 0)
+            ReportProgressPercent(static_cast<std::int32_t>(std::int64_t{i} * 100 / Count()));
+        TKNBaseListObject* row = Get(i);
+        if (including_deleted == id_exclude_deleted && row->IsDeleted())
+            continue;
+        if (TextHoldsASearchWord(engine, sw, row->GetAWordAsString(i, Column)))
+            rows->AddOne(i);
+    }
+    return rows;
+}
+
+std::unique_ptr<T1LongintList>
+TKNBaseLemmaMatchCapableList::ItemsWhichMatchBreakdown(TSearchWordItems& sw, std::uint32_t fLCID,
+                                                       std::int32_t MainColumn, std::int32_t BreakdownColumn,
+                                                       const UnicodeString& BreakdownMustMatch) {
+    auto rows = std::make_unique<T1LongintList>();
+    TWLSearchAndDo engine(fLCID);
+    for (std::int32_t i = 0; i < Count(); ++i) {
+        MyYieldProcess();
+        TKNBaseListObject* row = Get(i);
+        if (row->GetAWordAsString(i, BreakdownColumn) != BreakdownMustMatch)
+            continue;
+        if (TextHoldsASearchWord(engine, sw, row->GetAWordAsString(i, MainColumn)))
+            rows->AddOne(i);
+    }
+    return rows;
+}
+
 std::int32_t TKNBaseLemmaMatchCapableList::CheckMatches(std::int32_t ATag,
-                                                        const TMatchListSettingsRec& matchsettings) {
+                                                        const TMatchListSettingsRec& matchsettings,
+                                                        const TIgnore_tag& aIgnoreTag) {
     fmatch_settings = matchsettings;
     ReportProgressPercent(0);
     DoAlphabeticalAscendingSort();
@@ -401,6 +475,8 @@ std::int32_t TKNBaseLemmaMatchCapableList::CheckMatches(std::int32_t ATag,
         items_matched.Clear();
         TraverseMatchesDoing(static_cast<std::int32_t>(current_tool_var), &MatchThunk, this);
         edits.AddItemsToUndoList(a_matching, items_matched);
+    } else {
+        ApplyMatchTemplate(aIgnoreTag);
     }
     return fmatch_words_found;
 }

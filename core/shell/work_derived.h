@@ -9,6 +9,7 @@
 #include "genpack1/LemmaStopMatchTypes.h"
 #include "genpack1/Useful_classes.h"
 #include "genpack1/basic_types.h"
+#include "genpack1/search_engines_do.h"
 #include "genpack3/work_KN_base.h"
 #include "genpack3/work_KN_base_sisters.h"
 #include "platform/rtl/classes.h"
@@ -17,6 +18,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -41,15 +43,28 @@ public:
     // headword that is no row becomes a new row. The flag is for lists that
     // adjust frequencies themselves.
     virtual void CheckLemmas(bool adjusting_frequencies_and_zapping);
-    // Applies the tool's match list with the action of the menu command;
-    // the number of rows handled.
-    std::int32_t CheckMatches(std::int32_t ATag, const TMatchListSettingsRec& matchsettings);
+    // Applies the tool's match list, or the settings' template, with the
+    // action of the menu command; the number of rows the match list handled.
+    std::int32_t CheckMatches(std::int32_t ATag, const TMatchListSettingsRec& matchsettings,
+                              const TIgnore_tag& aIgnoreTag);
     // Removes the rows found in the tool's stop list, counting them.
     void CheckStops();
     // Lists that carry file names count those still on disk.
     virtual std::int32_t FilesStillExisting() { return 0; }
     // A stop-list word about to go: the word list counts its length.
     virtual void AdjustStopListWordLengths(std::int32_t) {}
+
+    // The rows, in row order, whose text in the column holds one of the
+    // search words.
+    virtual std::unique_ptr<T1LongintList> ItemsWhichMatch(TSearchWordItems& sw, std::uint32_t fLCID,
+                                                           std::int32_t Column,
+                                                           TIncludeDeleted including_deleted);
+    // The same over the rows whose text in the breakdown column is exactly
+    // the one given, deleted rows included.
+    virtual std::unique_ptr<T1LongintList> ItemsWhichMatchBreakdown(TSearchWordItems& sw, std::uint32_t fLCID,
+                                                                    std::int32_t MainColumn,
+                                                                    std::int32_t BreakdownColumn,
+                                                                    const UnicodeString& BreakdownMustMatch);
 
     virtual void HandleStop(const TMatchEntryRec& t, TCaseSensitivity case_sensitivity, bool in_unicode,
                             bool consider_affixes, std::int32_t this_, std::int32_t out_of);
@@ -77,6 +92,7 @@ private:
     void HandleMatchedRow(std::int32_t row);
     void ShowWalkProgress(std::int32_t this_, std::int32_t out_of);
     void MoveProgressToControllerIfLong();
+    void ApplyMatchTemplate(const TIgnore_tag& aIgnoreTag);
     bool SaveOneRow(TStream& stream, TKNBaseListObject& row);
     // The row read, or nullptr (freed) when it could not be read whole.
     TKNBaseListObject* ReadOneRow(TStream& stream);

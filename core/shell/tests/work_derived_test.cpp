@@ -39,6 +39,9 @@ public:
 
     void SetAWordAsString(std::int32_t, std::int32_t, const UnicodeString& text) override { word = text; }
     const void* MainWordAsPointer() override { return word.c_str(); }
+    UnicodeString GetAWordAsString(std::int32_t, std::int32_t column) override {
+        return column == 1 ? word : UnicodeString(u"f") + char16_t(u'0' + freq % 10);
+    }
     std::int32_t MainWordFrequency() override { return freq; }
     bool SaveToStream(TStream& stream) override;
     bool ReadFromStream(TStream& stream) override {
@@ -391,7 +394,8 @@ TEST_F(ListChecks, WildcardMatchItemsMatchByStartEndOrInside) {
         auto list = ListOf({u"SINGING", u"UNABLE", u"CAB", u"TABLE", u"RING"});
         TMatchListSettingsRec settings{};
         settings.matchbasis = file_based;
-        EXPECT_EQ(list->CheckMatches(kTagMatchNow, settings), static_cast<std::int32_t>(c.matched.size()));
+        EXPECT_EQ(list->CheckMatches(kTagMatchNow, settings, TIgnore_tag{}),
+                  static_cast<std::int32_t>(c.matched.size()));
         std::set<std::u16string> matched;
         for (std::int32_t n = 0; n < list->Count(); ++n)
             if (list->Get(n)->IsMatched())
@@ -410,7 +414,7 @@ TEST_F(ListChecks, DeletingNonMatchesKeepsOnlyTheMatches) {
         Load(kMatchKind, c.item + u"\r\n");
         auto list = ListOf({u"CAB", u"RING", u"TABLE"});
         TMatchListSettingsRec settings{};
-        list->CheckMatches(kTagDeleteNonMatches, settings);
+        list->CheckMatches(kTagDeleteNonMatches, settings, TIgnore_tag{});
         std::set<std::u16string> kept;
         for (std::int32_t n = 0; n < list->Count(); ++n)
             if (!list->Get(n)->IsDeleted())
@@ -429,6 +433,92 @@ TEST_F(ListChecks, ATextContainsAStopListWordWhenAnyOfItsWordsIs) {
     for (const Case& c : {Case{u"BIG WALK", true}, Case{u"WALK", true}, Case{u"BIG  WALKS", false},
                           Case{u"", false}, Case{u" ", false}}) {
         EXPECT_EQ(ContainsStopListWord(c.text), c.contains) << std::string(c.text.begin(), c.text.end());
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Finding rows by search words
+
+std::vector<std::int32_t> Rows(const T1LongintList& list) {
+    std::vector<std::int32_t> r;
+    for (std::int32_t i = 0; i < list.Count(); ++i)
+        r.push_back(list.GetAValue(i));
+    return r;
+}
+
+std::unique_ptr<TWordsList> FruitList() {
+    auto list = CreateKNList<TWordsList>();
+    list->AddWord(u"CAB", 3);
+    list->AddWord(u"TABLE", 3);
+    list->AddWord(u"RING", 5);
+    list->AddWord(u"RINGS", 3);
+    return list;
+}
+
+TEST(SearchWords, RowsHoldingASearchWordComeInRowOrder) {
+    struct Case {
+        std::vector<std::u16string> words;
+        TIncludeDeleted deleted;
+        std::vector<std::int32_t> rows;
+    };
+    const std::vector<Case> cases = {
+        {{u"RING", u"CAB"}, id_exclude_deleted, {2}},
+        {{u"RING", u"CAB"}, id_include_deleted, {0, 2}},
+        {{u"WALK"}, id_include_deleted, {}},
+        {{}, id_include_deleted, {}},
+    };
+    for (const Case& c : cases) {
+        auto list = FruitList();
+        TKNListEdits(*list).DeleteOne(0, true);
+        TSearchWordItems sw(TIgnore_tag{}, 0x0409, false);
+        for (const auto& w : c.words)
+            sw.AddedSearchWords(w);
+        EXPECT_EQ(Rows(*list->ItemsWhichMatch(sw, 0x0409, 1, c.deleted)), c.rows);
+    }
+    auto empty = CreateKNList<TWordsList>();
+    TSearchWordItems sw(TIgnore_tag{}, 0x0409, false);
+    sw.AddedSearchWords(u"RING");
+    EXPECT_EQ(empty->ItemsWhichMatch(sw, 0x0409, 1, id_include_deleted)->Count(), 0);
+}
+
+TEST(SearchWords, ABreakdownSearchesOnlyRowsWithTheValueGiven) {
+    auto list = FruitList();
+    TKNListEdits(*list).DeleteOne(3, true);
+    TSearchWordItems sw(TIgnore_tag{}, 0x0409, false);
+    sw.AddedSearchWords(u"RINGS");
+    sw.AddedSearchWords(u"CAB");
+    sw.AddedSearchWords(u"RING");
+    EXPECT_EQ(Rows(*list->ItemsWhichMatchBreakdown(sw, 0x0409, 1, 2, u"f3")),
+              (std::vector<std::int32_t>{0, 3}));
+    EXPECT_EQ(Rows(*list->ItemsWhichMatchBreakdown(sw, 0x0409, 1, 2, u"f5")), (std::vector<std::int32_t>{2}));
+    EXPECT_EQ(list->ItemsWhichMatchBreakdown(sw, 0x0409, 1, 2, u"F3")->Count(), 0);
+}
+
+TEST(SearchWords, AMatchTemplateMatchesOrKeepsTheRowsItFinds) {
+    struct Case {
+        std::int32_t tag;
+        std::set<std::u16string> matched;
+        std::set<std::u16string> kept;
+    };
+    for (const Case& c :
+         {Case{kTagMatchNow, {u"TABLE"}, {u"CAB", u"RING", u"RINGS", u"TABLE"}},
+          Case{kTagDeleteNonMatches, {}, {u"TABLE"}}, Case{156, {}, {u"CAB", u"RING", u"RINGS"}}}) {
+        SCOPED_TRACE(c.tag);
+        auto list = FruitList();
+        TMatchListSettingsRec settings{};
+        settings.matchbasis = template_based;
+        const std::u16string text = u"TABLE";
+        std::copy(text.begin(), text.end(), std::begin(settings.template_));
+        EXPECT_EQ(list->CheckMatches(c.tag, settings, TIgnore_tag{}), 0) << "template rows are not counted";
+        std::set<std::u16string> matched, kept;
+        for (std::int32_t n = 0; n < list->Count(); ++n) {
+            if (list->Get(n)->IsMatched())
+                matched.insert(list->Word(n));
+            if (!list->Get(n)->IsDeleted())
+                kept.insert(list->Word(n));
+        }
+        EXPECT_EQ(matched, c.matched);
+        EXPECT_EQ(kept, c.kept);
     }
 }
 
