@@ -1,5 +1,6 @@
 #include "core/shell/tests/log_capture.h"
 #include "core/shell/ui/kvane_minimal_progress_ui.h"
+#include "genpack1/Useful_classes_base.h"
 #include "genpack1/basic_types.h"
 #include "genpack3/statusbar_panel_handlingU.h"
 #include "platform/testing/qt_application.h"
@@ -9,10 +10,6 @@
 #include <memory>
 
 namespace kn {
-
-// The stop state lives beside list classes whose names clash with the window
-// layer's, so only the variable is declared here.
-extern Tpanic_mode global_panic_state;
 
 namespace {
 
