@@ -1,0 +1,217 @@
+// Reads a generated corpus (bench_read_corpus_gen) through the text buffer
+// reader, one folder per encoding, and compares the time with cat over the
+// same files.
+//
+//   bench_read_corpus <corpus folder>
+//
+// The program runs in an instance of its own on the shared record's
+// defaults, so the default ignore pair < ... > blanks the markup. Its holder
+// asks for Unicode, so every encoding is decoded to UTF-16. The processor
+// counts the characters of alpha kind in every chunk, so no chunk's work can
+// be skipped. Before each encoding is timed, its files are read once by cat
+// untimed, so that both the reader and the timed cat run from the page cache.
+//
+// One line per encoding: MB (10^6 bytes), seconds, MB/s, chunks, alpha
+// count, cat's seconds and MB/s, and the peak resident memory of this
+// process so far. Exits 1 when a text cannot be read or cat fails.
+#include "core/input/FileBufHandler.h"
+#include "core/input/TagHandlingGeneral.h"
+#include "genpack1/KNBaseHolderUnit.h"
+#include "platform/rtl/ustring.h"
+#include "platform/win/char_classes.h"
+#include "platform/win/instance.h"
+#include "sharedbuf/sharedbuf.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <memory>
+#include <spawn.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* kEncodings[] = {"utf8", "utf16le", "utf16be", "ansi"};
+
+double SecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The peak resident memory of this process so far, in MB (2^20 bytes).
+double PeakResidentMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
+std::vector<std::string> TextFiles(const std::filesystem::path& folder) {
+    std::vector<std::string> files;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+        if (entry.is_regular_file() && entry.path().filename().string().rfind("text", 0) == 0)
+            files.push_back(entry.path().string());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+int64_t TotalBytes(const std::vector<std::string>& files) {
+    int64_t total = 0;
+    for (const auto& f : files)
+        total += int64_t(std::filesystem::file_size(f));
+    return total;
+}
+
+// Runs cat over the files into /dev/null, the names passed as an argument
+// vector (no shell). True when cat exits with 0.
+bool CatIntoNull(const std::vector<std::string>& files) {
+    std::vector<char*> args;
+    static char cat_name[] = "cat";
+    args.push_back(cat_name);
+    for (const auto& f : files)
+        args.push_back(const_cast<char*>(f.c_str()));
+    args.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, "cat", &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return false;
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0)
+        if (errno != EINTR)
+            return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The holder of the run: the shared record's text settings and a Unicode
+// holder, as a tool's holder would be for a language that needs it.
+class BenchHolder : public kn::TKNBaseHolder, public kn::TBufferHolderPartner {
+public:
+    kn::TKNBaseHolder& BaseHolder() override { return *this; }
+    const kn::TTextsett_rec32& HolderTextSettings() const override { return settings; }
+    kn::T1ChosenFileAlteredFields& filechanges() override { return changes; }
+    void OnDudFile(const kn::UnicodeString& name) override {
+        std::fprintf(stderr, "cannot read %s\n", kn::Utf16ToUtf8(name).c_str());
+        ++duds;
+    }
+
+    kn::TTextsett_rec32 settings{};
+    kn::T1ChosenFileAlteredFields changes{};
+    int duds = 0;
+};
+
+// Counts the characters of alpha kind in each chunk it is given.
+class AlphaCounter : public kn::TBufferProcessor {
+public:
+    using kn::TBufferProcessor::TBufferProcessor;
+
+    bool ProcessAChunkOfFile(int32_t, int32_t, int32_t) override {
+        const uint16_t* kind = Wchar_Kinds();
+        const uint16_t* end = kind + ValidBufferCharacters;
+        int64_t found = 0;
+        for (; kind < end; ++kind)
+            found += (*kind & kn::C1_ALPHA) != 0;
+        alpha += found;
+        ++chunks;
+        return true;
+    }
+
+    int64_t alpha = 0;
+    int64_t chunks = 0;
+};
+
+struct ReaderResult {
+    bool ok = false;
+    double seconds = 0;
+    int64_t chunks = 0;
+    int64_t alpha = 0;
+};
+
+// Every file through its own processor, as a tool reads its chosen texts.
+ReaderResult ReadThroughReader(const std::vector<std::string>& files, BenchHolder& holder,
+                               kn::TTextTagHandler& tags) {
+    ReaderResult result;
+    const auto start = Clock::now();
+    int32_t fnum = 0;
+    for (const auto& file : files) {
+        holder.Must_Use_Unicode = true;
+        holder.changes = {};
+        AlphaCounter counter(&holder, fnum == 0, false, false, kn::lt_word_list, nullptr,
+                             kn::Utf8ToUtf16(file), 0, 0, 0, &tags, nullptr, nullptr);
+        kn::TChosenFileDetailsFullRec details{};
+        if (kn::ProcessOneText(counter, holder, ++fnum, details) != 1)
+            return result;
+        result.chunks += counter.chunks;
+        result.alpha += counter.alpha;
+    }
+    result.seconds = SecondsSince(start);
+    result.ok = true;
+    return result;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
+        return 2;
+    }
+    const std::string instance = "bench" + std::to_string(getpid());
+    setenv("KORVANE_INSTANCE", instance.c_str(), 1);
+
+    ::SetupSharedbufSharing();
+    ::SetAllDefaults();
+    BenchHolder holder;
+    ::GetTextSettings(holder.settings);
+    holder.SetLCID(holder.settings.language_info.lcid);
+    kn::TTextTagHandler tags(holder.settings.language_info.lcid, holder.settings.language_info.win_codepage);
+
+    std::printf("%-8s %8s %8s %8s %7s %11s %7s %9s %8s\n", "encoding", "MB", "seconds", "MB/s", "chunks",
+                "alpha", "cat_s", "cat_MB/s", "peak_MB");
+    int status = 0;
+    for (const char* encoding : kEncodings) {
+        const std::vector<std::string> files = TextFiles(std::filesystem::path(argv[1]) / encoding);
+        if (files.empty()) {
+            std::fprintf(stderr, "no text files in %s/%s\n", argv[1], encoding);
+            status = 1;
+            continue;
+        }
+        const double mb = double(TotalBytes(files)) / 1e6;
+        if (!CatIntoNull(files)) { // warms the page cache for both timings
+            std::fprintf(stderr, "cat failed on %s\n", encoding);
+            status = 1;
+            continue;
+        }
+        const ReaderResult read = ReadThroughReader(files, holder, tags);
+        const auto cat_start = Clock::now();
+        const bool cat_ok = CatIntoNull(files);
+        const double cat_seconds = SecondsSince(cat_start);
+        if (!read.ok || !cat_ok) {
+            std::fprintf(stderr, "%s: %s failed\n", encoding, read.ok ? "cat" : "the reader");
+            status = 1;
+            continue;
+        }
+        std::printf("%-8s %8.1f %8.3f %8.1f %7lld %11lld %7.3f %9.1f %8.1f\n", encoding, mb, read.seconds,
+                    mb / read.seconds, static_cast<long long>(read.chunks),
+                    static_cast<long long>(read.alpha), cat_seconds, mb / cat_seconds,
+                    PeakResidentMegabytes());
+        std::fflush(stdout);
+    }
+    kn::RemoveInstanceFolders();
+    return status;
+}
