@@ -1,12 +1,18 @@
 #include "platform/ui/qt/tms_controls.h"
 
+#include "platform/ui/qt/published_properties.h"
 #include "platform/ui/qt/qt_text.h"
+#include "platform/ui/qt/screen_and_mouse.h"
 
 #include <QDoubleSpinBox>
+#include <QHelpEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QToolTip>
+#include <algorithm>
 #include <cmath>
 
 namespace kn {
@@ -18,6 +24,8 @@ QIcon PictureOf(const TImageList* images, int index) {
         return QIcon();
     return QIcon(QPixmap::fromImage(images->Image(index)));
 }
+
+const bool kEventsRegistered = (RegisterMethodPropertyType<TPanelClickEvent>(), true);
 
 } // namespace
 
@@ -154,26 +162,94 @@ void TAdvOfficePager::PageChanged(TAdvOfficePage* page) {
 
 // --- TAdvOfficeStatusBarControl
 
+TAdvOfficeStatusBarControl::TAdvOfficeStatusBarControl(TComponent* owner)
+    : TCustomControl(owner), bar_(0, Screen.PixelsPerInch()) {}
+
+TAdvOfficeStatusBar& TAdvOfficeStatusBarControl::Bar() {
+    // Read here rather than on resize events, which Qt holds back while the
+    // control is hidden, as it is when a window sets up its bar.
+    bar_.Width = width();
+    return bar_;
+}
+
 void TAdvOfficeStatusBarControl::SetImages(TImageList* images) {
     images_ = images;
     update();
 }
 
+int TAdvOfficeStatusBarControl::PanelAt(int x) const {
+    int left = 0;
+    for (int i = 0; i < bar_.PanelCount(); ++i) {
+        const int width = bar_.Panels[size_t(i)].Width;
+        if (x >= left && x < left + width)
+            return i;
+        left += width;
+    }
+    return -1;
+}
+
+QRect TAdvOfficeStatusBarControl::PanelRect(int index) const {
+    int left = 0;
+    for (int i = 0; i < index; ++i)
+        left += bar_.Panels[size_t(i)].Width;
+    return QRect(left, 0, bar_.Panels[size_t(index)].Width, height());
+}
+
+bool TAdvOfficeStatusBarControl::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip && bar_.ShowHint) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const int index = PanelAt(help->pos().x());
+        if (index >= 0 && !bar_.Panels[size_t(index)].Hint.empty()) {
+            QToolTip::showText(help->globalPos(), ToQString(bar_.Panels[size_t(index)].Hint), this,
+                               PanelRect(index));
+            return true;
+        }
+    }
+    return TCustomControl::event(event);
+}
+
+void TAdvOfficeStatusBarControl::mousePressEvent(QMouseEvent* event) {
+    pressed_panel_ = event->button() == Qt::LeftButton ? PanelAt(event->position().toPoint().x()) : -1;
+}
+
+void TAdvOfficeStatusBarControl::mouseReleaseEvent(QMouseEvent* event) {
+    const int pressed = pressed_panel_;
+    pressed_panel_ = -1;
+    if (event->button() != Qt::LeftButton || pressed < 0)
+        return;
+    if (PanelAt(event->position().toPoint().x()) == pressed)
+        on_panel_click_(this, pressed);
+}
+
 void TAdvOfficeStatusBarControl::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    int x = 0;
-    for (const TAdvOfficeStatusPanel& panel : bar_.Panels) {
-        const int width = bar_.DimensionScaledForDPI(panel.Width);
-        int text_left = x + 2;
-        if (images_ != nullptr && panel.ImageIndex >= 0 && panel.ImageIndex < images_->Count()) {
-            painter.drawImage(text_left, (height() - images_->Height()) / 2,
-                              images_->Image(panel.ImageIndex));
-            text_left += images_->Width() + 2;
-        }
-        painter.drawText(QRect(text_left, 0, x + width - text_left, height()), Qt::AlignVCenter,
-                         ToQString(panel.Text));
-        x += width;
+    for (int i = 0; i < bar_.PanelCount(); ++i)
+        PaintPanel(painter, bar_.Panels[size_t(i)], PanelRect(i));
+}
+
+void TAdvOfficeStatusBarControl::PaintPanel(QPainter& painter, const TAdvOfficeStatusPanel& panel,
+                                            const QRect& rect) const {
+    painter.setPen(palette().color(QPalette::WindowText));
+    if (panel.AppearanceStyle == psDark) {
+        painter.fillRect(rect, palette().color(QPalette::Highlight));
+        painter.setPen(palette().color(QPalette::HighlightedText));
     }
+    if (panel.Style == psProgress) {
+        const int position = std::clamp(panel.ProgressPosition, 0, 100);
+        painter.fillRect(QRect(rect.left(), rect.top(), rect.width() * position / 100, rect.height()),
+                         palette().color(QPalette::Highlight));
+    }
+    int text_left = rect.left() + 2;
+    if (images_ != nullptr && panel.ImageIndex >= 0 && panel.ImageIndex < images_->Count()) {
+        painter.drawImage(text_left, (rect.height() - images_->Height()) / 2,
+                          images_->Image(panel.ImageIndex));
+        text_left += images_->Width() + 2;
+    }
+    const Qt::Alignment alignment = panel.Alignment == taCenter         ? Qt::AlignHCenter
+                                    : panel.Alignment == taRightJustify ? Qt::AlignRight
+                                                                        : Qt::AlignLeft;
+    painter.drawText(QRect(text_left, rect.top(), rect.right() + 1 - text_left, rect.height()),
+                     alignment | Qt::AlignVCenter, ToQString(panel.Text));
 }
 
 } // namespace kn

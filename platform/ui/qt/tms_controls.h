@@ -8,6 +8,8 @@
 #include "platform/ui/qt/std_controls.h"
 
 class QDoubleSpinBox;
+class QMouseEvent;
+class QPainter;
 class QTabWidget;
 class QToolButton;
 
@@ -182,25 +184,48 @@ private:
     TImageList* images_ = nullptr;
 };
 
-// The office status bar control: the panels of the widget-free bar, drawn
-// with pictures from its image list.
+// The panel clicked, counted from 0.
+using TPanelClickEvent = TMethodEvent<TObject*, int32_t>;
+
+// The office status bar control: the panels of the widget-free bar, from
+// the left, each as wide as its Width (already scaled for the screen),
+// drawn with pictures from its image list. While the bar's ShowHint is on,
+// pointing at a panel with a hint shows it; a click on a panel (pressed and
+// released on it with the left button) goes to OnPanelClick. The bar's
+// Width follows the control's, and its PixelsPerInch starts as the screen's.
 class TAdvOfficeStatusBarControl : public TCustomControl {
     Q_OBJECT
     Q_PROPERTY(kn::TImageList* Images READ Images WRITE SetImages)
+    Q_PROPERTY(kn::TPanelClickEvent OnPanelClick READ OnPanelClick WRITE SetOnPanelClick)
 public:
-    explicit TAdvOfficeStatusBarControl(TComponent* owner) : TCustomControl(owner) {}
-    TAdvOfficeStatusBar& Bar() { return bar_; }
-    const TAdvOfficeStatusBar& Bar() const { return bar_; }
+    explicit TAdvOfficeStatusBarControl(TComponent* owner);
+    // The bar, its Width taken from the control's.
+    TAdvOfficeStatusBar& Bar();
+    const TAdvOfficeStatusBar& Bar() const { return const_cast<TAdvOfficeStatusBarControl*>(this)->Bar(); }
     std::vector<TAdvOfficeStatusPanel>& Panels() { return bar_.Panels; }
     TImageList* Images() const { return images_; }
     void SetImages(TImageList* images);
+    TPanelClickEvent OnPanelClick() const { return on_panel_click_; }
+    void SetOnPanelClick(const TPanelClickEvent& event) { on_panel_click_ = event; }
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    // The panel under x; -1 when none.
+    int PanelAt(int x) const;
+    QRect PanelRect(int index) const;
+    void PaintPanel(QPainter& painter, const TAdvOfficeStatusPanel& panel, const QRect& rect) const;
+
     TAdvOfficeStatusBar bar_;
     TImageList* images_ = nullptr;
+    TPanelClickEvent on_panel_click_;
+    int pressed_panel_ = -1;
 };
 
 } // namespace kn
+
+Q_DECLARE_METATYPE(kn::TPanelClickEvent)
