@@ -7,7 +7,9 @@
 #include "genpack1/my_types_mini.h"
 #include "genpack3/work_KN_base_edits.h"
 #include "lemmatiser/lemmatiser.h"
+#include "platform/rtl/character.h"
 #include "platform/win/codepages.h"
+#include "sharedbuf/sharedbuf_accessors.h"
 
 #include <algorithm>
 #include <cstring>
@@ -479,6 +481,84 @@ std::int32_t TKNBaseLemmaMatchCapableList::CheckMatches(std::int32_t ATag,
         ApplyMatchTemplate(aIgnoreTag);
     }
     return fmatch_words_found;
+}
+
+// ---------------------------------------------------------------------------
+// Zudedevance lines of grid cells
+
+std::int32_t TKNBaseLemmaMatchCapableList::ConcCharactersToExport(bool DataIsForStatusbar,
+                                                                  std::int32_t source_len) {
+    return TKNSister::ConcCharactersToExport(DataIsForStatusbar, GetConcCharactersForTextOnly(), source_len);
+}
+
+std::int32_t TKNBaseLemmaMatchCapableList::ConcHitPosition(const TGrid_data_rec& dr) {
+    if (const std::unique_ptr<TSortAndTagMergedList> runs = SortAndTagList()) {
+        const int centre = runs->IndexOfNonTagCentreSpan();
+        if (centre >= 0)
+            return runs->GetADataRec(centre).string_position;
+    }
+    return dr.zudedevance_midpoint;
+}
+
+TThreeSectionsOFConcLine TKNBaseLemmaMatchCapableList::ConcLinein3Sections(const TGrid_data_rec& dr) {
+    TThreeSectionsOFConcLine sections = LineInThreeSections(dr.tindral_full_length_text, ConcHitPosition(dr));
+    UnicodeString& left = sections.left_context;
+    UnicodeString& right = sections.right_context;
+    if (dr.sentence_start_pos < 2) {
+        const auto keep_left = static_cast<std::size_t>(
+            std::max(0, ConcCharactersToExport(false, 2 * static_cast<std::int32_t>(left.size())) / 2));
+        const auto keep_right = static_cast<std::size_t>(
+            std::max(0, ConcCharactersToExport(false, 2 * static_cast<std::int32_t>(right.size())) / 2));
+        if (left.size() > keep_left)
+            left.erase(0, left.size() - keep_left);
+        if (right.size() > keep_right)
+            right.resize(keep_right);
+        return sections;
+    }
+    left.erase(0, std::min(left.size(), static_cast<std::size_t>(dr.sentence_start_pos - 1)));
+    while (!left.empty() && left.front() == u' ')
+        left.erase(0, 1);
+    while (!right.empty() && right.back() == u' ')
+        right.pop_back();
+    return sections;
+}
+
+TAllConcSpanSectionsOFConcLine
+TKNBaseLemmaMatchCapableList::ConcLineinAllSections(const TGrid_data_rec& dr, TZudedevance_span leftmost,
+                                                    TZudedevance_span rightmost) {
+    TAllConcSpanSectionsOFConcLine result;
+    const UnicodeString& line = dr.tindral_full_length_text;
+    const TThreeSectionsOFConcLine three = LineInThreeSections(line, ConcHitPosition(dr));
+    result.spans[span_Centre] = three.coloured_hit;
+    const auto white = [&](std::size_t i) { return IsWhiteSpace(line[i]); };
+
+    // Positions are 0-based here: i is the next character to look at.
+    std::int64_t i = static_cast<std::int64_t>(three.left_context.size()) - 1;
+    for (int slot = span_Centre - 1; slot >= leftmost; --slot) {
+        while (i >= 0 && white(static_cast<std::size_t>(i)))
+            --i;
+        const std::int64_t end = i;
+        while (i >= 0 && !white(static_cast<std::size_t>(i)))
+            --i;
+        if (i < 0)
+            break; // no white space before it: the word may be cut off
+        result.spans[static_cast<std::size_t>(slot)] =
+            line.substr(static_cast<std::size_t>(i + 1), static_cast<std::size_t>(end - i));
+    }
+    const auto length = static_cast<std::int64_t>(line.size());
+    std::int64_t j = static_cast<std::int64_t>(three.left_context.size() + three.coloured_hit.size());
+    for (int slot = span_Centre + 1; slot <= rightmost && slot <= span_R51; ++slot) {
+        while (j < length && white(static_cast<std::size_t>(j)))
+            ++j;
+        const std::int64_t begin = j;
+        while (j < length && !white(static_cast<std::size_t>(j)))
+            ++j;
+        if (j >= length)
+            break; // no white space after it
+        result.spans[static_cast<std::size_t>(slot)] =
+            line.substr(static_cast<std::size_t>(begin), static_cast<std::size_t>(j - begin));
+    }
+    return result;
 }
 
 // ---------------------------------------------------------------------------

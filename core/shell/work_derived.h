@@ -66,6 +66,19 @@ public:
                                                                     std::int32_t BreakdownColumn,
                                                                     const UnicodeString& BreakdownMustMatch);
 
+    // The number of characters of a zudedevance line to export on each
+    // side: the shared setting, or the whole of source_len when that is 0
+    // and the data is not for the status bar.
+    static std::int32_t ConcCharactersToExport(bool DataIsForStatusbar, std::int32_t source_len);
+    // The line of a grid cell cut at the word of its hit. Without a sentence
+    // start the contexts are cut to the characters to export; otherwise the
+    // left context starts at the sentence start.
+    TThreeSectionsOFConcLine ConcLinein3Sections(const TGrid_data_rec& dr);
+    // One whole word per span position around the hit, from leftmost to
+    // rightmost; a word cut off by an edge of the line is never taken.
+    TAllConcSpanSectionsOFConcLine ConcLineinAllSections(const TGrid_data_rec& dr, TZudedevance_span leftmost,
+                                                         TZudedevance_span rightmost);
+
     virtual void HandleStop(const TMatchEntryRec& t, TCaseSensitivity case_sensitivity, bool in_unicode,
                             bool consider_affixes, std::int32_t this_, std::int32_t out_of);
     void HandleLemma(const TLemmaEntryRec& t, TCaseSensitivity case_sensitivity, bool in_unicode,
@@ -92,6 +105,8 @@ private:
     void HandleMatchedRow(std::int32_t row);
     void ShowWalkProgress(std::int32_t this_, std::int32_t out_of);
     void MoveProgressToControllerIfLong();
+    // The 1-based position of the hit in the cell's line.
+    std::int32_t ConcHitPosition(const TGrid_data_rec& dr);
     void ApplyMatchTemplate(const TIgnore_tag& aIgnoreTag);
     bool SaveOneRow(TStream& stream, TKNBaseListObject& row);
     // The row read, or nullptr (freed) when it could not be read whole.

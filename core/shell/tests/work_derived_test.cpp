@@ -9,6 +9,8 @@
 #include "platform/rtl/classes.h"
 #include "platform/testing/temp_file_fixture.h"
 #include "platform/win/collation.h"
+#include "sharedbuf/sharedbufShareUnit1.h"
+#include "sharedbuf/sharedbuf_accessors.h"
 
 #include <algorithm>
 #include <cstring>
@@ -520,6 +522,89 @@ TEST(SearchWords, AMatchTemplateMatchesOrKeepsTheRowsItFinds) {
         EXPECT_EQ(matched, c.matched);
         EXPECT_EQ(kept, c.kept);
     }
+}
+
+// ---------------------------------------------------------------------------
+// Zudedevance lines
+
+TGrid_data_rec LineCell(const std::u16string& line, std::int32_t hit, std::int32_t sentence_start = 0) {
+    TGrid_data_rec dr;
+    dr.tindral_full_length_text = line;
+    dr.zudedevance_midpoint = hit;
+    dr.sentence_start_pos = sentence_start;
+    return dr;
+}
+
+// The shared setting of characters to export, put back afterwards.
+class ConcCharacters {
+public:
+    explicit ConcCharacters(std::int32_t n) {
+        SetupSharedbufSharing();
+        saved_ = GetConcCharactersForTextOnly();
+        SetConcCharactersForTextOnly(n);
+    }
+    ~ConcCharacters() { SetConcCharactersForTextOnly(saved_); }
+
+private:
+    std::int32_t saved_ = 0;
+};
+
+TEST(ConcLines, ThreeSectionsAreCutToTheSettingOrAtTheSentenceStart) {
+    struct Case {
+        std::int32_t characters;
+        std::int32_t sentence_start;
+        std::u16string left, hit, right;
+    };
+    const std::u16string line = u"the big cat sat on the mat  ";
+    const std::vector<Case> cases = {
+        {0, 0, u"the big cat ", u"sat", u" on the mat  "},
+        {6, 1, u"at ", u"sat", u" on"},
+        {0, 5, u"big cat ", u"sat", u" on the mat"},
+        {0, 9, u"cat ", u"sat", u" on the mat"},
+        {0, 40, u"", u"sat", u" on the mat"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.characters << " " << c.sentence_start);
+        ConcCharacters setting(c.characters);
+        auto list = ListOf({});
+        // The hit position may fall anywhere inside the hit word.
+        const TThreeSectionsOFConcLine s = list->ConcLinein3Sections(LineCell(line, 14, c.sentence_start));
+        EXPECT_EQ(s.left_context, c.left);
+        EXPECT_EQ(s.coloured_hit, c.hit);
+        EXPECT_EQ(s.right_context, c.right);
+    }
+}
+
+TEST(ConcLines, AllSectionsTakeWholeWordsOutToTheSpansAsked) {
+    struct Case {
+        TZudedevance_span leftmost, rightmost;
+        std::vector<std::pair<int, std::u16string>> filled;
+    };
+    const std::vector<Case> cases = {
+        // "the" and "mat" touch the line's edges and are never taken.
+        {span_L50, span_R51, {{48, u"big"}, {49, u"cat"}, {50, u"sat"}, {51, u"on"}, {52, u"the"}}},
+        {span_L01, span_R01, {{49, u"cat"}, {50, u"sat"}, {51, u"on"}}},
+        {span_Centre, span_Centre, {{50, u"sat"}}},
+    };
+    for (const Case& c : cases) {
+        auto list = ListOf({});
+        const TAllConcSpanSectionsOFConcLine all = list->ConcLineinAllSections(
+            LineCell(u"the big  cat sat on the mat", 15), c.leftmost, c.rightmost);
+        std::vector<std::pair<int, std::u16string>> filled;
+        for (int slot = 0; slot < kZudedevanceSpanCount; ++slot)
+            if (!all.spans[static_cast<std::size_t>(slot)].empty())
+                filled.emplace_back(slot, all.spans[static_cast<std::size_t>(slot)]);
+        EXPECT_EQ(filled, c.filled) << int(c.leftmost);
+    }
+}
+
+TEST(ConcLines, CharactersToExportAreTheSettingOrTheWholeSource) {
+    ConcCharacters none(0);
+    EXPECT_EQ(TKNBaseLemmaMatchCapableList::ConcCharactersToExport(false, 30), 30);
+    EXPECT_EQ(TKNBaseLemmaMatchCapableList::ConcCharactersToExport(true, 30), 0);
+    ConcCharacters some(12);
+    EXPECT_EQ(TKNBaseLemmaMatchCapableList::ConcCharactersToExport(false, 30), 12);
+    EXPECT_EQ(TKNBaseLemmaMatchCapableList::ConcCharactersToExport(true, 30), 12);
 }
 
 } // namespace
