@@ -668,7 +668,10 @@ int32_t TBufferProcessor::ReadAChunk(int32_t chunk, int32_t fnum, TMyMemoryStrea
                 lowest = std::min(lowest, JumpList->GetAValue(k));
         }
         const int64_t chunk_start = stream.fGetChunkFrom;
-        Global_LowestJumpTo = static_cast<int32_t>(chunk_start > 0 ? lowest - chunk_start : lowest);
+        // Far into a large text the difference leaves the 32-bit range: it is
+        // held at its ends rather than wrapped.
+        Global_LowestJumpTo = static_cast<int32_t>(
+            std::clamp<int64_t>(chunk_start > 0 ? lowest - chunk_start : lowest, INT32_MIN, INT32_MAX));
         if (stream.Last_chunk_ended_at >= lowest && !ProcessAChunkOfFile(fnum, chunk, fChunksToDo))
             result = 0;
     }
@@ -1308,16 +1311,24 @@ int32_t ProcessOneText(TBufferProcessor& processor, TBufferHolderPartner& holder
     int32_t result = 0;
     // A text is converted at most once: a conversion that did not take
     // would otherwise be asked for again and again.
-    for (bool converted = false;;) {
-        if (processor.SetupTheBuffer() == 0) {
-            result = 0;
-            break;
+    // A text that raises (its memory cannot be had, its decoding fails) is a
+    // dud file like any other, never the end of the run.
+    try {
+        for (bool converted = false;;) {
+            if (processor.SetupTheBuffer() == 0) {
+                result = 0;
+                break;
+            }
+            result = processor.ReadAndProcess(fnum);
+            if (result != 2 || converted)
+                break;
+            processor.HandleDelayedMidStreamFileConversion(details);
+            converted = true;
         }
-        result = processor.ReadAndProcess(fnum);
-        if (result != 2 || converted)
-            break;
-        processor.HandleDelayedMidStreamFileConversion(details);
-        converted = true;
+    } catch (const std::exception& e) {
+        processor.FailureReason = Utf8ToUtf16(e.what());
+        AddToLogFile(processor.FailureReason);
+        result = 0;
     }
     if (result != 1)
         holder.OnDudFile(processor.FullFilename());
