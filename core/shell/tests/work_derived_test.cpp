@@ -1,5 +1,6 @@
 // Result lists over a small word list: the saved list frame, and the tool's
 // lemma, stop and match lists applied through the lemmatiser.
+#include "core/shell/kvane_minimal_progress.h"
 #include "core/shell/work_derived.h"
 #include "genpack1/Pointer_utils.h"
 #include "genpack1/Useful_classes_base.h"
@@ -305,6 +306,48 @@ TEST(ListFrame, AYoungerSisterTakesItsMainListsFormat) {
     EXPECT_THROW(orphan.TextFormat(), std::logic_error);
 }
 
+TEST(ListFrame, ReadingALongListMovesTheToolsProgressToTheController) {
+    struct Case {
+        std::int32_t rows_below_threshold;
+        bool hidden;
+        bool has_centre;
+        bool moves;
+    };
+    const std::int32_t threshold = progress_show_in_Shell_thresholds[lt_keyword_list];
+    auto list = CreateKNList<TWordsList>(lt_keyword_list);
+    for (std::int32_t n = 0; n < threshold; ++n)
+        list->AddWord(u"W" + std::u16string(1, char16_t(u'A' + n % 26)));
+    TMemoryStream at_threshold;
+    ASSERT_TRUE(list->SaveToStream(at_threshold));
+    list->Remove(0);
+    TMemoryStream below;
+    ASSERT_TRUE(list->SaveToStream(below));
+
+    StartKvaneMinimalProgress();
+    TProgressClass* display = Global_ProgressClass();
+    ASSERT_NE(display, nullptr);
+    for (const Case c : {Case{0, false, true, true}, Case{1, false, true, false}, Case{0, true, true, false},
+                         Case{0, false, false, false}}) {
+        SCOPED_TRACE(testing::Message() << c.rows_below_threshold << c.hidden << c.has_centre);
+        display->Hidden = c.hidden;
+        display->AtShellOrTool = t_Tool;
+        auto read = CreateKNList<TWordsList>(lt_keyword_list);
+        int centre_asked = 0;
+        if (c.has_centre)
+            read->OnGetCentreOfMainForm = [&] {
+                ++centre_asked;
+                return TPoint{};
+            };
+        TMemoryStream& stream = c.rows_below_threshold ? below : at_threshold;
+        stream.SetPosition(0);
+        EXPECT_TRUE(read->ReadFromStream(stream));
+        EXPECT_EQ(read->Count(), threshold - c.rows_below_threshold);
+        EXPECT_EQ(display->AtShellOrTool, c.moves ? t_controller : t_Tool);
+        EXPECT_EQ(centre_asked, c.moves ? 1 : 0);
+    }
+    display->Hidden = false;
+}
+
 // ---------------------------------------------------------------------------
 // Lemma, stop and match lists
 
@@ -595,6 +638,40 @@ TEST(ConcLines, AllSectionsTakeWholeWordsOutToTheSpansAsked) {
             if (!all.spans[static_cast<std::size_t>(slot)].empty())
                 filled.emplace_back(slot, all.spans[static_cast<std::size_t>(slot)]);
         EXPECT_EQ(filled, c.filled) << int(c.leftmost);
+    }
+}
+
+// A zudedevance-like list whose rows carry their own runs.
+class TRunsList : public TWordsList {
+public:
+    std::unique_ptr<TSortAndTagMergedList> SortAndTagList() override {
+        if (runs.empty())
+            return nullptr;
+        auto list = std::make_unique<TSortAndTagMergedList>();
+        for (const auto& run : runs)
+            list->Add(run);
+        return list;
+    }
+    std::vector<TSortAndTagMergedRec> runs;
+};
+
+TEST(ConcLines, TheHitIsTheCentreRunThatIsNoTagWhenTheListHasRuns) {
+    const std::u16string line = u"the big cat sat on the mat";
+    TSortAndTagMergedRec tag{};
+    tag.span_lugar = span_Centre;
+    tag.IsATag = true;
+    tag.string_position = 6;
+    TSortAndTagMergedRec word = tag;
+    word.IsATag = false;
+    word.string_position = 10;
+    struct Case {
+        std::vector<TSortAndTagMergedRec> runs;
+        std::u16string hit;
+    };
+    for (const Case& c : {Case{{}, u"sat"}, Case{{tag, word}, u"cat"}, Case{{tag}, u"sat"}}) {
+        auto list = CreateKNList<TRunsList>();
+        list->runs = c.runs;
+        EXPECT_EQ(list->ConcLinein3Sections(LineCell(line, 14)).coloured_hit, c.hit);
     }
 }
 
