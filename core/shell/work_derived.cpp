@@ -98,6 +98,7 @@ void TKNBaseLemmaMatchCapableList::DoASort(std::int32_t ATrueCol, std::int32_t s
     LastKNSortSettings = KNSortSettings;
     if (ATrueCol >= 0 && GridHeadings())
         GridHeadings()->SetMainSortColumn(ATrueCol, GetSortAscending(main_sort));
+    DoAnyFreqSorting();
 }
 
 // ---------------------------------------------------------------------------

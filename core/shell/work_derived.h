@@ -49,6 +49,9 @@ public:
                               const TIgnore_tag& aIgnoreTag);
     // Removes the rows found in the tool's stop list, counting them.
     void CheckStops();
+    // Runs after every sort: lists with a frequency order of their own
+    // restore it.
+    virtual void DoAnyFreqSorting() {}
     // Lists that carry file names count those still on disk.
     virtual std::int32_t FilesStillExisting() { return 0; }
     // A stop-list word about to go: the word list counts its length.
