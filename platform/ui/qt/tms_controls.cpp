@@ -168,7 +168,10 @@ TAdvOfficeStatusBarControl::TAdvOfficeStatusBarControl(TComponent* owner)
 TAdvOfficeStatusBar& TAdvOfficeStatusBarControl::Bar() {
     // Read here rather than on resize events, which Qt holds back while the
     // control is hidden, as it is when a window sets up its bar.
-    bar_.Width = width();
+    if (width() != synced_width_) {
+        synced_width_ = width();
+        bar_.Width = synced_width_;
+    }
     return bar_;
 }
 

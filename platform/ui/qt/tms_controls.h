@@ -192,14 +192,16 @@ using TPanelClickEvent = TMethodEvent<TObject*, int32_t>;
 // drawn with pictures from its image list. While the bar's ShowHint is on,
 // pointing at a panel with a hint shows it; a click on a panel (pressed and
 // released on it with the left button) goes to OnPanelClick. The bar's
-// Width follows the control's, and its PixelsPerInch starts as the screen's.
+// PixelsPerInch starts as the screen's.
 class TAdvOfficeStatusBarControl : public TCustomControl {
     Q_OBJECT
     Q_PROPERTY(kn::TImageList* Images READ Images WRITE SetImages)
     Q_PROPERTY(kn::TPanelClickEvent OnPanelClick READ OnPanelClick WRITE SetOnPanelClick)
 public:
     explicit TAdvOfficeStatusBarControl(TComponent* owner);
-    // The bar, its Width taken from the control's.
+    // The bar. Its Width becomes the control's whenever the control's width
+    // has changed since the last call, so a Width set directly holds until
+    // the control is resized.
     TAdvOfficeStatusBar& Bar();
     const TAdvOfficeStatusBar& Bar() const { return const_cast<TAdvOfficeStatusBarControl*>(this)->Bar(); }
     std::vector<TAdvOfficeStatusPanel>& Panels() { return bar_.Panels; }
@@ -224,6 +226,7 @@ private:
     TImageList* images_ = nullptr;
     TPanelClickEvent on_panel_click_;
     int pressed_panel_ = -1;
+    int synced_width_ = -1;
 };
 
 } // namespace kn

@@ -100,7 +100,6 @@ TEST(OfficeStatusBar, PanelsArePaintedAtTheirStoredWidthsAbove96Dpi) {
     TAdvOfficeStatusBarControl bar(nullptr);
     bar.Bar().PixelsPerInch = 144;
     bar.SetBounds(0, 0, 400, 30);
-    EXPECT_EQ(bar.Bar().Width, 400);
     bar.SetImages(&images);
     AddScaledPanels(bar); // 72, 144 and 36 wide
     bar.Panels()[1].ImageIndex = 0;
@@ -121,6 +120,18 @@ TEST(OfficeStatusBar, PanelsArePaintedAtTheirStoredWidthsAbove96Dpi) {
     EXPECT_EQ(shot.pixelColor(216, middle), fill);
     EXPECT_EQ(shot.pixelColor(233, middle), fill);
     EXPECT_NE(shot.pixelColor(234, middle), fill);
+}
+
+TEST(OfficeStatusBar, TheBarsWidthFollowsTheControlsUntilSetDirectly) {
+    App();
+    TAdvOfficeStatusBarControl bar(nullptr);
+    bar.SetBounds(0, 0, 400, 30);
+    EXPECT_EQ(bar.Bar().Width, 400);
+    bar.Bar().Width = 1200;
+    EXPECT_EQ(bar.Bar().Width, 1200);
+    bar.SetWidth(500);
+    EXPECT_EQ(bar.Bar().Width, 500);
+    EXPECT_EQ(bar.Bar().PixelsPerInch, 96);
 }
 
 bool ShowsTip(TAdvOfficeStatusBarControl& bar, int x) {
