@@ -1,6 +1,6 @@
 #include "genpack1/Useful_classes_base.h"
-#include "genpack1/tests/allocation_counter.h"
 #include "genpack1/tests/stream_bytes.h"
+#include "platform/testing/allocation_tracking.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

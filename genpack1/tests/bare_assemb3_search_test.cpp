@@ -1,7 +1,7 @@
 // The buffer search over buffers classified by the real classifier.
 #include "genpack1/bare_assemb3.h"
 #include "genpack1/search_parsing.h"
-#include "genpack1/tests/allocation_counter.h"
+#include "platform/testing/allocation_tracking.h"
 #include "platform/win/char_classes.h"
 #include "platform/win/locale.h"
 

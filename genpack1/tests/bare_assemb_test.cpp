@@ -1,5 +1,5 @@
 #include "genpack1/bare_assemb.h"
-#include "genpack1/tests/allocation_counter.h"
+#include "platform/testing/allocation_tracking.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,6 +1,6 @@
 #include "genpack1/my_ruZadav.h"
 #include "genpack1/my_string_functions.h"
-#include "genpack1/tests/allocation_counter.h"
+#include "platform/testing/allocation_tracking.h"
 
 #include <gtest/gtest.h>
 #include <string>

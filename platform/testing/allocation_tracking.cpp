@@ -1,4 +1,4 @@
-#include "genpack1/tests/allocation_counter.h"
+#include "platform/testing/allocation_tracking.h"
 
 #include <cstdlib>
 #include <new>
@@ -6,16 +6,24 @@
 namespace {
 
 thread_local uint64_t g_allocations = 0;
+thread_local std::size_t g_largest = 0;
+thread_local bool g_watching_largest = false;
 
-void* CountedAllocation(std::size_t size) {
+void Note(std::size_t size) {
     ++g_allocations;
+    if (g_watching_largest && size > g_largest)
+        g_largest = size;
+}
+
+void* TrackedAllocation(std::size_t size) {
+    Note(size);
     if (void* p = std::malloc(size == 0 ? 1 : size))
         return p;
     throw std::bad_alloc();
 }
 
-void* CountedAlignedAllocation(std::size_t size, std::align_val_t align) {
-    ++g_allocations;
+void* TrackedAlignedAllocation(std::size_t size, std::align_val_t align) {
+    Note(size);
     const auto a = static_cast<std::size_t>(align);
     const std::size_t rounded = (size + a - 1) / a * a;
     if (void* p = std::aligned_alloc(a, rounded == 0 ? a : rounded))
@@ -31,19 +39,30 @@ uint64_t AllocationsSoFar() {
     return g_allocations;
 }
 
+LargestAllocationScope::LargestAllocationScope() {
+    g_largest = 0;
+    g_watching_largest = true;
+}
+LargestAllocationScope::~LargestAllocationScope() {
+    g_watching_largest = false;
+}
+std::size_t LargestAllocationScope::Largest() const {
+    return g_largest;
+}
+
 } // namespace kn::test_support
 
 void* operator new(std::size_t size) {
-    return CountedAllocation(size);
+    return TrackedAllocation(size);
 }
 void* operator new[](std::size_t size) {
-    return CountedAllocation(size);
+    return TrackedAllocation(size);
 }
 void* operator new(std::size_t size, std::align_val_t a) {
-    return CountedAlignedAllocation(size, a);
+    return TrackedAlignedAllocation(size, a);
 }
 void* operator new[](std::size_t size, std::align_val_t a) {
-    return CountedAlignedAllocation(size, a);
+    return TrackedAlignedAllocation(size, a);
 }
 void operator delete(void* p) noexcept {
     std::free(p);
