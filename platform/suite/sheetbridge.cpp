@@ -313,6 +313,17 @@ private:
         return it->second;
     }
 
+    lxw_format* Recoloured(int cell_format, std::uint32_t rgb) {
+        auto it = recoloured_.find({cell_format, rgb});
+        if (it == recoloured_.end()) {
+            TCellFormat f =
+                cell_format >= 0 ? book_.formats[static_cast<size_t>(cell_format)] : TCellFormat{};
+            f.text_colour = rgb;
+            it = recoloured_.emplace(std::make_pair(cell_format, rgb), MakeFormat(f)).first;
+        }
+        return it->second;
+    }
+
     bool WriteSheet(const TSheet& sheet) {
         lxw_worksheet* ws = workbook_add_worksheet(workbook_, Utf8(sheet.name).c_str());
         if (!ws) {
@@ -344,16 +355,25 @@ private:
         } else if (const auto* d = std::get_if<double>(&cell.value)) {
             worksheet_write_number(ws, r, c, *d, format);
         } else if (const auto* rich = std::get_if<std::vector<TRichSegment>>(&cell.value)) {
-            WriteRich(ws, r, c, *rich, format);
+            WriteRich(ws, r, c, *rich, cell.format);
         } else {
             worksheet_write_blank(ws, r, c, format);
         }
     }
 
     void WriteRich(lxw_worksheet* ws, lxw_row_t r, lxw_col_t c, const std::vector<TRichSegment>& segments,
-                   lxw_format* format) {
+                   int cell_format) {
+        lxw_format* format = FormatOf(cell_format);
         if (segments.empty()) {
             worksheet_write_blank(ws, r, c, format);
+            return;
+        }
+        // The spreadsheet takes runs only in twos or more; one piece is a
+        // plain text, its colour going into the cell's format.
+        if (segments.size() == 1) {
+            const TRichSegment& only = segments.front();
+            worksheet_write_string(ws, r, c, Utf8(CutToCell(only.text)).c_str(),
+                                   only.has_colour ? Recoloured(cell_format, only.rgb) : format);
             return;
         }
         std::vector<std::string> texts;
@@ -377,6 +397,7 @@ private:
     lxw_workbook* workbook_ = nullptr;
     std::vector<lxw_format*> formats_;
     std::map<std::uint32_t, lxw_format*> colour_fonts_;
+    std::map<std::pair<int, std::uint32_t>, lxw_format*> recoloured_;
 };
 
 UnicodeString XlsxName(const UnicodeString& file_name) {

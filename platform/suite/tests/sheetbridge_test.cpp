@@ -204,15 +204,22 @@ TEST_F(SheetbridgeTest, MarkedUpTextIsWrittenAsRuns) {
     StartAnExcelFile();
     ASSERT_TRUE(SetACellHTMLString(
         2, 1, u"<font color = \"#FF0000\">red</font> and <font color = \"#0000FF\">blue</font>"));
+    ASSERT_TRUE(SetACellHTMLString(3, 1, u"<font color = \"#00FF00\">alone</font>"));
+    ASSERT_TRUE(SetACellHTMLString(4, 1, u"plain &amp; simple"));
     ASSERT_TRUE(SaveAnExcelFile(Path(u"rich.xlsx")));
     const auto strings = Member(Path(u"rich.xlsx"), u"xl/sharedStrings.xml");
     std::vector<std::pair<std::string, std::string>> runs;
-    for (const auto& r : strings.select_nodes("//si/r")) {
-        runs.emplace_back(r.node().child("t").child_value(),
-                          r.node().child("rPr").child("color").attribute("rgb").value());
+    for (const auto& r : strings.select_nodes("//si/r | //si/t")) {
+        const pugi::xml_node n = r.node();
+        const bool run = std::string(n.name()) == "r";
+        runs.emplace_back(run ? n.child("t").child_value() : n.child_value(),
+                          run ? n.child("rPr").child("color").attribute("rgb").value() : "-");
     }
-    EXPECT_EQ(runs, (std::vector<std::pair<std::string, std::string>>{
-                        {"red", "FFFF0000"}, {" and ", ""}, {"blue", "FF0000FF"}}));
+    EXPECT_EQ(runs, (std::vector<std::pair<std::string, std::string>>{{"red", "FFFF0000"},
+                                                                      {" and ", ""},
+                                                                      {"blue", "FF0000FF"},
+                                                                      {"alone", "-"},
+                                                                      {"plain & simple", "-"}}));
 }
 
 } // namespace
