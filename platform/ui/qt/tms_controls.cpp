@@ -165,7 +165,7 @@ void TAdvOfficePager::PageChanged(TAdvOfficePage* page) {
 TAdvOfficeStatusBarControl::TAdvOfficeStatusBarControl(TComponent* owner)
     : TCustomControl(owner), bar_(0, Screen.PixelsPerInch()) {}
 
-TAdvOfficeStatusBar& TAdvOfficeStatusBarControl::Bar() {
+TAdvOfficeStatusBar& TAdvOfficeStatusBarControl::SyncedBar() const {
     // Read here rather than on resize events, which Qt holds back while the
     // control is hidden, as it is when a window sets up its bar.
     if (width() != synced_width_) {

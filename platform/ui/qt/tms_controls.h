@@ -202,8 +202,8 @@ public:
     // The bar. Its Width becomes the control's whenever the control's width
     // has changed since the last call, so a Width set directly holds until
     // the control is resized.
-    TAdvOfficeStatusBar& Bar();
-    const TAdvOfficeStatusBar& Bar() const { return const_cast<TAdvOfficeStatusBarControl*>(this)->Bar(); }
+    TAdvOfficeStatusBar& Bar() { return SyncedBar(); }
+    const TAdvOfficeStatusBar& Bar() const { return SyncedBar(); }
     std::vector<TAdvOfficeStatusPanel>& Panels() { return bar_.Panels; }
     TImageList* Images() const { return images_; }
     void SetImages(TImageList* images);
@@ -217,16 +217,18 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    TAdvOfficeStatusBar& SyncedBar() const;
     // The panel under x; -1 when none.
     int PanelAt(int x) const;
     QRect PanelRect(int index) const;
     void PaintPanel(QPainter& painter, const TAdvOfficeStatusPanel& panel, const QRect& rect) const;
 
-    TAdvOfficeStatusBar bar_;
+    // Mutable: reading the bar takes the control's width over.
+    mutable TAdvOfficeStatusBar bar_;
     TImageList* images_ = nullptr;
     TPanelClickEvent on_panel_click_;
     int pressed_panel_ = -1;
-    int synced_width_ = -1;
+    mutable int synced_width_ = -1;
 };
 
 } // namespace kn
