@@ -144,6 +144,19 @@ UnicodeString CutToCell(const UnicodeString& text) {
     return text.size() > kMaxCellText ? text.substr(0, kMaxCellText) : text;
 }
 
+std::vector<TRichSegment> CutToCell(std::vector<TRichSegment> segments) {
+    size_t length = 0;
+    for (size_t i = 0; i < segments.size(); ++i) {
+        if (length + segments[i].text.size() >= kMaxCellText) {
+            segments[i].text.resize(kMaxCellText - length);
+            segments.resize(i + 1);
+            break;
+        }
+        length += segments[i].text.size();
+    }
+    return segments;
+}
+
 // ---- markup --------------------------------------------------------------
 
 UnicodeString DecodeEntities(const UnicodeString& text) {
@@ -372,7 +385,7 @@ private:
         // plain text, its colour going into the cell's format.
         if (segments.size() == 1) {
             const TRichSegment& only = segments.front();
-            worksheet_write_string(ws, r, c, Utf8(CutToCell(only.text)).c_str(),
+            worksheet_write_string(ws, r, c, Utf8(only.text).c_str(),
                                    only.has_colour ? Recoloured(cell_format, only.rgb) : format);
             return;
         }
@@ -380,17 +393,22 @@ private:
         texts.reserve(segments.size());
         std::vector<lxw_rich_string_tuple> tuples(segments.size());
         std::vector<lxw_rich_string_tuple*> pointers;
-        size_t length = 0;
-        for (size_t i = 0; i < segments.size() && length < kMaxCellText; ++i) {
-            const UnicodeString part = segments[i].text.substr(0, kMaxCellText - length);
-            length += part.size();
-            texts.push_back(Utf8(part));
+        for (size_t i = 0; i < segments.size(); ++i) {
+            texts.push_back(Utf8(segments[i].text));
             tuples[i].format = segments[i].has_colour ? ColourFont(segments[i].rgb) : nullptr;
             tuples[i].string = texts.back().data();
             pointers.push_back(&tuples[i]);
         }
         pointers.push_back(nullptr);
-        worksheet_write_rich_string(ws, r, c, pointers.data(), format);
+        // Runs count towards a cell's limit with their markup; a text too long
+        // for that keeps its characters without the colours.
+        if (worksheet_write_rich_string(ws, r, c, pointers.data(), format) != LXW_NO_ERROR) {
+            std::string plain;
+            for (const std::string& t : texts) {
+                plain += t;
+            }
+            worksheet_write_string(ws, r, c, plain.c_str(), format);
+        }
     }
 
     const TWorkbook& book_;
@@ -532,7 +550,7 @@ bool SetACellHTMLString(int row, int column, const UnicodeString& html) {
 }
 
 bool SetACellHTMLStringWithFormat(int row, int column, const UnicodeString& html, int format) {
-    return PutCell(row, column, ParseFontMarkup(html), format);
+    return PutCell(row, column, CutToCell(ParseFontMarkup(html)), format);
 }
 
 bool SetACellInt(int row, int column, std::int64_t value) {

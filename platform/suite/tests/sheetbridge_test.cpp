@@ -222,5 +222,20 @@ TEST_F(SheetbridgeTest, MarkedUpTextIsWrittenAsRuns) {
                                                                       {"plain & simple", "-"}}));
 }
 
+TEST_F(SheetbridgeTest, LongTextsAreCutToWhatACellHolds) {
+    const UnicodeString filler(32760, u'x');
+    StartAnExcelFile();
+    ASSERT_TRUE(SetACellString(1, 1, filler + u"abcdefghij"));
+    ASSERT_TRUE(SetACellHTMLString(2, 1, filler + u"<font color = \"#FF0000\">abcdefghij</font>"));
+    ASSERT_TRUE(SaveAnExcelFile(Path(u"long.xlsx")));
+    const auto strings = Member(Path(u"long.xlsx"), u"xl/sharedStrings.xml");
+    const std::string kept = Utf16ToUtf8(filler) + "abcdefg";
+    const auto items = strings.select_nodes("//si");
+    ASSERT_EQ(items.size(), 1u); // both cells hold the same text
+    EXPECT_TRUE(items.first().node().child_value("t") == kept);
+    const auto sheet = Member(Path(u"long.xlsx"), u"xl/worksheets/sheet1.xml");
+    EXPECT_STREQ(sheet.select_node("//c[@r='A2']/v").node().child_value(), "0");
+}
+
 } // namespace
 } // namespace kn
