@@ -1,3 +1,4 @@
+#include "platform/testing/qt_application.h"
 #include "platform/ui/qt/text_measure_qt.h"
 #include "platform/ui/text_measure.h"
 
@@ -18,10 +19,7 @@ TEST(TextMeasure, QtMeasurerMeasuresNothingWithoutAnApplication) {
 }
 
 TEST(TextMeasure, QtMeasurerGivesSizesPrefixExtentsAndFit) {
-    int argc = 1;
-    char name[] = "text_measure_test";
-    char* argv[] = {name, nullptr};
-    QApplication app(argc, argv);
+    TestWidgetApplication("text_measure_test");
     InstallQtTextMeasurer();
     TQtDeviceContext dc(QFont(QStringLiteral("Monospace"), 12));
 
