@@ -35,6 +35,8 @@
 #include <cstring>
 #include <new>
 #include <string_view>
+#include <unicode/utf16.h>
+#include <unicode/utf8.h>
 
 namespace kn {
 namespace {
@@ -118,6 +120,40 @@ std::u16string DecodedToUnicode(TDecodeHow how, uint16_t code_page, bool precomp
     default:
         return {};
     }
+}
+
+// Decodes the chunk into the reader's own string, whose memory is kept from
+// chunk to chunk: a fresh string per chunk costs page faults on every page.
+void DecodeInto(std::u16string& out, TDecodeHow how, uint16_t code_page, bool precomposed, const uint8_t* p,
+                const uint8_t* end) {
+    const int32_t length = static_cast<int32_t>(end - p);
+    if (how == kHowAscii || how == kHowUtf8) {
+        out.resize(static_cast<size_t>(length) + 1);
+        char16_t* w = out.data();
+        int32_t n = 0;
+        if (how == kHowAscii) {
+            for (int32_t i = 0; i < length; ++i)
+                w[n++] = p[i];
+        } else {
+            for (int32_t i = 0; i < length;) {
+                UChar32 c;
+                U8_NEXT(p, i, length, c);
+                if (c < 0)
+                    c = 0xFFFD;
+                if (c <= 0xFFFF) {
+                    w[n++] = static_cast<char16_t>(c);
+                } else {
+                    w[n++] = U16_LEAD(c);
+                    w[n++] = U16_TRAIL(c);
+                }
+            }
+        }
+        out.resize(static_cast<size_t>(n));
+        if (precomposed && !IsPrecomposedText(out))
+            out = PrecomposedText(out);
+        return;
+    }
+    out = DecodedToUnicode(how, code_page, precomposed, p, end);
 }
 
 template <class C> bool AtMostSpace(C c) {
@@ -296,13 +332,19 @@ static_assert(sizeof(T1ChosenFileAlteredFields) == 40);
 
 } // namespace
 
+TReaderMemory& ProcessReaderMemory() {
+    static TReaderMemory memory;
+    return memory;
+}
+
 // ---------------------------------------------------------------------------
 // TMyMemoryStream
 
 TMyMemoryStream::TMyMemoryStream(TBufferProcessor& owner, int32_t spare_buffer_size,
                                  int64_t start_reading_from_byte, bool the_lot_)
     : BufferProcessor(owner), fMemStartReadingFromByte(start_reading_from_byte), the_lot(the_lot_),
-      fSpareBufferSize(static_cast<uint32_t>(std::max(spare_buffer_size, 2))) {
+      fSpareBufferSize(static_cast<uint32_t>(std::max(spare_buffer_size, 2))),
+      fMemory(ProcessReaderMemory().chunk) {
     const UnicodeString& name = owner.FullFilename();
     const UnicodeString ext = ExtractFileExt(name);
     UnicodeString lower = ext;
@@ -499,8 +541,9 @@ TBufferProcessor::TBufferProcessor(TBufferHolderPartner* AWH, bool aIsFirstFile,
                                    TOnUnicodeDeterminedEvent AnOnUnicodeDetermined,
                                    TUpdateAllFileHandledInfoEvent aOnUpdateAllFileHandledInfo)
     : JumpList(aJumpList), FileDate(AFileDate), TextualDateAndTime(ATextualDateAndTime), WH(AWH),
-      fThis_List(AListType), IsFirstFile(aIsFirstFile), fEncrypted(aEncrypted),
-      RequiringPrecomposedCharacters(ARequiringPrecomposedCharacters), fZipnum(aZipnum),
+      fwchar_kinds(ProcessReaderMemory().kinds), fThis_List(AListType), IsFirstFile(aIsFirstFile),
+      fEncrypted(aEncrypted), RequiringPrecomposedCharacters(ARequiringPrecomposedCharacters),
+      unic_str(ProcessReaderMemory().unic_str), ansi(ProcessReaderMemory().ansi), fZipnum(aZipnum),
       fFullFilename(AFullFilename), fTagHandler(ATagHandler),
       OnUnicodeDetermined(std::move(AnOnUnicodeDetermined)),
       fOnUpdateAllFileHandledInfo(std::move(aOnUpdateAllFileHandledInfo)),
@@ -828,8 +871,8 @@ void TBufferProcessor::DecodeBuffer(const uint8_t* p, const uint8_t* end, int32_
                                                      : kHowCodePage;
             fDecoding.code_page = fSharedCodePage;
             fDecoding.precomposed = kind != ByteText::Ascii;
-            unic_str = DecodedToUnicode(static_cast<TDecodeHow>(fDecoding.how), fDecoding.code_page,
-                                        fDecoding.precomposed, p, end);
+            DecodeInto(unic_str, static_cast<TDecodeHow>(fDecoding.how), fDecoding.code_page,
+                       fDecoding.precomposed, p, end);
             unic_str.push_back(u' ');
             StartOfText = unic_str.data();
             n = static_cast<int32_t>(unic_str.size());

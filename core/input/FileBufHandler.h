@@ -75,6 +75,17 @@ public:
 
 class TBufferProcessor;
 
+// The memory of the text being read: chunk bytes, decoded text and kinds.
+// One text is read at a time per process, so the memory is kept from text to
+// text; fresh memory for every text would cost a page fault on every page.
+struct TReaderMemory {
+    std::vector<char16_t> chunk; // char16_t keeps UTF-16 text aligned
+    std::u16string unic_str;
+    std::string ansi;
+    std::vector<uint16_t> kinds;
+};
+TReaderMemory& ProcessReaderMemory();
+
 // The bytes of one reading pass: finds the text's size and loads its chunks.
 class TMyMemoryStream {
 public:
@@ -117,7 +128,7 @@ private:
     void Unscramble(int64_t start, int32_t loaded);
     bool ReadScrambleKey();
 
-    std::vector<char16_t> fMemory; // char16_t keeps UTF-16 text aligned
+    std::vector<char16_t>& fMemory;
     std::unique_ptr<TFileStream> fFile;
     int64_t fZipIndex = -1;
     bool fKeyRead = false;
@@ -234,7 +245,7 @@ private:
     void LogLine(const UnicodeString& text) const;
 
     uint32_t fTextSignature = 0;
-    std::vector<uint16_t> fwchar_kinds;
+    std::vector<uint16_t>& fwchar_kinds;
     Ttext_select_betweensW ftext_select_atall_W{};
     std::array<std::string, kSelectTextSlots * 3> ftext_select_atall_A; // start, wildcards, end
     TKorvaneList fThis_List;
@@ -246,8 +257,8 @@ private:
     bool file_analysed = false;
     bool fReadTheWholeFile = true;
     bool RequiringPrecomposedCharacters;
-    std::u16string unic_str;
-    std::string ansi;
+    std::u16string& unic_str;
+    std::string& ansi;
     int32_t fZipnum;
     int32_t fChunksToDo = 0;
     int32_t fHeaderLengthInChars = 0;

@@ -167,6 +167,15 @@ std::string UnicodeToCodePage(uint32_t code_page, std::u16string_view text) {
     return out;
 }
 
+bool IsPrecomposedText(std::u16string_view text) {
+    UErrorCode err = U_ZERO_ERROR;
+    const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(err);
+    if (U_FAILURE(err) || text.empty())
+        return true;
+    const icu::UnicodeString whole(false, text.data(), static_cast<int32_t>(text.size()));
+    return nfc->quickCheck(whole, err) == UNORM_YES && U_SUCCESS(err);
+}
+
 UnicodeString PrecomposedText(std::u16string_view text) {
     UErrorCode err = U_ZERO_ERROR;
     const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(err);

@@ -36,6 +36,9 @@ std::string UnicodeToCodePage(uint32_t code_page, std::u16string_view text);
 // composed form would be longer, is kept as it was, so the result is never
 // longer than the text. Already composed text costs one quick-check scan.
 UnicodeString PrecomposedText(std::u16string_view text);
+// True when the text is already in precomposed (NFC) form by the quick check,
+// so that a caller can skip PrecomposedText and its copy.
+bool IsPrecomposedText(std::u16string_view text);
 
 // Our stand-in for the system's statistical Unicode test: true when the bytes
 // read as UTF-16 little-endian text without a mark. Only even sizes can pass;
