@@ -123,37 +123,55 @@ std::u16string DecodedToUnicode(TDecodeHow how, uint16_t code_page, bool precomp
 }
 
 // Decodes the chunk into the reader's own string, whose memory is kept from
-// chunk to chunk: a fresh string per chunk costs page faults on every page.
-void DecodeInto(std::u16string& out, TDecodeHow how, uint16_t code_page, bool precomposed, const uint8_t* p,
-                const uint8_t* end) {
+// chunk to chunk and never shrinks: fresh or zero-filled memory per chunk
+// costs a page fault or a write on every page. 7-bit and UTF-8 text is
+// classified while it is decoded; text that is neither is converted from the
+// code page. Sets `how` and returns the number of characters; the string
+// holds at least two more.
+int32_t DecodeInto(std::u16string& out, TDecodeHow& how, uint16_t code_page, bool& precomposed,
+                   const uint8_t* p, const uint8_t* end) {
     const int32_t length = static_cast<int32_t>(end - p);
-    if (how == kHowAscii || how == kHowUtf8) {
-        out.resize(static_cast<size_t>(length) + 1);
-        char16_t* w = out.data();
-        int32_t n = 0;
-        if (how == kHowAscii) {
-            for (int32_t i = 0; i < length; ++i)
-                w[n++] = p[i];
-        } else {
-            for (int32_t i = 0; i < length;) {
-                UChar32 c;
-                U8_NEXT(p, i, length, c);
-                if (c < 0)
-                    c = 0xFFFD;
-                if (c <= 0xFFFF) {
-                    w[n++] = static_cast<char16_t>(c);
-                } else {
-                    w[n++] = U16_LEAD(c);
-                    w[n++] = U16_TRAIL(c);
-                }
-            }
+    if (out.size() < static_cast<size_t>(length) + 2)
+        out.resize(static_cast<size_t>(length) + 2);
+    char16_t* w = out.data();
+    int32_t n = 0;
+    bool ascii = true;
+    bool valid = true;
+    for (int32_t i = 0; i < length;) {
+        if (p[i] < 0x80) {
+            w[n++] = p[i++];
+            continue;
         }
-        out.resize(static_cast<size_t>(n));
-        if (precomposed && !IsPrecomposedText(out))
-            out = PrecomposedText(out);
-        return;
+        ascii = false;
+        UChar32 c;
+        U8_NEXT(p, i, length, c);
+        if (c < 0) {
+            valid = false;
+            break;
+        }
+        if (c <= 0xFFFF) {
+            w[n++] = static_cast<char16_t>(c);
+        } else {
+            w[n++] = U16_LEAD(c);
+            w[n++] = U16_TRAIL(c);
+        }
     }
-    out = DecodedToUnicode(how, code_page, precomposed, p, end);
+    how = ascii ? kHowAscii : valid ? kHowUtf8 : kHowCodePage;
+    precomposed = !ascii;
+    if (how == kHowCodePage) {
+        std::u16string converted = CodePageToUnicode(code_page, Bytes(p, end));
+        if (!IsPrecomposedText(converted))
+            converted = PrecomposedText(converted);
+        n = static_cast<int32_t>(converted.size());
+        if (out.size() < converted.size() + 2)
+            out.resize(converted.size() + 2);
+        std::copy(converted.begin(), converted.end(), out.begin());
+    } else if (how == kHowUtf8 && !IsPrecomposedText(std::u16string_view(w, static_cast<size_t>(n)))) {
+        const std::u16string composed = PrecomposedText(std::u16string_view(w, static_cast<size_t>(n)));
+        n = static_cast<int32_t>(composed.size()); // never longer
+        std::copy(composed.begin(), composed.end(), out.begin());
+    }
+    return n;
 }
 
 template <class C> bool AtMostSpace(C c) {
@@ -865,17 +883,13 @@ void TBufferProcessor::DecodeBuffer(const uint8_t* p, const uint8_t* end, int32_
     case fc_ANSI:
     case fc_UTF8:
         if (holder.Must_Use_Unicode || settings.Language_Requires_Unicode != 0) {
-            const ByteText kind = ClassifyBytes(p, end - p);
-            fDecoding.how = kind == ByteText::Ascii  ? kHowAscii
-                            : kind == ByteText::Utf8 ? kHowUtf8
-                                                     : kHowCodePage;
+            TDecodeHow how = kHowNothing;
             fDecoding.code_page = fSharedCodePage;
-            fDecoding.precomposed = kind != ByteText::Ascii;
-            DecodeInto(unic_str, static_cast<TDecodeHow>(fDecoding.how), fDecoding.code_page,
-                       fDecoding.precomposed, p, end);
-            unic_str.push_back(u' ');
+            n = DecodeInto(unic_str, how, fDecoding.code_page, fDecoding.precomposed, p, end);
+            fDecoding.how = how;
+            unic_str[static_cast<size_t>(n++)] = u' ';
+            unic_str[static_cast<size_t>(n)] = 0;
             StartOfText = unic_str.data();
-            n = static_cast<int32_t>(unic_str.size());
             fCharSize = 2;
             changes.converted_to_Unicode = true;
             changes.ResultingFormat = fc_UTF16;
