@@ -272,22 +272,9 @@ bool MatchSelectRule(std::basic_string_view<C> text, const uint16_t* kinds, std:
     size_t pos = at + start.size();
     if (!end.empty() && text.find(end, pos) == text.npos)
         return false;
-    if (!has_wildcards)
-        return true;
-    for (C code : wilds) {
-        if (pos >= text.size())
-            return false;
-        if (code == 27) { // a number
-            if ((kinds[pos] & C1_DIGIT) == 0)
-                return false;
-            while (pos + 1 < text.size() && (kinds[pos + 1] & C1_DIGIT) != 0)
-                ++pos;
-        } else if (code == 30 && (kinds[pos] & C1_ALPHA) == 0) { // a letter
-            return false;
-        }
-        ++pos;
-    }
-    return true;
+    return !has_wildcards ||
+           SelectWildcardsFitAt(wilds.data(), wilds.size(), kinds, static_cast<int32_t>(pos),
+                                static_cast<int32_t>(text.size()));
 }
 
 template <class C> void BlankHeader(C* text, uint16_t* kinds, int32_t count) {

@@ -761,22 +761,9 @@ int32_t TTextTagHandler::MatchSelectRule(int rule, const C* text, const uint16_t
         return -1;
     if (!r.contains_wildcard)
         return hit;
-    int32_t at = hit + r.length_of_seek;
-    for (const char16_t code : r.seek_wilds) {
-        if (code == 0)
-            break;
-        if (at >= n)
-            return -1;
-        if (code == kNumberWildcard) {
-            if (!(kinds[at] & C1_DIGIT))
-                return -1;
-            while (at + 1 < n && (kinds[at + 1] & C1_DIGIT))
-                ++at;
-        } else if (code == kAnyLetterCode && !(kinds[at] & C1_ALPHA)) {
-            return -1;
-        }
-        ++at;
-    }
+    const int32_t at = hit + r.length_of_seek;
+    if (!SelectWildcardsFitAt(r.seek_wilds, std::size(r.seek_wilds), kinds, at, n))
+        return -1;
     return hit;
 }
 

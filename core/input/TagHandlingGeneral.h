@@ -16,7 +16,9 @@
 #include "genpack1/Kdef_fontruns.h"
 #include "genpack1/Kdef_selection.h"
 #include "genpack1/basic_types.h"
+#include "genpack1/user_input_wildcard_parsing.h"
 #include "platform/rtl/ustring.h"
+#include "platform/win/char_classes.h"
 
 #include <array>
 #include <cstdint>
@@ -24,6 +26,29 @@
 #include <vector>
 
 namespace kn {
+
+// Whether a selection rule's wildcard codes fit the text from `at` on, by the
+// characters' kinds: a number code takes a run of digits, a letter code one
+// letter, any other code any one character. The codes end at the first 0 or
+// after `count`; `n` is the text's length.
+template <class W>
+bool SelectWildcardsFitAt(const W* wilds, size_t count, const uint16_t* kinds, int32_t at, int32_t n) {
+    for (size_t i = 0; i < count && wilds[i] != 0; ++i) {
+        const auto code = static_cast<char16_t>(wilds[i]);
+        if (at >= n)
+            return false;
+        if (code == kNumberCode) {
+            if ((kinds[at] & C1_DIGIT) == 0)
+                return false;
+            while (at + 1 < n && (kinds[at + 1] & C1_DIGIT) != 0)
+                ++at;
+        } else if (code == kAnyLetterCode && (kinds[at] & C1_ALPHA) == 0) {
+            return false;
+        }
+        ++at;
+    }
+    return true;
+}
 
 // Kinds written into the kind array.
 inline constexpr uint16_t kKindIgnored = 0x800;      // blanked or marked tag, filler
