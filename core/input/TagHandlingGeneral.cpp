@@ -5,12 +5,19 @@
 #include "genpack1/my_ruZadav.h"
 #include "genpack1/user_input_wildcard_parsing.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/suite/Kvane_error_dlgs_1.h"
+#include "platform/suite/sheetbridge.h"
 #include "platform/win/char_classes.h"
 #include "platform/win/codepages.h"
 #include "sharedbuf/sharedbuf.h"
+#include "sharedbuf/sharedbuf_accessors.h"
+#include "sharedbuf/sharedbuf_colours.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <exception>
+#include <limits>
 
 namespace kn {
 
@@ -908,6 +915,143 @@ void TTindralTextTagHandler::ConvertToTag_on_in_sw_symbols() {
         }
         t.switch_off_wchar = kMarkedTagEnd;
     }
+}
+
+// ===========================================================================
+// Media, time and number-format helpers
+
+namespace {
+
+// Where PlayMediaFile plays from and to; end -1 for "to the media's end".
+struct TPlayRange {
+    std::int64_t start = 0;
+    std::int64_t end = -1;
+};
+
+TPlayRange SetPlayRange(TMediaPlayer& player, std::int64_t duration, std::int64_t start) {
+    const std::int64_t length = player.Length();
+    TPlayRange range;
+    if (start > 0) {
+        // A start too near the end is moved back so that the whole duration
+        // still plays.
+        range.start = std::max<std::int64_t>(0, std::min(start, length - duration));
+        player.SetStartPos(range.start);
+    }
+    player.SetPosition(range.start);
+    if (duration > 0) {
+        range.end = std::min(length, range.start + duration);
+        player.SetEndPos(range.end);
+    }
+    return range;
+}
+
+bool PlayOpenedMedia(TMediaPlayer& player, TMediaDisplay display_panel, std::int64_t duration,
+                     std::int64_t start, bool show_video) {
+    player.Open();
+    player.SetDisplay(show_video || player.UsesWindow() ? display_panel : TMediaDisplay{0});
+    const TPlayRange range = SetPlayRange(player, duration, start);
+    if (player.Error() != 0)
+        return false;
+    if (global_keeping_log) {
+        const std::int64_t end = range.end < 0 ? player.Length() : range.end;
+        AddToLogFile(u"playing (time: start=" + IntToStr(range.start) + u" end=" + IntToStr(end) + u")");
+    }
+    player.Play();
+    return player.Error() == 0;
+}
+
+// The colour of normal text of the current colour style: its background or
+// its text colour.
+TColor StyleColour(TMyCanvasColourTypes kind) {
+    return GetWordHandling4Colour(GetCurrentTMSStyle(), wh_normal_text, kind);
+}
+
+constexpr int kNoLimitMask = 0x1FFFFFFF;
+
+} // namespace
+
+bool PlayMediaFile(const UnicodeString& file_name, TMediaPlayer& player, TMediaDisplay display_panel,
+                   std::int64_t duration, std::int64_t start, bool show_video) {
+    if (!FileExists(file_name)) {
+        Kvane_error_dlgs_1::FailedToFind(file_name);
+        return false;
+    }
+    bool played = false;
+    try {
+        player.Close();
+        player.SetVisible(show_video);
+        player.SetFileName(file_name);
+        played = PlayOpenedMedia(player, display_panel, duration, start, show_video);
+    } catch (const std::exception&) {
+        played = false;
+    }
+    if (!played)
+        Kvane_error_dlgs_1::CantPlayMedia(file_name);
+    return played;
+}
+
+UnicodeString KeepDigitsAndSeparators(const UnicodeString& text) {
+    UnicodeString kept;
+    for (const char16_t c : text) {
+        if ((c >= u'0' && c <= u'9') || c == u',' || c == u'.')
+            kept.push_back(c);
+    }
+    return kept;
+}
+
+UnicodeString WithUserDecimalSeparator(const UnicodeString& text) {
+    UnicodeString result = text;
+    for (char16_t& c : result) {
+        if (c == u',' || c == u'.')
+            c = FormatSettings.DecimalSeparator;
+    }
+    return result;
+}
+
+std::int64_t SecondsTextToMilliseconds(const UnicodeString& text, bool& ok) {
+    if (Trim(text).empty())
+        return 0;
+    double value = 0;
+    ok = TryStrToFloat(WithUserDecimalSeparator(KeepDigitsAndSeparators(text)), value, FormatSettings);
+    // The time is read at single precision; a number beyond its range, or
+    // one whose milliseconds no 64-bit integer holds, is no time at all.
+    constexpr double kLimit = 9.2e18;
+    if (ok &&
+        (value > std::numeric_limits<float>::max() || !(std::fabs(double(float(value)) * 1000.0) < kLimit)))
+        ok = false;
+    if (!ok)
+        return 0;
+    return Round(double(float(value)) * 1000.0);
+}
+
+TExcelNumberFormatArgs ExcelNumberFormatArgsOf(const TGrid_head32& column) {
+    TExcelNumberFormatArgs args;
+    args.background = static_cast<TColor>(column.user_specified_background);
+    if (!IsOKColour(args.background, false)) {
+        args.background = StyleColour(tct_background);
+        args.colour_from_style = true;
+    }
+    args.text_colour = static_cast<TColor>(column.special_text_colour);
+    if (!IsOKColour(args.text_colour, false))
+        args.text_colour = StyleColour(tct_text);
+    const bool centred = column.alignment == centre_aligned || column.alignment == plotting_aligned ||
+                         column.alignment == conc_aligned;
+    args.style_code = centred ? 1 : 2;
+    args.number_format = u"#,##0";
+    if (column.decimals > 0)
+        args.number_format += u"." + UnicodeString(column.decimals, u'0');
+    return args;
+}
+
+int DefineExcelNumberFormat(const TGrid_head32& column) {
+    const TExcelNumberFormatArgs args = ExcelNumberFormatArgsOf(column);
+    return sheetbridge::DefinedFormatNum0Based(0, args.number_format, args.style_code, args.colour_from_style,
+                                               0, -1, kNoLimitMask, args.background, args.text_colour, 1);
+}
+
+int DefineDefaultExcelNumberFormat() {
+    return sheetbridge::DefinedFormatNum0Based(0, u"#,##0.00", 2, true, 0, -1, kNoLimitMask,
+                                               StyleColour(tct_background), StyleColour(tct_text), 1);
 }
 
 } // namespace kn

@@ -14,6 +14,7 @@
 #include "core/input/my_TagSwapLists.h"
 #include "genpack1/Kdef.h"
 #include "genpack1/Kdef_fontruns.h"
+#include "genpack1/Kdef_griddata.h"
 #include "genpack1/Kdef_selection.h"
 #include "genpack1/basic_types.h"
 #include "genpack1/user_input_wildcard_parsing.h"
@@ -213,5 +214,68 @@ public:
     using TTextTagHandler::TTextTagHandler;
     void ConvertToTag_on_in_sw_symbols();
 };
+
+// ===========================================================================
+// Media, time and number-format helpers of the tool windows and the
+// spreadsheet exports.
+
+// A display surface for video: a native window id, 0 for none.
+using TMediaDisplay = std::intptr_t;
+
+// The media player that PlayMediaFile drives, with times in milliseconds.
+// The windowed player implements it; tests give a fake. Calls after a failed
+// Open do nothing harmful; Error then tells what went wrong.
+class TMediaPlayer {
+public:
+    virtual ~TMediaPlayer() = default;
+    // Stops and forgets the current file.
+    virtual void Close() = 0;
+    virtual void SetVisible(bool visible) = 0;
+    // The file opened next; the player finds its kind itself and never waits.
+    virtual void SetFileName(const UnicodeString& file_name) = 0;
+    virtual void Open() = 0;
+    // Whether the opened file shows pictures in a window of its own.
+    virtual bool UsesWindow() const = 0;
+    virtual void SetDisplay(TMediaDisplay display) = 0;
+    virtual std::int64_t Length() const = 0;
+    virtual void SetStartPos(std::int64_t ms) = 0;
+    virtual void SetEndPos(std::int64_t ms) = 0;
+    virtual void SetPosition(std::int64_t ms) = 0;
+    virtual void Play() = 0;
+    // 0 when all went well since the last Close.
+    virtual int Error() const = 0;
+};
+
+// Plays the file from `start` for `duration` (0: to the end), both in
+// milliseconds, showing video in `display_panel` when asked or when the file
+// needs a window. A missing file is reported with FailedToFind, a player
+// that fails with CantPlayMedia; both give false.
+bool PlayMediaFile(const UnicodeString& file_name, TMediaPlayer& player, TMediaDisplay display_panel,
+                   std::int64_t duration, std::int64_t start, bool show_video);
+
+// A time typed in seconds, in milliseconds. An empty text gives 0 and leaves
+// `ok` as it was; a text that is no number gives 0 with `ok` false.
+std::int64_t SecondsTextToMilliseconds(const UnicodeString& text, bool& ok);
+// Only the digits and the "," and "." of the text.
+UnicodeString KeepDigitsAndSeparators(const UnicodeString& text);
+// Every "," and "." turned into the user's decimal separator.
+UnicodeString WithUserDecimalSeparator(const UnicodeString& text);
+
+// What a grid column's spreadsheet number format is defined with.
+struct TExcelNumberFormatArgs {
+    UnicodeString number_format;
+    int style_code = 2; // 1 centred, 2 right-aligned
+    bool colour_from_style = false;
+    TColor background = 0;
+    TColor text_colour = 0;
+};
+// The column's decimals and alignment, and its colours, or the current
+// style's colours where the column has none (then colour_from_style is set).
+TExcelNumberFormatArgs ExcelNumberFormatArgsOf(const TGrid_head32& column);
+// The spreadsheet format number for a grid column, defined in the open
+// workbook from ExcelNumberFormatArgsOf.
+int DefineExcelNumberFormat(const TGrid_head32& column);
+// The format with two decimals in the current style's colours.
+int DefineDefaultExcelNumberFormat();
 
 } // namespace kn
