@@ -246,6 +246,28 @@ public:
     virtual int Error() const = 0;
 };
 
+// Any player class with the operations of TMediaPlayer (such as the libvlc
+// player of the windows) seen through that interface; it does not own it.
+template <class P> class TMediaPlayerOf final : public TMediaPlayer {
+public:
+    explicit TMediaPlayerOf(P& player) : p_(player) {}
+    void Close() override { p_.Close(); }
+    void SetVisible(bool visible) override { p_.SetVisible(visible); }
+    void SetFileName(const UnicodeString& file_name) override { p_.SetFileName(file_name); }
+    void Open() override { p_.Open(); }
+    bool UsesWindow() const override { return p_.UsesWindow(); }
+    void SetDisplay(TMediaDisplay display) override { p_.SetDisplay(display); }
+    std::int64_t Length() const override { return p_.Length(); }
+    void SetStartPos(std::int64_t ms) override { p_.SetStartPos(ms); }
+    void SetEndPos(std::int64_t ms) override { p_.SetEndPos(ms); }
+    void SetPosition(std::int64_t ms) override { p_.SetPosition(ms); }
+    void Play() override { p_.Play(); }
+    int Error() const override { return p_.Error(); }
+
+private:
+    P& p_;
+};
+
 // Plays the file from `start` for `duration` (0: to the end), both in
 // milliseconds, showing video in `display_panel` when asked or when the file
 // needs a window. A missing file is reported with FailedToFind, a player

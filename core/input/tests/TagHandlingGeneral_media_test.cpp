@@ -5,6 +5,7 @@
 #include "genpack1/GeneralRuntime2Const.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/suite/sheetbridge.h"
+#include "platform/ui/media_player_vlc.h"
 #include "platform/ui/message_box.h"
 #include "sharedbuf/sharedbuf.h"
 #include "sharedbuf/sharedbuf_accessors.h"
@@ -136,6 +137,17 @@ TEST_F(PlayMediaTest, MissingFileShowsFailedToFindAndLeavesThePlayerAlone) {
     const auto shown = boxes.Transcript();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].Text, Format(GeneralRuntime2Const::KNCouldnTFindFileS(), {missing}));
+}
+
+TEST_F(PlayMediaTest, WithoutLibvlcTheFileCannotBePlayed) {
+    MessageBoxTestMode boxes;
+    boxes.QueueAnswer(mrOk);
+    TVlcMediaPlayer vlc("libkn-no-such-vlc.so.5");
+    TMediaPlayerOf<TVlcMediaPlayer> seen(vlc);
+    EXPECT_FALSE(PlayMediaFile(media, seen, kPanel, 10000, 5000, true));
+    const auto shown = boxes.Transcript();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].Text, GeneralRuntime2Const::KNFailedToPlay() + u"\n" + media);
 }
 
 // Pins the user's decimal separator for the life of the object.
