@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <exception>
 #include <limits>
 
 namespace kn {
@@ -982,7 +981,7 @@ bool PlayMediaFile(const UnicodeString& file_name, TMediaPlayer& player, TMediaD
         player.SetVisible(show_video);
         player.SetFileName(file_name);
         played = PlayOpenedMedia(player, display_panel, duration, start, show_video);
-    } catch (const std::exception&) {
+    } catch (...) {
         played = false;
     }
     if (!played)
