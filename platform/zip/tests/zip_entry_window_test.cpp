@@ -31,9 +31,10 @@ TEST_F(ZipEntryWindow, ReadsTheBytesFromAnOffsetUpToTheEntrysEnd) {
     for (const auto& c : cases) {
         std::string buffer(static_cast<size_t>(c.count), '\0');
         EXPECT_EQ(in.ReadEntryInto(0, c.offset, buffer.data(), c.count), c.expected) << c.offset;
-        if (c.expected > 0)
+        if (c.expected > 0) {
             EXPECT_EQ(buffer.substr(0, static_cast<size_t>(c.expected)),
                       member.substr(static_cast<size_t>(c.offset), static_cast<size_t>(c.expected)));
+        }
     }
     EXPECT_THROW(in.ReadEntryInto(3, 0, nullptr, 0), EZipError);
 }
