@@ -16,6 +16,8 @@ sanitize=OFF
 if [[ "${KN_SANITIZE:-OFF}" == "ON" ]]; then
   build_dir=build-sanitize
   sanitize=ON
+  # Leaks in libraries that are not ours, still held at exit (see the file).
+  export LSAN_OPTIONS="suppressions=$root/cmake/lsan-suppressions.txt:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 fi
 
 cmake -S . -B "$build_dir" -G Ninja \

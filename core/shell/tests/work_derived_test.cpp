@@ -226,7 +226,10 @@ TEST(ListFrame, VersionZeroSortSettingsGiveTheListsDefaults) {
         stream.SetPosition(0);
         ASSERT_TRUE(read->ReadFromStream(stream));
         EXPECT_EQ(read->defaults_set - defaults_before, c.defaults_set);
-        EXPECT_EQ(read->KNSortSettings.sort_ints[0], c.sort_column);
+        // Copied out first: the stored settings are packed, and a reference
+        // into them would be misaligned.
+        const std::int32_t first_sort_column = read->KNSortSettings.sort_ints[0];
+        EXPECT_EQ(first_sort_column, c.sort_column);
     }
 }
 
