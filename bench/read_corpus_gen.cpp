@@ -16,6 +16,8 @@
 // Cyrillic words in the two Unicode encodings (the code-page text has Latin
 // only, every character of it in 1252). Lines end with CR LF near 75
 // characters. The same seed gives the same files on every machine.
+#include "bench_random.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -26,20 +28,7 @@
 
 namespace {
 
-class Random {
-public:
-    explicit Random(uint64_t seed) : state_(seed * 0x9E3779B97F4A7C15ull + 1) {}
-    uint64_t Next() {
-        state_ ^= state_ << 13;
-        state_ ^= state_ >> 7;
-        state_ ^= state_ << 17;
-        return state_;
-    }
-    uint32_t Below(uint32_t n) { return static_cast<uint32_t>(Next() % n); }
-
-private:
-    uint64_t state_;
-};
+using kn::bench::Random;
 
 constexpr uint64_t kDefaultSeed = 20261213;
 constexpr int kDefaultMegabytes = 200;

@@ -9,6 +9,8 @@
 // separated by blank lines, lines cut near 75 characters; LF line ends, CR LF
 // in every seventh file. About 2% of the vocabulary carries an accented
 // letter. The same seed gives the same files on every machine.
+#include "bench_random.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -22,21 +24,7 @@
 
 namespace {
 
-class Random {
-public:
-    explicit Random(uint64_t seed) : state_(seed * 0x9E3779B97F4A7C15ull + 1) {}
-    uint64_t Next() {
-        state_ ^= state_ << 13;
-        state_ ^= state_ >> 7;
-        state_ ^= state_ << 17;
-        return state_;
-    }
-    uint32_t Below(uint32_t n) { return static_cast<uint32_t>(Next() % n); }
-    double Unit() { return double(Next() >> 11) / double(1ull << 53); }
-
-private:
-    uint64_t state_;
-};
+using kn::bench::Random;
 
 constexpr int kVocabulary = 30000;
 const char* const kOnsets[] = {"b",  "c",  "d",  "f",  "g",  "h",  "j",  "k",  "l",  "m",
