@@ -38,9 +38,67 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
+bool CopyFileBytes(const std::string& from, int to_fd) {
+    const int from_fd = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (from_fd < 0)
+        return false;
+    char buffer[65536];
+    bool ok = true;
+    for (;;) {
+        const ssize_t n = ::read(from_fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        if (!WriteAll(to_fd, std::string_view(buffer, static_cast<size_t>(n)))) {
+            ok = false;
+            break;
+        }
+    }
+    ::close(from_fd);
+    return ok;
+}
+
+// Puts the old file's bytes under the ".bak" name in one step, so that an
+// earlier copy is either replaced whole or left as it was. A hard link costs
+// nothing; where the folder allows none, the bytes are copied.
+bool KeepOldFileAsBak(const std::string& path, const std::string& bak, mode_t mode) {
+    std::string temp = bak + ".XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0)
+        return false;
+    bool ok = ::unlink(temp.c_str()) == 0 && ::link(path.c_str(), temp.c_str()) == 0;
+    if (ok) {
+        ::close(fd);
+    } else {
+        // The name was given up for the link: taking it again with O_EXCL
+        // never writes through an entry planted meanwhile.
+        ::close(fd);
+        const int copy_fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        ok = copy_fd >= 0 && ::fchmod(copy_fd, mode) == 0 && CopyFileBytes(path, copy_fd) &&
+             ::fsync(copy_fd) == 0;
+        if (copy_fd >= 0)
+            ok = ::close(copy_fd) == 0 && ok;
+    }
+    ok = ok && ::rename(temp.c_str(), bak.c_str()) == 0;
+    if (!ok)
+        ::unlink(temp.c_str());
+    return ok;
+}
+
 } // namespace
 
-bool SafeReplaceFile(const UnicodeString& file_name, std::string_view bytes, bool keep_time) {
+UnicodeString BakFileName(const UnicodeString& file_name) {
+    const size_t slash = file_name.find_last_of(u'/');
+    const size_t dot = file_name.find_last_of(u'.');
+    const bool has_extension = dot != UnicodeString::npos && (slash == UnicodeString::npos || dot > slash);
+    return (has_extension ? file_name.substr(0, dot) : file_name) + u".bak";
+}
+
+bool SafeReplaceFile(const UnicodeString& file_name, std::string_view bytes, bool keep_time,
+                     TOldFileKeeping old_file) {
     const std::string path = Utf16ToUtf8(file_name);
     const FileTimes old = TimesOf(path);
     // mkstemp makes the new file with O_EXCL, so an entry planted under the
@@ -49,11 +107,20 @@ bool SafeReplaceFile(const UnicodeString& file_name, std::string_view bytes, boo
     const int fd = ::mkstemp(temp.data());
     if (fd < 0)
         return false;
+    const bool keeping = old_file == TOldFileKeeping::keep_as_bak;
     bool ok = ::fchmod(fd, old.valid ? old.mode : 0644) == 0 && WriteAll(fd, bytes);
+    // Before the old file is given up, the new bytes must be on the disk.
+    ok = ok && (!keeping || ::fsync(fd) == 0);
     ok = ::close(fd) == 0 && ok;
     if (ok && keep_time && old.valid) {
         const struct timespec times[2] = {{0, UTIME_OMIT}, old.modified};
         ok = ::utimensat(AT_FDCWD, temp.c_str(), times, 0) == 0;
+    }
+    if (ok && keeping && old.valid) {
+        const std::string bak = Utf16ToUtf8(BakFileName(file_name));
+        // A file that is itself named ".bak" has no other copy to keep.
+        if (bak != path)
+            ok = KeepOldFileAsBak(path, bak, old.mode);
     }
     ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
     if (!ok)
