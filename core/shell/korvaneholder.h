@@ -262,6 +262,41 @@ public:
     }
 
     // --- Notes (korvaneholder_notes.cpp)
+    // Empties the notes and writes the standard opening of a new result: the
+    // procedure, the main file's list type, the run's files, formats, markup,
+    // selections and lists, then the settings notes.
+    void StartStandardNotes(std::int32_t aBatchNumber, TKorvaneList aListType,
+                            const UnicodeString& aProcedure, const UnicodeString& aMessage);
+    // The text-settings lines; each tool holder adds its own after calling it.
+    virtual void AddSettingsNotes();
+    // A line with the time the list type's computation took; none for 200 ms
+    // or less.
+    void AddATimingNote(TKorvaneList list);
+    // The non-empty lines of Details, the first indented by one tab less than
+    // the others.
+    void AddNoteDetails(std::unique_ptr<TStringList> Details, std::int32_t tabs);
+    void AddOneDuringMainComputationNote(const UnicodeString& aMessage);
+    // A dated line with the user's name, then the procedure and the message.
+    void AddOneLaterNote(const UnicodeString& aMessage, const UnicodeString& AProcedureName);
+    // Takes Another's Unicode settings and appends its notes after a dated
+    // line naming its file.
+    virtual bool MergeWith(TKorvaneholder& Another, const UnicodeString& AnothersFilename);
+    // Adds filechanges, the text file just read, to the run's totals.
+    void UpdateAllFileHandledInfo(bool first_file);
+    // The number of text formats read, and "count format" of each, joined by ",".
+    std::int32_t TotalKNFormats() const;
+    UnicodeString TotalKNFormatStrs() const;
+    // Recommends Unicode when texts of more than one format were read.
+    void WarnAboutMixedFormats();
+    // Asks whether to go on when a zip file must be made in sections; the
+    // answer (a modal result).
+    int WarnTooManyFilesInZipfile(std::int32_t n);
+    // Writes the names of TextFiles, found (those with an object) and not
+    // found, to the file-info file and opens it in the editor.
+    void CopyFilenamesInfoToNotepad(const TStringList& TextFiles);
+    // The result file's name (or the last folder and suggested name) with
+    // "(hhnn)_FileInfo.txt" in place of its extension.
+    UnicodeString FileInfoFilename();
     // --- end of Notes
 
     // --- Exports (korvaneholder_exports.cpp)
