@@ -904,7 +904,7 @@ bool TKNStatsList::SaveToFile(const UnicodeString& filename) {
             return false;
         const std::string_view bytes(static_cast<const char*>(stream.Memory()),
                                      static_cast<std::size_t>(stream.Size()));
-        return SafeReplaceFile(filename, bytes);
+        return SafeReplaceFile(filename, bytes, false, TOldFileKeeping::keep_as_bak);
     } catch (const std::exception&) {
         return false;
     }
