@@ -31,6 +31,7 @@
 
 namespace kn {
 
+class TRtfWriter;
 class TTextTagHandler;
 class TTagsToTranslateList;
 class TSharedChosenFilesClass;
@@ -300,6 +301,30 @@ public:
     // --- end of Notes
 
     // --- Exports (korvaneholder_exports.cpp)
+    // Each export settles the export settings, then takes the wanted rows
+    // (grid row 0 is the heading row) and, of each, the wanted columns with
+    // a visible heading. The text, XML and RTF exports write no file and
+    // give false when no row was exported; every file replaces any earlier
+    // one whole, and a failed write gives false.
+    // UTF-16LE with byte-order mark, one TAB-joined line per row.
+    virtual bool SaveListAsTXT(TKNBaseLemmaMatchCapableList& aList, const UnicodeString& fname);
+    // UTF-8 with byte-order mark.
+    virtual bool SaveListAsXML(TKNBaseLemmaMatchCapableList& aList, const UnicodeString& fname);
+    // The writer is emptied and filled with the document before it is saved.
+    virtual bool SaveListAsRTF(TKNBaseLemmaMatchCapableList& aList, const UnicodeString& fname,
+                               TRtfWriter& RTFEdit);
+    // The workbook's save result; a failure shows the failed-to-save message.
+    virtual bool SaveListAsExcel(TKNBaseLemmaMatchCapableList& aList, const UnicodeString& fname);
+    // Starts a workbook of one sheet with the list's formats.
+    virtual void DoStartAnExcelFile(TExcel_job_task disambiguator, TKNBaseLemmaMatchCapableList& aList);
+    // Saves and closes the open workbook when the name has a file part;
+    // false (with the failed-to-save message) when it could not be saved.
+    virtual bool DoCloseAnExcelfile(const UnicodeString& aFilename, std::int32_t aprocedure_signal);
+    // A new workbook: sheet 1 named after the list type, the merged title
+    // row, the added header and the format comment, the column totals.
+    void StartAndDefineHeaderExcelFile(TKNBaseLemmaMatchCapableList& aList);
+    void StartAndDefineHeaderExcelFile(TKNBaseLemmaMatchCapableList& aList,
+                                       const UnicodeString& added_header_str);
     // --- end of Exports
 
     // --- public fields

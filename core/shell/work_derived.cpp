@@ -1,17 +1,27 @@
 #include "core/shell/work_derived.h"
 
+#include "core/input/TagHandlingGeneral.h"
+#include "core/input/html_utils.h"
 #include "core/shell/kvane_minimal_progress.h"
+#include "genpack1/TMS_utils.h"
 #include "genpack1/Useful_classes_base.h"
+#include "genpack1/colour_utils.h"
 #include "genpack1/my_ruZadav.h"
 #include "genpack1/my_string_functions.h"
+#include "genpack1/my_string_functions_numbers.h"
 #include "genpack1/my_types_mini.h"
 #include "genpack3/work_KN_base_edits.h"
 #include "lemmatiser/lemmatiser.h"
 #include "platform/rtl/character.h"
+#include "platform/rtl/sysutils.h"
+#include "platform/suite/rtf_writer.h"
+#include "platform/suite/sheetbridge.h"
 #include "platform/win/codepages.h"
 #include "sharedbuf/sharedbuf_accessors.h"
+#include "sharedbuf/sharedbuf_colours.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -560,6 +570,368 @@ TKNBaseLemmaMatchCapableList::ConcLineinAllSections(const TGrid_data_rec& dr, TZ
             line.substr(static_cast<std::size_t>(begin), static_cast<std::size_t>(j - begin));
     }
     return result;
+}
+
+// ---------------------------------------------------------------------------
+// Exports
+
+namespace {
+
+constexpr std::int32_t kMaxSheetColumns = 16384;
+constexpr std::int32_t kMaxPlotPositions = 16382;
+constexpr std::int32_t kMaxTimelinePeriods = 16383;
+constexpr std::int32_t kPlotDetailsColumn = 6;
+constexpr std::int32_t kSplitColumnWidth = 12;
+constexpr std::int32_t kPeriodColumnWidth = 50;
+constexpr std::int32_t kFirstPositionColumn = 3;
+constexpr std::int32_t kPositionsHeaderColumns = 8;
+
+bool IsConcColumn(const TGrid_data_rec& cell) {
+    return cell.GridHeading.alignment == conc_aligned;
+}
+
+// The colour styles the exports paint with: the user's colour style for
+// words, the visual style's grid header for headings.
+TColor BaseTextColour() {
+    return GetWordHandling4Colour(GetCurrentTMSStyle(), wh_normal_text, tct_text);
+}
+TColor SearchWordColour() {
+    return GetWordHandling4Colour(GetCurrentTMSStyle(), wh_searchword, tct_text);
+}
+TColor HeadingTextColour() {
+    return GetABaseTMSScrollTextColour(Global_TMSStyle);
+}
+TColor HeadingBackgroundColour() {
+    return GetABaseTMSScrollDarkBackgroundColour(Global_TMSStyle);
+}
+
+// XML 1.0 allows no control character but TAB, LF and CR, not even as a
+// reference, so the others are left out.
+UnicodeString WithoutXMLForbiddenControls(const UnicodeString& text) {
+    UnicodeString out;
+    out.reserve(text.size());
+    for (const char16_t c : text)
+        if (c >= 0x20 || c == u'\t' || c == u'\n' || c == u'\r')
+            out += c;
+    return out;
+}
+
+bool XMLNameCharacterStays(char16_t c) {
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_' || (c >= 192 && c <= 214) ||
+           (c >= 216 && c <= 246) || (c >= 248 && c <= 767) || (c >= 880 && c <= 893) ||
+           (c >= 895 && c <= 8191);
+}
+
+// The markup reader of the workbook takes "&lt;", "&gt;" and "&amp;" for
+// the characters, so each is written that way to keep the text as it is.
+UnicodeString MarkupSafe(const UnicodeString& text) {
+    UnicodeString out;
+    out.reserve(text.size());
+    for (const char16_t c : text) {
+        if (c == u'<')
+            out += u"&lt;";
+        else if (c == u'>')
+            out += u"&gt;";
+        else if (c == u'&')
+            out += u"&amp;";
+        else
+            out += c;
+    }
+    return out;
+}
+
+// "#rrggbb" digits of a colour number (red in its lowest byte).
+UnicodeString HexRGB(TColor colour) {
+    const auto rgb =
+        static_cast<std::uint32_t>((RedOf(colour) << 16) | (GreenOf(colour) << 8) | BlueOf(colour));
+    return UIntToHex(rgb, 6);
+}
+
+UnicodeString ColouredSegmentsAsHTML(const TGrid_data_rec& data) {
+    TWordHandling4ColourRecsArray colours{};
+    GetAllWordHandling4ColourRecsOfStyle(GetCurrentTMSStyle(), colours);
+    const TWordSegments_Colours_rec segments = DataStringSegments(data, colours);
+    UnicodeString html;
+    for (std::size_t i = 0; i < segments.chunks.size(); ++i)
+        if (!segments.chunks[i].empty())
+            html += Format(u"<font color = \"#%s\">%s</font>",
+                           {HexRGB(segments.text_colours[i]), MarkupSafe(segments.chunks[i])});
+    return html;
+}
+
+UnicodeString PlotDetailsText() {
+    return Format(u"Plot Details: %s", {UnicodeString(u"following worksheets")});
+}
+
+} // namespace
+
+bool ExportRowWanted(const TKNExportSettings& settings, std::int32_t r) {
+    return settings.export_all_rows || ExportValueFromExportArray(settings.Export_Rows_wanted, r) >= 0;
+}
+
+bool ExportColumnWanted(const TKNExportSettings& settings, std::int32_t c) {
+    return settings.export_all_columns || ExportValueFromExportArray(settings.Export_Cols_wanted, c) >= 0;
+}
+
+UnicodeString XMLNameOf(const UnicodeString& text, std::int32_t n) {
+    UnicodeString name;
+    for (const char16_t c : text) {
+        if (c == u'#')
+            name += u"num";
+        else if (c == u'%')
+            name += u"percent";
+        else
+            name += XMLNameCharacterStays(c) ? c : u'_';
+    }
+    if (n > 0)
+        name += IntToStr(n);
+    if (name.empty() || (name.front() >= u'0' && name.front() <= u'9'))
+        name.insert(0, 1, u'_');
+    return name;
+}
+
+void ExportNumberToExcelCell(std::int32_t row, std::int32_t column, const TNumberDisplayAndSinglesRec& value,
+                             const std::vector<std::int32_t>& formats, std::int32_t column_index) {
+    const bool has_format = column_index >= 0 && static_cast<std::size_t>(column_index) < formats.size();
+    const std::int32_t format = has_format ? formats[static_cast<std::size_t>(column_index)] : 0;
+    if (value.number_display == gdd_as_integer) {
+        const auto whole = static_cast<std::int64_t>(std::nearbyint(value.computed_value));
+        if (has_format)
+            sheetbridge::SetACellIntWithFormat(row, column, whole, format);
+        else
+            sheetbridge::SetACellInt(row, column, whole);
+        return;
+    }
+    if (has_format)
+        sheetbridge::SetACellDoubleWithFormat(row, column, value.computed_value, format);
+    else
+        sheetbridge::SetACellDouble(row, column, value.computed_value);
+}
+
+std::int32_t AddNamedSheet(const UnicodeString& name) {
+    while (sheetbridge::ExcelFileAssigned() && sheetbridge::ExcelSheetCount() < 2)
+        sheetbridge::AddASheet();
+    const std::int32_t count = sheetbridge::ExcelSheetCount();
+    sheetbridge::SetAnActiveSheet(count);
+    sheetbridge::SetAnActiveSheetname(count >= 3 ? name + Format(u"(%d)", {count}) : name);
+    return count;
+}
+
+TKNExportSettings& TKNBaseLemmaMatchCapableList::ExportSettings() {
+    return Patroa ? Patroa->ExportSettings : fOwnExportSettings;
+}
+
+bool TKNBaseLemmaMatchCapableList::IsExportedSplit() {
+    return ListType() == lt_zudedevance_list && ExportSettings().export_conc_columns_separated;
+}
+
+UnicodeString TKNBaseLemmaMatchCapableList::ExportedConcLineToTXT(const TGrid_data_rec& dr) {
+    const TThreeSectionsOFConcLine sections = ConcLinein3Sections(dr);
+    return sections.left_context + sections.coloured_hit + sections.right_context;
+}
+
+// The heading row of the zudedevance-line column holds its heading, not a
+// line, so only data rows are split into contexts and hit.
+UnicodeString TKNBaseLemmaMatchCapableList::DoExportaCellToTXT(TGrid_data_rec data, std::int32_t ADataRow,
+                                                               std::int32_t) {
+    FormatDataAsString(data);
+    if (ADataRow > 0 && IsConcColumn(data))
+        return ExportedConcLineToTXT(data);
+    return RelevantAffixesOfStringData(data);
+}
+
+UnicodeString TKNBaseLemmaMatchCapableList::DoExportaCellToXML(TGrid_data_rec data, std::int32_t,
+                                                               std::int32_t ATrueColumn) {
+    FormatDataAsString(data);
+    const UnicodeString name = XMLNameOf(data.GridHeading.heading, ATrueColumn);
+    const UnicodeString text = EscapeHTMLText(WithoutXMLForbiddenControls(RelevantAffixesOfStringData(data)));
+    return Angle_Bracketed(name) + u"\"" + text + u"\"" + Angle_Bracketed(u"/" + name);
+}
+
+void TKNBaseLemmaMatchCapableList::ExportConcLineToRTF(const TGrid_data_rec& dr, TRtfWriter& RTFEdit) {
+    const TThreeSectionsOFConcLine sections = ConcLinein3Sections(dr);
+    RTFEdit.SetColour(BaseTextColour());
+    RTFEdit.AddText(sections.left_context);
+    RTFEdit.SetColour(SearchWordColour());
+    RTFEdit.AddText(sections.coloured_hit);
+    RTFEdit.SetColour(BaseTextColour());
+    RTFEdit.AddText(sections.right_context);
+    RTFEdit.AddTab();
+}
+
+void TKNBaseLemmaMatchCapableList::DoExportaCellToRTF(TGrid_data_rec data, std::int32_t ADataRow,
+                                                      std::int32_t, TRtfWriter& RTFEdit) {
+    FormatDataAsString(data);
+    const bool data_row = ADataRow > 0;
+    RTFEdit.SetFontSize(data_row ? 10 : 12);
+    RTFEdit.SetColour(data_row ? BaseTextColour() : HeadingTextColour());
+    if (data_row && IsConcColumn(data)) {
+        ExportConcLineToRTF(data, RTFEdit);
+        return;
+    }
+    RTFEdit.AddText(RelevantAffixesOfStringData(data));
+    RTFEdit.AddTab();
+}
+
+TColRowAndSheet TKNBaseLemmaMatchCapableList::ExcelFileCell(std::int32_t ARow, TColRowAndSheet previous) {
+    previous.RowNum = ARow + 1;
+    previous.Colnum = 0;
+    return Excel_utils::ComputedExcelColAndsheet(previous);
+}
+
+void TKNBaseLemmaMatchCapableList::DoExportAHeadingCell(const TColRowAndSheet& ThisCellRec,
+                                                        const UnicodeString& aHeading) {
+    sheetbridge::SetACellStringWithFormat(ThisCellRec.RowNum, ThisCellRec.Colnum, aHeading,
+                                          excel_header_format);
+}
+
+void TKNBaseLemmaMatchCapableList::DefineExcelFormats() {
+    excel_standard_2DecPLaces_format = DefineDefaultExcelNumberFormat();
+    excel_header_format_str = u"excelheader";
+    // The first argument (a width) has no effect in the workbook writer.
+    excel_header_int_format =
+        sheetbridge::DefinedFormatNum0Based(0, u"#,##0", sheetbridge::kAlignCentre, false, 0, -1, clNone,
+                                            HeadingBackgroundColour(), HeadingTextColour(), 1);
+    excel_header_format =
+        sheetbridge::DefinedFormatNum0Based(0, u"@", sheetbridge::kAlignCentre, false, 0, -1, clNone,
+                                            HeadingBackgroundColour(), HeadingTextColour(), 1);
+    GetExtraColsAndDefineXLColWidthsAndColFormats();
+}
+
+void TKNBaseLemmaMatchCapableList::DefineOneColumn(std::int32_t sheet_column, const TGrid_head32& heading,
+                                                   std::int32_t width) {
+    excel_column_formats[static_cast<std::size_t>(sheet_column)] = DefineExcelNumberFormat(heading);
+    sheetbridge::SetAColumnWidthInChars(sheet_column, width);
+}
+
+std::int32_t TKNBaseLemmaMatchCapableList::GetExtraColsAndDefineXLColWidthsAndColFormats() {
+    const TKNExportSettings& settings = ExportSettings();
+    const std::int32_t extra =
+        IsExportedSplit() ? std::max(0, static_cast<std::int32_t>(settings.rightmost) - settings.leftmost)
+                          : 0;
+    const std::int32_t headings = GridHeadings() ? std::min(GridHeadings()->Count(), kMaxSheetColumns) : 0;
+    excel_column_formats.assign(static_cast<std::size_t>(headings + extra + 1), 0);
+    // Sheet columns follow the export: one per heading, wanted or not, and
+    // the extra word positions right after the zudedevance-line column.
+    std::int32_t sheet_column = 0;
+    for (std::int32_t i = 0; i < headings; ++i) {
+        ++sheet_column;
+        if (!ExportColumnWanted(settings, i))
+            continue;
+        const TGrid_head32 heading = OneGridHeading(i, BaseGridKindOf());
+        const bool line_column = heading.alignment == conc_aligned;
+        std::int32_t width = 0;
+        if (!heading.heading_visible || IsEmptyDataColumn(i))
+            width = 1;
+        else if (extra > 0)
+            width = kSplitColumnWidth;
+        else if (line_column && GetConcCharactersForTextOnly() > 0)
+            width = GetConcCharactersForTextOnly() * 11 / 10;
+        else
+            width = Excel_utils::AColumnWidthInChars(96, heading.pixel_width96);
+        DefineOneColumn(sheet_column, heading, width);
+        if (!line_column || !heading.heading_visible)
+            continue;
+        for (std::int32_t k = 0;
+             k < extra && sheet_column + 1 < static_cast<std::int32_t>(excel_column_formats.size()); ++k)
+            DefineOneColumn(++sheet_column, heading, kSplitColumnWidth);
+    }
+    return extra;
+}
+
+void TKNBaseLemmaMatchCapableList::ExportPlotCell(const TColRowAndSheet& ThisCellRec,
+                                                  const TGrid_data_rec& data, std::int32_t ADataRow) {
+    TKNExportSettings& settings = ExportSettings();
+    if (!settings.done_first_plot_data) {
+        sheetbridge::SetACellString(ThisCellRec.RowNum, kPlotDetailsColumn, PlotDetailsText());
+        fPlotSheet = AddNamedSheet(u"positions");
+        const std::int32_t header_row = ADataRow + ExcelHeaderRows + 1;
+        sheetbridge::SetACellStringWithFormat(header_row, 1, u"N", excel_header_format);
+        sheetbridge::SetACellStringWithFormat(header_row, 2, u"Filename", excel_header_format);
+        sheetbridge::MergeCells(header_row, kFirstPositionColumn, header_row,
+                                kFirstPositionColumn + kPositionsHeaderColumns - 1);
+        sheetbridge::SetACellStringWithFormat(header_row, kFirstPositionColumn,
+                                              TitleCasedString(u"positions"), excel_header_format);
+        settings.done_first_plot_data = true;
+    }
+    sheetbridge::SetAnActiveSheet(fPlotSheet);
+    const std::int32_t row = ADataRow + ExcelHeaderRows + 4;
+    sheetbridge::SetACellInt(row, 1, ADataRow);
+    sheetbridge::SetACellString(row, 2, data.plot_mainword);
+    const auto& positions = data.plot_data.positions;
+    const auto shown = std::min<std::size_t>(positions.size(), kMaxPlotPositions);
+    for (std::size_t k = 0; k < shown; ++k)
+        sheetbridge::SetACellInt(row, kFirstPositionColumn + static_cast<std::int32_t>(k),
+                                 positions[k].position);
+    sheetbridge::SetAnActiveSheet(1);
+}
+
+void TKNBaseLemmaMatchCapableList::ExportTimelineCell(const TColRowAndSheet& ThisCellRec,
+                                                      const TGrid_data_rec& data, std::int32_t ADataRow) {
+    TKNExportSettings& settings = ExportSettings();
+    const TTimeLineDataRec& timeline = data.timeline_data;
+    if (!settings.done_first_timeline_data) {
+        sheetbridge::SetACellString(ThisCellRec.RowNum, kPlotDetailsColumn, PlotDetailsText());
+        const bool key_words = current_tool_var == tt_zuruvizo;
+        fTimelineSheet = AddNamedSheet(
+            TitleCasedString(ListTypeAsString(key_words ? lt_KWDB_timeline_list : lt_conc_timeline_list)));
+        sheetbridge::SetACellStringWithFormat(2, 1, u"N", excel_header_format);
+        sheetbridge::SetACellStringWithFormat(2, 2, key_words ? u"key word" : u"search-word",
+                                              excel_header_format);
+        sheetbridge::SetACellStringWithFormat(2, 3, u" ", excel_header_format);
+        sheetbridge::SetACellStringWithFormat(3, 3, u"Words", excel_header_format);
+        sheetbridge::SetACellStringWithFormat(4, 3, u"Hits", excel_header_format);
+        const std::vector<UnicodeString> periods = TimeLineDataDateHeaders(timeline);
+        const auto shown = std::min<std::size_t>(periods.size(), kMaxTimelinePeriods);
+        for (std::size_t p = 0; p < shown; ++p) {
+            const auto column = static_cast<std::int32_t>(4 + p);
+            sheetbridge::SetAColumnWidthInChars(column, kPeriodColumnWidth);
+            sheetbridge::SetACellHTMLString(2, column, periods[p]);
+            if (p < timeline.hitsandWCounts.size()) {
+                sheetbridge::SetACellInt(3, column, timeline.hitsandWCounts[p].wordcount);
+                sheetbridge::SetACellInt(4, column, timeline.hitsandWCounts[p].hits);
+            }
+        }
+        settings.done_first_timeline_data = true;
+    }
+    sheetbridge::SetAnActiveSheet(fTimelineSheet);
+    const std::int32_t row = ADataRow + 5;
+    sheetbridge::SetACellInt(row, 1, ADataRow);
+    sheetbridge::SetACellString(row, 2, timeline.searchword);
+    const std::int32_t format = excel_column_formats.size() > 1 ? excel_column_formats[1] : 0;
+    const auto shown = std::min<std::size_t>(timeline.hitsandWCounts.size(), kMaxTimelinePeriods);
+    for (std::size_t p = 0; p < shown; ++p)
+        sheetbridge::SetACellIntWithFormat(row, static_cast<std::int32_t>(4 + p),
+                                           timeline.hitsandWCounts[p].hits, format);
+    sheetbridge::SetAnActiveSheet(1);
+}
+
+void TKNBaseLemmaMatchCapableList::DoExportaCellToExcel(const TColRowAndSheet& ThisCellRec,
+                                                        const TGrid_data_rec& data, std::int32_t ADataRow,
+                                                        std::int32_t) {
+    switch (data.data_type) {
+    case ddt_string:
+        if (IsConcColumn(data)) {
+            ExportConcLineToExcel(data, ThisCellRec);
+        } else {
+            const UnicodeString html = ColouredSegmentsAsHTML(data);
+            if (!html.empty())
+                sheetbridge::SetACellHTMLString(ThisCellRec.RowNum, ThisCellRec.Colnum, html);
+        }
+        break;
+    case ddt_number:
+        ExportNumberToExcelCell(ThisCellRec.RowNum, ThisCellRec.Colnum, data.n_and_disp, excel_column_formats,
+                                ThisCellRec.Colnum);
+        break;
+    case ddt_plot:
+        ExportPlotCell(ThisCellRec, data, ADataRow);
+        break;
+    case ddt_dateplot:
+        ExportTimelineCell(ThisCellRec, data, ADataRow);
+        break;
+    default: // a julian date writes nothing
+        break;
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "genpack1/Useful_classes.h"
 #include "genpack1/basic_types.h"
 #include "genpack1/search_engines_do.h"
+#include "genpack3/Excel_Utils.h"
 #include "genpack3/work_KN_base.h"
 #include "genpack3/work_KN_base_sisters.h"
 #include "platform/rtl/classes.h"
@@ -23,6 +24,11 @@
 #include <vector>
 
 namespace kn {
+
+class TRtfWriter;
+
+// Why a holder starts a spreadsheet.
+enum TExcel_job_task : std::uint8_t { exc_saveas, exc_in_kw_batch, exc_other };
 
 class TKNBaseLemmaMatchCapableList : public TKNSister {
 public:
@@ -82,6 +88,36 @@ public:
     TAllConcSpanSectionsOFConcLine ConcLineinAllSections(const TGrid_data_rec& dr, TZudedevance_span leftmost,
                                                          TZudedevance_span rightmost);
 
+    // --- exports, one cell at a time (the holder drives rows and columns)
+    // The cell as one text: a zudedevance line joined whole, any other cell
+    // with its affixes.
+    UnicodeString DoExportaCellToTXT(TGrid_data_rec data, std::int32_t ADataRow, std::int32_t ATrueColumn);
+    // The cell as an element named after its heading and column, holding
+    // the escaped text in double quotes.
+    UnicodeString DoExportaCellToXML(TGrid_data_rec data, std::int32_t ADataRow, std::int32_t ATrueColumn);
+    // The cell's text in the style's colours, followed by a tab.
+    void DoExportaCellToRTF(TGrid_data_rec data, std::int32_t ADataRow, std::int32_t ATrueColumn,
+                            TRtfWriter& RTFEdit);
+    // Writes the cell into the open workbook at the cell's place (1-based
+    // row and column of the active sheet).
+    void DoExportaCellToExcel(const TColRowAndSheet& ThisCellRec, const TGrid_data_rec& data,
+                              std::int32_t ADataRow, std::int32_t ATrueColumn);
+    virtual void DoExportAHeadingCell(const TColRowAndSheet& ThisCellRec, const UnicodeString& aHeading);
+    // A zudedevance line into cells; the zudedevance list writes it.
+    virtual void ExportConcLineToExcel(const TGrid_data_rec&, const TColRowAndSheet&) {}
+    void ExportConcLineToRTF(const TGrid_data_rec& dr, TRtfWriter& RTFEdit);
+    UnicodeString ExportedConcLineToTXT(const TGrid_data_rec& dr);
+    // The place of export row ARow: sheet row ARow + 1, column 0.
+    TColRowAndSheet ExcelFileCell(std::int32_t ARow, TColRowAndSheet previous);
+    // The two-decimal, header and column formats of the open workbook.
+    void DefineExcelFormats();
+    // One number format and one width per exported spreadsheet column,
+    // indexed by the 1-based sheet column; the columns a split zudedevance
+    // line adds.
+    virtual std::int32_t GetExtraColsAndDefineXLColWidthsAndColFormats();
+    // One heading per period of a timeline row; timeline lists give them.
+    virtual std::vector<UnicodeString> TimeLineDataDateHeaders(const TTimeLineDataRec&) { return {}; }
+
     virtual void HandleStop(const TMatchEntryRec& t, TCaseSensitivity case_sensitivity, bool in_unicode,
                             bool consider_affixes, std::int32_t this_, std::int32_t out_of);
     void HandleLemma(const TLemmaEntryRec& t, TCaseSensitivity case_sensitivity, bool in_unicode,
@@ -112,6 +148,18 @@ private:
     std::int32_t ConcHitPosition(const TGrid_data_rec& dr);
     void ApplyMatchTemplate(const TIgnore_tag& aIgnoreTag);
     bool SaveOneRow(TStream& stream, TKNBaseListObject& row);
+    // The holder's export settings; a list without a holder keeps its own.
+    TKNExportSettings& ExportSettings();
+    bool IsExportedSplit();
+    void ExportPlotCell(const TColRowAndSheet& ThisCellRec, const TGrid_data_rec& data,
+                        std::int32_t ADataRow);
+    void ExportTimelineCell(const TColRowAndSheet& ThisCellRec, const TGrid_data_rec& data,
+                            std::int32_t ADataRow);
+    void DefineOneColumn(std::int32_t sheet_column, const TGrid_head32& heading, std::int32_t width);
+    TKNExportSettings fOwnExportSettings;
+    // The sheets the plot and timeline cells went to.
+    std::int32_t fPlotSheet = 2;
+    std::int32_t fTimelineSheet = 2;
     // The row read, or nullptr (freed) when it could not be read whole.
     TKNBaseListObject* ReadOneRow(TStream& stream);
 };
@@ -145,5 +193,21 @@ private:
 // True when a blank-separated word of the text is in the current tool's
 // stop list.
 bool ContainsStopListWord(const UnicodeString& text);
+
+// An element name made from a heading: "#" becomes "num", "%" "percent",
+// letters and the underscore stay, anything else becomes "_"; n follows when
+// above 0. A name that would be empty or begin with a digit gets a leading
+// "_", so that it is always a valid name.
+UnicodeString XMLNameOf(const UnicodeString& text, std::int32_t n);
+// The value into the cell with the column's format (formats[column_index]),
+// as a whole number when shown as one.
+void ExportNumberToExcelCell(std::int32_t row, std::int32_t column, const TNumberDisplayAndSinglesRec& value,
+                             const std::vector<std::int32_t>& formats, std::int32_t column_index);
+// Ensures a second sheet, names the last sheet (with the sheet count in
+// brackets from the third sheet on) and makes it active; its number.
+std::int32_t AddNamedSheet(const UnicodeString& name);
+// Whether an export takes grid row r or column c.
+bool ExportRowWanted(const TKNExportSettings& settings, std::int32_t r);
+bool ExportColumnWanted(const TKNExportSettings& settings, std::int32_t c);
 
 } // namespace kn

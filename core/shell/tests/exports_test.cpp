@@ -1,0 +1,421 @@
+// Result-list exports through a holder: plain text, XML, RTF and workbooks,
+// each read back from the file written.
+#include "core/shell/korvaneholder.h"
+#include "core/shell/work_derived.h"
+#include "platform/suite/rtf_writer.h"
+#include "platform/testing/temp_file_fixture.h"
+#include "platform/ui/message_box.h"
+#include "platform/zip/zip_archive.h"
+#include "sharedbuf/sharedbufShareUnit1.h"
+
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <pugixml.hpp>
+#include <string>
+#include <vector>
+
+namespace kn {
+namespace {
+
+enum class Kind { text, number, plot, line };
+
+struct Column {
+    std::u16string heading;
+    Kind kind = Kind::text;
+    std::uint8_t decimals = 0;
+    bool visible = true;
+};
+
+// A row: one text per column from column 1 on (numbers as text, plot
+// positions blank-separated).
+class TCellsRow : public TKNBaseListObject {
+public:
+    TCellsRow(TKNBaseDataClass* list, std::vector<std::u16string> c)
+        : TKNBaseListObject(list, nullptr), cells(std::move(c)) {}
+    std::vector<std::u16string> cells;
+};
+
+// A list whose cells are given whole: column 0 is "N", the others follow
+// the columns given.
+class TCellsList : public TKNEldestSister {
+public:
+    TCellsList(TKNBaseHolder* holder, TKorvaneList type, std::vector<Column> columns)
+        : TKNEldestSister(holder, grid_zudedevance, type, 0), columns_(std::move(columns)) {
+        SetUnicode(true);
+        auto headings = std::make_unique<TGridHeaderList>(type);
+        TGrid_head32 n;
+        n.heading = u"N";
+        n.numerical = 1;
+        n.heading_visible = 1;
+        n.pixel_width96 = 40;
+        headings->AddOne(n);
+        for (std::size_t i = 0; i < columns_.size(); ++i) {
+            TGrid_head32 h;
+            h.heading = columns_[i].heading;
+            h.original_column = static_cast<std::int16_t>(i + 1);
+            h.numerical = columns_[i].kind == Kind::number;
+            h.decimals = columns_[i].decimals;
+            h.heading_visible = columns_[i].visible;
+            h.pixel_width96 = 80;
+            h.alignment = columns_[i].kind == Kind::line ? conc_aligned : default_aligned;
+            headings->AddOne(h);
+        }
+        SetGridHeadings(std::move(headings));
+    }
+    ~TCellsList() override { Clear(); }
+
+    void Remove(std::int32_t index) override {
+        TKNBaseListObject* row = index >= 0 && index < Count() ? Get(index) : nullptr;
+        TKNBaseDataClass::Remove(index);
+        delete row;
+    }
+
+    TGrid_data_rec DrawgridDataRec(std::int32_t column, std::int32_t& row, TGrid_alternatives kind) override {
+        const std::int32_t grid_row = row;
+        TGrid_data_rec cell = TKNEldestSister::DrawgridDataRec(column, row, kind);
+        if (grid_row <= 0 || cell.TrueColumn <= 0 || !cell.DataOK)
+            return cell;
+        const std::u16string& text =
+            static_cast<TCellsRow*>(Get(row))->cells[static_cast<std::size_t>(cell.TrueColumn - 1)];
+        switch (columns_[static_cast<std::size_t>(cell.TrueColumn - 1)].kind) {
+        case Kind::number:
+            cell.n_and_disp.computed_value = std::stof(Utf16ToUtf8(text));
+            cell.n_and_disp.number_display =
+                cell.GridHeading.decimals > 0 ? gdd_only_as_float : gdd_as_integer;
+            break;
+        case Kind::plot:
+            cell.data_type = ddt_plot;
+            cell.plot_mainword = u"plot of " + IntToStr(grid_row);
+            for (std::size_t at = 0; at < text.size();) {
+                const std::size_t end = std::min(text.find(u' ', at), text.size());
+                cell.plot_data.positions.push_back(
+                    {static_cast<std::uint32_t>(std::stoul(Utf16ToUtf8(text.substr(at, end - at)))), u""});
+                at = end + 1;
+            }
+            break;
+        case Kind::line:
+            cell.tindral_full_length_text = text;
+            cell.zudedevance_midpoint = static_cast<std::int32_t>(text.size() / 2);
+            break;
+        case Kind::text:
+            cell.word_details[dgso_main] = text;
+            break;
+        }
+        return cell;
+    }
+
+    void AddRow(std::vector<std::u16string> cells) { Add(new TCellsRow(this, std::move(cells))); }
+
+private:
+    std::vector<Column> columns_;
+};
+
+// The holder of a zudedevance, exporting lines cut from two words left to
+// two words right.
+class TSpansHolder : public TKorvaneholder {
+public:
+    TSpansHolder() : TKorvaneholder(nullptr, nullptr, TTextsett_rec32{}, false, false, nullptr, nullptr) {}
+    Tdouble_colloc_span CurrentContextSpans() override { return {span_L02, span_R02}; }
+};
+
+// A written workbook, its cells read back as text by reference ("B7").
+class Workbook {
+public:
+    explicit Workbook(const UnicodeString& file) {
+        zip_.Open(file);
+        Parse(book_, u"xl/workbook.xml");
+        Parse(styles_, u"xl/styles.xml");
+        pugi::xml_document shared;
+        Parse(shared, u"xl/sharedStrings.xml");
+        for (const pugi::xml_node si : shared.child("sst").children("si")) {
+            std::string text;
+            for (const pugi::xpath_node t : si.select_nodes(".//t"))
+                text += t.node().child_value();
+            strings_.push_back(text);
+        }
+    }
+
+    std::vector<std::string> SheetNames() const {
+        std::vector<std::string> names;
+        for (const pugi::xpath_node sheet : book_.select_nodes("//sheet"))
+            names.emplace_back(sheet.node().attribute("name").value());
+        return names;
+    }
+
+    pugi::xml_document Sheet(int n) {
+        pugi::xml_document doc;
+        Parse(doc, u"xl/worksheets/sheet" + IntToStr(n) + u".xml");
+        return doc;
+    }
+
+    std::string Text(const pugi::xml_document& sheet, const std::string& ref) const {
+        const pugi::xml_node c = sheet.select_node(("//c[@r='" + ref + "']").c_str()).node();
+        const std::string value = c.child("v").child_value();
+        if (std::string(c.attribute("t").value()) == "s")
+            return strings_.at(std::stoul(value));
+        return value.empty() ? c.child("is").child("t").child_value() : value;
+    }
+
+    // Every text of the sheet's cells.
+    std::vector<std::string> Texts(const pugi::xml_document& sheet) const {
+        std::vector<std::string> texts;
+        for (const pugi::xpath_node c : sheet.select_nodes("//c"))
+            texts.push_back(Text(sheet, c.node().attribute("r").value()));
+        return texts;
+    }
+
+    std::string NumberFormatOf(const pugi::xml_document& sheet, const std::string& ref) const {
+        const int style = sheet.select_node(("//c[@r='" + ref + "']").c_str()).node().attribute("s").as_int();
+        int n = 0;
+        pugi::xml_node xf;
+        for (const pugi::xml_node x : styles_.child("styleSheet").child("cellXfs").children("xf"))
+            if (n++ == style)
+                xf = x;
+        const std::string id = xf.attribute("numFmtId").value();
+        return styles_.select_node(("//numFmt[@numFmtId='" + id + "']").c_str())
+            .node()
+            .attribute("formatCode")
+            .value();
+    }
+
+private:
+    void Parse(pugi::xml_document& doc, const UnicodeString& member) {
+        const std::string xml = zip_.ReadEntry(member);
+        ASSERT_TRUE(doc.load_buffer(xml.data(), xml.size())) << Utf16ToUtf8(member);
+    }
+
+    TZipArchive zip_;
+    pugi::xml_document book_;
+    pugi::xml_document styles_;
+    std::vector<std::string> strings_;
+};
+
+std::string Utf16LE(const std::u16string& text) {
+    std::string bytes;
+    for (const char16_t c : text) {
+        bytes += static_cast<char>(c & 0xFF);
+        bytes += static_cast<char>(c >> 8);
+    }
+    return bytes;
+}
+
+class ExportsTest : public TempFileFixture {
+protected:
+    ExportsTest() : TempFileFixture(u"exports_test") {}
+    void SetUp() override {
+        TempFileFixture::SetUp();
+        SetupSharedbufSharing();
+    }
+
+    std::unique_ptr<TCellsList> List(TKorvaneList type, std::vector<Column> columns,
+                                     const std::vector<std::vector<std::u16string>>& rows) {
+        auto list = CreateKNList<TCellsList>(&holder_, type, std::move(columns));
+        for (const auto& row : rows)
+            list->AddRow(row);
+        return list;
+    }
+
+    // Word, frequency, a hidden column and a two-decimal share.
+    std::unique_ptr<TCellsList> WordList() {
+        return List(lt_word_list,
+                    {{u"Word"},
+                     {u"Freq", Kind::number},
+                     {u"Hidden", Kind::text, 0, false},
+                     {u"Texts %", Kind::number, 2}},
+                    {{u"the", u"5", u"secret", u"1.5"}, {u"cat", u"2", u"secret", u"0.25"}});
+    }
+
+    bool FileThere(const UnicodeString& name) const {
+        return std::filesystem::exists(Utf16ToUtf8(Path(name)));
+    }
+
+    TSpansHolder holder_;
+};
+
+TEST(XMLNameOf, HeadingsBecomeValidElementNamesWithTheColumnNumber) {
+    const struct {
+        std::u16string heading;
+        std::int32_t column;
+        std::u16string name;
+    } cases[] = {
+        {u"Texts %", 3, u"Texts_percent3"},
+        {u"Längd", 2, u"Längd2"},
+        {u"", 5, u"_5"},
+        {u"", 0, u"_"},
+        {u"% of #1 texts", 4, u"percent_of_num__texts4"},
+        {u"Korvane Tools", 0, u"Korvane_Tools"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(XMLNameOf(c.heading, c.column), c.name) << Utf16ToUtf8(c.heading);
+}
+
+TEST_F(ExportsTest, TextIsUtf16WithByteOrderMarkAndTabJoinedCellsWithoutTheHiddenColumn) {
+    auto list = WordList();
+    ASSERT_TRUE(holder_.SaveListAsTXT(*list, Path(u"w.txt")));
+    EXPECT_EQ(Read(u"w.txt"), "\xFF\xFE" + Utf16LE(u"N\tWord\tFreq\tTexts %\r\n"
+                                                   u"1\tthe\t5\t1.50\r\n"
+                                                   u"2\tcat\t2\t0.25\r\n"));
+}
+
+TEST_F(ExportsTest, HiddenColumnIsLeftOutOfEveryFormat) {
+    auto list = WordList();
+    TRtfWriter rtf;
+    ASSERT_TRUE(holder_.SaveListAsTXT(*list, Path(u"w.txt")));
+    ASSERT_TRUE(holder_.SaveListAsXML(*list, Path(u"w.xml")));
+    ASSERT_TRUE(holder_.SaveListAsRTF(*list, Path(u"w.rtf"), rtf));
+    ASSERT_TRUE(holder_.SaveListAsExcel(*list, Path(u"w.xlsx")));
+    for (const char16_t* name : {u"w.txt", u"w.xml", u"w.rtf"}) {
+        const std::string bytes = Read(name);
+        EXPECT_EQ(bytes.find("Hidden"), std::string::npos) << Utf16ToUtf8(name);
+        EXPECT_EQ(bytes.find("secret"), std::string::npos) << Utf16ToUtf8(name);
+        EXPECT_EQ(bytes.find(Utf16LE(u"secret")), std::string::npos) << Utf16ToUtf8(name);
+    }
+    Workbook book(Path(u"w.xlsx"));
+    for (const std::string& text : book.Texts(book.Sheet(1))) {
+        EXPECT_NE(text, "Hidden");
+        EXPECT_NE(text, "secret");
+    }
+}
+
+TEST_F(ExportsTest, NoExportedRowWritesNoFileAndGivesFalse) {
+    auto list = WordList();
+    holder_.ExportSettings.export_all_rows = false;
+    holder_.ExportSettings.Export_Rows_wanted = {9};
+    TRtfWriter rtf;
+    const struct {
+        const char16_t* name;
+        std::function<bool(const UnicodeString&)> save;
+    } exports[] = {
+        {u"w.txt", [&](const UnicodeString& f) { return holder_.SaveListAsTXT(*list, f); }},
+        {u"w.xml", [&](const UnicodeString& f) { return holder_.SaveListAsXML(*list, f); }},
+        {u"w.rtf", [&](const UnicodeString& f) { return holder_.SaveListAsRTF(*list, f, rtf); }},
+    };
+    for (const auto& e : exports) {
+        EXPECT_FALSE(e.save(Path(e.name))) << Utf16ToUtf8(e.name);
+        EXPECT_FALSE(FileThere(e.name)) << Utf16ToUtf8(e.name);
+    }
+}
+
+TEST_F(ExportsTest, XmlParsesWithElementsNamedAfterHeadingsAndEscapedQuotedTexts) {
+    auto list = List(lt_word_list,
+                     {{u"Word"}, {u"Längd", Kind::number}, {u"Texts %", Kind::number, 2}, {u"Note"}, {u""}},
+                     {{u"x & y > z\\", u"4", u"12.5", u"a\u0001b", u"e"}});
+    ASSERT_TRUE(holder_.SaveListAsXML(*list, Path(u"w.xml")));
+    const std::string bytes = Read(u"w.xml");
+    ASSERT_EQ(bytes.substr(0, 3), "\xEF\xBB\xBF");
+    EXPECT_NE(bytes.find("<Word1>\"x &amp; y &gt; z&#92;\"</Word1>"), std::string::npos);
+
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_buffer(bytes.data(), bytes.size()));
+    const pugi::xml_node row = doc.child("Korvane_Tools").child("Word_list").child("Row1");
+    ASSERT_TRUE(row);
+    EXPECT_STREQ(row.child("Word1").child_value(), "\"x & y > z\\\"");
+    EXPECT_STREQ(row.child("Längd2").child_value(), "\"4\"");
+    EXPECT_STREQ(row.child("Texts_percent3").child_value(), "\"12.50\"");
+    EXPECT_STREQ(row.child("Note4").child_value(), "\"ab\""); // U+0001 dropped
+    EXPECT_STREQ(row.child("_5").child_value(), "\"e\"");
+    EXPECT_STREQ(doc.child("Korvane_Tools").child("Word_list").child("Row0").child("Word1").child_value(),
+                 "\"Word\"");
+}
+
+TEST_F(ExportsTest, RtfHoldsTheCaptionTheListTypeAndEveryCell) {
+    auto list = WordList();
+    holder_.OpenedFilename = u"/d/r.lst";
+    TRtfWriter rtf;
+    ASSERT_TRUE(holder_.SaveListAsRTF(*list, Path(u"w.rtf"), rtf));
+    const std::string document = Read(u"w.rtf");
+    EXPECT_EQ(document, rtf.Document());
+    EXPECT_EQ(document.rfind("{\\rtf", 0), 0u);
+    for (const char* text : {"Korvane Tools 8.0", "Word list", "/d/r.lst", "Word", "Freq", "Texts %", "the",
+                             "cat", "1.50", "0.25"})
+        EXPECT_NE(document.find(text), std::string::npos) << text;
+    EXPECT_NE(document.find("\\tab"), std::string::npos);
+}
+
+TEST_F(ExportsTest, WorkbookHasTheNamedSheetMergedTitleHeadingsInRow6AndTwoDecimalFormat) {
+    auto list = WordList();
+    ASSERT_TRUE(holder_.SaveListAsExcel(*list, Path(u"w.xlsx")));
+    Workbook book(Path(u"w.xlsx"));
+    EXPECT_EQ(book.SheetNames(), std::vector<std::string>{"Korvane Word list"});
+    const pugi::xml_document sheet = book.Sheet(1);
+    EXPECT_STREQ(sheet.select_node("//mergeCell").node().attribute("ref").value(), "A1:G1");
+    EXPECT_EQ(book.Text(sheet, "A1"), "Korvane Tools 8.0 Word list");
+    // The hidden column keeps its sheet column, empty.
+    for (const auto& [ref, text] : std::vector<std::pair<std::string, std::string>>{{"A6", "N"},
+                                                                                    {"B6", "Word"},
+                                                                                    {"C6", "Freq"},
+                                                                                    {"D6", ""},
+                                                                                    {"E6", "Texts %"},
+                                                                                    {"A7", "1"},
+                                                                                    {"B7", "the"},
+                                                                                    {"C7", "5"},
+                                                                                    {"E7", "1.5"},
+                                                                                    {"B8", "cat"},
+                                                                                    {"E8", "0.25"}})
+        EXPECT_EQ(book.Text(sheet, ref), text) << ref;
+    EXPECT_EQ(book.NumberFormatOf(sheet, "E7"), "#,##0.00");
+    EXPECT_EQ(book.NumberFormatOf(sheet, "C7"), "#,##0");
+}
+
+TEST_F(ExportsTest, SplitZudedevanceGivesOneHeadedColumnPerWordPosition) {
+    auto list = List(lt_zudedevance_list, {{u"Concordance", Kind::line}, {u"File"}},
+                     {{u"one two three four five", u"a.txt"}});
+    holder_.ExportSettings.export_conc_columns_separated = true;
+    ASSERT_TRUE(holder_.SaveListAsExcel(*list, Path(u"c.xlsx")));
+    Workbook book(Path(u"c.xlsx"));
+    const pugi::xml_document sheet = book.Sheet(1);
+    for (const auto& [ref, text] : std::vector<std::pair<std::string, std::string>>{{"A6", "N"},
+                                                                                    {"B6", "L2"},
+                                                                                    {"C6", "L1"},
+                                                                                    {"D6", "Centre"},
+                                                                                    {"E6", "R1"},
+                                                                                    {"F6", "R2"},
+                                                                                    {"G6", "File"},
+                                                                                    {"G7", "a.txt"}})
+        EXPECT_EQ(book.Text(sheet, ref), text) << ref;
+}
+
+TEST_F(ExportsTest, SecondPlotCellDoesNotRepeatThePositionsHeader) {
+    auto list =
+        List(lt_word_list, {{u"Word"}, {u"Plot", Kind::plot}}, {{u"the", u"10 20 30"}, {u"cat", u"7"}});
+    ASSERT_TRUE(holder_.SaveListAsExcel(*list, Path(u"p.xlsx")));
+    Workbook book(Path(u"p.xlsx"));
+    EXPECT_EQ(book.SheetNames(), (std::vector<std::string>{"Korvane Word list", "positions"}));
+    const pugi::xml_document main = book.Sheet(1);
+    EXPECT_EQ(book.Text(main, "F7"), "Plot Details: following worksheets");
+    EXPECT_FALSE(main.select_node("//c[@r='F8']"));
+
+    const pugi::xml_document positions = book.Sheet(2);
+    const std::vector<std::string> texts = book.Texts(positions);
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "N"), 1);
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "Positions"), 1);
+    // Header at data row 1 + 3 + 1, data rows from 1 + 3 + 4 on.
+    EXPECT_EQ(book.Text(positions, "A5"), "N");
+    EXPECT_EQ(book.Text(positions, "C5"), "Positions");
+    for (const auto& [ref, text] : std::vector<std::pair<std::string, std::string>>{{"A8", "1"},
+                                                                                    {"B8", "plot of 1"},
+                                                                                    {"C8", "10"},
+                                                                                    {"D8", "20"},
+                                                                                    {"E8", "30"},
+                                                                                    {"A9", "2"},
+                                                                                    {"B9", "plot of 2"},
+                                                                                    {"C9", "7"}})
+        EXPECT_EQ(book.Text(positions, ref), text) << ref;
+}
+
+TEST_F(ExportsTest, UnwritableWorkbookTargetGivesFalseWithFailedToSave) {
+    auto list = WordList();
+    Write(u"plain", "not a folder");
+    const UnicodeString target = Path(u"plain/w.xlsx");
+    MessageBoxTestMode boxes;
+    boxes.QueueAnswer(mrOk);
+    EXPECT_FALSE(holder_.SaveListAsExcel(*list, target));
+    const auto shown = boxes.Transcript();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].Text, u"Failed to save " + target);
+}
+
+} // namespace
+} // namespace kn
