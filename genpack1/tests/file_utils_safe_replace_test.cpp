@@ -43,5 +43,51 @@ TEST_F(SafeReplace, AMissingFolderGivesFalse) {
     EXPECT_FALSE(SafeReplaceFile(Path(u"no/such/folder/a.bin"), "x"));
 }
 
+TEST(BakFileName, ReplacesTheExtensionOfTheFileNameOnly) {
+    const struct {
+        std::u16string name, bak;
+    } cases[] = {
+        {u"/d/r.tdr", u"/d/r.bak"},     {u"/d/r", u"/d/r.bak"},     {u"/d.x/r", u"/d.x/r.bak"},
+        {u"/d/r.x.lst", u"/d/r.x.bak"}, {u"/d/r.bak", u"/d/r.bak"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(BakFileName(c.name), c.bak) << Utf16ToUtf8(c.name);
+}
+
+TEST_F(SafeReplace, KeepingTheOldFileLeavesItAsTheBakCopyInPlaceOfAnEarlierOne) {
+    Write(u"r.tdr", "old");
+    Write(u"r.bak", "older");
+    ::chmod(Utf16ToUtf8(Path(u"r.tdr")).c_str(), 0600);
+    ASSERT_TRUE(SafeReplaceFile(Path(u"r.tdr"), "new", false, TOldFileKeeping::keep_as_bak));
+    EXPECT_EQ(Read(u"r.tdr"), "new");
+    EXPECT_EQ(Read(u"r.bak"), "old");
+    struct stat st {};
+    ::stat(Utf16ToUtf8(Path(u"r.tdr")).c_str(), &st);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(EntriesInFolder(), 2u);
+}
+
+TEST_F(SafeReplace, KeepingWithoutAnOldFileOrForABakFileMakesNoCopy) {
+    ASSERT_TRUE(SafeReplaceFile(Path(u"r.tdr"), "first", false, TOldFileKeeping::keep_as_bak));
+    Write(u"x.bak", "old");
+    ASSERT_TRUE(SafeReplaceFile(Path(u"x.bak"), "new", false, TOldFileKeeping::keep_as_bak));
+    EXPECT_EQ(Read(u"r.tdr"), "first");
+    EXPECT_EQ(Read(u"x.bak"), "new");
+    EXPECT_EQ(EntriesInFolder(), 2u);
+}
+
+TEST_F(SafeReplace, AFailedWriteKeepsTheOldFileAndTheEarlierBakCopy) {
+    Write(u"r.tdr", "old");
+    Write(u"r.bak", "older");
+    {
+        ScopedFileSizeLimit limit(64);
+        EXPECT_FALSE(
+            SafeReplaceFile(Path(u"r.tdr"), std::string(1000, 'x'), false, TOldFileKeeping::keep_as_bak));
+    }
+    EXPECT_EQ(Read(u"r.tdr"), "old");
+    EXPECT_EQ(Read(u"r.bak"), "older");
+    EXPECT_EQ(EntriesInFolder(), 2u);
+}
+
 } // namespace
 } // namespace kn
