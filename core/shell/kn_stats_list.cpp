@@ -420,11 +420,11 @@ bool TKNStatsList::IsEmptyDataColumn(std::int32_t ACol) {
 TGrid_head32 TKNStatsList::OneGridHeading(std::int32_t index, TGrid_alternatives grid_kind) {
     if (grid_kind != grid_filenames)
         return TKNEldestSister::OneGridHeading(index, grid_kind);
-    TGrid_header_array headings;
-    StandardGridHeaderArray(lt_filename_list, headings);
-    return index >= 0 && index < static_cast<std::int32_t>(headings.size())
-               ? headings[static_cast<std::size_t>(index)]
-               : TGrid_head32{};
+    if (fFilenameHeadings.empty())
+        StandardGridHeaderArray(lt_filename_list, fFilenameHeadings);
+    if (index < 0 || index >= static_cast<std::int32_t>(fFilenameHeadings.size()))
+        return TGrid_head32{};
+    return fFilenameHeadings[static_cast<std::size_t>(index)];
 }
 
 TGrid_data_rec TKNStatsList::DrawgridDataRec(std::int32_t column, std::int32_t& row,

@@ -199,6 +199,8 @@ private:
     std::int32_t ComparePosInNameBytes(TKNBaseListObject* row, bool at_start, bool at_end, bool is_number);
 
     TGrid_alternatives fGridKind;
+    // The standard headings of the file-name view, made when first asked.
+    TGrid_header_array fFilenameHeadings;
 };
 
 // Finishes the deviations of the segment statistics and of the

@@ -1,12 +1,17 @@
 // The per-text statistics list: values shown per column, the overall row,
 // finishing deviations, merging runs, the list stream and ".stats" files,
 // and which texts are still on disk.
+#include "core/input/shared_chosen_files.h"
 #include "core/shell/kn_stats_list.h"
+#include "genpack1/JulianDateRoutines.h"
 #include "genpack1/Kdef.h"
+#include "genpack1/Kdef_timing.h"
 #include "genpack1/Useful_classes_base.h"
+#include "genpack1/file_utils_folders.h"
 #include "genpack1/my_types_mini.h"
 #include "genpack3/headingsU.h"
 #include "platform/rtl/classes.h"
+#include "platform/rtl/dateutils.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/testing/temp_file_fixture.h"
 #include "sharedbuf/sharedbufShareUnit1.h"
@@ -396,6 +401,126 @@ TEST_F(StatsFiles, ChosenFilesGetEveryRowWithItsFolder) {
     EXPECT_EQ(rec.basics.Size, 3);
     EXPECT_EQ(rec.basics.Wanted, cf_wanted);
     EXPECT_FALSE(list->BuildKNFileDetails(nullptr));
+}
+
+} // namespace
+} // namespace kn
+
+namespace kn {
+namespace {
+
+// ---------------------------------------------------------------------------
+// Grid cells
+
+void GiveStandardHeadings(TKNStatsList& list) {
+    auto headings = std::make_unique<TGridHeaderList>(list.ListType());
+    TGrid_header_array standard;
+    StandardGridHeaderArray(list.ListType(), standard);
+    for (const TGrid_head32& h : standard)
+        headings->AddOne(h);
+    list.SetGridHeadings(std::move(headings));
+}
+
+TGrid_data_rec Cell(TKNStatsList& list, std::int32_t column, std::int32_t grid_row) {
+    return list.DrawgridDataRec(column, grid_row, list.GridKind());
+}
+
+TEST(StatsGrid, StatisticsViewShowsTheOverallRowFirstThenEachText) {
+    const auto list = ListOf({Text(u"/d/a.txt", 100, 40), Text(u"/d/b.txt", 50, 20)});
+    list->Overall_stats.base.entries = 55;
+    GiveStandardHeadings(*list);
+
+    EXPECT_EQ(Cell(*list, 1, 1).word_details[dgso_main], u"Overall");
+    EXPECT_EQ(Cell(*list, 1, 2).word_details[dgso_main], u"a.txt");
+    EXPECT_FLOAT_EQ(Cell(*list, 6, 1).n_and_disp.computed_value, 55);
+    EXPECT_FLOAT_EQ(Cell(*list, 6, 3).n_and_disp.computed_value, 20);
+    EXPECT_FLOAT_EQ(Cell(*list, 0, 2).n_and_disp.computed_value, 1);
+    EXPECT_TRUE(Cell(*list, 0, 1).NonApplicable);
+    EXPECT_FALSE(Cell(*list, 1, 4).DataOK);
+    // A row's text for a column is the text of its cell.
+    EXPECT_EQ(list->Entry(1)->GetAWordAsString(1, 1), u"b.txt");
+    EXPECT_EQ(list->Entry(0)->GetAWordAsString(0, 3), u"100");
+}
+
+TEST(StatsGrid, EmptyColumnsAreThoseWithoutAPositiveValue) {
+    TOne_text_stats_rec a = Text(u"/d/a.txt", 100, 40);
+    a.base.word_lengths[2] = 4;
+    const auto list = ListOf({a, Text(u"/d/b.txt", 50, 20)});
+    EXPECT_FALSE(list->IsEmptyDataColumn(29));
+    EXPECT_TRUE(list->IsEmptyDataColumn(30));
+    EXPECT_TRUE(list->IsEmptyDataColumn(25));
+    EXPECT_FALSE(list->IsEmptyDataColumn(1));
+    EXPECT_EQ(list->OverallTokenCount(1), 100);
+    EXPECT_EQ(list->OverallTokenCount(3), 0);
+}
+
+TEST_F(StatsFiles, FilenameViewShowsNumberNameTokensAndDate) {
+    Write(u"a.txt", "a");
+    TOne_text_stats_rec a = Text(Path(u"a.txt"), 321, 1);
+    const auto list = ListOf({a, Text(Path(u"gone.txt"), 5, 1)});
+    list->Entry(0)->SetTextualDate(JulianDateRoutines::DateTimeToJulianAddingConst(EncodeDate(2021, 3, 4)));
+    list->ConvertToFilenamesList();
+    EXPECT_EQ(list->ListType(), lt_filename_list);
+    EXPECT_EQ(list->GridKind(), grid_filenames);
+    EXPECT_EQ(list->GridHeadings()->ListType(), lt_filename_list);
+    EXPECT_EQ(list->GridHeadings()->Count(), 4);
+
+    EXPECT_EQ(Cell(*list, 0, 1).word_details[dgso_main], u"1");
+    const TGrid_data_rec name = Cell(*list, 1, 1);
+    EXPECT_EQ(name.word_details[dgso_main], Path(u"a.txt"));
+    EXPECT_EQ(name.FileStatus, fs_exists);
+    EXPECT_EQ(Cell(*list, 1, 2).FileStatus, fs_moved);
+    EXPECT_FLOAT_EQ(Cell(*list, 2, 1).n_and_disp.computed_value, 321);
+    EXPECT_EQ(Cell(*list, 3, 1).word_details[dgso_main], u"2021.03.04");
+}
+
+TEST_F(StatsFiles, HolderCellDescribesTheRowWithItsLiveFileStatus) {
+    Write(u"a.txt", "a");
+    const auto list = ListOf({Text(Path(u"a.txt")), Text(Path(u"gone.txt"))});
+    GiveStandardHeadings(*list);
+    const TGrid_data_rec present = AStatsFilenameDataRec(list.get(), 1, 1);
+    EXPECT_EQ(present.word_details[dgso_main], Path(u"a.txt"));
+    EXPECT_EQ(present.FileStatus, fs_exists);
+    EXPECT_TRUE(present.IsMainWordColumn);
+    EXPECT_EQ(AStatsFilenameDataRec(list.get(), 1, 2).FileStatus, fs_moved);
+    EXPECT_EQ(AStatsFilenameDataRec(list.get(), 1, 0).word_details[dgso_main], u"Text file");
+
+    // Another kind of list, or data that must not be shown, gives an empty cell.
+    EXPECT_TRUE(AStatsFilenameDataRec(nullptr, 1, 1).word_details[dgso_main].empty());
+    Global_Busy_Dont_Show_Data = true;
+    const TGrid_data_rec busy = AStatsFilenameDataRec(list.get(), 1, 1);
+    Global_Busy_Dont_Show_Data = false;
+    EXPECT_TRUE(busy.word_details[dgso_main].empty());
+    EXPECT_EQ(busy.FileStatus, 0);
+}
+
+TEST_F(StatsFiles, DatesComeFromTheFilesAndMarkTheListEdited) {
+    Write(u"a.txt", "a");
+    const auto list = ListOf({Text(Path(u"a.txt")), Text(Path(u"gone.txt"))});
+    list->Entry(0)->SetTextualDate(1.0);
+    list->Entry(1)->SetTextualDate(2.0);
+    list->ReReadFileDates(nullptr);
+    EXPECT_DOUBLE_EQ(list->Entry(0)->TextualDate(),
+                     JulianDateRoutines::DateTimeToJulianAddingConst(GetFileAge(Path(u"a.txt"))));
+    EXPECT_DOUBLE_EQ(list->Entry(1)->TextualDate(), 2.0);
+    EXPECT_TRUE(list->ListModified.Contains(mod_edited));
+}
+
+TEST_F(StatsFiles, ChosenFileListGetsEveryText) {
+    Write(u"a.txt", "abc");
+    Write(u"b.txt", "de");
+    TOne_text_stats_rec a = Text(Path(u"a.txt"));
+    a.base.file_size = 3;
+    TOne_text_stats_rec b = Text(Path(u"b.txt"));
+    b.base.file_size = 2;
+    const auto list = ListOf({a, b});
+    TKNFileDetails chosen(false, tt_devodore);
+    ASSERT_TRUE(list->BuildKNFileDetails(&chosen));
+    ASSERT_EQ(chosen.FileCount(), 2);
+    const TChosenFileDetailsFullRec second = chosen.GetFullFileDetails(1);
+    EXPECT_EQ(second.ShortFileName, u"b.txt");
+    EXPECT_EQ(IncludeTrailingPathDelimiter(second.Path), folder_);
+    EXPECT_EQ(second.basics.Size, 2);
 }
 
 } // namespace
