@@ -1,10 +1,12 @@
 // The notes of a result holder: the standard opening, the settings lines,
 // timings, details, later notes, merges, the run's file totals and the
 // warnings and file list built from them.
+#include "core/input/TagHandlingGeneral.h"
 #include "core/shell/korvaneholder.h"
 #include "genpack1/Kdef.h"
 #include "genpack1/Kdef_timing.h"
 #include "genpack1/ZivUdaVu.h"
+#include "genpack1/my_string_functions.h"
 #include "genpack1/my_types.h"
 #include "genpack1/my_types_mini.h"
 #include "genpack1/registry_utils.h"
@@ -15,12 +17,14 @@
 #include "platform/testing/temp_file_fixture.h"
 #include "platform/ui/message_box.h"
 #include "sharedbuf/sharedbufShareUnit1.h"
+#include "sharedbuf/sharedbuf_accessors.h"
 #include "sharedbuf/sharedbuf_records.h"
 #include "sharedbuf/sharedbuf_tables.h"
 
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -89,6 +93,8 @@ protected:
     }
     void TearDown() override {
         holder_.reset();
+        for (auto it = restore_.rbegin(); it != restore_.rend(); ++it)
+            (*it)();
         SetLastOpenedFolder(tt_zuruvizo, saved_folder_.c_str());
         SetTextSettings(saved_text_settings_);
         SetVersionInfo(saved_version_);
@@ -103,9 +109,13 @@ protected:
     std::vector<UnicodeString> Notes() { return LinesOf(holder_->MainNotes()); }
     static UnicodeString Stamp() { return FormatDateTime(u"c", Now(), UserDefaultFormatSettings); }
 
+    // Puts a shared setting back after the test.
+    void Restore(std::function<void()> put_back) { restore_.push_back(std::move(put_back)); }
+
     std::unique_ptr<TNotesHolder> holder_;
 
 private:
+    std::vector<std::function<void()>> restore_;
     tool_type saved_tool_{};
     bool saved_batch_ = false;
     std::array<TDateTime, 43> saved_times_{};
@@ -224,6 +234,73 @@ TEST_F(ResultNotes, AToolReadingTextsNotesFormatsSourcesListsAndTextSettings) {
           UnicodeString(u"\tsection end marked: (not marked)")})
         EXPECT_TRUE(has(line)) << Utf16ToUtf8(line);
     EXPECT_FALSE(has(u"\t0 ASCII"));
+}
+
+TEST_F(ResultNotes, AToolReadingPartsOfTextsNotesHeaderCutsIgnoredTagsTagListsAndContexts) {
+    const UnicodeString header = GetEndOfDocHeader() ? GetEndOfDocHeader() : u"";
+    const std::int32_t cut = GetTimesEndOfTextHeaderCut();
+    const std::int16_t span = GetIgnoreTagsSpan();
+    const bool within = GetTextSelectingWithin();
+    const bool between = GetTextSelectingBetween();
+    const std::int32_t translate = GetTagsTranslateWanted();
+    const std::int32_t exclude = GetTagsExcludeWanted();
+    std::array<TSelectTextFile_RecW, 3> rules{};
+    for (std::int16_t n = 1; n <= 3; ++n)
+        GetTextSelectWithinContext(n, rules[static_cast<std::size_t>(n - 1)]);
+    Restore([=] {
+        SetEndOfDocHeader(header.c_str());
+        SetTimesEndOfTextHeaderCut(cut);
+        SetIgnoreTagsSpan(span);
+        SetTextSelectingWithin(within);
+        SetTextSelectingBetween(between);
+        SetTagsTranslateWanted(translate);
+        SetTagsExcludeWanted(exclude);
+        for (std::int16_t n = 1; n <= 3; ++n)
+            SetTextSelectWithinContext(n, rules[static_cast<std::size_t>(n - 1)]);
+    });
+
+    current_tool_var = tt_tindral;
+    TTextsett_rec32 shared = EnglishSettings();
+    shared.clear_default_markup = 1;
+    shared.ignore_tags = StringToIgnoreTag(u"<*>");
+    SetTextSettings(shared);
+    SetEndOfDocHeader(u"</teiHeader>");
+    SetTimesEndOfTextHeaderCut(3);
+    SetIgnoreTagsSpan(1000);
+    SetTagsTranslateWanted(1);
+    SetTagsExcludeWanted(1);
+    SetTextSelectingWithin(true);
+    SetTextSelectingBetween(true);
+    TSelectTextFile_RecW keep = StringToTSelectTextFile_RecW(u"<body>");
+    keep.ato_necessario = incluir_or;
+    TSelectTextFile_RecW drop = StringToTSelectTextFile_RecW(u"<note>");
+    drop.ato_necessario = excluir_and;
+    SetTextSelectWithinContext(1, keep);
+    SetTextSelectWithinContext(2, TSelectTextFile_RecW{});
+    SetTextSelectWithinContext(3, drop);
+    TTextTagHandler handler(0x0409, 1252);
+    handler.Parts_of_text_counts().keep_count = 1234;
+    holder_->TextTagHandler = &handler;
+
+    holder_->MainFile.ListType = lt_zudedevance_list;
+    holder_->StartStandardNotes(1, lt_zudedevance_list, u"", u"");
+    holder_->TextTagHandler = nullptr;
+
+    const auto notes = Notes();
+    const std::vector<UnicodeString> expected{u"\tend of text header =</teiHeader> (cut in 3 texts)",
+                                              u"\ttags to ignore = <*> (span: 1000)",
+                                              u"\t0 tags to translate handled",
+                                              u"\t0 tagfile exclude-tags handled",
+                                              u"\tparts of texts",
+                                              u"\t\tkeeping <body>",
+                                              u"\t\tcutting <note>",
+                                              u"\t\t1,234 kept",
+                                              u"\tfiltering texts"};
+    const auto first = std::find(notes.begin(), notes.end(), expected.front());
+    ASSERT_NE(first, notes.end());
+    ASSERT_GE(notes.end() - first, static_cast<std::ptrdiff_t>(expected.size()));
+    EXPECT_EQ(std::vector<UnicodeString>(first, first + static_cast<std::ptrdiff_t>(expected.size())),
+              expected);
 }
 
 TEST_F(ResultNotes, DetailsSkipEmptyLinesAndIndentTheFirstOneTabLessThanTheRest) {
