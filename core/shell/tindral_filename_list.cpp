@@ -162,7 +162,9 @@ TChosenFileDetailsFullRec TTindralFilenameEntry::DataAsChosenFileRec() const {
     rec.basics.Size = fData.file_size;
     rec.basics.TextualDateAndTime = fData.TextualDateAndTime;
     rec.basics.Wanted = cf_wanted;
-    rec.jump_to = new T1LongintList();
+    // The adding routines give a record without a jump-to list an empty one
+    // and own it; a list made here would have no owner.
+    rec.jump_to = nullptr;
     rec.basics.FolderIndex = -1;
     rec.Path = FolderOf(fData.full_filename);
     return rec;

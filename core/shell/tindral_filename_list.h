@@ -100,8 +100,7 @@ public:
     void SetHits(std::int32_t Value) { fData.hits_this_file = Value; }
     void SetStillInZudedevance(bool Value) { fData.StillInZudedevance = Value ? 1 : 0; }
     // The text as a chosen file: the name part, size and date, wanted, no
-    // folder index, the folder part as its path, and a new empty jump_to
-    // list (a T1LongintList) that the caller owns.
+    // folder index, the folder part as its path; no jump-to list yet.
     TChosenFileDetailsFullRec DataAsChosenFileRec() const;
 
     TTindralFilenameEntryRecPlus fData{};

@@ -346,18 +346,15 @@ TEST(TindralFilenames, PositionSearchLooksInsideTheFullName) {
     EXPECT_EQ(list->Find_PosWordStr(u"notes", cs_anyhow, false, true, false, 0), -1) << "not at the end";
 }
 
-TEST(TindralFilenames, ARowAsAChosenFileNamesItsFolderAndGivesAnEmptyJumpList) {
+TEST(TindralFilenames, ARowAsAChosenFileNamesItsFolder) {
     auto list = ListOf({u"/d/sub/a.txt"});
     const TChosenFileDetailsFullRec rec =
         static_cast<TTindralFilenameEntry*>(list->Get(0))->DataAsChosenFileRec();
-    std::unique_ptr<T1LongintList> jumps(static_cast<T1LongintList*>(rec.jump_to));
     EXPECT_EQ(rec.ShortFileName, u"a.txt");
     EXPECT_EQ(rec.Path, u"/d/sub");
     EXPECT_EQ(rec.basics.Size, 100);
     EXPECT_EQ(rec.basics.Wanted, cf_wanted);
     EXPECT_EQ(rec.basics.FolderIndex, -1);
-    ASSERT_NE(jumps, nullptr);
-    EXPECT_EQ(jumps->Count(), 0);
 }
 
 } // namespace
