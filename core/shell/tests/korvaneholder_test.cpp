@@ -430,6 +430,31 @@ TEST_F(KorvaneholderTest, AFileCutInItsSectionsReadsFalse) {
     EXPECT_EQ(reader.OpenedFilename, u"");
 }
 
+TEST_F(KorvaneholderTest, StoredTextSettingsTakeTheUsersPresentFontOnlyInTheSameLanguage) {
+    TTextsett_rec32 shared{};
+    GetTextSettings(shared);
+    shared.language_info.lcid = 1033;
+    SetARecFontname(shared.language_info.new_win_font, u"Present");
+    SetTextSettings(shared);
+    for (const std::uint32_t stored_lcid : {1033u, 1046u}) {
+        TTestHolder writer;
+        Tfixed_lang_details32 language{};
+        language.lcid = stored_lcid;
+        SetARecFontname(language.new_win_font, u"Stored");
+        language.new_win_font.fontsize = 12;
+        writer.SetTextSettings_Language(language);
+        TMemoryStream stream;
+        ASSERT_TRUE(writer.SavedTextSettings(stream));
+        stream.SetPosition(0);
+        TTestHolder reader;
+        reader.SetKorvaneHolderVersionNumber(19);
+        ASSERT_TRUE(reader.ReadTextSettings(stream));
+        EXPECT_EQ(std::u16string(reader.TextSettings().language_info.new_win_font.fontname),
+                  stored_lcid == 1033 ? u"Present" : u"Stored")
+            << stored_lcid;
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Safe save
 
@@ -534,6 +559,26 @@ TEST_F(KorvaneholderTest, TheStoredWindowSizeIsOfferedOnlyWhenBothDimensionsAreK
         if (c.expected.b) {
             EXPECT_EQ(got.value, c.expected.value) << c.height << "x" << c.width << " at " << c.pixels;
         }
+    }
+}
+
+TEST_F(KorvaneholderTest, SettingsFromTheControllerRefreshTheHolderAndTheListsColumns) {
+    TTextsett_rec32 shared{};
+    GetTextSettings(shared);
+    shared.max_texts = 0;
+    shared.language_info.lcid = 1031;
+    SetTextSettings(shared);
+    SetDefaultColumnVisible(lt_zudedevance_list, 3, false);
+    for (const std::int32_t tag : {233, 1}) {
+        TTestHolder holder;
+        holder.main->SetGridHeadings(CopyOfBaseHeadings(lt_zudedevance_list));
+        holder.main->GridHeadings()->SetVisible(3, true);
+        holder.ColoursHaveChanged = true;
+        holder.UpdateSettingsFromTextbuf(tag, holder.main.get(), lt_zudedevance_list);
+        EXPECT_EQ(holder.TextSettings().max_texts, 2147483647) << tag;
+        EXPECT_EQ(holder.TextSettings().language_info.lcid, 1031u) << tag;
+        EXPECT_EQ(holder.ColoursHaveChanged, tag != 233) << tag;
+        EXPECT_EQ(holder.main->GridHeadings()->GetVisible(3), tag != 233) << tag;
     }
 }
 
