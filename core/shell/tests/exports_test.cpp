@@ -3,10 +3,12 @@
 #include "core/shell/korvaneholder.h"
 #include "core/shell/work_derived.h"
 #include "platform/suite/rtf_writer.h"
+#include "platform/suite/sheetbridge.h"
 #include "platform/testing/temp_file_fixture.h"
 #include "platform/ui/message_box.h"
 #include "platform/zip/zip_archive.h"
 #include "sharedbuf/sharedbufShareUnit1.h"
+#include "sharedbuf/sharedbuf_accessors.h"
 
 #include <filesystem>
 #include <functional>
@@ -375,6 +377,61 @@ TEST_F(ExportsTest, SplitZudedevanceGivesOneHeadedColumnPerWordPosition) {
                                                                                     {"G6", "File"},
                                                                                     {"G7", "a.txt"}})
         EXPECT_EQ(book.Text(sheet, ref), text) << ref;
+}
+
+TEST_F(ExportsTest, ZudedevanceLineGoesToTextAndRtfWholeWithItsHit) {
+    const std::int32_t saved = GetConcCharactersForTextOnly();
+    SetConcCharactersForTextOnly(0); // whole lines
+    auto list = List(lt_zudedevance_list, {{u"Concordance", Kind::line}, {u"File"}},
+                     {{u"one two three four five", u"a.txt"}});
+    TRtfWriter rtf;
+    EXPECT_TRUE(holder_.SaveListAsTXT(*list, Path(u"c.txt")));
+    EXPECT_TRUE(holder_.SaveListAsRTF(*list, Path(u"c.rtf"), rtf));
+    SetConcCharactersForTextOnly(saved);
+    EXPECT_EQ(Read(u"c.txt"),
+              "\xFF\xFE" + Utf16LE(u"N\tConcordance\tFile\r\n1\tone two three four five\ta.txt\r\n"));
+    const std::string document = Read(u"c.rtf");
+    for (const char* text : {"Concordance", "one two ", "three", " four five", "a.txt"})
+        EXPECT_NE(document.find(text), std::string::npos) << text;
+}
+
+TEST_F(ExportsTest, HeaderRowsCarryTheOpenedFileTheAddedHeaderAndTheFormatComment) {
+    auto list = WordList();
+    holder_.OpenedFilename = u"/d/r.lst";
+    holder_.ExportSettings.LastCol = 9;
+    holder_.ExportSettings.formatcomment = u"numbers as shown";
+    holder_.StartAndDefineHeaderExcelFile(*list, u"COMPOUNDS");
+    ASSERT_TRUE(holder_.DoCloseAnExcelfile(Path(u"h.xlsx"), 1));
+    EXPECT_FALSE(sheetbridge::ExcelFileAssigned());
+    Workbook book(Path(u"h.xlsx"));
+    const pugi::xml_document sheet = book.Sheet(1);
+    std::vector<std::string> merged;
+    for (const pugi::xpath_node m : sheet.select_nodes("//mergeCell"))
+        merged.emplace_back(m.node().attribute("ref").value());
+    EXPECT_EQ(merged, (std::vector<std::string>{"A1:I1", "A4:I4"}));
+    EXPECT_EQ(book.Text(sheet, "A1"), "Korvane Tools 8.0 Word list (/d/r.lst)");
+    EXPECT_EQ(book.Text(sheet, "A4"), "COMPOUNDS");
+    EXPECT_EQ(book.Text(sheet, "A5"), "numbers as shown");
+}
+
+TEST_F(ExportsTest, ColumnTotalsGoUnderTheTitleAndMoveTheHeadingsDown) {
+    auto list = WordList();
+    TGridColumnDataRec32 totals{};
+    totals.descriptives[gc_total] = 7;
+    list->GridHeadings()->SetColumnData(2, totals); // Freq
+    list->ColumnTotalRowsToShow = 1;
+    ASSERT_TRUE(holder_.SaveListAsExcel(*list, Path(u"t.xlsx")));
+    EXPECT_EQ(list->ExcelHeaderRows, 4);
+    Workbook book(Path(u"t.xlsx"));
+    const pugi::xml_document sheet = book.Sheet(1);
+    for (const auto& [ref, text] :
+         std::vector<std::pair<std::string, std::string>>{{"A1", "Word list (with column totals)"},
+                                                          {"B4", "Total: "},
+                                                          {"C4", "7"},
+                                                          {"A7", "N"},
+                                                          {"B8", "the"}})
+        EXPECT_EQ(book.Text(sheet, ref), text) << ref;
+    EXPECT_EQ(book.NumberFormatOf(sheet, "C4"), "#,##0.00");
 }
 
 TEST_F(ExportsTest, SecondPlotCellDoesNotRepeatThePositionsHeader) {
