@@ -238,7 +238,9 @@ void TKorvaneholder::StartStandardNotes(std::int32_t aBatchNumber, TKorvaneList 
 void TKorvaneholder::AddSettingsNotes() {
     const Tfixed_lang_details32& language = ftextsettings.language_info;
     fNotes->Add(Format(T(u"_KNCurrentXSettings"), {T(u"_KNLanguage")}));
-    fNotes->Add(Tabbed(1, Format(T(u"_KNLanguageUsed"), {FixedWideText(language.nome)})));
+    // A damaged name field without its terminator is still cut to its 50 units.
+    const UnicodeString name = FixedWideText(language.nome).substr(0, 50);
+    fNotes->Add(Tabbed(1, Format(T(u"_KNLanguageUsed"), {name})));
     fNotes->Add(Tabbed(1, Format(kFontAndSize, {FixedWideText(language.new_win_font.fontname),
                                                 static_cast<int>(language.new_win_font.fontsize)})));
     if (!ToolParsesSourceText(current_tool_var)) {
