@@ -21,7 +21,7 @@
 namespace kn {
 namespace {
 
-enum class Kind { text, number, plot, line };
+enum class Kind { text, number, plot, timeline, line };
 
 struct Column {
     std::u16string heading;
@@ -90,12 +90,18 @@ public:
         case Kind::plot:
             cell.data_type = ddt_plot;
             cell.plot_mainword = u"plot of " + IntToStr(grid_row);
-            for (std::size_t at = 0; at < text.size();) {
-                const std::size_t end = std::min(text.find(u' ', at), text.size());
+            for (const std::u16string& position : Split(text))
                 cell.plot_data.positions.push_back(
-                    {static_cast<std::uint32_t>(std::stoul(Utf16ToUtf8(text.substr(at, end - at)))), u""});
-                at = end + 1;
-            }
+                    {static_cast<std::uint32_t>(std::stoul(Utf16ToUtf8(position))), u""});
+            break;
+        case Kind::timeline:
+            cell.data_type = ddt_dateplot;
+            cell.timeline_data.searchword = u"word of " + IntToStr(grid_row);
+            for (const std::u16string& period : Split(text))
+                cell.timeline_data.hitsandWCounts.push_back(
+                    {static_cast<std::uint32_t>(std::stoul(Utf16ToUtf8(period.substr(0, period.find(u'/'))))),
+                     static_cast<std::uint32_t>(
+                         std::stoul(Utf16ToUtf8(period.substr(period.find(u'/') + 1))))});
             break;
         case Kind::line:
             cell.tindral_full_length_text = text;
@@ -108,9 +114,27 @@ public:
         return cell;
     }
 
+    // One period heading per period of the row.
+    std::vector<UnicodeString> TimeLineDataDateHeaders(const TTimeLineDataRec& data) override {
+        std::vector<UnicodeString> headings;
+        for (std::size_t p = 0; p < data.hitsandWCounts.size(); ++p)
+            headings.push_back(IntToStr(static_cast<std::int64_t>(2001 + p)));
+        return headings;
+    }
+
     void AddRow(std::vector<std::u16string> cells) { Add(new TCellsRow(this, std::move(cells))); }
 
 private:
+    static std::vector<std::u16string> Split(const std::u16string& text) {
+        std::vector<std::u16string> parts;
+        for (std::size_t at = 0; at < text.size();) {
+            const std::size_t end = std::min(text.find(u' ', at), text.size());
+            parts.push_back(text.substr(at, end - at));
+            at = end + 1;
+        }
+        return parts;
+    }
+
     std::vector<Column> columns_;
 };
 
@@ -460,6 +484,42 @@ TEST_F(ExportsTest, SecondPlotCellDoesNotRepeatThePositionsHeader) {
                                                                                     {"B9", "plot of 2"},
                                                                                     {"C9", "7"}})
         EXPECT_EQ(book.Text(positions, ref), text) << ref;
+}
+
+TEST_F(ExportsTest, SecondTimelineCellDoesNotRepeatTheTimelineHeaderRows) {
+    // Cells: hits/words per period.
+    auto list = List(lt_word_list, {{u"Word"}, {u"Timeline", Kind::timeline}},
+                     {{u"the", u"3/100 5/200"}, {u"cat", u"1/100 0/200"}});
+    ASSERT_TRUE(holder_.SaveListAsExcel(*list, Path(u"l.xlsx")));
+    Workbook book(Path(u"l.xlsx"));
+    EXPECT_EQ(book.SheetNames(),
+              (std::vector<std::string>{"Korvane Word list", "Zudedevance timeline list"}));
+    const pugi::xml_document main = book.Sheet(1);
+    EXPECT_EQ(book.Text(main, "F7"), "Plot Details: following worksheets");
+    EXPECT_FALSE(main.select_node("//c[@r='F8']"));
+
+    const pugi::xml_document timeline = book.Sheet(2);
+    const std::vector<std::string> texts = book.Texts(timeline);
+    for (const char* header : {"N", "search-word", "Words", "Hits"})
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), header), 1) << header;
+    for (const auto& [ref, text] : std::vector<std::pair<std::string, std::string>>{{"A2", "N"},
+                                                                                    {"C3", "Words"},
+                                                                                    {"C4", "Hits"},
+                                                                                    {"D2", "2001"},
+                                                                                    {"E2", "2002"},
+                                                                                    {"D3", "100"},
+                                                                                    {"E3", "200"},
+                                                                                    {"D4", "3"},
+                                                                                    {"E4", "5"},
+                                                                                    {"A6", "1"},
+                                                                                    {"B6", "word of 1"},
+                                                                                    {"D6", "3"},
+                                                                                    {"E6", "5"},
+                                                                                    {"A7", "2"},
+                                                                                    {"B7", "word of 2"},
+                                                                                    {"D7", "1"},
+                                                                                    {"E7", "0"}})
+        EXPECT_EQ(book.Text(timeline, ref), text) << ref;
 }
 
 TEST_F(ExportsTest, UnwritableWorkbookTargetGivesFalseWithFailedToSave) {
