@@ -473,7 +473,8 @@ TEST_F(KorvaneholderTest, SavingOverAFileKeepsThePreviousBytesAsItsBakCopy) {
 
 TEST_F(KorvaneholderTest, ASaveFailingPartwayLeavesThePreviousFileAndNoTemporaryFile) {
     Write(u"r.tdr", "the previous result");
-    // The head fits; the text settings section does not.
+    // The stream fills up inside the check record, or after the head inside
+    // the text-settings section.
     for (const std::int64_t room : {0, 30, 700}) {
         TTestHolder holder;
         holder.stream_room = room;
