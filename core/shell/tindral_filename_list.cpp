@@ -99,7 +99,7 @@ void TTindralFilenameEntry::ZeroTheDataRec() {
     fData = TTindralFilenameEntryRecPlus{};
 }
 
-TNumberDisplayAndSinglesRec TTindralFilenameEntry::GetAValueAsSingle(std::int32_t column, std::int32_t row) {
+TNumberDisplayAndSinglesRec TTindralFilenameEntry::GetAValueAsSingle(std::int32_t row, std::int32_t column) {
     return Parent ? Parent->NumericalData(column, row) : TNumberDisplayAndSinglesRec{};
 }
 
@@ -291,8 +291,11 @@ std::int32_t TTindralFilenamelist::FilesStillExisting(bool checkUNC_files) {
     fTextFilesStillInPlace = falso;
     std::vector<UnicodeString> missing_folders;
     std::int32_t found = 0;
+    std::int32_t shown = -1;
     for (std::int32_t i = 0; i < Count(); ++i) {
-        ReportProgressPercent(static_cast<std::int32_t>(std::int64_t{i} * 100 / Count()));
+        const auto percent = static_cast<std::int32_t>(std::int64_t{i} * 100 / Count());
+        if (percent != shown)
+            ReportProgressPercent(shown = percent);
         MyYieldProcess();
         auto* e = static_cast<TTindralFilenameEntry*>(Get(i));
         const UnicodeString folder = ExtractFilePath(e->FullFilename());

@@ -83,7 +83,7 @@ public:
 
     void ZeroTheDataRec() override;
     // The owner's NumericalData of the cell.
-    TNumberDisplayAndSinglesRec GetAValueAsSingle(std::int32_t column, std::int32_t row) override;
+    TNumberDisplayAndSinglesRec GetAValueAsSingle(std::int32_t row, std::int32_t column) override;
     // Sets the full file name whatever the column.
     void SetAWordAsString(std::int32_t row, std::int32_t column, const UnicodeString& text) override;
     bool ReadFromStream(TStream& stream) override;
@@ -94,7 +94,10 @@ public:
     void SetFullFilename(const UnicodeString& name) { fData.full_filename = name; }
     const TTindralFilenameEntryRecPlus& EntryRec() const { return fData; }
     void SetEntryRec(const TTindralFilenameEntryRecPlus& e) { fData = e; }
-    TKNFilestatus filestatus() const { return static_cast<TKNFilestatus>(fData.filestatus); }
+    // A status byte read from a file that names no status counts as unknown.
+    TKNFilestatus filestatus() const {
+        return fData.filestatus <= fs_moved ? static_cast<TKNFilestatus>(fData.filestatus) : fs_unknown;
+    }
     void Setfilestatus(TKNFilestatus value) { fData.filestatus = value; }
 
     void SetHits(std::int32_t Value) { fData.hits_this_file = Value; }

@@ -241,11 +241,15 @@ TEST_F(TellTindral, AFileListFromTheZudedevancerTravelsAsASourceFileList) {
     std::filesystem::remove(Utf16ToUtf8(request.TempFilename()));
 }
 
-TEST_F(TellTindral, AStatisticsListOfTheWrongKindForTheCallerIsNotWritten) {
+TEST_F(TellTindral, AStatisticsListOfTheWrongKindForTheCallerIsNotWrittenAndTheOldFileStays) {
     TTellTindralList request(tt_tindral, tt_tindral);
+    const std::string file = Utf16ToUtf8(request.TempFilename());
+    ASSERT_TRUE(test_support::WriteFileWhole(file, "previous request"));
     GiveStats(request, {{u"a.txt", true}});
     request.inclusions.called_by = tt_tindral;
     EXPECT_FALSE(request.SavedToTempfile());
+    EXPECT_EQ(ReadWholeFile(file), "previous request");
+    std::filesystem::remove(file);
 }
 
 // ---------------------------------------------------------------------------

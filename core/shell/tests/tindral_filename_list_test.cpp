@@ -191,6 +191,7 @@ TEST(TindralFilenames, EachStoredVersionReadsItsOwnRowLayout) {
         bool ok;
         std::int64_t size; // file_size read
         std::int64_t left; // bytes the row leaves unread
+        TKNFilestatus status = fs_exists;
     };
     const std::string tail = "TAIL";
     const Case cases[] = {
@@ -203,6 +204,8 @@ TEST(TindralFilenames, EachStoredVersionReadsItsOwnRowLayout) {
          true, 0, 4},
         {11, Head(1, 50) + StreamString(u"/d/a.txt") + Additional(999, 3) + tail, true, 0, 116},
         {12, Head(1, 50) + StreamString(u"/d/a.txt") + Additional(999, 3) + tail, true, 999, 4},
+        // A status byte that names no status reads as unknown.
+        {12, Head(9, 50) + StreamString(u"/d/a.txt") + Additional(999, 3) + tail, true, 999, 4, fs_unknown},
         {12, Head(1, 50) + StreamString(u"/d/a.txt") + Additional(999, 3).substr(0, 111), false, 0, 0},
         {12, Head(1, 50).substr(0, 5), false, 0, 0},
         // A name count far beyond the bytes left is refused before any
@@ -221,7 +224,7 @@ TEST(TindralFilenames, EachStoredVersionReadsItsOwnRowLayout) {
         if (!c.ok)
             continue;
         EXPECT_EQ(entry.fData.words_in_source_file, 50);
-        EXPECT_EQ(entry.filestatus(), fs_exists);
+        EXPECT_EQ(entry.filestatus(), c.status);
         EXPECT_EQ(entry.FullFilename(), c.version == 10 ? u"a.txt" : u"/d/a.txt");
         EXPECT_EQ(entry.fData.file_size, c.size);
         EXPECT_EQ(stream.Size() - stream.Position(), c.left);
