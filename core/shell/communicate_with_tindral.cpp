@@ -70,13 +70,16 @@ void RaiseTextFilenameError(void*) {
     throw Exception(u"Text filename handling error");
 }
 
+// Positions are byte positions, ordered as unsigned as in the file.
+int CompareFilePositions(void* a, void* b) {
+    return CompareCardinals(static_cast<std::uint32_t>(static_cast<TMultiLongintHolder*>(a)->data.dados[0]),
+                            static_cast<std::uint32_t>(static_cast<TMultiLongintHolder*>(b)->data.dados[0]));
+}
+
 void SortEveryFilesJumps(TKNFileDetails& files) {
     for (std::int32_t i = 0; i < files.FileCount(); ++i)
         if (T1LongintList* jumps = files.Files().Get(i).jump_to.get())
-            jumps->Sort([](void* a, void* b) {
-                return CompareLongints(static_cast<TMultiLongintHolder*>(a)->data.dados[0],
-                                       static_cast<TMultiLongintHolder*>(b)->data.dados[0]);
-            });
+            jumps->Sort(CompareFilePositions);
 }
 
 } // namespace

@@ -268,8 +268,8 @@ TEST_F(TellTindral, TwoJumpsIntoOneTextGiveOneFileWithBothPositionsSorted) {
     TTellTindralList request(tt_zuruvizo, tt_tindral);
     GiveStats(request, {{u"a.txt", true}, {u"b.txt", true}});
     request.inclusions.include_jumps = 1;
-    request.Add(
-        new TTindralInfoClass(Request(1, {u"", u"w", u""}, {}, {{1, 60}, {0, 900}, {1, 50}}), &request));
+    request.Add(new TTindralInfoClass(Request(1, {u"", u"w", u""}, {}, {{1, 60}, {0, 0x90000000u}, {1, 50}}),
+                                      &request));
     request.Add(new TTindralInfoClass(Request(2, {u"", u"v", u""}, {}, {{0, 100}}), &request));
 
     // Files come in the order their first jump names them.
@@ -278,7 +278,8 @@ TEST_F(TellTindral, TwoJumpsIntoOneTextGiveOneFileWithBothPositionsSorted) {
     EXPECT_EQ(files->FullFilename(0), Path(u"b.txt"));
     EXPECT_EQ(Positions(files->Files().Get(0).jump_to.get()), (std::vector<std::uint32_t>{50, 60}));
     EXPECT_EQ(files->FullFilename(1), Path(u"a.txt"));
-    EXPECT_EQ(Positions(files->Files().Get(1).jump_to.get()), (std::vector<std::uint32_t>{100, 900}));
+    EXPECT_EQ(Positions(files->Files().Get(1).jump_to.get()), (std::vector<std::uint32_t>{100, 0x90000000u}))
+        << "byte positions sort as unsigned";
 
     const auto subset = request.SubSetOfOtherToolRequestFiles(*request.Item(1)->data.jumplist);
     ASSERT_EQ(subset->FileCount(), 1);
