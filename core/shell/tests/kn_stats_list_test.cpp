@@ -224,11 +224,18 @@ TEST(StatsList, MergingAddsNewTextsByExactNameAndCombinesTheOverallRows) {
     }
 }
 
-TEST(StatsList, FindWordMatchesFullNamesExactly) {
+TEST(StatsList, FullNamesAreFoundExactlyOrByTheirBeginningOrEnd) {
     const auto list = ListOf({Text(u"/d/A.txt"), Text(u"/d/a.txt")});
     EXPECT_EQ(list->Find_WordStr(UnicodeString(u"/d/a.txt"), cs_anyhow), 1);
     EXPECT_EQ(list->Find_WordStr(UnicodeString(u"/d/A.txt"), cs_anyhow), 0);
     EXPECT_EQ(list->Find_WordStr(UnicodeString(u"/D/A.TXT"), cs_anyhow), -1);
+    // Searching by position looks at the full name, in either text format.
+    for (const bool unicode : {false, true}) {
+        list->SetUnicode(unicode);
+        EXPECT_EQ(list->Find_PosWordStr(UnicodeString(u"a.txt"), cs_anyhow, false, true, false, 0), 0);
+        EXPECT_EQ(list->Find_PosWordStr(UnicodeString(u"/d/"), cs_anyhow, true, false, false, 1), 1);
+        EXPECT_EQ(list->Find_PosWordStr(UnicodeString(u"b.txt"), cs_anyhow, false, true, false, 0), -1);
+    }
 }
 
 TEST(StatsList, SortsByTheChosenColumnWithNamesIgnoringCase) {
