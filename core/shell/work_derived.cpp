@@ -827,8 +827,8 @@ std::int32_t TKNBaseLemmaMatchCapableList::GetExtraColsAndDefineXLColWidthsAndCo
             width = kSplitColumnWidth;
         else if (line_column && GetConcCharactersForTextOnly() > 0)
             width = GetConcCharactersForTextOnly() * 11 / 10;
-        else
-            width = Excel_utils::AColumnWidthInChars(96, heading.pixel_width96);
+        else // the grid width over 96 dots per inch, so a wider grid column stays wider
+            width = Excel_utils::AColumnWidthInChars(heading.pixel_width96, 96);
         DefineOneColumn(sheet_column, heading, width);
         if (!line_column || !heading.heading_visible)
             continue;

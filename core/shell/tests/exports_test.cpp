@@ -383,6 +383,15 @@ TEST_F(ExportsTest, WorkbookHasTheNamedSheetMergedTitleHeadingsInRow6AndTwoDecim
         EXPECT_EQ(book.Text(sheet, ref), text) << ref;
     EXPECT_EQ(book.NumberFormatOf(sheet, "E7"), "#,##0.00");
     EXPECT_EQ(book.NumberFormatOf(sheet, "C7"), "#,##0");
+    // "N" is half as wide in the grid as "Word"; the hidden column is 1 wide.
+    const auto width = [&](int column) {
+        return sheet.select_node(("//col[@min='" + std::to_string(column) + "']").c_str())
+            .node()
+            .attribute("width")
+            .as_double();
+    };
+    EXPECT_LT(width(1), width(2));
+    EXPECT_LT(width(4), width(1));
 }
 
 TEST_F(ExportsTest, SplitZudedevanceGivesOneHeadedColumnPerWordPosition) {
