@@ -2,6 +2,7 @@
 // each read back from the file written.
 #include "core/shell/korvaneholder.h"
 #include "core/shell/work_derived.h"
+#include "genpack1/Kdef_timing.h"
 #include "platform/suite/rtf_writer.h"
 #include "platform/suite/sheetbridge.h"
 #include "platform/testing/temp_file_fixture.h"
@@ -257,6 +258,12 @@ protected:
         return std::filesystem::exists(Utf16ToUtf8(Path(name)));
     }
 
+    // A holder going marks every grid busy; the flag is put back once it
+    // has gone (members go in reverse order).
+    struct BusyFlagRestorer {
+        bool saved = Global_Busy_Dont_Show_Data;
+        ~BusyFlagRestorer() { Global_Busy_Dont_Show_Data = saved; }
+    } busy_flag_;
     TSpansHolder holder_;
 };
 
