@@ -3,6 +3,7 @@
 #include "core/input/TagHandlingGeneral.h"
 #include "core/input/my_TagSwapLists.h"
 #include "core/input/shared_chosen_files.h"
+#include "core/shell/kn_stats_list.h"
 #include "core/shell/kvane_minimal.h"
 #include "core/shell/kvane_minimal_progress.h"
 #include "genpack1/GeneralRuntime1Const.h"
@@ -630,6 +631,11 @@ void TKorvaneholder::SetDefaultColumnVisibility(TKNBaseLemmaMatchCapableList& aL
     const int last = std::min(kLastDefaultVisibleColumn, headings->Count() - 1);
     for (int c = 2; c <= last; ++c)
         headings->SetVisible(c, GetDefaultColumnVisible(aListType, c));
+}
+
+TGrid_data_rec TKorvaneholder::AStatsFilenameDataRec(TKNBaseDataClass* aList, std::int32_t TheCol,
+                                                     std::int32_t TheRow) {
+    return kn::AStatsFilenameDataRec(aList, TheCol, TheRow);
 }
 
 // ---------------------------------------------------------------------------

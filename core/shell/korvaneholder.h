@@ -209,6 +209,10 @@ public:
     // Columns 2 up to min(20, heading count - 1) of a list whose headings
     // were not customised take the default visibility of its type.
     void SetDefaultColumnVisibility(TKNBaseLemmaMatchCapableList& aList, TKorvaneList aListType);
+    // The cell of a statistics list shown with a heading row and a
+    // row-number column; zero-filled while the grids must not paint or when
+    // the list is no statistics list.
+    TGrid_data_rec AStatsFilenameDataRec(TKNBaseDataClass* aList, std::int32_t TheCol, std::int32_t TheRow);
 
     // --- properties
     const TCheckSignature& Check() const { return fCheck; }
