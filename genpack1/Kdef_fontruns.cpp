@@ -21,14 +21,10 @@ constexpr std::int32_t kCurrentRunVersion = 3;
 constexpr std::int32_t kSortOnStart = 0;
 constexpr std::int32_t kSortOnAppliesTo = 1;
 
-std::int64_t BytesLeft(TStream& stream) {
-    return stream.Size() - stream.Position();
-}
-
 // Refuses a count before anything is allocated for it: negative, or more
 // items of at least `min_item_bytes` each than the stream has bytes left.
 void CheckCount(TStream& stream, std::int64_t count, std::int64_t min_item_bytes, const char16_t* what) {
-    if (count < 0 || count * min_item_bytes > BytesLeft(stream))
+    if (count < 0 || count * min_item_bytes > stream.BytesLeft())
         throw EReadError(Format(u"file read error (%d) : %s", {count, UnicodeString(what)}));
 }
 
@@ -216,8 +212,7 @@ bool TSectionStartsList::ReadFromStream(TStream& stream) {
     for (std::int32_t i = 0; i < count; ++i) {
         TSectionTagRec rec;
         rec.start_byte_position = ReadInt32(stream);
-        rec.w = ReadAString(stream,
-                            static_cast<std::int32_t>(std::min<std::int64_t>(BytesLeft(stream), INT32_MAX)));
+        rec.w = ReadAStringFittingStream(stream);
         Add(new TSectionStartHolder(std::move(rec)));
     }
     return true;
@@ -288,16 +283,14 @@ bool TMyStreamableStringlist::ReadFromStream(TStream& stream) {
     try {
         const std::int32_t count = ReadInt32(stream);
         if (count < 0) {
-            if (count == INT32_MIN || std::int64_t{-count} * 4 > BytesLeft(stream))
+            if (count == INT32_MIN || std::int64_t{-count} * 4 > stream.BytesLeft())
                 return false;
             for (std::int32_t i = 0; i < -count; ++i) {
                 MyYieldProcess();
-                const auto limit =
-                    static_cast<std::int32_t>(std::min<std::int64_t>(BytesLeft(stream) / 2, INT32_MAX));
-                Add(ReadAString(stream, limit));
+                Add(ReadAStringFittingStream(stream));
             }
         } else {
-            if (count > BytesLeft(stream))
+            if (count > stream.BytesLeft())
                 return false;
             for (std::int32_t i = 0; i < count; ++i) {
                 MyYieldProcess();

@@ -68,6 +68,11 @@ UnicodeString ReadAString(TStream& stream, int32_t limit) {
     return result;
 }
 
+UnicodeString ReadAStringFittingStream(TStream& stream, int32_t limit) {
+    const int64_t units_left = (stream.BytesLeft() - int64_t{sizeof(int32_t)}) / 2;
+    return ReadAString(stream, static_cast<int32_t>(std::clamp<int64_t>(units_left, 0, limit)));
+}
+
 bool WriteAString(TStream& stream, std::u16string_view s) {
     const auto count = static_cast<int32_t>(s.size());
     stream.WriteBuffer(&count, sizeof count);

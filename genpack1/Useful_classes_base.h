@@ -35,6 +35,9 @@ UnicodeString ReadAString(TStream& stream);
 // Raises Exception "file read error (N) : ReadAString" for a count below 0 or
 // above `limit`, and for a stream that ends before the count or the text.
 UnicodeString ReadAString(TStream& stream, int32_t limit);
+// The same with the limit lowered to what the stream still holds, so a
+// damaged count in a file never allocates more than the file could give.
+UnicodeString ReadAStringFittingStream(TStream& stream, int32_t limit = INT32_MAX);
 // Writes the count and the code units; always true (stream errors pass on).
 bool WriteAString(TStream& stream, std::u16string_view s);
 

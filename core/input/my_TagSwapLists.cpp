@@ -36,17 +36,13 @@ constexpr int32_t kIncludeHelp = 1850;
 constexpr uint16_t kShownWarnings = 5;
 const char16_t* const kNotAcceptable = u"%s is not acceptable for a %s tag";
 
-int64_t BytesLeft(TStream& s) {
-    return s.Size() - s.Position();
-}
-
 // A stream string whose length the rest of the stream can hold.
 bool ReadCheckedString(TStream& s, UnicodeString& out) {
     int32_t n = 0;
-    if (BytesLeft(s) < 4)
+    if (s.BytesLeft() < 4)
         return false;
     s.ReadBuffer(&n, 4);
-    if (n < 0 || int64_t(n) * 2 > BytesLeft(s))
+    if (n < 0 || int64_t(n) * 2 > s.BytesLeft())
         return false;
     out.resize(static_cast<size_t>(n));
     if (n > 0)
@@ -209,7 +205,7 @@ bool TBaseSwapList::LoadFromTempFile() {
         return false;
     TFileStream stream(name, fmOpenRead | fmShareDenyNone);
     Clear();
-    if (BytesLeft(stream) < 4)
+    if (stream.BytesLeft() < 4)
         return false;
     int32_t count = 0;
     stream.ReadBuffer(&count, 4);
@@ -217,7 +213,7 @@ bool TBaseSwapList::LoadFromTempFile() {
     fVersion = 0;
     if (count < 0) {
         entries = -int64_t(count);
-        if (BytesLeft(stream) < 4)
+        if (stream.BytesLeft() < 4)
             return false;
         stream.ReadBuffer(&fVersion, 4);
     }
@@ -261,7 +257,7 @@ void TBaseSwapList::TryToFuss(const UnicodeString& s) {
 
 bool TBaseSwapList::ReadTagItem(TStream& Stream, TStoredTagRec& rec) {
     const int64_t fixed = fVersion > 0 ? int64_t(sizeof(TStoredTagFixedPart)) : kOldTagFixedBytes;
-    if (BytesLeft(Stream) < fixed)
+    if (Stream.BytesLeft() < fixed)
         return false;
     TStoredTagFixedPart part{};
     Stream.ReadBuffer(&part, fixed);
@@ -506,7 +502,7 @@ void TTagsToTranslateList::AddTextItem(const UnicodeString& s) {
 
 bool TTagsToTranslateList::ReadAnItem(TStream& Stream, int index) {
     TTranslateTagRec& rec = static_cast<TTranslateTagStringItem*>(Items(index))->data;
-    if (BytesLeft(Stream) < int64_t(sizeof(TTranslateTagFixedPart)))
+    if (Stream.BytesLeft() < int64_t(sizeof(TTranslateTagFixedPart)))
         return false;
     Stream.ReadBuffer(static_cast<TTranslateTagFixedPart*>(&rec), sizeof(TTranslateTagFixedPart));
     return ReadCheckedString(Stream, rec.long_form);
@@ -560,7 +556,7 @@ bool TBaseInterToolList::ReadFromTempfile() {
     if (!DriveAndFileExist(name))
         return false;
     TFileStream stream(name, fmOpenRead | fmShareDenyNone);
-    if (!ReadPreliminaries(stream) || BytesLeft(stream) < 4)
+    if (!ReadPreliminaries(stream) || stream.BytesLeft() < 4)
         return false;
     int32_t count = 0;
     stream.ReadBuffer(&count, 4);

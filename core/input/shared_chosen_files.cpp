@@ -45,10 +45,6 @@ void Log(const UnicodeString& text) {
         AddToLogFile(text, true);
 }
 
-std::int64_t BytesLeft(TStream& stream) {
-    return stream.Size() - stream.Position();
-}
-
 bool ReadExactly(TStream& stream, void* buffer, std::int64_t count) {
     return stream.Read(buffer, count) == count;
 }
@@ -611,7 +607,7 @@ bool TSharedChosenFilesClass::ReadEntries(TStream& Stream) {
     if (!ReadExactly(Stream, &count, sizeof count))
         return false;
     // A damaged or hostile count is refused before anything is made for it.
-    if (count < 0 || count > BytesLeft(Stream) / kLeastEntryBytes)
+    if (count < 0 || count > Stream.BytesLeft() / kLeastEntryBytes)
         return false;
     for (std::int32_t i = 0; i < count; ++i) {
         MyYieldProcess();
@@ -632,7 +628,7 @@ bool TSharedChosenFilesClass::ReadLines(TStream& Stream, bool wide, TStringList&
     if (!ReadExactly(Stream, &n, sizeof n))
         return false;
     const std::int64_t bytes = static_cast<std::int64_t>(n) * (wide ? 2 : 1);
-    if (n < 0 || bytes > BytesLeft(Stream))
+    if (n < 0 || bytes > Stream.BytesLeft())
         return false;
     UnicodeString text;
     if (wide) {

@@ -24,12 +24,8 @@ namespace {
 // Every 256th jump moves the progress display.
 constexpr std::int32_t kProgressMask = 0xFF;
 
-std::int64_t BytesLeft(TStream& stream) {
-    return stream.Size() - stream.Position();
-}
-
 template <class T> bool ReadWhole(TStream& stream, T& value) {
-    return BytesLeft(stream) >= static_cast<std::int64_t>(sizeof value) &&
+    return stream.BytesLeft() >= static_cast<std::int64_t>(sizeof value) &&
            stream.Read(&value, sizeof value) == static_cast<std::int64_t>(sizeof value);
 }
 
@@ -40,8 +36,7 @@ template <class T> bool WriteWhole(TStream& stream, const T& value) {
 // A stream string whose count must fit in what the stream still holds.
 bool ReadCheckedString(TStream& stream, UnicodeString& text) {
     try {
-        text = ReadAString(
-            stream, static_cast<std::int32_t>(std::min<std::int64_t>(BytesLeft(stream) / 2, INT32_MAX)));
+        text = ReadAStringFittingStream(stream);
         return true;
     } catch (const std::exception&) {
         return false;
@@ -51,7 +46,7 @@ bool ReadCheckedString(TStream& stream, UnicodeString& text) {
 // A count of items of at least item_bytes each, checked against the bytes
 // left before anything is made for it.
 bool ReadCount(TStream& stream, std::int64_t item_bytes, std::int32_t& count) {
-    return ReadWhole(stream, count) && count >= 0 && count * item_bytes <= BytesLeft(stream);
+    return ReadWhole(stream, count) && count >= 0 && count * item_bytes <= stream.BytesLeft();
 }
 
 int CompareJumpPositions(void* a, void* b) {

@@ -55,16 +55,10 @@ template <class T> bool WriteWhole(TStream& stream, const T& value) {
     return stream.Write(&value, sizeof value) == static_cast<std::int64_t>(sizeof value);
 }
 
-std::int64_t BytesLeft(TStream& stream) {
-    return std::max<std::int64_t>(0, stream.Size() - stream.Position());
-}
-
 // A stream string whose length is checked against the bytes left before
 // anything is allocated; a damaged length raises, as ReadAString does.
 UnicodeString ReadCheckedString(TStream& stream) {
-    const std::int64_t units = (BytesLeft(stream) - 4) / 2;
-    return ReadAString(stream, static_cast<std::int32_t>(std::clamp<std::int64_t>(
-                                   units, 0, std::numeric_limits<std::int32_t>::max())));
+    return ReadAStringFittingStream(stream);
 }
 
 // Stream strings from version 11, short strings (8-bit) before.
@@ -866,7 +860,7 @@ bool TKNStatsList::ReadOverallFoldersAndCaption(TStream& stream) {
     std::int32_t folders = 0;
     // Every folder takes at least its count (or length byte).
     const std::int64_t smallest = version >= kFirstVersionWithStreamStrings ? 4 : 1;
-    if (!ReadWhole(stream, folders) || folders < 0 || folders > BytesLeft(stream) / smallest)
+    if (!ReadWhole(stream, folders) || folders < 0 || folders > stream.BytesLeft() / smallest)
         return false;
     folderlist.Clear();
     for (std::int32_t i = 0; i < folders; ++i)

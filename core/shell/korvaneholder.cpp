@@ -73,10 +73,7 @@ bool WriteWhole(TStream& stream, const void* buffer, std::int64_t count) {
 // A stream string whose count is checked against the bytes left, so that a
 // damaged count never makes a large allocation.
 UnicodeString ReadCheckedString(TStream& stream) {
-    const std::int64_t left = stream.Size() - stream.Position() - 4;
-    const std::int64_t fits = std::max<std::int64_t>(left / 2, 0);
-    return ReadAString(stream,
-                       static_cast<std::int32_t>(std::min<std::int64_t>(fits, global_string_safety_limit)));
+    return ReadAStringFittingStream(stream, global_string_safety_limit);
 }
 
 // The stored window dimension scaled for the resolution it was saved at.

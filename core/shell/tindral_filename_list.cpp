@@ -34,10 +34,6 @@ constexpr std::int32_t kColumnFilename = 1;
 constexpr std::int32_t kColumnWords = 2;
 constexpr std::int32_t kColumnDate = 3;
 
-std::int64_t BytesLeft(TStream& stream) {
-    return stream.Size() - stream.Position();
-}
-
 template <class T> bool ReadWhole(TStream& stream, T& value) {
     return stream.Read(&value, sizeof value) == static_cast<std::int64_t>(sizeof value);
 }
@@ -139,8 +135,7 @@ bool TTindralFilenameEntry::ReadFromStream(TStream& stream) {
         }
         // The count is checked against what is left before anything is
         // allocated for it.
-        const UnicodeString stored = ReadAString(
-            stream, static_cast<std::int32_t>(std::min<std::int64_t>(BytesLeft(stream) / 2, INT32_MAX)));
+        const UnicodeString stored = ReadAStringFittingStream(stream);
         fData.full_filename = ConvertedAppFolderInFilename(stored, false);
         if (version < kFirstVersionWithAdditional)
             return true;

@@ -35,6 +35,13 @@ public:
     void SetPosition(int64_t position) { Seek(position, soBeginning); }
     virtual int64_t Size();
     virtual void SetSize(int64_t size);
+    // The bytes from the position to the end (0 past the end). Counts and
+    // lengths read from a file are checked against it before anything is
+    // allocated for them.
+    int64_t BytesLeft() {
+        const int64_t left = Size() - Position();
+        return left > 0 ? left : 0;
+    }
 
     // Copies `count` bytes from the source's position; count 0 copies the whole
     // source from its start. Returns the bytes copied; short sources raise.

@@ -11,26 +11,10 @@
 #include "core/shell/kvane_minimal.h"
 #include "genpack1/kdef_mini.h"
 #include "platform/win/messages.h"
+#include "platform/win/tests/cross_process.h"
 
-#include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
-
-namespace {
-
-bool WriteWhole(const std::string& path, const std::string& text) {
-    const std::string part = path + ".part";
-    {
-        std::ofstream out(part, std::ios::binary | std::ios::trunc);
-        out << text;
-        if (!out.flush())
-            return false;
-    }
-    return std::rename(part.c_str(), path.c_str()) == 0;
-}
-
-} // namespace
 
 int main(int argc, char** argv) {
     using namespace kn;
@@ -47,7 +31,7 @@ int main(int argc, char** argv) {
         report += "arg " + argument + "\n";
     }
     if (const char* file = std::getenv("KN_STARTED_TOOL_REPORT"))
-        WriteWhole(file, report);
+        test_support::WriteFileWhole(file, report);
     if (!silent)
         AnnounceOwnWindow();
     return 0;

@@ -8,25 +8,13 @@
 // context words and its jumps in the order read.
 #include "core/shell/communicate_with_tindral.h"
 #include "core/shell/kn_stats_list.h"
+#include "platform/win/tests/cross_process.h"
 
-#include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <string>
 
 namespace {
-
-bool WriteWhole(const std::string& path, const std::string& text) {
-    const std::string part = path + ".part";
-    {
-        std::ofstream out(part, std::ios::binary | std::ios::trunc);
-        out << text;
-        if (!out.flush())
-            return false;
-    }
-    return std::rename(part.c_str(), path.c_str()) == 0;
-}
 
 std::string U8(const kn::UnicodeString& text) {
     return kn::Utf16ToUtf8(text);
@@ -76,5 +64,5 @@ int main(int argc, char** argv) {
     out << "items " << request.Count() << "\n";
     for (int i = 0; i < request.Count(); ++i)
         ReportItem(out, request.Item(i)->data);
-    return WriteWhole(argv[3], out.str()) ? 0 : 1;
+    return kn::test_support::WriteFileWhole(argv[3], out.str()) ? 0 : 1;
 }
