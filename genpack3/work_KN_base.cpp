@@ -25,14 +25,6 @@ constexpr std::uint16_t kPrivateMarker = 254;
 constexpr std::int32_t kLowestSavedListVersion = 21;
 constexpr std::int32_t kFirstVersionWithEndMarker = 10;
 
-template <class T> bool ReadWhole(TStream& stream, T& value) {
-    return stream.Read(&value, sizeof value) == static_cast<std::int64_t>(sizeof value);
-}
-
-template <class T> bool WriteWhole(TStream& stream, const T& value) {
-    return stream.Write(&value, sizeof value) == static_cast<std::int64_t>(sizeof value);
-}
-
 std::int32_t CompareFlags(std::int32_t row_value, std::int32_t base_value) {
     if (row_value == base_value)
         return 0;
@@ -195,12 +187,12 @@ bool TPrivateObj::SaveToStream(const TKNBaseDataClass& list, TStream& stream,
                                const TStoredListInfoHolder& info) {
     try {
         const bool fonts = ExtraFontList.XSaveToStream(stream, list.GetVersionNumber());
-        if (info.GetCanSaveDeleted() && !WriteWhole(stream, fdetails.deleted))
+        if (info.GetCanSaveDeleted() && !stream.WriteWhole(fdetails.deleted))
             return false;
         fdetails.version = std::max<std::int32_t>(fdetails.version, 4);
-        if (!WriteWhole(stream, kPrivateMarker) || !WriteWhole(stream, fdetails.version))
+        if (!stream.WriteWhole(kPrivateMarker) || !stream.WriteWhole(fdetails.version))
             return false;
-        const bool details = WriteWhole(stream, fdetails);
+        const bool details = stream.WriteWhole(fdetails);
         const bool notes = annotations.SaveToStream(stream);
         return fonts && details && notes;
     } catch (const std::exception&) {
@@ -222,23 +214,23 @@ bool TPrivateObj::ReadFromStream(TKNBaseDataClass& list, TStream& stream, const 
         if (!ExtraFontList.XReadFromStream(stream, list.GetVersionNumber()))
             return false;
         std::uint8_t deleted = 0;
-        if (info.GetCanSaveDeleted() && !ReadWhole(stream, deleted))
+        if (info.GetCanSaveDeleted() && !stream.ReadWhole(deleted))
             return false;
         std::uint16_t m = 0;
-        if (!ReadWhole(stream, m))
+        if (!stream.ReadWhole(m))
             return false;
         std::int32_t version = 0;
         if (m == kPrivateMarker) {
-            if (!ReadWhole(stream, version))
+            if (!stream.ReadWhole(version))
                 return false;
             bool whole;
             if (version < 2)
-                whole = ReadWhole(stream, fdetails.joined_elsewhere);
+                whole = stream.ReadWhole(fdetails.joined_elsewhere);
             else if (version == 2)
                 whole = stream.Read(&fdetails, sizeof(TPrivateDetailsRec2)) ==
                         static_cast<std::int64_t>(sizeof(TPrivateDetailsRec2));
             else
-                whole = ReadWhole(stream, fdetails);
+                whole = stream.ReadWhole(fdetails);
             if (!whole)
                 return false;
             if (version < 2)
@@ -249,14 +241,14 @@ bool TPrivateObj::ReadFromStream(TKNBaseDataClass& list, TStream& stream, const 
         fdetails.deleted = deleted;
         if (m < kPrivateMarker) {
             AddOldCategory(list, UnicodeString(1, static_cast<char16_t>(m)));
-            return ReadWhole(stream, fdetails.matched);
+            return stream.ReadWhole(fdetails.matched);
         }
         if (version < 4)
             AddOldCategory(list, ReadAString(stream));
         else if (!annotations.ReadFromStream(stream))
             return false;
         if (version <= 1)
-            return ReadWhole(stream, fdetails.matched);
+            return stream.ReadWhole(fdetails.matched);
         return true;
     } catch (const std::exception&) {
         return false;
@@ -678,7 +670,7 @@ bool TKNBaseDataClass::SaveToStream(TStream& stream) {
         fStoredListInfo->SetStoredVersionNumber(
             std::max(fStoredListInfo->GetStoredVersionNumber(), kLowestSavedListVersion));
         const bool info = fStoredListInfo->SaveToStream(stream);
-        return WriteWhole(stream, kBaseBlockEndMarker) && headings && info;
+        return stream.WriteWhole(kBaseBlockEndMarker) && headings && info;
     } catch (const std::exception&) {
         return false;
     }
@@ -696,7 +688,7 @@ bool TKNBaseDataClass::ReadFromStream(TStream& stream) {
         if (fStoredListInfo->GetStoredVersionNumber() < kFirstVersionWithEndMarker)
             return true;
         std::int32_t marker = 0;
-        return ReadWhole(stream, marker) && marker == kBaseBlockEndMarker;
+        return stream.ReadWhole(marker) && marker == kBaseBlockEndMarker;
     } catch (const std::exception&) {
         return false;
     }
@@ -736,12 +728,12 @@ bool TKNBaseDataClass::SaveSortSettingsToStream(TStream& stream) {
     KNSortSettings.Version_Num = std::max<std::int32_t>(version, 1);
     TSortSettings stored = KNSortSettings;
     ZeroComparisonSlots(stored);
-    return WriteWhole(stream, stored);
+    return stream.WriteWhole(stored);
 }
 
 bool TKNBaseDataClass::ReadSortSettingsFromStream(TStream& stream) {
     TSortSettings read{};
-    if (!ReadWhole(stream, read))
+    if (!stream.ReadWhole(read))
         return false;
     ZeroComparisonSlots(read);
     KNSortSettings = read;

@@ -45,10 +45,6 @@ void Log(const UnicodeString& text) {
         AddToLogFile(text, true);
 }
 
-bool ReadExactly(TStream& stream, void* buffer, std::int64_t count) {
-    return stream.Read(buffer, count) == count;
-}
-
 TCheckSignature ChosenTextsHeader(std::int32_t class_version) {
     TCheckSignature sig{};
     sig.signature = ShellSignature();
@@ -604,7 +600,7 @@ bool TSharedChosenFilesClass::SaveToStream(TStream& Stream) {
 
 bool TSharedChosenFilesClass::ReadEntries(TStream& Stream) {
     std::int32_t count = 0;
-    if (!ReadExactly(Stream, &count, sizeof count))
+    if (!Stream.ReadWhole(&count, sizeof count))
         return false;
     // A damaged or hostile count is refused before anything is made for it.
     if (count < 0 || count > Stream.BytesLeft() / kLeastEntryBytes)
@@ -625,7 +621,7 @@ bool TSharedChosenFilesClass::ReadEntries(TStream& Stream) {
 
 bool TSharedChosenFilesClass::ReadLines(TStream& Stream, bool wide, TStringList& lines) {
     std::int32_t n = 0;
-    if (!ReadExactly(Stream, &n, sizeof n))
+    if (!Stream.ReadWhole(&n, sizeof n))
         return false;
     const std::int64_t bytes = static_cast<std::int64_t>(n) * (wide ? 2 : 1);
     if (n < 0 || bytes > Stream.BytesLeft())
@@ -633,11 +629,11 @@ bool TSharedChosenFilesClass::ReadLines(TStream& Stream, bool wide, TStringList&
     UnicodeString text;
     if (wide) {
         text.resize(static_cast<std::size_t>(n));
-        if (!ReadExactly(Stream, text.data(), bytes))
+        if (!Stream.ReadWhole(text.data(), bytes))
             return false;
     } else {
         std::string ansi(static_cast<std::size_t>(n), '\0');
-        if (!ReadExactly(Stream, ansi.data(), bytes))
+        if (!Stream.ReadWhole(ansi.data(), bytes))
             return false;
         text = AnsiBytesToUnicode(ansi);
     }
@@ -649,7 +645,7 @@ bool TSharedChosenFilesClass::ReadFromStream(TStream& Stream) {
     ClearThem();
     try {
         TCheckSignature sig{};
-        if (!ReadExactly(Stream, &sig, sizeof sig) || !HeaderIsChosenTexts(sig))
+        if (!Stream.ReadWhole(&sig, sizeof sig) || !HeaderIsChosenTexts(sig))
             return false;
         fCheck = sig;
         version = sig.save_height;

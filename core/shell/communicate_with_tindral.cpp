@@ -24,15 +24,6 @@ namespace {
 // Every 256th jump moves the progress display.
 constexpr std::int32_t kProgressMask = 0xFF;
 
-template <class T> bool ReadWhole(TStream& stream, T& value) {
-    return stream.BytesLeft() >= static_cast<std::int64_t>(sizeof value) &&
-           stream.Read(&value, sizeof value) == static_cast<std::int64_t>(sizeof value);
-}
-
-template <class T> bool WriteWhole(TStream& stream, const T& value) {
-    return stream.Write(&value, sizeof value) == static_cast<std::int64_t>(sizeof value);
-}
-
 // A stream string whose count must fit in what the stream still holds.
 bool ReadCheckedString(TStream& stream, UnicodeString& text) {
     try {
@@ -46,7 +37,7 @@ bool ReadCheckedString(TStream& stream, UnicodeString& text) {
 // A count of items of at least item_bytes each, checked against the bytes
 // left before anything is made for it.
 bool ReadCount(TStream& stream, std::int64_t item_bytes, std::int32_t& count) {
-    return ReadWhole(stream, count) && count >= 0 && count * item_bytes <= stream.BytesLeft();
+    return stream.ReadWhole(count) && count >= 0 && count * item_bytes <= stream.BytesLeft();
 }
 
 int CompareJumpPositions(void* a, void* b) {
@@ -105,10 +96,10 @@ bool TTindralJumpToList::SaveToStream(TStream& stream) {
         if (Count() >= 2)
             Sort(CompareJumpPositions);
         const std::int32_t count = Count();
-        if (!WriteWhole(stream, count))
+        if (!stream.WriteWhole(count))
             return false;
         for (int i = 0; i < count; ++i)
-            if (!WriteWhole(stream, Holder(i)->data))
+            if (!stream.WriteWhole(Holder(i)->data))
                 return false;
         return true;
     } catch (const std::exception&) {
@@ -125,7 +116,7 @@ bool TTindralJumpToList::ReadFromStream(TStream& stream) {
         SetCapacity(count);
         for (std::int32_t i = 0; i < count; ++i) {
             TTindralJumpTo jump{};
-            if (!ReadWhole(stream, jump))
+            if (!stream.ReadWhole(jump))
                 return false;
             Add(new TTindralJumpToHolder(jump));
         }
@@ -200,7 +191,7 @@ UnicodeString TTellTindralList::TempFilename() {
 
 bool TTellTindralList::SavedPreliminaries(TStream& Stream) {
     try {
-        if (!WriteWhole(Stream, inclusions))
+        if (!Stream.WriteWhole(inclusions))
             return false;
         if (!inclusions.include_stats)
             return true;
@@ -220,7 +211,7 @@ bool TTellTindralList::SavedPreliminaries(TStream& Stream) {
 bool TTellTindralList::ReadPreliminaries(TStream& Stream) {
     const bool caller_list_owned = inclusions.free_stats != 0;
     TTindralInclusionsRec read{};
-    if (!ReadWhole(Stream, read))
+    if (!Stream.ReadWhole(read))
         return false;
     ReleaseStats(caller_list_owned);
     inclusions = read;
@@ -240,11 +231,11 @@ bool TTellTindralList::SavedAnItem(TStream& Stream, int index) {
     try {
         TTindralInfoRec& rec = Item(index)->data;
         const TTindralInfoRecStored& head = rec;
-        if (!WriteWhole(Stream, head))
+        if (!Stream.WriteWhole(head))
             return false;
         if (inclusions.include_context_words) {
             const std::int32_t count = rec.context_words ? rec.context_words->Count() : 0;
-            if (!WriteWhole(Stream, count))
+            if (!Stream.WriteWhole(count))
                 return false;
             for (std::int32_t i = 0; i < count; ++i)
                 WriteAString(Stream, rec.context_words->Strings(i));
@@ -270,7 +261,7 @@ bool TTellTindralList::ReadAnItem(TStream& Stream, int index) {
     item.data.jumplist = std::make_unique<TTindralJumpToList>();
     TTindralInfoRec& rec = item.data;
     TTindralInfoRecStored& head = rec;
-    if (!ReadWhole(Stream, head))
+    if (!Stream.ReadWhole(head))
         return false;
     if (inclusions.include_context_words) {
         std::int32_t count = 0;

@@ -47,14 +47,6 @@ constexpr std::int32_t kLastWordLength = 50;
 std::int32_t g_progress_snippet_n = 0;
 UnicodeString g_progress_snippet_text;
 
-template <class T> bool ReadWhole(TStream& stream, T& value) {
-    return stream.Read(&value, sizeof value) == static_cast<std::int64_t>(sizeof value);
-}
-
-template <class T> bool WriteWhole(TStream& stream, const T& value) {
-    return stream.Write(&value, sizeof value) == static_cast<std::int64_t>(sizeof value);
-}
-
 // A stream string whose length is checked against the bytes left before
 // anything is allocated; a damaged length raises, as ReadAString does.
 UnicodeString ReadCheckedString(TStream& stream) {
@@ -73,20 +65,20 @@ UnicodeString ReadNameOfVersion(TStream& stream, std::int32_t version) {
 bool SaveStatsRecord(TStream& stream, TOne_text_stats_rec& rec) {
     const std::int32_t sentinel = kBaseBlockEndMarker;
     std::memcpy(rec.spare, &sentinel, sizeof sentinel);
-    return WriteWhole(stream, rec.base) && WriteWhole(stream, rec.centrality_score) &&
-           WriteWhole(stream, rec.spare);
+    return stream.WriteWhole(rec.base) && stream.WriteWhole(rec.centrality_score) &&
+           stream.WriteWhole(rec.spare);
 }
 
 // 360 bytes from version 22, the 328-byte older layout before; a token
 // limit of 0 takes the one of the current word-list settings.
 bool ReadStatsRecord(TStream& stream, TOne_text_stats_rec& rec, std::int32_t version) {
     if (version >= kFirstStatsVersionWith360Bytes) {
-        if (!ReadWhole(stream, rec.base) || !ReadWhole(stream, rec.centrality_score) ||
-            !ReadWhole(stream, rec.spare))
+        if (!stream.ReadWhole(rec.base) || !stream.ReadWhole(rec.centrality_score) ||
+            !stream.ReadWhole(rec.spare))
             return false;
     } else {
         Tone_text_stats_rec_old old{};
-        if (!ReadWhole(stream, old.base))
+        if (!stream.ReadWhole(old.base))
             return false;
         OneTextStatsRecFromOld(old, rec);
     }
@@ -835,7 +827,7 @@ bool TKNStatsList::SaveFoldersAndCaption(TStream& stream) {
     if (!SaveStatsRecord(stream, Overall_stats))
         return false;
     const std::int32_t folders = folderlist.Count();
-    if (!WriteWhole(stream, folders))
+    if (!stream.WriteWhole(folders))
         return false;
     for (std::int32_t i = 0; i < folders; ++i)
         WriteAString(stream, ConvertedAppFolderInFilename(folderlist[i], true));
@@ -860,7 +852,7 @@ bool TKNStatsList::ReadOverallFoldersAndCaption(TStream& stream) {
     std::int32_t folders = 0;
     // Every folder takes at least its count (or length byte).
     const std::int64_t smallest = version >= kFirstVersionWithStreamStrings ? 4 : 1;
-    if (!ReadWhole(stream, folders) || folders < 0 || folders > stream.BytesLeft() / smallest)
+    if (!stream.ReadWhole(folders) || folders < 0 || folders > stream.BytesLeft() / smallest)
         return false;
     folderlist.Clear();
     for (std::int32_t i = 0; i < folders; ++i)

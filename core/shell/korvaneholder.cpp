@@ -62,14 +62,6 @@ std::int32_t IntAt(const void* bytes, std::size_t offset) {
     return v;
 }
 
-bool ReadWhole(TStream& stream, void* buffer, std::int64_t count) {
-    return stream.Read(buffer, count) == count;
-}
-
-bool WriteWhole(TStream& stream, const void* buffer, std::int64_t count) {
-    return stream.Write(buffer, count) == count;
-}
-
 // A stream string whose count is checked against the bytes left, so that a
 // damaged count never makes a large allocation.
 UnicodeString ReadCheckedString(TStream& stream) {
@@ -130,14 +122,14 @@ bool TKorvaneHolderExtraStuffHolder::ReadFromStream(TStream& stream) {
     Data = TKorvaneHolderExtraStuff{};
     parent_filename.clear();
     try {
-        if (!ReadWhole(stream, &Data, kExtraStuffSavedBytes))
+        if (!stream.ReadWhole(&Data, kExtraStuffSavedBytes))
             return false;
         if (Data.KorvaneHolderVersion >= kParentFilenameVersion) {
             parent_filename = ReadCheckedString(stream);
             return true;
         }
         std::uint8_t spare[kOldExtraStuffSpareBytes];
-        return ReadWhole(stream, spare, sizeof spare);
+        return stream.ReadWhole(spare, sizeof spare);
     } catch (const Exception&) {
         return false;
     }
@@ -145,7 +137,7 @@ bool TKorvaneHolderExtraStuffHolder::ReadFromStream(TStream& stream) {
 
 bool TKorvaneHolderExtraStuffHolder::SaveToStream(TStream& stream) const {
     try {
-        if (!WriteWhole(stream, &Data, kExtraStuffSavedBytes))
+        if (!stream.WriteWhole(&Data, kExtraStuffSavedBytes))
             return false;
         WriteAString(stream, parent_filename);
         return true;
@@ -307,7 +299,7 @@ bool TKorvaneholder::SaveToStream(TStream& Stream) {
         Stream.SetPosition(0);
         SetKorvaneHolderVersionNumber(kKorvaneHolderVersionFloor);
         fCheck.type_of_data[kTypeOfDataCapacity] = kExtraStuffMarker;
-        const bool check_written = WriteWhole(Stream, &fCheck, kCheckBytes);
+        const bool check_written = Stream.WriteWhole(&fCheck, kCheckBytes);
         Stream.SetPosition(position);
         return KorvaneExtraStuff->SaveToStream(Stream) && check_written;
     } catch (const Exception&) {
@@ -320,7 +312,7 @@ T2_BooleanRec TKorvaneholder::ReadWholeFromFile(const UnicodeString& fname, std:
     TFileStream stream(fname, fmOpenRead | fmShareDenyNone);
     OpenedFilename = fname;
     T2_BooleanRec result{0, 0};
-    if (ToolInRange(as_tool) && ReadWhole(stream, &fCheck, kCheckBytes) &&
+    if (ToolInRange(as_tool) && stream.ReadWhole(&fCheck, kCheckBytes) &&
         fCheck.signature == CurrentSignature[static_cast<std::size_t>(as_tool)]) {
         bool ok = false;
         try {
@@ -400,7 +392,7 @@ bool TKorvaneholder::StartSaveToFile(TStream& stream, std::int32_t cheight, std:
     std::memcpy(fCheck.type_of_data + 1, text.data(), length);
     bool ok = false;
     try {
-        ok = WriteWhole(stream, &fCheck, kCheckBytes);
+        ok = stream.WriteWhole(&fCheck, kCheckBytes);
     } catch (const Exception&) {
         ok = false;
     }
@@ -412,7 +404,7 @@ bool TKorvaneholder::StartSaveToFile(TStream& stream, std::int32_t cheight, std:
 
 bool TKorvaneholder::StartReadFromStream(TStream& s) {
     try {
-        return ReadWhole(s, &fCheck, kCheckBytes) && ToolInRange(current_tool_var) &&
+        return s.ReadWhole(&fCheck, kCheckBytes) && ToolInRange(current_tool_var) &&
                fCheck.signature == CurrentSignature[current_tool_var];
     } catch (const Exception&) {
         return false;
@@ -441,7 +433,7 @@ bool TKorvaneholder::ReadNotes(TStream& Stream) {
 bool TKorvaneholder::SavedTextSettings(TStream& Stream) {
     ftextsettings.language_info.is_32_version = 1;
     try {
-        return WriteWhole(Stream, &ftextsettings, kTextSettingsBytes);
+        return Stream.WriteWhole(&ftextsettings, kTextSettingsBytes);
     } catch (const Exception&) {
         return false;
     }
@@ -474,7 +466,7 @@ bool TKorvaneholder::KWSettingsSaved(TStream& Stream, TKN_zuruvizo_settings_type
         stored.max_wanted = -stored.max_wanted;
     stored.max_wanted = std::min(stored.max_wanted, -1);
     try {
-        return WriteWhole(Stream, &stored, kKWSettingsBytes);
+        return Stream.WriteWhole(&stored, kKWSettingsBytes);
     } catch (const Exception&) {
         return false;
     }
@@ -488,7 +480,7 @@ bool TKorvaneholder::KWSettingsRead(TStream& Stream, TKN_zuruvizo_settings_type3
         if (version < 5) {
             const std::int64_t start = Stream.Position();
             TKN4_zuruvizo_settings_type v4{};
-            if (!ReadWhole(Stream, &v4, kKWSettingsV4Bytes))
+            if (!Stream.ReadWhole(&v4, kKWSettingsV4Bytes))
                 return false;
             if (IntAt(&v4, kV4MaxWantedOffset) >= 0) {
                 ASett = KN_zuruvizo_settings_type32FromV4(v4);
@@ -496,16 +488,16 @@ bool TKorvaneholder::KWSettingsRead(TStream& Stream, TKN_zuruvizo_settings_type3
             } else {
                 Stream.SetPosition(start);
                 TKN_zuruvizo_settings_type_old v5{};
-                ok = ReadWhole(Stream, &v5, kKWSettingsV5Bytes);
+                ok = Stream.ReadWhole(&v5, kKWSettingsV5Bytes);
                 if (ok && IntAt(&v5, kV5VersionOffset) == kV5LayoutVersion) {
                     ASett = KN_zuruvizo_settings_type32FromV5OLd(v5);
                 } else {
                     Stream.SetPosition(start);
-                    ok = ReadWhole(Stream, &ASett, kKWSettingsBytes);
+                    ok = Stream.ReadWhole(&ASett, kKWSettingsBytes);
                 }
             }
         } else {
-            ok = ReadWhole(Stream, &ASett, kKWSettingsBytes);
+            ok = Stream.ReadWhole(&ASett, kKWSettingsBytes);
             if (ok && version == 5)
                 ASett.settings_language.new_win_font =
                     New_WinFontFromOldWin_Font(ASett.settings_language.old_win_font);
@@ -520,7 +512,7 @@ bool TKorvaneholder::KWSettingsRead(TStream& Stream, TKN_zuruvizo_settings_type3
 
 bool TKorvaneholder::SavedColours(TStream& Stream) {
     try {
-        return WriteWhole(Stream, vestigial_spare, sizeof vestigial_spare);
+        return Stream.WriteWhole(vestigial_spare, sizeof vestigial_spare);
     } catch (const Exception&) {
         return false;
     }
@@ -528,7 +520,7 @@ bool TKorvaneholder::SavedColours(TStream& Stream) {
 
 bool TKorvaneholder::ReadColours(TStream& Stream, std::int32_t) {
     try {
-        return ReadWhole(Stream, vestigial_spare, sizeof vestigial_spare);
+        return Stream.ReadWhole(vestigial_spare, sizeof vestigial_spare);
     } catch (const Exception&) {
         return false;
     }

@@ -34,14 +34,6 @@ constexpr std::int32_t kColumnFilename = 1;
 constexpr std::int32_t kColumnWords = 2;
 constexpr std::int32_t kColumnDate = 3;
 
-template <class T> bool ReadWhole(TStream& stream, T& value) {
-    return stream.Read(&value, sizeof value) == static_cast<std::int64_t>(sizeof value);
-}
-
-template <class T> bool WriteWhole(TStream& stream, const T& value) {
-    return stream.Write(&value, sizeof value) == static_cast<std::int64_t>(sizeof value);
-}
-
 // The folder of a full name without its trailing delimiter, as chosen-file
 // records keep it.
 UnicodeString FolderOf(const UnicodeString& full_name) {
@@ -111,9 +103,9 @@ bool TTindralFilenameEntry::SaveToStream(TStream& stream) {
     try {
         const TTindralFilenameEntryHead& head = fData;
         const TTindralFilenameEntryAdditionalRec& additional = fData;
-        return WriteWhole(stream, head) &&
+        return stream.WriteWhole(head) &&
                WriteAString(stream, ConvertedAppFolderInFilename(fData.full_filename, true)) &&
-               WriteWhole(stream, additional);
+               stream.WriteWhole(additional);
     } catch (const std::exception&) {
         return false;
     }
@@ -125,7 +117,7 @@ bool TTindralFilenameEntry::ReadFromStream(TStream& stream) {
         const std::int32_t version = Parent ? Parent->GetVersionNumber() : kSavedVersion;
         TTindralFilenameEntryHead& head = fData;
         // A head cut short is a damaged row, not a row of zeros.
-        if (!ReadWhole(stream, head))
+        if (!stream.ReadWhole(head))
             return false;
         if (version < kFirstVersionWithStreamName) {
             std::string bytes;
@@ -140,7 +132,7 @@ bool TTindralFilenameEntry::ReadFromStream(TStream& stream) {
         if (version < kFirstVersionWithAdditional)
             return true;
         TTindralFilenameEntryAdditionalRec& additional = fData;
-        if (!ReadWhole(stream, additional))
+        if (!stream.ReadWhole(additional))
             return false;
         if (fData.zero_based_filename_num > 0)
             if (TTindralFilenamelist* list = OwnerList())

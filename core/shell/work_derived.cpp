@@ -35,14 +35,6 @@ namespace {
 constexpr std::int32_t kProgressEvery = 1024;
 constexpr std::int32_t kStopListKind = 2;
 
-template <class T> bool ReadWhole(TStream& stream, T& value) {
-    return stream.Read(&value, sizeof value) == static_cast<std::int64_t>(sizeof value);
-}
-
-template <class T> bool WriteWhole(TStream& stream, const T& value) {
-    return stream.Write(&value, sizeof value) == static_cast<std::int64_t>(sizeof value);
-}
-
 bool StopRequested() {
     return global_panic_state > panic_stop_at_EOF;
 }
@@ -118,17 +110,17 @@ bool TKNBaseLemmaMatchCapableList::SaveOneRow(TStream& stream, TKNBaseListObject
     if (!row.SaveToStream(stream))
         return false;
     const std::uint8_t has_private = row.PrivateObjExists() ? 1 : 0;
-    if (!WriteWhole(stream, has_private))
+    if (!stream.WriteWhole(has_private))
         return false;
     if (has_private && !row.SavePrivateToStream(*this, stream, StoredListInfo()))
         return false;
     const std::int32_t joined = row.JoinCount();
     const std::uint8_t has_joined = joined > 0 ? 1 : 0;
-    if (!WriteWhole(stream, has_joined))
+    if (!stream.WriteWhole(has_joined))
         return false;
     if (!has_joined)
         return true;
-    if (!WriteWhole(stream, joined))
+    if (!stream.WriteWhole(joined))
         return false;
     const TJoinlist& list = *row.OwnJoinlist();
     for (std::int32_t j = 0; j < joined; ++j)
@@ -144,7 +136,7 @@ bool TKNBaseLemmaMatchCapableList::SaveToStream(TStream& stream) {
         result = SaveSortSettingsToStream(stream) && result;
         const std::uint8_t unicode = TextFormat() == fc_UTF16 ? 1 : 0;
         const std::uint8_t spare = 0;
-        result = WriteWhole(stream, unicode) && WriteWhole(stream, spare) && result;
+        result = stream.WriteWhole(unicode) && stream.WriteWhole(spare) && result;
         std::int32_t written = 0;
         for (std::int32_t i = 0; i < Count() && result; ++i) {
             MyYieldProcess();
@@ -190,7 +182,7 @@ TKNBaseListObject* TKNBaseLemmaMatchCapableList::ReadOneRow(TStream& stream) {
     if (!row || !row->ReadFromStream(stream))
         return nullptr;
     std::uint8_t has_private = 0;
-    if (!ReadWhole(stream, has_private))
+    if (!stream.ReadWhole(has_private))
         return nullptr;
     if (has_private) {
         row->EnsurePrivateObjExists();
@@ -198,13 +190,13 @@ TKNBaseListObject* TKNBaseLemmaMatchCapableList::ReadOneRow(TStream& stream) {
             return nullptr;
     }
     std::uint8_t has_joined = 0;
-    if (!ReadWhole(stream, has_joined))
+    if (!stream.ReadWhole(has_joined))
         return nullptr;
     if (!has_joined)
         return row.release();
     row->EnsurePrivateObjExists();
     std::int32_t joined = 0;
-    if (!ReadWhole(stream, joined) || joined < 0)
+    if (!stream.ReadWhole(joined) || joined < 0)
         return nullptr;
     // Rows are read one by one, so a false count ends at the stream's end
     // without any allocation sized by it.
@@ -226,7 +218,7 @@ bool TKNBaseLemmaMatchCapableList::ReadFromStream(TStream& stream) {
                 SetSortSettingsToDefault(false);
             std::uint8_t unicode = 0;
             std::uint8_t spare = 0;
-            result = ReadWhole(stream, unicode) && ReadWhole(stream, spare);
+            result = stream.ReadWhole(unicode) && stream.ReadWhole(spare);
             if (result)
                 SetUnicode(unicode != 0);
         }

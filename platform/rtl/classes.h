@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace kn {
@@ -26,6 +27,19 @@ public:
     virtual int64_t Write(const void* buffer, int64_t count) = 0;
     // Returns the new position.
     virtual int64_t Seek(int64_t offset, TSeekOrigin origin) = 0;
+
+    // True when all `count` bytes moved; a short move raises nothing here.
+    bool ReadWhole(void* buffer, int64_t count) { return Read(buffer, count) == count; }
+    bool WriteWhole(const void* buffer, int64_t count) { return Write(buffer, count) == count; }
+    // The same for one plain record or number, byte for byte.
+    template <class T> bool ReadWhole(T& value) {
+        static_assert(std::is_trivially_copyable_v<T>);
+        return ReadWhole(&value, int64_t{sizeof value});
+    }
+    template <class T> bool WriteWhole(const T& value) {
+        static_assert(std::is_trivially_copyable_v<T>);
+        return WriteWhole(&value, int64_t{sizeof value});
+    }
 
     // Move exactly `count` bytes or raise EReadError / EWriteError.
     void ReadBuffer(void* buffer, int64_t count);
