@@ -7,6 +7,7 @@ set -euo pipefail
 packages=(
   qt6-base-dev libicu-dev libzip-dev libarchive-dev libcurl4-openssl-dev
   libxlsxwriter-dev libpugixml-dev libespeak-ng-dev
+  libvlc5
   libgtest-dev libgmock-dev libbenchmark-dev
   cmake ninja-build ccache g++ pkg-config
   fonts-dejavu-core

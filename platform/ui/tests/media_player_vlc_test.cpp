@@ -1,6 +1,6 @@
-// The libvlc player on a machine where the library cannot be used: it is not
-// available, and opening or playing a file ends in an error the caller can
-// report, never in a crash.
+// The libvlc player: bound to the installed library, and, where the library
+// cannot be used, not available, with opening or playing a file ending in an
+// error the caller can report, never in a crash.
 #include "platform/ui/media_player_vlc.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +31,13 @@ TEST(VlcMediaPlayer, LibraryThatIsAbsentOrLacksTheEntryPointsLeavesThePlayerUnav
         player.Close();
         EXPECT_EQ(player.Error(), 0);
     }
+}
+
+TEST(VlcMediaPlayer, InstalledLibraryBindsEveryEntryPoint) {
+    // The build's dependencies install libvlc: each entry point the player
+    // calls must be found in it under the name the player asks for.
+    TVlcMediaPlayer player;
+    EXPECT_TRUE(player.Available());
 }
 
 TEST(VlcMediaPlayer, PlayingWithoutOpeningIsAnError) {
