@@ -69,8 +69,11 @@ UnicodeString ReadCheckedString(TStream& stream) {
 }
 
 // The stored window dimension scaled for the resolution it was saved at.
-std::int32_t DimensionScaledForDPI(std::int32_t value, std::int32_t dpi) {
-    return static_cast<std::int32_t>(std::lround(static_cast<double>(value) * dpi / 96.0));
+// Both come from the file, so the product is kept within the int32 range
+// rather than wrapping round to a negative size.
+std::int32_t DimensionScaledForDPI(std::int32_t value, std::int64_t dpi) {
+    const double scaled = std::round(static_cast<double>(value) * static_cast<double>(dpi) / 96.0);
+    return static_cast<std::int32_t>(std::clamp(scaled, double{INT32_MIN}, double{INT32_MAX}));
 }
 
 std::int32_t FilesInZip(const UnicodeString& name) {
@@ -555,7 +558,7 @@ TIntegerAndBooleanRec TKorvaneholder::TryToGetClientHeightOrWidth(std::int32_t a
     result.b = fCheck.save_height > 0 && fCheck.save_width > 0;
     std::int32_t value = is_height ? fCheck.save_height : fCheck.save_width;
     if (fCheck.screen_res < 0)
-        value = DimensionScaledForDPI(value, -fCheck.screen_res);
+        value = DimensionScaledForDPI(value, -std::int64_t{fCheck.screen_res});
     result.value = std::min(value, aScreenMax / 4 * 3);
     return result;
 }

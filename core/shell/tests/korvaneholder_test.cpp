@@ -547,9 +547,14 @@ TEST_F(KorvaneholderTest, TheStoredWindowSizeIsOfferedOnlyWhenBothDimensionsAreK
         bool is_height;
         TIntegerAndBooleanRec expected;
     } cases[] = {
-        {0, 1024, 96, 4000, true, {0, 0, {}}},       {600, 0, 96, 4000, false, {0, 0, {}}},
-        {600, 1024, 96, 4000, true, {600, 1, {}}},   {600, 1024, 96, 4000, false, {1024, 1, {}}},
-        {600, 1024, 192, 4000, true, {1200, 1, {}}}, {600, 1024, 96, 400, true, {300, 1, {}}},
+        {0, 1024, 96, 4000, true, {0, 0, {}}},
+        {600, 0, 96, 4000, false, {0, 0, {}}},
+        {600, 1024, 96, 4000, true, {600, 1, {}}},
+        {600, 1024, 96, 4000, false, {1024, 1, {}}},
+        {600, 1024, 192, 4000, true, {1200, 1, {}}},
+        {600, 1024, 96, 400, true, {300, 1, {}}},
+        // A damaged size that overflows when scaled is still held to the screen.
+        {2000000000, 1024, 192, 4000, true, {3000, 1, {}}},
     };
     for (const auto& c : cases) {
         TTestHolder holder;
