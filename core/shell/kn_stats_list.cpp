@@ -762,7 +762,10 @@ void TKNStatsList::ConvertToFilenamesList() {
     ChangeListType(lt_filename_list);
     fGridKind = grid_filenames;
     if (TGridHeaderList* headings = GridHeadings()) {
+        // The set replaces whatever headings there were, also when the
+        // list was converted before.
         headings->SetListType(lt_filename_list);
+        headings->Clear();
         TGrid_header_array standard;
         StandardGridHeaderArray(lt_filename_list, standard);
         for (const TGrid_head32& h : standard)
@@ -836,13 +839,18 @@ bool TKNStatsList::SaveFoldersAndCaption(TStream& stream) {
 }
 
 bool TKNStatsList::SaveToStream(TStream& stream) {
+    // The frame forgets the modifications once the rows are written; the
+    // list is not saved until the overall row, folders and caption are too.
+    const TListModificationsSet modified = ListModified;
     try {
         SetVersionNumber(std::max(GetVersionNumber(), kFirstStatsVersionWith360Bytes));
         const bool rows = TKNEldestSister::SaveToStream(stream);
-        return SaveFoldersAndCaption(stream) && rows;
+        if (SaveFoldersAndCaption(stream) && rows)
+            return true;
     } catch (const std::exception&) {
-        return false;
     }
+    ListModified = modified;
+    return false;
 }
 
 bool TKNStatsList::ReadOverallFoldersAndCaption(TStream& stream) {

@@ -19,6 +19,7 @@
 #include "sharedbuf/sharedbuf_records.h"
 #include "sharedbuf/sharedbuf_tables.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -384,6 +385,72 @@ TEST_F(StatsFiles, DamagedCountsAreRefusedBeforeAnythingIsAllocated) {
     EXPECT_FALSE(back->ReadFromStream(s));
 }
 
+template <class T> T At(const TMemoryStream& s, std::int64_t offset) {
+    T value{};
+    std::memcpy(&value, static_cast<const char*>(s.Memory()) + offset, sizeof value);
+    return value;
+}
+
+TEST_F(StatsFiles, SavedRecordsTake360BytesWithScoreAndSentinelBeforeTheName) {
+    TOne_text_stats_rec a = Text(u"/d/a.txt", 12, 5);
+    a.centrality_score = {1.5f, 0.25f};
+    const auto list = ListOf({a});
+    list->Overall_stats.base.overall_token_count = 34;
+    list->Overall_stats.centrality_score = {2.5f, 0.5f};
+    list->SetVersionNumber(5);
+    TMemoryStream s;
+    ASSERT_TRUE(list->SaveToStream(s));
+    EXPECT_EQ(list->GetVersionNumber(), 22);
+
+    // From the end: caption "Overall", folder "/d" in its stored form,
+    // folder count, overall record; before them the row's two flag bytes,
+    // its name "a.txt" and its record.
+    const auto folder = static_cast<std::int64_t>(ConvertedAppFolderInFilename(u"/d", true).size());
+    const std::int64_t overall = s.Size() - (4 + 2 * 7) - (4 + 2 * folder) - 4 - 360;
+    const std::int64_t row = overall - 2 - (4 + 2 * 5) - 360;
+    EXPECT_EQ(At<std::int32_t>(s, overall + 60), 34);
+    EXPECT_FLOAT_EQ(At<float>(s, overall + 328), 2.5f);
+    EXPECT_EQ(At<std::int32_t>(s, overall + 336), 6789);
+    EXPECT_EQ(At<std::int32_t>(s, overall + 360), 1);
+    EXPECT_EQ(At<std::int32_t>(s, row + 60), 12);
+    EXPECT_EQ(At<std::int32_t>(s, row + 76), 5);
+    EXPECT_EQ(At<std::int32_t>(s, row + 80), 1000);
+    EXPECT_FLOAT_EQ(At<float>(s, row + 328), 1.5f);
+    EXPECT_FLOAT_EQ(At<float>(s, row + 332), 0.25f);
+    EXPECT_EQ(At<std::int32_t>(s, row + 336), 6789);
+    EXPECT_EQ(At<std::int32_t>(s, row + 360), 5);
+    EXPECT_EQ(At<char16_t>(s, row + 364), u'a');
+}
+
+// A memory stream that takes no bytes beyond a limit, as a full disk would.
+class TStreamFullAt : public TMemoryStream {
+public:
+    explicit TStreamFullAt(std::int64_t limit) : limit_(limit) {}
+    std::int64_t Write(const void* buffer, std::int64_t count) override {
+        const std::int64_t room = std::max<std::int64_t>(0, limit_ - Position());
+        return TMemoryStream::Write(buffer, std::min(count, room));
+    }
+
+private:
+    std::int64_t limit_;
+};
+
+TEST_F(StatsFiles, ASaveFailingAfterTheRowsLeavesTheListModified) {
+    const auto list = ListOf({Text(u"/d/a.txt", 12, 5), Text(u"/e/b.txt", 3, 2)});
+    TMemoryStream whole;
+    ASSERT_TRUE(list->SaveToStream(whole));
+    // Cut inside the overall record, the folders and the caption.
+    for (const std::int64_t short_by : {std::int64_t{2}, std::int64_t{30}, std::int64_t{390}}) {
+        list->ListModified.Include(mod_edited);
+        TStreamFullAt s(whole.Size() - short_by);
+        EXPECT_FALSE(list->SaveToStream(s)) << short_by;
+        EXPECT_TRUE(list->ListModified.Contains(mod_edited)) << short_by;
+    }
+    TMemoryStream again;
+    EXPECT_TRUE(list->SaveToStream(again));
+    EXPECT_FALSE(list->ListModified.Contains(mod_edited));
+}
+
 TEST_F(StatsFiles, FilesStillExistingKeepsTheRestOfAFolderWhoseFileWasDeleted) {
     Write(u"a.txt", "a");
     Write(u"b.txt", "b");
@@ -479,6 +546,16 @@ TEST_F(StatsFiles, FilenameViewShowsNumberNameTokensAndDate) {
     EXPECT_EQ(Cell(*list, 1, 2).FileStatus, fs_moved);
     EXPECT_FLOAT_EQ(Cell(*list, 2, 1).n_and_disp.computed_value, 321);
     EXPECT_EQ(Cell(*list, 3, 1).word_details[dgso_main], u"2021.03.04");
+}
+
+TEST(StatsGrid, ConvertingToAFileNameListReplacesTheHeadingsEvenTwice) {
+    const auto list = ListOf({Text(u"/d/a.txt", 100, 40)});
+    GiveStandardHeadings(*list);
+    ASSERT_GT(list->GridHeadings()->Count(), 4);
+    for (int time = 0; time < 2; ++time) {
+        list->ConvertToFilenamesList();
+        EXPECT_EQ(list->GridHeadings()->Count(), 4) << time;
+    }
 }
 
 TEST_F(StatsFiles, HolderCellDescribesTheRowWithItsLiveFileStatus) {
