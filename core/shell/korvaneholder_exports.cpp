@@ -102,6 +102,14 @@ void ColumnTotalRows(TKNBaseLemmaMatchCapableList& aList, const TKNExportSetting
     }
 }
 
+// The workbook sheet of the sheet index an export cell names: index 0 is
+// sheet 1, later indexes get sheets added when first met.
+std::int32_t DataSheet(std::vector<std::int32_t>& sheets, std::int32_t index) {
+    while (static_cast<std::int32_t>(sheets.size()) <= index)
+        sheets.push_back(sheetbridge::AddASheet());
+    return sheets[static_cast<std::size_t>(index)];
+}
+
 } // namespace
 
 bool TKorvaneholder::SaveListAsTXT(TKNBaseLemmaMatchCapableList& aList, const UnicodeString& fname) {
@@ -218,14 +226,18 @@ bool TKorvaneholder::SaveListAsExcel(TKNBaseLemmaMatchCapableList& aList, const 
     // Row 0, the headings, goes below the title rows, the column totals and
     // two blank rows.
     std::int32_t n = aList.ExcelHeaderRows + 2;
+    std::vector<std::int32_t> data_sheets{1};
     ForEachExportedRow(aList, ExportSettings, [&](std::int32_t r, std::vector<TGrid_data_rec>& cells) {
         TColRowAndSheet cell = aList.ExcelFileCell(n, TColRowAndSheet{});
+        const std::int32_t sheet = DataSheet(data_sheets, cell.Sheetnum);
         for (std::size_t c = 0; c < cells.size(); ++c) {
             MyYieldProcess();
             ++cell.Colnum;
             const auto column = static_cast<std::int32_t>(c);
             if (!CellExported(ExportSettings, column, cells[c]))
                 continue;
+            // Plot and timeline cells leave sheet 1 active.
+            sheetbridge::SetAnActiveSheet(sheet);
             const bool split_line = split && cells[c].GridHeading.alignment == conc_aligned;
             if (r == 0 && split_line) {
                 for (std::int32_t s = ExportSettings.leftmost; s <= ExportSettings.rightmost; ++s) {

@@ -768,7 +768,14 @@ void TKNBaseLemmaMatchCapableList::DoExportaCellToRTF(TGrid_data_rec data, std::
 TColRowAndSheet TKNBaseLemmaMatchCapableList::ExcelFileCell(std::int32_t ARow, TColRowAndSheet previous) {
     previous.RowNum = ARow + 1;
     previous.Colnum = 0;
-    return Excel_utils::ComputedExcelColAndsheet(previous);
+    previous = Excel_utils::ComputedExcelColAndsheet(previous);
+    // A sheet has a last row; the rows after it go on from the top of
+    // further sheets rather than being lost.
+    if (previous.RowNum > sheetbridge::kMaxSheetRows) {
+        previous.Sheetnum += (previous.RowNum - 1) / sheetbridge::kMaxSheetRows;
+        previous.RowNum = (previous.RowNum - 1) % sheetbridge::kMaxSheetRows + 1;
+    }
+    return previous;
 }
 
 void TKNBaseLemmaMatchCapableList::DoExportAHeadingCell(const TColRowAndSheet& ThisCellRec,

@@ -107,7 +107,9 @@ public:
     virtual void ExportConcLineToExcel(const TGrid_data_rec&, const TColRowAndSheet&) {}
     void ExportConcLineToRTF(const TGrid_data_rec& dr, TRtfWriter& RTFEdit);
     UnicodeString ExportedConcLineToTXT(const TGrid_data_rec& dr);
-    // The place of export row ARow: sheet row ARow + 1, column 0.
+    // The place of export row ARow: sheet row ARow + 1, column 0, of the
+    // sheet previous names; a row past a sheet's last row goes on from the
+    // top of a later sheet (Sheetnum counts the sheets passed).
     TColRowAndSheet ExcelFileCell(std::int32_t ARow, TColRowAndSheet previous);
     // The two-decimal, header and column formats of the open workbook.
     void DefineExcelFormats();

@@ -20,7 +20,7 @@ namespace kn::sheetbridge {
 
 namespace {
 
-constexpr int kMaxRows = 1048576;
+constexpr int kMaxRows = kMaxSheetRows;
 constexpr int kMaxColumns = 16384;
 constexpr size_t kMaxSheetName = 31;
 constexpr size_t kMaxCellText = 32767;

@@ -19,6 +19,9 @@
 
 namespace kn::sheetbridge {
 
+// The rows of one sheet (rows past it are refused by the cell setters).
+inline constexpr int kMaxSheetRows = 1048576;
+
 // Starts a new workbook with the given number of sheets (at least one),
 // dropping any workbook still open. Sheet 1 is active.
 void StartAnExcelFile(int sheets = 1);

@@ -538,6 +538,40 @@ TEST_F(ExportsTest, SecondTimelineCellDoesNotRepeatTheTimelineHeaderRows) {
         EXPECT_EQ(book.Text(timeline, ref), text) << ref;
 }
 
+TEST_F(ExportsTest, ExportRowsPastASheetsLastRowGoOnFromTheTopOfAFurtherSheet) {
+    const std::int32_t last = sheetbridge::kMaxSheetRows;
+    const struct {
+        std::int32_t export_row;
+        std::int32_t sheet_row;
+        std::int32_t sheet;
+    } cases[] = {{0, 1, 0}, {5, 6, 0}, {last - 1, last, 0}, {last, 1, 1}, {last + 4, 5, 1}, {2 * last, 1, 2}};
+    auto list = List(lt_word_list, {}, {});
+    for (const auto& c : cases) {
+        const TColRowAndSheet cell = list->ExcelFileCell(c.export_row, TColRowAndSheet{});
+        EXPECT_EQ(cell.RowNum, c.sheet_row) << c.export_row;
+        EXPECT_EQ(cell.Colnum, 0) << c.export_row;
+        EXPECT_EQ(cell.Sheetnum, c.sheet) << c.export_row;
+    }
+}
+
+TEST_F(ExportsTest, WorkbookRowsPastTheFirstSheetsLastRowGoOnInASecondSheet) {
+    // So many column-total rows (of a column with no totals shown) that the
+    // headings fall on the first sheet's last row.
+    auto list = List(lt_word_list, {{u"Word"}}, {{u"the"}, {u"cat"}});
+    list->ColumnTotalRowsToShow = sheetbridge::kMaxSheetRows - 6;
+    holder_.ExportSettings.export_all_columns = false;
+    holder_.ExportSettings.Export_Cols_wanted = {1};
+    ASSERT_TRUE(holder_.SaveListAsExcel(*list, Path(u"big.xlsx")));
+    Workbook book(Path(u"big.xlsx"));
+    ASSERT_EQ(book.SheetNames().size(), 2u);
+    const pugi::xml_document first = book.Sheet(1);
+    EXPECT_EQ(book.Text(first, "B" + std::to_string(sheetbridge::kMaxSheetRows)), "Word");
+    const pugi::xml_document second = book.Sheet(2);
+    EXPECT_EQ(book.Texts(second), (std::vector<std::string>{"the", "cat"}));
+    EXPECT_EQ(book.Text(second, "B1"), "the");
+    EXPECT_EQ(book.Text(second, "B2"), "cat");
+}
+
 TEST_F(ExportsTest, UnwritableWorkbookTargetGivesFalseWithFailedToSave) {
     auto list = WordList();
     Write(u"plain", "not a folder");
