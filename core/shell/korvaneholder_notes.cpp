@@ -33,34 +33,20 @@ constexpr std::int32_t kMixedFormatsHelp = 1242;
 constexpr std::int32_t kZipSectionsHelp = 1780;
 constexpr int kFormatCount = 9;
 
-// Texts the message catalogue does not hold.
+// Texts the message catalogue does not hold in this wording.
 constexpr char16_t kNFilesToProcess[] = u"%.0n files to process";
 constexpr char16_t kForUserDateVersion[] = u"for %s, %s (Korvane version %s)";
 constexpr char16_t kHTMLText[] = u"HTML text";
 constexpr char16_t kEndOfTextHeader[] = u"end of text header";
-constexpr char16_t kTagsIgnoredSpan[] = u"%s = %s (span: %d)";
-constexpr char16_t kNTranslateTagsHandled[] = u"%d tags to translate handled";
 constexpr char16_t kNTagfileTagsHandled[] = u"%d tagfile tags handled";
 constexpr char16_t kNExcludeTagsHandled[] = u"%d tagfile exclude-tags handled";
 constexpr char16_t kPartsOfTexts[] = u"parts of texts";
-constexpr char16_t kNCut[] = u"%.0n cut";
-constexpr char16_t kNKept[] = u"%.0n kept";
 constexpr char16_t kFilteringTexts[] = u"filtering texts";
-constexpr char16_t kFontAndSize[] = u"font = %s; size: %d";
-constexpr char16_t kSymbolsTreatedAsCharacters[] = u"%s symbols treated as characters: ";
 constexpr char16_t kAllowedInWord[] = u"allowed in word: %s";
-constexpr char16_t kHyphensSeparateWords[] = u"hyphens separate words: %s";
-constexpr char16_t kStartMarked[] = u"%s start marked: %s";
-constexpr char16_t kEndMarked[] = u"%s end marked: %s";
 constexpr char16_t kAuto[] = u"auto";
-constexpr char16_t kNotMarked[] = u"(not marked)";
 constexpr char16_t kStart[] = u"start";
 constexpr char16_t kEnd[] = u"end";
 constexpr char16_t kDateAndUser[] = u"*** %s: (%s) ***";
-constexpr char16_t kMergedWith[] = u"merged with %s";
-constexpr char16_t kMixedFormats[] = u"mixed formats: %s";
-constexpr char16_t kZipInSections[] = u".zip file will be in sections";
-constexpr char16_t kNFound[] = u"%.0n found";
 constexpr char16_t kFileInfoName[] = u"%s_FileInfo.txt";
 
 UnicodeString T(std::u16string_view name) {
@@ -119,7 +105,7 @@ UnicodeString SegmentMarkerText(const TText_segment_rec& segment) {
     if (segment.auto_process != 0)
         return kAuto;
     const UnicodeString marker = FixedWideText(segment.marker);
-    return marker.empty() ? UnicodeString(kNotMarked) : EncodedCRLFTABToReadableStr(marker);
+    return marker.empty() ? T(u"_KNNotMarked") : EncodedCRLFTABToReadableStr(marker);
 }
 
 bool IsIncluding(std::uint8_t select) {
@@ -143,7 +129,7 @@ void AddTagHandlerNotes(TStringList& notes, TTextTagHandler* handler) {
     if (handler == nullptr)
         return;
     if (GetTagsTranslateWanted() > 0)
-        notes.Add(Tabbed(1, Format(kNTranslateTagsHandled,
+        notes.Add(Tabbed(1, Format(T(u"_KNTagsToTranslateHandled"),
                                    {static_cast<int>(handler->ArrayOfTranslationTagfileTags.size())})));
     if (GetTagsWanted() > 0)
         notes.Add(Tabbed(1, Format(kNTagfileTagsHandled, {handler->Count()})));
@@ -166,9 +152,9 @@ void AddTextSelectionNotes(TStringList& notes, TTextTagHandler* handler) {
         if (handler != nullptr) {
             const TPartsOfTextFileCountsRec& counts = handler->Parts_of_text_counts();
             if (counts.cut_count > 0)
-                notes.Add(Tabbed(2, F(kNCut, {static_cast<double>(counts.cut_count)})));
+                notes.Add(Tabbed(2, F(T(u"_KNNCut"), {static_cast<double>(counts.cut_count)})));
             if (counts.keep_count > 0)
-                notes.Add(Tabbed(2, F(kNKept, {static_cast<double>(counts.keep_count)})));
+                notes.Add(Tabbed(2, F(T(u"_KNNKept"), {static_cast<double>(counts.keep_count)})));
         }
     }
     if (GetTextSelectingBetween())
@@ -191,8 +177,8 @@ void AddSourceTextNotes(TStringList& notes, const TMultipleFilesHandledRec& info
     TTextsett_rec32 shared{};
     GetTextSettings(shared);
     if (shared.clear_default_markup != 0)
-        notes.Add(
-            Tabbed(1, Format(kTagsIgnoredSpan, {T(u"_KNTagsToIgnore"), IgnoreTagToString(shared.ignore_tags),
+        notes.Add(Tabbed(
+            1, Format(T(u"_KNXEqualsAndSpan"), {T(u"_KNTagsToIgnore"), IgnoreTagToString(shared.ignore_tags),
                                                 static_cast<int>(GetIgnoreTagsSpan())})));
     AddTagHandlerNotes(notes, handler);
     AddTextSelectionNotes(notes, handler);
@@ -241,8 +227,9 @@ void TKorvaneholder::AddSettingsNotes() {
     // A damaged name field without its terminator is still cut to its 50 units.
     const UnicodeString name = FixedWideText(language.nome).substr(0, 50);
     fNotes->Add(Tabbed(1, Format(T(u"_KNLanguageUsed"), {name})));
-    fNotes->Add(Tabbed(1, Format(kFontAndSize, {FixedWideText(language.new_win_font.fontname),
-                                                static_cast<int>(language.new_win_font.fontsize)})));
+    fNotes->Add(
+        Tabbed(1, Format(T(u"_KNFontIsAndSizeIs"), {FixedWideText(language.new_win_font.fontname),
+                                                    static_cast<int>(language.new_win_font.fontsize)})));
     if (!ToolParsesSourceText(current_tool_var)) {
         if (fTotalFilesToProcess > 0)
             fNotes->Add(Tabbed(1, F(kNFilesToProcess, {static_cast<double>(fTotalFilesToProcess)})));
@@ -250,19 +237,20 @@ void TKorvaneholder::AddSettingsNotes() {
     }
     const UnicodeString middles = FixedWideText(language.allowable_middle_letters);
     if (!middles.empty())
-        fNotes->Add(Tabbed(1, Format(kSymbolsTreatedAsCharacters, {middles}) +
+        fNotes->Add(Tabbed(1, Format(T(u"_KNSymbolsTreatedAsCharacters"), {middles}) +
                                   Format(kAllowedInWord, {AllowedWhere(language)})));
     if (current_tool_var != tt_Chargrams)
         fNotes->Add(Tabbed(1, Format(T(u"_KNXIncludedTF"),
                                      {T(u"_KNNumbers"), BooleanToStr(ftextsettings.numbers_included != 0)})));
-    fNotes->Add(Tabbed(1, Format(kHyphensSeparateWords, {BooleanToStr(language.hyphen_breaks_word != 0)})));
+    fNotes->Add(
+        Tabbed(1, Format(T(u"_KNHyphensSeparateWords"), {BooleanToStr(language.hyphen_breaks_word != 0)})));
     TTextsett_rec32 shared{};
     GetTextSettings(shared);
     for (Ttext_segments segment = kFirstTextSegment; segment <= kLastTextSegment; ++segment) {
         const TText_segment_rec& rec =
             shared.standard_markers[static_cast<std::size_t>(segment - kFirstTextSegment)];
         const bool starts = (segment - kFirstTextSegment) % 2 == 0;
-        fNotes->Add(Tabbed(1, Format(starts ? kStartMarked : kEndMarked,
+        fNotes->Add(Tabbed(1, Format(starts ? T(u"_KNXStartMarkedBy") : T(u"_KNXEndMarkedBy"),
                                      {TextSegmentsNoun(segment), SegmentMarkerText(rec)})));
     }
 }
@@ -310,7 +298,7 @@ bool TKorvaneholder::MergeWith(TKorvaneholder& Another, const UnicodeString& Ano
     const TStringList& theirs = Another.MainNotes();
     // Counted first, so that a holder merged with itself copies its notes once.
     const int count = theirs.Count();
-    fNotes->Add(Format(kMergedWith, {AnothersFilename}) + u" " + DateTimeNow());
+    fNotes->Add(Format(T(u"_KNMergedWith"), {AnothersFilename}) + u" " + DateTimeNow());
     for (int i = 0; i < count; ++i)
         fNotes->Add(theirs.Strings(i));
     return true;
@@ -357,13 +345,14 @@ UnicodeString TKorvaneholder::TotalKNFormatStrs() const {
 void TKorvaneholder::WarnAboutMixedFormats() {
     if (TotalKNFormats() <= 1)
         return;
-    const UnicodeString reason = u"(" + Format(kMixedFormats, {TotalKNFormatStrs()}) + u")";
+    const UnicodeString reason = u"(" + Format(T(u"_KNMIxedFormats"), {TotalKNFormatStrs()}) + u")";
     Kvane_error_dlgs_2::WarnAboutAndRecommend(nullptr, T(u"_KNUnicode"), T(u"_KNConvertIntoUnicode"), reason,
                                               kMixedFormatsHelp);
 }
 
 int TKorvaneholder::WarnTooManyFilesInZipfile(std::int32_t n) {
-    const UnicodeString what = F(kNFilesToProcess, {static_cast<double>(n)}) + u": " + kZipInSections;
+    const UnicodeString what =
+        F(kNFilesToProcess, {static_cast<double>(n)}) + u": " + T(u"_KNZipFileWillBeInSections");
     return Kvane_error_dlgs_2::WarnAboutAndASKOK(nullptr, T(u"_KNZipping"), what, kZipSectionsHelp);
 }
 
@@ -379,7 +368,7 @@ void TKorvaneholder::CopyFilenamesInfoToNotepad(const TStringList& TextFiles) {
     }
     TStringList text;
     if (found.Count() > 0) {
-        text.Add(F(kNFound, {static_cast<double>(found.Count())}));
+        text.Add(F(T(u"_KNNFound"), {static_cast<double>(found.Count())}));
         text.AddStrings(found);
     }
     if (missing.Count() > 0) {

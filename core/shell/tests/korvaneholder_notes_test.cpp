@@ -279,6 +279,7 @@ TEST_F(ResultNotes, AToolReadingPartsOfTextsNotesHeaderCutsIgnoredTagsTagListsAn
     SetTextSelectWithinContext(2, TSelectTextFile_RecW{});
     SetTextSelectWithinContext(3, drop);
     TTextTagHandler handler(0x0409, 1252);
+    handler.Parts_of_text_counts().cut_count = 2;
     handler.Parts_of_text_counts().keep_count = 1234;
     holder_->TextTagHandler = &handler;
 
@@ -294,6 +295,7 @@ TEST_F(ResultNotes, AToolReadingPartsOfTextsNotesHeaderCutsIgnoredTagsTagListsAn
                                               u"\tparts of texts",
                                               u"\t\tkeeping <body>",
                                               u"\t\tcutting <note>",
+                                              u"\t\t2 cut",
                                               u"\t\t1,234 kept",
                                               u"\tfiltering texts"};
     const auto first = std::find(notes.begin(), notes.end(), expected.front());
