@@ -246,14 +246,24 @@ TEST(StatsList, SortsByTheChosenColumnWithNamesIgnoringCase) {
     b.base.word_lengths[3] = 1;
     a.base.word_lengths[3] = 3;
     c.base.word_lengths[3] = 2;
+    b.base.entries = 10; // 3 tokens per type
+    a.base.entries = 5;  // 2
+    c.base.entries = 20; // 1
+    b.base.text_info[paragraph_stats] = {2, 1.0f, 3.0f};
+    a.base.text_info[paragraph_stats] = {3, 3.0f, 2.0f};
+    c.base.text_info[paragraph_stats] = {1, 2.0f, 1.0f};
+    b.base.text_info[section_stats] = {1, 1.0f, 1.0f};
+    a.base.text_info[section_stats] = {1, 1.0f, 2.0f};
+    c.base.text_info[section_stats] = {1, 1.0f, 3.0f};
     struct Case {
         std::int32_t column;
         std::vector<UnicodeString> order;
     };
     const std::vector<Case> cases = {
-        {1, {u"/d/A.txt", u"/d/b.txt", u"/d/c.txt"}},
-        {3, {u"/d/A.txt", u"/d/c.txt", u"/d/b.txt"}},
-        {30, {u"/d/b.txt", u"/d/c.txt", u"/d/A.txt"}},
+        {1, {u"/d/A.txt", u"/d/b.txt", u"/d/c.txt"}},  {3, {u"/d/A.txt", u"/d/c.txt", u"/d/b.txt"}},
+        {30, {u"/d/b.txt", u"/d/c.txt", u"/d/A.txt"}}, {7, {u"/d/c.txt", u"/d/A.txt", u"/d/b.txt"}},
+        {16, {u"/d/c.txt", u"/d/b.txt", u"/d/A.txt"}}, {17, {u"/d/b.txt", u"/d/c.txt", u"/d/A.txt"}},
+        {18, {u"/d/c.txt", u"/d/A.txt", u"/d/b.txt"}}, {24, {u"/d/b.txt", u"/d/A.txt", u"/d/c.txt"}},
     };
     for (const Case& s : cases) {
         const auto list = ListOf({b, a, c});
