@@ -46,9 +46,9 @@ inline constexpr std::uint8_t kExtraStuffMarker = 9;
 // The command a tool posts to itself when a script reports progress.
 inline constexpr std::uint16_t kScriptProgressCommand = 5640;
 
-// The extra-data record. In the original layout bytes 464-467 held the
-// parent name's string reference; a reference fits no 4-byte slot here, so
-// the slot stays zero and the name lives in the record's holder.
+// The extra-data record. Bytes 464-467 are the slot of the parent name's
+// 32-bit string reference; a reference fits no 4-byte slot here, so the
+// slot stays zero and the name lives in the record's holder.
 #pragma pack(push, 1)
 struct TKorvaneHolderExtraStuff {
     std::int32_t KorvaneHolderVersion;
