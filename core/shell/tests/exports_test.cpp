@@ -3,6 +3,7 @@
 #include "core/shell/korvaneholder.h"
 #include "core/shell/work_derived.h"
 #include "genpack1/Kdef_timing.h"
+#include "genpack1/colour_utils.h"
 #include "platform/suite/rtf_writer.h"
 #include "platform/suite/sheetbridge.h"
 #include "platform/testing/temp_file_fixture.h"
@@ -10,12 +11,14 @@
 #include "platform/zip/zip_archive.h"
 #include "sharedbuf/sharedbufShareUnit1.h"
 #include "sharedbuf/sharedbuf_accessors.h"
+#include "sharedbuf/sharedbuf_colours.h"
 
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <pugixml.hpp>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -433,6 +436,70 @@ TEST_F(ExportsTest, ZudedevanceLineGoesToTextAndRtfWholeWithItsHit) {
     const std::string document = Read(u"c.rtf");
     for (const char* text : {"Concordance", "one two ", "three", " four five", "a.txt"})
         EXPECT_NE(document.find(text), std::string::npos) << text;
+}
+
+// The colours of an RTF document's colour table, 0xRRGGBB, from entry 1.
+std::vector<std::uint32_t> RtfColours(const std::string& document) {
+    std::vector<std::uint32_t> colours{0};
+    const std::regex entry(R"(\\red(\d+)\\green(\d+)\\blue(\d+);)");
+    const std::size_t from = document.find("{\\colortbl");
+    const std::string table = document.substr(from, document.find('}', from) - from);
+    for (std::sregex_iterator it(table.begin(), table.end(), entry), end; it != end; ++it)
+        colours.push_back(static_cast<std::uint32_t>(std::stoul((*it)[1]) << 16 | std::stoul((*it)[2]) << 8 |
+                                                     std::stoul((*it)[3])));
+    return colours;
+}
+
+std::uint32_t Rgb(TColor colour) {
+    return static_cast<std::uint32_t>(RedOf(colour) << 16 | GreenOf(colour) << 8 | BlueOf(colour));
+}
+
+TEST_F(ExportsTest, RtfHeadingsIn12PointDataIn10PointTheHitInTheSearchWordColourAndATabAfterEachCell) {
+    const std::int32_t saved = GetConcCharactersForTextOnly();
+    SetConcCharactersForTextOnly(0); // whole lines
+    const std::uint8_t style = GetCurrentTMSStyle();
+    const TColor saved_hit = GetWordHandling4Colour(style, wh_searchword, tct_text);
+    SetWordHandling4Colour(style, wh_searchword, tct_text, 0x0000FF); // red
+    auto list = List(lt_zudedevance_list, {{u"Concordance", Kind::line}, {u"File"}},
+                     {{u"one two three four five", u"a.txt"}});
+    TRtfWriter rtf;
+    const bool saved_rtf = holder_.SaveListAsRTF(*list, Path(u"c.rtf"), rtf);
+    SetConcCharactersForTextOnly(saved);
+    SetWordHandling4Colour(style, wh_searchword, tct_text, saved_hit);
+    ASSERT_TRUE(saved_rtf);
+    const std::string document = Read(u"c.rtf");
+    for (const char* heading : {"N", "Concordance", "File"})
+        EXPECT_TRUE(std::regex_search(document,
+                                      std::regex(std::string(R"(\\fs24 \\cf\d+ )") + heading + R"(\\tab )")))
+            << heading;
+    EXPECT_TRUE(std::regex_search(document, std::regex(R"(\\fs20 \\cf\d+ a\.txt\\tab \\par)")));
+    std::smatch line;
+    ASSERT_TRUE(std::regex_search(
+        document, line,
+        std::regex(R"(\\fs20 \\cf\d+ \\cf(\d+) one two \\cf(\d+) three\\cf(\d+)  four five\\tab )")))
+        << document;
+    const std::vector<std::uint32_t> colours = RtfColours(document);
+    const auto colour = [&](int group) { return colours.at(std::stoul(line[group])); };
+    EXPECT_EQ(colour(1), Rgb(GetWordHandling4Colour(style, wh_normal_text, tct_text)));
+    EXPECT_EQ(colour(2), 0xFF0000u);
+    EXPECT_EQ(colour(3), colour(1));
+}
+
+TEST_F(ExportsTest, UnwritableTargetGivesFalseForTextXmlAndRtf) {
+    auto list = WordList();
+    Write(u"plain", "not a folder");
+    TRtfWriter rtf;
+    const struct {
+        const char* name;
+        std::function<bool(const UnicodeString&)> save;
+    } exports[] = {
+        {"txt", [&](const UnicodeString& f) { return holder_.SaveListAsTXT(*list, f); }},
+        {"xml", [&](const UnicodeString& f) { return holder_.SaveListAsXML(*list, f); }},
+        {"rtf", [&](const UnicodeString& f) { return holder_.SaveListAsRTF(*list, f, rtf); }},
+    };
+    for (const auto& e : exports)
+        EXPECT_FALSE(e.save(Path(u"plain/w." + Utf8ToUtf16(e.name)))) << e.name;
+    EXPECT_EQ(Read(u"plain"), "not a folder");
 }
 
 TEST_F(ExportsTest, HeaderRowsCarryTheOpenedFileTheAddedHeaderAndTheFormatComment) {
