@@ -448,6 +448,11 @@ public:
     virtual void ChangeListType(TKorvaneList to) { fList_type = to; }
     virtual void EnsureAlphabeticalAscendingSort() {}
     virtual void DoASort(std::int32_t, std::int32_t, std::int32_t) {}
+    // Lists of file names rename folders or names in place; the number of
+    // rows changed.
+    virtual std::int32_t DoAFilenameSearchAndReplace(const UnicodeString&, const UnicodeString&, bool) {
+        return 0;
+    }
     virtual std::int32_t HeaderColumnToSortNeeded(TSortLevel, std::int32_t) { return -1; }
     virtual TNumberDisplayAndSinglesRec NumericalData(std::int32_t column, std::int32_t row);
     virtual std::int32_t PredefinedSetColumnNumber() { return 0; }

@@ -120,8 +120,8 @@ public:
     std::int32_t FilesStillExisting() override;
     std::int32_t FilesStillExisting(bool checkUNC_files);
     // The number of folders (within_path_only) or file names changed.
-    virtual std::int32_t DoAFilenameSearchAndReplace(const UnicodeString& search,
-                                                     const UnicodeString& replace, bool within_path_only);
+    std::int32_t DoAFilenameSearchAndReplace(const UnicodeString& search, const UnicodeString& replace,
+                                             bool within_path_only) override;
 
     // --- operations of the list
     TKNBaseStatsEntry* Entry(std::int32_t n) const { return static_cast<TKNBaseStatsEntry*>(Get(n)); }

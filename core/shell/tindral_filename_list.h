@@ -153,7 +153,7 @@ public:
     // Replaces the first occurrence of search (any case) in each row's
     // folder, or in its name; the number of rows changed.
     std::int32_t DoAFilenameSearchAndReplace(const UnicodeString& search, const UnicodeString& replace,
-                                             bool within_path_only);
+                                             bool within_path_only) override;
     // Sorts, then rebuilds OriginalFilenumbers for the new row order.
     void DoASort(std::int32_t ATrueCol, std::int32_t start, std::int32_t finish) override;
     std::int32_t HeaderColumnToSortNeeded(TSortLevel, std::int32_t column) override { return column; }
