@@ -6,7 +6,6 @@
 #include "genpack1/file_utils_safe_replace.h"
 #include "genpack1/my_ruZadav.h"
 #include "genpack1/my_string_functions.h"
-#include "genpack1/my_string_functions_lists.h"
 #include "genpack1/my_types.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/suite/Kvane_error_dlgs_1.h"
@@ -118,13 +117,19 @@ bool TKorvaneholder::SaveListAsTXT(TKNBaseLemmaMatchCapableList& aList, const Un
     UnicodeString text;
     const bool any =
         ForEachExportedRow(aList, ExportSettings, [&](std::int32_t r, std::vector<TGrid_data_rec>& cells) {
+            // Every exported cell after the first gets its TAB, even after an
+            // empty cell, so that each cell stays in its column.
             UnicodeString line;
+            bool first = true;
             for (std::size_t c = 0; c < cells.size(); ++c) {
                 MyYieldProcess();
                 const auto column = static_cast<std::int32_t>(c);
-                if (CellExported(ExportSettings, column, cells[c]))
-                    line = AddToListWithSeparatorIfNeeded(line, aList.DoExportaCellToTXT(cells[c], r, column),
-                                                          u"\t");
+                if (!CellExported(ExportSettings, column, cells[c]))
+                    continue;
+                if (!first)
+                    line += u'\t';
+                line += aList.DoExportaCellToTXT(cells[c], r, column);
+                first = false;
             }
             text += line + u"\r\n";
         });

@@ -502,6 +502,18 @@ TEST_F(ExportsTest, UnwritableTargetGivesFalseForTextXmlAndRtf) {
     EXPECT_EQ(Read(u"plain"), "not a folder");
 }
 
+TEST_F(ExportsTest, AnEmptyFirstTextCellKeepsTheOtherCellsInTheirColumns) {
+    const std::int32_t saved = GetConcCharactersForTextOnly();
+    SetConcCharactersForTextOnly(0); // whole lines
+    auto list = List(lt_zudedevance_list, {{u"Concordance", Kind::line}, {u"File"}}, {{u"", u"a.txt"}});
+    holder_.ExportSettings.export_all_columns = false;
+    holder_.ExportSettings.Export_Cols_wanted = {1, 2};
+    const bool saved_txt = holder_.SaveListAsTXT(*list, Path(u"c.txt"));
+    SetConcCharactersForTextOnly(saved);
+    ASSERT_TRUE(saved_txt);
+    EXPECT_EQ(Read(u"c.txt"), "\xFF\xFE" + Utf16LE(u"Concordance\tFile\r\n\ta.txt\r\n"));
+}
+
 TEST_F(ExportsTest, HeaderRowsCarryTheOpenedFileTheAddedHeaderAndTheFormatComment) {
     auto list = WordList();
     holder_.OpenedFilename = u"/d/r.lst";
