@@ -287,6 +287,25 @@ TEST(XMLNameOf, HeadingsBecomeValidElementNamesWithTheColumnNumber) {
         EXPECT_EQ(XMLNameOf(c.heading, c.column), c.name) << Utf16ToUtf8(c.heading);
 }
 
+TEST(AddNamedSheet, EnsuresASecondSheetAndNamesTheLastWithTheCountFromThreeSheetsOn) {
+    const struct {
+        int sheets_before;
+        int sheet;
+        const char16_t* name;
+    } cases[] = {
+        {1, 2, u"positions"}, {2, 2, u"positions"}, {3, 3, u"positions(3)"}, {4, 4, u"positions(4)"}};
+    for (const auto& c : cases) {
+        sheetbridge::StartAnExcelFile(c.sheets_before);
+        EXPECT_EQ(AddNamedSheet(u"positions"), c.sheet) << c.sheets_before;
+        EXPECT_EQ(sheetbridge::ExcelSheetCount(), c.sheet) << c.sheets_before;
+        EXPECT_EQ(sheetbridge::ExcelSheetName(c.sheet), c.name) << c.sheets_before;
+        // and it is the active sheet
+        sheetbridge::SetAnActiveSheetname(u"active");
+        EXPECT_EQ(sheetbridge::ExcelSheetName(c.sheet), u"active") << c.sheets_before;
+    }
+    sheetbridge::CloseAnExcelFile();
+}
+
 TEST_F(ExportsTest, TextIsUtf16WithByteOrderMarkAndTabJoinedCellsWithoutTheHiddenColumn) {
     auto list = WordList();
     ASSERT_TRUE(holder_.SaveListAsTXT(*list, Path(u"w.txt")));
