@@ -210,7 +210,23 @@ public:
             .value();
     }
 
+    // The font colour of the cell's format, "AARRGGBB" ("" for none).
+    std::string FontColourOf(const pugi::xml_document& sheet, const std::string& ref) const {
+        const int style = sheet.select_node(("//c[@r='" + ref + "']").c_str()).node().attribute("s").as_int();
+        const pugi::xml_node xf = Nth(styles_.child("styleSheet").child("cellXfs"), "xf", style);
+        const pugi::xml_node font =
+            Nth(styles_.child("styleSheet").child("fonts"), "font", xf.attribute("fontId").as_int());
+        return font.child("color").attribute("rgb").value();
+    }
+
 private:
+    static pugi::xml_node Nth(const pugi::xml_node parent, const char* name, int n) {
+        for (const pugi::xml_node x : parent.children(name))
+            if (n-- == 0)
+                return x;
+        return {};
+    }
+
     void Parse(pugi::xml_document& doc, const UnicodeString& member) {
         const std::string xml = zip_.ReadEntry(member);
         ASSERT_TRUE(doc.load_buffer(xml.data(), xml.size())) << Utf16ToUtf8(member);
@@ -421,6 +437,22 @@ TEST_F(ExportsTest, WorkbookHasTheNamedSheetMergedTitleHeadingsInRow6AndTwoDecim
     };
     EXPECT_LT(width(1), width(2));
     EXPECT_LT(width(4), width(1));
+}
+
+TEST_F(ExportsTest, WorkbookTextCellsKeepMarkupCharactersAndTakeTheStylesWordColour) {
+    const std::uint8_t style = GetCurrentTMSStyle();
+    TWordHandling4ColourRecsArray saved{};
+    GetAllWordHandling4ColourRecsOfStyle(style, saved);
+    SetWordHandling4Colour(style, wh_normal_text, tct_text, 0x336699); // #996633
+    auto list = List(lt_word_list, {{u"Word"}}, {{u"<b> &amp; \"q\""}});
+    const bool saved_book = holder_.SaveListAsExcel(*list, Path(u"m.xlsx"));
+    for (std::int32_t item = 0; item < static_cast<std::int32_t>(saved.size()); ++item)
+        SetWordHandling4ColourRecAndTypeface(style, item, saved[static_cast<std::size_t>(item)]);
+    ASSERT_TRUE(saved_book);
+    Workbook book(Path(u"m.xlsx"));
+    const pugi::xml_document sheet = book.Sheet(1);
+    EXPECT_EQ(book.Text(sheet, "B7"), "<b> &amp; \"q\"");
+    EXPECT_EQ(book.FontColourOf(sheet, "B7"), "FF996633");
 }
 
 TEST_F(ExportsTest, SplitZudedevanceGivesOneHeadedColumnPerWordPosition) {
