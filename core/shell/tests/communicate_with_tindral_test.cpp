@@ -2,14 +2,17 @@
 // hand-made and damaged files, and the texts a request names.
 #include "core/shell/communicate_with_tindral.h"
 #include "core/shell/kn_stats_list.h"
+#include "core/shell/kvane_minimal_progress.h"
 #include "core/shell/tindral_filename_list.h"
 #include "genpack1/GeneralRuntime1Const.h"
+#include "platform/rtl/exceptions.h"
 #include "platform/testing/temp_file_fixture.h"
 #include "platform/ui/message_box.h"
 #include "platform/win/instance.h"
 #include "platform/win/programs.h"
 #include "platform/win/tests/cross_process.h"
 #include "sharedbuf/sharedbufShareUnit1.h"
+#include "sharedbuf/sharedbuf_accessors.h"
 
 #include <cstring>
 #include <filesystem>
@@ -303,6 +306,54 @@ TEST_F(TellTindral, RowsWhoseTextIsGoneOrThatAreNoRowsAreSkipped) {
     const auto jumped = request.OtherToolRequestFiles();
     ASSERT_EQ(jumped->FileCount(), 1);
     EXPECT_EQ(Positions(jumped->Files().Get(0).jump_to.get()), (std::vector<std::uint32_t>{8}));
+}
+
+TEST_F(TellTindral, TheChoiceKeepsTheThreeLetterRuleAndABadIndexRaisesTheTextFilenameError) {
+    const bool saved = GetRestrictTo3LetterExtensions();
+    for (const bool restrict : {true, false}) {
+        SCOPED_TRACE(restrict);
+        SetRestrictTo3LetterExtensions(restrict);
+        TTellTindralList request(tt_zuruvizo, tt_tindral);
+        GiveStats(request, {{u"a.txt", true}, {u"b.text", true}});
+        const auto files = request.OtherToolRequestFiles();
+        std::vector<UnicodeString> names;
+        for (std::int32_t i = 0; i < files->FileCount(); ++i)
+            names.push_back(files->FullFilename(i));
+        const std::vector<UnicodeString> expected =
+            restrict ? std::vector<UnicodeString>{Path(u"a.txt")}
+                     : std::vector<UnicodeString>{Path(u"a.txt"), Path(u"b.text")};
+        EXPECT_EQ(names, expected);
+        try {
+            files->GetFullFileDetails(files->FileCount());
+            ADD_FAILURE() << "a file index past the end must raise";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message, u"Text filename handling error");
+        }
+    }
+    SetRestrictTo3LetterExtensions(saved);
+}
+
+TEST_F(TellTindral, TheThisFilePercentageMovesOnlyOnEvery256thJump) {
+    StartKvaneMinimalProgress();
+    TProgressClass* display = Global_ProgressClass();
+    ASSERT_NE(display, nullptr);
+    const bool was_hidden = display->Hidden;
+    display->Hidden = true; // the value is kept, nothing is shown
+    display->ThisPercent(0);
+
+    TTellTindralList request(tt_zuruvizo, tt_tindral);
+    GiveStats(request, {{u"a.txt", true}});
+    request.inclusions.include_jumps = 1;
+    std::vector<TTindralJumpTo> jumps;
+    for (std::uint32_t j = 0; j < 300; ++j)
+        jumps.push_back({0, j});
+    request.Add(new TTindralInfoClass(Request(1, {u"", u"w", u""}, {}, jumps), &request));
+    const auto files = request.OtherToolRequestFiles();
+    ASSERT_EQ(files->FileCount(), 1);
+    EXPECT_EQ(files->Files().Get(0).jump_to->Count(), 300);
+    // Jumps 0 and 256 move it; the last move is 256 x 100 div 300.
+    EXPECT_EQ(display->Params().percents[0], 85);
+    display->Hidden = was_hidden;
 }
 
 TEST_F(TellTindral, CheckingTheTextsWarnsWhenSomeAreMissing) {

@@ -97,6 +97,28 @@ TEST(TindralFilenames, AfterASortByDateLookupsByOriginalNumberFollowTheRows) {
     EXPECT_EQ(list->IndexOfAFilename(u"/d/t1.txt", true), 1);
 }
 
+TEST(TindralFilenames, SortingByNameOrWordsReordersRowsAndTheOriginalNumbersFollow) {
+    struct Case {
+        std::int32_t column;
+        std::vector<std::int32_t> originals; // row order after the sort
+    };
+    const std::vector<UnicodeString> names{u"/d/c.txt", u"/d/a.txt", u"/d/b.txt"};
+    const std::int32_t words[] = {20, 30, 10};
+    const Case cases[] = {{1, {1, 2, 0}}, {0, {1, 2, 0}}, {2, {2, 0, 1}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.column);
+        auto list = ListOf(names);
+        for (std::int32_t k = 0; k < 3; ++k)
+            list->SetWordsInSourceFile(k, false, words[k]);
+        list->EnsureOrderTableAllocated();
+        list->Set1Sort(main_sort, c.column);
+        list->DoASort(c.column, 0, list->Count() - 1);
+        EXPECT_EQ(list->OriginalFilenumbers, c.originals);
+        for (std::int32_t k = 0; k < 3; ++k)
+            EXPECT_EQ(list->GetFullFilename(k, true), names[k]) << k;
+    }
+}
+
 TEST(TindralFilenames, NumbersOutsideTheListGiveNeutralAnswersAndChangeNothing) {
     auto list = ListOf({u"/d/a.txt", u"/d/b.txt"});
     list->EnsureOrderTableAllocated();
