@@ -218,25 +218,8 @@ const uint8_t* StepBack(TDecodeHow how, const uint8_t* begin, const uint8_t* p) 
     return p;
 }
 
-UnicodeString Hex(int64_t value, int digits) {
-    return Format(u"%.*x", {digits, value});
-}
-
 UnicodeString TrueFalse(bool value) {
     return value ? u"True" : u"False";
-}
-
-UnicodeString TimeText(TDateTime when) {
-    uint16_t h = 0, m = 0, s = 0, ms = 0;
-    DecodeTime(when, h, m, s, ms);
-    return Format(u"%.2d:%.2d:%.2d", {h, m, s});
-}
-
-template <size_t N> UnicodeString FixedText(const char16_t (&field)[N]) {
-    size_t n = 0;
-    while (n < N && field[n] != 0)
-        ++n;
-    return UnicodeString(field, n);
 }
 
 // The steps of other units the reader calls, each in one place.
@@ -350,12 +333,8 @@ TMyMemoryStream::TMyMemoryStream(TBufferProcessor& owner, int32_t spare_buffer_s
     : BufferProcessor(owner), fMemStartReadingFromByte(start_reading_from_byte), the_lot(the_lot_),
       fSpareBufferSize(static_cast<uint32_t>(std::max(spare_buffer_size, 2))),
       fMemory(ProcessReaderMemory().chunk) {
-    const UnicodeString& name = owner.FullFilename();
-    const UnicodeString ext = ExtractFileExt(name);
-    UnicodeString lower = ext;
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](char16_t c) { return c < 128 ? static_cast<char16_t>(std::tolower(c)) : c; });
-    encrypted_stream = (owner.fEncrypted && ext.size() >= 5) || lower == u".knencrypted";
+    const UnicodeString ext = ExtractFileExt(owner.FullFilename());
+    encrypted_stream = (owner.fEncrypted && ext.size() >= 5) || SameText(ext, u".knencrypted");
     if (encrypted_stream)
         encryption_mark_size = kScrambleMarkSize;
 }
@@ -433,8 +412,9 @@ int32_t TMyMemoryStream::BytesLoadedFromAFile() {
     // chunk sees where its text ends.
     Last_chunk_ended_at = start + loaded;
     if (global_keeping_log)
-        BufferProcessor.LogLine(u"Last chunk ended at " + Hex(Last_chunk_ended_at, 8) + u", getting from " +
-                                Hex(start, 8) + u": have just read " + Hex(loaded, 6) + u" bytes");
+        BufferProcessor.LogLine(u"Last chunk ended at " + IntToHex(Last_chunk_ended_at, 8) +
+                                u", getting from " + IntToHex(start, 8) + u": have just read " +
+                                IntToHex(loaded, 6) + u" bytes");
     if (encrypted_stream)
         Unscramble(start, loaded);
     FinishLoad(loaded);
@@ -620,7 +600,7 @@ int32_t TBufferProcessor::SetupTheBuffer() {
 
     const TTextsett_rec32& own = WH->HolderTextSettings();
     Has_ignoreTags = own.ignore_tags[0] != 0 && own.ignore_tags[6] != 0;
-    wide_allowables = FixedText(own.language_info.allowable_middle_letters);
+    wide_allowables = FixedWideText(own.language_info.allowable_middle_letters);
     if (own.language_info.hyphen_breaks_word == 0)
         wide_allowables += u'-';
     CheckForCurlyApostrophes(wide_allowables);
@@ -631,7 +611,7 @@ int32_t TBufferProcessor::SetupTheBuffer() {
     GetTextSettings(shared);
     fSharedCodePage = shared.language_info.win_codepage;
     fSharedSINumbers = shared.handle_International_System_of_Units_numbers != 0;
-    fSharedLanguageName = FixedText(shared.language_info.nome).substr(0, 51);
+    fSharedLanguageName = FixedWideText(shared.language_info.nome).substr(0, 51);
 
     fCheckingBetween = false;
     if (GetTextSelectingBetween()) {
@@ -639,9 +619,11 @@ int32_t TBufferProcessor::SetupTheBuffer() {
             TSelectTextFile_RecW& rule = ftext_select_atall_W[static_cast<size_t>(i - 1)];
             GetTextSelectBetweenContext(i, rule);
             const size_t a = static_cast<size_t>(i - 1) * 3;
-            ftext_select_atall_A[a] = UnicodeToCodePage(CP_ACP, FixedText(rule.seekStart)).substr(0, 80);
-            ftext_select_atall_A[a + 1] = UnicodeToCodePage(CP_ACP, FixedText(rule.seek_wilds)).substr(0, 80);
-            ftext_select_atall_A[a + 2] = UnicodeToCodePage(CP_ACP, FixedText(rule.seekEnd)).substr(0, 80);
+            ftext_select_atall_A[a] = UnicodeToCodePage(CP_ACP, FixedWideText(rule.seekStart)).substr(0, 80);
+            ftext_select_atall_A[a + 1] =
+                UnicodeToCodePage(CP_ACP, FixedWideText(rule.seek_wilds)).substr(0, 80);
+            ftext_select_atall_A[a + 2] =
+                UnicodeToCodePage(CP_ACP, FixedWideText(rule.seekEnd)).substr(0, 80);
             if (rule.seekStart[0] != 0)
                 fCheckingBetween = true;
         }
@@ -656,7 +638,7 @@ int32_t TBufferProcessor::SetupTheBuffer() {
 int32_t TBufferProcessor::ReadAndProcess(int32_t fnum) {
     TMyMemoryStream stream(*this, SpareBufferSize, StartReadingFromByte, fReadTheWholeFile);
     ShowLongProgressMessage(u"..." + FileNameWithParentFolderOnly(fFullFilename));
-    LogLine(Format(u"TEXT FILE %d = %s at %s", {fnum, fFullFilename, TimeText(Now())}));
+    LogLine(Format(u"TEXT FILE %d = %s at %s", {fnum, fFullFilename, FormatDateTime(u"hh:nn:ss", Now())}));
     if (!file_analysed)
         AnalyseSize(stream);
     const int64_t complete = stream.AnalysedSize();
@@ -1132,8 +1114,8 @@ bool TBufferProcessor::CheckTextMeetsCriteria() {
     auto matches = [&](int rule) {
         const TSelectTextFile_RecW& r = ftext_select_atall_W[static_cast<size_t>(rule - 1)];
         if (fCharSize == 2) {
-            const UnicodeString start = FixedText(r.seekStart), wilds = FixedText(r.seek_wilds),
-                                end = FixedText(r.seekEnd);
+            const UnicodeString start = FixedWideText(r.seekStart), wilds = FixedWideText(r.seek_wilds),
+                                end = FixedWideText(r.seekEnd);
             return MatchSelectRule<char16_t>(
                 {static_cast<const char16_t*>(StartOfText), static_cast<size_t>(n)}, kinds, start, wilds, end,
                 r.contains_wildcard != 0);

@@ -25,7 +25,6 @@ namespace {
 constexpr int kKeep = 0, kExclude = 1;
 constexpr int kFirstMarker = 14;
 constexpr int32_t kMostCutAtLineStart = 100;
-constexpr int32_t kMarkerTextLimit = 100;
 constexpr uint16_t kWordBoundaryKinds = 0x8868; // marker, ignored, blank, control, space
 constexpr char16_t kNumberWildcard = 27;
 
@@ -136,16 +135,6 @@ std::string OneByte(uint16_t codepage, std::u16string_view s) {
 void AddOnce(UnicodeString& set, char16_t c) {
     if (set.find(c) == UnicodeString::npos)
         set += c;
-}
-
-UnicodeString RuleText(const eightywidechar& field) {
-    UnicodeString s;
-    for (const char16_t c : field) {
-        if (c == 0)
-            break;
-        s += c;
-    }
-    return s;
 }
 
 } // namespace
@@ -335,8 +324,8 @@ void TTextTagHandler::LoadCurrentTextMarkers() {
             TSelectTextFile_RecW& rule = ftext_select_within_contextsW[size_t(i - 1)];
             GetTextSelectWithinContext(i, rule);
             WithinRuleTexts& texts = ftext_select_within_contextsA[size_t(i - 1)];
-            texts.seekStartW = RuleText(rule.seekStart);
-            texts.seekEndW = RuleText(rule.seekEnd);
+            texts.seekStartW = FixedWideText(rule.seekStart);
+            texts.seekEndW = FixedWideText(rule.seekEnd);
             texts.seekStartA = OneByte(Codepage, texts.seekStartW);
             texts.seekEndA = OneByte(Codepage, texts.seekEndW);
         }
@@ -346,10 +335,7 @@ void TTextTagHandler::LoadCurrentTextMarkers() {
         TextMarkerTagrec& mk = ArrayOfTextMarkers[m];
         mk = TextMarkerTagrec{};
         mk.auto_process = seg.auto_process != 0;
-        UnicodeString text;
-        for (size_t i = 0; i < std::size(seg.marker) && seg.marker[i] != 0 && text.size() < kMarkerTextLimit;
-             ++i)
-            text += seg.marker[i];
+        const UnicodeString text = FixedWideText(seg.marker);
         if (text.empty())
             continue;
         mk.tag = TagWildcardConverted(text);
