@@ -17,10 +17,6 @@ bool HoldsCurrentTextLayout(std::int32_t v) {
     return v == 6 || v == 7 || v >= 18;
 }
 
-bool ReadAll(TStream& stream, void* buffer, std::int64_t count) {
-    return stream.Read(buffer, count) == count;
-}
-
 template <typename T> void Zero(T& rec) {
     std::memset(static_cast<void*>(&rec), 0, sizeof rec);
 }
@@ -76,7 +72,7 @@ void RepairTextSettings(TTextsett_rec32& settings) {
 
 bool ReadSecondGenerationLanguage(TStream& stream, Tfixed_lang_details32& language) {
     Tfixed_lang_details_rec32old old;
-    if (!ReadAll(stream, &old, sizeof old))
+    if (!stream.ReadWhole(old))
         return false;
     SecondGenerationToCurrent(old, language);
     return true;
@@ -86,7 +82,7 @@ bool ReadSecondGenerationTextSettings(TStream& stream, TTextsett_rec32& settings
     if (!ReadSecondGenerationLanguage(stream, settings.language_info))
         return false;
     constexpr std::size_t rest = sizeof(TTextsett_rec32) - sizeof(Tfixed_lang_details32);
-    return ReadAll(stream, BytesOf(settings) + sizeof(Tfixed_lang_details32), rest);
+    return stream.ReadWhole(BytesOf(settings) + sizeof(Tfixed_lang_details32), rest);
 }
 
 // A first-generation record has no 32-bit flag, or bytes where the second
@@ -109,10 +105,10 @@ bool ReadTextSettingsOfVersion(TStream& stream, TTextsett_rec32& settings, std::
     if (v == 5)
         return ReadSecondGenerationTextSettings(stream, settings);
     if (HoldsCurrentTextLayout(v))
-        return ReadAll(stream, &settings, sizeof settings);
+        return stream.ReadWhole(settings);
     const std::int64_t start = stream.Position();
     TTextsett_rec_old old;
-    if (!ReadAll(stream, &old, sizeof old))
+    if (!stream.ReadWhole(old))
         return false;
     if (IsFirstGenerationTextSettings(BytesOf(old))) {
         FirstGenerationTextSettings(old, settings);
@@ -126,16 +122,16 @@ bool ReadLanguageOfVersion(TStream& stream, Tfixed_lang_details32& language, std
     if (v == 5)
         return ReadSecondGenerationLanguage(stream, language);
     if (HoldsCurrentTextLayout(v))
-        return ReadAll(stream, &language, sizeof language);
+        return stream.ReadWhole(language);
     const std::int64_t start = stream.Position();
     std::uint8_t head[3];
-    if (!ReadAll(stream, head, sizeof head))
+    if (!stream.ReadWhole(head))
         return false;
     stream.Seek(start, soBeginning);
     if (head[2] != 0)
         return ReadSecondGenerationLanguage(stream, language);
     Tfixed_lang_details_rec_old old;
-    if (!ReadAll(stream, &old, sizeof old))
+    if (!stream.ReadWhole(old))
         return false;
     language = LangDetNewFromOld(old);
     return true;
@@ -154,17 +150,17 @@ void FirstGenerationConcSettings(const Tconc_settings_rec_old& old, TConcSetting
 
 bool ReadConcSettingsOfVersion(TStream& stream, TConcSettingsRec32& settings, std::int32_t v) {
     if (v == 5 || v == 6 || v == 7 || v >= 18)
-        return ReadAll(stream, &settings, sizeof settings);
+        return stream.ReadWhole(settings);
     const std::int64_t start = stream.Position();
     Tconc_settings_rec_old old;
-    if (!ReadAll(stream, &old, sizeof old))
+    if (!stream.ReadWhole(old))
         return false;
     if (old.saved_concrec_version_number < kFirstCurrentConcVersion) {
         FirstGenerationConcSettings(old, settings);
         return true;
     }
     stream.Seek(start, soBeginning);
-    return ReadAll(stream, &settings, sizeof settings);
+    return stream.ReadWhole(settings);
 }
 
 void ChosenFileFromFirstGeneration(const TChosenFile_BaseRecOld& old, TChosenFile_BaseRec& rec) {
@@ -238,11 +234,11 @@ bool TMutual_info_settings32FromStream(TStream& stream, TRelation_settings32& se
     try {
         const std::int64_t start = stream.Position();
         TMutual_info_settings_old old;
-        if (!ReadAll(stream, &old, sizeof old))
+        if (!stream.ReadWhole(old))
             return false;
         if (old.spare_stop > 5) {
             stream.Seek(start, soBeginning);
-            return ReadAll(stream, &settings, sizeof settings);
+            return stream.ReadWhole(settings);
         }
         std::memcpy(&settings.stop_at, &old.stop_at, 6);
         settings.MI_span = old.span;
@@ -260,11 +256,11 @@ bool TChosenFileRecFromStream(TStream& stream, TChosenFile_BaseRec& rec) {
     try {
         const std::int64_t start = stream.Position();
         TChosenFile_BaseRecOld old;
-        if (!ReadAll(stream, &old, sizeof old))
+        if (!stream.ReadWhole(old))
             return false;
         if (old.FolderIndex < 0) {
             stream.Seek(start, soBeginning);
-            if (!ReadAll(stream, &rec, sizeof rec))
+            if (!stream.ReadWhole(rec))
                 return false;
             rec.FolderIndex = static_cast<std::int32_t>(-static_cast<std::int64_t>(rec.FolderIndex) - 1);
             rec.jump_to = 0;
@@ -284,11 +280,11 @@ bool ExtraStatsRecFromStream(TStream& stream, TFileInfoExtraStatsRec& rec) {
     try {
         const std::int64_t start = stream.Position();
         TFileInfoExtraStatsRecOld old;
-        if (!ReadAll(stream, &old, sizeof old))
+        if (!stream.ReadWhole(old))
             return false;
         if (old.marker > 1) {
             stream.Seek(start, soBeginning);
-            return ReadAll(stream, &rec, sizeof rec);
+            return stream.ReadWhole(rec);
         }
         rec.total_bytes = old.total_bytes;
         rec.zips_added = old.zips_added;

@@ -227,8 +227,7 @@ bool TPrivateObj::ReadFromStream(TKNBaseDataClass& list, TStream& stream, const 
             if (version < 2)
                 whole = stream.ReadWhole(fdetails.joined_elsewhere);
             else if (version == 2)
-                whole = stream.Read(&fdetails, sizeof(TPrivateDetailsRec2)) ==
-                        static_cast<std::int64_t>(sizeof(TPrivateDetailsRec2));
+                whole = stream.ReadWhole(&fdetails, sizeof(TPrivateDetailsRec2));
             else
                 whole = stream.ReadWhole(fdetails);
             if (!whole)

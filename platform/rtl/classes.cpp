@@ -982,7 +982,7 @@ void TStringList::SaveToFile(std::u16string_view file_name, TTextEncoding encodi
 }
 
 void TStringList::LoadFromStream(TStream& stream, TTextEncoding encoding) {
-    const int64_t count = std::max<int64_t>(stream.Size() - stream.Position(), 0);
+    const int64_t count = stream.BytesLeft();
     std::string bytes(static_cast<size_t>(count), '\0');
     bytes.resize(static_cast<size_t>(stream.Read(bytes.data(), count)));
     SetText(DecodeText(bytes, encoding));
