@@ -255,7 +255,11 @@ void TBaseSwapList::TryToFuss(const UnicodeString& s) {
     ShowMessageBox(KNWarning(), Format(kNotAcceptable, {s, CurrentTagType}), mbOKOnly, TMsgDlgIcon::Warning);
 }
 
-bool TBaseSwapList::ReadTagItem(TStream& Stream, TStoredTagRec& rec) {
+// ---------------------------------------------------------------------------
+// TTagRecSwapList
+
+bool TTagRecSwapList::ReadAnItem(TStream& Stream, int index) {
+    TStoredTagRec& rec = Entry(index);
     const int64_t fixed = fVersion > 0 ? int64_t(sizeof(TStoredTagFixedPart)) : kOldTagFixedBytes;
     if (Stream.BytesLeft() < fixed)
         return false;
@@ -265,15 +269,33 @@ bool TBaseSwapList::ReadTagItem(TStream& Stream, TStoredTagRec& rec) {
     return ReadCheckedString(Stream, rec.tag) && ReadCheckedString(Stream, rec.description);
 }
 
-bool TBaseSwapList::SaveTagItem(TStream& Stream, const TStoredTagRec& rec) {
+bool TTagRecSwapList::SavedAnItem(TStream& Stream, int index) {
+    const TStoredTagRec& rec = Entry(index);
     Stream.WriteBuffer(static_cast<const TStoredTagFixedPart*>(&rec), sizeof(TStoredTagFixedPart));
     return WriteAString(Stream, rec.tag) && WriteAString(Stream, rec.description);
+}
+
+TStoredTagRec TTagRecSwapList::Tag(int n) const {
+    return n >= 0 && n < Count() ? Entry(n) : ZeroTag();
+}
+
+void TTagRecSwapList::SetTag(int n, const TStoredTagRec& rec) {
+    if (n >= 0 && n < Count())
+        Entry(n) = rec;
+}
+
+void TTagRecSwapList::SetBase(int index) {
+    fTagHolder.data = Tag(index);
+}
+
+int32_t TTagRecSwapList::CompareWithBase(int index) const {
+    return CompareLCIDPchar(LCID, Tag(index).tag.c_str(), fTagHolder.data.tag.c_str());
 }
 
 // ---------------------------------------------------------------------------
 // TTagsToKeepList
 
-TTagsToKeepList::TTagsToKeepList(uint32_t anLCID, uint16_t aCodepage) : TBaseSwapList(anLCID, aCodepage) {
+TTagsToKeepList::TTagsToKeepList(uint32_t anLCID, uint16_t aCodepage) : TTagRecSwapList(anLCID, aCodepage) {
     CurrentTagType = KNTags();
 }
 
@@ -314,14 +336,6 @@ void TTagsToKeepList::AddTextItem(const UnicodeString& s) {
     Add(new TTagStringItem(rec, this));
 }
 
-bool TTagsToKeepList::ReadAnItem(TStream& Stream, int index) {
-    return ReadTagItem(Stream, static_cast<TTagStringItem*>(Items(index))->data);
-}
-
-bool TTagsToKeepList::SavedAnItem(TStream& Stream, int index) {
-    return SaveTagItem(Stream, static_cast<TTagStringItem*>(Items(index))->data);
-}
-
 UnicodeString TTagsToKeepList::TempFilename() {
     return GeneralRuntime1Const::my_temp_path() + u"tags_to_keep.dat";
 }
@@ -333,37 +347,27 @@ bool TTagsToKeepList::ReadFromUserSpecifiedFile(const UnicodeString& filename) {
     return ok;
 }
 
-TStoredTagRec TTagsToKeepList::Tag(int n) const {
-    return n >= 0 && n < Count() ? static_cast<TTagStringItem*>(Items(n))->data : ZeroTag();
-}
-
-void TTagsToKeepList::SetTag(int n, const TStoredTagRec& rec) {
-    if (n >= 0 && n < Count())
-        static_cast<TTagStringItem*>(Items(n))->data = rec;
-}
-
 int32_t TTagsToKeepList::Partner(int n) const {
-    return n >= 0 && n < Count() ? static_cast<TTagStringItem*>(Items(n))->data.partner : -1;
+    return n >= 0 && n < Count() ? Entry(n).partner : -1;
 }
 
 void TTagsToKeepList::SetPartner(int n, int16_t partner) {
     if (n >= 0 && n < Count())
-        static_cast<TTagStringItem*>(Items(n))->data.partner = partner;
+        Entry(n).partner = partner;
 }
 
 uint8_t TTagsToKeepList::TagType(int n) const {
-    return n >= 0 && n < Count() ? static_cast<TTagStringItem*>(Items(n))->data.tag_type
-                                 : uint8_t(unique_tag);
+    return n >= 0 && n < Count() ? Entry(n).tag_type : uint8_t(unique_tag);
 }
 
 void TTagsToKeepList::SetTagType(int n, TTag_OnOffUnique type) {
     if (n >= 0 && n < Count())
-        static_cast<TTagStringItem*>(Items(n))->data.tag_type = type;
+        Entry(n).tag_type = type;
 }
 
 int TTagsToKeepList::IndexOf(const TStoredTagRec& ATag) const {
     for (int i = 0; i < Count(); ++i) {
-        const TStoredTagRec& d = static_cast<TTagStringItem*>(Items(i))->data;
+        const TStoredTagRec& d = Entry(i);
         if (d.tag_type == ATag.tag_type && d.partner == ATag.partner && d.isMediaTag == ATag.isMediaTag &&
             d.tag == ATag.tag && d.description == ATag.description &&
             d.background_colour == ATag.background_colour && d.foreground_colour == ATag.foreground_colour)
@@ -376,16 +380,16 @@ void TTagsToKeepList::CheckTagPartners() {
     const int n = Count();
     std::vector<UnicodeString> reduced(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i)
-        reduced[size_t(i)] = ReducedForPairing(static_cast<TTagStringItem*>(Items(i))->data.tag);
+        reduced[size_t(i)] = ReducedForPairing(Entry(i).tag);
     auto type_of = [](const TStoredTagRec& d) {
         return d.tag.find(u'/') != UnicodeString::npos ? uint8_t(off_tag) : uint8_t(on_tag);
     };
     for (int i = 0; i < n; ++i) {
-        TStoredTagRec& a = static_cast<TTagStringItem*>(Items(i))->data;
+        TStoredTagRec& a = Entry(i);
         for (int j = 0; j < n; ++j) {
             if (j == i || reduced[size_t(j)] != reduced[size_t(i)])
                 continue;
-            TStoredTagRec& b = static_cast<TTagStringItem*>(Items(j))->data;
+            TStoredTagRec& b = Entry(j);
             a.tag_type = type_of(a);
             b.tag_type = type_of(b);
             if (a.tag_type == b.tag_type)
@@ -399,18 +403,11 @@ void TTagsToKeepList::CheckTagPartners() {
     }
 }
 
-void TTagsToKeepList::SetBase(int index) {
-    fTagHolder.data = Tag(index);
-}
-
-int32_t TTagsToKeepList::CompareWithBase(int index) const {
-    return CompareLCIDPchar(LCID, Tag(index).tag.c_str(), fTagHolder.data.tag.c_str());
-}
-
 // ---------------------------------------------------------------------------
 // TTagsToDeleteList
 
-TTagsToDeleteList::TTagsToDeleteList(uint32_t anLCID, uint16_t aCodepage) : TBaseSwapList(anLCID, aCodepage) {
+TTagsToDeleteList::TTagsToDeleteList(uint32_t anLCID, uint16_t aCodepage)
+    : TTagRecSwapList(anLCID, aCodepage) {
     CurrentTagType = KNTags();
 }
 
@@ -434,33 +431,8 @@ void TTagsToDeleteList::AddTextItem(const UnicodeString& s) {
     Add(new TTagStringItem(rec, this));
 }
 
-bool TTagsToDeleteList::ReadAnItem(TStream& Stream, int index) {
-    return ReadTagItem(Stream, static_cast<TTagStringItem*>(Items(index))->data);
-}
-
-bool TTagsToDeleteList::SavedAnItem(TStream& Stream, int index) {
-    return SaveTagItem(Stream, static_cast<TTagStringItem*>(Items(index))->data);
-}
-
 UnicodeString TTagsToDeleteList::TempFilename() {
     return GeneralRuntime1Const::my_temp_path() + u"tags_to_exclude.dat";
-}
-
-TStoredTagRec TTagsToDeleteList::Tag(int n) const {
-    return n >= 0 && n < Count() ? static_cast<TTagStringItem*>(Items(n))->data : ZeroTag();
-}
-
-void TTagsToDeleteList::SetTag(int n, const TStoredTagRec& rec) {
-    if (n >= 0 && n < Count())
-        static_cast<TTagStringItem*>(Items(n))->data = rec;
-}
-
-void TTagsToDeleteList::SetBase(int index) {
-    fTagHolder.data = Tag(index);
-}
-
-int32_t TTagsToDeleteList::CompareWithBase(int index) const {
-    return CompareLCIDPchar(LCID, Tag(index).tag.c_str(), fTagHolder.data.tag.c_str());
 }
 
 // ---------------------------------------------------------------------------

@@ -120,8 +120,6 @@ public:
 protected:
     void Notify(void* item, TListNotification action) override;
     virtual TTagListObj* CreateBlank() = 0;
-    bool ReadTagItem(TStream& Stream, TStoredTagRec& rec);
-    bool SaveTagItem(TStream& Stream, const TStoredTagRec& rec);
 
     int32_t fVersion = 0;
     int32_t quotes = 0;
@@ -132,20 +130,40 @@ protected:
     uint16_t Codepage;
 };
 
-class TTagsToKeepList : public TBaseSwapList {
+// The lists of tag records (tags to keep, tags to exclude): their entries in
+// the swap file, copied out and back, and compared by tag for sorting.
+class TTagRecSwapList : public TBaseSwapList {
 public:
-    TTagsToKeepList(uint32_t anLCID, uint16_t aCodepage);
+    using TBaseSwapList::TBaseSwapList;
 
-    void AddTextItem(const UnicodeString& s) override;
     bool ReadAnItem(TStream& Stream, int index) override;
     bool SavedAnItem(TStream& Stream, int index) override;
-    UnicodeString TempFilename() override;
-    // Also pairs opening and closing tags.
-    bool ReadFromUserSpecifiedFile(const UnicodeString& filename) override;
 
     // Entry n copied out (a zeroed record out of range) and back.
     TStoredTagRec Tag(int n) const;
     void SetTag(int n, const TStoredTagRec& rec);
+
+    void SetBase(int index);
+    int32_t CompareWithBase(int index) const;
+
+protected:
+    TTagListObj* CreateBlank() override { return new TTagStringItem(this); }
+    // Entry n in place; n must be in range.
+    TStoredTagRec& Entry(int n) const { return static_cast<TTagStringItem*>(Items(n))->data; }
+
+private:
+    TTagStringItem fTagHolder{this};
+};
+
+class TTagsToKeepList : public TTagRecSwapList {
+public:
+    TTagsToKeepList(uint32_t anLCID, uint16_t aCodepage);
+
+    void AddTextItem(const UnicodeString& s) override;
+    UnicodeString TempFilename() override;
+    // Also pairs opening and closing tags.
+    bool ReadFromUserSpecifiedFile(const UnicodeString& filename) override;
+
     int32_t Partner(int n) const; // -1 out of range
     void SetPartner(int n, int16_t partner);
     uint8_t TagType(int n) const;
@@ -153,37 +171,14 @@ public:
     // First entry equal in type, partner, media flag, tag, description and colours.
     int IndexOf(const TStoredTagRec& ATag) const;
     void CheckTagPartners();
-
-    void SetBase(int index);
-    int32_t CompareWithBase(int index) const;
-
-protected:
-    TTagListObj* CreateBlank() override { return new TTagStringItem(this); }
-
-private:
-    TTagStringItem fTagHolder{this};
 };
 
-class TTagsToDeleteList : public TBaseSwapList {
+class TTagsToDeleteList : public TTagRecSwapList {
 public:
     TTagsToDeleteList(uint32_t anLCID, uint16_t aCodepage);
 
     void AddTextItem(const UnicodeString& s) override;
-    bool ReadAnItem(TStream& Stream, int index) override;
-    bool SavedAnItem(TStream& Stream, int index) override;
     UnicodeString TempFilename() override;
-
-    TStoredTagRec Tag(int n) const;
-    void SetTag(int n, const TStoredTagRec& rec);
-
-    void SetBase(int index);
-    int32_t CompareWithBase(int index) const;
-
-protected:
-    TTagListObj* CreateBlank() override { return new TTagStringItem(this); }
-
-private:
-    TTagStringItem fTagHolder{this};
 };
 
 class TTagsToTranslateList : public TBaseSwapList {
