@@ -3,9 +3,7 @@
 #include "genpack1/ZivUdaVu.h"
 #include "genpack1/logging_utilities.h"
 #include "sharedbuf/sharedbuf_access.h"
-
-#include <algorithm>
-#include <cstring>
+#include "sharedbuf/sharedbuf_names.h"
 
 using namespace kn;
 using namespace kn::sharedbuf;
@@ -61,52 +59,20 @@ bool SetTextZeroFilled(const Field& field, const char16_t* text) {
 }
 
 // ---------------------------------------------------------------------------
-// File and folder names. A name that does not fit is never stored cut, since
-// the cut name would name another file that logs and hand-overs then use.
+// File and folder names: each field is one name slot (sharedbuf_names.h).
 
-constexpr size_t kLongestName = kPathUnits - 1;
-
-bool FieldIsEmpty(const RecordView& record, const Field& field) {
-    const uint8_t* bytes = record.Bytes(field, 0, field.size);
-    return !bytes || std::all_of(bytes, bytes + field.size, [](uint8_t b) { return b == 0; });
-}
-
-// Empties the field instead of storing a cut name; true when the field held
-// something.
-bool RefuseLongName(const Field& field, const char* setter, size_t length) {
-    const RecordView record = Record();
-    if (!record.Mapped())
-        return false;
-    AddToLogFile(Utf8ToUtf16(std::string(setter) + ": a name of " + std::to_string(length) +
-                             " characters does not fit in 260; the setting is left empty"),
-                 true);
-    const bool had_something = !FieldIsEmpty(record, field);
-    record.Fill(field, 0, 0, field.size);
-    return had_something;
+NameSlot WholeField(const Field& field) {
+    return {field, 0};
 }
 
 bool SetFileName(const Field& field, const char16_t* name, const char* setter) {
-    return NoThrow(false, [&] {
-        const std::u16string_view value = TextArg(name);
-        if (value.size() > kLongestName)
-            return RefuseLongName(field, setter, value.size());
-        return Record().ChangeText(field, value);
-    });
-}
-
-// Stores all 261 units of the normalised path when they differ from the
-// field's, so a difference after the terminating zero also counts.
-bool StoreNormalisedPath(const Field& field, const UnicodeString& path, const char* setter) {
-    const UnicodeString normal = NormalisedPath(path);
-    if (normal.size() > kLongestName)
-        return RefuseLongName(field, setter, normal.size());
-    char16_t units[kPathUnits];
-    NormalisedPathW(path, units);
-    return Record().Change(field, 0, units, sizeof units);
+    return NoThrow(false,
+                   [&] { return ChangeNameInSlot(Record(), WholeField(field), TextArg(name), setter); });
 }
 
 bool SetPath(const Field& field, const char16_t* path, const char* setter) {
-    return NoThrow(false, [&] { return StoreNormalisedPath(field, UnicodeString(TextArg(path)), setter); });
+    return NoThrow(false,
+                   [&] { return ChangePathInSlot(Record(), WholeField(field), TextArg(path), setter); });
 }
 
 // The tag-file setters store without comparing and report true, unless they
@@ -114,14 +80,8 @@ bool SetPath(const Field& field, const char16_t* path, const char* setter) {
 bool SetTagsFileName(const Field& field, const char16_t* name, const char* setter) {
     return NoThrow(false, [&] {
         const RecordView record = Record();
-        if (!record.Mapped() || name == record.TextPointer(field))
-            return false;
-        const std::u16string_view value = TextArg(name);
-        if (value.size() > kLongestName) {
-            RefuseLongName(field, setter, value.size());
-            return true;
-        }
-        return record.PutText(field, value);
+        return record.Mapped() && name != record.TextPointer(field) &&
+               WriteNameInSlot(record, WholeField(field), TextArg(name), setter);
     });
 }
 
@@ -694,9 +654,12 @@ bool SetInstructionsFolder(const char16_t* folder) {
         if (!record.Mapped() || record.Text(kInstructionsFolder) == value)
             return false;
         const UnicodeString normal = NormalisedPath(UnicodeString(value));
+        const NameSlot slot = WholeField(kInstructionsFolder);
         if (normal.size() > kLongestName)
-            return RefuseLongName(kInstructionsFolder, "SetInstructionsFolder", normal.size());
-        StoreNormalisedPath(kInstructionsFolder, UnicodeString(value), "SetInstructionsFolder");
+            return RefuseLongNameInSlot(record, slot, "SetInstructionsFolder", normal.size());
+        // A folder given differently counts as a change even when it
+        // normalises to the stored one.
+        ChangeNormalisedPathInSlot(record, slot, normal, "SetInstructionsFolder");
         return true;
     });
 }
@@ -745,7 +708,8 @@ bool SetTheLogFileName(const char16_t* name) {
     return NoThrow(false, [&] {
         const std::u16string_view value = TextArg(name);
         if (value.size() > kLongestName)
-            return RefuseLongName(kTheLogFilename, "SetTheLogFileName", value.size());
+            return RefuseLongNameInSlot(Record(), WholeField(kTheLogFilename), "SetTheLogFileName",
+                                        value.size());
         if (!Record().ChangeText(kTheLogFilename, value))
             return false;
         SetLogFilename(UnicodeString(value));

@@ -69,7 +69,8 @@ inline bool PutNameInSlot(const RecordView& record, const NameSlot& slot, std::u
     uint8_t* bytes = SlotBytes(record, slot);
     if (!bytes || name.size() > kLongestName)
         return false;
-    std::memcpy(bytes, name.data(), name.size() * 2);
+    // The name may come from the record itself, even from this slot.
+    std::memmove(bytes, name.data(), name.size() * 2);
     const char16_t zero = 0;
     std::memcpy(bytes + name.size() * 2, &zero, 2);
     return true;
@@ -99,23 +100,30 @@ inline bool WriteNameInSlot(const RecordView& record, const NameSlot& slot, std:
     return true;
 }
 
-// Path setter: normalises the path and compares all 261 units with the
-// slot's, so a difference after the terminating zero also counts.
-inline bool ChangePathInSlot(const RecordView& record, const NameSlot& slot, std::u16string_view path,
-                             const char* setter) {
+// Stores an already normalised path, all 261 units of it with zeros after the
+// name, when they differ from the slot's, so a difference after the
+// terminating zero also counts; true when the slot changed.
+inline bool ChangeNormalisedPathInSlot(const RecordView& record, const NameSlot& slot,
+                                       const UnicodeString& normal, const char* setter) {
     uint8_t* bytes = SlotBytes(record, slot);
     if (!bytes)
         return false;
-    const UnicodeString full(path);
-    const UnicodeString normal = NormalisedPath(full);
     if (normal.size() > kLongestName)
         return RefuseLongNameInSlot(record, slot, setter, normal.size());
-    char16_t units[kPathUnits];
-    NormalisedPathW(full, units);
+    char16_t units[kPathUnits] = {};
+    std::copy(normal.begin(), normal.end(), units);
     if (std::memcmp(bytes, units, kPathBytes) == 0)
         return false;
     std::memcpy(bytes, units, kPathBytes);
     return true;
+}
+
+// Path setter: normalises the path and stores it as above.
+inline bool ChangePathInSlot(const RecordView& record, const NameSlot& slot, std::u16string_view path,
+                             const char* setter) {
+    if (!SlotBytes(record, slot))
+        return false;
+    return ChangeNormalisedPathInSlot(record, slot, NormalisedPath(UnicodeString(path)), setter);
 }
 
 } // namespace kn::sharedbuf
