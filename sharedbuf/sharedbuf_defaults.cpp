@@ -457,8 +457,6 @@ void SetAllDefaults() {
 void SetAllFoldersToDefault() {
     try {
         const UnicodeString documents = SuiteDocumentsFolder();
-        if (!documents.empty())
-            StoreNormalised(kDefaultTextFolder, documents);
         const UnicodeString temp = ReportedTempPath();
         if (!temp.empty())
             StoreNormalised(kTempZipFolder, temp);
