@@ -145,26 +145,17 @@ TColor TColourSharingListbox::GetASelected() const {
 }
 
 void TColourSharingListbox::SetASelected(TColor c) {
-    const TColourNameList& shown = Shown();
-    const auto exact =
-        std::find_if(shown.begin(), shown.end(), [c](const TColourAndName& e) { return e.colour == c; });
-    const int index =
-        exact != shown.end() ? static_cast<int>(exact - shown.begin()) : NearestColourIndex(c, shown);
+    const int index = IndexForColour(Shown(), c);
     // The items of a virtual list box are only counted, so the row is set here.
     List()->setCurrentRow(index >= 0 && index < Count() ? index : -1);
 }
 
 UnicodeString TColourSharingListbox::SelectedColourName() const {
-    const int i = ItemIndex();
-    const TColourNameList& shown = Shown();
-    return i >= 0 && i < static_cast<int>(shown.size()) ? shown[static_cast<size_t>(i)].name
-                                                        : UnicodeString();
+    return NameAt(Shown(), ItemIndex());
 }
 
 void TColourSharingListbox::SortTheColours(TColorArraySortType method) {
-    TColourNameList& shown = Shown();
-    SortColorArray(shown, 0, static_cast<int>(shown.size()) - 1, method, false,
-                   [](const TColourAndName& e) { return e.colour; });
+    SortByColour(Shown(), method);
     Refresh();
 }
 
