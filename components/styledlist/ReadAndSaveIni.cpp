@@ -2,6 +2,7 @@
 
 #include "components/styledlist/user_and_system_utils.h"
 #include "genpack1/IniFileBase.h"
+#include "genpack1/ZivUdaVu.h"
 #include "genpack1/file_utils_folders.h"
 #include "genpack1/my_string_functions_numbers.h"
 #include "platform/rtl/dateutils.h"
@@ -33,18 +34,11 @@ UnicodeString& KeySetting() {
     return key;
 }
 
-// Each unit exclusive-or the key's unit at its position modulo 11, except
-// where it equals that unit or the result would be 26. Applying it twice
+// The suite's scrambling rule with the masked-edit key; applying it twice
 // gives the text back.
 UnicodeString Scrambled(std::u16string_view text) {
-    const UnicodeString& key = KeySetting();
     UnicodeString result(text);
-    for (size_t i = 0; i < result.size(); ++i) {
-        const char16_t k = key[i % kKeyLength];
-        const char16_t mixed = static_cast<char16_t>(result[i] ^ k);
-        if (result[i] != k && mixed != 26)
-            result[i] = mixed;
-    }
+    StagedIsIt(result.data(), KeySetting().c_str(), 0);
     return result;
 }
 
