@@ -53,19 +53,12 @@ void TStyledListbox::StandardDrawItem(TWinControl*, int Index, TRect Rect, TOwne
     if (Index < 0 || Index >= Count())
         return;
     TTextCanvas* canvas = ItemCanvas();
+    // Only the text is drawn, even where the item has a value beside it.
     UnicodeString text;
-    int32_t value = kStyledNoValue;
-    if (fOnGetStringAndInt) {
-        const TStringAndIntegerRec rec = fOnGetStringAndInt(this, Index);
-        text = rec.s;
-        value = rec.i;
-    } else if (Index < Items().Count()) {
+    if (fOnGetStringAndInt)
+        text = fOnGetStringAndInt(this, Index).s;
+    else if (Index < Items().Count())
         text = Items()[Index];
-        if (fShowValues)
-            value = static_cast<int32_t>(reinterpret_cast<intptr_t>(Items().Objects(Index)));
-    }
-    // The value is not drawn: the item is drawn from its text alone.
-    (void)value;
 
     const bool selected = (State & odSelected) != 0;
     canvas->SetBrushStyle(bsSolid);
