@@ -1,6 +1,7 @@
 #include "sharedbuf/sharedbuf_defaults.h"
 
 #include "components/styledlist/user_and_system_utils.h"
+#include "genpack1/Kdef.h"
 #include "genpack1/ZivUdaVu.h"
 #include "genpack1/logging_utilities.h"
 #include "genpack1/my_types.h"
@@ -40,12 +41,6 @@ template <class T> T Zeroed() {
     T value;
     std::memset(static_cast<void*>(&value), 0, sizeof value);
     return value;
-}
-
-template <size_t N> void CopyUnits(char16_t (&to)[N], std::u16string_view text) {
-    const size_t n = std::min(text.size(), N - 1);
-    std::copy_n(text.begin(), n, to);
-    std::fill(to + n, to + N, u'\0');
 }
 
 // ---------------------------------------------------------------------------
@@ -147,15 +142,15 @@ void SetTextDefaults() {
     TTextsett_rec32 text;
     GetTextSettings(text);
     text.max_texts = kMaxInt;
-    CopyUnits(text.standard_markers[15 - kFirstTextSegment].marker, EncodedCRLFTAB(u"auto"));
+    SetFixedWideText(text.standard_markers[15 - kFirstTextSegment].marker, EncodedCRLFTAB(u"auto"));
     Tfixed_lang_details32& language = text.language_info;
     language.lcid = UserDefaultLCID();
     language.new_win_font.fontsize = 10;
-    CopyUnits(language.new_win_font.fontname, u"Segoe UI");
+    SetFixedWideText(language.new_win_font.fontname, u"Segoe UI");
     language.preference = lang_instalada;
     language.win_codepage = static_cast<uint16_t>(SystemAnsiCodePage());
     language.dos_codepage = 477;
-    CopyUnits(language.nome, LocaleInfoText(language.lcid, LOCALE_SENGLANGUAGE));
+    SetFixedWideText(language.nome, LocaleInfoText(language.lcid, LOCALE_SENGLANGUAGE));
     text.ignore_tags[0] = u'<';
     text.ignore_tags[6] = u'>';
     text.clear_default_markup = 1;

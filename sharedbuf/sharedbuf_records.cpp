@@ -1,5 +1,6 @@
 #include "sharedbuf/sharedbuf_records.h"
 
+#include "genpack1/Kdef.h"
 #include "genpack1/locale_utilities.h"
 #include "sharedbuf/sharedbuf_access.h"
 #include "sharedbuf/sharedbuf_layout.h"
@@ -50,15 +51,6 @@ void RecomputeLanguageRequiresUnicode(uint32_t lcid) {
 
 bool TextSettingsFlag(size_t at, bool value) {
     return SetFlagPart(kTextSettings, at, value);
-}
-
-// The marker's text, up to its zero unit within its 100 units.
-std::u16string_view MarkerText(const TText_segment_rec& marker) {
-    const size_t units = sizeof marker.marker / sizeof marker.marker[0];
-    size_t n = 0;
-    while (n < units && marker.marker[n] != 0)
-        ++n;
-    return {marker.marker, n};
 }
 
 // ---------------------------------------------------------------------------
@@ -300,7 +292,7 @@ bool SetStandardTextMarkers(Ttext_segments segment, const TText_segment_rec& mar
     if (segment < kFirstTextSegment || segment > kLastTextSegment)
         return false;
     TText_segment_rec stored = marker;
-    if (MarkerText(marker) == u"auto")
+    if (FixedWideText(marker.marker) == u"auto")
         stored.auto_process = 1;
     const size_t at = offsetof(TTextsett_rec32, standard_markers) +
                       size_t(segment - kFirstTextSegment) * sizeof(TText_segment_rec);
