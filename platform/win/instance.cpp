@@ -57,6 +57,21 @@ std::string InstancePrefix() {
     return "kn" + std::to_string(getuid()) + InstanceSuffix();
 }
 
+std::string EscapedNamePart(const std::string& name) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : name) {
+        if (IsInstanceCharacter(static_cast<char>(c))) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return out;
+}
+
 void EnsurePrivateFolder(const std::string& path) {
     if (mkdir(path.c_str(), 0700) == 0)
         return;

@@ -24,6 +24,10 @@ std::string InstanceName();
 // "kn<uid>" or "kn<uid>-<instance>": the prefix of every cross-process name.
 std::string InstancePrefix();
 
+// The name with every byte outside [A-Za-z0-9._-] written as %XX, so that no
+// name can reach another folder or clash with the form of another name.
+std::string EscapedNamePart(const std::string& name);
+
 // The suite's temporary folder: $TMPDIR/korvane-<user>[-<instance>], made
 // with mode 0700 on first use. Ends without a slash.
 std::string TempFolder();

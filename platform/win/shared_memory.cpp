@@ -16,23 +16,6 @@ namespace {
 // Longest object or lock-file name we hand to the system (NAME_MAX is 255).
 constexpr size_t kMaxName = 240;
 
-std::string EscapedName(const std::string& name) {
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : name) {
-        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                           c == '.' || c == '_' || c == '-';
-        if (plain) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-    }
-    return out;
-}
-
 std::string SystemError(const std::string& what) {
     return what + ": " + std::strerror(errno);
 }
@@ -87,11 +70,11 @@ std::string GuardPath() {
 } // namespace
 
 std::string SharedMemoryObjectName(const std::string& name) {
-    return "/" + InstancePrefix() + "-" + EscapedName(name);
+    return "/" + InstancePrefix() + "-" + EscapedNamePart(name);
 }
 
 std::string SharedMemoryLockPath(const std::string& name) {
-    return RuntimeFolder() + "/shm-" + EscapedName(name) + ".lock";
+    return RuntimeFolder() + "/shm-" + EscapedNamePart(name) + ".lock";
 }
 
 SharedMemory::~SharedMemory() {

@@ -29,11 +29,6 @@ Holders& Global() {
     return *holders;
 }
 
-bool IsPlainNameCharacter(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
-           c == '_' || c == '-';
-}
-
 UnicodeString WithoutNamespace(const UnicodeString& name) {
     for (const char16_t* prefix : {u"Global\\", u"Local\\"}) {
         const UnicodeString p(prefix);
@@ -41,23 +36,6 @@ UnicodeString WithoutNamespace(const UnicodeString& name) {
             return name.substr(p.size());
     }
     return name;
-}
-
-// Every byte outside [A-Za-z0-9._-] as %XX, so that no name can reach
-// another folder or clash with the encoding of another name.
-std::string EncodedName(const UnicodeString& name) {
-    static const char hex[] = "0123456789ABCDEF";
-    std::string encoded;
-    for (unsigned char c : Utf16ToUtf8(name)) {
-        if (IsPlainNameCharacter(c)) {
-            encoded += static_cast<char>(c);
-        } else {
-            encoded += '%';
-            encoded += hex[c >> 4];
-            encoded += hex[c & 15];
-        }
-    }
-    return encoded;
 }
 
 int Flock(int fd, int operation) {
@@ -102,7 +80,7 @@ bool IsHeld(int fd, const std::string& path) {
 } // namespace
 
 std::string SuiteLockPath(const UnicodeString& name) {
-    const std::string encoded = EncodedName(WithoutNamespace(name));
+    const std::string encoded = EscapedNamePart(Utf16ToUtf8(WithoutNamespace(name)));
     if (encoded.empty() || encoded.size() > kMaxEncodedName)
         return {};
     try {
