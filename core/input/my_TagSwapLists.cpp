@@ -128,33 +128,16 @@ UnicodeString ReducedForPairing(std::u16string_view tag) {
 
 // Splits a user's markup file into items: like the simple user files, except
 // that a comma inside double quotes (counted over the whole file) does not
-// end an item.
+// end an item, and U+2028 ends a comment but not an item.
 template <class Take>
 void SplitSwapListItems(std::u16string_view text, bool wide, int32_t& quotes, Take&& take) {
-    auto line_break = [wide](char16_t c) {
-        return c == 0 || c == 10 || c == 12 || c == 13 || (wide && (c == 11 || c == 0x2029));
-    };
-    auto comment_end = [&](char16_t c) { return line_break(c) || (wide && c == 0x2028); };
-    size_t start = 0;
-    for (size_t i = 0; i <= text.size(); ++i) {
-        const bool at_end = i == text.size();
-        const char16_t c = at_end ? 0 : text[i];
+    auto line_break = [wide](char16_t c) { return IsUserFileLineBreak(c, wide); };
+    auto ends_item = [&](char16_t c) {
         if (c == kQuote)
             ++quotes;
-        if (!at_end && !line_break(c) && !(c == u',' && quotes % 2 == 0))
-            continue;
-        const UnicodeString item = Trim(text.substr(start, i - start));
-        start = i + 1;
-        if (item.empty())
-            continue;
-        if (item[0] == u';') {
-            while (i < text.size() && !comment_end(text[i]))
-                ++i;
-            start = i + 1;
-            continue;
-        }
-        take(item);
-    }
+        return (c != 0x2028 && line_break(c)) || (c == u',' && quotes % 2 == 0);
+    };
+    SplitUserFileEntries(text, ends_item, line_break, take);
 }
 
 TStoredTagRec ZeroTag() {
