@@ -35,21 +35,10 @@ UnicodeString JoinLines(const TStringList& lines, std::u16string_view line_break
 
 // --- TItemsStrings
 
-int TItemsStrings::Add(UnicodeString s) {
-    const int index = TStringList::Add(std::move(s));
-    Changed();
-    return index;
-}
-
 int TItemsStrings::AddObject(UnicodeString s, void* object) {
     const int index = TStringList::AddObject(std::move(s), object);
     Changed();
     return index;
-}
-
-void TItemsStrings::Insert(int index, UnicodeString s) {
-    TStringList::Insert(index, std::move(s));
-    Changed();
 }
 
 void TItemsStrings::InsertObject(int index, UnicodeString s, void* object) {
@@ -73,11 +62,6 @@ void TItemsStrings::SetText(std::u16string_view text) {
     changed_ = nullptr;
     TStringList::SetText(text);
     changed_ = std::move(changed);
-    Changed();
-}
-
-void TItemsStrings::Sort() {
-    TStringList::Sort();
     Changed();
 }
 

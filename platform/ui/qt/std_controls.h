@@ -31,18 +31,16 @@ namespace kn {
 
 // A string list that reports every change made through its virtual
 // operations (adding, inserting, deleting, clearing, setting the text,
-// sorting).
+// sorting), once each: Add, Insert and Sort go through AddObject,
+// InsertObject and CustomSort, which report.
 class TItemsStrings : public TStringList {
 public:
     explicit TItemsStrings(std::function<void()> changed) : changed_(std::move(changed)) {}
-    int Add(UnicodeString s) override;
     int AddObject(UnicodeString s, void* object) override;
-    void Insert(int index, UnicodeString s) override;
     void InsertObject(int index, UnicodeString s, void* object) override;
     void Delete(int index) override;
     void Clear() override;
     void SetText(std::u16string_view text) override;
-    void Sort() override;
     void CustomSort(TStringListSortCompare compare) override;
     // Refreshes the control after changes made by the other operations
     // (SetStrings, SetObjects, Exchange, Move).

@@ -126,6 +126,21 @@ TEST(Edits, SettingOrTypingTheTextRunsOnChange) {
     EXPECT_EQ(counter.changes, 2);
 }
 
+TEST(Memos, EachChangeToTheLinesRunsOnChangeOnce) {
+    App();
+    TMemo memo(nullptr);
+    ChangeCounter counter;
+    memo.SetOnChange(TNotifyEvent(&counter, &ChangeCounter::Changed));
+    memo.Lines().Add(u"pear");
+    EXPECT_EQ(counter.changes, 1);
+    memo.Lines().Insert(0, u"fig");
+    EXPECT_EQ(counter.changes, 2);
+    memo.Lines().Add(u"apple");
+    memo.Lines().Sort();
+    EXPECT_EQ(counter.changes, 4);
+    EXPECT_EQ(memo.Text(), u"apple\r\nfig\r\npear");
+}
+
 TEST(RadioButtons, TickingOneUnticksItsSiblings) {
     App();
     TPanel panel(nullptr);
