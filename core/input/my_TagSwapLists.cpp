@@ -38,16 +38,12 @@ const char16_t* const kNotAcceptable = u"%s is not acceptable for a %s tag";
 
 // A stream string whose length the rest of the stream can hold.
 bool ReadCheckedString(TStream& s, UnicodeString& out) {
-    int32_t n = 0;
-    if (s.BytesLeft() < 4)
+    try {
+        out = ReadAStringFittingStream(s);
+        return true;
+    } catch (const std::exception&) {
         return false;
-    s.ReadBuffer(&n, 4);
-    if (n < 0 || int64_t(n) * 2 > s.BytesLeft())
-        return false;
-    out.resize(static_cast<size_t>(n));
-    if (n > 0)
-        s.ReadBuffer(out.data(), int64_t(n) * 2);
-    return true;
+    }
 }
 
 // Takes `option` followed by a double-quoted text out of s, at its first
