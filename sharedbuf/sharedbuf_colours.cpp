@@ -31,6 +31,12 @@ int64_t ColourAt(kn::TMyCanvasColourTypes type) {
     return type < kColourTypes ? int64_t(offsetof(TMyCanvasColourRecAndTypeface, colourset)) + type * 4 : -1;
 }
 
+// The byte of the default or the highlight typeface inside a colour set.
+int64_t TypefaceAt(bool highlight) {
+    return highlight ? offsetof(TMyCanvasColourRecAndTypeface, highlight_typeface)
+                     : offsetof(TMyCanvasColourRecAndTypeface, default_typeface);
+}
+
 TColor StoredSetColour(int64_t entry, TMyCanvasColourTypes type) {
     const int64_t at = ColourAt(type);
     return at < 0 ? 0 : Record().Get<TColor>(kWordHandling4Colours, entry, at);
@@ -172,17 +178,11 @@ void GetWordHandling4ColourRec(int32_t style, int32_t item, TMyCanvasColourRec& 
                                                offsetof(TMyCanvasColourRecAndTypeface, colourset));
 }
 void GetWordHandling4ColourRecAndTypeface(int32_t style, int32_t item, TMyCanvasColourRecAndTypeface& set) {
-    const int64_t entry = Entry(style, item);
-    if (entry < 0)
-        std::memset(static_cast<void*>(&set), 0, sizeof set);
-    else
-        Record().Read(kWordHandling4Colours, entry * kWordHandling4Colours.unit, &set, sizeof set);
+    set = Record().Get<TMyCanvasColourRecAndTypeface>(kWordHandling4Colours, Entry(style, item));
 }
 bool SetWordHandling4ColourRecAndTypeface(int32_t style, int32_t item,
                                           const TMyCanvasColourRecAndTypeface& set) {
-    const int64_t entry = Entry(style, item);
-    return entry >= 0 &&
-           Record().Change(kWordHandling4Colours, entry * kWordHandling4Colours.unit, &set, sizeof set);
+    return Record().Change(kWordHandling4Colours, set, Entry(style, item));
 }
 TColor GetWordHandling4Colour(int32_t style, int32_t item, TMyCanvasColourTypes type) {
     return StoredSetColour(Entry(style, item), type);
@@ -198,22 +198,10 @@ bool SetWordHandling4Colour(int32_t style, int32_t item, TMyCanvasColourTypes ty
     return changed;
 }
 Ttypeface_Set GetWordHandling4Typeface(int32_t style, int32_t item, bool highlight) {
-    const size_t at = highlight ? offsetof(TMyCanvasColourRecAndTypeface, highlight_typeface)
-                                : offsetof(TMyCanvasColourRecAndTypeface, default_typeface);
-    Ttypeface_Set typefaces;
-    const int64_t entry = Entry(style, item);
-    if (entry < 0 || !Record().Read(kWordHandling4Colours, entry * kWordHandling4Colours.unit + int64_t(at),
-                                    &typefaces, sizeof typefaces))
-        typefaces = {};
-    return typefaces;
+    return Record().Get<Ttypeface_Set>(kWordHandling4Colours, Entry(style, item), TypefaceAt(highlight));
 }
 bool SetWordHandling4Typeface(int32_t style, int32_t item, Ttypeface_Set typefaces, bool highlight) {
-    const size_t at = highlight ? offsetof(TMyCanvasColourRecAndTypeface, highlight_typeface)
-                                : offsetof(TMyCanvasColourRecAndTypeface, default_typeface);
-    const int64_t entry = Entry(style, item);
-    return entry >= 0 &&
-           Record().Change(kWordHandling4Colours, entry * kWordHandling4Colours.unit + int64_t(at),
-                           &typefaces, sizeof typefaces);
+    return Record().Change(kWordHandling4Colours, typefaces, Entry(style, item), TypefaceAt(highlight));
 }
 void GetWordHandling4ColourRecAndTypefaceDEFAULT(int32_t style, int32_t item,
                                                  TMyCanvasColourRecAndTypeface& set) {
