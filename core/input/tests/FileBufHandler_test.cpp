@@ -5,6 +5,7 @@
 #include "genpack1/logging_utilities.h"
 #include "genpack1/my_types_mini.h"
 #include "platform/testing/temp_file_fixture.h"
+#include "platform/testing/utf16_bytes.h"
 #include "platform/ui/message_box.h"
 #include "platform/win/char_classes.h"
 #include "platform/win/codepages.h"
@@ -84,24 +85,6 @@ public:
     std::vector<std::vector<uint16_t>> kinds;
     std::vector<int64_t> starts;
 };
-
-std::string Utf16Le(std::u16string_view text) {
-    std::string out;
-    for (char16_t c : text) {
-        out.push_back(static_cast<char>(c & 0xFF));
-        out.push_back(static_cast<char>(c >> 8));
-    }
-    return out;
-}
-
-std::string Utf16Be(std::u16string_view text) {
-    std::string out;
-    for (char16_t c : text) {
-        out.push_back(static_cast<char>(c >> 8));
-        out.push_back(static_cast<char>(c & 0xFF));
-    }
-    return out;
-}
 
 class BufferReaderTest : public TempFileFixture {
 protected:
@@ -245,10 +228,10 @@ TEST_F(BufferReaderTest, EncodingsAreFoundAndDecoded) {
         TKNFileFormat original;
         std::u16string text;
     } cases[] = {
-        {"big-endian mark", "\xFE\xFF" + Utf16Be(u"ab c\u0436 dd"), false, fc_UTF16_BigEndian,
+        {"big-endian mark", "\xFE\xFF" + Utf16BeBytes(u"ab c\u0436 dd"), false, fc_UTF16_BigEndian,
          u"ab c\u0436 dd "},
-        {"little-endian unmarked", Utf16Le(u"Hello world, \u0436\u0438\u0437\u043d\u044c"), false, fc_UTF16,
-         u"Hello world, \u0436\u0438\u0437\u043d\u044c "},
+        {"little-endian unmarked", Utf16LeBytes(u"Hello world, \u0436\u0438\u0437\u043d\u044c"), false,
+         fc_UTF16, u"Hello world, \u0436\u0438\u0437\u043d\u044c "},
         {"UTF-8 signature", "\xEF\xBB\xBFh\xC3\xA9llo there", true, fc_UTF8, u"h\u00e9llo there "},
         {"1252 byte in UTF-16 mode", "caf\xE9 au lait", true, fc_ANSI, u"caf\u00e9 au lait "},
     };
@@ -301,7 +284,7 @@ TEST_P(LineEndCutTest, NextChunkStartsWithTheFirstDroppedCharacter) {
     if (c.blank_back > 0)
         text[load_chars - c.blank_back] = u' ';
     text[load_chars - 1] = u'Q';
-    Write(u"cut.txt", c.utf16 ? "\xFF\xFE" + Utf16Le(text) : Utf16ToUtf8(text));
+    Write(u"cut.txt", c.utf16 ? "\xFF\xFE" + Utf16LeBytes(text) : Utf16ToUtf8(text));
     auto p = Make(Path(u"cut.txt"));
     ASSERT_EQ(ReadWhole(*p), 1);
     const std::u16string first = c.utf16 ? p->wide.at(0) : Utf8ToUtf16(p->narrow.at(0));
@@ -429,7 +412,7 @@ TEST_F(BufferReaderTest, ScrambledTextsAreUnscrambledChunkByChunk) {
 }
 
 TEST_F(BufferReaderTest, PrecomposedFormIsWantedAndJoinersStayInsideWords) {
-    Write(u"nfc.txt", "\xFF\xFE" + Utf16Le(u"cafe\u0301 a\u200Db c\u200Cd"));
+    Write(u"nfc.txt", "\xFF\xFE" + Utf16LeBytes(u"cafe\u0301 a\u200Db c\u200Cd"));
     auto p = std::make_unique<CaptureProcessor>(&holder, true, true, false, lt_word_list, nullptr,
                                                 Path(u"nfc.txt"), 0, 0, 0, tags.get(), nullptr, nullptr);
     ASSERT_EQ(ReadWhole(*p), 1);
@@ -482,7 +465,7 @@ public:
 };
 
 TEST_F(BufferReaderTest, SavedBuffersReadBackWholeAndDamagedOnesAreRefused) {
-    Write(u"save.txt", "\xFF\xFE" + Utf16Le(u"saved text \u0436 here"));
+    Write(u"save.txt", "\xFF\xFE" + Utf16LeBytes(u"saved text \u0436 here"));
     auto p = std::make_unique<SavingProcessor>(&holder, true, false, false, lt_word_list, nullptr,
                                                Path(u"save.txt"), 0, 0, 0, tags.get(), nullptr, nullptr);
     ASSERT_EQ(ReadWhole(*p), 1);
