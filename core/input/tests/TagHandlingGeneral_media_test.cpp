@@ -5,18 +5,16 @@
 #include "genpack1/GeneralRuntime2Const.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/suite/sheetbridge.h"
+#include "platform/testing/temp_file_fixture.h"
 #include "platform/ui/media_player_vlc.h"
 #include "platform/ui/message_box.h"
 #include "sharedbuf/sharedbuf.h"
 #include "sharedbuf/sharedbuf_accessors.h"
 #include "sharedbuf/sharedbuf_colours.h"
 
-#include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <optional>
 #include <stdexcept>
-#include <unistd.h>
 
 namespace kn {
 namespace {
@@ -55,17 +53,15 @@ public:
     int Error() const override { return error; }
 };
 
-class PlayMediaTest : public ::testing::Test {
+class PlayMediaTest : public TempFileFixture {
 protected:
+    PlayMediaTest() : TempFileFixture(u"core_input_media") {}
     void SetUp() override {
-        folder = std::filesystem::temp_directory_path() / ("kn_media_" + std::to_string(getpid()));
-        std::filesystem::create_directories(folder);
-        std::ofstream(folder / "clip.mp3") << "sound";
-        media = Utf8ToUtf16((folder / "clip.mp3").string());
+        TempFileFixture::SetUp();
+        Write(u"clip.mp3", "sound");
+        media = Path(u"clip.mp3");
     }
-    void TearDown() override { std::filesystem::remove_all(folder); }
 
-    std::filesystem::path folder;
     UnicodeString media;
     FakePlayer player;
     static constexpr TMediaDisplay kPanel = 0x4242;
@@ -131,7 +127,7 @@ TEST_F(PlayMediaTest, PlayerErrorOrFailureShowsCantPlayMediaAndGivesFalse) {
 TEST_F(PlayMediaTest, MissingFileShowsFailedToFindAndLeavesThePlayerAlone) {
     MessageBoxTestMode boxes;
     boxes.QueueAnswer(mrOk);
-    const UnicodeString missing = Utf8ToUtf16((folder / "gone.mp3").string());
+    const UnicodeString missing = Path(u"gone.mp3");
     EXPECT_FALSE(PlayMediaFile(missing, player, kPanel, 10000, 5000, true));
     EXPECT_FALSE(player.closed);
     const auto shown = boxes.Transcript();
