@@ -266,6 +266,14 @@ bool IsCheckableCommand(intptr_t tag) {
     return tag >= 0 && tag <= 231 && CheckableMenuItems.Contains(TMenuTags(tag));
 }
 
+// The item is a check item exactly when its command is one, marked as the
+// shared settings say.
+void TakeCheckFromSettings(TMenuItem& item) {
+    SetAutoCheck(item, IsCheckableCommand(item.Tag()));
+    if (AutoCheck(item))
+        item.SetChecked(GetMenuItemChecked(int32_t(item.Tag())));
+}
+
 TMenuItem* FindDepthFirst(const TMenuItem& parent, intptr_t tag) {
     for (int i = 0; i < parent.Count(); ++i) {
         TMenuItem* item = parent.Items(i);
@@ -333,12 +341,8 @@ TMenuItem* TDataModuleKorvane::FindMainMenuItem(intptr_t tag) const {
 
 void TDataModuleKorvane::SyncTopMenuCheckStates() {
     TMenuItem* root = MainMenuDModule->Items();
-    for (int i = 0; i < root->Count(); ++i) {
-        TMenuItem& item = *root->Items(i);
-        SetAutoCheck(item, IsCheckableCommand(item.Tag()));
-        if (AutoCheck(item))
-            item.SetChecked(GetMenuItemChecked(int32_t(item.Tag())));
-    }
+    for (int i = 0; i < root->Count(); ++i)
+        TakeCheckFromSettings(*root->Items(i));
 }
 
 void TDataModuleKorvane::RebuildCustomisableMenuItems() {
@@ -349,11 +353,8 @@ void TDataModuleKorvane::RebuildCustomisableMenuItems() {
         if (item.IsLine() || item.Caption() == u"o" || item.Count() > 0 ||
             !HasTag(CustomisableCommands, int(item.Tag())))
             continue;
-        const auto tag = int32_t(item.Tag());
-        SetAutoCheck(item, IsCheckableCommand(tag));
-        if (AutoCheck(item))
-            item.SetChecked(GetMenuItemChecked(tag));
-        if (GetPopupMenuTagInUse(tag))
+        TakeCheckFromSettings(item);
+        if (GetPopupMenuTagInUse(int32_t(item.Tag())))
             PopupMenuItems.AddOne(&item);
         item.SetCaption(StripHotkey(item.Caption()));
         CustomisableMenuItems.AddOne(&item);
