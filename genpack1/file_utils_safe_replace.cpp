@@ -1,5 +1,7 @@
 #include "genpack1/file_utils_safe_replace.h"
 
+#include "platform/rtl/sysutils.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <string>
@@ -26,18 +28,6 @@ FileTimes TimesOf(const std::string& path) {
     return t;
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
-    for (size_t done = 0; done < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
 bool CopyFileBytes(const std::string& from, int to_fd) {
     const int from_fd = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
     if (from_fd < 0)
@@ -52,7 +42,7 @@ bool CopyFileBytes(const std::string& from, int to_fd) {
             ok = n == 0;
             break;
         }
-        if (!WriteAll(to_fd, std::string_view(buffer, static_cast<size_t>(n)))) {
+        if (!FileWriteAll(to_fd, std::string_view(buffer, static_cast<size_t>(n)))) {
             ok = false;
             break;
         }
@@ -108,7 +98,7 @@ bool SafeReplaceFile(const UnicodeString& file_name, std::string_view bytes, boo
     if (fd < 0)
         return false;
     const bool keeping = old_file == TOldFileKeeping::keep_as_bak;
-    bool ok = ::fchmod(fd, old.valid ? old.mode : 0644) == 0 && WriteAll(fd, bytes);
+    bool ok = ::fchmod(fd, old.valid ? old.mode : 0644) == 0 && FileWriteAll(fd, bytes);
     // Before the old file is given up, the new bytes must be on the disk.
     ok = ok && (!keeping || ::fsync(fd) == 0);
     ok = ::close(fd) == 0 && ok;

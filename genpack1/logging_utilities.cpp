@@ -82,21 +82,8 @@ void AppendUtf16Le(std::string& bytes, const UnicodeString& text) {
     }
 }
 
-bool WriteAll(int fd, const std::string& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
 bool WriteAndClose(int fd, const std::string& bytes) {
-    const bool written = WriteAll(fd, bytes);
+    const bool written = FileWriteAll(fd, bytes);
     return ::close(fd) == 0 && written;
 }
 

@@ -78,17 +78,10 @@ void WritePrivateFile(const UnicodeString& file_name, const std::string& bytes) 
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         throw EFCreateError("Cannot create " + path + ": " + std::strerror(errno));
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            const int error = errno;
-            ::close(fd);
-            throw EWriteError("Cannot write " + path + ": " + std::strerror(error));
-        }
-        done += static_cast<size_t>(n);
+    if (!FileWriteAll(fd, bytes)) {
+        const int error = errno;
+        ::close(fd);
+        throw EWriteError("Cannot write " + path + ": " + std::strerror(error));
     }
     ::close(fd);
 }

@@ -1207,20 +1207,27 @@ bool CopyFile(std::u16string_view existing, std::u16string_view target, bool fai
             ok = n == 0;
             break;
         }
-        for (ssize_t written = 0; ok && written < n;) {
-            const ssize_t w = write(out, buffer + written, n - written);
-            if (w < 0 && errno == EINTR) {
-                continue;
-            }
-            ok = w > 0;
-            written += ok ? w : 0;
-        }
+        ok = FileWriteAll(out, std::string_view(buffer, static_cast<size_t>(n)));
     }
     if (out >= 0 && close(out) != 0) {
         ok = false;
     }
     close(in);
     return ok;
+}
+
+bool FileWriteAll(int fd, std::string_view bytes) {
+    for (size_t done = 0; done < bytes.size();) {
+        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
 }
 
 bool ForceDirectories(std::u16string_view folder) {

@@ -214,4 +214,8 @@ bool CopyFile(std::u16string_view existing, std::u16string_view target, bool fai
 // Creates the folder and every missing parent; true when it exists after.
 bool ForceDirectories(std::u16string_view folder);
 
+// Writes every byte to an open file descriptor, going on after a short write
+// or an interrupting signal; false when a write fails (errno tells why).
+bool FileWriteAll(int fd, std::string_view bytes);
+
 } // namespace kn

@@ -46,17 +46,6 @@ void Failed(TCrashReport& report, int32_t action) {
         Handlers().failed(report, action);
 }
 
-bool WriteAll(int fd, const std::string& text) {
-    size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n <= 0)
-            return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
 std::string ReportText(const TCrashReport& report) {
     std::string text = "Korvane error report\n";
     text += "Program: " + Utf16ToUtf8(report.ModuleFileName) + "\n";
@@ -74,12 +63,12 @@ bool SaveReport(const TCrashReport& report) {
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0)
         return false;
-    const bool written = WriteAll(fd, ReportText(report));
+    const bool written = FileWriteAll(fd, ReportText(report));
     return close(fd) == 0 && written;
 }
 
 bool ShowError(const TCrashReport& report) {
-    return WriteAll(STDERR_FILENO, "Korvane error: " + Utf16ToUtf8(report.ErrorText) + "\n");
+    return FileWriteAll(STDERR_FILENO, "Korvane error: " + Utf16ToUtf8(report.ErrorText) + "\n");
 }
 
 std::vector<UnicodeString> LoadedModules() {

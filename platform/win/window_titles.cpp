@@ -1,5 +1,6 @@
 #include "platform/win/window_titles.h"
 
+#include "platform/rtl/sysutils.h"
 #include "platform/win/instance.h"
 
 #include <cerrno>
@@ -46,19 +47,6 @@ std::string TitlePathOf(pid_t pid) {
     return RuntimeFolder() + "/" + std::to_string(pid) + kTitleSuffix;
 }
 
-bool WriteAll(int fd, const std::string& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
 // Written beside and renamed, so a reader never sees half a file.
 bool WriteTitleFile(const std::string& path, HWND window, const UnicodeString& title) {
     const std::string part = path + ".part";
@@ -66,7 +54,7 @@ bool WriteTitleFile(const std::string& path, HWND window, const UnicodeString& t
     const int fd = open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0)
         return false;
-    const bool written = WriteAll(fd, std::to_string(window) + "\n" + Utf16ToUtf8(title));
+    const bool written = FileWriteAll(fd, std::to_string(window) + "\n" + Utf16ToUtf8(title));
     close(fd);
     if (!written || std::rename(part.c_str(), path.c_str()) != 0) {
         unlink(part.c_str());
