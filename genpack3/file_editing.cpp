@@ -10,9 +10,7 @@ namespace kn {
 namespace {
 
 bool HasHtmExtension(const UnicodeString& file) {
-    const UnicodeString extension = ExtractFileExt(file);
-    return extension.size() == 4 && extension[0] == u'.' && (extension[1] | 0x20) == u'h' &&
-           (extension[2] | 0x20) == u't' && (extension[3] | 0x20) == u'm';
+    return SameText(ExtractFileExt(file), u".htm");
 }
 
 void Visit(const UnicodeString& address) {

@@ -1,5 +1,6 @@
 #include "platform/win/open_document.h"
 
+#include "platform/rtl/sysutils.h"
 #include "platform/win/programs.h"
 
 #include <cerrno>
@@ -16,17 +17,8 @@ bool IsBlank(char16_t c) {
     return c == u' ' || c == u'\t';
 }
 
-// The text with its ASCII letters in lower case.
-std::u16string LowerAscii(std::u16string_view text) {
-    std::u16string lower(text);
-    for (char16_t& c : lower)
-        if (c >= u'A' && c <= u'Z')
-            c = static_cast<char16_t>(c - u'A' + u'a');
-    return lower;
-}
-
 bool IsWebAddress(const UnicodeString& address) {
-    const std::u16string lower = LowerAscii(std::u16string_view(address).substr(0, 8));
+    const UnicodeString lower = LowerCase(std::u16string_view(address).substr(0, 8));
     return lower.starts_with(u"http://") || lower.starts_with(u"https://");
 }
 
