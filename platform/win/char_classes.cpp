@@ -85,6 +85,22 @@ std::unique_ptr<ByteTable> MakeByteTable(uint32_t code_page) {
     return table;
 }
 
+// Gives each unit the type `of_unit` finds for it, except that both units of
+// a surrogate pair take the type `of_pair` finds for their code point.
+template <class OfUnit, class OfPair>
+void ClassifyUnits(const char16_t* text, size_t count, uint16_t* types, OfUnit of_unit, OfPair of_pair) {
+    for (size_t i = 0; i < count; ++i) {
+        const char16_t unit = text[i];
+        if (U16_IS_LEAD(unit) && i + 1 < count && U16_IS_TRAIL(text[i + 1])) {
+            const uint16_t both = of_pair(U16_GET_SUPPLEMENTARY(unit, text[i + 1]));
+            types[i] = both;
+            types[++i] = both;
+        } else {
+            types[i] = of_unit(unit);
+        }
+    }
+}
+
 } // namespace
 
 uint16_t CodePointClass(uint32_t code_point) {
@@ -164,16 +180,7 @@ bool ClassifyUTF16Types(uint32_t info_type, const char16_t* text, size_t count, 
         type_of = &CodePointClass3;
     else
         return false;
-    for (size_t i = 0; i < count; ++i) {
-        const char16_t unit = text[i];
-        if (U16_IS_LEAD(unit) && i + 1 < count && U16_IS_TRAIL(text[i + 1])) {
-            const uint16_t both = type_of(U16_GET_SUPPLEMENTARY(unit, text[i + 1]));
-            types[i] = both;
-            types[++i] = both;
-        } else {
-            types[i] = type_of(unit);
-        }
-    }
+    ClassifyUnits(text, count, types, type_of, type_of);
     return true;
 }
 
@@ -183,16 +190,8 @@ uint16_t CharClass(char16_t unit) {
 
 void ClassifyUTF16(const char16_t* text, size_t count, uint16_t* classes) {
     const auto& table = Units().classes;
-    for (size_t i = 0; i < count; ++i) {
-        const char16_t unit = text[i];
-        if (U16_IS_LEAD(unit) && i + 1 < count && U16_IS_TRAIL(text[i + 1])) {
-            const uint16_t both = CodePointClass(U16_GET_SUPPLEMENTARY(unit, text[i + 1]));
-            classes[i] = both;
-            classes[++i] = both;
-        } else {
-            classes[i] = table[unit];
-        }
-    }
+    ClassifyUnits(
+        text, count, classes, [&table](char16_t unit) { return table[unit]; }, &CodePointClass);
 }
 
 const uint16_t* CodePageClassTable(uint32_t code_page) {
