@@ -20,6 +20,28 @@ std::string ArchiveErrorText(zip_t* archive) {
     return zip_error_strerror(zip_get_error(archive));
 }
 
+// Opens entry `index`, named `name`, hands it to `read`, which answers the
+// last zip_fread result, and closes it. Raises EZipError naming the entry and
+// the archive when the entry cannot be opened or read.
+template <class Read>
+void ReadOpenedEntry(zip_t* archive, const UnicodeString& archive_name, int64_t index,
+                     const UnicodeString& name, Read read) {
+    auto fail = [&](const std::string& reason) {
+        return EZipError("Cannot read \"" + Utf16ToUtf8(name) + "\" in the zip archive \"" +
+                         Utf16ToUtf8(archive_name) + "\": " + reason);
+    };
+    zip_file_t* file = zip_fopen_index(archive, static_cast<zip_uint64_t>(index), 0);
+    if (file == nullptr) {
+        throw fail(ArchiveErrorText(archive));
+    }
+    const zip_int64_t n = read(file);
+    const std::string reason = n < 0 ? zip_error_strerror(zip_file_get_error(file)) : "";
+    zip_fclose(file);
+    if (n < 0) {
+        throw fail(reason);
+    }
+}
+
 } // namespace
 
 TZipArchive::~TZipArchive() {
@@ -146,60 +168,37 @@ UnicodeString TZipArchive::EntryName(int64_t index) const {
 }
 
 std::string TZipArchive::ReadEntry(int64_t index) const {
-    const UnicodeString name = EntryName(index);
-    const std::string member = Utf16ToUtf8(name);
-    auto fail = [&](const std::string& reason) {
-        return EZipError("Cannot read \"" + member + "\" in the zip archive \"" + Utf16ToUtf8(fileName_) +
-                         "\": " + reason);
-    };
-    zip_file_t* file = zip_fopen_index(archive_, static_cast<zip_uint64_t>(index), 0);
-    if (file == nullptr) {
-        throw fail(ArchiveErrorText(archive_));
-    }
-    // Read in pieces rather than trusting the stored size: a damaged or hostile
-    // archive may claim any size.
     std::string bytes;
-    char piece[65536];
-    zip_int64_t n = 0;
-    while ((n = zip_fread(file, piece, sizeof piece)) > 0) {
-        bytes.append(piece, static_cast<size_t>(n));
-    }
-    const std::string reason = n < 0 ? zip_error_strerror(zip_file_get_error(file)) : "";
-    zip_fclose(file);
-    if (n < 0) {
-        throw fail(reason);
-    }
+    ReadOpenedEntry(archive_, fileName_, index, EntryName(index), [&bytes](zip_file_t* file) {
+        // Read in pieces rather than trusting the stored size: a damaged or
+        // hostile archive may claim any size.
+        char piece[65536];
+        zip_int64_t n = 0;
+        while ((n = zip_fread(file, piece, sizeof piece)) > 0) {
+            bytes.append(piece, static_cast<size_t>(n));
+        }
+        return n;
+    });
     return bytes;
 }
 
 int64_t TZipArchive::ReadEntryInto(int64_t index, int64_t offset, void* buffer, int64_t count) const {
-    const UnicodeString name = EntryName(index);
-    auto fail = [&](const std::string& reason) {
-        return EZipError("Cannot read \"" + Utf16ToUtf8(name) + "\" in the zip archive \"" +
-                         Utf16ToUtf8(fileName_) + "\": " + reason);
-    };
-    zip_file_t* file = zip_fopen_index(archive_, static_cast<zip_uint64_t>(index), 0);
-    if (file == nullptr) {
-        throw fail(ArchiveErrorText(archive_));
-    }
-    // Compressed data cannot be sought: the bytes before the offset are read
-    // and dropped.
-    char skip[65536];
-    zip_int64_t n = 0;
-    while (offset > 0 && (n = zip_fread(file, skip,
-                                        static_cast<zip_uint64_t>(std::min<int64_t>(
-                                            offset, static_cast<int64_t>(sizeof skip))))) > 0)
-        offset -= n;
     int64_t got = 0;
-    auto* out = static_cast<char*>(buffer);
-    while (n >= 0 && offset == 0 && got < count &&
-           (n = zip_fread(file, out + got, static_cast<zip_uint64_t>(count - got))) > 0)
-        got += n;
-    const std::string reason = n < 0 ? zip_error_strerror(zip_file_get_error(file)) : "";
-    zip_fclose(file);
-    if (n < 0) {
-        throw fail(reason);
-    }
+    ReadOpenedEntry(archive_, fileName_, index, EntryName(index), [&](zip_file_t* file) {
+        // Compressed data cannot be sought: the bytes before the offset are
+        // read and dropped.
+        char skip[65536];
+        zip_int64_t n = 0;
+        while (offset > 0 && (n = zip_fread(file, skip,
+                                            static_cast<zip_uint64_t>(std::min<int64_t>(
+                                                offset, static_cast<int64_t>(sizeof skip))))) > 0)
+            offset -= n;
+        auto* out = static_cast<char*>(buffer);
+        while (n >= 0 && offset == 0 && got < count &&
+               (n = zip_fread(file, out + got, static_cast<zip_uint64_t>(count - got))) > 0)
+            got += n;
+        return n;
+    });
     return got;
 }
 
