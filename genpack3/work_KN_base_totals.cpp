@@ -55,11 +55,7 @@ TGridColumnDataRec32 ColumnDataOf(const TColumnAccumulator& acc, std::int32_t co
 
 // "%dst" and the like filled with n.
 UnicodeString FilledOrdinal(std::int32_t n) {
-    UnicodeString pattern = OrdinalFormatOf(n);
-    const auto at = pattern.find(u"%d");
-    if (at != UnicodeString::npos)
-        pattern.replace(at, 2, IntToStr(n));
-    return pattern;
+    return Format(OrdinalFormatOf(n), {n});
 }
 
 long double CellValue(TKNBaseDataClass& list, std::int32_t col, std::int32_t row) {
