@@ -1,7 +1,6 @@
 #include "platform/ui/qt/components.h"
 
 #include "platform/rtl/sysutils.h"
-#include "platform/ui/qt/qt_text.h"
 
 #include <algorithm>
 
@@ -23,10 +22,6 @@ TComponent::~TComponent() {
     }
     if (owner_ != nullptr)
         owner_->RemoveComponent(this);
-}
-
-UnicodeString FromQString(const QString& text) {
-    return UnicodeString(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<size_t>(text.size()));
 }
 
 UnicodeString TComponent::Name() const {

@@ -11,6 +11,7 @@
 
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/ustring.h"
+#include "platform/ui/qt/qt_text.h"
 
 #include <QMetaType>
 #include <QObject>
@@ -143,9 +144,6 @@ public:
 
 // The component a Qt object is, when it is one.
 TComponent* ComponentOf(QObject* object);
-
-// The UTF-16 text of a Qt string.
-UnicodeString FromQString(const QString& text);
 
 } // namespace kn
 

@@ -119,8 +119,7 @@ bool ShowQtFileDialog(const TFileDialogRequest& request, UnicodeString& path) {
     const std::unique_ptr<QFileDialog> dialog = CreateQtFileDialog(request);
     path.clear();
     if (dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty()) {
-        const QString chosen = dialog->selectedFiles().first();
-        path.assign(reinterpret_cast<const char16_t*>(chosen.utf16()), static_cast<size_t>(chosen.size()));
+        path = FromQString(dialog->selectedFiles().first());
     }
     return true;
 }

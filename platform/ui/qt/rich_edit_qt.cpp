@@ -47,7 +47,7 @@ void TQtRichEdit::SetText(std::u16string_view text) {
 UnicodeString TQtRichEdit::Text() const {
     QString s = edit_->document()->toPlainText();
     s.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
-    return UnicodeString(reinterpret_cast<const char16_t*>(s.utf16()), static_cast<size_t>(s.size()));
+    return FromQString(s);
 }
 
 int32_t TQtRichEdit::GetTextLen() const {
