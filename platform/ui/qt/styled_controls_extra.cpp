@@ -332,6 +332,16 @@ UnicodeString TAdvTreeView::NodeText(TAdvTreeViewNode* node, int column) {
     return text;
 }
 
+// The node's row with the rows of its children under it, depth first.
+QTreeWidgetItem* TAdvTreeView::ShownNode(TAdvTreeViewNode* node) {
+    auto* item = new QTreeWidgetItem;
+    for (size_t c = 0; c < columns_.size(); ++c)
+        item->setText(static_cast<int>(c), ToQString(NodeText(node, static_cast<int>(c))));
+    for (int i = 0; i < node->ChildCount(); ++i)
+        item->addChild(ShownNode(node->Child(i)));
+    return item;
+}
+
 void TAdvTreeView::Refresh() {
     tree_->clear();
     QStringList headings;
@@ -339,19 +349,8 @@ void TAdvTreeView::Refresh() {
         headings << ToQString(column.Text);
     tree_->setColumnCount(static_cast<int>(columns_.size()));
     tree_->setHeaderLabels(headings);
-    std::vector<std::pair<TAdvTreeViewNode*, QTreeWidgetItem*>> shown;
-    for (TAdvTreeViewNode* node = GetFirstRootNode(); node != nullptr; node = GetNextNode(node)) {
-        QTreeWidgetItem* parent_item = nullptr;
-        for (auto it = shown.rbegin(); it != shown.rend(); ++it)
-            if (it->first == node->Parent()) {
-                parent_item = it->second;
-                break;
-            }
-        auto* item = parent_item != nullptr ? new QTreeWidgetItem(parent_item) : new QTreeWidgetItem(tree_);
-        for (size_t c = 0; c < columns_.size(); ++c)
-            item->setText(static_cast<int>(c), ToQString(NodeText(node, static_cast<int>(c))));
-        shown.emplace_back(node, item);
-    }
+    for (const auto& root : roots_)
+        tree_->addTopLevelItem(ShownNode(root.get()));
     tree_->expandAll();
     const TAdvTreeViewAppearance& a = Appearance;
     const bool gradient =

@@ -15,6 +15,7 @@
 class QProgressBar;
 class QTabBar;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace kn {
 
@@ -219,6 +220,8 @@ public:
     void Refresh();
 
 private:
+    QTreeWidgetItem* ShownNode(TAdvTreeViewNode* node);
+
     QTreeWidget* tree_;
     std::vector<TAdvTreeViewColumn> columns_;
     std::vector<std::unique_ptr<TAdvTreeViewNode>> roots_;

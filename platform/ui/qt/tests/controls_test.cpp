@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTabWidget>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 namespace kn {
@@ -258,6 +259,32 @@ TEST(ListBoxes, AVirtualListSelectsAmongItsCountedRows) {
     EXPECT_EQ(box.ItemIndex(), 3);
     box.SetItemIndex(5);
     EXPECT_EQ(box.ItemIndex(), -1);
+}
+
+TEST(TreeViews, RefreshShowsEachNodeUnderItsParentInOrder) {
+    App();
+    TAdvTreeView tree(nullptr);
+    tree.Columns().push_back({u"Name"});
+    TAdvTreeViewNode* first = tree.AddNode();
+    first->Texts = {u"first"};
+    TAdvTreeViewNode* child = tree.AddNode(first);
+    child->Texts = {u"child"};
+    tree.AddNode(child)->Texts = {u"grandchild"};
+    tree.AddNode(first)->Texts = {u"second child"};
+    tree.AddNode()->Texts = {u"second"};
+    tree.Refresh();
+    QTreeWidget* shown = InnerOf<QTreeWidget>(&tree);
+    ASSERT_EQ(shown->topLevelItemCount(), 2);
+    QTreeWidgetItem* top = shown->topLevelItem(0);
+    EXPECT_EQ(top->text(0), QStringLiteral("first"));
+    ASSERT_EQ(top->childCount(), 2);
+    EXPECT_EQ(top->child(0)->text(0), QStringLiteral("child"));
+    ASSERT_EQ(top->child(0)->childCount(), 1);
+    EXPECT_EQ(top->child(0)->child(0)->text(0), QStringLiteral("grandchild"));
+    EXPECT_EQ(top->child(1)->text(0), QStringLiteral("second child"));
+    EXPECT_EQ(top->child(1)->childCount(), 0);
+    EXPECT_EQ(shown->topLevelItem(1)->text(0), QStringLiteral("second"));
+    EXPECT_EQ(shown->topLevelItem(1)->childCount(), 0);
 }
 
 } // namespace
