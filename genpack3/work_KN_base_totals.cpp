@@ -73,7 +73,6 @@ long double CumulativeValue(TKNBaseDataClass& list, std::int32_t col, std::int32
     row = std::min(row, count - 1);
     const long double key =
         static_cast<long double>(list.Cumulative_distinguisher()) * col * kCumulativeKeyFactor;
-    list.InitialiseIntermediateValues();
     list.CheckIntermediateValues(key);
     std::vector<long double>& slots = list.intermediate_values;
     const std::int32_t step = CumulativeCheckpointStep(count);
