@@ -143,20 +143,6 @@ std::int32_t Rounded(float value) {
     return static_cast<std::int32_t>(std::nearbyint(value));
 }
 
-// The first occurrence of the upper-cased search in the upper-cased text,
-// replaced in the text itself; false when there is none.
-bool ReplaceFirstIgnoringCase(UnicodeString& text, const UnicodeString& upper_search,
-                              const UnicodeString& replace, std::uint32_t lcid) {
-    if (upper_search.empty())
-        return false;
-    const UnicodeString upper = Uppercase(lcid, text);
-    const std::size_t at = upper.find(upper_search);
-    if (at == UnicodeString::npos || upper.size() != text.size())
-        return false;
-    text.replace(at, upper_search.size(), replace);
-    return true;
-}
-
 } // namespace
 
 // ===========================================================================
@@ -667,7 +653,7 @@ std::int32_t TKNStatsList::ReplaceInFolders(const UnicodeString& search, const U
         ReportProgressPercent(i * 100 / n);
         MyYieldProcess();
         UnicodeString folder = folderlist[i];
-        if (ReplaceFirstIgnoringCase(folder, search, replace, lcid)) {
+        if (ReplaceFirstIgnoringCase(lcid, folder, search, replace)) {
             folderlist.SetStrings(i, folder);
             ++changed;
         }
@@ -681,7 +667,7 @@ std::int32_t TKNStatsList::ReplaceInFileNames(const UnicodeString& search, const
     for (std::int32_t i = 0; i < Count(); ++i) {
         ReportProgressPercent(i * 100 / Count());
         MyYieldProcess();
-        if (ReplaceFirstIgnoringCase(Entry(i)->BaseData().filename, search, replace, lcid))
+        if (ReplaceFirstIgnoringCase(lcid, Entry(i)->BaseData().filename, search, replace))
             ++changed;
     }
     return changed;

@@ -40,21 +40,6 @@ UnicodeString FolderOf(const UnicodeString& full_name) {
     return ExcludeTrailingPathDelimiter(ExtractFilePath(full_name));
 }
 
-// The text with the first occurrence of the upper-cased search (compared
-// upper-cased in the language) replaced; false when it has none.
-bool ReplacedFirstOccurrence(std::uint32_t lcid, UnicodeString& text, const UnicodeString& upper_search,
-                             const UnicodeString& replace) {
-    if (upper_search.empty())
-        return false;
-    // Linguistic upper-casing keeps the length, so the position holds in
-    // the original text.
-    const std::size_t at = LinguisticUpperCase(lcid, text).find(upper_search);
-    if (at == UnicodeString::npos)
-        return false;
-    text.replace(at, upper_search.size(), replace);
-    return true;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -352,7 +337,7 @@ std::int32_t TTindralFilenamelist::DoAFilenameSearchAndReplace(const UnicodeStri
         UnicodeString folder = FolderOf(e->FullFilename());
         UnicodeString name = ExtractFileName(e->FullFilename());
         UnicodeString& part = within_path_only ? folder : name;
-        if (!ReplacedFirstOccurrence(lcid, part, upper_search, replace))
+        if (!ReplaceFirstIgnoringCase(lcid, part, upper_search, replace))
             continue;
         e->SetFullFilename(folder + PathDelim + name);
         ++changed;

@@ -17,6 +17,7 @@
 #include "platform/suite/rtf_writer.h"
 #include "platform/suite/sheetbridge.h"
 #include "platform/win/codepages.h"
+#include "platform/win/locale.h"
 #include "sharedbuf/sharedbuf_accessors.h"
 #include "sharedbuf/sharedbuf_colours.h"
 
@@ -940,6 +941,20 @@ TKNFileFormat TKNYoungerSister::TextFormat() const {
         throw std::logic_error("Assertion failed: no main list (work_derived.cpp, line " +
                                std::to_string(__LINE__) + ")");
     return fElderSister->TextFormat();
+}
+
+bool ReplaceFirstIgnoringCase(std::uint32_t lcid, UnicodeString& text, const UnicodeString& upper_search,
+                              const UnicodeString& replace) {
+    if (upper_search.empty())
+        return false;
+    // Linguistic upper-casing keeps the length, so the position holds in
+    // the original text.
+    const UnicodeString upper = LinguisticUpperCase(lcid, text);
+    const std::size_t at = upper.find(upper_search);
+    if (at == UnicodeString::npos || upper.size() != text.size())
+        return false;
+    text.replace(at, upper_search.size(), replace);
+    return true;
 }
 
 bool ContainsStopListWord(const UnicodeString& text) {

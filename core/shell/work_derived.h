@@ -195,6 +195,11 @@ private:
 // True when a blank-separated word of the text is in the current tool's
 // stop list.
 bool ContainsStopListWord(const UnicodeString& text);
+// The file-name lists' search and replace: the first place where the text,
+// upper-cased in the language, holds upper_search (upper-cased already) is
+// replaced in the text itself; false when there is none.
+bool ReplaceFirstIgnoringCase(std::uint32_t lcid, UnicodeString& text, const UnicodeString& upper_search,
+                              const UnicodeString& replace);
 
 // An element name made from a heading: "#" becomes "num", "%" "percent",
 // letters and the underscore stay, anything else becomes "_"; n follows when
