@@ -1,6 +1,7 @@
 #include "platform/suite/sheetbridge.h"
 
 #include "genpack1/file_utils_safe_replace.h"
+#include "platform/rtl/sysutils.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -72,14 +73,9 @@ char16_t Lower(char16_t c) {
     return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c;
 }
 
-bool SameName(const UnicodeString& a, const UnicodeString& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](char16_t x, char16_t y) { return Lower(x) == Lower(y); });
-}
-
 bool NameTakenByAnother(const TWorkbook& book, size_t index, const UnicodeString& name) {
     for (size_t i = 0; i < book.sheets.size(); ++i) {
-        if (i != index && SameName(book.sheets[i].name, name)) {
+        if (i != index && SameText(book.sheets[i].name, name)) {
             return true;
         }
     }
