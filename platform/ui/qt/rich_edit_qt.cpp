@@ -162,7 +162,10 @@ std::vector<int> TQtRichEdit::LineTops() const {
 }
 
 int32_t TQtRichEdit::FirstVisibleLine() const {
-    const std::vector<int> tops = LineTops();
+    return FirstVisibleLineOf(LineTops());
+}
+
+int32_t TQtRichEdit::FirstVisibleLineOf(const std::vector<int>& tops) const {
     const int scrolled = edit_->verticalScrollBar()->value();
     // The last line whose top is at or above the top of the view.
     const auto after = std::upper_bound(tops.begin(), tops.end(), scrolled);
@@ -173,7 +176,8 @@ void TQtRichEdit::LineScroll(int32_t lines) {
     const std::vector<int> tops = LineTops();
     if (tops.empty())
         return;
-    const int32_t target = std::clamp(FirstVisibleLine() + lines, 0, static_cast<int32_t>(tops.size()) - 1);
+    const int32_t target =
+        std::clamp(FirstVisibleLineOf(tops) + lines, 0, static_cast<int32_t>(tops.size()) - 1);
     edit_->verticalScrollBar()->setValue(tops[static_cast<size_t>(target)]);
 }
 

@@ -48,6 +48,8 @@ public:
 private:
     // The document's top of each displayed line, in order.
     std::vector<int> LineTops() const;
+    // The first line shown, among lines with those tops.
+    int32_t FirstVisibleLineOf(const std::vector<int>& tops) const;
 
     QPointer<QTextEdit> edit_;
     bool owned_;
