@@ -28,6 +28,7 @@
 #include <limits>
 #include <set>
 #include <string>
+#include <unordered_set>
 
 namespace kn {
 
@@ -796,14 +797,21 @@ void TKNStatsList::MergeOverall(const TOne_text_stats_rec& other, std::int32_t E
 bool TKNStatsList::MergeWith(TKNStatsList& Another, std::int32_t EntriesCount, std::int16_t tokenlimit,
                              std::int16_t another_tokenlimit) {
     ReportProgressShortMessage(u"statistics");
+    // Two texts are one only when their full names are the same exactly.
+    // The names are gathered once, so that merging is not a search of the
+    // whole list for every text.
+    std::unordered_set<UnicodeString> names;
+    for (std::int32_t i = 0; i < Count(); ++i)
+        names.insert(FullFilenameOf(i).fullname);
     const std::int32_t n = Another.Count();
     for (std::int32_t i = 0; i < n; ++i) {
         ReportProgressPercent(i * 100 / n);
         MyYieldProcess();
         const TOne_text_stats_rec d = Another.Entry(i)->DataFormatted();
-        // Two texts are one only when their full names are the same exactly.
-        if (IndexOfFullName(d.filename) < 0)
-            Add(new TKNBaseStatsEntry(d, this, false));
+        if (names.contains(d.filename))
+            continue;
+        Add(new TKNBaseStatsEntry(d, this, false));
+        names.insert(FullFilenameOf(Count() - 1).fullname);
     }
     MergeOverall(Another.Overall_stats, EntriesCount, tokenlimit == another_tokenlimit);
     return true;
