@@ -41,9 +41,8 @@ bool ReadCount(TStream& stream, std::int64_t item_bytes, std::int32_t& count) {
 }
 
 int CompareJumpPositions(void* a, void* b) {
-    const std::uint32_t x = static_cast<TTindralJumpToHolder*>(a)->data.byte_position;
-    const std::uint32_t y = static_cast<TTindralJumpToHolder*>(b)->data.byte_position;
-    return x < y ? -1 : (x > y ? 1 : 0);
+    return CompareCardinals(static_cast<TTindralJumpToHolder*>(a)->data.byte_position,
+                            static_cast<TTindralJumpToHolder*>(b)->data.byte_position);
 }
 
 void CopyJumps(const TTindralJumpToList& from, TTindralJumpToList& to) {
