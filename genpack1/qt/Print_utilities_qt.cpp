@@ -1,5 +1,7 @@
 #include "genpack1/qt/Print_utilities_qt.h"
 
+#include "platform/ui/qt/qt_text.h"
+
 #include <QGuiApplication>
 #include <QPageLayout>
 #include <QPageSize>
@@ -31,10 +33,6 @@ constexpr double kPointsPerInch = 72.0;
 // platform; without one there is nothing to ask.
 bool HasGuiApplication() {
     return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
-}
-
-UnicodeString ToUnicode(const QString& text) {
-    return UnicodeString(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<size_t>(text.size()));
 }
 
 // The printer the suite prints on: the default one, else the first listed.
@@ -98,14 +96,14 @@ UnicodeString TQtPrinterFacts::PrinterName() {
     }
     state_->info = CurrentPrinterInfo();
     state_->printer = std::make_unique<QPrinter>(state_->info, QPrinter::HighResolution);
-    return ToUnicode(state_->info.printerName());
+    return FromQString(state_->info.printerName());
 }
 
 UnicodeString TQtPrinterFacts::DriverName() {
     if (!HasGuiApplication()) {
         return {};
     }
-    return ToUnicode(State().info.makeAndModel());
+    return FromQString(State().info.makeAndModel());
 }
 
 UnicodeString TQtPrinterFacts::PortName() {
