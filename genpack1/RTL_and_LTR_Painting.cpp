@@ -18,10 +18,6 @@ constexpr uint32_t kFurtherTypes = 4;   // CT_CTYPE3
 constexpr int kEndMarkers = 5;
 constexpr int kEndClass = -1;
 
-bool IsSpaceChunk(const TWordChunk& chunk) {
-    return chunk.w == u" ";
-}
-
 // Cuts one text into chunks. Positions are 1-based; the class of position p
 // is classes_[p - 1], and the positions after the text have the end class.
 class TChunker {
@@ -302,11 +298,11 @@ TWordsWhichFit TWordChunkList::WhichWordsFit(int32_t start_word, int32_t Rect_wi
         const TWordChunk& chunk = Chunk(i);
         if (chunk.odd_direction)
             fit.reorder_check_needed = true;
-        if (trim_end_spaces && i == start_word && IsSpaceChunk(chunk))
+        if (trim_end_spaces && i == start_word && chunk.IsSpace())
             continue;
         if (fit.pixels + chunk.pixel_width > Rect_width) {
             fit.last_segment = i - 1;
-            if (trim_end_spaces && i - 1 > start_word && IsSpaceChunk(Chunk(i - 1)))
+            if (trim_end_spaces && i - 1 > start_word && Chunk(i - 1).IsSpace())
                 fit.pixels -= Chunk(i - 1).pixel_width;
             break;
         }

@@ -30,6 +30,8 @@ struct TWordChunk {
     int32_t pixel_width = 0;
     bool odd_direction = false;    // the chunk's direction differs from the base direction
     TExtraFontRec colourAndFont{}; // default_colours is set when no run applies
+
+    bool IsSpace() const { return w == u" "; }
 };
 
 class TWordChunkHolder {

@@ -11,10 +11,6 @@ namespace {
 constexpr int32_t kMaxLinesBeyondTheCell = 8;
 constexpr char16_t kEllipsis = u'\u2026';
 
-bool IsSpace(const TWordChunk& chunk) {
-    return chunk.w == u" ";
-}
-
 int32_t WidthOf(TTextCanvas* canvas, std::u16string_view text) {
     return MeasuredText(canvas, text).cx;
 }
@@ -464,7 +460,7 @@ TNextWordFitPlusLastWordnumber TMyTextDrawer::PaintOneLine(TTextCanvas* canvas, 
     if (fit.last_segment < fit.first_segment) {
         // Nothing fits: the first chunk is shown shortened, unless it is a
         // space, which a line never begins with.
-        if (!IsSpace(list.Chunk(start)))
+        if (!list.Chunk(start).IsSpace())
             PaintShrunkChunk(canvas, list.Chunk(start), aRect, y);
         result.last_wordnumber_painted = start;
     } else {
@@ -479,7 +475,7 @@ TNextWordFitPlusLastWordnumber TMyTextDrawer::PaintOneLine(TTextCanvas* canvas, 
             const TWordChunk& chunk = list.Chunk(i);
             const bool leading = i == fit.first_segment && (line_number > 0 || trim);
             const bool trailing = trim && i == fit.last_segment && i > fit.first_segment;
-            if (IsSpace(chunk) && (leading || trailing))
+            if (chunk.IsSpace() && (leading || trailing))
                 continue;
             PaintChunk(canvas, chunk, x, y, aRect);
         }
