@@ -3,6 +3,7 @@
 // and which texts are still on disk.
 #include "core/input/shared_chosen_files.h"
 #include "core/shell/kn_stats_list.h"
+#include "core/shell/tests/full_stream.h"
 #include "genpack1/JulianDateRoutines.h"
 #include "genpack1/Kdef.h"
 #include "genpack1/Kdef_timing.h"
@@ -432,19 +433,6 @@ TEST_F(StatsFiles, SavedRecordsTake360BytesWithScoreAndSentinelBeforeTheName) {
     EXPECT_EQ(At<char16_t>(s, row + 364), u'a');
 }
 
-// A memory stream that takes no bytes beyond a limit, as a full disk would.
-class TStreamFullAt : public TMemoryStream {
-public:
-    explicit TStreamFullAt(std::int64_t limit) : limit_(limit) {}
-    std::int64_t Write(const void* buffer, std::int64_t count) override {
-        const std::int64_t room = std::max<std::int64_t>(0, limit_ - Position());
-        return TMemoryStream::Write(buffer, std::min(count, room));
-    }
-
-private:
-    std::int64_t limit_;
-};
-
 TEST_F(StatsFiles, ASaveFailingAfterTheRowsLeavesTheListModified) {
     const auto list = ListOf({Text(u"/d/a.txt", 12, 5), Text(u"/e/b.txt", 3, 2)});
     TMemoryStream whole;
@@ -452,7 +440,7 @@ TEST_F(StatsFiles, ASaveFailingAfterTheRowsLeavesTheListModified) {
     // Cut inside the overall record, the folders and the caption.
     for (const std::int64_t short_by : {std::int64_t{2}, std::int64_t{30}, std::int64_t{390}}) {
         list->ListModified.Include(mod_edited);
-        TStreamFullAt s(whole.Size() - short_by);
+        test_support::TStreamFullAfter s(whole.Size() - short_by);
         EXPECT_FALSE(list->SaveToStream(s)) << short_by;
         EXPECT_TRUE(list->ListModified.Contains(mod_edited)) << short_by;
     }

@@ -2,6 +2,7 @@
 // key-words settings layouts, the safe save, and the holder's operations.
 #include "core/shell/korvaneholder.h"
 #include "core/shell/kvane_minimal.h"
+#include "core/shell/tests/full_stream.h"
 #include "core/shell/tests/shell_fixture.h"
 #include "genpack1/Kdef_runwide.h"
 #include "genpack1/Kdef_timing.h"
@@ -37,18 +38,7 @@ public:
     ~TBareList() override { Clear(); }
 };
 
-// A memory stream that takes no bytes beyond a limit, as a full disk would.
-class TStreamFullAfter : public TMemoryStream {
-public:
-    explicit TStreamFullAfter(std::int64_t limit) : limit_(limit) {}
-    std::int64_t Write(const void* buffer, std::int64_t count) override {
-        const std::int64_t room = std::max<std::int64_t>(0, limit_ - Position());
-        return TMemoryStream::Write(buffer, std::min(count, room));
-    }
-
-private:
-    std::int64_t limit_;
-};
+using test_support::TStreamFullAfter;
 
 TTextsett_rec32 SomeTextSettings() {
     TTextsett_rec32 settings{};
