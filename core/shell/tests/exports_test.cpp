@@ -7,6 +7,7 @@
 #include "platform/suite/rtf_writer.h"
 #include "platform/suite/sheetbridge.h"
 #include "platform/testing/temp_file_fixture.h"
+#include "platform/testing/utf16_bytes.h"
 #include "platform/ui/message_box.h"
 #include "platform/zip/zip_archive.h"
 #include "sharedbuf/sharedbufShareUnit1.h"
@@ -238,15 +239,6 @@ private:
     std::vector<std::string> strings_;
 };
 
-std::string Utf16LE(const std::u16string& text) {
-    std::string bytes;
-    for (const char16_t c : text) {
-        bytes += static_cast<char>(c & 0xFF);
-        bytes += static_cast<char>(c >> 8);
-    }
-    return bytes;
-}
-
 class ExportsTest : public TempFileFixture {
 protected:
     ExportsTest() : TempFileFixture(u"exports_test") {}
@@ -325,9 +317,9 @@ TEST(AddNamedSheet, EnsuresASecondSheetAndNamesTheLastWithTheCountFromThreeSheet
 TEST_F(ExportsTest, TextIsUtf16WithByteOrderMarkAndTabJoinedCellsWithoutTheHiddenColumn) {
     auto list = WordList();
     ASSERT_TRUE(holder_.SaveListAsTXT(*list, Path(u"w.txt")));
-    EXPECT_EQ(Read(u"w.txt"), "\xFF\xFE" + Utf16LE(u"N\tWord\tFreq\tTexts %\r\n"
-                                                   u"1\tthe\t5\t1.50\r\n"
-                                                   u"2\tcat\t2\t0.25\r\n"));
+    EXPECT_EQ(Read(u"w.txt"), "\xFF\xFE" + Utf16LeBytes(u"N\tWord\tFreq\tTexts %\r\n"
+                                                        u"1\tthe\t5\t1.50\r\n"
+                                                        u"2\tcat\t2\t0.25\r\n"));
 }
 
 TEST_F(ExportsTest, HiddenColumnIsLeftOutOfEveryFormat) {
@@ -341,7 +333,7 @@ TEST_F(ExportsTest, HiddenColumnIsLeftOutOfEveryFormat) {
         const std::string bytes = Read(name);
         EXPECT_EQ(bytes.find("Hidden"), std::string::npos) << Utf16ToUtf8(name);
         EXPECT_EQ(bytes.find("secret"), std::string::npos) << Utf16ToUtf8(name);
-        EXPECT_EQ(bytes.find(Utf16LE(u"secret")), std::string::npos) << Utf16ToUtf8(name);
+        EXPECT_EQ(bytes.find(Utf16LeBytes(u"secret")), std::string::npos) << Utf16ToUtf8(name);
     }
     Workbook book(Path(u"w.xlsx"));
     for (const std::string& text : book.Texts(book.Sheet(1))) {
@@ -483,7 +475,7 @@ TEST_F(ExportsTest, ZudedevanceLineGoesToTextAndRtfWholeWithItsHit) {
     EXPECT_TRUE(holder_.SaveListAsRTF(*list, Path(u"c.rtf"), rtf));
     SetConcCharactersForTextOnly(saved);
     EXPECT_EQ(Read(u"c.txt"),
-              "\xFF\xFE" + Utf16LE(u"N\tConcordance\tFile\r\n1\tone two three four five\ta.txt\r\n"));
+              "\xFF\xFE" + Utf16LeBytes(u"N\tConcordance\tFile\r\n1\tone two three four five\ta.txt\r\n"));
     const std::string document = Read(u"c.rtf");
     for (const char* text : {"Concordance", "one two ", "three", " four five", "a.txt"})
         EXPECT_NE(document.find(text), std::string::npos) << text;
@@ -562,7 +554,7 @@ TEST_F(ExportsTest, AnEmptyFirstTextCellKeepsTheOtherCellsInTheirColumns) {
     const bool saved_txt = holder_.SaveListAsTXT(*list, Path(u"c.txt"));
     SetConcCharactersForTextOnly(saved);
     ASSERT_TRUE(saved_txt);
-    EXPECT_EQ(Read(u"c.txt"), "\xFF\xFE" + Utf16LE(u"Concordance\tFile\r\n\ta.txt\r\n"));
+    EXPECT_EQ(Read(u"c.txt"), "\xFF\xFE" + Utf16LeBytes(u"Concordance\tFile\r\n\ta.txt\r\n"));
 }
 
 TEST_F(ExportsTest, HeaderRowsCarryTheOpenedFileTheAddedHeaderAndTheFormatComment) {
