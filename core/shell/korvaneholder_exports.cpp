@@ -21,7 +21,7 @@ namespace kn {
 
 namespace {
 
-constexpr std::int32_t kMaxSheetColumns = 16384;
+using sheetbridge::kMaxSheetColumns;
 constexpr std::int32_t kMaxTitleColumns = 100;
 constexpr std::int32_t kMinTitleColumns = 7;
 constexpr std::int32_t kTitleRow = 1;

@@ -570,7 +570,7 @@ TKNBaseLemmaMatchCapableList::ConcLineinAllSections(const TGrid_data_rec& dr, TZ
 
 namespace {
 
-constexpr std::int32_t kMaxSheetColumns = 16384;
+using sheetbridge::kMaxSheetColumns;
 constexpr std::int32_t kMaxPlotPositions = 16382;
 constexpr std::int32_t kMaxTimelinePeriods = 16383;
 constexpr std::int32_t kPlotDetailsColumn = 6;

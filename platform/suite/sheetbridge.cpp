@@ -22,7 +22,7 @@ namespace kn::sheetbridge {
 namespace {
 
 constexpr int kMaxRows = kMaxSheetRows;
-constexpr int kMaxColumns = 16384;
+constexpr int kMaxColumns = kMaxSheetColumns;
 constexpr size_t kMaxSheetName = 31;
 constexpr size_t kMaxCellText = 32767;
 

@@ -21,6 +21,8 @@ namespace kn::sheetbridge {
 
 // The rows of one sheet (rows past it are refused by the cell setters).
 inline constexpr int kMaxSheetRows = 1048576;
+// The columns of one sheet.
+inline constexpr int kMaxSheetColumns = 16384;
 
 // Starts a new workbook with the given number of sheets (at least one),
 // dropping any workbook still open. Sheet 1 is active.
