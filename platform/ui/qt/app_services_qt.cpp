@@ -1,5 +1,6 @@
 #include "platform/ui/qt/app_services_qt.h"
 
+#include "platform/ui/qt/graphics.h"
 #include "platform/ui/qt/qt_text.h"
 
 #include <QApplication>
@@ -46,8 +47,7 @@ void InstallQtApplicationServices() {
         QScreen* screen = WidgetApplication() ? QGuiApplication::primaryScreen() : nullptr;
         if (screen == nullptr)
             return false;
-        const QRect r = screen->availableGeometry();
-        area = Rect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height());
+        area = FromQRect(screen->availableGeometry());
         return true;
     };
     handlers.to_front = [] {

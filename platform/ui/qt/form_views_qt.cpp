@@ -1,5 +1,6 @@
 #include "platform/ui/qt/form_views_qt.h"
 
+#include "platform/ui/qt/graphics.h"
 #include "platform/ui/qt/qt_text.h"
 
 #include <QLineEdit>
@@ -9,8 +10,7 @@
 namespace kn {
 
 TRect TQtWindowView::Bounds() const {
-    const QRect r = window_->frameGeometry();
-    return Rect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height());
+    return FromQRect(window_->frameGeometry());
 }
 
 bool TQtWindowView::Showing() const {

@@ -55,6 +55,10 @@ TColor FromQRgb(QRgb rgb) {
     return TColor(qRed(rgb) | (qGreen(rgb) << 8) | (qBlue(rgb) << 16));
 }
 
+TRect FromQRect(const QRect& r) {
+    return Rect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height());
+}
+
 QFont TFont::ToQFont() const {
     QFont font = QGuiApplication::font();
     if (!Name.empty())

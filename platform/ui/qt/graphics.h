@@ -21,6 +21,7 @@
 #include <vector>
 
 class QPaintDevice;
+class QRect;
 
 namespace kn {
 
@@ -28,6 +29,8 @@ namespace kn {
 QColor ToQColor(TColor colour);
 // The colour of a painted pixel.
 TColor FromQRgb(QRgb rgb);
+// A Qt rectangle as Left, Top, Right and Bottom (right and bottom outside).
+TRect FromQRect(const QRect& r);
 
 struct TFont {
     UnicodeString Name; // empty: the application's font family

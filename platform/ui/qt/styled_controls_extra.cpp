@@ -223,7 +223,7 @@ TRect TOwnerDrawListBox::ItemRect(int index) const {
     const QRect r = List()->visualRect(List()->model()->index(index, 0));
     if (!r.isValid())
         return Rect(0, index * ItemHeight(), ClientWidth(), (index + 1) * ItemHeight());
-    return Rect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height());
+    return FromQRect(r);
 }
 
 int TOwnerDrawListBox::ClientWidth() const {
@@ -252,8 +252,7 @@ void TOwnerDrawListBox::PaintItem(QPainter& painter, int index, const QRect& rec
     buffer_->fill(List()->viewport()->palette().color(QPalette::Base));
     canvas_.SetDevice(buffer_.get());
     canvas_.Font = Font();
-    DrawItem(index, Rect(rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height()),
-             state);
+    DrawItem(index, FromQRect(rect), state);
     canvas_.SetDevice(nullptr);
     // The last item owns the space below it, as the owner may paint there.
     QRect shown = rect;
