@@ -111,13 +111,10 @@ void TForm::SetModalResult(int result) {
 bool TForm::ShowModalInTestMode(int& answer) {
     ShownMessageBox entry;
     entry.Title = Caption();
-    int scripted_answer = mrCancel;
     const bool in_test_mode = AnswerFromTestMode(
         entry,
-        [&](const int* scripted, ShownMessageBox&) {
-            if (scripted != nullptr && *scripted != mrScriptedTimeOut)
-                scripted_answer = *scripted;
-            return scripted_answer;
+        [](const int* scripted, ShownMessageBox&) {
+            return scripted != nullptr && *scripted != mrScriptedTimeOut ? *scripted : mrCancel;
         },
         answer);
     if (!in_test_mode)
