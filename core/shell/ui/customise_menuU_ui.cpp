@@ -2,7 +2,7 @@
 
 #include "core/shell/customise_menuU.h"
 #include "genpack1/my_types_mini.h"
-#include "genpack3/components_and_ControlsU_TMS.h"
+#include "genpack3/ui/components_and_ControlsU_TMS.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/qt/help_contexts.h"
 #include "platform/ui/qt/screen_and_mouse.h"

@@ -1,4 +1,4 @@
-#include "genpack3/recursive_utils.h"
+#include "genpack3/ui/recursive_utils.h"
 #include "platform/testing/qt_application.h"
 #include "platform/ui/qt/tms_controls_extra.h"
 

@@ -1,5 +1,5 @@
 #include "components/styledlist/tool_imagelist_master.h"
-#include "genpack3/components_and_ControlsU_TMS.h"
+#include "genpack3/ui/components_and_ControlsU_TMS.h"
 #include "platform/suite/Tool_image_basics.h"
 #include "platform/suite/Tool_imagelists.h"
 #include "platform/testing/qt_application.h"

@@ -1,4 +1,4 @@
-#include "genpack3/components_and_ControlsU_TMS.h"
+#include "genpack3/ui/components_and_ControlsU_TMS.h"
 
 #include "components/styledlist/tool_imagelist_master.h"
 #include "genpack1/My_TMSStyleBase.h"
