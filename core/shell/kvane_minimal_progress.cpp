@@ -13,13 +13,16 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
+#include <utility>
 
 namespace kn {
 namespace {
 
-std::unique_ptr<TProgressClass>& GlobalDisplay() {
-    static std::unique_ptr<TProgressClass> display;
+// A plain pointer, never destroyed itself: only the unit frees the display at
+// exit. A static holder would be destroyed before the unit when it was made
+// after it, and the unit would then free the display a second time.
+TProgressClass*& GlobalDisplay() {
+    static TProgressClass* display = nullptr;
     return display;
 }
 
@@ -66,7 +69,7 @@ void RaiseStopState() {
 
 struct ProgressUnit {
     ~ProgressUnit() {
-        GlobalDisplay().reset();
+        delete std::exchange(GlobalDisplay(), nullptr);
         if (global_keeping_log)
             AddToLogFile(u"quit kvane_minimal_progress, ");
     }
@@ -271,7 +274,7 @@ void TProgressClass::ShowAtController(tprogress_types part) {
 }
 
 TProgressClass* Global_ProgressClass() {
-    return GlobalDisplay().get();
+    return GlobalDisplay();
 }
 
 bool HideProgressForQuestion() {
@@ -297,7 +300,7 @@ void StartKvaneMinimalProgress() {
     StartLoggingUtilities();
     static ProgressUnit unit;
     if (!GlobalDisplay())
-        GlobalDisplay() = std::make_unique<TProgressClass>();
+        GlobalDisplay() = new TProgressClass();
 }
 
 } // namespace kn

@@ -5,9 +5,13 @@
 #include "genpack1/Useful_classes_base.h"
 #include "genpack1/logging_utilities.h"
 #include "genpack3/statusbar_panel_handlingU.h"
+#include "platform/win/programs.h"
+#include "platform/win/tests/cross_process.h"
 
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 namespace kn {
 namespace {
@@ -208,6 +212,24 @@ TEST(ProgressQuestionTest, AQuestionHidesTheDisplayAndShowsItAgainWhereItWas) {
     ShowProgressAfterQuestion();
     EXPECT_FALSE(display->Hidden);
     EXPECT_EQ(display->AtShellOrTool, t_Tool);
+}
+
+// A program whose first act is to start the display ends cleanly: the
+// display is freed once at exit, whichever of it and its unit was made first.
+TEST(ProgressAtExitTest, AProgramThatStartsTheDisplayFirstEndsCleanly) {
+    std::string program = Utf16ToUtf8(ProgramFolder()) + "progress_started_first";
+    char* argv[] = {program.data(), nullptr};
+    pid_t child = -1;
+    ASSERT_EQ(posix_spawn(&child, program.c_str(), nullptr, nullptr, argv, environ), 0);
+    int status = 0;
+    const bool ended = test_support::WaitUntil([&] { return waitpid(child, &status, WNOHANG) == child; });
+    if (!ended) {
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+    }
+    ASSERT_TRUE(ended);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 } // namespace
