@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test.
 # KN_SANITIZE=ON ./test.sh builds with AddressSanitizer and UBSan in build-sanitize/.
+# KN_BUILD_TYPE=Release ./test.sh builds and tests a release in build-release-tests/.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 cd "$root"
@@ -11,18 +12,24 @@ bash scripts/install-deps.sh
 export CCACHE_BASEDIR="$root"
 export CCACHE_NOHASHDIR=true
 
-build_dir=build
+# A release is tested as ./run.sh builds it, without the library's checks.
+build_type=${KN_BUILD_TYPE:-Debug}
+case "$build_type" in
+  Debug) build_dir=build; cxx_flags="-D_GLIBCXX_ASSERTIONS" ;;
+  Release) build_dir=build-release-tests; cxx_flags="" ;;
+  *) echo "KN_BUILD_TYPE must be Debug or Release, not '$build_type'" >&2; exit 2 ;;
+esac
 sanitize=OFF
 if [[ "${KN_SANITIZE:-OFF}" == "ON" ]]; then
-  build_dir=build-sanitize
+  if [[ "$build_type" == "Release" ]]; then build_dir=build-sanitize-release; else build_dir=build-sanitize; fi
   sanitize=ON
   # Leaks in libraries that are not ours, still held at exit (see the file).
   export LSAN_OPTIONS="suppressions=$root/cmake/lsan-suppressions.txt:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 fi
 
 cmake -S . -B "$build_dir" -G Ninja \
-  -DCMAKE_BUILD_TYPE=Debug \
-  -DCMAKE_CXX_FLAGS="-D_GLIBCXX_ASSERTIONS" \
+  -DCMAKE_BUILD_TYPE="$build_type" \
+  -DCMAKE_CXX_FLAGS="$cxx_flags" \
   -DKN_SANITIZE="$sanitize"
 cmake --build "$build_dir"
 cd "$build_dir"
