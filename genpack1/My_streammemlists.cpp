@@ -163,6 +163,12 @@ bool TMyStreamMemList::LoadFromMemmap() {
         return false;
     int32_t total = 0;
     bool result = memmap->ReadFromMemmap(&total, 0, 4) > 0;
+    // The total only tells how much of the block the list fills. One that
+    // names no list, or more than the block really holds, is damage: taken
+    // as a size, it would have the block made anew at that size (up to 2
+    // GiB) and lose what it holds.
+    if (total < 4 || total > memmap->ViewSize() - 4)
+        return false;
     memmap->Checksize(total);
     int64_t p = 4;
     do {

@@ -51,10 +51,11 @@ public:
     const UnicodeString& MapName() const { return fMapname; }
     int32_t MapSize() const { return FSize; }
     uint8_t* Base() const { return fBase; }
+    // The bytes of the view that offsets may reach (the real block size); 0
+    // while no block is open.
+    int64_t ViewSize() const { return static_cast<int64_t>(FMapHandle.Size()); }
 
 protected:
-    // The bytes of the view that offsets may reach (the real block size).
-    int64_t ViewSize() const { return static_cast<int64_t>(FMapHandle.Size()); }
     bool InView(int64_t offset, int64_t count) const;
 
     UnicodeString fMapname;
@@ -111,7 +112,8 @@ public:
     // data as held only in the map.
     bool MoveToMemmap();
     // Empties the list and reads the items back from the map; false when the
-    // map holds no list.
+    // map holds no list, or when its total names less than a list or more
+    // than the block really holds (the block is then left as it is).
     bool LoadFromMemmap();
 
     bool data_only_in_memmap = false;

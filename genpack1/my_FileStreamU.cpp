@@ -97,20 +97,20 @@ std::string ContentsOfFileWithinZipFile(const UnicodeString& combined_name) {
     return zip.ReadEntry(ZipFileWantedFileNameWithin(combined_name, global_current_zip_ext_slash));
 }
 
-std::string ContentsOfFileWithinZipFile(const UnicodeString& archive, int32_t member) {
+std::string ContentsOfFileWithinZipFile(const UnicodeString& archive, int32_t member, int64_t limit) {
     TZipArchive zip;
     zip.Open(archive);
-    return zip.ReadEntry(static_cast<int64_t>(member) - 1);
+    return zip.ReadEntry(static_cast<int64_t>(member) - 1, limit);
 }
 
-UnicodeString OpenedAZipFileToTempDir(const UnicodeString& archive, int32_t member) {
+UnicodeString OpenedAZipFileToTempDir(const UnicodeString& archive, int32_t member, int64_t limit) {
     const UnicodeString result = GeneralRuntime1Const::my_temp_path() + u"tempzip.txt";
     TZipArchive zip;
     zip.Open(archive);
     if (member < 1 || member > zip.EntryCount())
         return result;
     TStringList lines;
-    lines.SetText(DecodedMember(zip.ReadEntry(member - 1)));
+    lines.SetText(DecodedMember(zip.ReadEntry(member - 1, limit)));
     zip.Close();
     const UnicodeString text = lines.Text();
     std::string bytes = "\xFF\xFE";

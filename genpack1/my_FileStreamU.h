@@ -13,6 +13,7 @@
 #include "genpack1/Pointer_utils.h"
 #include "platform/rtl/classes.h"
 #include "platform/rtl/ustring.h"
+#include "platform/zip/zip_archive.h"
 
 #include <cstdint>
 #include <string>
@@ -34,14 +35,21 @@ public:
 
 // The contents of a member named archive.zip\member (the extra marker is
 // global_current_zip_ext_slash). Raises EZipError naming the archive and the
-// member when either is missing or damaged.
+// member when either is missing or damaged (its data inflating past the size
+// it declares or ending short of it), or when the member declares more than
+// kZipEntryReadLimit bytes.
 std::string ContentsOfFileWithinZipFile(const UnicodeString& combined_name);
-// The contents of member number `member` (from 1) of an archive.
-std::string ContentsOfFileWithinZipFile(const UnicodeString& archive, int32_t member);
+// The contents of member number `member` (from 1) of an archive, as above,
+// refusing a member that declares more than `limit` bytes.
+std::string ContentsOfFileWithinZipFile(const UnicodeString& archive, int32_t member,
+                                        int64_t limit = kZipEntryReadLimit);
 // Writes member number `member` (from 1), decoded, as UTF-16 with its mark to
 // "tempzip.txt" in the temporary folder and returns that name; a member
-// number out of range writes nothing and still returns the name.
-UnicodeString OpenedAZipFileToTempDir(const UnicodeString& archive, int32_t member);
+// number out of range writes nothing and still returns the name. A damaged
+// member, or one declaring more than `limit` bytes, raises EZipError and
+// writes nothing.
+UnicodeString OpenedAZipFileToTempDir(const UnicodeString& archive, int32_t member,
+                                      int64_t limit = kZipEntryReadLimit);
 
 // Reads a length-prefixed text of at most 50000 characters.
 void* ReadUnknownLengthPointer(TStream& stream, bool wide);

@@ -114,12 +114,9 @@ UnicodeString DOCXFileText(const UnicodeString& file_name, int64_t max_part_size
         MyYieldProcess();
         if (!SameText(BothSlashesExtractFilename(archive.EntryName(i)), u"Document.xml"))
             continue;
-        TZipEntryDetails details;
-        if (!archive.EntryDetails(i, details))
-            throw EZipError("The document part of \"" + Utf16ToUtf8(file_name) + "\" cannot be read");
-        if (details.Size > max_part_size)
-            throw EZipError("The document part of \"" + Utf16ToUtf8(file_name) + "\" is too large to read");
-        const std::string bytes = archive.ReadEntry(i);
+        // The read refuses a part declaring more than the limit before
+        // reading it, and one inflating past what it declares.
+        const std::string bytes = archive.ReadEntry(i, max_part_size);
         return bytes.empty() ? UnicodeString() : DOCXDocumentPartText(bytes);
     }
     return {};

@@ -16,7 +16,8 @@ inline constexpr int64_t kMaxDOCXDocumentPartSize = int64_t{256} * 1024 * 1024;
 // The text of each paragraph of the document followed by CR LF; empty when
 // the file does not exist or holds no document part. A file that is not a
 // zip archive, or a damaged one, raises EZipError, as does a document part
-// larger than max_part_size (checked before it is read).
+// declaring more than max_part_size bytes (checked before it is read) or
+// inflating past the size it declares.
 UnicodeString DOCXFileText(const UnicodeString& file_name, int64_t max_part_size = kMaxDOCXDocumentPartSize);
 // The paragraphs' text of a document part already in memory (UTF-8 XML).
 UnicodeString DOCXDocumentPartText(std::string_view xml);

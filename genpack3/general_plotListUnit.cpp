@@ -27,6 +27,8 @@ bool CountFitsIn(TStream& stream, std::int64_t count) {
 
 } // namespace
 
+// A later version keeps the fields of this one in front: they are read, and
+// the version is known only to have them.
 bool TGeneralPlotDataHolder::ReadFromStream(TStream& stream, std::int32_t version) {
     if (stream.Read(&data.position, 4) != 4)
         return false;
@@ -96,8 +98,6 @@ bool TGeneralPlotDataList::ReadFromStream(TStream& stream) {
         version_number = 0;
         if (n < 0 && stream.Read(&version_number, 4) != 4)
             return false;
-        if (version_number > kCurrentVersion)
-            return false;
         const std::int64_t count = n < 0 ? -static_cast<std::int64_t>(n) : n;
         if (!CountFitsIn(stream, count))
             return false;
@@ -120,7 +120,9 @@ bool TGeneralPlotDataList::SaveToStream(TStream& stream) {
             return false;
         if (holders_.empty())
             return true;
-        version_number = std::max(version_number, kCurrentVersion);
+        // A list read from a later form is written in this build's form: a
+        // later version number would promise fields that are not written.
+        version_number = kCurrentVersion;
         if (stream.Write(&version_number, 4) != 4)
             return false;
         for (const auto& holder : holders_)

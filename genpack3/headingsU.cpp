@@ -43,6 +43,14 @@ std::int32_t ReadInt32(TStream& stream) {
     return v;
 }
 
+// The bytes of a heading's record before its texts.
+std::int64_t FixedHeadingBytes(std::int32_t version) {
+    if (version >= 4) {
+        return kGridHeadStoredBytes;
+    }
+    return version >= 1 ? kStoredBytesOldLong : kStoredBytesOldShort;
+}
+
 std::int64_t MinimumHeadingBytes(std::int32_t version) {
     if (version >= 4) {
         return kStoredBytesV4;
@@ -97,10 +105,17 @@ std::unique_ptr<TGridHeaderHolder> TGridHeaderHolder::CreateBlank() {
 
 bool TGridHeaderHolder::ReadFromStream(TStream& stream, std::int32_t version, const TGridHeaderList& list) {
     bool ok = false;
+    const std::int64_t start = stream.Position();
     if (version >= 4) {
-        ok = stream.Read(&data.Fixed(), kGridHeadStoredBytes) > 0;
+        stream.Read(&data.Fixed(), kGridHeadStoredBytes);
     } else {
         ReadOldGridHeadings(stream, version >= 1, ok, data);
+    }
+    // A record cut short by the stream's end is not a heading: its texts are
+    // neither made nor read from whatever follows.
+    ok = stream.Position() - start == FixedHeadingBytes(version);
+    if (!ok) {
+        return false;
     }
     if (version < 2 && data.localization_number > 0) {
         MakeOldHeadingTexts(data, list.Count());
@@ -440,26 +455,12 @@ bool TGridHeaderList::SaveAsCustomised(TKorvaneList list_type) {
 
 bool TGridHeaderList::ReadFromStream(TStream& stream) {
     Clear();
-    ReadInt32(stream);
-    std::uint8_t list_type = 0;
-    stream.ReadBuffer(&list_type, 1);
-    if (list_type >= kListTypeCount) {
-        throw EReadError(u"heading list of unknown list type " + IntToStr(list_type));
-    }
-    flist_type = static_cast<TKorvaneList>(list_type);
-    const std::int32_t v = ReadInt32(stream);
-    const std::int32_t version = v < 0 ? -v : 0;
-    const std::int32_t count = v < 0 ? ReadInt32(stream) : v;
-    const std::int64_t left = stream.Size() - stream.Position();
-    if (count < 0 || count * MinimumHeadingBytes(version) > left) {
-        throw EReadError(u"heading list of " + IntToStr(count) + u" headings does not fit its stream");
-    }
-    fKNVersion = version;
-    for (int i = 0; i < count; ++i) {
-        auto holder = TGridHeaderHolder::CreateBlank();
-        holder->ReadFromStream(stream, version, *this);
-        Add(holder.get());
-        holder.release();
+    try {
+        ReadHeadings(stream);
+    } catch (...) {
+        // A damaged list leaves nothing half-read behind.
+        Clear();
+        throw;
     }
     if (Count() < Base_headingsu::OfficialStandardNOfHeaders(flist_type)) {
         if (reading_customised_) {
@@ -470,6 +471,43 @@ bool TGridHeaderList::ReadFromStream(TStream& stream) {
         }
     }
     return true;
+}
+
+void TGridHeaderList::ReadHeadings(TStream& stream) {
+    ReadInt32(stream);
+    std::uint8_t list_type = 0;
+    stream.ReadBuffer(&list_type, 1);
+    if (list_type >= kListTypeCount) {
+        throw EReadError(u"heading list of unknown list type " + IntToStr(list_type));
+    }
+    flist_type = static_cast<TKorvaneList>(list_type);
+    const std::int32_t v = ReadInt32(stream);
+    if (v == INT32_MIN) {
+        throw EReadError(u"heading list of no possible format version");
+    }
+    const std::int32_t version = v < 0 ? -v : 0;
+    const std::int32_t count = v < 0 ? ReadInt32(stream) : v;
+    const std::int64_t left = stream.Size() - stream.Position();
+    if (count < 0 || count * MinimumHeadingBytes(version) > left) {
+        throw EReadError(u"heading list of " + IntToStr(count) + u" headings does not fit its stream");
+    }
+    fKNVersion = version;
+    for (int i = 0; i < count; ++i) {
+        auto holder = TGridHeaderHolder::CreateBlank();
+        bool ok = false;
+        try {
+            ok = holder->ReadFromStream(stream, version, *this);
+        } catch (const EReadError&) {
+            throw;
+        } catch (const Exception& e) {
+            throw EReadError(u"heading " + IntToStr(i + 1) + u" of the list cannot be read: " + e.Message);
+        }
+        if (!ok) {
+            throw EReadError(u"heading " + IntToStr(i + 1) + u" of the list is cut short");
+        }
+        Add(holder.get());
+        holder.release();
+    }
 }
 
 bool TGridHeaderList::SaveToStream(TStream& stream) {

@@ -32,6 +32,8 @@ public:
 
     // Reads one heading written with list version `version` into this
     // record; `list` is the list being read, which old versions consult.
+    // False, with no texts made or read, when the stream ends inside the
+    // heading's record.
     bool ReadFromStream(TStream& stream, std::int32_t version, const TGridHeaderList& list);
     // Writes the 196 bytes, the hint and the text; true when all were written.
     bool SaveToStream(TStream& stream) const;
@@ -113,6 +115,7 @@ public:
     bool LoadStandardSet(TKorvaneList list_type);
     bool ReadCustomised(TKorvaneList list_type);
     bool SaveAsCustomised(TKorvaneList list_type);
+    // Raises EReadError, leaving the list empty, for a damaged stream.
     bool ReadFromStream(TStream& stream);
     bool SaveToStream(TStream& stream);
 
@@ -131,6 +134,7 @@ private:
     int LastIndexOfHeading(std::u16string_view text) const;
     bool AnyHeadingIs(std::u16string_view text) const;
     void AppendStandardSet(TKorvaneList list_type);
+    void ReadHeadings(TStream& stream);
     void ShowFaultyFileWarning(const UnicodeString& file_name) const;
 
     std::int32_t fKNVersion = 1;

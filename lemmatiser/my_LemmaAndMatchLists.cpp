@@ -1,6 +1,7 @@
 #include "lemmatiser/my_LemmaAndMatchLists.h"
 
 #include "genpack1/ZivUdaVu.h"
+#include "genpack1/logging_utilities.h"
 #include "genpack1/my_ruZadav.h"
 #include "genpack1/my_string_functions.h"
 #include "genpack1/my_string_functions_locale.h"
@@ -178,12 +179,25 @@ bool TReadFileTree::LoadFromFile(const UnicodeString& file_name, uint32_t lcid, 
     This_list_has_data = false;
     Clear();
     TFileStream stream(file_name, fmOpenRead | fmShareDenyNone);
+    if (!SizeIsSane(stream.Size(), file_name))
+        return false;
     return LoadFromStream(stream);
+}
+
+bool TReadFileTree::SizeIsSane(int64_t size, const UnicodeString& file_name) {
+    if (size <= kMaxListFileBytes)
+        return true;
+    // A list is read whole into memory, so a mistaken choice of some huge
+    // file would exhaust it; the user learns why the list stayed empty.
+    AddToLogFile(u"The word list " + (file_name.empty() ? UnicodeString() : u"\"" + file_name + u"\" ") +
+                 u"has " + IntToStr(size) + u" bytes, more than the " + IntToStr(kMaxListFileBytes) +
+                 u" a word list may have: it was not read");
+    return false;
 }
 
 bool TReadFileTree::LoadFromStream(TStream& stream) {
     const int64_t size = stream.Size() - stream.Position();
-    if (size < 2)
+    if (size < 2 || !SizeIsSane(size, {}))
         return false;
     std::string bytes(static_cast<size_t>(size), '\0');
     stream.ReadBuffer(bytes.data(), size);

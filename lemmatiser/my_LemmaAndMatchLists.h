@@ -31,6 +31,9 @@ namespace kn {
 // The number of tool slots, and of list kinds per slot.
 constexpr int32_t kLemmatiserSlots = 18;
 constexpr int32_t kLemmatiserKinds = 4;
+// The largest list file read: lists are read whole into memory, and real
+// ones hold a few megabytes.
+constexpr int64_t kMaxListFileBytes = int64_t{256} * 1024 * 1024;
 
 // Copies of at most 255 characters in the run-time library's two conversion
 // buffers (copyW, copyA); each call overwrites the previous result of the
@@ -66,11 +69,14 @@ public:
 
     // Empties the tree; `lines` 0 and `cancelled` false.
     void Clear() override;
-    // False when the file is missing or cannot be read; otherwise the result
-    // of LoadFromStream. The list's data flag starts each load cleared.
+    // False when the file is missing or cannot be read, and false with a
+    // line in the run log when it is larger than kMaxListFileBytes;
+    // otherwise the result of LoadFromStream. The list's data flag starts
+    // each load cleared.
     bool LoadFromFile(const UnicodeString& file_name, uint32_t lcid, TCaseSensitivity sensitivity,
                       const TAnnounceNumberAndMessageProc& announce, const TShowSomeProgressProc& progress);
-    // Reads the rest of the stream in one read; false for fewer than 2 bytes.
+    // Reads the rest of the stream in one read; false for fewer than 2 bytes,
+    // and false with a line in the run log for more than kMaxListFileBytes.
     bool LoadFromStream(TStream& stream);
     void TellTotalLines(int32_t n);
     // The word in this list's encoding: itself when it already is, else a
@@ -103,6 +109,9 @@ private:
     void ParseW(char16_t* text);
     void ParseA(char* text);
     void ReportProgressAt(bool at_comma);
+    // True for a list of `size` bytes that may be read; otherwise logs why
+    // the file (named when known) is not read.
+    static bool SizeIsSane(int64_t size, const UnicodeString& file_name);
 };
 
 // The variants read for one headword, in reading order.

@@ -598,14 +598,23 @@ TColor HeadingBackgroundColour() {
     return GetABaseTMSScrollDarkBackgroundColour(Global_TMSStyle);
 }
 
-// XML 1.0 allows no control character but TAB, LF and CR, not even as a
-// reference, so the others are left out.
-UnicodeString WithoutXMLForbiddenControls(const UnicodeString& text) {
+// XML 1.0 allows no control character but TAB, LF and CR, nor U+FFFE,
+// U+FFFF or a surrogate outside a pair, not even as a reference: they are
+// left out, so that any parser reads the file. A whole pair stays.
+UnicodeString WithoutXMLForbiddenCharacters(const UnicodeString& text) {
     UnicodeString out;
     out.reserve(text.size());
-    for (const char16_t c : text)
-        if (c >= 0x20 || c == u'\t' || c == u'\n' || c == u'\r')
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] <= 0xDFFF) {
             out += c;
+            out += text[++i];
+        } else if ((c >= 0x20 && c < 0xD800) || (c > 0xDFFF && c < 0xFFFE) || c == u'\t' || c == u'\n' ||
+                   c == u'\r') {
+            out += c;
+        }
+    }
     return out;
 }
 
@@ -737,7 +746,8 @@ UnicodeString TKNBaseLemmaMatchCapableList::DoExportaCellToXML(TGrid_data_rec da
                                                                std::int32_t ATrueColumn) {
     FormatDataAsString(data);
     const UnicodeString name = XMLNameOf(data.GridHeading.heading, ATrueColumn);
-    const UnicodeString text = EscapeHTMLText(WithoutXMLForbiddenControls(RelevantAffixesOfStringData(data)));
+    const UnicodeString text =
+        EscapeHTMLText(WithoutXMLForbiddenCharacters(RelevantAffixesOfStringData(data)));
     return Angle_Bracketed(name) + u"\"" + text + u"\"" + Angle_Bracketed(u"/" + name);
 }
 

@@ -177,6 +177,30 @@ TEST(TMyStreamMemList, LengthOfZeroEndsTheListEarly) {
     EXPECT_EQ(list.Joined(), "ab");
 }
 
+TEST(TMyStreamMemList, ATotalBeyondTheBlockIsDamageAndLeavesTheBlockAsItIs) {
+    TStringMemList list(u"T");
+    list.AddString(u"ab");
+    list.AddString(u"c");
+    ASSERT_TRUE(list.CopyToMemmap());
+    ASSERT_EQ(list.memmap->ViewSize(), 22);
+    for (const int32_t total : {23, 0x10000, INT32_MAX - 4, INT32_MAX, 3, 0, -1, INT32_MIN}) {
+        list.memmap->SetMemL(0, total);
+        list.AddString(u"old");
+        EXPECT_FALSE(list.LoadFromMemmap()) << total;
+        EXPECT_EQ(list.Count(), 0) << total;
+        ASSERT_NE(list.memmap->Base(), nullptr) << total;
+        EXPECT_EQ(list.memmap->ViewSize(), 22) << total;
+        struct stat info {};
+        ASSERT_EQ(stat(ObjectPathOf(u"T").c_str(), &info), 0);
+        EXPECT_EQ(info.st_size, 22) << total;
+        EXPECT_EQ(list.memmap->GetMemL(4), 4) << "the first item is still there after " << total;
+    }
+    // The whole block is a list's room: a total up to it reads.
+    list.memmap->SetMemL(0, 18);
+    EXPECT_TRUE(list.LoadFromMemmap());
+    EXPECT_EQ(list.Joined(), "ab|c");
+}
+
 TEST(TMyStreamMemList, MapBelowFourBytesLoadsNothing) {
     TFlexibleSizeMap small(u"S", 2);
     TStringMemList list(u"S");

@@ -2,6 +2,7 @@
 #include "genpack1/my_FileStreamU.h"
 #include "genpack1/zip_utils.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/testing/forged_zip.h"
 #include "platform/win/instance.h"
 #include "platform/zip/zip_archive.h"
 
@@ -190,6 +191,23 @@ TEST_F(ZipMembers, MissingMembersAndArchivesRaiseClearErrors) {
     EXPECT_THROW(ContentsOfFileWithinZipFile(archive_, 3), EZipError);
     EXPECT_THROW(ContentsOfFileWithinZipFile(u"/no/such/set.zip\\a.txt"), EZipError);
     EXPECT_THROW(ContentsOfFileWithinZipFile(u"/data/plain.txt"), EZipError);
+}
+
+TEST_F(ZipMembers, AMemberLyingAboutItsSizeOrOverTheLimitIsNotRead) {
+    const UnicodeString forged = Utf8ToUtf16(TempFolder() + "/forged.zip");
+    test_support::WriteForgedZip(forged, {{"a.txt", std::string(100000, 'a')}, {"b.txt", "bee"}}, 0, 10);
+    EXPECT_THROW(ContentsOfFileWithinZipFile(forged + u"\\a.txt"), EZipError);
+    EXPECT_THROW(ContentsOfFileWithinZipFile(forged, 1), EZipError);
+    EXPECT_EQ(ContentsOfFileWithinZipFile(forged, 2), "bee");
+
+    const UnicodeString temp_name = GeneralRuntime1Const::my_temp_path() + u"tempzip.txt";
+    std::remove(Utf16ToUtf8(temp_name).c_str());
+    EXPECT_THROW(OpenedAZipFileToTempDir(forged, 1), EZipError);
+    EXPECT_FALSE(std::ifstream(Utf16ToUtf8(temp_name)).good()) << "nothing of a damaged member is written";
+
+    EXPECT_THROW(ContentsOfFileWithinZipFile(archive_, 1, 9), EZipError);
+    EXPECT_EQ(ContentsOfFileWithinZipFile(archive_, 1, 10), "alpha\nbeta");
+    EXPECT_THROW(OpenedAZipFileToTempDir(archive_, 1, 9), EZipError);
 }
 
 TEST_F(ZipMembers, MemberIsWrittenToTheTemporaryFolderAsUtf16) {

@@ -1,5 +1,6 @@
 #include "genpack1/my_string_functions.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/testing/forged_zip.h"
 #include "platform/win/instance.h"
 #include "platform/zip/zip_archive.h"
 
@@ -99,6 +100,27 @@ TEST_F(DocxText, MissingDamagedAndOversizedFiles) {
     const UnicodeString big = Document(Para(std::string(5000, 'x')));
     EXPECT_THROW(DOCXFileText(big, 1000), EZipError);
     EXPECT_EQ(DOCXFileText(big, 100000).size(), 5002u);
+}
+
+TEST_F(DocxText, ADocumentPartLyingAboutItsSizeIsDamaged) {
+    std::string paragraphs;
+    for (int i = 0; i < 20000; ++i)
+        paragraphs += Para("Paragraph " + std::to_string(i));
+    const struct {
+        uint32_t declared;
+        const char* why;
+    } cases[] = {{100, "inflates past the 100 bytes it declares"},
+                 {0x80000000u, "declares 2 GiB, more than a part may have"},
+                 {static_cast<uint32_t>(Body(paragraphs).size() + 1), "ends short of what it declares"}};
+    for (const auto& c : cases) {
+        const UnicodeString name = Utf8ToUtf16(TempFolder()) + u"/forged" + IntToStr(++written_) + u".docx";
+        test_support::WriteForgedZip(
+            name, {{"[Content_Types].xml", "<Types/>"}, {"word/document.xml", Body(paragraphs)}}, 1,
+            c.declared);
+        UnicodeString text = u"untouched";
+        EXPECT_THROW(text = DOCXFileText(name), EZipError) << c.why;
+        EXPECT_EQ(text, u"untouched") << c.why;
+    }
 }
 
 TEST(BothSlashes, TheNameAfterEitherSlash) {

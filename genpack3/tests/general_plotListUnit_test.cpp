@@ -114,6 +114,24 @@ TEST(GeneralPlotList, EmptyAndOlderStreamsRead) {
     EXPECT_EQ(from_old.GetAPlot(1).context_string, u"");
 }
 
+TEST(GeneralPlotList, LaterFormsReadTheFieldsThisBuildKnows) {
+    const std::string holders = Le32(5) + Le32(2) + std::string("a\0b\0", 4) + Le32(9) + Le32(0);
+    for (const std::int32_t version : {3, 7, INT32_MAX}) {
+        TMemoryStream s;
+        Load(s, Le32(-2) + Le32(version) + holders);
+        TGeneralPlotDataList list(0, 0);
+        ASSERT_TRUE(list.ReadFromStream(s)) << version;
+        ASSERT_EQ(list.Count(), 2) << version;
+        EXPECT_EQ(list.GetAPlot(0).position, 5u) << version;
+        EXPECT_EQ(list.GetAPlot(0).context_string, u"ab") << version;
+        EXPECT_EQ(list.GetAPlot(1).position, 9u) << version;
+        // Saved again, it claims only the form it is written in.
+        TMemoryStream again;
+        ASSERT_TRUE(list.SaveToStream(again));
+        EXPECT_EQ(StreamBytes(again), Le32(-2) + Le32(2) + holders) << version;
+    }
+}
+
 TEST(GeneralPlotList, DamagedStreamsAnswerFalse) {
     const std::vector<std::string> damaged = {
         Le32(-1),                                  // no version
@@ -121,7 +139,7 @@ TEST(GeneralPlotList, DamagedStreamsAnswerFalse) {
         Le32(-1) + Le32(2) + Le32(5) + Le32(1000), // context longer than the stream
         Le32(3) + Le32(1),                         // fewer positions than counted
         Le32(-2000000000) + Le32(2),               // a count the stream cannot hold
-        Le32(-1) + Le32(3) + Le32(5),              // a newer form
+        Le32(-1) + Le32(3) + Le32(5),              // a later form without its context
     };
     for (const std::string& bytes : damaged) {
         TMemoryStream s;

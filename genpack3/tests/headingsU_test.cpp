@@ -453,6 +453,72 @@ TEST_F(HeadingsTest, ChangingTheListTypeClearsAndCopyingTakesTheType) {
     EXPECT_EQ(copy.Count(), 0);
 }
 
+// A version-6 heading: the 196-byte record, then hint and text.
+std::string VersionSixHeading(const std::u16string& text) {
+    std::string s(196, '\0');
+    s[23] = 1; // visible
+    const std::int32_t none = 0, length = static_cast<std::int32_t>(text.size());
+    s.append(reinterpret_cast<const char*>(&none), 4);
+    s.append(reinterpret_cast<const char*>(&length), 4);
+    s.append(reinterpret_cast<const char*>(text.data()), 2 * text.size());
+    return s;
+}
+
+std::string ListHeader(std::uint8_t list_type, std::int32_t version_word, std::int32_t count) {
+    std::string s;
+    auto put32 = [&](std::int32_t v) { s.append(reinterpret_cast<const char*>(&v), 4); };
+    put32(count);
+    s.push_back(static_cast<char>(list_type));
+    put32(version_word);
+    if (version_word < 0) {
+        put32(count);
+    }
+    return s;
+}
+
+TEST_F(HeadingsTest, AHostileHeadingListIsDamagedAndKeepsNothing) {
+    const std::string three =
+        VersionSixHeading(u"N") + VersionSixHeading(u"Text") + VersionSixHeading(u"Lang");
+    // The third old heading stops inside its record, in its text number, so
+    // a half-read heading would make its texts from that number.
+    std::string cut_old = VersionZeroStream(lt_aligner_list, {"N", "A text heading long enough", "L"});
+    cut_old.resize(cut_old.size() - 47 + 39); // 40 bytes, hint and text of "L" were 47
+    cut_old[cut_old.size() - 3] = 1;
+    ASSERT_EQ(At<std::int32_t>(cut_old, 5), 3);
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"version word INT32_MIN", ListHeader(lt_aligner_list, INT32_MIN, 3) + three},
+        {"an old heading cut inside its record", cut_old},
+        {"a heading cut inside its record", ListHeader(lt_aligner_list, -6, 3) + VersionSixHeading(u"N") +
+                                                VersionSixHeading(std::u16string(120, u'w')) +
+                                                std::string(10, '\0')},
+        {"a heading missing at the stream's end", ListHeader(lt_aligner_list, -6, 3) +
+                                                      VersionSixHeading(u"N") +
+                                                      VersionSixHeading(std::u16string(110, u'w'))},
+        {"a heading whose text is cut",
+         ListHeader(lt_aligner_list, -6, 3) + three.substr(0, three.size() - 1)},
+    };
+    for (const auto& c : cases) {
+        TMemoryStream stream;
+        stream.WriteBuffer(c.bytes.data(), static_cast<std::int64_t>(c.bytes.size()));
+        stream.SetPosition(0);
+        TGridHeaderList list(lt_word_list);
+        list.AddOne(TGrid_head32{});
+        EXPECT_THROW(list.ReadFromStream(stream), EReadError) << c.what;
+        EXPECT_EQ(list.Count(), 0) << c.what;
+    }
+    // The same list whole reads.
+    const std::string whole = ListHeader(lt_aligner_list, -6, 3) + three;
+    TMemoryStream stream;
+    stream.WriteBuffer(whole.data(), static_cast<std::int64_t>(whole.size()));
+    stream.SetPosition(0);
+    TGridHeaderList list(lt_word_list);
+    ASSERT_TRUE(list.ReadFromStream(stream));
+    EXPECT_EQ(Texts(list), (std::vector<UnicodeString>{u"N", u"Text", u"Lang"}));
+}
+
 TEST_F(HeadingsTest, AHeadingCountBeyondTheStreamIsRefused) {
     std::string s;
     auto put32 = [&](std::int32_t v) { s.append(reinterpret_cast<const char*>(&v), 4); };

@@ -2,8 +2,11 @@
 // files are written here in the encodings the tools meet.
 #include "core/devodore_stuff/General_Trees.h"
 #include "genpack1/LemmaStopMatchTypes.h"
+#include "genpack1/logging_utilities.h"
 #include "genpack1/my_ruZadav.h"
 #include "lemmatiser/lemmatiser.h"
+#include "lemmatiser/my_LemmaAndMatchLists.h"
+#include "platform/rtl/sysutils.h"
 #include "platform/rtl/ustring.h"
 #include "platform/win/instance.h"
 #include "platform/win/programs.h"
@@ -12,9 +15,11 @@
 #include <cstring>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace kn {
@@ -268,6 +273,44 @@ TEST(Lemmatiser, FailedLoadsAndUnknownKindsOrSlots) {
     EXPECT_NE(FoundInTheList(kTool, u"ALPHA", true, kMatch), nullptr);
     EXPECT_EQ(ClearOne(kTool, kMatch), -1);
     EXPECT_EQ(FoundInTheList(kTool, u"ALPHA", true, kMatch), nullptr);
+}
+
+TEST(Lemmatiser, AListFileOverTheSizeLimitIsNotReadAndTheLogSaysWhy) {
+    const std::string log = TempFolder() + "/lists.log";
+    std::remove(log.c_str());
+    const UnicodeString saved_log = GetLogFilename();
+    const bool saved_keeping = global_keeping_log;
+    SetLogFilename(Utf8ToUtf16(log));
+    global_keeping_log = true;
+
+    ASSERT_TRUE(Load(ListFile("words.txt", Encoding::Ansi, u"ALPHA\r\nBETA\r\n"), kMatch));
+    // Sparse: its size is over the limit, and nothing of it needs reading.
+    const std::string huge = TempFolder() + "/huge.txt";
+    std::ofstream(huge, std::ios::binary) << "ALPHA\r\n";
+    ASSERT_EQ(::truncate(huge.c_str(), kMaxListFileBytes + 1), 0);
+    const UnicodeString just_right = ListFile("limit.txt", "GAMMA\r\n");
+    ASSERT_EQ(::truncate(Utf16ToUtf8(just_right).c_str(), kMaxListFileBytes / 1024), 0);
+
+    for (const int32_t kind : {kMatch, kLemma, kStop}) {
+        EXPECT_FALSE(Load(Utf8ToUtf16(huge), kind)) << kind;
+    }
+    EXPECT_EQ(MatchListWordsCount(kTool), 0);
+    std::ifstream in(log, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    std::u16string text(bytes.size() / 2, u'\0');
+    std::memcpy(text.data(), bytes.data(), text.size() * 2);
+    const std::u16string line = u"The word list \"" + Utf8ToUtf16(huge) + u"\" has " +
+                                IntToStr(kMaxListFileBytes + 1) + u" bytes, more than the " +
+                                IntToStr(kMaxListFileBytes) + u" a word list may have: it was not read";
+    EXPECT_NE(text.find(line), std::u16string::npos) << Utf16ToUtf8(text);
+
+    EXPECT_TRUE(Load(just_right, kMatch)) << "a list under the limit still reads";
+    EXPECT_NE(FoundInTheList(kTool, u"GAMMA", true, kMatch), nullptr);
+
+    global_keeping_log = saved_keeping;
+    SetLogFilename(saved_log);
+    std::remove(huge.c_str());
+    std::remove(Utf16ToUtf8(just_right).c_str());
 }
 
 TEST(Lemmatiser, AReloadWithoutEntriesFailsEvenAfterAListHadData) {

@@ -20,27 +20,81 @@ std::string ArchiveErrorText(zip_t* archive) {
     return zip_error_strerror(zip_get_error(archive));
 }
 
-// Opens entry `index`, named `name`, hands it to `read`, which answers the
-// last zip_fread result, and closes it. Raises EZipError naming the entry and
-// the archive when the entry cannot be opened or read.
-template <class Read>
-void ReadOpenedEntry(zip_t* archive, const UnicodeString& archive_name, int64_t index,
-                     const UnicodeString& name, Read read) {
-    auto fail = [&](const std::string& reason) {
-        return EZipError("Cannot read \"" + Utf16ToUtf8(name) + "\" in the zip archive \"" +
-                         Utf16ToUtf8(archive_name) + "\": " + reason);
-    };
-    zip_file_t* file = zip_fopen_index(archive, static_cast<zip_uint64_t>(index), 0);
-    if (file == nullptr) {
-        throw fail(ArchiveErrorText(archive));
-    }
-    const zip_int64_t n = read(file);
-    const std::string reason = n < 0 ? zip_error_strerror(zip_file_get_error(file)) : "";
-    zip_fclose(file);
-    if (n < 0) {
-        throw fail(reason);
-    }
+EZipError EntryError(const UnicodeString& archive_name, const UnicodeString& name,
+                     const std::string& reason) {
+    return EZipError("Cannot read \"" + Utf16ToUtf8(name) + "\" in the zip archive \"" +
+                     Utf16ToUtf8(archive_name) + "\": " + reason);
 }
+
+// The uncompressed size the directory record of entry `index` declares; -1
+// when it declares none.
+int64_t DeclaredSize(zip_t* archive, int64_t index) {
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (archive == nullptr || index < 0 ||
+        zip_stat_index(archive, static_cast<zip_uint64_t>(index), 0, &st) != 0 ||
+        (st.valid & ZIP_STAT_SIZE) == 0 || st.size > static_cast<zip_uint64_t>(INT64_MAX))
+        return -1;
+    return static_cast<int64_t>(st.size);
+}
+
+// An open entry, closed however its reading ends.
+class OpenedEntry {
+public:
+    OpenedEntry(zip_t* archive, const UnicodeString& archive_name, int64_t index, const UnicodeString& name)
+        : archive_name_(archive_name), name_(name) {
+        file_ = zip_fopen_index(archive, static_cast<zip_uint64_t>(index), 0);
+        if (file_ == nullptr)
+            throw Fail(ArchiveErrorText(archive));
+    }
+    ~OpenedEntry() { zip_fclose(file_); }
+    OpenedEntry(const OpenedEntry&) = delete;
+    OpenedEntry& operator=(const OpenedEntry&) = delete;
+
+    // Reads up to `count` bytes, fewer only at the data's end; raises
+    // EZipError when the data cannot be read.
+    int64_t Read(void* buffer, int64_t count) {
+        auto* out = static_cast<char*>(buffer);
+        int64_t got = 0;
+        while (got < count) {
+            const zip_int64_t n = zip_fread(file_, out + got, static_cast<zip_uint64_t>(count - got));
+            if (n < 0)
+                throw Fail(zip_error_strerror(zip_file_get_error(file_)));
+            if (n == 0)
+                break;
+            got += n;
+        }
+        return got;
+    }
+    // Reads and drops `count` bytes: compressed data cannot be sought.
+    int64_t Skip(int64_t count) {
+        char piece[65536];
+        int64_t skipped = 0;
+        while (skipped < count) {
+            const int64_t n =
+                Read(piece, std::min<int64_t>(count - skipped, static_cast<int64_t>(sizeof piece)));
+            if (n == 0)
+                break;
+            skipped += n;
+        }
+        return skipped;
+    }
+    // Called once `declared` bytes have been read: a member whose data goes
+    // on past its declared size is damaged, whatever its checksum says, and
+    // the rest of it is not read.
+    void CheckEndsAt(int64_t declared) {
+        char extra = 0;
+        if (Read(&extra, 1) != 0)
+            throw Fail("the member is damaged: its data goes on past its declared size of " +
+                       std::to_string(declared) + " bytes");
+    }
+    EZipError Fail(const std::string& reason) const { return EntryError(archive_name_, name_, reason); }
+
+private:
+    zip_file_t* file_ = nullptr;
+    const UnicodeString& archive_name_;
+    const UnicodeString& name_;
+};
 
 } // namespace
 
@@ -167,38 +221,64 @@ UnicodeString TZipArchive::EntryName(int64_t index) const {
     return Utf8ToUtf16(name);
 }
 
-std::string TZipArchive::ReadEntry(int64_t index) const {
+std::string TZipArchive::ReadEntry(int64_t index, int64_t limit) const {
+    const UnicodeString name = EntryName(index);
+    const int64_t declared = DeclaredSize(archive_, index);
+    if (declared > limit)
+        throw EntryError(fileName_, name,
+                         "the member declares " + std::to_string(declared) + " bytes, more than the " +
+                             std::to_string(limit) + " that may be read");
+    const int64_t wanted = declared >= 0 ? declared : std::max<int64_t>(limit, 0);
+    OpenedEntry entry(archive_, fileName_, index, name);
+    // Read in pieces rather than reserving the declared size: a damaged or
+    // hostile archive may claim a size it does not hold.
     std::string bytes;
-    ReadOpenedEntry(archive_, fileName_, index, EntryName(index), [&bytes](zip_file_t* file) {
-        // Read in pieces rather than trusting the stored size: a damaged or
-        // hostile archive may claim any size.
-        char piece[65536];
-        zip_int64_t n = 0;
-        while ((n = zip_fread(file, piece, sizeof piece)) > 0) {
-            bytes.append(piece, static_cast<size_t>(n));
-        }
-        return n;
-    });
+    char piece[65536];
+    while (static_cast<int64_t>(bytes.size()) < wanted) {
+        const int64_t n =
+            entry.Read(piece, std::min<int64_t>(wanted - static_cast<int64_t>(bytes.size()), sizeof piece));
+        if (n == 0)
+            break;
+        bytes.append(piece, static_cast<size_t>(n));
+    }
+    const auto got = static_cast<int64_t>(bytes.size());
+    if (declared >= 0 && got < declared)
+        throw entry.Fail("the member is damaged: its data ends after " + std::to_string(got) + " of its " +
+                         std::to_string(declared) + " declared bytes");
+    if (declared >= 0) {
+        entry.CheckEndsAt(declared);
+    } else if (got == wanted) {
+        char extra = 0;
+        if (entry.Read(&extra, 1) != 0)
+            throw entry.Fail("the member is larger than the " + std::to_string(limit) +
+                             " bytes that may be read");
+    }
     return bytes;
 }
 
 int64_t TZipArchive::ReadEntryInto(int64_t index, int64_t offset, void* buffer, int64_t count) const {
-    int64_t got = 0;
-    ReadOpenedEntry(archive_, fileName_, index, EntryName(index), [&](zip_file_t* file) {
-        // Compressed data cannot be sought: the bytes before the offset are
-        // read and dropped.
-        char skip[65536];
-        zip_int64_t n = 0;
-        while (offset > 0 && (n = zip_fread(file, skip,
-                                            static_cast<zip_uint64_t>(std::min<int64_t>(
-                                                offset, static_cast<int64_t>(sizeof skip))))) > 0)
-            offset -= n;
-        auto* out = static_cast<char*>(buffer);
-        while (n >= 0 && offset == 0 && got < count &&
-               (n = zip_fread(file, out + got, static_cast<zip_uint64_t>(count - got))) > 0)
-            got += n;
-        return n;
-    });
+    const UnicodeString name = EntryName(index);
+    const int64_t declared = DeclaredSize(archive_, index);
+    if (offset < 0 || count <= 0)
+        return 0;
+    if (declared >= 0) {
+        if (offset >= declared)
+            return 0;
+        count = std::min(count, declared - offset);
+    }
+    OpenedEntry entry(archive_, fileName_, index, name);
+    if (entry.Skip(offset) < offset) {
+        if (declared >= 0)
+            throw entry.Fail("the member is damaged: its data ends before its declared size of " +
+                             std::to_string(declared) + " bytes");
+        return 0;
+    }
+    const int64_t got = entry.Read(buffer, count);
+    if (declared >= 0 && got < count)
+        throw entry.Fail("the member is damaged: its data ends after " + std::to_string(offset + got) +
+                         " of its " + std::to_string(declared) + " declared bytes");
+    if (declared >= 0 && offset + got == declared)
+        entry.CheckEndsAt(declared);
     return got;
 }
 
@@ -209,13 +289,13 @@ int64_t TZipArchive::FindEntry(const UnicodeString& name) const {
     return index < 0 ? -1 : index;
 }
 
-std::string TZipArchive::ReadEntry(const UnicodeString& name) const {
+std::string TZipArchive::ReadEntry(const UnicodeString& name, int64_t limit) const {
     const int64_t index = FindEntry(name);
     if (index < 0) {
         throw EZipError("The zip archive \"" + Utf16ToUtf8(fileName_) + "\" has no member \"" +
                         Utf16ToUtf8(name) + "\"");
     }
-    return ReadEntry(index);
+    return ReadEntry(index, limit);
 }
 
 bool TZipArchive::EntryDetails(int64_t index, TZipEntryDetails& details) const {

@@ -24,6 +24,10 @@ public:
     using Exception::Exception;
 };
 
+// The most a whole-entry read takes into memory unless its caller says
+// otherwise.
+inline constexpr int64_t kZipEntryReadLimit = int64_t{512} * 1024 * 1024;
+
 // What an archive tells of one entry without reading it.
 struct TZipEntryDetails {
     TDateTime DateTime = 0; // last write, as a local date-time
@@ -67,17 +71,22 @@ public:
     // nothing here makes it a path. Raises EZipError for an index out of range.
     UnicodeString EntryName(int64_t index) const;
     // The bytes of an entry, read whole into memory (ZIP64 entries included).
-    // Raises EZipError naming the archive and the member when the member is
-    // missing or cannot be read.
-    std::string ReadEntry(int64_t index) const;
+    // Reading never goes past the size the entry's directory record declares
+    // nor past `limit`. Raises EZipError naming the archive and the member
+    // when the member is missing or cannot be read, when it declares more
+    // than `limit` bytes (refused before anything is read), and when it is
+    // damaged: its data inflates past its declared size or ends short of it.
+    std::string ReadEntry(int64_t index, int64_t limit = kZipEntryReadLimit) const;
     // Reads at most `count` bytes of entry `index`, starting `offset` bytes
     // into its uncompressed data, into `buffer`; returns the bytes read, which
-    // are fewer only at the entry's end. Raises EZipError as ReadEntry does.
+    // are fewer only at the entry's declared end. Raises EZipError as
+    // ReadEntry does, a window that reaches the declared end included when
+    // the data goes on past it.
     int64_t ReadEntryInto(int64_t index, int64_t offset, void* buffer, int64_t count) const;
     // The details of entry `index`; false for an index out of range or an
     // entry whose directory record cannot be read.
     bool EntryDetails(int64_t index, TZipEntryDetails& details) const;
-    std::string ReadEntry(const UnicodeString& name) const;
+    std::string ReadEntry(const UnicodeString& name, int64_t limit = kZipEntryReadLimit) const;
     // The index of the entry stored under exactly that name (case counts);
     // -1 when there is none or no archive is open.
     int64_t FindEntry(const UnicodeString& name) const;

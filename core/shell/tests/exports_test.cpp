@@ -383,6 +383,43 @@ TEST_F(ExportsTest, XmlParsesWithElementsNamedAfterHeadingsAndEscapedQuotedTexts
                  "\"Word\"");
 }
 
+TEST_F(ExportsTest, XmlLeavesOutNonCharactersAndLoneSurrogatesButKeepsPairs) {
+    const char16_t high = 0xD83D, low = 0xDE00; // U+1F600
+    const struct {
+        std::u16string cell;
+        std::string kept; // UTF-8 between the quotes
+    } cases[] = {
+        {u"a\uFFFEb", "ab"},
+        {u"c\uFFFFd", "cd"},
+        {std::u16string(u"e") + high + u"f", "ef"},
+        {std::u16string(u"g") + low + u"h", "gh"},
+        {std::u16string(u"i") + low + high + u"j", "ij"},
+        {std::u16string(u"k") + high, "k"},
+        {std::u16string(u"l") + high + low + u"m", "l\xF0\x9F\x98\x80m"},
+        {std::u16string(u"n") + high + high + low, "n\xF0\x9F\x98\x80"},
+        {u"o\uFFFDp\uE000q", "o\xEF\xBF\xBDp\xEE\x80\x80q"},
+    };
+    std::vector<std::u16string> cells;
+    std::vector<Column> columns;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        cells.push_back(cases[i].cell);
+        columns.push_back({u"C"});
+    }
+    auto list = List(lt_word_list, columns, {cells});
+    ASSERT_TRUE(holder_.SaveListAsXML(*list, Path(u"w.xml")));
+    const std::string bytes = Read(u"w.xml");
+    for (const char* forbidden : {"\xEF\xBF\xBE", "\xEF\xBF\xBF", "\xED"})
+        EXPECT_EQ(bytes.find(forbidden), std::string::npos) << "forbidden UTF-8 bytes written";
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_buffer(bytes.data(), bytes.size()));
+    const pugi::xml_node row = doc.child("Korvane_Tools").child("Word_list").child("Row1");
+    ASSERT_TRUE(row);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const std::string name = "C" + std::to_string(i + 1);
+        EXPECT_EQ(std::string(row.child(name.c_str()).child_value()), "\"" + cases[i].kept + "\"") << name;
+    }
+}
+
 TEST_F(ExportsTest, RtfHoldsTheCaptionTheListTypeAndEveryCell) {
     auto list = WordList();
     holder_.OpenedFilename = u"/d/r.lst";
