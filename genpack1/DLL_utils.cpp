@@ -3,13 +3,16 @@
 #include "genpack1/logging_utilities.h"
 #include "platform/win/programs.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <mutex>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace kn {
 
@@ -36,9 +39,63 @@ void* OpenSuiteLibrary(const UnicodeString& library_name) {
     return handle;
 }
 
-// A library named by path: it is opened once, checked through the open file,
-// and loaded from that same file, so it cannot be swapped between the check
-// and the load.
+// A library named by path is loaded through "/proc/self/fd/N" of the
+// descriptor it was checked through, so it cannot be swapped between the
+// check and the load. The loader knows a library by the name it was loaded
+// under and hands back the library it already holds under that name, so no
+// such name may be given to a second file while the loader can still hold
+// the first under it: the descriptor stays open while its library is held,
+// and when its record is released while the library stays loaded (another
+// record or a load by another name holds it) the descriptor is kept aside
+// until the library is gone.
+struct HeldDescriptor {
+    int fd;
+    void* handle;
+};
+
+// Recursive: a library's constructors and destructors may bind libraries too.
+std::recursive_mutex descriptors_mutex;
+std::vector<HeldDescriptor> held_descriptors;
+std::vector<int> retired_descriptors;
+
+std::string DescriptorPath(int fd) {
+    return "/proc/self/fd/" + std::to_string(fd);
+}
+
+// Whether the loader still holds a library under the descriptor's name (or
+// the descriptor's file under another name).
+bool LoaderStillHolds(int fd) {
+    void* handle = ::dlopen(DescriptorPath(fd).c_str(), RTLD_LAZY | RTLD_NOLOAD);
+    if (!handle)
+        return false;
+    ::dlclose(handle);
+    return true;
+}
+
+// Closes the retired descriptors whose libraries are gone.
+void CloseFreedDescriptors() {
+    std::erase_if(retired_descriptors, [](int fd) {
+        if (LoaderStillHolds(fd))
+            return false;
+        ::close(fd);
+        return true;
+    });
+}
+
+// Releases the library; the descriptor it was loaded through is closed, or
+// kept aside while the loader still holds its library.
+bool ReleaseLibrary(void* handle) {
+    const std::lock_guard lock(descriptors_mutex);
+    const bool released = ::dlclose(handle) == 0;
+    const auto held = std::ranges::find(held_descriptors, handle, &HeldDescriptor::handle);
+    if (held != held_descriptors.end()) {
+        retired_descriptors.push_back(held->fd);
+        held_descriptors.erase(held);
+    }
+    CloseFreedDescriptors();
+    return released;
+}
+
 void* OpenTrustedFile(const UnicodeString& library_name) {
     const std::string path = Utf16ToUtf8(library_name);
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -57,13 +114,17 @@ void* OpenTrustedFile(const UnicodeString& library_name) {
     else if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
         LogRefusal(library_name, "writable by other users");
     else {
-        const std::string fd_path = "/proc/self/fd/" + std::to_string(fd);
-        handle = ::dlopen(fd_path.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!handle)
-            LogRefusal(library_name, ::dlerror());
+        const std::lock_guard lock(descriptors_mutex);
+        CloseFreedDescriptors();
+        handle = ::dlopen(DescriptorPath(fd).c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (handle) {
+            held_descriptors.push_back({fd, handle});
+            return handle;
+        }
+        LogRefusal(library_name, ::dlerror());
     }
     ::close(fd);
-    return handle;
+    return nullptr;
 }
 
 void* OpenLibrary(const UnicodeString& library_name) {
@@ -95,7 +156,9 @@ void FindLibraryFunction(const UnicodeString& library_name, const UnicodeString&
 bool CloseLibraryFunction(Tlibrary_rec& rec) {
     void* handle = reinterpret_cast<void*>(rec.Hinst);
     rec = Tlibrary_rec{};
-    return handle != nullptr && ::dlclose(handle) == 0;
+    if (handle == nullptr)
+        return false;
+    return ReleaseLibrary(handle);
 }
 
 } // namespace kn

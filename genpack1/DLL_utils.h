@@ -17,8 +17,10 @@ struct Tlibrary_rec {
 // suite name ("x.dll", found beside the running program) or an absolute path
 // to a regular file owned by the user or root and not writable by group or
 // others. Anything else is refused with a line in the run log, as is a
-// library that fails to load. The caller tests FPointer before calling through
-// it; a library that loaded without the function stays loaded until
+// library that fails to load. A library named by path is loaded from the very
+// file that was checked, and each file so loaded keeps its own code however
+// many are held at once. The caller tests FPointer before calling through it;
+// a library that loaded without the function stays loaded until
 // CloseLibraryFunction.
 void FindLibraryFunction(const UnicodeString& library_name, const UnicodeString& function_name,
                          Tlibrary_rec& rec);

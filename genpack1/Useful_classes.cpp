@@ -1403,7 +1403,12 @@ UnicodeString TFolderEfficientFileStringlist::GetFullFilename(int32_t i) const {
     const TMySimpleSearchRec record = files.GetASimpleSearchRec(i);
     if (record.folder_number < 0 || record.folder_number >= folders_->Count())
         return record.ShortName;
-    return IncludeTrailingPathDelimiter(folders_->Strings(record.folder_number)) + record.ShortName;
+    // A name added without a folder stays as it came: a delimiter in front
+    // would move it to the root.
+    const UnicodeString& folder = folders_->Strings(record.folder_number);
+    if (folder.empty())
+        return record.ShortName;
+    return IncludeTrailingPathDelimiter(folder) + record.ShortName;
 }
 
 std::unique_ptr<TStringList> TFolderEfficientFileStringlist::GetAsStringlist() const {

@@ -362,9 +362,16 @@ bool InsertIntoFileW(const UnicodeString& file_name, const UnicodeString& text, 
     return ReplaceFileContents(file_name, "\xFF\xFE" + Utf16LeBytes(decoded), false);
 }
 
-void TPossiblyDodgyTextStringlist::LoadFromFile(const UnicodeString& file_name) {
-    const std::string bytes = ReadWholeFile(file_name);
+void TPossiblyDodgyTextStringlist::LoadFromFile(std::u16string_view file_name, TTextEncoding encoding) {
+    const std::string bytes = ReadWholeFile(UnicodeString(file_name));
     SignedUTF8 = bytes.size() > 2 && StartsWith(bytes, {0xEF, 0xBB, 0xBF});
+    if (encoding != teDefault) {
+        TMemoryStream stream;
+        stream.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
+        stream.SetPosition(0);
+        LoadFromStream(stream, encoding);
+        return;
+    }
     UnicodeString text;
     if (StartsWith(bytes, {0xFF, 0xFE}))
         text = Utf16FromBytes(std::string_view(bytes).substr(2), false);
@@ -374,11 +381,16 @@ void TPossiblyDodgyTextStringlist::LoadFromFile(const UnicodeString& file_name) 
         text = Utf8ToUtf16(std::string_view(bytes).substr(3));
     else
         text = CodePageToUnicode(CP_ACP, bytes);
-    SetTextStr(text);
+    SetText(text);
 }
 
-void TPossiblyDodgyTextStringlist::SetTextStr(std::u16string_view text) {
+void TPossiblyDodgyTextStringlist::SetText(std::u16string_view text) {
     BeginUpdate();
+    if (LineBreak() != u"\r\n") {
+        TStringList::SetText(text);
+        EndUpdate();
+        return;
+    }
     Clear();
     size_t start = 0;
     for (size_t i = 0; i < text.size(); ++i) {

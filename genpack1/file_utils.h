@@ -104,13 +104,19 @@ UnicodeString TextFileContentsEsculhambado(const UnicodeString& plain, const Uni
 UnicodeString TextFileContentsDesculhambado(const UnicodeString& scrambled);
 
 // A string list that also tells whether the file it last loaded began with
-// the UTF-8 signature, and that ends lines at CR, LF, CR LF or a zero.
+// the UTF-8 signature, and that ends lines at CR, LF, CR LF or a zero. Both
+// override the list's own, so they hold through a TStringList& and through
+// every loader that sets the text.
 class TPossiblyDodgyTextStringlist : public TStringList {
 public:
     bool SignedUTF8 = false;
-    // The mark decides the encoding; without one, the system code page.
-    void LoadFromFile(const UnicodeString& file_name);
-    void SetTextStr(std::u16string_view text);
+    // With teDefault the mark decides the encoding; without one, the system
+    // code page. Another encoding is taken as given.
+    void LoadFromFile(std::u16string_view file_name, TTextEncoding encoding = teDefault) override;
+    // With the default CR LF break a line ends at CR, LF, CR LF or a zero;
+    // with another LineBreak the text is cut at each occurrence of it.
+    void SetText(std::u16string_view text) override;
+    void SetTextStr(std::u16string_view text) { SetText(text); }
 };
 
 } // namespace kn

@@ -395,8 +395,10 @@ UnicodeString CommonDrivePathElements(const UnicodeString& a, const UnicodeStrin
     while (differ < n && (differ < drive && drive == 2 ? UpperAscii(a[differ]) == UpperAscii(b[differ])
                                                        : a[differ] == b[differ]))
         ++differ;
+    // A delimiter at the first difference ends a component that only one of
+    // the two has ("/data/ab/" against "/data/abc/"): it is not shared.
     std::size_t last = UnicodeString::npos;
-    for (std::size_t i = 0; i <= differ && i < a.size(); ++i)
+    for (std::size_t i = 0; i < differ; ++i)
         if (IsDelim(a[i]))
             last = i;
     return last == UnicodeString::npos ? UnicodeString() : a.substr(0, last + 1);

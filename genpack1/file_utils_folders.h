@@ -80,6 +80,8 @@ UnicodeString FileFilterWithinFilterText(const UnicodeString& filter);
 UnicodeString FormattedFNAsParameter(const UnicodeString& name);
 std::int32_t PathDelimiterCount(std::u16string_view text);
 UnicodeString NameUpToXPathDelimiters(const UnicodeString& text, std::int32_t n);
+// The leading part of a up to and including its last delimiter before the
+// first place where a and b differ; empty when there is none.
 UnicodeString CommonDrivePathElements(const UnicodeString& a, const UnicodeString& b);
 // The file's folder relative to what it shares with the base folder.
 UnicodeString NewSubFolderFrom(const UnicodeString& file_name, const UnicodeString& base);

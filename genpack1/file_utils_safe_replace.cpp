@@ -3,6 +3,7 @@
 #include "platform/rtl/sysutils.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -11,10 +12,29 @@
 namespace kn {
 namespace {
 
+// The process's file-creation mask, read without changing it (umask() can
+// only be read by setting it, which would race with files other threads
+// create meanwhile).
+mode_t CurrentUmask() {
+    if (std::FILE* status = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        unsigned mask = 0;
+        bool found = false;
+        while (!found && std::fgets(line, sizeof line, status))
+            found = std::sscanf(line, "Umask: %o", &mask) == 1;
+        std::fclose(status);
+        if (found)
+            return static_cast<mode_t>(mask & 0777);
+    }
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return mask;
+}
+
 struct FileTimes {
     bool valid = false;
     struct timespec modified {};
-    mode_t mode = 0644;
+    mode_t mode = 0;
 };
 
 FileTimes TimesOf(const std::string& path) {
@@ -98,7 +118,10 @@ bool SafeReplaceFile(const UnicodeString& file_name, std::string_view bytes, boo
     if (fd < 0)
         return false;
     const bool keeping = old_file == TOldFileKeeping::keep_as_bak;
-    bool ok = ::fchmod(fd, old.valid ? old.mode : 0644) == 0 && FileWriteAll(fd, bytes);
+    // mkstemp makes the file private; a new file gets what creating it
+    // directly would have given, an old one keeps its own mode.
+    const mode_t mode = old.valid ? old.mode : 0666 & ~CurrentUmask();
+    bool ok = ::fchmod(fd, mode) == 0 && FileWriteAll(fd, bytes);
     // Before the old file is given up, the new bytes must be on the disk.
     ok = ok && (!keeping || ::fsync(fd) == 0);
     ok = ::close(fd) == 0 && ok;

@@ -21,8 +21,9 @@ enum class TOldFileKeeping : std::uint8_t {
 // over the old one (or to the name, when there is none yet). On any failure
 // the old file stays exactly as it was and no temporary file is left in the
 // folder. An existing file keeps its permission bits and, with keep_time, its
-// last-write time; a new file gets mode 0644. True when the file now holds
-// the bytes (and, when asked, the old bytes are in the ".bak" copy).
+// last-write time; a new file gets mode 0666 less the process's umask, as a
+// file created directly would. True when the file now holds the bytes (and,
+// when asked, the old bytes are in the ".bak" copy).
 bool SafeReplaceFile(const UnicodeString& file_name, std::string_view bytes, bool keep_time = false,
                      TOldFileKeeping old_file = TOldFileKeeping::discard_old);
 

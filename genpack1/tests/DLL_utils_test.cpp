@@ -24,6 +24,10 @@ fs::path BinFolder() {
 fs::path PluginFile() {
     return BinFolder() / "libkn_test_plugin.so";
 }
+// Answers 7 where the first answers 42, and has an export of its own.
+fs::path SecondPluginFile() {
+    return BinFolder() / "libkn_test_plugin_second.so";
+}
 
 class LibraryBinding : public UniqueTempFolderFixture {
 protected:
@@ -43,9 +47,9 @@ protected:
     }
 
     // A copy of the test library with the given mode bits.
-    UnicodeString CopyOfPlugin(const std::string& name, fs::perms mode) {
+    UnicodeString CopyOfPlugin(const std::string& name, fs::perms mode, const fs::path& from = PluginFile()) {
         const fs::path copy = folder_ / name;
-        fs::copy_file(PluginFile(), copy);
+        fs::copy_file(from, copy);
         fs::permissions(copy, mode);
         return Utf8ToUtf16(copy.string());
     }
@@ -68,6 +72,11 @@ protected:
         EXPECT_EQ(rec.Hinst, 0u) << Utf16ToUtf8(library);
         EXPECT_EQ(rec.FPointer, nullptr) << Utf16ToUtf8(library);
         EXPECT_TRUE(LogMentions(library + u" not loaded: ")) << Utf16ToUtf8(library);
+    }
+
+    // The answer of the library's entry point; -1 when it has none.
+    static int AnswerOf(const Tlibrary_rec& rec) {
+        return rec.FPointer ? reinterpret_cast<AnswerFn>(rec.FPointer)() : -1;
     }
 
     fs::path log_;
@@ -139,6 +148,60 @@ TEST_F(LibraryBinding, LinkToAPrivateLibraryIsJudgedByItsTarget) {
 
     fs::permissions(Utf16ToUtf8(target), fs::perms::group_write, fs::perm_options::add);
     ExpectRefused(Utf8ToUtf16(link.string()));
+}
+
+TEST_F(LibraryBinding, TwoPluginsLoadedByPathAtOnceEachAnswerWithTheirOwnCode) {
+    const fs::perms mode = fs::perms::owner_read | fs::perms::owner_write;
+    const UnicodeString first = CopyOfPlugin("first.so", mode);
+    const UnicodeString second = CopyOfPlugin("second.so", mode, SecondPluginFile());
+    Tlibrary_rec a, b, only_in_a, only_in_b;
+    FindLibraryFunction(first, u"kn_test_plugin_answer", a);
+    FindLibraryFunction(second, u"kn_test_plugin_answer", b);
+    FindLibraryFunction(first, u"kn_test_plugin_second_only", only_in_a);
+    FindLibraryFunction(second, u"kn_test_plugin_second_only", only_in_b);
+    EXPECT_EQ(AnswerOf(a), 42);
+    EXPECT_EQ(AnswerOf(b), 7);
+    EXPECT_NE(b.Hinst, a.Hinst);
+    EXPECT_NE(only_in_a.Hinst, 0u);
+    EXPECT_EQ(only_in_a.FPointer, nullptr);
+    EXPECT_EQ(AnswerOf(only_in_b), 2);
+    for (Tlibrary_rec* rec : {&a, &b, &only_in_a, &only_in_b})
+        EXPECT_TRUE(CloseLibraryFunction(*rec));
+}
+
+// A library can stay loaded after one of its records is released (another
+// record or a load by its suite name holds it); a plug-in loaded after that
+// must still get its own code.
+TEST_F(LibraryBinding, APluginLoadedAfterAnotherIsReleasedWhileStillHeldGetsItsOwnCode) {
+    const fs::perms mode = fs::perms::owner_read | fs::perms::owner_write;
+    const UnicodeString first = CopyOfPlugin("first.so", mode);
+    const UnicodeString second = CopyOfPlugin("second.so", mode, SecondPluginFile());
+    const UnicodeString third = CopyOfPlugin("third.so", mode, SecondPluginFile());
+
+    Tlibrary_rec a1, a2, b;
+    FindLibraryFunction(first, u"kn_test_plugin_answer", a1);
+    FindLibraryFunction(first, u"kn_test_plugin_answer", a2);
+    EXPECT_TRUE(CloseLibraryFunction(a1));
+    FindLibraryFunction(second, u"kn_test_plugin_answer", b);
+    EXPECT_EQ(AnswerOf(b), 7);
+    EXPECT_EQ(AnswerOf(a2), 42);
+    EXPECT_TRUE(CloseLibraryFunction(b));
+
+    Tlibrary_rec by_suite_name, by_path, c;
+    FindLibraryFunction(u"kn_test_plugin.dll", u"kn_test_plugin_answer", by_suite_name);
+    FindLibraryFunction(Utf8ToUtf16(PluginFile().string()), u"kn_test_plugin_answer", by_path);
+    EXPECT_EQ(AnswerOf(by_path), 42);
+    EXPECT_TRUE(CloseLibraryFunction(by_path));
+    FindLibraryFunction(third, u"kn_test_plugin_answer", c);
+    EXPECT_EQ(AnswerOf(c), 7);
+    for (Tlibrary_rec* rec : {&a2, &by_suite_name, &c})
+        EXPECT_TRUE(CloseLibraryFunction(*rec));
+
+    // Once nothing holds them any more, the libraries load afresh.
+    Tlibrary_rec again;
+    FindLibraryFunction(second, u"kn_test_plugin_answer", again);
+    EXPECT_EQ(AnswerOf(again), 7);
+    EXPECT_TRUE(CloseLibraryFunction(again));
 }
 
 } // namespace

@@ -111,6 +111,33 @@ TEST_F(IniFileBase, ListsKeepOrderAndTickedItemsOnlyWhileTheSwitchIsOn) {
     EXPECT_EQ(back.Objects(0), nullptr);
 }
 
+// Memos and combo histories are lists: an item ending in "]" must not turn
+// its line into a section and take the rest of the list with it.
+TEST_F(IniFileBase, AListWithItemsInBracketsComesBackWholeFromTheFile) {
+    TStringList list;
+    for (auto item : {u"text [draft]", u"second", u"[whole item]", u"  indented", u"=[x]", u"last"})
+        list.Add(item);
+    {
+        TMyMemIniFile ini(Path(u"memo.ini"));
+        ini.WriteMultiString(u"Memo1", list);
+        ini.WriteInteger(u"Memo1", u"i", 1);
+        ini.WriteString(u"After", u"k", u"v");
+        ini.UpdateFile();
+    }
+    TMyMemIniFile again(Path(u"memo.ini"));
+    TStringList sections;
+    again.ReadSections(sections);
+    ASSERT_EQ(sections.Count(), 2);
+    EXPECT_EQ(sections[0], u"Memo1");
+    EXPECT_EQ(sections[1], u"After");
+    TStringList back;
+    again.ReadMultiString(u"Memo1", back);
+    ASSERT_EQ(back.Count(), list.Count());
+    for (int i = 0; i < list.Count(); ++i)
+        EXPECT_EQ(back[i], list[i]);
+    EXPECT_EQ(again.ReadString(u"After", u"k", u""), u"v");
+}
+
 TEST_F(IniFileBase, WriteMultiStringReplacesTheSectionByTheFirstItems) {
     TStringList list;
     list.SetText(u"one\r\ntwo\r\nthree\r\n");

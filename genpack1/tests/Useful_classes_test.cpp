@@ -448,6 +448,20 @@ TEST(FolderEfficientFileList, KeepsEachFolderOnce) {
     EXPECT_EQ(list.AsStrings()->Count(), 4);
 }
 
+TEST(FolderEfficientFileList, ANameWithoutAFolderStaysWithoutOne) {
+    TFolderEfficientFileStringlist list;
+    list.AddOne(u"x.txt");
+    list.AddOne(u"/x.txt");
+    TMySimpleSearchRec record;
+    record.ShortName = u"y.txt";
+    list.AddOne(u"", record);
+    EXPECT_EQ(Names(list), (std::vector<UnicodeString>{u"x.txt", u"/x.txt", u"y.txt"}));
+    EXPECT_EQ(list.IndexOfFullName(u"x.txt"), 0);
+    EXPECT_EQ(list.IndexOfFullName(u"/x.txt"), 1);
+    EXPECT_EQ(list.IndexOfFullName(u"y.txt"), 2);
+    EXPECT_EQ(list.AsStrings()->Strings(0), u"x.txt");
+}
+
 TEST(FolderEfficientFileList, SortsOnTwoKeysInEitherDirection) {
     TFolderEfficientFileStringlist list;
     for (auto name : {u"/a/x.txt", u"/b/x.txt", u"/a/y.txt"})

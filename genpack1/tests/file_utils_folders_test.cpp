@@ -201,6 +201,36 @@ TEST_F(FileHelpers, FileDatesFromTextNeedARealDay) {
     EXPECT_EQ(GetFileAge(U(root_ / "missing")), -1);
 }
 
+// A folder whose name begins another's is not shared with it.
+TEST(FileNames, TheCommonPartEndsBeforeTheFirstDifference) {
+    const struct {
+        std::u16string a, b, common;
+    } cases[] = {
+        {u"/data/ab/x.txt", u"/data/abc/", u"/data/"},
+        {u"/data/abc/x.txt", u"/data/ab/", u"/data/"},
+        {u"/data/ab/x.txt", u"/data/ab/", u"/data/ab/"},
+        {u"/data/ab/", u"/data/ab/", u"/data/ab/"},
+        {u"/data/ab/x.txt", u"/data/ab/y/", u"/data/ab/"},
+        {u"/data/x.txt", u"/data/", u"/data/"},
+        {u"/x.txt", u"/data/", u"/"},
+        {u"c:\\data\\ab\\x.txt", u"C:\\data\\abc\\", u"c:\\data\\"},
+        {u"x.txt", u"/data/", u""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CommonDrivePathElements(c.a, c.b), c.common) << Utf16ToUtf8(c.a) << " " << Utf16ToUtf8(c.b);
+    EXPECT_EQ(NewSubFolderFrom(u"/data/ab/x.txt", u"/data/abc"), u"ab");
+    EXPECT_EQ(NewSubFolderFrom(u"/data/abc/x.txt", u"/data/ab"), u"abc");
+}
+
+TEST_F(FileHelpers, CopyKeepingFoldersIntoAFolderNamedLikeTheSourcesKeepsTheSourceFolder) {
+    const fs::path in_ab = Make("data/ab/x.txt", "from ab");
+    const fs::path in_data = Make("data/x.txt", "from data");
+    ASSERT_TRUE(CopyOrMoveAFileRetainingDirStructure(U(in_ab), u"", U(root_ / "data/abc"), true));
+    ASSERT_TRUE(CopyOrMoveAFileRetainingDirStructure(U(in_data), u"", U(root_ / "data/abc"), true));
+    EXPECT_EQ(Read(root_ / "data/abc/ab/x.txt"), "from ab");
+    EXPECT_EQ(Read(root_ / "data/abc/x.txt"), "from data");
+}
+
 TEST_F(FileHelpers, CopyKeepingFoldersKeepsTheDateAndNeverReplaces) {
     const fs::path source = Make("in/corpus/a/x.txt", "text");
     ASSERT_TRUE(SetFileDate(U(source), u"05/06/2019"));

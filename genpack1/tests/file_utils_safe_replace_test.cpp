@@ -1,8 +1,10 @@
 #include "genpack1/file_utils_safe_replace.h"
+#include "platform/rtl/sysutils.h"
 #include "platform/testing/file_size_limit.h"
 #include "platform/testing/temp_file_fixture.h"
 
 #include <filesystem>
+#include <ios>
 #include <sys/stat.h>
 
 namespace kn {
@@ -27,6 +29,37 @@ TEST_F(SafeReplace, WritesANewFileAndReplacesAnOldOneKeepingItsMode) {
     ::stat(Utf16ToUtf8(Path(u"a.bin")).c_str(), &st);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     EXPECT_EQ(EntriesInFolder(), 1u);
+}
+
+// A new file gets the mode the user's umask gives; a replaced file keeps its
+// own whatever the umask.
+TEST_F(SafeReplace, ANewFileFollowsTheUmaskAndAReplacedOneKeepsItsMode) {
+    const auto mode_of = [this](std::u16string_view name) {
+        struct stat st {};
+        ::stat(Utf16ToUtf8(Path(name)).c_str(), &st);
+        return st.st_mode & 07777;
+    };
+    struct ScopedUmask {
+        mode_t saved = ::umask(077);
+        ~ScopedUmask() { ::umask(saved); }
+    } restore_umask_at_end;
+    const struct {
+        mode_t umask;
+        mode_t expected;
+    } cases[] = {{077, 0600}, {027, 0640}, {022, 0644}, {002, 0664}, {0, 0666}};
+    for (const auto& c : cases) {
+        ::umask(c.umask);
+        const UnicodeString name = u"new_" + IntToStr(static_cast<int>(c.umask));
+        ASSERT_TRUE(SafeReplaceFile(Path(name), "x"));
+        EXPECT_EQ(mode_of(name), c.expected) << std::oct << c.umask;
+    }
+    ::umask(077);
+    Write(u"shared.txt", "old");
+    ::chmod(Utf16ToUtf8(Path(u"shared.txt")).c_str(), 0664);
+    EXPECT_TRUE(SafeReplaceFile(Path(u"shared.txt"), "new"));
+    EXPECT_TRUE(SafeReplaceFile(Path(u"shared.txt"), "newer", false, TOldFileKeeping::keep_as_bak));
+    EXPECT_EQ(Read(u"shared.txt"), "newer");
+    EXPECT_EQ(mode_of(u"shared.txt"), 0664u);
 }
 
 TEST_F(SafeReplace, AFailedWriteLeavesTheOldFileAsItWasAndNoLeftovers) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <sys/stat.h>
+#include <vector>
 
 namespace kn {
 namespace {
@@ -274,6 +275,66 @@ TEST_F(TextFiles, DodgyListNotesTheSignatureAndBreaksAtZeros) {
     EXPECT_EQ(list[3], u"c");
     list.SetTextStr(u"");
     EXPECT_EQ(list.Count(), 0);
+}
+
+// Code that holds the list as a plain string list still gets its own loading
+// and line ending.
+TEST_F(TextFiles, DodgyListLoadsAndSplitsItsOwnWayThroughAPlainStringList) {
+    TPossiblyDodgyTextStringlist dodgy;
+    TStringList& list = dodgy;
+    Write("zeros.txt", BOM8 + std::string("one\0two\r\nthree", 14));
+    list.LoadFromFile(Name("zeros.txt"));
+    EXPECT_TRUE(dodgy.SignedUTF8);
+    EXPECT_EQ(list.Text(), u"one\r\ntwo\r\nthree\r\n");
+
+    list.SetText(std::u16string(u"a\0b", 3));
+    EXPECT_EQ(list.Text(), u"a\r\nb\r\n");
+
+    // Loading a stream sets the text through the same splitting.
+    TMemoryStream stream;
+    const std::string bytes = FFFE + Utf16LeBytes(std::u16string(u"x\0y", 3));
+    stream.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
+    stream.SetPosition(0);
+    list.LoadFromStream(stream);
+    EXPECT_EQ(list.Count(), 2);
+
+    // An encoding given outright is taken as given; the mark is still noted.
+    Write("latin.txt", BOM8 + "caf\xC3\xA9");
+    list.LoadFromFile(Name("latin.txt"), teUTF8);
+    EXPECT_TRUE(dodgy.SignedUTF8);
+    EXPECT_EQ(list.Text(), u"caf\u00e9\r\n");
+    Write("plain.txt", "plain");
+    list.LoadFromFile(Name("plain.txt"), teAnsi);
+    EXPECT_FALSE(dodgy.SignedUTF8);
+    EXPECT_EQ(list.Text(), u"plain\r\n");
+}
+
+TEST_F(TextFiles, DodgyListCutsAtAnotherLineBreakOnly) {
+    TPossiblyDodgyTextStringlist dodgy;
+    TStringList& list = dodgy;
+    list.SetLineBreak(u"|");
+    const struct {
+        std::u16string text;
+        std::vector<std::u16string> lines;
+    } cases[] = {
+        {u"a|b|", {u"a", u"b"}},
+        {u"a\r\nb|c", {u"a\r\nb", u"c"}},
+        {std::u16string(u"a\0b||c", 6), {std::u16string(u"a\0b", 3), u"", u"c"}},
+        {u"", {}},
+    };
+    for (const auto& c : cases) {
+        dodgy.SetTextStr(c.text);
+        std::vector<std::u16string> lines;
+        for (int i = 0; i < list.Count(); ++i)
+            lines.push_back(list[i]);
+        EXPECT_EQ(lines, c.lines) << Utf16ToUtf8(c.text);
+    }
+    list.SetText(u"x|y");
+    EXPECT_EQ(list.Count(), 2);
+    Write("bars.txt", FFFE + Utf16LeBytes(u"p|q\r\nr"));
+    list.LoadFromFile(Name("bars.txt"));
+    ASSERT_EQ(list.Count(), 2);
+    EXPECT_EQ(list[1], u"q\r\nr");
 }
 
 } // namespace

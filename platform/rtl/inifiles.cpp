@@ -31,6 +31,65 @@ UnicodeString Joined(std::u16string_view name, std::u16string_view value) {
     return line;
 }
 
+// A line heads a section only when it is "[" name "]" with no "=" in it: a
+// key such as "[v0]" whose value ends in "]" is still a value line.
+bool IsSectionHeader(std::u16string_view line) {
+    return line.size() >= 2 && line.front() == u'[' && line.back() == u']' &&
+           line.find(u'=') == std::u16string_view::npos;
+}
+
+// Values that the file form would not give back as they are (blanks at an
+// end are trimmed, a line break splits the line) are written in double
+// quotes, with "\", CR and LF inside as \\, \r and \n; a value that is itself
+// in double quotes is quoted again so that reading keeps its own.
+bool NeedsQuotes(std::u16string_view value) {
+    // What Trim takes off the ends.
+    const auto blank = [](char16_t c) { return c <= u' '; };
+    if (value.empty())
+        return false;
+    return blank(value.front()) || blank(value.back()) ||
+           (value.size() >= 2 && value.front() == u'"' && value.back() == u'"') ||
+           value.find_first_of(u"\r\n") != std::u16string_view::npos;
+}
+
+UnicodeString Quoted(std::u16string_view value) {
+    UnicodeString quoted;
+    quoted.reserve(value.size() + 2);
+    quoted += u'"';
+    for (const char16_t c : value) {
+        if (c == u'\\')
+            quoted += u"\\\\";
+        else if (c == u'\r')
+            quoted += u"\\r";
+        else if (c == u'\n')
+            quoted += u"\\n";
+        else
+            quoted += c;
+    }
+    quoted += u'"';
+    return quoted;
+}
+
+// The value as written by Quoted, or the value itself when it is not quoted.
+UnicodeString Unquoted(std::u16string_view value) {
+    if (value.size() < 2 || value.front() != u'"' || value.back() != u'"')
+        return UnicodeString(value);
+    const std::u16string_view inner = value.substr(1, value.size() - 2);
+    UnicodeString text;
+    text.reserve(inner.size());
+    for (size_t i = 0; i < inner.size(); ++i) {
+        const char16_t c = inner[i];
+        const char16_t next = i + 1 < inner.size() ? inner[i + 1] : u'\0';
+        if (c == u'\\' && (next == u'\\' || next == u'r' || next == u'n')) {
+            text += next == u'r' ? u'\r' : next == u'n' ? u'\n' : u'\\';
+            ++i;
+        } else {
+            text += c;
+        }
+    }
+    return text;
+}
+
 } // namespace
 
 TMemIniFile::TMemIniFile(UnicodeString file_name) : file_name_(std::move(file_name)) {
@@ -168,8 +227,12 @@ void TMemIniFile::GetStrings(TStringList& lines) const {
     lines.Clear();
     for (const Section& s : sections_) {
         lines.Add(u"[" + s.name + u"]");
-        for (const UnicodeString& line : s.lines)
-            lines.Add(line);
+        for (const UnicodeString& line : s.lines) {
+            const size_t eq = line.find(u'=');
+            const std::u16string_view value =
+                eq == UnicodeString::npos ? std::u16string_view() : std::u16string_view(line).substr(eq + 1);
+            lines.Add(NeedsQuotes(value) ? line.substr(0, eq + 1) + Quoted(value) : line);
+        }
         lines.Add(u"");
     }
 }
@@ -181,7 +244,7 @@ void TMemIniFile::SetStrings(const TStringList& lines) {
         const UnicodeString line = Trim(lines[i]);
         if (line.empty() || line[0] == u';')
             continue;
-        if (line.front() == u'[' && line.back() == u']' && line.size() >= 2) {
+        if (IsSectionHeader(line)) {
             current = &AddSection(Trim(std::u16string_view(line).substr(1, line.size() - 2)));
             continue;
         }
@@ -194,7 +257,7 @@ void TMemIniFile::SetStrings(const TStringList& lines) {
             current->lines.push_back(line);
         else
             current->lines.push_back(Joined(Trim(std::u16string_view(line).substr(0, eq)),
-                                            Trim(std::u16string_view(line).substr(eq + 1))));
+                                            Unquoted(Trim(std::u16string_view(line).substr(eq + 1)))));
     }
 }
 

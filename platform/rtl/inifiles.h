@@ -49,10 +49,16 @@ public:
     void EraseSection(std::u16string_view section);
     void Clear();
 
-    // Every section as its "[name]" line, its lines and an empty line.
+    // Every section as its "[name]" line, its lines and an empty line. A
+    // value with a blank at either end, a line break, or double quotes at
+    // both ends is written in double quotes with \\, \r and \n escapes, so
+    // that every value reads back as it was written.
     void GetStrings(TStringList& lines) const;
     // Replaces the contents by the sections parsed from lines; lines before
-    // the first section and lines starting with ";" are dropped.
+    // the first section and lines starting with ";" are dropped. A line is a
+    // section header only when it is "[" name "]" with no "=" in it (so
+    // section names hold no "="); names and values are trimmed, and a value
+    // in double quotes loses them and its escapes.
     void SetStrings(const TStringList& lines);
     // Writes GetStrings to the file in the save encoding.
     virtual void UpdateFile();

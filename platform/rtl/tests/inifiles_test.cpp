@@ -83,6 +83,70 @@ TEST_F(IniFiles, UpdateFileWritesUtf16WithItsMarkAndReadsBack) {
     EXPECT_EQ(again.ReadString(u"a", u"K", u""), u"\u00e9t\u00e9");
 }
 
+// Whatever text a value holds, writing the file and reading it back gives it
+// again; plain values stay plain on disk.
+TEST_F(IniFiles, AnyValueSurvivesTheFile) {
+    const std::u16string values[] = {
+        u"text [draft]",
+        u"[whole]",
+        u"]",
+        u"[",
+        u"a=b",
+        u"=[x]=",
+        u";not a comment",
+        u"[S]",
+        u"  leading",
+        u"trailing\t ",
+        u" ",
+        u"\"quoted\"",
+        u"\"",
+        u"\"\"",
+        u"\"half",
+        u"two\r\nlines\rand\nmore",
+        u"C:\\new\\r\\x",
+        u" C:\\new\\r\\x ",
+        u"\\",
+        u"\"\\\"",
+        u"caf\u00e9 \U0001F600",
+        u"",
+    };
+    {
+        TMemIniFile ini(Path(u"any.ini"));
+        for (size_t i = 0; i < std::size(values); ++i)
+            ini.WriteString(u"[S]", u"[v" + IntToStr(static_cast<int>(i)) + u"]", values[i]);
+        ini.WriteString(u"Next", u"k", u"plain [x]");
+        ini.UpdateFile();
+    }
+    TMemIniFile again(Path(u"any.ini"));
+    TStringList sections;
+    again.ReadSections(sections);
+    ASSERT_EQ(sections.Count(), 2);
+    EXPECT_EQ(sections[0], u"[S]");
+    for (size_t i = 0; i < std::size(values); ++i)
+        EXPECT_EQ(again.ReadString(u"[S]", u"[v" + IntToStr(static_cast<int>(i)) + u"]", u"?"), values[i])
+            << Utf16ToUtf8(values[i]);
+    TStringList lines;
+    again.GetStrings(lines);
+    EXPECT_NE(lines.IndexOf(u"[v0]=text [draft]"), -1);
+    EXPECT_NE(lines.IndexOf(u"[v8]=\"  leading\""), -1);
+    EXPECT_NE(lines.IndexOf(u"k=plain [x]"), -1);
+}
+
+// A hand-written file: only "[" name "]" without "=" heads a section, and
+// quotes around a value are taken off.
+TEST_F(IniFiles, OnlyABracketedNameWithoutAnEqualsSignHeadsASection) {
+    Write(u"h.ini", "[A]\r\n[v0]=text [draft]\r\n[x=y]\r\nk = \" spaced \" \r\n[B]\r\nk=2\r\n");
+    TMemIniFile ini(Path(u"h.ini"));
+    TStringList sections;
+    ini.ReadSections(sections);
+    ASSERT_EQ(sections.Count(), 2);
+    EXPECT_EQ(sections[1], u"B");
+    EXPECT_EQ(ini.ReadString(u"A", u"[v0]", u""), u"text [draft]");
+    EXPECT_EQ(ini.ReadString(u"A", u"[x", u""), u"y]");
+    EXPECT_EQ(ini.ReadString(u"A", u"k", u""), u" spaced ");
+    EXPECT_EQ(ini.ReadInteger(u"B", u"k", 0), 2);
+}
+
 TEST_F(IniFiles, TheSaveEncodingCanBeChanged) {
     TMemIniFile ini(Path(u"e.ini"));
     ini.SetEncoding(teUTF8);
