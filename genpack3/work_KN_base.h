@@ -522,6 +522,12 @@ public:
     virtual std::int32_t Cumulative_distinguisher() { return 1; }
     void InitialiseIntermediateValues();
     void CheckIntermediateValues(long double key);
+    // The running sums follow the rows in their order: a sort, a zap or any
+    // change of the rows throws them away.
+    void ForgetIntermediateValues() {
+        if (!intermediate_values.empty())
+            intermediate_values.clear();
+    }
     // Running sums at checkpoints (slots 0 to 110) and, in slot 111, the key
     // of the column they belong to; empty until first used.
     std::vector<long double> intermediate_values;
@@ -716,7 +722,6 @@ private:
     // the level; false (a stop) when the level has no comparison.
     bool FindRun(TSortLevel level);
     void SortLevelRuns(TSortLevel level, std::int32_t finish, bool& stop);
-    void ReportProgressOf(std::int64_t i);
 
     std::uint32_t fcodepage = 0;
     std::int32_t FCapacity = 0;

@@ -1,10 +1,13 @@
 #include "genpack1/Useful_classes_base.h"
+#include "genpack1/my_ruZadav.h"
 #include "genpack3/work_KN_base.h"
 #include "platform/rtl/exceptions.h"
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
@@ -699,6 +702,55 @@ TEST(ResultListSorting, PrivateLevelsSortOnTheRowsPrivateData) {
     list->UsePrivateSort(main_sort, original_entry_number_sort);
     list->DoASort(1, 0, list->Count() - 1);
     EXPECT_EQ(list->Count(), 6);
+}
+
+std::int32_t YieldsSeen = 0;
+void CountYield() {
+    ++YieldsSeen;
+}
+
+// Keys that defeat a quick sort pivoting on the middle row (rising then
+// falling) or on equal keys, besides plain orders: every order comes out
+// sorted with n log n comparisons, and the message loop runs at a bounded
+// rate instead of once per step.
+TEST(ResultListSorting, AdverseKeyOrdersSortInNLogNComparisonsAndYieldByTime) {
+    constexpr int n = 6000;
+    const std::vector<std::pair<const char*, std::function<std::int32_t(int)>>> orders = {
+        {"rising then falling", [](int k) { return k < n / 2 ? k : n - k; }},
+        {"all equal", [](int) { return 7; }},
+        {"rising", [](int k) { return k; }},
+        {"falling", [](int k) { return n - k; }},
+        {"saw teeth", [](int k) { return k % 50; }},
+        {"random", [](int k) { return static_cast<std::int32_t>((k * 2654435761u) % 1000); }},
+    };
+    const TYieldProcessProc saved = Global_YieldProcessProc;
+    Global_YieldProcessProc = TYieldProcessProc::Function<&CountYield>();
+    for (const auto& [name, key] : orders) {
+        for (bool ascending : {true, false}) {
+            auto list = NewList();
+            std::vector<std::int32_t> expected;
+            for (int k = 0; k < n; ++k) {
+                expected.push_back(key(k));
+                list->AddRow(expected.back());
+            }
+            std::sort(expected.begin(), expected.end());
+            if (!ascending)
+                std::reverse(expected.begin(), expected.end());
+            list->Set1Sort(main_sort, 1);
+            list->SetSortAscending(main_sort, ascending);
+            YieldsSeen = 0;
+            const auto start = std::chrono::steady_clock::now();
+            list->DoASort(1, 0, n - 1);
+            const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                std::chrono::steady_clock::now() - start)
+                                .count();
+            EXPECT_EQ(list->Ints(), expected) << name << (ascending ? " ascending" : " descending");
+            // 13 is about log2(6000); a quadratic sort makes millions.
+            EXPECT_LE(list->calls[main_sort][0], 4 * n * 13) << name;
+            EXPECT_LE(YieldsSeen, 2 + ms / 10) << name << ": yields over " << ms << " ms";
+        }
+    }
+    Global_YieldProcessProc = saved;
 }
 
 TEST(ResultListSorting, NumberComparisonsAnswerMinusOneZeroOrOne) {
