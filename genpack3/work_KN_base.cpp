@@ -1263,9 +1263,14 @@ TGrid_data_rec TKNBaseDataClass::DrawgridDataRec(std::int32_t column, std::int32
         cell.data_type = ddt_string;
         cell.word_details[dgso_main] = u"N";
     } else if (row > 0 && cell.TrueColumn == 0) {
-        // The row-number column is a number whatever its heading says: the
-        // standard headings call it a text column.
-        LeftmostColumnDataRec(row, cell);
+        // The row number is a whole number whatever the heading says: the
+        // standard headings call the column a text column. The cell stays a
+        // data cell, so that lists numbering their rows otherwise still can.
+        cell.data_type = ddt_number;
+        cell.n_and_disp.number_display = gdd_as_integer;
+        cell.GridHeading.decimals = 0;
+        cell.GridHeading.alignment = right_aligned;
+        cell.n_and_disp.computed_value = static_cast<float>(row);
     } else if (row <= 0 || cell.TrueColumn <= 0) {
         if (row != 0)
             cell.n_and_disp.computed_value = static_cast<float>(row);

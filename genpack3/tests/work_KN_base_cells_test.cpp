@@ -403,7 +403,7 @@ TEST(GridCellsWithStandardHeadings, TheRowNumberColumnShowsTheRowAndHasNoTotals)
             EXPECT_EQ(cell.data_type, ddt_number) << grid_row;
             EXPECT_EQ(cell.n_and_disp.number_display, gdd_as_integer);
             EXPECT_EQ(cell.n_and_disp.computed_value, static_cast<float>(grid_row));
-            EXPECT_TRUE(cell.IsEdgeData);
+            EXPECT_EQ(cell.GridHeading.decimals, 0);
             EXPECT_TRUE(cell.DataOK);
             EXPECT_EQ(row, grid_row - 1);
         }
