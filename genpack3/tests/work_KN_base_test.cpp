@@ -138,6 +138,61 @@ template <class F> UnicodeString MessageOf(F&& f) {
     return u"(nothing raised)";
 }
 
+// A list of one kind overriding a few of the base's kind-specific operations.
+class TCloudList : public TTestList {
+public:
+    TWordFreqAndSourceNum GetNextCloudDatum() override {
+        const std::int32_t n = cloudData.nextWordCloudNum++;
+        if (n >= Count())
+            return {};
+        return {Row(n)->w, Row(n)->i, n + 1};
+    }
+    bool CloudDataNeedsSorting() override { return true; }
+    void AdjustStopListWordLengths(std::int32_t row) override { stopped.push_back(row); }
+    std::vector<std::int32_t> stopped;
+};
+
+TEST(ResultListCreation, KindSpecificOperationsAnswerAsAListWithoutSuchDataInTheBase) {
+    auto owned = NewList();
+    owned->AddRow(3, 0, u"w");
+    TKNBaseDataClass& list = *owned;
+    list.AdjustStopListWordLengths(0);
+    list.DoAnyFreqSorting();
+    list.RecomputeTokens();
+    list.SetPrefixAsWString(0, 1, u"pre");
+    EXPECT_TRUE(list.TimeLineDataDateHeaders(TTimeLineDataRec{}).empty());
+    EXPECT_EQ(list.GetAFileStatus(0, false), fs_unknown);
+    list.SetAFileStatus(0, false, fs_moved);
+    EXPECT_EQ(list.GetAFileStatus(0, false), fs_unknown);
+    EXPECT_EQ(list.ALineAsTextOnly(u"a <b>line</b>"), u"a <b>line</b>");
+    EXPECT_FALSE(list.CloudDataNeedsSorting());
+    EXPECT_FALSE(list.DataHasAssociatedIndexData());
+    for (const TWordFreqAndSourceNum& d : {list.GetOneCloudDatum(0), list.GetNextCloudDatum()})
+        EXPECT_TRUE(d.w.empty() && d.f == 0 && d.source_num == 0);
+    for (const auto& strings : {list.LemmaListFromThisList(), list.SearchWordsAsStringlist()}) {
+        ASSERT_NE(strings, nullptr);
+        EXPECT_EQ(strings->Count(), 0);
+    }
+    TStringList lines;
+    lines.Add(u"word");
+    EXPECT_EQ(list.ImportDataFromStringList(lines, 1), 0);
+    EXPECT_EQ(list.Count(), 1);
+    EXPECT_EQ(list.LemmaWordColumn(), -1);
+
+    // Code holding the base reaches a list's own versions.
+    auto cloud = CreateKNList<TCloudList>();
+    cloud->AddRow(5, 0, u"five");
+    TKNBaseDataClass& base = *cloud;
+    EXPECT_TRUE(base.CloudDataNeedsSorting());
+    const TWordFreqAndSourceNum first = base.GetNextCloudDatum();
+    EXPECT_EQ(first.w, u"five");
+    EXPECT_EQ(first.f, 5);
+    EXPECT_EQ(first.source_num, 1);
+    EXPECT_TRUE(base.GetNextCloudDatum().w.empty());
+    base.AdjustStopListWordLengths(0);
+    EXPECT_EQ(cloud->stopped, std::vector<std::int32_t>{0});
+}
+
 // ---------------------------------------------------------------------------
 // Rows
 
