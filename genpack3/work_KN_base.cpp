@@ -988,6 +988,8 @@ private:
         if (now - last_yield_ < kYieldInterval)
             return;
         MyYieldProcess();
+        // What ran meanwhile may have set base values of its own.
+        based_ = nullptr;
         last_yield_ = std::chrono::steady_clock::now();
     }
     void ReportProgress(std::int32_t i) {
