@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The result-list sort benchmark: 1,000,000 generated rows sorted on three
-# levels in a release build of its own (build-bench-sort/). Prints the
-# seconds; fails when the order is wrong.
+# The result-list sort benchmark, in a release build of its own
+# (build-bench-sort/): 1,000,000 generated rows sorted on three levels, then
+# 1,000,000 rows whose keys rise and then fall, then 1,000,000 rows with all
+# keys equal. Prints the seconds of each; fails when an order is wrong.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=true

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <numeric>
 #include <unordered_map>
 #include <vector>
 
@@ -200,35 +201,31 @@ void AddTrimmed(TStringList& list, std::u16string_view piece) {
         list.Add(std::move(trimmed));
 }
 
+} // namespace
+
 // Marks each tag of at most max_tag_length characters as punctuation only.
+// A "<" with no ">" within that many characters is no tag: the walk goes on
+// after the characters looked at, which are left as they were.
 void HideTags(std::u16string_view text, int32_t max_tag_length, std::vector<uint16_t>& types) {
     const size_t n = text.size();
+    const size_t longest = static_cast<size_t>(std::max(max_tag_length, 0));
     size_t i = 0;
     while (i < n) {
         if (text[i] != u'<') {
             ++i;
             continue;
         }
-        const std::vector<uint16_t> saved(types.begin() + static_cast<std::ptrdiff_t>(i),
-                                          types.begin() + static_cast<std::ptrdiff_t>(n));
         size_t k = i;
-        int32_t changed = 0;
-        bool too_long = false;
-        for (; k < n && text[k] != u'>'; ++k) {
-            if (changed >= max_tag_length) {
-                too_long = true;
-                break;
-            }
-            types[k] = C1_PUNCT;
-            ++changed;
-        }
-        if (too_long || k >= n) {
-            // Not a tag: the characters keep their own types.
-            std::copy(saved.begin(), saved.end(), types.begin() + static_cast<std::ptrdiff_t>(i));
-        }
+        while (k < n && text[k] != u'>' && k - i < longest)
+            ++k;
+        if (k < n && text[k] == u'>')
+            std::fill(types.begin() + static_cast<std::ptrdiff_t>(i),
+                      types.begin() + static_cast<std::ptrdiff_t>(k), static_cast<uint16_t>(C1_PUNCT));
         i = k + 1;
     }
 }
+
+namespace {
 
 // Characters that never end a sentence in the aligner's splitter.
 bool NeverEndsSentence(char16_t c) {
@@ -805,17 +802,49 @@ TFreqDifference BagOfWordsSimilar(std::u16string_view text1, std::u16string_view
     return result;
 }
 
+namespace {
+
+// Finds texts in a string list by the list's own comparison in log n steps:
+// the first entry equal to the text, as the list's IndexOf answers.
+class TStringListLookup {
+public:
+    explicit TStringListLookup(const TStringList& list)
+        : list_(list), order_(static_cast<size_t>(list.Count())) {
+        std::iota(order_.begin(), order_.end(), 0);
+        std::stable_sort(order_.begin(), order_.end(), [&list](int a, int b) {
+            return list.CompareStrings(list.Strings(a), list.Strings(b)) < 0;
+        });
+    }
+    int IndexOf(std::u16string_view text) const {
+        const auto at =
+            std::lower_bound(order_.begin(), order_.end(), text, [this](int i, std::u16string_view t) {
+                return list_.CompareStrings(list_.Strings(i), t) < 0;
+            });
+        return at != order_.end() && list_.CompareStrings(list_.Strings(*at), text) == 0 ? *at : -1;
+    }
+
+private:
+    const TStringList& list_;
+    std::vector<int> order_;
+};
+
+} // namespace
+
 TTypeAndTokenAndSinglesDifferences TypeAndTokenDifferences2SimpleDevoDores(const TStringList& list1,
                                                                            const TStringList& list2,
                                                                            float threshold1, float threshold2,
                                                                            UnicodeString& last_unmatched) {
     TTypeAndTokenAndSinglesDifferences result{};
+    // Lists sorted by frequency would be searched from the top for every
+    // word: each is searched in an order of its own comparison instead.
+    const TStringListLookup in_list1(list1);
+    const TStringListLookup in_list2(list2);
     std::vector<bool> matched(static_cast<size_t>(list2.Count()), false);
     int64_t total = 0;
     for (int i = 0; i < list1.Count(); ++i) {
         const int32_t freq = FreqOfLine(list1, i);
         total += freq;
-        const int j = list2.IndexOf(list1.Strings(i));
+        const int j = in_list2.IndexOf(list1.Strings(i));
         if (j < 0) {
             last_unmatched = list1.Strings(i);
             ++result.type_diffs;
@@ -827,7 +856,7 @@ TTypeAndTokenAndSinglesDifferences TypeAndTokenDifferences2SimpleDevoDores(const
     }
     int32_t extra_types = 0;
     for (int j = 0; j < list2.Count(); ++j) {
-        if (matched[static_cast<size_t>(j)] || list1.IndexOf(list2.Strings(j)) >= 0)
+        if (matched[static_cast<size_t>(j)] || in_list1.IndexOf(list2.Strings(j)) >= 0)
             continue;
         const int32_t freq = FreqOfLine(list2, j);
         last_unmatched = list2.Strings(j);

@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kn {
 
@@ -45,6 +46,10 @@ bool NextWordCapitalised(std::u16string_view text, int32_t pos);
 // not end one. For the repeated-sentence search.
 std::unique_ptr<TStringList> SentencesExtractedFromParagraph(bool include_unterminated, int32_t min_length,
                                                              std::u16string_view text);
+// Marks each tag ("<" to the next ">") of at most max_tag_length characters
+// as punctuation only in the character types of the text (C1_PUNCT), its ">"
+// left as it was; SentencesFromParagraph hides tags so.
+void HideTags(std::u16string_view text, int32_t max_tag_length, std::vector<uint16_t>& types);
 // The sentences of a paragraph for the aligner: cut at the separator when
 // there is one, else at sentence ends by the character types of the locale,
 // tags of at most max_tag_length characters being invisible.

@@ -14,6 +14,7 @@
 #include "platform/suite/Maths_routines.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <limits>
 
@@ -446,6 +447,7 @@ void TKNBaseDataClass::SetCapacity(std::int32_t n) {
 }
 
 std::int32_t TKNBaseDataClass::Add(TKNBaseListObject* row) {
+    ForgetIntermediateValues();
     if (fCount == FCapacity)
         Grow();
     CurrentList[static_cast<std::size_t>(fCount)] = row;
@@ -466,20 +468,24 @@ std::int32_t TKNBaseDataClass::Insert(std::int32_t index, TKNBaseListObject* row
 void TKNBaseDataClass::Remove(std::int32_t index) {
     if (index < 0 || index >= fCount)
         throw EListError(Format(u"Removing entry %d (Count=%d)", {index, fCount}));
+    ForgetIntermediateValues();
     --fCount;
     std::move(CurrentList.begin() + index + 1, CurrentList.begin() + fCount + 1, CurrentList.begin() + index);
     CurrentList[static_cast<std::size_t>(fCount)] = nullptr;
 }
 
 void TKNBaseDataClass::Put(std::int32_t n, TKNBaseListObject* row) {
-    if (CurrentList[static_cast<std::size_t>(n)] != row)
+    if (CurrentList[static_cast<std::size_t>(n)] != row) {
         CurrentList[static_cast<std::size_t>(n)] = row;
+        ForgetIntermediateValues();
+    }
 }
 
 void TKNBaseDataClass::Pack() {
     // One stable pass keeps the order and avoids moving the tail once per
     // empty slot; empty slots hold no row, so no Remove override has
     // anything to free.
+    ForgetIntermediateValues();
     std::int32_t kept = 0;
     for (std::int32_t i = 0; i < fCount; ++i) {
         if (CurrentList[static_cast<std::size_t>(i)])
@@ -908,66 +914,194 @@ void TKNBaseDataClass::SortRange(std::int32_t low, std::int32_t high, TSortLevel
     UserObjectQuickSort(low, high, c);
 }
 
-void TKNBaseDataClass::ReportProgressOf(std::int64_t i) {
-    if (fCount > 0)
-        ReportProgressPercent(static_cast<std::int32_t>(i * 100 / fCount));
-}
+namespace {
+
+// Sorts a range of rows with a comparison of one row against base values
+// prepared from another (SetBase). Quick sort with a median-of-medians pivot
+// and a depth limit past which the range is heap-sorted, so that no order of
+// keys (rising then falling, all equal) makes it quadratic; short ranges are
+// insertion-sorted. The base is set again only when it comes from another
+// row. Scans never leave the range, whatever the comparison answers.
+class TRowSorter {
+public:
+    TRowSorter(TKNBaseDataClass& list, TKNBaseListObject** rows, const TKNBaseListSortCompare& comparison,
+               TSortLevel level, bool ascending, bool is_private)
+        : list_(list), rows_(rows), comparison_(comparison), level_(level), ascending_(ascending),
+          is_private_(is_private), last_yield_(std::chrono::steady_clock::now()) {}
+
+    void Sort(std::int32_t low, std::int32_t high) {
+        const auto n = static_cast<std::uint32_t>(high - low + 1);
+        std::int32_t depth = 0;
+        for (std::uint32_t m = n; m > 1; m >>= 1)
+            depth += 2;
+        SortRange(low, high, depth);
+    }
+
+private:
+    static constexpr std::int32_t kInsertionRows = 16;
+    static constexpr std::int32_t kNintherRows = 128;
+    static constexpr auto kYieldInterval = std::chrono::milliseconds(20);
+
+    // Below 0 when row k sorts before the base, 0 equal, above 0 after, in
+    // the level's direction.
+    std::int32_t Order(std::int32_t k) {
+        list_.compare_ID_with = k;
+        const std::int32_t c = comparison_(rows_[k]);
+        return ascending_ ? c : -c;
+    }
+    void BaseOn(std::int32_t k) {
+        TKNBaseListObject* row = rows_[k];
+        if (row == based_)
+            return;
+        based_ = row;
+        if (is_private_)
+            list_.SetPrivateBase(row, level_);
+        else
+            list_.SetBase(row, level_);
+    }
+    // Whether row a sorts before row b.
+    bool Before(std::int32_t a, std::int32_t b) {
+        BaseOn(b);
+        return Order(a) < 0;
+    }
+    std::int32_t MedianOf3(std::int32_t a, std::int32_t b, std::int32_t c) {
+        if (Before(a, b)) {
+            if (Before(b, c))
+                return b;
+            return Before(a, c) ? c : a;
+        }
+        if (Before(a, c))
+            return a;
+        return Before(b, c) ? c : b;
+    }
+    std::int32_t Pivot(std::int32_t low, std::int32_t high) {
+        const std::int32_t mid = low + (high - low) / 2;
+        if (high - low + 1 < kNintherRows)
+            return MedianOf3(low, mid, high);
+        const std::int32_t d = (high - low + 1) / 8;
+        return MedianOf3(MedianOf3(low, low + d, low + 2 * d), MedianOf3(mid - d, mid, mid + d),
+                         MedianOf3(high - 2 * d, high - d, high));
+    }
+    // The message loop runs every few hundredths of a second, not per step.
+    void MaybeYield() {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - last_yield_ < kYieldInterval)
+            return;
+        MyYieldProcess();
+        // What ran meanwhile may have set base values of its own.
+        based_ = nullptr;
+        last_yield_ = std::chrono::steady_clock::now();
+    }
+    void ReportProgress(std::int32_t i) {
+        if ((i & 1023) == 0 && list_.Count() > 0)
+            list_.ReportProgressPercent(static_cast<std::int32_t>(std::int64_t{i} * 100 / list_.Count()));
+    }
+
+    void SortRange(std::int32_t low, std::int32_t high, std::int32_t depth) {
+        while (high - low + 1 > kInsertionRows) {
+            MaybeYield();
+            if (depth-- == 0) {
+                HeapSort(low, high);
+                return;
+            }
+            BaseOn(Pivot(low, high));
+            std::int32_t i = low;
+            std::int32_t j = high;
+            do {
+                while (i <= high && Order(i) < 0)
+                    ++i;
+                while (j >= low && Order(j) > 0)
+                    --j;
+                if (j >= i) {
+                    std::swap(rows_[i], rows_[j]);
+                    ++i;
+                    --j;
+                }
+            } while (j >= i);
+            ReportProgress(i);
+            // Only a comparison that contradicts itself moves nothing.
+            if (j >= high || i <= low)
+                return;
+            // Sorting the smaller part first bounds the stack by log2(n).
+            if (j - low < high - i) {
+                SortRange(low, j, depth);
+                low = i;
+            } else {
+                SortRange(i, high, depth);
+                high = j;
+            }
+        }
+        InsertionSort(low, high);
+    }
+
+    void InsertionSort(std::int32_t low, std::int32_t high) {
+        for (std::int32_t k = low + 1; k <= high; ++k) {
+            BaseOn(k);
+            TKNBaseListObject* row = rows_[k];
+            std::int32_t m = k - 1;
+            while (m >= low && Order(m) > 0) {
+                rows_[m + 1] = rows_[m];
+                --m;
+            }
+            rows_[m + 1] = row;
+        }
+    }
+
+    void SiftDown(std::int32_t low, std::int32_t root, std::int32_t size) {
+        for (;;) {
+            std::int32_t child = 2 * root + 1;
+            if (child >= size)
+                return;
+            if (child + 1 < size && Before(low + child, low + child + 1))
+                ++child;
+            if (!Before(low + root, low + child))
+                return;
+            std::swap(rows_[low + root], rows_[low + child]);
+            root = child;
+        }
+    }
+    void HeapSort(std::int32_t low, std::int32_t high) {
+        const std::int32_t size = high - low + 1;
+        for (std::int32_t root = size / 2 - 1; root >= 0; --root) {
+            SiftDown(low, root, size);
+            if ((root & 255) == 0)
+                MaybeYield();
+        }
+        for (std::int32_t end = size - 1; end > 0; --end) {
+            std::swap(rows_[low], rows_[low + end]);
+            SiftDown(low, 0, end);
+            if ((end & 255) == 0)
+                MaybeYield();
+        }
+    }
+
+    TKNBaseDataClass& list_;
+    TKNBaseListObject** rows_;
+    const TKNBaseListSortCompare& comparison_;
+    TSortLevel level_;
+    bool ascending_;
+    bool is_private_;
+    const TKNBaseListObject* based_ = nullptr;
+    std::chrono::steady_clock::time_point last_yield_;
+};
+
+} // namespace
 
 void TKNBaseDataClass::UserObjectQuickSort(std::int32_t low, std::int32_t high,
                                            const TKNBaseListSortCompare& comparison) {
+    ForgetIntermediateValues();
+    low = std::max(low, 0);
+    high = std::min(high, fCount - 1);
     const TSortLevel level = FSortStage;
-    const bool ascending = KNSortSettings.ascending_orders[level] != 0;
     const bool is_private = KNSortSettings.SortIsPrivate[level] != 0;
-    TKNBaseListObject** rows = CurrentList.data();
-    // A comparison that never answers 0 (the original-entry one) would let
-    // the scans run past the range: they are bounded, and a partition that
-    // moves nothing ends the sort of its range.
-    auto before = [&](std::int32_t k) {
-        compare_ID_with = k;
-        const std::int32_t c = comparison(rows[k]);
-        return ascending ? c < 0 : c > 0;
-    };
-    auto after = [&](std::int32_t k) {
-        compare_ID_with = k;
-        const std::int32_t c = comparison(rows[k]);
-        return ascending ? c > 0 : c < 0;
-    };
-    while (low < high) {
-        MyYieldProcess();
-        std::int32_t i = low;
-        std::int32_t j = high;
-        TKNBaseListObject* pivot = rows[static_cast<std::uint32_t>(low + high) >> 1];
-        if (is_private)
-            SetPrivateBase(pivot, level);
-        else
-            SetBase(pivot, level);
-        do {
-            MyYieldProcess();
-            while (i <= high && before(i))
-                ++i;
-            while (j >= low && after(j))
-                --j;
-            if (j >= i) {
-                std::swap(rows[i], rows[j]);
-                ++i;
-                --j;
-            }
-        } while (j >= i);
-        if ((i & 1023) == 0)
-            ReportProgressOf(i);
-        if (j >= high || i <= low)
-            return;
-        // Recursing into the smaller part bounds the depth by log2(n).
-        if (j - low < high - i) {
-            if (low < j)
-                UserObjectQuickSort(low, j, comparison);
-            low = i;
-        } else {
-            if (i < high)
-                UserObjectQuickSort(i, high, comparison);
-            high = j;
-        }
-    }
+    // The original-entry comparison orders nothing: the rows stay as they
+    // were entered.
+    if (low >= high || !comparison || (is_private && KNSortComparisons.original_entry[level]))
+        return;
+    MyYieldProcess();
+    TRowSorter(*this, CurrentList.data(), comparison, level, KNSortSettings.ascending_orders[level] != 0,
+               is_private)
+        .Sort(low, high);
 }
 
 std::int32_t TKNBaseDataClass::TopIdenticallySorted(TSortLevel level) {
@@ -1130,6 +1264,15 @@ TGrid_data_rec TKNBaseDataClass::DrawgridDataRec(std::int32_t column, std::int32
         cell.GridHeading.alignment = right_aligned;
         cell.data_type = ddt_string;
         cell.word_details[dgso_main] = u"N";
+    } else if (row > 0 && cell.TrueColumn == 0) {
+        // The row number is a whole number whatever the heading says: the
+        // standard headings call the column a text column. The cell stays a
+        // data cell, so that lists numbering their rows otherwise still can.
+        cell.data_type = ddt_number;
+        cell.n_and_disp.number_display = gdd_as_integer;
+        cell.GridHeading.decimals = 0;
+        cell.GridHeading.alignment = right_aligned;
+        cell.n_and_disp.computed_value = static_cast<float>(row);
     } else if (row <= 0 || cell.TrueColumn <= 0) {
         if (row != 0)
             cell.n_and_disp.computed_value = static_cast<float>(row);

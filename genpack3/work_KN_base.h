@@ -9,6 +9,7 @@
 #include "genpack1/Kdef_griddata.h"
 #include "genpack1/Useful_classes.h"
 #include "genpack1/basic_types.h"
+#include "genpack1/file_utils_folders.h"
 #include "genpack1/my_types.h"
 #include "genpack3/Parser.h"
 #include "genpack3/headingsU.h"
@@ -468,6 +469,40 @@ public:
     virtual void SortAlphabeticallyAscending() { SetSortAlphabetical(main_sort, true); }
     virtual void SetSortSettingsToDefault(bool clearing);
 
+    // --- operations of particular kinds of list, callable on any list; the
+    // base answers as a list without such data
+    // A stop-list word about to go: lists counting word lengths count it.
+    virtual void AdjustStopListWordLengths(std::int32_t) {}
+    // Runs after every sort: lists with a frequency order of their own
+    // restore it.
+    virtual void DoAnyFreqSorting() {}
+    // One heading per period of a timeline row; timeline lists give them.
+    virtual std::vector<UnicodeString> TimeLineDataDateHeaders(const TTimeLineDataRec&) { return {}; }
+    // The status of a text of a list of file names, n a row or, with the
+    // flag, an original file number; fs_unknown for other lists.
+    virtual TKNFilestatus GetAFileStatus(std::int32_t, bool) const { return fs_unknown; }
+    virtual void SetAFileStatus(std::int32_t, bool, TKNFilestatus) {}
+    // A zudedevance line without its markup.
+    virtual UnicodeString ALineAsTextOnly(const UnicodeString& line) { return line; }
+    // Whether a word cloud must order the list's data first.
+    virtual bool CloudDataNeedsSorting() { return false; }
+    virtual bool DataHasAssociatedIndexData() { return false; }
+    // The word cloud's data, by row or the next one by the list's cloud
+    // counter; empty in the base.
+    virtual TWordFreqAndSourceNum GetOneCloudDatum(std::int32_t) { return {}; }
+    virtual TWordFreqAndSourceNum GetNextCloudDatum() { return {}; }
+    // A new list (the caller's) of the lemmas joined in the list, in the
+    // form of lemma list files; of the search words that made it.
+    virtual std::unique_ptr<TStringList> LemmaListFromThisList() { return std::make_unique<TStringList>(); }
+    virtual std::unique_ptr<TStringList> SearchWordsAsStringlist() { return std::make_unique<TStringList>(); }
+    // Rows made from lines whose objects hold frequencies; the number added.
+    virtual std::int32_t ImportDataFromStringList(TStringList&, std::uint32_t) { return 0; }
+    // Stores the list's token total where its holder keeps it.
+    virtual void RecomputeTokens() {}
+    // The column of the lemma heads; -1 for a list without one.
+    virtual std::int32_t LemmaWordColumn() { return -1; }
+    virtual void SetPrefixAsWString(std::int32_t, std::int32_t, const UnicodeString&) {}
+
     // --- joins and bookmarks (the edits themselves are in work_KN_base_edits)
     // Lists that keep lemma data of their own add lines for a row's joined
     // forms, act after joins change, or learn that a row is about to be
@@ -522,6 +557,12 @@ public:
     virtual std::int32_t Cumulative_distinguisher() { return 1; }
     void InitialiseIntermediateValues();
     void CheckIntermediateValues(long double key);
+    // The running sums follow the rows in their order: a sort, a zap or any
+    // change of the rows throws them away.
+    void ForgetIntermediateValues() {
+        if (!intermediate_values.empty())
+            intermediate_values.clear();
+    }
     // Running sums at checkpoints (slots 0 to 110) and, in slot 111, the key
     // of the column they belong to; empty until first used.
     std::vector<long double> intermediate_values;
@@ -716,7 +757,6 @@ private:
     // the level; false (a stop) when the level has no comparison.
     bool FindRun(TSortLevel level);
     void SortLevelRuns(TSortLevel level, std::int32_t finish, bool& stop);
-    void ReportProgressOf(std::int64_t i);
 
     std::uint32_t fcodepage = 0;
     std::int32_t FCapacity = 0;

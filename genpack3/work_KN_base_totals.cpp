@@ -134,10 +134,14 @@ void TKNBaseDataClass::ComputeColumnTotals(std::int32_t divisions) {
     for (int h = 0; h < heading_count; ++h)
         headings->SetColumnData(h, TGridColumnDataRec32{});
     const long double per = static_cast<long double>(Count()) / divisions;
+    // The row-number column has no statistics, wherever it was moved to.
+    const auto counted = [headings](int h) {
+        return headings->GetANumerical(h) && headings->OriginalColumnNumber(h) != 0;
+    };
     for (std::int32_t i = 0; i < Count(); ++i) {
         const auto segment = std::min(static_cast<std::int32_t>(i / per), divisions - 1);
         for (int h = 1; h < heading_count; ++h) {
-            if (!headings->GetANumerical(h))
+            if (!counted(h))
                 continue;
             TColumnAccumulator& a = acc[static_cast<std::size_t>(h)];
             const long double v = NumericalData(h, i).computed_value;
@@ -154,7 +158,7 @@ void TKNBaseDataClass::ComputeColumnTotals(std::int32_t divisions) {
         MyYieldProcess();
     }
     for (int h = 1; h < heading_count; ++h)
-        if (headings->GetANumerical(h))
+        if (counted(h))
             headings->SetColumnData(h, ColumnDataOf(acc[static_cast<std::size_t>(h)], Count(), divisions));
 }
 

@@ -173,13 +173,26 @@ void TTindralFilenamelist::Remove(std::int32_t index) {
 
 std::int32_t TTindralFilenamelist::RowOf(std::int32_t n, bool based_on_filename_num_original) const {
     std::int32_t row = n;
-    if (based_on_filename_num_original && n >= 0 &&
-        n < static_cast<std::int32_t>(OriginalFilenumbers.size())) {
-        const auto at = std::find(OriginalFilenumbers.begin(), OriginalFilenumbers.end(), n);
-        row = at == OriginalFilenumbers.end() ? -1
-                                              : static_cast<std::int32_t>(at - OriginalFilenumbers.begin());
-    }
+    if (based_on_filename_num_original && n >= 0 && n < static_cast<std::int32_t>(OriginalFilenumbers.size()))
+        row = FirstRowOfNumbers()[static_cast<std::size_t>(n)];
     return row >= 0 && row < Count() ? row : -1;
+}
+
+const std::vector<std::int32_t>& TTindralFilenamelist::FirstRowOfNumbers() const {
+    // The zudedevance asks once per line: a scan of the table per call
+    // would make its walk quadratic. The table is public, so a change made
+    // without EnsureOrderTableAllocated is caught by its size.
+    if (first_row_of_number_stale_ || first_row_of_number_.size() != OriginalFilenumbers.size()) {
+        const std::size_t size = OriginalFilenumbers.size();
+        first_row_of_number_.assign(size, -1);
+        for (std::size_t row = size; row-- > 0;) {
+            const std::int32_t number = OriginalFilenumbers[row];
+            if (number >= 0 && static_cast<std::size_t>(number) < size)
+                first_row_of_number_[static_cast<std::size_t>(number)] = static_cast<std::int32_t>(row);
+        }
+        first_row_of_number_stale_ = false;
+    }
+    return first_row_of_number_;
 }
 
 TTindralFilenameEntry* TTindralFilenamelist::EntryAt(std::int32_t n,
@@ -245,6 +258,7 @@ std::int32_t TTindralFilenamelist::IndexOfAFilename(const UnicodeString& fname,
 }
 
 void TTindralFilenamelist::EnsureOrderTableAllocated() {
+    first_row_of_number_stale_ = true;
     OriginalFilenumbers.resize(static_cast<std::size_t>(Count()));
     for (std::int32_t i = 0; i < Count(); ++i)
         OriginalFilenumbers[static_cast<std::size_t>(i)] =
@@ -457,6 +471,7 @@ bool TTindralFilenamelist::SaveToStream(TStream& stream) {
 bool TTindralFilenamelist::ReadFromStream(TStream& stream) {
     // A table of an earlier content would map numbers to the wrong rows.
     OriginalFilenumbers.clear();
+    first_row_of_number_stale_ = true;
     OriginalFilenumbersKnown = false;
     const bool result = TKNEldestSister::ReadFromStream(stream);
     FilesStillExisting(false);

@@ -126,8 +126,8 @@ public:
     // the text had when the zudedevance was made. A number outside the
     // table is taken as a row; a row outside the list gives a neutral
     // answer and makes the setters do nothing.
-    TKNFilestatus GetAFileStatus(std::int32_t n, bool based_on_filename_num_original) const;
-    void SetAFileStatus(std::int32_t n, bool based_on_filename_num_original, TKNFilestatus Value);
+    TKNFilestatus GetAFileStatus(std::int32_t n, bool based_on_filename_num_original) const override;
+    void SetAFileStatus(std::int32_t n, bool based_on_filename_num_original, TKNFilestatus Value) override;
     bool GetStillInZudedevance(std::int32_t n, bool based_on_filename_num_original) const;
     void SetStillInZudedevance(std::int32_t n, bool based_on_filename_num_original, bool Value);
     void SetWordsInSourceFile(std::int32_t n, bool based_on_filename_num_original, std::int32_t Value);
@@ -176,6 +176,11 @@ protected:
 private:
     // The row meant by n; -1 when there is none.
     std::int32_t RowOf(std::int32_t n, bool based_on_filename_num_original) const;
+    // The first row holding each number below the table's size (-1 for
+    // none), made again whenever the table has changed.
+    const std::vector<std::int32_t>& FirstRowOfNumbers() const;
+    mutable std::vector<std::int32_t> first_row_of_number_;
+    mutable bool first_row_of_number_stale_ = true;
     TTindralFilenameEntry* EntryAt(std::int32_t n, bool based_on_filename_num_original) const;
     // Full names ignoring ASCII case, then exactly, so that names differing
     // only in case are two files that sort side by side.

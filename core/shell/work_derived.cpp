@@ -293,16 +293,18 @@ void TKNBaseLemmaMatchCapableList::HandleLemma(const TLemmaEntryRec& t, TCaseSen
         return;
     }
     const UnicodeString head(t.headwordp ? t.headwordp : u"");
-    auto entry = std::find_if(TempLemmaAddList.begin(), TempLemmaAddList.end(),
-                              [&](const auto& e) { return e.first == head; });
-    if (entry == TempLemmaAddList.end())
-        entry = TempLemmaAddList.insert(TempLemmaAddList.end(), {head, {}});
-    entry->second.push_back(variant);
+    // Headwords keep the order they were first met in; the index finds a
+    // pending one without a walk over all of them.
+    const auto [at, added] = TempLemmaAddIndex.try_emplace(head, TempLemmaAddList.size());
+    if (added)
+        TempLemmaAddList.emplace_back(head, std::vector<std::int32_t>{});
+    TempLemmaAddList[at->second].second.push_back(variant);
 }
 
 void TKNBaseLemmaMatchCapableList::CheckLemmas(bool) {
     ReportProgressPercent(0);
     TempLemmaAddList.clear();
+    TempLemmaAddIndex.clear();
     DoAlphabeticalAscendingSort();
     lemma_entries_added = 0;
     TraverseLemmasDoing(static_cast<std::int32_t>(current_tool_var), &LemmaThunk, this);
@@ -316,6 +318,7 @@ void TKNBaseLemmaMatchCapableList::CheckLemmas(bool) {
             edits.Join(row, variant, false);
     }
     TempLemmaAddList.clear();
+    TempLemmaAddIndex.clear();
     if (lemma_entries_added > 0) {
         ReportProgressPercent(0);
         DoAlphabeticalAscendingSort();

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -55,13 +56,8 @@ public:
                               const TIgnore_tag& aIgnoreTag);
     // Removes the rows found in the tool's stop list, counting them.
     void CheckStops();
-    // Runs after every sort: lists with a frequency order of their own
-    // restore it.
-    virtual void DoAnyFreqSorting() {}
     // Lists that carry file names count those still on disk.
     virtual std::int32_t FilesStillExisting() { return 0; }
-    // A stop-list word about to go: the word list counts its length.
-    virtual void AdjustStopListWordLengths(std::int32_t) {}
 
     // The rows, in row order, whose text in the column holds one of the
     // search words.
@@ -117,8 +113,6 @@ public:
     // indexed by the 1-based sheet column; the columns a split zudedevance
     // line adds.
     virtual std::int32_t GetExtraColsAndDefineXLColWidthsAndColFormats();
-    // One heading per period of a timeline row; timeline lists give them.
-    virtual std::vector<UnicodeString> TimeLineDataDateHeaders(const TTimeLineDataRec&) { return {}; }
 
     virtual void HandleStop(const TMatchEntryRec& t, TCaseSensitivity case_sensitivity, bool in_unicode,
                             bool consider_affixes, std::int32_t this_, std::int32_t out_of);
@@ -134,6 +128,8 @@ public:
     // During a lemma check: headwords that are no row, each with the rows of
     // its variants, in the order first met.
     std::vector<std::pair<UnicodeString, std::vector<std::int32_t>>> TempLemmaAddList;
+    // The place of each headword in TempLemmaAddList.
+    std::unordered_map<UnicodeString, std::size_t> TempLemmaAddIndex;
     // The centre of the tool's main window, for moving the progress display
     // to the controller while a long list is read.
     std::function<TPoint()> OnGetCentreOfMainForm;

@@ -1,9 +1,12 @@
 #include "genpack1/my_string_functions.h"
 #include "platform/rtl/classes.h"
+#include "platform/win/char_classes.h"
 #include "platform/win/instance.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <random>
 #include <vector>
 
 namespace kn {
@@ -193,6 +196,124 @@ TEST(Similarity, BagsOfWordsAndTypeTokenDifferences) {
     EXPECT_FLOAT_EQ(d.token_diff_pc, 75.0f);
     EXPECT_TRUE(d.show_it); // token percentage within 90
     EXPECT_EQ(last, u"c");
+}
+
+// The tag hider as it was first written (it copied the rest of the type
+// array for every "<"), kept to show the quick one gives the same types.
+void HideTagsAsFirstWritten(std::u16string_view text, int32_t max_tag_length, std::vector<uint16_t>& types) {
+    const size_t n = text.size();
+    size_t i = 0;
+    while (i < n) {
+        if (text[i] != u'<') {
+            ++i;
+            continue;
+        }
+        const std::vector<uint16_t> saved(types.begin() + static_cast<std::ptrdiff_t>(i),
+                                          types.begin() + static_cast<std::ptrdiff_t>(n));
+        size_t k = i;
+        int32_t changed = 0;
+        bool too_long = false;
+        for (; k < n && text[k] != u'>'; ++k) {
+            if (changed >= max_tag_length) {
+                too_long = true;
+                break;
+            }
+            types[k] = C1_PUNCT;
+            ++changed;
+        }
+        if (too_long || k >= n)
+            std::copy(saved.begin(), saved.end(), types.begin() + static_cast<std::ptrdiff_t>(i));
+        i = k + 1;
+    }
+}
+
+TEST(SentenceTags, HiddenTagsAreThoseOfTheFirstWayForEveryMixOfBrackets) {
+    std::mt19937 random(4242);
+    const char16_t alphabet[] = {u'<', u'>', u'a', u' ', u'.', u'<', u'b'};
+    for (int round = 0; round < 3000; ++round) {
+        std::u16string text(random() % 40, u'a');
+        for (char16_t& c : text)
+            c = alphabet[random() % std::size(alphabet)];
+        const int32_t max_tag_length = static_cast<int32_t>(random() % 9) - 1;
+        std::vector<uint16_t> types(text.size() + 2);
+        for (size_t k = 0; k < types.size(); ++k)
+            types[k] = static_cast<uint16_t>(k * 7 + 1);
+        std::vector<uint16_t> expected = types;
+        HideTagsAsFirstWritten(text, max_tag_length, expected);
+        HideTags(text, max_tag_length, types);
+        ASSERT_EQ(types, expected) << Utf16ToUtf8(text) << " max " << max_tag_length;
+    }
+}
+
+// The type and token comparison as first written, looking each word up
+// through the lists' own IndexOf.
+TTypeAndTokenAndSinglesDifferences TypeAndTokenAsFirstWritten(const TStringList& list1,
+                                                              const TStringList& list2, float threshold1,
+                                                              float threshold2,
+                                                              UnicodeString& last_unmatched) {
+    TTypeAndTokenAndSinglesDifferences result{};
+    std::vector<bool> matched(static_cast<size_t>(list2.Count()), false);
+    int64_t total = 0;
+    for (int i = 0; i < list1.Count(); ++i) {
+        const int32_t freq = FreqOfLine(list1, i);
+        total += freq;
+        const int j = list2.IndexOf(list1.Strings(i));
+        if (j < 0) {
+            last_unmatched = list1.Strings(i);
+            ++result.type_diffs;
+            result.token_diffs += freq;
+        } else {
+            result.token_diffs += std::abs(freq - FreqOfLine(list2, j));
+            matched[static_cast<size_t>(j)] = true;
+        }
+    }
+    int32_t extra_types = 0;
+    for (int j = 0; j < list2.Count(); ++j) {
+        if (matched[static_cast<size_t>(j)] || list1.IndexOf(list2.Strings(j)) >= 0)
+            continue;
+        const int32_t freq = FreqOfLine(list2, j);
+        last_unmatched = list2.Strings(j);
+        ++result.type_diffs;
+        result.token_diffs += freq;
+        total += freq;
+        ++extra_types;
+    }
+    const int32_t types = list1.Count() + extra_types;
+    result.type_diff_pc =
+        types == 0 ? 0.0f : static_cast<float>(result.type_diffs) * 100.0f / static_cast<float>(types);
+    result.token_diff_pc =
+        total == 0 ? 0.0f : static_cast<float>(result.token_diffs) * 100.0f / static_cast<float>(total);
+    result.show_it = result.type_diff_pc <= threshold1 || result.token_diff_pc <= threshold2;
+    return result;
+}
+
+// Frequency-ordered lists (not sorted by word), with words differing only in
+// case, words repeated, and words found in one list only: the quick lookup
+// gives the same differences and the same last unmatched word.
+TEST(Similarity, TypeTokenDifferencesMatchTheWordByWordLookup) {
+    std::mt19937 random(99);
+    const std::vector<UnicodeString> words = {u"the",  u"The", u"THE", u"cat", u"Cat", u"hat",   u"co-op",
+                                              u"coop", u"été", u"Été", u"a",   u"b",   u"zebra", u"ab"};
+    for (int round = 0; round < 300; ++round) {
+        TStringList lists[2];
+        for (TStringList& list : lists) {
+            const int count = static_cast<int>(random() % 12);
+            for (int k = 0; k < count; ++k)
+                list.AddObject(words[random() % words.size()],
+                               reinterpret_cast<void*>(static_cast<intptr_t>(1 + random() % 9)));
+            list.SetCaseSensitive(random() % 4 == 0);
+        }
+        UnicodeString last_expected = u"-";
+        UnicodeString last = u"-";
+        const auto expected = TypeAndTokenAsFirstWritten(lists[0], lists[1], 10, 50, last_expected);
+        const auto got = TypeAndTokenDifferences2SimpleDevoDores(lists[0], lists[1], 10, 50, last);
+        ASSERT_EQ(got.type_diffs, expected.type_diffs) << round;
+        ASSERT_EQ(got.token_diffs, expected.token_diffs) << round;
+        ASSERT_EQ(got.type_diff_pc, expected.type_diff_pc) << round;
+        ASSERT_EQ(got.token_diff_pc, expected.token_diff_pc) << round;
+        ASSERT_EQ(got.show_it, expected.show_it) << round;
+        ASSERT_EQ(last, last_expected) << round;
+    }
 }
 
 // ---------------------------------------------------------------------------

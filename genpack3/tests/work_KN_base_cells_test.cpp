@@ -1,5 +1,6 @@
 #include "genpack1/JulianDateRoutines.h"
 #include "genpack1/registry_utils.h"
+#include "genpack3/headingsU.h"
 #include "genpack3/work_KN_base.h"
 #include "platform/rtl/sysutils.h"
 
@@ -377,6 +378,58 @@ TEST_F(GridCells, StatisticsExportHeaderNamesTheListTheUserAndTheRows) {
     ASSERT_EQ(one.first->Count(), 4);
     EXPECT_EQ((*one.first)[2], u"Row 2: beta");
     EXPECT_EQ((*list->SelectedStatsFilenames(9).first)[2], u"Row 10: ");
+}
+
+// The shipped heading tables call the row-number column a text column;
+// its cells still show the row number, and the column totals leave it out.
+TEST(GridCellsWithStandardHeadings, TheRowNumberColumnShowsTheRowAndHasNoTotals) {
+    for (TKorvaneList type : {lt_word_list, lt_zudedevance_list, lt_keyword_list}) {
+        TGrid_header_array standard;
+        StandardGridHeaderArray(type, standard);
+        ASSERT_GT(standard.size(), 2u);
+        auto headings = std::make_unique<TGridHeaderList>(type);
+        for (const TGrid_head32& head : standard)
+            headings->AddOne(head);
+        ASSERT_EQ(headings->OriginalColumnNumber(0), 0);
+        ASSERT_FALSE(headings->GetANumerical(0)) << "the shipped row-number heading is not numerical";
+
+        auto list = CreateKNList<TCellList>();
+        list->SetGridHeadings(std::move(headings));
+        for (int n = 0; n < 6; ++n)
+            list->AddRow(n, u"w");
+        for (std::int32_t grid_row : {1, 5, 6}) {
+            std::int32_t row = grid_row;
+            const TGrid_data_rec cell = list->DrawgridDataRec(0, row, grid_zudedevance);
+            EXPECT_EQ(cell.data_type, ddt_number) << grid_row;
+            EXPECT_EQ(cell.n_and_disp.number_display, gdd_as_integer);
+            EXPECT_EQ(cell.n_and_disp.computed_value, static_cast<float>(grid_row));
+            EXPECT_EQ(cell.GridHeading.decimals, 0);
+            EXPECT_TRUE(cell.DataOK);
+            EXPECT_EQ(row, grid_row - 1);
+        }
+        std::int32_t corner_row = 0;
+        EXPECT_EQ(list->DrawgridDataRec(0, corner_row, grid_zudedevance).word_details[dgso_main], u"N");
+
+        // Even a heading that calls the row-number column numerical, moved
+        // away from the first place, gets no statistics.
+        list->GridHeadings()->SetANumerical(0, true);
+        TGrid_head32 first, second;
+        list->GridHeadings()->GetDatum(0, first);
+        list->GridHeadings()->GetDatum(1, second);
+        list->GridHeadings()->SetDatum(0, second);
+        list->GridHeadings()->SetDatum(1, first);
+        list->ComputeColumnTotals(4);
+        EXPECT_EQ(list->GridHeadings()->GetColumnData(1).descriptives[gc_total], 0.0f);
+        EXPECT_EQ(list->GetColumnTotalDataForGrid(0, 1).word_details[dgso_main], u"Total");
+        int numerical = 0;
+        for (int h = 2; h < list->GridHeadings()->Count(); ++h)
+            if (list->GridHeadings()->GetANumerical(h)) {
+                ++numerical;
+                EXPECT_EQ(list->GridHeadings()->GetColumnData(h).descriptives[gc_total], 6.0f)
+                    << "each row counts 1 in the base";
+            }
+        EXPECT_GT(numerical, 0);
+    }
 }
 
 } // namespace

@@ -1,10 +1,13 @@
 #include "genpack1/Useful_classes_base.h"
+#include "genpack1/my_ruZadav.h"
 #include "genpack3/work_KN_base.h"
 #include "platform/rtl/exceptions.h"
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
@@ -133,6 +136,61 @@ template <class F> UnicodeString MessageOf(F&& f) {
         return e.Message;
     }
     return u"(nothing raised)";
+}
+
+// A list of one kind overriding a few of the base's kind-specific operations.
+class TCloudList : public TTestList {
+public:
+    TWordFreqAndSourceNum GetNextCloudDatum() override {
+        const std::int32_t n = cloudData.nextWordCloudNum++;
+        if (n >= Count())
+            return {};
+        return {Row(n)->w, Row(n)->i, n + 1};
+    }
+    bool CloudDataNeedsSorting() override { return true; }
+    void AdjustStopListWordLengths(std::int32_t row) override { stopped.push_back(row); }
+    std::vector<std::int32_t> stopped;
+};
+
+TEST(ResultListCreation, KindSpecificOperationsAnswerAsAListWithoutSuchDataInTheBase) {
+    auto owned = NewList();
+    owned->AddRow(3, 0, u"w");
+    TKNBaseDataClass& list = *owned;
+    list.AdjustStopListWordLengths(0);
+    list.DoAnyFreqSorting();
+    list.RecomputeTokens();
+    list.SetPrefixAsWString(0, 1, u"pre");
+    EXPECT_TRUE(list.TimeLineDataDateHeaders(TTimeLineDataRec{}).empty());
+    EXPECT_EQ(list.GetAFileStatus(0, false), fs_unknown);
+    list.SetAFileStatus(0, false, fs_moved);
+    EXPECT_EQ(list.GetAFileStatus(0, false), fs_unknown);
+    EXPECT_EQ(list.ALineAsTextOnly(u"a <b>line</b>"), u"a <b>line</b>");
+    EXPECT_FALSE(list.CloudDataNeedsSorting());
+    EXPECT_FALSE(list.DataHasAssociatedIndexData());
+    for (const TWordFreqAndSourceNum& d : {list.GetOneCloudDatum(0), list.GetNextCloudDatum()})
+        EXPECT_TRUE(d.w.empty() && d.f == 0 && d.source_num == 0);
+    for (const auto& strings : {list.LemmaListFromThisList(), list.SearchWordsAsStringlist()}) {
+        ASSERT_NE(strings, nullptr);
+        EXPECT_EQ(strings->Count(), 0);
+    }
+    TStringList lines;
+    lines.Add(u"word");
+    EXPECT_EQ(list.ImportDataFromStringList(lines, 1), 0);
+    EXPECT_EQ(list.Count(), 1);
+    EXPECT_EQ(list.LemmaWordColumn(), -1);
+
+    // Code holding the base reaches a list's own versions.
+    auto cloud = CreateKNList<TCloudList>();
+    cloud->AddRow(5, 0, u"five");
+    TKNBaseDataClass& base = *cloud;
+    EXPECT_TRUE(base.CloudDataNeedsSorting());
+    const TWordFreqAndSourceNum first = base.GetNextCloudDatum();
+    EXPECT_EQ(first.w, u"five");
+    EXPECT_EQ(first.f, 5);
+    EXPECT_EQ(first.source_num, 1);
+    EXPECT_TRUE(base.GetNextCloudDatum().w.empty());
+    base.AdjustStopListWordLengths(0);
+    EXPECT_EQ(cloud->stopped, std::vector<std::int32_t>{0});
 }
 
 // ---------------------------------------------------------------------------
@@ -699,6 +757,55 @@ TEST(ResultListSorting, PrivateLevelsSortOnTheRowsPrivateData) {
     list->UsePrivateSort(main_sort, original_entry_number_sort);
     list->DoASort(1, 0, list->Count() - 1);
     EXPECT_EQ(list->Count(), 6);
+}
+
+std::int32_t YieldsSeen = 0;
+void CountYield() {
+    ++YieldsSeen;
+}
+
+// Keys that defeat a quick sort pivoting on the middle row (rising then
+// falling) or on equal keys, besides plain orders: every order comes out
+// sorted with n log n comparisons, and the message loop runs at a bounded
+// rate instead of once per step.
+TEST(ResultListSorting, AdverseKeyOrdersSortInNLogNComparisonsAndYieldByTime) {
+    constexpr int n = 6000;
+    const std::vector<std::pair<const char*, std::function<std::int32_t(int)>>> orders = {
+        {"rising then falling", [](int k) { return k < n / 2 ? k : n - k; }},
+        {"all equal", [](int) { return 7; }},
+        {"rising", [](int k) { return k; }},
+        {"falling", [](int k) { return n - k; }},
+        {"saw teeth", [](int k) { return k % 50; }},
+        {"random", [](int k) { return static_cast<std::int32_t>((k * 2654435761u) % 1000); }},
+    };
+    const TYieldProcessProc saved = Global_YieldProcessProc;
+    Global_YieldProcessProc = TYieldProcessProc::Function<&CountYield>();
+    for (const auto& [name, key] : orders) {
+        for (bool ascending : {true, false}) {
+            auto list = NewList();
+            std::vector<std::int32_t> expected;
+            for (int k = 0; k < n; ++k) {
+                expected.push_back(key(k));
+                list->AddRow(expected.back());
+            }
+            std::sort(expected.begin(), expected.end());
+            if (!ascending)
+                std::reverse(expected.begin(), expected.end());
+            list->Set1Sort(main_sort, 1);
+            list->SetSortAscending(main_sort, ascending);
+            YieldsSeen = 0;
+            const auto start = std::chrono::steady_clock::now();
+            list->DoASort(1, 0, n - 1);
+            const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                std::chrono::steady_clock::now() - start)
+                                .count();
+            EXPECT_EQ(list->Ints(), expected) << name << (ascending ? " ascending" : " descending");
+            // 13 is about log2(6000); a quadratic sort makes millions.
+            EXPECT_LE(list->calls[main_sort][0], 4 * n * 13) << name;
+            EXPECT_LE(YieldsSeen, 2 + ms / 10) << name << ": yields over " << ms << " ms";
+        }
+    }
+    Global_YieldProcessProc = saved;
 }
 
 TEST(ResultListSorting, NumberComparisonsAnswerMinusOneZeroOrOne) {

@@ -190,6 +190,98 @@ TEST(FormulaValues, CheckpointsKeepEachCellCheapAndFollowTheColumnKey) {
     EXPECT_EQ(plain.GetValueElsewhere(&list, false), list.v[0]);
 }
 
+// Rows carrying their own value, sortable on it, so that the values move
+// with the rows.
+class TValueRow : public TKNBaseListObject {
+public:
+    TValueRow(TKNBaseDataClass* list, float value_) : TKNBaseListObject(list, nullptr), value(value_) {}
+    float value;
+};
+
+class TValueList : public TKNBaseDataClass {
+public:
+    explicit TValueList(const std::vector<float>& values)
+        : TKNBaseDataClass(nullptr, grid_zudedevance, lt_word_list, 0) {
+        for (float x : values)
+            Add(new TValueRow(this, x));
+        OnNumericalData = TOnNumericalData::Of<&TValueList::Cell>(this);
+    }
+    ~TValueList() override { Clear(); }
+
+    void Remove(std::int32_t index) override {
+        TKNBaseListObject* row = index >= 0 && index < Count() ? Get(index) : nullptr;
+        TKNBaseDataClass::Remove(index);
+        delete row;
+    }
+    void DoASort(std::int32_t, std::int32_t start, std::int32_t finish) override { SortThem(start, finish); }
+    T3Boolean Set1Sort(TSortLevel level, std::int32_t column) override {
+        const T3Boolean r = TKNBaseDataClass::Set1Sort(level, column);
+        KNSortComparisons.mainsorts[level] = TKNBaseListSortCompare::Of<&TValueList::CompareValue>(this);
+        return r;
+    }
+    void SetBase(TKNBaseListObject* row, TSortLevel) override {
+        base_compare_float = static_cast<TValueRow*>(row)->value;
+    }
+    std::int32_t CompareValue(void* row) { return FloatComparison(static_cast<TValueRow*>(row)->value); }
+
+    TNumberDisplayAndSinglesRec Cell(std::int32_t, std::int32_t row) {
+        TNumberDisplayAndSinglesRec r;
+        r.computed_value = static_cast<TValueRow*>(Get(row))->value;
+        return r;
+    }
+    long double PlainSum(std::int32_t row) const {
+        long double sum = 0;
+        for (std::int32_t r = 0; r <= row && r < Count(); ++r)
+            sum += static_cast<TValueRow*>(Get(r))->value;
+        return sum;
+    }
+    long double Running(std::int32_t row) {
+        TGeneralValue node(1, row);
+        return node.GetValueElsewhere(this, true);
+    }
+};
+
+// The running sums belong to the rows in their order at the time: a sort,
+// a zap or a change of the number of rows must not answer from them.
+TEST(FormulaValues, RunningTotalsFollowSortsZapsAndNewRows) {
+    std::vector<float> values;
+    for (int i = 0; i < 300; ++i)
+        values.push_back(static_cast<float>((i * 37) % 101));
+    const std::vector<std::int32_t> rows = {0, 1, 5, 150, 200, 297};
+
+    TValueList sorted(values);
+    for (std::int32_t row : rows)
+        ASSERT_EQ(sorted.Running(row), sorted.PlainSum(row)) << "before the sort, row " << row;
+    sorted.Set1Sort(main_sort, 1);
+    sorted.SetSortAscending(main_sort, false);
+    sorted.DoASort(1, 0, sorted.Count() - 1);
+    for (std::int32_t row : rows)
+        EXPECT_EQ(sorted.Running(row), sorted.PlainSum(row)) << "after the sort, row " << row;
+
+    TValueList zapped(values);
+    for (std::int32_t row : rows)
+        ASSERT_EQ(zapped.Running(row), zapped.PlainSum(row));
+    // Zapping empties slots and packs the list.
+    for (std::int32_t n = 0; n < zapped.Count(); n += 3) {
+        delete zapped.Get(n);
+        zapped.Put(n, nullptr);
+    }
+    zapped.Pack();
+    for (std::int32_t row : rows)
+        EXPECT_EQ(zapped.Running(row), zapped.PlainSum(row)) << "after the zap, row " << row;
+
+    TValueList grown(values);
+    ASSERT_EQ(grown.Running(299), grown.PlainSum(299));
+    // A removed row and new rows change the count and so the checkpoints.
+    grown.Remove(0);
+    for (std::int32_t row : {0, 150, 298})
+        EXPECT_EQ(grown.Running(row), grown.PlainSum(row)) << "after a removal, row " << row;
+    for (int i = 0; i < 200; ++i)
+        grown.Add(new TValueRow(&grown, 1000.0f + static_cast<float>(i)));
+    for (std::int32_t row : {0, 150, 298, 450, 498})
+        EXPECT_EQ(grown.Running(row), grown.PlainSum(row)) << "after new rows, row " << row;
+}
+
 TEST(FormulaValues, ParsedValuesComeFromTheListsFormulas) {
     TTotalsList list({1, 2, 3, 4});
     EXPECT_EQ(list.GetParsedValue(0, 0, 1).computed_value, 1.0f) << "no formula: the neutral value";

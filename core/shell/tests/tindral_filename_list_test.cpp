@@ -156,6 +156,35 @@ TEST(TindralFilenames, AnOriginalNumberNoRowHoldsFindsNothing) {
     EXPECT_EQ(list->GetFullFilename(1, true), u"/d/b.txt");
 }
 
+// A number held by several rows means the first of them, also after the
+// table is made again; code holding the list base reaches the statuses.
+TEST(TindralFilenames, AnOriginalNumberMeansTheFirstRowHoldingItAsTheTableChanges) {
+    auto list = ListOf({u"/d/a.txt", u"/d/b.txt", u"/d/c.txt", u"/d/d.txt"});
+    const std::int32_t numbers[] = {2, 0, 2, 1};
+    for (std::int32_t row = 0; row < 4; ++row)
+        static_cast<TTindralFilenameEntry*>(list->Get(row))->fData.zero_based_filename_num = numbers[row];
+    list->EnsureOrderTableAllocated();
+    EXPECT_EQ(list->GetFullFilename(2, true), u"/d/a.txt");
+    EXPECT_EQ(list->GetFullFilename(0, true), u"/d/b.txt");
+    EXPECT_EQ(list->GetFullFilename(1, true), u"/d/d.txt");
+    EXPECT_EQ(list->GetFullFilename(3, true), u"") << "3 lies in the table and no row holds it";
+
+    static_cast<TTindralFilenameEntry*>(list->Get(0))->fData.zero_based_filename_num = 3;
+    list->EnsureOrderTableAllocated();
+    EXPECT_EQ(list->GetFullFilename(2, true), u"/d/c.txt");
+    EXPECT_EQ(list->GetFullFilename(3, true), u"/d/a.txt");
+
+    TKNBaseDataClass& base = *list;
+    base.SetAFileStatus(3, true, fs_moved);
+    EXPECT_EQ(base.GetAFileStatus(0, false), fs_moved);
+    EXPECT_EQ(base.GetAFileStatus(2, true), fs_exists);
+
+    // A table cut short without the list knowing is caught by its size.
+    list->OriginalFilenumbers.resize(2);
+    EXPECT_EQ(list->GetFullFilename(0, true), u"/d/b.txt");
+    EXPECT_EQ(list->GetFullFilename(1, true), u"") << "1 is in the shorter table, held by no row";
+}
+
 // ---------------------------------------------------------------------------
 // Saved rows
 
