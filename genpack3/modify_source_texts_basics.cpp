@@ -133,6 +133,9 @@ std::optional<UnicodeString> ReplacedBlanks(const UnicodeString& file_name, char
     std::size_t copied = 0;
     for (std::size_t index : blanks) {
         const std::size_t offset = f->offsets[index];
+        // A blank the conversion made up (no bytes of its own) stays as it is.
+        if (offset < copied || offset + blank_length > f->bytes.size())
+            continue;
         out.append(f->bytes, copied, offset - copied);
         out += replacement;
         copied = offset + blank_length;

@@ -31,8 +31,9 @@ bool IsCodePageSupported(uint32_t code_page);
 // text, as the platform's conversion fails there.
 UnicodeString CodePageToUnicode(uint32_t code_page, std::string_view bytes);
 // The same, and offsets[i] is the index of the first byte of the character
-// that unit i comes from (both units of a surrogate pair share it), so that
-// an editor can find a character's bytes in the text it was decoded from.
+// that unit i comes from (both units of a surrogate pair share it; UINT32_MAX
+// for a unit that comes from no byte), so that an editor can find a
+// character's bytes in the text it was decoded from.
 UnicodeString CodePageToUnicode(uint32_t code_page, std::string_view bytes, std::vector<uint32_t>& offsets);
 // UTF-16 to 8-bit text in a code page; unrepresentable characters become "?".
 // An unsupported code page gives an empty string.
