@@ -1,7 +1,10 @@
-// Speed of the buffer search over 50 MiB of UTF-16 text, scanning the whole
-// buffer the way the search engine does: one call per hit, each starting one
-// character after the last hit.
+// Speed of the buffer search over a text of 26 million characters, timed over
+// the whole road a text takes from its file's bytes to its hits: UTF-8 decoded
+// to UTF-16, the class array built, and the whole buffer scanned the way the
+// search engine does it (one call per hit, each starting one character after
+// the last hit). Speeds count the bytes of the UTF-8 source.
 #include "genpack1/bare_assemb3.h"
+#include "platform/rtl/ustring.h"
 #include "platform/win/char_classes.h"
 
 #include <array>
@@ -14,7 +17,7 @@ namespace {
 
 using kn::UnicodeString;
 
-constexpr size_t kUnits = 26'214'400; // 50 MiB of UTF-16
+constexpr size_t kUnits = 26'214'400; // 50 MiB once decoded to UTF-16
 
 // A small fixed generator, so that the text is the same on every machine
 // and with every standard library.
@@ -33,9 +36,14 @@ private:
 };
 
 struct Corpus {
+    std::string source; // the text as its file holds it, in UTF-8
+    int64_t lower = 0, title = 0, upper = 0, corpora = 0, corpuses = 0;
+};
+
+// What the reader hands the search: the decoded text and its class array.
+struct Decoded {
     std::u16string text;
     std::vector<uint16_t> classes;
-    int64_t lower = 0, title = 0, upper = 0, corpora = 0, corpuses = 0;
 };
 
 // Words from a fixed vocabulary with commas, sentence ends and line breaks;
@@ -47,10 +55,11 @@ Corpus MakeCorpus() {
         u"context",   u"grammar",    u"a",     u"research",  u"collection",  u"sample",
         u"caf\u00E9", u"na\u00EFve", u"usage", u"pattern",   u"concordance", u"cope"};
     Corpus c;
-    c.text.reserve(kUnits);
+    std::u16string text;
+    text.reserve(kUnits);
     Random random(20261213);
     size_t words_in_sentence = 0;
-    while (c.text.size() + 40 < kUnits) {
+    while (text.size() + 40 < kUnits) {
         const uint32_t pick = random.Below(1000);
         std::u16string_view word;
         if (pick < 6) {
@@ -71,19 +80,18 @@ Corpus MakeCorpus() {
         } else {
             word = vocabulary[random.Below(vocabulary.size())];
         }
-        c.text += word;
+        text += word;
         ++words_in_sentence;
         const uint32_t after = random.Below(100);
         if (words_in_sentence > 6 && after < 12) {
-            c.text += after < 2 ? u".\r\n" : u". ";
+            text += after < 2 ? u".\r\n" : u". ";
             words_in_sentence = 0;
         } else {
-            c.text += after < 20 ? u", " : u" ";
+            text += after < 20 ? u", " : u" ";
         }
     }
-    c.text.resize(kUnits, u' ');
-    c.classes.assign(kUnits + 2, 0);
-    kn::ClassifyUTF16(c.text.data(), c.text.size(), c.classes.data());
+    text.resize(kUnits, u' ');
+    c.source = kn::Utf16ToUtf8(text);
     return c;
 }
 
@@ -97,7 +105,7 @@ struct Case {
     bool case_sensitive, left_bounded, right_bounded;
 };
 
-int64_t ScanAll(const Corpus& c, const Case& k) {
+int64_t ScanAll(const Decoded& c, const Case& k) {
     kn::TSearchStatsRec stats{};
     bool in_heading = false;
     const int32_t n = static_cast<int32_t>(c.text.size());
@@ -125,15 +133,19 @@ int64_t ScanAll(const Corpus& c, const Case& k) {
 
 void Run(benchmark::State& state, const Case& k, int64_t expected) {
     const Corpus& c = TheCorpus();
+    Decoded d;
     for (auto _ : state) {
-        const int64_t hits = ScanAll(c, k);
+        d.text = kn::Utf8ToUtf16(c.source);
+        d.classes.assign(d.text.size() + 2, 0);
+        kn::ClassifyUTF16(d.text.data(), d.text.size(), d.classes.data());
+        const int64_t hits = ScanAll(d, k);
         if (hits != expected) {
             state.SkipWithError(
                 ("found " + std::to_string(hits) + " hits, expected " + std::to_string(expected)).c_str());
             return;
         }
     }
-    const double megabytes = static_cast<double>(c.text.size() * sizeof(char16_t)) / 1e6;
+    const double megabytes = static_cast<double>(c.source.size()) / 1e6;
     state.counters["MB"] =
         benchmark::Counter(megabytes * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }

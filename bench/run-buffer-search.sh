@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds the buffer-search benchmark in a release build (build-bench/) and
-# runs it. Extra arguments go to the benchmark program.
+# runs it. Extra arguments go to the benchmark program. Each run times the
+# whole road from UTF-8 bytes to hits (decoding, class array, scan); the MB
+# counter is megabytes of the UTF-8 source per second.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"

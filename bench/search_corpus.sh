@@ -8,8 +8,10 @@
 # corpus unless it is there with the same seed (default folder:
 # ${TMPDIR:-/tmp}/korvane-search-corpus), reads every file once so both
 # searches run from the page cache, then for a frequent, a medium and a rare
-# word prints both counts, both times and their ratio. Fails when a count
-# differs. Then runs the frequent word over the first 200 files and over all
+# word prints the engine's count and time beside two forms of grep: the
+# regular-expression form (grep -o -i -w) and the fixed-string form
+# (grep -F -o -h -i -w), grep's fastest for one word, with the ratio of the
+# engine's time to each. Fails when a count differs. Then runs the frequent word over the first 200 files and over all
 # of them and prints the peak resident memory of each run.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -37,17 +39,25 @@ seconds() { date +%s.%N; }
 grep_count() { # word, number of files
     LC_ALL=C.UTF-8 grep -o -i -w -- "$1" "${all_files[@]:0:$2}" | wc -l
 }
+grep_fixed_count() { # word, number of files
+    LC_ALL=C.UTF-8 grep -F -o -h -i -w -- "$1" "${all_files[@]:0:$2}" | wc -l
+}
 
 status=0
-printf '%-18s %10s %10s %9s %9s %7s\n' word engine grep engine_s grep_s ratio
+printf '%-18s %10s %10s %10s %9s %9s %9s %7s %7s\n' word engine grep grep_F engine_s grep_s grep_F_s ratio ratio_F
 while read -r word; do
     read -r _ engine_count _ engine_s _ _ < <("$bin/bench_search_corpus" "$corpus" "$word" "$files")
     start=$(seconds)
     grep_hits=$(grep_count "$word" "$files")
     grep_s=$(awk -v a="$(seconds)" -v b="$start" 'BEGIN { print a - b }')
+    start=$(seconds)
+    fixed_hits=$(grep_fixed_count "$word" "$files")
+    fixed_s=$(awk -v a="$(seconds)" -v b="$start" 'BEGIN { print a - b }')
     ratio=$(awk -v a="$engine_s" -v b="$grep_s" 'BEGIN { print a / b }')
-    printf '%-18s %10s %10s %9.3f %9.3f %7.2f\n' "$word" "$engine_count" "$grep_hits" "$engine_s" "$grep_s" "$ratio"
-    if [[ "$engine_count" != "$grep_hits" ]]; then
+    ratio_fixed=$(awk -v a="$engine_s" -v b="$fixed_s" 'BEGIN { print a / b }')
+    printf '%-18s %10s %10s %10s %9.3f %9.3f %9.3f %7.2f %7.2f\n' "$word" "$engine_count" "$grep_hits" \
+        "$fixed_hits" "$engine_s" "$grep_s" "$fixed_s" "$ratio" "$ratio_fixed"
+    if [[ "$engine_count" != "$grep_hits" || "$engine_count" != "$fixed_hits" ]]; then
         echo "counts differ for $word" >&2
         status=1
     fi

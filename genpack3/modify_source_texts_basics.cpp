@@ -2,16 +2,15 @@
 
 #include "genpack1/file_utils.h"
 #include "genpack1/file_utils_folders.h"
+#include "genpack1/file_utils_safe_replace.h"
 #include "genpack1/registry_utils.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/win/codepages.h"
 
 #include <algorithm>
 #include <exception>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace kn {
@@ -22,126 +21,87 @@ namespace {
 
 constexpr char16_t kTab = u'\t';
 
-enum class TFileCoding : std::uint8_t { eight_bit, utf8_signed, utf16_le, utf16_be };
-
-// A character of the decoded text and the bytes it came from.
-struct TDecodedUnit {
-    char16_t unit;
-    std::size_t offset;
-    std::size_t length;
-};
-
+// A text file decoded so that each unit can be traced to its bytes. The
+// encoding is decided as the text reader decides it (FileBufferType); 8-bit
+// text is read in the system code page.
 struct TDecodedFile {
     std::string bytes;
-    TFileCoding coding = TFileCoding::eight_bit;
-    std::vector<TDecodedUnit> units;
+    TKNFileFormat format = fc_Unknown;
+    bool big_endian = false;
+    UnicodeString text;
+    // The first byte of each unit of text in bytes.
+    std::vector<std::uint32_t> offsets;
+
+    bool Utf16() const { return format == fc_UTF16 || format == fc_UTF16_BigEndian; }
 };
 
-std::optional<std::string> ReadBytes(const UnicodeString& file_name) {
-    std::ifstream in(std::filesystem::path(Utf16ToUtf8(file_name)), std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        return std::nullopt;
+std::string ReadBytes(const UnicodeString& file_name) {
+    TFileStream f(file_name, fmOpenRead | fmShareDenyNone);
+    std::string bytes(static_cast<std::size_t>(f.Size()), '\0');
+    if (!bytes.empty())
+        f.ReadBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
     return bytes;
 }
 
-bool WriteBytes(const UnicodeString& file_name, const std::string& bytes) {
-    std::ofstream out(std::filesystem::path(Utf16ToUtf8(file_name)), std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    return !out.fail();
-}
-
-TFileCoding CodingOf(const std::string& b) {
-    if (b.size() >= 2 && b[0] == '\xFF' && b[1] == '\xFE')
-        return TFileCoding::utf16_le;
-    if (b.size() >= 2 && b[0] == '\xFE' && b[1] == '\xFF')
-        return TFileCoding::utf16_be;
-    if (b.size() >= 3 && b.compare(0, 3, "\xEF\xBB\xBF") == 0)
-        return TFileCoding::utf8_signed;
-    return TFileCoding::eight_bit;
-}
-
-void DecodeUtf16(TDecodedFile& f, bool big_endian) {
-    for (std::size_t i = 2; i + 1 < f.bytes.size(); i += 2) {
-        const auto lo = static_cast<unsigned char>(f.bytes[i + (big_endian ? 1 : 0)]);
-        const auto hi = static_cast<unsigned char>(f.bytes[i + (big_endian ? 0 : 1)]);
-        f.units.push_back({static_cast<char16_t>(lo | (hi << 8)), i, 2});
-    }
-}
-
-// Each sequence is decoded on its own, so a character's units point at its
-// bytes; a supplementary character's second unit has no bytes of its own.
-void DecodeUtf8(TDecodedFile& f) {
-    std::size_t i = 3;
-    while (i < f.bytes.size()) {
-        const auto lead = static_cast<unsigned char>(f.bytes[i]);
-        std::size_t len = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-        len = std::min(len, f.bytes.size() - i);
-        const UnicodeString decoded = Utf8ToUtf16(std::string_view(f.bytes).substr(i, len));
-        for (std::size_t k = 0; k < decoded.size(); ++k)
-            f.units.push_back({decoded[k], k == 0 ? i : i + len, k == 0 ? len : 0});
-        if (decoded.empty())
-            f.units.push_back({u'\uFFFD', i, len});
-        i += len;
-    }
-}
-
-void DecodeEightBit(TDecodedFile& f) {
-    for (std::size_t i = 0; i < f.bytes.size(); ++i) {
-        const UnicodeString one = CodePageToUnicode(CP_ACP, std::string_view(f.bytes).substr(i, 1));
-        f.units.push_back({one.empty() ? u'?' : one.front(), i, 1});
-    }
-}
-
+// nullopt for a file that holds no text (an archive or a word-processor file).
 std::optional<TDecodedFile> Decoded(const UnicodeString& file_name) {
-    std::optional<std::string> bytes = ReadBytes(file_name);
-    if (!bytes)
-        return std::nullopt;
     TDecodedFile f;
-    f.bytes = std::move(*bytes);
-    f.coding = CodingOf(f.bytes);
-    switch (f.coding) {
-    case TFileCoding::utf16_le:
-    case TFileCoding::utf16_be:
-        DecodeUtf16(f, f.coding == TFileCoding::utf16_be);
-        break;
-    case TFileCoding::utf8_signed:
-        DecodeUtf8(f);
-        break;
-    case TFileCoding::eight_bit:
-        DecodeEightBit(f);
+    f.bytes = ReadBytes(file_name);
+    const auto* start = reinterpret_cast<const std::uint8_t*>(f.bytes.data());
+    const std::uint8_t* p = start;
+    const TKNFileFormatAndSignatureLen found = FileBufferType(p, static_cast<std::int64_t>(f.bytes.size()));
+    f.format = found.fmt;
+    const auto mark = static_cast<std::size_t>(p - start);
+    switch (f.format) {
+    case fc_early_Word:
+    case fc_Storage:
+    case fc_Zip:
+        return std::nullopt;
+    case fc_UTF16:
+    case fc_UTF16_BigEndian:
+        // Units are byte pairs after the mark.
+        f.big_endian = f.format == fc_UTF16_BigEndian;
+        for (std::size_t i = mark; i + 1 < f.bytes.size(); i += 2) {
+            const auto first = static_cast<std::uint8_t>(f.bytes[i]);
+            const auto second = static_cast<std::uint8_t>(f.bytes[i + 1]);
+            f.text.push_back(static_cast<char16_t>(f.big_endian ? first << 8 | second : second << 8 | first));
+            f.offsets.push_back(static_cast<std::uint32_t>(i));
+        }
+        return f;
+    case fc_UTF8:
+    case fc_ASCII:
+    case fc_ANSI:
+    case fc_Unknown:
         break;
     }
+    f.text = CodePageToUnicode(f.format == fc_UTF8 ? CP_UTF8 : CP_ACP, std::string_view(f.bytes).substr(mark),
+                               f.offsets);
+    for (std::uint32_t& offset : f.offsets)
+        offset += static_cast<std::uint32_t>(mark);
     return f;
 }
 
-std::string Encoded(TFileCoding coding, char16_t c) {
-    switch (coding) {
-    case TFileCoding::utf16_le:
-        return {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
-    case TFileCoding::utf16_be:
-        return {static_cast<char>(c >> 8), static_cast<char>(c & 0xFF)};
-    case TFileCoding::utf8_signed:
-        return Utf16ToUtf8(std::u16string_view(&c, 1));
-    case TFileCoding::eight_bit:
-        break;
-    }
-    return UnicodeToCodePage(CP_ACP, std::u16string_view(&c, 1));
+// A character in the file's own encoding.
+std::string Encoded(const TDecodedFile& f, char16_t c) {
+    if (f.Utf16())
+        return f.big_endian ? std::string{static_cast<char>(c >> 8), static_cast<char>(c & 0xFF)}
+                            : std::string{static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+    return UnicodeToCodePage(f.format == fc_UTF8 ? CP_UTF8 : CP_ACP, std::u16string_view(&c, 1));
 }
 
-// The indexes of the blanks among the n units from the 1-based position
-// that lie outside a tag.
-std::vector<std::size_t> BlanksOutsideTags(const std::vector<TDecodedUnit>& units, std::int32_t position,
-                                           std::int32_t n) {
+// The units from the 1-based position on, at most n of them.
+std::pair<std::size_t, std::size_t> UnitRange(std::size_t size, std::int32_t position, std::int32_t n) {
+    const std::size_t first = std::min(static_cast<std::size_t>(std::max(position, 1) - 1), size);
+    return {first, first + std::min(static_cast<std::size_t>(std::max(n, 0)), size - first)};
+}
+
+// The indexes of the blanks in the range that lie outside a tag.
+std::vector<std::size_t> BlanksOutsideTags(const UnicodeString& text,
+                                           std::pair<std::size_t, std::size_t> range) {
     std::vector<std::size_t> blanks;
     bool inside_tag = false;
-    const std::size_t first = static_cast<std::size_t>(std::max(position, 1) - 1);
-    for (std::size_t i = first; i < units.size() && i < first + static_cast<std::size_t>(std::max(n, 0));
-         ++i) {
-        const char16_t c = units[i].unit;
+    for (std::size_t i = range.first; i < range.second; ++i) {
+        const char16_t c = text[i];
         if (c == u'<')
             inside_tag = true;
         else if (c == u'>')
@@ -152,45 +112,63 @@ std::vector<std::size_t> BlanksOutsideTags(const std::vector<TDecodedUnit>& unit
     return blanks;
 }
 
-UnicodeString UnitsFrom(const std::vector<TDecodedUnit>& units, std::int32_t position, std::int32_t n) {
-    UnicodeString s;
-    const std::size_t first = static_cast<std::size_t>(std::max(position, 1) - 1);
-    for (std::size_t i = first; i < units.size() && i < first + static_cast<std::size_t>(std::max(n, 0)); ++i)
-        s.push_back(units[i].unit);
-    return s;
-}
-
-// Replaces the blanks in the file's own bytes and answers the text as it was;
-// nullopt when the file cannot be read or written.
+// Replaces the blanks in the file's own bytes and answers the text as it was.
+// nullopt when the file cannot be read or rewritten; a failed rewrite leaves
+// the file as it was.
 std::optional<UnicodeString> ReplacedBlanks(const UnicodeString& file_name, char16_t character,
                                             std::int32_t position, std::int32_t n) {
     std::optional<TDecodedFile> f = Decoded(file_name);
     if (!f)
         return std::nullopt;
-    const UnicodeString was = UnitsFrom(f->units, position, n);
-    const std::vector<std::size_t> blanks = BlanksOutsideTags(f->units, position, n);
+    const auto range = UnitRange(f->text.size(), position, n);
+    UnicodeString was = f->text.substr(range.first, range.second - range.first);
+    const std::vector<std::size_t> blanks = BlanksOutsideTags(f->text, range);
     if (blanks.empty())
         return was;
-    const std::string replacement = Encoded(f->coding, character);
+    const std::string replacement = Encoded(*f, character);
+    // A blank is one byte in 8-bit text and UTF-8, one byte pair in UTF-16.
+    const std::size_t blank_length = f->Utf16() ? 2 : 1;
     std::string out;
     out.reserve(f->bytes.size() + blanks.size() * replacement.size());
     std::size_t copied = 0;
     for (std::size_t index : blanks) {
-        const TDecodedUnit& u = f->units[index];
-        out.append(f->bytes, copied, u.offset - copied);
+        const std::size_t offset = f->offsets[index];
+        // A blank the conversion made up (no bytes of its own) stays as it is.
+        if (offset < copied || offset + blank_length > f->bytes.size())
+            continue;
+        out.append(f->bytes, copied, offset - copied);
         out += replacement;
-        copied = u.offset + u.length;
+        copied = offset + blank_length;
     }
     out.append(f->bytes, copied, std::string::npos);
-    if (!WriteBytes(file_name, out))
+    if (!SafeReplaceFile(file_name, out))
         return std::nullopt;
     return was;
 }
 
-std::int64_t FileSizeOf(const UnicodeString& file_name) {
-    std::error_code error;
-    const auto size = std::filesystem::file_size(std::filesystem::path(Utf16ToUtf8(file_name)), error);
-    return error ? -1 : static_cast<std::int64_t>(size);
+// Inserts the text before the 1-based byte position (after any UTF-8
+// signature) of an 8-bit or UTF-8 file: UTF-8 files get UTF-8, any other the
+// code page asked for. The bytes inserted (units for a UTF-16 file, edited
+// as such); -1 when the file is not text or cannot be rewritten.
+std::int64_t InsertedIntoEightBitFile(const UnicodeString& file_name, const UnicodeString& text,
+                                      std::int32_t position, std::uint32_t code_page) {
+    std::string bytes = ReadBytes(file_name);
+    const auto* start = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    const std::uint8_t* p = start;
+    const TKNFileFormatAndSignatureLen found = FileBufferType(p, static_cast<std::int64_t>(bytes.size()));
+    if (found.fmt == fc_early_Word || found.fmt == fc_Storage || found.fmt == fc_Zip)
+        return -1;
+    if (found.fmt == fc_UTF16 || found.fmt == fc_UTF16_BigEndian) // in its own byte order
+        return InsertIntoFileA(file_name, text, false, position) ? static_cast<std::int64_t>(text.size())
+                                                                 : -1;
+    const auto mark = static_cast<std::size_t>(p - start);
+    const std::string encoded = UnicodeToCodePage(found.fmt == fc_UTF8 ? CP_UTF8 : code_page, text);
+    if (encoded.empty() && !text.empty())
+        return -1; // a code page that cannot be converted
+    const std::size_t at =
+        mark + std::min(static_cast<std::size_t>(std::max(position, 1) - 1), bytes.size() - mark);
+    bytes.insert(at, encoded);
+    return SafeReplaceFile(file_name, bytes) ? static_cast<std::int64_t>(encoded.size()) : -1;
 }
 
 } // namespace
@@ -250,34 +228,40 @@ UnicodeString WithStartAndCloseMarkers(const UnicodeString& text) {
 }
 
 std::int32_t InsertedIntoSourceText(const UnicodeString& file_name, UnicodeString& text,
-                                    std::int32_t byte_position, std::uint32_t /*code_page*/, bool is_UTF16) {
+                                    std::int32_t byte_position, std::uint32_t code_page, bool is_UTF16) {
     text = WithStartAndCloseMarkers(text);
     try {
         if (is_UTF16)
             return InsertIntoFileW(file_name, text, false, byte_position / 2)
                        ? static_cast<std::int32_t>(text.size())
                        : 0;
-        const std::int64_t before = FileSizeOf(file_name);
-        if (before < 0 || !InsertIntoFileA(file_name, text, false, byte_position))
-            return 0;
-        return static_cast<std::int32_t>(FileSizeOf(file_name) - before);
-    } catch (const std::exception&) {
+        const std::int64_t inserted = InsertedIntoEightBitFile(file_name, text, byte_position, code_page);
+        return inserted < 0 ? 0 : static_cast<std::int32_t>(inserted);
+    } catch (const std::exception&) { // std::bad_alloc too
         return 0;
     }
 }
 
 UnicodeString AlterFileW(const UnicodeString& file_name, char16_t character, std::int32_t position,
                          std::int32_t n) {
-    return ReplacedBlanks(file_name, character, position, n).value_or(UnicodeString());
+    try {
+        return ReplacedBlanks(file_name, character, position, n).value_or(UnicodeString());
+    } catch (const std::exception&) { // std::bad_alloc too
+        return {};
+    }
 }
 
 std::string AlterFileA(const UnicodeString& file_name, char character, std::int32_t position,
                        std::int32_t n) {
-    const UnicodeString as_unicode = CodePageToUnicode(CP_ACP, std::string(1, character));
-    if (as_unicode.empty())
+    try {
+        const UnicodeString as_unicode = CodePageToUnicode(CP_ACP, std::string(1, character));
+        if (as_unicode.empty())
+            return {};
+        const std::optional<UnicodeString> was = ReplacedBlanks(file_name, as_unicode.front(), position, n);
+        return was ? UnicodeToCodePage(CP_ACP, *was) : std::string();
+    } catch (const std::exception&) {
         return {};
-    const std::optional<UnicodeString> was = ReplacedBlanks(file_name, as_unicode.front(), position, n);
-    return was ? UnicodeToCodePage(CP_ACP, *was) : std::string();
+    }
 }
 
 void EnsureBackup(const UnicodeString& file_name, TStringList& done) {

@@ -40,12 +40,15 @@ UnicodeString LogParameters(const UnicodeString& line, const UnicodeString& sepa
 UnicodeString WithStartAndCloseMarkers(const UnicodeString& text);
 
 // Makes text a marker and inserts it into the file: a UTF-16 file at unit
-// (byte_position div 2), any other at byte_position, encoded as the file is.
-// The units (UTF-16 files) or bytes inserted; 0 on failure.
+// (byte_position div 2), any other at byte_position, in UTF-8 for a UTF-8
+// file and otherwise in code_page. The units (UTF-16 files) or bytes
+// inserted; 0 on failure, the file then unchanged.
 std::int32_t InsertedIntoSourceText(const UnicodeString& file_name, UnicodeString& text,
                                     std::int32_t byte_position, std::uint32_t code_page, bool is_UTF16);
 // Every blank among the n characters from 1-based `position` that does not
-// lie between a "<" and the next ">" becomes `character`. Answers the n
+// lie between a "<" and the next ">" becomes `character`. The encoding is
+// found as the text reader finds it (8-bit text is in the system code page),
+// and positions count UTF-16 units of the decoded text. Answers the n
 // characters as they were; empty on failure (the file is then unchanged).
 UnicodeString AlterFileW(const UnicodeString& file_name, char16_t character, std::int32_t position,
                          std::int32_t n);

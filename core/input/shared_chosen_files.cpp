@@ -20,9 +20,20 @@
 #include <cmath>
 #include <cstring>
 #include <exception>
+#include <functional>
+#include <unordered_set>
 
 namespace kn {
 namespace {
+
+// The fields by which two chosen files are the same, mixed into one hash.
+std::size_t HashOf(const UnicodeString& name, std::int32_t folder, std::int32_t zip, double date) {
+    std::size_t h = std::hash<std::u16string_view>()(name);
+    for (std::size_t part :
+         {std::hash<std::int32_t>()(folder), std::hash<std::int32_t>()(zip), std::hash<double>()(date)})
+        h ^= part + 0x9E3779B97F4A7C15ULL + (h << 6) + (h >> 2);
+    return h;
+}
 
 namespace C1 = GeneralRuntime1Const;
 namespace C2 = GeneralRuntime2Const;
@@ -239,28 +250,38 @@ void TSharedChosenFilesClass::AdjustDetailsOf(std::int32_t item_num,
     file.data.KindOfFile = details.OriginalFormat;
 }
 
-// Files of equal size lie together after a sort by size; within each run of
-// equal size every pair is compared, so that duplicates kept apart by other
-// files of the same size are found too.
-template <typename Same> void TSharedChosenFilesClass::RemoveSameInSizeRuns(Same same) {
+// Files of equal size lie together after a sort by size. Within each run the
+// files are put in a hash set by the fields that make them the same, so that a
+// duplicate kept apart from its first copy by other files of that size is
+// still found, and a run of many files costs no more than its length. The
+// first file of each kind stays, in its place; the later ones go.
+template <typename Hash, typename Same>
+void TSharedChosenFilesClass::RemoveSameInSizeRuns(Hash hash, Same same) {
     auto& items = fFiles.Items();
+    const auto by_hash = [&](const TChosenFileHolder* f) { return hash(*f); };
+    const auto by_fields = [&](const TChosenFileHolder* a, const TChosenFileHolder* b) {
+        return same(*a, *b);
+    };
+    std::unordered_set<const TChosenFileHolder*, decltype(by_hash), decltype(by_fields)> kept(0, by_hash,
+                                                                                              by_fields);
+    std::size_t write = 0;
     std::size_t run = 0;
     while (run < items.size()) {
         std::size_t end = run + 1;
         while (end < items.size() && items[end]->data.Size == items[run]->data.Size)
             ++end;
-        for (std::size_t a = run; a < end; ++a) {
-            for (std::size_t b = a + 1; b < end;) {
-                if (same(*items[a], *items[b])) {
-                    items.erase(items.begin() + static_cast<std::ptrdiff_t>(b));
-                    --end;
-                } else {
-                    ++b;
-                }
-            }
+        kept.clear();
+        for (std::size_t i = run; i < end; ++i) {
+            // A run of one has nothing to compare.
+            if (end - run > 1 && !kept.insert(items[i].get()).second)
+                continue;
+            if (write != i)
+                items[write] = std::move(items[i]);
+            ++write;
         }
         run = end;
     }
+    items.erase(items.begin() + static_cast<std::ptrdiff_t>(write), items.end());
 }
 
 void TSharedChosenFilesClass::CheckDuplicates() {
@@ -270,10 +291,14 @@ void TSharedChosenFilesClass::CheckDuplicates() {
         CurrentSort[0] = chosen_tamanho;
         DoASort(true);
     }
-    RemoveSameInSizeRuns([](const TChosenFileHolder& a, const TChosenFileHolder& b) {
-        return a.data.FileDate == b.data.FileDate && a.data.Zip_Num == b.data.Zip_Num &&
-               a.data.FolderIndex == b.data.FolderIndex && a.ShortFileName == b.ShortFileName;
-    });
+    RemoveSameInSizeRuns(
+        [](const TChosenFileHolder& f) {
+            return HashOf(f.ShortFileName, f.data.FolderIndex, f.data.Zip_Num, f.data.FileDate);
+        },
+        [](const TChosenFileHolder& a, const TChosenFileHolder& b) {
+            return a.data.FileDate == b.data.FileDate && a.data.Zip_Num == b.data.Zip_Num &&
+                   a.data.FolderIndex == b.data.FolderIndex && a.ShortFileName == b.ShortFileName;
+        });
     if (resort) {
         CurrentSort = kept;
         DoASort(true);
@@ -283,9 +308,11 @@ void TSharedChosenFilesClass::CheckDuplicates() {
 void TSharedChosenFilesClass::RemoveDuplicates() {
     CurrentSort[0] = chosen_tamanho;
     DoASort(true);
-    RemoveSameInSizeRuns([](const TChosenFileHolder& a, const TChosenFileHolder& b) {
-        return a.data.FolderIndex == b.data.FolderIndex && a.ShortFileName == b.ShortFileName;
-    });
+    RemoveSameInSizeRuns(
+        [](const TChosenFileHolder& f) { return HashOf(f.ShortFileName, f.data.FolderIndex, 0, 0.0); },
+        [](const TChosenFileHolder& a, const TChosenFileHolder& b) {
+            return a.data.FolderIndex == b.data.FolderIndex && a.ShortFileName == b.ShortFileName;
+        });
 }
 
 void TSharedChosenFilesClass::ReportPercent(std::int32_t index, std::int32_t& last) {

@@ -200,7 +200,7 @@ private:
     void ReportPercent(std::int32_t index, std::int32_t& last);
     std::int32_t CompareOnLevel(const TChosenFileHolder& a, const TChosenFileHolder& b, int level) const;
     void SortRange(std::int32_t first, std::int32_t last, int level);
-    template <typename Same> void RemoveSameInSizeRuns(Same same);
+    template <typename Hash, typename Same> void RemoveSameInSizeRuns(Hash hash, Same same);
     bool ReadEntries(TStream& Stream);
     bool ReadLines(TStream& Stream, bool wide, TStringList& lines);
 

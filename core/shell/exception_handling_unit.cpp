@@ -102,4 +102,10 @@ void StartExceptionHandlingUnit() {
     InstallCrashReporter();
 }
 
+void SetCrashReportFolder(const UnicodeString& folder) {
+    CrashReportFolder = folder;
+    CurrentModuleOptions().OutputPath = folder.empty() ? ProgramFolder() : folder;
+    PrepareCrashReport();
+}
+
 } // namespace kn

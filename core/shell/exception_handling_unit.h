@@ -25,4 +25,9 @@ void OnCrashActionFailed(TCrashReport& report, int32_t action);
 // it. When the program ends, logs that the unit quits and clears the folder.
 void StartExceptionHandlingUnit();
 
+// Sets CrashReportFolder and points the reporter at it at once (the program's
+// folder when empty), so that a fatal signal, which can run no handler, also
+// writes its report there.
+void SetCrashReportFolder(const UnicodeString& folder);
+
 } // namespace kn

@@ -11,6 +11,7 @@
 #include "sharedbuf/sharedbuf.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -60,6 +61,33 @@ uint16_t ControllerCommandOf(tprogress_types part) {
         return 0;
     }
 }
+
+int64_t MonotonicMilliseconds() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+TWaitClock g_post_clock = &MonotonicMilliseconds;
+
+// The slot of a part whose command is limited in rate; -1 for the others.
+int FrequentSlot(tprogress_types part) {
+    switch (part) {
+    case progress_percent_this:
+        return 0;
+    case progress_percent_overall:
+        return 1;
+    case progress_speed:
+        return 2;
+    case progress_memory:
+        return 3;
+    default:
+        return -1;
+    }
+}
+
+constexpr tprogress_types kFrequentParts[] = {progress_percent_this, progress_percent_overall, progress_speed,
+                                              progress_memory};
 
 // A fatal error that cannot be shown must still stop the run.
 void RaiseStopState() {
@@ -131,6 +159,7 @@ void TProgressClass::Hide() {
     SetUsing_statusbar_progress_THIS(false);
     SetUsing_statusbar_progress_OVERALL(false);
     ClearBarsOnly();
+    fHeldBack.fill(false);
     PostControllerCommand(kProgressHide);
     if (TAdvOfficeStatusBar* bar = Bar()) {
         PutAStatusbarProgressPercent(*bar, 0, tusp_this);
@@ -267,10 +296,46 @@ void TProgressClass::ShowInTool(tprogress_types part) {
     fOutput->StatusBarChanged();
 }
 
+// Each post may find the controller busy, and a tool reporting every percent
+// of a fast run would post hundreds of commands a second: the frequent parts
+// are posted at most once per interval each. The record always holds the
+// latest values, so a held-back command only has to go once, later.
 void TProgressClass::ShowAtController(tprogress_types part) {
     SetProgressParams(fparams);
-    if (const uint16_t command = ControllerCommandOf(part))
+    const uint16_t command = ControllerCommandOf(part);
+    if (command == 0)
+        return;
+    const int64_t now = g_post_clock();
+    const int slot = FrequentSlot(part);
+    if (slot < 0) {
+        // Clearing makes what was held back moot; anything else goes after it.
+        if (part == progress_clear_all || part == progress_clear_bars)
+            fHeldBack.fill(false);
+        PostHeldBack(now, true);
         PostControllerCommand(command);
+        return;
+    }
+    const int32_t percent = slot < 2 ? fparams.percents[slot] : -1;
+    const bool edge = percent == 0 || percent == 100;
+    if (!edge && now - fLastPostMs[slot] < kProgressPostIntervalMs) {
+        fHeldBack[slot] = true;
+        PostHeldBack(now, false);
+        return;
+    }
+    fHeldBack[slot] = false;
+    fLastPostMs[slot] = now;
+    PostControllerCommand(command);
+    PostHeldBack(now, false);
+}
+
+void TProgressClass::PostHeldBack(int64_t now, bool all) {
+    for (size_t slot = 0; slot < fHeldBack.size(); ++slot) {
+        if (!fHeldBack[slot] || (!all && now - fLastPostMs[slot] < kProgressPostIntervalMs))
+            continue;
+        fHeldBack[slot] = false;
+        fLastPostMs[slot] = now;
+        PostControllerCommand(ControllerCommandOf(kFrequentParts[slot]));
+    }
 }
 
 TProgressClass* Global_ProgressClass() {
@@ -294,6 +359,10 @@ void ShowProgressAfterQuestion() {
         return;
     display->ShowWhere(ProgressDisplayPlace);
     BringApplicationToFront();
+}
+
+void SetProgressPostClock(TWaitClock clock) {
+    g_post_clock = clock != nullptr ? clock : &MonotonicMilliseconds;
 }
 
 void StartKvaneMinimalProgress() {

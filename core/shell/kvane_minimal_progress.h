@@ -10,10 +10,13 @@
 
 #include "genpack1/Kdef.h"
 #include "genpack1/kdef_mini.h"
+#include "genpack1/my_ruZadav.h"
 #include "platform/rtl/types.h"
 #include "platform/rtl/ustring.h"
 #include "platform/ui/office_status_bar.h"
 
+#include <array>
+#include <climits>
 #include <cstdint>
 
 namespace kn {
@@ -45,6 +48,11 @@ inline constexpr uint16_t kProgressShortMessage = 6113;
 
 // Messages are cut to this many characters.
 inline constexpr size_t kProgressMessageLimit = 200;
+// The controller is told of a new percentage, speed or memory reading at most
+// once in this many milliseconds for each; a 0 or 100 percentage is always
+// told, and one held back goes with the next command posted once its time has
+// come, so the controller ends with the last value.
+inline constexpr int64_t kProgressPostIntervalMs = 100;
 
 class TProgressClass {
 public:
@@ -101,6 +109,9 @@ private:
     void ShowInTool(tprogress_types part);
     void ShowAtController(tprogress_types part);
     void ShowErrorPart(tprogress_types part);
+    // Posts the commands of the frequent parts held back whose time has come
+    // (all of them with `all`).
+    void PostHeldBack(int64_t now, bool all);
     void SetPanelStyle(int32_t panel, bool progress);
     TAdvOfficeStatusBar* Bar() const;
 
@@ -108,6 +119,11 @@ private:
     bool fuse_statusbar_progress_OVERALL = false;
     tProgressParams fparams{};
     TProgressOutput* fOutput = nullptr;
+    // For this-file and overall percentages, speed and memory: when each was
+    // last posted to the controller, and whether a newer value is held back.
+    std::array<int64_t, 4> fLastPostMs{kNeverPosted, kNeverPosted, kNeverPosted, kNeverPosted};
+    std::array<bool, 4> fHeldBack{};
+    static constexpr int64_t kNeverPosted = INT64_MIN / 2;
 };
 
 // The program's display; nullptr before StartKvaneMinimalProgress and after
@@ -120,5 +136,8 @@ void ShowProgressAfterQuestion();
 
 // Creates the program's display; it is freed when the program ends.
 void StartKvaneMinimalProgress();
+// The clock (milliseconds) of the rate limit of progress posts; nullptr
+// restores the system's monotonic clock.
+void SetProgressPostClock(TWaitClock clock);
 
 } // namespace kn

@@ -1,5 +1,7 @@
 #include "genpack3/modify_source_texts_basics.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/testing/file_size_limit.h"
+#include "platform/testing/scoped_env.h"
 
 #include <cmath>
 #include <filesystem>
@@ -133,6 +135,78 @@ TEST_F(ModifySourceTexts, AlterFileAOnAnEightBitFileEditsBytesInPlace) {
     Write(file, "x\xE9 y\r\n<p q>");
     EXPECT_EQ(AlterFileA(file, '+', 1, 100), "x\xE9 y\r\n<p q>");
     EXPECT_EQ(Read(file), "x\xE9+y\r\n<p q>");
+}
+
+// Positions count the characters of the text as the reader decodes it,
+// whatever the encoding and whether or not the file has a mark.
+TEST_F(ModifySourceTexts, AlterFileFindsTheEncodingAsTheReaderDoes) {
+    auto utf16_le = [](const std::u16string& s) { return Utf16Le(s).substr(2); };
+    const struct {
+        const char* code_page;
+        std::string before, after;
+        std::int32_t position, n;
+        UnicodeString was;
+    } cases[] = {
+        {"1252", "\xC3\xA9t\xC3\xA9 New York", "\xC3\xA9t\xC3\xA9 New_York", 5, 8, u"New York"},
+        {"1252", "x \xF0\x9F\x98\x80 a b", "x \xF0\x9F\x98\x80_a_b", 5, 4, u" a b"},
+        {"1252", utf16_le(u"Grüße aus Köln"), utf16_le(u"Grüße_aus_Köln"), 1, 14, u"Grüße aus Köln"},
+        {"1252", "caf\xE9 au <b c> lait", "caf\xE9_au_<b c>_lait", 1, 20, u"café au <b c> lait"},
+        {"932", "\x93\xFA\x96\x7B \x8C\xEA x", "\x93\xFA\x96\x7B_\x8C\xEA x", 1, 4, u"日本 語"},
+        {"1252", "ab", "ab", 1, 5, u"ab"}, // too short for a format: 8-bit
+    };
+    for (const auto& c : cases) {
+        ScopedEnv page("KORVANE_ANSI_CODEPAGE", c.code_page);
+        const UnicodeString file = Path("t.txt");
+        Write(file, c.before);
+        EXPECT_EQ(AlterFileW(file, u'_', c.position, c.n), c.was) << c.before;
+        EXPECT_EQ(Read(file), c.after) << c.before;
+    }
+    ScopedEnv page("KORVANE_ANSI_CODEPAGE", "1252");
+    const UnicodeString file = Path("a.txt");
+    Write(file, "\xC3\xA9t\xC3\xA9 New York");
+    EXPECT_EQ(AlterFileA(file, '_', 5, 8), "New York");
+    EXPECT_EQ(AlterFileA(file, '_', 1, 3), "\xE9t\xE9");
+    EXPECT_EQ(Read(file), "\xC3\xA9t\xC3\xA9 New_York");
+}
+
+TEST_F(ModifySourceTexts, AFailedRewriteOrAFileThatIsNotTextLeavesTheFileAsItWas) {
+    const UnicodeString file = Path("t.txt");
+    const std::string text = "one two three four five six seven eight nine ten";
+    Write(file, text);
+    {
+        ScopedFileSizeLimit limit(text.size() / 2);
+        EXPECT_EQ(AlterFileW(file, u'_', 1, 20), u"");
+        EXPECT_EQ(AlterFileA(file, '_', 1, 20), "");
+        UnicodeString marker = u"AB1";
+        EXPECT_EQ(InsertedIntoSourceText(file, marker, 4, 1252, false), 0);
+    }
+    EXPECT_EQ(Read(file), text);
+    EXPECT_TRUE(fs::is_regular_file(folder / "t.txt"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1)
+        << "no temporary file is left";
+
+    const UnicodeString zip = Path("z.docx");
+    const std::string archive = std::string("PK\x03\x04", 4) + "a b c d";
+    Write(zip, archive);
+    EXPECT_EQ(AlterFileW(zip, u'_', 1, 5), u"");
+    UnicodeString marker = u"AB1";
+    EXPECT_EQ(InsertedIntoSourceText(zip, marker, 2, 1252, false), 0);
+    EXPECT_EQ(Read(zip), archive);
+}
+
+TEST_F(ModifySourceTexts, AMarkerGoesIntoAnEightBitFileInTheCodePageAsked) {
+    ScopedEnv page("KORVANE_ANSI_CODEPAGE", "1252");
+    const UnicodeString file = Path("cyr.txt");
+    Write(file, "\xEA\xEE\xF2 x");
+    UnicodeString text = u"жук";
+    EXPECT_EQ(InsertedIntoSourceText(file, text, 4, 1251, false), 9);
+    EXPECT_EQ(Read(file), "\xEA\xEE\xF2<ut_\xE6\xF3\xEA/> x");
+    // A UTF-8 text stays UTF-8 whatever code page is named.
+    const UnicodeString utf8 = Path("u.txt");
+    Write(utf8, "\xC3\xA9t\xC3\xA9 x");
+    UnicodeString mark = u"ж";
+    EXPECT_EQ(InsertedIntoSourceText(utf8, mark, 6, 1251, false), 8);
+    EXPECT_EQ(Read(utf8), "\xC3\xA9t\xC3\xA9<ut_\xD0\xB6/> x");
 }
 
 TEST_F(ModifySourceTexts, InsertedMarkerKeepsEveryOtherByte) {

@@ -1,7 +1,7 @@
 // The crash reporter every program of the suite carries: when an exception
-// leaves the program unhandled (std::terminate) or a fatal signal arrives,
-// it notices the crash, then runs its actions in order, telling the
-// program's handlers about each one:
+// leaves the program unhandled (std::terminate), it notices the crash, then
+// runs its actions in order, telling the program's handlers about each one
+// (a fatal signal gets the safe short form described at InstallCrashReporter):
 //
 //   0 showing the error (written to standard error; no dialog)
 //   1 showing finished
@@ -54,8 +54,17 @@ TCrashModuleOptions& CurrentModuleOptions();
 void SetCrashHandlers(TCrashNoticedEvent noticed, TCrashActionEvent action, TCrashActionFailedEvent failed);
 
 // Hooks std::terminate and the fatal signals (SIGSEGV, SIGBUS, SIGFPE,
-// SIGILL, SIGABRT) once; the program ends after the report.
+// SIGILL, SIGABRT); the program ends after the report. An unhandled exception
+// runs the whole reporter with the program's handlers. A fatal signal may
+// come from inside the heap or from an overflowed stack, so its handler runs
+// on a stack of its own and only writes, with write(2), what was prepared
+// beforehand: the error line to standard error and the report file (its
+// date in UTC); it calls none of the program's handlers.
 void InstallCrashReporter();
+// Prepares again what a fatal signal writes: the report's path from the
+// current module options, the program and its loaded modules. Call it after
+// changing the output path or loading libraries.
+void PrepareCrashReport();
 
 // The report's file: the output folder (the program's folder when empty),
 // the program's file name and ".elf".

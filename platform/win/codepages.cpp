@@ -29,15 +29,42 @@ struct IcuConverterCloser {
 };
 using ConverterPtr = std::unique_ptr<UConverter, IcuConverterCloser>;
 
-// ICU knows the Windows and OEM pages under "windows-N" or "ibm-N".
+// Windows numbers ICU knows only under another name: the ISO, EUC and
+// ISO-2022 pages. The rest are found as "windows-N" or "ibm-N".
+struct PageAlias {
+    uint32_t code_page;
+    const char* icu_name;
+};
+constexpr PageAlias kPageAliases[] = {
+    {20127, "US-ASCII"},    {20866, "KOI8-R"},      {20936, "GB2312"},      {20949, "EUC-KR"},
+    {21866, "KOI8-U"},      {28591, "ISO-8859-1"},  {28592, "ISO-8859-2"},  {28593, "ISO-8859-3"},
+    {28594, "ISO-8859-4"},  {28595, "ISO-8859-5"},  {28596, "ISO-8859-6"},  {28597, "ISO-8859-7"},
+    {28598, "ISO-8859-8"},  {28599, "ISO-8859-9"},  {28600, "ISO-8859-10"}, {28601, "ISO-8859-11"},
+    {28603, "ISO-8859-13"}, {28604, "ISO-8859-14"}, {28605, "ISO-8859-15"}, {38598, "ISO-8859-8-I"},
+    {50220, "ISO-2022-JP"}, {50225, "ISO-2022-KR"}, {50227, "ISO-2022-CN"}, {51932, "EUC-JP"},
+    {51936, "GB2312"},      {51949, "EUC-KR"},      {52936, "HZ"},          {54936, "GB18030"},
+    {65000, "UTF-7"},
+};
+
+// Johab has no ICU converter: its Hangul is built from jamo numbers and its
+// other characters are those of KS X 1001, which the Korean page holds.
+constexpr uint32_t kJohab = 1361;
+
+ConverterPtr OpenNamed(const char* name) {
+    UErrorCode err = U_ZERO_ERROR;
+    ConverterPtr c(ucnv_open(name, &err));
+    return U_SUCCESS(err) ? std::move(c) : nullptr;
+}
+
 ConverterPtr OpenConverter(uint32_t code_page) {
-    for (const char* prefix : {"windows-", "ibm-"}) {
-        const std::string name = prefix + std::to_string(code_page);
-        UErrorCode err = U_ZERO_ERROR;
-        ConverterPtr c(ucnv_open(name.c_str(), &err));
-        if (U_SUCCESS(err) && c)
+    for (const PageAlias& alias : kPageAliases)
+        if (alias.code_page == code_page)
+            return OpenNamed(alias.icu_name);
+    if (code_page == kJohab)
+        return OpenNamed("windows-949");
+    for (const char* prefix : {"windows-", "ibm-"})
+        if (ConverterPtr c = OpenNamed((prefix + std::to_string(code_page)).c_str()))
             return c;
-    }
     return nullptr;
 }
 
@@ -86,17 +113,194 @@ const PageInfo& Page(uint32_t code_page) {
     return pages.emplace(code_page, std::move(info)).first->second;
 }
 
-UnicodeString MultiByteToUnicode(uint32_t code_page, std::string_view bytes) {
-    ConverterPtr c = OpenConverter(code_page);
-    if (!c || bytes.empty())
+// With offsets, each unit's first byte is noted (both units of a pair share it).
+UnicodeString IcuToUnicode(UConverter* c, std::string_view bytes, std::vector<uint32_t>* offsets) {
+    if (bytes.empty())
         return {};
     UnicodeString out(bytes.size() * 2 + 2, u'\0');
+    std::vector<int32_t> from(offsets != nullptr ? out.size() : 0);
+    UChar* target = out.data();
+    const char* source = bytes.data();
     UErrorCode err = U_ZERO_ERROR;
-    const int32_t n = ucnv_toUChars(c.get(), out.data(), static_cast<int32_t>(out.size()), bytes.data(),
-                                    static_cast<int32_t>(bytes.size()), &err);
+    ucnv_toUnicode(c, &target, out.data() + out.size(), &source, bytes.data() + bytes.size(),
+                   offsets != nullptr ? from.data() : nullptr, true, &err);
     if (U_FAILURE(err))
         return {};
-    out.resize(n);
+    out.resize(static_cast<size_t>(target - out.data()));
+    if (offsets != nullptr)
+        offsets->assign(from.begin(), from.begin() + static_cast<std::ptrdiff_t>(out.size()));
+    return out;
+}
+
+UnicodeString MultiByteToUnicode(uint32_t code_page, std::string_view bytes, std::vector<uint32_t>* offsets) {
+    ConverterPtr c = OpenConverter(code_page);
+    return c ? IcuToUnicode(c.get(), bytes, offsets) : UnicodeString();
+}
+
+// ---------------------------------------------------------------------------
+// Johab. A Hangul code is 1 followed by three 5-bit jamo numbers (initial,
+// vowel, final), each with a filler number; the other characters are the
+// KS X 1001 rows moved to lead bytes D9 to DE (symbols) and E0 to F9 (Hanja).
+
+constexpr int8_t kNo = -1;   // a number no jamo has
+constexpr int8_t kFill = -2; // the filler of the field
+constexpr int8_t kJohabInitial[32] = {kNo, kFill, 0,   1,   2,   3,   4,   5,   6,   7,  8,
+                                      9,   10,    11,  12,  13,  14,  15,  16,  17,  18, kNo,
+                                      kNo, kNo,   kNo, kNo, kNo, kNo, kNo, kNo, kNo, kNo};
+constexpr int8_t kJohabVowel[32] = {kNo, kNo, kFill, 0,  1,  2,  3,  4,  kNo, kNo, 5,  6,  7,  8,  9,   10,
+                                    kNo, kNo, 11,    12, 13, 14, 15, 16, kNo, kNo, 17, 18, 19, 20, kNo, kNo};
+constexpr int8_t kJohabFinal[32] = {kNo, kFill, 1,   2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13,  14,
+                                    15,  16,    kNo, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, kNo, kNo};
+// The compatibility jamo of a lone initial, and of a lone final (from 1).
+constexpr char16_t kLoneInitial[19] = {0x3131, 0x3132, 0x3134, 0x3137, 0x3138, 0x3139, 0x3141,
+                                       0x3142, 0x3143, 0x3145, 0x3146, 0x3147, 0x3148, 0x3149,
+                                       0x314A, 0x314B, 0x314C, 0x314D, 0x314E};
+constexpr char16_t kLoneFinal[28] = {0,      0x3131, 0x3132, 0x3133, 0x3134, 0x3135, 0x3136,
+                                     0x3137, 0x3139, 0x313A, 0x313B, 0x313C, 0x313D, 0x313E,
+                                     0x313F, 0x3140, 0x3141, 0x3142, 0x3144, 0x3145, 0x3146,
+                                     0x3147, 0x3148, 0x314A, 0x314B, 0x314C, 0x314D, 0x314E};
+constexpr char16_t kHangulFiller = 0x3164;
+
+template <size_t N> int NumberOf(const int8_t (&table)[N], int8_t value) {
+    for (size_t i = 0; i < N; ++i)
+        if (table[i] == value)
+            return static_cast<int>(i);
+    return -1;
+}
+
+// The character of a two-byte Hangul code; 0 when the code is unused.
+char16_t JohabHangul(uint16_t code) {
+    const int8_t l = kJohabInitial[(code >> 10) & 0x1F];
+    const int8_t v = kJohabVowel[(code >> 5) & 0x1F];
+    const int8_t t = kJohabFinal[code & 0x1F];
+    if (l == kNo || v == kNo || t == kNo)
+        return 0;
+    if (l >= 0 && v >= 0)
+        return static_cast<char16_t>(0xAC00 + (l * 21 + v) * 28 + (t == kFill ? 0 : t));
+    if (l >= 0)
+        return t == kFill ? kLoneInitial[l] : 0;
+    if (v >= 0)
+        return t == kFill ? static_cast<char16_t>(0x314F + v) : 0;
+    return t == kFill ? kHangulFiller : kLoneFinal[t];
+}
+
+uint16_t JohabCode(int l, int v, int t) {
+    return static_cast<uint16_t>(0x8000 | (NumberOf(kJohabInitial, static_cast<int8_t>(l)) << 10) |
+                                 (NumberOf(kJohabVowel, static_cast<int8_t>(v)) << 5) |
+                                 NumberOf(kJohabFinal, static_cast<int8_t>(t)));
+}
+
+// The Hangul code of a syllable or compatibility jamo; 0 for other characters.
+uint16_t JohabHangulCode(char16_t c) {
+    if (c >= 0xAC00 && c <= 0xD7A3) {
+        const int index = c - 0xAC00;
+        return JohabCode(index / 588, index % 588 / 28, index % 28 == 0 ? kFill : index % 28);
+    }
+    if (c == kHangulFiller)
+        return JohabCode(kFill, kFill, kFill);
+    if (c >= 0x314F && c <= 0x3163)
+        return JohabCode(kFill, c - 0x314F, kFill);
+    for (int l = 0; l < 19; ++l)
+        if (kLoneInitial[l] == c)
+            return JohabCode(l, kFill, kFill);
+    for (int t = 1; t < 28; ++t)
+        if (kLoneFinal[t] == c)
+            return JohabCode(kFill, kFill, t);
+    return 0;
+}
+
+bool IsJohabSymbolLead(uint8_t b) {
+    return (b >= 0xD9 && b <= 0xDE) || (b >= 0xE0 && b <= 0xF9);
+}
+
+// The KS X 1001 (EUC-KR) bytes of a Johab symbol or Hanja code; false for a
+// pair that names none. Row 4, the modern jamo, is coded as Hangul instead.
+bool JohabToKsx(uint8_t lead, uint8_t trail, char (&euc)[2]) {
+    if (!IsJohabSymbolLead(lead) || trail < 0x31 || (trail > 0x7E && trail < 0x91) || trail == 0xFF)
+        return false;
+    const int t1 = lead < 0xE0 ? 2 * (lead - 0xD9) : 2 * lead - 0x197;
+    const int t2 = trail < 0x91 ? trail - 0x31 : trail - 0x43;
+    const int row = t1 + (t2 < 0x5E ? 0 : 1) + 0x21;
+    const int cell = (t2 < 0x5E ? t2 : t2 - 0x5E) + 0x21;
+    if (row == 0x24 && cell <= 0x53)
+        return false;
+    euc[0] = static_cast<char>(row | 0x80);
+    euc[1] = static_cast<char>(cell | 0x80);
+    return true;
+}
+
+UnicodeString JohabToUnicode(std::string_view bytes, std::vector<uint32_t>* offsets) {
+    UnicodeString out;
+    out.reserve(bytes.size());
+    if (offsets != nullptr)
+        offsets->clear();
+    ConverterPtr ksx = OpenConverter(kJohab);
+    for (size_t i = 0; i < bytes.size();) {
+        const auto lead = static_cast<uint8_t>(bytes[i]);
+        const size_t at = out.size();
+        size_t used = 1;
+        if (lead < 0x80) {
+            out.push_back(lead);
+        } else if (i + 1 < bytes.size()) {
+            const auto trail = static_cast<uint8_t>(bytes[i + 1]);
+            char euc[2];
+            if (lead >= 0x84 && lead <= 0xD3) {
+                if (const char16_t c = JohabHangul(static_cast<uint16_t>(lead << 8 | trail))) {
+                    out.push_back(c);
+                    used = 2;
+                }
+            } else if (ksx && JohabToKsx(lead, trail, euc)) {
+                const UnicodeString c = IcuToUnicode(ksx.get(), std::string_view(euc, 2), nullptr);
+                if (c.size() == 1 && c[0] != 0xFFFD) {
+                    out += c;
+                    used = 2;
+                }
+            }
+        }
+        if (out.size() == at)
+            out.push_back(0xFFFD);
+        if (offsets != nullptr)
+            offsets->push_back(static_cast<uint32_t>(i));
+        i += used;
+    }
+    return out;
+}
+
+std::string UnicodeToJohab(std::u16string_view text) {
+    ConverterPtr ksx = OpenConverter(kJohab);
+    UErrorCode err = U_ZERO_ERROR;
+    if (ksx)
+        ucnv_setFromUCallBack(ksx.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &err);
+    std::string out;
+    out.reserve(text.size() * 2);
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (c < 0x80) {
+            out.push_back(static_cast<char>(c));
+            continue;
+        }
+        if (const uint16_t code = JohabHangulCode(c)) {
+            out.push_back(static_cast<char>(code >> 8));
+            out.push_back(static_cast<char>(code & 0xFF));
+            continue;
+        }
+        if (U16_IS_LEAD(c) && i + 1 < text.size() && U16_IS_TRAIL(text[i + 1]))
+            ++i; // no supplementary character is in KS X 1001: one "?"
+        char euc[4] = {};
+        err = U_ZERO_ERROR;
+        const int32_t n = ksx && !U16_IS_SURROGATE(c) ? ucnv_fromUChars(ksx.get(), euc, 4, &c, 1, &err) : 0;
+        const int row = static_cast<uint8_t>(euc[0]) - 0x80;
+        const int cell = static_cast<uint8_t>(euc[1]) - 0x80;
+        if (U_FAILURE(err) || n != 2 || cell < 0x21 || cell > 0x7E ||
+            !((row >= 0x21 && row <= 0x2C) || (row >= 0x4A && row <= 0x7D))) {
+            out.push_back('?');
+            continue;
+        }
+        const int t1 = row < 0x4A ? row - 0x21 + 0x1B2 : row - 0x21 + 0x197;
+        const int t2 = ((t1 & 1) != 0 ? 0x5E : 0) + (cell - 0x21);
+        out.push_back(static_cast<char>(t1 >> 1));
+        out.push_back(static_cast<char>(t2 < 0x4E ? t2 + 0x31 : t2 + 0x43));
+    }
     return out;
 }
 
@@ -131,19 +335,43 @@ bool IsCodePageSupported(uint32_t code_page) {
     return code_page == CP_UTF8 || Page(code_page).supported;
 }
 
-UnicodeString CodePageToUnicode(uint32_t code_page, std::string_view bytes) {
+namespace {
+
+UnicodeString ToUnicode(uint32_t code_page, std::string_view bytes, std::vector<uint32_t>* offsets) {
     code_page = EffectiveCodePage(code_page);
-    if (code_page == CP_UTF8)
+    if (code_page == CP_UTF8 && offsets == nullptr)
         return Utf8ToUtf16(bytes);
+    if (code_page == CP_UTF8) {
+        ConverterPtr utf8 = OpenNamed("UTF-8");
+        return utf8 ? IcuToUnicode(utf8.get(), bytes, offsets) : UnicodeString();
+    }
     const PageInfo& page = Page(code_page);
     if (!page.supported)
         return {};
+    if (code_page == kJohab)
+        return JohabToUnicode(bytes, offsets);
     if (!page.single_byte)
-        return MultiByteToUnicode(code_page, bytes);
+        return MultiByteToUnicode(code_page, bytes, offsets);
     UnicodeString out(bytes.size(), u'\0');
     for (size_t i = 0; i < bytes.size(); ++i)
         out[i] = page.table->to_unicode[static_cast<uint8_t>(bytes[i])];
+    if (offsets != nullptr) {
+        offsets->resize(bytes.size());
+        for (size_t i = 0; i < bytes.size(); ++i)
+            (*offsets)[i] = static_cast<uint32_t>(i);
+    }
     return out;
+}
+
+} // namespace
+
+UnicodeString CodePageToUnicode(uint32_t code_page, std::string_view bytes) {
+    return ToUnicode(code_page, bytes, nullptr);
+}
+
+UnicodeString CodePageToUnicode(uint32_t code_page, std::string_view bytes, std::vector<uint32_t>& offsets) {
+    offsets.clear();
+    return ToUnicode(code_page, bytes, &offsets);
 }
 
 std::string UnicodeToCodePage(uint32_t code_page, std::u16string_view text) {
@@ -153,6 +381,8 @@ std::string UnicodeToCodePage(uint32_t code_page, std::u16string_view text) {
     const PageInfo& page = Page(code_page);
     if (!page.supported)
         return {};
+    if (code_page == kJohab)
+        return UnicodeToJohab(text);
     if (!page.single_byte)
         return UnicodeToMultiByte(code_page, text);
     std::string out;

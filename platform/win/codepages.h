@@ -1,7 +1,9 @@
 // Code-page conversion, precomposition and a Unicode-text test, as the suite's
 // text routines expect them from the operating system.
 //
-// Code pages are chosen by their Windows numbers and converted through ICU.
+// Code pages are chosen by their Windows numbers and converted through ICU,
+// under its own name for a page where that differs (ISO-8859-1 for 28591);
+// Johab (1361), which ICU lacks, is converted here over the Korean page.
 // Single-byte pages are byte-preserving: a byte the page leaves undefined maps
 // to the C1 control (or Latin-1 character) of the same value and back, so every
 // byte survives a round trip. A character a page cannot hold becomes "?".
@@ -13,6 +15,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kn {
 
@@ -27,6 +30,11 @@ bool IsCodePageSupported(uint32_t code_page);
 // 8-bit text in a code page to UTF-16. An unsupported code page gives an empty
 // text, as the platform's conversion fails there.
 UnicodeString CodePageToUnicode(uint32_t code_page, std::string_view bytes);
+// The same, and offsets[i] is the index of the first byte of the character
+// that unit i comes from (both units of a surrogate pair share it; UINT32_MAX
+// for a unit that comes from no byte), so that an editor can find a
+// character's bytes in the text it was decoded from.
+UnicodeString CodePageToUnicode(uint32_t code_page, std::string_view bytes, std::vector<uint32_t>& offsets);
 // UTF-16 to 8-bit text in a code page; unrepresentable characters become "?".
 // An unsupported code page gives an empty string.
 std::string UnicodeToCodePage(uint32_t code_page, std::u16string_view text);

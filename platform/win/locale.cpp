@@ -1,12 +1,15 @@
 #include "platform/win/locale.h"
 
 #include "platform/rtl/sysutils.h"
+#include "platform/win/codepages.h"
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unicode/datefmt.h>
 #include <unicode/dcfmtsym.h>
@@ -698,13 +701,34 @@ uint32_t AnsiCodePageOrSystem(LCID lcid) {
     return codePage != 0 ? codePage : SystemAnsiCodePage();
 }
 
+namespace {
+
+// Tells once per value that the variable is not used, so that a mistyped
+// number does not silently turn every 8-bit text into another script.
+void RefuseCodePageSetting(const char* value) {
+    static std::mutex mutex;
+    static std::string last_refused;
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (last_refused == value)
+        return;
+    last_refused = value;
+    std::fprintf(stderr,
+                 "KORVANE_ANSI_CODEPAGE=%s is not a code page this build can convert; it is ignored and "
+                 "the code page of the configured language (else 1252) is used.\n",
+                 value);
+}
+
+} // namespace
+
 uint32_t SystemAnsiCodePage() {
     if (const char* value = std::getenv("KORVANE_ANSI_CODEPAGE"); value != nullptr && *value != '\0') {
         char* end = nullptr;
         const unsigned long number = std::strtoul(value, &end, 10);
-        if (*end == '\0' && number > 0 && number <= 65535) {
+        if (*end == '\0' && number > 0 && number <= 65535 &&
+            IsCodePageSupported(static_cast<uint32_t>(number))) {
             return static_cast<uint32_t>(number);
         }
+        RefuseCodePageSetting(value);
     }
     const LCID configured = gConfiguredLanguage.load();
     if (configured != 0) {

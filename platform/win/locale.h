@@ -2,8 +2,8 @@
 // to ICU locales and to the 8-bit code pages of those locales by one table.
 //
 // Linux has no system code page, so the suite's one is a setting: the
-// environment variable KORVANE_ANSI_CODEPAGE, else the code page of the
-// configured language, else 1252.
+// environment variable KORVANE_ANSI_CODEPAGE (when it names a code page that
+// can be converted), else the code page of the configured language, else 1252.
 #pragma once
 
 #include "platform/rtl/ustring.h"
@@ -64,8 +64,9 @@ uint32_t LocaleOemCodePage(LCID lcid);
 // has none.
 uint32_t AnsiCodePageOrSystem(LCID lcid);
 
-// The system ANSI code page: KORVANE_ANSI_CODEPAGE when it holds a number,
-// else the configured language's code page, else 1252.
+// The system ANSI code page: KORVANE_ANSI_CODEPAGE when it names a code page
+// that can be converted, else the configured language's code page, else 1252.
+// A variable that names none is refused with a message on the error output.
 uint32_t SystemAnsiCodePage();
 // Sets the configured language (0 forgets it).
 void SetConfiguredLanguage(LCID lcid);

@@ -11,7 +11,6 @@
 #include <mutex>
 #include <string>
 #include <sys/socket.h>
-#include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -118,34 +117,28 @@ bool EnsureSocket(State& state) {
     return true;
 }
 
-// How long a post waits for room in a busy receiver's queue. The kernel
-// keeps only a few datagrams per socket, so a burst of posts would otherwise
-// be lost while the receiver is still busy with the first of them.
-constexpr int kSendWaitMs = 500;
-
 // Caller holds the mutex. The address of pid's socket and the socket to send
 // from; false when either cannot be had.
 bool PrepareSend(State& state, pid_t pid, sockaddr_un& address, int& fd) {
     if (!SocketAddress(SocketPathOf(Folder(state), pid), address))
         return false;
     if (state.send_fd < 0) {
-        state.send_fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        state.send_fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
         if (state.send_fd < 0)
             return false;
-        const timeval wait{0, kSendWaitMs * 1000};
-        setsockopt(state.send_fd, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
     }
     fd = state.send_fd;
     return true;
 }
 
-// Sends one datagram. Waiting for room blocks for at most kSendWaitMs while
-// the receiver's queue is full; a dead peer fails at once either way.
-bool SendDatagram(int fd, const sockaddr_un& address, const void* data, size_t size, bool wait_for_room) {
-    const int flags = MSG_NOSIGNAL | (wait_for_room ? 0 : MSG_DONTWAIT);
+// Sends one datagram without ever waiting: a receiver whose queue is full
+// (busy, or frozen) fails the post at once, as a dead one does, so that no
+// peer can slow the sender down.
+bool SendDatagram(int fd, const sockaddr_un& address, const void* data, size_t size) {
     ssize_t sent;
     do {
-        sent = sendto(fd, data, size, flags, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+        sent = sendto(fd, data, size, MSG_NOSIGNAL | MSG_DONTWAIT,
+                      reinterpret_cast<const sockaddr*>(&address), sizeof address);
     } while (sent < 0 && errno == EINTR);
     return sent == static_cast<ssize_t>(size);
 }
@@ -283,10 +276,10 @@ bool PostMessage(HWND handle, uint32_t message, uint32_t wParam, int32_t lParam)
             const bool was_empty = state.queue.empty();
             state.queue.push_back({handle, message, wParam, lParam});
             // Wakes an event loop watching the socket; the pump drops the
-            // byte. A full queue of our own already wakes it, so never wait.
+            // byte. A full queue of our own already wakes it.
             if (was_empty && PrepareSend(state, getpid(), address, fd)) {
                 const uint8_t wake = 0;
-                SendDatagram(fd, address, &wake, 1, false);
+                SendDatagram(fd, address, &wake, 1);
             }
             return true;
         }
@@ -295,14 +288,12 @@ bool PostMessage(HWND handle, uint32_t message, uint32_t wParam, int32_t lParam)
     } catch (const EInstanceError&) {
         return false;
     }
-    // Sent outside the lock, so a wait for a busy receiver never holds up
-    // this process's own posting and pumping.
     uint8_t data[kPostSize];
     PutWord(data, handle);
     PutWord(data + 4, message);
     PutWord(data + 8, wParam);
     PutWord(data + 12, static_cast<uint32_t>(lParam));
-    return SendDatagram(fd, address, data, sizeof data, true);
+    return SendDatagram(fd, address, data, sizeof data);
 }
 
 void ProcessPendingMessages() {

@@ -38,7 +38,8 @@ HWND AllocateHWnd(TWndMethod procedure);
 void DeallocateHWnd(HWND handle);
 
 // Posts a message to `handle`. False for handle 0, an unregistered handle of
-// this process, or a peer that is gone or whose queue is full.
+// this process, or a peer that is gone or whose queue is full; a full queue
+// (a busy or frozen peer) fails the post at once, never making the sender wait.
 bool PostMessage(HWND handle, uint32_t message, uint32_t wParam, int32_t lParam);
 
 // The standard yield handler: nearly free when called often. It reads the

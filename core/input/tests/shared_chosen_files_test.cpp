@@ -146,6 +146,34 @@ TEST(ChosenFilesDuplicates, CheckDuplicatesRemovesEveryCopyEvenBetweenOtherFiles
     }
 }
 
+// A corpus of many files of one size (fixed-length records, say): every copy
+// is found however far apart the two lie in the run.
+TEST(ChosenFilesDuplicates, ALongRunOfOneSizeKeepsTheFirstOfEachKind) {
+    constexpr int kDistinct = 60'000;
+    TSharedChosenFilesClass files(false, nullptr, tt_devodore);
+    std::vector<UnicodeString> expected;
+    for (int i = 0; i < kDistinct; ++i) {
+        const UnicodeString name = u"f" + IntToStr(i);
+        files.AddedAFile(Rec(name.c_str(), 4096), u"/data");
+        expected.push_back(name);
+        // Every tenth file comes again later, once with another date (not a copy).
+        if (i % 10 == 0 && i > 0) {
+            const UnicodeString earlier = u"f" + IntToStr(i / 2);
+            files.AddedAFile(Rec(earlier.c_str(), 4096), u"/data");
+            files.AddedAFile(Rec(earlier.c_str(), 4096, 1.0), u"/data");
+            expected.push_back(earlier);
+        }
+    }
+    files.SetSortTo({chosen_nome_arquivo, chosen_caminho, chosen_caminho});
+    files.CheckDuplicates();
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(SortedNames(files), expected);
+
+    files.RemoveDuplicates();
+    expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
+    EXPECT_EQ(SortedNames(files), expected);
+}
+
 TEST(ChosenFilesDuplicates, RemoveDuplicatesIgnoresDatesAndLeavesTheListBySize) {
     TSharedChosenFilesClass files(false, nullptr, tt_devodore);
     files.AddedAFile(Rec(u"A", 100, 1.0), u"/data");

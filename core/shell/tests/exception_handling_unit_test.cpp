@@ -3,6 +3,7 @@
 #include "platform/testing/temp_file_fixture.h"
 
 #include <csignal>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -132,19 +133,44 @@ TEST_F(CrashReportTest, AProgramDyingOfAnUnhandledExceptionLogsItsStagesAndLeave
     EXPECT_NE(report.find("disk on fire"), std::string::npos) << report;
 }
 
-TEST_F(CrashReportTest, AFatalSignalIsReportedAndStillEndsTheProgram) {
-    LogCapture log("crash_signal.txt");
-    const UnicodeString folder = Folder();
-    EXPECT_EXIT(
-        {
-            StartExceptionHandlingUnit();
-            CrashReportFolder = folder;
-            std::raise(SIGSEGV);
-        },
-        ::testing::KilledBySignal(SIGSEGV), "fatal signal 11");
-    EXPECT_TRUE(log.Holds("Saved\r\n"));
-    EXPECT_TRUE(log.Holds("Quitting\r\n"));
-    EXPECT_TRUE(test_support::FileExists(Utf16ToUtf8(folder + u"/core_shell_tests.elf")));
+// Deeper without end: each frame keeps a buffer the compiler cannot drop.
+[[gnu::noinline]] int Deeper(volatile int depth) {
+    volatile char frame[1024];
+    frame[0] = static_cast<char>(depth);
+    return Deeper(depth + 1) + frame[0];
+}
+
+// A fatal signal may come from inside the heap or from an overflowed stack:
+// its handler writes only what was prepared, on a stack of its own, and the
+// program still ends by the signal.
+TEST_F(CrashReportTest, ASignalAndAStackOverflowEachLeaveTheirReportAndEndTheProgram) {
+    const struct {
+        const char* name;
+        const char* log;
+        void (*crash)();
+    } cases[] = {
+        {"raised", "crash_signal_raised.txt", [] { std::raise(SIGSEGV); }},
+        {"overflow", "crash_signal_overflow.txt", [] { Deeper(0); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log(c.log);
+        const UnicodeString folder = Folder() + u"/" + Utf8ToUtf16(c.name);
+        std::filesystem::create_directories(Utf16ToUtf8(folder));
+        EXPECT_EXIT(
+            {
+                StartExceptionHandlingUnit();
+                SetCrashReportFolder(folder);
+                c.crash();
+            },
+            ::testing::KilledBySignal(SIGSEGV), "Korvane error: fatal signal 11 \\(Segmentation fault\\)");
+        const std::string report =
+            test_support::ReadWholeFile(Utf16ToUtf8(folder + u"/core_shell_tests.elf"));
+        for (const char* part : {"Korvane error report\nProgram: ", "core_shell_tests\nDate: ",
+                                 " UTC\nError: fatal signal 11 (Segmentation fault)\nModules:\n"})
+            EXPECT_NE(report.find(part), std::string::npos) << report;
+        EXPECT_NE(report.find("libkn_platform.so"), std::string::npos) << report;
+    }
 }
 
 TEST_F(CrashReportTest, AReportThatCannotBeWrittenIsAFailedSave) {

@@ -74,6 +74,41 @@ TEST_F(ProgressAtControllerTest, EachCommandFollowsItsSpeakingWindowWithTheParam
     EXPECT_EQ(params.Centre.Y, 200);
 }
 
+int64_t g_fake_now = 0;
+
+// A tool counting through a fast run must not post a command per percent: a
+// busy controller would make each post fail or wait. Each frequent part goes
+// at most once per interval, and the last value held back is posted later.
+TEST_F(ProgressAtControllerTest, PercentagesArePostedAtMostOncePerIntervalAndTheLastIsNotLost) {
+    StartFakeController();
+    g_fake_now = 1000;
+    SetProgressPostClock([] { return g_fake_now; });
+    TProgressClass display;
+    display.ClearAllAndShow(TPoint{}, t_controller);
+    ASSERT_TRUE(ControllerReceived(4));
+    for (int32_t percent = 1; percent <= 60; ++percent)
+        display.ThisPercent(percent);
+    ASSERT_TRUE(ControllerReceived(6));
+    g_fake_now += kProgressPostIntervalMs;
+    display.ProgressShortMessage(u"almost");
+    ASSERT_TRUE(ControllerReceived(10));
+    display.ThisPercent(100);
+    ASSERT_TRUE(ControllerReceived(12));
+    SetProgressPostClock(nullptr);
+
+    std::vector<std::string> lines = ControllerMessages();
+    for (std::string& line : lines)
+        line = line.substr(0, line.find(" percents"));
+    const std::string speaking = Line(0x4E4, 10, own_);
+    EXPECT_EQ(lines, (std::vector<std::string>{speaking, CommandLine(6100, own_), speaking,
+                                               CommandLine(6112, own_), speaking, CommandLine(6104, own_),
+                                               speaking, CommandLine(6104, own_), speaking,
+                                               CommandLine(6113, own_), speaking, CommandLine(6104, own_)}));
+    tProgressParams params{};
+    GetProgressParams(params);
+    EXPECT_EQ(params.percents[0], 100);
+}
+
 // ---------------------------------------------------------------------------
 // The tool's own place
 

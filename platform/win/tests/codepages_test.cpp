@@ -1,10 +1,12 @@
 #include "platform/testing/scoped_env.h"
 #include "platform/testing/utf16_bytes.h"
 #include "platform/win/codepages.h"
+#include "platform/win/locale.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 namespace kn {
 namespace {
@@ -47,6 +49,69 @@ TEST(CodePages, MultiByteEastAsianPagesConvertBothWays) {
         EXPECT_EQ(CodePageToUnicode(cp, bytes), text) << cp;
     }
     EXPECT_EQ(UnicodeToCodePage(932, u"Ж\u0E01"), "\x84\x47?"); // Thai is not in Shift-JIS
+}
+
+TEST(CodePages, EveryCodePageOfTheLocaleTableAndTheIsoPagesOpen) {
+    std::vector<uint32_t> pages;
+    for (const TLocaleEntry& row : LocaleTable())
+        for (uint32_t cp : {uint32_t{row.AnsiCodePage}, uint32_t{row.OemCodePage}})
+            if (cp != 0)
+                pages.push_back(cp);
+    for (uint32_t cp : {28591u, 28592u, 28595u, 28597u, 28599u, 28605u, 20127u, 20866u, 21866u, 51932u,
+                        51949u, 54936u, 50220u, 1361u})
+        pages.push_back(cp);
+    for (uint32_t cp : pages) {
+        EXPECT_TRUE(IsCodePageSupported(cp)) << cp;
+        EXPECT_EQ(CodePageToUnicode(cp, "Text 1"), u"Text 1") << cp;
+        EXPECT_EQ(UnicodeToCodePage(cp, u"Text 1"), "Text 1") << cp;
+    }
+    const struct {
+        uint32_t code_page;
+        std::string bytes;
+        std::u16string text;
+    } cases[] = {
+        {28591, "caf\xE9 \xA4", u"café ¤"},
+        {28605, "\xA4", u"€"},
+        {28595, "\xBF\xE0\xD0", u"Пра"},
+        {20866, "\xF0\xD2\xC9", u"При"},
+        {51932, "\xC6\xFC\xCB\xDC", u"日本"},
+        // Johab: syllables from jamo numbers, a lone jamo, a symbol and a Hanja
+        // from the rows of KS X 1001.
+        {1361, "\xD0\x65\x8A\x82\x88\x41", u"한국ㄱ"},
+        {1361, "\x85\x41 \xD9\x31", u"ㅔ \u3000"},
+        {1361, "\xE0\x31", u"\u4F3D"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CodePageToUnicode(c.code_page, c.bytes), c.text) << c.code_page;
+        EXPECT_EQ(UnicodeToCodePage(c.code_page, c.text), c.bytes) << c.code_page;
+    }
+    // Every syllable and every character of the Korean page survives Johab.
+    std::u16string all;
+    for (char16_t c = 0xAC00; c <= 0xD7A3; ++c)
+        all.push_back(c);
+    const UnicodeString korean = CodePageToUnicode(949, UnicodeToCodePage(949, u"漢字 ※ ㉠ ㅥ Ω"));
+    all += korean;
+    EXPECT_EQ(CodePageToUnicode(1361, UnicodeToCodePage(1361, all)), all);
+    EXPECT_EQ(UnicodeToCodePage(1361, u"a\u0E01\U0001F600"), "a??");
+    EXPECT_EQ(CodePageToUnicode(1361, "\xFF\x84\x41"), u"\uFFFD\u3164");
+}
+
+TEST(CodePages, OffsetsNameTheFirstByteOfEachCharacter) {
+    std::vector<uint32_t> offsets;
+    EXPECT_EQ(CodePageToUnicode(65001, "\xC3\xA9t\xC3\xA9 \xF0\x9F\x98\x80x", offsets), u"été \U0001F600x");
+    EXPECT_EQ(offsets, (std::vector<uint32_t>{0, 2, 3, 5, 6, 6, 10}));
+    EXPECT_EQ(CodePageToUnicode(932,
+                                "a\x82\xA0"
+                                "b",
+                                offsets),
+              u"aあb");
+    EXPECT_EQ(offsets, (std::vector<uint32_t>{0, 1, 3}));
+    EXPECT_EQ(CodePageToUnicode(1252, "x\xE9 y", offsets), u"xé y");
+    EXPECT_EQ(offsets, (std::vector<uint32_t>{0, 1, 2, 3}));
+    EXPECT_EQ(CodePageToUnicode(1361, "\xD0\x65 a", offsets), u"한 a");
+    EXPECT_EQ(offsets, (std::vector<uint32_t>{0, 2, 3}));
+    EXPECT_EQ(CodePageToUnicode(12345, "abc", offsets), u"");
+    EXPECT_TRUE(offsets.empty());
 }
 
 TEST(CodePages, CodePageZeroIsTheSystemCodePage) {

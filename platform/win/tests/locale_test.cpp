@@ -153,6 +153,27 @@ TEST_F(LocaleEnvironment, SystemCodePageComesFromTheVariableThenTheLanguageThen1
     EXPECT_EQ(SystemAnsiCodePage(), 1252u);
 }
 
+TEST_F(LocaleEnvironment, ACodePageThatCannotBeConvertedIsRefusedWithAMessage) {
+    for (const char* value : {"12345", "28591", "1361"}) {
+        setenv("KORVANE_ANSI_CODEPAGE", value, 1);
+        testing::internal::CaptureStderr();
+        const uint32_t used = SystemAnsiCodePage();
+        const std::string message = testing::internal::GetCapturedStderr();
+        if (std::string(value) == "12345") {
+            EXPECT_EQ(used, 1252u);
+            EXPECT_NE(message.find("KORVANE_ANSI_CODEPAGE=12345"), std::string::npos) << message;
+        } else {
+            EXPECT_EQ(used, std::stoul(value));
+            EXPECT_EQ(message, "");
+        }
+    }
+    setenv("KORVANE_ANSI_CODEPAGE", "12345", 1);
+    SetConfiguredLanguage(0x0419);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(SystemAnsiCodePage(), 1251u);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "said once per value";
+}
+
 TEST_F(LocaleEnvironment, UnicodeOnlyAndUnknownLocalesUseTheSystemCodePage) {
     SetConfiguredLanguage(0x0408);
     EXPECT_EQ(AnsiCodePageOrSystem(0x0419), 1251u);

@@ -215,10 +215,19 @@ TEST(Messages, PostToAFullPeerFails) {
     int accepted = 0;
     while (accepted < 100000 && PostMessage(pid * 256 + 1, 9, 0, 0))
         ++accepted;
+    // Once full, each further post fails at once: a frozen peer costs the
+    // sender nothing. (A wait for room would make these ten take seconds.)
+    const auto start = std::chrono::steady_clock::now();
+    int refused = 0;
+    for (int i = 0; i < 10; ++i)
+        refused += PostMessage(pid * 256 + 1, 9, 0, 0) ? 0 : 1;
+    const auto spent = std::chrono::steady_clock::now() - start;
     close(fd);
     unlink(path.c_str());
     EXPECT_GT(accepted, 0);
     EXPECT_LT(accepted, 100000);
+    EXPECT_EQ(refused, 10);
+    EXPECT_LT(spent, std::chrono::milliseconds(250));
 }
 
 // Runs the echo partner and waits until it has announced its window.
@@ -266,9 +275,10 @@ TEST_F(EchoPartner, PostToAKilledProcessFails) {
     EXPECT_FALSE(PostMessage(partner, 1635, 0, 0));
 }
 
-TEST(Messages, ABurstOfPostsToABusyProcessArrivesWhole) {
-    // The receiver's socket holds only a few datagrams; a burst far larger
-    // must wait for room rather than lose its tail.
+TEST(Messages, EveryPostOfABurstThatWasAcceptedArrives) {
+    // The receiver's socket holds only a few datagrams; of a burst far larger
+    // the posts that find no room fail at once, and every accepted one
+    // arrives.
     constexpr int kBurst = 300;
     HWND partner = 0;
     int32_t counted = -1;
@@ -284,10 +294,10 @@ TEST(Messages, ABurstOfPostsToABusyProcessArrivesWhole) {
     int accepted = 0;
     for (int i = 0; i < kBurst; ++i)
         accepted += PostMessage(partner, 1635, static_cast<uint32_t>(i), i) ? 1 : 0;
-    ASSERT_TRUE(PostMessage(partner, kQuit, 0, 0));
+    ASSERT_TRUE(WaitUntil([&] { return PostMessage(partner, kQuit, 0, 0); }));
     EXPECT_TRUE(PumpUntil([&] { return counted >= 0; }));
-    EXPECT_EQ(accepted, kBurst);
-    EXPECT_EQ(counted, kBurst);
+    EXPECT_GT(accepted, 0);
+    EXPECT_EQ(counted, accepted);
     if (!ProcessGone(pid))
         kill(pid, SIGKILL);
     DeallocateHWnd(own);
