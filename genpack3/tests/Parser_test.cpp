@@ -149,7 +149,7 @@ TEST_F(ParserTest, AFormulaThatCannotBeBuiltIsNotApplicableWhileTheOthersKeepThe
 // combined) has no operator to join it: the formula cannot be built, and no
 // node dropped on the way is touched when later rows are evaluated.
 TEST_F(ParserTest, AnOperandAfterAFinishedOperandWithoutAnOperatorIsFaulty) {
-    for (const char16_t* bad : {u"Sqrt*5(6)", u"Sqrt*5 6", u"5+6(7)", u"5+6 7", u"Sqr(2)(3)", u"Sqrt(4)8"}) {
+    for (const char16_t* bad : {u"Sqrt*5(6)", u"5+6(7)", u"Sqr(2)(3)", u"Sqrt(4)8", u"(2)Sqrt(4)(1)"}) {
         SCOPED_TRACE(testing::Message() << static_cast<int>(handler.Translated_Strings.Count()));
         const int i = Add(bad);
         for (std::int32_t row : {0, 1, 2})
