@@ -106,7 +106,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                 nullptr, nullptr);
             TMemoryStream stream;
             fuzz::Load(stream, input.Rest());
-            p.ReadBufferFromStream(stream, 0);
+            // A tool goes on to work through the buffer it read back.
+            if (p.ReadBufferFromStream(stream, 0))
+                p.ProcessAChunkOfFile(1, 0, 0);
             return;
         }
         const UnicodeString file = fuzz::WriteFile(u"text.txt", input.Rest());

@@ -9,9 +9,9 @@
 // sent to this process's own socket, then pumped.
 #include "fuzz/fuzz_common.h"
 #include "genpack1/Kdef.h"
+#include "genpack1/My_streammemlists.h"
 #include "platform/win/messages.h"
 #include "sharedbuf/sharedbufShareUnit1.h"
-#include "sharedbuf/sharedbuf_access.h"
 #include "sharedbuf/sharedbuf_accessors.h"
 #include "sharedbuf/sharedbuf_layout.h"
 #include "sharedbuf/sharedbuf_records.h"
@@ -120,17 +120,18 @@ void ReadDatagrams(std::string_view rest, std::uint8_t option) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::SetUpOnce();
-    static const bool shared = [] {
+    // The record as this process reads it, and a second view of the same
+    // block through which the input plays the other process writing it.
+    static TFixedMap* writer = [] {
         SetupSharedbufSharing();
-        return true;
+        return new TFixedMap(kSharedbufMapName, sharedbuf::kRecordSize);
     }();
-    (void)shared;
     fuzz::Input input(data, size);
     const std::uint8_t which = input.Choice();
     fuzz::Handled([&] {
         if (which % 2 == 0) {
-            std::uint8_t* record = sharedbuf::SharedRecordBase();
-            if (record == nullptr)
+            std::uint8_t* record = writer->Base();
+            if (record == nullptr || writer->RealSize() < sharedbuf::kRecordSize)
                 return;
             std::uint32_t offset = input.Choice();
             offset = offset << 8 | input.Choice();

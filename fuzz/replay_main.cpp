@@ -1,7 +1,9 @@
 // Feeds every file of the folders named on the command line to the harness
 // it is linked with, as libFuzzer would, so that the seeds and the inputs
 // that once found a fault are replayed by an ordinary build. A folder that
-// does not exist is passed over; no input at all is a failure.
+// does not exist is passed over; no input at all is a failure, and so is an
+// input that takes longer than a reader ever should (20 s, ten times what a
+// campaign allows, so that a slow or sanitizer build does not fail by it).
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -31,17 +33,24 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no input to replay\n");
         return 1;
     }
-    const auto start = std::chrono::steady_clock::now();
+    using Clock = std::chrono::steady_clock;
+    constexpr auto kSlowest = std::chrono::seconds(20);
+    const auto start = Clock::now();
+    int slow = 0;
     for (const fs::path& path : inputs) {
         std::ifstream in(path, std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         std::printf("%s\n", path.string().c_str());
         std::fflush(stdout);
+        const auto before = Clock::now();
         LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+        if (Clock::now() - before > kSlowest) {
+            std::fprintf(stderr, "%s took longer than %lld s\n", path.string().c_str(),
+                         static_cast<long long>(kSlowest.count()));
+            ++slow;
+        }
     }
-    const auto ms =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
-            .count();
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
     std::printf("replayed %zu inputs in %lld ms\n", inputs.size(), static_cast<long long>(ms));
-    return 0;
+    return slow == 0 ? 0 : 1;
 }

@@ -13,6 +13,7 @@
 #include "genpack1/Kdef.h"
 #include "genpack1/Kdef_fontruns.h"
 #include "genpack1/Kdef_runwide.h"
+#include "genpack1/My_streammemlists.h"
 #include "genpack1/PeruseDir.h"
 #include "genpack1/Useful_classes.h"
 #include "genpack1/Useful_classes_base.h"
@@ -28,7 +29,6 @@
 #include "platform/zip/zip_archive.h"
 #include "sharedbuf/sharedbuf.h"
 #include "sharedbuf/sharedbufShareUnit1.h"
-#include "sharedbuf/sharedbuf_access.h"
 #include "sharedbuf/sharedbuf_layout.h"
 
 #include <cstdio>
@@ -263,7 +263,7 @@ void StatsSeeds() {
         rec.base.word_lengths[3] = 20;
         list->Add(new TKNBaseStatsEntry(rec, list.get(), false));
     }
-    list->Overall_stats.base.overall_token_count = 600;
+    list->Overall_stats.base.overall_token_count = 123456789;
     TMemoryStream s;
     list->SaveToStream(s);
     Add("stats", "list", Choice({0}), BytesOf(s));
@@ -510,8 +510,9 @@ void CorpusSeeds() {
 void SharedSeeds() {
     SetupSharedbufSharing();
     SetAllDefaults();
-    const std::uint8_t* record = sharedbuf::SharedRecordBase();
-    if (record != nullptr)
+    TFixedMap view(kSharedbufMapName, sharedbuf::kRecordSize);
+    const std::uint8_t* record = view.Base();
+    if (record != nullptr && view.RealSize() >= sharedbuf::kRecordSize)
         for (std::int32_t offset : {0, 4096, 20000, 50000, 90000}) {
             const std::int32_t n = std::min<std::int32_t>(4096, sharedbuf::kRecordSize - offset);
             Add("shared", "record_" + std::to_string(offset),
