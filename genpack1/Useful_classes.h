@@ -307,6 +307,9 @@ public:
     void SortOnFrequencies(bool descending);
 };
 
+// The most items read for a list whose items take no bytes in a stream.
+inline constexpr int32_t kMaxItemsWithoutStreamForm = 1 << 20;
+
 class TWordFreqAndSourceNumList : public TUsefulBaseListSorts {
 public:
     TWordFreqAndSourceNumList();
@@ -322,6 +325,10 @@ public:
 
     // The cursor of GetNext.
     int32_t this_ = 0;
+
+protected:
+    // Its items have no stream form: a saved list holds only its count.
+    int32_t MaxCountWithoutBytes() const override { return kMaxItemsWithoutStreamForm; }
 };
 
 class TDoublePointerList : public TUsefulBaseList {
@@ -330,6 +337,10 @@ public:
     int32_t AddOne(const T2_Pointer& record);
     T2_Pointer GetADoublePointer(int32_t index) const;
     void SetADoublePointer(int32_t index, const T2_Pointer& record);
+
+protected:
+    // Pointers have no stream form either.
+    int32_t MaxCountWithoutBytes() const override { return kMaxItemsWithoutStreamForm; }
 };
 
 // 16-bit values; its stream form has no count (the caller keeps it).

@@ -272,7 +272,9 @@ bool TUsefulBaseList::CountFits(TStream& stream, int32_t count) const {
     const int32_t size = ItemStreamSize();
     if (count < 0)
         return false;
-    if (size <= 0)
+    if (size == 0)
+        return count <= MaxCountWithoutBytes();
+    if (size < 0)
         return true;
     return int64_t{count} * size <= stream.Size() - stream.Position();
 }

@@ -169,8 +169,13 @@ protected:
     virtual int32_t ItemStreamSize() const;
     // True when the item is of EntriesClass (or derives from it).
     bool IsOfEntriesClass(const TUsefulBaseListObject* item) const;
-    // True when `count` items of ItemStreamSize() bytes fit in what is left.
+    // True when `count` items of ItemStreamSize() bytes fit in what is left
+    // (and, for items that take no bytes, when it is no more than
+    // MaxCountWithoutBytes()).
     bool CountFits(TStream& stream, int32_t count) const;
+    // The most items a stream may ask for when its items take no bytes, so
+    // that a short stream cannot make billions of them.
+    virtual int32_t MaxCountWithoutBytes() const { return INT32_MAX; }
 
 private:
     TUsefulBaseListObjectClass entries_class_;

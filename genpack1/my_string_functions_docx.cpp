@@ -22,25 +22,71 @@ constexpr std::u16string_view kTextStart = u"<w:t";
 constexpr std::u16string_view kTextEnd = u"</w:t>";
 constexpr size_t npos = UnicodeString::npos;
 
-// Of each alternate-content block only its fallback stays. A block without a
-// complete fallback or end tag is left as it is and the search goes on after
-// its start, so malformed content can never be searched again forever.
-UnicodeString KeepFallbacks(UnicodeString text) {
-    size_t from = 0;
-    for (size_t start = text.find(kAltStart, from); start != npos; start = text.find(kAltStart, from)) {
-        const size_t end = text.find(kAltEnd, start + kAltStart.size());
-        const size_t fallback = text.find(kFallbackStart, start + kAltStart.size());
-        const size_t fallback_end = fallback == npos ? npos : text.find(kFallbackEnd, fallback);
-        if (end == npos || fallback == npos || fallback_end == npos || fallback_end > end) {
-            from = start + kAltStart.size();
+// The first place of one tag at or after a position. The walk below asks
+// only for positions that never go back, so each tag's text is searched
+// through once, however many blocks there are.
+class TForwardFinder {
+public:
+    TForwardFinder(const UnicodeString& text, std::u16string_view tag) : text_(text), tag_(tag) {}
+
+    size_t From(size_t at) {
+        if (searched_ && at >= searched_from_ && (found_ == npos || found_ >= at))
+            return found_;
+        searched_ = true;
+        searched_from_ = at;
+        found_ = text_.find(tag_, at);
+        return found_;
+    }
+
+private:
+    const UnicodeString& text_;
+    std::u16string_view tag_;
+    bool searched_ = false;
+    size_t searched_from_ = 0;
+    size_t found_ = npos;
+};
+
+// Of each alternate-content block only its fallback stays, in one forward
+// walk. A block without a complete fallback before its end tag is left as it
+// is and the walk goes on after its start. The fallback's content is walked
+// too, as it may hold blocks itself: such a block ends where the outer one
+// does, so the walk still resumes at the outer block's end tag.
+UnicodeString KeepFallbacks(const UnicodeString& text) {
+    TForwardFinder alt_starts(text, kAltStart);
+    TForwardFinder alt_ends(text, kAltEnd);
+    TForwardFinder fallback_starts(text, kFallbackStart);
+    TForwardFinder fallback_ends(text, kFallbackEnd);
+    UnicodeString out;
+    size_t at = 0;
+    size_t region_end = npos; // the end of the fallback being walked
+    size_t resume = npos;     // where its block's end tag stands
+    for (;;) {
+        const size_t limit = region_end == npos ? text.size() : region_end;
+        const size_t start = alt_starts.From(at);
+        if (start == npos || start + kAltStart.size() > limit) {
+            out.append(text, at, limit - at);
+            if (region_end == npos)
+                return out;
+            at = resume;
+            region_end = resume = npos;
             continue;
         }
-        const UnicodeString kept = text.substr(fallback, fallback_end - fallback);
-        text.replace(start, end - start, kept);
-        // The fallback's own content is searched again: it may hold blocks too.
-        from = start + kFallbackStart.size();
+        out.append(text, at, start - at);
+        const size_t after = start + kAltStart.size();
+        const size_t end = alt_ends.From(after);
+        const size_t fallback = fallback_starts.From(after);
+        const size_t fallback_end = fallback == npos ? npos : fallback_ends.From(fallback);
+        if (end == npos || fallback == npos || fallback_end == npos || fallback_end > end ||
+            fallback >= limit) {
+            out.append(text, start, kAltStart.size());
+            at = after;
+            continue;
+        }
+        out += kFallbackStart;
+        at = fallback + kFallbackStart.size();
+        region_end = fallback_end;
+        resume = end;
     }
-    return text;
 }
 
 // The start of an element named exactly by `tag` ("<w:p", not "<w:pPr").

@@ -181,6 +181,10 @@ struct TLevel {
     }
     // An operand (a number or a bracketed group); false when none may come here.
     bool TakeOperand(std::unique_ptr<TNode> operand) {
+        // A finished operand (a function applied, or two operands combined)
+        // waits for an operator; another operand cannot follow it.
+        if (T)
+            return false;
         if (!L) {
             L = std::move(operand);
             if (has_U && L)
@@ -320,13 +324,35 @@ long double TSubParse::GetComputedValue(TValue_Ref value_class, std::int32_t row
     return root->ValueOf();
 }
 
+namespace {
+
+// Whether `node` is `value` or holds it (formulas are at most 255 bytes, so
+// the depth stays small).
+bool TreeHolds(const TNode* node, const TNode* value) {
+    if (!node)
+        return false;
+    if (node == value)
+        return true;
+    if (const auto* unary = dynamic_cast<const TUnOpNode*>(node))
+        return TreeHolds(unary->Branch, value);
+    if (const auto* binary = dynamic_cast<const TBinOpNode*>(node))
+        return TreeHolds(binary->Left, value) || TreeHolds(binary->Right, value);
+    return false;
+}
+
+} // namespace
+
 void TSubParse::Build() {
     try {
         root = IntoTree(TheString);
     } catch (const EParseError&) {
         FreeTree();
         faulty = true;
+        return;
     }
+    // Only nodes the finished tree owns have their row set for each
+    // evaluation; anything dropped while building is gone.
+    std::erase_if(current_row_nodes_, [this](const TValuNode* node) { return !TreeHolds(root, node); });
 }
 
 TNode* TSubParse::IntoTree(const std::string& text) {

@@ -6,6 +6,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/suite/Base_heading_consts.h"
+#include "platform/suite/Base_heading_tables.h"
 #include "platform/suite/Base_headingsu.h"
 #include "platform/ui/message_box.h"
 
@@ -65,6 +66,19 @@ UnicodeString SpanHeading(int b) {
     return b > 0 ? u"L" + IntToStr(b) : u"R" + IntToStr(-b);
 }
 
+// Whether `n` numbers a heading text of the tables (not a hint, which lies
+// above the hint offset).
+bool IsHeadingTextNumber(std::int32_t n) {
+    if (n <= 0 || n >= Base_heading_consts::kHintOffset)
+        return false;
+    for (const auto& table : Base_heading_tables::Tables()) {
+        const std::int64_t column = std::int64_t{n} - table.first_number;
+        if (column >= 0 && column < static_cast<std::int64_t>(table.rows.size()))
+            return true;
+    }
+    return false;
+}
+
 // Texts of old headings, which stored only their text number.
 void MakeOldHeadingTexts(TGrid_head32& head, int already_read) {
     if (head.localization_number == kOldRowNumberText) {
@@ -79,10 +93,14 @@ void MakeOldHeadingTexts(TGrid_head32& head, int already_read) {
             head.span = static_cast<std::uint8_t>(std::clamp(50 - b, 0, static_cast<int>(span_R51)));
             head.heading = SpanHeading(b);
         }
-    } else {
+    } else if (IsHeadingTextNumber(head.localization_number)) {
         head.hint = HStringFromN(head.localization_number + Base_heading_consts::kHintOffset);
         head.heading = HStringFromN(head.localization_number);
         SetPercentDataFromText(head);
+    } else {
+        // A number no table knows (read from the file) has no texts.
+        head.hint.clear();
+        head.heading.clear();
     }
 }
 

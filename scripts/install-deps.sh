@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the programs need.
+# Installs the Debian packages the build, the tests and the programs need;
+# with --fuzz also what scripts/fuzz.sh needs.
 # Only what dpkg does not already report as installed is asked for, so a
 # second run costs about a second.
 set -euo pipefail
@@ -12,6 +13,12 @@ packages=(
   cmake ninja-build ccache g++ pkg-config
   fonts-dejavu-core
 )
+
+# Fuzzing (scripts/fuzz.sh asks for it): clang with libFuzzer and the
+# sanitizer run-times. Only with --fuzz, so the everyday build never needs it.
+if [[ "${1:-}" == "--fuzz" ]]; then
+  packages+=(clang libclang-rt-dev)
+fi
 
 # One dpkg query for all packages; a package dpkg has never heard of is
 # simply absent from its answer.

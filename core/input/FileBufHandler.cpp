@@ -1291,8 +1291,10 @@ bool TBufferProcessor::ReadBufferFromStream(TStream& Stream, int32_t chunk) {
         ValidBufferCharacters = n;
         int32_t kinds = 0;
         Stream.ReadBuffer(&kinds, sizeof kinds);
-        // The count is checked against the bytes left before anything is allocated.
-        if (kinds < 0 || 2 * static_cast<int64_t>(kinds) > Stream.Size() - Stream.Position())
+        // The count is checked against the bytes left before anything is
+        // allocated; every character of the text needs its class, as the
+        // scans index the classes by the text's positions.
+        if (kinds < n || 2 * static_cast<int64_t>(kinds) > Stream.Size() - Stream.Position())
             return false;
         fwchar_kinds.resize(static_cast<size_t>(kinds));
         Stream.ReadBuffer(fwchar_kinds.data(), 2 * static_cast<int64_t>(kinds));

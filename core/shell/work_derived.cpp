@@ -226,16 +226,23 @@ bool TKNBaseLemmaMatchCapableList::ReadFromStream(TStream& stream) {
         if (result) {
             MoveProgressToControllerIfLong();
             const TStoredListInfoHolder& info = StoredListInfo();
-            const std::int32_t rows = info.GetEntries() - info.GetNotForSAvingEntries();
+            // Both counts come from the file: their difference is taken in 64
+            // bits, and a negative count of either, or more unsaved rows than
+            // rows, makes the block false.
+            const std::int64_t entries = info.GetEntries();
+            const std::int64_t unsaved = info.GetNotForSAvingEntries();
+            if (entries < 0 || unsaved < 0 || unsaved > entries)
+                result = false;
+            const std::int64_t rows = result ? entries - unsaved : 0;
             TProgressClass* progress = Global_ProgressClass();
             const bool show = rows >= kProgressEvery && progress && !progress->Hidden;
-            for (std::int32_t i = 0; i < rows && result; ++i) {
+            for (std::int64_t i = 0; i < rows && result; ++i) {
                 if (StopRequested()) {
                     result = false;
                     break;
                 }
                 if (show && i % kProgressEvery == 0)
-                    ReportProgressPercent(static_cast<std::int32_t>(std::int64_t{i} * 100 / rows));
+                    ReportProgressPercent(static_cast<std::int32_t>(i * 100 / rows));
                 MyYieldProcess();
                 // A row read only in part is freed, not added.
                 TKNBaseListObject* row = ReadOneRow(stream);

@@ -270,6 +270,35 @@ TEST(NumberLists, DoublePointerListReadsBlankEntries) {
     EXPECT_EQ(m.Size(), 4);
 }
 
+// Lists whose items store no bytes hold only a count in a stream: a count
+// past the limit is refused before any item is made, whatever the stream.
+TEST(NumberLists, ListsWithoutItemBytesRefuseCountsPastTheirLimit) {
+    struct Case {
+        int32_t count;
+        bool read;
+    };
+    for (const Case c :
+         {Case{3, true}, Case{kMaxItemsWithoutStreamForm, true}, Case{kMaxItemsWithoutStreamForm + 1, false},
+          Case{INT32_MAX, false}, Case{-1, false}}) {
+        SCOPED_TRACE(c.count);
+        TMemoryStream pointers;
+        pointers.WriteBuffer(&c.count, 4);
+        pointers.SetPosition(0);
+        TDoublePointerList pointer_list;
+        EXPECT_EQ(pointer_list.ReadFromStream(pointers), c.read);
+        EXPECT_EQ(pointer_list.Count(), c.read ? c.count : 0);
+
+        TMemoryStream words;
+        words.WriteBuffer(&c.count, 4);
+        const uint8_t sorted = 1;
+        words.WriteBuffer(&sorted, 1);
+        words.SetPosition(0);
+        TWordFreqAndSourceNumList word_list;
+        EXPECT_EQ(word_list.ReadFromStream(words), c.read);
+        EXPECT_EQ(word_list.Count(), c.read ? c.count : 0);
+    }
+}
+
 // ---------------------------------------------------------------------------
 // String lists with attached data
 

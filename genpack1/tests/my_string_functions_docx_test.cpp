@@ -85,6 +85,31 @@ TEST_F(DocxText, MalformedContentLosesOnlyItsOwnText) {
     EXPECT_EQ(DOCXDocumentPartText(std::string("<w:p><w:r><w:t>ab\0cd</w:t></w:r></w:p>", 38)), u"");
 }
 
+TEST_F(DocxText, AFallbackInsideAFallbackKeepsOnlyTheInnermost) {
+    const std::string inner = "<mc:AlternateContent><mc:Choice>" + Para("InnerChoice") +
+                              "</mc:Choice><mc:Fallback>" + Para("InnerFallback") +
+                              "</mc:Fallback></mc:AlternateContent>";
+    const std::string outer = "<mc:AlternateContent><mc:Choice>" + Para("OuterChoice") +
+                              "</mc:Choice><mc:Fallback>" + inner + "</mc:Fallback></mc:AlternateContent>";
+    EXPECT_EQ(DOCXDocumentPartText(Para("A") + outer + Para("B")), u"A\r\nInnerFallback\r\nB\r\n");
+    // Blocks one after the other each give their fallback.
+    const std::string block = "<mc:AlternateContent><mc:Choice>" + Para("C") + "</mc:Choice><mc:Fallback>" +
+                              Para("F") + "</mc:Fallback></mc:AlternateContent>";
+    EXPECT_EQ(DOCXDocumentPartText(block + block + block), u"F\r\nF\r\nF\r\n");
+}
+
+// Unclosed block starts, each of which once sent a search through the rest
+// of the text, cost one walk: a hundred thousand of them (a few kilobytes
+// once deflated) read at once rather than in hours.
+TEST_F(DocxText, ManyUnclosedAlternateContentStartsCostOneWalk) {
+    std::string xml;
+    for (int i = 0; i < 100000; ++i)
+        xml += "<mc:AlternateContent>";
+    // A fallback far away, closed after an end tag, completes none of them.
+    xml += Para("Last") + "<mc:Fallback></mc:AlternateContent></mc:Fallback>";
+    EXPECT_EQ(DOCXDocumentPartText(xml), u"Last\r\n");
+}
+
 TEST_F(DocxText, TheFirstDocumentPartInAnyFolderIsRead) {
     const UnicodeString name =
         Write({{"customXml/Document.xml", Body(Para("Custom"))}, {"word/document.xml", Body(Para("Word"))}});

@@ -145,6 +145,19 @@ TEST_F(ParserTest, AFormulaThatCannotBeBuiltIsNotApplicableWhileTheOthersKeepThe
     EXPECT_FLOAT_EQ(Value(Add(u"3*3")), 9);
 }
 
+// An operand right after a finished one (a function applied, or two operands
+// combined) has no operator to join it: the formula cannot be built, and no
+// node dropped on the way is touched when later rows are evaluated.
+TEST_F(ParserTest, AnOperandAfterAFinishedOperandWithoutAnOperatorIsFaulty) {
+    for (const char16_t* bad : {u"Sqrt*5(6)", u"5+6(7)", u"Sqr(2)(3)", u"Sqrt(4)8", u"(2)Sqrt(4)(1)"}) {
+        SCOPED_TRACE(testing::Message() << static_cast<int>(handler.Translated_Strings.Count()));
+        const int i = Add(bad);
+        for (std::int32_t row : {0, 1, 2})
+            EXPECT_EQ(Value(i, row), -999999.0f) << "row " << row;
+    }
+    EXPECT_FLOAT_EQ(Value(Add(u"Sqrt(4)*8")), 16);
+}
+
 TEST_F(ParserTest, FormulasThatDoNotExistAreNotApplicable) {
     Add(u"1");
     EXPECT_EQ(Value(-1), -999999.0f);

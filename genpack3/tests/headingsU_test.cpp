@@ -282,6 +282,32 @@ TEST_F(HeadingsTest, OldVersionOneHeadingsMakeTheirTextsFromTheirNumbers) {
     EXPECT_EQ(partial.Holder(8)->data.span, 45);
 }
 
+// An old heading's stored text number comes from the file: a number no
+// table knows, a hint's number or one near the top of the range gives a
+// heading without texts.
+TEST_F(HeadingsTest, OldHeadingNumbersNoTableKnowsGiveNoTexts) {
+    const std::int32_t word = Base_headingsu::KNBH_COLLOCATE_LIST()[1].localization_number;
+    struct Case {
+        std::int32_t number;
+        bool known;
+    };
+    for (const Case c : {Case{word, true}, Case{word + 32768, false}, Case{INT32_MAX, false},
+                         Case{INT32_MAX - 32768 + 1, false}, Case{999, false}}) {
+        SCOPED_TRACE(c.number);
+        std::string old(60, '\0');
+        std::memcpy(old.data() + 36, &c.number, 4);
+        TMemoryStream stream;
+        stream.WriteBuffer(old.data(), static_cast<std::int64_t>(old.size()));
+        stream.SetPosition(0);
+        TGridHeaderList list(lt_collocate_list);
+        auto holder = TGridHeaderHolder::CreateBlank();
+        holder->ReadFromStream(stream, 1, list);
+        EXPECT_EQ(holder->data.localization_number, c.number);
+        EXPECT_EQ(holder->data.heading, c.known ? HStringFromN(word) : UnicodeString());
+        EXPECT_EQ(holder->data.hint, c.known ? HStringFromN(word + 32768) : UnicodeString());
+    }
+}
+
 TEST_F(HeadingsTest, GuardedAccessorsGiveTheirDefaultsOutOfRange) {
     auto list = ListOf({u"a", u"b", u"c", u"d", u"e"});
     EXPECT_EQ(list->GetAlignment(-1), right_aligned);

@@ -496,6 +496,24 @@ TEST_F(BufferReaderTest, SavedBuffersReadBackWholeAndDamagedOnesAreRefused) {
     bad.WriteBuffer(damaged.data(), static_cast<int64_t>(damaged.size()));
     bad.SetPosition(0);
     EXPECT_FALSE(back->ReadBufferFromStream(bad, 0));
+
+    // A class array shorter than the text is refused; one as long is read.
+    const int32_t n = back->ValidBufferCharacters;
+    int32_t saved_kinds = 0;
+    std::memcpy(&saved_kinds, bytes.data() + kinds_at, 4);
+    ASSERT_GE(saved_kinds, n);
+    const std::string rest = bytes.substr(kinds_at + 4 + 2 * static_cast<size_t>(saved_kinds));
+    for (const int32_t kinds : {n - 1, 0, -1, n}) {
+        SCOPED_TRACE(kinds);
+        std::string shorter = bytes.substr(0, kinds_at);
+        shorter.append(reinterpret_cast<const char*>(&kinds), 4);
+        shorter.append(bytes, kinds_at + 4, 2 * static_cast<size_t>(std::max(kinds, 0)));
+        shorter += rest;
+        TMemoryStream in_short;
+        in_short.WriteBuffer(shorter.data(), static_cast<int64_t>(shorter.size()));
+        in_short.SetPosition(0);
+        EXPECT_EQ(back->ReadBufferFromStream(in_short, 0), kinds >= n);
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -226,6 +226,37 @@ TEST(StatsList, MergingAddsNewTextsByExactNameAndCombinesTheOverallRows) {
     }
 }
 
+// The counts merged come from ".stats" files: sums past a field's limit
+// stay at that limit instead of wrapping round.
+TEST(StatsList, MergedAndTotalledCountsStopAtTheirFieldsLimits) {
+    const auto mine = ListOf({Text(u"/d/a.txt", INT32_MAX - 5), Text(u"/d/b.txt", 100)});
+    const auto other = ListOf({Text(u"/d/c.txt", INT32_MAX)});
+    mine->Overall_stats.base.overall_token_count = INT32_MAX - 1;
+    other->Overall_stats.base.overall_token_count = 10;
+    mine->Overall_stats.base.numbers_removed = INT32_MIN + 1;
+    other->Overall_stats.base.numbers_removed = -10;
+    mine->Overall_stats.base.stoplist_tokens_removed = 3;
+    other->Overall_stats.base.stoplist_tokens_removed = 4;
+    mine->Overall_stats.base.word_lengths[2] = INT32_MAX;
+    other->Overall_stats.base.word_lengths[2] = INT32_MAX;
+    mine->Overall_stats.base.file_size = UINT32_MAX - 1;
+    other->Overall_stats.base.file_size = 7;
+
+    EXPECT_TRUE(mine->MergeWith(*other, 3, 100, 100));
+    const Tone_text_stats_rec_old_base& o = mine->Overall_stats.base;
+    EXPECT_EQ(o.overall_token_count, INT32_MAX);
+    EXPECT_EQ(o.numbers_removed, INT32_MIN);
+    EXPECT_EQ(o.stoplist_tokens_removed, 7);
+    EXPECT_EQ(o.word_lengths[2], INT32_MAX);
+    EXPECT_EQ(o.file_size, UINT32_MAX);
+
+    mine->ComputeTotalWordStats();
+    EXPECT_EQ(mine->Overall_stats.base.text_info[word_stats].n, INT32_MAX);
+    const auto small = ListOf({Text(u"/d/a.txt", 5), Text(u"/d/b.txt", 6)});
+    small->ComputeTotalWordStats();
+    EXPECT_EQ(small->Overall_stats.base.text_info[word_stats].n, 11);
+}
+
 TEST(StatsList, FullNamesAreFoundExactlyOrByTheirBeginningOrEnd) {
     const auto list = ListOf({Text(u"/d/A.txt"), Text(u"/d/a.txt")});
     EXPECT_EQ(list->Find_WordStr(UnicodeString(u"/d/a.txt"), cs_anyhow), 1);

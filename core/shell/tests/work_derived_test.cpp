@@ -272,6 +272,46 @@ TEST(ListFrame, AStreamCutInsideRowThreeReadsFalseWithTwoRows) {
     }
 }
 
+// The stored-list block holds its row count and its count of rows left
+// unsaved as two numbers from the file; a pair whose difference is no row
+// count must not read as a list (nor overflow while taken apart).
+TEST(ListFrame, StoredCountsThatGiveNoRowCountReadFalse) {
+    struct Case {
+        std::int32_t entries;
+        std::int32_t unsaved;
+    };
+    auto list = ListOf({u"A", u"B", u"C", u"D", u"E"});
+    TKNListEdits edits(*list);
+    edits.SetNotForSaving(1, true);
+    edits.SetNotForSaving(3, true);
+    list->StoredListInfo().SetNotForSAvingEntries(2);
+    TMemoryStream stream;
+    ASSERT_TRUE(list->SaveToStream(stream));
+    // The block's head: version, unsaved count 2, four flag bytes, entries 5.
+    const std::uint8_t* bytes = Bytes(stream);
+    std::int64_t at = -1;
+    for (std::int64_t i = 4; i + 12 <= stream.Size() && at < 0; ++i) {
+        std::int32_t unsaved = 0;
+        std::int32_t entries = 0;
+        std::memcpy(&unsaved, bytes + i, 4);
+        std::memcpy(&entries, bytes + i + 8, 4);
+        if (unsaved == 2 && entries == 5)
+            at = i;
+    }
+    ASSERT_GE(at, 0);
+    for (const Case c : {Case{1, 2}, Case{-5, -5}, Case{INT32_MIN, 1}, Case{INT32_MAX, -2}, Case{3, -1}}) {
+        SCOPED_TRACE(testing::Message() << c.entries << " - " << c.unsaved);
+        TMemoryStream copy;
+        copy.Write(stream.Memory(), stream.Size());
+        std::memcpy(Bytes(copy) + at, &c.unsaved, 4);
+        std::memcpy(Bytes(copy) + at + 8, &c.entries, 4);
+        auto read = CreateKNList<TWordsList>();
+        copy.SetPosition(0);
+        EXPECT_FALSE(read->ReadFromStream(copy));
+        EXPECT_EQ(read->Count(), 0);
+    }
+}
+
 TEST(ListFrame, OnlyAStopRequestEndsReadingWithFalse) {
     struct Case {
         Tpanic_mode state;

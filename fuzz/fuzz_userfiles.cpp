@@ -1,0 +1,105 @@
+// User files: tag, exclude and tag-translation files with their hand-over
+// files, the entity file and character references, ini files (the suite's
+// ini file and its colour, list and multi-line readers) and search-word
+// lists.
+//
+// Input: byte 0 chooses the reader, byte 1 its option; the rest is the file.
+#include "core/input/html_utils.h"
+#include "core/input/my_TagSwapLists.h"
+#include "fuzz/fuzz_common.h"
+#include "genpack1/IniFileBase.h"
+#include "genpack1/search_engines_do.h"
+#include "platform/rtl/inifiles.h"
+
+#include <memory>
+#include <vector>
+
+using namespace kn;
+
+namespace {
+
+constexpr std::uint32_t kLCID = 1033;
+constexpr std::uint16_t kCodepage = 1252;
+
+std::unique_ptr<TBaseSwapList> SwapList(std::uint8_t option) {
+    switch (option % 3) {
+    case 0:
+        return std::make_unique<TTagsToKeepList>(kLCID, kCodepage);
+    case 1:
+        return std::make_unique<TTagsToDeleteList>(kLCID, kCodepage);
+    default:
+        return std::make_unique<TTagsToTranslateList>(kLCID, kCodepage);
+    }
+}
+
+void ReadIni(const UnicodeString& file) {
+    TMyMemIniFile ini(file);
+    TStringList sections;
+    ini.ReadSections(sections);
+    for (int i = 0; i < sections.Count() && i < 8; ++i) {
+        const UnicodeString section = sections.Strings(i);
+        TStringList names;
+        ini.ReadSection(section, names);
+        TStringList values;
+        ini.ReadSectionValues(section, values);
+        TStringList multi;
+        ini.ReadMultiString(section, multi);
+        for (int j = 0; j < names.Count() && j < 8; ++j) {
+            ini.ReadString(section, names.Strings(j), u"");
+            ini.ReadInteger(section, names.Strings(j), 0);
+            ini.ReadFloat(section, names.Strings(j), 0);
+            ini.ReadBool(section, names.Strings(j), false);
+            ini.ReadColor(section, names.Strings(j), 0);
+        }
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    fuzz::SetUpOnce();
+    fuzz::Input input(data, size);
+    const std::uint8_t which = input.Choice();
+    const std::uint8_t option = input.Choice();
+    fuzz::Handled([&] {
+        switch (which % 6) {
+        case 0: {
+            auto list = SwapList(option);
+            list->ReadFromUserSpecifiedFile(fuzz::WriteFile(u"tags.tag", input.Rest()));
+            if (auto* keep = dynamic_cast<TTagsToKeepList*>(list.get()))
+                keep->CheckTagPartners();
+            break;
+        }
+        case 1: {
+            auto list = SwapList(option);
+            fuzz::WriteFileAt(list->TempFilename(), input.Rest());
+            list->LoadFromTempFile();
+            break;
+        }
+        case 2: {
+            TEntityRecList entities;
+            entities.LoadedFromFile(fuzz::WriteFile(u"entities.txt", input.Rest()));
+            break;
+        }
+        case 3: {
+            // Character references in a zero-terminated text.
+            const UnicodeString text = Utf8ToUtf16(input.Rest());
+            std::vector<char16_t> buffer(text.begin(), text.end());
+            buffer.push_back(0);
+            ReplaceHTMLEntities(buffer.data());
+            EscapeHTMLText(text);
+            TagsToColouredHTML(text, 0xFF);
+            break;
+        }
+        case 4:
+            ReadIni(fuzz::WriteFile(u"settings.ini", input.Rest()));
+            break;
+        default: {
+            TSearchWordItems words;
+            words.LoadFromFile(fuzz::WriteFile(u"words.txt", input.Rest()), 1 + option % 200);
+            break;
+        }
+        }
+    });
+    return 0;
+}

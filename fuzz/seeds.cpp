@@ -1,0 +1,563 @@
+// Writes the seed corpus of every harness with the suite's own writers:
+// `fuzz_seeds <folder>` makes <folder>/<harness>/<name> for each. Each seed
+// starts with the choice bytes its harness reads first (see the harness).
+#include "core/input/FileBufHandler.h"
+#include "core/input/TagHandlingGeneral.h"
+#include "core/input/my_TagSwapLists.h"
+#include "core/input/shared_chosen_files.h"
+#include "core/shell/communicate_with_tindral.h"
+#include "core/shell/kn_stats_list.h"
+#include "core/shell/korvaneholder.h"
+#include "core/shell/tindral_filename_list.h"
+#include "fuzz/fuzz_common.h"
+#include "genpack1/Kdef.h"
+#include "genpack1/Kdef_fontruns.h"
+#include "genpack1/Kdef_runwide.h"
+#include "genpack1/My_streammemlists.h"
+#include "genpack1/PeruseDir.h"
+#include "genpack1/Useful_classes.h"
+#include "genpack1/Useful_classes_base.h"
+#include "genpack1/my_FileStreamU.h"
+#include "genpack1/my_types_mini.h"
+#include "genpack1/search_engines_do.h"
+#include "genpack3/Parser.h"
+#include "genpack3/general_plotListUnit.h"
+#include "genpack3/headingsU.h"
+#include "genpack3/search_categorising.h"
+#include "genpack3/work_KN_base.h"
+#include "genpack3/work_base_elements.h"
+#include "platform/zip/zip_archive.h"
+#include "sharedbuf/sharedbuf.h"
+#include "sharedbuf/sharedbufShareUnit1.h"
+#include "sharedbuf/sharedbuf_layout.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace kn::fuzz {
+namespace {
+
+struct Seed {
+    std::string harness;
+    std::string name;
+    std::string bytes;
+};
+
+std::vector<Seed> seeds;
+
+std::string Choice(std::initializer_list<int> bytes) {
+    std::string s;
+    for (int b : bytes)
+        s.push_back(static_cast<char>(b));
+    return s;
+}
+
+std::string BytesOf(TMemoryStream& stream) {
+    return std::string(static_cast<const char*>(stream.Memory()), static_cast<std::size_t>(stream.Size()));
+}
+
+std::string FileBytes(const UnicodeString& name) {
+    std::ifstream in(Utf16ToUtf8(name), std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void Add(const std::string& harness, const std::string& name, const std::string& choice,
+         const std::string& bytes) {
+    seeds.push_back({harness, name, choice + bytes});
+}
+
+std::string Utf16Le(const std::u16string& text, bool mark) {
+    std::string out = mark ? std::string("\xFF\xFE", 2) : std::string();
+    for (char16_t c : text) {
+        out.push_back(static_cast<char>(c & 0xFF));
+        out.push_back(static_cast<char>(c >> 8));
+    }
+    return out;
+}
+
+template <class T> std::string Raw(const T& record) {
+    return std::string(reinterpret_cast<const char*>(&record), sizeof record);
+}
+
+// ---------------------------------------------------------------------------
+
+void StreamSeeds() {
+    {
+        TMemoryStream s;
+        WriteUnknownLengthPointer(s, "narrow text", false);
+        Add("streams", "pointer_narrow", Choice({0, 0}), BytesOf(s));
+    }
+    {
+        TMemoryStream s;
+        WriteUnknownLengthPointer(s, u"wide text \u0436", true);
+        Add("streams", "pointer_wide", Choice({0, 1}), BytesOf(s));
+    }
+    {
+        TMemoryStream s;
+        WriteShortString(s, "short");
+        Add("streams", "short_string", Choice({0, 2}), BytesOf(s));
+    }
+    {
+        TMemoryStream s;
+        WriteAString(s, u"a stream string");
+        Add("streams", "stream_string", Choice({0, 3}), BytesOf(s));
+    }
+    {
+        T1LongintList list;
+        list.AddOne(7);
+        list.AddOne(-3);
+        TMemoryStream s;
+        list.SaveToStream(s);
+        Add("streams", "longint_list", Choice({1, 0}), BytesOf(s));
+    }
+    {
+        TWordFreqAndSourceNumList list;
+        list.AddOne({u"w", 3, 1});
+        TMemoryStream s;
+        list.SaveToStream(s);
+        Add("streams", "word_freq_list", Choice({1, 9}), BytesOf(s));
+    }
+    {
+        TMySaveStringList list(true);
+        list.Add(u"one");
+        list.Add(u"two");
+        TMemoryStream s;
+        list.SaveToStream(s);
+        Add("streams", "save_string_list", Choice({1, 14}), BytesOf(s));
+    }
+    {
+        TSearchWordItems words;
+        words.AddedSearchWords(u"the*");
+        words.AddedSearchWords(u"\"a phrase\"");
+        TMemoryStream s;
+        words.SaveToStream(s);
+        Add("streams", "search_words", Choice({2, 0}), BytesOf(s));
+    }
+    {
+        TMySearchRecList list;
+        TMySearchRec rec{};
+        rec.ShortName = u"text.txt";
+        rec.Size = 120;
+        list.Add(rec);
+        TMemoryStream s;
+        list.SaveToStream(s);
+        Add("streams", "search_recs", Choice({3, 0}), BytesOf(s));
+    }
+    for (int kind = 0; kind < 6; ++kind) {
+        std::string bytes;
+        switch (kind) {
+        case 0:
+            bytes = Raw(TTextsett_rec32{});
+            break;
+        case 1:
+            bytes = Raw(Tfixed_lang_details32{});
+            break;
+        case 2:
+            bytes = Raw(TConcSettingsRec32{});
+            break;
+        case 3:
+            bytes = Raw(TRelation_settings32{});
+            break;
+        case 4:
+            bytes = Raw(TChosenFile_BaseRec{});
+            break;
+        default:
+            bytes = Raw(TFileInfoExtraStatsRec{});
+            break;
+        }
+        Add("streams", "older_settings_" + std::to_string(kind), Choice({4, kind * 32 + 19}), bytes);
+    }
+}
+
+// ---------------------------------------------------------------------------
+
+void ListPartSeeds() {
+    {
+        TGridHeaderList headings(lt_word_list);
+        headings.LoadStandardSet(lt_word_list);
+        TMemoryStream s;
+        headings.SaveToStream(s);
+        Add("listparts", "headings", Choice({0, 0}), BytesOf(s));
+    }
+    {
+        TGridHeaderList headings(lt_word_list);
+        headings.LoadStandardSet(lt_word_list);
+        TParseFormulaHandler formulas;
+        formulas.Translate_A_String(headings, u"\"#3\"*2+Sqrt(16)");
+        formulas.Translate_A_String(headings, u"(1+2)/3");
+        TMemoryStream s;
+        formulas.SaveToStream(s);
+        Add("listparts", "formulas", Choice({1, 0}), BytesOf(s));
+        Add("listparts", "typed_formula", Choice({1, 1}), "Sqrt(\"#3\")*Log(2)-Exp(1)");
+    }
+    {
+        TStoredListInfoHolder info;
+        info.SetEntries(3);
+        TMemoryStream s;
+        info.SaveToStream(s);
+        Add("listparts", "stored_list_info", Choice({2, 0}), BytesOf(s));
+    }
+    {
+        TGeneralPlotDataList plots(1000, 8);
+        plots.Add({12, u"context"});
+        plots.Add({500, u""});
+        TMemoryStream s;
+        plots.SaveToStream(s);
+        Add("listparts", "plots", Choice({3, 6}), BytesOf(s));
+    }
+    {
+        TRequirementsArrayHolder condition;
+        TMemoryStream s;
+        condition.SaveToStream(s);
+        Add("listparts", "condition", Choice({4, 0}), BytesOf(s));
+    }
+    {
+        TExtraFontList runs;
+        TExtraFontRec run{};
+        run.switch_on_at_char = 2;
+        run.switch_off_at_char = 9;
+        runs.AddOne(run);
+        TMemoryStream s;
+        runs.XSaveToStream(s, 20);
+        Add("listparts", "font_runs", Choice({5, 3 * 20}), BytesOf(s));
+    }
+    {
+        TSectionStartsList sections;
+        sections.Add(new TSectionStartHolder(TSectionTagRec{10, u"<chapter>"}));
+        TMemoryStream s;
+        sections.SaveToStream(s);
+        Add("listparts", "sections", Choice({5, 1}), BytesOf(s));
+    }
+    {
+        TMyStreamableStringlist strings;
+        strings.Add(u"note one");
+        TMemoryStream s;
+        strings.SaveToStream(s);
+        Add("listparts", "string_list", Choice({5, 2}), BytesOf(s));
+    }
+    {
+        auto list = CreateKNList<TTindralFilenamelist>(nullptr, 0);
+        list->Add(new TTindralFilenameEntry(list.get(), 100, u"/texts/a.txt", 45000.0, 1, fc_UTF16, 0));
+        list->Add(new TTindralFilenameEntry(list.get(), 200, u"/texts/b.txt", 45001.0, 1, fc_ANSI, 1));
+        TMemoryStream s;
+        list->SaveToStream(s);
+        Add("listparts", "saved_list", Choice({6, 0}), BytesOf(s));
+        Add("results", "source_file_list", Choice({2, 6}), BytesOf(s));
+    }
+}
+
+// ---------------------------------------------------------------------------
+
+void StatsSeeds() {
+    auto list = CreateKNList<TKNStatsList>(nullptr);
+    for (int i = 0; i < 3; ++i) {
+        TOne_text_stats_rec rec;
+        rec.filename = u"/texts/t" + IntToStr(i) + u".txt";
+        rec.base.overall_token_count = 100 * (i + 1);
+        rec.base.text_info[word_stats].n = 100 * (i + 1);
+        rec.base.file_size = 600;
+        rec.base.word_lengths[3] = 20;
+        list->Add(new TKNBaseStatsEntry(rec, list.get(), false));
+    }
+    list->Overall_stats.base.overall_token_count = 123456789;
+    TMemoryStream s;
+    list->SaveToStream(s);
+    Add("stats", "list", Choice({0}), BytesOf(s));
+    Add("stats", "merge", Choice({1}), BytesOf(s));
+    const UnicodeString file = Utf8ToUtf16(TempFolder()) + u"/seed.stats";
+    if (list->SaveToFile(file))
+        Add("stats", "file", Choice({2}), FileBytes(file));
+}
+
+// ---------------------------------------------------------------------------
+
+void TindralSeeds() {
+    TTellTindralList request(tt_zuruvizo, tt_tindral);
+    TTindralInfoRec rec;
+    rec.tag_number1Based = 3;
+    rec.instances_to_find = 10;
+    rec.n_texts_to_get = 2;
+    rec.context_words = std::make_unique<TContextWideStringList>();
+    rec.context_words->Add(u"near");
+    rec.jumplist = std::make_unique<TTindralJumpToList>();
+    rec.jumplist->Add(new TTindralJumpToHolder(TTindralJumpTo{0, 120}));
+    rec.jumplist->Add(new TTindralJumpToHolder(TTindralJumpTo{1, 40}));
+    request.Add(new TTindralInfoClass(rec, &request));
+    request.inclusions.include_context_words = 1;
+    request.inclusions.include_jumps = 1;
+    auto stats = CreateKNList<TKNStatsList>(request.fCreateToolHolder.get());
+    TOne_text_stats_rec text;
+    text.filename = u"/texts/t.txt";
+    text.base.file_size = 9;
+    stats->Add(new TKNBaseStatsEntry(text, stats.get(), false));
+    request.TellTindralStats = stats.release();
+    request.inclusions.free_stats = 1;
+    request.inclusions.include_stats = 1;
+    if (request.SavedToTempfile())
+        Add("tindral", "request", Choice({0}), FileBytes(request.TempFilename()));
+}
+
+// ---------------------------------------------------------------------------
+
+void ChosenSeeds() {
+    TKNFileDetails files(false, tt_zuruvizo);
+    const std::string folder = TempFolder() + "/chosen";
+    std::filesystem::create_directories(folder);
+    for (const char* name : {"a.txt", "b.txt"}) {
+        std::ofstream(folder + "/" + name) << "some words in a text";
+        files.ToolAddAFile(Utf8ToUtf16(folder + "/" + name));
+    }
+    files.Notes().Add(u"a note");
+    TMemoryStream s;
+    files.SaveToStream(s);
+    Add("chosen", "stream", Choice({0}), BytesOf(s));
+    const UnicodeString saved = Utf8ToUtf16(folder) + u"/saved.chosen";
+    if (files.SaveAllChosenToFile(saved))
+        Add("chosen", "saved", Choice({1}), FileBytes(saved));
+    const UnicodeString plain = Utf8ToUtf16(folder) + u"/plain.txt";
+    if (files.WriteAllChosenToFileAsPlainText(plain))
+        Add("chosen", "plain", Choice({2}), FileBytes(plain));
+    if (files.SavedToTempFile())
+        Add("chosen", "handover", Choice({3}), FileBytes(files.TempFilename()));
+}
+
+// ---------------------------------------------------------------------------
+
+class TSeedHolder : public TKorvaneholder {
+public:
+    TSeedHolder() : TKorvaneholder(nullptr, nullptr, Settings(), false, false, nullptr, nullptr) {}
+    static TTextsett_rec32 Settings() {
+        TTextsett_rec32 settings{};
+        settings.language_info.lcid = 1033;
+        settings.max_texts = 50;
+        return settings;
+    }
+};
+
+void ResultSeeds() {
+    TSeedHolder holder;
+    holder.MainNotes().Add(u"a note of the run");
+    {
+        TMemoryStream s;
+        holder.StartSaveToFile(s, 400, 600, 96);
+        holder.SaveToStream(s);
+        holder.SavedNotes(s);
+        holder.SavedTextSettings(s);
+        holder.SavedColours(s);
+        Add("results", "whole_file", Choice({1, tt_zuruvizo}), BytesOf(s));
+        Add("results", "recognise", Choice({0, 6 + 0}), BytesOf(s));
+        Add("results", "head", Choice({2, 0}), BytesOf(s));
+    }
+    {
+        TMemoryStream s;
+        holder.SavedNotes(s);
+        Add("results", "notes", Choice({2, 2}), BytesOf(s));
+    }
+    {
+        TMemoryStream s;
+        holder.SavedTextSettings(s);
+        Add("results", "text_settings", Choice({2, 3}), BytesOf(s));
+    }
+    {
+        TMemoryStream s;
+        TKN_zuruvizo_settings_type32 settings{};
+        holder.KWSettingsSaved(s, settings);
+        Add("results", "kw_settings", Choice({2, 4}), BytesOf(s));
+    }
+    {
+        TMemoryStream s;
+        holder.SavedColours(s);
+        Add("results", "colours", Choice({2, 5 + 7 * 20}), BytesOf(s));
+    }
+    {
+        TKorvaneHolderExtraStuffHolder extra;
+        extra.parent_filename = u"/texts/parent.tdr";
+        TMemoryStream s;
+        extra.SaveToStream(s);
+        Add("results", "extra", Choice({2, 1}), BytesOf(s));
+    }
+}
+
+// ---------------------------------------------------------------------------
+
+void UserFileSeeds() {
+    Add("userfiles", "tags", Choice({0, 0}), "<b>\n<i>\n</b>\n<head> </head>\n");
+    Add("userfiles", "exclude", Choice({0, 1}), "<script*>\n<style>\n");
+    Add("userfiles", "translate", Choice({0, 2}), Utf16Le(u"&eacute; \u00e9\r\n<p> \r\n", true));
+    for (int kind = 0; kind < 3; ++kind) {
+        std::unique_ptr<TBaseSwapList> list;
+        if (kind == 0)
+            list = std::make_unique<TTagsToKeepList>(1033, 1252);
+        else if (kind == 1)
+            list = std::make_unique<TTagsToDeleteList>(1033, 1252);
+        else
+            list = std::make_unique<TTagsToTranslateList>(1033, 1252);
+        list->AddTextItem(kind == 2 ? u"&amp; &" : u"<b>");
+        list->AddTextItem(kind == 2 ? u"<br> " : u"</b>");
+        if (list->SavedToTempfile())
+            Add("userfiles", "handover_" + std::to_string(kind), Choice({1, kind}),
+                FileBytes(list->TempFilename()));
+    }
+    Add("userfiles", "entities", Choice({2, 0}), "&eacute;\t233\n&nbsp; 160\n&x y\n");
+    Add("userfiles", "references", Choice({3, 0}), "caf&eacute; &#233; &#x00E9; &amp; &unknown; &#99999999;");
+    Add("userfiles", "ini", Choice({4, 0}),
+        Utf16Le(u"[Main]\r\nWidth=640\r\nColour=$00FF00\r\nRatio=1.5\r\n[Lines]\r\n1=first\r\n2=second\r\n",
+                true));
+    Add("userfiles", "ini_narrow", Choice({4, 0}), "[A]\nx=1\n[B]\ny=two\n");
+    Add("userfiles", "search_words", Choice({5, 10}),
+        Utf16Le(u"the*\r\n\"a phrase\"\r\nword/other\r\n", true));
+}
+
+void LemmaSeeds() {
+    Add("lemmas", "lemma", Choice({0, 0}), "GO -> WENT, GONE, GOES\nBE -> IS, WAS, WERE\n");
+    Add("lemmas", "lemma_wide", Choice({0, 1}),
+        Utf16Le(u"GO -> WENT,GONE\r\nCAF\u00c9 -> CAF\u00c9S\r\n", true));
+    Add("lemmas", "match", Choice({1, 2}), "the\nof, and\n<tag>\n");
+    Add("lemmas", "stop", Choice({2, 0}), "THE\nA\nAN\n");
+    Add("lemmas", "relation", Choice({3, 0}), "CAT -> DOG\n");
+}
+
+// ---------------------------------------------------------------------------
+
+std::string ZipBytes(const std::vector<std::pair<std::string, std::string>>& members,
+                     const std::u16string& comment) {
+    const UnicodeString name = Utf8ToUtf16(TempFolder()) + u"/seed.zip";
+    std::filesystem::remove(Utf16ToUtf8(name));
+    TZipArchive zip;
+    zip.Create(name);
+    for (const auto& [member, bytes] : members)
+        zip.AddMember(Utf8ToUtf16(member), bytes);
+    if (!comment.empty())
+        zip.SetComment(comment);
+    zip.Close();
+    return FileBytes(name);
+}
+
+std::string DocumentXml() {
+    return "<?xml version=\"1.0\"?><w:document><w:body><w:p><w:r><w:t>One</w:t></w:r></w:p>"
+           "<mc:AlternateContent><mc:Choice><w:p><w:r><w:t>Choice</w:t></w:r></w:p></mc:Choice>"
+           "<mc:Fallback><w:p><w:r><w:t>Fallback</w:t></w:r></w:p></mc:Fallback></mc:AlternateContent>"
+           "</w:body></w:document>";
+}
+
+void ZipSeeds() {
+    const std::string texts =
+        ZipBytes({{"a.txt", "some text"}, {"sub/b.txt", Utf16Le(u"wide \u0436", true)}}, u"");
+    Add("zip", "members_whole", Choice({0, 0}), texts);
+    Add("zip", "members_window", Choice({0, 1}), texts);
+    Add("zip", "walk", Choice({2, 0}), texts);
+    Add("zip", "corpus_member", Choice({3, 0}), texts);
+    Add("zip", "batch", Choice({1, 0}), ZipBytes({{"1.txt", "a"}}, u"Korvane batch (word list)"));
+    const std::string docx =
+        ZipBytes({{"[Content_Types].xml", "<Types/>"}, {"word/document.xml", DocumentXml()}}, u"");
+    Add("zip", "docx", Choice({4, 0}), docx);
+    Add("zip", "document_part", Choice({5, 0}), DocumentXml());
+}
+
+// ---------------------------------------------------------------------------
+
+// Keeps the first chunk it reads as a saved buffer.
+class TSavingProcessor : public TBufferProcessor {
+public:
+    using TBufferProcessor::TBufferProcessor;
+    bool ProcessAChunkOfFile(int32_t, int32_t chunk, int32_t) override {
+        return saved.Size() > 0 || SaveBufferToStream(saved, chunk);
+    }
+    TMemoryStream saved;
+};
+
+class TSeedBufferHolder : public TKNBaseHolder, public TBufferHolderPartner {
+public:
+    TKNBaseHolder& BaseHolder() override { return *this; }
+    const TTextsett_rec32& HolderTextSettings() const override { return settings; }
+    T1ChosenFileAlteredFields& filechanges() override { return changes; }
+    void OnDudFile(const UnicodeString&) override {}
+    TTextsett_rec32 settings{};
+    T1ChosenFileAlteredFields changes{};
+};
+
+void CorpusSeeds() {
+    Add("corpus", "ansi", Choice({0, 1, 0, 0}), "Plain text, with words; and \xe9 in code page 1252.\r\n");
+    Add("corpus", "processed", Choice({0, 0, 0, 0}),
+        "<head>Head</head><p>Some &amp; text &#233; here.</p>\r\n");
+    Add("corpus", "utf8", Choice({0, 2, 0, 0}), "\xEF\xBB\xBFUTF-8 text \xD0\xB6 with a mark.\n");
+    Add("corpus", "utf16", Choice({0, 1, 0, 0}), Utf16Le(u"UTF-16 text \u0436 with a mark.\r\n", true));
+    Add("corpus", "jump", Choice({0, 4 | 1, 0, 8}), "0123456789 words after the jump position go on here.\n");
+    Add("corpus", "whole_round", Choice({0, 16, 0, 0}), "<b>Bold</b> words &lt;and&gt; tags.\n");
+    // A saved buffer of a small text.
+    SetupSharedbufSharing();
+    SetAllDefaults();
+    SetConvertTextFileOptions(0);
+    TSeedBufferHolder holder;
+    GetTextSettings(holder.settings);
+    holder.settings.language_info.win_codepage = 1252;
+    holder.SetLCID(1033);
+    TTextTagHandler tags(1033, 1252);
+    const UnicodeString file = Utf8ToUtf16(TempFolder()) + u"/seed_text.txt";
+    std::ofstream(Utf16ToUtf8(file), std::ios::binary) << Utf16Le(u"saved text \u0436 here", true);
+    TSavingProcessor p(&holder, true, false, false, lt_word_list, nullptr, file, 0, 0, 0, &tags, nullptr,
+                       nullptr);
+    if (p.SetupTheBuffer() == 1 && p.ReadAndProcess(1) >= 0 && p.saved.Size() > 0)
+        Add("corpus", "saved_buffer", Choice({1, 0, 0, 0}), BytesOf(p.saved));
+}
+
+// ---------------------------------------------------------------------------
+
+void SharedSeeds() {
+    SetupSharedbufSharing();
+    SetAllDefaults();
+    TFixedMap view(kSharedbufMapName, sharedbuf::kRecordSize);
+    const std::uint8_t* record = view.Base();
+    if (record != nullptr && view.RealSize() >= sharedbuf::kRecordSize)
+        for (std::int32_t offset : {0, 4096, 20000, 50000, 90000}) {
+            const std::int32_t n = std::min<std::int32_t>(4096, sharedbuf::kRecordSize - offset);
+            Add("shared", "record_" + std::to_string(offset),
+                Choice({0, offset >> 16 & 0xFF, offset >> 8 & 0xFF, offset & 0xFF}),
+                std::string(reinterpret_cast<const char*>(record + offset), static_cast<std::size_t>(n)));
+        }
+    std::string datagrams;
+    for (std::uint32_t word : {0x101u, 1025u, 7u, 9u, 0x102u, 1350u, 1u, 0xFFFFFFFFu})
+        datagrams += Raw(word);
+    Add("shared", "datagrams", Choice({1, 16}), datagrams);
+    Add("shared", "short_datagrams", Choice({1, 5}), datagrams);
+}
+
+} // namespace
+} // namespace kn::fuzz
+
+int main(int argc, char** argv) {
+    using namespace kn::fuzz;
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: fuzz_seeds <folder>\n");
+        return 2;
+    }
+    SetUpOnce();
+    StreamSeeds();
+    ListPartSeeds();
+    StatsSeeds();
+    TindralSeeds();
+    ChosenSeeds();
+    ResultSeeds();
+    UserFileSeeds();
+    LemmaSeeds();
+    ZipSeeds();
+    CorpusSeeds();
+    SharedSeeds();
+    const std::filesystem::path root(argv[1]);
+    for (const Seed& seed : seeds) {
+        const std::filesystem::path folder = root / seed.harness;
+        std::filesystem::create_directories(folder);
+        std::ofstream out(folder / seed.name, std::ios::binary | std::ios::trunc);
+        out.write(seed.bytes.data(), static_cast<std::streamsize>(seed.bytes.size()));
+        if (!out) {
+            std::fprintf(stderr, "cannot write %s\n", (folder / seed.name).string().c_str());
+            return 1;
+        }
+    }
+    std::printf("%zu seeds written to %s\n", seeds.size(), root.string().c_str());
+    return 0;
+}
