@@ -1043,14 +1043,18 @@ void TStringList::SetCapacity(int capacity) {
     items_.reserve(capacity);
 }
 
+namespace {
+
+// Sort's comparison. Sort goes through CustomSort, as lists that watch their
+// sorting expect; CustomSort knows this comparison and then sorts by keys.
+int CompareByCompareStrings(TStringList* list, int index1, int index2) {
+    return list->CompareStrings(list->Strings(index1), list->Strings(index2));
+}
+
+} // namespace
+
 void TStringList::Sort() {
-    if (ComparesByDefault()) {
-        SortByKeys();
-        return;
-    }
-    CustomSort([](TStringList* list, int i, int j) {
-        return list->CompareStrings(list->items_[i].text, list->items_[j].text);
-    });
+    CustomSort(&CompareByCompareStrings);
 }
 
 // A collation key per entry turns each of the n log n comparisons into a
@@ -1137,6 +1141,10 @@ bool TStringList::ComparesByDefault() const {
 }
 
 void TStringList::CustomSort(TStringListSortCompare compare) {
+    if (compare == &CompareByCompareStrings && ComparesByDefault()) {
+        SortByKeys();
+        return;
+    }
     QuickSort(
         0, Count() - 1, [&](int i, int j) { return compare(this, i, j); },
         [&](int i, int j) { std::swap(items_[i], items_[j]); });
