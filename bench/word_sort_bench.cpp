@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string_view>
 
 namespace kn {
@@ -59,10 +60,24 @@ public:
     }
 };
 
-double TimedSort(TStringList& list) {
+struct Times {
+    double wall, cpu;
+};
+
+// The processor time of this thread beside the wall time: on a shared,
+// loaded machine the wall time counts the waits for a core as well.
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+Times TimedSort(TStringList& list) {
     const auto start = std::chrono::steady_clock::now();
+    const double cpu_start = ThreadSeconds();
     list.Sort();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+            ThreadSeconds() - cpu_start};
 }
 
 bool InOrder(const TStringList& list) {
@@ -90,13 +105,15 @@ int main(int argc, char** argv) {
         unkeyed.Add(word);
         keyed.Add(std::move(word));
     }
-    const double with_keys = TimedSort(keyed);
+    const Times with_keys = TimedSort(keyed);
     if (!InOrder(keyed))
         return 1;
-    std::printf("%d words sorted with the locale comparison in %.3f s\n", count, with_keys);
-    const double without_keys = TimedSort(unkeyed);
+    std::printf("%d words sorted with the locale comparison in %.3f s (processor %.3f s)\n", count,
+                with_keys.wall, with_keys.cpu);
+    const Times without_keys = TimedSort(unkeyed);
     if (!InOrder(unkeyed))
         return 1;
-    std::printf("%d words sorted asking the collator per comparison in %.3f s\n", count, without_keys);
+    std::printf("%d words sorted asking the collator per comparison in %.3f s (processor %.3f s)\n", count,
+                without_keys.wall, without_keys.cpu);
     return 0;
 }
