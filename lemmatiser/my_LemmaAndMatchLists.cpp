@@ -321,8 +321,9 @@ int THeadwordList::CompareStrings(std::u16string_view s1, std::u16string_view s2
     default:
         break;
     }
-    // The collator passes over punctuation: "co-op" and "coop" are still two
-    // headwords.
+    // The collator finds some different texts equal ("straße" and "strasse"
+    // when case is ignored, a composed and a decomposed "é"): they are still
+    // two headwords.
     if (ignore_case) {
         const UnicodeString u1 = Uppercase(UnicodeString(s1));
         const UnicodeString u2 = Uppercase(UnicodeString(s2));

@@ -2,6 +2,7 @@
 #include "genpack1/tests/stream_bytes.h"
 #include "platform/win/collation.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -50,6 +51,28 @@ TEST(PointerUtilsCompare, OrdinalAndLocaleComparisons) {
     EXPECT_EQ(CompareWdPrefixSuffixPchar(u"w", u"w", u"p", u"p", u"a", u"b"), -1);
     EXPECT_EQ(CompareWdPrefixSuffixPchar(u"w", u"v", u"a", u"b", u"a", u"b"), 1);
     EXPECT_EQ(CompareLCIDWdPrefixSuffixPchar(0x0409, u"w", u"w", u"", u"", u"b", u"a"), 1);
+}
+
+// The word sort counts blanks and other punctuation and passes over hyphens
+// and apostrophes, through both entries of the table and both flag settings.
+TEST(PointerUtilsCompare, LocaleTableSortsWordsByTheWordSort) {
+    const std::vector<std::string> expected = {"a.b", "ab", "co-op", "coop", "New York", "Newark"};
+    for (const uint32_t flags : {0u, NORM_IGNORECASE}) {
+        my_default_sort = flags;
+        std::vector<std::string> narrow = {"Newark", "New York", "co-op", "coop", "a.b", "ab"};
+        std::sort(narrow.begin(), narrow.end(), [](const std::string& a, const std::string& b) {
+            return Global_CompareLCIDFuncts[false](0x0409, a.c_str(), b.c_str()) < 0;
+        });
+        EXPECT_EQ(narrow, expected) << flags;
+        std::vector<std::u16string> wide = {u"Newark", u"New York", u"co-op", u"coop", u"a.b", u"ab"};
+        std::sort(wide.begin(), wide.end(), [](const std::u16string& a, const std::u16string& b) {
+            return Global_CompareLCIDFuncts[true](0x0409, a.c_str(), b.c_str()) < 0;
+        });
+        EXPECT_EQ(wide,
+                  (std::vector<std::u16string>{u"a.b", u"ab", u"co-op", u"coop", u"New York", u"Newark"}))
+            << flags;
+    }
+    my_default_sort = 0;
 }
 
 TEST(PointerUtilsCompare, ComparePosTestsDigitsStartsEndsAndContains) {

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <typeinfo>
 #include <unicode/uchar.h>
 #include <unistd.h>
 
@@ -629,7 +630,13 @@ void TStringList::SetStrings(int index, UnicodeString s) {
         SortedListError();
     }
     CheckIndex(index);
+    ReplaceText(index, std::move(s));
+}
+
+void TStringList::ReplaceText(int index, UnicodeString s) {
     items_[index].text = std::move(s);
+    items_[index].key.clear();
+    keyed_ = false;
 }
 
 void* TStringList::Objects(int index) const {
@@ -692,7 +699,17 @@ void TStringList::InsertObject(int index, UnicodeString s, void* object) {
 }
 
 void TStringList::InsertItem(int index, UnicodeString s, void* object) {
-    items_.insert(items_.begin() + index, Entry{std::move(s), object});
+    // A sorted list keeps its keys up to date; an unsorted one makes the
+    // missing keys at its next sort.
+    std::string key;
+    if (keyed_) {
+        if (sorted_) {
+            key = KeyOf(s);
+        } else {
+            keyed_ = false;
+        }
+    }
+    items_.insert(items_.begin() + index, Entry{std::move(s), object, std::move(key)});
 }
 
 void TStringList::Delete(int index) {
@@ -758,11 +775,19 @@ int TStringList::IndexOfObject(const void* object) const {
 }
 
 bool TStringList::Find(std::u16string_view s, int& index) const {
+    const std::string key = keyed_ ? KeyOf(s) : std::string();
+    const auto compare = [&](const Entry& entry) {
+        if (!keyed_) {
+            return CompareStrings(entry.text, s);
+        }
+        const int c = std::string_view(entry.key).compare(key);
+        return c != 0 ? c : TieBreak(entry.text, s);
+    };
     bool found = false;
     int lo = 0, hi = Count() - 1;
     while (lo <= hi) {
         const int mid = lo + (hi - lo) / 2;
-        const int c = CompareStrings(items_[mid].text, s);
+        const int c = compare(items_[mid]);
         if (c < 0) {
             lo = mid + 1;
         } else {
@@ -953,7 +978,7 @@ void TStringList::SetValues(std::u16string_view name, std::u16string_view value)
         Delete(index);
         Add(std::move(line));
     } else {
-        items_[index].text = std::move(line);
+        ReplaceText(index, std::move(line));
     }
 }
 
@@ -1005,6 +1030,7 @@ void TStringList::SetCaseSensitive(bool case_sensitive) {
         return;
     }
     case_sensitive_ = case_sensitive;
+    ForgetKeys();
     if (sorted_) {
         Sort();
     }
@@ -1017,13 +1043,108 @@ void TStringList::SetCapacity(int capacity) {
     items_.reserve(capacity);
 }
 
+namespace {
+
+// Sort's comparison. Sort goes through CustomSort, as lists that watch their
+// sorting expect; CustomSort knows this comparison and then sorts by keys.
+int CompareByCompareStrings(TStringList* list, int index1, int index2) {
+    return list->CompareStrings(list->Strings(index1), list->Strings(index2));
+}
+
+} // namespace
+
 void TStringList::Sort() {
-    CustomSort([](TStringList* list, int i, int j) {
-        return list->CompareStrings(list->items_[i].text, list->items_[j].text);
+    CustomSort(&CompareByCompareStrings);
+}
+
+// A collation key per entry turns each of the n log n comparisons into a
+// byte comparison: the collator reads each entry once instead of at every
+// comparison, which makes sorting a large word list several times faster.
+void TStringList::SortByKeys() {
+    for (Entry& entry : items_) {
+        if (entry.key.empty()) {
+            entry.key = KeyOf(entry.text);
+        }
+    }
+    // The first bytes of each key travel with it, so that most comparisons
+    // are decided without reaching into the key's own memory.
+    struct Ref {
+        uint64_t head;
+        std::string_view key;
+        int index;
+    };
+    std::vector<Ref> refs;
+    refs.reserve(items_.size());
+    for (int i = 0; i < Count(); ++i) {
+        const std::string_view key = items_[i].key;
+        uint64_t head = 0;
+        for (size_t b = 0; b < sizeof head; ++b) {
+            head = head << 8 | (b < key.size() ? static_cast<uint8_t>(key[b]) : 0);
+        }
+        refs.push_back(Ref{head, key, i});
+    }
+    std::sort(refs.begin(), refs.end(), [this](const Ref& a, const Ref& b) {
+        if (a.head != b.head) {
+            return a.head < b.head;
+        }
+        const int c = a.key.compare(b.key);
+        return c != 0 ? c < 0 : TieBreak(items_[a.index].text, items_[b.index].text) < 0;
     });
+    // Entries move into place cycle by cycle: no second array of entries.
+    std::vector<int> from(refs.size());
+    for (size_t k = 0; k < refs.size(); ++k) {
+        from[k] = refs[k].index;
+    }
+    refs = {};
+    for (int start = 0; start < Count(); ++start) {
+        if (from[start] < 0 || from[start] == start) {
+            continue;
+        }
+        Entry held = std::move(items_[start]);
+        int to = start;
+        while (from[to] != start) {
+            const int next = from[to];
+            items_[to] = std::move(items_[next]);
+            from[to] = -1;
+            to = next;
+        }
+        items_[to] = std::move(held);
+        from[to] = -1;
+    }
+    keyed_ = true;
+}
+
+void TStringList::ForgetKeys() {
+    for (Entry& entry : items_) {
+        entry.key.clear();
+    }
+    keyed_ = false;
+}
+
+std::string TStringList::KeyOf(std::u16string_view s) const {
+    return CollationSortKey(LOCALE_USER_DEFAULT, case_sensitive_ ? 0 : NORM_IGNORECASE, s);
+}
+
+// Keys stand for the default comparison only: a list whose CompareStrings is
+// overridden sorts and searches through its own. GCC can read the function a
+// virtual call would reach; elsewhere only a plain TStringList counts.
+bool TStringList::ComparesByDefault() const {
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+    using Compare = int (*)(const TStringList*, std::u16string_view, std::u16string_view);
+    return (Compare)(this->*(&TStringList::CompareStrings)) == (Compare)(&TStringList::CompareStrings);
+#pragma GCC diagnostic pop
+#else
+    return typeid(*this) == typeid(TStringList);
+#endif
 }
 
 void TStringList::CustomSort(TStringListSortCompare compare) {
+    if (compare == &CompareByCompareStrings && ComparesByDefault()) {
+        SortByKeys();
+        return;
+    }
     QuickSort(
         0, Count() - 1, [&](int i, int j) { return compare(this, i, j); },
         [&](int i, int j) { std::swap(items_[i], items_[j]); });
@@ -1034,6 +1155,10 @@ int TStringList::CompareStrings(std::u16string_view s1, std::u16string_view s2) 
     if (by_locale == CSTR_LESS_THAN || by_locale == CSTR_GREATER_THAN) {
         return by_locale - CSTR_EQUAL;
     }
+    return TieBreak(s1, s2);
+}
+
+int TStringList::TieBreak(std::u16string_view s1, std::u16string_view s2) const {
     if (case_sensitive_) {
         return s1.compare(s2);
     }

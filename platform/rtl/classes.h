@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
@@ -305,10 +306,12 @@ public:
     // Unstable sort (quick sort) calling `compare` with indexes into the list.
     virtual void CustomSort(TStringListSortCompare compare);
     // Sorting, Find and lookups compare through this. The default compares in
-    // the user's locale (ICU collation), ignoring case unless CaseSensitive;
-    // texts the locale finds equal are still told apart by their code units
-    // (ignoring case per character unless CaseSensitive), so that "coop" and
-    // "co-op" stay two entries.
+    // the user's locale (the word sort of CompareStringW), ignoring case unless
+    // CaseSensitive; texts the locale finds equal are still told apart by their
+    // code units (ignoring case per character unless CaseSensitive), so that
+    // "coop" and "COOP" stay two entries of a case-sensitive list.
+    // While it is not overridden, Sort keeps each entry's collation key, and
+    // Find and sorted additions compare keys, with the same results.
     virtual int CompareStrings(std::u16string_view s1, std::u16string_view s2) const;
 
 protected:
@@ -319,8 +322,18 @@ private:
     struct Entry {
         UnicodeString text;
         void* object;
+        // CollationSortKey of text under the list's case rule; empty until a
+        // sort by the default comparison makes it.
+        std::string key;
     };
     void InsertItem(int index, UnicodeString s, void* object);
+    void ReplaceText(int index, UnicodeString s);
+    bool ComparesByDefault() const;
+    std::string KeyOf(std::u16string_view s) const;
+    // The code-unit comparison that orders texts the locale finds equal.
+    int TieBreak(std::u16string_view s1, std::u16string_view s2) const;
+    void SortByKeys();
+    void ForgetKeys();
     void SplitAtLineBreak(std::u16string_view text);
     UnicodeString JoinDelimited(char16_t delimiter, char16_t quote) const;
     void SplitDelimited(std::u16string_view text, char16_t delimiter, char16_t quote);
@@ -335,6 +348,8 @@ private:
     bool case_sensitive_ = false;
     TDuplicates duplicates_ = dupIgnore;
     int update_count_ = 0;
+    // Every entry holds its key, so Find may compare keys.
+    bool keyed_ = false;
 };
 
 } // namespace kn

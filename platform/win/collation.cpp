@@ -2,6 +2,7 @@
 
 #include "platform/win/codepages.h"
 
+#include <cstring>
 #include <map>
 #include <memory>
 #include <unicode/coll.h>
@@ -24,7 +25,10 @@ std::unique_ptr<icu::Collator> MakeCollator(LCID lcid, bool ignore_case) {
     if (U_FAILURE(status) || collator == nullptr)
         return nullptr;
     collator->setStrength(ignore_case ? icu::Collator::SECONDARY : icu::Collator::TERTIARY);
-    collator->setAttribute(UCOL_ALTERNATE_HANDLING, UCOL_SHIFTED, status);
+    // Blanks and punctuation count, ahead of digits and letters; only the
+    // hyphen and the apostrophe are passed over, by SetAside below. (Shifted
+    // handling would pass over every blank and mark: "New York" after "Newark".)
+    collator->setAttribute(UCOL_ALTERNATE_HANDLING, UCOL_NON_IGNORABLE, status);
     if (U_FAILURE(status))
         return nullptr;
     return collator;
@@ -59,6 +63,58 @@ icu::Collator* CollatorFor(LCID lcid, uint32_t flags) {
     return last;
 }
 
+// The word sort passes over hyphens and apostrophes ("co-op" sorts with
+// "coop", "don't" with "dont"); U+2019 is taken as an apostrophe, the form
+// word processors put in. They still tell apart texts that are otherwise equal.
+bool SetAside(char16_t c) {
+    return c == u'-' || c == u'\'' || c == u'\u2019';
+}
+
+bool HasSetAside(std::u16string_view text) {
+    for (const char16_t c : text)
+        if (SetAside(c))
+            return true;
+    return false;
+}
+
+std::u16string WithoutSetAside(std::u16string_view text) {
+    std::u16string kept;
+    kept.reserve(text.size());
+    for (const char16_t c : text)
+        if (!SetAside(c))
+            kept += c;
+    return kept;
+}
+
+UCollationResult Collate(icu::Collator& collator, std::u16string_view a, std::u16string_view b,
+                         UErrorCode& status) {
+    return collator.compare(a.data(), static_cast<int32_t>(a.size()), b.data(),
+                            static_cast<int32_t>(b.size()), status);
+}
+
+// Appends the collator's key of text (which ends in a zero byte and holds no
+// other) to key.
+bool AppendSortKey(icu::Collator& collator, std::u16string_view text, std::string& key) {
+    const auto length = static_cast<int32_t>(text.size());
+    const size_t start = key.size();
+    key.resize(start + 2 * text.size() + 16);
+    int32_t room = static_cast<int32_t>(key.size() - start);
+    int32_t needed =
+        collator.getSortKey(text.data(), length, reinterpret_cast<uint8_t*>(key.data() + start), room);
+    if (needed > room) {
+        key.resize(start + static_cast<size_t>(needed));
+        room = needed;
+        needed =
+            collator.getSortKey(text.data(), length, reinterpret_cast<uint8_t*>(key.data() + start), room);
+    }
+    if (needed <= 0 || needed > room) {
+        key.resize(start);
+        return false;
+    }
+    key.resize(start + static_cast<size_t>(needed));
+    return true;
+}
+
 } // namespace
 
 int CompareStringW(LCID lcid, uint32_t flags, std::u16string_view a, std::u16string_view b) {
@@ -66,8 +122,14 @@ int CompareStringW(LCID lcid, uint32_t flags, std::u16string_view a, std::u16str
     if (collator == nullptr)
         return 0;
     UErrorCode status = U_ZERO_ERROR;
-    const UCollationResult r = collator->compare(a.data(), static_cast<int32_t>(a.size()), b.data(),
-                                                 static_cast<int32_t>(b.size()), status);
+    UCollationResult r;
+    if (HasSetAside(a) || HasSetAside(b)) {
+        r = Collate(*collator, WithoutSetAside(a), WithoutSetAside(b), status);
+        if (r == UCOL_EQUAL)
+            r = Collate(*collator, a, b, status);
+    } else {
+        r = Collate(*collator, a, b, status);
+    }
     if (U_FAILURE(status))
         return 0;
     return r == UCOL_LESS ? CSTR_LESS_THAN : r == UCOL_EQUAL ? CSTR_EQUAL : CSTR_GREATER_THAN;
@@ -80,20 +142,29 @@ int CompareStringA(LCID lcid, uint32_t flags, std::string_view a, std::string_vi
     return CompareStringW(lcid, flags, CodePageToUnicode(code_page, a), CodePageToUnicode(code_page, b));
 }
 
+// The key of the text without its hyphens and apostrophes, then the key of
+// the whole text for the tie: as neither key holds a zero byte before its
+// end, the first difference of two such keys lies where CompareStringW
+// decides. A text with nothing set aside has the same key twice.
 std::string CollationSortKey(LCID lcid, uint32_t flags, std::u16string_view text) {
     icu::Collator* collator = CollatorFor(lcid, flags);
     if (collator == nullptr)
         return {};
-    const auto length = static_cast<int32_t>(text.size());
-    std::string key(32, '\0');
-    int32_t needed = collator->getSortKey(text.data(), length, reinterpret_cast<uint8_t*>(key.data()),
-                                          static_cast<int32_t>(key.size()));
-    if (needed > static_cast<int32_t>(key.size())) {
-        key.resize(static_cast<size_t>(needed));
-        needed = collator->getSortKey(text.data(), length, reinterpret_cast<uint8_t*>(key.data()), needed);
+    // Lists make a key per entry: the key is built in a buffer kept for the
+    // thread and copied out at its size, one allocation per key.
+    thread_local std::string buffer;
+    buffer.clear();
+    if (!HasSetAside(text)) {
+        if (!AppendSortKey(*collator, text, buffer))
+            return {};
+        std::string key(2 * buffer.size(), '\0');
+        std::memcpy(key.data(), buffer.data(), buffer.size());
+        std::memcpy(key.data() + buffer.size(), buffer.data(), buffer.size());
+        return key;
     }
-    key.resize(needed > 0 ? static_cast<size_t>(needed) : 0);
-    return key;
+    if (!AppendSortKey(*collator, WithoutSetAside(text), buffer) || !AppendSortKey(*collator, text, buffer))
+        return {};
+    return buffer;
 }
 
 } // namespace kn

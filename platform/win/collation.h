@@ -2,7 +2,10 @@
 // collator per locale identifier (through the locale table of locale.h).
 //
 // Without flags the comparison is a word sort: tertiary strength (case and
-// accents count) with punctuation and spaces passed over (alternate shifted).
+// accents count); blanks and punctuation count and sort before digits and
+// letters, except the hyphen and the apostrophe (U+002D, U+0027, U+2019),
+// which are passed over and decide only between texts otherwise equal, so
+// "New York" sorts before "Newark" and "co-op" beside "coop".
 // NORM_IGNORECASE compares at secondary strength (accents count, case not).
 #pragma once
 

@@ -2,6 +2,7 @@
 #include "platform/rtl/sysutils.h"
 #include "platform/testing/temp_file_fixture.h"
 
+#include <algorithm>
 #include <cstring>
 #include <gtest/gtest.h>
 
@@ -478,6 +479,94 @@ TEST(StringList, ComparesInTheUsersLocale) {
     EXPECT_EQ(words.IndexOf(u"The"), -1);
     words.Add(u"The");
     EXPECT_EQ(Lines(words), (std::vector<UnicodeString>{u"the", u"The"})); // lower case first
+}
+
+TEST(StringList, WordSortCountsBlanksAndPunctuationButNotHyphens) {
+    TStringList list;
+    for (const char16_t* word : {u"Newark", u"New York", u"co-op", u"coop", u"a.b", u"ab"})
+        list.Add(word);
+    list.Sort();
+    EXPECT_EQ(Lines(list),
+              (std::vector<UnicodeString>{u"a.b", u"ab", u"co-op", u"coop", u"New York", u"Newark"}));
+}
+
+// Compares as TStringList does, but through an override, so it sorts and
+// searches without collation keys: the reference for the keyed path.
+class UnkeyedList : public TStringList {
+public:
+    int CompareStrings(std::u16string_view a, std::u16string_view b) const override {
+        return TStringList::CompareStrings(a, b);
+    }
+};
+
+// Texts equal under the comparison ("A.B" and "a.b" ignoring case) may come
+// in either order, so the order is checked pair by pair.
+void ExpectOrderedAs(const TStringList& list, const UnkeyedList& reference,
+                     std::vector<UnicodeString> words) {
+    for (int i = 1; i < list.Count(); ++i)
+        EXPECT_LE(reference.CompareStrings(list[i - 1], list[i]), 0)
+            << Utf16ToUtf8(list[i - 1]) << " before " << Utf16ToUtf8(list[i]);
+    std::vector<UnicodeString> lines = Lines(list);
+    std::sort(lines.begin(), lines.end());
+    std::sort(words.begin(), words.end());
+    EXPECT_EQ(lines, words);
+}
+
+TEST(StringList, CollationKeysGiveTheOrderAndFindsOfTheComparison) {
+    std::vector<UnicodeString> words = {u"zebra",  u"\u00C9clair", u"eclair",      u"Eclair", u"co-op",
+                                        u"Co-op",  u"coop",        u"COOP",        u"co-opt", u"New York",
+                                        u"Newark", u"new york",    u"a.b",         u"ab",     u"A.B",
+                                        u"don't",  u"don\u2019t",  u"dont",        u"",       u"-",
+                                        u"'",      u"a b",         u"a1",          u"10",     u"9",
+                                        u"eclair", u"\u00E9clair", u"stra\u00DFe", u"strasse"};
+    const UnicodeString probes[] = {u"ECLAIR",  u"coop", u"co-op", u"CO-OP", u"New york",
+                                    u"newark",  u"",     u"'",     u"a.b",   u"ab.",
+                                    u"STRASSE", u"zzz",  u"dont",  u"don'T"};
+    for (const bool case_sensitive : {false, true}) {
+        SCOPED_TRACE(case_sensitive ? "case-sensitive" : "ignoring case");
+        TStringList keyed;
+        UnkeyedList reference;
+        for (TStringList* list : {static_cast<TStringList*>(&keyed), static_cast<TStringList*>(&reference)}) {
+            list->SetCaseSensitive(case_sensitive);
+            for (const UnicodeString& w : words)
+                list->Add(w);
+            list->Sort();
+        }
+        ExpectOrderedAs(keyed, reference, words);
+        // Find goes to the first of equal entries, which is the same place in both.
+        for (const UnicodeString& probe : probes) {
+            int at_keyed = -1, at_reference = -1;
+            EXPECT_EQ(keyed.Find(probe, at_keyed), reference.Find(probe, at_reference)) << Utf16ToUtf8(probe);
+            EXPECT_EQ(at_keyed, at_reference) << Utf16ToUtf8(probe);
+        }
+        // Sorted additions land where the comparison puts them.
+        keyed.SetSorted(true);
+        reference.SetSorted(true);
+        std::vector<UnicodeString> all = words;
+        for (const UnicodeString& probe : probes) {
+            const int at = keyed.Add(probe);
+            EXPECT_EQ(at, reference.Add(probe)) << Utf16ToUtf8(probe);
+            if (keyed[at] == probe && keyed.Count() > static_cast<int>(all.size()))
+                all.push_back(probe);
+        }
+        ExpectOrderedAs(keyed, reference, all);
+    }
+}
+
+TEST(StringList, AChangedEntrySortsByItsNewText) {
+    TStringList list;
+    list.SetText(u"b=1\nb=5\nz\n");
+    list.Sort();
+    list.SetStrings(2, u"a");
+    list.Sort();
+    EXPECT_EQ(Lines(list), (std::vector<UnicodeString>{u"a", u"b=1", u"b=5"}));
+    list.SetValues(u"b", u"9"); // the first "b" entry
+    list.Sort();
+    EXPECT_EQ(Lines(list), (std::vector<UnicodeString>{u"a", u"b=5", u"b=9"}));
+    list.SetStrings(0, u"d");
+    list.SetSorted(true);
+    EXPECT_EQ(Lines(list), (std::vector<UnicodeString>{u"b=5", u"b=9", u"d"}));
+    EXPECT_EQ(list.IndexOf(u"D"), 2);
 }
 
 TEST(StringList, OtherLineBreaksSplitAndJoinTheText) {

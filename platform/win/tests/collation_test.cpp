@@ -21,13 +21,47 @@ TEST(Collation, WordSortComparesByLocale) {
         {kEnglishUS, 0, u"abc", u"ABC", CSTR_LESS_THAN}, // tertiary: case counts
         {kEnglishUS, NORM_IGNORECASE, u"abc", u"ABC", CSTR_EQUAL},
         {kEnglishUS, NORM_IGNORECASE, u"\u00E9", u"e", CSTR_GREATER_THAN}, // accents still count
-        {kEnglishUS, 0, u"co-op", u"coop", CSTR_EQUAL},                    // punctuation passed over
+        {kEnglishUS, NORM_IGNORECASE, u"Co-op", u"coop", CSTR_LESS_THAN},  // the hyphen decides the tie
         {kEnglishUS, 0, u"\u00E4", u"z", CSTR_LESS_THAN},
         {kSwedish, 0, u"\u00E4", u"z", CSTR_GREATER_THAN}, // Swedish sorts a-umlaut after z
     };
     for (const auto& c : cases)
         EXPECT_EQ(CompareStringW(c.lcid, c.flags, c.a, c.b), c.expected)
             << std::hex << c.lcid << " " << std::string(c.a.begin(), c.a.end());
+}
+
+// Blanks and punctuation count, before digits and letters; hyphens and
+// apostrophes are passed over until the texts are otherwise equal.
+TEST(Collation, WordSortPassesOverOnlyHyphensAndApostrophes) {
+    struct Case {
+        uint32_t flags;
+        std::u16string_view a, b;
+        int expected;
+    } cases[] = {
+        {0, u"New York", u"Newark", CSTR_LESS_THAN},
+        {NORM_IGNORECASE, u"new york", u"NEWARK", CSTR_LESS_THAN},
+        {0, u"a.b", u"ab", CSTR_LESS_THAN},
+        {0, u"a b", u"a1", CSTR_LESS_THAN},
+        {0, u"a,b", u"a9", CSTR_LESS_THAN},
+        {0, u"a9", u"aa", CSTR_LESS_THAN},
+        {0, u"co-op", u"coop", CSTR_LESS_THAN}, // adjacent: equal but for the hyphen
+        {0, u"co-op", u"cooq", CSTR_LESS_THAN},
+        {0, u"co-op", u"coon", CSTR_GREATER_THAN},
+        {0, u"coop", u"co-opt", CSTR_LESS_THAN},
+        {0, u"don't", u"dont", CSTR_LESS_THAN},
+        {0, u"don\u2019t", u"donu", CSTR_LESS_THAN},
+        {0, u"don\u2019t", u"dons", CSTR_GREATER_THAN},
+        {0, u"Co-op", u"coop", CSTR_GREATER_THAN}, // case decides before the hyphen
+        {0, u"co-op", u"co-op", CSTR_EQUAL},
+        {0, u"-", u"", CSTR_GREATER_THAN},
+        {0, u"'", u"-", CSTR_GREATER_THAN},
+        {NORM_IGNORECASE, u"CO-OP", u"co-op", CSTR_EQUAL},
+    };
+    for (const auto& c : cases) {
+        const std::string a(c.a.begin(), c.a.end()), b(c.b.begin(), c.b.end());
+        EXPECT_EQ(CompareStringW(kEnglishUS, c.flags, c.a, c.b), c.expected) << a << " " << b;
+        EXPECT_EQ(CompareStringW(kEnglishUS, c.flags, c.b, c.a), 4 - c.expected) << b << " " << a;
+    }
 }
 
 TEST(Collation, EightBitTextIsReadInTheLocalesCodePage) {
@@ -42,13 +76,24 @@ TEST(Collation, UnknownLocaleFails) {
 }
 
 TEST(Collation, SortKeysOrderAsTheComparison) {
-    const std::u16string_view words[] = {u"zebra", u"\u00C9clair", u"apple", u"Apple", u"eclair"};
-    for (auto a : words)
-        for (auto b : words) {
-            const int expected = CompareStringW(kEnglishUS, 0, a, b);
-            const int by_key = CollationSortKey(kEnglishUS, 0, a).compare(CollationSortKey(kEnglishUS, 0, b));
-            EXPECT_EQ(by_key < 0 ? CSTR_LESS_THAN : by_key == 0 ? CSTR_EQUAL : CSTR_GREATER_THAN, expected);
-        }
+    const std::u16string_view words[] = {
+        u"zebra", u"\u00C9clair", u"apple",      u"Apple", u"eclair",   u"",       u"co-op",
+        u"Co-op", u"coop",        u"co-opt",     u"coo",   u"New York", u"Newark", u"a.b",
+        u"ab",    u"don't",       u"don\u2019t", u"dont",  u"-",        u"'",      u"--a",
+    };
+    for (const uint32_t flags : {0u, NORM_IGNORECASE})
+        for (auto a : words)
+            for (auto b : words) {
+                const int expected = CompareStringW(kEnglishUS, flags, a, b);
+                const int by_key =
+                    CollationSortKey(kEnglishUS, flags, a).compare(CollationSortKey(kEnglishUS, flags, b));
+                EXPECT_EQ(by_key < 0    ? CSTR_LESS_THAN
+                          : by_key == 0 ? CSTR_EQUAL
+                                        : CSTR_GREATER_THAN,
+                          expected)
+                    << flags << " " << std::string(a.begin(), a.end()) << " "
+                    << std::string(b.begin(), b.end());
+            }
 }
 
 } // namespace
