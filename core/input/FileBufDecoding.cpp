@@ -49,7 +49,10 @@ bool IsSingleByteCodePage(uint32_t page) {
            (page >= 28591 && page <= 28606);
 }
 
-using UnitTable = std::array<char16_t, 256>;
+struct UnitTable {
+    std::array<char16_t, 256> units;
+    std::array<uint16_t, 256> kinds; // of those units
+};
 
 std::unique_ptr<UnitTable> MakeUnitTable(uint32_t page) {
     if (!IsSingleByteCodePage(page) || !IsCodePageSupported(page))
@@ -63,7 +66,8 @@ std::unique_ptr<UnitTable> MakeUnitTable(uint32_t page) {
         const std::u16string unit = CodePageToUnicode(page, std::string_view(&byte, 1));
         if (unit.size() != 1)
             return nullptr;
-        (*table)[static_cast<size_t>(b)] = unit[0];
+        table->units[static_cast<size_t>(b)] = unit[0];
+        table->kinds[static_cast<size_t>(b)] = UnitKinds()[unit[0]];
         joined += unit;
     }
     // The table stands only where it gives what the converter gives.
@@ -72,8 +76,9 @@ std::unique_ptr<UnitTable> MakeUnitTable(uint32_t page) {
     return table;
 }
 
-// The 256 units of a single-byte code page; nullptr for any other page.
-const char16_t* CodePageUnits(uint16_t code_page) {
+// The 256 units of a single-byte code page and their kinds; nullptr for any
+// other page.
+const UnitTable* CodePageUnits(uint16_t code_page) {
     static std::mutex guard;
     static std::map<uint32_t, std::unique_ptr<UnitTable>> tables;
     const uint32_t page = EffectiveCodePage(code_page);
@@ -81,24 +86,23 @@ const char16_t* CodePageUnits(uint16_t code_page) {
     auto found = tables.find(page);
     if (found == tables.end())
         found = tables.emplace(page, MakeUnitTable(page)).first;
-    return found->second ? found->second->data() : nullptr;
+    return found->second.get();
 }
 
-// Widens a run of 7-bit bytes; returns how many it took (a multiple of 16,
-// stopping before the first block holding a byte of 0x80 or more).
-size_t WidenAsciiRun(const uint8_t* p, size_t n, char16_t* w) {
+// Widens a run of 7-bit bytes and writes their kinds; returns how many it
+// took (a multiple of 16, stopping before the first block holding a byte of
+// 0x80 or more).
+size_t WidenAsciiRun(const uint8_t* p, size_t n, char16_t* w, uint16_t* kinds, const uint16_t* table) {
     size_t i = 0;
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
     for (; i + 16 <= n; i += 16) {
+#if defined(__SSE2__)
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
         if (_mm_movemask_epi8(bytes) != 0)
             break;
+        const __m128i zero = _mm_setzero_si128();
         _mm_storeu_si128(reinterpret_cast<__m128i*>(w + i), _mm_unpacklo_epi8(bytes, zero));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(w + i + 8), _mm_unpackhi_epi8(bytes, zero));
-    }
 #else
-    for (; i + 16 <= n; i += 16) {
         uint64_t a, b;
         std::memcpy(&a, p + i, 8);
         std::memcpy(&b, p + i + 8, 8);
@@ -106,27 +110,32 @@ size_t WidenAsciiRun(const uint8_t* p, size_t n, char16_t* w) {
             break;
         for (size_t k = 0; k < 16; ++k)
             w[i + k] = p[i + k];
-    }
 #endif
+        for (size_t k = 0; k < 16; ++k)
+            kinds[i + k] = table[p[i + k]];
+    }
     return i;
 }
 
-// Decodes UTF-8 into w; stops at the first byte that is not valid UTF-8.
-// Returns the units written; `consumed` the bytes decoded, `highest` the
-// highest unit written, `ascii` whether every byte was 7-bit.
-int32_t DecodeUtf8(const uint8_t* p, int32_t length, char16_t* w, int32_t& consumed, char16_t& highest,
-                   bool& ascii) {
+// Decodes UTF-8 into w and its kinds; stops at the first byte that is not
+// valid UTF-8. Returns the units written; `consumed` the bytes decoded,
+// `highest` the highest unit written, `ascii` whether every byte was 7-bit.
+int32_t DecodeUtf8(const uint8_t* p, int32_t length, char16_t* w, uint16_t* kinds, int32_t& consumed,
+                   char16_t& highest, bool& ascii) {
+    const uint16_t* table = UnitKinds();
     int32_t n = 0;
     int32_t i = 0;
     char16_t top = 0;
     bool only_ascii = true;
     while (i < length) {
         if (p[i] < 0x80) {
-            const size_t run = WidenAsciiRun(p + i, static_cast<size_t>(length - i), w + n);
+            const size_t run = WidenAsciiRun(p + i, static_cast<size_t>(length - i), w + n, kinds + n, table);
             i += static_cast<int32_t>(run);
             n += static_cast<int32_t>(run);
-            while (i < length && p[i] < 0x80)
-                w[n++] = p[i++];
+            for (; i < length && p[i] < 0x80; ++i, ++n) {
+                w[n] = p[i];
+                kinds[n] = table[p[i]];
+            }
             continue;
         }
         only_ascii = false;
@@ -138,11 +147,15 @@ int32_t DecodeUtf8(const uint8_t* p, int32_t length, char16_t* w, int32_t& consu
             break;
         }
         if (c <= 0xFFFF) {
-            w[n++] = static_cast<char16_t>(c);
+            w[n] = static_cast<char16_t>(c);
+            kinds[n++] = table[c];
             top = std::max(top, static_cast<char16_t>(c));
         } else {
-            w[n++] = U16_LEAD(c);
-            w[n++] = U16_TRAIL(c);
+            const uint16_t kind = CodePointClass(static_cast<uint32_t>(c));
+            w[n] = U16_LEAD(c);
+            kinds[n++] = kind;
+            w[n] = U16_TRAIL(c);
+            kinds[n++] = kind;
             top = std::max<char16_t>(top, 0xD800);
         }
     }
@@ -246,28 +259,36 @@ void ClassifyUnicodeUnits(const char16_t* text, size_t count, uint16_t* kinds) {
 int32_t DecodeBytesToUnicode(std::u16string& out, TReusedArray<uint16_t>* kinds, TChunkDecoding& d,
                              uint16_t code_page, const uint8_t* p, const uint8_t* end) {
     const int32_t length = static_cast<int32_t>(end - p);
-    if (out.size() < static_cast<size_t>(length) + 2) {
+    const size_t room = static_cast<size_t>(length) + 2;
+    if (out.size() < room) {
         // A fresh string of the exact size: growing this one could double
         // its memory, and what it holds is not needed.
-        std::u16string fresh(static_cast<size_t>(length) + 2, u'\0');
+        std::u16string fresh(room, u'\0');
         out.swap(fresh);
     }
+    // Kinds go into the caller's array, or into one of our own that is
+    // thrown away; either way the decoding loop writes them.
+    thread_local TReusedArray<uint16_t> scratch;
+    TReusedArray<uint16_t>& k = kinds != nullptr ? *kinds : scratch;
+    k.resize(room);
     d.source = p;
     d.source_end = end;
     d.code_page = code_page;
-    d.kinds_done = false;
     int32_t consumed = 0;
     char16_t highest = 0;
     bool ascii = true;
-    int32_t n = DecodeUtf8(p, length, out.data(), consumed, highest, ascii);
+    bool kinds_stand = true;
+    int32_t n = DecodeUtf8(p, length, out.data(), k.data(), consumed, highest, ascii);
     if (consumed < length) {
         // Not UTF-8: the whole chunk comes from the code page.
         d.how = kHowCodePage;
-        if (const char16_t* units = CodePageUnits(code_page)) {
+        if (const UnitTable* table = CodePageUnits(code_page)) {
             char16_t* w = out.data();
+            uint16_t* kind = k.data();
             highest = 0;
             for (int32_t i = 0; i < length; ++i) {
-                w[i] = units[p[i]];
+                w[i] = table->units[p[i]];
+                kind[i] = table->kinds[p[i]];
                 highest = std::max(highest, w[i]);
             }
             n = length;
@@ -278,6 +299,7 @@ int32_t DecodeBytesToUnicode(std::u16string& out, TReusedArray<uint16_t>* kinds,
             std::copy(converted.begin(), converted.end(), out.begin());
             n = static_cast<int32_t>(converted.size());
             highest = 0xFFFF;
+            kinds_stand = false;
         }
     } else {
         d.how = ascii ? kHowAscii : kHowUtf8;
@@ -290,10 +312,13 @@ int32_t DecodeBytesToUnicode(std::u16string& out, TReusedArray<uint16_t>* kinds,
             out.resize(composed.size() + 2);
         std::copy(composed.begin(), composed.end(), out.begin());
         n = static_cast<int32_t>(composed.size());
+        kinds_stand = false;
     }
+    d.kinds_done = false;
     if (kinds != nullptr) {
         kinds->resize(static_cast<size_t>(n) + 2);
-        ClassifyUnicodeUnits(out.data(), static_cast<size_t>(n), kinds->data());
+        if (!kinds_stand)
+            ClassifyUnicodeUnits(out.data(), static_cast<size_t>(n), kinds->data());
         d.kinds_done = true;
     }
     return n;

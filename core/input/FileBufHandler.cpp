@@ -38,6 +38,10 @@
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace kn {
 namespace {
 
@@ -116,29 +120,65 @@ std::vector<UnicodeString> HeaderAlternatives(const UnicodeString& text) {
     return alternatives;
 }
 
-template <class C> int32_t FindTag(const C* text, int32_t n, std::basic_string_view<C> tag, int32_t from) {
-    const std::basic_string_view<C> view(text, static_cast<size_t>(n));
-    const size_t at = view.find(tag, static_cast<size_t>(from));
-    return at == view.npos ? -1 : static_cast<int32_t>(at);
+// The first unit equal to c in [p, end), or end; markup puts "<" every few
+// words, so this scan runs over whole chunks.
+const char* FindUnit(const char* p, const char* end, char c) {
+    const void* at = std::memchr(p, c, static_cast<size_t>(end - p));
+    return at != nullptr ? static_cast<const char*>(at) : end;
+}
+
+const char16_t* FindUnit(const char16_t* p, const char16_t* end, char16_t c) {
+#if defined(__SSE2__)
+    const __m128i wanted = _mm_set1_epi16(static_cast<short>(c));
+    for (; end - p >= 8; p += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        if (const int mask = _mm_movemask_epi8(_mm_cmpeq_epi16(units, wanted)); mask != 0)
+            return p + __builtin_ctz(static_cast<unsigned>(mask)) / 2;
+    }
+#endif
+    while (p < end && *p != c)
+        ++p;
+    return p;
+}
+
+// Where the tag begins in text[from, to), or -1.
+template <class C> int32_t FindTag(const C* text, int32_t from, int32_t to, std::basic_string_view<C> tag) {
+    const auto size = static_cast<int32_t>(tag.size());
+    for (const C* p = text + from; to - (p - text) >= size;) {
+        p = FindUnit(p, text + to - size + 1, tag[0]);
+        if (p == text + to - size + 1)
+            break;
+        if (std::equal(tag.begin() + 1, tag.end(), p + 1))
+            return static_cast<int32_t>(p - text);
+        ++p;
+    }
+    return -1;
 }
 
 template <class C>
 void JoinBetween(const C* text, uint16_t* kinds, int32_t n, std::basic_string_view<C> tag,
                  std::basic_string_view<C> closing, int32_t limit) {
-    if (tag.empty())
+    if (tag.empty() || closing.empty())
         return;
-    int32_t at = FindTag(text, n, tag, 0);
+    int32_t at = FindTag(text, 0, n, tag);
     while (at >= 0) {
         const int32_t inside = at + static_cast<int32_t>(tag.size());
-        const int32_t close = FindTag(text, n, closing, inside);
+        // Only a closing tag that starts within the limit counts, so the
+        // search for it stops there rather than at the chunk's end.
+        const int32_t close =
+            limit > 0 ? FindTag(text, inside,
+                                static_cast<int32_t>(std::min<int64_t>(
+                                    n, int64_t(inside) + limit - 1 + static_cast<int64_t>(closing.size()))),
+                                closing)
+                      : -1;
         int32_t next = inside;
-        if (close >= 0 && close - inside < limit) {
+        if (close >= 0) {
             for (int32_t i = inside; i < close; ++i)
                 if ((kinds[i] & C1_ALPHA) == 0)
                     kinds[i] = kKindForcedLetter;
             next = close + static_cast<int32_t>(closing.size());
         }
-        at = FindTag(text, n, tag, next);
+        at = FindTag(text, next, n, tag);
     }
 }
 
