@@ -643,8 +643,9 @@ int32_t TBufferProcessor::AllocationDone(int32_t chunk, TMyMemoryStream& stream)
         MyYieldProcess();
         // A load that stops short of the text's end is cut too when the
         // estimate called it the last: left uncut, the space appended to it
-        // would split the word that runs on into the next chunk.
-        if ((chunk < fChunksToDo || stream.LoadEndsShortOfText()) && fZipnum == 0)
+        // would split the word that runs on into the next chunk. A partial
+        // read's window is left as it was.
+        if ((chunk < fChunksToDo || (fReadTheWholeFile && stream.LoadEndsShortOfText())) && fZipnum == 0)
             CutAtLineEnd(stream);
         ReplaceReferencesIfHTML();
         return ComputeCharKinds() ? 1 : 0;
