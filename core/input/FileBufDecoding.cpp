@@ -8,6 +8,8 @@
 #include <map>
 #include <mutex>
 #include <string_view>
+#include <unicode/uchar.h>
+#include <unicode/unorm2.h>
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
@@ -17,10 +19,6 @@
 
 namespace kn {
 namespace {
-
-// Below this unit every character is in precomposed form already, so the
-// normaliser's check is skipped for text that stays below it (most Latin text).
-constexpr char16_t kFirstUnitThatMayCompose = 0x300;
 
 std::string_view Bytes(const uint8_t* p, const uint8_t* end) {
     return {reinterpret_cast<const char*>(p), static_cast<size_t>(end - p)};
@@ -33,6 +31,22 @@ const uint16_t* UnitKinds() {
         std::unique_ptr<uint16_t[]> t(new uint16_t[0x10000]);
         for (uint32_t u = 0; u < 0x10000; ++u)
             t[u] = CharClass(static_cast<char16_t>(u));
+        return t;
+    }();
+    return table.get();
+}
+
+// Whether each of the 65,536 units leaves a text in precomposed form
+// whatever stands around it: precomposed by the quick check and of combining
+// class 0 (surrogates are not). Text made only of such units passes the
+// normaliser's check, so the check is skipped for it (most text).
+const uint8_t* UnitsInert() {
+    static const std::unique_ptr<uint8_t[]> table = [] {
+        std::unique_ptr<uint8_t[]> t(new uint8_t[0x10000]);
+        for (UChar32 u = 0; u < 0x10000; ++u)
+            t[static_cast<size_t>(u)] = !U16_IS_SURROGATE(u) &&
+                                        u_getIntPropertyValue(u, UCHAR_NFC_QUICK_CHECK) == UNORM_YES &&
+                                        u_getCombiningClass(u) == 0;
         return t;
     }();
     return table.get();
@@ -52,6 +66,7 @@ bool IsSingleByteCodePage(uint32_t page) {
 struct UnitTable {
     std::array<char16_t, 256> units;
     std::array<uint16_t, 256> kinds; // of those units
+    bool inert = true;               // every unit leaves text precomposed
 };
 
 std::unique_ptr<UnitTable> MakeUnitTable(uint32_t page) {
@@ -68,6 +83,7 @@ std::unique_ptr<UnitTable> MakeUnitTable(uint32_t page) {
             return nullptr;
         table->units[static_cast<size_t>(b)] = unit[0];
         table->kinds[static_cast<size_t>(b)] = UnitKinds()[unit[0]];
+        table->inert = table->inert && UnitsInert()[unit[0]] != 0;
         joined += unit;
     }
     // The table stands only where it gives what the converter gives.
@@ -119,13 +135,15 @@ size_t WidenAsciiRun(const uint8_t* p, size_t n, char16_t* w, uint16_t* kinds, c
 
 // Decodes UTF-8 into w and its kinds; stops at the first byte that is not
 // valid UTF-8. Returns the units written; `consumed` the bytes decoded,
-// `highest` the highest unit written, `ascii` whether every byte was 7-bit.
+// `may_compose` whether a unit that is not inert was written, `ascii`
+// whether every byte was 7-bit.
 int32_t DecodeUtf8(const uint8_t* p, int32_t length, char16_t* w, uint16_t* kinds, int32_t& consumed,
-                   char16_t& highest, bool& ascii) {
+                   bool& may_compose, bool& ascii) {
     const uint16_t* table = UnitKinds();
+    const uint8_t* inert = UnitsInert();
     int32_t n = 0;
     int32_t i = 0;
-    char16_t top = 0;
+    bool composing = false;
     bool only_ascii = true;
     while (i < length) {
         if (p[i] < 0x80) {
@@ -149,18 +167,18 @@ int32_t DecodeUtf8(const uint8_t* p, int32_t length, char16_t* w, uint16_t* kind
         if (c <= 0xFFFF) {
             w[n] = static_cast<char16_t>(c);
             kinds[n++] = table[c];
-            top = std::max(top, static_cast<char16_t>(c));
+            composing = composing || inert[c] == 0;
         } else {
             const uint16_t kind = CodePointClass(static_cast<uint32_t>(c));
             w[n] = U16_LEAD(c);
             kinds[n++] = kind;
             w[n] = U16_TRAIL(c);
             kinds[n++] = kind;
-            top = std::max<char16_t>(top, 0xD800);
+            composing = true;
         }
     }
     consumed = i;
-    highest = std::max<char16_t>(top, only_ascii ? 0 : 0x80);
+    may_compose = composing;
     ascii = only_ascii;
     return n;
 }
@@ -244,14 +262,21 @@ bool HoldsBackTornUtf8(TKNFileFormat format) {
 
 void ClassifyUnicodeUnits(const char16_t* text, size_t count, uint16_t* kinds) {
     const uint16_t* table = UnitKinds();
-    for (size_t i = 0; i < count; ++i) {
+    size_t i = 0;
+    while (i < count) {
+        // Runs without surrogates, the bulk of any text, take one look-up a unit.
+        for (; i < count && !U16_IS_SURROGATE(text[i]); ++i)
+            kinds[i] = table[text[i]];
+        if (i == count)
+            break;
         const char16_t unit = text[i];
         if (U16_IS_LEAD(unit) && i + 1 < count && U16_IS_TRAIL(text[i + 1])) {
             const uint16_t both = CodePointClass(U16_GET_SUPPLEMENTARY(unit, text[i + 1]));
-            kinds[i] = both;
-            kinds[++i] = both;
+            kinds[i++] = both;
+            kinds[i++] = both;
         } else {
             kinds[i] = table[unit];
+            ++i;
         }
     }
 }
@@ -275,30 +300,29 @@ int32_t DecodeBytesToUnicode(std::u16string& out, TReusedArray<uint16_t>* kinds,
     d.source_end = end;
     d.code_page = code_page;
     int32_t consumed = 0;
-    char16_t highest = 0;
+    bool may_compose = false;
     bool ascii = true;
     bool kinds_stand = true;
-    int32_t n = DecodeUtf8(p, length, out.data(), k.data(), consumed, highest, ascii);
+    int32_t n = DecodeUtf8(p, length, out.data(), k.data(), consumed, may_compose, ascii);
     if (consumed < length) {
         // Not UTF-8: the whole chunk comes from the code page.
         d.how = kHowCodePage;
         if (const UnitTable* table = CodePageUnits(code_page)) {
             char16_t* w = out.data();
             uint16_t* kind = k.data();
-            highest = 0;
             for (int32_t i = 0; i < length; ++i) {
                 w[i] = table->units[p[i]];
                 kind[i] = table->kinds[p[i]];
-                highest = std::max(highest, w[i]);
             }
             n = length;
+            may_compose = !table->inert;
         } else {
             const std::u16string converted = CodePageToUnicode(code_page, Bytes(p, end));
             if (out.size() < converted.size() + 2)
                 out.resize(converted.size() + 2);
             std::copy(converted.begin(), converted.end(), out.begin());
             n = static_cast<int32_t>(converted.size());
-            highest = 0xFFFF;
+            may_compose = true;
             kinds_stand = false;
         }
     } else {
@@ -306,7 +330,7 @@ int32_t DecodeBytesToUnicode(std::u16string& out, TReusedArray<uint16_t>* kinds,
     }
     d.precomposed = d.how != kHowAscii;
     const std::u16string_view text(out.data(), static_cast<size_t>(n));
-    if (d.precomposed && highest >= kFirstUnitThatMayCompose && !IsPrecomposedText(text)) {
+    if (d.precomposed && may_compose && !IsPrecomposedText(text)) {
         const std::u16string composed = PrecomposedText(text);
         if (out.size() < composed.size() + 2)
             out.resize(composed.size() + 2);

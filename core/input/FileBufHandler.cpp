@@ -763,6 +763,9 @@ void TBufferProcessor::DecodeBuffer(const uint8_t* p, const uint8_t* end, int32_
             units[n++] = u' ';
             units[n] = 0;
             StartOfText = units;
+            fwchar_kinds.resize(static_cast<size_t>(n) + 2);
+            ClassifyUnicodeUnits(units, static_cast<size_t>(n), fwchar_kinds.data());
+            fDecoding.kinds_done = true;
         }
         break;
     }

@@ -234,7 +234,8 @@ TEST_P(AsciiStartTest, ALaterChunkTornInsideUtf8IsDecodedAsUtf8) {
     for (size_t i = 50; i < kChunkBytes - 20000; i += 60)
         file[i] = '\n';
     // No blank or control after the line end within the first load.
-    std::string second = "\n" + std::string(199, 'b');
+    std::string second(200, 'b');
+    second[0] = '\n';
     for (int word = 0; second.size() < kChunkBytes - 200; ++word) {
         second += c.utf8_earlier_in_the_chunk && word % 500 == 0 ? "caf\xC3\xA9 au lait" : "plain words";
         second += word % 7 == 0 ? "\r\n" : " ";
