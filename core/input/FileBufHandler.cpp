@@ -863,7 +863,7 @@ bool TBufferProcessor::ComputeCharKinds() {
     const int32_t n = std::max(ValidBufferCharacters, 0);
     const bool wide = fCharSize == 2;
     // Kinds written while decoding still stand for the text the cut left.
-    const bool done = fDecoding.kinds_done && fwchar_kinds.size() >= static_cast<size_t>(n) + 2;
+    const bool done = fDecoding.kinds_done && fwchar_kinds.size() >= static_cast<size_t>(n);
     fwchar_kinds.resize(static_cast<size_t>(n) + 2);
     fwchar_kinds[static_cast<size_t>(n)] = 0;
     fwchar_kinds[static_cast<size_t>(n) + 1] = 0;

@@ -191,6 +191,11 @@ TEST_P(Utf8BoundaryTest, JoinedChunksGiveTheWholeDecodedTextWhateverTheTornChara
     const std::u16string decoded = Utf8ToUtf16(file) + u" ";
     if (c.unicode) {
         EXPECT_TRUE(p->JoinedWide() == decoded);
+        for (size_t k = 0; k < p->wide.size(); ++k) { // written while decoding, as a pass after would
+            std::vector<uint16_t> kinds(p->wide[k].size());
+            ClassifyUTF16(p->wide[k].data(), kinds.size(), kinds.data());
+            EXPECT_EQ(p->kinds[k], kinds) << "chunk " << k;
+        }
     } else {
         ASSERT_TRUE(p->wide.empty());
         EXPECT_TRUE(p->JoinedNarrow() == UnicodeToCodePage(1252, decoded));
@@ -255,6 +260,11 @@ TEST_P(AsciiStartTest, ALaterChunkTornInsideUtf8IsDecodedAsUtf8) {
     const std::u16string decoded = Utf8ToUtf16(file) + u" ";
     if (c.unicode) {
         EXPECT_TRUE(p->JoinedWide() == decoded);
+        for (size_t k = 0; k < p->wide.size(); ++k) { // written while decoding, as a pass after would
+            std::vector<uint16_t> kinds(p->wide[k].size());
+            ClassifyUTF16(p->wide[k].data(), kinds.size(), kinds.data());
+            EXPECT_EQ(p->kinds[k], kinds) << "chunk " << k;
+        }
     } else {
         ASSERT_TRUE(p->wide.empty());
         EXPECT_TRUE(p->JoinedNarrow() == UnicodeToCodePage(1252, decoded));
