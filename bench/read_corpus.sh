@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The text-reading benchmark: the buffer reader against cat over a generated
 # corpus in four encodings (UTF-8, UTF-16LE, UTF-16BE, code page 1252), run
-# at 50 MB and at 200 MB per encoding so that the peak memory of the two runs
-# can be compared.
+# at 50 MB and at 200 MB per encoding of files of 1 to 8 MB, so that the peak
+# memory of the two runs can be compared, and at 20 MB per encoding of small
+# files (500 to 16,000 bytes), where the costs paid per file show.
 #
 #   bench/read_corpus.sh [corpus folder]
 #
@@ -22,16 +23,20 @@ bin="$root/build-bench-rc/bin"
 
 echo "cores: $(nproc); CPU: $(lscpu | sed -n 's/^Model name: *//p' | head -1)"
 status=0
-for megabytes in 50 200; do
-    folder="$corpus/mb$megabytes"
+for run in 50 200 20:small; do
+    megabytes=${run%%:*}
+    kind=""
+    [[ "$run" == *:small ]] && kind=small
+    folder="$corpus/mb$megabytes$kind"
     stamp="$folder/corpus_stamp.txt"
-    if [[ ! -f "$stamp" || "$(cat "$stamp")" != "megabytes=$megabytes seed=$seed" ]]; then
+    stamp_text="megabytes=$megabytes seed=$seed${kind:+ $kind}"
+    if [[ ! -f "$stamp" || "$(cat "$stamp")" != "$stamp_text" ]]; then
         echo "generating $megabytes MB per encoding in $folder"
         rm -rf "$folder"
-        "$bin/bench_read_corpus_gen" "$folder" "$megabytes" "$seed"
-        echo "megabytes=$megabytes seed=$seed" >"$stamp"
+        "$bin/bench_read_corpus_gen" "$folder" "$megabytes" "$seed" $kind
+        echo "$stamp_text" >"$stamp"
     fi
-    echo "corpus of $megabytes MB per encoding:"
+    echo "corpus of $megabytes MB per encoding${kind:+ in small files}:"
     "$bin/bench_read_corpus" "$folder" || status=1
 done
 exit $status

@@ -11,9 +11,11 @@
 // be skipped. Before each encoding is timed, its files are read once by cat
 // untimed, so that both the reader and the timed cat run from the page cache.
 //
-// One line per encoding: MB (10^6 bytes), seconds, MB/s, chunks, alpha
-// count, cat's seconds and MB/s, and the peak resident memory of this
-// process so far. Exits 1 when a text cannot be read or cat fails.
+// One line per encoding: files, MB (10^6 bytes), seconds, MB/s, the CPU
+// seconds of the reading (user and system; on a busy machine MB per CPU
+// second is the steadier figure) and MB per CPU second, chunks, alpha count,
+// cat's seconds and MB/s, and the peak resident memory of this process so
+// far. Exits 1 when a text cannot be read or cat fails.
 #include "core/input/FileBufHandler.h"
 #include "core/input/TagHandlingGeneral.h"
 #include "genpack1/KNBaseHolderUnit.h"
@@ -47,6 +49,14 @@ constexpr const char* kEncodings[] = {"utf8", "utf16le", "utf16be", "ansi"};
 
 double SecondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The user and system CPU seconds of this process so far.
+double CpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 // The peak resident memory of this process so far, in MB (2^20 bytes).
@@ -138,6 +148,7 @@ public:
 struct ReaderResult {
     bool ok = false;
     double seconds = 0;
+    double cpu_seconds = 0;
     int64_t chunks = 0;
     int64_t alpha = 0;
 };
@@ -147,6 +158,7 @@ ReaderResult ReadThroughReader(const std::vector<std::string>& files, BenchHolde
                                kn::TTextTagHandler& tags) {
     ReaderResult result;
     const auto start = Clock::now();
+    const double cpu_start = CpuSeconds();
     int32_t fnum = 0;
     for (const auto& file : files) {
         holder.Must_Use_Unicode = true;
@@ -160,6 +172,7 @@ ReaderResult ReadThroughReader(const std::vector<std::string>& files, BenchHolde
         result.alpha += counter.alpha;
     }
     result.seconds = SecondsSince(start);
+    result.cpu_seconds = CpuSeconds() - cpu_start;
     result.ok = true;
     return result;
 }
@@ -181,8 +194,8 @@ int main(int argc, char** argv) {
     holder.SetLCID(holder.settings.language_info.lcid);
     kn::TTextTagHandler tags(holder.settings.language_info.lcid, holder.settings.language_info.win_codepage);
 
-    std::printf("%-8s %8s %8s %8s %7s %11s %7s %9s %8s\n", "encoding", "MB", "seconds", "MB/s", "chunks",
-                "alpha", "cat_s", "cat_MB/s", "peak_MB");
+    std::printf("%-8s %6s %8s %8s %8s %7s %9s %7s %11s %7s %9s %8s\n", "encoding", "files", "MB", "seconds",
+                "MB/s", "cpu_s", "MB/cpu_s", "chunks", "alpha", "cat_s", "cat_MB/s", "peak_MB");
     int status = 0;
     for (const char* encoding : kEncodings) {
         const std::vector<std::string> files = TextFiles(std::filesystem::path(argv[1]) / encoding);
@@ -206,8 +219,9 @@ int main(int argc, char** argv) {
             status = 1;
             continue;
         }
-        std::printf("%-8s %8.1f %8.3f %8.1f %7lld %11lld %7.3f %9.1f %8.1f\n", encoding, mb, read.seconds,
-                    mb / read.seconds, static_cast<long long>(read.chunks),
+        std::printf("%-8s %6zu %8.1f %8.3f %8.1f %7.3f %9.1f %7lld %11lld %7.3f %9.1f %8.1f\n", encoding,
+                    files.size(), mb, read.seconds, mb / read.seconds, read.cpu_seconds,
+                    mb / read.cpu_seconds, static_cast<long long>(read.chunks),
                     static_cast<long long>(read.alpha), cat_seconds, mb / cat_seconds,
                     PeakResidentMegabytes());
         std::fflush(stdout);

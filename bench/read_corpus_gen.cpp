@@ -6,11 +6,12 @@
 //   utf16be/  UTF-16, big-endian, with the mark FE FF
 //   ansi/     code page 1252
 //
-//   bench_read_corpus_gen <folder> [megabytes per encoding, default 200] [seed]
+//   bench_read_corpus_gen <folder> [megabytes per encoding, default 200] [seed] [small]
 //
 // Files are 1 to 8 MB (10^6 bytes), so most of them span several 2 MiB
-// chunks of the reader; each folder stops at the first file that reaches the
-// size asked for. Text: paragraphs in <p>...</p>, sentences in <s n=...>
+// chunks of the reader; with "small" they are 500 to 16,000 bytes, so that
+// the costs the reader pays per file show. Each folder stops at the first
+// file that reaches the size asked for. Text: paragraphs in <p>...</p>, sentences in <s n=...>
 // ...</s> numbered through the file, now and then a run of words in
 // <hi rend=...>...</hi>; accented Latin words throughout, and Greek and
 // Cyrillic words in the two Unicode encodings (the code-page text has Latin
@@ -191,7 +192,7 @@ void Encode(const std::u16string& text, Encoding encoding, std::string& out) {
 
 // Writes one folder of files; returns false when a file cannot be written.
 bool WriteEncoding(const std::filesystem::path& folder, Encoding encoding, int64_t bytes_wanted,
-                   uint64_t seed, const std::vector<std::u16string>& words) {
+                   uint64_t seed, const std::vector<std::u16string>& words, bool small) {
     std::filesystem::create_directories(folder);
     Random r(seed);
     const bool unicode = encoding != Encoding::Ansi;
@@ -199,7 +200,8 @@ bool WriteEncoding(const std::filesystem::path& folder, Encoding encoding, int64
     std::string encoded, piece;
     int64_t written = 0;
     for (int file = 1; written < bytes_wanted; ++file) {
-        const int64_t size = kMegabyte * (1 + int64_t(r.Below(8))); // 1 to 8 MB
+        const int64_t size = small ? 500 + int64_t(r.Below(15501))          // 500 to 16,000 bytes
+                                   : kMegabyte * (1 + int64_t(r.Below(8))); // 1 to 8 MB
         TextMaker maker(r, words, unicode);
         encoded.clear();
         if (encoding == Encoding::Utf16Le)
@@ -226,11 +228,12 @@ bool WriteEncoding(const std::filesystem::path& folder, Encoding encoding, int64
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2 || argc > 4) {
-        std::fprintf(stderr, "usage: %s <folder> [megabytes per encoding, default %d] [seed]\n", argv[0],
-                     kDefaultMegabytes);
+    if (argc < 2 || argc > 5 || (argc == 5 && std::string(argv[4]) != "small")) {
+        std::fprintf(stderr, "usage: %s <folder> [megabytes per encoding, default %d] [seed] [small]\n",
+                     argv[0], kDefaultMegabytes);
         return 2;
     }
+    const bool small = argc == 5;
     const int megabytes = argc > 2 ? std::atoi(argv[2]) : kDefaultMegabytes;
     const uint64_t seed = argc > 3 ? std::strtoull(argv[3], nullptr, 10) : kDefaultSeed;
     if (megabytes <= 0) {
@@ -242,7 +245,7 @@ int main(int argc, char** argv) {
     uint64_t salt = 0;
     for (const Target& target : kTargets) {
         const std::filesystem::path folder = std::filesystem::path(argv[1]) / target.folder;
-        if (!WriteEncoding(folder, target.encoding, megabytes * kMegabyte, seed + ++salt, words)) {
+        if (!WriteEncoding(folder, target.encoding, megabytes * kMegabyte, seed + ++salt, words, small)) {
             std::fprintf(stderr, "cannot write into %s\n", folder.string().c_str());
             return 1;
         }

@@ -38,145 +38,12 @@
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace kn {
 namespace {
-
-// How a chunk's text was decoded.
-enum TDecodeHow : uint8_t {
-    kHowNothing,
-    kHowInPlace8,  // one-byte text used as it was read
-    kHowInPlace16, // UTF-16 used as it was read
-    kHowAscii,     // 7-bit text widened
-    kHowUtf8,      // UTF-8 decoded
-    kHowCodePage,  // 8-bit text converted from a code page
-    kHowUtf16Nfc,  // UTF-16 brought to precomposed form
-};
-
-enum class ByteText : uint8_t { Ascii, Utf8, Other };
-
-// The length of a UTF-8 sequence that the lead byte starts; 0 for a byte
-// that starts none.
-int Utf8SequenceLength(uint8_t lead) {
-    return lead < 0x80                    ? 1
-           : lead >= 0xC2 && lead <= 0xDF ? 2
-           : lead >= 0xE0 && lead <= 0xEF ? 3
-           : lead >= 0xF0 && lead <= 0xF4 ? 4
-                                          : 0;
-}
-
-// Bytes at the end that begin a UTF-8 character the load tore off: 0 to 3.
-int IncompleteUtf8Tail(const uint8_t* p, int64_t n) {
-    for (int k = 1; k <= 3 && k <= n; ++k) {
-        const uint8_t b = p[n - k];
-        if ((b & 0xC0) == 0x80)
-            continue;
-        const int len = Utf8SequenceLength(b);
-        return len > k ? k : 0;
-    }
-    return 0;
-}
-
-ByteText ClassifyBytes(const uint8_t* p, int64_t n) {
-    bool ascii = true;
-    for (int64_t i = 0; i < n;) {
-        const uint8_t lead = p[i];
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        }
-        ascii = false;
-        const int len = Utf8SequenceLength(lead);
-        if (len == 0 || i + len > n)
-            return ByteText::Other;
-        const uint8_t lo = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
-        const uint8_t hi = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
-        if (p[i + 1] < lo || p[i + 1] > hi)
-            return ByteText::Other;
-        for (int k = 2; k < len; ++k)
-            if ((p[i + k] & 0xC0) != 0x80)
-                return ByteText::Other;
-        i += len;
-    }
-    return ascii ? ByteText::Ascii : ByteText::Utf8;
-}
-
-std::string_view Bytes(const uint8_t* p, const uint8_t* end) {
-    return {reinterpret_cast<const char*>(p), static_cast<size_t>(end - p)};
-}
-
-std::u16string DecodedToUnicode(TDecodeHow how, uint16_t code_page, bool precomposed, const uint8_t* p,
-                                const uint8_t* end) {
-    switch (how) {
-    case kHowAscii:
-        return std::u16string(p, end);
-    case kHowUtf8:
-        return precomposed ? PrecomposedText(Utf8ToUtf16(Bytes(p, end))) : Utf8ToUtf16(Bytes(p, end));
-    case kHowCodePage:
-        return precomposed ? PrecomposedText(CodePageToUnicode(code_page, Bytes(p, end)))
-                           : CodePageToUnicode(code_page, Bytes(p, end));
-    case kHowUtf16Nfc:
-        return PrecomposedText(
-            std::u16string_view(reinterpret_cast<const char16_t*>(p), static_cast<size_t>(end - p) / 2));
-    default:
-        return {};
-    }
-}
-
-// Decodes the chunk into the reader's own string, whose memory is kept from
-// chunk to chunk and never shrinks: fresh or zero-filled memory per chunk
-// costs a page fault or a write on every page. 7-bit and UTF-8 text is
-// classified while it is decoded; text that is neither is converted from the
-// code page. Sets `how` and returns the number of characters; the string
-// holds at least two more.
-int32_t DecodeInto(std::u16string& out, TDecodeHow& how, uint16_t code_page, bool& precomposed,
-                   const uint8_t* p, const uint8_t* end) {
-    const int32_t length = static_cast<int32_t>(end - p);
-    if (out.size() < static_cast<size_t>(length) + 2)
-        out.resize(static_cast<size_t>(length) + 2);
-    char16_t* w = out.data();
-    int32_t n = 0;
-    bool ascii = true;
-    bool valid = true;
-    for (int32_t i = 0; i < length;) {
-        if (p[i] < 0x80) {
-            w[n++] = p[i++];
-            continue;
-        }
-        ascii = false;
-        UChar32 c;
-        U8_NEXT(p, i, length, c);
-        if (c < 0) {
-            valid = false;
-            break;
-        }
-        if (c <= 0xFFFF) {
-            w[n++] = static_cast<char16_t>(c);
-        } else {
-            w[n++] = U16_LEAD(c);
-            w[n++] = U16_TRAIL(c);
-        }
-    }
-    how = ascii ? kHowAscii : valid ? kHowUtf8 : kHowCodePage;
-    precomposed = !ascii;
-    if (how == kHowCodePage) {
-        std::u16string converted = CodePageToUnicode(code_page, Bytes(p, end));
-        if (!IsPrecomposedText(converted))
-            converted = PrecomposedText(converted);
-        n = static_cast<int32_t>(converted.size());
-        if (out.size() < converted.size() + 2)
-            out.resize(converted.size() + 2);
-        std::copy(converted.begin(), converted.end(), out.begin());
-    } else if (how == kHowUtf8 && !IsPrecomposedText(std::u16string_view(w, static_cast<size_t>(n)))) {
-        const std::u16string composed = PrecomposedText(std::u16string_view(w, static_cast<size_t>(n)));
-        n = static_cast<int32_t>(composed.size()); // never longer
-        std::copy(composed.begin(), composed.end(), out.begin());
-    }
-    return n;
-}
-
-template <class C> bool AtMostSpace(C c) {
-    return static_cast<std::make_unsigned_t<C>>(c) <= 32;
-}
 
 // The distance back from the end (1-based) of the last character of code
 // `highest` or less within the search limit; 0 when there is none. The
@@ -192,30 +59,6 @@ template <class C> int32_t DistanceBackTo(const C* text, int32_t n, unsigned hig
 template <class C> int32_t LineEndDistance(const C* text, int32_t n) {
     const int32_t b = DistanceBackTo(text, n, 31);
     return b > 0 ? b : DistanceBackTo(text, n, 32);
-}
-
-template <class C> bool EndsWith(const C* text, int32_t n, std::basic_string_view<C> tail) {
-    return static_cast<int32_t>(tail.size()) < n &&
-           std::equal(tail.begin(), tail.end(), text + n - static_cast<int32_t>(tail.size()));
-}
-
-// One step back over a character of the source text.
-const uint8_t* StepBack(TDecodeHow how, const uint8_t* begin, const uint8_t* p) {
-    if (how == kHowUtf16Nfc) {
-        p -= 2;
-        if (p - begin >= 2) {
-            const char16_t u = static_cast<char16_t>(p[0] | (p[1] << 8));
-            const char16_t before = static_cast<char16_t>(p[-2] | (p[-1] << 8));
-            if (u >= 0xDC00 && u <= 0xDFFF && before >= 0xD800 && before <= 0xDBFF)
-                p -= 2;
-        }
-        return p;
-    }
-    --p;
-    if (how == kHowUtf8)
-        while (p > begin && (*p & 0xC0) == 0x80)
-            --p;
-    return p;
 }
 
 UnicodeString TrueFalse(bool value) {
@@ -277,29 +120,65 @@ std::vector<UnicodeString> HeaderAlternatives(const UnicodeString& text) {
     return alternatives;
 }
 
-template <class C> int32_t FindTag(const C* text, int32_t n, std::basic_string_view<C> tag, int32_t from) {
-    const std::basic_string_view<C> view(text, static_cast<size_t>(n));
-    const size_t at = view.find(tag, static_cast<size_t>(from));
-    return at == view.npos ? -1 : static_cast<int32_t>(at);
+// The first unit equal to c in [p, end), or end; markup puts "<" every few
+// words, so this scan runs over whole chunks.
+const char* FindUnit(const char* p, const char* end, char c) {
+    const void* at = std::memchr(p, c, static_cast<size_t>(end - p));
+    return at != nullptr ? static_cast<const char*>(at) : end;
+}
+
+const char16_t* FindUnit(const char16_t* p, const char16_t* end, char16_t c) {
+#if defined(__SSE2__)
+    const __m128i wanted = _mm_set1_epi16(static_cast<short>(c));
+    for (; end - p >= 8; p += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        if (const int mask = _mm_movemask_epi8(_mm_cmpeq_epi16(units, wanted)); mask != 0)
+            return p + __builtin_ctz(static_cast<unsigned>(mask)) / 2;
+    }
+#endif
+    while (p < end && *p != c)
+        ++p;
+    return p;
+}
+
+// Where the tag begins in text[from, to), or -1.
+template <class C> int32_t FindTag(const C* text, int32_t from, int32_t to, std::basic_string_view<C> tag) {
+    const auto size = static_cast<int32_t>(tag.size());
+    for (const C* p = text + from; to - (p - text) >= size;) {
+        p = FindUnit(p, text + to - size + 1, tag[0]);
+        if (p == text + to - size + 1)
+            break;
+        if (std::equal(tag.begin() + 1, tag.end(), p + 1))
+            return static_cast<int32_t>(p - text);
+        ++p;
+    }
+    return -1;
 }
 
 template <class C>
 void JoinBetween(const C* text, uint16_t* kinds, int32_t n, std::basic_string_view<C> tag,
                  std::basic_string_view<C> closing, int32_t limit) {
-    if (tag.empty())
+    if (tag.empty() || closing.empty())
         return;
-    int32_t at = FindTag(text, n, tag, 0);
+    int32_t at = FindTag(text, 0, n, tag);
     while (at >= 0) {
         const int32_t inside = at + static_cast<int32_t>(tag.size());
-        const int32_t close = FindTag(text, n, closing, inside);
+        // Only a closing tag that starts within the limit counts, so the
+        // search for it stops there rather than at the chunk's end.
+        const int32_t close =
+            limit > 0 ? FindTag(text, inside,
+                                static_cast<int32_t>(std::min<int64_t>(
+                                    n, int64_t(inside) + limit - 1 + static_cast<int64_t>(closing.size()))),
+                                closing)
+                      : -1;
         int32_t next = inside;
-        if (close >= 0 && close - inside < limit) {
+        if (close >= 0) {
             for (int32_t i = inside; i < close; ++i)
                 if ((kinds[i] & C1_ALPHA) == 0)
                     kinds[i] = kKindForcedLetter;
             next = close + static_cast<int32_t>(closing.size());
         }
-        at = FindTag(text, n, tag, next);
+        at = FindTag(text, next, n, tag);
     }
 }
 
@@ -323,6 +202,21 @@ static_assert(sizeof(T1ChosenFileAlteredFields) == 40);
 TReaderMemory& ProcessReaderMemory() {
     static TReaderMemory memory;
     return memory;
+}
+
+void TReaderMemory::ShrinkAfterOversizedChunk() {
+    // An ordinary chunk's text takes at most two bytes per loaded byte in
+    // each buffer; the margin leaves room for the spare bytes and a partial
+    // read's window.
+    constexpr size_t kKeptBytes = 2 * static_cast<size_t>(kChunkBytes) + 65536;
+    if (chunk.capacity() * sizeof(char16_t) > kKeptBytes)
+        std::vector<char16_t>().swap(chunk);
+    if (unic_str.capacity() * sizeof(char16_t) > kKeptBytes)
+        std::u16string().swap(unic_str);
+    if (ansi.capacity() > kKeptBytes)
+        std::string().swap(ansi);
+    if (kinds.capacity() * sizeof(uint16_t) > kKeptBytes)
+        kinds.release();
 }
 
 // ---------------------------------------------------------------------------
@@ -371,8 +265,11 @@ int64_t TMyMemoryStream::AnalysedSize() {
             return 0;
         }
         // The member is read whole into one chunk, whose counts are 32-bit.
-        if (details.Size > INT32_MAX - kChunkSpareBytes - 4) {
-            FailureReason = u"the zip member is too large to be read: " + IntToStr(details.Size) + u" bytes";
+        const int64_t limit =
+            std::min<int64_t>(BufferProcessor.MaxZipMemberBytes, INT32_MAX - kChunkSpareBytes - 4);
+        if (details.Size < 0 || details.Size > limit) {
+            FailureReason = u"the zip member is larger than the limit of " + IntToStr(limit) + u" bytes: " +
+                            IntToStr(details.Size) + u" bytes";
             return 0;
         }
         fcomplete_file_size = details.Size;
@@ -399,7 +296,11 @@ int32_t TMyMemoryStream::BytesLoadedFromAFile() {
     count = std::max<int64_t>(0, count);
     fGetChunkFrom = start;
     try {
-        fMemory.resize(static_cast<size_t>((count + kChunkSpareBytes + 1) / 2));
+        const size_t units = static_cast<size_t>((count + kChunkSpareBytes + 1) / 2);
+        if (fMemory.capacity() < units)
+            std::vector<char16_t>(units).swap(fMemory); // exact size: growing could double it
+        else
+            fMemory.resize(units);
     } catch (const std::bad_alloc&) {
         FailureReason = u"not enough memory for " + IntToStr(count) + u" bytes";
         return 0;
@@ -433,7 +334,18 @@ int32_t TMyMemoryStream::LoadPlain(int64_t start, int64_t count) {
 
 int32_t TMyMemoryStream::LoadZipMember(int64_t start, int64_t count) {
     try {
-        const int64_t got = Zipper->ReadEntryInto(fZipIndex, start, Memory(), count);
+        // A load up to the member's declared end asks for one byte more (the
+        // chunk's spare bytes hold it): a member that gives it inflates past
+        // what its directory entry declares, so it is damaged, and reading on
+        // would let a small archive fill the memory.
+        const bool to_declared_end = start + count >= fcomplete_file_size;
+        const int64_t got =
+            Zipper->ReadEntryInto(fZipIndex, start, Memory(), count + (to_declared_end ? 1 : 0));
+        if (got > count) {
+            FailureReason = u"the zip member is damaged: it inflates past the " +
+                            IntToStr(fcomplete_file_size) + u" bytes its directory entry declares";
+            return -1;
+        }
         if (got < count) {
             FailureReason = u"the zip member gave " + IntToStr(got) + u" of the " + IntToStr(count) +
                             u" bytes its directory entry promises";
@@ -706,6 +618,7 @@ int32_t TBufferProcessor::ReadAChunk(int32_t chunk, int32_t fnum, TMyMemoryStrea
             result = 0;
     }
     fwchar_kinds.clear();
+    ProcessReaderMemory().ShrinkAfterOversizedChunk();
     return result;
 }
 
@@ -720,14 +633,19 @@ int32_t TBufferProcessor::AllocationDone(int32_t chunk, TMyMemoryStream& stream)
         if (OnUnicodeDetermined)
             OnUnicodeDetermined(static_cast<TKNFileFormat>(changes.ResultingFormat));
         // A character torn by the load waits for the next chunk.
-        if (changes.OriginalFormat == fc_UTF8 && fZipnum == 0 && stream.LoadEndsShortOfText()) {
-            const int tail = IncompleteUtf8Tail(p, end - p);
+        if (HoldsBackTornUtf8(static_cast<TKNFileFormat>(changes.OriginalFormat)) && fZipnum == 0 &&
+            stream.LoadEndsShortOfText()) {
+            const int tail = TornUtf8Tail(p, end - p);
             end -= tail;
             stream.Last_chunk_ended_at -= tail;
         }
         DecodeBuffer(p, end, chunk, stream);
         MyYieldProcess();
-        if (chunk < fChunksToDo && fZipnum == 0)
+        // A load that stops short of the text's end is cut too when the
+        // estimate called it the last: left uncut, the space appended to it
+        // would split the word that runs on into the next chunk. A partial
+        // read's window is left as it was.
+        if ((chunk < fChunksToDo || (fReadTheWholeFile && stream.LoadEndsShortOfText())) && fZipnum == 0)
             CutAtLineEnd(stream);
         ReplaceReferencesIfHTML();
         return ComputeCharKinds() ? 1 : 0;
@@ -746,7 +664,7 @@ int32_t TBufferProcessor::DetectFormat(const uint8_t*& p, int32_t loaded, TMyMem
     // A character torn at the end of a load that stops short of the text's
     // end is not a fault of the text.
     if (found.fmt == fc_ANSI && stream.LoadEndsShortOfText()) {
-        const int tail = IncompleteUtf8Tail(p, loaded);
+        const int tail = TornUtf8Tail(p, loaded);
         if (tail > 0 && ClassifyBytes(p, loaded - tail) != ByteText::Other)
             found.fmt = fc_UTF8;
     }
@@ -845,6 +763,9 @@ void TBufferProcessor::DecodeBuffer(const uint8_t* p, const uint8_t* end, int32_
             units[n++] = u' ';
             units[n] = 0;
             StartOfText = units;
+            fwchar_kinds.resize(static_cast<size_t>(n) + 2);
+            ClassifyUnicodeUnits(units, static_cast<size_t>(n), fwchar_kinds.data());
+            fDecoding.kinds_done = true;
         }
         break;
     }
@@ -852,12 +773,11 @@ void TBufferProcessor::DecodeBuffer(const uint8_t* p, const uint8_t* end, int32_
     case fc_ANSI:
     case fc_UTF8:
         if (holder.Must_Use_Unicode || settings.Language_Requires_Unicode != 0) {
-            TDecodeHow how = kHowNothing;
-            fDecoding.code_page = fSharedCodePage;
-            n = DecodeInto(unic_str, how, fDecoding.code_page, fDecoding.precomposed, p, end);
-            fDecoding.how = how;
-            unic_str[static_cast<size_t>(n++)] = u' ';
-            unic_str[static_cast<size_t>(n)] = 0;
+            n = DecodeBytesToUnicode(unic_str, &fwchar_kinds, fDecoding, fSharedCodePage, p, end);
+            unic_str[static_cast<size_t>(n)] = u' ';
+            if (fDecoding.kinds_done)
+                fwchar_kinds[static_cast<size_t>(n)] = CharClass(u' ');
+            unic_str[static_cast<size_t>(++n)] = 0;
             StartOfText = unic_str.data();
             fCharSize = 2;
             changes.converted_to_Unicode = true;
@@ -867,22 +787,20 @@ void TBufferProcessor::DecodeBuffer(const uint8_t* p, const uint8_t* end, int32_
             break;
         }
         fCharSize = 1;
-        if (source == fc_ASCII ||
-            (source == fc_ANSI &&
-             EffectiveCodePage(settings.language_info.win_codepage) == EffectiveCodePage(CP_ACP))) {
+        fDecoding.how = OneByteHow(
+            source, EffectiveCodePage(settings.language_info.win_codepage) == EffectiveCodePage(CP_ACP), p,
+            end);
+        if (fDecoding.how == kHowInPlace8) {
             // Already in the system code page: used as read.
             auto* bytes = const_cast<uint8_t*>(p);
             n = static_cast<int32_t>(end - p);
-            fDecoding.how = kHowInPlace8;
             bytes[n++] = ' ';
             bytes[n] = 0;
             StartOfText = bytes;
         } else {
-            fDecoding.how = source == fc_UTF8 ? kHowUtf8 : kHowCodePage;
             fDecoding.code_page = settings.language_info.win_codepage;
             fDecoding.to_one_byte = true;
-            std::u16string wide =
-                DecodedToUnicode(static_cast<TDecodeHow>(fDecoding.how), fDecoding.code_page, false, p, end);
+            std::u16string wide = DecodedToUnicode(fDecoding.how, fDecoding.code_page, false, p, end);
             wide.push_back(u' ');
             ansi = UnicodeToCodePage(CP_ACP, wide);
             StartOfText = ansi.data();
@@ -917,50 +835,7 @@ void TBufferProcessor::CutAtLineEnd(TMyMemoryStream& stream) {
             w[n - 2] <= 0xDBFF)
             b = 2;
     }
-    int64_t bytes = -1;
-    const TDecodeHow how = static_cast<TDecodeHow>(fDecoding.how);
-    if (how == kHowInPlace8) {
-        bytes = b;
-    } else if (how == kHowInPlace16) {
-        bytes = 2 * static_cast<int64_t>(b);
-    } else if (at_space) {
-        // A character of code 32 or less stands for one such byte or unit of
-        // the source in every encoding read here.
-        int32_t k = 0;
-        for (int32_t i = n - b; i < n; ++i)
-            k += wide ? AtMostSpace(w[i]) : AtMostSpace(a[i]);
-        const int step = how == kHowUtf16Nfc ? 2 : 1;
-        for (const uint8_t* q = fDecoding.source_end - step; q >= fDecoding.source; q -= step) {
-            const unsigned c = step == 2 ? static_cast<unsigned>(q[0] | (q[1] << 8)) : q[0];
-            if (c <= 32 && --k == 0) {
-                bytes = fDecoding.source_end - q;
-                break;
-            }
-        }
-    } else {
-        // The last character, found by decoding ever longer tails of the source.
-        const uint8_t* q = fDecoding.source_end;
-        for (int steps = 0; steps < 16 && q > fDecoding.source; ++steps) {
-            q = StepBack(static_cast<TDecodeHow>(how), fDecoding.source, q);
-            std::u16string tail = DecodedToUnicode(static_cast<TDecodeHow>(how), fDecoding.code_page,
-                                                   fDecoding.precomposed, q, fDecoding.source_end);
-            bool matches = false;
-            int32_t length = 0;
-            if (fDecoding.to_one_byte) {
-                const std::string narrow = UnicodeToCodePage(CP_ACP, tail);
-                length = static_cast<int32_t>(narrow.size());
-                matches = EndsWith(a, n, std::string_view(narrow));
-            } else {
-                length = static_cast<int32_t>(tail.size());
-                matches = EndsWith(w, n, std::u16string_view(tail));
-            }
-            if (length > 0 && matches) {
-                b = length;
-                bytes = fDecoding.source_end - q;
-                break;
-            }
-        }
-    }
+    int64_t bytes = SourceBytesOfDroppedTail(fDecoding, StartOfText, wide, n, b, at_space);
     if (bytes < 0) {
         // The source could not be matched: the chunk keeps its whole text.
         b = 0;
@@ -981,15 +856,21 @@ void TBufferProcessor::ReplaceReferencesIfHTML() {
     auto* text = static_cast<char16_t*>(StartOfText);
     text[ValidBufferCharacters] = 0;
     ValidBufferCharacters = ReplacedReferences(text);
+    fDecoding.kinds_done = false; // the text has changed under them
 }
 
 bool TBufferProcessor::ComputeCharKinds() {
-    const int32_t n = ValidBufferCharacters;
-    fwchar_kinds.assign(static_cast<size_t>(n) + 2, 0);
-    if (n <= 0)
-        return true;
+    const int32_t n = std::max(ValidBufferCharacters, 0);
     const bool wide = fCharSize == 2;
-    if (!GetStringTypeExNT2000(wide, WH->BaseHolder().LCID(), CT_CTYPE1, StartOfText, n, fwchar_kinds.data()))
+    // Kinds written while decoding still stand for the text the cut left.
+    const bool done = fDecoding.kinds_done && fwchar_kinds.size() >= static_cast<size_t>(n);
+    fwchar_kinds.resize(static_cast<size_t>(n) + 2);
+    fwchar_kinds[static_cast<size_t>(n)] = 0;
+    fwchar_kinds[static_cast<size_t>(n) + 1] = 0;
+    if (n == 0)
+        return true;
+    if (!done &&
+        !GetStringTypeExNT2000(wide, WH->BaseHolder().LCID(), CT_CTYPE1, StartOfText, n, fwchar_kinds.data()))
         return false;
     if (wide && RequiringPrecomposedCharacters) {
         SetZeroWidthJoinersToDefined(static_cast<const char16_t*>(StartOfText), fwchar_kinds.data(), n);

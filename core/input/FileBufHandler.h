@@ -9,6 +9,7 @@
 // back for the next chunk, so every chunk decodes whole.
 #pragma once
 
+#include "core/input/FileBufDecoding.h"
 #include "core/input/TagHandlingGeneral.h"
 #include "genpack1/KNBaseHolderUnit.h"
 #include "genpack1/Kdef.h"
@@ -37,6 +38,10 @@ inline constexpr int32_t kChunkSpareBytes = 12;
 inline constexpr int32_t kScrambleMarkSize = 102;
 // The line-end cut looks this many characters back at most.
 inline constexpr int32_t kLineEndSearchLimit = 9999;
+// The largest zip member read by default. A member is read whole into
+// memory, and its text and kinds take four more bytes per byte, so a larger
+// one is refused as a dud file with its reason rather than read.
+inline constexpr int64_t kDefaultMaxZipMemberBytes = 256 * 1048576;
 
 // The suite's own character kinds (beside the character-type bits).
 inline constexpr uint16_t kKindNoCharacter = 0;    // a cut header
@@ -82,7 +87,11 @@ struct TReaderMemory {
     std::vector<char16_t> chunk; // char16_t keeps UTF-16 text aligned
     std::u16string unic_str;
     std::string ansi;
-    std::vector<uint16_t> kinds;
+    TReusedArray<uint16_t> kinds;
+
+    // Gives back memory grown past what a chunk of kChunkBytes needs, as a
+    // large zip member leaves it: an ordinary chunk never pays for it.
+    void ShrinkAfterOversizedChunk();
 };
 TReaderMemory& ProcessReaderMemory();
 
@@ -226,6 +235,8 @@ public:
     int64_t CurrentStreamSize = 0;
     // Why the last text could not be read, for the dud-file report.
     UnicodeString FailureReason;
+    // The cap on a zip member's size, in bytes; the tool may set it.
+    int64_t MaxZipMemberBytes = kDefaultMaxZipMemberBytes;
 
 protected:
     TBufferHolderPartner* WH;
@@ -245,7 +256,7 @@ private:
     void LogLine(const UnicodeString& text) const;
 
     uint32_t fTextSignature = 0;
-    std::vector<uint16_t>& fwchar_kinds;
+    TReusedArray<uint16_t>& fwchar_kinds;
     Ttext_select_betweensW ftext_select_atall_W{};
     std::array<std::string, kSelectTextSlots * 3> ftext_select_atall_A; // start, wildcards, end
     TKorvaneList fThis_List;
@@ -272,14 +283,7 @@ private:
 
     // How the current chunk was decoded, so that the line-end cut can give
     // back exactly the file bytes of the characters it drops.
-    struct TChunkDecoding {
-        const uint8_t* source = nullptr; // the chunk's text bytes in the file's encoding
-        const uint8_t* source_end = nullptr;
-        uint8_t how = 0;          // see the source file
-        uint16_t code_page = 0;   // of 8-bit source text
-        bool to_one_byte = false; // converted on to the system code page
-        bool precomposed = false; // brought to precomposed form
-    } fDecoding;
+    TChunkDecoding fDecoding;
     uint16_t fSharedCodePage = 0;
     bool fSharedSINumbers = false;
     UnicodeString fSharedLanguageName;

@@ -175,6 +175,7 @@ std::int32_t TSharedChosenFilesClass::AddedFolderContents(const UnicodeString& a
     walker.OnFoundDir = TFileNameEvent::Of<&TSharedChosenFilesClass::EnterFolder>(this);
     walker.OnDoneZipReading = TDoneZipReadingEvent::Of<&TSharedChosenFilesClass::ZipReadDone>(this);
     peruse = &walker;
+    zips_added_before_walk = fExtraStats.zips_added;
     global_panic_state = panic_no_panic;
     try {
         EnterFolder(aPath);
@@ -232,6 +233,7 @@ bool TSharedChosenFilesClass::AddFoundFile(const TMySearchRec& SR, bool InAZip) 
 }
 
 void TSharedChosenFilesClass::ZipReadDone(std::int32_t zips_handled) {
+    fExtraStats.zips_added = zips_added_before_walk + zips_handled;
     if (OnZipRead)
         OnZipRead(zips_handled);
     MyYieldProcess();

@@ -209,6 +209,9 @@ private:
     TStringList fFolders;
     TFileInfoExtraStatsRec fExtraStats{};
     TPeruseDir* peruse = nullptr;
+    // The added-zips count when the walk began: the walker reports the zips
+    // it has read so far, not one at a time.
+    std::int32_t zips_added_before_walk = 0;
     bool check_duplicates_needed = false;
     std::int32_t tempfolderPos = -1;
     tool_type fTool;

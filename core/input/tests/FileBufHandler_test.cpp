@@ -191,6 +191,11 @@ TEST_P(Utf8BoundaryTest, JoinedChunksGiveTheWholeDecodedTextWhateverTheTornChara
     const std::u16string decoded = Utf8ToUtf16(file) + u" ";
     if (c.unicode) {
         EXPECT_TRUE(p->JoinedWide() == decoded);
+        for (size_t k = 0; k < p->wide.size(); ++k) { // written while decoding, as a pass after would
+            std::vector<uint16_t> kinds(p->wide[k].size());
+            ClassifyUTF16(p->wide[k].data(), kinds.size(), kinds.data());
+            EXPECT_EQ(p->kinds[k], kinds) << "chunk " << k;
+        }
     } else {
         ASSERT_TRUE(p->wide.empty());
         EXPECT_TRUE(p->JoinedNarrow() == UnicodeToCodePage(1252, decoded));
@@ -216,6 +221,62 @@ TEST_F(BufferReaderTest, AsciiTextWithOneTornEuroAtTheBoundaryIsUtf8) {
     EXPECT_EQ(holder.changes.OriginalFormat, fc_UTF8);
     EXPECT_TRUE(p->JoinedNarrow() == UnicodeToCodePage(1252, Utf8ToUtf16(file) + u" "));
 }
+
+struct AsciiStartCase {
+    const char* name;
+    bool unicode;
+    bool utf8_earlier_in_the_chunk; // else the torn "é" is the chunk's only UTF-8
+};
+
+class AsciiStartTest : public BufferReaderTest, public testing::WithParamInterface<AsciiStartCase> {};
+
+// The first chunk is ASCII (so the text is judged ASCII) and cut at its one
+// line end near the load's end; the second chunk's load ends inside "é".
+TEST_P(AsciiStartTest, ALaterChunkTornInsideUtf8IsDecodedAsUtf8) {
+    const AsciiStartCase& c = GetParam();
+    constexpr size_t kSecondStarts = kChunkBytes - 100;
+    std::string file(kChunkBytes, 'a');
+    for (size_t i = 50; i < kChunkBytes - 20000; i += 60)
+        file[i] = '\n';
+    // No blank or control after the line end within the first load.
+    std::string second(200, 'b');
+    second[0] = '\n';
+    for (int word = 0; second.size() < kChunkBytes - 200; ++word) {
+        second += c.utf8_earlier_in_the_chunk && word % 500 == 0 ? "caf\xC3\xA9 au lait" : "plain words";
+        second += word % 7 == 0 ? "\r\n" : " ";
+    }
+    second.resize(kChunkBytes - 4, 'x');
+    second += "caf\xC3\xA9"; // C3 is the load's last byte
+    file.replace(kSecondStarts, std::string::npos, second);
+    ASSERT_EQ(static_cast<uint8_t>(file[kSecondStarts + kChunkBytes - 1]), 0xC3);
+    file += " and more text\r\n";
+    Write(u"ascii_start.txt", file);
+    holder.Must_Use_Unicode = c.unicode;
+    auto p = Make(Path(u"ascii_start.txt"));
+    ASSERT_EQ(ReadWhole(*p), 1);
+    EXPECT_EQ(holder.changes.OriginalFormat, fc_ASCII);
+    ASSERT_GE(p->starts.size(), 2u);
+    EXPECT_EQ(p->starts[1], static_cast<int64_t>(kSecondStarts));
+    const std::u16string decoded = Utf8ToUtf16(file) + u" ";
+    if (c.unicode) {
+        EXPECT_TRUE(p->JoinedWide() == decoded);
+        for (size_t k = 0; k < p->wide.size(); ++k) { // written while decoding, as a pass after would
+            std::vector<uint16_t> kinds(p->wide[k].size());
+            ClassifyUTF16(p->wide[k].data(), kinds.size(), kinds.data());
+            EXPECT_EQ(p->kinds[k], kinds) << "chunk " << k;
+        }
+    } else {
+        ASSERT_TRUE(p->wide.empty());
+        EXPECT_TRUE(p->JoinedNarrow() == UnicodeToCodePage(1252, decoded));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Chunks, AsciiStartTest,
+                         testing::Values(AsciiStartCase{"Utf16WithUtf8Earlier", true, true},
+                                         AsciiStartCase{"Utf16TornCharacterAlone", true, false},
+                                         AsciiStartCase{"OneByteWithUtf8Earlier", false, true},
+                                         AsciiStartCase{"OneByteTornCharacterAlone", false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------
 // Encodings
@@ -450,6 +511,87 @@ TEST_F(BufferReaderTest, MissingZipMemberIsADudFileWithAReason) {
     EXPECT_EQ(ProcessOneText(*p, holder, 1, details), 0);
     EXPECT_EQ(holder.duds.size(), 1u);
     EXPECT_FALSE(p->FailureReason.empty());
+}
+
+// A zip archive of one member whose directory entry and local header
+// declare `declared` bytes, whatever the member inflates to.
+std::string ZipDeclaring(const std::string& member, uint32_t declared, const UnicodeString& name) {
+    TZipArchive zip;
+    zip.Create(name);
+    zip.AddMember(u"m.txt", member);
+    zip.Close();
+    std::string bytes;
+    {
+        TFileStream in(name, fmOpenRead);
+        bytes.resize(static_cast<size_t>(in.Size()));
+        in.ReadBuffer(bytes.data(), in.Size());
+    }
+    auto put = [&](size_t at) { std::memcpy(bytes.data() + at, &declared, 4); };
+    put(22); // local header: uncompressed size
+    const size_t central = bytes.find("PK\x01\x02");
+    put(central + 24);
+    return bytes;
+}
+
+TEST_F(BufferReaderTest, ZipMemberInflatingPastItsDeclaredSizeIsADamagedDudFile) {
+    const std::string member(3000000, 'a');
+    Write(u"bomb.zip", ZipDeclaring(member, 100, Path(u"bomb.zip")));
+    auto p = Make(Path(u"bomb.zip") + u"\\m.txt", 1);
+    TChosenFileDetailsFullRec details;
+    EXPECT_EQ(ProcessOneText(*p, holder, 1, details), 0);
+    EXPECT_EQ(holder.duds.size(), 1u);
+    EXPECT_TRUE(p->narrow.empty()) << "nothing of a damaged member is handed on";
+    EXPECT_NE(Utf16ToUtf8(p->FailureReason).find("damaged"), std::string::npos)
+        << Utf16ToUtf8(p->FailureReason);
+}
+
+TEST_F(BufferReaderTest, ZipMemberAboveTheCapIsADudFileWithItsReason) {
+    {
+        TZipArchive zip;
+        zip.Create(Path(u"large.zip"));
+        zip.AddMember(u"big.txt", std::string(5000, 'w'));
+        zip.Close();
+    }
+    auto p = Make(Path(u"large.zip") + u"\\big.txt", 1);
+    p->MaxZipMemberBytes = 4999;
+    TChosenFileDetailsFullRec details;
+    EXPECT_EQ(ProcessOneText(*p, holder, 1, details), 0);
+    EXPECT_EQ(holder.duds.size(), 1u);
+    EXPECT_NE(Utf16ToUtf8(p->FailureReason).find("limit of 4999 bytes"), std::string::npos)
+        << Utf16ToUtf8(p->FailureReason);
+
+    auto at_cap = Make(Path(u"large.zip") + u"\\big.txt", 1);
+    at_cap->MaxZipMemberBytes = 5000;
+    EXPECT_EQ(ProcessOneText(*at_cap, holder, 2, details), 1);
+}
+
+TEST_F(BufferReaderTest, BuffersShrinkBackAfterAnOversizedZipMember) {
+    std::string member;
+    while (member.size() < 12000000)
+        member += "a zipped line \xC3\xA9t\xC3\xA9\n";
+    {
+        TZipArchive zip;
+        zip.Create(Path(u"huge.zip"));
+        zip.AddMember(u"huge.txt", member);
+        zip.Close();
+    }
+    holder.Must_Use_Unicode = true;
+    auto p = Make(Path(u"huge.zip") + u"\\huge.txt", 1);
+    ASSERT_EQ(ReadWhole(*p), 1);
+    ASSERT_EQ(p->wide.size(), 1u);
+    EXPECT_TRUE(p->wide[0] == Utf8ToUtf16(member) + u" ");
+    const TReaderMemory& memory = ProcessReaderMemory();
+    constexpr size_t kOrdinaryChunk = 2 * static_cast<size_t>(kChunkBytes) + 65536;
+    EXPECT_LE(memory.chunk.capacity() * 2, kOrdinaryChunk);
+    EXPECT_LE(memory.unic_str.capacity() * 2, kOrdinaryChunk);
+    EXPECT_LE(memory.kinds.capacity() * 2, kOrdinaryChunk);
+    EXPECT_LE(memory.ansi.capacity(), kOrdinaryChunk);
+
+    // An ordinary text after it reads as before.
+    Write(u"after.txt", "caf\xC3\xA9 after");
+    auto after = Make(Path(u"after.txt"));
+    ASSERT_EQ(ReadWhole(*after), 1);
+    EXPECT_TRUE(after->wide.at(0) == u"caf\u00e9 after ");
 }
 
 // Saves every chunk it is given into a memory stream.

@@ -339,10 +339,12 @@ TEST_F(ChosenFiles, FolderContentsWithSubFoldersAndZipMembersThenVanishedFilesGo
     EXPECT_EQ(files.FullFilename(member), Path(u"c.zip") + u"\\inner/m.txt");
     EXPECT_EQ(files.Files().Get(member).data.Size, 11);
     EXPECT_EQ(files.TotalBytes(), 5 + 9 + 11);
+    EXPECT_EQ(files.ZipsAdded(), 1);
 
-    // The same folder again: its files are in already.
+    // The same folder again: its files are in already, its zip is read again.
     files.AddedFolderContents(Folder(), u"*.txt", true, true);
     EXPECT_EQ(files.FileCount(), 3);
+    EXPECT_EQ(files.ZipsAdded(), 2);
     member = member_index();
 
     const UnicodeString extracted = files.TempFilewithZipOpened(member);
@@ -360,6 +362,18 @@ TEST_F(ChosenFiles, FolderContentsWithSubFoldersAndZipMembersThenVanishedFilesGo
     }
     EXPECT_EQ(files.CheckFilesExist(), 1);
     EXPECT_EQ(files.Files().Get(0).ShortFileName, u"a.txt");
+}
+
+TEST_F(ChosenFiles, EveryZipReadWhileAddingAFolderCountsOnce) {
+    for (const char16_t* name : {u"one.zip", u"two.zip", u"three.zip"}) {
+        TZipArchive zip;
+        zip.Create(Path(name));
+        zip.AddMember(u"m.txt", "member text");
+        zip.Close();
+    }
+    TSharedChosenFilesClass files(false, nullptr, tt_devodore);
+    EXPECT_EQ(files.AddedFolderContents(Folder(), u"*.txt", false, true), 3);
+    EXPECT_EQ(files.ZipsAdded(), 3);
 }
 
 TEST_F(ChosenFiles, FormatsAreFoundAndEightBitTextsConvertedToUtf16) {
