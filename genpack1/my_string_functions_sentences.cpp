@@ -811,8 +811,10 @@ public:
     explicit TStringListLookup(const TStringList& list)
         : list_(list), order_(static_cast<size_t>(list.Count())) {
         std::iota(order_.begin(), order_.end(), 0);
-        std::stable_sort(order_.begin(), order_.end(), [&list](int a, int b) {
-            return list.CompareStrings(list.Strings(a), list.Strings(b)) < 0;
+        // Equal entries stay in list order, so the first of them is found.
+        std::sort(order_.begin(), order_.end(), [&list](int a, int b) {
+            const int c = list.CompareStrings(list.Strings(a), list.Strings(b));
+            return c != 0 ? c < 0 : a < b;
         });
     }
     int IndexOf(std::u16string_view text) const {
