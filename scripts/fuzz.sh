@@ -63,8 +63,10 @@ for h in "${chosen[@]}"; do
   echo "== fuzz_$h for ${seconds}s (jobs $jobs)"
   # Each job runs in its own instance; -fork keeps the campaign going past
   # a fault so that every kind of fault found is kept.
-  (cd "$findings" && KORVANE_INSTANCE="fz$h$$" "$bin/fuzz_$h" "$corpus" "$work/seeds/$h" \
-    "$root/fuzz/regressions/$h" -timeout=2 -rss_limit_mb=2048 -malloc_limit_mb=1024 \
+  # libFuzzer stops at a folder that does not exist.
+  folders=("$corpus" "$work/seeds/$h")
+  [[ -d "$root/fuzz/regressions/$h" ]] && folders+=("$root/fuzz/regressions/$h")
+  (cd "$findings" && KORVANE_INSTANCE="fz$h$$" "$bin/fuzz_$h" "${folders[@]}" -timeout=2 -rss_limit_mb=2048 -malloc_limit_mb=1024 \
     -max_total_time="$seconds" -fork="$jobs" -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
     -artifact_prefix="$findings/" -print_final_stats=1 >"$log" 2>&1) || true
   execs=$(grep -Eo 'stat::number_of_executed_units: *[0-9]+' "$log" | grep -Eo '[0-9]+$' | tail -1 || true)
