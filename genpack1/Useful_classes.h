@@ -307,8 +307,9 @@ public:
     void SortOnFrequencies(bool descending);
 };
 
-// The most items read for a list whose items take no bytes in a stream.
-inline constexpr int32_t kMaxItemsWithoutStreamForm = 1 << 20;
+// The most items read for a list whose items take no bytes in a stream: each
+// is a blank record, so a larger count only costs time on a hostile file.
+inline constexpr int32_t kMaxItemsWithoutStreamForm = 1 << 16;
 
 class TWordFreqAndSourceNumList : public TUsefulBaseListSorts {
 public:
