@@ -1,6 +1,7 @@
 #include "core/input/TagHandlingGeneral.h"
 
 #include "genpack1/bare_assemb.h"
+#include "genpack1/bare_assemb3.h"
 #include "genpack1/logging_utilities.h"
 #include "genpack1/my_ruZadav.h"
 #include "genpack1/user_input_wildcard_parsing.h"
@@ -50,16 +51,10 @@ int32_t Find(const char* text, const std::string& pattern, int32_t from, int32_t
     return hit ? int32_t(hit - text) : -1;
 }
 int32_t FindUnit(const char16_t* text, char16_t c, int32_t from, int32_t end) {
-    for (int32_t i = from; i < end; ++i)
-        if (text[i] == c)
-            return i;
-    return -1;
+    return FindCodeUnit(text, c, from, end);
 }
 int32_t FindUnit(const char* text, char16_t c, int32_t from, int32_t end) {
-    for (int32_t i = from; i < end; ++i)
-        if (Unit(text, i) == c)
-            return i;
-    return -1;
+    return FindCodeUnit(text, c, from, end);
 }
 
 template <class C> const auto& Pattern(const TextTagRec& t) {
@@ -590,27 +585,24 @@ int32_t TTextTagHandler::SentenceEnds(const C* text, uint16_t* kinds, int32_t n,
 namespace {
 template <class C>
 void IgnoreTags(bool marking, char16_t on, char16_t off, C* text, uint16_t* kinds, int32_t n, int32_t limit) {
-    for (int32_t i = 0; i < n; ++i) {
-        if (Unit(text, i) != on)
-            continue;
+    // From each opening unit, the first opening or closing unit within the
+    // limit decides; a kind already ignored before it (a sentence end's
+    // marker apart, when marking) stops the tag.
+    for (int32_t i = FindCodeUnit(text, on, 0, n); i >= 0; i = FindCodeUnit(text, on, i + 1, n)) {
         const int32_t stop = i + std::min(n - i, limit);
-        for (int32_t j = i + 1; j < stop; ++j) {
-            const uint16_t k = kinds[j];
-            if ((k & kKindIgnored) && !(marking && k == kKindSentenceEnd))
-                break;
-            const char16_t c = Unit(text, j);
-            if (c == on)
-                break;
-            if (c != off)
-                continue;
-            if (marking) {
-                text[i] = C(kMarkedTagStart);
-                text[j] = C(kMarkedTagEnd);
-                std::fill(kinds + i, kinds + j + 1, kKindIgnored);
-            } else {
-                Blank(text, kinds, i, j + 1, kKindIgnored);
-            }
-            break;
+        const int32_t j = FindEitherUnit(text, on, off, i + 1, stop);
+        const int32_t checked = j < 0 ? stop : j + 1;
+        bool stopped = false;
+        for (int32_t k = i + 1; k < checked && !stopped; ++k)
+            stopped = (kinds[k] & kKindIgnored) && !(marking && kinds[k] == kKindSentenceEnd);
+        if (stopped || j < 0 || Unit(text, j) == on)
+            continue;
+        if (marking) {
+            text[i] = C(kMarkedTagStart);
+            text[j] = C(kMarkedTagEnd);
+            std::fill(kinds + i, kinds + j + 1, kKindIgnored);
+        } else {
+            Blank(text, kinds, i, j + 1, kKindIgnored);
         }
     }
 }
