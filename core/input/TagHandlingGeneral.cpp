@@ -763,14 +763,43 @@ template <class F> void ForText(void* text, bool wide, F&& f) {
 }
 } // namespace
 
+namespace {
+// Blanks each position past the first and before the last whose kind has an
+// unwanted bit (and is not ignored) between two kinds with a surrounding bit.
+// Only the kinds are read, so the order of the writes does not matter: eight
+// kinds are tested at once and only the positions found are written.
+template <class C>
+void BlankMidWord(C* text, const uint16_t* p, uint16_t unwanted, uint16_t surrounded, int32_t n) {
+    int32_t i = 1;
+#if defined(__SSE2__)
+    const __m128i unwanted_bits = _mm_set1_epi16(static_cast<short>(unwanted));
+    const __m128i surrounded_bits = _mm_set1_epi16(static_cast<short>(surrounded));
+    const __m128i ignored_bit = _mm_set1_epi16(static_cast<short>(kKindIgnored));
+    const __m128i zero = _mm_setzero_si128();
+    auto lacks = [&](int32_t at, __m128i bits) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+        return _mm_cmpeq_epi16(_mm_and_si128(v, bits), zero);
+    };
+    for (; i + 9 <= n; i += 8) { // reads p[i - 1] to p[i + 8]
+        const __m128i refused =
+            _mm_or_si128(_mm_or_si128(lacks(i, unwanted_bits), lacks(i - 1, surrounded_bits)),
+                         lacks(i + 1, surrounded_bits));
+        auto hits =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(refused, lacks(i, ignored_bit))));
+        for (hits &= 0x5555u; hits != 0; hits &= hits - 1)
+            text[i + (__builtin_ctz(hits) >> 1)] = C(' ');
+    }
+#endif
+    for (; i + 1 < n; ++i)
+        if ((p[i] & unwanted) && !(p[i] & kKindIgnored) && (p[i - 1] & surrounded) && (p[i + 1] & surrounded))
+            text[i] = C(' ');
+}
+} // namespace
+
 void TTextTagHandler::BlankOutMidWordPunctuation(void* fStartOfText, const uint16_t* p, uint16_t unwanted,
                                                  uint16_t surrounded, int32_t n_characters, bool in_Unicode) {
-    ForText(fStartOfText, in_Unicode, [&](auto* text) {
-        for (int32_t i = 1; i + 1 < n_characters; ++i)
-            if ((p[i] & unwanted) && !(p[i] & kKindIgnored) && (p[i - 1] & surrounded) &&
-                (p[i + 1] & surrounded))
-                text[i] = ' ';
-    });
+    ForText(fStartOfText, in_Unicode,
+            [&](auto* text) { BlankMidWord(text, p, unwanted, surrounded, n_characters); });
 }
 
 void TTextTagHandler::BlankOutUnwantedsTest(void* fStartOfText, const uint16_t* p, uint16_t unwanted,

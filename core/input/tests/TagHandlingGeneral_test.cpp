@@ -344,6 +344,18 @@ TEST_F(TagHandlerTest, KindRoutinesBlankShrinkAndClearNumbers) {
     handler.BlankOutMidWordPunctuation(b.text.data(), b.kinds.data(), C1_PUNCT, C1_ALPHA, b.n(), true);
     EXPECT_EQ(b.text, u"don t stop");
 
+    // Marks in every slot of the eight-kind blocks and in the scalar tail,
+    // at both ends (never blanked), an ignored one kept, and the same on a
+    // byte text with the same kinds.
+    Buffer runs(u".a.b,c d-e.f'g h.i-j,k l.m n-o.");
+    runs.kinds[20] |= kKindIgnored; // the "," of "j,k"
+    std::string narrow(runs.text.begin(), runs.text.end());
+    handler.BlankOutMidWordPunctuation(runs.text.data(), runs.kinds.data(), C1_PUNCT, C1_ALPHA, runs.n(),
+                                       true);
+    EXPECT_EQ(runs.text, u".a b c d e f g h i j,k l m n o.");
+    handler.BlankOutMidWordPunctuation(narrow.data(), runs.kinds.data(), C1_PUNCT, C1_ALPHA, runs.n(), false);
+    EXPECT_EQ(narrow, ".a b c d e f g h i j,k l m n o.");
+
     Buffer s(u"a-b-c");
     EXPECT_EQ(handler.ShrinkOutUnwanteds(s.text.data(), s.kinds.data(), s.kinds[1], s.n(), true), 3);
     EXPECT_EQ(std::u16string(s.text.c_str()), u"abc");
