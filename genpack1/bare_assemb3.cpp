@@ -480,8 +480,10 @@ void MiddleChars(const Ch* text, uint16_t* classes, const UnicodeString& allowed
     const size_t used = std::min<size_t>(n, allowed.size());
     for (size_t j = 0; j < used; ++j) {
         const char16_t c = allowed[j];
-        for (int32_t i = 0; i < count - 1; ++i) {
-            if (Unit(text[i]) != c || (classes[i] & kClassInMarkup) != 0)
+        // In order, since a character joined changes its neighbours' test.
+        for (int32_t i = FindCodeUnit(text, c, 0, count - 1); i >= 0;
+             i = FindCodeUnit(text, c, i + 1, count - 1)) {
+            if ((classes[i] & kClassInMarkup) != 0)
                 continue;
             uint16_t new_class = 0x302;
             if (!allowed_at_left && !NeighbourJoins(classes, i, -1, count, new_class))

@@ -337,6 +337,26 @@ TEST(BufferSearch, MiddleCharactersJoinWordsOnlyBetweenWordCharacters) {
     EXPECT_EQ(Search().Run(right_allowed, 0, CopiesOf(u"dogs", false), {}).at, -1);
 }
 
+// Apostrophes in every slot of the blocks the text is scanned in, a second
+// one joining only through the first (so they are taken in order), and the
+// last position, which is never joined; the same in a byte buffer, where an
+// allowed character above 255 cannot occur.
+TEST(BufferSearch, MiddleCharactersAreFoundInOrderAnywhereInALongBuffer) {
+    const std::u16string text = u"rock'n'roll isn't a''b, the dogs' end 'o o'";
+    const std::u16string joined = u"----+-+--------+---++-----------+----------";
+    ASSERT_EQ(joined.size(), text.size());
+    Buffer b(text);
+    const std::vector<uint16_t> before = b.classes;
+    HandleMiddleChars(b.text.data(), b.classes.data(), u"\u2019'", 2, b.Size(), true, false);
+    const std::string narrow(text.begin(), text.end());
+    std::vector<uint16_t> narrow_classes = before;
+    HandleMiddleChars(narrow.data(), narrow_classes.data(), u"\u2019'", 2, b.Size(), true, false);
+    for (size_t i = 0; i < text.size(); ++i) {
+        EXPECT_EQ(b.classes[i], joined[i] == u'+' ? 0x302 : before[i]) << i;
+        EXPECT_EQ(narrow_classes[i], b.classes[i]) << i;
+    }
+}
+
 TEST(BufferSearch, MiddleCharactersNextToDigitsBecomeDigits) {
     Buffer b(u"a-1 x-y <a-b>");
     b.Mark(u"<a-b>", 0x0800 | 0x0210);
