@@ -7,6 +7,9 @@
 #include "platform/win/codepages.h"
 
 #include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -38,6 +41,14 @@ TKNFileFormat ClassifyEightBit(const uint8_t* p, int64_t size) {
     const int64_t end = std::find(p, p + size, 0) - p;
     bool ascii = true;
     for (int64_t i = 0; i < end;) {
+#if defined(__SSE2__)
+        // Runs of ASCII are passed sixteen bytes at a time.
+        while (i + 16 <= end &&
+               _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i))) == 0)
+            i += 16;
+        if (i >= end)
+            break;
+#endif
         const uint8_t lead = p[i];
         if (lead < 0x80) {
             ++i;
