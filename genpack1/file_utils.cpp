@@ -38,7 +38,8 @@ bool StartsWith(std::string_view bytes, std::initializer_list<uint8_t> head) {
 
 // ASCII, UTF-8 or neither, for the bytes up to the first zero.
 TKNFileFormat ClassifyEightBit(const uint8_t* p, int64_t size) {
-    const int64_t end = std::find(p, p + size, 0) - p;
+    const void* zero = size > 0 ? std::memchr(p, 0, static_cast<size_t>(size)) : nullptr;
+    const int64_t end = zero ? static_cast<const uint8_t*>(zero) - p : size;
     bool ascii = true;
     for (int64_t i = 0; i < end;) {
 #if defined(__SSE2__)
