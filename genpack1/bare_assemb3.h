@@ -88,6 +88,16 @@ inline int32_t FindEitherUnit(const char16_t* text, char16_t a, char16_t b, int3
     int32_t i = from;
 #if defined(__SSE2__)
     const __m128i wa = _mm_set1_epi16(static_cast<short>(a)), wb = _mm_set1_epi16(static_cast<short>(b));
+    auto matches = [&](int32_t at) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+        return _mm_or_si128(_mm_cmpeq_epi16(v, wa), _mm_cmpeq_epi16(v, wb));
+    };
+    // Sixteen units a time, their two masks packed into one of bytes.
+    for (; i + 16 <= end; i += 16) {
+        const int mask = _mm_movemask_epi8(_mm_packs_epi16(matches(i), matches(i + 8)));
+        if (mask != 0)
+            return i + __builtin_ctz(static_cast<unsigned>(mask));
+    }
     for (; i + 8 <= end; i += 8) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
         const int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, wa), _mm_cmpeq_epi16(v, wb)));

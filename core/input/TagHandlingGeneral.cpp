@@ -583,17 +583,55 @@ int32_t TTextTagHandler::SentenceEnds(const C* text, uint16_t* kinds, int32_t n,
 // Ignore tags
 
 namespace {
+// Whether any of kinds[0, n) has a bit of `bits`.
+bool AnyKindWith(const uint16_t* kinds, int32_t n, uint16_t bits) {
+    int32_t i = 0;
+#if defined(__SSE2__)
+    const __m128i wanted = _mm_set1_epi16(static_cast<short>(bits));
+    __m128i seen = _mm_setzero_si128();
+    for (; i + 8 <= n; i += 8)
+        seen = _mm_or_si128(
+            seen, _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(kinds + i)), wanted));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(seen, _mm_setzero_si128())) != 0xFFFF)
+        return true;
+#endif
+    for (; i < n; ++i)
+        if (kinds[i] & bits)
+            return true;
+    return false;
+}
+
+// Sets the 16-bit words at[0, count): tags are short, so blocks of eight
+// are stored, the last one overlapping the one before.
+template <class T> void FillUnits(T* at, int32_t count, T value) {
+    static_assert(sizeof(T) == 2);
+#if defined(__SSE2__)
+    if (count >= 8) {
+        const __m128i v = _mm_set1_epi16(static_cast<short>(value));
+        for (int32_t k = 0; k + 8 < count; k += 8)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(at + k), v);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(at + count - 8), v);
+        return;
+    }
+#endif
+    for (int32_t k = 0; k < count; ++k)
+        at[k] = value;
+}
+
 template <class C>
 void IgnoreTags(bool marking, char16_t on, char16_t off, C* text, uint16_t* kinds, int32_t n, int32_t limit) {
     // From each opening unit, the first opening or closing unit within the
     // limit decides; a kind already ignored before it (a sentence end's
     // marker apart, when marking) stops the tag.
+    // Kinds this pass ignores lie before the next opening unit, so when the
+    // chunk held none to begin with, no tag needs its kinds looked at.
+    const bool any_ignored = AnyKindWith(kinds, n, kKindIgnored);
     for (int32_t i = FindCodeUnit(text, on, 0, n); i >= 0; i = FindCodeUnit(text, on, i + 1, n)) {
         const int32_t stop = i + std::min(n - i, limit);
         const int32_t j = FindEitherUnit(text, on, off, i + 1, stop);
         const int32_t checked = j < 0 ? stop : j + 1;
         bool stopped = false;
-        for (int32_t k = i + 1; k < checked && !stopped; ++k)
+        for (int32_t k = i + 1; any_ignored && k < checked && !stopped; ++k)
             stopped = (kinds[k] & kKindIgnored) && !(marking && kinds[k] == kKindSentenceEnd);
         if (stopped || j < 0 || Unit(text, j) == on)
             continue;
@@ -601,6 +639,9 @@ void IgnoreTags(bool marking, char16_t on, char16_t off, C* text, uint16_t* kind
             text[i] = C(kMarkedTagStart);
             text[j] = C(kMarkedTagEnd);
             std::fill(kinds + i, kinds + j + 1, kKindIgnored);
+        } else if constexpr (sizeof(C) == 2) {
+            FillUnits(text + i, j + 1 - i, C(' '));
+            FillUnits(kinds + i, j + 1 - i, kKindIgnored);
         } else {
             Blank(text, kinds, i, j + 1, kKindIgnored);
         }
