@@ -36,9 +36,11 @@ bool StartsWith(std::string_view bytes, std::initializer_list<uint8_t> head) {
                       head);
 }
 
-// ASCII, UTF-8 or neither, for the bytes up to the first zero.
-TKNFileFormat ClassifyEightBit(const uint8_t* p, int64_t size) {
+// ASCII, UTF-8 or neither, for the bytes up to the first zero; has_zero
+// tells whether there is one.
+TKNFileFormat ClassifyEightBit(const uint8_t* p, int64_t size, bool& has_zero) {
     const void* zero = size > 0 ? std::memchr(p, 0, static_cast<size_t>(size)) : nullptr;
+    has_zero = zero != nullptr;
     const int64_t end = zero ? static_cast<const uint8_t*>(zero) - p : size;
     bool ascii = true;
     for (int64_t i = 0; i < end;) {
@@ -199,7 +201,13 @@ TKNFileFormatAndSignatureLen FileBufferType(const uint8_t*& p, int64_t size) {
         r.fmt = fc_Zip;
     if (r.fmt != fc_Unknown)
         return r;
-    if (size % 2 == 0 && IsTextUnicode(p, static_cast<size_t>(size))) {
+    // Well-formed UTF-8 with a character of more than one byte and no zero
+    // byte is never taken for UTF-16, so such text (most of any corpus) is
+    // looked at once, not also in pairs of bytes.
+    bool has_zero = false;
+    const TKNFileFormat eight_bit = ClassifyEightBit(p, size, has_zero);
+    const bool plain_utf8 = eight_bit == fc_UTF8 && !has_zero;
+    if (!plain_utf8 && size % 2 == 0 && IsTextUnicode(p, static_cast<size_t>(size))) {
         r.fmt = fc_UTF16;
         return r;
     }
@@ -210,7 +218,7 @@ TKNFileFormatAndSignatureLen FileBufferType(const uint8_t*& p, int64_t size) {
         p += 3;
         return r;
     }
-    r.fmt = ClassifyEightBit(p, size);
+    r.fmt = eight_bit;
     return r;
 }
 
