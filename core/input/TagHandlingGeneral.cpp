@@ -821,12 +821,22 @@ void BlankMidWord(C* text, const uint16_t* p, uint16_t unwanted, uint16_t surrou
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
         return _mm_cmpeq_epi16(_mm_and_si128(v, bits), zero);
     };
-    for (; i + 9 <= n; i += 8) { // reads p[i - 1] to p[i + 8]
+    // The positions of eight kinds at `at` to blank, as 16-bit lanes of -1.
+    auto blanks = [&](int32_t at) {
         const __m128i refused =
-            _mm_or_si128(_mm_or_si128(lacks(i, unwanted_bits), lacks(i - 1, surrounded_bits)),
-                         lacks(i + 1, surrounded_bits));
-        auto hits =
-            static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(refused, lacks(i, ignored_bit))));
+            _mm_or_si128(_mm_or_si128(lacks(at, unwanted_bits), lacks(at - 1, surrounded_bits)),
+                         lacks(at + 1, surrounded_bits));
+        return _mm_andnot_si128(refused, lacks(at, ignored_bit));
+    };
+    // Sixteen at a time, the two halves' lanes packed into bytes; reads
+    // p[i - 1] to p[i + 16].
+    for (; i + 17 <= n; i += 16) {
+        auto hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(blanks(i), blanks(i + 8))));
+        for (; hits != 0; hits &= hits - 1)
+            text[i + __builtin_ctz(hits)] = C(' ');
+    }
+    for (; i + 9 <= n; i += 8) { // reads p[i - 1] to p[i + 8]
+        auto hits = static_cast<unsigned>(_mm_movemask_epi8(blanks(i)));
         for (hits &= 0x5555u; hits != 0; hits &= hits - 1)
             text[i + (__builtin_ctz(hits) >> 1)] = C(' ');
     }
