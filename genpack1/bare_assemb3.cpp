@@ -480,8 +480,10 @@ void MiddleChars(const Ch* text, uint16_t* classes, const UnicodeString& allowed
     const size_t used = std::min<size_t>(n, allowed.size());
     for (size_t j = 0; j < used; ++j) {
         const char16_t c = allowed[j];
-        for (int32_t i = 0; i < count - 1; ++i) {
-            if (Unit(text[i]) != c || (classes[i] & kClassInMarkup) != 0)
+        // In order, since a character joined changes its neighbours' test.
+        for (int32_t i = FindCodeUnit(text, c, 0, count - 1); i >= 0;
+             i = FindCodeUnit(text, c, i + 1, count - 1)) {
+            if ((classes[i] & kClassInMarkup) != 0)
                 continue;
             uint16_t new_class = 0x302;
             if (!allowed_at_left && !NeighbourJoins(classes, i, -1, count, new_class))
@@ -493,12 +495,32 @@ void MiddleChars(const Ch* text, uint16_t* classes, const UnicodeString& allowed
     }
 }
 
+// The first position in [from, end) whose class is a digit, or -1; eight
+// classes are tested at once, since most text holds few digits.
+int32_t NextDigit(const uint16_t* classes, int32_t from, int32_t end) {
+    int32_t i = from;
+#if defined(__SSE2__)
+    const __m128i bits = _mm_set1_epi16(static_cast<short>(kClassMarker | kDigit));
+    const __m128i digit = _mm_set1_epi16(static_cast<short>(kDigit));
+    for (; i + 8 <= end; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(classes + i));
+        const int mask = _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, bits), digit));
+        if (mask != 0)
+            return i + (__builtin_ctz(static_cast<unsigned>(mask)) >> 1);
+    }
+#endif
+    for (; i < end; ++i)
+        if (IsDigit(classes[i]))
+            return i;
+    return -1;
+}
+
 template <typename Ch>
 void MiddleCharsInNumbers(bool spaces_allowed, const Ch* text, uint16_t* classes, int32_t count) {
     if (text == nullptr || classes == nullptr)
         return;
-    for (int32_t i = 0; i + 2 < count; ++i) {
-        if (!IsDigit(classes[i]) || IsDigit(classes[i + 1]) || !IsDigit(classes[i + 2]))
+    for (int32_t i = NextDigit(classes, 0, count - 2); i >= 0; i = NextDigit(classes, i + 1, count - 2)) {
+        if (IsDigit(classes[i + 1]) || !IsDigit(classes[i + 2]))
             continue;
         const char16_t mark = Unit(text[i + 1]);
         if (mark == u'.' || mark == u',' || mark == 0x00B7 || (spaces_allowed && mark == u' '))

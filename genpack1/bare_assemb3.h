@@ -7,6 +7,9 @@
 #include "platform/rtl/ustring.h"
 
 #include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace kn {
 
@@ -77,6 +80,64 @@ const char* NewFindWantedInBuffer(const char* text, int32_t count, const uint16_
                                   TSearchStatsRec& counts, bool& in_heading, bool sentence_ends_marked,
                                   bool paragraph_ends_marked, bool heading_ends_marked,
                                   bool section_ends_marked);
+
+// The first position in [from, end) whose code unit is a or b (a byte text's
+// units read as 0 to 255), or -1. Scans sixteen bytes at a time where it can,
+// so that the passes over a text skip fast over what they need not touch.
+inline int32_t FindEitherUnit(const char16_t* text, char16_t a, char16_t b, int32_t from, int32_t end) {
+    int32_t i = from;
+#if defined(__SSE2__)
+    const __m128i wa = _mm_set1_epi16(static_cast<short>(a)), wb = _mm_set1_epi16(static_cast<short>(b));
+    auto matches = [&](int32_t at) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+        return _mm_or_si128(_mm_cmpeq_epi16(v, wa), _mm_cmpeq_epi16(v, wb));
+    };
+    // Sixteen units a time, their two masks packed into one of bytes.
+    for (; i + 16 <= end; i += 16) {
+        const int mask = _mm_movemask_epi8(_mm_packs_epi16(matches(i), matches(i + 8)));
+        if (mask != 0)
+            return i + __builtin_ctz(static_cast<unsigned>(mask));
+    }
+    for (; i + 8 <= end; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+        const int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, wa), _mm_cmpeq_epi16(v, wb)));
+        if (mask != 0)
+            return i + (__builtin_ctz(static_cast<unsigned>(mask)) >> 1);
+    }
+#endif
+    for (; i < end; ++i)
+        if (text[i] == a || text[i] == b)
+            return i;
+    return -1;
+}
+inline int32_t FindEitherUnit(const char* text, char16_t a, char16_t b, int32_t from, int32_t end) {
+    // A unit above 255 never occurs in a byte text.
+    if (a > 0xFF)
+        a = b;
+    if (b > 0xFF)
+        b = a;
+    if (a > 0xFF)
+        return -1;
+    int32_t i = from;
+#if defined(__SSE2__)
+    const __m128i wa = _mm_set1_epi8(static_cast<char>(a)), wb = _mm_set1_epi8(static_cast<char>(b));
+    for (; i + 16 <= end; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+        const int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, wa), _mm_cmpeq_epi8(v, wb)));
+        if (mask != 0)
+            return i + __builtin_ctz(static_cast<unsigned>(mask));
+    }
+#endif
+    for (; i < end; ++i) {
+        const auto u = static_cast<unsigned char>(text[i]);
+        if (u == a || u == b)
+            return i;
+    }
+    return -1;
+}
+template <class C> int32_t FindCodeUnit(const C* text, char16_t c, int32_t from, int32_t end) {
+    return FindEitherUnit(text, c, c, from, end);
+}
 
 // Each occurrence of the first n allowed characters among the first count - 1
 // positions, outside markup, between word characters becomes part of the

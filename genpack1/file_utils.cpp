@@ -7,6 +7,9 @@
 #include "platform/win/codepages.h"
 
 #include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -33,11 +36,22 @@ bool StartsWith(std::string_view bytes, std::initializer_list<uint8_t> head) {
                       head);
 }
 
-// ASCII, UTF-8 or neither, for the bytes up to the first zero.
-TKNFileFormat ClassifyEightBit(const uint8_t* p, int64_t size) {
-    const int64_t end = std::find(p, p + size, 0) - p;
+// ASCII, UTF-8 or neither, for the bytes up to the first zero; has_zero
+// tells whether there is one.
+TKNFileFormat ClassifyEightBit(const uint8_t* p, int64_t size, bool& has_zero) {
+    const void* zero = size > 0 ? std::memchr(p, 0, static_cast<size_t>(size)) : nullptr;
+    has_zero = zero != nullptr;
+    const int64_t end = zero ? static_cast<const uint8_t*>(zero) - p : size;
     bool ascii = true;
     for (int64_t i = 0; i < end;) {
+#if defined(__SSE2__)
+        // Runs of ASCII are passed sixteen bytes at a time.
+        while (i + 16 <= end &&
+               _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i))) == 0)
+            i += 16;
+        if (i >= end)
+            break;
+#endif
         const uint8_t lead = p[i];
         if (lead < 0x80) {
             ++i;
@@ -187,7 +201,13 @@ TKNFileFormatAndSignatureLen FileBufferType(const uint8_t*& p, int64_t size) {
         r.fmt = fc_Zip;
     if (r.fmt != fc_Unknown)
         return r;
-    if (size % 2 == 0 && IsTextUnicode(p, static_cast<size_t>(size))) {
+    // Well-formed UTF-8 with a character of more than one byte and no zero
+    // byte is never taken for UTF-16, so such text (most of any corpus) is
+    // looked at once, not also in pairs of bytes.
+    bool has_zero = false;
+    const TKNFileFormat eight_bit = ClassifyEightBit(p, size, has_zero);
+    const bool plain_utf8 = eight_bit == fc_UTF8 && !has_zero;
+    if (!plain_utf8 && size % 2 == 0 && IsTextUnicode(p, static_cast<size_t>(size))) {
         r.fmt = fc_UTF16;
         return r;
     }
@@ -198,7 +218,7 @@ TKNFileFormatAndSignatureLen FileBufferType(const uint8_t*& p, int64_t size) {
         p += 3;
         return r;
     }
-    r.fmt = ClassifyEightBit(p, size);
+    r.fmt = eight_bit;
     return r;
 }
 

@@ -141,9 +141,33 @@ const char16_t* FindUnit(const char16_t* p, const char16_t* end, char16_t c) {
     return p;
 }
 
-// Where the tag begins in text[from, to), or -1.
+// Where the tag begins in text[from, to), or -1. In 16-bit text the places
+// are tried eight at a time by the tag's first two units together, since its
+// first alone ("<") is common in marked-up text.
 template <class C> int32_t FindTag(const C* text, int32_t from, int32_t to, std::basic_string_view<C> tag) {
     const auto size = static_cast<int32_t>(tag.size());
+#if defined(__SSE2__)
+    if constexpr (sizeof(C) == 2) {
+        if (size >= 2) {
+            const __m128i first = _mm_set1_epi16(static_cast<short>(tag[0]));
+            const __m128i second = _mm_set1_epi16(static_cast<short>(tag[1]));
+            auto load = [text](int32_t at) {
+                return _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+            };
+            // Starts from, ..., from + 7 all leave room for the tag, and the
+            // second load ends at from + 8, inside the text.
+            for (; from + 8 <= to - size; from += 8) {
+                auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(
+                    _mm_cmpeq_epi16(load(from), first), _mm_cmpeq_epi16(load(from + 1), second))));
+                for (mask &= 0x5555u; mask != 0; mask &= mask - 1) {
+                    const int32_t at = from + (__builtin_ctz(mask) >> 1);
+                    if (std::equal(tag.begin() + 2, tag.end(), text + at + 2))
+                        return at;
+                }
+            }
+        }
+    }
+#endif
     for (const C* p = text + from; to - (p - text) >= size;) {
         p = FindUnit(p, text + to - size + 1, tag[0]);
         if (p == text + to - size + 1)

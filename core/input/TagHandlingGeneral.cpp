@@ -1,6 +1,7 @@
 #include "core/input/TagHandlingGeneral.h"
 
 #include "genpack1/bare_assemb.h"
+#include "genpack1/bare_assemb3.h"
 #include "genpack1/logging_utilities.h"
 #include "genpack1/my_ruZadav.h"
 #include "genpack1/user_input_wildcard_parsing.h"
@@ -50,16 +51,10 @@ int32_t Find(const char* text, const std::string& pattern, int32_t from, int32_t
     return hit ? int32_t(hit - text) : -1;
 }
 int32_t FindUnit(const char16_t* text, char16_t c, int32_t from, int32_t end) {
-    for (int32_t i = from; i < end; ++i)
-        if (text[i] == c)
-            return i;
-    return -1;
+    return FindCodeUnit(text, c, from, end);
 }
 int32_t FindUnit(const char* text, char16_t c, int32_t from, int32_t end) {
-    for (int32_t i = from; i < end; ++i)
-        if (Unit(text, i) == c)
-            return i;
-    return -1;
+    return FindCodeUnit(text, c, from, end);
 }
 
 template <class C> const auto& Pattern(const TextTagRec& t) {
@@ -588,29 +583,67 @@ int32_t TTextTagHandler::SentenceEnds(const C* text, uint16_t* kinds, int32_t n,
 // Ignore tags
 
 namespace {
+// Whether any of kinds[0, n) has a bit of `bits`.
+bool AnyKindWith(const uint16_t* kinds, int32_t n, uint16_t bits) {
+    int32_t i = 0;
+#if defined(__SSE2__)
+    const __m128i wanted = _mm_set1_epi16(static_cast<short>(bits));
+    __m128i seen = _mm_setzero_si128();
+    for (; i + 8 <= n; i += 8)
+        seen = _mm_or_si128(
+            seen, _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(kinds + i)), wanted));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(seen, _mm_setzero_si128())) != 0xFFFF)
+        return true;
+#endif
+    for (; i < n; ++i)
+        if (kinds[i] & bits)
+            return true;
+    return false;
+}
+
+// Sets the 16-bit words at[0, count): tags are short, so blocks of eight
+// are stored, the last one overlapping the one before.
+template <class T> void FillUnits(T* at, int32_t count, T value) {
+    static_assert(sizeof(T) == 2);
+#if defined(__SSE2__)
+    if (count >= 8) {
+        const __m128i v = _mm_set1_epi16(static_cast<short>(value));
+        for (int32_t k = 0; k + 8 < count; k += 8)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(at + k), v);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(at + count - 8), v);
+        return;
+    }
+#endif
+    for (int32_t k = 0; k < count; ++k)
+        at[k] = value;
+}
+
 template <class C>
 void IgnoreTags(bool marking, char16_t on, char16_t off, C* text, uint16_t* kinds, int32_t n, int32_t limit) {
-    for (int32_t i = 0; i < n; ++i) {
-        if (Unit(text, i) != on)
-            continue;
+    // From each opening unit, the first opening or closing unit within the
+    // limit decides; a kind already ignored before it (a sentence end's
+    // marker apart, when marking) stops the tag.
+    // Kinds this pass ignores lie before the next opening unit, so when the
+    // chunk held none to begin with, no tag needs its kinds looked at.
+    const bool any_ignored = AnyKindWith(kinds, n, kKindIgnored);
+    for (int32_t i = FindCodeUnit(text, on, 0, n); i >= 0; i = FindCodeUnit(text, on, i + 1, n)) {
         const int32_t stop = i + std::min(n - i, limit);
-        for (int32_t j = i + 1; j < stop; ++j) {
-            const uint16_t k = kinds[j];
-            if ((k & kKindIgnored) && !(marking && k == kKindSentenceEnd))
-                break;
-            const char16_t c = Unit(text, j);
-            if (c == on)
-                break;
-            if (c != off)
-                continue;
-            if (marking) {
-                text[i] = C(kMarkedTagStart);
-                text[j] = C(kMarkedTagEnd);
-                std::fill(kinds + i, kinds + j + 1, kKindIgnored);
-            } else {
-                Blank(text, kinds, i, j + 1, kKindIgnored);
-            }
-            break;
+        const int32_t j = FindEitherUnit(text, on, off, i + 1, stop);
+        const int32_t checked = j < 0 ? stop : j + 1;
+        bool stopped = false;
+        for (int32_t k = i + 1; any_ignored && k < checked && !stopped; ++k)
+            stopped = (kinds[k] & kKindIgnored) && !(marking && kinds[k] == kKindSentenceEnd);
+        if (stopped || j < 0 || Unit(text, j) == on)
+            continue;
+        if (marking) {
+            text[i] = C(kMarkedTagStart);
+            text[j] = C(kMarkedTagEnd);
+            std::fill(kinds + i, kinds + j + 1, kKindIgnored);
+        } else if constexpr (sizeof(C) == 2) {
+            FillUnits(text + i, j + 1 - i, C(' '));
+            FillUnits(kinds + i, j + 1 - i, kKindIgnored);
+        } else {
+            Blank(text, kinds, i, j + 1, kKindIgnored);
         }
     }
 }
@@ -771,14 +804,53 @@ template <class F> void ForText(void* text, bool wide, F&& f) {
 }
 } // namespace
 
+namespace {
+// Blanks each position past the first and before the last whose kind has an
+// unwanted bit (and is not ignored) between two kinds with a surrounding bit.
+// Only the kinds are read, so the order of the writes does not matter: eight
+// kinds are tested at once and only the positions found are written.
+template <class C>
+void BlankMidWord(C* text, const uint16_t* p, uint16_t unwanted, uint16_t surrounded, int32_t n) {
+    int32_t i = 1;
+#if defined(__SSE2__)
+    const __m128i unwanted_bits = _mm_set1_epi16(static_cast<short>(unwanted));
+    const __m128i surrounded_bits = _mm_set1_epi16(static_cast<short>(surrounded));
+    const __m128i ignored_bit = _mm_set1_epi16(static_cast<short>(kKindIgnored));
+    const __m128i zero = _mm_setzero_si128();
+    auto lacks = [&](int32_t at, __m128i bits) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+        return _mm_cmpeq_epi16(_mm_and_si128(v, bits), zero);
+    };
+    // The positions of eight kinds at `at` to blank, as 16-bit lanes of -1.
+    auto blanks = [&](int32_t at) {
+        const __m128i refused =
+            _mm_or_si128(_mm_or_si128(lacks(at, unwanted_bits), lacks(at - 1, surrounded_bits)),
+                         lacks(at + 1, surrounded_bits));
+        return _mm_andnot_si128(refused, lacks(at, ignored_bit));
+    };
+    // Sixteen at a time, the two halves' lanes packed into bytes; reads
+    // p[i - 1] to p[i + 16].
+    for (; i + 17 <= n; i += 16) {
+        auto hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(blanks(i), blanks(i + 8))));
+        for (; hits != 0; hits &= hits - 1)
+            text[i + __builtin_ctz(hits)] = C(' ');
+    }
+    for (; i + 9 <= n; i += 8) { // reads p[i - 1] to p[i + 8]
+        auto hits = static_cast<unsigned>(_mm_movemask_epi8(blanks(i)));
+        for (hits &= 0x5555u; hits != 0; hits &= hits - 1)
+            text[i + (__builtin_ctz(hits) >> 1)] = C(' ');
+    }
+#endif
+    for (; i + 1 < n; ++i)
+        if ((p[i] & unwanted) && !(p[i] & kKindIgnored) && (p[i - 1] & surrounded) && (p[i + 1] & surrounded))
+            text[i] = C(' ');
+}
+} // namespace
+
 void TTextTagHandler::BlankOutMidWordPunctuation(void* fStartOfText, const uint16_t* p, uint16_t unwanted,
                                                  uint16_t surrounded, int32_t n_characters, bool in_Unicode) {
-    ForText(fStartOfText, in_Unicode, [&](auto* text) {
-        for (int32_t i = 1; i + 1 < n_characters; ++i)
-            if ((p[i] & unwanted) && !(p[i] & kKindIgnored) && (p[i - 1] & surrounded) &&
-                (p[i + 1] & surrounded))
-                text[i] = ' ';
-    });
+    ForText(fStartOfText, in_Unicode,
+            [&](auto* text) { BlankMidWord(text, p, unwanted, surrounded, n_characters); });
 }
 
 void TTextTagHandler::BlankOutUnwantedsTest(void* fStartOfText, const uint16_t* p, uint16_t unwanted,

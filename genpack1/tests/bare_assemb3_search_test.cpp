@@ -5,6 +5,7 @@
 #include "platform/win/char_classes.h"
 #include "platform/win/locale.h"
 
+#include <cctype>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -336,6 +337,26 @@ TEST(BufferSearch, MiddleCharactersJoinWordsOnlyBetweenWordCharacters) {
     EXPECT_EQ(Search().Run(right_allowed, 0, CopiesOf(u"dogs", false), {}).at, -1);
 }
 
+// Apostrophes in every slot of the blocks the text is scanned in, a second
+// one joining only through the first (so they are taken in order), and the
+// last position, which is never joined; the same in a byte buffer, where an
+// allowed character above 255 cannot occur.
+TEST(BufferSearch, MiddleCharactersAreFoundInOrderAnywhereInALongBuffer) {
+    const std::u16string text = u"rock'n'roll isn't a''b, the dogs' end 'o o'";
+    const std::u16string joined = u"----+-+--------+---++-----------+----------";
+    ASSERT_EQ(joined.size(), text.size());
+    Buffer b(text);
+    const std::vector<uint16_t> before = b.classes;
+    HandleMiddleChars(b.text.data(), b.classes.data(), u"\u2019'", 2, b.Size(), true, false);
+    const std::string narrow(text.begin(), text.end());
+    std::vector<uint16_t> narrow_classes = before;
+    HandleMiddleChars(narrow.data(), narrow_classes.data(), u"\u2019'", 2, b.Size(), true, false);
+    for (size_t i = 0; i < text.size(); ++i) {
+        EXPECT_EQ(b.classes[i], joined[i] == u'+' ? 0x302 : before[i]) << i;
+        EXPECT_EQ(narrow_classes[i], b.classes[i]) << i;
+    }
+}
+
 TEST(BufferSearch, MiddleCharactersNextToDigitsBecomeDigits) {
     Buffer b(u"a-1 x-y <a-b>");
     b.Mark(u"<a-b>", 0x0800 | 0x0210);
@@ -361,6 +382,29 @@ TEST(BufferSearch, ANumberTakesInMarksBetweenDigitsAfterTheyAreHandled) {
         const Found f = Search().Run(b, 0, CopiesOf(u"\u001B", false), {});
         EXPECT_EQ(f.at, 0) << Utf16ToUtf8(c.text);
         EXPECT_EQ(f.hit_characters, c.hit_characters) << Utf16ToUtf8(c.text);
+    }
+}
+
+// Numbers in every slot of the eight-class blocks the digits are looked for
+// in, across block ends and in the tail, in a 16-bit and in a byte buffer.
+TEST(BufferSearch, MarksBetweenDigitsAreFoundAnywhereInALongBuffer) {
+    const std::u16string text = u"ab 3.14 and 1,000 or 12.5 x 7.8, then 1 000 9.a 2,3";
+    std::u16string joined; // the marks that join: '+'
+    for (size_t i = 0; i < text.size(); ++i) {
+        const bool digits_around = i > 0 && i + 1 < text.size() && std::isdigit(text[i - 1]) &&
+                                   std::isdigit(text[i + 1]) && !std::isdigit(text[i]);
+        joined += digits_around && text[i] != u' ' ? u'+' : u'-';
+    }
+    EXPECT_EQ(joined, u"----+--------+---------+-----+-------------------+-");
+    Buffer b(text.c_str());
+    const std::vector<uint16_t> before = b.classes;
+    HandleMiddleCharsInNumbers(false, b.text.data(), b.classes.data(), b.Size());
+    const std::string narrow(text.begin(), text.end());
+    std::vector<uint16_t> narrow_classes = before;
+    HandleMiddleCharsInNumbers(false, narrow.data(), narrow_classes.data(), b.Size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        EXPECT_EQ(b.classes[i], joined[i] == u'+' ? 0x204 : before[i]) << i;
+        EXPECT_EQ(narrow_classes[i], b.classes[i]) << i;
     }
 }
 

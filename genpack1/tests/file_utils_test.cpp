@@ -85,6 +85,16 @@ TEST(FileBufferType, RecognisesMarksHeadsAndEightBitText) {
         {Utf16LeBytes(u"Привет, мир"), fc_UTF16, false, 0},
         {Utf16LeBytes(u"Hello, world") + "!", fc_ASCII, false, 0}, // odd length is never UTF-16
         {Utf16LeBytes(u"Привет, мир") + "!", fc_ASCII, false, 0},
+        // Long runs of ASCII before the byte that decides, on both sides of
+        // sixteen-byte blocks, in odd and even lengths.
+        {std::string(34, 'a') + "\xC3\xA9", fc_UTF8, false, 0},
+        {std::string(31, 'a') + "\xC3\xA9", fc_UTF8, false, 0},
+        {std::string(30, 'a') + "\xE2\x82\xAC" + std::string(20, 'b'), fc_UTF8, false, 0},
+        {std::string(32, 'a') + "\xE9" + "b", fc_ANSI, false, 0},
+        {std::string(47, 'a') + "\xC3", fc_ANSI, false, 0},
+        {std::string(33, 'a') + "\xC3\xA9" + std::string(15, 'c') + "\xED\xA0\x80", fc_ANSI, false, 0},
+        {std::string(48, 'a'), fc_ASCII, false, 0},
+        {std::string(40, 'a') + std::string(1, '\0') + "\xE9", fc_ASCII, false, 0},
     };
     for (const Case& c : cases) {
         const uint8_t* start = reinterpret_cast<const uint8_t*>(c.bytes.data());

@@ -3,6 +3,9 @@
 #include "platform/win/locale.h"
 
 #include <array>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <map>
 #include <memory>
 #include <mutex>
@@ -459,10 +462,26 @@ bool AllPrintableAscii(const uint8_t* b, size_t n) {
     return true;
 }
 
+// Past a run of ASCII bytes from i, sixteen at a time: the leading bytes of
+// a block that holds any byte above 127 are left to the caller.
+size_t PastAsciiBlocks(const uint8_t* b, size_t i, size_t n) {
+#if defined(__SSE2__)
+    while (i + 16 <= n && _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i))) == 0)
+        i += 16;
+#else
+    (void)b;
+    (void)n;
+#endif
+    return i;
+}
+
 // Well-formed UTF-8 with at least one sequence of more than one byte.
 bool IsMultiByteUtf8(const uint8_t* b, size_t n) {
     bool multi = false;
     for (size_t i = 0; i < n;) {
+        i = PastAsciiBlocks(b, i, n);
+        if (i >= n)
+            break;
         const uint8_t lead = b[i];
         size_t len = lead < 0x80                    ? 1
                      : lead >= 0xC2 && lead <= 0xDF ? 2

@@ -725,6 +725,8 @@ TEST_F(BufferReaderTest, CharactersInsideWordsAndNumbersJoinThem) {
         {u"a 1 000 b", 3, kKindForcedDigit, true},
         {u"well-known fact", 4, kKindForcedLetter, false},
         {u"<mwu>New York</mwu> city", 8, kKindForcedLetter, false},
+        // Starts of the tag before it, and the tag across eight-unit blocks.
+        {u"<m <mw <mwx> ab <mwu>New York</mwu> city", 24, kKindForcedLetter, false},
     };
     SetDevoDoreClusterTag(u"<mwu>");
     holder.Must_Use_Unicode = true;

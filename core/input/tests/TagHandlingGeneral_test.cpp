@@ -220,6 +220,31 @@ TEST_F(TagHandlerTest, IgnoreTagCandidatesStopAtAnotherStartOrAnIgnoredCharacter
     EXPECT_EQ(stopped.text, u"<a b>");
 }
 
+// Tags of many lengths at every offset of the blocks the text is scanned in,
+// in 16-bit and byte text; an ignored kind elsewhere leaves them alone.
+TEST_F(TagHandlerTest, IgnoreTagsAreBlankedAnywhereInALongText) {
+    const std::u16string text = u"ab <p> cd <hi rend=bold>x</hi> <s n=1> some text here "
+                                u"<a-very-long-tag-name-in-it> e <unclosed f <g>h";
+    const std::u16string blanked = u"ab     cd               x              some text here                   "
+                                   u"           e <unclosed f    h";
+    const std::u16string in_tags = u"---###----##############-#####-#######----------------##################"
+                                   u"##########---------------###-";
+    for (const bool ignored_elsewhere : {false, true}) {
+        Buffer b(text);
+        if (ignored_elsewhere)
+            b.kinds[1] = kKindIgnored;
+        std::string narrow(text.begin(), text.end());
+        std::vector<uint16_t> narrow_kinds = b.kinds;
+        handler.BlankUnwantedTags(u'<', u'>', b.text.data(), b.kinds.data(), b.n(), true, 100);
+        handler.BlankUnwantedTags(u'<', u'>', narrow.data(), narrow_kinds.data(), b.n(), false, 100);
+        EXPECT_EQ(b.text, blanked);
+        EXPECT_EQ(narrow, std::string(blanked.begin(), blanked.end()));
+        EXPECT_EQ(narrow_kinds, b.kinds);
+        for (size_t i = 2; i < text.size(); ++i)
+            EXPECT_EQ(b.kinds[i] == kKindIgnored, in_tags[i] == u'#') << i;
+    }
+}
+
 TEST_F(TagHandlerTest, KeepPairBlanksEverythingOutsideTheBody) {
     ASSERT_TRUE(SetTextSelectWithinContext(15, StringToTSelectTextFile_RecW(u"<body>")));
     ASSERT_TRUE(SetTextSelectWithinContext(16, StringToTSelectTextFile_RecW(u"</body>")));
@@ -343,6 +368,18 @@ TEST_F(TagHandlerTest, KindRoutinesBlankShrinkAndClearNumbers) {
     Buffer b(u"don't stop");
     handler.BlankOutMidWordPunctuation(b.text.data(), b.kinds.data(), C1_PUNCT, C1_ALPHA, b.n(), true);
     EXPECT_EQ(b.text, u"don t stop");
+
+    // Marks in every slot of the eight-kind blocks and in the scalar tail,
+    // at both ends (never blanked), an ignored one kept, and the same on a
+    // byte text with the same kinds.
+    Buffer runs(u".a.b,c d-e.f'g h.i-j,k l.m n-o.");
+    runs.kinds[20] |= kKindIgnored; // the "," of "j,k"
+    std::string narrow(runs.text.begin(), runs.text.end());
+    handler.BlankOutMidWordPunctuation(runs.text.data(), runs.kinds.data(), C1_PUNCT, C1_ALPHA, runs.n(),
+                                       true);
+    EXPECT_EQ(runs.text, u".a b c d e f g h i j,k l m n o.");
+    handler.BlankOutMidWordPunctuation(narrow.data(), runs.kinds.data(), C1_PUNCT, C1_ALPHA, runs.n(), false);
+    EXPECT_EQ(narrow, ".a b c d e f g h i j,k l m n o.");
 
     Buffer s(u"a-b-c");
     EXPECT_EQ(handler.ShrinkOutUnwanteds(s.text.data(), s.kinds.data(), s.kinds[1], s.n(), true), 3);
