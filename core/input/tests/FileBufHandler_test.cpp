@@ -163,6 +163,23 @@ std::string GeneratedUtf8(const std::vector<std::string>& pieces, bool blanks_ne
     return text;
 }
 
+// The joined chunks equal the decoded text, with the kinds a pass after
+// decoding would write (UTF-16 mode), or in code page 1252 (one-byte mode).
+template <class Processor>
+void ExpectChunksAreTheDecodedText(const Processor& p, const std::u16string& decoded, bool unicode) {
+    if (unicode) {
+        EXPECT_TRUE(p.JoinedWide() == decoded);
+        for (size_t k = 0; k < p.wide.size(); ++k) {
+            std::vector<uint16_t> kinds(p.wide[k].size());
+            ClassifyUTF16(p.wide[k].data(), kinds.size(), kinds.data());
+            EXPECT_EQ(p.kinds[k], kinds) << "chunk " << k;
+        }
+    } else {
+        ASSERT_TRUE(p.wide.empty());
+        EXPECT_TRUE(p.JoinedNarrow() == UnicodeToCodePage(1252, decoded));
+    }
+}
+
 struct Utf8Case {
     const char* name;
     bool unicode;
@@ -189,17 +206,7 @@ TEST_P(Utf8BoundaryTest, JoinedChunksGiveTheWholeDecodedTextWhateverTheTornChara
     EXPECT_EQ(holder.changes.OriginalFormat, fc_UTF8);
     EXPECT_GE(p->starts.size(), 3u);
     const std::u16string decoded = Utf8ToUtf16(file) + u" ";
-    if (c.unicode) {
-        EXPECT_TRUE(p->JoinedWide() == decoded);
-        for (size_t k = 0; k < p->wide.size(); ++k) { // written while decoding, as a pass after would
-            std::vector<uint16_t> kinds(p->wide[k].size());
-            ClassifyUTF16(p->wide[k].data(), kinds.size(), kinds.data());
-            EXPECT_EQ(p->kinds[k], kinds) << "chunk " << k;
-        }
-    } else {
-        ASSERT_TRUE(p->wide.empty());
-        EXPECT_TRUE(p->JoinedNarrow() == UnicodeToCodePage(1252, decoded));
-    }
+    ExpectChunksAreTheDecodedText(*p, decoded, c.unicode);
 }
 
 INSTANTIATE_TEST_SUITE_P(Chunks, Utf8BoundaryTest,
@@ -258,17 +265,7 @@ TEST_P(AsciiStartTest, ALaterChunkTornInsideUtf8IsDecodedAsUtf8) {
     ASSERT_GE(p->starts.size(), 2u);
     EXPECT_EQ(p->starts[1], static_cast<int64_t>(kSecondStarts));
     const std::u16string decoded = Utf8ToUtf16(file) + u" ";
-    if (c.unicode) {
-        EXPECT_TRUE(p->JoinedWide() == decoded);
-        for (size_t k = 0; k < p->wide.size(); ++k) { // written while decoding, as a pass after would
-            std::vector<uint16_t> kinds(p->wide[k].size());
-            ClassifyUTF16(p->wide[k].data(), kinds.size(), kinds.data());
-            EXPECT_EQ(p->kinds[k], kinds) << "chunk " << k;
-        }
-    } else {
-        ASSERT_TRUE(p->wide.empty());
-        EXPECT_TRUE(p->JoinedNarrow() == UnicodeToCodePage(1252, decoded));
-    }
+    ExpectChunksAreTheDecodedText(*p, decoded, c.unicode);
 }
 
 INSTANTIATE_TEST_SUITE_P(Chunks, AsciiStartTest,
