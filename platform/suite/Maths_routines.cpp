@@ -91,4 +91,14 @@ TText_stats_rec MergedTextStats(const TText_stats_rec& a, const TText_stats_rec&
     return {static_cast<std::int32_t>(count), static_cast<float>(mean), static_cast<float>(sd)};
 }
 
+double KeynessPValue(double keyness) {
+    if (std::isnan(keyness))
+        return 1;
+    return std::erfc(std::sqrt(std::fabs(keyness) / 2));
+}
+
+float FloatCorrectedIfBelowZero(bool negative, float value) {
+    return negative ? -std::fabs(value) : value;
+}
+
 } // namespace kn::Maths_routines

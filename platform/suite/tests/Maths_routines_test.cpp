@@ -1,5 +1,6 @@
 #include "platform/suite/Maths_routines.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace kn {
@@ -79,6 +80,36 @@ TEST(MathsRoutines, MergedStatsEqualThoseOfAllValuesTogether) {
         EXPECT_NEAR(m.mean, c.expected.mean, 0.0001);
         EXPECT_NEAR(m.std_dev, c.expected.std_dev, 0.0001);
     }
+}
+
+TEST(MathsRoutines, KeynessPValueIsTheChiSquareTailOfItsSize) {
+    struct Case {
+        double keyness;
+        double p;
+    };
+    // The 5 % and 1 % critical values of chi-square with one degree of
+    // freedom, on either side; a larger keyness is less likely by chance.
+    const Case cases[] = {
+        {3.841, 0.0500},  {-3.841, 0.0500}, {6.635, 0.0100}, {-6.635, 0.0100},
+        {10.828, 0.0010}, {0, 1},           {1e30, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(KeynessPValue(c.keyness), c.p, 0.00005) << c.keyness;
+    EXPECT_EQ(KeynessPValue(0), 1.0);
+    EXPECT_EQ(KeynessPValue(std::nan("")), 1.0);
+}
+
+TEST(MathsRoutines, FloatCorrectedIfBelowZeroMakesNegativeRowsNegative) {
+    struct Case {
+        bool negative;
+        float value;
+        float expected;
+    };
+    const Case cases[] = {
+        {true, 2.5f, -2.5f}, {true, -2.5f, -2.5f}, {false, -2.5f, -2.5f}, {false, 2.5f, 2.5f}, {true, 0, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FloatCorrectedIfBelowZero(c.negative, c.value), c.expected) << c.negative << " " << c.value;
 }
 
 } // namespace
