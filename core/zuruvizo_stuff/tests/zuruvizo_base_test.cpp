@@ -325,6 +325,11 @@ TEST_F(SharedSettings, RowsWithoutTextCountsMarkTheListAndShowOneForASingleText)
     ASSERT_TRUE(back->ReadFromStream(*StreamOf(Saved(*mixed))));
     EXPECT_FALSE(back->StoredListInfo().GetSomeDataFieldsMissing());
     EXPECT_EQ(back->NumericalData(4, 1).computed_value, 2.0f);
+    // A list without rows lacks nothing.
+    const auto empty = ListOf({});
+    const auto empty_back = CreateKeyDevoDore(nullptr);
+    ASSERT_TRUE(empty_back->ReadFromStream(*StreamOf(Saved(*empty))));
+    EXPECT_FALSE(empty_back->StoredListInfo().GetSomeDataFieldsMissing());
 }
 
 // ---------------------------------------------------------------------------
