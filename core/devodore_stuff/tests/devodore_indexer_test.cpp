@@ -21,6 +21,7 @@
 #include "sharedbuf/sharedbuf_defaults.h"
 #include "sharedbuf/sharedbuf_records.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -145,12 +146,15 @@ protected:
         h.SetRunningWordsAtFileStart(running_);
         std::int32_t position = 0;
         std::int32_t types = 0;
-        for (const std::string& w : words) {
+        for (const std::string& given : words) {
+            // A final full stop ends a sentence.
+            const bool sentence_end = given.size() > 1 && given.back() == '.';
+            const std::string w = sentence_end ? given.substr(0, given.size() - 1) : given;
             ++running_;
             ASSERT_TRUE(h.HandleAWord(types, w.c_str(), nullptr, 0, static_cast<std::int32_t>(w.size()), 0,
-                                      file_number, position, running_, 0, 0))
+                                      file_number, position, running_, 0, sentence_end ? 0x2 : 0))
                 << w;
-            position += static_cast<std::int32_t>(w.size()) + 1;
+            position += static_cast<std::int32_t>(given.size()) + 1;
         }
         ASSERT_TRUE(h.MakeLastEntryEOT());
     }
@@ -320,6 +324,59 @@ TEST_F(DevodoreIndexer, ExtrasAndItemsAreLookedUpInTheSortedWords) {
     h->AddToItemsToProcess("fig", cs_anyhow, false, false, 0, 0);
     ASSERT_EQ(h->ItemsToProcess.Count(), 1);
     EXPECT_EQ(h->ItemsToProcess[0], u"FIG");
+}
+
+TEST_F(DevodoreIndexer, TheSummaryFileCountsTextsSentencesAndPlacesOfAWord) {
+    BuildIndex({{"one", "two.", "three"}, {"two", "four."}});
+    auto h = Handler(ifom_read_only);
+    ASSERT_TRUE(h->LoadedTheFiles());
+    const UnicodeString name = Path(u"summary.txt");
+    ASSERT_TRUE(h->ExportData(name, 1, u"TWO"));
+    const std::string bytes = Read(u"summary.txt");
+    ASSERT_GE(bytes.size(), 2u);
+    EXPECT_EQ(Hex(bytes.substr(0, 2)), "FF FE");
+    TStringList lines;
+    lines.LoadFromFile(name);
+    const std::vector<UnicodeString> expected = {u"2 texts",
+                                                 u"word lengths:",
+                                                 u"3,2",
+                                                 u"TWO: 2 entries found",
+                                                 Path(u"text1.txt"),
+                                                 u"byte positions: 4",
+                                                 Path(u"text2.txt"),
+                                                 u"byte positions: 0",
+                                                 u"3 sentences",
+                                                 u"word lengths:",
+                                                 u"2,1,2"};
+    std::vector<UnicodeString> got;
+    for (int i = 0; i < lines.Count(); ++i)
+        got.push_back(lines[i]);
+    EXPECT_EQ(got, expected);
+
+    ASSERT_TRUE(h->ExportData(name, 0, u"absent"));
+    lines.LoadFromFile(name);
+    ASSERT_EQ(lines.Count(), 3);
+    EXPECT_EQ(lines[2], u"3,2");
+}
+
+TEST_F(DevodoreIndexer, LongListsOfNumbersStartANewLineAfter200Characters) {
+    BuildIndex({std::vector<std::string>(300, "w")});
+    auto h = Handler(ifom_read_only);
+    ASSERT_TRUE(h->LoadedTheFiles());
+    const UnicodeString name = Path(u"summary.txt");
+    ASSERT_TRUE(h->ExportData(name, 0, u"w"));
+    TStringList lines;
+    lines.LoadFromFile(name);
+    ASSERT_GT(lines.Count(), 6);
+    EXPECT_EQ(lines[3], u"W: 300 entries found");
+    EXPECT_EQ(lines[5].substr(0, 18), u"byte positions: 0,");
+    std::size_t numbers = 0;
+    for (int i = 5; i < lines.Count(); ++i) {
+        EXPECT_LE(lines[i].size(), 210u) << i;
+        numbers += static_cast<std::size_t>(std::count(lines[i].begin(), lines[i].end(), u',')) + 1;
+    }
+    EXPECT_EQ(numbers, 300u);
+    EXPECT_EQ(lines[lines.Count() - 1].substr(lines[lines.Count() - 1].size() - 3), u"598");
 }
 
 // ---------------------------------------------------------------------------
