@@ -4,7 +4,9 @@
 #include "core/shell/communicate_with_tindral.h"
 #include "core/shell/kn_stats_list.h"
 #include "core/shell/korvaneholder.h"
+#include "core/shell/kvane_minimal_progress.h"
 #include "core/shell/work_derived.h"
+#include "genpack1/GeneralRuntime1Const.h"
 #include "genpack1/GeneralRuntime2Const.h"
 #include "genpack1/Pointer_utils.h"
 #include "genpack1/Useful_classes_base.h"
@@ -36,6 +38,11 @@ namespace {
 constexpr std::array<std::u16string_view, 19> kSeedKeys = {
     u"M_8z", u"F_8z", u"S_8z", u"C_8z", u"U_8z", u"\u00C0_8z", u"}_8z", u"P_8z", u"\u00E0_8z", u"J_8z",
     u"T_8z", u"m_8z", u"f_8z", u"s_8z", u"c_8z", u"u_8z",      u"p_8z", u"j_8z", u"t_8z"};
+
+void ShortProgress(const UnicodeString& text) {
+    if (TProgressClass* progress = Global_ProgressClass())
+        progress->ProgressShortMessage(text);
+}
 
 PIndexTypeRec RecOf(void* item) {
     return static_cast<PIndexTypeRec>(item);
@@ -668,12 +675,16 @@ bool TIndexHandler::ProcessAfterWordHandling(std::int32_t, const TStringList* No
         notes.Add(KNAddingToIndex());
     if (NotesToAdd != nullptr)
         notes.AddStrings(*NotesToAdd);
-    return Save(&notes, &fTypeFileStream->GridHeadings());
+    const bool saved = Save(&notes, &fTypeFileStream->GridHeadings());
+    if (TProgressClass* progress = Global_ProgressClass())
+        progress->ClearBarsOnly();
+    return saved;
 }
 
 bool TIndexHandler::SaveStatistics() {
     if (fStats == nullptr)
         return false;
+    ShortProgress(GeneralRuntime1Const::KNStatistics());
     try {
         return fStats->SaveToFile(StatsFilename) && fMarkupSectionStarts->SaveToFile(MarkupSectionsFilename);
     } catch (const std::exception&) {
@@ -684,14 +695,20 @@ bool TIndexHandler::SaveStatistics() {
 bool TIndexHandler::Save(const TMyStreamableStringlist* ANotes, TGridHeaderList* AHeadings) {
     if (fTypeFileStream == nullptr || fTokenFileStream == nullptr)
         return false;
+    ShortProgress(GeneralRuntime1Const::KNSaving());
     if (ANotes != nullptr && ANotes != &fTypeFileStream->Notes())
         fTypeFileStream->Notes().Assign(*ANotes);
     if (AHeadings != nullptr && AHeadings != &fTypeFileStream->GridHeadings())
         fTypeFileStream->GridHeadings().CopyFrom(*AHeadings);
-    if (fIndexMode == ifom_read_only)
-        return SaveReadOnlyIndex();
+    if (fIndexMode == ifom_read_only) {
+        const bool ok = SaveReadOnlyIndex();
+        if (ok)
+            ShortProgress(KNDone());
+        return ok;
+    }
     if (!SaveBuildingIndex())
         throw Exception(Format(KNFailedToSaveX(), {KNIndex()}));
+    ShortProgress(KNDone());
     return true;
 }
 

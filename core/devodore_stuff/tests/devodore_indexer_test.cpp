@@ -242,6 +242,22 @@ TEST_F(DevodoreIndexer, TextMarkersGoToTheTokenAndLeaveTheStoredType) {
     EXPECT_EQ(IntAt(types_file, IntAt(types_file, 65) + 8), 1) << "markers cleared from type 1";
 }
 
+TEST_F(DevodoreIndexer, AKnownWordIsRecordedWithoutAllocating) {
+    auto h = Handler(ifom_create);
+    ASSERT_TRUE(h->LoadedTheFiles());
+    partner_.stats->Add(new TKNBaseStatsEntry(TOne_text_stats_rec{}, partner_.stats.get(), false));
+    h->SetRunningWordsAtFileStart(0);
+    const char* words[] = {"sun", "moon", "star"};
+    std::int32_t types = 0;
+    for (std::int32_t i = 0; i < 3; ++i)
+        ASSERT_TRUE(h->HandleAWord(types, words[i], nullptr, 0, -1, 0, 1, i, i + 1, 0, 0));
+    test_support::AllocationScope scope;
+    for (std::int32_t i = 3; i < 9000; ++i)
+        ASSERT_TRUE(h->HandleAWord(types, words[i % 3], nullptr, 0, -1, 0, 1, i, i + 1, 0, 0));
+    EXPECT_EQ(scope.Count(), 0u);
+    EXPECT_EQ(types, 3);
+}
+
 // ---------------------------------------------------------------------------
 // Look-ups
 
