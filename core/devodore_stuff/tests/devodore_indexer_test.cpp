@@ -423,6 +423,30 @@ TEST_F(DevodoreIndexer, TypesWithoutTokensAreRefusedWithAMessageAndNoFileIsMade)
     EXPECT_EQ(Read(u"x.types"), types);
 }
 
+TEST_F(DevodoreIndexer, ReadOnlySavingRewritesOnlyTheNotesAndHeadingsAfterTheTypes) {
+    BuildIndex({{"ant", "bee", "ant"}});
+    const std::string tokens = Read(u"x.tokens");
+    const std::string types = Read(u"x.types");
+    {
+        auto h = Handler(ifom_read_only);
+        ASSERT_TRUE(h->LoadedTheFiles());
+        const auto keep = static_cast<std::size_t>(h->TypeFileStream()->GridHeadingsStart());
+        ASSERT_GT(keep, 69u);
+        TMyStreamableStringlist notes;
+        notes.Add(u"checked by hand");
+        ASSERT_TRUE(h->Save(&notes, nullptr));
+        const std::string rewritten = Read(u"x.types");
+        EXPECT_EQ(rewritten.substr(0, keep), types.substr(0, keep));
+        EXPECT_NE(rewritten, types);
+    }
+    EXPECT_EQ(Read(u"x.tokens"), tokens);
+    auto h = Handler(ifom_read_only);
+    ASSERT_TRUE(h->LoadedTheFiles());
+    ASSERT_EQ(h->TypeFileStream()->Notes().Count(), 1);
+    EXPECT_EQ(h->TypeFileStream()->Notes()[0], u"checked by hand");
+    EXPECT_EQ(Places(*h->ListOfAllContextsToAWord(u"ant")), (std::vector<std::int32_t>{0, 2}));
+}
+
 TEST_F(DevodoreIndexer, ReadOnlyFindsNoIndexWhereThereIsNone) {
     auto h = Handler(ifom_read_only);
     EXPECT_FALSE(h->LoadedTheFiles());
