@@ -355,7 +355,9 @@ std::int32_t TIndexHandler::CurrentTokenIndexSize() const {
 }
 
 std::int32_t TIndexHandler::NumberOfTypes() const {
-    return (fTypeFileStream != nullptr ? fTypeFileStream->TypeEntries() : 0) - DudSeeds;
+    // Type numbers are given out without gaps and seeds never receive one:
+    // the next number is the count, while building as after reading.
+    return overall_index_types;
 }
 
 void TIndexHandler::ResetTheSettingsFromTextbuf() {

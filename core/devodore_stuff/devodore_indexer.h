@@ -213,6 +213,7 @@ public:
     void SetIndexHandlerUnicode(bool Value);
     void ConvertTokenTreeToUnicode();
     std::int32_t CurrentTokenIndexSize() const;
+    // The types so far (seeds not counted).
     std::int32_t NumberOfTypes() const;
     void ResetTheSettingsFromTextbuf();
     void SetTotalTokensInIndex(std::int32_t n) { TotalTokensInIndex = n; }

@@ -280,6 +280,7 @@ TEST_F(DevodoreIndexer, TokenChainsAndPhrasesWhileBuildingAndAfterReopening) {
         auto h = Handler(ifom_create);
         ASSERT_TRUE(h->LoadedTheFiles());
         AddText(*h, {"a", "b", "a", "b", "a"});
+        EXPECT_EQ(h->NumberOfTypes(), 2);
         check(*h, "building");
         ASSERT_TRUE(h->ProcessAfterWordHandling(1, nullptr));
     }
