@@ -780,24 +780,25 @@ bool TIndexHandler::SaveBuildingIndex() {
     TokenIndexTree->Clear();
 
     std::string bytes;
-    const bool types_ok =
-        fTypeFileStream->WriteAllData(*TypeIndexTree, overall_index_types, InUnicode(), bytes) &&
-        SafeReplaceFile(TypeOrderFilename, bytes);
+    const bool types_built =
+        fTypeFileStream->WriteAllData(*TypeIndexTree, overall_index_types, InUnicode(), bytes);
     TypeIndexTree->Clear();
 
+    // ".tokens" first, as an unsaved run can still put it back; ".types" is
+    // replaced whole last, and from then on the files agree.
     bool tokens_ok = false;
     try {
-        fTokenFileStream->SetTokenEntries(TokenIndexTree->fTotal_tokens);
-        tokens_ok = fTokenFileStream->Saved() && types_ok && WriteSettingsBlock();
+        tokens_ok = types_built && fTokenFileStream->Saved() && WriteSettingsBlock();
     } catch (const std::exception&) {
         tokens_ok = false;
     }
+    const bool types_ok = tokens_ok && SafeReplaceFile(TypeOrderFilename, bytes);
+    if (types_ok) {
+        fSaved = true;
+        ReopenTypeStream();
+    }
     const bool stats_ok = fStats == nullptr || SaveStatistics();
-    if (!types_ok || !tokens_ok || !stats_ok)
-        return false;
-    fSaved = true;
-    ReopenTypeStream();
-    return true;
+    return types_ok && stats_ok;
 }
 
 void TIndexHandler::ReopenTypeStream() {

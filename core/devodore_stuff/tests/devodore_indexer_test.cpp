@@ -528,6 +528,32 @@ TEST_F(DevodoreIndexer, AnAddingRunFreedWithoutSaveLeavesTheIndexAsItWas) {
     EXPECT_EQ(h->WordNumberFromWord(u"grey"), -1);
 }
 
+TEST_F(DevodoreIndexer, AnAddingRunWhoseSaveFailsLeavesTheTokensAsTheyWere) {
+    BuildIndex({{"red", "blue", "red"}});
+    const std::string tokens = Read(u"x.tokens");
+    const std::string types = Read(u"x.types");
+    {
+        auto h = Handler(ifom_read_and_add);
+        ASSERT_TRUE(h->LoadedTheFiles());
+        AddText(*h, {"blue", "grey"});
+        // A folder in the way: ".types" cannot be replaced.
+        std::filesystem::remove(Utf16ToUtf8(Path(u"x.types")));
+        std::filesystem::create_directory(Utf16ToUtf8(Path(u"x.types")));
+        try {
+            h->ProcessAfterWordHandling(1, nullptr);
+            ADD_FAILURE() << "saved";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message, u"Failed to save index");
+        }
+    }
+    std::filesystem::remove(Utf16ToUtf8(Path(u"x.types")));
+    Write(u"x.types", types);
+    EXPECT_EQ(Read(u"x.tokens"), tokens);
+    auto h = Handler(ifom_read_only);
+    ASSERT_TRUE(h->LoadedTheFiles());
+    EXPECT_EQ(Places(*h->ListOfAllContextsToAWord(u"blue")), (std::vector<std::int32_t>{1}));
+}
+
 TEST_F(DevodoreIndexer, ANewIndexNeverSavedLeavesNoFilesBehind) {
     {
         auto h = Handler(ifom_create);
