@@ -297,6 +297,15 @@ TEST_F(DevodoreIndexer, TokenChainsAndPhrasesWhileBuildingAndAfterReopening) {
     h->WidestringFromPointer(h->WordFromWordType(1), word);
     EXPECT_EQ(word, u"b");
     EXPECT_EQ(h->PointerFromWordType(2), nullptr);
+    for (const std::int32_t n : {-1, 5}) {
+        TTokensFileRec rec{};
+        try {
+            h->IndexTokenRecFromN(n, rec);
+            ADD_FAILURE() << n << " read";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message, u"Index Seek problem") << n;
+        }
+    }
 }
 
 TEST_F(DevodoreIndexer, APhraseLongerThanTheReadBufferFindsNothing) {
