@@ -1,6 +1,7 @@
 // Writes the seed corpus of every harness with the suite's own writers:
 // `fuzz_seeds <folder>` makes <folder>/<harness>/<name> for each. Each seed
 // starts with the choice bytes its harness reads first (see the harness).
+#include "core/devodore_stuff/devodore_indexer.h"
 #include "core/input/FileBufHandler.h"
 #include "core/input/TagHandlingGeneral.h"
 #include "core/input/my_TagSwapLists.h"
@@ -10,6 +11,7 @@
 #include "core/shell/korvaneholder.h"
 #include "core/shell/tindral_filename_list.h"
 #include "fuzz/fuzz_common.h"
+#include "fuzz/fuzz_devodore_partner.h"
 #include "genpack1/Kdef.h"
 #include "genpack1/Kdef_fontruns.h"
 #include "genpack1/Kdef_runwide.h"
@@ -29,7 +31,9 @@
 #include "platform/zip/zip_archive.h"
 #include "sharedbuf/sharedbuf.h"
 #include "sharedbuf/sharedbufShareUnit1.h"
+#include "sharedbuf/sharedbuf_defaults.h"
 #include "sharedbuf/sharedbuf_layout.h"
+#include "sharedbuf/sharedbuf_records.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -507,6 +511,64 @@ void CorpusSeeds() {
 
 // ---------------------------------------------------------------------------
 
+// An index of two short texts as the counting tree builds one, its four
+// files packed as the index harness reads them: three lengths, then the
+// files.
+std::string LengthOf(const std::string& bytes) {
+    return Raw(static_cast<std::uint32_t>(bytes.size()));
+}
+
+void IndexSeeds() {
+    SetupSharedbufSharing();
+    SetAllDefaults();
+    current_tool_var = tt_devodore;
+    TDevodore_index_settings_rec settings{};
+    GetDevodoreIndexSettings(settings);
+    settings.min_index_show_freq = 1;
+    SetDevodoreIndexSettings(settings);
+
+    TDevodorePartner partner;
+    const UnicodeString base = WriteFile(u"seed_index.lst", {});
+    {
+        TIndexHandler handler(&partner, partner.main.get(), partner.stats.get(), base, ifom_create);
+        if (!handler.LoadedTheFiles() || !handler.ReadyToStartComputing())
+            return;
+        const std::vector<std::vector<std::string>> texts = {{"the", "sun", "and", "the", "moon"},
+                                                             {"moon", "light", "the", "end"}};
+        std::int32_t running = 0;
+        for (std::size_t t = 0; t < texts.size(); ++t) {
+            TOne_text_stats_rec rec{};
+            rec.filename = u"text.txt";
+            partner.stats->Add(new TKNBaseStatsEntry(rec, partner.stats.get(), false));
+            handler.SetRunningWordsAtFileStart(running);
+            std::int32_t types = 0;
+            std::int32_t position = 0;
+            for (std::size_t i = 0; i < texts[t].size(); ++i) {
+                const std::string& w = texts[t][i];
+                ++running;
+                handler.HandleAWord(types, w.c_str(), nullptr, 0, static_cast<std::int32_t>(w.size()), 0,
+                                    static_cast<std::int32_t>(t + 1), position, running, 0,
+                                    i + 1 == texts[t].size() ? 0x2 : 0);
+                position += static_cast<std::int32_t>(w.size()) + 1;
+            }
+            handler.MakeLastEntryEOT();
+        }
+        handler.ProcessAfterWordHandling(static_cast<std::int32_t>(texts.size()), nullptr);
+    }
+    const UnicodeString stem = base.substr(0, base.size() - 4);
+    const std::string tokens = FileBytes(stem + u".tokens");
+    const std::string types = FileBytes(stem + u".types");
+    const std::string stats = FileBytes(stem + u".stats");
+    const std::string markup = FileBytes(stem + u".markup");
+    const std::string packed =
+        LengthOf(tokens) + LengthOf(types) + LengthOf(stats) + tokens + types + stats + markup;
+    Add("index", "read_only", Choice({0}), packed);
+    Add("index", "read_and_add", Choice({1}), packed);
+    Add("index", "read_only_with_summary", Choice({2}), packed);
+    Add("index", "types_without_tokens", Choice({0}),
+        LengthOf({}) + LengthOf(types) + LengthOf(stats) + types + stats);
+}
+
 void SharedSeeds() {
     SetupSharedbufSharing();
     SetAllDefaults();
@@ -547,6 +609,7 @@ int main(int argc, char** argv) {
     ZipSeeds();
     CorpusSeeds();
     SharedSeeds();
+    IndexSeeds();
     const std::filesystem::path root(argv[1]);
     for (const Seed& seed : seeds) {
         const std::filesystem::path folder = root / seed.harness;

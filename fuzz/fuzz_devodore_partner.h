@@ -1,0 +1,59 @@
+// The word-list holder in small, for the harnesses and seeds that open
+// indexes and word lists: a tool holder with an index word list and a
+// statistics list, on the shared record's defaults.
+#pragma once
+
+#include "core/devodore_stuff/devodore_tree.h"
+#include "core/shell/kn_stats_list.h"
+#include "core/shell/korvaneholder.h"
+#include "core/shell/work_derived.h"
+#include "genpack1/Kdef.h"
+#include "genpack1/my_types_mini.h"
+#include "genpack3/work_KN_base.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace kn::fuzz {
+
+inline TTextsett_rec32 EnglishTextSettings() {
+    TTextsett_rec32 settings{};
+    settings.language_info.lcid = 1033;
+    settings.max_texts = 50;
+    return settings;
+}
+
+class TBareIndexList : public TKNEldestSister {
+public:
+    explicit TBareIndexList(TKNBaseHolder* holder)
+        : TKNEldestSister(holder, grid_alph_order, lt_devodore_index_list, 0) {}
+    ~TBareIndexList() override { Clear(); }
+};
+
+class TDevodorePartner : public TDevodoreHolderPartner {
+public:
+    TDevodorePartner()
+        : holder(nullptr, nullptr, EnglishTextSettings(), false, false, nullptr, nullptr),
+          main(CreateKNList<TBareIndexList>(&holder)), stats(CreateKNList<TKNStatsList>(&holder)) {}
+
+    TKNBaseHolder& BaseHolder() override { return holder; }
+    const TTextsett_rec32& HolderTextSettings() const override { return holder.TextSettings(); }
+    T1ChosenFileAlteredFields& filechanges() override { return changes; }
+    void OnDudFile(const UnicodeString&) override {}
+    TKorvaneholder& Holder() override { return holder; }
+    TKNStatsList* StatsList() override { return stats.get(); }
+    TIndexHandler* IndexHandler() override { return nullptr; }
+    TDevodore_settings_rec& DevodoreSettings() override { return devodore_settings; }
+    TDevodore_counts_rec& DevodoreCounts() override { return counts; }
+    std::int64_t& OverallFileBytesDone() override { return bytes_done; }
+
+    TKorvaneholder holder;
+    std::unique_ptr<TBareIndexList> main;
+    std::unique_ptr<TKNStatsList> stats;
+    T1ChosenFileAlteredFields changes{};
+    TDevodore_settings_rec devodore_settings{};
+    TDevodore_counts_rec counts{};
+    std::int64_t bytes_done = 0;
+};
+
+} // namespace kn::fuzz

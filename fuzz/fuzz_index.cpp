@@ -1,0 +1,103 @@
+// Word-list indexes: the four files of an index opened read-only or for
+// adding (the check headers, the token count and settings block of
+// ".tokens", the offset table and type records of ".types", the statistics
+// and markup files), then every look-up a tool makes of an opened index:
+// the contexts of each type, phrases, and the summary file.
+//
+// Input: byte 0 chooses the opening mode and what follows it; bytes 1 to 12
+// are three little-endian lengths, of ".tokens", ".types" and ".stats"; the
+// rest is those files in that order, and what remains is ".markup".
+#include "core/devodore_stuff/devodore_indexer.h"
+#include "core/shell/communicate_with_tindral.h"
+#include "fuzz/fuzz_common.h"
+#include "fuzz/fuzz_devodore_partner.h"
+#include "genpack1/Kdef.h"
+#include "sharedbuf/sharedbufShareUnit1.h"
+#include "sharedbuf/sharedbuf_defaults.h"
+#include "sharedbuf/sharedbuf_records.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string_view>
+
+using namespace kn;
+
+namespace {
+
+void SetUpIndexSettingsOnce() {
+    static const bool done = [] {
+        SetupSharedbufSharing();
+        SetAllDefaults();
+        current_tool_var = tt_devodore;
+        TDevodore_index_settings_rec settings{};
+        GetDevodoreIndexSettings(settings);
+        settings.min_index_show_freq = 1;
+        SetDevodoreIndexSettings(settings);
+        return true;
+    }();
+    (void)done;
+}
+
+// The next length-prefixed part of the input, cut to what is there.
+std::string_view TakePart(std::string_view& rest, std::uint32_t length) {
+    const std::string_view part = rest.substr(0, std::min<std::size_t>(length, rest.size()));
+    rest.remove_prefix(part.size());
+    return part;
+}
+
+std::uint32_t TakeLength(std::string_view& rest) {
+    std::uint32_t length = 0;
+    const std::size_t n = std::min<std::size_t>(sizeof length, rest.size());
+    std::memcpy(&length, rest.data(), n);
+    rest.remove_prefix(n);
+    return length;
+}
+
+// Every look-up of an opened index, over its first types.
+void AskEverything(TIndexHandler& handler, std::uint8_t option) {
+    const std::int32_t types = std::min(handler.NumberOfTypes(), 64);
+    UnicodeString phrase;
+    for (std::int32_t n = 0; n < types; ++n) {
+        const void* stored = handler.WordFromWordType(n);
+        if (stored == nullptr)
+            continue;
+        UnicodeString word;
+        handler.WidestringFromPointer(stored, word);
+        handler.ListOfAllContextsToAWord(word);
+        handler.WordNumberFromWord(word);
+        if (n < 3)
+            phrase += (phrase.empty() ? u"" : u" ") + word;
+    }
+    if (!phrase.empty())
+        handler.AllContextsOf(phrase);
+    if (option & 1)
+        handler.ExportData(fuzz::WriteFile(u"index_summary.txt", {}), option >> 1, phrase);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    fuzz::SetUpOnce();
+    SetUpIndexSettingsOnce();
+    fuzz::Input input(data, size);
+    const std::uint8_t choice = input.Choice();
+    std::string_view rest = input.Rest();
+    const std::uint32_t tokens_length = TakeLength(rest);
+    const std::uint32_t types_length = TakeLength(rest);
+    const std::uint32_t stats_length = TakeLength(rest);
+    fuzz::WriteFile(u"fz.tokens", TakePart(rest, tokens_length));
+    fuzz::WriteFile(u"fz.types", TakePart(rest, types_length));
+    fuzz::WriteFile(u"fz.stats", TakePart(rest, stats_length));
+    const UnicodeString base = fuzz::WriteFile(u"fz.markup", rest);
+
+    fuzz::TDevodorePartner partner;
+    const TIndexFileOpeningMode mode = (choice & 1) ? ifom_read_and_add : ifom_read_only;
+    fuzz::Handled([&] {
+        TIndexHandler handler(&partner, partner.main.get(), partner.stats.get(), base, mode);
+        if (!handler.LoadedTheFiles())
+            return;
+        AskEverything(handler, static_cast<std::uint8_t>(choice >> 1));
+    });
+    return 0;
+}
