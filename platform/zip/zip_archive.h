@@ -10,8 +10,10 @@
 #include "platform/rtl/ustring.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct zip;
 
@@ -34,6 +36,15 @@ struct TZipEntryDetails {
     int64_t Size = 0;       // uncompressed
     uint32_t Attr = 0;      // DOS attribute bits (read-only 0x01, hidden 0x02, folder 0x10, archive 0x20)
 };
+
+// Told of each file before it is stored: `file_name` is the file read (its
+// full path), `stored_name` the name it will be stored under, which the
+// handler may change (it is written as UTF-8).
+using TZipStoreFileEvent = std::function<void(const UnicodeString& file_name, UnicodeString& stored_name)>;
+// Told while an archive is written: the file being stored (its full path, or
+// the stored name of an entry carried over from the archive as it was) and
+// how much of it is done, in percent.
+using TZipFileProgressEvent = std::function<void(const UnicodeString& file_name, double percent)>;
 
 class TZipArchive {
 public:
