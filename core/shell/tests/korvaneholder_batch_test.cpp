@@ -324,6 +324,23 @@ TEST_F(BatchResultFilesTest, ZippingTakesOnlyWhatTheBatchSavedAndLeavesTheUsersF
     EXPECT_EQ(holder.ZipsAdded(), 2);
 }
 
+TEST_F(BatchResultFilesTest, TheZipHooksOfTheBatchNameAndFollowEachStoredResult) {
+    TSmallHolder holder;
+    SaveResults(holder, 2);
+    std::vector<UnicodeString> stored;
+    BatchProcedures.OnAddingToZip = [&](const UnicodeString& file, UnicodeString& stored_name) {
+        stored.push_back(file);
+        stored_name = u"renamed " + stored_name;
+    };
+    std::set<UnicodeString> in_progress;
+    BatchProcedures.OnZipProgress = [&](const UnicodeString& file, double) { in_progress.insert(file); };
+    ASSERT_TRUE(holder.BatchZipFromTempDir(u".lst", u"", 2));
+    EXPECT_EQ(BatchProcedures.ZipShortFilename, u"batch .zip");
+    EXPECT_EQ(stored, (std::vector<UnicodeString>{InRoot("t1.lst"), InRoot("t2.lst")}));
+    EXPECT_EQ(in_progress, (std::set<UnicodeString>{InRoot("t1.lst"), InRoot("t2.lst")}));
+    EXPECT_EQ(Members(InRoot("batch .zip")), (std::set<std::string>{"renamed t1.lst", "renamed t2.lst"}));
+}
+
 TEST_F(BatchResultFilesTest, AZippedMembersResultIsSavedInsideTheBatchFolder) {
     TSmallHolder holder;
     ASSERT_TRUE(holder.BatchSaveToTempDir(u"/texts/corpus.zip\\sub/a.txt", 1, 1, 0));
