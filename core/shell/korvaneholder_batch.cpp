@@ -61,11 +61,17 @@ std::vector<UnicodeString> ResultsIn(const TStringList* saved, const UnicodeStri
 }
 
 // True when the archive may be written: it does not exist, or the user
-// agreed to replace it and the old one went (kept as ".bak").
-bool ZipMayBeWritten(const UnicodeString& zip_name) {
+// agreed to replace it and the old one went (kept as ".bak"). An answer for
+// all (`standing`, 0 until given) holds for the zips of the later sections.
+bool ZipMayBeWritten(const UnicodeString& zip_name, int& standing) {
     if (!FileExists(zip_name))
         return true;
-    const int answer = Kvane_error_dlgs_1::OKtoReplaceWithNewVersion(zip_name);
+    int answer = standing;
+    if (answer == 0) {
+        answer = Kvane_error_dlgs_1::OKtoReplaceWithNewVersion(zip_name);
+        if (answer == Kvane_error_dlgs_1::kAnswerYesToAll || answer == Kvane_error_dlgs_1::kAnswerNoToAll)
+            standing = answer;
+    }
     if (answer != Kvane_error_dlgs_1::kAnswerYes && answer != Kvane_error_dlgs_1::kAnswerYesToAll)
         return false;
     return DeleteFileKeepingBackup(zip_name);
@@ -134,12 +140,14 @@ bool TKorvaneholder::BatchZipFromTempDir(const UnicodeString& TheseDataFileExts,
     const bool by_sections = batch.UseExtraFolders && batch.ExtraFoldersUsed > 0;
     const bool zip_per_section =
         by_sections && batch.BatchTempFileNames && batch.BatchTempFileNames->Count() > kMostResultsInOneZip;
-    if (!zip_per_section && !ZipMayBeWritten(zip_name))
+    int standing_answer = 0;
+    if (!zip_per_section && !ZipMayBeWritten(zip_name, standing_answer))
         return false;
     const UnicodeString comment = u"Kvane Batch file " + DefaultExtFromListType(MainFile.ListType);
     bool zipped = false;
     try {
-        zipped = by_sections ? ZipBatchBySections(root, zip_name, comment, TheseDataFileExts, zip_per_section)
+        zipped = by_sections ? ZipBatchBySections(root, zip_name, comment, TheseDataFileExts, zip_per_section,
+                                                  standing_answer)
                              : ZipBatchWhole(root, zip_name, comment, TheseDataFileExts, NumberofFiles);
     } catch (const EZipError& e) {
         LogBatchTrouble(Utf8ToUtf16(e.what()));
@@ -172,7 +180,7 @@ bool TKorvaneholder::ZipBatchWhole(const UnicodeString& root, const UnicodeStrin
 
 bool TKorvaneholder::ZipBatchBySections(const UnicodeString& root, const UnicodeString& zip_name,
                                         const UnicodeString& comment, const UnicodeString& ext,
-                                        bool zip_per_section) {
+                                        bool zip_per_section, int& standing_answer) {
     TBatchProceduresRec& batch = BatchProcedures;
     const UnicodeString copy_to = IncludeTrailingPathDelimiter(
         batch.BatchRootCopyTo.empty() ? root + u"temp8632" : batch.BatchRootCopyTo);
@@ -184,7 +192,7 @@ bool TKorvaneholder::ZipBatchBySections(const UnicodeString& root, const Unicode
         UnicodeString section_zip = zip_name;
         if (zip_per_section) {
             section_zip = ChangeFileExt(zip_name, u"") + u"_" + IntToStr(k + 1) + u".zip";
-            if (!ZipMayBeWritten(section_zip)) {
+            if (!ZipMayBeWritten(section_zip, standing_answer)) {
                 all_written = false;
                 continue;
             }
