@@ -60,11 +60,13 @@ std::vector<UnicodeString> ResultsIn(const TStringList* saved, const UnicodeStri
     return results;
 }
 
-// True when the archive may be written: it does not exist, or the user
-// agreed to replace it and the old one went (kept as ".bak"). An answer for
-// all (`standing`, 0 until given) holds for the zips of the later sections.
+// True when the archive may be written: it does not exist, this batch
+// wrote it (and adds to it), or the user agreed to replace it and the old
+// one went (kept as ".bak"). An answer for all (`standing`, 0 until given)
+// holds for the zips of the later sections.
 bool ZipMayBeWritten(const UnicodeString& zip_name, int& standing) {
-    if (!FileExists(zip_name))
+    const TStringList* written = BatchProcedures.BatchZipsWritten.get();
+    if (!FileExists(zip_name) || (written != nullptr && written->IndexOf(zip_name) >= 0))
         return true;
     int answer = standing;
     if (answer == 0) {
@@ -75,6 +77,14 @@ bool ZipMayBeWritten(const UnicodeString& zip_name, int& standing) {
     if (answer != Kvane_error_dlgs_1::kAnswerYes && answer != Kvane_error_dlgs_1::kAnswerYesToAll)
         return false;
     return DeleteFileKeepingBackup(zip_name);
+}
+
+void NoteZipWritten(const UnicodeString& zip_name) {
+    TBatchProceduresRec& batch = BatchProcedures;
+    if (!batch.BatchZipsWritten)
+        batch.BatchZipsWritten = std::make_unique<TStringList>();
+    if (batch.BatchZipsWritten->IndexOf(zip_name) < 0)
+        batch.BatchZipsWritten->Add(zip_name);
 }
 
 void LogBatchTrouble(const UnicodeString& what) {
@@ -169,6 +179,7 @@ bool TKorvaneholder::ZipBatchWhole(const UnicodeString& root, const UnicodeStrin
     if (batch.OnZippingASection)
         batch.OnZippingASection(fzips_added + 1, NumberofFiles, false, true);
     zip.OpenForAdding(zip_name);
+    NoteZipWritten(zip_name);
     zip.SetComment(comment);
     // Only what this batch saved: the folder may hold older results of the
     // user's own, which must not vanish into the archive.
@@ -218,6 +229,7 @@ bool TKorvaneholder::ZipBatchBySections(const UnicodeString& root, const Unicode
         bool written = false;
         try {
             zip.OpenForAdding(section_zip);
+            NoteZipWritten(section_zip);
             zip.SetComment(comment);
             for (const UnicodeString& copy : copies)
                 fzips_added += static_cast<std::int32_t>(zip.AddFiles(copy));

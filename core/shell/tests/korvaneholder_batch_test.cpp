@@ -267,6 +267,30 @@ TEST_F(BatchResultFilesTest, AnExistingZipIsReplacedOnlyWhenTheUserAgrees) {
     }
 }
 
+TEST_F(BatchResultFilesTest, ABatchZippingAfterEachFolderAddsToItsOwnZipWithoutAsking) {
+    BatchProcedures.mode = folder_batchfiles_holding_folderfuls_of_data;
+    TSmallHolder holder;
+    {
+        MessageBoxTestMode boxes; // a box would have no answer
+        ASSERT_TRUE(holder.BatchSaveToTempDir(u"d1_files", 1, 2, 0));
+        ASSERT_TRUE(holder.BatchZipFromTempDir(u".lst", u"x", 1));
+        ASSERT_TRUE(holder.BatchSaveToTempDir(u"d2_files", 2, 2, 0));
+        ASSERT_TRUE(holder.BatchZipFromTempDir(u".lst", u"x", 1));
+        EXPECT_TRUE(boxes.Transcript().empty());
+    }
+    EXPECT_EQ(Members(InRoot("x.zip")), (std::set<std::string>{"d1_files.lst", "d2_files.lst"}));
+    EXPECT_EQ(FilesInRoot(), std::set<std::string>{"x.zip"});
+
+    // The next batch finds the zip of an earlier one: it asks.
+    StartBatchFileLists();
+    ASSERT_TRUE(holder.BatchSaveToTempDir(u"d3_files", 1, 1, 0));
+    MessageBoxTestMode boxes;
+    boxes.QueueAnswer(mrNo);
+    EXPECT_FALSE(holder.BatchZipFromTempDir(u".lst", u"x", 1));
+    EXPECT_EQ(boxes.Transcript().size(), 1u);
+    EXPECT_TRUE(ExistsInRoot("d3_files.lst"));
+}
+
 TEST_F(BatchResultFilesTest, ASectionTakesExactlyTheResultsOfItsOwnSubFolder) {
     // Results of sections 0, 1 and 10, set up directly: "0gFg7guj" and
     // "1gFg7guj" are both inside "10gFg7guj".
