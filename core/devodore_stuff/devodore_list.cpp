@@ -357,6 +357,9 @@ bool TDevodoreEntry::ReadFromStream(TStream& stream) {
 
 TKNDevoDore::TKNDevoDore(TKNBaseHolder* APatrao, std::int32_t ASignature, TKorvaneList ListType)
     : TKNEldestSister(APatrao, grid_alph_order, ListType, ASignature) {
+    // Rows made now are of the current form; reading a list sets the
+    // version its rows were written with.
+    SetVersionNumber(kSavedVersion);
     StoredListInfo().SetHasDispersionData(ListType == lt_word_list);
     OnNumericalData = TOnNumericalData::Of<&TKNDevoDore::NumericalData>(this);
     subtract_stoplist_wordlengths = GetStopListSettings(0).SubtractWordLengths != 0;
