@@ -953,14 +953,12 @@ TGrid_data_rec TKNDevoDore::DrawgridDataRec(std::int32_t ACurrentCol, std::int32
             Partner() ? static_cast<TVoxtalTagVisibility>(Partner()->Holder().TextSettings_TagDisplay())
                       : wltd_no_tags;
         // The row is translated once: the lookups below take it as stored.
-        const bool was = allow_freq_conversion;
         const TGrid_alternatives kind = BaseGridKindOf();
         SetBaseGridKind(grid_alph_order);
-        FormatDrawGridDataRecPrefixEtcForTagTreatment(cell, row, visibility);
+        // The tag treatment keeps, clears or replaces the row's suffix.
         cell.word_details[dgso_suffix] = e->MainWordSuffix();
-        cell.show_suffix = !cell.word_details[dgso_suffix].empty();
+        FormatDrawGridDataRecPrefixEtcForTagTreatment(cell, row, visibility);
         SetBaseGridKind(kind);
-        allow_freq_conversion = was;
         break;
     }
     case kColLemmas:

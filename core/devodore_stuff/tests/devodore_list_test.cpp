@@ -608,5 +608,37 @@ TEST_F(DevodoreListTest, NumbersOfTheGridColumns) {
     EXPECT_FALSE(list->DataHasAssociatedIndexData());
 }
 
+TEST_F(DevodoreListTest, GridCellsOfBothWindowsShowTheSameRows) {
+    auto list = NewList(holder);
+    ASSERT_TRUE(list->GridHeadings()->LoadStandardSet(lt_word_list));
+    list->AddEntryStr(u"ant", u"", u"s", 4, 1, 0);
+    list->AddEntryStr(u"bee", u"", u"", 9, 2, 0);
+    list->DoAlphabeticalAscendingSort();
+    holder.SetTextSettings_TagDisplay(wltd_tags_as_prefix);
+    struct Case {
+        TGrid_alternatives kind;
+        std::int32_t grid_row;
+        std::u16string word;
+        std::u16string suffix;
+        float freq;
+    };
+    const Case cases[] = {
+        {grid_alph_order, 1, u"ant", u"s", 4},
+        {grid_alph_order, 2, u"bee", u"", 9},
+        {grid_freq_order, 1, u"bee", u"", 9},
+        {grid_freq_order, 2, u"ant", u"s", 4},
+    };
+    for (const Case& c : cases) {
+        std::int32_t row = c.grid_row;
+        const TGrid_data_rec word = list->DrawgridDataRec(1, row, c.kind);
+        EXPECT_EQ(word.word_details[dgso_main], c.word) << c.grid_row;
+        EXPECT_EQ(word.word_details[dgso_suffix], c.suffix) << c.grid_row;
+        row = c.grid_row;
+        const TGrid_data_rec freq = list->DrawgridDataRec(2, row, c.kind);
+        EXPECT_EQ(freq.n_and_disp.computed_value, c.freq) << c.grid_row;
+        EXPECT_EQ(list->BaseGridKindOf(), c.kind);
+    }
+}
+
 } // namespace
 } // namespace kn
