@@ -994,9 +994,14 @@ void TKNDevoDore::CheckLemmas(bool adjusting_frequencies_and_zapping) {
     for (std::int32_t i = 0; i < Count(); ++i)
         if (Get(i)->HasJoined() && !Get(i)->JoinedElsewhere())
             Entry(i)->data.f += JoinedFrequency(i);
-    // The joined rows leave the list for good; their heads take them over,
-    // so that join lists never point at freed rows.
+    // The joined rows leave the list for good. Their frequencies are in the
+    // heads now, so the heads keep no join lists: a form read again would
+    // be counted twice.
     TKNListEdits(*this).Zap(false);
+    for (std::int32_t i = 0; i < Count(); ++i)
+        if (TPrivateObj* details = Get(i)->PrivateObj())
+            details->EmptyJoinList();
+    DoAnyFreqSorting();
 }
 
 std::unique_ptr<TStringList> TKNDevoDore::LemmaListFromThisList() {

@@ -5,6 +5,7 @@
 #include "core/shell/kn_stats_list.h"
 #include "core/shell/korvaneholder.h"
 #include "genpack1/Pointer_utils.h"
+#include "genpack3/work_KN_base_edits.h"
 #include "platform/rtl/classes.h"
 #include "platform/testing/temp_file_fixture.h"
 
@@ -638,6 +639,23 @@ TEST_F(DevodoreListTest, GridCellsOfBothWindowsShowTheSameRows) {
         EXPECT_EQ(freq.n_and_disp.computed_value, c.freq) << c.grid_row;
         EXPECT_EQ(list->BaseGridKindOf(), c.kind);
     }
+}
+
+TEST_F(DevodoreListTest, LemmasCheckedWithAdjustingSumIntoTheHeadAndLeaveTheList) {
+    auto list = NewList(holder);
+    AddRows(*list, {{u"go", 5}, {u"goes", 1}, {u"went", 3}});
+    list->DoAlphabeticalAscendingSort();
+    TKNListEdits edits(*list);
+    ASSERT_TRUE(edits.Join(0, 1, false));
+    ASSERT_TRUE(edits.Join(0, 2, false));
+    EXPECT_EQ(list->CorrectFreq(0, true), 9);
+    EXPECT_EQ(list->NumericalData(7, 0).computed_value, 9);
+    list->CheckLemmas(true);
+    ASSERT_EQ(Words(*list), (std::vector<std::u16string>{u"go"}));
+    EXPECT_EQ(list->Entry(0)->data.f, 9);
+    EXPECT_EQ(list->CorrectFreq(0, true), 9);
+    EXPECT_FALSE(list->Entry(0)->HasJoined());
+    EXPECT_EQ(list->fFreqNums, (std::vector<std::int32_t>{0}));
 }
 
 } // namespace
