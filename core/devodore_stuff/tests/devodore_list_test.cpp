@@ -1,13 +1,19 @@
 // The word list: the frequency order, the row and list streams, import,
 // cluster joins, compounds, merging and the row operations.
+#include "core/devodore_stuff/devodore_indexer.h"
 #include "core/devodore_stuff/devodore_list.h"
 #include "core/devodore_stuff/devodore_tree.h"
 #include "core/shell/kn_stats_list.h"
 #include "core/shell/korvaneholder.h"
 #include "genpack1/Pointer_utils.h"
+#include "genpack1/my_types_mini.h"
 #include "genpack3/work_KN_base_edits.h"
 #include "platform/rtl/classes.h"
+#include "platform/rtl/random.h"
 #include "platform/testing/temp_file_fixture.h"
+#include "sharedbuf/sharedbufShareUnit1.h"
+#include "sharedbuf/sharedbuf_defaults.h"
+#include "sharedbuf/sharedbuf_records.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -656,6 +662,96 @@ TEST_F(DevodoreListTest, LemmasCheckedWithAdjustingSumIntoTheHeadAndLeaveTheList
     EXPECT_EQ(list->CorrectFreq(0, true), 9);
     EXPECT_FALSE(list->Entry(0)->HasJoined());
     EXPECT_EQ(list->fFreqNums, (std::vector<std::int32_t>{0}));
+}
+
+// --------------------------------------------------------------------------
+// Index data
+
+class DevodoreListIndexTest : public DevodoreListTest {
+protected:
+    void SetUp() override {
+        DevodoreListTest::SetUp();
+        saved_tool_ = current_tool_var;
+        current_tool_var = tt_devodore;
+        SetupSharedbufSharing();
+        SetAllDefaults();
+        TDevodore_index_settings_rec settings{};
+        GetDevodoreIndexSettings(settings);
+        settings.min_index_show_freq = 1;
+        SetDevodoreIndexSettings(settings);
+        SetFixedRandomizeSeed(5);
+    }
+    void TearDown() override {
+        SetFixedRandomizeSeed(std::nullopt);
+        current_tool_var = saved_tool_;
+        DevodoreListTest::TearDown();
+    }
+
+    // An index of 8-bit texts of words separated by blanks, saved as "x".
+    void BuildIndex(TKNDevoDore& main, const std::vector<std::vector<std::string>>& texts) {
+        TIndexHandler h(&holder, &main, holder.stats.get(), Path(u"x.lst"), ifom_create);
+        ASSERT_TRUE(h.LoadedTheFiles());
+        ASSERT_TRUE(h.ReadyToStartComputing());
+        std::int32_t running = 0;
+        for (const auto& text : texts) {
+            const std::int32_t file_number = holder.stats->Count() + 1;
+            TOne_text_stats_rec rec{};
+            rec.filename = Path(u"t") + UnicodeString(1, static_cast<char16_t>(u'0' + file_number));
+            holder.stats->Add(new TKNBaseStatsEntry(rec, holder.stats.get(), false));
+            h.SetRunningWordsAtFileStart(running);
+            std::int32_t types = 0;
+            for (const std::string& w : text) {
+                ++running;
+                ASSERT_TRUE(h.HandleAWord(types, w.c_str(), nullptr, 0, static_cast<std::int32_t>(w.size()),
+                                          0, file_number, 0, running, 0, 0));
+            }
+            ASSERT_TRUE(h.MakeLastEntryEOT());
+        }
+        ASSERT_TRUE(h.ProcessAfterWordHandling(static_cast<std::int32_t>(texts.size()), nullptr));
+    }
+
+    tool_type saved_tool_ = tt_devodore;
+};
+
+TEST_F(DevodoreListIndexTest, IndexTypesBecomeRowsWithTheirCounts) {
+    auto main = NewList(holder, false);
+    BuildIndex(*main, {{"sun", "moon", "sun"}, {"sun", "star"}});
+    TIndexHandler h(&holder, main.get(), holder.stats.get(), Path(u"x.lst"), ifom_read_only);
+    ASSERT_TRUE(h.LoadedTheFiles());
+    for (const bool unicode : {false, true}) {
+        auto list = NewList(holder, unicode);
+        TWordClusterSettingsRec clusters{};
+        clusters.cluster_size_min = 3;
+        ASSERT_TRUE(list->LoadedIndexData(*h.TypeIndexTree, clusters, 1252));
+        list->DoAlphabeticalAscendingSort();
+        EXPECT_EQ(Words(*list), (std::vector<std::u16string>{u"moon", u"star", u"sun"})) << unicode;
+        ASSERT_EQ(list->Count(), 3);
+        EXPECT_EQ(list->Entry(2)->data.f, 3);
+        EXPECT_EQ(list->Entry(2)->data.n_files, 2);
+        EXPECT_EQ(list->fClusterSettings.cluster_size_min, 3);
+        EXPECT_EQ(list->cloudData.lowest_frequency, 1);
+        EXPECT_EQ(list->cloudData.highest_frequency, 3);
+        EXPECT_EQ(list->fIndexLemmasToAdd, nullptr);
+    }
+    // The tree still owns and frees its own records.
+    EXPECT_EQ(h.TypeIndexTree->counter, 3);
+}
+
+TEST_F(DevodoreListIndexTest, LemmaHeadsCountTheTextsOfAllTheirFormsInTheIndex) {
+    auto main = NewList(holder, false);
+    BuildIndex(*main, {{"go", "went"}, {"went"}, {"goes"}, {"tea"}});
+    auto list = NewList(holder, false);
+    AddRows(*list, {{u"go", 1}, {u"goes", 1}, {u"tea", 1}, {u"went", 2}});
+    list->DoAlphabeticalAscendingSort();
+    TKNListEdits edits(*list);
+    ASSERT_TRUE(edits.Join(0, 1, false));
+    ASSERT_TRUE(edits.Join(0, 3, false));
+    list->Entry(0)->data.dispersion = -0.5f;
+    list->CheckLemmasForConsistency(Path(u"x.lst"));
+    EXPECT_EQ(list->Entry(0)->data.n_files, 3);
+    EXPECT_EQ(list->Entry(0)->data.dispersion, 0.5f);
+    EXPECT_EQ(list->Entry(2)->data.n_files, 1); // no joins: untouched
+    EXPECT_TRUE(list->StoredListInfo().GetHasDispersionData());
 }
 
 } // namespace
