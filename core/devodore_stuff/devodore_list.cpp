@@ -1425,8 +1425,10 @@ bool TKNDevoDore::ExportedCompounds(const UnicodeString& aFname, const UnicodeSt
             continue;
         ++found;
         UnicodeString line = word;
-        for (const auto& [first, second] : splits)
-            line += u"\t" + Format(u"{%s,%s}", {first, second});
+        for (const auto& [first, second] : splits) {
+            line += u'\t';
+            line += Format(u"{%s,%s}", {first, second});
+        }
         out.Add(line);
         if (to_sheet) {
             sheetbridge::SetACellString(sheet_row, 1, Format(u"%0.n", {static_cast<double>(found)}));
