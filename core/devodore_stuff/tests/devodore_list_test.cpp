@@ -155,6 +155,22 @@ TEST_F(DevodoreListTest, CloudDataFollowsTheWindowAndIsEmptyPastTheEnd) {
     EXPECT_EQ(list->cloudData.nextWordCloudNum, 3);
 }
 
+TEST_F(DevodoreListTest, AnOutdatedFrequencyOrderNeverReachesPastTheRows) {
+    auto list = NewList(holder);
+    AddRows(*list, {{u"ANT", 1}, {u"BEE", 2}, {u"CAT", 9}});
+    list->DoAlphabeticalAscendingSort();
+    ASSERT_EQ(list->fFreqNums, (std::vector<std::int32_t>{2, 1, 0}));
+    list->Remove(2);
+    list->SetBaseGridKind(grid_freq_order);
+    // Until the next sort the order is not used: rows are taken as stored.
+    EXPECT_EQ(list->ConvertedForFrequency(0, grid_freq_order), 0);
+    EXPECT_EQ(list->Get(0)->GetAWordAsString(0, 1), u"ANT");
+    std::int32_t row = 0;
+    EXPECT_EQ(list->DevodoreData(true, row).f, 1);
+    list->DoASort(-1, 0, list->Count() - 1);
+    EXPECT_EQ(list->Get(0)->GetAWordAsString(0, 1), u"BEE");
+}
+
 // --------------------------------------------------------------------------
 // Streams
 
