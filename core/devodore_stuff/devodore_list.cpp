@@ -1206,7 +1206,9 @@ void TKNDevoDore::ScanForWordsAndAffixes() {
 // Import
 
 std::int32_t TKNDevoDore::ImportDataFromStringList(TStringList& list, std::uint32_t aTotal) {
-    Clear();
+    // The rows go; the grid keeps its columns.
+    ClearButNotGridHeadings();
+    fFreqNums.clear();
     if (TextFormat() == fc_Unknown)
         SetUnicode(true);
     const TDevodore_settings_rec settings = DevodoreSettings();

@@ -350,7 +350,11 @@ TEST_F(DevodoreListTest, ImportSkipsShortLinesCutsLongOnesAndNamesTheOverallReco
     lines.AddObject(u"zebra", reinterpret_cast<void*>(std::intptr_t{2}));
     lines.AddObject(u"hippopotamus", reinterpret_cast<void*>(std::intptr_t{7}));
     auto list = NewList(holder);
+    ASSERT_TRUE(list->GridHeadings()->LoadStandardSet(lt_word_list));
+    const std::int32_t columns = list->GridHeadings()->Count();
+    AddRows(*list, {{u"old", 1}});
     EXPECT_EQ(list->ImportDataFromStringList(lines, 0), 9);
+    EXPECT_EQ(list->GridHeadings()->Count(), columns);
     EXPECT_EQ(Words(*list), (std::vector<std::u16string>{u"hippo+", u"zebra"}));
     EXPECT_EQ(list->Entry(0)->data.f, 7);
     EXPECT_EQ(list->Entry(1)->data.f, 2);
