@@ -321,21 +321,24 @@ TEST_F(DevodoreListTest, AFrequencyCountBeyondTheStreamFailsBeforeAllocating) {
     EXPECT_TRUE(list->fFreqNums.empty());
 }
 
-TEST_F(DevodoreListTest, AnOldListWithTagPrefixesSwitchesAHolderThatExcludesTags) {
+TEST_F(DevodoreListTest, AListReadWithTagPrefixesSwitchesAHolderThatExcludesTags) {
+    // The list's stored info knows neither words nor affixes, as an old
+    // list's does: the reader scans the rows.
     auto list = NewList(holder, false);
+    list->AddEntryStr(u"a bus", u"", u"", 1, 1, 0);
     list->AddEntryStr(u"house", u"<N>", u"", 2, 1, 0);
+    list->DoAlphabeticalAscendingSort();
     TMemoryStream stream;
-    ASSERT_TRUE(list->SaveToStream(stream));
-    // The list frame records the version the rows were written with; an old
-    // one makes the reader scan the rows.
-    list->SetVersionNumber(20);
-    stream.Clear();
     ASSERT_TRUE(list->SaveToStream(stream));
     holder.SetTextSettings_VoxtalTagTreatment(wltt_exclude_tags);
     stream.SetPosition(0);
     auto back = NewList(holder, false);
     ASSERT_TRUE(back->ReadFromStream(stream));
     EXPECT_TRUE(back->StoredListInfo().GetHasAffixes());
+    EXPECT_TRUE(back->StoredListInfo().GetHasWords());
+    EXPECT_TRUE(back->GetISaMWUList());
+    EXPECT_FALSE(back->StoredListInfo().GetHasDispersionData());
+    EXPECT_TRUE(back->StoredListInfo().GetSomeDataFieldsMissing());
     EXPECT_EQ(holder.TextSettings_VoxtalTagTreatment(), wltt_include_tags);
 }
 
