@@ -448,6 +448,19 @@ TEST_F(DevodoreCompoundsTest, APrefixFileOrALowFrequencyPartStopsTheSplit) {
     EXPECT_FALSE(empty->ExportedCompounds(Path(u"empty.txt"), u"", u"", 1, 1));
 }
 
+TEST_F(DevodoreCompoundsTest, CompoundsGoToASpreadsheetForItsExtension) {
+    auto list = NewList(holder);
+    AddRows(*list, {{u"SUN", 4}, {u"SUNSHINE", 3}, {u"SHINE", 2}});
+    list->DoAlphabeticalAscendingSort();
+    ASSERT_TRUE(list->ExportedCompounds(Path(u"out.xlsx"), u"", u"", 2, 3));
+    const std::string bytes = Read(u"out.xlsx");
+    ASSERT_GE(bytes.size(), 2u);
+    EXPECT_EQ(bytes.substr(0, 2), "PK");
+    // The comparison of the extension is exact: ".XLSX" is a text file.
+    ASSERT_TRUE(list->ExportedCompounds(Path(u"out.XLSX"), u"", u"", 2, 3));
+    EXPECT_NE(Read(u"out.XLSX").substr(0, 2), "PK");
+}
+
 // --------------------------------------------------------------------------
 // Merging
 
