@@ -30,24 +30,30 @@ public:
     ~TBareIndexList() override { Clear(); }
 };
 
-class TDevodorePartner : public TDevodoreHolderPartner {
+// Both the tool holder and the word-list partner, as the word-list holder
+// is, so that lists that look for their partner through their holder find
+// it.
+class TDevodorePartner : public TKorvaneholder, public TDevodoreHolderPartner {
 public:
     TDevodorePartner()
-        : holder(nullptr, nullptr, EnglishTextSettings(), false, false, nullptr, nullptr),
-          main(CreateKNList<TBareIndexList>(&holder)), stats(CreateKNList<TKNStatsList>(&holder)) {}
+        : TKorvaneholder(nullptr, nullptr, EnglishTextSettings(), false, false, nullptr, nullptr),
+          main(CreateKNList<TBareIndexList>(this)), stats(CreateKNList<TKNStatsList>(this)) {
+        SetLCID(1033);
+        devodore_settings.minimumWordLength = 1;
+        devodore_settings.maximumWordLength = 50;
+    }
 
-    TKNBaseHolder& BaseHolder() override { return holder; }
-    const TTextsett_rec32& HolderTextSettings() const override { return holder.TextSettings(); }
+    TKNBaseHolder& BaseHolder() override { return *this; }
+    const TTextsett_rec32& HolderTextSettings() const override { return TextSettings(); }
     T1ChosenFileAlteredFields& filechanges() override { return changes; }
     void OnDudFile(const UnicodeString&) override {}
-    TKorvaneholder& Holder() override { return holder; }
+    TKorvaneholder& Holder() override { return *this; }
     TKNStatsList* StatsList() override { return stats.get(); }
     TIndexHandler* IndexHandler() override { return nullptr; }
     TDevodore_settings_rec& DevodoreSettings() override { return devodore_settings; }
     TDevodore_counts_rec& DevodoreCounts() override { return counts; }
     std::int64_t& OverallFileBytesDone() override { return bytes_done; }
 
-    TKorvaneholder holder;
     std::unique_ptr<TBareIndexList> main;
     std::unique_ptr<TKNStatsList> stats;
     T1ChosenFileAlteredFields changes{};
