@@ -17,6 +17,7 @@
 #include "sharedbuf/sharedbuf_tables.h"
 
 #include <QCoreApplication>
+#include <QHideEvent>
 
 namespace kn {
 
@@ -313,9 +314,13 @@ void TFormBatchProcessSetup::ButtonStopClick(TObject*) {
 }
 
 void TFormBatchProcessSetup::hideEvent(QHideEvent* event) {
-    Ready = false;
-    if (BatchBusy)
-        RaiseStopState();
+    // The window system hides a minimised window too; only closing or
+    // hiding the window itself leaves the batch without its window.
+    if (!event->spontaneous()) {
+        Ready = false;
+        if (BatchBusy)
+            RaiseStopState();
+    }
     TTMSStyleableRepositoryForm::hideEvent(event);
 }
 
