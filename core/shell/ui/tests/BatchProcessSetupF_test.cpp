@@ -9,6 +9,7 @@
 #include "platform/suite/Tool_imagelists.h"
 #include "platform/ui/file_dialogs.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/qt/help_contexts.h"
 #include "platform/zip/zip_archive.h"
 #include "sharedbuf/sharedbuf_accessors.h"
 #include "sharedbuf/sharedbuf_tables.h"
@@ -118,6 +119,7 @@ TEST_F(BatchProcessSetup, CreationTakesOverTheHooksAndNamesTheZipAfterTheTool) {
     EXPECT_EQ(BatchProcedures.ZipShortFilename, u"batch Voxtal.zip");
     EXPECT_EQ(form->RadioGroupTool->Caption(), u"");
     EXPECT_EQ(form->RBCaption[2], u"one file per folder with one amalgamated result in it");
+    EXPECT_EQ(HelpContextOf(*form), 2730);
 
     BatchProcedures.OnProgressing(3);
     EXPECT_EQ(form->PCProgressBarBatch->Position(), 3);
@@ -177,6 +179,15 @@ TEST_F(BatchProcessSetup, AnAcceptedOKStartsTheBatchWithTheBoxesSettings) {
     ASSERT_NE(BatchProcedures.BatchTempFileNames, nullptr);
     EXPECT_EQ(BatchProcedures.BatchTempFileNames->Count(), 0);
     EXPECT_TRUE(GetFastMinimalProcessing(tt_tindral)) << "the box is stored for the tool";
+}
+
+TEST_F(BatchProcessSetup, TheHiddenFastBoxOfTheWordListToolIsNotStored) {
+    SetFastMinimalProcessing(true, tt_devodore);
+    ShowWithFolder(Folder(u"out"));
+    ASSERT_FALSE(form->CheckBoxFastMinimal->Checked());
+    form->ButtonOK->Click();
+    ASSERT_TRUE(form->Ready);
+    EXPECT_TRUE(GetFastMinimalProcessing(tt_devodore));
 }
 
 TEST_F(BatchProcessSetup, AFolderThatCannotBeMadeEndsInCloseOrTryAgain) {
