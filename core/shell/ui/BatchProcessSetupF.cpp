@@ -82,6 +82,10 @@ void RaiseStopState() {
         global_panic_state = static_cast<Tpanic_mode>(global_panic_state + 1);
 }
 
+// The window whose handlers the batch hooks call; nullptr while they call
+// the do-nothing ones.
+TFormBatchProcessSetup* hooked_form = nullptr;
+
 void LetEventsThrough() {
     QCoreApplication::processEvents();
 }
@@ -126,6 +130,9 @@ TFormBatchProcessSetup::TFormBatchProcessSetup(TComponent* owner) : TTMSStyleabl
 }
 
 TFormBatchProcessSetup::~TFormBatchProcessSetup() {
+    if (hooked_form != this)
+        return;
+    hooked_form = nullptr;
     const TBatchProceduresRec dummies;
     BatchProcedures.OnAddingToZip = dummies.OnAddingToZip;
     BatchProcedures.OnZipProgress = dummies.OnZipProgress;
@@ -150,6 +157,7 @@ void TFormBatchProcessSetup::DoCreateStuff(TObject* Sender) {
 }
 
 void TFormBatchProcessSetup::HookBatchProcedures() {
+    hooked_form = this;
     BatchProcedures.OnAddingToZip = [this](const UnicodeString& file_name, UnicodeString& stored_name) {
         CountZippedFile(file_name, stored_name);
     };

@@ -393,8 +393,15 @@ TEST_F(BatchProcessSetup, WithTheFormOpenZipEntriesAreStoredUnderTheirNamesWitho
     EXPECT_EQ(zip.EntryName(1), u"b.lst");
     zip.Close();
 
-    // Once the window is gone its hooks are too: the writer's own names.
+    // A second window takes the hooks over; the first one going leaves
+    // them with the second.
+    auto second = std::make_unique<TFormBatchProcessSetup>(nullptr);
     form.reset();
+    BatchProcedures.OnProgressing(4);
+    EXPECT_EQ(second->PCProgressBarBatch->Position(), 4);
+
+    // Once the last window is gone its hooks are too: the writer's own names.
+    second.reset();
     ASSERT_EQ(ZipSubFolderResults(work_ + "/closed"), 2);
     zip.Open(Utf8ToUtf16(work_ + "/closed/batch.zip"));
     EXPECT_EQ(zip.EntryName(0), u"0gFg7guj/a.lst");
