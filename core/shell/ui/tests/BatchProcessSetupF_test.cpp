@@ -1,6 +1,7 @@
 // The "Batch Processing" window offscreen, with scripted answers to its
 // questions and a fixed clock, over a settings record of the test's own.
 #include "core/shell/batch_procs.h"
+#include "core/shell/korvaneholder.h"
 #include "core/shell/ui/BatchProcessSetupF.h"
 #include "core/shell/ui/tests/menu_test_support.h"
 #include "genpack1/Useful_classes_base.h"
@@ -16,8 +17,10 @@
 
 #include <QRadioButton>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
+#include <set>
 
 namespace kn {
 namespace {
@@ -408,6 +411,48 @@ TEST_F(BatchProcessSetup, WithTheFormOpenZipEntriesAreStoredUnderTheirNamesWitho
     // The other hooks call nothing freed either.
     BatchProcedures.OnProgressing(1);
     BatchProcedures.OnBatchFileNameAndMaxN(u"x", u"zipping", 3);
+}
+
+// A word-list holder in small: its save writes one line naming the file.
+class TSmallHolder : public TKorvaneholder {
+public:
+    TSmallHolder() : TKorvaneholder(nullptr, nullptr, TTextsett_rec32{}, false, false, nullptr, nullptr) {
+        MainFile.ListType = lt_word_list;
+    }
+    bool SaveToFile(const UnicodeString& fname, std::int32_t, std::int32_t, std::int32_t) override {
+        std::ofstream out(Utf16ToUtf8(fname), std::ios::binary);
+        out << "result " << Utf16ToUtf8(ExtractFileName(fname));
+        return static_cast<bool>(out);
+    }
+};
+
+TEST_F(BatchProcessSetup, TheWindowFollowsABatchFromOKToItsZip) {
+    ShowWithFolder(Folder(u"run"));
+    form->ButtonOK->Click();
+    ASSERT_TRUE(form->Ready);
+
+    // The tool runs the batch as its caller does once Ready is set.
+    BatchProcedures.OnBatchFileNameAndMaxN(u"run.zip", u"creating", 3);
+    EXPECT_EQ(form->PCProgressBarBatch->Max(), 3);
+    EXPECT_FALSE(form->RadioGroupTool->Enabled());
+    TSmallHolder holder;
+    for (int n = 1; n <= 3; ++n)
+        ASSERT_TRUE(holder.BatchSaveToTempDir(u"/texts/t" + IntToStr(n) + u".txt", n, 3, 0));
+    EXPECT_EQ(form->Message(), u"3 in batch");
+    EXPECT_EQ(form->PCProgressBarBatch->Position(), 3);
+
+    ASSERT_TRUE(holder.BatchZipFromTempDir(u".lst", u"run", 3));
+    EXPECT_EQ(form->Message(), u"processing... (1 - 3)");
+    EXPECT_EQ(form->files_added, 3);
+    TZipArchive zip;
+    zip.Open(Folder(u"run/run.zip"));
+    std::set<UnicodeString> members;
+    for (int64_t i = 0; i < zip.EntryCount(); ++i)
+        members.insert(zip.EntryName(i));
+    EXPECT_EQ(members, (std::set<UnicodeString>{u"t1.lst", u"t2.lst", u"t3.lst"}));
+    EXPECT_EQ(zip.Comment(), u"Kvane Batch file .lst");
+    EXPECT_FALSE(fs::exists(work_ + "/run/t1.lst")) << "results not kept are moved into the zip";
+    EXPECT_FALSE(fs::exists(work_ + "/run/temp8632")) << "the emptied copy folder is removed";
 }
 
 } // namespace
