@@ -18,6 +18,8 @@
 
 #include <QCoreApplication>
 #include <QHideEvent>
+#include <algorithm>
+#include <cstdint>
 
 namespace kn {
 
@@ -80,6 +82,12 @@ TCheckBox* PlaceCheckBox(TForm* form, const char16_t* name, int left, int top, c
 void RaiseStopState() {
     if (global_panic_state < panic_stop)
         global_panic_state = static_cast<Tpanic_mode>(global_panic_state + 1);
+}
+
+// Four times the texts' bytes: room for the results, their copies and the
+// zip. More than the disk can hold when that would not fit in a number.
+int64_t SpaceWanted(int64_t text_bytes) {
+    return text_bytes > INT64_MAX / 4 ? INT64_MAX : 4 * std::max<int64_t>(text_bytes, 0);
 }
 
 // The window whose handlers the batch hooks call; nullptr while they call
@@ -266,7 +274,7 @@ void TFormBatchProcessSetup::ButtonOKClick(TObject*) {
 
     // An emptied edit names no folder: it must not become the disk's root.
     if (Ready && !ElFolderNameEditBatch->GetText().empty() && ForceDirectories(root)) {
-        Ready = ProceedIfLittleDiskSpace(root, 4 * TotalTextBytes);
+        Ready = ProceedIfLittleDiskSpace(root, SpaceWanted(TotalTextBytes));
         if (BatchProcedures.Zip_Too)
             Ready = Ready && ForceDirectories(BatchProcedures.BatchRootCopyTo);
     } else {

@@ -215,6 +215,28 @@ TEST_F(BatchProcessSetup, AFolderThatCannotBeMadeEndsInCloseOrTryAgain) {
     EXPECT_FALSE(fs::exists("/temp8632"));
 }
 
+TEST_F(BatchProcessSetup, TooLittleDiskSpaceIsAskedAboutAndARefusalEndsInCloseOrTryAgain) {
+    struct Case {
+        int64_t text_bytes;
+        int answer;
+        bool ready;
+    };
+    for (const Case& c : {Case{int64_t{1} << 60, mrCancel, false}, Case{int64_t{1} << 60, mrOk, true},
+                          Case{INT64_MAX, mrCancel, false}}) {
+        MessageBoxTestMode boxes;
+        boxes.QueueAnswer(c.answer);
+        ShowWithFolder(Folder(u"out"));
+        form->TotalTextBytes = c.text_bytes;
+        form->ButtonOK->Click();
+        ASSERT_EQ(boxes.Transcript().size(), 1u) << c.text_bytes;
+        EXPECT_NE(boxes.Transcript()[0].Text.find(u"Proceed?"), UnicodeString::npos);
+        EXPECT_EQ(form->Ready, c.ready);
+        EXPECT_EQ(form->BatchBusy, c.ready);
+        EXPECT_EQ(form->Message(), c.ready ? u"processing..." : u"Close or Try again");
+        form->Close();
+    }
+}
+
 TEST_F(BatchProcessSetup, WithoutATemporaryZipFolderTheUserIsAskedThenOfferedAFolderOfTheirOwn) {
     ASSERT_TRUE(SetTempZipFolder(Folder(u"gone").c_str()));
     {
