@@ -217,7 +217,7 @@ void TFormBatchProcessSetup::DoShowStuff(TObject* Sender) {
     }
     const char16_t* default_folder = GetDefaultFolder(current_tool_var);
     suggested_dir = IncludeTrailingPathDelimiter(default_folder != nullptr ? default_folder : u"") +
-                    FormatDateTime(kProposedFolderName, Clock());
+                    FormatDateTime(kProposedFolderName, Clock(), UserDefaultFormatSettings);
     ElFolderNameEditBatch->SetText(suggested_dir);
     ShowMessage(u"");
     BatchBusy = false;

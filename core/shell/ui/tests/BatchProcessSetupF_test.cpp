@@ -32,9 +32,7 @@ protected:
     void SetUp() override {
         MenuRecordFixture::SetUp();
         current_tool_var = tt_devodore;
-        saved_settings_ = FormatSettings;
         saved_user_settings_ = UserDefaultFormatSettings;
-        FormatSettings = TFormatSettings{};
         UserDefaultFormatSettings = TFormatSettings{};
         saved_panic_ = global_panic_state;
         global_panic_state = panic_no_panic;
@@ -52,7 +50,6 @@ protected:
         form.reset();
         BatchProcedures = TBatchProceduresRec{};
         global_panic_state = saved_panic_;
-        FormatSettings = saved_settings_;
         UserDefaultFormatSettings = saved_user_settings_;
         MenuRecordFixture::TearDown();
     }
@@ -78,7 +75,6 @@ protected:
     std::string work_;
 
 private:
-    TFormatSettings saved_settings_;
     TFormatSettings saved_user_settings_;
     Tpanic_mode saved_panic_ = panic_no_panic;
 };
@@ -89,7 +85,7 @@ TEST_F(BatchProcessSetup, TheProposedFolderIsTheToolsDefaultFolderNamedByTheCloc
     EXPECT_EQ(form->suggested_dir, form->ElFolderNameEditBatch->GetText());
 
     form->Close();
-    FormatSettings.ShortMonthNames[2] = u"mars";
+    UserDefaultFormatSettings.ShortMonthNames[2] = u"mars";
     form->Show();
     EXPECT_EQ(form->ElFolderNameEditBatch->GetText(), Folder(u"results/2021_mars_05_at_14_07"));
 }
