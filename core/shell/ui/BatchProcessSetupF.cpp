@@ -392,10 +392,6 @@ void TFormBatchProcessSetup::ZipProgress(const UnicodeString&, double) {
     LetEventsThrough();
 }
 
-UnicodeString TFormBatchProcessSetup::Message() const {
-    return LabelMessage->Caption();
-}
-
 void TFormBatchProcessSetup::ShowMessage(const UnicodeString& text) {
     LabelMessage->SetCaption(text);
 }

@@ -76,8 +76,6 @@ public:
     // The zip writer's progress: only lets pending events through.
     void ZipProgress(const UnicodeString& file_name, double percent);
 
-    UnicodeString Message() const;
-
 protected:
     void hideEvent(QHideEvent* event) override;
 

@@ -167,7 +167,7 @@ TEST_F(BatchProcessSetup, AnAcceptedOKStartsTheBatchWithTheBoxesSettings) {
 
     EXPECT_TRUE(form->Ready);
     EXPECT_TRUE(form->BatchBusy);
-    EXPECT_EQ(form->Message(), u"processing...");
+    EXPECT_EQ(form->LabelMessage->Caption(), u"processing...");
     EXPECT_EQ(BatchProcedures.BatchRootFolder, Folder(u"out/run1/"));
     EXPECT_EQ(BatchProcedures.BatchRootCopyTo, Folder(u"out/run1/temp8632"));
     EXPECT_TRUE(DirectoryExists(BatchProcedures.BatchRootCopyTo));
@@ -201,7 +201,7 @@ TEST_F(BatchProcessSetup, AFolderThatCannotBeMadeEndsInCloseOrTryAgain) {
         ShowWithFolder(c.folder);
         form->CheckBoxZip->SetChecked(c.zip);
         form->ButtonOK->Click();
-        EXPECT_EQ(form->Message(), u"Close or Try again") << Utf16ToUtf8(c.folder);
+        EXPECT_EQ(form->LabelMessage->Caption(), u"Close or Try again") << Utf16ToUtf8(c.folder);
         EXPECT_FALSE(form->Ready);
         EXPECT_FALSE(form->BatchBusy);
         EXPECT_EQ(BatchProcedures.BatchTempFileNames, nullptr)
@@ -228,7 +228,7 @@ TEST_F(BatchProcessSetup, TooLittleDiskSpaceIsAskedAboutAndARefusalEndsInCloseOr
         EXPECT_NE(boxes.Transcript()[0].Text.find(u"Proceed?"), UnicodeString::npos);
         EXPECT_EQ(form->Ready, c.ready);
         EXPECT_EQ(form->BatchBusy, c.ready);
-        EXPECT_EQ(form->Message(), c.ready ? u"processing..." : u"Close or Try again");
+        EXPECT_EQ(form->LabelMessage->Caption(), c.ready ? u"processing..." : u"Close or Try again");
         form->Close();
     }
 }
@@ -249,7 +249,7 @@ TEST_F(BatchProcessSetup, WithoutATemporaryZipFolderTheUserIsAskedThenOfferedAFo
         EXPECT_EQ(dialogs.Transcript()[0].OkButtonLabel, u"Select");
         EXPECT_EQ(dialogs.Transcript()[0].Mode, TFileDialogMode::PickFolder);
         EXPECT_FALSE(form->Ready);
-        EXPECT_EQ(form->Message(), u"Close or Try again");
+        EXPECT_EQ(form->LabelMessage->Caption(), u"Close or Try again");
         EXPECT_EQ(UnicodeString(GetTempZipFolder()), Folder(u"gone"));
         form->Close();
     }
@@ -300,7 +300,7 @@ TEST_F(BatchProcessSetup, OKDuringABatchWaitsForTheZipAndAsksTheBatchToStop) {
     form->ButtonOK->Click();
     ASSERT_TRUE(form->BatchBusy);
     form->ButtonOK->Click();
-    EXPECT_EQ(form->Message(), u"waiting for zip process to finish...");
+    EXPECT_EQ(form->LabelMessage->Caption(), u"waiting for zip process to finish...");
     EXPECT_EQ(global_panic_state, panic_stop_at_EOF);
     EXPECT_FALSE(form->Ready);
     EXPECT_FALSE(form->ButtonOK->Enabled());
@@ -331,24 +331,24 @@ TEST_F(BatchProcessSetup, HidingTheWindowStopsARunningBatchOnly) {
 TEST_F(BatchProcessSetup, TheBatchsProgressShowsInTheBarAndTheMessage) {
     form->Show();
     form->ShowBatchProgress(7);
-    EXPECT_EQ(form->Message(), u"7 in batch");
+    EXPECT_EQ(form->LabelMessage->Caption(), u"7 in batch");
     EXPECT_EQ(form->PCProgressBarBatch->Position(), 7);
     form->PCProgressBarBatch->SetMax(20000);
     form->ShowBatchProgress(12345);
-    EXPECT_EQ(form->Message(), u"12,345 in batch");
+    EXPECT_EQ(form->LabelMessage->Caption(), u"12,345 in batch");
 
     form->ShowSectionZipping(2, 5, true, false);
-    EXPECT_EQ(form->Message(), u"processing...zipfile:  (2 / 5)");
+    EXPECT_EQ(form->LabelMessage->Caption(), u"processing...zipfile:  (2 / 5)");
     EXPECT_EQ(form->PCProgressBarBatch->Position(), 2);
     form->ShowSectionZipping(3, 9, false, true);
-    EXPECT_EQ(form->Message(), u"processing... (3 - 9)");
+    EXPECT_EQ(form->LabelMessage->Caption(), u"processing... (3 - 9)");
 }
 
 TEST_F(BatchProcessSetup, ABatchFileLocksTheChoicesAndNamesTheFileShortenedBesideOK) {
     form->Show();
     BatchProcedures.Zip_Too = false;
     form->ShowBatchFile(u"texts", u"zipping", 0);
-    EXPECT_EQ(form->Message(), u"in .zip file");
+    EXPECT_EQ(form->LabelMessage->Caption(), u"in .zip file");
     EXPECT_FALSE(form->ButtonOK->Enabled());
     EXPECT_TRUE(form->ButtonStop->Enabled());
     EXPECT_FALSE(form->RadioGroupTool->Enabled());
@@ -359,7 +359,7 @@ TEST_F(BatchProcessSetup, ABatchFileLocksTheChoicesAndNamesTheFileShortenedBesid
         u"/home/reader/corpus/a/very/long/path/of/many/folders/that/cannot/fit/beside/the/button/novels.zip";
     form->ShowBatchFile(long_name, u"creating", 30);
     EXPECT_EQ(GetBatchFileStartNumber(), 0) << "zipped batches number their files afresh";
-    const UnicodeString message = form->Message();
+    const UnicodeString message = form->LabelMessage->Caption();
     ASSERT_EQ(message.substr(0, 9), u"creating\n");
     const UnicodeString shown = message.substr(9);
     EXPECT_NE(shown, long_name);
@@ -456,11 +456,11 @@ TEST_F(BatchProcessSetup, TheWindowFollowsABatchFromOKToItsZip) {
     TSmallHolder holder;
     for (int n = 1; n <= 3; ++n)
         ASSERT_TRUE(holder.BatchSaveToTempDir(u"/texts/t" + IntToStr(n) + u".txt", n, 3, 0));
-    EXPECT_EQ(form->Message(), u"3 in batch");
+    EXPECT_EQ(form->LabelMessage->Caption(), u"3 in batch");
     EXPECT_EQ(form->PCProgressBarBatch->Position(), 3);
 
     ASSERT_TRUE(holder.BatchZipFromTempDir(u".lst", u"run", 3));
-    EXPECT_EQ(form->Message(), u"processing... (1 - 3)");
+    EXPECT_EQ(form->LabelMessage->Caption(), u"processing... (1 - 3)");
     EXPECT_EQ(form->files_added, 3);
     TZipArchive zip;
     zip.Open(Folder(u"run/run.zip"));
