@@ -62,6 +62,10 @@ UnicodeString PathEllipsisText(HDC dc, std::u16string_view text, int32_t width) 
     return shown;
 }
 
+UnicodeString MinimizeName(std::u16string_view file_name, HDC canvas, int32_t max_len) {
+    return PathEllipsisText(canvas, file_name, max_len);
+}
+
 UnicodeString DrawTextShown(HDC dc, std::u16string_view text, int32_t width, uint32_t format) {
     if ((format & DT_PATH_ELLIPSIS) != 0)
         return PathEllipsisText(dc, text, width);

@@ -98,6 +98,9 @@ UnicodeString EndEllipsisText(HDC dc, std::u16string_view text, int32_t width);
 // as much of the beginning as fits. When even "..." and the file name are
 // too wide, that is shortened at its end.
 UnicodeString PathEllipsisText(HDC dc, std::u16string_view text, int32_t width);
+// A file name shortened for a label of max_len pixels on the canvas: the
+// file-control routines' name for PathEllipsisText.
+UnicodeString MinimizeName(std::u16string_view file_name, HDC canvas, int32_t max_len);
 // The text as DrawText shows it on one line of the given width.
 UnicodeString DrawTextShown(HDC dc, std::u16string_view text, int32_t width, uint32_t format);
 
