@@ -2,6 +2,7 @@
 // `fuzz_seeds <folder>` makes <folder>/<harness>/<name> for each. Each seed
 // starts with the choice bytes its harness reads first (see the harness).
 #include "core/devodore_stuff/devodore_indexer.h"
+#include "core/devodore_stuff/devodore_list.h"
 #include "core/input/FileBufHandler.h"
 #include "core/input/TagHandlingGeneral.h"
 #include "core/input/my_TagSwapLists.h"
@@ -10,6 +11,7 @@
 #include "core/shell/kn_stats_list.h"
 #include "core/shell/korvaneholder.h"
 #include "core/shell/tindral_filename_list.h"
+#include "core/zuruvizo_stuff/zuruvizo_base.h"
 #include "fuzz/fuzz_common.h"
 #include "fuzz/fuzz_devodore_partner.h"
 #include "genpack1/Kdef.h"
@@ -17,6 +19,7 @@
 #include "genpack1/Kdef_runwide.h"
 #include "genpack1/My_streammemlists.h"
 #include "genpack1/PeruseDir.h"
+#include "genpack1/Pointer_utils.h"
 #include "genpack1/Useful_classes.h"
 #include "genpack1/Useful_classes_base.h"
 #include "genpack1/my_FileStreamU.h"
@@ -569,6 +572,42 @@ void IndexSeeds() {
         LengthOf({}) + LengthOf(types) + LengthOf(stats) + types + stats);
 }
 
+// A word list and a key-word list of a few rows in each text form, as their
+// own writers stream them.
+void WordListSeeds() {
+    for (const bool unicode : {false, true}) {
+        TDevodorePartner holder;
+        auto words = CreateKNList<TKNDevoDore>(&holder, 0, lt_word_list);
+        words->SetUnicode(unicode);
+        words->AddEntryStr(u"ANT", {}, {}, 4, 2, 0.5f);
+        words->AddEntryStr(u"BEE", u"<N>", {}, 9, 1, 0);
+        words->AddEntryStr(u"red bus", {}, u"s", 3, 1, 0.25f);
+        words->DoASort(1, 0, words->Count() - 1);
+        TMemoryStream stream;
+        if (words->SaveToStream(stream))
+            Add("wordlists", unicode ? "word_list_utf16" : "word_list_ansi", Choice({unicode ? 2 : 0}),
+                BytesOf(stream));
+
+        auto keys = CreateKeyDevoDore(&holder);
+        keys->SetUnicode(unicode);
+        for (const char* w : {"SUN", "MOON"}) {
+            TKeyword_entry_rec d{};
+            d.f = {12, 3};
+            d.LL = 7.5f;
+            d.n_texts = 2;
+            d.w = unicode ? static_cast<void*>(MyNewPChar(Utf8ToUtf16(w).c_str()))
+                          : static_cast<void*>(MyNewPAnsichar(w));
+            d.lemma_words = new TMyStreamableStringlist;
+            d.lemma_words->Add(u"suns");
+            keys->Add(new TKeyWordEntry(keys.get(), d));
+        }
+        TMemoryStream key_stream;
+        if (keys->SaveToStream(key_stream))
+            Add("wordlists", unicode ? "key_words_utf16" : "key_words_ansi", Choice({unicode ? 3 : 1}),
+                BytesOf(key_stream));
+    }
+}
+
 void SharedSeeds() {
     SetupSharedbufSharing();
     SetAllDefaults();
@@ -610,6 +649,7 @@ int main(int argc, char** argv) {
     CorpusSeeds();
     SharedSeeds();
     IndexSeeds();
+    WordListSeeds();
     const std::filesystem::path root(argv[1]);
     for (const Seed& seed : seeds) {
         const std::filesystem::path folder = root / seed.harness;
