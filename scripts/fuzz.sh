@@ -15,7 +15,8 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 
-harnesses=(results stats tindral chosen listparts streams corpus userfiles lemmas zip shared)
+# The harnesses are those fuzz/CMakeLists.txt builds.
+read -r -a harnesses <<<"$(sed -n '/set(KN_FUZZ_HARNESSES/,/)/p' "$root/fuzz/CMakeLists.txt" | tr -d '()' | sed 's/set//; s/KN_FUZZ_HARNESSES//' | tr -s ' \n' ' ')"
 which_one=${1:-}
 seconds=${2:-60}
 jobs=${3:-1}
