@@ -1,5 +1,7 @@
 #include "platform/suite/Maths_routines.h"
 
+#include "platform/rtl/random.h"
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -99,6 +101,24 @@ double KeynessPValue(double keyness) {
 
 float FloatCorrectedIfBelowZero(bool negative, float value) {
     return negative ? -std::fabs(value) : value;
+}
+
+void TShuffledNumbers::Create(std::int32_t n) {
+    fNumbers.clear();
+    if (n < 1)
+        return;
+    fNumbers.resize(static_cast<size_t>(n));
+    for (std::int32_t i = 0; i < n; ++i)
+        fNumbers[static_cast<size_t>(i)] = i;
+    // Fisher-Yates from the top: every order is equally likely.
+    for (std::int32_t i = n - 1; i > 0; --i)
+        std::swap(fNumbers[static_cast<size_t>(i)], fNumbers[static_cast<size_t>(Random(i + 1))]);
+}
+
+std::int32_t TShuffledNumbers::GetANumber(std::int32_t i) const {
+    if (i < 0 || i >= Count())
+        return -1;
+    return fNumbers[static_cast<size_t>(i)];
 }
 
 } // namespace kn::Maths_routines
