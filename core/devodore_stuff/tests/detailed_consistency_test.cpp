@@ -6,15 +6,18 @@
 #include "genpack1/Kdef.h"
 #include "genpack1/Pointer_utils.h"
 #include "genpack1/my_types_mini.h"
+#include "genpack3/headingsU.h"
 #include "genpack3/work_base_elements.h"
 #include "platform/rtl/classes.h"
 #include "platform/rtl/random.h"
 #include "platform/suite/Maths_routines.h"
 #include "sharedbuf/sharedbufShareUnit1.h"
 #include "sharedbuf/sharedbuf_accessors.h"
+#include "sharedbuf/sharedbuf_colours.h"
 #include "sharedbuf/sharedbuf_defaults.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
@@ -332,6 +335,63 @@ TEST_F(DetailedConsistency, CellsGiveFrequenciesAndAfterColumnTotalsTheirShareOf
     // Computing the totals again keeps them the frequencies' totals.
     list->ComputeColumnTotals(2);
     EXPECT_EQ(list->Column_totals, (std::vector<std::int32_t>{7, 1, 6}));
+}
+
+// The standard headings and one numerical heading per word list, named
+// after it, as the holder heads the list.
+void HeadAsTheHolderDoes(TDetailedConsistencyList& list, const std::vector<UnicodeString>& names) {
+    list.SetGridHeadings(CopyOfBaseHeadings(lt_detailed_consistency_list));
+    for (std::size_t j = 0; j < names.size(); ++j) {
+        TGrid_head32 heading;
+        heading.numerical = 1;
+        heading.original_column = static_cast<std::int16_t>(kDCFirstFileColumn + j);
+        heading.heading = names[j];
+        list.GridHeadings()->AddOne(heading);
+    }
+}
+
+TEST_F(DetailedConsistency, GridCellsShowTheWordAndMarkTheMostFrequentShareOfEachColumn) {
+    const auto list = Consistency(kThreeLists);
+    HeadAsTheHolderDoes(*list, {u"L1", u"L2", u"L3"});
+    SetShouldColourPercentages(true);
+    std::int32_t grid_row = 2;
+    const TGrid_data_rec word = list->DrawgridDataRec(1, grid_row, grid_detailed_consist);
+    EXPECT_EQ(word.word_details[dgso_main], u"BEE");
+    grid_row = 2;
+    TGrid_data_rec cell = list->DrawgridDataRec(6, grid_row, grid_detailed_consist);
+    EXPECT_EQ(cell.n_and_disp.computed_value, 5.0f);
+    EXPECT_TRUE(cell.BiggestInTheRow);
+    EXPECT_EQ(cell.GridHeading.show_as_percent_colour, 0);
+
+    list->ComputeColumnTotals(1);
+    for (std::int32_t column = 6; column <= 8; ++column) {
+        grid_row = 2;
+        cell = list->DrawgridDataRec(column, grid_row, grid_detailed_consist);
+        EXPECT_EQ(cell.data_type, ddt_number) << column;
+        EXPECT_EQ(cell.n_and_disp.number_display, gdd_per_cent) << column;
+        EXPECT_TRUE(cell.GridHeading.percent_data) << column;
+        EXPECT_EQ(cell.BiggestInTheRow, column == 7) << column;
+        EXPECT_EQ(cell.GridHeading.show_as_percent_colour, GetAPercentageColour(static_cast<std::int32_t>(
+                                                               std::lround(cell.n_and_disp.computed_value))))
+            << column;
+    }
+    grid_row = 2;
+    EXPECT_EQ(list->DrawgridDataRec(7, grid_row, grid_detailed_consist).n_and_disp.computed_value, 100.0f);
+}
+
+TEST_F(DetailedConsistency, WordListHeadingsFollowTheShareDisplayAndTheOthersAreTitleCased) {
+    const auto list = Consistency(kThreeLists);
+    TGrid_data_rec cell;
+    cell.GridHeading.heading = u"L1";
+    SetDisplayWordsPerMillion(gdd_per_cent);
+    EXPECT_EQ(list->CheckedPPMFormatHeading(6, cell), u"L1");
+    SetDisplayWordsPerMillion(gdd_per_million);
+    EXPECT_EQ(list->CheckedPPMFormatHeading(8, cell), u"L1 per million");
+    cell.GridHeading.heading = u"total";
+    EXPECT_EQ(list->CheckedPPMFormatHeading(2, cell), u"Total");
+    // Past the word lists a column is the user's, and only title-cased.
+    EXPECT_EQ(list->CheckedPPMFormatHeading(9, cell), u"Total");
+    SetDisplayWordsPerMillion(gdd_per_cent);
 }
 
 TEST_F(DetailedConsistency, NormalisedCellsAreSharesOfTheRunningWordsOrElseOfTheRow) {
