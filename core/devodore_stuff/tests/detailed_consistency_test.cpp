@@ -7,9 +7,11 @@
 #include "genpack1/Pointer_utils.h"
 #include "genpack1/my_types_mini.h"
 #include "genpack3/headingsU.h"
+#include "genpack3/work_KN_base_sisters.h"
 #include "genpack3/work_base_elements.h"
 #include "platform/rtl/classes.h"
 #include "platform/rtl/random.h"
+#include "platform/rtl/sysutils.h"
 #include "platform/suite/Maths_routines.h"
 #include "sharedbuf/sharedbufShareUnit1.h"
 #include "sharedbuf/sharedbuf_accessors.h"
@@ -532,6 +534,39 @@ TEST_F(DetailedConsistency, ThreeSortsWithAnAlphabeticalSubSortCompareAsTheSubSo
         } else {
             EXPECT_EQ(sorted, c.order) << c.alph;
         }
+    }
+}
+
+// A list that keeps the short progress messages it shows.
+class TRecordingConsistencyList : public TDetailedConsistencyList {
+public:
+    using TDetailedConsistencyList::TDetailedConsistencyList;
+    void ReportProgressShortMessage(const UnicodeString& text) override { messages.push_back(text); }
+    std::vector<UnicodeString> messages;
+};
+
+TEST_F(DetailedConsistency, AResortUnderANewLanguageNamesItOnlyForMoreThan2048Rows) {
+    for (const std::int32_t rows : {2048, 2049}) {
+        TKNDummyBaseHolder holder;
+        auto list = CreateKNList<TRecordingConsistencyList>(&holder);
+        list->SetUnicode(true);
+        list->DetConsistSettings.BasedOnNFiles = 1;
+        for (std::int32_t i = 0; i < rows; ++i) {
+            auto* row = new TDetailedConsistencyEntry(list.get());
+            row->data.freqs = {i % 10 + 1};
+            row->data.row_total = static_cast<std::uint32_t>(i % 10 + 1);
+            row->SetAWordAsString(i, 1, u"w" + IntToStr(i));
+            list->Add(row);
+        }
+        list->Set1Sort(main_sort, list->HeaderColumnToSortNeeded(main_sort, 2));
+        list->SetSortAscending(main_sort, false);
+        list->CompleteResort(0x0407, 2);
+        EXPECT_EQ(holder.LCID(), 0x0407u);
+        EXPECT_EQ(list->DetailedConsistencyData(0).row_total, 10u);
+        EXPECT_EQ(list->DetailedConsistencyData(rows - 1).row_total, 1u);
+        const bool named = std::any_of(list->messages.begin(), list->messages.end(),
+                                       [](const UnicodeString& m) { return m.starts_with(u"Sort ("); });
+        EXPECT_EQ(named, rows > 2048) << rows;
     }
 }
 
