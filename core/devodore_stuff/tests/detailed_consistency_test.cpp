@@ -521,13 +521,17 @@ TEST_F(DetailedConsistency, ThreeSortsWithAnAlphabeticalSubSortCompareAsTheSubSo
     for (const Case& c : cases) {
         const auto list = Consistency(words, {1, 1});
         list->SetThreeSorts(c.alph, dc_alphabetical, dc_total, dc_total);
-        EXPECT_EQ(list->KNSortSettings.sort_ints[0], dc_alphabetical);
-        EXPECT_EQ(list->KNSortSettings.sort_ints[1], dc_total);
+        // The settings record is packed: its fields are read by value.
+        const std::int32_t main_kind = list->KNSortSettings.sort_ints[0];
+        const std::int32_t second_kind = list->KNSortSettings.sort_ints[1];
+        EXPECT_EQ(main_kind, dc_alphabetical);
+        EXPECT_EQ(second_kind, dc_total);
         EXPECT_EQ(list->GetSortLevelsAvailable(), third_sort);
         list->SetSortAscending(main_sort, true);
         list->DoASort(-1, 0, list->Count() - 1);
-        // Stable partners of equal keys keep their tree order (alphabetical
-        // by code unit, capitals first), so only the key order is checked.
+        // Words of equal length or case may come in any order among
+        // themselves: there only the one word with a key of its own is
+        // checked.
         const std::vector<std::u16string> sorted = Words(*list);
         if (c.alph == sort_word_length || c.alph == sort_case_sensitively) {
             EXPECT_EQ(sorted.back(), c.order.back()) << c.alph;
@@ -583,7 +587,8 @@ TEST_F(DetailedConsistency, RelationsSortByTheClickedColumnAndByDefaultOnTheirVa
     };
     for (std::int32_t i = 0; i < 3; ++i)
         relations.Entry(i)->dcr_data = data[i];
-    EXPECT_EQ(relations.KNSortSettings.sort_ints[0], dcr_relation);
+    const std::int32_t default_kind = relations.KNSortSettings.sort_ints[0];
+    EXPECT_EQ(default_kind, dcr_relation);
     EXPECT_FALSE(relations.GetSortAscending(main_sort));
     relations.DoASort(-1, 0, 2);
     const auto firsts = [&relations] {
