@@ -1,11 +1,13 @@
-// Saved word lists and key-word lists: the list stream of a word list (its
-// reserved byte, frequency order and rows of every stored version) and of a
-// key-word list (rows of every stored form with their lemma forms), then
-// what a tool asks of a list it has read: cells, sorts and its frequency
-// window.
+// Saved word lists and the lists made from them: the list stream of a word
+// list (its reserved byte, frequency order and rows of every stored
+// version), of a key-word list (rows of every stored form with their lemma
+// forms) and of a detailed consistency list (its settings, rows of one
+// frequency per word list, and its relations list), then what a tool asks of
+// a list it has read: cells in both windows and a sort.
 //
-// Input: byte 0 chooses the list (bit 0) and its text form (bit 1); the rest
-// is the list stream.
+// Input: byte 0 chooses the list (its low two bits modulo 3) and the text form
+// (bit 2); the rest is the list stream.
+#include "core/devodore_stuff/detailed_consistency.h"
 #include "core/devodore_stuff/devodore_list.h"
 #include "core/zuruvizo_stuff/zuruvizo_base.h"
 #include "fuzz/fuzz_common.h"
@@ -39,18 +41,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TMemoryStream stream;
     fuzz::Load(stream, input.Rest());
     fuzz::TDevodorePartner holder;
+    const bool unicode = (which & 4) != 0;
     fuzz::Handled([&] {
-        if (which & 1) {
-            auto list = CreateKeyDevoDore(&holder);
-            list->SetUnicode((which & 2) != 0);
-            if (list->ReadFromStream(stream))
-                UseList(*list);
-        } else {
-            auto list = CreateKNList<TKNDevoDore>(&holder, 0, lt_word_list);
-            list->SetUnicode((which & 2) != 0);
-            if (list->ReadFromStream(stream))
-                UseList(*list);
+        std::unique_ptr<TKNEldestSister> list;
+        switch ((which & 3) % 3) {
+        case 0:
+            list = CreateKNList<TKNDevoDore>(&holder, 0, lt_word_list);
+            break;
+        case 1:
+            list = CreateKeyDevoDore(&holder);
+            break;
+        default:
+            list = CreateDetailedConsistencyList(&holder);
+            break;
         }
+        list->SetUnicode(unicode);
+        if (list->ReadFromStream(stream))
+            UseList(*list);
     });
     return 0;
 }

@@ -1,6 +1,7 @@
 // Writes the seed corpus of every harness with the suite's own writers:
 // `fuzz_seeds <folder>` makes <folder>/<harness>/<name> for each. Each seed
 // starts with the choice bytes its harness reads first (see the harness).
+#include "core/devodore_stuff/detailed_consistency.h"
 #include "core/devodore_stuff/devodore_indexer.h"
 #include "core/devodore_stuff/devodore_list.h"
 #include "core/input/FileBufHandler.h"
@@ -585,7 +586,7 @@ void WordListSeeds() {
         words->DoASort(1, 0, words->Count() - 1);
         TMemoryStream stream;
         if (words->SaveToStream(stream))
-            Add("wordlists", unicode ? "word_list_utf16" : "word_list_ansi", Choice({unicode ? 2 : 0}),
+            Add("wordlists", unicode ? "word_list_utf16" : "word_list_ansi", Choice({unicode ? 4 : 0}),
                 BytesOf(stream));
 
         auto keys = CreateKeyDevoDore(&holder);
@@ -603,8 +604,28 @@ void WordListSeeds() {
         }
         TMemoryStream key_stream;
         if (keys->SaveToStream(key_stream))
-            Add("wordlists", unicode ? "key_words_utf16" : "key_words_ansi", Choice({unicode ? 3 : 1}),
+            Add("wordlists", unicode ? "key_words_utf16" : "key_words_ansi", Choice({unicode ? 5 : 1}),
                 BytesOf(key_stream));
+
+        auto consistency = CreateDetailedConsistencyList(&holder);
+        consistency->SetUnicode(unicode);
+        consistency->DetConsistSettings.BasedOnNFiles = 2;
+        consistency->RelationsList().MakeEmptyRelations(2);
+        {
+            const std::vector<std::vector<TDetailedConsistencyWord>> lists = {
+                {{u"ANT", 2, 0}, {u"BEE", 5, 0}}, {{u"BEE", 1, 0}, {u"COW", 3, 1}}};
+            TDetailedConsistencyTree tree(consistency.get(), &consistency->RelationsList(), 2);
+            for (std::int32_t k = 0; k < 2; ++k)
+                tree.AddAWordList(
+                    k, 2, [&](std::int32_t r) { return lists[k][r]; }, false, 1033);
+            tree.WalkIntoList();
+        }
+        consistency->Column_totals.assign(2, 0);
+        consistency->FinalUpdate(2);
+        TMemoryStream consistency_stream;
+        if (consistency->SaveToStream(consistency_stream))
+            Add("wordlists", unicode ? "consistency_utf16" : "consistency_ansi", Choice({unicode ? 6 : 2}),
+                BytesOf(consistency_stream));
     }
 }
 
