@@ -1,0 +1,322 @@
+// The word-list index: every running word of a set of texts, in text order,
+// with its text and byte position, so that later analyses and look-ups need
+// not read the texts again.
+//
+// While a run builds an index the counting tree hands every accepted word to
+// TIndexHandler::HandleAWord: the word's type is found (or made) in the token
+// tree, a 16-byte token record is appended to ".tokens" and the type's
+// previous token is linked to it, so that all tokens of a type can be visited
+// without scanning the file. Only the types are kept in memory. Save writes
+// ".types" (whole, replacing the old file in one step), the token count and
+// settings block of ".tokens", ".stats" and ".markup".
+//
+// An index reopens read-only (the types go into the type tree, keyed by type
+// number) or for adding further texts (the types go back into the token
+// tree, keyed by word, and new tokens continue at the old count). A handler
+// opened for adding that is freed without a successful Save puts ".tokens"
+// back as it was, so an abandoned run never loses the index.
+#pragma once
+
+#include "core/devodore_stuff/General_Trees.h"
+#include "core/devodore_stuff/devodore_indexer_streams.h"
+#include "genpack1/Kdef.h"
+#include "genpack1/Kdef_fontruns.h"
+#include "genpack1/Useful_classes.h"
+#include "genpack1/three_sort_lists.h"
+#include "platform/rtl/classes.h"
+#include "platform/rtl/ustring.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kn {
+
+class TDevodoreHolderPartner;
+class TIndexHandler;
+class TKNEldestSister;
+class TKNStatsList;
+class TTextTagHandler;
+class TTindralJumpToList;
+
+// A token and its place in ".tokens".
+struct TTokenAndPlaceRec {
+    std::int32_t index_place; // token number
+    TTokensFileRec data;
+};
+class TTokenAndPlaceRecHolder {
+public:
+    explicit TTokenAndPlaceRecHolder(const TTokenAndPlaceRec& d) : data(d) {}
+    TTokenAndPlaceRec data;
+};
+// Owns its holders.
+class TTokenRecAndPlaceList : public TList {
+public:
+    ~TTokenRecAndPlaceList() override;
+    TTokenAndPlaceRecHolder* Holder(int index) const {
+        return static_cast<TTokenAndPlaceRecHolder*>(Items(index));
+    }
+
+protected:
+    void Notify(void* item, TListNotification action) override;
+};
+
+// The callbacks of the later analyses; the handler's own do nothing.
+using TOnTypeWordDetails = Delegate<void(PIndexTypeRec type_rec)>;
+using TOnClusterAddToDevodore =
+    Delegate<void(const UnicodeString& cluster, std::int32_t freq, std::int32_t n_texts)>;
+
+// The trees of an index hold TIndexTypeRec items; a seed has freq 0 or less.
+class TBaseIndexTree : public TGeneral_Tree {
+public:
+    TBaseIndexTree(TIndexHandler* AIndexPai, bool AUsing_stoplist, std::uint32_t ALCID);
+    // Frees the records still held.
+    ~TBaseIndexTree() override;
+
+    bool IsASeed(void* item) override;
+    // Frees the record and its word.
+    void Do_Deleting(anything_ptr& item) override;
+
+    // Whether the records' words are UTF-16.
+    bool WordsInUnicode() const;
+
+    std::uint32_t fLCID;
+    bool fUsing_stoplist;
+    std::int32_t fTotal_tokens = 0;
+    TIndexHandler* IndexPai;
+};
+
+// Word to type while building: keyed by the word under the locale compare.
+class TTokenIndexTree : public TBaseIndexTree {
+public:
+    TTokenIndexTree(TIndexHandler* AIndexPai, bool AUsing_stoplist, std::uint32_t ALCID);
+    ~TTokenIndexTree() override;
+
+    // Inserts the 19 seed keys (records of 0xFF bytes with freq -10).
+    void Seed_Tree() override;
+    // A record read from ".types" that meets a seed takes the seed's place.
+    void Do_Found_Match(anything_ptr& item) override;
+    // 8-bit word to UTF-16 in the code page of temp_codepage, precomposed.
+    void ReplaceWithUnicode(anything_ptr& item) override;
+
+    std::int32_t Compare(void* a, void* b);
+
+    std::int32_t temp_codepage = 0;
+    std::int32_t last_this_percent = 0;
+    std::int32_t last_overall_percent = 0;
+    // A record being loaded from ".types".
+    PIndexTypeRec fFileReadData = nullptr;
+    bool MI_store_all_positions = false;
+};
+
+class TIndexTypeList;
+
+// The stored types, keyed by type number (markers removed).
+class TTypeIndexTree : public TBaseIndexTree {
+public:
+    TTypeIndexTree(TIndexHandler* AIndexPai, bool AUsing_stoplist, std::uint32_t ALCID);
+    ~TTypeIndexTree() override;
+
+    std::int32_t Compare(void* a, void* b);
+    // Entry n becomes the word of type n (empty beyond the types).
+    void FillWordsInNumberOrder();
+
+    TCardinalList grammar_word_numbers;
+    TStringList WordsInNumberOrder;
+    std::unique_ptr<TIndexTypeList> SortedWords;
+    TTypeFileStream* TypeStream = nullptr; // the handler's stream
+    TStringList GrammarVoxtal;
+
+private:
+    void AddWordInNumberOrder(anything_ptr& item);
+};
+
+// A copy of one type record whose word still points at the type tree's word.
+class TIndexTypeHolder {
+public:
+    explicit TIndexTypeHolder(const TIndexTypeRec& d) : data(d) {}
+    TIndexTypeRec data;
+};
+
+// The types in alphabetical order under the locale compare; owns its holders
+// (not their words).
+class TIndexTypeList : public T3SortYieldingList {
+public:
+    TIndexTypeList(TIndexHandler* ApertenceA, std::uint32_t ALCID);
+    ~TIndexTypeList() override;
+
+    TIndexTypeHolder* Holder(int index) const { return static_cast<TIndexTypeHolder*>(Items(index)); }
+    void SetBase(void* P, std::int32_t sortvar) override;
+    // Sorts by word, ascending.
+    void SortByWord();
+    // The index of the word (converted to the index's code page when the
+    // index is 8-bit), or -1.
+    std::int32_t Find(const UnicodeString& word);
+    // The same for a word already in the index's text form.
+    std::int32_t FindRaw(const void* word);
+
+    std::uint32_t TheLCID;
+    TIndexTypeRec base_IndexTypeRec{};
+    TIndexHandler* pertenceA;
+
+protected:
+    void Notify(void* item, TListNotification action) override;
+
+private:
+    std::int32_t CompareWithBase(void* item);
+};
+
+class TIndexHandler {
+public:
+    // Copies the index settings from the shared record, resets the stop
+    // state, sets the file names and makes the trees; opens nothing.
+    // AStats may be null: a statistics list is then made when one is read.
+    TIndexHandler(TDevodoreHolderPartner* aPai, TKNEldestSister* AMaelist, TKNStatsList* AStats,
+                  const UnicodeString& aFilename, TIndexFileOpeningMode AnIndexMode);
+    TIndexHandler(const TIndexHandler&) = delete;
+    TIndexHandler& operator=(const TIndexHandler&) = delete;
+    // A handler opened for adding and freed without a successful Save puts
+    // ".tokens" back as it was opened.
+    ~TIndexHandler();
+
+    // Opens, creates or reopens the files.
+    bool LoadedTheFiles();
+    bool ReadyToStartComputing();
+    // At the start of each text: n overall running words so far.
+    void SetRunningWordsAtFileStart(std::int32_t n);
+    // Records one token. w points at the word in the index's text form
+    // (char or char16_t); w_len is its length in characters, or -1 when it
+    // runs to its terminator. tag, tagnumber_1Based, defined_tag_chars and
+    // text_running_word_count are not used. Textfeature holds the four
+    // marker bits of the word. False when nothing was recorded.
+    bool HandleAWord(std::int32_t& valid_type_token_ratio_types, const void* w, const void* tag,
+                     std::int32_t tagnumber_1Based, std::int32_t w_len, std::int32_t defined_tag_chars,
+                     std::int32_t file_number, std::int32_t byte_position,
+                     std::int32_t overall_running_word_count, std::int32_t text_running_word_count,
+                     std::uint8_t Textfeature);
+    // The last token so far becomes the end of its text.
+    bool MakeLastEntryEOT();
+    // Moves every section start of the list into the handler's; true.
+    bool UpdatedMarkupSections(TSectionStartsList& list);
+    bool ProcessAfterWordHandling(std::int32_t n_files, const TStringList* NotesToAdd);
+    // Raises KNFailedToSaveX with KNIndex when the index could not be
+    // written whole.
+    bool Save(const TMyStreamableStringlist* ANotes, TGridHeaderList* AHeadings);
+
+    void SetIndexHandlerUnicode(bool Value);
+    void ConvertTokenTreeToUnicode();
+    std::int32_t CurrentTokenIndexSize() const;
+    std::int32_t NumberOfTypes() const;
+    void ResetTheSettingsFromTextbuf();
+    void SetTotalTokensInIndex(std::int32_t n) { TotalTokensInIndex = n; }
+    bool SetGetAllTypes();
+    void SetupSortedWords();
+    void SetFileNameOfIndex(const UnicodeString& aFilename);
+
+    // Look-ups.
+    std::int32_t WordNumberFromWord(const UnicodeString& w);
+    PIndexTypeRec PointerFromWordType(std::int32_t n);
+    const void* WordFromWordType(std::int32_t n);
+    void WidestringFromPointer(const void* p, UnicodeString& s) const;
+    bool IndexTokenRecFromN(std::int32_t n, TTokensFileRec& rec);
+    std::unique_ptr<TTokenRecAndPlaceList> ListOfAllContextsToAWord(const UnicodeString& w);
+    std::unique_ptr<TTindralJumpToList> AllContextsOf(const UnicodeString& w);
+    void AddListOfAllContextsTo(const UnicodeString& w, TTindralJumpToList& AList);
+    void AddToItemsToProcess(const void* t, TCaseSensitivity case_sensitivity, bool in_unicode,
+                             bool consider_affixes, std::int32_t this_one, std::int32_t count);
+    std::int32_t AddVariantToExtras(bool variant_in_Unicode, const void* lemma_variant,
+                                    std::int32_t head_word_number, std::int32_t afreq);
+    std::int32_t AddHeadWordToExtras(bool hw_in_Unicode, const void* head_word, std::int32_t a_total);
+    bool ExportData(const UnicodeString& aFilename, std::int32_t stats, const UnicodeString& aWord);
+
+    // Properties.
+    bool Ok() const { return fOk; }
+    TIndexFileOpeningMode IndexMode() const { return fIndexMode; }
+    bool InUnicode() const { return IndexSettings.index_in_unicode != 0; }
+    const UnicodeString& Filename() const { return fFilename; }
+    bool FilenameChanged() const { return fFilename_changed; }
+    TKNStatsList* Stats() const { return fStats; }
+    TSectionStartsList& MarkupSectionStarts() { return *fMarkupSectionStarts; }
+    TTypeFileStream* TypeFileStream() const { return fTypeFileStream.get(); }
+    TTokenFileStream* TokenFileStream() const { return fTokenFileStream.get(); }
+    std::uint32_t Hapaxes() const { return fHapaxes; }
+    std::uint32_t LCID() const { return fLCID; }
+
+    // Fields.
+    std::int32_t DudSeeds = 0;
+    std::int32_t run_ws_atFileStart = 0;
+    std::uint32_t stats_total_running_words;
+    std::int32_t fMost_frequent_cluster = 0;
+    std::uint32_t stoplist_MI_words_found = 0;
+    TOnTypeWordDetails fOnTypeWordDetails;
+    TOnClusterAddToDevodore fOnClusterAddToDevodore;
+    bool process_selection = false;
+    std::unique_ptr<TTypeIndexTree> TypeIndexTree;
+    std::unique_ptr<TTokenIndexTree> TokenIndexTree;
+    std::int32_t least_frequent_entry_showing = 0;
+    std::int32_t HashNumber = 0;
+    std::int32_t TotalTokensInIndex = 0;
+    std::int32_t overall_index_types = 0; // the next type number
+    std::int32_t this_files_index_entries = 0;
+    bool ClustersComputed = false;
+    bool RelationshipsComputed = false;
+    UnicodeString StatsFilename;
+    UnicodeString MarkupSectionsFilename;
+    UnicodeString TypeOrderFilename;
+    UnicodeString TokenOrderFilename;
+    TStringList ItemsToProcess;
+    TDevodore_index_settings_rec IndexSettings{};
+
+private:
+    void DoNothingWithTypeWord(PIndexTypeRec type_rec);
+    void DoNothingWithCluster(const UnicodeString& cluster, std::int32_t freq, std::int32_t n_texts);
+    bool OpenExistingFiles();
+    bool CreateNewFiles();
+    void ReadSettingsBlock(std::int32_t N);
+    void ReadStatistics();
+    bool SaveStatistics();
+    bool SaveBuildingIndex(const TMyStreamableStringlist* ANotes, TGridHeaderList* AHeadings);
+    bool SaveReadOnlyIndex(const TMyStreamableStringlist* ANotes, TGridHeaderList* AHeadings);
+    bool WriteSettingsBlock();
+    void ReopenTypeStream();
+    void MoveTokenTreeToTypeTree(anything_ptr& item);
+    void RestoreAbandonedTokens() noexcept;
+    bool SameWord(const void* a, const void* b) const;
+    std::string ToIndexCodePage(const UnicodeString& w) const;
+
+    TDevodoreHolderPartner* fPai;
+    TKNEldestSister* fMaeList;
+    TKNStatsList* fStats;
+    std::unique_ptr<TKNStatsList> fOwnStats;
+    TTextTagHandler* fTextTagHandler = nullptr;
+    UnicodeString fFilename;
+    TIndexFileOpeningMode fIndexMode;
+    bool fFilename_changed = false;
+    bool fCancel_pressed = false;
+    bool fOk = false;
+    bool fshow_iterated = false;
+    std::uint32_t fHapaxes = 0;
+    std::uint32_t fLCID = 0;
+    std::unique_ptr<TTypeFileStream> fTypeFileStream;
+    std::unique_ptr<TTokenFileStream> fTokenFileStream;
+    std::unique_ptr<TSectionStartsList> fMarkupSectionStarts;
+    TIndexTypeRec fTypesFileRec{}; // a search key
+    // The word of the current HandleAWord in the index's form, zero-ended,
+    // kept from word to word so that a known word allocates nothing.
+    std::string fScratchAnsi;
+    std::u16string fScratchWide;
+
+    // What an opening for adding must put back when no Save succeeds.
+    bool fRestoreOnAbandon = false;
+    bool fSaved = false;
+    std::int32_t fOpenedTokenEntries = 0;
+    std::vector<char> fOpenedSettingsBlock;
+};
+
+// The marker bits of a token's type number as the word-list engine sets
+// them.
+inline constexpr std::uint32_t kTokenMarkersMask = 0xF0000000u;
+inline constexpr std::uint32_t kTokenTypeMask = 0x0FFFFFFFu;
+
+} // namespace kn

@@ -1,0 +1,223 @@
+// The files of a word-list index: the token file (every running word in text
+// order, 16 bytes each, behind a check header and followed by the index's
+// settings block) and the type file (one record per word type, found through
+// an offset table, then the grid headings and the notes).
+//
+// ".tokens": check header (57 bytes, list type 23), int32 N, N token records,
+// then the 3,352-byte TDevodore_index_settings_rec whose first field holds
+// -previous_token_count - 1.
+// ".types": check header, int32 M, M int32 offsets (offset i locates type
+// number i), the type records (36 bytes each, then the word as a stream
+// string: 8-bit with a 2-byte count, UTF-16 with a 4-byte count), the grid
+// headings and the notes.
+//
+// Every count read from either file is checked against the bytes left before
+// anything is allocated for it; a damaged file reads as a failure, never as a
+// crash.
+#pragma once
+
+#include "genpack1/Kdef.h"
+#include "genpack1/Kdef_fontruns.h"
+#include "genpack3/headingsU.h"
+#include "platform/rtl/classes.h"
+#include "platform/rtl/ustring.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kn {
+
+class TKNEldestSister;
+class TTypeIndexTree;
+class TTokenIndexTree;
+
+// One running word in ".tokens", stored exactly as laid out here.
+#pragma pack(push, 1)
+struct TTokensFileRec {
+    // Bits 0-27 the type number; bits 28-31 the token's text markers
+    // (punctuation, sentence, paragraph or heading, text end).
+    std::uint32_t word_type_number;
+    // The next token of the same type; -1 when there is none.
+    std::int32_t next_known_token;
+    // 1-based row of the text in the per-text statistics list.
+    std::int32_t file_number;
+    // Byte position of the word in its text as the reader reports it.
+    std::int32_t file_byte_position;
+};
+#pragma pack(pop)
+static_assert(sizeof(TTokensFileRec) == 16);
+
+// A run of token records read in one go; also the longest phrase a context
+// search handles.
+inline constexpr std::int32_t kTokensFileRecArrayLength = 102;
+using TTokensFileRecArray = std::array<TTokensFileRec, kTokensFileRecArrayLength>;
+
+// A record that has not been filled in yet: every byte 0xFF.
+TTokensFileRec BlankTokensFileRec();
+
+// One word type. The first 36 bytes are stored in ".types" field by field;
+// the word is stored after them as a stream string.
+struct TIndexTypeRec {
+    std::int32_t first_token_place; // the type's first token
+    std::int32_t last_token_place;  // its latest token
+    // The type number; while building, bits 28-31 may carry the markers of
+    // the type's first token (cleared before saving).
+    std::uint32_t word_type_num;
+    std::int32_t last_running_word_count; // overall running words at the latest token
+    std::int32_t n_texts;                 // texts holding the type
+    // Tokens of the type; 0 or less marks a seed (seeds are inserted at -10).
+    std::int32_t freq;
+    std::uint8_t spare[12];
+    // The word, zero-terminated: UTF-16 or 8-bit by the index's text form.
+    // Owned by the tree that holds the record.
+    void* w;
+};
+using PIndexTypeRec = TIndexTypeRec*;
+
+// A new record of 0xFF bytes (w null); free it with FreeIndexTypeRec, which
+// frees its word by the given text form.
+PIndexTypeRec NewIndexTypeRec();
+void FreeIndexTypeRec(PIndexTypeRec p, bool in_unicode);
+
+// Where the parts of the files lie.
+inline constexpr std::int64_t kIndexHeaderBytes = 57;
+inline constexpr std::int64_t kIndexFirstRecordAt = 61; // after the header and the count
+inline constexpr std::int64_t kTokenRecBytes = 16;
+inline constexpr std::int64_t kIndexSettingsBytes = 3352;
+// The stored part of a type record (first_token_place to spare), and the
+// part the first layout (header save_height 0) stored.
+inline constexpr std::int64_t kTypeRecStoredBytes = 36;
+inline constexpr std::int64_t kTypeRecFirstLayoutBytes = 24;
+
+// The text of a failed seek or read of one token record.
+extern const char16_t* const KNIndexSeekProblem;
+
+// The common part of both index files: the check header and the count after
+// it.
+class TIndexFileStream : public TFileStream {
+public:
+    // Raises EFOpenError / EFCreateError as TFileStream does.
+    TIndexFileStream(TKNEldestSister* AKNMainList, const UnicodeString& file_name, std::uint16_t mode);
+
+    // Reads the header at 0: true when it carries the running tool's
+    // signature and names list type 23. Never raises.
+    bool CheckSignature();
+    // The count after a good header, else -1.
+    virtual std::int32_t ReadNEntries();
+    // Rewrites the header (version 1, width -1, list type 23) and the count;
+    // false on a fault or a short write.
+    bool WriteNEntries(std::int32_t n);
+
+    const TCheckSignature& Check() const { return fcheck; }
+    // The header's save_height: the index layout's version.
+    std::int32_t VersionNum() const { return fcheck.save_height; }
+
+    // The list type the header named, when CheckSignature read one.
+    TKorvaneList list = lt_none_in_use;
+    TKNEldestSister* KNMainList;
+
+protected:
+    TCheckSignature fcheck{};
+};
+
+// ".tokens". Appends are buffered in memory and the link from a word's
+// previous token is patched in that buffer or, for a token already on disk,
+// with one positioned write; every read and every header or settings write
+// flushes the buffer first, so callers see one consistent file.
+class TTokenFileStream : public TIndexFileStream {
+public:
+    TTokenFileStream(TKNEldestSister* AKNMainList, const UnicodeString& file_name, std::uint16_t mode);
+    // Flushes what is still buffered (faults are swallowed here: the handler
+    // flushes and checks before it relies on the file).
+    ~TTokenFileStream() override;
+
+    // Reads record i into TokenFileRec; false when the 16 bytes are not all
+    // there (the record is then all 0xFF).
+    bool ReadTextOrderRec(std::int32_t i);
+    // Reads how_many records from i into `into` (first filled with 0xFF);
+    // true when all 16 × how_many bytes were read. how_many is at most the
+    // array's length.
+    bool ReadSeveralTextOrderRecs(std::int32_t i, std::int32_t how_many, TTokensFileRecArray& into);
+    // Record old_index gets next_known_token := new_next. Raises
+    // KNIndexSeekProblem when the record lies beyond the file.
+    void UpdateNextKnownToken(std::int32_t old_index, std::int32_t new_next);
+    // Appends a record as token number TokenEntries and counts it; false when
+    // the write fails.
+    bool WriteAtEnd(const TTokensFileRec& rec);
+    // Writes the buffered records; false on a short write.
+    bool Flush();
+    // Seeks to the settings block after the last record.
+    void JumpToIndexSettings();
+    // Cuts the file after the last record.
+    void Truncate();
+    // Rewrites the header and the count TokenEntries.
+    bool Saved();
+    // The last record's type number becomes (type number) OR 0x80000000: the
+    // end of a text carries only that marker. False when there is no record
+    // or the write fails.
+    bool MakeLastEntryEOT();
+
+    // The records above this number count as added by this run: patches to
+    // records below it are remembered so that an abandoned run can undo
+    // them (see TIndexHandler).
+    void StartRemembering(std::int32_t first_added_token);
+    const std::vector<std::int32_t>& PatchedOldRecords() const { return fPatchedOld; }
+
+    std::int32_t TokenEntries() const { return fTokenEntries; }
+    void SetTokenEntries(std::int32_t n) { fTokenEntries = n; }
+    const TTokensFileRec& TokenFileRec() const { return fTokenFileRec; }
+
+private:
+    bool PWriteAll(const void* data, std::size_t bytes, std::int64_t at);
+
+    std::int32_t fTokenEntries = 0;
+    TTokensFileRec fTokenFileRec{};
+    // Records from fFlushedEntries on that are not on disk yet.
+    std::vector<TTokensFileRec> fPending;
+    std::int32_t fFlushedEntries = 0;
+    std::int32_t fRememberBelow = -1;
+    std::vector<std::int32_t> fPatchedOld;
+};
+
+// ".types".
+class TTypeFileStream : public TIndexFileStream {
+public:
+    // With mode fmCreate the headings take the standard set of list type 23.
+    TTypeFileStream(TKNEldestSister* AKNMainList, std::uint16_t mode, const UnicodeString& file_name);
+
+    // The whole file's bytes for the types of the tree (in type-number
+    // order), the headings and the notes. Each written record is freed and
+    // its node emptied, as the tree is cleared afterwards. The caller writes
+    // the bytes (whole, through a safe replace). False when a type number is
+    // outside 0 .. M - 1 or its slot was taken already.
+    bool WriteAllData(TTypeIndexTree& tree, std::int32_t M, bool in_unicode, std::string& bytes);
+    // Reads every type record (see TIndexHandler). False when the file is
+    // damaged; raises nothing.
+    bool ReadAllData(TIndexFileOpeningMode mode, TTypeIndexTree& type_tree, TTokenIndexTree& token_tree,
+                     std::int32_t min_show_freq, std::int32_t& least_frequent_entry_showing);
+    // Empties the file.
+    void Truncate();
+
+    TGridHeaderList& GridHeadings() { return *fGridHeadings; }
+    TMyStreamableStringlist& Notes() { return *fNotes; }
+    bool Use_Unicode() const { return fUse_Unicode; }
+    void SetUse_Unicode(bool value) { fUse_Unicode = value; }
+    std::int64_t GridHeadingsStart() const { return fGridHeadingsStart; }
+    std::int32_t TypeEntries() const { return fTypeEntries; }
+
+private:
+    // Reads the record of type `wanted` through the offset table into a new
+    // record; null when it is damaged or not that type.
+    PIndexTypeRec ReadOneTypeRec(std::int32_t wanted, std::int32_t M, std::int64_t records_end);
+
+    std::unique_ptr<TGridHeaderList> fGridHeadings;
+    std::unique_ptr<TMyStreamableStringlist> fNotes;
+    bool fUse_Unicode = false;
+    std::int64_t fGridHeadingsStart = 0;
+    std::int32_t fTypeEntries = 0;
+};
+
+} // namespace kn
