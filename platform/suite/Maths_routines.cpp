@@ -111,4 +111,14 @@ std::int32_t TShuffledNumbers::GetANumber(std::int32_t i) const {
     return fNumbers[static_cast<size_t>(i)];
 }
 
+double KeynessPValue(double keyness) {
+    if (std::isnan(keyness))
+        return 1;
+    return std::erfc(std::sqrt(std::fabs(keyness) / 2));
+}
+
+float FloatCorrectedIfBelowZero(bool negative, float value) {
+    return negative ? -std::fabs(value) : value;
+}
+
 } // namespace kn::Maths_routines

@@ -16,6 +16,16 @@
 //
 // MergedTextStats: two samples (n, mean, standard deviation with n - 1) pooled
 // into one, as if all their values had been counted together.
+//
+// KeynessPValue: the upper-tail probability of the chi-square distribution
+// with one degree of freedom at |k|, erfc(sqrt(|k| / 2)): 1 for a keyness of
+// 0, 0.05 at 3.841, 0.01 at 6.635. The sign of a keyness only says which side
+// is the more frequent, so a negative key word has the p value of its size.
+// A keyness that is not a number gives 1 (nothing is significant).
+//
+// FloatCorrectedIfBelowZero: -|v| for a row marked negative, else v unchanged,
+// so that negative key words sort below positive ones on a score that is
+// stored without its sign.
 #pragma once
 
 #include "genpack1/Kdef.h"
@@ -50,5 +60,9 @@ public:
 private:
     std::vector<std::int32_t> fNumbers;
 };
+
+double KeynessPValue(double keyness);
+
+float FloatCorrectedIfBelowZero(bool negative, float value);
 
 } // namespace kn::Maths_routines

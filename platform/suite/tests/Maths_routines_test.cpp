@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <numeric>
 #include <vector>
@@ -131,6 +132,36 @@ TEST(MathsRoutines, ShuffledNumbersPutEveryNumberFirstAboutEquallyOften) {
         EXPECT_GT(last_counts[k], 850) << k;
         EXPECT_LT(last_counts[k], 1150) << k;
     }
+}
+
+TEST(MathsRoutines, KeynessPValueIsTheChiSquareTailOfItsSize) {
+    struct Case {
+        double keyness;
+        double p;
+    };
+    // The 5 % and 1 % critical values of chi-square with one degree of
+    // freedom, on either side; a larger keyness is less likely by chance.
+    const Case cases[] = {
+        {3.841, 0.0500},  {-3.841, 0.0500}, {6.635, 0.0100}, {-6.635, 0.0100},
+        {10.828, 0.0010}, {0, 1},           {1e30, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(KeynessPValue(c.keyness), c.p, 0.00005) << c.keyness;
+    EXPECT_EQ(KeynessPValue(0), 1.0);
+    EXPECT_EQ(KeynessPValue(std::nan("")), 1.0);
+}
+
+TEST(MathsRoutines, FloatCorrectedIfBelowZeroMakesNegativeRowsNegative) {
+    struct Case {
+        bool negative;
+        float value;
+        float expected;
+    };
+    const Case cases[] = {
+        {true, 2.5f, -2.5f}, {true, -2.5f, -2.5f}, {false, -2.5f, -2.5f}, {false, 2.5f, 2.5f}, {true, 0, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FloatCorrectedIfBelowZero(c.negative, c.value), c.expected) << c.negative << " " << c.value;
 }
 
 } // namespace
