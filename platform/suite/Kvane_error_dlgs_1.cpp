@@ -38,11 +38,12 @@ void MenuShortcutAlreadyInUse(const UnicodeString& shortcut_text, const UnicodeS
                    mbOKOnly, TMsgDlgIcon::Warning);
 }
 
-int OKtoSaveXInUnicode(const UnicodeString& file_name) {
+namespace {
+
+// The four answers of a question that may be answered for all files at once.
+int FourWayAnswer(const UnicodeString& title, const UnicodeString& question) {
     const int answer =
-        ShowMessageBox(GeneralRuntime2Const::KNConvertIntoUnicode(),
-                       Format(GeneralRuntime2Const::KNOKToSaveXInUnicode(), {file_name}) + u"?",
-                       Buttons(mbYes, mbNo, mbNoToAll, mbYesToAll), TMsgDlgIcon::Question);
+        ShowMessageBox(title, question, Buttons(mbYes, mbNo, mbNoToAll, mbYesToAll), TMsgDlgIcon::Question);
     switch (answer) {
     case mrYes:
         return kAnswerYes;
@@ -53,6 +54,18 @@ int OKtoSaveXInUnicode(const UnicodeString& file_name) {
     default:
         return kAnswerNo;
     }
+}
+
+} // namespace
+
+int OKtoSaveXInUnicode(const UnicodeString& file_name) {
+    return FourWayAnswer(GeneralRuntime2Const::KNConvertIntoUnicode(),
+                         Format(GeneralRuntime2Const::KNOKToSaveXInUnicode(), {file_name}) + u"?");
+}
+
+int OKtoReplaceWithNewVersion(const UnicodeString& file_name) {
+    return FourWayAnswer(GeneralRuntime2Const::KNReplace(),
+                         Format(GeneralRuntime2Const::KNReplaceXWithNewVersionQ(), {file_name}));
 }
 
 } // namespace kn::Kvane_error_dlgs_1

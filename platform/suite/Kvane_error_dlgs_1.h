@@ -18,7 +18,8 @@ void FailedToRead(const UnicodeString& name);
 void FailedToSave(const UnicodeString& name);
 void CantPlayMedia(const UnicodeString& name);
 
-// The answers of OKtoSaveXInUnicode, numbered as the suite's callers act on them.
+// The answers of OKtoSaveXInUnicode and OKtoReplaceWithNewVersion, numbered
+// as the suite's callers act on them.
 inline constexpr int kAnswerYes = 6;
 inline constexpr int kAnswerNo = 7;
 inline constexpr int kAnswerNoToAll = 9;
@@ -28,5 +29,10 @@ inline constexpr int kAnswerYesToAll = 10;
 // All and Yes to All; returns one of the answers above (No when the box is
 // closed otherwise).
 int OKtoSaveXInUnicode(const UnicodeString& file_name);
+
+// Asks whether the file may be replaced by its new version, with Yes, No, No
+// to All and Yes to All; returns one of the answers above (No when the box
+// is closed otherwise).
+int OKtoReplaceWithNewVersion(const UnicodeString& file_name);
 
 } // namespace kn::Kvane_error_dlgs_1

@@ -1,8 +1,12 @@
 #include "platform/zip/zip_archive.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <filesystem>
+#include <system_error>
 #include <zip.h>
 
 namespace kn {
@@ -96,6 +100,87 @@ private:
     const UnicodeString& name_;
 };
 
+namespace fs = std::filesystem;
+
+bool HasWildcards(std::u16string_view name) {
+    return name.find_first_of(u"*?") != std::u16string_view::npos;
+}
+
+// "*" matches any run of characters, "?" any one; nothing else is special,
+// so that a name holding "[" is matched as it is written.
+bool WildcardMatch(std::u16string_view pattern, std::u16string_view name) {
+    size_t p = 0;
+    size_t n = 0;
+    size_t star = std::u16string_view::npos;
+    size_t resume = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && (pattern[p] == u'?' || pattern[p] == name[n])) {
+            ++p;
+            ++n;
+        } else if (p < pattern.size() && pattern[p] == u'*') {
+            star = p++;
+            resume = n;
+        } else if (star != std::u16string_view::npos) {
+            p = star + 1;
+            n = ++resume;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == u'*')
+        ++p;
+    return p == pattern.size();
+}
+
+// A stored name that no extracting tool could take outside its folder: not
+// empty, not absolute (nor starting with a drive), and without a ".." part
+// whichever separator the extracting system uses.
+bool StoredNameAcceptable(std::string_view name) {
+    if (name.empty() || name.front() == '/' || name.front() == '\\')
+        return false;
+    if (name.size() >= 2 && name[1] == ':')
+        return false;
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = name.find_first_of("/\\", start);
+        if (end == std::string_view::npos)
+            end = name.size();
+        if (name.substr(start, end - start) == "..")
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+bool IsPlainFile(const fs::path& path) {
+    std::error_code error;
+    return fs::is_regular_file(fs::symlink_status(path, error));
+}
+
+// What the progress event is told while an archive is written.
+struct ProgressState {
+    const TZipFileProgressEvent* event = nullptr;
+    std::vector<UnicodeString> names; // by entry index
+    std::exception_ptr failure;
+};
+
+// libzip writes the entries in index order and reports the whole as one
+// fraction that advances entry by entry: the fraction tells the entry and how
+// far into it the writing is. Nothing may be thrown back through libzip.
+void ReportProgress(zip_t*, double done, void* data) {
+    auto* state = static_cast<ProgressState*>(data);
+    if (state->failure || state->names.empty())
+        return;
+    const double scaled = std::clamp(done, 0.0, 1.0) * static_cast<double>(state->names.size());
+    const size_t index = std::min(state->names.size() - 1, static_cast<size_t>(std::floor(scaled)));
+    const double percent = std::clamp((scaled - static_cast<double>(index)) * 100.0, 0.0, 100.0);
+    try {
+        (*state->event)(state->names[index], done >= 1.0 ? 100.0 : percent);
+    } catch (...) {
+        state->failure = std::current_exception();
+    }
+}
+
 } // namespace
 
 TZipArchive::~TZipArchive() {
@@ -129,6 +214,91 @@ void TZipArchive::Create(const UnicodeString& fileName) {
     archive_ = archive;
     writing_ = true;
     fileName_ = fileName;
+    filesAdded_ = 0;
+}
+
+void TZipArchive::OpenForAdding(const UnicodeString& fileName) {
+    Close();
+    const std::string path = Utf16ToUtf8(fileName);
+    int code = 0;
+    zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_CHECKCONS, &code);
+    if (archive == nullptr) {
+        throw EZipError("Cannot open the zip archive \"" + path + "\" for adding: " + OpenErrorText(code));
+    }
+    archive_ = archive;
+    writing_ = true;
+    fileName_ = fileName;
+    filesAdded_ = 0;
+}
+
+int64_t TZipArchive::AddFiles(const UnicodeString& fileMask) {
+    return AddMatchingFiles(fileMask, false);
+}
+
+int64_t TZipArchive::MoveFiles(const UnicodeString& fileMask) {
+    return AddMatchingFiles(fileMask, true);
+}
+
+int64_t TZipArchive::AddMatchingFiles(const UnicodeString& fileMask, bool move) {
+    if (archive_ == nullptr || !writing_) {
+        throw EZipError("No zip archive is being written to add \"" + Utf16ToUtf8(fileMask) + "\" to");
+    }
+    if (baseDir_.empty()) {
+        throw EZipError("No base folder is set to add \"" + Utf16ToUtf8(fileMask) + "\" from");
+    }
+    fs::path mask(Utf16ToUtf8(fileMask));
+    if (mask.is_relative())
+        mask = fs::path(Utf16ToUtf8(baseDir_)) / mask;
+    const UnicodeString last = Utf8ToUtf16(mask.filename().string());
+    if (!HasWildcards(last))
+        return AddOneFile(mask.string(), move) ? 1 : 0;
+    std::vector<std::string> matches;
+    std::error_code error;
+    for (fs::directory_iterator it(mask.parent_path(), error), end; !error && it != end;
+         it.increment(error)) {
+        if (IsPlainFile(it->path()) && WildcardMatch(last, Utf8ToUtf16(it->path().filename().string())))
+            matches.push_back(it->path().string());
+    }
+    std::sort(matches.begin(), matches.end());
+    int64_t added = 0;
+    for (const std::string& file : matches) {
+        if (AddOneFile(file, move))
+            ++added;
+    }
+    return added;
+}
+
+bool TZipArchive::AddOneFile(const std::string& path, bool move) {
+    const fs::path file = fs::path(path).lexically_normal();
+    fs::path base = fs::path(Utf16ToUtf8(baseDir_)).lexically_normal();
+    // "root/" would leave an empty last part to compare with a file's name.
+    if (!base.has_filename())
+        base = base.parent_path();
+    std::error_code error;
+    // The archive never takes itself in.
+    if (!IsPlainFile(file) || fs::equivalent(file, fs::path(Utf16ToUtf8(fileName_)), error))
+        return false;
+    const fs::path relative = file.lexically_relative(base);
+    UnicodeString stored = Utf8ToUtf16(relative.generic_string());
+    if (OnStoreFile)
+        OnStoreFile(Utf8ToUtf16(file.string()), stored);
+    const std::string storedName = Utf16ToUtf8(stored);
+    if (relative.empty() || !StoredNameAcceptable(storedName) ||
+        zip_name_locate(archive_, storedName.c_str(), 0) >= 0)
+        return false;
+    zip_source_t* source = zip_source_file(archive_, file.c_str(), 0, -1);
+    if (source == nullptr)
+        return false;
+    const zip_int64_t index = zip_file_add(archive_, storedName.c_str(), source, ZIP_FL_ENC_UTF_8);
+    if (index < 0) {
+        zip_source_free(source);
+        return false;
+    }
+    addedFiles_.emplace_back(index, file.string());
+    if (move)
+        filesToDelete_.push_back(file.string());
+    ++filesAdded_;
+    return true;
 }
 
 void TZipArchive::AddMember(const UnicodeString& name, std::string_view bytes) {
@@ -183,11 +353,42 @@ void TZipArchive::Close() {
         zip_discard(archive);
         return;
     }
+    WriteArchive(archive, path);
+}
+
+void TZipArchive::WriteArchive(zip* archive, const std::string& path) {
+    std::vector<std::pair<int64_t, std::string>> added;
+    std::vector<std::string> to_delete;
+    added.swap(addedFiles_);
+    to_delete.swap(filesToDelete_);
+    ProgressState progress;
+    if (OnFileProgress) {
+        const zip_int64_t count = std::max<zip_int64_t>(zip_get_num_entries(archive, 0), 0);
+        progress.event = &OnFileProgress;
+        progress.names.resize(static_cast<size_t>(count));
+        for (zip_int64_t i = 0; i < count; ++i) {
+            const char* name = zip_get_name(archive, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
+            if (name != nullptr)
+                progress.names[static_cast<size_t>(i)] = Utf8ToUtf16(name);
+        }
+        for (const auto& [index, file] : added) {
+            if (index >= 0 && index < count)
+                progress.names[static_cast<size_t>(index)] = Utf8ToUtf16(file);
+        }
+        zip_register_progress_callback_with_state(archive, 0.001, ReportProgress, nullptr, &progress);
+    }
     if (zip_close(archive) < 0) {
         const std::string reason = ArchiveErrorText(archive);
         zip_discard(archive);
         throw EZipError("Cannot write the zip archive \"" + path + "\": " + reason);
     }
+    // Only an archive written whole lets its moved files go.
+    for (const std::string& file : to_delete) {
+        std::error_code error;
+        fs::remove(file, error);
+    }
+    if (progress.failure)
+        std::rethrow_exception(progress.failure);
 }
 
 int64_t TZipArchive::EntryCount() const {

@@ -2,7 +2,8 @@
 //
 // The suite opens an archive by its file name and asks for the number of
 // entries and the archive comment (zipped batch output is recognised by its
-// comment), and writes zipped output: members from memory and a comment.
+// comment), and writes zipped output: members from memory or from files, and
+// a comment.
 #pragma once
 
 #include "platform/rtl/dateutils.h"
@@ -10,8 +11,11 @@
 #include "platform/rtl/ustring.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 struct zip;
 
@@ -35,6 +39,15 @@ struct TZipEntryDetails {
     uint32_t Attr = 0;      // DOS attribute bits (read-only 0x01, hidden 0x02, folder 0x10, archive 0x20)
 };
 
+// Told of each file before it is stored: `file_name` is the file read (its
+// full path), `stored_name` the name it will be stored under, which the
+// handler may change (it is written as UTF-8).
+using TZipStoreFileEvent = std::function<void(const UnicodeString& file_name, UnicodeString& stored_name)>;
+// Told while an archive is written: the file being stored (its full path, or
+// the stored name of an entry carried over from the archive as it was) and
+// how much of it is done, in percent.
+using TZipFileProgressEvent = std::function<void(const UnicodeString& file_name, double percent)>;
+
 class TZipArchive {
 public:
     TZipArchive() = default;
@@ -53,6 +66,34 @@ public:
     void AddMember(const UnicodeString& name, std::string_view bytes);
     // Sets the comment of a created archive.
     void SetComment(const UnicodeString& comment);
+
+    // Opens an archive for adding, closing any archive open before: an
+    // existing archive keeps its entries, a missing one is created. Raises
+    // EZipError when the file exists but is no whole zip archive.
+    void OpenForAdding(const UnicodeString& fileName);
+    // The folder files are added from: relative masks are taken in it, and
+    // every file is stored under its path relative to it.
+    void SetBaseDir(const UnicodeString& folder) { baseDir_ = folder; }
+    const UnicodeString& BaseDir() const { return baseDir_; }
+    // Adds the files a mask names to an archive created or opened for
+    // adding: a file name, or a name whose last part holds the wildcards "*"
+    // and "?" (regular files of that folder only, in name order). Each is
+    // stored (compressed) under its path relative to the base folder, as the
+    // store-file event leaves it. A file is skipped, and stays where it is,
+    // when its stored name is empty, absolute or holds a ".." part, or is
+    // already in the archive. Returns the number of files added. Raises
+    // EZipError when no archive is being written or no base folder is set.
+    int64_t AddFiles(const UnicodeString& fileMask);
+    // AddFiles; the files added are deleted once the archive has been
+    // written whole by Close, and never otherwise.
+    int64_t MoveFiles(const UnicodeString& fileMask);
+    // Files added by AddFiles and MoveFiles since the archive was created or
+    // opened for adding.
+    int64_t FilesAdded() const { return filesAdded_; }
+    // Told of each file before it is stored.
+    TZipStoreFileEvent OnStoreFile;
+    // Told while Close writes the archive.
+    TZipFileProgressEvent OnFileProgress;
 
     // Closes the archive. A created archive is written here and raises
     // EZipError when it cannot be; one without members is not written (no
@@ -92,9 +133,19 @@ public:
     int64_t FindEntry(const UnicodeString& name) const;
 
 private:
+    int64_t AddMatchingFiles(const UnicodeString& fileMask, bool move);
+    bool AddOneFile(const std::string& path, bool move);
+    void WriteArchive(zip* archive, const std::string& path);
+
     zip* archive_ = nullptr;
     bool writing_ = false;
     UnicodeString fileName_;
+    UnicodeString baseDir_;
+    int64_t filesAdded_ = 0;
+    // The files stored by this session, by entry index, for the progress
+    // event; and those to delete once the archive is written.
+    std::vector<std::pair<int64_t, std::string>> addedFiles_;
+    std::vector<std::string> filesToDelete_;
 };
 
 } // namespace kn

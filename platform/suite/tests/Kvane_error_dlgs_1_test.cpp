@@ -30,5 +30,29 @@ TEST(KvaneErrorDlgs1, FileErrorsShowOneErrorBoxNamingTheFile) {
     }
 }
 
+TEST(KvaneErrorDlgs1, FourWayQuestionsNameTheFileAndGiveTheAnswersCallersActOn) {
+    struct Case {
+        int button;
+        int answer;
+    };
+    const Case cases[] = {
+        {mrYes, Kvane_error_dlgs_1::kAnswerYes},         {mrNo, Kvane_error_dlgs_1::kAnswerNo},
+        {mrNoToAll, Kvane_error_dlgs_1::kAnswerNoToAll}, {mrYesToAll, Kvane_error_dlgs_1::kAnswerYesToAll},
+        {mrCancel, Kvane_error_dlgs_1::kAnswerNo},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        MessageBoxTestMode boxes;
+        boxes.QueueAnswers({c.button, c.button});
+        EXPECT_EQ(Kvane_error_dlgs_1::OKtoReplaceWithNewVersion(u"/d/batch 100%.zip"), c.answer);
+        EXPECT_EQ(Kvane_error_dlgs_1::OKtoSaveXInUnicode(u"/d/a.txt"), c.answer);
+        const auto shown = boxes.Transcript();
+        ASSERT_EQ(shown.size(), 2u);
+        EXPECT_EQ(shown[0].Text, u"Replace /d/batch 100%.zip with new version?");
+        EXPECT_EQ(shown[0].ButtonSet, Buttons(mbYes, mbNo, mbNoToAll, mbYesToAll));
+        EXPECT_EQ(shown[0].Icon, TMsgDlgIcon::Question);
+    }
+}
+
 } // namespace
 } // namespace kn
