@@ -1,0 +1,396 @@
+// The word-counting tree: real texts through the buffer processor into one
+// tree, then the walk into a word list; per-text statistics, encodings, the
+// progress message and the user's plug-in.
+#include "core/devodore_stuff/devodore_list.h"
+#include "core/devodore_stuff/devodore_tree.h"
+#include "core/input/TagHandlingGeneral.h"
+#include "core/shell/kn_stats_list.h"
+#include "core/shell/korvaneholder.h"
+#include "genpack1/Kdef_timing.h"
+#include "genpack1/Useful_classes_base.h"
+#include "genpack1/kdef_mini.h"
+#include "genpack1/my_types_mini.h"
+#include "platform/testing/allocation_tracking.h"
+#include "platform/testing/temp_file_fixture.h"
+#include "platform/win/messages.h"
+#include "sharedbuf/sharedbuf.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kn {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The word-list holder of the tests: a result holder with a statistics list
+// and the word-list settings.
+class TestPartner : public TDevodoreHolderPartner {
+public:
+    explicit TestPartner(const TTextsett_rec32& settings)
+        : holder(nullptr, nullptr, settings, false, false, nullptr, nullptr) {
+        stats = CreateKNList<TKNStatsList>(&holder);
+    }
+    TKNBaseHolder& BaseHolder() override { return holder; }
+    const TTextsett_rec32& HolderTextSettings() const override { return holder.TextSettings(); }
+    T1ChosenFileAlteredFields& filechanges() override { return holder.filechanges; }
+    void OnDudFile(const UnicodeString& name) override { duds.push_back(name); }
+    TKorvaneholder& Holder() override { return holder; }
+    TKNStatsList* StatsList() override { return stats.get(); }
+    TIndexHandler* IndexHandler() override { return nullptr; }
+    TDevodore_settings_rec& DevodoreSettings() override { return devodore; }
+    TDevodore_counts_rec& DevodoreCounts() override { return counts; }
+    std::int64_t& OverallFileBytesDone() override { return bytes_done; }
+
+    TKorvaneholder holder;
+    std::unique_ptr<TKNStatsList> stats;
+    TDevodore_settings_rec devodore{};
+    TDevodore_counts_rec counts{};
+    std::int64_t bytes_done = 0;
+    std::vector<UnicodeString> duds;
+};
+
+std::string Ascii16(const std::u16string& text) {
+    std::string s;
+    for (char16_t c : text)
+        s += static_cast<char>(c < 0x80 ? c : '?');
+    return s;
+}
+
+// UTF-16LE bytes with the byte-order mark.
+std::string Utf16LeWithMark(const std::u16string& text) {
+    std::string bytes = "\xFF\xFE";
+    for (char16_t c : text) {
+        bytes += static_cast<char>(c & 0xFF);
+        bytes += static_cast<char>(c >> 8);
+    }
+    return bytes;
+}
+
+struct Row {
+    std::int32_t f = 0;
+    std::int32_t n_files = 0;
+};
+
+class DevodoreTreeTest : public TempFileFixture {
+protected:
+    DevodoreTreeTest() : TempFileFixture(u"devodore_tree") {}
+
+    void SetUp() override {
+        TempFileFixture::SetUp();
+        SetupSharedbufSharing();
+        SetAllDefaults();
+        SetConvertTextFileOptions(0);
+        SetUseUserFilter(false, 0);
+        saved_tool_ = current_tool_var;
+        current_tool_var = tt_devodore;
+        GetTextSettings(settings);
+        settings.language_info.lcid = 1033;
+        settings.language_info.win_codepage = 1252;
+        settings.Language_Requires_Unicode = 0;
+        settings.numbers_included = 1;
+        settings.Devodore_tag_treatment = wltt_exclude_tags;
+        GetDevodoreSettings(devodore);
+        devodore.case_sensitivity = cs_anyhow;
+        devodore.minimumWordLength = 1;
+        devodore.maximumWordLength = 50;
+        devodore.minimumWordFrequency = 1;
+        devodore.min_texts = 1;
+        devodore.tokenlimit = 1000;
+        global_own_HWnd = 0;
+    }
+    void TearDown() override {
+        tree.reset();
+        list.reset();
+        partner.reset();
+        tags.reset();
+        SetUseUserFilter(false, 0);
+        SetUserDLLFileName(u"");
+        global_own_HWnd = 0;
+        global_panic_state = panic_no_panic;
+        current_tool_var = saved_tool_;
+        TempFileFixture::TearDown();
+    }
+
+    // The holder, list and tree of one run, made with the settings as they
+    // stand.
+    void StartRun() {
+        partner = std::make_unique<TestPartner>(settings);
+        partner->holder.SetLCID(settings.language_info.lcid);
+        partner->devodore = devodore;
+        partner->stats->Overall_stats.base.tokenlimit = devodore.tokenlimit;
+        list = CreateKNList<TKNDevoDore>(&partner->holder, 1, lt_word_list);
+        tags = std::make_unique<TTextTagHandler>(settings.language_info.lcid,
+                                                 settings.language_info.win_codepage);
+        partner->holder.TextTagHandler = tags.get();
+        tree = std::make_unique<TDevodoreTree>(*partner, list.get(), partner->stats->Overall_stats);
+        fnum_ = 0;
+    }
+    // Writes the bytes as the next text and counts it; true when counted.
+    bool CountText(const std::string& bytes) {
+        const std::u16string name = u"text" + Utf8ToUtf16(std::to_string(fnum_ + 1)) + u".txt";
+        Write(name, bytes);
+        return CountOneDevodoreText(*tree, *partner, ++fnum_, Path(name), 0, tags.get()) == 1;
+    }
+    // The counted types as the tree holds them, by word.
+    std::map<std::string, Row> Types() {
+        std::map<std::string, Row> rows;
+        tree->BuildPtrArray(nullptr, nullptr);
+        const bool wide = tree->TreeInUnicode();
+        for (void* item : tree->BuiltArray()) {
+            const auto* rec = static_cast<const Devodore_tree_rec*>(item);
+            const std::string word = wide ? Utf16ToUtf8(static_cast<const char16_t*>(rec->w))
+                                          : std::string(static_cast<const char*>(rec->w));
+            rows[word] = Row{rec->f, rec->n_files};
+        }
+        return rows;
+    }
+    // Walks the tree into the list and returns its rows by word.
+    std::map<std::string, Row> Walk() {
+        tree->Traverse();
+        std::map<std::string, Row> rows;
+        const bool wide = list->TextFormat() == fc_UTF16;
+        for (std::int32_t i = 0; i < list->Count(); ++i) {
+            const TDevodore_entry_rec& d = list->Entry(i)->data;
+            const std::string word = wide ? Utf16ToUtf8(static_cast<const char16_t*>(d.w))
+                                          : std::string(static_cast<const char*>(d.w));
+            rows[word] = Row{d.f, d.n_files};
+        }
+        return rows;
+    }
+    const Tone_text_stats_rec_old_base& TextStats(std::int32_t row) {
+        return partner->stats->Entry(row)->BaseData().base;
+    }
+
+    TTextsett_rec32 settings{};
+    TDevodore_settings_rec devodore{};
+    std::unique_ptr<TestPartner> partner;
+    std::unique_ptr<TKNDevoDore> list;
+    std::unique_ptr<TTextTagHandler> tags;
+    std::unique_ptr<TDevodoreTree> tree;
+
+private:
+    std::int32_t fnum_ = 0;
+    tool_type saved_tool_ = tt_devodore;
+};
+
+TEST_F(DevodoreTreeTest, CaseHandlingDecidesTheTypesOfOneText) {
+    StartRun();
+    ASSERT_TRUE(CountText("Dogs bark; dogs BARK loudly."));
+    const Tone_text_stats_rec_old_base& text = TextStats(0);
+    EXPECT_EQ(text.overall_token_count, 5);
+    EXPECT_EQ(text.word_lengths[4], 4);
+    EXPECT_EQ(text.word_lengths[6], 1);
+    EXPECT_EQ(text.entries, 3);
+    // The seeds are not counted as types.
+    EXPECT_EQ(partner->stats->Overall_stats.base.entries, 3);
+    const auto rows = Types();
+    ASSERT_EQ(rows.size(), 3u);
+    for (const auto& [word, f] : {std::pair{"BARK", 2}, {"DOGS", 2}, {"LOUDLY", 1}}) {
+        ASSERT_TRUE(rows.count(word)) << word;
+        EXPECT_EQ(rows.at(word).f, f) << word;
+        EXPECT_EQ(rows.at(word).n_files, 1) << word;
+    }
+
+    devodore.case_sensitivity = cs_sensitive;
+    StartRun();
+    ASSERT_TRUE(CountText("Dogs bark; dogs BARK loudly."));
+    const auto sensitive = Types();
+    ASSERT_EQ(sensitive.size(), 5u);
+    for (const char* word : {"Dogs", "bark", "dogs", "BARK", "loudly"})
+        EXPECT_EQ(sensitive.at(word).f, 1) << word;
+}
+
+TEST_F(DevodoreTreeTest, NumbersExcludedBecomeOneTypeAndLeaveTheRunningWords) {
+    settings.numbers_included = 0;
+    StartRun();
+    ASSERT_TRUE(CountText("Born 1984, aged 40 in 2024"));
+    const Tone_text_stats_rec_old_base& text = TextStats(0);
+    EXPECT_EQ(text.numbers_removed, 3);
+    EXPECT_EQ(text.text_info[word_stats].n, 3);
+    EXPECT_EQ(text.overall_token_count, 6);
+    EXPECT_EQ(partner->stats->Overall_stats.base.numbers_removed, 3);
+    // No sentence markers: one sentence as long as the running words.
+    EXPECT_EQ(text.text_info[sentence_stats].n, 1);
+    EXPECT_FLOAT_EQ(text.text_info[sentence_stats].mean, 3.0f);
+    const auto rows = Types();
+    ASSERT_TRUE(rows.count("#"));
+    EXPECT_EQ(rows.at("#").f, 3);
+    EXPECT_EQ(rows.size(), 4u);
+}
+
+TEST_F(DevodoreTreeTest, WordLengthLimits) {
+    devodore.maximumWordLength = 4;
+    StartRun();
+    ASSERT_TRUE(CountText("a wonderful day"));
+    const auto rows = Types();
+    EXPECT_TRUE(rows.count("WON+"));
+    EXPECT_FALSE(rows.count("WONDERFUL"));
+    // The length counted is the word's own.
+    EXPECT_EQ(TextStats(0).word_lengths[9], 1);
+
+    devodore.maximumWordLength = 50;
+    devodore.minimumWordLength = 3;
+    devodore.tokenlimit = 4;
+    StartRun();
+    ASSERT_TRUE(CountText("an ox ate hay"));
+    const Tone_text_stats_rec_old_base& text = TextStats(0);
+    EXPECT_EQ(text.text_info[word_stats].n, 2);
+    EXPECT_EQ(text.overall_token_count, 2);
+    // The short words still count in the type/token window.
+    EXPECT_EQ(text.type_token100.n, 1);
+    const auto short_rows = Types();
+    EXPECT_EQ(short_rows.size(), 2u);
+    EXPECT_FALSE(short_rows.count("AN"));
+}
+
+TEST_F(DevodoreTreeTest, TextCountsAndTypeTokenWindowsAcrossTexts) {
+    StartRun();
+    ASSERT_TRUE(CountText("dog cat"));
+    ASSERT_TRUE(CountText("fox cat"));
+    ASSERT_TRUE(CountText("fox hen fox"));
+    const auto rows = Types();
+    EXPECT_EQ(rows.at("FOX").f, 3);
+    EXPECT_EQ(rows.at("FOX").n_files, 2);
+    EXPECT_EQ(rows.at("CAT").n_files, 2);
+    EXPECT_EQ(rows.at("HEN").n_files, 1);
+    // The types of each text, whether new to the run or not.
+    EXPECT_EQ(TextStats(0).entries, 2);
+    EXPECT_EQ(TextStats(1).entries, 2);
+    EXPECT_EQ(TextStats(2).entries, 2);
+    EXPECT_EQ(partner->stats->Overall_stats.base.entries, 4);
+
+    // A window closes at each 1,000th token of a text; a part window is
+    // not counted.
+    StartRun();
+    auto tokens = [](int n) {
+        std::string text;
+        for (int i = 0; i < n; ++i)
+            text += "w" + std::to_string(i % 37) + " ";
+        return text;
+    };
+    ASSERT_TRUE(CountText(tokens(3000)));
+    ASSERT_TRUE(CountText(tokens(2999)));
+    EXPECT_EQ(TextStats(0).type_token100.n, 3);
+    EXPECT_EQ(TextStats(1).type_token100.n, 2);
+    EXPECT_FLOAT_EQ(TextStats(0).type_token100.mean, 37.0f);
+    EXPECT_EQ(partner->stats->Overall_stats.base.type_token100.n, 5);
+    EXPECT_EQ(partner->stats->Overall_stats.base.overall_token_count, 5999);
+}
+
+TEST_F(DevodoreTreeTest, EachTextPostsItsNumberAndTheTypesSoFar) {
+    std::vector<std::pair<std::uint32_t, std::int32_t>> posted;
+    const HWND own = AllocateHWnd([&](TMessage& m) {
+        if (m.Msg == kDevodoreTextCountedMessage)
+            posted.emplace_back(m.WParam, m.LParam);
+    });
+    ASSERT_NE(own, 0u);
+    global_own_HWnd = own;
+    StartRun();
+    ASSERT_TRUE(CountText("red blue red"));
+    PumpMessages();
+    ASSERT_TRUE(CountText("blue green"));
+    PumpMessages();
+    const std::vector<std::pair<std::uint32_t, std::int32_t>> expected{{1, 2}, {2, 3}};
+    EXPECT_EQ(posted, expected);
+
+    posted.clear();
+    global_own_HWnd = 0;
+    StartRun();
+    ASSERT_TRUE(CountText("red blue red"));
+    PumpMessages();
+    EXPECT_TRUE(posted.empty());
+    DeallocateHWnd(own);
+}
+
+TEST_F(DevodoreTreeTest, TheFirstUnicodeTextTurnsTheRunToUtf16) {
+    StartRun();
+    ASSERT_TRUE(CountText("caf\xE9 cr\xE8me"));
+    EXPECT_EQ(list->TextFormat(), fc_ANSI);
+    EXPECT_FALSE(tree->TreeInUnicode());
+    ASSERT_TRUE(CountText(Utf16LeWithMark(u"caf\u00E9 th\u00E9")));
+    EXPECT_TRUE(tree->TreeInUnicode());
+    EXPECT_TRUE(partner->holder.Must_Use_Unicode);
+    const auto rows = Types();
+    EXPECT_EQ(list->TextFormat(), fc_UTF16);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows.at("CAF\u00C9").f, 2);
+    EXPECT_EQ(rows.at("CAF\u00C9").n_files, 2);
+    EXPECT_EQ(rows.at("CR\u00C8ME").f, 1);
+    EXPECT_EQ(rows.at("TH\u00C9").f, 1);
+}
+
+TEST_F(DevodoreTreeTest, TheStopRequestEndsTheChunkAndKeepsTheCounts) {
+    StartRun();
+    ASSERT_TRUE(CountText("one two two"));
+    global_panic_state = panic_stop;
+    CountText("three four");
+    global_panic_state = panic_no_panic;
+    const auto rows = Types();
+    EXPECT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows.at("TWO").f, 2);
+}
+
+// ---------------------------------------------------------------------------
+// The user's plug-in
+
+fs::path PluginFile() {
+    return fs::read_symlink("/proc/self/exe").parent_path() / "libkn_devodore_test_plugin.so";
+}
+
+class DevodorePluginTest : public DevodoreTreeTest {
+protected:
+    UnicodeString CopyOfPlugin(const std::string& name, fs::perms mode) {
+        const fs::path copy = fs::path(Utf16ToUtf8(folder_)) / name;
+        fs::copy_file(PluginFile(), copy, fs::copy_options::overwrite_existing);
+        fs::permissions(copy, mode);
+        return Utf8ToUtf16(copy.string());
+    }
+    std::map<std::string, Row> CountWithPlugin(const UnicodeString& library) {
+        SetUseUserFilter(true, 0);
+        SetUserDLLFileName(library.c_str());
+        StartRun();
+        EXPECT_TRUE(CountText("the go went go went went"));
+        return Walk();
+    }
+};
+
+TEST_F(DevodorePluginTest, APluginDropsAndMergesWords) {
+    ASSERT_TRUE(fs::exists(PluginFile()));
+    const auto rows = CountWithPlugin(
+        CopyOfPlugin("plugin.so", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                      fs::perms::others_read | fs::perms::others_exec));
+    EXPECT_TRUE(tree->canUserFilter);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows.at("GO").f, 5);
+    EXPECT_EQ(list->Count(), 1);
+}
+
+TEST_F(DevodorePluginTest, APluginThatOthersCanWriteIsNotLoaded) {
+    const auto writable = fs::perms::owner_all | fs::perms::group_all | fs::perms::others_read;
+    for (const auto& library : {CopyOfPlugin("shared.so", writable), UnicodeString(u"relative/plugin.so")}) {
+        const auto rows = CountWithPlugin(library);
+        EXPECT_FALSE(tree->canUserFilter) << Utf16ToUtf8(library);
+        EXPECT_EQ(Global_LibraryRecs[0].FPointer, nullptr);
+        ASSERT_EQ(rows.size(), 3u);
+        EXPECT_EQ(rows.at("GO").f, 2);
+        EXPECT_EQ(rows.at("THE").f, 1);
+        EXPECT_EQ(rows.at("WENT").f, 3);
+    }
+}
+
+TEST_F(DevodorePluginTest, TheSwitchOffLeavesThePluginUnloaded) {
+    SetUserDLLFileName(CopyOfPlugin("plugin.so", fs::perms::owner_all).c_str());
+    StartRun();
+    ASSERT_TRUE(CountText("the go went"));
+    EXPECT_FALSE(tree->canUserFilter);
+    EXPECT_EQ(Walk().size(), 3u);
+}
+
+} // namespace
+} // namespace kn
