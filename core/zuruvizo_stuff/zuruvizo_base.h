@@ -1,0 +1,240 @@
+// The key-word list: one row per key word of a text (or of a set of texts)
+// against a reference word list, with both frequencies, the keyness and its
+// p value, the BIC score, the log ratio and the number of texts. It carries
+// the key-words settings it was computed with, the per-text statistics of
+// the texts compared and the figures of the comparison. Key-words holders
+// own it as their main list; word-list holders keep one for comparisons of
+// two word lists.
+//
+// Stream of the list (inside a result file):
+//   1 byte     reserved, written 0, ignored on reading
+//   the list frame of the result-list base (version raised to at least 23),
+//   whose rows are written by TKeyWordEntry:
+//     version 23 and later  the 44 stored bytes of TKeyword_entry_rec, the
+//                           lemma forms (TMyStreamableStringlist), then the
+//                           prefix, the suffix and the word as length-prefixed
+//                           texts (UTF-16 when the list is, else 8-bit)
+//     versions 11 to 22     48 bytes (the 44 and 4 ignored), then prefix,
+//                           suffix and word; before 22 the negative flag is
+//                           the sign of the keyness
+//     version 10 and below  12 bytes (both frequencies and the keyness), then
+//                           the word
+//   the per-text statistics list (TKNStatsList)
+//
+// Every count and length read is checked against the bytes left before
+// anything is allocated: a damaged stream reads false, never more.
+#pragma once
+
+#include "core/shell/work_derived.h"
+#include "genpack1/KNBaseHolderUnit.h"
+#include "genpack1/Kdef.h"
+#include "genpack1/Kdef_griddata.h"
+#include "genpack1/basic_types.h"
+#include "genpack1/convert_old_record_types.h"
+#include "genpack3/work_KN_base.h"
+#include "platform/rtl/classes.h"
+#include "platform/rtl/ustring.h"
+
+#include <cstdint>
+#include <memory>
+#include <utility>
+
+namespace kn {
+
+class TDevodoreHolderPartner;
+class TKNStatsList;
+class TKeyDevoDore;
+
+// The list version from which rows carry their lemma forms.
+inline constexpr std::int32_t kKeyDevoDoreVersion = 23;
+// Rows of versions 11 to 22 carry 4 bytes more than the stored record.
+inline constexpr std::int32_t kKeywordEntryOldStoredBytes = 48;
+// Rows of version 10 and below carry the two frequencies and the keyness.
+inline constexpr std::int32_t kKeywordEntryFirstStoredBytes = 12;
+
+// What a key-word list asks of the holder that owns it. A key-words holder
+// answers from the texts it compared; a list owned by a word-list holder
+// (TDevodoreHolderPartner) asks that holder's statistics list instead.
+class TKeyDevoDoreOwner {
+public:
+    virtual ~TKeyDevoDoreOwner() = default;
+    // Whether the key words come from one text alone.
+    virtual bool KeyWordsBasedOnOneTextFile() = 0;
+};
+
+// One key word. Its texts (word, prefix or tag, suffix) and its lemma forms
+// belong to the row; the texts are in the form the list had when the row
+// was made (8-bit in the list's code page, or UTF-16) until the list
+// converts its rows to UTF-16.
+class TKeyWordEntry : public TKNBaseListObject {
+public:
+    // A row that is about to read itself from a stream.
+    explicit TKeyWordEntry(TKeyDevoDore* AParent);
+    // Adopts the record's texts (zero-terminated arrays made with new[] in
+    // the list's text form) and lemma list; an empty lemma list is made when
+    // the record has none.
+    TKeyWordEntry(TKeyDevoDore* AParent, const TKeyword_entry_rec& d);
+    ~TKeyWordEntry() override;
+
+    void ZeroTheDataRec() override;
+    void ConvertEntryToUnicode(std::uint32_t codepage) override;
+    TNumberDisplayAndSinglesRec GetAValueAsSingle(std::int32_t row, std::int32_t column) override;
+    UnicodeString MainWordOnly() override { return TextOf(data.w); }
+    UnicodeString MainWordPrefix() override { return TextOf(data.prefix_or_tag); }
+    UnicodeString MainWordSuffix() override { return TextOf(data.suffix); }
+    // Column 1 the word, 2 the frequency in the text, 4 the texts, 5 the
+    // frequency in the reference, 12 the category; others as the base gives.
+    UnicodeString GetAWordAsString(std::int32_t ARowNum, std::int32_t AColNum) override;
+    // Column 1 replaces the word, column 2 the frequency (when the text is a
+    // whole number), column 12 the category.
+    void SetAWordAsString(std::int32_t ARowNum, std::int32_t AColNum, const UnicodeString& text) override;
+    // Prefix and suffix belong to column 1 only.
+    UnicodeString GetAPrefixAsString(std::int32_t AColNum) override;
+    void SetAPrefixAsString(std::int32_t ARowNum, std::int32_t AColNum, const UnicodeString& text) override;
+    UnicodeString GetASuffixAsString(std::int32_t AColNum) override;
+    void SetASuffixAsString(std::int32_t ARowNum, std::int32_t AColNum, const UnicodeString& text) override;
+    // Reads the form of the list's stored version; false (never raises)
+    // when the row was not read whole.
+    bool ReadFromStream(TStream& stream) override;
+    bool SaveToStream(TStream& stream) override;
+    const void* MainWordAsPointer() override { return data.w; }
+    std::int32_t MainNTexts() override { return data.n_texts; }
+    std::int32_t MainWordFrequency() override { return data.f[little_text]; }
+    // Characters of the word with its prefix and suffix.
+    std::int32_t MainWordLength() override;
+
+    // Whether the texts are UTF-16.
+    bool TextsAreWide() const { return texts_wide_; }
+
+    TKeyword_entry_rec data{};
+
+private:
+    TKeyDevoDore* List() const;
+    UnicodeString TextOf(const void* p) const;
+    // A new text of the row's form; the caller stores it in a field.
+    void* NewText(const UnicodeString& text) const;
+    void ReplaceText(void*& field, const UnicodeString& text);
+    void FreeTexts();
+    bool ReadStoredRecord(TStream& stream, std::int32_t version);
+    bool ReadTexts(TStream& stream, std::int32_t version);
+    bool WriteText(TStream& stream, const void* p) const;
+    // Widens the list's cloud range and notes affixes in its stored
+    // information.
+    void TellListOfRowRead();
+
+    bool texts_wide_ = false;
+};
+
+class TKeyDevoDore : public TKNEldestSister {
+public:
+    // List type lt_keyword_list and grid kind grid_zuruvizo always. Make it
+    // with CreateKeyDevoDore, which leaves it sorted by keyness.
+    explicit TKeyDevoDore(TKNBaseHolder* APatrao, std::int32_t ASignature = 0);
+    ~TKeyDevoDore() override;
+
+    using TKNSister::Find_Word;
+    using TKNSister::MergeWith;
+
+    // --- overridden operations, in slot order
+    // Heading kinds 3 and 6 in their per-million form when per-million
+    // display is on.
+    UnicodeString CheckedPPMFormatHeading(std::int32_t type, const TGrid_data_rec& cell) override;
+    // One line per joined form (prefix, word and suffix run together) with
+    // its frequency as the line's object.
+    void AddJoinedWordDataToStringlist(std::int32_t ARow, TStringList& aList) override;
+    bool BasedOnOneTextFile() override;
+    TGrid_data_rec DrawgridDataRec(std::int32_t column, std::int32_t& row,
+                                   TGrid_alternatives grid_kind) override;
+    void EnsureAlphabeticalAscendingSort() override;
+    // The running row's number, word and keyness (rounded); a zeroed record
+    // past the end. The running index always advances.
+    TWordFreqAndSourceNum GetNextCloudDatum() override;
+    // Which sort kind (TKeyword_sort_system) a click on a column asks for.
+    std::int32_t HeaderColumnToSortNeeded(TSortLevel index, std::int32_t ATrueCol) override;
+    // A line "word -> form,form" for every row with joined forms.
+    std::unique_ptr<TStringList> LemmaListFromThisList() override;
+    // -999999 stands for a missing value.
+    TNumberDisplayAndSinglesRec NumericalData(std::int32_t ACol, std::int32_t ARow) override;
+    std::int32_t PredefinedSetColumnNumber() override { return 12; }
+    std::int32_t LemmaWordColumn() override { return 11; }
+    // False when any part fails; both score flags are then cleared.
+    bool ReadFromStream(TStream& stream) override;
+    // Frees the row, then takes it out.
+    void Remove(std::int32_t index) override;
+    T3Boolean Set1Sort(TSortLevel index, std::int32_t Value) override;
+    bool SaveToStream(TStream& stream) override;
+    void SetBase(TKNBaseListObject* P, TSortLevel SortStage) override;
+    void SetSecondSortAsWordSort() override { Set1Sort(second_sort, zuruvizo_alphabetical); }
+    // Keyness, descending.
+    void SetSortSettingsToDefault(bool clearing) override;
+    std::unique_ptr<TStringList> DetailsOfCurrentSettings() override;
+    std::int32_t Find_PosWord(const void* w, TCaseSensitivity case_sensitivity, bool at_start, bool at_end,
+                              bool is_number, std::int32_t from_row) override;
+    std::int32_t Find_Word(const void* w) override;
+    std::int32_t Find_Word(const void* w, const void* prefix, const void* suffix) override;
+
+    // --- operations of the list
+    TKeyWordEntry* Entry(std::int32_t n) const { return static_cast<TKeyWordEntry*>(Get(n)); }
+    // A copy of the row's record; a zeroed one outside the list.
+    TKeyword_entry_rec KeywordData(std::int32_t ARow) const;
+    // The word of row n; empty outside the list.
+    UnicodeString GetZurUvizOtring(std::int32_t n) const;
+    std::unique_ptr<TStringList> ZurUvizoAsStringList() const;
+    // The texts and running words of a word-list holder's statistics list
+    // into the settings' side `order`: its row count, and its overall token
+    // count, or (when the word-list index settings ask to recompute total
+    // tokens) the running words used in the list once its word list has
+    // recomputed them.
+    void GetRunningWordsIntoSettings(TDevodoreHolderPartner& from, Tkw_fnames_order order);
+    bool LimitReached() const { return Count() >= KWSettings.max_wanted; }
+    // The value and whether the row is a negative key word.
+    std::pair<TNumberDisplayAndSinglesRec, bool> NumericalDataAndNegative(std::int32_t ACol,
+                                                                          std::int32_t ARow);
+    // The alphabetical comparison (sort kind 0) of a row with the list's
+    // base word, prefix and suffix: -1, 0 or 1.
+    std::int32_t CompareWords(void* Item);
+    bool SavedToFileByVoxtal(const UnicodeString&) { return true; }
+    TKNStatsList& KWStats() { return *fKWStats; }
+
+    // --- fields
+    bool has_BIC_Scores = true;
+    bool has_LOGR_scores = true;
+    // The row being shown (no ownership of its texts).
+    TKeyword_entry_rec ftemp_KW_Rec{};
+    // One row per text of the text word lists compared.
+    std::unique_ptr<TKNStatsList> fKWStats;
+    std::int32_t n_actually_obtained = 0;
+    Ttwo_KWlongints wds_considered_for_Dice{};
+    float DiceCoefficient = 0;
+    TKN_zuruvizo_settings_type32 KWSettings{};
+
+protected:
+    TKNBaseListObject* CreateEntry() override;
+
+private:
+    // Comparisons of a row with the base values of SetBase.
+    std::int32_t CompareCaps(void* Item);
+    std::int32_t CompareReversed(void* Item);
+    std::int32_t CompareFreqInText(void* Item);
+    std::int32_t CompareFreqInReference(void* Item);
+    std::int32_t CompareKeyness(void* Item);
+    std::int32_t CompareAbsoluteKeyness(void* Item);
+    std::int32_t CompareBIC(void* Item);
+    std::int32_t CompareLogRatio(void* Item);
+    std::int32_t CompareNTexts(void* Item);
+    std::int32_t ComparePosOfRow(TKNBaseListObject* row, bool at_start, bool at_end, bool is_number);
+
+    TNumberDisplayAndSinglesRec ShareOfTotal(std::int32_t value, std::int32_t total,
+                                             const UnicodeString& basis);
+    // The frequencies of the rows joined under a row, added in 64 bits.
+    std::int64_t JoinedFrequency(std::int32_t ARow) const;
+    void NumberCell(TGrid_data_rec& cell, std::int32_t row);
+    void TextCell(TGrid_data_rec& cell, std::int32_t row);
+    void RecomputeAfterReading();
+};
+
+// A new key-word list, sorted by keyness descending as a key-words run
+// leaves it.
+std::unique_ptr<TKeyDevoDore> CreateKeyDevoDore(TKNBaseHolder* APatrao, std::int32_t ASignature = 0);
+
+} // namespace kn
