@@ -56,7 +56,17 @@ void SetUseTempDir(bool Value) {
 
 void StartBatchFileLists() {
     BatchProcedures.BatchTempFileNames = std::make_unique<TStringList>();
-    BatchProcedures.BatchSavedFileNames = std::make_unique<TStringList>();
+    BatchProcedures.BatchSavedFileNames = NewSavedFileNamesList();
+}
+
+std::unique_ptr<TStringList> NewSavedFileNamesList() {
+    // Sorted, so that a batch of many thousand results finds a name by a
+    // binary search; file names are case-sensitive.
+    auto list = std::make_unique<TStringList>();
+    list->SetCaseSensitive(true);
+    list->SetSorted(true);
+    list->SetDuplicates(dupIgnore);
+    return list;
 }
 
 UnicodeString BatchResultFileName(const UnicodeString& folder, const UnicodeString& source_name,

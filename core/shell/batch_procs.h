@@ -67,9 +67,10 @@ struct TBatchProceduresRec {
     // The results saved in numbered sub-folders (full paths); nullptr until
     // a batch starts.
     std::unique_ptr<TStringList> BatchTempFileNames;
-    // Every result the batch has saved (full paths), in saving order. Zipping
-    // takes only these, so that files the user kept in the batch folder stay
-    // where they are, and a new result's name is made unique against them.
+    // Every result the batch has saved (full paths), sorted (made by
+    // NewSavedFileNamesList). Zipping takes only these, so that files the
+    // user kept in the batch folder stay where they are, and a new result's
+    // name is made unique against them.
     std::unique_ptr<TStringList> BatchSavedFileNames;
     // The batch folder, with a trailing "/".
     UnicodeString BatchRootFolder;
@@ -97,6 +98,8 @@ void SetUseTempDir(bool Value);
 // Starts the lists of a new batch: a new, empty BatchTempFileNames and
 // BatchSavedFileNames. The set-up window calls it when a batch starts.
 void StartBatchFileLists();
+// An empty list for BatchSavedFileNames.
+std::unique_ptr<TStringList> NewSavedFileNamesList();
 
 // The file a batch result made from `source_name` is saved as in `folder`:
 // the source name's last component (after splitting on both "/" and "\", as

@@ -76,22 +76,6 @@ std::int32_t DimensionScaledForDPI(std::int32_t value, std::int64_t dpi) {
     return static_cast<std::int32_t>(std::clamp(scaled, double{INT32_MIN}, double{INT32_MAX}));
 }
 
-std::int32_t FilesInZip(const UnicodeString& name) {
-    if (!FileExists(name))
-        return 0;
-    try {
-        TZipArchive zip;
-        zip.Open(name);
-        std::int32_t files = 0;
-        for (std::int64_t i = 0; i < zip.EntryCount(); ++i)
-            if (const UnicodeString entry = zip.EntryName(i); entry.empty() || entry.back() != u'/')
-                ++files;
-        return files;
-    } catch (const Exception&) {
-        return 0;
-    }
-}
-
 void ShowSavingMessage(const UnicodeString& text) {
     if (Global_batch_mode)
         return;
@@ -576,16 +560,32 @@ std::int32_t TKorvaneholder::Capitalised(void* p, bool in_UNicode) {
     return Capitalise(ftextsettings.language_info.lcid, p, in_UNicode);
 }
 
+std::int32_t TKorvaneholder::ZipMemberCount(const UnicodeString& file) {
+    if (!FileExists(file))
+        return 0;
+    try {
+        TZipArchive zip;
+        zip.Open(file);
+        std::int32_t files = 0;
+        for (std::int64_t i = 0; i < zip.EntryCount(); ++i)
+            if (const UnicodeString entry = zip.EntryName(i); entry.empty() || entry.back() != u'/')
+                ++files;
+        return files;
+    } catch (const Exception&) {
+        return 0;
+    }
+}
+
 void TKorvaneholder::CheckAllFnamesForZippedEntries(const TStringList& fnames) {
     for (int i = 0; i < fnames.Count(); ++i)
         if (IsAZipFile(fnames[i]))
-            fTotalFilesToProcess += FilesInZip(fnames[i]) - 1;
+            fTotalFilesToProcess += ZipMemberCount(fnames[i]) - 1;
 }
 
 void TKorvaneholder::CheckAllFnamesForZippedEntries(const TSharedChosenFilesClass& fnames) {
     for (std::int32_t i = 0; i < fnames.FileCount(); ++i)
         if (const UnicodeString name = fnames.FullFilename(i); IsAZipFile(name))
-            fTotalFilesToProcess += FilesInZip(name) - 1;
+            fTotalFilesToProcess += ZipMemberCount(name) - 1;
 }
 
 void TKorvaneholder::HandleScriptProgress(std::int32_t n, std::int32_t out_of) {

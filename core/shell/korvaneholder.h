@@ -305,6 +305,30 @@ public:
     UnicodeString FileInfoFilename();
     // --- end of Notes
 
+    // --- Batch result files (korvaneholder_batch.cpp)
+    // Saves this result as result n (from 1) of out_of into the batch folder
+    // of BatchProcedures: into the numbered sub-folder "n div 512" +
+    // "gFg7guj" when the batch has 512 results or more and keeps individual
+    // results in one file, else into the folder itself. The name is the
+    // source's last name part with the main list type's extension, made new
+    // against the files there and every result the batch has saved. False
+    // when the source name is unsafe, the folder cannot be made or the save
+    // failed; nothing is recorded then.
+    bool BatchSaveToTempDir(const UnicodeString& OriginalSourceFilename, std::int32_t n, std::int32_t out_of,
+                            TDateTime aFileDate);
+    // Zips the results the batch saved whose extension is TheseDataFileExts
+    // (".lst") into BatchRootFolder + the zip name made from
+    // SuggestedShortZipname: moved in whole, or section by section from the
+    // numbered sub-folders. False when nothing was zipped: an existing zip
+    // the user would not have replaced (every result stays where it is), an
+    // unsafe zip name, or an archive that could not be written.
+    bool BatchZipFromTempDir(const UnicodeString& TheseDataFileExts,
+                             const UnicodeString& SuggestedShortZipname, std::int32_t NumberofFiles);
+    // The number of files (folder entries left out) in the zip archive; 0
+    // when it does not exist or cannot be read.
+    static std::int32_t ZipMemberCount(const UnicodeString& file);
+    // --- end of Batch result files
+
     // --- Exports (korvaneholder_exports.cpp)
     // Each export settles the export settings, then takes the wanted rows
     // (grid row 0 is the heading row) and, of each, the wanted columns with
@@ -354,6 +378,14 @@ public:
     bool NewTabsheetMade = false;
     bool Using_Stoplist = false;
     bool Using_Lemmalist = false;
+
+private:
+    // The two ways of BatchZipFromTempDir; false when an archive was not
+    // written. Raise EZipError when the archive cannot be opened or written.
+    bool ZipBatchWhole(const UnicodeString& root, const UnicodeString& zip_name, const UnicodeString& comment,
+                       const UnicodeString& ext, std::int32_t NumberofFiles);
+    bool ZipBatchBySections(const UnicodeString& root, const UnicodeString& zip_name,
+                            const UnicodeString& comment, const UnicodeString& ext, bool zip_per_section);
 
 protected:
     // The stream the whole file is written into before it replaces the old
