@@ -1,5 +1,6 @@
 #include "core/devodore_stuff/devodore_list.h"
 
+#include "core/devodore_stuff/devodore_indexer.h"
 #include "core/devodore_stuff/devodore_tree.h"
 #include "core/shell/kn_stats_list.h"
 #include "core/shell/korvaneholder.h"
@@ -15,6 +16,7 @@
 #include "genpack1/my_string_functions_lists.h"
 #include "genpack1/registry_utils.h"
 #include "genpack3/work_KN_base_edits.h"
+#include "lemmatiser/lemmatiser.h"
 #include "platform/rtl/dateutils.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/suite/Maths_routines.h"
@@ -357,6 +359,9 @@ bool TDevodoreEntry::ReadFromStream(TStream& stream) {
 
 TKNDevoDore::TKNDevoDore(TKNBaseHolder* APatrao, std::int32_t ASignature, TKorvaneList ListType)
     : TKNEldestSister(APatrao, grid_alph_order, ListType, ASignature) {
+    // Rows made now are of the current form; reading a list sets the
+    // version its rows were written with.
+    SetVersionNumber(kSavedVersion);
     StoredListInfo().SetHasDispersionData(ListType == lt_word_list);
     OnNumericalData = TOnNumericalData::Of<&TKNDevoDore::NumericalData>(this);
     subtract_stoplist_wordlengths = GetStopListSettings(0).SubtractWordLengths != 0;
@@ -950,14 +955,12 @@ TGrid_data_rec TKNDevoDore::DrawgridDataRec(std::int32_t ACurrentCol, std::int32
             Partner() ? static_cast<TVoxtalTagVisibility>(Partner()->Holder().TextSettings_TagDisplay())
                       : wltd_no_tags;
         // The row is translated once: the lookups below take it as stored.
-        const bool was = allow_freq_conversion;
         const TGrid_alternatives kind = BaseGridKindOf();
         SetBaseGridKind(grid_alph_order);
-        FormatDrawGridDataRecPrefixEtcForTagTreatment(cell, row, visibility);
+        // The tag treatment keeps, clears or replaces the row's suffix.
         cell.word_details[dgso_suffix] = e->MainWordSuffix();
-        cell.show_suffix = !cell.word_details[dgso_suffix].empty();
+        FormatDrawGridDataRecPrefixEtcForTagTreatment(cell, row, visibility);
         SetBaseGridKind(kind);
-        allow_freq_conversion = was;
         break;
     }
     case kColLemmas:
@@ -993,9 +996,14 @@ void TKNDevoDore::CheckLemmas(bool adjusting_frequencies_and_zapping) {
     for (std::int32_t i = 0; i < Count(); ++i)
         if (Get(i)->HasJoined() && !Get(i)->JoinedElsewhere())
             Entry(i)->data.f += JoinedFrequency(i);
-    // The joined rows leave the list for good; their heads take them over,
-    // so that join lists never point at freed rows.
+    // The joined rows leave the list for good. Their frequencies are in the
+    // heads now, so the heads keep no join lists: a form read again would
+    // be counted twice.
     TKNListEdits(*this).Zap(false);
+    for (std::int32_t i = 0; i < Count(); ++i)
+        if (TPrivateObj* details = Get(i)->PrivateObj())
+            details->EmptyJoinList();
+    DoAnyFreqSorting();
 }
 
 std::unique_ptr<TStringList> TKNDevoDore::LemmaListFromThisList() {
@@ -1690,14 +1698,91 @@ void TKNDevoDore::MergeJoinedForms(TDevodoreEntry& row, TDevodoreEntry* into_row
 // ---------------------------------------------------------------------------
 // Index data
 
-void TKNDevoDore::CheckLemmasForConsistency(const UnicodeString&) {}
+void TKNDevoDore::CheckLemmasForConsistency(const UnicodeString& anIndexName) {
+    TDevodoreHolderPartner* partner = Partner();
+    if (!partner || partner->IndexHandler())
+        return;
+    TIndexHandler index(partner, this, nullptr, anIndexName, ifom_read_only);
+    if (!index.Ok() || !index.LoadedTheFiles())
+        return;
+    std::vector<std::int32_t> texts;
+    const auto add_texts_of = [&](const UnicodeString& word) {
+        const std::unique_ptr<TTokenRecAndPlaceList> contexts = index.ListOfAllContextsToAWord(word);
+        for (int k = 0; k < contexts->Count(); ++k)
+            texts.push_back(contexts->Holder(k)->data.data.file_number);
+    };
+    for (std::int32_t i = 0; i < Count(); ++i) {
+        MyYieldProcess();
+        TDevodoreEntry* e = Entry(i);
+        if (!e->HasJoined())
+            continue;
+        texts.clear();
+        add_texts_of(e->MainWordOnly());
+        const TJoinlist& joined = *e->OwnJoinlist();
+        for (std::int32_t k = 0; k < joined.Count(); ++k)
+            add_texts_of(static_cast<TKNBaseListObject*>(joined.Items(k))->MainWordOnly());
+        std::sort(texts.begin(), texts.end());
+        e->data.n_files = static_cast<std::int32_t>(std::unique(texts.begin(), texts.end()) - texts.begin());
+        e->data.dispersion = std::fabs(e->data.dispersion);
+    }
+    StoredListInfo().SetHasDispersionData(true);
+}
 
-void TKNDevoDore::CopyLemmasToIndex(TIndexHandler&) {}
+void TKNDevoDore::CopyLemmasToIndex(TIndexHandler& anIndex) {
+    const bool wide = Wide();
+    for (std::int32_t i = 0; i < Count(); ++i) {
+        MyYieldProcess();
+        TDevodoreEntry* e = Entry(i);
+        if (!e->HasJoined())
+            continue;
+        const std::int32_t head = anIndex.AddHeadWordToExtras(wide, e->data.w, CorrectFreq(i, true));
+        const TJoinlist& joined = *e->OwnJoinlist();
+        for (std::int32_t k = 0; k < joined.Count(); ++k)
+            anIndex.AddVariantToExtras(
+                wide, static_cast<TKNBaseListObject*>(joined.Items(k))->MainWordAsPointer(), head, 0);
+    }
+}
 
-bool TKNDevoDore::LoadedIndexData(TBaseIndexTree&, const TWordClusterSettingsRec& AClusterSettings,
-                                  std::uint16_t) {
+bool TKNDevoDore::LoadedIndexData(TBaseIndexTree& DataSource, const TWordClusterSettingsRec& AClusterSettings,
+                                  std::uint16_t aCodepage) {
     fClusterSettings = AClusterSettings;
+    cloudData.lowest_frequency = std::numeric_limits<std::int32_t>::max();
+    cloudData.highest_frequency = 0;
+    fIndexLemmasToAdd = std::make_unique<TIndexLemmasToAdd>();
+    const bool tree_wide = DataSource.WordsInUnicode();
+    if (Count() == 0)
+        SetUnicode(tree_wide);
+    if (aCodepage != 0)
+        SetCodePage(aCodepage);
+    TDevodoreHolderPartner* partner = Partner();
+    fLoadingStops = partner && partner->Holder().Using_Stoplist;
+    fLoadingTreeWide = tree_wide;
+    // The rows hold copies of the words: the tree keeps freeing its own
+    // records.
+    DataSource.Traverse(TDo_Something::Of<&TKNDevoDore::AddIndexType>(this));
+    fIndexLemmasToAdd.reset();
     return true;
+}
+
+void TKNDevoDore::AddIndexType(anything_ptr& item) {
+    const auto* rec = item ? static_cast<const TIndexTypeRec*>(item->this_) : nullptr;
+    if (!rec || rec->freq <= 0 || !rec->w)
+        return;
+    if (fLoadingStops &&
+        FoundInTheList(static_cast<std::int32_t>(current_tool_var), rec->w, fLoadingTreeWide, 2))
+        return;
+    std::int32_t row;
+    if (fLoadingTreeWide == Wide()) {
+        row = AddEntry(rec->w, nullptr, nullptr, rec->freq, rec->n_texts, 0);
+    } else {
+        const UnicodeString word = fLoadingTreeWide
+                                       ? UnicodeString(static_cast<const char16_t*>(rec->w))
+                                       : CodePageToUnicode(CodePage(), static_cast<const char*>(rec->w));
+        row = AddEntryStr(word, {}, {}, rec->freq, rec->n_texts, 0);
+    }
+    (void)row;
+    cloudData.lowest_frequency = std::min(cloudData.lowest_frequency, rec->freq);
+    cloudData.highest_frequency = std::max(cloudData.highest_frequency, rec->freq);
 }
 
 } // namespace kn

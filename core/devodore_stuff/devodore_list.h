@@ -14,6 +14,7 @@
 // frequency order, then the list frame of the lemma-capable list.
 #pragma once
 
+#include "core/devodore_stuff/General_Trees.h"
 #include "core/shell/work_derived.h"
 #include "genpack1/Kdef.h"
 #include "genpack1/Useful_classes.h"
@@ -254,7 +255,14 @@ private:
     TDevodore_settings_rec DevodoreSettings();
     TKNStatsList* StatsList() const;
 
+    // One type of an index's type tree becomes a row.
+    void AddIndexType(anything_ptr& item);
+
     bool fDispersionRead = false;
+    // While index data load: whether the stop list is used and whether the
+    // tree's words are UTF-16.
+    bool fLoadingStops = false;
+    bool fLoadingTreeWide = false;
 };
 
 } // namespace kn
