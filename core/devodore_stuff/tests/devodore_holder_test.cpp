@@ -250,10 +250,13 @@ TEST_F(DevodoreHolderTest, LstFileReadsBackWholeAndACopyCutShortReadsFalse) {
     EXPECT_EQ(read->OpenedFilename, name);
 
     const std::string whole = Read(u"x.lst");
-    // Lengths that land in every section, and each of the last bytes (the
-    // colour block and the end of the key-words settings).
+    // Lengths that land in every section, each byte around the 24 bytes of
+    // settings after the head, and each of the last bytes (the colour block
+    // and the end of the key-words settings).
     std::vector<std::size_t> cuts;
-    for (std::size_t n = 0; n < whole.size(); n += 61)
+    for (std::size_t n = 0; n < whole.size(); n += 151)
+        cuts.push_back(n);
+    for (std::size_t n = 520; n < 552 && n < whole.size(); ++n)
         cuts.push_back(n);
     for (std::size_t n = whole.size() > 40 ? whole.size() - 40 : 0; n < whole.size(); ++n)
         cuts.push_back(n);
