@@ -189,6 +189,7 @@ TEST_F(DevodoreHolderTest, TwoTextsMakeOneWordListWithStatisticsAndAFrequencyOrd
     ASSERT_FALSE(list.fFreqNums.empty());
     EXPECT_EQ(Utf16ToUtf8(list.Entry(list.fFreqNums[0])->MainWordOnly()), "FISH");
     EXPECT_EQ(WordsInOrder(list), (std::vector<std::string>{"BLUE", "FISH", "ONE", "RED"}));
+    EXPECT_EQ(holder->DevodoreCounts().full_token_count, 6);
     EXPECT_EQ(holder->DevodoreCounts().entries_count, 4);
     EXPECT_EQ(holder->DevodoreCounts().original_entries, 4);
     EXPECT_EQ(holder->Stats().Overall_stats.base.entries, 4);
@@ -495,8 +496,8 @@ TEST_F(DevodoreHolderTest, MergedHoldersSumTheirRowsCountsStatisticsAndNotes) {
     std::int32_t converted = -1;
     ASSERT_TRUE(one->MakeDevodore(*Chosen({u"a.txt"}), simple_list, lt_word_list, converted));
     ASSERT_TRUE(other->MakeDevodore(*Chosen({u"b.txt"}), simple_list, lt_word_list, converted));
-    one->DevodoreCounts().full_token_count = 4;
-    other->DevodoreCounts().full_token_count = 2;
+    EXPECT_EQ(one->DevodoreCounts().full_token_count, 4);
+    EXPECT_EQ(other->DevodoreCounts().full_token_count, 2);
     const TDevodore_counts_rec before_one = one->DevodoreCounts();
     const TDevodore_counts_rec before_other = other->DevodoreCounts();
     const int notes_one = one->MainNotes().Count();
