@@ -7,6 +7,7 @@
 #include "core/input/shared_chosen_files.h"
 #include "core/shell/batch_procs.h"
 #include "core/shell/kn_stats_list.h"
+#include "core/shell/kvane_minimal.h"
 #include "core/shell/kvane_minimal_progress.h"
 #include "core/zuruvizo_stuff/zuruvizo_base.h"
 #include "genpack1/Kdef_fontruns.h"
@@ -14,6 +15,7 @@
 #include "genpack1/Useful_classes_base.h"
 #include "genpack1/ZivUdaVu.h"
 #include "genpack1/kdef_mini.h"
+#include "genpack1/logging_utilities.h"
 #include "genpack1/my_types.h"
 #include "genpack1/my_types_mini.h"
 #include "platform/rtl/classes.h"
@@ -26,6 +28,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
@@ -399,6 +402,7 @@ TEST_F(DevodoreHolderBatchTest, ZippedBatchesHoldExactlyTheirListsAndLeaveTheUse
     };
     const Case cases[] = {
         {one_batchfile_holding_individual_data, {{"zipped1.zip", {"a.lst", "b.lst", "c.lst"}}}},
+        {folder_batchfiles_holding_individual_data, {{"d1.zip", {"a.lst", "b.lst"}}, {"d2.zip", {"c.lst"}}}},
         {folder_batchfiles_holding_folderfuls_of_data,
          {{"d1.zip", {"d1_files.lst"}}, {"d2.zip", {"d2_files.lst"}}}},
     };
@@ -530,6 +534,102 @@ TEST_F(DevodoreHolderTest, AHolderOfAnotherKindIsNotMerged) {
     TKorvaneholder plain(nullptr, nullptr, one->TextSettings(), false, false, nullptr, nullptr);
     EXPECT_FALSE(one->MergeWith(plain, u"other"));
     EXPECT_FALSE(one->MergeWith(*one, u"self"));
+}
+
+TEST_F(DevodoreHolderTest, ChangedSettingsReachTheHolderOnlyWithTheSettingsChangedTag) {
+    auto holder = NewHolder();
+    TDevodore_settings_rec changed{};
+    GetDevodoreSettings(changed);
+    changed.tokenlimit = 321;
+    changed.minimumWordLength = 4;
+    SetDevodoreSettings(changed);
+    holder->UpdateSettingsFromTextbuf(232, &holder->WLWords(), lt_word_list);
+    EXPECT_EQ(holder->DevodoreSettings().tokenlimit, 1000);
+    holder->UpdateSettingsFromTextbuf(233, &holder->WLWords(), lt_word_list);
+    EXPECT_EQ(holder->DevodoreSettings().tokenlimit, 321);
+    EXPECT_EQ(holder->DevodoreSettings().minimumWordLength, 4);
+}
+
+TEST_F(DevodoreHolderTest, TheNotesOfAListCarryItsOwnSettingsLines) {
+    auto holder = ListOfAAndB();
+    const std::unique_ptr<TStringList> details = holder->WLWords().DetailsOfCurrentSettings();
+    ASSERT_TRUE(details);
+    int lines = 0;
+    for (int i = 0; i < details->Count(); ++i) {
+        const UnicodeString line = details->Strings(i);
+        if (line.empty())
+            continue;
+        ++lines;
+        EXPECT_TRUE(NotesHold(holder->MainNotes(), line)) << Utf16ToUtf8(line);
+    }
+    EXPECT_GT(lines, 0);
+}
+
+// The run log written to a file of the test's own while the object lives.
+// Holders take the log from the shared settings, which name the file; a log
+// is kept only into a file that exists.
+class LogToFile {
+public:
+    explicit LogToFile(const UnicodeString& path)
+        : path_(path), saved_name_(GetTheLogFilename() ? GetTheLogFilename() : u""), saved_on_(GetLogging()) {
+        std::ofstream(Utf16ToUtf8(path_), std::ios::binary) << "\xFF\xFE";
+        SetTheLogFileName(path_.c_str());
+        SetLogging(true);
+    }
+    ~LogToFile() {
+        SetLogging(saved_on_);
+        SetTheLogFileName(saved_name_.c_str());
+        SetupLoggingFromSettings();
+    }
+    LogToFile(const LogToFile&) = delete;
+    LogToFile& operator=(const LogToFile&) = delete;
+    // The UTF-16 text after the byte-order mark, as UTF-8.
+    std::string Text() const {
+        std::ifstream in(Utf16ToUtf8(path_), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        std::u16string units;
+        for (std::size_t i = 2; i + 1 < bytes.size(); i += 2)
+            units.push_back(static_cast<char16_t>(std::uint8_t(bytes[i]) | std::uint8_t(bytes[i + 1]) << 8));
+        return Utf16ToUtf8(units);
+    }
+
+private:
+    UnicodeString path_;
+    UnicodeString saved_name_;
+    bool saved_on_;
+};
+
+TEST_F(DevodoreHolderTest, WithLoggingOnARunLogsItsFirstWordsAndAReadLogsItsResult) {
+    std::unique_ptr<T_WholeDevodoreHolder> holder;
+    std::string log;
+    {
+        LogToFile capture(Path(u"run.log"));
+        holder = ListOfAAndB();
+        ASSERT_TRUE(holder->SaveToFile(Path(u"x.lst"), 0, 0, 0));
+        auto read = ReadBack(Path(u"x.lst"));
+        Write(u"cut.lst", Read(u"x.lst").substr(0, 600));
+        auto cut = NewHolder();
+        EXPECT_FALSE(cut->ReadWholeFromFile(Path(u"cut.lst"), tt_devodore).b1);
+        log = capture.Text();
+    }
+    EXPECT_NE(log.find("first 4 words: word 1 = BLUE; word 2 = FISH; word 3 = ONE; word 4 = RED"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("Settings: ReadWholeFromStream success: True"), std::string::npos) << log;
+    EXPECT_NE(log.find("Settings: ReadWholeFromStream success: False"), std::string::npos) << log;
+}
+
+TEST_F(DevodoreHolderTest, AKeyWordListIsSavedUnderItsOwnNameKeepingTheOldFile) {
+    auto holder = NewHolder(lt_keyword_list);
+    const UnicodeString name = Path(u"compared");
+    ASSERT_TRUE(holder->SaveToFile(name, 0, 0, 0));
+    const std::string first = Read(u"compared");
+    ASSERT_GE(first.size(), 57u);
+    EXPECT_FALSE(fs::exists(Utf16ToUtf8(name + DefaultExtFromListType(lt_keyword_list))));
+    holder->MainNotes().Add(u"a later note");
+    ASSERT_TRUE(holder->SaveToFile(name, 0, 0, 0));
+    EXPECT_EQ(Read(u"compared.bak"), first);
+    EXPECT_NE(Read(u"compared"), first);
 }
 
 } // namespace
