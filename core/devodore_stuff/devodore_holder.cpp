@@ -281,6 +281,9 @@ bool T_WholeDevodoreHolder::MakeDevodore(TKNFileDetails& DataToProcess, TBatchMo
         // 8.
         for (std::int32_t i = 0; i < texts && global_panic_state == panic_no_panic; ++i) {
             TKorvaneholder::filechanges = T1ChosenFileAlteredFields{};
+            // A script run follows the texts through its progress callback.
+            if (ShowProgressNOutOfandMessageProc)
+                HandleScriptProgress(i + 1, texts);
             if (TProgressClass* progress = Progress()) {
                 progress->ThisPercent(0);
                 progress->OverallPercent(i * 100 / std::max(1, fTotalFilesToProcess));
