@@ -242,6 +242,7 @@ bool T_WholeDevodoreHolder::MakeDevodore(TKNFileDetails& DataToProcess, TBatchMo
         DataToProcess.ComputedByteDivisions(GetDevoDoreDispersionDivisions());
     // 3.
     fBatchMode = ABatchMode;
+    fListsToZip = 0;
     BatchProcedures.mode = ABatchMode;
     if (TProgressClass* progress = Progress())
         progress->ClearBarsOnly();
@@ -428,12 +429,17 @@ void T_WholeDevodoreHolder::EndABatchDevodore(TDevodoreTree& tree, TBatchMode AB
     StartStandardNotes(i + 1, MainFile.ListType, GeneralRuntime1Const::KNVoxtal(),
                        Format(GeneralRuntime2Const::KNBasedOnNmanyFiles(),
                               {static_cast<double>(texts_in_list)}, UserDefaultFormatSettings));
-    if (global_panic_state <= panic_stop_asap)
-        BatchSaveToTempDir(save_as_name, i + 1, out_of, file_date);
+    // A list of no text (its text could not be read) is no result.
+    if (global_panic_state <= panic_stop_asap && texts_in_list > 0 &&
+        BatchSaveToTempDir(save_as_name, i + 1, out_of, file_date))
+        ++fListsToZip;
     // A zip per folder, named after it: one zip name for every folder would
     // make each folder's zip replace the one before.
-    if (ABatchMode != one_batchfile_holding_individual_data && BatchProcedures.Zip_Too && folder_finished)
-        BatchZipFromTempDir(DefaultExtFromListType(lt_word_list), folder_zip_name, texts_in_list);
+    if (ABatchMode != one_batchfile_holding_individual_data && BatchProcedures.Zip_Too && folder_finished &&
+        fListsToZip > 0) {
+        BatchZipFromTempDir(DefaultExtFromListType(lt_word_list), folder_zip_name, fListsToZip);
+        fListsToZip = 0;
+    }
     fWLWords->ClearButNotGridHeadings();
     fStats->ClearButNotGridHeadings();
     fStats->Overall_stats = TOne_text_stats_rec{};

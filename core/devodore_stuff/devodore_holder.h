@@ -152,6 +152,8 @@ private:
     TDevodore_counts_rec fDevodoreCounts{};
     TDevodore_settings_rec fDevodoreSettings{};
     TBatchMode fBatchMode = simple_list;
+    // Lists of a batch saved since its last zip.
+    std::int32_t fListsToZip = 0;
 };
 
 } // namespace kn

@@ -394,6 +394,19 @@ TEST_F(DevodoreHolderBatchTest, EachBatchModeSavesItsListsAndNoOverallList) {
     }
 }
 
+TEST_F(DevodoreHolderBatchTest, ATextThatCannotBeReadLeavesNoListInTheBatch) {
+    WriteBatchTexts();
+    const UnicodeString root = StartBatch(u"with_dud", false);
+    auto holder = NewHolder();
+    auto chosen = Chosen({u"d1/a.txt", u"d1/b.txt", u"d2/c.txt"});
+    fs::remove(Utf16ToUtf8(Path(u"d1/b.txt")));
+    std::int32_t converted = -1;
+    ASSERT_TRUE(
+        holder->MakeDevodore(*chosen, one_batchfile_holding_individual_data, lt_word_list, converted));
+    EXPECT_EQ(duds_.size(), 1u);
+    EXPECT_EQ(FilesIn(root), (std::set<std::string>{"a.lst", "c.lst"}));
+}
+
 TEST_F(DevodoreHolderBatchTest, ZippedBatchesHoldExactlyTheirListsAndLeaveTheUsersFilesAlone) {
     WriteBatchTexts();
     struct Case {
