@@ -228,7 +228,7 @@ TDevodoreEntry* TDevodoreEntry::TranslatedRow(std::int32_t row) const {
     if (list->BaseGridKindOf() == grid_freq_order) {
         if (row < 0 || row >= static_cast<std::int32_t>(list->fFreqNums.size()))
             return nullptr;
-        if (list->allow_freq_conversion)
+        if (list->allow_freq_conversion && list->FreqOrderValid())
             row = list->fFreqNums[static_cast<std::size_t>(row)];
     }
     if (row < 0 || row >= list->Count())
@@ -402,23 +402,27 @@ TDevodore_settings_rec TKNDevoDore::DevodoreSettings() {
 
 std::int32_t TKNDevoDore::AddEntry(const void* w, const void* prefix, const void* suffix, std::int32_t f,
                                    std::int32_t n_files, float dispersion) {
-    auto* row = new TDevodoreEntry(this);
+    auto row = std::make_unique<TDevodoreEntry>(this);
     row->SetTexts(w, prefix, suffix);
     row->data.f = f;
     row->data.n_files = n_files;
     row->data.dispersion = dispersion;
-    return Add(row);
+    const std::int32_t index = Add(row.get());
+    row.release();
+    return index;
 }
 
 std::int32_t TKNDevoDore::AddEntryStr(const UnicodeString& w, const UnicodeString& prefix,
                                       const UnicodeString& suffix, std::int32_t f, std::int32_t n_files,
                                       float dispersion) {
-    auto* row = new TDevodoreEntry(this);
+    auto row = std::make_unique<TDevodoreEntry>(this);
     row->SetTextsStr(w, prefix, suffix);
     row->data.f = f;
     row->data.n_files = n_files;
     row->data.dispersion = dispersion;
-    return Add(row);
+    const std::int32_t index = Add(row.get());
+    row.release();
+    return index;
 }
 
 void TKNDevoDore::Remove(std::int32_t index) {
@@ -443,7 +447,7 @@ void TKNDevoDore::AdjustStopListWordLengths(std::int32_t AObject) {
 }
 
 TDevodore_entry_rec TKNDevoDore::DevodoreData(bool ByFrequency, std::int32_t& ARow) {
-    if (ByFrequency && allow_freq_conversion && ARow >= 0 &&
+    if (ByFrequency && allow_freq_conversion && FreqOrderValid() && ARow >= 0 &&
         ARow < static_cast<std::int32_t>(fFreqNums.size()))
         ARow = fFreqNums[static_cast<std::size_t>(ARow)];
     if (ARow < 0 || ARow >= Count())
@@ -494,7 +498,8 @@ std::int32_t TKNDevoDore::Cumulative_distinguisher() {
 }
 
 std::int32_t TKNDevoDore::ConvertedForFrequency(std::int32_t adatarow, TGrid_alternatives window_type) {
-    if (window_type == grid_freq_order && allow_freq_conversion && adatarow >= 0 &&
+    // The order is valid only while it names as many rows as there are.
+    if (window_type == grid_freq_order && allow_freq_conversion && FreqOrderValid() && adatarow >= 0 &&
         adatarow < static_cast<std::int32_t>(fFreqNums.size()))
         return fFreqNums[static_cast<std::size_t>(adatarow)];
     return adatarow;
@@ -1201,7 +1206,9 @@ void TKNDevoDore::ScanForWordsAndAffixes() {
 // Import
 
 std::int32_t TKNDevoDore::ImportDataFromStringList(TStringList& list, std::uint32_t aTotal) {
-    Clear();
+    // The rows go; the grid keeps its columns.
+    ClearButNotGridHeadings();
+    fFreqNums.clear();
     if (TextFormat() == fc_Unknown)
         SetUnicode(true);
     const TDevodore_settings_rec settings = DevodoreSettings();
@@ -1425,8 +1432,10 @@ bool TKNDevoDore::ExportedCompounds(const UnicodeString& aFname, const UnicodeSt
             continue;
         ++found;
         UnicodeString line = word;
-        for (const auto& [first, second] : splits)
-            line += u"\t" + Format(u"{%s,%s}", {first, second});
+        for (const auto& [first, second] : splits) {
+            line += u'\t';
+            line += Format(u"{%s,%s}", {first, second});
+        }
         out.Add(line);
         if (to_sheet) {
             sheetbridge::SetACellString(sheet_row, 1, Format(u"%0.n", {static_cast<double>(found)}));

@@ -173,6 +173,8 @@ public:
     // row.
     TDevodore_entry_rec DevodoreData(bool ByFrequency, std::int32_t& ARow);
     TDevodoreEntry* Entry(std::int32_t n) const { return static_cast<TDevodoreEntry*>(Get(n)); }
+    // Whether fFreqNums is the order of the rows there are now.
+    bool FreqOrderValid() const { return static_cast<std::int32_t>(fFreqNums.size()) == Count(); }
     // Appends a row with copies of the texts (null counts as empty); its
     // index. The tree walk and the loaders fill the list through it.
     std::int32_t AddEntry(const void* w, const void* prefix, const void* suffix, std::int32_t f,

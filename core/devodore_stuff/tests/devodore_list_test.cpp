@@ -155,6 +155,22 @@ TEST_F(DevodoreListTest, CloudDataFollowsTheWindowAndIsEmptyPastTheEnd) {
     EXPECT_EQ(list->cloudData.nextWordCloudNum, 3);
 }
 
+TEST_F(DevodoreListTest, AnOutdatedFrequencyOrderNeverReachesPastTheRows) {
+    auto list = NewList(holder);
+    AddRows(*list, {{u"ANT", 1}, {u"BEE", 2}, {u"CAT", 9}});
+    list->DoAlphabeticalAscendingSort();
+    ASSERT_EQ(list->fFreqNums, (std::vector<std::int32_t>{2, 1, 0}));
+    list->Remove(2);
+    list->SetBaseGridKind(grid_freq_order);
+    // Until the next sort the order is not used: rows are taken as stored.
+    EXPECT_EQ(list->ConvertedForFrequency(0, grid_freq_order), 0);
+    EXPECT_EQ(list->Get(0)->GetAWordAsString(0, 1), u"ANT");
+    std::int32_t row = 0;
+    EXPECT_EQ(list->DevodoreData(true, row).f, 1);
+    list->DoASort(-1, 0, list->Count() - 1);
+    EXPECT_EQ(list->Get(0)->GetAWordAsString(0, 1), u"BEE");
+}
+
 // --------------------------------------------------------------------------
 // Streams
 
@@ -305,21 +321,24 @@ TEST_F(DevodoreListTest, AFrequencyCountBeyondTheStreamFailsBeforeAllocating) {
     EXPECT_TRUE(list->fFreqNums.empty());
 }
 
-TEST_F(DevodoreListTest, AnOldListWithTagPrefixesSwitchesAHolderThatExcludesTags) {
+TEST_F(DevodoreListTest, AListReadWithTagPrefixesSwitchesAHolderThatExcludesTags) {
+    // The list's stored info knows neither words nor affixes, as an old
+    // list's does: the reader scans the rows.
     auto list = NewList(holder, false);
+    list->AddEntryStr(u"a bus", u"", u"", 1, 1, 0);
     list->AddEntryStr(u"house", u"<N>", u"", 2, 1, 0);
+    list->DoAlphabeticalAscendingSort();
     TMemoryStream stream;
-    ASSERT_TRUE(list->SaveToStream(stream));
-    // The list frame records the version the rows were written with; an old
-    // one makes the reader scan the rows.
-    list->SetVersionNumber(20);
-    stream.Clear();
     ASSERT_TRUE(list->SaveToStream(stream));
     holder.SetTextSettings_VoxtalTagTreatment(wltt_exclude_tags);
     stream.SetPosition(0);
     auto back = NewList(holder, false);
     ASSERT_TRUE(back->ReadFromStream(stream));
     EXPECT_TRUE(back->StoredListInfo().GetHasAffixes());
+    EXPECT_TRUE(back->StoredListInfo().GetHasWords());
+    EXPECT_TRUE(back->GetISaMWUList());
+    EXPECT_FALSE(back->StoredListInfo().GetHasDispersionData());
+    EXPECT_TRUE(back->StoredListInfo().GetSomeDataFieldsMissing());
     EXPECT_EQ(holder.TextSettings_VoxtalTagTreatment(), wltt_include_tags);
 }
 
@@ -334,7 +353,11 @@ TEST_F(DevodoreListTest, ImportSkipsShortLinesCutsLongOnesAndNamesTheOverallReco
     lines.AddObject(u"zebra", reinterpret_cast<void*>(std::intptr_t{2}));
     lines.AddObject(u"hippopotamus", reinterpret_cast<void*>(std::intptr_t{7}));
     auto list = NewList(holder);
+    ASSERT_TRUE(list->GridHeadings()->LoadStandardSet(lt_word_list));
+    const std::int32_t columns = list->GridHeadings()->Count();
+    AddRows(*list, {{u"old", 1}});
     EXPECT_EQ(list->ImportDataFromStringList(lines, 0), 9);
+    EXPECT_EQ(list->GridHeadings()->Count(), columns);
     EXPECT_EQ(Words(*list), (std::vector<std::u16string>{u"hippo+", u"zebra"}));
     EXPECT_EQ(list->Entry(0)->data.f, 7);
     EXPECT_EQ(list->Entry(1)->data.f, 2);
