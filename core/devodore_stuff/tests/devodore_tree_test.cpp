@@ -135,7 +135,11 @@ protected:
     bool CountText(const std::string& bytes) {
         const std::u16string name = u"text" + Utf8ToUtf16(std::to_string(fnum_ + 1)) + u".txt";
         Write(name, bytes);
-        return CountOneDevodoreText(*tree, *partner, ++fnum_, Path(name), 0, tags.get()) == 1;
+        return CountFile(Path(name));
+    }
+    // Counts a text that is there already as the next text.
+    bool CountFile(const UnicodeString& path, std::int32_t zipnum = 0) {
+        return CountOneDevodoreText(*tree, *partner, ++fnum_, path, zipnum, tags.get()) == 1;
     }
     // The counted types as the tree holds them, by word.
     std::map<std::string, Row> Types() {
@@ -334,6 +338,33 @@ TEST_F(DevodoreTreeTest, TheStopRequestEndsTheChunkAndKeepsTheCounts) {
     const auto rows = Types();
     EXPECT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows.at("TWO").f, 2);
+}
+
+TEST_F(DevodoreTreeTest, AWordAlreadyCountedAllocatesNothing) {
+    auto tokens = [](int n) {
+        std::string text;
+        for (int i = 0; i < n; ++i)
+            text += "type" + std::to_string(i % 50) + (i % 10 == 9 ? ".\n" : " ");
+        return text;
+    };
+    StartRun();
+    ASSERT_TRUE(CountText(tokens(50)));
+    Write(u"small.txt", tokens(10000));
+    Write(u"large.txt", tokens(100000));
+    // Texts of both sizes first, so that the reader's memory and the
+    // statistics list have grown to what the measured texts need.
+    for (const char16_t* name : {u"large.txt", u"small.txt", u"large.txt", u"small.txt"})
+        ASSERT_TRUE(CountFile(Path(name)));
+    std::uint64_t counted[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        const UnicodeString path = Path(i == 0 ? u"small.txt" : u"large.txt");
+        const test_support::AllocationScope scope;
+        ASSERT_TRUE(CountFile(path));
+        counted[i] = scope.Count();
+    }
+    EXPECT_EQ(counted[0], counted[1]);
+    EXPECT_EQ(tree->TypesCounted(), 50);
+    EXPECT_EQ(Types().at("TYPE7").f, 1 + 3 * (200 + 2000));
 }
 
 // ---------------------------------------------------------------------------
