@@ -88,6 +88,14 @@ void AddToRunningStats(TText_stats_rec& s, double x) {
     s.n = static_cast<int32_t>(m + 1);
 }
 
+// A 64-bit hash of a word's code units.
+template <class C> std::uint64_t WordHash(const C* w, std::size_t n) {
+    std::uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
+    for (std::size_t i = 0; i < n; ++i)
+        h = (h ^ static_cast<std::uint64_t>(static_cast<std::make_unsigned_t<C>>(w[i]))) * 0x100000001B3ull;
+    return h ^ (h >> 29);
+}
+
 std::u16string WideOf(uint32_t code_page, const char* s) {
     if (s == nullptr || *s == 0)
         return {};
@@ -256,6 +264,7 @@ void TDevodoreTree::FreeRecord(Devodore_tree_rec* rec) {
 }
 
 void TDevodoreTree::Do_Deleting(anything_ptr& item) {
+    ForgetCachedWords();
     if (item == nullptr)
         return;
     FreeRecord(static_cast<Devodore_tree_rec*>(item->this_));
@@ -265,6 +274,7 @@ void TDevodoreTree::Do_Deleting(anything_ptr& item) {
 void TDevodoreTree::ConvertToUnicode() {
     if (already_converted_to_Unicode)
         return;
+    ForgetCachedWords();
     temp_codepage = static_cast<int32_t>(LCIDToCodePage(fLCID));
     TDevodoreParentTree::ConvertToUnicode();
 }
@@ -284,21 +294,82 @@ void TDevodoreTree::ReplaceWithUnicode(anything_ptr& item) {
 }
 
 void TDevodoreTree::Do_Found_Match(anything_ptr& item) {
-    auto* rec = static_cast<Devodore_tree_rec*>(item->this_);
-    ++rec->f;
-    if (Clearables.division_num < rec->division_freqs.size())
-        ++rec->division_freqs[Clearables.division_num];
-    if (rec->file_number < Clearables.file_number) {
+    FoundAgain(*static_cast<Devodore_tree_rec*>(item->this_));
+}
+
+void TDevodoreTree::FoundAgain(Devodore_tree_rec& rec) {
+    ++rec.f;
+    if (Clearables.division_num < rec.division_freqs.size())
+        ++rec.division_freqs[Clearables.division_num];
+    if (rec.file_number < Clearables.file_number) {
         ++Clearables.this_files_entries;
-        rec->file_number = Clearables.file_number;
-        ++rec->n_files;
-    } else if (Clearables.run_ws_atTokenStart <= rec->run_w) {
+        rec.file_number = Clearables.file_number;
+        ++rec.n_files;
+    } else if (Clearables.run_ws_atTokenStart <= rec.run_w) {
         // Seen already in this window. The token that closed the previous
         // window opens this one (its type is counted here), so a word last
         // seen at the window's start is in the window too.
         --Clearables.valid_type_token_ratio_types;
     }
-    rec->run_w = WLH.DevodoreCounts().full_token_count;
+    rec.run_w = WLH.DevodoreCounts().full_token_count;
+}
+
+void TDevodoreTree::Clear() {
+    ForgetCachedWords();
+    TDevodoreParentTree::Clear();
+}
+
+void TDevodoreTree::ForgetCachedWords() {
+    if (fCacheUsed == 0)
+        return;
+    std::fill(fCache.begin(), fCache.end(), nullptr);
+    fCacheUsed = 0;
+}
+
+template <class C>
+Devodore_tree_rec* TDevodoreTree::CachedWord(const C* word, std::size_t length, std::uint64_t hash) {
+    if (fCache.empty())
+        return nullptr;
+    const std::size_t mask = fCache.size() - 1;
+    const auto high = static_cast<std::uint32_t>(hash >> 32);
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        Devodore_tree_rec* rec = fCache[i];
+        if (rec == nullptr)
+            return nullptr;
+        if (fCacheHashes[i] == high && std::memcmp(rec->w, word, (length + 1) * sizeof(C)) == 0)
+            return rec;
+    }
+}
+
+template <class C>
+void TDevodoreTree::CacheWord(Devodore_tree_rec* rec, std::size_t length, std::uint64_t hash) {
+    (void)length;
+    if ((fCacheUsed + 1) * 2 > fCache.size()) {
+        // Grows with the types, never with the tokens.
+        std::vector<Devodore_tree_rec*> old;
+        old.swap(fCache);
+        std::vector<std::uint32_t> old_hashes;
+        old_hashes.swap(fCacheHashes);
+        const std::size_t size = std::max<std::size_t>(1024, old.size() * 2);
+        fCache.assign(size, nullptr);
+        fCacheHashes.assign(size, 0);
+        fCacheUsed = 0;
+        for (std::size_t i = 0; i < old.size(); ++i)
+            if (old[i] != nullptr) {
+                const C* w = static_cast<const C*>(old[i]->w);
+                std::size_t n = 0;
+                while (w[n] != 0)
+                    ++n;
+                CacheWord<C>(old[i], n, WordHash(w, n));
+            }
+    }
+    const std::size_t mask = fCache.size() - 1;
+    std::size_t i = hash & mask;
+    while (fCache[i] != nullptr)
+        i = (i + 1) & mask;
+    fCache[i] = rec;
+    fCacheHashes[i] = static_cast<std::uint32_t>(hash >> 32);
+    ++fCacheUsed;
 }
 
 void TDevodoreTree::CloseTypeTokenWindow() {
@@ -649,6 +720,19 @@ void TDevodoreTree::AddWordToTree(const C* word, const C* tag, std::int32_t tag_
     ++Clearables.valid_type_token_ratio_types;
     // 7. A word already counted is found through the scratch key; only a new
     // word is copied into a record of its own.
+    const bool cached = CacheUsable();
+    std::size_t length = 0;
+    std::uint64_t hash = 0;
+    if (cached) {
+        const C* text = static_cast<const C*>(w);
+        while (text[length] != 0)
+            ++length;
+        hash = WordHash(text, length);
+        if (Devodore_tree_rec* known = CachedWord(text, length, hash)) {
+            FoundAgain(*known);
+            return;
+        }
+    }
     fScratch.w = const_cast<void*>(w);
     fScratch.prefixo_or_tag = const_cast<void*>(prefix);
     fScratch.suffixo = const_cast<char16_t*>(nowt);
@@ -656,6 +740,8 @@ void TDevodoreTree::AddWordToTree(const C* word, const C* tag, std::int32_t tag_
     current.this_ = &fScratch;
     if (anything_ptr found = WhereIs(current)) {
         DoFoundMatchFunction()(found);
+        if (cached && found->this_ != nullptr)
+            CacheWord<C>(static_cast<Devodore_tree_rec*>(found->this_), length, hash);
         current.this_ = nullptr;
         return;
     }
@@ -673,10 +759,13 @@ void TDevodoreTree::AddWordToTree(const C* word, const C* tag, std::int32_t tag_
         rec->file_number = Clearables.file_number;
         rec->run_w = WLH.DevodoreCounts().full_token_count;
         current.this_ = rec;
-        if (Add_One_To_Nearest(current))
+        if (Add_One_To_Nearest(current)) {
             ++Clearables.this_files_entries;
-        else
+            if (cached)
+                CacheWord<C>(rec, length, hash);
+        } else {
             FreeRecord(rec);
+        }
     } catch (...) {
         FreeRecord(rec);
         current.this_ = nullptr;
@@ -732,6 +821,7 @@ void TDevodoreTree::Do_In_Order(anything_ptr& item) {
     const bool dropped = IsASeed(rec) || rec->f < settings.minimumWordFrequency ||
                          rec->f > settings.maximumWordFrequency || rec->n_files < settings.min_texts ||
                          rec->n_files > max_texts;
+    ForgetCachedWords();
     const auto drop = [&] {
         FreeRecord(rec);
         item->this_ = nullptr;

@@ -149,6 +149,7 @@ public:
     // text-count and plug-in filters); a record that makes no row is freed.
     void Do_In_Order(anything_ptr& item) override;
     void Do_Deleting(anything_ptr& item) override;
+    void Clear() override;
     bool IsASeed(void* item) override;
     void Seed_Tree() override;
 
@@ -178,6 +179,16 @@ private:
     void SeedAnsi();
     void SeedUnicode();
     void FreeRecord(Devodore_tree_rec* rec);
+    // The count of a word found again.
+    void FoundAgain(Devodore_tree_rec& rec);
+    // The words already counted by their text, in front of the tree: a word
+    // of the plain kind (no prefix, no tag) found here skips the tree's
+    // descent. Records are entered when inserted or first found in the tree,
+    // and the table is emptied whenever records may move or go.
+    template <class C> Devodore_tree_rec* CachedWord(const C* word, std::size_t length, std::uint64_t hash);
+    template <class C> void CacheWord(Devodore_tree_rec* rec, std::size_t length, std::uint64_t hash);
+    void ForgetCachedWords();
+    bool CacheUsable() const { return tag_treatment == wltt_exclude_tags && !ATextHasTags; }
     // The user's plug-in on one word: the new word (a copy made here), the
     // word itself when unchanged, or null to drop it.
     void* FilteredByPlugin(void* word, bool& changed);
@@ -188,7 +199,10 @@ private:
     std::vector<std::int32_t> fScratchDivisions;
     std::u16string fScratchTag16;
     std::string fScratchTag8;
-    std::u16string fWidened; // an 8-bit chunk met after the switch to UTF-16
+    std::u16string fWidened;                 // an 8-bit chunk met after the switch to UTF-16
+    std::vector<Devodore_tree_rec*> fCache;  // open addressing, a power of two in size
+    std::vector<std::uint32_t> fCacheHashes; // the high bits of each entry's hash
+    std::size_t fCacheUsed = 0;
     bool fHeadingOpen = false;
 };
 
