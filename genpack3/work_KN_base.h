@@ -646,6 +646,9 @@ public:
     TExtraFontList& MainExtraFontList() { return fMainExtraFontList; }
     TKorvaneList ListType() const { return fList_type; }
     TGrid_alternatives BaseGridKindOf() const { return BaseGridKind; }
+    // A list shown in two windows over the same rows answers for the window
+    // that asks.
+    void SetBaseGridKind(TGrid_alternatives kind) { BaseGridKind = kind; }
     std::int32_t Signature() const { return fSignature; }
     std::int32_t GetVersionNumber() const { return fStoredListInfo->GetStoredVersionNumber(); }
     void SetVersionNumber(std::int32_t v) { fStoredListInfo->SetStoredVersionNumber(v); }

@@ -180,14 +180,19 @@ public:
     // ".tokens" back as it was opened.
     ~TIndexHandler();
 
-    // Opens, creates or reopens the files.
+    // Opens, creates or reopens the files. One of ".types" and ".tokens"
+    // valid without the other shows KNXORYNotFoundOrFaulty and gives false;
+    // a damaged index raises Exception with KNFailedToReadX and the name of
+    // the file at fault.
     bool LoadedTheFiles();
     bool ReadyToStartComputing();
     // At the start of each text: n overall running words so far.
     void SetRunningWordsAtFileStart(std::int32_t n);
     // Records one token. w points at the word in the index's text form
     // (char or char16_t); w_len is its length in characters, or -1 when it
-    // runs to its terminator. tag, tagnumber_1Based, defined_tag_chars and
+    // runs to its terminator. overall_running_word_count counts this word
+    // (the first word of a run is 1), as SetRunningWordsAtFileStart's n
+    // counts the words before the text. tag, tagnumber_1Based, defined_tag_chars and
     // text_running_word_count are not used. Textfeature holds the four
     // marker bits of the word. False when nothing was recorded.
     bool HandleAWord(std::int32_t& valid_type_token_ratio_types, const void* w, const void* tag,
@@ -201,7 +206,8 @@ public:
     bool UpdatedMarkupSections(TSectionStartsList& list);
     bool ProcessAfterWordHandling(std::int32_t n_files, const TStringList* NotesToAdd);
     // Raises KNFailedToSaveX with KNIndex when the index could not be
-    // written whole.
+    // written whole. After saving an index that was being built its types
+    // are gone from memory: reopen it (LoadedTheFiles) to use it again.
     bool Save(const TMyStreamableStringlist* ANotes, TGridHeaderList* AHeadings);
 
     void SetIndexHandlerUnicode(bool Value);
@@ -276,14 +282,18 @@ private:
     void ReadSettingsBlock(std::int32_t N);
     void ReadStatistics();
     bool SaveStatistics();
-    bool SaveBuildingIndex(const TMyStreamableStringlist* ANotes, TGridHeaderList* AHeadings);
-    bool SaveReadOnlyIndex(const TMyStreamableStringlist* ANotes, TGridHeaderList* AHeadings);
+    bool SaveBuildingIndex();
+    bool SaveReadOnlyIndex();
     bool WriteSettingsBlock();
     void ReopenTypeStream();
     void MoveTokenTreeToTypeTree(anything_ptr& item);
     void RestoreAbandonedTokens() noexcept;
     bool SameWord(const void* a, const void* b) const;
     std::string ToIndexCodePage(const UnicodeString& w) const;
+    UnicodeString FromIndexForm(const void* p, bool in_unicode) const;
+    void ResetForOpening();
+    void EnsureLookups();
+    std::int32_t IndexCodePage() const;
 
     TDevodoreHolderPartner* fPai;
     TKNEldestSister* fMaeList;
@@ -309,7 +319,15 @@ private:
 
     // What an opening for adding must put back when no Save succeeds.
     bool fRestoreOnAbandon = false;
+    bool fCreatedFresh = false;
     bool fSaved = false;
+    // Words are recorded only between a successful opening for building or
+    // adding and the Save that writes the types out.
+    bool fRecording = false;
+    // Type number to its record in the tree that holds the types, built with
+    // SortedWords; both go stale when a type is added or the trees change.
+    std::vector<PIndexTypeRec> fByNumber;
+    bool fLookupsStale = true;
     std::int32_t fOpenedTokenEntries = 0;
     std::vector<char> fOpenedSettingsBlock;
 };

@@ -164,6 +164,10 @@ public:
     // records below it are remembered so that an abandoned run can undo
     // them (see TIndexHandler).
     void StartRemembering(std::int32_t first_added_token);
+    // Puts the file back as it was when remembering started: the buffered
+    // records dropped, the links patched since undone, the count n and the
+    // settings block written back and the file cut after it.
+    bool RestoreTo(std::int32_t n, const std::vector<char>& settings_block);
     const std::vector<std::int32_t>& PatchedOldRecords() const { return fPatchedOld; }
 
     std::int32_t TokenEntries() const { return fTokenEntries; }
@@ -194,10 +198,16 @@ public:
     // the bytes (whole, through a safe replace). False when a type number is
     // outside 0 .. M - 1 or its slot was taken already.
     bool WriteAllData(TTypeIndexTree& tree, std::int32_t M, bool in_unicode, std::string& bytes);
-    // Reads every type record (see TIndexHandler). False when the file is
-    // damaged; raises nothing.
+    // Reads every type record (see TIndexHandler) in a shuffled order, so
+    // that the unbalanced trees stay shallow although the file is sorted:
+    // read-only, records of min_show_freq or more go into the type tree;
+    // otherwise all go into the token tree, taking the place of seeds they
+    // meet. Then the headings and the notes. False, with the trees holding
+    // what was read so far, when the file is damaged or disagrees with the
+    // token_entries tokens of ".tokens"; raises nothing.
     bool ReadAllData(TIndexFileOpeningMode mode, TTypeIndexTree& type_tree, TTokenIndexTree& token_tree,
-                     std::int32_t min_show_freq, std::int32_t& least_frequent_entry_showing);
+                     std::int32_t token_entries, std::int32_t min_show_freq,
+                     std::int32_t& least_frequent_entry_showing);
     // Empties the file.
     void Truncate();
 
@@ -209,10 +219,6 @@ public:
     std::int32_t TypeEntries() const { return fTypeEntries; }
 
 private:
-    // Reads the record of type `wanted` through the offset table into a new
-    // record; null when it is damaged or not that type.
-    PIndexTypeRec ReadOneTypeRec(std::int32_t wanted, std::int32_t M, std::int64_t records_end);
-
     std::unique_ptr<TGridHeaderList> fGridHeadings;
     std::unique_ptr<TMyStreamableStringlist> fNotes;
     bool fUse_Unicode = false;

@@ -88,6 +88,8 @@ public:
     // The same from strings, converted to the list's width.
     void SetTextsStr(const UnicodeString& w, const UnicodeString& prefix, const UnicodeString& suffix);
     TKNDevoDore* OwnerList() const;
+    // Whether the texts are UTF-16 (they follow the list's format).
+    bool TextsWide() const { return texts_wide_; }
 
     TDevodore_entry_rec data;
 
@@ -182,6 +184,9 @@ public:
     // The sum of f over all rows.
     std::int32_t ComputedCurrentTokens();
 
+    // A row read with a dispersion: the list has dispersion data.
+    void NoteDispersionRead() { fDispersionRead = true; }
+
     // --- lemmas and an index
     // Text counts and dispersion of lemma heads from the contexts in the
     // named index; only while the holder has no index of its own.
@@ -234,13 +239,22 @@ private:
     std::int32_t JoinedFrequency(std::int32_t ARow) const;
     // Whether a row is joined under another and the list is lemmatised.
     bool JoinedElsewhereRow(std::int32_t row) const;
-    // Moves a row of another list's join list into this list's row,
-    // summing its counts.
     void AddCountsOf(TDevodoreEntry& into, const TDevodoreEntry& from);
-    // Takes the rows joined under `row` that are rows here (summed into
-    // them) or joined here already; the rest stay joined under it.
-    void MergeJoinedForms(TDevodoreEntry& row, TDevodoreEntry* into_row);
+    // The alphabetical compare of two rows, affixes included.
+    std::int32_t CompareEntries(const TDevodoreEntry& a, const TDevodoreEntry& b);
+    // After a merge: the forms joined under a row of the other list go into
+    // the rows equal to them here, or under into_row (the row it was summed
+    // into; null when the row itself moved here), or become new rows.
+    void MergeJoinedForms(TDevodoreEntry& row, TDevodoreEntry* into_row,
+                          std::vector<TDevodoreEntry*>& new_rows);
     void ScanForWordsAndAffixes();
+    // Whether fFreqNums names every row once.
+    bool FreqNumsArePermutation() const;
+    // The word-list settings of the holder, or of the shared record.
+    TDevodore_settings_rec DevodoreSettings();
+    TKNStatsList* StatsList() const;
+
+    bool fDispersionRead = false;
 };
 
 } // namespace kn

@@ -1,5 +1,7 @@
 #include "platform/suite/Maths_routines.h"
 
+#include "platform/rtl/random.h"
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -89,6 +91,24 @@ TText_stats_rec MergedTextStats(const TText_stats_rec& a, const TText_stats_rec&
     const double sd = n > 1 ? std::sqrt(sum / (n - 1)) : 0.0;
     const double count = std::min(n, static_cast<double>(INT32_MAX));
     return {static_cast<std::int32_t>(count), static_cast<float>(mean), static_cast<float>(sd)};
+}
+
+void TShuffledNumbers::Create(std::int32_t n) {
+    fNumbers.clear();
+    if (n < 1)
+        return;
+    fNumbers.resize(static_cast<size_t>(n));
+    for (std::int32_t i = 0; i < n; ++i)
+        fNumbers[static_cast<size_t>(i)] = i;
+    // Fisher-Yates from the top: every order is equally likely.
+    for (std::int32_t i = n - 1; i > 0; --i)
+        std::swap(fNumbers[static_cast<size_t>(i)], fNumbers[static_cast<size_t>(Random(i + 1))]);
+}
+
+std::int32_t TShuffledNumbers::GetANumber(std::int32_t i) const {
+    if (i < 0 || i >= Count())
+        return -1;
+    return fNumbers[static_cast<size_t>(i)];
 }
 
 } // namespace kn::Maths_routines

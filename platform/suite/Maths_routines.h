@@ -37,4 +37,18 @@ float AsPercentOrPPMOfTotal(double value, double total, TNumberDisplay display);
 
 TText_stats_rec MergedTextStats(const TText_stats_rec& a, const TText_stats_rec& b);
 
+// The numbers 0 to n - 1 in a uniformly random order, drawn from the
+// run-time generator (seed it with Randomize first; tests fix its seed).
+class TShuffledNumbers {
+public:
+    // Draws a new order of 0 .. n - 1; none for n below 1.
+    void Create(std::int32_t n);
+    std::int32_t Count() const { return static_cast<std::int32_t>(fNumbers.size()); }
+    // The i-th number of the order; -1 for an i outside it.
+    std::int32_t GetANumber(std::int32_t i) const;
+
+private:
+    std::vector<std::int32_t> fNumbers;
+};
+
 } // namespace kn::Maths_routines

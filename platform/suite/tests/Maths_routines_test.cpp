@@ -1,6 +1,11 @@
+#include "platform/rtl/random.h"
 #include "platform/suite/Maths_routines.h"
 
+#include <algorithm>
+#include <array>
 #include <gtest/gtest.h>
+#include <numeric>
+#include <vector>
 
 namespace kn {
 namespace {
@@ -78,6 +83,53 @@ TEST(MathsRoutines, MergedStatsEqualThoseOfAllValuesTogether) {
         EXPECT_EQ(m.n, c.expected.n);
         EXPECT_NEAR(m.mean, c.expected.mean, 0.0001);
         EXPECT_NEAR(m.std_dev, c.expected.std_dev, 0.0001);
+    }
+}
+
+std::vector<std::int32_t> OrderOf(const Maths_routines::TShuffledNumbers& s) {
+    std::vector<std::int32_t> order;
+    for (std::int32_t i = 0; i < s.Count(); ++i)
+        order.push_back(s.GetANumber(i));
+    return order;
+}
+
+TEST(MathsRoutines, ShuffledNumbersAreEachNumberOnceAndRepeatUnderAFixedSeed) {
+    Maths_routines::TShuffledNumbers s;
+    std::vector<std::int32_t> expected(50);
+    std::iota(expected.begin(), expected.end(), 0);
+    RandSeed(7);
+    s.Create(50);
+    const std::vector<std::int32_t> first = OrderOf(s);
+    std::vector<std::int32_t> sorted = first;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, expected);
+    EXPECT_NE(first, expected) << "50 numbers left in order";
+    RandSeed(7);
+    s.Create(50);
+    EXPECT_EQ(OrderOf(s), first);
+    EXPECT_EQ(s.GetANumber(-1), -1);
+    EXPECT_EQ(s.GetANumber(50), -1);
+    for (const std::int32_t n : {0, -3}) {
+        s.Create(n);
+        EXPECT_EQ(s.Count(), 0);
+    }
+}
+
+TEST(MathsRoutines, ShuffledNumbersPutEveryNumberFirstAboutEquallyOften) {
+    Maths_routines::TShuffledNumbers s;
+    std::array<int, 4> first_counts{};
+    std::array<int, 4> last_counts{};
+    RandSeed(12345);
+    for (int round = 0; round < 4000; ++round) {
+        s.Create(4);
+        ++first_counts[static_cast<size_t>(s.GetANumber(0))];
+        ++last_counts[static_cast<size_t>(s.GetANumber(3))];
+    }
+    for (size_t k = 0; k < 4; ++k) {
+        EXPECT_GT(first_counts[k], 850) << k;
+        EXPECT_LT(first_counts[k], 1150) << k;
+        EXPECT_GT(last_counts[k], 850) << k;
+        EXPECT_LT(last_counts[k], 1150) << k;
     }
 }
 

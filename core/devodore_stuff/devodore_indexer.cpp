@@ -1,0 +1,982 @@
+#include "core/devodore_stuff/devodore_indexer.h"
+
+#include "core/devodore_stuff/devodore_tree.h"
+#include "core/shell/communicate_with_tindral.h"
+#include "core/shell/kn_stats_list.h"
+#include "core/shell/korvaneholder.h"
+#include "core/shell/work_derived.h"
+#include "genpack1/GeneralRuntime2Const.h"
+#include "genpack1/Pointer_utils.h"
+#include "genpack1/Useful_classes_base.h"
+#include "genpack1/file_utils_safe_replace.h"
+#include "genpack1/logging_utilities.h"
+#include "genpack1/my_ruZadav.h"
+#include "genpack1/my_types_mini.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/sysutils.h"
+#include "platform/ui/message_box.h"
+#include "platform/win/codepages.h"
+#include "platform/win/locale.h"
+#include "sharedbuf/sharedbuf_records.h"
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cstring>
+#include <string_view>
+
+namespace kn {
+
+using namespace GeneralRuntime2Const;
+
+namespace {
+
+// Keys spread over the alphabet, inserted before any word so that a tree fed
+// with sorted words does not degenerate into a chain.
+constexpr std::array<std::u16string_view, 19> kSeedKeys = {
+    u"M_8z", u"F_8z", u"S_8z", u"C_8z", u"U_8z", u"\u00C0_8z", u"}_8z", u"P_8z", u"\u00E0_8z", u"J_8z",
+    u"T_8z", u"m_8z", u"f_8z", u"s_8z", u"c_8z", u"u_8z",      u"p_8z", u"j_8z", u"t_8z"};
+
+PIndexTypeRec RecOf(void* item) {
+    return static_cast<PIndexTypeRec>(item);
+}
+
+std::int32_t Sign(std::int32_t c) {
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+// The locale compare of two words of one form; where the locale cannot
+// compare, the code units decide, so the order stays total.
+std::int32_t CompareWords(std::uint32_t lcid, bool in_unicode, const void* a, const void* b) {
+    const std::int32_t c = Global_CompareLCIDFuncts[in_unicode](lcid, a, b);
+    if (c != -2)
+        return Sign(c);
+    return Sign(Global_CompareFuncts[in_unicode](a, b));
+}
+
+// The sort of TIndexTypeList has no room for a context; sorting runs on the
+// one thread that owns the list.
+thread_local const TIndexTypeList* t_sorting_list = nullptr;
+thread_local bool t_sorting_unicode = false;
+
+int CompareHoldersByWord(void* a, void* b) {
+    const auto* ha = static_cast<const TIndexTypeHolder*>(a);
+    const auto* hb = static_cast<const TIndexTypeHolder*>(b);
+    return CompareWords(t_sorting_list->TheLCID, t_sorting_unicode, ha->data.w, hb->data.w);
+}
+
+std::int64_t NextTokenOf(const TTokensFileRec& r) {
+    return r.next_known_token;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// TTokenRecAndPlaceList
+
+TTokenRecAndPlaceList::~TTokenRecAndPlaceList() {
+    Clear();
+}
+
+void TTokenRecAndPlaceList::Notify(void* item, TListNotification action) {
+    if (action == lnDeleted)
+        delete static_cast<TTokenAndPlaceRecHolder*>(item);
+}
+
+// ---------------------------------------------------------------------------
+// Trees
+
+TBaseIndexTree::TBaseIndexTree(TIndexHandler* AIndexPai, bool AUsing_stoplist, std::uint32_t ALCID)
+    : TGeneral_Tree(nullptr), fLCID(ALCID), fUsing_stoplist(AUsing_stoplist), IndexPai(AIndexPai) {}
+
+TBaseIndexTree::~TBaseIndexTree() {
+    FreeAllNodes();
+}
+
+bool TBaseIndexTree::WordsInUnicode() const {
+    return IndexPai != nullptr ? IndexPai->InUnicode() : TreeInUnicode();
+}
+
+bool TBaseIndexTree::IsASeed(void* item) {
+    return item == nullptr || RecOf(item)->freq <= 0;
+}
+
+void TBaseIndexTree::Do_Deleting(anything_ptr& item) {
+    FreeIndexTypeRec(RecOf(item->this_), WordsInUnicode());
+    item->this_ = nullptr;
+}
+
+TTokenIndexTree::TTokenIndexTree(TIndexHandler* AIndexPai, bool AUsing_stoplist, std::uint32_t ALCID)
+    : TBaseIndexTree(AIndexPai, AUsing_stoplist, ALCID) {
+    SetTreeCompareFunction(TCompare2FunctOfObject::Of<&TTokenIndexTree::Compare>(this));
+}
+
+TTokenIndexTree::~TTokenIndexTree() = default;
+
+std::int32_t TTokenIndexTree::Compare(void* a, void* b) {
+    return CompareWords(fLCID, WordsInUnicode(), RecOf(a)->w, RecOf(b)->w);
+}
+
+void TTokenIndexTree::Seed_Tree() {
+    const bool in_unicode = WordsInUnicode();
+    const std::uint32_t code_page = AnsiCodePageOrSystem(fLCID);
+    for (const std::u16string_view key : kSeedKeys) {
+        PIndexTypeRec r = NewIndexTypeRec();
+        r->freq = -10;
+        if (in_unicode) {
+            r->w = MyNewPChar(UnicodeString(key).c_str());
+        } else {
+            r->w = MyNewPAnsichar(UnicodeToCodePage(code_page, key).c_str());
+        }
+        current.this_ = r;
+        // A locale that ignores case meets some keys twice.
+        if (!Add_One(current))
+            FreeIndexTypeRec(r, in_unicode);
+    }
+    current.this_ = nullptr;
+}
+
+void TTokenIndexTree::Do_Found_Match(anything_ptr& item) {
+    if (fFileReadData == nullptr || !IsASeed(item->this_))
+        return;
+    FreeIndexTypeRec(RecOf(item->this_), WordsInUnicode());
+    item->this_ = fFileReadData;
+    fFileReadData = nullptr;
+}
+
+void TTokenIndexTree::ReplaceWithUnicode(anything_ptr& item) {
+    PIndexTypeRec r = RecOf(item->this_);
+    if (r == nullptr || r->w == nullptr)
+        return;
+    const auto* ansi = static_cast<const char*>(r->w);
+    const UnicodeString wide =
+        PrecomposedText(CodePageToUnicode(static_cast<std::uint32_t>(temp_codepage), std::string_view(ansi)));
+    r->w = MyNewPChar(wide.c_str());
+    DeletePAnsichar(const_cast<char*>(ansi));
+}
+
+TTypeIndexTree::TTypeIndexTree(TIndexHandler* AIndexPai, bool AUsing_stoplist, std::uint32_t ALCID)
+    : TBaseIndexTree(AIndexPai, AUsing_stoplist, ALCID) {
+    SetTreeCompareFunction(TCompare2FunctOfObject::Of<&TTypeIndexTree::Compare>(this));
+}
+
+TTypeIndexTree::~TTypeIndexTree() = default;
+
+std::int32_t TTypeIndexTree::Compare(void* a, void* b) {
+    const std::uint32_t x = TypeRecWithoutTextMarker(RecOf(a)->word_type_num);
+    const std::uint32_t y = TypeRecWithoutTextMarker(RecOf(b)->word_type_num);
+    return x < y ? -1 : (x > y ? 1 : 0);
+}
+
+void TTypeIndexTree::AddWordInNumberOrder(anything_ptr& item) {
+    PIndexTypeRec r = RecOf(item->this_);
+    if (r == nullptr || IsASeed(r))
+        return;
+    const auto n = static_cast<int>(TypeRecWithoutTextMarker(r->word_type_num));
+    // Types left out of a read-only tree leave empty words behind them.
+    while (WordsInNumberOrder.Count() < n)
+        WordsInNumberOrder.Add(UnicodeString());
+    UnicodeString word;
+    if (IndexPai != nullptr)
+        IndexPai->WidestringFromPointer(r->w, word);
+    WordsInNumberOrder.Add(word);
+}
+
+void TTypeIndexTree::FillWordsInNumberOrder() {
+    WordsInNumberOrder.Clear();
+    Traverse(TDo_Something::Of<&TTypeIndexTree::AddWordInNumberOrder>(this));
+}
+
+// ---------------------------------------------------------------------------
+// TIndexTypeList
+
+TIndexTypeList::TIndexTypeList(TIndexHandler* ApertenceA, std::uint32_t ALCID)
+    : TheLCID(ALCID), pertenceA(ApertenceA) {}
+
+TIndexTypeList::~TIndexTypeList() {
+    Clear();
+}
+
+void TIndexTypeList::Notify(void* item, TListNotification action) {
+    if (action == lnDeleted)
+        delete static_cast<TIndexTypeHolder*>(item);
+}
+
+void TIndexTypeList::SetBase(void* P, std::int32_t) {
+    if (P != nullptr)
+        base_IndexTypeRec = static_cast<TIndexTypeHolder*>(P)->data;
+}
+
+std::int32_t TIndexTypeList::CompareWithBase(void* item) {
+    const bool in_unicode = pertenceA != nullptr && pertenceA->InUnicode();
+    return AscendingSwapped(
+        CompareWords(TheLCID, in_unicode, base_IndexTypeRec.w, static_cast<TIndexTypeHolder*>(item)->data.w));
+}
+
+void TIndexTypeList::SortByWord() {
+    t_sorting_list = this;
+    t_sorting_unicode = pertenceA != nullptr && pertenceA->InUnicode();
+    Sort(&CompareHoldersByWord);
+    t_sorting_list = nullptr;
+    sorted = true;
+}
+
+std::int32_t TIndexTypeList::Find(const UnicodeString& word) {
+    if (pertenceA != nullptr && pertenceA->InUnicode())
+        return FindRaw(word.c_str());
+    const std::string ansi =
+        UnicodeToCodePage(AnsiCodePageOrSystem(pertenceA != nullptr ? pertenceA->LCID() : TheLCID), word);
+    return FindRaw(ansi.c_str());
+}
+
+std::int32_t TIndexTypeList::FindRaw(const void* word) {
+    const bool in_unicode = pertenceA != nullptr && pertenceA->InUnicode();
+    std::int32_t low = 0;
+    std::int32_t high = Count() - 1;
+    while (low <= high) {
+        MyYieldProcess();
+        const std::int32_t middle = low + (high - low) / 2;
+        const std::int32_t c =
+            AscendingSwapped(CompareWords(TheLCID, in_unicode, word, Holder(middle)->data.w));
+        if (c == 0)
+            return middle;
+        if (c < 0)
+            high = middle - 1;
+        else
+            low = middle + 1;
+    }
+    return -1;
+}
+
+// ---------------------------------------------------------------------------
+// TIndexHandler: creation
+
+TIndexHandler::TIndexHandler(TDevodoreHolderPartner* aPai, TKNEldestSister* AMaelist, TKNStatsList* AStats,
+                             const UnicodeString& aFilename, TIndexFileOpeningMode AnIndexMode)
+    : stats_total_running_words(INT32_MAX), fPai(aPai), fMaeList(AMaelist), fStats(AStats),
+      fIndexMode(AnIndexMode) {
+    GetDevodoreIndexSettings(IndexSettings);
+    global_panic_state = panic_no_panic;
+    IndexSettings.temp_count = 0;
+    IndexSettings.previous_token_count = 0;
+    fOnTypeWordDetails = TOnTypeWordDetails::Of<&TIndexHandler::DoNothingWithTypeWord>(this);
+    fOnClusterAddToDevodore = TOnClusterAddToDevodore::Of<&TIndexHandler::DoNothingWithCluster>(this);
+    if (fPai != nullptr)
+        fLCID = fPai->Holder().TextSettings_Language().lcid;
+    SetFileNameOfIndex(aFilename);
+    SetIndexHandlerUnicode(false);
+    fMarkupSectionStarts = std::make_unique<TSectionStartsList>();
+    const bool using_stoplist = IndexSettings.cluster_settings.use_stoplist_words != 0;
+    TypeIndexTree = std::make_unique<TTypeIndexTree>(this, using_stoplist, fLCID);
+    TokenIndexTree = std::make_unique<TTokenIndexTree>(this, using_stoplist, fLCID);
+    fOk = !fFilename.empty();
+}
+
+TIndexHandler::~TIndexHandler() {
+    RestoreAbandonedTokens();
+}
+
+void TIndexHandler::DoNothingWithTypeWord(PIndexTypeRec) {}
+void TIndexHandler::DoNothingWithCluster(const UnicodeString&, std::int32_t, std::int32_t) {}
+
+void TIndexHandler::SetFileNameOfIndex(const UnicodeString& aFilename) {
+    const UnicodeString ext = ExtractFileExt(aFilename);
+    const UnicodeString base = aFilename.substr(0, aFilename.size() - ext.size());
+    // File names are told apart exactly: two spellings are two files here.
+    fFilename_changed = fFilename.empty() || base != fFilename;
+    fFilename = base;
+    MarkupSectionsFilename = base + u".markup";
+    StatsFilename = base + u".stats";
+    TokenOrderFilename = base + u".tokens";
+    TypeOrderFilename = base + u".types";
+}
+
+void TIndexHandler::SetIndexHandlerUnicode(bool Value) {
+    if (fMaeList != nullptr)
+        fMaeList->SetUnicode(Value);
+    IndexSettings.index_in_unicode = Value ? 1 : 0;
+    IndexSettings.index_unicode_known = 1;
+    fLookupsStale = true;
+}
+
+std::int32_t TIndexHandler::IndexCodePage() const {
+    return static_cast<std::int32_t>(AnsiCodePageOrSystem(fLCID));
+}
+
+void TIndexHandler::ConvertTokenTreeToUnicode() {
+    if (TokenIndexTree->TreeInUnicode())
+        return;
+    TokenIndexTree->temp_codepage = IndexCodePage();
+    TokenIndexTree->ConvertToUnicode();
+    SetIndexHandlerUnicode(true);
+}
+
+bool TIndexHandler::ReadyToStartComputing() {
+    this_files_index_entries = 0;
+    DudSeeds = 0;
+    fHapaxes = 0;
+    return fOk;
+}
+
+void TIndexHandler::SetRunningWordsAtFileStart(std::int32_t n) {
+    MyYieldProcess();
+    this_files_index_entries = 0;
+    // Running words restart at 0 in every run, while the types of an index
+    // opened for adding remember counts of earlier runs: the earlier runs'
+    // total is added, so that the first occurrence in a text is told apart.
+    run_ws_atFileStart = n + IndexSettings.previous_token_count;
+    IndexSettings.temp_count = run_ws_atFileStart;
+}
+
+std::int32_t TIndexHandler::CurrentTokenIndexSize() const {
+    return fTokenFileStream != nullptr ? fTokenFileStream->TokenEntries() : 0;
+}
+
+std::int32_t TIndexHandler::NumberOfTypes() const {
+    return (fTypeFileStream != nullptr ? fTypeFileStream->TypeEntries() : 0) - DudSeeds;
+}
+
+void TIndexHandler::ResetTheSettingsFromTextbuf() {
+    TDevodore_index_settings_rec shared{};
+    GetDevodoreIndexSettings(shared);
+    IndexSettings.min_index_show_freq = shared.min_index_show_freq;
+    IndexSettings.relation_settings = shared.relation_settings;
+    IndexSettings.cluster_settings = shared.cluster_settings;
+    TConcSettingsRec32 conc{};
+    GetConcSaveRec(conc);
+    IndexSettings.collocation_rec.horizons = conc.colloc_horizons;
+}
+
+bool TIndexHandler::SetGetAllTypes() {
+    IndexSettings.min_index_show_freq = 1;
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Opening
+
+void TIndexHandler::ResetForOpening() {
+    RestoreAbandonedTokens();
+    fTokenFileStream.reset();
+    fTypeFileStream.reset();
+    TypeIndexTree->TypeStream = nullptr;
+    TypeIndexTree->SortedWords.reset();
+    fByNumber.clear();
+    fLookupsStale = true;
+    TypeIndexTree->Clear();
+    TokenIndexTree->Clear();
+    TokenIndexTree->fTotal_tokens = 0;
+    TypeIndexTree->fTotal_tokens = 0;
+    overall_index_types = 0;
+    DudSeeds = 0;
+    fRestoreOnAbandon = false;
+    fCreatedFresh = false;
+    fSaved = false;
+    fRecording = false;
+}
+
+bool TIndexHandler::LoadedTheFiles() {
+    if (!fOk)
+        return false;
+    ResetForOpening();
+    TKN_MainFile_rec types_rec;
+    types_rec.filename = TypeOrderFilename;
+    TKN_MainFile_rec tokens_rec;
+    tokens_rec.filename = TokenOrderFilename;
+    const bool types_ok = IsAKorvane32BitFile(types_rec) && types_rec.ListType == lt_devodore_index_list;
+    const bool tokens_ok = IsAKorvane32BitFile(tokens_rec) && tokens_rec.ListType == lt_devodore_index_list;
+    if (types_ok != tokens_ok) {
+        MessageBox(Format(KNXORYNotFoundOrFaulty(), {TypeOrderFilename, TokenOrderFilename}), KNError(),
+                   MB_OK | MB_ICONWARNING);
+        return false;
+    }
+    TokenIndexTree->Seed_Tree();
+    if (types_ok && tokens_ok) {
+        // An index already there is added to, never thrown away with its
+        // statistics.
+        if (fIndexMode == ifom_create)
+            fIndexMode = ifom_read_and_add;
+        return OpenExistingFiles();
+    }
+    if (fIndexMode == ifom_create && FileExists(StatsFilename))
+        DeleteFile(StatsFilename);
+    if (fIndexMode == ifom_read_only)
+        return false;
+    return CreateNewFiles();
+}
+
+bool TIndexHandler::CreateNewFiles() {
+    IndexSettings.previous_token_count = 0;
+    try {
+        fTypeFileStream = std::make_unique<TTypeFileStream>(fMaeList, fmCreate, TypeOrderFilename);
+        fTokenFileStream = std::make_unique<TTokenFileStream>(fMaeList, TokenOrderFilename, fmCreate);
+    } catch (const std::exception&) {
+        fTypeFileStream.reset();
+        fTokenFileStream.reset();
+        return false;
+    }
+    fCreatedFresh = true;
+    fTypeFileStream->SetUse_Unicode(InUnicode());
+    TypeIndexTree->TypeStream = fTypeFileStream.get();
+    fRecording = fTokenFileStream->WriteNEntries(0);
+    return fRecording;
+}
+
+void TIndexHandler::ReadSettingsBlock(std::int32_t N) {
+    fTokenFileStream->SetTokenEntries(N);
+    fTokenFileStream->JumpToIndexSettings();
+    std::vector<char> block(static_cast<std::size_t>(kIndexSettingsBytes));
+    if (!fTokenFileStream->ReadWhole(block.data(), kIndexSettingsBytes))
+        throw Exception(u"short settings block");
+    TDevodore_index_settings_rec stored;
+    std::memcpy(&stored, block.data(), sizeof stored);
+    // Only the current layout is read: a first field of 0 or more is the
+    // oldest layout, a header width of 0 or more an older text-settings one.
+    if (stored.previous_token_count >= 0 || fTokenFileStream->Check().save_width >= 0)
+        throw Exception(u"older index layout");
+    const TDevodore_index_settings_rec before = IndexSettings;
+    IndexSettings = stored;
+    IndexSettings.index_in_unicode = stored.index_in_unicode != 0 ? 1 : 0;
+    if (IndexSettings.relation_settings.MI_span == 0)
+        IndexSettings.relation_settings.MI_span = 5;
+    if (IndexSettings.cluster_settings.max_working_percent == 0)
+        IndexSettings.cluster_settings.max_working_percent = 1.5f;
+    if (IndexSettings.relation_settings.MI_min_joint_freq == 0)
+        IndexSettings.relation_settings.MI_min_joint_freq = before.relation_settings.MI_min_joint_freq;
+    if (IndexSettings.cluster_settings.cluster_min_freq == 0)
+        IndexSettings.cluster_settings.cluster_min_freq = before.cluster_settings.cluster_min_freq;
+    if (IndexSettings.min_index_show_freq == 0)
+        IndexSettings.min_index_show_freq = before.min_index_show_freq;
+    // -previous_token_count - 1 on disk.
+    IndexSettings.previous_token_count = -(stored.previous_token_count + 1);
+    if (current_tool_var != tt_KNconcgram)
+        SetDevodoreIndexSettings(IndexSettings);
+    SetIndexHandlerUnicode(IndexSettings.index_in_unicode != 0);
+
+    TTextsett_rec32 text_settings = IndexSettings.spare_index_textsettings;
+    if (text_settings.language_info.lcid == 0) {
+        GetTextSettings(text_settings);
+        if (text_settings.max_texts <= 0)
+            text_settings.max_texts = INT32_MAX;
+    }
+    if (fPai != nullptr) {
+        fPai->Holder().SetTextSettings(text_settings);
+        fLCID = fPai->Holder().TextSettings_Language().lcid;
+    } else {
+        fLCID = text_settings.language_info.lcid;
+    }
+    least_frequent_entry_showing = INT32_MAX;
+    TokenIndexTree->fLCID = fLCID;
+    TypeIndexTree->fLCID = fLCID;
+    if (InUnicode())
+        ConvertTokenTreeToUnicode();
+    fOpenedSettingsBlock = std::move(block);
+}
+
+void TIndexHandler::ReadStatistics() {
+    // The oldest layout kept the statistics inside ".tokens"; it is not read.
+    if (!FileExists(StatsFilename))
+        throw Exception(u"no statistics file");
+    if (fStats == nullptr) {
+        fOwnStats = CreateKNList<TKNStatsList>(fPai != nullptr ? &fPai->Holder() : nullptr);
+        fStats = fOwnStats.get();
+    }
+    if (!fStats->ReadFromFile(StatsFilename))
+        throw Exception(u"statistics unreadable");
+    fMarkupSectionStarts->Clear();
+    if (FileExists(MarkupSectionsFilename) && !fMarkupSectionStarts->ReadFromFile(MarkupSectionsFilename))
+        throw Exception(u"markup unreadable");
+}
+
+bool TIndexHandler::OpenExistingFiles() {
+    std::int32_t N = 0;
+    try {
+        fTypeFileStream =
+            std::make_unique<TTypeFileStream>(fMaeList, fmOpenRead | fmShareDenyNone, TypeOrderFilename);
+        fTokenFileStream = std::make_unique<TTokenFileStream>(
+            fMaeList, TokenOrderFilename,
+            fIndexMode == ifom_read_only ? fmOpenRead | fmShareDenyNone : fmOpenReadWrite | fmShareDenyNone);
+        N = fTokenFileStream->ReadNEntries();
+        if (N < 0 ||
+            kIndexFirstRecordAt + kTokenRecBytes * static_cast<std::int64_t>(N) + kIndexSettingsBytes >
+                fTokenFileStream->Size())
+            throw Exception(u"token count beyond the file");
+        ReadSettingsBlock(N);
+        ReadStatistics();
+    } catch (const std::exception&) {
+        fOk = false;
+        fTypeFileStream.reset();
+        fTokenFileStream.reset();
+        throw Exception(Format(KNFailedToReadX(), {TokenOrderFilename}));
+    }
+    fTypeFileStream->SetUse_Unicode(InUnicode());
+    TypeIndexTree->TypeStream = fTypeFileStream.get();
+    bool read = false;
+    try {
+        read = fTypeFileStream->CheckSignature() &&
+               fTypeFileStream->ReadAllData(fIndexMode, *TypeIndexTree, *TokenIndexTree, N,
+                                            IndexSettings.min_index_show_freq, least_frequent_entry_showing);
+    } catch (const std::exception&) {
+        read = false;
+    }
+    if (!read) {
+        fOk = false;
+        throw Exception(Format(KNFailedToReadX(), {TypeOrderFilename}));
+    }
+    TotalTokensInIndex = N - IndexSettings.breakpoint_tokens;
+    overall_index_types = fTypeFileStream->TypeEntries();
+    // The running-word counts the stored types remember all lie at or below
+    // the new run's base.
+    std::int32_t highest = IndexSettings.temp_count;
+    auto note_highest = [&](anything_ptr& item) {
+        if (item->this_ != nullptr && RecOf(item->this_)->freq > 0)
+            highest = std::max(highest, RecOf(item->this_)->last_running_word_count);
+    };
+    (fIndexMode == ifom_read_only ? static_cast<TGeneral_Tree&>(*TypeIndexTree) : *TokenIndexTree)
+        .Traverse(TDo_Something::Of(note_highest));
+    IndexSettings.previous_token_count = std::max(IndexSettings.previous_token_count, highest);
+    if (fIndexMode != ifom_read_only) {
+        fTokenFileStream->StartRemembering(N);
+        fOpenedTokenEntries = N;
+        fRestoreOnAbandon = true;
+        fRecording = true;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Recording
+
+bool TIndexHandler::HandleAWord(std::int32_t& valid_type_token_ratio_types, const void* w, const void*,
+                                std::int32_t, std::int32_t w_len, std::int32_t, std::int32_t file_number,
+                                std::int32_t byte_position, std::int32_t overall_running_word_count,
+                                std::int32_t, std::uint8_t Textfeature) {
+    if (!fOk || !fRecording || w == nullptr)
+        return false;
+    try {
+        const bool in_unicode = InUnicode();
+        // The word as a zero-terminated key in reused memory: a known word
+        // allocates nothing.
+        if (in_unicode) {
+            const auto* p = static_cast<const char16_t*>(w);
+            fScratchWide.assign(p, w_len >= 0 ? static_cast<std::size_t>(w_len)
+                                              : std::char_traits<char16_t>::length(p));
+            fTypesFileRec.w = fScratchWide.data();
+        } else {
+            const auto* p = static_cast<const char*>(w);
+            fScratchAnsi.assign(p, w_len >= 0 ? static_cast<std::size_t>(w_len) : std::strlen(p));
+            fTypesFileRec.w = fScratchAnsi.data();
+        }
+        MyYieldProcess();
+        TTokenIndexTree& tree = *TokenIndexTree;
+        const std::int32_t token_place = tree.fTotal_tokens;
+        const std::int32_t overall = overall_running_word_count + IndexSettings.previous_token_count;
+        const std::uint32_t markers = static_cast<std::uint32_t>(Textfeature & 0x0F) << 28;
+        tree.current.this_ = &fTypesFileRec;
+        anything_ptr found = tree.WhereIs(tree.current);
+        PIndexTypeRec r = found != nullptr ? RecOf(found->this_) : nullptr;
+        const bool new_type = r == nullptr || r->freq <= 0;
+        if (new_type && overall_index_types >= static_cast<std::int32_t>(kTokenTypeMask))
+            return false;
+
+        TTokensFileRec token = BlankTokensFileRec();
+        token.file_number = file_number;
+        token.file_byte_position = byte_position;
+        token.word_type_number = (new_type ? static_cast<std::uint32_t>(overall_index_types)
+                                           : TypeRecWithoutTextMarker(r->word_type_num)) |
+                                 markers;
+        // The token goes out first: when it cannot be written the type is left
+        // as it was.
+        if (!fTokenFileStream->WriteAtEnd(token))
+            return false;
+        tree.fTotal_tokens = token_place + 1;
+
+        if (new_type) {
+            ++valid_type_token_ratio_types;
+            const bool fresh = r == nullptr;
+            if (fresh) {
+                r = NewIndexTypeRec();
+                r->w = Global_NewFuncts[in_unicode](fTypesFileRec.w);
+            }
+            r->n_texts = 1;
+            r->freq = 1;
+            r->word_type_num = markers | static_cast<std::uint32_t>(overall_index_types);
+            r->last_running_word_count = overall;
+            r->first_token_place = token_place;
+            r->last_token_place = token_place;
+            ++overall_index_types;
+            ++this_files_index_entries;
+            fLookupsStale = true;
+            if (fresh) {
+                tree.current.this_ = r;
+                tree.Add_One_To_Nearest(tree.current);
+            }
+        } else {
+            ++r->freq;
+            if (r->last_running_word_count <= run_ws_atFileStart) {
+                ++this_files_index_entries;
+                ++r->n_texts;
+            }
+            r->last_running_word_count = overall;
+            fTokenFileStream->UpdateNextKnownToken(r->last_token_place, token_place);
+            r->last_token_place = token_place;
+        }
+        tree.current.this_ = nullptr;
+        return true;
+    } catch (const std::exception&) {
+        TokenIndexTree->current.this_ = nullptr;
+        return false;
+    }
+}
+
+bool TIndexHandler::MakeLastEntryEOT() {
+    return fTokenFileStream != nullptr && fTokenFileStream->MakeLastEntryEOT();
+}
+
+bool TIndexHandler::UpdatedMarkupSections(TSectionStartsList& list) {
+    std::vector<void*> moved(list.List(), list.List() + list.Count());
+    for (auto it = moved.rbegin(); it != moved.rend(); ++it)
+        list.Extract(*it);
+    for (void* item : moved)
+        fMarkupSectionStarts->Add(item);
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Saving
+
+bool TIndexHandler::ProcessAfterWordHandling(std::int32_t, const TStringList* NotesToAdd) {
+    if (fTypeFileStream == nullptr)
+        return false;
+    TMyStreamableStringlist& notes = fTypeFileStream->Notes();
+    if (fIndexMode == ifom_read_and_add)
+        notes.Add(KNAddingToIndex());
+    if (NotesToAdd != nullptr)
+        notes.AddStrings(*NotesToAdd);
+    return Save(&notes, &fTypeFileStream->GridHeadings());
+}
+
+bool TIndexHandler::SaveStatistics() {
+    if (fStats == nullptr)
+        return false;
+    try {
+        return fStats->SaveToFile(StatsFilename) && fMarkupSectionStarts->SaveToFile(MarkupSectionsFilename);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool TIndexHandler::Save(const TMyStreamableStringlist* ANotes, TGridHeaderList* AHeadings) {
+    if (fTypeFileStream == nullptr || fTokenFileStream == nullptr)
+        return false;
+    if (ANotes != nullptr && ANotes != &fTypeFileStream->Notes())
+        fTypeFileStream->Notes().Assign(*ANotes);
+    if (AHeadings != nullptr && AHeadings != &fTypeFileStream->GridHeadings())
+        fTypeFileStream->GridHeadings().CopyFrom(*AHeadings);
+    if (fIndexMode == ifom_read_only)
+        return SaveReadOnlyIndex();
+    if (!SaveBuildingIndex())
+        throw Exception(Format(KNFailedToSaveX(), {KNIndex()}));
+    return true;
+}
+
+bool TIndexHandler::SaveReadOnlyIndex() {
+    const bool stats_ok = SaveStatistics();
+    // The records stay as they are; only the headings and notes after them
+    // are written anew, with the whole file replaced in one step.
+    bool tail_ok = false;
+    try {
+        const std::int64_t keep = fTypeFileStream->GridHeadingsStart();
+        if (keep >= kIndexFirstRecordAt && keep <= fTypeFileStream->Size()) {
+            TMemoryStream mem;
+            fTypeFileStream->SetPosition(0);
+            mem.CopyFrom(*fTypeFileStream, keep);
+            tail_ok =
+                fTypeFileStream->GridHeadings().SaveToStream(mem) &&
+                fTypeFileStream->Notes().SaveToStream(mem) &&
+                SafeReplaceFile(TypeOrderFilename, std::string_view(static_cast<const char*>(mem.Memory()),
+                                                                    static_cast<std::size_t>(mem.Size())));
+        }
+    } catch (const std::exception&) {
+        tail_ok = false;
+    }
+    if (tail_ok)
+        ReopenTypeStream();
+    return stats_ok && tail_ok;
+}
+
+void TIndexHandler::MoveTokenTreeToTypeTree(anything_ptr& item) {
+    PIndexTypeRec r = RecOf(item->this_);
+    if (r == nullptr)
+        return;
+    item->this_ = nullptr;
+    if (r->freq <= 0) {
+        FreeIndexTypeRec(r, InUnicode());
+        ++DudSeeds;
+        return;
+    }
+    r->word_type_num = TypeRecWithoutTextMarker(r->word_type_num);
+    TypeIndexTree->current.this_ = r;
+    if (!TypeIndexTree->Add_One(TypeIndexTree->current))
+        FreeIndexTypeRec(r, InUnicode());
+    TypeIndexTree->current.this_ = nullptr;
+}
+
+bool TIndexHandler::WriteSettingsBlock() {
+    TDevodore_index_settings_rec block = IndexSettings;
+    block.version_number = std::max(block.version_number, 1);
+    block.previous_token_count = -std::abs(IndexSettings.previous_token_count) - 1;
+    if (fPai != nullptr)
+        block.spare_index_textsettings = fPai->Holder().TextSettings();
+    fTokenFileStream->JumpToIndexSettings();
+    if (!fTokenFileStream->WriteWhole(block))
+        return false;
+    fTokenFileStream->SetSize(fTokenFileStream->Position());
+    IndexSettings.version_number = block.version_number;
+    return true;
+}
+
+bool TIndexHandler::SaveBuildingIndex() {
+    fRecording = false;
+    TypeIndexTree->SortedWords.reset();
+    fByNumber.clear();
+    fLookupsStale = true;
+    TypeIndexTree->Clear();
+    TokenIndexTree->Traverse(TDo_Something::Of<&TIndexHandler::MoveTokenTreeToTypeTree>(this));
+    TokenIndexTree->Clear();
+
+    std::string bytes;
+    const bool types_ok =
+        fTypeFileStream->WriteAllData(*TypeIndexTree, overall_index_types, InUnicode(), bytes) &&
+        SafeReplaceFile(TypeOrderFilename, bytes);
+    TypeIndexTree->Clear();
+
+    bool tokens_ok = false;
+    try {
+        fTokenFileStream->SetTokenEntries(TokenIndexTree->fTotal_tokens);
+        tokens_ok = fTokenFileStream->Saved() && types_ok && WriteSettingsBlock();
+    } catch (const std::exception&) {
+        tokens_ok = false;
+    }
+    const bool stats_ok = fStats == nullptr || SaveStatistics();
+    if (!types_ok || !tokens_ok || !stats_ok)
+        return false;
+    fSaved = true;
+    ReopenTypeStream();
+    return true;
+}
+
+void TIndexHandler::ReopenTypeStream() {
+    try {
+        auto fresh =
+            std::make_unique<TTypeFileStream>(fMaeList, fmOpenRead | fmShareDenyNone, TypeOrderFilename);
+        fresh->Notes().Assign(fTypeFileStream->Notes());
+        fresh->GridHeadings().CopyFrom(fTypeFileStream->GridHeadings());
+        fresh->SetUse_Unicode(InUnicode());
+        if (fresh->CheckSignature())
+            (void)fresh->ReadNEntries();
+        fTypeFileStream = std::move(fresh);
+        TypeIndexTree->TypeStream = fTypeFileStream.get();
+    } catch (const std::exception&) {
+        // The old stream stays: its notes and headings are still the ones
+        // just written.
+    }
+}
+
+void TIndexHandler::RestoreAbandonedTokens() noexcept {
+    if (fSaved)
+        return;
+    try {
+        if (fCreatedFresh) {
+            // A new index that was never saved would block its name: one file
+            // valid without the other is refused at the next opening.
+            fTokenFileStream.reset();
+            fTypeFileStream.reset();
+            DeleteFile(TokenOrderFilename);
+            DeleteFile(TypeOrderFilename);
+            fCreatedFresh = false;
+            return;
+        }
+        if (!fRestoreOnAbandon || fTokenFileStream == nullptr)
+            return;
+        fRestoreOnAbandon = false;
+        if (fTokenFileStream->TokenEntries() == fOpenedTokenEntries &&
+            fTokenFileStream->PatchedOldRecords().empty())
+            return;
+        fTokenFileStream->RestoreTo(fOpenedTokenEntries, fOpenedSettingsBlock);
+    } catch (...) {
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Look-ups
+
+UnicodeString TIndexHandler::FromIndexForm(const void* p, bool in_unicode) const {
+    if (p == nullptr)
+        return {};
+    if (in_unicode)
+        return UnicodeString(static_cast<const char16_t*>(p));
+    return CodePageToUnicode(static_cast<std::uint32_t>(IndexCodePage()), static_cast<const char*>(p));
+}
+
+std::string TIndexHandler::ToIndexCodePage(const UnicodeString& w) const {
+    return UnicodeToCodePage(static_cast<std::uint32_t>(IndexCodePage()), w);
+}
+
+void TIndexHandler::WidestringFromPointer(const void* p, UnicodeString& s) const {
+    s = FromIndexForm(p, InUnicode());
+}
+
+void TIndexHandler::SetupSortedWords() {
+    auto& sorted = TypeIndexTree->SortedWords;
+    if (!sorted)
+        sorted = std::make_unique<TIndexTypeList>(this, fLCID);
+    sorted->Clear();
+    sorted->TheLCID = fLCID;
+    fByNumber.assign(static_cast<std::size_t>(std::max(overall_index_types, 0)), nullptr);
+    // The types live in the type tree once stored, in the token tree while
+    // an index is built or added to.
+    TBaseIndexTree& source = TypeIndexTree->counter > 0 ? static_cast<TBaseIndexTree&>(*TypeIndexTree)
+                                                        : static_cast<TBaseIndexTree&>(*TokenIndexTree);
+    auto add = [&](anything_ptr& item) {
+        PIndexTypeRec r = RecOf(item->this_);
+        if (r == nullptr || r->freq <= 0)
+            return;
+        sorted->Add(new TIndexTypeHolder(*r));
+        const std::uint32_t n = TypeRecWithoutTextMarker(r->word_type_num);
+        if (n < fByNumber.size())
+            fByNumber[n] = r;
+    };
+    source.Traverse(TDo_Something::Of(add));
+    sorted->SortByWord();
+    fLookupsStale = false;
+}
+
+void TIndexHandler::EnsureLookups() {
+    if (fLookupsStale || !TypeIndexTree->SortedWords)
+        SetupSortedWords();
+}
+
+std::int32_t TIndexHandler::WordNumberFromWord(const UnicodeString& w) {
+    EnsureLookups();
+    const std::int32_t i = TypeIndexTree->SortedWords->Find(w);
+    if (i < 0)
+        return -1;
+    return static_cast<std::int32_t>(
+        TypeRecWithoutTextMarker(TypeIndexTree->SortedWords->Holder(i)->data.word_type_num));
+}
+
+PIndexTypeRec TIndexHandler::PointerFromWordType(std::int32_t n) {
+    EnsureLookups();
+    if (n < 0 || static_cast<std::size_t>(n) >= fByNumber.size())
+        return nullptr;
+    return fByNumber[static_cast<std::size_t>(n)];
+}
+
+const void* TIndexHandler::WordFromWordType(std::int32_t n) {
+    PIndexTypeRec r = PointerFromWordType(n);
+    return r != nullptr ? r->w : nullptr;
+}
+
+bool TIndexHandler::IndexTokenRecFromN(std::int32_t n, TTokensFileRec& rec) {
+    if (fTokenFileStream == nullptr || !fTokenFileStream->ReadTextOrderRec(n))
+        throw Exception(KNIndexSeekProblem);
+    rec = fTokenFileStream->TokenFileRec();
+    return true;
+}
+
+std::unique_ptr<TTokenRecAndPlaceList> TIndexHandler::ListOfAllContextsToAWord(const UnicodeString& w) {
+    auto list = std::make_unique<TTokenRecAndPlaceList>();
+    const std::int32_t number = WordNumberFromWord(w);
+    PIndexTypeRec r = number >= 0 ? PointerFromWordType(number) : nullptr;
+    if (r == nullptr || fTokenFileStream == nullptr)
+        return list;
+    // A chain always moves forward; a damaged link that does not ends the
+    // walk instead of looping.
+    std::int64_t place = r->first_token_place;
+    std::int32_t left = r->freq;
+    while (place >= 0 && place < fTokenFileStream->TokenEntries() && left-- > 0) {
+        MyYieldProcess();
+        TTokenAndPlaceRec item{};
+        item.index_place = static_cast<std::int32_t>(place);
+        IndexTokenRecFromN(item.index_place, item.data);
+        list->Add(new TTokenAndPlaceRecHolder(item));
+        const std::int64_t next = NextTokenOf(item.data);
+        if (next <= place)
+            break;
+        place = next;
+    }
+    return list;
+}
+
+void TIndexHandler::AddListOfAllContextsTo(const UnicodeString& w, TTindralJumpToList& AList) {
+    const auto contexts = ListOfAllContextsToAWord(w);
+    for (int i = 0; i < contexts->Count(); ++i) {
+        const TTokensFileRec& d = contexts->Holder(i)->data.data;
+        AList.Add(new TTindralJumpToHolder(
+            TTindralJumpTo{d.file_number - 1, static_cast<std::uint32_t>(d.file_byte_position)}));
+    }
+}
+
+std::unique_ptr<TTindralJumpToList> TIndexHandler::AllContextsOf(const UnicodeString& w) {
+    auto jumps = std::make_unique<TTindralJumpToList>();
+    std::vector<UnicodeString> words;
+    for (std::size_t start = 0; start <= w.size();) {
+        const std::size_t blank = std::min(w.find(u' ', start), w.size());
+        if (blank > start)
+            words.emplace_back(w.substr(start, blank - start));
+        start = blank + 1;
+    }
+    if (words.empty())
+        return jumps;
+    if (words.size() > static_cast<std::size_t>(kTokensFileRecArrayLength)) {
+        AddToLogFile(Format(
+            u"%s: a phrase of %d words is longer than %d",
+            {UnicodeString(u"AllContextsOf"), static_cast<int>(words.size()), kTokensFileRecArrayLength}));
+        return jumps;
+    }
+    std::vector<std::uint32_t> numbers;
+    for (const UnicodeString& word : words)
+        numbers.push_back(static_cast<std::uint32_t>(WordNumberFromWord(word)) & kTokenTypeMask);
+    const auto first = ListOfAllContextsToAWord(words[0]);
+    const auto how_many = static_cast<std::int32_t>(words.size());
+    TTokensFileRecArray run;
+    for (int i = 0; i < first->Count(); ++i) {
+        MyYieldProcess();
+        const TTokenAndPlaceRec& at = first->Holder(i)->data;
+        if (!fTokenFileStream->ReadSeveralTextOrderRecs(at.index_place, how_many, run))
+            continue;
+        bool all = true;
+        for (std::int32_t k = 0; k < how_many && all; ++k)
+            all = TypeRecWithoutTextMarker(run[static_cast<std::size_t>(k)].word_type_number) ==
+                  numbers[static_cast<std::size_t>(k)];
+        if (all)
+            jumps->Add(new TTindralJumpToHolder(TTindralJumpTo{
+                at.data.file_number - 1, static_cast<std::uint32_t>(at.data.file_byte_position)}));
+    }
+    return jumps;
+}
+
+void TIndexHandler::AddToItemsToProcess(const void* t, TCaseSensitivity, bool in_unicode, bool, std::int32_t,
+                                        std::int32_t) {
+    if (t == nullptr)
+        return;
+    ItemsToProcess.Add(LinguisticUpperCase(fLCID, FromIndexForm(t, in_unicode)));
+}
+
+std::int32_t TIndexHandler::AddVariantToExtras(bool variant_in_Unicode, const void* lemma_variant,
+                                               std::int32_t, std::int32_t) {
+    if (lemma_variant == nullptr)
+        return -1;
+    EnsureLookups();
+    return TypeIndexTree->SortedWords->Find(FromIndexForm(lemma_variant, variant_in_Unicode));
+}
+
+std::int32_t TIndexHandler::AddHeadWordToExtras(bool hw_in_Unicode, const void* head_word, std::int32_t) {
+    if (head_word == nullptr)
+        return -1;
+    EnsureLookups();
+    return TypeIndexTree->SortedWords->Find(FromIndexForm(head_word, hw_in_Unicode));
+}
+
+} // namespace kn

@@ -1,0 +1,466 @@
+#include "core/devodore_stuff/devodore_indexer_streams.h"
+
+#include "core/devodore_stuff/devodore_indexer.h"
+#include "core/shell/kvane_minimal.h"
+#include "genpack1/Pointer_utils.h"
+#include "genpack1/my_ruZadav.h"
+#include "genpack1/my_types.h"
+#include "genpack1/my_types_mini.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/random.h"
+#include "platform/suite/Maths_routines.h"
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
+namespace kn {
+
+const char16_t* const KNIndexSeekProblem = u"Index Seek problem";
+
+namespace {
+
+// Appended records wait in memory until this many are pending: one write of
+// 64 KB instead of one per word.
+constexpr std::size_t kPendingTokenRecords = 4096;
+
+std::int64_t TokenRecAt(std::int32_t i) {
+    return kIndexFirstRecordAt + kTokenRecBytes * static_cast<std::int64_t>(i);
+}
+
+bool PReadAll(int fd, void* data, std::size_t bytes, std::int64_t at) {
+    auto* p = static_cast<char*>(data);
+    while (bytes > 0) {
+        const ssize_t got = ::pread(fd, p, bytes, at);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        p += got;
+        at += got;
+        bytes -= static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+// The 36 stored bytes of a type record, field by field (the record in memory
+// also holds the word's pointer).
+void WriteTypeRecFields(TStream& stream, const TIndexTypeRec& r) {
+    stream.WriteBuffer(&r.first_token_place, 4);
+    stream.WriteBuffer(&r.last_token_place, 4);
+    stream.WriteBuffer(&r.word_type_num, 4);
+    stream.WriteBuffer(&r.last_running_word_count, 4);
+    stream.WriteBuffer(&r.n_texts, 4);
+    stream.WriteBuffer(&r.freq, 4);
+    stream.WriteBuffer(r.spare, sizeof r.spare);
+}
+
+bool ReadTypeRecFields(TStream& stream, TIndexTypeRec& r, bool first_layout) {
+    bool ok = stream.ReadWhole(r.first_token_place) && stream.ReadWhole(r.last_token_place) &&
+              stream.ReadWhole(r.word_type_num) && stream.ReadWhole(r.last_running_word_count) &&
+              stream.ReadWhole(r.n_texts) && stream.ReadWhole(r.freq);
+    if (ok && !first_layout)
+        ok = stream.ReadWhole(r.spare, sizeof r.spare);
+    return ok;
+}
+
+// The record of type `wanted`, read through its offset; null when the offset
+// or the record is damaged or belongs to another type.
+PIndexTypeRec ReadOneTypeRec(TStream& stream, std::int32_t wanted, const std::vector<std::int32_t>& offsets,
+                             std::int64_t first_record_at, bool first_layout, bool in_unicode) {
+    const std::int64_t at = offsets[static_cast<std::size_t>(wanted)];
+    const std::int64_t fields = first_layout ? kTypeRecFirstLayoutBytes : kTypeRecStoredBytes;
+    if (at < first_record_at || at + fields > stream.Size())
+        return nullptr;
+    stream.SetPosition(at);
+    PIndexTypeRec r = NewIndexTypeRec();
+    try {
+        if (!ReadTypeRecFields(stream, *r, first_layout) ||
+            TypeRecWithoutTextMarker(r->word_type_num) != static_cast<std::uint32_t>(wanted)) {
+            FreeIndexTypeRec(r, in_unicode);
+            return nullptr;
+        }
+        // The readers check the word's count against the bytes left.
+        r->w = Global_StreamReadFuncts[in_unicode](stream);
+    } catch (const std::exception&) {
+        FreeIndexTypeRec(r, in_unicode);
+        return nullptr;
+    }
+    return r;
+}
+
+const void* EmptyWord(bool in_unicode) {
+    static const char ansi_empty[1] = {0};
+    return in_unicode ? static_cast<const void*>(nowt) : static_cast<const void*>(ansi_empty);
+}
+
+// A stored type must describe tokens that exist.
+bool PlausibleTypeRec(const TIndexTypeRec& r, std::int32_t token_entries) {
+    return r.freq >= 1 && r.freq <= token_entries && r.first_token_place >= 0 &&
+           r.first_token_place <= r.last_token_place && r.last_token_place < token_entries && r.n_texts >= 0;
+}
+
+} // namespace
+
+TTokensFileRec BlankTokensFileRec() {
+    TTokensFileRec r;
+    std::memset(&r, 0xFF, sizeof r);
+    return r;
+}
+
+PIndexTypeRec NewIndexTypeRec() {
+    auto* r = new TIndexTypeRec;
+    std::memset(static_cast<void*>(r), 0xFF, sizeof *r);
+    r->w = nullptr;
+    return r;
+}
+
+void FreeIndexTypeRec(PIndexTypeRec p, bool in_unicode) {
+    if (p == nullptr)
+        return;
+    if (p->w != nullptr)
+        Global_DeleteFuncts[in_unicode](p->w);
+    delete p;
+}
+
+// ---------------------------------------------------------------------------
+// TIndexFileStream
+
+TIndexFileStream::TIndexFileStream(TKNEldestSister* AKNMainList, const UnicodeString& file_name,
+                                   std::uint16_t mode)
+    : TFileStream(file_name, mode), KNMainList(AKNMainList) {}
+
+bool TIndexFileStream::CheckSignature() {
+    try {
+        SetPosition(0);
+        const bool ok =
+            DiskSignatureISOKForToolAndList(fcheck, current_tool_var, lt_devodore_index_list, *this, reading);
+        list = DiskFileType(fcheck);
+        return ok && list == lt_devodore_index_list;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+std::int32_t TIndexFileStream::ReadNEntries() {
+    if (!CheckSignature())
+        return -1;
+    std::int32_t n = 0;
+    try {
+        if (!ReadWhole(n))
+            return -1;
+    } catch (const std::exception&) {
+        return -1;
+    }
+    return n;
+}
+
+bool TIndexFileStream::WriteNEntries(std::int32_t n) {
+    try {
+        TCheckSignature sig{};
+        sig.screen_res = 0;
+        sig.save_height = 1;
+        sig.save_width = -1;
+        SetPosition(0);
+        if (!DiskSignatureISOKForToolAndList(sig, current_tool_var, lt_devodore_index_list, *this, writing))
+            return false;
+        fcheck = sig;
+        list = lt_devodore_index_list;
+        return WriteWhole(n);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// TTokenFileStream
+
+TTokenFileStream::TTokenFileStream(TKNEldestSister* AKNMainList, const UnicodeString& file_name,
+                                   std::uint16_t mode)
+    : TIndexFileStream(AKNMainList, file_name, mode) {
+    fPending.reserve(kPendingTokenRecords);
+}
+
+TTokenFileStream::~TTokenFileStream() {
+    Flush();
+}
+
+bool TTokenFileStream::PWriteAll(const void* data, std::size_t bytes, std::int64_t at) {
+    const auto* p = static_cast<const char*>(data);
+    while (bytes > 0) {
+        const ssize_t put = ::pwrite(Handle(), p, bytes, at);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            return false;
+        p += put;
+        at += put;
+        bytes -= static_cast<std::size_t>(put);
+    }
+    return true;
+}
+
+bool TTokenFileStream::Flush() {
+    if (fPending.empty())
+        return true;
+    if (!PWriteAll(fPending.data(), fPending.size() * sizeof(TTokensFileRec), TokenRecAt(fFlushedEntries)))
+        return false;
+    fFlushedEntries += static_cast<std::int32_t>(fPending.size());
+    fPending.clear();
+    return true;
+}
+
+bool TTokenFileStream::ReadTextOrderRec(std::int32_t i) {
+    fTokenFileRec = BlankTokensFileRec();
+    if (i < 0 || i >= fTokenEntries || !Flush())
+        return false;
+    return PReadAll(Handle(), &fTokenFileRec, sizeof fTokenFileRec, TokenRecAt(i));
+}
+
+bool TTokenFileStream::ReadSeveralTextOrderRecs(std::int32_t i, std::int32_t how_many,
+                                                TTokensFileRecArray& into) {
+    into.fill(BlankTokensFileRec());
+    if (how_many < 0 || how_many > kTokensFileRecArrayLength || i < 0 || i > fTokenEntries - how_many ||
+        !Flush())
+        return false;
+    return PReadAll(Handle(), into.data(), static_cast<std::size_t>(how_many) * sizeof(TTokensFileRec),
+                    TokenRecAt(i));
+}
+
+void TTokenFileStream::UpdateNextKnownToken(std::int32_t old_index, std::int32_t new_next) {
+    if (old_index < 0 || old_index >= fTokenEntries)
+        throw Exception(KNIndexSeekProblem);
+    if (old_index >= fFlushedEntries) {
+        fPending[static_cast<std::size_t>(old_index - fFlushedEntries)].next_known_token = new_next;
+        return;
+    }
+    if (old_index < fRememberBelow)
+        fPatchedOld.push_back(old_index);
+    if (!PWriteAll(&new_next, sizeof new_next, TokenRecAt(old_index) + 4))
+        throw Exception(KNIndexSeekProblem);
+}
+
+bool TTokenFileStream::WriteAtEnd(const TTokensFileRec& rec) {
+    if (fTokenEntries == INT32_MAX)
+        return false;
+    fPending.push_back(rec);
+    ++fTokenEntries;
+    if (fPending.size() >= kPendingTokenRecords && !Flush()) {
+        fPending.pop_back();
+        --fTokenEntries;
+        return false;
+    }
+    return true;
+}
+
+void TTokenFileStream::JumpToIndexSettings() {
+    if (!Flush())
+        throw Exception(KNIndexSeekProblem);
+    SetPosition(TokenRecAt(fTokenEntries));
+}
+
+void TTokenFileStream::Truncate() {
+    if (!Flush())
+        throw Exception(KNIndexSeekProblem);
+    SetSize(TokenRecAt(fTokenEntries));
+}
+
+bool TTokenFileStream::Saved() {
+    return Flush() && WriteNEntries(fTokenEntries);
+}
+
+bool TTokenFileStream::MakeLastEntryEOT() {
+    if (fTokenEntries <= 0)
+        return false;
+    const std::int32_t last = fTokenEntries - 1;
+    if (last >= fFlushedEntries) {
+        TTokensFileRec& r = fPending[static_cast<std::size_t>(last - fFlushedEntries)];
+        r.word_type_number = TypeRecWithoutTextMarker(r.word_type_number) | 0x80000000u;
+        return true;
+    }
+    std::uint32_t type_number = 0;
+    if (!PReadAll(Handle(), &type_number, sizeof type_number, TokenRecAt(last)))
+        return false;
+    type_number = TypeRecWithoutTextMarker(type_number) | 0x80000000u;
+    return PWriteAll(&type_number, sizeof type_number, TokenRecAt(last));
+}
+
+void TTokenFileStream::StartRemembering(std::int32_t first_added_token) {
+    fRememberBelow = first_added_token;
+    fPatchedOld.clear();
+    fFlushedEntries = fTokenEntries;
+}
+
+bool TTokenFileStream::RestoreTo(std::int32_t n, const std::vector<char>& settings_block) {
+    fPending.clear();
+    fFlushedEntries = n;
+    fTokenEntries = n;
+    bool ok = true;
+    const std::int32_t none = -1;
+    for (const std::int32_t i : fPatchedOld)
+        ok = PWriteAll(&none, sizeof none, TokenRecAt(i) + 4) && ok;
+    fPatchedOld.clear();
+    ok = WriteNEntries(n) && ok;
+    ok = PWriteAll(settings_block.data(), settings_block.size(), TokenRecAt(n)) && ok;
+    try {
+        SetSize(TokenRecAt(n) + static_cast<std::int64_t>(settings_block.size()));
+    } catch (const std::exception&) {
+        ok = false;
+    }
+    return ok;
+}
+
+// ---------------------------------------------------------------------------
+// TTypeFileStream
+
+TTypeFileStream::TTypeFileStream(TKNEldestSister* AKNMainList, std::uint16_t mode,
+                                 const UnicodeString& file_name)
+    : TIndexFileStream(AKNMainList, file_name, mode),
+      fGridHeadings(std::make_unique<TGridHeaderList>(lt_devodore_index_list)),
+      fNotes(std::make_unique<TMyStreamableStringlist>()) {
+    if (mode == fmCreate)
+        fGridHeadings->LoadStandardSet(lt_devodore_index_list);
+}
+
+void TTypeFileStream::Truncate() {
+    SetSize(0);
+}
+
+bool TTypeFileStream::WriteAllData(TTypeIndexTree& tree, std::int32_t M, bool in_unicode,
+                                   std::string& bytes) {
+    bytes.clear();
+    if (M < 0 || M > static_cast<std::int32_t>(kTokenTypeMask))
+        return false;
+    TMemoryStream mem;
+    std::vector<std::int32_t> offsets(static_cast<std::size_t>(M), 0);
+    bool ok = true;
+    try {
+        TCheckSignature sig{};
+        sig.save_height = 1;
+        sig.save_width = -1;
+        if (!DiskSignatureISOKForToolAndList(sig, current_tool_var, lt_devodore_index_list, mem, writing))
+            return false;
+        mem.WriteBuffer(&M, 4);
+        mem.WriteBuffer(offsets.data(), 4 * static_cast<std::int64_t>(M));
+        const TStreamWriteFunct write_word = Global_StreamWriteFuncts[in_unicode];
+        auto write_one = [&](anything_ptr& item) {
+            auto* r = static_cast<PIndexTypeRec>(item->this_);
+            if (r == nullptr)
+                return;
+            const std::uint32_t n = TypeRecWithoutTextMarker(r->word_type_num);
+            if (!ok || n >= static_cast<std::uint32_t>(M) || offsets[n] != 0) {
+                ok = false;
+                return;
+            }
+            const std::int64_t at = mem.Position();
+            if (at > INT32_MAX) {
+                ok = false;
+                return;
+            }
+            r->word_type_num = n;
+            WriteTypeRecFields(mem, *r);
+            write_word(mem, r->w != nullptr ? r->w : EmptyWord(in_unicode));
+            offsets[n] = static_cast<std::int32_t>(at);
+            FreeIndexTypeRec(r, in_unicode);
+            item->this_ = nullptr;
+        };
+        tree.Traverse(TDo_Something::Of(write_one));
+        for (const std::int32_t at : offsets)
+            if (at == 0)
+                ok = false;
+        if (!ok)
+            return false;
+        mem.SetPosition(kIndexFirstRecordAt);
+        mem.WriteBuffer(offsets.data(), 4 * static_cast<std::int64_t>(M));
+        mem.Seek(0, soEnd);
+        fGridHeadingsStart = mem.Position();
+        if (!fGridHeadings->SaveToStream(mem) || !fNotes->SaveToStream(mem))
+            return false;
+    } catch (const std::exception&) {
+        return false;
+    }
+    bytes.assign(static_cast<const char*>(mem.Memory()), static_cast<std::size_t>(mem.Size()));
+    fTypeEntries = M;
+    return true;
+}
+
+bool TTypeFileStream::ReadAllData(TIndexFileOpeningMode mode, TTypeIndexTree& type_tree,
+                                  TTokenIndexTree& token_tree, std::int32_t token_entries,
+                                  std::int32_t min_show_freq, std::int32_t& least_frequent_entry_showing) {
+    NoteCurrentStep(u"reading type file", u"ReadAllData");
+    const std::int32_t M = ReadNEntries();
+    if (M <= 0)
+        return false;
+    const bool in_unicode = fUse_Unicode;
+    const bool first_layout = VersionNum() == 0;
+    try {
+        // The whole file at once: the shuffled reading then costs no system
+        // call per record, and its size is what is on disk, not a count.
+        TMemoryStream mem;
+        SetPosition(0);
+        mem.CopyFrom(*this, 0);
+        mem.SetPosition(kIndexFirstRecordAt);
+        if (static_cast<std::int64_t>(M) > mem.BytesLeft() / 4)
+            return false;
+        std::vector<std::int32_t> offsets(static_cast<std::size_t>(M));
+        mem.ReadBuffer(offsets.data(), 4 * static_cast<std::int64_t>(M));
+        const std::int64_t first_record_at = mem.Position();
+
+        type_tree.Clear();
+        token_tree.fTotal_tokens = 0;
+        Randomize();
+        Maths_routines::TShuffledNumbers order;
+        order.Create(M - 1);
+        std::int64_t total_tokens = 0;
+        for (std::int32_t k = 0; k < M; ++k) {
+            MyYieldProcess();
+            // The last type comes last, so that the reading ends at the
+            // headings.
+            const std::int32_t wanted = k < M - 1 ? order.GetANumber(k) : M - 1;
+            PIndexTypeRec r = ReadOneTypeRec(mem, wanted, offsets, first_record_at, first_layout, in_unicode);
+            if (r == nullptr)
+                return false;
+            if (first_layout)
+                std::memset(r->spare, 0, sizeof r->spare);
+            if (!PlausibleTypeRec(*r, token_entries)) {
+                FreeIndexTypeRec(r, in_unicode);
+                return false;
+            }
+            total_tokens += r->freq;
+            if (mode == ifom_read_only && r->freq < min_show_freq) {
+                FreeIndexTypeRec(r, in_unicode);
+                continue;
+            }
+            if (r->freq < least_frequent_entry_showing)
+                least_frequent_entry_showing = r->freq;
+            bool placed;
+            if (mode == ifom_read_only) {
+                type_tree.current.this_ = r;
+                placed = type_tree.Add_One(type_tree.current);
+            } else {
+                token_tree.fFileReadData = r;
+                token_tree.current.this_ = r;
+                // A record meeting a seed takes its place (fFileReadData is
+                // then cleared); meeting another stored word is damage.
+                placed = token_tree.Add_One(token_tree.current) || token_tree.fFileReadData == nullptr;
+                token_tree.fFileReadData = nullptr;
+            }
+            if (!placed) {
+                FreeIndexTypeRec(r, in_unicode);
+                return false;
+            }
+        }
+        if (total_tokens != token_entries)
+            return false;
+        token_tree.fTotal_tokens = token_entries;
+        type_tree.fTotal_tokens = token_entries;
+        fGridHeadingsStart = mem.Position();
+        fTypeEntries = M;
+        return fGridHeadings->ReadFromStream(mem) && fNotes->ReadFromStream(mem);
+    } catch (const std::exception&) {
+        token_tree.fFileReadData = nullptr;
+        return false;
+    }
+}
+
+} // namespace kn

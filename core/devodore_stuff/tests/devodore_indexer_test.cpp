@@ -1,0 +1,528 @@
+// The word-list index: the bytes of its files, the token chains and phrase
+// look-ups, reopening read-only and for adding, and damaged files.
+#include "core/devodore_stuff/devodore_indexer.h"
+#include "core/devodore_stuff/devodore_tree.h"
+#include "core/input/shared_chosen_files.h"
+#include "core/shell/communicate_with_tindral.h"
+#include "core/shell/kn_stats_list.h"
+#include "core/shell/korvaneholder.h"
+#include "core/shell/work_derived.h"
+#include "genpack1/GeneralRuntime2Const.h"
+#include "genpack1/Kdef.h"
+#include "genpack1/Kdef_timing.h"
+#include "genpack1/my_types_mini.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/random.h"
+#include "platform/testing/allocation_tracking.h"
+#include "platform/testing/temp_file_fixture.h"
+#include "platform/ui/message_box.h"
+#include "platform/win/codepages.h"
+#include "sharedbuf/sharedbufShareUnit1.h"
+#include "sharedbuf/sharedbuf_defaults.h"
+#include "sharedbuf/sharedbuf_records.h"
+
+#include <cstring>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kn {
+namespace {
+
+TTextsett_rec32 EnglishTextSettings() {
+    TTextsett_rec32 settings{};
+    settings.language_info.lcid = 1033;
+    settings.max_texts = 50;
+    return settings;
+}
+
+class TBareList : public TKNEldestSister {
+public:
+    explicit TBareList(TKNBaseHolder* holder)
+        : TKNEldestSister(holder, grid_alph_order, lt_devodore_index_list, 0) {}
+    ~TBareList() override { Clear(); }
+};
+
+// The word-list holder in small: a tool holder with an index word list and
+// a statistics list.
+class TTestPartner : public TDevodoreHolderPartner {
+public:
+    TTestPartner()
+        : holder(nullptr, nullptr, EnglishTextSettings(), false, false, nullptr, nullptr),
+          main(CreateKNList<TBareList>(&holder)), stats(CreateKNList<TKNStatsList>(&holder)) {}
+
+    TKNBaseHolder& BaseHolder() override { return holder; }
+    const TTextsett_rec32& HolderTextSettings() const override { return holder.TextSettings(); }
+    T1ChosenFileAlteredFields& filechanges() override { return changes; }
+    void OnDudFile(const UnicodeString&) override {}
+    TKorvaneholder& Holder() override { return holder; }
+    TKNStatsList* StatsList() override { return stats.get(); }
+    TIndexHandler* IndexHandler() override { return nullptr; }
+    TDevodore_settings_rec& DevodoreSettings() override { return devodore_settings; }
+    TDevodore_counts_rec& DevodoreCounts() override { return counts; }
+    std::int64_t& OverallFileBytesDone() override { return bytes_done; }
+
+    TKorvaneholder holder;
+    std::unique_ptr<TBareList> main;
+    std::unique_ptr<TKNStatsList> stats;
+    T1ChosenFileAlteredFields changes{};
+    TDevodore_settings_rec devodore_settings{};
+    TDevodore_counts_rec counts{};
+    std::int64_t bytes_done = 0;
+};
+
+std::int32_t IntAt(const std::string& bytes, std::size_t at) {
+    std::int32_t v = 0;
+    std::memcpy(&v, bytes.data() + at, sizeof v);
+    return v;
+}
+
+std::string Hex(const std::string& bytes) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string out;
+    for (const unsigned char c : bytes) {
+        if (!out.empty())
+            out += ' ';
+        out += digits[c >> 4];
+        out += digits[c & 15];
+    }
+    return out;
+}
+
+std::vector<std::int32_t> Places(const TTokenRecAndPlaceList& list) {
+    std::vector<std::int32_t> places;
+    for (int i = 0; i < list.Count(); ++i)
+        places.push_back(list.Holder(i)->data.index_place);
+    return places;
+}
+
+std::vector<std::uint32_t> JumpPositions(const TTindralJumpToList& list) {
+    std::vector<std::uint32_t> positions;
+    for (int i = 0; i < list.Count(); ++i)
+        positions.push_back(list.Holder(i)->data.byte_position);
+    return positions;
+}
+
+class DevodoreIndexer : public TempFileFixture {
+protected:
+    DevodoreIndexer() : TempFileFixture(u"devodore_indexer") {}
+
+    void SetUp() override {
+        TempFileFixture::SetUp();
+        saved_tool_ = current_tool_var;
+        current_tool_var = tt_devodore;
+        SetupSharedbufSharing();
+        SetAllDefaults();
+        // Every type shows, so that small indexes read back whole.
+        TDevodore_index_settings_rec settings{};
+        GetDevodoreIndexSettings(settings);
+        settings.min_index_show_freq = 1;
+        SetDevodoreIndexSettings(settings);
+        SetFixedRandomizeSeed(11);
+    }
+    void TearDown() override {
+        SetFixedRandomizeSeed(std::nullopt);
+        current_tool_var = saved_tool_;
+        TempFileFixture::TearDown();
+    }
+
+    UnicodeString Base() const { return Path(u"x"); }
+
+    std::unique_ptr<TIndexHandler> Handler(TIndexFileOpeningMode mode) {
+        return std::make_unique<TIndexHandler>(&partner_, partner_.main.get(), partner_.stats.get(),
+                                               Base() + u".lst", mode);
+    }
+
+    // One text of 8-bit words separated by single blanks, as the counting
+    // tree hands them over: running words counted from the run's start.
+    void AddText(TIndexHandler& h, const std::vector<std::string>& words) {
+        const std::int32_t file_number = partner_.stats->Count() + 1;
+        TOne_text_stats_rec rec{};
+        rec.filename = Path(u"text") + UnicodeString(1, static_cast<char16_t>(u'0' + file_number)) + u".txt";
+        partner_.stats->Add(new TKNBaseStatsEntry(rec, partner_.stats.get(), false));
+        h.SetRunningWordsAtFileStart(running_);
+        std::int32_t position = 0;
+        std::int32_t types = 0;
+        for (const std::string& w : words) {
+            ++running_;
+            ASSERT_TRUE(h.HandleAWord(types, w.c_str(), nullptr, 0, static_cast<std::int32_t>(w.size()), 0,
+                                      file_number, position, running_, 0, 0))
+                << w;
+            position += static_cast<std::int32_t>(w.size()) + 1;
+        }
+        ASSERT_TRUE(h.MakeLastEntryEOT());
+    }
+
+    // A new index of the texts, saved.
+    void BuildIndex(const std::vector<std::vector<std::string>>& texts) {
+        auto h = Handler(ifom_create);
+        ASSERT_TRUE(h->LoadedTheFiles());
+        ASSERT_TRUE(h->ReadyToStartComputing());
+        for (const auto& text : texts)
+            AddText(*h, text);
+        ASSERT_TRUE(h->ProcessAfterWordHandling(static_cast<std::int32_t>(texts.size()), nullptr));
+    }
+
+    TTestPartner partner_;
+    std::int32_t running_ = 0;
+    tool_type saved_tool_ = tt_devodore;
+};
+
+// ---------------------------------------------------------------------------
+// The files
+
+TEST_F(DevodoreIndexer, AnIndexOfSunMoonSunHasTheseBytes) {
+    BuildIndex({{"sun", "moon", "sun"}});
+
+    const std::string tokens = Read(u"x.tokens");
+    ASSERT_EQ(tokens.size(), 3461u);
+    EXPECT_EQ(IntAt(tokens, 57), 3);
+    EXPECT_EQ(Hex(tokens.substr(61, 48)), "00 00 00 00 02 00 00 00 01 00 00 00 00 00 00 00 "
+                                          "01 00 00 00 FF FF FF FF 01 00 00 00 04 00 00 00 "
+                                          "00 00 00 80 FF FF FF FF 01 00 00 00 09 00 00 00");
+    EXPECT_EQ(IntAt(tokens, 109), -1) << "no tokens before this run: -0 - 1";
+    EXPECT_EQ(IntAt(tokens, 109 + 3288), 1) << "version_number";
+    EXPECT_EQ(IntAt(tokens, 8), 1) << "save_height";
+    EXPECT_EQ(IntAt(tokens, 12), -1) << "save_width";
+
+    const std::string types = Read(u"x.types");
+    EXPECT_EQ(IntAt(types, 57), 2);
+    EXPECT_EQ(IntAt(types, 61), 69);
+    EXPECT_EQ(IntAt(types, 65), 110);
+    // Type 0: first 0, last 2, number 0, running words 3, one text, twice.
+    EXPECT_EQ(Hex(types.substr(69, 24)),
+              "00 00 00 00 02 00 00 00 00 00 00 00 03 00 00 00 01 00 00 00 02 00 00 00");
+    EXPECT_EQ(Hex(types.substr(105, 5)), "03 00 73 75 6E");
+    EXPECT_EQ(IntAt(types, 110 + 8), 1) << "type 1's number";
+    EXPECT_EQ(Hex(types.substr(146, 6)), "04 00 6D 6F 6F 6E");
+    EXPECT_TRUE(std::filesystem::exists(Utf16ToUtf8(Path(u"x.stats"))));
+    EXPECT_TRUE(std::filesystem::exists(Utf16ToUtf8(Path(u"x.markup"))));
+}
+
+TEST_F(DevodoreIndexer, ATextOfOneWordEndsItsOnlyTokenAndItsChain) {
+    BuildIndex({{"alone"}});
+    const std::string tokens = Read(u"x.tokens");
+    EXPECT_EQ(IntAt(tokens, 57), 1);
+    EXPECT_EQ(static_cast<std::uint32_t>(IntAt(tokens, 61)), 0x80000000u);
+    EXPECT_EQ(IntAt(tokens, 65), -1);
+    const std::string types = Read(u"x.types");
+    EXPECT_EQ(IntAt(types, 57), 1);
+    EXPECT_EQ(IntAt(types, 61), 65);
+}
+
+TEST_F(DevodoreIndexer, TextMarkersGoToTheTokenAndLeaveTheStoredType) {
+    auto h = Handler(ifom_create);
+    ASSERT_TRUE(h->LoadedTheFiles());
+    std::int32_t types = 0;
+    partner_.stats->Add(new TKNBaseStatsEntry(TOne_text_stats_rec{}, partner_.stats.get(), false));
+    h->SetRunningWordsAtFileStart(0);
+    ASSERT_TRUE(h->HandleAWord(types, "end", nullptr, 0, 3, 0, 1, 0, 1, 0, 0x2)); // sentence end
+    ASSERT_TRUE(h->HandleAWord(types, "end", nullptr, 0, 3, 0, 1, 4, 2, 0, 0x1)); // punctuation end
+    ASSERT_TRUE(h->HandleAWord(types, "x", nullptr, 0, 1, 0, 1, 8, 3, 0, 0x4));
+    EXPECT_EQ(types, 2);
+    TTokensFileRec rec{};
+    ASSERT_TRUE(h->IndexTokenRecFromN(0, rec));
+    EXPECT_TRUE(TypeRecIsSentEnd(rec.word_type_number));
+    EXPECT_EQ(TypeRecWithoutTextMarker(rec.word_type_number), 0u);
+    ASSERT_TRUE(h->IndexTokenRecFromN(1, rec));
+    EXPECT_TRUE(TypeRecIsPunctEnd(rec.word_type_number));
+    EXPECT_FALSE(TypeRecIsSentEnd(rec.word_type_number));
+    ASSERT_TRUE(h->IndexTokenRecFromN(2, rec));
+    EXPECT_TRUE(TypeRecIsParaHeadEnd(rec.word_type_number));
+    EXPECT_EQ(TypeRecWithoutTextMarker(rec.word_type_number), 1u);
+    ASSERT_TRUE(h->Save(nullptr, nullptr));
+    const std::string types_file = Read(u"x.types");
+    EXPECT_EQ(IntAt(types_file, IntAt(types_file, 61) + 8), 0) << "markers cleared from type 0";
+    EXPECT_EQ(IntAt(types_file, IntAt(types_file, 65) + 8), 1) << "markers cleared from type 1";
+}
+
+// ---------------------------------------------------------------------------
+// Look-ups
+
+TEST_F(DevodoreIndexer, TokenChainsAndPhrasesWhileBuildingAndAfterReopening) {
+    auto check = [](TIndexHandler& h, const char* when) {
+        EXPECT_EQ(Places(*h.ListOfAllContextsToAWord(u"a")), (std::vector<std::int32_t>{0, 2, 4})) << when;
+        EXPECT_EQ(Places(*h.ListOfAllContextsToAWord(u"b")), (std::vector<std::int32_t>{1, 3})) << when;
+        EXPECT_EQ(h.ListOfAllContextsToAWord(u"c")->Count(), 0) << when;
+        EXPECT_EQ(JumpPositions(*h.AllContextsOf(u"b a")), (std::vector<std::uint32_t>{2, 6})) << when;
+        EXPECT_EQ(JumpPositions(*h.AllContextsOf(u"a b a")), (std::vector<std::uint32_t>{0, 4})) << when;
+        EXPECT_EQ(h.AllContextsOf(u"a zebra")->Count(), 0) << when;
+        EXPECT_EQ(h.AllContextsOf(u"zebra a")->Count(), 0) << when;
+        EXPECT_EQ(h.AllContextsOf(u"a b a b a b")->Count(), 0) << when << ": past the last token";
+        const auto jumps = h.AllContextsOf(u"a");
+        ASSERT_EQ(jumps->Count(), 3) << when;
+        EXPECT_EQ(jumps->Holder(0)->data.file_number, 0) << when;
+        EXPECT_EQ(h.WordNumberFromWord(u"b"), 1) << when;
+    };
+    {
+        auto h = Handler(ifom_create);
+        ASSERT_TRUE(h->LoadedTheFiles());
+        AddText(*h, {"a", "b", "a", "b", "a"});
+        check(*h, "building");
+        ASSERT_TRUE(h->ProcessAfterWordHandling(1, nullptr));
+    }
+    auto h = Handler(ifom_read_only);
+    ASSERT_TRUE(h->LoadedTheFiles());
+    check(*h, "read-only");
+    EXPECT_EQ(h->CurrentTokenIndexSize(), 5);
+    EXPECT_EQ(h->NumberOfTypes(), 2);
+    const PIndexTypeRec a = h->PointerFromWordType(0);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->freq, 3);
+    EXPECT_EQ(a->n_texts, 1);
+    UnicodeString word;
+    h->WidestringFromPointer(h->WordFromWordType(1), word);
+    EXPECT_EQ(word, u"b");
+    EXPECT_EQ(h->PointerFromWordType(2), nullptr);
+}
+
+TEST_F(DevodoreIndexer, APhraseLongerThanTheReadBufferFindsNothing) {
+    BuildIndex({std::vector<std::string>(120, "w")});
+    auto h = Handler(ifom_read_only);
+    ASSERT_TRUE(h->LoadedTheFiles());
+    UnicodeString phrase;
+    for (int i = 0; i < 102; ++i)
+        phrase += i == 0 ? u"w" : u" w";
+    EXPECT_EQ(h->AllContextsOf(phrase)->Count(), 19);
+    EXPECT_EQ(h->AllContextsOf(phrase + u" w")->Count(), 0);
+}
+
+TEST_F(DevodoreIndexer, ReadOnlyLeavesOutTypesBelowTheShownFrequency) {
+    TDevodore_index_settings_rec settings{};
+    GetDevodoreIndexSettings(settings);
+    settings.min_index_show_freq = 2;
+    SetDevodoreIndexSettings(settings);
+    BuildIndex({{"a", "b", "a", "c", "c", "c"}});
+    auto h = Handler(ifom_read_only);
+    ASSERT_TRUE(h->LoadedTheFiles());
+    EXPECT_EQ(h->TypeIndexTree->counter, 2);
+    EXPECT_EQ(h->WordNumberFromWord(u"b"), -1);
+    EXPECT_EQ(h->WordNumberFromWord(u"c"), 2);
+    EXPECT_EQ(h->least_frequent_entry_showing, 2);
+    h->TypeIndexTree->FillWordsInNumberOrder();
+    ASSERT_EQ(h->TypeIndexTree->WordsInNumberOrder.Count(), 3);
+    EXPECT_EQ(h->TypeIndexTree->WordsInNumberOrder[1], u"");
+    EXPECT_EQ(h->TypeIndexTree->WordsInNumberOrder[2], u"c");
+}
+
+TEST_F(DevodoreIndexer, ExtrasAndItemsAreLookedUpInTheSortedWords) {
+    BuildIndex({{"pear", "apple", "fig", "apple"}});
+    auto h = Handler(ifom_read_only);
+    ASSERT_TRUE(h->LoadedTheFiles());
+    h->SetupSortedWords();
+    ASSERT_EQ(h->TypeIndexTree->SortedWords->Count(), 3);
+    EXPECT_EQ(h->AddHeadWordToExtras(false, "apple", 0), 0);
+    EXPECT_EQ(h->AddHeadWordToExtras(true, u"pear", 0), 2);
+    EXPECT_EQ(h->AddVariantToExtras(true, u"fig", 0, 0), 1);
+    EXPECT_EQ(h->AddVariantToExtras(false, "plum", 0, 0), -1);
+    h->AddToItemsToProcess("fig", cs_anyhow, false, false, 0, 0);
+    ASSERT_EQ(h->ItemsToProcess.Count(), 1);
+    EXPECT_EQ(h->ItemsToProcess[0], u"FIG");
+}
+
+// ---------------------------------------------------------------------------
+// Opening
+
+TEST_F(DevodoreIndexer, TypesWithoutTokensAreRefusedWithAMessageAndNoFileIsMade) {
+    BuildIndex({{"a", "b"}});
+    std::filesystem::remove(Utf16ToUtf8(Path(u"x.tokens")));
+    std::filesystem::remove(Utf16ToUtf8(Path(u"x.stats")));
+    std::filesystem::remove(Utf16ToUtf8(Path(u"x.markup")));
+    const std::string types = Read(u"x.types");
+    MessageBoxTestMode boxes;
+    for (const TIndexFileOpeningMode mode : {ifom_create, ifom_read_and_add, ifom_read_only}) {
+        boxes.ClearTranscript();
+        boxes.QueueAnswer(mrOk);
+        auto h = Handler(mode);
+        EXPECT_FALSE(h->LoadedTheFiles()) << mode;
+        const auto shown = boxes.Transcript();
+        ASSERT_EQ(shown.size(), 1u) << mode;
+        EXPECT_EQ(shown[0].Title, u"Error");
+        EXPECT_EQ(shown[0].Text, Path(u"x.types") + u" or " + Path(u"x.tokens") + u" not found or faulty");
+        EXPECT_EQ(shown[0].Icon, TMsgDlgIcon::Warning);
+    }
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(Utf16ToUtf8(folder_)))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"x.types"});
+    EXPECT_EQ(Read(u"x.types"), types);
+}
+
+TEST_F(DevodoreIndexer, ReadOnlyFindsNoIndexWhereThereIsNone) {
+    auto h = Handler(ifom_read_only);
+    EXPECT_FALSE(h->LoadedTheFiles());
+    EXPECT_TRUE(std::filesystem::is_empty(Utf16ToUtf8(folder_)));
+}
+
+TEST_F(DevodoreIndexer, CreateModeOnACompleteIndexAddsToItKeepingItsStatistics) {
+    BuildIndex({{"red", "blue"}});
+    const std::string stats = Read(u"x.stats");
+    partner_.stats->Clear();
+    auto h = Handler(ifom_create);
+    ASSERT_TRUE(h->LoadedTheFiles());
+    EXPECT_EQ(h->IndexMode(), ifom_read_and_add);
+    EXPECT_EQ(h->CurrentTokenIndexSize(), 2);
+    EXPECT_EQ(partner_.stats->Count(), 1);
+    EXPECT_EQ(Read(u"x.stats"), stats);
+}
+
+TEST_F(DevodoreIndexer, AnAddedTextContinuesTheTokensAndCountsEachTextOnce) {
+    BuildIndex({{"red", "blue", "red"}});
+    running_ = 0; // a new run counts its running words from 0 again
+    {
+        auto h = Handler(ifom_read_and_add);
+        ASSERT_TRUE(h->LoadedTheFiles());
+        EXPECT_EQ(h->CurrentTokenIndexSize(), 3);
+        AddText(*h, {"blue", "green", "blue", "red"});
+        AddText(*h, {"green"});
+        ASSERT_TRUE(h->ProcessAfterWordHandling(2, nullptr));
+    }
+    auto h = Handler(ifom_read_only);
+    ASSERT_TRUE(h->LoadedTheFiles());
+    EXPECT_EQ(h->CurrentTokenIndexSize(), 8);
+    EXPECT_EQ(Places(*h->ListOfAllContextsToAWord(u"blue")), (std::vector<std::int32_t>{1, 3, 5}));
+    EXPECT_EQ(Places(*h->ListOfAllContextsToAWord(u"red")), (std::vector<std::int32_t>{0, 2, 6}));
+    struct Case {
+        const char16_t* word;
+        std::int32_t number, freq, n_texts;
+    };
+    for (const Case& c : {Case{u"red", 0, 3, 2}, Case{u"blue", 1, 3, 2}, Case{u"green", 2, 2, 2}}) {
+        const PIndexTypeRec r = h->PointerFromWordType(h->WordNumberFromWord(c.word));
+        ASSERT_NE(r, nullptr) << Utf16ToUtf8(c.word);
+        EXPECT_EQ(static_cast<std::int32_t>(r->word_type_num), c.number) << Utf16ToUtf8(c.word);
+        EXPECT_EQ(r->freq, c.freq) << Utf16ToUtf8(c.word);
+        EXPECT_EQ(r->n_texts, c.n_texts) << Utf16ToUtf8(c.word);
+    }
+    TTokensFileRec rec{};
+    ASSERT_TRUE(h->IndexTokenRecFromN(3, rec));
+    EXPECT_EQ(rec.file_number, 2);
+    ASSERT_TRUE(h->IndexTokenRecFromN(2, rec));
+    EXPECT_TRUE(TypeRecIsTextEnd(rec.word_type_number)) << "the first text still ends at token 2";
+    EXPECT_EQ(partner_.stats->Count(), 3);
+    const auto notes = h->TypeFileStream()->Notes().Count();
+    EXPECT_GE(notes, 1);
+    EXPECT_EQ(h->TypeFileStream()->Notes()[notes - 1], GeneralRuntime2Const::KNAddingToIndex());
+}
+
+TEST_F(DevodoreIndexer, AnAddingRunFreedWithoutSaveLeavesTheIndexAsItWas) {
+    BuildIndex({{"red", "blue", "red"}});
+    const std::string tokens = Read(u"x.tokens");
+    const std::string types = Read(u"x.types");
+    const std::string stats = Read(u"x.stats");
+    {
+        auto h = Handler(ifom_read_and_add);
+        ASSERT_TRUE(h->LoadedTheFiles());
+        // Enough tokens to reach the disk, linked from the old ones.
+        std::vector<std::string> words;
+        for (int i = 0; i < 5000; ++i)
+            words.push_back(i % 3 == 0 ? "red" : (i % 3 == 1 ? "blue" : "grey"));
+        AddText(*h, words);
+        EXPECT_GT(std::filesystem::file_size(Utf16ToUtf8(Path(u"x.tokens"))), tokens.size());
+    }
+    EXPECT_EQ(Read(u"x.tokens"), tokens);
+    EXPECT_EQ(Read(u"x.types"), types);
+    EXPECT_EQ(Read(u"x.stats"), stats);
+    auto h = Handler(ifom_read_only);
+    ASSERT_TRUE(h->LoadedTheFiles());
+    EXPECT_EQ(h->CurrentTokenIndexSize(), 3);
+    EXPECT_EQ(h->WordNumberFromWord(u"grey"), -1);
+}
+
+TEST_F(DevodoreIndexer, ANewIndexNeverSavedLeavesNoFilesBehind) {
+    {
+        auto h = Handler(ifom_create);
+        ASSERT_TRUE(h->LoadedTheFiles());
+        AddText(*h, {"a"});
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(Utf16ToUtf8(folder_)));
+    BuildIndex({{"a"}});
+    auto h = Handler(ifom_read_only);
+    EXPECT_TRUE(h->LoadedTheFiles());
+}
+
+// Damaged files: each fails with the name of the file at fault and allocates
+// nothing near the size it claims.
+TEST_F(DevodoreIndexer, DamagedIndexFilesFailToReadWithoutLargeAllocations) {
+    BuildIndex({{"sun", "moon", "sun"}});
+    const std::string tokens = Read(u"x.tokens");
+    const std::string types = Read(u"x.types");
+    auto with_int = [](std::string bytes, std::size_t at, std::int32_t value) {
+        std::memcpy(bytes.data() + at, &value, sizeof value);
+        return bytes;
+    };
+    struct Case {
+        const char* what;
+        std::string tokens, types;
+        const char16_t* at_fault;
+    };
+    std::string huge_types = types.substr(0, 57);
+    huge_types += with_int(std::string(4, '\0'), 0, 100000000);
+    huge_types.resize(200, '\0');
+    const Case cases[] = {
+        {"100,000,000 types in 200 bytes", tokens, huge_types, u"x.types"},
+        {"a type's word longer than the file", tokens, with_int(types, 105, 0x7FFF), u"x.types"},
+        {"an offset outside the file", tokens, with_int(types, 65, 1 << 30), u"x.types"},
+        {"an offset at another type's record", tokens, with_int(types, 65, 69), u"x.types"},
+        {"frequencies that miss the token count", tokens, with_int(types, 69 + 20, 7), u"x.types"},
+        {"a last token beyond the tokens", tokens, with_int(types, 69 + 4, 3), u"x.types"},
+        {"a token count beyond the file", with_int(tokens, 57, 0x10000000), types, u"x.tokens"},
+        {"a negative token count", with_int(tokens, 57, -5), types, u"x.tokens"},
+        {"the oldest settings layout", with_int(tokens, 109, 0), types, u"x.tokens"},
+        {"no settings block", tokens.substr(0, 109), types, u"x.tokens"},
+    };
+    for (const Case& c : cases) {
+        Write(u"x.tokens", c.tokens);
+        Write(u"x.types", c.types);
+        for (const TIndexFileOpeningMode mode : {ifom_read_only, ifom_read_and_add}) {
+            auto h = Handler(mode);
+            test_support::LargestAllocationScope largest;
+            try {
+                h->LoadedTheFiles();
+                ADD_FAILURE() << c.what << ": opened";
+            } catch (const Exception& e) {
+                EXPECT_EQ(e.Message, u"Failed to read " + Path(c.at_fault)) << c.what;
+            }
+            EXPECT_LT(largest.Largest(), 1u << 20) << c.what;
+            EXPECT_FALSE(h->Ok()) << c.what;
+            std::int32_t n = 0;
+            EXPECT_FALSE(h->HandleAWord(n, "sun", nullptr, 0, 3, 0, 1, 0, 1, 0, 0)) << c.what;
+        }
+        EXPECT_EQ(Read(u"x.tokens"), c.tokens) << c.what << ": left as it was";
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Unicode
+
+TEST_F(DevodoreIndexer, TheTokenTreeTurnsUnicodeOnceAndKeepsItsTypes) {
+    {
+        auto h = Handler(ifom_create);
+        ASSERT_TRUE(h->LoadedTheFiles());
+        const std::string cafe = UnicodeToCodePage(1252, u"caf\u00E9");
+        AddText(*h, {cafe, "tea"});
+        h->ConvertTokenTreeToUnicode();
+        EXPECT_TRUE(h->InUnicode());
+        EXPECT_TRUE(partner_.main->IsTextFormatUnicode());
+        h->ConvertTokenTreeToUnicode();
+        partner_.stats->Add(new TKNBaseStatsEntry(TOne_text_stats_rec{}, partner_.stats.get(), false));
+        h->SetRunningWordsAtFileStart(2);
+        std::int32_t types = 0;
+        ASSERT_TRUE(h->HandleAWord(types, u"caf\u00E9", nullptr, 0, 4, 0, 2, 0, 3, 0, 0));
+        ASSERT_TRUE(h->HandleAWord(types, u"th\u00E9", nullptr, 0, -1, 0, 2, 6, 4, 0, 0));
+        EXPECT_EQ(types, 1);
+        ASSERT_TRUE(h->ProcessAfterWordHandling(2, nullptr));
+    }
+    auto h = Handler(ifom_read_only);
+    ASSERT_TRUE(h->LoadedTheFiles());
+    EXPECT_TRUE(h->InUnicode());
+    EXPECT_EQ(Places(*h->ListOfAllContextsToAWord(u"caf\u00E9")), (std::vector<std::int32_t>{0, 2}));
+    const PIndexTypeRec cafe = h->PointerFromWordType(0);
+    ASSERT_NE(cafe, nullptr);
+    EXPECT_EQ(cafe->n_texts, 2);
+    EXPECT_EQ(h->WordNumberFromWord(u"th\u00E9"), 2);
+}
+
+} // namespace
+} // namespace kn
