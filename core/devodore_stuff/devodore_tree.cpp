@@ -28,13 +28,6 @@
 #include <limits>
 #include <stdexcept>
 
-// TEMPORARY until the index handler's bodies are merged: the four calls into
-// it stay weak references, so the tree links before they exist.
-asm(".weak _ZN2kn13TIndexHandler25ConvertTokenTreeToUnicodeEv\n"
-    ".weak _ZN2kn13TIndexHandler11HandleAWordERiPKvS3_iiiiiiih\n"
-    ".weak _ZNK2kn13TIndexHandler13NumberOfTypesEv\n"
-    ".weak _ZN2kn13TIndexHandler26SetRunningWordsAtFileStartEi");
-
 namespace kn {
 
 namespace {
