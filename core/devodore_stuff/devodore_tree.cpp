@@ -975,7 +975,7 @@ TDevodoreTextStart StartDevodoreText(TDevodoreTree& tree, TDevodoreHolderPartner
 }
 
 void EndDevodoreText(TDevodoreTree& tree, TDevodoreHolderPartner& holder, std::int32_t fnum,
-                     double textual_date, const TDevodoreTextStart& start) {
+                     double textual_date, const TDevodoreTextStart& start, TSectionStartsList* sections) {
     Tone_text_stats_rec_old_base& text = tree.ftemp_stats.base;
     Tone_text_stats_rec_old_base& overall = tree.fOverall_Stats.base;
     const auto& wd = tree.Clearables.wd_contagems;
@@ -990,7 +990,12 @@ void EndDevodoreText(TDevodoreTree& tree, TDevodoreHolderPartner& holder, std::i
         overall.word_lengths[i] += text.word_lengths[i];
     // 3. The types: the seeds are no words of the texts.
     if (TIndexHandler* index = holder.IndexHandler()) {
-        overall.entries = index->NumberOfTypes();
+        // The text's last token ends the text, and its section starts go to
+        // the index.
+        index->MakeLastEntryEOT();
+        if (sections != nullptr)
+            index->UpdatedMarkupSections(*sections);
+        overall.entries = index->overall_index_types;
         text.entries = index->this_files_index_entries;
     } else {
         text.entries = tree.Clearables.this_files_entries;
@@ -1035,7 +1040,8 @@ std::int32_t CountOneDevodoreText(TDevodoreTree& tree, TDevodoreHolderPartner& h
     TChosenFileDetailsFullRec details{};
     const int32_t result = ProcessOneText(processor, holder, fnum, details);
     if (result == 1)
-        EndDevodoreText(tree, holder, fnum, processor.TextualDateAndTime, start);
+        EndDevodoreText(tree, holder, fnum, processor.TextualDateAndTime, start,
+                        processor.BufferDetailsRec.SectionStarts);
     return result;
 }
 

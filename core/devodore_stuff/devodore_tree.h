@@ -243,9 +243,11 @@ struct TDevodoreTextStart {
 TDevodoreTextStart StartDevodoreText(TDevodoreTree& tree, TDevodoreHolderPartner& holder, std::int32_t fnum);
 // After a text was read whole: its statistics finished and added to the
 // holder's statistics list, the overall record updated, the progress message
-// posted.
+// posted. In an index run the text's last token is marked as its end and
+// the text's section starts (when kept) go to the index.
 void EndDevodoreText(TDevodoreTree& tree, TDevodoreHolderPartner& holder, std::int32_t fnum,
-                     double textual_date, const TDevodoreTextStart& start);
+                     double textual_date, const TDevodoreTextStart& start,
+                     TSectionStartsList* sections = nullptr);
 
 // One text through a processor into the tree with both per-text steps; the
 // result of ProcessOneText (1 when the text was counted).
