@@ -81,12 +81,28 @@ void AddToRunningStats(TText_stats_rec& s, double x) {
     s.n = static_cast<int32_t>(m + 1);
 }
 
-// A 64-bit hash of a word's code units.
-template <class C> std::uint64_t WordHash(const C* w, std::size_t n) {
-    std::uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
-    for (std::size_t i = 0; i < n; ++i)
-        h = (h ^ static_cast<std::uint64_t>(static_cast<std::make_unsigned_t<C>>(w[i]))) * 0x100000001B3ull;
-    return h ^ (h >> 29);
+// The key of a word in the table of words already counted: a short word is
+// held in the key itself, so that finding it reads no record.
+template <class C, class Key> Key MakeWordKey(const C* w) {
+    Key key;
+    std::size_t n = 0;
+    while (w[n] != 0)
+        ++n;
+    key.bytes = n * sizeof(C);
+    if (key.bytes < sizeof key.text) {
+        std::memcpy(key.text, w, key.bytes);
+        key.held = true;
+        std::uint64_t h = (key.text[0] ^ 0x9E3779B97F4A7C15ull) * 0xBF58476D1CE4E5B9ull;
+        h ^= (key.text[1] + key.bytes) * 0x94D049BB133111EBull;
+        key.hash = h ^ (h >> 31);
+    } else {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(w);
+        std::uint64_t h = 0xCBF29CE484222325ull ^ key.bytes;
+        for (std::size_t i = 0; i < key.bytes; ++i)
+            h = (h ^ bytes[i]) * 0x100000001B3ull;
+        key.hash = h ^ (h >> 29);
+    }
+    return key;
 }
 
 std::u16string WideOf(uint32_t code_page, const char* s) {
@@ -315,53 +331,53 @@ void TDevodoreTree::Clear() {
 void TDevodoreTree::ForgetCachedWords() {
     if (fCacheUsed == 0)
         return;
-    std::fill(fCache.begin(), fCache.end(), nullptr);
+    std::fill(fCache.begin(), fCache.end(), TCachedWord{});
     fCacheUsed = 0;
 }
 
-template <class C>
-Devodore_tree_rec* TDevodoreTree::CachedWord(const C* word, std::size_t length, std::uint64_t hash) {
+Devodore_tree_rec* TDevodoreTree::CachedWord(const void* word, const TWordKey& key) const {
     if (fCache.empty())
         return nullptr;
     const std::size_t mask = fCache.size() - 1;
-    const auto high = static_cast<std::uint32_t>(hash >> 32);
-    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-        Devodore_tree_rec* rec = fCache[i];
-        if (rec == nullptr)
+    for (std::size_t i = key.hash & mask;; i = (i + 1) & mask) {
+        const TCachedWord& entry = fCache[i];
+        if (entry.rec == nullptr)
             return nullptr;
-        if (fCacheHashes[i] == high && std::memcmp(rec->w, word, (length + 1) * sizeof(C)) == 0)
-            return rec;
+        if (entry.hash != key.hash)
+            continue;
+        // A word held in its entry is never longer than 15 bytes, and a word
+        // not held never shorter, so the texts are compared only alike.
+        const std::size_t unit = TreeInUnicode() ? 2 : 1;
+        if (key.held ? entry.text[0] == key.text[0] && entry.text[1] == key.text[1]
+                     : entry.text[0] == 0 && std::memcmp(entry.rec->w, word, key.bytes + unit) == 0)
+            return entry.rec;
     }
 }
 
-template <class C>
-void TDevodoreTree::CacheWord(Devodore_tree_rec* rec, std::size_t length, std::uint64_t hash) {
-    (void)length;
+void TDevodoreTree::CacheWord(Devodore_tree_rec* rec, const TWordKey& key) {
     if ((fCacheUsed + 1) * 2 > fCache.size()) {
         // Grows with the types, never with the tokens.
-        std::vector<Devodore_tree_rec*> old;
+        std::vector<TCachedWord> old(std::max<std::size_t>(1024, fCache.size() * 2));
         old.swap(fCache);
-        std::vector<std::uint32_t> old_hashes;
-        old_hashes.swap(fCacheHashes);
-        const std::size_t size = std::max<std::size_t>(1024, old.size() * 2);
-        fCache.assign(size, nullptr);
-        fCacheHashes.assign(size, 0);
         fCacheUsed = 0;
-        for (std::size_t i = 0; i < old.size(); ++i)
-            if (old[i] != nullptr) {
-                const C* w = static_cast<const C*>(old[i]->w);
-                std::size_t n = 0;
-                while (w[n] != 0)
-                    ++n;
-                CacheWord<C>(old[i], n, WordHash(w, n));
+        const std::size_t mask = fCache.size() - 1;
+        for (const TCachedWord& entry : old)
+            if (entry.rec != nullptr) {
+                std::size_t i = entry.hash & mask;
+                while (fCache[i].rec != nullptr)
+                    i = (i + 1) & mask;
+                fCache[i] = entry;
+                ++fCacheUsed;
             }
     }
     const std::size_t mask = fCache.size() - 1;
-    std::size_t i = hash & mask;
-    while (fCache[i] != nullptr)
+    std::size_t i = key.hash & mask;
+    while (fCache[i].rec != nullptr)
         i = (i + 1) & mask;
-    fCache[i] = rec;
-    fCacheHashes[i] = static_cast<std::uint32_t>(hash >> 32);
+    fCache[i].hash = key.hash;
+    fCache[i].rec = rec;
+    fCache[i].text[0] = key.held ? key.text[0] : 0;
+    fCache[i].text[1] = key.held ? key.text[1] : 0;
     ++fCacheUsed;
 }
 
@@ -714,14 +730,10 @@ void TDevodoreTree::AddWordToTree(const C* word, const C* tag, std::int32_t tag_
     // 7. A word already counted is found through the scratch key; only a new
     // word is copied into a record of its own.
     const bool cached = CacheUsable();
-    std::size_t length = 0;
-    std::uint64_t hash = 0;
+    TWordKey key;
     if (cached) {
-        const C* text = static_cast<const C*>(w);
-        while (text[length] != 0)
-            ++length;
-        hash = WordHash(text, length);
-        if (Devodore_tree_rec* known = CachedWord(text, length, hash)) {
+        key = MakeWordKey<C, TWordKey>(static_cast<const C*>(w));
+        if (Devodore_tree_rec* known = CachedWord(w, key)) {
             FoundAgain(*known);
             return;
         }
@@ -734,7 +746,7 @@ void TDevodoreTree::AddWordToTree(const C* word, const C* tag, std::int32_t tag_
     if (anything_ptr found = WhereIs(current)) {
         DoFoundMatchFunction()(found);
         if (cached && found->this_ != nullptr)
-            CacheWord<C>(static_cast<Devodore_tree_rec*>(found->this_), length, hash);
+            CacheWord(static_cast<Devodore_tree_rec*>(found->this_), key);
         current.this_ = nullptr;
         return;
     }
@@ -755,7 +767,7 @@ void TDevodoreTree::AddWordToTree(const C* word, const C* tag, std::int32_t tag_
         if (Add_One_To_Nearest(current)) {
             ++Clearables.this_files_entries;
             if (cached)
-                CacheWord<C>(rec, length, hash);
+                CacheWord(rec, key);
         } else {
             FreeRecord(rec);
         }

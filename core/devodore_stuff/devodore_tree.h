@@ -185,8 +185,19 @@ private:
     // of the plain kind (no prefix, no tag) found here skips the tree's
     // descent. Records are entered when inserted or first found in the tree,
     // and the table is emptied whenever records may move or go.
-    template <class C> Devodore_tree_rec* CachedWord(const C* word, std::size_t length, std::uint64_t hash);
-    template <class C> void CacheWord(Devodore_tree_rec* rec, std::size_t length, std::uint64_t hash);
+    struct TWordKey {
+        std::uint64_t hash = 0;
+        std::uint64_t text[2] = {0, 0}; // a word of up to 15 bytes, zero-padded
+        std::size_t bytes = 0;          // without the terminator
+        bool held = false;              // whether text holds the word
+    };
+    struct TCachedWord {
+        std::uint64_t hash = 0;
+        Devodore_tree_rec* rec = nullptr;
+        std::uint64_t text[2] = {0, 0};
+    };
+    Devodore_tree_rec* CachedWord(const void* word, const TWordKey& key) const;
+    void CacheWord(Devodore_tree_rec* rec, const TWordKey& key);
     void ForgetCachedWords();
     bool CacheUsable() const { return tag_treatment == wltt_exclude_tags && !ATextHasTags; }
     // The user's plug-in on one word: the new word (a copy made here), the
@@ -199,9 +210,8 @@ private:
     std::vector<std::int32_t> fScratchDivisions;
     std::u16string fScratchTag16;
     std::string fScratchTag8;
-    std::u16string fWidened;                 // an 8-bit chunk met after the switch to UTF-16
-    std::vector<Devodore_tree_rec*> fCache;  // open addressing, a power of two in size
-    std::vector<std::uint32_t> fCacheHashes; // the high bits of each entry's hash
+    std::u16string fWidened;         // an 8-bit chunk met after the switch to UTF-16
+    std::vector<TCachedWord> fCache; // open addressing, a power of two in size
     std::size_t fCacheUsed = 0;
     bool fHeadingOpen = false;
 };
