@@ -17,6 +17,7 @@
 #include "platform/zip/zip_archive.h"
 #include "sharedbuf/sharedbuf.h"
 
+#include <cctype>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
@@ -341,6 +342,44 @@ TEST_F(DevodoreTreeTest, TheStopRequestEndsTheChunkAndKeepsTheCounts) {
     const auto rows = Types();
     EXPECT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows.at("TWO").f, 2);
+}
+
+TEST_F(DevodoreTreeTest, WordsOfEveryLengthAreFoundAgainInBothWidths) {
+    // Lengths around the 15 bytes a word may have to be held in its table
+    // entry, in one-byte and in UTF-16 text (where 7 letters fill 14 bytes).
+    std::vector<std::string> words;
+    for (int length : {1, 6, 7, 8, 14, 15, 16, 17, 40})
+        words.push_back(std::string(static_cast<size_t>(length) - 1, 'q') +
+                        static_cast<char>('a' + length % 26));
+    std::string text;
+    for (int round = 1; round <= 3; ++round)
+        for (size_t i = 0; i < words.size(); ++i)
+            if (round == 1 || i % round == 0)
+                text += words[i] + " ";
+    for (const bool wide : {false, true}) {
+        StartRun();
+        std::u16string wide_text(text.begin(), text.end());
+        ASSERT_TRUE(CountText(wide ? Utf16LeWithMark(wide_text) : text));
+        ASSERT_TRUE(CountText(wide ? Utf16LeWithMark(wide_text) : text));
+        const auto rows = Types();
+        ASSERT_EQ(rows.size(), words.size()) << wide;
+        for (size_t i = 0; i < words.size(); ++i) {
+            std::string upper = words[i];
+            for (char& c : upper)
+                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            const int per_text = 1 + (i % 2 == 0) + (i % 3 == 0);
+            ASSERT_TRUE(rows.count(upper)) << upper;
+            EXPECT_EQ(rows.at(upper).f, 2 * per_text) << upper << " wide " << wide;
+            EXPECT_EQ(rows.at(upper).n_files, 2) << upper;
+        }
+    }
+    // A tree emptied and seeded again for the next list counts afresh.
+    tree->Clear();
+    tree->Seed_Tree();
+    ASSERT_TRUE(CountText("qqqqqqqqqqqqqqqr again"));
+    const auto again = Types();
+    ASSERT_EQ(again.size(), 2u);
+    EXPECT_EQ(again.at("QQQQQQQQQQQQQQQR").f, 1);
 }
 
 TEST_F(DevodoreTreeTest, AWordAlreadyCountedAllocatesNothing) {
