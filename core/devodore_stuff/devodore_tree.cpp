@@ -28,13 +28,6 @@
 #include <limits>
 #include <stdexcept>
 
-// TEMPORARY until the index handler's bodies are merged: the four calls into
-// it stay weak references, so the tree links before they exist.
-asm(".weak _ZN2kn13TIndexHandler25ConvertTokenTreeToUnicodeEv\n"
-    ".weak _ZN2kn13TIndexHandler11HandleAWordERiPKvS3_iiiiiiih\n"
-    ".weak _ZNK2kn13TIndexHandler13NumberOfTypesEv\n"
-    ".weak _ZN2kn13TIndexHandler26SetRunningWordsAtFileStartEi");
-
 namespace kn {
 
 namespace {
@@ -86,6 +79,30 @@ void AddToRunningStats(TText_stats_rec& s, double x) {
     s.std_dev = static_cast<float>(s.std_dev + (x - mean) * (x - mean) * m / (m + 1));
     s.mean = static_cast<float>((m * mean + x) / (m + 1));
     s.n = static_cast<int32_t>(m + 1);
+}
+
+// The key of a word in the table of words already counted: a short word is
+// held in the key itself, so that finding it reads no record.
+template <class C, class Key> Key MakeWordKey(const C* w) {
+    Key key;
+    std::size_t n = 0;
+    while (w[n] != 0)
+        ++n;
+    key.bytes = n * sizeof(C);
+    if (key.bytes < sizeof key.text) {
+        std::memcpy(key.text, w, key.bytes);
+        key.held = true;
+        std::uint64_t h = (key.text[0] ^ 0x9E3779B97F4A7C15ull) * 0xBF58476D1CE4E5B9ull;
+        h ^= (key.text[1] + key.bytes) * 0x94D049BB133111EBull;
+        key.hash = h ^ (h >> 31);
+    } else {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(w);
+        std::uint64_t h = 0xCBF29CE484222325ull ^ key.bytes;
+        for (std::size_t i = 0; i < key.bytes; ++i)
+            h = (h ^ bytes[i]) * 0x100000001B3ull;
+        key.hash = h ^ (h >> 29);
+    }
+    return key;
 }
 
 std::u16string WideOf(uint32_t code_page, const char* s) {
@@ -256,6 +273,7 @@ void TDevodoreTree::FreeRecord(Devodore_tree_rec* rec) {
 }
 
 void TDevodoreTree::Do_Deleting(anything_ptr& item) {
+    ForgetCachedWords();
     if (item == nullptr)
         return;
     FreeRecord(static_cast<Devodore_tree_rec*>(item->this_));
@@ -265,6 +283,7 @@ void TDevodoreTree::Do_Deleting(anything_ptr& item) {
 void TDevodoreTree::ConvertToUnicode() {
     if (already_converted_to_Unicode)
         return;
+    ForgetCachedWords();
     temp_codepage = static_cast<int32_t>(LCIDToCodePage(fLCID));
     TDevodoreParentTree::ConvertToUnicode();
 }
@@ -284,21 +303,82 @@ void TDevodoreTree::ReplaceWithUnicode(anything_ptr& item) {
 }
 
 void TDevodoreTree::Do_Found_Match(anything_ptr& item) {
-    auto* rec = static_cast<Devodore_tree_rec*>(item->this_);
-    ++rec->f;
-    if (Clearables.division_num < rec->division_freqs.size())
-        ++rec->division_freqs[Clearables.division_num];
-    if (rec->file_number < Clearables.file_number) {
+    FoundAgain(*static_cast<Devodore_tree_rec*>(item->this_));
+}
+
+void TDevodoreTree::FoundAgain(Devodore_tree_rec& rec) {
+    ++rec.f;
+    if (Clearables.division_num < rec.division_freqs.size())
+        ++rec.division_freqs[Clearables.division_num];
+    if (rec.file_number < Clearables.file_number) {
         ++Clearables.this_files_entries;
-        rec->file_number = Clearables.file_number;
-        ++rec->n_files;
-    } else if (Clearables.run_ws_atTokenStart <= rec->run_w) {
+        rec.file_number = Clearables.file_number;
+        ++rec.n_files;
+    } else if (Clearables.run_ws_atTokenStart <= rec.run_w) {
         // Seen already in this window. The token that closed the previous
         // window opens this one (its type is counted here), so a word last
         // seen at the window's start is in the window too.
         --Clearables.valid_type_token_ratio_types;
     }
-    rec->run_w = WLH.DevodoreCounts().full_token_count;
+    rec.run_w = WLH.DevodoreCounts().full_token_count;
+}
+
+void TDevodoreTree::Clear() {
+    ForgetCachedWords();
+    TDevodoreParentTree::Clear();
+}
+
+void TDevodoreTree::ForgetCachedWords() {
+    if (fCacheUsed == 0)
+        return;
+    std::fill(fCache.begin(), fCache.end(), TCachedWord{});
+    fCacheUsed = 0;
+}
+
+Devodore_tree_rec* TDevodoreTree::CachedWord(const void* word, const TWordKey& key) const {
+    if (fCache.empty())
+        return nullptr;
+    const std::size_t mask = fCache.size() - 1;
+    for (std::size_t i = key.hash & mask;; i = (i + 1) & mask) {
+        const TCachedWord& entry = fCache[i];
+        if (entry.rec == nullptr)
+            return nullptr;
+        if (entry.hash != key.hash)
+            continue;
+        // A word held in its entry is never longer than 15 bytes, and a word
+        // not held never shorter, so the texts are compared only alike.
+        const std::size_t unit = TreeInUnicode() ? 2 : 1;
+        if (key.held ? entry.text[0] == key.text[0] && entry.text[1] == key.text[1]
+                     : entry.text[0] == 0 && std::memcmp(entry.rec->w, word, key.bytes + unit) == 0)
+            return entry.rec;
+    }
+}
+
+void TDevodoreTree::CacheWord(Devodore_tree_rec* rec, const TWordKey& key) {
+    if ((fCacheUsed + 1) * 2 > fCache.size()) {
+        // Grows with the types, never with the tokens.
+        std::vector<TCachedWord> old(std::max<std::size_t>(1024, fCache.size() * 2));
+        old.swap(fCache);
+        fCacheUsed = 0;
+        const std::size_t mask = fCache.size() - 1;
+        for (const TCachedWord& entry : old)
+            if (entry.rec != nullptr) {
+                std::size_t i = entry.hash & mask;
+                while (fCache[i].rec != nullptr)
+                    i = (i + 1) & mask;
+                fCache[i] = entry;
+                ++fCacheUsed;
+            }
+    }
+    const std::size_t mask = fCache.size() - 1;
+    std::size_t i = key.hash & mask;
+    while (fCache[i].rec != nullptr)
+        i = (i + 1) & mask;
+    fCache[i].hash = key.hash;
+    fCache[i].rec = rec;
+    fCache[i].text[0] = key.held ? key.text[0] : 0;
+    fCache[i].text[1] = key.held ? key.text[1] : 0;
+    ++fCacheUsed;
 }
 
 void TDevodoreTree::CloseTypeTokenWindow() {
@@ -649,6 +729,15 @@ void TDevodoreTree::AddWordToTree(const C* word, const C* tag, std::int32_t tag_
     ++Clearables.valid_type_token_ratio_types;
     // 7. A word already counted is found through the scratch key; only a new
     // word is copied into a record of its own.
+    const bool cached = CacheUsable();
+    TWordKey key;
+    if (cached) {
+        key = MakeWordKey<C, TWordKey>(static_cast<const C*>(w));
+        if (Devodore_tree_rec* known = CachedWord(w, key)) {
+            FoundAgain(*known);
+            return;
+        }
+    }
     fScratch.w = const_cast<void*>(w);
     fScratch.prefixo_or_tag = const_cast<void*>(prefix);
     fScratch.suffixo = const_cast<char16_t*>(nowt);
@@ -656,6 +745,8 @@ void TDevodoreTree::AddWordToTree(const C* word, const C* tag, std::int32_t tag_
     current.this_ = &fScratch;
     if (anything_ptr found = WhereIs(current)) {
         DoFoundMatchFunction()(found);
+        if (cached && found->this_ != nullptr)
+            CacheWord(static_cast<Devodore_tree_rec*>(found->this_), key);
         current.this_ = nullptr;
         return;
     }
@@ -673,10 +764,13 @@ void TDevodoreTree::AddWordToTree(const C* word, const C* tag, std::int32_t tag_
         rec->file_number = Clearables.file_number;
         rec->run_w = WLH.DevodoreCounts().full_token_count;
         current.this_ = rec;
-        if (Add_One_To_Nearest(current))
+        if (Add_One_To_Nearest(current)) {
             ++Clearables.this_files_entries;
-        else
+            if (cached)
+                CacheWord(rec, key);
+        } else {
             FreeRecord(rec);
+        }
     } catch (...) {
         FreeRecord(rec);
         current.this_ = nullptr;
@@ -732,6 +826,7 @@ void TDevodoreTree::Do_In_Order(anything_ptr& item) {
     const bool dropped = IsASeed(rec) || rec->f < settings.minimumWordFrequency ||
                          rec->f > settings.maximumWordFrequency || rec->n_files < settings.min_texts ||
                          rec->n_files > max_texts;
+    ForgetCachedWords();
     const auto drop = [&] {
         FreeRecord(rec);
         item->this_ = nullptr;
@@ -892,7 +987,7 @@ TDevodoreTextStart StartDevodoreText(TDevodoreTree& tree, TDevodoreHolderPartner
 }
 
 void EndDevodoreText(TDevodoreTree& tree, TDevodoreHolderPartner& holder, std::int32_t fnum,
-                     double textual_date, const TDevodoreTextStart& start) {
+                     double textual_date, const TDevodoreTextStart& start, TSectionStartsList* sections) {
     Tone_text_stats_rec_old_base& text = tree.ftemp_stats.base;
     Tone_text_stats_rec_old_base& overall = tree.fOverall_Stats.base;
     const auto& wd = tree.Clearables.wd_contagems;
@@ -907,7 +1002,12 @@ void EndDevodoreText(TDevodoreTree& tree, TDevodoreHolderPartner& holder, std::i
         overall.word_lengths[i] += text.word_lengths[i];
     // 3. The types: the seeds are no words of the texts.
     if (TIndexHandler* index = holder.IndexHandler()) {
-        overall.entries = index->NumberOfTypes();
+        // The text's last token ends the text, and its section starts go to
+        // the index.
+        index->MakeLastEntryEOT();
+        if (sections != nullptr)
+            index->UpdatedMarkupSections(*sections);
+        overall.entries = index->overall_index_types;
         text.entries = index->this_files_index_entries;
     } else {
         text.entries = tree.Clearables.this_files_entries;
@@ -952,7 +1052,8 @@ std::int32_t CountOneDevodoreText(TDevodoreTree& tree, TDevodoreHolderPartner& h
     TChosenFileDetailsFullRec details{};
     const int32_t result = ProcessOneText(processor, holder, fnum, details);
     if (result == 1)
-        EndDevodoreText(tree, holder, fnum, processor.TextualDateAndTime, start);
+        EndDevodoreText(tree, holder, fnum, processor.TextualDateAndTime, start,
+                        processor.BufferDetailsRec.SectionStarts);
     return result;
 }
 

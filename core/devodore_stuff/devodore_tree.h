@@ -149,6 +149,7 @@ public:
     // text-count and plug-in filters); a record that makes no row is freed.
     void Do_In_Order(anything_ptr& item) override;
     void Do_Deleting(anything_ptr& item) override;
+    void Clear() override;
     bool IsASeed(void* item) override;
     void Seed_Tree() override;
 
@@ -178,6 +179,27 @@ private:
     void SeedAnsi();
     void SeedUnicode();
     void FreeRecord(Devodore_tree_rec* rec);
+    // The count of a word found again.
+    void FoundAgain(Devodore_tree_rec& rec);
+    // The words already counted by their text, in front of the tree: a word
+    // of the plain kind (no prefix, no tag) found here skips the tree's
+    // descent. Records are entered when inserted or first found in the tree,
+    // and the table is emptied whenever records may move or go.
+    struct TWordKey {
+        std::uint64_t hash = 0;
+        std::uint64_t text[2] = {0, 0}; // a word of up to 15 bytes, zero-padded
+        std::size_t bytes = 0;          // without the terminator
+        bool held = false;              // whether text holds the word
+    };
+    struct TCachedWord {
+        std::uint64_t hash = 0;
+        Devodore_tree_rec* rec = nullptr;
+        std::uint64_t text[2] = {0, 0};
+    };
+    Devodore_tree_rec* CachedWord(const void* word, const TWordKey& key) const;
+    void CacheWord(Devodore_tree_rec* rec, const TWordKey& key);
+    void ForgetCachedWords();
+    bool CacheUsable() const { return tag_treatment == wltt_exclude_tags && !ATextHasTags; }
     // The user's plug-in on one word: the new word (a copy made here), the
     // word itself when unchanged, or null to drop it.
     void* FilteredByPlugin(void* word, bool& changed);
@@ -188,7 +210,9 @@ private:
     std::vector<std::int32_t> fScratchDivisions;
     std::u16string fScratchTag16;
     std::string fScratchTag8;
-    std::u16string fWidened; // an 8-bit chunk met after the switch to UTF-16
+    std::u16string fWidened;         // an 8-bit chunk met after the switch to UTF-16
+    std::vector<TCachedWord> fCache; // open addressing, a power of two in size
+    std::size_t fCacheUsed = 0;
     bool fHeadingOpen = false;
 };
 
@@ -229,9 +253,11 @@ struct TDevodoreTextStart {
 TDevodoreTextStart StartDevodoreText(TDevodoreTree& tree, TDevodoreHolderPartner& holder, std::int32_t fnum);
 // After a text was read whole: its statistics finished and added to the
 // holder's statistics list, the overall record updated, the progress message
-// posted.
+// posted. In an index run the text's last token is marked as its end and
+// the text's section starts (when kept) go to the index.
 void EndDevodoreText(TDevodoreTree& tree, TDevodoreHolderPartner& holder, std::int32_t fnum,
-                     double textual_date, const TDevodoreTextStart& start);
+                     double textual_date, const TDevodoreTextStart& start,
+                     TSectionStartsList* sections = nullptr);
 
 // One text through a processor into the tree with both per-text steps; the
 // result of ProcessOneText (1 when the text was counted).

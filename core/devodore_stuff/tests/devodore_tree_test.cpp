@@ -1,6 +1,7 @@
 // The word-counting tree: real texts through the buffer processor into one
 // tree, then the walk into a word list; per-text statistics, encodings, the
 // progress message and the user's plug-in.
+#include "core/devodore_stuff/devodore_indexer.h"
 #include "core/devodore_stuff/devodore_list.h"
 #include "core/devodore_stuff/devodore_tree.h"
 #include "core/input/TagHandlingGeneral.h"
@@ -13,8 +14,10 @@
 #include "platform/testing/allocation_tracking.h"
 #include "platform/testing/temp_file_fixture.h"
 #include "platform/win/messages.h"
+#include "platform/zip/zip_archive.h"
 #include "sharedbuf/sharedbuf.h"
 
+#include <cctype>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
@@ -42,7 +45,7 @@ public:
     void OnDudFile(const UnicodeString& name) override { duds.push_back(name); }
     TKorvaneholder& Holder() override { return holder; }
     TKNStatsList* StatsList() override { return stats.get(); }
-    TIndexHandler* IndexHandler() override { return nullptr; }
+    TIndexHandler* IndexHandler() override { return index; }
     TDevodore_settings_rec& DevodoreSettings() override { return devodore; }
     TDevodore_counts_rec& DevodoreCounts() override { return counts; }
     std::int64_t& OverallFileBytesDone() override { return bytes_done; }
@@ -53,6 +56,7 @@ public:
     TDevodore_counts_rec counts{};
     std::int64_t bytes_done = 0;
     std::vector<UnicodeString> duds;
+    TIndexHandler* index = nullptr;
 };
 
 std::string Ascii16(const std::u16string& text) {
@@ -135,7 +139,11 @@ protected:
     bool CountText(const std::string& bytes) {
         const std::u16string name = u"text" + Utf8ToUtf16(std::to_string(fnum_ + 1)) + u".txt";
         Write(name, bytes);
-        return CountOneDevodoreText(*tree, *partner, ++fnum_, Path(name), 0, tags.get()) == 1;
+        return CountFile(Path(name));
+    }
+    // Counts a text that is there already as the next text.
+    bool CountFile(const UnicodeString& path, std::int32_t zipnum = 0) {
+        return CountOneDevodoreText(*tree, *partner, ++fnum_, path, zipnum, tags.get()) == 1;
     }
     // The counted types as the tree holds them, by word.
     std::map<std::string, Row> Types() {
@@ -334,6 +342,165 @@ TEST_F(DevodoreTreeTest, TheStopRequestEndsTheChunkAndKeepsTheCounts) {
     const auto rows = Types();
     EXPECT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows.at("TWO").f, 2);
+}
+
+TEST_F(DevodoreTreeTest, WordsOfEveryLengthAreFoundAgainInBothWidths) {
+    // Lengths around the 15 bytes a word may have to be held in its table
+    // entry, in one-byte and in UTF-16 text (where 7 letters fill 14 bytes).
+    std::vector<std::string> words;
+    for (int length : {1, 6, 7, 8, 14, 15, 16, 17, 40})
+        words.push_back(std::string(static_cast<size_t>(length) - 1, 'q') +
+                        static_cast<char>('a' + length % 26));
+    std::string text;
+    for (int round = 1; round <= 3; ++round)
+        for (size_t i = 0; i < words.size(); ++i)
+            if (round == 1 || i % round == 0)
+                text += words[i] + " ";
+    for (const bool wide : {false, true}) {
+        StartRun();
+        std::u16string wide_text(text.begin(), text.end());
+        ASSERT_TRUE(CountText(wide ? Utf16LeWithMark(wide_text) : text));
+        ASSERT_TRUE(CountText(wide ? Utf16LeWithMark(wide_text) : text));
+        const auto rows = Types();
+        ASSERT_EQ(rows.size(), words.size()) << wide;
+        for (size_t i = 0; i < words.size(); ++i) {
+            std::string upper = words[i];
+            for (char& c : upper)
+                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            const int per_text = 1 + (i % 2 == 0) + (i % 3 == 0);
+            ASSERT_TRUE(rows.count(upper)) << upper;
+            EXPECT_EQ(rows.at(upper).f, 2 * per_text) << upper << " wide " << wide;
+            EXPECT_EQ(rows.at(upper).n_files, 2) << upper;
+        }
+    }
+    // A tree emptied and seeded again for the next list counts afresh.
+    tree->Clear();
+    tree->Seed_Tree();
+    ASSERT_TRUE(CountText("qqqqqqqqqqqqqqqr again"));
+    const auto again = Types();
+    ASSERT_EQ(again.size(), 2u);
+    EXPECT_EQ(again.at("QQQQQQQQQQQQQQQR").f, 1);
+}
+
+TEST_F(DevodoreTreeTest, AWordAlreadyCountedAllocatesNothing) {
+    auto tokens = [](int n) {
+        std::string text;
+        for (int i = 0; i < n; ++i)
+            text += "type" + std::to_string(i % 50) + (i % 10 == 9 ? ".\n" : " ");
+        return text;
+    };
+    StartRun();
+    ASSERT_TRUE(CountText(tokens(50)));
+    Write(u"small.txt", tokens(10000));
+    Write(u"large.txt", tokens(100000));
+    // Texts of both sizes first, so that the reader's memory and the
+    // statistics list have grown to what the measured texts need.
+    for (const char16_t* name : {u"large.txt", u"small.txt", u"large.txt", u"small.txt"})
+        ASSERT_TRUE(CountFile(Path(name)));
+    std::uint64_t counted[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        const UnicodeString path = Path(i == 0 ? u"small.txt" : u"large.txt");
+        const test_support::AllocationScope scope;
+        ASSERT_TRUE(CountFile(path));
+        counted[i] = scope.Count();
+    }
+    EXPECT_EQ(counted[0], counted[1]);
+    EXPECT_EQ(tree->TypesCounted(), 50);
+    EXPECT_EQ(Types().at("TYPE7").f, 1 + 3 * (200 + 2000));
+}
+
+// ---------------------------------------------------------------------------
+// End to end: one sentence in four encodings, one of them inside a zip
+
+class DevodoreEndToEndTest : public DevodoreTreeTest {
+protected:
+    // "Café crème, café noir." as UTF-8, code page 1252, UTF-16LE and a
+    // UTF-8 zip member; the names in the order they are counted.
+    std::vector<std::pair<UnicodeString, std::int32_t>> WriteCorpus() {
+        const std::string utf8 = "Caf\xC3\xA9 cr\xC3\xA8me, caf\xC3\xA9 noir.";
+        Write(u"utf8.txt", utf8);
+        Write(u"ansi.txt", "Caf\xE9 cr\xE8me, caf\xE9 noir.");
+        Write(u"utf16.txt", Utf16LeWithMark(u"Caf\u00E9 cr\u00E8me, caf\u00E9 noir."));
+        TZipArchive zip;
+        zip.Create(Path(u"texts.zip"));
+        zip.AddMember(u"member.txt", utf8);
+        zip.Close();
+        return {{Path(u"utf8.txt"), 0},
+                {Path(u"ansi.txt"), 0},
+                {Path(u"utf16.txt"), 0},
+                {Path(u"texts.zip") + u"\\member.txt", 1}};
+    }
+    void ExpectCorpusCounts(const std::map<std::string, Row>& rows, const char* where) {
+        ASSERT_EQ(rows.size(), 3u) << where;
+        for (const auto& [word, per_file] : {std::pair{"CAF\u00C9", 2}, {"CR\u00C8ME", 1}, {"NOIR", 1}}) {
+            ASSERT_TRUE(rows.count(word)) << where << " " << word;
+            EXPECT_EQ(rows.at(word).f, 4 * per_file) << where << " " << word;
+            EXPECT_EQ(rows.at(word).n_files, 4) << where << " " << word;
+        }
+    }
+    static std::map<std::string, Row> RowsOf(TKNDevoDore& l) {
+        std::map<std::string, Row> rows;
+        for (std::int32_t i = 0; i < l.Count(); ++i) {
+            const TDevodore_entry_rec& d = l.Entry(i)->data;
+            rows[Utf16ToUtf8(static_cast<const char16_t*>(d.w))] = Row{d.f, d.n_files};
+        }
+        return rows;
+    }
+};
+
+TEST_F(DevodoreEndToEndTest, FourEncodingsMakeOneListAndOneIndex) {
+    const auto corpus = WriteCorpus();
+    StartRun();
+    for (const auto& [name, zipnum] : corpus)
+        ASSERT_TRUE(CountFile(name, zipnum)) << Utf16ToUtf8(name);
+    EXPECT_TRUE(partner->duds.empty());
+    Walk();
+    ASSERT_EQ(list->TextFormat(), fc_UTF16);
+    ExpectCorpusCounts(RowsOf(*list), "list");
+    EXPECT_EQ(partner->stats->Count(), 4);
+    EXPECT_EQ(partner->stats->Overall_stats.base.overall_token_count, 16);
+
+    // The list streamed out and read back.
+    TMemoryStream stream;
+    ASSERT_TRUE(list->SaveToStream(stream));
+    stream.SetPosition(0);
+    auto back = CreateKNList<TKNDevoDore>(&partner->holder, 1, lt_word_list);
+    ASSERT_TRUE(back->ReadFromStream(stream));
+    ExpectCorpusCounts(RowsOf(*back), "list read back");
+
+    // The same texts into an index, which is saved and reopened showing
+    // every type.
+    TDevodore_index_settings_rec index_settings{};
+    GetDevodoreIndexSettings(index_settings);
+    index_settings.min_index_show_freq = 1;
+    SetDevodoreIndexSettings(index_settings);
+    StartRun();
+    const UnicodeString index_name = Path(u"corpus.lst");
+    {
+        TIndexHandler index(partner.get(), list.get(), partner->stats.get(), index_name, ifom_create);
+        ASSERT_TRUE(index.LoadedTheFiles());
+        ASSERT_TRUE(index.ReadyToStartComputing());
+        partner->index = &index;
+        for (const auto& [name, zipnum] : corpus)
+            ASSERT_TRUE(CountFile(name, zipnum)) << Utf16ToUtf8(name);
+        EXPECT_EQ(partner->stats->Overall_stats.base.entries, 3);
+        EXPECT_EQ(tree->TypesCounted(), 0) << "an index run counts into the index, not the tree";
+        ASSERT_TRUE(index.ProcessAfterWordHandling(4, nullptr));
+        partner->index = nullptr;
+    }
+    TIndexHandler reopened(partner.get(), list.get(), nullptr, index_name, ifom_read_only);
+    ASSERT_TRUE(reopened.LoadedTheFiles());
+    EXPECT_EQ(reopened.NumberOfTypes(), 3);
+    std::map<std::string, Row> indexed;
+    for (const char16_t* word : {u"CAF\u00C9", u"CR\u00C8ME", u"NOIR"}) {
+        const std::int32_t n = reopened.WordNumberFromWord(word);
+        ASSERT_GE(n, 0) << Utf16ToUtf8(word);
+        const PIndexTypeRec type = reopened.PointerFromWordType(n);
+        ASSERT_NE(type, nullptr);
+        indexed[Utf16ToUtf8(word)] = Row{type->freq, type->n_texts};
+        EXPECT_EQ(reopened.ListOfAllContextsToAWord(word)->Count(), type->freq);
+    }
+    ExpectCorpusCounts(indexed, "reopened index");
 }
 
 // ---------------------------------------------------------------------------
