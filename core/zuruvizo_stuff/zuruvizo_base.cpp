@@ -253,15 +253,14 @@ bool TKeyWordEntry::ReadStoredRecord(TStream& stream, std::int32_t version) {
     return true;
 }
 
-bool TKeyWordEntry::ReadTexts(TStream& stream, std::int32_t version) {
-    // Each text is stored in the field at once, so that a read failing
+void TKeyWordEntry::ReadTexts(TStream& stream, std::int32_t version) {
+    // Each text is stored in its field at once, so that a read raising
     // later frees it with the row.
     if (version > kLastVersionWithFirstForm) {
         data.prefix_or_tag = ReadUnknownLengthPointer(stream, texts_wide_);
         data.suffix = ReadUnknownLengthPointer(stream, texts_wide_);
     }
     data.w = ReadUnknownLengthPointer(stream, texts_wide_);
-    return true;
 }
 
 void TKeyWordEntry::TellListOfRowRead() {
@@ -289,8 +288,7 @@ bool TKeyWordEntry::ReadFromStream(TStream& stream) {
             return false;
         if (version >= kKeyDevoDoreVersion && !data.lemma_words->ReadFromStream(stream))
             return false;
-        if (!ReadTexts(stream, version))
-            return false;
+        ReadTexts(stream, version);
         TellListOfRowRead();
         return true;
     } catch (const std::exception&) {

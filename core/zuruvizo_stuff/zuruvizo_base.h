@@ -116,7 +116,8 @@ private:
     void ReplaceText(void*& field, const UnicodeString& text);
     void FreeTexts();
     bool ReadStoredRecord(TStream& stream, std::int32_t version);
-    bool ReadTexts(TStream& stream, std::int32_t version);
+    // Raises on a length the stream cannot hold.
+    void ReadTexts(TStream& stream, std::int32_t version);
     bool WriteText(TStream& stream, const void* p) const;
     // Widens the list's cloud range and notes affixes in its stored
     // information.

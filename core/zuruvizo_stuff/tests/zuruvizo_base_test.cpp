@@ -14,9 +14,11 @@
 #include "platform/rtl/classes.h"
 #include "sharedbuf/sharedbufShareUnit1.h"
 #include "sharedbuf/sharedbuf_accessors.h"
+#include "sharedbuf/sharedbuf_colours.h"
 #include "sharedbuf/sharedbuf_defaults.h"
 #include "sharedbuf/sharedbuf_records.h"
 
+#include <algorithm>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
@@ -323,6 +325,11 @@ TEST_F(SharedSettings, RowsWithoutTextCountsMarkTheListAndShowOneForASingleText)
     ASSERT_TRUE(back->ReadFromStream(*StreamOf(Saved(*mixed))));
     EXPECT_FALSE(back->StoredListInfo().GetSomeDataFieldsMissing());
     EXPECT_EQ(back->NumericalData(4, 1).computed_value, 2.0f);
+    // A list without rows lacks nothing.
+    const auto empty = ListOf({});
+    const auto empty_back = CreateKeyDevoDore(nullptr);
+    ASSERT_TRUE(empty_back->ReadFromStream(*StreamOf(Saved(*empty))));
+    EXPECT_FALSE(empty_back->StoredListInfo().GetSomeDataFieldsMissing());
 }
 
 // ---------------------------------------------------------------------------
@@ -407,6 +414,50 @@ TEST_F(SharedSettings, TheLemmaColumnCountsJoinedFormsAndTheHeadUnlessToldNot) {
     std::int32_t grid_row = 1;
     const TGrid_data_rec cell = list->DrawgridDataRec(11, grid_row, grid_zuruvizo);
     EXPECT_EQ(cell.word_details[dgso_main], u"fish[30] fishes[7] fished[5]");
+}
+
+TEST_F(SharedSettings, TextsOfAJoinedHeadShowOnlyWhileTheyAreKnownOrTheListSorts) {
+    const auto list = ListOf({{u"fish", 30, 40, 9.0f, 3}, {u"fishes", 7, 1, 2.0f, 1}});
+    list->SetGridHeadings(CopyOfBaseHeadings(lt_keyword_list));
+    ASSERT_TRUE(TKNListEdits(*list).Join(0, 1, false));
+    // Joined in a list of several texts, the head's text count is no longer
+    // known.
+    std::int32_t grid_row = 1;
+    EXPECT_TRUE(list->DrawgridDataRec(4, grid_row, grid_zuruvizo).NonApplicable);
+    list->SetListBusy(do_sort);
+    grid_row = 1;
+    const TGrid_data_rec sorting = list->DrawgridDataRec(4, grid_row, grid_zuruvizo);
+    EXPECT_FALSE(sorting.NonApplicable);
+    EXPECT_EQ(sorting.n_and_disp.computed_value, 3.0f);
+    list->SetListBusy(no_action);
+    list->StoredListInfo().SetNTextsChecked(true);
+    grid_row = 1;
+    EXPECT_FALSE(list->DrawgridDataRec(4, grid_row, grid_zuruvizo).NonApplicable);
+}
+
+TEST_F(SharedSettings, SharesAreColouredAndHeadedAsTheDisplaySettingsSay) {
+    const auto list = ListOf({{u"fish", 30, 40, 9.0f, 3}});
+    list->SetGridHeadings(CopyOfBaseHeadings(lt_keyword_list));
+    list->KWSettings.Source_tokens = {600, 800};
+    SetDisplayWordsPerMillion(gdd_per_cent);
+    SetShouldColourPercentages(true);
+    std::int32_t grid_row = 1;
+    const TGrid_data_rec share = list->DrawgridDataRec(3, grid_row, grid_zuruvizo);
+    EXPECT_EQ(share.n_and_disp.computed_value, 5.0f);
+    EXPECT_EQ(share.GridHeading.show_as_percent_colour, GetAPercentageColour(5));
+    SetShouldColourPercentages(false);
+    grid_row = 1;
+    EXPECT_EQ(list->DrawgridDataRec(3, grid_row, grid_zuruvizo).GridHeading.show_as_percent_colour, 0);
+
+    TGrid_data_rec heading;
+    heading.GridHeading.heading = u"%";
+    EXPECT_EQ(list->CheckedPPMFormatHeading(3, heading), u"%");
+    SetDisplayWordsPerMillion(gdd_per_million);
+    EXPECT_EQ(list->CheckedPPMFormatHeading(3, heading), u"Per million");
+    EXPECT_EQ(list->CheckedPPMFormatHeading(6, heading), u"Per million");
+    EXPECT_EQ(list->CheckedPPMFormatHeading(2, heading), u"%");
+    grid_row = 1;
+    EXPECT_EQ(list->DrawgridDataRec(3, grid_row, grid_zuruvizo).n_and_disp.computed_value, 50000.0f);
 }
 
 TEST_F(SharedSettings, AWordPastTheEndIsEmpty) {
@@ -526,7 +577,9 @@ TEST_F(SharedSettings, EachSortKindOrdersTheRowsByItsValue) {
 
 TEST_F(SharedSettings, ANewListSortsByKeynessDescendingAndFindsWordsAlphabetically) {
     const auto list = ListOf({{u"cat", 1, 1, 3.0f}, {u"ant", 1, 1, 9.0f}, {u"bee", 1, 1, 6.0f}});
-    EXPECT_EQ(list->KNSortSettings.sort_ints[main_sort], zuruvizo_log_likelihood);
+    // The sort settings are a packed record: their fields are read by value.
+    const std::int32_t main_kind = list->KNSortSettings.sort_ints[main_sort];
+    EXPECT_EQ(main_kind, zuruvizo_log_likelihood);
     EXPECT_FALSE(list->GetSortAscending(main_sort));
     list->DoASort(-1, 0, list->Count() - 1);
     EXPECT_EQ(Words(*list), (std::vector<UnicodeString>{u"ant", u"bee", u"cat"}));
@@ -556,6 +609,42 @@ TEST_F(SharedSettings, TheLastDetailsLineCountsTheKeyWordsFound) {
     ASSERT_GE(cut_lines.size(), 2u);
     EXPECT_EQ(cut_lines[cut_lines.size() - 2], u"entries reached your pre-set limits (2)");
     EXPECT_EQ(cut_lines.back(), u"5 entries found, 3 removed below BIC of 3.50");
+}
+
+TEST_F(SharedSettings, DetailsLinesNameTheSettingsOfTheComparison) {
+    const auto list = ListOf({});
+    TKN_zuruvizo_settings_type32& s = list->KWSettings;
+    std::u16string(u"/texts/a.txt").copy(s.source_text_filename, 12);
+    std::u16string(u"a.lst").copy(s.source_devodores, 5);
+    std::u16string(u"ref.lst").copy(s.ref_corpus_devodore_filename, 7);
+    s.log_ratio_threshold = 1.5f;
+    s.BIC_score_threshold = 2.0f;
+    s.min_LL_P_value = 0.05f;
+    s.min_token_or_texts_freq = 3;
+    s.max_wanted = 500;
+    s.exclude_negatives = 1;
+    s.percent_little_wds_found_in_rc = 75;
+    struct Case {
+        bool by_texts;
+        std::vector<UnicodeString> present;
+        UnicodeString absent;
+    };
+    const Case cases[] = {
+        {false,
+         {u"Source file: /texts/a.txt", u"study word list = a.lst", u"reference corpus = ref.lst",
+          u"procedure: BIC score", u"minimum Log ratio = 1.50", u"minimum BIC score = 2.00",
+          u"p value = 0.05", u"minimum frequency = 3", u"maximum wanted = 500",
+          u"negative KWs excluded = True", u"words found in reference corpus = 75 %"},
+         u"procedure: text dispersion"},
+        {true, {u"procedure: text dispersion", u"minimum texts = 3"}, u"minimum frequency = 3"},
+    };
+    for (const Case& c : cases) {
+        s.text_dispersion_keyness = c.by_texts;
+        const std::vector<UnicodeString> lines = Lines(*list->DetailsOfCurrentSettings());
+        for (const UnicodeString& line : c.present)
+            EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << Utf16ToUtf8(line);
+        EXPECT_EQ(std::find(lines.begin(), lines.end(), c.absent), lines.end()) << Utf16ToUtf8(c.absent);
+    }
 }
 
 TEST_F(SharedSettings, CloudDataFollowTheRowsAndRunOutAsZeros) {
