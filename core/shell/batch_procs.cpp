@@ -57,6 +57,7 @@ void SetUseTempDir(bool Value) {
 void StartBatchFileLists() {
     BatchProcedures.BatchTempFileNames = std::make_unique<TStringList>();
     BatchProcedures.BatchSavedFileNames = NewSavedFileNamesList();
+    BatchProcedures.BatchZipsWritten = std::make_unique<TStringList>();
 }
 
 std::unique_ptr<TStringList> NewSavedFileNamesList() {

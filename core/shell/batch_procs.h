@@ -72,6 +72,9 @@ struct TBatchProceduresRec {
     // user kept in the batch folder stay where they are, and a new result's
     // name is made unique against them.
     std::unique_ptr<TStringList> BatchSavedFileNames;
+    // The zips this batch has written (full paths). A batch that zips after
+    // each folder adds to its own zip again without asking to replace it.
+    std::unique_ptr<TStringList> BatchZipsWritten;
     // The batch folder, with a trailing "/".
     UnicodeString BatchRootFolder;
     // The folder a section's results are copied to while it is zipped.
@@ -95,8 +98,9 @@ extern TBatchProceduresRec BatchProcedures;
 void SetBatchZipName(const UnicodeString& name);
 // Computations_In_Place_Not_temp_dir := not Value.
 void SetUseTempDir(bool Value);
-// Starts the lists of a new batch: a new, empty BatchTempFileNames and
-// BatchSavedFileNames. The set-up window calls it when a batch starts.
+// Starts the lists of a new batch: a new, empty BatchTempFileNames,
+// BatchSavedFileNames and BatchZipsWritten. The set-up window calls it when
+// a batch starts.
 void StartBatchFileLists();
 // An empty list for BatchSavedFileNames.
 std::unique_ptr<TStringList> NewSavedFileNamesList();

@@ -384,8 +384,11 @@ private:
     // written. Raise EZipError when the archive cannot be opened or written.
     bool ZipBatchWhole(const UnicodeString& root, const UnicodeString& zip_name, const UnicodeString& comment,
                        const UnicodeString& ext, std::int32_t NumberofFiles);
+    // With a zip per section, `standing_answer` is the replace answer given
+    // for all zips (0 until given).
     bool ZipBatchBySections(const UnicodeString& root, const UnicodeString& zip_name,
-                            const UnicodeString& comment, const UnicodeString& ext, bool zip_per_section);
+                            const UnicodeString& comment, const UnicodeString& ext, bool zip_per_section,
+                            int& standing_answer);
 
 protected:
     // The stream the whole file is written into before it replaces the old

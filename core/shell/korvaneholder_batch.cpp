@@ -60,15 +60,31 @@ std::vector<UnicodeString> ResultsIn(const TStringList* saved, const UnicodeStri
     return results;
 }
 
-// True when the archive may be written: it does not exist, or the user
-// agreed to replace it and the old one went (kept as ".bak").
-bool ZipMayBeWritten(const UnicodeString& zip_name) {
-    if (!FileExists(zip_name))
+// True when the archive may be written: it does not exist, this batch
+// wrote it (and adds to it), or the user agreed to replace it and the old
+// one went (kept as ".bak"). An answer for all (`standing`, 0 until given)
+// holds for the zips of the later sections.
+bool ZipMayBeWritten(const UnicodeString& zip_name, int& standing) {
+    const TStringList* written = BatchProcedures.BatchZipsWritten.get();
+    if (!FileExists(zip_name) || (written != nullptr && written->IndexOf(zip_name) >= 0))
         return true;
-    const int answer = Kvane_error_dlgs_1::OKtoReplaceWithNewVersion(zip_name);
+    int answer = standing;
+    if (answer == 0) {
+        answer = Kvane_error_dlgs_1::OKtoReplaceWithNewVersion(zip_name);
+        if (answer == Kvane_error_dlgs_1::kAnswerYesToAll || answer == Kvane_error_dlgs_1::kAnswerNoToAll)
+            standing = answer;
+    }
     if (answer != Kvane_error_dlgs_1::kAnswerYes && answer != Kvane_error_dlgs_1::kAnswerYesToAll)
         return false;
     return DeleteFileKeepingBackup(zip_name);
+}
+
+void NoteZipWritten(const UnicodeString& zip_name) {
+    TBatchProceduresRec& batch = BatchProcedures;
+    if (!batch.BatchZipsWritten)
+        batch.BatchZipsWritten = std::make_unique<TStringList>();
+    if (batch.BatchZipsWritten->IndexOf(zip_name) < 0)
+        batch.BatchZipsWritten->Add(zip_name);
 }
 
 void LogBatchTrouble(const UnicodeString& what) {
@@ -134,12 +150,14 @@ bool TKorvaneholder::BatchZipFromTempDir(const UnicodeString& TheseDataFileExts,
     const bool by_sections = batch.UseExtraFolders && batch.ExtraFoldersUsed > 0;
     const bool zip_per_section =
         by_sections && batch.BatchTempFileNames && batch.BatchTempFileNames->Count() > kMostResultsInOneZip;
-    if (!zip_per_section && !ZipMayBeWritten(zip_name))
+    int standing_answer = 0;
+    if (!zip_per_section && !ZipMayBeWritten(zip_name, standing_answer))
         return false;
     const UnicodeString comment = u"Kvane Batch file " + DefaultExtFromListType(MainFile.ListType);
     bool zipped = false;
     try {
-        zipped = by_sections ? ZipBatchBySections(root, zip_name, comment, TheseDataFileExts, zip_per_section)
+        zipped = by_sections ? ZipBatchBySections(root, zip_name, comment, TheseDataFileExts, zip_per_section,
+                                                  standing_answer)
                              : ZipBatchWhole(root, zip_name, comment, TheseDataFileExts, NumberofFiles);
     } catch (const EZipError& e) {
         LogBatchTrouble(Utf8ToUtf16(e.what()));
@@ -161,6 +179,7 @@ bool TKorvaneholder::ZipBatchWhole(const UnicodeString& root, const UnicodeStrin
     if (batch.OnZippingASection)
         batch.OnZippingASection(fzips_added + 1, NumberofFiles, false, true);
     zip.OpenForAdding(zip_name);
+    NoteZipWritten(zip_name);
     zip.SetComment(comment);
     // Only what this batch saved: the folder may hold older results of the
     // user's own, which must not vanish into the archive.
@@ -172,7 +191,7 @@ bool TKorvaneholder::ZipBatchWhole(const UnicodeString& root, const UnicodeStrin
 
 bool TKorvaneholder::ZipBatchBySections(const UnicodeString& root, const UnicodeString& zip_name,
                                         const UnicodeString& comment, const UnicodeString& ext,
-                                        bool zip_per_section) {
+                                        bool zip_per_section, int& standing_answer) {
     TBatchProceduresRec& batch = BatchProcedures;
     const UnicodeString copy_to = IncludeTrailingPathDelimiter(
         batch.BatchRootCopyTo.empty() ? root + u"temp8632" : batch.BatchRootCopyTo);
@@ -184,7 +203,7 @@ bool TKorvaneholder::ZipBatchBySections(const UnicodeString& root, const Unicode
         UnicodeString section_zip = zip_name;
         if (zip_per_section) {
             section_zip = ChangeFileExt(zip_name, u"") + u"_" + IntToStr(k + 1) + u".zip";
-            if (!ZipMayBeWritten(section_zip)) {
+            if (!ZipMayBeWritten(section_zip, standing_answer)) {
                 all_written = false;
                 continue;
             }
@@ -210,6 +229,7 @@ bool TKorvaneholder::ZipBatchBySections(const UnicodeString& root, const Unicode
         bool written = false;
         try {
             zip.OpenForAdding(section_zip);
+            NoteZipWritten(section_zip);
             zip.SetComment(comment);
             for (const UnicodeString& copy : copies)
                 fzips_added += static_cast<std::int32_t>(zip.AddFiles(copy));

@@ -60,11 +60,14 @@ TEST_F(BatchProcsTest, StartingTheListsGivesANewBatchEmptyLists) {
     StartBatchFileLists();
     BatchProcedures.BatchTempFileNames->Add(u"/b/0gFg7guj/a.lst");
     BatchProcedures.BatchSavedFileNames->Add(u"/b/0gFg7guj/a.lst");
+    BatchProcedures.BatchZipsWritten->Add(u"/b/x.zip");
     StartBatchFileLists();
     ASSERT_NE(BatchProcedures.BatchTempFileNames, nullptr);
     ASSERT_NE(BatchProcedures.BatchSavedFileNames, nullptr);
     EXPECT_EQ(BatchProcedures.BatchTempFileNames->Count(), 0);
     EXPECT_EQ(BatchProcedures.BatchSavedFileNames->Count(), 0);
+    ASSERT_NE(BatchProcedures.BatchZipsWritten, nullptr);
+    EXPECT_EQ(BatchProcedures.BatchZipsWritten->Count(), 0);
 }
 
 TEST_F(BatchProcsTest, AResultIsNamedAfterTheSourcesLastPartAndNeverLeavesItsFolder) {

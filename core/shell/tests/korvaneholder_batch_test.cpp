@@ -267,6 +267,30 @@ TEST_F(BatchResultFilesTest, AnExistingZipIsReplacedOnlyWhenTheUserAgrees) {
     }
 }
 
+TEST_F(BatchResultFilesTest, ABatchZippingAfterEachFolderAddsToItsOwnZipWithoutAsking) {
+    BatchProcedures.mode = folder_batchfiles_holding_folderfuls_of_data;
+    TSmallHolder holder;
+    {
+        MessageBoxTestMode boxes; // a box would have no answer
+        ASSERT_TRUE(holder.BatchSaveToTempDir(u"d1_files", 1, 2, 0));
+        ASSERT_TRUE(holder.BatchZipFromTempDir(u".lst", u"x", 1));
+        ASSERT_TRUE(holder.BatchSaveToTempDir(u"d2_files", 2, 2, 0));
+        ASSERT_TRUE(holder.BatchZipFromTempDir(u".lst", u"x", 1));
+        EXPECT_TRUE(boxes.Transcript().empty());
+    }
+    EXPECT_EQ(Members(InRoot("x.zip")), (std::set<std::string>{"d1_files.lst", "d2_files.lst"}));
+    EXPECT_EQ(FilesInRoot(), std::set<std::string>{"x.zip"});
+
+    // The next batch finds the zip of an earlier one: it asks.
+    StartBatchFileLists();
+    ASSERT_TRUE(holder.BatchSaveToTempDir(u"d3_files", 1, 1, 0));
+    MessageBoxTestMode boxes;
+    boxes.QueueAnswer(mrNo);
+    EXPECT_FALSE(holder.BatchZipFromTempDir(u".lst", u"x", 1));
+    EXPECT_EQ(boxes.Transcript().size(), 1u);
+    EXPECT_TRUE(ExistsInRoot("d3_files.lst"));
+}
+
 TEST_F(BatchResultFilesTest, ASectionTakesExactlyTheResultsOfItsOwnSubFolder) {
     // Results of sections 0, 1 and 10, set up directly: "0gFg7guj" and
     // "1gFg7guj" are both inside "10gFg7guj".
@@ -290,17 +314,25 @@ TEST_F(BatchResultFilesTest, ASectionTakesExactlyTheResultsOfItsOwnSubFolder) {
     EXPECT_EQ(holder.ZipsAdded(), 3);
 }
 
-TEST_F(BatchResultFilesTest, MoreThan65435ResultsGiveAZipPerSection) {
-    WriteInRoot("0gFg7guj/a.lst", "a");
-    WriteInRoot("1gFg7guj/b.lst", "b");
+// Two sections of a batch of 65,436 results, of which only a.lst and
+// b.lst are on disk.
+void SetUpTwoSectionsOfAHugeBatch(const UnicodeString& root) {
+    for (const char16_t* file : {u"0gFg7guj/a.lst", u"1gFg7guj/b.lst"}) {
+        const fs::path path(Utf16ToUtf8(root + file));
+        fs::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << path.filename().string();
+    }
     TStringList& names = *BatchProcedures.BatchTempFileNames;
-    names.Add(InRoot("0gFg7guj/a.lst"));
-    names.Add(InRoot("1gFg7guj/b.lst"));
-    // The rest of a batch of 65,436 results, not on disk.
+    names.Add(root + u"0gFg7guj/a.lst");
+    names.Add(root + u"1gFg7guj/b.lst");
     for (int i = 0; names.Count() < 65436; ++i)
-        names.Add(InRoot("7gFg7guj/n" + std::to_string(i) + ".lst"));
+        names.Add(root + u"7gFg7guj/n" + IntToStr(i) + u".lst");
     BatchProcedures.UseExtraFolders = true;
     BatchProcedures.ExtraFoldersUsed = 2;
+}
+
+TEST_F(BatchResultFilesTest, MoreThan65435ResultsGiveAZipPerSection) {
+    SetUpTwoSectionsOfAHugeBatch(Root());
     TSmallHolder holder;
     ASSERT_TRUE(holder.BatchZipFromTempDir(u".lst", u"x", 65436));
     EXPECT_EQ(Members(InRoot("x_1.zip")), std::set<std::string>{"a.lst"});
@@ -309,6 +341,32 @@ TEST_F(BatchResultFilesTest, MoreThan65435ResultsGiveAZipPerSection) {
     TZipArchive zip;
     zip.Open(InRoot("x_2.zip"));
     EXPECT_EQ(zip.Comment(), u"Kvane Batch file .lst");
+}
+
+TEST_F(BatchResultFilesTest, AnAnswerForAllHoldsForTheZipsOfTheLaterSections) {
+    struct Case {
+        int button;
+        bool replaced;
+    };
+    for (const Case c : {Case{mrNoToAll, false}, Case{mrYesToAll, true}}) {
+        SCOPED_TRACE(c.button);
+        StartAnotherBatch();
+        SetUpTwoSectionsOfAHugeBatch(Root());
+        for (const char* zip_name : {"x_1.zip", "x_2.zip"}) {
+            TZipArchive old;
+            old.Create(InRoot(zip_name));
+            old.AddMember(u"old.lst", "old");
+            old.Close();
+        }
+        MessageBoxTestMode boxes;
+        boxes.QueueAnswer(c.button);
+        TSmallHolder holder;
+        EXPECT_EQ(holder.BatchZipFromTempDir(u".lst", u"x", 65436), c.replaced);
+        EXPECT_EQ(boxes.Transcript().size(), 1u);
+        EXPECT_EQ(Members(InRoot("x_2.zip")),
+                  c.replaced ? std::set<std::string>{"b.lst"} : std::set<std::string>{"old.lst"});
+        EXPECT_EQ(ExistsInRoot("1gFg7guj/b.lst"), !c.replaced);
+    }
 }
 
 TEST_F(BatchResultFilesTest, ZippingTakesOnlyWhatTheBatchSavedAndLeavesTheUsersFiles) {
