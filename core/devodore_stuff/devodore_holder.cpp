@@ -310,10 +310,10 @@ bool T_WholeDevodoreHolder::MakeDevodore(TKNFileDetails& DataToProcess, TBatchMo
                     continue;
                 EndABatchDevodore(*tree, ABatchMode, i, texts, texts_in_list,
                                   Format(GeneralRuntime2Const::KNTheseFiles(), {folder}), d.basics.FileDate,
-                                  true, folder + u".zip");
+                                  true, zip_name);
             } else {
                 EndABatchDevodore(*tree, ABatchMode, i, texts, texts_in_list, d.ShortFileName,
-                                  d.basics.FileDate, folder_finished, folder + u".zip");
+                                  d.basics.FileDate, folder_finished, zip_name);
             }
             texts_in_list = 0;
         }
@@ -416,7 +416,7 @@ void T_WholeDevodoreHolder::FinishADevodore(TDevodoreTree& tree, TKorvaneList ty
 void T_WholeDevodoreHolder::EndABatchDevodore(TDevodoreTree& tree, TBatchMode ABatchMode, std::int32_t i,
                                               std::int32_t out_of, std::int32_t texts_in_list,
                                               const UnicodeString& save_as_name, TDateTime file_date,
-                                              bool folder_finished, const UnicodeString& folder_zip_name) {
+                                              bool folder_finished, const UnicodeString& zip_name) {
     FinishADevodore(tree, lt_word_list, ABatchMode);
     tree.Clear();
     tree.Seed_Tree();
@@ -433,11 +433,10 @@ void T_WholeDevodoreHolder::EndABatchDevodore(TDevodoreTree& tree, TBatchMode AB
     if (global_panic_state <= panic_stop_asap && texts_in_list > 0 &&
         BatchSaveToTempDir(save_as_name, i + 1, out_of, file_date))
         ++fListsToZip;
-    // A zip per folder, named after it: one zip name for every folder would
-    // make each folder's zip replace the one before.
+    // Each folder's lists join the batch zip once the folder is done.
     if (ABatchMode != one_batchfile_holding_individual_data && BatchProcedures.Zip_Too && folder_finished &&
         fListsToZip > 0) {
-        BatchZipFromTempDir(DefaultExtFromListType(lt_word_list), folder_zip_name, fListsToZip);
+        BatchZipFromTempDir(DefaultExtFromListType(lt_word_list), zip_name, fListsToZip);
         fListsToZip = 0;
     }
     fWLWords->ClearButNotGridHeadings();

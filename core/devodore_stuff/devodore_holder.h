@@ -134,11 +134,11 @@ private:
     // stop lists.
     void FinishADevodore(TDevodoreTree& tree, TKorvaneList type_of_list, TBatchMode ABatchMode);
     // The end of one list of a batch: finished, saved into the batch folder
-    // under save_as_name, zipped when a folder's lists are complete, and the
-    // lists emptied for the next.
+    // under save_as_name, added to the batch zip zip_name when a folder's
+    // lists are complete, and the lists emptied for the next.
     void EndABatchDevodore(TDevodoreTree& tree, TBatchMode ABatchMode, std::int32_t i, std::int32_t out_of,
                            std::int32_t texts_in_list, const UnicodeString& save_as_name, TDateTime file_date,
-                           bool folder_finished, const UnicodeString& folder_zip_name);
+                           bool folder_finished, const UnicodeString& zip_name);
     void LogFirstWords();
     bool SaveDevodoreSettings(TStream& Stream);
     bool ReadDevodoreSettings(TStream& Stream);

@@ -415,9 +415,8 @@ TEST_F(DevodoreHolderBatchTest, ZippedBatchesHoldExactlyTheirListsAndLeaveTheUse
     };
     const Case cases[] = {
         {one_batchfile_holding_individual_data, {{"zipped1.zip", {"a.lst", "b.lst", "c.lst"}}}},
-        {folder_batchfiles_holding_individual_data, {{"d1.zip", {"a.lst", "b.lst"}}, {"d2.zip", {"c.lst"}}}},
-        {folder_batchfiles_holding_folderfuls_of_data,
-         {{"d1.zip", {"d1_files.lst"}}, {"d2.zip", {"d2_files.lst"}}}},
+        {folder_batchfiles_holding_individual_data, {{"zipped2.zip", {"a.lst", "b.lst", "c.lst"}}}},
+        {folder_batchfiles_holding_folderfuls_of_data, {{"zipped3.zip", {"d1_files.lst", "d2_files.lst"}}}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(static_cast<int>(k.mode));
