@@ -127,11 +127,6 @@ void T_WholeDevodoreHolder::AddSettingsNotes() {
                   Format(u"= %s", {DevoDoreTagTreatmentToString(TextSettings_VoxtalTagTreatment())}));
 }
 
-TKorvaneList_set T_WholeDevodoreHolder::ModifiedLists() {
-    // The relationships list of an index is no list of this holder yet.
-    return TKorvaneholder::ModifiedLists();
-}
-
 void T_WholeDevodoreHolder::ResetAllGridHeadings() {
     TKorvaneholder::ResetAllGridHeadings();
     if (MainFile.ListType != lt_devodore_index_list || !fIndexWords)

@@ -51,7 +51,6 @@ public:
 
     // --- virtual operations of the result holder, in slot order
     void AddSettingsNotes() override;
-    TKorvaneList_set ModifiedLists() override;
     // For an index, the index list takes the headings of its type file.
     void ResetAllGridHeadings() override;
     void RebuildBaseListList() override;
