@@ -460,7 +460,13 @@ TEST_F(DevodoreHolderTest, AnIndexIsSavedAsItsFilesAndOpensWithItsTypesNotesAndS
         EXPECT_TRUE(fs::exists(Utf16ToUtf8(Path(u"corpus") + ext))) << Utf16ToUtf8(ext);
     EXPECT_FALSE(fs::exists(Utf16ToUtf8(name)));
 
+    // The text language now is another; the index keeps its own.
+    TTextsett_rec32 settings{};
+    GetTextSettings(settings);
+    settings.language_info.lcid = 1036;
+    SetTextSettings(settings);
     auto opened = NewHolder();
+    ASSERT_EQ(opened->LCID(), 1036u);
     ASSERT_TRUE(opened->OpenAnIndexAndLoadWords(name).b1);
     EXPECT_EQ(opened->MainFile.ListType, lt_devodore_index_list);
     EXPECT_EQ(opened->EldestSister(), &opened->IndexWords());
@@ -468,6 +474,7 @@ TEST_F(DevodoreHolderTest, AnIndexIsSavedAsItsFilesAndOpensWithItsTypesNotesAndS
     EXPECT_TRUE(NotesHold(opened->MainNotes(), u"an index of two texts"));
     EXPECT_EQ(opened->Stats().Count(), 2);
     EXPECT_EQ(opened->LCID(), 1033u);
+    EXPECT_EQ(opened->TextSettings_Language().lcid, 1033u);
     EXPECT_EQ(opened->OpenedFilename, name);
 }
 
