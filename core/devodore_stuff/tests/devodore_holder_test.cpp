@@ -174,10 +174,16 @@ protected:
         return files;
     }
 
-    void CaptureDud(const UnicodeString& name) { duds_.push_back(name); }
+    void CaptureDud(const UnicodeString& name) {
+        duds_.push_back(name);
+        if (stop_on_dud_ != panic_no_panic)
+            global_panic_state = stop_on_dud_;
+    }
 
     std::unique_ptr<TTextTagHandler> tags_;
     std::vector<UnicodeString> duds_;
+    // The stop state a dud text raises, as a user pressing Stop would.
+    Tpanic_mode stop_on_dud_ = panic_no_panic;
 
 private:
     tool_type saved_tool_ = tt_devodore;
@@ -510,6 +516,32 @@ TEST_F(DevodoreHolderTest, AMissingTextGoesToTheDudHandlerAndTheRunGoesOn) {
     EXPECT_EQ(RowsOf(holder->WLWords()),
               (Rows{{"BLUE", {1, 1}}, {"FISH", {3, 2}}, {"GREEN", {1, 1}}, {"RED", {1, 1}}}));
     EXPECT_TRUE(NotesHold(holder->MainNotes(), u"based on 2 files"));
+}
+
+TEST_F(DevodoreHolderTest, AStopEndsTheTextsAndAHardStopAlsoLeavesTheListUnfinished) {
+    WriteTexts({{u"a.txt", "Red fish, blue fish."}, {u"b.txt", "One fish."}, {u"c.txt", "Green fish."}});
+    const struct {
+        Tpanic_mode stop;
+        Rows rows;
+    } cases[] = {
+        {panic_stop_at_EOF, {{"BLUE", {1, 1}}, {"FISH", {2, 1}}, {"RED", {1, 1}}}},
+        {panic_stop_asap, {{"BLUE", {1, 1}}, {"FISH", {2, 1}}, {"RED", {1, 1}}}},
+        {panic_stop, {}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(static_cast<int>(k.stop));
+        auto holder = NewHolder();
+        auto chosen = Chosen({u"a.txt", u"b.txt", u"c.txt"});
+        Write(u"b.txt", "");
+        stop_on_dud_ = k.stop;
+        duds_.clear();
+        std::int32_t converted = -1;
+        holder->MakeDevodore(*chosen, simple_list, lt_word_list, converted);
+        EXPECT_EQ(duds_.size(), 1u) << "c.txt was read after the stop";
+        EXPECT_EQ(RowsOf(holder->WLWords()), k.rows);
+        global_panic_state = panic_no_panic;
+        Write(u"b.txt", "One fish.");
+    }
 }
 
 TEST_F(DevodoreHolderTest, MergedHoldersSumTheirRowsCountsStatisticsAndNotes) {
