@@ -448,6 +448,19 @@ TEST_F(DevodoreCompoundsTest, APrefixFileOrALowFrequencyPartStopsTheSplit) {
     EXPECT_FALSE(empty->ExportedCompounds(Path(u"empty.txt"), u"", u"", 1, 1));
 }
 
+TEST_F(DevodoreCompoundsTest, CompoundsGoToASpreadsheetForItsExtension) {
+    auto list = NewList(holder);
+    AddRows(*list, {{u"SUN", 4}, {u"SUNSHINE", 3}, {u"SHINE", 2}});
+    list->DoAlphabeticalAscendingSort();
+    ASSERT_TRUE(list->ExportedCompounds(Path(u"out.xlsx"), u"", u"", 2, 3));
+    const std::string bytes = Read(u"out.xlsx");
+    ASSERT_GE(bytes.size(), 2u);
+    EXPECT_EQ(bytes.substr(0, 2), "PK");
+    // The comparison of the extension is exact: ".XLSX" is a text file.
+    ASSERT_TRUE(list->ExportedCompounds(Path(u"out.XLSX"), u"", u"", 2, 3));
+    EXPECT_NE(Read(u"out.XLSX").substr(0, 2), "PK");
+}
+
 // --------------------------------------------------------------------------
 // Merging
 
@@ -685,6 +698,68 @@ TEST_F(DevodoreListTest, LemmasCheckedWithAdjustingSumIntoTheHeadAndLeaveTheList
     EXPECT_EQ(list->CorrectFreq(0, true), 9);
     EXPECT_FALSE(list->Entry(0)->HasJoined());
     EXPECT_EQ(list->fFreqNums, (std::vector<std::int32_t>{0}));
+}
+
+TEST_F(DevodoreListTest, EditsOfARowKeepItsWidthAndIgnoreInvalidNumbers) {
+    auto list = NewList(holder, false);
+    list->AddEntryStr(u"cat", u"", u"", 3, 1, 0);
+    TKNBaseListObject* row = list->Get(0);
+    row->SetAWordAsString(0, 1, u"caf\u00e9");
+    EXPECT_STREQ(static_cast<const char*>(list->Entry(0)->data.w), "caf\xe9");
+    EXPECT_TRUE(list->ListModified.Contains(mod_edited));
+    row->SetAWordAsString(0, 2, u"12");
+    row->SetAWordAsString(0, 2, u"twelve");
+    row->SetAWordAsString(0, 4, u"5x");
+    EXPECT_EQ(list->Entry(0)->data.f, 12);
+    EXPECT_EQ(list->Entry(0)->data.n_files, 1);
+    row->SetAPrefixAsString(0, 1, u"<N>");
+    row->SetASuffixAsString(0, 1, u"s");
+    EXPECT_EQ(row->GetAWordPlusAffixesAsString(0, 1), u"<N>caf\u00e9s");
+    EXPECT_EQ(row->GetAPrefixAsString(1), u"<N>");
+    EXPECT_EQ(row->GetAPrefixAsString(2), u"");
+    row->SetAPrefixAsString(0, 1, u"");
+    EXPECT_STREQ(static_cast<const char*>(list->Entry(0)->data.prefix_or_tag), "");
+    EXPECT_EQ(row->MainWordLength(), 5);
+    // A row number outside the list does nothing.
+    row->SetAWordAsString(1, 2, u"99");
+    EXPECT_EQ(list->Entry(0)->data.f, 12);
+}
+
+TEST_F(DevodoreListTest, StopListedRowsCountTheirLengthsWhenTheSettingSaysSo) {
+    auto list = NewList(holder);
+    AddRows(*list, {{u"the", 40}, {u"a", 7}});
+    list->AddEntryStr(u"x", u"", u"", 1, 1, 0);
+    list->Entry(2)->SetTextsStr(std::u16string(51, u'x'), u"", u"");
+    list->subtract_stoplist_wordlengths = false;
+    list->AdjustStopListWordLengths(0);
+    EXPECT_EQ(list->stoplist_wordlengths[3], 0);
+    list->subtract_stoplist_wordlengths = true;
+    list->AdjustStopListWordLengths(0);
+    list->AdjustStopListWordLengths(1);
+    list->AdjustStopListWordLengths(2); // too long to count
+    list->AdjustStopListWordLengths(3); // no row
+    EXPECT_EQ(list->stoplist_wordlengths[3], 40);
+    EXPECT_EQ(list->stoplist_wordlengths[1], 7);
+}
+
+TEST_F(DevodoreListTest, SettingsDetailsNameTheLimits) {
+    holder.settings.minimumWordFrequency = 2;
+    holder.settings.maximumWordFrequency = 900;
+    holder.settings.min_texts = 1;
+    holder.settings.minimumWordLength = 3;
+    holder.settings.maximumWordLength = 40;
+    holder.settings.case_sensitivity = cs_sensitive;
+    auto list = NewList(holder);
+    const auto lines = list->DetailsOfCurrentSettings();
+    ASSERT_GE(lines->Count(), 7);
+    const std::int32_t n = lines->Count();
+    EXPECT_EQ((*lines)[n - 7], u"minimum frequency = 2");
+    EXPECT_EQ((*lines)[n - 6], u"maximum frequency = 900");
+    EXPECT_EQ((*lines)[n - 5], u"minimum texts = 1");
+    EXPECT_EQ((*lines)[n - 4], u"maximum texts = 50");
+    EXPECT_EQ((*lines)[n - 3], u"minimum word length = 3");
+    EXPECT_EQ((*lines)[n - 2], u"maximum word length = 40");
+    EXPECT_EQ((*lines)[n - 1], u"case sensitive: True");
 }
 
 // --------------------------------------------------------------------------
