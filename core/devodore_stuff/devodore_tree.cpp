@@ -6,6 +6,7 @@
 #include "core/input/TagHandlingGeneral.h"
 #include "core/shell/kn_stats_list.h"
 #include "core/shell/korvaneholder.h"
+#include "core/shell/kvane_minimal_progress.h"
 #include "core/shell/work_derived.h"
 #include "genpack1/Kdef_timing.h"
 #include "genpack1/Pointer_utils.h"
@@ -1036,6 +1037,8 @@ void EndDevodoreText(TDevodoreTree& tree, TDevodoreHolderPartner& holder, std::i
         types_so_far = stats->Overall_stats.base.entries;
     }
     // 7.
+    if (TProgressClass* progress = Global_ProgressClass())
+        progress->RunningWords(holder.DevodoreCounts().full_token_count);
     if (global_own_HWnd != 0)
         PostMessage(global_own_HWnd, kDevodoreTextCountedMessage, static_cast<uint32_t>(fnum), types_so_far);
 }
