@@ -6,6 +6,7 @@
 #include "core/input/TagHandlingGeneral.h"
 #include "core/shell/kn_stats_list.h"
 #include "core/shell/korvaneholder.h"
+#include "core/shell/kvane_minimal_progress.h"
 #include "core/shell/work_derived.h"
 #include "genpack1/Kdef_timing.h"
 #include "genpack1/Pointer_utils.h"
@@ -83,17 +84,26 @@ void AddToRunningStats(TText_stats_rec& s, double x) {
 
 // The key of a word in the table of words already counted: a short word is
 // held in the key itself, so that finding it reads no record.
-template <class C, class Key> Key MakeWordKey(const C* w) {
+template <class C, class Key> inline __attribute__((always_inline)) Key MakeWordKey(const C* w) {
     Key key;
+    // The first 16 bytes are gathered as the word is measured, laid out as
+    // they are in memory.
+    constexpr std::size_t kHeldUnits = sizeof key.text / sizeof(C);
+    constexpr unsigned kBits = 8 * sizeof(C);
+    constexpr std::size_t kPerWord = 8 / sizeof(C);
+    std::uint64_t t[2] = {0, 0};
     std::size_t n = 0;
-    while (w[n] != 0)
-        ++n;
+    for (; w[n] != 0; ++n)
+        if (n < kHeldUnits)
+            t[n / kPerWord] |= static_cast<std::uint64_t>(static_cast<std::make_unsigned_t<C>>(w[n]))
+                               << (kBits * (n % kPerWord));
     key.bytes = n * sizeof(C);
     if (key.bytes < sizeof key.text) {
-        std::memcpy(key.text, w, key.bytes);
+        key.text[0] = t[0];
+        key.text[1] = t[1];
         key.held = true;
-        std::uint64_t h = (key.text[0] ^ 0x9E3779B97F4A7C15ull) * 0xBF58476D1CE4E5B9ull;
-        h ^= (key.text[1] + key.bytes) * 0x94D049BB133111EBull;
+        std::uint64_t h = (t[0] ^ 0x9E3779B97F4A7C15ull) * 0xBF58476D1CE4E5B9ull;
+        h ^= (t[1] + key.bytes) * 0x94D049BB133111EBull;
         key.hash = h ^ (h >> 31);
     } else {
         const auto* bytes = reinterpret_cast<const unsigned char*>(w);
@@ -489,89 +499,118 @@ bool TDevodoreTree::Processed_Buffer(void* buf, const std::uint16_t* wchar_types
 template <class C>
 void TDevodoreTree::ScanBuffer(C* buf, const std::uint16_t* kinds, std::int32_t len,
                                std::int64_t start_of_buffer) {
-    auto& wd = Clearables.wd_contagems;
+    // First the words and markers of the whole chunk are found, then they
+    // are counted in order: knowing the words ahead, the count can ask for
+    // the table entries and records of the next words while it handles this
+    // one.
+    // The events are gathered a block at a time, so that their memory stays
+    // small whatever the chunk.
+    constexpr std::size_t kBlock = 512;
+    std::vector<TScanEvent>& events = fEvents;
     int32_t i = 0;
     while (i < len) {
-        // 1. The next word start, or a marker.
-        uint16_t pending = 0;
-        bool found = false;
-        uint16_t tag_number = 0;
-        int32_t tag_chars = 0;
-        bool has_digit = false;
-        while (i < len) {
-            const uint16_t k = kinds[i];
-            if ((k & kMarkerBit) != 0) {
+        events.clear();
+        while (i < len && events.size() < kBlock) {
+            // 1. The next word start, or a marker.
+            TScanEvent e;
+            while (i < len) {
+                const uint16_t k = kinds[i];
+                if ((k & kMarkerBit) != 0) {
+                    ++i;
+                    if (k != kNeutralFiller) {
+                        e.pending = k & kLowElevenBits;
+                        break;
+                    }
+                    continue;
+                }
+                if ((k & kRemovedCharacter) != 0) {
+                    if (k != kRemovedCharacter) {
+                        e.tag_number = k & kLowElevenBits;
+                        e.tag_chars = 1;
+                        e.found = true;
+                        break;
+                    }
+                } else if ((k & C1_DEFINED) != 0 && (k & C1_DIGIT) != 0) {
+                    e.has_digit = true;
+                    e.found = true;
+                    break;
+                } else if ((k & C1_DEFINED) != 0 && (k & C1_ALPHA) != 0) {
+                    e.found = true;
+                    break;
+                }
                 ++i;
-                if (k != kNeutralFiller) {
-                    pending = k & kLowElevenBits;
-                    break;
-                }
-                continue;
             }
-            if ((k & kRemovedCharacter) != 0) {
-                if (k != kRemovedCharacter) {
-                    tag_number = k & kLowElevenBits;
-                    tag_chars = 1;
-                    found = true;
-                    break;
+            // 2. The word: absorbed up to the first character that ends it.
+            if (e.found) {
+                e.start = i;
+                int32_t j = i + 1;
+                for (; j < len; ++j) {
+                    const uint16_t k = kinds[j];
+                    if ((k & kMarkerBit) != 0)
+                        break;
+                    if (k == kRemovedCharacter) {
+                        if (e.first_removed < 0)
+                            e.first_removed = j - e.start;
+                        ++e.removed;
+                    } else if ((k & kRemovedCharacter) != 0) {
+                        ++e.tag_chars;
+                    } else if ((k & C1_DEFINED) != 0 && (k & (C1_ALPHA | C1_DIGIT)) != 0) {
+                        e.has_digit = e.has_digit || (k & C1_DIGIT) != 0;
+                    } else if (k != C1_DEFINED) {
+                        break;
+                    }
                 }
-            } else if ((k & C1_DEFINED) != 0 && (k & C1_DIGIT) != 0) {
-                has_digit = true;
-                found = true;
-                break;
-            } else if ((k & C1_DEFINED) != 0 && (k & C1_ALPHA) != 0) {
-                found = true;
-                break;
+                e.length = j - e.start;
+                if (j < len) {
+                    const uint16_t k = kinds[j];
+                    if ((k & kMarkerBit) != 0)
+                        e.pending = k == kNeutralFiller ? 0 : (k & kLowElevenBits);
+                    else if ((k & C1_PUNCT) != 0)
+                        e.features |= kFollowedByPunctuation;
+                }
+                // The reader leaves a writable terminator after the last character.
+                buf[j] = 0;
+                i = j + 1;
             }
-            ++i;
+            if (e.found || e.pending != 0)
+                events.push_back(e);
         }
-        // 2. The word: absorbed up to the first character that ends it.
-        int32_t start = 0;
-        int32_t length = 0;
-        int32_t removed = 0;
-        int32_t first_removed = -1;
-        uint8_t features = 0;
-        if (found) {
-            ++wd[0];
-            start = i;
-            int32_t j = i + 1;
-            for (; j < len; ++j) {
-                const uint16_t k = kinds[j];
-                if ((k & kMarkerBit) != 0)
-                    break;
-                if (k == kRemovedCharacter) {
-                    if (first_removed < 0)
-                        first_removed = j - start;
-                    ++removed;
-                } else if ((k & kRemovedCharacter) != 0) {
-                    ++tag_chars;
-                } else if ((k & C1_DEFINED) != 0 && (k & (C1_ALPHA | C1_DIGIT)) != 0) {
-                    has_digit = has_digit || (k & C1_DIGIT) != 0;
-                } else if (k != C1_DEFINED) {
-                    break;
+
+        auto& wd = Clearables.wd_contagems;
+        constexpr std::size_t kSlotAhead = 8;
+        constexpr std::size_t kRecordAhead = 4;
+        const std::size_t n = events.size();
+        for (std::size_t x = 0; x < n; ++x) {
+            if (CacheUsable() && !fCache.empty()) {
+                const std::size_t mask = fCache.size() - 1;
+                if (x + kSlotAhead < n && events[x + kSlotAhead].found) {
+                    TScanEvent& ahead = events[x + kSlotAhead];
+                    ahead.hash = MakeWordKey<C, TWordKey>(buf + ahead.start).hash;
+                    __builtin_prefetch(&fCache[ahead.hash & mask]);
+                }
+                if (x + kRecordAhead < n && events[x + kRecordAhead].hash != 0) {
+                    const std::uint64_t hash = events[x + kRecordAhead].hash;
+                    for (std::size_t slot = hash & mask; fCache[slot].rec != nullptr;
+                         slot = (slot + 1) & mask)
+                        if (fCache[slot].hash == hash) {
+                            __builtin_prefetch(fCache[slot].rec);
+                            break;
+                        }
                 }
             }
-            length = j - start;
-            if (j < len) {
-                const uint16_t k = kinds[j];
-                if ((k & kMarkerBit) != 0)
-                    pending = k == kNeutralFiller ? 0 : (k & kLowElevenBits);
-                else if ((k & C1_PUNCT) != 0)
-                    features |= kFollowedByPunctuation;
+            TScanEvent& e = events[x];
+            if (e.found)
+                ++wd[0];
+            // 3. The marker.
+            if (e.pending != 0)
+                HandleMarker(e.pending, e.features);
+            // 4. The word.
+            if (e.found) {
+                if (!AcceptWord(buf, e.start, e.length, e.removed, e.first_removed, e.tag_chars, e.tag_number,
+                                e.has_digit, e.features, start_of_buffer))
+                    return;
+                MyYieldProcess();
             }
-            // The reader leaves a writable terminator after the last character.
-            buf[j] = 0;
-            i = j + 1;
-        }
-        // 3. The marker.
-        if (pending != 0)
-            HandleMarker(pending, features);
-        // 4. The word.
-        if (found) {
-            if (!AcceptWord(buf, start, length, removed, first_removed, tag_chars, tag_number, has_digit,
-                            features, start_of_buffer))
-                return;
-            MyYieldProcess();
         }
     }
 }
@@ -1036,6 +1075,8 @@ void EndDevodoreText(TDevodoreTree& tree, TDevodoreHolderPartner& holder, std::i
         types_so_far = stats->Overall_stats.base.entries;
     }
     // 7.
+    if (TProgressClass* progress = Global_ProgressClass())
+        progress->RunningWords(holder.DevodoreCounts().full_token_count);
     if (global_own_HWnd != 0)
         PostMessage(global_own_HWnd, kDevodoreTextCountedMessage, static_cast<uint32_t>(fnum), types_so_far);
 }

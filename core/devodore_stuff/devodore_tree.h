@@ -210,7 +210,22 @@ private:
     std::vector<std::int32_t> fScratchDivisions;
     std::u16string fScratchTag16;
     std::string fScratchTag8;
-    std::u16string fWidened;         // an 8-bit chunk met after the switch to UTF-16
+    std::u16string fWidened; // an 8-bit chunk met after the switch to UTF-16
+    // A word or marker of the chunk being counted.
+    struct TScanEvent {
+        std::int32_t start = 0;
+        std::int32_t length = 0;
+        std::int32_t removed = 0;
+        std::int32_t first_removed = -1;
+        std::int32_t tag_chars = 0;
+        std::uint16_t tag_number = 0;
+        std::uint16_t pending = 0; // a marker code
+        std::uint8_t features = 0;
+        bool found = false; // a word
+        bool has_digit = false;
+        std::uint64_t hash = 0; // the word's key, once looked ahead
+    };
+    std::vector<TScanEvent> fEvents; // kept from chunk to chunk
     std::vector<TCachedWord> fCache; // open addressing, a power of two in size
     std::size_t fCacheUsed = 0;
     bool fHeadingOpen = false;

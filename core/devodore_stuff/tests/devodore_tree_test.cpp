@@ -344,6 +344,88 @@ TEST_F(DevodoreTreeTest, TheStopRequestEndsTheChunkAndKeepsTheCounts) {
     EXPECT_EQ(rows.at("TWO").f, 2);
 }
 
+// The character kinds as the reader gives them.
+constexpr std::uint16_t kLetter = 0x0301;  // defined, alpha, upper
+constexpr std::uint16_t kDigit = 0x0284;   // defined, digit, hex digit
+constexpr std::uint16_t kDefined = 0x0200; // defined and nothing else
+constexpr std::uint16_t kPunct = 0x0210;
+constexpr std::uint16_t kSpace = 0x0248;
+constexpr std::uint16_t kRemoved = 0x0800;
+constexpr std::uint16_t kSentenceEnd = 0x8000 | 15;
+constexpr std::uint16_t kFiller = 0x8800;
+
+// One chunk of one-byte text with a kind for each character, as a pattern:
+// 'a' letter, '9' digit, 'd' only defined, ',' punctuation, ' ' space, 'x'
+// removed, '|' sentence end, '~' neutral filler.
+std::vector<std::uint16_t> KindsOf(const std::string& pattern) {
+    std::vector<std::uint16_t> kinds;
+    for (char c : pattern)
+        kinds.push_back(c == 'a'   ? kLetter
+                        : c == '9' ? kDigit
+                        : c == 'd' ? kDefined
+                        : c == ',' ? kPunct
+                        : c == 'x' ? kRemoved
+                        : c == '|' ? kSentenceEnd
+                        : c == '~' ? kFiller
+                                   : kSpace);
+    return kinds;
+}
+
+TEST_F(DevodoreTreeTest, TheKindsOfTheCharactersCutTheWords) {
+    struct Case {
+        const char* text;
+        const char* kinds;
+        std::map<std::string, std::int32_t> types;
+        std::int32_t running_words;
+    };
+    const Case cases[] = {
+        // Only defined stays inside a word; punctuation ends it.
+        {"AB'CD,EF GH ", "aadaa,aa aa ", {{"AB'CD", 1}, {"EF", 1}, {"GH", 1}}, 3},
+        // A removed character cuts the word there.
+        {"AB#CD EF ", "aaxaa aa ", {{"AB", 1}, {"EF", 1}}, 2},
+        // Digits start and join words; fillers and markers end them.
+        {"3RD 1984~AB|AB ", "9aa 9999~aa|aa ", {{"3RD", 1}, {"1984", 1}, {"AB", 2}}, 4},
+        // Nothing but separators.
+        {" ,, ~ ", " ,, ~ ", {}, 0},
+    };
+    devodore.case_sensitivity = cs_sensitive;
+    for (const Case& c : cases) {
+        StartRun();
+        StartDevodoreText(*tree, *partner, 1);
+        std::string text = c.text;
+        text.push_back('\0'); // the terminator the reader leaves after a chunk
+        const std::vector<std::uint16_t> kinds = KindsOf(c.kinds);
+        ASSERT_EQ(kinds.size() + 1, text.size()) << c.text;
+        ASSERT_TRUE(tree->Processed_Buffer(text.data(), kinds.data(), static_cast<std::int32_t>(kinds.size()),
+                                           0, false));
+        std::map<std::string, std::int32_t> types;
+        for (const auto& [word, row] : Types())
+            types[word] = row.f;
+        EXPECT_EQ(types, c.types) << c.text;
+        EXPECT_EQ(tree->Clearables.wd_contagems[0], c.running_words) << c.text;
+    }
+}
+
+TEST_F(DevodoreTreeTest, SentenceEndsMakeSentenceLengths) {
+    devodore.case_sensitivity = cs_sensitive;
+    StartRun();
+    const TDevodoreTextStart start = StartDevodoreText(*tree, *partner, 1);
+    TTagsFoundArray found{};
+    found[kSentenceEnd - 0x8000 - 14] = 1;
+    tree->SetArrayOfTagsFound(found);
+    std::string text = "AB CD|EF GH IJ|KL \0";
+    const std::vector<std::uint16_t> kinds = KindsOf("aa aa|aa aa aa|aa ");
+    ASSERT_TRUE(
+        tree->Processed_Buffer(text.data(), kinds.data(), static_cast<std::int32_t>(kinds.size()), 0, false));
+    EndDevodoreText(*tree, *partner, 1, 0, start);
+    const Tone_text_stats_rec_old_base& stats = TextStats(0);
+    // Sentences of 2 and 3 words, then the last one of 1 ends with the text.
+    EXPECT_EQ(stats.text_info[sentence_stats].n, 3);
+    EXPECT_FLOAT_EQ(stats.text_info[sentence_stats].mean, 2.0f);
+    EXPECT_FLOAT_EQ(stats.text_info[sentence_stats].std_dev, 1.0f);
+    EXPECT_EQ(stats.text_info[word_stats].n, 6);
+}
+
 TEST_F(DevodoreTreeTest, WordsOfEveryLengthAreFoundAgainInBothWidths) {
     // Lengths around the 15 bytes a word may have to be held in its table
     // entry, in one-byte and in UTF-16 text (where 7 letters fill 14 bytes).
