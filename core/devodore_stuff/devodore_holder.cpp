@@ -226,16 +226,15 @@ void T_WholeDevodoreHolder::DeleteAllTaggedWords(bool deleting_marked_words) {
 
 bool T_WholeDevodoreHolder::MakeDevodore(TKNFileDetails& DataToProcess, TBatchMode ABatchMode,
                                          TKorvaneList type_of_list, std::int32_t& convertedtoUnicode) {
-    // 1.
+    // A new run: no failure, no text tried, timing from now.
     Global_FailureMessage.clear();
     error_filename.clear();
     Global_process_times.fill(0);
     StartTiming();
     overall_file_bytes_done = 0;
-    // 2.
+    // The byte boundaries of the dispersion divisions over all chosen texts.
     const std::vector<std::int64_t> byte_divisions =
         DataToProcess.ComputedByteDivisions(GetDevoDoreDispersionDivisions());
-    // 3.
     fBatchMode = ABatchMode;
     fListsToZip = 0;
     BatchProcedures.mode = ABatchMode;
@@ -246,7 +245,7 @@ bool T_WholeDevodoreHolder::MakeDevodore(TKNFileDetails& DataToProcess, TBatchMo
     global_panic_state = panic_no_panic;
     SetTimesEndOfTextHeaderCut(0);
     convertedtoUnicode = 0;
-    // 4.
+    // Nothing to do without texts, or for an index without one ready.
     const std::int32_t texts = DataToProcess.FileCount();
     bool ready = texts > 0;
     if (ready && type_of_list == lt_devodore_index_list)
@@ -257,7 +256,6 @@ bool T_WholeDevodoreHolder::MakeDevodore(TKNFileDetails& DataToProcess, TBatchMo
     std::int32_t texts_in_list = 0;
     bool timing_notes = false;
     if (ready) {
-        // 5.
         MainFile.ListType = type_of_list;
         ShowShortMessage(ListTypeAsString(type_of_list));
         StartProcessUsingTextTagHandler();
@@ -267,14 +265,12 @@ bool T_WholeDevodoreHolder::MakeDevodore(TKNFileDetails& DataToProcess, TBatchMo
         fTotalFilesToProcess = texts;
         CheckAllFnamesForZippedEntries(DataToProcess);
         const bool batch_list = ABatchMode != simple_list && type_of_list == lt_word_list;
-        // 6.
+        // A batch is named after its folder.
         const UnicodeString zip_name = LastFolderName(BatchProcedures.BatchRootFolder) + u".zip";
         if (ABatchMode != simple_list && BatchProcedures.OnBatchFileNameAndMaxN)
             BatchProcedures.OnBatchFileNameAndMaxN(zip_name, GeneralRuntime2Const::KNCreating(), texts);
-        // 7.
         const bool precomposed = LanguageHasCombiningCharacters(TextSettings_Language().lcid) ||
                                  TextSettings().RequirePrecomposedCharacters != 0;
-        // 8.
         for (std::int32_t i = 0; i < texts && global_panic_state == panic_no_panic; ++i) {
             TKorvaneholder::filechanges = T1ChosenFileAlteredFields{};
             // A script run follows the texts through its progress callback.
@@ -296,7 +292,7 @@ bool T_WholeDevodoreHolder::MakeDevodore(TKNFileDetails& DataToProcess, TBatchMo
                 ++texts_in_list;
                 DataToProcess.AdjustDetailsOf(i, TKorvaneholder::filechanges);
             }
-            // 9.
+            // The end of a list of the batch: after each text, or after a folder.
             if (!batch_list)
                 continue;
             const UnicodeString folder = LastFolderName(d.Path);
@@ -312,7 +308,8 @@ bool T_WholeDevodoreHolder::MakeDevodore(TKNFileDetails& DataToProcess, TBatchMo
             }
             texts_in_list = 0;
         }
-        // 10.
+        // After the last text: the one list of the run is finished; a batch of
+        // lists one per text is zipped.
         if (ABatchMode == one_batchfile_holding_individual_data && type_of_list == lt_word_list) {
             if (BatchProcedures.Zip_Too)
                 BatchZipFromTempDir(DefaultExtFromListType(lt_word_list), zip_name, texts);
@@ -320,16 +317,13 @@ bool T_WholeDevodoreHolder::MakeDevodore(TKNFileDetails& DataToProcess, TBatchMo
             FinishADevodore(*tree, type_of_list, ABatchMode);
             timing_notes = true;
         }
-        // 11.
         main->StoredListInfo().SetHasAffixes(tree->has_affixes);
         tree.reset();
     }
     Global_Busy_Dont_Show_Data = false;
     const bool ok = ready && texts_read > 0;
-    // 12.
     if (ok && global_keeping_log)
         LogFirstWords();
-    // 13.
     if (!ok) {
         if (TProgressClass* progress = Progress())
             progress->ShowError(Format(GeneralRuntime2Const::KNProblemMakingX(),
