@@ -251,9 +251,6 @@ bool T_WholeDevodoreHolder::MakeDevodore(TKNFileDetails& DataToProcess, TBatchMo
     if (ready && type_of_list == lt_devodore_index_list)
         ready = fIndexHandler && fIndexHandler->LoadedTheFiles() && fIndexHandler->ReadyToStartComputing();
     std::int32_t texts_read = 0;
-    // The texts read into the list being made (one list per text or per
-    // folder in a batch).
-    std::int32_t texts_in_list = 0;
     bool timing_notes = false;
     if (ready) {
         MainFile.ListType = type_of_list;
@@ -264,50 +261,11 @@ bool T_WholeDevodoreHolder::MakeDevodore(TKNFileDetails& DataToProcess, TBatchMo
         auto tree = std::make_unique<TDevodoreTree>(*this, main, fStats->Overall_stats, byte_divisions);
         fTotalFilesToProcess = texts;
         CheckAllFnamesForZippedEntries(DataToProcess);
-        const bool batch_list = ABatchMode != simple_list && type_of_list == lt_word_list;
         // A batch is named after its folder.
         const UnicodeString zip_name = LastFolderName(BatchProcedures.BatchRootFolder) + u".zip";
         if (ABatchMode != simple_list && BatchProcedures.OnBatchFileNameAndMaxN)
             BatchProcedures.OnBatchFileNameAndMaxN(zip_name, GeneralRuntime2Const::KNCreating(), texts);
-        const bool precomposed = LanguageHasCombiningCharacters(TextSettings_Language().lcid) ||
-                                 TextSettings().RequirePrecomposedCharacters != 0;
-        for (std::int32_t i = 0; i < texts && global_panic_state == panic_no_panic; ++i) {
-            TKorvaneholder::filechanges = T1ChosenFileAlteredFields{};
-            // A script run follows the texts through its progress callback.
-            if (ShowProgressNOutOfandMessageProc)
-                HandleScriptProgress(i + 1, texts);
-            if (TProgressClass* progress = Progress()) {
-                progress->ThisPercent(0);
-                progress->OverallPercent(i * 100 / std::max(1, fTotalFilesToProcess));
-                if (i % kMemoryEveryNTexts == 0)
-                    progress->Memory();
-            }
-            TChosenFileDetailsFullRec d = DataToProcess.GetFullFileDetails(i);
-            const bool folder_finished = DataToProcess.finishing_a_folder || i == texts - 1;
-            if (i == 0)
-                SuggestedFilename = DataToProcess.SuggestedFilename();
-            if (MadeOneFileDevodore(i, texts, d, DataToProcess.FullFilename(i), type_of_list, *tree,
-                                    precomposed)) {
-                ++texts_read;
-                ++texts_in_list;
-                DataToProcess.AdjustDetailsOf(i, TKorvaneholder::filechanges);
-            }
-            // The end of a list of the batch: after each text, or after a folder.
-            if (!batch_list)
-                continue;
-            const UnicodeString folder = LastFolderName(d.Path);
-            if (ABatchMode == folder_batchfiles_holding_folderfuls_of_data) {
-                if (!folder_finished)
-                    continue;
-                EndABatchDevodore(*tree, ABatchMode, i, texts, texts_in_list,
-                                  Format(GeneralRuntime2Const::KNTheseFiles(), {folder}), d.basics.FileDate,
-                                  true, zip_name);
-            } else {
-                EndABatchDevodore(*tree, ABatchMode, i, texts, texts_in_list, d.ShortFileName,
-                                  d.basics.FileDate, folder_finished, zip_name);
-            }
-            texts_in_list = 0;
-        }
+        texts_read = CountTheTexts(DataToProcess, ABatchMode, type_of_list, *tree, zip_name);
         // After the last text: the one list of the run is finished; a batch of
         // lists one per text is zipped.
         if (ABatchMode == one_batchfile_holding_individual_data && type_of_list == lt_word_list) {
@@ -343,6 +301,57 @@ bool T_WholeDevodoreHolder::MakeDevodore(TKNFileDetails& DataToProcess, TBatchMo
         AddATimingNote(static_cast<TKorvaneList>(Global_process_times.size() - 1));
     }
     return true;
+}
+
+std::int32_t T_WholeDevodoreHolder::CountTheTexts(TKNFileDetails& DataToProcess, TBatchMode ABatchMode,
+                                                  TKorvaneList type_of_list, TDevodoreTree& tree,
+                                                  const UnicodeString& zip_name) {
+    const std::int32_t texts = DataToProcess.FileCount();
+    const bool batch_list = ABatchMode != simple_list && type_of_list == lt_word_list;
+    std::int32_t texts_read = 0;
+    // The texts read into the list being made (one list per text or per
+    // folder in a batch).
+    std::int32_t texts_in_list = 0;
+    const bool precomposed = LanguageHasCombiningCharacters(TextSettings_Language().lcid) ||
+                             TextSettings().RequirePrecomposedCharacters != 0;
+    for (std::int32_t i = 0; i < texts && global_panic_state == panic_no_panic; ++i) {
+        TKorvaneholder::filechanges = T1ChosenFileAlteredFields{};
+        // A script run follows the texts through its progress callback.
+        if (ShowProgressNOutOfandMessageProc)
+            HandleScriptProgress(i + 1, texts);
+        if (TProgressClass* progress = Progress()) {
+            progress->ThisPercent(0);
+            progress->OverallPercent(i * 100 / std::max(1, fTotalFilesToProcess));
+            if (i % kMemoryEveryNTexts == 0)
+                progress->Memory();
+        }
+        TChosenFileDetailsFullRec d = DataToProcess.GetFullFileDetails(i);
+        const bool folder_finished = DataToProcess.finishing_a_folder || i == texts - 1;
+        if (i == 0)
+            SuggestedFilename = DataToProcess.SuggestedFilename();
+        if (MadeOneFileDevodore(i, texts, d, DataToProcess.FullFilename(i), type_of_list, tree,
+                                precomposed)) {
+            ++texts_read;
+            ++texts_in_list;
+            DataToProcess.AdjustDetailsOf(i, TKorvaneholder::filechanges);
+        }
+        // The end of a list of the batch: after each text, or after a folder.
+        if (!batch_list)
+            continue;
+        const UnicodeString folder = LastFolderName(d.Path);
+        if (ABatchMode == folder_batchfiles_holding_folderfuls_of_data) {
+            if (!folder_finished)
+                continue;
+            EndABatchDevodore(tree, ABatchMode, i, texts, texts_in_list,
+                              Format(GeneralRuntime2Const::KNTheseFiles(), {folder}), d.basics.FileDate, true,
+                              zip_name);
+        } else {
+            EndABatchDevodore(tree, ABatchMode, i, texts, texts_in_list, d.ShortFileName, d.basics.FileDate,
+                              folder_finished, zip_name);
+        }
+        texts_in_list = 0;
+    }
+    return texts_read;
 }
 
 bool T_WholeDevodoreHolder::MadeOneFileDevodore(std::int32_t c, std::int32_t /*out_of*/,

@@ -128,6 +128,10 @@ public:
     std::int64_t overall_file_bytes_done = 0;
 
 private:
+    // Each chosen text in turn into the tree, a batch's lists ended as they
+    // are complete, until the last text or a stop; the texts read.
+    std::int32_t CountTheTexts(TKNFileDetails& DataToProcess, TBatchMode ABatchMode,
+                               TKorvaneList type_of_list, TDevodoreTree& tree, const UnicodeString& zip_name);
     // After the texts of one list: the statistics finished, the tree walked
     // into the main list, which is sorted and checked against the lemma and
     // stop lists.
