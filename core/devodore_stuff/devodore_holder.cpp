@@ -596,10 +596,6 @@ bool T_WholeDevodoreHolder::ReadWholeFromStream(TStream& Stream) {
     return result;
 }
 
-T2_BooleanRec T_WholeDevodoreHolder::ReadWholeFromFile(const UnicodeString& fname, std::int32_t as_tool) {
-    return TKorvaneholder::ReadWholeFromFile(fname, as_tool);
-}
-
 bool T_WholeDevodoreHolder::SaveToFile(const UnicodeString& fname, std::int32_t cheight, std::int32_t cwidth,
                                        std::int32_t pixels) {
     try {

@@ -25,14 +25,11 @@
 
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 namespace kn {
 
 class TIndexHandler;
 class TKNFileDetails;
-class TKNStatsList;
-class TKeyDevoDore;
 class TTextTagHandler;
 class TTagsToTranslateList;
 
@@ -61,7 +58,6 @@ public:
     bool MergeWith(TKorvaneholder& Another, const UnicodeString& AnothersFilename) override;
     bool ReadWholeFromStream(TStream& Stream) override;
     bool SaveToStream(TStream& Stream) override;
-    T2_BooleanRec ReadWholeFromFile(const UnicodeString& fname, std::int32_t as_tool) override;
     // A word list as a ".lst" file; an index as its four index files.
     bool SaveToFile(const UnicodeString& fname, std::int32_t cheight, std::int32_t cwidth,
                     std::int32_t pixels) override;
