@@ -283,6 +283,23 @@ TEST_F(DevodoreHolderTest, LstFileReadsBackWholeAndACopyCutShortReadsFalse) {
     }
 }
 
+TEST_F(DevodoreHolderTest, AListThatMetAUtf16TextIsSavedAndReadInUtf16) {
+    std::string utf16 = "\xFF\xFE";
+    for (const char c : std::string("One fish."))
+        utf16 += std::string{c, '\0'};
+    WriteTexts({{u"a.txt", "Red fish, blue fish."}, {u"b.txt", utf16}});
+    auto holder = NewHolder();
+    std::int32_t converted = -1;
+    ASSERT_TRUE(holder->MakeDevodore(*Chosen({u"a.txt", u"b.txt"}), simple_list, lt_word_list, converted));
+    ASSERT_EQ(holder->WLWords().TextFormat(), fc_UTF16);
+    EXPECT_TRUE(holder->Must_Use_Unicode);
+    EXPECT_EQ(RowsOf(holder->WLWords()), kRowsOfAAndB);
+    ASSERT_TRUE(holder->SaveToFile(Path(u"wide.lst"), 0, 0, 0));
+    auto read = ReadBack(Path(u"wide.lst"));
+    EXPECT_EQ(read->WLWords().TextFormat(), fc_UTF16);
+    EXPECT_EQ(RowsOf(read->WLWords()), kRowsOfAAndB);
+}
+
 TEST_F(DevodoreHolderTest, DevodoreSettingsAreStoredIn24BytesAndPaddingIsIgnoredOnReading) {
     auto holder = NewHolder();
     TDevodore_settings_rec& settings = holder->DevodoreSettings();
@@ -578,6 +595,28 @@ TEST_F(DevodoreHolderTest, MergedHoldersSumTheirRowsCountsStatisticsAndNotes) {
     std::vector<std::int32_t> ranks = list.fRankOrders;
     std::sort(ranks.begin(), ranks.end());
     EXPECT_EQ(ranks, (std::vector<std::int32_t>{0, 1, 2, 3}));
+}
+
+TEST_F(DevodoreHolderTest, HoldersOfBothWidthsMergeIntoUtf16Rows) {
+    std::string utf16 = "\xFF\xFE";
+    for (const char c : std::string("One fish."))
+        utf16 += std::string{c, '\0'};
+    WriteTexts({{u"a.txt", "Red fish, blue fish."}, {u"b.txt", utf16}});
+    for (const bool wide_first : {false, true}) {
+        SCOPED_TRACE(wide_first);
+        auto narrow = NewHolder();
+        auto wide = NewHolder();
+        std::int32_t converted = -1;
+        ASSERT_TRUE(narrow->MakeDevodore(*Chosen({u"a.txt"}), simple_list, lt_word_list, converted));
+        ASSERT_TRUE(wide->MakeDevodore(*Chosen({u"b.txt"}), simple_list, lt_word_list, converted));
+        ASSERT_EQ(narrow->WLWords().TextFormat(), fc_ANSI);
+        ASSERT_EQ(wide->WLWords().TextFormat(), fc_UTF16);
+        T_WholeDevodoreHolder& into = wide_first ? *wide : *narrow;
+        T_WholeDevodoreHolder& from = wide_first ? *narrow : *wide;
+        ASSERT_TRUE(into.MergeWith(from, u"other.lst"));
+        EXPECT_EQ(into.WLWords().TextFormat(), fc_UTF16);
+        EXPECT_EQ(RowsOf(into.WLWords()), kRowsOfAAndB);
+    }
 }
 
 TEST_F(DevodoreHolderTest, AHolderOfAnotherKindIsNotMerged) {
