@@ -4,7 +4,9 @@
 #include "core/shell/communicate_with_tindral.h"
 #include "core/shell/kn_stats_list.h"
 #include "core/shell/korvaneholder.h"
+#include "core/shell/kvane_minimal_progress.h"
 #include "core/shell/work_derived.h"
+#include "genpack1/GeneralRuntime1Const.h"
 #include "genpack1/GeneralRuntime2Const.h"
 #include "genpack1/Pointer_utils.h"
 #include "genpack1/Useful_classes_base.h"
@@ -37,6 +39,11 @@ constexpr std::array<std::u16string_view, 19> kSeedKeys = {
     u"M_8z", u"F_8z", u"S_8z", u"C_8z", u"U_8z", u"\u00C0_8z", u"}_8z", u"P_8z", u"\u00E0_8z", u"J_8z",
     u"T_8z", u"m_8z", u"f_8z", u"s_8z", u"c_8z", u"u_8z",      u"p_8z", u"j_8z", u"t_8z"};
 
+void ShortProgress(const UnicodeString& text) {
+    if (TProgressClass* progress = Global_ProgressClass())
+        progress->ProgressShortMessage(text);
+}
+
 PIndexTypeRec RecOf(void* item) {
     return static_cast<PIndexTypeRec>(item);
 }
@@ -67,6 +74,21 @@ int CompareHoldersByWord(void* a, void* b) {
 
 std::int64_t NextTokenOf(const TTokensFileRec& r) {
     return r.next_known_token;
+}
+
+// Appends a number to the last line of a list of numbers: after a comma when
+// the line ends in a digit, on a new line once the last one is longer than
+// 200 characters.
+void AppendNumber(TStringList& lines, std::int64_t n) {
+    const UnicodeString number = IntToStr(n);
+    if (lines.Count() == 0 || lines[lines.Count() - 1].size() > 200) {
+        lines.Add(number);
+        return;
+    }
+    UnicodeString last = lines[lines.Count() - 1];
+    if (!last.empty() && last.back() >= u'0' && last.back() <= u'9')
+        last += u',';
+    lines.SetStrings(lines.Count() - 1, last + number);
 }
 
 } // namespace
@@ -333,7 +355,9 @@ std::int32_t TIndexHandler::CurrentTokenIndexSize() const {
 }
 
 std::int32_t TIndexHandler::NumberOfTypes() const {
-    return (fTypeFileStream != nullptr ? fTypeFileStream->TypeEntries() : 0) - DudSeeds;
+    // Type numbers are given out without gaps and seeds never receive one:
+    // the next number is the count, while building as after reading.
+    return overall_index_types;
 }
 
 void TIndexHandler::ResetTheSettingsFromTextbuf() {
@@ -653,12 +677,16 @@ bool TIndexHandler::ProcessAfterWordHandling(std::int32_t, const TStringList* No
         notes.Add(KNAddingToIndex());
     if (NotesToAdd != nullptr)
         notes.AddStrings(*NotesToAdd);
-    return Save(&notes, &fTypeFileStream->GridHeadings());
+    const bool saved = Save(&notes, &fTypeFileStream->GridHeadings());
+    if (TProgressClass* progress = Global_ProgressClass())
+        progress->ClearBarsOnly();
+    return saved;
 }
 
 bool TIndexHandler::SaveStatistics() {
     if (fStats == nullptr)
         return false;
+    ShortProgress(GeneralRuntime1Const::KNStatistics());
     try {
         return fStats->SaveToFile(StatsFilename) && fMarkupSectionStarts->SaveToFile(MarkupSectionsFilename);
     } catch (const std::exception&) {
@@ -669,14 +697,20 @@ bool TIndexHandler::SaveStatistics() {
 bool TIndexHandler::Save(const TMyStreamableStringlist* ANotes, TGridHeaderList* AHeadings) {
     if (fTypeFileStream == nullptr || fTokenFileStream == nullptr)
         return false;
+    ShortProgress(GeneralRuntime1Const::KNSaving());
     if (ANotes != nullptr && ANotes != &fTypeFileStream->Notes())
         fTypeFileStream->Notes().Assign(*ANotes);
     if (AHeadings != nullptr && AHeadings != &fTypeFileStream->GridHeadings())
         fTypeFileStream->GridHeadings().CopyFrom(*AHeadings);
-    if (fIndexMode == ifom_read_only)
-        return SaveReadOnlyIndex();
+    if (fIndexMode == ifom_read_only) {
+        const bool ok = SaveReadOnlyIndex();
+        if (ok)
+            ShortProgress(KNDone());
+        return ok;
+    }
     if (!SaveBuildingIndex())
         throw Exception(Format(KNFailedToSaveX(), {KNIndex()}));
+    ShortProgress(KNDone());
     return true;
 }
 
@@ -746,24 +780,25 @@ bool TIndexHandler::SaveBuildingIndex() {
     TokenIndexTree->Clear();
 
     std::string bytes;
-    const bool types_ok =
-        fTypeFileStream->WriteAllData(*TypeIndexTree, overall_index_types, InUnicode(), bytes) &&
-        SafeReplaceFile(TypeOrderFilename, bytes);
+    const bool types_built =
+        fTypeFileStream->WriteAllData(*TypeIndexTree, overall_index_types, InUnicode(), bytes);
     TypeIndexTree->Clear();
 
+    // ".tokens" first, as an unsaved run can still put it back; ".types" is
+    // replaced whole last, and from then on the files agree.
     bool tokens_ok = false;
     try {
-        fTokenFileStream->SetTokenEntries(TokenIndexTree->fTotal_tokens);
-        tokens_ok = fTokenFileStream->Saved() && types_ok && WriteSettingsBlock();
+        tokens_ok = types_built && fTokenFileStream->Saved() && WriteSettingsBlock();
     } catch (const std::exception&) {
         tokens_ok = false;
     }
+    const bool types_ok = tokens_ok && SafeReplaceFile(TypeOrderFilename, bytes);
+    if (types_ok) {
+        fSaved = true;
+        ReopenTypeStream();
+    }
     const bool stats_ok = fStats == nullptr || SaveStatistics();
-    if (!types_ok || !tokens_ok || !stats_ok)
-        return false;
-    fSaved = true;
-    ReopenTypeStream();
-    return true;
+    return types_ok && stats_ok;
 }
 
 void TIndexHandler::ReopenTypeStream() {
@@ -977,6 +1012,111 @@ std::int32_t TIndexHandler::AddHeadWordToExtras(bool hw_in_Unicode, const void* 
         return -1;
     EnsureLookups();
     return TypeIndexTree->SortedWords->Find(FromIndexForm(head_word, hw_in_Unicode));
+}
+
+// ---------------------------------------------------------------------------
+// The summary file
+
+PIndexTypeRec TIndexHandler::TypeOfWordIgnoringCase(const UnicodeString& aWord) {
+    const UnicodeString wanted = LinguisticUpperCase(fLCID, aWord);
+    PIndexTypeRec found = nullptr;
+    TBaseIndexTree& source = TypeIndexTree->counter > 0 ? static_cast<TBaseIndexTree&>(*TypeIndexTree)
+                                                        : static_cast<TBaseIndexTree&>(*TokenIndexTree);
+    auto look = [&](anything_ptr& item) {
+        PIndexTypeRec r = RecOf(item->this_);
+        if (found != nullptr || r == nullptr || r->freq <= 0)
+            return;
+        if (LinguisticUpperCase(fLCID, FromIndexForm(r->w, InUnicode())) == wanted)
+            found = r;
+    };
+    source.Traverse(TDo_Something::Of(look));
+    return found;
+}
+
+bool TIndexHandler::ExportData(const UnicodeString& aFilename, std::int32_t stats,
+                               const UnicodeString& aWord) {
+    if (fTokenFileStream == nullptr)
+        return false;
+    TStringList text_lengths;
+    TStringList sentence_lengths;
+    std::int32_t texts = 0;
+    std::int32_t sentences = 0;
+    std::int64_t in_text = 0;
+    std::int64_t in_sentence = 0;
+    TTokensFileRecArray run;
+    const std::int32_t N = fTokenFileStream->TokenEntries();
+    for (std::int32_t start = 0; start < N; start += kTokensFileRecArrayLength) {
+        MyYieldProcess();
+        const std::int32_t how_many = std::min(kTokensFileRecArrayLength, N - start);
+        if (!fTokenFileStream->ReadSeveralTextOrderRecs(start, how_many, run))
+            throw Exception(KNIndexSeekProblem);
+        for (std::int32_t k = 0; k < how_many; ++k) {
+            const std::uint32_t type_number = run[static_cast<std::size_t>(k)].word_type_number;
+            ++in_text;
+            ++in_sentence;
+            // The last token of a text keeps only the text-end marker, yet
+            // its text's last sentence ends there too.
+            if (stats == 1 && (TypeRecIsSentEnd(type_number) || TypeRecIsTextEnd(type_number))) {
+                AppendNumber(sentence_lengths, in_sentence);
+                ++sentences;
+                in_sentence = 0;
+            }
+            if (TypeRecIsTextEnd(type_number)) {
+                AppendNumber(text_lengths, in_text);
+                ++texts;
+                in_text = 0;
+            }
+        }
+    }
+    if (in_text > 0) {
+        AppendNumber(text_lengths, in_text);
+        ++texts;
+    }
+    if (stats == 1 && in_sentence > 0) {
+        AppendNumber(sentence_lengths, in_sentence);
+        ++sentences;
+    }
+
+    TStringList out;
+    out.Add(Format(KNNmanyTexts(), {static_cast<double>(texts)}));
+    out.Add(KNWordLengths() + u":");
+    out.AddStrings(text_lengths);
+    if (PIndexTypeRec r = aWord.empty() ? nullptr : TypeOfWordIgnoringCase(aWord)) {
+        const std::int32_t number = static_cast<std::int32_t>(TypeRecWithoutTextMarker(r->word_type_num));
+        const UnicodeString word = LinguisticUpperCase(fLCID, FromIndexForm(r->w, InUnicode()));
+        TStringList positions;
+        std::int32_t found = 0;
+        std::int32_t last_text = -1;
+        std::int64_t place = r->first_token_place;
+        std::int32_t left = r->freq;
+        TTokensFileRec rec{};
+        while (place >= 0 && place < N && left-- > 0) {
+            MyYieldProcess();
+            IndexTokenRecFromN(static_cast<std::int32_t>(place), rec);
+            if (TypeRecWithoutTextMarker(rec.word_type_number) != static_cast<std::uint32_t>(number))
+                break;
+            if (rec.file_number != last_text) {
+                last_text = rec.file_number;
+                positions.Add(fStats != nullptr ? fStats->FullFilenameOf(rec.file_number - 1).fullname
+                                                : UnicodeString());
+                positions.Add(KNBytePositions());
+            }
+            AppendNumber(positions, rec.file_byte_position);
+            ++found;
+            if (rec.next_known_token <= place)
+                break;
+            place = rec.next_known_token;
+        }
+        out.Add(word + u": " + Format(KNNmanyEntriesFound(), {static_cast<double>(found)}));
+        out.AddStrings(positions);
+    }
+    if (stats == 1) {
+        out.Add(Format(KNNManyX(), {static_cast<double>(sentences), KNSentences()}));
+        out.Add(KNWordLengths() + u":");
+        out.AddStrings(sentence_lengths);
+    }
+    out.SaveToFile(aFilename, teUnicode);
+    return true;
 }
 
 } // namespace kn

@@ -213,6 +213,7 @@ public:
     void SetIndexHandlerUnicode(bool Value);
     void ConvertTokenTreeToUnicode();
     std::int32_t CurrentTokenIndexSize() const;
+    // The types so far (seeds not counted).
     std::int32_t NumberOfTypes() const;
     void ResetTheSettingsFromTextbuf();
     void SetTotalTokensInIndex(std::int32_t n) { TotalTokensInIndex = n; }
@@ -234,6 +235,9 @@ public:
     std::int32_t AddVariantToExtras(bool variant_in_Unicode, const void* lemma_variant,
                                     std::int32_t head_word_number, std::int32_t afreq);
     std::int32_t AddHeadWordToExtras(bool hw_in_Unicode, const void* head_word, std::int32_t a_total);
+    // The summary text file (UTF-16 with its mark): the tokens of each text,
+    // with stats 1 those of each sentence, and where aWord (any case) is a
+    // type its byte positions text by text.
     bool ExportData(const UnicodeString& aFilename, std::int32_t stats, const UnicodeString& aWord);
 
     // Properties.
@@ -291,6 +295,7 @@ private:
     bool SameWord(const void* a, const void* b) const;
     std::string ToIndexCodePage(const UnicodeString& w) const;
     UnicodeString FromIndexForm(const void* p, bool in_unicode) const;
+    PIndexTypeRec TypeOfWordIgnoringCase(const UnicodeString& aWord);
     void ResetForOpening();
     void EnsureLookups();
     std::int32_t IndexCodePage() const;

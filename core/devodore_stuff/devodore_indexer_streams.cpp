@@ -2,6 +2,8 @@
 
 #include "core/devodore_stuff/devodore_indexer.h"
 #include "core/shell/kvane_minimal.h"
+#include "core/shell/kvane_minimal_progress.h"
+#include "genpack1/GeneralRuntime2Const.h"
 #include "genpack1/Pointer_utils.h"
 #include "genpack1/my_ruZadav.h"
 #include "genpack1/my_types.h"
@@ -19,6 +21,11 @@ namespace kn {
 const char16_t* const KNIndexSeekProblem = u"Index Seek problem";
 
 namespace {
+
+void OverallProgress(std::int64_t done, std::int64_t out_of) {
+    if (TProgressClass* progress = Global_ProgressClass(); progress != nullptr && out_of > 0)
+        progress->OverallPercent(static_cast<int32_t>(done * 100 / out_of));
+}
 
 // Appended records wait in memory until this many are pending: one write of
 // 64 KB instead of one per word.
@@ -361,6 +368,7 @@ bool TTypeFileStream::WriteAllData(TTypeIndexTree& tree, std::int32_t M, bool in
             WriteTypeRecFields(mem, *r);
             write_word(mem, r->w != nullptr ? r->w : EmptyWord(in_unicode));
             offsets[n] = static_cast<std::int32_t>(at);
+            OverallProgress(n, M);
             FreeIndexTypeRec(r, in_unicode);
             item->this_ = nullptr;
         };
@@ -408,12 +416,16 @@ bool TTypeFileStream::ReadAllData(TIndexFileOpeningMode mode, TTypeIndexTree& ty
 
         type_tree.Clear();
         token_tree.fTotal_tokens = 0;
+        if (TProgressClass* progress = Global_ProgressClass())
+            progress->ProgressLongMessage(GeneralRuntime2Const::KNReadingIndex());
         Randomize();
         Maths_routines::TShuffledNumbers order;
         order.Create(M - 1);
         std::int64_t total_tokens = 0;
         for (std::int32_t k = 0; k < M; ++k) {
             MyYieldProcess();
+            if (k % 1024 == 0)
+                OverallProgress(k, M);
             // The last type comes last, so that the reading ends at the
             // headings.
             const std::int32_t wanted = k < M - 1 ? order.GetANumber(k) : M - 1;
@@ -456,7 +468,10 @@ bool TTypeFileStream::ReadAllData(TIndexFileOpeningMode mode, TTypeIndexTree& ty
         type_tree.fTotal_tokens = token_entries;
         fGridHeadingsStart = mem.Position();
         fTypeEntries = M;
-        return fGridHeadings->ReadFromStream(mem) && fNotes->ReadFromStream(mem);
+        const bool tail_read = fGridHeadings->ReadFromStream(mem) && fNotes->ReadFromStream(mem);
+        if (TProgressClass* progress = Global_ProgressClass())
+            progress->ClearBarsOnly();
+        return tail_read;
     } catch (const std::exception&) {
         token_tree.fFileReadData = nullptr;
         return false;

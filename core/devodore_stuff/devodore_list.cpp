@@ -1,5 +1,6 @@
 #include "core/devodore_stuff/devodore_list.h"
 
+#include "core/devodore_stuff/devodore_indexer.h"
 #include "core/devodore_stuff/devodore_tree.h"
 #include "core/shell/kn_stats_list.h"
 #include "core/shell/korvaneholder.h"
@@ -15,6 +16,7 @@
 #include "genpack1/my_string_functions_lists.h"
 #include "genpack1/registry_utils.h"
 #include "genpack3/work_KN_base_edits.h"
+#include "lemmatiser/lemmatiser.h"
 #include "platform/rtl/dateutils.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/suite/Maths_routines.h"
@@ -226,7 +228,7 @@ TDevodoreEntry* TDevodoreEntry::TranslatedRow(std::int32_t row) const {
     if (list->BaseGridKindOf() == grid_freq_order) {
         if (row < 0 || row >= static_cast<std::int32_t>(list->fFreqNums.size()))
             return nullptr;
-        if (list->allow_freq_conversion)
+        if (list->allow_freq_conversion && list->FreqOrderValid())
             row = list->fFreqNums[static_cast<std::size_t>(row)];
     }
     if (row < 0 || row >= list->Count())
@@ -400,23 +402,27 @@ TDevodore_settings_rec TKNDevoDore::DevodoreSettings() {
 
 std::int32_t TKNDevoDore::AddEntry(const void* w, const void* prefix, const void* suffix, std::int32_t f,
                                    std::int32_t n_files, float dispersion) {
-    auto* row = new TDevodoreEntry(this);
+    auto row = std::make_unique<TDevodoreEntry>(this);
     row->SetTexts(w, prefix, suffix);
     row->data.f = f;
     row->data.n_files = n_files;
     row->data.dispersion = dispersion;
-    return Add(row);
+    const std::int32_t index = Add(row.get());
+    row.release();
+    return index;
 }
 
 std::int32_t TKNDevoDore::AddEntryStr(const UnicodeString& w, const UnicodeString& prefix,
                                       const UnicodeString& suffix, std::int32_t f, std::int32_t n_files,
                                       float dispersion) {
-    auto* row = new TDevodoreEntry(this);
+    auto row = std::make_unique<TDevodoreEntry>(this);
     row->SetTextsStr(w, prefix, suffix);
     row->data.f = f;
     row->data.n_files = n_files;
     row->data.dispersion = dispersion;
-    return Add(row);
+    const std::int32_t index = Add(row.get());
+    row.release();
+    return index;
 }
 
 void TKNDevoDore::Remove(std::int32_t index) {
@@ -441,7 +447,7 @@ void TKNDevoDore::AdjustStopListWordLengths(std::int32_t AObject) {
 }
 
 TDevodore_entry_rec TKNDevoDore::DevodoreData(bool ByFrequency, std::int32_t& ARow) {
-    if (ByFrequency && allow_freq_conversion && ARow >= 0 &&
+    if (ByFrequency && allow_freq_conversion && FreqOrderValid() && ARow >= 0 &&
         ARow < static_cast<std::int32_t>(fFreqNums.size()))
         ARow = fFreqNums[static_cast<std::size_t>(ARow)];
     if (ARow < 0 || ARow >= Count())
@@ -492,7 +498,8 @@ std::int32_t TKNDevoDore::Cumulative_distinguisher() {
 }
 
 std::int32_t TKNDevoDore::ConvertedForFrequency(std::int32_t adatarow, TGrid_alternatives window_type) {
-    if (window_type == grid_freq_order && allow_freq_conversion && adatarow >= 0 &&
+    // The order is valid only while it names as many rows as there are.
+    if (window_type == grid_freq_order && allow_freq_conversion && FreqOrderValid() && adatarow >= 0 &&
         adatarow < static_cast<std::int32_t>(fFreqNums.size()))
         return fFreqNums[static_cast<std::size_t>(adatarow)];
     return adatarow;
@@ -1199,7 +1206,9 @@ void TKNDevoDore::ScanForWordsAndAffixes() {
 // Import
 
 std::int32_t TKNDevoDore::ImportDataFromStringList(TStringList& list, std::uint32_t aTotal) {
-    Clear();
+    // The rows go; the grid keeps its columns.
+    ClearButNotGridHeadings();
+    fFreqNums.clear();
     if (TextFormat() == fc_Unknown)
         SetUnicode(true);
     const TDevodore_settings_rec settings = DevodoreSettings();
@@ -1423,8 +1432,10 @@ bool TKNDevoDore::ExportedCompounds(const UnicodeString& aFname, const UnicodeSt
             continue;
         ++found;
         UnicodeString line = word;
-        for (const auto& [first, second] : splits)
-            line += u"\t" + Format(u"{%s,%s}", {first, second});
+        for (const auto& [first, second] : splits) {
+            line += u'\t';
+            line += Format(u"{%s,%s}", {first, second});
+        }
         out.Add(line);
         if (to_sheet) {
             sheetbridge::SetACellString(sheet_row, 1, Format(u"%0.n", {static_cast<double>(found)}));
@@ -1696,14 +1707,91 @@ void TKNDevoDore::MergeJoinedForms(TDevodoreEntry& row, TDevodoreEntry* into_row
 // ---------------------------------------------------------------------------
 // Index data
 
-void TKNDevoDore::CheckLemmasForConsistency(const UnicodeString&) {}
+void TKNDevoDore::CheckLemmasForConsistency(const UnicodeString& anIndexName) {
+    TDevodoreHolderPartner* partner = Partner();
+    if (!partner || partner->IndexHandler())
+        return;
+    TIndexHandler index(partner, this, nullptr, anIndexName, ifom_read_only);
+    if (!index.Ok() || !index.LoadedTheFiles())
+        return;
+    std::vector<std::int32_t> texts;
+    const auto add_texts_of = [&](const UnicodeString& word) {
+        const std::unique_ptr<TTokenRecAndPlaceList> contexts = index.ListOfAllContextsToAWord(word);
+        for (int k = 0; k < contexts->Count(); ++k)
+            texts.push_back(contexts->Holder(k)->data.data.file_number);
+    };
+    for (std::int32_t i = 0; i < Count(); ++i) {
+        MyYieldProcess();
+        TDevodoreEntry* e = Entry(i);
+        if (!e->HasJoined())
+            continue;
+        texts.clear();
+        add_texts_of(e->MainWordOnly());
+        const TJoinlist& joined = *e->OwnJoinlist();
+        for (std::int32_t k = 0; k < joined.Count(); ++k)
+            add_texts_of(static_cast<TKNBaseListObject*>(joined.Items(k))->MainWordOnly());
+        std::sort(texts.begin(), texts.end());
+        e->data.n_files = static_cast<std::int32_t>(std::unique(texts.begin(), texts.end()) - texts.begin());
+        e->data.dispersion = std::fabs(e->data.dispersion);
+    }
+    StoredListInfo().SetHasDispersionData(true);
+}
 
-void TKNDevoDore::CopyLemmasToIndex(TIndexHandler&) {}
+void TKNDevoDore::CopyLemmasToIndex(TIndexHandler& anIndex) {
+    const bool wide = Wide();
+    for (std::int32_t i = 0; i < Count(); ++i) {
+        MyYieldProcess();
+        TDevodoreEntry* e = Entry(i);
+        if (!e->HasJoined())
+            continue;
+        const std::int32_t head = anIndex.AddHeadWordToExtras(wide, e->data.w, CorrectFreq(i, true));
+        const TJoinlist& joined = *e->OwnJoinlist();
+        for (std::int32_t k = 0; k < joined.Count(); ++k)
+            anIndex.AddVariantToExtras(
+                wide, static_cast<TKNBaseListObject*>(joined.Items(k))->MainWordAsPointer(), head, 0);
+    }
+}
 
-bool TKNDevoDore::LoadedIndexData(TBaseIndexTree&, const TWordClusterSettingsRec& AClusterSettings,
-                                  std::uint16_t) {
+bool TKNDevoDore::LoadedIndexData(TBaseIndexTree& DataSource, const TWordClusterSettingsRec& AClusterSettings,
+                                  std::uint16_t aCodepage) {
     fClusterSettings = AClusterSettings;
+    cloudData.lowest_frequency = std::numeric_limits<std::int32_t>::max();
+    cloudData.highest_frequency = 0;
+    fIndexLemmasToAdd = std::make_unique<TIndexLemmasToAdd>();
+    const bool tree_wide = DataSource.WordsInUnicode();
+    if (Count() == 0)
+        SetUnicode(tree_wide);
+    if (aCodepage != 0)
+        SetCodePage(aCodepage);
+    TDevodoreHolderPartner* partner = Partner();
+    fLoadingStops = partner && partner->Holder().Using_Stoplist;
+    fLoadingTreeWide = tree_wide;
+    // The rows hold copies of the words: the tree keeps freeing its own
+    // records.
+    DataSource.Traverse(TDo_Something::Of<&TKNDevoDore::AddIndexType>(this));
+    fIndexLemmasToAdd.reset();
     return true;
+}
+
+void TKNDevoDore::AddIndexType(anything_ptr& item) {
+    const auto* rec = item ? static_cast<const TIndexTypeRec*>(item->this_) : nullptr;
+    if (!rec || rec->freq <= 0 || !rec->w)
+        return;
+    if (fLoadingStops &&
+        FoundInTheList(static_cast<std::int32_t>(current_tool_var), rec->w, fLoadingTreeWide, 2))
+        return;
+    std::int32_t row;
+    if (fLoadingTreeWide == Wide()) {
+        row = AddEntry(rec->w, nullptr, nullptr, rec->freq, rec->n_texts, 0);
+    } else {
+        const UnicodeString word = fLoadingTreeWide
+                                       ? UnicodeString(static_cast<const char16_t*>(rec->w))
+                                       : CodePageToUnicode(CodePage(), static_cast<const char*>(rec->w));
+        row = AddEntryStr(word, {}, {}, rec->freq, rec->n_texts, 0);
+    }
+    (void)row;
+    cloudData.lowest_frequency = std::min(cloudData.lowest_frequency, rec->freq);
+    cloudData.highest_frequency = std::max(cloudData.highest_frequency, rec->freq);
 }
 
 } // namespace kn

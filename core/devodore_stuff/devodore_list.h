@@ -14,6 +14,7 @@
 // frequency order, then the list frame of the lemma-capable list.
 #pragma once
 
+#include "core/devodore_stuff/General_Trees.h"
 #include "core/shell/work_derived.h"
 #include "genpack1/Kdef.h"
 #include "genpack1/Useful_classes.h"
@@ -172,6 +173,8 @@ public:
     // row.
     TDevodore_entry_rec DevodoreData(bool ByFrequency, std::int32_t& ARow);
     TDevodoreEntry* Entry(std::int32_t n) const { return static_cast<TDevodoreEntry*>(Get(n)); }
+    // Whether fFreqNums is the order of the rows there are now.
+    bool FreqOrderValid() const { return static_cast<std::int32_t>(fFreqNums.size()) == Count(); }
     // Appends a row with copies of the texts (null counts as empty); its
     // index. The tree walk and the loaders fill the list through it.
     std::int32_t AddEntry(const void* w, const void* prefix, const void* suffix, std::int32_t f,
@@ -254,7 +257,14 @@ private:
     TDevodore_settings_rec DevodoreSettings();
     TKNStatsList* StatsList() const;
 
+    // One type of an index's type tree becomes a row.
+    void AddIndexType(anything_ptr& item);
+
     bool fDispersionRead = false;
+    // While index data load: whether the stop list is used and whether the
+    // tree's words are UTF-16.
+    bool fLoadingStops = false;
+    bool fLoadingTreeWide = false;
 };
 
 } // namespace kn

@@ -21,6 +21,7 @@
 #include "sharedbuf/sharedbuf_defaults.h"
 #include "sharedbuf/sharedbuf_records.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -145,12 +146,15 @@ protected:
         h.SetRunningWordsAtFileStart(running_);
         std::int32_t position = 0;
         std::int32_t types = 0;
-        for (const std::string& w : words) {
+        for (const std::string& given : words) {
+            // A final full stop ends a sentence.
+            const bool sentence_end = given.size() > 1 && given.back() == '.';
+            const std::string w = sentence_end ? given.substr(0, given.size() - 1) : given;
             ++running_;
             ASSERT_TRUE(h.HandleAWord(types, w.c_str(), nullptr, 0, static_cast<std::int32_t>(w.size()), 0,
-                                      file_number, position, running_, 0, 0))
+                                      file_number, position, running_, 0, sentence_end ? 0x2 : 0))
                 << w;
-            position += static_cast<std::int32_t>(w.size()) + 1;
+            position += static_cast<std::int32_t>(given.size()) + 1;
         }
         ASSERT_TRUE(h.MakeLastEntryEOT());
     }
@@ -238,6 +242,22 @@ TEST_F(DevodoreIndexer, TextMarkersGoToTheTokenAndLeaveTheStoredType) {
     EXPECT_EQ(IntAt(types_file, IntAt(types_file, 65) + 8), 1) << "markers cleared from type 1";
 }
 
+TEST_F(DevodoreIndexer, AKnownWordIsRecordedWithoutAllocating) {
+    auto h = Handler(ifom_create);
+    ASSERT_TRUE(h->LoadedTheFiles());
+    partner_.stats->Add(new TKNBaseStatsEntry(TOne_text_stats_rec{}, partner_.stats.get(), false));
+    h->SetRunningWordsAtFileStart(0);
+    const char* words[] = {"sun", "moon", "star"};
+    std::int32_t types = 0;
+    for (std::int32_t i = 0; i < 3; ++i)
+        ASSERT_TRUE(h->HandleAWord(types, words[i], nullptr, 0, -1, 0, 1, i, i + 1, 0, 0));
+    test_support::AllocationScope scope;
+    for (std::int32_t i = 3; i < 9000; ++i)
+        ASSERT_TRUE(h->HandleAWord(types, words[i % 3], nullptr, 0, -1, 0, 1, i, i + 1, 0, 0));
+    EXPECT_EQ(scope.Count(), 0u);
+    EXPECT_EQ(types, 3);
+}
+
 // ---------------------------------------------------------------------------
 // Look-ups
 
@@ -260,6 +280,7 @@ TEST_F(DevodoreIndexer, TokenChainsAndPhrasesWhileBuildingAndAfterReopening) {
         auto h = Handler(ifom_create);
         ASSERT_TRUE(h->LoadedTheFiles());
         AddText(*h, {"a", "b", "a", "b", "a"});
+        EXPECT_EQ(h->NumberOfTypes(), 2);
         check(*h, "building");
         ASSERT_TRUE(h->ProcessAfterWordHandling(1, nullptr));
     }
@@ -276,6 +297,15 @@ TEST_F(DevodoreIndexer, TokenChainsAndPhrasesWhileBuildingAndAfterReopening) {
     h->WidestringFromPointer(h->WordFromWordType(1), word);
     EXPECT_EQ(word, u"b");
     EXPECT_EQ(h->PointerFromWordType(2), nullptr);
+    for (const std::int32_t n : {-1, 5}) {
+        TTokensFileRec rec{};
+        try {
+            h->IndexTokenRecFromN(n, rec);
+            ADD_FAILURE() << n << " read";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message, u"Index Seek problem") << n;
+        }
+    }
 }
 
 TEST_F(DevodoreIndexer, APhraseLongerThanTheReadBufferFindsNothing) {
@@ -322,6 +352,59 @@ TEST_F(DevodoreIndexer, ExtrasAndItemsAreLookedUpInTheSortedWords) {
     EXPECT_EQ(h->ItemsToProcess[0], u"FIG");
 }
 
+TEST_F(DevodoreIndexer, TheSummaryFileCountsTextsSentencesAndPlacesOfAWord) {
+    BuildIndex({{"one", "two.", "three"}, {"two", "four."}});
+    auto h = Handler(ifom_read_only);
+    ASSERT_TRUE(h->LoadedTheFiles());
+    const UnicodeString name = Path(u"summary.txt");
+    ASSERT_TRUE(h->ExportData(name, 1, u"TWO"));
+    const std::string bytes = Read(u"summary.txt");
+    ASSERT_GE(bytes.size(), 2u);
+    EXPECT_EQ(Hex(bytes.substr(0, 2)), "FF FE");
+    TStringList lines;
+    lines.LoadFromFile(name);
+    const std::vector<UnicodeString> expected = {u"2 texts",
+                                                 u"word lengths:",
+                                                 u"3,2",
+                                                 u"TWO: 2 entries found",
+                                                 Path(u"text1.txt"),
+                                                 u"byte positions: 4",
+                                                 Path(u"text2.txt"),
+                                                 u"byte positions: 0",
+                                                 u"3 sentences",
+                                                 u"word lengths:",
+                                                 u"2,1,2"};
+    std::vector<UnicodeString> got;
+    for (int i = 0; i < lines.Count(); ++i)
+        got.push_back(lines[i]);
+    EXPECT_EQ(got, expected);
+
+    ASSERT_TRUE(h->ExportData(name, 0, u"absent"));
+    lines.LoadFromFile(name);
+    ASSERT_EQ(lines.Count(), 3);
+    EXPECT_EQ(lines[2], u"3,2");
+}
+
+TEST_F(DevodoreIndexer, LongListsOfNumbersStartANewLineAfter200Characters) {
+    BuildIndex({std::vector<std::string>(300, "w")});
+    auto h = Handler(ifom_read_only);
+    ASSERT_TRUE(h->LoadedTheFiles());
+    const UnicodeString name = Path(u"summary.txt");
+    ASSERT_TRUE(h->ExportData(name, 0, u"w"));
+    TStringList lines;
+    lines.LoadFromFile(name);
+    ASSERT_GT(lines.Count(), 6);
+    EXPECT_EQ(lines[3], u"W: 300 entries found");
+    EXPECT_EQ(lines[5].substr(0, 18), u"byte positions: 0,");
+    std::size_t numbers = 0;
+    for (int i = 5; i < lines.Count(); ++i) {
+        EXPECT_LE(lines[i].size(), 210u) << i;
+        numbers += static_cast<std::size_t>(std::count(lines[i].begin(), lines[i].end(), u',')) + 1;
+    }
+    EXPECT_EQ(numbers, 300u);
+    EXPECT_EQ(lines[lines.Count() - 1].substr(lines[lines.Count() - 1].size() - 3), u"598");
+}
+
 // ---------------------------------------------------------------------------
 // Opening
 
@@ -348,6 +431,30 @@ TEST_F(DevodoreIndexer, TypesWithoutTokensAreRefusedWithAMessageAndNoFileIsMade)
         names.push_back(entry.path().filename().string());
     EXPECT_EQ(names, std::vector<std::string>{"x.types"});
     EXPECT_EQ(Read(u"x.types"), types);
+}
+
+TEST_F(DevodoreIndexer, ReadOnlySavingRewritesOnlyTheNotesAndHeadingsAfterTheTypes) {
+    BuildIndex({{"ant", "bee", "ant"}});
+    const std::string tokens = Read(u"x.tokens");
+    const std::string types = Read(u"x.types");
+    {
+        auto h = Handler(ifom_read_only);
+        ASSERT_TRUE(h->LoadedTheFiles());
+        const auto keep = static_cast<std::size_t>(h->TypeFileStream()->GridHeadingsStart());
+        ASSERT_GT(keep, 69u);
+        TMyStreamableStringlist notes;
+        notes.Add(u"checked by hand");
+        ASSERT_TRUE(h->Save(&notes, nullptr));
+        const std::string rewritten = Read(u"x.types");
+        EXPECT_EQ(rewritten.substr(0, keep), types.substr(0, keep));
+        EXPECT_NE(rewritten, types);
+    }
+    EXPECT_EQ(Read(u"x.tokens"), tokens);
+    auto h = Handler(ifom_read_only);
+    ASSERT_TRUE(h->LoadedTheFiles());
+    ASSERT_EQ(h->TypeFileStream()->Notes().Count(), 1);
+    EXPECT_EQ(h->TypeFileStream()->Notes()[0], u"checked by hand");
+    EXPECT_EQ(Places(*h->ListOfAllContextsToAWord(u"ant")), (std::vector<std::int32_t>{0, 2}));
 }
 
 TEST_F(DevodoreIndexer, ReadOnlyFindsNoIndexWhereThereIsNone) {
@@ -428,6 +535,32 @@ TEST_F(DevodoreIndexer, AnAddingRunFreedWithoutSaveLeavesTheIndexAsItWas) {
     ASSERT_TRUE(h->LoadedTheFiles());
     EXPECT_EQ(h->CurrentTokenIndexSize(), 3);
     EXPECT_EQ(h->WordNumberFromWord(u"grey"), -1);
+}
+
+TEST_F(DevodoreIndexer, AnAddingRunWhoseSaveFailsLeavesTheTokensAsTheyWere) {
+    BuildIndex({{"red", "blue", "red"}});
+    const std::string tokens = Read(u"x.tokens");
+    const std::string types = Read(u"x.types");
+    {
+        auto h = Handler(ifom_read_and_add);
+        ASSERT_TRUE(h->LoadedTheFiles());
+        AddText(*h, {"blue", "grey"});
+        // A folder in the way: ".types" cannot be replaced.
+        std::filesystem::remove(Utf16ToUtf8(Path(u"x.types")));
+        std::filesystem::create_directory(Utf16ToUtf8(Path(u"x.types")));
+        try {
+            h->ProcessAfterWordHandling(1, nullptr);
+            ADD_FAILURE() << "saved";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message, u"Failed to save index");
+        }
+    }
+    std::filesystem::remove(Utf16ToUtf8(Path(u"x.types")));
+    Write(u"x.types", types);
+    EXPECT_EQ(Read(u"x.tokens"), tokens);
+    auto h = Handler(ifom_read_only);
+    ASSERT_TRUE(h->LoadedTheFiles());
+    EXPECT_EQ(Places(*h->ListOfAllContextsToAWord(u"blue")), (std::vector<std::int32_t>{1}));
 }
 
 TEST_F(DevodoreIndexer, ANewIndexNeverSavedLeavesNoFilesBehind) {

@@ -1,13 +1,19 @@
 // The word list: the frequency order, the row and list streams, import,
 // cluster joins, compounds, merging and the row operations.
+#include "core/devodore_stuff/devodore_indexer.h"
 #include "core/devodore_stuff/devodore_list.h"
 #include "core/devodore_stuff/devodore_tree.h"
 #include "core/shell/kn_stats_list.h"
 #include "core/shell/korvaneholder.h"
 #include "genpack1/Pointer_utils.h"
+#include "genpack1/my_types_mini.h"
 #include "genpack3/work_KN_base_edits.h"
 #include "platform/rtl/classes.h"
+#include "platform/rtl/random.h"
 #include "platform/testing/temp_file_fixture.h"
+#include "sharedbuf/sharedbufShareUnit1.h"
+#include "sharedbuf/sharedbuf_defaults.h"
+#include "sharedbuf/sharedbuf_records.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -147,6 +153,22 @@ TEST_F(DevodoreListTest, CloudDataFollowsTheWindowAndIsEmptyPastTheEnd) {
     EXPECT_EQ(past.f, 0);
     EXPECT_EQ(past.source_num, 0);
     EXPECT_EQ(list->cloudData.nextWordCloudNum, 3);
+}
+
+TEST_F(DevodoreListTest, AnOutdatedFrequencyOrderNeverReachesPastTheRows) {
+    auto list = NewList(holder);
+    AddRows(*list, {{u"ANT", 1}, {u"BEE", 2}, {u"CAT", 9}});
+    list->DoAlphabeticalAscendingSort();
+    ASSERT_EQ(list->fFreqNums, (std::vector<std::int32_t>{2, 1, 0}));
+    list->Remove(2);
+    list->SetBaseGridKind(grid_freq_order);
+    // Until the next sort the order is not used: rows are taken as stored.
+    EXPECT_EQ(list->ConvertedForFrequency(0, grid_freq_order), 0);
+    EXPECT_EQ(list->Get(0)->GetAWordAsString(0, 1), u"ANT");
+    std::int32_t row = 0;
+    EXPECT_EQ(list->DevodoreData(true, row).f, 1);
+    list->DoASort(-1, 0, list->Count() - 1);
+    EXPECT_EQ(list->Get(0)->GetAWordAsString(0, 1), u"BEE");
 }
 
 // --------------------------------------------------------------------------
@@ -299,21 +321,24 @@ TEST_F(DevodoreListTest, AFrequencyCountBeyondTheStreamFailsBeforeAllocating) {
     EXPECT_TRUE(list->fFreqNums.empty());
 }
 
-TEST_F(DevodoreListTest, AnOldListWithTagPrefixesSwitchesAHolderThatExcludesTags) {
+TEST_F(DevodoreListTest, AListReadWithTagPrefixesSwitchesAHolderThatExcludesTags) {
+    // The list's stored info knows neither words nor affixes, as an old
+    // list's does: the reader scans the rows.
     auto list = NewList(holder, false);
+    list->AddEntryStr(u"a bus", u"", u"", 1, 1, 0);
     list->AddEntryStr(u"house", u"<N>", u"", 2, 1, 0);
+    list->DoAlphabeticalAscendingSort();
     TMemoryStream stream;
-    ASSERT_TRUE(list->SaveToStream(stream));
-    // The list frame records the version the rows were written with; an old
-    // one makes the reader scan the rows.
-    list->SetVersionNumber(20);
-    stream.Clear();
     ASSERT_TRUE(list->SaveToStream(stream));
     holder.SetTextSettings_VoxtalTagTreatment(wltt_exclude_tags);
     stream.SetPosition(0);
     auto back = NewList(holder, false);
     ASSERT_TRUE(back->ReadFromStream(stream));
     EXPECT_TRUE(back->StoredListInfo().GetHasAffixes());
+    EXPECT_TRUE(back->StoredListInfo().GetHasWords());
+    EXPECT_TRUE(back->GetISaMWUList());
+    EXPECT_FALSE(back->StoredListInfo().GetHasDispersionData());
+    EXPECT_TRUE(back->StoredListInfo().GetSomeDataFieldsMissing());
     EXPECT_EQ(holder.TextSettings_VoxtalTagTreatment(), wltt_include_tags);
 }
 
@@ -328,7 +353,11 @@ TEST_F(DevodoreListTest, ImportSkipsShortLinesCutsLongOnesAndNamesTheOverallReco
     lines.AddObject(u"zebra", reinterpret_cast<void*>(std::intptr_t{2}));
     lines.AddObject(u"hippopotamus", reinterpret_cast<void*>(std::intptr_t{7}));
     auto list = NewList(holder);
+    ASSERT_TRUE(list->GridHeadings()->LoadStandardSet(lt_word_list));
+    const std::int32_t columns = list->GridHeadings()->Count();
+    AddRows(*list, {{u"old", 1}});
     EXPECT_EQ(list->ImportDataFromStringList(lines, 0), 9);
+    EXPECT_EQ(list->GridHeadings()->Count(), columns);
     EXPECT_EQ(Words(*list), (std::vector<std::u16string>{u"hippo+", u"zebra"}));
     EXPECT_EQ(list->Entry(0)->data.f, 7);
     EXPECT_EQ(list->Entry(1)->data.f, 2);
@@ -417,6 +446,19 @@ TEST_F(DevodoreCompoundsTest, APrefixFileOrALowFrequencyPartStopsTheSplit) {
     EXPECT_FALSE(FileExists(Path(u"out.txt")));
     auto empty = NewList(holder);
     EXPECT_FALSE(empty->ExportedCompounds(Path(u"empty.txt"), u"", u"", 1, 1));
+}
+
+TEST_F(DevodoreCompoundsTest, CompoundsGoToASpreadsheetForItsExtension) {
+    auto list = NewList(holder);
+    AddRows(*list, {{u"SUN", 4}, {u"SUNSHINE", 3}, {u"SHINE", 2}});
+    list->DoAlphabeticalAscendingSort();
+    ASSERT_TRUE(list->ExportedCompounds(Path(u"out.xlsx"), u"", u"", 2, 3));
+    const std::string bytes = Read(u"out.xlsx");
+    ASSERT_GE(bytes.size(), 2u);
+    EXPECT_EQ(bytes.substr(0, 2), "PK");
+    // The comparison of the extension is exact: ".XLSX" is a text file.
+    ASSERT_TRUE(list->ExportedCompounds(Path(u"out.XLSX"), u"", u"", 2, 3));
+    EXPECT_NE(Read(u"out.XLSX").substr(0, 2), "PK");
 }
 
 // --------------------------------------------------------------------------
@@ -656,6 +698,158 @@ TEST_F(DevodoreListTest, LemmasCheckedWithAdjustingSumIntoTheHeadAndLeaveTheList
     EXPECT_EQ(list->CorrectFreq(0, true), 9);
     EXPECT_FALSE(list->Entry(0)->HasJoined());
     EXPECT_EQ(list->fFreqNums, (std::vector<std::int32_t>{0}));
+}
+
+TEST_F(DevodoreListTest, EditsOfARowKeepItsWidthAndIgnoreInvalidNumbers) {
+    auto list = NewList(holder, false);
+    list->AddEntryStr(u"cat", u"", u"", 3, 1, 0);
+    TKNBaseListObject* row = list->Get(0);
+    row->SetAWordAsString(0, 1, u"caf\u00e9");
+    EXPECT_STREQ(static_cast<const char*>(list->Entry(0)->data.w), "caf\xe9");
+    EXPECT_TRUE(list->ListModified.Contains(mod_edited));
+    row->SetAWordAsString(0, 2, u"12");
+    row->SetAWordAsString(0, 2, u"twelve");
+    row->SetAWordAsString(0, 4, u"5x");
+    EXPECT_EQ(list->Entry(0)->data.f, 12);
+    EXPECT_EQ(list->Entry(0)->data.n_files, 1);
+    row->SetAPrefixAsString(0, 1, u"<N>");
+    row->SetASuffixAsString(0, 1, u"s");
+    EXPECT_EQ(row->GetAWordPlusAffixesAsString(0, 1), u"<N>caf\u00e9s");
+    EXPECT_EQ(row->GetAPrefixAsString(1), u"<N>");
+    EXPECT_EQ(row->GetAPrefixAsString(2), u"");
+    row->SetAPrefixAsString(0, 1, u"");
+    EXPECT_STREQ(static_cast<const char*>(list->Entry(0)->data.prefix_or_tag), "");
+    EXPECT_EQ(row->MainWordLength(), 5);
+    // A row number outside the list does nothing.
+    row->SetAWordAsString(1, 2, u"99");
+    EXPECT_EQ(list->Entry(0)->data.f, 12);
+}
+
+TEST_F(DevodoreListTest, StopListedRowsCountTheirLengthsWhenTheSettingSaysSo) {
+    auto list = NewList(holder);
+    AddRows(*list, {{u"the", 40}, {u"a", 7}});
+    list->AddEntryStr(u"x", u"", u"", 1, 1, 0);
+    list->Entry(2)->SetTextsStr(std::u16string(51, u'x'), u"", u"");
+    list->subtract_stoplist_wordlengths = false;
+    list->AdjustStopListWordLengths(0);
+    EXPECT_EQ(list->stoplist_wordlengths[3], 0);
+    list->subtract_stoplist_wordlengths = true;
+    list->AdjustStopListWordLengths(0);
+    list->AdjustStopListWordLengths(1);
+    list->AdjustStopListWordLengths(2); // too long to count
+    list->AdjustStopListWordLengths(3); // no row
+    EXPECT_EQ(list->stoplist_wordlengths[3], 40);
+    EXPECT_EQ(list->stoplist_wordlengths[1], 7);
+}
+
+TEST_F(DevodoreListTest, SettingsDetailsNameTheLimits) {
+    holder.settings.minimumWordFrequency = 2;
+    holder.settings.maximumWordFrequency = 900;
+    holder.settings.min_texts = 1;
+    holder.settings.minimumWordLength = 3;
+    holder.settings.maximumWordLength = 40;
+    holder.settings.case_sensitivity = cs_sensitive;
+    auto list = NewList(holder);
+    const auto lines = list->DetailsOfCurrentSettings();
+    ASSERT_GE(lines->Count(), 7);
+    const std::int32_t n = lines->Count();
+    EXPECT_EQ((*lines)[n - 7], u"minimum frequency = 2");
+    EXPECT_EQ((*lines)[n - 6], u"maximum frequency = 900");
+    EXPECT_EQ((*lines)[n - 5], u"minimum texts = 1");
+    EXPECT_EQ((*lines)[n - 4], u"maximum texts = 50");
+    EXPECT_EQ((*lines)[n - 3], u"minimum word length = 3");
+    EXPECT_EQ((*lines)[n - 2], u"maximum word length = 40");
+    EXPECT_EQ((*lines)[n - 1], u"case sensitive: True");
+}
+
+// --------------------------------------------------------------------------
+// Index data
+
+class DevodoreListIndexTest : public DevodoreListTest {
+protected:
+    void SetUp() override {
+        DevodoreListTest::SetUp();
+        saved_tool_ = current_tool_var;
+        current_tool_var = tt_devodore;
+        SetupSharedbufSharing();
+        SetAllDefaults();
+        TDevodore_index_settings_rec settings{};
+        GetDevodoreIndexSettings(settings);
+        settings.min_index_show_freq = 1;
+        SetDevodoreIndexSettings(settings);
+        SetFixedRandomizeSeed(5);
+    }
+    void TearDown() override {
+        SetFixedRandomizeSeed(std::nullopt);
+        current_tool_var = saved_tool_;
+        DevodoreListTest::TearDown();
+    }
+
+    // An index of 8-bit texts of words separated by blanks, saved as "x".
+    void BuildIndex(TKNDevoDore& main, const std::vector<std::vector<std::string>>& texts) {
+        TIndexHandler h(&holder, &main, holder.stats.get(), Path(u"x.lst"), ifom_create);
+        ASSERT_TRUE(h.LoadedTheFiles());
+        ASSERT_TRUE(h.ReadyToStartComputing());
+        std::int32_t running = 0;
+        for (const auto& text : texts) {
+            const std::int32_t file_number = holder.stats->Count() + 1;
+            TOne_text_stats_rec rec{};
+            rec.filename = Path(u"t") + UnicodeString(1, static_cast<char16_t>(u'0' + file_number));
+            holder.stats->Add(new TKNBaseStatsEntry(rec, holder.stats.get(), false));
+            h.SetRunningWordsAtFileStart(running);
+            std::int32_t types = 0;
+            for (const std::string& w : text) {
+                ++running;
+                ASSERT_TRUE(h.HandleAWord(types, w.c_str(), nullptr, 0, static_cast<std::int32_t>(w.size()),
+                                          0, file_number, 0, running, 0, 0));
+            }
+            ASSERT_TRUE(h.MakeLastEntryEOT());
+        }
+        ASSERT_TRUE(h.ProcessAfterWordHandling(static_cast<std::int32_t>(texts.size()), nullptr));
+    }
+
+    tool_type saved_tool_ = tt_devodore;
+};
+
+TEST_F(DevodoreListIndexTest, IndexTypesBecomeRowsWithTheirCounts) {
+    auto main = NewList(holder, false);
+    BuildIndex(*main, {{"sun", "moon", "sun"}, {"sun", "star"}});
+    TIndexHandler h(&holder, main.get(), holder.stats.get(), Path(u"x.lst"), ifom_read_only);
+    ASSERT_TRUE(h.LoadedTheFiles());
+    for (const bool unicode : {false, true}) {
+        auto list = NewList(holder, unicode);
+        TWordClusterSettingsRec clusters{};
+        clusters.cluster_size_min = 3;
+        ASSERT_TRUE(list->LoadedIndexData(*h.TypeIndexTree, clusters, 1252));
+        list->DoAlphabeticalAscendingSort();
+        EXPECT_EQ(Words(*list), (std::vector<std::u16string>{u"moon", u"star", u"sun"})) << unicode;
+        ASSERT_EQ(list->Count(), 3);
+        EXPECT_EQ(list->Entry(2)->data.f, 3);
+        EXPECT_EQ(list->Entry(2)->data.n_files, 2);
+        EXPECT_EQ(list->fClusterSettings.cluster_size_min, 3);
+        EXPECT_EQ(list->cloudData.lowest_frequency, 1);
+        EXPECT_EQ(list->cloudData.highest_frequency, 3);
+        EXPECT_EQ(list->fIndexLemmasToAdd, nullptr);
+    }
+    // The tree still owns and frees its own records.
+    EXPECT_EQ(h.TypeIndexTree->counter, 3);
+}
+
+TEST_F(DevodoreListIndexTest, LemmaHeadsCountTheTextsOfAllTheirFormsInTheIndex) {
+    auto main = NewList(holder, false);
+    BuildIndex(*main, {{"go", "went"}, {"went"}, {"goes"}, {"tea"}});
+    auto list = NewList(holder, false);
+    AddRows(*list, {{u"go", 1}, {u"goes", 1}, {u"tea", 1}, {u"went", 2}});
+    list->DoAlphabeticalAscendingSort();
+    TKNListEdits edits(*list);
+    ASSERT_TRUE(edits.Join(0, 1, false));
+    ASSERT_TRUE(edits.Join(0, 3, false));
+    list->Entry(0)->data.dispersion = -0.5f;
+    list->CheckLemmasForConsistency(Path(u"x.lst"));
+    EXPECT_EQ(list->Entry(0)->data.n_files, 3);
+    EXPECT_EQ(list->Entry(0)->data.dispersion, 0.5f);
+    EXPECT_EQ(list->Entry(2)->data.n_files, 1); // no joins: untouched
+    EXPECT_TRUE(list->StoredListInfo().GetHasDispersionData());
 }
 
 } // namespace
