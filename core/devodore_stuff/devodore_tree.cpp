@@ -1046,7 +1046,7 @@ void EndDevodoreText(TDevodoreTree& tree, TDevodoreHolderPartner& holder, std::i
         index->MakeLastEntryEOT();
         if (sections != nullptr)
             index->UpdatedMarkupSections(*sections);
-        overall.entries = index->overall_index_types;
+        overall.entries = index->NumberOfTypes();
         text.entries = index->this_files_index_entries;
     } else {
         text.entries = tree.Clearables.this_files_entries;
