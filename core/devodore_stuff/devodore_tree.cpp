@@ -255,19 +255,6 @@ int32_t TDevodoreTree::CompareDevodoreTreeItems(void* a, void* b) {
     return result;
 }
 
-const Devodore_tree_rec* TDevodoreTree::Find(const void* word, const void* prefix, const void* suffix) {
-    Devodore_tree_rec key;
-    key.w = const_cast<void*>(word);
-    key.prefixo_or_tag = const_cast<void*>(prefix != nullptr ? prefix : nowt);
-    key.suffixo = const_cast<void*>(suffix != nullptr ? suffix : nowt);
-    key.tag_number_1Based = tag_treatment == wltt_exclude_tags ? kNoTag : 0;
-    anything probe;
-    probe.this_ = &key;
-    const anything_ptr node = WhereIs(probe);
-    const auto* rec = node ? static_cast<const Devodore_tree_rec*>(node->this_) : nullptr;
-    return rec != nullptr && !IsASeed(const_cast<Devodore_tree_rec*>(rec)) ? rec : nullptr;
-}
-
 void TDevodoreTree::FreeRecord(Devodore_tree_rec* rec) {
     if (rec == nullptr)
         return;
@@ -1017,6 +1004,7 @@ TDevodoreTextStart StartDevodoreText(TDevodoreTree& tree, TDevodoreHolderPartner
     tree.ftemp_stats.base.tokenlimit = limit;
     tree.Clearables = TWLTree_rec{};
     tree.Clearables.file_number = fnum;
+    tree.CloseHeading();
     TDevodoreTextStart start;
     for (size_t k = 0; k < start.overall_segments.size(); ++k)
         start.overall_segments[k] = tree.fOverall_Stats.base.text_info[k].n;
@@ -1046,7 +1034,7 @@ void EndDevodoreText(TDevodoreTree& tree, TDevodoreHolderPartner& holder, std::i
         index->MakeLastEntryEOT();
         if (sections != nullptr)
             index->UpdatedMarkupSections(*sections);
-        overall.entries = index->overall_index_types;
+        overall.entries = index->NumberOfTypes();
         text.entries = index->this_files_index_entries;
     } else {
         text.entries = tree.Clearables.this_files_entries;

@@ -136,11 +136,6 @@ public:
     std::int32_t TypesCounted() const {
         return counter > kDevodoreSeedCount ? counter - kDevodoreSeedCount : 0;
     }
-    // The record of a word, null when it was not counted (for callers that
-    // look into the tree without walking it).
-    const Devodore_tree_rec* Find(const void* word, const void* prefix = nullptr,
-                                  const void* suffix = nullptr);
-
     void ConvertToUnicode() override;
     void SetTreeInUnicode(bool value) override;
     void ReplaceWithUnicode(anything_ptr& item) override;
@@ -157,6 +152,8 @@ public:
     // end step).
     void CloseTypeTokenWindow();
     void RecordSegmentLength(std::int32_t count, std::int32_t kind);
+    // A new text opens with no heading open.
+    void CloseHeading() { fHeadingOpen = false; }
 
     bool ATextHasTags = false;
     std::int64_t file_bytes_done = 0;
@@ -207,7 +204,6 @@ private:
     // The scratch key every search uses, so that a word already counted
     // costs no allocation.
     Devodore_tree_rec fScratch;
-    std::vector<std::int32_t> fScratchDivisions;
     std::u16string fScratchTag16;
     std::string fScratchTag8;
     std::u16string fWidened; // an 8-bit chunk met after the switch to UTF-16

@@ -406,6 +406,45 @@ TEST_F(DevodoreTreeTest, TheKindsOfTheCharactersCutTheWords) {
     }
 }
 
+TEST_F(DevodoreTreeTest, TheTagTreatmentDecidesWordAndPrefix) {
+    // "<N>dog cat <N>dog": the tag's characters carry tag number 1, so the
+    // words with it start at the tag and keep it as their inline tag.
+    constexpr std::uint16_t kTag1 = 0x0800 | 1;
+    const std::string chunk = "<N>dog cat <N>dog ";
+    std::vector<std::uint16_t> kinds;
+    for (size_t i = 0; i < chunk.size(); ++i)
+        kinds.push_back(chunk[i] == ' ' ? kSpace : (i < 3 || (i >= 11 && i < 14)) ? kTag1 : kLetter);
+    struct Case {
+        TVoxtalTagTreatment treatment;
+        std::map<std::pair<std::string, std::string>, std::int32_t> rows; // (word, prefix) -> f
+    };
+    const Case cases[] = {
+        {wltt_exclude_tags, {{{"dog", ""}, 2}, {{"cat", ""}, 1}}},
+        {wltt_include_tags, {{{"dog", "<N>"}, 2}, {{"cat", ""}, 1}}},
+        {wltt_exclude_words, {{{"<N>", ""}, 2}, {{"", ""}, 1}}},
+        {wltt_only_tagged_words, {{{"dog", "<N>"}, 2}}},
+    };
+    devodore.case_sensitivity = cs_sensitive;
+    for (const Case& c : cases) {
+        settings.Devodore_tag_treatment = c.treatment;
+        StartRun();
+        StartDevodoreText(*tree, *partner, 1);
+        std::string text = chunk + '\0';
+        ASSERT_TRUE(tree->Processed_Buffer(text.data(), kinds.data(), static_cast<std::int32_t>(kinds.size()),
+                                           0, false));
+        EXPECT_TRUE(tree->ATextHasTags);
+        std::map<std::pair<std::string, std::string>, std::int32_t> rows;
+        tree->BuildPtrArray(nullptr, nullptr);
+        for (void* item : tree->BuiltArray()) {
+            const auto* rec = static_cast<const Devodore_tree_rec*>(item);
+            rows[{static_cast<const char*>(rec->w), static_cast<const char*>(rec->prefixo_or_tag)}] = rec->f;
+        }
+        EXPECT_EQ(rows, c.rows) << int(c.treatment);
+        // Three letters each, the tag's characters not counted.
+        EXPECT_EQ(tree->ftemp_stats.base.word_lengths[3], 3) << int(c.treatment);
+    }
+}
+
 TEST_F(DevodoreTreeTest, SentenceEndsMakeSentenceLengths) {
     devodore.case_sensitivity = cs_sensitive;
     StartRun();
