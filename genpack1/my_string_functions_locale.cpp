@@ -5,14 +5,64 @@
 #include "platform/win/codepages.h"
 #include "platform/win/locale.h"
 
+#include <array>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kn {
 namespace {
 
 using TInPlaceCasing = void (*)(LCID, char16_t*, size_t);
+
+// The casing of every byte of a single-byte code page, made once per locale,
+// page and direction. In such a page each byte is one character and the
+// casing maps each character alone, so casing a text byte by byte gives what
+// converting it whole, casing and converting back gives; a page where that
+// does not hold (a double-byte page) has no table.
+struct TByteCasing {
+    TInPlaceCasing casing;
+    uint32_t locale;
+    uint32_t code_page;
+    bool usable;
+    std::array<uint8_t, 256> map;
+};
+
+const TByteCasing* ByteCasingOf(uint32_t locale, uint32_t code_page, TInPlaceCasing casing) {
+    thread_local std::vector<std::unique_ptr<TByteCasing>> tables;
+    for (const auto& t : tables)
+        if (t->casing == casing && t->locale == locale && t->code_page == code_page)
+            return t->usable ? t.get() : nullptr;
+    auto table = std::make_unique<TByteCasing>();
+    table->casing = casing;
+    table->locale = locale;
+    table->code_page = code_page;
+    table->usable = false;
+    std::string all(255, '\0');
+    for (size_t i = 0; i < all.size(); ++i)
+        all[i] = static_cast<char>(i + 1);
+    UnicodeString text = CodePageToUnicode(code_page, all);
+    bool single = text.size() == all.size();
+    for (size_t i = 0; single && i < all.size(); ++i)
+        single =
+            (text[i] < 0xD800 || text[i] > 0xDFFF) &&
+            CodePageToUnicode(code_page, std::string_view(&all[i], 1)) == std::u16string_view(&text[i], 1);
+    if (single) {
+        casing(locale, text.data(), text.size());
+        const std::string cased = UnicodeToCodePage(code_page, text);
+        if (cased.size() == all.size()) {
+            table->map[0] = 0;
+            for (size_t i = 0; i < all.size(); ++i)
+                table->map[i + 1] =
+                    static_cast<uint8_t>(cased[i] != '?' || all[i] == '?' ? cased[i] : all[i]);
+            table->usable = true;
+        }
+    }
+    tables.push_back(std::move(table));
+    return tables.back()->usable ? tables.back().get() : nullptr;
+}
 
 int32_t CasedInPlace(uint32_t locale, void* buffer, bool wide, TInPlaceCasing casing) {
     if (buffer == nullptr)
@@ -26,6 +76,11 @@ int32_t CasedInPlace(uint32_t locale, void* buffer, bool wide, TInPlaceCasing ca
     auto* bytes = static_cast<char*>(buffer);
     const size_t length = std::strlen(bytes);
     const uint32_t code_page = AnsiCodePageOrSystem(locale);
+    if (const TByteCasing* table = ByteCasingOf(locale, code_page, casing)) {
+        for (size_t i = 0; i < length; ++i)
+            bytes[i] = static_cast<char>(table->map[static_cast<unsigned char>(bytes[i])]);
+        return static_cast<int32_t>(length);
+    }
     UnicodeString text = CodePageToUnicode(code_page, std::string_view(bytes, length));
     casing(locale, text.data(), text.size());
     const std::string cased = UnicodeToCodePage(code_page, text);

@@ -3,16 +3,24 @@
 // with per-text statistics, and walked in order into the rows of a word list.
 #pragma once
 
+#include "core/devodore_stuff/General_Trees.h"
 #include "core/input/FileBufHandler.h"
+#include "genpack1/DLL_utils.h"
 #include "genpack1/Kdef.h"
+#include "genpack1/Pointer_utils.h"
 
+#include <array>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace kn {
 
 class TIndexHandler;
 class TKNStatsList;
 class TKorvaneholder;
+class TKNEldestSister;
+class TTextTagHandler;
 
 // What the counting tree, the word list and the index handler need of the
 // word-list holder beyond the reader's partner. The word-list holder
@@ -30,6 +38,242 @@ public:
     virtual TDevodore_counts_rec& DevodoreCounts() = 0;
     // Bytes of the texts read so far in this run.
     virtual std::int64_t& OverallFileBytesDone() = 0;
+    // Whether the run's statistics rows keep their folders apart (the batch
+    // modes that hold individual data).
+    virtual bool BatchHoldsIndividualData() { return false; }
 };
+
+// The seeds every counting tree starts with, so that words arriving in
+// order do not make a chain of it.
+inline constexpr std::int32_t kDevodoreSeedCount = 19;
+
+// One word type in the counting tree. The texts are zero-terminated, 8-bit or
+// UTF-16 as the tree's text form is, and are never null.
+struct Devodore_tree_rec {
+    void* w = nullptr;
+    void* prefixo_or_tag = nullptr;
+    void* suffixo = nullptr;
+    std::uint16_t tag_number_1Based = 0; // 0xFFFF while tags are excluded
+    std::int32_t file_number = 0;        // the last text the word was seen in
+    std::int32_t run_w = 0;              // running words when last seen
+    std::int32_t n_files = 0;
+    std::int32_t f = 0;
+    std::vector<std::int32_t> division_freqs; // one per dispersion division
+};
+
+// Per-text counters, zeroed at the start of each text.
+struct TWLTree_rec {
+    std::uint8_t division_num = 255; // division of the current word; 255 outside all
+    std::int32_t this_files_entries = 0;
+    std::int32_t valid_type_token_ratio_types = 0;
+    std::int32_t file_number = 0; // the current text, 1-based
+    std::int32_t run_ws_atTokenStart = 0;
+    std::int32_t token_counter = 0;
+    std::int32_t numbers_removed_count = 0;
+    // [0] running words of the text; [1..4] the value of [0] at the last
+    // sentence, paragraph, heading and section marker.
+    std::array<std::int32_t, 5> wd_contagems{};
+};
+
+// Marker codes carried by character kinds with bit 15 set.
+enum TDevodoreMarker : std::uint16_t {
+    dm_sentence_start = 14,
+    dm_sentence_end = 15,
+    dm_paragraph_start = 16,
+    dm_paragraph_end = 17,
+    dm_heading_start = 18,
+    dm_heading_end = 19,
+    dm_section_start = 20,
+    dm_section_end = 21
+};
+
+// The message a word-list run posts to its own window after each text: the
+// text's number and the types counted so far.
+inline constexpr std::uint32_t kDevodoreTextCountedMessage = 1638;
+
+class TDevodoreParentTree : public TGeneral_Tree {
+public:
+    TDevodoreParentTree(TDevodoreHolderPartner& AWLH, TKNEldestSister* AEldestSister,
+                        TCompare2FunctOfObject aCompare, const TOne_text_stats_rec& AnOverall_Stats);
+    // Releases the user's plug-in when it was bound.
+    ~TDevodoreParentTree() override;
+
+    void SetTreeInUnicode(bool value) override;
+
+    TOne_text_stats_rec fOverall_Stats;
+    TOne_text_stats_rec ftemp_stats;
+    TKNEldestSister* EldestSister;
+    TDevodoreHolderPartner& WLH;
+    bool fcontinuous_stoplist_processing = false;
+    bool canUserFilter = false;
+    std::int32_t temp_codepage = 0;
+    std::uint32_t fLCID = 0;
+    TCaseSensitivity devodore_case_sensitivity = cs_anyhow;
+    TWLTree_rec Clearables;
+    TTagsFoundArray Arr_OfTextMarkersFound{};
+    bool has_affixes = false;
+};
+
+class TDevodoreTree : public TDevodoreParentTree {
+public:
+    // AByte_divisions are the upper byte boundaries of the dispersion
+    // divisions of the corpus; none gives one division holding everything.
+    TDevodoreTree(TDevodoreHolderPartner& AWLH, TKNEldestSister* AEldestSister,
+                  const TOne_text_stats_rec& AnOverall_Stats, std::vector<std::int64_t> AByte_divisions = {});
+    ~TDevodoreTree() override;
+
+    // Counts the words of one chunk; the buffer is changed in place (word
+    // ends become terminators). buf holds len_in_characters characters, one
+    // or two bytes each as is_Unicode says, and a writable terminator after
+    // them; start_of_buffer is the chunk's byte position in its text. Always
+    // true, also when a stop request ends it early.
+    bool Processed_Buffer(void* buf, const std::uint16_t* wchar_types, std::int32_t len_in_characters,
+                          std::int64_t start_of_buffer, bool is_Unicode);
+    void SetArrayOfTagsFound(const TTagsFoundArray& found) { Arr_OfTextMarkersFound = found; }
+    std::int32_t CompareDevodoreTreeItems(void* a, void* b);
+
+    // The word types counted: the node count less the seeds.
+    std::int32_t TypesCounted() const {
+        return counter > kDevodoreSeedCount ? counter - kDevodoreSeedCount : 0;
+    }
+    void ConvertToUnicode() override;
+    void SetTreeInUnicode(bool value) override;
+    void ReplaceWithUnicode(anything_ptr& item) override;
+    void Do_Found_Match(anything_ptr& item) override;
+    // Makes the row of the word list from the record (after the frequency,
+    // text-count and plug-in filters); a record that makes no row is freed.
+    void Do_In_Order(anything_ptr& item) override;
+    void Do_Deleting(anything_ptr& item) override;
+    void Clear() override;
+    bool IsASeed(void* item) override;
+    void Seed_Tree() override;
+
+    // The type/token window and segment statistics (exposed for the per-text
+    // end step).
+    void CloseTypeTokenWindow();
+    void RecordSegmentLength(std::int32_t count, std::int32_t kind);
+    // A new text opens with no heading open.
+    void CloseHeading() { fHeadingOpen = false; }
+
+    bool ATextHasTags = false;
+    std::int64_t file_bytes_done = 0;
+    std::vector<std::int64_t> byte_divisions;
+    TCheckedNewLenFunct CheckedNewLenFunct = nullptr;
+    TVoxtalTagTreatment tag_treatment = wltt_exclude_tags;
+
+private:
+    template <class C>
+    void ScanBuffer(C* buf, const std::uint16_t* kinds, std::int32_t len, std::int64_t start);
+    template <class C>
+    bool AcceptWord(C* buf, std::int32_t start, std::int32_t length, std::int32_t removed,
+                    std::int32_t first_removed, std::int32_t tag_chars, std::uint16_t tag_number,
+                    bool has_digit, std::uint8_t features, std::int64_t start_of_buffer);
+    template <class C>
+    void AddWordToTree(const C* word, const C* tag, std::int32_t tag_len, std::int64_t byte_position,
+                       std::uint16_t tag_number);
+    void HandleMarker(std::uint16_t code, std::uint8_t& features);
+    void SeedWith(bool unicode);
+    void SeedAnsi();
+    void SeedUnicode();
+    void FreeRecord(Devodore_tree_rec* rec);
+    // The count of a word found again.
+    void FoundAgain(Devodore_tree_rec& rec);
+    // The words already counted by their text, in front of the tree: a word
+    // of the plain kind (no prefix, no tag) found here skips the tree's
+    // descent. Records are entered when inserted or first found in the tree,
+    // and the table is emptied whenever records may move or go.
+    struct TWordKey {
+        std::uint64_t hash = 0;
+        std::uint64_t text[2] = {0, 0}; // a word of up to 15 bytes, zero-padded
+        std::size_t bytes = 0;          // without the terminator
+        bool held = false;              // whether text holds the word
+    };
+    struct TCachedWord {
+        std::uint64_t hash = 0;
+        Devodore_tree_rec* rec = nullptr;
+        std::uint64_t text[2] = {0, 0};
+    };
+    Devodore_tree_rec* CachedWord(const void* word, const TWordKey& key) const;
+    void CacheWord(Devodore_tree_rec* rec, const TWordKey& key);
+    void ForgetCachedWords();
+    bool CacheUsable() const { return tag_treatment == wltt_exclude_tags && !ATextHasTags; }
+    // The user's plug-in on one word: the new word (a copy made here), the
+    // word itself when unchanged, or null to drop it.
+    void* FilteredByPlugin(void* word, bool& changed);
+
+    // The scratch key every search uses, so that a word already counted
+    // costs no allocation.
+    Devodore_tree_rec fScratch;
+    std::u16string fScratchTag16;
+    std::string fScratchTag8;
+    std::u16string fWidened; // an 8-bit chunk met after the switch to UTF-16
+    // A word or marker of the chunk being counted.
+    struct TScanEvent {
+        std::int32_t start = 0;
+        std::int32_t length = 0;
+        std::int32_t removed = 0;
+        std::int32_t first_removed = -1;
+        std::int32_t tag_chars = 0;
+        std::uint16_t tag_number = 0;
+        std::uint16_t pending = 0; // a marker code
+        std::uint8_t features = 0;
+        bool found = false; // a word
+        bool has_digit = false;
+        std::uint64_t hash = 0; // the word's key, once looked ahead
+    };
+    std::vector<TScanEvent> fEvents; // kept from chunk to chunk
+    std::vector<TCachedWord> fCache; // open addressing, a power of two in size
+    std::size_t fCacheUsed = 0;
+    bool fHeadingOpen = false;
+};
+
+// The word-list buffer processor: one per text, feeding one tree.
+class TDevodoreBufferProcessor : public TBufferProcessor {
+public:
+    TDevodoreBufferProcessor(TDevodoreHolderPartner& AWHL, bool aIsFirstFile,
+                             bool ARequiringPrecomposedCharacters, bool aEncrypted, TKorvaneList aListType,
+                             T1LongintList* aJumpList, const UnicodeString& aFullFilename,
+                             std::int32_t aZipnum, double ATextualDateAndTime, TDateTime AFileDate,
+                             TDevodoreTree& ATree, TTextTagHandler* ATextTagHandler,
+                             std::int64_t afile_bytes_done);
+
+    void FullFilenameChanged() override;
+    bool ExtraPreProcessing() override { return TBufferProcessor::ExtraPreProcessing(); }
+    std::int32_t SetupTheBuffer() override;
+    bool ProcessAChunkOfFile(std::int32_t filenum, std::int32_t chunknum, std::int32_t chunksToDo) override;
+    void HandleTextStatsAtEndOfBuffer(std::int32_t chunk, std::int32_t TotalChunksOfFile) override {
+        TBufferProcessor::HandleTextStatsAtEndOfBuffer(chunk, TotalChunksOfFile);
+    }
+    // Called by the reader once a text's encoding is known: the run switches
+    // once, for good, to UTF-16 at its first Unicode text.
+    void UnicodeDeterminedMatchTo(TKNFileFormat NewFormat);
+
+    TDevodoreTree& TheTree;
+
+private:
+    TDevodoreHolderPartner& fWLH;
+};
+
+// What the per-text start step remembers for the end step.
+struct TDevodoreTextStart {
+    std::array<std::int32_t, 5> overall_segments{};
+};
+
+// The per-text steps of a word-list run around the reading of text fnum
+// (1-based).
+TDevodoreTextStart StartDevodoreText(TDevodoreTree& tree, TDevodoreHolderPartner& holder, std::int32_t fnum);
+// After a text was read whole: its statistics finished and added to the
+// holder's statistics list, the overall record updated, the progress message
+// posted. In an index run the text's last token is marked as its end and
+// the text's section starts (when kept) go to the index.
+void EndDevodoreText(TDevodoreTree& tree, TDevodoreHolderPartner& holder, std::int32_t fnum,
+                     double textual_date, const TDevodoreTextStart& start,
+                     TSectionStartsList* sections = nullptr);
+
+// One text through a processor into the tree with both per-text steps; the
+// result of ProcessOneText (1 when the text was counted).
+std::int32_t CountOneDevodoreText(TDevodoreTree& tree, TDevodoreHolderPartner& holder, std::int32_t fnum,
+                                  const UnicodeString& filename, std::int32_t zipnum,
+                                  TTextTagHandler* tag_handler);
 
 } // namespace kn

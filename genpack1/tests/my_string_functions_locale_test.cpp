@@ -1,5 +1,7 @@
 // Linguistic casing and character types of buffers.
 #include "genpack1/my_string_functions_locale.h"
+#include "platform/win/codepages.h"
+#include "platform/win/locale.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -43,6 +45,43 @@ TEST(LocaleCharacterServices, CasingKeepsTheLengthAndStopsAtTheZero) {
     std::string western = "\xB5x";
     WinUpperCased(0x0409, western.data(), false);
     EXPECT_EQ(western, "\xB5X");
+}
+
+TEST(LocaleCharacterServices, EightBitCasingEqualsCasingTheWholeTextInUtf16) {
+    // Every byte of each page, cased in place, against the text converted to
+    // UTF-16, cased there and converted back (a character the page lacks
+    // keeps its byte); the double-byte page is cased through UTF-16 as well.
+    std::string all;
+    for (int b = 1; b < 256; ++b)
+        all += static_cast<char>(b);
+    const struct {
+        uint32_t lcid;
+        uint32_t code_page;
+    } pages[] = {{0x0409, 1252}, {0x0405, 1250}, {0x0419, 1251},
+                 {0x0408, 1253}, {0x041F, 1254}, {0x0411, 932}};
+    for (const auto& page : pages) {
+        for (const bool upper : {true, false}) {
+            const std::u16string wide = CodePageToUnicode(page.code_page, all);
+            const std::u16string cased =
+                upper ? LinguisticUpperCase(page.lcid, wide) : LinguisticLowerCase(page.lcid, wide);
+            std::string expected = UnicodeToCodePage(page.code_page, cased);
+            if (expected.size() == all.size()) {
+                for (size_t i = 0; i < all.size(); ++i)
+                    if (expected[i] == '?' && all[i] != '?')
+                        expected[i] = all[i];
+            } else {
+                expected = all;
+            }
+            for (int round = 0; round < 2; ++round) { // the second from the kept table
+                std::string bytes = all;
+                if (upper)
+                    WinUpperCased(page.lcid, bytes.data(), false);
+                else
+                    WinLowerCased(page.lcid, bytes.data(), false);
+                EXPECT_EQ(bytes, expected) << page.code_page << (upper ? " upper" : " lower");
+            }
+        }
+    }
 }
 
 struct TypeCase {

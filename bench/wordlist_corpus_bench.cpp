@@ -1,0 +1,199 @@
+// Counts the first n text files of a corpus folder into one word list
+// through the word-list buffer processor and the counting tree, as the word
+// list tool does, then writes the rows.
+//
+//   bench_wordlist_corpus <corpus folder> <files> <rows file>
+//
+// The program runs in an instance of its own on the shared record's
+// defaults, set for English with words pinned to runs of letters and digits
+// (nothing allowed inside words, hyphens break words), numbers included,
+// case ignored (words are upper-cased), lengths 1 to 50, minimum frequency 1
+// and no stop or lemma list. The timing covers reading and counting every
+// file, the walk of the tree into the list and the list's sort; the rows are
+// written afterwards as word, TAB, frequency, one per line in UTF-8.
+//
+// Prints one line: files, MB (10^6 bytes), types, tokens, seconds, CPU
+// seconds, and the peak resident memory of the process in MB (2^20 bytes).
+// Exits 1 when a text cannot be read.
+#include "core/devodore_stuff/devodore_list.h"
+#include "core/devodore_stuff/devodore_tree.h"
+#include "core/input/TagHandlingGeneral.h"
+#include "core/shell/kn_stats_list.h"
+#include "core/shell/korvaneholder.h"
+#include "genpack1/Kdef.h"
+#include "genpack1/my_ruZadav.h"
+#include "genpack1/my_types_mini.h"
+#include "platform/rtl/ustring.h"
+#include "platform/win/instance.h"
+#include "platform/win/messages.h"
+#include "sharedbuf/sharedbuf.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <sys/resource.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double CpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+double PeakResidentMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
+std::vector<std::string> TextFiles(const std::filesystem::path& folder) {
+    std::vector<std::string> files;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+        if (entry.is_regular_file() && entry.path().filename().string().rfind("text", 0) == 0)
+            files.push_back(entry.path().string());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// The word-list holder of the run.
+class BenchPartner : public kn::TDevodoreHolderPartner {
+public:
+    explicit BenchPartner(const kn::TTextsett_rec32& settings)
+        : holder(nullptr, nullptr, settings, false, false, nullptr, nullptr) {
+        stats = kn::CreateKNList<kn::TKNStatsList>(&holder);
+    }
+    kn::TKNBaseHolder& BaseHolder() override { return holder; }
+    const kn::TTextsett_rec32& HolderTextSettings() const override { return holder.TextSettings(); }
+    kn::T1ChosenFileAlteredFields& filechanges() override { return holder.filechanges; }
+    void OnDudFile(const kn::UnicodeString& name) override {
+        std::fprintf(stderr, "cannot read %s\n", kn::Utf16ToUtf8(name).c_str());
+        ++duds;
+    }
+    kn::TKorvaneholder& Holder() override { return holder; }
+    kn::TKNStatsList* StatsList() override { return stats.get(); }
+    kn::TIndexHandler* IndexHandler() override { return nullptr; }
+    kn::TDevodore_settings_rec& DevodoreSettings() override { return devodore; }
+    kn::TDevodore_counts_rec& DevodoreCounts() override { return counts; }
+    std::int64_t& OverallFileBytesDone() override { return bytes_done; }
+
+    kn::TKorvaneholder holder;
+    std::unique_ptr<kn::TKNStatsList> stats;
+    kn::TDevodore_settings_rec devodore{};
+    kn::TDevodore_counts_rec counts{};
+    std::int64_t bytes_done = 0;
+    int duds = 0;
+};
+
+std::string WordOf(const void* w, bool wide) {
+    return wide ? kn::Utf16ToUtf8(static_cast<const char16_t*>(w)) : std::string(static_cast<const char*>(w));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    using namespace kn;
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: %s <corpus folder> <files> <rows file>\n", argv[0]);
+        return 2;
+    }
+    const std::string instance = "benchwl" + std::to_string(getpid());
+    setenv("KORVANE_INSTANCE", instance.c_str(), 1);
+    Global_YieldProcessProc = TYieldProcessProc::Function<&ProcessPendingMessages>();
+    current_tool_var = tt_devodore;
+
+    ::SetupSharedbufSharing();
+    ::SetAllDefaults();
+    TTextsett_rec32 settings{};
+    ::GetTextSettings(settings);
+    settings.language_info.lcid = 1033;
+    settings.language_info.win_codepage = 1252;
+    settings.language_info.hyphen_breaks_word = 1;
+    settings.language_info.allow_middles_at_left = 0;
+    settings.language_info.allow_middles_at_right = 0;
+    std::fill(std::begin(settings.language_info.allowable_middle_letters),
+              std::end(settings.language_info.allowable_middle_letters), 0);
+    settings.handle_International_System_of_Units_numbers = 0;
+    settings.numbers_included = 1;
+    settings.Devodore_tag_treatment = wltt_exclude_tags;
+    ::SetTextSettings(settings);
+    ::SetUseUserFilter(false, 0);
+    TDevodore_settings_rec devodore{};
+    ::GetDevodoreSettings(devodore);
+    devodore.case_sensitivity = cs_anyhow;
+    devodore.minimumWordLength = 1;
+    devodore.maximumWordLength = 50;
+    devodore.minimumWordFrequency = 1;
+    devodore.min_texts = 1;
+
+    std::vector<std::string> files = TextFiles(argv[1]);
+    const std::size_t wanted = static_cast<std::size_t>(std::max(0, std::atoi(argv[2])));
+    if (files.size() > wanted)
+        files.resize(wanted);
+    if (files.empty()) {
+        std::fprintf(stderr, "no text files in %s\n", argv[1]);
+        return 1;
+    }
+    std::int64_t bytes = 0;
+    for (const auto& f : files)
+        bytes += static_cast<std::int64_t>(std::filesystem::file_size(f));
+
+    int status = 0;
+    {
+        BenchPartner partner(settings);
+        partner.holder.SetLCID(settings.language_info.lcid);
+        partner.devodore = devodore;
+        partner.stats->Overall_stats.base.tokenlimit = devodore.tokenlimit;
+        auto list = CreateKNList<TKNDevoDore>(&partner.holder, 1, lt_word_list);
+        TTextTagHandler tags(settings.language_info.lcid, settings.language_info.win_codepage);
+        partner.holder.TextTagHandler = &tags;
+
+        const auto start = Clock::now();
+        const double cpu_start = CpuSeconds();
+        std::int32_t types = 0;
+        {
+            TDevodoreTree tree(partner, list.get(), partner.stats->Overall_stats);
+            std::int32_t fnum = 0;
+            for (const auto& file : files)
+                if (CountOneDevodoreText(tree, partner, ++fnum, Utf8ToUtf16(file), 0, &tags) != 1)
+                    status = 1;
+            types = tree.TypesCounted();
+            tree.Traverse();
+        }
+        list->SetSortSettingsToDefault(true);
+        list->DoASort(1, 0, list->Count() - 1);
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        const double cpu_seconds = CpuSeconds() - cpu_start;
+
+        std::ofstream out(argv[3], std::ios::binary);
+        const bool wide = list->TextFormat() == fc_UTF16;
+        std::int64_t tokens = 0;
+        for (std::int32_t i = 0; i < list->Count(); ++i) {
+            const TDevodore_entry_rec& d = list->Entry(i)->data;
+            out << WordOf(d.w, wide) << '\t' << d.f << '\n';
+            tokens += d.f;
+        }
+        if (list->Count() != types) {
+            std::fprintf(stderr, "the list holds %d rows for %d types\n", list->Count(), types);
+            status = 1;
+        }
+        std::printf("%zu %.1f %d %lld %.3f %.3f %.1f\n", files.size(), double(bytes) / 1e6, list->Count(),
+                    static_cast<long long>(tokens), seconds, cpu_seconds, PeakResidentMegabytes());
+        if (partner.duds > 0)
+            status = 1;
+    }
+    RemoveInstanceFolders();
+    return status;
+}

@@ -1,0 +1,1089 @@
+#include "core/devodore_stuff/devodore_tree.h"
+
+#include "core/devodore_stuff/devodore_indexer.h"
+#include "core/devodore_stuff/devodore_list.h"
+#include "core/devodore_stuff/devodore_plugin.h"
+#include "core/input/TagHandlingGeneral.h"
+#include "core/shell/kn_stats_list.h"
+#include "core/shell/korvaneholder.h"
+#include "core/shell/kvane_minimal_progress.h"
+#include "core/shell/work_derived.h"
+#include "genpack1/Kdef_timing.h"
+#include "genpack1/Pointer_utils.h"
+#include "genpack1/Useful_classes_base.h"
+#include "genpack1/ZivUdaVu.h"
+#include "genpack1/kdef_mini.h"
+#include "genpack1/my_ruZadav.h"
+#include "genpack3/work_KN_base_edits.h"
+#include "lemmatiser/lemmatiser.h"
+#include "platform/suite/Maths_routines.h"
+#include "platform/win/char_classes.h"
+#include "platform/win/codepages.h"
+#include "platform/win/messages.h"
+#include "sharedbuf/sharedbuf.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <stdexcept>
+
+namespace kn {
+
+namespace {
+
+constexpr std::uint16_t kMarkerBit = 0x8000;
+constexpr std::uint16_t kNeutralFiller = 0x8800;
+constexpr std::uint16_t kRemovedCharacter = 0x0800;
+constexpr std::uint16_t kLowElevenBits = 0x07FF;
+constexpr std::uint16_t kNoTag = 0xFFFF;
+// Text feature bits handed to the index with each word.
+constexpr std::uint8_t kFollowedByPunctuation = 1;
+constexpr std::uint8_t kEndsSentence = 2;
+constexpr std::uint8_t kEndsParagraph = 4;
+
+// The seed keys spread over the alphabet, in their order of insertion.
+constexpr const char* kSeedKeys[kDevodoreSeedCount] = {
+    "M_8z", "F_8z", "S_8z", "C_8z", "U_8z", "\xC0_8z", "}_8z", "P_8z", "\xE0_8z", "J_8z",
+    "T_8z", "m_8z", "f_8z", "s_8z", "c_8z", "u_8z",    "p_8z", "j_8z", "t_8z"};
+constexpr const char16_t* kSeedKeys16[kDevodoreSeedCount] = {
+    u"M_8z", u"F_8z", u"S_8z", u"C_8z", u"U_8z", u"\u00C0_8z", u"}_8z", u"P_8z", u"\u00E0_8z", u"J_8z",
+    u"T_8z", u"m_8z", u"f_8z", u"s_8z", u"c_8z", u"u_8z",      u"p_8z", u"j_8z", u"t_8z"};
+
+template <class C> constexpr bool kWide = sizeof(C) == 2;
+
+// Ordinal compare of zero-terminated texts, code units as unsigned.
+template <class C> int32_t OrdinalCompare(const void* a, const void* b) {
+    using U = std::conditional_t<kWide<C>, char16_t, unsigned char>;
+    const U* x = static_cast<const U*>(a);
+    const U* y = static_cast<const U*>(b);
+    while (*x != 0 && *x == *y) {
+        ++x;
+        ++y;
+    }
+    return *x < *y ? -1 : (*x > *y ? 1 : 0);
+}
+
+int32_t CompareText(bool wide, const void* a, const void* b) {
+    return wide ? OrdinalCompare<char16_t>(a, b) : OrdinalCompare<char>(a, b);
+}
+
+bool IsStopRequested() {
+    return global_panic_state >= panic_stop_asap;
+}
+
+// The running mean and sum of squared deviations of one statistic.
+void AddToRunningStats(TText_stats_rec& s, double x) {
+    const double m = s.n;
+    const double mean = s.mean;
+    s.std_dev = static_cast<float>(s.std_dev + (x - mean) * (x - mean) * m / (m + 1));
+    s.mean = static_cast<float>((m * mean + x) / (m + 1));
+    s.n = static_cast<int32_t>(m + 1);
+}
+
+// The key of a word in the table of words already counted: a short word is
+// held in the key itself, so that finding it reads no record.
+template <class C, class Key> inline __attribute__((always_inline)) Key MakeWordKey(const C* w) {
+    Key key;
+    // The first 16 bytes are gathered as the word is measured, laid out as
+    // they are in memory.
+    constexpr std::size_t kHeldUnits = sizeof key.text / sizeof(C);
+    constexpr unsigned kBits = 8 * sizeof(C);
+    constexpr std::size_t kPerWord = 8 / sizeof(C);
+    std::uint64_t t[2] = {0, 0};
+    std::size_t n = 0;
+    for (; w[n] != 0; ++n)
+        if (n < kHeldUnits)
+            t[n / kPerWord] |= static_cast<std::uint64_t>(static_cast<std::make_unsigned_t<C>>(w[n]))
+                               << (kBits * (n % kPerWord));
+    key.bytes = n * sizeof(C);
+    if (key.bytes < sizeof key.text) {
+        key.text[0] = t[0];
+        key.text[1] = t[1];
+        key.held = true;
+        std::uint64_t h = (t[0] ^ 0x9E3779B97F4A7C15ull) * 0xBF58476D1CE4E5B9ull;
+        h ^= (t[1] + key.bytes) * 0x94D049BB133111EBull;
+        key.hash = h ^ (h >> 31);
+    } else {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(w);
+        std::uint64_t h = 0xCBF29CE484222325ull ^ key.bytes;
+        for (std::size_t i = 0; i < key.bytes; ++i)
+            h = (h ^ bytes[i]) * 0x100000001B3ull;
+        key.hash = h ^ (h >> 29);
+    }
+    return key;
+}
+
+std::u16string WideOf(uint32_t code_page, const char* s) {
+    if (s == nullptr || *s == 0)
+        return {};
+    return CodePageToUnicode(code_page, std::string_view(s));
+}
+
+static_assert(std::is_same_v<KorvaneDevodoreChangeWordFunct, TDevodoreLemmatiseFunct>,
+              "the plug-in's public entry type is the one the tree calls");
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// TDevodoreParentTree
+
+TDevodoreParentTree::TDevodoreParentTree(TDevodoreHolderPartner& AWLH, TKNEldestSister* AEldestSister,
+                                         TCompare2FunctOfObject aCompare,
+                                         const TOne_text_stats_rec& AnOverall_Stats)
+    : TGeneral_Tree(aCompare), fOverall_Stats(AnOverall_Stats), EldestSister(AEldestSister), WLH(AWLH) {
+    if (EldestSister == nullptr)
+        throw std::logic_error("No eldest sister");
+    fLCID = WLH.Holder().TextSettings_Language().lcid;
+    fOverall_Stats.base.type_token100.n = 0;
+}
+
+TDevodoreParentTree::~TDevodoreParentTree() {
+    if (canUserFilter)
+        CloseLibraryFunction(Global_LibraryRecs[0]);
+}
+
+void TDevodoreParentTree::SetTreeInUnicode(bool value) {
+    TGeneral_Tree::SetTreeInUnicode(value);
+}
+
+// ---------------------------------------------------------------------------
+// TDevodoreTree
+
+TDevodoreTree::TDevodoreTree(TDevodoreHolderPartner& AWLH, TKNEldestSister* AEldestSister,
+                             const TOne_text_stats_rec& AnOverall_Stats,
+                             std::vector<std::int64_t> AByte_divisions)
+    : TDevodoreParentTree(AWLH, AEldestSister,
+                          TCompare2FunctOfObject::Of<&TDevodoreTree::CompareDevodoreTreeItems>(this),
+                          AnOverall_Stats) {
+    TKorvaneholder& holder = WLH.Holder();
+    tag_treatment = static_cast<TVoxtalTagTreatment>(holder.TextSettings().Devodore_tag_treatment);
+    byte_divisions = std::move(AByte_divisions);
+    if (byte_divisions.empty())
+        byte_divisions.push_back(std::numeric_limits<std::int64_t>::max());
+    devodore_case_sensitivity = static_cast<TCaseSensitivity>(WLH.DevodoreSettings().case_sensitivity);
+    fLCID = holder.TextSettings_Language().lcid;
+
+    // The user's plug-in is bound only with the switch on, and only as the
+    // library loader's rules allow.
+    Global_LibraryRecs[0] = Tlibrary_rec{};
+    if (GetUseUserFilter(0)) {
+        const char16_t* name = GetUserDLLFileName();
+        if (name != nullptr && *name != 0)
+            FindLibraryFunction(UnicodeString(name), u"" KORVANE_DEVODORE_PLUGIN_ENTRY,
+                                Global_LibraryRecs[0]);
+        canUserFilter = Global_LibraryRecs[0].FPointer != nullptr && Global_LibraryRecs[0].Hinst != 0;
+        if (!canUserFilter) {
+            if (Global_LibraryRecs[0].Hinst != 0)
+                CloseLibraryFunction(Global_LibraryRecs[0]);
+            Global_LibraryRecs[0] = Tlibrary_rec{};
+        }
+    }
+
+    fcontinuous_stoplist_processing =
+        holder.Using_Stoplist && GetStopListSettings(0).ContinuousStopListProcessing != 0;
+    ftemp_stats.base.tokenlimit = WLH.DevodoreSettings().tokenlimit;
+    fScratch.suffixo = const_cast<char16_t*>(nowt);
+    SetTreeInUnicode(false);
+    general_seedfunct();
+}
+
+TDevodoreTree::~TDevodoreTree() {
+    FreeAllNodes();
+    fScratch = Devodore_tree_rec{};
+}
+
+void TDevodoreTree::SetTreeInUnicode(bool value) {
+    TDevodoreParentTree::SetTreeInUnicode(value);
+    if (EldestSister->TextFormat() != (value ? fc_UTF16 : fc_ANSI))
+        EldestSister->SetUnicode(value);
+    CheckedNewLenFunct = Global_CheckedNewLenFuncts[value];
+    general_seedfunct = value ? TProcedureOfObject::Of<&TDevodoreTree::SeedUnicode>(this)
+                              : TProcedureOfObject::Of<&TDevodoreTree::SeedAnsi>(this);
+}
+
+void TDevodoreTree::Seed_Tree() {
+    general_seedfunct();
+}
+
+void TDevodoreTree::SeedAnsi() {
+    SeedWith(false);
+}
+
+void TDevodoreTree::SeedUnicode() {
+    SeedWith(true);
+}
+
+void TDevodoreTree::SeedWith(bool unicode) {
+    for (int32_t i = 0; i < kDevodoreSeedCount; ++i) {
+        auto* rec = new Devodore_tree_rec;
+        const void* key =
+            unicode ? static_cast<const void*>(kSeedKeys16[i]) : static_cast<const void*>(kSeedKeys[i]);
+        rec->w = Global_NewFuncts[unicode](key);
+        rec->prefixo_or_tag = Global_NewFuncts[unicode](key);
+        rec->suffixo = Global_NewFuncts[unicode](key);
+        rec->division_freqs.assign(byte_divisions.size(), 0);
+        current.this_ = rec;
+        if (!Add_One(current))
+            FreeRecord(rec);
+    }
+    current.this_ = nullptr;
+}
+
+bool TDevodoreTree::IsASeed(void* item) {
+    const auto* rec = static_cast<const Devodore_tree_rec*>(item);
+    return rec != nullptr && rec->f == 0 && rec->n_files == 0;
+}
+
+int32_t TDevodoreTree::CompareDevodoreTreeItems(void* a, void* b) {
+    const auto* x = static_cast<const Devodore_tree_rec*>(a);
+    const auto* y = static_cast<const Devodore_tree_rec*>(b);
+    const bool wide = TreeInUnicode();
+    if (ATextHasTags) {
+        const int32_t result = CompareText(wide, x->w, y->w);
+        if (result == 0 && x->tag_number_1Based != 0 && y->tag_number_1Based != 0 &&
+            x->tag_number_1Based != y->tag_number_1Based)
+            return x->tag_number_1Based < y->tag_number_1Based ? -1 : 1;
+        return result;
+    }
+    int32_t result = CompareText(wide, x->w, y->w);
+    if (result == 0)
+        result = CompareText(wide, x->prefixo_or_tag, y->prefixo_or_tag);
+    if (result == 0)
+        result = CompareText(wide, x->suffixo, y->suffixo);
+    return result;
+}
+
+void TDevodoreTree::FreeRecord(Devodore_tree_rec* rec) {
+    if (rec == nullptr)
+        return;
+    const TDeleteFunct del = Global_DeleteFuncts[TreeInUnicode()];
+    // Empty affixes may share the static empty text.
+    if (rec->w != nowt)
+        del(rec->w);
+    if (rec->prefixo_or_tag != nowt)
+        del(rec->prefixo_or_tag);
+    if (rec->suffixo != nowt)
+        del(rec->suffixo);
+    delete rec;
+}
+
+void TDevodoreTree::Do_Deleting(anything_ptr& item) {
+    ForgetCachedWords();
+    if (item == nullptr)
+        return;
+    FreeRecord(static_cast<Devodore_tree_rec*>(item->this_));
+    item->this_ = nullptr;
+}
+
+void TDevodoreTree::ConvertToUnicode() {
+    if (already_converted_to_Unicode)
+        return;
+    ForgetCachedWords();
+    temp_codepage = static_cast<int32_t>(LCIDToCodePage(fLCID));
+    TDevodoreParentTree::ConvertToUnicode();
+}
+
+void TDevodoreTree::ReplaceWithUnicode(anything_ptr& item) {
+    auto* rec = item ? static_cast<Devodore_tree_rec*>(item->this_) : nullptr;
+    if (rec == nullptr)
+        return;
+    const uint32_t cp = static_cast<uint32_t>(temp_codepage);
+    for (void** field : {&rec->w, &rec->prefixo_or_tag, &rec->suffixo}) {
+        const std::u16string wide = PrecomposedText(WideOf(cp, static_cast<const char*>(*field)));
+        void* copy = CheckedNewLenPchar(wide.c_str(), static_cast<int32_t>(wide.size()));
+        if (*field != nowt)
+            DeletePAnsichar(static_cast<char*>(*field));
+        *field = copy;
+    }
+}
+
+void TDevodoreTree::Do_Found_Match(anything_ptr& item) {
+    FoundAgain(*static_cast<Devodore_tree_rec*>(item->this_));
+}
+
+void TDevodoreTree::FoundAgain(Devodore_tree_rec& rec) {
+    ++rec.f;
+    if (Clearables.division_num < rec.division_freqs.size())
+        ++rec.division_freqs[Clearables.division_num];
+    if (rec.file_number < Clearables.file_number) {
+        ++Clearables.this_files_entries;
+        rec.file_number = Clearables.file_number;
+        ++rec.n_files;
+    } else if (Clearables.run_ws_atTokenStart <= rec.run_w) {
+        // Seen already in this window. The token that closed the previous
+        // window opens this one (its type is counted here), so a word last
+        // seen at the window's start is in the window too.
+        --Clearables.valid_type_token_ratio_types;
+    }
+    rec.run_w = WLH.DevodoreCounts().full_token_count;
+}
+
+void TDevodoreTree::Clear() {
+    ForgetCachedWords();
+    TDevodoreParentTree::Clear();
+}
+
+void TDevodoreTree::ForgetCachedWords() {
+    if (fCacheUsed == 0)
+        return;
+    std::fill(fCache.begin(), fCache.end(), TCachedWord{});
+    fCacheUsed = 0;
+}
+
+Devodore_tree_rec* TDevodoreTree::CachedWord(const void* word, const TWordKey& key) const {
+    if (fCache.empty())
+        return nullptr;
+    const std::size_t mask = fCache.size() - 1;
+    for (std::size_t i = key.hash & mask;; i = (i + 1) & mask) {
+        const TCachedWord& entry = fCache[i];
+        if (entry.rec == nullptr)
+            return nullptr;
+        if (entry.hash != key.hash)
+            continue;
+        // A word held in its entry is never longer than 15 bytes, and a word
+        // not held never shorter, so the texts are compared only alike.
+        const std::size_t unit = TreeInUnicode() ? 2 : 1;
+        if (key.held ? entry.text[0] == key.text[0] && entry.text[1] == key.text[1]
+                     : entry.text[0] == 0 && std::memcmp(entry.rec->w, word, key.bytes + unit) == 0)
+            return entry.rec;
+    }
+}
+
+void TDevodoreTree::CacheWord(Devodore_tree_rec* rec, const TWordKey& key) {
+    if ((fCacheUsed + 1) * 2 > fCache.size()) {
+        // Grows with the types, never with the tokens.
+        std::vector<TCachedWord> old(std::max<std::size_t>(1024, fCache.size() * 2));
+        old.swap(fCache);
+        fCacheUsed = 0;
+        const std::size_t mask = fCache.size() - 1;
+        for (const TCachedWord& entry : old)
+            if (entry.rec != nullptr) {
+                std::size_t i = entry.hash & mask;
+                while (fCache[i].rec != nullptr)
+                    i = (i + 1) & mask;
+                fCache[i] = entry;
+                ++fCacheUsed;
+            }
+    }
+    const std::size_t mask = fCache.size() - 1;
+    std::size_t i = key.hash & mask;
+    while (fCache[i].rec != nullptr)
+        i = (i + 1) & mask;
+    fCache[i].hash = key.hash;
+    fCache[i].rec = rec;
+    fCache[i].text[0] = key.held ? key.text[0] : 0;
+    fCache[i].text[1] = key.held ? key.text[1] : 0;
+    ++fCacheUsed;
+}
+
+void TDevodoreTree::CloseTypeTokenWindow() {
+    const double x = Clearables.valid_type_token_ratio_types;
+    AddToRunningStats(ftemp_stats.base.type_token100, x);
+    AddToRunningStats(fOverall_Stats.base.type_token100, x);
+    Clearables.token_counter = 0;
+    Clearables.valid_type_token_ratio_types = 0;
+    Clearables.run_ws_atTokenStart = WLH.DevodoreCounts().full_token_count;
+}
+
+void TDevodoreTree::RecordSegmentLength(std::int32_t count, std::int32_t kind) {
+    if (count <= 0 || kind < 0 || kind > 4)
+        return;
+    AddToRunningStats(ftemp_stats.base.text_info[static_cast<size_t>(kind)], count);
+    AddToRunningStats(fOverall_Stats.base.text_info[static_cast<size_t>(kind)], count);
+}
+
+void TDevodoreTree::HandleMarker(std::uint16_t code, std::uint8_t& features) {
+    auto& wd = Clearables.wd_contagems;
+    const auto record = [&](int k) { RecordSegmentLength(wd[0] - wd[static_cast<size_t>(k)], k); };
+    const auto absent = [&](std::uint16_t end_code) { return Arr_OfTextMarkersFound[end_code - 14] == 0; };
+    int k = 0;
+    switch (code) {
+    case dm_sentence_start:
+        k = 1;
+        if (absent(dm_sentence_end) && !fHeadingOpen)
+            record(1);
+        if (absent(dm_sentence_end))
+            MyYieldProcess();
+        break;
+    case dm_sentence_end:
+        k = 1;
+        features |= kEndsSentence;
+        if (!fHeadingOpen)
+            record(1);
+        MyYieldProcess();
+        break;
+    case dm_paragraph_start:
+        k = 2;
+        if (absent(dm_paragraph_end)) {
+            record(2);
+            MyYieldProcess();
+        }
+        break;
+    case dm_paragraph_end:
+        k = 2;
+        features |= kEndsParagraph;
+        record(2);
+        break;
+    case dm_heading_start:
+        k = 3;
+        fHeadingOpen = true;
+        if (absent(dm_heading_end)) {
+            record(3);
+            MyYieldProcess();
+        }
+        break;
+    case dm_heading_end:
+        k = 3;
+        fHeadingOpen = false;
+        features |= kEndsParagraph;
+        record(3);
+        break;
+    case dm_section_start:
+        k = 4;
+        if (absent(dm_section_end)) {
+            record(4);
+            MyYieldProcess();
+        }
+        break;
+    case dm_section_end:
+        k = 4;
+        features |= kEndsParagraph;
+        record(4);
+        break;
+    default:
+        return;
+    }
+    wd[static_cast<size_t>(k)] = wd[0];
+}
+
+bool TDevodoreTree::Processed_Buffer(void* buf, const std::uint16_t* wchar_types,
+                                     std::int32_t len_in_characters, std::int64_t start_of_buffer,
+                                     bool is_Unicode) {
+    if (buf == nullptr || wchar_types == nullptr || len_in_characters <= 0)
+        return true;
+    if (is_Unicode && !TreeInUnicode())
+        SetTreeInUnicode(true);
+    if (is_Unicode) {
+        ScanBuffer(static_cast<char16_t*>(buf), wchar_types, len_in_characters, start_of_buffer);
+    } else if (!TreeInUnicode()) {
+        ScanBuffer(static_cast<char*>(buf), wchar_types, len_in_characters, start_of_buffer);
+    } else {
+        // A one-byte chunk after the run went UTF-16: widened character for
+        // character, so the kinds still line up.
+        const std::u16string wide = CodePageToUnicode(
+            CP_ACP, std::string_view(static_cast<const char*>(buf), static_cast<size_t>(len_in_characters)));
+        if (wide.size() != static_cast<size_t>(len_in_characters))
+            return true;
+        fWidened.assign(wide);
+        fWidened.push_back(0);
+        ScanBuffer(fWidened.data(), wchar_types, len_in_characters, start_of_buffer);
+    }
+    return true;
+}
+
+template <class C>
+void TDevodoreTree::ScanBuffer(C* buf, const std::uint16_t* kinds, std::int32_t len,
+                               std::int64_t start_of_buffer) {
+    // First the words and markers of the whole chunk are found, then they
+    // are counted in order: knowing the words ahead, the count can ask for
+    // the table entries and records of the next words while it handles this
+    // one.
+    // The events are gathered a block at a time, so that their memory stays
+    // small whatever the chunk.
+    constexpr std::size_t kBlock = 512;
+    std::vector<TScanEvent>& events = fEvents;
+    int32_t i = 0;
+    while (i < len) {
+        events.clear();
+        while (i < len && events.size() < kBlock) {
+            // 1. The next word start, or a marker.
+            TScanEvent e;
+            while (i < len) {
+                const uint16_t k = kinds[i];
+                if ((k & kMarkerBit) != 0) {
+                    ++i;
+                    if (k != kNeutralFiller) {
+                        e.pending = k & kLowElevenBits;
+                        break;
+                    }
+                    continue;
+                }
+                if ((k & kRemovedCharacter) != 0) {
+                    if (k != kRemovedCharacter) {
+                        e.tag_number = k & kLowElevenBits;
+                        e.tag_chars = 1;
+                        e.found = true;
+                        break;
+                    }
+                } else if ((k & C1_DEFINED) != 0 && (k & C1_DIGIT) != 0) {
+                    e.has_digit = true;
+                    e.found = true;
+                    break;
+                } else if ((k & C1_DEFINED) != 0 && (k & C1_ALPHA) != 0) {
+                    e.found = true;
+                    break;
+                }
+                ++i;
+            }
+            // 2. The word: absorbed up to the first character that ends it.
+            if (e.found) {
+                e.start = i;
+                int32_t j = i + 1;
+                for (; j < len; ++j) {
+                    const uint16_t k = kinds[j];
+                    if ((k & kMarkerBit) != 0)
+                        break;
+                    if (k == kRemovedCharacter) {
+                        if (e.first_removed < 0)
+                            e.first_removed = j - e.start;
+                        ++e.removed;
+                    } else if ((k & kRemovedCharacter) != 0) {
+                        ++e.tag_chars;
+                    } else if ((k & C1_DEFINED) != 0 && (k & (C1_ALPHA | C1_DIGIT)) != 0) {
+                        e.has_digit = e.has_digit || (k & C1_DIGIT) != 0;
+                    } else if (k != C1_DEFINED) {
+                        break;
+                    }
+                }
+                e.length = j - e.start;
+                if (j < len) {
+                    const uint16_t k = kinds[j];
+                    if ((k & kMarkerBit) != 0)
+                        e.pending = k == kNeutralFiller ? 0 : (k & kLowElevenBits);
+                    else if ((k & C1_PUNCT) != 0)
+                        e.features |= kFollowedByPunctuation;
+                }
+                // The reader leaves a writable terminator after the last character.
+                buf[j] = 0;
+                i = j + 1;
+            }
+            if (e.found || e.pending != 0)
+                events.push_back(e);
+        }
+
+        auto& wd = Clearables.wd_contagems;
+        constexpr std::size_t kSlotAhead = 8;
+        constexpr std::size_t kRecordAhead = 4;
+        const std::size_t n = events.size();
+        for (std::size_t x = 0; x < n; ++x) {
+            if (CacheUsable() && !fCache.empty()) {
+                const std::size_t mask = fCache.size() - 1;
+                if (x + kSlotAhead < n && events[x + kSlotAhead].found) {
+                    TScanEvent& ahead = events[x + kSlotAhead];
+                    ahead.hash = MakeWordKey<C, TWordKey>(buf + ahead.start).hash;
+                    __builtin_prefetch(&fCache[ahead.hash & mask]);
+                }
+                if (x + kRecordAhead < n && events[x + kRecordAhead].hash != 0) {
+                    const std::uint64_t hash = events[x + kRecordAhead].hash;
+                    for (std::size_t slot = hash & mask; fCache[slot].rec != nullptr;
+                         slot = (slot + 1) & mask)
+                        if (fCache[slot].hash == hash) {
+                            __builtin_prefetch(fCache[slot].rec);
+                            break;
+                        }
+                }
+            }
+            TScanEvent& e = events[x];
+            if (e.found)
+                ++wd[0];
+            // 3. The marker.
+            if (e.pending != 0)
+                HandleMarker(e.pending, e.features);
+            // 4. The word.
+            if (e.found) {
+                if (!AcceptWord(buf, e.start, e.length, e.removed, e.first_removed, e.tag_chars, e.tag_number,
+                                e.has_digit, e.features, start_of_buffer))
+                    return;
+                MyYieldProcess();
+            }
+        }
+    }
+}
+
+template <class C>
+bool TDevodoreTree::AcceptWord(C* buf, std::int32_t start, std::int32_t length, std::int32_t removed,
+                               std::int32_t first_removed, std::int32_t tag_chars, std::uint16_t tag_number,
+                               bool has_digit, std::uint8_t features, std::int64_t start_of_buffer) {
+    auto& wd = Clearables.wd_contagems;
+    TDevodore_counts_rec& counts = WLH.DevodoreCounts();
+    const TDevodore_settings_rec& settings = WLH.DevodoreSettings();
+    C* word = buf + start;
+    // 1. A stop request ends the chunk after the word in hand.
+    if (IsStopRequested()) {
+        fOverall_Stats.base.entries = TypesCounted();
+        return false;
+    }
+    // 2. Removed characters cut the word; tag characters are no letters.
+    if (removed > 0) {
+        word[first_removed] = 0;
+        length -= removed;
+    }
+    length -= tag_chars;
+    // 3.
+    ++counts.full_token_count;
+    // 4. Continuous stop-list processing drops the listed words.
+    if (fcontinuous_stoplist_processing && FoundInTheList(0, word, kWide<C>, 2) != nullptr) {
+        --wd[0];
+        return true;
+    }
+    // 5. The type/token window.
+    ++Clearables.token_counter;
+    if (Clearables.token_counter == settings.tokenlimit)
+        CloseTypeTokenWindow();
+    // 6. Numbers.
+    if (has_digit && WLH.HolderTextSettings().numbers_included == 0) {
+        --wd[0];
+        ++Clearables.numbers_removed_count;
+        word[0] = static_cast<C>('#');
+        word[1] = 0;
+    }
+    // 7. Over-long words keep their start and a "+".
+    const int32_t max_len = settings.maximumWordLength;
+    if (length > max_len && max_len > 0 && !GetExactWordLength()) {
+        int32_t stored = 0;
+        while (stored < max_len && word[stored] != 0)
+            ++stored;
+        if (stored == max_len) {
+            word[max_len - 1] = static_cast<C>('+');
+            word[max_len] = 0;
+        }
+    }
+    // 8. Short words are dropped from both running-word counts.
+    if (length < settings.minimumWordLength) {
+        --wd[0];
+        --counts.full_token_count;
+        return true;
+    }
+    // 9.
+    if (length >= 0 && length <= 50)
+        ++ftemp_stats.base.word_lengths[static_cast<size_t>(length)];
+    // 10. An inline tag at the word's start.
+    const C* tag = nullptr;
+    int32_t tag_len = tag_chars;
+    if (word[0] == static_cast<C>('<')) {
+        int32_t n = 0;
+        while (word[n] != 0)
+            ++n;
+        for (int32_t e = n - 1; e > 0; --e)
+            if (word[e] == static_cast<C>('>')) {
+                tag = word;
+                tag_len = e + 1;
+                word += e + 1;
+                ATextHasTags = true;
+                has_affixes = true;
+                break;
+            }
+    }
+    if (tag == nullptr && tag_chars > 0)
+        tag = word;
+    // 11.
+    if (tag_treatment == wltt_only_tagged_words && ATextHasTags && (tag == nullptr || tag_chars == 0))
+        return true;
+    // 12. To the index, or to the tree.
+    const int64_t position = start_of_buffer + static_cast<int64_t>(start) * static_cast<int64_t>(sizeof(C));
+    if (TIndexHandler* index = WLH.IndexHandler()) {
+        index->HandleAWord(Clearables.valid_type_token_ratio_types, word, tag, tag_number, -1, tag_chars,
+                           fOverall_Stats.base.filenum,
+                           static_cast<int32_t>(std::clamp<int64_t>(position, 0, INT32_MAX)),
+                           counts.full_token_count, Clearables.this_files_entries, features);
+    } else {
+        AddWordToTree(word, tag, tag_len, file_bytes_done + position, tag_number);
+    }
+    return true;
+}
+
+template <class C>
+void TDevodoreTree::AddWordToTree(const C* word, const C* tag, std::int32_t tag_len,
+                                  std::int64_t byte_position, std::uint16_t tag_number) {
+    constexpr bool wide = kWide<C>;
+    // 2. The division of the position.
+    Clearables.division_num = 255;
+    const int32_t division = CorrectDivision(byte_position, byte_divisions);
+    if (division >= 0 && division < 255)
+        Clearables.division_num = static_cast<uint8_t>(division);
+    // 3, 4. The tag and its text.
+    const uint16_t tag_number_1Based = tag_treatment == wltt_exclude_tags ? kNoTag : tag_number;
+    const void* tag_text = nowt;
+    TTextTagHandler* tags = WLH.Holder().TextTagHandler;
+    if (tag_treatment != wltt_exclude_tags) {
+        if (tag_number != 0 && tags != nullptr &&
+            static_cast<size_t>(tag_number) <= tags->ArrayOfTagfileTags.size()) {
+            const TPointerAnd3Integersrec shown =
+                tags->TagToDisplay(tag_number - 1, WLH.Holder().ReplaceTagsWithDescriptions);
+            const auto* text = static_cast<const char16_t*>(shown.p);
+            if constexpr (wide) {
+                fScratchTag16.assign(text != nullptr ? text : u"",
+                                     text != nullptr ? static_cast<size_t>(shown.v1) : 0);
+                tag_text = fScratchTag16.c_str();
+            } else {
+                fScratchTag8 =
+                    UnicodeToCodePage(CP_ACP, std::u16string_view(text != nullptr ? text : u"",
+                                                                  text != nullptr ? size_t(shown.v1) : 0));
+                tag_text = fScratchTag8.c_str();
+            }
+        } else if (tag != nullptr && tag_len > 0) {
+            if constexpr (wide) {
+                fScratchTag16.assign(tag, static_cast<size_t>(tag_len));
+                tag_text = fScratchTag16.c_str();
+            } else {
+                fScratchTag8.assign(tag, static_cast<size_t>(tag_len));
+                tag_text = fScratchTag8.c_str();
+            }
+        }
+    }
+    // 5. Word and prefix by treatment.
+    const void* w = word;
+    const void* prefix = nowt;
+    switch (tag_treatment) {
+    case wltt_exclude_tags:
+        break;
+    case wltt_include_tags:
+        prefix = tag_text;
+        break;
+    case wltt_exclude_words:
+        w = tag_text;
+        break;
+    case wltt_only_tagged_words:
+        if (tag == nullptr || tag_number == 0)
+            return;
+        prefix = tag_text;
+        break;
+    }
+    // 6.
+    ++Clearables.valid_type_token_ratio_types;
+    // 7. A word already counted is found through the scratch key; only a new
+    // word is copied into a record of its own.
+    const bool cached = CacheUsable();
+    TWordKey key;
+    if (cached) {
+        key = MakeWordKey<C, TWordKey>(static_cast<const C*>(w));
+        if (Devodore_tree_rec* known = CachedWord(w, key)) {
+            FoundAgain(*known);
+            return;
+        }
+    }
+    fScratch.w = const_cast<void*>(w);
+    fScratch.prefixo_or_tag = const_cast<void*>(prefix);
+    fScratch.suffixo = const_cast<char16_t*>(nowt);
+    fScratch.tag_number_1Based = tag_number_1Based;
+    current.this_ = &fScratch;
+    if (anything_ptr found = WhereIs(current)) {
+        DoFoundMatchFunction()(found);
+        if (cached && found->this_ != nullptr)
+            CacheWord(static_cast<Devodore_tree_rec*>(found->this_), key);
+        current.this_ = nullptr;
+        return;
+    }
+    auto* rec = new Devodore_tree_rec;
+    try {
+        rec->w = Global_NewFuncts[wide](w);
+        rec->prefixo_or_tag = Global_NewFuncts[wide](prefix);
+        rec->suffixo = Global_NewFuncts[wide](nowt);
+        rec->tag_number_1Based = tag_number_1Based;
+        rec->division_freqs.assign(byte_divisions.size(), 0);
+        if (Clearables.division_num < rec->division_freqs.size())
+            rec->division_freqs[Clearables.division_num] = 1;
+        rec->f = 1;
+        rec->n_files = 1;
+        rec->file_number = Clearables.file_number;
+        rec->run_w = WLH.DevodoreCounts().full_token_count;
+        current.this_ = rec;
+        if (Add_One_To_Nearest(current)) {
+            ++Clearables.this_files_entries;
+            if (cached)
+                CacheWord(rec, key);
+        } else {
+            FreeRecord(rec);
+        }
+    } catch (...) {
+        FreeRecord(rec);
+        current.this_ = nullptr;
+        throw;
+    }
+    current.this_ = nullptr;
+}
+
+void* TDevodoreTree::FilteredByPlugin(void* word, bool& changed) {
+    changed = false;
+    const auto funct = reinterpret_cast<TDevodoreLemmatiseFunct>(Global_LibraryRecs[0].FPointer);
+    if (funct == nullptr)
+        return word;
+    const bool wide = TreeInUnicode();
+    const void* answer = nullptr;
+    try {
+        answer = funct(static_cast<const char16_t*>(word), fLCID,
+                       wide ? KORVANE_DEVODORE_PLUGIN_UTF16 : KORVANE_DEVODORE_PLUGIN_ANSI);
+    } catch (...) {
+        return nullptr;
+    }
+    if (answer == nullptr)
+        return nullptr;
+    // The answer is read no further than the longest word the list takes.
+    const int32_t limit = std::max<int32_t>(1, WLH.DevodoreSettings().maximumWordLength) * 4;
+    int32_t n = 0;
+    if (wide) {
+        const auto* p = static_cast<const char16_t*>(answer);
+        while (n <= limit && p[n] != 0)
+            ++n;
+    } else {
+        const auto* p = static_cast<const char*>(answer);
+        while (n <= limit && p[n] != 0)
+            ++n;
+    }
+    if (n > limit)
+        return nullptr;
+    void* copy = CheckedNewLenFunct(answer, n);
+    if (CompareText(wide, copy, word) == 0) {
+        Global_DeleteFuncts[wide](copy);
+        return word;
+    }
+    changed = true;
+    return copy;
+}
+
+void TDevodoreTree::Do_In_Order(anything_ptr& item) {
+    auto* rec = item ? static_cast<Devodore_tree_rec*>(item->this_) : nullptr;
+    if (rec == nullptr)
+        return;
+    const TDevodore_settings_rec& settings = WLH.DevodoreSettings();
+    const int32_t max_texts = WLH.Holder().TextSettings().max_texts;
+    const bool dropped = IsASeed(rec) || rec->f < settings.minimumWordFrequency ||
+                         rec->f > settings.maximumWordFrequency || rec->n_files < settings.min_texts ||
+                         rec->n_files > max_texts;
+    ForgetCachedWords();
+    const auto drop = [&] {
+        FreeRecord(rec);
+        item->this_ = nullptr;
+    };
+    if (dropped) {
+        drop();
+        return;
+    }
+    auto* list = dynamic_cast<TKNDevoDore*>(EldestSister);
+    if (list == nullptr)
+        return;
+    if (canUserFilter) {
+        bool changed = false;
+        void* answer = FilteredByPlugin(rec->w, changed);
+        if (answer == nullptr) {
+            drop();
+            return;
+        }
+        if (changed) {
+            Global_DeleteFuncts[TreeInUnicode()](rec->w);
+            rec->w = answer;
+            const int32_t row = list->Find_Word(rec->w, rec->prefixo_or_tag, rec->suffixo);
+            if (row >= 0) {
+                list->Entry(row)->data.f += rec->f;
+                return;
+            }
+        }
+    }
+    std::vector<double> divisions(rec->division_freqs.begin(), rec->division_freqs.end());
+    const float dispersion = static_cast<float>(Maths_routines::DispersionValue(divisions));
+    const int32_t row =
+        list->AddEntry(rec->w, rec->prefixo_or_tag, rec->suffixo, rec->f, rec->n_files, dispersion);
+    TCloudDataRec& cloud = list->cloudData;
+    if (row == 0 || rec->f < cloud.lowest_frequency)
+        cloud.lowest_frequency = rec->f;
+    if (row == 0 || rec->f > cloud.highest_frequency)
+        cloud.highest_frequency = rec->f;
+    TTextTagHandler* tags = WLH.Holder().TextTagHandler;
+    if (tags != nullptr && rec->tag_number_1Based >= 1 && rec->tag_number_1Based != kNoTag &&
+        static_cast<size_t>(rec->tag_number_1Based) <= tags->ArrayOfTagfileTags.size()) {
+        const TPointerAnd3Integersrec shown =
+            tags->TagToDisplay(rec->tag_number_1Based - 1, WLH.Holder().ReplaceTagsWithDescriptions);
+        const auto* text = static_cast<const char16_t*>(shown.p);
+        const UnicodeString category =
+            text != nullptr ? UnicodeString(text, static_cast<size_t>(shown.v1)) : u"";
+        TStringTrueColumnAndColourRec set_cell;
+        set_cell.true_column_number = list->PredefinedSetColumnNumber();
+        set_cell.background_colour = shown.v2;
+        set_cell.s = category;
+        TKNListEdits(*list).SetACategoryAndColourAndTagnumber(row, rec->tag_number_1Based, set_cell);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// TDevodoreBufferProcessor
+
+TDevodoreBufferProcessor::TDevodoreBufferProcessor(TDevodoreHolderPartner& AWHL, bool aIsFirstFile,
+                                                   bool ARequiringPrecomposedCharacters, bool aEncrypted,
+                                                   TKorvaneList aListType, T1LongintList* aJumpList,
+                                                   const UnicodeString& aFullFilename, std::int32_t aZipnum,
+                                                   double ATextualDateAndTime, TDateTime AFileDate,
+                                                   TDevodoreTree& ATree, TTextTagHandler* ATextTagHandler,
+                                                   std::int64_t afile_bytes_done)
+    : TBufferProcessor(
+          &AWHL, aIsFirstFile, ARequiringPrecomposedCharacters, aEncrypted, aListType, aJumpList,
+          aFullFilename, aZipnum, ATextualDateAndTime, AFileDate, ATextTagHandler,
+          [this](TKNFileFormat format) { UnicodeDeterminedMatchTo(format); },
+          [&AWHL](bool first_file) { AWHL.Holder().UpdateAllFileHandledInfo(first_file); }),
+      TheTree(ATree), fWLH(AWHL) {
+    TheTree.file_bytes_done = afile_bytes_done;
+    TheTree.ftemp_stats = TOne_text_stats_rec{};
+    int32_t limit = AWHL.DevodoreSettings().tokenlimit;
+    if (TKNStatsList* stats = AWHL.StatsList(); stats != nullptr && stats->Overall_stats.base.tokenlimit > 0)
+        limit = stats->Overall_stats.base.tokenlimit;
+    TheTree.ftemp_stats.base.tokenlimit = limit;
+    TheTree.ftemp_stats.filename = aFullFilename;
+}
+
+void TDevodoreBufferProcessor::FullFilenameChanged() {
+    TBufferProcessor::FullFilenameChanged();
+    TheTree.ftemp_stats.filename = FullFilename();
+}
+
+std::int32_t TDevodoreBufferProcessor::SetupTheBuffer() {
+    const int32_t result = TBufferProcessor::SetupTheBuffer();
+    TTextTagHandler* tags = TagHandler();
+    Retaining_Section_Starts = tags != nullptr && tags->HasSectionTags && fWLH.IndexHandler() != nullptr;
+    if (Has_ignoreTags)
+        Blank_or_Mark_Ignores = fWLH.HolderTextSettings().Devodore_tag_treatment != wltt_exclude_tags
+                                    ? ign_mark_them
+                                    : ign_blank_them;
+    if (tags != nullptr)
+        tags->PreProcessTagFoundHandler = nullptr;
+    if (result == 1)
+        TheTree.fOverall_Stats.base.file_size +=
+            static_cast<uint32_t>(static_cast<uint64_t>(fWLH.filechanges().Complete_File_size) & 0xFFFFFFFFu);
+    return result;
+}
+
+void TDevodoreBufferProcessor::UnicodeDeterminedMatchTo(TKNFileFormat NewFormat) {
+    // The chunks of a text are one-byte or UTF-16; only UTF-16 switches the run.
+    const bool unicode = NewFormat == fc_UTF16 || NewFormat == fc_UTF16_BigEndian;
+    const TKNFileFormat form = unicode ? fc_UTF16 : fc_ANSI;
+    TKNEldestSister* list = TheTree.EldestSister;
+    if (list->TextFormat() == form)
+        return;
+    if (list->TextFormat() == fc_Unknown)
+        list->SetUnicode(unicode);
+    else if (unicode)
+        list->ConvertEntriesToUnicode();
+    if (!unicode)
+        return;
+    if (TIndexHandler* index = fWLH.IndexHandler())
+        index->ConvertTokenTreeToUnicode();
+    TheTree.ConvertToUnicode();
+    TheTree.SetTreeInUnicode(true);
+    if (list->TextFormat() == fc_UTF16)
+        fWLH.BaseHolder().Must_Use_Unicode = true;
+}
+
+bool TDevodoreBufferProcessor::ProcessAChunkOfFile(std::int32_t filenum, std::int32_t, std::int32_t) {
+    const bool ok = global_panic_state < panic_stop_asap;
+    if (GetCutLowerCaseWordsFromDevodores())
+        CutLowerCaseWords();
+    if (fWLH.DevodoreSettings().case_sensitivity == cs_anyhow)
+        Capitalise();
+    const int32_t running_before = fWLH.DevodoreCounts().full_token_count;
+    TheTree.SetArrayOfTagsFound(BufferDetailsRec.Arr_OfTextMarkersFound);
+    TheTree.fOverall_Stats.base.filenum = filenum;
+    bool success = false;
+    if (ok)
+        success = TheTree.Processed_Buffer(StartOfText, Wchar_Kinds(), ValidBufferCharacters,
+                                           StartReadingFromByte, CharSize() == 2);
+    if (success) {
+        const int32_t grown = fWLH.DevodoreCounts().full_token_count - running_before;
+        TheTree.fOverall_Stats.base.overall_token_count += grown;
+        TheTree.ftemp_stats.base.overall_token_count += grown;
+        TheTree.fOverall_Stats.base.filenum = filenum;
+    }
+    return success;
+}
+
+// ---------------------------------------------------------------------------
+// The per-text steps
+
+TDevodoreTextStart StartDevodoreText(TDevodoreTree& tree, TDevodoreHolderPartner& holder, std::int32_t fnum) {
+    const int32_t limit = tree.ftemp_stats.base.tokenlimit;
+    tree.ftemp_stats = TOne_text_stats_rec{};
+    tree.ftemp_stats.base.tokenlimit = limit;
+    tree.Clearables = TWLTree_rec{};
+    tree.Clearables.file_number = fnum;
+    tree.CloseHeading();
+    TDevodoreTextStart start;
+    for (size_t k = 0; k < start.overall_segments.size(); ++k)
+        start.overall_segments[k] = tree.fOverall_Stats.base.text_info[k].n;
+    if (TIndexHandler* index = holder.IndexHandler())
+        index->SetRunningWordsAtFileStart(holder.DevodoreCounts().full_token_count);
+    return start;
+}
+
+void EndDevodoreText(TDevodoreTree& tree, TDevodoreHolderPartner& holder, std::int32_t fnum,
+                     double textual_date, const TDevodoreTextStart& start, TSectionStartsList* sections) {
+    Tone_text_stats_rec_old_base& text = tree.ftemp_stats.base;
+    Tone_text_stats_rec_old_base& overall = tree.fOverall_Stats.base;
+    const auto& wd = tree.Clearables.wd_contagems;
+    // 1.
+    text.filenum = fnum;
+    const int64_t size = holder.filechanges().Complete_File_size;
+    text.file_size = static_cast<uint32_t>(static_cast<uint64_t>(size) & 0xFFFFFFFFu);
+    holder.OverallFileBytesDone() += size;
+    text.text_info[0].n = wd[0];
+    // 2.
+    for (size_t i = 0; i < text.word_lengths.size(); ++i)
+        overall.word_lengths[i] += text.word_lengths[i];
+    // 3. The types: the seeds are no words of the texts.
+    if (TIndexHandler* index = holder.IndexHandler()) {
+        // The text's last token ends the text, and its section starts go to
+        // the index.
+        index->MakeLastEntryEOT();
+        if (sections != nullptr)
+            index->UpdatedMarkupSections(*sections);
+        overall.entries = index->NumberOfTypes();
+        text.entries = index->this_files_index_entries;
+    } else {
+        text.entries = tree.Clearables.this_files_entries;
+        overall.entries = tree.TypesCounted();
+    }
+    // 4. The last segment of each kind ends with the text.
+    for (int k = 1; k <= 4; ++k) {
+        overall.text_info[static_cast<size_t>(k)].n =
+            start.overall_segments[static_cast<size_t>(k)] + text.text_info[static_cast<size_t>(k)].n;
+        if (k != 3)
+            tree.RecordSegmentLength(std::max(0, wd[0] - wd[static_cast<size_t>(k)]), k);
+    }
+    // 5.
+    FinaliseStandardDeviations(tree.ftemp_stats);
+    text.numbers_removed = tree.Clearables.numbers_removed_count;
+    overall.numbers_removed += tree.Clearables.numbers_removed_count;
+    holder.filechanges().wdcount = text.overall_token_count;
+    static_assert(sizeof(text.TextualDateAndTime) == sizeof(textual_date));
+    std::memcpy(&text.TextualDateAndTime, &textual_date, sizeof textual_date);
+    std::memcpy(&overall.TextualDateAndTime, &textual_date, sizeof textual_date);
+    // 6.
+    int32_t types_so_far = overall.entries;
+    if (TKNStatsList* stats = holder.StatsList()) {
+        stats->Add(new TKNBaseStatsEntry(tree.ftemp_stats, stats, holder.BatchHoldsIndividualData()));
+        stats->Overall_stats = tree.fOverall_Stats;
+        types_so_far = stats->Overall_stats.base.entries;
+    }
+    // 7.
+    if (TProgressClass* progress = Global_ProgressClass())
+        progress->RunningWords(holder.DevodoreCounts().full_token_count);
+    if (global_own_HWnd != 0)
+        PostMessage(global_own_HWnd, kDevodoreTextCountedMessage, static_cast<uint32_t>(fnum), types_so_far);
+}
+
+std::int32_t CountOneDevodoreText(TDevodoreTree& tree, TDevodoreHolderPartner& holder, std::int32_t fnum,
+                                  const UnicodeString& filename, std::int32_t zipnum,
+                                  TTextTagHandler* tag_handler) {
+    holder.filechanges() = T1ChosenFileAlteredFields{};
+    const TDevodoreTextStart start = StartDevodoreText(tree, holder, fnum);
+    TDevodoreBufferProcessor processor(
+        holder, fnum == 1, false, false,
+        holder.IndexHandler() != nullptr ? lt_devodore_index_list : lt_word_list, nullptr, filename, zipnum,
+        0, 0, tree, tag_handler, holder.OverallFileBytesDone());
+    TChosenFileDetailsFullRec details{};
+    const int32_t result = ProcessOneText(processor, holder, fnum, details);
+    if (result == 1)
+        EndDevodoreText(tree, holder, fnum, processor.TextualDateAndTime, start,
+                        processor.BufferDetailsRec.SectionStarts);
+    return result;
+}
+
+} // namespace kn

@@ -1,0 +1,684 @@
+// The word-counting tree: real texts through the buffer processor into one
+// tree, then the walk into a word list; per-text statistics, encodings, the
+// progress message and the user's plug-in.
+#include "core/devodore_stuff/devodore_indexer.h"
+#include "core/devodore_stuff/devodore_list.h"
+#include "core/devodore_stuff/devodore_tree.h"
+#include "core/input/TagHandlingGeneral.h"
+#include "core/shell/kn_stats_list.h"
+#include "core/shell/korvaneholder.h"
+#include "genpack1/Kdef_timing.h"
+#include "genpack1/Useful_classes_base.h"
+#include "genpack1/kdef_mini.h"
+#include "genpack1/my_types_mini.h"
+#include "platform/testing/allocation_tracking.h"
+#include "platform/testing/temp_file_fixture.h"
+#include "platform/win/messages.h"
+#include "platform/zip/zip_archive.h"
+#include "sharedbuf/sharedbuf.h"
+
+#include <cctype>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kn {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The word-list holder of the tests: a result holder with a statistics list
+// and the word-list settings.
+class TestPartner : public TDevodoreHolderPartner {
+public:
+    explicit TestPartner(const TTextsett_rec32& settings)
+        : holder(nullptr, nullptr, settings, false, false, nullptr, nullptr) {
+        stats = CreateKNList<TKNStatsList>(&holder);
+    }
+    TKNBaseHolder& BaseHolder() override { return holder; }
+    const TTextsett_rec32& HolderTextSettings() const override { return holder.TextSettings(); }
+    T1ChosenFileAlteredFields& filechanges() override { return holder.filechanges; }
+    void OnDudFile(const UnicodeString& name) override { duds.push_back(name); }
+    TKorvaneholder& Holder() override { return holder; }
+    TKNStatsList* StatsList() override { return stats.get(); }
+    TIndexHandler* IndexHandler() override { return index; }
+    TDevodore_settings_rec& DevodoreSettings() override { return devodore; }
+    TDevodore_counts_rec& DevodoreCounts() override { return counts; }
+    std::int64_t& OverallFileBytesDone() override { return bytes_done; }
+
+    TKorvaneholder holder;
+    std::unique_ptr<TKNStatsList> stats;
+    TDevodore_settings_rec devodore{};
+    TDevodore_counts_rec counts{};
+    std::int64_t bytes_done = 0;
+    std::vector<UnicodeString> duds;
+    TIndexHandler* index = nullptr;
+};
+
+std::string Ascii16(const std::u16string& text) {
+    std::string s;
+    for (char16_t c : text)
+        s += static_cast<char>(c < 0x80 ? c : '?');
+    return s;
+}
+
+// UTF-16LE bytes with the byte-order mark.
+std::string Utf16LeWithMark(const std::u16string& text) {
+    std::string bytes = "\xFF\xFE";
+    for (char16_t c : text) {
+        bytes += static_cast<char>(c & 0xFF);
+        bytes += static_cast<char>(c >> 8);
+    }
+    return bytes;
+}
+
+struct Row {
+    std::int32_t f = 0;
+    std::int32_t n_files = 0;
+};
+
+class DevodoreTreeTest : public TempFileFixture {
+protected:
+    DevodoreTreeTest() : TempFileFixture(u"devodore_tree") {}
+
+    void SetUp() override {
+        TempFileFixture::SetUp();
+        SetupSharedbufSharing();
+        SetAllDefaults();
+        SetConvertTextFileOptions(0);
+        SetUseUserFilter(false, 0);
+        saved_tool_ = current_tool_var;
+        current_tool_var = tt_devodore;
+        GetTextSettings(settings);
+        settings.language_info.lcid = 1033;
+        settings.language_info.win_codepage = 1252;
+        settings.Language_Requires_Unicode = 0;
+        settings.numbers_included = 1;
+        settings.Devodore_tag_treatment = wltt_exclude_tags;
+        GetDevodoreSettings(devodore);
+        devodore.case_sensitivity = cs_anyhow;
+        devodore.minimumWordLength = 1;
+        devodore.maximumWordLength = 50;
+        devodore.minimumWordFrequency = 1;
+        devodore.min_texts = 1;
+        devodore.tokenlimit = 1000;
+        global_own_HWnd = 0;
+    }
+    void TearDown() override {
+        tree.reset();
+        list.reset();
+        partner.reset();
+        tags.reset();
+        SetUseUserFilter(false, 0);
+        SetUserDLLFileName(u"");
+        global_own_HWnd = 0;
+        global_panic_state = panic_no_panic;
+        current_tool_var = saved_tool_;
+        TempFileFixture::TearDown();
+    }
+
+    // The holder, list and tree of one run, made with the settings as they
+    // stand.
+    void StartRun() {
+        partner = std::make_unique<TestPartner>(settings);
+        partner->holder.SetLCID(settings.language_info.lcid);
+        partner->devodore = devodore;
+        partner->stats->Overall_stats.base.tokenlimit = devodore.tokenlimit;
+        list = CreateKNList<TKNDevoDore>(&partner->holder, 1, lt_word_list);
+        tags = std::make_unique<TTextTagHandler>(settings.language_info.lcid,
+                                                 settings.language_info.win_codepage);
+        partner->holder.TextTagHandler = tags.get();
+        tree = std::make_unique<TDevodoreTree>(*partner, list.get(), partner->stats->Overall_stats);
+        fnum_ = 0;
+    }
+    // Writes the bytes as the next text and counts it; true when counted.
+    bool CountText(const std::string& bytes) {
+        const std::u16string name = u"text" + Utf8ToUtf16(std::to_string(fnum_ + 1)) + u".txt";
+        Write(name, bytes);
+        return CountFile(Path(name));
+    }
+    // Counts a text that is there already as the next text.
+    bool CountFile(const UnicodeString& path, std::int32_t zipnum = 0) {
+        return CountOneDevodoreText(*tree, *partner, ++fnum_, path, zipnum, tags.get()) == 1;
+    }
+    // The counted types as the tree holds them, by word.
+    std::map<std::string, Row> Types() {
+        std::map<std::string, Row> rows;
+        tree->BuildPtrArray(nullptr, nullptr);
+        const bool wide = tree->TreeInUnicode();
+        for (void* item : tree->BuiltArray()) {
+            const auto* rec = static_cast<const Devodore_tree_rec*>(item);
+            const std::string word = wide ? Utf16ToUtf8(static_cast<const char16_t*>(rec->w))
+                                          : std::string(static_cast<const char*>(rec->w));
+            rows[word] = Row{rec->f, rec->n_files};
+        }
+        return rows;
+    }
+    // Walks the tree into the list and returns its rows by word.
+    std::map<std::string, Row> Walk() {
+        tree->Traverse();
+        std::map<std::string, Row> rows;
+        const bool wide = list->TextFormat() == fc_UTF16;
+        for (std::int32_t i = 0; i < list->Count(); ++i) {
+            const TDevodore_entry_rec& d = list->Entry(i)->data;
+            const std::string word = wide ? Utf16ToUtf8(static_cast<const char16_t*>(d.w))
+                                          : std::string(static_cast<const char*>(d.w));
+            rows[word] = Row{d.f, d.n_files};
+        }
+        return rows;
+    }
+    const Tone_text_stats_rec_old_base& TextStats(std::int32_t row) {
+        return partner->stats->Entry(row)->BaseData().base;
+    }
+
+    TTextsett_rec32 settings{};
+    TDevodore_settings_rec devodore{};
+    std::unique_ptr<TestPartner> partner;
+    std::unique_ptr<TKNDevoDore> list;
+    std::unique_ptr<TTextTagHandler> tags;
+    std::unique_ptr<TDevodoreTree> tree;
+
+private:
+    std::int32_t fnum_ = 0;
+    tool_type saved_tool_ = tt_devodore;
+};
+
+TEST_F(DevodoreTreeTest, CaseHandlingDecidesTheTypesOfOneText) {
+    StartRun();
+    ASSERT_TRUE(CountText("Dogs bark; dogs BARK loudly."));
+    const Tone_text_stats_rec_old_base& text = TextStats(0);
+    EXPECT_EQ(text.overall_token_count, 5);
+    EXPECT_EQ(text.word_lengths[4], 4);
+    EXPECT_EQ(text.word_lengths[6], 1);
+    EXPECT_EQ(text.entries, 3);
+    // The seeds are not counted as types.
+    EXPECT_EQ(partner->stats->Overall_stats.base.entries, 3);
+    const auto rows = Types();
+    ASSERT_EQ(rows.size(), 3u);
+    for (const auto& [word, f] : {std::pair{"BARK", 2}, {"DOGS", 2}, {"LOUDLY", 1}}) {
+        ASSERT_TRUE(rows.count(word)) << word;
+        EXPECT_EQ(rows.at(word).f, f) << word;
+        EXPECT_EQ(rows.at(word).n_files, 1) << word;
+    }
+
+    devodore.case_sensitivity = cs_sensitive;
+    StartRun();
+    ASSERT_TRUE(CountText("Dogs bark; dogs BARK loudly."));
+    const auto sensitive = Types();
+    ASSERT_EQ(sensitive.size(), 5u);
+    for (const char* word : {"Dogs", "bark", "dogs", "BARK", "loudly"})
+        EXPECT_EQ(sensitive.at(word).f, 1) << word;
+}
+
+TEST_F(DevodoreTreeTest, NumbersExcludedBecomeOneTypeAndLeaveTheRunningWords) {
+    settings.numbers_included = 0;
+    StartRun();
+    ASSERT_TRUE(CountText("Born 1984, aged 40 in 2024"));
+    const Tone_text_stats_rec_old_base& text = TextStats(0);
+    EXPECT_EQ(text.numbers_removed, 3);
+    EXPECT_EQ(text.text_info[word_stats].n, 3);
+    EXPECT_EQ(text.overall_token_count, 6);
+    EXPECT_EQ(partner->stats->Overall_stats.base.numbers_removed, 3);
+    // No sentence markers: one sentence as long as the running words.
+    EXPECT_EQ(text.text_info[sentence_stats].n, 1);
+    EXPECT_FLOAT_EQ(text.text_info[sentence_stats].mean, 3.0f);
+    const auto rows = Types();
+    ASSERT_TRUE(rows.count("#"));
+    EXPECT_EQ(rows.at("#").f, 3);
+    EXPECT_EQ(rows.size(), 4u);
+}
+
+TEST_F(DevodoreTreeTest, WordLengthLimits) {
+    devodore.maximumWordLength = 4;
+    StartRun();
+    ASSERT_TRUE(CountText("a wonderful day"));
+    const auto rows = Types();
+    EXPECT_TRUE(rows.count("WON+"));
+    EXPECT_FALSE(rows.count("WONDERFUL"));
+    // The length counted is the word's own.
+    EXPECT_EQ(TextStats(0).word_lengths[9], 1);
+
+    devodore.maximumWordLength = 50;
+    devodore.minimumWordLength = 3;
+    devodore.tokenlimit = 4;
+    StartRun();
+    ASSERT_TRUE(CountText("an ox ate hay"));
+    const Tone_text_stats_rec_old_base& text = TextStats(0);
+    EXPECT_EQ(text.text_info[word_stats].n, 2);
+    EXPECT_EQ(text.overall_token_count, 2);
+    // The short words still count in the type/token window.
+    EXPECT_EQ(text.type_token100.n, 1);
+    const auto short_rows = Types();
+    EXPECT_EQ(short_rows.size(), 2u);
+    EXPECT_FALSE(short_rows.count("AN"));
+}
+
+TEST_F(DevodoreTreeTest, TextCountsAndTypeTokenWindowsAcrossTexts) {
+    StartRun();
+    ASSERT_TRUE(CountText("dog cat"));
+    ASSERT_TRUE(CountText("fox cat"));
+    ASSERT_TRUE(CountText("fox hen fox"));
+    const auto rows = Types();
+    EXPECT_EQ(rows.at("FOX").f, 3);
+    EXPECT_EQ(rows.at("FOX").n_files, 2);
+    EXPECT_EQ(rows.at("CAT").n_files, 2);
+    EXPECT_EQ(rows.at("HEN").n_files, 1);
+    // The types of each text, whether new to the run or not.
+    EXPECT_EQ(TextStats(0).entries, 2);
+    EXPECT_EQ(TextStats(1).entries, 2);
+    EXPECT_EQ(TextStats(2).entries, 2);
+    EXPECT_EQ(partner->stats->Overall_stats.base.entries, 4);
+
+    // A window closes at each 1,000th token of a text; a part window is
+    // not counted.
+    StartRun();
+    auto tokens = [](int n) {
+        std::string text;
+        for (int i = 0; i < n; ++i)
+            text += "w" + std::to_string(i % 37) + " ";
+        return text;
+    };
+    ASSERT_TRUE(CountText(tokens(3000)));
+    ASSERT_TRUE(CountText(tokens(2999)));
+    EXPECT_EQ(TextStats(0).type_token100.n, 3);
+    EXPECT_EQ(TextStats(1).type_token100.n, 2);
+    EXPECT_FLOAT_EQ(TextStats(0).type_token100.mean, 37.0f);
+    EXPECT_EQ(partner->stats->Overall_stats.base.type_token100.n, 5);
+    EXPECT_EQ(partner->stats->Overall_stats.base.overall_token_count, 5999);
+}
+
+TEST_F(DevodoreTreeTest, EachTextPostsItsNumberAndTheTypesSoFar) {
+    std::vector<std::pair<std::uint32_t, std::int32_t>> posted;
+    const HWND own = AllocateHWnd([&](TMessage& m) {
+        if (m.Msg == kDevodoreTextCountedMessage)
+            posted.emplace_back(m.WParam, m.LParam);
+    });
+    ASSERT_NE(own, 0u);
+    global_own_HWnd = own;
+    StartRun();
+    ASSERT_TRUE(CountText("red blue red"));
+    PumpMessages();
+    ASSERT_TRUE(CountText("blue green"));
+    PumpMessages();
+    const std::vector<std::pair<std::uint32_t, std::int32_t>> expected{{1, 2}, {2, 3}};
+    EXPECT_EQ(posted, expected);
+
+    posted.clear();
+    global_own_HWnd = 0;
+    StartRun();
+    ASSERT_TRUE(CountText("red blue red"));
+    PumpMessages();
+    EXPECT_TRUE(posted.empty());
+    DeallocateHWnd(own);
+}
+
+TEST_F(DevodoreTreeTest, TheFirstUnicodeTextTurnsTheRunToUtf16) {
+    StartRun();
+    ASSERT_TRUE(CountText("caf\xE9 cr\xE8me"));
+    EXPECT_EQ(list->TextFormat(), fc_ANSI);
+    EXPECT_FALSE(tree->TreeInUnicode());
+    ASSERT_TRUE(CountText(Utf16LeWithMark(u"caf\u00E9 th\u00E9")));
+    EXPECT_TRUE(tree->TreeInUnicode());
+    EXPECT_TRUE(partner->holder.Must_Use_Unicode);
+    const auto rows = Types();
+    EXPECT_EQ(list->TextFormat(), fc_UTF16);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows.at("CAF\u00C9").f, 2);
+    EXPECT_EQ(rows.at("CAF\u00C9").n_files, 2);
+    EXPECT_EQ(rows.at("CR\u00C8ME").f, 1);
+    EXPECT_EQ(rows.at("TH\u00C9").f, 1);
+}
+
+TEST_F(DevodoreTreeTest, TheStopRequestEndsTheChunkAndKeepsTheCounts) {
+    StartRun();
+    ASSERT_TRUE(CountText("one two two"));
+    global_panic_state = panic_stop;
+    CountText("three four");
+    global_panic_state = panic_no_panic;
+    const auto rows = Types();
+    EXPECT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows.at("TWO").f, 2);
+}
+
+// The character kinds as the reader gives them.
+constexpr std::uint16_t kLetter = 0x0301;  // defined, alpha, upper
+constexpr std::uint16_t kDigit = 0x0284;   // defined, digit, hex digit
+constexpr std::uint16_t kDefined = 0x0200; // defined and nothing else
+constexpr std::uint16_t kPunct = 0x0210;
+constexpr std::uint16_t kSpace = 0x0248;
+constexpr std::uint16_t kRemoved = 0x0800;
+constexpr std::uint16_t kSentenceEnd = 0x8000 | 15;
+constexpr std::uint16_t kFiller = 0x8800;
+
+// One chunk of one-byte text with a kind for each character, as a pattern:
+// 'a' letter, '9' digit, 'd' only defined, ',' punctuation, ' ' space, 'x'
+// removed, '|' sentence end, '~' neutral filler.
+std::vector<std::uint16_t> KindsOf(const std::string& pattern) {
+    std::vector<std::uint16_t> kinds;
+    for (char c : pattern)
+        kinds.push_back(c == 'a'   ? kLetter
+                        : c == '9' ? kDigit
+                        : c == 'd' ? kDefined
+                        : c == ',' ? kPunct
+                        : c == 'x' ? kRemoved
+                        : c == '|' ? kSentenceEnd
+                        : c == '~' ? kFiller
+                                   : kSpace);
+    return kinds;
+}
+
+TEST_F(DevodoreTreeTest, TheKindsOfTheCharactersCutTheWords) {
+    struct Case {
+        const char* text;
+        const char* kinds;
+        std::map<std::string, std::int32_t> types;
+        std::int32_t running_words;
+    };
+    const Case cases[] = {
+        // Only defined stays inside a word; punctuation ends it.
+        {"AB'CD,EF GH ", "aadaa,aa aa ", {{"AB'CD", 1}, {"EF", 1}, {"GH", 1}}, 3},
+        // A removed character cuts the word there.
+        {"AB#CD EF ", "aaxaa aa ", {{"AB", 1}, {"EF", 1}}, 2},
+        // Digits start and join words; fillers and markers end them.
+        {"3RD 1984~AB|AB ", "9aa 9999~aa|aa ", {{"3RD", 1}, {"1984", 1}, {"AB", 2}}, 4},
+        // Nothing but separators.
+        {" ,, ~ ", " ,, ~ ", {}, 0},
+    };
+    devodore.case_sensitivity = cs_sensitive;
+    for (const Case& c : cases) {
+        StartRun();
+        StartDevodoreText(*tree, *partner, 1);
+        std::string text = c.text;
+        text.push_back('\0'); // the terminator the reader leaves after a chunk
+        const std::vector<std::uint16_t> kinds = KindsOf(c.kinds);
+        ASSERT_EQ(kinds.size() + 1, text.size()) << c.text;
+        ASSERT_TRUE(tree->Processed_Buffer(text.data(), kinds.data(), static_cast<std::int32_t>(kinds.size()),
+                                           0, false));
+        std::map<std::string, std::int32_t> types;
+        for (const auto& [word, row] : Types())
+            types[word] = row.f;
+        EXPECT_EQ(types, c.types) << c.text;
+        EXPECT_EQ(tree->Clearables.wd_contagems[0], c.running_words) << c.text;
+    }
+}
+
+TEST_F(DevodoreTreeTest, TheTagTreatmentDecidesWordAndPrefix) {
+    // "<N>dog cat <N>dog": the tag's characters carry tag number 1, so the
+    // words with it start at the tag and keep it as their inline tag.
+    constexpr std::uint16_t kTag1 = 0x0800 | 1;
+    const std::string chunk = "<N>dog cat <N>dog ";
+    std::vector<std::uint16_t> kinds;
+    for (size_t i = 0; i < chunk.size(); ++i)
+        kinds.push_back(chunk[i] == ' ' ? kSpace : (i < 3 || (i >= 11 && i < 14)) ? kTag1 : kLetter);
+    struct Case {
+        TVoxtalTagTreatment treatment;
+        std::map<std::pair<std::string, std::string>, std::int32_t> rows; // (word, prefix) -> f
+    };
+    const Case cases[] = {
+        {wltt_exclude_tags, {{{"dog", ""}, 2}, {{"cat", ""}, 1}}},
+        {wltt_include_tags, {{{"dog", "<N>"}, 2}, {{"cat", ""}, 1}}},
+        {wltt_exclude_words, {{{"<N>", ""}, 2}, {{"", ""}, 1}}},
+        {wltt_only_tagged_words, {{{"dog", "<N>"}, 2}}},
+    };
+    devodore.case_sensitivity = cs_sensitive;
+    for (const Case& c : cases) {
+        settings.Devodore_tag_treatment = c.treatment;
+        StartRun();
+        StartDevodoreText(*tree, *partner, 1);
+        std::string text = chunk + '\0';
+        ASSERT_TRUE(tree->Processed_Buffer(text.data(), kinds.data(), static_cast<std::int32_t>(kinds.size()),
+                                           0, false));
+        EXPECT_TRUE(tree->ATextHasTags);
+        std::map<std::pair<std::string, std::string>, std::int32_t> rows;
+        tree->BuildPtrArray(nullptr, nullptr);
+        for (void* item : tree->BuiltArray()) {
+            const auto* rec = static_cast<const Devodore_tree_rec*>(item);
+            rows[{static_cast<const char*>(rec->w), static_cast<const char*>(rec->prefixo_or_tag)}] = rec->f;
+        }
+        EXPECT_EQ(rows, c.rows) << int(c.treatment);
+        // Three letters each, the tag's characters not counted.
+        EXPECT_EQ(tree->ftemp_stats.base.word_lengths[3], 3) << int(c.treatment);
+    }
+}
+
+TEST_F(DevodoreTreeTest, SentenceEndsMakeSentenceLengths) {
+    devodore.case_sensitivity = cs_sensitive;
+    StartRun();
+    const TDevodoreTextStart start = StartDevodoreText(*tree, *partner, 1);
+    TTagsFoundArray found{};
+    found[kSentenceEnd - 0x8000 - 14] = 1;
+    tree->SetArrayOfTagsFound(found);
+    std::string text = "AB CD|EF GH IJ|KL \0";
+    const std::vector<std::uint16_t> kinds = KindsOf("aa aa|aa aa aa|aa ");
+    ASSERT_TRUE(
+        tree->Processed_Buffer(text.data(), kinds.data(), static_cast<std::int32_t>(kinds.size()), 0, false));
+    EndDevodoreText(*tree, *partner, 1, 0, start);
+    const Tone_text_stats_rec_old_base& stats = TextStats(0);
+    // Sentences of 2 and 3 words, then the last one of 1 ends with the text.
+    EXPECT_EQ(stats.text_info[sentence_stats].n, 3);
+    EXPECT_FLOAT_EQ(stats.text_info[sentence_stats].mean, 2.0f);
+    EXPECT_FLOAT_EQ(stats.text_info[sentence_stats].std_dev, 1.0f);
+    EXPECT_EQ(stats.text_info[word_stats].n, 6);
+}
+
+TEST_F(DevodoreTreeTest, WordsOfEveryLengthAreFoundAgainInBothWidths) {
+    // Lengths around the 15 bytes a word may have to be held in its table
+    // entry, in one-byte and in UTF-16 text (where 7 letters fill 14 bytes).
+    std::vector<std::string> words;
+    for (int length : {1, 6, 7, 8, 14, 15, 16, 17, 40})
+        words.push_back(std::string(static_cast<size_t>(length) - 1, 'q') +
+                        static_cast<char>('a' + length % 26));
+    std::string text;
+    for (int round = 1; round <= 3; ++round)
+        for (size_t i = 0; i < words.size(); ++i)
+            if (round == 1 || i % round == 0)
+                text += words[i] + " ";
+    for (const bool wide : {false, true}) {
+        StartRun();
+        std::u16string wide_text(text.begin(), text.end());
+        ASSERT_TRUE(CountText(wide ? Utf16LeWithMark(wide_text) : text));
+        ASSERT_TRUE(CountText(wide ? Utf16LeWithMark(wide_text) : text));
+        const auto rows = Types();
+        ASSERT_EQ(rows.size(), words.size()) << wide;
+        for (size_t i = 0; i < words.size(); ++i) {
+            std::string upper = words[i];
+            for (char& c : upper)
+                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            const int per_text = 1 + (i % 2 == 0) + (i % 3 == 0);
+            ASSERT_TRUE(rows.count(upper)) << upper;
+            EXPECT_EQ(rows.at(upper).f, 2 * per_text) << upper << " wide " << wide;
+            EXPECT_EQ(rows.at(upper).n_files, 2) << upper;
+        }
+    }
+    // A tree emptied and seeded again for the next list counts afresh.
+    tree->Clear();
+    tree->Seed_Tree();
+    ASSERT_TRUE(CountText("qqqqqqqqqqqqqqqr again"));
+    const auto again = Types();
+    ASSERT_EQ(again.size(), 2u);
+    EXPECT_EQ(again.at("QQQQQQQQQQQQQQQR").f, 1);
+}
+
+TEST_F(DevodoreTreeTest, AWordAlreadyCountedAllocatesNothing) {
+    auto tokens = [](int n) {
+        std::string text;
+        for (int i = 0; i < n; ++i)
+            text += "type" + std::to_string(i % 50) + (i % 10 == 9 ? ".\n" : " ");
+        return text;
+    };
+    StartRun();
+    ASSERT_TRUE(CountText(tokens(50)));
+    Write(u"small.txt", tokens(10000));
+    Write(u"large.txt", tokens(100000));
+    // Texts of both sizes first, so that the reader's memory and the
+    // statistics list have grown to what the measured texts need.
+    for (const char16_t* name : {u"large.txt", u"small.txt", u"large.txt", u"small.txt"})
+        ASSERT_TRUE(CountFile(Path(name)));
+    std::uint64_t counted[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        const UnicodeString path = Path(i == 0 ? u"small.txt" : u"large.txt");
+        const test_support::AllocationScope scope;
+        ASSERT_TRUE(CountFile(path));
+        counted[i] = scope.Count();
+    }
+    EXPECT_EQ(counted[0], counted[1]);
+    EXPECT_EQ(tree->TypesCounted(), 50);
+    EXPECT_EQ(Types().at("TYPE7").f, 1 + 3 * (200 + 2000));
+}
+
+// ---------------------------------------------------------------------------
+// End to end: one sentence in four encodings, one of them inside a zip
+
+class DevodoreEndToEndTest : public DevodoreTreeTest {
+protected:
+    // "Café crème, café noir." as UTF-8, code page 1252, UTF-16LE and a
+    // UTF-8 zip member; the names in the order they are counted.
+    std::vector<std::pair<UnicodeString, std::int32_t>> WriteCorpus() {
+        const std::string utf8 = "Caf\xC3\xA9 cr\xC3\xA8me, caf\xC3\xA9 noir.";
+        Write(u"utf8.txt", utf8);
+        Write(u"ansi.txt", "Caf\xE9 cr\xE8me, caf\xE9 noir.");
+        Write(u"utf16.txt", Utf16LeWithMark(u"Caf\u00E9 cr\u00E8me, caf\u00E9 noir."));
+        TZipArchive zip;
+        zip.Create(Path(u"texts.zip"));
+        zip.AddMember(u"member.txt", utf8);
+        zip.Close();
+        return {{Path(u"utf8.txt"), 0},
+                {Path(u"ansi.txt"), 0},
+                {Path(u"utf16.txt"), 0},
+                {Path(u"texts.zip") + u"\\member.txt", 1}};
+    }
+    void ExpectCorpusCounts(const std::map<std::string, Row>& rows, const char* where) {
+        ASSERT_EQ(rows.size(), 3u) << where;
+        for (const auto& [word, per_file] : {std::pair{"CAF\u00C9", 2}, {"CR\u00C8ME", 1}, {"NOIR", 1}}) {
+            ASSERT_TRUE(rows.count(word)) << where << " " << word;
+            EXPECT_EQ(rows.at(word).f, 4 * per_file) << where << " " << word;
+            EXPECT_EQ(rows.at(word).n_files, 4) << where << " " << word;
+        }
+    }
+    static std::map<std::string, Row> RowsOf(TKNDevoDore& l) {
+        std::map<std::string, Row> rows;
+        for (std::int32_t i = 0; i < l.Count(); ++i) {
+            const TDevodore_entry_rec& d = l.Entry(i)->data;
+            rows[Utf16ToUtf8(static_cast<const char16_t*>(d.w))] = Row{d.f, d.n_files};
+        }
+        return rows;
+    }
+};
+
+TEST_F(DevodoreEndToEndTest, FourEncodingsMakeOneListAndOneIndex) {
+    const auto corpus = WriteCorpus();
+    StartRun();
+    for (const auto& [name, zipnum] : corpus)
+        ASSERT_TRUE(CountFile(name, zipnum)) << Utf16ToUtf8(name);
+    EXPECT_TRUE(partner->duds.empty());
+    Walk();
+    ASSERT_EQ(list->TextFormat(), fc_UTF16);
+    ExpectCorpusCounts(RowsOf(*list), "list");
+    EXPECT_EQ(partner->stats->Count(), 4);
+    EXPECT_EQ(partner->stats->Overall_stats.base.overall_token_count, 16);
+
+    // The list streamed out and read back.
+    TMemoryStream stream;
+    ASSERT_TRUE(list->SaveToStream(stream));
+    stream.SetPosition(0);
+    auto back = CreateKNList<TKNDevoDore>(&partner->holder, 1, lt_word_list);
+    ASSERT_TRUE(back->ReadFromStream(stream));
+    ExpectCorpusCounts(RowsOf(*back), "list read back");
+
+    // The same texts into an index, which is saved and reopened showing
+    // every type.
+    TDevodore_index_settings_rec index_settings{};
+    GetDevodoreIndexSettings(index_settings);
+    index_settings.min_index_show_freq = 1;
+    SetDevodoreIndexSettings(index_settings);
+    StartRun();
+    const UnicodeString index_name = Path(u"corpus.lst");
+    {
+        TIndexHandler index(partner.get(), list.get(), partner->stats.get(), index_name, ifom_create);
+        ASSERT_TRUE(index.LoadedTheFiles());
+        ASSERT_TRUE(index.ReadyToStartComputing());
+        partner->index = &index;
+        for (const auto& [name, zipnum] : corpus)
+            ASSERT_TRUE(CountFile(name, zipnum)) << Utf16ToUtf8(name);
+        EXPECT_EQ(partner->stats->Overall_stats.base.entries, 3);
+        EXPECT_EQ(tree->TypesCounted(), 0) << "an index run counts into the index, not the tree";
+        ASSERT_TRUE(index.ProcessAfterWordHandling(4, nullptr));
+        partner->index = nullptr;
+    }
+    TIndexHandler reopened(partner.get(), list.get(), nullptr, index_name, ifom_read_only);
+    ASSERT_TRUE(reopened.LoadedTheFiles());
+    EXPECT_EQ(reopened.NumberOfTypes(), 3);
+    std::map<std::string, Row> indexed;
+    for (const char16_t* word : {u"CAF\u00C9", u"CR\u00C8ME", u"NOIR"}) {
+        const std::int32_t n = reopened.WordNumberFromWord(word);
+        ASSERT_GE(n, 0) << Utf16ToUtf8(word);
+        const PIndexTypeRec type = reopened.PointerFromWordType(n);
+        ASSERT_NE(type, nullptr);
+        indexed[Utf16ToUtf8(word)] = Row{type->freq, type->n_texts};
+        EXPECT_EQ(reopened.ListOfAllContextsToAWord(word)->Count(), type->freq);
+    }
+    ExpectCorpusCounts(indexed, "reopened index");
+}
+
+// ---------------------------------------------------------------------------
+// The user's plug-in
+
+fs::path PluginFile() {
+    return fs::read_symlink("/proc/self/exe").parent_path() / "libkn_devodore_test_plugin.so";
+}
+
+class DevodorePluginTest : public DevodoreTreeTest {
+protected:
+    UnicodeString CopyOfPlugin(const std::string& name, fs::perms mode) {
+        const fs::path copy = fs::path(Utf16ToUtf8(folder_)) / name;
+        fs::copy_file(PluginFile(), copy, fs::copy_options::overwrite_existing);
+        fs::permissions(copy, mode);
+        return Utf8ToUtf16(copy.string());
+    }
+    std::map<std::string, Row> CountWithPlugin(const UnicodeString& library) {
+        SetUseUserFilter(true, 0);
+        SetUserDLLFileName(library.c_str());
+        StartRun();
+        EXPECT_TRUE(CountText("the go went go went went"));
+        return Walk();
+    }
+};
+
+TEST_F(DevodorePluginTest, APluginDropsAndMergesWords) {
+    ASSERT_TRUE(fs::exists(PluginFile()));
+    const auto rows = CountWithPlugin(
+        CopyOfPlugin("plugin.so", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                      fs::perms::others_read | fs::perms::others_exec));
+    EXPECT_TRUE(tree->canUserFilter);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows.at("GO").f, 5);
+    EXPECT_EQ(list->Count(), 1);
+}
+
+TEST_F(DevodorePluginTest, APluginThatOthersCanWriteIsNotLoaded) {
+    const auto writable = fs::perms::owner_all | fs::perms::group_all | fs::perms::others_read;
+    for (const auto& library : {CopyOfPlugin("shared.so", writable), UnicodeString(u"relative/plugin.so")}) {
+        const auto rows = CountWithPlugin(library);
+        EXPECT_FALSE(tree->canUserFilter) << Utf16ToUtf8(library);
+        EXPECT_EQ(Global_LibraryRecs[0].FPointer, nullptr);
+        ASSERT_EQ(rows.size(), 3u);
+        EXPECT_EQ(rows.at("GO").f, 2);
+        EXPECT_EQ(rows.at("THE").f, 1);
+        EXPECT_EQ(rows.at("WENT").f, 3);
+    }
+}
+
+TEST_F(DevodorePluginTest, TheSwitchOffLeavesThePluginUnloaded) {
+    SetUserDLLFileName(CopyOfPlugin("plugin.so", fs::perms::owner_all).c_str());
+    StartRun();
+    ASSERT_TRUE(CountText("the go went"));
+    EXPECT_FALSE(tree->canUserFilter);
+    EXPECT_EQ(Walk().size(), 3u);
+}
+
+} // namespace
+} // namespace kn
