@@ -3,11 +3,14 @@
 // version), of a key-word list (rows of every stored form with their lemma
 // forms) and of a detailed consistency list (its settings, rows of one
 // frequency per word list, and its relations list), then what a tool asks of
-// a list it has read: cells in both windows and a sort.
+// a list it has read: cells in both windows and a sort; and a whole ".lst"
+// file as the word-list tool opens it.
 //
-// Input: byte 0 chooses the list (its low two bits modulo 3) and the text form
-// (bit 2); the rest is the list stream.
+// Input: byte 0 chooses the reader (its low two bits: word list, key-word
+// list, detailed consistency list, ".lst" file) and the text form (bit 2);
+// the rest is the list stream or the file.
 #include "core/devodore_stuff/detailed_consistency.h"
+#include "core/devodore_stuff/devodore_holder.h"
 #include "core/devodore_stuff/devodore_list.h"
 #include "core/zuruvizo_stuff/zuruvizo_base.h"
 #include "fuzz/fuzz_common.h"
@@ -42,9 +45,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Load(stream, input.Rest());
     fuzz::TDevodorePartner holder;
     const bool unicode = (which & 4) != 0;
+    if ((which & 3) == 3) {
+        fuzz::Handled([&] {
+            T_WholeDevodoreHolder lst(nullptr, nullptr, lt_word_list, false, false, nullptr, nullptr);
+            if (lst.ReadWholeFromFile(fuzz::WriteFile(u"fz.lst", input.Rest()), tt_devodore).b1)
+                if (TKNEldestSister* list = lst.EldestSister())
+                    UseList(*list);
+        });
+        return 0;
+    }
     fuzz::Handled([&] {
         std::unique_ptr<TKNEldestSister> list;
-        switch ((which & 3) % 3) {
+        switch (which & 3) {
         case 0:
             list = CreateKNList<TKNDevoDore>(&holder, 0, lt_word_list);
             break;

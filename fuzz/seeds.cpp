@@ -2,6 +2,7 @@
 // `fuzz_seeds <folder>` makes <folder>/<harness>/<name> for each. Each seed
 // starts with the choice bytes its harness reads first (see the harness).
 #include "core/devodore_stuff/detailed_consistency.h"
+#include "core/devodore_stuff/devodore_holder.h"
 #include "core/devodore_stuff/devodore_indexer.h"
 #include "core/devodore_stuff/devodore_list.h"
 #include "core/input/FileBufHandler.h"
@@ -626,6 +627,17 @@ void WordListSeeds() {
         if (consistency->SaveToStream(consistency_stream))
             Add("wordlists", unicode ? "consistency_utf16" : "consistency_ansi", Choice({unicode ? 6 : 2}),
                 BytesOf(consistency_stream));
+    }
+    // A saved ".lst" of a few rows, as the word-list tool writes it.
+    current_tool_var = tt_devodore;
+    T_WholeDevodoreHolder lst(nullptr, nullptr, lt_word_list, false, false, nullptr, nullptr);
+    if (auto* words = dynamic_cast<TKNDevoDore*>(lst.EldestSister())) {
+        words->AddEntryStr(u"BLUE", {}, {}, 1, 1, 0);
+        words->AddEntryStr(u"FISH", {}, {}, 3, 2, 0);
+        words->DoASort(1, 0, words->Count() - 1);
+        const UnicodeString name = WriteFile(u"seed.lst", {});
+        if (lst.SaveToFile(name, 0, 0, 0))
+            Add("wordlists", "saved_lst", Choice({3}), FileBytes(name));
     }
 }
 
