@@ -88,7 +88,8 @@ template <class C, class Key> inline __attribute__((always_inline)) Key MakeWord
     Key key;
     // The first 16 bytes are gathered as the word is measured, laid out as
     // they are in memory.
-    constexpr std::size_t kHeldUnits = sizeof key.text / sizeof(C);
+    constexpr std::size_t kHeldBytes = sizeof(key.text);
+    constexpr std::size_t kHeldUnits = kHeldBytes / sizeof(C);
     constexpr unsigned kBits = 8 * sizeof(C);
     constexpr std::size_t kPerWord = 8 / sizeof(C);
     std::uint64_t t[2] = {0, 0};
