@@ -88,22 +88,27 @@ template <class C, class Key> inline __attribute__((always_inline)) Key MakeWord
     Key key;
     // The first 16 bytes are gathered as the word is measured, laid out as
     // they are in memory.
-    constexpr std::size_t kHeldUnits = sizeof key.text / sizeof(C);
+    constexpr std::size_t kHeldBytes = sizeof(key.text);
+    constexpr std::size_t kHeldUnits = kHeldBytes / sizeof(C);
     constexpr unsigned kBits = 8 * sizeof(C);
     constexpr std::size_t kPerWord = 8 / sizeof(C);
-    std::uint64_t t[2] = {0, 0};
+    std::uint64_t t0 = 0;
+    std::uint64_t t1 = 0;
     std::size_t n = 0;
-    for (; w[n] != 0; ++n)
-        if (n < kHeldUnits)
-            t[n / kPerWord] |= static_cast<std::uint64_t>(static_cast<std::make_unsigned_t<C>>(w[n]))
-                               << (kBits * (n % kPerWord));
+    for (; w[n] != 0; ++n) {
+        const auto unit = static_cast<std::uint64_t>(static_cast<std::make_unsigned_t<C>>(w[n]));
+        if (n < kPerWord)
+            t0 |= unit << (kBits * n);
+        else if (n < kHeldUnits)
+            t1 |= unit << (kBits * (n - kPerWord));
+    }
     key.bytes = n * sizeof(C);
     if (key.bytes < sizeof key.text) {
-        key.text[0] = t[0];
-        key.text[1] = t[1];
+        key.text[0] = t0;
+        key.text[1] = t1;
         key.held = true;
-        std::uint64_t h = (t[0] ^ 0x9E3779B97F4A7C15ull) * 0xBF58476D1CE4E5B9ull;
-        h ^= (t[1] + key.bytes) * 0x94D049BB133111EBull;
+        std::uint64_t h = (t0 ^ 0x9E3779B97F4A7C15ull) * 0xBF58476D1CE4E5B9ull;
+        h ^= (t1 + key.bytes) * 0x94D049BB133111EBull;
         key.hash = h ^ (h >> 31);
     } else {
         const auto* bytes = reinterpret_cast<const unsigned char*>(w);

@@ -59,13 +59,6 @@ public:
     TIndexHandler* index = nullptr;
 };
 
-std::string Ascii16(const std::u16string& text) {
-    std::string s;
-    for (char16_t c : text)
-        s += static_cast<char>(c < 0x80 ? c : '?');
-    return s;
-}
-
 // UTF-16LE bytes with the byte-order mark.
 std::string Utf16LeWithMark(const std::u16string& text) {
     std::string bytes = "\xFF\xFE";
@@ -279,7 +272,7 @@ TEST_F(DevodoreTreeTest, TextCountsAndTypeTokenWindowsAcrossTexts) {
     auto tokens = [](int n) {
         std::string text;
         for (int i = 0; i < n; ++i)
-            text += "w" + std::to_string(i % 37) + " ";
+            text.append("w").append(std::to_string(i % 37)).append(" ");
         return text;
     };
     ASSERT_TRUE(CountText(tokens(3000)));
@@ -507,7 +500,7 @@ TEST_F(DevodoreTreeTest, AWordAlreadyCountedAllocatesNothing) {
     auto tokens = [](int n) {
         std::string text;
         for (int i = 0; i < n; ++i)
-            text += "type" + std::to_string(i % 50) + (i % 10 == 9 ? ".\n" : " ");
+            text.append("type").append(std::to_string(i % 50)).append(i % 10 == 9 ? ".\n" : " ");
         return text;
     };
     StartRun();
