@@ -641,6 +641,18 @@ void WordListSeeds() {
     }
 }
 
+// Texts for counting into a word list, each with settings that reach its
+// features: cases, numbers, inline tags, long words, another encoding.
+void CountingSeeds() {
+    Add("counting", "plain_cs_anyhow", Choice({0}), "Dogs bark; dogs BARK loudly.");
+    Add("counting", "numbers_excluded", Choice({2}), "Born 1984, aged 40 in 2024, the 3rd.");
+    Add("counting", "inline_tags_included", Choice({1 | (1 << 2)}),
+        "<N>dog <V>barks <N>cat.\n\nNew paragraph.");
+    Add("counting", "tags_as_words", Choice({2 << 2}), "<N>dog <V>barks <N>cat");
+    Add("counting", "long_words_cut", Choice({0}), "wonderful extraordinary words");
+    Add("counting", "utf16_text", Choice({1}), Utf16Le(u"caf\u00e9 th\u00e9 caf\u00e9", true));
+}
+
 void SharedSeeds() {
     SetupSharedbufSharing();
     SetAllDefaults();
@@ -683,6 +695,7 @@ int main(int argc, char** argv) {
     SharedSeeds();
     IndexSeeds();
     WordListSeeds();
+    CountingSeeds();
     const std::filesystem::path root(argv[1]);
     for (const Seed& seed : seeds) {
         const std::filesystem::path folder = root / seed.harness;
