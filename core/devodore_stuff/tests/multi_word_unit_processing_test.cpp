@@ -14,6 +14,7 @@
 #include "genpack1/my_string_functions_numbers.h"
 #include "genpack1/my_types_mini.h"
 #include "platform/rtl/random.h"
+#include "platform/testing/allocation_tracking.h"
 #include "platform/testing/temp_file_fixture.h"
 #include "sharedbuf/sharedbufShareUnit1.h"
 #include "sharedbuf/sharedbuf_defaults.h"
@@ -311,9 +312,10 @@ protected:
     // Each text is written to a file and read back as the counting tree
     // hands words over: upper-cased, split at blanks, a word ending in a full
     // stop closing its sentence, the last word of a text ending the text.
-    void BuildIndex(const std::vector<std::string>& texts) {
+    void BuildIndex(const std::vector<std::string>& texts, std::u16string_view base = u"x") {
+        partner_.stats->Clear();
         auto h = std::make_unique<TIndexHandler>(&partner_, partner_.main.get(), partner_.stats.get(),
-                                                 Path(u"x.lst"), ifom_create);
+                                                 Path(base) + u".lst", ifom_create);
         ASSERT_TRUE(h->LoadedTheFiles());
         ASSERT_TRUE(h->ReadyToStartComputing());
         std::int32_t running = 0;
@@ -349,9 +351,9 @@ protected:
 
     // The index reopened read-only, set for 2-word clusters of frequency and
     // texts 1, stopping at sentences, every type within the working percent.
-    std::unique_ptr<TIndexHandler> Opened() {
+    std::unique_ptr<TIndexHandler> Opened(std::u16string_view base = u"x") {
         auto h = std::make_unique<TIndexHandler>(&partner_, partner_.main.get(), partner_.stats.get(),
-                                                 Path(u"x.lst"), ifom_read_only);
+                                                 Path(base) + u".lst", ifom_read_only);
         EXPECT_TRUE(h->LoadedTheFiles());
         TWordClusterSettingsRec& c = h->IndexSettings.cluster_settings;
         c.cluster_size_min = 2;
@@ -546,6 +548,27 @@ TEST_F(IndexClusters, ALongDescendingRunOfClustersIsWalked) {
     h->IndexSettings.cluster_settings.cluster_min_freq = 1;
     ASSERT_NO_THROW(clusters = Clusters(*h));
     EXPECT_EQ(clusters.size(), static_cast<std::size_t>(3 * kWords - 2));
+}
+
+TEST_F(IndexClusters, ReadingMoreOccurrencesAllocatesNoMore) {
+    // The same two clusters, 200 or 4,000 times over.
+    auto allocations = [&](int repeats, std::u16string_view base) {
+        std::string text;
+        for (int i = 0; i < repeats; ++i)
+            text += "red car ";
+        BuildIndex({text}, base);
+        auto h = Opened(base);
+        h->IndexSettings.relation_settings.stop_at = coll_stop_none;
+        h->IndexSettings.cluster_settings.cluster_size_max = 3;
+        std::vector<Cluster> clusters = Clusters(*h); // loads the types and the look-ups
+        EXPECT_EQ(clusters.size(), 4u);
+        test_support::AllocationScope scope;
+        clusters = Clusters(*h);
+        EXPECT_EQ(clusters.size(), 4u);
+        return scope.Count();
+    };
+    const std::uint64_t few = allocations(200, u"few");
+    EXPECT_EQ(allocations(4000, u"many"), few);
 }
 
 TEST_F(IndexClusters, SettingsLinesOfTheClusters) {
