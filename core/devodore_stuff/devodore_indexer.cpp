@@ -4,18 +4,25 @@
 #include "core/shell/communicate_with_tindral.h"
 #include "core/shell/kn_stats_list.h"
 #include "core/shell/korvaneholder.h"
+#include "core/shell/kvane_minimal.h"
 #include "core/shell/kvane_minimal_progress.h"
 #include "core/shell/work_derived.h"
 #include "genpack1/GeneralRuntime1Const.h"
 #include "genpack1/GeneralRuntime2Const.h"
+#include "genpack1/LemmaStopMatchTypes.h"
 #include "genpack1/Pointer_utils.h"
 #include "genpack1/Useful_classes_base.h"
 #include "genpack1/file_utils_safe_replace.h"
 #include "genpack1/logging_utilities.h"
 #include "genpack1/my_ruZadav.h"
+#include "genpack1/my_string_functions_lists.h"
+#include "genpack1/my_string_functions_numbers.h"
 #include "genpack1/my_types_mini.h"
+#include "lemmatiser/lemmatiser.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/random.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/suite/Maths_routines.h"
 #include "platform/ui/message_box.h"
 #include "platform/win/codepages.h"
 #include "platform/win/locale.h"
@@ -23,9 +30,12 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <string_view>
+#include <unistd.h>
 
 namespace kn {
 
@@ -283,6 +293,8 @@ TIndexHandler::TIndexHandler(TDevodoreHolderPartner* aPai, TKNEldestSister* AMae
     IndexSettings.previous_token_count = 0;
     fOnTypeWordDetails = TOnTypeWordDetails::Of<&TIndexHandler::DoNothingWithTypeWord>(this);
     fOnClusterAddToDevodore = TOnClusterAddToDevodore::Of<&TIndexHandler::DoNothingWithCluster>(this);
+    fOnClustersDoneFindPhrases =
+        TOnClustersDoneFindPhrases::Of<&TIndexHandler::DoNothingWithClustersDone>(this);
     if (fPai != nullptr)
         fLCID = fPai->Holder().TextSettings_Language().lcid;
     SetFileNameOfIndex(aFilename);
@@ -299,7 +311,8 @@ TIndexHandler::~TIndexHandler() {
 }
 
 void TIndexHandler::DoNothingWithTypeWord(PIndexTypeRec) {}
-void TIndexHandler::DoNothingWithCluster(const UnicodeString&, std::int32_t, std::int32_t) {}
+void TIndexHandler::DoNothingWithCluster(TIndexHandler*, PIndexTypeRec, float, const TNeighbourRec&,
+                                         std::int32_t, std::int32_t, std::int32_t, std::int32_t) {}
 
 void TIndexHandler::SetFileNameOfIndex(const UnicodeString& aFilename) {
     const UnicodeString ext = ExtractFileExt(aFilename);
@@ -389,6 +402,11 @@ void TIndexHandler::ResetForOpening() {
     fLookupsStale = true;
     TypeIndexTree->Clear();
     TokenIndexTree->Clear();
+    // Clusters leave the token tree sharing the type tree's records with its
+    // deleting switched off; from here on it owns what it holds again.
+    TokenIndexTree->SetDoDeletingFunction(
+        TDo_Something::Of<&TGeneral_Tree::Do_Deleting>(TokenIndexTree.get()));
+    fTokenMapping.Close();
     TokenIndexTree->fTotal_tokens = 0;
     TypeIndexTree->fTotal_tokens = 0;
     overall_index_types = 0;
@@ -1012,6 +1030,353 @@ std::int32_t TIndexHandler::AddHeadWordToExtras(bool hw_in_Unicode, const void* 
         return -1;
     EnsureLookups();
     return TypeIndexTree->SortedWords->Find(FromIndexForm(head_word, hw_in_Unicode));
+}
+
+// ---------------------------------------------------------------------------
+// Clusters and phrase frames
+
+// What one cluster computation carries from type to type. The token window
+// and its marks are sized once, so reading an occurrence allocates nothing.
+struct TIndexHandler::TClusterRun {
+    bool using_stoplist = false;
+    std::int64_t all_tokens = 1;
+    std::int32_t token_entries = 0;
+    std::int32_t size_min = 2;
+    std::int32_t size_max = 2;
+    std::int32_t n_trees = 1;
+    bool in_batch = false;
+    std::int32_t filter_position = 0;
+    std::int32_t filter_count = 0;
+    std::vector<PIndexTypeRec> kept;
+    std::vector<TTokensFileRec> window;
+    std::vector<std::uint32_t> types;
+    std::vector<std::uint8_t> breaks;
+    float last_percent = -1;
+    std::chrono::steady_clock::time_point last_update{};
+};
+
+void TIndexHandler::DoNothingWithClustersDone(TIndexHandler*) {}
+
+bool TIndexHandler::IsClusterBreak(std::uint32_t word_type_number) const {
+    if (TypeRecIsTextEnd(word_type_number))
+        return true;
+    switch (IndexSettings.relation_settings.stop_at) {
+    case coll_stop_punctuation:
+        return TypeRecIsPunctEnd(word_type_number) || TypeRecIsSentEnd(word_type_number) ||
+               TypeRecIsParaHeadEnd(word_type_number);
+    case coll_stop_sentence:
+        return TypeRecIsSentEnd(word_type_number) || TypeRecIsParaHeadEnd(word_type_number);
+    case coll_stop_paragraph:
+    case coll_stop_heading:
+    case coll_stop_section:
+        return TypeRecIsParaHeadEnd(word_type_number);
+    default:
+        return false;
+    }
+}
+
+bool TIndexHandler::ReadTokenRun(std::int32_t first, std::int32_t count, TTokensFileRec* into) {
+    if (first < 0 || count <= 0 || fTokenFileStream == nullptr ||
+        static_cast<std::int64_t>(first) + count > fTokenFileStream->TokenEntries())
+        return false;
+    const std::int64_t at = kIndexFirstRecordAt + kTokenRecBytes * first;
+    const std::int64_t bytes = kTokenRecBytes * count;
+    // Records lie at odd offsets: they are copied out, never read in place.
+    if (fTokenMapping.Mapped())
+        return fTokenMapping.CopyOut(at, into, bytes);
+    auto* out = reinterpret_cast<char*>(into);
+    std::int64_t done = 0;
+    while (done < bytes) {
+        const ssize_t got = ::pread(fTokenFileStream->Handle(), out + done,
+                                    static_cast<std::size_t>(bytes - done), static_cast<off_t>(at + done));
+        if (got <= 0)
+            return false;
+        done += got;
+    }
+    return true;
+}
+
+bool TIndexHandler::ReloadTypesForClusters() {
+    if (fTypeFileStream == nullptr || fTokenFileStream == nullptr)
+        return false;
+    TypeIndexTree->SortedWords.reset();
+    fByNumber.clear();
+    fLookupsStale = true;
+    try {
+        return fTypeFileStream->CheckSignature() &&
+               fTypeFileStream->ReadAllData(ifom_read_only, *TypeIndexTree, *TokenIndexTree,
+                                            fTokenFileStream->TokenEntries(),
+                                            IndexSettings.min_index_show_freq, least_frequent_entry_showing);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void TIndexHandler::KeepTypeForClusters(anything_ptr& item) {
+    TClusterRun& run = *fClusterRun;
+    PIndexTypeRec r = RecOf(item->this_);
+    if (r == nullptr || r->freq <= 0 || global_panic_state != panic_no_panic)
+        return;
+    const std::int32_t position = run.filter_position++;
+    if (run.using_stoplist &&
+        FoundInTheList(static_cast<std::int32_t>(current_tool_var), r->w, InUnicode(), as_stop) != nullptr)
+        return;
+    if (TProgressClass* progress = Global_ProgressClass())
+        progress->ThisPercent(static_cast<std::int32_t>(static_cast<std::int64_t>(position) * 100 /
+                                                        std::max(run.filter_count, 1)));
+    const UnicodeString word = FromIndexForm(r->w, InUnicode());
+    if (IndexSettings.relation_settings.omit_numbers != 0 && word.find(u'#') != UnicodeString::npos) {
+        HashNumber = static_cast<std::int32_t>(TypeRecWithoutTextMarker(r->word_type_num));
+        return;
+    }
+    if (process_selection && ItemsToProcess.IndexOf(LinguisticUpperCase(fLCID, word)) < 0)
+        return;
+    const TWordClusterSettingsRec& c = IndexSettings.cluster_settings;
+    const double percent = static_cast<double>(r->freq) * 100.0 / static_cast<double>(run.all_tokens);
+    if (r->freq >= c.cluster_min_freq && percent <= c.max_working_percent)
+        run.kept.push_back(r);
+}
+
+void TIndexHandler::ShowClusterProgress(PIndexTypeRec r, float percent) {
+    TClusterRun& run = *fClusterRun;
+    const auto now = std::chrono::steady_clock::now();
+    if (!process_selection && percent < 0.01f && now - run.last_update <= std::chrono::seconds(5) &&
+        std::lround(percent) == std::lround(run.last_percent))
+        return;
+    if (TProgressClass* progress = Global_ProgressClass())
+        progress->ProgressShortMessageOutOf(FromIndexForm(r->w, InUnicode()), TokenIndexTree->going,
+                                            TokenIndexTree->counter);
+    run.last_percent = percent;
+    run.last_update = now;
+}
+
+bool TIndexHandler::ClusterOneOccurrence(std::int32_t t, std::vector<std::unique_ptr<TNeighbourTree>>& trees,
+                                         std::int32_t& next) {
+    TClusterRun& run = *fClusterRun;
+    // With a selection the word may stand anywhere in its clusters, so the
+    // windows start up to size_max - 1 tokens before it; all of them are
+    // read in one run.
+    const std::int32_t first = process_selection ? std::max(0, t - run.size_max + 1) : t;
+    const std::int32_t count = static_cast<std::int32_t>(
+        std::min<std::int64_t>(static_cast<std::int64_t>(t) + run.size_max, run.token_entries) - first);
+    if (count <= t - first || !ReadTokenRun(first, count, run.window.data()))
+        return false;
+    for (std::int32_t i = 0; i < count; ++i) {
+        const std::uint32_t w = run.window[static_cast<std::size_t>(i)].word_type_number;
+        run.types[static_cast<std::size_t>(i)] = TypeRecWithoutTextMarker(w);
+        run.breaks[static_cast<std::size_t>(i)] = IsClusterBreak(w) ? 1 : 0;
+    }
+    next = run.window[static_cast<std::size_t>(t - first)].next_known_token;
+    for (std::int32_t o = 0; o <= t - first; ++o) {
+        MyYieldProcess();
+        // A window that would run past the last token is cut there: the
+        // last token of an index ends a text, so no cluster could cross it.
+        const std::int32_t longest = std::min(run.size_max, count - o);
+        // A cluster may end at a break but not run across one.
+        std::int32_t reach = 1;
+        while (reach < longest && run.breaks[static_cast<std::size_t>(o + reach - 1)] == 0)
+            ++reach;
+        const TTokensFileRec& start = run.window[static_cast<std::size_t>(o)];
+        for (std::int32_t L = run.size_min; L <= reach; ++L) {
+            // Every cluster counted for a type holds that type's token.
+            if (first + o + L - 1 < t)
+                continue;
+            if (run.window[static_cast<std::size_t>(o + L - 1)].file_number != start.file_number)
+                continue;
+            const std::int32_t tree = run.in_batch ? start.file_number - 1 : 0;
+            if (tree < 0 || tree >= run.n_trees)
+                throw Exception(u"AddNGram cluster problem");
+            auto& neighbours = trees[static_cast<std::size_t>(tree)];
+            if (!neighbours)
+                neighbours = std::make_unique<TNeighbourTree>(fStats, IndexSettings.cluster_settings);
+            neighbours->AddCluster(&run.types[static_cast<std::size_t>(o)], L, start.file_number,
+                                   start.file_byte_position);
+        }
+    }
+    return true;
+}
+
+void TIndexHandler::DoInOrderClustering(anything_ptr& item) {
+    TClusterRun& run = *fClusterRun;
+    PIndexTypeRec r = RecOf(item->this_);
+    if (r == nullptr || r->freq <= 0 || global_panic_state != panic_no_panic)
+        return;
+    const std::int32_t number = TokenIndexTree->going;
+    const std::int32_t out_of = TokenIndexTree->counter;
+    const auto started = std::chrono::steady_clock::now();
+    const auto percent =
+        static_cast<float>(static_cast<double>(r->freq) * 100.0 / static_cast<double>(run.all_tokens));
+    ShowClusterProgress(r, percent);
+    TProgressClass* progress = Global_ProgressClass();
+    const std::int32_t max_seconds = IndexSettings.cluster_settings.max_seconds_per_word;
+
+    // A tree per text is made when the text first shows a cluster.
+    std::vector<std::unique_ptr<TNeighbourTree>> trees(static_cast<std::size_t>(run.n_trees));
+    std::int32_t place = r->first_token_place;
+    std::int32_t last_shown = -1;
+    for (std::int32_t k = 0; k < r->freq && place >= 0 && place < run.token_entries; ++k) {
+        MyYieldProcess();
+        if (progress != nullptr && r->freq > 300 && (k & 4095) == 0) {
+            const auto shown = static_cast<std::int32_t>(static_cast<std::int64_t>(k) * 100 / r->freq);
+            if (shown != last_shown)
+                progress->ThisPercent(shown);
+            last_shown = shown;
+        }
+        if (global_panic_state != panic_no_panic)
+            break;
+        if (max_seconds > 0 && std::chrono::steady_clock::now() - started > std::chrono::seconds(max_seconds))
+            break;
+        std::int32_t next = -1;
+        if (!ClusterOneOccurrence(place, trees, next))
+            break;
+        // A chain only moves forward; a damaged link ends the type.
+        if (next <= place)
+            break;
+        place = next;
+    }
+    if (progress != nullptr)
+        progress->ThisPercent(0);
+    std::int32_t most = 0;
+    for (auto& tree : trees)
+        if (tree) {
+            tree->CollectFrequentClusters();
+            most = std::max(most, tree->most_frequent_cluster);
+        }
+    fMost_frequent_cluster = most;
+    for (std::size_t i = 0; i < trees.size(); ++i) {
+        if (!trees[i])
+            continue;
+        const TIdenticalNeighbourRecList& list = trees[i]->identical_neighbour_Rec_lists;
+        for (int c = 0; c < list.Count(); ++c) {
+            const TNeighbourRec& cluster = *list.Rec(c);
+            if (trees[i]->FreqIsHighEnough(cluster.freq) &&
+                trees[i]->NTExtsIsHighEnough(cluster.neighbour_n_files))
+                fOnClusterAddToDevodore(this, r, percent, cluster, number, out_of,
+                                        run.in_batch ? static_cast<std::int32_t>(i) : 0, run.n_trees);
+        }
+        trees[i].reset();
+    }
+}
+
+bool TIndexHandler::ComputeClusters() {
+    HashNumber = -1;
+    ClustersComputed = false;
+    global_panic_state = panic_no_panic;
+    TProgressClass* progress = Global_ProgressClass();
+    if (progress != nullptr)
+        progress->ClearBarsOnly();
+    // The token tree is needed for the clusters: an index still being built
+    // or added to keeps its types there.
+    if (!fOk || fRecording || fTokenFileStream == nullptr)
+        return false;
+    // Whatever the token tree held goes first: its seeds, or the records it
+    // shared with the type tree in an earlier run (its deleting is then off).
+    TokenIndexTree->Clear();
+    if (TypeIndexTree->TreeModified() || TypeIndexTree->counter == 0) {
+        if (!ReloadTypesForClusters())
+            return false;
+    }
+    const UnicodeString step = Format(KNComputingX(), {GeneralRuntime1Const::KNClusters()});
+    if (progress != nullptr)
+        progress->ProgressLongMessage(step);
+    NoteCurrentStep(step, u"ComputeClusters");
+
+    TClusterRun run;
+    run.using_stoplist = Global_stopLemmaMatchLoaded[as_stop] != 0;
+    if (fPai != nullptr)
+        fPai->Holder().Using_Stoplist = run.using_stoplist;
+    TypeIndexTree->fUsing_stoplist = run.using_stoplist;
+    run.token_entries = fTokenFileStream->TokenEntries();
+    run.all_tokens = std::max<std::int64_t>(TotalTokensInIndex, 1);
+    const TWordClusterSettingsRec& c = IndexSettings.cluster_settings;
+    run.size_min = std::max(c.cluster_size_min, 1);
+    run.size_max = std::clamp(c.cluster_size_max, run.size_min, kTokensFileRecArrayLength);
+    run.in_batch = IndexSettings.in_batch != 0;
+    run.n_trees = run.in_batch && fStats != nullptr ? std::max(fStats->Count(), 1) : 1;
+    run.window.resize(static_cast<std::size_t>(2 * run.size_max));
+    run.types.resize(run.window.size());
+    run.breaks.resize(run.window.size());
+    run.filter_count = TypeIndexTree->counter;
+
+    (void)fTokenFileStream->Flush();
+    if (!fTokenMapping.Open(TokenOrderFilename))
+        fTokenMapping.Close();
+    fClusterRun = &run;
+    struct TEndRun {
+        TIndexHandler* h;
+        ~TEndRun() {
+            h->fClusterRun = nullptr;
+            h->fTokenMapping.Close();
+        }
+    } end_run{this};
+
+    TypeIndexTree->Traverse(TDo_Something::Of<&TIndexHandler::KeepTypeForClusters>(this));
+    // Both trees now share the kept records, which only the type tree frees.
+    // They go in shuffled, as the types are numbered in text order and a
+    // sorted stretch (a glossary) would make a chain of the tree.
+    TokenIndexTree->SetDoDeletingFunction(TDo_Something::Of<&TGeneral_Tree::Do_Nowt>(TokenIndexTree.get()));
+    Randomize();
+    Maths_routines::TShuffledNumbers order;
+    order.Create(static_cast<std::int32_t>(run.kept.size()));
+    for (std::int32_t i = 0; i < order.Count(); ++i) {
+        TokenIndexTree->current.this_ = run.kept[static_cast<std::size_t>(order.GetANumber(i))];
+        TokenIndexTree->Add_One(TokenIndexTree->current);
+    }
+    TokenIndexTree->current.this_ = nullptr;
+    run.kept.clear();
+
+    TokenIndexTree->Traverse(TDo_Something::Of<&TIndexHandler::DoInOrderClustering>(this));
+    if (fOnClustersDoneFindPhrases)
+        fOnClustersDoneFindPhrases(this);
+    ClustersComputed = true;
+    if (progress != nullptr)
+        progress->ClearBarsOnly();
+    return true;
+}
+
+void TIndexHandler::TypeRecArrayToString(const TTypeRecArray& nr, TStringAndBooleanRec& result) {
+    result.s.clear();
+    result.OK = 1;
+    UnicodeString word;
+    for (const std::uint32_t n : nr) {
+        MyYieldProcess();
+        if (n == kPhraseFrameGap) {
+            word = u"*";
+        } else {
+            const void* p = n <= static_cast<std::uint32_t>(INT32_MAX)
+                                ? WordFromWordType(static_cast<std::int32_t>(n))
+                                : nullptr;
+            if (p == nullptr) {
+                result.OK = 0;
+                return;
+            }
+            WidestringFromPointer(p, word);
+        }
+        result.s = AddToListWithSeparatorIfNeeded(result.s, word, u" ");
+    }
+}
+
+std::unique_ptr<TStringList> TIndexHandler::DetailsOfCurrentSettings(bool Clustering) {
+    auto lines = std::make_unique<TStringList>();
+    lines->Add(Format(KNMinimumXIs(), {KNIndexFrequency(), IndexSettings.min_index_show_freq}));
+    if (!Clustering)
+        return lines;
+    const TWordClusterSettingsRec& c = IndexSettings.cluster_settings;
+    const TRelation_settings32& r = IndexSettings.relation_settings;
+    lines->Add(Format(KNIncludingXY(), {KNStopList(), YesorNo(c.use_stoplist_words != 0)}));
+    lines->Add(
+        Format(KNXContainingYWillBEExcludedQ(), {GeneralRuntime1Const::KNClusters(), KNStopListWords()}) +
+        u": " + YesorNo(c.Cut_out_StoplistWordsInClusters != 0));
+    lines->Add(Format(KNIncludingXY(), {KNNumbers(), YesorNo(r.omit_numbers == 0)}));
+    lines->Add(Format(KNIncludingXY(), {KNDispersion(), YesorNo(c.include_dispersion != 0)}));
+    lines->Add(Format(KNIncludingXY(), {KNPhraseFrames(), YesorNo(c.omit_phrase_frames == 0)}));
+    lines->Add(Format(KNMaximumXIs(), {KNSecondsPerWord(), c.max_seconds_per_word}));
+    lines->Add(Format(KNMinimumXIs(), {KNClusterSize(), c.cluster_size_min}));
+    lines->Add(Format(KNMaximumXIs(), {KNClusterSize(), c.cluster_size_max}));
+    lines->Add(Format(KNMaximumFloatIs(), {KNWorkingPercent(), static_cast<double>(c.max_working_percent)}));
+    lines->Add(Format(KNMinimumXIs(), {KNFrequency(), c.cluster_min_freq}));
+    lines->Add(Format(KNStopAt(), {CollocateStopAtStr(r.stop_at)}));
+    return lines;
 }
 
 // ---------------------------------------------------------------------------

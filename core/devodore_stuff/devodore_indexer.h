@@ -19,11 +19,13 @@
 
 #include "core/devodore_stuff/General_Trees.h"
 #include "core/devodore_stuff/devodore_indexer_streams.h"
+#include "core/devodore_stuff/multi_word_unit_processing.h"
 #include "genpack1/Kdef.h"
 #include "genpack1/Kdef_fontruns.h"
 #include "genpack1/Useful_classes.h"
 #include "genpack1/three_sort_lists.h"
 #include "platform/rtl/classes.h"
+#include "platform/rtl/mapped_file.h"
 #include "platform/rtl/ustring.h"
 
 #include <cstdint>
@@ -64,8 +66,14 @@ protected:
 
 // The callbacks of the later analyses; the handler's own do nothing.
 using TOnTypeWordDetails = Delegate<void(PIndexTypeRec type_rec)>;
+// One accepted cluster of the type `base`: number is the type's place in the
+// walk of out_of types, file_number the cluster's tree (the 0-based text in
+// batch mode, else 0) of n_files trees.
 using TOnClusterAddToDevodore =
-    Delegate<void(const UnicodeString& cluster, std::int32_t freq, std::int32_t n_texts)>;
+    Delegate<void(TIndexHandler* Sender, PIndexTypeRec base, float percent, const TNeighbourRec& WordInfo,
+                  std::int32_t number, std::int32_t out_of, std::int32_t file_number, std::int32_t n_files)>;
+// Called once the clusters are all handed over (the holder's phrase frames).
+using TOnClustersDoneFindPhrases = Delegate<void(TIndexHandler* Sender)>;
 
 // The trees of an index hold TIndexTypeRec items; a seed has freq 0 or less.
 class TBaseIndexTree : public TGeneral_Tree {
@@ -235,6 +243,36 @@ public:
     std::int32_t AddVariantToExtras(bool variant_in_Unicode, const void* lemma_variant,
                                     std::int32_t head_word_number, std::int32_t afreq);
     std::int32_t AddHeadWordToExtras(bool hw_in_Unicode, const void* head_word, std::int32_t a_total);
+
+    // Clusters and phrase frames.
+    // Computes the clusters of the index's types (read-only, or saved and
+    // no longer recording), handing each that passes the thresholds to
+    // fOnClusterAddToDevodore, then calls fOnClustersDoneFindPhrases. False
+    // when the types cannot be loaded; a stop request ends early with true.
+    bool ComputeClusters();
+    // The words of nr separated by blanks, "*" for the gap number; OK false
+    // at the first unknown number, with the text built so far.
+    void TypeRecArrayToString(const TTypeRecArray& nr, TStringAndBooleanRec& result);
+    // The settings lines of the clusters (Clustering) or of the relationships.
+    std::unique_ptr<TStringList> DetailsOfCurrentSettings(bool Clustering);
+    TOnClustersDoneFindPhrases fOnClustersDoneFindPhrases;
+
+private:
+    struct TClusterRun;
+    void DoNothingWithClustersDone(TIndexHandler* Sender);
+    bool ReloadTypesForClusters();
+    void KeepTypeForClusters(anything_ptr& item);
+    void DoInOrderClustering(anything_ptr& item);
+    bool ClusterOneOccurrence(std::int32_t t, std::vector<std::unique_ptr<TNeighbourTree>>& trees,
+                              std::int32_t& next);
+    bool ReadTokenRun(std::int32_t first, std::int32_t count, TTokensFileRec* into);
+    bool IsClusterBreak(std::uint32_t word_type_number) const;
+    void ShowClusterProgress(PIndexTypeRec r, float percent);
+
+    TClusterRun* fClusterRun = nullptr;
+    TReadOnlyMapping fTokenMapping;
+
+public:
     // The summary text file (UTF-16 with its mark): the tokens of each text,
     // with stats 1 those of each sentence, and where aWord (any case) is a
     // type its byte positions text by text.
@@ -280,7 +318,9 @@ public:
 
 private:
     void DoNothingWithTypeWord(PIndexTypeRec type_rec);
-    void DoNothingWithCluster(const UnicodeString& cluster, std::int32_t freq, std::int32_t n_texts);
+    void DoNothingWithCluster(TIndexHandler* Sender, PIndexTypeRec base, float percent,
+                              const TNeighbourRec& WordInfo, std::int32_t number, std::int32_t out_of,
+                              std::int32_t file_number, std::int32_t n_files);
     bool OpenExistingFiles();
     bool CreateNewFiles();
     void ReadSettingsBlock(std::int32_t N);
