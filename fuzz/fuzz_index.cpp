@@ -2,9 +2,10 @@
 // adding (the check headers, the token count and settings block of
 // ".tokens", the offset table and type records of ".types", the statistics
 // and markup files), then every look-up a tool makes of an opened index:
-// the contexts of each type, phrases, and the summary file.
+// the contexts of each type, phrases, the summary file and the clusters.
 //
-// Input: byte 0 chooses the opening mode and what follows it; bytes 1 to 12
+// Input: byte 0 chooses the opening mode (bit 0), the summary file (bit 1),
+// the clusters (bit 2) and their sizes and batch mode (bits 3 to 5); bytes 1 to 12
 // are three little-endian lengths, of ".tokens", ".types" and ".stats"; the
 // rest is those files in that order, and what remains is ".markup".
 #include "core/devodore_stuff/devodore_indexer.h"
@@ -54,6 +55,26 @@ std::uint32_t TakeLength(std::string_view& rest) {
     return length;
 }
 
+// The clusters of an opened index, each cluster's words made into text as a
+// holder makes its rows.
+void ComputeClustersOf(TIndexHandler& handler, std::uint8_t option) {
+    TWordClusterSettingsRec& c = handler.IndexSettings.cluster_settings;
+    c.cluster_size_min = 2;
+    c.cluster_size_max = 2 + (option >> 2 & 3);
+    c.cluster_min_freq = 1;
+    c.min_texts = 1;
+    c.max_working_percent = 100;
+    c.include_dispersion = 1;
+    handler.IndexSettings.in_batch = (option & 16) ? 1 : 0;
+    auto add = [](TIndexHandler* sender, PIndexTypeRec, float, const TNeighbourRec& info, std::int32_t,
+                  std::int32_t, std::int32_t, std::int32_t) {
+        TStringAndBooleanRec text;
+        sender->TypeRecArrayToString(info.neighbours, text);
+    };
+    handler.fOnClusterAddToDevodore = TOnClusterAddToDevodore::Of(add);
+    handler.ComputeClusters();
+}
+
 // Every look-up of an opened index, over its first types.
 void AskEverything(TIndexHandler& handler, std::uint8_t option) {
     const std::int32_t types = std::min(handler.NumberOfTypes(), 64);
@@ -73,6 +94,8 @@ void AskEverything(TIndexHandler& handler, std::uint8_t option) {
         handler.AllContextsOf(phrase);
     if (option & 1)
         handler.ExportData(fuzz::WriteFile(u"index_summary.txt", {}), option >> 1, phrase);
+    if (option & 2)
+        ComputeClustersOf(handler, option);
 }
 
 } // namespace

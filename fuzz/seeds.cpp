@@ -570,6 +570,8 @@ void IndexSeeds() {
     Add("index", "read_only", Choice({0}), packed);
     Add("index", "read_and_add", Choice({1}), packed);
     Add("index", "read_only_with_summary", Choice({2}), packed);
+    Add("index", "read_only_clusters", Choice({4 | 8}), packed);
+    Add("index", "read_only_clusters_in_batch", Choice({4 | 32}), packed);
     Add("index", "types_without_tokens", Choice({0}),
         LengthOf({}) + LengthOf(types) + LengthOf(stats) + types + stats);
 }
