@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <functional>
+#include <utility>
 
 namespace kn::Maths_routines {
 
@@ -101,6 +102,29 @@ double KeynessPValue(double keyness) {
 
 float FloatCorrectedIfBelowZero(bool negative, float value) {
     return negative ? -std::fabs(value) : value;
+}
+
+float Dice_Coefficient(double shared, double a, double b) {
+    const double sum = a + b;
+    if (sum == 0)
+        return 0;
+    return static_cast<float>(2 * shared / sum);
+}
+
+std::int64_t SingleArrayLengthForXInterRelationships(std::int64_t n) {
+    if (n < 1)
+        return 0;
+    return n * (n + 1) / 2;
+}
+
+std::int64_t SingleArrayPosForXYValue(std::int64_t x, std::int64_t y, std::int64_t n) {
+    if (x > y)
+        std::swap(x, y);
+    if (x < 0 || x == y || y >= n)
+        return -1;
+    // Rows 0 .. x - 1 of the triangle hold (n - 1) + (n - 2) + .. + (n - x)
+    // pairs.
+    return x * (2 * n - x - 1) / 2 + (y - x - 1);
 }
 
 void TShuffledNumbers::Create(std::int32_t n) {

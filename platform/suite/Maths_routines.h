@@ -26,6 +26,16 @@
 // FloatCorrectedIfBelowZero: -|v| for a row marked negative, else v unchanged,
 // so that negative key words sort below positive ones on a score that is
 // stored without its sign.
+//
+// Dice_Coefficient: 2s / (a + b) for s things shared by two sets of a and b
+// things; 0 when a + b is 0.
+//
+// SingleArrayLengthForXInterRelationships(n): n(n + 1) / 2, the number of
+// unordered pairs of n + 1 items (so n - 1 for the pairs of n items).
+// SingleArrayPosForXYValue(x, y, n): the place of the pair of items x and y of
+// n items in an array of that length. Pairs run row by row through the upper
+// triangle: (0, 1), (0, 2) .. (0, n - 1), (1, 2) .. (n - 2, n - 1). Whoever
+// fills such an array and whoever reads it must both use this one order.
 #pragma once
 
 #include "genpack1/Kdef.h"
@@ -50,6 +60,14 @@ TText_stats_rec MergedTextStats(const TText_stats_rec& a, const TText_stats_rec&
 double KeynessPValue(double keyness);
 
 float FloatCorrectedIfBelowZero(bool negative, float value);
+
+float Dice_Coefficient(double shared, double a, double b);
+
+// 0 for n below 1.
+std::int64_t SingleArrayLengthForXInterRelationships(std::int64_t n);
+// The pair is unordered: (y, x) is (x, y). -1 when x equals y or either is
+// outside 0 .. n - 1.
+std::int64_t SingleArrayPosForXYValue(std::int64_t x, std::int64_t y, std::int64_t n);
 
 // The numbers 0 to n - 1 in a uniformly random order, drawn from the
 // run-time generator (seed it with Randomize first; tests fix its seed).

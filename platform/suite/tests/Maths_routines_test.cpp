@@ -164,5 +164,44 @@ TEST(MathsRoutines, ShuffledNumbersPutEveryNumberFirstAboutEquallyOften) {
     }
 }
 
+TEST(MathsRoutines, DiceCoefficientIsTwiceTheSharedOverBothSizes) {
+    struct Case {
+        double shared, a, b;
+        float dice;
+    };
+    const Case cases[] = {
+        {1, 2, 3, 0.4f}, {2, 2, 2, 1.0f}, {0, 5, 7, 0.0f}, {0, 0, 0, 0.0f}, {3, 0, 0, 0.0f}, {1, 1, 0, 2.0f},
+    };
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(Maths_routines::Dice_Coefficient(c.shared, c.a, c.b), c.dice)
+            << c.shared << " of " << c.a << " and " << c.b;
+}
+
+TEST(MathsRoutines, PairPositionsFillTheTriangleOnceInRowOrder) {
+    EXPECT_EQ(Maths_routines::SingleArrayLengthForXInterRelationships(0), 0);
+    EXPECT_EQ(Maths_routines::SingleArrayLengthForXInterRelationships(-4), 0);
+    EXPECT_EQ(Maths_routines::SingleArrayLengthForXInterRelationships(2), 3);
+    for (std::int64_t n = 1; n <= 12; ++n) {
+        const std::int64_t length = Maths_routines::SingleArrayLengthForXInterRelationships(n - 1);
+        ASSERT_EQ(length, n * (n - 1) / 2) << n;
+        // Walking the pairs in row order must give 0, 1, 2, ... with no gap.
+        std::int64_t expected = 0;
+        for (std::int64_t x = 0; x < n; ++x)
+            for (std::int64_t y = x + 1; y < n; ++y) {
+                EXPECT_EQ(Maths_routines::SingleArrayPosForXYValue(x, y, n), expected) << x << "," << y;
+                EXPECT_EQ(Maths_routines::SingleArrayPosForXYValue(y, x, n), expected) << y << "," << x;
+                ++expected;
+            }
+        EXPECT_EQ(expected, length) << n;
+    }
+    struct Bad {
+        std::int64_t x, y, n;
+    };
+    for (const Bad& b : {Bad{1, 1, 3}, Bad{-1, 2, 3}, Bad{0, 3, 3}, Bad{0, 1, 1}, Bad{0, 1, 0}})
+        EXPECT_EQ(Maths_routines::SingleArrayPosForXYValue(b.x, b.y, b.n), -1)
+            << b.x << "," << b.y << " of " << b.n;
+    // Large lists stay within 64 bits.
+    EXPECT_EQ(Maths_routines::SingleArrayPosForXYValue(99998, 99999, 100000), 100000LL * 99999 / 2 - 1);
+}
 } // namespace
 } // namespace kn
