@@ -496,6 +496,18 @@ UnicodeString Fixed3(double v) {
     return Format(u"%1.3f", {v});
 }
 
+// The per-run arrays of a holder read from a file need not match its runs.
+template <typename T> T* RunEntry(std::vector<T>& values, std::size_t run) {
+    return run < values.size() ? &values[run] : nullptr;
+}
+template <typename T> const T* RunEntry(const std::vector<T>& values, std::size_t run) {
+    return run < values.size() ? &values[run] : nullptr;
+}
+float RunFigure(const std::vector<float>& values, std::size_t run) {
+    const float* v = RunEntry(values, run);
+    return v != nullptr ? *v : 0;
+}
+
 } // namespace
 
 TMovingWindow::TMovingWindow(std::int32_t aWindowSize, std::int32_t aPlannedRuns,
@@ -517,8 +529,10 @@ TMovingWindowRec* TMovingWindow::LastWindow(std::int32_t run) {
 }
 
 void TMovingWindow::AddANewWindow(std::int32_t start_wordnum, std::int32_t run_number) {
-    if (PlotDataHolder->AddAWindow(run_number, start_wordnum) != nullptr)
-        PlotDataHolder->OverlapValues[static_cast<std::size_t>(run_number)].push_back(0);
+    if (PlotDataHolder->AddAWindow(run_number, start_wordnum) == nullptr)
+        return;
+    if (auto* values = RunEntry(PlotDataHolder->OverlapValues, static_cast<std::size_t>(run_number)))
+        values->push_back(0);
 }
 
 void TMovingWindow::AddANumber(std::uint32_t num, std::int32_t run) {
@@ -574,7 +588,12 @@ void TMovingWindow::ComputeOverlapCoefficientWithPrevious(std::int32_t run, bool
         }
     }
     const std::size_t run_index = static_cast<std::size_t>(run);
-    std::vector<float>& values = PlotDataHolder->OverlapValues[run_index];
+    std::vector<float>* run_values = RunEntry(PlotDataHolder->OverlapValues, run_index);
+    float* max = RunEntry(PlotDataHolder->OverlapMax, run_index);
+    float* min = RunEntry(PlotDataHolder->OverlapMin, run_index);
+    if (run_values == nullptr || max == nullptr || min == nullptr)
+        return;
+    std::vector<float>& values = *run_values;
     const std::size_t pair = all.size() - 2;
     float dice = Maths_routines::Dice_Coefficient(static_cast<double>(now.overlap_wordnumbers.size()),
                                                   a.Count(), b.Count());
@@ -583,17 +602,21 @@ void TMovingWindow::ComputeOverlapCoefficientWithPrevious(std::int32_t run, bool
         dice = values[pair - 1];
     if (pair < values.size())
         values[pair] = dice;
-    PlotDataHolder->OverlapMax[run_index] = std::max(PlotDataHolder->OverlapMax[run_index], dice);
-    PlotDataHolder->OverlapMin[run_index] = std::min(PlotDataHolder->OverlapMin[run_index], dice);
+    *max = std::max(*max, dice);
+    *min = std::min(*min, dice);
 }
 
 void TMovingWindow::ComputeMeanAndSD(std::int32_t run) {
-    if (RunWindows(run) == nullptr)
+    if (run < 0)
         return;
     const auto r = static_cast<std::size_t>(run);
-    const std::vector<float>& values = PlotDataHolder->OverlapValues[r];
-    PlotDataHolder->OverlapMean[r] = static_cast<float>(Maths_routines::Mean(values));
-    PlotDataHolder->OverlapSD[r] = static_cast<float>(Maths_routines::StdDev(values));
+    const std::vector<float>* values = RunEntry(PlotDataHolder->OverlapValues, r);
+    float* mean = RunEntry(PlotDataHolder->OverlapMean, r);
+    float* sd = RunEntry(PlotDataHolder->OverlapSD, r);
+    if (values == nullptr || mean == nullptr || sd == nullptr)
+        return;
+    *mean = static_cast<float>(Maths_routines::Mean(*values));
+    *sd = static_cast<float>(Maths_routines::StdDev(*values));
 }
 
 void TMovingWindow::ComputeTTest() {
@@ -601,7 +624,7 @@ void TMovingWindow::ComputeTTest() {
     const std::int64_t reach = fWindowSize / 10;
     std::vector<float> near_values;
     std::vector<float> far_values;
-    for (std::size_t r = 0; r < h.Windows.size(); ++r) {
+    for (std::size_t r = 0; r < h.Windows.size() && r < h.OverlapValues.size(); ++r) {
         const auto& windows = h.Windows[r];
         const auto& values = h.OverlapValues[r];
         for (std::size_t k = 0; k < values.size() && k < windows.size(); ++k) {
@@ -663,11 +686,10 @@ UnicodeString TMovingWindow::WindowResultsAsText(std::int32_t run, std::int32_t 
     if (windows == nullptr || n < 0 || static_cast<std::size_t>(n) >= windows->size())
         return {};
     const TMovingWindowRec& window = (*windows)[static_cast<std::size_t>(n)];
-    const std::vector<float>& values = PlotDataHolder->OverlapValues[static_cast<std::size_t>(run)];
+    const std::vector<float>* values = RunEntry(PlotDataHolder->OverlapValues, static_cast<std::size_t>(run));
     // A run's first window has no pair to end.
-    const double dice = n >= 1 && static_cast<std::size_t>(n - 1) < values.size()
-                            ? values[static_cast<std::size_t>(n - 1)]
-                            : 0.0;
+    const double dice =
+        values != nullptr && n >= 1 ? RunFigure(*values, static_cast<std::size_t>(n - 1)) : 0.0;
     UnicodeString text = Format(u"run %d, window %d, words %0.n-%0.n",
                                 {run + 1, n + 1, static_cast<double>(window.Window_started) + 1,
                                  static_cast<double>(window.window_ended) + 1});
@@ -750,10 +772,10 @@ UnicodeString TMovingWindow::ReportText() const {
         const auto run = static_cast<std::int32_t>(r);
         line(Format(u"********** Run %d *****************", {run + 1}));
         const std::pair<UnicodeString, float> figures[] = {
-            {GeneralRuntime2Const::KNMinX(), h.OverlapMin[r]},
-            {GeneralRuntime2Const::KNMaxX(), h.OverlapMax[r]},
-            {GeneralRuntime2Const::KNMeanX(), h.OverlapMean[r]},
-            {GeneralRuntime2Const::KNSDX(), h.OverlapSD[r]},
+            {GeneralRuntime2Const::KNMinX(), RunFigure(h.OverlapMin, r)},
+            {GeneralRuntime2Const::KNMaxX(), RunFigure(h.OverlapMax, r)},
+            {GeneralRuntime2Const::KNMeanX(), RunFigure(h.OverlapMean, r)},
+            {GeneralRuntime2Const::KNSDX(), RunFigure(h.OverlapSD, r)},
         };
         for (const auto& [label, value] : figures)
             line(Format(label, {GeneralRuntime2Const::KNOverlap()}) + u": " + Fixed3(value));

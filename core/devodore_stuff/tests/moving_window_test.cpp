@@ -178,6 +178,24 @@ TEST_F(MovingWindowAlone, TheReportInFull) {
     EXPECT_EQ(mw->ReportText(), expected);
 }
 
+TEST_F(MovingWindowAlone, AHolderWhosePerRunArraysAreShortIsReportedWithoutReadingPastThem) {
+    // As a plot-data file may leave it: two runs, but figures for one.
+    auto mw = Make(4, 2);
+    TMovingWindowPlotDataHolder& h = *mw->PlotDataHolder;
+    h.OverlapValues.resize(1);
+    h.OverlapMin.clear();
+    h.OverlapMean.resize(1);
+    Window(*mw, 1, 0, {a, b});
+    Window(*mw, 1, 2, {a, c}, true);
+    mw->ComputeMeanAndSD(1);
+    mw->ComputeTTest();
+    EXPECT_NE(mw->WindowResultsAsText(1, 1, 2, 2).find(u"Dice coefficient of overlap: 0.000"),
+              UnicodeString::npos);
+    const UnicodeString report = mw->ReportText();
+    EXPECT_NE(report.find(u"********** Run 2 *****************\r\nMin. overlap: 0.000\r\n"),
+              UnicodeString::npos);
+}
+
 TEST_F(MovingWindowAlone, LongTypeListsBreakAtACommaAfter120CharactersOnTabbedLines) {
     words_.clear();
     std::vector<std::uint32_t> types;
