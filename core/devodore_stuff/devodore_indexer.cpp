@@ -405,7 +405,7 @@ void TMovingWindowRun::Compute(std::int32_t run, std::int32_t start, std::int32_
     std::int32_t window_start = start;
     std::int32_t n = 0;
     std::int32_t w = start;
-    // Tokens are read in runs into one buffer: nothing is allocated per token.
+    // Tokens are read in runs of records into one buffer, never one by one.
     while (w < T) {
         const std::int32_t how_many = std::min(kTokensFileRecArrayLength, T - w);
         if (!fTokens.ReadSeveralTextOrderRecs(w, how_many, fRun))

@@ -716,9 +716,10 @@ UnicodeString TMovingWindow::TypesAsText(const TMovingWindowRec& window, bool sh
         if (is_shared == shared)
             types.push_back(cf);
     }
-    // Ties keep type-number order, so the report is the same run after run.
-    std::stable_sort(types.begin(), types.end(),
-                     [](const TCardinalAndFreq& x, const TCardinalAndFreq& y) { return x.f > y.f; });
+    // Ties go in type-number order, so the report is the same run after run.
+    std::sort(types.begin(), types.end(), [](const TCardinalAndFreq& x, const TCardinalAndFreq& y) {
+        return x.f != y.f ? x.f > y.f : x.c < y.c;
+    });
     UnicodeString text;
     for (const TCardinalAndFreq& cf : types) {
         if (!text.empty())
