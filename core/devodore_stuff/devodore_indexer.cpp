@@ -12,6 +12,7 @@
 #include "genpack1/LemmaStopMatchTypes.h"
 #include "genpack1/Pointer_utils.h"
 #include "genpack1/Useful_classes_base.h"
+#include "genpack1/bare_assemb2.h"
 #include "genpack1/file_utils_safe_replace.h"
 #include "genpack1/logging_utilities.h"
 #include "genpack1/my_ruZadav.h"
@@ -371,6 +372,206 @@ std::int32_t TIndexHandler::NumberOfTypes() const {
     // Type numbers are given out without gaps and seeds never receive one:
     // the next number is the count, while building as after reading.
     return overall_index_types;
+}
+
+// ---------------------------------------------------------------------------
+// Moving window
+
+namespace {
+
+// One run of the moving window over the tokens of an index.
+class TMovingWindowRun {
+public:
+    TMovingWindowRun(TMovingWindow& window, TTokenFileStream& tokens, const TSectionStartsList& sections,
+                     const std::vector<std::int32_t>& section_starts, TCardinalList& grammar_words,
+                     std::int32_t min_freq)
+        : fWindow(window), fTokens(tokens), fSections(sections), fStarts(section_starts),
+          fGrammar(grammar_words), fMinFreq(min_freq) {}
+
+    void Compute(std::int32_t run, std::int32_t start, std::int32_t T);
+
+private:
+    void NoteSection(std::int32_t run, std::int32_t w, std::int32_t byte_position);
+    void EndWindow(std::int32_t run, std::int32_t s, std::int32_t e, bool last);
+    UnicodeString WordsOf(std::int32_t from, std::int32_t to);
+
+    TMovingWindow& fWindow;
+    TTokenFileStream& fTokens;
+    const TSectionStartsList& fSections;
+    const std::vector<std::int32_t>& fStarts;
+    TCardinalList& fGrammar;
+    std::int32_t fMinFreq;
+    std::int32_t fCurrentSection = -1;
+    UnicodeString fSectionText;
+    TTokensFileRecArray fRun{};
+    // The words of a window's ends are read while fRun is being walked.
+    TTokensFileRecArray fEnds{};
+};
+
+void TMovingWindowRun::Compute(std::int32_t run, std::int32_t start, std::int32_t T) {
+    const std::int32_t W = fWindow.fWindowSize;
+    fCurrentSection = -1;
+    fSectionText.clear();
+    if (start >= T)
+        return;
+    fWindow.AddANewWindow(start, run);
+    std::int32_t window_start = start;
+    std::int32_t n = 0;
+    std::int32_t w = start;
+    // Tokens are read in runs of records into one buffer, never one by one.
+    while (w < T) {
+        const std::int32_t how_many = std::min(kTokensFileRecArrayLength, T - w);
+        if (!fTokens.ReadSeveralTextOrderRecs(w, how_many, fRun))
+            break;
+        for (std::int32_t k = 0; k < how_many; ++k, ++w) {
+            const TTokensFileRec& rec = fRun[static_cast<std::size_t>(k)];
+            NoteSection(run, w, rec.file_byte_position);
+            MyYieldProcess();
+            fWindow.AddANumber(TypeRecWithoutTextMarker(rec.word_type_number), run);
+            if (++n < W)
+                continue;
+            // A window that ends on the last token is the last window: no
+            // empty window is opened after it.
+            const bool last = w == T - 1;
+            EndWindow(run, window_start, w, last);
+            n = 0;
+            if (!last) {
+                window_start = w + 1;
+                fWindow.AddANewWindow(window_start, run);
+                fSectionText.clear();
+            }
+        }
+    }
+    // A damaged run of tokens ends the run where the reading stopped.
+    if (n > 0)
+        EndWindow(run, window_start, w - 1, true);
+}
+
+void TMovingWindowRun::NoteSection(std::int32_t run, std::int32_t w, std::int32_t byte_position) {
+    if (fStarts.empty())
+        return;
+    const std::int32_t above =
+        ScanForIntBigger(byte_position, fStarts.data(), static_cast<std::int32_t>(fStarts.size()));
+    // No section yet when the first start already lies beyond the token.
+    if (above <= 0 || above > fSections.Count())
+        return;
+    const std::int32_t section = above - 1;
+    if (section == fCurrentSection)
+        return;
+    TSectionTagRec rec;
+    fSections.GetASection(section, rec);
+    if (run == 0)
+        fWindow.TryToAddSection(rec.w, w);
+    if (!fSectionText.empty())
+        fSectionText += u'-';
+    fSectionText += rec.w;
+    fCurrentSection = section;
+}
+
+void TMovingWindowRun::EndWindow(std::int32_t run, std::int32_t s, std::int32_t e, bool last) {
+    fWindow.FilterLowFreqItems(fMinFreq, run);
+    fWindow.FilterGrammarItems(run, fGrammar);
+    fWindow.ComputeOverlapCoefficientWithPrevious(run, last);
+    // The next token registers its section again, in the next window's text.
+    fCurrentSection = -1;
+    const UnicodeString first_words = WordsOf(s, std::min(s + 10, e));
+    const UnicodeString last_words = WordsOf(std::max(0, e - 10), e);
+    fWindow.DeclareWindowEndInfo(run, e, fSectionText, first_words, last_words);
+}
+
+UnicodeString TMovingWindowRun::WordsOf(std::int32_t from, std::int32_t to) {
+    UnicodeString text;
+    const std::int32_t how_many = to - from + 1;
+    if (how_many < 1 || !fTokens.ReadSeveralTextOrderRecs(from, how_many, fEnds))
+        return text;
+    for (std::int32_t k = 0; k < how_many; ++k) {
+        if (k > 0)
+            text += u' ';
+        text += fWindow.fGetAWordAsString(static_cast<std::int32_t>(
+            TypeRecWithoutTextMarker(fEnds[static_cast<std::size_t>(k)].word_type_number)));
+    }
+    return AnsiLowerCase(text);
+}
+
+} // namespace
+
+UnicodeString TIndexHandler::WordInNumberOrder(std::int32_t n) const {
+    const TStringList& words = TypeIndexTree->WordsInNumberOrder;
+    return n >= 0 && n < words.Count() ? words[n] : UnicodeString();
+}
+
+bool TIndexHandler::LoadedAllTypesForMovingWindow() {
+    SetGetAllTypes();
+    // While words are being recorded the stored types are not the index's.
+    if (fRecording || fTypeFileStream == nullptr || fTokenFileStream == nullptr)
+        return false;
+    TypeIndexTree->SortedWords.reset();
+    fByNumber.clear();
+    fLookupsStale = true;
+    least_frequent_entry_showing = INT32_MAX;
+    try {
+        return fTypeFileStream->CheckSignature() &&
+               fTypeFileStream->ReadAllData(ifom_read_only, *TypeIndexTree, *TokenIndexTree,
+                                            fTokenFileStream->TokenEntries(),
+                                            IndexSettings.min_index_show_freq, least_frequent_entry_showing);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+std::unique_ptr<TMovingWindow> TIndexHandler::ComputeMovingWindow(std::int32_t aWindowSize,
+                                                                  std::int32_t aPlannedRuns) {
+    auto window = std::make_unique<TMovingWindow>(
+        aWindowSize, aPlannedRuns, TGetAWordAsStringFunct::Of<&TIndexHandler::WordInNumberOrder>(this));
+    if (!LoadedAllTypesForMovingWindow())
+        return window;
+    TMovingWindowSettings settings{};
+    GetMovingWindowSettings(settings);
+
+    std::vector<std::int32_t> section_starts;
+    for (int i = 0; i < fMarkupSectionStarts->Count(); ++i) {
+        TSectionTagRec rec;
+        fMarkupSectionStarts->GetASection(i, rec);
+        section_starts.push_back(rec.start_byte_position);
+    }
+    if (!section_starts.empty())
+        section_starts.push_back(INT32_MAX);
+
+    TTypeIndexTree& types = *TypeIndexTree;
+    types.FillWordsInNumberOrder();
+    // Type numbers follow the order in which the types first occur, so the
+    // words in number order meet the grammar words as a walk of the tokens
+    // would, without reading them.
+    types.grammar_word_numbers.Clear();
+    TStringList grammar;
+    grammar.SetCaseSensitive(types.GrammarVoxtal.CaseSensitive());
+    grammar.AddStrings(types.GrammarVoxtal);
+    grammar.SetSorted(true);
+    for (int n = 0; n < types.WordsInNumberOrder.Count() &&
+                    types.grammar_word_numbers.Count() < types.GrammarVoxtal.Count();
+         ++n) {
+        const UnicodeString& word = types.WordsInNumberOrder[n];
+        if (!word.empty() && grammar.IndexOf(word) >= 0)
+            types.grammar_word_numbers.AddOne(static_cast<std::uint32_t>(n));
+    }
+    types.grammar_word_numbers.SortAscendingDefault();
+
+    const std::int32_t T = fTokenFileStream->TokenEntries();
+    window->SetTotalTokens(T);
+    if (aWindowSize < 1 || aPlannedRuns < 1)
+        return window;
+    TMovingWindowRun walker(*window, *fTokenFileStream, *fMarkupSectionStarts, section_starts,
+                            types.grammar_word_numbers, settings.low_frequency_filter);
+    for (std::int32_t r = 0; r < aPlannedRuns; ++r) {
+        walker.Compute(r, r * (aWindowSize / aPlannedRuns), T);
+        // The value after the last window belongs to no pair.
+        std::vector<float>& values = window->PlotDataHolder->OverlapValues[static_cast<std::size_t>(r)];
+        if (!values.empty())
+            values.pop_back();
+        window->ComputeMeanAndSD(r);
+    }
+    window->ComputeTTest();
+    return window;
 }
 
 void TIndexHandler::ResetTheSettingsFromTextbuf() {

@@ -223,6 +223,24 @@ public:
     std::int32_t CurrentTokenIndexSize() const;
     // The types so far (seeds not counted).
     std::int32_t NumberOfTypes() const;
+
+    // Moving window.
+    // The windows of aWindowSize tokens over the whole index in aPlannedRuns
+    // staggered runs, with every type loaded (min_index_show_freq becomes 1),
+    // without the types below the moving-window settings' low_frequency_filter
+    // in a window and without the type tree's GrammarVoxtal words (filled by
+    // the owner). The index must not be recording: a handler still taking
+    // words, or whose types cannot be read, gives a window without windows.
+    std::unique_ptr<TMovingWindow> ComputeMovingWindow(std::int32_t aWindowSize, std::int32_t aPlannedRuns);
+    // The word of type n as the type tree's number-order list has it; empty
+    // beyond it.
+    UnicodeString WordInNumberOrder(std::int32_t n) const;
+
+private:
+    // Every type read again into the type tree; false while recording.
+    bool LoadedAllTypesForMovingWindow();
+
+public:
     void ResetTheSettingsFromTextbuf();
     void SetTotalTokensInIndex(std::int32_t n) { TotalTokensInIndex = n; }
     bool SetGetAllTypes();

@@ -5,14 +5,21 @@
 #include "core/shell/kvane_minimal_progress.h"
 #include "genpack1/GeneralRuntime2Const.h"
 #include "genpack1/Pointer_utils.h"
+#include "genpack1/file_utils.h"
+#include "genpack1/file_utils_safe_replace.h"
 #include "genpack1/my_ruZadav.h"
+#include "genpack1/my_string_functions_sentences.h"
 #include "genpack1/my_types.h"
 #include "genpack1/my_types_mini.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/random.h"
+#include "platform/rtl/sysutils.h"
 #include "platform/suite/Maths_routines.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <unistd.h>
 
@@ -476,6 +483,329 @@ bool TTypeFileStream::ReadAllData(TIndexFileOpeningMode mode, TTypeIndexTree& ty
         token_tree.fFileReadData = nullptr;
         return false;
     }
+}
+
+// ---------------------------------------------------------------------------
+// Moving window
+
+namespace {
+
+const UnicodeString kReportLineBreak = u"\r\n";
+
+UnicodeString Fixed3(double v) {
+    return Format(u"%1.3f", {v});
+}
+
+// The per-run arrays of a holder read from a file need not match its runs.
+template <typename T> T* RunEntry(std::vector<T>& values, std::size_t run) {
+    return run < values.size() ? &values[run] : nullptr;
+}
+template <typename T> const T* RunEntry(const std::vector<T>& values, std::size_t run) {
+    return run < values.size() ? &values[run] : nullptr;
+}
+float RunFigure(const std::vector<float>& values, std::size_t run) {
+    const float* v = RunEntry(values, run);
+    return v != nullptr ? *v : 0;
+}
+
+} // namespace
+
+TMovingWindow::TMovingWindow(std::int32_t aWindowSize, std::int32_t aPlannedRuns,
+                             TGetAWordAsStringFunct aGetAWordFunct)
+    : PlotDataHolder(std::make_unique<TMovingWindowPlotDataHolder>(aWindowSize, aPlannedRuns)),
+      fGetAWordAsString(aGetAWordFunct), fWindowSize(aWindowSize) {}
+
+const std::vector<TMovingWindowRec>* TMovingWindow::RunWindows(std::int32_t run) const {
+    if (run < 0 || static_cast<std::size_t>(run) >= PlotDataHolder->Windows.size())
+        return nullptr;
+    return &PlotDataHolder->Windows[static_cast<std::size_t>(run)];
+}
+
+TMovingWindowRec* TMovingWindow::LastWindow(std::int32_t run) {
+    const auto* windows = RunWindows(run);
+    if (windows == nullptr || windows->empty())
+        return nullptr;
+    return &PlotDataHolder->Windows[static_cast<std::size_t>(run)].back();
+}
+
+void TMovingWindow::AddANewWindow(std::int32_t start_wordnum, std::int32_t run_number) {
+    if (PlotDataHolder->AddAWindow(run_number, start_wordnum) == nullptr)
+        return;
+    if (auto* values = RunEntry(PlotDataHolder->OverlapValues, static_cast<std::size_t>(run_number)))
+        values->push_back(0);
+}
+
+void TMovingWindow::AddANumber(std::uint32_t num, std::int32_t run) {
+    if (TMovingWindowRec* window = LastWindow(run))
+        window->wordnums->AddOneOrIncFreq(TCardinalAndFreq{TypeRecWithoutTextMarker(num), 1});
+}
+
+void TMovingWindow::FilterLowFreqItems(std::int32_t min_freq, std::int32_t run) {
+    TMovingWindowRec* window = LastWindow(run);
+    if (window == nullptr)
+        return;
+    TCardinalAndFreqList& list = *window->wordnums;
+    for (std::int32_t i = 0; i < list.Count(); ++i)
+        if (list.GetACardAndFreq(i).f < min_freq)
+            list.FreeAndNilOne(i);
+    list.Pack();
+}
+
+void TMovingWindow::FilterGrammarItems(std::int32_t run, TCardinalList& grammar_words) {
+    TMovingWindowRec* window = LastWindow(run);
+    if (window == nullptr || grammar_words.Count() == 0)
+        return;
+    TCardinalAndFreqList& list = *window->wordnums;
+    for (std::int32_t i = 0; i < list.Count(); ++i)
+        if (grammar_words.IndexOf(list.GetACardAndFreq(i).c) >= 0)
+            list.FreeAndNilOne(i);
+    list.Pack();
+}
+
+void TMovingWindow::ComputeOverlapCoefficientWithPrevious(std::int32_t run, bool islastwindow) {
+    const auto* windows = RunWindows(run);
+    if (windows == nullptr || windows->size() < 2)
+        return;
+    auto& all = PlotDataHolder->Windows[static_cast<std::size_t>(run)];
+    TMovingWindowRec& now = all.back();
+    const TMovingWindowRec& before = all[all.size() - 2];
+    // Both lists are sorted on the type numbers: one merge finds the shared
+    // types.
+    now.overlap_wordnumbers.clear();
+    const TCardinalAndFreqList& a = *now.wordnums;
+    const TCardinalAndFreqList& b = *before.wordnums;
+    for (std::int32_t i = 0, j = 0; i < a.Count() && j < b.Count();) {
+        const std::uint32_t x = a.GetACardAndFreq(i).c;
+        const std::uint32_t y = b.GetACardAndFreq(j).c;
+        if (x == y) {
+            now.overlap_wordnumbers.push_back(x);
+            ++i;
+            ++j;
+        } else if (x < y) {
+            ++i;
+        } else {
+            ++j;
+        }
+    }
+    const std::size_t run_index = static_cast<std::size_t>(run);
+    std::vector<float>* run_values = RunEntry(PlotDataHolder->OverlapValues, run_index);
+    float* max = RunEntry(PlotDataHolder->OverlapMax, run_index);
+    float* min = RunEntry(PlotDataHolder->OverlapMin, run_index);
+    if (run_values == nullptr || max == nullptr || min == nullptr)
+        return;
+    std::vector<float>& values = *run_values;
+    const std::size_t pair = all.size() - 2;
+    float dice = Maths_routines::Dice_Coefficient(static_cast<double>(now.overlap_wordnumbers.size()),
+                                                  a.Count(), b.Count());
+    // A short last window may share nothing only for being short.
+    if (islastwindow && dice == 0 && pair >= 1 && pair - 1 < values.size())
+        dice = values[pair - 1];
+    if (pair < values.size())
+        values[pair] = dice;
+    *max = std::max(*max, dice);
+    *min = std::min(*min, dice);
+}
+
+void TMovingWindow::ComputeMeanAndSD(std::int32_t run) {
+    if (run < 0)
+        return;
+    const auto r = static_cast<std::size_t>(run);
+    const std::vector<float>* values = RunEntry(PlotDataHolder->OverlapValues, r);
+    float* mean = RunEntry(PlotDataHolder->OverlapMean, r);
+    float* sd = RunEntry(PlotDataHolder->OverlapSD, r);
+    if (values == nullptr || mean == nullptr || sd == nullptr)
+        return;
+    *mean = static_cast<float>(Maths_routines::Mean(*values));
+    *sd = static_cast<float>(Maths_routines::StdDev(*values));
+}
+
+void TMovingWindow::ComputeTTest() {
+    TMovingWindowPlotDataHolder& h = *PlotDataHolder;
+    const std::int64_t reach = fWindowSize / 10;
+    std::vector<float> near_values;
+    std::vector<float> far_values;
+    for (std::size_t r = 0; r < h.Windows.size() && r < h.OverlapValues.size(); ++r) {
+        const auto& windows = h.Windows[r];
+        const auto& values = h.OverlapValues[r];
+        for (std::size_t k = 0; k < values.size() && k < windows.size(); ++k) {
+            const std::int64_t first = windows[k].Window_started;
+            const std::int64_t last = windows[k].window_ended;
+            bool near = false;
+            for (int s = 0; s < h.Sections_Info.Count() && !near; ++s) {
+                const std::int64_t at = h.SectionTokenIndex(s);
+                near = std::abs(at - first) <= reach || std::abs(at - last) <= reach;
+            }
+            (near ? near_values : far_values).push_back(values[k]);
+        }
+    }
+    h.mean_section_near_overlaps = static_cast<float>(Maths_routines::Mean(near_values));
+    h.sd_section_near_overlaps = static_cast<float>(Maths_routines::StdDev(near_values));
+    h.mean_section_far_overlaps = static_cast<float>(Maths_routines::Mean(far_values));
+    h.sd_section_far_overlaps = static_cast<float>(Maths_routines::StdDev(far_values));
+}
+
+void TMovingWindow::DeclareWindowEndInfo(std::int32_t run, std::int32_t AEnded,
+                                         const UnicodeString& previous_sections,
+                                         const UnicodeString& previous_starting_words,
+                                         const UnicodeString& previous_closing_words) {
+    TMovingWindowRec* window = LastWindow(run);
+    if (window == nullptr)
+        return;
+    window->window_ended = AEnded;
+    window->sections = previous_sections;
+    window->first_few_words = previous_starting_words;
+    window->last_few_words = previous_closing_words;
+}
+
+void TMovingWindow::TryToAddSection(const UnicodeString& nome, std::int32_t word_number) {
+    TStringList& sections = PlotDataHolder->Sections_Info;
+    for (int i = 0; i < sections.Count(); ++i)
+        if (sections[i] == nome)
+            return;
+    sections.AddObject(nome, reinterpret_cast<void*>(static_cast<std::intptr_t>(word_number)));
+}
+
+bool TMovingWindow::IsOverlapWord(std::int32_t window_num, std::int32_t run, std::uint32_t c) const {
+    const auto* windows = RunWindows(run);
+    if (windows == nullptr || window_num < 0 || static_cast<std::size_t>(window_num) >= windows->size())
+        return false;
+    const auto& shared = (*windows)[static_cast<std::size_t>(window_num)].overlap_wordnumbers;
+    return std::binary_search(shared.begin(), shared.end(), c);
+}
+
+std::int32_t TMovingWindow::NumberOfWindows() const {
+    std::size_t most = 0;
+    for (const auto& windows : PlotDataHolder->Windows)
+        most = std::max(most, windows.size());
+    return static_cast<std::int32_t>(most);
+}
+
+UnicodeString TMovingWindow::WindowResultsAsText(std::int32_t run, std::int32_t n, std::int32_t this_count,
+                                                 std::int32_t previous_count) const {
+    const auto* windows = RunWindows(run);
+    if (windows == nullptr || n < 0 || static_cast<std::size_t>(n) >= windows->size())
+        return {};
+    const TMovingWindowRec& window = (*windows)[static_cast<std::size_t>(n)];
+    const std::vector<float>* values = RunEntry(PlotDataHolder->OverlapValues, static_cast<std::size_t>(run));
+    // A run's first window has no pair to end.
+    const double dice =
+        values != nullptr && n >= 1 ? RunFigure(*values, static_cast<std::size_t>(n - 1)) : 0.0;
+    UnicodeString text = Format(u"run %d, window %d, words %0.n-%0.n",
+                                {run + 1, n + 1, static_cast<double>(window.Window_started) + 1,
+                                 static_cast<double>(window.window_ended) + 1});
+    text += kReportLineBreak + u"\t" +
+            Format(u"(%d matches, this: %d, last: %d)",
+                   {static_cast<int>(window.overlap_wordnumbers.size()), this_count, previous_count});
+    text += kReportLineBreak + u"\t" + u"Dice coefficient of overlap: " + Fixed3(dice);
+    text += kReportLineBreak + u"\t" + window.sections + u"\t..." + window.first_few_words + u"......" +
+            window.last_few_words + u"...";
+    return text;
+}
+
+UnicodeString TMovingWindow::WindowResultsAsXLText(std::int32_t, std::int32_t, std::int32_t,
+                                                   std::int32_t) const {
+    return {};
+}
+
+UnicodeString TMovingWindow::TypesAsText(const TMovingWindowRec& window, bool shared) const {
+    std::vector<TCardinalAndFreq> types;
+    for (std::int32_t i = 0; i < window.wordnums->Count(); ++i) {
+        const TCardinalAndFreq cf = window.wordnums->GetACardAndFreq(i);
+        const bool is_shared =
+            std::binary_search(window.overlap_wordnumbers.begin(), window.overlap_wordnumbers.end(), cf.c);
+        if (is_shared == shared)
+            types.push_back(cf);
+    }
+    // Ties go in type-number order, so the report is the same run after run.
+    std::sort(types.begin(), types.end(), [](const TCardinalAndFreq& x, const TCardinalAndFreq& y) {
+        return x.f != y.f ? x.f > y.f : x.c < y.c;
+    });
+    UnicodeString text;
+    for (const TCardinalAndFreq& cf : types) {
+        if (!text.empty())
+            text += u',';
+        text += fGetAWordAsString ? fGetAWordAsString(static_cast<std::int32_t>(cf.c)) : UnicodeString();
+        text += u'(' + IntToStr(cf.f) + u')';
+    }
+    return AnsiLowerCase(text);
+}
+
+UnicodeString TMovingWindow::ReportText() const {
+    const TMovingWindowPlotDataHolder& h = *PlotDataHolder;
+    UnicodeString out;
+    auto line = [&out](const UnicodeString& s) { out += s + kReportLineBreak; };
+    line(u"FOR EXCEL");
+    // Every run has one value fewer than windows: the rows stop at the
+    // shortest run's values, never past any run's last one.
+    std::size_t rows = h.OverlapValues.empty() ? 0 : SIZE_MAX;
+    for (const auto& values : h.OverlapValues)
+        rows = std::min(rows, values.size());
+    for (std::size_t i = 0; i < rows; ++i) {
+        bool any = false;
+        for (const auto& values : h.OverlapValues)
+            any = any || values[i] > 0;
+        if (!any)
+            continue;
+        UnicodeString row = IntToStr(static_cast<std::int64_t>(i) + 1);
+        for (const auto& values : h.OverlapValues)
+            row += u"\t" + Fixed3(values[i]);
+        line(row);
+    }
+    line(u"");
+    if (h.Sections_Info.Count() > 0) {
+        line(u"SECTION\tWord #\tWindow #");
+        const std::int32_t W = std::max(fWindowSize, 1);
+        for (int s = 0; s < h.Sections_Info.Count(); ++s) {
+            const std::int32_t at = h.SectionTokenIndex(s);
+            line(h.Sections_Info[s] + u"\t" + Format(u"%d", {at}) + u"\t" + Format(u"%d", {at / W + 1}));
+        }
+        line(u"");
+        line(Format(u"Mean near overlaps %1.3f (sd %1.3f)",
+                    {static_cast<double>(h.mean_section_near_overlaps),
+                     static_cast<double>(h.sd_section_near_overlaps)}));
+        line(Format(u"Mean far overlaps %1.3f (sd %1.3f)", {static_cast<double>(h.mean_section_far_overlaps),
+                                                            static_cast<double>(h.sd_section_far_overlaps)}));
+        line(u"");
+    }
+    line(u"");
+    line(u"DETAILS");
+    for (std::size_t r = 0; r < h.Windows.size(); ++r) {
+        const auto run = static_cast<std::int32_t>(r);
+        line(Format(u"********** Run %d *****************", {run + 1}));
+        const std::pair<UnicodeString, float> figures[] = {
+            {GeneralRuntime2Const::KNMinX(), RunFigure(h.OverlapMin, r)},
+            {GeneralRuntime2Const::KNMaxX(), RunFigure(h.OverlapMax, r)},
+            {GeneralRuntime2Const::KNMeanX(), RunFigure(h.OverlapMean, r)},
+            {GeneralRuntime2Const::KNSDX(), RunFigure(h.OverlapSD, r)},
+        };
+        for (const auto& [label, value] : figures)
+            line(Format(label, {GeneralRuntime2Const::KNOverlap()}) + u": " + Fixed3(value));
+        const auto& windows = h.Windows[r];
+        for (std::size_t n = 0; n < windows.size(); ++n) {
+            const std::int32_t previous_count = n == 0 ? -1 : windows[n - 1].wordnums->Count();
+            line(WindowResultsAsText(run, static_cast<std::int32_t>(n), windows[n].wordnums->Count(),
+                                     previous_count));
+            line(u"OVERLAPS: " + StringInNCharacterChunks(TypesAsText(windows[n], true), u"\t", u",", 120));
+            line(u"OTHER: " + StringInNCharacterChunks(TypesAsText(windows[n], false), u"\t", u",", 120));
+        }
+        line(Format(u"********** END OF Run %d *****************", {run + 1}));
+    }
+    return out;
+}
+
+bool TMovingWindow::SaveToFiles(const TMovingWindowFNamesRec& fnames) const {
+    TMemoryStream plot;
+    if (!PlotDataHolder->SavePlotDataToStream(plot))
+        return false;
+    bool plot_saved = false;
+    try {
+        plot_saved =
+            SafeReplaceFile(fnames.PlotFName, std::string_view(static_cast<const char*>(plot.Memory()),
+                                                               static_cast<std::size_t>(plot.Size())));
+    } catch (const std::exception&) {
+        plot_saved = false;
+    }
+    return plot_saved && SavedTextAsStream(ReportText(), fnames.TXTFName);
 }
 
 } // namespace kn

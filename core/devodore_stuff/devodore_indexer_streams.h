@@ -16,6 +16,7 @@
 // crash.
 #pragma once
 
+#include "core/devodore_stuff/moving_window_plot_data.h"
 #include "genpack1/Kdef.h"
 #include "genpack1/Kdef_fontruns.h"
 #include "genpack3/headingsU.h"
@@ -224,6 +225,83 @@ private:
     bool fUse_Unicode = false;
     std::int64_t fGridHeadingsStart = 0;
     std::int32_t fTypeEntries = 0;
+};
+
+// ---------------------------------------------------------------------------
+// Moving window
+
+// Where a moving window's results go: the text report and the plot data.
+struct TMovingWindowFNamesRec {
+    UnicodeString TXTFName;
+    UnicodeString PlotFName;
+};
+
+// The vocabulary of an index as one reads on: the tokens are cut into
+// consecutive windows of fWindowSize words, and each window is compared with
+// the one before by the Dice coefficient of their shared types. Runs are
+// staggered, run r starting at token r × (window size div runs). The index
+// handler fills it (TIndexHandler::ComputeMovingWindow); its caller saves it.
+class TMovingWindow {
+public:
+    // aGetAWordFunct gives the word of a type number (an empty word for an
+    // unknown one); whatever it calls must outlive the window.
+    TMovingWindow(std::int32_t aWindowSize, std::int32_t aPlannedRuns, TGetAWordAsStringFunct aGetAWordFunct);
+    TMovingWindow(const TMovingWindow&) = delete;
+    TMovingWindow& operator=(const TMovingWindow&) = delete;
+
+    // Appends an empty window starting at start_wordnum to the run, and a 0
+    // overlap value for the pair it will end.
+    void AddANewWindow(std::int32_t start_wordnum, std::int32_t run_number);
+    // Type num (markers cleared) once more in the run's last window.
+    void AddANumber(std::uint32_t num, std::int32_t run);
+    // Remove from the run's last window every type below min_freq in it, or
+    // in grammar_words (sorted ascending).
+    void FilterLowFreqItems(std::int32_t min_freq, std::int32_t run);
+    void FilterGrammarItems(std::int32_t run, TCardinalList& grammar_words);
+    // The types the run's last window shares with the one before, and the
+    // Dice coefficient of the pair; in the last window a 0 takes the run's
+    // previous value. Nothing for a run's first window.
+    void ComputeOverlapCoefficientWithPrevious(std::int32_t run, bool islastwindow);
+    // OverlapMean and OverlapSD of the run's overlap values.
+    void ComputeMeanAndSD(std::int32_t run);
+    // The overlap values of windows near a registered section start (within
+    // window size div 10 tokens of the window's first or last token) against
+    // the others: their means and sample deviations (0 for an empty group).
+    void ComputeTTest();
+    void DeclareWindowEndInfo(std::int32_t run, std::int32_t AEnded, const UnicodeString& previous_sections,
+                              const UnicodeString& previous_starting_words,
+                              const UnicodeString& previous_closing_words);
+    // Registers a section at its token index unless the name is listed.
+    void TryToAddSection(const UnicodeString& nome, std::int32_t word_number);
+    bool IsOverlapWord(std::int32_t window_num, std::int32_t run, std::uint32_t c) const;
+    // The most windows any run made (the first run, starting earliest, makes
+    // the most).
+    std::int32_t NumberOfWindows() const;
+    // Window n of the run: its words, matches, Dice coefficient (0.000 for a
+    // run's first window, which has no pair), sections and first and last
+    // words. previous_count is -1 for the first window.
+    UnicodeString WindowResultsAsText(std::int32_t run, std::int32_t n, std::int32_t this_count,
+                                      std::int32_t previous_count) const;
+    UnicodeString WindowResultsAsXLText(std::int32_t run, std::int32_t n, std::int32_t this_count,
+                                        std::int32_t previous_count) const;
+    // The text report that SaveToFiles writes.
+    UnicodeString ReportText() const;
+    // Writes the plot data and, when that succeeded, the text report (UTF-16
+    // with its mark); true when both were written.
+    bool SaveToFiles(const TMovingWindowFNamesRec& fnames) const;
+
+    std::int32_t TotalTokens() const { return PlotDataHolder->Total_Tokens; }
+    void SetTotalTokens(std::int32_t n) { PlotDataHolder->Total_Tokens = n; }
+
+    std::unique_ptr<TMovingWindowPlotDataHolder> PlotDataHolder;
+    TGetAWordAsStringFunct fGetAWordAsString;
+    std::int32_t fWindowSize;
+
+private:
+    TMovingWindowRec* LastWindow(std::int32_t run);
+    const std::vector<TMovingWindowRec>* RunWindows(std::int32_t run) const;
+    // "word(f),word(f)" in descending frequency, lower-cased.
+    UnicodeString TypesAsText(const TMovingWindowRec& window, bool shared) const;
 };
 
 } // namespace kn

@@ -127,6 +127,49 @@ std::int64_t SingleArrayPosForXYValue(std::int64_t x, std::int64_t y, std::int64
     return x * (2 * n - x - 1) / 2 + (y - x - 1);
 }
 
+namespace {
+
+template <typename T> double MeanOf(std::span<const T> values) {
+    if (values.empty())
+        return 0;
+    double sum = 0;
+    for (const T v : values)
+        sum += static_cast<double>(v);
+    return sum / static_cast<double>(values.size());
+}
+
+// Two passes: the sum of squares about the mean loses nothing when the
+// values are large and close together, as one-pass formulas do.
+template <typename T> double StdDevOf(std::span<const T> values) {
+    if (values.size() < 2)
+        return 0;
+    const double mean = MeanOf(values);
+    double squares = 0;
+    for (const T v : values) {
+        const double d = static_cast<double>(v) - mean;
+        squares += d * d;
+    }
+    return std::sqrt(squares / static_cast<double>(values.size() - 1));
+}
+
+} // namespace
+
+double Mean(std::span<const float> values) {
+    return MeanOf(values);
+}
+
+double Mean(std::span<const double> values) {
+    return MeanOf(values);
+}
+
+double StdDev(std::span<const float> values) {
+    return StdDevOf(values);
+}
+
+double StdDev(std::span<const double> values) {
+    return StdDevOf(values);
+}
+
 void TShuffledNumbers::Create(std::int32_t n) {
     fNumbers.clear();
     if (n < 1)

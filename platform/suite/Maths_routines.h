@@ -36,11 +36,17 @@
 // n items in an array of that length. Pairs run row by row through the upper
 // triangle: (0, 1), (0, 2) .. (0, n - 1), (1, 2) .. (n - 2, n - 1). Whoever
 // fills such an array and whoever reads it must both use this one order.
+//
+// Mean and StdDev: the arithmetic mean and the sample standard deviation
+// (divided by n - 1) of the values. The mean of no values is 0, and so is the
+// deviation of fewer than two, so that a report of an empty group shows
+// numbers rather than NaN.
 #pragma once
 
 #include "genpack1/Kdef.h"
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace kn::Maths_routines {
@@ -68,6 +74,11 @@ std::int64_t SingleArrayLengthForXInterRelationships(std::int64_t n);
 // The pair is unordered: (y, x) is (x, y). -1 when x equals y or either is
 // outside 0 .. n - 1.
 std::int64_t SingleArrayPosForXYValue(std::int64_t x, std::int64_t y, std::int64_t n);
+
+double Mean(std::span<const float> values);
+double Mean(std::span<const double> values);
+double StdDev(std::span<const float> values);
+double StdDev(std::span<const double> values);
 
 // The numbers 0 to n - 1 in a uniformly random order, drawn from the
 // run-time generator (seed it with Randomize first; tests fix its seed).

@@ -203,5 +203,28 @@ TEST(MathsRoutines, PairPositionsFillTheTriangleOnceInRowOrder) {
     // Large lists stay within 64 bits.
     EXPECT_EQ(Maths_routines::SingleArrayPosForXYValue(99998, 99999, 100000), 100000LL * 99999 / 2 - 1);
 }
+
+TEST(MathsRoutines, MeanAndSampleDeviationWithEmptyAndSingleGroupsGivingZero) {
+    struct Case {
+        std::vector<double> values;
+        double mean, sd;
+    };
+    const Case cases[] = {
+        {{}, 0, 0},
+        {{0.7}, 0.7, 0},
+        {{2, 4, 4, 4, 5, 5, 7, 9}, 5, 2.1380899352993950}, // divided by n - 1, not n
+        {{1e9 + 1, 1e9 + 2, 1e9 + 3}, 1e9 + 2, 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_DOUBLE_EQ(Maths_routines::Mean(std::span<const double>(c.values)), c.mean) << c.values.size();
+        EXPECT_NEAR(Maths_routines::StdDev(std::span<const double>(c.values)), c.sd, 1e-9) << c.values.size();
+        std::vector<float> singles(c.values.begin(), c.values.end());
+        if (c.mean < 1e6) {
+            EXPECT_NEAR(Maths_routines::Mean(singles), c.mean, 1e-6) << c.values.size();
+            EXPECT_NEAR(Maths_routines::StdDev(singles), c.sd, 1e-6) << c.values.size();
+        }
+    }
+}
+
 } // namespace
 } // namespace kn
