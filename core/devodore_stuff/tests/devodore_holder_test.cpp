@@ -12,6 +12,7 @@
 #include "core/zuruvizo_stuff/zuruvizo_base.h"
 #include "genpack1/Kdef_fontruns.h"
 #include "genpack1/Kdef_timing.h"
+#include "genpack1/Pointer_utils.h"
 #include "genpack1/Useful_classes_base.h"
 #include "genpack1/ZivUdaVu.h"
 #include "genpack1/kdef_mini.h"
@@ -243,6 +244,36 @@ TEST_F(DevodoreHolderTest, LstFileHoldsItsSectionsInOrderAndNothingAfter) {
     std::string colours(192, '\0');
     ASSERT_TRUE(s.ReadWhole(colours.data(), 192));
     EXPECT_EQ(s.Position(), s.Size());
+}
+
+// The key-word list every ".lst" carries: rows whose BIC scores are all 0
+// read back as a list without that column, the other scores kept.
+TEST_F(DevodoreHolderTest, KeyWordRowsWithoutBicScoresReadBackFromTheLstWithoutThatColumn) {
+    auto holder = ListOfAAndB();
+    TKeyDevoDore& keys = holder->ZuruvizoList();
+    for (const char16_t* word : {u"FISH", u"RED"}) {
+        TKeyword_entry_rec d{};
+        d.f = {3, 1};
+        d.LL = 5.0f;
+        d.n_texts = 2;
+        d.BIC_Score = 0;
+        d.LogRatio = 2.0f;
+        d.w = keys.IsTextFormatUnicode() ? static_cast<void*>(MyNewPChar(word))
+                                         : static_cast<void*>(MyNewPAnsichar(Utf16ToUtf8(word).c_str()));
+        keys.Add(new TKeyWordEntry(&keys, d));
+    }
+    EXPECT_EQ(keys.NumericalData(7, 0).computed_value, 0.0f) << "a list just made shows its scores";
+    const UnicodeString name = Path(u"keys.lst");
+    ASSERT_TRUE(holder->SaveToFile(name, 0, 0, 0));
+
+    auto read = ReadBack(name);
+    TKeyDevoDore& back = read->ZuruvizoList();
+    ASSERT_EQ(back.Count(), 2);
+    EXPECT_FALSE(back.has_BIC_Scores);
+    EXPECT_TRUE(back.has_LOGR_scores);
+    EXPECT_EQ(back.NumericalData(7, 0).computed_value, -999999.0f);
+    EXPECT_EQ(back.NumericalData(9, 0).computed_value, 2.0f);
+    EXPECT_EQ(RowsOf(read->WLWords()), kRowsOfAAndB);
 }
 
 TEST_F(DevodoreHolderTest, LstFileReadsBackWholeAndACopyCutShortReadsFalse) {
