@@ -1278,6 +1278,11 @@ void TRelationshipsList::SetSortSettingsToDefault(bool clearing) {
     Set1Sort(main_sort, RelatSort_by_word1);
     Set1Sort(second_sort, RelatSort_by_MI_score);
     Set1Sort(third_sort, RelatSort_by_n_files);
+    // Word 1 from A, and for each word its strongest and most widespread
+    // pairs first.
+    KNSortSettings.ascending_orders[main_sort] = 1;
+    KNSortSettings.ascending_orders[second_sort] = 0;
+    KNSortSettings.ascending_orders[third_sort] = 0;
 }
 
 T3Boolean TRelationshipsList::Set1Sort(TSortLevel level, std::int32_t Value) {
