@@ -1634,29 +1634,29 @@ bool TRelationshipsList::ReadFromStream(TStream& stream) {
     const std::int64_t start = stream.Position();
     if (stream.Read(first.data(), 4) != 4)
         return false;
+    const bool oldest = (first[2] == ':' || first[2] == '\\') && first[3] == '\\';
+    const bool without_marker = first[2] == 0 && first[3] == 0;
+    if (!oldest && !without_marker) {
+        std::uint32_t marker = 0;
+        std::memcpy(&marker, first.data(), sizeof marker);
+        if (marker != kRelationshipsMarker)
+            throw Exception(u"MutualInfoList.readfromstream");
+    }
     try {
-        if ((first[2] == ':' || first[2] == '\\') && first[3] == '\\') {
-            // The oldest layout: a drive path as a short 8-bit string.
+        if (oldest || without_marker)
             stream.SetPosition(start);
+        if (oldest) {
+            // A drive path in a short 8-bit string.
             std::string name;
             ReadShortString(stream, name);
             fSourceIndexFilename = CodePageToUnicode(AnsiCodePageOrSystem(HolderLCID()), name);
-        } else if (first[2] == 0 && first[3] == 0) {
-            stream.SetPosition(start);
-            fSourceIndexFilename = ReadAStringFittingStream(stream);
         } else {
-            std::uint32_t marker = 0;
-            std::memcpy(&marker, first.data(), sizeof marker);
-            if (marker != kRelationshipsMarker)
-                throw Exception(u"MutualInfoList.readfromstream");
             fSourceIndexFilename = ReadAStringFittingStream(stream);
         }
-    } catch (const Exception&) {
-        throw;
+        return TKNYoungerSister::ReadFromStream(stream);
     } catch (const std::exception&) {
         return false;
     }
-    return TKNYoungerSister::ReadFromStream(stream);
 }
 
 // --- TIndexHandler: relationships
