@@ -217,6 +217,63 @@ TEST_F(RelationshipsList, AWordCountBeyondTheStreamIsRefusedBeforeAllocating) {
     EXPECT_FALSE(ReadInto(*back, bytes));
 }
 
+TEST_F(RelationshipsList, RowsOfOlderVersionsAreReadInTheFirstGenerationLayout) {
+    Add(*list_, {u"cat", u"dog", 1200, 35, 12, 3, 0, 0, 0});
+    const TMutualInfo_recFeb2016 now = list_->Entry(0)->data;
+    // The stored version is the one int32 that differs between two saves.
+    const auto saved_as = [&](std::int32_t version) {
+        list_->SetVersionNumber(version);
+        TMemoryStream stream;
+        EXPECT_TRUE(list_->SaveToStream(stream));
+        return BytesOf(stream);
+    };
+    // The list frame writes version 21 at least.
+    const std::string saved21 = saved_as(21);
+    const std::string saved22 = saved_as(22);
+    ASSERT_EQ(saved21.size(), saved22.size());
+    std::size_t version_at = 0;
+    while (version_at < saved21.size() && saved21[version_at] == saved22[version_at])
+        ++version_at;
+    ASSERT_LT(version_at, saved21.size());
+    const std::size_t row_at =
+        saved21.find(std::string(reinterpret_cast<const char*>(&now), kMutualInfoStoredBytes));
+    ASSERT_NE(row_at, std::string::npos);
+    // 5 counts, 3 spare singles and 6 scores.
+    std::string old(56, '\0');
+    std::memcpy(old.data(), &now, 20);
+    std::memcpy(old.data() + 32, &now.scores, 24);
+    const std::size_t words_at = row_at + kMutualInfoStoredBytes;
+    const std::size_t words_bytes = 2 * (4 + 6);
+    for (const std::int32_t version : {15, 14, 13, 4}) {
+        std::string bytes = saved21.substr(0, row_at) + old + saved21.substr(words_at, words_bytes);
+        if (version >= 14)
+            bytes += saved21.substr(words_at + words_bytes, 8);
+        bytes += saved21.substr(words_at + words_bytes + 8);
+        std::memcpy(bytes.data() + version_at, &version, 4);
+        if (version < 10) {
+            // Frames before version 10 have no end marker (6789).
+            const std::size_t marker_at = bytes.find(std::string("\x85\x1A\x00\x00", 4), version_at);
+            ASSERT_NE(marker_at, std::string::npos);
+            bytes.erase(marker_at, 4);
+        }
+        auto back = NewList();
+        ASSERT_TRUE(ReadInto(*back, bytes)) << "version " << version;
+        ASSERT_EQ(back->Count(), 1);
+        const TMutualInfo_recFeb2016& d = back->Entry(0)->data;
+        EXPECT_EQ(std::memcmp(&d, &now, 20), 0) << "version " << version;
+        for (std::size_t s = 0; s < d.scores.size(); ++s)
+            EXPECT_EQ(d.scores[s], s < 6 ? now.scores[s] : 0.0f) << "version " << version << " score " << s;
+        EXPECT_EQ(back->Entry(0)->Word(2), u"dog");
+        EXPECT_EQ(d.w2, version >= 14 ? now.w2 : 0u) << "version " << version;
+    }
+    // The first versions' rows are not read.
+    std::string first = saved21;
+    const std::int32_t three = 3;
+    std::memcpy(first.data() + version_at, &three, 4);
+    auto back = NewList();
+    EXPECT_FALSE(ReadInto(*back, first));
+}
+
 // ---------------------------------------------------------------------------
 // Sorting
 
