@@ -1779,6 +1779,7 @@ bool TIndexHandler::ComputeMIAssociation(TOnSetOfIndexCollocateTokensHandler AOn
 
     fRelationshipsList->ClearRows();
     fRelationshipsList->fSettings = IndexSettings.relation_settings;
+    fRelationshipsList->fSourceIndexFilename = fFilename;
     if (fMaeList != nullptr)
         fMaeList->SetUnicode(InUnicode());
     const std::vector<PIndexTypeRec> nodes = MINodeWords();

@@ -7,6 +7,7 @@
 #include "core/shell/korvaneholder.h"
 #include "core/shell/work_derived.h"
 #include "genpack1/Kdef.h"
+#include "genpack1/my_types.h"
 #include "genpack1/my_types_mini.h"
 #include "platform/rtl/random.h"
 #include "platform/suite/Maths_routines.h"
@@ -248,6 +249,20 @@ TEST(IndexCollocatesPairedTree, CountsEachCollocateOncePerDistanceAndTextAndRepo
 
 // ---------------------------------------------------------------------------
 // From an index
+
+TEST_F(MutualInfoProcessing, TheHandlerMakesItsRelationshipsListForItsIndex) {
+    auto h = Handler(ifom_read_only);
+    TRelationshipsList* list = h->RelationshipsList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->ListType(), lt_index_relationship_list);
+    EXPECT_EQ(list->Signature(), CurrentSignature[tt_devodore]);
+    EXPECT_EQ(list->TheIndexHandler, h.get());
+    EXPECT_EQ(list->fSourceIndexFilename, Path(u"x"));
+    EXPECT_EQ(list->Count(), 0);
+    TIndexHandler without_main(&partner_, nullptr, partner_.stats.get(), Path(u"y.lst"), ifom_read_only);
+    EXPECT_EQ(without_main.RelationshipsList(), nullptr);
+    EXPECT_FALSE(without_main.ComputeMIAssociation(nullptr));
+}
 
 TEST_F(MutualInfoProcessing, AWordTwiceWithinTheSpanCountsAtBothDistances) {
     OpenIndex({{"n", "c", "c", "x", "x", "x", "x"}});
