@@ -308,8 +308,11 @@ TEST_F(RelationshipsList, ThreeSortsPutTheSecondSortOnStageOne) {
     Add(*list_, {u"cat", u"b", 1, 1, 7, 1, 0, 0, 0.1f});
     Add(*list_, {u"cat", u"c", 1, 1, 6, 1, 0, 0, 0.5f});
     list_->SetThreeSorts(sort_alphabetically, RelatSort_by_word1, RelatSort_by_joint, RelatSort_by_Dice);
-    EXPECT_EQ(list_->KNSortSettings.sort_ints[second_sort], RelatSort_by_joint);
-    EXPECT_EQ(list_->KNSortSettings.sort_ints[third_sort], RelatSort_by_Dice);
+    // The sort record is packed: its fields are read by value.
+    const std::int32_t second = list_->KNSortSettings.sort_ints[second_sort];
+    const std::int32_t third = list_->KNSortSettings.sort_ints[third_sort];
+    EXPECT_EQ(second, RelatSort_by_joint);
+    EXPECT_EQ(third, RelatSort_by_Dice);
     for (const TSortLevel level : {main_sort, second_sort, third_sort})
         list_->SetSortAscending(level, true);
     list_->DoASort(1, 0, list_->Count() - 1);
