@@ -327,9 +327,11 @@ TEST_F(RelationshipsList, OnlyASortOfMoreThan2048RowsSaysSo) {
     TProgressClass* progress = Global_ProgressClass();
     ASSERT_NE(progress, nullptr);
     progress->Hidden = false;
-    for (std::int32_t i = 0; i < 2048; ++i)
-        Add(*list_,
-            {u"w" + std::u16string(1, static_cast<char16_t>(u'a' + i % 26)), u"x", 1, 1, 1, 1, 0, 0, 0});
+    for (std::int32_t i = 0; i < 2048; ++i) {
+        std::u16string word = u"w";
+        word.push_back(static_cast<char16_t>(u'a' + i % 26));
+        Add(*list_, {word, u"x", 1, 1, 1, 1, 0, 0, 0});
+    }
     progress->ProgressLongMessage(u"before");
     list_->CompleteResort(1033, 1);
     EXPECT_EQ(UnicodeString(progress->Params().mensagem_longa), u"before");
