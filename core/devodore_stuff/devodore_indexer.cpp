@@ -1679,8 +1679,10 @@ bool TIndexHandler::MIIsBreak(std::uint32_t markers) const {
 }
 
 bool TIndexHandler::IsMIStopWord(const UnicodeString& word) const {
-    return FoundInTheList(static_cast<std::int32_t>(current_tool_var), word.c_str(), true, kMIStopListKind) !=
-           nullptr;
+    const auto tool = static_cast<std::int32_t>(current_tool_var);
+    // A list loaded without regard to case holds its words upper-cased.
+    return FoundInTheList(tool, word.c_str(), true, kMIStopListKind) != nullptr ||
+           FoundInTheList(tool, LinguisticUpperCase(fLCID, word).c_str(), true, kMIStopListKind) != nullptr;
 }
 
 std::vector<PIndexTypeRec> TIndexHandler::MINodeWords() {

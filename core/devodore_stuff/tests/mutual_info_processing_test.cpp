@@ -9,6 +9,7 @@
 #include "genpack1/Kdef.h"
 #include "genpack1/my_types.h"
 #include "genpack1/my_types_mini.h"
+#include "lemmatiser/lemmatiser.h"
 #include "platform/rtl/random.h"
 #include "platform/suite/Maths_routines.h"
 #include "platform/testing/temp_file_fixture.h"
@@ -104,6 +105,7 @@ protected:
     }
     void TearDown() override {
         handler_.reset();
+        ClearOne(current_tool_var, 2); // a stop list a test loaded
         SetFixedRandomizeSeed(std::nullopt);
         current_tool_var = saved_tool_;
         TempFileFixture::TearDown();
@@ -301,6 +303,9 @@ TEST_F(MutualInfoProcessing, ScansStopAtBreaksAndAtTheEdgesOfTheIndex) {
         // Looking right only; the first token has no left side anyway.
         {coll_stop_none, false, "n", {"c", "d"}},
         {coll_stop_none, true, "a", {"b", "n", "c", "d"}},
+        // Near the end of the index fewer than span + 1 records remain:
+        // those there still count.
+        {coll_stop_none, false, "c", {"d"}},
         // A punctuation stop is no sentence stop.
         {coll_stop_punctuation, true, "b", {"a", "n", "c", "d"}},
     };
@@ -391,6 +396,38 @@ TEST_F(MutualInfoProcessing, NumbersAndSelfPairsAreLeftOutWhenAsked) {
     }
     EXPECT_EQ(handler_->HashNumber, handler_->WordNumberFromWord(u"#"));
     EXPECT_FALSE(seen.empty());
+}
+
+TEST_F(MutualInfoProcessing, WithAStopListLoadedStopWordsAreNoNodesAndTheOptionFiltersPairs) {
+    constexpr std::int32_t kStopKind = 2;
+    std::string bytes = "\xFF\xFE";
+    for (const char16_t c : std::u16string(u"THE\r\n"))
+        bytes += std::string{static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+    Write(u"stop.txt", bytes);
+    ASSERT_EQ(LoadedOne(current_tool_var, Path(u"stop.txt").c_str(), kStopKind, nullptr, nullptr, nullptr,
+                        nullptr, 0x0409, cs_anyhow, false),
+              -1);
+    OpenIndex({{"the", "dog", "saw", "the", "cat"}});
+    const auto has_pair_with_the = [](const std::vector<TRow>& rows) {
+        return std::any_of(rows.begin(), rows.end(), [](const TRow& r) { return r.w2 == "the"; });
+    };
+    std::vector<TRow> rows = Rows();
+    EXPECT_TRUE(has_pair_with_the(rows)) << "no pair filter: the stop word stays a collocate";
+    for (const TRow& r : rows)
+        EXPECT_NE(r.w1, "the") << "never a node";
+    EXPECT_EQ(handler_->stoplist_MI_words_found, 0u);
+
+    handler_->IndexSettings.relation_settings.MIStopListOption = mis_filter_word2;
+    rows = Rows();
+    EXPECT_FALSE(has_pair_with_the(rows));
+    EXPECT_FALSE(rows.empty());
+    EXPECT_GT(handler_->stoplist_MI_words_found, 0u);
+    handler_->RelationshipsList()->fSettings.MIStopListOption = mis_filter_word2;
+    const auto lines = handler_->RelationshipsList()->DetailsOfCurrentSettings();
+    bool counted = false;
+    for (std::int32_t i = 0; i < lines->Count(); ++i)
+        counted = counted || (*lines)[i].find(u"stoplist tokens removed") != UnicodeString::npos;
+    EXPECT_TRUE(counted);
 }
 
 TEST_F(MutualInfoProcessing, AWordAboveTheWorkingPercentIsNoNode) {
