@@ -12,13 +12,20 @@
 #include "genpack1/LemmaStopMatchTypes.h"
 #include "genpack1/Pointer_utils.h"
 #include "genpack1/Useful_classes_base.h"
+#include "genpack1/ZivUdaVu.h"
 #include "genpack1/bare_assemb2.h"
+#include "genpack1/convert_old_record_types.h"
 #include "genpack1/file_utils_safe_replace.h"
+#include "genpack1/kdef_old.h"
+#include "genpack1/locale_utilities.h"
 #include "genpack1/logging_utilities.h"
+#include "genpack1/my_FileStreamU.h"
 #include "genpack1/my_ruZadav.h"
 #include "genpack1/my_string_functions_lists.h"
 #include "genpack1/my_string_functions_numbers.h"
+#include "genpack1/my_types.h"
 #include "genpack1/my_types_mini.h"
+#include "genpack3/work_base_elements.h"
 #include "lemmatiser/lemmatiser.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/random.h"
@@ -27,6 +34,8 @@
 #include "platform/ui/message_box.h"
 #include "platform/win/codepages.h"
 #include "platform/win/locale.h"
+#include "sharedbuf/sharedbuf_accessors.h"
+#include "sharedbuf/sharedbuf_colours.h"
 #include "sharedbuf/sharedbuf_records.h"
 
 #include <algorithm>
@@ -304,11 +313,17 @@ TIndexHandler::TIndexHandler(TDevodoreHolderPartner* aPai, TKNEldestSister* AMae
     const bool using_stoplist = IndexSettings.cluster_settings.use_stoplist_words != 0;
     TypeIndexTree = std::make_unique<TTypeIndexTree>(this, using_stoplist, fLCID);
     TokenIndexTree = std::make_unique<TTokenIndexTree>(this, using_stoplist, fLCID);
+    if (fMaeList != nullptr)
+        fRelationshipsList = CreateKNList<TRelationshipsList>(
+            fPai != nullptr ? &fPai->Holder() : nullptr, fMaeList, this, fFilename,
+            IndexSettings.relation_settings, CurrentSignature[static_cast<std::size_t>(current_tool_var)],
+            lt_index_relationship_list);
     fOk = !fFilename.empty();
 }
 
 TIndexHandler::~TIndexHandler() {
     RestoreAbandonedTokens();
+    fRelationshipsList.reset();
 }
 
 void TIndexHandler::DoNothingWithTypeWord(PIndexTypeRec) {}
@@ -1560,8 +1575,11 @@ void TIndexHandler::TypeRecArrayToString(const TTypeRecArray& nr, TStringAndBool
 std::unique_ptr<TStringList> TIndexHandler::DetailsOfCurrentSettings(bool Clustering) {
     auto lines = std::make_unique<TStringList>();
     lines->Add(Format(KNMinimumXIs(), {KNIndexFrequency(), IndexSettings.min_index_show_freq}));
-    if (!Clustering)
+    if (!Clustering) {
+        if (fRelationshipsList)
+            lines->AddStrings(*fRelationshipsList->DetailsOfCurrentSettings());
         return lines;
+    }
     const TWordClusterSettingsRec& c = IndexSettings.cluster_settings;
     const TRelation_settings32& r = IndexSettings.relation_settings;
     lines->Add(Format(KNIncludingXY(), {KNStopList(), YesorNo(c.use_stoplist_words != 0)}));
@@ -1578,6 +1596,895 @@ std::unique_ptr<TStringList> TIndexHandler::DetailsOfCurrentSettings(bool Cluste
     lines->Add(Format(KNMinimumXIs(), {KNFrequency(), c.cluster_min_freq}));
     lines->Add(Format(KNStopAt(), {CollocateStopAtStr(r.stop_at)}));
     return lines;
+}
+
+// ---------------------------------------------------------------------------
+// Relationships (mutual information)
+
+namespace {
+
+constexpr std::int32_t kRelationshipsListVersion = 16;
+constexpr std::int32_t kFirstVersionWithWordNumbers = 14;
+constexpr std::int32_t kFirstVersionWithOldRows = 4;
+constexpr std::uint32_t kRelationshipsMarker = 0xABCDFEDCu;
+constexpr std::int32_t kRelationshipsProgressRows = 2048;
+constexpr std::int32_t kRelationshipWordMax = 50000;
+// Stop-list kind of the lemmatiser's lists.
+constexpr std::int32_t kMIStopListKind = 2;
+// The node's occurrences report their progress only for nodes above this.
+constexpr std::int32_t kMIProgressNodeTokens = 300;
+
+// The grid column of each score column 8 .. 18, by statistic.
+constexpr std::array<TRelationshipStats, 11> kScoreOfColumn = {RelatStat_MI,
+                                                               RelatStat_Z,
+                                                               RelatStat_MI3,
+                                                               RelatStat_log_likelihood,
+                                                               RelatStat_T_Score,
+                                                               RelatStat_Dice,
+                                                               RelatStat_Log_Ratio,
+                                                               RelatStat_ConditionalProbA,
+                                                               RelatStat_ConditionalProbB,
+                                                               RelatStat_DeltaPA,
+                                                               RelatStat_DeltaPB};
+
+TProgressClass* ShownProgress() {
+    TProgressClass* progress = Global_ProgressClass();
+    return progress != nullptr && !progress->Hidden ? progress : nullptr;
+}
+
+bool MIStopRequested() {
+    return global_panic_state > panic_stop_at_EOF;
+}
+
+} // namespace
+
+// --- TRelationshipEntry
+
+TRelationshipEntry::TRelationshipEntry(TRelationshipsList* AParent, const TMutualInfo_recFeb2016& d)
+    : TKNBaseListObject(AParent, AParent != nullptr ? AParent->Patroa : nullptr), data(d),
+      fWide(AParent != nullptr && AParent->IsTextFormatUnicode()) {
+    data.p1 = nullptr;
+    data.p2 = nullptr;
+    if (d.p1 != nullptr)
+        data.p1 = fWide ? static_cast<void*>(MyNewPChar(static_cast<const char16_t*>(d.p1)))
+                        : static_cast<void*>(MyNewPAnsichar(static_cast<const char*>(d.p1)));
+    if (d.p2 != nullptr)
+        data.p2 = fWide ? static_cast<void*>(MyNewPChar(static_cast<const char16_t*>(d.p2)))
+                        : static_cast<void*>(MyNewPAnsichar(static_cast<const char*>(d.p2)));
+}
+
+TRelationshipEntry::~TRelationshipEntry() {
+    FreeWords();
+}
+
+TRelationshipsList* TRelationshipEntry::OwnerList() const {
+    return static_cast<TRelationshipsList*>(Parent);
+}
+
+void TRelationshipEntry::FreeWords() {
+    for (void** p : {&data.p1, &data.p2}) {
+        if (*p == nullptr)
+            continue;
+        if (fWide)
+            DeletePChar(static_cast<char16_t*>(*p));
+        else
+            DeletePAnsichar(static_cast<char*>(*p));
+        *p = nullptr;
+    }
+}
+
+void* TRelationshipEntry::CopyOfWord(const UnicodeString& w) const {
+    if (fWide)
+        return MyNewPChar(w.c_str());
+    const std::uint32_t cp = OwnerList() != nullptr ? OwnerList()->CodePage() : 0;
+    return MyNewPAnsichar(UnicodeToCodePage(AnsiCodePageOrSystem(cp), w).c_str());
+}
+
+UnicodeString TRelationshipEntry::Word(int which) const {
+    const void* p = which == 1 ? data.p1 : data.p2;
+    if (p == nullptr)
+        return {};
+    if (fWide)
+        return UnicodeString(static_cast<const char16_t*>(p));
+    const std::uint32_t cp = OwnerList() != nullptr ? OwnerList()->CodePage() : 0;
+    return CodePageToUnicode(AnsiCodePageOrSystem(cp), static_cast<const char*>(p));
+}
+
+TNumberDisplayAndSinglesRec TRelationshipEntry::GetAValueAsSingle(std::int32_t rownum, std::int32_t ColNum) {
+    return OwnerList() != nullptr ? OwnerList()->NumericalData(ColNum, rownum)
+                                  : TNumberDisplayAndSinglesRec{};
+}
+
+UnicodeString TRelationshipEntry::GetAWordAsString(std::int32_t, std::int32_t true_column) {
+    switch (true_column) {
+    case 1:
+        return Word(1);
+    case 3:
+        return Word(2);
+    case 19:
+        return GetCategory(true_column).s;
+    default:
+        return {};
+    }
+}
+
+void TRelationshipEntry::SetAWordAsString(std::int32_t, std::int32_t true_column,
+                                          const UnicodeString& Value) {
+    if (true_column == 19) {
+        SetCategoryString(Value, true_column);
+        return;
+    }
+    if (true_column != 1 && true_column != 3)
+        return;
+    void*& p = true_column == 1 ? data.p1 : data.p2;
+    void* fresh = CopyOfWord(Value);
+    if (p != nullptr) {
+        if (fWide)
+            DeletePChar(static_cast<char16_t*>(p));
+        else
+            DeletePAnsichar(static_cast<char*>(p));
+    }
+    p = fresh;
+}
+
+UnicodeString TRelationshipEntry::MainWordOnly() {
+    return Word(1);
+}
+
+void TRelationshipEntry::ZeroTheDataRec() {
+    TKNBaseListObject::ZeroTheDataRec();
+    FreeWords();
+    data = TMutualInfo_recFeb2016{};
+}
+
+bool TRelationshipEntry::ReadFromStream(TStream& stream) {
+    ZeroTheDataRec();
+    TRelationshipsList* list = OwnerList();
+    fWide = list != nullptr && list->IsTextFormatUnicode();
+    const std::int32_t version = list != nullptr ? list->GetVersionNumber() : kRelationshipsListVersion;
+    try {
+        if (version >= kRelationshipsListVersion) {
+            if (stream.Read(&data, kMutualInfoStoredBytes) !=
+                static_cast<std::int64_t>(kMutualInfoStoredBytes))
+                return false;
+        } else if (version >= kFirstVersionWithOldRows) {
+            // The 56 bytes before the old record's word numbers and pointers.
+            TMutualInfo_recOld old{};
+            if (stream.Read(&old, offsetof(TMutualInfo_recOld, w1)) !=
+                static_cast<std::int64_t>(offsetof(TMutualInfo_recOld, w1)))
+                return false;
+            data = TMutual_info_Rec32FromOld(old);
+            data.p1 = nullptr;
+            data.p2 = nullptr;
+        } else {
+            // The layout of the first versions is not known well enough to
+            // read it safely.
+            return false;
+        }
+        // Each count is checked against the limit and the bytes left before
+        // the word is allocated.
+        data.p1 = ReadUnknownLengthPointerMaxSize(stream, fWide, kRelationshipWordMax);
+        data.p2 = ReadUnknownLengthPointerMaxSize(stream, fWide, kRelationshipWordMax);
+        if (version >= kFirstVersionWithWordNumbers)
+            return stream.ReadWhole(data.w1) && stream.ReadWhole(data.w2);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool TRelationshipEntry::SaveToStream(TStream& stream) {
+    try {
+        return stream.Write(&data, kMutualInfoStoredBytes) ==
+                   static_cast<std::int64_t>(kMutualInfoStoredBytes) &&
+               WriteUnknownLengthPointer(stream, data.p1, fWide) &&
+               WriteUnknownLengthPointer(stream, data.p2, fWide) && stream.WriteWhole(data.w1) &&
+               stream.WriteWhole(data.w2);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// --- TRelationshipsList
+
+TRelationshipsList::TRelationshipsList(TKNBaseHolder* APatrao, TKNEldestSister* AMainList,
+                                       TIndexHandler* anIndexHandler,
+                                       const UnicodeString& aSourceIndexFilename,
+                                       const TRelation_settings32& aSettings, std::int32_t signature,
+                                       TKorvaneList ListType)
+    : TKNYoungerSister(APatrao, AMainList, grid_relations, ListType, signature),
+      TheIndexHandler(anIndexHandler), fSourceIndexFilename(aSourceIndexFilename), fSettings(aSettings) {
+    SetVersionNumber(kRelationshipsListVersion);
+    OnNumericalData = TOnNumericalData::Of<&TRelationshipsList::NumericalData>(this);
+    CompareWordsFunct = TKNBaseListSortCompare::Of<&TRelationshipsList::CompareWord1>(this);
+    SetSortSettingsToDefault(true);
+    LastKNSortSettings = KNSortSettings;
+}
+
+TRelationshipsList::~TRelationshipsList() {
+    Clear();
+}
+
+TKNBaseListObject* TRelationshipsList::CreateEntry() {
+    return new TRelationshipEntry(this, TMutualInfo_recFeb2016{});
+}
+
+std::int32_t TRelationshipsList::AddRow(const TMutualInfo_recFeb2016& d) {
+    auto row = std::make_unique<TRelationshipEntry>(this, d);
+    const std::int32_t index = Add(row.get());
+    row.release();
+    return index;
+}
+
+void TRelationshipsList::ClearRows() {
+    ClearButNotGridHeadings();
+}
+
+void TRelationshipsList::Remove(std::int32_t index) {
+    TKNBaseListObject* row = index >= 0 && index < Count() ? Get(index) : nullptr;
+    TKNYoungerSister::Remove(index);
+    delete row;
+}
+
+std::uint32_t TRelationshipsList::HolderLCID() const {
+    return Patroa != nullptr ? Patroa->LCID() : 0;
+}
+
+bool TRelationshipsList::MIData(std::int32_t index, TMutualInfo_recFeb2016& result) const {
+    if (index < 0 || index >= Count())
+        return false;
+    result = Entry(index)->data;
+    return true;
+}
+
+// --- sorting
+
+void TRelationshipsList::SetSortSettingsToDefault(bool clearing) {
+    TKNYoungerSister::SetSortSettingsToDefault(clearing);
+    Set1Sort(main_sort, RelatSort_by_word1);
+    Set1Sort(second_sort, RelatSort_by_MI_score);
+    Set1Sort(third_sort, RelatSort_by_n_files);
+    // Word 1 from A, and for each word its strongest and most widespread
+    // pairs first.
+    KNSortSettings.ascending_orders[main_sort] = 1;
+    KNSortSettings.ascending_orders[second_sort] = 0;
+    KNSortSettings.ascending_orders[third_sort] = 0;
+}
+
+T3Boolean TRelationshipsList::Set1Sort(TSortLevel level, std::int32_t Value) {
+    const T3Boolean result = TKNYoungerSister::Set1Sort(level, Value);
+    if (Value < 0 || Value > RelatSort_by_DEltaPB)
+        return result;
+    using C = TKNBaseListSortCompare;
+    TKNBaseListSortCompare& compare = KNSortComparisons.mainsorts[level];
+    switch (Value) {
+    case RelatSort_by_word1:
+        compare = C::Of<&TRelationshipsList::CompareWord1>(this);
+        if (level == main_sort)
+            KNSortSettings.main_sort_is_alphabetical = 1;
+        break;
+    case RelatSort_by_word2:
+        compare = C::Of<&TRelationshipsList::CompareWord2>(this);
+        break;
+    case RelatSort_by_freq2:
+        compare = C::Of<&TRelationshipsList::CompareFreq2>(this);
+        break;
+    case RelatSort_by_category:
+        compare = C::Of<&TKNBaseDataClass::CompareCategories>(this);
+        break;
+    default:
+        compare = NumberCompareOf(Value);
+        break;
+    }
+    return result;
+}
+
+void TRelationshipsList::SetThreeSorts(Talphabetical_sort, std::int32_t main, std::int32_t second,
+                                       std::int32_t third) {
+    Set1Sort(main_sort, main);
+    Set1Sort(second_sort, second);
+    Set1Sort(third_sort, third);
+}
+
+void TRelationshipsList::SetCompareFunct(std::int32_t aSort) {
+    CompareWordsFunct = aSort == RelatSort_by_word2
+                            ? TKNBaseListSortCompare::Of<&TRelationshipsList::CompareWord2>(this)
+                            : TKNBaseListSortCompare::Of<&TRelationshipsList::CompareWord1>(this);
+}
+
+std::int32_t TRelationshipsList::IntFieldOf(const TMutualInfo_recFeb2016& d, std::int32_t kind) {
+    switch (kind) {
+    case RelatSort_by_freq1:
+        return d.f1;
+    case RelatSort_by_freq2:
+        return d.f2;
+    case RelatSort_by_n_files:
+        return d.n_files;
+    case RelatSort_by_gap:
+        return d.commonest_gap_size;
+    case RelatSort_by_joint:
+        return d.joint;
+    default:
+        return 0;
+    }
+}
+
+float TRelationshipsList::ScoreFieldOf(const TMutualInfo_recFeb2016& d, std::int32_t kind) {
+    switch (kind) {
+    case RelatSort_by_MI_score:
+        return d.scores[RelatStat_MI];
+    case RelatSort_by_Z_score:
+        return d.scores[RelatStat_Z];
+    case RelatSort_by_MI3_score:
+        return d.scores[RelatStat_MI3];
+    case RelatSort_by_LogL_score:
+        return d.scores[RelatStat_log_likelihood];
+    case RelatSort_by_T_score:
+        return d.scores[RelatStat_T_Score];
+    case RelatSort_by_Dice:
+        return d.scores[RelatStat_Dice];
+    case RelatSort_by_LogRatio:
+        return d.scores[RelatStat_Log_Ratio];
+    case RelatSort_by_CondProbA:
+        return d.scores[RelatStat_ConditionalProbA];
+    case RelatSort_by_CondProbB:
+        return d.scores[RelatStat_ConditionalProbB];
+    case RelatSort_by_DeltaPA:
+        return d.scores[RelatStat_DeltaPA];
+    case RelatSort_by_DEltaPB:
+        return d.scores[RelatStat_DeltaPB];
+    default:
+        return 0;
+    }
+}
+
+template <std::int32_t Kind> std::int32_t TRelationshipsList::CompareNumber(void* row) {
+    const TMutualInfo_recFeb2016& d = static_cast<TRelationshipEntry*>(row)->data;
+    if constexpr (Kind >= RelatSort_by_freq1 && Kind <= RelatSort_by_joint)
+        return IntegerComparison(IntFieldOf(d, Kind));
+    else
+        return FloatComparison(ScoreFieldOf(d, Kind));
+}
+
+TKNBaseListSortCompare TRelationshipsList::NumberCompareOf(std::int32_t kind) {
+    using C = TKNBaseListSortCompare;
+    switch (kind) {
+    case RelatSort_by_freq1:
+        return C::Of<&TRelationshipsList::CompareNumber<RelatSort_by_freq1>>(this);
+    case RelatSort_by_n_files:
+        return C::Of<&TRelationshipsList::CompareNumber<RelatSort_by_n_files>>(this);
+    case RelatSort_by_gap:
+        return C::Of<&TRelationshipsList::CompareNumber<RelatSort_by_gap>>(this);
+    case RelatSort_by_joint:
+        return C::Of<&TRelationshipsList::CompareNumber<RelatSort_by_joint>>(this);
+    case RelatSort_by_MI_score:
+        return C::Of<&TRelationshipsList::CompareNumber<RelatSort_by_MI_score>>(this);
+    case RelatSort_by_Z_score:
+        return C::Of<&TRelationshipsList::CompareNumber<RelatSort_by_Z_score>>(this);
+    case RelatSort_by_MI3_score:
+        return C::Of<&TRelationshipsList::CompareNumber<RelatSort_by_MI3_score>>(this);
+    case RelatSort_by_LogL_score:
+        return C::Of<&TRelationshipsList::CompareNumber<RelatSort_by_LogL_score>>(this);
+    case RelatSort_by_T_score:
+        return C::Of<&TRelationshipsList::CompareNumber<RelatSort_by_T_score>>(this);
+    case RelatSort_by_Dice:
+        return C::Of<&TRelationshipsList::CompareNumber<RelatSort_by_Dice>>(this);
+    case RelatSort_by_LogRatio:
+        return C::Of<&TRelationshipsList::CompareNumber<RelatSort_by_LogRatio>>(this);
+    case RelatSort_by_CondProbA:
+        return C::Of<&TRelationshipsList::CompareNumber<RelatSort_by_CondProbA>>(this);
+    case RelatSort_by_CondProbB:
+        return C::Of<&TRelationshipsList::CompareNumber<RelatSort_by_CondProbB>>(this);
+    case RelatSort_by_DeltaPA:
+        return C::Of<&TRelationshipsList::CompareNumber<RelatSort_by_DeltaPA>>(this);
+    case RelatSort_by_DEltaPB:
+        return C::Of<&TRelationshipsList::CompareNumber<RelatSort_by_DEltaPB>>(this);
+    default:
+        return nullptr;
+    }
+}
+
+std::int32_t TRelationshipsList::CompareWord(const void* word) {
+    const bool wide = IsTextFormatUnicode();
+    const void* empty = wide ? static_cast<const void*>(u"") : static_cast<const void*>("");
+    const std::int32_t c = Global_CompareLCIDFuncts[wide ? 1 : 0](
+        HolderLCID(), word != nullptr ? word : empty,
+        base_compare_pointer != nullptr ? base_compare_pointer : empty);
+    if (c != -2)
+        return Sign(c);
+    return Sign(Global_CompareFuncts[wide ? 1 : 0](
+        word != nullptr ? word : empty, base_compare_pointer != nullptr ? base_compare_pointer : empty));
+}
+
+std::int32_t TRelationshipsList::CompareWord1(void* row) {
+    return CompareWord(static_cast<TRelationshipEntry*>(row)->data.p1);
+}
+
+std::int32_t TRelationshipsList::CompareWord2(void* row) {
+    return CompareWord(static_cast<TRelationshipEntry*>(row)->data.p2);
+}
+
+std::int32_t TRelationshipsList::CompareFreq2(void* row) {
+    const std::int32_t c = CompareWord2(row);
+    return c != 0 ? c : IntegerComparison(static_cast<TRelationshipEntry*>(row)->data.f2);
+}
+
+void TRelationshipsList::SetBase(TKNBaseListObject* P, TSortLevel SortStage) {
+    auto* e = static_cast<TRelationshipEntry*>(P);
+    const std::int32_t kind = KNSortSettings.sort_ints[SortStage];
+    switch (kind) {
+    case RelatSort_by_word1:
+        base_compare_pointer = e->data.p1;
+        break;
+    case RelatSort_by_word2:
+        base_compare_pointer = e->data.p2;
+        break;
+    case RelatSort_by_freq2:
+        base_compare_pointer = e->data.p2;
+        base_compare_int = e->data.f2;
+        break;
+    case RelatSort_by_category: {
+        const TStringTrueColumnAndColourRec r = e->GetCategory(true_current_sort_column);
+        base_compare_string = r.s + IntToStr(r.background_colour);
+        break;
+    }
+    default:
+        if (kind >= RelatSort_by_freq1 && kind <= RelatSort_by_joint)
+            base_compare_int = IntFieldOf(e->data, kind);
+        else
+            base_compare_float = ScoreFieldOf(e->data, kind);
+        break;
+    }
+}
+
+std::int32_t TRelationshipsList::TrueColumnToMISort(std::int32_t aTrueColumn) {
+    static constexpr std::array<std::int32_t, 20> kSortOfColumn = {
+        RelatSort_by_word1,     RelatSort_by_word1,   RelatSort_by_freq1,     RelatSort_by_word2,
+        RelatSort_by_freq2,     RelatSort_by_n_files, RelatSort_by_gap,       RelatSort_by_joint,
+        RelatSort_by_MI_score,  RelatSort_by_Z_score, RelatSort_by_MI3_score, RelatSort_by_LogL_score,
+        RelatSort_by_T_score,   RelatSort_by_Dice,    RelatSort_by_LogRatio,  RelatSort_by_CondProbA,
+        RelatSort_by_CondProbB, RelatSort_by_DeltaPA, RelatSort_by_DEltaPB,   RelatSort_by_category};
+    if (aTrueColumn >= 0 && aTrueColumn < static_cast<std::int32_t>(kSortOfColumn.size()))
+        return kSortOfColumn[static_cast<std::size_t>(aTrueColumn)];
+    if (IsASetColumnColumn(aTrueColumn))
+        return RelatSort_by_category;
+    return RelatSort_by_word1;
+}
+
+std::int32_t TRelationshipsList::HeaderColumnToSortNeeded(TSortLevel, std::int32_t ATrueCol) {
+    return TrueColumnToMISort(ATrueCol);
+}
+
+void TRelationshipsList::CompleteResort(std::uint32_t newLCID, std::int32_t ATrueCol) {
+    if (Patroa != nullptr)
+        Patroa->SetLCID(newLCID);
+    TProgressClass* progress = Count() > kRelationshipsProgressRows ? ShownProgress() : nullptr;
+    if (progress != nullptr)
+        progress->ProgressLongMessage(u"sort (" + EnglishLanguageNameFromLCID(newLCID & 0xFFFF) + u")");
+    DoASort(ATrueCol, 0, Count() - 1);
+    if (TProgressClass* shown = ShownProgress())
+        shown->ClearBarsOnly();
+}
+
+std::int32_t TRelationshipsList::Find_Word(const void* w) {
+    CompareWordsFunct = TKNBaseListSortCompare::Of<&TRelationshipsList::CompareWord1>(this);
+    return TKNYoungerSister::Find_Word(w);
+}
+
+// --- cells
+
+TNumberDisplayAndSinglesRec TRelationshipsList::NumericalData(std::int32_t ACol, std::int32_t ARow) {
+    TNumberDisplayAndSinglesRec r;
+    if (ARow < 0 || ARow >= Count()) {
+        r.computed_value = kNotApplicableValue;
+        return r;
+    }
+    const TMutualInfo_recFeb2016& d = Entry(ARow)->data;
+    switch (ACol) {
+    case 0:
+        r.computed_value = static_cast<float>(ARow + 1);
+        break;
+    case 2:
+        r.computed_value = static_cast<float>(d.f1);
+        break;
+    case 4:
+        r.computed_value = static_cast<float>(d.f2);
+        break;
+    case 5:
+        r.computed_value = static_cast<float>(d.n_files);
+        break;
+    case 6:
+        r.computed_value = static_cast<float>(d.commonest_gap_size);
+        break;
+    case 7:
+        r.computed_value = static_cast<float>(d.joint);
+        break;
+    default:
+        if (ACol >= 8 && ACol <= 18) {
+            r.number_display = gdd_only_as_float;
+            r.computed_value = d.scores[kScoreOfColumn[static_cast<std::size_t>(ACol - 8)]];
+            break;
+        }
+        if (ACol > 19 && ExtraColumnType(ACol) == tnc_parsed_float)
+            return GetParsedValue(ACol - 19, ARow, ACol);
+        return TKNYoungerSister::NumericalData(ACol, ARow);
+    }
+    return r;
+}
+
+TGrid_data_rec TRelationshipsList::DrawgridDataRec(std::int32_t ACurrentCol, std::int32_t& ARow,
+                                                   TGrid_alternatives aGridKind) {
+    TGrid_data_rec cell = TKNYoungerSister::DrawgridDataRec(ACurrentCol, ARow, aGridKind);
+    if (!cell.DataOK || cell.IsEdgeData || ARow < 0 || ARow >= Count() || cell.TrueColumn <= 0)
+        return cell;
+    TRelationshipEntry* e = Entry(ARow);
+    const std::int32_t col = cell.TrueColumn;
+    if (cell.GridHeading.numerical) {
+        cell.n_and_disp = NumericalData(col, ARow);
+        CheckForDontShowConstAndDecimals(cell);
+        if (cell.n_and_disp.number_display == gdd_per_cent && GetShouldColourPercentages()) {
+            cell.SpecialColourOrFontWanted = true;
+            cell.GridHeading.show_as_percent_colour = static_cast<std::int32_t>(
+                GetAPercentageColour(static_cast<std::int32_t>(std::lround(cell.n_and_disp.computed_value))));
+        }
+        return cell;
+    }
+    if (col == 1)
+        cell.word_details[dgso_main] = e->Word(1);
+    else if (col == 3)
+        cell.word_details[dgso_main] = e->Word(2);
+    else if (col == 19 || IsASetColumnColumn(col))
+        cell.word_details[dgso_main] = e->GetCategory(col).s;
+    return cell;
+}
+
+bool TRelationshipsList::GetStatusbarDataAsString(std::int32_t, std::int32_t ATrueRow) {
+    if (ATrueRow < 0 || ATrueRow >= Count())
+        return false;
+    const TRelationshipEntry* e = Entry(ATrueRow);
+    const TMutualInfo_recFeb2016& d = e->data;
+    statusbar_extra_str = Format(u"%s (%0.n), ", {e->Word(1), static_cast<double>(d.f1)}) +
+                          Format(u"%s, (%0.n), ", {e->Word(2), static_cast<double>(d.f2)}) + KNJoint() +
+                          Format(u" = %.0n. ", {static_cast<double>(d.joint)}) + u"(" +
+                          Format(KNNManyX(), {static_cast<double>(d.n_files), KNTexts()}) + u")";
+    return true;
+}
+
+std::unique_ptr<TStringList> TRelationshipsList::DetailsOfCurrentSettings() {
+    std::unique_ptr<TStringList> lines = TKNYoungerSister::DetailsOfCurrentSettings();
+    const TRelation_settings32& s = fSettings;
+    // The resource text has no place for the setting, so the line stands
+    // only where numbers were removed.
+    if (s.omit_numbers != 0)
+        lines->Add(KNNumbersRemoved());
+    lines->Add(Format(KNMinimumXIs(), {KNFrequency(), s.MI_min_joint_freq}));
+    lines->Add(Format(KNMinimumXIs(), {KNTexts(), s.MI_min_texts}));
+    TDevodore_index_settings_rec shared{};
+    GetDevodoreIndexSettings(shared);
+    lines->Add(
+        Format(KNMaximumFloatIs(),
+               {KNWorkingPercent(), static_cast<double>(shared.cluster_settings.max_working_percent)}));
+    if (s.omit_left_right_matches != 0)
+        lines->Add(KNOmitIfWord1Word2());
+    lines->Add(s.two_way != 0 ? KNToLeftAndRight() : KNOnlyToTheRight());
+    lines->Add(Format(KNXIncludedTF(), {KNNumbers(), BooleanToStr(s.omit_numbers == 0)}));
+    if (s.show_pairs_twice != 0)
+        lines->Add(KNShowPairsBothWays());
+    if (s.MIStopListOption >= mis_filter_word1 && s.MIStopListOption <= mis_filter_both_words)
+        lines->Add(Format(KNNStoplistTokensRemo(),
+                          {static_cast<double>(
+                              TheIndexHandler != nullptr ? TheIndexHandler->stoplist_MI_words_found : 0)}));
+    lines->Add(Format(KNStopAt(), {CollocateStopAtStr(s.stop_at)}));
+    for (std::int32_t i = 0; i < kRelationshipStatsCount; ++i)
+        lines->Add(Format(KNMinimumFloatIs(), {Format(KNXStrength(), {RelationshipAsString(i)}),
+                                               static_cast<double>(s.minima[static_cast<std::size_t>(i)])}));
+    return lines;
+}
+
+// --- the stream
+
+bool TRelationshipsList::SaveToStream(TStream& stream) {
+    try {
+        if (!stream.WriteWhole(kRelationshipsMarker))
+            return false;
+        WriteAString(stream, fSourceIndexFilename);
+        SetVersionNumber(std::max(GetVersionNumber(), kRelationshipsListVersion));
+        return TKNYoungerSister::SaveToStream(stream);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool TRelationshipsList::ReadFromStream(TStream& stream) {
+    std::array<std::uint8_t, 4> first{};
+    const std::int64_t start = stream.Position();
+    if (stream.Read(first.data(), 4) != 4)
+        return false;
+    const bool oldest = (first[2] == ':' || first[2] == '\\') && first[3] == '\\';
+    const bool without_marker = first[2] == 0 && first[3] == 0;
+    if (!oldest && !without_marker) {
+        std::uint32_t marker = 0;
+        std::memcpy(&marker, first.data(), sizeof marker);
+        if (marker != kRelationshipsMarker)
+            throw Exception(u"MutualInfoList.readfromstream");
+    }
+    try {
+        if (oldest || without_marker)
+            stream.SetPosition(start);
+        if (oldest) {
+            // A drive path in a short 8-bit string.
+            std::string name;
+            ReadShortString(stream, name);
+            fSourceIndexFilename = CodePageToUnicode(AnsiCodePageOrSystem(HolderLCID()), name);
+        } else {
+            fSourceIndexFilename = ReadAStringFittingStream(stream);
+        }
+        return TKNYoungerSister::ReadFromStream(stream);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// --- TIndexHandler: relationships
+
+bool TIndexHandler::MIIsBreak(std::uint32_t markers) const {
+    if (TypeRecIsTextEnd(markers))
+        return true;
+    switch (IndexSettings.relation_settings.stop_at) {
+    case coll_stop_punctuation:
+        return TypeRecIsPunctEnd(markers);
+    case coll_stop_sentence:
+        return TypeRecIsSentEnd(markers);
+    case coll_stop_paragraph:
+    case coll_stop_heading:
+    case coll_stop_section:
+        return TypeRecIsParaHeadEnd(markers);
+    default:
+        return false;
+    }
+}
+
+bool TIndexHandler::IsMIStopWord(const UnicodeString& word) const {
+    const auto tool = static_cast<std::int32_t>(current_tool_var);
+    // A list loaded without regard to case holds its words upper-cased.
+    return FoundInTheList(tool, word.c_str(), true, kMIStopListKind) != nullptr ||
+           FoundInTheList(tool, LinguisticUpperCase(fLCID, word).c_str(), true, kMIStopListKind) != nullptr;
+}
+
+std::vector<PIndexTypeRec> TIndexHandler::MINodeWords() {
+    std::vector<PIndexTypeRec> nodes;
+    EnsureLookups();
+    const TIndexTypeList& sorted = *TypeIndexTree->SortedWords;
+    const bool use_stoplist = StopListWordsCount(static_cast<std::int32_t>(current_tool_var)) > 0;
+    const TRelation_settings32& relation = IndexSettings.relation_settings;
+    const std::int32_t min_freq = IndexSettings.cluster_settings.cluster_min_freq;
+    for (std::int32_t i = 0; i < sorted.Count() && !MIStopRequested(); ++i) {
+        const auto number =
+            static_cast<std::int32_t>(TypeRecWithoutTextMarker(sorted.Holder(i)->data.word_type_num));
+        PIndexTypeRec r = PointerFromWordType(number);
+        if (r == nullptr || r->freq <= 0)
+            continue;
+        const UnicodeString word = FromIndexForm(r->w, InUnicode());
+        if (use_stoplist && IsMIStopWord(word))
+            continue;
+        if (relation.omit_numbers != 0 && word.find(u'#') != UnicodeString::npos) {
+            HashNumber = number;
+            continue;
+        }
+        if (process_selection && ItemsToProcess.IndexOf(LinguisticUpperCase(fLCID, word)) < 0)
+            continue;
+        if (r->freq < min_freq)
+            continue;
+        nodes.push_back(r);
+    }
+    return nodes;
+}
+
+void TIndexHandler::MIAddCollocate(TIndexCollocatesPairedTree& tree, const TTokensFileRec& rec,
+                                   std::int32_t d, std::int32_t span) {
+    const std::uint32_t c = TypeRecWithoutTextMarker(rec.word_type_number);
+    const TRelation_settings32& relation = IndexSettings.relation_settings;
+    if (relation.omit_left_right_matches != 0 && c == tree.base_word_type_number)
+        return;
+    if (relation.omit_numbers != 0 && HashNumber >= 0 && c == static_cast<std::uint32_t>(HashNumber))
+        return;
+    tree.AddCollocate(c, rec.file_number, d, span);
+}
+
+bool TIndexHandler::MIOccurrenceCollocates(TIndexCollocatesPairedTree& tree, std::int32_t t,
+                                           std::int32_t span, std::int32_t& next) {
+    const std::int32_t N = fTokenFileStream->TokenEntries();
+    if (t < 0 || t >= N)
+        return false;
+    if (IndexSettings.relation_settings.two_way != 0 && t > 0) {
+        const std::int32_t first = std::max(0, t - span - 1);
+        const std::int32_t how_many = t - first;
+        if (fTokenFileStream->ReadSeveralTextOrderRecs(first, how_many, fMIRun)) {
+            for (std::int32_t d = 1; d <= span && t - d >= first; ++d) {
+                const TTokensFileRec& rec = fMIRun[static_cast<std::size_t>(t - d - first)];
+                if (MIIsBreak(rec.word_type_number & kTokenMarkersMask))
+                    break;
+                MIAddCollocate(tree, rec, d, span);
+            }
+        }
+    }
+    // Near the end of the index fewer records than span + 1 exist; those
+    // there are still the node and its right-hand neighbours.
+    const std::int32_t how_many = std::min(span + 1, N - t);
+    if (!fTokenFileStream->ReadSeveralTextOrderRecs(t, how_many, fMIRun))
+        return false;
+    next = fMIRun[0].next_known_token;
+    std::uint32_t previous = fMIRun[0].word_type_number & kTokenMarkersMask;
+    for (std::int32_t d = 1; d <= span && d < how_many; ++d) {
+        if (previous != 0 && MIIsBreak(previous))
+            break;
+        const TTokensFileRec& rec = fMIRun[static_cast<std::size_t>(d)];
+        previous = rec.word_type_number & kTokenMarkersMask;
+        MIAddCollocate(tree, rec, d, span);
+    }
+    return true;
+}
+
+bool TIndexHandler::ComputeMIAssociation(TOnSetOfIndexCollocateTokensHandler AOnIndexCollocsIdentified) {
+    RelationshipsComputed = false;
+    stoplist_MI_words_found = 0;
+    HashNumber = -1;
+    global_panic_state = panic_no_panic;
+    TProgressClass* progress = ShownProgress();
+    if (progress != nullptr) {
+        progress->ClearBarsOnly();
+        progress->ProgressLongMessage(KNReadingIndex());
+    }
+    if (fTokenFileStream == nullptr || fRelationshipsList == nullptr)
+        return false;
+    UnicodeString description = KNAll();
+    if (process_selection)
+        description = ItemsToProcess.Count() == 1 ? ItemsToProcess[0] : KNSelected();
+    const UnicodeString step = Format(KNComputingX(), {KNRelationships() + u" (" + description + u")"});
+    if (progress != nullptr)
+        progress->ProgressLongMessage(step);
+    AddToLogFile(step);
+
+    fRelationshipsList->ClearRows();
+    fRelationshipsList->fSettings = IndexSettings.relation_settings;
+    fRelationshipsList->fSourceIndexFilename = fFilename;
+    if (fMaeList != nullptr)
+        fMaeList->SetUnicode(InUnicode());
+    const std::vector<PIndexTypeRec> nodes = MINodeWords();
+    const bool logging = GetLogging();
+    // At most the records one read can hold lie on each side.
+    const std::int32_t span =
+        std::clamp(IndexSettings.relation_settings.MI_span, 0, kTokensFileRecArrayLength - 1);
+    const double all_tokens = std::max(TotalTokensInIndex, 1);
+    std::int32_t last_overall = -1;
+    for (std::size_t i = 0; i < nodes.size() && !MIStopRequested(); ++i) {
+        PIndexTypeRec node = nodes[i];
+        const UnicodeString word = FromIndexForm(node->w, InUnicode());
+        if (logging)
+            AddToLogFile(word + u" " + IntToStr(node->freq));
+        if (progress != nullptr) {
+            progress->ProgressShortMessage(word);
+            const auto overall = static_cast<std::int32_t>(std::lround(i * 100.0 / nodes.size()));
+            if (overall != last_overall) {
+                progress->OverallPercent(overall);
+                progress->RunningWords(node->last_running_word_count);
+                last_overall = overall;
+            }
+        }
+        if (node->freq * 100.0 / all_tokens > IndexSettings.cluster_settings.max_working_percent)
+            continue;
+        TIndexCollocatesPairedTree tree(IndexSettings.relation_settings.MI_min_joint_freq, node->freq,
+                                        TypeRecWithoutTextMarker(node->word_type_num), this,
+                                        AOnIndexCollocsIdentified, false);
+        std::int32_t t = node->first_token_place;
+        std::int32_t last_this = -1;
+        for (std::int32_t k = 0; k < node->freq && t >= 0 && !MIStopRequested(); ++k) {
+            MyYieldProcess();
+            if (progress != nullptr && node->freq > kMIProgressNodeTokens && k % 4096 == 0) {
+                const auto percent = static_cast<std::int32_t>(std::lround(k * 100.0 / node->freq));
+                if (percent != last_this)
+                    progress->ThisPercent(percent);
+                last_this = percent;
+            }
+            std::int32_t next = -1;
+            if (!MIOccurrenceCollocates(tree, t, span, next))
+                break;
+            // A chain always moves forward; a damaged link ends the node.
+            if (next <= t)
+                break;
+            t = next;
+        }
+        if (progress != nullptr)
+            progress->ThisPercent(0);
+        tree.Traverse();
+    }
+    if (fRelationshipsList->Count() > 0) {
+        if (progress != nullptr)
+            progress->ProgressShortMessage(GeneralRuntime1Const::KNSort());
+        fRelationshipsList->SetSortSettingsToDefault(true);
+        fRelationshipsList->DoASort(-1, 0, fRelationshipsList->Count() - 1);
+        RelationshipsComputed = true;
+        fRelationshipsList->ListModified.Include(mod_computation);
+    }
+    if (progress != nullptr)
+        progress->Hide();
+    return true;
+}
+
+void TIndexHandler::MIIndexCollocateInfoAddToMIList(void*, std::uint32_t base_word_number,
+                                                    std::int32_t base_freq,
+                                                    TIndexCollocatesPairedRec& WordInfo) {
+    MyYieldProcess();
+    if (fRelationshipsList == nullptr)
+        return;
+    PIndexTypeRec collocate = PointerFromWordType(static_cast<std::int32_t>(WordInfo.word_type_number));
+    PIndexTypeRec node = PointerFromWordType(static_cast<std::int32_t>(base_word_number));
+    if (collocate == nullptr || node == nullptr)
+        return;
+    const TRelation_settings32& relation = IndexSettings.relation_settings;
+    TMutualInfo_recFeb2016 row{};
+    std::int32_t best = 0;
+    for (std::size_t d = 1; d < WordInfo.gaps.size(); ++d)
+        if (WordInfo.gaps[d] > best) {
+            best = WordInfo.gaps[d];
+            row.commonest_gap_size = static_cast<std::int32_t>(d);
+        }
+    row.f1 = base_freq;
+    row.f2 = collocate->freq;
+    row.n_files = WordInfo.n_files;
+    if (row.n_files < relation.MI_min_texts || row.f2 < relation.MI_Min_freq2)
+        return;
+    row.joint = WordInfo.joint_freq_over_span;
+    const UnicodeString word1 = FromIndexForm(node->w, InUnicode());
+    const UnicodeString word2 = FromIndexForm(collocate->w, InUnicode());
+    if (StopListWordsCount(static_cast<std::int32_t>(current_tool_var)) > 0) {
+        const bool drop = (relation.MIStopListOption == mis_filter_word1 && IsMIStopWord(word1)) ||
+                          (relation.MIStopListOption == mis_filter_word2 && IsMIStopWord(word2)) ||
+                          (relation.MIStopListOption == mis_filter_both_words &&
+                           (IsMIStopWord(word1) || IsMIStopWord(word2)));
+        if (drop) {
+            ++stoplist_MI_words_found;
+            return;
+        }
+    }
+    row.w1 = base_word_number;
+    row.w2 = WordInfo.word_type_number;
+    const auto horizon = static_cast<std::int16_t>(std::clamp(relation.MI_span, 0, 0x7FFF));
+    const Tdouble_smallint horizons{horizon, horizon};
+    bool any = false;
+    bool all = true;
+    for (std::int32_t s = 0; s < kRelationshipStatsCount; ++s) {
+        const auto i = static_cast<std::size_t>(s);
+        row.scores[i] = Maths_routines::RelationshipComputation(static_cast<TRelationshipStats>(s), row.joint,
+                                                                row.f1, row.f2, TotalTokensInIndex, horizons);
+        const bool reached = row.scores[i] >= relation.minima[i];
+        any = any || reached;
+        all = all && reached;
+    }
+    if (!(relation.use_OR_for_minima != 0 ? any : all))
+        return;
+    if (GetLogging())
+        AddToLogFile(u"WORD " + IntToStr(static_cast<std::int64_t>(base_word_number)) + u": " + word1 + u" " +
+                     word2 + u" freq = " + IntToStr(row.f1) + u" freq = " + IntToStr(row.f2) + u" joint = " +
+                     IntToStr(row.joint) + u" total tokens = " + IntToStr(TotalTokensInIndex));
+    // The words go in the list's text form, which follows the index's.
+    const bool wide = fRelationshipsList->IsTextFormatUnicode();
+    const std::uint32_t cp = static_cast<std::uint32_t>(IndexCodePage());
+    const std::string narrow1 = wide ? std::string() : UnicodeToCodePage(cp, word1);
+    const std::string narrow2 = wide ? std::string() : UnicodeToCodePage(cp, word2);
+    const void* p1 =
+        wide ? static_cast<const void*>(word1.c_str()) : static_cast<const void*>(narrow1.c_str());
+    const void* p2 =
+        wide ? static_cast<const void*>(word2.c_str()) : static_cast<const void*>(narrow2.c_str());
+    row.p1 = const_cast<void*>(p1);
+    row.p2 = const_cast<void*>(p2);
+    fRelationshipsList->AddRow(row);
+    if (relation.show_pairs_twice != 0) {
+        std::swap(row.f1, row.f2);
+        std::swap(row.w1, row.w2);
+        std::swap(row.p1, row.p2);
+        fRelationshipsList->AddRow(row);
+    }
 }
 
 // ---------------------------------------------------------------------------

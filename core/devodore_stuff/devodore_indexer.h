@@ -20,6 +20,8 @@
 #include "core/devodore_stuff/General_Trees.h"
 #include "core/devodore_stuff/devodore_indexer_streams.h"
 #include "core/devodore_stuff/multi_word_unit_processing.h"
+#include "core/devodore_stuff/mutual_info_processing.h"
+#include "core/shell/work_derived.h"
 #include "genpack1/Kdef.h"
 #include "genpack1/Kdef_fontruns.h"
 #include "genpack1/Useful_classes.h"
@@ -38,6 +40,7 @@ namespace kn {
 class TDevodoreHolderPartner;
 class TIndexHandler;
 class TKNEldestSister;
+class TRelationshipsList;
 class TKNStatsList;
 class TTextTagHandler;
 class TTindralJumpToList;
@@ -334,6 +337,37 @@ public:
     TStringList ItemsToProcess;
     TDevodore_index_settings_rec IndexSettings{};
 
+    // --- Relationships (mutual information)
+    // Finds for every node word the words within MI_span of it and turns
+    // each pair frequent enough into rows of the relationships list, sorted
+    // by word 1, MI score and texts. Each collocate set goes to the given
+    // handler, normally MIIndexCollocateInfoAddToMIList. Needs the index
+    // open (its types in the type tree, or in the token tree while it is
+    // built). False when the types cannot be had.
+    bool ComputeMIAssociation(TOnSetOfIndexCollocateTokensHandler AOnIndexCollocsIdentified);
+    // One collocate record of node base_word_number becomes zero, one or
+    // (with show_pairs_twice) two rows of the relationships list.
+    void MIIndexCollocateInfoAddToMIList(void* Sender, std::uint32_t base_word_number, std::int32_t base_freq,
+                                         TIndexCollocatesPairedRec& WordInfo);
+    // The handler's relationships list; null for a handler without a main
+    // list, whose text form the list would take.
+    TRelationshipsList* RelationshipsList() const { return fRelationshipsList.get(); }
+
+private:
+    // The node words of a relationships run, in alphabetical order.
+    std::vector<PIndexTypeRec> MINodeWords();
+    // Counts the collocates of one occurrence of the node at token t; false
+    // when the token cannot be read, which ends the node's occurrences.
+    bool MIOccurrenceCollocates(TIndexCollocatesPairedTree& tree, std::int32_t t, std::int32_t span,
+                                std::int32_t& next);
+    void MIAddCollocate(TIndexCollocatesPairedTree& tree, const TTokensFileRec& rec, std::int32_t d,
+                        std::int32_t span);
+    bool MIIsBreak(std::uint32_t markers) const;
+    bool IsMIStopWord(const UnicodeString& word) const;
+
+    std::unique_ptr<TRelationshipsList> fRelationshipsList;
+    TTokensFileRecArray fMIRun{};
+
 private:
     void DoNothingWithTypeWord(PIndexTypeRec type_rec);
     void DoNothingWithCluster(TIndexHandler* Sender, PIndexTypeRec base, float percent,
@@ -393,6 +427,128 @@ private:
     bool fLookupsStale = true;
     std::int32_t fOpenedTokenEntries = 0;
     std::vector<char> fOpenedSettingsBlock;
+};
+
+// --- Relationships (mutual information)
+
+// Sort kinds of the relationships list, each comparing one field of a row.
+enum TRelationshipSort_system : std::uint8_t {
+    RelatSort_by_word1,
+    RelatSort_by_freq1,
+    RelatSort_by_word2,
+    RelatSort_by_freq2,
+    RelatSort_by_n_files,
+    RelatSort_by_gap,
+    RelatSort_by_joint,
+    RelatSort_by_MI_score,
+    RelatSort_by_Z_score,
+    RelatSort_by_MI3_score,
+    RelatSort_by_LogL_score,
+    RelatSort_by_T_score,
+    RelatSort_by_Dice,
+    RelatSort_by_LogRatio,
+    RelatSort_by_category,
+    RelatSort_by_CondProbA,
+    RelatSort_by_CondProbB,
+    RelatSort_by_DeltaPA,
+    RelatSort_by_DEltaPB
+};
+
+// One word pair. Stored as the first 84 bytes of the record, the two words
+// (WriteUnknownLengthPointer in the list's text form), then w1 and w2.
+class TRelationshipEntry : public TKNBaseListObject {
+public:
+    // A copy of d whose words are copied too (p1 and p2 in the list's text
+    // form, or null).
+    TRelationshipEntry(TRelationshipsList* AParent, const TMutualInfo_recFeb2016& d);
+    ~TRelationshipEntry() override;
+
+    TNumberDisplayAndSinglesRec GetAValueAsSingle(std::int32_t rownum, std::int32_t ColNum) override;
+    // Column 1 word 1, column 3 word 2, column 19 the category.
+    UnicodeString GetAWordAsString(std::int32_t row, std::int32_t true_column) override;
+    void SetAWordAsString(std::int32_t row, std::int32_t true_column, const UnicodeString& Value) override;
+    UnicodeString MainWordOnly() override;
+    const void* MainWordAsPointer() override { return data.p1; }
+    std::int32_t MainWordFrequency() override { return data.f1; }
+    std::int32_t MainNTexts() override { return data.n_files; }
+    void ZeroTheDataRec() override;
+    bool ReadFromStream(TStream& stream) override;
+    bool SaveToStream(TStream& stream) override;
+
+    // Word 1 or 2 as text.
+    UnicodeString Word(int which) const;
+    bool TextsWide() const { return fWide; }
+
+    TMutualInfo_recFeb2016 data{};
+
+private:
+    TRelationshipsList* OwnerList() const;
+    void FreeWords();
+    void* CopyOfWord(const UnicodeString& w) const;
+    bool fWide = false;
+};
+
+class TRelationshipsList : public TKNYoungerSister {
+public:
+    // Made through CreateKNList<TRelationshipsList>(...): a younger sister
+    // of the main list, base grid kind grid_relations.
+    TRelationshipsList(TKNBaseHolder* APatrao, TKNEldestSister* AMainList, TIndexHandler* anIndexHandler,
+                       const UnicodeString& aSourceIndexFilename, const TRelation_settings32& aSettings,
+                       std::int32_t signature, TKorvaneList ListType);
+    ~TRelationshipsList() override;
+
+    // Empties the rows, keeps the grid headings.
+    void ClearRows();
+    void SetSortSettingsToDefault(bool clearing) override;
+    T3Boolean Set1Sort(TSortLevel level, std::int32_t Value) override;
+    void SetThreeSorts(Talphabetical_sort alph_type, std::int32_t main, std::int32_t second,
+                       std::int32_t third);
+    void SetCompareFunct(std::int32_t aSort);
+    void SetBase(TKNBaseListObject* P, TSortLevel SortStage) override;
+    std::int32_t HeaderColumnToSortNeeded(TSortLevel level, std::int32_t ATrueCol) override;
+    std::int32_t TrueColumnToMISort(std::int32_t aTrueColumn);
+    // Sorts every row under the language given; long lists say so.
+    void CompleteResort(std::uint32_t newLCID, std::int32_t ATrueCol);
+    void Remove(std::int32_t index) override;
+    using TKNYoungerSister::Find_Word;
+    std::int32_t Find_Word(const void* w) override;
+    bool MIData(std::int32_t index, TMutualInfo_recFeb2016& result) const;
+    TNumberDisplayAndSinglesRec NumericalData(std::int32_t ACol, std::int32_t ARow) override;
+    TGrid_data_rec DrawgridDataRec(std::int32_t ACurrentCol, std::int32_t& ARow,
+                                   TGrid_alternatives aGridKind) override;
+    // The text goes to statusbar_extra_str.
+    bool GetStatusbarDataAsString(std::int32_t ATrueCol, std::int32_t ATrueRow) override;
+    std::unique_ptr<TStringList> DetailsOfCurrentSettings() override;
+    std::int32_t PredefinedSetColumnNumber() override { return 19; }
+    bool SaveToStream(TStream& stream) override;
+    // Raises Exception "MutualInfoList.readfromstream" on a wrong marker.
+    bool ReadFromStream(TStream& stream) override;
+
+    TRelationshipEntry* Entry(std::int32_t n) const { return static_cast<TRelationshipEntry*>(Get(n)); }
+    // Appends a row copied from d; its index.
+    std::int32_t AddRow(const TMutualInfo_recFeb2016& d);
+
+    TIndexHandler* TheIndexHandler;
+    UnicodeString fSourceIndexFilename;
+    TRelation_settings32 fSettings{};
+    bool incompatible_with_reference_index = false;
+
+protected:
+    TKNBaseListObject* CreateEntry() override;
+
+private:
+    std::uint32_t HolderLCID() const;
+    std::int32_t CompareWord(const void* word);
+    std::int32_t CompareWord1(void* row);
+    std::int32_t CompareWord2(void* row);
+    std::int32_t CompareFreq2(void* row);
+    // The numeric sorts, one instance per kind, as each sort level keeps
+    // its own comparison.
+    template <std::int32_t Kind> std::int32_t CompareNumber(void* row);
+    TKNBaseListSortCompare NumberCompareOf(std::int32_t kind);
+    // The integer or score a sort kind compares.
+    static std::int32_t IntFieldOf(const TMutualInfo_recFeb2016& d, std::int32_t kind);
+    static float ScoreFieldOf(const TMutualInfo_recFeb2016& d, std::int32_t kind);
 };
 
 // The marker bits of a token's type number as the word-list engine sets

@@ -10,6 +10,106 @@
 
 namespace kn::Maths_routines {
 
+// --- Relationship statistics
+
+namespace {
+
+// A logarithm base 2 that answers "not computable" instead of -inf or NaN.
+bool Log2Of(double x, double& result) {
+    if (!(x > 0) || !std::isfinite(x))
+        return false;
+    result = std::log2(x);
+    return true;
+}
+
+} // namespace
+
+float RelationshipComputation(TRelationshipStats statistic, std::int32_t joint, std::int32_t f1,
+                              std::int32_t f2, std::int32_t total_tokens, const Tdouble_smallint& horizons) {
+    const double J = joint;
+    const double F1 = f1;
+    const double F2 = f2;
+    const double N = total_tokens;
+    const double S = std::max(1, horizons.to_left + horizons.to_right);
+    const double R1 = F1 * S;
+    const double R2 = N - R1;
+    const double O11 = J;
+    const double O12 = R1 - J;
+    const double O21 = F2 - J;
+    const double O22 = N - R1 - F2 + J;
+    const double C1 = O11 + O21;
+    const double C2 = O12 + O22;
+    const auto expected = [N](double row, double column) { return row * column / N; };
+    double value = 0;
+    bool ok = true;
+    switch (statistic) {
+    case RelatStat_Dice:
+        ok = F1 + F2 != 0;
+        value = ok ? 2 * J / (F1 + F2) : 0;
+        break;
+    case RelatStat_MI:
+        ok = N != 0 && expected(R1, C1) != 0 && Log2Of(O11 / expected(R1, C1), value);
+        break;
+    case RelatStat_MI3:
+        ok = N != 0 && expected(R1, C1) != 0 && Log2Of(O11 * O11 * O11 / expected(R1, C1), value);
+        break;
+    case RelatStat_Z: {
+        const double E11 = N != 0 ? expected(R1, C1) : 0;
+        ok = E11 > 0;
+        value = ok ? (O11 - E11) / std::sqrt(E11) : 0;
+        break;
+    }
+    case RelatStat_log_likelihood: {
+        ok = N != 0 && O11 >= 0 && O12 >= 0 && O21 >= 0 && O22 >= 0;
+        const double cells[4][2] = {{O11, ok ? expected(R1, C1) : 0},
+                                    {O12, ok ? expected(R1, C2) : 0},
+                                    {O21, ok ? expected(R2, C1) : 0},
+                                    {O22, ok ? expected(R2, C2) : 0}};
+        double sum = 0;
+        for (const auto& cell : cells) {
+            if (!ok || cell[0] == 0)
+                continue;
+            ok = cell[1] > 0;
+            if (ok)
+                sum += cell[0] * std::log(cell[0] / cell[1]);
+        }
+        value = 2 * sum;
+        break;
+    }
+    case RelatStat_T_Score: {
+        const double E11 = N != 0 ? expected(R1, C1) : 0;
+        ok = N != 0 && O11 > 0;
+        value = ok ? (O11 - E11) / std::sqrt(O11) : 0;
+        break;
+    }
+    case RelatStat_Log_Ratio:
+        ok = R1 != 0 && R2 != 0 && Log2Of((O11 / R1) / (std::max(O21, 0.5) / R2), value);
+        break;
+    case RelatStat_ConditionalProbA:
+        ok = F1 != 0;
+        value = ok ? J / F1 : 0;
+        break;
+    case RelatStat_ConditionalProbB:
+        ok = F2 != 0;
+        value = ok ? J / F2 : 0;
+        break;
+    case RelatStat_DeltaPA:
+        ok = R1 != 0 && R2 != 0;
+        value = ok ? O11 / R1 - O21 / R2 : 0;
+        break;
+    case RelatStat_DeltaPB:
+        ok = F2 != 0 && N - F2 != 0;
+        value = ok ? O11 / F2 - O12 / (N - F2) : 0;
+        break;
+    default:
+        ok = false;
+        break;
+    }
+    if (!ok || !std::isfinite(value))
+        return kRelationshipNotComputable;
+    return static_cast<float>(value);
+}
+
 long double RelativeEntropy(const std::vector<std::int32_t>& values) {
     const size_t n = values.size();
     if (n < 2) {

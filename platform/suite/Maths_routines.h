@@ -51,6 +51,30 @@
 
 namespace kn::Maths_routines {
 
+// --- Relationship statistics
+// The association of a word pair from its joint frequency J, the node's
+// frequency F1, the collocate's frequency F2 and the N running words of the
+// corpus, with S = max(1, left + right horizon) places per node occurrence.
+// The 2 x 2 table counts places: R1 = F1 x S places lie near the node,
+// O11 = J, O12 = R1 - J, O21 = F2 - J, O22 = N - R1 - F2 + J, and
+// Eij = row total x column total / N.
+//   Dice                    2J / (F1 + F2)
+//   MI                      log2(O11 / E11)
+//   MI3                     log2(O11^3 / E11)
+//   Z                       (O11 - E11) / sqrt(E11)
+//   log-likelihood          2 sum Oij ln(Oij / Eij), empty cells adding 0
+//   T score                 (O11 - E11) / sqrt(O11)
+//   log ratio               log2((O11 / R1) / (max(O21, 0.5) / (N - R1)))
+//   conditional prob. A, B  J / F1, J / F2
+//   Delta P A               O11 / R1 - O21 / (N - R1)
+//   Delta P B               O11 / F2 - O12 / (N - F2)
+// A zero denominator, a logarithm of 0 or less, or a negative cell of the
+// table (counts that cannot come from one corpus) gives
+// kRelationshipNotComputable, so every answer is a finite number.
+inline constexpr float kRelationshipNotComputable = -999998.0f;
+float RelationshipComputation(TRelationshipStats statistic, std::int32_t joint, std::int32_t f1,
+                              std::int32_t f2, std::int32_t total_tokens, const Tdouble_smallint& horizons);
+
 long double RelativeEntropy(const std::vector<std::int32_t>& values);
 
 // Sorts in place: with direction 1 in descending order (callers keep the

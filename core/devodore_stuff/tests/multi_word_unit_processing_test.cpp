@@ -603,7 +603,14 @@ TEST_F(IndexClusters, SettingsLinesOfTheClusters) {
     ASSERT_EQ(lines->Count(), static_cast<int>(expected.size()));
     for (int i = 0; i < lines->Count(); ++i)
         EXPECT_EQ(Narrow((*lines)[i]), Narrow(expected[static_cast<std::size_t>(i)])) << i;
-    EXPECT_EQ(h->DetailsOfCurrentSettings(false)->Count(), 1);
+    // Without clustering the relationships list's own lines follow the first.
+    const auto relations = h->DetailsOfCurrentSettings(false);
+    ASSERT_NE(h->RelationshipsList(), nullptr);
+    const auto own = h->RelationshipsList()->DetailsOfCurrentSettings();
+    ASSERT_EQ(relations->Count(), 1 + own->Count());
+    EXPECT_EQ(Narrow((*relations)[0]), "minimum index frequency = 1");
+    for (int i = 0; i < own->Count(); ++i)
+        EXPECT_EQ(Narrow((*relations)[i + 1]), Narrow((*own)[i])) << i;
 }
 
 } // namespace

@@ -13,6 +13,61 @@ namespace {
 
 using namespace Maths_routines;
 
+// --- Relationship statistics
+
+TEST(MathsRoutines, RelationshipScoresOfOnePairMatchTheirPublishedDefinitions) {
+    // J 10, F1 200, F2 400, N 100,000, horizons 5 and 5: 2,000 places lie near
+    // the node and 8 co-occurrences are expected there.
+    const Tdouble_smallint horizons{5, 5};
+    const struct {
+        TRelationshipStats statistic;
+        double expected;
+    } cases[] = {
+        {RelatStat_Dice, 0.0333},
+        {RelatStat_MI, 0.3219},
+        {RelatStat_MI3, 6.9658},
+        {RelatStat_Z, 0.7071},
+        {RelatStat_log_likelihood, 0.4751},
+        {RelatStat_T_Score, 0.6325},
+        {RelatStat_Log_Ratio, 0.3293},
+        {RelatStat_ConditionalProbA, 0.0500},
+        {RelatStat_ConditionalProbB, 0.0250},
+        {RelatStat_DeltaPA, 0.0010},
+        {RelatStat_DeltaPB, 0.0050},
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(RelationshipComputation(c.statistic, 10, 200, 400, 100000, horizons), c.expected, 0.00005)
+            << "statistic " << int(c.statistic);
+}
+
+TEST(MathsRoutines, RelationshipScoresThatCannotBeComputedAreMarkedNotFinite) {
+    const Tdouble_smallint horizons{5, 5};
+    // No joint frequency: no logarithm and no T score, but the table still
+    // gives the others.
+    EXPECT_EQ(RelationshipComputation(RelatStat_MI, 0, 200, 400, 100000, horizons),
+              kRelationshipNotComputable);
+    EXPECT_EQ(RelationshipComputation(RelatStat_MI3, 0, 200, 400, 100000, horizons),
+              kRelationshipNotComputable);
+    EXPECT_EQ(RelationshipComputation(RelatStat_T_Score, 0, 200, 400, 100000, horizons),
+              kRelationshipNotComputable);
+    EXPECT_EQ(RelationshipComputation(RelatStat_Log_Ratio, 0, 200, 400, 100000, horizons),
+              kRelationshipNotComputable);
+    EXPECT_GT(RelationshipComputation(RelatStat_log_likelihood, 0, 200, 400, 100000, horizons), 0.0f);
+    EXPECT_EQ(RelationshipComputation(RelatStat_Dice, 0, 200, 400, 100000, horizons), 0.0f);
+    // Nothing counted at all: every denominator is 0.
+    for (int s = 0; s < kRelationshipStatsCount; ++s)
+        EXPECT_EQ(RelationshipComputation(static_cast<TRelationshipStats>(s), 0, 0, 0, 0, horizons),
+                  kRelationshipNotComputable)
+            << s;
+    // Horizons of 0 count as one place, as the node's neighbour must be
+    // somewhere.
+    EXPECT_FLOAT_EQ(RelationshipComputation(RelatStat_DeltaPA, 10, 200, 400, 100000, Tdouble_smallint{0, 0}),
+                    RelationshipComputation(RelatStat_DeltaPA, 10, 200, 400, 100000, Tdouble_smallint{1, 0}));
+    // A joint count above the places near the node is no table at all.
+    EXPECT_EQ(RelationshipComputation(RelatStat_log_likelihood, 50, 2, 400, 100000, Tdouble_smallint{1, 1}),
+              kRelationshipNotComputable);
+}
+
 TEST(MathsRoutines, RelativeEntropyOverTheWholeArray) {
     struct Case {
         std::vector<std::int32_t> values;
