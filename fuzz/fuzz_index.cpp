@@ -2,10 +2,13 @@
 // adding (the check headers, the token count and settings block of
 // ".tokens", the offset table and type records of ".types", the statistics
 // and markup files), then every look-up a tool makes of an opened index:
-// the contexts of each type, phrases, the summary file and the clusters.
+// the contexts of each type, phrases, the summary file, the clusters and the
+// relationships of word pairs.
 //
 // Input: byte 0 chooses the opening mode (bit 0), the summary file (bit 1),
-// the clusters (bit 2) and their sizes and batch mode (bits 3 to 5); bytes 1 to 12
+// the clusters (bit 2), their sizes and the relationships' span (bits 3 and
+// 4), the clusters' batch mode (bit 5) and the relationships (bit 6); bytes
+// 1 to 12
 // are three little-endian lengths, of ".tokens", ".types" and ".stats"; the
 // rest is those files in that order, and what remains is ".markup".
 #include "core/devodore_stuff/devodore_indexer.h"
@@ -96,6 +99,12 @@ void AskEverything(TIndexHandler& handler, std::uint8_t option) {
         handler.ExportData(fuzz::WriteFile(u"index_summary.txt", {}), option >> 1, phrase);
     if (option & 2)
         ComputeClustersOf(handler, option);
+    if ((option & 32) && handler.RelationshipsList() != nullptr) {
+        handler.IndexSettings.relation_settings.MI_span = 1 + (option >> 2 & 3);
+        handler.ComputeMIAssociation(
+            TOnSetOfIndexCollocateTokensHandler::Of<&TIndexHandler::MIIndexCollocateInfoAddToMIList>(
+                &handler));
+    }
 }
 
 } // namespace

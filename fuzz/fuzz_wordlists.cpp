@@ -4,14 +4,18 @@
 // forms) and of a detailed consistency list (its settings, rows of one
 // frequency per word list, and its relations list), then what a tool asks of
 // a list it has read: cells in both windows and a sort; and a whole ".lst"
-// file as the word-list tool opens it.
+// file as the word-list tool opens it; the relationships list of an index
+// and the moving window's ".plotdata" file.
 //
-// Input: byte 0 chooses the reader (its low two bits: word list, key-word
-// list, detailed consistency list, ".lst" file) and the text form (bit 2);
-// the rest is the list stream or the file.
+// Input: byte 0 chooses the reader (without bit 3, its low two bits: word
+// list, key-word list, detailed consistency list, ".lst" file; with bit 3:
+// relationships list, ".plotdata") and the text form (bit 2); the rest is the
+// list stream or the file.
 #include "core/devodore_stuff/detailed_consistency.h"
 #include "core/devodore_stuff/devodore_holder.h"
+#include "core/devodore_stuff/devodore_indexer.h"
 #include "core/devodore_stuff/devodore_list.h"
+#include "core/devodore_stuff/moving_window_plot_data.h"
 #include "core/zuruvizo_stuff/zuruvizo_base.h"
 #include "fuzz/fuzz_common.h"
 #include "fuzz/fuzz_devodore_partner.h"
@@ -24,7 +28,7 @@ using namespace kn;
 namespace {
 
 // What a window asks of each row it shows, in both windows.
-void UseList(TKNEldestSister& list) {
+void UseList(TKNSister& list) {
     const std::int32_t rows = std::min(list.Count(), 32);
     for (TGrid_alternatives window : {grid_alph_order, grid_freq_order})
         for (std::int32_t row = 0; row < rows; ++row) {
@@ -45,6 +49,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Load(stream, input.Rest());
     fuzz::TDevodorePartner holder;
     const bool unicode = (which & 4) != 0;
+    if (which & 8) {
+        fuzz::Handled([&] {
+            if (which & 1) {
+                TMovingWindowPlotDataHolder plot(60, 3);
+                plot.ReadPlotDataFromStream(stream);
+                return;
+            }
+            holder.main->SetUnicode(unicode);
+            TRelation_settings32 settings{};
+            auto relations = CreateKNList<TRelationshipsList>(&holder, holder.main.get(), nullptr, u"fz",
+                                                              settings, 0, lt_index_relationship_list);
+            if (relations->ReadFromStream(stream))
+                UseList(*relations);
+        });
+        return 0;
+    }
     if ((which & 3) == 3) {
         fuzz::Handled([&] {
             T_WholeDevodoreHolder lst(nullptr, nullptr, lt_word_list, false, false, nullptr, nullptr);

@@ -5,6 +5,7 @@
 #include "core/devodore_stuff/devodore_holder.h"
 #include "core/devodore_stuff/devodore_indexer.h"
 #include "core/devodore_stuff/devodore_list.h"
+#include "core/devodore_stuff/moving_window_plot_data.h"
 #include "core/input/FileBufHandler.h"
 #include "core/input/TagHandlingGeneral.h"
 #include "core/input/my_TagSwapLists.h"
@@ -572,6 +573,18 @@ void IndexSeeds() {
     Add("index", "read_only_with_summary", Choice({2}), packed);
     Add("index", "read_only_clusters", Choice({4 | 8}), packed);
     Add("index", "read_only_clusters_in_batch", Choice({4 | 32}), packed);
+    Add("index", "read_only_relationships", Choice({64 | 8}), packed);
+
+    // The relationships of the same index, as their list streams itself.
+    TIndexHandler opened(&partner, partner.main.get(), partner.stats.get(), base, ifom_read_only);
+    if (opened.LoadedTheFiles() && opened.RelationshipsList() != nullptr &&
+        opened.ComputeMIAssociation(
+            TOnSetOfIndexCollocateTokensHandler::Of<&TIndexHandler::MIIndexCollocateInfoAddToMIList>(
+                &opened))) {
+        TMemoryStream stream;
+        if (opened.RelationshipsList()->SaveToStream(stream))
+            Add("wordlists", "relationships", Choice({8}), BytesOf(stream));
+    }
     Add("index", "types_without_tokens", Choice({0}),
         LengthOf({}) + LengthOf(types) + LengthOf(stats) + types + stats);
 }
@@ -629,6 +642,13 @@ void WordListSeeds() {
         if (consistency->SaveToStream(consistency_stream))
             Add("wordlists", unicode ? "consistency_utf16" : "consistency_ansi", Choice({unicode ? 6 : 2}),
                 BytesOf(consistency_stream));
+    }
+    // The moving window's plot data of three runs.
+    {
+        TMovingWindowPlotDataHolder plot(60, 3);
+        TMemoryStream stream;
+        if (plot.SavePlotDataToStream(stream))
+            Add("wordlists", "plotdata_empty_runs", Choice({8 | 1}), BytesOf(stream));
     }
     // A saved ".lst" of a few rows, as the word-list tool writes it.
     current_tool_var = tt_devodore;
