@@ -1,6 +1,7 @@
 #include "core/zuruvizo_stuff/ZurUvizoComputeOne.h"
 
 #include "core/shell/kn_stats_list.h"
+#include "core/shell/tool_files.h"
 #include "genpack1/GeneralRuntime1Const.h"
 #include "genpack1/GeneralRuntime2Const.h"
 #include "genpack1/Kdef_timing.h"
@@ -81,6 +82,19 @@ TKWThresholds TZurUvizoComputeOne::RefreshedThresholds(TKeyDevoDore& list) {
     own.exclude_negatives = t.exclude_negatives ? 1 : 0;
     own.min_token_or_texts_freq = static_cast<std::int16_t>(t.min_token_or_texts_freq);
     return t;
+}
+
+void TZurUvizoComputeOne::ReportReferenceNotRead(const UnicodeString& name) {
+    if (Global_run_without_error_messages) {
+        Global_FailureMessage = Format(GeneralRuntime2Const::KNFailedToReadX(), {name});
+        return;
+    }
+    if (!FileExists(name))
+        Kvane_error_dlgs_1::FailedToFind(name);
+    else if (FileIsForTool(name, tt_devodore))
+        Kvane_error_dlgs_1::FailedToRead(name);
+    else
+        Kvane_error_dlgs_2::NotAValidKNFile(nullptr, name, tt_devodore);
 }
 
 void TZurUvizoComputeOne::StartARun() {

@@ -57,6 +57,12 @@ public:
     // settings take the refreshed values.
     static TKWThresholds RefreshedThresholds(TKeyDevoDore& list);
 
+    // Tells why the reference word list `name` could not be read: under
+    // silent running only the failure message is set; otherwise a missing
+    // file, a file of the word-list tool that did not read whole, and any
+    // other file each have their box.
+    static void ReportReferenceNotRead(const UnicodeString& name);
+
     // A new run: the pass counters, the words considered and the
     // languages-differ box, which is shown once per run.
     void StartARun();

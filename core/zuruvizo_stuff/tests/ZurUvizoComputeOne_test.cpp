@@ -10,7 +10,9 @@
 #include "core/shell/tool_files.h"
 #include "core/zuruvizo_stuff/ZurUvizoComputeOne.h"
 #include "genpack1/Kdef_timing.h"
+#include "genpack1/my_types.h"
 #include "genpack1/my_types_mini.h"
+#include "platform/rtl/sysutils.h"
 #include "platform/suite/Maths_routines.h"
 #include "platform/testing/temp_file_fixture.h"
 #include "platform/ui/message_box.h"
@@ -443,6 +445,45 @@ TEST_F(ZurUvizoComputeOneTest, FilesBelongToTheToolThatSavedThemAndBatchZipsOfIt
     };
     for (const Case& c : cases)
         EXPECT_EQ(FileIsForTool(Path(c.name), c.tool), c.is_for) << Utf16ToUtf8(c.name) << " for " << c.tool;
+}
+
+TEST_F(ZurUvizoComputeOneTest, AReferenceThatCannotBeReadIsReportedByWhatTheFileIs) {
+    auto list = CountedList({{u"a.txt", "One fish, two fish."}});
+    current_tool_var = tt_devodore;
+    ASSERT_TRUE(list->SaveToFile(Path(u"whole.lst"), 0, 0, 0));
+    current_tool_var = tt_zuruvizo;
+    Write(u"cut.lst", Read(u"whole.lst").substr(0, 80));
+    Write(u"plain.txt", "One fish, two fish.");
+    struct Case {
+        std::u16string name;
+        UnicodeString shown;
+    };
+    const Case cases[] = {
+        {u"missing.lst", u"Couldn't find file called " + Path(u"missing.lst")},
+        {u"cut.lst", u"Failed to read " + Path(u"cut.lst")},
+        {u"plain.txt",
+         Format(u"%s doesn't seem to be a valid file for %s", {Path(u"plain.txt"), Tool_Name(tt_devodore)})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Utf16ToUtf8(c.name));
+        auto holder = NewHolder();
+        bool read = false;
+        try {
+            read = holder->ReadWholeFromFile(Path(c.name), tt_devodore).b1;
+        } catch (const std::exception&) {
+        }
+        EXPECT_FALSE(read);
+        MessageBoxTestMode boxes;
+        boxes.QueueAnswer(mrOk);
+        TZurUvizoComputeOne::ReportReferenceNotRead(Path(c.name));
+        ASSERT_EQ(boxes.Transcript().size(), 1u);
+        EXPECT_EQ(boxes.Transcript()[0].Text, c.shown);
+    }
+    Global_run_without_error_messages = true;
+    MessageBoxTestMode boxes;
+    TZurUvizoComputeOne::ReportReferenceNotRead(Path(u"cut.lst"));
+    EXPECT_TRUE(boxes.Transcript().empty());
+    EXPECT_EQ(Global_FailureMessage, u"Failed to read " + Path(u"cut.lst"));
 }
 
 } // namespace
