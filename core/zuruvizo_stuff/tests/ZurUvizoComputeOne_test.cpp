@@ -486,5 +486,44 @@ TEST_F(ZurUvizoComputeOneTest, AReferenceThatCannotBeReadIsReportedByWhatTheFile
     EXPECT_EQ(Global_FailureMessage, u"Failed to read " + Path(u"cut.lst"));
 }
 
+TEST_F(ZurUvizoComputeOneTest, InABatchEachTextsKeyWordsAreSavedUnderItsNameAndTheListIsEmptied) {
+    auto reference = CountedList({{u"ref.txt", "The cat sat on the mat. The dog sat on the log. The end."}});
+    struct Case {
+        const char* what;
+        UnicodeString root;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"no batch folder", u"", false},
+        {"batch folder given", Path(u"batch"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BatchProcedures = TBatchProceduresRec{};
+        BatchProcedures.BatchRootFolder = c.root;
+        auto text = CountedList({{u"fish.txt", "Fish fish fish fish fish fish fish fish. The fish."}});
+        compute_.StartARun();
+        compute_.RefCorpusLCID = 1033;
+        auto kwholder = NewHolder();
+        auto kw = CreateKeyDevoDore(kwholder.get());
+        kw->KWSettings.settings_language.lcid = 1033;
+        kw->GetRunningWordsIntoSettings(*reference, reference_corpus);
+        std::int32_t mismatches = 0;
+        std::int32_t texts = 0;
+        bool stop = false;
+        int plots = 0;
+        const TKNFileFormat outcome = compute_.ComputeOneKWList(
+            Path(u"fish.txt"), 1, *kw, *kwholder, reference->WLWords(), *text,
+            one_batchfile_holding_individual_data, 0, KW_each_word_in_both, false,
+            [&plots](TBatchMode) { ++plots; }, mismatches, texts, stop);
+        EXPECT_EQ(outcome != fc_Unknown, c.saved);
+        EXPECT_EQ(plots, 1);
+        EXPECT_EQ(FileExists(Path(u"batch/fish.lst")), c.saved);
+        EXPECT_EQ(kw->Count(), 0);
+        EXPECT_EQ(kw->fKWStats->Count(), 0);
+    }
+    BatchProcedures = TBatchProceduresRec{};
+}
+
 } // namespace
 } // namespace kn
