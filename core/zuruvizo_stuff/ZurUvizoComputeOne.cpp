@@ -1,6 +1,7 @@
 #include "core/zuruvizo_stuff/ZurUvizoComputeOne.h"
 
 #include "core/shell/kn_stats_list.h"
+#include "core/shell/kvane_minimal_progress.h"
 #include "core/shell/tool_files.h"
 #include "genpack1/GeneralRuntime1Const.h"
 #include "genpack1/GeneralRuntime2Const.h"
@@ -49,6 +50,11 @@ std::string KeyOf(std::uint32_t lcid, const UnicodeString& text) {
     while (!key.empty() && key.back() == '\0')
         key.pop_back();
     return key;
+}
+
+void LongMessage(const UnicodeString& text) {
+    if (TProgressClass* progress = Global_ProgressClass())
+        progress->ProgressLongMessage(text);
 }
 
 } // namespace
@@ -173,7 +179,8 @@ void TZurUvizoComputeOne::TakeStatistics(TKeyDevoDore& list, T_WholeDevodoreHold
         if (can_warn && ignored_below >= 1)
             Kvane_error_dlgs_2::AnyWordsNotPresentInXPercentOfTextFilesIgnored(nullptr, ignored_below, rows,
                                                                                s.min_texts_percent);
-        source = ChangeFileExt(from.Entry(0)->DataFormatted().filename, u"") + GeneralRuntime1Const::KNEtc();
+        source = ChangeFileExt(from.Entry(0)->DataFormatted().filename, u"") + u" " +
+                 GeneralRuntime1Const::KNEtc();
     }
     SetFixedWideText(s.source_text_filename, source);
 }
@@ -183,6 +190,8 @@ TKNFileFormat TZurUvizoComputeOne::ComputeOneKWList(
     TKNDevoDore& reference, T_WholeDevodoreHolder& text_holder, TBatchMode batch_mode, TDateTime file_date,
     TKWHandlingAmount handle_amount, bool can_warn_about_consistency, const TKWPlotStep& plot_step,
     std::int32_t& mismatches, std::int32_t& texts_total, bool& stop) {
+    if (TProgressClass* progress = Global_ProgressClass())
+        progress->ShowTimeToGo();
     TKNDevoDore& text = text_holder.WLWords();
     EnsureDevodoreSortedForKWs(text);
     list.GetRunningWordsIntoSettings(text_holder, little_text);
@@ -268,10 +277,13 @@ std::int32_t TZurUvizoComputeOne::CompareDevodoresForKWs(TKNDevoDore& reference,
         pass.n_texts = n_texts;
         pass.affixes_matter = affixes_matter;
         first_pass_words_.clear();
+        if (handle_amount == KW_each_word_in_both)
+            LongMessage(GeneralRuntime2Const::KNFirstPass());
         KWPassOverOneList(pass, little_text, false);
         s.percent_little_wds_found_in_rc =
             static_cast<std::int32_t>(std::lround(found * 100.0 / std::max(1, found + not_found)));
         if (handle_amount == KW_each_word_in_both) {
+            LongMessage(GeneralRuntime2Const::KNSecondPass());
             list.wds_considered_for_Dice[0] = found + not_found;
             found = 0;
             not_found = 0;
@@ -374,7 +386,11 @@ void TZurUvizoComputeOne::KWPassOverOneList(TPass& pass, std::int32_t side, bool
     found = 0;
     below_min_texts = 0;
     const std::int32_t min_texts = MinimumTexts(pass.n_texts, pass.thresholds.min_texts_percent);
+    TProgressClass* progress = Global_ProgressClass();
+    const std::int64_t rows = walked.Count();
     for (std::int32_t row = 0; row < walked.Count(); ++row) {
+        if (progress)
+            progress->ThisPercent(static_cast<std::int32_t>(row * 100 / rows));
         MyYieldProcess();
         if (walked.Get(row)->JoinedElsewhere() && !full_lemmas) {
             s.devodore_has_lemmas = 1;

@@ -263,6 +263,8 @@ TEST_F(ZurUvizoComputeOneTest, BothPassesGiveTheKeyWordsWorkedByHand) {
     EXPECT_EQ(kw_->n_actually_obtained, 3);
     EXPECT_EQ(kw_->wds_considered_for_Dice, (Ttwo_KWlongints{2, 3}));
     EXPECT_EQ(kw_->KWSettings.percent_little_wds_found_in_rc, 100);
+    ASSERT_NE(Global_ProgressClass(), nullptr);
+    EXPECT_EQ(FixedWideText(Global_ProgressClass()->Params().mensagem_longa), u"second pass...");
 }
 
 TEST_F(ZurUvizoComputeOneTest, NegativesOneWayAndPValuesDecideWhatIsKept) {
@@ -523,6 +525,37 @@ TEST_F(ZurUvizoComputeOneTest, InABatchEachTextsKeyWordsAreSavedUnderItsNameAndT
         EXPECT_EQ(kw->fKWStats->Count(), 0);
     }
     BatchProcedures = TBatchProceduresRec{};
+}
+
+TEST_F(ZurUvizoComputeOneTest, AListOfSeveralTextsNamesTheFirstAndWarnsOfWordsInTooFewTexts) {
+    auto reference = CountedList({{u"ref.txt", "The cat sat on the mat. The dog sat on the log. The end."}});
+    auto text =
+        CountedList({{u"a.txt", "Fish fish fish fish. The fish."}, {u"b.txt", "Fish fish fish fish fish."}});
+    SetSharedThresholds(0.05f, 1, 100, false, 50);
+    compute_.StartARun();
+    compute_.RefCorpusLCID = 1033;
+    auto kwholder = NewHolder();
+    auto kw = CreateKeyDevoDore(kwholder.get());
+    kw->KWSettings.settings_language.lcid = 1033;
+    kw->KWSettings.min_texts_percent = 50;
+    kw->GetRunningWordsIntoSettings(*reference, reference_corpus);
+    MessageBoxTestMode boxes;
+    boxes.QueueAnswer(mrOk);
+    std::int32_t mismatches = 0;
+    std::int32_t texts = 0;
+    bool stop = false;
+    EXPECT_NE(compute_.ComputeOneKWList(Path(u"ab.lst"), 1, *kw, *kwholder, reference->WLWords(), *text,
+                                        simple_list, 0, KW_each_word_in_both, true, nullptr, mismatches,
+                                        texts, stop),
+              fc_Unknown);
+    EXPECT_EQ(texts, 2);
+    EXPECT_EQ(kw->fKWStats->Count(), 2);
+    EXPECT_EQ(kw->KWSettings.multiple_source_texts, 1);
+    EXPECT_EQ(FixedWideText(kw->KWSettings.source_text_filename), Path(u"a etc."));
+    EXPECT_EQ(boxes.Transcript().size(), 1u);
+    // Half of two texts is one: the warning names it. THE is no key word,
+    // being as common in the reference.
+    EXPECT_EQ(WordsOf(*kw), std::vector<std::string>{"FISH"});
 }
 
 } // namespace
