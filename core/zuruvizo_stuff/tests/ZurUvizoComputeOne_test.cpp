@@ -529,33 +529,43 @@ TEST_F(ZurUvizoComputeOneTest, InABatchEachTextsKeyWordsAreSavedUnderItsNameAndT
 
 TEST_F(ZurUvizoComputeOneTest, AListOfSeveralTextsNamesTheFirstAndWarnsOfWordsInTooFewTexts) {
     auto reference = CountedList({{u"ref.txt", "The cat sat on the mat. The dog sat on the log. The end."}});
-    auto text =
-        CountedList({{u"a.txt", "Fish fish fish fish. The fish."}, {u"b.txt", "Fish fish fish fish fish."}});
-    SetSharedThresholds(0.05f, 1, 100, false, 50);
-    compute_.StartARun();
-    compute_.RefCorpusLCID = 1033;
-    auto kwholder = NewHolder();
-    auto kw = CreateKeyDevoDore(kwholder.get());
-    kw->KWSettings.settings_language.lcid = 1033;
-    kw->KWSettings.min_texts_percent = 50;
-    kw->GetRunningWordsIntoSettings(*reference, reference_corpus);
-    MessageBoxTestMode boxes;
-    boxes.QueueAnswer(mrOk);
-    std::int32_t mismatches = 0;
-    std::int32_t texts = 0;
-    bool stop = false;
-    EXPECT_NE(compute_.ComputeOneKWList(Path(u"ab.lst"), 1, *kw, *kwholder, reference->WLWords(), *text,
-                                        simple_list, 0, KW_each_word_in_both, true, nullptr, mismatches,
-                                        texts, stop),
-              fc_Unknown);
-    EXPECT_EQ(texts, 2);
-    EXPECT_EQ(kw->fKWStats->Count(), 2);
-    EXPECT_EQ(kw->KWSettings.multiple_source_texts, 1);
-    EXPECT_EQ(FixedWideText(kw->KWSettings.source_text_filename), Path(u"a etc."));
-    EXPECT_EQ(boxes.Transcript().size(), 1u);
-    // Half of two texts is one: the warning names it. THE is no key word,
-    // being as common in the reference.
-    EXPECT_EQ(WordsOf(*kw), std::vector<std::string>{"FISH"});
+    struct Case {
+        float percent;
+        std::vector<std::string> words;
+    };
+    // SHARK is in one of the two texts: enough for half of them, not for all.
+    // THE, absent from both, is a negative key word of the reference's one
+    // text, which the same minimum leaves out at 100 %.
+    for (const Case& c : {Case{50, {"FISH", "SHARK", "THE"}}, Case{100, {"FISH"}}}) {
+        SCOPED_TRACE(c.percent);
+        auto text = CountedList({{u"a.txt", "Fish fish fish fish. Shark shark shark shark shark."},
+                                 {u"b.txt", "Fish fish fish fish fish."}});
+        SetSharedThresholds(0.05f, 1, 100, false, c.percent);
+        compute_.StartARun();
+        compute_.RefCorpusLCID = 1033;
+        auto kwholder = NewHolder();
+        auto kw = CreateKeyDevoDore(kwholder.get());
+        kw->KWSettings.settings_language.lcid = 1033;
+        kw->KWSettings.min_texts_percent = c.percent;
+        kw->GetRunningWordsIntoSettings(*reference, reference_corpus);
+        MessageBoxTestMode boxes;
+        boxes.QueueAnswer(mrOk);
+        std::int32_t mismatches = 0;
+        std::int32_t texts = 0;
+        bool stop = false;
+        EXPECT_NE(compute_.ComputeOneKWList(Path(u"ab.lst"), 1, *kw, *kwholder, reference->WLWords(), *text,
+                                            simple_list, 0, KW_each_word_in_both, true, nullptr, mismatches,
+                                            texts, stop),
+                  fc_Unknown);
+        EXPECT_EQ(texts, 2);
+        EXPECT_EQ(kw->fKWStats->Count(), 2);
+        EXPECT_EQ(kw->KWSettings.multiple_source_texts, 1);
+        EXPECT_EQ(FixedWideText(kw->KWSettings.source_text_filename), Path(u"a etc."));
+        // Words in fewer than trunc(2 x percent / 100) texts are ignored, and
+        // the user is told so.
+        EXPECT_EQ(boxes.Transcript().size(), 1u);
+        EXPECT_EQ(WordsOf(*kw), c.words);
+    }
 }
 
 } // namespace
