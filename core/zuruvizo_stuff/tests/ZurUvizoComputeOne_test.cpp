@@ -568,5 +568,45 @@ TEST_F(ZurUvizoComputeOneTest, AListOfSeveralTextsNamesTheFirstAndWarnsOfWordsIn
     }
 }
 
+TEST_F(ZurUvizoComputeOneTest, AWordWithTagsMeetsTheVariantThatStandsForIt) {
+    struct Case {
+        const char* what;
+        UnicodeString text_tag;
+        bool affixes_matter;
+        std::int32_t reference_freq;
+    };
+    const Case cases[] = {
+        // A text list without tags takes the most frequent tagged form.
+        {"untagged text", u"", false, 300},
+        // With tags compared, the form with the same tag.
+        {"tags compared", u"<A>", true, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        text_ = NewHolder();
+        text_->WLWords().SetUnicode(true);
+        text_->WLWords().AddEntryStr(u"RUN", c.text_tag, u"", 30, 1, 0);
+        text_->WLWords().StoredListInfo().SetHasAffixes(!c.text_tag.empty());
+        reference_ = NewHolder();
+        TKNDevoDore& ref = reference_->WLWords();
+        ref.SetUnicode(true);
+        ref.AddEntryStr(u"ARM", u"<N>", u"", 40, 1, 0);
+        ref.AddEntryStr(u"RUN", u"<V>", u"", 300, 1, 0);
+        ref.AddEntryStr(u"RUN", u"<N>", u"", 5, 1, 0);
+        ref.AddEntryStr(u"RUN", u"<A>", u"", 2, 1, 0);
+        ref.AddEntryStr(u"SEA", u"<N>", u"", 40, 1, 0);
+        ref.StoredListInfo().SetHasAffixes(true);
+        ref.DoAlphabeticalAscendingSort();
+        kw_ = CreateKeyDevoDore(reference_.get());
+        kw_->SetUnicode(true);
+        kw_->KWSettings.Source_tokens = {1000, 100000};
+        compute_.CompareDevodoresForKWs(ref, text_->WLWords(), *kw_, nullptr, 1, Thresholds(),
+                                        KW_each_word_in_little, c.affixes_matter);
+        ASSERT_EQ(kw_->Count(), 1);
+        EXPECT_EQ(kw_->Entry(0)->data.f, (Ttwo_KWlongints{30, c.reference_freq}));
+        EXPECT_EQ(kw_->Entry(0)->MainWordPrefix(), c.text_tag);
+    }
+}
+
 } // namespace
 } // namespace kn
