@@ -176,9 +176,13 @@ void TZurUvizoComputeOne::TakeStatistics(TKeyDevoDore& list, T_WholeDevodoreHold
     } else {
         s.multiple_source_texts = 1;
         const std::int32_t ignored_below = MinimumTexts(rows, s.min_texts_percent);
-        if (can_warn && ignored_below >= 1)
+        if (can_warn && ignored_below >= 1) {
+            const bool hidden = HideProgressForQuestion();
             Kvane_error_dlgs_2::AnyWordsNotPresentInXPercentOfTextFilesIgnored(nullptr, ignored_below, rows,
                                                                                s.min_texts_percent);
+            if (hidden)
+                ShowProgressAfterQuestion();
+        }
         source = ChangeFileExt(from.Entry(0)->DataFormatted().filename, u"") + u" " +
                  GeneralRuntime1Const::KNEtc();
     }
