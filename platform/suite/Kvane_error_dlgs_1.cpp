@@ -1,6 +1,8 @@
 #include "platform/suite/Kvane_error_dlgs_1.h"
 
+#include "genpack1/GeneralRuntime1Const.h"
 #include "genpack1/GeneralRuntime2Const.h"
+#include "genpack1/my_types.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/message_box.h"
 
@@ -66,6 +68,30 @@ int OKtoSaveXInUnicode(const UnicodeString& file_name) {
 int OKtoReplaceWithNewVersion(const UnicodeString& file_name) {
     return FourWayAnswer(GeneralRuntime2Const::KNReplace(),
                          Format(GeneralRuntime2Const::KNReplaceXWithNewVersionQ(), {file_name}));
+}
+
+void WrongToolForFile(const UnicodeString& name, int owning_tool) {
+    UnicodeString tool = Tool_Name(owning_tool);
+    if (tool.empty())
+        tool = u"tool " + IntToStr(owning_tool);
+    ShowError(name + u" is a file of " + tool + u", not of this tool.");
+}
+
+void CantComputeKWSIfDifferentLanguages() {
+    ShowMessageBox(
+        GeneralRuntime2Const::KNError(),
+        Format(GeneralRuntime2Const::KNCannotComputeXIfLangsDiffer(), {GeneralRuntime1Const::KNZuruvizo()}) +
+            u": the texts and the reference corpus must be in the same language.",
+        mbOKOnly, TMsgDlgIcon::Warning);
+}
+
+int RefCorpusAndKWMismatch(const UnicodeString& name, int found, int rows) {
+    const UnicodeString text =
+        Format(u"%d of the %d words of %s were found in the reference corpus.", {found, rows, name}) +
+        u"\nThe reference corpus may not suit this text. Stop computing key words?";
+    return ShowMessageBox(GeneralRuntime2Const::KNError(), text, mbYesNo, TMsgDlgIcon::Question) == mrYes
+               ? kAnswerYes
+               : kAnswerNo;
 }
 
 } // namespace kn::Kvane_error_dlgs_1

@@ -35,4 +35,18 @@ int OKtoSaveXInUnicode(const UnicodeString& file_name);
 // is closed otherwise).
 int OKtoReplaceWithNewVersion(const UnicodeString& file_name);
 
+// Error box: the file is a saved list of another tool, named with the tool
+// that owns it (its display name, or its number when it has none).
+void WrongToolForFile(const UnicodeString& name, int owning_tool);
+
+// Warning box: key words cannot be computed when the texts and the reference
+// corpus are in different languages; OK only.
+void CantComputeKWSIfDifferentLanguages();
+
+// Asks, with Yes and No, whether a key-words run is to stop because the
+// words of a text were not found in the reference corpus: `found` of the
+// `rows` words of the text's word list were. Returns kAnswerYes (stop) or
+// kAnswerNo (go on; also when the box is closed otherwise).
+int RefCorpusAndKWMismatch(const UnicodeString& name, int found, int rows);
+
 } // namespace kn::Kvane_error_dlgs_1

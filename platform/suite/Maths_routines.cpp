@@ -211,6 +211,42 @@ float Dice_Coefficient(double shared, double a, double b) {
     return static_cast<float>(2 * shared / sum);
 }
 
+namespace {
+
+// O ln(O / E), 0 for a zero observation (its limit).
+double ObservedTerm(double observed, double expected) {
+    return observed > 0 ? observed * std::log(observed / expected) : 0.0;
+}
+
+} // namespace
+
+void KWStatsCalculated(const Ttwo_KWlongints& counts, const Ttwo_KWlongints& totals, TKeyword_entry_rec& R) {
+    R.f = counts;
+    R.LL = 0;
+    R.BIC_Score = 0;
+    R.LogRatio = 0;
+    R.negative_score = 0;
+    const double a = std::max(counts[0], 0);
+    const double b = std::max(counts[1], 0);
+    const double c = totals[0];
+    const double d = totals[1];
+    if (c < 1 || d < 1 || a + b == 0)
+        return;
+    const double n = c + d;
+    const double g2 = 2 * (ObservedTerm(a, c * (a + b) / n) + ObservedTerm(b, d * (a + b) / n));
+    // Rounding can leave a tiny negative G2 for equal shares; it is 0.
+    const double unsigned_g2 = std::max(g2, 0.0);
+    const bool negative = a / c < b / d;
+    R.LL = static_cast<float>(negative ? -unsigned_g2 : unsigned_g2);
+    R.negative_score = negative ? 1 : 0;
+    R.BIC_Score = static_cast<float>(unsigned_g2 - std::log(n));
+    R.LogRatio = static_cast<float>(std::log2(((a > 0 ? a : 0.5) / c) / ((b > 0 ? b : 0.5) / d)));
+}
+
+void SwapAround(Ttwo_KWlongints& pair) {
+    std::swap(pair[0], pair[1]);
+}
+
 std::int64_t SingleArrayLengthForXInterRelationships(std::int64_t n) {
     if (n < 1)
         return 0;

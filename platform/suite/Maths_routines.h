@@ -30,6 +30,23 @@
 // Dice_Coefficient: 2s / (a + b) for s things shared by two sets of a and b
 // things; 0 when a + b is 0.
 //
+// KWStatsCalculated(counts, totals, R): a word's count in the text and in the
+// reference (index 0 and 1 of both pairs), against the running words (or the
+// texts) of each side. With a, b the counts, c, d the totals, N = c + d and
+// the expected counts E1 = c(a + b) / N, E2 = d(a + b) / N:
+//   keyness   the log-likelihood G2 = 2(a ln(a / E1) + b ln(b / E2)), a zero
+//             count adding nothing; made negative, and negative_score set,
+//             when a / c is below b / d (the word is rarer in the text)
+//   BIC_Score G2 - ln N, always from the unsigned G2
+//   LogRatio  log2((a / c) / (b / d)), 0.5 standing for a zero count
+//   f         the two counts
+// Negative counts count as 0. With a total below 1 or both counts 0 there is
+// nothing to compare: the three scores are 0 and the word is not negative.
+// Both pairs must come in the same order: a pass that walks the reference
+// still passes the text's count and total first.
+//
+// SwapAround(pair): exchanges the two numbers of a pair.
+//
 // SingleArrayLengthForXInterRelationships(n): n(n + 1) / 2, the number of
 // unordered pairs of n + 1 items (so n - 1 for the pairs of n items).
 // SingleArrayPosForXYValue(x, y, n): the place of the pair of items x and y of
@@ -92,6 +109,9 @@ double KeynessPValue(double keyness);
 float FloatCorrectedIfBelowZero(bool negative, float value);
 
 float Dice_Coefficient(double shared, double a, double b);
+
+void KWStatsCalculated(const Ttwo_KWlongints& counts, const Ttwo_KWlongints& totals, TKeyword_entry_rec& R);
+void SwapAround(Ttwo_KWlongints& pair);
 
 // 0 for n below 1.
 std::int64_t SingleArrayLengthForXInterRelationships(std::int64_t n);

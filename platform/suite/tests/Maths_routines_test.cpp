@@ -98,6 +98,80 @@ TEST(MathsRoutines, DispersionFromEvenToConcentrated) {
     EXPECT_EQ(DispersionValue({4}), 0.0);
 }
 
+TEST(MathsRoutines, KeyWordStatisticsMatchValuesWorkedByHand) {
+    // A text of 1,000 running words against a reference of 100,000; the
+    // keyness is G2, made negative for a word rarer in the text, BIC is the
+    // unsigned G2 less ln 101,000, the log ratio uses 0.5 for a zero count.
+    struct Case {
+        Ttwo_KWlongints counts;
+        double keyness, bic, log_ratio;
+        bool negative;
+    };
+    const Case cases[] = {
+        {{30, 10}, 232.12, 220.60, std::log2(300.0), false},
+        {{1, 500}, -4.749, -6.774, std::log2(0.2), true},
+        {{0, 400}, -7.960, -3.563, -3.0, true},
+        {{7, 0}, 64.61, 53.09, std::log2(1400.0), false},
+        // Equal shares: nothing to tell the sides apart.
+        {{10, 1000}, 0, -11.523, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.counts[0] << " and " << c.counts[1]);
+        TKeyword_entry_rec R{};
+        R.negative_score = 1;
+        KWStatsCalculated(c.counts, {1000, 100000}, R);
+        EXPECT_NEAR(R.LL, c.keyness, 0.01);
+        EXPECT_NEAR(R.BIC_Score, c.bic, 0.01);
+        EXPECT_NEAR(R.LogRatio, c.log_ratio, 0.0001);
+        EXPECT_EQ(R.negative_score != 0, c.negative);
+        EXPECT_EQ(R.f, c.counts);
+    }
+}
+
+TEST(MathsRoutines, KeyWordStatisticsNeedBothPairsInTheSameOrder) {
+    // Exchanging the totals alone scores the word against the other side's
+    // size: a rare word of the text turns into a hugely positive one.
+    TKeyword_entry_rec straight{};
+    KWStatsCalculated({0, 400}, {1000, 100000}, straight);
+    TKeyword_entry_rec both_swapped{};
+    KWStatsCalculated({400, 0}, {100000, 1000}, both_swapped);
+    EXPECT_FLOAT_EQ(both_swapped.LL, -straight.LL);
+    EXPECT_FLOAT_EQ(both_swapped.BIC_Score, straight.BIC_Score);
+    TKeyword_entry_rec crossed{};
+    KWStatsCalculated({0, 400}, {100000, 1000}, crossed);
+    EXPECT_LT(crossed.LL, -1000);
+    EXPECT_GT(straight.LL, -10);
+}
+
+TEST(MathsRoutines, KeyWordStatisticsOfEmptySidesAreZero) {
+    struct Case {
+        Ttwo_KWlongints counts, totals;
+    };
+    const Case cases[] = {
+        {{0, 0}, {1000, 100000}},
+        {{5, 3}, {0, 100000}},
+        {{5, 3}, {1000, 0}},
+        {{-4, 0}, {1000, 100000}},
+    };
+    for (const Case& c : cases) {
+        TKeyword_entry_rec R{};
+        R.LL = 9;
+        R.negative_score = 1;
+        KWStatsCalculated(c.counts, c.totals, R);
+        EXPECT_EQ(R.LL, 0);
+        EXPECT_EQ(R.BIC_Score, 0);
+        EXPECT_EQ(R.LogRatio, 0);
+        EXPECT_EQ(R.negative_score, 0);
+        EXPECT_EQ(R.f, c.counts);
+    }
+}
+
+TEST(MathsRoutines, SwapAroundExchangesThePair) {
+    Ttwo_KWlongints pair{1000, 100000};
+    SwapAround(pair);
+    EXPECT_EQ(pair, (Ttwo_KWlongints{100000, 1000}));
+}
+
 } // namespace
 } // namespace kn
 
