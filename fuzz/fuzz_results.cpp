@@ -7,6 +7,7 @@
 // the rest is the file or stream.
 #include "core/shell/korvaneholder.h"
 #include "core/shell/tindral_filename_list.h"
+#include "core/shell/tool_files.h"
 #include "fuzz/fuzz_common.h"
 #include "genpack1/Kdef.h"
 #include "genpack1/my_types_mini.h"
@@ -56,7 +57,11 @@ void Recognise(const UnicodeString& file, std::uint8_t option) {
         IsAnOldKorvaneFile(rec);
         break;
     default:
-        IsABatchZipFileForListType(rec);
+        // Whether the file is for a tool asks both recognisers in turn.
+        if (option / 6 % 2)
+            MainFileIsForTool(rec, option / 12 % 17);
+        else
+            IsABatchZipFileForListType(rec);
         break;
     }
 }
