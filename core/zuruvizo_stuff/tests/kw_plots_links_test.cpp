@@ -8,6 +8,7 @@
 #include "genpack1/my_FileStreamU.h"
 #include "genpack3/general_plotListUnit.h"
 #include "platform/rtl/classes.h"
+#include "platform/testing/allocation_tracking.h"
 #include "sharedbuf/sharedbufShareUnit1.h"
 #include "sharedbuf/sharedbuf_defaults.h"
 #include "sharedbuf/sharedbuf_records.h"
@@ -435,7 +436,9 @@ TEST_F(KWPlotsAndLinks, RowsWithCountsNoStreamCouldHoldReadFalse) {
             SCOPED_TRACE(testing::Message() << reliable << " " << hits << " " << count);
             TKWLinkEntry row(lists.links.get());
             const auto stream = StreamOf(LinkRowBytes(hits, count));
+            test_support::LargestAllocationScope allocations;
             EXPECT_FALSE(row.ReadFromStream(*stream));
+            EXPECT_LT(allocations.Largest(), 64u * 1024);
         }
     }
     // Two linked words fit whole in the 16 bytes left, and the lowest hits
@@ -461,11 +464,17 @@ TEST_F(KWPlotsAndLinks, RowsWithCountsNoStreamCouldHoldReadFalse) {
           stored + no_word + std::string(reinterpret_cast<const char*>(&minus_huge), 4) +
               std::string("\2\0\0\0", 4)}) {
         TKWPlotEntry row(lists.plots.get());
-        EXPECT_FALSE(row.ReadFromStream(*StreamOf(bad)));
+        const auto stream = StreamOf(bad);
+        test_support::LargestAllocationScope allocations;
+        EXPECT_FALSE(row.ReadFromStream(*stream));
+        EXPECT_LT(allocations.Largest(), 64u * 1024);
     }
     // A cluster text longer than the stream.
     TKWLinkClusterEntry cluster(lists.clusters.get());
-    EXPECT_FALSE(cluster.ReadFromStream(*StreamOf(huge_bytes + std::string(8, 'x'))));
+    const auto cluster_stream = StreamOf(huge_bytes + std::string(8, 'x'));
+    test_support::LargestAllocationScope allocations;
+    EXPECT_FALSE(cluster.ReadFromStream(*cluster_stream));
+    EXPECT_LT(allocations.Largest(), 64u * 1024);
 }
 
 TEST_F(KWPlotsAndLinks, RowsOfAn8BitListTurnToUTF16AndKeepTheirWords) {
