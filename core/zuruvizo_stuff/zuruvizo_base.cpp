@@ -463,6 +463,8 @@ void TKWPlotEntry::SetAWordAsString(std::int32_t, std::int32_t AColNum, const Un
 bool TKWPlotEntry::ReadFromStream(TStream& stream) {
     try {
         ClearData();
+        // The short form leaves the fields it lacks at zero.
+        std::memset(&data, 0, kKWPlotEntryStoredBytes);
         texts_wide_ = RowsAreWide(Parent);
         const std::int32_t version = Parent ? Parent->GetVersionNumber() : kKWPlotListVersion;
         if (version < kKWPlotFirstFullRowVersion) {
