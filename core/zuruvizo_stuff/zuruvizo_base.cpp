@@ -7,6 +7,7 @@
 #include "genpack1/GeneralRuntime2Const.h"
 #include "genpack1/Kdef_fontruns.h"
 #include "genpack1/Pointer_utils.h"
+#include "genpack1/Useful_classes_base.h"
 #include "genpack1/my_FileStreamU.h"
 #include "genpack1/my_string_functions_numbers.h"
 #include "genpack1/my_types_mini.h"
@@ -320,6 +321,454 @@ bool TKeyWordEntry::SaveToStream(TStream& stream) {
     } catch (const std::exception&) {
         return false;
     }
+}
+
+// ===========================================================================
+// Key-word plots, links and link clusters
+
+namespace {
+
+// A text of a row in its form: 8-bit in the list's code page, or UTF-16.
+UnicodeString RowText(const void* p, bool wide, const TKNBaseDataClass* list) {
+    if (!p)
+        return {};
+    if (wide)
+        return UnicodeString(static_cast<const char16_t*>(p));
+    return CodePageToUnicode(list ? list->CodePage() : 0, static_cast<const char*>(p));
+}
+
+void* NewRowText(const UnicodeString& text, bool wide, const TKNBaseDataClass* list) {
+    if (wide)
+        return MyNewPChar(text.c_str());
+    return MyNewPAnsichar(UnicodeToCodePage(list ? list->CodePage() : 0, text).c_str());
+}
+
+void ConvertRowTextToUnicode(void*& p, bool& wide, std::uint32_t codepage) {
+    if (wide)
+        return;
+    if (p) {
+        char16_t* made = MyNewPChar(CodePageToUnicode(codepage, static_cast<const char*>(p)).c_str());
+        DeletePAnsichar(static_cast<char*>(p));
+        p = made;
+    }
+    wide = true;
+}
+
+// A younger sister without its main list has no text form: its rows are
+// 8-bit.
+bool RowsAreWide(const TKNBaseDataClass* list) {
+    const auto* younger = dynamic_cast<const TKNYoungerSister*>(list);
+    if (younger && !younger->HasElderSister())
+        return false;
+    const auto* sister = dynamic_cast<const TKNSister*>(list);
+    return sister && sister->IsTextFormatUnicode();
+}
+
+// Writes a row's text in the list's form, whatever form the row holds it
+// in, so that the list reads it back.
+bool WriteRowText(TStream& stream, const void* p, bool wide, const TKNBaseDataClass* list) {
+    const bool list_wide = list ? RowsAreWide(list) : wide;
+    if (list_wide == wide)
+        return WriteUnknownLengthPointer(stream, p, wide);
+    const UnicodeString text = RowText(p, wide, list);
+    if (list_wide)
+        return WriteUnknownLengthPointer(stream, text.c_str(), true);
+    return WriteUnknownLengthPointer(stream, UnicodeToCodePage(list->CodePage(), text).c_str(), false);
+}
+
+// Whether `count` items of `item_bytes` each can still be in the stream.
+bool ItemsFitIn(TStream& stream, std::int64_t count, std::int64_t item_bytes) {
+    return count >= 0 && count <= (stream.Size() - stream.Position()) / item_bytes;
+}
+
+// The absolute value of a count read from a file; the lowest int32 has none
+// and is taken as the highest.
+std::int32_t AbsoluteCount(std::int32_t value) {
+    if (value == std::numeric_limits<std::int32_t>::min())
+        return std::numeric_limits<std::int32_t>::max();
+    return value < 0 ? -value : value;
+}
+
+// The rows' lists are freed by the lists that hold them; Remove takes a row
+// out and frees it.
+template <class List> void RemoveAndFree(List& list, std::int32_t index) {
+    TKNBaseListObject* row = index >= 0 && index < list.Count() ? list.Get(index) : nullptr;
+    if (row)
+        list.Put(index, nullptr);
+    list.TKNYoungerSister::Remove(index);
+    delete row;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Plot rows
+
+TKWPlotEntry::TKWPlotEntry(TKWPlotList* AParent)
+    : TKNBaseListObject(AParent, AParent ? AParent->Patroa : nullptr), texts_wide_(RowsAreWide(AParent)) {
+    data.plot_positions = new TGeneralPlotDataList(0, 0);
+}
+
+TKWPlotEntry::TKWPlotEntry(TKWPlotList* AParent, const TKWPlot_entry_rec& d, bool IsOverall)
+    : TKNBaseListObject(AParent, AParent ? AParent->Patroa : nullptr), data(d),
+      texts_wide_(RowsAreWide(AParent)) {
+    data.IsOverallEntry = IsOverall ? 1 : 0;
+    if (!data.plot_positions)
+        data.plot_positions = new TGeneralPlotDataList(data.words_in_file, data.divisions);
+}
+
+TKWPlotEntry::~TKWPlotEntry() {
+    ClearData();
+    delete data.plot_positions;
+}
+
+void TKWPlotEntry::ClearData() {
+    Global_DeleteFuncts[texts_wide_](data.w);
+    data.w = nullptr;
+    if (data.plot_positions)
+        data.plot_positions->Clear();
+}
+
+void TKWPlotEntry::ZeroTheDataRec() {
+    ClearData();
+    TGeneralPlotDataList* positions = data.plot_positions;
+    data = TKWPlot_entry_rec{};
+    data.plot_positions = positions;
+}
+
+void TKWPlotEntry::ConvertEntryToUnicode(std::uint32_t codepage) {
+    ConvertRowTextToUnicode(data.w, texts_wide_, codepage);
+}
+
+TNumberDisplayAndSinglesRec TKWPlotEntry::GetAValueAsSingle(std::int32_t row, std::int32_t column) {
+    return Parent ? Parent->NumericalData(column, row) : TNumberDisplayAndSinglesRec{};
+}
+
+UnicodeString TKWPlotEntry::MainWordOnly() {
+    return RowText(data.w, texts_wide_, Parent);
+}
+
+UnicodeString TKWPlotEntry::GetAWordAsString(std::int32_t, std::int32_t AColNum) {
+    return AColNum == 1 ? MainWordOnly() : UnicodeString();
+}
+
+void TKWPlotEntry::SetAWordAsString(std::int32_t, std::int32_t AColNum, const UnicodeString& text) {
+    if (AColNum != 1)
+        return;
+    void* made = NewRowText(text, texts_wide_, Parent);
+    Global_DeleteFuncts[texts_wide_](data.w);
+    data.w = made;
+}
+
+bool TKWPlotEntry::ReadFromStream(TStream& stream) {
+    try {
+        ClearData();
+        // The short form leaves the fields it lacks at zero.
+        std::memset(&data, 0, kKWPlotEntryStoredBytes);
+        texts_wide_ = RowsAreWide(Parent);
+        const std::int32_t version = Parent ? Parent->GetVersionNumber() : kKWPlotListVersion;
+        if (version < kKWPlotFirstFullRowVersion) {
+            std::int32_t old[5] = {};
+            if (!stream.ReadWhole(old, kKWPlotOldStoredBytes))
+                return false;
+            std::memcpy(&data.plot_keyness, &old[0], 4);
+            std::memcpy(&data.dispersion, &old[1], 4);
+            data.link_tokens = old[2];
+            data.words_in_file = old[3];
+            data.hits = old[4];
+            data.divisions = 8;
+        } else if (!stream.ReadWhole(&data, static_cast<std::int64_t>(kKWPlotEntryStoredBytes))) {
+            return false;
+        }
+        data.w = ReadUnknownLengthPointer(stream, texts_wide_);
+        // The positions are scaled by the row read.
+        delete data.plot_positions;
+        data.plot_positions = nullptr;
+        data.plot_positions = new TGeneralPlotDataList(data.words_in_file, data.divisions);
+        return data.plot_positions->ReadFromStream(stream);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool TKWPlotEntry::SaveToStream(TStream& stream) {
+    try {
+        if (!stream.WriteWhole(&data, static_cast<std::int64_t>(kKWPlotEntryStoredBytes)) ||
+            !WriteRowText(stream, data.w, texts_wide_, Parent))
+            return false;
+        TGeneralPlotDataList none(data.words_in_file, data.divisions);
+        return (data.plot_positions ? *data.plot_positions : none).SaveToStream(stream);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The plot list
+
+TKWPlotList::TKWPlotList(TKNBaseHolder* APatrao, TKNEldestSister* AKeyWords)
+    : TKNYoungerSister(APatrao, AKeyWords, grid_kw_plot, lt_KW_plot_list,
+                       static_cast<std::int32_t>(current_tool_var)) {
+    TRulerPlotWordCloudColoursRec ruler{};
+    GetRulerPlotWordCloudFeatures(ruler);
+    TKWPlot_entry_rec overall{};
+    overall.words_in_file = -1;
+    overall.divisions = ruler.plot_divisions;
+    overall.plot_positions = new TGeneralPlotDataList(-1, ruler.plot_divisions);
+    OverallPlotEntry = std::make_unique<TKWPlotEntry>(this, overall, true);
+}
+
+TKWPlotList::~TKWPlotList() {
+    OverallPlotEntry.reset();
+    Clear();
+}
+
+TKNBaseListObject* TKWPlotList::CreateEntry() {
+    return new TKWPlotEntry(this);
+}
+
+void TKWPlotList::Remove(std::int32_t index) {
+    RemoveAndFree(*this, index);
+}
+
+TKWPlot_entry_rec TKWPlotList::PlotData(std::int32_t ARow) const {
+    if (ARow == 0)
+        return OverallPlotEntry->data;
+    if (ARow < 1 || ARow > Count() || !Get(ARow - 1))
+        return TKWPlot_entry_rec{};
+    return Entry(ARow - 1)->data;
+}
+
+TGeneralPlotSettings& TKWPlotList::PlotSettings() {
+    if (auto* holder = dynamic_cast<TKorvaneholder*>(Patroa))
+        return holder->plot_settings;
+    return own_plot_settings_;
+}
+
+bool TKWPlotList::SaveToStream(TStream& stream) {
+    try {
+        SetVersionNumber(std::max(GetVersionNumber(), kKWPlotListVersion));
+        return TKNYoungerSister::SaveToStream(stream) && OverallPlotEntry->SaveToStream(stream) &&
+               stream.WriteWhole(&PlotSettings(), static_cast<std::int64_t>(sizeof(TGeneralPlotSettings)));
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool TKWPlotList::ReadFromStream(TStream& stream) {
+    try {
+        if (!TKNYoungerSister::ReadFromStream(stream))
+            return false;
+        const std::int32_t version = GetVersionNumber();
+        if (version >= kKWPlotFirstOverallVersion) {
+            if (!OverallPlotEntry->ReadFromStream(stream))
+                return false;
+            OverallPlotEntry->data.IsOverallEntry = 1;
+        }
+        if (version >= kKWPlotFirstSettingsVersion) {
+            // Read whole before it replaces the settings in force.
+            TGeneralPlotSettings settings{};
+            if (!stream.ReadWhole(&settings, static_cast<std::int64_t>(sizeof(settings))))
+                return false;
+            PlotSettings() = settings;
+        }
+        reliable_Kwlink_numbers = version >= kKWPlotListVersion;
+        if (!reliable_Kwlink_numbers)
+            for (std::int32_t i = 0; i < Count(); ++i)
+                Entry(i)->data.wd_entry_number = i + 1;
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Link rows
+
+TKWLinkEntry::TKWLinkEntry(TKWLinkList* AParent)
+    : TKNBaseListObject(AParent, AParent ? AParent->Patroa : nullptr), texts_wide_(RowsAreWide(AParent)) {}
+
+TKWLinkEntry::TKWLinkEntry(TKWLinkList* AParent, TKWLink_entry_rec d)
+    : TKNBaseListObject(AParent, AParent ? AParent->Patroa : nullptr), data(std::move(d)),
+      texts_wide_(RowsAreWide(AParent)) {}
+
+TKWLinkEntry::~TKWLinkEntry() {
+    Global_DeleteFuncts[texts_wide_](data.w);
+}
+
+void TKWLinkEntry::ZeroTheDataRec() {
+    Global_DeleteFuncts[texts_wide_](data.w);
+    data = TKWLink_entry_rec{};
+}
+
+void TKWLinkEntry::ConvertEntryToUnicode(std::uint32_t codepage) {
+    ConvertRowTextToUnicode(data.w, texts_wide_, codepage);
+}
+
+TNumberDisplayAndSinglesRec TKWLinkEntry::GetAValueAsSingle(std::int32_t row, std::int32_t column) {
+    return Parent ? Parent->NumericalData(column, row) : TNumberDisplayAndSinglesRec{};
+}
+
+UnicodeString TKWLinkEntry::MainWordOnly() {
+    return RowText(data.w, texts_wide_, Parent);
+}
+
+UnicodeString TKWLinkEntry::GetAWordAsString(std::int32_t, std::int32_t AColNum) {
+    return AColNum == 1 ? MainWordOnly() : UnicodeString();
+}
+
+void TKWLinkEntry::SetAWordAsString(std::int32_t, std::int32_t AColNum, const UnicodeString& text) {
+    if (AColNum != 1)
+        return;
+    void* made = NewRowText(text, texts_wide_, Parent);
+    Global_DeleteFuncts[texts_wide_](data.w);
+    data.w = made;
+}
+
+bool TKWLinkEntry::ReadFromStream(TStream& stream) {
+    try {
+        ZeroTheDataRec();
+        texts_wide_ = RowsAreWide(Parent);
+        std::int32_t stored_hits = 0;
+        if (!stream.ReadWhole(stored_hits))
+            return false;
+        data.hits = AbsoluteCount(stored_hits);
+        data.w = ReadUnknownLengthPointer(stream, texts_wide_);
+        std::int32_t count = 0;
+        if (!stream.ReadWhole(count))
+            return false;
+        const auto* list = dynamic_cast<const TKWLinkList*>(Parent);
+        if (!list || list->PlotNumbersReliable()) {
+            if (!ItemsFitIn(stream, count, sizeof(TKWLinkEntryLinkedInfoRec)))
+                return false;
+            data.linked_words_info.resize(static_cast<std::size_t>(count));
+            for (TKWLinkEntryLinkedInfoRec& linked : data.linked_words_info)
+                if (!stream.ReadWhole(linked.link_wordtype_nums_1based) || !stream.ReadWhole(linked.freq))
+                    return false;
+            return true;
+        }
+        // The older form: numbers, and frequencies when the hits were
+        // written negative. The list empties them once read.
+        const std::int64_t arrays = stored_hits < 0 ? 2 : 1;
+        if (!ItemsFitIn(stream, count, 4 * arrays))
+            return false;
+        data.linked_words_info.resize(static_cast<std::size_t>(count));
+        for (TKWLinkEntryLinkedInfoRec& linked : data.linked_words_info)
+            if (!stream.ReadWhole(linked.link_wordtype_nums_1based))
+                return false;
+        if (arrays == 2)
+            for (TKWLinkEntryLinkedInfoRec& linked : data.linked_words_info)
+                if (!stream.ReadWhole(linked.freq))
+                    return false;
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool TKWLinkEntry::SaveToStream(TStream& stream) {
+    try {
+        const std::int32_t hits = -AbsoluteCount(data.hits);
+        const auto count = static_cast<std::int32_t>(data.linked_words_info.size());
+        if (!stream.WriteWhole(hits) || !WriteRowText(stream, data.w, texts_wide_, Parent) ||
+            !stream.WriteWhole(count))
+            return false;
+        for (const TKWLinkEntryLinkedInfoRec& linked : data.linked_words_info)
+            if (!stream.WriteWhole(linked.link_wordtype_nums_1based) || !stream.WriteWhole(linked.freq))
+                return false;
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The link list
+
+TKWLinkList::TKWLinkList(TKNBaseHolder* APatrao, TKNEldestSister* AKeyWords, TKWPlotList* aPlots)
+    : TKNYoungerSister(APatrao, AKeyWords, grid_kw_plot_links, lt_link_list,
+                       static_cast<std::int32_t>(current_tool_var)),
+      fPlots(aPlots) {}
+
+TKWLinkList::~TKWLinkList() {
+    Clear();
+}
+
+TKNBaseListObject* TKWLinkList::CreateEntry() {
+    return new TKWLinkEntry(this);
+}
+
+void TKWLinkList::Remove(std::int32_t index) {
+    RemoveAndFree(*this, index);
+}
+
+TKWLink_entry_rec TKWLinkList::LinkData(std::int32_t ARow) const {
+    if (ARow < 0 || ARow >= Count() || !Get(ARow))
+        return TKWLink_entry_rec{};
+    return Entry(ARow)->data;
+}
+
+bool TKWLinkList::ReadFromStream(TStream& stream) {
+    const bool result = TKNYoungerSister::ReadFromStream(stream);
+    if (!PlotNumbersReliable())
+        for (std::int32_t i = 0; i < Count(); ++i)
+            Entry(i)->data.linked_words_info.clear();
+    return result;
+}
+
+// ---------------------------------------------------------------------------
+// Link clusters
+
+TKWLinkClusterEntry::TKWLinkClusterEntry(TKWClusterList* AParent, TKWLinkClusterRec d)
+    : TKNBaseListObject(AParent, AParent ? AParent->Patroa : nullptr), data(std::move(d)) {}
+
+UnicodeString TKWLinkClusterEntry::GetAWordAsString(std::int32_t, std::int32_t AColNum) {
+    return AColNum == 1 ? data.cluster : UnicodeString();
+}
+
+void TKWLinkClusterEntry::SetAWordAsString(std::int32_t, std::int32_t AColNum, const UnicodeString& text) {
+    if (AColNum == 1)
+        data.cluster = text;
+}
+
+bool TKWLinkClusterEntry::ReadFromStream(TStream& stream) {
+    try {
+        data = TKWLinkClusterRec{};
+        data.cluster = ReadAStringFittingStream(stream);
+        return stream.ReadWhole(data.freq);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool TKWLinkClusterEntry::SaveToStream(TStream& stream) {
+    try {
+        return WriteAString(stream, data.cluster) && stream.WriteWhole(data.freq);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+TKWClusterList::TKWClusterList(TKNBaseHolder* APatrao, TKNEldestSister* AKeyWords)
+    : TKNYoungerSister(APatrao, AKeyWords, grid_kw_Clusters, lt_kw_cluster_list,
+                       static_cast<std::int32_t>(current_tool_var)) {}
+
+TKWClusterList::~TKWClusterList() {
+    Clear();
+}
+
+TKNBaseListObject* TKWClusterList::CreateEntry() {
+    return new TKWLinkClusterEntry(this);
+}
+
+void TKWClusterList::Remove(std::int32_t index) {
+    RemoveAndFree(*this, index);
+}
+
+TKWLinkClusterRec TKWClusterList::ClusterData(std::int32_t ARow) const {
+    if (ARow < 0 || ARow >= Count() || !Get(ARow))
+        return TKWLinkClusterRec{};
+    return Entry(ARow)->data;
 }
 
 // ===========================================================================

@@ -31,13 +31,17 @@
 #include "genpack1/Kdef_griddata.h"
 #include "genpack1/basic_types.h"
 #include "genpack1/convert_old_record_types.h"
+#include "genpack1/general_plotU.h"
+#include "genpack3/general_plotListUnit.h"
 #include "genpack3/work_KN_base.h"
 #include "platform/rtl/classes.h"
 #include "platform/rtl/ustring.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace kn {
 
@@ -232,6 +236,232 @@ private:
     void NumberCell(TGrid_data_rec& cell, std::int32_t row);
     void TextCell(TGrid_data_rec& cell, std::int32_t row);
     void RecomputeAfterReading();
+};
+
+// ===========================================================================
+// Key-word plots, links and link clusters: the rows of the three lists that
+// a key-words result keeps beside its key words, and their stream forms.
+//
+// Plot row (inside the plot list's frame):
+//   the 60 stored bytes of TKWPlot_entry_rec (before list version 15: 20
+//   bytes, plot_keyness, dispersion, link_tokens, words_in_file and hits),
+//   the word as a length-prefixed text, the positions (TGeneralPlotDataList)
+// Plot list: its version raised to at least 22, the list frame with its
+//   rows, the overall row (from version 16), then the 60 bytes of plot
+//   settings (from version 17)
+// Link row: minus the absolute hits, the word, the number of linked words
+//   and that many 8-byte (plot-row number, frequency) records; files whose
+//   plot list is older than version 22 carry the numbers and, when the
+//   stored hits is negative, the frequencies as two arrays of int32
+// Cluster row: the cluster text as a stream string, then its frequency
+
+class TKWPlotList;
+
+// One key word's plot. Bytes 0 to 59 are its stored form; the word and the
+// positions belong to the row that holds the record.
+struct TKWPlot_entry_rec {
+    float plot_keyness; // keyness, or the BIC score when plots use it
+    float dispersion;
+    std::int32_t divisions;
+    std::int32_t link_tokens;
+    std::int32_t words_in_file;
+    std::int32_t hits;
+    std::uint8_t IsOverallEntry; // Boolean
+    std::uint8_t spareB2;
+    std::uint8_t spareB3;
+    std::uint8_t spareB4;
+    // 1-based number of the plot row when it was made; link rows refer to
+    // plots by it.
+    std::int32_t wd_entry_number;
+    std::uint8_t spare[28];
+    void* w;
+    TGeneralPlotDataList* plot_positions;
+};
+inline constexpr std::size_t kKWPlotEntryStoredBytes = 60;
+static_assert(offsetof(TKWPlot_entry_rec, dispersion) == 4 && offsetof(TKWPlot_entry_rec, divisions) == 8 &&
+              offsetof(TKWPlot_entry_rec, link_tokens) == 12 &&
+              offsetof(TKWPlot_entry_rec, words_in_file) == 16 && offsetof(TKWPlot_entry_rec, hits) == 20 &&
+              offsetof(TKWPlot_entry_rec, IsOverallEntry) == 24 &&
+              offsetof(TKWPlot_entry_rec, wd_entry_number) == 28 &&
+              offsetof(TKWPlot_entry_rec, spare) == 32 &&
+              offsetof(TKWPlot_entry_rec, w) >= kKWPlotEntryStoredBytes);
+
+// The plot list version written; from it the plot-row numbers of the rows
+// and of the link rows can be trusted.
+inline constexpr std::int32_t kKWPlotListVersion = 22;
+// Plot rows of earlier versions carry 20 bytes.
+inline constexpr std::int32_t kKWPlotFirstFullRowVersion = 15;
+inline constexpr std::int32_t kKWPlotFirstOverallVersion = 16;
+inline constexpr std::int32_t kKWPlotFirstSettingsVersion = 17;
+inline constexpr std::int32_t kKWPlotOldStoredBytes = 20;
+
+class TKWPlotEntry : public TKNBaseListObject {
+public:
+    // A row about to read itself, with an empty position list.
+    explicit TKWPlotEntry(TKWPlotList* AParent);
+    // Adopts the record's word (in the list's text form) and positions (an
+    // empty list is made when it has none).
+    TKWPlotEntry(TKWPlotList* AParent, const TKWPlot_entry_rec& d, bool IsOverall);
+    ~TKWPlotEntry() override;
+
+    // Frees the word and empties (keeps) the positions.
+    void ClearData();
+    void ZeroTheDataRec() override;
+    void ConvertEntryToUnicode(std::uint32_t codepage) override;
+    TNumberDisplayAndSinglesRec GetAValueAsSingle(std::int32_t row, std::int32_t column) override;
+    UnicodeString MainWordOnly() override;
+    // Column 1 the word, others empty.
+    UnicodeString GetAWordAsString(std::int32_t ARowNum, std::int32_t AColNum) override;
+    void SetAWordAsString(std::int32_t ARowNum, std::int32_t AColNum, const UnicodeString& text) override;
+    // The form of the list's stored version; false (never raises) when the
+    // row was not read whole.
+    bool ReadFromStream(TStream& stream) override;
+    bool SaveToStream(TStream& stream) override;
+    const void* MainWordAsPointer() override { return data.w; }
+    std::int32_t MainWordLength() override { return static_cast<std::int32_t>(MainWordOnly().size()); }
+
+    TKWPlot_entry_rec data{};
+
+private:
+    bool texts_wide_ = false;
+};
+
+// The dispersion plots of one text's key words. Grid row 0 is the overall
+// row, kept apart from the rows.
+class TKWPlotList : public TKNYoungerSister {
+public:
+    // The elder sister is the key-word list whose text form the rows take.
+    TKWPlotList(TKNBaseHolder* APatrao, TKNEldestSister* AKeyWords);
+    ~TKWPlotList() override;
+
+    // The record of grid row ARow: the overall row's for 0, else that of
+    // row ARow - 1; a zeroed one outside the rows.
+    TKWPlot_entry_rec PlotData(std::int32_t ARow) const;
+    std::int32_t OverallCount() const { return 1; }
+    TKWPlotEntry* Entry(std::int32_t n) const { return static_cast<TKWPlotEntry*>(Get(n)); }
+    // The holder's plot settings, or the list's own without a holder.
+    TGeneralPlotSettings& PlotSettings();
+    bool ReadFromStream(TStream& stream) override;
+    bool SaveToStream(TStream& stream) override;
+    void Remove(std::int32_t index) override;
+
+    std::unique_ptr<TKWPlotEntry> OverallPlotEntry;
+    // The rows' wd_entry_number values can be trusted.
+    bool reliable_Kwlink_numbers = false;
+    bool sw_limit_reached = false;
+    std::int32_t words_in_file = 0;
+
+protected:
+    TKNBaseListObject* CreateEntry() override;
+
+private:
+    TGeneralPlotSettings own_plot_settings_{};
+};
+
+struct TKWLinkEntryLinkedInfoRec {
+    std::int32_t link_wordtype_nums_1based; // the linked key word's plot row
+    std::int32_t freq;                      // co-occurrences
+};
+static_assert(sizeof(TKWLinkEntryLinkedInfoRec) == 8);
+
+// One key word's links, strongest first.
+struct TKWLink_entry_rec {
+    std::int32_t hits = 0;
+    void* w = nullptr;
+    std::vector<TKWLinkEntryLinkedInfoRec> linked_words_info;
+};
+
+class TKWLinkList;
+
+class TKWLinkEntry : public TKNBaseListObject {
+public:
+    explicit TKWLinkEntry(TKWLinkList* AParent);
+    // Adopts the record's word (in the list's text form).
+    TKWLinkEntry(TKWLinkList* AParent, TKWLink_entry_rec d);
+    ~TKWLinkEntry() override;
+
+    void ZeroTheDataRec() override;
+    void ConvertEntryToUnicode(std::uint32_t codepage) override;
+    TNumberDisplayAndSinglesRec GetAValueAsSingle(std::int32_t row, std::int32_t column) override;
+    UnicodeString MainWordOnly() override;
+    UnicodeString GetAWordAsString(std::int32_t ARowNum, std::int32_t AColNum) override;
+    void SetAWordAsString(std::int32_t ARowNum, std::int32_t AColNum, const UnicodeString& text) override;
+    // The linked words' form follows whether the plot list's numbers are
+    // reliable; hits is always taken as its absolute value.
+    bool ReadFromStream(TStream& stream) override;
+    bool SaveToStream(TStream& stream) override;
+    const void* MainWordAsPointer() override { return data.w; }
+    std::int32_t MainWordLength() override { return static_cast<std::int32_t>(MainWordOnly().size()); }
+
+    TKWLink_entry_rec data;
+
+private:
+    bool texts_wide_ = false;
+};
+
+// Per key word of the plots, the key words found near it and how often.
+class TKWLinkList : public TKNYoungerSister {
+public:
+    // aPlots is the holder's plot list (not owned; may be null, when the
+    // linked words read are taken as numbered by current plot lists).
+    TKWLinkList(TKNBaseHolder* APatrao, TKNEldestSister* AKeyWords, TKWPlotList* aPlots);
+    ~TKWLinkList() override;
+
+    // A copy of the row's record; an empty one outside the list.
+    TKWLink_entry_rec LinkData(std::int32_t ARow) const;
+    TKWLinkEntry* Entry(std::int32_t n) const { return static_cast<TKWLinkEntry*>(Get(n)); }
+    // Whether the linked words read carry plot-row numbers of the plots.
+    bool PlotNumbersReliable() const { return !fPlots || fPlots->reliable_Kwlink_numbers; }
+    // Links read from an older file point at rows the plots no longer have:
+    // every row's linked words are emptied.
+    bool ReadFromStream(TStream& stream) override;
+    void Remove(std::int32_t index) override;
+
+    TKWPlotList* fPlots;
+    bool links_limit_reached = false;
+
+protected:
+    TKNBaseListObject* CreateEntry() override;
+};
+
+struct TKWLinkClusterRec {
+    UnicodeString cluster;
+    std::int32_t freq = 0;
+};
+
+class TKWClusterList;
+
+class TKWLinkClusterEntry : public TKNBaseListObject {
+public:
+    explicit TKWLinkClusterEntry(TKWClusterList* AParent, TKWLinkClusterRec d = {});
+
+    void ZeroTheDataRec() override { data = TKWLinkClusterRec{}; }
+    UnicodeString MainWordOnly() override { return data.cluster; }
+    // Column 1 the cluster text.
+    UnicodeString GetAWordAsString(std::int32_t ARowNum, std::int32_t AColNum) override;
+    void SetAWordAsString(std::int32_t ARowNum, std::int32_t AColNum, const UnicodeString& text) override;
+    bool ReadFromStream(TStream& stream) override;
+    bool SaveToStream(TStream& stream) override;
+    // The text as UTF-16 (an empty text when it is empty).
+    const void* MainWordAsPointer() override { return data.cluster.c_str(); }
+    std::int32_t MainWordLength() override { return static_cast<std::int32_t>(data.cluster.size()); }
+
+    TKWLinkClusterRec data;
+};
+
+// Pairs of key words at a given distance, each with its frequency.
+class TKWClusterList : public TKNYoungerSister {
+public:
+    TKWClusterList(TKNBaseHolder* APatrao, TKNEldestSister* AKeyWords);
+    ~TKWClusterList() override;
+
+    // A copy of the row's record; an empty one outside the list.
+    TKWLinkClusterRec ClusterData(std::int32_t ARow) const;
+    TKWLinkClusterEntry* Entry(std::int32_t n) const { return static_cast<TKWLinkClusterEntry*>(Get(n)); }
+    void Remove(std::int32_t index) override;
+
+protected:
+    TKNBaseListObject* CreateEntry() override;
 };
 
 // A new key-word list, sorted by keyness descending as a key-words run

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <exception>
 #include <filesystem>
 #include <system_error>
@@ -181,6 +182,30 @@ void ReportProgress(zip_t*, double done, void* data) {
     }
 }
 
+// A local date-time as the seconds since 1970 that libzip turns back into
+// the local DOS date and time of the directory; false outside the years a
+// DOS date holds.
+bool DosStorableTime(TDateTime when, time_t& seconds) {
+    // Days since 1899-12-30: far outside the DOS years before decoding.
+    if (!std::isfinite(when) || when < 0 || when > 1e6)
+        return false;
+    uint16_t year, month, day, hour, min, sec, msec;
+    DecodeDate(when, year, month, day);
+    DecodeTime(when, hour, min, sec, msec);
+    if (year < 1980 || year > 2107)
+        return false;
+    std::tm tm{};
+    tm.tm_year = year - 1900;
+    tm.tm_mon = month - 1;
+    tm.tm_mday = day;
+    tm.tm_hour = hour;
+    tm.tm_min = min;
+    tm.tm_sec = sec;
+    tm.tm_isdst = -1;
+    seconds = std::mktime(&tm);
+    return seconds != static_cast<time_t>(-1);
+}
+
 } // namespace
 
 TZipArchive::~TZipArchive() {
@@ -302,6 +327,27 @@ bool TZipArchive::AddOneFile(const std::string& path, bool move) {
 }
 
 void TZipArchive::AddMember(const UnicodeString& name, std::string_view bytes) {
+    AddBufferMember(name, bytes);
+}
+
+void TZipArchive::AddMember(const UnicodeString& name, std::string_view bytes, TDateTime modified,
+                            uint32_t dosAttributes) {
+    // The time is checked first, so that a refused one leaves no member.
+    time_t when = 0;
+    if (!DosStorableTime(modified, when)) {
+        throw EZipError("Cannot store \"" + Utf16ToUtf8(name) + "\" with a time a zip directory cannot hold");
+    }
+    const int64_t index = AddBufferMember(name, bytes);
+    const auto at = static_cast<zip_uint64_t>(index);
+    if (zip_file_set_mtime(archive_, at, when, 0) < 0 ||
+        zip_file_set_external_attributes(archive_, at, 0, ZIP_OPSYS_DOS, dosAttributes & 0xFF) < 0) {
+        const std::string reason = ArchiveErrorText(archive_);
+        zip_delete(archive_, at);
+        throw EZipError("Cannot set the time and attributes of \"" + Utf16ToUtf8(name) + "\": " + reason);
+    }
+}
+
+int64_t TZipArchive::AddBufferMember(const UnicodeString& name, std::string_view bytes) {
     if (archive_ == nullptr || !writing_) {
         throw EZipError("No zip archive is being created to add \"" + Utf16ToUtf8(name) + "\" to");
     }
@@ -321,10 +367,13 @@ void TZipArchive::AddMember(const UnicodeString& name, std::string_view bytes) {
         throw EZipError("Cannot add \"" + Utf16ToUtf8(name) + "\": " + ArchiveErrorText(archive_));
     }
     const std::string memberName = Utf16ToUtf8(name);
-    if (zip_file_add(archive_, memberName.c_str(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0) {
+    const zip_int64_t index =
+        zip_file_add(archive_, memberName.c_str(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
+    if (index < 0) {
         zip_source_free(source);
         throw EZipError("Cannot add \"" + memberName + "\": " + ArchiveErrorText(archive_));
     }
+    return index;
 }
 
 void TZipArchive::SetComment(const UnicodeString& comment) {

@@ -64,6 +64,12 @@ public:
     // Adds a member to a created archive (compressed); the name is stored as
     // UTF-8. Raises EZipError for an archive not created here.
     void AddMember(const UnicodeString& name, std::string_view bytes);
+    // AddMember, the member stored with its last write time (a local
+    // date-time; a zip directory keeps it to two seconds, from 1980 to 2107)
+    // and its DOS attribute bits, which EntryDetails gives back. Raises
+    // EZipError for a time outside that range.
+    void AddMember(const UnicodeString& name, std::string_view bytes, TDateTime modified,
+                   uint32_t dosAttributes);
     // Sets the comment of a created archive.
     void SetComment(const UnicodeString& comment);
 
@@ -133,6 +139,8 @@ public:
     int64_t FindEntry(const UnicodeString& name) const;
 
 private:
+    // The member's index.
+    int64_t AddBufferMember(const UnicodeString& name, std::string_view bytes);
     int64_t AddMatchingFiles(const UnicodeString& fileMask, bool move);
     bool AddOneFile(const std::string& path, bool move);
     void WriteArchive(zip* archive, const std::string& path);

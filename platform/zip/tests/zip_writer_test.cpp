@@ -1,3 +1,5 @@
+#include "platform/rtl/dateutils.h"
+#include "platform/win/file_services.h"
 #include "platform/win/instance.h"
 #include "platform/zip/zip_archive.h"
 
@@ -129,6 +131,63 @@ TEST_F(ZipWriterTest, OpeningAnExistingArchiveForAddingKeepsItsEntriesAndSkipsAN
     // The skipped file is not moved away.
     EXPECT_TRUE(BaseFileExists("a.lst"));
     EXPECT_FALSE(BaseFileExists("b.lst"));
+}
+
+TEST_F(ZipWriterTest, AMemberAddedFromMemoryKeepsItsTimeAndAttributes) {
+    {
+        TZipArchive zip;
+        zip.Create(PathOf("timed.zip"));
+        zip.AddMember(u"old.pmn", "old");
+        zip.Close();
+    }
+    // A winter and a summer time (either side of any clock change), whole
+    // even seconds as a zip directory keeps them.
+    const TDateTime winter = EncodeDate(2024, 1, 15) + EncodeTime(9, 30, 42, 0);
+    const TDateTime summer = EncodeDate(2019, 7, 3) + EncodeTime(23, 59, 58, 0);
+    TZipArchive zip;
+    zip.OpenForAdding(PathOf("timed.zip"));
+    zip.AddMember(u"a.pmn", "first result", winter, faArchive);
+    zip.AddMember(u"b.pmn", std::string(5000, 'b'), summer, faArchive | faReadOnly);
+    zip.Close();
+
+    TZipArchive back;
+    back.Open(PathOf("timed.zip"));
+    ASSERT_EQ(back.EntryCount(), 3);
+    EXPECT_EQ(back.ReadEntry(u"old.pmn"), "old");
+    struct Case {
+        const char16_t* name;
+        TDateTime when;
+        uint32_t attr;
+        int64_t size;
+    };
+    for (const Case& c :
+         {Case{u"a.pmn", winter, faArchive, 12}, Case{u"b.pmn", summer, faArchive | faReadOnly, 5000}}) {
+        const int64_t index = back.FindEntry(c.name);
+        ASSERT_GE(index, 0);
+        TZipEntryDetails details;
+        ASSERT_TRUE(back.EntryDetails(index, details));
+        EXPECT_EQ(details.Attr, c.attr);
+        EXPECT_EQ(details.Size, c.size);
+        EXPECT_EQ(SecondsBetween(details.DateTime, c.when), 0) << Utf16ToUtf8(c.name);
+    }
+    // A member added without them carries no archive bit.
+    TZipEntryDetails plain;
+    ASSERT_TRUE(back.EntryDetails(back.FindEntry(u"old.pmn"), plain));
+    EXPECT_EQ(plain.Attr & faArchive, 0u);
+}
+
+TEST_F(ZipWriterTest, ATimeAZipDirectoryCannotHoldIsRefusedAndAddsNothing) {
+    TZipArchive zip;
+    zip.Create(PathOf("untimed.zip"));
+    zip.AddMember(u"kept", "kept");
+    for (const TDateTime when : {EncodeDate(1979, 12, 31), EncodeDate(2108, 1, 1), -1.0, 1e300})
+        EXPECT_THROW(zip.AddMember(u"refused", "x", when, faArchive), EZipError) << when;
+    EXPECT_THROW(TZipArchive().AddMember(u"a", "x", EncodeDate(2020, 1, 1), faArchive), EZipError);
+    zip.Close();
+    TZipArchive back;
+    back.Open(PathOf("untimed.zip"));
+    EXPECT_EQ(back.EntryCount(), 1);
+    EXPECT_EQ(back.FindEntry(u"refused"), -1);
 }
 
 TEST_F(ZipWriterTest, MovedFilesGoOnlyOnceTheArchiveIsWrittenWhole) {
