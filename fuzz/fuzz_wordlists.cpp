@@ -9,8 +9,9 @@
 //
 // Input: byte 0 chooses the reader (without bit 3, its low two bits: word
 // list, key-word list, detailed consistency list, ".lst" file; with bit 3:
-// relationships list, ".plotdata") and the text form (bit 2); the rest is the
-// list stream or the file.
+// relationships list, ".plotdata", and with bit 4 too: a key-word plot list,
+// link list (after a plot list of the current form) or link-cluster list)
+// and the text form (bit 2); the rest is the list stream or the file.
 #include "core/devodore_stuff/detailed_consistency.h"
 #include "core/devodore_stuff/devodore_holder.h"
 #include "core/devodore_stuff/devodore_indexer.h"
@@ -49,6 +50,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Load(stream, input.Rest());
     fuzz::TDevodorePartner holder;
     const bool unicode = (which & 4) != 0;
+    if ((which & 24) == 24) {
+        fuzz::Handled([&] {
+            auto keys = CreateKeyDevoDore(&holder);
+            keys->SetUnicode(unicode);
+            auto plots = CreateKNList<TKWPlotList>(&holder, keys.get());
+            switch (which & 3) {
+            case 0:
+                plots->ReadFromStream(stream);
+                break;
+            case 1: {
+                auto links = CreateKNList<TKWLinkList>(&holder, keys.get(), plots.get());
+                links->ReadFromStream(stream);
+                break;
+            }
+            default: {
+                auto clusters = CreateKNList<TKWClusterList>(&holder, keys.get());
+                clusters->ReadFromStream(stream);
+                break;
+            }
+            }
+        });
+        return 0;
+    }
     if (which & 8) {
         fuzz::Handled([&] {
             if (which & 1) {

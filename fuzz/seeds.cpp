@@ -643,6 +643,26 @@ void WordListSeeds() {
             Add("wordlists", unicode ? "consistency_utf16" : "consistency_ansi", Choice({unicode ? 6 : 2}),
                 BytesOf(consistency_stream));
     }
+    // The plot, link and link-cluster lists a ".pmn" carries, as a new
+    // result holds them.
+    for (const bool unicode : {false, true}) {
+        auto keys = CreateKeyDevoDore(nullptr);
+        keys->SetUnicode(unicode);
+        auto plots = CreateKNList<TKWPlotList>(nullptr, keys.get());
+        auto links = CreateKNList<TKWLinkList>(nullptr, keys.get(), plots.get());
+        auto clusters = CreateKNList<TKWClusterList>(nullptr, keys.get());
+        const int form = unicode ? 4 : 0;
+        TMemoryStream plot_stream, link_stream, cluster_stream;
+        if (plots->SaveToStream(plot_stream))
+            Add("wordlists", unicode ? "kw_plots_utf16" : "kw_plots_ansi", Choice({24 | form}),
+                BytesOf(plot_stream));
+        if (links->SaveToStream(link_stream))
+            Add("wordlists", unicode ? "kw_links_utf16" : "kw_links_ansi", Choice({24 | form | 1}),
+                BytesOf(link_stream));
+        if (clusters->SaveToStream(cluster_stream))
+            Add("wordlists", unicode ? "kw_clusters_utf16" : "kw_clusters_ansi", Choice({24 | form | 2}),
+                BytesOf(cluster_stream));
+    }
     // The moving window's plot data of three runs.
     {
         TMovingWindowPlotDataHolder plot(60, 3);
