@@ -601,7 +601,12 @@ void TDevodoreTree::ScanBuffer(C* buf, const std::uint16_t* kinds, std::int32_t 
                 if (!AcceptWord(buf, e.start, e.length, e.removed, e.first_removed, e.tag_chars, e.tag_number,
                                 e.has_digit, e.features, start_of_buffer))
                     return;
-                MyYieldProcess();
+                // A word costs a few nanoseconds: the yield, a call through a
+                // pointer, is made once per block of words.
+                if (++fWordsSinceYield == kWordsPerYield) {
+                    fWordsSinceYield = 0;
+                    MyYieldProcess();
+                }
             }
         }
     }

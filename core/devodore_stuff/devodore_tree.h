@@ -225,6 +225,8 @@ private:
     std::vector<TCachedWord> fCache; // open addressing, a power of two in size
     std::size_t fCacheUsed = 0;
     bool fHeadingOpen = false;
+    static constexpr std::uint32_t kWordsPerYield = 64;
+    std::uint32_t fWordsSinceYield = 0;
 };
 
 // The word-list buffer processor: one per text, feeding one tree.
