@@ -1072,7 +1072,10 @@ void EndDevodoreText(TDevodoreTree& tree, TDevodoreHolderPartner& holder, std::i
         stats->Overall_stats = tree.fOverall_Stats;
         types_so_far = stats->Overall_stats.base.entries;
     }
-    // 7.
+    // 7. A tree counting on a worker thread leaves the display and the
+    // window to the thread that owns them.
+    if (!tree.ReportsProgress)
+        return;
     if (TProgressClass* progress = Global_ProgressClass())
         progress->RunningWords(holder.DevodoreCounts().full_token_count);
     if (global_own_HWnd != 0)

@@ -160,6 +160,10 @@ public:
     std::vector<std::int64_t> byte_divisions;
     TCheckedNewLenFunct CheckedNewLenFunct = nullptr;
     TVoxtalTagTreatment tag_treatment = wltt_exclude_tags;
+    // Whether the end of each text reaches the progress display and posts
+    // its message to the own window; off for a tree counting on a thread
+    // other than the interface's.
+    bool ReportsProgress = true;
 
 private:
     template <class C>

@@ -224,7 +224,9 @@ static_assert(sizeof(T1ChosenFileAlteredFields) == 40);
 } // namespace
 
 TReaderMemory& ProcessReaderMemory() {
-    static TReaderMemory memory;
+    // One text is read at a time on a thread; threads that count texts side
+    // by side each keep their own memory.
+    static thread_local TReaderMemory memory;
     return memory;
 }
 

@@ -336,7 +336,17 @@ uint32_t EffectiveCodePage(uint32_t code_page) {
 
 bool IsCodePageSupported(uint32_t code_page) {
     code_page = EffectiveCodePage(code_page);
-    return code_page == CP_UTF8 || Page(code_page).supported;
+    if (code_page == CP_UTF8)
+        return true;
+    // Asked for every comparison of a sort, on threads side by side: the
+    // last answer is kept per thread (a page's support never changes).
+    thread_local uint32_t last_page = CP_UTF8;
+    thread_local bool last_supported = true;
+    if (code_page != last_page) {
+        last_supported = Page(code_page).supported;
+        last_page = code_page;
+    }
+    return last_supported;
 }
 
 namespace {
