@@ -2,15 +2,20 @@
 // through the word-list buffer processor and the counting tree, as the word
 // list tool does, then writes the rows.
 //
-//   bench_wordlist_corpus <corpus folder> <files> <rows file>
+//   bench_wordlist_corpus <corpus folder> <files> <rows file> [threads]
+//
+// With more than one thread, each counts a share of the files into a tree
+// and list of its own; the lists are then merged and sorted. The rows must
+// come out as on one thread.
 //
 // The program runs in an instance of its own on the shared record's
 // defaults, set for English with words pinned to runs of letters and digits
 // (nothing allowed inside words, hyphens break words), numbers included,
 // case ignored (words are upper-cased), lengths 1 to 50, minimum frequency 1
 // and no stop or lemma list. The timing covers reading and counting every
-// file, the walk of the tree into the list and the list's sort; the rows are
-// written afterwards as word, TAB, frequency, one per line in UTF-8.
+// file, the walk of the tree into the list, the merge and the list's sort;
+// the rows are written afterwards as word, TAB, frequency, TAB, texts, one
+// per line in UTF-8.
 //
 // Prints one line: files, MB (10^6 bytes), types, tokens, seconds, CPU
 // seconds, and the peak resident memory of the process in MB (2^20 bytes).
@@ -248,9 +253,10 @@ int main(int argc, char** argv) {
             // come in rising order, as a tree's per-text counts need, and
             // keep their places in the run.
             std::atomic<std::size_t> next{0};
+            for (const auto& c : counters)
+                c->tree->ReportsProgress = false;
             OnThreads(threads, [&](std::size_t k) {
                 Counter& c = *counters[k];
-                c.tree->ReportsProgress = false;
                 for (std::size_t i = next++; i < files.size(); i = next++)
                     if (!c.CountText(files[i], i))
                         c.failed = true;
@@ -258,26 +264,15 @@ int main(int argc, char** argv) {
                 // Sorted here, side by side, the lists merge in one pass each.
                 c.list->DoAlphabeticalAscendingSort();
             });
-            if (std::getenv("KN_BENCH_PHASES"))
-                std::fprintf(stderr, "counted and walked: %.3f s\n",
-                             std::chrono::duration<double>(Clock::now() - start).count());
-            // The lists are merged in pairs, each pair on a thread.
-            for (std::size_t step = 1; step < threads; step *= 2) {
-                std::vector<std::pair<std::size_t, std::size_t>> pairs;
-                for (std::size_t k = 0; k + step < threads; k += 2 * step)
-                    pairs.emplace_back(k, k + step);
-                OnThreads(pairs.size(), [&](std::size_t p) {
-                    counters[pairs[p].first]->list->MergeWith(*counters[pairs[p].second]->list);
-                });
-            }
+            // The merges run here, one after another: a merge sets the
+            // process's compare flags for its length.
+            for (std::size_t k = 1; k < threads; ++k)
+                counters[0]->list->MergeWith(*counters[k]->list);
             for (const auto& c : counters)
                 if (c->failed)
                     status = 1;
             types = counters[0]->list->Count();
         }
-        if (std::getenv("KN_BENCH_PHASES"))
-            std::fprintf(stderr, "merged: %.3f s\n",
-                         std::chrono::duration<double>(Clock::now() - start).count());
         TKNDevoDore* list = counters[0]->list.get();
         list->SetSortSettingsToDefault(true);
         list->DoASort(1, 0, list->Count() - 1);
