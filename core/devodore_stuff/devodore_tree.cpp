@@ -322,7 +322,8 @@ void TDevodoreTree::FoundAgain(Devodore_tree_rec& rec) {
         // seen at the window's start is in the window too.
         --Clearables.valid_type_token_ratio_types;
     }
-    rec.run_w = WLH.DevodoreCounts().full_token_count;
+    rec.run_w =
+        fChunk.counts != nullptr ? fChunk.counts->full_token_count : WLH.DevodoreCounts().full_token_count;
 }
 
 void TDevodoreTree::Clear() {
@@ -468,6 +469,17 @@ bool TDevodoreTree::Processed_Buffer(void* buf, const std::uint16_t* wchar_types
                                      bool is_Unicode) {
     if (buf == nullptr || wchar_types == nullptr || len_in_characters <= 0)
         return true;
+    // What the holder answers stays the same through a chunk: asked once,
+    // not for every word.
+    fChunk.counts = &WLH.DevodoreCounts();
+    fChunk.settings = &WLH.DevodoreSettings();
+    fChunk.index = WLH.IndexHandler();
+    fChunk.numbers_included = WLH.HolderTextSettings().numbers_included != 0;
+    fChunk.tags = WLH.Holder().TextTagHandler;
+    struct TForget {
+        TChunkFacts& facts;
+        ~TForget() { facts = TChunkFacts{}; }
+    } forget{fChunk};
     if (is_Unicode && !TreeInUnicode())
         SetTreeInUnicode(true);
     if (is_Unicode) {
@@ -617,8 +629,8 @@ bool TDevodoreTree::AcceptWord(C* buf, std::int32_t start, std::int32_t length, 
                                std::int32_t first_removed, std::int32_t tag_chars, std::uint16_t tag_number,
                                bool has_digit, std::uint8_t features, std::int64_t start_of_buffer) {
     auto& wd = Clearables.wd_contagems;
-    TDevodore_counts_rec& counts = WLH.DevodoreCounts();
-    const TDevodore_settings_rec& settings = WLH.DevodoreSettings();
+    TDevodore_counts_rec& counts = *fChunk.counts;
+    const TDevodore_settings_rec& settings = *fChunk.settings;
     C* word = buf + start;
     // 1. A stop request ends the chunk after the word in hand.
     if (IsStopRequested()) {
@@ -643,7 +655,7 @@ bool TDevodoreTree::AcceptWord(C* buf, std::int32_t start, std::int32_t length, 
     if (Clearables.token_counter == settings.tokenlimit)
         CloseTypeTokenWindow();
     // 6. Numbers.
-    if (has_digit && WLH.HolderTextSettings().numbers_included == 0) {
+    if (has_digit && !fChunk.numbers_included) {
         --wd[0];
         ++Clearables.numbers_removed_count;
         word[0] = static_cast<C>('#');
@@ -693,7 +705,7 @@ bool TDevodoreTree::AcceptWord(C* buf, std::int32_t start, std::int32_t length, 
         return true;
     // 12. To the index, or to the tree.
     const int64_t position = start_of_buffer + static_cast<int64_t>(start) * static_cast<int64_t>(sizeof(C));
-    if (TIndexHandler* index = WLH.IndexHandler()) {
+    if (TIndexHandler* index = fChunk.index) {
         index->HandleAWord(Clearables.valid_type_token_ratio_types, word, tag, tag_number, -1, tag_chars,
                            fOverall_Stats.base.filenum,
                            static_cast<int32_t>(std::clamp<int64_t>(position, 0, INT32_MAX)),
@@ -710,13 +722,16 @@ void TDevodoreTree::AddWordToTree(const C* word, const C* tag, std::int32_t tag_
     constexpr bool wide = kWide<C>;
     // 2. The division of the position.
     Clearables.division_num = 255;
-    const int32_t division = CorrectDivision(byte_position, byte_divisions);
+    // With no divisions given, the one division holds every position.
+    const int32_t division = byte_divisions.size() == 1 && byte_position < byte_divisions[0]
+                                 ? 0
+                                 : CorrectDivision(byte_position, byte_divisions);
     if (division >= 0 && division < 255)
         Clearables.division_num = static_cast<uint8_t>(division);
     // 3, 4. The tag and its text.
     const uint16_t tag_number_1Based = tag_treatment == wltt_exclude_tags ? kNoTag : tag_number;
     const void* tag_text = nowt;
-    TTextTagHandler* tags = WLH.Holder().TextTagHandler;
+    TTextTagHandler* tags = fChunk.tags;
     if (tag_treatment != wltt_exclude_tags) {
         if (tag_number != 0 && tags != nullptr &&
             static_cast<size_t>(tag_number) <= tags->ArrayOfTagfileTags.size()) {
@@ -798,7 +813,7 @@ void TDevodoreTree::AddWordToTree(const C* word, const C* tag, std::int32_t tag_
         rec->f = 1;
         rec->n_files = 1;
         rec->file_number = Clearables.file_number;
-        rec->run_w = WLH.DevodoreCounts().full_token_count;
+        rec->run_w = fChunk.counts->full_token_count;
         current.this_ = rec;
         if (Add_One_To_Nearest(current)) {
             ++Clearables.this_files_entries;

@@ -229,6 +229,15 @@ private:
     std::vector<TCachedWord> fCache; // open addressing, a power of two in size
     std::size_t fCacheUsed = 0;
     bool fHeadingOpen = false;
+    // The holder's answers for the chunk being counted; empty outside one.
+    struct TChunkFacts {
+        TDevodore_counts_rec* counts = nullptr;
+        const TDevodore_settings_rec* settings = nullptr;
+        TIndexHandler* index = nullptr;
+        TTextTagHandler* tags = nullptr;
+        bool numbers_included = true;
+    };
+    TChunkFacts fChunk;
     static constexpr std::uint32_t kWordsPerYield = 64;
     std::uint32_t fWordsSinceYield = 0;
 };
