@@ -589,7 +589,9 @@ void TDevodoreTree::ScanBuffer(C* buf, const std::uint16_t* kinds, std::int32_t 
                 const std::size_t mask = fCache.size() - 1;
                 if (x + kSlotAhead < n && events[x + kSlotAhead].found) {
                     TScanEvent& ahead = events[x + kSlotAhead];
-                    ahead.hash = MakeWordKey<C, TWordKey>(buf + ahead.start).hash;
+                    ahead.key = MakeWordKey<C, TWordKey>(buf + ahead.start);
+                    ahead.key_made = true;
+                    ahead.hash = ahead.key.hash;
                     __builtin_prefetch(&fCache[ahead.hash & mask]);
                 }
                 if (x + kRecordAhead < n && events[x + kRecordAhead].hash != 0) {
@@ -611,7 +613,7 @@ void TDevodoreTree::ScanBuffer(C* buf, const std::uint16_t* kinds, std::int32_t 
             // 4. The word.
             if (e.found) {
                 if (!AcceptWord(buf, e.start, e.length, e.removed, e.first_removed, e.tag_chars, e.tag_number,
-                                e.has_digit, e.features, start_of_buffer))
+                                e.has_digit, e.features, start_of_buffer, e.key_made ? &e.key : nullptr))
                     return;
                 // A word costs a few nanoseconds: the yield, a call through a
                 // pointer, is made once per block of words.
@@ -627,7 +629,8 @@ void TDevodoreTree::ScanBuffer(C* buf, const std::uint16_t* kinds, std::int32_t 
 template <class C>
 bool TDevodoreTree::AcceptWord(C* buf, std::int32_t start, std::int32_t length, std::int32_t removed,
                                std::int32_t first_removed, std::int32_t tag_chars, std::uint16_t tag_number,
-                               bool has_digit, std::uint8_t features, std::int64_t start_of_buffer) {
+                               bool has_digit, std::uint8_t features, std::int64_t start_of_buffer,
+                               const TWordKey* key) {
     auto& wd = Clearables.wd_contagems;
     TDevodore_counts_rec& counts = *fChunk.counts;
     const TDevodore_settings_rec& settings = *fChunk.settings;
@@ -638,7 +641,9 @@ bool TDevodoreTree::AcceptWord(C* buf, std::int32_t start, std::int32_t length, 
         return false;
     }
     // 2. Removed characters cut the word; tag characters are no letters.
+    // The key made ahead holds while the word stays as it was cut.
     if (removed > 0) {
+        key = nullptr;
         word[first_removed] = 0;
         length -= removed;
     }
@@ -658,6 +663,7 @@ bool TDevodoreTree::AcceptWord(C* buf, std::int32_t start, std::int32_t length, 
     if (has_digit && !fChunk.numbers_included) {
         --wd[0];
         ++Clearables.numbers_removed_count;
+        key = nullptr;
         word[0] = static_cast<C>('#');
         word[1] = 0;
     }
@@ -668,6 +674,7 @@ bool TDevodoreTree::AcceptWord(C* buf, std::int32_t start, std::int32_t length, 
         while (stored < max_len && word[stored] != 0)
             ++stored;
         if (stored == max_len) {
+            key = nullptr;
             word[max_len - 1] = static_cast<C>('+');
             word[max_len] = 0;
         }
@@ -711,14 +718,16 @@ bool TDevodoreTree::AcceptWord(C* buf, std::int32_t start, std::int32_t length, 
                            static_cast<int32_t>(std::clamp<int64_t>(position, 0, INT32_MAX)),
                            counts.full_token_count, Clearables.this_files_entries, features);
     } else {
-        AddWordToTree(word, tag, tag_len, file_bytes_done + position, tag_number);
+        AddWordToTree(word, tag, tag_len, file_bytes_done + position, tag_number,
+                      tag == nullptr ? key : nullptr);
     }
     return true;
 }
 
 template <class C>
 void TDevodoreTree::AddWordToTree(const C* word, const C* tag, std::int32_t tag_len,
-                                  std::int64_t byte_position, std::uint16_t tag_number) {
+                                  std::int64_t byte_position, std::uint16_t tag_number,
+                                  const TWordKey* made) {
     constexpr bool wide = kWide<C>;
     // 2. The division of the position.
     Clearables.division_num = 255;
@@ -783,7 +792,7 @@ void TDevodoreTree::AddWordToTree(const C* word, const C* tag, std::int32_t tag_
     const bool cached = CacheUsable();
     TWordKey key;
     if (cached) {
-        key = MakeWordKey<C, TWordKey>(static_cast<const C*>(w));
+        key = made != nullptr && w == word ? *made : MakeWordKey<C, TWordKey>(static_cast<const C*>(w));
         if (Devodore_tree_rec* known = CachedWord(w, key)) {
             FoundAgain(*known);
             return;

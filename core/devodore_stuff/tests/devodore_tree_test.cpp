@@ -253,6 +253,23 @@ TEST_F(DevodoreTreeTest, WordLengthLimits) {
     EXPECT_FALSE(short_rows.count("AN"));
 }
 
+TEST_F(DevodoreTreeTest, WordsChangedOnTheirWayAreCountedAsChangedFarIntoAText) {
+    // Far into a text the words already counted are found by keys made
+    // ahead; a word that becomes "#" or is shortened must not be found as
+    // the word it was cut as.
+    settings.numbers_included = 0;
+    devodore.maximumWordLength = 4;
+    StartRun();
+    std::string text;
+    for (int i = 0; i < 200; ++i)
+        text += "x1 x1 wonderful wonderful cat dog 1984 wond ";
+    ASSERT_TRUE(CountText(text));
+    const auto rows = Types();
+    const std::map<std::string, Row> expected{
+        {"#", {600, 1}}, {"WON+", {400, 1}}, {"CAT", {200, 1}}, {"DOG", {200, 1}}, {"WOND", {200, 1}}};
+    EXPECT_EQ(rows, expected);
+}
+
 TEST_F(DevodoreTreeTest, TextCountsAndTypeTokenWindowsAcrossTexts) {
     StartRun();
     ASSERT_TRUE(CountText("dog cat"));
