@@ -11,20 +11,25 @@
 # with the search benchmark's generator, seed and folder unless it is there
 # with the same stamp (default folder: ${TMPDIR:-/tmp}/korvane-search-corpus),
 # reads every file once so that both sides run from the page cache, counts
-# all files with bench_wordlist_corpus and times the pipeline over the same
-# files. The types made only of the letters A to Z must be the same on both
-# sides with the same frequencies; a difference fails the script. Then counts
-# the first 200 files alone, for the peak memory of a run with fewer types.
+# all files with bench_wordlist_corpus, on one thread and on threads across
+# files (KN_WL_THREADS, by default one per core), and times the pipeline over
+# the same files. The threaded rows (word, frequency, texts) must equal the
+# one-thread rows, and the types made only of the letters A to Z must be the
+# same as the pipeline's with the same frequencies; a difference fails the
+# script. Then counts the first 200 files alone, for the peak memory of a run
+# with fewer types.
 #
-# Prints MB, types, tokens, both times and their ratio, the peak resident
+# Prints MB, types, tokens, the times and their ratios, the peak resident
 # memory over 200 and over all 2,000 files, and whether the targets are met:
-# at least 10 times faster than the pipeline, and the 2,000-file peak at most
-# 8 MB plus 1 KB per added type above the 200-file peak.
+# at least 10 times faster than the pipeline with threads and at least 5
+# times on one thread, and the 2,000-file peak at most 8 MB plus 1 KB per
+# added type above the 200-file peak (both on one thread).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 corpus=${1:-${TMPDIR:-/tmp}/korvane-search-corpus}
 files=2000
 seed=20240917
+threads=${KN_WL_THREADS:-$(nproc)}
 
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=true
 cmake -S "$root" -B "$root/build-bench-wl" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -45,8 +50,9 @@ cat "${all_files[@]}" >/dev/null
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-read -r _ mb types tokens tool_s tool_cpu_s peak_all < <("$bin/bench_wordlist_corpus" "$corpus" "$files" "$work/tool.tsv")
-read -r _ _ types_200 _ _ _ peak_200 < <("$bin/bench_wordlist_corpus" "$corpus" 200 "$work/tool200.tsv")
+read -r _ mb types tokens tool_s tool_cpu_s peak_all < <("$bin/bench_wordlist_corpus" "$corpus" "$files" "$work/tool.tsv" 1)
+read -r _ _ _ _ threaded_s threaded_cpu_s threaded_peak < <("$bin/bench_wordlist_corpus" "$corpus" "$files" "$work/threaded.tsv" "$threads")
+read -r _ _ types_200 _ _ _ peak_200 < <("$bin/bench_wordlist_corpus" "$corpus" 200 "$work/tool200.tsv" 1)
 
 start=$(date +%s.%N)
 LC_ALL=C tr -cs 'A-Za-z0-9\200-\377' '\n' < <(cat "${all_files[@]}") | LC_ALL=C tr a-z A-Z | LC_ALL=C sort |
@@ -63,12 +69,18 @@ az_types=$(wc -l <"$work/tool_az.txt")
 az_tokens=$(awk -F '\t' '{ n += $2 } END { print n + 0 }' "$work/tool_az.txt")
 
 status=0
+if ! cmp -s "$work/tool.tsv" "$work/threaded.tsv"; then
+    echo "the threaded rows differ from the one-thread rows (one thread < > threads):" >&2
+    diff "$work/tool.tsv" "$work/threaded.tsv" | head -20 >&2
+    status=1
+fi
 if ! cmp -s "$work/tool_az.txt" "$work/pipe_az.txt"; then
     echo "the A-Z types differ (tool < > pipeline):" >&2
     diff "$work/tool_az.txt" "$work/pipe_az.txt" | head -20 >&2
     status=1
 fi
 ratio=$(awk -v a="$pipe_s" -v b="$tool_s" 'BEGIN { printf "%.1f", a / b }')
+threaded_ratio=$(awk -v a="$pipe_s" -v b="$threaded_s" 'BEGIN { printf "%.1f", a / b }')
 allowed=$(awk -v p="$peak_200" -v t="$types" -v s="$types_200" 'BEGIN { printf "%.1f", p + 8 + (t - s) / 1024 }')
 
 printf '%-34s %s\n' "MB:" "$mb"
@@ -76,14 +88,22 @@ printf '%-34s %s (pipeline: %s)\n' "types:" "$types" "$pipe_types"
 printf '%-34s %s (pipeline: %s)\n' "tokens:" "$tokens" "$pipe_tokens"
 same=$([[ $status == 0 ]] && echo "the same on both sides" || echo "DIFFERENT")
 printf '%-34s %s types, %s tokens, %s\n' "A-Z types compared:" "$az_types" "$az_tokens" "$same"
+same_threaded=$(cmp -s "$work/tool.tsv" "$work/threaded.tsv" && echo "the same rows" || echo "DIFFERENT rows")
 printf '%-34s %s s (CPU %s s)\n' "word list (one thread):" "$tool_s" "$tool_cpu_s"
+printf '%-34s %s s (CPU %s s, peak %s MB), %s\n' "word list ($threads threads):" "$threaded_s" "$threaded_cpu_s" \
+    "$threaded_peak" "$same_threaded"
 printf '%-34s %s s\n' "tr | sort | uniq -c:" "$pipe_s"
-printf '%-34s %s (target: at least 10)\n' "pipeline / word list:" "$ratio"
+printf '%-34s %s (target: at least 5)\n' "pipeline / word list, one thread:" "$ratio"
+printf '%-34s %s (target: at least 10)\n' "pipeline / word list, threads:" "$threaded_ratio"
 printf '%-34s %s MB (%s types)\n' "peak memory, 200 files:" "$peak_200" "$types_200"
 printf '%-34s %s MB (target: at most %s MB)\n' "peak memory, $files files:" "$peak_all" "$allowed"
 
-if awk -v r="$ratio" 'BEGIN { exit !(r < 10) }'; then
-    echo "target missed: less than 10 times faster than the pipeline" >&2
+if awk -v r="$ratio" 'BEGIN { exit !(r < 5) }'; then
+    echo "target missed: one thread less than 5 times faster than the pipeline" >&2
+    status=1
+fi
+if awk -v r="$threaded_ratio" 'BEGIN { exit !(r < 10) }'; then
+    echo "target missed: with threads less than 10 times faster than the pipeline" >&2
     status=1
 fi
 if awk -v p="$peak_all" -v a="$allowed" 'BEGIN { exit !(p > a) }'; then

@@ -5,7 +5,7 @@
 
 namespace kn {
 
-std::int32_t Global_LowestJumpTo = 0;
+thread_local std::int32_t Global_LowestJumpTo = 0;
 bool Global_in_heading = false;
 char Global_arrchar255[256] = {};
 char16_t Global_arrchar255W[256] = {};

@@ -13,8 +13,9 @@
 namespace kn {
 
 // A byte offset from a buffer's start at which the search engine starts
-// searching when it is above 0.
-extern std::int32_t Global_LowestJumpTo;
+// searching when it is above 0. Set by the reader of the chunk in hand, so
+// one per thread.
+extern thread_local std::int32_t Global_LowestJumpTo;
 // The text in hand is inside a heading (kept between searches and chunks).
 extern bool Global_in_heading;
 // An 8-bit text of at most 255 characters and a zero, and the UTF-16

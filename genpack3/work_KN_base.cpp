@@ -930,6 +930,11 @@ public:
           is_private_(is_private), last_yield_(std::chrono::steady_clock::now()) {}
 
     void Sort(std::int32_t low, std::int32_t high) {
+        // Rows already in strict order are left as they are: any sort would
+        // leave them so, and a list merged from sorted lists, or sorted
+        // again unchanged, costs one pass instead of a sort.
+        if (InStrictOrder(low, high))
+            return;
         const auto n = static_cast<std::uint32_t>(high - low + 1);
         std::int32_t depth = 0;
         for (std::uint32_t m = n; m > 1; m >>= 1)
@@ -981,6 +986,17 @@ private:
         const std::int32_t d = (high - low + 1) / 8;
         return MedianOf3(MedianOf3(low, low + d, low + 2 * d), MedianOf3(mid - d, mid, mid + d),
                          MedianOf3(high - 2 * d, high - d, high));
+    }
+    // Stops at the first pair out of order, so unsorted rows cost a step or two.
+    bool InStrictOrder(std::int32_t low, std::int32_t high) {
+        for (std::int32_t k = low; k < high; ++k) {
+            if ((k & 1023) == 0)
+                MaybeYield();
+            BaseOn(k + 1);
+            if (Order(k) >= 0)
+                return false;
+        }
+        return true;
     }
     // The message loop runs every few hundredths of a second, not per step.
     void MaybeYield() {

@@ -322,7 +322,8 @@ void TDevodoreTree::FoundAgain(Devodore_tree_rec& rec) {
         // seen at the window's start is in the window too.
         --Clearables.valid_type_token_ratio_types;
     }
-    rec.run_w = WLH.DevodoreCounts().full_token_count;
+    rec.run_w =
+        fChunk.counts != nullptr ? fChunk.counts->full_token_count : WLH.DevodoreCounts().full_token_count;
 }
 
 void TDevodoreTree::Clear() {
@@ -468,6 +469,17 @@ bool TDevodoreTree::Processed_Buffer(void* buf, const std::uint16_t* wchar_types
                                      bool is_Unicode) {
     if (buf == nullptr || wchar_types == nullptr || len_in_characters <= 0)
         return true;
+    // What the holder answers stays the same through a chunk: asked once,
+    // not for every word.
+    fChunk.counts = &WLH.DevodoreCounts();
+    fChunk.settings = &WLH.DevodoreSettings();
+    fChunk.index = WLH.IndexHandler();
+    fChunk.numbers_included = WLH.HolderTextSettings().numbers_included != 0;
+    fChunk.tags = WLH.Holder().TextTagHandler;
+    struct TForget {
+        TChunkFacts& facts;
+        ~TForget() { facts = TChunkFacts{}; }
+    } forget{fChunk};
     if (is_Unicode && !TreeInUnicode())
         SetTreeInUnicode(true);
     if (is_Unicode) {
@@ -577,7 +589,9 @@ void TDevodoreTree::ScanBuffer(C* buf, const std::uint16_t* kinds, std::int32_t 
                 const std::size_t mask = fCache.size() - 1;
                 if (x + kSlotAhead < n && events[x + kSlotAhead].found) {
                     TScanEvent& ahead = events[x + kSlotAhead];
-                    ahead.hash = MakeWordKey<C, TWordKey>(buf + ahead.start).hash;
+                    ahead.key = MakeWordKey<C, TWordKey>(buf + ahead.start);
+                    ahead.key_made = true;
+                    ahead.hash = ahead.key.hash;
                     __builtin_prefetch(&fCache[ahead.hash & mask]);
                 }
                 if (x + kRecordAhead < n && events[x + kRecordAhead].hash != 0) {
@@ -599,9 +613,14 @@ void TDevodoreTree::ScanBuffer(C* buf, const std::uint16_t* kinds, std::int32_t 
             // 4. The word.
             if (e.found) {
                 if (!AcceptWord(buf, e.start, e.length, e.removed, e.first_removed, e.tag_chars, e.tag_number,
-                                e.has_digit, e.features, start_of_buffer))
+                                e.has_digit, e.features, start_of_buffer, e.key_made ? &e.key : nullptr))
                     return;
-                MyYieldProcess();
+                // A word costs a few nanoseconds: the yield, a call through a
+                // pointer, is made once per block of words.
+                if (++fWordsSinceYield == kWordsPerYield) {
+                    fWordsSinceYield = 0;
+                    MyYieldProcess();
+                }
             }
         }
     }
@@ -610,10 +629,11 @@ void TDevodoreTree::ScanBuffer(C* buf, const std::uint16_t* kinds, std::int32_t 
 template <class C>
 bool TDevodoreTree::AcceptWord(C* buf, std::int32_t start, std::int32_t length, std::int32_t removed,
                                std::int32_t first_removed, std::int32_t tag_chars, std::uint16_t tag_number,
-                               bool has_digit, std::uint8_t features, std::int64_t start_of_buffer) {
+                               bool has_digit, std::uint8_t features, std::int64_t start_of_buffer,
+                               const TWordKey* key) {
     auto& wd = Clearables.wd_contagems;
-    TDevodore_counts_rec& counts = WLH.DevodoreCounts();
-    const TDevodore_settings_rec& settings = WLH.DevodoreSettings();
+    TDevodore_counts_rec& counts = *fChunk.counts;
+    const TDevodore_settings_rec& settings = *fChunk.settings;
     C* word = buf + start;
     // 1. A stop request ends the chunk after the word in hand.
     if (IsStopRequested()) {
@@ -621,7 +641,9 @@ bool TDevodoreTree::AcceptWord(C* buf, std::int32_t start, std::int32_t length, 
         return false;
     }
     // 2. Removed characters cut the word; tag characters are no letters.
+    // The key made ahead holds while the word stays as it was cut.
     if (removed > 0) {
+        key = nullptr;
         word[first_removed] = 0;
         length -= removed;
     }
@@ -638,9 +660,10 @@ bool TDevodoreTree::AcceptWord(C* buf, std::int32_t start, std::int32_t length, 
     if (Clearables.token_counter == settings.tokenlimit)
         CloseTypeTokenWindow();
     // 6. Numbers.
-    if (has_digit && WLH.HolderTextSettings().numbers_included == 0) {
+    if (has_digit && !fChunk.numbers_included) {
         --wd[0];
         ++Clearables.numbers_removed_count;
+        key = nullptr;
         word[0] = static_cast<C>('#');
         word[1] = 0;
     }
@@ -651,6 +674,7 @@ bool TDevodoreTree::AcceptWord(C* buf, std::int32_t start, std::int32_t length, 
         while (stored < max_len && word[stored] != 0)
             ++stored;
         if (stored == max_len) {
+            key = nullptr;
             word[max_len - 1] = static_cast<C>('+');
             word[max_len] = 0;
         }
@@ -688,30 +712,35 @@ bool TDevodoreTree::AcceptWord(C* buf, std::int32_t start, std::int32_t length, 
         return true;
     // 12. To the index, or to the tree.
     const int64_t position = start_of_buffer + static_cast<int64_t>(start) * static_cast<int64_t>(sizeof(C));
-    if (TIndexHandler* index = WLH.IndexHandler()) {
+    if (TIndexHandler* index = fChunk.index) {
         index->HandleAWord(Clearables.valid_type_token_ratio_types, word, tag, tag_number, -1, tag_chars,
                            fOverall_Stats.base.filenum,
                            static_cast<int32_t>(std::clamp<int64_t>(position, 0, INT32_MAX)),
                            counts.full_token_count, Clearables.this_files_entries, features);
     } else {
-        AddWordToTree(word, tag, tag_len, file_bytes_done + position, tag_number);
+        AddWordToTree(word, tag, tag_len, file_bytes_done + position, tag_number,
+                      tag == nullptr ? key : nullptr);
     }
     return true;
 }
 
 template <class C>
 void TDevodoreTree::AddWordToTree(const C* word, const C* tag, std::int32_t tag_len,
-                                  std::int64_t byte_position, std::uint16_t tag_number) {
+                                  std::int64_t byte_position, std::uint16_t tag_number,
+                                  const TWordKey* made) {
     constexpr bool wide = kWide<C>;
     // 2. The division of the position.
     Clearables.division_num = 255;
-    const int32_t division = CorrectDivision(byte_position, byte_divisions);
+    // With no divisions given, the one division holds every position.
+    const int32_t division = byte_divisions.size() == 1 && byte_position < byte_divisions[0]
+                                 ? 0
+                                 : CorrectDivision(byte_position, byte_divisions);
     if (division >= 0 && division < 255)
         Clearables.division_num = static_cast<uint8_t>(division);
     // 3, 4. The tag and its text.
     const uint16_t tag_number_1Based = tag_treatment == wltt_exclude_tags ? kNoTag : tag_number;
     const void* tag_text = nowt;
-    TTextTagHandler* tags = WLH.Holder().TextTagHandler;
+    TTextTagHandler* tags = fChunk.tags;
     if (tag_treatment != wltt_exclude_tags) {
         if (tag_number != 0 && tags != nullptr &&
             static_cast<size_t>(tag_number) <= tags->ArrayOfTagfileTags.size()) {
@@ -763,7 +792,7 @@ void TDevodoreTree::AddWordToTree(const C* word, const C* tag, std::int32_t tag_
     const bool cached = CacheUsable();
     TWordKey key;
     if (cached) {
-        key = MakeWordKey<C, TWordKey>(static_cast<const C*>(w));
+        key = made != nullptr && w == word ? *made : MakeWordKey<C, TWordKey>(static_cast<const C*>(w));
         if (Devodore_tree_rec* known = CachedWord(w, key)) {
             FoundAgain(*known);
             return;
@@ -793,7 +822,7 @@ void TDevodoreTree::AddWordToTree(const C* word, const C* tag, std::int32_t tag_
         rec->f = 1;
         rec->n_files = 1;
         rec->file_number = Clearables.file_number;
-        rec->run_w = WLH.DevodoreCounts().full_token_count;
+        rec->run_w = fChunk.counts->full_token_count;
         current.this_ = rec;
         if (Add_One_To_Nearest(current)) {
             ++Clearables.this_files_entries;
@@ -1067,7 +1096,10 @@ void EndDevodoreText(TDevodoreTree& tree, TDevodoreHolderPartner& holder, std::i
         stats->Overall_stats = tree.fOverall_Stats;
         types_so_far = stats->Overall_stats.base.entries;
     }
-    // 7.
+    // 7. A tree counting on a worker thread leaves the display and the
+    // window to the thread that owns them.
+    if (!tree.ReportsProgress)
+        return;
     if (TProgressClass* progress = Global_ProgressClass())
         progress->RunningWords(holder.DevodoreCounts().full_token_count);
     if (global_own_HWnd != 0)

@@ -160,17 +160,22 @@ public:
     std::vector<std::int64_t> byte_divisions;
     TCheckedNewLenFunct CheckedNewLenFunct = nullptr;
     TVoxtalTagTreatment tag_treatment = wltt_exclude_tags;
+    // Whether the end of each text reaches the progress display and posts
+    // its message to the own window; off for a tree counting on a thread
+    // other than the interface's.
+    bool ReportsProgress = true;
 
 private:
+    struct TWordKey;
     template <class C>
     void ScanBuffer(C* buf, const std::uint16_t* kinds, std::int32_t len, std::int64_t start);
     template <class C>
     bool AcceptWord(C* buf, std::int32_t start, std::int32_t length, std::int32_t removed,
                     std::int32_t first_removed, std::int32_t tag_chars, std::uint16_t tag_number,
-                    bool has_digit, std::uint8_t features, std::int64_t start_of_buffer);
+                    bool has_digit, std::uint8_t features, std::int64_t start_of_buffer, const TWordKey* key);
     template <class C>
     void AddWordToTree(const C* word, const C* tag, std::int32_t tag_len, std::int64_t byte_position,
-                       std::uint16_t tag_number);
+                       std::uint16_t tag_number, const TWordKey* key);
     void HandleMarker(std::uint16_t code, std::uint8_t& features);
     void SeedWith(bool unicode);
     void SeedAnsi();
@@ -220,11 +225,24 @@ private:
         bool found = false; // a word
         bool has_digit = false;
         std::uint64_t hash = 0; // the word's key, once looked ahead
+        bool key_made = false;  // key holds the key of the word as cut
+        TWordKey key;
     };
     std::vector<TScanEvent> fEvents; // kept from chunk to chunk
     std::vector<TCachedWord> fCache; // open addressing, a power of two in size
     std::size_t fCacheUsed = 0;
     bool fHeadingOpen = false;
+    // The holder's answers for the chunk being counted; empty outside one.
+    struct TChunkFacts {
+        TDevodore_counts_rec* counts = nullptr;
+        const TDevodore_settings_rec* settings = nullptr;
+        TIndexHandler* index = nullptr;
+        TTextTagHandler* tags = nullptr;
+        bool numbers_included = true;
+    };
+    TChunkFacts fChunk;
+    static constexpr std::uint32_t kWordsPerYield = 64;
+    std::uint32_t fWordsSinceYield = 0;
 };
 
 // The word-list buffer processor: one per text, feeding one tree.

@@ -224,7 +224,9 @@ static_assert(sizeof(T1ChosenFileAlteredFields) == 40);
 } // namespace
 
 TReaderMemory& ProcessReaderMemory() {
-    static TReaderMemory memory;
+    // One text is read at a time on a thread; threads that count texts side
+    // by side each keep their own memory.
+    static thread_local TReaderMemory memory;
     return memory;
 }
 
@@ -824,9 +826,18 @@ void TBufferProcessor::DecodeBuffer(const uint8_t* p, const uint8_t* end, int32_
         } else {
             fDecoding.code_page = settings.language_info.win_codepage;
             fDecoding.to_one_byte = true;
-            std::u16string wide = DecodedToUnicode(fDecoding.how, fDecoding.code_page, false, p, end);
-            wide.push_back(u' ');
-            ansi = UnicodeToCodePage(CP_ACP, wide);
+            if (fDecoding.how == kHowUtf8) {
+                // Straight into the kept memory: no text of the chunk's size
+                // is made and thrown away.
+                Utf8ToCodePage(
+                    CP_ACP, std::string_view(reinterpret_cast<const char*>(p), static_cast<size_t>(end - p)),
+                    ansi);
+                ansi += UnicodeToCodePage(CP_ACP, u" ");
+            } else {
+                std::u16string wide = DecodedToUnicode(fDecoding.how, fDecoding.code_page, false, p, end);
+                wide.push_back(u' ');
+                ansi = UnicodeToCodePage(CP_ACP, wide);
+            }
             StartOfText = ansi.data();
             n = static_cast<int32_t>(ansi.size());
         }

@@ -81,7 +81,7 @@ public:
 class TBufferProcessor;
 
 // The memory of the text being read: chunk bytes, decoded text and kinds.
-// One text is read at a time per process, so the memory is kept from text to
+// One text is read at a time per thread, so the memory is kept from text to
 // text; fresh memory for every text would cost a page fault on every page.
 struct TReaderMemory {
     std::vector<char16_t> chunk; // char16_t keeps UTF-16 text aligned

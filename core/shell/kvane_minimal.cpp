@@ -20,7 +20,9 @@ bool StartedToolRegistered = false;
 
 namespace {
 
-TBugRec g_bug_rec;
+// The step in hand on this thread: a thread reading texts of its own notes
+// its steps without touching another's.
+thread_local TBugRec g_bug_rec;
 
 int64_t MonotonicMilliseconds() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(

@@ -14,6 +14,7 @@
 #include <unicode/ucnv.h>
 #include <unicode/unistr.h>
 #include <unicode/utf16.h>
+#include <unicode/utf8.h>
 #include <vector>
 
 namespace kn {
@@ -335,7 +336,17 @@ uint32_t EffectiveCodePage(uint32_t code_page) {
 
 bool IsCodePageSupported(uint32_t code_page) {
     code_page = EffectiveCodePage(code_page);
-    return code_page == CP_UTF8 || Page(code_page).supported;
+    if (code_page == CP_UTF8)
+        return true;
+    // Asked for every comparison of a sort, on threads side by side: the
+    // last answer is kept per thread (a page's support never changes).
+    thread_local uint32_t last_page = CP_UTF8;
+    thread_local bool last_supported = true;
+    if (code_page != last_page) {
+        last_supported = Page(code_page).supported;
+        last_page = code_page;
+    }
+    return last_supported;
 }
 
 namespace {
@@ -398,6 +409,38 @@ std::string UnicodeToCodePage(uint32_t code_page, std::u16string_view text) {
         out.push_back(b == NoByte || U16_IS_SURROGATE(text[i]) ? '?' : static_cast<char>(b));
     }
     return out;
+}
+
+void Utf8ToCodePage(uint32_t code_page, std::string_view utf8, std::string& out) {
+    const uint32_t effective = EffectiveCodePage(code_page);
+    const PageInfo& page = Page(effective);
+    if (effective == CP_UTF8 || !page.supported || effective == kJohab || !page.single_byte) {
+        out = UnicodeToCodePage(code_page, Utf8ToUtf16(utf8));
+        return;
+    }
+    // One pass, byte for byte as going through UTF-16 would give: a
+    // malformed sequence is U+FFFD, a character beyond the BMP (a surrogate
+    // pair) one "?". Every sequence gives at most one byte, so the caller's
+    // memory is reused once it is large enough.
+    out.resize(utf8.size());
+    const auto* bytes = reinterpret_cast<const uint8_t*>(utf8.data());
+    const int32_t length = static_cast<int32_t>(utf8.size());
+    const uint16_t* from = page.table->from_unicode.data();
+    char* w = out.data();
+    int32_t i = 0;
+    while (i < length) {
+        UChar32 c = bytes[i];
+        if (c < 0x80) {
+            ++i;
+        } else {
+            U8_NEXT(bytes, i, length, c);
+            if (c < 0)
+                c = 0xFFFD;
+        }
+        const uint16_t b = c <= 0xFFFF ? from[c] : NoByte;
+        *w++ = b == NoByte || U_IS_SURROGATE(c) ? '?' : static_cast<char>(b);
+    }
+    out.resize(static_cast<size_t>(w - out.data()));
 }
 
 bool IsPrecomposedText(std::u16string_view text) {

@@ -39,6 +39,10 @@ UnicodeString CodePageToUnicode(uint32_t code_page, std::string_view bytes, std:
 // An unsupported code page gives an empty string.
 std::string UnicodeToCodePage(uint32_t code_page, std::u16string_view text);
 
+// UTF-8 straight to 8-bit text in a code page, as UnicodeToCodePage of its
+// UTF-16 form would give, into out (whose memory is reused).
+void Utf8ToCodePage(uint32_t code_page, std::string_view utf8, std::string& out);
+
 // Precomposed (NFC) form, applied per combining sequence: a starter and the
 // combining marks after it. A sequence without a combining mark, or whose
 // composed form would be longer, is kept as it was, so the result is never

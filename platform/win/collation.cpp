@@ -2,9 +2,11 @@
 
 #include "platform/win/codepages.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <string>
 #include <unicode/coll.h>
 #include <unicode/locid.h>
 #include <utility>
@@ -135,10 +137,50 @@ int CompareStringW(LCID lcid, uint32_t flags, std::u16string_view a, std::u16str
     return r == UCOL_LESS ? CSTR_LESS_THAN : r == UCOL_EQUAL ? CSTR_EQUAL : CSTR_GREATER_THAN;
 }
 
+namespace {
+
+// Whether the code page reads the bytes below 128 as the same characters,
+// asked once per thread for the last page seen.
+bool KeepsAscii(uint32_t code_page) {
+    thread_local uint32_t last_page = 0;
+    thread_local bool last_keeps = false;
+    if (code_page != last_page || last_page == 0) {
+        std::string ascii(127, '\0');
+        for (int c = 1; c < 128; ++c)
+            ascii[static_cast<size_t>(c - 1)] = static_cast<char>(c);
+        const UnicodeString wide = CodePageToUnicode(code_page, ascii);
+        last_keeps = wide.size() == ascii.size() && std::equal(ascii.begin(), ascii.end(), wide.begin());
+        last_page = code_page;
+    }
+    return last_keeps;
+}
+
+// Widens a short ASCII text into buffer; false for anything else.
+template <size_t N> bool WidenedAscii(std::string_view text, char16_t (&buffer)[N]) {
+    if (text.size() > N)
+        return false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x80)
+            return false;
+        buffer[i] = c;
+    }
+    return true;
+}
+
+} // namespace
+
 int CompareStringA(LCID lcid, uint32_t flags, std::string_view a, std::string_view b) {
     const uint32_t code_page = AnsiCodePageOrSystem(ResolvedLCID(lcid));
     if (!IsCodePageSupported(code_page))
         return 0;
+    // Sorts compare words by the million: short ASCII words are widened
+    // on the stack rather than through two conversions of their own.
+    char16_t wide_a[64];
+    char16_t wide_b[64];
+    if (WidenedAscii(a, wide_a) && WidenedAscii(b, wide_b) && KeepsAscii(code_page))
+        return CompareStringW(lcid, flags, std::u16string_view(wide_a, a.size()),
+                              std::u16string_view(wide_b, b.size()));
     return CompareStringW(lcid, flags, CodePageToUnicode(code_page, a), CodePageToUnicode(code_page, b));
 }
 

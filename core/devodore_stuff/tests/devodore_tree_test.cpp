@@ -10,6 +10,7 @@
 #include "genpack1/Kdef_timing.h"
 #include "genpack1/Useful_classes_base.h"
 #include "genpack1/kdef_mini.h"
+#include "genpack1/my_ruZadav.h"
 #include "genpack1/my_types_mini.h"
 #include "platform/testing/allocation_tracking.h"
 #include "platform/testing/temp_file_fixture.h"
@@ -23,6 +24,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -72,6 +74,7 @@ std::string Utf16LeWithMark(const std::u16string& text) {
 struct Row {
     std::int32_t f = 0;
     std::int32_t n_files = 0;
+    friend bool operator==(const Row&, const Row&) = default;
 };
 
 class DevodoreTreeTest : public TempFileFixture {
@@ -250,6 +253,23 @@ TEST_F(DevodoreTreeTest, WordLengthLimits) {
     EXPECT_FALSE(short_rows.count("AN"));
 }
 
+TEST_F(DevodoreTreeTest, WordsChangedOnTheirWayAreCountedAsChangedFarIntoAText) {
+    // Far into a text the words already counted are found by keys made
+    // ahead; a word that becomes "#" or is shortened must not be found as
+    // the word it was cut as.
+    settings.numbers_included = 0;
+    devodore.maximumWordLength = 4;
+    StartRun();
+    std::string text;
+    for (int i = 0; i < 200; ++i)
+        text += "x1 x1 wonderful wonderful cat dog 1984 wond ";
+    ASSERT_TRUE(CountText(text));
+    const auto rows = Types();
+    const std::map<std::string, Row> expected{
+        {"#", {600, 1}}, {"WON+", {400, 1}}, {"CAT", {200, 1}}, {"DOG", {200, 1}}, {"WOND", {200, 1}}};
+    EXPECT_EQ(rows, expected);
+}
+
 TEST_F(DevodoreTreeTest, TextCountsAndTypeTokenWindowsAcrossTexts) {
     StartRun();
     ASSERT_TRUE(CountText("dog cat"));
@@ -300,6 +320,14 @@ TEST_F(DevodoreTreeTest, EachTextPostsItsNumberAndTheTypesSoFar) {
     const std::vector<std::pair<std::uint32_t, std::int32_t>> expected{{1, 2}, {2, 3}};
     EXPECT_EQ(posted, expected);
 
+    // A tree counting on a thread of its own leaves the window alone.
+    posted.clear();
+    StartRun();
+    tree->ReportsProgress = false;
+    ASSERT_TRUE(CountText("red blue red"));
+    PumpMessages();
+    EXPECT_TRUE(posted.empty());
+
     posted.clear();
     global_own_HWnd = 0;
     StartRun();
@@ -307,6 +335,74 @@ TEST_F(DevodoreTreeTest, EachTextPostsItsNumberAndTheTypesSoFar) {
     PumpMessages();
     EXPECT_TRUE(posted.empty());
     DeallocateHWnd(own);
+}
+
+TEST_F(DevodoreTreeTest, TreesCountingSideBySideOnThreadsCountAsAlone) {
+    // UTF-8 texts of several chunks each, with accented words, so that every
+    // buffer the reader keeps is in use on both threads at once.
+    const auto text = [](const std::string& stem, int seed) {
+        std::string s;
+        for (int i = 0; s.size() < 600000; ++i)
+            s += stem + std::to_string((i * 7919 + seed) % 997) + (i % 3 == 0 ? " caf\xC3\xA9 " : " ") +
+                 (i % 11 == 0 ? ".\n" : "");
+        return s;
+    };
+    std::vector<UnicodeString> files[2];
+    for (int t = 0; t < 2; ++t)
+        for (int f = 0; f < 3; ++f) {
+            const std::u16string name =
+                Utf8ToUtf16("t" + std::to_string(t) + "_" + std::to_string(f) + ".txt");
+            Write(name, text(t == 0 ? "alpha" : "beta", f));
+            files[t].push_back(Path(name));
+        }
+    // Each alone, on this thread.
+    std::map<std::string, Row> alone[2];
+    for (int t = 0; t < 2; ++t) {
+        StartRun();
+        for (const UnicodeString& f : files[t])
+            ASSERT_TRUE(CountFile(f));
+        alone[t] = Types();
+        ASSERT_GT(alone[t].size(), 900u);
+    }
+    // Both at once, each tree made here and counting on a thread of its own.
+    struct Run {
+        std::unique_ptr<TestPartner> partner;
+        std::unique_ptr<TKNDevoDore> list;
+        std::unique_ptr<TTextTagHandler> tags;
+        std::unique_ptr<TDevodoreTree> tree;
+        bool counted = true;
+    } runs[2];
+    for (Run& r : runs) {
+        StartRun();
+        tree->ReportsProgress = false;
+        r = Run{std::move(partner), std::move(list), std::move(tags), std::move(tree)};
+    }
+    const TYieldProcessProc yield = Global_YieldProcessProc;
+    Global_YieldProcessProc = nullptr;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 2; ++t)
+        threads.emplace_back([&, t] {
+            Run& r = runs[t];
+            for (std::size_t f = 0; f < files[t].size(); ++f)
+                r.counted =
+                    r.counted && CountOneDevodoreText(*r.tree, *r.partner, static_cast<std::int32_t>(f + 1),
+                                                      files[t][f], 0, r.tags.get()) == 1;
+        });
+    for (std::thread& th : threads)
+        th.join();
+    Global_YieldProcessProc = yield;
+    for (int t = 0; t < 2; ++t) {
+        EXPECT_TRUE(runs[t].counted) << t;
+        tree.reset();
+        list.reset();
+        tags.reset();
+        partner.reset();
+        partner = std::move(runs[t].partner);
+        list = std::move(runs[t].list);
+        tags = std::move(runs[t].tags);
+        tree = std::move(runs[t].tree);
+        EXPECT_EQ(Types(), alone[t]) << t;
+    }
 }
 
 TEST_F(DevodoreTreeTest, TheFirstUnicodeTextTurnsTheRunToUtf16) {

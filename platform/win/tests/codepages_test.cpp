@@ -24,6 +24,37 @@ TEST(CodePages, DecodesAndEncodesByWindowsNumber) {
     EXPECT_EQ(UnicodeToCodePage(1250, u"Łódź"), "\xA3\xF3\x64\x9F");
 }
 
+TEST(CodePages, Utf8StraightToACodePageGivesWhatUtf16InBetweenGives) {
+    // Malformed and over-long sequences, a lone surrogate, a character
+    // beyond the BMP and one the page lacks, each at the ends and inside.
+    const std::string cases[] = {
+        "",
+        "plain ASCII text",
+        "caf\xC3\xA9 cr\xC3\xA8me",
+        "a\xF0\x9F\x98\x80"
+        "b",
+        "\xC3",
+        "x\xC3",
+        "\xFF\xFE ok",
+        "\xC0\xAF slash",
+        "\xED\xA0\x80 surrogate",
+        "\xE2\x82\xAC euro \xD0\x96",
+        "\xF4\x90\x80\x80 beyond",
+        "tail \xE2\x82",
+    };
+    for (uint32_t cp : {1252u, 1251u, 0u, 932u, 65001u, 12345u}) {
+        // The memory is reused: a longer earlier result must not show through.
+        std::string out(200, 'Z');
+        for (const std::string& utf8 : cases) {
+            Utf8ToCodePage(cp, utf8, out);
+            EXPECT_EQ(out, UnicodeToCodePage(cp, Utf8ToUtf16(utf8))) << cp << " " << utf8;
+        }
+    }
+    std::string out;
+    Utf8ToCodePage(1252, "\xE2\x82\xAC\xC3\xA9\xD0\x96", out);
+    EXPECT_EQ(out, "\x80\xE9?");
+}
+
 TEST(CodePages, EveryByteOfASingleBytePageSurvivesARoundTrip) {
     for (uint32_t cp :
          {1250u, 1251u, 1252u, 1253u, 1254u, 1255u, 1256u, 1257u, 1258u, 874u, 437u, 850u, 852u, 866u}) {

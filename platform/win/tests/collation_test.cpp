@@ -1,6 +1,9 @@
+#include "platform/win/codepages.h"
 #include "platform/win/collation.h"
+#include "platform/win/locale.h"
 
 #include <gtest/gtest.h>
+#include <string>
 
 namespace kn {
 namespace {
@@ -68,6 +71,36 @@ TEST(Collation, EightBitTextIsReadInTheLocalesCodePage) {
     // 0xE0 and 0xE1 are Cyrillic a and be in code page 1251, and sort so.
     EXPECT_EQ(CompareStringA(kRussian, 0, "\xE1", "\xE0"), CSTR_GREATER_THAN);
     EXPECT_EQ(CompareStringA(kRussian, NORM_IGNORECASE, "\xC0", "\xE0"), CSTR_EQUAL);
+}
+
+TEST(Collation, EightBitComparisonsOfShortAsciiWordsAgreeWithTheWideOnes) {
+    // Short ASCII words take a way of their own; the answer must be the
+    // one the page's wide texts give, whatever the length, flags or page.
+    const std::string words[] = {"",
+                                 "a",
+                                 "A",
+                                 "ab",
+                                 "co-op",
+                                 "coop",
+                                 "don't",
+                                 "dont",
+                                 "Z9",
+                                 "z10",
+                                 std::string(63, 'q'),
+                                 std::string(64, 'q'),
+                                 std::string(65, 'q'),
+                                 std::string(64, 'q') + "a",
+                                 "caf\xE9",
+                                 "cafe"};
+    for (LCID lcid : {kEnglishUS, kSwedish, kRussian})
+        for (uint32_t flags : {0u, static_cast<uint32_t>(NORM_IGNORECASE)}) {
+            const uint32_t cp = AnsiCodePageOrSystem(lcid);
+            for (const std::string& a : words)
+                for (const std::string& b : words)
+                    EXPECT_EQ(CompareStringA(lcid, flags, a, b),
+                              CompareStringW(lcid, flags, CodePageToUnicode(cp, a), CodePageToUnicode(cp, b)))
+                        << lcid << " " << flags << " " << a << " / " << b;
+        }
 }
 
 TEST(Collation, UnknownLocaleFails) {
