@@ -38,9 +38,6 @@ namespace {
 constexpr float kMissing = kNotApplicableValue;
 constexpr std::int32_t kManyRowsForSortMessage = 2048;
 
-const char16_t kEmptyWide[1] = {0};
-const char kEmptyBytes[1] = {0};
-
 // The seed words: spread over the alphabet so that a tree fed in order
 // still branches.
 const char16_t* const kSeedsW[] = {u"M_8z", u"F_8z",      u"S_8z", u"C_8z", u"U_8z", u"\u00C0_8z", u"}_8z",
@@ -50,34 +47,14 @@ const char* const kSeedsA[] = {"M_8z", "F_8z",    "S_8z", "C_8z", "U_8z", "\xC0_
                                "P_8z", "\xE0_8z", "J_8z", "T_8z", "m_8z", "f_8z",    "s_8z",
                                "c_8z", "u_8z",    "p_8z", "j_8z", "t_8z"};
 
-const void* OrEmpty(const void* p, bool wide) {
-    if (p)
-        return p;
-    return wide ? static_cast<const void*>(kEmptyWide) : static_cast<const void*>(kEmptyBytes);
-}
-
 std::int32_t Sign(std::int64_t r) {
     return r < 0 ? -1 : (r > 0 ? 1 : 0);
 }
 
-TNumberDisplayAndSinglesRec Value(float value, TNumberDisplay display = gdd_as_integer) {
-    TNumberDisplayAndSinglesRec r;
-    r.number_display = display;
-    r.source_value = value;
-    r.computed_value = value;
-    return r;
-}
-
-TNumberDisplay WordsPerMillionDisplay() {
-    const std::uint8_t display = GetDisplayWordsPerMillion();
-    return display >= gdd_per_cent && display <= gdd_per_million ? static_cast<TNumberDisplay>(display)
-                                                                 : gdd_per_cent;
-}
-
 TNumberDisplayAndSinglesRec ShareOf(std::int32_t value, std::int64_t total, TNumberDisplay display,
                                     const UnicodeString& basis) {
-    TNumberDisplayAndSinglesRec r =
-        Value(Maths_routines::AsPercentOrPPMOfTotal(value, static_cast<double>(total), display), display);
+    TNumberDisplayAndSinglesRec r = NumericalValue(
+        Maths_routines::AsPercentOrPPMOfTotal(value, static_cast<double>(total), display), display);
     r.source_value = static_cast<float>(value);
     r.basis =
         static_cast<std::int32_t>(std::min<std::int64_t>(total, std::numeric_limits<std::int32_t>::max()));
@@ -343,7 +320,7 @@ TNumberDisplayAndSinglesRec TDetailedConsistencyList::FileCell(const TDetailedCo
                                                                std::int32_t file) {
     const std::int32_t f = FreqAt(d, file);
     most_frequent = file == d.most_frequent_column;
-    TNumberDisplayAndSinglesRec value = Value(static_cast<float>(f));
+    TNumberDisplayAndSinglesRec value = NumericalValue(static_cast<float>(f));
     const auto j = static_cast<std::size_t>(file);
     if (ShowNormalisedNumbers) {
         const TNumberDisplay display = WordsPerMillionDisplay();
@@ -368,26 +345,27 @@ TNumberDisplayAndSinglesRec TDetailedConsistencyList::NumericalData(std::int32_t
     has_col_totals = false;
     most_frequent = false;
     if (ARow < 0 || ARow >= Count() || !Get(ARow))
-        return Value(kMissing);
+        return NumericalValue(kMissing);
     if (ACol == 0)
-        return Value(static_cast<float>(ARow + 1));
+        return NumericalValue(static_cast<float>(ARow + 1));
     TDetailedConsistencyEntry* row = Entry(ARow);
     const TDetailedConsistency_rec_Jan2020& d = row->data;
     if (d.row_total == 0)
-        return Value(kBlankCellValue);
+        return NumericalValue(kBlankCellValue);
     const std::int32_t n = std::max(NFiles(), 0);
     switch (ACol) {
     case 2:
-        return Value(static_cast<float>(d.row_total));
+        return NumericalValue(static_cast<float>(d.row_total));
     case 3:
         if (!StoredListInfo().NotLemmatisedOrNTextsChecked())
-            return Value(kMissing);
-        return Value(static_cast<float>(d.n_wlist_files));
+            return NumericalValue(kMissing);
+        return NumericalValue(static_cast<float>(d.n_wlist_files));
     case 4:
-        return Value(static_cast<float>(static_cast<std::int64_t>(row->JoinCount()) + d.lemma_count));
+        return NumericalValue(
+            static_cast<float>(static_cast<std::int64_t>(row->JoinCount()) + d.lemma_count));
     case 1:
     case 5:
-        return Value(kMissing);
+        return NumericalValue(kMissing);
     default:
         break;
     }
@@ -395,7 +373,7 @@ TNumberDisplayAndSinglesRec TDetailedConsistencyList::NumericalData(std::int32_t
         return FileCell(d, ACol - kDCFirstFileColumn);
     if (ACol >= kDCFirstFileColumn + n)
         return GetParsedValue(ACol - kDCFirstFileColumn - n, ARow, ACol);
-    return Value(kMissing);
+    return NumericalValue(kMissing);
 }
 
 void TDetailedConsistencyList::ComputeColumnTotals(std::int32_t divisions) {
@@ -599,7 +577,7 @@ void TDetailedConsistencyList::SetBase(TKNBaseListObject* P, TSortLevel SortStag
         base_compare_int = FirstLetterIsCaps(row->MainWordOnly()) ? 1 : 0;
         break;
     case dc_reverse_alphabetical:
-        ComputeReversedBaseWord(OrEmpty(d.w, wide));
+        ComputeReversedBaseWord(TextOrEmpty(d.w, wide));
         break;
     case dc_word_length:
         base_compare_int = row->MainWordLength();
@@ -659,8 +637,8 @@ std::int32_t TDetailedConsistencyList::CompareWords(void* Item) {
     const auto& d = static_cast<TDetailedConsistencyEntry*>(Item)->data;
     const bool wide = IsTextFormatUnicode();
     const std::uint32_t lcid = Patroa ? Patroa->LCID() : 0;
-    std::int32_t r =
-        Sign(Global_CompareLCIDFuncts[wide](lcid, OrEmpty(d.w, wide), OrEmpty(base_compare_pointer, wide)));
+    std::int32_t r = Sign(Global_CompareLCIDFuncts[wide](lcid, TextOrEmpty(d.w, wide),
+                                                         TextOrEmpty(base_compare_pointer, wide)));
     // A typed search walks a list sorted downwards as it is shown.
     if (typed_search && !GetSortAscending(main_sort))
         r = -r;
@@ -678,7 +656,7 @@ std::int32_t TDetailedConsistencyList::CompareCaps(void* Item) {
 
 std::int32_t TDetailedConsistencyList::CompareReversed(void* Item) {
     return CompareWordsReverse(
-        OrEmpty(static_cast<TDetailedConsistencyEntry*>(Item)->data.w, IsTextFormatUnicode()));
+        TextOrEmpty(static_cast<TDetailedConsistencyEntry*>(Item)->data.w, IsTextFormatUnicode()));
 }
 
 std::int32_t TDetailedConsistencyList::CompareNFiles(void* Item) {
@@ -887,26 +865,26 @@ TDetailedConsistencyRelationsEntry* TDetailedConsistencyRelationsList::PairEntry
 TNumberDisplayAndSinglesRec TDetailedConsistencyRelationsList::NumericalData(std::int32_t ACol,
                                                                              std::int32_t ARow) {
     if (ARow < 0 || ARow >= Count() || !Get(ARow))
-        return Value(kMissing);
+        return NumericalValue(kMissing);
     const TInterFileRelation& r = Entry(ARow)->dcr_data;
     switch (ACol) {
     case 0:
-        return Value(static_cast<float>(ARow + 1));
+        return NumericalValue(static_cast<float>(ARow + 1));
     case 2:
-        return Value(static_cast<float>(r.file1_Total));
+        return NumericalValue(static_cast<float>(r.file1_Total));
     case 4:
-        return Value(static_cast<float>(r.file2_total));
+        return NumericalValue(static_cast<float>(r.file2_total));
     case 5:
-        return Value(static_cast<float>(r.word_type_matches));
+        return NumericalValue(static_cast<float>(r.word_type_matches));
     case 6:
-        return Value(r.relation, gdd_only_as_float);
+        return NumericalValue(r.relation, gdd_only_as_float);
     default:
         break;
     }
     constexpr std::int32_t kFirstComputedColumn = 8;
     if (ACol >= kFirstComputedColumn)
         return GetParsedValue(ACol - kFirstComputedColumn, ARow, ACol);
-    return Value(kMissing);
+    return NumericalValue(kMissing);
 }
 
 TGrid_data_rec TDetailedConsistencyRelationsList::DrawgridDataRec(std::int32_t column, std::int32_t& row,
@@ -1096,7 +1074,7 @@ void TDetailedConsistencyTree::SetTreeUnicode(bool is_Unicode) {
 std::int32_t TDetailedConsistencyTree::CompareNodes(void* a, void* b) {
     const auto* x = static_cast<const TDetailedCRec*>(a);
     const auto* y = static_cast<const TDetailedCRec*>(b);
-    return Sign(comparefunct(OrEmpty(x->w, using_Unicode), OrEmpty(y->w, using_Unicode)));
+    return Sign(comparefunct(TextOrEmpty(x->w, using_Unicode), TextOrEmpty(y->w, using_Unicode)));
 }
 
 void TDetailedConsistencyTree::AddSeeds(bool wide) {
@@ -1155,7 +1133,7 @@ void TDetailedConsistencyTree::AddAWord(const void* w) {
         return;
     }
     auto rec = std::make_unique<TDetailedCRec>();
-    rec->w = Global_NewFuncts[using_Unicode](OrEmpty(w, using_Unicode));
+    rec->w = Global_NewFuncts[using_Unicode](TextOrEmpty(w, using_Unicode));
     rec->lemma_count = ClampedToUint(temp_lemma_count);
     rec->freqs.assign(total_wlist_files, 0);
     rec->freqs[static_cast<std::size_t>(temp_wlist_num)] = ClampedToInt(temp_one_wd_freq);

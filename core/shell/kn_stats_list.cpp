@@ -105,23 +105,9 @@ float Finalised(const TText_stats_rec& s) {
     return s.n < 2 ? 0.0f : static_cast<float>(std::sqrt(static_cast<double>(s.std_dev) / (s.n - 1)));
 }
 
-TNumberDisplay WordsPerMillionDisplay() {
-    const std::uint8_t display = GetDisplayWordsPerMillion();
-    return display >= gdd_per_cent && display <= gdd_per_million ? static_cast<TNumberDisplay>(display)
-                                                                 : gdd_per_cent;
-}
-
-TNumberDisplayAndSinglesRec Value(float value, TNumberDisplay display = gdd_as_integer) {
-    TNumberDisplayAndSinglesRec r;
-    r.number_display = display;
-    r.source_value = value;
-    r.computed_value = value;
-    return r;
-}
-
 TNumberDisplayAndSinglesRec OfTokens(double value, double total, TNumberDisplay display) {
     TNumberDisplayAndSinglesRec r =
-        Value(Maths_routines::AsPercentOrPPMOfTotal(value, total, display), display);
+        NumericalValue(Maths_routines::AsPercentOrPPMOfTotal(value, total, display), display);
     r.source_value = static_cast<float>(value);
     r.basis = static_cast<std::int32_t>(total);
     r.basis_str = u"tokens";
@@ -131,8 +117,8 @@ TNumberDisplayAndSinglesRec OfTokens(double value, double total, TNumberDisplay 
 // The segment statistics of columns 13 to 24: n, mean, deviation.
 TNumberDisplayAndSinglesRec SegmentValue(const TText_stats_rec& s, std::int32_t which) {
     if (which == 0)
-        return Value(static_cast<float>(s.n));
-    return Value(which == 1 ? s.mean : s.std_dev, gdd_only_as_float);
+        return NumericalValue(static_cast<float>(s.n));
+    return NumericalValue(which == 1 ? s.mean : s.std_dev, gdd_only_as_float);
 }
 
 float TokensPerType(const Tone_text_stats_rec_old_base& b) {
@@ -309,10 +295,10 @@ const TOne_text_stats_rec* TKNStatsList::RecordOfRow(std::int32_t ARow) const {
 
 TNumberDisplayAndSinglesRec TKNStatsList::NumericalData(std::int32_t ATrueCol, std::int32_t ARow) {
     if (ATrueCol == 0)
-        return Value(static_cast<float>(ARow + 1));
+        return NumericalValue(static_cast<float>(ARow + 1));
     const TOne_text_stats_rec* rec = ARow < 0 ? nullptr : RecordOfRow(ARow);
     if (!rec)
-        return Value(kNoValue);
+        return NumericalValue(kNoValue);
     return StatsValue(*rec, ATrueCol, ARow);
 }
 
@@ -322,39 +308,40 @@ TNumberDisplayAndSinglesRec TKNStatsList::StatsValue(const TOne_text_stats_rec& 
     const auto& info = b.text_info;
     switch (column) {
     case 2:
-        return Value(static_cast<float>(b.file_size));
+        return NumericalValue(static_cast<float>(b.file_size));
     case 3:
-        return Value(static_cast<float>(b.overall_token_count));
+        return NumericalValue(static_cast<float>(b.overall_token_count));
     case 4:
-        return Value(static_cast<float>(info[word_stats].n));
+        return NumericalValue(static_cast<float>(info[word_stats].n));
     case 5:
-        return Value(static_cast<float>(b.sum_of_running_words_used_in_list));
+        return NumericalValue(static_cast<float>(b.sum_of_running_words_used_in_list));
     case 6:
-        return Value(static_cast<float>(b.entries));
+        return NumericalValue(static_cast<float>(b.entries));
     case 7:
         if (info[word_stats].n == 0)
-            return Value(kNoValue);
+            return NumericalValue(kNoValue);
         return OfTokens(b.entries, info[word_stats].n, WordsPerMillionDisplay());
     case 8:
         if (b.tokenlimit <= 0)
-            return Value(kNoValue);
+            return NumericalValue(kNoValue);
         return OfTokens(b.type_token100.mean, b.tokenlimit, WordsPerMillionDisplay());
     case 9:
         if (b.tokenlimit <= 0)
-            return Value(kNoValue);
-        return Value(b.type_token100.std_dev * 100.0f / static_cast<float>(b.tokenlimit), gdd_only_as_float);
+            return NumericalValue(kNoValue);
+        return NumericalValue(b.type_token100.std_dev * 100.0f / static_cast<float>(b.tokenlimit),
+                              gdd_only_as_float);
     case 10:
-        return Value(static_cast<float>(b.tokenlimit));
+        return NumericalValue(static_cast<float>(b.tokenlimit));
     case 11:
-        return Value(WordLengthMeanAndSD(b.word_lengths).mean, gdd_only_as_float);
+        return NumericalValue(WordLengthMeanAndSD(b.word_lengths).mean, gdd_only_as_float);
     case 12:
-        return Value(WordLengthMeanAndSD(b.word_lengths).sd, gdd_only_as_float);
+        return NumericalValue(WordLengthMeanAndSD(b.word_lengths).sd, gdd_only_as_float);
     case 25:
-        return Value(static_cast<float>(b.numbers_removed));
+        return NumericalValue(static_cast<float>(b.numbers_removed));
     case 26:
-        return Value(static_cast<float>(b.stoplist_tokens_removed));
+        return NumericalValue(static_cast<float>(b.stoplist_tokens_removed));
     case 27:
-        return Value(static_cast<float>(b.stoplist_types_removed));
+        return NumericalValue(static_cast<float>(b.stoplist_types_removed));
     default:
         break;
     }
@@ -363,8 +350,8 @@ TNumberDisplayAndSinglesRec TKNStatsList::StatsValue(const TOne_text_stats_rec& 
         return SegmentValue(info[segment], (column - 13) % 3);
     }
     if (column >= 28 && column <= 27 + kLastWordLength)
-        return Value(static_cast<float>(b.word_lengths[static_cast<std::size_t>(column - 27)]));
-    return Value(kNoValue);
+        return NumericalValue(static_cast<float>(b.word_lengths[static_cast<std::size_t>(column - 27)]));
+    return NumericalValue(kNoValue);
 }
 
 std::int32_t TKNStatsList::OverallCount(TGrid_alternatives grid_kind) {
@@ -433,7 +420,7 @@ void TKNStatsList::FileViewCell(TGrid_data_rec& cell, std::int32_t row) {
     }
     case 2:
         cell.data_type = ddt_number;
-        cell.n_and_disp = Value(static_cast<float>(entry.BaseData().base.overall_token_count));
+        cell.n_and_disp = NumericalValue(static_cast<float>(entry.BaseData().base.overall_token_count));
         break;
     case 3: {
         const TYearMonthDay ymd = JulianDateToYearMonthDayRemovingConst(entry.TextualDate());

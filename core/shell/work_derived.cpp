@@ -31,6 +31,28 @@
 
 namespace kn {
 
+TNumberDisplayAndSinglesRec NumericalValue(float value, TNumberDisplay display) {
+    TNumberDisplayAndSinglesRec r;
+    r.number_display = display;
+    r.source_value = value;
+    r.computed_value = value;
+    return r;
+}
+
+TNumberDisplay WordsPerMillionDisplay() {
+    const std::uint8_t display = GetDisplayWordsPerMillion();
+    return display >= gdd_per_cent && display <= gdd_per_million ? static_cast<TNumberDisplay>(display)
+                                                                 : gdd_per_cent;
+}
+
+const void* TextOrEmpty(const void* p, bool wide) {
+    static const char16_t empty_wide[1] = {0};
+    static const char empty_bytes[1] = {0};
+    if (p)
+        return p;
+    return wide ? static_cast<const void*>(empty_wide) : static_cast<const void*>(empty_bytes);
+}
+
 namespace {
 
 constexpr std::int32_t kProgressEvery = 1024;

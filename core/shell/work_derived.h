@@ -31,6 +31,15 @@ class TRtfWriter;
 // Why a holder starts a spreadsheet.
 enum TExcel_job_task : std::uint8_t { exc_saveas, exc_in_kw_batch, exc_other };
 
+// A grid cell's number: the value as both its source and its computed
+// value, shown as the display says.
+TNumberDisplayAndSinglesRec NumericalValue(float value, TNumberDisplay display = gdd_as_integer);
+// The user's unit for shares of the running words: per cent, per thousand
+// or per million (per cent when the setting holds anything else).
+TNumberDisplay WordsPerMillionDisplay();
+// A row's text, or an empty text of the list's width for a missing one.
+const void* TextOrEmpty(const void* p, bool wide);
+
 class TKNBaseLemmaMatchCapableList : public TKNSister {
 public:
     TKNBaseLemmaMatchCapableList(TKNBaseHolder* APatrao, TGrid_alternatives AbaseGridKind,

@@ -32,14 +32,6 @@ constexpr std::int32_t kSmallTextMinimumFrequency = 2;
 // A text this long none of whose words the reference has is a mismatch.
 constexpr std::int32_t kMismatchRunningWords = 100;
 
-const void* OrEmptyText(const void* p, bool wide) {
-    static const char16_t empty_wide[1] = {0};
-    static const char empty_bytes[1] = {0};
-    if (p)
-        return p;
-    return wide ? static_cast<const void*>(empty_wide) : empty_bytes;
-}
-
 // The collation key of a text, or the text's own bytes when the locale
 // gives none (both sides then compare as raw text alike).
 std::string KeyOf(std::uint32_t lcid, const UnicodeString& text) {
@@ -350,7 +342,7 @@ std::int32_t TZurUvizoComputeOne::MatchingRow(TPass& pass, TKNDevoDore& walked, 
     const std::uint32_t lcid = other.Patroa ? other.Patroa->LCID() : 0;
     const auto compare = Global_CompareLCIDFuncts[wide];
     const auto same_text = [&](const void* a, const void* b) {
-        return compare(lcid, OrEmptyText(a, wide), OrEmptyText(b, wide)) == 0;
+        return compare(lcid, TextOrEmpty(a, wide), TextOrEmpty(b, wide)) == 0;
     };
     std::int32_t first = at;
     std::int32_t last = at;
@@ -453,9 +445,9 @@ void TZurUvizoComputeOne::AddAKeyWord(TPass& pass, TKeyword_entry_rec R, TKNDevo
         R.ref_corpus_n_texts = other_n_texts;
     }
     R.lemma_words = nullptr;
-    R.w = Global_NewFuncts[wide](OrEmptyText(d.w, wide));
-    R.prefix_or_tag = Global_NewFuncts[wide](OrEmptyText(d.prefix_or_tag, wide));
-    R.suffix = Global_NewFuncts[wide](OrEmptyText(d.suffix, wide));
+    R.w = Global_NewFuncts[wide](TextOrEmpty(d.w, wide));
+    R.prefix_or_tag = Global_NewFuncts[wide](TextOrEmpty(d.prefix_or_tag, wide));
+    R.suffix = Global_NewFuncts[wide](TextOrEmpty(d.suffix, wide));
     auto* entry = new TKeyWordEntry(&list, R);
     if (second_pass && AlreadyAKeyWord(list, entry->data)) {
         delete entry;

@@ -40,31 +40,8 @@ constexpr std::int32_t kLastVersionWithSignedNegative = 21;
 // The lowest BIC score reported when no row is kept.
 constexpr double kNoLowestBIC = 2147483648.0;
 
-const char16_t kEmptyWide[1] = {0};
-const char kEmptyBytes[1] = {0};
-
-const void* OrEmpty(const void* p, bool wide) {
-    if (p)
-        return p;
-    return wide ? static_cast<const void*>(kEmptyWide) : static_cast<const void*>(kEmptyBytes);
-}
-
 std::int32_t Sign(std::int32_t r) {
     return r < 0 ? -1 : (r > 0 ? 1 : 0);
-}
-
-TNumberDisplayAndSinglesRec Value(float value, TNumberDisplay display = gdd_as_integer) {
-    TNumberDisplayAndSinglesRec r;
-    r.number_display = display;
-    r.source_value = value;
-    r.computed_value = value;
-    return r;
-}
-
-TNumberDisplay WordsPerMillionDisplay() {
-    const std::uint8_t display = GetDisplayWordsPerMillion();
-    return display >= gdd_per_cent && display <= gdd_per_million ? static_cast<TNumberDisplay>(display)
-                                                                 : gdd_per_cent;
 }
 
 // Rounds half to even, holding what a file may carry (not a number, out of
@@ -864,10 +841,10 @@ void TKeyDevoDore::GetRunningWordsIntoSettings(TDevodoreHolderPartner& from, Tkw
 TNumberDisplayAndSinglesRec TKeyDevoDore::ShareOfTotal(std::int32_t value, std::int32_t total,
                                                        const UnicodeString& basis) {
     if (total < 1)
-        return Value(kMissing);
+        return NumericalValue(kMissing);
     const TNumberDisplay display = WordsPerMillionDisplay();
     TNumberDisplayAndSinglesRec r =
-        Value(Maths_routines::AsPercentOrPPMOfTotal(value, total, display), display);
+        NumericalValue(Maths_routines::AsPercentOrPPMOfTotal(value, total, display), display);
     r.source_value = static_cast<float>(value);
     r.basis = total;
     r.basis_str = basis;
@@ -884,52 +861,52 @@ std::int64_t TKeyDevoDore::JoinedFrequency(std::int32_t ARow) const {
 
 TNumberDisplayAndSinglesRec TKeyDevoDore::NumericalData(std::int32_t ACol, std::int32_t ARow) {
     if (ARow < 0 || ARow >= Count() || !Get(ARow))
-        return Value(kMissing);
+        return NumericalValue(kMissing);
     ftemp_KW_Rec = Entry(ARow)->data;
     const TKeyword_entry_rec& d = ftemp_KW_Rec;
     const bool by_texts = KWSettings.text_dispersion_keyness != 0;
     switch (ACol) {
     case 0:
-        return Value(static_cast<float>(ARow + 1));
+        return NumericalValue(static_cast<float>(ARow + 1));
     case 2:
-        return Value(static_cast<float>(d.f[little_text]));
+        return NumericalValue(static_cast<float>(d.f[little_text]));
     case 3:
         if (by_texts)
             return ShareOfTotal(d.n_texts, KWSettings.Source_texts[little_text], KNTextFiles());
         return ShareOfTotal(d.f[little_text], KWSettings.Source_tokens[little_text], KNTokens());
     case 4:
-        return Value(static_cast<float>(NFilesCorrected(d.n_texts, BasedOnOneTextFile())));
+        return NumericalValue(static_cast<float>(NFilesCorrected(d.n_texts, BasedOnOneTextFile())));
     case 5:
-        return Value(static_cast<float>(d.f[reference_corpus]));
+        return NumericalValue(static_cast<float>(d.f[reference_corpus]));
     case 6:
         if (by_texts)
             return ShareOfTotal(d.ref_corpus_n_texts, KWSettings.Source_texts[reference_corpus],
                                 KNTextFiles());
         return ShareOfTotal(d.f[reference_corpus], KWSettings.Source_tokens[reference_corpus], KNTokens());
     case 7:
-        return has_BIC_Scores ? Value(d.BIC_Score, gdd_only_as_float) : Value(kMissing);
+        return has_BIC_Scores ? NumericalValue(d.BIC_Score, gdd_only_as_float) : NumericalValue(kMissing);
     case 8:
-        return Value(d.LL, gdd_only_as_float);
+        return NumericalValue(d.LL, gdd_only_as_float);
     case 9:
-        return has_LOGR_scores ? Value(d.LogRatio, gdd_only_as_float) : Value(kMissing);
+        return has_LOGR_scores ? NumericalValue(d.LogRatio, gdd_only_as_float) : NumericalValue(kMissing);
     case 10:
-        return Value(static_cast<float>(Maths_routines::KeynessPValue(d.LL)), gdd_only_as_float);
+        return NumericalValue(static_cast<float>(Maths_routines::KeynessPValue(d.LL)), gdd_only_as_float);
     case 11: {
         std::int64_t total = JoinedFrequency(ARow);
         if (!GetLemmaHeadWordFreqOnly())
             total += d.f[little_text];
-        return Value(static_cast<float>(total));
+        return NumericalValue(static_cast<float>(total));
     }
     case 1:
     case 12:
-        return Value(kMissing);
+        return NumericalValue(kMissing);
     default:
         break;
     }
     const std::int32_t standard = Base_headingsu::OfficialStandardNOfHeaders(lt_keyword_list);
     if (ACol >= standard)
         return GetParsedValue(ACol - standard, ARow, ACol);
-    return Value(kMissing);
+    return NumericalValue(kMissing);
 }
 
 std::pair<TNumberDisplayAndSinglesRec, bool> TKeyDevoDore::NumericalDataAndNegative(std::int32_t ACol,
@@ -1172,7 +1149,7 @@ void TKeyDevoDore::SetBase(TKNBaseListObject* P, TSortLevel SortStage) {
         base_compare_int = FirstLetterIsCaps(row->MainWordOnly()) ? 1 : 0;
         break;
     case zuruvizo_reverse_alphabetical:
-        ComputeReversedBaseWord(OrEmpty(d.w, IsTextFormatUnicode()));
+        ComputeReversedBaseWord(TextOrEmpty(d.w, IsTextFormatUnicode()));
         break;
     case zuruvizo_word_length:
         base_compare_int = row->MainWordLength();
@@ -1236,11 +1213,11 @@ std::int32_t TKeyDevoDore::CompareWords(void* Item) {
     const bool wide = IsTextFormatUnicode();
     const std::uint32_t lcid = Patroa ? Patroa->LCID() : 0;
     const auto compare = Global_CompareLCIDFuncts[wide];
-    std::int32_t r = compare(lcid, OrEmpty(d.w, wide), OrEmpty(base_compare_pointer, wide));
+    std::int32_t r = compare(lcid, TextOrEmpty(d.w, wide), TextOrEmpty(base_compare_pointer, wide));
     if (r == 0 && CanCompareAffix(dgso_prefix))
-        r = compare(lcid, OrEmpty(d.prefix_or_tag, wide), OrEmpty(base_compare_prefix_Pointer, wide));
+        r = compare(lcid, TextOrEmpty(d.prefix_or_tag, wide), TextOrEmpty(base_compare_prefix_Pointer, wide));
     if (r == 0 && CanCompareAffix(dgso_suffix))
-        r = compare(lcid, OrEmpty(d.suffix, wide), OrEmpty(base_compare_suffix_Pointer, wide));
+        r = compare(lcid, TextOrEmpty(d.suffix, wide), TextOrEmpty(base_compare_suffix_Pointer, wide));
     return Sign(r);
 }
 
@@ -1250,7 +1227,7 @@ std::int32_t TKeyDevoDore::CompareCaps(void* Item) {
 
 std::int32_t TKeyDevoDore::CompareReversed(void* Item) {
     return Sign(
-        CompareWordsReverse(OrEmpty(static_cast<TKeyWordEntry*>(Item)->data.w, IsTextFormatUnicode())));
+        CompareWordsReverse(TextOrEmpty(static_cast<TKeyWordEntry*>(Item)->data.w, IsTextFormatUnicode())));
 }
 
 std::int32_t TKeyDevoDore::CompareFreqInText(void* Item) {
@@ -1287,7 +1264,7 @@ std::int32_t TKeyDevoDore::CompareNTexts(void* Item) {
 
 std::int32_t TKeyDevoDore::ComparePosOfRow(TKNBaseListObject* row, bool at_start, bool at_end,
                                            bool is_number) {
-    const void* word = OrEmpty(static_cast<TKeyWordEntry*>(row)->data.w, IsTextFormatUnicode());
+    const void* word = TextOrEmpty(static_cast<TKeyWordEntry*>(row)->data.w, IsTextFormatUnicode());
     return DoAComparePosOfWord(word, at_start, at_end, is_number);
 }
 

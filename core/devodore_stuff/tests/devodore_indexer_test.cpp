@@ -2,6 +2,7 @@
 // look-ups, reopening read-only and for adding, and damaged files.
 #include "core/devodore_stuff/devodore_indexer.h"
 #include "core/devodore_stuff/devodore_tree.h"
+#include "core/devodore_stuff/tests/devodore_index_test_partner.h"
 #include "core/input/shared_chosen_files.h"
 #include "core/shell/communicate_with_tindral.h"
 #include "core/shell/kn_stats_list.h"
@@ -32,47 +33,9 @@
 namespace kn {
 namespace {
 
-TTextsett_rec32 EnglishTextSettings() {
-    TTextsett_rec32 settings{};
-    settings.language_info.lcid = 1033;
-    settings.max_texts = 50;
-    return settings;
-}
-
-class TBareList : public TKNEldestSister {
-public:
-    explicit TBareList(TKNBaseHolder* holder)
-        : TKNEldestSister(holder, grid_alph_order, lt_devodore_index_list, 0) {}
-    ~TBareList() override { Clear(); }
-};
-
-// The word-list holder in small: a tool holder with an index word list and
-// a statistics list.
-class TTestPartner : public TDevodoreHolderPartner {
-public:
-    TTestPartner()
-        : holder(nullptr, nullptr, EnglishTextSettings(), false, false, nullptr, nullptr),
-          main(CreateKNList<TBareList>(&holder)), stats(CreateKNList<TKNStatsList>(&holder)) {}
-
-    TKNBaseHolder& BaseHolder() override { return holder; }
-    const TTextsett_rec32& HolderTextSettings() const override { return holder.TextSettings(); }
-    T1ChosenFileAlteredFields& filechanges() override { return changes; }
-    void OnDudFile(const UnicodeString&) override {}
-    TKorvaneholder& Holder() override { return holder; }
-    TKNStatsList* StatsList() override { return stats.get(); }
-    TIndexHandler* IndexHandler() override { return nullptr; }
-    TDevodore_settings_rec& DevodoreSettings() override { return devodore_settings; }
-    TDevodore_counts_rec& DevodoreCounts() override { return counts; }
-    std::int64_t& OverallFileBytesDone() override { return bytes_done; }
-
-    TKorvaneholder holder;
-    std::unique_ptr<TBareList> main;
-    std::unique_ptr<TKNStatsList> stats;
-    T1ChosenFileAlteredFields changes{};
-    TDevodore_settings_rec devodore_settings{};
-    TDevodore_counts_rec counts{};
-    std::int64_t bytes_done = 0;
-};
+using test_support::EnglishTextSettings;
+using test_support::TBareList;
+using test_support::TTestPartner;
 
 std::int32_t IntAt(const std::string& bytes, std::size_t at) {
     std::int32_t v = 0;

@@ -4,6 +4,7 @@
 #include "core/devodore_stuff/devodore_indexer.h"
 #include "core/devodore_stuff/devodore_tree.h"
 #include "core/devodore_stuff/multi_word_unit_processing.h"
+#include "core/devodore_stuff/tests/devodore_index_test_partner.h"
 #include "core/shell/kn_stats_list.h"
 #include "core/shell/korvaneholder.h"
 #include "core/shell/work_derived.h"
@@ -31,6 +32,10 @@
 
 namespace kn {
 namespace {
+
+using test_support::EnglishTextSettings;
+using test_support::TBareList;
+using test_support::TTestPartner;
 
 constexpr std::uint32_t G = kPhraseFrameGap;
 
@@ -232,46 +237,6 @@ TEST(PhraseFrames, ClearingTheListResetsItsBounds) {
 
 // ---------------------------------------------------------------------------
 // Clusters from an index
-
-TTextsett_rec32 EnglishTextSettings() {
-    TTextsett_rec32 settings{};
-    settings.language_info.lcid = 1033;
-    settings.max_texts = 50;
-    return settings;
-}
-
-class TBareList : public TKNEldestSister {
-public:
-    explicit TBareList(TKNBaseHolder* holder)
-        : TKNEldestSister(holder, grid_alph_order, lt_devodore_index_list, 0) {}
-    ~TBareList() override { Clear(); }
-};
-
-class TTestPartner : public TDevodoreHolderPartner {
-public:
-    TTestPartner()
-        : holder(nullptr, nullptr, EnglishTextSettings(), false, false, nullptr, nullptr),
-          main(CreateKNList<TBareList>(&holder)), stats(CreateKNList<TKNStatsList>(&holder)) {}
-
-    TKNBaseHolder& BaseHolder() override { return holder; }
-    const TTextsett_rec32& HolderTextSettings() const override { return holder.TextSettings(); }
-    T1ChosenFileAlteredFields& filechanges() override { return changes; }
-    void OnDudFile(const UnicodeString&) override {}
-    TKorvaneholder& Holder() override { return holder; }
-    TKNStatsList* StatsList() override { return stats.get(); }
-    TIndexHandler* IndexHandler() override { return nullptr; }
-    TDevodore_settings_rec& DevodoreSettings() override { return devodore_settings; }
-    TDevodore_counts_rec& DevodoreCounts() override { return counts; }
-    std::int64_t& OverallFileBytesDone() override { return bytes_done; }
-
-    TKorvaneholder holder;
-    std::unique_ptr<TBareList> main;
-    std::unique_ptr<TKNStatsList> stats;
-    T1ChosenFileAlteredFields changes{};
-    TDevodore_settings_rec devodore_settings{};
-    TDevodore_counts_rec counts{};
-    std::int64_t bytes_done = 0;
-};
 
 // One cluster as the handler hands it over, in words.
 struct Cluster {
