@@ -12,14 +12,14 @@ namespace kn::test_support {
 namespace {
 
 TEST(AllocationTracking, EveryFormOfNewIsCountedAndFreedByItsOwnAllocator) {
+    // The operators are called by name: a new-expression paired with its
+    // delete may be left out by an optimising compiler.
     const uint64_t before = AllocationsSoFar();
-    delete new (std::nothrow) int(1);
-    delete[] new (std::nothrow) char[16];
-    struct alignas(64) Wide {
-        char bytes[64];
-    };
-    delete new (std::nothrow) Wide;
-    delete new int(2);
+    ::operator delete(::operator new(sizeof(int), std::nothrow), std::nothrow);
+    ::operator delete[](::operator new[](16, std::nothrow), std::nothrow);
+    ::operator delete (::operator new (64, std::align_val_t{64}, std::nothrow), std::align_val_t{64},
+                       std::nothrow);
+    ::operator delete(::operator new(sizeof(int)));
     EXPECT_EQ(AllocationsSoFar() - before, 4u);
 
     // A stable sort takes its temporary buffer through the non-throwing
