@@ -226,7 +226,7 @@ private:
     TDevodoreHolderPartner* Partner() const;
     std::uint32_t HolderLCID() const;
     bool Wide() const { return IsTextFormatUnicode(); }
-    // The alphabetical compare of the Part: word, then prefix and suffix
+    // The alphabetical compare of a word list: word, then prefix and suffix
     // unless ignored.
     std::int32_t CompareWords(void* row);
     std::int32_t CompareWordsReverseRow(void* row);
