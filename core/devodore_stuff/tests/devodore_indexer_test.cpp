@@ -2,7 +2,7 @@
 // look-ups, reopening read-only and for adding, and damaged files.
 #include "core/devodore_stuff/devodore_indexer.h"
 #include "core/devodore_stuff/devodore_tree.h"
-#include "core/devodore_stuff/tests/devodore_index_test_partner.h"
+#include "core/devodore_stuff/tests/devodore_index_test_support.h"
 #include "core/input/shared_chosen_files.h"
 #include "core/shell/communicate_with_tindral.h"
 #include "core/shell/kn_stats_list.h"
@@ -35,6 +35,7 @@ namespace {
 
 using test_support::EnglishTextSettings;
 using test_support::TBareList;
+using test_support::TIndexTestFixture;
 using test_support::TTestPartner;
 
 std::int32_t IntAt(const std::string& bytes, std::size_t at) {
@@ -69,58 +70,11 @@ std::vector<std::uint32_t> JumpPositions(const TTindralJumpToList& list) {
     return positions;
 }
 
-class DevodoreIndexer : public TempFileFixture {
+class DevodoreIndexer : public TIndexTestFixture {
 protected:
-    DevodoreIndexer() : TempFileFixture(u"devodore_indexer") {}
-
-    void SetUp() override {
-        TempFileFixture::SetUp();
-        saved_tool_ = current_tool_var;
-        current_tool_var = tt_devodore;
-        SetupSharedbufSharing();
-        SetAllDefaults();
-        // Every type shows, so that small indexes read back whole.
-        TDevodore_index_settings_rec settings{};
-        GetDevodoreIndexSettings(settings);
-        settings.min_index_show_freq = 1;
-        SetDevodoreIndexSettings(settings);
-        SetFixedRandomizeSeed(11);
-    }
-    void TearDown() override {
-        SetFixedRandomizeSeed(std::nullopt);
-        current_tool_var = saved_tool_;
-        TempFileFixture::TearDown();
-    }
+    DevodoreIndexer() : TIndexTestFixture(u"devodore_indexer") {}
 
     UnicodeString Base() const { return Path(u"x"); }
-
-    std::unique_ptr<TIndexHandler> Handler(TIndexFileOpeningMode mode) {
-        return std::make_unique<TIndexHandler>(&partner_, partner_.main.get(), partner_.stats.get(),
-                                               Base() + u".lst", mode);
-    }
-
-    // One text of 8-bit words separated by single blanks, as the counting
-    // tree hands them over: running words counted from the run's start.
-    void AddText(TIndexHandler& h, const std::vector<std::string>& words) {
-        const std::int32_t file_number = partner_.stats->Count() + 1;
-        TOne_text_stats_rec rec{};
-        rec.filename = Path(u"text") + UnicodeString(1, static_cast<char16_t>(u'0' + file_number)) + u".txt";
-        partner_.stats->Add(new TKNBaseStatsEntry(rec, partner_.stats.get(), false));
-        h.SetRunningWordsAtFileStart(running_);
-        std::int32_t position = 0;
-        std::int32_t types = 0;
-        for (const std::string& given : words) {
-            // A final full stop ends a sentence.
-            const bool sentence_end = given.size() > 1 && given.back() == '.';
-            const std::string w = sentence_end ? given.substr(0, given.size() - 1) : given;
-            ++running_;
-            ASSERT_TRUE(h.HandleAWord(types, w.c_str(), nullptr, 0, static_cast<std::int32_t>(w.size()), 0,
-                                      file_number, position, running_, 0, sentence_end ? 0x2 : 0))
-                << w;
-            position += static_cast<std::int32_t>(given.size()) + 1;
-        }
-        ASSERT_TRUE(h.MakeLastEntryEOT());
-    }
 
     // A new index of the texts, saved.
     void BuildIndex(const std::vector<std::vector<std::string>>& texts) {
@@ -131,10 +85,6 @@ protected:
             AddText(*h, text);
         ASSERT_TRUE(h->ProcessAfterWordHandling(static_cast<std::int32_t>(texts.size()), nullptr));
     }
-
-    TTestPartner partner_;
-    std::int32_t running_ = 0;
-    tool_type saved_tool_ = tt_devodore;
 };
 
 // ---------------------------------------------------------------------------

@@ -2,7 +2,7 @@
 // computed by the index handler over small indexes built here, and saved.
 #include "core/devodore_stuff/devodore_indexer.h"
 #include "core/devodore_stuff/devodore_tree.h"
-#include "core/devodore_stuff/tests/devodore_index_test_partner.h"
+#include "core/devodore_stuff/tests/devodore_index_test_support.h"
 #include "core/input/shared_chosen_files.h"
 #include "core/shell/kn_stats_list.h"
 #include "core/shell/korvaneholder.h"
@@ -27,6 +27,7 @@ namespace {
 
 using test_support::EnglishTextSettings;
 using test_support::TBareList;
+using test_support::TIndexTestFixture;
 using test_support::TTestPartner;
 
 // ---------------------------------------------------------------------------
@@ -250,28 +251,18 @@ std::vector<std::string> Cycle(const std::vector<std::string>& words, std::size_
     return out;
 }
 
-class MovingWindowOfAnIndex : public TempFileFixture {
+class MovingWindowOfAnIndex : public TIndexTestFixture {
 protected:
-    MovingWindowOfAnIndex() : TempFileFixture(u"moving_window") {}
+    MovingWindowOfAnIndex() : TIndexTestFixture(u"moving_window") {}
 
     void SetUp() override {
-        TempFileFixture::SetUp();
-        saved_tool_ = current_tool_var;
-        current_tool_var = tt_devodore;
-        SetupSharedbufSharing();
-        SetAllDefaults();
+        TIndexTestFixture::SetUp();
         TDevodore_index_settings_rec settings{};
         GetDevodoreIndexSettings(settings);
         settings.min_index_show_freq = 3; // the window loads every type anyway
         settings.cluster_settings.max_working_percent = 100;
         SetDevodoreIndexSettings(settings);
         SetLowFrequencyFilter(0);
-        SetFixedRandomizeSeed(11);
-    }
-    void TearDown() override {
-        SetFixedRandomizeSeed(std::nullopt);
-        current_tool_var = saved_tool_;
-        TempFileFixture::TearDown();
     }
 
     static void SetLowFrequencyFilter(std::int32_t n) {
@@ -279,31 +270,6 @@ protected:
         GetMovingWindowSettings(mw);
         mw.low_frequency_filter = n;
         SetMovingWindowSettings(mw);
-    }
-
-    std::unique_ptr<TIndexHandler> Handler(TIndexFileOpeningMode mode) {
-        return std::make_unique<TIndexHandler>(&partner_, partner_.main.get(), partner_.stats.get(),
-                                               Path(u"x.lst"), mode);
-    }
-
-    // One text, words separated by single blanks; the byte position of each
-    // token goes to positions_.
-    void AddText(TIndexHandler& h, const std::vector<std::string>& words) {
-        const std::int32_t file_number = partner_.stats->Count() + 1;
-        TOne_text_stats_rec rec{};
-        rec.filename = Path(u"text.txt");
-        partner_.stats->Add(new TKNBaseStatsEntry(rec, partner_.stats.get(), false));
-        h.SetRunningWordsAtFileStart(running_);
-        std::int32_t position = 0;
-        std::int32_t types = 0;
-        for (const std::string& w : words) {
-            ++running_;
-            positions_.push_back(position);
-            ASSERT_TRUE(h.HandleAWord(types, w.c_str(), nullptr, 0, static_cast<std::int32_t>(w.size()), 0,
-                                      file_number, position, running_, 0, 0));
-            position += static_cast<std::int32_t>(w.size()) + 1;
-        }
-        ASSERT_TRUE(h.MakeLastEntryEOT());
     }
 
     // A saved index of one text whose sections start at the given tokens.
@@ -333,11 +299,6 @@ protected:
             n += w.wordnums->GetACardAndFreq(i).f;
         return n;
     }
-
-    TTestPartner partner_;
-    std::int32_t running_ = 0;
-    std::vector<std::int32_t> positions_;
-    tool_type saved_tool_ = tt_devodore;
 };
 
 const std::vector<std::string> kSeven = {"Sun", "moon", "star", "sky", "rain", "wind", "cloud"};

@@ -4,7 +4,7 @@
 #include "core/devodore_stuff/devodore_indexer.h"
 #include "core/devodore_stuff/devodore_tree.h"
 #include "core/devodore_stuff/multi_word_unit_processing.h"
-#include "core/devodore_stuff/tests/devodore_index_test_partner.h"
+#include "core/devodore_stuff/tests/devodore_index_test_support.h"
 #include "core/shell/kn_stats_list.h"
 #include "core/shell/korvaneholder.h"
 #include "core/shell/work_derived.h"
@@ -35,6 +35,7 @@ namespace {
 
 using test_support::EnglishTextSettings;
 using test_support::TBareList;
+using test_support::TIndexTestFixture;
 using test_support::TTestPartner;
 
 constexpr std::uint32_t G = kPhraseFrameGap;
@@ -251,27 +252,13 @@ std::string Narrow(const UnicodeString& s) {
     return Utf16ToUtf8(s);
 }
 
-class IndexClusters : public TempFileFixture {
+class IndexClusters : public TIndexTestFixture {
 protected:
-    IndexClusters() : TempFileFixture(u"multi_word_units") {}
+    IndexClusters() : TIndexTestFixture(u"multi_word_units") {}
 
-    void SetUp() override {
-        TempFileFixture::SetUp();
-        saved_tool_ = current_tool_var;
-        current_tool_var = tt_devodore;
-        SetupSharedbufSharing();
-        SetAllDefaults();
-        TDevodore_index_settings_rec settings{};
-        GetDevodoreIndexSettings(settings);
-        settings.min_index_show_freq = 1;
-        SetDevodoreIndexSettings(settings);
-        SetFixedRandomizeSeed(11);
-    }
     void TearDown() override {
-        SetFixedRandomizeSeed(std::nullopt);
-        current_tool_var = saved_tool_;
         global_panic_state = panic_no_panic;
-        TempFileFixture::TearDown();
+        TIndexTestFixture::TearDown();
     }
 
     // Each text is written to a file and read back as the counting tree
@@ -356,9 +343,6 @@ protected:
         std::sort(words.begin(), words.end());
         return words;
     }
-
-    TTestPartner partner_;
-    tool_type saved_tool_ = tt_devodore;
 };
 
 TEST_F(IndexClusters, AClusterMayEndAtASentenceEndButNotRunAcrossIt) {

@@ -3,7 +3,7 @@
 #include "core/devodore_stuff/devodore_indexer.h"
 #include "core/devodore_stuff/devodore_tree.h"
 #include "core/devodore_stuff/mutual_info_processing.h"
-#include "core/devodore_stuff/tests/devodore_index_test_partner.h"
+#include "core/devodore_stuff/tests/devodore_index_test_support.h"
 #include "core/shell/kn_stats_list.h"
 #include "core/shell/korvaneholder.h"
 #include "core/shell/work_derived.h"
@@ -31,6 +31,7 @@ namespace {
 
 using test_support::EnglishTextSettings;
 using test_support::TBareList;
+using test_support::TIndexTestFixture;
 using test_support::TTestPartner;
 
 // One collocate set as the handler reports it.
@@ -52,53 +53,13 @@ std::ostream& operator<<(std::ostream& os, const TRow& r) {
               << r.gap << " texts " << r.n_files;
 }
 
-class MutualInfoProcessing : public TempFileFixture {
+class MutualInfoProcessing : public TIndexTestFixture {
 protected:
-    MutualInfoProcessing() : TempFileFixture(u"mutual_info_processing") {}
-
-    void SetUp() override {
-        TempFileFixture::SetUp();
-        saved_tool_ = current_tool_var;
-        current_tool_var = tt_devodore;
-        SetupSharedbufSharing();
-        SetAllDefaults();
-        TDevodore_index_settings_rec settings{};
-        GetDevodoreIndexSettings(settings);
-        settings.min_index_show_freq = 1;
-        SetDevodoreIndexSettings(settings);
-        SetFixedRandomizeSeed(11);
-    }
+    MutualInfoProcessing() : TIndexTestFixture(u"mutual_info_processing") {}
     void TearDown() override {
         handler_.reset();
         ClearOne(current_tool_var, 2); // a stop list a test loaded
-        SetFixedRandomizeSeed(std::nullopt);
-        current_tool_var = saved_tool_;
-        TempFileFixture::TearDown();
-    }
-
-    std::unique_ptr<TIndexHandler> Handler(TIndexFileOpeningMode mode) {
-        return std::make_unique<TIndexHandler>(&partner_, partner_.main.get(), partner_.stats.get(),
-                                               Path(u"x") + u".lst", mode);
-    }
-
-    // One text; a final full stop ends a sentence.
-    void AddText(TIndexHandler& h, const std::vector<std::string>& words) {
-        const std::int32_t file_number = partner_.stats->Count() + 1;
-        TOne_text_stats_rec rec{};
-        rec.filename = Path(u"text") + UnicodeString(1, static_cast<char16_t>(u'0' + file_number)) + u".txt";
-        partner_.stats->Add(new TKNBaseStatsEntry(rec, partner_.stats.get(), false));
-        h.SetRunningWordsAtFileStart(running_);
-        std::int32_t position = 0;
-        std::int32_t types = 0;
-        for (const std::string& given : words) {
-            const bool sentence_end = given.size() > 1 && given.back() == '.';
-            const std::string w = sentence_end ? given.substr(0, given.size() - 1) : given;
-            ++running_;
-            ASSERT_TRUE(h.HandleAWord(types, w.c_str(), nullptr, 0, static_cast<std::int32_t>(w.size()), 0,
-                                      file_number, position, running_, 0, sentence_end ? 0x2 : 0));
-            position += static_cast<std::int32_t>(given.size()) + 1;
-        }
-        ASSERT_TRUE(h.MakeLastEntryEOT());
+        TIndexTestFixture::TearDown();
     }
 
     // The index of the texts, built, saved and opened read-only, with every
@@ -177,11 +138,8 @@ protected:
         seen_[{s.node, s.collocate}] = s;
     }
 
-    TTestPartner partner_;
     std::unique_ptr<TIndexHandler> handler_;
     std::map<std::pair<std::string, std::string>, TSeenCollocate> seen_;
-    std::int32_t running_ = 0;
-    tool_type saved_tool_ = tt_devodore;
 };
 
 // ---------------------------------------------------------------------------
