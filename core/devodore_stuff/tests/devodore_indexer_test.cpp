@@ -2,7 +2,7 @@
 // look-ups, reopening read-only and for adding, and damaged files.
 #include "core/devodore_stuff/devodore_indexer.h"
 #include "core/devodore_stuff/devodore_tree.h"
-#include "core/devodore_stuff/tests/devodore_index_test_support.h"
+#include "core/devodore_stuff/tests/devodore_test_support.h"
 #include "core/input/shared_chosen_files.h"
 #include "core/shell/communicate_with_tindral.h"
 #include "core/shell/kn_stats_list.h"

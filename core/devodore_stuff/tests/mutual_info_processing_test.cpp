@@ -3,7 +3,7 @@
 #include "core/devodore_stuff/devodore_indexer.h"
 #include "core/devodore_stuff/devodore_tree.h"
 #include "core/devodore_stuff/mutual_info_processing.h"
-#include "core/devodore_stuff/tests/devodore_index_test_support.h"
+#include "core/devodore_stuff/tests/devodore_test_support.h"
 #include "core/shell/kn_stats_list.h"
 #include "core/shell/korvaneholder.h"
 #include "core/shell/work_derived.h"

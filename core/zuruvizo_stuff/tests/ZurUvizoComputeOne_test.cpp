@@ -2,6 +2,7 @@
 // by hand, the cut to the maximum wanted in each kind of tool, languages that
 // differ, and word lists made from small real texts compared end to end.
 #include "core/devodore_stuff/devodore_holder.h"
+#include "core/devodore_stuff/tests/devodore_test_support.h"
 #include "core/input/TagHandlingGeneral.h"
 #include "core/input/shared_chosen_files.h"
 #include "core/shell/batch_procs.h"
@@ -85,24 +86,7 @@ protected:
         Global_run_without_error_messages = false;
         Global_FailureMessage.clear();
         StartKvaneMinimalProgress();
-        TTextsett_rec32 settings{};
-        GetTextSettings(settings);
-        settings.language_info.lcid = 1033;
-        settings.language_info.win_codepage = 1252;
-        settings.Language_Requires_Unicode = 0;
-        settings.numbers_included = 1;
-        settings.Devodore_tag_treatment = wltt_exclude_tags;
-        SetTextSettings(settings);
-        TDevodore_settings_rec devodore{};
-        GetDevodoreSettings(devodore);
-        devodore.case_sensitivity = cs_anyhow;
-        devodore.minimumWordLength = 1;
-        devodore.maximumWordLength = 50;
-        devodore.minimumWordFrequency = 1;
-        devodore.maximumWordFrequency = 1000000;
-        devodore.min_texts = 1;
-        devodore.tokenlimit = 1000;
-        SetDevodoreSettings(devodore);
+        test_support::UseEnglishWordListSettings();
         SetSharedThresholds(0.05f, 1, 100, false);
         tags_ = std::make_unique<TTextTagHandler>(1033, 1252);
         BatchProcedures = TBatchProceduresRec{};

@@ -1,4 +1,5 @@
-// What the index tests share: the word-list holder in small (a tool holder
+// What the word-list tests share: the shared settings small English texts
+// are counted with, the word-list holder in small (a tool holder
 // with an index word list and a statistics list, behind the counting
 // partner) and a fixture that builds small indexes word by word, as the
 // counting tree hands words over.
@@ -26,6 +27,30 @@
 #include <vector>
 
 namespace kn::test_support {
+
+// The shared settings small English texts are counted with: code page
+// 1252, numbers counted, tags left out, words of 1 to 50 letters in upper
+// case, every word kept.
+inline void UseEnglishWordListSettings() {
+    TTextsett_rec32 settings{};
+    GetTextSettings(settings);
+    settings.language_info.lcid = 1033;
+    settings.language_info.win_codepage = 1252;
+    settings.Language_Requires_Unicode = 0;
+    settings.numbers_included = 1;
+    settings.Devodore_tag_treatment = wltt_exclude_tags;
+    SetTextSettings(settings);
+    TDevodore_settings_rec devodore{};
+    GetDevodoreSettings(devodore);
+    devodore.case_sensitivity = cs_anyhow;
+    devodore.minimumWordLength = 1;
+    devodore.maximumWordLength = 50;
+    devodore.minimumWordFrequency = 1;
+    devodore.maximumWordFrequency = 1000000;
+    devodore.min_texts = 1;
+    devodore.tokenlimit = 1000;
+    SetDevodoreSettings(devodore);
+}
 
 inline TTextsett_rec32 EnglishTextSettings() {
     TTextsett_rec32 settings{};
