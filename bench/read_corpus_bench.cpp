@@ -16,6 +16,7 @@
 // second is the steadier figure) and MB per CPU second, chunks, alpha count,
 // cat's seconds and MB/s, and the peak resident memory of this process so
 // far. Exits 1 when a text cannot be read or cat fails.
+#include "bench_process.h"
 #include "core/input/FileBufHandler.h"
 #include "core/input/TagHandlingGeneral.h"
 #include "genpack1/KNBaseHolderUnit.h"
@@ -43,37 +44,16 @@ extern char** environ;
 
 namespace {
 
+using kn::bench::CpuSeconds;
+using kn::bench::PeakResidentMegabytes;
+using kn::bench::TextFiles;
+
 using Clock = std::chrono::steady_clock;
 
 constexpr const char* kEncodings[] = {"utf8", "utf16le", "utf16be", "ansi"};
 
 double SecondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-// The user and system CPU seconds of this process so far.
-double CpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-// The peak resident memory of this process so far, in MB (2^20 bytes).
-double PeakResidentMegabytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
-}
-
-std::vector<std::string> TextFiles(const std::filesystem::path& folder) {
-    std::vector<std::string> files;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
-        if (entry.is_regular_file() && entry.path().filename().string().rfind("text", 0) == 0)
-            files.push_back(entry.path().string());
-    std::sort(files.begin(), files.end());
-    return files;
 }
 
 int64_t TotalBytes(const std::vector<std::string>& files) {

@@ -20,6 +20,7 @@
 // Prints one line: files, MB (10^6 bytes), types, tokens, seconds, CPU
 // seconds, and the peak resident memory of the process in MB (2^20 bytes).
 // Exits 1 when a text cannot be read.
+#include "bench_process.h"
 #include "core/devodore_stuff/devodore_list.h"
 #include "core/devodore_stuff/devodore_tree.h"
 #include "core/input/TagHandlingGeneral.h"
@@ -52,30 +53,11 @@
 
 namespace {
 
+using kn::bench::CpuSeconds;
+using kn::bench::PeakResidentMegabytes;
+using kn::bench::TextFiles;
+
 using Clock = std::chrono::steady_clock;
-
-double CpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-double PeakResidentMegabytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
-}
-
-std::vector<std::string> TextFiles(const std::filesystem::path& folder) {
-    std::vector<std::string> files;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
-        if (entry.is_regular_file() && entry.path().filename().string().rfind("text", 0) == 0)
-            files.push_back(entry.path().string());
-    std::sort(files.begin(), files.end());
-    return files;
-}
 
 // The word-list holder of the run.
 class BenchPartner : public kn::TDevodoreHolderPartner {
