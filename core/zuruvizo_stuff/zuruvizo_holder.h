@@ -1,0 +1,185 @@
+// The key-words holder: the result document of the key-words procedure. It
+// compares each text's word list (".lst" files, or zips of them) with one
+// reference word list, keeps the key words with their plots, links and link
+// clusters, saves them as a ".pmn" file (or one ".pmn" per text in a batch,
+// zipped) or into a zip archive, reads them back and merges two results.
+//
+// ".pmn" of a key-word list (little-endian), after the common head of
+// result files (check record, extra-data block whose main list count is the
+// key-word rows, parent file name):
+//   2,664 bytes  the key-words settings
+//   192 bytes    the colour block
+//   the notes; the text settings (3,028 bytes)
+//   the key-word list with its per-text statistics, the link-cluster list,
+//   the plot list, the link list
+//   4 bytes      the running words of the plotted text (int32)
+// A key-words database (list type 2) is not held here: such a file is
+// refused on reading, and nothing is written for it.
+#pragma once
+
+#include "core/devodore_stuff/devodore_holder.h"
+#include "core/shell/korvaneholder.h"
+#include "core/zuruvizo_stuff/ZurUvizoComputeOne.h"
+#include "core/zuruvizo_stuff/zuruvizo_base.h"
+#include "genpack1/Kdef.h"
+#include "genpack1/convert_old_record_types.h"
+#include "platform/rtl/classes.h"
+#include "platform/rtl/ustring.h"
+#include "platform/zip/zip_archive.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace kn {
+
+class TTextTagHandler;
+class TTagsToTranslateList;
+
+// What a key-words run gave: one byte each.
+#pragma pack(push, 1)
+struct TKNComputeResultRec {
+    std::uint8_t OK;         // the run as a whole succeeded
+    std::uint8_t TextFormat; // the last text's outcome: the reference's TKNFileFormat, 0 for no list
+    std::uint8_t found_none;
+    std::uint8_t zip_failure;        // a zip of text word lists gave nothing
+    std::uint8_t suspended;          // the run was stopped
+    std::uint8_t insufficient_texts; // no text, or no reference
+};
+#pragma pack(pop)
+static_assert(sizeof(TKNComputeResultRec) == 6);
+
+// A run takes no new text once it has made this many key-word lists.
+inline constexpr std::int32_t kMostKWListsInARun = 100000;
+
+class T_WholeZuruvizoHolder : public TKorvaneholder, public TKeyDevoDoreOwner {
+public:
+    // An empty holder of list type AListType (1 for key words) with the
+    // shared text settings and the key-words settings of the current tool.
+    T_WholeZuruvizoHolder(TGetCentreOfMainFormEvent AOnCentreOfMainForm,
+                          TOnMainListEntriesKnown AOnMainEntriesKnown, TKorvaneList AListType,
+                          bool AUsingStoplist, bool AUsingLemmaList, TTextTagHandler* aTextTagHandler,
+                          TTagsToTranslateList* TagsToTranslateList);
+    ~T_WholeZuruvizoHolder() override;
+
+    // --- virtual operations of the result holder, in slot order
+    // The key-word list's settings, its stop-list count and its plots,
+    // links and clusters, after the text-settings lines.
+    void AddSettingsNotes() override;
+    // The key words, plots, links, clusters and the key words' statistics.
+    void RebuildBaseListList() override;
+    TKNEldestSister* EldestSister() override;
+    // Merges key words, statistics, links, clusters and plots, stopping at
+    // the first that fails; the notes only when all merged. False for a
+    // holder of another kind.
+    bool MergeWith(TKorvaneholder& Another, const UnicodeString& AnothersFilename) override;
+    // The part after the check record; false (never raises) for a file not
+    // read whole or of a list type other than key words.
+    bool ReadWholeFromStream(TStream& Stream) override;
+    bool SaveToStream(TStream& Stream) override;
+    // AZip is a TZipArchive open for adding: the result is added as member
+    // FName, dated now with the archive attribute, and the archive closed
+    // (written). True when the archive then has entries.
+    bool AddToZipFile(void* AZip, const UnicodeString& FName) override;
+    // A source text that is no longer where it was named becomes the first
+    // statistics row's file, when that one exists.
+    void UpdateSearchReplaceFilenames(const UnicodeString& original,
+                                      const UnicodeString& replacement) override;
+    using TKorvaneholder::UpdateSettingsFromTextbuf;
+    // Tag 233 (settings changed) takes the link settings, thresholds and
+    // language from the shared record.
+    void UpdateSettingsFromTextbuf(std::int32_t Atag, TKNBaseLemmaMatchCapableList* aList,
+                                   TKorvaneList AListType) override;
+    void WriteSettingsToLog(bool AResult, const UnicodeString& aProcedure) override;
+
+    // The key words come from one text when their statistics list has one row.
+    bool KeyWordsBasedOnOneTextFile() override;
+
+    // --- the computation
+    // Key words of each word list of fnames (".lst" files, or zips of them)
+    // against the reference word list ref_corpus_name. In batch modes 1 and
+    // 2 each text's key words are saved as a ".pmn" in the batch folder and
+    // zipped as the batch settings ask. batch_filename is not used.
+    TKNComputeResultRec ComputeKWs(const TStringList& fnames, const UnicodeString& ref_corpus_name,
+                                   const UnicodeString& batch_filename, TBatchMode ABatchMode,
+                                   TKWHandlingAmount Ahandle_amount, TKorvaneList AListType,
+                                   bool can_warn_about_consistency);
+    // The word lists inside one zip of a run; the outcome of the last member
+    // handled (fc_Unknown when none, or when its check record could not be
+    // read). Members larger than MaxZipMemberBytes are skipped (logged).
+    TKNFileFormat ComputeKWsFromZip(const UnicodeString& zip_name);
+    // Reads the reference word list of a run, whose texts are fnames; false
+    // (with the message the file deserves) when it cannot be read.
+    bool ReadReferenceDevodore(const UnicodeString& ref_corpus_name, const TStringList& fnames);
+    // The plot step after each comparison: plots unless the current tool
+    // wants minimal processing, when the source text exists or in a batch.
+    bool ComputePlotsIfWanted(TBatchMode arg);
+    // Plots of the key words in their source text: not made by this build
+    // (false, with a log line).
+    bool ComputePlots();
+
+    // --- other operations
+    void ToggleSentenceOnly() { SourceTextKWSentencesOnly = !SourceTextKWSentencesOnly; }
+    TKN_zuruvizo_settings_type32 CopyKWSettings() const;
+    // The overall row of the key words' statistics; zeros without a list.
+    TOne_text_stats_rec OverallKWStats() const;
+    // Hands the key-word list over to a caller that has taken it: the holder
+    // forgets it without freeing it.
+    std::unique_ptr<TKeyDevoDore> SetKWsToNil();
+    // Installs a key-word list (owned from now on).
+    void SetKWsToThis(std::unique_ptr<TKeyDevoDore> aKWList);
+
+    // --- the lists
+    TKeyDevoDore* KWList() const { return fKWList.get(); }
+    TKWPlotList& Plots() { return *fPlots; }
+    TKWLinkList& KWLinks() { return *fKWLinks; }
+    TKWClusterList& ClusterList() { return *fClusterList; }
+
+    // --- fields
+    std::int32_t fmin_link_span = 0;
+    std::int32_t fmax_link_span = 0;
+    // Texts none of whose words the reference had.
+    std::int32_t ref_corpus_and_KW_mismatch = 0;
+    bool SourceTextKWSentencesOnly = false;
+    // The plot step has once reported a missing source text.
+    bool FailedToFindAText = false;
+    // Counters of a run.
+    std::int32_t KWListsMade = 0;
+    std::int32_t KWTextsRead = 0;
+    std::int32_t KWSheetCount = 0;
+    std::uint32_t RefCorpusLCID = 0;
+    // The texts the run's word lists held.
+    std::int32_t RunTextsTotal = 0;
+    // The largest zip member a run reads into memory.
+    std::int64_t MaxZipMemberBytes = kZipEntryReadLimit;
+
+private:
+    // A word-list holder for one text or the reference, with this holder's
+    // tag lists, tag handler, lemma and stop flags.
+    std::unique_ptr<T_WholeDevodoreHolder> NewDevodoreHolder();
+    // The comparison of one text word list read into text_holder.
+    TKNFileFormat ComputeOneText(const UnicodeString& name, T_WholeDevodoreHolder& text_holder,
+                                 TDateTime file_date);
+    // One plain ".lst" of the run's names.
+    void ComputeKWsFromFile(const UnicodeString& name);
+    // The boxes after a text, outside batch mode.
+    void WarnAfterAText();
+    bool ReadKeyWordSections(TStream& Stream);
+    void ShowLanguageIfChanged(std::uint32_t previous_lcid);
+
+    std::unique_ptr<TKeyDevoDore> fKWList;
+    std::unique_ptr<TKWPlotList> fPlots;
+    std::unique_ptr<TKWLinkList> fKWLinks;
+    std::unique_ptr<TKWClusterList> fClusterList;
+
+    // The state of the run under way.
+    TZurUvizoComputeOne compute_;
+    // The reference's holder, kept (with its word list) for the run.
+    std::unique_ptr<T_WholeDevodoreHolder> reference_;
+    std::unique_ptr<TStringList> lists_made_;
+    TBatchMode batch_mode_ = simple_list;
+    TKWHandlingAmount handle_amount_ = KW_each_word_in_both;
+    bool can_warn_ = false;
+    bool stop_ = false;
+};
+
+} // namespace kn
