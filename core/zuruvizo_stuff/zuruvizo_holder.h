@@ -180,6 +180,8 @@ private:
     TKWHandlingAmount handle_amount_ = KW_each_word_in_both;
     bool can_warn_ = false;
     bool stop_ = false;
+    // The outcome of the last plain word-list file compared.
+    TKNFileFormat last_outcome_ = fc_Unknown;
 };
 
 } // namespace kn
