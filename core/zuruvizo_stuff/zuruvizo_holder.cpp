@@ -510,8 +510,8 @@ TKNFileFormat T_WholeZuruvizoHolder::ComputeKWsFromZip(const UnicodeString& zip_
         TZipEntryDetails details;
         const UnicodeString member = zip.EntryName(i);
         if (!zip.EntryDetails(i, details) || details.Size > MaxZipMemberBytes) {
-            AddToLogFile(Format(u"skipped %s: larger than %d bytes or unreadable",
-                                {ZipMemberName(zip_name, member), static_cast<double>(MaxZipMemberBytes)}));
+            AddToLogFile(u"skipped " + ZipMemberName(zip_name, member) + u": larger than " +
+                         IntToStr(MaxZipMemberBytes) + u" bytes or unreadable");
             continue;
         }
         std::string bytes;
