@@ -37,9 +37,6 @@ constexpr std::int32_t kSourceNamesJoined = 200;
 // Below this share of the text's words found in the reference the user is
 // told.
 constexpr std::int32_t kLowPercentFound = 50;
-// Slots of the process-time table the plot step fills.
-constexpr std::size_t kPlotStepStartSlot = 1;
-constexpr std::size_t kPlotStepDoneSlot = lt_KW_plot_list;
 constexpr char16_t kTab = u'\t';
 
 void ShowShortMessage(const UnicodeString& text) {
@@ -212,8 +209,14 @@ void T_WholeZuruvizoHolder::UpdateSearchReplaceFilenames(const UnicodeString& or
     TKorvaneholder::UpdateSearchReplaceFilenames(original, replacement);
     if (!fKWList)
         return;
+    // The result holder renames no statistics rows itself: the key words'
+    // rows are renamed here, so that a moved source text can be found again.
+    TKNStatsList& stats = *fKWList->fKWStats;
+    // A row keeps its folder apart from its file's name: both may hold the
+    // text replaced.
+    stats.DoAFilenameSearchAndReplace(original, replacement, true);
+    stats.DoAFilenameSearchAndReplace(original, replacement, false);
     TKN_zuruvizo_settings_type32& s = fKWList->KWSettings;
-    const TKNStatsList& stats = *fKWList->fKWStats;
     if (FileExists(FixedWideText(s.source_text_filename)) || stats.Count() == 0)
         return;
     const UnicodeString first = stats.Entry(0)->DataFormatted().filename;
@@ -277,6 +280,16 @@ std::unique_ptr<TKeyDevoDore> T_WholeZuruvizoHolder::SetKWsToNil() {
 
 void T_WholeZuruvizoHolder::SetKWsToThis(std::unique_ptr<TKeyDevoDore> aKWList) {
     fKWList = std::move(aKWList);
+    // The plots, links and clusters take their text form from the key-word
+    // list they were made over: they start afresh over the new one.
+    fClusterList.reset();
+    fKWLinks.reset();
+    fPlots.reset();
+    if (fKWList) {
+        fPlots = CreateKNList<TKWPlotList>(this, fKWList.get());
+        fKWLinks = CreateKNList<TKWLinkList>(this, fKWList.get(), fPlots.get());
+        fClusterList = CreateKNList<TKWClusterList>(this, fKWList.get());
+    }
     RebuildBaseListList();
 }
 
@@ -391,7 +404,8 @@ bool T_WholeZuruvizoHolder::ComputePlots() {
 
 bool T_WholeZuruvizoHolder::ComputePlotsIfWanted(TBatchMode arg) {
     Global_process_times.fill(0);
-    Global_process_times[kPlotStepStartSlot] = ElapsedTime(false);
+    // The time the key words took, then (below) the time of their plots.
+    Global_process_times[lt_keyword_list] = ElapsedTime(false);
     if (GetFastMinimalProcessing(current_tool_var) || !fKWList)
         return false;
     TKN_zuruvizo_settings_type32& s = fKWList->KWSettings;
@@ -400,7 +414,7 @@ bool T_WholeZuruvizoHolder::ComputePlotsIfWanted(TBatchMode arg) {
         plotted = ComputePlots();
     s.plot_computed = plotted ? 1 : 0;
     if (plotted)
-        Global_process_times[kPlotStepDoneSlot] = ElapsedTime(false);
+        Global_process_times[lt_KW_plot_list] = ElapsedTime(false);
     return plotted;
 }
 
@@ -566,6 +580,8 @@ TKNComputeResultRec T_WholeZuruvizoHolder::ComputeKWs(const TStringList& fnames,
     can_warn_ = can_warn_about_consistency;
     fTotalFilesToProcess = fnames.Count();
     CheckAllFnamesForZippedEntries(fnames);
+    if (!fKWList)
+        return result;
     GetZuruvizoSettings(current_tool_var != tt_devodore, fKWList->KWSettings);
     if (fnames.Count() == 0 || !FileExists(fnames[0]) || !FileExists(ref_corpus_name)) {
         result.OK = 0;

@@ -504,6 +504,7 @@ TEST_F(ZuruvizoHolderTest, KeyWordsOfTwoTextsReopenedFromTheirPmnAreThoseCompute
     EXPECT_EQ(StatsFilesOf(*holder->KWList()),
               (std::vector<UnicodeString>{Path(u"fish.txt"), Path(u"bird.txt")}));
     EXPECT_NE(holder->MainNotes().Text().find(u"based on 2 files"), UnicodeString::npos);
+    EXPECT_NE(holder->MainNotes().Text().find(u"\tminimal processing"), UnicodeString::npos);
 
     ASSERT_TRUE(holder->SaveToFile(Path(u"fishbird.pmn"), 0, 0, 0));
     auto read = NewHolder();
@@ -531,6 +532,50 @@ TEST_F(ZuruvizoHolderTest, MergingTwoResultsJoinsTheirKeyWordsStatisticsAndNotes
     T_WholeDevodoreHolder word_list(nullptr, nullptr, lt_word_list, false, false, tags_.get(), nullptr);
     EXPECT_FALSE(first->MergeWith(word_list, u"x.lst"));
     EXPECT_EQ(first->KWList()->Count(), rows);
+}
+
+TEST_F(ZuruvizoHolderTest, AMovedSourceTextIsFoundAgainThroughItsRenamedStatistics) {
+    const UnicodeString reference = Reference();
+    ASSERT_TRUE(ForceDirectories(Path(u"old")));
+    ASSERT_TRUE(ForceDirectories(Path(u"new")));
+    const UnicodeString a = SavedList(u"a.lst", {{u"old/a.txt", "Fish fish fish. The fish."}});
+    auto holder = NewHolder();
+    ASSERT_EQ(Compute(*holder, {a}, reference).OK, 1);
+    TKN_zuruvizo_settings_type32& s = holder->KWList()->KWSettings;
+    ASSERT_EQ(FixedWideText(s.source_text_filename), Path(u"old/a.txt"));
+    Write(u"new/a.txt", "Fish fish fish. The fish.");
+    // Still there: nothing changes.
+    holder->UpdateSearchReplaceFilenames(Path(u"old"), Path(u"new"));
+    EXPECT_EQ(FixedWideText(s.source_text_filename), Path(u"old/a.txt"));
+    ASSERT_TRUE(DeleteFile(Path(u"old/a.txt")));
+    holder->UpdateSearchReplaceFilenames(Path(u"old"), Path(u"new"));
+    EXPECT_EQ(StatsFilesOf(*holder->KWList()), std::vector<UnicodeString>{Path(u"new/a.txt")});
+    EXPECT_EQ(FixedWideText(s.source_text_filename), Path(u"new/a.txt"));
+}
+
+TEST_F(ZuruvizoHolderTest, AKeyWordListTakenOverOutlivesItsHolderAndCanBeInstalledInAnother) {
+    const UnicodeString reference = Reference();
+    const UnicodeString a = SavedList(u"a.lst", {{u"a.txt", "Fish fish fish. The fish."}});
+    auto holder = NewHolder();
+    ASSERT_EQ(Compute(*holder, {a}, reference).OK, 1);
+    const std::vector<KW> rows = RowsOf(*holder->KWList());
+    std::unique_ptr<TKeyDevoDore> taken = holder->SetKWsToNil();
+    EXPECT_EQ(holder->EldestSister(), nullptr);
+    TMemoryStream stream;
+    EXPECT_FALSE(holder->SaveToStream(stream));
+    holder.reset();
+    EXPECT_EQ(RowsOf(*taken), rows);
+
+    auto other = NewHolder();
+    TKeyDevoDore* list = taken.get();
+    other->SetKWsToThis(std::move(taken));
+    EXPECT_EQ(other->EldestSister(), list);
+    EXPECT_EQ(other->Plots().ElderSister(), list);
+    EXPECT_EQ(other->KWLinks().ElderSister(), list);
+    ASSERT_TRUE(other->SaveToFile(Path(u"taken.pmn"), 0, 0, 0));
+    auto read = NewHolder();
+    ASSERT_EQ(read->ReadWholeFromFile(Path(u"taken.pmn"), tt_zuruvizo).b1, 1);
+    EXPECT_EQ(RowsOf(*read->KWList()), rows);
 }
 
 } // namespace
