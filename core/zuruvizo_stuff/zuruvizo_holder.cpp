@@ -421,6 +421,8 @@ bool T_WholeZuruvizoHolder::ComputePlotsIfWanted(TBatchMode arg) {
 bool T_WholeZuruvizoHolder::ReadReferenceDevodore(const UnicodeString& ref_corpus_name,
                                                   const TStringList& fnames) {
     reference_.reset();
+    if (!fKWList)
+        return false;
     auto holder = NewDevodoreHolder();
     RefCorpusLCID = 0;
     ShowLongMessage(ref_corpus_name);
@@ -542,16 +544,19 @@ TKNFileFormat T_WholeZuruvizoHolder::ComputeKWsFromZip(const UnicodeString& zip_
             outcome = fc_Unknown;
             continue;
         }
+        TCheckSignature check{};
+        std::memcpy(&check, bytes.data(), sizeof check);
         TMemoryStream stream;
         stream.WriteWhole(bytes.data(), static_cast<std::int64_t>(bytes.size()));
         stream.SetPosition(0);
         auto text_holder = NewDevodoreHolder();
-        // The check record is the member's; whether it is a word list of the
-        // word-list tool the rest of the reading decides.
+        // The holder takes the member's check record; a member of another
+        // tool is passed over as a file of another tool would be.
         text_holder->StartReadFromStream(stream);
         bool read = false;
         try {
-            read = text_holder->ReadWholeFromStream(stream);
+            read =
+                check.signature == CurrentSignature[tt_devodore] && text_holder->ReadWholeFromStream(stream);
         } catch (const std::exception&) {
             read = false;
         }

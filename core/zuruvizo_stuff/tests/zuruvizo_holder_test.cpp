@@ -438,8 +438,13 @@ TEST_F(ZuruvizoHolderTest, ABatchSavesOneResultPerTextIntoTheBatchZip) {
     Write(u"b_member.pmn", zip.ReadEntry(u"b.pmn"));
     auto read = NewHolder();
     ASSERT_EQ(read->ReadWholeFromFile(Path(u"b_member.pmn"), tt_zuruvizo).b1, 1);
-    EXPECT_EQ(read->KWList()->Entry(0)->MainWordOnly(), u"BIRD");
     EXPECT_EQ(StatsFilesOf(*read->KWList()), std::vector<UnicodeString>{Path(u"b.txt")});
+    // The same key words as a run of that text alone.
+    Global_batch_mode = false;
+    auto alone = NewHolder();
+    ASSERT_EQ(Compute(*alone, {b}, reference).OK, 1);
+    EXPECT_EQ(alone->KWList()->Entry(0)->MainWordOnly(), u"BIRD");
+    EXPECT_EQ(RowsOf(*read->KWList()), RowsOf(*alone->KWList()));
 }
 
 TEST_F(ZuruvizoHolderTest, AZipOfTextListsFailsWhenItsLastMemberCannotBeRead) {
