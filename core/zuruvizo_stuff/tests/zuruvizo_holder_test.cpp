@@ -281,6 +281,56 @@ TEST_F(ZuruvizoHolderTest, AnUnreadableReferenceIsToldByWhatItIs) {
     EXPECT_EQ(Global_FailureMessage, u"Failed to read " + Path(u"short.lst"));
 }
 
+TEST_F(ZuruvizoHolderTest, AfterATextFewWordsFoundInTheReferenceAreToldWhenOnlyTheTextsWordsAreCompared) {
+    const UnicodeString reference = Reference();
+    // One word of four is in the reference.
+    const UnicodeString a = SavedList(u"a.lst", {{u"a.txt", "Fish bird cow the."}});
+    struct Case {
+        const char* what;
+        TKWHandlingAmount amount;
+        bool silent;
+        std::size_t boxes;
+    };
+    const Case cases[] = {
+        {"the text's words", KW_each_word_in_little, false, 1},
+        {"both lists' words", KW_each_word_in_both, false, 0},
+        {"silent running", KW_each_word_in_little, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Global_run_without_error_messages = c.silent;
+        MessageBoxTestMode boxes;
+        boxes.QueueAnswer(mrOk);
+        auto holder = NewHolder();
+        const TKNComputeResultRec result =
+            holder->ComputeKWs(*Names({a}), reference, u"", simple_list, c.amount, lt_keyword_list, false);
+        EXPECT_EQ(result.OK, 1);
+        EXPECT_EQ(holder->KWList()->KWSettings.percent_little_wds_found_in_rc, 25);
+        ASSERT_EQ(boxes.Transcript().size(), c.boxes);
+        if (c.boxes > 0) {
+            EXPECT_NE(boxes.Transcript()[0].Text.find(u"only 25 % of the words found in ref. corpus;"),
+                      UnicodeString::npos);
+        }
+    }
+}
+
+TEST_F(ZuruvizoHolderTest, UnderSilentRunningATextNoneOfWhoseWordsTheReferenceHasStopsTheRun) {
+    const UnicodeString reference = Reference();
+    const UnicodeString z = SavedList(u"z.lst", {{u"z.txt", Repeated("zebra", 120)}});
+    const UnicodeString a = SavedList(u"a.lst", {{u"a.txt", "Fish fish fish. The fish."}});
+    Global_run_without_error_messages = true;
+    MessageBoxTestMode boxes;
+    auto holder = NewHolder();
+    const TKNComputeResultRec result = Compute(*holder, {z, a}, reference);
+    EXPECT_EQ(result.suspended, 1);
+    EXPECT_EQ(result.TextFormat, fc_Unknown);
+    EXPECT_EQ(holder->ref_corpus_and_KW_mismatch, 1);
+    // The second text is not taken.
+    EXPECT_EQ(holder->KWTextsRead, 1);
+    EXPECT_EQ(holder->KWListsMade, 0);
+    EXPECT_TRUE(boxes.Transcript().empty());
+}
+
 // A result with a cluster row and the running words of its text beside its
 // key words, as the ".pmn" keeps them.
 class PmnTest : public ZuruvizoHolderTest {
