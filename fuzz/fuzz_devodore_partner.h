@@ -11,10 +11,24 @@
 #include "genpack1/my_types_mini.h"
 #include "genpack3/work_KN_base.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 
 namespace kn::fuzz {
+
+// What a window asks of each row it shows of a list it has read, in both
+// windows, then a sort.
+inline void UseList(TKNSister& list) {
+    const std::int32_t rows = std::min(list.Count(), 32);
+    for (TGrid_alternatives window : {grid_alph_order, grid_freq_order})
+        for (std::int32_t row = 0; row < rows; ++row) {
+            std::int32_t r = row;
+            for (std::int32_t column = 0; column < 12; ++column)
+                list.DrawgridDataRec(column, r, window);
+        }
+    list.DoASort(1, 0, list.Count() - 1);
+}
 
 inline TTextsett_rec32 EnglishTextSettings() {
     TTextsett_rec32 settings{};

@@ -21,26 +21,9 @@
 #include "fuzz/fuzz_common.h"
 #include "fuzz/fuzz_devodore_partner.h"
 
-#include <algorithm>
 #include <memory>
 
 using namespace kn;
-
-namespace {
-
-// What a window asks of each row it shows, in both windows.
-void UseList(TKNSister& list) {
-    const std::int32_t rows = std::min(list.Count(), 32);
-    for (TGrid_alternatives window : {grid_alph_order, grid_freq_order})
-        for (std::int32_t row = 0; row < rows; ++row) {
-            std::int32_t r = row;
-            for (std::int32_t column = 0; column < 12; ++column)
-                list.DrawgridDataRec(column, r, window);
-        }
-    list.DoASort(1, 0, list.Count() - 1);
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::SetUpOnce();
@@ -85,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             auto relations = CreateKNList<TRelationshipsList>(&holder, holder.main.get(), nullptr, u"fz",
                                                               settings, 0, lt_index_relationship_list);
             if (relations->ReadFromStream(stream))
-                UseList(*relations);
+                fuzz::UseList(*relations);
         });
         return 0;
     }
@@ -94,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             T_WholeDevodoreHolder lst(nullptr, nullptr, lt_word_list, false, false, nullptr, nullptr);
             if (lst.ReadWholeFromFile(fuzz::WriteFile(u"fz.lst", input.Rest()), tt_devodore).b1)
                 if (TKNEldestSister* list = lst.EldestSister())
-                    UseList(*list);
+                    fuzz::UseList(*list);
         });
         return 0;
     }
@@ -113,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         list->SetUnicode(unicode);
         if (list->ReadFromStream(stream))
-            UseList(*list);
+            fuzz::UseList(*list);
     });
     return 0;
 }

@@ -15,6 +15,7 @@
 #include "core/shell/korvaneholder.h"
 #include "core/shell/tindral_filename_list.h"
 #include "core/zuruvizo_stuff/zuruvizo_base.h"
+#include "core/zuruvizo_stuff/zuruvizo_holder.h"
 #include "fuzz/fuzz_common.h"
 #include "fuzz/fuzz_devodore_partner.h"
 #include "genpack1/Kdef.h"
@@ -589,6 +590,21 @@ void IndexSeeds() {
         LengthOf({}) + LengthOf(types) + LengthOf(stats) + types + stats);
 }
 
+// A word list of these rows saved as the word-list tool saves it; its name.
+UnicodeString SavedWordList(const UnicodeString& file,
+                            const std::vector<std::pair<UnicodeString, std::int32_t>>& rows) {
+    current_tool_var = tt_devodore;
+    T_WholeDevodoreHolder lst(nullptr, nullptr, lt_word_list, false, false, nullptr, nullptr);
+    if (auto* words = dynamic_cast<TKNDevoDore*>(lst.EldestSister())) {
+        for (const auto& [word, freq] : rows)
+            words->AddEntryStr(word, {}, {}, freq, 1, 0);
+        words->DoASort(1, 0, words->Count() - 1);
+    }
+    const UnicodeString name = WriteFile(file, {});
+    lst.SaveToFile(name, 0, 0, 0);
+    return name;
+}
+
 // A word list and a key-word list of a few rows in each text form, as their
 // own writers stream them.
 void WordListSeeds() {
@@ -671,16 +687,8 @@ void WordListSeeds() {
             Add("wordlists", "plotdata_empty_runs", Choice({8 | 1}), BytesOf(stream));
     }
     // A saved ".lst" of a few rows, as the word-list tool writes it.
-    current_tool_var = tt_devodore;
-    T_WholeDevodoreHolder lst(nullptr, nullptr, lt_word_list, false, false, nullptr, nullptr);
-    if (auto* words = dynamic_cast<TKNDevoDore*>(lst.EldestSister())) {
-        words->AddEntryStr(u"BLUE", {}, {}, 1, 1, 0);
-        words->AddEntryStr(u"FISH", {}, {}, 3, 2, 0);
-        words->DoASort(1, 0, words->Count() - 1);
-        const UnicodeString name = WriteFile(u"seed.lst", {});
-        if (lst.SaveToFile(name, 0, 0, 0))
-            Add("wordlists", "saved_lst", Choice({3}), FileBytes(name));
-    }
+    Add("wordlists", "saved_lst", Choice({3}),
+        FileBytes(SavedWordList(u"seed.lst", {{u"BLUE", 1}, {u"FISH", 3}})));
 }
 
 // Texts for counting into a word list, each with settings that reach its
@@ -693,6 +701,24 @@ void CountingSeeds() {
     Add("counting", "tags_as_words", Choice({2 << 2}), "<N>dog <V>barks <N>cat");
     Add("counting", "long_words_cut", Choice({0}), "wonderful extraordinary words");
     Add("counting", "utf16_text", Choice({1}), Utf16Le(u"caf\u00e9 th\u00e9 caf\u00e9", true));
+}
+
+// A key-word result of one text against a reference: the ".pmn", the
+// text's ".lst" and a zip of it.
+void KeyWordSeeds() {
+    const UnicodeString text = SavedWordList(u"seed_text.lst", {{u"ALPHA", 30}, {u"BETA", 1}});
+    const UnicodeString reference =
+        SavedWordList(u"seed_reference.lst", {{u"ALPHA", 10}, {u"BETA", 500}, {u"GAMMA", 400}});
+    Add("keywords", "text_list", Choice({1}), FileBytes(text));
+    Add("keywords", "zip_of_text_lists", Choice({2}), ZipBytes({{"text.lst", FileBytes(text)}}, u""));
+    current_tool_var = tt_zuruvizo;
+    T_WholeZuruvizoHolder holder(nullptr, nullptr, lt_keyword_list, false, false, nullptr, nullptr);
+    TStringList names;
+    names.Add(text);
+    holder.ComputeKWs(names, reference, u"", simple_list, KW_each_word_in_both, lt_keyword_list, false);
+    const UnicodeString pmn = WriteFile(u"seed.pmn", {});
+    if (holder.SaveToFile(pmn, 0, 0, 0))
+        Add("keywords", "result", Choice({0}), FileBytes(pmn));
 }
 
 void SharedSeeds() {
@@ -738,6 +764,7 @@ int main(int argc, char** argv) {
     IndexSeeds();
     WordListSeeds();
     CountingSeeds();
+    KeyWordSeeds();
     const std::filesystem::path root(argv[1]);
     for (const Seed& seed : seeds) {
         const std::filesystem::path folder = root / seed.harness;

@@ -1,0 +1,80 @@
+// Saved key-word results and the word lists a key-words run reads: a whole
+// ".pmn" file as the key-words tool opens it, then the cells and a sort of
+// its key-word list; a text word list (".lst") compared with itself as the
+// reference; and a zip of text word lists compared with a small reference
+// list written once by the harness.
+//
+// Input: byte 0 chooses the reader by its low two bits (".pmn", ".lst",
+// zip); the rest is the file.
+#include "core/devodore_stuff/devodore_holder.h"
+#include "core/zuruvizo_stuff/zuruvizo_holder.h"
+#include "fuzz/fuzz_common.h"
+#include "fuzz/fuzz_devodore_partner.h"
+
+#include <memory>
+
+using namespace kn;
+
+namespace {
+
+std::unique_ptr<T_WholeZuruvizoHolder> NewHolder() {
+    current_tool_var = tt_zuruvizo;
+    return std::make_unique<T_WholeZuruvizoHolder>(nullptr, nullptr, lt_keyword_list, false, false, nullptr,
+                                                   nullptr);
+}
+
+// A reference word list of a few rows, saved once as the word-list tool
+// saves it.
+const UnicodeString& ReferenceList() {
+    static const UnicodeString name = [] {
+        current_tool_var = tt_devodore;
+        T_WholeDevodoreHolder lst(nullptr, nullptr, lt_word_list, false, false, nullptr, nullptr);
+        if (auto* words = dynamic_cast<TKNDevoDore*>(lst.EldestSister())) {
+            words->AddEntryStr(u"BLUE", {}, {}, 40, 3, 0);
+            words->AddEntryStr(u"FISH", {}, {}, 3, 2, 0);
+            words->AddEntryStr(u"THE", {}, {}, 900, 3, 0);
+            words->DoASort(1, 0, words->Count() - 1);
+        }
+        const UnicodeString path = fuzz::WriteFile(u"fz_reference.lst", {});
+        lst.SaveToFile(path, 0, 0, 0);
+        return path;
+    }();
+    return name;
+}
+
+void Compare(const UnicodeString& text_list, const UnicodeString& reference) {
+    auto holder = NewHolder();
+    TStringList names;
+    names.Add(text_list);
+    holder->ComputeKWs(names, reference, u"", simple_list, KW_each_word_in_both, lt_keyword_list, false);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    fuzz::SetUpOnce();
+    fuzz::Input input(data, size);
+    const std::uint8_t which = input.Choice();
+    fuzz::Handled([&] {
+        switch (which & 3) {
+        case 0: {
+            auto holder = NewHolder();
+            if (holder->ReadWholeFromFile(fuzz::WriteFile(u"fz.pmn", input.Rest()), tt_zuruvizo).b1)
+                if (TKNEldestSister* list = holder->EldestSister())
+                    fuzz::UseList(*list);
+            break;
+        }
+        case 1: {
+            const UnicodeString name = fuzz::WriteFile(u"fz_text.lst", input.Rest());
+            Compare(name, name);
+            break;
+        }
+        default: {
+            const UnicodeString& reference = ReferenceList();
+            Compare(fuzz::WriteFile(u"fz_texts.zip", input.Rest()), reference);
+            break;
+        }
+        }
+    });
+    return 0;
+}
