@@ -51,7 +51,7 @@ protected:
         cutter.ComputeSortPositions(midpoint, adjustment, Global_LengthFuncts[wide](line_), hit_length, false,
                                     {});
         hit.line = line_;
-        hit.line_capacity = cutter.CharactersToSaveOnDisk() + 3;
+        hit.line_capacity = cutter.LineBufferCharacters();
         hit.midpoint = midpoint;
         hit.sort_positions = &cutter.SortPositions();
     }
