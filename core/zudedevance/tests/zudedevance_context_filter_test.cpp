@@ -143,6 +143,26 @@ TEST_F(ContextFilter, AnExclusionWordAnywhereInItsWindowDropsTheHit) {
     }
 }
 
+TEST_F(ContextFilter, AnExclusionWordWithATagIsSoughtInTheTagMarkedWindow) {
+    settings.with_exclusion = true;
+    exclusion_window = {span_L05, span_R05};
+    TIgnore_tag ignore{};
+    ignore[0] = u'<';
+    ignore[6] = u'>';
+    TExclusionWordItems tagged(ignore, kEnglish, true);
+    tagged.AddedSearchWords(u"<i>sat");
+    ASSERT_TRUE(tagged.GetPtr(0)->contains_a_tag);
+    for (const auto& [text, passes] :
+         {std::pair{u"a cat <i>sat</i> here", false}, std::pair{u"a cat sat here", true}}) {
+        settings.lcid = kEnglish;
+        settings.text_format = fc_UTF16;
+        filter = std::make_unique<TZudedevanceContextFilter>(settings, &context, &tagged, nullptr);
+        filter->SetExclusionWindow(exclusion_window);
+        Hit(text, 2, 3);
+        EXPECT_EQ(Passes(), passes) << Utf16ToUtf8(text);
+    }
+}
+
 TEST_F(ContextFilter, RequireAllNeedsEveryContextWordInTheWindow) {
     settings.with_context = true;
     settings.context_spans = {span_L05, span_R05};
