@@ -395,3 +395,28 @@ TEST_F(ZudedevanceListTest, FindingAWordInTheLinesAndAWholeLine) {
 
 } // namespace
 } // namespace kn
+
+namespace kn {
+namespace {
+
+TEST_F(ZudedevanceListTest, TheHitsBecomeTheRowsCategoriesAndTagColoursReachEveryRow) {
+    auto list = NewTindralList(holder, true);
+    AddLine(*list, u"the cat sat", 4, 3);
+    TZudedevanceEntry* dog = AddLine(*list, u"a dog ran", 2, 3);
+    dog->fData.tag_positions_in_line = new TTagPositionsList;
+    dog->fData.tag_positions_in_line->Add(TTagPositionRec{2, 0, {0, 0}, 1, {0, 0}});
+    list->CopySearchWordHitsToSetColumn();
+    EXPECT_EQ(list->Entry(0)->GetAWordAsString(0, 2), u"cat");
+    EXPECT_EQ(list->Entry(1)->GetAWordAsString(1, 2), u"dog");
+
+    std::vector<TStoredTagRec> saved(1);
+    saved[0].foreground_colour = 5;
+    saved[0].background_colour = 6;
+    holder.ColoursHaveChanged = false;
+    list->ChangeTagColours(saved);
+    EXPECT_TRUE(holder.ColoursHaveChanged);
+    EXPECT_EQ(dog->fData.tag_positions_in_line->Item(0).tag_colours, (TForeBackColoursArray{5, 6}));
+}
+
+} // namespace
+} // namespace kn
