@@ -420,3 +420,35 @@ TEST_F(ZudedevanceListTest, TheHitsBecomeTheRowsCategoriesAndTagColoursReachEver
 
 } // namespace
 } // namespace kn
+
+namespace kn {
+namespace {
+
+TEST_F(ZudedevanceListTest, ExportsWithCustomStringsMarkTheContextWordAndTheHit) {
+    SetConc_Context_W_TXT_Marker(u"[C]");
+    SetConc_SW_TXT_Marker(u"[S]");
+    holder.settings.characters_to_save_on_disk = 12;
+    struct Case {
+        std::int16_t context_word_start; // from the midpoint; 0 for no context word
+        UnicodeString cell;
+    };
+    const Case cases[] = {
+        {-4, u"[C]the [S]cat sat"}, // left of the hit: the hit's marker moves right
+        {4, u"the [S]cat [C]sat"},
+        {0, u"the [S]cat sat"},
+    };
+    auto list = NewTindralList(holder, true);
+    list->include_custom_strings_saving = true;
+    for (const Case& c : cases) {
+        TZudedevanceEntry* e = AddLine(*list, u"the cat sat", 4, 3);
+        e->fData.other_context_words = new TSortInfoRecList;
+        if (c.context_word_start != 0)
+            e->fData.other_context_words->Add(TSortInfoRec{c.context_word_start, 3, 0, 0});
+        // Centre 5, window of 12 from -1: one blank in front.
+        EXPECT_EQ(Cell(*list, 1, list->Count() - 1).word_details[dgso_main], u" " + c.cell)
+            << c.context_word_start;
+    }
+}
+
+} // namespace
+} // namespace kn
