@@ -1,6 +1,8 @@
 #include "core/devodore_stuff/devodore_holder.h"
 
+#include "core/devodore_stuff/detailed_consistency.h"
 #include "core/devodore_stuff/devodore_indexer.h"
+#include "core/devodore_stuff/multi_word_unit_processing.h"
 #include "core/input/shared_chosen_files.h"
 #include "core/shell/batch_procs.h"
 #include "core/shell/kn_stats_list.h"
@@ -88,8 +90,10 @@ T_WholeDevodoreHolder::T_WholeDevodoreHolder(TGetCentreOfMainFormEvent AOnCentre
     const std::int32_t signature = CurrentSignature[tt_devodore];
     fWLWords = CreateKNList<TKNDevoDore>(this, signature, lt_word_list);
     fZuruvizoList = CreateKeyDevoDore(this, CurrentSignature[tt_zuruvizo]);
+    fDetailedConsistencyList = CreateDetailedConsistencyList(this, signature);
     fIndexWords = CreateKNList<TKNDevoDore>(this, signature, lt_devodore_index_list);
     fWLWords->comparing_case_sensitivity = static_cast<TCaseSensitivity>(fDevodoreSettings.case_sensitivity);
+    fClusterPhraseFramesList = std::make_unique<TPhraseFramesList>();
     fStats = CreateKNList<TKNStatsList>(this, lt_statistics_list, grid_statistics);
     RebuildBaseListList();
     UpdateSettingsFromTextbuf(kControllerSettingsChanged, fWLWords.get(), lt_word_list);
@@ -101,6 +105,8 @@ T_WholeDevodoreHolder::~T_WholeDevodoreHolder() {
     KNBaseLists().Clear();
     fStats.reset();
     fZuruvizoList.reset();
+    fDetailedConsistencyList.reset();
+    fClusterPhraseFramesList.reset();
     fIndexWords.reset();
     fWLWords.reset();
 }
@@ -146,7 +152,11 @@ void T_WholeDevodoreHolder::RebuildBaseListList() {
          {static_cast<TKNBaseLemmaMatchCapableList*>(fWLWords.get()),
           static_cast<TKNBaseLemmaMatchCapableList*>(fIndexWords.get()),
           static_cast<TKNBaseLemmaMatchCapableList*>(fZuruvizoList.get()),
-          static_cast<TKNBaseLemmaMatchCapableList*>(fStats.get())})
+          static_cast<TKNBaseLemmaMatchCapableList*>(fStats.get()),
+          static_cast<TKNBaseLemmaMatchCapableList*>(fDetailedConsistencyList.get()),
+          static_cast<TKNBaseLemmaMatchCapableList*>(
+              fDetailedConsistencyList ? fDetailedConsistencyList->fDetailedConsistencyRelationsList.get()
+                                       : nullptr)})
         if (list)
             KNBaseLists().Add(list, OnGetCentreOfMainForm());
     ResetAllGridHeadings();

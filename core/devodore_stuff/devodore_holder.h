@@ -28,8 +28,10 @@
 
 namespace kn {
 
+class TDetailedConsistencyList;
 class TIndexHandler;
 class TKNFileDetails;
+class TPhraseFramesList;
 class TTextTagHandler;
 class TTagsToTranslateList;
 
@@ -115,6 +117,12 @@ public:
     // The index word list for type 23, else the main word list.
     TKNDevoDore* DevodoreOfListType(TKorvaneList t);
 
+    // --- detailed consistency
+    // The lists made with the holder: the detailed consistency list (with its
+    // relations list) and the clusters collected for phrase frames.
+    TDetailedConsistencyList& DetailedConsistencyList() { return *fDetailedConsistencyList; }
+    TPhraseFramesList& ClusterPhraseFramesList() { return *fClusterPhraseFramesList; }
+
     // --- the lists
     TKNDevoDore& WLWords() { return *fWLWords; }
     TKNDevoDore& IndexWords() { return *fIndexWords; }
@@ -144,10 +152,12 @@ private:
     bool ReadWordListSections(TStream& Stream);
 
     std::unique_ptr<TKNStatsList> fStats;
+    std::unique_ptr<TDetailedConsistencyList> fDetailedConsistencyList;
     std::unique_ptr<TKeyDevoDore> fZuruvizoList;
     std::unique_ptr<TKNDevoDore> fWLWords;
     std::unique_ptr<TKNDevoDore> fIndexWords;
     std::unique_ptr<TIndexHandler> fIndexHandler;
+    std::unique_ptr<TPhraseFramesList> fClusterPhraseFramesList;
     TDevodore_counts_rec fDevodoreCounts{};
     TDevodore_settings_rec fDevodoreSettings{};
     TBatchMode fBatchMode = simple_list;
