@@ -172,8 +172,14 @@ bool T_WholeDevodoreHolder::MakeDetailedConsistencyList(const TStringList& files
     const bool capitalising = fDevodoreSettings.case_sensitivity != cs_sensitive;
     TDetailedConsistencyList& list = *fDetailedConsistencyList;
     TDetailedConsistencyRelationsList& relations = list.RelationsList();
+    // A new computation: the rows and statistics of an earlier one go, as
+    // each word list's statistics are merged in afresh.
     list.ClearButNotGridHeadings();
     relations.ClearButNotGridHeadings();
+    fStats->ClearButNotGridHeadings();
+    fStats->Overall_stats = TOne_text_stats_rec{};
+    fStats->Overall_stats.base.tokenlimit = fDevodoreSettings.tokenlimit;
+    fDevodoreCounts = TDevodore_counts_rec{};
     list.SetUnicode(true);
     list.DetConsistSettings.BasedOnNFiles = 0;
     global_panic_state = panic_no_panic;

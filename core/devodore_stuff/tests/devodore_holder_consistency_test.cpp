@@ -222,6 +222,18 @@ TEST_F(DetailedConsistencyHolderTest, ListsOfTheFirstListsLanguageAreComparedAnd
     EXPECT_TRUE(lists_registered && relations_registered);
 }
 
+TEST_F(DetailedConsistencyHolderTest, ASecondRunReplacesTheListAndItsStatistics) {
+    auto holder = ConsistencyOfTwoLanguages();
+    SaveWordList(u"l3.lst", "ant eel eel");
+    ASSERT_TRUE(holder->MakeDetailedConsistencyList(*Names({Path(u"l2.lst"), Path(u"l3.lst")})));
+    TDetailedConsistencyList& list = holder->DetailedConsistencyList();
+    EXPECT_EQ(RowsOf(list), (ConsistencyRows{{"ANT", {{4, 1}, 2, 5, 0}}}));
+    EXPECT_EQ(RelationsOf(list), (std::vector<Relation>{{"l2.lst", "l3.lst", 1, 2, 2, 0.5f}}));
+    EXPECT_EQ(holder->Stats().Count(), 2);
+    EXPECT_EQ(holder->Stats().Overall_stats.base.overall_token_count, 6 + 3);
+    EXPECT_EQ(holder->DevodoreCounts().entries_count, 2 + 2);
+}
+
 TEST_F(DetailedConsistencyHolderTest, ATextInTwoWordListsLeavesTheTextsUnchecked) {
     SaveWordList(u"a.lst", "ant bee");
     auto same = WordListOf(u"a.txt", "ant bee");
