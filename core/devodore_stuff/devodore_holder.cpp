@@ -1,6 +1,8 @@
 #include "core/devodore_stuff/devodore_holder.h"
 
+#include "core/devodore_stuff/detailed_consistency.h"
 #include "core/devodore_stuff/devodore_indexer.h"
+#include "core/devodore_stuff/multi_word_unit_processing.h"
 #include "core/input/shared_chosen_files.h"
 #include "core/shell/batch_procs.h"
 #include "core/shell/kn_stats_list.h"
@@ -88,8 +90,10 @@ T_WholeDevodoreHolder::T_WholeDevodoreHolder(TGetCentreOfMainFormEvent AOnCentre
     const std::int32_t signature = CurrentSignature[tt_devodore];
     fWLWords = CreateKNList<TKNDevoDore>(this, signature, lt_word_list);
     fZuruvizoList = CreateKeyDevoDore(this, CurrentSignature[tt_zuruvizo]);
+    fDetailedConsistencyList = CreateDetailedConsistencyList(this, signature);
     fIndexWords = CreateKNList<TKNDevoDore>(this, signature, lt_devodore_index_list);
     fWLWords->comparing_case_sensitivity = static_cast<TCaseSensitivity>(fDevodoreSettings.case_sensitivity);
+    fClusterPhraseFramesList = std::make_unique<TPhraseFramesList>();
     fStats = CreateKNList<TKNStatsList>(this, lt_statistics_list, grid_statistics);
     RebuildBaseListList();
     UpdateSettingsFromTextbuf(kControllerSettingsChanged, fWLWords.get(), lt_word_list);
@@ -101,6 +105,8 @@ T_WholeDevodoreHolder::~T_WholeDevodoreHolder() {
     KNBaseLists().Clear();
     fStats.reset();
     fZuruvizoList.reset();
+    fDetailedConsistencyList.reset();
+    fClusterPhraseFramesList.reset();
     fIndexWords.reset();
     fWLWords.reset();
 }
@@ -146,7 +152,11 @@ void T_WholeDevodoreHolder::RebuildBaseListList() {
          {static_cast<TKNBaseLemmaMatchCapableList*>(fWLWords.get()),
           static_cast<TKNBaseLemmaMatchCapableList*>(fIndexWords.get()),
           static_cast<TKNBaseLemmaMatchCapableList*>(fZuruvizoList.get()),
-          static_cast<TKNBaseLemmaMatchCapableList*>(fStats.get())})
+          static_cast<TKNBaseLemmaMatchCapableList*>(fStats.get()),
+          static_cast<TKNBaseLemmaMatchCapableList*>(fDetailedConsistencyList.get()),
+          static_cast<TKNBaseLemmaMatchCapableList*>(
+              fDetailedConsistencyList ? fDetailedConsistencyList->fDetailedConsistencyRelationsList.get()
+                                       : nullptr)})
         if (list)
             KNBaseLists().Add(list, OnGetCentreOfMainForm());
     ResetAllGridHeadings();
@@ -189,10 +199,10 @@ bool T_WholeDevodoreHolder::MergeWith(TKorvaneholder& Another, const UnicodeStri
     auto* other = dynamic_cast<T_WholeDevodoreHolder*>(&Another);
     if (other == nullptr || other == this)
         return false;
-    // The relationships of an index are not merged here.
     if (MainFile.ListType == lt_index_relationship_list)
-        return false;
+        return MergedRelationshipsLists(*other);
     bool ok = fWLWords->MergeWith(*other->fWLWords);
+    ok = MergedDetailedConsistencyLists(*other) && ok;
     // The key words of two word lists merge as they can; the holder's result
     // does not depend on them.
     fZuruvizoList->MergeWith(*other->fZuruvizoList);
@@ -526,6 +536,9 @@ bool T_WholeDevodoreHolder::SaveToStream(TStream& Stream) {
         case lt_word_list:
             main_count = fWLWords->Count();
             break;
+        case lt_detailed_consistency_list:
+            main_count = fDetailedConsistencyList->Count();
+            break;
         case lt_devodore_index_list:
             main_count = fIndexWords->Count();
             break;
@@ -543,8 +556,7 @@ bool T_WholeDevodoreHolder::SaveToStream(TStream& Stream) {
                    fZuruvizoList->SaveToStream(Stream) &&
                    KWSettingsSaved(Stream, fZuruvizoList->KWSettings) && SavedColours(Stream);
         case lt_detailed_consistency_list:
-            // No detailed consistency list is held here.
-            return false;
+            return fDetailedConsistencyList->SaveToStream(Stream) && fStats->SaveToStream(Stream);
         case lt_index_relationship_list:
             // Nor the relationships of an index; without an index there are
             // none, and nothing follows the text settings.
@@ -582,8 +594,9 @@ bool T_WholeDevodoreHolder::ReadWholeFromStream(TStream& Stream) {
         if (TKorvaneholder::ReadWholeFromStream(Stream)) {
             if (MainFile.ListType == lt_word_list)
                 result = ReadWordListSections(Stream);
-            // A detailed consistency list or the relationships of an index
-            // are not read by this holder.
+            else if (MainFile.ListType == lt_detailed_consistency_list)
+                result = ReadDetailedConsistencySections(Stream);
+            // The relationships of an index are not read by this holder.
         }
         ResultsFileHandled(result);
         ShowShortMessage(u"");
