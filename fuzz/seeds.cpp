@@ -14,6 +14,7 @@
 #include "core/shell/kn_stats_list.h"
 #include "core/shell/korvaneholder.h"
 #include "core/shell/tindral_filename_list.h"
+#include "core/zudedevance/tests/zudedevance_test_holder.h"
 #include "core/zuruvizo_stuff/zuruvizo_base.h"
 #include "core/zuruvizo_stuff/zuruvizo_holder.h"
 #include "fuzz/fuzz_common.h"
@@ -282,6 +283,24 @@ void StatsSeeds() {
     const UnicodeString file = Utf8ToUtf16(TempFolder()) + u"/seed.stats";
     if (list->SaveToFile(file))
         Add("stats", "file", Choice({2}), FileBytes(file));
+}
+
+// The list section of a zudedevance of two lines in each text form.
+void ZudedevanceSeeds() {
+    test_support::TZudedevancerSettings shared;
+    for (const bool unicode : {false, true}) {
+        test_support::TTestTindralHolder holder;
+        holder.AddSourceFile(u"/corpus/one.txt", 1000);
+        auto list = test_support::NewTindralList(holder, unicode);
+        for (const auto& [line, midpoint] :
+             {std::pair<UnicodeString, std::int16_t>{u"the cat sat", 4}, {u"a dog ran by", 2}})
+            list->Add(
+                new TZudedevanceEntry(list.get(), test_support::LineRecord(line, midpoint, 3, unicode)));
+        TMemoryStream stream;
+        if (list->SaveToStream(stream))
+            Add("zudedevance", unicode ? "lines_utf16" : "lines_ansi", Choice({unicode ? 1 : 0}),
+                BytesOf(stream));
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -765,6 +784,7 @@ int main(int argc, char** argv) {
     WordListSeeds();
     CountingSeeds();
     KeyWordSeeds();
+    ZudedevanceSeeds();
     const std::filesystem::path root(argv[1]);
     for (const Seed& seed : seeds) {
         const std::filesystem::path folder = root / seed.harness;
