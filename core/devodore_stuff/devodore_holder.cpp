@@ -131,6 +131,7 @@ void T_WholeDevodoreHolder::AddSettingsNotes() {
     if (main->StoredListInfo().GetHasAffixes())
         notes.Add(kTab + GeneralRuntime2Const::KNTagTreatment() + u" " +
                   Format(u"= %s", {DevoDoreTagTreatmentToString(TextSettings_VoxtalTagTreatment())}));
+    AddClusterListNotes();
 }
 
 void T_WholeDevodoreHolder::ResetAllGridHeadings() {
@@ -539,6 +540,9 @@ bool T_WholeDevodoreHolder::SaveToStream(TStream& Stream) {
         case lt_devodore_index_list:
             main_count = fIndexWords->Count();
             break;
+        case lt_index_relationship_list:
+            main_count = RelationshipsRowCount();
+            break;
         default:
             break;
         }
@@ -556,9 +560,7 @@ bool T_WholeDevodoreHolder::SaveToStream(TStream& Stream) {
             // No detailed consistency list is held here.
             return false;
         case lt_index_relationship_list:
-            // Nor the relationships of an index; without an index there are
-            // none, and nothing follows the text settings.
-            return !fIndexHandler;
+            return SaveRelationshipsSection(Stream);
         default:
             return true;
         }
@@ -592,8 +594,9 @@ bool T_WholeDevodoreHolder::ReadWholeFromStream(TStream& Stream) {
         if (TKorvaneholder::ReadWholeFromStream(Stream)) {
             if (MainFile.ListType == lt_word_list)
                 result = ReadWordListSections(Stream);
-            // A detailed consistency list or the relationships of an index
-            // are not read by this holder.
+            else if (MainFile.ListType == lt_index_relationship_list)
+                result = ReadRelationshipsSections(Stream);
+            // A detailed consistency list is not read by this holder.
         }
         ResultsFileHandled(result);
         ShowShortMessage(u"");
@@ -621,6 +624,8 @@ bool T_WholeDevodoreHolder::SaveToFile(const UnicodeString& fname, std::int32_t 
                 fIndexWords->ListModified = TListModificationsSet{};
                 return saved;
             }
+            case lt_index_relationship_list:
+                return SaveRelationshipsFile(fname, cheight, cwidth, pixels);
             default:
                 return false;
             }
