@@ -144,6 +144,8 @@ public:
     void ClusterAddToDevodore(TIndexHandler* Sender, PIndexTypeRec base, float percent,
                               const TNeighbourRec& NeighboursInfo, std::int32_t number, std::int32_t out_of,
                               std::int32_t file_number, std::int32_t n_files);
+    // With a cluster list per text, each text's frames are found among its
+    // own clusters and go to its own list.
     void ClustersDoneFindPhrases(TIndexHandler* Sender);
     void PhraseFramesAddToVoxtal(const TPhraseFrame_Rec& frame);
     // The moving window of the open index, windows of AWindowSize tokens in
@@ -189,6 +191,10 @@ private:
     // Index whose cluster settings the notes of saved cluster lists name
     // (the holder's own, or the one that computed them).
     TIndexHandler* fClusterNotesIndex = nullptr;
+    // The cluster list the phrase frames being reported go to, and whether
+    // they are one text's.
+    std::int32_t fFramesTarget = 0;
+    bool fFramesOfOneText = false;
 
 public:
     // --- other operations

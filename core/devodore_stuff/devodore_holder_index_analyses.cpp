@@ -136,23 +136,54 @@ void T_WholeDevodoreHolder::ClustersDoneFindPhrases(TIndexHandler* Sender) {
     TIndexHandler* index = Sender != nullptr ? Sender : fIndexHandler.get();
     if (index == nullptr)
         return;
-    fClusterPhraseFramesList->min_freq = index->IndexSettings.cluster_settings.cluster_min_freq;
+    const std::int32_t min_freq = index->IndexSettings.cluster_settings.cluster_min_freq;
+    fClusterPhraseFramesList->min_freq = min_freq;
     if (TProgressClass* progress = Global_ProgressClass())
         progress->ProgressLongMessage(GeneralRuntime2Const::KNPhraseFrames());
-    std::unique_ptr<TPhraseFrameTree> frames = fClusterPhraseFramesList->PhraseFrames(
-        TAddPhraseFramToDevodore::Of<&T_WholeDevodoreHolder::PhraseFramesAddToVoxtal>(this));
-    frames->Traverse();
+    const TAddPhraseFramToDevodore report =
+        TAddPhraseFramToDevodore::Of<&T_WholeDevodoreHolder::PhraseFramesAddToVoxtal>(this);
+    const std::int32_t lists = TempClusterDevodoreCount();
+    if (lists <= 1) {
+        fFramesTarget = 0;
+        fFramesOfOneText = false;
+        fClusterPhraseFramesList->PhraseFrames(report)->Traverse();
+        return;
+    }
+    // One text's clusters never make a frame with another text's: each list
+    // gets the frames its own clusters share.
+    fFramesOfOneText = true;
+    for (std::int32_t k = 0; k < lists; ++k) {
+        const TKNBaseDataClass* list = TempClusterDevodore(k);
+        TPhraseFramesList own;
+        own.min_freq = min_freq;
+        for (int i = 0; i < fClusterPhraseFramesList->Count(); ++i) {
+            const TPhraseFrame_Rec& collected = fClusterPhraseFramesList->Holder(i)->data;
+            void* entry = collected.linked_WL_entries.empty() ? nullptr : collected.linked_WL_entries.front();
+            if (entry == nullptr || static_cast<TKNBaseListObject*>(entry)->Parent != list)
+                continue;
+            TNeighbourRec cluster;
+            cluster.freq = collected.frequency;
+            cluster.neighbours = collected.neighbour_pattern;
+            own.AddANeighbourRec(entry, cluster);
+        }
+        if (own.Count() == 0)
+            continue;
+        fFramesTarget = k;
+        own.PhraseFrames(report)->Traverse();
+    }
+    fFramesTarget = 0;
+    fFramesOfOneText = false;
 }
 
 void T_WholeDevodoreHolder::PhraseFramesAddToVoxtal(const TPhraseFrame_Rec& frame) {
-    TKNDevoDore* list = TempClusterDevodore(0);
+    TKNDevoDore* list = TempClusterDevodore(fFramesTarget);
     if (list == nullptr || !fIndexHandler)
         return;
     TStringAndBooleanRec text;
     fIndexHandler->TypeRecArrayToString(frame.neighbour_pattern, text);
     if (text.OK == 0 || text.s.empty())
         return;
-    const std::int32_t n_files = fStats->Count() == 1 ? 1 : 0;
+    const std::int32_t n_files = fFramesOfOneText || fStats->Count() == 1 ? 1 : 0;
     const std::int32_t row = list->AddEntryStr(text.s, u"", u"", frame.frequency, n_files, 0.0f);
     TKNListEdits edits(*list);
     for (void* cluster : frame.linked_WL_entries)

@@ -355,6 +355,26 @@ TEST_F(HolderIndexAnalysesTest, InBatchEachTextHasItsOwnClusterListAndOneTextsLi
     }
 }
 
+TEST_F(HolderIndexAnalysesTest, InBatchATextsFramesComeFromItsOwnClustersAlone) {
+    // Text a has two clusters sharing frames; text b has one of them only,
+    // which shares nothing within b.
+    BuildIndex({{u"a.txt", "Red fish swim fast. Red fish swim fast. Red fish dive fast. Red fish dive fast."},
+                {u"b.txt", "Red fish swim fast. Red fish swim fast."}});
+    auto holder = OpenedIndex();
+    holder->IndexHandler()->IndexSettings.in_batch = 1;
+    ASSERT_TRUE(
+        holder->ComputeClusters(TProcedureOfObject::Of<&HolderIndexAnalysesTest::CountBatchCall>(this)));
+    const Rows of_a = {{"RED FISH SWIM FAST", {2, 1, 0}},
+                       {"RED FISH DIVE FAST", {2, 1, 0}},
+                       {"RED FISH *", {4, 1, 2}},
+                       {"FISH * FAST", {4, 1, 2}},
+                       {"RED FISH * FAST", {4, 1, 2}}};
+    EXPECT_EQ(RowsOf(*holder->TempClusterDevodore(0)), of_a);
+    EXPECT_EQ(JoinedUnder(*holder->TempClusterDevodore(0), "RED FISH *"),
+              (std::set<std::string>{"RED FISH SWIM FAST", "RED FISH DIVE FAST"}));
+    EXPECT_EQ(RowsOf(*holder->TempClusterDevodore(1)), (Rows{{"RED FISH SWIM FAST", {2, 1, 0}}}));
+}
+
 TEST_F(HolderIndexAnalysesTest, BatchClusterListsAreSavedOneAWordListPerTextAndZippedWhenTheBatchZips) {
     BuildIndex({{u"a.b.txt", "Red fish swim fast. Red fish swim fast."},
                 {u"c.txt", "Red fish dive fast. Red fish dive fast. Red fish dive fast."},
