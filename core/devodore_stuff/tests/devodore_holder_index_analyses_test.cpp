@@ -11,10 +11,12 @@
 #include "core/shell/kn_stats_list.h"
 #include "core/shell/kvane_minimal_progress.h"
 #include "genpack1/GeneralRuntime1Const.h"
+#include "genpack1/Kdef_timing.h"
 #include "genpack1/Useful_classes_base.h"
 #include "genpack1/ZivUdaVu.h"
 #include "genpack1/my_types.h"
 #include "genpack1/my_types_mini.h"
+#include "lemmatiser/lemmatiser.h"
 #include "platform/rtl/classes.h"
 #include "platform/rtl/random.h"
 #include "platform/testing/temp_file_fixture.h"
@@ -153,6 +155,9 @@ protected:
         SetDevodoreIndexSettings(index);
     }
     void TearDown() override {
+        // A stop list a test loaded.
+        ClearOne(current_tool_var, kStopKind);
+        Global_stopLemmaMatchLoaded[as_stop] = 0;
         SetFixedRandomizeSeed(std::nullopt);
         BatchProcedures = TBatchProceduresRec{};
         tags_.reset();
@@ -224,6 +229,19 @@ public:
     }
 
 protected:
+    // The words as the running tool's stop list (UTF-16 file, one a line).
+    void LoadStopList(const std::u16string& words) {
+        std::string bytes = "\xFF\xFE";
+        for (const char16_t c : words + u"\r\n")
+            bytes += std::string{static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+        Write(u"stop.txt", bytes);
+        ASSERT_EQ(LoadedOne(current_tool_var, Path(u"stop.txt").c_str(), kStopKind, nullptr, nullptr, nullptr,
+                            nullptr, 0x0409, cs_anyhow, false),
+                  -1);
+        Global_stopLemmaMatchLoaded[as_stop] = 1;
+    }
+
+    static constexpr std::int32_t kStopKind = 2;
     std::unique_ptr<TTextTagHandler> tags_;
     std::int32_t batch_calls_ = 0;
     T_WholeDevodoreHolder* batch_holder_ = nullptr;
@@ -308,6 +326,23 @@ TEST_F(HolderIndexAnalysesTest, WithNumbersOmittedAClusterHoldingTheNumberPlaceh
         EXPECT_EQ(holder->ComputeClusters(), !omit);
         const Rows with_numbers = {{"WE PAY # POUNDS", {3, 1, 0}}, {"PAY # POUNDS NOW", {3, 1, 0}}};
         EXPECT_EQ(RowsOf(*holder->TempClusterDevodore(0)), omit ? Rows{} : with_numbers);
+    }
+}
+
+TEST_F(HolderIndexAnalysesTest, AClusterHoldingAStopListWordIsRefusedOnlyWhenTheSettingsCutThemOut) {
+    BuildIndex({{u"fish.txt", kFishText}});
+    LoadStopList(u"SWIM");
+    for (const bool cut : {false, true}) {
+        SCOPED_TRACE(cut ? "cut out" : "kept");
+        auto holder = OpenedIndex([&](TDevodore_index_settings_rec& s) {
+            s.cluster_settings.Cut_out_StoplistWordsInClusters = cut ? 1 : 0;
+            s.cluster_settings.omit_phrase_frames = 1;
+        });
+        ASSERT_TRUE(holder->ComputeClusters());
+        Rows expected = {{"RED FISH DIVE FAST", {4, 1, 0}}};
+        if (!cut)
+            expected["RED FISH SWIM FAST"] = Row{3, 1, 0};
+        EXPECT_EQ(RowsOf(holder->WLWords()), expected);
     }
 }
 
