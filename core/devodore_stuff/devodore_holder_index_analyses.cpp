@@ -33,8 +33,8 @@ constexpr std::int32_t kClusterWordsColumn = 8;
 // Inserted before the extension of the moving window's files.
 constexpr std::u16string_view kMovingWindowInsertion = u"_moving_window";
 
-// Clears the index's callbacks into the holder, whatever way the cluster
-// computation is left.
+// Hides the progress display and clears the busy marks, whatever way the
+// cluster computation is left.
 struct TClusterProcessGuard {
     T_WholeDevodoreHolder& holder;
     ~TClusterProcessGuard() {
@@ -231,7 +231,12 @@ bool T_WholeDevodoreHolder::ComputeClusters(TProcedureOfObject aOnTryToSaveBatch
 
 std::int32_t T_WholeDevodoreHolder::SaveTempClusterDevodores(const UnicodeString& aFolder) {
     TBatchProceduresRec& batch = BatchProcedures;
-    const UnicodeString saved_root = batch.BatchRootFolder;
+    // The batch's own folder is back when this ends, however it ends.
+    struct TRootBack {
+        UnicodeString& root;
+        const UnicodeString saved;
+        ~TRootBack() { root = saved; }
+    } root_back{batch.BatchRootFolder, batch.BatchRootFolder};
     if (!aFolder.empty())
         batch.BatchRootFolder = IncludeTrailingPathDelimiter(aFolder);
     auto temp = std::make_unique<T_WholeDevodoreHolder>(OnGetCentreOfMainForm(), OnMainListEntriesKnown(),
@@ -251,7 +256,14 @@ std::int32_t T_WholeDevodoreHolder::SaveTempClusterDevodores(const UnicodeString
         if (slot->Count() == 0)
             continue;
         temp->fStats->ClearButNotGridHeadings();
+        // The list is lent to the temporary holder and comes back however
+        // the saving ends.
         std::swap(temp->fWLWords, slot);
+        struct TGiveBack {
+            std::unique_ptr<TKNDevoDore>& mine;
+            std::unique_ptr<TKNDevoDore>& lent;
+            ~TGiveBack() { std::swap(mine, lent); }
+        } give_back{slot, temp->fWLWords};
         TKNDevoDore& list = *temp->fWLWords;
         list.SetSortSettingsToDefault(false);
         list.DoASort(-1, 0, list.Count() - 1);
@@ -260,7 +272,7 @@ std::int32_t T_WholeDevodoreHolder::SaveTempClusterDevodores(const UnicodeString
             const TOne_text_stats_rec& rec = fStats->Entry(i)->BaseData();
             temp->fStats->Overall_stats = rec;
             temp->fStats->Add(
-                new TKNBaseStatsEntry(fStats->Entry(i)->DataFormatted(), temp->fStats.get(), false));
+                new TKNBaseStatsEntry(fStats->Entry(i)->DataFormatted(), temp->fStats.get(), true));
             text_name = rec.filename;
         }
         temp->StartStandardNotes(i + 1, lt_word_list, GeneralRuntime1Const::KNVoxtal(),
@@ -272,15 +284,12 @@ std::int32_t T_WholeDevodoreHolder::SaveTempClusterDevodores(const UnicodeString
             ChangeFileExt(ExtractFileName(text_name), u"") + GeneralRuntime1Const::KNClusters() + u".lst";
         if (temp->BatchSaveToTempDir(name, i + 1, lists, Now()))
             ++saved;
-        std::swap(temp->fWLWords, slot);
     }
     if (batch.Zip_Too && saved > 0) {
         const UnicodeString index_name = fIndexHandler ? ExtractFileName(fIndexHandler->Filename())
                                                        : ChangeFileExt(ExtractFileName(OpenedFilename), u"");
         temp->BatchZipFromTempDir(u".lst", Format(u"%s cluster lists", {index_name}), saved);
     }
-    temp.reset();
-    batch.BatchRootFolder = saved_root;
     return saved;
 }
 
