@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
@@ -178,7 +179,7 @@ protected:
                                                        tags_.get(), nullptr);
     }
 
-    // The texts written, indexed through a holder and saved as corpus.*.
+    // The texts written, indexed through a holder and saved under IndexName().
     void BuildIndex(const std::vector<std::pair<std::u16string, std::string>>& texts) {
         auto chosen = std::make_unique<TKNFileDetails>(false, tt_devodore);
         for (const auto& [name, bytes] : texts) {
