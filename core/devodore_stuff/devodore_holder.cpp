@@ -200,10 +200,10 @@ bool T_WholeDevodoreHolder::MergeWith(TKorvaneholder& Another, const UnicodeStri
     auto* other = dynamic_cast<T_WholeDevodoreHolder*>(&Another);
     if (other == nullptr || other == this)
         return false;
-    // The relationships of an index are not merged here.
     if (MainFile.ListType == lt_index_relationship_list)
-        return false;
+        return MergedRelationshipsLists(*other);
     bool ok = fWLWords->MergeWith(*other->fWLWords);
+    ok = MergedDetailedConsistencyLists(*other) && ok;
     // The key words of two word lists merge as they can; the holder's result
     // does not depend on them.
     fZuruvizoList->MergeWith(*other->fZuruvizoList);
@@ -537,6 +537,9 @@ bool T_WholeDevodoreHolder::SaveToStream(TStream& Stream) {
         case lt_word_list:
             main_count = fWLWords->Count();
             break;
+        case lt_detailed_consistency_list:
+            main_count = fDetailedConsistencyList->Count();
+            break;
         case lt_devodore_index_list:
             main_count = fIndexWords->Count();
             break;
@@ -557,8 +560,7 @@ bool T_WholeDevodoreHolder::SaveToStream(TStream& Stream) {
                    fZuruvizoList->SaveToStream(Stream) &&
                    KWSettingsSaved(Stream, fZuruvizoList->KWSettings) && SavedColours(Stream);
         case lt_detailed_consistency_list:
-            // No detailed consistency list is held here.
-            return false;
+            return fDetailedConsistencyList->SaveToStream(Stream) && fStats->SaveToStream(Stream);
         case lt_index_relationship_list:
             return SaveRelationshipsSection(Stream);
         default:
@@ -594,9 +596,10 @@ bool T_WholeDevodoreHolder::ReadWholeFromStream(TStream& Stream) {
         if (TKorvaneholder::ReadWholeFromStream(Stream)) {
             if (MainFile.ListType == lt_word_list)
                 result = ReadWordListSections(Stream);
+            else if (MainFile.ListType == lt_detailed_consistency_list)
+                result = ReadDetailedConsistencySections(Stream);
             else if (MainFile.ListType == lt_index_relationship_list)
                 result = ReadRelationshipsSections(Stream);
-            // A detailed consistency list is not read by this holder.
         }
         ResultsFileHandled(result);
         ShowShortMessage(u"");

@@ -211,6 +211,27 @@ public:
     // relations list) and the clusters collected for phrase frames.
     TDetailedConsistencyList& DetailedConsistencyList() { return *fDetailedConsistencyList; }
     TPhraseFramesList& ClusterPhraseFramesList() { return *fClusterPhraseFramesList; }
+    // Compares the saved word lists named (".lst" files, and zip files whose
+    // members are read in the order of their short names) word by word into
+    // the detailed consistency list and its relations, which becomes the
+    // main list (type 4). The first word list read decides the language: a
+    // later one of another primary language is left out and named in
+    // dud_compute_files. Unreadable files, files of another tool and results
+    // that are no word list are skipped. True when a word list was used.
+    bool MakeDetailedConsistencyList(const TStringList& files);
+    // A saved word list, check record first, read whole into a new holder
+    // with this holder's stop-list, lemma-list and tag settings; nullptr when
+    // the stream holds no whole word list of the current tool.
+    std::unique_ptr<T_WholeDevodoreHolder> ReadAWordListForConsistency(TStream& Stream);
+    // The sections of a type-4 ".lst" after the head: settings, notes, text
+    // settings, the detailed consistency list and the statistics list.
+    bool ReadDetailedConsistencySections(TStream& Stream);
+    // The rows of the other holder's detailed consistency list move here;
+    // false when both lists have rows over different numbers of word lists.
+    bool MergedDetailedConsistencyLists(T_WholeDevodoreHolder& other);
+    // The rows of the other holder's index relationships list move into this
+    // one's; false unless both holders have an index with such a list.
+    bool MergedRelationshipsLists(T_WholeDevodoreHolder& other);
 
     // --- the lists
     TKNDevoDore& WLWords() { return *fWLWords; }
