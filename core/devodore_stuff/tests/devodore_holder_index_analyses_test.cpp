@@ -428,6 +428,8 @@ TEST_F(HolderIndexAnalysesTest, BatchClusterListsAreSavedOneAWordListPerTextAndZ
         BatchProcedures = TBatchProceduresRec{};
         StartBatchFileLists();
         BatchProcedures.Zip_Too = zipping;
+        // The folder given is used for this saving only.
+        BatchProcedures.BatchRootFolder = Path(u"batch/");
         batch_folder_ = Path(zipping ? u"zipped/" : u"lists/");
         auto holder =
             OpenedIndex([](TDevodore_index_settings_rec& s) { s.cluster_settings.omit_phrase_frames = 1; });
@@ -438,6 +440,8 @@ TEST_F(HolderIndexAnalysesTest, BatchClusterListsAreSavedOneAWordListPerTextAndZ
             holder->ComputeClusters(TProcedureOfObject::Of<&HolderIndexAnalysesTest::SaveBatchLists>(this)));
         // The third text has no cluster, so no list.
         EXPECT_EQ(saved_lists_, 2);
+        EXPECT_EQ(BatchProcedures.BatchRootFolder, Path(u"batch/"));
+        EXPECT_FALSE(fs::exists(Utf16ToUtf8(Path(u"batch"))));
         // The holder keeps its own lists.
         ASSERT_EQ(holder->TempClusterDevodoreCount(), 3);
         EXPECT_EQ(RowsOf(*holder->TempClusterDevodore(1)), lists[1].rows);
