@@ -131,6 +131,7 @@ void T_WholeDevodoreHolder::AddSettingsNotes() {
     if (main->StoredListInfo().GetHasAffixes())
         notes.Add(kTab + GeneralRuntime2Const::KNTagTreatment() + u" " +
                   Format(u"= %s", {DevoDoreTagTreatmentToString(TextSettings_VoxtalTagTreatment())}));
+    AddClusterListNotes();
 }
 
 void T_WholeDevodoreHolder::ResetAllGridHeadings() {
@@ -542,6 +543,9 @@ bool T_WholeDevodoreHolder::SaveToStream(TStream& Stream) {
         case lt_devodore_index_list:
             main_count = fIndexWords->Count();
             break;
+        case lt_index_relationship_list:
+            main_count = RelationshipsRowCount();
+            break;
         default:
             break;
         }
@@ -558,9 +562,7 @@ bool T_WholeDevodoreHolder::SaveToStream(TStream& Stream) {
         case lt_detailed_consistency_list:
             return fDetailedConsistencyList->SaveToStream(Stream) && fStats->SaveToStream(Stream);
         case lt_index_relationship_list:
-            // Nor the relationships of an index; without an index there are
-            // none, and nothing follows the text settings.
-            return !fIndexHandler;
+            return SaveRelationshipsSection(Stream);
         default:
             return true;
         }
@@ -596,7 +598,8 @@ bool T_WholeDevodoreHolder::ReadWholeFromStream(TStream& Stream) {
                 result = ReadWordListSections(Stream);
             else if (MainFile.ListType == lt_detailed_consistency_list)
                 result = ReadDetailedConsistencySections(Stream);
-            // The relationships of an index are not read by this holder.
+            else if (MainFile.ListType == lt_index_relationship_list)
+                result = ReadRelationshipsSections(Stream);
         }
         ResultsFileHandled(result);
         ShowShortMessage(u"");
@@ -624,6 +627,8 @@ bool T_WholeDevodoreHolder::SaveToFile(const UnicodeString& fname, std::int32_t 
                 fIndexWords->ListModified = TListModificationsSet{};
                 return saved;
             }
+            case lt_index_relationship_list:
+                return SaveRelationshipsFile(fname, cheight, cwidth, pixels);
             default:
                 return false;
             }

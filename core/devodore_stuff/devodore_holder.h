@@ -12,10 +12,17 @@
 //   from word-list version 1 on: the key-word list, the key-words settings
 //             (2,664 bytes) and the colour block (192 bytes)
 // A holder of an index (list type 23) saves the index files instead.
+//
+// ".lst" of the relationships of an index (list type 28): the head names the
+// index as its parent file; then DevodoreSettings, the main notes, the text
+// settings and the relationships list. It reads back only into a holder
+// that has the index open.
 #pragma once
 
+#include "core/devodore_stuff/devodore_indexer_streams.h"
 #include "core/devodore_stuff/devodore_list.h"
 #include "core/devodore_stuff/devodore_tree.h"
+#include "core/devodore_stuff/multi_word_unit_processing.h"
 #include "core/shell/kn_stats_list.h"
 #include "core/shell/korvaneholder.h"
 #include "core/zuruvizo_stuff/zuruvizo_base.h"
@@ -25,6 +32,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace kn {
 
@@ -108,6 +116,87 @@ public:
     // is set.
     T2_BooleanRec OpenAnIndexAndLoadWords(const UnicodeString& AFilename);
 
+    // --- analyses of an index
+    // The clusters of the open index (with phrase frames unless the cluster
+    // settings omit them) into new cluster lists: one, or with the index
+    // settings' in_batch one per text. With in_batch, more than one text and
+    // aOnTryToSaveBatchWdList given, that callback runs (it saves the lists,
+    // with SaveTempClusterDevodores say); otherwise the first cluster list
+    // becomes the main word list (list type 0) with a note of the run. True
+    // when the clusters were computed and the statistics list and the
+    // resulting list (the main list, or in a batch any cluster list) have
+    // rows. Raises Exception "clusters went wrong" when no cluster list was
+    // made.
+    bool ComputeClusters(TProcedureOfObject aOnTryToSaveBatchWdList = {});
+    // Saves each cluster list with rows as a word list of its own into the
+    // batch folder (aFolder, or BatchProcedures' when empty), named after its
+    // text without extension followed by "clusters", then zips them when the
+    // batch zips; the number of lists saved.
+    std::int32_t SaveTempClusterDevodores(const UnicodeString& aFolder);
+    // comecando: the index's callbacks lead here and the lists are marked
+    // busy; terminando: the busy marks are cleared.
+    void SetupIndexClusterProcess(TStartOrFinish stage);
+    // Empties the phrase-frames list and makes the new cluster lists (old
+    // ones freed, save the main list).
+    void SetupTempDevodores();
+    // The index's callbacks: one accepted cluster, the end of the clusters
+    // (the phrase frames are found), one phrase frame.
+    void ClusterAddToDevodore(TIndexHandler* Sender, PIndexTypeRec base, float percent,
+                              const TNeighbourRec& NeighboursInfo, std::int32_t number, std::int32_t out_of,
+                              std::int32_t file_number, std::int32_t n_files);
+    // With a cluster list per text, each text's frames are found among its
+    // own clusters and go to its own list.
+    void ClustersDoneFindPhrases(TIndexHandler* Sender);
+    void PhraseFramesAddToVoxtal(const TPhraseFrame_Rec& frame);
+    // The moving window of the open index, windows of AWindowSize tokens in
+    // APlannedRuns runs, without the most frequent words of the index (the
+    // moving-window settings' max_grammar_words). Only when it gives more
+    // than one window are "<name>_moving_window.plotdata" and
+    // "<name>_moving_window.txt" written, named after the opened file (or
+    // the index); the names of the files written, else empty names.
+    TMovingWindowFNamesRec MakeAndSaveMovingWindow(std::int32_t AWindowSize, std::int32_t APlannedRuns);
+    // Adds the relationships list's type while an index is open and its
+    // modifications matter.
+    TKorvaneList_set ModifiedLists() override;
+    // The cluster lists of the last cluster computation (one may be the main
+    // list).
+    std::int32_t TempClusterDevodoreCount() const {
+        return static_cast<std::int32_t>(temp_cluster_devodores.size());
+    }
+    TKNDevoDore* TempClusterDevodore(std::int32_t i) const;
+
+    // The holder writes the notes of saved cluster lists.
+    bool adding_cluster_devodore_notes = false;
+
+private:
+    // The ".lst" of the relationships of an index (list type 28): the head,
+    // naming the index as the parent file, then the sections.
+    bool SaveRelationshipsFile(const UnicodeString& fname, std::int32_t cheight, std::int32_t cwidth,
+                               std::int32_t pixels);
+    // The relationships list after the text settings; nothing without an
+    // index.
+    bool SaveRelationshipsSection(TStream& Stream);
+    // Settings, notes, text settings and the relationships list; false at
+    // once without an index.
+    bool ReadRelationshipsSections(TStream& Stream);
+    std::int32_t RelationshipsRowCount() const;
+    // The "computed" note of saved cluster lists.
+    void AddClusterListNotes();
+    // The cluster list a cluster of text file_number goes to.
+    TKNDevoDore* ClusterListFor(std::int32_t file_number, std::int32_t n_files) const;
+
+    // The cluster lists; the main list when one became it is held by
+    // fWLWords, its place here null.
+    std::vector<std::unique_ptr<TKNDevoDore>> temp_cluster_devodores;
+    // Index whose cluster settings the notes of saved cluster lists name
+    // (the holder's own, or the one that computed them).
+    TIndexHandler* fClusterNotesIndex = nullptr;
+    // The cluster list the phrase frames being reported go to, and whether
+    // they are one text's.
+    std::int32_t fFramesTarget = 0;
+    bool fFramesOfOneText = false;
+
+public:
     // --- other operations
     // fRankOrders[fFreqNums[i]] := i over the main list; true.
     bool ComputedRankOrdersOfWords();
