@@ -1,0 +1,312 @@
+// One zudedevance line as a row of the zudedevance list: the line text around
+// a hit, where the hit stands in it, where it came from, the words around it,
+// the tags in it and the text-element statistics at the hit; with the small
+// lists the record owns and the helpers other units use on a line record.
+//
+// Stored form of an entry (little-endian):
+//   224  TTindralEntryRecBase (sentinel 500; the reference slot at 120 is 0)
+//   240  TTindralEntryRecExtraBase (from list version 25)
+//   line text, then tag-file tag context: int32 count and the characters in
+//        the list's width (8-bit or UTF-16), no terminator
+//   int32 count of other context words, then 6 bytes each
+//   int32 tag count written as minus the number of records (0 for none);
+//        when not 0 the 64-byte TTagPositionsExtraRec and 16 bytes each
+//   int32 count of left positions beyond L05, 6 bytes each; the same for the
+//        right positions beyond R05
+// Lists older than version 24 whose entries lack the sentinel hold the
+// oldest layout: a 104-byte head and 60 bytes of context words instead.
+#pragma once
+
+#include "genpack1/Kdef.h"
+#include "genpack1/basic_types.h"
+#include "genpack3/work_KN_base.h"
+#include "platform/rtl/classes.h"
+#include "platform/rtl/ustring.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace kn {
+
+class TZudedevanceList;
+struct TStoredTagRec;
+
+// ===========================================================================
+// Records
+
+#pragma pack(push, 1)
+// One word position of a line (span positions L50 .. R51).
+struct TSortInfoRec {
+    std::int16_t start_position;    // first character, from the midpoint (negative to the left)
+    std::int16_t coll_length;       // characters
+    std::uint8_t barrier;           // Tcollocates_stop_at: strongest boundary in the gap beside the word
+    std::uint8_t Tag_number_1Based; // low byte of the tag last met, 0 for none
+};
+
+// Foreground and background colours.
+using TForeBackColoursArray = std::array<std::uint32_t, 2>;
+
+// One run of tag characters in a line.
+struct TTagPositionRec {
+    std::int16_t used_length;  // characters of the run
+    std::int16_t tag_position; // index of the run in the line
+    TForeBackColoursArray tag_colours;
+    std::int16_t tagnumber_1Based; // tag number, $0400 inside the hit, $0800 + n for text marker n
+    std::uint8_t padding[2];
+};
+
+struct TTagPositionsExtraRec {
+    std::int32_t version;
+    std::int32_t centre_sw_position; // index in the line of the hit's first word
+    std::uint8_t search_word_started_with_Tag;
+    std::uint8_t padding;
+    std::uint16_t tag_sort_numbers_1Based[11]; // positions 45 to 55
+    std::uint8_t spare1[28];
+    std::uint8_t spare2[4];
+};
+
+// The stored block of a line record.
+struct TTindralEntryRecBase {
+    std::int32_t sentinel; // 500 in the current layout
+    std::int32_t byte_position;
+    std::uint32_t hit_characters;
+    std::int32_t word_num;
+    std::int32_t filenum_1_based_original;
+    std::int32_t sw_number;
+    std::uint32_t zudedevance_line_mean_word_rank;
+    std::uint8_t spare_percent_of_file;
+    std::uint8_t has_percent; // Boolean
+    std::uint8_t ExtraTindralEntryDatNum;
+    std::uint8_t tag_context_sort_Ptrpos;
+    std::int16_t midpoint;                 // index in the line of the hit's first character
+    TSortInfoRec fixed_sort_positions[11]; // positions 45 to 55
+    std::int32_t tag_context_distance_from_SW;
+    std::int16_t sw_starts;
+    std::int16_t sw_finishes;
+    std::uint8_t is_current_grid_row;           // Boolean
+    std::uint8_t spare_showing_empty_tag_by_SW; // Boolean
+    std::uint8_t sw_contains_a_tag;             // Boolean
+    std::uint8_t converted_to_Unicode;          // Boolean
+    std::int32_t merge_num;
+    std::int32_t conc_line_chars; // characters allocated for the line
+    // A 32-bit reference slot in the stored form: written 0, never read. The
+    // extra block lives in TTindralEntryRec::ExtraBase.
+    std::uint32_t pExtraBase;
+    float percent_of_file;
+    std::uint8_t context_word_span; // TZudedevance_span, 0 for none
+    std::uint8_t spare_bytes[7];
+    std::int32_t tag_number_1_based;
+    std::uint8_t spare[12];
+    double textfile_date;
+    TSearchStatsRec extras;
+    std::uint8_t padding[4];
+};
+
+struct TTindralEntryRecExtraBase {
+    std::int32_t sentinel;
+    std::uint16_t tag_sort_numbers_1Based[102]; // one per span position
+    std::uint8_t spare[24];
+    std::uint8_t spareBools[8];
+};
+#pragma pack(pop)
+
+static_assert(sizeof(TSortInfoRec) == 6 && offsetof(TSortInfoRec, barrier) == 4);
+static_assert(sizeof(TTagPositionRec) == 16 && offsetof(TTagPositionRec, tag_colours) == 4 &&
+              offsetof(TTagPositionRec, tagnumber_1Based) == 12);
+static_assert(sizeof(TTagPositionsExtraRec) == 64 &&
+              offsetof(TTagPositionsExtraRec, centre_sw_position) == 4 &&
+              offsetof(TTagPositionsExtraRec, search_word_started_with_Tag) == 8 &&
+              offsetof(TTagPositionsExtraRec, tag_sort_numbers_1Based) == 10 &&
+              offsetof(TTagPositionsExtraRec, spare1) == 32 && offsetof(TTagPositionsExtraRec, spare2) == 60);
+static_assert(sizeof(TTindralEntryRecBase) == 224);
+static_assert(offsetof(TTindralEntryRecBase, zudedevance_line_mean_word_rank) == 24 &&
+              offsetof(TTindralEntryRecBase, spare_percent_of_file) == 28 &&
+              offsetof(TTindralEntryRecBase, midpoint) == 32 &&
+              offsetof(TTindralEntryRecBase, fixed_sort_positions) == 34 &&
+              offsetof(TTindralEntryRecBase, tag_context_distance_from_SW) == 100 &&
+              offsetof(TTindralEntryRecBase, sw_starts) == 104 &&
+              offsetof(TTindralEntryRecBase, is_current_grid_row) == 108 &&
+              offsetof(TTindralEntryRecBase, converted_to_Unicode) == 111 &&
+              offsetof(TTindralEntryRecBase, merge_num) == 112 &&
+              offsetof(TTindralEntryRecBase, conc_line_chars) == 116 &&
+              offsetof(TTindralEntryRecBase, pExtraBase) == 120 &&
+              offsetof(TTindralEntryRecBase, percent_of_file) == 124 &&
+              offsetof(TTindralEntryRecBase, context_word_span) == 128 &&
+              offsetof(TTindralEntryRecBase, tag_number_1_based) == 136 &&
+              offsetof(TTindralEntryRecBase, textfile_date) == 152 &&
+              offsetof(TTindralEntryRecBase, extras) == 160 &&
+              offsetof(TTindralEntryRecBase, padding) == 220);
+static_assert(sizeof(TTindralEntryRecExtraBase) == 240 &&
+              offsetof(TTindralEntryRecExtraBase, tag_sort_numbers_1Based) == 4 &&
+              offsetof(TTindralEntryRecExtraBase, spare) == 208 &&
+              offsetof(TTindralEntryRecExtraBase, spareBools) == 232);
+
+inline constexpr std::int32_t kTindralEntrySentinel = 500;
+// The list version from which the extra block is stored.
+inline constexpr std::int32_t kTindralEntryExtraBlockVersion = 25;
+
+// ===========================================================================
+// The lists a line record owns
+
+// Word positions beyond L05 or R05, or the other context words.
+class TSortInfoRecList {
+public:
+    void Clear() { items_.clear(); }
+    std::int32_t Count() const { return static_cast<std::int32_t>(items_.size()); }
+    void Add(const TSortInfoRec& rec) { items_.push_back(rec); }
+    // All zero when n is out of range.
+    TSortInfoRec Item(std::int32_t n) const;
+    TSortInfoRec& Items(std::int32_t n) { return items_[static_cast<std::size_t>(n)]; }
+    // n records of 6 bytes; false on a short read or a count the stream
+    // cannot hold (checked before anything is allocated).
+    bool ReadFromStream(std::int32_t n, std::int32_t parent_version, TStream& stream);
+    bool SaveToStream(TStream& stream) const;
+
+private:
+    std::vector<TSortInfoRec> items_;
+};
+
+// The runs of tags in a line, with the extra record of the hit's tags.
+class TTagPositionsList {
+public:
+    TTagPositionsList() : extrainfo{} {}
+    void Clear();
+    std::int32_t Count() const { return static_cast<std::int32_t>(items_.size()); }
+    void Add(const TTagPositionRec& rec) { items_.push_back(rec); }
+    // Records whose tag number n lies in 1 .. tags.size() take the colours of
+    // tags[n - 1].
+    void ChangeColoursTo(const std::vector<TStoredTagRec>& tags);
+    // used_length of record n becomes 0; nothing beyond the end.
+    void SetToZeroLength(std::int32_t n);
+    // A copy; beyond the end all zero with tagnumber_1Based -1.
+    TTagPositionRec Item(std::int32_t n) const;
+    // 0 beyond the end.
+    std::int32_t TagNumber(std::int32_t n) const;
+    // count < 0: the 64-byte extra record first; then |count| records. False
+    // on a short read or a count the stream cannot hold.
+    bool ReadFromStream(std::int32_t count, TStream& stream);
+    // The extra record (version raised to at least 2) and the records.
+    bool SaveToStream(TStream& stream);
+
+    TTagPositionsExtraRec extrainfo;
+    // The list was read from a file with tag-file data.
+    bool HasTagFileData = false;
+
+private:
+    std::vector<TTagPositionRec> items_;
+};
+
+// The collocate matches of a line.
+struct THighlightNumAndPos {
+    std::int32_t Highlight_number = -1; // negative while not computed
+    TZudedevance_span_Set Highlight_span_pos_set{};
+};
+
+// A whole line record. The references exist only in memory; a record copied
+// from a row shares them, and the row owns them. A list left null is empty.
+struct TTindralEntryRec : TTindralEntryRecBase {
+    TTindralEntryRec() : TTindralEntryRecBase{} {}
+    TSortInfoRecList* other_context_words = nullptr;
+    TTagPositionsList* tag_positions_in_line = nullptr;
+    TSortInfoRecList* other_left_collocs = nullptr;
+    TSortInfoRecList* other_right_collocs = nullptr;
+    void* tagfile_tag_context = nullptr; // zero-terminated, in the list's width
+    void* conc_line = nullptr;           // zero-terminated, in the list's width
+    TTindralEntryRecExtraBase* ExtraBase = nullptr;
+    // Whether the record has a list of other context words, allocated or not
+    // (an empty list may stay unallocated). Rows made by the search or read
+    // from a file have one; a record made without one makes the average word
+    // rarity of the list unknown.
+    bool has_context_word_list = false;
+};
+
+// ===========================================================================
+// The row
+
+class TZudedevanceEntry : public TKNBaseListObject {
+public:
+    // Takes over everything the record points to; an absent extra block is
+    // made zero-filled.
+    TZudedevanceEntry(TZudedevanceList* AParent, const TTindralEntryRec& rec);
+    // A blank row for reading.
+    explicit TZudedevanceEntry(TZudedevanceList* AParent);
+    ~TZudedevanceEntry() override;
+
+    bool IsCurrentGridRow() override { return fData.is_current_grid_row != 0; }
+    void SetCurrentGridRow(bool value) override { fData.is_current_grid_row = value; }
+    void ZeroTheDataRec() override;
+    // The line and the tag context, 8-bit in code page cp, become UTF-16.
+    void ConvertEntryToUnicode(std::uint32_t cp) override;
+    // Same midpoint and the same text around it: from max(0, midpoint - 250)
+    // on, 500 characters, or the whole lines when either is shorter there.
+    bool IsDuplicateOf(TKNBaseListObject* another) override;
+    TNumberDisplayAndSinglesRec GetAValueAsSingle(std::int32_t row, std::int32_t true_column) override;
+    // 1 the line, 2 the category, 3 the tag context, 13 the source file name.
+    UnicodeString GetAWordAsString(std::int32_t row, std::int32_t column) override;
+    // Only column 2 (the category) can be set.
+    void SetAWordAsString(std::int32_t row, std::int32_t column, const UnicodeString& text) override;
+    // False for a short or damaged entry; nothing is allocated for a count
+    // the stream cannot hold.
+    bool ReadFromStream(TStream& stream) override;
+    bool SaveToStream(TStream& stream) override;
+    std::int32_t ThisListsZudedevanceMidpoint() override { return fData.midpoint; }
+    const void* MainWordAsPointer() override { return fData.conc_line; }
+    std::int32_t MainWordLength() override;
+
+    void ClearHighlight();
+    // n characters of the line from 1-based position midpoint - n div 2.
+    UnicodeString ZudedevanceCharactersAroundMidpoint(std::int32_t n) const;
+    // The line as UTF-16 (converted from the list's code page when 8-bit).
+    UnicodeString LineAsString() const;
+    UnicodeString TagContextAsString() const;
+    TZudedevanceList* OwnerList() const;
+    // Whether the texts are UTF-16, as they were made.
+    bool TextsWide() const { return texts_wide_; }
+
+    THighlightNumAndPos fhighlightnumAndPos;
+    TTindralEntryRec fData;
+    bool found_both_ends_of_sentence = false;
+
+private:
+    void FreeAll();
+    bool ReadBody(TStream& stream);
+    bool texts_wide_ = false;
+};
+
+// ===========================================================================
+// Helpers on a line record
+
+// The record of a span position; all zero when there is none.
+TSortInfoRec GetSortPosition(const TTindralEntryRec& rec, std::int32_t position);
+// The leftmost or rightmost position stored.
+std::int32_t OuterSpanPosition(const TTindralEntryRec& rec, bool left);
+// From 50 outwards up to the limit, stopping before an empty word or, with a
+// stop level, a barrier at least that strong; the position reached.
+std::int32_t WalkSpanUntilBarrier(bool rightwards, std::int32_t limit, std::uint8_t stop_level,
+                                  const TTindralEntryRec& rec);
+// Frees and clears the line and the tag context (made in the given width).
+void FreeLineTexts(TTindralEntryRec& rec, bool wide);
+// Frees the four lists and the extra block, and clears their references.
+void FreeLineLists(TTindralEntryRec& rec);
+// The tag numbers of positions 45 to 55 from the tag runs at each word,
+// into the tag list's extra record and the extra block.
+void ComputeTagSortNumbers(TTindralEntryRec& rec);
+// The characters of position 50.
+UnicodeString HitTextOfLine(const UnicodeString& line, const TTindralEntryRec& rec);
+// Blanks the hit, widened to `width` characters; R01 to R05 move right by
+// the extra characters.
+void BlankHitInLine(UnicodeString& line, std::int32_t width, TTindralEntryRec& rec);
+// position[kind] as a per cent of out_of[kind], labelled.
+UnicodeString TextStatPercentString(const TSearchStatsRec& stats, std::int32_t decimals, Ttext_stats kind);
+bool TagNumberHidden(std::int32_t tag_number, const THideOptionsSet& options, bool default_hidden);
+// The address of character index; the empty text for a missing line.
+const void* PointerAtCharIndex(const void* line, bool wide, std::int32_t index);
+// 4, 5 or 6 for sort levels 0, 1 and 2; 4 for any other.
+std::int32_t SortLevelColourCategory(std::int32_t sort_level);
+// The rounded mean rank of the line's lower-case words in the holder's
+// reference list (absent words: entry count + 1000); 1 without a list.
+std::uint32_t MeanWordRankOfLine(TZudedevanceEntry& entry);
+
+} // namespace kn

@@ -1,0 +1,180 @@
+// The zudedevance list: one row per zudedevance line, shown in the result
+// grid, which asks it cell by cell for a record and for numbers. It keeps its
+// holder's settings, source texts and search words at arm's length through
+// TZudedevanceHolderAccess, which the zudedevance holder implements.
+//
+// The list's section of a saved zudedevance: the list frame of the
+// lemma-capable list (version at least 25, the rows through
+// TZudedevanceEntry::SaveToStream), then the 192-byte colour block, which is
+// not read back from a list whose rows were in the oldest layout.
+#pragma once
+
+#include "core/shell/work_derived.h"
+#include "core/zudedevance/zudedevance_entry.h"
+#include "genpack1/Kdef.h"
+#include "genpack1/basic_types.h"
+#include "platform/rtl/classes.h"
+#include "platform/rtl/ustring.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace kn {
+
+class TSearchWordItems;
+class TTindralFilenamelist;
+class TTindralTextTagHandler;
+struct TStoredTagRec;
+
+// What the zudedevance list needs of its holder. The holder that owns the
+// list implements it beside TKNBaseHolder; the list finds it through its
+// Patroa, and a list without such a holder answers as one without settings.
+class TZudedevanceHolderAccess {
+public:
+    virtual ~TZudedevanceHolderAccess() = default;
+
+    virtual TConcSettingsRec32& ConcSettings() = 0;
+    // The source texts; nullptr while there are none.
+    virtual TTindralFilenamelist* SourceFiles() = 0;
+    // The search words (fSWs); nullptr while there are none.
+    virtual TSearchWordItems* SearchWords() = 0;
+    virtual TTindralTextTagHandler* TagHandler() = 0;
+    // The saved tags, by 1-based tag number - 1.
+    virtual const std::vector<TStoredTagRec>& SavedTags() = 0;
+    // Whether the zudedevance tool's lemma list is in use.
+    virtual bool UsesLemmaList() = 0;
+    // The reference word list used for word rarity.
+    virtual bool ReferenceListLoaded() = 0;
+    // The rank of a word in the reference list, 0 when it is not there.
+    virtual std::int32_t RankOfReferenceWord(const UnicodeString& word) = 0;
+    virtual std::int32_t ReferenceListEntryCount() = 0;
+    // Set while rows of the oldest layout are read.
+    virtual bool ReadingOldEntries() = 0;
+    virtual void SetReadingOldEntries(bool value) = 0;
+    // Whether the file read stores which search words hold tags, and the
+    // holder's table of them (for lines read from a file that does not).
+    virtual bool SearchWordTagsStored() = 0;
+    virtual bool SearchWordContainsTag(std::int32_t sw_number) = 0;
+};
+
+// The collocate to highlight in the lines.
+struct TZudedevanceHighlightRec {
+    bool active = false;
+    bool all = false;
+    bool only_left = false;
+    bool only_right = false;
+    std::int32_t sw_number = 0;
+    std::int32_t instances = 0;
+    UnicodeString colloc_w;
+    TZudedevance_span span_pos = span_Centre; // span_R51: every position within the horizons
+};
+
+// The word of a row at a span position; the texts are new zero-terminated
+// texts of the list's width, freed by the caller with that width's delete.
+struct TCollocateWordAtSpanRec {
+    std::int32_t tag_number = 0;
+    void* word = nullptr;
+    void* tag_text = nullptr;
+};
+
+class TZudedevanceList : public TKNEldestSister {
+public:
+    // Made through CreateKNList<TZudedevanceList>(holder, signature, grid kind).
+    TZudedevanceList(TKNBaseHolder* APatrao, std::int32_t ASignature,
+                     TGrid_alternatives AbaseGridKind = grid_zudedevance);
+    ~TZudedevanceList() override;
+
+    // --- rows
+    std::int32_t Add(TKNBaseListObject* row) override;
+    void Remove(std::int32_t index) override;
+    TZudedevanceEntry* Entry(std::int32_t n) const { return static_cast<TZudedevanceEntry*>(Get(n)); }
+    // A copy of the row's record, kept as the last row read. Re-reading the
+    // line from its source text waits for the search processor: the row is
+    // left as it is.
+    TTindralEntryRec TindralData(std::int32_t ARow, bool re_reading_from_source);
+
+    // --- grid
+    TGrid_data_rec DrawgridDataRec(std::int32_t ACurrentCol, std::int32_t& ARow,
+                                   TGrid_alternatives AGridKind) override;
+    TNumberDisplayAndSinglesRec NumericalData(std::int32_t TrueCol, std::int32_t ARow) override;
+    std::int32_t PredefinedSetColumnNumber() override { return 2; }
+    std::int32_t Cumulative_distinguisher() override { return -1; }
+    bool CanDeleteRandomly(std::int32_t) override { return true; }
+    UnicodeString ALineAsTextOnly(const UnicodeString& aline) override;
+    std::unique_ptr<TStringList> DetailsOfCurrentSettings() override;
+    std::unique_ptr<TStringList> SearchWordsAsStringlist() override;
+
+    // --- operations
+    // True as soon as a row has no list of other context words.
+    bool AnyUnknownAverageWordFrequency();
+    void ChangeTagColours(const std::vector<TStoredTagRec>& tags);
+    void CopySearchWordHitsToSetColumn();
+    void HandleStop(const TMatchEntryRec& t, TCaseSensitivity case_sensitivity, bool in_unicode,
+                    bool consider_affixes, std::int32_t this_, std::int32_t out_of) override;
+    std::int32_t Find_PosWord(const void* w, TCaseSensitivity case_sensitivity, bool at_start, bool at_end,
+                              bool is_number, std::int32_t from_row) override;
+    std::int32_t Find_Word(const void* w) override;
+    using TKNEldestSister::Find_Word;
+    bool MergeWith(TKNSister& Another) override;
+    bool EntriesLimitReached(std::int32_t n) const;
+    // The word at a span, for collocates and patterns; empty (all fields 0)
+    // when the span holds no word inside the line. found_in_lemma_list tells
+    // whether the word is in the lemma list.
+    TCollocateWordAtSpanRec CollocateWordAtSpan(const TTindralEntryRec& rec, TZudedevance_span span,
+                                                std::int32_t line_length, bool& found_in_lemma_list);
+    void RebuildFilenameFilenumbersFromConcLines(TTindralFilenamelist& Afnamelist);
+
+    bool ReadFromStream(TStream& stream) override;
+    bool SaveToStream(TStream& stream) override;
+
+    // --- the holder
+    // nullptr when the list's holder gives no zudedevance data.
+    TZudedevanceHolderAccess* Holder() const;
+    // The holder's settings, or defaults of a list without a holder.
+    TConcSettingsRec32& Settings() const;
+    std::int32_t FattestHit() const { return fFattest_hit; }
+    const std::array<bool, 2>& AtFileEdge() const { return fAtFileEdge; }
+
+    // --- public fields
+    UnicodeString tag_string_only_on;
+    UnicodeString tag_string_only_off;
+    std::array<std::uint32_t, 3> fSpecialCmpFlags{};
+    std::array<TSortInfoRec, 102> Srt_Pos_info{};
+    std::int32_t fsearch_words_to_seek = 1;
+    TZudedevance_span fcurrentsort_span = span_Centre;
+    std::array<std::uint8_t, 192> fSpare_colours{};
+    bool fHasTagFileData = false;
+    TZudedevanceEntry* last_TindralEntry = nullptr;
+    TTindralEntryRec last_TindralEntryRec;
+    TZudedevanceHighlightRec HighlightRec;
+    bool Dud_TDR_Filenames_found = false;
+    bool zudedevance_textOnly = false;
+    bool releia_arquivo = false;
+    UnicodeString last_filename_to_reread;
+    std::uint32_t attempts_to_reread_source_file = 0;
+    bool sw_limit_reached = false;
+    std::vector<std::int32_t> sws_found_counter;
+
+protected:
+    TKNBaseListObject* CreateEntry() override;
+
+private:
+    void FillTextCell(TGrid_data_rec& cell, std::int32_t row);
+    // The row's line (column 1) as the grid shows it: centred on the hit.
+    void FillLineCell(TGrid_data_rec& cell);
+    TNumberDisplayAndSinglesRec StatisticsNumber(const TTindralEntryRec& rec, std::int32_t TrueCol) const;
+    std::int32_t ComparePosInLine(TKNBaseListObject* row, bool at_start, bool at_end, bool is_number);
+    std::int32_t CompareWholeLines(void* row);
+    // Per-cent positions of rows read without them, from the words of their
+    // source text.
+    void ComputeMissingPercentages();
+
+    std::int32_t fFattest_hit = 0;
+    std::array<bool, 2> fAtFileEdge{};
+    // Settings of a list without a zudedevance holder.
+    mutable TConcSettingsRec32 fOwnSettings{};
+};
+
+} // namespace kn
