@@ -132,7 +132,7 @@ void ComputeTagSortNumbers(int32_t midpoint, const TFixedSortPositions& fixed_so
 
 // The buffer a hit was found in, as the text reader holds it.
 struct TLineSourceBuffer {
-    const void* text = nullptr;      // the buffer start (8-bit or UTF-16 by `wide`)
+    void* text = nullptr;            // the buffer start (8-bit or UTF-16 by `wide`)
     uint16_t* kinds = nullptr;       // one kind per character
     int32_t kinds_count = 0;         // kinds of the buffer (the reader's valid characters)
     bool wide = false;               // fc_UTF16 lines
@@ -182,9 +182,13 @@ public:
                             const TSearchFound_Rec& found, TLineLeftShortfall& shortfall, int16_t& midpoint,
                             int16_t& blank_adjustment, void*& line);
 
-    // Fills the scratch positions from the line kinds and hands them to the target.
+    // Fills the scratch positions from the line kinds of the last cut and
+    // hands them to the target. `hit_characters` is the hit's length in the
+    // text; the hit's start keeps its tag characters when the search word
+    // contains a tag and the hit begins with one.
     void ComputeSortPositions(int32_t midpoint, int32_t blank_adjustment, int32_t line_length,
-                              int32_t hit_characters, const TSortPositionsTarget& target);
+                              int32_t hit_characters, bool sw_contains_a_tag,
+                              const TSortPositionsTarget& target);
 
     // Appends one record per tag run of the kinds; true when a run belongs to
     // a tag-file tag of the handler (null for none).

@@ -150,6 +150,9 @@ public:
     TTindralEntryRec last_TindralEntryRec;
     TZudedevanceHighlightRec HighlightRec;
     bool Dud_TDR_Filenames_found = false;
+    // Set while reading when a row was in the oldest layout: its list has no
+    // colour block.
+    bool fOldestLayoutRead = false;
     bool zudedevance_textOnly = false;
     bool releia_arquivo = false;
     UnicodeString last_filename_to_reread;

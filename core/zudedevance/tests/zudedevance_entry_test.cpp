@@ -1,0 +1,494 @@
+// A zudedevance line as a row: its stored form and every older layout it
+// reads, damaged entries, and the helpers on a line record.
+#include "core/zudedevance/tests/zudedevance_test_holder.h"
+#include "core/zudedevance/zudedevance_entry.h"
+#include "core/zudedevance/zudedevance_list.h"
+#include "genpack1/GeneralRuntime2Const.h"
+#include "platform/rtl/classes.h"
+#include "platform/testing/allocation_tracking.h"
+#include "platform/ui/message_box.h"
+
+#include <cstring>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kn {
+namespace {
+
+using test_support::LineRecord;
+using test_support::NewTindralList;
+using test_support::TTestTindralHolder;
+
+std::string StreamBytes(TMemoryStream& stream) {
+    return std::string(static_cast<const char*>(stream.Memory()), static_cast<std::size_t>(stream.Size()));
+}
+
+std::int32_t Int32At(const std::string& bytes, std::size_t at) {
+    std::int32_t v;
+    std::memcpy(&v, bytes.data() + at, sizeof v);
+    return v;
+}
+
+TSortInfoRecList* PositionsList(std::initializer_list<TSortInfoRec> recs) {
+    auto* list = new TSortInfoRecList;
+    for (const TSortInfoRec& r : recs)
+        list->Add(r);
+    return list;
+}
+
+// A UTF-16 line "abc" with a tag context "t", one other context word, the
+// given number of tag runs, two positions beyond L05 and one beyond R05, and
+// something in every part of the base and extra records.
+TTindralEntryRec FullRecord(std::int32_t tag_runs) {
+    TTindralEntryRec rec = LineRecord(u"abc", 1, 1, true);
+    rec.tagfile_tag_context = test_support::NewLineText(u"t", true);
+    rec.byte_position = 1234;
+    rec.word_num = 56;
+    rec.sw_number = 2;
+    rec.zudedevance_line_mean_word_rank = 77;
+    rec.tag_context_sort_Ptrpos = 3;
+    for (std::int16_t p = 0; p < 11; ++p)
+        rec.fixed_sort_positions[p] = TSortInfoRec{static_cast<std::int16_t>(p - 5), 1, 1, 0};
+    rec.tag_context_distance_from_SW = -9;
+    rec.sw_starts = 4;
+    rec.sw_finishes = 6;
+    rec.merge_num = 8;
+    rec.percent_of_file = 12.5f;
+    rec.context_word_span = 52;
+    rec.tag_number_1_based = 7;
+    rec.textfile_date = 2451000.25;
+    rec.extras.number[1] = 3;
+    rec.extras.position[1] = 4;
+    rec.extras.out_of[1] = 12;
+    rec.ExtraBase = new TTindralEntryRecExtraBase{};
+    rec.ExtraBase->sentinel = 41;
+    rec.ExtraBase->tag_sort_numbers_1Based[101] = 9;
+    rec.other_context_words = PositionsList({{3, 2, 0, 0}});
+    rec.other_left_collocs = PositionsList({{-20, 4, 2, 1}, {-30, 5, 0, 0}});
+    rec.other_right_collocs = PositionsList({{40, 3, 5, 0}});
+    if (tag_runs > 0) {
+        rec.tag_positions_in_line = new TTagPositionsList;
+        rec.tag_positions_in_line->extrainfo.centre_sw_position = 1;
+        for (std::int16_t k = 0; k < tag_runs; ++k)
+            rec.tag_positions_in_line->Add(
+                TTagPositionRec{2, k, {0x10u + std::uint32_t(k), 0x20}, k, {0, 0}});
+        ComputeTagSortNumbers(rec);
+    }
+    return rec;
+}
+
+class ZudedevanceEntryTest : public ::testing::Test {
+protected:
+    // A list of the current layout, as after reading its version.
+    std::unique_ptr<TZudedevanceList> ReadingList(std::int32_t version, bool unicode = true) {
+        auto list = NewTindralList(holder, unicode);
+        list->SetVersionNumber(version);
+        return list;
+    }
+    TTestTindralHolder holder;
+};
+
+void ExpectSamePositions(const TSortInfoRecList* a, const TSortInfoRecList* b) {
+    ASSERT_EQ(a == nullptr, b == nullptr);
+    if (!a)
+        return;
+    ASSERT_EQ(a->Count(), b->Count());
+    for (std::int32_t i = 0; i < a->Count(); ++i) {
+        const TSortInfoRec x = a->Item(i), y = b->Item(i);
+        EXPECT_EQ(std::memcmp(&x, &y, sizeof x), 0) << i;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Stored form
+
+TEST_F(ZudedevanceEntryTest, StoredFormHasTheBaseTheExtraBlockAndTheTagRecordsOnlyWhenThereAreTags) {
+    struct Case {
+        std::int32_t tag_runs;
+        std::int32_t stored_count;
+        std::size_t tag_bytes; // the extra record and the runs
+    };
+    for (const Case c : {Case{3, -3, 64 + 48}, Case{0, 0, 0}}) {
+        SCOPED_TRACE(c.tag_runs);
+        auto list = NewTindralList(holder, true);
+        TZudedevanceEntry entry(list.get(), FullRecord(c.tag_runs));
+        TMemoryStream stream;
+        ASSERT_TRUE(entry.SaveToStream(stream));
+        const std::string bytes = StreamBytes(stream);
+
+        EXPECT_EQ(Int32At(bytes, 0), 500);
+        EXPECT_EQ(static_cast<std::uint8_t>(bytes[30]), 2); // ExtraTindralEntryDatNum
+        EXPECT_EQ(Int32At(bytes, 120), 0);                  // no reference in a file
+        EXPECT_EQ(Int32At(bytes, 224), 41);                 // the extra block follows the base
+        // The line "abc" and the context "t" in UTF-16, then one context word.
+        EXPECT_EQ(Int32At(bytes, 464), 3);
+        EXPECT_EQ(bytes.substr(468, 6), std::string("a\0b\0c\0", 6));
+        EXPECT_EQ(Int32At(bytes, 474), 1);
+        EXPECT_EQ(Int32At(bytes, 480), 1);
+        EXPECT_EQ(Int32At(bytes, 490), c.stored_count);
+        std::size_t at = 494;
+        if (c.tag_runs > 0) {
+            EXPECT_EQ(bytes.substr(490, 4), std::string("\xFD\xFF\xFF\xFF", 4));
+            EXPECT_EQ(Int32At(bytes, at), 2);                  // the extra record's version
+            EXPECT_EQ(Int32At(bytes, at + 64 + 16 + 4), 0x11); // the second run's foreground
+        }
+        at += c.tag_bytes;
+        EXPECT_EQ(Int32At(bytes, at), 2);
+        EXPECT_EQ(Int32At(bytes, at + 4 + 12), 1);
+        EXPECT_EQ(bytes.size(), at + 4 + 12 + 4 + 6);
+    }
+}
+
+TEST_F(ZudedevanceEntryTest, ReadBackEveryFieldTextAndListIsEqual) {
+    for (const std::int32_t tag_runs : {0, 3}) {
+        SCOPED_TRACE(tag_runs);
+        auto list = NewTindralList(holder, true);
+        TZudedevanceEntry saved(list.get(), FullRecord(tag_runs));
+        TMemoryStream stream;
+        ASSERT_TRUE(saved.SaveToStream(stream));
+        stream.SetPosition(0);
+
+        auto reading = ReadingList(25);
+        TZudedevanceEntry read(reading.get());
+        ASSERT_TRUE(read.ReadFromStream(stream));
+        EXPECT_EQ(stream.Position(), stream.Size());
+
+        EXPECT_EQ(std::memcmp(static_cast<const TTindralEntryRecBase*>(&read.fData),
+                              static_cast<const TTindralEntryRecBase*>(&saved.fData),
+                              sizeof(TTindralEntryRecBase)),
+                  0);
+        EXPECT_EQ(std::memcmp(read.fData.ExtraBase, saved.fData.ExtraBase, sizeof(TTindralEntryRecExtraBase)),
+                  0);
+        EXPECT_EQ(read.LineAsString(), u"abc");
+        EXPECT_EQ(read.TagContextAsString(), u"t");
+        ExpectSamePositions(read.fData.other_context_words, saved.fData.other_context_words);
+        ExpectSamePositions(read.fData.other_left_collocs, saved.fData.other_left_collocs);
+        ExpectSamePositions(read.fData.other_right_collocs, saved.fData.other_right_collocs);
+        const TTagPositionsList* a = read.fData.tag_positions_in_line;
+        const TTagPositionsList* b = saved.fData.tag_positions_in_line;
+        ASSERT_EQ(a == nullptr, b == nullptr);
+        if (a) {
+            EXPECT_EQ(std::memcmp(&a->extrainfo, &b->extrainfo, sizeof a->extrainfo), 0);
+            ASSERT_EQ(a->Count(), b->Count());
+            for (std::int32_t i = 0; i < a->Count(); ++i) {
+                const TTagPositionRec x = a->Item(i), y = b->Item(i);
+                EXPECT_EQ(std::memcmp(&x, &y, sizeof x), 0) << i;
+            }
+            EXPECT_TRUE(a->HasTagFileData);
+            // Runs ending at 2, 3 and 4 stand before the words at positions
+            // 51, 52 and 53; the hit has none, so reading computes them again.
+            const std::vector<std::uint16_t> numbers(a->extrainfo.tag_sort_numbers_1Based,
+                                                     a->extrainfo.tag_sort_numbers_1Based + 11);
+            EXPECT_EQ(numbers, (std::vector<std::uint16_t>{0, 0, 0, 0, 0, 0, 1, 2, 3, 0, 0}));
+        }
+        EXPECT_TRUE(read.fData.has_context_word_list);
+    }
+}
+
+TEST_F(ZudedevanceEntryTest, AListOfVersion24GivesEachEntryAFreshZeroedExtraBlock) {
+    auto list = NewTindralList(holder, true);
+    TZudedevanceEntry saved(list.get(), FullRecord(0));
+    TMemoryStream stream;
+    ASSERT_TRUE(saved.SaveToStream(stream));
+    // The same entry as version 24 wrote it: no extra block.
+    std::string bytes = StreamBytes(stream);
+    bytes.erase(224, 240);
+    TMemoryStream old;
+    old.WriteWhole(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+    old.SetPosition(0);
+
+    auto reading = ReadingList(24);
+    TZudedevanceEntry read(reading.get());
+    ASSERT_TRUE(read.ReadFromStream(old));
+    EXPECT_EQ(old.Position(), old.Size());
+    ASSERT_NE(read.fData.ExtraBase, nullptr);
+    const TTindralEntryRecExtraBase zero{};
+    EXPECT_EQ(std::memcmp(read.fData.ExtraBase, &zero, sizeof zero), 0);
+    EXPECT_EQ(read.LineAsString(), u"abc");
+    ExpectSamePositions(read.fData.other_right_collocs, saved.fData.other_right_collocs);
+}
+
+// Entries that versions below 24 wrote in the current layout keep their
+// midpoint, source and search word; the per cent comes from the old byte
+// below version 23, and the line's allocation from its read below 22.
+TEST_F(ZudedevanceEntryTest, CurrentLayoutEntriesBelowVersion24KeepTheirBaseFields) {
+    struct Case {
+        std::int32_t version;
+        float percent;
+        std::int32_t line_chars;
+    };
+    for (const Case c : {Case{23, 12.5f, 5}, Case{22, 40.0f, 5}, Case{21, 40.0f, 3}}) {
+        SCOPED_TRACE(c.version);
+        auto list = NewTindralList(holder, true);
+        TTindralEntryRec rec = FullRecord(0);
+        rec.spare_percent_of_file = 40;
+        TZudedevanceEntry saved(list.get(), rec);
+        TMemoryStream stream;
+        ASSERT_TRUE(saved.SaveToStream(stream));
+        std::string bytes = StreamBytes(stream);
+        bytes.erase(224, 240);
+        TMemoryStream old;
+        old.WriteWhole(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+        old.SetPosition(0);
+
+        auto reading = ReadingList(c.version);
+        TZudedevanceEntry read(reading.get());
+        ASSERT_TRUE(read.ReadFromStream(old));
+        EXPECT_EQ(read.fData.midpoint, 1);
+        EXPECT_EQ(read.fData.filenum_1_based_original, 1);
+        EXPECT_EQ(read.fData.sw_number, 2);
+        EXPECT_EQ(read.fData.word_num, 56);
+        EXPECT_FLOAT_EQ(read.fData.percent_of_file, c.percent);
+        EXPECT_EQ(read.fData.conc_line_chars, c.line_chars);
+    }
+}
+
+// The oldest layout: a 104-byte head and 60 bytes of context words. The
+// first row asks whether the texts are UTF-16; No reads them as 8-bit.
+TEST_F(ZudedevanceEntryTest, OldestLayoutAsksOnceAndMapsItsHeadOntoTheCurrentFields) {
+    std::string head(104, '\0');
+    const auto put32 = [&](std::size_t at, std::int32_t v) { std::memcpy(head.data() + at, &v, 4); };
+    put32(0, 3);   // hit_characters, which is neither 0 nor 500
+    put32(4, 900); // byte_position
+    put32(8, 150); // word_num
+    put32(16, 1);  // file number
+    put32(20, 4);  // search word
+    head[24] = 30; // per cent
+    head[25] = 1;  // has_percent
+    const std::int16_t midpoint = 4;
+    std::memcpy(head.data() + 28, &midpoint, 2);
+    const TSortInfoRec hit{0, 3, 2, 0};
+    std::memcpy(head.data() + 36 + 5 * 6, &hit, 6);
+    std::string bytes = head;
+    const auto add32 = [&](std::int32_t v) { bytes.append(reinterpret_cast<const char*>(&v), 4); };
+    add32(7);
+    bytes += "the cat";
+    add32(0);
+    bytes += std::string(60, '\x55');
+    add32(0);
+    add32(0);
+    add32(0);
+    TMemoryStream stream;
+    stream.WriteWhole(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+    stream.SetPosition(0);
+
+    MessageBoxTestMode dialogs;
+    dialogs.QueueAnswers({mrOk, mrNo, mrOk});
+    auto list = ReadingList(12);
+    TZudedevanceEntry read(list.get());
+    ASSERT_TRUE(read.ReadFromStream(stream));
+    EXPECT_EQ(stream.Position(), stream.Size());
+    const auto shown = dialogs.Transcript();
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0].Text, GeneralRuntime2Const::KNANoLongerCurre());
+    EXPECT_EQ(shown[1].ButtonSet, mbYesNo);
+    EXPECT_NE(shown[2].Text.find(u"ANSI"), UnicodeString::npos);
+    EXPECT_FALSE(list->IsTextFormatUnicode());
+    EXPECT_TRUE(holder.old_entries);
+    EXPECT_TRUE(list->fOldestLayoutRead);
+
+    EXPECT_EQ(read.fData.hit_characters, 3u);
+    EXPECT_EQ(read.fData.byte_position, 900);
+    EXPECT_EQ(read.fData.word_num, 150);
+    EXPECT_EQ(read.fData.sw_number, 4);
+    EXPECT_FLOAT_EQ(read.fData.percent_of_file, 30.0f);
+    EXPECT_EQ(read.fData.midpoint, 4);
+    EXPECT_EQ(read.fData.fixed_sort_positions[5].coll_length, 3);
+    EXPECT_EQ(read.fData.fixed_sort_positions[5].barrier, 2);
+    EXPECT_EQ(read.LineAsString(), u"the cat");
+    EXPECT_EQ(HitTextOfLine(read.LineAsString(), read.fData), u"cat");
+}
+
+// ---------------------------------------------------------------------------
+// Damaged entries
+
+TEST_F(ZudedevanceEntryTest, ACountBeyondTheBytesLeftReadsFalseWithoutAllocatingForIt) {
+    auto list = NewTindralList(holder, true);
+    TZudedevanceEntry saved(list.get(), FullRecord(3));
+    TMemoryStream stream;
+    ASSERT_TRUE(saved.SaveToStream(stream));
+    const std::string good = StreamBytes(stream);
+    const std::size_t tags_at = 490;
+    const std::size_t left_at = 494 + 64 + 48;
+    struct Case {
+        const char* what;
+        std::size_t at;
+        std::int32_t count;
+    };
+    const Case cases[] = {
+        {"context words", 480, 0x7FFFFFFF},
+        {"tag runs", tags_at, -0x7FFFFFFF - 1},
+        {"tag runs", tags_at, -50000000},
+        {"left positions", left_at, 400000000},
+        {"line", 464, 40000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string bytes = good;
+        std::memcpy(bytes.data() + c.at, &c.count, 4);
+        TMemoryStream damaged;
+        damaged.WriteWhole(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+        damaged.SetPosition(0);
+        auto reading = ReadingList(25);
+        TZudedevanceEntry read(reading.get());
+        test_support::LargestAllocationScope largest;
+        EXPECT_FALSE(read.ReadFromStream(damaged));
+        EXPECT_LT(largest.Largest(), 4096u);
+    }
+}
+
+TEST_F(ZudedevanceEntryTest, EveryShortenedEntryReadsFalse) {
+    auto list = NewTindralList(holder, true);
+    TZudedevanceEntry saved(list.get(), FullRecord(3));
+    TMemoryStream stream;
+    ASSERT_TRUE(saved.SaveToStream(stream));
+    const std::string good = StreamBytes(stream);
+    for (std::size_t cut = 0; cut < good.size(); ++cut) {
+        TMemoryStream shorter;
+        shorter.WriteWhole(good.data(), static_cast<std::int64_t>(cut));
+        shorter.SetPosition(0);
+        auto reading = ReadingList(25);
+        TZudedevanceEntry read(reading.get());
+        EXPECT_FALSE(read.ReadFromStream(shorter)) << cut;
+    }
+}
+
+TEST_F(ZudedevanceEntryTest, AnEntryOfVersion24OrLaterWithoutItsSentinelReadsFalse) {
+    auto list = NewTindralList(holder, true);
+    TZudedevanceEntry saved(list.get(), FullRecord(0));
+    TMemoryStream stream;
+    ASSERT_TRUE(saved.SaveToStream(stream));
+    std::string bytes = StreamBytes(stream);
+    bytes[0] = 7;
+    TMemoryStream damaged;
+    damaged.WriteWhole(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+    damaged.SetPosition(0);
+    auto reading = ReadingList(25);
+    TZudedevanceEntry read(reading.get());
+    EXPECT_FALSE(read.ReadFromStream(damaged));
+    EXPECT_FALSE(holder.old_entries);
+}
+
+// ---------------------------------------------------------------------------
+// Helpers
+
+TEST_F(ZudedevanceEntryTest, DuplicatesCompareTheMidpointAndAtMost500CharactersFrom250BeforeIt) {
+    const UnicodeString long_a = UnicodeString(999, u'x') + u"a";
+    const UnicodeString long_b = UnicodeString(999, u'x') + u"b";
+    const UnicodeString near_a = UnicodeString(500, u'x') + u"a" + UnicodeString(499, u'x');
+    const UnicodeString near_b = UnicodeString(500, u'x') + u"b" + UnicodeString(499, u'x');
+    const UnicodeString short_a = UnicodeString(119, u'y') + u"a";
+    struct Case {
+        UnicodeString a;
+        std::int16_t mid_a;
+        UnicodeString b;
+        std::int16_t mid_b;
+        bool duplicate;
+    };
+    const Case cases[] = {
+        {long_a, 500, long_b, 500, true},         // the last character lies beyond the 500 compared
+        {near_a, 500, near_b, 500, false},        // the difference lies inside them
+        {short_a, 60, short_a, 60, true},         // short lines: the whole lines
+        {short_a, 60, short_a, 61, false},        // a different midpoint, whatever the text
+        {short_a, 60, short_a + u"z", 60, false}, // short lines of different lengths
+    };
+    for (const bool wide : {true, false}) {
+        auto list = NewTindralList(holder, wide);
+        for (const Case& c : cases) {
+            TZudedevanceEntry a(list.get(), LineRecord(c.a, c.mid_a, 1, wide));
+            TZudedevanceEntry b(list.get(), LineRecord(c.b, c.mid_b, 1, wide));
+            EXPECT_EQ(a.IsDuplicateOf(&b), c.duplicate) << c.a.size() << " " << c.mid_a << " " << wide;
+        }
+    }
+}
+
+TEST(ZudedevanceLineHelpers, SortPositionsBeyondTheFixedOnesComeFromTheOtherListsOrAreZero) {
+    TTindralEntryRec rec;
+    rec.fixed_sort_positions[10] = TSortInfoRec{9, 4, 0, 0};
+    rec.other_right_collocs = PositionsList({{14, 2, 0, 0}, {17, 3, 1, 0}, {21, 5, 0, 0}});
+    rec.other_left_collocs = PositionsList({{-12, 3, 0, 0}});
+    struct Case {
+        std::int32_t position;
+        TSortInfoRec expected;
+    };
+    const Case cases[] = {
+        {55, {9, 4, 0, 0}}, {56, {14, 2, 0, 0}},  {57, {17, 3, 1, 0}}, {58, {21, 5, 0, 0}},
+        {60, {0, 0, 0, 0}}, {44, {-12, 3, 0, 0}}, {43, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        const TSortInfoRec got = GetSortPosition(rec, c.position);
+        EXPECT_EQ(std::memcmp(&got, &c.expected, sizeof got), 0) << c.position;
+    }
+    EXPECT_EQ(OuterSpanPosition(rec, false), 58);
+    EXPECT_EQ(OuterSpanPosition(rec, true), 44);
+    FreeLineLists(rec);
+}
+
+TEST(ZudedevanceLineHelpers, BlankingTheHitWidensItToTheWidthAndMovesTheRightWords) {
+    struct Case {
+        std::int32_t width;
+        UnicodeString line;
+        std::int16_t r01_start;
+    };
+    const Case cases[] = {
+        {5, u"we       down", 6},
+        {3, u"we     down", 4},
+        {2, u"we     down", 4},
+    };
+    for (const Case& c : cases) {
+        TTindralEntryRec rec;
+        rec.midpoint = 3;
+        rec.fixed_sort_positions[5] = TSortInfoRec{0, 3, 0, 0};
+        rec.fixed_sort_positions[6] = TSortInfoRec{4, 4, 0, 0};
+        rec.fixed_sort_positions[4] = TSortInfoRec{-3, 2, 0, 0};
+        UnicodeString line = u"we sat down";
+        BlankHitInLine(line, c.width, rec);
+        EXPECT_EQ(line, c.line) << c.width;
+        EXPECT_EQ(rec.fixed_sort_positions[6].start_position, c.r01_start) << c.width;
+        EXPECT_EQ(rec.fixed_sort_positions[4].start_position, -3);
+        EXPECT_EQ(line.substr(
+                      static_cast<std::size_t>(rec.midpoint + rec.fixed_sort_positions[6].start_position), 4),
+                  u"down");
+    }
+}
+
+TEST_F(ZudedevanceEntryTest, MeanWordRankCountsLowerCaseWordsAndGivesMissingOnesTheEntryCountPlus1000) {
+    struct Case {
+        UnicodeString line;
+        std::uint32_t rank;
+    };
+    const Case cases[] = {
+        {u"the cat sat", 684},        // (1 + 50 + 2000) / 3, rounded
+        {u"The Cat sat", 2000},       // capitalised words do not count
+        {u"(the)  cat, \"cat\"", 34}, // stripped of non-letters; (1 + 50 + 50) / 3
+        {u"42 ...", 0},               // nothing counted: the sum 0 over 1
+    };
+    holder.reference = {{u"the", 1}, {u"cat", 50}};
+    holder.reference_entries = 1000;
+    auto list = NewTindralList(holder, true);
+    for (const Case& c : cases) {
+        TZudedevanceEntry e(list.get(), LineRecord(c.line, 0, 1, true));
+        EXPECT_EQ(MeanWordRankOfLine(e), c.rank) << c.line.size();
+    }
+    holder.reference.clear();
+    TZudedevanceEntry e(list.get(), LineRecord(u"the cat sat", 0, 1, true));
+    EXPECT_EQ(MeanWordRankOfLine(e), 1u);
+}
+
+TEST_F(ZudedevanceEntryTest, ConvertingToUnicodeReadsTheBytesInTheCodePage) {
+    auto list = NewTindralList(holder, false);
+    TTindralEntryRec rec;
+    rec.conc_line = Global_NewFuncts[0]("caf\xE9");
+    rec.tagfile_tag_context = Global_NewFuncts[0]("<\xE9>");
+    TZudedevanceEntry e(list.get(), rec);
+    e.ConvertEntryToUnicode(1252);
+    ASSERT_TRUE(e.TextsWide());
+    EXPECT_EQ(UnicodeString(static_cast<const char16_t*>(e.fData.conc_line)), u"caf\u00e9");
+    EXPECT_EQ(UnicodeString(static_cast<const char16_t*>(e.fData.tagfile_tag_context)), u"<\u00e9>");
+    EXPECT_EQ(e.MainWordLength(), 4);
+}
+
+} // namespace
+} // namespace kn

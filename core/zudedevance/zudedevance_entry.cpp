@@ -1,0 +1,623 @@
+#include "core/zudedevance/zudedevance_entry.h"
+
+#include "core/input/my_TagSwapLists.h"
+#include "core/shell/tindral_filename_list.h"
+#include "core/zudedevance/zudedevance_list.h"
+#include "genpack1/GeneralRuntime2Const.h"
+#include "genpack1/Pointer_utils.h"
+#include "genpack1/my_FileStreamU.h"
+#include "platform/rtl/character.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/sysutils.h"
+#include "platform/ui/message_box.h"
+#include "platform/win/codepages.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace kn {
+
+namespace {
+
+// The head of an entry in the oldest layout, as far as it is used.
+constexpr std::int64_t kOldestHeadBytes = 104;
+constexpr std::int64_t kOldestContextWordBytes = 60;
+// The fixed positions 45 .. 55 in the oldest head.
+constexpr std::size_t kOldestFixedPositionsAt = 36;
+
+template <class T> T ValueAt(const std::uint8_t* bytes, std::size_t at) {
+    T v;
+    std::memcpy(&v, bytes + at, sizeof v);
+    return v;
+}
+
+// Raised inside reading and saving, turned into a false result.
+[[noreturn]] void RaiseEntryProblem(const char16_t* text) {
+    throw EReadError(UnicodeString(text));
+}
+
+void ReadOrRaise(TStream& stream, void* buffer, std::int64_t count) {
+    if (!stream.ReadWhole(buffer, count))
+        RaiseEntryProblem(u"zudedevance entry read problem!");
+}
+
+std::int32_t ReadCount(TStream& stream) {
+    std::int32_t n = 0;
+    ReadOrRaise(stream, &n, sizeof n);
+    return n;
+}
+
+UnicodeString TextOf(const void* p, bool wide, std::uint32_t cp) {
+    if (!p)
+        return {};
+    if (wide)
+        return UnicodeString(static_cast<const char16_t*>(p));
+    return CodePageToUnicode(cp, static_cast<const char*>(p));
+}
+
+std::int32_t LengthOf(const void* p, bool wide) {
+    return p ? Global_LengthFuncts[wide ? 1 : 0](p) : 0;
+}
+
+bool SameChars(const void* a, const void* b, bool wide, std::int32_t from, std::int32_t n) {
+    const std::size_t unit = wide ? 2 : 1;
+    return std::memcmp(static_cast<const char*>(a) + from * unit, static_cast<const char*>(b) + from * unit,
+                       static_cast<std::size_t>(n) * unit) == 0;
+}
+
+// Reads the record count's list, made only when it holds records.
+bool ReadPositions(TSortInfoRecList*& list, std::int32_t n, std::int32_t version, TStream& stream) {
+    if (n <= 0)
+        return true;
+    list = new TSortInfoRecList;
+    return list->ReadFromStream(n, version, stream);
+}
+
+bool SavePositions(const TSortInfoRecList* list, TStream& stream) {
+    const std::int32_t n = list ? list->Count() : 0;
+    return stream.WriteWhole(n) && (!list || list->SaveToStream(stream));
+}
+
+} // namespace
+
+// ===========================================================================
+// TSortInfoRecList
+
+TSortInfoRec TSortInfoRecList::Item(std::int32_t n) const {
+    return n >= 0 && n < Count() ? items_[static_cast<std::size_t>(n)] : TSortInfoRec{};
+}
+
+bool TSortInfoRecList::ReadFromStream(std::int32_t n, std::int32_t, TStream& stream) {
+    if (n < 0 ||
+        static_cast<std::int64_t>(n) * static_cast<std::int64_t>(sizeof(TSortInfoRec)) > stream.BytesLeft())
+        return false;
+    const std::size_t first = items_.size();
+    items_.resize(first + static_cast<std::size_t>(n));
+    return stream.ReadWhole(items_.data() + first, static_cast<std::int64_t>(n) * sizeof(TSortInfoRec));
+}
+
+bool TSortInfoRecList::SaveToStream(TStream& stream) const {
+    return items_.empty() ||
+           stream.WriteWhole(items_.data(), static_cast<std::int64_t>(items_.size() * sizeof(TSortInfoRec)));
+}
+
+// ===========================================================================
+// TTagPositionsList
+
+void TTagPositionsList::Clear() {
+    items_.clear();
+    extrainfo = TTagPositionsExtraRec{};
+}
+
+void TTagPositionsList::ChangeColoursTo(const std::vector<TStoredTagRec>& tags) {
+    for (TTagPositionRec& r : items_)
+        if (r.tagnumber_1Based >= 1 && r.tagnumber_1Based <= static_cast<std::int32_t>(tags.size())) {
+            const TStoredTagRec& t = tags[static_cast<std::size_t>(r.tagnumber_1Based - 1)];
+            r.tag_colours = {static_cast<std::uint32_t>(t.foreground_colour),
+                             static_cast<std::uint32_t>(t.background_colour)};
+        }
+}
+
+void TTagPositionsList::SetToZeroLength(std::int32_t n) {
+    if (n >= 0 && n < Count())
+        items_[static_cast<std::size_t>(n)].used_length = 0;
+}
+
+TTagPositionRec TTagPositionsList::Item(std::int32_t n) const {
+    if (n >= 0 && n < Count())
+        return items_[static_cast<std::size_t>(n)];
+    TTagPositionRec none{};
+    none.tagnumber_1Based = -1;
+    return none;
+}
+
+std::int32_t TTagPositionsList::TagNumber(std::int32_t n) const {
+    return n >= 0 && n < Count() ? items_[static_cast<std::size_t>(n)].tagnumber_1Based : 0;
+}
+
+bool TTagPositionsList::ReadFromStream(std::int32_t count, TStream& stream) {
+    if (count < 0 && !stream.ReadWhole(extrainfo))
+        return false;
+    // The magnitude of the most negative count does not fit an int32.
+    const std::int64_t n = count < 0 ? -static_cast<std::int64_t>(count) : count;
+    if (n * static_cast<std::int64_t>(sizeof(TTagPositionRec)) > stream.BytesLeft())
+        return false;
+    const std::size_t first = items_.size();
+    items_.resize(first + static_cast<std::size_t>(n));
+    if (!stream.ReadWhole(items_.data() + first, n * static_cast<std::int64_t>(sizeof(TTagPositionRec))))
+        return false;
+    // A list stored without the extra record learns from its runs whether
+    // the hit begins with a tag.
+    if (extrainfo.version == 0)
+        for (std::size_t k = first; k < items_.size(); ++k)
+            if (items_[k].tag_position == extrainfo.centre_sw_position)
+                extrainfo.search_word_started_with_Tag = 1;
+    return true;
+}
+
+bool TTagPositionsList::SaveToStream(TStream& stream) {
+    extrainfo.version = std::max(extrainfo.version, 2);
+    return stream.WriteWhole(extrainfo) &&
+           (items_.empty() || stream.WriteWhole(items_.data(), static_cast<std::int64_t>(
+                                                                   items_.size() * sizeof(TTagPositionRec))));
+}
+
+// ===========================================================================
+// TZudedevanceEntry
+
+TZudedevanceEntry::TZudedevanceEntry(TZudedevanceList* AParent, const TTindralEntryRec& rec)
+    : TKNBaseListObject(AParent, AParent ? AParent->Patroa : nullptr), fData(rec),
+      texts_wide_(AParent && AParent->IsTextFormatUnicode()) {
+    if (!fData.ExtraBase)
+        fData.ExtraBase = new TTindralEntryRecExtraBase{};
+}
+
+TZudedevanceEntry::TZudedevanceEntry(TZudedevanceList* AParent)
+    : TKNBaseListObject(AParent, AParent ? AParent->Patroa : nullptr),
+      texts_wide_(AParent && AParent->IsTextFormatUnicode()) {
+    fData.ExtraBase = new TTindralEntryRecExtraBase{};
+}
+
+TZudedevanceEntry::~TZudedevanceEntry() {
+    FreeAll();
+}
+
+void TZudedevanceEntry::FreeAll() {
+    FreeLineTexts(fData, texts_wide_);
+    FreeLineLists(fData);
+}
+
+void TZudedevanceEntry::ZeroTheDataRec() {
+    FreeAll();
+    fData = TTindralEntryRec{};
+    fData.ExtraBase = new TTindralEntryRecExtraBase{};
+}
+
+TZudedevanceList* TZudedevanceEntry::OwnerList() const {
+    return static_cast<TZudedevanceList*>(Parent);
+}
+
+void TZudedevanceEntry::ConvertEntryToUnicode(std::uint32_t cp) {
+    if (texts_wide_)
+        return;
+    const auto convert = [cp](void*& text) {
+        if (!text)
+            return;
+        const UnicodeString wide = CodePageToUnicode(cp, static_cast<const char*>(text));
+        void* made = Global_NewFuncts[1](wide.c_str());
+        Global_DeleteFuncts[0](text);
+        text = made;
+    };
+    convert(fData.conc_line);
+    convert(fData.tagfile_tag_context);
+    texts_wide_ = true;
+}
+
+bool TZudedevanceEntry::IsDuplicateOf(TKNBaseListObject* another) {
+    auto* other = dynamic_cast<TZudedevanceEntry*>(another);
+    if (!other || other->fData.midpoint != fData.midpoint || other->texts_wide_ != texts_wide_)
+        return false;
+    const void* a = fData.conc_line;
+    const void* b = other->fData.conc_line;
+    const std::int32_t len_a = LengthOf(a, texts_wide_);
+    const std::int32_t len_b = LengthOf(b, texts_wide_);
+    const std::int32_t from = std::max(0, fData.midpoint - 250);
+    constexpr std::int32_t compared = 500;
+    if (len_a - from < compared || len_b - from < compared)
+        return len_a == len_b && (len_a == 0 || SameChars(a, b, texts_wide_, 0, len_a));
+    return SameChars(a, b, texts_wide_, from, compared);
+}
+
+TNumberDisplayAndSinglesRec TZudedevanceEntry::GetAValueAsSingle(std::int32_t row, std::int32_t true_column) {
+    return Parent ? Parent->NumericalData(true_column, row) : TNumberDisplayAndSinglesRec{};
+}
+
+UnicodeString TZudedevanceEntry::LineAsString() const {
+    return TextOf(fData.conc_line, texts_wide_, Parent ? Parent->CodePage() : 0);
+}
+
+UnicodeString TZudedevanceEntry::TagContextAsString() const {
+    return TextOf(fData.tagfile_tag_context, texts_wide_, Parent ? Parent->CodePage() : 0);
+}
+
+UnicodeString TZudedevanceEntry::GetAWordAsString(std::int32_t row, std::int32_t column) {
+    switch (column) {
+    case 1:
+        return LineAsString();
+    case 2:
+        return GetCategory(2).s;
+    case 3:
+        return TagContextAsString();
+    case 13: {
+        TZudedevanceList* list = OwnerList();
+        TZudedevanceHolderAccess* holder = list ? list->Holder() : nullptr;
+        TTindralFilenamelist* files = holder ? holder->SourceFiles() : nullptr;
+        if (!files)
+            return {};
+        const UnicodeString name = files->GetFullFilename(fData.filenum_1_based_original - 1, true);
+        if (list->DataIsForStatusbar || list->Settings().show_full_filename_path)
+            return name;
+        return ExtractFileName(name);
+    }
+    default:
+        return TKNBaseListObject::GetAWordAsString(row, column);
+    }
+}
+
+void TZudedevanceEntry::SetAWordAsString(std::int32_t, std::int32_t column, const UnicodeString& text) {
+    if (column == 2)
+        SetCategoryString(text, 2);
+}
+
+std::int32_t TZudedevanceEntry::MainWordLength() {
+    return LengthOf(fData.conc_line, texts_wide_);
+}
+
+void TZudedevanceEntry::ClearHighlight() {
+    fhighlightnumAndPos = THighlightNumAndPos{};
+}
+
+UnicodeString TZudedevanceEntry::ZudedevanceCharactersAroundMidpoint(std::int32_t n) const {
+    const UnicodeString line = LineAsString();
+    const std::int32_t from = std::max(0, fData.midpoint - n / 2 - 1);
+    if (n <= 0 || from >= static_cast<std::int32_t>(line.size()))
+        return {};
+    return line.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(n));
+}
+
+bool TZudedevanceEntry::SaveToStream(TStream& stream) {
+    try {
+        fData.sentinel = kTindralEntrySentinel;
+        fData.ExtraTindralEntryDatNum = 2;
+        fData.pExtraBase = 0;
+        bool ok = stream.WriteWhole(static_cast<const TTindralEntryRecBase&>(fData));
+        if (!fData.ExtraBase)
+            RaiseEntryProblem(u"pExtraBase not assigned!");
+        ok = stream.WriteWhole(*fData.ExtraBase) && ok;
+        ok = WriteUnknownLengthPointer(stream, fData.conc_line, texts_wide_) && ok;
+        ok = WriteUnknownLengthPointer(stream, fData.tagfile_tag_context, texts_wide_) && ok;
+        ok = SavePositions(fData.other_context_words, stream) && ok;
+        TTagPositionsList* tags = fData.tag_positions_in_line;
+        const std::int32_t tag_count = tags ? -tags->Count() : 0;
+        ok = stream.WriteWhole(tag_count) && ok;
+        if (tag_count != 0)
+            ok = tags->SaveToStream(stream) && ok;
+        ok = SavePositions(fData.other_left_collocs, stream) && ok;
+        ok = SavePositions(fData.other_right_collocs, stream) && ok;
+        return ok;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool TZudedevanceEntry::ReadFromStream(TStream& stream) {
+    ClearHighlight();
+    FreeAll();
+    fData = TTindralEntryRec{};
+    texts_wide_ = OwnerList() && OwnerList()->IsTextFormatUnicode();
+    try {
+        return ReadBody(stream);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+namespace {
+
+// The oldest layout's head mapped onto the current fields.
+void TakeOldestHead(const std::uint8_t* head, TTindralEntryRec& rec) {
+    rec.hit_characters = ValueAt<std::uint32_t>(head, 0);
+    rec.byte_position = ValueAt<std::int32_t>(head, 4);
+    rec.word_num = ValueAt<std::int32_t>(head, 8);
+    rec.filenum_1_based_original = ValueAt<std::int32_t>(head, 16);
+    rec.sw_number = ValueAt<std::int32_t>(head, 20);
+    rec.percent_of_file = head[24];
+    rec.has_percent = head[25];
+    rec.ExtraTindralEntryDatNum = head[26];
+    rec.tag_context_sort_Ptrpos = head[27];
+    rec.midpoint = ValueAt<std::int16_t>(head, 28);
+    std::memcpy(rec.fixed_sort_positions, head + kOldestFixedPositionsAt, sizeof rec.fixed_sort_positions);
+}
+
+// The first row of a list in the oldest layout asks how its texts were
+// written; the list's text format follows the answer.
+void AskOldestLayoutTextFormat(TZudedevanceList& list) {
+    using namespace GeneralRuntime2Const;
+    ShowMessageBox(u"Korvane", KNANoLongerCurre(), mbOKOnly, TMsgDlgIcon::Information);
+    const bool unicode = ShowMessageBox(u"Korvane", u"Should the first source text be taken as Unicode?",
+                                        mbYesNo, TMsgDlgIcon::Question) == mrYes;
+    ShowMessageBox(u"Korvane",
+                   Format(KNTryingX(), {unicode ? UnicodeString(u"Unicode") : UnicodeString(u"ANSI")}),
+                   mbOKOnly, TMsgDlgIcon::Information);
+    list.SetUnicode(unicode);
+}
+
+} // namespace
+
+bool TZudedevanceEntry::ReadBody(TStream& stream) {
+    TZudedevanceList* list = OwnerList();
+    TZudedevanceHolderAccess* holder = list ? list->Holder() : nullptr;
+    const std::int32_t version = list ? list->GetVersionNumber() : kTindralEntryExtraBlockVersion;
+
+    std::int32_t first = 0;
+    ReadOrRaise(stream, &first, sizeof first);
+    stream.Seek(-4, soCurrent);
+    const bool sentinel_ok = first == 0 || first == kTindralEntrySentinel || first == -kTindralEntrySentinel;
+    const bool oldest = version < 24 && !sentinel_ok;
+    // From version 24 on every entry carries the sentinel: anything else is
+    // a damaged file.
+    if (version >= 24 && !sentinel_ok)
+        return false;
+    if (oldest) {
+        if (list && list->Count() == 0)
+            AskOldestLayoutTextFormat(*list);
+        if (holder)
+            holder->SetReadingOldEntries(true);
+        if (list)
+            list->fOldestLayoutRead = true;
+        texts_wide_ = list && list->IsTextFormatUnicode();
+    }
+
+    if (oldest) {
+        std::uint8_t head[kOldestHeadBytes];
+        if (!stream.ReadWhole(head, kOldestHeadBytes))
+            return false;
+        TakeOldestHead(head, fData);
+    } else if (!stream.ReadWhole(static_cast<TTindralEntryRecBase&>(fData))) {
+        return false;
+    }
+    fData.pExtraBase = 0;
+    fData.ExtraBase = new TTindralEntryRecExtraBase{};
+    if (version >= kTindralEntryExtraBlockVersion && !stream.ReadWhole(*fData.ExtraBase))
+        return false;
+    if (version < 23 && !oldest)
+        fData.percent_of_file = fData.spare_percent_of_file;
+
+    TTindralFilenamelist* files = holder ? holder->SourceFiles() : nullptr;
+    const std::int32_t n_files = files ? files->Count() : 0;
+    if (list && (fData.filenum_1_based_original < 1 || fData.filenum_1_based_original > n_files))
+        list->Dud_TDR_Filenames_found = true;
+    if (holder && !holder->SearchWordTagsStored())
+        fData.sw_contains_a_tag = holder->SearchWordContainsTag(fData.sw_number);
+
+    fData.conc_line = ReadUnknownLengthPointer(stream, texts_wide_);
+    if (version < 22)
+        fData.conc_line_chars = temp_pointer_chars_allocated;
+    fData.tagfile_tag_context = ReadUnknownLengthPointer(stream, texts_wide_);
+
+    fData.has_context_word_list = true;
+    if (oldest) {
+        if (stream.BytesLeft() < kOldestContextWordBytes)
+            return false;
+        stream.Seek(kOldestContextWordBytes, soCurrent);
+    } else if (!ReadPositions(fData.other_context_words, ReadCount(stream), version, stream)) {
+        return false;
+    }
+
+    const std::int32_t tag_count = ReadCount(stream);
+    if (tag_count != 0) {
+        fData.tag_positions_in_line = new TTagPositionsList;
+        TTagPositionsList& tags = *fData.tag_positions_in_line;
+        tags.extrainfo.centre_sw_position = fData.midpoint + fData.fixed_sort_positions[5].start_position;
+        if (!tags.ReadFromStream(tag_count, stream))
+            return false;
+        if (tags.extrainfo.tag_sort_numbers_1Based[5] == 0)
+            ComputeTagSortNumbers(fData);
+        tags.HasTagFileData = true;
+    }
+    if (!ReadPositions(fData.other_left_collocs, ReadCount(stream), version, stream) ||
+        !ReadPositions(fData.other_right_collocs, ReadCount(stream), version, stream))
+        return false;
+
+    TSortInfoRec& hit = fData.fixed_sort_positions[5];
+    if (fData.sw_contains_a_tag && hit.coll_length < 0)
+        hit.coll_length = static_cast<std::int16_t>(fData.hit_characters & 0xFFFF);
+    return true;
+}
+
+// ===========================================================================
+// Helpers on a line record
+
+TSortInfoRec GetSortPosition(const TTindralEntryRec& rec, std::int32_t position) {
+    if (position >= span_L05 && position <= span_R05)
+        return rec.fixed_sort_positions[position - span_L05];
+    if (position < span_L05)
+        return rec.other_left_collocs ? rec.other_left_collocs->Item(span_L05 - 1 - position)
+                                      : TSortInfoRec{};
+    return rec.other_right_collocs ? rec.other_right_collocs->Item(position - span_R05 - 1) : TSortInfoRec{};
+}
+
+std::int32_t OuterSpanPosition(const TTindralEntryRec& rec, bool left) {
+    if (left)
+        return span_L05 - (rec.other_left_collocs ? rec.other_left_collocs->Count() : 0);
+    return span_R05 + (rec.other_right_collocs ? rec.other_right_collocs->Count() : 0);
+}
+
+std::int32_t WalkSpanUntilBarrier(bool rightwards, std::int32_t limit, std::uint8_t stop_level,
+                                  const TTindralEntryRec& rec) {
+    std::int32_t pos = span_Centre;
+    if (rightwards) {
+        while (pos < limit && pos < span_R51) {
+            const TSortInfoRec next = GetSortPosition(rec, pos + 1);
+            if (next.coll_length == 0 || (stop_level != 0 && next.barrier >= stop_level))
+                break;
+            ++pos;
+        }
+    } else {
+        while (pos > limit && pos > span_L50) {
+            const TSortInfoRec next = GetSortPosition(rec, pos - 1);
+            if (next.coll_length == 0 || (stop_level != 0 && next.barrier >= stop_level))
+                break;
+            --pos;
+        }
+    }
+    return pos;
+}
+
+void FreeLineTexts(TTindralEntryRec& rec, bool wide) {
+    const TDeleteFunct del = Global_DeleteFuncts[wide ? 1 : 0];
+    if (rec.conc_line)
+        del(rec.conc_line);
+    if (rec.tagfile_tag_context)
+        del(rec.tagfile_tag_context);
+    rec.conc_line = nullptr;
+    rec.tagfile_tag_context = nullptr;
+}
+
+void FreeLineLists(TTindralEntryRec& rec) {
+    delete rec.other_context_words;
+    delete rec.tag_positions_in_line;
+    delete rec.other_left_collocs;
+    delete rec.other_right_collocs;
+    delete rec.ExtraBase;
+    rec.other_context_words = nullptr;
+    rec.tag_positions_in_line = nullptr;
+    rec.other_left_collocs = nullptr;
+    rec.other_right_collocs = nullptr;
+    rec.ExtraBase = nullptr;
+}
+
+void ComputeTagSortNumbers(TTindralEntryRec& rec) {
+    TTagPositionsList* tags = rec.tag_positions_in_line;
+    if (!tags)
+        return;
+    std::int32_t next = 0;
+    for (std::int32_t p = 0; p < 11; ++p) {
+        const std::int32_t start = rec.midpoint + rec.fixed_sort_positions[p].start_position;
+        std::uint16_t number = 0;
+        for (std::int32_t k = next; k < tags->Count(); ++k) {
+            const TTagPositionRec r = tags->Item(k);
+            if (r.tag_position + r.used_length == start) {
+                number = static_cast<std::uint16_t>(k + 1);
+                next = k + 1;
+                break;
+            }
+        }
+        tags->extrainfo.tag_sort_numbers_1Based[p] = number;
+    }
+}
+
+UnicodeString HitTextOfLine(const UnicodeString& line, const TTindralEntryRec& rec) {
+    const TSortInfoRec& hit = rec.fixed_sort_positions[5];
+    const std::int32_t from = rec.midpoint + hit.start_position;
+    if (from < 0 || hit.coll_length <= 0 || from >= static_cast<std::int32_t>(line.size()))
+        return {};
+    return line.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(hit.coll_length));
+}
+
+void BlankHitInLine(UnicodeString& line, std::int32_t width, TTindralEntryRec& rec) {
+    const TSortInfoRec& hit = rec.fixed_sort_positions[span_Centre - span_L05];
+    const std::int32_t extra = width - hit.coll_length;
+    // The hit with the character in front of it; a hit at the line's start
+    // has none.
+    std::int32_t first = rec.midpoint + hit.start_position - 1;
+    std::int32_t count = std::max(0, hit.coll_length + 1);
+    if (first < 0) {
+        count += first;
+        first = 0;
+    }
+    if (first > static_cast<std::int32_t>(line.size()))
+        return;
+    if (extra > 0)
+        for (std::int32_t p = span_R01; p <= span_R05; ++p) {
+            std::int16_t& start = rec.fixed_sort_positions[p - span_L05].start_position;
+            start = static_cast<std::int16_t>(start + extra);
+        }
+    const std::size_t blanked =
+        std::min(static_cast<std::size_t>(std::max(0, count)), line.size() - static_cast<std::size_t>(first));
+    line.replace(static_cast<std::size_t>(first), blanked, blanked, u' ');
+    if (extra > 0)
+        line.insert(static_cast<std::size_t>(first), static_cast<std::size_t>(extra), u' ');
+}
+
+UnicodeString TextStatPercentString(const TSearchStatsRec& stats, std::int32_t decimals, Ttext_stats kind) {
+    static const char16_t* const names[] = {u"word", u"sentence", u"paragraph", u"heading", u"section"};
+    const std::int32_t total = stats.out_of[kind];
+    const double percent = total > 0 ? stats.position[kind] * 100.0 / total : 0.0;
+    return FloatToStrF(percent, TFloatFormat::ffFixed, 15, decimals) + u"% " + names[kind];
+}
+
+bool TagNumberHidden(std::int32_t tag_number, const THideOptionsSet& options, bool default_hidden) {
+    if (tag_number == 0 || tag_number == 0x0400)
+        return options.Contains(hide_empty_tags);
+    switch (tag_number - 0x0800) {
+    case 14:
+    case 15:
+        return options.Contains(hide_sentence_tags);
+    case 16:
+    case 17:
+        return options.Contains(hide_paragraph_tags);
+    case 18:
+    case 19:
+        return options.Contains(hide_heading_tags);
+    case 20:
+    case 21:
+        return options.Contains(hide_section_tags);
+    default:
+        return default_hidden;
+    }
+}
+
+const void* PointerAtCharIndex(const void* line, bool wide, std::int32_t index) {
+    static const char16_t empty[1] = {0};
+    if (!line)
+        return empty;
+    return static_cast<const char*>(line) + static_cast<std::ptrdiff_t>(index) * (wide ? 2 : 1);
+}
+
+std::int32_t SortLevelColourCategory(std::int32_t sort_level) {
+    return sort_level == 1 ? 5 : sort_level == 2 ? 6 : 4;
+}
+
+std::uint32_t MeanWordRankOfLine(TZudedevanceEntry& entry) {
+    TZudedevanceList* list = entry.OwnerList();
+    TZudedevanceHolderAccess* holder = list ? list->Holder() : nullptr;
+    if (!holder || !holder->ReferenceListLoaded())
+        return 1;
+    const UnicodeString line = entry.LineAsString();
+    std::int64_t sum = 0;
+    std::int64_t counted = 0;
+    std::size_t start = 0;
+    while (start <= line.size()) {
+        std::size_t end = line.find(u' ', start);
+        if (end == UnicodeString::npos)
+            end = line.size();
+        std::size_t a = start;
+        std::size_t b = end;
+        while (a < b && !IsLetter(line[a]))
+            ++a;
+        while (b > a && !IsLetter(line[b - 1]))
+            --b;
+        if (a < b && !IsUpper(line[a])) {
+            const std::int32_t rank = holder->RankOfReferenceWord(line.substr(a, b - a));
+            sum += rank > 0 ? rank : holder->ReferenceListEntryCount() + 1000;
+            ++counted;
+        }
+        start = end + 1;
+    }
+    return static_cast<std::uint32_t>(
+        Round(static_cast<double>(sum) / static_cast<double>(std::max<std::int64_t>(counted, 1))));
+}
+
+} // namespace kn

@@ -1,0 +1,429 @@
+#include "core/zudedevance/zudedevance_line_assembly.h"
+
+#include "core/input/TagHandlingGeneral.h"
+#include "genpack1/My_TMSStyleBase.h"
+#include "genpack1/Pointer_utils.h"
+#include "genpack1/TMS_utils.h"
+#include "platform/win/char_classes.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace kn {
+
+namespace {
+
+constexpr uint16_t kTopBit = 0x8000;
+constexpr uint16_t kWhiteBits = C1_SPACE | C1_CNTRL | C1_BLANK; // $68
+
+// The suite's marks start at kKindTagInHit; below it a kind is character-type
+// bits only (a tag kind such as $0804 carries the digit bit by chance).
+bool IsTagKind(uint16_t k) {
+    return (k & kTopBit) == 0 && (k & (kKindTagBase | kKindTagInHit)) != 0;
+}
+
+bool IsWordKind(uint16_t k) {
+    return k < kKindTagInHit && ((k & (C1_ALPHA | C1_DIGIT)) != 0 || k == C1_DEFINED);
+}
+
+bool IsWordOrTagKind(uint16_t k) {
+    return IsWordKind(k) || IsTagKind(k);
+}
+
+uint8_t TagNumberOfKind(uint16_t k) {
+    return k == kKindTagInHit ? 0 : static_cast<uint8_t>((k - kKindTagBase) & 0xFF);
+}
+
+// The boundary a gap character stands for: punctuation, or the end of a
+// sentence, paragraph, heading or section marked by a text marker.
+uint8_t BarrierOfKind(uint16_t k) {
+    switch (k) {
+    case kKindMarkerStart + 15:
+        return coll_stop_sentence;
+    case kKindMarkerStart + 17:
+        return coll_stop_paragraph;
+    case kKindMarkerStart + 19:
+        return coll_stop_heading;
+    case kKindMarkerStart + 21:
+        return coll_stop_section;
+    default:
+        return k < kKindTagInHit && (k & C1_PUNCT) != 0 ? coll_stop_punctuation : coll_stop_none;
+    }
+}
+
+char16_t CharAt(const void* text, int32_t i, bool wide) {
+    return wide ? static_cast<const char16_t*>(text)[i]
+                : char16_t(static_cast<unsigned char>(static_cast<const char*>(text)[i]));
+}
+
+void PutChar(void* text, int32_t i, char16_t c, bool wide) {
+    if (wide)
+        static_cast<char16_t*>(text)[i] = c;
+    else
+        static_cast<char*>(text)[i] = static_cast<char>(c);
+}
+
+// A word met walking leftwards from its last character.
+struct LeftWord {
+    int32_t raw_start = 0; // its first character, tag characters included
+    int32_t start = 0;     // its first character that is not a tag character
+    int32_t length = 0;    // its characters that are not tag characters
+    uint8_t tag = 0;
+};
+
+// A run of tag characters of a second tag ends the word: the characters of
+// that other tag belong to the next word to the left.
+LeftWord ScanWordLeftwards(const uint16_t* kinds, int32_t last) {
+    LeftWord w;
+    uint16_t first_tag = 0;
+    int32_t tags = 0;
+    int32_t i = last;
+    for (; i >= 0 && IsWordOrTagKind(kinds[i]); --i) {
+        const uint16_t k = kinds[i];
+        if (IsTagKind(k)) {
+            if (first_tag == 0)
+                first_tag = k;
+            else if (k != first_tag)
+                break;
+            ++tags;
+            w.tag = TagNumberOfKind(k);
+        }
+    }
+    w.raw_start = i + 1;
+    w.start = w.raw_start;
+    while (w.start <= last && IsTagKind(kinds[w.start]))
+        ++w.start;
+    w.length = last + 1 - w.raw_start - tags;
+    return w;
+}
+
+} // namespace
+
+// ===========================================================================
+// Free routines
+
+int32_t CopyConcLineAndKinds(const uint16_t* source_kinds, uint16_t* dest_kinds, const void* source_text,
+                             void* dest_text, int32_t count, bool wide) {
+    if (count <= 0)
+        return count;
+    std::memmove(dest_kinds, source_kinds, size_t(count) * sizeof(uint16_t));
+    std::memmove(dest_text, source_text, size_t(count) * (wide ? 2 : 1));
+    return count;
+}
+
+void BlankKindRunsOutsideSpan(int32_t hit_start, void* line_start, uint16_t* line_kinds, uint16_t kind_sought,
+                              char16_t fill_character, int32_t hit_length, int32_t kinds_to_scan, bool wide) {
+    if (kinds_to_scan <= 0 || kind_sought == 0)
+        return;
+    hit_start = std::clamp(hit_start, 0, kinds_to_scan);
+    // Markup right before the hit moves its start back and stays in the line.
+    int32_t moved_start = hit_start;
+    while (moved_start > 0 && line_kinds[moved_start - 1] == kind_sought)
+        line_kinds[--moved_start] = kKindTagInHit;
+    const int64_t hit_end = int64_t(hit_start) + hit_length;
+    auto inside = [&](int32_t i) { return i >= moved_start && i < hit_end; };
+
+    for (int32_t i = 0; i < kinds_to_scan;) {
+        if (line_kinds[i] != kind_sought) {
+            ++i;
+            continue;
+        }
+        int32_t j = i;
+        if (inside(i)) {
+            while (j < kinds_to_scan && line_kinds[j] == kind_sought)
+                line_kinds[j++] = kKindTagInHit;
+        } else {
+            const int32_t limit = i < moved_start ? moved_start : kinds_to_scan;
+            while (j < limit && line_kinds[j] == kind_sought)
+                PutChar(line_start, j++, fill_character, wide);
+        }
+        i = j;
+    }
+}
+
+int32_t CopyConcLineSpan(int32_t hit_start, int32_t hit_end, const void* source, void* dest,
+                         int16_t& white_space, const uint16_t* source_kinds, const uint16_t* source_kinds_end,
+                         uint16_t* dest_kinds, int32_t count, bool wide, int32_t* written) {
+    white_space = 0;
+    int32_t midpoint = -1;
+    int32_t out = 0;
+    int32_t i = 0;
+    for (; i < count && source_kinds + i < source_kinds_end; ++i) {
+        const uint16_t kind = source_kinds[i];
+        if (i >= hit_start && i < hit_end) {
+            if ((kind & kWhiteBits) != 0)
+                ++white_space;
+            if (midpoint < 0)
+                midpoint = out;
+        }
+        char16_t c = CharAt(source, i, wide);
+        if (c == 0)
+            break;
+        if (c == kDroppedCharacter)
+            continue;
+        if (c == kMarkedTagEnd)
+            c = u'>';
+        else if (c == kMarkedTagStart)
+            c = u'<';
+        else if (c <= 32) {
+            // The first character of a text marker keeps a blank of its own;
+            // other white space collapses to one blank.
+            if (kind <= kKindMarkerStart && out > 0 && CharAt(dest, out - 1, wide) == u' ')
+                continue;
+            c = u' ';
+        }
+        PutChar(dest, out, c, wide);
+        dest_kinds[out] = kind;
+        ++out;
+    }
+    if (written != nullptr)
+        *written = out;
+    if (wide) {
+        PutChar(dest, out, u' ', true);
+        PutChar(dest, out + 1, u' ', true);
+        PutChar(dest, out + 2, 0, true);
+    } else {
+        for (int32_t k = out; k < i; ++k)
+            PutChar(dest, k, u' ', false);
+        PutChar(dest, i, 0, false);
+    }
+    return std::max(midpoint, 0);
+}
+
+void ComputeTagSortNumbers(int32_t midpoint, const TFixedSortPositions& fixed_sort_positions,
+                           const TTagPositionRec* tag_positions, int32_t tag_count,
+                           int16_t (&tag_sort_numbers_1Based)[kFixedSortPositions]) {
+    int32_t next = 0;
+    for (int f = 0; f < kFixedSortPositions; ++f) {
+        tag_sort_numbers_1Based[f] = 0;
+        const int32_t start = midpoint + fixed_sort_positions[size_t(f)].start_position;
+        for (int32_t t = next; t < tag_count; ++t)
+            if (tag_positions[t].tag_position + tag_positions[t].used_length == start) {
+                tag_sort_numbers_1Based[f] = static_cast<int16_t>(t + 1);
+                next = t + 1;
+                break;
+            }
+    }
+}
+
+// ===========================================================================
+// TZudedevanceLineCutter
+
+TZudedevanceLineCutter::TZudedevanceLineCutter() {
+    SetCharactersToSaveOnDisk(0);
+}
+
+void TZudedevanceLineCutter::SetCharactersToSaveOnDisk(int32_t n) {
+    fCharactersToSaveonDisk = std::max(n, 0);
+    ftemp_wchar_kinds.assign(size_t(fCharactersToSaveonDisk) + 2, 0);
+    fTemp_wchar_kinds_end = ftemp_wchar_kinds.data() + fCharactersToSaveonDisk + 1;
+}
+
+void TZudedevanceLineCutter::SetOuterPositions(Tdouble_colloc_span context, Tdouble_colloc_span exclusion,
+                                               Tdouble_colloc_span collocates) {
+    fLeftmost = std::min({int32_t(span_L05), int32_t(context.leftmost), int32_t(exclusion.leftmost),
+                          int32_t(collocates.leftmost)});
+    fRightmost = std::min(std::max({int32_t(span_R05), int32_t(context.rightmost),
+                                    int32_t(exclusion.rightmost), int32_t(collocates.rightmost)}),
+                          int32_t(span_R51));
+}
+
+void TZudedevanceLineCutter::CutZudedevanceLine(const TLineSourceBuffer& buffer, int32_t spaces_in_sw,
+                                                const TSearchFound_Rec& found, TLineLeftShortfall& shortfall,
+                                                int16_t& midpoint, int16_t& blank_adjustment, void*& line) {
+    const bool wide = buffer.wide;
+    const int32_t char_size = wide ? 2 : 1;
+    // Room for the line, then the two blanks and the terminator a UTF-16
+    // line ends in.
+    line = Global_AllocFuncts[wide](fCharactersToSaveonDisk + 3);
+    midpoint = 0;
+    blank_adjustment = 0;
+    std::fill(ftemp_wchar_kinds.begin(), ftemp_wchar_kinds.end(), uint16_t(0));
+
+    int32_t length = fCharactersToSaveonDisk;
+    int32_t half = length / 2;
+    int32_t line_start = found.hit_pos_in_wchar_kinds - half;
+    shortfall = {};
+    if (line_start < 0) {
+        shortfall.shortfall = -line_start;
+        half -= shortfall.shortfall;
+        line_start = 0;
+    }
+    shortfall.half = half;
+    if (int64_t(line_start) + length >= int64_t(buffer.kinds_count) - 1)
+        length = buffer.kinds_count - 1 - line_start;
+    if (length < 1 || found.hit_pos_in_wchar_kinds < 0 || buffer.text == nullptr || buffer.kinds == nullptr)
+        return;
+
+    char* span_text = static_cast<char*>(buffer.text) + int64_t(line_start) * char_size;
+    uint16_t* span_kinds = buffer.kinds + line_start;
+    if (buffer.tags_wanted && buffer.tags != nullptr)
+        buffer.tags->CheckBufferForTagFileMarkup(ttho_keep, false, span_text, span_kinds,
+                                                 buffer.tag_clearing_max, 0, length);
+    uint16_t* kinds = ftemp_wchar_kinds.data();
+    CopyConcLineAndKinds(span_kinds, kinds, span_text, line, length, wide);
+
+    const int32_t hit_start = half;
+    const int32_t hit_end = half + found.hit_characters;
+    if (buffer.ignore_tags[0] != 0 && buffer.ignore_tags[6] != 0)
+        BlankKindRunsOutsideSpan(hit_start, line, kinds, kKindTagBase, kDroppedCharacter,
+                                 found.hit_characters, length, wide);
+    int16_t white_space = 0;
+    int32_t written = 0;
+    midpoint = static_cast<int16_t>(CopyConcLineSpan(hit_start, hit_end, line, line, white_space, kinds,
+                                                     fTemp_wchar_kinds_end, kinds, length, wide, &written));
+    blank_adjustment = static_cast<int16_t>(white_space - spaces_in_sw);
+    // The kinds of the characters the compaction took out would otherwise
+    // still stand after the line for the word and tag scans.
+    std::fill(kinds + written, ftemp_wchar_kinds.data() + ftemp_wchar_kinds.size(), uint16_t(0));
+}
+
+void TZudedevanceLineCutter::ComputeSortPositions(int32_t midpoint, int32_t blank_adjustment,
+                                                  int32_t line_length, int32_t hit_characters,
+                                                  bool sw_contains_a_tag,
+                                                  const TSortPositionsTarget& target) {
+    TDynamicArray_of_Collocate_pos& pos = fTempSortPositionsArray;
+    for (int p = 0; p < kZudedevanceSpanCount; ++p)
+        pos[size_t(p)] = TSortInfoRec{
+            static_cast<int16_t>(p < span_Centre ? -midpoint : line_length - midpoint), 0, coll_stop_none, 0};
+    const uint16_t* kinds = ftemp_wchar_kinds.data();
+    const int32_t end = static_cast<int32_t>(fTemp_wchar_kinds_end - kinds);
+    if (midpoint < 0 || midpoint >= end)
+        return;
+
+    // Leftwards: the hit's start, then the words before it.
+    int32_t cursor = midpoint;
+    TSortInfoRec& centre = pos[span_Centre];
+    if (IsWordOrTagKind(kinds[midpoint])) {
+        const LeftWord w = ScanWordLeftwards(kinds, midpoint);
+        // The hit's own tag characters may run on past its first character.
+        int32_t start = w.raw_start;
+        if (!(sw_contains_a_tag && IsTagKind(kinds[midpoint])))
+            while (start < end && IsTagKind(kinds[start]))
+                ++start;
+        centre.start_position = static_cast<int16_t>(start - midpoint);
+        centre.Tag_number_1Based = w.tag;
+        cursor = w.raw_start;
+    }
+    for (int p = span_Centre - 1; p >= fLeftmost; --p) {
+        uint8_t barrier = coll_stop_none;
+        int32_t i = cursor - 1;
+        for (; i >= 0 && !IsWordOrTagKind(kinds[i]); --i)
+            barrier = std::max(barrier, BarrierOfKind(kinds[i]));
+        if (i < 0)
+            break;
+        const LeftWord w = ScanWordLeftwards(kinds, i);
+        pos[size_t(p)] = {static_cast<int16_t>(w.start - midpoint), static_cast<int16_t>(w.length), barrier,
+                          w.tag};
+        cursor = w.raw_start;
+    }
+
+    // Rightwards: the words of the hit count as one, then the words after it.
+    const int64_t hit_end = int64_t(midpoint) + hit_characters - blank_adjustment;
+    int32_t p = midpoint;
+    uint8_t tag = 0;
+    auto scan_word = [&]() {
+        for (; p < end && kinds[p] != 0 && IsWordOrTagKind(kinds[p]); ++p)
+            if (IsTagKind(kinds[p]))
+                tag = TagNumberOfKind(kinds[p]);
+    };
+    auto scan_gap = [&]() {
+        uint8_t barrier = coll_stop_none;
+        for (; p < end && kinds[p] != 0 && !IsWordOrTagKind(kinds[p]); ++p)
+            barrier = std::max(barrier, BarrierOfKind(kinds[p]));
+        return barrier;
+    };
+    int32_t centre_end = p;
+    for (;;) {
+        scan_word();
+        centre_end = p;
+        if (p >= hit_end || p >= end || kinds[p] == 0)
+            break;
+        scan_gap();
+        if (p >= hit_end || p >= end || kinds[p] == 0)
+            break;
+    }
+    p = centre_end;
+    const int32_t centre_length = p - (midpoint + centre.start_position);
+    centre.coll_length = static_cast<int16_t>(centre_length < 0 ? hit_characters : centre_length);
+    if (tag != 0)
+        centre.Tag_number_1Based = tag;
+    for (int k = span_Centre; k <= fRightmost; ++k) {
+        pos[size_t(k)].barrier = scan_gap();
+        if (k == fRightmost || p >= end || kinds[p] == 0)
+            break;
+        const int32_t word_start = p;
+        tag = 0;
+        scan_word();
+        pos[size_t(k + 1)] = {static_cast<int16_t>(word_start - midpoint),
+                              static_cast<int16_t>(p - word_start), coll_stop_none, tag};
+    }
+
+    if (target.fixed_sort_positions != nullptr)
+        std::copy(pos.begin() + span_L05, pos.begin() + span_R05 + 1, target.fixed_sort_positions->begin());
+    if (target.other_left_collocs)
+        for (int k = span_L05 - 1; k >= fLeftmost; --k)
+            target.other_left_collocs(pos[size_t(k)]);
+    if (target.other_right_collocs)
+        for (int k = span_R05 + 1; k <= fRightmost; ++k)
+            target.other_right_collocs(pos[size_t(k)]);
+}
+
+bool TZudedevanceLineCutter::FindTagPositionsInLine(const TTagPositionAppend& append,
+                                                    const uint16_t* line_kinds,
+                                                    const uint16_t* line_kinds_end,
+                                                    const TTextTagHandler* tags) {
+    bool has_tagfile_tag = false;
+    const auto n = static_cast<int32_t>(line_kinds_end - line_kinds);
+    const auto tagfile_tags = tags != nullptr ? static_cast<int32_t>(tags->ArrayOfTagfileTags.size()) : 0;
+    auto record = [&](int32_t at, int32_t length, int32_t number, bool from_tag_file) {
+        TTagPositionRec rec{};
+        rec.used_length = static_cast<int16_t>(length);
+        rec.tag_position = static_cast<int16_t>(at);
+        rec.tagnumber_1Based = static_cast<int16_t>(number);
+        if (from_tag_file && number >= 1 && number <= tagfile_tags) {
+            const TStoredTagRec& stored = tags->ArrayOfTagfileTags[size_t(number - 1)].FromSwapFile;
+            rec.tag_colours = {stored.foreground_colour, stored.background_colour};
+            has_tagfile_tag = true;
+        } else {
+            rec.tag_colours = {GetABaseTMSTextColour_TAGS(Global_TMSStyle),
+                               GetABaseTMSBackgroundColour_TAGS(Global_TMSStyle)};
+        }
+        if (append)
+            append(rec);
+    };
+    auto run_end = [&](int32_t from, uint16_t kind) {
+        while (from < n && line_kinds[from] == kind)
+            ++from;
+        return from;
+    };
+    for (int32_t i = 0; i < n;) {
+        const uint16_t k = line_kinds[i];
+        if (k == kKindTagInHit) {
+            const int32_t j = run_end(i, k);
+            record(i, j - i, kTagNumberInHit, false);
+            i = j;
+        } else if ((k & kTopBit) == 0 && (k & kKindTagBase) != 0) {
+            const int32_t number = k & 0x7FF;
+            const int32_t j = run_end(i, k);
+            if (number != 0)
+                record(i, j - i, number, true);
+            i = j;
+        } else if ((k & kKindMarkerStart) == kKindMarkerStart && i + 1 < n &&
+                   line_kinds[i + 1] == kKindMarkerStart) {
+            const int32_t j = run_end(i + 1, kKindMarkerStart);
+            record(i, j - i, kTagNumberMarkerBase + (k & 0x7FF), false);
+            i = j;
+        } else {
+            ++i;
+        }
+    }
+    return has_tagfile_tag;
+}
+
+bool TZudedevanceLineCutter::FindTagPositionsInLine(const TTagPositionAppend& append,
+                                                    const TTextTagHandler* tags) const {
+    return FindTagPositionsInLine(append, ftemp_wchar_kinds.data(), fTemp_wchar_kinds_end, tags);
+}
+
+} // namespace kn

@@ -1,0 +1,519 @@
+#include "core/zudedevance/zudedevance_list.h"
+
+#include "core/input/TagHandlingGeneral.h"
+#include "core/input/my_TagSwapLists.h"
+#include "core/shell/tindral_filename_list.h"
+#include "genpack1/GeneralRuntime1Const.h"
+#include "genpack1/GeneralRuntime2Const.h"
+#include "genpack1/LemmaStopMatchTypes.h"
+#include "genpack1/Pointer_utils.h"
+#include "genpack1/my_types_mini.h"
+#include "genpack1/search_engines_do.h"
+#include "genpack3/headingsU.h"
+#include "genpack3/work_KN_base_edits.h"
+#include "genpack3/work_base_elements.h"
+#include "lemmatiser/lemmatiser.h"
+#include "platform/rtl/character.h"
+#include "platform/rtl/sysutils.h"
+#include "platform/suite/Maths_routines.h"
+#include "platform/win/codepages.h"
+#include "platform/win/locale.h"
+#include "sharedbuf/sharedbuf_accessors.h"
+#include "sharedbuf/sharedbuf_colours.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kn {
+
+namespace {
+
+// Columns of the list (true column numbers).
+constexpr std::int32_t kColLine = 1;
+constexpr std::int32_t kColSet = 2;
+constexpr std::int32_t kColTag = 3;
+constexpr std::int32_t kColWordNum = 4;
+constexpr std::int32_t kColFile = 13;
+constexpr std::int32_t kColDate = 14;
+constexpr std::int32_t kColPercent = 15;
+constexpr std::int32_t kStandardColumns = 16;
+// Added to the file and search-word numbers of merged rows, so that they stay
+// apart from this list's until the holder renumbers them.
+constexpr std::int32_t kMergeNumberOffset = 536870911;
+
+} // namespace
+
+TZudedevanceList::TZudedevanceList(TKNBaseHolder* APatrao, std::int32_t ASignature,
+                                   TGrid_alternatives AbaseGridKind)
+    : TKNEldestSister(APatrao, AbaseGridKind, lt_zudedevance_list, ASignature), sws_found_counter(1, 0) {
+    OnNumericalData = TOnNumericalData::Of<&TZudedevanceList::NumericalData>(this);
+    if (TZudedevanceHolderAccess* holder = Holder())
+        SetupCollocHorizons(holder->ConcSettings().colloc_horizons);
+}
+
+TZudedevanceList::~TZudedevanceList() {
+    Clear();
+}
+
+TZudedevanceHolderAccess* TZudedevanceList::Holder() const {
+    return dynamic_cast<TZudedevanceHolderAccess*>(Patroa);
+}
+
+TConcSettingsRec32& TZudedevanceList::Settings() const {
+    if (TZudedevanceHolderAccess* holder = Holder())
+        return holder->ConcSettings();
+    return fOwnSettings;
+}
+
+TKNBaseListObject* TZudedevanceList::CreateEntry() {
+    return new TZudedevanceEntry(this);
+}
+
+// ===========================================================================
+// Rows
+
+std::int32_t TZudedevanceList::Add(TKNBaseListObject* row) {
+    const std::int32_t index = TKNEldestSister::Add(row);
+    if (auto* entry = dynamic_cast<TZudedevanceEntry*>(row))
+        fFattest_hit = std::max(fFattest_hit, static_cast<std::int32_t>(entry->fData.hit_characters));
+    return index;
+}
+
+void TZudedevanceList::Remove(std::int32_t index) {
+    if (index >= 0 && index < Count()) {
+        TKNBaseListObject* row = Get(index);
+        if (row == last_TindralEntry)
+            last_TindralEntry = nullptr;
+        delete row;
+        Put(index, nullptr);
+    }
+    TKNEldestSister::Remove(index);
+}
+
+TTindralEntryRec TZudedevanceList::TindralData(std::int32_t ARow, bool) {
+    if (ARow < 0 || ARow >= Count() || !Get(ARow))
+        return {};
+    last_TindralEntry = Entry(ARow);
+    last_TindralEntryRec = last_TindralEntry->fData;
+    return last_TindralEntryRec;
+}
+
+// ===========================================================================
+// Grid
+
+TGrid_data_rec TZudedevanceList::DrawgridDataRec(std::int32_t ACurrentCol, std::int32_t& ARow,
+                                                 TGrid_alternatives AGridKind) {
+    TGrid_data_rec cell = TKNEldestSister::DrawgridDataRec(ACurrentCol, ARow, AGridKind);
+    if (!cell.DataOK || cell.IsEdgeData || ARow < 0 || ARow >= Count())
+        return cell;
+    TindralData(ARow, releia_arquivo);
+    MainExtraFontList().Clear();
+    const std::int32_t col = cell.TrueColumn;
+    if (cell.GridHeading.numerical) {
+        cell.n_and_disp = NumericalData(col, ARow);
+        CheckForDontShowConstAndDecimals(cell);
+        const bool percent = cell.n_and_disp.number_display == gdd_per_cent;
+        if ((cell.GridHeading.percent_data || percent) && GetShouldColourPercentages()) {
+            cell.SpecialColourOrFontWanted = true;
+            cell.GridHeading.show_as_percent_colour = static_cast<std::int32_t>(
+                GetAPercentageColour(static_cast<std::int32_t>(Round(cell.n_and_disp.computed_value))));
+        }
+        if (percent) {
+            cell.word_details[dgso_main] = FloatToStrF(cell.n_and_disp.computed_value, TFloatFormat::ffFixed,
+                                                       5, cell.GridHeading.decimals);
+            cell.raw_single = cell.n_and_disp.computed_value;
+        }
+        return cell;
+    }
+    cell.data_type = ddt_string;
+    FillTextCell(cell, ARow);
+    return cell;
+}
+
+void TZudedevanceList::FillTextCell(TGrid_data_rec& cell, std::int32_t row) {
+    TZudedevanceEntry* entry = Entry(row);
+    const TTindralEntryRec& rec = last_TindralEntryRec;
+    switch (cell.TrueColumn) {
+    case kColLine:
+        cell.zudedevance_hit_len = static_cast<std::int32_t>(rec.hit_characters);
+        if (rec.conc_line)
+            FillLineCell(cell);
+        break;
+    case kColSet:
+        cell.word_details[dgso_main] = entry->GetCategory(kColSet).s;
+        break;
+    case kColTag:
+        if (rec.tagfile_tag_context) {
+            cell.word_details[dgso_main] = entry->GetAWordAsString(row, kColTag);
+            cell.tag_number1Based = rec.tag_number_1_based;
+        }
+        break;
+    case kColFile:
+        if (!Settings().blanking)
+            cell.word_details[dgso_main] = entry->GetAWordAsString(row, kColFile);
+        break;
+    case kColDate:
+        cell.data_type = ddt_julian_date;
+        cell.textual_date = rec.textfile_date;
+        break;
+    default:
+        if (IsASetColumnColumn(cell.TrueColumn))
+            cell.word_details[dgso_main] = entry->GetCategory(cell.TrueColumn).s;
+        break;
+    }
+}
+
+void TZudedevanceList::FillLineCell(TGrid_data_rec& cell) {
+    const TTindralEntryRec& rec = last_TindralEntryRec;
+    const UnicodeString line = last_TindralEntry->LineAsString();
+    const auto length = static_cast<std::int32_t>(line.size());
+    cell.zudedevance_midpoint = rec.midpoint + 1;
+    cell.tindral_full_length_text = line;
+    const TSortInfoRec& hit = rec.fixed_sort_positions[span_Centre - span_L05];
+    const std::int32_t centre = rec.midpoint + hit.start_position + hit.coll_length / 2;
+    const std::int32_t w = ExportingReducedTextChars || DataIsForStatusbar
+                               ? ConcCharactersToExport(DataIsForStatusbar, length)
+                               : Settings().characters_to_save_on_disk;
+    const std::int32_t h = w / 2;
+    UnicodeString text;
+    if (h > centre) {
+        const std::int32_t pad = h - centre;
+        text.assign(static_cast<std::size_t>(pad), u' ');
+        text += line.substr(0, static_cast<std::size_t>(std::max(0, w - pad)));
+    } else if (centre - h < length) {
+        text = line.substr(static_cast<std::size_t>(centre - h), static_cast<std::size_t>(std::max(0, w)));
+    }
+    cell.word_details[dgso_main] = text;
+}
+
+TNumberDisplayAndSinglesRec TZudedevanceList::StatisticsNumber(const TTindralEntryRec& rec,
+                                                               std::int32_t TrueCol) const {
+    TNumberDisplayAndSinglesRec r;
+    if (rec.ExtraTindralEntryDatNum == 0) {
+        r.computed_value = kNotApplicableValue;
+        return r;
+    }
+    // Columns 5 and 6 are the sentence, 7 and 8 the paragraph, and so on.
+    const std::int32_t unit = (TrueCol - 3) / 2;
+    if (TrueCol % 2 == 1) {
+        r.computed_value = static_cast<float>(rec.extras.number[unit]);
+        r.source_value = r.computed_value;
+        return r;
+    }
+    std::int32_t basis = rec.extras.out_of[unit];
+    std::int32_t position = rec.extras.position[unit];
+    if (basis > 1)
+        --basis;
+    if (position > 1)
+        --position;
+    r.basis = basis;
+    r.source_value = static_cast<float>(position);
+    r.computed_value = static_cast<float>(position);
+    r.basis_str = GeneralRuntime2Const::KNTokens();
+    if (position > 0 && ShowNormalisedNumbers) {
+        r.number_display = WordsPerMillionDisplay();
+        r.computed_value = Maths_routines::AsPercentOrPPMOfTotal(position, basis, r.number_display);
+    }
+    return r;
+}
+
+TNumberDisplayAndSinglesRec TZudedevanceList::NumericalData(std::int32_t TrueCol, std::int32_t ARow) {
+    TNumberDisplayAndSinglesRec r;
+    if (ARow < 0 || ARow >= Count() || !Get(ARow)) {
+        r.computed_value = kNotApplicableValue;
+        return r;
+    }
+    const TTindralEntryRec& rec = Entry(ARow)->fData;
+    switch (TrueCol) {
+    case 0:
+        r.computed_value = static_cast<float>(ARow + 1);
+        break;
+    case kColWordNum:
+        r.computed_value = static_cast<float>(rec.word_num);
+        break;
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+    case 9:
+    case 10:
+    case 11:
+    case 12:
+        return StatisticsNumber(rec, TrueCol);
+    case kColPercent:
+        r.number_display = gdd_per_cent;
+        r.computed_value = rec.percent_of_file;
+        r.source_value = rec.percent_of_file;
+        break;
+    default:
+        if (TrueCol >= kStandardColumns)
+            return GetParsedValue(TrueCol - kStandardColumns, ARow, TrueCol);
+        return TKNEldestSister::NumericalData(TrueCol, ARow);
+    }
+    r.source_value = r.computed_value;
+    return r;
+}
+
+UnicodeString TZudedevanceList::ALineAsTextOnly(const UnicodeString& aline) {
+    const std::int32_t n = ConcCharactersToExport(false, static_cast<std::int32_t>(aline.size()));
+    return aline.substr(0, static_cast<std::size_t>(std::max(0, n)));
+}
+
+std::unique_ptr<TStringList> TZudedevanceList::DetailsOfCurrentSettings() {
+    std::unique_ptr<TStringList> details = TKNEldestSister::DetailsOfCurrentSettings();
+    TZudedevanceHolderAccess* holder = Holder();
+    TSearchWordItems* sws = holder ? holder->SearchWords() : nullptr;
+    details->Add(GeneralRuntime1Const::KNSearchWord() + u": " +
+                 (sws ? sws->AllTypedSearchWordsAsOne(false) : UnicodeString()));
+    return details;
+}
+
+std::unique_ptr<TStringList> TZudedevanceList::SearchWordsAsStringlist() {
+    TZudedevanceHolderAccess* holder = Holder();
+    TSearchWordItems* sws = holder ? holder->SearchWords() : nullptr;
+    return sws ? sws->TypedInWordsAsStringlist() : std::make_unique<TStringList>();
+}
+
+// ===========================================================================
+// Operations
+
+bool TZudedevanceList::AnyUnknownAverageWordFrequency() {
+    for (std::int32_t i = 0; i < Count(); ++i)
+        if (Get(i) && !Entry(i)->fData.has_context_word_list && !Entry(i)->fData.other_context_words)
+            return true;
+    return false;
+}
+
+void TZudedevanceList::ChangeTagColours(const std::vector<TStoredTagRec>& tags) {
+    if (Patroa)
+        Patroa->ColoursHaveChanged = true;
+    for (std::int32_t i = 0; i < Count(); ++i)
+        if (Get(i) && Entry(i)->fData.tag_positions_in_line)
+            Entry(i)->fData.tag_positions_in_line->ChangeColoursTo(tags);
+}
+
+void TZudedevanceList::CopySearchWordHitsToSetColumn() {
+    // The laid-out line waits for the line display; the stored line's hit
+    // stands in for it.
+    for (std::int32_t i = 0; i < Count(); ++i)
+        if (TZudedevanceEntry* e = Entry(i))
+            e->SetCategoryString(HitTextOfLine(e->LineAsString(), e->fData), PredefinedSetColumnNumber());
+}
+
+void TZudedevanceList::HandleStop(const TMatchEntryRec& t, TCaseSensitivity, bool in_unicode, bool,
+                                  std::int32_t this_, std::int32_t out_of) {
+    if (out_of > 0)
+        ReportProgressPercent(static_cast<std::int32_t>(static_cast<std::int64_t>(this_) * 100 / out_of));
+    if (!t.searchp)
+        return;
+    const UnicodeString stop = in_unicode
+                                   ? UnicodeString(static_cast<const char16_t*>(t.searchp))
+                                   : CodePageToUnicode(CodePage(), static_cast<const char*>(t.searchp));
+    const std::uint32_t lcid = Patroa ? Patroa->LCID() : 0;
+    const UnicodeString upper_stop = LinguisticUpperCase(lcid, stop);
+    for (std::int32_t i = 0; i < Count(); ++i) {
+        TZudedevanceEntry* e = Entry(i);
+        if (!e)
+            continue;
+        const UnicodeString hit = HitTextOfLine(e->LineAsString(), e->fData);
+        if (!hit.empty() && LinguisticUpperCase(lcid, hit) == upper_stop) {
+            ++stoplist_tokens;
+            TKNListEdits(*this).DeleteOne(i, true);
+        }
+    }
+}
+
+std::int32_t TZudedevanceList::ComparePosInLine(TKNBaseListObject* row, bool at_start, bool at_end,
+                                                bool is_number) {
+    auto* e = static_cast<TZudedevanceEntry*>(row);
+    const std::uint32_t lcid = Patroa ? Patroa->LCID() : 0;
+    const bool wide = e->TextsWide();
+    const void* line = e->fData.conc_line;
+    if (!line || !base_compare_pointer)
+        return -1;
+    if (comparing_case_sensitivity == cs_sensitive)
+        return Global_ComparePosFuncts[wide ? 1 : 0](lcid, line, base_compare_pointer, at_start, at_end,
+                                                     is_number);
+    // The word comes upper-cased; so must the copy of the line.
+    if (wide) {
+        const UnicodeString upper = LinguisticUpperCase(lcid, static_cast<const char16_t*>(line));
+        return ComparePosPchar(lcid, upper.c_str(), static_cast<const char16_t*>(base_compare_pointer),
+                               at_start, at_end, is_number);
+    }
+    const std::string upper = UnicodeToCodePage(
+        CodePage(), LinguisticUpperCase(lcid, CodePageToUnicode(CodePage(), static_cast<const char*>(line))));
+    return ComparePosPAnsichar(lcid, upper.c_str(), static_cast<const char*>(base_compare_pointer), at_start,
+                               at_end, is_number);
+}
+
+std::int32_t TZudedevanceList::Find_PosWord(const void* w, TCaseSensitivity case_sensitivity, bool at_start,
+                                            bool at_end, bool is_number, std::int32_t from_row) {
+    FindWordPosFunct[IsTextFormatUnicode() ? 1 : 0] =
+        TFindWordPosFunct::Of<&TZudedevanceList::ComparePosInLine>(this);
+    return TKNEldestSister::Find_PosWord(w, case_sensitivity, at_start, at_end, is_number, from_row);
+}
+
+std::int32_t TZudedevanceList::CompareWholeLines(void* row) {
+    auto* e = static_cast<TZudedevanceEntry*>(static_cast<TKNBaseListObject*>(row));
+    const bool wide = e->TextsWide();
+    const void* line = e->fData.conc_line;
+    const void* empty = PointerAtCharIndex(nullptr, wide, 0);
+    return Global_CompareFuncts[wide ? 1 : 0](line ? line : empty,
+                                              base_compare_pointer ? base_compare_pointer : empty);
+}
+
+std::int32_t TZudedevanceList::Find_Word(const void* w) {
+    CompareWordsFunct = TKNBaseListSortCompare::Of<&TZudedevanceList::CompareWholeLines>(this);
+    // Lines are not kept in their own order: every row is tried.
+    const std::uint8_t ascending = KNSortSettings.sort_is_alph_ascending;
+    KNSortSettings.sort_is_alph_ascending = 0;
+    const std::int32_t found = TKNEldestSister::Find_Word(w);
+    KNSortSettings.sort_is_alph_ascending = ascending;
+    return found;
+}
+
+bool TZudedevanceList::MergeWith(TKNSister& Another) {
+    ListModified.Include(mod_edited);
+    if (auto* other = dynamic_cast<TZudedevanceList*>(&Another))
+        for (std::int32_t i = 0; i < other->Count(); ++i)
+            if (TZudedevanceEntry* e = other->Entry(i)) {
+                e->fData.filenum_1_based_original += kMergeNumberOffset;
+                e->fData.sw_number += kMergeNumberOffset;
+            }
+    return TKNEldestSister::MergeWith(Another);
+}
+
+bool TZudedevanceList::EntriesLimitReached(std::int32_t n) const {
+    return Count() >= Round(static_cast<double>(fsearch_words_to_seek) * n);
+}
+
+TCollocateWordAtSpanRec TZudedevanceList::CollocateWordAtSpan(const TTindralEntryRec& rec,
+                                                              TZudedevance_span span,
+                                                              std::int32_t line_length,
+                                                              bool& found_in_lemma_list) {
+    found_in_lemma_list = false;
+    TCollocateWordAtSpanRec result;
+    const bool wide = IsTextFormatUnicode();
+    const TSortInfoRec pos = GetSortPosition(rec, span);
+    std::int32_t start = rec.midpoint + pos.start_position;
+    std::int32_t end = start + pos.coll_length;
+    if (!rec.conc_line || pos.coll_length <= 0 || end >= line_length || start < 0)
+        return result;
+    const auto at = [&](std::int32_t i) -> char16_t {
+        return wide ? static_cast<const char16_t*>(rec.conc_line)[i]
+                    : static_cast<char16_t>(static_cast<const unsigned char*>(rec.conc_line)[i]);
+    };
+    if (span == span_Centre) {
+        if (start > 0 && at(start - 1) == u'<')
+            --start;
+        if (rec.sw_contains_a_tag) {
+            // Leading tags belong to the hit's markup, not to its word.
+            while (start < end && at(start) == u'<') {
+                while (start < end && at(start) != u'>')
+                    ++start;
+                if (start < end)
+                    ++start;
+            }
+            while (end > start && at(end - 1) == u'>') {
+                while (end > start && at(end - 1) != u'<')
+                    --end;
+                if (end > start)
+                    --end;
+            }
+        }
+    }
+    if (span >= span_L05 && span <= span_R05 && rec.tag_positions_in_line) {
+        const std::int32_t k = rec.tag_positions_in_line->extrainfo.tag_sort_numbers_1Based[span - span_L05];
+        if (k > 0)
+            result.tag_number = rec.tag_positions_in_line->TagNumber(k - 1);
+    }
+    while (end > start && !IsLetterOrDigit(at(end - 1)))
+        --end;
+    if (end <= start)
+        return TCollocateWordAtSpanRec{};
+    TZudedevanceHolderAccess* holder = Holder();
+    UnicodeString tag_text;
+    if (result.tag_number > 0 && holder &&
+        result.tag_number <= static_cast<std::int32_t>(holder->SavedTags().size())) {
+        const TStoredTagRec& tag = holder->SavedTags()[static_cast<std::size_t>(result.tag_number - 1)];
+        tag_text = holder->ConcSettings().show_tag_descriptions && !tag.description.empty() ? tag.description
+                                                                                            : tag.tag;
+    }
+    UnicodeString word;
+    for (std::int32_t i = start; i < end; ++i)
+        word += at(i);
+    if (holder && holder->UsesLemmaList()) {
+        const void* head =
+            FoundInTheList(static_cast<std::int32_t>(current_tool_var), word.c_str(), true, as_lemma);
+        if (head) {
+            found_in_lemma_list = true;
+            if (span != span_Centre)
+                word = static_cast<const char16_t*>(head);
+        }
+    }
+    const auto made = [&](const UnicodeString& text) -> void* {
+        if (wide)
+            return Global_NewFuncts[1](text.c_str());
+        const std::string bytes = UnicodeToCodePage(CodePage(), text);
+        return Global_NewFuncts[0](bytes.c_str());
+    };
+    result.word = made(word);
+    result.tag_text = made(tag_text);
+    return result;
+}
+
+void TZudedevanceList::RebuildFilenameFilenumbersFromConcLines(TTindralFilenamelist& Afnamelist) {
+    if (Afnamelist.OriginalFilenumbersKnown)
+        return;
+    for (std::int32_t i = 0; i < Count(); ++i) {
+        const TZudedevanceEntry* e = Entry(i);
+        if (!e)
+            continue;
+        const std::int32_t n = e->fData.filenum_1_based_original - 1;
+        Afnamelist.SetOriginalFilenumber(n >= 0 && n < Afnamelist.Count() ? n : -1);
+    }
+}
+
+// ===========================================================================
+// Stream
+
+bool TZudedevanceList::SaveToStream(TStream& stream) {
+    SetVersionNumber(std::max(GetVersionNumber(), kTindralEntryExtraBlockVersion));
+    const bool frame = TKNEldestSister::SaveToStream(stream);
+    return stream.WriteWhole(fSpare_colours) && frame;
+}
+
+bool TZudedevanceList::ReadFromStream(TStream& stream) {
+    fOldestLayoutRead = false;
+    bool ok = TKNEldestSister::ReadFromStream(stream);
+    if (ok && !fOldestLayoutRead)
+        ok = stream.ReadWhole(fSpare_colours);
+    if (!ok)
+        return false;
+    ComputeMissingPercentages();
+    TZudedevanceHolderAccess* holder = Holder();
+    if (TTindralFilenamelist* files = holder ? holder->SourceFiles() : nullptr) {
+        RebuildFilenameFilenumbersFromConcLines(*files);
+        files->EnsureOrderTableAllocated();
+    }
+    return true;
+}
+
+void TZudedevanceList::ComputeMissingPercentages() {
+    if (Count() == 0 || !Get(0) || Entry(0)->fData.has_percent)
+        return;
+    TZudedevanceHolderAccess* holder = Holder();
+    TTindralFilenamelist* files = holder ? holder->SourceFiles() : nullptr;
+    for (std::int32_t i = 0; i < Count(); ++i) {
+        TZudedevanceEntry* e = Entry(i);
+        if (!e)
+            continue;
+        const std::int32_t words =
+            files ? files->GetEntryRec(e->fData.filenum_1_based_original - 1, true).words_in_source_file : 0;
+        e->fData.percent_of_file =
+            words < 1 ? 0.01f : static_cast<float>(static_cast<double>(e->fData.word_num) * 100.0 / words);
+        e->fData.has_percent = 1;
+    }
+}
+
+} // namespace kn
