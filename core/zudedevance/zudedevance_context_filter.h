@@ -101,6 +101,13 @@ private:
     bool ContextWordsFound(TSearch_word_format_rec& search_word);
     // Prepares an engine on the window (or its tag-cleaned copy).
     void PrepareEngine(TSearchAndDoEngine& engine, TSearchFoundEvent handler, bool clean_tags);
+    // The items and engine of a search word's own context words, parsed
+    // again only when the word's context text changes.
+    TBaseSearchItems& OwnContextItems(const TSearch_word_format_rec& search_word,
+                                      TSearchAndDoEngine*& engine);
+    const void* WindowPointer() const;
+    // The window's characters up to its blank, as UTF-16.
+    UnicodeString WindowText() const;
     bool Wide() const { return fSettings.text_format == fc_UTF16; }
 
     TContextFilterSettings fSettings;
@@ -113,6 +120,7 @@ private:
     // has no temporary ones.
     std::unique_ptr<TContextWordItems> fOwnContextItems;
     std::unique_ptr<TSearchAndDoEngine> fOwnContextEngine;
+    const TBaseSearchItems* fOwnContextFilledItems = nullptr;
     UnicodeString fOwnContextText;
     Tdouble_colloc_span fExclusionWindow{span_Centre, span_Centre};
 

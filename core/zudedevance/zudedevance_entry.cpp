@@ -114,8 +114,7 @@ void TTagPositionsList::ChangeColoursTo(const std::vector<TStoredTagRec>& tags) 
     for (TTagPositionRec& r : items_)
         if (r.tagnumber_1Based >= 1 && r.tagnumber_1Based <= static_cast<std::int32_t>(tags.size())) {
             const TStoredTagRec& t = tags[static_cast<std::size_t>(r.tagnumber_1Based - 1)];
-            r.tag_colours = {static_cast<std::uint32_t>(t.foreground_colour),
-                             static_cast<std::uint32_t>(t.background_colour)};
+            r.tag_colours = {t.foreground_colour, t.background_colour};
         }
 }
 
@@ -337,7 +336,8 @@ void TakeOldestHead(const std::uint8_t* head, TTindralEntryRec& rec) {
     rec.ExtraTindralEntryDatNum = head[26];
     rec.tag_context_sort_Ptrpos = head[27];
     rec.midpoint = ValueAt<std::int16_t>(head, 28);
-    std::memcpy(rec.fixed_sort_positions, head + kOldestFixedPositionsAt, sizeof rec.fixed_sort_positions);
+    std::memcpy(rec.fixed_sort_positions.data(), head + kOldestFixedPositionsAt,
+                sizeof rec.fixed_sort_positions);
 }
 
 // The first row of a list in the oldest layout asks how its texts were
@@ -502,20 +502,12 @@ void ComputeTagSortNumbers(TTindralEntryRec& rec) {
     TTagPositionsList* tags = rec.tag_positions_in_line;
     if (!tags)
         return;
-    std::int32_t next = 0;
-    for (std::int32_t p = 0; p < 11; ++p) {
-        const std::int32_t start = rec.midpoint + rec.fixed_sort_positions[p].start_position;
-        std::uint16_t number = 0;
-        for (std::int32_t k = next; k < tags->Count(); ++k) {
-            const TTagPositionRec r = tags->Item(k);
-            if (r.tag_position + r.used_length == start) {
-                number = static_cast<std::uint16_t>(k + 1);
-                next = k + 1;
-                break;
-            }
-        }
-        tags->extrainfo.tag_sort_numbers_1Based[p] = number;
-    }
+    std::vector<TTagPositionRec> runs;
+    runs.reserve(static_cast<std::size_t>(tags->Count()));
+    for (std::int32_t k = 0; k < tags->Count(); ++k)
+        runs.push_back(tags->Item(k));
+    ComputeTagSortNumbers(rec.midpoint, rec.fixed_sort_positions, runs.data(), tags->Count(),
+                          tags->extrainfo.tag_sort_numbers_1Based);
 }
 
 UnicodeString HitTextOfLine(const UnicodeString& line, const TTindralEntryRec& rec) {

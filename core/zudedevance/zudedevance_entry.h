@@ -17,6 +17,7 @@
 // oldest layout: a 104-byte head and 60 bytes of context words instead.
 #pragma once
 
+#include "core/zudedevance/zudedevance_line_assembly.h"
 #include "genpack1/Kdef.h"
 #include "genpack1/basic_types.h"
 #include "genpack3/work_KN_base.h"
@@ -37,36 +38,6 @@ struct TStoredTagRec;
 // Records
 
 #pragma pack(push, 1)
-// One word position of a line (span positions L50 .. R51).
-struct TSortInfoRec {
-    std::int16_t start_position;    // first character, from the midpoint (negative to the left)
-    std::int16_t coll_length;       // characters
-    std::uint8_t barrier;           // Tcollocates_stop_at: strongest boundary in the gap beside the word
-    std::uint8_t Tag_number_1Based; // low byte of the tag last met, 0 for none
-};
-
-// Foreground and background colours.
-using TForeBackColoursArray = std::array<std::uint32_t, 2>;
-
-// One run of tag characters in a line.
-struct TTagPositionRec {
-    std::int16_t used_length;  // characters of the run
-    std::int16_t tag_position; // index of the run in the line
-    TForeBackColoursArray tag_colours;
-    std::int16_t tagnumber_1Based; // tag number, $0400 inside the hit, $0800 + n for text marker n
-    std::uint8_t padding[2];
-};
-
-struct TTagPositionsExtraRec {
-    std::int32_t version;
-    std::int32_t centre_sw_position; // index in the line of the hit's first word
-    std::uint8_t search_word_started_with_Tag;
-    std::uint8_t padding;
-    std::uint16_t tag_sort_numbers_1Based[11]; // positions 45 to 55
-    std::uint8_t spare1[28];
-    std::uint8_t spare2[4];
-};
-
 // The stored block of a line record.
 struct TTindralEntryRecBase {
     std::int32_t sentinel; // 500 in the current layout
@@ -80,8 +51,8 @@ struct TTindralEntryRecBase {
     std::uint8_t has_percent; // Boolean
     std::uint8_t ExtraTindralEntryDatNum;
     std::uint8_t tag_context_sort_Ptrpos;
-    std::int16_t midpoint;                 // index in the line of the hit's first character
-    TSortInfoRec fixed_sort_positions[11]; // positions 45 to 55
+    std::int16_t midpoint;                    // index in the line of the hit's first character
+    TFixedSortPositions fixed_sort_positions; // positions 45 to 55
     std::int32_t tag_context_distance_from_SW;
     std::int16_t sw_starts;
     std::int16_t sw_finishes;
@@ -112,19 +83,12 @@ struct TTindralEntryRecExtraBase {
 };
 #pragma pack(pop)
 
-static_assert(sizeof(TSortInfoRec) == 6 && offsetof(TSortInfoRec, barrier) == 4);
-static_assert(sizeof(TTagPositionRec) == 16 && offsetof(TTagPositionRec, tag_colours) == 4 &&
-              offsetof(TTagPositionRec, tagnumber_1Based) == 12);
-static_assert(sizeof(TTagPositionsExtraRec) == 64 &&
-              offsetof(TTagPositionsExtraRec, centre_sw_position) == 4 &&
-              offsetof(TTagPositionsExtraRec, search_word_started_with_Tag) == 8 &&
-              offsetof(TTagPositionsExtraRec, tag_sort_numbers_1Based) == 10 &&
-              offsetof(TTagPositionsExtraRec, spare1) == 32 && offsetof(TTagPositionsExtraRec, spare2) == 60);
 static_assert(sizeof(TTindralEntryRecBase) == 224);
 static_assert(offsetof(TTindralEntryRecBase, zudedevance_line_mean_word_rank) == 24 &&
               offsetof(TTindralEntryRecBase, spare_percent_of_file) == 28 &&
               offsetof(TTindralEntryRecBase, midpoint) == 32 &&
               offsetof(TTindralEntryRecBase, fixed_sort_positions) == 34 &&
+              sizeof(TFixedSortPositions) == 66 &&
               offsetof(TTindralEntryRecBase, tag_context_distance_from_SW) == 100 &&
               offsetof(TTindralEntryRecBase, sw_starts) == 104 &&
               offsetof(TTindralEntryRecBase, is_current_grid_row) == 108 &&
@@ -290,8 +254,8 @@ std::int32_t WalkSpanUntilBarrier(bool rightwards, std::int32_t limit, std::uint
 void FreeLineTexts(TTindralEntryRec& rec, bool wide);
 // Frees the four lists and the extra block, and clears their references.
 void FreeLineLists(TTindralEntryRec& rec);
-// The tag numbers of positions 45 to 55 from the tag runs at each word,
-// into the tag list's extra record and the extra block.
+// The tag numbers of positions 45 to 55 from the tag runs that end where
+// each word starts, into the tag list's extra record.
 void ComputeTagSortNumbers(TTindralEntryRec& rec);
 // The characters of position 50.
 UnicodeString HitTextOfLine(const UnicodeString& line, const TTindralEntryRec& rec);

@@ -109,6 +109,10 @@ TGrid_data_rec TZudedevanceList::DrawgridDataRec(std::int32_t ACurrentCol, std::
     TindralData(ARow, releia_arquivo);
     MainExtraFontList().Clear();
     const std::int32_t col = cell.TrueColumn;
+    if (col == 0) {
+        cell.n_and_disp = NumericalData(0, ARow);
+        return cell;
+    }
     if (cell.GridHeading.numerical) {
         cell.n_and_disp = NumericalData(col, ARow);
         CheckForDontShowConstAndDecimals(cell);

@@ -72,8 +72,7 @@ TTindralEntryRec FullRecord(std::int32_t tag_runs) {
         rec.tag_positions_in_line = new TTagPositionsList;
         rec.tag_positions_in_line->extrainfo.centre_sw_position = 1;
         for (std::int16_t k = 0; k < tag_runs; ++k)
-            rec.tag_positions_in_line->Add(
-                TTagPositionRec{2, k, {0x10u + std::uint32_t(k), 0x20}, k, {0, 0}});
+            rec.tag_positions_in_line->Add(TTagPositionRec{2, k, {0x10 + k, 0x20}, k, {0, 0}});
         ComputeTagSortNumbers(rec);
     }
     return rec;
@@ -179,9 +178,9 @@ TEST_F(ZudedevanceEntryTest, ReadBackEveryFieldTextAndListIsEqual) {
             EXPECT_TRUE(a->HasTagFileData);
             // Runs ending at 2, 3 and 4 stand before the words at positions
             // 51, 52 and 53; the hit has none, so reading computes them again.
-            const std::vector<std::uint16_t> numbers(a->extrainfo.tag_sort_numbers_1Based,
-                                                     a->extrainfo.tag_sort_numbers_1Based + 11);
-            EXPECT_EQ(numbers, (std::vector<std::uint16_t>{0, 0, 0, 0, 0, 0, 1, 2, 3, 0, 0}));
+            const std::vector<std::int16_t> numbers(a->extrainfo.tag_sort_numbers_1Based,
+                                                    a->extrainfo.tag_sort_numbers_1Based + 11);
+            EXPECT_EQ(numbers, (std::vector<std::int16_t>{0, 0, 0, 0, 0, 0, 1, 2, 3, 0, 0}));
         }
         EXPECT_TRUE(read.fData.has_context_word_list);
     }

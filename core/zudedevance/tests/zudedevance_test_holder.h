@@ -10,8 +10,12 @@
 #include "core/zudedevance/zudedevance_entry.h"
 #include "core/zudedevance/zudedevance_list.h"
 #include "genpack1/Pointer_utils.h"
+#include "genpack1/my_types_mini.h"
 #include "genpack1/search_engines_do.h"
+#include "genpack3/headingsU.h"
 #include "platform/win/codepages.h"
+#include "sharedbuf/sharedbufShareUnit1.h"
+#include "sharedbuf/sharedbuf_defaults.h"
 
 #include <map>
 #include <memory>
@@ -26,6 +30,23 @@ inline TTextsett_rec32 EnglishTextSettings() {
     settings.max_texts = 50;
     return settings;
 }
+
+// The shared settings at their defaults, for the zudedevancer, while it
+// lives.
+class TZudedevancerSettings {
+public:
+    TZudedevancerSettings() : saved_tool_(current_tool_var) {
+        current_tool_var = tt_tindral;
+        SetupSharedbufSharing();
+        SetAllDefaults();
+    }
+    ~TZudedevancerSettings() { current_tool_var = saved_tool_; }
+    TZudedevancerSettings(const TZudedevancerSettings&) = delete;
+    TZudedevancerSettings& operator=(const TZudedevancerSettings&) = delete;
+
+private:
+    tool_type saved_tool_;
+};
 
 class TTestTindralHolder : public TKorvaneholder, public TZudedevanceHolderAccess {
 public:
@@ -74,6 +95,8 @@ public:
 inline std::unique_ptr<TZudedevanceList> NewTindralList(TTestTindralHolder& holder, bool unicode) {
     auto list = CreateKNList<TZudedevanceList>(&holder, 0);
     list->SetUnicode(unicode);
+    // The holder heads its lists with the standard headings.
+    list->SetGridHeadings(CopyOfBaseHeadings(lt_zudedevance_list));
     return list;
 }
 
