@@ -2,6 +2,7 @@
 // reads them through a processor into a zudedevance list held by a small
 // partner that stands in for the zudedevance holder, and checks the lines.
 #include "core/input/TagHandlingGeneral.h"
+#include "core/input/my_TagSwapLists.h"
 #include "core/shell/tests/log_capture.h"
 #include "core/zudedevance/tindral_buffer_processor.h"
 #include "core/zudedevance/zudedevance_list.h"
@@ -108,10 +109,12 @@ protected:
     }
     void TearDown() override {
         holder.reset();
+        SetTagsWanted(0);
         SetUseUserFilter(false, tt_tindral);
         SetUserDLLFileName(u"");
         SetRandomising(false);
         SetFixedRandomizeSeed(std::nullopt);
+        TindralProgressSnippetWanted = false;
         global_panic_state = panic_no_panic;
         current_tool_var = saved_tool_;
         TempFileFixture::TearDown();
@@ -131,7 +134,7 @@ protected:
     std::unique_ptr<TTindralBufferProcessor> MakeProcessor(const UnicodeString& path) {
         return std::make_unique<TTindralBufferProcessor>(
             holder.get(), holder->tags.get(), fnum_ == 0, false, false, nullptr, path, 0, 0.0, 0.0,
-            &holder->sws, nullptr, nullptr, nullptr, engine.get(), nullptr, false);
+            &holder->sws, nullptr, nullptr, nullptr, engine.get(), progress, false);
     }
     // Writes the bytes as the next text and searches it; the reader's result.
     std::int32_t SearchText(const std::string& bytes) {
@@ -163,6 +166,7 @@ protected:
     TConcSettingsRec32 conc{};
     std::unique_ptr<TestTindralHolder> holder;
     std::unique_ptr<TSearchAndDoEngine> engine;
+    TTindralShowIndividualProgress progress;
 
 private:
     std::int32_t fnum_ = 0;
@@ -301,6 +305,87 @@ TEST_F(TindralProcessorTest, ASentenceEndGivesItsLinesTheSentenceSize) {
     ASSERT_EQ(holder->list->Count(), 1);
     const TSearchStatsRec& stats = holder->list->Entry(0)->fData.extras;
     EXPECT_EQ(stats.out_of[sentence_stats], 12);
+}
+
+TEST_F(TindralProcessorTest, EachHitIsJudgedByItsOwnTagContext) {
+    // The first "cat" has the kept tag <a> in its line; the second stands far
+    // enough after it for its line to hold no tag at all.
+    TTagsToKeepList keep(kEnglish, 1252);
+    keep.AddTextItem(u"<a>");
+    ASSERT_TRUE(keep.SavedToTempfile());
+    SetTagsWanted(1);
+    text.ignore_tags = TIgnore_tag{};
+    conc.zudedevancing_tags = 0;
+    const std::string bytes = "x <a> cat " + std::string(70, '.') + " second cat here";
+    const auto first = static_cast<std::int32_t>(bytes.find("cat"));
+    const auto second = static_cast<std::int32_t>(bytes.rfind("cat"));
+    struct Case {
+        TTindralTagTreatment treatment;
+        std::vector<std::int32_t> lines; // byte positions
+    };
+    for (const Case& c : {Case{ctt_get_no_tags, {second}}, Case{ctt_get_only_adjacent, {second}},
+                          Case{ctt_get_tagfile_and_adjacent, {first, second}}}) {
+        text.Tindral_tag_Handling.treatment = c.treatment;
+        StartRun({u"cat"});
+        ASSERT_TRUE(holder->tags->LoadFromSwapFile());
+        ASSERT_EQ(SearchText(bytes), 1);
+        std::vector<std::int32_t> kept;
+        for (std::int32_t i = 0; i < holder->list->Count(); ++i)
+            kept.push_back(holder->list->Entry(i)->fData.byte_position);
+        EXPECT_EQ(kept, c.lines) << "treatment " << static_cast<int>(c.treatment);
+        if (c.treatment == ctt_get_tagfile_and_adjacent && holder->list->Count() == 2) {
+            EXPECT_EQ(holder->list->Entry(0)->TagContextAsString(), u"<a>");
+            EXPECT_EQ(holder->list->Entry(0)->fData.tag_number_1_based, 1);
+            EXPECT_EQ(holder->list->Entry(1)->TagContextAsString(), u"");
+        }
+    }
+}
+
+TEST_F(TindralProcessorTest, AKnownLineIsCutAgainFromItsText) {
+    const std::string bytes = Words(60, {{20, "harbour"}, {45, "harbour"}});
+    StartRun({u"harbour"});
+    ASSERT_EQ(SearchText(bytes), 1);
+    ASSERT_EQ(holder->list->Count(), 2);
+    for (std::int32_t row = 0; row < 2; ++row) {
+        const TTindralEntryRec& made = holder->list->Entry(row)->fData;
+        TTindralEntryRec known;
+        known.byte_position = made.byte_position;
+        known.sw_number = made.sw_number;
+        known.hit_characters = made.hit_characters;
+        known.word_num = made.word_num;
+        auto processor = MakeProcessor(Path(u"text1.txt"));
+        processor->fKnownTindralEntryPtr = &known;
+        TChosenFileDetailsFullRec details{};
+        ASSERT_EQ(ProcessOneText(*processor, *holder, -1, details), 1);
+        ASSERT_NE(known.conc_line, nullptr);
+        EXPECT_EQ(known.midpoint, made.midpoint) << row;
+        EXPECT_STREQ(static_cast<const char*>(known.conc_line), static_cast<const char*>(made.conc_line))
+            << row;
+        FreeLineTexts(known, false);
+        FreeLineLists(known);
+    }
+    EXPECT_EQ(holder->list->Count(), 2);
+}
+
+TEST_F(TindralProcessorTest, TheProgressFlagAsksForASnippetOfTheNextLineOnly) {
+    std::vector<std::pair<std::int32_t, std::string>> shown;
+    progress = [&shown](std::int32_t count, const UnicodeString& snippet) {
+        shown.emplace_back(count, Utf16ToUtf8(snippet));
+    };
+    test_support::LogCapture log("tindral_processor_progress.log");
+    StartRun({u"harbour"});
+    TindralProgressSnippetWanted = true;
+    ASSERT_EQ(SearchText(Words(80, {{30, "harbour"}, {60, "harbour"}})), 1);
+    ASSERT_EQ(holder->list->Count(), 2);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].first, 1);
+    EXPECT_EQ(shown[0].second,
+              ".... " +
+                  Utf16ToUtf8(holder->list->Entry(0)->LineAsString().substr(
+                      static_cast<std::size_t>(holder->list->Entry(0)->fData.midpoint - 20), 50)) +
+                  " ....");
+    EXPECT_FALSE(TindralProgressSnippetWanted);
+    EXPECT_TRUE(log.Holds("End of buffer 1 of 1: hits so far = 2"));
 }
 
 // ---------------------------------------------------------------------------
