@@ -59,8 +59,10 @@ void SectionEndHook(std::int32_t number, std::int32_t size) {
         tCurrentProcessor->SectionEnded(number, size);
 }
 
+// The reader decodes only these to UTF-16 by themselves; other texts stay
+// 8-bit until the holder must use Unicode.
 bool IsUnicodeFormat(TKNFileFormat format) {
-    return format == fc_UTF16 || format == fc_UTF16_BigEndian || format == fc_UTF8;
+    return format == fc_UTF16 || format == fc_UTF16_BigEndian;
 }
 
 // A new zero-terminated text in the list's width; null for an empty text.
@@ -136,17 +138,26 @@ TTindralBufferProcessor::TTindralBufferProcessor(
     colloc_spans = CollocSpan(settings.colloc_horizons);
     fCutter->SetOuterPositions(context_spans, AWH->ExclusionSpans(), colloc_spans);
 
-    TContextFilterSettings filter{};
-    filter.with_context = settings.with_context != 0;
-    filter.with_exclusion = settings.with_exclusion != 0;
-    filter.context_stop_at = static_cast<Tcollocates_stop_at>(settings.context_stop_at);
-    filter.context_spans = context_spans;
-    filter.context_exact_gap_required = settings.context_exact_gap_required;
-    filter.lcid = AWH->BaseHolder().LCID();
-    filter.text_format = fList.TextFormat();
-    fFilter = std::make_unique<TZudedevanceContextFilter>(filter, fContextWordItems, fExclusionWordItems,
-                                                          fSearchWordItems);
-    fFilter->SetExclusionWindow(AWH->ExclusionSpans());
+    fFilterSettings.with_context = settings.with_context != 0;
+    fFilterSettings.with_exclusion = settings.with_exclusion != 0;
+    fFilterSettings.context_stop_at = static_cast<Tcollocates_stop_at>(settings.context_stop_at);
+    fFilterSettings.context_spans = context_spans;
+    fFilterSettings.context_exact_gap_required = settings.context_exact_gap_required;
+    fFilterSettings.lcid = AWH->BaseHolder().LCID();
+    const Tfixed_lang_details32& language = AWH->HolderTextSettings().language_info;
+    fFilterSettings.allow_middles_at_right = language.allow_middles_at_right != 0;
+    fFilterSettings.allow_middles_at_left = language.allow_middles_at_left != 0;
+    MakeFilter(fList.TextFormat());
+}
+
+void TTindralBufferProcessor::MakeFilter(TKNFileFormat format) {
+    // The filter cuts its window in the line, so it must read the lines in
+    // the width they are made in; a list that turns to UTF-16 gets a new one.
+    fFilterSettings.text_format = format;
+    fFilterSettings.wide_allowables = wide_allowables;
+    fFilter = std::make_unique<TZudedevanceContextFilter>(fFilterSettings, fContextWordItems,
+                                                          fExclusionWordItems, fSearchWordItems);
+    fFilter->SetExclusionWindow(fTWH->ExclusionSpans());
 }
 
 TTindralBufferProcessor::~TTindralBufferProcessor() {
@@ -273,6 +284,7 @@ std::int32_t TTindralBufferProcessor::SetupTheBuffer() {
     Removing_Punctuation = false;
     Retaining_TagFileTags = GetTagsWanted() > 0;
     fWordsBeforeChunk = 0;
+    MakeFilter(fList.TextFormat());
     return result;
 }
 
@@ -293,6 +305,8 @@ void TTindralBufferProcessor::UnicodeMatchTo(TKNFileFormat NewFormat) {
     }
     if (fList.TextFormat() == fc_UTF16)
         fTWH->BaseHolder().Must_Use_Unicode = true;
+    if (fList.TextFormat() != fFilterSettings.text_format)
+        MakeFilter(fList.TextFormat());
 }
 
 bool TTindralBufferProcessor::ProcessAChunkOfFile(std::int32_t filenum, std::int32_t, std::int32_t) {

@@ -15,6 +15,7 @@
 #pragma once
 
 #include "core/input/FileBufHandler.h"
+#include "core/zudedevance/zudedevance_context_filter.h"
 #include "core/zudedevance/zudedevance_entry.h"
 #include "genpack1/DLL_utils.h"
 #include "genpack1/Kdef.h"
@@ -34,7 +35,6 @@ namespace kn {
 class TZudedevanceList;
 class TZudedevanceHolderAccess;
 class TZudedevanceLineCutter;
-class TZudedevanceContextFilter;
 
 // The window's progress display: the lines so far and the snippet stored.
 using TTindralShowIndividualProgress = std::function<void(std::int32_t count, const UnicodeString& snippet)>;
@@ -144,6 +144,7 @@ private:
     void TakeProgressSnippet(const TTindralEntryRec& rec);
     void ProcessKnownEntry();
     void OverlayReaderMarks(TSearchAndDoEngine& engine);
+    void MakeFilter(TKNFileFormat format);
     void MarkTextPositionOfKind(std::int32_t kind, std::int32_t number, std::int32_t size);
     void ResetEndHooks();
     void BindUserFilter();
@@ -162,6 +163,7 @@ private:
     TTindralShowIndividualProgress fTindralShowIndividualProgress;
     std::unique_ptr<TZudedevanceLineCutter> fCutter;
     std::unique_ptr<TZudedevanceContextFilter> fFilter;
+    TContextFilterSettings fFilterSettings;
     std::int32_t fCharactersToSaveonDisk = 0;
     std::uint8_t fSkipPunctuation = 0;
     bool fCanUserFilter = false;

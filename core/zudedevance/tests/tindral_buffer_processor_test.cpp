@@ -48,7 +48,7 @@ public:
     TZudedevanceList& ProcessorList() override { return *list; }
     TZudedevanceHolderAccess& ProcessorAccess() override { return *this; }
     TTindralTagHandlingRec& TindralTagHandling() override { return text.Tindral_tag_Handling; }
-    Tdouble_colloc_span ExclusionSpans() override { return {span_Centre, span_Centre}; }
+    Tdouble_colloc_span ExclusionSpans() override { return exclusion; }
     bool ReplacingTagsWithDescriptions() override { return false; }
     bool ConvertedToUnicode() override { return false; }
     // The list's view of its holder.
@@ -74,6 +74,7 @@ public:
     std::vector<TStoredTagRec> saved_tags;
     std::unique_ptr<TZudedevanceList> list;
     std::vector<UnicodeString> duds;
+    Tdouble_colloc_span exclusion{span_Centre, span_Centre};
 };
 
 // One line as the tests compare it.
@@ -109,6 +110,8 @@ protected:
     }
     void TearDown() override {
         holder.reset();
+        context.reset();
+        exclusion.reset();
         SetTagsWanted(0);
         SetUseUserFilter(false, tt_tindral);
         SetUserDLLFileName(u"");
@@ -131,10 +134,11 @@ protected:
         engine = std::make_unique<TSearchAndDoEngine>(kEnglish);
         fnum_ = 0;
     }
-    std::unique_ptr<TTindralBufferProcessor> MakeProcessor(const UnicodeString& path) {
+    std::unique_ptr<TTindralBufferProcessor> MakeProcessor(const UnicodeString& path,
+                                                           std::int32_t zipnum = 0) {
         return std::make_unique<TTindralBufferProcessor>(
-            holder.get(), holder->tags.get(), fnum_ == 0, false, false, nullptr, path, 0, 0.0, 0.0,
-            &holder->sws, nullptr, nullptr, nullptr, engine.get(), progress, false);
+            holder.get(), holder->tags.get(), fnum_ == 0, false, false, nullptr, path, zipnum, 0.0, 0.0,
+            &holder->sws, context.get(), exclusion.get(), nullptr, engine.get(), progress, false);
     }
     // Writes the bytes as the next text and searches it; the reader's result.
     std::int32_t SearchText(const std::string& bytes) {
@@ -142,9 +146,9 @@ protected:
         Write(name, bytes);
         return SearchFile(Path(name));
     }
-    std::int32_t SearchFile(const UnicodeString& path) {
+    std::int32_t SearchFile(const UnicodeString& path, std::int32_t zipnum = 0) {
         holder->changes = T1ChosenFileAlteredFields{};
-        auto processor = MakeProcessor(path);
+        auto processor = MakeProcessor(path, zipnum);
         TChosenFileDetailsFullRec details{};
         return ProcessOneText(*processor, *holder, ++fnum_, details);
     }
@@ -167,6 +171,8 @@ protected:
     std::unique_ptr<TestTindralHolder> holder;
     std::unique_ptr<TSearchAndDoEngine> engine;
     TTindralShowIndividualProgress progress;
+    std::unique_ptr<TContextWordItems> context;
+    std::unique_ptr<TExclusionWordItems> exclusion;
 
 private:
     std::int32_t fnum_ = 0;
@@ -386,6 +392,68 @@ TEST_F(TindralProcessorTest, TheProgressFlagAsksForASnippetOfTheNextLineOnly) {
                   " ....");
     EXPECT_FALSE(TindralProgressSnippetWanted);
     EXPECT_TRUE(log.Holds("End of buffer 1 of 1: hits so far = 2"));
+}
+
+TEST_F(TindralProcessorTest, ContextAndExclusionWordsDecideOnEachLine) {
+    const std::string bytes = "the cat sat here and a cat ran there while one cat slept";
+    struct Case {
+        const char16_t* context_word; // nullptr: context off
+        const char16_t* exclusion_word;
+        std::vector<std::int32_t> lines;
+    };
+    for (const Case& c : {Case{u"sat", nullptr, {2}}, Case{nullptr, u"ran", {2, 12}},
+                          Case{u"ran", u"ran", {}}, Case{nullptr, nullptr, {2, 7, 12}}}) {
+        conc.with_context = c.context_word != nullptr;
+        conc.with_exclusion = c.exclusion_word != nullptr;
+        conc.context_horizons = {3, 3};
+        context = std::make_unique<TContextWordItems>(TIgnore_tag{}, kEnglish, false);
+        exclusion = std::make_unique<TExclusionWordItems>(TIgnore_tag{}, kEnglish, false);
+        if (c.context_word != nullptr)
+            context->AddedSearchWords(c.context_word);
+        if (c.exclusion_word != nullptr)
+            exclusion->AddedSearchWords(c.exclusion_word);
+        StartRun({u"cat"});
+        if (c.exclusion_word != nullptr)
+            holder->exclusion = {span_Centre - 3, span_Centre + 3};
+        ASSERT_EQ(SearchText(bytes), 1);
+        EXPECT_EQ(WordNumbers(), c.lines) << Utf16ToUtf8(c.context_word ? c.context_word : u"-") << " / "
+                                          << Utf16ToUtf8(c.exclusion_word ? c.exclusion_word : u"-");
+        if (c.context_word != nullptr && c.exclusion_word == nullptr && holder->list->Count() == 1) {
+            const TTindralEntryRec& rec = holder->list->Entry(0)->fData;
+            EXPECT_EQ(rec.context_word_span, span_R01);
+            ASSERT_NE(rec.other_context_words, nullptr);
+            EXPECT_EQ(rec.other_context_words->Count(), 1);
+        }
+    }
+}
+
+TEST_F(TindralProcessorTest, TheSamplesInEveryEncodingGiveOneLineEach) {
+    const UnicodeString samples = Utf8ToUtf16(KN_TEST_SOURCE_DIR "/../../../samples/");
+    struct Sample {
+        UnicodeString name;
+        std::int32_t zipnum;
+        const char16_t* after; // the text that follows the hit in the sample
+    };
+    const Sample corpus[] = {
+        {u"harbour_utf8.txt", 0, u"café on the corner opens its shutters"},
+        {u"bakery_cp1252.txt", 0, u"café tables by the window"},
+        {u"river_utf8_bom.txt", 0, u"café in a converted boathouse"},
+        {u"weather_utf16le.txt", 0, u"café doorways on the high street"},
+        {u"lighthouse.zip\\lighthouse.txt", 1, u"café in the village who asked"},
+    };
+    StartRun({u"café"});
+    for (const Sample& sample : corpus)
+        ASSERT_EQ(SearchFile(samples + sample.name, sample.zipnum), 1) << Utf16ToUtf8(sample.name);
+    // The UTF-16 text turned the list, and the lines made before it, to UTF-16.
+    EXPECT_EQ(holder->list->TextFormat(), fc_UTF16);
+    EXPECT_TRUE(holder->Must_Use_Unicode);
+    ASSERT_EQ(holder->list->Count(), 5);
+    for (std::int32_t row = 0; row < 5; ++row) {
+        const UnicodeString line = holder->list->Entry(row)->LineAsString();
+        const UnicodeString after(corpus[row].after);
+        const auto midpoint = static_cast<std::size_t>(holder->list->Entry(row)->fData.midpoint);
+        EXPECT_EQ(line.substr(midpoint, after.size()), after) << row << ": " << Utf16ToUtf8(line);
+    }
 }
 
 // ---------------------------------------------------------------------------
