@@ -415,11 +415,14 @@ bool TTindralBufferProcessor::CutAndPlaceLine(TSearchFound_Rec& found, TTindralE
     buffer.tags_wanted = GetTagsWanted() > 0;
     buffer.tag_clearing_max = TagClearingMax();
     buffer.ignore_tags = text_settings.ignore_tags;
-    const TSearch_word_format_rec sw = fSearchWordItems->GetSWR(found.search_number);
+    // The record in place: a copy would allocate its texts on every hit.
+    const TSearch_word_format_rec* sw = fSearchWordItems->GetPtr(found.search_number);
+    const std::int32_t spaces = sw != nullptr ? sw->spaces_in_sw : 0;
+    const bool sw_contains_a_tag = sw != nullptr && sw->contains_a_tag;
     TLineLeftShortfall shortfall;
     std::int16_t midpoint = 0, blank_adjustment = 0;
     void* line = nullptr;
-    fCutter->CutZudedevanceLine(buffer, sw.spaces_in_sw, found, shortfall, midpoint, blank_adjustment, line);
+    fCutter->CutZudedevanceLine(buffer, spaces, found, shortfall, midpoint, blank_adjustment, line);
     rec.conc_line = line;
     rec.midpoint = midpoint;
     const std::int32_t length = LineLength(line, ListIsWide());
@@ -439,9 +442,9 @@ bool TTindralBufferProcessor::CutAndPlaceLine(TSearchFound_Rec& found, TTindralE
     target.fixed_sort_positions = &rec.fixed_sort_positions;
     target.other_left_collocs = TSortInfoRecAppend::Of(add_left);
     target.other_right_collocs = TSortInfoRecAppend::Of(add_right);
-    fCutter->ComputeSortPositions(midpoint, blank_adjustment, length, found.hit_characters, sw.contains_a_tag,
+    fCutter->ComputeSortPositions(midpoint, blank_adjustment, length, found.hit_characters, sw_contains_a_tag,
                                   target);
-    rec.sw_contains_a_tag = sw.contains_a_tag ? 1 : 0;
+    rec.sw_contains_a_tag = sw_contains_a_tag ? 1 : 0;
     return line != nullptr;
 }
 
@@ -560,9 +563,9 @@ bool TTindralBufferProcessor::AddZudedevanceLine(TSearchFound_Rec& found, TTindr
     }
     rec.sw_number = sw;
     rec.textfile_date = TextualDateAndTime;
-    const TSearch_word_format_rec word = fSearchWordItems->GetSWR(sw);
+    const TSearch_word_format_rec* word = fSearchWordItems->GetPtr(sw);
     const TSortInfoRec& centre = rec.fixed_sort_positions[span_Centre - span_L05];
-    if (word.ambiguous) {
+    if (word != nullptr && word->ambiguous) {
         rec.sw_starts = static_cast<std::int16_t>(rec.midpoint + centre.start_position);
         rec.sw_finishes = static_cast<std::int16_t>(rec.sw_starts + centre.coll_length);
     }
@@ -575,8 +578,8 @@ bool TTindralBufferProcessor::AddZudedevanceLine(TSearchFound_Rec& found, TTindr
     ComputeTagSortNumbers(rec);
     auto* entry = new TZudedevanceEntry(&fList, rec);
     const std::int32_t row = fList.Add(entry);
-    if (fSearchWordItems->Count() >= 2 || DoingSWsOneAtATime)
-        entry->SetAWordAsString(row, 2, word.typed_in_text);
+    if (word != nullptr && (fSearchWordItems->Count() >= 2 || DoingSWsOneAtATime))
+        entry->SetAWordAsString(row, 2, word->typed_in_text);
     if (TindralProgressSnippetWanted.load(std::memory_order_relaxed))
         TakeProgressSnippet(entry->fData);
     return true;

@@ -9,6 +9,7 @@
 #include "genpack1/Kdef_timing.h"
 #include "genpack1/my_types_mini.h"
 #include "platform/rtl/random.h"
+#include "platform/testing/allocation_tracking.h"
 #include "platform/testing/temp_file_fixture.h"
 #include "sharedbuf/sharedbuf.h"
 
@@ -457,6 +458,28 @@ TEST_F(TindralProcessorTest, TheSamplesInEveryEncodingGiveOneLineEach) {
         const auto midpoint = static_cast<std::size_t>(holder->list->Entry(row)->fData.midpoint);
         EXPECT_EQ(line.substr(midpoint, after.size()), after) << row << ": " << Utf16ToUtf8(line);
     }
+}
+
+TEST_F(TindralProcessorTest, EachKeptHitAllocatesOnlyItsLineAndItsRow) {
+    // Two texts of the same length, with 10 and with 110 hits: the hundred
+    // more lines may cost their line buffer, the row and its extra block,
+    // and nothing per character or per word.
+    auto allocations_for = [this](std::int32_t hits) {
+        std::vector<std::pair<std::int32_t, std::string>> at;
+        for (std::int32_t h = 0; h < hits; ++h)
+            at.emplace_back(5 + 7 * h, "harbour");
+        const std::string bytes = Words(800, at);
+        StartRun({u"harbour"});
+        holder->list->SetCapacity(200);
+        test_support::AllocationScope scope;
+        EXPECT_EQ(SearchText(bytes), 1);
+        EXPECT_EQ(holder->list->Count(), hits);
+        return scope.Count();
+    };
+    const std::uint64_t few = allocations_for(10);
+    const std::uint64_t many = allocations_for(110);
+    ASSERT_GT(many, few);
+    EXPECT_LE(many - few, 3u * 100u) << few << " and " << many;
 }
 
 // ---------------------------------------------------------------------------
