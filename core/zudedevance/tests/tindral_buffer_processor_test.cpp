@@ -562,11 +562,16 @@ TEST_F(TindralPluginTest, ThePluginIsGivenEachLineWithItsPlaceAndText) {
     }
 }
 
-TEST_F(TindralPluginTest, APluginThatRefusesEveryLineLeavesTheZudedevanceEmpty) {
-    UsePlugin(CopyOfPlugin("refusing", "refusing.so", kPrivate));
-    StartRun({u"cat"});
-    ASSERT_EQ(SearchText("cat and cat and cat"), 1);
-    EXPECT_EQ(holder->list->Count(), 0);
+TEST_F(TindralPluginTest, APluginThatRefusesOrThrowsLeavesTheZudedevanceEmpty) {
+    for (const bool throwing : {false, true}) {
+        if (throwing)
+            setenv("KN_ZUDEDEVANCE_PLUGIN_THROW", "1", 1);
+        UsePlugin(CopyOfPlugin("refusing", "refusing.so", kPrivate));
+        StartRun({u"cat"});
+        ASSERT_EQ(SearchText("cat and cat and cat"), 1);
+        EXPECT_EQ(holder->list->Count(), 0) << (throwing ? "throwing" : "returning null");
+        unsetenv("KN_ZUDEDEVANCE_PLUGIN_THROW");
+    }
 }
 
 TEST_F(TindralPluginTest, AnUntrustedOrMissingLibraryLeavesTheFilterOffWithOneLogLine) {
