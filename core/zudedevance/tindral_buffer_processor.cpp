@@ -162,17 +162,15 @@ void TTindralBufferProcessor::MakeFilter(TKNFileFormat format) {
 
 TTindralBufferProcessor::~TTindralBufferProcessor() {
     UnbindUserFilter();
-    HandleSentenceEndProc = fSavedHooks[0];
-    HandleParagraphEndProc = fSavedHooks[1];
-    HandleHeadingEndProc = fSavedHooks[2];
-    HandleSectionEndProc = fSavedHooks[3];
     tCurrentProcessor = fPreviousOnThread;
 }
 
 void TTindralBufferProcessor::ResetEndHooks() {
     for (TKindWaiting& w : fWaiting)
         w = TKindWaiting{false, fList.Count()};
-    fSavedHooks = {HandleSentenceEndProc, HandleParagraphEndProc, HandleHeadingEndProc, HandleSectionEndProc};
+    // The hooks stay installed after the processor goes: without a processor
+    // on their thread they do nothing, as the scanner's own hooks do, and
+    // processors on other threads keep theirs.
     HandleSentenceEndProc = SentenceEndHook;
     HandleParagraphEndProc = ParagraphEndHook;
     HandleHeadingEndProc = HeadingEndHook;
