@@ -66,7 +66,7 @@ TZudedevanceContextFilter::TZudedevanceContextFilter(const TContextFilterSetting
 TZudedevanceContextFilter::~TZudedevanceContextFilter() = default;
 
 bool TZudedevanceContextFilter::HitPassesContextAndExclusion(const TContextFilterLine& hit,
-                                                             TSearch_word_format_rec& search_word) {
+                                                             const TSearch_word_format_rec& search_word) {
     fContextWordSpan = 0;
     fOtherContextWords.clear();
     const bool exclusion_wanted =
@@ -86,12 +86,12 @@ bool TZudedevanceContextFilter::HitPassesContextAndExclusion(const TContextFilte
     fContextWordDetails.clear();
     fLine = &hit;
     OnExit forget([this] { fLine = nullptr; });
-    if (exclusion_wanted && ExclusionWordFound(search_word))
+    if (exclusion_wanted && ExclusionWordFound())
         return false;
     return !context_wanted || ContextWordsFound(search_word);
 }
 
-bool TZudedevanceContextFilter::ExclusionWordFound(TSearch_word_format_rec&) {
+bool TZudedevanceContextFilter::ExclusionWordFound() {
     fSavedJumpTo = Global_LowestJumpTo;
     Global_LowestJumpTo = 0;
     int32_t leftmost = fExclusionWindow.leftmost, rightmost = fExclusionWindow.rightmost;
@@ -108,7 +108,7 @@ bool TZudedevanceContextFilter::ExclusionWordFound(TSearch_word_format_rec&) {
     return fExclusionWordFound;
 }
 
-bool TZudedevanceContextFilter::ContextWordsFound(TSearch_word_format_rec& search_word) {
+bool TZudedevanceContextFilter::ContextWordsFound(const TSearch_word_format_rec& search_word) {
     fSavedJumpTo = Global_LowestJumpTo;
     Global_LowestJumpTo = 0;
     int32_t leftmost = fSettings.context_spans.leftmost, rightmost = fSettings.context_spans.rightmost;

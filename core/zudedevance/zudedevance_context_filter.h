@@ -40,7 +40,7 @@ struct TContextFilterSettings {
 // The line of the hit under test.
 struct TContextFilterLine {
     void* line = nullptr;      // zero-terminated, in the settings' text format
-    int32_t line_capacity = 0; // characters the line buffer holds
+    int32_t line_capacity = 0; // characters the line buffer holds (the cutter's LineBufferCharacters)
     int32_t midpoint = 0;      // index of the hit's first character
     const TDynamicArray_of_Collocate_pos* sort_positions = nullptr; // from ComputeSortPositions
 };
@@ -64,7 +64,8 @@ public:
 
     // True when the hit passes. On a pass with context words, ContextWordSpan
     // and OtherContextWords tell where they stand.
-    bool HitPassesContextAndExclusion(const TContextFilterLine& hit, TSearch_word_format_rec& search_word);
+    bool HitPassesContextAndExclusion(const TContextFilterLine& hit,
+                                      const TSearch_word_format_rec& search_word);
 
     // The span position of the first context word recorded (0 when none).
     uint8_t ContextWordSpan() const { return fContextWordSpan; }
@@ -97,8 +98,8 @@ private:
     // Words from the node to a context word's first character, counted as
     // ends of runs of letters or digits in the window's kinds.
     int32_t WordsBetween(const TSearchAndDoEngine& engine, int32_t context_index, bool leftwards) const;
-    bool ExclusionWordFound(TSearch_word_format_rec& search_word);
-    bool ContextWordsFound(TSearch_word_format_rec& search_word);
+    bool ExclusionWordFound();
+    bool ContextWordsFound(const TSearch_word_format_rec& search_word);
     // Prepares an engine on the window (or its tag-cleaned copy).
     void PrepareEngine(TSearchAndDoEngine& engine, TSearchFoundEvent handler, bool clean_tags);
     // The items and engine of a search word's own context words, parsed

@@ -233,9 +233,7 @@ void TZudedevanceLineCutter::CutZudedevanceLine(const TLineSourceBuffer& buffer,
                                                 int16_t& midpoint, int16_t& blank_adjustment, void*& line) {
     const bool wide = buffer.wide;
     const int32_t char_size = wide ? 2 : 1;
-    // Room for the line, then the two blanks and the terminator a UTF-16
-    // line ends in.
-    line = Global_AllocFuncts[wide](fCharactersToSaveonDisk + 3);
+    line = Global_AllocFuncts[wide](LineBufferCharacters());
     midpoint = 0;
     blank_adjustment = 0;
     std::fill(ftemp_wchar_kinds.begin(), ftemp_wchar_kinds.end(), uint16_t(0));

@@ -167,6 +167,9 @@ public:
 
     // The line length (characters to save on disk); sizes the line kinds.
     int32_t CharactersToSaveOnDisk() const { return fCharactersToSaveonDisk; }
+    // Characters of a line buffer cut: the line, then room for the two
+    // blanks and the terminator a UTF-16 line ends in.
+    int32_t LineBufferCharacters() const { return fCharactersToSaveonDisk + 3; }
     void SetCharactersToSaveOnDisk(int32_t n);
     // The outermost positions computed besides L05 to R05: the outer of the
     // context, exclusion and collocate spans given.
@@ -175,9 +178,10 @@ public:
     int32_t LeftmostPosition() const { return fLeftmost; }
     int32_t RightmostPosition() const { return fRightmost; }
 
-    // Cuts the line of one hit out of the buffer: allocates it (characters to
-    // save plus 3, by Global_AllocFuncts of the width; the caller frees it with
-    // Global_DeleteFuncts), compacts it and leaves its kinds in LineKinds().
+    // Cuts the line of one hit out of the buffer: allocates it
+    // (LineBufferCharacters, by Global_AllocFuncts of the width; the caller
+    // frees it with Global_DeleteFuncts), compacts it and leaves its kinds in
+    // LineKinds().
     void CutZudedevanceLine(const TLineSourceBuffer& buffer, int32_t spaces_in_sw,
                             const TSearchFound_Rec& found, TLineLeftShortfall& shortfall, int16_t& midpoint,
                             int16_t& blank_adjustment, void*& line);

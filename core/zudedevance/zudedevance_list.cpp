@@ -187,7 +187,38 @@ void TZudedevanceList::FillLineCell(TGrid_data_rec& cell) {
     } else if (centre - h < length) {
         text = line.substr(static_cast<std::size_t>(centre - h), static_cast<std::size_t>(std::max(0, w)));
     }
+    if (include_custom_strings_saving)
+        InsertExportMarkers(text, centre - h);
     cell.word_details[dgso_main] = text;
+}
+
+void TZudedevanceList::InsertExportMarkers(UnicodeString& text, std::int32_t window_start) const {
+    const TTindralEntryRec& rec = last_TindralEntryRec;
+    const std::int32_t hit_in_line =
+        rec.midpoint + rec.fixed_sort_positions[span_Centre - span_L05].start_position;
+    // Places in the line become places in the cell text, which starts at
+    // window_start (before the line when it begins with blanks).
+    std::int32_t hit_at = hit_in_line - window_start;
+    const auto fits = [&](std::int32_t at) {
+        return at >= 0 && at <= static_cast<std::int32_t>(text.size());
+    };
+    if (const TSortInfoRecList* words = rec.other_context_words)
+        for (std::int32_t k = 0; k < words->Count(); ++k) {
+            const TSortInfoRec word = words->Item(k);
+            const std::int32_t in_line = rec.midpoint + word.start_position;
+            if (word.coll_length <= 0 || in_line == hit_in_line)
+                continue;
+            const std::int32_t at = in_line - window_start;
+            if (fits(at)) {
+                const UnicodeString marker = GetConc_Context_W_TXT_Marker();
+                text.insert(static_cast<std::size_t>(at), marker);
+                if (at <= hit_at)
+                    hit_at += static_cast<std::int32_t>(marker.size());
+            }
+            break;
+        }
+    if (fits(hit_at))
+        text.insert(static_cast<std::size_t>(hit_at), GetConc_SW_TXT_Marker());
 }
 
 TNumberDisplayAndSinglesRec TZudedevanceList::StatisticsNumber(const TTindralEntryRec& rec,

@@ -167,6 +167,11 @@ private:
     void FillTextCell(TGrid_data_rec& cell, std::int32_t row);
     // The row's line (column 1) as the grid shows it: centred on the hit.
     void FillLineCell(TGrid_data_rec& cell);
+    // For exports with custom strings: the context-word marker before the
+    // row's first context word that is not the hit, and the search-word
+    // marker before the hit, in the cell text that starts at line place
+    // window_start.
+    void InsertExportMarkers(UnicodeString& text, std::int32_t window_start) const;
     TNumberDisplayAndSinglesRec StatisticsNumber(const TTindralEntryRec& rec, std::int32_t TrueCol) const;
     std::int32_t ComparePosInLine(TKNBaseListObject* row, bool at_start, bool at_end, bool is_number);
     std::int32_t CompareWholeLines(void* row);

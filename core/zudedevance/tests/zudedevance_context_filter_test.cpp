@@ -51,7 +51,7 @@ protected:
         cutter.ComputeSortPositions(midpoint, adjustment, Global_LengthFuncts[wide](line_), hit_length, false,
                                     {});
         hit.line = line_;
-        hit.line_capacity = cutter.CharactersToSaveOnDisk() + 3;
+        hit.line_capacity = cutter.LineBufferCharacters();
         hit.midpoint = midpoint;
         hit.sort_positions = &cutter.SortPositions();
     }
@@ -140,6 +140,26 @@ TEST_F(ContextFilter, AnExclusionWordAnywhereInItsWindowDropsTheHit) {
         Hit(u"ww xx yy zz cat sat by gone far", 12, 3);
         Items(exclusion, {c.exclusion_word});
         EXPECT_EQ(Passes(), c.passes) << Utf16ToUtf8(c.exclusion_word);
+    }
+}
+
+TEST_F(ContextFilter, AnExclusionWordWithATagIsSoughtInTheTagMarkedWindow) {
+    settings.with_exclusion = true;
+    exclusion_window = {span_L05, span_R05};
+    TIgnore_tag ignore{};
+    ignore[0] = u'<';
+    ignore[6] = u'>';
+    TExclusionWordItems tagged(ignore, kEnglish, true);
+    tagged.AddedSearchWords(u"<i>sat");
+    ASSERT_TRUE(tagged.GetPtr(0)->contains_a_tag);
+    for (const auto& [text, passes] :
+         {std::pair{u"a cat <i>sat</i> here", false}, std::pair{u"a cat sat here", true}}) {
+        settings.lcid = kEnglish;
+        settings.text_format = fc_UTF16;
+        filter = std::make_unique<TZudedevanceContextFilter>(settings, &context, &tagged, nullptr);
+        filter->SetExclusionWindow(exclusion_window);
+        Hit(text, 2, 3);
+        EXPECT_EQ(Passes(), passes) << Utf16ToUtf8(text);
     }
 }
 

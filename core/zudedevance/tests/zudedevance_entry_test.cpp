@@ -491,3 +491,113 @@ TEST_F(ZudedevanceEntryTest, ConvertingToUnicodeReadsTheBytesInTheCodePage) {
 
 } // namespace
 } // namespace kn
+
+namespace kn {
+namespace {
+
+// Positions 48 to 53 hold words; a sentence end (barrier 2) follows 52 and a
+// comma (barrier 1) stands on the hit's side of 49.
+TTindralEntryRec WalkRecord() {
+    TTindralEntryRec rec;
+    for (std::int32_t p = 48; p <= 53; ++p)
+        rec.fixed_sort_positions[static_cast<std::size_t>(p - 45)] =
+            TSortInfoRec{std::int16_t((p - 50) * 4), 3, 0, 0};
+    rec.fixed_sort_positions[52 - 45].barrier = 2;
+    rec.fixed_sort_positions[49 - 45].barrier = 1;
+    return rec;
+}
+
+TEST(ZudedevanceLineHelpers, WalkingTheSpanStopsAtTheLimitAnEmptyWordOrABarrier) {
+    const TTindralEntryRec rec = WalkRecord();
+    struct Case {
+        bool rightwards;
+        std::int32_t limit;
+        std::uint8_t stop_level;
+        std::int32_t reached;
+    };
+    const Case cases[] = {
+        {true, 60, 0, 53},  // the empty word at 54
+        {true, 51, 0, 51},  // the limit
+        {true, 60, 2, 51},  // 52's sentence end
+        {true, 60, 3, 53},  // no barrier that strong
+        {false, 40, 0, 48}, // the empty word at 47
+        {false, 40, 1, 50}, // 49's comma
+        {false, 40, 2, 48},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WalkSpanUntilBarrier(c.rightwards, c.limit, c.stop_level, rec), c.reached)
+            << c.rightwards << " " << c.limit << " " << int(c.stop_level);
+}
+
+TEST(ZudedevanceLineHelpers, TagsAreHiddenByTheOptionOfTheirKind) {
+    const THideOptionsSet sentences{hide_sentence_tags};
+    const THideOptionsSet empties{hide_empty_tags};
+    struct Case {
+        std::int32_t tag;
+        THideOptionsSet options;
+        bool default_hidden;
+        bool hidden;
+    };
+    const Case cases[] = {
+        {0, empties, false, true},
+        {0x0400, empties, false, true},
+        {0x0400, sentences, true, false},
+        {0x0800 + 14, sentences, false, true},
+        {0x0800 + 15, sentences, false, true},
+        {0x0800 + 16, sentences, true, false},
+        {7, sentences, true, true},
+        {7, empties, false, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TagNumberHidden(c.tag, c.options, c.default_hidden), c.hidden) << c.tag;
+}
+
+TEST(ZudedevanceLineHelpers, TagRunsTakeTheColoursOfTheirSavedTagAndReadBeyondTheEndAsNone) {
+    TTagPositionsList tags;
+    tags.Add(TTagPositionRec{3, 0, {0, 0}, 1, {0, 0}});
+    tags.Add(TTagPositionRec{2, 5, {0, 0}, 3, {0, 0}});
+    tags.Add(TTagPositionRec{2, 9, {7, 8}, 0x0400, {0, 0}});
+    std::vector<TStoredTagRec> saved(2);
+    saved[0].foreground_colour = 11;
+    saved[0].background_colour = 12;
+    tags.ChangeColoursTo(saved);
+    EXPECT_EQ(tags.Item(0).tag_colours, (TForeBackColoursArray{11, 12}));
+    EXPECT_EQ(tags.Item(1).tag_colours, (TForeBackColoursArray{0, 0})); // tag 3 is beyond the saved tags
+    EXPECT_EQ(tags.Item(2).tag_colours, (TForeBackColoursArray{7, 8}));
+    tags.SetToZeroLength(1);
+    tags.SetToZeroLength(5);
+    EXPECT_EQ(tags.Item(1).used_length, 0);
+    EXPECT_EQ(tags.Item(3).tagnumber_1Based, -1);
+    EXPECT_EQ(tags.Item(3).used_length, 0);
+    EXPECT_EQ(tags.TagNumber(2), 0x0400);
+    EXPECT_EQ(tags.TagNumber(3), 0);
+}
+
+TEST(ZudedevanceLineHelpers, SmallLineHelpers) {
+    TTindralEntryRec rec;
+    rec.midpoint = 7;
+    rec.fixed_sort_positions[5] = TSortInfoRec{0, 3, 0, 0};
+    EXPECT_EQ(HitTextOfLine(u"we all sat down", rec), u"sat");
+    TSearchStatsRec stats{};
+    stats.position[sentence_stats] = 3;
+    stats.out_of[sentence_stats] = 8;
+    EXPECT_EQ(TextStatPercentString(stats, 1, sentence_stats), u"37.5% sentence");
+    EXPECT_EQ(TextStatPercentString(stats, 0, heading_stats), u"0% heading");
+    const std::vector<std::int32_t> categories = {SortLevelColourCategory(0), SortLevelColourCategory(1),
+                                                  SortLevelColourCategory(2), SortLevelColourCategory(9)};
+    EXPECT_EQ(categories, (std::vector<std::int32_t>{4, 5, 6, 4}));
+    EXPECT_EQ(*static_cast<const char16_t*>(PointerAtCharIndex(nullptr, true, 5)), u'\0');
+    const char16_t line[] = u"abcdef";
+    EXPECT_EQ(*static_cast<const char16_t*>(PointerAtCharIndex(line, true, 4)), u'e');
+}
+
+TEST_F(ZudedevanceEntryTest, CharactersAroundTheMidpointStartHalfTheirNumberBeforeIt) {
+    auto list = NewTindralList(holder, true);
+    TZudedevanceEntry e(list.get(), LineRecord(u"we all sat down here", 7, 3, true));
+    // From 1-based position 7 - 3: the fourth character.
+    EXPECT_EQ(e.ZudedevanceCharactersAroundMidpoint(6), u"all sa");
+    EXPECT_EQ(e.ZudedevanceCharactersAroundMidpoint(40), u"we all sat down here");
+}
+
+} // namespace
+} // namespace kn

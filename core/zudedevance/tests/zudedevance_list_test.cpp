@@ -395,3 +395,60 @@ TEST_F(ZudedevanceListTest, FindingAWordInTheLinesAndAWholeLine) {
 
 } // namespace
 } // namespace kn
+
+namespace kn {
+namespace {
+
+TEST_F(ZudedevanceListTest, TheHitsBecomeTheRowsCategoriesAndTagColoursReachEveryRow) {
+    auto list = NewTindralList(holder, true);
+    AddLine(*list, u"the cat sat", 4, 3);
+    TZudedevanceEntry* dog = AddLine(*list, u"a dog ran", 2, 3);
+    dog->fData.tag_positions_in_line = new TTagPositionsList;
+    dog->fData.tag_positions_in_line->Add(TTagPositionRec{2, 0, {0, 0}, 1, {0, 0}});
+    list->CopySearchWordHitsToSetColumn();
+    EXPECT_EQ(list->Entry(0)->GetAWordAsString(0, 2), u"cat");
+    EXPECT_EQ(list->Entry(1)->GetAWordAsString(1, 2), u"dog");
+
+    std::vector<TStoredTagRec> saved(1);
+    saved[0].foreground_colour = 5;
+    saved[0].background_colour = 6;
+    holder.ColoursHaveChanged = false;
+    list->ChangeTagColours(saved);
+    EXPECT_TRUE(holder.ColoursHaveChanged);
+    EXPECT_EQ(dog->fData.tag_positions_in_line->Item(0).tag_colours, (TForeBackColoursArray{5, 6}));
+}
+
+} // namespace
+} // namespace kn
+
+namespace kn {
+namespace {
+
+TEST_F(ZudedevanceListTest, ExportsWithCustomStringsMarkTheContextWordAndTheHit) {
+    SetConc_Context_W_TXT_Marker(u"[C]");
+    SetConc_SW_TXT_Marker(u"[S]");
+    holder.settings.characters_to_save_on_disk = 12;
+    struct Case {
+        std::int16_t context_word_start; // from the midpoint; 0 for no context word
+        UnicodeString cell;
+    };
+    const Case cases[] = {
+        {-4, u"[C]the [S]cat sat"}, // left of the hit: the hit's marker moves right
+        {4, u"the [S]cat [C]sat"},
+        {0, u"the [S]cat sat"},
+    };
+    auto list = NewTindralList(holder, true);
+    list->include_custom_strings_saving = true;
+    for (const Case& c : cases) {
+        TZudedevanceEntry* e = AddLine(*list, u"the cat sat", 4, 3);
+        e->fData.other_context_words = new TSortInfoRecList;
+        if (c.context_word_start != 0)
+            e->fData.other_context_words->Add(TSortInfoRec{c.context_word_start, 3, 0, 0});
+        // Centre 5, window of 12 from -1: one blank in front.
+        EXPECT_EQ(Cell(*list, 1, list->Count() - 1).word_details[dgso_main], u" " + c.cell)
+            << c.context_word_start;
+    }
+}
+
+} // namespace
+} // namespace kn
