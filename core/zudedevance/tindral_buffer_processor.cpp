@@ -461,10 +461,10 @@ bool TTindralBufferProcessor::DoSearchFound(TSearchAndDoEngine*, TSearchFound_Re
         CutAndPlaceLine(found, rec);
         TContextFilterLine hit;
         hit.line = rec.conc_line;
-        hit.line_capacity = fCharactersToSaveonDisk + 3;
+        hit.line_capacity = fCutter->LineBufferCharacters();
         hit.midpoint = rec.midpoint;
         hit.sort_positions = &fCutter->SortPositions();
-        TSearch_word_format_rec* sw = fSearchWordItems->GetPtr(found.search_number);
+        const TSearch_word_format_rec* sw = fSearchWordItems->GetPtr(found.search_number);
         if (rec.conc_line == nullptr || sw == nullptr || !fFilter->HitPassesContextAndExclusion(hit, *sw)) {
             FreeLine(rec);
             return false;
