@@ -503,124 +503,150 @@ bool TDevodoreTree::Processed_Buffer(void* buf, const std::uint16_t* wchar_types
 template <class C>
 void TDevodoreTree::ScanBuffer(C* buf, const std::uint16_t* kinds, std::int32_t len,
                                std::int64_t start_of_buffer) {
-    // First the words and markers of the whole chunk are found, then they
-    // are counted in order: knowing the words ahead, the count can ask for
-    // the table entries and records of the next words while it handles this
-    // one.
-    // The events are gathered a block at a time, so that their memory stays
-    // small whatever the chunk.
-    constexpr std::size_t kBlock = 512;
-    std::vector<TScanEvent>& events = fEvents;
+    // The words and markers are found a few ahead of the one being counted:
+    // knowing the next words, the count can ask for their table entries and
+    // records while it handles this one. The events wait in a small ring
+    // that stays in the nearest cache.
+    constexpr std::size_t kRing = 16;
+    constexpr std::size_t kSlotAhead = 8;
+    constexpr std::size_t kRecordAhead = 4;
+    static_assert((kRing & (kRing - 1)) == 0 && kSlotAhead < kRing);
+    TScanEvent ring[kRing];
+    std::size_t produced = 0;
     int32_t i = 0;
-    while (i < len) {
-        events.clear();
-        while (i < len && events.size() < kBlock) {
+    // Finds the next word or marker; false at the end of the chunk. The
+    // counts run in locals: kept in the ring entry, each character would
+    // wait for the previous one's store.
+    const auto scan_one = [&]() -> bool {
+        while (i < len) {
+            uint16_t pending = 0;
+            uint16_t tag_number = 0;
+            int32_t tag_chars = 0;
+            bool has_digit = false;
+            bool found = false;
             // 1. The next word start, or a marker.
-            TScanEvent e;
             while (i < len) {
                 const uint16_t k = kinds[i];
                 if ((k & kMarkerBit) != 0) {
                     ++i;
                     if (k != kNeutralFiller) {
-                        e.pending = k & kLowElevenBits;
+                        pending = k & kLowElevenBits;
                         break;
                     }
                     continue;
                 }
                 if ((k & kRemovedCharacter) != 0) {
                     if (k != kRemovedCharacter) {
-                        e.tag_number = k & kLowElevenBits;
-                        e.tag_chars = 1;
-                        e.found = true;
+                        tag_number = k & kLowElevenBits;
+                        tag_chars = 1;
+                        found = true;
                         break;
                     }
                 } else if ((k & C1_DEFINED) != 0 && (k & C1_DIGIT) != 0) {
-                    e.has_digit = true;
-                    e.found = true;
+                    has_digit = true;
+                    found = true;
                     break;
                 } else if ((k & C1_DEFINED) != 0 && (k & C1_ALPHA) != 0) {
-                    e.found = true;
+                    found = true;
                     break;
                 }
                 ++i;
             }
+            if (!found && pending == 0)
+                continue;
+            TScanEvent& e = ring[produced & (kRing - 1)];
+            ++produced;
+            e = TScanEvent{};
+            e.found = found;
+            e.pending = pending;
+            if (!found)
+                return true;
             // 2. The word: absorbed up to the first character that ends it.
-            if (e.found) {
-                e.start = i;
-                int32_t j = i + 1;
-                for (; j < len; ++j) {
-                    const uint16_t k = kinds[j];
-                    if ((k & kMarkerBit) != 0)
-                        break;
-                    if (k == kRemovedCharacter) {
-                        if (e.first_removed < 0)
-                            e.first_removed = j - e.start;
-                        ++e.removed;
-                    } else if ((k & kRemovedCharacter) != 0) {
-                        ++e.tag_chars;
-                    } else if ((k & C1_DEFINED) != 0 && (k & (C1_ALPHA | C1_DIGIT)) != 0) {
-                        e.has_digit = e.has_digit || (k & C1_DIGIT) != 0;
-                    } else if (k != C1_DEFINED) {
+            const int32_t start = i;
+            int32_t removed = 0;
+            int32_t first_removed = -1;
+            int32_t j = i + 1;
+            for (; j < len; ++j) {
+                const uint16_t k = kinds[j];
+                if ((k & kMarkerBit) != 0)
+                    break;
+                if (k == kRemovedCharacter) {
+                    if (first_removed < 0)
+                        first_removed = j - start;
+                    ++removed;
+                } else if ((k & kRemovedCharacter) != 0) {
+                    ++tag_chars;
+                } else if ((k & C1_DEFINED) != 0 && (k & (C1_ALPHA | C1_DIGIT)) != 0) {
+                    has_digit = has_digit || (k & C1_DIGIT) != 0;
+                } else if (k != C1_DEFINED) {
+                    break;
+                }
+            }
+            e.start = start;
+            e.length = j - start;
+            e.removed = removed;
+            e.first_removed = first_removed;
+            e.tag_chars = tag_chars;
+            e.tag_number = tag_number;
+            e.has_digit = has_digit;
+            if (j < len) {
+                const uint16_t k = kinds[j];
+                if ((k & kMarkerBit) != 0)
+                    e.pending = k == kNeutralFiller ? 0 : (k & kLowElevenBits);
+                else if ((k & C1_PUNCT) != 0)
+                    e.features |= kFollowedByPunctuation;
+            }
+            // The reader leaves a writable terminator after the last character.
+            buf[j] = 0;
+            i = j + 1;
+            return true;
+        }
+        return false;
+    };
+    // The key of a word ahead, and its table entry asked for.
+    const auto look_ahead = [&](TScanEvent& ahead) {
+        if (!ahead.found || !CacheUsable())
+            return;
+        ahead.key = MakeWordKey<C, TWordKey>(buf + ahead.start);
+        ahead.key_made = true;
+        if (!fCache.empty())
+            __builtin_prefetch(&fCache[ahead.key.hash & (fCache.size() - 1)]);
+    };
+    while (produced < kSlotAhead && scan_one())
+        look_ahead(ring[(produced - 1) & (kRing - 1)]);
+
+    auto& wd = Clearables.wd_contagems;
+    for (std::size_t x = 0; x < produced; ++x) {
+        if (scan_one())
+            look_ahead(ring[(produced - 1) & (kRing - 1)]);
+        if (x + kRecordAhead < produced && !fCache.empty()) {
+            const TScanEvent& ahead = ring[(x + kRecordAhead) & (kRing - 1)];
+            if (ahead.key_made) {
+                const std::size_t mask = fCache.size() - 1;
+                const std::uint64_t hash = ahead.key.hash;
+                for (std::size_t slot = hash & mask; fCache[slot].rec != nullptr; slot = (slot + 1) & mask)
+                    if (fCache[slot].hash == hash) {
+                        __builtin_prefetch(fCache[slot].rec);
                         break;
                     }
-                }
-                e.length = j - e.start;
-                if (j < len) {
-                    const uint16_t k = kinds[j];
-                    if ((k & kMarkerBit) != 0)
-                        e.pending = k == kNeutralFiller ? 0 : (k & kLowElevenBits);
-                    else if ((k & C1_PUNCT) != 0)
-                        e.features |= kFollowedByPunctuation;
-                }
-                // The reader leaves a writable terminator after the last character.
-                buf[j] = 0;
-                i = j + 1;
             }
-            if (e.found || e.pending != 0)
-                events.push_back(e);
         }
-
-        auto& wd = Clearables.wd_contagems;
-        constexpr std::size_t kSlotAhead = 8;
-        constexpr std::size_t kRecordAhead = 4;
-        const std::size_t n = events.size();
-        for (std::size_t x = 0; x < n; ++x) {
-            if (CacheUsable() && !fCache.empty()) {
-                const std::size_t mask = fCache.size() - 1;
-                if (x + kSlotAhead < n && events[x + kSlotAhead].found) {
-                    TScanEvent& ahead = events[x + kSlotAhead];
-                    ahead.key = MakeWordKey<C, TWordKey>(buf + ahead.start);
-                    ahead.key_made = true;
-                    ahead.hash = ahead.key.hash;
-                    __builtin_prefetch(&fCache[ahead.hash & mask]);
-                }
-                if (x + kRecordAhead < n && events[x + kRecordAhead].hash != 0) {
-                    const std::uint64_t hash = events[x + kRecordAhead].hash;
-                    for (std::size_t slot = hash & mask; fCache[slot].rec != nullptr;
-                         slot = (slot + 1) & mask)
-                        if (fCache[slot].hash == hash) {
-                            __builtin_prefetch(fCache[slot].rec);
-                            break;
-                        }
-                }
-            }
-            TScanEvent& e = events[x];
-            if (e.found)
-                ++wd[0];
-            // 3. The marker.
-            if (e.pending != 0)
-                HandleMarker(e.pending, e.features);
-            // 4. The word.
-            if (e.found) {
-                if (!AcceptWord(buf, e.start, e.length, e.removed, e.first_removed, e.tag_chars, e.tag_number,
-                                e.has_digit, e.features, start_of_buffer, e.key_made ? &e.key : nullptr))
-                    return;
-                // A word costs a few nanoseconds: the yield, a call through a
-                // pointer, is made once per block of words.
-                if (++fWordsSinceYield == kWordsPerYield) {
-                    fWordsSinceYield = 0;
-                    MyYieldProcess();
-                }
+        TScanEvent& e = ring[x & (kRing - 1)];
+        if (e.found)
+            ++wd[0];
+        // 3. The marker.
+        if (e.pending != 0)
+            HandleMarker(e.pending, e.features);
+        // 4. The word.
+        if (e.found) {
+            if (!AcceptWord(buf, e.start, e.length, e.removed, e.first_removed, e.tag_chars, e.tag_number,
+                            e.has_digit, e.features, start_of_buffer, e.key_made ? &e.key : nullptr))
+                return;
+            // A word costs a few nanoseconds: the yield, a call through a
+            // pointer, is made once per block of words.
+            if (++fWordsSinceYield == kWordsPerYield) {
+                fWordsSinceYield = 0;
+                MyYieldProcess();
             }
         }
     }
