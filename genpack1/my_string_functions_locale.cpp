@@ -12,6 +12,10 @@
 #include <string_view>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace kn {
 namespace {
 
@@ -28,6 +32,12 @@ struct TByteCasing {
     uint32_t code_page;
     bool usable;
     std::array<uint8_t, 256> map;
+    // Set when the map changes no ASCII character but the letters from
+    // ascii_first to ascii_first + 25, each by ascii_shift: such text is
+    // cased sixteen bytes at a time.
+    bool ascii_letters_only = false;
+    uint8_t ascii_first = 0;
+    int8_t ascii_shift = 0;
 };
 
 const TByteCasing* ByteCasingOf(uint32_t locale, uint32_t code_page, TInPlaceCasing casing) {
@@ -58,6 +68,18 @@ const TByteCasing* ByteCasingOf(uint32_t locale, uint32_t code_page, TInPlaceCas
                 table->map[i + 1] =
                     static_cast<uint8_t>(cased[i] != '?' || all[i] == '?' ? cased[i] : all[i]);
             table->usable = true;
+            for (const auto& [first, shift] : {std::pair<uint8_t, int8_t>{'a', -32}, {'A', 32}}) {
+                bool same = true;
+                for (int c = 0; c < 0x80 && same; ++c) {
+                    const bool letter = c >= first && c < first + 26;
+                    same = table->map[static_cast<size_t>(c)] == (letter ? c + shift : c);
+                }
+                if (same) {
+                    table->ascii_letters_only = true;
+                    table->ascii_first = first;
+                    table->ascii_shift = shift;
+                }
+            }
         }
     }
     tables.push_back(std::move(table));
@@ -77,7 +99,27 @@ int32_t CasedInPlace(uint32_t locale, void* buffer, bool wide, TInPlaceCasing ca
     const size_t length = std::strlen(bytes);
     const uint32_t code_page = AnsiCodePageOrSystem(locale);
     if (const TByteCasing* table = ByteCasingOf(locale, code_page, casing)) {
-        for (size_t i = 0; i < length; ++i)
+        size_t i = 0;
+#if defined(__SSE2__)
+        if (table->ascii_letters_only) {
+            // Bytes below 0x80 compare alike signed and unsigned.
+            const __m128i below = _mm_set1_epi8(static_cast<char>(table->ascii_first - 1));
+            const __m128i above = _mm_set1_epi8(static_cast<char>(table->ascii_first + 26));
+            const __m128i shift = _mm_set1_epi8(table->ascii_shift);
+            for (; i + 16 <= length; i += 16) {
+                auto* at = reinterpret_cast<__m128i*>(bytes + i);
+                const __m128i v = _mm_loadu_si128(at);
+                if (_mm_movemask_epi8(v) != 0) {
+                    for (size_t k = i; k < i + 16; ++k)
+                        bytes[k] = static_cast<char>(table->map[static_cast<unsigned char>(bytes[k])]);
+                    continue;
+                }
+                const __m128i letters = _mm_and_si128(_mm_cmpgt_epi8(v, below), _mm_cmplt_epi8(v, above));
+                _mm_storeu_si128(at, _mm_add_epi8(v, _mm_and_si128(letters, shift)));
+            }
+        }
+#endif
+        for (; i < length; ++i)
             bytes[i] = static_cast<char>(table->map[static_cast<unsigned char>(bytes[i])]);
         return static_cast<int32_t>(length);
     }

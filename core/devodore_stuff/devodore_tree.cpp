@@ -29,6 +29,10 @@
 #include <limits>
 #include <stdexcept>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace kn {
 
 namespace {
@@ -118,6 +122,68 @@ template <class C, class Key> inline __attribute__((always_inline)) Key MakeWord
         key.hash = h ^ (h >> 29);
     }
     return key;
+}
+
+#if defined(__SSE2__)
+// Zeros the bytes of a 16-byte load from n on: 16 - n bytes into this.
+alignas(16) constexpr unsigned char kKeepBytes[32] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                                      0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+#endif
+
+// MakeWordKey for a word with at least 16 readable bytes from its start (up
+// to the buffer's terminator): a short word is measured and gathered in one
+// load instead of unit by unit. The key is the same.
+template <class C, class Key>
+inline __attribute__((always_inline)) Key MakeWordKeyAt(const C* w, const C* end) {
+#if defined(__SSE2__)
+    if (reinterpret_cast<const char*>(end) - reinterpret_cast<const char*>(w) >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w));
+        const __m128i zero = _mm_setzero_si128();
+        const auto zeros = static_cast<unsigned>(
+            _mm_movemask_epi8(kWide<C> ? _mm_cmpeq_epi16(v, zero) : _mm_cmpeq_epi8(v, zero)));
+        if (zeros != 0) {
+            const unsigned n = static_cast<unsigned>(__builtin_ctz(zeros));
+            const __m128i kept =
+                _mm_and_si128(v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kKeepBytes + 16 - n)));
+            Key key;
+            std::uint64_t t[2];
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(t), kept);
+            key.text[0] = t[0];
+            key.text[1] = t[1];
+            key.bytes = n;
+            key.held = true;
+            std::uint64_t h = (t[0] ^ 0x9E3779B97F4A7C15ull) * 0xBF58476D1CE4E5B9ull;
+            h ^= (t[1] + key.bytes) * 0x94D049BB133111EBull;
+            key.hash = h ^ (h >> 31);
+            return key;
+        }
+    }
+#endif
+    (void)end;
+    return MakeWordKey<C, Key>(w);
+}
+
+// The first character from j on that is not a plain letter (a defined
+// letter that is no digit, tag character, removed character or marker),
+// or len: most of a word's characters are skipped eight at a time.
+inline __attribute__((always_inline)) int32_t PastPlainLetters(const std::uint16_t* kinds, int32_t j,
+                                                               int32_t len) {
+    constexpr std::uint16_t kLooked = kMarkerBit | kRemovedCharacter | C1_DEFINED | C1_ALPHA | C1_DIGIT;
+    constexpr std::uint16_t kPlain = C1_DEFINED | C1_ALPHA;
+#if defined(__SSE2__)
+    const __m128i looked = _mm_set1_epi16(static_cast<short>(kLooked));
+    const __m128i plain = _mm_set1_epi16(static_cast<short>(kPlain));
+    for (; j + 8 <= len; j += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kinds + j));
+        const auto same =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, looked), plain)));
+        if (same != 0xFFFF)
+            return j + static_cast<int32_t>(__builtin_ctz(~same)) / 2;
+    }
+#endif
+    while (j < len && (kinds[j] & kLooked) == kPlain)
+        ++j;
+    return j;
 }
 
 std::u16string WideOf(uint32_t code_page, const char* s) {
@@ -308,7 +374,7 @@ void TDevodoreTree::Do_Found_Match(anything_ptr& item) {
     FoundAgain(*static_cast<Devodore_tree_rec*>(item->this_));
 }
 
-void TDevodoreTree::FoundAgain(Devodore_tree_rec& rec) {
+inline __attribute__((always_inline)) void TDevodoreTree::FoundAgain(Devodore_tree_rec& rec) {
     ++rec.f;
     if (Clearables.division_num < rec.division_freqs.size())
         ++rec.division_freqs[Clearables.division_num];
@@ -338,7 +404,8 @@ void TDevodoreTree::ForgetCachedWords() {
     fCacheUsed = 0;
 }
 
-Devodore_tree_rec* TDevodoreTree::CachedWord(const void* word, const TWordKey& key) const {
+inline __attribute__((always_inline)) Devodore_tree_rec*
+TDevodoreTree::CachedWord(const void* word, const TWordKey& key) const {
     if (fCache.empty())
         return nullptr;
     const std::size_t mask = fCache.size() - 1;
@@ -503,134 +570,164 @@ bool TDevodoreTree::Processed_Buffer(void* buf, const std::uint16_t* wchar_types
 template <class C>
 void TDevodoreTree::ScanBuffer(C* buf, const std::uint16_t* kinds, std::int32_t len,
                                std::int64_t start_of_buffer) {
-    // First the words and markers of the whole chunk are found, then they
-    // are counted in order: knowing the words ahead, the count can ask for
-    // the table entries and records of the next words while it handles this
-    // one.
-    // The events are gathered a block at a time, so that their memory stays
-    // small whatever the chunk.
-    constexpr std::size_t kBlock = 512;
-    std::vector<TScanEvent>& events = fEvents;
+    // The words and markers are found a few ahead of the one being counted:
+    // knowing the next words, the count can ask for their table entries and
+    // records while it handles this one. The events wait in a small ring
+    // that stays in the nearest cache.
+    constexpr std::size_t kRing = 16;
+    constexpr std::size_t kSlotAhead = 8;
+    constexpr std::size_t kRecordAhead = 4;
+    static_assert((kRing & (kRing - 1)) == 0 && kSlotAhead < kRing);
+    TScanEvent ring[kRing];
+    std::size_t produced = 0;
     int32_t i = 0;
-    while (i < len) {
-        events.clear();
-        while (i < len && events.size() < kBlock) {
+    // Finds the next word or marker; false at the end of the chunk. The
+    // counts run in locals: kept in the ring entry, each character would
+    // wait for the previous one's store.
+    const auto scan_one = [&]() -> bool {
+        while (i < len) {
+            uint16_t pending = 0;
+            uint16_t tag_number = 0;
+            int32_t tag_chars = 0;
+            bool has_digit = false;
+            bool found = false;
             // 1. The next word start, or a marker.
-            TScanEvent e;
             while (i < len) {
                 const uint16_t k = kinds[i];
                 if ((k & kMarkerBit) != 0) {
                     ++i;
                     if (k != kNeutralFiller) {
-                        e.pending = k & kLowElevenBits;
+                        pending = k & kLowElevenBits;
                         break;
                     }
                     continue;
                 }
                 if ((k & kRemovedCharacter) != 0) {
                     if (k != kRemovedCharacter) {
-                        e.tag_number = k & kLowElevenBits;
-                        e.tag_chars = 1;
-                        e.found = true;
+                        tag_number = k & kLowElevenBits;
+                        tag_chars = 1;
+                        found = true;
                         break;
                     }
                 } else if ((k & C1_DEFINED) != 0 && (k & C1_DIGIT) != 0) {
-                    e.has_digit = true;
-                    e.found = true;
+                    has_digit = true;
+                    found = true;
                     break;
                 } else if ((k & C1_DEFINED) != 0 && (k & C1_ALPHA) != 0) {
-                    e.found = true;
+                    found = true;
                     break;
                 }
                 ++i;
             }
+            if (!found && pending == 0)
+                continue;
+            TScanEvent& e = ring[produced & (kRing - 1)];
+            ++produced;
+            e = TScanEvent{};
+            e.found = found;
+            e.pending = pending;
+            if (!found)
+                return true;
             // 2. The word: absorbed up to the first character that ends it.
-            if (e.found) {
-                e.start = i;
-                int32_t j = i + 1;
-                for (; j < len; ++j) {
-                    const uint16_t k = kinds[j];
-                    if ((k & kMarkerBit) != 0)
-                        break;
-                    if (k == kRemovedCharacter) {
-                        if (e.first_removed < 0)
-                            e.first_removed = j - e.start;
-                        ++e.removed;
-                    } else if ((k & kRemovedCharacter) != 0) {
-                        ++e.tag_chars;
-                    } else if ((k & C1_DEFINED) != 0 && (k & (C1_ALPHA | C1_DIGIT)) != 0) {
-                        e.has_digit = e.has_digit || (k & C1_DIGIT) != 0;
-                    } else if (k != C1_DEFINED) {
+            const int32_t start = i;
+            int32_t removed = 0;
+            int32_t first_removed = -1;
+            int32_t j = i + 1;
+            for (; j < len; ++j) {
+                j = PastPlainLetters(kinds, j, len);
+                if (j >= len)
+                    break;
+                const uint16_t k = kinds[j];
+                if ((k & kMarkerBit) != 0)
+                    break;
+                if (k == kRemovedCharacter) {
+                    if (first_removed < 0)
+                        first_removed = j - start;
+                    ++removed;
+                } else if ((k & kRemovedCharacter) != 0) {
+                    ++tag_chars;
+                } else if ((k & C1_DEFINED) != 0 && (k & (C1_ALPHA | C1_DIGIT)) != 0) {
+                    has_digit = has_digit || (k & C1_DIGIT) != 0;
+                } else if (k != C1_DEFINED) {
+                    break;
+                }
+            }
+            e.start = start;
+            e.length = j - start;
+            e.removed = removed;
+            e.first_removed = first_removed;
+            e.tag_chars = tag_chars;
+            e.tag_number = tag_number;
+            e.has_digit = has_digit;
+            if (j < len) {
+                const uint16_t k = kinds[j];
+                if ((k & kMarkerBit) != 0)
+                    e.pending = k == kNeutralFiller ? 0 : (k & kLowElevenBits);
+                else if ((k & C1_PUNCT) != 0)
+                    e.features |= kFollowedByPunctuation;
+            }
+            // The reader leaves a writable terminator after the last character.
+            buf[j] = 0;
+            i = j + 1;
+            return true;
+        }
+        return false;
+    };
+    // The key of a word ahead, and its table entry asked for.
+    const auto look_ahead = [&](TScanEvent& ahead) {
+        if (!ahead.found || !CacheUsable())
+            return;
+        ahead.key = MakeWordKeyAt<C, TWordKey>(buf + ahead.start, buf + len + 1);
+        ahead.key_made = true;
+        if (!fCache.empty())
+            __builtin_prefetch(&fCache[ahead.key.hash & (fCache.size() - 1)]);
+    };
+    while (produced < kSlotAhead && scan_one())
+        look_ahead(ring[(produced - 1) & (kRing - 1)]);
+
+    auto& wd = Clearables.wd_contagems;
+    for (std::size_t x = 0; x < produced; ++x) {
+        if (scan_one())
+            look_ahead(ring[(produced - 1) & (kRing - 1)]);
+        if (x + kRecordAhead < produced && !fCache.empty()) {
+            const TScanEvent& ahead = ring[(x + kRecordAhead) & (kRing - 1)];
+            if (ahead.key_made) {
+                const std::size_t mask = fCache.size() - 1;
+                const std::uint64_t hash = ahead.key.hash;
+                for (std::size_t slot = hash & mask; fCache[slot].rec != nullptr; slot = (slot + 1) & mask)
+                    if (fCache[slot].hash == hash) {
+                        __builtin_prefetch(fCache[slot].rec);
                         break;
                     }
-                }
-                e.length = j - e.start;
-                if (j < len) {
-                    const uint16_t k = kinds[j];
-                    if ((k & kMarkerBit) != 0)
-                        e.pending = k == kNeutralFiller ? 0 : (k & kLowElevenBits);
-                    else if ((k & C1_PUNCT) != 0)
-                        e.features |= kFollowedByPunctuation;
-                }
-                // The reader leaves a writable terminator after the last character.
-                buf[j] = 0;
-                i = j + 1;
             }
-            if (e.found || e.pending != 0)
-                events.push_back(e);
         }
-
-        auto& wd = Clearables.wd_contagems;
-        constexpr std::size_t kSlotAhead = 8;
-        constexpr std::size_t kRecordAhead = 4;
-        const std::size_t n = events.size();
-        for (std::size_t x = 0; x < n; ++x) {
-            if (CacheUsable() && !fCache.empty()) {
-                const std::size_t mask = fCache.size() - 1;
-                if (x + kSlotAhead < n && events[x + kSlotAhead].found) {
-                    TScanEvent& ahead = events[x + kSlotAhead];
-                    ahead.key = MakeWordKey<C, TWordKey>(buf + ahead.start);
-                    ahead.key_made = true;
-                    ahead.hash = ahead.key.hash;
-                    __builtin_prefetch(&fCache[ahead.hash & mask]);
-                }
-                if (x + kRecordAhead < n && events[x + kRecordAhead].hash != 0) {
-                    const std::uint64_t hash = events[x + kRecordAhead].hash;
-                    for (std::size_t slot = hash & mask; fCache[slot].rec != nullptr;
-                         slot = (slot + 1) & mask)
-                        if (fCache[slot].hash == hash) {
-                            __builtin_prefetch(fCache[slot].rec);
-                            break;
-                        }
-                }
-            }
-            TScanEvent& e = events[x];
-            if (e.found)
-                ++wd[0];
-            // 3. The marker.
-            if (e.pending != 0)
-                HandleMarker(e.pending, e.features);
-            // 4. The word.
-            if (e.found) {
-                if (!AcceptWord(buf, e.start, e.length, e.removed, e.first_removed, e.tag_chars, e.tag_number,
-                                e.has_digit, e.features, start_of_buffer, e.key_made ? &e.key : nullptr))
-                    return;
-                // A word costs a few nanoseconds: the yield, a call through a
-                // pointer, is made once per block of words.
-                if (++fWordsSinceYield == kWordsPerYield) {
-                    fWordsSinceYield = 0;
-                    MyYieldProcess();
-                }
+        TScanEvent& e = ring[x & (kRing - 1)];
+        if (e.found)
+            ++wd[0];
+        // 3. The marker.
+        if (e.pending != 0)
+            HandleMarker(e.pending, e.features);
+        // 4. The word.
+        if (e.found) {
+            if (!AcceptWord(buf, e.start, e.length, e.removed, e.first_removed, e.tag_chars, e.tag_number,
+                            e.has_digit, e.features, start_of_buffer, e.key_made ? &e.key : nullptr))
+                return;
+            // A word costs a few nanoseconds: the yield, a call through a
+            // pointer, is made once per block of words.
+            if (++fWordsSinceYield == kWordsPerYield) {
+                fWordsSinceYield = 0;
+                MyYieldProcess();
             }
         }
     }
 }
 
 template <class C>
-bool TDevodoreTree::AcceptWord(C* buf, std::int32_t start, std::int32_t length, std::int32_t removed,
-                               std::int32_t first_removed, std::int32_t tag_chars, std::uint16_t tag_number,
-                               bool has_digit, std::uint8_t features, std::int64_t start_of_buffer,
-                               const TWordKey* key) {
+inline __attribute__((always_inline)) bool
+TDevodoreTree::AcceptWord(C* buf, std::int32_t start, std::int32_t length, std::int32_t removed,
+                          std::int32_t first_removed, std::int32_t tag_chars, std::uint16_t tag_number,
+                          bool has_digit, std::uint8_t features, std::int64_t start_of_buffer,
+                          const TWordKey* key) {
     auto& wd = Clearables.wd_contagems;
     TDevodore_counts_rec& counts = *fChunk.counts;
     const TDevodore_settings_rec& settings = *fChunk.settings;
@@ -725,9 +822,9 @@ bool TDevodoreTree::AcceptWord(C* buf, std::int32_t start, std::int32_t length, 
 }
 
 template <class C>
-void TDevodoreTree::AddWordToTree(const C* word, const C* tag, std::int32_t tag_len,
-                                  std::int64_t byte_position, std::uint16_t tag_number,
-                                  const TWordKey* made) {
+inline __attribute__((always_inline)) void
+TDevodoreTree::AddWordToTree(const C* word, const C* tag, std::int32_t tag_len, std::int64_t byte_position,
+                             std::uint16_t tag_number, const TWordKey* made) {
     constexpr bool wide = kWide<C>;
     // 2. The division of the position.
     Clearables.division_num = 255;
@@ -790,9 +887,11 @@ void TDevodoreTree::AddWordToTree(const C* word, const C* tag, std::int32_t tag_
     // 7. A word already counted is found through the scratch key; only a new
     // word is copied into a record of its own.
     const bool cached = CacheUsable();
-    TWordKey key;
+    TWordKey own_key;
+    const TWordKey& key = made != nullptr && w == word ? *made : own_key;
     if (cached) {
-        key = made != nullptr && w == word ? *made : MakeWordKey<C, TWordKey>(static_cast<const C*>(w));
+        if (&key == &own_key)
+            own_key = MakeWordKey<C, TWordKey>(static_cast<const C*>(w));
         if (Devodore_tree_rec* known = CachedWord(w, key)) {
             FoundAgain(*known);
             return;

@@ -9,6 +9,7 @@
 #include "genpack1/Kdef.h"
 #include "genpack1/Pointer_utils.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -47,9 +48,57 @@ public:
 // order do not make a chain of it.
 inline constexpr std::int32_t kDevodoreSeedCount = 19;
 
+// The occurrences of a word per dispersion division. A run without
+// divisions has one, and a few are held in place: counting a word found
+// again then reads no memory beyond its record.
+class TDivisionFreqs {
+public:
+    TDivisionFreqs() = default;
+    TDivisionFreqs(const TDivisionFreqs& other) { *this = other; }
+    TDivisionFreqs& operator=(const TDivisionFreqs& other) {
+        if (this != &other) {
+            assign(other.size(), 0);
+            std::copy(other.begin(), other.end(), begin());
+        }
+        return *this;
+    }
+    ~TDivisionFreqs() { Release(); }
+
+    // n counts, each value.
+    void assign(std::size_t n, std::int32_t value) {
+        Release();
+        if (n > kHeld)
+            fHeap = new std::int32_t[n];
+        fSize = static_cast<std::uint32_t>(n);
+        std::fill(begin(), end(), value);
+    }
+    std::size_t size() const { return fSize; }
+    bool empty() const { return fSize == 0; }
+    std::int32_t* begin() { return fSize > kHeld ? fHeap : fHeld; }
+    std::int32_t* end() { return begin() + fSize; }
+    const std::int32_t* begin() const { return fSize > kHeld ? fHeap : fHeld; }
+    const std::int32_t* end() const { return begin() + fSize; }
+    std::int32_t& operator[](std::size_t i) { return begin()[i]; }
+    std::int32_t operator[](std::size_t i) const { return begin()[i]; }
+
+private:
+    static constexpr std::size_t kHeld = 2;
+    void Release() {
+        if (fSize > kHeld)
+            delete[] fHeap;
+        fSize = 0;
+    }
+    union {
+        std::int32_t fHeld[kHeld] = {0, 0};
+        std::int32_t* fHeap;
+    };
+    std::uint32_t fSize = 0;
+};
+
 // One word type in the counting tree. The texts are zero-terminated, 8-bit or
-// UTF-16 as the tree's text form is, and are never null.
-struct Devodore_tree_rec {
+// UTF-16 as the tree's text form is, and are never null. A record fills one
+// cache line, so that a word found again costs one line of memory.
+struct alignas(64) Devodore_tree_rec {
     void* w = nullptr;
     void* prefixo_or_tag = nullptr;
     void* suffixo = nullptr;
@@ -58,8 +107,9 @@ struct Devodore_tree_rec {
     std::int32_t run_w = 0;              // running words when last seen
     std::int32_t n_files = 0;
     std::int32_t f = 0;
-    std::vector<std::int32_t> division_freqs; // one per dispersion division
+    TDivisionFreqs division_freqs; // one per dispersion division
 };
+static_assert(sizeof(Devodore_tree_rec) == 64);
 
 // Per-text counters, zeroed at the start of each text.
 struct TWLTree_rec {
@@ -224,11 +274,9 @@ private:
         std::uint8_t features = 0;
         bool found = false; // a word
         bool has_digit = false;
-        std::uint64_t hash = 0; // the word's key, once looked ahead
-        bool key_made = false;  // key holds the key of the word as cut
+        bool key_made = false; // key holds the key of the word as cut
         TWordKey key;
     };
-    std::vector<TScanEvent> fEvents; // kept from chunk to chunk
     std::vector<TCachedWord> fCache; // open addressing, a power of two in size
     std::size_t fCacheUsed = 0;
     bool fHeadingOpen = false;

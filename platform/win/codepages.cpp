@@ -3,6 +3,7 @@
 #include "platform/win/locale.h"
 
 #include <array>
+#include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -26,6 +27,8 @@ constexpr char16_t NoByte = 0xFFFF;
 struct SingleBytePage {
     std::array<char16_t, 256> to_unicode{};
     std::vector<uint16_t> from_unicode = std::vector<uint16_t>(0x10000, NoByte);
+    // Whether every character below U+0080 is the byte of the same value.
+    bool ascii_same = false;
 };
 
 struct IcuConverterCloser {
@@ -90,6 +93,9 @@ std::unique_ptr<SingleBytePage> BuildSingleBytePage(UConverter* c) {
     }
     for (int b = 255; b >= 0; --b) // the lowest byte wins where two share a character
         page->from_unicode[page->to_unicode[b]] = static_cast<uint16_t>(b);
+    page->ascii_same = true;
+    for (int c = 0; c < 0x80; ++c)
+        page->ascii_same = page->ascii_same && page->from_unicode[c] == c;
     return page;
 }
 
@@ -428,7 +434,23 @@ void Utf8ToCodePage(uint32_t code_page, std::string_view utf8, std::string& out)
     const uint16_t* from = page.table->from_unicode.data();
     char* w = out.data();
     int32_t i = 0;
+    const bool ascii_same = page.table->ascii_same;
     while (i < length) {
+        // A run of ASCII in a page that keeps it is copied eight bytes at a
+        // time.
+        if (ascii_same) {
+            while (i + 8 <= length) {
+                uint64_t eight;
+                std::memcpy(&eight, bytes + i, 8);
+                if ((eight & 0x8080808080808080ull) != 0)
+                    break;
+                std::memcpy(w, &eight, 8);
+                w += 8;
+                i += 8;
+            }
+            if (i >= length)
+                break;
+        }
         UChar32 c = bytes[i];
         if (c < 0x80) {
             ++i;

@@ -649,10 +649,19 @@ LCID ResolvedLCID(LCID lcid) {
 
 const TLocaleEntry* FindLocale(LCID lcid) {
     const uint16_t langId = static_cast<uint16_t>(ResolvedLCID(lcid));
-    if (const TLocaleEntry* row = RowOfLangId(langId)) {
-        return row;
+    // Sorting a list asks for the same language at every compare.
+    thread_local uint16_t last_langId = 0;
+    thread_local const TLocaleEntry* last_row = nullptr;
+    if (last_row != nullptr && last_langId == langId) {
+        return last_row;
     }
-    return RowOfPrimaryLanguage(langId & kPrimaryLanguageMask);
+    const TLocaleEntry* row = RowOfLangId(langId);
+    if (row == nullptr) {
+        row = RowOfPrimaryLanguage(langId & kPrimaryLanguageMask);
+    }
+    last_langId = langId;
+    last_row = row;
+    return row;
 }
 
 std::string LocaleTag(LCID lcid) {

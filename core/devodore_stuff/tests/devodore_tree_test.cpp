@@ -474,6 +474,16 @@ TEST_F(DevodoreTreeTest, TheKindsOfTheCharactersCutTheWords) {
         {"AB#CD EF ", "aaxaa aa ", {{"AB", 1}, {"EF", 1}}, 2},
         // Digits start and join words; fillers and markers end them.
         {"3RD 1984~AB|AB ", "9aa 9999~aa|aa ", {{"3RD", 1}, {"1984", 1}, {"AB", 2}}, 4},
+        // The same far into long words, where letters are passed eight at a
+        // time.
+        {"ABCDEFGHIJ#KL ABCDEFGHI'JKLMNOPQR,ST ",
+         "aaaaaaaaaaxaa aaaaaaaaadaaaaaaaaa,aa ",
+         {{"ABCDEFGHIJ", 1}, {"ABCDEFGHI'JKLMNOPQR", 1}, {"ST", 1}},
+         3},
+        {"ABCDEFGHIJKLMNOPQ1984~AB|ABCDEFGHIJKLMNOPQRSTUVWX",
+         "aaaaaaaaaaaaaaaaa9999~aa|aaaaaaaaaaaaaaaaaaaaaaaa",
+         {{"ABCDEFGHIJKLMNOPQ1984", 1}, {"AB", 1}, {"ABCDEFGHIJKLMNOPQRSTUVWX", 1}},
+         3},
         // Nothing but separators.
         {" ,, ~ ", " ,, ~ ", {}, 0},
     };

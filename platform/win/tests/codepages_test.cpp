@@ -41,6 +41,12 @@ TEST(CodePages, Utf8StraightToACodePageGivesWhatUtf16InBetweenGives) {
         "\xE2\x82\xAC euro \xD0\x96",
         "\xF4\x90\x80\x80 beyond",
         "tail \xE2\x82",
+        // Long runs of ASCII before and after other characters.
+        "an ASCII run of twenty-one\xE2\x82\xAC and one after it, then \xC3\xA9",
+        "\xC3\xA9"
+        "abcdefghijklmnop\xC3"
+        "abcdefg\xF0\x9F\x98\x80"
+        "abcdefghi",
     };
     for (uint32_t cp : {1252u, 1251u, 0u, 932u, 65001u, 12345u}) {
         // The memory is reused: a longer earlier result must not show through.
