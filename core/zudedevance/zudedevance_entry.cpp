@@ -9,6 +9,7 @@
 #include "platform/rtl/character.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/suite/Maths_routines.h"
 #include "platform/ui/message_box.h"
 #include "platform/win/codepages.h"
 
@@ -545,9 +546,7 @@ void BlankHitInLine(UnicodeString& line, std::int32_t width, TTindralEntryRec& r
 
 UnicodeString TextStatPercentString(const TSearchStatsRec& stats, std::int32_t decimals, Ttext_stats kind) {
     static const char16_t* const names[] = {u"word", u"sentence", u"paragraph", u"heading", u"section"};
-    const std::int32_t total = stats.out_of[kind];
-    const double percent = total > 0 ? stats.position[kind] * 100.0 / total : 0.0;
-    return FloatToStrF(percent, TFloatFormat::ffFixed, 15, decimals) + u"% " + names[kind];
+    return Maths_routines::IntegerAsPercent(decimals, stats.position[kind], stats.out_of[kind], names[kind]);
 }
 
 bool TagNumberHidden(std::int32_t tag_number, const THideOptionsSet& options, bool default_hidden) {
