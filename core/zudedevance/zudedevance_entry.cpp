@@ -9,6 +9,7 @@
 #include "platform/rtl/character.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/suite/Kvane_error_dlgs_1.h"
 #include "platform/suite/Maths_routines.h"
 #include "platform/ui/message_box.h"
 #include "platform/win/codepages.h"
@@ -346,8 +347,11 @@ void TakeOldestHead(const std::uint8_t* head, TTindralEntryRec& rec) {
 void AskOldestLayoutTextFormat(TZudedevanceList& list) {
     using namespace GeneralRuntime2Const;
     ShowMessageBox(u"Korvane", KNANoLongerCurre(), mbOKOnly, TMsgDlgIcon::Information);
-    const bool unicode = ShowMessageBox(u"Korvane", u"Should the first source text be taken as Unicode?",
-                                        mbYesNo, TMsgDlgIcon::Question) == mrYes;
+    TZudedevanceHolderAccess* holder = list.Holder();
+    TTindralFilenamelist* sources = holder ? holder->SourceFiles() : nullptr;
+    const UnicodeString first_text =
+        sources != nullptr && sources->Count() > 0 ? sources->GetFullFilename(0, false) : UnicodeString();
+    const bool unicode = Kvane_error_dlgs_1::AssumeTextFileXIsInUnicodeQ(nullptr, first_text) == fc_UTF16;
     ShowMessageBox(u"Korvane",
                    Format(KNTryingX(), {unicode ? UnicodeString(u"Unicode") : UnicodeString(u"ANSI")}),
                    mbOKOnly, TMsgDlgIcon::Information);
