@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <random>
@@ -162,6 +163,28 @@ TEST_P(ZudedevanceSortingTest, ALowerLevelSortsWithinRunsOfTheLevelAboveFoundWit
     EXPECT_EQ(WordNumbersInRowOrder(*list), (std::vector<std::int32_t>{4, 5, 3, 2, 1, 0}));
 }
 
+TEST_P(ZudedevanceSortingTest, ANewListSortsOnFileThenWordNumberAndTheAlphabeticalSortOnTheHitThenL1) {
+    auto list = NewTindralList(holder, Wide());
+    const TSortSettings& sort = list->KNSortSettings;
+    EXPECT_EQ(sort.sort_ints[main_sort], cs_filename);
+    EXPECT_EQ(sort.sort_ints[second_sort], cs_word_number);
+    EXPECT_EQ(sort.SortLevelsAvailable, second_sort);
+    EXPECT_TRUE(list->GetSortAscending(main_sort) && list->GetSortAscending(second_sort));
+    EXPECT_EQ(holder.settings.TrebleSort[main_sort], cs_filename);
+    EXPECT_EQ(holder.settings.TrebleSort[second_sort], cs_word_number);
+
+    const std::vector<std::pair<UnicodeString, UnicodeString>> left1_hit = {
+        {u"z", u"b"}, {u"y", u"a"}, {u"x", u"b"}, {u"w", u"A"}};
+    for (std::size_t i = 0; i < left1_hit.size(); ++i)
+        AddWordsRow(*list, {left1_hit[i].first, left1_hit[i].second}, 1)->fData.word_num =
+            static_cast<std::int32_t>(i);
+    list->SetSortAscending(main_sort, false);
+    list->SortAlphabeticallyAscending();
+    EXPECT_EQ(list->KNSortSettings.main_sort_is_alphabetical, 1);
+    EXPECT_TRUE(list->GetSortAscending(main_sort));
+    EXPECT_EQ(WordNumbersInRowOrder(*list), (std::vector<std::int32_t>{3, 1, 2, 0}));
+}
+
 TEST_P(ZudedevanceSortingTest, AKeyOutsideTheKeysInstallsNoComparison) {
     auto list = NewTindralList(holder, Wide());
     for (const std::int32_t value : {255, -1, 31})
@@ -202,6 +225,121 @@ TEST_P(ZudedevanceSortingTest, ARowWithoutContextWordsSortsWithAnEmptyContextWor
     list->SetThreeSorts(cs_context_word_position, cs_word_number, 255);
     list->DoASort(1, 0, list->Count() - 1);
     EXPECT_EQ(WordNumbersInRowOrder(*list), (std::vector<std::int32_t>{2, 4, 3, 1}));
+}
+
+TEST_P(ZudedevanceSortingTest, EveryKeyOrdersTheRowsByItsOwnValue) {
+    // File numbers 1, 2, 3 name c, a, b.
+    for (const UnicodeString& f : {u"/corpus/c.txt", u"/corpus/a.txt", u"/corpus/b.txt"})
+        holder.AddSourceFile(f, 1000);
+    const bool wide = Wide();
+    auto list = NewTindralList(holder, wide);
+    const int values[] = {2, 0, 1}; // by row id, kept in merge_num
+    const auto letter = [](int v) { return UnicodeString(1, static_cast<char16_t>(u'a' + v)); };
+    for (int id = 0; id < 3; ++id) {
+        // The word k places from the line's start sorts by (value + k) mod 3,
+        // so that each word key sorts the rows in an order of its own.
+        std::vector<UnicodeString> words;
+        for (int k = 0; k <= 10; ++k)
+            words.push_back(letter((values[id] + k) % 3) + letter((values[id] + k) % 3));
+        AddWordsRow(*list, words, 5)->fData.merge_num = id;
+    }
+    using Setter = std::function<void(TZudedevanceEntry&, int)>;
+    const auto stat = [](int unit, bool position) -> Setter {
+        return [=](TZudedevanceEntry& e, int v) {
+            e.fData.ExtraTindralEntryDatNum = 2;
+            (position ? e.fData.extras.position : e.fData.extras.number)[static_cast<std::size_t>(unit)] =
+                v + 1;
+            e.fData.extras.out_of[static_cast<std::size_t>(unit)] = 10;
+        };
+    };
+    struct Case {
+        std::int32_t key;
+        Setter set; // none for the word keys and the whole line
+        // The list base compares categories the other way round, so that
+        // rows with a category come before rows without.
+        bool reversed = false;
+    };
+    const Case cases[] = {
+        {cs_set,
+         [](TZudedevanceEntry& e, int v) { e.SetCategoryString(u"set " + UnicodeString(1, u'a' + v), 2); },
+         true},
+        {cs_filename,
+         [](TZudedevanceEntry& e, int v) { e.fData.filenum_1_based_original = (v + 1) % 3 + 1; }},
+        {cs_textdate, [](TZudedevanceEntry& e, int v) { e.fData.textfile_date = 2450000.5 + v; }},
+        // The context before the sort position sorts the other way.
+        {cs_by_tag,
+         [&](TZudedevanceEntry& e, int v) {
+             if (e.fData.tagfile_tag_context)
+                 Global_DeleteFuncts[wide ? 1 : 0](e.fData.tagfile_tag_context);
+             e.fData.tagfile_tag_context =
+                 test_support::NewLineText(letter(2 - v) + u"<" + letter(v) + u">", wide);
+             e.fData.tag_context_sort_Ptrpos = 1;
+         }},
+        {cs_by_tag_distance, [](TZudedevanceEntry& e, int v) { e.fData.tag_context_distance_from_SW = v; }},
+        {cs_file_percent, [](TZudedevanceEntry& e, int v) { e.fData.percent_of_file = 10.0f * v; }},
+        {cs_word_number, [](TZudedevanceEntry& e, int v) { e.fData.word_num = v; }},
+        {cs_sentence_number, stat(sentence_stats, false)},
+        {cs_sentence_position, stat(sentence_stats, true)},
+        {cs_paragraph_number, stat(paragraph_stats, false)},
+        {cs_paragraph_position, stat(paragraph_stats, true)},
+        {cs_heading_number, stat(heading_stats, false)},
+        {cs_heading_position, stat(heading_stats, true)},
+        {cs_section_number, stat(section_stats, false)},
+        {cs_section_position, stat(section_stats, true)},
+        {cs_whole_line, nullptr},
+        {cs_byte_position, [](TZudedevanceEntry& e, int v) { e.fData.byte_position = 1000 - 100 * (2 - v); }},
+        {cs_left5, nullptr},
+        {cs_left1, nullptr},
+        {cs_centre, nullptr},
+        {cs_right1, nullptr},
+        {cs_right5, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "key " << c.key);
+        // Every other key's value is the same in all rows.
+        for (std::int32_t i = 0; i < list->Count(); ++i) {
+            TZudedevanceEntry& e = *list->Entry(i);
+            e.fData.extras = TSearchStatsRec{};
+            for (const Case& other : cases)
+                if (other.set)
+                    other.set(e, other.key == c.key ? values[e.fData.merge_num] : 1);
+        }
+        // A word key sorts on the word key places from the start; the whole
+        // line on its first word.
+        const int shift = c.key <= cs_right5 ? c.key : 0;
+        std::vector<std::int32_t> expected = {0, 1, 2};
+        std::sort(expected.begin(), expected.end(),
+                  [&](int a, int b) { return (values[a] + shift) % 3 < (values[b] + shift) % 3; });
+        if (c.reversed)
+            std::reverse(expected.begin(), expected.end());
+        list->SetThreeSorts(c.key, 255, 255);
+        list->DoASort(2, 0, list->Count() - 1);
+        std::vector<std::int32_t> ids;
+        for (std::int32_t i = 0; i < list->Count(); ++i)
+            ids.push_back(list->Entry(i)->fData.merge_num);
+        EXPECT_EQ(ids, expected);
+    }
+}
+
+TEST_P(ZudedevanceSortingTest, PositionKeysSortOnPercentagesOnlyWhenNumbersAreNormalised) {
+    auto list = NewTindralList(holder, Wide());
+    // The fifth word of ten, then the third of four.
+    const std::int32_t position[] = {5, 3};
+    const std::int32_t out_of[] = {10, 4};
+    for (std::int32_t i = 0; i < 2; ++i) {
+        TZudedevanceEntry* e = AddWordsRow(*list, {u"x"}, 0);
+        e->fData.word_num = i;
+        e->fData.ExtraTindralEntryDatNum = 2;
+        e->fData.extras.position[paragraph_stats] = position[i];
+        e->fData.extras.out_of[paragraph_stats] = out_of[i];
+    }
+    list->SetThreeSorts(cs_paragraph_position, 255, 255);
+    list->ShowNormalisedNumbers = false;
+    list->DoASort(1, 0, list->Count() - 1);
+    EXPECT_EQ(WordNumbersInRowOrder(*list), (std::vector<std::int32_t>{1, 0}));
+    list->ShowNormalisedNumbers = true;
+    list->DoASort(1, 0, list->Count() - 1);
+    EXPECT_EQ(WordNumbersInRowOrder(*list), (std::vector<std::int32_t>{0, 1}));
 }
 
 // Letters only, so that the locale's order ignoring case is the order of
