@@ -439,6 +439,9 @@ std::int32_t TZudedevanceList::HighlightedCollocateCount(TZudedevanceEntry& row,
         WalkSpanUntilBarrier(false, horizons.leftmost, settings.collocates_stop_at, rec);
     const std::int32_t rightmost =
         WalkSpanUntilBarrier(true, horizons.rightmost, settings.collocates_stop_at, rec);
+    const std::int32_t wanted = HighlightRec.span_pos;
+    if (wanted != span_R51 && (wanted < leftmost || wanted > rightmost))
+        return 0;
 
     const bool wide = row.TextsWide();
     const std::uint32_t lcid = Patroa ? Patroa->LCID() : 0;
@@ -463,7 +466,6 @@ std::int32_t TZudedevanceList::HighlightedCollocateCount(TZudedevanceEntry& row,
             found.Include(static_cast<TZudedevance_span>(span));
         }
     };
-    const std::int32_t wanted = HighlightRec.span_pos;
     if (wanted == span_R51) {
         test(span_Centre);
         if (!HighlightRec.only_right)
@@ -473,8 +475,6 @@ std::int32_t TZudedevanceList::HighlightedCollocateCount(TZudedevanceEntry& row,
             for (std::int32_t s = span_Centre + 1; s <= rightmost; ++s)
                 test(s);
     } else {
-        if (wanted < leftmost || wanted > rightmost)
-            return 0;
         test(wanted);
     }
     cached.Highlight_number = count;
