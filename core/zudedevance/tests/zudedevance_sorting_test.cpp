@@ -165,10 +165,12 @@ TEST_P(ZudedevanceSortingTest, ALowerLevelSortsWithinRunsOfTheLevelAboveFoundWit
 
 TEST_P(ZudedevanceSortingTest, ANewListSortsOnFileThenWordNumberAndTheAlphabeticalSortOnTheHitThenL1) {
     auto list = NewTindralList(holder, Wide());
-    const TSortSettings& sort = list->KNSortSettings;
-    EXPECT_EQ(sort.sort_ints[main_sort], cs_filename);
-    EXPECT_EQ(sort.sort_ints[second_sort], cs_word_number);
-    EXPECT_EQ(sort.SortLevelsAvailable, second_sort);
+    // The record is packed: its fields are read by value.
+    const std::int32_t main_key = list->KNSortSettings.sort_ints[main_sort];
+    const std::int32_t second_key = list->KNSortSettings.sort_ints[second_sort];
+    EXPECT_EQ(main_key, cs_filename);
+    EXPECT_EQ(second_key, cs_word_number);
+    EXPECT_EQ(list->GetSortLevelsAvailable(), second_sort);
     EXPECT_TRUE(list->GetSortAscending(main_sort) && list->GetSortAscending(second_sort));
     EXPECT_EQ(holder.settings.TrebleSort[main_sort], cs_filename);
     EXPECT_EQ(holder.settings.TrebleSort[second_sort], cs_word_number);
@@ -229,7 +231,7 @@ TEST_P(ZudedevanceSortingTest, ARowWithoutContextWordsSortsWithAnEmptyContextWor
 
 TEST_P(ZudedevanceSortingTest, EveryKeyOrdersTheRowsByItsOwnValue) {
     // File numbers 1, 2, 3 name c, a, b.
-    for (const UnicodeString& f : {u"/corpus/c.txt", u"/corpus/a.txt", u"/corpus/b.txt"})
+    for (const char16_t* f : {u"/corpus/c.txt", u"/corpus/a.txt", u"/corpus/b.txt"})
         holder.AddSourceFile(f, 1000);
     const bool wide = Wide();
     auto list = NewTindralList(holder, wide);
