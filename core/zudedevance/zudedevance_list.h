@@ -19,6 +19,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace kn {
@@ -183,6 +184,63 @@ private:
     std::array<bool, 2> fAtFileEdge{};
     // Settings of a list without a zudedevance holder.
     mutable TConcSettingsRec32 fOwnSettings{};
+
+    // --- sorting
+    // The keys are Tzudedevance_sort values (cs_left5 .. cs_byte_position);
+    // each level keeps its key in KNSortSettings.sort_ints and in the
+    // holder's TrebleSort. The bodies are in zudedevance_list_sorting.cpp.
+public:
+    // The key for a clicked column on a level; -1 for a column that sorts
+    // nothing and for any level past the third.
+    std::int32_t HeaderColumnToSortNeeded(TSortLevel index, std::int32_t ATrueCol) override;
+    // Stores the key and installs the level's comparison; a value outside
+    // 0 .. cs_byte_position (255 and -1 among them) installs none.
+    T3Boolean Set1Sort(TSortLevel index, std::int32_t Value) override;
+    // fSpecialCmpFlags[index]: the suite's default flags, ignoring case
+    // unless the holder's settings make the level case-sensitive.
+    void TryToSetCaseSensitivity(TSortLevel index);
+    void Set2Sorts(std::int32_t one, std::int32_t two);
+    void SetThreeSorts(std::int32_t one, std::int32_t two, std::int32_t three);
+    void SetSecondSortAsWordSort() override;
+    void SetSortSettingsToDefault(bool clearing) override;
+    void EnsureAlphabeticalAscendingSort() override;
+    void SortAlphabeticallyAscending() override;
+    // Every row sorted again; the second form first takes the language.
+    void CompleteResort(std::int32_t TrueCol);
+    void CompleteResort(std::uint32_t newLCID, std::int32_t TrueCol);
+    // Clears the cached highlighted-collocate counts, then sorts the range.
+    void DoASort(std::int32_t TrueCol, std::int32_t start, std::int32_t finish) override;
+    // The base values of row P for the level's key.
+    void SetBase(TKNBaseListObject* P, TSortLevel SortStage) override;
+    // The cached highlighted-collocate count of row n; 0 outside the list.
+    std::int32_t ZudedevanceEntryHighlightNumber(std::int32_t n) const;
+    // The sister's reverse comparison of the row's stored line.
+    std::int32_t CompareWordsReverseRow(void* row);
+    void ClearHighlightRec();
+    // Forgets every row's highlighted-collocate count and positions.
+    void ClearHighlightCollocFreqs();
+    // The number of matches of HighlightRec's collocate in the row's words
+    // reachable within the collocate horizons, compared with the level's
+    // flags; counted once and kept in the row until the next sort. A single
+    // position outside the reachable words counts 0 and is not kept.
+    std::int32_t HighlightedCollocateCount(TZudedevanceEntry& row, TSortLevel level);
+
+private:
+    // One comparison per level, so that each compares with its own level's
+    // flags and span, also while the level below is being sorted.
+    template <TSortLevel Level> std::int32_t CompareOnLevel(void* row);
+    std::int32_t CompareRowWithBase(TZudedevanceEntry& row, TSortLevel level);
+    // The values of the integer and float keys, shared by SetBase and the
+    // comparisons so that both see the same key.
+    std::int32_t IntegerKeyOf(TZudedevanceEntry& row, std::int32_t key, TSortLevel level);
+    float FloatKeyOf(const TZudedevanceEntry& row, std::int32_t key) const;
+    // The line's mean word rank; looked up once per row during a sort.
+    std::int32_t WordRarityOf(TZudedevanceEntry& row);
+    std::int32_t SortKeyOf(TSortLevel level) const;
+
+    // Mean word ranks of the rows met during the current sort.
+    std::unordered_map<const TKNBaseListObject*, std::int32_t> fRarityDuringSort;
+    bool fSorting = false;
 };
 
 } // namespace kn

@@ -35,6 +35,8 @@ namespace kn {
 class TTextTagHandler;
 class TTagsToTranslateList;
 
+// What a key-words run gives is TKNComputeResultRec (genpack1/Kdef.h).
+
 // A run takes no new text once it has made this many key-word lists.
 inline constexpr std::int32_t kMostKWListsInARun = 100000;
 
