@@ -1040,6 +1040,7 @@ struct TLineCounter {
     bool numbers_included;
     bool uses_lemmas;
     std::uint32_t lcid;
+    std::vector<char> line_copy;
 
     UnicodeString NodeSearchWord(const TZudedevanceEntry& entry) {
         TZudedevanceHolderAccess* holder = list.Holder();
@@ -1058,15 +1059,24 @@ struct TLineCounter {
     }
 
     void Count(TZudedevanceEntry& entry, std::int32_t leftmost, std::int32_t rightmost) {
-        const TTindralEntryRec& rec = entry.fData;
-        if (!rec.conc_line)
+        if (!entry.fData.conc_line)
             return;
         const bool wide = lines.IsTextFormatUnicode();
         const std::int32_t length = static_cast<std::int32_t>(
-            wide ? std::char_traits<char16_t>::length(static_cast<const char16_t*>(rec.conc_line))
-                 : std::strlen(static_cast<const char*>(rec.conc_line)));
+            wide ? std::char_traits<char16_t>::length(static_cast<const char16_t*>(entry.fData.conc_line))
+                 : std::strlen(static_cast<const char*>(entry.fData.conc_line)));
         if (length == 0)
             return;
+        // The words are looked up (in the lemma list too) and counted as
+        // they are shown: in capitals, unless case matters. The casing keeps
+        // the length, so the line's word positions still hold.
+        const std::size_t bytes = static_cast<std::size_t>(length + 1) * (wide ? 2 : 1);
+        line_copy.resize(bytes);
+        std::memcpy(line_copy.data(), entry.fData.conc_line, bytes);
+        if (!settings.collocates_case_sensitive)
+            Capitalise(lcid, line_copy.data(), wide);
+        TTindralEntryRec rec = entry.fData; // shares the record's lists, owns nothing
+        rec.conc_line = line_copy.data();
         const std::uint8_t stop = settings.collocates_stop_at;
         std::int32_t first = span_Centre;
         while (first > leftmost) {
@@ -1099,8 +1109,6 @@ struct TLineCounter {
                 Global_DeleteFuncts[wide ? 1 : 0](at.tag_text);
             if (word.empty())
                 continue;
-            if (!settings.collocates_case_sensitive)
-                Capitalise(lcid, word.data(), true);
             if (!numbers_included &&
                 std::any_of(word.begin(), word.end(), [](char16_t c) { return IsDigit(c); }))
                 word = u"#";
@@ -1142,7 +1150,8 @@ bool ComputeCollocatesOfLines(TZudedevanceList& lines, TCollocateList& collocate
                          settings,
                          text_settings.numbers_included != 0,
                          uses_lemmas,
-                         collocates.Patroa ? collocates.Patroa->LCID() : text_settings.language_info.lcid};
+                         collocates.Patroa ? collocates.Patroa->LCID() : text_settings.language_info.lcid,
+                         {}};
     try {
         for (std::int32_t i = 0; i < lines.Count(); ++i) {
             TZudedevanceEntry* entry = lines.Entry(i);

@@ -6,12 +6,15 @@
 #include "core/zudedevance/zudedevance_entry.h"
 #include "core/zudedevance/zudedevance_list.h"
 #include "genpack3/headingsU.h"
+#include "lemmatiser/lemmatiser.h"
 #include "platform/rtl/classes.h"
 #include "platform/ui/message_box.h"
 #include "sharedbuf/sharedbuf_records.h"
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
@@ -28,6 +31,13 @@ using test_support::TTestTindralHolder;
 struct W {
     const char16_t* text;
     std::uint8_t barrier = coll_stop_none;
+};
+
+// The test holder with the zudedevancer's lemma list in use when asked.
+class TListsHolder : public TTestTindralHolder {
+public:
+    bool UsesLemmaList() override { return uses_lemmas; }
+    bool uses_lemmas = false;
 };
 
 class CollocateListTest : public ::testing::Test {
@@ -118,7 +128,7 @@ protected:
     }
 
     test_support::TZudedevancerSettings shared;
-    TTestTindralHolder holder;
+    TListsHolder holder;
     std::unique_ptr<TZudedevanceList> lines;
     std::unique_ptr<TCollocateList> collocates;
 };
@@ -308,6 +318,66 @@ TEST_F(CollocateListTest, ManyDistinctWordsInOrderCountAsAnyOther) {
     EXPECT_EQ(results[0], results[1]);
     EXPECT_EQ(results[0][u"NODE"].first, kLines);
     EXPECT_EQ(results[0][u"WABC"], (std::pair<std::int32_t, std::int32_t>{1, 1}));
+}
+
+// The zudedevancer's lemma and stop lists, loaded from files written here.
+class CollocateListsTest : public CollocateListTest {
+protected:
+    static constexpr std::int32_t kLemmaKind = 0;
+    static constexpr std::int32_t kStopKind = 2;
+    ~CollocateListsTest() override {
+        for (std::int32_t kind : {kLemmaKind, kStopKind})
+            ClearOne(current_tool_var, kind);
+        std::filesystem::remove(file_);
+    }
+    void Load(std::int32_t kind, const std::u16string& text) {
+        {
+            std::ofstream out(file_, std::ios::binary);
+            out << "\xFF\xFE";
+            for (char16_t c : text)
+                out << static_cast<char>(c & 0xFF) << static_cast<char>(c >> 8);
+        }
+        const UnicodeString name = Utf8ToUtf16(file_.string());
+        ASSERT_EQ(LoadedOne(current_tool_var, name.c_str(), kind, nullptr, nullptr, nullptr, nullptr, 0x0409,
+                            0, false),
+                  -1);
+    }
+    std::filesystem::path file_ = std::filesystem::temp_directory_path() / "kn_collocate_list_test_list.txt";
+};
+
+TEST_F(CollocateListsTest, LemmaFormsCountUnderTheirHeadwordAndALemmatisedNodeAlwaysMakesARow) {
+    Load(kLemmaKind, u"GO -> WENT, GOES\r\n");
+    holder.uses_lemmas = true;
+    holder.sws->AddedSearchWords(u"cat");
+    // Beside the node, forms count under their headword.
+    AddLine({{u"went"}, {u"cat"}, {u"goes"}}, 1);
+    AddLine({{u"go"}, {u"cat"}}, 1);
+    ASSERT_TRUE(Compute());
+    EXPECT_EQ(Words(), (std::vector<UnicodeString>{u"CAT", u"GO"}));
+    EXPECT_EQ(CountAt(u"GO", span_Centre - 1), 2);
+    EXPECT_EQ(CountAt(u"GO", span_Centre + 1), 1);
+    EXPECT_EQ(Row(u"GO")->data.main.searchw_number, -2);
+    EXPECT_TRUE(Row(u"GO")->data.further_data.is_lemmatised_collocate);
+
+    // A form at the node stays itself, and no minimum keeps it out.
+    lines->Clear();
+    AddLine({{u"cat"}, {u"went"}}, 1);
+    holder.settings.min_coll_freq = 5;
+    ASSERT_TRUE(Compute());
+    EXPECT_EQ(Words(), (std::vector<UnicodeString>{u"WENT"}));
+    EXPECT_EQ(Row(u"WENT")->data.main.searchw_number, -99);
+    std::int32_t grid_row = RowIndex(u"WENT") + 1;
+    EXPECT_TRUE(collocates->DrawgridDataRec(2, grid_row, grid_collocates).word_details[dgso_main].empty());
+}
+
+TEST_F(CollocateListsTest, StopListWordsMakeNoRows) {
+    Load(kStopKind, u"THE\r\nA\r\n");
+    AddLine({{u"the"}, {u"cat"}, {u"a"}, {u"mat"}}, 1);
+    ASSERT_TRUE(Compute());
+    EXPECT_EQ(Words(), (std::vector<UnicodeString>{u"A", u"CAT", u"MAT", u"THE"}));
+    holder.settings.collocates_use_stoplist = 1;
+    ASSERT_TRUE(Compute());
+    EXPECT_EQ(Words(), (std::vector<UnicodeString>{u"CAT", u"MAT"}));
 }
 
 // ---------------------------------------------------------------------------
