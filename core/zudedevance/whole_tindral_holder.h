@@ -166,7 +166,8 @@ public:
                          TTindralShowIndividualProgress aTindralShowIndividualProgress = nullptr);
     // Text n of N; true when it was read.
     bool MadeOneFileZudedevance(std::int32_t n, std::int32_t N, TKorvaneList type_of_list,
-                                std::int32_t save_automatically_number, TTagContextWordItems* TagContextWordItems,
+                                std::int32_t save_automatically_number,
+                                TTagContextWordItems* TagContextWordItems,
                                 TExclusionWordItems* ExclusionWordItems, TContextWordItems* ContextWordItems,
                                 TSearchWordItems& searchworditems, TSearchAndDoEngine& ASearchAndDoEngine,
                                 const TTindralShowIndividualProgress& progress, TChosenFileDetailsFullRec& d,
