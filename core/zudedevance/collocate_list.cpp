@@ -2,6 +2,7 @@
 
 #include "core/input/my_TagSwapLists.h"
 #include "core/shell/tindral_filename_list.h"
+#include "core/zudedevance/whole_tindral_holder.h"
 #include "core/zudedevance/zudedevance_entry.h"
 #include "core/zudedevance/zudedevance_list.h"
 #include "genpack1/LemmaStopMatchTypes.h"
@@ -9,6 +10,7 @@
 #include "genpack1/my_FileStreamU.h"
 #include "genpack1/my_ruZadav.h"
 #include "genpack1/my_string_functions_locale.h"
+#include "genpack1/my_types.h"
 #include "genpack1/search_engines_do.h"
 #include "genpack3/headingsU.h"
 #include "genpack3/work_KN_base_edits.h"
@@ -1043,6 +1045,8 @@ struct TLineCounter {
     std::vector<char> line_copy;
 
     UnicodeString NodeSearchWord(const TZudedevanceEntry& entry) {
+        if (auto* whole = dynamic_cast<T_WholeTindralHolder*>(list.Patroa))
+            return whole->SearchWordAsFound(entry.fData, whole->SWs().GetSWR(entry.fData.sw_number));
         TZudedevanceHolderAccess* holder = list.Holder();
         TSearchWordItems* sws = holder ? holder->SearchWords() : nullptr;
         const void* typed = sws ? sws->TypedInWord(entry.fData.sw_number, true) : nullptr;
@@ -1232,5 +1236,45 @@ bool ComputeCollocatesOfLines(TZudedevanceList& lines, TCollocateList& collocate
     collocates.CompleteResort(collocates.Patroa ? collocates.Patroa->LCID() : 1033, 16);
     return collocates.Count() > 0;
 }
+
+// ===========================================================================
+// The holder's collocates
+
+TCollocateList* T_WholeTindralHolder::CollocateList() const {
+    return static_cast<TCollocateList*>(AnalysisList(za_collocates));
+}
+
+void RegisterCollocateAnalysis() {
+    TZudedevanceAnalysisStep step;
+    step.analysis = za_collocates;
+    step.timing_slot = 5;
+    step.create_list = [](T_WholeTindralHolder& holder) -> std::unique_ptr<TKNBaseLemmaMatchCapableList> {
+        return CreateCollocateList(&holder, &holder.ZudedevanceList(), CurrentSignature[tt_tindral]);
+    };
+    step.compute = [](T_WholeTindralHolder& holder) {
+        TCollocateList* list = holder.CollocateList();
+        return list != nullptr && ComputeCollocatesOfLines(holder.ZudedevanceList(), *list);
+    };
+    step.save_section = [](T_WholeTindralHolder& holder, TStream& stream) {
+        TCollocateList* list = holder.CollocateList();
+        if (list == nullptr)
+            return false;
+        list->SetVersionNumber(std::max(list->GetVersionNumber(), kLeastSavedCollocateListVersion));
+        return list->SaveToStream(stream);
+    };
+    step.read_section = [](T_WholeTindralHolder& holder, TStream& stream) {
+        TCollocateList* list = holder.CollocateList();
+        if (list == nullptr)
+            return false;
+        list->saved_record_version = holder.Settings().saved_concrec_version_number;
+        return list->ReadFromStream(stream);
+    };
+    RegisterZudedevanceAnalysis(step);
+}
+
+namespace {
+// Every holder made after start-up counts collocates.
+const bool collocates_registered = (RegisterCollocateAnalysis(), true);
+} // namespace
 
 } // namespace kn

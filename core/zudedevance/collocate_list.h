@@ -283,6 +283,11 @@ private:
 std::unique_ptr<TCollocateList> CreateCollocateList(TKNBaseHolder* APatrao, TKNEldestSister* AElderSister,
                                                     std::int32_t ASignature = 0);
 
+// Registers the collocates with every zudedevance holder made afterwards:
+// its list, ComputeCollocates and the ".tdr" section 12. Done once at
+// start-up; calling it again changes nothing.
+void RegisterCollocateAnalysis();
+
 // Counts the collocates of the lines into the list, replacing its rows;
 // false (and the list untouched) without lines, else whether rows were made.
 bool ComputeCollocatesOfLines(TZudedevanceList& lines, TCollocateList& collocates);
