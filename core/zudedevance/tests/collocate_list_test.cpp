@@ -3,6 +3,7 @@
 // lemma joins and word-cloud data.
 #include "core/zudedevance/collocate_list.h"
 #include "core/zudedevance/tests/zudedevance_test_holder.h"
+#include "core/zudedevance/whole_tindral_holder.h"
 #include "core/zudedevance/zudedevance_entry.h"
 #include "core/zudedevance/zudedevance_list.h"
 #include "genpack3/headingsU.h"
@@ -33,6 +34,47 @@ struct W {
     std::uint8_t barrier = coll_stop_none;
 };
 
+// A line of the words, separated by blanks (". " after a sentence
+// break, ", " after punctuation), with the hit on words[node].
+void AddLineTo(TZudedevanceList& lines, const std::vector<W>& words, std::size_t node,
+               std::int32_t sw_number = 0, std::int32_t text = 1) {
+    UnicodeString line;
+    std::vector<std::int32_t> starts;
+    for (const W& w : words) {
+        starts.push_back(static_cast<std::int32_t>(line.size()));
+        line += w.text;
+        line += w.barrier >= coll_stop_sentence ? u". " : (w.barrier == coll_stop_punctuation ? u", " : u" ");
+    }
+    const auto midpoint = static_cast<std::int16_t>(starts[node]);
+    TTindralEntryRec rec = test_support::LineRecord(
+        line, midpoint, static_cast<std::int16_t>(std::char_traits<char16_t>::length(words[node].text)),
+        true);
+    rec.sw_number = sw_number;
+    rec.filenum_1_based_original = text;
+    rec.fixed_sort_positions = {};
+    rec.other_left_collocs = new TSortInfoRecList;
+    rec.other_right_collocs = new TSortInfoRecList;
+    std::map<std::int32_t, TSortInfoRec> far;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const std::int32_t span =
+            span_Centre + static_cast<std::int32_t>(i) - static_cast<std::int32_t>(node);
+        if (span < span_L50 || span > span_R51)
+            continue;
+        const TSortInfoRec pos{static_cast<std::int16_t>(starts[i] - midpoint),
+                               static_cast<std::int16_t>(std::char_traits<char16_t>::length(words[i].text)),
+                               words[i].barrier, 0};
+        if (span >= span_L05 && span <= span_R05)
+            rec.fixed_sort_positions[static_cast<std::size_t>(span - span_L05)] = pos;
+        else
+            far[span] = pos;
+    }
+    for (std::int32_t s = span_L05 - 1; far.count(s); --s)
+        rec.other_left_collocs->Add(far[s]);
+    for (std::int32_t s = span_R05 + 1; far.count(s); ++s)
+        rec.other_right_collocs->Add(far[s]);
+    lines.Add(new TZudedevanceEntry(&lines, rec));
+}
+
 // The test holder with the zudedevancer's lemma list in use when asked.
 class TListsHolder : public TTestTindralHolder {
 public:
@@ -53,47 +95,9 @@ protected:
         collocates = CreateCollocateList(&holder, lines.get());
     }
 
-    // A line of the words, separated by blanks (". " after a sentence
-    // break, ", " after punctuation), with the hit on words[node].
     void AddLine(const std::vector<W>& words, std::size_t node, std::int32_t sw_number = 0,
                  std::int32_t text = 1) {
-        UnicodeString line;
-        std::vector<std::int32_t> starts;
-        for (const W& w : words) {
-            starts.push_back(static_cast<std::int32_t>(line.size()));
-            line += w.text;
-            line +=
-                w.barrier >= coll_stop_sentence ? u". " : (w.barrier == coll_stop_punctuation ? u", " : u" ");
-        }
-        const auto midpoint = static_cast<std::int16_t>(starts[node]);
-        TTindralEntryRec rec = test_support::LineRecord(
-            line, midpoint, static_cast<std::int16_t>(std::char_traits<char16_t>::length(words[node].text)),
-            true);
-        rec.sw_number = sw_number;
-        rec.filenum_1_based_original = text;
-        rec.fixed_sort_positions = {};
-        rec.other_left_collocs = new TSortInfoRecList;
-        rec.other_right_collocs = new TSortInfoRecList;
-        std::map<std::int32_t, TSortInfoRec> far;
-        for (std::size_t i = 0; i < words.size(); ++i) {
-            const std::int32_t span =
-                span_Centre + static_cast<std::int32_t>(i) - static_cast<std::int32_t>(node);
-            if (span < span_L50 || span > span_R51)
-                continue;
-            const TSortInfoRec pos{
-                static_cast<std::int16_t>(starts[i] - midpoint),
-                static_cast<std::int16_t>(std::char_traits<char16_t>::length(words[i].text)),
-                words[i].barrier, 0};
-            if (span >= span_L05 && span <= span_R05)
-                rec.fixed_sort_positions[static_cast<std::size_t>(span - span_L05)] = pos;
-            else
-                far[span] = pos;
-        }
-        for (std::int32_t s = span_L05 - 1; far.count(s); --s)
-            rec.other_left_collocs->Add(far[s]);
-        for (std::int32_t s = span_R05 + 1; far.count(s); ++s)
-            rec.other_right_collocs->Add(far[s]);
-        lines->Add(new TZudedevanceEntry(lines.get(), rec));
+        AddLineTo(*lines, words, node, sw_number, text);
     }
 
     bool Compute() { return ComputeCollocatesOfLines(*lines, *collocates); }
@@ -676,6 +680,51 @@ TEST_F(CollocateListTest, CloudData) {
     EXPECT_TRUE(past.w.empty());
     EXPECT_EQ(past.f, 0);
     EXPECT_LT(collocates->cloudData.nextWordCloudNum, 0);
+}
+
+// ---------------------------------------------------------------------------
+// The zudedevance holder
+
+TEST(CollocateHolderTest, ComputeCollocatesSetsTheFlagAndSection12ReadsBack) {
+    test_support::TZudedevancerSettings shared;
+    T_WholeTindralHolder holder(lt_zudedevance_list, nullptr, nullptr, false, false);
+    TCollocateList* collocates = holder.CollocateList();
+    ASSERT_NE(collocates, nullptr);
+    EXPECT_FALSE(holder.ComputeCollocates());
+    EXPECT_FALSE(holder.CollocatesComputed());
+
+    holder.Settings().colloc_horizons = Tdouble_smallint{2, 2};
+    holder.Settings().min_coll_freq = 1;
+    holder.Settings().min_colloc_texts = 1;
+    holder.Settings().min_coll_len = 1;
+    holder.SWs().AddedSearchWords(u"cat");
+    holder.ZudedevanceList().SetUnicode(true);
+    AddLineTo(holder.ZudedevanceList(), {{u"the"}, {u"cat"}, {u"sat"}}, 1);
+    AddLineTo(holder.ZudedevanceList(), {{u"a"}, {u"cat"}, {u"sat"}}, 1, 0, 2);
+    ASSERT_TRUE(holder.ComputeCollocates());
+    EXPECT_TRUE(holder.CollocatesComputed());
+    ASSERT_EQ(collocates->Count(), 4);
+    EXPECT_EQ(collocates->Entry(0)->data.main.freqs.size(), 5u);
+    EXPECT_EQ(collocates->Entry(0)->data.main.node_search_word, u"cat");
+
+    const TZudedevanceAnalysisStep* step = RegisteredZudedevanceAnalysis(za_collocates);
+    ASSERT_NE(step, nullptr);
+    TMemoryStream stream;
+    ASSERT_TRUE(step->save_section(holder, stream));
+    EXPECT_GE(collocates->GetVersionNumber(), kLeastSavedCollocateListVersion);
+    stream.SetPosition(0);
+    T_WholeTindralHolder back(lt_zudedevance_list, nullptr, nullptr, false, false);
+    back.ZudedevanceList().SetUnicode(true);
+    ASSERT_TRUE(step->read_section(back, stream));
+    TCollocateList* read = back.CollocateList();
+    ASSERT_EQ(read->Count(), collocates->Count());
+    for (std::int32_t i = 0; i < read->Count(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(read->Entry(i)->MainWordOnly(), collocates->Entry(i)->MainWordOnly());
+        EXPECT_EQ(read->Entry(i)->data.main.freqs, collocates->Entry(i)->data.main.freqs);
+        EXPECT_EQ(read->Entry(i)->data.main.n_texts, collocates->Entry(i)->data.main.n_texts);
+        EXPECT_EQ(read->Entry(i)->data.main.node_search_word, u"cat");
+    }
 }
 
 } // namespace
