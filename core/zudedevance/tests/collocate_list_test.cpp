@@ -613,6 +613,15 @@ TEST_F(CollocateListTest, SortCodesOfTheColumns) {
                           {kCollocFirstPositionalColumn, csc_position}};
     for (const Case& c : cases)
         EXPECT_EQ(collocates->HeaderColumnToSortNeeded(main_sort, c.column), c.code) << c.column;
+    // The word column follows the list's alphabetical sub-sort.
+    const std::pair<Talphabetical_sort, std::int32_t> word_sorts[] = {{sort_reverse_word, csc_reversed},
+                                                                      {sort_word_length, csc_length},
+                                                                      {sort_case_sensitively, csc_caps},
+                                                                      {sort_on_prefix, csc_word}};
+    for (const auto& [sub_sort, code] : word_sorts) {
+        collocates->AlphabeticalSubSort = sub_sort;
+        EXPECT_EQ(collocates->HeaderColumnToSortNeeded(main_sort, 1), code) << int(sub_sort);
+    }
     EXPECT_TRUE(boxes.Transcript().empty());
 
     // A statistic before relationships: the warning, and the inherited code.
@@ -648,6 +657,41 @@ TEST_F(CollocateListTest, SortingOnCentreOrdersByTheNodeCount) {
         const std::vector<std::int32_t> descending{3, 1, 0, 0};
         EXPECT_EQ(counts,
                   ascending ? std::vector<std::int32_t>(descending.rbegin(), descending.rend()) : descending);
+    }
+}
+
+TEST_F(CollocateListTest, SortsOnWordsAndCounts) {
+    // Totals: LATE 1 (L1), HEAT 3 (two L1, one R1, texts 1 and 2), SEA 2 (R1).
+    holder.settings.merge_sws_for_collocs = 1;
+    AddLine({{u"late"}, {u"wind"}}, 1, 0, 1);
+    AddLine({{u"heat"}, {u"wind"}, {u"sea"}}, 1, 0, 1);
+    AddLine({{u"heat"}, {u"wind"}, {u"heat"}}, 1, 0, 2);
+    AddLine({{u"wind"}, {u"sea"}}, 0, 0, 1);
+    ASSERT_TRUE(Compute());
+    struct Case {
+        std::int32_t code;
+        bool ascending;
+        std::vector<UnicodeString> order;
+    };
+    const Case cases[] = {
+        {csc_word, true, {u"HEAT", u"LATE", u"SEA", u"WIND"}},
+        {csc_reversed, true, {u"SEA", u"WIND", u"LATE", u"HEAT"}},
+        {csc_length, false, {u"HEAT", u"LATE", u"WIND", u"SEA"}},
+        {csc_total_left, false, {u"HEAT", u"LATE", u"SEA", u"WIND"}},
+        {csc_total, false, {u"WIND", u"HEAT", u"SEA", u"LATE"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        collocates->Set1Sort(main_sort, c.code);
+        collocates->SetSortAscending(main_sort, c.ascending);
+        collocates->Set1Sort(second_sort, csc_word);
+        collocates->SetSortAscending(second_sort, true);
+        collocates->SetSortLevelsAvailable(1);
+        collocates->DoASort(-1, 0, collocates->Count() - 1);
+        std::vector<UnicodeString> order;
+        for (std::int32_t i = 0; i < collocates->Count(); ++i)
+            order.push_back(collocates->Entry(i)->MainWordOnly());
+        EXPECT_EQ(order, c.order);
     }
 }
 
