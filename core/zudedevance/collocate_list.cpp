@@ -368,7 +368,7 @@ bool TCollocateEntry::SaveToStream(TStream& stream) {
 // The counting tree
 
 TCollocTreeKey TCollocateTree::KeyOf(const TCollocTreeRec& r) {
-    return TCollocTreeKey{r.wd, r.prefix_or_tag, r.s_w_number, r.search_w};
+    return TCollocTreeKey{r.wd, r.prefix_or_tag, r.s_w_number, r.search_w, r.is_seed};
 }
 
 namespace {
@@ -381,6 +381,8 @@ std::int32_t CompareKeys(const TCollocTreeKey& a, const TCollocTreeKey& b, bool 
         if (r == 0)
             r = CompareViews(a.search_w, b.search_w);
     }
+    if (r == 0)
+        r = Sign(std::int32_t{a.seed} - std::int32_t{b.seed});
     return r;
 }
 } // namespace
@@ -419,7 +421,7 @@ void TCollocateTree::CountWord(const TCollocTreeKey& key, std::int32_t tag_numbe
     if (index < 0 || index >= positions_)
         return;
     auto found = records_.find(key);
-    if (found != records_.end() && !(*found)->is_seed) {
+    if (found != records_.end()) {
         TCollocTreeRec& r = **found;
         if (static_cast<std::size_t>(index) < r.freqs.size())
             ++r.freqs[static_cast<std::size_t>(index)];
@@ -427,8 +429,6 @@ void TCollocateTree::CountWord(const TCollocTreeKey& key, std::int32_t tag_numbe
             r.textnumbers.push_back(textnum);
         return;
     }
-    if (found != records_.end())
-        return; // a word spelt as a placeholder is not counted
     auto rec = std::make_unique<TCollocTreeRec>();
     rec->wd = key.wd;
     rec->prefix_or_tag = key.prefix_or_tag;

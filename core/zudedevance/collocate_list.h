@@ -154,6 +154,8 @@ struct TCollocTreeKey {
     std::u16string_view prefix_or_tag;
     std::int32_t s_w_number = 0;
     std::u16string_view search_w;
+    // Placeholders sort after a word spelt the same, which stays a word.
+    bool seed = false;
 };
 
 // Keys in order: word, then tag or prefix, each ordinally; without merging,

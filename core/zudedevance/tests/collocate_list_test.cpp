@@ -263,6 +263,21 @@ TEST_F(CollocateListTest, MinimaKeepWordsOutOfTheRows) {
     }
 }
 
+TEST_F(CollocateListTest, AWordSpeltAsAPlaceholderIsCountedLikeAnyOther) {
+    TTextsett_rec32 text{};
+    GetTextSettings(text);
+    text.numbers_included = 1;
+    SetTextSettings(text);
+    holder.settings.collocates_case_sensitive = 1;
+    holder.settings.min_coll_freq = 0;
+    holder.settings.min_colloc_texts = 0;
+    AddLine({{u"M_8z"}, {u"cat"}}, 1);
+    AddLine({{u"M_8z"}, {u"cat"}}, 1);
+    ASSERT_TRUE(Compute());
+    EXPECT_EQ(Words(), (std::vector<UnicodeString>{u"M_8z", u"cat"}));
+    EXPECT_EQ(CountAt(u"M_8z", span_Centre - 1), 2);
+}
+
 TEST_F(CollocateListTest, EachSearchWordKeepsItsRowsUnlessMerged) {
     holder.sws->AddedSearchWords(u"cat");
     holder.sws->AddedSearchWords(u"dog");
