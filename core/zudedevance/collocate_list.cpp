@@ -1137,7 +1137,8 @@ bool ComputeCollocatesOfLines(TZudedevanceList& lines, TCollocateList& collocate
     collocates.CollocSettings.current_has_set_column = true;
     collocates.ComputeLeftAndRightSpan();
     SetupCollocHorizons(settings.colloc_horizons);
-    collocates.SetGridHeadings(CopyOfBaseHeadings(lt_collocate_list));
+    collocates.SetGridHeadings(
+        CopyOfBaseHeadings(lt_collocate_list, GetTimeLinePlotBase(), GetTimeLinePlotBaseRounding()));
     for (std::int32_t c = csc_first_statistic; c <= csc_last_statistic; ++c)
         collocates.SetHeaderColumnVisible(c, false);
     collocates.ReportProgressShortMessage(u"collocates");
