@@ -1,37 +1,91 @@
-// Saved zudedevance lines: the list section of a ".tdr" (every stored layout
-// of its entries, their tag runs, sort positions and context words, and the
-// colour block), then what the zudedevancer asks of the rows it has read:
-// every cell and number of the first rows.
+// Zudedevances: the list section of a ".tdr" (every stored layout of its
+// entries, their tag runs, sort positions and context words, and the colour
+// block) with what the zudedevancer asks of the rows it has read; a whole
+// ".tdr" as the zudedevancer opens it (notes, saved tags, source texts,
+// texts without hits, the lines and the analyses' sections); and a text
+// searched through the zudedevance holder, its hits cut into lines (with
+// the analyses computed when asked) and the result saved.
 //
-// Input: byte 0 chooses the text form (bit 0: UTF-16); the rest is the
-// list section.
+// Input: byte 0 chooses the reader: bits 1 and 2 clear, the list section
+// (bit 0: UTF-16); bit 1, a text searched for "the" (bit 3: with the
+// analyses); bit 2, a ".tdr" file. The rest is the section, text or file.
+#include "core/input/TagHandlingGeneral.h"
+#include "core/input/shared_chosen_files.h"
 #include "core/zudedevance/tests/zudedevance_test_holder.h"
+#include "core/zudedevance/whole_tindral_holder.h"
 #include "core/zudedevance/zudedevance_list.h"
 #include "fuzz/fuzz_common.h"
+#include "genpack1/search_engines_do.h"
+#include "sharedbuf/sharedbuf_tables.h"
 
 #include <algorithm>
+#include <memory>
 
 using namespace kn;
+
+namespace {
+
+void UseRows(TZudedevanceList& list) {
+    const std::int32_t rows = std::min(list.Count(), 32);
+    for (std::int32_t row = 0; row < rows; ++row)
+        for (std::int32_t column = 0; column < 16; ++column) {
+            std::int32_t grid_row = row + 1;
+            list.DrawgridDataRec(column, grid_row, grid_zudedevance);
+        }
+}
+
+void ReadListSection(fuzz::Input& input, bool unicode) {
+    TMemoryStream stream;
+    fuzz::Load(stream, input.Rest());
+    test_support::TTestTindralHolder holder;
+    holder.AddSourceFile(u"/corpus/one.txt", 1000);
+    auto list = test_support::NewTindralList(holder, unicode);
+    if (list->ReadFromStream(stream))
+        UseRows(*list);
+}
+
+std::unique_ptr<T_WholeTindralHolder> NewHolder(TTindralTextTagHandler& tags) {
+    return std::make_unique<T_WholeTindralHolder>(lt_zudedevance_list, nullptr, &tags, false, false);
+}
+
+void SearchText(fuzz::Input& input, bool analyses) {
+    SetFastMinimalProcessing(!analyses, tt_tindral);
+    TTindralTextTagHandler tags(1033, 1252);
+    auto holder = NewHolder(tags);
+    TKNFileDetails chosen(false, tt_tindral);
+    if (!chosen.ToolAddAFile(fuzz::WriteFile(u"fz_text.txt", input.Rest())))
+        return;
+    TSearchWordItems items(TIgnore_tag{}, 1033, false);
+    items.AddedSearchWords(u"the");
+    bool converted = false;
+    if (holder->MakeZudedevance(chosen, items, false, false, simple_list, lt_zudedevance_list, converted, 0,
+                                nullptr, nullptr, nullptr))
+        holder->SaveToFile(fuzz::WriteFile(u"fz_made.tdr", {}), 600, 800, 96);
+}
+
+void ReadTdr(fuzz::Input& input) {
+    TTindralTextTagHandler tags(1033, 1252);
+    auto holder = NewHolder(tags);
+    if (holder->ReadWholeFromFile(fuzz::WriteFile(u"fz.tdr", input.Rest()), tt_tindral).b1)
+        if (auto* list = dynamic_cast<TZudedevanceList*>(holder->EldestSister()))
+            UseRows(*list);
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::SetUpOnce();
     static test_support::TZudedevancerSettings shared;
+    current_tool_var = tt_tindral;
     fuzz::Input input(data, size);
-    const bool unicode = (input.Choice() & 1) != 0;
-    TMemoryStream stream;
-    fuzz::Load(stream, input.Rest());
+    const std::uint8_t which = input.Choice();
     fuzz::Handled([&] {
-        test_support::TTestTindralHolder holder;
-        holder.AddSourceFile(u"/corpus/one.txt", 1000);
-        auto list = test_support::NewTindralList(holder, unicode);
-        if (!list->ReadFromStream(stream))
-            return;
-        const std::int32_t rows = std::min(list->Count(), 32);
-        for (std::int32_t row = 0; row < rows; ++row)
-            for (std::int32_t column = 0; column < 16; ++column) {
-                std::int32_t grid_row = row + 1;
-                list->DrawgridDataRec(column, grid_row, grid_zudedevance);
-            }
+        if (which & 4)
+            ReadTdr(input);
+        else if (which & 2)
+            SearchText(input, (which & 8) != 0);
+        else
+            ReadListSection(input, (which & 1) != 0);
     });
     return 0;
 }

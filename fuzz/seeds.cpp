@@ -15,6 +15,7 @@
 #include "core/shell/korvaneholder.h"
 #include "core/shell/tindral_filename_list.h"
 #include "core/zudedevance/tests/zudedevance_test_holder.h"
+#include "core/zudedevance/whole_tindral_holder.h"
 #include "core/zuruvizo_stuff/zuruvizo_base.h"
 #include "core/zuruvizo_stuff/zuruvizo_holder.h"
 #include "fuzz/fuzz_common.h"
@@ -42,6 +43,7 @@
 #include "sharedbuf/sharedbuf_defaults.h"
 #include "sharedbuf/sharedbuf_layout.h"
 #include "sharedbuf/sharedbuf_records.h"
+#include "sharedbuf/sharedbuf_tables.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -301,6 +303,25 @@ void ZudedevanceSeeds() {
             Add("zudedevance", unicode ? "lines_utf16" : "lines_ansi", Choice({unicode ? 1 : 0}),
                 BytesOf(stream));
     }
+    const std::string text = "The cat sat on the mat. The dog ran\r\n\r\nto the park, and the cat left.";
+    Add("zudedevance", "text", Choice({2}), text);
+    Add("zudedevance", "text_with_analyses", Choice({2 | 8}), text);
+    // The zudedevance of that text with its analyses, saved.
+    current_tool_var = tt_tindral;
+    SetFastMinimalProcessing(false, tt_tindral);
+    TTindralTextTagHandler tags(1033, 1252);
+    T_WholeTindralHolder holder(lt_zudedevance_list, nullptr, &tags, false, false);
+    TKNFileDetails chosen(false, tt_tindral);
+    if (!chosen.ToolAddAFile(WriteFile(u"seed_text.txt", text)))
+        return;
+    TSearchWordItems items(TIgnore_tag{}, 1033, false);
+    items.AddedSearchWords(u"the");
+    bool converted = false;
+    const UnicodeString tdr = WriteFile(u"seed.tdr", {});
+    if (holder.MakeZudedevance(chosen, items, false, false, simple_list, lt_zudedevance_list, converted, 0,
+                               nullptr, nullptr, nullptr) &&
+        holder.SaveToFile(tdr, 600, 800, 96))
+        Add("zudedevance", "tdr", Choice({4}), FileBytes(tdr));
 }
 
 // ---------------------------------------------------------------------------
