@@ -69,11 +69,13 @@ void* WorkingCopyOfLine(const TZudedevanceList& lines, const TTindralEntryRec& r
 // The row
 
 TZudedevanceClusterEntry::TZudedevanceClusterEntry(TZudedevanceClusterList* AParent)
-    : TKNBaseListObject(AParent, AParent ? AParent->Patroa : nullptr) {}
+    : TKNBaseListObject(AParent, AParent ? AParent->Patroa : nullptr),
+      texts_wide_(AParent && AParent->IsTextFormatUnicode()) {}
 
 TZudedevanceClusterEntry::TZudedevanceClusterEntry(TZudedevanceClusterList* AParent,
                                                    const TClusterEntryRec& rec)
-    : TKNBaseListObject(AParent, AParent ? AParent->Patroa : nullptr), data(rec) {}
+    : TKNBaseListObject(AParent, AParent ? AParent->Patroa : nullptr), data(rec),
+      texts_wide_(AParent && AParent->IsTextFormatUnicode()) {}
 
 TZudedevanceClusterEntry::~TZudedevanceClusterEntry() {
     if (data.line)
@@ -85,7 +87,7 @@ TZudedevanceClusterList* TZudedevanceClusterEntry::List() const {
 }
 
 bool TZudedevanceClusterEntry::Wide() const {
-    return List() && List()->IsTextFormatUnicode();
+    return texts_wide_;
 }
 
 void TZudedevanceClusterEntry::ZeroTheDataRec() {
@@ -96,7 +98,7 @@ void TZudedevanceClusterEntry::ZeroTheDataRec() {
 }
 
 UnicodeString TZudedevanceClusterEntry::Text() const {
-    return List() ? List()->TextOf(data.line) : UnicodeString();
+    return List() ? List()->TextOf(data.line, texts_wide_) : UnicodeString();
 }
 
 TNumberDisplayAndSinglesRec TZudedevanceClusterEntry::GetAValueAsSingle(std::int32_t row,
@@ -118,11 +120,13 @@ void TZudedevanceClusterEntry::SetAWordAsString(std::int32_t, std::int32_t colum
     if (data.line)
         Global_DeleteFuncts[Wide() ? 1 : 0](data.line);
     data.line = made;
+    texts_wide_ = List()->IsTextFormatUnicode();
 }
 
 bool TZudedevanceClusterEntry::ReadFromStream(TStream& stream) {
     try {
         ZeroTheDataRec();
+        texts_wide_ = List() && List()->IsTextFormatUnicode();
         if (!stream.ReadWhole(data.frequency))
             return false;
         if (TZudedevanceClusterList* list = List()) {
@@ -188,10 +192,10 @@ void* TZudedevanceClusterList::NewText(const UnicodeString& text) const {
     return Global_NewFuncts[0](bytes.c_str());
 }
 
-UnicodeString TZudedevanceClusterList::TextOf(const void* p) const {
+UnicodeString TZudedevanceClusterList::TextOf(const void* p, bool wide) const {
     if (!p)
         return {};
-    if (IsTextFormatUnicode())
+    if (wide)
         return UnicodeString(static_cast<const char16_t*>(p));
     return CodePageToUnicode(CodePage(), static_cast<const char*>(p));
 }

@@ -75,7 +75,10 @@ public:
 
 private:
     TZudedevanceClusterList* List() const;
+    // Whether the text is UTF-16, as it was made.
     bool Wide() const;
+
+    bool texts_wide_ = false;
 };
 
 class TZudedevanceClusterList : public TKNYoungerSister {
@@ -110,7 +113,7 @@ public:
     void SetClusterLengths();
     // The text in the list's width, new, zero-terminated.
     void* NewText(const UnicodeString& text) const;
-    UnicodeString TextOf(const void* p) const;
+    UnicodeString TextOf(const void* p, bool wide) const;
 
     TZudedevanceList* Lines() const { return fLines; }
 
