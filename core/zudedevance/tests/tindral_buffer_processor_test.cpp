@@ -1,0 +1,598 @@
+// The zudedevance search over real text files: each test writes its texts,
+// reads them through a processor into a zudedevance list held by a small
+// partner that stands in for the zudedevance holder, and checks the lines.
+#include "core/input/TagHandlingGeneral.h"
+#include "core/input/my_TagSwapLists.h"
+#include "core/shell/tests/log_capture.h"
+#include "core/zudedevance/tindral_buffer_processor.h"
+#include "core/zudedevance/zudedevance_list.h"
+#include "genpack1/Kdef_timing.h"
+#include "genpack1/my_types_mini.h"
+#include "platform/rtl/random.h"
+#include "platform/testing/allocation_tracking.h"
+#include "platform/testing/temp_file_fixture.h"
+#include "sharedbuf/sharedbuf.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace kn {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::uint32_t kEnglish = 1033;
+
+// The zudedevance holder as the search sees it: settings, search words, the
+// list and the record of the text being read.
+class TestTindralHolder : public TKNBaseHolder,
+                          public TZudedevanceHolderAccess,
+                          public TTindralProcessorPartner {
+public:
+    TestTindralHolder(const TTextsett_rec32& text_settings, const TConcSettingsRec32& conc_settings)
+        : text(text_settings), conc(conc_settings), sws(TIgnore_tag{}, kEnglish, false) {
+        SetLCID(kEnglish);
+        list = CreateKNList<TZudedevanceList>(this, 1);
+    }
+
+    // The reader's partner.
+    TKNBaseHolder& BaseHolder() override { return *this; }
+    const TTextsett_rec32& HolderTextSettings() const override { return text; }
+    T1ChosenFileAlteredFields& filechanges() override { return changes; }
+    void OnDudFile(const UnicodeString& name) override { duds.push_back(name); }
+    // The search's partner.
+    TZudedevanceList& ProcessorList() override { return *list; }
+    TZudedevanceHolderAccess& ProcessorAccess() override { return *this; }
+    TTindralTagHandlingRec& TindralTagHandling() override { return text.Tindral_tag_Handling; }
+    Tdouble_colloc_span ExclusionSpans() override { return exclusion; }
+    bool ReplacingTagsWithDescriptions() override { return false; }
+    bool ConvertedToUnicode() override { return false; }
+    // The list's view of its holder.
+    TConcSettingsRec32& ConcSettings() override { return conc; }
+    TTindralFilenamelist* SourceFiles() override { return nullptr; }
+    TSearchWordItems* SearchWords() override { return &sws; }
+    TTindralTextTagHandler* TagHandler() override { return tags.get(); }
+    const std::vector<TStoredTagRec>& SavedTags() override { return saved_tags; }
+    bool UsesLemmaList() override { return false; }
+    bool ReferenceListLoaded() override { return false; }
+    std::int32_t RankOfReferenceWord(const UnicodeString&) override { return 0; }
+    std::int32_t ReferenceListEntryCount() override { return 0; }
+    bool ReadingOldEntries() override { return false; }
+    void SetReadingOldEntries(bool) override {}
+    bool SearchWordTagsStored() override { return false; }
+    bool SearchWordContainsTag(std::int32_t) override { return false; }
+
+    TTextsett_rec32 text;
+    TConcSettingsRec32 conc;
+    T1ChosenFileAlteredFields changes{};
+    TSearchWordItems sws;
+    std::unique_ptr<TTindralTextTagHandler> tags;
+    std::vector<TStoredTagRec> saved_tags;
+    std::unique_ptr<TZudedevanceList> list;
+    std::vector<UnicodeString> duds;
+    Tdouble_colloc_span exclusion{span_Centre, span_Centre};
+};
+
+// One line as the tests compare it.
+struct Line {
+    std::int32_t word_num;
+    std::int32_t sw_number;
+};
+
+class TindralProcessorTest : public TempFileFixture {
+protected:
+    TindralProcessorTest() : TempFileFixture(u"tindral_processor") {}
+
+    void SetUp() override {
+        TempFileFixture::SetUp();
+        SetupSharedbufSharing();
+        SetAllDefaults();
+        SetConvertTextFileOptions(0);
+        SetUseUserFilter(false, tt_tindral);
+        SetRandomising(false);
+        saved_tool_ = current_tool_var;
+        current_tool_var = tt_tindral;
+        GetTextSettings(text);
+        text.language_info.lcid = kEnglish;
+        text.language_info.win_codepage = 1252;
+        text.Language_Requires_Unicode = 0;
+        text.Tindral_tag_Handling.treatment = ctt_get_tagfile_and_adjacent;
+        GetConcSaveRec(conc);
+        conc.avoid_hits_within_X_words = -1;
+        conc.characters_to_save_on_disk = 80;
+        conc.with_context = 0;
+        conc.with_exclusion = 0;
+        SetFixedRandomizeSeed(20261214);
+    }
+    void TearDown() override {
+        holder.reset();
+        context.reset();
+        exclusion.reset();
+        SetTagsWanted(0);
+        SetUseUserFilter(false, tt_tindral);
+        SetUserDLLFileName(u"");
+        SetRandomising(false);
+        SetFixedRandomizeSeed(std::nullopt);
+        TindralProgressSnippetWanted = false;
+        global_panic_state = panic_no_panic;
+        current_tool_var = saved_tool_;
+        TempFileFixture::TearDown();
+    }
+
+    // A new holder with the settings as they stand, searching for the words.
+    void StartRun(const std::vector<UnicodeString>& words) {
+        SetConcSaveRec(conc);
+        holder = std::make_unique<TestTindralHolder>(text, conc);
+        holder->tags = std::make_unique<TTindralTextTagHandler>(kEnglish, 1252);
+        for (const UnicodeString& w : words)
+            holder->sws.AddedSearchWords(w);
+        holder->list->fsearch_words_to_seek = holder->sws.SearchesPlannedCount();
+        engine = std::make_unique<TSearchAndDoEngine>(kEnglish);
+        fnum_ = 0;
+    }
+    std::unique_ptr<TTindralBufferProcessor> MakeProcessor(const UnicodeString& path,
+                                                           std::int32_t zipnum = 0) {
+        return std::make_unique<TTindralBufferProcessor>(
+            holder.get(), holder->tags.get(), fnum_ == 0, false, false, nullptr, path, zipnum, 0.0, 0.0,
+            &holder->sws, context.get(), exclusion.get(), nullptr, engine.get(), progress, false);
+    }
+    // Writes the bytes as the next text and searches it; the reader's result.
+    std::int32_t SearchText(const std::string& bytes) {
+        const std::u16string name = u"text" + Utf8ToUtf16(std::to_string(fnum_ + 1)) + u".txt";
+        Write(name, bytes);
+        return SearchFile(Path(name));
+    }
+    std::int32_t SearchFile(const UnicodeString& path, std::int32_t zipnum = 0) {
+        holder->changes = T1ChosenFileAlteredFields{};
+        auto processor = MakeProcessor(path, zipnum);
+        TChosenFileDetailsFullRec details{};
+        return ProcessOneText(*processor, *holder, ++fnum_, details);
+    }
+    std::vector<Line> Lines() const {
+        std::vector<Line> lines;
+        for (std::int32_t i = 0; i < holder->list->Count(); ++i)
+            lines.push_back(
+                {holder->list->Entry(i)->fData.word_num, holder->list->Entry(i)->fData.sw_number});
+        return lines;
+    }
+    std::vector<std::int32_t> WordNumbers() const {
+        std::vector<std::int32_t> numbers;
+        for (const Line& l : Lines())
+            numbers.push_back(l.word_num);
+        return numbers;
+    }
+
+    TTextsett_rec32 text{};
+    TConcSettingsRec32 conc{};
+    std::unique_ptr<TestTindralHolder> holder;
+    std::unique_ptr<TSearchAndDoEngine> engine;
+    TTindralShowIndividualProgress progress;
+    std::unique_ptr<TContextWordItems> context;
+    std::unique_ptr<TExclusionWordItems> exclusion;
+
+private:
+    std::int32_t fnum_ = 0;
+    tool_type saved_tool_ = tt_tindral;
+};
+
+// Words "w1 w2 ..." with the given 1-based word numbers replaced.
+std::string Words(std::int32_t count, const std::vector<std::pair<std::int32_t, std::string>>& replaced) {
+    std::string out;
+    for (std::int32_t n = 1; n <= count; ++n) {
+        std::string word(1, 'w');
+        word += std::to_string(n);
+        for (const auto& [at, w] : replaced)
+            if (at == n)
+                word = w;
+        if (n > 1)
+            out += ' ';
+        out += word;
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------------------
+// Limits
+
+TEST_F(TindralProcessorTest, TheLimitPerSearchWordKeepsTheFirstLinesAndIsRemembered) {
+    conc.entries_wanted_per_sw = 2;
+    StartRun({u"cat"});
+    ASSERT_EQ(SearchText(Words(9, {{2, "cat"}, {5, "cat"}, {8, "cat"}})), 1);
+    EXPECT_EQ(WordNumbers(), (std::vector<std::int32_t>{2, 5}));
+    EXPECT_TRUE(holder->list->sw_limit_reached);
+}
+
+TEST_F(TindralProcessorTest, NearHitAvoidanceDropsHitsWithinTheGapOfTheLastLine) {
+    struct Case {
+        std::int32_t gap;
+        std::vector<std::int32_t> lines;
+    };
+    for (const Case& c : {Case{3, {10, 20}}, Case{2, {10, 20}}, Case{1, {10, 12, 20}}, Case{-1, {10, 12, 20}},
+                          Case{10, {10}}}) {
+        conc.avoid_hits_within_X_words = c.gap;
+        StartRun({u"cat"});
+        ASSERT_EQ(SearchText(Words(22, {{10, "cat"}, {12, "cat"}, {20, "cat"}})), 1);
+        EXPECT_EQ(WordNumbers(), c.lines) << "gap " << c.gap;
+    }
+}
+
+TEST_F(TindralProcessorTest, NearHitsOfALaterSearchWordGoWhileFarOnesStay) {
+    conc.avoid_hits_within_X_words = 2;
+    StartRun({u"cat", u"dog"});
+    // dog at 6 is 1 word after cat at 5; dog at 15 is 5 words after cat at 10.
+    ASSERT_EQ(SearchText(Words(16, {{5, "cat"}, {6, "dog"}, {10, "cat"}, {15, "dog"}})), 1);
+    std::vector<std::pair<std::int32_t, std::int32_t>> got;
+    for (const Line& l : Lines())
+        got.emplace_back(l.sw_number, l.word_num);
+    EXPECT_EQ(got, (std::vector<std::pair<std::int32_t, std::int32_t>>{{0, 5}, {0, 10}, {1, 15}}));
+}
+
+TEST_F(TindralProcessorTest, SamplingKeepsTheHitsWhoseDrawIsZero) {
+    const std::string words = Words(40, {{3, "cat"},
+                                         {7, "cat"},
+                                         {11, "cat"},
+                                         {15, "cat"},
+                                         {19, "cat"},
+                                         {23, "cat"},
+                                         {27, "cat"},
+                                         {31, "cat"},
+                                         {35, "cat"},
+                                         {39, "cat"}});
+    SetRandomising(true);
+    SetRandomRange(1);
+    StartRun({u"cat"});
+    ASSERT_EQ(SearchText(words), 1);
+    EXPECT_EQ(holder->list->Count(), 10);
+
+    // With a range of 3 the processor draws once per hit after seeding, so the
+    // same seed gives the same choice.
+    SetRandomRange(3);
+    Randomize();
+    std::vector<std::int32_t> expected;
+    for (std::int32_t hit = 0; hit < 10; ++hit)
+        if (Random(3) == 0)
+            expected.push_back(3 + 4 * hit);
+    ASSERT_FALSE(expected.empty());
+    ASSERT_LT(expected.size(), 10u);
+    StartRun({u"cat"});
+    ASSERT_EQ(SearchText(words), 1);
+    EXPECT_EQ(WordNumbers(), expected);
+}
+
+TEST_F(TindralProcessorTest, AStopRequestEndsTheChunkWithALogLine) {
+    test_support::LogCapture log("tindral_processor_panic.log");
+    StartRun({u"cat"});
+    Write(u"stopped.txt", "the cat sat");
+    auto processor = MakeProcessor(Path(u"stopped.txt"));
+    ASSERT_EQ(processor->SetupTheBuffer(), 1);
+    global_panic_state = panic_stop_asap;
+    EXPECT_FALSE(processor->ProcessAChunkOfFile(1, 1, 1));
+    EXPECT_TRUE(log.Holds("**** panic mode = 2"));
+    EXPECT_EQ(holder->list->Count(), 0);
+}
+
+// ---------------------------------------------------------------------------
+// Lines
+
+TEST_F(TindralProcessorTest, ALineOfAnEightBitTextCarriesItsPlaceInTheFile) {
+    // Code page 1252: "é" is one byte, so byte 57 is character 57.
+    std::string bytes = "Caf\xE9 noir, cr\xE8me br\xFBl\xE9"
+                        "e et tarte: un d\xE9jeuner tr\xE8s";
+    ASSERT_LT(bytes.size(), 57u);
+    bytes.resize(57, ' ');
+    const std::int32_t words_before = 9;
+    bytes += "harbour and more words after it.";
+    StartRun({u"harbour"});
+    ASSERT_EQ(SearchText(bytes), 1);
+    ASSERT_EQ(holder->list->Count(), 1);
+    const TTindralEntryRec& rec = holder->list->Entry(0)->fData;
+    EXPECT_EQ(rec.byte_position, 57);
+    EXPECT_EQ(rec.word_num, words_before + 1);
+    EXPECT_NEAR(rec.percent_of_file, 57.0 * 100.0 / static_cast<double>(bytes.size()), 0.01);
+    EXPECT_EQ(rec.has_percent, 1);
+    EXPECT_EQ(rec.ExtraTindralEntryDatNum, 2);
+    EXPECT_EQ(rec.filenum_1_based_original, 1);
+    EXPECT_EQ(rec.sw_number, 0);
+    EXPECT_EQ(holder->list->TextFormat(), fc_ANSI);
+    EXPECT_EQ(holder->list->Entry(0)->LineAsString().substr(rec.midpoint, 7), u"harbour");
+}
+
+TEST_F(TindralProcessorTest, ASentenceEndGivesItsLinesTheSentenceSize) {
+    text.standard_markers[1].auto_process = 1; // sentence ends found by their punctuation
+    SetTextSettings(text);
+    StartRun({u"harbour"});
+    holder->tags->LoadCurrentTextMarkers();
+    // The scanner counts a word where white space ends, so the text starts
+    // with a line break for its first word to count.
+    ASSERT_EQ(SearchText("\r\nOne two three four five harbour seven eight nine ten eleven twelve. "
+                         "Then a second sentence of eight words."),
+              1);
+    ASSERT_EQ(holder->list->Count(), 1);
+    const TSearchStatsRec& stats = holder->list->Entry(0)->fData.extras;
+    EXPECT_EQ(stats.out_of[sentence_stats], 12);
+}
+
+TEST_F(TindralProcessorTest, EachHitIsJudgedByItsOwnTagContext) {
+    // The first "cat" has the kept tag <a> in its line; the second stands far
+    // enough after it for its line to hold no tag at all.
+    TTagsToKeepList keep(kEnglish, 1252);
+    keep.AddTextItem(u"<a>");
+    ASSERT_TRUE(keep.SavedToTempfile());
+    SetTagsWanted(1);
+    text.ignore_tags = TIgnore_tag{};
+    conc.zudedevancing_tags = 0;
+    const std::string bytes = "x <a> cat " + std::string(70, '.') + " second cat here";
+    const auto first = static_cast<std::int32_t>(bytes.find("cat"));
+    const auto second = static_cast<std::int32_t>(bytes.rfind("cat"));
+    struct Case {
+        TTindralTagTreatment treatment;
+        std::vector<std::int32_t> lines; // byte positions
+    };
+    for (const Case& c : {Case{ctt_get_no_tags, {second}}, Case{ctt_get_only_adjacent, {second}},
+                          Case{ctt_get_tagfile_and_adjacent, {first, second}}}) {
+        text.Tindral_tag_Handling.treatment = c.treatment;
+        StartRun({u"cat"});
+        ASSERT_TRUE(holder->tags->LoadFromSwapFile());
+        ASSERT_EQ(SearchText(bytes), 1);
+        std::vector<std::int32_t> kept;
+        for (std::int32_t i = 0; i < holder->list->Count(); ++i)
+            kept.push_back(holder->list->Entry(i)->fData.byte_position);
+        EXPECT_EQ(kept, c.lines) << "treatment " << static_cast<int>(c.treatment);
+        if (c.treatment == ctt_get_tagfile_and_adjacent && holder->list->Count() == 2) {
+            EXPECT_EQ(holder->list->Entry(0)->TagContextAsString(), u"<a>");
+            EXPECT_EQ(holder->list->Entry(0)->fData.tag_number_1_based, 1);
+            EXPECT_EQ(holder->list->Entry(1)->TagContextAsString(), u"");
+        }
+    }
+}
+
+TEST_F(TindralProcessorTest, AKnownLineIsCutAgainFromItsText) {
+    const std::string bytes = Words(60, {{20, "harbour"}, {45, "harbour"}});
+    StartRun({u"harbour"});
+    ASSERT_EQ(SearchText(bytes), 1);
+    ASSERT_EQ(holder->list->Count(), 2);
+    for (std::int32_t row = 0; row < 2; ++row) {
+        const TTindralEntryRec& made = holder->list->Entry(row)->fData;
+        TTindralEntryRec known;
+        known.byte_position = made.byte_position;
+        known.sw_number = made.sw_number;
+        known.hit_characters = made.hit_characters;
+        known.word_num = made.word_num;
+        auto processor = MakeProcessor(Path(u"text1.txt"));
+        processor->fKnownTindralEntryPtr = &known;
+        TChosenFileDetailsFullRec details{};
+        ASSERT_EQ(ProcessOneText(*processor, *holder, -1, details), 1);
+        ASSERT_NE(known.conc_line, nullptr);
+        EXPECT_EQ(known.midpoint, made.midpoint) << row;
+        EXPECT_STREQ(static_cast<const char*>(known.conc_line), static_cast<const char*>(made.conc_line))
+            << row;
+        FreeLineTexts(known, false);
+        FreeLineLists(known);
+    }
+    EXPECT_EQ(holder->list->Count(), 2);
+}
+
+TEST_F(TindralProcessorTest, TheProgressFlagAsksForASnippetOfTheNextLineOnly) {
+    std::vector<std::pair<std::int32_t, std::string>> shown;
+    progress = [&shown](std::int32_t count, const UnicodeString& snippet) {
+        shown.emplace_back(count, Utf16ToUtf8(snippet));
+    };
+    test_support::LogCapture log("tindral_processor_progress.log");
+    StartRun({u"harbour"});
+    TindralProgressSnippetWanted = true;
+    ASSERT_EQ(SearchText(Words(80, {{30, "harbour"}, {60, "harbour"}})), 1);
+    ASSERT_EQ(holder->list->Count(), 2);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].first, 1);
+    EXPECT_EQ(shown[0].second,
+              ".... " +
+                  Utf16ToUtf8(holder->list->Entry(0)->LineAsString().substr(
+                      static_cast<std::size_t>(holder->list->Entry(0)->fData.midpoint - 20), 50)) +
+                  " ....");
+    EXPECT_FALSE(TindralProgressSnippetWanted);
+    EXPECT_TRUE(log.Holds("End of buffer 1 of 1: hits so far = 2"));
+}
+
+TEST_F(TindralProcessorTest, ContextAndExclusionWordsDecideOnEachLine) {
+    const std::string bytes = "the cat sat here and a cat ran there while one cat slept";
+    struct Case {
+        const char16_t* context_word; // nullptr: context off
+        const char16_t* exclusion_word;
+        std::vector<std::int32_t> lines;
+    };
+    for (const Case& c : {Case{u"sat", nullptr, {2}}, Case{nullptr, u"ran", {2, 12}},
+                          Case{u"ran", u"ran", {}}, Case{nullptr, nullptr, {2, 7, 12}}}) {
+        conc.with_context = c.context_word != nullptr;
+        conc.with_exclusion = c.exclusion_word != nullptr;
+        conc.context_horizons = {3, 3};
+        context = std::make_unique<TContextWordItems>(TIgnore_tag{}, kEnglish, false);
+        exclusion = std::make_unique<TExclusionWordItems>(TIgnore_tag{}, kEnglish, false);
+        if (c.context_word != nullptr)
+            context->AddedSearchWords(c.context_word);
+        if (c.exclusion_word != nullptr)
+            exclusion->AddedSearchWords(c.exclusion_word);
+        StartRun({u"cat"});
+        if (c.exclusion_word != nullptr)
+            holder->exclusion = {span_Centre - 3, span_Centre + 3};
+        ASSERT_EQ(SearchText(bytes), 1);
+        EXPECT_EQ(WordNumbers(), c.lines) << Utf16ToUtf8(c.context_word ? c.context_word : u"-") << " / "
+                                          << Utf16ToUtf8(c.exclusion_word ? c.exclusion_word : u"-");
+        if (c.context_word != nullptr && c.exclusion_word == nullptr && holder->list->Count() == 1) {
+            const TTindralEntryRec& rec = holder->list->Entry(0)->fData;
+            EXPECT_EQ(rec.context_word_span, span_R01);
+            ASSERT_NE(rec.other_context_words, nullptr);
+            EXPECT_EQ(rec.other_context_words->Count(), 1);
+        }
+    }
+}
+
+TEST_F(TindralProcessorTest, TheSamplesInEveryEncodingGiveOneLineEach) {
+    const UnicodeString samples = Utf8ToUtf16(KN_TEST_SOURCE_DIR "/../../../samples/");
+    struct Sample {
+        UnicodeString name;
+        std::int32_t zipnum;
+        const char16_t* after; // the text that follows the hit in the sample
+    };
+    const Sample corpus[] = {
+        {u"harbour_utf8.txt", 0, u"café on the corner opens its shutters"},
+        {u"bakery_cp1252.txt", 0, u"café tables by the window"},
+        {u"river_utf8_bom.txt", 0, u"café in a converted boathouse"},
+        {u"weather_utf16le.txt", 0, u"café doorways on the high street"},
+        {u"lighthouse.zip\\lighthouse.txt", 1, u"café in the village who asked"},
+    };
+    StartRun({u"café"});
+    for (const Sample& sample : corpus)
+        ASSERT_EQ(SearchFile(samples + sample.name, sample.zipnum), 1) << Utf16ToUtf8(sample.name);
+    // The UTF-16 text turned the list, and the lines made before it, to UTF-16.
+    EXPECT_EQ(holder->list->TextFormat(), fc_UTF16);
+    EXPECT_TRUE(holder->Must_Use_Unicode);
+    ASSERT_EQ(holder->list->Count(), 5);
+    for (std::int32_t row = 0; row < 5; ++row) {
+        const UnicodeString line = holder->list->Entry(row)->LineAsString();
+        const UnicodeString after(corpus[row].after);
+        const auto midpoint = static_cast<std::size_t>(holder->list->Entry(row)->fData.midpoint);
+        EXPECT_EQ(line.substr(midpoint, after.size()), after) << row << ": " << Utf16ToUtf8(line);
+    }
+}
+
+TEST_F(TindralProcessorTest, EachKeptHitAllocatesOnlyItsLineAndItsRow) {
+    // Two texts of the same length, with 10 and with 110 hits: the hundred
+    // more lines may cost their line buffer, the row and its extra block,
+    // and nothing per character or per word.
+    auto allocations_for = [this](std::int32_t hits) {
+        std::vector<std::pair<std::int32_t, std::string>> at;
+        for (std::int32_t h = 0; h < hits; ++h)
+            at.emplace_back(5 + 7 * h, "harbour");
+        const std::string bytes = Words(800, at);
+        StartRun({u"harbour"});
+        holder->list->SetCapacity(200);
+        test_support::AllocationScope scope;
+        EXPECT_EQ(SearchText(bytes), 1);
+        EXPECT_EQ(holder->list->Count(), hits);
+        return scope.Count();
+    };
+    const std::uint64_t few = allocations_for(10);
+    const std::uint64_t many = allocations_for(110);
+    ASSERT_GT(many, few);
+    EXPECT_LE(many - few, 3u * 100u) << few << " and " << many;
+}
+
+// ---------------------------------------------------------------------------
+// The user's plug-in
+
+fs::path PluginFile(const std::string& which) {
+    return fs::read_symlink("/proc/self/exe").parent_path() / ("libkn_zudedevance_" + which + "_plugin.so");
+}
+
+class TindralPluginTest : public TindralProcessorTest {
+protected:
+    void SetUp() override {
+        TindralProcessorTest::SetUp();
+        record_ = Utf16ToUtf8(Path(u"plugin_calls.txt"));
+        setenv("KN_ZUDEDEVANCE_PLUGIN_RECORD", record_.c_str(), 1);
+    }
+    void TearDown() override {
+        unsetenv("KN_ZUDEDEVANCE_PLUGIN_RECORD");
+        TindralProcessorTest::TearDown();
+    }
+    UnicodeString CopyOfPlugin(const std::string& which, const std::string& name, fs::perms mode) {
+        const fs::path copy = fs::path(Utf16ToUtf8(folder_)) / name;
+        fs::copy_file(PluginFile(which), copy, fs::copy_options::overwrite_existing);
+        fs::permissions(copy, mode);
+        return Utf8ToUtf16(copy.string());
+    }
+    void UsePlugin(const UnicodeString& library) {
+        SetUseUserFilter(true, tt_tindral);
+        SetUserDLLFileName(library.c_str());
+    }
+    // The recording plug-in's calls, one vector of seven fields each.
+    std::vector<std::vector<std::string>> Calls() const {
+        std::ifstream in(record_, std::ios::binary);
+        std::vector<std::vector<std::string>> calls;
+        for (std::string line; std::getline(in, line);) {
+            std::vector<std::string> fields;
+            std::stringstream fields_in(line);
+            for (std::string field; std::getline(fields_in, field, '\t');)
+                fields.push_back(field);
+            calls.push_back(fields);
+        }
+        return calls;
+    }
+
+    static constexpr fs::perms kPrivate = fs::perms::owner_all | fs::perms::group_read |
+                                          fs::perms::group_exec | fs::perms::others_read |
+                                          fs::perms::others_exec;
+    std::string record_;
+};
+
+TEST_F(TindralPluginTest, ThePluginIsGivenEachLineWithItsPlaceAndText) {
+    ASSERT_TRUE(fs::exists(PluginFile("recording")));
+    struct Case {
+        std::string bytes;
+        std::string flag;
+        std::int32_t byte_position;
+    };
+    const std::u16string wide = u"the cat sat on the mat";
+    std::string utf16 = "\xFF\xFE";
+    for (char16_t c : wide)
+        utf16 += {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+    for (const Case& c : {Case{"the cat sat on the mat", "0", 4}, Case{utf16, "65535", 2 + 4 * 2}}) {
+        UsePlugin(CopyOfPlugin("recording", "recording.so", kPrivate));
+        std::remove(record_.c_str());
+        StartRun({u"cat"});
+        ASSERT_EQ(SearchText(c.bytes), 1);
+        ASSERT_EQ(holder->list->Count(), 1) << c.flag;
+        const TTindralEntryRec& rec = holder->list->Entry(0)->fData;
+        EXPECT_EQ(rec.byte_position, c.byte_position);
+        const auto calls = Calls();
+        ASSERT_EQ(calls.size(), 1u) << c.flag;
+        ASSERT_EQ(calls[0].size(), 7u);
+        EXPECT_EQ(calls[0][0], Utf16ToUtf8(holder->list->Entry(0)->LineAsString()));
+        EXPECT_EQ(calls[0][1], std::to_string(rec.midpoint));
+        EXPECT_EQ(calls[0][2], "3");
+        EXPECT_EQ(calls[0][3], std::to_string(c.byte_position));
+        EXPECT_EQ(calls[0][4], std::to_string(kEnglish));
+        EXPECT_EQ(calls[0][5], c.flag);
+        EXPECT_EQ(calls[0][6], Utf16ToUtf8(Path(u"text1.txt")));
+    }
+}
+
+TEST_F(TindralPluginTest, APluginThatRefusesOrThrowsLeavesTheZudedevanceEmpty) {
+    for (const bool throwing : {false, true}) {
+        if (throwing)
+            setenv("KN_ZUDEDEVANCE_PLUGIN_THROW", "1", 1);
+        UsePlugin(CopyOfPlugin("refusing", "refusing.so", kPrivate));
+        StartRun({u"cat"});
+        ASSERT_EQ(SearchText("cat and cat and cat"), 1);
+        EXPECT_EQ(holder->list->Count(), 0) << (throwing ? "throwing" : "returning null");
+        unsetenv("KN_ZUDEDEVANCE_PLUGIN_THROW");
+    }
+}
+
+TEST_F(TindralPluginTest, AnUntrustedOrMissingLibraryLeavesTheFilterOffWithOneLogLine) {
+    const UnicodeString group_writable =
+        CopyOfPlugin("refusing", "shared.so", kPrivate | fs::perms::group_write);
+    for (const UnicodeString& library :
+         {Path(u"no_such_plugin.so"), UnicodeString(u"plugins/filter.so"), group_writable}) {
+        test_support::LogCapture log("tindral_processor_plugin.log");
+        UsePlugin(library);
+        StartRun({u"cat"});
+        ASSERT_EQ(SearchText("cat and cat and cat"), 1);
+        EXPECT_EQ(holder->list->Count(), 3) << Utf16ToUtf8(library);
+        EXPECT_EQ(Global_LibraryRecs[1].FPointer, nullptr);
+        const std::string text = log.Text();
+        const std::string name = Utf16ToUtf8(library);
+        std::size_t mentions = 0;
+        for (std::size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1))
+            ++mentions;
+        EXPECT_EQ(mentions, 1u) << name << "\n" << text;
+    }
+}
+
+} // namespace
+} // namespace kn
