@@ -1,16 +1,19 @@
 #include "core/zudedevance/zudedevance_clusters.h"
 
+#include "core/zudedevance/whole_tindral_holder.h"
 #include "genpack1/Pointer_utils.h"
 #include "genpack1/Useful_classes_base.h"
 #include "genpack1/my_FileStreamU.h"
 #include "genpack1/my_ruZadav.h"
 #include "genpack1/my_string_functions_locale.h"
+#include "genpack3/headingsU.h"
 #include "genpack3/work_base_elements.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/suite/Base_headingsu.h"
 #include "platform/win/codepages.h"
 #include "sharedbuf/sharedbuf_accessors.h"
 #include "sharedbuf/sharedbuf_colours.h"
+#include "sharedbuf/sharedbuf_records.h"
 
 #include <algorithm>
 #include <cstring>
@@ -583,5 +586,69 @@ TClusterComputationResult ComputeZudedevanceClusters(TZudedevanceList& lines,
     result.rows_exist = clusters.Count() > 0;
     return result;
 }
+
+} // namespace kn
+
+// ===========================================================================
+// The holder's cluster step
+
+namespace kn {
+
+TZudedevanceClusterList* T_WholeTindralHolder::ClusterList() const {
+    return static_cast<TZudedevanceClusterList*>(AnalysisList(za_clusters));
+}
+
+bool ComputeHolderClusters(T_WholeTindralHolder& holder, bool After_Options_Chosen) {
+    TZudedevanceClusterList* list = holder.ClusterList();
+    if (!list)
+        return false;
+    TConcSettingsRec32 shared{};
+    GetConcSaveRec(shared);
+    TConcSettingsRec32& settings = holder.Settings();
+    if (!After_Options_Chosen) {
+        settings.cluster_n_min = shared.cluster_n_min;
+        settings.cluster_n_max = shared.cluster_n_max;
+    }
+    settings.collocates_stop_at = shared.collocates_stop_at;
+    const TClusterComputationResult result =
+        ComputeZudedevanceClusters(holder.ZudedevanceList(), *list, settings);
+    if (result.lines_present)
+        holder.max_clusters_found = result.max_found;
+    holder.WorkDone().Clusters_computed = true;
+    return result.rows_exist;
+}
+
+void RegisterZudedevanceClusters() {
+    TZudedevanceAnalysisStep step;
+    step.analysis = za_clusters;
+    step.timing_slot = 13;
+    step.create_list = [](T_WholeTindralHolder& holder) -> std::unique_ptr<TKNBaseLemmaMatchCapableList> {
+        auto list = CreateKNList<TZudedevanceClusterList>(&holder, &holder.ZudedevanceList(),
+                                                          holder.ZudedevanceList().Signature());
+        list->SetGridHeadings(CopyOfBaseHeadings(lt_zudedevance_cluster_list));
+        list->SetSortSettingsToDefault(true);
+        return list;
+    };
+    step.compute = [](T_WholeTindralHolder& holder) { return ComputeHolderClusters(holder, false); };
+    step.save_section = [](T_WholeTindralHolder& holder, TStream& stream) {
+        TZudedevanceClusterList* list = holder.ClusterList();
+        return list && list->SaveToStream(stream);
+    };
+    step.read_section = [](T_WholeTindralHolder& holder, TStream& stream) {
+        TZudedevanceClusterList* list = holder.ClusterList();
+        if (!list || !list->ReadFromStream(stream))
+            return false;
+        // Older files carry no word counts.
+        if (list->GetVersionNumber() < kClusterListLengthsVersion)
+            list->SetClusterLengths();
+        return true;
+    };
+    RegisterZudedevanceAnalysis(step);
+}
+
+namespace {
+// Every holder made after the program's statics carry the cluster step.
+const bool kClustersRegistered = (RegisterZudedevanceClusters(), true);
+} // namespace
 
 } // namespace kn

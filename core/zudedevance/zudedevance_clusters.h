@@ -26,6 +26,7 @@
 namespace kn {
 
 class TZudedevanceClusterList;
+class T_WholeTindralHolder;
 
 // The list version from which rows carry their word count and related
 // clusters.
@@ -150,5 +151,15 @@ TClusterComputationResult ComputeZudedevanceClusters(TZudedevanceList& lines,
 // delete. nullptr for a row without a line.
 void* WorkingCopyOfLine(const TZudedevanceList& lines, const TTindralEntryRec& rec, bool case_sensitive,
                         std::uint32_t lcid, std::int32_t& length);
+
+// The holder's cluster computation: unless After_Options_Chosen (the
+// cluster command after its dialog) the sizes come from the shared
+// zudedevance settings; the stop level always does. Sets the holder's
+// clusters work flag; true when rows exist.
+bool ComputeHolderClusters(T_WholeTindralHolder& holder, bool After_Options_Chosen);
+// Registers the clusters' list, computation and ".tdr" section (11) with
+// the zudedevance holder. Done by this unit's statics; calling it again
+// replaces the step with the same one.
+void RegisterZudedevanceClusters();
 
 } // namespace kn

@@ -1,5 +1,6 @@
 #include "core/zudedevance/zudedevance_patterns.h"
 
+#include "core/zudedevance/whole_tindral_holder.h"
 #include "core/zudedevance/zudedevance_clusters.h"
 #include "genpack1/LemmaStopMatchTypes.h"
 #include "genpack1/Pointer_utils.h"
@@ -7,6 +8,7 @@
 #include "genpack1/my_FileStreamU.h"
 #include "genpack1/my_ruZadav.h"
 #include "genpack1/my_types_mini.h"
+#include "genpack3/headingsU.h"
 #include "genpack3/work_base_elements.h"
 #include "lemmatiser/lemmatiser.h"
 #include "platform/rtl/sysutils.h"
@@ -14,6 +16,7 @@
 #include "platform/win/codepages.h"
 #include "sharedbuf/sharedbuf_accessors.h"
 #include "sharedbuf/sharedbuf_colours.h"
+#include "sharedbuf/sharedbuf_records.h"
 
 #include <algorithm>
 #include <exception>
@@ -357,5 +360,59 @@ bool ComputeZudedevancePatterns(TZudedevanceList& lines, TPatternsList& patterns
     patterns.ReportProgressShortMessage(UnicodeString());
     return patterns.Count() > 0;
 }
+
+} // namespace kn
+
+// ===========================================================================
+// The holder's pattern step
+
+namespace kn {
+
+TPatternsList* T_WholeTindralHolder::PatternsList() const {
+    return static_cast<TPatternsList*>(AnalysisList(za_patterns));
+}
+
+bool ComputeHolderPatterns(T_WholeTindralHolder& holder) {
+    TPatternsList* list = holder.PatternsList();
+    if (!list)
+        return false;
+    if (holder.ZudedevanceList().Count() == 0) {
+        list->ClearButNotGridHeadings();
+        return false;
+    }
+    const bool rows = ComputeZudedevancePatterns(holder.ZudedevanceList(), *list, holder.Settings());
+    holder.WorkDone().Patterns_computed = true;
+    return rows;
+}
+
+void RegisterZudedevancePatterns() {
+    TZudedevanceAnalysisStep step;
+    step.analysis = za_patterns;
+    step.timing_slot = 14;
+    step.create_list = [](T_WholeTindralHolder& holder) -> std::unique_ptr<TKNBaseLemmaMatchCapableList> {
+        auto list = CreateKNList<TPatternsList>(&holder, &holder.ZudedevanceList(),
+                                                holder.ZudedevanceList().Signature());
+        list->SetGridHeadings(CopyOfBaseHeadings(lt_zudedevance_pattern_list));
+        return list;
+    };
+    step.compute = [](T_WholeTindralHolder& holder) { return ComputeHolderPatterns(holder); };
+    step.save_section = [](T_WholeTindralHolder& holder, TStream& stream) {
+        TPatternsList* list = holder.PatternsList();
+        if (!list)
+            return false;
+        list->SetVersionNumber(std::max(list->GetVersionNumber(), kLeastSavedPatternListVersion));
+        return list->SaveToStream(stream);
+    };
+    step.read_section = [](T_WholeTindralHolder& holder, TStream& stream) {
+        TPatternsList* list = holder.PatternsList();
+        return list && list->ReadFromStream(stream);
+    };
+    RegisterZudedevanceAnalysis(step);
+}
+
+namespace {
+// Every holder made after the program's statics carry the pattern step.
+const bool kPatternsRegistered = (RegisterZudedevancePatterns(), true);
+} // namespace
 
 } // namespace kn

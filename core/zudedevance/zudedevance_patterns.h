@@ -25,6 +25,7 @@
 namespace kn {
 
 class TPatternsList;
+class T_WholeTindralHolder;
 
 // The positions L5 .. R5.
 inline constexpr std::int32_t kPatternFirstSlot = span_L05;
@@ -116,5 +117,14 @@ protected:
 // list left empty, without lines or when no word is kept.
 bool ComputeZudedevancePatterns(TZudedevanceList& lines, TPatternsList& patterns,
                                 const TConcSettingsRec32& settings);
+
+// The holder's pattern computation over its lines and settings (the
+// holder has prepared its stop list). Sets the patterns work flag when
+// there were lines; true when rows exist.
+bool ComputeHolderPatterns(T_WholeTindralHolder& holder);
+// Registers the patterns' list, computation and ".tdr" section (14) with
+// the zudedevance holder. Done by this unit's statics; calling it again
+// replaces the step with the same one.
+void RegisterZudedevancePatterns();
 
 } // namespace kn
