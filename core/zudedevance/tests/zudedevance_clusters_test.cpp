@@ -3,9 +3,11 @@
 // saved rows and the sort codes of the columns.
 #include "core/zudedevance/tests/zudedevance_analysis_lines.h"
 #include "core/zudedevance/tests/zudedevance_test_holder.h"
+#include "core/zudedevance/whole_tindral_holder.h"
 #include "core/zudedevance/zudedevance_clusters.h"
 #include "platform/rtl/classes.h"
 #include "platform/rtl/ustring.h"
+#include "sharedbuf/sharedbuf_records.h"
 
 #include <algorithm>
 #include <cstring>
@@ -383,6 +385,54 @@ TEST_F(ZudedevanceClustersTest, ManyDistinctClustersInKeyOrderCountTheSameEither
     EXPECT_EQ(results[0].size(), 5001u); // every NODE Wn, and ONE NODE
     EXPECT_EQ(results[0], results[1]);
     EXPECT_EQ(results[0].count({u"ONE NODE", 5000}), 1u);
+}
+
+TEST(ZudedevanceClustersHolder, TheHolderComputesSavesAndReadsItsClusters) {
+    test_support::TZudedevancerSettings shared;
+    TConcSettingsRec32 conc{};
+    GetConcSaveRec(conc);
+    conc.cluster_n_min = 2;
+    conc.cluster_n_max = 3;
+    conc.collocates_stop_at = coll_stop_sentence;
+    ASSERT_TRUE(SetConcSaveRec(conc));
+    T_WholeTindralHolder holder(lt_zudedevance_list, nullptr, nullptr, false, false);
+    ASSERT_NE(holder.ClusterList(), nullptr);
+    holder.Settings().cluster_settings.to_left = 2;
+    holder.Settings().cluster_settings.to_right = 2;
+    holder.Settings().cluster_settings.min_freq = 1;
+    // The sizes and the stop level come from the shared settings.
+    holder.Settings().cluster_n_min = 5;
+    holder.Settings().cluster_n_max = 5;
+    holder.Settings().collocates_stop_at = coll_stop_none;
+    EXPECT_FALSE(holder.ComputeClusters()); // no lines yet
+    AddAnalysisLine(holder.ZudedevanceList(), u"the cat, [sat] on it");
+    AddAnalysisLine(holder.ZudedevanceList(), u"the cat, [sat] on it");
+    ASSERT_TRUE(holder.ComputeClusters());
+    EXPECT_TRUE(holder.ClustersComputed());
+    EXPECT_EQ(holder.max_clusters_found, 2);
+    TZudedevanceClusterList& list = *holder.ClusterList();
+    std::set<UnicodeString> texts;
+    for (std::int32_t i = 0; i < list.Count(); ++i)
+        texts.insert(list.Entry(i)->Text());
+    EXPECT_EQ(texts,
+              (std::set<UnicodeString>{u"THE CAT", u"CAT SAT", u"SAT ON", u"THE CAT SAT", u"CAT SAT ON"}));
+
+    const TZudedevanceAnalysisStep* step = RegisteredZudedevanceAnalysis(za_clusters);
+    ASSERT_NE(step, nullptr);
+    TMemoryStream stream;
+    ASSERT_TRUE(step->save_section(holder, stream));
+    stream.SetPosition(0);
+    T_WholeTindralHolder other(lt_zudedevance_list, nullptr, nullptr, false, false);
+    ASSERT_TRUE(step->read_section(other, stream));
+    EXPECT_EQ(stream.Position(), stream.Size());
+    TZudedevanceClusterList& read = *other.ClusterList();
+    ASSERT_EQ(read.Count(), list.Count());
+    for (std::int32_t i = 0; i < read.Count(); ++i) {
+        EXPECT_EQ(read.Entry(i)->Text(), list.Entry(i)->Text());
+        EXPECT_EQ(read.Entry(i)->data.frequency, list.Entry(i)->data.frequency);
+        EXPECT_EQ(read.Entry(i)->data.cluster_length, list.Entry(i)->data.cluster_length);
+        EXPECT_EQ(read.Entry(i)->data.related_line, list.Entry(i)->data.related_line);
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // rows.
 #include "core/zudedevance/tests/zudedevance_analysis_lines.h"
 #include "core/zudedevance/tests/zudedevance_test_holder.h"
+#include "core/zudedevance/whole_tindral_holder.h"
 #include "core/zudedevance/zudedevance_patterns.h"
 #include "platform/rtl/classes.h"
 #include "platform/rtl/ustring.h"
@@ -274,6 +275,42 @@ TEST_F(ZudedevancePatternsTest, ManyDistinctWordsInKeyOrderRankTheSameEitherWay)
     }
     EXPECT_EQ(columns[0].size(), 5000u);
     EXPECT_EQ(columns[0], columns[1]);
+}
+
+TEST(ZudedevancePatternsHolder, TheHolderComputesSavesAndReadsItsPatterns) {
+    test_support::TZudedevancerSettings shared;
+    T_WholeTindralHolder holder(lt_zudedevance_list, nullptr, nullptr, false, false);
+    ASSERT_NE(holder.PatternsList(), nullptr);
+    holder.Settings().min_coll_freq = 1;
+    holder.Settings().min_coll_len = 0;
+    holder.Settings().collocates_use_stoplist = 0;
+    EXPECT_FALSE(holder.ComputePatterns()); // no lines
+    EXPECT_FALSE(holder.PatternsComputed());
+    AddAnalysisLine(holder.ZudedevanceList(), u"one two [node] three four");
+    AddAnalysisLine(holder.ZudedevanceList(), u"one five [node] three six");
+    ASSERT_TRUE(holder.ComputePatterns());
+    EXPECT_TRUE(holder.PatternsComputed());
+    TPatternsList& list = *holder.PatternsList();
+    ASSERT_EQ(list.Count(), 2);
+    EXPECT_EQ(list.Entry(0)->GetAWordAsString(0, 5), u"NODE");
+    EXPECT_EQ(list.PatternData(0).freqs[5], 2);
+
+    const TZudedevanceAnalysisStep* step = RegisteredZudedevanceAnalysis(za_patterns);
+    ASSERT_NE(step, nullptr);
+    TMemoryStream stream;
+    ASSERT_TRUE(step->save_section(holder, stream));
+    EXPECT_GE(list.GetVersionNumber(), kPatternsListSWNumberVersion);
+    stream.SetPosition(0);
+    T_WholeTindralHolder other(lt_zudedevance_list, nullptr, nullptr, false, false);
+    ASSERT_TRUE(step->read_section(other, stream));
+    EXPECT_EQ(stream.Position(), stream.Size());
+    TPatternsList& read = *other.PatternsList();
+    ASSERT_EQ(read.Count(), list.Count());
+    for (std::int32_t i = 0; i < read.Count(); ++i) {
+        EXPECT_EQ(read.PatternData(i).freqs, list.PatternData(i).freqs);
+        for (std::int32_t c = 0; c < kPatternPositions; ++c)
+            EXPECT_EQ(read.Entry(i)->GetAWordAsString(i, c), list.Entry(i)->GetAWordAsString(i, c));
+    }
 }
 
 } // namespace
