@@ -179,6 +179,26 @@ TEST_F(ZudedevanceClustersTest, NoLinesGiveNoRows) {
     EXPECT_EQ(clusters->Count(), 0);
 }
 
+TEST_F(ZudedevanceClustersTest, DeletedLinesAndAStopRequestCountNothing) {
+    holder.settings.cluster_n_min = 2;
+    holder.settings.cluster_n_max = 2;
+    MakeLists(true);
+    AddAnalysisLine(*lines, u"one [node] two");
+    TZudedevanceEntry* deleted = AddAnalysisLine(*lines, u"three [node] four");
+    deleted->EnsurePrivateObjExists();
+    deleted->PrivateObj()->SetDeleted(true);
+    Compute();
+    EXPECT_EQ(Texts(), (std::set<UnicodeString>{u"ONE NODE", u"NODE TWO"}));
+
+    const Tpanic_mode saved = global_panic_state;
+    global_panic_state = panic_stop_asap;
+    const TClusterComputationResult stopped = Compute();
+    global_panic_state = saved;
+    EXPECT_TRUE(stopped.lines_present);
+    EXPECT_FALSE(stopped.rows_exist);
+    EXPECT_EQ(clusters->Count(), 0);
+}
+
 TEST_F(ZudedevanceClustersTest, ClustersOfDifferentSizesListEachOtherWithTheirFrequencies) {
     holder.settings.cluster_settings.to_left = 2;
     holder.settings.cluster_settings.to_right = 2;

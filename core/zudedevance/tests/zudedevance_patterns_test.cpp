@@ -151,6 +151,24 @@ TEST_F(ZudedevancePatternsTest, NoLinesGiveFalseAndNoRows) {
     EXPECT_EQ(patterns->Count(), 0);
 }
 
+TEST_F(ZudedevancePatternsTest, DeletedLinesAndAStopRequestCountNothing) {
+    MakeLists(true);
+    AddAnalysisLine(*lines, u"one [node] two");
+    TZudedevanceEntry* deleted = AddAnalysisLine(*lines, u"three [node] four");
+    deleted->EnsurePrivateObjExists();
+    deleted->PrivateObj()->SetDeleted(true);
+    ASSERT_TRUE(Compute());
+    EXPECT_EQ(WordsOfColumn(4), (std::set<UnicodeString>{u"ONE"}));
+    EXPECT_EQ(WordsOfColumn(6), (std::set<UnicodeString>{u"TWO"}));
+
+    const Tpanic_mode saved = global_panic_state;
+    global_panic_state = panic_stop_asap;
+    const bool stopped = Compute();
+    global_panic_state = saved;
+    EXPECT_FALSE(stopped);
+    EXPECT_EQ(patterns->Count(), 0);
+}
+
 TEST_F(ZudedevancePatternsTest, ARowIsSavedAsFrequenciesWordsAndSearchWordNumber) {
     for (const bool wide : {true, false}) {
         SCOPED_TRACE(wide ? "UTF-16 list" : "8-bit list");
