@@ -170,6 +170,8 @@ TZudedevanceClusterList::TZudedevanceClusterList(TKNBaseHolder* APatrao, TZudede
       fLines(ALines) {
     OnNumericalData = TOnNumericalData::Of<&TZudedevanceClusterList::NumericalData>(this);
     CompareWordsFunct = TKNBaseListSortCompare::Of<&TZudedevanceClusterList::CompareText>(this);
+    FindWordPosFunct[0] = TFindWordPosFunct::Of<&TZudedevanceClusterList::ComparePosOfRow>(this);
+    FindWordPosFunct[1] = FindWordPosFunct[0];
 }
 
 TZudedevanceClusterList::~TZudedevanceClusterList() {
@@ -370,6 +372,13 @@ std::int32_t TZudedevanceClusterList::CompareWords(void* row) {
 
 std::int32_t TZudedevanceClusterList::CompareRelated(void* row) {
     return BaseStringComparison(static_cast<TZudedevanceClusterEntry*>(row)->data.related_line);
+}
+
+std::int32_t TZudedevanceClusterList::ComparePosOfRow(TKNBaseListObject* row, bool at_start, bool at_end,
+                                                      bool is_number) {
+    const void* text =
+        TextOrEmpty(static_cast<TZudedevanceClusterEntry*>(row)->data.line, IsTextFormatUnicode());
+    return DoAComparePosOfWord(text, at_start, at_end, is_number);
 }
 
 bool TZudedevanceClusterList::SaveToStream(TStream& stream) {

@@ -126,6 +126,8 @@ private:
     std::int32_t CompareFrequency(void* row);
     std::int32_t CompareWords(void* row);
     std::int32_t CompareRelated(void* row);
+    // A typed search: the row's text in capitals unless case-sensitive.
+    std::int32_t ComparePosOfRow(TKNBaseListObject* row, bool at_start, bool at_end, bool is_number);
 
     TZudedevanceList* fLines;
 };

@@ -5,6 +5,7 @@
 #include "core/zudedevance/tests/zudedevance_test_holder.h"
 #include "core/zudedevance/whole_tindral_holder.h"
 #include "core/zudedevance/zudedevance_clusters.h"
+#include "genpack3/headingsU.h"
 #include "platform/rtl/classes.h"
 #include "platform/rtl/ustring.h"
 #include "sharedbuf/sharedbuf_records.h"
@@ -357,6 +358,44 @@ TEST_F(ZudedevanceClustersTest, SortCodesOrderTheRows) {
     sorted_on(cluster_sort_words, true);
     for (std::int32_t i = 1; i < clusters->Count(); ++i)
         EXPECT_LE(clusters->Entry(i - 1)->data.cluster_length, clusters->Entry(i)->data.cluster_length);
+}
+
+TEST_F(ZudedevanceClustersTest, CellsAndSearchesFindTheClusterTexts) {
+    holder.settings.cluster_settings.to_left = 2;
+    holder.settings.cluster_settings.to_right = 2;
+    holder.settings.cluster_n_min = 2;
+    holder.settings.cluster_n_max = 3;
+    MakeLists(true);
+    clusters->SetGridHeadings(CopyOfBaseHeadings(lt_zudedevance_cluster_list));
+    AddAnalysisLine(*lines, u"the cat [sat] on it");
+    AddAnalysisLine(*lines, u"the cat [sat] on it");
+    AddAnalysisLine(*lines, u"a cat [sat] by it");
+    Compute();
+    ASSERT_EQ(clusters->Entry(0)->Text(), u"CAT SAT"); // the only one of frequency 3
+    std::int32_t grid_row = 1;
+    const TGrid_data_rec text = clusters->DrawgridDataRec(1, grid_row, grid_clusters);
+    EXPECT_EQ(text.word_details[dgso_main], u"CAT SAT");
+    grid_row = 1;
+    const TGrid_data_rec frequency = clusters->DrawgridDataRec(2, grid_row, grid_clusters);
+    EXPECT_EQ(frequency.n_and_disp.computed_value, 3.0f);
+    grid_row = 1;
+    const TGrid_data_rec words = clusters->DrawgridDataRec(4, grid_row, grid_clusters);
+    EXPECT_EQ(words.n_and_disp.computed_value, 2.0f);
+    grid_row = 1;
+    const TGrid_data_rec related = clusters->DrawgridDataRec(5, grid_row, grid_clusters);
+    EXPECT_EQ(related.word_details[dgso_main], clusters->Entry(0)->data.related_line);
+    EXPECT_FALSE(related.word_details[dgso_main].empty());
+
+    const std::int32_t sat_on = clusters->Find_PosWordStr(u"sat on", cs_anyhow, true, true, false, 0);
+    ASSERT_GE(sat_on, 0);
+    EXPECT_EQ(clusters->Entry(sat_on)->Text(), u"SAT ON");
+    EXPECT_EQ(clusters->Find_PosWordStr(u"sat under", cs_anyhow, true, true, false, 0), -1);
+    EXPECT_EQ(clusters->Find_WordStr(u"A CAT SAT", cs_anyhow), [&] {
+        for (std::int32_t i = 0; i < clusters->Count(); ++i)
+            if (clusters->Entry(i)->Text() == u"A CAT SAT")
+                return i;
+        return -2;
+    }());
 }
 
 TEST_F(ZudedevanceClustersTest, CloudDataFollowTheRowsThenRunEmpty) {
