@@ -1229,6 +1229,18 @@ enum old_kw_disp_type : std::uint8_t { left_fr, left_percent, right_fr, right_pe
 using old_kw_displaying = std::array<std::uint8_t, 6>; // Booleans indexed by old_kw_disp_type
 enum TKWHandlingAmount : std::uint8_t { KW_each_word_in_little, KW_each_word_in_both };
 
+// What a key-words computation answers, one byte each (Booleans but for
+// TextFormat).
+struct TKNComputeResultRec {
+    std::uint8_t OK;         // the run as a whole succeeded
+    std::uint8_t TextFormat; // TKNFileFormat of the last text's outcome; 0: no list
+    std::uint8_t found_none;
+    std::uint8_t zip_failure;        // a zip of text word lists gave nothing
+    std::uint8_t suspended;          // the run was stopped
+    std::uint8_t insufficient_texts; // no text, or no reference file
+};
+static_assert(sizeof(TKNComputeResultRec) == 6);
+
 // A streamable string list (declared with the font runs and section lists).
 class TMyStreamableStringlist;
 

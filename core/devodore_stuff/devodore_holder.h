@@ -115,6 +115,17 @@ public:
     // The index word list for type 23, else the main word list.
     TKNDevoDore* DevodoreOfListType(TKorvaneList t);
 
+    // --- comparing two word lists
+    // The key words of the word list saved in Devodore1Filename against the
+    // one saved in Voxtal2Filename as reference, with minimal processing (no
+    // plots). When key words were made the list becomes this holder's
+    // key-word list, a note gives the Dice coefficient of the comparison and
+    // the frequency columns are headed with the two lists' names. The answer
+    // is that of a key-words run over the one text list.
+    TKNComputeResultRec ComparedDevodores(const UnicodeString& Devodore1Filename,
+                                          const UnicodeString& Voxtal2Filename,
+                                          TKWHandlingAmount Ahandle_amount);
+
     // --- the lists
     TKNDevoDore& WLWords() { return *fWLWords; }
     TKNDevoDore& IndexWords() { return *fIndexWords; }

@@ -196,7 +196,7 @@ TKNFileFormat TZurUvizoComputeOne::ComputeOneKWList(
     TakeStatistics(list, text_holder, can_warn_about_consistency, texts_total);
     const auto clear_results = [&list] {
         list.fKWStats->Clear();
-        list.Clear();
+        list.ClearButNotGridHeadings();
     };
     if (!SamePrimaryLanguage(list.KWSettings.settings_language.lcid, RefCorpusLCID)) {
         ReportLanguagesDiffer();
@@ -205,7 +205,7 @@ TKNFileFormat TZurUvizoComputeOne::ComputeOneKWList(
     }
     const TKWThresholds thresholds = RefreshedThresholds(list);
     list.KWSettings.handle_amount = handle_amount;
-    list.Clear();
+    list.ClearButNotGridHeadings();
     const bool affixes_matter = kwholder.TextSettings().Devodore_tag_treatment != 0 &&
                                 text.StoredListInfo().GetHasAffixes() &&
                                 reference.StoredListInfo().GetHasAffixes();

@@ -35,18 +35,7 @@ namespace kn {
 class TTextTagHandler;
 class TTagsToTranslateList;
 
-// What a key-words run gave: one byte each.
-#pragma pack(push, 1)
-struct TKNComputeResultRec {
-    std::uint8_t OK;         // the run as a whole succeeded
-    std::uint8_t TextFormat; // the last text's outcome: the reference's TKNFileFormat, 0 for no list
-    std::uint8_t found_none;
-    std::uint8_t zip_failure;        // a zip of text word lists gave nothing
-    std::uint8_t suspended;          // the run was stopped
-    std::uint8_t insufficient_texts; // no text, or no reference
-};
-#pragma pack(pop)
-static_assert(sizeof(TKNComputeResultRec) == 6);
+// What a key-words run gave (TKNComputeResultRec) is declared in Kdef.
 
 // A run takes no new text once it has made this many key-word lists.
 inline constexpr std::int32_t kMostKWListsInARun = 100000;

@@ -94,4 +94,173 @@ int RefCorpusAndKWMismatch(const UnicodeString& name, int found, int rows) {
                : kAnswerNo;
 }
 
+// --- Standard questions and messages of the tools' windows
+
+namespace {
+
+// The owner goes nowhere: the message-box interface places its boxes.
+bool AskedYes(const UnicodeString& title, const UnicodeString& question, TMsgDlgIcon icon) {
+    return ShowMessageBox(title, question, mbYesNo, icon) == mrYes;
+}
+
+int YesOrNo(const UnicodeString& title, const UnicodeString& question) {
+    return AskedYes(title, question, TMsgDlgIcon::Question) ? kAnswerYes : kAnswerNo;
+}
+
+void Tell(const UnicodeString& title, const UnicodeString& text, TMsgDlgIcon icon) {
+    ShowMessageBox(title, text, mbOKOnly, icon);
+}
+
+void Inform(const UnicodeString& text) {
+    Tell(u"Information", text, TMsgDlgIcon::Information);
+}
+
+void Warn(const UnicodeString& text) {
+    Tell(GeneralRuntime2Const::KNWarning(), text, TMsgDlgIcon::Warning);
+}
+
+} // namespace
+
+int DoYouWantToSave(void*, const UnicodeString& file_name, const UnicodeString& kinds) {
+    UnicodeString question = u"The " + kinds + u" have been changed";
+    if (!file_name.empty())
+        question += u" since " + file_name + u" was saved";
+    question += u". Save the changes?";
+    switch (ShowMessageBox(GeneralRuntime1Const::KNConfirmation(), question, mbYesNoCancel,
+                           TMsgDlgIcon::Question)) {
+    case mrYes:
+        return kAnswerYes;
+    case mrNo:
+        return kAnswerNo;
+    default:
+        return kAnswerCancel;
+    }
+}
+
+int OpenFileInBrowserOrNotepad(void*, const UnicodeString& file_name) {
+    return YesOrNo(GeneralRuntime1Const::KNConfirmation(),
+                   u"Open " + file_name + u" in the web browser?\nNo opens it in the text editor.");
+}
+
+int ReduceDataOK(void*, std::int32_t wanted, std::int32_t count) {
+    const UnicodeString question =
+        Format(u"Keep only the first %d of the %d entries? The others will be deleted.", {wanted, count});
+    return ShowMessageBox(GeneralRuntime2Const::KNREduceData(), question, mbOKCancel, TMsgDlgIcon::Warning) ==
+                   mrOk
+               ? kAnswerOK
+               : kAnswerCancel;
+}
+
+int ChangeTagOpenMarks(void*, const UnicodeString& text) {
+    return YesOrNo(GeneralRuntime1Const::KNConfirmation(),
+                   u"\"" + text + u"\" holds characters that start or end tags. Are they meant as tags?\n" +
+                       u"No searches for them as plain characters.");
+}
+
+TKNFileFormat AssumeTextFileXIsInUnicodeQ(void*, const UnicodeString& file_name) {
+    return AskedYes(GeneralRuntime2Const::KNUnicode(),
+                    u"Is " + file_name + u" in Unicode?\nNo reads it as 8-bit (ANSI) text.",
+                    TMsgDlgIcon::Question)
+               ? fc_UTF16
+               : fc_ANSI;
+}
+
+bool OKtoSaveAgainAs(void*, const UnicodeString& file_name) {
+    return AskedYes(GeneralRuntime1Const::KNConfirmation(),
+                    u"Save again as " + file_name + u", replacing the file saved there?",
+                    TMsgDlgIcon::Question);
+}
+
+bool AreYouSureYouWantTo(void*, const UnicodeString& action) {
+    return AskedYes(GeneralRuntime1Const::KNConfirmation(),
+                    GeneralRuntime2Const::KNAreYouSureYouWantTo() + u" " + action + u"?",
+                    TMsgDlgIcon::Question);
+}
+
+bool OKtoDelete(void*, const UnicodeString& what) {
+    return AskedYes(GeneralRuntime1Const::KNDelete(), Format(GeneralRuntime1Const::KNDeleteXQ(), {what}),
+                    TMsgDlgIcon::Warning);
+}
+
+bool InsertBrackets(void*, const UnicodeString& text) {
+    return AskedYes(GeneralRuntime1Const::KNConfirmation(), u"Put brackets round \"" + text + u"\"?",
+                    TMsgDlgIcon::Question);
+}
+
+void InformationMessage(void*, const UnicodeString& text) {
+    Inform(text);
+}
+
+void NModificationsMade(void*, std::int32_t n) {
+    Inform(Format(GeneralRuntime2Const::KNNmanyModificationsMade(), {n}));
+}
+
+void SavedOK(void*, const UnicodeString& name) {
+    Inform(Format(GeneralRuntime2Const::KNXSavedOK(), {name}));
+}
+
+void IsntACurrentKvaneFile(void*, const UnicodeString& name) {
+    ShowError(name + u" was saved by an older version of Korvane, which this version cannot read.");
+}
+
+void IsntKvaneFile(void*, const UnicodeString& name) {
+    ShowError(name + u" is not a Korvane file that this tool can read.");
+}
+
+void CantMergeWithSameFile(void*, const UnicodeString& name) {
+    Warn(u"Can't merge " + name + u" with itself: choose another file.");
+}
+
+void NoLemmaList(void*) {
+    Warn(u"No lemma list is loaded. Choose one in the lemma list settings.");
+}
+
+void NoMatchList(void*) {
+    Warn(u"No match list is loaded. Choose one in the match list settings.");
+}
+
+void NoPrinterInstalled(void*) {
+    ShowError(GeneralRuntime2Const::KNNoPrinterInstalled());
+}
+
+void NotImplemented(void*, const UnicodeString& what) {
+    Inform(u"\"" + what + u"\" is not available in this version.");
+}
+
+void UseLayoutToMoveAnyColumns(void*) {
+    Inform(u"To move columns, use the Layout window.");
+}
+
+void ProvideAFilenameOrCancel(void*) {
+    Warn(u"Please type a file name, or press Cancel.");
+}
+
+void NoXSelected(void*, const UnicodeString& what) {
+    Warn(Format(GeneralRuntime2Const::KNNoXSelected(), {what}));
+}
+
+void UnMatchedBracketInX(void*, const UnicodeString& text) {
+    ShowError(u"\"" + text + u"\" has a bracket without its partner.");
+}
+
+void CantSortOnContextWord(void*) {
+    Warn(u"Can't sort on the context word: no context word was searched for.");
+}
+
+void UndefinedTimeLineBasis(void*) {
+    Warn(GeneralRuntime1Const::KNUndefinedTimeLineBasis() + u": choose what the timeline counts by.");
+}
+
+void CollocateAssociationNotComputed(void*) {
+    Warn(u"The association values of these collocates have not been computed: compute the relationships "
+         u"first to sort on them.");
+}
+
+void CantEditThisColumnOfData(void*, std::int32_t column, const UnicodeString& editable_columns) {
+    UnicodeString text = Format(u"Column %d can't be edited.", {column});
+    text += editable_columns.empty() ? UnicodeString(u" No column of this list can be edited.")
+                                     : u" Columns that can be edited: " + editable_columns + u".";
+    Warn(text);
+}
+
 } // namespace kn::Kvane_error_dlgs_1

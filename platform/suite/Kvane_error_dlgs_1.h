@@ -2,7 +2,10 @@
 // the parts of the suite that show them; this unit only gives them a home.
 #pragma once
 
+#include "genpack1/file_utils.h"
 #include "platform/rtl/ustring.h"
+
+#include <cstdint>
 
 namespace kn::Kvane_error_dlgs_1 {
 
@@ -48,5 +51,64 @@ void CantComputeKWSIfDifferentLanguages();
 // `rows` words of the text's word list were. Returns kAnswerYes (stop) or
 // kAnswerNo (go on; also when the box is closed otherwise).
 int RefCorpusAndKWMismatch(const UnicodeString& name, int found, int rows);
+
+// --- Standard questions and messages of the tools' windows
+// Each takes first `owner`, the window the box belongs to, an opaque handle
+// (a window of the user-interface library) or nullptr; the message-box
+// interface places boxes itself, so it is passed on to nothing here.
+
+// The answers of an OK-or-Cancel question.
+inline constexpr int kAnswerOK = 1;
+inline constexpr int kAnswerCancel = 2;
+
+// Asks, with Yes, No and Cancel, whether the changed lists (`kinds`, as the
+// caller names them) of the file are to be saved: kAnswerYes, kAnswerNo or
+// kAnswerCancel (also when the box is closed otherwise).
+int DoYouWantToSave(void* owner, const UnicodeString& file_name, const UnicodeString& kinds);
+// Asks whether the page is to open in the web browser rather than the text
+// editor: kAnswerYes for the browser, kAnswerNo for the editor.
+int OpenFileInBrowserOrNotepad(void* owner, const UnicodeString& file_name);
+// Asks, with OK and Cancel, whether a list of `count` entries may be cut to
+// its first `wanted`: kAnswerOK or kAnswerCancel.
+int ReduceDataOK(void* owner, std::int32_t wanted, std::int32_t count);
+// Asks whether the tag start or end characters in `text` are meant as tags:
+// kAnswerYes (they are tags) or kAnswerNo (plain characters).
+int ChangeTagOpenMarks(void* owner, const UnicodeString& text);
+// Asks whether the text file is to be read as Unicode: fc_UTF16 for Yes,
+// fc_ANSI otherwise (so an unanswered box reads 8-bit text).
+TKNFileFormat AssumeTextFileXIsInUnicodeQ(void* owner, const UnicodeString& file_name);
+// Yes-or-No questions, true for Yes: saving again over the file, doing the
+// action named ("close this window"), deleting what is named, putting
+// brackets round the text.
+bool OKtoSaveAgainAs(void* owner, const UnicodeString& file_name);
+bool AreYouSureYouWantTo(void* owner, const UnicodeString& action);
+bool OKtoDelete(void* owner, const UnicodeString& what);
+bool InsertBrackets(void* owner, const UnicodeString& text);
+
+// Messages with OK only.
+void InformationMessage(void* owner, const UnicodeString& text);
+void NModificationsMade(void* owner, std::int32_t n);
+void SavedOK(void* owner, const UnicodeString& name);
+// A suite file of an older version.
+void IsntACurrentKvaneFile(void* owner, const UnicodeString& name);
+// A file that claims to be this tool's but is not one it can read.
+void IsntKvaneFile(void* owner, const UnicodeString& name);
+void CantMergeWithSameFile(void* owner, const UnicodeString& name);
+void NoLemmaList(void* owner);
+void NoMatchList(void* owner);
+void NoPrinterInstalled(void* owner);
+// `what` is the feature that this version does not offer.
+void NotImplemented(void* owner, const UnicodeString& what);
+void UseLayoutToMoveAnyColumns(void* owner);
+void ProvideAFilenameOrCancel(void* owner);
+// `what` names what was to be selected ("files").
+void NoXSelected(void* owner, const UnicodeString& what);
+void UnMatchedBracketInX(void* owner, const UnicodeString& text);
+void CantSortOnContextWord(void* owner);
+void UndefinedTimeLineBasis(void* owner);
+void CollocateAssociationNotComputed(void* owner);
+// `column` is the 1-based column refused, `editable_columns` the 1-based
+// numbers of those that can be edited, joined by "," (empty: none).
+void CantEditThisColumnOfData(void* owner, std::int32_t column, const UnicodeString& editable_columns);
 
 } // namespace kn::Kvane_error_dlgs_1

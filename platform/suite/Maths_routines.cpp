@@ -1,6 +1,7 @@
 #include "platform/suite/Maths_routines.h"
 
 #include "platform/rtl/random.h"
+#include "platform/rtl/sysutils.h"
 
 #include <algorithm>
 #include <climits>
@@ -173,6 +174,36 @@ float AsPercentOrPPMOfTotal(double value, double total, TNumberDisplay display) 
         scale = 1000000;
     }
     return static_cast<float>(value * scale / total);
+}
+
+// --- Integers as percentages
+
+namespace {
+
+// A double carries 15 significant digits.
+constexpr int kPercentPrecision = 15;
+
+double PercentOf(std::int32_t n, std::int32_t total) {
+    return total > 0 ? static_cast<double>(n) * 100.0 / total : 0.0;
+}
+
+} // namespace
+
+UnicodeString IntegerAsPercent(int decimals, std::int32_t value, std::int32_t total,
+                               const UnicodeString& label) {
+    const int digits = std::clamp(decimals, 0, kPercentPrecision);
+    return FloatToStrF(PercentOf(value, total), TFloatFormat::ffFixed, kPercentPrecision, digits) + u"% " +
+           label;
+}
+
+TNumberDisplayAndSinglesRec IntegerAsPercent(bool raw, std::int32_t n, std::int32_t total,
+                                             const UnicodeString& label) {
+    TNumberDisplayAndSinglesRec rec;
+    rec.source_value = static_cast<float>(n);
+    rec.basis = total;
+    rec.basis_str = label;
+    rec.computed_value = raw ? static_cast<float>(n) : static_cast<float>(PercentOf(n, total));
+    return rec;
 }
 
 TText_stats_rec MergedTextStats(const TText_stats_rec& a, const TText_stats_rec& b) {

@@ -102,6 +102,20 @@ double DispersionValue(const std::vector<double>& counts);
 
 float AsPercentOrPPMOfTotal(double value, double total, TNumberDisplay display);
 
+// --- Integers as percentages
+// Both forms take n x 100 / total as the percentage, 0 for a total of 0 or
+// less.
+// Text form: the percentage with `decimals` decimals (0 to 15) in the
+// process's number format, "%", a blank and the label; (2, 3, 12,
+// "sentence") gives "25.00% sentence".
+UnicodeString IntegerAsPercent(int decimals, std::int32_t value, std::int32_t total,
+                               const UnicodeString& label);
+// Record form: source_value n, basis the total, basis_str the label and
+// computed_value the percentage, or n itself when raw; the display stays the
+// record's default for the caller to set.
+TNumberDisplayAndSinglesRec IntegerAsPercent(bool raw, std::int32_t n, std::int32_t total,
+                                             const UnicodeString& label);
+
 TText_stats_rec MergedTextStats(const TText_stats_rec& a, const TText_stats_rec& b);
 
 double KeynessPValue(double keyness);

@@ -1,0 +1,297 @@
+// Collocates of a zudedevance: for every word met near the node in the
+// zudedevance lines, its count at each position from the leftmost to the
+// rightmost counted, its texts and totals. TCollocateTree counts, one
+// TCollocateEntry is a row, TCollocateList holds the rows, shows, sorts,
+// lemmatises them and feeds the word cloud.
+//
+// Stored form of a row (little-endian), list version 13 and later:
+//   28   spare_association_value, most_frequent, total, total_left,
+//        total_right, n_texts, searchw_number
+//   20   lemma_total, lemma_total_left, lemma_total_right, lemma_n_texts,
+//        lemma_most_frequent
+//   200  TCollocateFurtherData as it is
+//   the word, the prefix or tag and the suffix: int32 count and the
+//        characters in the list's width, no terminator (at most 50,000)
+//   the node search word: int32 count of UTF-16 units and the units (from
+//        version 12; before, the text of search word searchw_number)
+//   int32 count of freqs and the counts; int32 count of lemma_freqs and the
+//        counts (at most 102 each)
+// Versions up to 10 hold 20 bytes (spare_association_value to total_right),
+// the word, the positional counts, then searchw_number and n_texts as the
+// holder's saved record version says.
+#pragma once
+
+#include "core/shell/work_derived.h"
+#include "genpack1/Kdef.h"
+#include "genpack1/basic_types.h"
+#include "genpack3/work_KN_base.h"
+#include "platform/rtl/classes.h"
+#include "platform/rtl/ustring.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kn {
+
+class TCollocateList;
+class TZudedevanceList;
+class TZudedevanceHolderAccess;
+
+// The first positional column: the 19 standard columns come before.
+inline constexpr std::int32_t kCollocFirstPositionalColumn = 19;
+// Counts of one row at most: one per span position.
+inline constexpr std::int32_t kCollocMaxFreqs = 102;
+// The list version written; the holder raises it to at least 13 first.
+inline constexpr std::int32_t kCollocateListVersion = 23;
+// A count or value that does not apply to its cell.
+inline constexpr float kCollocNotApplicable = -999998.0f;
+inline constexpr float kCollocNoCell = -999999.0f;
+
+// The sort codes of the collocate list.
+enum TCollocSortCode : std::int32_t {
+    csc_word = 0,
+    csc_caps = 1,
+    csc_node = 2,
+    csc_first_statistic = 3,
+    csc_last_statistic = 13,
+    csc_set = 14,
+    csc_texts = 15,
+    csc_total = 16,
+    csc_total_left = 17,
+    csc_total_right = 18,
+    csc_position = 19,
+    csc_reversed = 20,
+    csc_length = 21
+};
+
+// What the list's display and sorts keep between calls.
+struct TCollocateSettings {
+    // The positional column last sorted on, as an index into freqs.
+    std::int32_t Current_CollocFreqnum = 0;
+    bool current_has_set_column = false;
+    // Set by NumericalData when the cell's count is the row's highest.
+    bool current_most_frequent = false;
+};
+
+// ===========================================================================
+// A row
+
+class TCollocateEntry : public TKNBaseListObject {
+public:
+    explicit TCollocateEntry(TCollocateList* AParent);
+    ~TCollocateEntry() override;
+
+    bool IsCurrentGridRow() override { return data.further_data.is_current_grid_row != 0; }
+    void SetCurrentGridRow(bool value) override { data.further_data.is_current_grid_row = value ? 1 : 0; }
+    void ZeroTheDataRec() override;
+    void ConvertEntryToUnicode(std::uint32_t cp) override;
+    TNumberDisplayAndSinglesRec GetAValueAsSingle(std::int32_t row, std::int32_t true_column) override;
+    UnicodeString MainWordOnly() override;
+    UnicodeString MainWordPrefix() override;
+    UnicodeString MainWordSuffix() override;
+    // Column 1: the word; others as the base gives.
+    UnicodeString GetAWordAsString(std::int32_t row, std::int32_t column) override;
+    // Column 1 only: the old text gives way to a copy in the list's width.
+    void SetAWordAsString(std::int32_t row, std::int32_t column, const UnicodeString& text) override;
+    UnicodeString GetAPrefixAsString(std::int32_t column) override;
+    void SetAPrefixAsString(std::int32_t row, std::int32_t column, const UnicodeString& text) override;
+    UnicodeString GetASuffixAsString(std::int32_t column) override;
+    void SetASuffixAsString(std::int32_t row, std::int32_t column, const UnicodeString& text) override;
+    // False for a short or damaged row; every count is checked against the
+    // bytes left before anything is allocated.
+    bool ReadFromStream(TStream& stream) override;
+    bool SaveToStream(TStream& stream) override;
+    const void* MainWordAsPointer() override { return data.main.w; }
+    std::int32_t MainNTexts() override { return data.main.n_texts; }
+    std::int32_t MainWordFrequency() override { return data.main.total; }
+    std::int32_t MainWordLength() override;
+
+    void ClearLemmaData();
+    // Takes over three texts made in the given width.
+    void AdoptTexts(void* w, void* prefix_or_tag, void* suffix, bool wide);
+    TCollocateList* List() const;
+    bool TextsWide() const { return texts_wide_; }
+
+    TCollocateEntryRec32 data{};
+
+private:
+    UnicodeString TextAsString(const void* text) const;
+    void* NewText(const UnicodeString& text) const;
+    void FreeTexts();
+    bool ReadOldRow(TStream& stream, std::int32_t version);
+
+    bool texts_wide_ = false;
+};
+
+// ===========================================================================
+// The counting tree
+
+// One collocate as counted. The texts are UTF-16 here; they take the list's
+// width when the record becomes a row.
+struct TCollocTreeRec {
+    std::u16string wd;
+    std::u16string prefix_or_tag;
+    std::u16string suffix;
+    UnicodeString search_w;
+    std::int32_t tag_number_1Based = 0;
+    std::int32_t s_w_number = 0;
+    std::vector<std::int32_t> textnumbers;
+    std::vector<std::int32_t> freqs;
+    bool ignore_freq = false;
+    bool is_lemmatised = false;
+    bool is_seed = false;
+};
+
+// The key of a collocate being looked up, so that a word already counted
+// costs no allocation.
+struct TCollocTreeKey {
+    std::u16string_view wd;
+    std::u16string_view prefix_or_tag;
+    std::int32_t s_w_number = 0;
+    std::u16string_view search_w;
+    // Placeholders sort after a word spelt the same, which stays a word.
+    bool seed = false;
+};
+
+// Keys in order: word, then tag or prefix, each ordinally; without merging,
+// then the search word number and the search word. The 19 seed keys of every
+// counting tree are kept as keys, never as rows. The structure is a balanced
+// tree, so a zudedevance sorted on a word (which feeds keys in order) counts
+// like any other.
+class TCollocateTree {
+public:
+    TCollocateTree(bool merge_sws_for_collocs, std::int32_t positions);
+    TCollocateTree(const TCollocateTree&) = delete;
+    TCollocateTree& operator=(const TCollocateTree&) = delete;
+
+    void Seed_Tree();
+    // One word at freqs index `index` of text `textnum`: a new key makes a
+    // record, a key met before counts 1 more there.
+    void CountWord(const TCollocTreeKey& key, std::int32_t tag_number_1Based, std::int32_t textnum,
+                   std::int32_t index, bool is_lemmatised, bool ignore_freq);
+    // Every record in key order, seeds included.
+    void Do_In_Order(const std::function<void(TCollocTreeRec&)>& visit);
+    std::int32_t counter() const { return static_cast<std::int32_t>(records_.size()); }
+    bool merge_sws_for_collocs() const { return merge_; }
+    std::int32_t positions() const { return positions_; }
+
+private:
+    struct Less {
+        using is_transparent = void;
+        bool merge = false;
+        bool operator()(const std::unique_ptr<TCollocTreeRec>& a,
+                        const std::unique_ptr<TCollocTreeRec>& b) const;
+        bool operator()(const std::unique_ptr<TCollocTreeRec>& a, const TCollocTreeKey& b) const;
+        bool operator()(const TCollocTreeKey& a, const std::unique_ptr<TCollocTreeRec>& b) const;
+    };
+    static TCollocTreeKey KeyOf(const TCollocTreeRec& r);
+
+    bool merge_;
+    std::int32_t positions_;
+    std::set<std::unique_ptr<TCollocTreeRec>, Less> records_;
+};
+
+// ===========================================================================
+// The list
+
+class TCollocateList : public TKNYoungerSister {
+public:
+    // Made through CreateCollocateList.
+    TCollocateList(TKNBaseHolder* APatrao, TKNEldestSister* AElderSister, std::int32_t ASignature = 0);
+    ~TCollocateList() override;
+
+    using TKNSister::Find_Word;
+
+    // --- overridden operations
+    bool CloudDataNeedsSorting() override { return cloudData.frequency_column != 16; }
+    std::int32_t Cumulative_distinguisher() override { return -1; }
+    void DoPostJoinOrUnjoiningOperation() override;
+    TGrid_data_rec DrawgridDataRec(std::int32_t ACurrentCol, std::int32_t& ARow,
+                                   TGrid_alternatives AGridKind) override;
+    void EnsureAlphabeticalAscendingSort() override;
+    TWordFreqAndSourceNum GetNextCloudDatum() override;
+    std::int32_t HeaderColumnToSortNeeded(TSortLevel index, std::int32_t ATrueCol) override;
+    std::unique_ptr<TStringList> LemmaListFromThisList() override;
+    TNumberDisplayAndSinglesRec NumericalData(std::int32_t TrueCol, std::int32_t ARow) override;
+    std::int32_t PredefinedSetColumnNumber() override { return 14; }
+    bool ReadFromStream(TStream& stream) override;
+    void Remove(std::int32_t index) override;
+    T3Boolean Set1Sort(TSortLevel index, std::int32_t Value) override;
+    bool SaveToStream(TStream& stream) override;
+    void SetBase(TKNBaseListObject* P, TSortLevel SortStage) override;
+    void SetSecondSortAsWordSort() override;
+    // Base defaults, then the word, ascending.
+    void SetSortSettingsToDefault(bool clearing) override;
+    std::int32_t CompareWordsReverse(const void* word) override;
+
+    // --- operations of the list
+    TCollocateEntry* Entry(std::int32_t n) const { return static_cast<TCollocateEntry*>(Get(n)); }
+    TCollocateEntryRec32 CollocateData(std::int32_t ARow) const;
+    // The span positions counted, from the holder's horizons; also the
+    // shared context span of the search. True.
+    bool ComputeLeftAndRightSpan();
+    // The position byte of a positional column of the row, else 102.
+    std::int32_t ColToSpan(std::int32_t TrueCol, std::int32_t ARow, bool use_main) const;
+    TNumberDisplayAndSinglesRec LemmaFrequencies(std::int32_t TrueCol, std::int32_t ARow);
+    // Joins by the tool's lemma list: each headword's row takes the rows of
+    // its variants; then the lemma counts are made.
+    void CheckLemmas(bool adjusting_frequencies_and_zapping) override;
+    // One lemma-list pair: every row whose word is the headword joins every
+    // other row whose word is the variant (A to Z matched without case).
+    void JoinLemmaPair(const UnicodeString& headword, const UnicodeString& variant);
+    void CompleteResort(std::uint32_t newLCID, std::int32_t TrueCol);
+    // The word comparison of sort code 0, by the holder's language.
+    std::int32_t CompareWords(void* Item);
+
+    TZudedevanceHolderAccess* Holder() const;
+    TConcSettingsRec32& Settings() const;
+
+    // --- fields
+    Tdouble_colloc_span setting_of_spans{};
+    TCollocateSettings CollocSettings;
+    bool saved_relationships_computed = false;
+    bool saved_relations_computed_before21_04_16 = false;
+    // The saved zudedevance record version of the file being read, for the
+    // oldest row layout.
+    std::int32_t saved_record_version = 2;
+
+protected:
+    TKNBaseListObject* CreateEntry() override;
+
+private:
+    // The row's count for a sort code, through its lemma counts while joins
+    // are in force.
+    std::int32_t SortCount(const TCollocateEntry& row, std::int32_t code) const;
+    std::int32_t CompareCaps(void* Item);
+    std::int32_t CompareNode(void* Item);
+    std::int32_t CompareStatistic(void* Item);
+    std::int32_t CompareCount(void* Item);
+    std::int32_t ComparePosition(void* Item);
+    std::int32_t CompareReversed(void* Item);
+    std::int32_t CompareLength(void* Item);
+    UnicodeString NodeText(const TCollocateEntry& row) const;
+
+    // The sort code of each level, for SetBase and the comparisons.
+    std::int32_t fStageCode[3] = {0, 0, 0};
+    std::int32_t fComparedCode = 0;
+    mutable TConcSettingsRec32 fOwnSettings{};
+};
+
+std::unique_ptr<TCollocateList> CreateCollocateList(TKNBaseHolder* APatrao, TKNEldestSister* AElderSister,
+                                                    std::int32_t ASignature = 0);
+
+// Registers the collocates with every zudedevance holder made afterwards:
+// its list, ComputeCollocates and the ".tdr" section 12. Done once at
+// start-up; calling it again changes nothing.
+void RegisterCollocateAnalysis();
+
+// Counts the collocates of the lines into the list, replacing its rows;
+// false (and the list untouched) without lines, else whether rows were made.
+bool ComputeCollocatesOfLines(TZudedevanceList& lines, TCollocateList& collocates);
+
+} // namespace kn
