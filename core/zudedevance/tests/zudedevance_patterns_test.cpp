@@ -1,6 +1,7 @@
 // Patterns: the words of positions L5 to R5 ranked per position, the
 // minimum length and frequency, the cells of short columns and the saved
 // rows.
+#include "core/zudedevance/collocate_list.h"
 #include "core/zudedevance/tests/zudedevance_analysis_lines.h"
 #include "core/zudedevance/tests/zudedevance_test_holder.h"
 #include "core/zudedevance/whole_tindral_holder.h"
@@ -329,6 +330,36 @@ TEST(ZudedevancePatternsHolder, TheHolderComputesSavesAndReadsItsPatterns) {
         for (std::int32_t c = 0; c < kPatternPositions; ++c)
             EXPECT_EQ(read.Entry(i)->GetAWordAsString(i, c), list.Entry(i)->GetAWordAsString(i, c));
     }
+}
+
+TEST(ZudedevancePatternsHolder, OneLetterWordsLeaveThePatternsButStayCollocates) {
+    test_support::TZudedevancerSettings shared;
+    T_WholeTindralHolder holder(lt_zudedevance_list, nullptr, nullptr, false, false);
+    ASSERT_NE(holder.CollocateList(), nullptr);
+    holder.Settings().colloc_horizons = Tdouble_smallint{2, 2};
+    holder.Settings().min_coll_freq = 1;
+    holder.Settings().min_colloc_texts = 1;
+    holder.Settings().min_coll_len = 1;
+    holder.Settings().collocates_use_stoplist = 0;
+    holder.SWs().AddedSearchWords(u"cat");
+    AddAnalysisLine(holder.ZudedevanceList(), u"x a [cat] sat");
+    AddAnalysisLine(holder.ZudedevanceList(), u"y the [cat] is");
+    ASSERT_TRUE(holder.ComputeCollocates());
+    ASSERT_TRUE(holder.ComputePatterns());
+    std::set<UnicodeString> collocates;
+    for (std::int32_t i = 0; i < holder.CollocateList()->Count(); ++i)
+        collocates.insert(holder.CollocateList()->Entry(i)->MainWordOnly());
+    EXPECT_EQ(collocates.count(u"A"), 1u);
+    TPatternsList& patterns = *holder.PatternsList();
+    std::set<UnicodeString> l1;
+    for (std::int32_t i = 0; i < patterns.Count(); ++i)
+        for (std::int32_t c = 0; c < kPatternPositions; ++c) {
+            const UnicodeString w = patterns.Entry(i)->GetAWordAsString(i, c);
+            EXPECT_NE(w.size(), 1u) << Utf16ToUtf8(w);
+            if (c == 4 && !w.empty())
+                l1.insert(w);
+        }
+    EXPECT_EQ(l1, (std::set<UnicodeString>{u"THE"}));
 }
 
 } // namespace
