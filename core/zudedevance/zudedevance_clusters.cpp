@@ -55,6 +55,21 @@ std::int32_t WordsOfText(const UnicodeString& text) {
 
 } // namespace
 
+bool WriteTextInListWidth(TStream& stream, const void* p, bool wide, const TKNSister* list) {
+    const bool list_wide = list ? list->IsTextFormatUnicode() : wide;
+    if (list_wide == wide || !p)
+        return WriteUnknownLengthPointer(stream, p, list_wide);
+    // A text made before the list changed its width is written in the
+    // list's, so that the list reads it back.
+    const std::uint32_t cp = list->CodePage();
+    if (list_wide) {
+        const UnicodeString text = CodePageToUnicode(cp, static_cast<const char*>(p));
+        return WriteUnknownLengthPointer(stream, text.c_str(), true);
+    }
+    const std::string bytes = UnicodeToCodePage(cp, static_cast<const char16_t*>(p));
+    return WriteUnknownLengthPointer(stream, bytes.c_str(), false);
+}
+
 void* WorkingCopyOfLine(const TZudedevanceList& lines, const TTindralEntryRec& rec, bool case_sensitive,
                         std::uint32_t lcid, std::int32_t& length) {
     length = 0;
@@ -152,7 +167,7 @@ bool TZudedevanceClusterEntry::ReadFromStream(TStream& stream) {
 bool TZudedevanceClusterEntry::SaveToStream(TStream& stream) {
     try {
         const bool frequency = stream.WriteWhole(data.frequency);
-        WriteUnknownLengthPointer(stream, data.line, Wide());
+        WriteTextInListWidth(stream, data.line, Wide(), List());
         const bool length = stream.WriteWhole(data.cluster_length);
         WriteAString(stream, data.related_line);
         return frequency && length;

@@ -148,6 +148,10 @@ TClusterComputationResult ComputeZudedevanceClusters(TZudedevanceList& lines,
                                                      TZudedevanceClusterList& clusters,
                                                      const TConcSettingsRec32& settings);
 
+// Writes a text made in the given width as a count and characters in the
+// list's width.
+bool WriteTextInListWidth(TStream& stream, const void* p, bool wide, const TKNSister* list);
+
 // A working copy of the line's text in the list's width, upper-cased in the
 // locale unless `case_sensitive`; the caller frees it with the width's
 // delete. nullptr for a row without a line.

@@ -137,7 +137,7 @@ bool TPatternEntry::SaveToStream(TStream& stream) {
         if (!stream.WriteWhole(data.freqs))
             return false;
         for (const void* w : data.words)
-            WriteUnknownLengthPointer(stream, w, texts_wide_);
+            WriteTextInListWidth(stream, w, texts_wide_, List());
         return stream.WriteWhole(data.sw_number);
     } catch (const std::exception&) {
         return false;

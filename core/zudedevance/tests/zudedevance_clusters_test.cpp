@@ -301,6 +301,26 @@ TEST_F(ZudedevanceClustersTest, SavedRowsReadBackAndOlderRowsGetTheirLengthsFrom
     EXPECT_EQ(row->data.cluster_length, 3);
 }
 
+TEST_F(ZudedevanceClustersTest, RowsMadeBeforeTheLinesTurnedUTF16AreSavedInTheNewWidth) {
+    holder.settings.cluster_n_min = 2;
+    holder.settings.cluster_n_max = 2;
+    MakeLists(false);
+    AddAnalysisLine(*lines, u"caf\u00e9 [noir] ici");
+    Compute();
+    ASSERT_EQ(Texts(), (std::set<UnicodeString>{u"CAF\u00c9 NOIR", u"NOIR ICI"}));
+    lines->SetUnicode(true);
+    TMemoryStream stream;
+    ASSERT_TRUE(clusters->SaveToStream(stream));
+    stream.SetPosition(0);
+    auto read = CreateKNList<TZudedevanceClusterList>(&holder, lines.get(), 0);
+    ASSERT_TRUE(read->ReadFromStream(stream));
+    EXPECT_EQ(stream.Position(), stream.Size());
+    std::set<UnicodeString> texts;
+    for (std::int32_t i = 0; i < read->Count(); ++i)
+        texts.insert(read->Entry(i)->Text());
+    EXPECT_EQ(texts, Texts());
+}
+
 TEST_F(ZudedevanceClustersTest, ARowWithMoreTextThanTheStreamHoldsReadsFalse) {
     MakeLists(true);
     clusters->SetVersionNumber(kClusterListLengthsVersion);
