@@ -6,6 +6,7 @@
 #include "core/zudedevance/tests/zudedevance_test_holder.h"
 #include "core/zudedevance/whole_tindral_holder.h"
 #include "core/zudedevance/zudedevance_patterns.h"
+#include "genpack3/headingsU.h"
 #include "platform/rtl/classes.h"
 #include "platform/rtl/ustring.h"
 
@@ -144,6 +145,17 @@ TEST_F(ZudedevancePatternsTest, AShortColumnHasEmptyCellsWithValueZero) {
     EXPECT_EQ(patterns->NumericalData(0, 2).computed_value, 3.0f);
     // Words beyond R5 are no slot.
     EXPECT_TRUE(patterns->Entry(0)->GetAWordAsString(0, kPatternPositions).empty());
+
+    // The grid's cells of the L5 column (grid column 1).
+    patterns->SetGridHeadings(CopyOfBaseHeadings(lt_zudedevance_pattern_list));
+    std::int32_t grid_row = 1;
+    const TGrid_data_rec top = patterns->DrawgridDataRec(1, grid_row, grid_patterns);
+    EXPECT_EQ(top.word_details[dgso_main], u"L5");
+    EXPECT_EQ(top.n_and_disp.computed_value, 1.0f);
+    grid_row = 2;
+    const TGrid_data_rec below = patterns->DrawgridDataRec(1, grid_row, grid_patterns);
+    EXPECT_TRUE(below.word_details[dgso_main].empty());
+    EXPECT_EQ(below.n_and_disp.computed_value, 0.0f);
 }
 
 TEST_F(ZudedevancePatternsTest, NoLinesGiveFalseAndNoRows) {
