@@ -448,7 +448,7 @@ TEST_F(ZudedevanceClustersTest, ManyDistinctClustersInKeyOrderCountTheSameEither
     holder.settings.cluster_n_max = 2;
     std::vector<UnicodeString> r1;
     for (std::int32_t i = 0; i < 5000; ++i)
-        r1.push_back(u"w" + Utf8ToUtf16(std::to_string(100000 + i)));
+        r1.push_back(Utf8ToUtf16(std::to_string(100000 + i)));
     std::set<std::pair<UnicodeString, std::int32_t>> results[2];
     for (const bool descending : {false, true}) {
         MakeLists(true);
@@ -461,7 +461,7 @@ TEST_F(ZudedevanceClustersTest, ManyDistinctClustersInKeyOrderCountTheSameEither
         for (std::int32_t i = 0; i < clusters->Count(); ++i)
             results[descending].insert({clusters->Entry(i)->Text(), clusters->Entry(i)->data.frequency});
     }
-    EXPECT_EQ(results[0].size(), 5001u); // every NODE Wn, and ONE NODE
+    EXPECT_EQ(results[0].size(), 5001u); // every NODE n, and ONE NODE
     EXPECT_EQ(results[0], results[1]);
     EXPECT_EQ(results[0].count({u"ONE NODE", 5000}), 1u);
 }

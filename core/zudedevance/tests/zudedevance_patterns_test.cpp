@@ -291,7 +291,7 @@ TEST_F(ZudedevancePatternsTest, CloudDataComeFromTheCloudsWordColumn) {
 TEST_F(ZudedevancePatternsTest, ManyDistinctWordsInKeyOrderRankTheSameEitherWay) {
     std::vector<UnicodeString> r1;
     for (std::int32_t i = 0; i < 5000; ++i)
-        r1.push_back(u"w" + Utf8ToUtf16(std::to_string(100000 + i)));
+        r1.push_back(Utf8ToUtf16(std::to_string(100000 + i)));
     std::set<UnicodeString> columns[2];
     for (const bool descending : {false, true}) {
         MakeLists(true);
