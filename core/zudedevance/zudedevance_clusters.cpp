@@ -1,0 +1,678 @@
+#include "core/zudedevance/zudedevance_clusters.h"
+
+#include "core/zudedevance/whole_tindral_holder.h"
+#include "genpack1/Pointer_utils.h"
+#include "genpack1/Useful_classes_base.h"
+#include "genpack1/my_FileStreamU.h"
+#include "genpack1/my_ruZadav.h"
+#include "genpack1/my_string_functions_locale.h"
+#include "genpack3/headingsU.h"
+#include "genpack3/work_base_elements.h"
+#include "platform/rtl/sysutils.h"
+#include "platform/suite/Base_headingsu.h"
+#include "platform/win/codepages.h"
+#include "sharedbuf/sharedbuf_accessors.h"
+#include "sharedbuf/sharedbuf_colours.h"
+#include "sharedbuf/sharedbuf_records.h"
+
+#include <algorithm>
+#include <cstring>
+#include <exception>
+#include <map>
+#include <vector>
+
+namespace kn {
+
+namespace {
+
+constexpr float kMissing = kNotApplicableValue;
+// Pairs of clusters compared, and frequency comparisons made, between yields.
+constexpr std::int32_t kComparisonsPerYield = 4096;
+
+std::int32_t TextLength(const void* p, bool wide) {
+    if (!p)
+        return 0;
+    if (wide)
+        return static_cast<std::int32_t>(std::char_traits<char16_t>::length(static_cast<const char16_t*>(p)));
+    return static_cast<std::int32_t>(std::strlen(static_cast<const char*>(p)));
+}
+
+bool StopRequested() {
+    return global_panic_state >= panic_stop_asap;
+}
+
+std::int32_t Sign(std::int32_t r) {
+    return r < 0 ? -1 : (r > 0 ? 1 : 0);
+}
+
+// Words of a text: blanks between them plus one.
+std::int32_t WordsOfText(const UnicodeString& text) {
+    const UnicodeString trimmed = Trim(text);
+    if (trimmed.empty())
+        return 0;
+    return static_cast<std::int32_t>(std::count(trimmed.begin(), trimmed.end(), u' ')) + 1;
+}
+
+} // namespace
+
+bool WriteTextInListWidth(TStream& stream, const void* p, bool wide, const TKNSister* list) {
+    const bool list_wide = list ? list->IsTextFormatUnicode() : wide;
+    if (list_wide == wide || !p)
+        return WriteUnknownLengthPointer(stream, p, list_wide);
+    // A text made before the list changed its width is written in the
+    // list's, so that the list reads it back.
+    const std::uint32_t cp = list->CodePage();
+    if (list_wide) {
+        const UnicodeString text = CodePageToUnicode(cp, static_cast<const char*>(p));
+        return WriteUnknownLengthPointer(stream, text.c_str(), true);
+    }
+    const std::string bytes = UnicodeToCodePage(cp, static_cast<const char16_t*>(p));
+    return WriteUnknownLengthPointer(stream, bytes.c_str(), false);
+}
+
+void* WorkingCopyOfLine(const TZudedevanceList& lines, const TTindralEntryRec& rec, bool case_sensitive,
+                        std::uint32_t lcid, std::int32_t& length) {
+    length = 0;
+    if (!rec.conc_line)
+        return nullptr;
+    const bool wide = lines.IsTextFormatUnicode();
+    void* copy = Global_NewFuncts[wide ? 1 : 0](rec.conc_line);
+    if (!case_sensitive)
+        Capitalise(lcid, copy, wide);
+    length = TextLength(copy, wide);
+    return copy;
+}
+
+// ===========================================================================
+// The row
+
+TZudedevanceClusterEntry::TZudedevanceClusterEntry(TZudedevanceClusterList* AParent)
+    : TKNBaseListObject(AParent, AParent ? AParent->Patroa : nullptr),
+      texts_wide_(AParent && AParent->IsTextFormatUnicode()) {}
+
+TZudedevanceClusterEntry::TZudedevanceClusterEntry(TZudedevanceClusterList* AParent,
+                                                   const TClusterEntryRec& rec)
+    : TKNBaseListObject(AParent, AParent ? AParent->Patroa : nullptr), data(rec),
+      texts_wide_(AParent && AParent->IsTextFormatUnicode()) {}
+
+TZudedevanceClusterEntry::~TZudedevanceClusterEntry() {
+    if (data.line)
+        Global_DeleteFuncts[Wide() ? 1 : 0](data.line);
+}
+
+TZudedevanceClusterList* TZudedevanceClusterEntry::List() const {
+    return static_cast<TZudedevanceClusterList*>(Parent);
+}
+
+bool TZudedevanceClusterEntry::Wide() const {
+    return texts_wide_;
+}
+
+void TZudedevanceClusterEntry::ZeroTheDataRec() {
+    TKNBaseListObject::ZeroTheDataRec();
+    if (data.line)
+        Global_DeleteFuncts[Wide() ? 1 : 0](data.line);
+    data = TClusterEntryRec{};
+}
+
+UnicodeString TZudedevanceClusterEntry::Text() const {
+    return List() ? List()->TextOf(data.line, texts_wide_) : UnicodeString();
+}
+
+TNumberDisplayAndSinglesRec TZudedevanceClusterEntry::GetAValueAsSingle(std::int32_t row,
+                                                                        std::int32_t column) {
+    return List() ? List()->NumericalData(column, row) : TNumberDisplayAndSinglesRec{};
+}
+
+UnicodeString TZudedevanceClusterEntry::GetAWordAsString(std::int32_t row, std::int32_t column) {
+    if (column == 1)
+        return Text();
+    return TKNBaseListObject::GetAWordAsString(row, column);
+}
+
+void TZudedevanceClusterEntry::SetAWordAsString(std::int32_t, std::int32_t column,
+                                                const UnicodeString& text) {
+    if (column != 1 || !List())
+        return;
+    void* made = List()->NewText(text);
+    if (data.line)
+        Global_DeleteFuncts[Wide() ? 1 : 0](data.line);
+    data.line = made;
+    texts_wide_ = List()->IsTextFormatUnicode();
+}
+
+bool TZudedevanceClusterEntry::ReadFromStream(TStream& stream) {
+    try {
+        ZeroTheDataRec();
+        texts_wide_ = List() && List()->IsTextFormatUnicode();
+        if (!stream.ReadWhole(data.frequency))
+            return false;
+        if (TZudedevanceClusterList* list = List()) {
+            list->cloudData.lowest_frequency = std::min(list->cloudData.lowest_frequency, data.frequency);
+            list->cloudData.highest_frequency = std::max(list->cloudData.highest_frequency, data.frequency);
+        }
+        data.line = ReadUnknownLengthPointer(stream, Wide());
+        const std::int32_t version = Parent ? Parent->GetVersionNumber() : kClusterListLengthsVersion;
+        if (version > 10) {
+            if (!stream.ReadWhole(data.cluster_length))
+                return false;
+            data.related_line = ReadAStringFittingStream(stream);
+        }
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool TZudedevanceClusterEntry::SaveToStream(TStream& stream) {
+    try {
+        const bool frequency = stream.WriteWhole(data.frequency);
+        WriteTextInListWidth(stream, data.line, Wide(), List());
+        const bool length = stream.WriteWhole(data.cluster_length);
+        WriteAString(stream, data.related_line);
+        return frequency && length;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// ===========================================================================
+// The list
+
+TZudedevanceClusterList::TZudedevanceClusterList(TKNBaseHolder* APatrao, TZudedevanceList* ALines,
+                                                 std::int32_t ASignature)
+    : TKNYoungerSister(APatrao, ALines, grid_clusters, lt_zudedevance_cluster_list, ASignature),
+      fLines(ALines) {
+    OnNumericalData = TOnNumericalData::Of<&TZudedevanceClusterList::NumericalData>(this);
+    CompareWordsFunct = TKNBaseListSortCompare::Of<&TZudedevanceClusterList::CompareText>(this);
+    FindWordPosFunct[0] = TFindWordPosFunct::Of<&TZudedevanceClusterList::ComparePosOfRow>(this);
+    FindWordPosFunct[1] = FindWordPosFunct[0];
+}
+
+TZudedevanceClusterList::~TZudedevanceClusterList() {
+    Clear();
+}
+
+TKNBaseListObject* TZudedevanceClusterList::CreateEntry() {
+    return new TZudedevanceClusterEntry(this);
+}
+
+void TZudedevanceClusterList::Remove(std::int32_t index) {
+    TKNBaseListObject* row = index >= 0 && index < Count() ? Get(index) : nullptr;
+    if (row)
+        Put(index, nullptr);
+    TKNYoungerSister::Remove(index);
+    delete row;
+}
+
+void* TZudedevanceClusterList::NewText(const UnicodeString& text) const {
+    if (IsTextFormatUnicode())
+        return Global_NewFuncts[1](text.c_str());
+    const std::string bytes = UnicodeToCodePage(CodePage(), text);
+    return Global_NewFuncts[0](bytes.c_str());
+}
+
+UnicodeString TZudedevanceClusterList::TextOf(const void* p, bool wide) const {
+    if (!p)
+        return {};
+    if (wide)
+        return UnicodeString(static_cast<const char16_t*>(p));
+    return CodePageToUnicode(CodePage(), static_cast<const char*>(p));
+}
+
+TClusterEntryRec TZudedevanceClusterList::ClusterData(std::int32_t ARow) const {
+    if (ARow < 0 || ARow >= Count() || !Get(ARow))
+        return {};
+    return Entry(ARow)->data;
+}
+
+void TZudedevanceClusterList::SetClusterLengths() {
+    for (std::int32_t i = 0; i < Count(); ++i)
+        if (TZudedevanceClusterEntry* e = Entry(i))
+            e->data.cluster_length = WordsOfText(e->Text());
+}
+
+TNumberDisplayAndSinglesRec TZudedevanceClusterList::NumericalData(std::int32_t ACol, std::int32_t ARow) {
+    TNumberDisplayAndSinglesRec base = TKNYoungerSister::NumericalData(ACol, ARow);
+    if (ARow < 0 || ARow >= Count() || !Get(ARow))
+        return NumericalValue(kMissing);
+    const TClusterEntryRec& d = Entry(ARow)->data;
+    switch (ACol) {
+    case 0:
+        return NumericalValue(static_cast<float>(ARow + 1));
+    case 2:
+        return NumericalValue(static_cast<float>(d.frequency));
+    case 4:
+        return NumericalValue(static_cast<float>(d.cluster_length));
+    case 1:
+    case 3:
+    case 5:
+        return base;
+    default:
+        break;
+    }
+    const std::int32_t standard = Base_headingsu::OfficialStandardNOfHeaders(lt_zudedevance_cluster_list);
+    if (ACol >= standard)
+        return GetParsedValue(ACol - standard, ARow, ACol);
+    return base;
+}
+
+TGrid_data_rec TZudedevanceClusterList::DrawgridDataRec(std::int32_t ACurrentCol, std::int32_t& ARow,
+                                                        TGrid_alternatives aGridKind) {
+    TGrid_data_rec cell = TKNYoungerSister::DrawgridDataRec(ACurrentCol, ARow, aGridKind);
+    if (!cell.DataOK || cell.IsEdgeData || ARow < 0 || ARow >= Count() || !Get(ARow))
+        return cell;
+    const std::int32_t column = cell.TrueColumn;
+    if (cell.GridHeading.numerical) {
+        cell.n_and_disp = NumericalData(column, ARow);
+        CheckForDontShowConstAndDecimals(cell);
+        if (!cell.NonApplicable && cell.GridHeading.percent_data && GetShouldColourPercentages()) {
+            cell.SpecialColourOrFontWanted = true;
+            cell.GridHeading.show_as_percent_colour = static_cast<std::int32_t>(
+                GetAPercentageColour(static_cast<std::int32_t>(Round(cell.n_and_disp.computed_value))));
+        }
+        return cell;
+    }
+    TZudedevanceClusterEntry* e = Entry(ARow);
+    if (column == 1)
+        cell.word_details[dgso_main] = e->Text();
+    else if (column == 5)
+        cell.word_details[dgso_main] = e->data.related_line;
+    else if (column == PredefinedSetColumnNumber() || IsASetColumnColumn(column))
+        cell.word_details[dgso_main] = e->GetCategory(column).s;
+    return cell;
+}
+
+TWordFreqAndSourceNum TZudedevanceClusterList::GetNextCloudDatum() {
+    TWordFreqAndSourceNum datum;
+    const std::int32_t i = cloudData.nextWordCloudNum;
+    if (i >= 0 && i < Count() && Get(i)) {
+        datum.w = Entry(i)->Text();
+        datum.f = Entry(i)->data.frequency;
+        datum.source_num = i + 1;
+    }
+    ++cloudData.nextWordCloudNum;
+    return datum;
+}
+
+// ---------------------------------------------------------------------------
+// Sorting
+
+std::int32_t TZudedevanceClusterList::HeaderColumnToSortNeeded(TSortLevel, std::int32_t ATrueCol) {
+    switch (ATrueCol) {
+    case 1:
+        return cluster_sort_text;
+    case 2:
+        return cluster_sort_frequency;
+    case 4:
+        return cluster_sort_words;
+    case 5:
+        return cluster_sort_related;
+    default:
+        return cluster_sort_category;
+    }
+}
+
+T3Boolean TZudedevanceClusterList::Set1Sort(TSortLevel level, std::int32_t Value) {
+    TKNYoungerSister::Set1Sort(level, Value);
+    const std::int32_t kind = Value >= 0 ? Value : KNSortSettings.sort_ints[level];
+    using C = TKNBaseListSortCompare;
+    C compare;
+    switch (kind) {
+    case cluster_sort_text:
+        compare = C::Of<&TZudedevanceClusterList::CompareText>(this);
+        break;
+    case cluster_sort_category:
+        compare = C::Of<&TZudedevanceClusterList::CompareCategories>(this);
+        break;
+    case cluster_sort_frequency:
+        compare = C::Of<&TZudedevanceClusterList::CompareFrequency>(this);
+        break;
+    case cluster_sort_words:
+        compare = C::Of<&TZudedevanceClusterList::CompareWords>(this);
+        break;
+    case cluster_sort_related:
+        compare = C::Of<&TZudedevanceClusterList::CompareRelated>(this);
+        break;
+    default:
+        return t3b_unknown;
+    }
+    KNSortComparisons.mainsorts[level] = compare;
+    return t3b_unknown;
+}
+
+void TZudedevanceClusterList::SetBase(TKNBaseListObject* P, TSortLevel level) {
+    auto* row = static_cast<TZudedevanceClusterEntry*>(P);
+    base_compare_pointer = row->data.line;
+    base_compare_int = row->data.frequency;
+    base_compare_string = row->data.related_line;
+    switch (KNSortSettings.sort_ints[level]) {
+    case cluster_sort_category: {
+        const TStringTrueColumnAndColourRec category = row->GetCategory(true_current_sort_column);
+        base_compare_string = category.s + IntToStr(category.background_colour);
+        break;
+    }
+    case cluster_sort_words:
+        base_compare_int = row->data.cluster_length;
+        break;
+    default:
+        break;
+    }
+}
+
+void TZudedevanceClusterList::SetSortSettingsToDefault(bool clearing) {
+    TKNYoungerSister::SetSortSettingsToDefault(clearing);
+    Set1Sort(main_sort, cluster_sort_text);
+    SetSortAscending(main_sort, true);
+}
+
+std::int32_t TZudedevanceClusterList::CompareText(void* row) {
+    const bool wide = IsTextFormatUnicode();
+    const std::uint32_t lcid = Patroa ? Patroa->LCID() : 0;
+    const void* text = static_cast<TZudedevanceClusterEntry*>(row)->data.line;
+    std::int32_t r = Sign(Global_CompareLCIDFuncts[wide ? 1 : 0](lcid, TextOrEmpty(text, wide),
+                                                                 TextOrEmpty(base_compare_pointer, wide)));
+    if (typed_search && !GetSortAscending(main_sort))
+        r = -r;
+    return r;
+}
+
+std::int32_t TZudedevanceClusterList::CompareFrequency(void* row) {
+    return IntegerComparison(static_cast<TZudedevanceClusterEntry*>(row)->data.frequency);
+}
+
+std::int32_t TZudedevanceClusterList::CompareWords(void* row) {
+    return IntegerComparison(static_cast<TZudedevanceClusterEntry*>(row)->data.cluster_length);
+}
+
+std::int32_t TZudedevanceClusterList::CompareRelated(void* row) {
+    return BaseStringComparison(static_cast<TZudedevanceClusterEntry*>(row)->data.related_line);
+}
+
+std::int32_t TZudedevanceClusterList::ComparePosOfRow(TKNBaseListObject* row, bool at_start, bool at_end,
+                                                      bool is_number) {
+    const void* text =
+        TextOrEmpty(static_cast<TZudedevanceClusterEntry*>(row)->data.line, IsTextFormatUnicode());
+    return DoAComparePosOfWord(text, at_start, at_end, is_number);
+}
+
+bool TZudedevanceClusterList::SaveToStream(TStream& stream) {
+    SetVersionNumber(std::max(GetVersionNumber(), kClusterListLengthsVersion));
+    return TKNYoungerSister::SaveToStream(stream);
+}
+
+// ===========================================================================
+// Computing
+
+namespace {
+
+struct TCountedCluster {
+    std::int32_t frequency = 0;
+    std::int32_t cluster_length = 0;
+    std::int32_t words = 0;
+};
+
+struct TFoundCluster {
+    UnicodeString text;
+    TCountedCluster counts;
+    UnicodeString related;
+};
+
+// The counting structure of the clusters: keys are the cluster texts,
+// ordinal, in a balanced tree, so that lines sorted on a word cannot make
+// one long chain of keys. A text is looked up before anything is made for
+// it.
+using TClusterCounts = std::map<UnicodeString, TCountedCluster>;
+
+void CountLine(TZudedevanceList& lines, const TTindralEntryRec& original, const TConcSettingsRec32& settings,
+               std::int32_t leftmost, std::int32_t rightmost, std::int32_t extra_words, std::uint32_t lcid,
+               TClusterCounts& counts) {
+    std::int32_t length = 0;
+    void* copy = WorkingCopyOfLine(lines, original, settings.collocates_case_sensitive != 0, lcid, length);
+    if (!copy)
+        return;
+    const bool wide = lines.IsTextFormatUnicode();
+    struct TWordAt {
+        bool present = false;
+        UnicodeString word;
+        std::uint8_t barrier = 0;
+    };
+    std::vector<TWordAt> words(static_cast<std::size_t>(rightmost - leftmost + 1));
+    try {
+        if (length > 0) {
+            TTindralEntryRec working = original;
+            working.conc_line = copy;
+            for (std::int32_t p = leftmost; p <= rightmost; ++p) {
+                bool lemmatised = false;
+                TCollocateWordAtSpanRec at =
+                    lines.CollocateWordAtSpan(working, static_cast<TZudedevance_span>(p), length, lemmatised);
+                TWordAt& w = words[static_cast<std::size_t>(p - leftmost)];
+                if (at.word) {
+                    w.word = lines.IsTextFormatUnicode()
+                                 ? UnicodeString(static_cast<const char16_t*>(at.word))
+                                 : CodePageToUnicode(lines.CodePage(), static_cast<const char*>(at.word));
+                    w.present = !w.word.empty();
+                    Global_DeleteFuncts[wide ? 1 : 0](at.word);
+                }
+                if (at.tag_text)
+                    Global_DeleteFuncts[wide ? 1 : 0](at.tag_text);
+                w.barrier = GetSortPosition(original, p).barrier;
+            }
+        }
+    } catch (...) {
+        Global_DeleteFuncts[wide ? 1 : 0](copy);
+        throw;
+    }
+    Global_DeleteFuncts[wide ? 1 : 0](copy);
+    if (length <= 0)
+        return;
+    const auto at = [&](std::int32_t p) -> const TWordAt& {
+        return words[static_cast<std::size_t>(p - leftmost)];
+    };
+    const std::uint8_t stop_at = settings.collocates_stop_at;
+    for (std::int32_t s = leftmost; s <= rightmost; ++s) {
+        if (!at(s).present)
+            continue;
+        for (std::int32_t n = settings.cluster_n_min; n <= settings.cluster_n_max && s + n <= rightmost;
+             ++n) {
+            if (n < 1)
+                continue;
+            bool whole = true;
+            UnicodeString text;
+            for (std::int32_t k = s; k < s + n && whole; ++k) {
+                const TWordAt& w = at(k);
+                if (!w.present) {
+                    whole = false;
+                    break;
+                }
+                if (k < s + n - 1) {
+                    // Without a stop level any boundary at all breaks a cluster.
+                    const bool breaks =
+                        stop_at == coll_stop_none ? w.barrier > coll_stop_none : w.barrier >= stop_at;
+                    if (breaks)
+                        whole = false;
+                }
+                if (k > s)
+                    text += u' ';
+                text += w.word;
+            }
+            if (!whole || text.empty())
+                continue;
+            // The words of a multi-word search phrase count only in clusters
+            // that hold the node.
+            const bool covers_node = s <= span_Centre && span_Centre <= s + n - 1;
+            auto [found, added] = counts.try_emplace(std::move(text));
+            if (added)
+                found->second = TCountedCluster{0, n + (covers_node ? extra_words : 0), n};
+            ++found->second.frequency;
+        }
+    }
+}
+
+void FindRelatedClusters(std::vector<TFoundCluster>& found) {
+    const std::size_t count = found.size();
+    std::int32_t since_yield = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (StopRequested())
+            break;
+        for (std::size_t j = i + 1; j < count; ++j) {
+            if (++since_yield >= kComparisonsPerYield) {
+                since_yield = 0;
+                MyYieldProcess();
+            }
+            TFoundCluster& a = found[i];
+            TFoundCluster& b = found[j];
+            if (a.counts.words == b.counts.words)
+                continue;
+            const TFoundCluster& shorter = a.counts.words < b.counts.words ? a : b;
+            const TFoundCluster& longer = a.counts.words < b.counts.words ? b : a;
+            if (longer.text.find(shorter.text) == UnicodeString::npos)
+                continue;
+            // Each pair is met once, so neither row can list the other yet.
+            const auto append = [](TFoundCluster& to, const TFoundCluster& other) {
+                if (!to.related.empty())
+                    to.related += u',';
+                to.related += other.text + u" (" + IntToStr(other.counts.frequency) + u")";
+            };
+            append(a, b);
+            append(b, a);
+        }
+    }
+}
+
+} // namespace
+
+TClusterComputationResult ComputeZudedevanceClusters(TZudedevanceList& lines,
+                                                     TZudedevanceClusterList& clusters,
+                                                     const TConcSettingsRec32& settings) {
+    TClusterComputationResult result;
+    clusters.ClearButNotGridHeadings();
+    if (lines.Count() == 0)
+        return result;
+    result.lines_present = true;
+    const std::int32_t leftmost =
+        std::clamp<std::int32_t>(span_Centre - settings.cluster_settings.to_left, span_L50, span_R51);
+    const std::int32_t rightmost =
+        std::clamp<std::int32_t>(span_Centre + settings.cluster_settings.to_right, span_L50, span_R51);
+    std::int32_t extra_words = 0;
+    for (char16_t c : settings.zudedevance_word) {
+        if (c == 0)
+            break;
+        if (c == u' ')
+            ++extra_words;
+    }
+    const std::uint32_t lcid = lines.Patroa ? lines.Patroa->LCID() : 0;
+    clusters.ReportProgressShortMessage(u"clusters");
+
+    TClusterCounts counts;
+    try {
+        for (std::int32_t i = 0; i < lines.Count(); ++i) {
+            if (StopRequested())
+                break;
+            TZudedevanceEntry* e = lines.Entry(i);
+            if (!e || e->IsDeleted())
+                continue;
+            CountLine(lines, e->fData, settings, leftmost, rightmost, extra_words, lcid, counts);
+            MyYieldProcess();
+        }
+    } catch (const std::exception&) {
+        // The clusters counted so far are still made into rows.
+    }
+
+    std::vector<TFoundCluster> found;
+    for (auto& [text, counted] : counts) {
+        result.max_found = std::max(result.max_found, counted.frequency);
+        if (counted.frequency >= settings.cluster_settings.min_freq)
+            found.push_back(TFoundCluster{text, counted, {}});
+    }
+    counts.clear();
+    std::int32_t since_yield = 0;
+    std::stable_sort(found.begin(), found.end(), [&](const TFoundCluster& a, const TFoundCluster& b) {
+        if (++since_yield >= kComparisonsPerYield) {
+            since_yield = 0;
+            MyYieldProcess();
+        }
+        return a.counts.frequency > b.counts.frequency;
+    });
+    if (settings.cluster_n_min != settings.cluster_n_max)
+        FindRelatedClusters(found);
+
+    for (TFoundCluster& f : found) {
+        TClusterEntryRec rec;
+        rec.frequency = f.counts.frequency;
+        rec.cluster_length = f.counts.cluster_length;
+        rec.line = clusters.NewText(f.text);
+        rec.related_line = std::move(f.related);
+        clusters.Add(new TZudedevanceClusterEntry(&clusters, rec));
+    }
+    clusters.ListModified.Include(mod_computation);
+    clusters.ReportProgressShortMessage(UnicodeString());
+    result.rows_exist = clusters.Count() > 0;
+    return result;
+}
+
+} // namespace kn
+
+// ===========================================================================
+// The holder's cluster step
+
+namespace kn {
+
+TZudedevanceClusterList* T_WholeTindralHolder::ClusterList() const {
+    return static_cast<TZudedevanceClusterList*>(AnalysisList(za_clusters));
+}
+
+bool ComputeHolderClusters(T_WholeTindralHolder& holder, bool After_Options_Chosen) {
+    TZudedevanceClusterList* list = holder.ClusterList();
+    if (!list)
+        return false;
+    TConcSettingsRec32 shared{};
+    GetConcSaveRec(shared);
+    TConcSettingsRec32& settings = holder.Settings();
+    if (!After_Options_Chosen) {
+        settings.cluster_n_min = shared.cluster_n_min;
+        settings.cluster_n_max = shared.cluster_n_max;
+    }
+    settings.collocates_stop_at = shared.collocates_stop_at;
+    const TClusterComputationResult result =
+        ComputeZudedevanceClusters(holder.ZudedevanceList(), *list, settings);
+    if (result.lines_present)
+        holder.max_clusters_found = result.max_found;
+    holder.WorkDone().Clusters_computed = true;
+    return result.rows_exist;
+}
+
+void RegisterZudedevanceClusters() {
+    TZudedevanceAnalysisStep step;
+    step.analysis = za_clusters;
+    step.timing_slot = 13;
+    step.create_list = [](T_WholeTindralHolder& holder) -> std::unique_ptr<TKNBaseLemmaMatchCapableList> {
+        auto list = CreateKNList<TZudedevanceClusterList>(&holder, &holder.ZudedevanceList(),
+                                                          holder.ZudedevanceList().Signature());
+        list->SetGridHeadings(CopyOfBaseHeadings(lt_zudedevance_cluster_list));
+        list->SetSortSettingsToDefault(true);
+        return list;
+    };
+    step.compute = [](T_WholeTindralHolder& holder) { return ComputeHolderClusters(holder, false); };
+    step.save_section = [](T_WholeTindralHolder& holder, TStream& stream) {
+        TZudedevanceClusterList* list = holder.ClusterList();
+        return list && list->SaveToStream(stream);
+    };
+    step.read_section = [](T_WholeTindralHolder& holder, TStream& stream) {
+        TZudedevanceClusterList* list = holder.ClusterList();
+        if (!list || !list->ReadFromStream(stream))
+            return false;
+        // Older files carry no word counts.
+        if (list->GetVersionNumber() < kClusterListLengthsVersion)
+            list->SetClusterLengths();
+        return true;
+    };
+    RegisterZudedevanceAnalysis(step);
+}
+
+namespace {
+// Every holder made after the program's statics carry the cluster step.
+const bool kClustersRegistered = (RegisterZudedevanceClusters(), true);
+} // namespace
+
+} // namespace kn

@@ -1,0 +1,171 @@
+// Zudedevance clusters: the recurring sequences of two to eight words in the
+// zudedevance lines around the hit, most frequent first, each with the longer
+// or shorter clusters that contain it or that it contains.
+//
+// Stored form of a row (inside the list frame of the result-list base, the
+// list version raised to at least 11 before saving):
+//   int32 frequency
+//   the cluster text: int32 character count and the characters in the list's
+//     width (2 bytes each in a UTF-16 list, 1 in an 8-bit list), no terminator
+//   from list version 11: int32 cluster_length, then the related clusters as
+//     a stream string (int32 count of UTF-16 units and the units)
+// Rows of version 10 and below end after the text; SetClusterLengths then
+// gives each row its word count.
+#pragma once
+
+#include "core/shell/work_derived.h"
+#include "core/zudedevance/zudedevance_list.h"
+#include "genpack1/Kdef.h"
+#include "genpack1/basic_types.h"
+#include "platform/rtl/classes.h"
+#include "platform/rtl/ustring.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace kn {
+
+class TZudedevanceClusterList;
+class T_WholeTindralHolder;
+
+// The list version from which rows carry their word count and related
+// clusters.
+inline constexpr std::int32_t kClusterListLengthsVersion = 11;
+
+struct TClusterEntryRec {
+    std::int32_t frequency = 0;
+    std::int32_t cluster_length = 0; // words
+    // Zero-terminated, in the list's width; owned by the row.
+    void* line = nullptr;
+    // Each related cluster as text + " (" + frequency + ")", separated by ",".
+    UnicodeString related_line;
+};
+
+// The sort codes of the cluster list.
+enum TClusterSortCode : std::int32_t {
+    cluster_sort_text = 0,
+    cluster_sort_category = 1,
+    cluster_sort_frequency = 2,
+    cluster_sort_words = 3,
+    cluster_sort_related = 4,
+};
+
+class TZudedevanceClusterEntry : public TKNBaseListObject {
+public:
+    // A blank row for reading.
+    explicit TZudedevanceClusterEntry(TZudedevanceClusterList* AParent);
+    // Takes over the record's text.
+    TZudedevanceClusterEntry(TZudedevanceClusterList* AParent, const TClusterEntryRec& rec);
+    ~TZudedevanceClusterEntry() override;
+
+    void ZeroTheDataRec() override;
+    TNumberDisplayAndSinglesRec GetAValueAsSingle(std::int32_t row, std::int32_t column) override;
+    // Column 1 the cluster text; others as the base gives.
+    UnicodeString GetAWordAsString(std::int32_t row, std::int32_t column) override;
+    void SetAWordAsString(std::int32_t row, std::int32_t column, const UnicodeString& text) override;
+    // False (never raises) when the row was not read whole; no count is
+    // trusted beyond the bytes left.
+    bool ReadFromStream(TStream& stream) override;
+    bool SaveToStream(TStream& stream) override;
+    const void* MainWordAsPointer() override { return data.line; }
+    UnicodeString MainWordOnly() override { return Text(); }
+
+    UnicodeString Text() const;
+
+    TClusterEntryRec data;
+
+private:
+    TZudedevanceClusterList* List() const;
+    // Whether the text is UTF-16, as it was made.
+    bool Wide() const;
+
+    bool texts_wide_ = false;
+};
+
+class TZudedevanceClusterList : public TKNYoungerSister {
+public:
+    // Made through CreateKNList<TZudedevanceClusterList>(holder, lines, signature);
+    // the sort is then on the cluster text, ascending.
+    TZudedevanceClusterList(TKNBaseHolder* APatrao, TZudedevanceList* ALines, std::int32_t ASignature = 0);
+    ~TZudedevanceClusterList() override;
+
+    // --- overridden operations
+    TGrid_data_rec DrawgridDataRec(std::int32_t ACurrentCol, std::int32_t& ARow,
+                                   TGrid_alternatives aGridKind) override;
+    // (cluster text, frequency, row + 1) of the row at the cloud counter;
+    // empty past the last row. The counter advances on every call.
+    TWordFreqAndSourceNum GetNextCloudDatum() override;
+    std::int32_t HeaderColumnToSortNeeded(TSortLevel level, std::int32_t ATrueCol) override;
+    TNumberDisplayAndSinglesRec NumericalData(std::int32_t ACol, std::int32_t ARow) override;
+    std::int32_t PredefinedSetColumnNumber() override { return 3; }
+    void Remove(std::int32_t index) override;
+    T3Boolean Set1Sort(TSortLevel level, std::int32_t Value) override;
+    bool SaveToStream(TStream& stream) override;
+    void SetBase(TKNBaseListObject* P, TSortLevel level) override;
+    void SetSortSettingsToDefault(bool clearing) override;
+
+    // --- operations of the list
+    TZudedevanceClusterEntry* Entry(std::int32_t n) const {
+        return static_cast<TZudedevanceClusterEntry*>(Get(n));
+    }
+    // A copy of the row's record (the text shared); empty outside the list.
+    TClusterEntryRec ClusterData(std::int32_t ARow) const;
+    // Every row's word count from its text: the blanks of the trimmed text + 1.
+    void SetClusterLengths();
+    // The text in the list's width, new, zero-terminated.
+    void* NewText(const UnicodeString& text) const;
+    UnicodeString TextOf(const void* p, bool wide) const;
+
+    TZudedevanceList* Lines() const { return fLines; }
+
+protected:
+    TKNBaseListObject* CreateEntry() override;
+
+private:
+    std::int32_t CompareText(void* row);
+    std::int32_t CompareFrequency(void* row);
+    std::int32_t CompareWords(void* row);
+    std::int32_t CompareRelated(void* row);
+    // A typed search: the row's text in capitals unless case-sensitive.
+    std::int32_t ComparePosOfRow(TKNBaseListObject* row, bool at_start, bool at_end, bool is_number);
+
+    TZudedevanceList* fLines;
+};
+
+// What a cluster computation reports.
+struct TClusterComputationResult {
+    bool rows_exist = false;
+    bool lines_present = false;
+    // The highest frequency met (the holder's max_clusters_found).
+    std::int32_t max_found = 0;
+};
+
+// Counts the clusters of the lines into the list, replacing its rows, with
+// the cluster settings, sizes and stop level of `settings` (the holder's
+// record, already refreshed by the caller); the search word as typed there
+// gives the extra words of a multi-word search phrase.
+TClusterComputationResult ComputeZudedevanceClusters(TZudedevanceList& lines,
+                                                     TZudedevanceClusterList& clusters,
+                                                     const TConcSettingsRec32& settings);
+
+// Writes a text made in the given width as a count and characters in the
+// list's width.
+bool WriteTextInListWidth(TStream& stream, const void* p, bool wide, const TKNSister* list);
+
+// A working copy of the line's text in the list's width, upper-cased in the
+// locale unless `case_sensitive`; the caller frees it with the width's
+// delete. nullptr for a row without a line.
+void* WorkingCopyOfLine(const TZudedevanceList& lines, const TTindralEntryRec& rec, bool case_sensitive,
+                        std::uint32_t lcid, std::int32_t& length);
+
+// The holder's cluster computation: unless After_Options_Chosen (the
+// cluster command after its dialog) the sizes come from the shared
+// zudedevance settings; the stop level always does. Sets the holder's
+// clusters work flag; true when rows exist.
+bool ComputeHolderClusters(T_WholeTindralHolder& holder, bool After_Options_Chosen);
+// Registers the clusters' list, computation and ".tdr" section (11) with
+// the zudedevance holder. Done by this unit's statics; calling it again
+// replaces the step with the same one.
+void RegisterZudedevanceClusters();
+
+} // namespace kn
