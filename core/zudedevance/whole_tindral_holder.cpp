@@ -438,10 +438,12 @@ bool T_WholeTindralHolder::MakeZudedevance(TKNFileDetails& DataToProcess, TSearc
     fZudedevanceList->fsearch_words_to_seek = searchworditems.SearchesPlannedCount();
     // 7: text by text.
     bool ok = true;
-    const std::int32_t planned = searchworditems.SearchesPlannedCount();
     std::int32_t unreadable = 0;
     for (std::int32_t i = 0; i < texts && ok; ++i) {
-        if (global_panic_state != panic_no_panic || fZudedevanceList->EntriesLimitReached(planned))
+        // A limit of 0 or less keeps every hit.
+        if (global_panic_state != panic_no_panic ||
+            (fSettings.entries_wanted_per_sw > 0 &&
+             fZudedevanceList->EntriesLimitReached(fSettings.entries_wanted_per_sw)))
             continue;
         TKorvaneholder::filechanges = T1ChosenFileAlteredFields{};
         TChosenFileDetailsFullRec d = DataToProcess.GetFullFileDetails(i);
@@ -678,8 +680,11 @@ bool T_WholeTindralHolder::MergeWith(TKorvaneholder& Another, const UnicodeStrin
         fTextFilesWithSearchWord->SetOriginalFilenumber(fTextFilesWithSearchWord->Count() - 1);
     }
     // 3, 4: each added row points at its text and search word here.
-    other->fSWs->ClearHits();
-    fSWs->AddSWs(*other->fSWs);
+    for (std::int32_t i = 0; i < other->fSWs->Count(); ++i) {
+        const TSearch_word_format_rec rec = other->fSWs->GetSWR(i);
+        if (fSWs->TypeInIndexOf(rec.typed_in_text) < 0)
+            fSWs->AddOneSW(rec);
+    }
     for (std::int32_t r = first_added; r < fZudedevanceList->Count(); ++r) {
         TZudedevanceEntry* e = fZudedevanceList->Entry(r);
         const std::int32_t m = e->fData.merge_num;
