@@ -400,6 +400,12 @@ bool T_WholeTindralHolder::MakeZudedevance(TKNFileDetails& DataToProcess, TSearc
     // 3: set-up.
     NotFoundFilesForNotesList->Clear();
     fTextFilesWithoutSearchWord->Clear();
+    // A holder that made a zudedevance before is filled afresh.
+    fZudedevanceList->ClearButNotGridHeadings();
+    fZudedevanceList->sws_found_counter.clear();
+    fTextFilesWithSearchWord->ClearButNotGridHeadings();
+    work_done = TZudedevanceWorkDoneRec{};
+    run_words = 0;
     GetConcSaveRec(fSettings);
     fSettings.TrebleSort[0] = cs_context_word_position;
     ComputeExclusionSpans();

@@ -209,6 +209,27 @@ TEST_F(WholeTindralHolderTest, TheNotesGiveEachSearchWordsShareAndTheSearchWords
     EXPECT_EQ(holder->SWs().GetHitsFound(1), 1);
 }
 
+TEST_F(WholeTindralHolderTest, ASecondRunRefillsTheListsAndNamesTheResultSafely) {
+    auto chosen = Choose({{u"a.txt", TextWith("cat", {2, 9})}, {u"b.txt", TextWith("dog", {4})}});
+    auto holder = NewHolder();
+    ASSERT_TRUE(Make(*holder, *chosen, {u"cat"}));
+    ASSERT_TRUE(Make(*holder, *chosen, {u"../x/dog.\x01"}));
+    ASSERT_EQ(holder->ZudedevanceList().Count(), 0);
+    ASSERT_TRUE(Make(*holder, *chosen, {u"dog"}));
+    ASSERT_EQ(holder->ZudedevanceList().Count(), 1);
+    EXPECT_EQ(holder->ZudedevanceList().Entry(0)->fData.sw_number, 0);
+    EXPECT_EQ(holder->ZudedevanceList().Entry(0)->fData.filenum_1_based_original, 1);
+    EXPECT_EQ(Names(holder->TextFilesWithSearchWord()), (std::vector<UnicodeString>{u"b.txt"}));
+    EXPECT_EQ(Names(holder->TextFilesWithoutSearchWord()), (std::vector<UnicodeString>{u"a.txt"}));
+    // The suggested name, made from search words, holds no folder, dot or
+    // control character.
+    ASSERT_TRUE(Make(*holder, *chosen, {u"../x/dog.\x01"}));
+    const UnicodeString& name = holder->SuggestedFilename;
+    EXPECT_FALSE(name.empty());
+    for (char16_t c : name)
+        EXPECT_TRUE(c >= 32 && c != u'/' && c != u'\\' && c != u'.') << Utf16ToUtf8(name);
+}
+
 TEST_F(WholeTindralHolderTest, AnUnreadableTextEndsTheRunWithFalse) {
     auto chosen = Choose({{u"a.txt", TextWith("cat", {2})}, {u"b.txt", TextWith("cat", {3})}});
     std::filesystem::remove(Utf16ToUtf8(Path(u"a.txt")));
