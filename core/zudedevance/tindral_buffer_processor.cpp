@@ -162,17 +162,15 @@ void TTindralBufferProcessor::MakeFilter(TKNFileFormat format) {
 
 TTindralBufferProcessor::~TTindralBufferProcessor() {
     UnbindUserFilter();
-    HandleSentenceEndProc = fSavedHooks[0];
-    HandleParagraphEndProc = fSavedHooks[1];
-    HandleHeadingEndProc = fSavedHooks[2];
-    HandleSectionEndProc = fSavedHooks[3];
     tCurrentProcessor = fPreviousOnThread;
 }
 
 void TTindralBufferProcessor::ResetEndHooks() {
     for (TKindWaiting& w : fWaiting)
         w = TKindWaiting{false, fList.Count()};
-    fSavedHooks = {HandleSentenceEndProc, HandleParagraphEndProc, HandleHeadingEndProc, HandleSectionEndProc};
+    // The hooks stay installed after the processor goes: without a processor
+    // on their thread they do nothing, as the scanner's own hooks do, and
+    // processors on other threads keep theirs.
     HandleSentenceEndProc = SentenceEndHook;
     HandleParagraphEndProc = ParagraphEndHook;
     HandleHeadingEndProc = HeadingEndHook;
@@ -463,10 +461,10 @@ bool TTindralBufferProcessor::DoSearchFound(TSearchAndDoEngine*, TSearchFound_Re
         CutAndPlaceLine(found, rec);
         TContextFilterLine hit;
         hit.line = rec.conc_line;
-        hit.line_capacity = fCharactersToSaveonDisk + 3;
+        hit.line_capacity = fCutter->LineBufferCharacters();
         hit.midpoint = rec.midpoint;
         hit.sort_positions = &fCutter->SortPositions();
-        TSearch_word_format_rec* sw = fSearchWordItems->GetPtr(found.search_number);
+        const TSearch_word_format_rec* sw = fSearchWordItems->GetPtr(found.search_number);
         if (rec.conc_line == nullptr || sw == nullptr || !fFilter->HitPassesContextAndExclusion(hit, *sw)) {
             FreeLine(rec);
             return false;

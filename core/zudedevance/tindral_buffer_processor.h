@@ -175,8 +175,6 @@ private:
     std::int32_t fWordsBeforeChunk = 0;
     // Index 1 sentence, 2 paragraph, 3 heading, 4 section (0 unused).
     std::array<TKindWaiting, 5> fWaiting{};
-    // The scanner's hooks before this processor installed its own.
-    std::array<void (*)(std::int32_t, std::int32_t), 4> fSavedHooks{};
     TTindralBufferProcessor* fPreviousOnThread = nullptr;
 };
 
