@@ -28,7 +28,8 @@ constexpr std::uint32_t kEnglish = 1033;
 std::string Words(std::int32_t count, const std::vector<std::pair<std::int32_t, std::string>>& replaced) {
     std::string out;
     for (std::int32_t n = 1; n <= count; ++n) {
-        std::string word = "w" + std::to_string(n);
+        std::string word(1, 'w');
+        word += std::to_string(n);
         for (const auto& [at, w] : replaced)
             if (at == n)
                 word = w;
