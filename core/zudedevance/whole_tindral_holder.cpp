@@ -640,7 +640,7 @@ bool T_WholeTindralHolder::ToggleConcDisplay(std::int32_t tag) {
 }
 
 bool T_WholeTindralHolder::TryToUpdateTags() {
-    if (fTindralTagHandler == nullptr || fTindralTagHandler->ArrayOfTagfileTags.empty())
+    if (fTindralTagHandler == nullptr || fTindralTagHandler->Count() == 0)
         return false;
     if (CopyTagFileTagsToArrayOfSavedTagsDifferent()) {
         std::vector<TStoredTagRec> handler_tags;
