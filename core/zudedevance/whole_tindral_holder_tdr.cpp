@@ -273,7 +273,12 @@ bool T_WholeTindralHolder::ReadAfterSettings(TStream& Stream) {
     ProcessPendingMessages();
     // 9, 10.
     fKN4data = false;
-    if (!fZudedevanceList->ReadFromStream(Stream))
+    // Reading the list installs its saved sorts, which would also overwrite
+    // the sort keys of the settings just read; the file's settings stand.
+    const Ttreble_sort saved_sorts = fSettings.TrebleSort;
+    const bool list_read = fZudedevanceList->ReadFromStream(Stream);
+    fSettings.TrebleSort = saved_sorts;
+    if (!list_read)
         return false;
     if (fKN4data) {
         HasAllDataFields = false;

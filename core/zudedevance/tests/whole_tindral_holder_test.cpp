@@ -15,6 +15,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -524,10 +525,18 @@ TEST_F(WholeTindralHolderTest, AFileCutAnywhereReadsFalse) {
 }
 
 // An analysis registered for the test: a one-row section of its own.
+// The collocates' own step, if the program has one, comes back afterwards.
 class RegisteredAnalysisTest : public WholeTindralHolderTest {
 protected:
+    void SetUp() override {
+        WholeTindralHolderTest::SetUp();
+        if (const TZudedevanceAnalysisStep* own = RegisteredZudedevanceAnalysis(za_collocates))
+            own_step_ = *own;
+    }
     void TearDown() override {
         UnregisterZudedevanceAnalysis(za_collocates);
+        if (own_step_)
+            RegisterZudedevanceAnalysis(*own_step_);
         WholeTindralHolderTest::TearDown();
     }
     static void RegisterCollocates(std::int32_t* computed) {
@@ -547,6 +556,9 @@ protected:
         };
         RegisterZudedevanceAnalysis(step);
     }
+
+private:
+    std::optional<TZudedevanceAnalysisStep> own_step_;
 };
 
 TEST_F(RegisteredAnalysisTest, ARegisteredAnalysisIsComputedSavedAndReadBack) {
