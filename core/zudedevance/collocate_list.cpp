@@ -1273,9 +1273,4 @@ void RegisterCollocateAnalysis() {
     RegisterZudedevanceAnalysis(step);
 }
 
-namespace {
-// Every holder made after start-up counts collocates.
-const bool collocates_registered = (RegisterCollocateAnalysis(), true);
-} // namespace
-
 } // namespace kn

@@ -286,8 +286,8 @@ std::unique_ptr<TCollocateList> CreateCollocateList(TKNBaseHolder* APatrao, TKNE
                                                     std::int32_t ASignature = 0);
 
 // Registers the collocates with every zudedevance holder made afterwards:
-// its list, ComputeCollocates and the ".tdr" section 12. Done once at
-// start-up; calling it again changes nothing.
+// its list, ComputeCollocates and the ".tdr" section 12. The holder does it
+// on first use; calling it again changes nothing.
 void RegisterCollocateAnalysis();
 
 // Counts the collocates of the lines into the list, replacing its rows;

@@ -1,5 +1,8 @@
 #include "core/zudedevance/whole_tindral_holder.h"
 
+#include "core/zudedevance/collocate_list.h"
+#include "core/zudedevance/zudedevance_clusters.h"
+#include "core/zudedevance/zudedevance_patterns.h"
 #include "core/input/TagHandlingGeneral.h"
 #include "core/input/shared_chosen_files.h"
 #include "core/shell/batch_procs.h"
@@ -51,8 +54,19 @@ constexpr std::int32_t kWordsInLabel = 4;
 constexpr std::int32_t kOverallTimeSlot = 10;
 constexpr std::int32_t kComputationTimeSlot = 42;
 
+// The registered steps. The analyses built into the core register on first
+// use, so that every program linking the holder computes them: a static
+// initialiser in their own units would be dropped from a static library
+// that nothing else pulls them out of.
 std::map<TZudedevanceAnalysis, TZudedevanceAnalysisStep>& Registry() {
     static std::map<TZudedevanceAnalysis, TZudedevanceAnalysisStep> steps;
+    static bool built_in_registered = false;
+    if (!built_in_registered) {
+        built_in_registered = true;
+        RegisterCollocateAnalysis();
+        RegisterZudedevanceClusters();
+        RegisterZudedevancePatterns();
+    }
     return steps;
 }
 

@@ -670,9 +670,4 @@ void RegisterZudedevanceClusters() {
     RegisterZudedevanceAnalysis(step);
 }
 
-namespace {
-// Every holder made after the program's statics carry the cluster step.
-const bool kClustersRegistered = (RegisterZudedevanceClusters(), true);
-} // namespace
-
 } // namespace kn

@@ -164,7 +164,7 @@ void* WorkingCopyOfLine(const TZudedevanceList& lines, const TTindralEntryRec& r
 // clusters work flag; true when rows exist.
 bool ComputeHolderClusters(T_WholeTindralHolder& holder, bool After_Options_Chosen);
 // Registers the clusters' list, computation and ".tdr" section (11) with
-// the zudedevance holder. Done by this unit's statics; calling it again
+// the zudedevance holder. The holder does it on first use; calling it again
 // replaces the step with the same one.
 void RegisterZudedevanceClusters();
 

@@ -410,9 +410,4 @@ void RegisterZudedevancePatterns() {
     RegisterZudedevanceAnalysis(step);
 }
 
-namespace {
-// Every holder made after the program's statics carry the pattern step.
-const bool kPatternsRegistered = (RegisterZudedevancePatterns(), true);
-} // namespace
-
 } // namespace kn

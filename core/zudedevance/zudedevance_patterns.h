@@ -123,7 +123,7 @@ bool ComputeZudedevancePatterns(TZudedevanceList& lines, TPatternsList& patterns
 // there were lines; true when rows exist.
 bool ComputeHolderPatterns(T_WholeTindralHolder& holder);
 // Registers the patterns' list, computation and ".tdr" section (14) with
-// the zudedevance holder. Done by this unit's statics; calling it again
+// the zudedevance holder. The holder does it on first use; calling it again
 // replaces the step with the same one.
 void RegisterZudedevancePatterns();
 
