@@ -1,12 +1,12 @@
 #include "core/zudedevance/whole_tindral_holder.h"
 
-#include "core/zudedevance/collocate_list.h"
-#include "core/zudedevance/zudedevance_clusters.h"
-#include "core/zudedevance/zudedevance_patterns.h"
 #include "core/input/TagHandlingGeneral.h"
 #include "core/input/shared_chosen_files.h"
 #include "core/shell/batch_procs.h"
 #include "core/shell/kvane_minimal_progress.h"
+#include "core/zudedevance/collocate_list.h"
+#include "core/zudedevance/zudedevance_clusters.h"
+#include "core/zudedevance/zudedevance_patterns.h"
 #include "genpack1/GeneralRuntime1Const.h"
 #include "genpack1/GeneralRuntime2Const.h"
 #include "genpack1/GeneralRuntime3Const.h"
@@ -292,6 +292,13 @@ bool T_WholeTindralHolder::SearchWordContainsTag(std::int32_t sw_number) {
     if (sw_number < 0 || static_cast<std::size_t>(sw_number) >= fSWContainsTag.size())
         return false;
     return fSWContainsTag[static_cast<std::size_t>(sw_number)];
+}
+
+bool T_WholeTindralHolder::LoadedAReferenceCorpusDevodore(const UnicodeString& fname) {
+    const bool loaded = fReferenceCorpusDevodore.LoadedAReferenceCorpusDevodore(fname, TextTagHandler,
+                                                                                TextTranslateTagHandler);
+    ReferenceCorpusDevodoreFilename = fReferenceCorpusDevodore.FileName();
+    return loaded;
 }
 
 std::vector<std::int32_t> T_WholeTindralHolder::SWsFoundCounter() const {

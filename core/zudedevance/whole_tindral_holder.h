@@ -33,6 +33,7 @@
 #include "core/input/my_TagSwapLists.h"
 #include "core/shell/korvaneholder.h"
 #include "core/shell/tindral_filename_list.h"
+#include "core/zudedevance/reference_word_list.h"
 #include "core/zudedevance/tindral_base2.h"
 #include "core/zudedevance/tindral_buffer_processor.h"
 #include "core/zudedevance/zudedevance_list.h"
@@ -181,6 +182,11 @@ public:
     bool ComputePlot();
     bool ComputeTimeline();
 
+    // --- the reference word list (for word rarity)
+    // Loads the saved word list as the reference the lines' words are ranked
+    // against; false, with none loaded, when it cannot be read.
+    bool LoadedAReferenceCorpusDevodore(const UnicodeString& fname);
+
     // --- toggles (menu commands); each returns the option's state before
     bool ToggleConcColouringSetting(std::int32_t tag);
     bool ToggleHidetags(std::int32_t tag);
@@ -248,11 +254,12 @@ public:
     TTindralTextTagHandler* TagHandler() override { return fTindralTagHandler; }
     const std::vector<TStoredTagRec>& SavedTags() override { return fSavedTagsStored; }
     bool UsesLemmaList() override { return Using_Lemmalist; }
-    // The reference word list comes with the sorting by word rarity; until
-    // then the holder has none.
-    bool ReferenceListLoaded() override { return false; }
-    std::int32_t RankOfReferenceWord(const UnicodeString&) override { return 0; }
-    std::int32_t ReferenceListEntryCount() override { return 0; }
+    // The reference word list loaded for sorting on word rarity.
+    bool ReferenceListLoaded() override { return fReferenceCorpusDevodore.Loaded(); }
+    std::int32_t RankOfReferenceWord(const UnicodeString& word) override {
+        return fReferenceCorpusDevodore.RankOfWord(word);
+    }
+    std::int32_t ReferenceListEntryCount() override { return fReferenceCorpusDevodore.EntryCount(); }
     bool ReadingOldEntries() override { return fKN4data; }
     void SetReadingOldEntries(bool value) override { fKN4data = value; }
     bool SearchWordTagsStored() override { return fSWTagsKnown; }
@@ -307,6 +314,7 @@ private:
     // The analyses' lists, by TZudedevanceAnalysis.
     std::array<std::unique_ptr<TKNBaseLemmaMatchCapableList>, kZudedevanceAnalyses> fAnalysisLists;
     std::array<const TZudedevanceAnalysisStep*, kZudedevanceAnalyses> fSteps{};
+    TReferenceWordList fReferenceCorpusDevodore;
     std::unique_ptr<TSearchWordItems> fSWs;
     std::vector<TVisibleTagRec> fArrayOfSavedTags;
     std::vector<TStoredTagRec> fSavedTagsStored;

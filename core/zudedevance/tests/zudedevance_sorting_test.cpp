@@ -7,6 +7,7 @@
 #include "core/input/shared_chosen_files.h"
 #include "core/zudedevance/reference_word_list.h"
 #include "core/zudedevance/tests/zudedevance_test_holder.h"
+#include "core/zudedevance/whole_tindral_holder.h"
 #include "core/zudedevance/zudedevance_entry.h"
 #include "core/zudedevance/zudedevance_list.h"
 #include "genpack1/my_types_mini.h"
@@ -613,6 +614,23 @@ TEST_F(WordRarityTest, AFileThatIsNoWordListLoadsNothingAndDropsTheListBefore) {
         EXPECT_EQ(reference.EntryCount(), 0);
         EXPECT_EQ(reference.RankOfWord(u"the"), 0);
     }
+}
+
+TEST_F(WordRarityTest, TheZudedevanceHolderAnswersItsListsFromTheReferenceItLoads) {
+    const UnicodeString lst = SavedWordList(kReferenceText);
+    TTindralTextTagHandler tindral_tags(1033, 1252);
+    T_WholeTindralHolder holder(lt_zudedevance_list, nullptr, &tindral_tags, false, false);
+    ASSERT_TRUE(holder.LoadedAReferenceCorpusDevodore(lst));
+    EXPECT_TRUE(holder.ReferenceListLoaded());
+    EXPECT_EQ(holder.ReferenceCorpusDevodoreFilename, lst);
+    EXPECT_EQ(holder.ReferenceListEntryCount(), 4);
+    EXPECT_EQ(holder.RankOfReferenceWord(u"dog"), 3);
+    EXPECT_EQ(holder.RankOfReferenceWord(u"eel"), 0);
+
+    EXPECT_FALSE(holder.LoadedAReferenceCorpusDevodore(Path(u"missing.lst")));
+    EXPECT_FALSE(holder.ReferenceListLoaded());
+    EXPECT_EQ(holder.ReferenceListEntryCount(), 0);
+    EXPECT_TRUE(holder.ReferenceCorpusDevodoreFilename.empty());
 }
 
 TEST_F(WordRarityTest, ASortOnWordRarityOrdersTheLinesByTheirMeanWordRank) {
