@@ -4,7 +4,10 @@
 #include "core/input/TagHandlingGeneral.h"
 #include "core/input/shared_chosen_files.h"
 #include "core/shell/tests/log_capture.h"
+#include "core/zudedevance/collocate_list.h"
 #include "core/zudedevance/whole_tindral_holder.h"
+#include "core/zudedevance/zudedevance_clusters.h"
+#include "core/zudedevance/zudedevance_patterns.h"
 #include "genpack1/TMS_utils.h"
 #include "genpack1/my_types_mini.h"
 #include "platform/testing/temp_file_fixture.h"
@@ -672,6 +675,52 @@ TEST_F(WholeTindralHolderTest, TheSamplesZudedevanceSavedAndReadBackIsTheSame) {
     const std::string again = SaveBytes(*reader, u"again.tdr");
     EXPECT_EQ(again.size(), bytes.size());
     EXPECT_TRUE(again == bytes);
+}
+
+// The main word of each row of a list.
+template <class L> std::vector<UnicodeString> WordsOf(L& list) {
+    std::vector<UnicodeString> words;
+    for (std::int32_t r = 0; r < list.Count(); ++r)
+        words.push_back(list.GetMainWordAsString(r));
+    return words;
+}
+
+TEST_F(WholeTindralHolderTest, TheSamplesAnalysesAreSavedAndReadBackWithTheirRows) {
+    SetFastMinimalProcessing(false, tt_tindral);
+    // Clusters of two and three words seen at least twice in these short texts.
+    conc.cluster_n_min = 2;
+    conc.cluster_n_max = 3;
+    conc.cluster_settings.min_freq = 2;
+    const std::string samples = KN_TEST_SOURCE_DIR "/../../../samples/";
+    TKNFileDetails chosen(false, tt_tindral);
+    for (const char* name :
+         {"harbour_utf8.txt", "bakery_cp1252.txt", "river_utf8_bom.txt", "weather_utf16le.txt"})
+        ASSERT_TRUE(chosen.ToolAddAFile(Utf8ToUtf16(samples + name)));
+    auto holder = NewHolder();
+    ASSERT_TRUE(Make(*holder, chosen, {u"the"}));
+    ASSERT_GT(holder->ZudedevanceList().Count(), 20);
+    EXPECT_TRUE(holder->CollocatesComputed());
+    EXPECT_TRUE(holder->ClustersComputed());
+    EXPECT_TRUE(holder->PatternsComputed());
+    ASSERT_NE(holder->CollocateList(), nullptr);
+    ASSERT_NE(holder->ClusterList(), nullptr);
+    ASSERT_NE(holder->PatternsList(), nullptr);
+    EXPECT_GT(holder->CollocateList()->Count(), 0);
+    EXPECT_GT(holder->ClusterList()->Count(), 0);
+    EXPECT_GT(holder->PatternsList()->Count(), 0);
+    const std::string bytes = SaveBytes(*holder, u"analyses.tdr");
+
+    auto reader = NewHolder();
+    ASSERT_TRUE(ReadFile(*reader, u"analyses.tdr"));
+    EXPECT_TRUE(reader->CollocatesComputed());
+    EXPECT_TRUE(reader->ClustersComputed());
+    EXPECT_TRUE(reader->PatternsComputed());
+    ExpectSameLines(holder->ZudedevanceList(), reader->ZudedevanceList());
+    EXPECT_EQ(WordsOf(*reader->CollocateList()), WordsOf(*holder->CollocateList()));
+    EXPECT_EQ(WordsOf(*reader->ClusterList()), WordsOf(*holder->ClusterList()));
+    EXPECT_EQ(WordsOf(*reader->PatternsList()), WordsOf(*holder->PatternsList()));
+    // Every section, numbers included, is as it was.
+    EXPECT_TRUE(SaveBytes(*reader, u"analyses_again.tdr") == bytes);
 }
 
 } // namespace
