@@ -493,8 +493,11 @@ private:
 
     void FindDateRange() {
         earliest_ = JulianDateRoutines::YearMonthDayToJulianAddingConst({4000, 1, 1});
-        latest_ = JulianDateRoutines::YearMonthDayToJulianAddingConst({-4000, 1, 1});
-        const double least_lowering = latest_;
+        // Only dates from the year -4000 on lower the earliest date, but
+        // any date raises the latest: the first date found is the latest so
+        // far, so that a text before the year -4000 that is the latest
+        // still ends the range.
+        const double least_lowering = JulianDateRoutines::YearMonthDayToJulianAddingConst({-4000, 1, 1});
         for (std::int32_t i = 0; i < lines_.Count(); ++i) {
             if (StopRequested())
                 break;
@@ -506,13 +509,15 @@ private:
                 sources_.GetEntryRec(e->fData.filenum_1_based_original - 1, true).TextualDateAndTime;
             if (date == 0)
                 continue;
-            dated_ = true;
             if (date >= least_lowering && date < earliest_)
                 earliest_ = date;
-            if (date > latest_)
+            if (!dated_ || date > latest_)
                 latest_ = date;
+            dated_ = true;
         }
-        // Only dates before the year -4000: the earliest stays unlowered.
+        // With dates before the year -4000 alone the earliest was never
+        // lowered: the range is then the latest date's period, not the
+        // thousands of years back from the year 4000.
         if (dated_ && earliest_ > latest_)
             earliest_ = latest_;
     }
