@@ -184,6 +184,44 @@ TEST_F(WholeTindralHolderTest, TextsWithoutHitsAreListedAndNamedInTheNotes) {
     EXPECT_EQ(holder->ZudedevanceList().Entry(0)->fData.filenum_1_based_original, 1);
 }
 
+TEST_F(WholeTindralHolderTest, TheSettingsNotesNameFiveTextsWithoutHitsThenEtc) {
+    for (std::int32_t without : {5, 6}) {
+        std::vector<std::pair<std::u16string, std::string>> texts{{u"hits.txt", TextWith("cat", {5})}};
+        for (std::int32_t i = 1; i <= without; ++i)
+            texts.emplace_back(u"none" + Utf8ToUtf16(std::to_string(i)) + u".txt", Words(12, {}));
+        auto chosen = Choose(texts);
+        auto holder = NewHolder();
+        ASSERT_TRUE(Make(*holder, *chosen, {u"cat"}));
+        std::int32_t named = 0;
+        for (std::int32_t i = 0; i < holder->MainNotes().Count(); ++i)
+            named += holder->MainNotes().Strings(i).rfind(u"\t\tnot found in none", 0) == 0;
+        EXPECT_EQ(named, 5) << without;
+        EXPECT_EQ(NotesHold(*holder, u"\t\tetc."), without > 5) << without;
+    }
+}
+
+TEST_F(WholeTindralHolderTest, TheContextWordNoteGivesItsGapOrItsHorizons) {
+    struct Case {
+        std::int32_t gap;
+        const char16_t* note;
+    };
+    const Case cases[] = {{-3, u"context word horizons:  L3"},
+                          {2, u"context word horizons:  R2"},
+                          {0, u"context word horizons: L4 to R6"}};
+    auto holder = NewHolder();
+    for (const Case& c : cases) {
+        TConcSettingsRec32& s = holder->Settings();
+        s.with_context = 1;
+        SetFixedWideText(s.zudedevance_context_word, u"tea");
+        s.context_exact_gap_required = c.gap;
+        s.context_horizons = Tdouble_smallint{4, 6};
+        holder->MainNotes().Clear();
+        holder->AddSettingsNotes();
+        EXPECT_TRUE(NotesHold(*holder, u"\tcontext: tea")) << c.gap;
+        EXPECT_TRUE(NotesHold(*holder, c.note)) << c.gap;
+    }
+}
+
 TEST_F(WholeTindralHolderTest, NoChosenTextGivesFalseAndLeavesTheListsAsTheyWere) {
     auto chosen = Choose({{u"a.txt", TextWith("cat", {2, 9})}, {u"b.txt", Words(9, {})}});
     auto holder = NewHolder();
