@@ -296,8 +296,10 @@ void TTimelineList::TopRowDataRec(std::int32_t TrueCol, TGrid_data_rec& d) {
 }
 
 std::vector<UnicodeString> TTimelineList::TimeLineDataDateHeaders(const TTimeLineDataRec& d) {
+    // By the pairs held, not the stored period count, which a damaged file
+    // may set to anything.
     std::vector<UnicodeString> headers;
-    const std::size_t periods = std::max<std::size_t>(d.periods, d.hitsandWCounts.size());
+    const std::size_t periods = d.hitsandWCounts.size();
     headers.reserve(periods);
     for (std::size_t n = 1; n <= periods; ++n)
         headers.push_back(JulianDateStrFromTimelineData(static_cast<std::int32_t>(n), d, false));
@@ -443,6 +445,7 @@ namespace {
 struct TTextPeriod {
     double date = 0;
     std::int32_t period = -1;
+    bool period_known = false;
 };
 
 class TTimelineComputation {
@@ -471,15 +474,20 @@ private:
         MyYieldProcess();
     }
 
-    // The text of a line's file number, looked up once.
+    // The text of a line's file number, looked up once; its period is
+    // found once the periods are known.
     TTextPeriod& TextOf(std::int32_t filenum_1_based) {
         auto found = texts_.find(filenum_1_based);
-        if (found != texts_.end())
-            return found->second;
-        TTextPeriod text;
-        text.date = sources_.GetEntryRec(filenum_1_based - 1, true).TextualDateAndTime;
-        text.period = PeriodOf(text.date);
-        return texts_.emplace(filenum_1_based, text).first->second;
+        if (found == texts_.end()) {
+            TTextPeriod text;
+            text.date = sources_.GetEntryRec(filenum_1_based - 1, true).TextualDateAndTime;
+            found = texts_.emplace(filenum_1_based, text).first;
+        }
+        if (periods_known_ && !found->second.period_known) {
+            found->second.period = PeriodOf(found->second.date);
+            found->second.period_known = true;
+        }
+        return found->second;
     }
 
     // The period of a date, -1 when undated or outside the periods.
@@ -505,8 +513,7 @@ private:
             const TZudedevanceEntry* e = lines_.Entry(i);
             if (!LineCounts(e) || e->fData.sw_number < 0)
                 continue;
-            const double date =
-                sources_.GetEntryRec(e->fData.filenum_1_based_original - 1, true).TextualDateAndTime;
+            const double date = TextOf(e->fData.filenum_1_based_original).date;
             if (date == 0)
                 continue;
             if (date >= least_lowering && date < earliest_)
@@ -538,6 +545,7 @@ private:
             overall_.finish_date = JulianDateRoutines::YearMonthDayToJulianAddingConst(end);
         }
         overall_.hitsandWCounts.assign(overall_.periods, THitAndWordCountRec{0, 0});
+        periods_known_ = true;
         const std::int32_t n_sws = holder_.SWs().Count();
         words_.reserve(static_cast<std::size_t>(std::max(0, n_sws)));
         for (std::int32_t s = 0; s < n_sws; ++s) {
@@ -623,6 +631,7 @@ private:
     double earliest_ = 0;
     double latest_ = 0;
     bool dated_ = false;
+    bool periods_known_ = false;
     TYearMonthDay start_{};
     TTimeLineDataRec overall_;
     std::vector<TTimeLineDataRec> words_;

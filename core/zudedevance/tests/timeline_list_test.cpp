@@ -222,6 +222,11 @@ TEST_F(TimelineTest, TheMonthsExampleCountsHitsAndWordsPerPeriod) {
 
     EXPECT_EQ(list.TimeLineDataDateHeaders(cat),
               (std::vector<UnicodeString>{u"2020/Jan", u"2020/Feb", u"2020/Mar"}));
+    // A stored period count read from a damaged file names no more periods
+    // than the record holds.
+    TTimeLineDataRec damaged = cat;
+    damaged.periods = 0xFFFFFFFF;
+    EXPECT_EQ(list.TimeLineDataDateHeaders(damaged).size(), 3u);
 }
 
 TEST_F(TimelineTest, DatedTextFilesFallInTheirPeriodsAndTheExportHeadsThemWithTheirDates) {
