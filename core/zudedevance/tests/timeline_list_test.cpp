@@ -409,6 +409,17 @@ TEST_F(TimelineTest, DeletedLinesAndLinesOfUnknownSearchWordsAreNotCounted) {
     EXPECT_EQ(Hits(holder->TimeLineList()->TimeLineData(0)), (std::vector<std::uint32_t>{1}));
 }
 
+TEST_F(TimelineTest, AStopRequestLeavesTheLinesUncountedButTheRowsMade) {
+    auto holder = HolderOf({u"cat", u"dog"}, {{Date(2020, 1, 10), 100, {2, 1}}});
+    global_panic_state = panic_stop_asap;
+    holder->ComputeTimeline();
+    global_panic_state = panic_no_panic;
+    TTimelineList& list = *holder->TimeLineList();
+    ASSERT_EQ(list.Count(), 2);
+    for (std::int32_t row = 0; row <= list.Count(); ++row)
+        EXPECT_EQ(list.TimeLineData(row).hits_total, 0u) << row;
+}
+
 TEST_F(TimelineTest, WithTheProcedureOffNothingChanges) {
     auto holder = HolderOf({u"cat", u"dog"}, {{Date(2020, 1, 10), 100, {1, 1}}});
     ASSERT_TRUE(holder->ComputeTimeline());
