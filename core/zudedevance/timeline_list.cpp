@@ -36,6 +36,12 @@ void ZeroFixed(TTimeLineDataRec& d) {
     std::memset(static_cast<void*>(&d.Fixed()), 0, kTimeLineDataStoredBytes);
 }
 
+// The record is packed: its fields are taken by value, never bound to a
+// reference (as std::max would).
+std::uint32_t Larger(std::uint32_t a, std::uint32_t b) {
+    return a > b ? a : b;
+}
+
 float RatePer1000(std::uint32_t hits, std::uint32_t words) {
     if (words == 0)
         return -1.0f;
@@ -570,7 +576,7 @@ private:
                 d.wordcount_total += words;
                 THitAndWordCountRec& pair = d.hitsandWCounts[static_cast<std::size_t>(p)];
                 pair.wordcount += words;
-                d.max_wordcount = std::max(d.max_wordcount, pair.wordcount);
+                d.max_wordcount = Larger(d.max_wordcount, pair.wordcount);
             }
         }
     }
@@ -593,7 +599,7 @@ private:
             ++overall_.hitsandWCounts[static_cast<std::size_t>(p)].hits;
             ++d.hits_total;
             ++overall_.hits_total;
-            d.max_hits = std::max(d.max_hits, pair.hits);
+            d.max_hits = Larger(d.max_hits, pair.hits);
         }
     }
 
@@ -601,7 +607,8 @@ private:
         TUnusedFileList& without = holder_.TextFilesWithoutSearchWord();
         for (std::int32_t i = 0; i < without.Count(); ++i) {
             const TUnusedFileRec rec = without.GetEntry(i);
-            const auto words = static_cast<std::uint32_t>(std::max(0, rec.old.wordcount));
+            const std::int32_t stored = rec.old.wordcount;
+            const auto words = static_cast<std::uint32_t>(stored > 0 ? stored : 0);
             overall_.wordcount_total += words;
             const std::int32_t p = PeriodOf(rec.old.Juliandate);
             if (p >= 0)
@@ -617,8 +624,8 @@ private:
         list_.ClearOverallData();
         overall_.hitsper1000 = RatePer1000(overall_.hits_total, overall_.wordcount_total);
         for (const THitAndWordCountRec& pair : overall_.hitsandWCounts) {
-            overall_.max_hits = std::max(overall_.max_hits, pair.hits);
-            overall_.max_wordcount = std::max(overall_.max_wordcount, pair.wordcount);
+            overall_.max_hits = Larger(overall_.max_hits, pair.hits);
+            overall_.max_wordcount = Larger(overall_.max_wordcount, pair.wordcount);
         }
         list_.SetOverallData(overall_);
         list_.ComputeDispersion();

@@ -31,6 +31,11 @@ double Date(std::int32_t year, std::int32_t month, std::int32_t day) {
     return JulianDateRoutines::YearMonthDayToJulianAddingConst({year, month, day});
 }
 
+// A field of a packed record by value: the test macros bind references.
+template <class T> T Value(T v) {
+    return v;
+}
+
 std::int32_t YearOf(double julian) {
     return JulianDateRoutines::JulianDateToYearMonthDayRemovingConst(julian).year;
 }
@@ -200,25 +205,25 @@ TEST_F(TimelineTest, TheMonthsExampleCountsHitsAndWordsPerPeriod) {
     EXPECT_EQ(list.OverallCount(grid_conc_timeline), 0);
     const TTimeLineDataRec cat = list.TimeLineData(0);
     EXPECT_EQ(cat.searchword, u"cat");
-    EXPECT_TRUE(cat.IsOverallOrLine1Data);
-    EXPECT_EQ(cat.plotbasis, tlpb_months);
-    EXPECT_EQ(cat.periods, 3u);
+    EXPECT_TRUE(Value(cat.IsOverallOrLine1Data));
+    EXPECT_EQ(Value(cat.plotbasis), tlpb_months);
+    EXPECT_EQ(Value(cat.periods), 3u);
     EXPECT_EQ(Hits(cat), (std::vector<std::uint32_t>{2, 0, 1}));
     EXPECT_EQ(WordCounts(cat), (std::vector<std::uint32_t>{100, 0, 300}));
-    EXPECT_EQ(cat.hits_total, 3u);
-    EXPECT_EQ(cat.wordcount_total, 400u);
-    EXPECT_FLOAT_EQ(cat.hitsper1000, 7.5f);
-    EXPECT_EQ(cat.max_hits, 2u);
-    EXPECT_EQ(cat.max_wordcount, 300u);
-    EXPECT_EQ(cat.start_date, Date(2020, 1, 1));
-    EXPECT_EQ(cat.finish_date, Date(2020, 3, 31));
+    EXPECT_EQ(Value(cat.hits_total), 3u);
+    EXPECT_EQ(Value(cat.wordcount_total), 400u);
+    EXPECT_FLOAT_EQ(Value(cat.hitsper1000), 7.5f);
+    EXPECT_EQ(Value(cat.max_hits), 2u);
+    EXPECT_EQ(Value(cat.max_wordcount), 300u);
+    EXPECT_EQ(Value(cat.start_date), Date(2020, 1, 1));
+    EXPECT_EQ(Value(cat.finish_date), Date(2020, 3, 31));
     // The text without hits (in February) counts in the overall entry only.
     const TTimeLineDataRec& overall = list.OverallTimeLineEntry().data;
     EXPECT_EQ(overall.searchword, u"Overall");
     EXPECT_EQ(WordCounts(overall), (std::vector<std::uint32_t>{100, 50, 300}));
-    EXPECT_EQ(overall.wordcount_total, 450u);
-    EXPECT_EQ(overall.max_wordcount, 300u);
-    EXPECT_EQ(overall.max_hits, 2u);
+    EXPECT_EQ(Value(overall.wordcount_total), 450u);
+    EXPECT_EQ(Value(overall.max_wordcount), 300u);
+    EXPECT_EQ(Value(overall.max_hits), 2u);
 
     EXPECT_EQ(list.TimeLineDataDateHeaders(cat),
               (std::vector<UnicodeString>{u"2020/Jan", u"2020/Feb", u"2020/Mar"}));
@@ -381,17 +386,17 @@ TEST_F(TimelineTest, RowsPeriodsAndTotalsOfSmallZudedevances) {
         rows.push_back(list.OverallTimeLineEntry().data);
         if (overall_rows == 1) {
             EXPECT_EQ(list.TimeLineData(0).searchword, u"Overall");
-            EXPECT_TRUE(list.TimeLineData(0).IsOverallOrLine1Data);
-            EXPECT_FALSE(list.TimeLineData(1).IsOverallOrLine1Data);
+            EXPECT_TRUE(Value(list.TimeLineData(0).IsOverallOrLine1Data));
+            EXPECT_FALSE(Value(list.TimeLineData(1).IsOverallOrLine1Data));
         }
         for (std::size_t r = 0; r < rows.size(); ++r) {
             SCOPED_TRACE(r);
             EXPECT_EQ(rows[r].searchword, r < c.sws.size() ? c.sws[r] : UnicodeString(u"Overall"));
-            EXPECT_EQ(rows[r].periods, c.hits[r].size());
+            EXPECT_EQ(Value(rows[r].periods), c.hits[r].size());
             EXPECT_EQ(Hits(rows[r]), c.hits[r]);
             EXPECT_EQ(WordCounts(rows[r]), c.words[r]);
-            EXPECT_EQ(rows[r].wordcount_total, c.wordcount_total[r]);
-            EXPECT_FLOAT_EQ(rows[r].hitsper1000, c.hitsper1000[r]);
+            EXPECT_EQ(Value(rows[r].wordcount_total), c.wordcount_total[r]);
+            EXPECT_FLOAT_EQ(Value(rows[r].hitsper1000), c.hitsper1000[r]);
             if (rows[r].periods > 0) {
                 EXPECT_EQ(YearOf(rows[r].start_date), c.start_year);
                 EXPECT_EQ(YearOf(rows[r].finish_date), c.finish_year);
@@ -417,7 +422,7 @@ TEST_F(TimelineTest, AStopRequestLeavesTheLinesUncountedButTheRowsMade) {
     TTimelineList& list = *holder->TimeLineList();
     ASSERT_EQ(list.Count(), 2);
     for (std::int32_t row = 0; row <= list.Count(); ++row)
-        EXPECT_EQ(list.TimeLineData(row).hits_total, 0u) << row;
+        EXPECT_EQ(Value(list.TimeLineData(row).hits_total), 0u) << row;
 }
 
 TEST_F(TimelineTest, WithTheProcedureOffNothingChanges) {
@@ -428,7 +433,7 @@ TEST_F(TimelineTest, WithTheProcedureOffNothingChanges) {
     EXPECT_FALSE(holder->ComputeTimeline());
     TTimelineList& list = *holder->TimeLineList();
     ASSERT_EQ(list.Count(), 2);
-    EXPECT_EQ(list.OverallTimeLineEntry().data.hits_total, 2u);
+    EXPECT_EQ(Value(list.OverallTimeLineEntry().data.hits_total), 2u);
 }
 
 TEST_F(TimelineTest, AZudedevanceWithoutLinesGivesAnEmptyTimelineAndTrue) {
@@ -437,7 +442,7 @@ TEST_F(TimelineTest, AZudedevanceWithoutLinesGivesAnEmptyTimelineAndTrue) {
     holder->ZudedevanceList().Clear();
     EXPECT_TRUE(holder->ComputeTimeline());
     EXPECT_EQ(holder->TimeLineList()->Count(), 0);
-    EXPECT_EQ(holder->TimeLineList()->OverallTimeLineEntry().data.periods, 0u);
+    EXPECT_EQ(Value(holder->TimeLineList()->OverallTimeLineEntry().data.periods), 0u);
 }
 
 // ---------------------------------------------------------------------------
