@@ -685,9 +685,4 @@ void RegisterZudedevanceTimeline() {
     RegisterZudedevanceAnalysis(step);
 }
 
-namespace {
-// Every holder made after the program's statics carry the timeline step.
-const bool kTimelineRegistered = (RegisterZudedevanceTimeline(), true);
-} // namespace
-
 } // namespace kn

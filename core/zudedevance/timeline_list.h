@@ -143,7 +143,7 @@ private:
 // in no period; their words still go into the overall word total.
 bool ComputeHolderTimeline(T_WholeTindralHolder& holder);
 // Registers the timeline's list, computation and ".tdr" section (15) with
-// the zudedevance holder. Done by this unit's statics; calling it again
+// the zudedevance holder. The holder does it on first use; calling it again
 // replaces the step with the same one.
 void RegisterZudedevanceTimeline();
 

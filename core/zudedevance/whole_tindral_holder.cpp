@@ -5,6 +5,7 @@
 #include "core/shell/batch_procs.h"
 #include "core/shell/kvane_minimal_progress.h"
 #include "core/zudedevance/collocate_list.h"
+#include "core/zudedevance/timeline_list.h"
 #include "core/zudedevance/zudedevance_clusters.h"
 #include "core/zudedevance/zudedevance_patterns.h"
 #include "genpack1/GeneralRuntime1Const.h"
@@ -66,6 +67,7 @@ std::map<TZudedevanceAnalysis, TZudedevanceAnalysisStep>& Registry() {
         RegisterCollocateAnalysis();
         RegisterZudedevanceClusters();
         RegisterZudedevancePatterns();
+        RegisterZudedevanceTimeline();
     }
     return steps;
 }

@@ -574,7 +574,8 @@ TEST_F(RegisteredAnalysisTest, ARegisteredAnalysisIsComputedSavedAndReadBack) {
     EXPECT_EQ(computed, 1);
     EXPECT_TRUE(holder->CollocatesComputed());
     const std::string bytes = SaveBytes(*holder, u"colloc.tdr");
-    EXPECT_EQ(bytes.substr(bytes.size() - 4), "LLOC");
+    // The step wrote its section (other analyses may follow it).
+    EXPECT_NE(bytes.find("LLOC"), std::string::npos);
     auto reader = NewHolder();
     ASSERT_TRUE(ReadFile(*reader, u"colloc.tdr"));
     EXPECT_TRUE(reader->CollocatesComputed());
