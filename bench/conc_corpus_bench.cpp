@@ -17,6 +17,7 @@
 //   lines <kept lines> seconds <s> cpu <s> start_kb <resident memory before
 //   the run> peak_kb <peak resident memory at the end of the run> save_s <s>
 //   read_s <s> tdr_bytes <size of the ".tdr"> read_lines <lines read back>
+//   digest <what identifies the lines, see LinesDigest>
 // Exits 1 when the run fails or the lines read back differ from those made.
 #include "bench_process.h"
 #include "core/input/TagHandlingGeneral.h"
@@ -70,16 +71,30 @@ long PeakResidentKilobytes() {
     return usage.ru_maxrss;
 }
 
-// What identifies the lines: each row's text, byte position and word number,
-// folded together.
+// What identifies the lines: each row's text number, byte position, word
+// number, percent of file, midpoint and line, folded together, so that runs
+// of two builds can be compared.
 std::uint64_t LinesDigest(kn::TZudedevanceList& list) {
     std::uint64_t digest = 1469598103934665603ull;
     auto fold = [&digest](std::uint64_t v) { digest = (digest ^ v) * 1099511628211ull; };
+    const bool wide = list.IsTextFormatUnicode();
     for (std::int32_t r = 0; r < list.Count(); ++r) {
         const kn::TTindralEntryRec& d = list.Entry(r)->fData;
         fold(static_cast<std::uint64_t>(d.filenum_1_based_original));
         fold(static_cast<std::uint64_t>(d.byte_position));
         fold(static_cast<std::uint64_t>(d.word_num));
+        std::uint32_t percent = 0;
+        std::memcpy(&percent, &d.percent_of_file, sizeof percent);
+        fold(percent);
+        fold(static_cast<std::uint64_t>(d.midpoint));
+        if (d.conc_line == nullptr)
+            continue;
+        if (wide)
+            for (const char16_t* c = static_cast<const char16_t*>(d.conc_line); *c != 0; ++c)
+                fold(*c);
+        else
+            for (const char* c = static_cast<const char*>(d.conc_line); *c != 0; ++c)
+                fold(static_cast<unsigned char>(*c));
     }
     return digest;
 }
@@ -189,9 +204,10 @@ int main(int argc, char** argv) {
         std::error_code error;
         const auto tdr_bytes = std::filesystem::file_size(tdr, error);
         std::printf("lines %d seconds %.3f cpu %.3f start_kb %ld peak_kb %ld save_s %.3f read_s %.3f "
-                    "tdr_bytes %lld read_lines %d\n",
+                    "tdr_bytes %lld read_lines %d digest %016llx\n",
                     lines, seconds, cpu_seconds, start_kb, peak_kb, save_s, read_s,
-                    static_cast<long long>(error ? -1 : static_cast<std::int64_t>(tdr_bytes)), read_lines);
+                    static_cast<long long>(error ? -1 : static_cast<std::int64_t>(tdr_bytes)), read_lines,
+                    static_cast<unsigned long long>(digest));
         std::filesystem::remove(tdr, error);
     }
     RemoveInstanceFolders();
