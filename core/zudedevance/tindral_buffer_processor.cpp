@@ -153,11 +153,21 @@ TTindralBufferProcessor::TTindralBufferProcessor(
 void TTindralBufferProcessor::MakeFilter(TKNFileFormat format) {
     // The filter cuts its window in the line, so it must read the lines in
     // the width they are made in; a list that turns to UTF-16 gets a new one.
+    // Most texts of a rare word have no hit: the filter, whose scratch is
+    // large, is only made for a hit (Filter), from the settings of now.
     fFilterSettings.text_format = format;
     fFilterSettings.wide_allowables = wide_allowables;
-    fFilter = std::make_unique<TZudedevanceContextFilter>(fFilterSettings, fContextWordItems,
-                                                          fExclusionWordItems, fSearchWordItems);
-    fFilter->SetExclusionWindow(fTWH->ExclusionSpans());
+    fFilterExclusionWindow = fTWH->ExclusionSpans();
+    fFilter.reset();
+}
+
+TZudedevanceContextFilter& TTindralBufferProcessor::Filter() {
+    if (!fFilter) {
+        fFilter = std::make_unique<TZudedevanceContextFilter>(fFilterSettings, fContextWordItems,
+                                                              fExclusionWordItems, fSearchWordItems);
+        fFilter->SetExclusionWindow(fFilterExclusionWindow);
+    }
+    return *fFilter;
 }
 
 TTindralBufferProcessor::~TTindralBufferProcessor() {
@@ -254,9 +264,9 @@ bool TTindralBufferProcessor::UserFilterKeeps(const TSearchFound_Rec& found, con
 std::int32_t TTindralBufferProcessor::SetupTheBuffer() {
     const std::int32_t result = TBufferProcessor::SetupTheBuffer();
     fSearchAndDoEngine->ClearChunkTextStats();
-    if (fFilter->ContextEngine() != nullptr)
+    if (fFilter && fFilter->ContextEngine() != nullptr)
         fFilter->ContextEngine()->ClearChunkTextStats();
-    if (fFilter->ExclusionEngine() != nullptr)
+    if (fFilter && fFilter->ExclusionEngine() != nullptr)
         fFilter->ExclusionEngine()->ClearChunkTextStats();
     if (fSearchWordItems != nullptr)
         fSearchWordItems->ClearHits();
@@ -375,11 +385,15 @@ void TTindralBufferProcessor::OverlayReaderMarks(TSearchAndDoEngine& engine) {
     // go over the engine's classes, so sentence, paragraph, heading and
     // section ends reach the end hooks while the hits are found.
     const std::uint16_t* kinds = Wchar_Kinds();
+    std::uint16_t* classes = engine.BufferDetails.data();
     const std::int32_t n = std::min<std::int32_t>(ValidBufferCharacters,
                                                   static_cast<std::int32_t>(engine.BufferDetails.size()) - 2);
-    for (std::int32_t i = 0; i < n; ++i)
-        if ((kinds[i] & (kClassMarker | kClassInMarkup)) != 0)
-            engine.BufferDetails[static_cast<std::size_t>(i)] = kinds[i];
+    // Written without a branch, so that the compiler runs it over many
+    // characters at a time: it passes every character of every chunk.
+    for (std::int32_t i = 0; i < n; ++i) {
+        const std::uint16_t k = kinds[i];
+        classes[i] = (k & (kClassMarker | kClassInMarkup)) != 0 ? k : classes[i];
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -465,12 +479,12 @@ bool TTindralBufferProcessor::DoSearchFound(TSearchAndDoEngine*, TSearchFound_Re
         hit.midpoint = rec.midpoint;
         hit.sort_positions = &fCutter->SortPositions();
         const TSearch_word_format_rec* sw = fSearchWordItems->GetPtr(found.search_number);
-        if (rec.conc_line == nullptr || sw == nullptr || !fFilter->HitPassesContextAndExclusion(hit, *sw)) {
+        if (rec.conc_line == nullptr || sw == nullptr || !Filter().HitPassesContextAndExclusion(hit, *sw)) {
             FreeLine(rec);
             return false;
         }
-        rec.context_word_span = fFilter->ContextWordSpan();
-        for (const TSortInfoRec& r : fFilter->OtherContextWords()) {
+        rec.context_word_span = Filter().ContextWordSpan();
+        for (const TSortInfoRec& r : Filter().OtherContextWords()) {
             if (rec.other_context_words == nullptr)
                 rec.other_context_words = new TSortInfoRecList;
             rec.other_context_words->Add(r);

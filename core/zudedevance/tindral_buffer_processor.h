@@ -145,6 +145,8 @@ private:
     void ProcessKnownEntry();
     void OverlayReaderMarks(TSearchAndDoEngine& engine);
     void MakeFilter(TKNFileFormat format);
+    // The filter of the settings MakeFilter last took, made at its first use.
+    TZudedevanceContextFilter& Filter();
     void MarkTextPositionOfKind(std::int32_t kind, std::int32_t number, std::int32_t size);
     void ResetEndHooks();
     void BindUserFilter();
@@ -164,6 +166,7 @@ private:
     std::unique_ptr<TZudedevanceLineCutter> fCutter;
     std::unique_ptr<TZudedevanceContextFilter> fFilter;
     TContextFilterSettings fFilterSettings;
+    Tdouble_colloc_span fFilterExclusionWindow{span_Centre, span_Centre};
     std::int32_t fCharactersToSaveonDisk = 0;
     std::uint8_t fSkipPunctuation = 0;
     bool fCanUserFilter = false;

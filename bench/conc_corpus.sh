@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# The zudedevance benchmark: the whole road of a zudedevance (reader, search,
+# line assembly, list) through the zudedevance holder against grep, over the
+# search benchmark's corpus of about 200 MB of UTF-8 text in 2,000 files.
+#
+#   bench/conc_corpus.sh [corpus folder]
+#
+# Builds a release build of its own (build-bench-conc/), generates the corpus
+# with the search benchmark's generator, seed and folder unless it is there
+# with the same stamp (default folder: ${TMPDIR:-/tmp}/korvane-search-corpus),
+# and takes three words: frequent (the tenth commonest, counted over the first
+# 200 files), medium (near rank 1,000) and rare (a few hundred hits), the last
+# two from the corpus's search_words.txt. Reads every file once so that both
+# sides run from the page cache, then for each word:
+#   - bench_conc_corpus --threads 1 makes the zudedevance over all files with
+#     every hit kept and fast minimal processing on, saves it as a ".tdr" in a
+#     scratch folder and reads it back (it fails when the lines differ);
+#   - LC_ALL=C.UTF-8 grep -o -i -w WORD | wc -l counts the same hits.
+# Prints both counts, both times (wall and CPU) with the ratio of the
+# zudedevance's CPU time to grep's, the peak resident memory, the bytes per
+# kept line (peak less the resident memory at the start of the run, over the
+# lines), the ".tdr" size and its save and read times. The rare word also
+# runs over the first 200 files alone. Fails when a count differs or a run
+# fails; a missed target is reported and does not fail the script, as the
+# machine's load moves the times.
+#
+# Targets (one thread): CPU time at most 4 times grep's for every word (with
+# threads across files: at most grep's for the medium and rare word, 2 times
+# for the frequent one); the rare word's peak over all files within 10% of
+# its peak over 200; under 3,072 bytes per kept line for the frequent word.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+corpus=${1:-${TMPDIR:-/tmp}/korvane-search-corpus}
+files=2000
+seed=20240917
+
+export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=true
+cmake -S "$root" -B "$root/build-bench-conc" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$root/build-bench-conc" --target bench_search_corpus_gen bench_conc_corpus >/dev/null
+bin="$root/build-bench-conc/bin"
+
+stamp="$corpus/corpus_stamp.txt"
+if [[ ! -f "$stamp" || "$(cat "$stamp")" != "files=$files seed=$seed" ]]; then
+    echo "generating $files files in $corpus"
+    rm -rf "$corpus"
+    "$bin/bench_search_corpus_gen" "$corpus" "$files" "$seed"
+    echo "files=$files seed=$seed" >"$stamp"
+fi
+mapfile -t all_files < <(find "$corpus" -maxdepth 1 -name 'text*.txt' | sort)
+echo "corpus: ${#all_files[@]} files, $(du -sh "$corpus" | cut -f1); cores: $(nproc); CPU: $(lscpu | sed -n 's/^Model name: *//p' | head -1)"
+echo "load: $(uptime)"
+cat "${all_files[@]}" >/dev/null
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# The tenth commonest word of the first 200 files, counted as grep -w sees
+# words in this corpus (runs of letters, digits and non-ASCII bytes).
+frequent=$(cat "${all_files[@]:0:200}" | LC_ALL=C tr -cs 'A-Za-z0-9\200-\377' '\n' | LC_ALL=C tr A-Z a-z |
+    LC_ALL=C sort | uniq -c | sort -k1,1nr -k2,2 | awk 'NF == 2 && ++n == 10 { print $2 }')
+medium=$(sed -n 2p "$corpus/search_words.txt")
+rare=$(sed -n 3p "$corpus/search_words.txt")
+
+status=0
+# Runs the zudedevance and grep for a word over the first n files and prints
+# the word's row; sets peak_kb, line_bytes and cpu_ratio.
+compare() { # label, word, number of files
+    local label=$1 word=$2 n=$3 out grep_hits grep_times
+    if ! out=$("$bin/bench_conc_corpus" "$corpus" "$word" "$n" "$work" --threads 1); then
+        echo "the zudedevance of $word over $n files failed" >&2
+        status=1
+    fi
+    local lines seconds cpu start_kb save_s read_s tdr_bytes
+    read -r _ lines _ seconds _ cpu _ start_kb _ peak_kb _ save_s _ read_s _ tdr_bytes _ _ <<<"$out"
+    TIMEFORMAT='%R %U %S'
+    grep_times=$({ time LC_ALL=C.UTF-8 grep -o -i -w -- "$word" "${all_files[@]:0:$n}" | wc -l >"$work/grep_hits"; } 2>&1)
+    grep_hits=$(cat "$work/grep_hits")
+    local grep_s grep_cpu
+    read -r grep_s grep_cpu <<<"$(awk '{ printf "%.3f %.3f", $1, $2 + $3 }' <<<"$grep_times")"
+    cpu_ratio=$(awk -v a="$cpu" -v b="$grep_cpu" 'BEGIN { printf "%.2f", a / b }')
+    local wall_ratio
+    wall_ratio=$(awk -v a="$seconds" -v b="$grep_s" 'BEGIN { printf "%.2f", a / b }')
+    line_bytes=$(awk -v p="$peak_kb" -v s="$start_kb" -v l="$lines" 'BEGIN { printf "%.0f", (l > 0) ? (p - s) * 1024 / l : 0 }')
+    printf '%-9s %-18s %5s %8s %8s %8.3f %8.3f %8.3f %8.3f %6s %6s %9s %7s %10s %7s %7s\n' "$label" "$word" "$n" \
+        "$lines" "$grep_hits" "$seconds" "$cpu" "$grep_s" "$grep_cpu" "$wall_ratio" "$cpu_ratio" "$peak_kb" \
+        "$line_bytes" "$tdr_bytes" "$save_s" "$read_s"
+    if [[ "$lines" != "$grep_hits" ]]; then
+        echo "counts differ for $word over $n files: zudedevance $lines, grep $grep_hits" >&2
+        status=1
+    fi
+}
+
+printf '%-9s %-18s %5s %8s %8s %8s %8s %8s %8s %6s %6s %9s %7s %10s %7s %7s\n' word "" files lines grep conc_s \
+    conc_cpu grep_s grep_cpu wall_x cpu_x peak_kb B/line tdr_bytes save_s read_s
+compare frequent "$frequent" "$files"
+frequent_ratio=$cpu_ratio frequent_line_bytes=$line_bytes
+compare medium "$medium" "$files"
+medium_ratio=$cpu_ratio
+compare rare "$rare" "$files"
+rare_ratio=$cpu_ratio rare_peak=$peak_kb
+compare rare "$rare" 200
+rare_peak_200=$peak_kb
+
+target() { # met (0 or 1), text
+    if [[ $1 == 1 ]]; then echo "target met:    $2"; else echo "target missed: $2"; fi
+}
+le() { awk -v a="$1" -v b="$2" 'BEGIN { print (a <= b) ? 1 : 0 }'; }
+target "$(le "$frequent_ratio" 4)" "frequent word, one thread, CPU at most 4 x grep ($frequent_ratio)"
+target "$(le "$medium_ratio" 4)" "medium word, one thread, CPU at most 4 x grep ($medium_ratio)"
+target "$(le "$rare_ratio" 4)" "rare word, one thread, CPU at most 4 x grep ($rare_ratio)"
+target "$(le "$frequent_ratio" 2)" "frequent word, CPU at most 2 x grep ($frequent_ratio; threads across files not built)"
+target "$(le "$medium_ratio" 1)" "medium word, CPU at most grep's ($medium_ratio; threads across files not built)"
+target "$(le "$rare_ratio" 1)" "rare word, CPU at most grep's ($rare_ratio; threads across files not built)"
+growth=$(awk -v a="$rare_peak" -v b="$rare_peak_200" 'BEGIN { printf "%.1f", (a - b) * 100 / b }')
+target "$(awk -v g="$growth" 'BEGIN { print (g <= 10) ? 1 : 0 }')" \
+    "rare word's peak over $files files within 10% of its peak over 200 ($rare_peak KB vs $rare_peak_200 KB, $growth%)"
+target "$(awk -v b="$frequent_line_bytes" 'BEGIN { print (b < 3072) ? 1 : 0 }')" \
+    "frequent word under 3,072 bytes per kept line ($frequent_line_bytes)"
+exit $status
