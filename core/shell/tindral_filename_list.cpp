@@ -7,6 +7,7 @@
 #include "genpack1/my_FileStreamU.h"
 #include "genpack1/my_ruZadav.h"
 #include "genpack1/my_types_mini.h"
+#include "genpack1/zip_utils.h"
 #include "platform/rtl/dateutils.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/win/codepages.h"
@@ -284,7 +285,12 @@ std::int32_t TTindralFilenamelist::FilesStillExisting(bool checkUNC_files) {
             ReportProgressPercent(shown = percent);
         MyYieldProcess();
         auto* e = static_cast<TTindralFilenameEntry*>(Get(i));
-        const UnicodeString folder = ExtractFilePath(e->FullFilename());
+        // A zip member is in place while its archive is.
+        const UnicodeString& name = e->FullFilename();
+        const UnicodeString on_disk = IsWithinAZipFile(name, global_current_zip_ext_slash)
+                                          ? ZipFileFullFileName(name, global_current_zip_ext_slash)
+                                          : name;
+        const UnicodeString folder = ExtractFilePath(on_disk);
         if (std::find(missing_folders.begin(), missing_folders.end(), folder) != missing_folders.end()) {
             e->Setfilestatus(fs_moved);
         } else if (IsNetworkPath(folder) && !checkUNC_files) {
@@ -292,7 +298,7 @@ std::int32_t TTindralFilenamelist::FilesStillExisting(bool checkUNC_files) {
         } else if (!DriveAndFolderExist(folder)) {
             e->Setfilestatus(fs_moved);
             missing_folders.push_back(folder);
-        } else if (DriveAndFileExist(e->FullFilename())) {
+        } else if (DriveAndFileExist(on_disk)) {
             e->Setfilestatus(fs_exists);
             fTextFilesStillInPlace = verdadeiro;
             ++found;

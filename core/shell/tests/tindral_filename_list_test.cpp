@@ -326,6 +326,15 @@ TEST_F(TindralFilesOnDisk, AListWhoseTextsAreGoneReadsFalsoAndOneTextLeftMakesIt
     EXPECT_EQ(one->FilesStillExisting(true), 1);
 }
 
+TEST_F(TindralFilesOnDisk, AZipMemberIsInPlaceWhileItsArchiveIs) {
+    Write(u"texts.zip", "PK");
+    auto list = ListOf({Path(u"texts.zip") + u"\\a.txt", Path(u"gone.zip") + u"\\b.txt"});
+    EXPECT_EQ(list->FilesStillExisting(true), 1);
+    EXPECT_EQ(list->GetAFileStatus(0, false), fs_exists);
+    EXPECT_EQ(list->GetAFileStatus(1, false), fs_moved);
+    EXPECT_EQ(list->TextFilesStillInPlace(), verdadeiro);
+}
+
 TEST_F(TindralFilesOnDisk, ANetworkTextIsLeftUncheckedWhenNetworkCheckingIsOff) {
     Write(u"a.txt", "alpha");
     auto list = ListOf({u"//server/share/x.txt", Path(u"a.txt")});

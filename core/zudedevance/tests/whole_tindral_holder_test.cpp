@@ -1,0 +1,592 @@
+// The zudedevance holder: zudedevances made over text files the tests write
+// (and over samples/), the notes of a run, the display toggles, merging two
+// zudedevances, and the ".tdr" file saved and read back.
+#include "core/input/TagHandlingGeneral.h"
+#include "core/input/shared_chosen_files.h"
+#include "core/shell/tests/log_capture.h"
+#include "core/zudedevance/whole_tindral_holder.h"
+#include "genpack1/TMS_utils.h"
+#include "genpack1/my_types_mini.h"
+#include "platform/testing/temp_file_fixture.h"
+#include "sharedbuf/sharedbuf.h"
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace kn {
+namespace {
+
+constexpr std::uint32_t kEnglish = 1033;
+
+// Words "w1 w2 ..." with the given 1-based word numbers replaced.
+std::string Words(std::int32_t count, const std::vector<std::pair<std::int32_t, std::string>>& replaced) {
+    std::string out;
+    for (std::int32_t n = 1; n <= count; ++n) {
+        std::string word = "w" + std::to_string(n);
+        for (const auto& [at, w] : replaced)
+            if (at == n)
+                word = w;
+        if (n > 1)
+            out += ' ';
+        out += word;
+    }
+    return out;
+}
+
+// A text of 20 words with the word at the given places.
+std::string TextWith(const std::string& word, const std::vector<std::int32_t>& places) {
+    std::vector<std::pair<std::int32_t, std::string>> at;
+    for (std::int32_t p : places)
+        at.emplace_back(p, word);
+    return Words(20, at);
+}
+
+class WholeTindralHolderTest : public TempFileFixture {
+protected:
+    WholeTindralHolderTest() : TempFileFixture(u"whole_tindral_holder") {}
+
+    void SetUp() override {
+        TempFileFixture::SetUp();
+        saved_tool_ = current_tool_var;
+        current_tool_var = tt_tindral;
+        SetupSharedbufSharing();
+        SetAllDefaults();
+        SetConvertTextFileOptions(0);
+        SetUseUserFilter(false, tt_tindral);
+        SetRandomising(false);
+        SetFastMinimalProcessing(true, tt_tindral);
+        TTextsett_rec32 text{};
+        GetTextSettings(text);
+        text.language_info.lcid = kEnglish;
+        text.language_info.win_codepage = 1252;
+        text.Language_Requires_Unicode = 0;
+        // The colours a user's settings have (a reader repairs equal ones).
+        BogStandardColours(text.language_info.cores);
+        // The sentence ends are found automatically, as their marker "auto"
+        // says.
+        text.standard_markers[1].auto_process = 1;
+        SetTextSettings(text);
+        GetConcSaveRec(conc);
+        conc.avoid_hits_within_X_words = -1;
+        conc.characters_to_save_on_disk = 80;
+        conc.with_context = 0;
+        conc.with_exclusion = 0;
+        conc.entries_wanted_per_sw = 1000;
+        tags = std::make_unique<TTindralTextTagHandler>(kEnglish, 1252);
+    }
+    void TearDown() override {
+        global_panic_state = panic_no_panic;
+        current_tool_var = saved_tool_;
+        TempFileFixture::TearDown();
+    }
+
+    std::unique_ptr<T_WholeTindralHolder> NewHolder() {
+        SetConcSaveRec(conc);
+        return std::make_unique<T_WholeTindralHolder>(lt_zudedevance_list, nullptr, tags.get(), false, false);
+    }
+    // Writes the texts and chooses them in order.
+    std::unique_ptr<TKNFileDetails> Choose(const std::vector<std::pair<std::u16string, std::string>>& texts) {
+        auto chosen = std::make_unique<TKNFileDetails>(false, tt_tindral);
+        for (const auto& [name, bytes] : texts) {
+            Write(name, bytes);
+            EXPECT_TRUE(chosen->ToolAddAFile(Path(name)));
+        }
+        return chosen;
+    }
+    // A zudedevance of the words over the chosen texts.
+    bool Make(T_WholeTindralHolder& holder, TKNFileDetails& chosen, const std::vector<UnicodeString>& words) {
+        TSearchWordItems items(TIgnore_tag{}, kEnglish, false);
+        for (const UnicodeString& w : words)
+            items.AddedSearchWords(w);
+        bool converted = false;
+        return holder.MakeZudedevance(chosen, items, false, false, simple_list, lt_zudedevance_list,
+                                      converted, 0, nullptr, nullptr, nullptr);
+    }
+    std::string SaveBytes(T_WholeTindralHolder& holder, std::u16string_view name) {
+        EXPECT_TRUE(holder.SaveToFile(Path(name), 600, 800, 96));
+        return Read(name);
+    }
+    bool ReadFile(T_WholeTindralHolder& holder, std::u16string_view name) {
+        return holder.ReadWholeFromFile(Path(name), tt_tindral).b1 != 0;
+    }
+    static std::vector<UnicodeString> Names(const TTindralFilenamelist& list) {
+        std::vector<UnicodeString> names;
+        for (std::int32_t i = 0; i < list.Count(); ++i)
+            names.push_back(ExtractFileName(list.GetFullFilename(i, false)));
+        return names;
+    }
+    static std::vector<UnicodeString> Names(const TUnusedFileList& list) {
+        std::vector<UnicodeString> names;
+        for (std::int32_t i = 0; i < list.Count(); ++i)
+            names.push_back(ExtractFileName(list.GetEntry(i).filename));
+        return names;
+    }
+    static bool NotesHold(T_WholeTindralHolder& holder, const UnicodeString& text) {
+        for (std::int32_t i = 0; i < holder.MainNotes().Count(); ++i)
+            if (holder.MainNotes().Strings(i).find(text) != UnicodeString::npos)
+                return true;
+        return false;
+    }
+
+    TConcSettingsRec32 conc{};
+    std::unique_ptr<TTindralTextTagHandler> tags;
+
+private:
+    tool_type saved_tool_ = tt_tindral;
+};
+
+// ---------------------------------------------------------------------------
+// Making a zudedevance
+
+TEST_F(WholeTindralHolderTest, TheLimitStopsTheRunBeforeTheThirdText) {
+    conc.entries_wanted_per_sw = 10;
+    auto chosen = Choose({{u"a.txt", TextWith("cat", {2, 4, 6, 8, 10})},
+                          {u"b.txt", TextWith("cat", {1, 3, 5, 7, 9})},
+                          {u"c.txt", TextWith("cat", {11, 12, 13, 14, 15})}});
+    auto holder = NewHolder();
+    ASSERT_TRUE(Make(*holder, *chosen, {u"cat"}));
+    ASSERT_EQ(holder->ZudedevanceList().Count(), 10);
+    EXPECT_EQ(Names(holder->TextFilesWithSearchWord()), (std::vector<UnicodeString>{u"a.txt", u"b.txt"}));
+    // The third text was never read: it is neither a source nor a text
+    // without lines.
+    EXPECT_EQ(holder->TextFilesWithoutSearchWord().Count(), 0);
+    for (std::int32_t row = 0; row < 10; ++row)
+        EXPECT_EQ(holder->ZudedevanceList().Entry(row)->fData.filenum_1_based_original, row < 5 ? 1 : 2)
+            << row;
+}
+
+TEST_F(WholeTindralHolderTest, TextsWithoutHitsAreListedAndNamedInTheNotes) {
+    // One text with hits among seven without: the notes name five of them,
+    // the last carrying the count of all seven.
+    std::vector<std::pair<std::u16string, std::string>> texts;
+    for (int i = 1; i <= 7; ++i)
+        texts.emplace_back(u"none" + Utf8ToUtf16(std::to_string(i)) + u".txt", Words(12, {}));
+    texts.insert(texts.begin() + 3, {u"hits.txt", TextWith("cat", {5})});
+    auto chosen = Choose(texts);
+    auto holder = NewHolder();
+    ASSERT_TRUE(Make(*holder, *chosen, {u"cat"}));
+    EXPECT_EQ(Names(holder->TextFilesWithSearchWord()), (std::vector<UnicodeString>{u"hits.txt"}));
+    const std::vector<UnicodeString> without = Names(holder->TextFilesWithoutSearchWord());
+    EXPECT_EQ(without.size(), 7u);
+    EXPECT_EQ(std::count(without.begin(), without.end(), u"hits.txt"), 0);
+    EXPECT_TRUE(std::is_sorted(without.begin(), without.end()));
+    TStringList& named = holder->NotFoundFilesForNotes();
+    ASSERT_EQ(named.Count(), 5);
+    EXPECT_EQ(named.Strings(0), u"none1.txt");
+    EXPECT_EQ(named.Strings(4), u"none5.txt");
+    EXPECT_EQ(reinterpret_cast<std::intptr_t>(named.Objects(4)), 7);
+    EXPECT_EQ(holder->ZudedevanceList().Entry(0)->fData.filenum_1_based_original, 1);
+}
+
+TEST_F(WholeTindralHolderTest, NoChosenTextGivesFalseAndLeavesTheListsAsTheyWere) {
+    auto chosen = Choose({{u"a.txt", TextWith("cat", {2, 9})}, {u"b.txt", Words(9, {})}});
+    auto holder = NewHolder();
+    ASSERT_TRUE(Make(*holder, *chosen, {u"cat"}));
+    TKNFileDetails none(false, tt_tindral);
+    EXPECT_FALSE(Make(*holder, none, {u"dog"}));
+    EXPECT_EQ(holder->ZudedevanceList().Count(), 2);
+    EXPECT_EQ(holder->TextFilesWithSearchWord().Count(), 1);
+    EXPECT_EQ(holder->TextFilesWithoutSearchWord().Count(), 1);
+    EXPECT_EQ(holder->SWs().GetSWR(0).typed_in_text, u"cat");
+}
+
+TEST_F(WholeTindralHolderTest, TheNotesGiveEachSearchWordsShareAndTheSearchWordsTheirHits) {
+    auto chosen = Choose({{u"a.txt", TextWith("cat", {2, 7, 12}) + " dog"}});
+    auto holder = NewHolder();
+    ASSERT_TRUE(Make(*holder, *chosen, {u"cat", u"dog"}));
+    ASSERT_EQ(holder->ZudedevanceList().Count(), 4);
+    EXPECT_TRUE(NotesHold(*holder, u"3 entries found for 'cat' (75.00 %)"));
+    EXPECT_TRUE(NotesHold(*holder, u"1 entries found for 'dog' (25.00 %)"));
+    EXPECT_TRUE(NotesHold(*holder, u"zudedevance: 4 found"));
+    ASSERT_EQ(holder->SWs().Count(), 2);
+    EXPECT_EQ(holder->SWs().GetHitsFound(0), 3);
+    EXPECT_EQ(holder->SWs().GetHitsFound(1), 1);
+}
+
+TEST_F(WholeTindralHolderTest, ASecondRunRefillsTheListsAndNamesTheResultSafely) {
+    auto chosen = Choose({{u"a.txt", TextWith("cat", {2, 9})}, {u"b.txt", TextWith("dog", {4})}});
+    auto holder = NewHolder();
+    ASSERT_TRUE(Make(*holder, *chosen, {u"cat"}));
+    ASSERT_TRUE(Make(*holder, *chosen, {u"../x/dog.\x01"}));
+    ASSERT_EQ(holder->ZudedevanceList().Count(), 0);
+    ASSERT_TRUE(Make(*holder, *chosen, {u"dog"}));
+    ASSERT_EQ(holder->ZudedevanceList().Count(), 1);
+    EXPECT_EQ(holder->ZudedevanceList().Entry(0)->fData.sw_number, 0);
+    EXPECT_EQ(holder->ZudedevanceList().Entry(0)->fData.filenum_1_based_original, 1);
+    EXPECT_EQ(Names(holder->TextFilesWithSearchWord()), (std::vector<UnicodeString>{u"b.txt"}));
+    EXPECT_EQ(Names(holder->TextFilesWithoutSearchWord()), (std::vector<UnicodeString>{u"a.txt"}));
+    // The suggested name, made from search words, holds no folder, dot or
+    // control character.
+    ASSERT_TRUE(Make(*holder, *chosen, {u"../x/dog.\x01"}));
+    const UnicodeString& name = holder->SuggestedFilename;
+    EXPECT_FALSE(name.empty());
+    for (char16_t c : name)
+        EXPECT_TRUE(c >= 32 && c != u'/' && c != u'\\' && c != u'.') << Utf16ToUtf8(name);
+}
+
+TEST_F(WholeTindralHolderTest, AnUnreadableTextEndsTheRunWithFalse) {
+    auto chosen = Choose({{u"a.txt", TextWith("cat", {2})}, {u"b.txt", TextWith("cat", {3})}});
+    std::filesystem::remove(Utf16ToUtf8(Path(u"a.txt")));
+    auto holder = NewHolder();
+    std::vector<UnicodeString> duds;
+    auto record = [&duds](const UnicodeString& name) { duds.push_back(name); };
+    holder->SetOnDudFile(TMessageStringEvent::Of(record));
+    EXPECT_FALSE(Make(*holder, *chosen, {u"cat"}));
+    EXPECT_EQ(holder->ZudedevanceList().Count(), 0);
+    EXPECT_EQ(duds.size(), 1u);
+}
+
+// ---------------------------------------------------------------------------
+// Toggles and merging
+
+TEST_F(WholeTindralHolderTest, TogglesFlipTheirOptionAndTellTheSharedSettings) {
+    auto holder = NewHolder();
+    TConcSettingsRec32& s = holder->Settings();
+    struct Case {
+        std::int32_t tag;
+        std::function<bool()> toggle;
+        std::function<bool()> option;
+    };
+    const Case cases[] = {
+        {118, [&] { return holder->ToggleHidetags(118); },
+         [&] { return s.hideOptions.Contains(hide_sentence_tags); }},
+        {101, [&] { return holder->ToggleConcDisplay(101); },
+         [&] { return s.conc_display_setting.Contains(conc_sentence_only); }},
+        {100, [&] { return holder->ToggleHidetags(100); },
+         [&] { return s.conc_display_setting.Contains(conc_hide_tag_file_tags); }},
+        {138, [&] { return holder->ToggleConcColouringSetting(138); },
+         [&] { return s.conc_colouring_options.Contains(conc_colour_tags); }},
+    };
+    for (const Case& c : cases) {
+        const bool before = c.option();
+        EXPECT_EQ(c.toggle(), before) << c.tag;
+        EXPECT_EQ(c.option(), !before) << c.tag;
+        TConcSettingsRec32 shared{};
+        GetConcSaveRec(shared);
+        EXPECT_EQ(std::memcmp(&shared.hideOptions, &s.hideOptions, sizeof s.hideOptions), 0) << c.tag;
+        EXPECT_EQ(
+            std::memcmp(&shared.conc_display_setting, &s.conc_display_setting, sizeof s.conc_display_setting),
+            0)
+            << c.tag;
+        c.toggle();
+        EXPECT_EQ(c.option(), before) << c.tag;
+    }
+    // A tag of no option changes nothing.
+    const TConcSettingsRec32 kept = s;
+    holder->ToggleHidetags(122);
+    holder->ToggleConcDisplay(102);
+    EXPECT_EQ(std::memcmp(&kept, &s, sizeof s), 0);
+}
+
+TEST_F(WholeTindralHolderTest, MergedRowsPointAtTheirSearchWordAndTextInTheMergedLists) {
+    auto first_texts = Choose({{u"a.txt", TextWith("cat", {2, 6})}, {u"b.txt", TextWith("cat", {4})}});
+    auto first = NewHolder();
+    ASSERT_TRUE(Make(*first, *first_texts, {u"cat"}));
+    auto second_texts = Choose({{u"c.txt", TextWith("dog", {3})}, {u"d.txt", TextWith("dog", {5}) + " cat"}});
+    auto second = NewHolder();
+    ASSERT_TRUE(Make(*second, *second_texts, {u"dog", u"cat"}));
+    ASSERT_EQ(second->ZudedevanceList().Count(), 3);
+    ASSERT_TRUE(first->MergeWith(*second, u"second.tdr"));
+
+    TZudedevanceList& list = first->ZudedevanceList();
+    ASSERT_EQ(list.Count(), 6);
+    std::multiset<std::pair<UnicodeString, UnicodeString>> rows;
+    for (std::int32_t r = 0; r < list.Count(); ++r) {
+        const TTindralEntryRec& rec = list.Entry(r)->fData;
+        const UnicodeString word = first->SWs().GetSWR(rec.sw_number).typed_in_text;
+        const UnicodeString file = ExtractFileName(
+            first->TextFilesWithSearchWord().GetFullFilename(rec.filenum_1_based_original - 1, false));
+        // The line's hit is its search word.
+        EXPECT_EQ(list.Entry(r)->LineAsString().substr(static_cast<std::size_t>(rec.midpoint), word.size()),
+                  word);
+        rows.insert({word, file});
+    }
+    const std::multiset<std::pair<UnicodeString, UnicodeString>> expected{
+        {u"cat", u"a.txt"}, {u"cat", u"a.txt"}, {u"cat", u"b.txt"},
+        {u"dog", u"c.txt"}, {u"dog", u"d.txt"}, {u"cat", u"d.txt"}};
+    EXPECT_EQ(rows, expected);
+    EXPECT_EQ(first->SWs().Count(), 2);
+    EXPECT_EQ(Names(first->TextFilesWithSearchWord()).size(), 4u);
+}
+
+// ---------------------------------------------------------------------------
+// Saved tags
+
+TEST_F(WholeTindralHolderTest, SavedTagsWithoutTagsAreTwelveBytes) {
+    auto holder = NewHolder();
+    TMemoryStream stream;
+    ASSERT_TRUE(holder->SaveSavedTags(stream));
+    const std::string bytes(static_cast<const char*>(stream.Memory()),
+                            static_cast<std::size_t>(stream.Size()));
+    EXPECT_EQ(bytes, std::string("\xFF\xFF\xFF\x7F\x00\x00\x00\x00\x01\x00\x00\x00", 12));
+}
+
+TEST_F(WholeTindralHolderTest, SavedTagsReadBackWithoutEmptyTagsAndWithStyleColoursForEqualOnes) {
+    auto holder = NewHolder();
+    TVisibleTagRec coloured;
+    coloured.stored.tag = u"<noun>";
+    coloured.stored.description = u"a noun";
+    coloured.stored.tag_type = on_tag;
+    coloured.stored.foreground_colour = 0x0000FF;
+    coloured.stored.background_colour = 0x00FF00;
+    coloured.stored.added.extras[3] = 77;
+    coloured.sem_colorir = true;
+    TVisibleTagRec empty = coloured;
+    empty.stored.tag.clear();
+    TVisibleTagRec plain = coloured;
+    plain.stored.tag = u"<verb>";
+    plain.stored.foreground_colour = plain.stored.background_colour = 0x123456;
+    plain.sem_colorir = false;
+    holder->SetArrayOfSavedTags({coloured, empty, plain});
+    TMemoryStream stream;
+    ASSERT_TRUE(holder->SaveSavedTags(stream));
+
+    auto reader = NewHolder();
+    stream.SetPosition(0);
+    ASSERT_TRUE(reader->ReadSavedTags(stream));
+    EXPECT_EQ(stream.Position(), stream.Size());
+    const std::vector<TVisibleTagRec>& read = reader->ArrayOfSavedTags();
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(read[0].stored.tag, u"<noun>");
+    EXPECT_EQ(read[0].stored.description, u"a noun");
+    EXPECT_EQ(read[0].stored.foreground_colour, 0x0000FFu);
+    EXPECT_EQ(read[0].stored.background_colour, 0x00FF00u);
+    EXPECT_EQ(read[0].stored.added.extras[3], 77);
+    EXPECT_TRUE(read[0].sem_colorir);
+    EXPECT_EQ(read[1].stored.tag, u"<verb>");
+    EXPECT_EQ(read[1].stored.foreground_colour, GetABaseTMSTextColour_TAGS(Global_TMSStyle));
+    EXPECT_EQ(read[1].stored.background_colour, GetABaseTMSBackgroundColour_TAGS(Global_TMSStyle));
+    EXPECT_FALSE(read[1].sem_colorir);
+    EXPECT_TRUE(reader->DataHasColourTags);
+}
+
+TEST_F(WholeTindralHolderTest, SavedTagsWithACountBeyondTheBytesLeftReadFalse) {
+    auto holder = NewHolder();
+    for (std::int32_t count : {1000000, -5}) {
+        TMemoryStream stream;
+        const std::int32_t head[3] = {kSavedTagsMarker, count, 1};
+        stream.Write(head, sizeof head);
+        stream.Write("12345678", 8);
+        stream.SetPosition(0);
+        EXPECT_FALSE(holder->ReadSavedTags(stream)) << count;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The ".tdr" file
+
+TEST_F(WholeTindralHolderTest, AFileOfAnotherListTypeIsRefused) {
+    auto chosen = Choose({{u"a.txt", TextWith("cat", {2})}});
+    auto holder = NewHolder();
+    ASSERT_TRUE(Make(*holder, *chosen, {u"cat"}));
+    holder->MainFile.ListType = lt_word_list;
+    SaveBytes(*holder, u"other.tdr");
+    auto reader = NewHolder();
+    EXPECT_FALSE(ReadFile(*reader, u"other.tdr"));
+    holder->MainFile.ListType = lt_zudedevance_list;
+    SaveBytes(*holder, u"same.tdr");
+    EXPECT_TRUE(ReadFile(*reader, u"same.tdr"));
+}
+
+TEST_F(WholeTindralHolderTest, WithoutAnalysesTheFileEndsAfterTheTextsWithoutLines) {
+    auto chosen = Choose({{u"a.txt", TextWith("cat", {2, 5})}, {u"b.txt", Words(8, {})}});
+    auto holder = NewHolder();
+    ASSERT_TRUE(Make(*holder, *chosen, {u"cat"}));
+    const std::string bytes = SaveBytes(*holder, u"plain.tdr");
+    // The last section is the list of texts without lines: the name of b.txt
+    // ends the file.
+    const std::u16string name = Path(u"b.txt");
+    const std::string tail(reinterpret_cast<const char*>(name.data()), name.size() * 2);
+    ASSERT_GE(bytes.size(), tail.size());
+    EXPECT_EQ(bytes.substr(bytes.size() - tail.size()), tail);
+    auto reader = NewHolder();
+    reader->WorkDone() = TZudedevanceWorkDoneRec{true, true, true, true, true, true};
+    ASSERT_TRUE(ReadFile(*reader, u"plain.tdr"));
+    const TZudedevanceWorkDoneRec& done = reader->WorkDone();
+    EXPECT_FALSE(done.Association_computed || done.Clusters_computed || done.Collocates_computed ||
+                 done.Patterns_computed || done.Plot_computed || done.Timeline_computed);
+}
+
+TEST_F(WholeTindralHolderTest, AStoredMaxTagGapOfZeroReadsAsTheSharedSetting) {
+    auto chosen = Choose({{u"a.txt", TextWith("cat", {2})}});
+    auto holder = NewHolder();
+    ASSERT_TRUE(Make(*holder, *chosen, {u"cat"}));
+    holder->Settings().max_tag_gap = 0;
+    SaveBytes(*holder, u"gap.tdr");
+    conc.max_tag_gap = 37;
+    SetConcSaveRec(conc);
+    auto reader = NewHolder();
+    ASSERT_TRUE(ReadFile(*reader, u"gap.tdr"));
+    EXPECT_EQ(reader->Settings().max_tag_gap, 37);
+    holder->Settings().max_tag_gap = 12;
+    SaveBytes(*holder, u"gap.tdr");
+    ASSERT_TRUE(ReadFile(*reader, u"gap.tdr"));
+    EXPECT_EQ(reader->Settings().max_tag_gap, 12);
+}
+
+TEST_F(WholeTindralHolderTest, AFileCutAnywhereReadsFalse) {
+    auto chosen = Choose({{u"a.txt", TextWith("cat", {2, 5})}, {u"b.txt", Words(8, {})}});
+    auto holder = NewHolder();
+    ASSERT_TRUE(Make(*holder, *chosen, {u"cat"}));
+    const std::string bytes = SaveBytes(*holder, u"whole.tdr");
+    // The check record, then the holder's part, from memory as from a file.
+    auto read = [](T_WholeTindralHolder& reader, const std::string& data) {
+        TMemoryStream stream;
+        stream.Write(data.data(), static_cast<std::int64_t>(data.size()));
+        stream.SetPosition(0);
+        return reader.StartReadFromStream(stream) && reader.ReadWholeFromStream(stream);
+    };
+    auto reader = NewHolder();
+    ASSERT_TRUE(read(*reader, bytes));
+    ASSERT_EQ(reader->ZudedevanceList().Count(), 2);
+    for (std::size_t cut = 0; cut < bytes.size(); ++cut)
+        EXPECT_FALSE(read(*reader, bytes.substr(0, cut))) << cut << " of " << bytes.size();
+}
+
+// An analysis registered for the test: a one-row section of its own.
+class RegisteredAnalysisTest : public WholeTindralHolderTest {
+protected:
+    void TearDown() override {
+        UnregisterZudedevanceAnalysis(za_collocates);
+        WholeTindralHolderTest::TearDown();
+    }
+    static void RegisterCollocates(std::int32_t* computed) {
+        TZudedevanceAnalysisStep step;
+        step.analysis = za_collocates;
+        step.compute = [computed](T_WholeTindralHolder& h) {
+            ++*computed;
+            return h.ZudedevanceList().Count() > 0;
+        };
+        step.save_section = [](T_WholeTindralHolder&, TStream& s) {
+            const std::int32_t mark = 0x434F4C4C;
+            return s.WriteWhole(&mark, 4);
+        };
+        step.read_section = [](T_WholeTindralHolder&, TStream& s) {
+            std::int32_t mark = 0;
+            return s.ReadWhole(&mark, 4) && mark == 0x434F4C4C;
+        };
+        RegisterZudedevanceAnalysis(step);
+    }
+};
+
+TEST_F(RegisteredAnalysisTest, ARegisteredAnalysisIsComputedSavedAndReadBack) {
+    std::int32_t computed = 0;
+    RegisterCollocates(&computed);
+    SetFastMinimalProcessing(false, tt_tindral);
+    auto chosen = Choose({{u"a.txt", TextWith("cat", {2})}});
+    auto holder = NewHolder();
+    ASSERT_TRUE(Make(*holder, *chosen, {u"cat"}));
+    EXPECT_EQ(computed, 1);
+    EXPECT_TRUE(holder->CollocatesComputed());
+    const std::string bytes = SaveBytes(*holder, u"colloc.tdr");
+    EXPECT_EQ(bytes.substr(bytes.size() - 4), "LLOC");
+    auto reader = NewHolder();
+    ASSERT_TRUE(ReadFile(*reader, u"colloc.tdr"));
+    EXPECT_TRUE(reader->CollocatesComputed());
+    EXPECT_FALSE(reader->ClustersComputed());
+
+    // A program without the analysis refuses the file and says why.
+    UnregisterZudedevanceAnalysis(za_collocates);
+    auto without = NewHolder();
+    EXPECT_FALSE(ReadFile(*without, u"colloc.tdr"));
+    EXPECT_NE(Global_FailureMessage.find(u"collocates"), UnicodeString::npos);
+}
+
+TEST_F(RegisteredAnalysisTest, FastMinimalProcessingComputesNothing) {
+    std::int32_t computed = 0;
+    RegisterCollocates(&computed);
+    auto chosen = Choose({{u"a.txt", TextWith("cat", {2})}});
+    auto holder = NewHolder();
+    ASSERT_TRUE(Make(*holder, *chosen, {u"cat"}));
+    EXPECT_EQ(computed, 0);
+    EXPECT_FALSE(holder->CollocatesComputed());
+}
+
+// ---------------------------------------------------------------------------
+// End to end over samples/
+
+void ExpectSameLines(TZudedevanceList& a, TZudedevanceList& b) {
+    ASSERT_EQ(a.Count(), b.Count());
+    EXPECT_EQ(a.TextFormat(), b.TextFormat());
+    for (std::int32_t r = 0; r < a.Count(); ++r) {
+        const TZudedevanceEntry& x = *a.Entry(r);
+        const TZudedevanceEntry& y = *b.Entry(r);
+        const TTindralEntryRecBase& bx = x.fData;
+        const TTindralEntryRecBase& by = y.fData;
+        EXPECT_EQ(std::memcmp(&bx, &by, sizeof bx), 0) << "row " << r;
+        ASSERT_NE(x.fData.ExtraBase, nullptr);
+        ASSERT_NE(y.fData.ExtraBase, nullptr);
+        EXPECT_EQ(std::memcmp(x.fData.ExtraBase, y.fData.ExtraBase, sizeof *x.fData.ExtraBase), 0)
+            << "row " << r;
+        EXPECT_EQ(x.LineAsString(), y.LineAsString()) << "row " << r;
+        EXPECT_EQ(x.TagContextAsString(), y.TagContextAsString()) << "row " << r;
+        // The stored form carries the position and tag lists too.
+        TMemoryStream sx, sy;
+        ASSERT_TRUE(a.Entry(r)->SaveToStream(sx));
+        ASSERT_TRUE(b.Entry(r)->SaveToStream(sy));
+        ASSERT_EQ(sx.Size(), sy.Size()) << "row " << r;
+        EXPECT_EQ(std::memcmp(sx.Memory(), sy.Memory(), static_cast<std::size_t>(sx.Size())), 0)
+            << "row " << r;
+    }
+}
+
+TEST_F(WholeTindralHolderTest, TheSamplesZudedevanceSavedAndReadBackIsTheSame) {
+    const std::string samples = KN_TEST_SOURCE_DIR "/../../../samples/";
+    Write(u"nothing.txt", Words(30, {}));
+    TKNFileDetails chosen(false, tt_tindral);
+    for (const char* name :
+         {"harbour_utf8.txt", "bakery_cp1252.txt", "river_utf8_bom.txt", "weather_utf16le.txt"})
+        ASSERT_TRUE(chosen.ToolAddAFile(Utf8ToUtf16(samples + name)));
+    ASSERT_EQ(chosen.AddedFolderContents(Utf8ToUtf16(samples), u"*.zip", false, true), 1);
+    ASSERT_TRUE(chosen.ToolAddAFile(Path(u"nothing.txt")));
+    auto holder = NewHolder();
+    ASSERT_TRUE(Make(*holder, chosen, {u"café"}));
+    ASSERT_EQ(holder->ZudedevanceList().Count(), 5);
+    EXPECT_EQ(holder->TextFilesWithSearchWord().Count(), 5);
+    EXPECT_EQ(Names(holder->TextFilesWithoutSearchWord()), (std::vector<UnicodeString>{u"nothing.txt"}));
+    const std::string bytes = SaveBytes(*holder, u"samples.tdr");
+
+    auto reader = NewHolder();
+    ASSERT_TRUE(ReadFile(*reader, u"samples.tdr"));
+    ExpectSameLines(holder->ZudedevanceList(), reader->ZudedevanceList());
+    const TTindralFilenamelist& sa = holder->TextFilesWithSearchWord();
+    const TTindralFilenamelist& sb = reader->TextFilesWithSearchWord();
+    ASSERT_EQ(sa.Count(), sb.Count());
+    for (std::int32_t i = 0; i < sa.Count(); ++i) {
+        const TTindralFilenameEntryRecPlus x = sa.GetEntryRec(i, false);
+        const TTindralFilenameEntryRecPlus y = sb.GetEntryRec(i, false);
+        EXPECT_EQ(x.full_filename, y.full_filename);
+        EXPECT_EQ(x.words_in_source_file, y.words_in_source_file);
+        EXPECT_GT(x.words_in_source_file, 0);
+        EXPECT_EQ(x.hits_this_file, y.hits_this_file);
+        EXPECT_EQ(x.hits_this_file, 1);
+    }
+    ASSERT_EQ(reader->TextFilesWithoutSearchWord().Count(), 1);
+    EXPECT_EQ(reader->TextFilesWithoutSearchWord().GetEntry(0).filename, Path(u"nothing.txt"));
+    EXPECT_EQ(reader->TextFilesWithoutSearchWord().GetEntry(0).old.wordcount,
+              holder->TextFilesWithoutSearchWord().GetEntry(0).old.wordcount);
+    EXPECT_GT(reader->TextFilesWithoutSearchWord().GetEntry(0).old.wordcount, 0);
+    ASSERT_EQ(reader->SWs().Count(), 1);
+    EXPECT_EQ(reader->SWs().GetSWR(0).typed_in_text, u"café");
+    EXPECT_EQ(reader->SWs().GetHitsFound(0), 5);
+    ASSERT_EQ(reader->MainNotes().Count(), holder->MainNotes().Count());
+    for (std::int32_t i = 0; i < holder->MainNotes().Count(); ++i)
+        EXPECT_EQ(reader->MainNotes().Strings(i), holder->MainNotes().Strings(i)) << i;
+
+    // Saved again with the same window arguments, the same bytes.
+    EXPECT_EQ(std::memcmp(&holder->TextSettings(), &reader->TextSettings(), sizeof(TTextsett_rec32)), 0);
+    EXPECT_EQ(std::memcmp(&holder->Settings(), &reader->Settings(), sizeof(TConcSettingsRec32)), 0);
+
+    const std::string again = SaveBytes(*reader, u"again.tdr");
+    EXPECT_EQ(again.size(), bytes.size());
+    EXPECT_TRUE(again == bytes);
+}
+
+} // namespace
+} // namespace kn

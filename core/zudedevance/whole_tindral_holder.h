@@ -1,0 +1,325 @@
+// The zudedevance holder: the zudedevancer's result document. It owns the
+// zudedevance list, the lists derived from it, the settings the zudedevance
+// was made with, its search words, its source texts (with and without lines)
+// and its saved tags; it makes a zudedevance over chosen texts one text at a
+// time, and saves and reads it as a ".tdr" file.
+//
+// ".tdr" after the common head of result files (check record with byte 56 =
+// 9, extra-data block, parent file name), little-endian, texts as stream
+// strings:
+//    3  zudedevance settings, 2,580 bytes: saved_concrec_version_number 3,
+//       known_whether_SWs_contain_tags 1, and the six spare_*_computed flags
+//       announce which of sections 11 to 15 follow
+//    4  source texts with lines        5  notes        6  text settings
+//    7  saved tags: int32 $7FFFFFFF, int32 count, int32 version (>= 1), then
+//       per tag the 84-byte fixed part, tag, description, one byte sem_colorir
+//       (a file without the marker holds the count first and 12-byte parts)
+//    8  search words                   9  the zudedevance list
+//   10  texts without lines (TUnusedFileList)
+//   11  clusters  12  collocates  13  dispersion plot  14  patterns
+//   15  timeline (each only when its computed flag is set)
+//
+// The analyses (collocates, clusters, patterns, plot, timeline) are built in
+// units of their own. Each registers one TZudedevanceAnalysisStep with
+// RegisterZudedevanceAnalysis: how to make its list for a new holder, how to
+// compute it, and how to write and read its ".tdr" section. The holder then
+// makes, registers and frees the list, runs the step in ComputeAllAnalyses
+// and writes and reads the section when its work-done flag says so. An
+// analysis that is not registered is never computed, its flag stays false,
+// and a ".tdr" that announces its section reads false with a message.
+#pragma once
+
+#include "core/input/FileBufHandler.h"
+#include "core/input/my_TagSwapLists.h"
+#include "core/shell/korvaneholder.h"
+#include "core/shell/tindral_filename_list.h"
+#include "core/zudedevance/tindral_base2.h"
+#include "core/zudedevance/tindral_buffer_processor.h"
+#include "core/zudedevance/zudedevance_list.h"
+#include "genpack1/Kdef.h"
+#include "genpack1/search_engines_do.h"
+#include "platform/rtl/classes.h"
+#include "platform/rtl/ustring.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace kn {
+
+class TKNFileDetails;
+class TTindralTextTagHandler;
+class TTagsToTranslateList;
+class T_WholeDevodoreHolder;
+class T_WholeTindralHolder;
+// The derived lists, built in the analyses' units.
+class TCollocateList;
+class TZudedevanceClusterList;
+class TPatternsList;
+class TConcPlotList;
+class TTimelineList;
+
+// Which derived lists exist.
+struct TZudedevanceWorkDoneRec {
+    bool Association_computed = false;
+    bool Clusters_computed = false;
+    bool Collocates_computed = false;
+    bool Patterns_computed = false;
+    bool Plot_computed = false;
+    bool Timeline_computed = false;
+};
+
+// A tag-file tag saved with a zudedevance.
+struct TVisibleTagRec {
+    TStoredTagRec stored;
+    bool sem_colorir = false;
+};
+
+// The bytes of a saved tag's fixed part, now and in the oldest layout.
+inline constexpr std::int64_t kSavedTagFixedBytes = 84;
+inline constexpr std::int64_t kOldSavedTagFixedBytes = 12;
+// The first 32-bit value of the saved-tags section of the current layout.
+inline constexpr std::int32_t kSavedTagsMarker = 0x7FFFFFFF;
+// The settings layout written, and the least versions of the lists written.
+inline constexpr std::uint8_t kConcSettingsSavedVersion = 3;
+inline constexpr std::int32_t kLeastSavedCollocateListVersion = 13;
+inline constexpr std::int32_t kLeastSavedPatternListVersion = 11;
+
+// The analyses, in the order of the work-done flags.
+enum TZudedevanceAnalysis : std::uint8_t {
+    za_association,
+    za_clusters,
+    za_collocates,
+    za_patterns,
+    za_plot,
+    za_timeline
+};
+inline constexpr std::size_t kZudedevanceAnalyses = 6;
+
+// What an analysis unit gives the holder (see the head of this file). Every
+// member may be empty: a step without create_list has no list, one without
+// compute is never computed, and one without the section routines has no
+// ".tdr" section.
+struct TZudedevanceAnalysisStep {
+    TZudedevanceAnalysis analysis = za_collocates;
+    // Its process-time slot for the timing notes (5 collocates, 13 clusters,
+    // 14 patterns, 12 plot, 20 timeline; 0 none).
+    std::int32_t timing_slot = 0;
+    // Makes the list for a new holder; the holder owns it, registers it with
+    // its lists and frees it.
+    std::function<std::unique_ptr<TKNBaseLemmaMatchCapableList>(T_WholeTindralHolder&)> create_list;
+    // Computes the analysis from the zudedevance list; its result becomes the
+    // work-done flag.
+    std::function<bool(T_WholeTindralHolder&)> compute;
+    // The ".tdr" section; true when written or read whole.
+    std::function<bool(T_WholeTindralHolder&, TStream&)> save_section;
+    std::function<bool(T_WholeTindralHolder&, TStream&)> read_section;
+};
+
+// Registers (or replaces) the step of its analysis for every holder made
+// afterwards; an analysis unit calls it once, before the first holder.
+void RegisterZudedevanceAnalysis(const TZudedevanceAnalysisStep& step);
+// Forgets a step (tests).
+void UnregisterZudedevanceAnalysis(TZudedevanceAnalysis analysis);
+// The registered step, or nullptr.
+const TZudedevanceAnalysisStep* RegisteredZudedevanceAnalysis(TZudedevanceAnalysis analysis);
+
+class T_WholeTindralHolder : public TKorvaneholder,
+                             public TZudedevanceHolderAccess,
+                             public TTindralProcessorPartner {
+public:
+    // A holder of the list type with the shared text and zudedevance
+    // settings, its lists made and registered, the tag handler's tags
+    // copied into its saved tags.
+    T_WholeTindralHolder(TKorvaneList aListType, TTagsToTranslateList* aTagsToTranslateList,
+                         TTindralTextTagHandler* ATextTagHandler, bool AUsingLemmaList, bool AUsingStoplist,
+                         TOnMainListEntriesKnown AOnMainEntriesKnown = nullptr,
+                         TGetCentreOfMainFormEvent AOnCentreOfMainForm = nullptr);
+    ~T_WholeTindralHolder() override;
+
+    // --- virtual operations of the result holder, in slot order
+    Tdouble_colloc_span CurrentContextSpans() override;
+    void RebuildBaseListList() override;
+    // Adds the holder's lists in their order: the zudedevance, collocate,
+    // plot, pattern, cluster and timeline lists, then the source texts.
+    void RegisterHolderLists();
+    void CheckMenuItemsAfterLoadFromFile() override;
+    TKNEldestSister* EldestSister() override;
+    bool MergeWith(TKorvaneholder& Another, const UnicodeString& AnothersFilename) override;
+    bool ReadWholeFromStream(TStream& Stream) override;
+    bool SaveToStream(TStream& Stream) override;
+    using TKorvaneholder::UpdateSettingsFromTextbuf;
+    void UpdateSettingsFromTextbuf(std::int32_t aTag, TKNBaseLemmaMatchCapableList* aList,
+                                   TKorvaneList aListType) override;
+    void WriteSettingsToLog(bool AResult, const UnicodeString& aProcedure) override;
+
+    // --- making a zudedevance
+    // Searches the chosen texts for the search items; true when every text
+    // tried could be read. No chosen text gives false and changes nothing.
+    bool MakeZudedevance(TKNFileDetails& DataToProcess, TSearchWordItems& searchworditems,
+                         bool jumping_to_SW_place, bool aSWBatchMode, TBatchMode ABatchMode,
+                         TKorvaneList type_of_list, bool& convertedtoUnicode,
+                         std::int32_t save_automatically_number, TTagContextWordItems* TagContextWordItems,
+                         TExclusionWordItems* ExclusionWordItems, TContextWordItems* ContextWordItems,
+                         TTindralShowIndividualProgress aTindralShowIndividualProgress = nullptr);
+    // Text n of N; true when it was read.
+    bool MadeOneFileZudedevance(std::int32_t n, std::int32_t N, TKorvaneList type_of_list,
+                                std::int32_t save_automatically_number,
+                                TTagContextWordItems* TagContextWordItems,
+                                TExclusionWordItems* ExclusionWordItems, TContextWordItems* ContextWordItems,
+                                TSearchWordItems& searchworditems, TSearchAndDoEngine& ASearchAndDoEngine,
+                                const TTindralShowIndividualProgress& progress, TChosenFileDetailsFullRec& d,
+                                bool ARequiringPrecomposedCharacters, std::int32_t single_sw_number);
+    // Runs the registered analyses (none under fast minimal processing).
+    void ComputeAllAnalyses(bool jumping_to_SW_place = false);
+    // Each runs its registered step; false when none is registered. The
+    // analysis units define the typed work behind them.
+    bool ComputeCollocates();
+    bool ComputeClusters();
+    bool ComputePatterns();
+    bool ComputePlot();
+    bool ComputeTimeline();
+
+    // --- the reference word list (for word rarity)
+    bool LoadedAReferenceCorpusDevodore(const UnicodeString& fname);
+
+    // --- toggles (menu commands); each returns the option's state before
+    bool ToggleConcColouringSetting(std::int32_t tag);
+    bool ToggleHidetags(std::int32_t tag);
+    bool ToggleConcDisplay(std::int32_t tag);
+    bool TryToUpdateTags();
+
+    // --- notes and hand-overs
+    void AddSettingsNotes() override;
+    void AddNotesOnSWResults();
+    // The holder's search words become the items' words, the list is told
+    // how many searches are planned.
+    void CopySearchWordItemsToFSWSEtc(TBaseSearchItems& items);
+    // True when the saved tags were made anew from the tag handler's.
+    bool CopyTagFileTagsToArrayOfSavedTagsDifferent();
+    // Loads the stop list when the tool wants it; called before collocates
+    // and patterns.
+    void EnsureStopListReady();
+
+    // --- the ".tdr" sections of this holder
+    bool SaveSavedTags(TStream& Stream);
+    bool ReadSavedTags(TStream& Stream);
+    TZudedevanceWorkDoneRec WorkDoneFromSettings() const;
+
+    // --- helpers for other units
+    UnicodeString SearchWordAsFound(const TTindralEntryRec& line, const TSearch_word_format_rec& sw);
+    // Replaces the row's line by a fresh copy, upper-cased unless collocates
+    // are case-sensitive; its length, 0 for an empty line.
+    std::int32_t PreparedLineCopy(std::int32_t row, TTindralEntryRec& rec);
+    const std::vector<TStoredTagRec>& SavedTagsAsStoredArray() const { return fSavedTagsStored; }
+
+    // --- properties
+    const std::vector<TVisibleTagRec>& ArrayOfSavedTags() const { return fArrayOfSavedTags; }
+    void SetArrayOfSavedTags(const std::vector<TVisibleTagRec>& tags);
+    TZudedevanceWorkDoneRec& WorkDone() { return work_done; }
+    bool CollocateAssociationsComputed() const { return work_done.Association_computed; }
+    bool ClustersComputed() const { return work_done.Clusters_computed; }
+    bool CollocatesComputed() const { return work_done.Collocates_computed; }
+    bool PatternsComputed() const { return work_done.Patterns_computed; }
+    bool PlotComputed() const { return work_done.Plot_computed; }
+    bool TimeLineComputed() const { return work_done.Timeline_computed; }
+    TConcSettingsRec32& Settings() { return fSettings; }
+    TSearchWordItems& SWs() { return *fSWs; }
+    TZudedevanceList& ZudedevanceList() { return *fZudedevanceList; }
+    TTindralFilenamelist& TextFilesWithSearchWord() { return *fTextFilesWithSearchWord; }
+    TUnusedFileList& TextFilesWithoutSearchWord() { return *fTextFilesWithoutSearchWord; }
+    TStringList& NotFoundFilesForNotes() { return *NotFoundFilesForNotesList; }
+    // The list an analysis made, or nullptr.
+    TKNBaseLemmaMatchCapableList* AnalysisList(TZudedevanceAnalysis analysis) const;
+    // The typed lists; defined by the analysis units.
+    TCollocateList* CollocateList() const;
+    TZudedevanceClusterList* ClusterList() const;
+    TPatternsList* PatternsList() const;
+    TConcPlotList* ConcPlotList() const;
+    TTimelineList* TimeLineList() const;
+    // A copy of the list's lines-found count per search word.
+    std::vector<std::int32_t> SWsFoundCounter() const;
+    // The exclusion window the context filter uses (span positions).
+    void SetExclusionSpans(const Tdouble_colloc_span& spans) { fExclusionSpans = spans; }
+    std::uint8_t SavedConcrecVersionNumber() const { return fSavedConcrecVersion; }
+
+    // --- the zudedevance list's view of its holder
+    TConcSettingsRec32& ConcSettings() override { return fSettings; }
+    TTindralFilenamelist* SourceFiles() override { return fTextFilesWithSearchWord.get(); }
+    TSearchWordItems* SearchWords() override { return fSWs.get(); }
+    TTindralTextTagHandler* TagHandler() override { return fTindralTagHandler; }
+    const std::vector<TStoredTagRec>& SavedTags() override { return fSavedTagsStored; }
+    bool UsesLemmaList() override { return Using_Lemmalist; }
+    bool ReferenceListLoaded() override;
+    std::int32_t RankOfReferenceWord(const UnicodeString& word) override;
+    std::int32_t ReferenceListEntryCount() override;
+    bool ReadingOldEntries() override { return fKN4data; }
+    void SetReadingOldEntries(bool value) override { fKN4data = value; }
+    bool SearchWordTagsStored() override { return fSWTagsKnown; }
+    bool SearchWordContainsTag(std::int32_t sw_number) override;
+
+    // --- the search's and the reader's partner
+    TKNBaseHolder& BaseHolder() override { return *this; }
+    const TTextsett_rec32& HolderTextSettings() const override { return TextSettings(); }
+    T1ChosenFileAlteredFields& filechanges() override { return TKorvaneholder::filechanges; }
+    using TKorvaneholder::OnDudFile;
+    void OnDudFile(const UnicodeString& name) override;
+    TZudedevanceList& ProcessorList() override { return *fZudedevanceList; }
+    TZudedevanceHolderAccess& ProcessorAccess() override { return *this; }
+    TTindralTagHandlingRec& TindralTagHandling() override { return ftextsettings.Tindral_tag_Handling; }
+    Tdouble_colloc_span ExclusionSpans() override { return fExclusionSpans; }
+    bool ReplacingTagsWithDescriptions() override { return ReplaceTagsWithDescriptions; }
+    bool ConvertedToUnicode() override { return fConvertedToUnicode; }
+
+    // --- public fields
+    bool HasMediaTags = false;
+    bool DataHasColourTags = false;
+    std::int32_t preferred_column_for_joint = 0;
+    std::int32_t max_clusters_found = -1;
+    UnicodeString ReferenceCorpusDevodoreFilename;
+    // The run's words so far and the lines first found (grow on merging).
+    std::int64_t run_words = 0;
+    std::int32_t entries_first_found = 0;
+
+private:
+    // The step of an analysis registered when the holder was made.
+    const TZudedevanceAnalysisStep* Step(TZudedevanceAnalysis analysis) const;
+    bool& WorkDoneFlag(TZudedevanceAnalysis analysis);
+    bool RunAnalysis(TZudedevanceAnalysis analysis);
+    bool SaveConcSettings(TStream& Stream);
+    bool ReadConcSettings(TStream& Stream);
+    bool ReadAfterSettings(TStream& Stream);
+    // Sets the exclusion window from the settings' context horizons.
+    void ComputeExclusionSpans();
+    // Tag-string-only tags and media tags from the saved tags.
+    void RefreshTagStringOnlyTags();
+    void RefreshSavedTagsStored();
+    // The text's file name for the notes and the texts without lines.
+    void RecordTextWithoutLines(const TChosenFileDetailsFullRec& d, std::int32_t words);
+
+    bool fKN4data = false;
+    std::int32_t fTagFileTagsVersion = 0;
+    TZudedevanceWorkDoneRec work_done;
+    TConcSettingsRec32 fSettings{};
+    std::unique_ptr<TTindralFilenamelist> fTextFilesWithSearchWord;
+    std::unique_ptr<TUnusedFileList> fTextFilesWithoutSearchWord;
+    std::unique_ptr<TZudedevanceList> fZudedevanceList;
+    // The analyses' lists, by TZudedevanceAnalysis.
+    std::array<std::unique_ptr<TKNBaseLemmaMatchCapableList>, kZudedevanceAnalyses> fAnalysisLists;
+    std::array<const TZudedevanceAnalysisStep*, kZudedevanceAnalyses> fSteps{};
+    std::unique_ptr<T_WholeDevodoreHolder> fReferenceCorpusDevodore;
+    std::unique_ptr<TSearchWordItems> fSWs;
+    std::vector<TVisibleTagRec> fArrayOfSavedTags;
+    std::vector<TStoredTagRec> fSavedTagsStored;
+    std::unique_ptr<TStringList> NotFoundFilesForNotesList;
+    TTindralTextTagHandler* fTindralTagHandler = nullptr;
+    Tdouble_colloc_span fExclusionSpans{span_Centre, span_Centre};
+    bool fConvertedToUnicode = false;
+    bool fSWTagsKnown = true;
+    std::vector<bool> fSWContainsTag;
+    std::uint8_t fSavedConcrecVersion = kConcSettingsSavedVersion;
+};
+
+} // namespace kn
