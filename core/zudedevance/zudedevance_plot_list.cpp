@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <exception>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -354,9 +355,17 @@ void TConcPlotList::MakeOverallPlotEntry() {
     bool several_texts = false;
     std::int32_t previous_sw = -1;
     std::int32_t previous_text = -1;
+    std::set<std::int32_t> seen_texts;
+    std::set<UnicodeString> seen_sets;
     for (std::int32_t i = 0; i < Count(); ++i) {
         const TVersion21PlotEntryRec& r = static_cast<TZudedevancePlotEntry*>(Get(i))->data;
-        words_in_all_relevant_files += r.words_in_file;
+        // A text plotted for several search words counts its words once,
+        // as the computation counts them; a set of texts is known by its
+        // label.
+        const bool text_new = r.plot_file_number >= 0 ? seen_texts.insert(r.plot_file_number).second
+                                                      : seen_sets.insert(r.plot_filename).second;
+        if (text_new)
+            words_in_all_relevant_files += r.words_in_file;
         hits += r.hits;
         words_in_largest_file = std::max(words_in_largest_file, r.words_in_file);
         divisions = r.divisions;

@@ -1,7 +1,10 @@
 // Dispersion plot lists: finding and stepping through hits, the saved rows
 // and list, the grid's numbers and sort codes, and the plot computed from
 // small zudedevances made here.
+#include "core/input/TagHandlingGeneral.h"
+#include "core/input/shared_chosen_files.h"
 #include "core/zudedevance/tests/zudedevance_test_holder.h"
+#include "core/zudedevance/whole_tindral_holder.h"
 #include "core/zudedevance/zudedevance_entry.h"
 #include "core/zudedevance/zudedevance_list.h"
 #include "core/zudedevance/zudedevance_plot_list.h"
@@ -9,6 +12,8 @@
 #include "genpack1/my_FileStreamU.h"
 #include "platform/rtl/classes.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/testing/temp_file_fixture.h"
+#include "sharedbuf/sharedbuf.h"
 #include "sharedbuf/sharedbuf_accessors.h"
 
 #include <cctype>
@@ -525,6 +530,121 @@ TEST_F(PlotListTest, NoSearchWordsRaisesAndNoLinesOrTextsGiveFalse) {
     Make({}, {u"cat"}, {{1, 0, 3}});
     EXPECT_FALSE(Compute());
     EXPECT_EQ(plot->Count(), 0);
+}
+
+// ---------------------------------------------------------------------------
+// Through the zudedevance holder
+
+class HolderPlotTest : public TempFileFixture {
+protected:
+    HolderPlotTest() : TempFileFixture(u"zudedevance_plot") {}
+
+    void SetUp() override {
+        TempFileFixture::SetUp();
+        saved_tool_ = current_tool_var;
+        current_tool_var = tt_tindral;
+        SetupSharedbufSharing();
+        SetAllDefaults();
+        SetConvertTextFileOptions(0);
+        SetUseUserFilter(false, tt_tindral);
+        SetRandomising(false);
+        // The analyses are computed after the zudedevance.
+        SetFastMinimalProcessing(false, tt_tindral);
+        TTextsett_rec32 text{};
+        GetTextSettings(text);
+        text.language_info.lcid = 1033;
+        text.language_info.win_codepage = 1252;
+        text.Language_Requires_Unicode = 0;
+        text.standard_markers[1].auto_process = 1;
+        SetTextSettings(text);
+        TConcSettingsRec32 conc{};
+        GetConcSaveRec(conc);
+        conc.avoid_hits_within_X_words = -1;
+        conc.characters_to_save_on_disk = 80;
+        conc.with_context = 0;
+        conc.with_exclusion = 0;
+        conc.entries_wanted_per_sw = 1000;
+        SetConcSaveRec(conc);
+        tags = std::make_unique<TTindralTextTagHandler>(1033, 1252);
+    }
+    void TearDown() override {
+        global_panic_state = panic_no_panic;
+        current_tool_var = saved_tool_;
+        TempFileFixture::TearDown();
+    }
+
+    std::unique_ptr<T_WholeTindralHolder> NewHolder() {
+        return std::make_unique<T_WholeTindralHolder>(lt_zudedevance_list, nullptr, tags.get(), false, false);
+    }
+
+    // A zudedevance of the words over texts of the given words, each word
+    // "w<n>" but for the places listed.
+    bool Make(T_WholeTindralHolder& holder,
+              const std::vector<std::pair<std::u16string, std::vector<std::pair<int, std::string>>>>& texts,
+              std::int32_t words_per_text, const std::vector<UnicodeString>& words) {
+        TKNFileDetails chosen(false, tt_tindral);
+        for (const auto& [name, replaced] : texts) {
+            std::string out;
+            for (std::int32_t n = 1; n <= words_per_text; ++n) {
+                std::string w = "w" + std::to_string(n);
+                for (const auto& [at, r] : replaced)
+                    if (at == n)
+                        w = r;
+                out += (n > 1 ? " " : "") + w;
+            }
+            Write(name, out);
+            EXPECT_TRUE(chosen.ToolAddAFile(Path(name)));
+        }
+        TSearchWordItems items(TIgnore_tag{}, 1033, false);
+        for (const UnicodeString& w : words)
+            items.AddedSearchWords(w);
+        bool converted = false;
+        return holder.MakeZudedevance(chosen, items, false, false, simple_list, lt_zudedevance_list,
+                                      converted, 0, nullptr, nullptr, nullptr);
+    }
+
+    static std::vector<std::string> RowsOf(TConcPlotList& plot) {
+        std::vector<std::string> out;
+        for (std::int32_t i = 0; i < plot.Count(); ++i) {
+            const auto& d = static_cast<TZudedevancePlotEntry*>(plot.Get(i))->data;
+            std::string row = Utf16ToUtf8(d.plot_filename) + "|" + Utf16ToUtf8(d.plot_sw_string) + "|" +
+                              std::to_string(d.words_in_file) + "|" + std::to_string(d.plot_file_number) +
+                              "|" + std::to_string(d.dispersion_value) + "|";
+            for (std::uint32_t p : PositionsOf(*d.general_PlotEntryList))
+                row += std::to_string(p) + ",";
+            out.push_back(row);
+        }
+        return out;
+    }
+
+    tool_type saved_tool_ = tt_tindral;
+    std::unique_ptr<TTindralTextTagHandler> tags;
+};
+
+TEST_F(HolderPlotTest, TheHolderComputesThePlotAndItsSectionReadsBackWithTheOverallRowRebuilt) {
+    auto holder = NewHolder();
+    ASSERT_TRUE(Make(*holder, {{u"a.txt", {{2, "cat"}, {9, "dog"}}}, {u"b.txt", {{5, "cat"}}}}, 12,
+                     {u"cat", u"dog"}));
+    TConcPlotList* plot = holder->ConcPlotList();
+    ASSERT_NE(plot, nullptr);
+    EXPECT_TRUE(holder->PlotComputed());
+    EXPECT_EQ(RowsOf(*plot).size(), 3u);
+    EXPECT_TRUE(plot->overall_row_wanted);
+    const auto overall = PositionsOf(*plot->OverallPlotEntry->data.general_PlotEntryList);
+    EXPECT_EQ(overall.size(), 3u);
+
+    ASSERT_TRUE(holder->SaveToFile(Path(u"plot.tdr"), 600, 800, 96));
+    auto reader = NewHolder();
+    ASSERT_TRUE(reader->ReadWholeFromFile(Path(u"plot.tdr"), tt_tindral).b1 != 0);
+    EXPECT_TRUE(reader->PlotComputed());
+    TConcPlotList* read = reader->ConcPlotList();
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(RowsOf(*read), RowsOf(*plot));
+    const auto& rebuilt = read->OverallPlotEntry->data;
+    EXPECT_EQ(PositionsOf(*rebuilt.general_PlotEntryList), overall);
+    EXPECT_EQ(rebuilt.words_in_file, plot->OverallPlotEntry->data.words_in_file);
+    EXPECT_FLOAT_EQ(rebuilt.dispersion_value, plot->OverallPlotEntry->data.dispersion_value);
+    EXPECT_TRUE(read->overall_row_wanted);
 }
 
 } // namespace
