@@ -450,7 +450,7 @@ TNumberDisplayAndSinglesRec TConcPlotList::NumericalData(std::int32_t column, st
 TGrid_data_rec TConcPlotList::DrawgridDataRec(std::int32_t column, std::int32_t& row,
                                               TGrid_alternatives grid_kind) {
     TGrid_data_rec cell = TKNPlottingList::DrawgridDataRec(column, row, grid_kind);
-    TZudedevancePlotEntry* entry = cell.IsEdgeData ? nullptr : CPlotDatum(row);
+    TZudedevancePlotEntry* entry = cell.IsEdgeData || !cell.DataOK ? nullptr : CPlotDatum(row);
     if (!entry)
         return cell;
     const TVersion21PlotEntryRec& d = entry->data;
@@ -462,7 +462,7 @@ TGrid_data_rec TConcPlotList::DrawgridDataRec(std::int32_t column, std::int32_t&
     }
     cell.word_details = {};
     if (cell.TrueColumn == 1) {
-        cell.tindral_full_length_text = FilenameWithSW(d);
+        cell.word_details[dgso_main] = FilenameWithSW(d);
     } else if (cell.TrueColumn == 6) {
         cell.plot_mainword = FilenameWithSW(d);
         if (d.general_PlotEntryList)
@@ -475,9 +475,7 @@ TGrid_data_rec TConcPlotList::DrawgridDataRec(std::int32_t column, std::int32_t&
         cell.plot_data.words_in_biggest_file = words_in_largest_file;
         cell.total_words_in_all_files = words_in_all_relevant_files;
     } else if (IsASetColumnColumn(cell.TrueColumn) && !d.IsOverallEntry) {
-        cell.tindral_full_length_text = entry->GetCategory(cell.TrueColumn).s;
-    } else {
-        cell.tindral_full_length_text.clear();
+        cell.word_details[dgso_main] = entry->GetCategory(cell.TrueColumn).s;
     }
     return cell;
 }

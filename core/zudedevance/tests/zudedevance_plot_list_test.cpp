@@ -71,6 +71,7 @@ protected:
             lines->Add(new TZudedevanceEntry(lines.get(), rec));
         }
         plot = CreateKNList<TConcPlotList>(&holder, lt_zudedevance_plot_list, 0, lines.get());
+        plot->SetGridHeadings(CopyOfBaseHeadings(lt_zudedevance_plot_list));
     }
 
     bool Compute(bool with_options = false) {
@@ -391,6 +392,58 @@ TEST_F(PlotListTest, RowsSortByTheCodeOfTheirColumn) {
             o[0] = static_cast<char>(std::toupper(o[0]));
         EXPECT_EQ(order, c.order) << c.code;
     }
+}
+
+TEST_F(PlotListTest, TheNameAndPlotCellsShowTheRowsTextSearchWordAndPoints) {
+    Make({{u"/c/a.txt", 100}, {u"/c/b.txt", 400}}, {u"cat"}, {{1, 0, 30}, {1, 0, 10}, {2, 0, 200}});
+    ASSERT_TRUE(Compute());
+    struct Case {
+        bool files_first;
+        std::int32_t grid_row;
+        UnicodeString name;
+        std::vector<std::uint32_t> points;
+        std::int32_t words;
+    };
+    // Grid row 1 is the overall row, measured against the largest text; it
+    // has no search word of its own.
+    const Case cases[] = {
+        {false, 1, u" CAT (OVERALL)", {40, 120, 200}, 400},
+        {false, 2, u"cat A", {10, 30}, 100},
+        {true, 3, u"B cat", {200}, 400},
+    };
+    for (const Case& c : cases) {
+        plot->plot_options.FilesFirst = c.files_first;
+        std::int32_t row = c.grid_row;
+        const TGrid_data_rec name = plot->DrawgridDataRec(1, row, grid_conc_plot);
+        EXPECT_EQ(name.word_details[dgso_main], c.name);
+        row = c.grid_row;
+        const TGrid_data_rec cell = plot->DrawgridDataRec(6, row, grid_conc_plot);
+        EXPECT_EQ(cell.data_type, ddt_plot);
+        std::vector<std::uint32_t> points;
+        for (const auto& p : cell.plot_data.positions)
+            points.push_back(p.position);
+        EXPECT_EQ(points, c.points) << c.grid_row;
+        EXPECT_EQ(cell.plot_data.words_in_file, c.words);
+        EXPECT_EQ(cell.plot_data.words_in_biggest_file, 400);
+        EXPECT_EQ(cell.total_words_in_all_files, 500);
+    }
+}
+
+TEST_F(PlotListTest, ARowWhosePointCountExceedsTheBytesLeftReadsFalse) {
+    TMemoryStream s;
+    TVersion21PlotEntryRecFixed fixed{};
+    fixed.words_in_file = 100;
+    fixed.divisions = 8;
+    s.WriteWhole(fixed);
+    WriteAString(s, u"a");
+    WriteAString(s, u"cat");
+    const std::int32_t count = -200000000;
+    const std::int32_t version = 2;
+    s.WriteWhole(count);
+    s.WriteWhole(version);
+    s.SetPosition(0);
+    TZudedevancePlotEntry row(nullptr, nullptr);
+    EXPECT_FALSE(row.ReadFromStream(s));
 }
 
 // ---------------------------------------------------------------------------
