@@ -594,6 +594,8 @@ protected:
 
     void SetUp() override {
         TempFileFixture::SetUp();
+        // Another test may have left the plot out.
+        RegisterZudedevancePlot();
         saved_tool_ = current_tool_var;
         current_tool_var = tt_tindral;
         SetupSharedbufSharing();
