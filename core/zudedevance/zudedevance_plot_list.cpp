@@ -19,6 +19,8 @@
 #include "sharedbuf/sharedbuf_records.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <exception>
 #include <set>
@@ -34,7 +36,10 @@ namespace {
 std::uint32_t ScaledPosition(std::uint32_t value, std::int32_t numerator, std::int32_t denominator) {
     const float factor = static_cast<float>(numerator) / static_cast<float>(denominator);
     const float product = static_cast<float>(value) * factor;
-    return static_cast<std::uint32_t>(Round(product));
+    // Word counts from a damaged file can scale a point past any word.
+    if (!(product < 4294967295.0f))
+        return product > 0 ? UINT32_MAX : 0;
+    return static_cast<std::uint32_t>(std::max<std::int64_t>(0, Round(product)));
 }
 
 // The set holding number n (the first found), or -1.
@@ -141,7 +146,8 @@ std::int32_t TKNPlottingList::WordNumFromPlotPixelPosition(const TGeneralPlotDat
         return 0;
     const std::int32_t words = IsOverallEntry ? aList.range_of_words : words_in_file;
     const float factor = static_cast<float>(words) / static_cast<float>(width);
-    return static_cast<std::int32_t>(Round(static_cast<float>(pixel_position) * factor));
+    const std::int64_t word = Round(static_cast<float>(pixel_position) * factor);
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(word, INT32_MIN, INT32_MAX));
 }
 
 TGeneralPlotSettings& TKNPlottingList::PlotSettings() {

@@ -17,6 +17,8 @@
 #include "sharedbuf/sharedbuf_accessors.h"
 
 #include <cctype>
+#include <climits>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -300,6 +302,26 @@ TEST_F(PlotListTest, AListSavedAndReadBackHasEqualRowsOverallEntryAndSettings) {
         auto damaged = CreateKNList<TConcPlotList>(&holder, lt_zudedevance_plot_list, 0, lines.get());
         EXPECT_FALSE(damaged->ReadFromStream(short_stream)) << cut;
     }
+}
+
+TEST_F(PlotListTest, DamagedWordCountsNeverTurnAnOverallPointAround) {
+    Make({{u"/c/a.txt", 100}}, {u"cat"}, {});
+    struct RowSpec {
+        std::int32_t words;
+        std::vector<std::uint32_t> points;
+    };
+    // The tiny text's point scaled to the huge one lies beyond every word.
+    for (const RowSpec& r : {RowSpec{1, {4000000000u, 3}}, RowSpec{INT32_MAX, {}}}) {
+        auto* row = new TZudedevancePlotEntry(plot.get(), &holder);
+        row->data.words_in_file = r.words;
+        row->data.divisions = 8;
+        row->data.plot_file_number = plot->Count() + 1;
+        row->data.general_PlotEntryList = Points(r.words, r.points);
+        plot->Add(row);
+    }
+    plot->MakeOverallPlotEntry();
+    EXPECT_EQ(PositionsOf(*plot->OverallPlotEntry->data.general_PlotEntryList),
+              (std::vector<std::uint32_t>{UINT32_MAX, UINT32_MAX}));
 }
 
 // ---------------------------------------------------------------------------
