@@ -53,6 +53,12 @@ std::int32_t SetContaining(const TArray_of_Array_Of_integer& sets, std::int32_t 
 
 constexpr std::int32_t kProgressEveryLines = 256;
 
+// A 32-bit total that stops at the largest value instead of overflowing
+// (counts from a damaged file).
+void AddCapped(std::int32_t& total, std::int64_t n) {
+    total = static_cast<std::int32_t>(std::clamp<std::int64_t>(total + n, INT32_MIN, INT32_MAX));
+}
+
 } // namespace
 
 // ===========================================================================
@@ -371,8 +377,8 @@ void TConcPlotList::MakeOverallPlotEntry() {
         const bool text_new = r.plot_file_number >= 0 ? seen_texts.insert(r.plot_file_number).second
                                                       : seen_sets.insert(r.plot_filename).second;
         if (text_new)
-            words_in_all_relevant_files += r.words_in_file;
-        hits += r.hits;
+            AddCapped(words_in_all_relevant_files, r.words_in_file);
+        AddCapped(hits, r.hits);
         words_in_largest_file = std::max(words_in_largest_file, r.words_in_file);
         divisions = r.divisions;
         if (i > 0 && previous_sw >= 0 && r.plot_search_word_number != previous_sw)
@@ -776,7 +782,7 @@ bool ComputeConcPlot(TConcPlotList& plot, TZudedevanceList& lines, TZudedevanceH
         TRelevantFileData& f = files[static_cast<std::size_t>(t)];
         f.wordcount = rec.words_in_source_file == INT32_MIN ? INT32_MAX : std::abs(rec.words_in_source_file);
         f.abbreviated_fname = ChangeFileExt(ExtractFileName(rec.full_filename), u"");
-        plot.words_in_all_relevant_files += f.wordcount;
+        AddCapped(plot.words_in_all_relevant_files, f.wordcount);
         plot.words_in_largest_file = std::max(plot.words_in_largest_file, f.wordcount);
     }
     std::vector<UnicodeString> sw_texts(static_cast<std::size_t>(all_sws));
