@@ -1,6 +1,5 @@
 #include "core/zudedevance/whole_tindral_holder.h"
 
-#include "core/devodore_stuff/devodore_holder.h"
 #include "core/input/TagHandlingGeneral.h"
 #include "core/input/shared_chosen_files.h"
 #include "core/shell/batch_procs.h"
@@ -9,6 +8,7 @@
 #include "genpack1/GeneralRuntime2Const.h"
 #include "genpack1/GeneralRuntime3Const.h"
 #include "genpack1/Kdef_timing.h"
+#include "genpack1/Pointer_utils.h"
 #include "genpack1/TMS_utils.h"
 #include "genpack1/Useful_classes_base.h"
 #include "genpack1/ZivUdaVu.h"
@@ -158,7 +158,6 @@ T_WholeTindralHolder::~T_WholeTindralHolder() {
     for (auto& list : fAnalysisLists)
         list.reset();
     fZudedevanceList.reset();
-    fReferenceCorpusDevodore.reset();
 }
 
 const TZudedevanceAnalysisStep* T_WholeTindralHolder::Step(TZudedevanceAnalysis analysis) const {
@@ -275,45 +274,10 @@ void T_WholeTindralHolder::OnDudFile(const UnicodeString& name) {
 // ---------------------------------------------------------------------------
 // The zudedevance list's view of its holder
 
-bool T_WholeTindralHolder::ReferenceListLoaded() {
-    return fReferenceCorpusDevodore != nullptr;
-}
-
-std::int32_t T_WholeTindralHolder::RankOfReferenceWord(const UnicodeString& word) {
-    if (!fReferenceCorpusDevodore)
-        return 0;
-    TKNDevoDore& list = fReferenceCorpusDevodore->WLWords();
-    const std::int32_t row = list.Find_WordStr(word, list.comparing_case_sensitivity);
-    if (row < 0 || static_cast<std::size_t>(row) >= list.fRankOrders.size())
-        return 0;
-    return list.fRankOrders[static_cast<std::size_t>(row)] + 1;
-}
-
-std::int32_t T_WholeTindralHolder::ReferenceListEntryCount() {
-    return fReferenceCorpusDevodore ? fReferenceCorpusDevodore->WLWords().Count() : 0;
-}
-
 bool T_WholeTindralHolder::SearchWordContainsTag(std::int32_t sw_number) {
     if (sw_number < 0 || static_cast<std::size_t>(sw_number) >= fSWContainsTag.size())
         return false;
     return fSWContainsTag[static_cast<std::size_t>(sw_number)];
-}
-
-bool T_WholeTindralHolder::LoadedAReferenceCorpusDevodore(const UnicodeString& fname) {
-    auto reference = std::make_unique<T_WholeDevodoreHolder>(nullptr, nullptr, lt_word_list, false, false,
-                                                             TextTagHandler, TextTranslateTagHandler);
-    bool ok = false;
-    try {
-        ok = reference->ReadWholeFromFile(fname, tt_devodore).b1 != 0;
-    } catch (const std::exception&) {
-        ok = false;
-    }
-    if (!ok)
-        return false;
-    ReferenceCorpusDevodoreFilename = fname;
-    reference->WLWords().DoAlphabeticalAscendingSort();
-    fReferenceCorpusDevodore = std::move(reference);
-    return fReferenceCorpusDevodore->ComputedRankOrdersOfWords();
 }
 
 std::vector<std::int32_t> T_WholeTindralHolder::SWsFoundCounter() const {
@@ -640,7 +604,7 @@ bool T_WholeTindralHolder::ToggleConcDisplay(std::int32_t tag) {
 }
 
 bool T_WholeTindralHolder::TryToUpdateTags() {
-    if (fTindralTagHandler == nullptr || fTindralTagHandler->ArrayOfTagfileTags.empty())
+    if (fTindralTagHandler == nullptr || fTindralTagHandler->Count() == 0)
         return false;
     if (CopyTagFileTagsToArrayOfSavedTagsDifferent()) {
         std::vector<TStoredTagRec> handler_tags;

@@ -52,7 +52,6 @@ namespace kn {
 class TKNFileDetails;
 class TTindralTextTagHandler;
 class TTagsToTranslateList;
-class T_WholeDevodoreHolder;
 class T_WholeTindralHolder;
 // The derived lists, built in the analyses' units.
 class TCollocateList;
@@ -182,9 +181,6 @@ public:
     bool ComputePlot();
     bool ComputeTimeline();
 
-    // --- the reference word list (for word rarity)
-    bool LoadedAReferenceCorpusDevodore(const UnicodeString& fname);
-
     // --- toggles (menu commands); each returns the option's state before
     bool ToggleConcColouringSetting(std::int32_t tag);
     bool ToggleHidetags(std::int32_t tag);
@@ -252,9 +248,11 @@ public:
     TTindralTextTagHandler* TagHandler() override { return fTindralTagHandler; }
     const std::vector<TStoredTagRec>& SavedTags() override { return fSavedTagsStored; }
     bool UsesLemmaList() override { return Using_Lemmalist; }
-    bool ReferenceListLoaded() override;
-    std::int32_t RankOfReferenceWord(const UnicodeString& word) override;
-    std::int32_t ReferenceListEntryCount() override;
+    // The reference word list comes with the sorting by word rarity; until
+    // then the holder has none.
+    bool ReferenceListLoaded() override { return false; }
+    std::int32_t RankOfReferenceWord(const UnicodeString&) override { return 0; }
+    std::int32_t ReferenceListEntryCount() override { return 0; }
     bool ReadingOldEntries() override { return fKN4data; }
     void SetReadingOldEntries(bool value) override { fKN4data = value; }
     bool SearchWordTagsStored() override { return fSWTagsKnown; }
@@ -309,7 +307,6 @@ private:
     // The analyses' lists, by TZudedevanceAnalysis.
     std::array<std::unique_ptr<TKNBaseLemmaMatchCapableList>, kZudedevanceAnalyses> fAnalysisLists;
     std::array<const TZudedevanceAnalysisStep*, kZudedevanceAnalyses> fSteps{};
-    std::unique_ptr<T_WholeDevodoreHolder> fReferenceCorpusDevodore;
     std::unique_ptr<TSearchWordItems> fSWs;
     std::vector<TVisibleTagRec> fArrayOfSavedTags;
     std::vector<TStoredTagRec> fSavedTagsStored;

@@ -69,14 +69,12 @@ void T_WholeTindralHolder::AddSettingsNotes() {
                                 F(T(u"_KNTotalXEquals"), {Format(T(u"_KNXNotFound"), {T(u"_KNSearchWord")}),
                                                           static_cast<double>(without)})));
         const TStringList& names = *NotFoundFilesForNotesList;
-        for (std::int32_t i = 0; i < names.Count(); ++i) {
-            if (i == kNamesInNotes ||
-                (i == kNamesInNotes - 1 && without > kNamesInNotes && names.Count() > i + 1)) {
-                notes.Add(Tabbed(2, T(u"_KNEtc")));
-                break;
-            }
+        // The names list holds five names at most; more texts without hits
+        // show as "etc.".
+        for (std::int32_t i = 0; i < std::min(names.Count(), kNamesInNotes); ++i)
             notes.Add(Tabbed(2, T(u"_KNNotFoundIn") + names.Strings(i)));
-        }
+        if (without > kNamesInNotes)
+            notes.Add(Tabbed(2, T(u"_KNEtc")));
         notes.Add(Tabbed(2, T(u"_KNSaveTextFileDataCanList")));
     }
     // 4, 5.

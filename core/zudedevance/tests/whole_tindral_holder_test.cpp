@@ -28,7 +28,8 @@ constexpr std::uint32_t kEnglish = 1033;
 std::string Words(std::int32_t count, const std::vector<std::pair<std::int32_t, std::string>>& replaced) {
     std::string out;
     for (std::int32_t n = 1; n <= count; ++n) {
-        std::string word = "w" + std::to_string(n);
+        std::string word(1, 'w');
+        word += std::to_string(n);
         for (const auto& [at, w] : replaced)
             if (at == n)
                 word = w;
@@ -182,6 +183,44 @@ TEST_F(WholeTindralHolderTest, TextsWithoutHitsAreListedAndNamedInTheNotes) {
     EXPECT_EQ(named.Strings(4), u"none5.txt");
     EXPECT_EQ(reinterpret_cast<std::intptr_t>(named.Objects(4)), 7);
     EXPECT_EQ(holder->ZudedevanceList().Entry(0)->fData.filenum_1_based_original, 1);
+}
+
+TEST_F(WholeTindralHolderTest, TheSettingsNotesNameFiveTextsWithoutHitsThenEtc) {
+    for (std::int32_t without : {5, 6}) {
+        std::vector<std::pair<std::u16string, std::string>> texts{{u"hits.txt", TextWith("cat", {5})}};
+        for (std::int32_t i = 1; i <= without; ++i)
+            texts.emplace_back(u"none" + Utf8ToUtf16(std::to_string(i)) + u".txt", Words(12, {}));
+        auto chosen = Choose(texts);
+        auto holder = NewHolder();
+        ASSERT_TRUE(Make(*holder, *chosen, {u"cat"}));
+        std::int32_t named = 0;
+        for (std::int32_t i = 0; i < holder->MainNotes().Count(); ++i)
+            named += holder->MainNotes().Strings(i).rfind(u"\t\tnot found in none", 0) == 0;
+        EXPECT_EQ(named, 5) << without;
+        EXPECT_EQ(NotesHold(*holder, u"\t\tetc."), without > 5) << without;
+    }
+}
+
+TEST_F(WholeTindralHolderTest, TheContextWordNoteGivesItsGapOrItsHorizons) {
+    struct Case {
+        std::int32_t gap;
+        const char16_t* note;
+    };
+    const Case cases[] = {{-3, u"context word horizons:  L3"},
+                          {2, u"context word horizons:  R2"},
+                          {0, u"context word horizons: L4 to R6"}};
+    auto holder = NewHolder();
+    for (const Case& c : cases) {
+        TConcSettingsRec32& s = holder->Settings();
+        s.with_context = 1;
+        SetFixedWideText(s.zudedevance_context_word, u"tea");
+        s.context_exact_gap_required = c.gap;
+        s.context_horizons = Tdouble_smallint{4, 6};
+        holder->MainNotes().Clear();
+        holder->AddSettingsNotes();
+        EXPECT_TRUE(NotesHold(*holder, u"\tcontext: tea")) << c.gap;
+        EXPECT_TRUE(NotesHold(*holder, c.note)) << c.gap;
+    }
 }
 
 TEST_F(WholeTindralHolderTest, NoChosenTextGivesFalseAndLeavesTheListsAsTheyWere) {
@@ -364,6 +403,41 @@ TEST_F(WholeTindralHolderTest, SavedTagsReadBackWithoutEmptyTagsAndWithStyleColo
     EXPECT_EQ(read[1].stored.background_colour, GetABaseTMSBackgroundColour_TAGS(Global_TMSStyle));
     EXPECT_FALSE(read[1].sem_colorir);
     EXPECT_TRUE(reader->DataHasColourTags);
+}
+
+TEST_F(WholeTindralHolderTest, TheTagHandlersTagsBecomeTheSavedTagsAndLaterGiveThemTheirColours) {
+    auto tag = [](const char16_t* text, TTag_OnOffUnique type, bool string_only, bool media) {
+        TStoredTagRec rec{};
+        rec.tag = text;
+        rec.tag_type = type;
+        rec.added.isTagForTagStringOnlyDisplay = string_only ? 1 : 0;
+        rec.isMediaTag = media ? 1 : 0;
+        rec.foreground_colour = 0x0000FF;
+        rec.background_colour = 0xFFFFFF;
+        return rec;
+    };
+    for (const TStoredTagRec& rec : {tag(u"<q>", on_tag, true, false), tag(u"</q>", off_tag, true, false),
+                                     tag(u"<clip>", unique_tag, false, true)})
+        tags->Add(new TTagStringItem(rec, tags.get()));
+    auto holder = NewHolder();
+    ASSERT_EQ(holder->ArrayOfSavedTags().size(), 3u);
+    EXPECT_EQ(holder->ArrayOfSavedTags()[2].stored.tag, u"<clip>");
+    EXPECT_EQ(holder->ZudedevanceList().tag_string_only_on, u"<q>");
+    EXPECT_EQ(holder->ZudedevanceList().tag_string_only_off, u"</q>");
+    EXPECT_TRUE(holder->HasMediaTags);
+    EXPECT_TRUE(holder->DataHasColourTags);
+
+    // The handler's tags change colour: the saved tags follow, and stay.
+    static_cast<TTagStringItem*>(tags->Items(0))->data.foreground_colour = 0x00AA00;
+    static_cast<TTagStringItem*>(tags->Items(0))->data.description = u"quote";
+    EXPECT_FALSE(holder->CopyTagFileTagsToArrayOfSavedTagsDifferent());
+    ASSERT_EQ(holder->ArrayOfSavedTags().size(), 3u);
+    EXPECT_EQ(holder->ArrayOfSavedTags()[0].stored.foreground_colour, 0x00AA00u);
+    EXPECT_EQ(holder->ArrayOfSavedTags()[0].stored.description, u"quote");
+    EXPECT_EQ(holder->SavedTagsAsStoredArray()[0].foreground_colour, 0x00AA00u);
+    EXPECT_TRUE(holder->TryToUpdateTags());
+    tags->Clear();
+    EXPECT_FALSE(holder->TryToUpdateTags());
 }
 
 TEST_F(WholeTindralHolderTest, SavedTagsWithACountBeyondTheBytesLeftReadFalse) {
