@@ -543,6 +543,9 @@ protected:
         WholeTindralHolderTest::TearDown();
     }
     static void RegisterCollocates(std::int32_t* computed) {
+        // The test's section is to be the last of the file: the plot, whose
+        // section would follow it, is left out.
+        UnregisterZudedevanceAnalysis(za_plot);
         TZudedevanceAnalysisStep step;
         step.analysis = za_collocates;
         step.compute = [computed](T_WholeTindralHolder& h) {
