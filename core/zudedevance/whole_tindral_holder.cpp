@@ -8,6 +8,7 @@
 #include "core/zudedevance/timeline_list.h"
 #include "core/zudedevance/zudedevance_clusters.h"
 #include "core/zudedevance/zudedevance_patterns.h"
+#include "core/zudedevance/zudedevance_plot_list.h"
 #include "genpack1/GeneralRuntime1Const.h"
 #include "genpack1/GeneralRuntime2Const.h"
 #include "genpack1/GeneralRuntime3Const.h"
@@ -67,6 +68,7 @@ std::map<TZudedevanceAnalysis, TZudedevanceAnalysisStep>& Registry() {
         RegisterCollocateAnalysis();
         RegisterZudedevanceClusters();
         RegisterZudedevancePatterns();
+        RegisterZudedevancePlot();
         RegisterZudedevanceTimeline();
     }
     return steps;

@@ -952,9 +952,4 @@ void RegisterZudedevancePlot() {
     RegisterZudedevanceAnalysis(step);
 }
 
-namespace {
-// The holder learns of the plot as soon as this unit is part of the program.
-const bool plot_registered = (RegisterZudedevancePlot(), true);
-} // namespace
-
 } // namespace kn

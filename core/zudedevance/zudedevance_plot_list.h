@@ -198,7 +198,8 @@ bool ComputeConcPlot(TConcPlotList& plot, TZudedevanceList& lines, TZudedevanceH
                      const TGeneralPlotSettings& settings, std::int32_t divisions, bool After_Options_Chosen);
 
 // Registers the plot with the zudedevance holder (list, computation and
-// ".tdr" section 13); called once before the first holder is made.
+// ".tdr" section 13). The holder does it on first use; calling it again
+// replaces the step with the same one.
 void RegisterZudedevancePlot();
 
 } // namespace kn

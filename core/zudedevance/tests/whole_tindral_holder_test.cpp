@@ -5,9 +5,11 @@
 #include "core/input/shared_chosen_files.h"
 #include "core/shell/tests/log_capture.h"
 #include "core/zudedevance/collocate_list.h"
+#include "core/zudedevance/timeline_list.h"
 #include "core/zudedevance/whole_tindral_holder.h"
 #include "core/zudedevance/zudedevance_clusters.h"
 #include "core/zudedevance/zudedevance_patterns.h"
+#include "core/zudedevance/zudedevance_plot_list.h"
 #include "genpack1/TMS_utils.h"
 #include "genpack1/my_types_mini.h"
 #include "platform/testing/temp_file_fixture.h"
@@ -543,9 +545,6 @@ protected:
         WholeTindralHolderTest::TearDown();
     }
     static void RegisterCollocates(std::int32_t* computed) {
-        // The test's section is to be the last of the file: the plot, whose
-        // section would follow it, is left out.
-        UnregisterZudedevanceAnalysis(za_plot);
         TZudedevanceAnalysisStep step;
         step.analysis = za_collocates;
         step.compute = [computed](T_WholeTindralHolder& h) {
@@ -695,6 +694,15 @@ TEST_F(WholeTindralHolderTest, TheSamplesAnalysesAreSavedAndReadBackWithTheirRow
     conc.cluster_n_min = 2;
     conc.cluster_n_max = 3;
     conc.cluster_settings.min_freq = 2;
+    // Only these three analyses: the plot's overall row is rebuilt on reading.
+    UnregisterZudedevanceAnalysis(za_plot);
+    UnregisterZudedevanceAnalysis(za_timeline);
+    struct Restore {
+        ~Restore() {
+            RegisterZudedevancePlot();
+            RegisterZudedevanceTimeline();
+        }
+    } restore;
     const std::string samples = KN_TEST_SOURCE_DIR "/../../../samples/";
     TKNFileDetails chosen(false, tt_tindral);
     for (const char* name :
