@@ -2,6 +2,7 @@
 
 #include "genpack1/GeneralRuntime1Const.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/win/codepages.h"
 #include "platform/win/collation.h"
 
 #include <algorithm>
@@ -304,5 +305,20 @@ const std::array<TStreamWriteFunct, 2> Global_StreamWriteFuncts = {
     [](TStream& s, const void* p) { StreamWritePAnsichar(s, As<char>(p)); },
     [](TStream& s, const void* p) { StreamWritePChar(s, As<char16_t>(p)); },
 };
+
+void* NewTextInForm(const UnicodeString& text, bool wide, uint32_t code_page) {
+    if (wide)
+        return Global_NewFuncts[1](text.c_str());
+    const std::string bytes = UnicodeToCodePage(code_page, text);
+    return Global_NewFuncts[0](bytes.c_str());
+}
+
+UnicodeString TextInForm(const void* text, bool wide, uint32_t code_page) {
+    if (text == nullptr)
+        return {};
+    if (wide)
+        return UnicodeString(static_cast<const char16_t*>(text));
+    return CodePageToUnicode(code_page, static_cast<const char*>(text));
+}
 
 } // namespace kn

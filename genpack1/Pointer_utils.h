@@ -98,6 +98,12 @@ extern const std::array<TDeleteFunct, 2> Global_DeleteFuncts;
 extern const std::array<TComparePosFunct, 2> Global_ComparePosFuncts;
 extern const std::array<TCompareLCIDFunct, 2> Global_CompareLCIDFuncts;
 extern const std::array<TCompareLCIDWordPrefixSuffix, 2> Global_CompareLCIDWordPrefixSuffixs;
+
+// A new zero-terminated text in a list's text form: UTF-16 when wide, else
+// in the code page given; freed by Global_DeleteFuncts of that form.
+void* NewTextInForm(const UnicodeString& text, bool wide, uint32_t code_page);
+// The text of such a text; empty for none.
+UnicodeString TextInForm(const void* text, bool wide, uint32_t code_page);
 extern const std::array<TCompareWordPrefixSuffix, 2> Global_CompareWordPrefixSuffixs;
 extern const std::array<TCompareFunct, 2> Global_CompareFuncts;
 extern const std::array<TStreamReadFunct, 2> Global_StreamReadFuncts;

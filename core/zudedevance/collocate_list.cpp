@@ -170,18 +170,11 @@ void TCollocateEntry::ClearLemmaData() {
 }
 
 UnicodeString TCollocateEntry::TextAsString(const void* text) const {
-    if (!text)
-        return {};
-    if (texts_wide_)
-        return UnicodeString(static_cast<const char16_t*>(text));
-    return CodePageToUnicode(Parent ? Parent->CodePage() : CP_ACP, static_cast<const char*>(text));
+    return TextInForm(text, texts_wide_, Parent ? Parent->CodePage() : CP_ACP);
 }
 
 void* TCollocateEntry::NewText(const UnicodeString& text) const {
-    if (texts_wide_)
-        return Global_NewFuncts[1](text.c_str());
-    const std::string bytes = UnicodeToCodePage(Parent ? Parent->CodePage() : CP_ACP, text);
-    return Global_NewFuncts[0](bytes.c_str());
+    return NewTextInForm(text, texts_wide_, Parent ? Parent->CodePage() : CP_ACP);
 }
 
 void TCollocateEntry::ConvertEntryToUnicode(std::uint32_t cp) {
@@ -1055,12 +1048,7 @@ struct TLineCounter {
         return WithoutMarkup(HitTextOfLine(entry.LineAsString(), entry.fData));
     }
 
-    UnicodeString TextOf(const void* p, bool wide) const {
-        if (!p)
-            return {};
-        return wide ? UnicodeString(static_cast<const char16_t*>(p))
-                    : CodePageToUnicode(lines.CodePage(), static_cast<const char*>(p));
-    }
+    UnicodeString TextOf(const void* p, bool wide) const { return TextInForm(p, wide, lines.CodePage()); }
 
     void Count(TZudedevanceEntry& entry, std::int32_t leftmost, std::int32_t rightmost) {
         if (!entry.fData.conc_line)
@@ -1174,10 +1162,7 @@ bool ComputeCollocatesOfLines(TZudedevanceList& lines, TCollocateList& collocate
     // Rows, in key order.
     const bool wide = lines.IsTextFormatUnicode();
     const auto new_text = [&](const std::u16string& text) -> void* {
-        if (wide)
-            return Global_NewFuncts[1](text.c_str());
-        const std::string bytes = UnicodeToCodePage(lines.CodePage(), UnicodeString(text));
-        return Global_NewFuncts[0](bytes.c_str());
+        return NewTextInForm(UnicodeString(text), wide, lines.CodePage());
     };
     std::vector<UnicodeString> sws_found;
     const std::vector<TStoredTagRec>* tags = holder ? &holder->SavedTags() : nullptr;

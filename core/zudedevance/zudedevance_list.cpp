@@ -486,14 +486,8 @@ TCollocateWordAtSpanRec TZudedevanceList::CollocateWordAtSpan(const TTindralEntr
                 word = static_cast<const char16_t*>(head);
         }
     }
-    const auto made = [&](const UnicodeString& text) -> void* {
-        if (wide)
-            return Global_NewFuncts[1](text.c_str());
-        const std::string bytes = UnicodeToCodePage(CodePage(), text);
-        return Global_NewFuncts[0](bytes.c_str());
-    };
-    result.word = made(word);
-    result.tag_text = made(tag_text);
+    result.word = NewTextInForm(word, wide, CodePage());
+    result.tag_text = NewTextInForm(tag_text, wide, CodePage());
     return result;
 }
 

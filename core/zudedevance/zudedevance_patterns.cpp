@@ -170,18 +170,11 @@ void TPatternsList::Remove(std::int32_t index) {
 }
 
 void* TPatternsList::NewText(const UnicodeString& text) const {
-    if (IsTextFormatUnicode())
-        return Global_NewFuncts[1](text.c_str());
-    const std::string bytes = UnicodeToCodePage(CodePage(), text);
-    return Global_NewFuncts[0](bytes.c_str());
+    return NewTextInForm(text, IsTextFormatUnicode(), CodePage());
 }
 
 UnicodeString TPatternsList::TextOf(const void* p, bool wide) const {
-    if (!p)
-        return {};
-    if (wide)
-        return UnicodeString(static_cast<const char16_t*>(p));
-    return CodePageToUnicode(CodePage(), static_cast<const char*>(p));
+    return TextInForm(p, wide, CodePage());
 }
 
 TPatternEntryRec TPatternsList::PatternData(std::int32_t ARow) const {

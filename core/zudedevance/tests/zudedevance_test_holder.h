@@ -102,10 +102,7 @@ inline std::unique_ptr<TZudedevanceList> NewTindralList(TTestTindralHolder& hold
 
 // A new zero-terminated text of the list's width (8-bit in code page 1252).
 inline void* NewLineText(const UnicodeString& text, bool wide) {
-    if (wide)
-        return Global_NewFuncts[1](text.c_str());
-    const std::string bytes = UnicodeToCodePage(1252, text);
-    return Global_NewFuncts[0](bytes.c_str());
+    return NewTextInForm(text, wide, 1252);
 }
 
 // A line record as the search makes it: the line, the hit at the midpoint
