@@ -735,5 +735,88 @@ TEST_F(WholeTindralHolderTest, TheSamplesAnalysesAreSavedAndReadBackWithTheirRow
     EXPECT_TRUE(SaveBytes(*reader, u"analyses_again.tdr") == bytes);
 }
 
+// The plot's rows and points as a comparable text: every stored field, both
+// names and each point with its context.
+std::string PlotEntryImage(const TZudedevancePlotEntry& entry) {
+    const TVersion21PlotEntryRecFixed& fixed = entry.data;
+    std::string image(reinterpret_cast<const char*>(&fixed), sizeof fixed);
+    image += '|' + Utf16ToUtf8(entry.data.plot_filename) + '|' + Utf16ToUtf8(entry.data.plot_sw_string) + '|';
+    if (const TGeneralPlotDataList* points = entry.data.general_PlotEntryList.get()) {
+        image += std::to_string(points->plot_divisions) + ' ' + std::to_string(points->range_of_words);
+        for (std::int32_t i = 0; i < points->Count(); ++i) {
+            const TV2GeneralPlotDataRec point = points->GetAPlot(i);
+            image += ';' + std::to_string(point.position) + ':' + Utf16ToUtf8(point.context_string);
+        }
+    }
+    return image;
+}
+
+std::vector<std::string> PlotRowImages(TConcPlotList& plot) {
+    std::vector<std::string> rows;
+    for (std::int32_t i = 0; i < plot.Count(); ++i)
+        rows.push_back(PlotEntryImage(*static_cast<TZudedevancePlotEntry*>(plot.Get(i))));
+    return rows;
+}
+
+std::string TimelineEntryImage(const TTimeLineDataRec& d) {
+    std::string image(reinterpret_cast<const char*>(&d.Fixed()), sizeof(TTimeLineDataRec_fixed));
+    image.append(reinterpret_cast<const char*>(d.hitsandWCounts.data()),
+                 d.hitsandWCounts.size() * sizeof(THitAndWordCountRec));
+    return image + '|' + Utf16ToUtf8(d.searchword);
+}
+
+std::vector<std::string> TimelineImages(TTimelineList& timeline) {
+    std::vector<std::string> images{TimelineEntryImage(timeline.OverallTimeLineEntry().data)};
+    for (std::int32_t i = 0; i < timeline.Count(); ++i)
+        images.push_back(TimelineEntryImage(static_cast<TTimeLineEntry*>(timeline.Get(i))->data));
+    return images;
+}
+
+TEST_F(WholeTindralHolderTest, TheSamplesPlotAndTimelineAreSavedAndReadBackWithTheirRows) {
+    SetFastMinimalProcessing(false, tt_tindral);
+    const std::string samples = KN_TEST_SOURCE_DIR "/../../../samples/";
+    TKNFileDetails chosen(false, tt_tindral);
+    for (const char* name :
+         {"harbour_utf8.txt", "bakery_cp1252.txt", "river_utf8_bom.txt", "weather_utf16le.txt"})
+        ASSERT_TRUE(chosen.ToolAddAFile(Utf8ToUtf16(samples + name)));
+    auto holder = NewHolder();
+    ASSERT_TRUE(Make(*holder, chosen, {u"the"}));
+    ASSERT_TRUE(holder->PlotComputed());
+    ASSERT_TRUE(holder->TimeLineComputed());
+    TConcPlotList& plot = *holder->ConcPlotList();
+    TTimelineList& timeline = *holder->TimeLineList();
+    ASSERT_EQ(plot.Count(), 4); // one row per text
+    ASSERT_GT(timeline.Count(), 0);
+    const std::string bytes = SaveBytes(*holder, u"plot.tdr");
+
+    auto reader = NewHolder();
+    ASSERT_TRUE(ReadFile(*reader, u"plot.tdr"));
+    // Sections 13 and 15 were announced and read.
+    ASSERT_TRUE(reader->PlotComputed());
+    ASSERT_TRUE(reader->TimeLineComputed());
+    TConcPlotList& read_plot = *reader->ConcPlotList();
+    EXPECT_EQ(PlotRowImages(read_plot), PlotRowImages(plot));
+    EXPECT_EQ(TimelineImages(*reader->TimeLineList()), TimelineImages(timeline));
+    EXPECT_EQ(read_plot.OverallCount(grid_conc_plot), plot.OverallCount(grid_conc_plot));
+
+    // The overall entry is rebuilt from the rows on reading: the same
+    // numbers and points, under the plain overall name where the computed
+    // one carried its single search word.
+    EXPECT_EQ(plot.OverallPlotEntry->data.plot_filename, u"the (Overall)");
+    EXPECT_EQ(read_plot.OverallPlotEntry->data.plot_filename, u"Overall");
+    plot.OverallPlotEntry->data.plot_filename = u"Overall";
+    EXPECT_EQ(PlotEntryImage(*read_plot.OverallPlotEntry), PlotEntryImage(*plot.OverallPlotEntry));
+
+    // That name is then the only difference in the whole file, and a file
+    // read once saves the same bytes however often it is read again.
+    const std::string renamed = SaveBytes(*holder, u"renamed.tdr");
+    EXPECT_NE(renamed, bytes);
+    const std::string again = SaveBytes(*reader, u"again.tdr");
+    EXPECT_TRUE(again == renamed);
+    auto third = NewHolder();
+    ASSERT_TRUE(ReadFile(*third, u"again.tdr"));
+    EXPECT_TRUE(SaveBytes(*third, u"third.tdr") == again);
+}
+
 } // namespace
 } // namespace kn
