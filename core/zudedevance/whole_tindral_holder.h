@@ -216,6 +216,11 @@ public:
     // the file-info file, opens it in the text editor and notes its name.
     // From the menu the two text lists are first brought in line.
     void CopyFilenameDetailsToNotepad(const UnicodeString& AGoodConcFilename, bool as_menu_choice);
+    // Gives each line that still points at the placeholder text the name
+    // its text has in an older saved zudedevance of the same search; the
+    // placeholder leaves the texts with hits. False when the file is missing
+    // or unreadable.
+    bool RepairLostFilenames(const UnicodeString& AGoodConcFilename);
 
     // --- the ".tdr" sections of this holder
     bool SaveSavedTags(TStream& Stream);

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -28,6 +29,8 @@ constexpr char16_t kTab = u'\t';
 // The notes name at most this many texts without hits.
 constexpr std::int32_t kNamesInNotes = 5;
 constexpr std::int32_t kStopListKind = 2;
+// The name a line's text has when its real name was lost.
+constexpr char16_t kLostFilename[] = u"lost_filename.txt";
 // Texts the message catalogue does not hold in this wording.
 constexpr char16_t kNFoundForWord[] = u"%.0n %s found for '%s' (%.2n %%)";
 constexpr char16_t kNCharactersSaved[] = u"%.0n characters saved per entry";
@@ -310,9 +313,10 @@ bool T_WholeTindralHolder::CopyFilenamesToChosenTexts(TSharedChosenFilesClass& C
 
 void T_WholeTindralHolder::CopyFilenameDetailsToNotepad(const UnicodeString& AGoodConcFilename,
                                                         bool as_menu_choice) {
-    (void)AGoodConcFilename;
-    if (as_menu_choice)
+    if (as_menu_choice) {
+        RepairLostFilenames(AGoodConcFilename);
         CheckBothTextFileListsUptoDate();
+    }
     const UnicodeString words = u"\"" + fSWs->AllTypedSearchWordsAsOne(false) + u"\"";
     const TTindralFilenamelist& with = *fTextFilesWithSearchWord;
     const TUnusedFileList& without = *fTextFilesWithoutSearchWord;
@@ -340,6 +344,60 @@ void T_WholeTindralHolder::CopyFilenameDetailsToNotepad(const UnicodeString& AGo
     const char16_t* folder = GetDefaultFolder(current_tool_var);
     TryToEdit(0, file, folder != nullptr ? folder : u"");
     AddOneLaterNote(u"Statistics List: " + file, u"CopyFilenameDetailsToNotepad");
+}
+
+bool T_WholeTindralHolder::RepairLostFilenames(const UnicodeString& AGoodConcFilename) {
+    if (AGoodConcFilename.empty() || !FileExists(AGoodConcFilename))
+        return false;
+    T_WholeTindralHolder good(MainFile.ListType, TextTranslateTagHandler, fTindralTagHandler, Using_Lemmalist,
+                              Using_Stoplist);
+    good.CopyUnicodeSettingsFrom(*this);
+    if (good.ReadWholeFromFile(AGoodConcFilename, tt_tindral).b1 == 0)
+        return false;
+    // The first good line of each (word, text, byte) answers for all of
+    // them: a hash instead of a scan of the good lines per line.
+    using Key = std::tuple<std::int32_t, std::int32_t, std::int32_t>;
+    const auto key_of = [](const TTindralEntryRec& d) {
+        return Key{d.word_num, d.filenum_1_based_original, d.byte_position};
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& k) const {
+            std::uint64_t h = static_cast<std::uint32_t>(std::get<0>(k));
+            h = h * 0x9E3779B97F4A7C15ULL ^ static_cast<std::uint32_t>(std::get<1>(k));
+            h = h * 0x9E3779B97F4A7C15ULL ^ static_cast<std::uint32_t>(std::get<2>(k));
+            return static_cast<std::size_t>(h ^ (h >> 29));
+        }
+    };
+    TZudedevanceList& good_lines = *good.fZudedevanceList;
+    std::unordered_map<Key, std::int32_t, KeyHash> first_good;
+    first_good.reserve(static_cast<std::size_t>(good_lines.Count()));
+    for (std::int32_t i = 0; i < good_lines.Count(); ++i)
+        first_good.emplace(key_of(good_lines.Entry(i)->fData), i);
+
+    TTindralFilenamelist& with = *fTextFilesWithSearchWord;
+    for (std::int32_t i = with.Count() - 1; i >= 0; --i)
+        if (ExtractFileName(with.GetFullFilename(i, false)) == kLostFilename)
+            with.Remove(i);
+    const TTindralFilenamelist& good_texts = *good.fTextFilesWithSearchWord;
+    for (std::int32_t r = 0; r < fZudedevanceList->Count(); ++r) {
+        ProcessPendingMessages();
+        TTindralEntryRec& line = fZudedevanceList->Entry(r)->fData;
+        const auto found = first_good.find(key_of(line));
+        if (found == first_good.end())
+            continue;
+        const std::int32_t good_text = good_lines.Entry(found->second)->fData.filenum_1_based_original - 1;
+        const UnicodeString name = good_texts.GetFullFilename(good_text, true);
+        std::int32_t row = with.IndexOfAFilename(name, false);
+        if (row < 0) {
+            with.Add(new TTindralFilenameEntry(&with, good_texts.GetEntryRec(good_text, true)), nullptr);
+            row = with.Count() - 1;
+        }
+        line.filenum_1_based_original = row + 1;
+        with.SetOriginalFilenumber(row);
+    }
+    fZudedevanceList->Dud_TDR_Filenames_found = false;
+    with.EnsureOrderTableAllocated();
+    return true;
 }
 
 } // namespace kn

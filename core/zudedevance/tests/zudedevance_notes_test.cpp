@@ -245,5 +245,44 @@ TEST_F(ZudedevanceNotesTest, TheSourceTextListGoesToTheEditorAndIntoTheNotes) {
     EXPECT_TRUE(noted);
 }
 
+TEST_F(ZudedevanceNotesTest, LostTextNamesAreRepairedFromAnOlderSavedZudedevance) {
+    // The texts still listed beside the placeholder when the repair runs.
+    const std::vector<std::vector<UnicodeString>> kept{{u"a.txt", u"b.txt"}, {u"a.txt"}, {}};
+    for (const std::vector<UnicodeString>& keep : kept) {
+        auto holder =
+            Zudedevance({{u"a.txt", TextWith(20, "cat", {5, 9})}, {u"b.txt", TextWith(20, "cat", {3})}});
+        ASSERT_TRUE(holder->SaveToFile(Path(u"good.tdr"), 600, 800, 96));
+        TTindralFilenamelist& with = holder->TextFilesWithSearchWord();
+        TZudedevanceList& lines = holder->ZudedevanceList();
+        ASSERT_EQ(lines.Count(), 3);
+        std::vector<UnicodeString> names;
+        for (std::int32_t r = 0; r < lines.Count(); ++r)
+            names.push_back(with.GetFullFilename(lines.Entry(r)->fData.filenum_1_based_original - 1, true));
+
+        // The texts not kept lose their names: the lines keep their numbers,
+        // and the placeholder stands in the list.
+        for (std::int32_t i = with.Count() - 1; i >= 0; --i)
+            if (std::find(keep.begin(), keep.end(), ExtractFileName(with.GetFullFilename(i, false))) ==
+                keep.end())
+                with.Remove(i);
+        with.Add(new TTindralFilenameEntry(&with, 100, Path(u"lost_filename.txt"), 0, 3, fc_UTF16, 0),
+                 nullptr);
+        with.SetOriginalFilenumber(with.Count() - 1);
+        with.EnsureOrderTableAllocated();
+        lines.Dud_TDR_Filenames_found = true;
+
+        EXPECT_FALSE(holder->RepairLostFilenames(Path(u"missing.tdr")));
+        EXPECT_TRUE(lines.Dud_TDR_Filenames_found);
+        ASSERT_TRUE(holder->RepairLostFilenames(Path(u"good.tdr"))) << keep.size();
+        EXPECT_EQ(RowOf(with, u"lost_filename.txt"), -1) << keep.size();
+        EXPECT_EQ(with.Count(), 2) << keep.size();
+        for (std::int32_t r = 0; r < lines.Count(); ++r)
+            EXPECT_EQ(with.GetFullFilename(lines.Entry(r)->fData.filenum_1_based_original - 1, true),
+                      names[r])
+                << keep.size() << " line " << r;
+        EXPECT_FALSE(lines.Dud_TDR_Filenames_found) << keep.size();
+    }
+}
+
 } // namespace
 } // namespace kn
