@@ -700,6 +700,7 @@ bool T_WholeTindralHolder::MergeWith(TKorvaneholder& Another, const UnicodeStrin
     fTextFilesWithSearchWord->EnsureOrderTableAllocated();
     for (std::int32_t i = 0; i < other->fTextFilesWithoutSearchWord->Count(); ++i)
         fTextFilesWithoutSearchWord->AddOne(other->fTextFilesWithoutSearchWord->GetEntry(i));
+    CheckBothTextFileListsUptoDate();
     // 6.
     return TKorvaneholder::MergeWith(Another, AnothersFilename);
 }

@@ -51,6 +51,7 @@
 namespace kn {
 
 class TKNFileDetails;
+class TSharedChosenFilesClass;
 class TTindralTextTagHandler;
 class TTagsToTranslateList;
 class T_WholeTindralHolder;
@@ -204,6 +205,22 @@ public:
     // Loads the stop list when the tool wants it; called before collocates
     // and patterns.
     void EnsureStopListReady();
+    // The texts with hits count the lines that still point at them; a text
+    // no line points at stays among them and is listed once among the texts
+    // without hits. The texts with hits end sorted by name.
+    void CheckBothTextFileListsUptoDate();
+    // The chosen texts become the texts with hits that still exist on disk;
+    // true when some were chosen and every existing one was added.
+    bool CopyFilenamesToChosenTexts(TSharedChosenFilesClass& ChosenTexts);
+    // Writes the texts with and without hits, with their words and hits, to
+    // the file-info file, opens it in the text editor and notes its name.
+    // From the menu the two text lists are first brought in line.
+    void CopyFilenameDetailsToNotepad(const UnicodeString& AGoodConcFilename, bool as_menu_choice);
+    // Gives each line that still points at the placeholder text the name
+    // its text has in an older saved zudedevance of the same search; the
+    // placeholder leaves the texts with hits. False when the file is missing
+    // or unreadable.
+    bool RepairLostFilenames(const UnicodeString& AGoodConcFilename);
 
     // --- the ".tdr" sections of this holder
     bool SaveSavedTags(TStream& Stream);

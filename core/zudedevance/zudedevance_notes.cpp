@@ -2,19 +2,25 @@
 // its search words taken from the search, its saved tags kept in step with
 // the tag handler, and the stop list made ready for collocates and patterns.
 #include "core/input/TagHandlingGeneral.h"
+#include "core/input/shared_chosen_files.h"
 #include "core/zudedevance/whole_tindral_holder.h"
 #include "genpack1/GeneralRuntime3Const.h"
 #include "genpack1/TMS_utils.h"
 #include "genpack1/ZivUdaVu.h"
 #include "genpack1/my_types_mini.h"
+#include "genpack3/file_editing.h"
 #include "lemmatiser/lemmatiser.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/win/messages.h"
 #include "sharedbuf/sharedbuf_accessors.h"
 #include "sharedbuf/sharedbuf_records.h"
 #include "sharedbuf/sharedbuf_tables.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <tuple>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace kn {
 namespace {
@@ -23,6 +29,8 @@ constexpr char16_t kTab = u'\t';
 // The notes name at most this many texts without hits.
 constexpr std::int32_t kNamesInNotes = 5;
 constexpr std::int32_t kStopListKind = 2;
+// The name a line's text has when its real name was lost.
+constexpr char16_t kLostFilename[] = u"lost_filename.txt";
 // Texts the message catalogue does not hold in this wording.
 constexpr char16_t kNFoundForWord[] = u"%.0n %s found for '%s' (%.2n %%)";
 constexpr char16_t kNCharactersSaved[] = u"%.0n characters saved per entry";
@@ -240,6 +248,156 @@ void T_WholeTindralHolder::EnsureStopListReady() {
         return;
     LoadedOne(tt_tindral, file, kStopListKind, nullptr, nullptr, nullptr, nullptr,
               TextSettings_Language().lcid, GetStopListSettings(tt_tindral).case_sensitivity, false);
+}
+
+// ---------------------------------------------------------------------------
+// The source texts: kept in line with the lines, and handed over
+
+void T_WholeTindralHolder::CheckBothTextFileListsUptoDate() {
+    // Names are compared in full while this runs.
+    const std::uint8_t full_path = fSettings.show_full_filename_path;
+    fSettings.show_full_filename_path = 1;
+    TTindralFilenamelist& with = *fTextFilesWithSearchWord;
+    const std::int32_t texts = with.Count();
+    std::unordered_map<UnicodeString, std::int32_t> row_of_name;
+    row_of_name.reserve(static_cast<std::size_t>(texts));
+    for (std::int32_t i = 0; i < texts; ++i) {
+        with.SetStillInZudedevance(i, false, false);
+        with.SetHits(i, false, 0);
+        row_of_name.emplace(with.GetFullFilename(i, false), i);
+    }
+    std::vector<std::int32_t> lines_of_text(static_cast<std::size_t>(texts), 0);
+    for (std::int32_t r = 0; r < fZudedevanceList->Count(); ++r) {
+        ProcessPendingMessages();
+        const std::int32_t file = fZudedevanceList->Entry(r)->fData.filenum_1_based_original - 1;
+        const auto found = row_of_name.find(with.GetFullFilename(file, true));
+        if (found == row_of_name.end())
+            continue;
+        with.SetStillInZudedevance(found->second, false, true);
+        ++lines_of_text[static_cast<std::size_t>(found->second)];
+    }
+    // A text is listed without hits once, however often this runs.
+    std::unordered_set<UnicodeString> without;
+    for (std::int32_t i = 0; i < fTextFilesWithoutSearchWord->Count(); ++i)
+        without.insert(fTextFilesWithoutSearchWord->GetEntry(i).filename);
+    for (std::int32_t i = texts - 1; i >= 0; --i) {
+        if (with.GetStillInZudedevance(i, false)) {
+            with.SetHits(i, false, lines_of_text[static_cast<std::size_t>(i)]);
+            continue;
+        }
+        TUnusedFileRec rec;
+        rec.filename = with.GetFullFilename(i, false);
+        if (without.insert(rec.filename).second)
+            fTextFilesWithoutSearchWord->AddOne(rec);
+    }
+    if (with.Count() > 1) {
+        with.Set1Sort(main_sort, 1);
+        with.DoASort(1, 0, with.Count() - 1);
+    }
+    fSettings.show_full_filename_path = full_path;
+}
+
+bool T_WholeTindralHolder::CopyFilenamesToChosenTexts(TSharedChosenFilesClass& ChosenTexts) {
+    ChosenTexts.ClearThem();
+    bool all_added = true;
+    for (std::int32_t i = 0; i < fTextFilesWithSearchWord->Count(); ++i) {
+        ProcessPendingMessages();
+        const UnicodeString name = fTextFilesWithSearchWord->GetFullFilename(i, false);
+        // A missing text is skipped; the answer then tells that not all of
+        // the texts went over.
+        if (!FileExists(name) || !ChosenTexts.ToolAddAFile(name))
+            all_added = false;
+    }
+    return ChosenTexts.FileCount() > 0 && all_added;
+}
+
+void T_WholeTindralHolder::CopyFilenameDetailsToNotepad(const UnicodeString& AGoodConcFilename,
+                                                        bool as_menu_choice) {
+    if (as_menu_choice) {
+        RepairLostFilenames(AGoodConcFilename);
+        CheckBothTextFileListsUptoDate();
+    }
+    const UnicodeString words = u"\"" + fSWs->AllTypedSearchWordsAsOne(false) + u"\"";
+    const TTindralFilenamelist& with = *fTextFilesWithSearchWord;
+    const TUnusedFileList& without = *fTextFilesWithoutSearchWord;
+    TStringList text;
+    text.Add(Format(u"zudedevancing %s", {words}));
+    text.Add(F(u"%.0n texts contain %s", {static_cast<double>(with.Count()), words}));
+    for (std::int32_t i = 0; i < with.Count(); ++i) {
+        const TTindralFilenameEntryRecPlus rec = with.GetEntryRec(i, false);
+        const UnicodeString hits = rec.hits_this_file == 1
+                                       ? UnicodeString(u"1 hit")
+                                       : F(u"%.0n hits", {static_cast<double>(rec.hits_this_file)});
+        text.Add(F(u"(%.0n) %s", {static_cast<double>(i + 1), rec.full_filename}) + kTab +
+                 F(u"%.0n words", {static_cast<double>(rec.words_in_source_file)}) + kTab + hits);
+    }
+    text.Add(F(u"%.0n texts do not contain %s", {static_cast<double>(without.Count()), words}));
+    for (std::int32_t i = 0; i < without.Count(); ++i) {
+        const TUnusedFileRec rec = without.GetEntry(i);
+        UnicodeString line = F(u"(%.0n) %s", {static_cast<double>(i + 1), rec.filename});
+        if (rec.old.wordcount > 0)
+            line += kTab + F(u"%.0n words", {static_cast<double>(rec.old.wordcount)});
+        text.Add(line);
+    }
+    const UnicodeString file = FileInfoFilename();
+    text.SaveToFile(file, TTextEncoding::teUnicode);
+    const char16_t* folder = GetDefaultFolder(current_tool_var);
+    TryToEdit(0, file, folder != nullptr ? folder : u"");
+    AddOneLaterNote(u"Statistics List: " + file, u"CopyFilenameDetailsToNotepad");
+}
+
+bool T_WholeTindralHolder::RepairLostFilenames(const UnicodeString& AGoodConcFilename) {
+    if (AGoodConcFilename.empty() || !FileExists(AGoodConcFilename))
+        return false;
+    T_WholeTindralHolder good(MainFile.ListType, TextTranslateTagHandler, fTindralTagHandler, Using_Lemmalist,
+                              Using_Stoplist);
+    good.CopyUnicodeSettingsFrom(*this);
+    if (good.ReadWholeFromFile(AGoodConcFilename, tt_tindral).b1 == 0)
+        return false;
+    // The first good line of each (word, text, byte) answers for all of
+    // them: a hash instead of a scan of the good lines per line.
+    using Key = std::tuple<std::int32_t, std::int32_t, std::int32_t>;
+    const auto key_of = [](const TTindralEntryRec& d) {
+        return Key{d.word_num, d.filenum_1_based_original, d.byte_position};
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& k) const {
+            std::uint64_t h = static_cast<std::uint32_t>(std::get<0>(k));
+            h = h * 0x9E3779B97F4A7C15ULL ^ static_cast<std::uint32_t>(std::get<1>(k));
+            h = h * 0x9E3779B97F4A7C15ULL ^ static_cast<std::uint32_t>(std::get<2>(k));
+            return static_cast<std::size_t>(h ^ (h >> 29));
+        }
+    };
+    TZudedevanceList& good_lines = *good.fZudedevanceList;
+    std::unordered_map<Key, std::int32_t, KeyHash> first_good;
+    first_good.reserve(static_cast<std::size_t>(good_lines.Count()));
+    for (std::int32_t i = 0; i < good_lines.Count(); ++i)
+        first_good.emplace(key_of(good_lines.Entry(i)->fData), i);
+
+    TTindralFilenamelist& with = *fTextFilesWithSearchWord;
+    for (std::int32_t i = with.Count() - 1; i >= 0; --i)
+        if (ExtractFileName(with.GetFullFilename(i, false)) == kLostFilename)
+            with.Remove(i);
+    const TTindralFilenamelist& good_texts = *good.fTextFilesWithSearchWord;
+    for (std::int32_t r = 0; r < fZudedevanceList->Count(); ++r) {
+        ProcessPendingMessages();
+        TTindralEntryRec& line = fZudedevanceList->Entry(r)->fData;
+        const auto found = first_good.find(key_of(line));
+        if (found == first_good.end())
+            continue;
+        const std::int32_t good_text = good_lines.Entry(found->second)->fData.filenum_1_based_original - 1;
+        const UnicodeString name = good_texts.GetFullFilename(good_text, true);
+        std::int32_t row = with.IndexOfAFilename(name, false);
+        if (row < 0) {
+            with.Add(new TTindralFilenameEntry(&with, good_texts.GetEntryRec(good_text, true)), nullptr);
+            row = with.Count() - 1;
+        }
+        line.filenum_1_based_original = row + 1;
+        with.SetOriginalFilenumber(row);
+    }
+    fZudedevanceList->Dud_TDR_Filenames_found = false;
+    with.EnsureOrderTableAllocated();
+    return true;
 }
 
 } // namespace kn
