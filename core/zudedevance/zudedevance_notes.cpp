@@ -25,6 +25,13 @@
 namespace kn {
 namespace {
 
+// A horizon as the notes write it: its side, then how far ("L5").
+UnicodeString Horizon(char16_t side, std::int32_t words) {
+    UnicodeString text(1, side);
+    text += IntToStr(words);
+    return text;
+}
+
 constexpr char16_t kTab = u'\t';
 // The notes name at most this many texts without hits.
 constexpr std::int32_t kNamesInNotes = 5;
@@ -87,10 +94,9 @@ void T_WholeTindralHolder::AddSettingsNotes() {
     }
     // 4, 5.
     notes.Add(Tabbed(1, F(kNCharactersSaved, {static_cast<double>(fSettings.characters_to_save_on_disk)})));
-    notes.Add(
-        Tabbed(1, Format(std::u16string_view(kXToY),
-                         {T(u"_KNCollocateHorizons"), u"L" + IntToStr(fSettings.colloc_horizons.to_left),
-                          u"R" + IntToStr(fSettings.colloc_horizons.to_right)})));
+    notes.Add(Tabbed(1, Format(std::u16string_view(kXToY),
+                               {T(u"_KNCollocateHorizons"), Horizon(u'L', fSettings.colloc_horizons.to_left),
+                                Horizon(u'R', fSettings.colloc_horizons.to_right)})));
     // 6, 7: context and exclusion words.
     if (fSettings.with_context != 0) {
         notes.Add(
@@ -98,15 +104,15 @@ void T_WholeTindralHolder::AddSettingsNotes() {
         const std::int32_t gap = fSettings.context_exact_gap_required;
         if (gap < 0)
             notes.Add(Tabbed(1, Format(u"%s %s", {UnicodeString(kContextWordHorizons) + u": ",
-                                                  u"L" + IntToStr(std::abs(gap))})));
+                                                  Horizon(u'L', std::abs(gap))})));
         else if (gap > 0)
             notes.Add(Tabbed(
-                1, Format(u"%s %s", {UnicodeString(kContextWordHorizons) + u": ", u"R" + IntToStr(gap)})));
+                1, Format(u"%s %s", {UnicodeString(kContextWordHorizons) + u": ", Horizon(u'R', gap)})));
         else
-            notes.Add(Tabbed(1, Format(std::u16string_view(kXToY),
-                                       {UnicodeString(kContextWordHorizons),
-                                        u"L" + IntToStr(fSettings.context_horizons.to_left),
-                                        u"R" + IntToStr(fSettings.context_horizons.to_right)})));
+            notes.Add(Tabbed(
+                1, Format(std::u16string_view(kXToY), {UnicodeString(kContextWordHorizons),
+                                                       Horizon(u'L', fSettings.context_horizons.to_left),
+                                                       Horizon(u'R', fSettings.context_horizons.to_right)})));
     }
     if (fSettings.with_exclusion != 0)
         notes.Add(Tabbed(1, T(u"_KNExcluding") + u":" + FixedWideText(fSettings.exclusion_word)));
@@ -317,7 +323,9 @@ void T_WholeTindralHolder::CopyFilenameDetailsToNotepad(const UnicodeString& AGo
         RepairLostFilenames(AGoodConcFilename);
         CheckBothTextFileListsUptoDate();
     }
-    const UnicodeString words = u"\"" + fSWs->AllTypedSearchWordsAsOne(false) + u"\"";
+    UnicodeString words(u"\"");
+    words += fSWs->AllTypedSearchWordsAsOne(false);
+    words += u'"';
     const TTindralFilenamelist& with = *fTextFilesWithSearchWord;
     const TUnusedFileList& without = *fTextFilesWithoutSearchWord;
     TStringList text;
