@@ -4,6 +4,7 @@
 // spreadsheet headings, and its rows saved and read back.
 #include "core/input/TagHandlingGeneral.h"
 #include "core/input/shared_chosen_files.h"
+#include "core/zudedevance/tests/zudedevance_test_holder.h"
 #include "core/zudedevance/timeline_list.h"
 #include "core/zudedevance/whole_tindral_holder.h"
 #include "genpack1/JulianDateRoutines.h"
@@ -82,28 +83,14 @@ protected:
         RegisterZudedevanceTimeline();
         saved_tool_ = current_tool_var;
         current_tool_var = tt_tindral;
-        SetupSharedbufSharing();
-        SetAllDefaults();
-        SetConvertTextFileOptions(0);
-        SetUseUserFilter(false, tt_tindral);
-        SetRandomising(false);
-        SetFastMinimalProcessing(true, tt_tindral);
+        test_support::UseZudedevanceSearchDefaults();
         SetCarryoutProcedureTagBoolean(kTimelineProcedureTag, true);
         SetTimeLinePlotBase(tlpb_months);
-        TTextsett_rec32 text{};
-        GetTextSettings(text);
-        text.language_info.lcid = kEnglish;
-        text.language_info.win_codepage = 1252;
-        text.Language_Requires_Unicode = 0;
+        TTextsett_rec32 text = test_support::EnglishCodePageTextSettings();
         BogStandardColours(text.language_info.cores);
         text.standard_markers[1].auto_process = 1;
         SetTextSettings(text);
-        GetConcSaveRec(conc_);
-        conc_.avoid_hits_within_X_words = -1;
-        conc_.characters_to_save_on_disk = 80;
-        conc_.with_context = 0;
-        conc_.with_exclusion = 0;
-        conc_.entries_wanted_per_sw = 1000;
+        conc_ = test_support::EveryHitConcSettings();
         SetConcSaveRec(conc_);
         tags_ = std::make_unique<TTindralTextTagHandler>(kEnglish, 1252);
     }

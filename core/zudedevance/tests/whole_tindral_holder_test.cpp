@@ -5,6 +5,7 @@
 #include "core/input/shared_chosen_files.h"
 #include "core/shell/tests/log_capture.h"
 #include "core/zudedevance/collocate_list.h"
+#include "core/zudedevance/tests/zudedevance_test_holder.h"
 #include "core/zudedevance/timeline_list.h"
 #include "core/zudedevance/whole_tindral_holder.h"
 #include "core/zudedevance/zudedevance_clusters.h"
@@ -62,29 +63,15 @@ protected:
         TempFileFixture::SetUp();
         saved_tool_ = current_tool_var;
         current_tool_var = tt_tindral;
-        SetupSharedbufSharing();
-        SetAllDefaults();
-        SetConvertTextFileOptions(0);
-        SetUseUserFilter(false, tt_tindral);
-        SetRandomising(false);
-        SetFastMinimalProcessing(true, tt_tindral);
-        TTextsett_rec32 text{};
-        GetTextSettings(text);
-        text.language_info.lcid = kEnglish;
-        text.language_info.win_codepage = 1252;
-        text.Language_Requires_Unicode = 0;
+        test_support::UseZudedevanceSearchDefaults();
+        TTextsett_rec32 text = test_support::EnglishCodePageTextSettings();
         // The colours a user's settings have (a reader repairs equal ones).
         BogStandardColours(text.language_info.cores);
         // The sentence ends are found automatically, as their marker "auto"
         // says.
         text.standard_markers[1].auto_process = 1;
         SetTextSettings(text);
-        GetConcSaveRec(conc);
-        conc.avoid_hits_within_X_words = -1;
-        conc.characters_to_save_on_disk = 80;
-        conc.with_context = 0;
-        conc.with_exclusion = 0;
-        conc.entries_wanted_per_sw = 1000;
+        conc = test_support::EveryHitConcSettings();
         tags = std::make_unique<TTindralTextTagHandler>(kEnglish, 1252);
     }
     void TearDown() override {

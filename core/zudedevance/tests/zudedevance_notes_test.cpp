@@ -2,6 +2,7 @@
 // to the chosen texts, and listed for the text editor.
 #include "core/input/TagHandlingGeneral.h"
 #include "core/input/shared_chosen_files.h"
+#include "core/zudedevance/tests/zudedevance_test_holder.h"
 #include "core/zudedevance/whole_tindral_holder.h"
 #include "genpack1/my_types_mini.h"
 #include "platform/testing/scoped_env.h"
@@ -45,26 +46,9 @@ protected:
         TempFileFixture::SetUp();
         saved_tool_ = current_tool_var;
         current_tool_var = tt_tindral;
-        SetupSharedbufSharing();
-        SetAllDefaults();
-        SetConvertTextFileOptions(0);
-        SetUseUserFilter(false, tt_tindral);
-        SetRandomising(false);
-        SetFastMinimalProcessing(true, tt_tindral);
-        TTextsett_rec32 text{};
-        GetTextSettings(text);
-        text.language_info.lcid = kEnglish;
-        text.language_info.win_codepage = 1252;
-        text.Language_Requires_Unicode = 0;
-        SetTextSettings(text);
-        TConcSettingsRec32 conc{};
-        GetConcSaveRec(conc);
-        conc.avoid_hits_within_X_words = -1;
-        conc.characters_to_save_on_disk = 80;
-        conc.with_context = 0;
-        conc.with_exclusion = 0;
-        conc.entries_wanted_per_sw = 1000;
-        SetConcSaveRec(conc);
+        test_support::UseZudedevanceSearchDefaults();
+        SetTextSettings(test_support::EnglishCodePageTextSettings());
+        SetConcSaveRec(test_support::EveryHitConcSettings());
         tags_ = std::make_unique<TTindralTextTagHandler>(kEnglish, 1252);
     }
     void TearDown() override {

@@ -14,6 +14,7 @@
 #include "genpack1/search_engines_do.h"
 #include "genpack3/headingsU.h"
 #include "platform/win/codepages.h"
+#include "sharedbuf/sharedbuf.h"
 #include "sharedbuf/sharedbufShareUnit1.h"
 #include "sharedbuf/sharedbuf_defaults.h"
 
@@ -47,6 +48,41 @@ public:
 private:
     tool_type saved_tool_;
 };
+
+// The shared settings a search test runs on: the defaults, with no text
+// conversion, user filter, sampling or analyses.
+inline void UseZudedevanceSearchDefaults() {
+    SetupSharedbufSharing();
+    SetAllDefaults();
+    SetConvertTextFileOptions(0);
+    SetUseUserFilter(false, tt_tindral);
+    SetRandomising(false);
+    SetFastMinimalProcessing(true, tt_tindral);
+}
+
+// The shared text settings as they stand, for English in code page 1252.
+inline TTextsett_rec32 EnglishCodePageTextSettings() {
+    TTextsett_rec32 text{};
+    GetTextSettings(text);
+    text.language_info.lcid = 1033;
+    text.language_info.win_codepage = 1252;
+    text.Language_Requires_Unicode = 0;
+    return text;
+}
+
+// The shared zudedevance settings keeping every hit (no near-hit gap, no
+// context or exclusion words, up to 1,000 lines a word), in lines of 80
+// characters.
+inline TConcSettingsRec32 EveryHitConcSettings() {
+    TConcSettingsRec32 conc{};
+    GetConcSaveRec(conc);
+    conc.avoid_hits_within_X_words = -1;
+    conc.characters_to_save_on_disk = 80;
+    conc.with_context = 0;
+    conc.with_exclusion = 0;
+    conc.entries_wanted_per_sw = 1000;
+    return conc;
+}
 
 class TTestTindralHolder : public TKorvaneholder, public TZudedevanceHolderAccess {
 public:
