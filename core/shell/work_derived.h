@@ -222,4 +222,15 @@ std::int32_t AddNamedSheet(const UnicodeString& name);
 bool ExportRowWanted(const TKNExportSettings& settings, std::int32_t r);
 bool ExportColumnWanted(const TKNExportSettings& settings, std::int32_t c);
 
+// For a younger sister that owns its rows, whose Remove override takes a
+// row out of the list and frees it: the row is taken out through the
+// sister's own Remove, then deleted.
+template <class List> void RemoveAndFreeRow(List& list, std::int32_t index) {
+    TKNBaseListObject* row = index >= 0 && index < list.Count() ? list.Get(index) : nullptr;
+    if (row)
+        list.Put(index, nullptr);
+    list.TKNYoungerSister::Remove(index);
+    delete row;
+}
+
 } // namespace kn

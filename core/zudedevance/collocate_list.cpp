@@ -469,11 +469,7 @@ TKNBaseListObject* TCollocateList::CreateEntry() {
 }
 
 void TCollocateList::Remove(std::int32_t index) {
-    TKNBaseListObject* row = index >= 0 && index < Count() ? Get(index) : nullptr;
-    if (row)
-        Put(index, nullptr);
-    TKNYoungerSister::Remove(index);
-    delete row;
+    RemoveAndFreeRow(*this, index);
 }
 
 TZudedevanceHolderAccess* TCollocateList::Holder() const {

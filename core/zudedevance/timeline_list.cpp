@@ -135,11 +135,7 @@ TKNBaseListObject* TTimelineList::CreateEntry() {
 }
 
 void TTimelineList::Remove(std::int32_t index) {
-    TKNBaseListObject* row = index >= 0 && index < Count() ? Get(index) : nullptr;
-    if (row)
-        Put(index, nullptr);
-    TKNYoungerSister::Remove(index);
-    delete row;
+    RemoveAndFreeRow(*this, index);
 }
 
 void TTimelineList::ClearOverallData() {

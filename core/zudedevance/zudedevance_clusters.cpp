@@ -198,11 +198,7 @@ TKNBaseListObject* TZudedevanceClusterList::CreateEntry() {
 }
 
 void TZudedevanceClusterList::Remove(std::int32_t index) {
-    TKNBaseListObject* row = index >= 0 && index < Count() ? Get(index) : nullptr;
-    if (row)
-        Put(index, nullptr);
-    TKNYoungerSister::Remove(index);
-    delete row;
+    RemoveAndFreeRow(*this, index);
 }
 
 void* TZudedevanceClusterList::NewText(const UnicodeString& text) const {

@@ -162,11 +162,7 @@ TKNBaseListObject* TPatternsList::CreateEntry() {
 }
 
 void TPatternsList::Remove(std::int32_t index) {
-    TKNBaseListObject* row = index >= 0 && index < Count() ? Get(index) : nullptr;
-    if (row)
-        Put(index, nullptr);
-    TKNYoungerSister::Remove(index);
-    delete row;
+    RemoveAndFreeRow(*this, index);
 }
 
 void* TPatternsList::NewText(const UnicodeString& text) const {

@@ -366,16 +366,6 @@ std::int32_t AbsoluteCount(std::int32_t value) {
     return value < 0 ? -value : value;
 }
 
-// The rows' lists are freed by the lists that hold them; Remove takes a row
-// out and frees it.
-template <class List> void RemoveAndFree(List& list, std::int32_t index) {
-    TKNBaseListObject* row = index >= 0 && index < list.Count() ? list.Get(index) : nullptr;
-    if (row)
-        list.Put(index, nullptr);
-    list.TKNYoungerSister::Remove(index);
-    delete row;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -505,7 +495,7 @@ TKNBaseListObject* TKWPlotList::CreateEntry() {
 }
 
 void TKWPlotList::Remove(std::int32_t index) {
-    RemoveAndFree(*this, index);
+    RemoveAndFreeRow(*this, index);
 }
 
 TKWPlot_entry_rec TKWPlotList::PlotData(std::int32_t ARow) const {
@@ -676,7 +666,7 @@ TKNBaseListObject* TKWLinkList::CreateEntry() {
 }
 
 void TKWLinkList::Remove(std::int32_t index) {
-    RemoveAndFree(*this, index);
+    RemoveAndFreeRow(*this, index);
 }
 
 TKWLink_entry_rec TKWLinkList::LinkData(std::int32_t ARow) const {
@@ -739,7 +729,7 @@ TKNBaseListObject* TKWClusterList::CreateEntry() {
 }
 
 void TKWClusterList::Remove(std::int32_t index) {
-    RemoveAndFree(*this, index);
+    RemoveAndFreeRow(*this, index);
 }
 
 TKWLinkClusterRec TKWClusterList::ClusterData(std::int32_t ARow) const {
