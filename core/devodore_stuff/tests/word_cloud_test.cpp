@@ -286,7 +286,10 @@ TEST_F(WordCloud, TheWordUnderTheMouseIsLitAndTheLightMovesOnTheNextCall) {
     // Empty parts, and pixels outside the grid, find nothing and put it out.
     EXPECT_EQ(cloud->ItemAt(*canvas, 1, 1), 0);
     EXPECT_EQ(canvas->pixels, before);
-    for (const TPoint p : {Point(-1, Px(mid.Y)), Point(Px(mid.X), -2), Point(600, 10), Point(10, 600)})
+    // A pixel left of or above the grid is not on its first block.
+    cloud->occupied[0][0] = 7;
+    ASSERT_EQ(cloud->ItemAt(*canvas, 1, 1), 7);
+    for (const TPoint p : {Point(-1, 1), Point(1, -2), Point(600, 10), Point(10, 600)})
         EXPECT_EQ(cloud->ItemAt(*canvas, p.X, p.Y), 0) << p.X << "," << p.Y;
 }
 
@@ -439,6 +442,18 @@ TEST_F(WordCloud, ACircleIsTheLargestSquareInTheWordsRectangle) {
     const TSize size{4 * t.size * 3 / 5, t.size * 4 / 3};
     EXPECT_NEAR(circle.Left + circle.Width() / 2, t.x + size.cx / 2, 1);
     EXPECT_NEAR(circle.Top + circle.Height() / 2, t.y + size.cy / 2, 1);
+}
+
+TEST_F(WordCloud, TheGridOfSquaresDotsTheMiddleOfEveryBlock) {
+    auto cloud = Cloud(10, 7);
+    cloud->DisplayGridOfSquares(*canvas);
+    const TColor dot = canvas->Pixel(1, 1);
+    EXPECT_NE(dot, kBackground);
+    for (int32_t y = 0; y < 7; ++y)
+        for (int32_t x = 0; x < 10; ++x) {
+            const bool middle = x % 3 == 1 && y % 3 == 1 && x < 9 && y < 6;
+            EXPECT_EQ(canvas->Pixel(x, y), middle ? dot : kBackground) << x << "," << y;
+        }
 }
 
 } // namespace
