@@ -150,6 +150,13 @@ private:
     }
 };
 
+// A stem with letters after it.
+std::u16string Word(std::u16string stem, std::initializer_list<char16_t> letters) {
+    for (const char16_t letter : letters)
+        stem.push_back(letter);
+    return stem;
+}
+
 // A list's cloud feed: row i + 1 as source number, then the empty datum;
 // it counts how often it was asked.
 struct TFeed {
@@ -212,9 +219,7 @@ TEST_F(WordCloud, TheLargestFontGrowsWithTheAreaAndShrinksWithTheItems) {
 
 TEST_F(WordCloud, FontSizesSpreadTheFrequencyRangeFromTheSmallestSizeUp) {
     for (int32_t f = 57; f >= 1; --f)
-        feed.rows.push_back({u"w" + std::u16string(1, char16_t(u'A' + (f % 26))) + u"x" +
-                                 std::u16string(1, char16_t(u'a' + f / 26)),
-                             f});
+        feed.rows.push_back({Word(u"w", {char16_t(u'A' + f % 26), u'x', char16_t(u'a' + f / 26)}), f});
     auto cloud = Cloud(3000, 960);
     Draw(*cloud);
     EXPECT_EQ(cloud->min_freq, 1);
@@ -364,7 +369,7 @@ TEST_F(WordCloud, RowsBeyondTheFirstThirdAreGreyAndHaveNoShape) {
 
 TEST_F(WordCloud, TenWordsThatFindNoPlaceStopTheDrawing) {
     for (int i = 0; i < 10; ++i)
-        feed.rows.push_back({u"enormouslylongword" + std::u16string(1, char16_t(u'a' + i)), 100});
+        feed.rows.push_back({Word(u"enormouslylongword", {char16_t(u'a' + i)}), 100});
     feed.rows.push_back({u"a", 1});
     {
         // In frequency order: the small word would fit, but is skipped.
@@ -391,7 +396,7 @@ TEST_F(WordCloud, TenWordsThatFindNoPlaceStopTheDrawing) {
 
 TEST_F(WordCloud, TheFirstTenRowsAreDrawnAgainLastFromRowTenDown) {
     for (int i = 0; i < 12; ++i)
-        feed.rows.push_back({u"w" + std::u16string(1, char16_t(u'a' + i)), 30 - i});
+        feed.rows.push_back({Word(u"w", {char16_t(u'a' + i)}), 30 - i});
     auto cloud = Cloud(900, 900);
     cloud->CloudSettings.background_shape = wc_roundRect;
     Draw(*cloud);
@@ -409,7 +414,7 @@ TEST_F(WordCloud, TheFirstTenRowsAreDrawnAgainLastFromRowTenDown) {
 
 TEST_F(WordCloud, PlacedWordsNeverShareABlock) {
     for (int i = 0; i < 200; ++i)
-        feed.rows.push_back({u"word" + std::u16string(1, char16_t(u'a' + i % 26)), 1 + i % 37});
+        feed.rows.push_back({Word(u"word", {char16_t(u'a' + i % 26)}), 1 + i % 37});
     auto cloud = Cloud(2000, 1600);
     Draw(*cloud);
     // Each source number's blocks form one filled box.
