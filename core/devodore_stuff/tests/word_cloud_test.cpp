@@ -4,6 +4,7 @@
 #include "core/devodore_stuff/word_cloud.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <map>
@@ -459,6 +460,27 @@ TEST_F(WordCloud, TheGridOfSquaresDotsTheMiddleOfEveryBlock) {
             const bool middle = x % 3 == 1 && y % 3 == 1 && x < 9 && y < 6;
             EXPECT_EQ(canvas->Pixel(x, y), middle ? dot : kBackground) << x << "," << y;
         }
+}
+
+TEST_F(WordCloud, OnceWordsAreSmallTheSearchStartsBeyondTheRadiusOfTheWordBefore) {
+    // Two big words take the middle and a ring; the small one then skips the
+    // rings near the middle, where it would have fitted above the first word.
+    feed.rows = {{u"aaaa", 100}, {u"bbbb", 99}, {u"c", 1}};
+    auto cloud = Cloud(600, 600);
+    Draw(*cloud);
+    ASSERT_GT(cloud->avoid_centre_radius, 20);
+    int32_t sum_x = 0, sum_y = 0, blocks = 0;
+    for (int32_t x = 0; x < cloud->blocks_horiz; ++x)
+        for (int32_t y = 0; y < cloud->blocks_vert; ++y)
+            if (cloud->occupied[x][y] == 3) {
+                sum_x += x;
+                sum_y += y;
+                ++blocks;
+            }
+    ASSERT_GT(blocks, 0);
+    const double dx = double(sum_x) / blocks - cloud->midblock.X;
+    const double dy = double(sum_y) / blocks - cloud->midblock.Y;
+    EXPECT_GE(std::hypot(dx, dy), cloud->avoid_centre_radius + 4);
 }
 
 } // namespace
