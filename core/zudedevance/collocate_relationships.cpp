@@ -411,6 +411,9 @@ std::int32_t T_WholeTindralHolder::ComputeAndSaveCollocatesForWholeDevoDore(cons
         } catch (const std::exception&) {
             made = false;
         }
+        // A stop asked for during the search ends the run before this word.
+        if (global_panic_state != panic_no_panic)
+            break;
         TCollocateList* collocates = holder->CollocateList();
         if (!made || !collocates ||
             !Within(collocates->Count(), script.min_collocate_list_total, script.max_collocate_list_total))

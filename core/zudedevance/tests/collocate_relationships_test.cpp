@@ -12,6 +12,7 @@
 #include "core/zudedevance/tests/zudedevance_test_holder.h"
 #include "core/zudedevance/whole_tindral_holder.h"
 #include "genpack1/logging_utilities.h"
+#include "genpack1/my_string_functions_numbers.h"
 #include "genpack1/my_types_mini.h"
 #include "platform/suite/Maths_routines.h"
 #include "platform/testing/temp_file_fixture.h"
@@ -22,6 +23,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -285,6 +287,324 @@ TEST_F(RelationshipTest, CollocateFilesStayInsideTheSaveFolder) {
         const std::filesystem::path p = std::filesystem::path(Utf16ToUtf8(file)).lexically_normal();
         EXPECT_EQ(p.parent_path(), std::filesystem::path(Utf16ToUtf8(folder)).lexically_normal());
     }
+}
+
+// ---------------------------------------------------------------------------
+// The holder: texts written here, zudedevances and word lists made from them
+
+constexpr std::uint32_t kEnglish = 1033;
+
+const std::string kText1 = "the cat sat on the mat and the cat ran to the dog";
+const std::string kText2 = "a cat and a dog sat";
+
+class RelationshipHolderTest : public TempFileFixture {
+protected:
+    RelationshipHolderTest() : TempFileFixture(u"collocate_relationships_holder") {}
+
+    void SetUp() override {
+        TempFileFixture::SetUp();
+        saved_tool_ = current_tool_var;
+        current_tool_var = tt_tindral;
+        test_support::UseZudedevanceSearchDefaults();
+        TTextsett_rec32 text = test_support::EnglishCodePageTextSettings();
+        text.numbers_included = 1;
+        text.Devodore_tag_treatment = wltt_exclude_tags;
+        SetTextSettings(text);
+        TDevodore_settings_rec words{};
+        GetDevodoreSettings(words);
+        words.case_sensitivity = cs_anyhow;
+        words.minimumWordLength = 1;
+        words.maximumWordLength = 50;
+        words.minimumWordFrequency = 1;
+        words.maximumWordFrequency = 1000000;
+        words.min_texts = 1;
+        words.tokenlimit = 1000;
+        SetDevodoreSettings(words);
+        TDevodore_index_settings_rec index{};
+        GetDevodoreIndexSettings(index);
+        index.relation_settings.recompute_total_tokens = 0;
+        SetDevodoreIndexSettings(index);
+        TConcSettingsRec32 conc = test_support::EveryHitConcSettings();
+        conc.colloc_horizons = Tdouble_smallint{3, 3};
+        conc.min_coll_freq = 1;
+        conc.min_colloc_texts = 1;
+        conc.min_coll_len = 1;
+        SetConcSaveRec(conc);
+        TConcgramMutualChecks checks{};
+        SetConcgramMutualChecks(checks);
+        tindral_tags = std::make_unique<TTindralTextTagHandler>(kEnglish, 1252);
+        word_tags = std::make_unique<TTextTagHandler>(kEnglish, 1252);
+        Write(u"one.txt", kText1);
+        Write(u"two.txt", kText2);
+    }
+    void TearDown() override {
+        global_panic_state = panic_no_panic;
+        current_tool_var = saved_tool_;
+        TempFileFixture::TearDown();
+    }
+
+    // A word list of the texts, as the word-list tool makes it.
+    std::unique_ptr<T_WholeDevodoreHolder> WordList(const std::vector<std::u16string>& names) {
+        TKNFileDetails chosen(false, tt_devodore);
+        for (const auto& name : names)
+            EXPECT_TRUE(chosen.ToolAddAFile(Path(name)));
+        current_tool_var = tt_devodore;
+        auto words = std::make_unique<T_WholeDevodoreHolder>(nullptr, nullptr, lt_word_list, false, false,
+                                                             word_tags.get(), nullptr);
+        std::int32_t converted = -1;
+        EXPECT_TRUE(words->MakeDevodore(chosen, simple_list, lt_word_list, converted));
+        current_tool_var = tt_tindral;
+        return words;
+    }
+    UnicodeString SavedWordList(const std::string& text) {
+        Write(u"ref.txt", text);
+        auto words = WordList({u"ref.txt"});
+        // Saved as the word-list tool saves it.
+        current_tool_var = tt_devodore;
+        EXPECT_TRUE(words->SaveToFile(Path(u"ref.lst"), 0, 0, 0));
+        current_tool_var = tt_tindral;
+        return Path(u"ref.lst");
+    }
+    // A holder with the collocates of "cat" in both texts.
+    std::unique_ptr<T_WholeTindralHolder> CatCollocates() {
+        auto holder = std::make_unique<T_WholeTindralHolder>(lt_zudedevance_list, nullptr, tindral_tags.get(),
+                                                             false, false);
+        TKNFileDetails chosen(false, tt_tindral);
+        EXPECT_TRUE(chosen.ToolAddAFile(Path(u"one.txt")));
+        EXPECT_TRUE(chosen.ToolAddAFile(Path(u"two.txt")));
+        TSearchWordItems items(TIgnore_tag{}, kEnglish, false);
+        items.AddedSearchWords(u"cat");
+        bool converted = false;
+        EXPECT_TRUE(holder->MakeZudedevance(chosen, items, false, false, simple_list, lt_zudedevance_list,
+                                            converted, 0, nullptr, nullptr, nullptr));
+        EXPECT_TRUE(holder->ComputeCollocates());
+        return holder;
+    }
+    static bool StatisticColumnsVisible(TCollocateList& list) {
+        bool all = true;
+        for (std::int32_t c = csc_first_statistic; c <= csc_last_statistic; ++c)
+            all = all && list.GridHeadings()->GetVisible(c);
+        return all;
+    }
+    static bool AnyStatisticColumnVisible(TCollocateList& list) {
+        for (std::int32_t c = csc_first_statistic; c <= csc_last_statistic; ++c)
+            if (list.GridHeadings()->GetVisible(c))
+                return true;
+        return false;
+    }
+    void SetScript(std::int32_t min_length, std::int32_t max_length, std::int32_t min_collocate_total = 1) {
+        TCollocateScriptSettings script{};
+        GetCollocateScriptSettings(script);
+        script.min_wordlength = min_length;
+        script.max_wordlength = max_length;
+        script.min_wordfreq = 2;
+        script.min_N_Files = 1;
+        script.min_collocate_list_total = 1;
+        script.min_collocate_total_column = min_collocate_total;
+        SetCollocateScriptSettings(script);
+    }
+    std::set<std::string> SavedFiles(std::u16string_view folder) const {
+        std::set<std::string> names;
+        const std::filesystem::path dir(Utf16ToUtf8(Path(folder)));
+        if (std::filesystem::exists(dir))
+            for (const auto& entry : std::filesystem::directory_iterator(dir))
+                names.insert(entry.path().filename().string());
+        return names;
+    }
+
+    std::unique_ptr<TTindralTextTagHandler> tindral_tags;
+    std::unique_ptr<TTextTagHandler> word_tags;
+    tool_type saved_tool_ = tt_tindral;
+};
+
+TEST_F(RelationshipHolderTest, TheRelationshipCommandOverASavedWordList) {
+    Write(u"not_a_list.lst", std::string(300, 'x'));
+    struct Case {
+        const char* what;
+        std::string reference_text; // empty: the file named is used as it is
+        std::u16string file;
+        std::int32_t error;
+        bool success;
+        bool flag_set;
+    };
+    const Case cases[] = {
+        {"good", "the cat cat sat on a mat and a dog ran to the dog", u"ref.lst", 0, true, true},
+        {"node absent", "the sat on a mat and a dog ran", u"ref.lst", kNodeNotInReferenceList, false, true},
+        {"unreadable", "", u"not_a_list.lst", 0, false, true},
+        {"missing", "", u"missing.lst", 0, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.reference_text.empty())
+            SavedWordList(c.reference_text);
+        auto holder = CatCollocates();
+        TCollocateList& list = *holder->CollocateList();
+        ASSERT_GT(list.Count(), 0);
+        UnicodeString details;
+        TRelationshipResult result{99, true};
+        holder->REComputeCollocateAssociation(Path(c.file), details, result, nullptr, false, cs_anyhow,
+                                              csc_total);
+        EXPECT_EQ(result.error, c.error);
+        EXPECT_EQ(result.success, c.success);
+        EXPECT_EQ(holder->preferred_column_for_joint, csc_total);
+        EXPECT_EQ(list.saved_relationships_computed, c.success);
+        EXPECT_EQ(holder->CollocateAssociationsComputed(), c.flag_set);
+        if (c.success) {
+            EXPECT_TRUE(StatisticColumnsVisible(list));
+            EXPECT_TRUE(list.ListModified.Contains(mod_computation));
+            // The node's own row is scored against the reference.
+            bool any_scored = false;
+            for (std::int32_t i = 0; i < list.Count(); ++i)
+                any_scored = any_scored || list.Entry(i)->data.further_data.association_values[0] != 0.0f;
+            EXPECT_TRUE(any_scored);
+        } else {
+            EXPECT_FALSE(AnyStatisticColumnVisible(list));
+        }
+    }
+}
+
+TEST_F(RelationshipHolderTest, OneFilePerWordWithinTheLengthLimits) {
+    auto words = WordList({u"one.txt", u"two.txt"});
+    struct Case {
+        std::int32_t min_length, max_length;
+        std::set<std::string> files;
+    };
+    // Words met at least twice: THE 4, CAT 3, AND 2, DOG 2, SAT 2, A 2.
+    const Case cases[] = {
+        {3, 3, {"AND.txt", "CAT.txt", "DOG.txt", "SAT.txt", "THE.txt"}},
+        {1, 1, {"A.txt"}},
+        {4, 50, {}},
+    };
+    std::int32_t n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.min_length);
+        SetScript(c.min_length, c.max_length);
+        const std::u16string folder = u"out" + std::u16string(1, static_cast<char16_t>(u'a' + n++));
+        auto holder = std::make_unique<T_WholeTindralHolder>(lt_zudedevance_list, nullptr, tindral_tags.get(),
+                                                             false, false);
+        const std::int32_t saved =
+            holder->ComputeAndSaveCollocatesForWholeDevoDore(Path(folder), words->WLWords(), words->Stats());
+        EXPECT_EQ(SavedFiles(folder), c.files);
+        EXPECT_EQ(saved, static_cast<std::int32_t>(c.files.size()));
+    }
+}
+
+TEST_F(RelationshipHolderTest, AWordsFileListsItsScoredCollocatesByLogLikelihood) {
+    auto words = WordList({u"one.txt", u"two.txt"});
+    SetScript(3, 3);
+    T_WholeTindralHolder holder(lt_zudedevance_list, nullptr, tindral_tags.get(), false, false);
+    ASSERT_EQ(holder.ComputeAndSaveCollocatesForWholeDevoDore(Path(u"out"), words->WLWords(), words->Stats()),
+              5);
+    const std::vector<UnicodeString> lines = Utf16Lines(Read(u"out/CAT.txt"));
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[0], u"collocates of CAT");
+    auto fields = [](const UnicodeString& line) {
+        std::vector<UnicodeString> out(1);
+        for (char16_t ch : line)
+            if (ch == u'\t')
+                out.emplace_back();
+            else
+                out.back() += ch;
+        return out;
+    };
+    const std::vector<UnicodeString> heading = fields(lines[1]);
+    ASSERT_GT(heading.size(), static_cast<std::size_t>(kRelationshipStatsCount));
+    for (std::int32_t s = 0; s < kRelationshipStatsCount; ++s)
+        EXPECT_EQ(heading[heading.size() - kRelationshipStatsCount + s], RelationshipAsString(s));
+    double previous = 1e30;
+    for (std::size_t i = 2; i < lines.size(); ++i) {
+        const std::vector<UnicodeString> row = fields(lines[i]);
+        ASSERT_EQ(row.size(), heading.size()) << Utf16ToUtf8(lines[i]);
+        // Each line begins with its word; the node itself is left out.
+        EXPECT_NE(row[0], u"CAT");
+        const UnicodeString& ll = row[row.size() - kRelationshipStatsCount + RelatStat_log_likelihood];
+        ASSERT_EQ(ll.size() - ll.find(u'.'), 4u) << Utf16ToUtf8(ll); // three decimals
+        const double value = std::stod(Utf16ToUtf8(ll));
+        EXPECT_LE(value, previous);
+        previous = value;
+    }
+    EXPECT_GT(lines.size(), 3u);
+}
+
+TEST_F(RelationshipHolderTest, AWordWhoseRowsAllFailGetsAFileOnlyWithARequirementLine) {
+    auto words = WordList({u"one.txt", u"two.txt"});
+    struct Case {
+        bool requirement;
+        std::int32_t saved;
+    };
+    const Case cases[] = {{true, 1}, {false, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.requirement);
+        // Only CAT, and no collocate total reaches 1,000.
+        SetScript(3, 3, 1000);
+        TCollocateScriptSettings script{};
+        GetCollocateScriptSettings(script);
+        script.min_wordfreq = 3;
+        script.max_wordfreq = 3;
+        SetCollocateScriptSettings(script);
+        TConcgramMutualChecks checks{};
+        checks.proc_settings[RelatStat_MI].do_it = c.requirement ? 1 : 0;
+        checks.proc_settings[RelatStat_MI].threshold = 3.0f;
+        SetConcgramMutualChecks(checks);
+        const std::u16string folder = c.requirement ? u"with" : u"without";
+        T_WholeTindralHolder holder(lt_zudedevance_list, nullptr, tindral_tags.get(), false, false);
+        EXPECT_EQ(
+            holder.ComputeAndSaveCollocatesForWholeDevoDore(Path(folder), words->WLWords(), words->Stats()),
+            c.saved);
+        if (!c.requirement) {
+            EXPECT_TRUE(SavedFiles(folder).empty());
+            continue;
+        }
+        EXPECT_EQ(SavedFiles(folder), std::set<std::string>{"CAT.txt"});
+        const std::vector<UnicodeString> lines = Utf16Lines(Read(folder + u"/CAT.txt"));
+        ASSERT_EQ(lines.size(), 3u);
+        EXPECT_EQ(lines[0], u"collocates of CAT");
+        EXPECT_EQ(lines[1], u"requirements = " + RelationshipRequirements(checks));
+        EXPECT_NE(lines[2].find(RelationshipAsString(RelatStat_DeltaPB)), UnicodeString::npos);
+    }
+}
+
+TEST_F(RelationshipHolderTest, AStopEndsTheRunAfterTheFileBeingSaved) {
+    auto words = WordList({u"one.txt", u"two.txt"});
+    SetScript(3, 3);
+    T_WholeTindralHolder holder(lt_zudedevance_list, nullptr, tindral_tags.get(), false, false);
+    std::vector<UnicodeString> messages;
+    holder.SetProgressShowProc([&](std::int32_t, std::int32_t, const UnicodeString& message) {
+        messages.push_back(message);
+        global_panic_state = panic_stop;
+    });
+    EXPECT_EQ(holder.ComputeAndSaveCollocatesForWholeDevoDore(Path(u"out"), words->WLWords(), words->Stats()),
+              1);
+    EXPECT_EQ(SavedFiles(u"out").size(), 1u);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find(u"saved OK"), UnicodeString::npos);
+}
+
+TEST_F(RelationshipHolderTest, NoFolderOrNoTextsSaveNothing) {
+    auto words = WordList({u"one.txt", u"two.txt"});
+    SetScript(3, 3);
+    Write(u"file", "x");
+    T_WholeTindralHolder holder(lt_zudedevance_list, nullptr, tindral_tags.get(), false, false);
+    // A folder that cannot be made (a file is in the way).
+    EXPECT_EQ(
+        holder.ComputeAndSaveCollocatesForWholeDevoDore(Path(u"file/out"), words->WLWords(), words->Stats()),
+        0);
+    TKNStatsList no_texts(nullptr);
+    EXPECT_EQ(holder.ComputeAndSaveCollocatesForWholeDevoDore(Path(u"out"), words->WLWords(), no_texts), 0);
+    EXPECT_TRUE(SavedFiles(u"out").empty());
+}
+
+TEST_F(RelationshipHolderTest, AWordWithASlashGivesAFileInsideTheSaveFolder) {
+    Write(u"three.txt", "the a/b cat and a/b dog");
+    auto words = WordList({u"three.txt"});
+    // The word list splits the text at the slash; the word is one row here.
+    TKNDevoDore slashed(nullptr, 0, lt_word_list);
+    slashed.AddEntryStr(u"A/B", {}, {}, 2, 1, 0);
+    SetScript(3, 3);
+    T_WholeTindralHolder holder(lt_zudedevance_list, nullptr, tindral_tags.get(), false, false);
+    EXPECT_EQ(holder.ComputeAndSaveCollocatesForWholeDevoDore(Path(u"out"), slashed, words->Stats()), 1);
+    EXPECT_EQ(SavedFiles(u"out"), std::set<std::string>{"A_B.txt"});
+    EXPECT_EQ(Utf16Lines(Read(u"out/A_B.txt")).at(0), u"collocates of A/B");
 }
 
 } // namespace
