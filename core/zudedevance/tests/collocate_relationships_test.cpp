@@ -457,6 +457,10 @@ TEST_F(RelationshipHolderTest, TheRelationshipCommandOverASavedWordList) {
             for (std::int32_t i = 0; i < list.Count(); ++i)
                 any_scored = any_scored || list.Entry(i)->data.further_data.association_values[0] != 0.0f;
             EXPECT_TRUE(any_scored);
+            // Counting the collocates again makes unscored rows.
+            ASSERT_TRUE(holder->ComputeCollocates());
+            EXPECT_FALSE(list.saved_relationships_computed);
+            EXPECT_FALSE(AnyStatisticColumnVisible(list));
         } else {
             EXPECT_FALSE(AnyStatisticColumnVisible(list));
         }
