@@ -21,6 +21,7 @@
 #include "platform/suite/Maths_routines.h"
 #include "sharedbuf/sharedbuf_records.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <filesystem>
