@@ -76,14 +76,19 @@ bool DetailsWanted(const UnicodeString& details_filename) {
 }
 
 void AddDetailsHeader(TStringList& details, const Tdouble_smallint& horizons) {
-    details.Add(UpperCase(UnicodeString(kRelationshipMessage) + u": " + u"details"));
-    details.Add(
-        Format(u"%s: %s to %s", {UnicodeString(u"collocate horizons"), u"L" + IntToStr(horizons.to_left),
-                                 u"R" + IntToStr(horizons.to_right)}));
+    UnicodeString title(kRelationshipMessage);
+    title += u": details";
+    details.Add(UpperCase(title));
+    UnicodeString left(u"L"), right(u"R");
+    left += IntToStr(horizons.to_left);
+    right += IntToStr(horizons.to_right);
+    details.Add(Format(u"%s: %s to %s", {UnicodeString(u"collocate horizons"), left, right}));
     details.Add(UnicodeString());
-    UnicodeString heading = u"joint\tfrequency 1\tfrequency 2\tTotal";
-    for (std::int32_t s = 0; s < kRelationshipStatsCount; ++s)
-        heading += u"\t" + RelationshipAsString(s);
+    UnicodeString heading(u"joint\tfrequency 1\tfrequency 2\tTotal");
+    for (std::int32_t s = 0; s < kRelationshipStatsCount; ++s) {
+        heading += u'\t';
+        heading += RelationshipAsString(s);
+    }
     details.Add(UpperCase(heading));
 }
 
