@@ -533,14 +533,20 @@ TEST_F(RelationshipHolderTest, AWordsFileListsItsScoredCollocatesByLogLikelihood
 TEST_F(RelationshipHolderTest, AWordWhoseRowsAllFailGetsAFileOnlyWithARequirementLine) {
     auto words = WordList({u"one.txt", u"two.txt"});
     struct Case {
-        bool requirement;
+        const char16_t* folder;
+        bool requirement;            // MI of at least 1,000,000 asked for
+        std::int32_t min_coll_total; // no total reaches 1,000
         std::int32_t saved;
     };
-    const Case cases[] = {{true, 1}, {false, 0}};
+    const Case cases[] = {
+        {u"failing_tests", true, 1, 1},
+        {u"failing_both", true, 1000, 1},
+        {u"failing_totals", false, 1000, 0},
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.requirement);
-        // Only CAT, and no collocate total reaches 1,000.
-        SetScript(3, 3, 1000);
+        SCOPED_TRACE(Utf16ToUtf8(c.folder));
+        // Only CAT.
+        SetScript(3, 3, c.min_coll_total);
         TCollocateScriptSettings script{};
         GetCollocateScriptSettings(script);
         script.min_wordfreq = 3;
@@ -548,9 +554,9 @@ TEST_F(RelationshipHolderTest, AWordWhoseRowsAllFailGetsAFileOnlyWithARequiremen
         SetCollocateScriptSettings(script);
         TConcgramMutualChecks checks{};
         checks.proc_settings[RelatStat_MI].do_it = c.requirement ? 1 : 0;
-        checks.proc_settings[RelatStat_MI].threshold = 3.0f;
+        checks.proc_settings[RelatStat_MI].threshold = 1000000.0f;
         SetConcgramMutualChecks(checks);
-        const std::u16string folder = c.requirement ? u"with" : u"without";
+        const std::u16string folder = c.folder;
         T_WholeTindralHolder holder(lt_zudedevance_list, nullptr, tindral_tags.get(), false, false);
         EXPECT_EQ(
             holder.ComputeAndSaveCollocatesForWholeDevoDore(Path(folder), words->WLWords(), words->Stats()),
