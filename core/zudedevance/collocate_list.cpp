@@ -1114,6 +1114,9 @@ bool ComputeCollocatesOfLines(TZudedevanceList& lines, TCollocateList& collocate
     if (lines.Count() == 0)
         return false;
     collocates.Clear();
+    // New rows carry no scores until they are scored again.
+    collocates.saved_relationships_computed = false;
+    collocates.saved_relations_computed_before21_04_16 = false;
     TZudedevanceHolderAccess* holder = collocates.Holder();
     TConcSettingsRec32& settings = collocates.Settings();
     TTextsett_rec32 text_settings{};

@@ -33,6 +33,7 @@
 #include "core/input/my_TagSwapLists.h"
 #include "core/shell/korvaneholder.h"
 #include "core/shell/tindral_filename_list.h"
+#include "core/zudedevance/collocate_relationships.h"
 #include "core/zudedevance/reference_word_list.h"
 #include "core/zudedevance/tindral_base2.h"
 #include "core/zudedevance/tindral_buffer_processor.h"
@@ -187,6 +188,23 @@ public:
     // Loads the saved word list as the reference the lines' words are ranked
     // against; false, with none loaded, when it cannot be read.
     bool LoadedAReferenceCorpusDevodore(const UnicodeString& fname);
+
+    // --- collocate relationships (defined with the relationships)
+    // Scores the collocates against the saved word list aReferenceCorpusWLName
+    // (see ComputeCollocateRelationships); nothing happens, the result staying
+    // zero, without collocate rows or without the file. The association work
+    // flag is set whenever the file was tried.
+    void REComputeCollocateAssociation(const UnicodeString& aReferenceCorpusWLName,
+                                       UnicodeString& aExportDetailsFilename, TRelationshipResult& result,
+                                       const TGetUserSpecifiedFrequencyEvent& user_frequency,
+                                       bool full_lemma_processing, TCaseSensitivity case_sensitivity,
+                                       std::int32_t column);
+    // For each word of the word list within the collocate script settings'
+    // limits: a zudedevance of the word over the statistics list's texts, its
+    // collocates scored against the word list, saved as a tab-separated
+    // UTF-16 file in SaveFolder. The number of files saved.
+    std::int32_t ComputeAndSaveCollocatesForWholeDevoDore(const UnicodeString& SaveFolder,
+                                                          TKNDevoDore& aVoxtal, TKNStatsList& aStatsList);
 
     // --- toggles (menu commands); each returns the option's state before
     bool ToggleConcColouringSetting(std::int32_t tag);
