@@ -4,13 +4,16 @@
 // ".tdr" as the zudedevancer opens it (notes, saved tags, source texts,
 // texts without hits, the lines and the analyses' sections); and a text
 // searched through the zudedevance holder, its hits cut into lines (with
-// the analyses computed when asked) and the result saved.
+// the analyses computed when asked) and the result saved; and a corpus word
+// made into the name of its collocate file, which must stay in its folder.
 //
-// Input: byte 0 chooses the reader: bits 1 and 2 clear, the list section
-// (bit 0: UTF-16); bit 1, a text searched for "the" (bit 3: with the
-// analyses); bit 2, a ".tdr" file. The rest is the section, text or file.
+// Input: byte 0 chooses the reader: bit 4, a word (UTF-16) made into a
+// collocate file name; else bits 1 and 2 clear, the list section (bit 0:
+// UTF-16); bit 1, a text searched for "the" (bit 3: with the analyses);
+// bit 2, a ".tdr" file. The rest is the word, section, text or file.
 #include "core/input/TagHandlingGeneral.h"
 #include "core/input/shared_chosen_files.h"
+#include "core/zudedevance/collocate_relationships.h"
 #include "core/zudedevance/tests/zudedevance_test_holder.h"
 #include "core/zudedevance/whole_tindral_holder.h"
 #include "core/zudedevance/zudedevance_list.h"
@@ -71,6 +74,23 @@ void ReadTdr(fuzz::Input& input) {
             UseRows(*list);
 }
 
+void NameCollocateFile(fuzz::Input& input) {
+    const std::string_view bytes = input.Rest();
+    UnicodeString word;
+    for (std::size_t at = 0; at + 1 < bytes.size(); at += 2)
+        word += static_cast<char16_t>(static_cast<std::uint8_t>(bytes[at]) |
+                                      static_cast<std::uint8_t>(bytes[at + 1]) << 8);
+    const UnicodeString folder = u"/tmp/fz_collocates/";
+    const UnicodeString name = CollocateFileForWord(folder, word);
+    if (name.empty())
+        return;
+    // A name that leaves its folder is the fault this guards against.
+    const bool in_folder = name.size() > folder.size() && name.compare(0, folder.size(), folder) == 0 &&
+                           name.find(u'/', folder.size()) == UnicodeString::npos;
+    if (!in_folder)
+        __builtin_trap();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -80,7 +100,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Input input(data, size);
     const std::uint8_t which = input.Choice();
     fuzz::Handled([&] {
-        if (which & 4)
+        if (which & 16)
+            NameCollocateFile(input);
+        else if (which & 4)
             ReadTdr(input);
         else if (which & 2)
             SearchText(input, (which & 8) != 0);

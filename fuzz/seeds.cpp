@@ -306,6 +306,11 @@ void ZudedevanceSeeds() {
     const std::string text = "The cat sat on the mat. The dog ran\r\n\r\nto the park, and the cat left.";
     Add("zudedevance", "text", Choice({2}), text);
     Add("zudedevance", "text_with_analyses", Choice({2 | 8}), text);
+    // Corpus words that become collocate file names.
+    for (const auto& [name, word] : {std::pair<const char*, std::u16string_view>{"word_plain", u"cat"},
+                                     {"word_slashes", u"../a/b\\c"}})
+        Add("zudedevance", name, Choice({16}),
+            std::string(reinterpret_cast<const char*>(word.data()), word.size() * 2));
     // The zudedevance of that text with its analyses, saved.
     current_tool_var = tt_tindral;
     SetFastMinimalProcessing(false, tt_tindral);
