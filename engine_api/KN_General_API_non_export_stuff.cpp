@@ -218,8 +218,13 @@ void AppendHitsReport(UnicodeString& report, std::int32_t n, const UnicodeString
             report += u"\r\n\t";
         UnicodeString line;
         if (i <= list.Count()) {
+            // The line as exports show it: the window of the export width
+            // around the hit, not the whole stored line.
+            const bool exporting = list.ExportingReducedTextChars;
+            list.ExportingReducedTextChars = true;
             std::int32_t grid_row = i;
             line = list.DrawgridDataRec(1, grid_row, grid_zudedevance).word_details[dgso_main];
+            list.ExportingReducedTextChars = exporting;
         }
         report += u'\t';
         report += list.ALineAsTextOnly(Format(u"(%d) %s", {i, line}));

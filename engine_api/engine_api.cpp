@@ -721,8 +721,10 @@ int32_t ComputeZurUvizo(int32_t, int32_t, const char16_t* DevodoreFile, const ch
         const UnicodeString words = APIText(DevodoreFile);
         const UnicodeString reference = APIText(ReferenceFile);
         // File names are case-sensitive here: only one name twice is one file.
-        if (words == reference)
+        if (words == reference) {
+            FreeAPIZuruvizoHolder();
             return False;
+        }
         LoadWantedLists(true);
         TStringList names;
         names.Add(words);
