@@ -45,17 +45,45 @@ APIState& API() {
 
 TKNFileDetails* APIState::CurrentFiles() {
     const std::int32_t tool = current_tool_var;
-    return tool < kAPIToolEntries ? files[static_cast<std::size_t>(tool)].get() : nullptr;
+    return tool < kAPIToolEntries ? files[static_cast<std::size_t>(tool)].details.get() : nullptr;
 }
 
 TKNFileDetails* APIState::CurrentFilesMade() {
     const std::int32_t tool = current_tool_var;
     if (tool >= kAPIToolEntries)
         return nullptr;
-    auto& entry = files[static_cast<std::size_t>(tool)];
+    auto& entry = files[static_cast<std::size_t>(tool)].details;
     if (!entry)
         entry = std::make_unique<TKNFileDetails>(false, current_tool_var);
     return entry.get();
+}
+
+bool APIState::AddFileOnce(TChosenFileRec rec, const UnicodeString& folder) {
+    TKNFileDetails* details = CurrentFilesMade();
+    if (details == nullptr)
+        return false;
+    TAPIFiles& entry = files[static_cast<std::size_t>(current_tool_var)];
+    std::u16string key = folder;
+    key += u'\0';
+    key += rec.ShortFileName;
+    key += u'\0';
+    key += Utf8ToUtf16(std::to_string(rec.data.Size));
+    if (entry.added.count(key) != 0)
+        return false;
+    const auto known = entry.folders.find(folder);
+    rec.data.FolderIndex = known != entry.folders.end() ? known->second : -1;
+    if (!details->AddedAFile(std::move(rec), folder))
+        return false;
+    entry.added.insert(std::move(key));
+    if (known == entry.folders.end())
+        entry.folders.emplace(folder, details->FolderCount() - 1);
+    return true;
+}
+
+void APIState::FreeCurrentFiles() {
+    const std::int32_t tool = current_tool_var;
+    if (tool < kAPIToolEntries)
+        files[static_cast<std::size_t>(tool)] = TAPIFiles{};
 }
 
 bool APIState::HasFilesToProcess() {
@@ -243,7 +271,7 @@ void APIUnloadProc() {
     FreeAPIZudedevanceHolder();
     FreeAPITagHandlers();
     for (auto& entry : api.files)
-        entry.reset();
+        entry = TAPIFiles{};
     for (auto& items : api.search_items)
         items.reset();
 }

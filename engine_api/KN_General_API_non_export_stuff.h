@@ -20,6 +20,8 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace kn {
 
@@ -44,6 +46,16 @@ public:
     void SetLanguage(std::uint32_t lcid) { LCID = lcid; }
 };
 
+// The files of one tool, with what finds a file or folder without going
+// through the list: adding a folder of many files stays linear.
+struct TAPIFiles {
+    std::unique_ptr<TKNFileDetails> details;
+    // Folder, short name and size of each file added.
+    std::unordered_set<std::u16string> added;
+    // The index of each folder in the files' folder list.
+    std::unordered_map<std::u16string, std::int32_t> folders;
+};
+
 struct APIState {
     std::unique_ptr<T_WholeTindralHolder> zudedevance_holder;
     std::unique_ptr<T_WholeDevodoreHolder> devodore_holder;
@@ -52,7 +64,7 @@ struct APIState {
     std::unique_ptr<TAPITindralTagHandler> zudedevance_tag_handler;
     std::unique_ptr<TAPITextTagHandler> text_tag_handler;
     std::array<std::unique_ptr<TBaseSearchItems>, kSearchItemKinds> search_items;
-    std::array<std::unique_ptr<TKNFileDetails>, kAPIToolEntries> files;
+    std::array<TAPIFiles, kAPIToolEntries> files;
     KnShowProc show_progress = nullptr;
     void* show_progress_data = nullptr;
     KnBarProc bar_position = nullptr;
@@ -74,6 +86,11 @@ struct APIState {
     TKNFileDetails* CurrentFilesMade();
     // The current tool has files to process.
     bool HasFilesToProcess();
+    // Adds the file to the current tool's files (made when missing) unless a
+    // file of the same folder, short name and size is there; true when added.
+    bool AddFileOnce(TChosenFileRec rec, const UnicodeString& folder);
+    // Forgets the current tool's files.
+    void FreeCurrentFiles();
 };
 
 APIState& API();

@@ -428,9 +428,6 @@ int32_t AddAFileToProcess(const char16_t* FileName) {
         const UnicodeString name = APIText(FileName);
         if (name.empty() || !FileExists(name))
             return False;
-        TKNFileDetails* files = API().CurrentFilesMade();
-        if (files == nullptr)
-            return False;
         TChosenFileRec rec;
         rec.data.Size = FileSize(name);
         rec.data.Zip_Num = -1;
@@ -438,11 +435,8 @@ int32_t AddAFileToProcess(const char16_t* FileName) {
         rec.data.KindOfFile = 0;
         rec.data.FileDate = GetFileAge(name);
         rec.ShortFileName = ExtractFileName(name);
-        const UnicodeString folder = ExcludeTrailingPathDelimiter(ExtractFilePath(name));
-        rec.data.FolderIndex = files->GetFolderIndex(folder);
-        const std::int32_t before = files->FileCount();
-        files->AddIfNotInAlready(std::move(rec), folder);
-        return AsAPIBool(files->FileCount() > before);
+        return AsAPIBool(
+            API().AddFileOnce(std::move(rec), ExcludeTrailingPathDelimiter(ExtractFilePath(name))));
     });
 }
 
@@ -481,9 +475,7 @@ const char16_t* GetAFileToProcess(int32_t Index) {
 int32_t FreeFilesToProcess(void) {
     return Guarded<int32_t>(u"FreeFilesToProcess", False, [&] {
         FreeAPITagHandlers();
-        const std::int32_t tool = current_tool_var;
-        if (tool < kAPIToolEntries)
-            API().files[static_cast<std::size_t>(tool)].reset();
+        API().FreeCurrentFiles();
         return True;
     });
 }
