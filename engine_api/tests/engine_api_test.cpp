@@ -231,6 +231,20 @@ TEST_F(EngineApiTest, AZudedevanceIsCountedSavedAndHandedBackToTheController) {
     ZudedevanceLine(&beyond, 4);
     EXPECT_TRUE(AllZero(beyond));
 
+    // The collocates of the zudedevance, read without changing the counts.
+    ASSERT_GT(GetCollocateCount(), 0);
+    TAPICollocateEntryRec colloc{};
+    GetCollocateDetails(&colloc, 0);
+    EXPECT_NE(colloc.w[0], u'\0');
+    EXPECT_GT(colloc.total, 0);
+    EXPECT_EQ(colloc.total, colloc.total_left + colloc.total_right);
+    EXPECT_GT(colloc.freqs_used, 0);
+    EXPECT_LE(colloc.freqs_used, 51);
+    EXPECT_EQ(GetZudedevanceCount(), 4);
+    auto past = Scribbled<TAPICollocateEntryRec>();
+    GetCollocateDetails(&past, GetCollocateCount());
+    EXPECT_TRUE(AllZero(past));
+
     ASSERT_EQ(SaveZudedevance(O(u"house.tdr").c_str(), 4, 0), -1);
     EXPECT_EQ(UnicodeString(GetSavedZudedevanceFilename()), O(u"house.tdr"));
     const std::string bytes = Read(u"o/house.tdr");
@@ -308,18 +322,45 @@ TEST_F(HitReportTest, AWordStopsAtTheFirstTextWithTheHitsWanted) {
     EXPECT_EQ(Report(u"hits.txt"), u"(1) garden\t2\r\n(2) house\t2\r\n");
 }
 
+// The segment of a.txt for "house" (2 hits) in a report of that many
+// examples.
+std::u16string HouseSegmentOfA(const std::u16string& report) {
+    const auto start = report.find(u"(2) house\t2");
+    const auto end = report.find(u"\r\n(2) house\t1", start);
+    if (start == std::u16string::npos || end == std::u16string::npos)
+        return u"(none)";
+    return report.substr(start, end - start);
+}
+
+std::int32_t ExamplesIn(const std::u16string& segment) {
+    std::int32_t n = 0;
+    for (auto at = segment.find(u"\t("); at != std::u16string::npos; at = segment.find(u"\t(", at + 1))
+        ++n;
+    return n;
+}
+
 TEST_F(HitReportTest, ExamplesBeyondTheHitsAreNumberedWithoutText) {
     EXPECT_EQ(ComputeZudedevanceHits(O(u"hits.txt").c_str(), 5, 3, 1), 6);
-    const std::u16string report = Report(u"hits.txt");
-    const auto start = report.find(u"(2) house\t2\t");
-    ASSERT_NE(start, std::u16string::npos) << Utf16ToUtf8(report);
-    const auto end = report.find(u"\r\n(2) house\t1", start);
-    ASSERT_NE(end, std::u16string::npos);
-    const std::u16string segment = report.substr(start, end - start);
-    EXPECT_NE(segment.find(u"\t(1) "), std::u16string::npos);
+    const std::u16string segment = HouseSegmentOfA(Report(u"hits.txt"));
+    EXPECT_TRUE(segment.starts_with(u"(2) house\t2\t(1) ")) << Utf16ToUtf8(segment);
     EXPECT_NE(segment.find(u"\r\n\t\t(2) "), std::u16string::npos);
     EXPECT_TRUE(segment.ends_with(u"\r\n\t\t(3) ")) << Utf16ToUtf8(segment);
-    EXPECT_NE(segment.find(u"house"), segment.rfind(u"house")) << Utf16ToUtf8(segment);
+    // The two examples hold their lines, the hit in each.
+    const std::u16string first = segment.substr(0, segment.find(u"\r\n"));
+    EXPECT_NE(first.find(u"house", 10), std::u16string::npos) << Utf16ToUtf8(first);
+}
+
+TEST_F(HitReportTest, AtMostTenExamplesAreGiven) {
+    for (const auto& [wanted, given] : {std::pair{0, 0}, std::pair{1, 1}, std::pair{25, 10}}) {
+        // A run per search word leaves the last word alone in the list.
+        ClearSearchWords(0);
+        AddASearchWord(u"garden", 0);
+        AddASearchWord(u"house", 0);
+        EXPECT_EQ(ComputeZudedevanceHits(O(u"hits.txt").c_str(), 5, wanted, 1), 6);
+        EXPECT_EQ(ExamplesIn(HouseSegmentOfA(Report(u"hits.txt"))), given) << wanted;
+    }
+    // A word without hits has no examples.
+    EXPECT_EQ(Report(u"hits.txt").find(u"(1) garden\t0\t"), std::u16string::npos);
 }
 
 TEST_F(HitReportTest, PerTextTheTextsNameComesBeforeItsCounts) {
@@ -392,6 +433,29 @@ TEST_F(EngineApiTest, AWholeWordListCountsEveryText) {
         ASSERT_EQ(SaveDevoDore(O(u"ref").c_str(), format, 0), -1) << format;
         EXPECT_TRUE(FileExists(GetSavedDevodoreFilename())) << format;
     }
+}
+
+TEST_F(EngineApiTest, ALongWordIsCutInItsDetails) {
+    TDevodore_settings_rec settings{};
+    GetDevodoreSettings(settings);
+    settings.maximumWordLength = 255;
+    SetDevodoreSettings(settings);
+    Write(u"c/long.txt", "one " + std::string(250, 'w') + " two");
+    ::SetCurrentTool(tt_devodore);
+    AddFiles({u"long.txt"});
+    ASSERT_EQ(ComputeDevoDore(0, 0, u""), -1);
+    bool found = false;
+    for (std::int32_t row = 0; row < GetDevodoreCount(); ++row) {
+        auto rec = Scribbled<TAPIDevodoreDetailsRec>();
+        GetVoxtalDetails(&rec, row, 0);
+        if (rec.word[0] != u'w' && rec.word[0] != u'W')
+            continue;
+        found = true;
+        EXPECT_EQ(std::u16string(rec.word).size(), 199u);
+        EXPECT_EQ(rec.word[199], u'\0');
+        EXPECT_EQ(rec.word[200], u'\0');
+    }
+    EXPECT_TRUE(found);
 }
 
 TEST_F(EngineApiTest, AWordListPerTextIsSavedUnderEachTextsName) {
