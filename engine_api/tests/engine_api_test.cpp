@@ -12,6 +12,8 @@
 #include <cstring>
 #include <fstream>
 #include <set>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace kn {
 namespace {
@@ -75,6 +77,43 @@ TEST_F(EngineApiTest, TheCurrentToolIsTheLowByte) {
     // A tool without a files entry adds nothing.
     EXPECT_EQ(AddAFileToProcess(C(u"a.txt").c_str()), 0);
     EXPECT_EQ(GetFilesToProcessCount(), 0);
+}
+
+TEST_F(EngineApiTest, OnlyAnAbsentOrDeadControllerWindowIsReplaced) {
+    // A process that has ended: its windows are gone.
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(0);
+    ASSERT_GT(child, 0);
+    ASSERT_TRUE(test_support::WaitUntil([&] { return waitpid(child, nullptr, WNOHANG) == child; }));
+    const HWND dead = static_cast<HWND>(child) * 256 + 1;
+    const HWND live = AllocateHWnd([](TMessage&) {});
+    ASSERT_NE(live, 0u);
+    const HWND offered = 4242 * 256 + 7;
+    struct Case {
+        HWND registered;
+        HWND expected;
+    };
+    for (const Case& c : {Case{0, offered}, Case{dead, offered}, Case{live, live}}) {
+        SetShellWnd(c.registered);
+        ReadSettingsAndSetupWindowMessaging(offered, nullptr, nullptr);
+        EXPECT_EQ(GetShellWnd(), c.expected) << c.registered;
+    }
+    EXPECT_EQ(global_own_HWnd, 1u);
+    DeallocateHWnd(live);
+}
+
+TEST_F(EngineApiTest, TheCallersYieldRunsInsideLongLoops) {
+    int yields = 0;
+    SetProcessMessages([](void* data) { ++*static_cast<int*>(data); }, &yields);
+    ::SetCurrentTool(tt_devodore);
+    AddFiles({u"a.txt", u"b.txt", u"c.txt"});
+    ASSERT_EQ(ComputeDevoDore(0, 0, u""), -1);
+    EXPECT_GT(yields, 0);
+    SetProcessMessages(nullptr, nullptr);
+    const int before = yields;
+    ASSERT_EQ(ComputeDevoDore(0, 0, u""), -1);
+    EXPECT_EQ(yields, before);
 }
 
 TEST_F(EngineApiTest, SearchWordsNeedTheirListSetUp) {
@@ -408,10 +447,16 @@ std::int32_t RowsOfSavedList(const UnicodeString& name) {
 }
 
 TEST_F(EngineApiTest, AWholeWordListCountsEveryText) {
+    StartController();
+    ReadSettingsAndSetupWindowMessaging(0, nullptr, nullptr);
     ::SetCurrentTool(tt_devodore);
     AddFiles({u"a.txt", u"b.txt", u"c.txt"});
     ASSERT_EQ(ComputeDevoDore(0, 0, u""), -1);
     EXPECT_EQ(GetDevodoreCount(), 13);
+    EXPECT_TRUE(test_support::WaitUntil([&] {
+        const auto lines = ControllerLines();
+        return std::find(lines.begin(), lines.end(), "1025 561 1") != lines.end();
+    }));
     const TAPIDevodoreDetailsRec house = WordRow(u"house");
     EXPECT_EQ(house.f, 4);
     EXPECT_EQ(house.n_files, 3);
