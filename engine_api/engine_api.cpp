@@ -366,6 +366,10 @@ void APILoadProc() {
     StartZOROVOD8();
     StartKvaneMinimal();
     StartKvaneMinimalProgress();
+    // The library shows no progress of its own, nor in the controller's
+    // window: its caller has the progress procedures. Errors go to the log.
+    if (TProgressClass* progress = Global_ProgressClass())
+        progress->Hidden = true;
     API().result = TAPI_rec{};
 }
 

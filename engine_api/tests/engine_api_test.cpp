@@ -258,6 +258,10 @@ TEST_F(EngineApiTest, AZudedevanceIsCountedSavedAndHandedBackToTheController) {
         const auto lines = ControllerLines();
         return std::find(lines.begin(), lines.end(), handed_back) != lines.end();
     }));
+    // Only the hand-back: no progress of the library reaches the controller.
+    for (const std::string& message : ControllerLines())
+        EXPECT_TRUE(message.starts_with("ready ") || message.starts_with("1252 ") || message == handed_back)
+            << message;
 
     TAPITindralEntryRec line{};
     ZudedevanceLine(&line, 0);
