@@ -10,6 +10,7 @@
 #include "genpack1/Useful_classes_base.h"
 #include "genpack1/kdef_mini.h"
 #include "genpack1/my_types_mini.h"
+#include "lemmatiser/lemmatiser.h"
 #include "platform/testing/temp_file_fixture.h"
 #include "platform/testing/utf16_bytes.h"
 #include "platform/win/messages.h"
@@ -55,6 +56,13 @@ protected:
 
     void TearDown() override {
         APIUnloadProc();
+        // Lists a test had the library load stay in the lemmatiser otherwise.
+        for (std::int32_t kind = 0; kind < 4; ++kind) {
+            ClearOne(tt_devodore, kind);
+            ClearOne(tt_tindral, kind);
+            ClearOne(tt_zuruvizo, kind);
+        }
+        Global_stopLemmaMatchLoaded.fill(0);
         if (controller_ != 0 && PostMessage(controller_, 1025, 1350, 0))
             WaitUntil([&] {
                 const auto lines = ControllerLines();

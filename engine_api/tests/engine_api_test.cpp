@@ -484,6 +484,19 @@ TEST_F(EngineApiTest, AWholeWordListCountsEveryText) {
     }
 }
 
+TEST_F(EngineApiTest, AStopListTheToolWantsIsLoadedAndApplied) {
+    Write(u"stop.txt", "\xFF\xFE" + Utf16LeBytes(u"the\r\n"));
+    ASSERT_TRUE(SetLemmaMatchStopFilename(tt_devodore, as_stop, Path(u"stop.txt").c_str()) ||
+                UnicodeString(GetLemmaMatchStopFilename(tt_devodore, as_stop)) == Path(u"stop.txt"));
+    SetLemmaMatchStopWanted(tt_devodore, as_stop, true);
+    ::SetCurrentTool(tt_devodore);
+    AddFiles({u"a.txt", u"b.txt", u"c.txt"});
+    ASSERT_EQ(ComputeDevoDore(0, 0, u""), -1);
+    EXPECT_EQ(Global_stopLemmaMatchLoaded[as_stop], 1);
+    EXPECT_EQ(WordRow(u"the").f, 0);
+    EXPECT_EQ(WordRow(u"house").f, 4);
+}
+
 TEST_F(EngineApiTest, ALongWordIsCutInItsDetails) {
     TDevodore_settings_rec settings{};
     GetDevodoreSettings(settings);
