@@ -74,10 +74,10 @@ bool StartedProgramReady(tool_type tool, HWND window_before) {
 }
 
 struct KvaneMinimalUnit {
-    ~KvaneMinimalUnit() {
-        ForgetOwnWindow();
-        g_bug_rec = TBugRec{};
-    }
+    // The step noted is a per-thread object: touching it here would make
+    // one for the thread that ends the program or unloads a library that
+    // carries this unit, after that library can no longer keep it alive.
+    ~KvaneMinimalUnit() { ForgetOwnWindow(); }
 };
 
 } // namespace

@@ -1,0 +1,930 @@
+// The 44 exports of the engine interface. Each is a short driver over the
+// engine core; none lets an exception out (see engine_api.h).
+#include "engine_api/engine_api.h"
+
+#include "components/styledlist/user_and_system_utils.h"
+#include "core/devodore_stuff/devodore_indexer.h"
+#include "core/shell/ZOROVOD8.h"
+#include "core/shell/kvane_minimal.h"
+#include "core/shell/kvane_minimal_progress.h"
+#include "core/zudedevance/collocate_list.h"
+#include "engine_api/KN_General_API_non_export_stuff.h"
+#include "engine_api/inifileU.h"
+#include "genpack1/Kdef_timing.h"
+#include "genpack1/Useful_classes_base.h"
+#include "genpack1/file_utils_folders.h"
+#include "genpack1/kdef_mini.h"
+#include "genpack1/locale_utilities.h"
+#include "genpack1/logging_utilities.h"
+#include "genpack1/my_ruZadav.h"
+#include "genpack1/my_types.h"
+#include "genpack1/my_types_mini.h"
+#include "genpack3/work_KN_base.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/sysutils.h"
+#include "platform/suite/file_and_dir_iterator.h"
+#include "platform/win/messages.h"
+#include "sharedbuf/sharedbuf.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <set>
+#include <signal.h>
+
+namespace kn {
+namespace {
+
+// Runs an export's body; an exception gives the failure value, its text in
+// the failure message and the run log.
+template <class R, class F> R Guarded(const char16_t* routine, R failure, F&& body) {
+    try {
+        return body();
+    } catch (const Exception& e) {
+        NoteAPIFailure(routine, e.Message);
+    } catch (const std::exception& e) {
+        NoteAPIFailure(routine, Utf8ToUtf16(e.what()));
+    } catch (...) {
+        NoteAPIFailure(routine, u"unknown exception");
+    }
+    return failure;
+}
+
+template <class F> void GuardedVoid(const char16_t* routine, F&& body) {
+    Guarded<int>(routine, 0, [&] {
+        body();
+        return 0;
+    });
+}
+
+constexpr std::int32_t True = -1;
+constexpr std::int32_t False = 0;
+
+std::int32_t AsAPIBool(bool value) {
+    return value ? True : False;
+}
+
+void CallerYield() {
+    APIState& api = API();
+    if (api.yield != nullptr)
+        api.yield(api.yield_data);
+}
+
+void InstallYield(KnYieldProc code, void* data) {
+    APIState& api = API();
+    api.yield = code;
+    api.yield_data = data;
+    Global_YieldProcessProc = code != nullptr ? TYieldProcessProc::Function<&CallerYield>()
+                                              : TYieldProcessProc::Function<&ProcessPendingMessages>();
+}
+
+// A window handle names its process (pid * 256 + n): the window is gone
+// when the process is.
+bool WindowProcessAlive(HWND window) {
+    const pid_t pid = static_cast<pid_t>(window / 256);
+    return pid > 0 && (kill(pid, 0) == 0 || errno == EPERM);
+}
+
+TTextsett_rec32 SharedTextSettings() {
+    TTextsett_rec32 text{};
+    GetTextSettings(text);
+    return text;
+}
+
+// The current tool's files are handed back to the controller, which reloads
+// them.
+void HandFilesBackToController(TKNFileDetails& files) {
+    if (files.SavedToTempFile())
+        PostControllerCommand(kReloadChosenTextsCommand);
+}
+
+bool WriteUtf16Lines(const UnicodeString& name, const TStringList& lines) {
+    std::u16string text(1, u'\xFEFF');
+    for (int i = 0; i < lines.Count(); ++i) {
+        text += lines.Strings(i);
+        text += u"\r\n";
+    }
+    std::string bytes;
+    bytes.reserve(text.size() * 2);
+    for (const char16_t c : text) {
+        bytes += static_cast<char>(c & 0xFF);
+        bytes += static_cast<char>(c >> 8);
+    }
+    std::FILE* f = std::fopen(Utf16ToUtf8(name).c_str(), "wb");
+    if (f == nullptr)
+        return false;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return std::fclose(f) == 0 && written;
+}
+
+// The name a per-text word list gets in the folder: the text's short name
+// with ".lst", then " (2)", " (3)", ... before ".lst" when a text of the
+// same short name was written already in this run.
+UnicodeString UnusedListName(const UnicodeString& folder, const UnicodeString& short_name,
+                             std::set<UnicodeString>& used) {
+    const UnicodeString ext = DefaultExtFromToolType(tt_devodore);
+    const UnicodeString base = ChangeFileExt(short_name, u"");
+    UnicodeString name = base + ext;
+    for (int n = 2; used.count(name) != 0; ++n)
+        name = base + Format(u" (%d)", {n}) + ext;
+    used.insert(name);
+    return IncludeTrailingPathDelimiter(folder) + name;
+}
+
+// The folder of a file to save is made when missing.
+bool FolderReady(const UnicodeString& file_name) {
+    const UnicodeString folder = ExtractFileDir(file_name);
+    return folder.empty() || ForceDirectories(folder);
+}
+
+template <std::size_t N> void CopyWord(char16_t (&field)[N], const UnicodeString& word, std::size_t most) {
+    const std::size_t n = std::min({word.size(), most, N - 1});
+    std::copy_n(word.data(), n, field);
+}
+
+// The save exports' common shape: the holder's own file (format 4) or a list
+// export; on success the saved name with the format's extension.
+template <std::size_t N>
+std::int32_t SaveHolder(TKorvaneholder* holder, TKNBaseLemmaMatchCapableList* list, TKorvaneList list_type,
+                        const char16_t* FileName, std::int32_t Format, char16_t (&saved_name)[N]) {
+    if (holder == nullptr || list == nullptr)
+        return False;
+    const UnicodeString name = APIText(FileName);
+    if (name.empty() || !FolderReady(name))
+        return False;
+    const std::uint8_t format = static_cast<std::uint8_t>(Format);
+    bool ok = false;
+    if (format == as_default_for_list)
+        ok = holder->SaveToFile(name, 0, 0, 0);
+    else if (format < as_default_for_list)
+        ok = SaveAPIListAs(*holder, *list, name, format);
+    if (ok)
+        SetAPIText(saved_name,
+                   ChangedFileNameForSaveASFormat(name, static_cast<TSave_as_format>(format), list_type));
+    return AsAPIBool(ok);
+}
+
+// ---------------------------------------------------------------------------
+// The hit report
+
+struct THitsRun {
+    APIState& api;
+    T_WholeTindralHolder& holder;
+    TKNFileDetails& files;
+    TSearchAndDoEngine& engine;
+    std::int32_t hits_wanted;
+    std::int32_t examples;
+    bool precomposed;
+    std::int32_t total = 0;
+
+    // Text i searched anew for the words of the API's list (one, or all
+    // with sw_number -1); false when it could not be read.
+    bool SearchText(std::int32_t i, std::int32_t sw_number) {
+        TZudedevanceList& list = holder.ZudedevanceList();
+        list.ClearButNotGridHeadings();
+        std::fill(list.sws_found_counter.begin(), list.sws_found_counter.end(), 0);
+        holder.TKorvaneholder::filechanges = T1ChosenFileAlteredFields{};
+        TChosenFileDetailsFullRec d = files.GetFullFileDetails(i);
+        d.Path = files.FullFilename(i);
+        return holder.MadeOneFileZudedevance(i, files.FileCount(), lt_zudedevance_list, 0,
+                                             api.TagContextWords(), api.ExclusionWords(), api.ContextWords(),
+                                             *api.SearchWords(), engine, {}, d, precomposed, sw_number);
+    }
+
+    void PerSearchWord() {
+        TSearchWordItems& words = holder.SWs();
+        const std::int32_t n_words = words.Count();
+        const std::int32_t n_files = files.FileCount();
+        for (std::int32_t k = 0; k < n_words; ++k) {
+            if (global_panic_state != panic_no_panic)
+                continue;
+            UnicodeString report;
+            if (api.bar_position != nullptr)
+                api.bar_position(api.bar_position_data, k * 100 / n_words, True);
+            const UnicodeString word = words.GetSWR(k).typed_in_text;
+            api.SearchWords()->Clear();
+            api.SearchWords()->AddedSearchWords(word, hits_wanted);
+            bool first = true;
+            for (std::int32_t i = 0; i < n_files; ++i) {
+                if (!SearchText(i, -1))
+                    continue;
+                const std::int32_t hits = holder.ZudedevanceList().Count();
+                if (hits >= 1 || i == n_files - 1) {
+                    total += hits;
+                    if (!first)
+                        report += u"\r\n";
+                    first = false;
+                    AppendHitsReport(report, k, word, hits, examples, holder.ZudedevanceList());
+                }
+                if (hits_wanted > 0 && hits >= hits_wanted)
+                    break;
+            }
+            files.Notes().Add(report);
+        }
+    }
+
+    void PerFile() {
+        TSearchWordItems& words = *api.SearchWords();
+        const std::int32_t n_files = files.FileCount();
+        for (std::int32_t i = 0; i < n_files; ++i) {
+            if (global_panic_state != panic_no_panic)
+                break;
+            if (!SearchText(i, -1))
+                continue;
+            words.SetHits(holder.SWsFoundCounter());
+            UnicodeString report;
+            for (std::int32_t j = 0; j < words.Count(); ++j) {
+                if (j > 0)
+                    report += u"\r\n";
+                const std::int32_t hits = words.GetHitsFound(j);
+                total += hits;
+                AppendHitsReport(report, j, words.GetSWR(j).typed_in_text, hits, examples,
+                                 holder.ZudedevanceList());
+            }
+            files.Notes().Add(files.FullFilename(i));
+            files.Notes().Add(report);
+        }
+    }
+};
+
+std::int32_t HitsReport(const char16_t* OutputFile, std::int32_t HitsWanted, std::int32_t ExamplesWanted,
+                        bool PerSearchWord) {
+    APIState& api = API();
+    if (!api.HasFilesToProcess())
+        return 0;
+    if (!FreeAPIZudedevanceHolder() || !CreateAPIZudedevanceHolder())
+        return 0;
+    TKNFileDetails& files = *api.CurrentFiles();
+    T_WholeTindralHolder& holder = *api.zudedevance_holder;
+    const TTextsett_rec32 text = SharedTextSettings();
+    TSearchAndDoEngine engine(api.SearchWords()->TheLCID());
+    holder.CopySearchWordItemsToFSWSEtc(*api.SearchWords());
+    api.zudedevance_tag_handler->SetLanguage(text.language_info.lcid);
+    files.Notes().Clear();
+    holder.StartProcessUsingTextTagHandler();
+    const bool precomposed =
+        LanguageHasCombiningCharacters(text.language_info.lcid) || text.RequirePrecomposedCharacters != 0;
+    THitsRun run{api, holder, files, engine, HitsWanted, ExamplesWanted, precomposed};
+    if (PerSearchWord)
+        run.PerSearchWord();
+    else
+        run.PerFile();
+    FreeAPIZudedevanceHolder();
+    const UnicodeString output = APIText(OutputFile);
+    if (run.total > 0 && !WriteUtf16Lines(output, files.Notes()))
+        NoteAPIFailure(u"ComputeZudedevanceHits", u"the hit report could not be written to " + output);
+    return run.total;
+}
+
+// ---------------------------------------------------------------------------
+// Word lists
+
+// One word list per text, each saved in the folder; false when any text
+// gave none (the others are still made).
+bool WordListPerText(TKNFileDetails& files, const UnicodeString& folder) {
+    APIState& api = API();
+    std::set<UnicodeString> used;
+    bool all = true;
+    UnicodeString failed;
+    for (std::int32_t i = 0; i < files.FileCount(); ++i) {
+        if (global_panic_state != panic_no_panic)
+            return false;
+        const TChosenFileHolder& source = files.Files().Get(i);
+        TKNFileDetails one(false, current_tool_var);
+        TChosenFileRec rec;
+        rec.data = source.data;
+        rec.data.FolderIndex = -1;
+        rec.ShortFileName = source.ShortFileName;
+        one.AddedAFile(std::move(rec), files.FolderName(i));
+        if (!CreateAPIDevodoreHolder(false, ListLoaded(as_stop), ListLoaded(as_lemma)))
+            return false;
+        std::int32_t converted = 0;
+        if (!api.devodore_holder->MakeDevodore(one, simple_list, lt_word_list, converted)) {
+            all = false;
+            failed += (failed.empty() ? u"" : u", ") + files.FullFilename(i);
+            continue;
+        }
+        const UnicodeString name = UnusedListName(folder, source.ShortFileName, used);
+        if (SaveDevoDore(name.c_str(), as_default_for_list, 0) != True) {
+            all = false;
+            failed += (failed.empty() ? u"" : u", ") + name;
+        }
+    }
+    if (!all)
+        NoteAPIFailure(u"ComputeDevoDore", u"no word list from " + failed);
+    return all;
+}
+
+std::int32_t DevodoreRun(bool SeparateFiles, const char16_t* OutputFolder) {
+    APIState& api = API();
+    if (!api.HasFilesToProcess())
+        return False;
+    LoadWantedLists();
+    if (!FreeAPIDevodoreHolder() ||
+        !CreateAPIDevodoreHolder(false, ListLoaded(as_stop), ListLoaded(as_lemma)))
+        return False;
+    RefreshTagHandler(*api.text_tag_handler);
+    TKNFileDetails& files = *api.CurrentFiles();
+    bool ok;
+    if (!SeparateFiles) {
+        std::int32_t converted = 0;
+        ok = api.devodore_holder->MakeDevodore(files, simple_list, lt_word_list, converted);
+    } else {
+        const UnicodeString folder = APIText(OutputFolder);
+        ok = !folder.empty() && ForceDirectories(folder) && WordListPerText(files, folder);
+    }
+    if (!ok) {
+        FreeAPIDevodoreHolder();
+        return False;
+    }
+    api.result.devodore_count = SeparateFiles ? files.FileCount() : api.devodore_holder->WLWords().Count();
+    HandFilesBackToController(files);
+    return True;
+}
+
+// The word-list holder made for an index, with its lists and tag handler.
+bool IndexHolderReady() {
+    APIState& api = API();
+    LoadWantedLists();
+    if (!FreeAPIDevodoreHolder() || !CreateAPIDevodoreHolder(true, ListLoaded(as_stop), ListLoaded(as_lemma)))
+        return false;
+    RefreshTagHandler(*api.text_tag_handler);
+    Global_batch_mode = false;
+    return true;
+}
+
+bool IndexUsable(T_WholeDevodoreHolder& holder) {
+    TIndexHandler* index = holder.IndexHandler();
+    return index != nullptr && index->Ok();
+}
+
+} // namespace
+
+void APILoadProc() {
+    StartZOROVOD8();
+    StartKvaneMinimal();
+    StartKvaneMinimalProgress();
+    // The library shows no progress of its own, nor in the controller's
+    // window: its caller has the progress procedures. Errors go to the log.
+    if (TProgressClass* progress = Global_ProgressClass())
+        progress->Hidden = true;
+    API().result = TAPI_rec{};
+}
+
+} // namespace kn
+
+using namespace kn;
+
+extern "C" {
+
+// ---------------------------------------------------------------------------
+// Set-up
+
+void ReadSettingsAndSetupWindowMessaging(intptr_t ShellWnd, KnYieldProc code, void* data) {
+    GuardedVoid(u"ReadSettingsAndSetupWindowMessaging", [&] {
+        global_own_HWnd = 1;
+        // Any caller could otherwise take over the registration of every
+        // tool: only an absent or dead controller window is replaced.
+        const HWND registered = GetShellWnd();
+        const HWND wanted = static_cast<HWND>(ShellWnd);
+        if (registered == 0 || !WindowProcessAlive(registered))
+            SetShellWnd(wanted);
+        else if (registered != wanted)
+            AddToLogFile(Format(u"engine_api: controller window %d kept, %d not stored",
+                                {static_cast<std::int64_t>(registered), static_cast<std::int64_t>(wanted)}));
+        InstallYield(code, data);
+        UnicodeString folder = Get_Ini_Folder();
+        if (folder.empty())
+            folder = GetMyDocumentsKvaneFolder();
+        const UnicodeString name =
+            IncludeTrailingPathDelimiter(folder) + ChangeFileExt(GetShortToolFilename(tt_shell), u".ini");
+        ReadOrWriteSettingsIni(name, true);
+    });
+}
+
+void SetProcessMessages(KnYieldProc code, void* data) {
+    InstallYield(code, data);
+}
+
+int32_t SetCurrentTool(int32_t Tool) {
+    const std::uint8_t tool = static_cast<std::uint8_t>(Tool);
+    current_tool_var = static_cast<tool_type>(tool);
+    return tool;
+}
+
+void SetProgressShowProc(KnShowProc code, void* data) {
+    API().show_progress = code;
+    API().show_progress_data = data;
+}
+
+void SetProgressBarPositionProc(KnBarProc code, void* data) {
+    API().bar_position = code;
+    API().bar_position_data = data;
+}
+
+// ---------------------------------------------------------------------------
+// Files to process
+
+int32_t AddAFileToProcess(const char16_t* FileName) {
+    return Guarded<int32_t>(u"AddAFileToProcess", False, [&] {
+        const UnicodeString name = APIText(FileName);
+        if (name.empty() || !FileExists(name))
+            return False;
+        TChosenFileRec rec;
+        rec.data.Size = FileSize(name);
+        rec.data.Zip_Num = -1;
+        rec.data.Words = -1;
+        rec.data.KindOfFile = 0;
+        rec.data.FileDate = GetFileAge(name);
+        rec.ShortFileName = ExtractFileName(name);
+        return AsAPIBool(
+            API().AddFileOnce(std::move(rec), ExcludeTrailingPathDelimiter(ExtractFilePath(name))));
+    });
+}
+
+void AddAllFiles(const char16_t* FileMask, const char16_t* ExcludedFolders, int32_t WithSubfolders) {
+    GuardedVoid(u"AddAllFiles", [&] {
+        const UnicodeString mask = APIText(FileMask);
+        TFileAndDirIterator walker;
+        walker.SetSubfolders((WithSubfolders & 0xFFFF) != 0);
+        walker.SetExcludedDirs(APIText(ExcludedFolders));
+        walker.SetStartFolder(ExcludeTrailingPathDelimiter(ExtractFilePath(mask)));
+        walker.SetFileMask(ExtractFileName(mask));
+        walker.IterateFindingFiles();
+        for (std::int32_t f = 0; f < walker.FolderCount(); ++f)
+            for (const UnicodeString& name : walker.fGetOneFolderful(f)) {
+                MyYieldProcess();
+                AddAFileToProcess(name.c_str());
+            }
+    });
+}
+
+int32_t GetFilesToProcessCount(void) {
+    const TKNFileDetails* files = API().CurrentFiles();
+    return files != nullptr ? files->FileCount() : 0;
+}
+
+const char16_t* GetAFileToProcess(int32_t Index) {
+    return Guarded<const char16_t*>(u"GetAFileToProcess", nullptr, [&]() -> const char16_t* {
+        const TKNFileDetails* files = API().CurrentFiles();
+        if (files == nullptr)
+            return nullptr;
+        SetAPIText(API().result.temp_filename, files->FullFilename(Index));
+        return API().result.temp_filename;
+    });
+}
+
+int32_t FreeFilesToProcess(void) {
+    return Guarded<int32_t>(u"FreeFilesToProcess", False, [&] {
+        FreeAPITagHandlers();
+        API().FreeCurrentFiles();
+        return True;
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Search words
+
+int32_t SetupSearchWords(int32_t Kind) {
+    return Guarded<int32_t>(u"SetupSearchWords", True, [&] {
+        SetupSearchWordKind(static_cast<std::uint8_t>(Kind));
+        return True;
+    });
+}
+
+int32_t ClearSearchWords(int32_t Kind) {
+    return Guarded<int32_t>(u"ClearSearchWords", True, [&] {
+        const std::uint8_t kind = static_cast<std::uint8_t>(Kind);
+        if (kind < kSearchItemKinds && API().search_items[kind])
+            API().search_items[kind]->Clear();
+        return True;
+    });
+}
+
+int32_t AddASearchWord(const char16_t* Word, int32_t Kind) {
+    return Guarded<int32_t>(u"AddASearchWord", False, [&] {
+        const std::uint8_t kind = static_cast<std::uint8_t>(Kind);
+        if (kind >= kSearchItemKinds || !API().search_items[kind])
+            return True;
+        return AsAPIBool(!API().search_items[kind]->AddedSearchWords(APIText(Word)).empty());
+    });
+}
+
+int32_t LoadSearchWordsFromFile(const char16_t* FileName, int32_t HitsWanted) {
+    return Guarded<int32_t>(u"LoadSearchWordsFromFile", False, [&] {
+        TSearchWordItems* words = API().SearchWords();
+        const UnicodeString name = APIText(FileName);
+        if (words == nullptr || !FileExists(name))
+            return False;
+        return AsAPIBool(words->LoadFromFile(name, HitsWanted));
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Computations
+
+int32_t ComputeZudedevance(int32_t, int32_t) {
+    return Guarded<int32_t>(u"ComputeZudedevance", False, [&] {
+        current_tool_var = tt_tindral;
+        APIState& api = API();
+        if (!api.HasFilesToProcess())
+            return False;
+        if (!FreeAPIZudedevanceHolder() || !CreateAPIZudedevanceHolder())
+            return False;
+        RefreshTagHandler(*api.zudedevance_tag_handler);
+        LoadWantedLists(true);
+        T_WholeTindralHolder& holder = *api.zudedevance_holder;
+        TKNFileDetails& files = *api.CurrentFiles();
+        bool converted = false;
+        bool ok = false;
+        try {
+            ok = holder.MakeZudedevance(files, *api.SearchWords(), false, false, simple_list,
+                                        lt_zudedevance_list, converted, 0, api.TagContextWords(),
+                                        api.ExclusionWords(), api.ContextWords());
+        } catch (...) {
+            FreeAPIZudedevanceHolder();
+            throw;
+        }
+        if (!ok) {
+            FreeAPIZudedevanceHolder();
+            return False;
+        }
+        holder.StartStandardNotes(0, lt_zudedevance_list, u"", u"");
+        api.result.collocate_count = holder.CollocateList() != nullptr ? holder.CollocateList()->Count() : 0;
+        api.result.zudedevance_count = holder.ZudedevanceList().Count();
+        HandFilesBackToController(files);
+        return True;
+    });
+}
+
+int32_t ComputeZudedevanceHits(const char16_t* OutputFile, int32_t HitsWanted, int32_t ExamplesWanted,
+                               int32_t PerSearchWord) {
+    return Guarded<int32_t>(u"ComputeZudedevanceHits", 0, [&] {
+        try {
+            return HitsReport(OutputFile, HitsWanted, ExamplesWanted, (PerSearchWord & 0xFFFF) != 0);
+        } catch (...) {
+            FreeAPIZudedevanceHolder();
+            throw;
+        }
+    });
+}
+
+int32_t ComputeDevoDore(int32_t SeparateFiles, int32_t, const char16_t* OutputFolder) {
+    return Guarded<int32_t>(u"ComputeDevoDore", False, [&] {
+        try {
+            return DevodoreRun((SeparateFiles & 0xFFFF) != 0, OutputFolder);
+        } catch (...) {
+            FreeAPIDevodoreHolder();
+            throw;
+        }
+    });
+}
+
+int32_t ComputeDevoDoreIndex(const char16_t* IndexFileName) {
+    return Guarded<int32_t>(u"ComputeDevoDoreIndex", False, [&] {
+        APIState& api = API();
+        const UnicodeString name = APIText(IndexFileName);
+        if (!api.HasFilesToProcess() || name.empty() || !IndexHolderReady())
+            return False;
+        SetLastUsedFile(lt_devodore_index_list, name.c_str());
+        TryToBackupIndexFiles(name);
+        TryToDeleteIndexFiles(name);
+        T_WholeDevodoreHolder& holder = *api.devodore_holder;
+        bool ok = false;
+        try {
+            TDevodore_settings_rec settings{};
+            GetDevodoreSettings(settings);
+            holder.DevodoreSettings() = settings;
+            std::int32_t converted = 0;
+            ok = holder.StartAnIndexHandler(name, ifom_create) &&
+                 holder.MakeDevodore(*api.CurrentFiles(), simple_list, lt_devodore_index_list, converted) &&
+                 IndexUsable(holder);
+            if (ok) {
+                holder.StartStandardNotes(0, lt_devodore_index_list, u"", u"");
+                ok = holder.SaveToFile(name, 0, 0, 0);
+            }
+        } catch (...) {
+            FreeAPIDevodoreHolder();
+            throw;
+        }
+        FreeAPIDevodoreHolder();
+        if (!ok)
+            return False;
+        SetAPIText(api.result.devodore_index_filename, name);
+        return True;
+    });
+}
+
+int32_t ComputeDevoDoreClusters(int32_t ClusterSize, const char16_t* IndexFileName,
+                                const char16_t* OutputFile) {
+    return Guarded<int32_t>(u"ComputeDevoDoreClusters", False, [&] {
+        APIState& api = API();
+        const UnicodeString name = APIText(IndexFileName);
+        if (name.empty() || !FileExists(name) || !IndexHolderReady())
+            return False;
+        SetLastUsedFile(lt_devodore_index_list, name.c_str());
+        T_WholeDevodoreHolder& holder = *api.devodore_holder;
+        try {
+            if (!holder.OpenAnIndexAndLoadWords(name).b1 || !IndexUsable(holder))
+                return False;
+            // The size stays in the shared record, as a later run finds it.
+            TDevodore_index_settings_rec index{};
+            GetDevodoreIndexSettings(index);
+            index.cluster_settings.cluster_size_min = ClusterSize;
+            index.cluster_settings.cluster_size_max = ClusterSize;
+            SetDevodoreIndexSettings(index);
+            if (!holder.ComputeClusters())
+                return False;
+            TKNDevoDore& list = holder.WLWords();
+            list.SortAlphabeticallyAscending();
+            list.DoAlphabeticalAscendingSort();
+            if (holder.Using_Stoplist)
+                list.CheckStops();
+            if (holder.Using_Lemmalist)
+                list.CheckLemmas(true);
+            holder.StartStandardNotes(0, lt_word_list, u"", u"");
+        } catch (...) {
+            FreeAPIDevodoreHolder();
+            throw;
+        }
+        return SaveDevoDore(OutputFile, as_default_for_list, 0);
+    });
+}
+
+int32_t ComputeAndSaveIndexMovingWindow(const char16_t* IndexFileName) {
+    return Guarded<int32_t>(u"ComputeAndSaveIndexMovingWindow", False, [&] {
+        APIState& api = API();
+        SetAPIText(api.result.devodore_index_moving_window_filename, u"");
+        if (!FreeAPIDevodoreHolder() ||
+            !CreateAPIDevodoreHolder(true, ListLoaded(as_stop), ListLoaded(as_lemma)))
+            return False;
+        T_WholeDevodoreHolder& holder = *api.devodore_holder;
+        if (!holder.OpenAnIndexAndLoadWords(APIText(IndexFileName)).b1)
+            return False;
+        TMovingWindowSettings settings{};
+        GetMovingWindowSettings(settings);
+        const TMovingWindowFNamesRec names =
+            holder.MakeAndSaveMovingWindow(settings.window_size, settings.Processing_runs);
+        SetAPIText(api.result.devodore_index_moving_window_filename, names.TXTFName);
+        return True;
+    });
+}
+
+void ComputeAndSaveCollocatesForWholeDevoDore(int32_t Result[2], const char16_t* OutputFolder,
+                                              const char16_t* DevodoreFile) {
+    if (Result == nullptr)
+        return;
+    Result[0] = 0;
+    Result[1] = 0;
+    GuardedVoid(u"ComputeAndSaveCollocatesForWholeDevoDore", [&] {
+        APIState& api = API();
+        const UnicodeString file = APIText(DevodoreFile);
+        if (file.empty() || !FileExists(file))
+            return;
+        LoadWantedLists();
+        if (!CreateAPIDevodoreHolder(false, ListLoaded(as_stop), ListLoaded(as_lemma)))
+            return;
+        api.zudedevance_tag_handler->ReloadModifiedTagLists(api.tags_to_translate.get());
+        T_WholeDevodoreHolder& words = *api.devodore_holder;
+        if (!words.ReadWholeFromFile(file, 0).b1)
+            return;
+        if (!FreeAPIZudedevanceHolder() || !CreateAPIZudedevanceHolder())
+            return;
+        T_WholeTindralHolder& holder = *api.zudedevance_holder;
+        if (api.show_progress != nullptr)
+            holder.SetProgressShowProc([&api](std::int32_t n, std::int32_t out_of, const UnicodeString& msg) {
+                TAPI_hundredwidechar text{};
+                SetAPIText(text, msg.substr(0, 100));
+                if (api.show_progress != nullptr)
+                    api.show_progress(api.show_progress_data, n, out_of, text);
+            });
+        const std::int32_t entries = words.WLWords().Count();
+        const std::int32_t saved = holder.ComputeAndSaveCollocatesForWholeDevoDore(
+            APIText(OutputFolder), words.WLWords(), words.Stats());
+        Result[1] = entries;
+        Result[0] = saved;
+    });
+}
+
+int32_t ComputeZurUvizo(int32_t, int32_t, const char16_t* DevodoreFile, const char16_t* ReferenceFile) {
+    return Guarded<int32_t>(u"ComputeZurUvizo", False, [&] {
+        APIState& api = API();
+        if (!FreeAPIZuruvizoHolder() || !CreateAPIZuruvizoHolder())
+            return False;
+        RefreshTagHandler(*api.text_tag_handler);
+        const UnicodeString words = APIText(DevodoreFile);
+        const UnicodeString reference = APIText(ReferenceFile);
+        // File names are case-sensitive here: only one name twice is one file.
+        if (words == reference) {
+            FreeAPIZuruvizoHolder();
+            return False;
+        }
+        LoadWantedLists(true);
+        TStringList names;
+        names.Add(words);
+        TKNComputeResultRec result{};
+        try {
+            result = api.zuruvizo_holder->ComputeKWs(names, reference, u"", simple_list, KW_each_word_in_both,
+                                                     lt_keyword_list, false);
+        } catch (...) {
+            FreeAPIZuruvizoHolder();
+            throw;
+        }
+        if (result.OK == 0 || api.zuruvizo_holder->KWList() == nullptr) {
+            FreeAPIZuruvizoHolder();
+            return False;
+        }
+        api.zuruvizo_holder->StartStandardNotes(0, lt_keyword_list, u"", u"");
+        api.result.keydevodore_count = api.zuruvizo_holder->KWList()->Count();
+        return True;
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Counts
+
+int32_t GetZudedevanceCount(void) {
+    return API().result.zudedevance_count;
+}
+void SetZudedevanceCount(int32_t Count) {
+    API().result.zudedevance_count = Count;
+}
+int32_t GetDevodoreCount(void) {
+    return API().result.devodore_count;
+}
+int32_t GetKeyDevodoreCount(void) {
+    return API().result.keydevodore_count;
+}
+int32_t GetCollocateCount(void) {
+    return API().result.collocate_count;
+}
+
+// ---------------------------------------------------------------------------
+// Rows
+
+void GetVoxtalDetails(TAPIDevodoreDetailsRec* Out, int32_t Row, int32_t ByFrequency) {
+    if (Out == nullptr)
+        return;
+    std::memset(Out, 0, sizeof *Out);
+    GuardedVoid(u"GetVoxtalDetails", [&] {
+        T_WholeDevodoreHolder* holder = API().devodore_holder.get();
+        if (holder == nullptr)
+            return;
+        TKNDevoDore& list = holder->WLWords();
+        if (Row < 0 || Row >= list.Count())
+            return;
+        std::int32_t row = Row;
+        const TDevodore_entry_rec entry = list.DevodoreData((ByFrequency & 0xFF) != 0, row);
+        Out->n_files = entry.n_files;
+        Out->f = entry.f;
+        CopyWord(Out->word, list.GetSomeWordAsString(row, 1), kAPIWordChars);
+    });
+}
+
+void GetKeyWordDetails(TAPIKeywordDetailsRec* Out, int32_t Row) {
+    if (Out == nullptr)
+        return;
+    std::memset(Out, 0, sizeof *Out);
+    GuardedVoid(u"GetKeyWordDetails", [&] {
+        T_WholeZuruvizoHolder* holder = API().zuruvizo_holder.get();
+        TKeyDevoDore* list = holder != nullptr ? holder->KWList() : nullptr;
+        if (list == nullptr || Row < 0 || Row >= list->Count())
+            return;
+        const TKeyword_entry_rec entry = list->KeywordData(Row);
+        Out->f[0] = entry.f[0];
+        Out->f[1] = entry.f[1];
+        Out->keyness = entry.LL;
+        CopyWord(Out->word, list->GetZurUvizOtring(Row), kAPIWordChars);
+    });
+}
+
+void GetCollocateDetails(TAPICollocateEntryRec* Out, int32_t Row) {
+    if (Out == nullptr)
+        return;
+    std::memset(Out, 0, sizeof *Out);
+    GuardedVoid(u"GetCollocateDetails", [&] {
+        APIState& api = API();
+        T_WholeTindralHolder* holder = api.zudedevance_holder.get();
+        TCollocateList* list = holder != nullptr ? holder->CollocateList() : nullptr;
+        if (list == nullptr || Row < 0 || Row >= list->Count())
+            return;
+        const TCollocateEntryRec32 row = list->CollocateData(Row);
+        TAPICollocateEntryRec& e = api.result.colloc_entry;
+        e = TAPICollocateEntryRec{};
+        for (int s = MI_Dice; s <= MI_Log_Ratio; ++s)
+            e.association_values[s] = row.further_data.association_values[static_cast<std::size_t>(s)];
+        e.most_frequent = row.main.most_frequent;
+        e.total = row.main.total;
+        e.total_left = row.main.total_left;
+        e.total_right = row.main.total_right;
+        e.freqs_used = static_cast<std::int32_t>(row.main.freqs.size());
+        const std::size_t n = std::min<std::size_t>(row.main.freqs.size(), std::size(e.freqs));
+        std::copy_n(row.main.freqs.begin(), n, e.freqs);
+        CopyWord(e.w, list->GetMainWordAsString(Row), kAPICollocateChars);
+        e.sw_number = row.main.searchw_number;
+        *Out = e;
+    });
+}
+
+void ZudedevanceLine(TAPITindralEntryRec* Out, int32_t Row) {
+    if (Out == nullptr)
+        return;
+    GuardedVoid(u"ZudedevanceLine", [&] {
+        APIState& api = API();
+        TAPITindralEntryRec& e = api.result.conc_entry;
+        std::memset(&e, 0, sizeof e);
+        T_WholeTindralHolder* holder = api.zudedevance_holder.get();
+        if (holder != nullptr && Row >= 0 && Row < holder->ZudedevanceList().Count()) {
+            const TTindralEntryRec line = holder->ZudedevanceList().TindralData(Row, false);
+            e.hit_characters = static_cast<std::int32_t>(line.hit_characters);
+            e.byte_position = line.byte_position;
+            e.word_num = line.word_num;
+            e.midpoint = line.midpoint;
+            e.filenum_1_based_original = line.filenum_1_based_original;
+            e.sw_number = line.sw_number;
+            e.tag_context_sortpos = line.tag_context_sort_Ptrpos;
+            e.percent_of_file = static_cast<std::int32_t>(std::lround(line.percent_of_file));
+            e.has_percent = line.has_percent != 0 ? -1 : 0;
+            for (std::size_t i = 0; i < line.fixed_sort_positions.size() && i < std::size(e.sort_positions);
+                 ++i) {
+                e.sort_positions[i].start_position = line.fixed_sort_positions[i].start_position;
+                e.sort_positions[i].length = line.fixed_sort_positions[i].coll_length;
+                e.sort_positions[i].barrier = line.fixed_sort_positions[i].barrier;
+            }
+            std::copy(line.extras.number.begin(), line.extras.number.end(), e.extras.number);
+            std::copy(line.extras.position.begin(), line.extras.position.end(), e.extras.position);
+            std::copy(line.extras.out_of.begin(), line.extras.out_of.end(), e.extras.out_of);
+        }
+        std::memcpy(Out, &e, sizeof e);
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Saving
+
+int32_t SaveZudedevance(const char16_t* FileName, int32_t Format, intptr_t) {
+    return Guarded<int32_t>(u"SaveZudedevance", False, [&] {
+        T_WholeTindralHolder* holder = API().zudedevance_holder.get();
+        return SaveHolder(holder, holder != nullptr ? &holder->ZudedevanceList() : nullptr,
+                          lt_zudedevance_list, FileName, Format, API().result.conc_filename);
+    });
+}
+
+int32_t SaveDevoDore(const char16_t* FileName, int32_t Format, intptr_t) {
+    return Guarded<int32_t>(u"SaveDevoDore", False, [&] {
+        T_WholeDevodoreHolder* holder = API().devodore_holder.get();
+        return SaveHolder(holder, holder != nullptr ? &holder->WLWords() : nullptr, lt_word_list, FileName,
+                          Format, API().result.devodore_filename);
+    });
+}
+
+int32_t SaveKeyDevoDore(const char16_t* FileName, int32_t Format, intptr_t) {
+    return Guarded<int32_t>(u"SaveKeyDevoDore", False, [&] {
+        T_WholeZuruvizoHolder* holder = API().zuruvizo_holder.get();
+        return SaveHolder(holder, holder != nullptr ? holder->KWList() : nullptr, lt_keyword_list, FileName,
+                          Format, API().result.zuruvizo_filename);
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Saved names
+
+const char16_t* GetSavedZudedevanceFilename(void) {
+    return API().result.conc_filename;
+}
+const char16_t* GetSavedDevodoreFilename(void) {
+    return API().result.devodore_filename;
+}
+const char16_t* GetSavedDevodoreIndexFilename(void) {
+    return API().result.devodore_index_filename;
+}
+const char16_t* GetSavedDevodoreIndexMovingWindowFilename(void) {
+    return API().result.devodore_index_moving_window_filename;
+}
+const char16_t* GetSavedKeyDevodoreFilename(void) {
+    return API().result.zuruvizo_filename;
+}
+const char16_t* GetReferenceCorpusFilename(void) {
+    return API().result.reference_Corpus_filename;
+}
+
+// ---------------------------------------------------------------------------
+// Freeing and stopping
+
+int32_t FreeUpConc(void) {
+    return AsAPIBool(FreeAPIZudedevanceHolder());
+}
+int32_t FreeUpDevodore(void) {
+    return AsAPIBool(FreeAPIDevodoreHolder());
+}
+int32_t FreeUpZuruvizo(void) {
+    return AsAPIBool(FreeAPIZuruvizoHolder());
+}
+
+void StopProcessing(void) {
+    global_panic_state = panic_stop_asap;
+}
+
+} // extern "C"

@@ -1,0 +1,692 @@
+// The engine interface's exports, called in this process as another program
+// calls them: set-up, files, search words, each computation with its counts,
+// rows, saves and saved names, and the failure values.
+#include "core/devodore_stuff/devodore_holder.h"
+#include "core/zudedevance/whole_tindral_holder.h"
+#include "engine_api/tests/api_fixture.h"
+#include "platform/rtl/sysutils.h"
+#include "sharedbuf/sharedbuf.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <set>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace kn {
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::EngineApiTest;
+
+template <class Rec> bool AllZero(const Rec& rec) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&rec);
+    return std::all_of(bytes, bytes + sizeof rec, [](unsigned char b) { return b == 0; });
+}
+
+template <class Rec> Rec Scribbled() {
+    Rec rec;
+    std::memset(&rec, 0xAB, sizeof rec);
+    return rec;
+}
+
+UnicodeString Upper(UnicodeString s) {
+    for (char16_t& c : s)
+        c = static_cast<char16_t>(std::towupper(c));
+    return s;
+}
+
+// ---------------------------------------------------------------------------
+// The exported names
+
+TEST(EngineApiSymbols, TheLibraryExportsExactlyTheNamesOfItsMap) {
+    std::set<std::string> mapped;
+    std::ifstream map(KN_TEST_SOURCE_DIR "/../engine_api.map");
+    for (std::string line; std::getline(map, line);) {
+        const auto first = line.find_first_not_of(' ');
+        if (first == std::string::npos || line.back() != ';' || line.find(':') != std::string::npos ||
+            line.find('*') != std::string::npos || line[first] == '}')
+            continue;
+        mapped.insert(line.substr(first, line.size() - first - 1));
+    }
+    EXPECT_EQ(mapped.size(), 44u);
+    std::set<std::string> exported;
+    FILE* nm = popen("nm -D --defined-only libengine_api.so", "r");
+    ASSERT_NE(nm, nullptr);
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, nm) != nullptr) {
+        std::istringstream in(buffer);
+        std::string address, kind, name;
+        if (in >> address >> kind >> name)
+            exported.insert(name);
+    }
+    ASSERT_EQ(pclose(nm), 0);
+    EXPECT_EQ(exported, mapped);
+}
+
+// ---------------------------------------------------------------------------
+// Set-up, search words, stopping
+
+TEST_F(EngineApiTest, TheCurrentToolIsTheLowByte) {
+    EXPECT_EQ(::SetCurrentTool(0x0302), 2);
+    EXPECT_EQ(current_tool_var, tt_zuruvizo);
+    EXPECT_EQ(::SetCurrentTool(0x0101), 1);
+    EXPECT_EQ(::SetCurrentTool(300), 44);
+    // A tool without a files entry adds nothing.
+    EXPECT_EQ(AddAFileToProcess(C(u"a.txt").c_str()), 0);
+    EXPECT_EQ(GetFilesToProcessCount(), 0);
+}
+
+TEST_F(EngineApiTest, OnlyAnAbsentOrDeadControllerWindowIsReplaced) {
+    // A process that has ended: its windows are gone.
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(0);
+    ASSERT_GT(child, 0);
+    ASSERT_TRUE(test_support::WaitUntil([&] { return waitpid(child, nullptr, WNOHANG) == child; }));
+    const HWND dead = static_cast<HWND>(child) * 256 + 1;
+    const HWND live = AllocateHWnd([](TMessage&) {});
+    ASSERT_NE(live, 0u);
+    const HWND offered = 4242 * 256 + 7;
+    struct Case {
+        HWND registered;
+        HWND expected;
+    };
+    for (const Case& c : {Case{0, offered}, Case{dead, offered}, Case{live, live}}) {
+        SetShellWnd(c.registered);
+        ReadSettingsAndSetupWindowMessaging(offered, nullptr, nullptr);
+        EXPECT_EQ(GetShellWnd(), c.expected) << c.registered;
+    }
+    EXPECT_EQ(global_own_HWnd, 1u);
+    DeallocateHWnd(live);
+}
+
+TEST_F(EngineApiTest, TheCallersYieldRunsInsideLongLoops) {
+    int yields = 0;
+    SetProcessMessages([](void* data) { ++*static_cast<int*>(data); }, &yields);
+    ::SetCurrentTool(tt_devodore);
+    AddFiles({u"a.txt", u"b.txt", u"c.txt"});
+    ASSERT_EQ(ComputeDevoDore(0, 0, u""), -1);
+    EXPECT_GT(yields, 0);
+    SetProcessMessages(nullptr, nullptr);
+    const int before = yields;
+    ASSERT_EQ(ComputeDevoDore(0, 0, u""), -1);
+    EXPECT_EQ(yields, before);
+}
+
+TEST_F(EngineApiTest, SearchWordsNeedTheirListSetUp) {
+    Write(u"words.txt", "house\r\ncat\r\n");
+    EXPECT_EQ(LoadSearchWordsFromFile(Path(u"words.txt").c_str(), 3), 0);
+    EXPECT_EQ(AddASearchWord(u"house", 0), -1); // no list: nothing stored, still true
+    EXPECT_EQ(API().SearchWords(), nullptr);
+
+    EXPECT_EQ(SetupSearchWords(4), -1);
+    EXPECT_EQ(ClearSearchWords(7), -1);
+    for (const auto& items : API().search_items)
+        EXPECT_EQ(items, nullptr);
+
+    ASSERT_EQ(SetupSearchWords(0), -1);
+    ASSERT_NE(API().SearchWords(), nullptr);
+    EXPECT_EQ(AddASearchWord(u"", 0), 0);
+    EXPECT_EQ(AddASearchWord(nullptr, 0), 0);
+    EXPECT_EQ(AddASearchWord(u"house", 0), -1);
+    EXPECT_EQ(AddASearchWord(u"cat", 9), -1);
+    EXPECT_EQ(API().SearchWords()->Count(), 1);
+    EXPECT_EQ(API().SearchWords()->GetSWR(0).typed_in_text, u"house");
+
+    EXPECT_EQ(LoadSearchWordsFromFile(Path(u"missing.txt").c_str(), 3), 0);
+    EXPECT_EQ(LoadSearchWordsFromFile(Path(u"words.txt").c_str(), 3), -1);
+    ASSERT_EQ(API().SearchWords()->Count(), 2);
+    EXPECT_EQ(API().SearchWords()->GetSWR(1).typed_in_text, u"cat");
+    EXPECT_EQ(API().SearchWords()->GetNToFind(1), 3);
+    EXPECT_EQ(ClearSearchWords(0), -1);
+    EXPECT_EQ(API().SearchWords()->Count(), 0);
+}
+
+TEST_F(EngineApiTest, WithoutResultsTheRowsAreZerosAndTheFreesSucceed) {
+    auto colloc = Scribbled<TAPICollocateEntryRec>();
+    GetCollocateDetails(&colloc, 0);
+    EXPECT_TRUE(AllZero(colloc));
+    auto line = Scribbled<TAPITindralEntryRec>();
+    ZudedevanceLine(&line, 0);
+    EXPECT_TRUE(AllZero(line));
+    auto word = Scribbled<TAPIDevodoreDetailsRec>();
+    GetVoxtalDetails(&word, 0, 0);
+    EXPECT_TRUE(AllZero(word));
+    auto key = Scribbled<TAPIKeywordDetailsRec>();
+    GetKeyWordDetails(&key, 0);
+    EXPECT_TRUE(AllZero(key));
+    EXPECT_EQ(FreeUpConc(), -1);
+    EXPECT_EQ(FreeUpDevodore(), -1);
+    EXPECT_EQ(FreeUpZuruvizo(), -1);
+    EXPECT_EQ(SaveZudedevance(O(u"x.tdr").c_str(), 4, 0), 0);
+    EXPECT_EQ(SaveDevoDore(O(u"x.lst").c_str(), 0, 0), 0);
+    EXPECT_EQ(SaveKeyDevoDore(O(u"x.pmn").c_str(), 4, 0), 0);
+    EXPECT_EQ(*GetReferenceCorpusFilename(), u'\0');
+    EXPECT_EQ(*GetSavedZudedevanceFilename(), u'\0');
+    EXPECT_EQ(GetAFileToProcess(0), nullptr);
+    EXPECT_EQ(GetZudedevanceCount(), 0);
+    SetZudedevanceCount(12);
+    EXPECT_EQ(GetZudedevanceCount(), 12);
+}
+
+TEST_F(EngineApiTest, AStopAskedBetweenRunsDoesNotStopTheNextRun) {
+    ::SetCurrentTool(tt_devodore);
+    AddFiles({u"a.txt", u"b.txt", u"c.txt"});
+    StopProcessing();
+    EXPECT_EQ(global_panic_state, panic_stop_asap);
+    EXPECT_EQ(ComputeDevoDore(0, 0, u""), -1);
+    EXPECT_EQ(GetDevodoreCount(), 13);
+}
+
+// ---------------------------------------------------------------------------
+// Files to process
+
+TEST_F(EngineApiTest, AFileIsAddedOnceAndAMissingOneNever) {
+    ::SetCurrentTool(tt_devodore);
+    EXPECT_EQ(AddAFileToProcess(C(u"none.txt").c_str()), 0);
+    EXPECT_EQ(AddAFileToProcess(nullptr), 0);
+    EXPECT_EQ(GetFilesToProcessCount(), 0);
+    EXPECT_EQ(AddAFileToProcess(C(u"a.txt").c_str()), -1);
+    EXPECT_EQ(AddAFileToProcess(C(u"a.txt").c_str()), 0);
+    EXPECT_EQ(GetFilesToProcessCount(), 1);
+    ASSERT_NE(GetAFileToProcess(0), nullptr);
+    EXPECT_EQ(UnicodeString(GetAFileToProcess(0)), C(u"a.txt"));
+    EXPECT_EQ(UnicodeString(GetAFileToProcess(5)), u"");
+    // Another tool has files of its own.
+    ::SetCurrentTool(tt_tindral);
+    EXPECT_EQ(GetFilesToProcessCount(), 0);
+    ::SetCurrentTool(tt_devodore);
+    EXPECT_EQ(FreeFilesToProcess(), -1);
+    EXPECT_EQ(GetFilesToProcessCount(), 0);
+    EXPECT_EQ(GetAFileToProcess(0), nullptr);
+}
+
+TEST_F(EngineApiTest, AllFilesOfAMaskAreAddedFolderByFolder) {
+    ::SetCurrentTool(tt_devodore);
+    const UnicodeString mask = C(u"*.txt");
+    struct Case {
+        std::int32_t with_subfolders;
+        const char16_t* excluded;
+        std::vector<UnicodeString> files;
+    };
+    const Case cases[] = {
+        {0x10000, u"", {C(u"a.txt"), C(u"b.txt"), C(u"c.txt")}},
+        {1, u"", {C(u"a.txt"), C(u"b.txt"), C(u"c.txt"), C(u"more/d.txt")}},
+        {1, u"other;more", {C(u"a.txt"), C(u"b.txt"), C(u"c.txt")}},
+        {1, u"mor", {C(u"a.txt"), C(u"b.txt"), C(u"c.txt"), C(u"more/d.txt")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Utf16ToUtf8(c.excluded) + " " + std::to_string(c.with_subfolders));
+        ASSERT_EQ(FreeFilesToProcess(), -1);
+        AddAllFiles(mask.c_str(), c.excluded, c.with_subfolders);
+        std::vector<UnicodeString> added;
+        for (std::int32_t i = 0; i < GetFilesToProcessCount(); ++i)
+            added.push_back(GetAFileToProcess(i));
+        EXPECT_EQ(added, c.files);
+    }
+    EXPECT_EQ(AddAFileToProcess(C(u"a.txt").c_str()), 0);
+    // Masks are matched without case, several separated by ";".
+    Write(u"c/e.TXT", "An extra text.");
+    Write(u"c/f.doc", "Not a text.");
+    FreeFilesToProcess();
+    AddAllFiles(C(u"*.txt;*.none").c_str(), u"", 0);
+    EXPECT_EQ(GetFilesToProcessCount(), 4);
+}
+
+// ---------------------------------------------------------------------------
+// Zudedevances
+
+TEST_F(EngineApiTest, AZudedevanceIsCountedSavedAndHandedBackToTheController) {
+    StartController();
+    ReadSettingsAndSetupWindowMessaging(12345 * 256 + 1, nullptr, nullptr);
+    EXPECT_EQ(GetShellWnd(), controller_) << "a live controller window is kept";
+    EXPECT_EQ(global_own_HWnd, 1u);
+
+    ::SetCurrentTool(tt_devodore);
+    AddFiles({u"a.txt", u"b.txt", u"c.txt"});
+    ::SetCurrentTool(tt_tindral);
+    AddFiles({u"a.txt", u"b.txt", u"c.txt"});
+    ASSERT_EQ(SetupSearchWords(0), -1);
+    ASSERT_EQ(AddASearchWord(u"house", 0), -1);
+    ASSERT_EQ(ComputeZudedevance(0, 0), -1);
+    EXPECT_EQ(GetZudedevanceCount(), 4);
+    const std::string handed_back = "1025 " + std::to_string(561 | (1 << 16)) + " 1";
+    EXPECT_TRUE(test_support::WaitUntil([&] {
+        const auto lines = ControllerLines();
+        return std::find(lines.begin(), lines.end(), handed_back) != lines.end();
+    }));
+    // Only the hand-back: no progress of the library reaches the controller.
+    for (const std::string& message : ControllerLines())
+        EXPECT_TRUE(message.starts_with("ready ") || message.starts_with("1252 ") || message == handed_back)
+            << message;
+
+    TAPITindralEntryRec line{};
+    ZudedevanceLine(&line, 0);
+    EXPECT_EQ(line.filenum_1_based_original, 1);
+    EXPECT_EQ(line.hit_characters, 5);
+    EXPECT_EQ(line.has_percent, -1);
+    EXPECT_EQ(line.left_tag_distance, 0);
+    EXPECT_EQ(line.conc_line[0], u'\0');
+    auto beyond = Scribbled<TAPITindralEntryRec>();
+    ZudedevanceLine(&beyond, 4);
+    EXPECT_TRUE(AllZero(beyond));
+
+    // The collocates of the zudedevance, read without changing the counts.
+    ASSERT_GT(GetCollocateCount(), 0);
+    TAPICollocateEntryRec colloc{};
+    GetCollocateDetails(&colloc, 0);
+    EXPECT_NE(colloc.w[0], u'\0');
+    EXPECT_GT(colloc.total, 0);
+    EXPECT_EQ(colloc.total, colloc.total_left + colloc.total_right);
+    EXPECT_GT(colloc.freqs_used, 0);
+    EXPECT_LE(colloc.freqs_used, 51);
+    EXPECT_EQ(GetZudedevanceCount(), 4);
+    auto past = Scribbled<TAPICollocateEntryRec>();
+    GetCollocateDetails(&past, GetCollocateCount());
+    EXPECT_TRUE(AllZero(past));
+
+    ASSERT_EQ(SaveZudedevance(O(u"house.tdr").c_str(), 4, 0), -1);
+    EXPECT_EQ(UnicodeString(GetSavedZudedevanceFilename()), O(u"house.tdr"));
+    const std::string bytes = Read(u"o/house.tdr");
+    ASSERT_GT(bytes.size(), 30u);
+    EXPECT_EQ(bytes[16], '\x0D');
+    EXPECT_EQ(bytes.substr(17, 13), "Zudedevance32");
+    T_WholeTindralHolder reader(lt_zudedevance_list, nullptr, nullptr, false, false);
+    ASSERT_TRUE(reader.ReadWholeFromFile(O(u"house.tdr"), tt_tindral).b1);
+    EXPECT_EQ(reader.ZudedevanceList().Count(), 4);
+
+    ASSERT_EQ(SaveZudedevance(O(u"h").c_str(), 0, 0), -1);
+    EXPECT_EQ(UnicodeString(GetSavedZudedevanceFilename()), O(u"h.txt"));
+    EXPECT_EQ(Read(u"o/h.txt").substr(0, 2), "\xFF\xFE");
+    // A regular file where a folder must be made.
+    Write(u"o/blocked", "x");
+    EXPECT_EQ(SaveZudedevance(O(u"blocked/h").c_str(), 0, 0), 0);
+    EXPECT_EQ(UnicodeString(GetSavedZudedevanceFilename()), O(u"h.txt"));
+    EXPECT_EQ(SaveZudedevance(O(u"h").c_str(), 5, 0), 0);
+    EXPECT_EQ(SaveZudedevance(O(u"h4.txt").c_str(), 4, 0), -1);
+    EXPECT_EQ(UnicodeString(GetSavedZudedevanceFilename()), O(u"h4.tdr"));
+    EXPECT_TRUE(FileExists(O(u"h4.txt")));
+}
+
+TEST_F(EngineApiTest, AZudedevanceWithoutFilesFailsAndLeavesTheZudedevancerCurrent) {
+    ::SetCurrentTool(tt_devodore);
+    SetZudedevanceCount(7);
+    EXPECT_EQ(ComputeZudedevance(0, 0), 0);
+    EXPECT_EQ(current_tool_var, tt_tindral);
+    EXPECT_EQ(GetZudedevanceCount(), 7);
+    EXPECT_EQ(API().zudedevance_holder, nullptr);
+}
+
+// ---------------------------------------------------------------------------
+// Hit reports
+
+struct BarCalls {
+    std::vector<std::pair<std::int32_t, std::int32_t>> calls;
+    static void Record(void* data, int32_t percent, int32_t flag) {
+        static_cast<BarCalls*>(data)->calls.emplace_back(percent, flag);
+    }
+};
+
+class HitReportTest : public EngineApiTest {
+protected:
+    void SetUp() override {
+        EngineApiTest::SetUp();
+        ::SetCurrentTool(tt_tindral);
+        AddFiles({u"a.txt", u"b.txt", u"c.txt"});
+        SetupSearchWords(0);
+        AddASearchWord(u"garden", 0);
+        AddASearchWord(u"house", 0);
+    }
+    std::u16string Report(std::u16string_view name) {
+        const std::string bytes = Read(u"o/" + std::u16string(name));
+        if (bytes.size() < 2 || bytes.substr(0, 2) != "\xFF\xFE")
+            return u"(no mark)";
+        std::u16string text((bytes.size() - 2) / 2, u'\0');
+        std::memcpy(text.data(), bytes.data() + 2, text.size() * 2);
+        return text;
+    }
+};
+
+TEST_F(HitReportTest, EachWordIsReportedForTheTextsWithHitsAndTheLastText) {
+    BarCalls bar;
+    SetProgressBarPositionProc(&BarCalls::Record, &bar);
+    EXPECT_EQ(ComputeZudedevanceHits(O(u"hits.txt").c_str(), 5, 0, 1), 6);
+    EXPECT_EQ(Report(u"hits.txt"),
+              u"(1) garden\t2\r\n(1) garden\t0\r\n(2) house\t2\r\n(2) house\t1\r\n(2) house\t1\r\n");
+    EXPECT_EQ(bar.calls, (std::vector<std::pair<std::int32_t, std::int32_t>>{{0, -1}, {50, -1}}));
+    EXPECT_EQ(API().zudedevance_holder, nullptr);
+}
+
+TEST_F(HitReportTest, AWordStopsAtTheFirstTextWithTheHitsWanted) {
+    EXPECT_EQ(ComputeZudedevanceHits(O(u"hits.txt").c_str(), 2, 0, 1), 4);
+    EXPECT_EQ(Report(u"hits.txt"), u"(1) garden\t2\r\n(2) house\t2\r\n");
+}
+
+// The segment of a.txt for "house" (2 hits) in a report of that many
+// examples.
+std::u16string HouseSegmentOfA(const std::u16string& report) {
+    const auto start = report.find(u"(2) house\t2");
+    const auto end = report.find(u"\r\n(2) house\t1", start);
+    if (start == std::u16string::npos || end == std::u16string::npos)
+        return u"(none)";
+    return report.substr(start, end - start);
+}
+
+std::int32_t ExamplesIn(const std::u16string& segment) {
+    std::int32_t n = 0;
+    for (auto at = segment.find(u"\t("); at != std::u16string::npos; at = segment.find(u"\t(", at + 1))
+        ++n;
+    return n;
+}
+
+TEST_F(HitReportTest, ExamplesBeyondTheHitsAreNumberedWithoutText) {
+    EXPECT_EQ(ComputeZudedevanceHits(O(u"hits.txt").c_str(), 5, 3, 1), 6);
+    const std::u16string segment = HouseSegmentOfA(Report(u"hits.txt"));
+    EXPECT_TRUE(segment.starts_with(u"(2) house\t2\t(1) ")) << Utf16ToUtf8(segment);
+    EXPECT_NE(segment.find(u"\r\n\t\t(2) "), std::u16string::npos);
+    EXPECT_TRUE(segment.ends_with(u"\r\n\t\t(3) ")) << Utf16ToUtf8(segment);
+    // The two examples hold their lines, the hit in each.
+    const std::u16string first = segment.substr(0, segment.find(u"\r\n"));
+    EXPECT_NE(first.find(u"house", 10), std::u16string::npos) << Utf16ToUtf8(first);
+}
+
+TEST_F(HitReportTest, AtMostTenExamplesAreGiven) {
+    for (const auto& [wanted, given] : {std::pair{0, 0}, std::pair{1, 1}, std::pair{25, 10}}) {
+        // A run per search word leaves the last word alone in the list.
+        ClearSearchWords(0);
+        AddASearchWord(u"garden", 0);
+        AddASearchWord(u"house", 0);
+        EXPECT_EQ(ComputeZudedevanceHits(O(u"hits.txt").c_str(), 5, wanted, 1), 6);
+        EXPECT_EQ(ExamplesIn(HouseSegmentOfA(Report(u"hits.txt"))), given) << wanted;
+    }
+    // A word without hits has no examples.
+    EXPECT_EQ(Report(u"hits.txt").find(u"(1) garden\t0\t"), std::u16string::npos);
+}
+
+TEST_F(HitReportTest, PerTextTheTextsNameComesBeforeItsCounts) {
+    EXPECT_EQ(ComputeZudedevanceHits(O(u"hits.txt").c_str(), 5, 0, 0), 6);
+    EXPECT_EQ(Report(u"hits.txt"), C(u"a.txt") + u"\r\n(1) garden\t0\r\n(2) house\t2\r\n" + C(u"b.txt") +
+                                       u"\r\n(1) garden\t2\r\n(2) house\t1\r\n" + C(u"c.txt") +
+                                       u"\r\n(1) garden\t0\r\n(2) house\t1\r\n");
+}
+
+TEST_F(HitReportTest, AReportThatCannotBeWrittenStillGivesTheTotal) {
+    Write(u"o/blocked", "x");
+    const UnicodeString out = O(u"blocked/hits.txt");
+    EXPECT_EQ(ComputeZudedevanceHits(out.c_str(), 5, 0, 1), 6);
+    EXPECT_NE(Global_FailureMessage.find(out), UnicodeString::npos);
+}
+
+TEST_F(HitReportTest, NoHitsWriteNoReport) {
+    ClearSearchWords(0);
+    AddASearchWord(u"zebra", 0);
+    EXPECT_EQ(ComputeZudedevanceHits(O(u"none.txt").c_str(), 5, 0, 1), 0);
+    EXPECT_FALSE(FileExists(O(u"none.txt")));
+}
+
+// ---------------------------------------------------------------------------
+// Word lists
+
+// The row of the word (without case) in the word list; a zeroed record
+// when absent.
+TAPIDevodoreDetailsRec WordRow(const UnicodeString& word) {
+    for (std::int32_t row = 0;; ++row) {
+        TAPIDevodoreDetailsRec rec{};
+        GetVoxtalDetails(&rec, row, 0);
+        if (rec.word[0] == 0)
+            return TAPIDevodoreDetailsRec{};
+        if (Upper(rec.word) == Upper(word))
+            return rec;
+    }
+}
+
+std::int32_t RowsOfSavedList(const UnicodeString& name) {
+    T_WholeDevodoreHolder holder(nullptr, nullptr, lt_word_list, false, false, nullptr, nullptr);
+    if (!holder.ReadWholeFromFile(name, 0).b1)
+        return -1;
+    return holder.WLWords().Count();
+}
+
+TEST_F(EngineApiTest, AWholeWordListCountsEveryText) {
+    StartController();
+    ReadSettingsAndSetupWindowMessaging(0, nullptr, nullptr);
+    ::SetCurrentTool(tt_devodore);
+    AddFiles({u"a.txt", u"b.txt", u"c.txt"});
+    ASSERT_EQ(ComputeDevoDore(0, 0, u""), -1);
+    EXPECT_EQ(GetDevodoreCount(), 13);
+    EXPECT_TRUE(test_support::WaitUntil([&] {
+        const auto lines = ControllerLines();
+        return std::find(lines.begin(), lines.end(), "1025 561 1") != lines.end();
+    }));
+    const TAPIDevodoreDetailsRec house = WordRow(u"house");
+    EXPECT_EQ(house.f, 4);
+    EXPECT_EQ(house.n_files, 3);
+    EXPECT_EQ(WordRow(u"the").f, 6);
+    auto beyond = Scribbled<TAPIDevodoreDetailsRec>();
+    GetVoxtalDetails(&beyond, 13, 0);
+    EXPECT_TRUE(AllZero(beyond));
+    TAPIDevodoreDetailsRec first{};
+    GetVoxtalDetails(&first, 0, -1);
+    EXPECT_EQ(first.f, 6) << "by frequency, the most frequent word first";
+
+    ASSERT_EQ(SaveDevoDore(O(u"ref.lst").c_str(), 4, 0), -1);
+    EXPECT_EQ(UnicodeString(GetSavedDevodoreFilename()), O(u"ref.lst"));
+    EXPECT_EQ(RowsOfSavedList(O(u"ref.lst")), 13);
+    ASSERT_EQ(SaveDevoDore(O(u"deep/er/ref").c_str(), 1, 0), -1);
+    EXPECT_EQ(UnicodeString(GetSavedDevodoreFilename()), O(u"deep/er/ref.xml"));
+    EXPECT_TRUE(FileExists(O(u"deep/er/ref.xml")));
+    for (std::int32_t format : {2, 3}) {
+        ASSERT_EQ(SaveDevoDore(O(u"ref").c_str(), format, 0), -1) << format;
+        EXPECT_TRUE(FileExists(GetSavedDevodoreFilename())) << format;
+    }
+}
+
+TEST_F(EngineApiTest, AStopListTheToolWantsIsLoadedAndApplied) {
+    Write(u"stop.txt", "\xFF\xFE" + Utf16LeBytes(u"the\r\n"));
+    ASSERT_TRUE(SetLemmaMatchStopFilename(tt_devodore, as_stop, Path(u"stop.txt").c_str()) ||
+                UnicodeString(GetLemmaMatchStopFilename(tt_devodore, as_stop)) == Path(u"stop.txt"));
+    SetLemmaMatchStopWanted(tt_devodore, as_stop, true);
+    ::SetCurrentTool(tt_devodore);
+    AddFiles({u"a.txt", u"b.txt", u"c.txt"});
+    ASSERT_EQ(ComputeDevoDore(0, 0, u""), -1);
+    EXPECT_EQ(Global_stopLemmaMatchLoaded[as_stop], 1);
+    EXPECT_EQ(WordRow(u"the").f, 0);
+    EXPECT_EQ(WordRow(u"house").f, 4);
+}
+
+TEST_F(EngineApiTest, ALongWordIsCutInItsDetails) {
+    TDevodore_settings_rec settings{};
+    GetDevodoreSettings(settings);
+    settings.maximumWordLength = 255;
+    SetDevodoreSettings(settings);
+    Write(u"c/long.txt", "one " + std::string(250, 'w') + " two");
+    ::SetCurrentTool(tt_devodore);
+    AddFiles({u"long.txt"});
+    ASSERT_EQ(ComputeDevoDore(0, 0, u""), -1);
+    bool found = false;
+    for (std::int32_t row = 0; row < GetDevodoreCount(); ++row) {
+        auto rec = Scribbled<TAPIDevodoreDetailsRec>();
+        GetVoxtalDetails(&rec, row, 0);
+        if (rec.word[0] != u'w' && rec.word[0] != u'W')
+            continue;
+        found = true;
+        EXPECT_EQ(std::u16string(rec.word).size(), 199u);
+        EXPECT_EQ(rec.word[199], u'\0');
+        EXPECT_EQ(rec.word[200], u'\0');
+    }
+    EXPECT_TRUE(found);
+}
+
+TEST_F(EngineApiTest, AWordListPerTextIsSavedUnderEachTextsName) {
+    ::SetCurrentTool(tt_devodore);
+    AddFiles({u"a.txt", u"b.txt", u"c.txt"});
+    ASSERT_EQ(ComputeDevoDore(1, 0, O(u"per").c_str()), -1);
+    EXPECT_EQ(GetDevodoreCount(), 3);
+    EXPECT_EQ(RowsOfSavedList(O(u"per/a.lst")), 7);
+    EXPECT_EQ(RowsOfSavedList(O(u"per/b.lst")), 7);
+    EXPECT_EQ(RowsOfSavedList(O(u"per/c.lst")), 5);
+    EXPECT_EQ(UnicodeString(GetSavedDevodoreFilename()), O(u"per/c.lst"));
+}
+
+TEST_F(EngineApiTest, AWordListPerTextNeedsItsFolder) {
+    ::SetCurrentTool(tt_devodore);
+    AddFiles({u"a.txt"});
+    Write(u"o/blocked", "x");
+    EXPECT_EQ(ComputeDevoDore(1, 0, O(u"blocked/per").c_str()), 0);
+    EXPECT_EQ(API().devodore_holder, nullptr);
+    EXPECT_EQ(GetDevodoreCount(), 0);
+    EXPECT_EQ(*GetSavedDevodoreFilename(), u'\0');
+}
+
+TEST_F(EngineApiTest, TextsOfOneShortNameGetNumberedLists) {
+    ::SetCurrentTool(tt_devodore);
+    fs::create_directories(Utf16ToUtf8(Path(u"c/x")));
+    fs::create_directories(Utf16ToUtf8(Path(u"c/y")));
+    Write(u"c/x/n.txt", "One text here.");
+    Write(u"c/y/n.txt", "Another text there.");
+    AddFiles({u"x/n.txt", u"y/n.txt"});
+    ASSERT_EQ(ComputeDevoDore(1, 0, O(u"per").c_str()), -1);
+    EXPECT_EQ(RowsOfSavedList(O(u"per/n.lst")), 3);
+    EXPECT_EQ(RowsOfSavedList(O(u"per/n (2).lst")), 3);
+}
+
+TEST_F(EngineApiTest, ATextGoneAfterItWasAddedGivesNoListAndFails) {
+    ::SetCurrentTool(tt_devodore);
+    AddFiles({u"a.txt", u"b.txt", u"c.txt"});
+    fs::remove(Utf16ToUtf8(C(u"b.txt")));
+    EXPECT_EQ(ComputeDevoDore(1, 0, O(u"per").c_str()), 0);
+    EXPECT_TRUE(FileExists(O(u"per/a.lst")));
+    EXPECT_FALSE(FileExists(O(u"per/b.lst")));
+    EXPECT_TRUE(FileExists(O(u"per/c.lst")));
+    EXPECT_NE(Global_FailureMessage.find(C(u"b.txt")), UnicodeString::npos)
+        << Utf16ToUtf8(Global_FailureMessage);
+    EXPECT_EQ(API().devodore_holder, nullptr);
+}
+
+// ---------------------------------------------------------------------------
+// Indexes, clusters, moving windows, collocates
+
+class IndexTest : public EngineApiTest {
+protected:
+    void SetUp() override {
+        EngineApiTest::SetUp();
+        ::SetCurrentTool(tt_devodore);
+        AddFiles({u"a.txt", u"b.txt", u"c.txt"});
+    }
+    static void ClusterFriendlyIndexSettings() {
+        TDevodore_index_settings_rec index{};
+        GetDevodoreIndexSettings(index);
+        index.min_index_show_freq = 1;
+        index.cluster_settings.max_working_percent = 100;
+        SetDevodoreIndexSettings(index);
+    }
+};
+
+TEST_F(IndexTest, AnIndexIsSavedAndLeavesNoWordListHolder) {
+    ASSERT_EQ(ComputeDevoDore(0, 0, u""), -1);
+    ASSERT_EQ(ComputeDevoDoreIndex(O(u"ix.tokens").c_str()), -1);
+    EXPECT_EQ(UnicodeString(GetSavedDevodoreIndexFilename()), O(u"ix.tokens"));
+    EXPECT_TRUE(FileExists(O(u"ix.tokens")));
+    EXPECT_EQ(GetDevodoreCount(), 13);
+    EXPECT_EQ(API().devodore_holder, nullptr);
+    EXPECT_EQ(FreeUpDevodore(), -1);
+}
+
+TEST_F(IndexTest, ClustersNeedSettingsFitForASmallIndex) {
+    ASSERT_EQ(ComputeDevoDoreIndex(O(u"ix.tokens").c_str()), -1);
+    EXPECT_EQ(ComputeDevoDoreClusters(2, O(u"ix.tokens").c_str(), O(u"cl.lst").c_str()), 0);
+    EXPECT_FALSE(FileExists(O(u"cl.lst")));
+}
+
+TEST_F(IndexTest, TheClustersOfAnIndexAreSavedAsAWordList) {
+    ClusterFriendlyIndexSettings();
+    ASSERT_EQ(ComputeDevoDoreIndex(O(u"ix.tokens").c_str()), -1);
+    EXPECT_EQ(ComputeDevoDoreClusters(2, O(u"missing.tokens").c_str(), O(u"cl.lst").c_str()), 0);
+    ASSERT_EQ(ComputeDevoDoreClusters(2, O(u"ix.tokens").c_str(), O(u"cl.lst").c_str()), -1)
+        << Utf16ToUtf8(Global_FailureMessage);
+    EXPECT_EQ(UnicodeString(GetSavedDevodoreFilename()), O(u"cl.lst"));
+    TDevodore_index_settings_rec index{};
+    GetDevodoreIndexSettings(index);
+    EXPECT_EQ(index.cluster_settings.cluster_size_min, 2);
+    EXPECT_EQ(index.cluster_settings.cluster_size_max, 2);
+    T_WholeDevodoreHolder clusters(nullptr, nullptr, lt_word_list, false, false, nullptr, nullptr);
+    ASSERT_TRUE(clusters.ReadWholeFromFile(O(u"cl.lst"), 0).b1);
+    ASSERT_EQ(clusters.WLWords().Count(), 1);
+    EXPECT_EQ(Upper(clusters.WLWords().GetSomeWordAsString(0, 1)), u"THE HOUSE");
+    EXPECT_EQ(clusters.WLWords().Entry(0)->data.f, 3);
+}
+
+TEST_F(IndexTest, TheMovingWindowOfAnIndexNamesItsReport) {
+    TMovingWindowSettings window{};
+    GetMovingWindowSettings(window);
+    window.window_size = 5;
+    window.Processing_runs = 1;
+    SetMovingWindowSettings(window);
+    ASSERT_EQ(ComputeDevoDoreIndex(O(u"ix.tokens").c_str()), -1);
+    ASSERT_EQ(ComputeAndSaveIndexMovingWindow(O(u"ix.tokens").c_str()), -1);
+    const UnicodeString report = GetSavedDevodoreIndexMovingWindowFilename();
+    EXPECT_TRUE(report.ends_with(u"_moving_window.txt")) << Utf16ToUtf8(report);
+    EXPECT_TRUE(FileExists(report));
+}
+
+TEST_F(IndexTest, CollocatesOfAWholeWordListGiveTheWordsSavedAndTheEntries) {
+    ASSERT_EQ(ComputeDevoDore(0, 0, u""), -1);
+    ASSERT_EQ(SaveDevoDore(O(u"ref.lst").c_str(), 4, 0), -1);
+    int32_t result[2] = {-5, -5};
+    ComputeAndSaveCollocatesForWholeDevoDore(result, O(u"colls").c_str(), O(u"ref.lst").c_str());
+    EXPECT_EQ(result[0], 0);
+    EXPECT_EQ(result[1], 13);
+    int32_t missing[2] = {-5, -5};
+    ComputeAndSaveCollocatesForWholeDevoDore(missing, O(u"colls").c_str(), O(u"none.lst").c_str());
+    EXPECT_EQ(missing[0], 0);
+    EXPECT_EQ(missing[1], 0);
+}
+
+// ---------------------------------------------------------------------------
+// Key words
+
+TEST_F(EngineApiTest, KeyWordsOfAWordListAgainstAReference) {
+    ::SetCurrentTool(tt_devodore);
+    AddFiles({u"a.txt", u"b.txt", u"c.txt"});
+    ASSERT_EQ(ComputeDevoDore(0, 0, u""), -1);
+    ASSERT_EQ(SaveDevoDore(O(u"ref.lst").c_str(), 4, 0), -1);
+    FreeFilesToProcess();
+    AddFiles({u"more/d.txt"});
+    ASSERT_EQ(ComputeDevoDore(0, 0, u""), -1);
+    ASSERT_EQ(SaveDevoDore(O(u"d.lst").c_str(), 4, 0), -1);
+
+    ::SetCurrentTool(tt_zuruvizo);
+    ASSERT_EQ(ComputeZurUvizo(0, 0, O(u"d.lst").c_str(), O(u"ref.lst").c_str()), -1)
+        << Utf16ToUtf8(Global_FailureMessage);
+    ASSERT_GE(GetKeyDevodoreCount(), 1);
+    bool zebra = false;
+    for (std::int32_t row = 0; row < GetKeyDevodoreCount(); ++row) {
+        TAPIKeywordDetailsRec rec{};
+        GetKeyWordDetails(&rec, row);
+        if (Upper(rec.word) == u"ZEBRA") {
+            zebra = true;
+            EXPECT_EQ(rec.f[0], 6);
+            EXPECT_EQ(rec.f[1], 0);
+            EXPECT_GT(rec.keyness, 0);
+        }
+    }
+    EXPECT_TRUE(zebra);
+    auto beyond = Scribbled<TAPIKeywordDetailsRec>();
+    GetKeyWordDetails(&beyond, GetKeyDevodoreCount());
+    EXPECT_TRUE(AllZero(beyond));
+
+    ASSERT_EQ(SaveKeyDevoDore(O(u"kw.dat").c_str(), 4, 0), -1);
+    EXPECT_TRUE(FileExists(O(u"kw.dat")));
+    EXPECT_EQ(UnicodeString(GetSavedKeyDevodoreFilename()), O(u"kw.pmn"));
+
+    const std::int32_t count = GetKeyDevodoreCount();
+    EXPECT_EQ(ComputeZurUvizo(0, 0, O(u"d.lst").c_str(), O(u"d.lst").c_str()), 0);
+    EXPECT_EQ(GetKeyDevodoreCount(), count);
+    EXPECT_EQ(API().zuruvizo_holder, nullptr);
+}
+
+} // namespace
+} // namespace kn
