@@ -307,8 +307,8 @@ void ZudedevanceSeeds() {
     Add("zudedevance", "text", Choice({2}), text);
     Add("zudedevance", "text_with_analyses", Choice({2 | 8}), text);
     // Corpus words that become collocate file names.
-    for (const auto& [name, word] : {std::pair<const char*, std::u16string_view>{"word_plain", u"cat"},
-                                     {"word_slashes", u"../a/b\\c"}})
+    for (const auto& [name, word] :
+         {std::pair<const char*, std::u16string_view>{"word_plain", u"cat"}, {"word_slashes", u"../a/b\\c"}})
         Add("zudedevance", name, Choice({16}),
             std::string(reinterpret_cast<const char*>(word.data()), word.size() * 2));
     // The zudedevance of that text with its analyses, saved.
@@ -766,6 +766,24 @@ void KeyWordSeeds() {
         Add("keywords", "result", Choice({0}), FileBytes(pmn));
 }
 
+// Texts and word lists handed to the engine interface: a text's hits,
+// zudedevance and word lists, and two word lists compared as key words.
+void ApiSeeds() {
+    const std::string text = "The cat sat on a mat. A dog ran\r\n\r\nto the park, and the cat left.";
+    Add("api", "hits_and_zudedevance", Choice({1}), text);
+    Add("api", "word_list", Choice({2}), text);
+    Add("api", "word_list_per_text", Choice({2 | 4}), Utf16Le(u"caf\u00e9 th\u00e9 caf\u00e9", true));
+    const std::string text_list =
+        FileBytes(SavedWordList(u"seed_api_text.lst", {{u"ALPHA", 30}, {u"BETA", 1}}));
+    const std::string reference = FileBytes(
+        SavedWordList(u"seed_api_reference.lst", {{u"ALPHA", 10}, {u"BETA", 500}, {u"GAMMA", 400}}));
+    const auto length = static_cast<std::uint32_t>(text_list.size());
+    Add("api", "key_words",
+        Choice({8, static_cast<int>(length & 0xFF), static_cast<int>((length >> 8) & 0xFF),
+                static_cast<int>((length >> 16) & 0xFF)}),
+        text_list + reference);
+}
+
 void SharedSeeds() {
     SetupSharedbufSharing();
     SetAllDefaults();
@@ -811,6 +829,7 @@ int main(int argc, char** argv) {
     CountingSeeds();
     KeyWordSeeds();
     ZudedevanceSeeds();
+    ApiSeeds();
     const std::filesystem::path root(argv[1]);
     for (const Seed& seed : seeds) {
         const std::filesystem::path folder = root / seed.harness;
