@@ -1375,4 +1375,30 @@ bool TKeyDevoDore::ReadFromStream(TStream& stream) {
     return true;
 }
 
+UnicodeString TKWClusterList::DistanceGap(std::int32_t distance) {
+    if (distance == 1)
+        return u" ";
+    return u" [" + UnicodeString(static_cast<std::size_t>(std::max(0, distance - 1)), u'.') + u"] ";
+}
+
+UnicodeString TKWClusterList::ClusterFormattedByDistance(const UnicodeString& chunk1,
+                                                         const UnicodeString& chunk2, std::int32_t distance) {
+    return chunk1 + DistanceGap(distance) + chunk2;
+}
+
+UnicodeString TKWClusterList::ClusterAsZudedevanceSW(const UnicodeString& cluster) {
+    const std::size_t open = cluster.find(u" [");
+    const std::size_t close = open == UnicodeString::npos ? open : cluster.find(u"] ", open + 2);
+    if (close == UnicodeString::npos)
+        return cluster;
+    UnicodeString result = Trim(cluster.substr(0, open));
+    for (std::size_t i = open + 2; i < close; ++i)
+        if (cluster[i] == u'.')
+            result += u" * ";
+    result += cluster.substr(close + 2);
+    for (std::size_t at = result.find(u"  "); at != UnicodeString::npos; at = result.find(u"  "))
+        result.erase(at, 1);
+    return result;
+}
+
 } // namespace kn

@@ -457,6 +457,14 @@ public:
 
     // A copy of the row's record; an empty one outside the list.
     TKWLinkClusterRec ClusterData(std::int32_t ARow) const;
+    // chunk1, the gap that shows the distance, chunk2: "X Y" one word apart,
+    // "X [.] Y" two apart, "X [..] Y" three apart.
+    static UnicodeString ClusterFormattedByDistance(const UnicodeString& chunk1, const UnicodeString& chunk2,
+                                                    std::int32_t distance);
+    static UnicodeString DistanceGap(std::int32_t distance);
+    // A cluster text as a zudedevance search word: each full stop of its gap
+    // becomes "*" between the words ("X [..] Y" gives "X * * Y").
+    static UnicodeString ClusterAsZudedevanceSW(const UnicodeString& cluster);
     TKWLinkClusterEntry* Entry(std::int32_t n) const { return static_cast<TKWLinkClusterEntry*>(Get(n)); }
     void Remove(std::int32_t index) override;
 

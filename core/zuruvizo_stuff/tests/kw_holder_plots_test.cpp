@@ -1,0 +1,215 @@
+// The key-words holder's plots (a zudedevance of a source text the test
+// writes, with key-word lists built in the test), its links and link
+// clusters over plot rows made in the test, and the workbook of a batch.
+#include "core/devodore_stuff/devodore_holder.h"
+#include "core/devodore_stuff/tests/devodore_test_support.h"
+#include "core/input/TagHandlingGeneral.h"
+#include "core/input/shared_chosen_files.h"
+#include "core/shell/batch_procs.h"
+#include "core/shell/kvane_minimal_progress.h"
+#include "core/zuruvizo_stuff/kw_excel.h"
+#include "core/zuruvizo_stuff/zuruvizo_holder.h"
+#include "genpack1/Kdef_timing.h"
+#include "genpack1/Pointer_utils.h"
+#include "genpack1/my_types.h"
+#include "genpack1/my_types_mini.h"
+#include "platform/rtl/sysutils.h"
+#include "platform/suite/sheetbridge.h"
+#include "platform/testing/temp_file_fixture.h"
+#include "platform/ui/message_box.h"
+#include "platform/zip/zip_archive.h"
+#include "sharedbuf/sharedbuf.h"
+#include "sharedbuf/sharedbuf_accessors.h"
+#include "sharedbuf/sharedbuf_defaults.h"
+#include "sharedbuf/sharedbuf_records.h"
+#include "sharedbuf/sharedbuf_tables.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <pugixml.hpp>
+#include <string>
+#include <vector>
+
+namespace kn {
+namespace {
+
+class KWHolderPlotsTest : public TempFileFixture {
+protected:
+    KWHolderPlotsTest() : TempFileFixture(u"kw_holder_plots") {}
+
+    void SetUp() override {
+        TempFileFixture::SetUp();
+        SetupSharedbufSharing();
+        SetAllDefaults();
+        SetConvertTextFileOptions(0);
+        SetUseUserFilter(false, 0);
+        SetUseUserFilter(false, tt_tindral);
+        SetRandomising(false);
+        saved_tool_ = current_tool_var;
+        current_tool_var = tt_zuruvizo;
+        global_own_HWnd = 0;
+        global_panic_state = panic_no_panic;
+        Global_run_without_error_messages = false;
+        Global_FailureMessage.clear();
+        StartKvaneMinimalProgress();
+        test_support::UseEnglishWordListSettings();
+        tags_ = std::make_unique<TTextTagHandler>(1033, 1252);
+        BatchProcedures = TBatchProceduresRec{};
+    }
+    void TearDown() override {
+        sheetbridge::CloseAnExcelFile();
+        Global_run_without_error_messages = false;
+        global_panic_state = panic_no_panic;
+        Global_batch_mode = false;
+        BatchProcedures = TBatchProceduresRec{};
+        current_tool_var = saved_tool_;
+        tags_.reset();
+        TempFileFixture::TearDown();
+    }
+
+    std::unique_ptr<T_WholeZuruvizoHolder> NewHolder() {
+        return std::make_unique<T_WholeZuruvizoHolder>(nullptr, nullptr, lt_keyword_list, false, false,
+                                                       tags_.get(), nullptr);
+    }
+
+    std::unique_ptr<TTextTagHandler> tags_;
+
+private:
+    tool_type saved_tool_ = tt_zuruvizo;
+};
+
+// ---------------------------------------------------------------------------
+// Plots
+
+struct KeyWord {
+    std::u16string word;
+    float LL;
+    float BIC;
+    bool negative;
+};
+
+void AddKeyWords(TKeyDevoDore& list, const std::vector<KeyWord>& words) {
+    for (const KeyWord& k : words) {
+        TKeyword_entry_rec d{};
+        d.f[0] = 1;
+        d.LL = k.LL;
+        d.BIC_Score = k.BIC;
+        d.negative_score = k.negative ? 1 : 0;
+        d.w = list.IsTextFormatUnicode() ? static_cast<void*>(MyNewPChar(k.word.c_str()))
+                                         : MyNewPAnsichar(Utf16ToUtf8(k.word).c_str());
+        list.Add(new TKeyWordEntry(&list, d));
+    }
+}
+
+std::vector<std::uint32_t> PositionsOf(const TKWPlot_entry_rec& d) {
+    std::vector<std::uint32_t> positions;
+    for (std::int32_t i = 0; i < d.plot_positions->Count(); ++i)
+        positions.push_back(d.plot_positions->GetAPlot(i).position);
+    return positions;
+}
+
+// A text of 40 words "xaa xab ..." with some replaced.
+std::string Words40(const std::vector<std::pair<int, std::string>>& replaced) {
+    std::string text;
+    for (int n = 1; n <= 40; ++n) {
+        std::string word = {'x', static_cast<char>('a' + n / 26), static_cast<char>('a' + n % 26)};
+        for (const auto& [at, w] : replaced)
+            if (at == n)
+                word = w;
+        text += (n > 1 ? " " : "") + word;
+    }
+    return text + ".\n";
+}
+
+TEST_F(KWHolderPlotsTest, KeyWordsOfSeveralTextsGetNoPlotsAtOnce) {
+    auto holder = NewHolder();
+    AddKeyWords(*holder->KWList(), {{u"KITE", 20, 10, false}});
+    holder->KWList()->KWSettings.multiple_source_texts = 1;
+    holder->KWList()->KWSettings.plot_computed = 1;
+    // Its source is missing too, yet nothing is told.
+    SetFixedWideText(holder->KWList()->KWSettings.source_text_filename, Path(u"gone.txt"));
+    MessageBoxTestMode boxes;
+    EXPECT_FALSE(holder->ComputePlots());
+    EXPECT_TRUE(boxes.Transcript().empty());
+    EXPECT_EQ(holder->KWList()->KWSettings.plot_computed, 0);
+    EXPECT_EQ(holder->Plots().Count(), 0);
+}
+
+TEST_F(KWHolderPlotsTest, EachPositiveKeyWordFoundGetsAPlotRowAndTheOverallRowSumsThem) {
+    Write(u"source.txt", Words40({{3, "kite"}, {9, "sea"}, {12, "wind"}, {20, "kite"}, {33, "kite"}}));
+    for (const bool bic : {false, true}) {
+        SCOPED_TRACE(bic);
+        auto holder = NewHolder();
+        TKN_zuruvizo_settings_type32& s = holder->KWList()->KWSettings;
+        SetFixedWideText(s.source_text_filename, Path(u"source.txt"));
+        s.plot_keyness_uses_BIC_score = bic ? 1 : 0;
+        // MOON is not in the text, SEA is a negative key word.
+        AddKeyWords(*holder->KWList(), {{u"MOON", 50, 40, false},
+                                        {u"KITE", 30, 25, false},
+                                        {u"SEA", -12, -3, true},
+                                        {u"WIND", 8, 6, false}});
+        ASSERT_TRUE(holder->ComputePlots());
+        EXPECT_EQ(holder->KWList()->KWSettings.plot_computed, 1);
+        TKWPlotList& plots = holder->Plots();
+        ASSERT_EQ(plots.Count(), 2);
+        const TKWPlot_entry_rec kite = plots.Entry(0)->data;
+        const TKWPlot_entry_rec wind = plots.Entry(1)->data;
+        EXPECT_EQ(plots.Entry(0)->MainWordOnly(), u"KITE");
+        EXPECT_EQ(plots.Entry(1)->MainWordOnly(), u"WIND");
+        // Numbered by the zudedevance's plot rows, not by the key-word rows.
+        EXPECT_EQ(kite.wd_entry_number, 1);
+        EXPECT_EQ(wind.wd_entry_number, 2);
+        EXPECT_EQ(kite.hits, 3);
+        EXPECT_EQ(wind.hits, 1);
+        EXPECT_EQ(kite.plot_keyness, bic ? 25.0f : 30.0f);
+        EXPECT_EQ(wind.plot_keyness, bic ? 6.0f : 8.0f);
+        // The running words the zudedevance counted scale every row.
+        EXPECT_GT(kite.words_in_file, 33);
+        EXPECT_EQ(wind.words_in_file, kite.words_in_file);
+        EXPECT_EQ(PositionsOf(kite), (std::vector<std::uint32_t>{3, 20, 33}));
+        EXPECT_EQ(PositionsOf(wind), std::vector<std::uint32_t>{12});
+        const TKWPlot_entry_rec overall = plots.PlotData(0);
+        EXPECT_TRUE(overall.IsOverallEntry);
+        EXPECT_EQ(plots.OverallPlotEntry->MainWordOnly(), u"Overall");
+        EXPECT_EQ(overall.hits, kite.hits + wind.hits);
+        EXPECT_EQ(overall.words_in_file, kite.words_in_file);
+        std::vector<std::uint32_t> all = PositionsOf(kite);
+        all.push_back(PositionsOf(wind)[0]);
+        std::sort(all.begin(), all.end());
+        EXPECT_EQ(PositionsOf(overall), all);
+        EXPECT_EQ(plots.words_in_file, kite.words_in_file);
+        EXPECT_TRUE(plots.reliable_Kwlink_numbers);
+    }
+}
+
+TEST_F(KWHolderPlotsTest, NoKeyWordFoundMakesNoPlots) {
+    Write(u"source.txt", Words40({}));
+    auto holder = NewHolder();
+    SetFixedWideText(holder->KWList()->KWSettings.source_text_filename, Path(u"source.txt"));
+    AddKeyWords(*holder->KWList(), {{u"MOON", 50, 40, false}, {u"SEA", -12, -3, true}});
+    EXPECT_FALSE(holder->ComputePlots());
+    EXPECT_EQ(holder->Plots().Count(), 0);
+    EXPECT_EQ(holder->KWList()->KWSettings.plot_computed, 0);
+}
+
+TEST_F(KWHolderPlotsTest, AMissingSourceTextIsToldOnceAndUnderSilentRunningOnlyKept) {
+    auto holder = NewHolder();
+    AddKeyWords(*holder->KWList(), {{u"KITE", 20, 10, false}});
+    SetFixedWideText(holder->KWList()->KWSettings.source_text_filename, Path(u"gone.txt"));
+    MessageBoxTestMode boxes;
+    boxes.QueueAnswer(mrOk);
+    EXPECT_FALSE(holder->ComputePlots());
+    EXPECT_FALSE(holder->ComputePlots());
+    ASSERT_EQ(boxes.Transcript().size(), 1u);
+    EXPECT_NE(boxes.Transcript()[0].Text.find(u"gone.txt"), UnicodeString::npos);
+
+    Global_run_without_error_messages = true;
+    auto silent = NewHolder();
+    SetFixedWideText(silent->KWList()->KWSettings.source_text_filename, Path(u"gone.txt"));
+    EXPECT_FALSE(silent->ComputePlots());
+    EXPECT_EQ(boxes.Transcript().size(), 1u);
+    EXPECT_EQ(Global_FailureMessage, u"Couldn't find file called " + Path(u"gone.txt"));
+}
+
+} // namespace
+} // namespace kn
