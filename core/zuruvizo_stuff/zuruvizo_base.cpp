@@ -474,8 +474,8 @@ bool TKWPlotEntry::SaveToStream(TStream& stream) {
 // The plot list
 
 TKWPlotList::TKWPlotList(TKNBaseHolder* APatrao, TKNEldestSister* AKeyWords)
-    : TKNYoungerSister(APatrao, AKeyWords, grid_kw_plot, lt_KW_plot_list,
-                       static_cast<std::int32_t>(current_tool_var)) {
+    : TKNPlottingList(APatrao, grid_kw_plot, lt_KW_plot_list, static_cast<std::int32_t>(current_tool_var),
+                      AKeyWords) {
     TRulerPlotWordCloudColoursRec ruler{};
     GetRulerPlotWordCloudFeatures(ruler);
     TKWPlot_entry_rec overall{};
@@ -515,7 +515,7 @@ TGeneralPlotSettings& TKWPlotList::PlotSettings() {
 bool TKWPlotList::SaveToStream(TStream& stream) {
     try {
         SetVersionNumber(std::max(GetVersionNumber(), kKWPlotListVersion));
-        return TKNYoungerSister::SaveToStream(stream) && OverallPlotEntry->SaveToStream(stream) &&
+        return TKNPlottingList::SaveToStream(stream) && OverallPlotEntry->SaveToStream(stream) &&
                stream.WriteWhole(&PlotSettings(), static_cast<std::int64_t>(sizeof(TGeneralPlotSettings)));
     } catch (const std::exception&) {
         return false;
@@ -524,7 +524,7 @@ bool TKWPlotList::SaveToStream(TStream& stream) {
 
 bool TKWPlotList::ReadFromStream(TStream& stream) {
     try {
-        if (!TKNYoungerSister::ReadFromStream(stream))
+        if (!TKNPlottingList::ReadFromStream(stream))
             return false;
         const std::int32_t version = GetVersionNumber();
         if (version >= kKWPlotFirstOverallVersion) {
@@ -1399,6 +1399,510 @@ UnicodeString TKWClusterList::ClusterAsZudedevanceSW(const UnicodeString& cluste
     for (std::size_t at = result.find(u"  "); at != UnicodeString::npos; at = result.find(u"  "))
         result.erase(at, 1);
     return result;
+}
+
+// ---------------------------------------------------------------------------
+// Grid cells and sorts of the plot, link and cluster lists
+
+namespace {
+
+// The collation order of two row texts of a list's form: -1, 0 or 1.
+std::int32_t CompareRowTexts(const TKNBaseDataClass& list, const void* a, const void* b) {
+    const bool wide = RowsAreWide(&list);
+    const std::uint32_t lcid = list.Patroa ? list.Patroa->LCID() : 0;
+    return Sign(Global_CompareLCIDFuncts[wide](lcid, TextOrEmpty(a, wide), TextOrEmpty(b, wide)));
+}
+
+// A set column's category into a text cell.
+void CategoryCell(TKNBaseDataClass& list, TGrid_data_rec& cell, std::int32_t row) {
+    if (list.IsASetColumnColumn(cell.TrueColumn) && row >= 0 && row < list.Count() && list.Get(row))
+        cell.word_details[dgso_main] = list.Get(row)->GetCategory(cell.TrueColumn).s;
+}
+
+UnicodeString CategoryBase(TKNBaseListObject* row, std::int32_t column) {
+    const TStringTrueColumnAndColourRec category = row->GetCategory(column);
+    return category.s + IntToStr(category.background_colour);
+}
+
+} // namespace
+
+TKWPlotEntry* TKWPlotList::RowOfDataRow(std::int32_t ARow) const {
+    if (ARow == 0)
+        return OverallPlotEntry.get();
+    if (ARow < 1 || ARow > Count())
+        return nullptr;
+    return Entry(ARow - 1);
+}
+
+TGeneralPlotDataList* TKWPlotList::PlotDataListOfRow(std::int32_t ARow) {
+    TKWPlotEntry* row = RowOfDataRow(ARow);
+    return row ? row->data.plot_positions : nullptr;
+}
+
+TNumberDisplayAndSinglesRec TKWPlotList::NumericalData(std::int32_t ACol, std::int32_t ARow) {
+    TKWPlotEntry* row = RowOfDataRow(ARow);
+    if (!row)
+        return TKNPlottingList::NumericalData(ACol, ARow);
+    const TKWPlot_entry_rec& d = row->data;
+    switch (ACol) {
+    case 0:
+        return NumericalValue(static_cast<float>(ARow + 1));
+    case 2:
+        return NumericalValue(d.dispersion, gdd_only_as_float);
+    case 3:
+        return NumericalValue(d.plot_keyness, gdd_only_as_float);
+    case 4:
+        return NumericalValue(static_cast<float>(d.link_tokens));
+    case 5:
+        return NumericalValue(static_cast<float>(d.hits));
+    default:
+        // Computed columns count the rows without the overall one.
+        return TKNPlottingList::NumericalData(ACol, ARow - 1);
+    }
+}
+
+TGrid_data_rec TKWPlotList::DrawgridDataRec(std::int32_t column, std::int32_t& row,
+                                            TGrid_alternatives grid_kind) {
+    TGrid_data_rec cell = TKNPlottingList::DrawgridDataRec(column, row, grid_kind);
+    TKWPlotEntry* entry = cell.IsEdgeData || !cell.DataOK ? nullptr : RowOfDataRow(row);
+    if (!entry)
+        return cell;
+    if (cell.data_type == ddt_number && cell.TrueColumn != 6) {
+        cell.n_and_disp = NumericalData(cell.TrueColumn, row);
+        return cell;
+    }
+    cell.word_details = {};
+    switch (cell.TrueColumn) {
+    case 1:
+        cell.word_details[dgso_main] = entry->MainWordOnly();
+        break;
+    case 6:
+        cell.plot_mainword = entry->MainWordOnly();
+        cell.word_details[dgso_main] = cell.plot_mainword;
+        if (entry->data.plot_positions)
+            CopyPlotsToGridData(cell, *entry->data.plot_positions);
+        cell.data_type = ddt_plot;
+        cell.plot_data.words_in_file = words_in_file;
+        cell.plot_data.words_in_biggest_file = words_in_file;
+        break;
+    default:
+        if (row > 0)
+            CategoryCell(*this, cell, row - 1);
+        break;
+    }
+    return cell;
+}
+
+std::int32_t TKWPlotList::HeaderColumnToSortNeeded(TSortLevel, std::int32_t ATrueCol) {
+    if (IsASetColumnColumn(ATrueCol))
+        return kwplot_category;
+    switch (ATrueCol) {
+    case 2:
+        return kwplot_dispersion;
+    case 3:
+        return kwplot_keyness;
+    case 4:
+        return kwplot_link_tokens;
+    case 5:
+        return kwplot_hits;
+    case 6:
+        return kwplot_first_position;
+    default:
+        return kwplot_word;
+    }
+}
+
+T3Boolean TKWPlotList::Set1Sort(TSortLevel index, std::int32_t Value) {
+    TKNPlottingList::Set1Sort(index, Value);
+    const std::int32_t kind = Value >= 0 ? Value : KNSortSettings.sort_ints[index];
+    using C = TKNBaseListSortCompare;
+    C compare;
+    switch (kind) {
+    case kwplot_word:
+        compare = C::Of<&TKWPlotList::CompareWords>(this);
+        KNSortSettings.knows_whether_alph_ascending = 1;
+        if (index == main_sort)
+            KNSortSettings.main_sort_is_alphabetical = 1;
+        break;
+    case kwplot_dispersion:
+        compare = C::Of<&TKWPlotList::CompareDispersion>(this);
+        break;
+    case kwplot_keyness:
+        compare = C::Of<&TKWPlotList::CompareKeyness>(this);
+        break;
+    case kwplot_link_tokens:
+        compare = C::Of<&TKWPlotList::CompareLinkTokens>(this);
+        break;
+    case kwplot_hits:
+        compare = C::Of<&TKWPlotList::CompareHits>(this);
+        break;
+    case kwplot_first_position:
+        compare = C::Of<&TKWPlotList::CompareFirstPosition>(this);
+        break;
+    case kwplot_category:
+        compare = C::Of<&TKNBaseDataClass::CompareCategories>(this);
+        break;
+    default:
+        return t3b_unknown;
+    }
+    KNSortComparisons.mainsorts[index] = compare;
+    return t3b_unknown;
+}
+
+void TKWPlotList::SetBase(TKNBaseListObject* P, TSortLevel SortStage) {
+    auto* row = static_cast<TKWPlotEntry*>(P);
+    const TKWPlot_entry_rec& d = row->data;
+    base_compare_pointer = d.w;
+    switch (KNSortSettings.sort_ints[SortStage]) {
+    case kwplot_dispersion:
+        base_compare_float = d.dispersion;
+        break;
+    case kwplot_keyness:
+        base_compare_float = d.plot_keyness;
+        break;
+    case kwplot_link_tokens:
+        base_compare_int = d.link_tokens;
+        break;
+    case kwplot_hits:
+        base_compare_int = d.hits;
+        break;
+    case kwplot_first_position:
+        base_compare_int = d.plot_positions && d.plot_positions->Count() > 0
+                               ? static_cast<std::int32_t>(d.plot_positions->FirstPlot())
+                               : -1;
+        break;
+    case kwplot_category:
+        base_compare_string = CategoryBase(row, true_current_sort_column);
+        break;
+    default:
+        break;
+    }
+}
+
+void TKWPlotList::SetSortSettingsToDefault(bool clearing) {
+    TKNPlottingList::SetSortSettingsToDefault(clearing);
+    Set1Sort(main_sort, kwplot_keyness);
+    SetSortAscending(main_sort, false);
+}
+
+void TKWPlotList::EnsureAlphabeticalAscendingSort() {
+    SetSortSettingsToDefault(false);
+    Set1Sort(main_sort, kwplot_word);
+    ToggleMainSortAscendsUntilAscending();
+    DoASort(-1, 0, Count() - 1);
+}
+
+std::int32_t TKWPlotList::CompareWords(void* Item) {
+    return CompareRowTexts(*this, static_cast<TKWPlotEntry*>(Item)->data.w, base_compare_pointer);
+}
+
+std::int32_t TKWPlotList::CompareDispersion(void* Item) {
+    return FloatComparison(static_cast<TKWPlotEntry*>(Item)->data.dispersion);
+}
+
+std::int32_t TKWPlotList::CompareKeyness(void* Item) {
+    return FloatComparison(static_cast<TKWPlotEntry*>(Item)->data.plot_keyness);
+}
+
+std::int32_t TKWPlotList::CompareLinkTokens(void* Item) {
+    return IntegerComparison(static_cast<TKWPlotEntry*>(Item)->data.link_tokens);
+}
+
+std::int32_t TKWPlotList::CompareHits(void* Item) {
+    return IntegerComparison(static_cast<TKWPlotEntry*>(Item)->data.hits);
+}
+
+std::int32_t TKWPlotList::CompareFirstPosition(void* Item) {
+    const TKWPlot_entry_rec& d = static_cast<TKWPlotEntry*>(Item)->data;
+    return IntegerComparison(d.plot_positions && d.plot_positions->Count() > 0
+                                 ? static_cast<std::int32_t>(d.plot_positions->FirstPlot())
+                                 : -1);
+}
+
+std::int32_t TKWPlotList::Find_Word(const void* w) {
+    CompareWordsFunct = TKNBaseListSortCompare::Of<&TKWPlotList::CompareWords>(this);
+    return TKNPlottingList::Find_Word(w);
+}
+
+TWordFreqAndSourceNum TKWPlotList::GetNextCloudDatum() {
+    TWordFreqAndSourceNum datum;
+    const std::int32_t i = cloudData.nextWordCloudNum;
+    if (i >= 0 && i < Count() && Get(i)) {
+        const std::int32_t column = cloudData.frequency_column;
+        float value = NumericalData(column, i + 1).computed_value;
+        if (column == 2)
+            value *= 100;
+        datum.source_num = i + 1;
+        datum.w = Entry(i)->MainWordOnly();
+        datum.f = RoundedToInt(value);
+    }
+    ++cloudData.nextWordCloudNum;
+    return datum;
+}
+
+// --- the link list
+
+UnicodeString TKWLinkList::LinkedWordsText(std::int32_t ARow) const {
+    if (ARow < 0 || ARow >= Count() || !Get(ARow))
+        return {};
+    UnicodeString text;
+    for (const TKWLinkEntryLinkedInfoRec& linked : Entry(ARow)->data.linked_words_info) {
+        const std::int32_t b = linked.link_wordtype_nums_1based;
+        if (!fPlots || b < 1 || b > fPlots->Count())
+            continue;
+        // Plot rows keep the number they were made with, whatever their
+        // order now.
+        for (std::int32_t p = 0; p < fPlots->Count(); ++p)
+            if (fPlots->Entry(p)->data.wd_entry_number == b) {
+                text += (text.empty() ? u"" : u",") + fPlots->Entry(p)->MainWordOnly();
+                break;
+            }
+    }
+    return text;
+}
+
+TNumberDisplayAndSinglesRec TKWLinkList::NumericalData(std::int32_t ACol, std::int32_t ARow) {
+    if (ARow < 0 || ARow >= Count() || !Get(ARow))
+        return TKNYoungerSister::NumericalData(ACol, ARow);
+    const TKWLink_entry_rec& d = Entry(ARow)->data;
+    switch (ACol) {
+    case 0:
+        return NumericalValue(static_cast<float>(ARow + 1));
+    case 2:
+        return NumericalValue(static_cast<float>(d.linked_words_info.size()));
+    case 3:
+        return NumericalValue(static_cast<float>(d.hits));
+    default:
+        return TKNYoungerSister::NumericalData(ACol, ARow);
+    }
+}
+
+TGrid_data_rec TKWLinkList::DrawgridDataRec(std::int32_t column, std::int32_t& row,
+                                            TGrid_alternatives grid_kind) {
+    TGrid_data_rec cell = TKNYoungerSister::DrawgridDataRec(column, row, grid_kind);
+    if (!cell.DataOK || cell.IsEdgeData || row < 0 || row >= Count() || cell.TrueColumn <= 0)
+        return cell;
+    if (cell.data_type == ddt_number) {
+        cell.n_and_disp = NumericalData(cell.TrueColumn, row);
+        return cell;
+    }
+    cell.word_details = {};
+    if (cell.TrueColumn == 1)
+        cell.word_details[dgso_main] = Entry(row)->MainWordOnly();
+    else if (cell.TrueColumn == 4)
+        cell.word_details[dgso_main] = LinkedWordsText(row);
+    else
+        CategoryCell(*this, cell, row);
+    return cell;
+}
+
+std::int32_t TKWLinkList::HeaderColumnToSortNeeded(TSortLevel index, std::int32_t ATrueCol) {
+    if (IsASetColumnColumn(ATrueCol))
+        return kwlink_category;
+    switch (ATrueCol) {
+    case 1:
+        return kwlink_word;
+    case 2:
+        return kwlink_linked_count;
+    case 3:
+        return kwlink_hits;
+    case 4:
+        return kwlink_first_linked;
+    default:
+        return TKNYoungerSister::HeaderColumnToSortNeeded(index, ATrueCol);
+    }
+}
+
+T3Boolean TKWLinkList::Set1Sort(TSortLevel index, std::int32_t Value) {
+    TKNYoungerSister::Set1Sort(index, Value);
+    const std::int32_t kind = Value >= 0 ? Value : KNSortSettings.sort_ints[index];
+    using C = TKNBaseListSortCompare;
+    C compare;
+    switch (kind) {
+    case kwlink_word:
+        compare = C::Of<&TKWLinkList::CompareWords>(this);
+        KNSortSettings.knows_whether_alph_ascending = 1;
+        if (index == main_sort)
+            KNSortSettings.main_sort_is_alphabetical = 1;
+        break;
+    case kwlink_hits:
+        compare = C::Of<&TKWLinkList::CompareHits>(this);
+        break;
+    case kwlink_linked_count:
+        compare = C::Of<&TKWLinkList::CompareLinkedCount>(this);
+        break;
+    case kwlink_first_linked:
+        compare = C::Of<&TKWLinkList::CompareFirstLinked>(this);
+        break;
+    case kwlink_category:
+        compare = C::Of<&TKNBaseDataClass::CompareCategories>(this);
+        break;
+    default:
+        return t3b_unknown;
+    }
+    KNSortComparisons.mainsorts[index] = compare;
+    return t3b_unknown;
+}
+
+UnicodeString TKWLinkList::FirstLinkedWord(const TKWLinkEntry& row) const {
+    if (row.data.linked_words_info.empty() || !fPlots)
+        return {};
+    const std::int32_t b = row.data.linked_words_info.front().link_wordtype_nums_1based;
+    for (std::int32_t p = 0; p < fPlots->Count(); ++p)
+        if (fPlots->Entry(p)->data.wd_entry_number == b)
+            return UpperCase(fPlots->Entry(p)->MainWordOnly());
+    return {};
+}
+
+void TKWLinkList::SetBase(TKNBaseListObject* P, TSortLevel SortStage) {
+    auto* row = static_cast<TKWLinkEntry*>(P);
+    base_compare_pointer = row->data.w;
+    switch (KNSortSettings.sort_ints[SortStage]) {
+    case kwlink_hits:
+        base_compare_int = row->data.hits;
+        break;
+    case kwlink_linked_count:
+        base_compare_int = static_cast<std::int32_t>(row->data.linked_words_info.size());
+        break;
+    case kwlink_first_linked:
+        base_compare_string = FirstLinkedWord(*row);
+        break;
+    case kwlink_category:
+        base_compare_string = CategoryBase(row, true_current_sort_column);
+        break;
+    default:
+        break;
+    }
+}
+
+void TKWLinkList::SetSortSettingsToDefault(bool clearing) {
+    TKNYoungerSister::SetSortSettingsToDefault(clearing);
+    Set1Sort(main_sort, kwlink_word);
+    SetSortAscending(main_sort, true);
+}
+
+std::int32_t TKWLinkList::CompareWords(void* Item) {
+    return CompareRowTexts(*this, static_cast<TKWLinkEntry*>(Item)->data.w, base_compare_pointer);
+}
+
+std::int32_t TKWLinkList::CompareHits(void* Item) {
+    return IntegerComparison(static_cast<TKWLinkEntry*>(Item)->data.hits);
+}
+
+std::int32_t TKWLinkList::CompareLinkedCount(void* Item) {
+    return IntegerComparison(
+        static_cast<std::int32_t>(static_cast<TKWLinkEntry*>(Item)->data.linked_words_info.size()));
+}
+
+std::int32_t TKWLinkList::CompareFirstLinked(void* Item) {
+    return BaseStringComparison(FirstLinkedWord(*static_cast<TKWLinkEntry*>(Item)));
+}
+
+// --- the cluster list
+
+TNumberDisplayAndSinglesRec TKWClusterList::NumericalData(std::int32_t ACol, std::int32_t ARow) {
+    if (ARow < 0 || ARow >= Count() || !Get(ARow))
+        return TKNYoungerSister::NumericalData(ACol, ARow);
+    switch (ACol) {
+    case 0:
+        return NumericalValue(static_cast<float>(ARow + 1));
+    case 2:
+        return NumericalValue(static_cast<float>(Entry(ARow)->data.freq));
+    default:
+        return TKNYoungerSister::NumericalData(ACol, ARow);
+    }
+}
+
+TGrid_data_rec TKWClusterList::DrawgridDataRec(std::int32_t column, std::int32_t& row,
+                                               TGrid_alternatives grid_kind) {
+    TGrid_data_rec cell = TKNYoungerSister::DrawgridDataRec(column, row, grid_kind);
+    if (!cell.DataOK || cell.IsEdgeData || row < 0 || row >= Count() || cell.TrueColumn <= 0)
+        return cell;
+    if (cell.data_type == ddt_number) {
+        cell.n_and_disp = NumericalData(cell.TrueColumn, row);
+        return cell;
+    }
+    cell.word_details = {};
+    if (cell.TrueColumn == 1)
+        cell.word_details[dgso_main] = Entry(row)->data.cluster;
+    else
+        CategoryCell(*this, cell, row);
+    return cell;
+}
+
+std::int32_t TKWClusterList::HeaderColumnToSortNeeded(TSortLevel index, std::int32_t ATrueCol) {
+    if (IsASetColumnColumn(ATrueCol))
+        return kwcluster_category;
+    switch (ATrueCol) {
+    case 1:
+        return kwcluster_text;
+    case 2:
+        return kwcluster_freq;
+    default:
+        return TKNYoungerSister::HeaderColumnToSortNeeded(index, ATrueCol);
+    }
+}
+
+T3Boolean TKWClusterList::Set1Sort(TSortLevel index, std::int32_t Value) {
+    TKNYoungerSister::Set1Sort(index, Value);
+    const std::int32_t kind = Value >= 0 ? Value : KNSortSettings.sort_ints[index];
+    using C = TKNBaseListSortCompare;
+    C compare;
+    switch (kind) {
+    case kwcluster_text:
+        compare = C::Of<&TKWClusterList::CompareTexts>(this);
+        KNSortSettings.knows_whether_alph_ascending = 1;
+        if (index == main_sort)
+            KNSortSettings.main_sort_is_alphabetical = 1;
+        break;
+    case kwcluster_freq:
+        compare = C::Of<&TKWClusterList::CompareFreqs>(this);
+        break;
+    case kwcluster_category:
+        compare = C::Of<&TKNBaseDataClass::CompareCategories>(this);
+        break;
+    default:
+        return t3b_unknown;
+    }
+    KNSortComparisons.mainsorts[index] = compare;
+    return t3b_unknown;
+}
+
+void TKWClusterList::SetBase(TKNBaseListObject* P, TSortLevel SortStage) {
+    auto* row = static_cast<TKWLinkClusterEntry*>(P);
+    base_compare_string = row->data.cluster;
+    switch (KNSortSettings.sort_ints[SortStage]) {
+    case kwcluster_freq:
+        base_compare_int = row->data.freq;
+        break;
+    case kwcluster_category:
+        base_compare_string = CategoryBase(row, true_current_sort_column);
+        break;
+    default:
+        break;
+    }
+}
+
+void TKWClusterList::SetSortSettingsToDefault(bool clearing) {
+    TKNYoungerSister::SetSortSettingsToDefault(clearing);
+    Set1Sort(main_sort, kwcluster_text);
+    SetSortAscending(main_sort, true);
+}
+
+void TKWClusterList::EnsureAlphabeticalAscendingSort() {
+    SetSortSettingsToDefault(false);
+    Set1Sort(main_sort, kwcluster_text);
+    ToggleMainSortAscendsUntilAscending();
+}
+
+std::int32_t TKWClusterList::CompareTexts(void* Item) {
+    const std::uint32_t lcid = Patroa ? Patroa->LCID() : 0;
+    const UnicodeString& text = static_cast<TKWLinkClusterEntry*>(Item)->data.cluster;
+    return Sign(Global_CompareLCIDFuncts[true](lcid, text.c_str(), base_compare_string.c_str()));
+}
+
+std::int32_t TKWClusterList::CompareFreqs(void* Item) {
+    return IntegerComparison(static_cast<TKWLinkClusterEntry*>(Item)->data.freq);
 }
 
 } // namespace kn

@@ -385,6 +385,10 @@ void T_WholeZuruvizoHolder::LinkPlottedKeyWords() {
     for (const auto& [cluster, count] : cluster_counts)
         if (count >= limits.min_cluster_freq)
             fClusterList->Add(new TKWLinkClusterEntry(fClusterList.get(), {cluster, count}));
+    // The texts were gathered in code-unit order; the list shows them in the
+    // language's order, as its own sort does.
+    if (fClusterList->Count() > 1)
+        fClusterList->DoASort(-1, 0, fClusterList->Count() - 1);
 }
 
 // ---------------------------------------------------------------------------

@@ -211,5 +211,194 @@ TEST_F(KWHolderPlotsTest, AMissingSourceTextIsToldOnceAndUnderSilentRunningOnlyK
     EXPECT_EQ(Global_FailureMessage, u"Couldn't find file called " + Path(u"gone.txt"));
 }
 
+// ---------------------------------------------------------------------------
+// Links and link clusters, over plot rows made here
+
+struct PlotRow {
+    std::u16string word;
+    std::vector<std::uint32_t> positions;
+};
+
+TLinksMaxMinRec Limits(std::int32_t min_span, std::int32_t max_span) {
+    TLinksMaxMinRec limits{};
+    limits.min_cluster_freq = 1;
+    limits.min_linked_KW_types = 1;
+    limits.max_links = 100;
+    limits.min_strength = 1;
+    limits.min_span = min_span;
+    limits.max_span = max_span;
+    return limits;
+}
+
+class KWLinksTest : public KWHolderPlotsTest {
+protected:
+    // A holder whose plots are the rows given, numbered 1, 2... as made, with
+    // the link settings in the shared record and the holder's span.
+    std::unique_ptr<T_WholeZuruvizoHolder> Plotted(const std::vector<PlotRow>& rows,
+                                                   const TLinksMaxMinRec& limits) {
+        TKN_zuruvizo_settings_type32 shared{};
+        GetZuruvizoSettings(true, shared);
+        shared.links_max_min = limits;
+        SetZuruvizoSettings(shared);
+        auto holder = NewHolder();
+        holder->fmin_link_span = limits.min_span;
+        holder->fmax_link_span = limits.max_span;
+        TKWPlotList& plots = holder->Plots();
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            TKWPlot_entry_rec d{};
+            d.words_in_file = 1000;
+            d.divisions = 8;
+            d.hits = static_cast<std::int32_t>(rows[i].positions.size());
+            d.wd_entry_number = static_cast<std::int32_t>(i) + 1;
+            d.plot_positions = new TGeneralPlotDataList(1000, 8);
+            for (std::uint32_t p : rows[i].positions)
+                d.plot_positions->Add(TV2GeneralPlotDataRec{p, u""});
+            auto* entry = new TKWPlotEntry(&plots, d, false);
+            entry->SetAWordAsString(0, 1, rows[i].word);
+            plots.Add(entry);
+        }
+        holder->KWList()->KWSettings.plot_computed = 1;
+        return holder;
+    }
+    static std::vector<std::pair<UnicodeString, std::int32_t>> Clusters(T_WholeZuruvizoHolder& holder) {
+        std::vector<std::pair<UnicodeString, std::int32_t>> clusters;
+        for (std::int32_t i = 0; i < holder.ClusterList().Count(); ++i)
+            clusters.emplace_back(holder.ClusterList().ClusterData(i).cluster,
+                                  holder.ClusterList().ClusterData(i).freq);
+        return clusters;
+    }
+    static std::vector<UnicodeString> LinkWords(T_WholeZuruvizoHolder& holder) {
+        std::vector<UnicodeString> words;
+        for (std::int32_t i = 0; i < holder.KWLinks().Count(); ++i)
+            words.push_back(holder.KWLinks().Entry(i)->MainWordOnly());
+        return words;
+    }
+};
+
+TEST_F(KWLinksTest, TheDistanceBetweenTwoKeyWordsShowsInTheirClusterAndItsSearchWord) {
+    struct Case {
+        std::uint32_t y_at;
+        const char16_t* cluster;
+        const char16_t* search_word;
+    };
+    const Case cases[] = {
+        {11, u"X Y", u"X Y"},
+        {12, u"X [.] Y", u"X * Y"},
+        {14, u"X [...] Y", u"X * * * Y"},
+        // The word met first in the text comes first.
+        {7, u"Y [..] X", u"Y * * X"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.y_at);
+        auto holder = Plotted({{u"X", {10}}, {u"Y", {c.y_at}}}, Limits(1, 5));
+        EXPECT_TRUE(holder->ComputeAllLinks());
+        const std::vector<std::pair<UnicodeString, std::int32_t>> expected{{c.cluster, 1}};
+        EXPECT_EQ(Clusters(*holder), expected);
+        EXPECT_EQ(TKWClusterList::ClusterAsZudedevanceSW(c.cluster), c.search_word);
+    }
+    // A text without a gap is a search word as it stands.
+    EXPECT_EQ(TKWClusterList::ClusterAsZudedevanceSW(u"KITE WIND"), u"KITE WIND");
+}
+
+TEST_F(KWLinksTest, NeighboursAreNotLinkedWhenTheLeastSpanIsTwo) {
+    for (const std::int32_t min_span : {1, 2}) {
+        SCOPED_TRACE(min_span);
+        auto holder = Plotted({{u"X", {10}}, {u"Y", {11}}}, Limits(min_span, 5));
+        holder->ComputeAllLinks();
+        EXPECT_EQ(holder->ClusterList().Count(), min_span == 1 ? 1 : 0);
+        EXPECT_EQ(holder->KWLinks().Count(), min_span == 1 ? 1 : 0);
+        EXPECT_EQ(holder->Plots().Entry(0)->data.link_tokens, min_span == 1 ? 1 : 0);
+    }
+}
+
+TEST_F(KWLinksTest, LinksCountPairsWithinTheSpanStrongestFirstAndOnlyToLaterRows) {
+    TLinksMaxMinRec limits = Limits(1, 5);
+    auto holder = Plotted({{u"X", {10, 20, 30}}, {u"Y", {12, 22}}, {u"Z", {31}}}, limits);
+    holder->ComputeAllLinks();
+    // X meets Y twice and Z once; Y and Z never meet, and Z, the last row,
+    // has no later row to link to: both end empty and are left out.
+    ASSERT_EQ(LinkWords(*holder), std::vector<UnicodeString>{u"X"});
+    const TKWLink_entry_rec x = holder->KWLinks().LinkData(0);
+    EXPECT_EQ(x.hits, 3);
+    ASSERT_EQ(x.linked_words_info.size(), 2u);
+    EXPECT_EQ(x.linked_words_info[0].link_wordtype_nums_1based, 2);
+    EXPECT_EQ(x.linked_words_info[0].freq, 2);
+    EXPECT_EQ(x.linked_words_info[1].link_wordtype_nums_1based, 3);
+    EXPECT_EQ(x.linked_words_info[1].freq, 1);
+    EXPECT_EQ(holder->KWLinks().LinkedWordsText(0), u"Y,Z");
+    EXPECT_EQ(holder->Plots().Entry(0)->data.link_tokens, 3);
+    EXPECT_EQ(holder->Plots().Entry(1)->data.link_tokens, 2);
+    EXPECT_EQ(holder->Plots().Entry(2)->data.link_tokens, 1);
+    const std::vector<std::pair<UnicodeString, std::int32_t>> clusters{{u"X [.] Y", 2}, {u"X Z", 1}};
+    EXPECT_EQ(Clusters(*holder), clusters);
+
+    // The least strength and cluster frequency cut what is weaker.
+    limits.min_strength = 2;
+    limits.min_cluster_freq = 2;
+    auto strong = Plotted({{u"X", {10, 20, 30}}, {u"Y", {12, 22}}, {u"Z", {31}}}, limits);
+    strong->ComputeAllLinks();
+    ASSERT_EQ(strong->KWLinks().Count(), 1);
+    ASSERT_EQ(strong->KWLinks().LinkData(0).linked_words_info.size(), 1u);
+    EXPECT_EQ(strong->KWLinks().LinkData(0).linked_words_info[0].link_wordtype_nums_1based, 2);
+    const std::vector<std::pair<UnicodeString, std::int32_t>> frequent{{u"X [.] Y", 2}};
+    EXPECT_EQ(Clusters(*strong), frequent);
+
+    // Without the least number of linked words every row stays, sorted by
+    // word.
+    limits = Limits(1, 5);
+    limits.min_linked_KW_types = 0;
+    auto all = Plotted({{u"Z", {31}}, {u"X", {10, 20, 30}}, {u"Y", {12, 22}}}, limits);
+    all->ComputeAllLinks();
+    EXPECT_EQ(LinkWords(*all), (std::vector<UnicodeString>{u"X", u"Y", u"Z"}));
+}
+
+TEST_F(KWLinksTest, AKeyWordWithMoreThanMaxLinksPositionsTakesNoPart) {
+    TLinksMaxMinRec limits = Limits(1, 5);
+    limits.max_links = 3;
+    limits.min_linked_KW_types = 0;
+    auto holder = Plotted({{u"X", {10, 20, 30, 40}}, {u"Y", {11, 21, 31}}}, limits);
+    holder->ComputeAllLinks();
+    EXPECT_TRUE(holder->KWLinks().links_limit_reached);
+    EXPECT_EQ(LinkWords(*holder), std::vector<UnicodeString>{u"Y"});
+    EXPECT_TRUE(holder->KWLinks().LinkData(0).linked_words_info.empty());
+    EXPECT_EQ(holder->ClusterList().Count(), 0);
+
+    limits.max_links = 4;
+    auto within = Plotted({{u"X", {10, 20, 30, 40}}, {u"Y", {11, 21, 31}}}, limits);
+    within->ComputeAllLinks();
+    EXPECT_FALSE(within->KWLinks().links_limit_reached);
+    EXPECT_EQ(LinkWords(*within), (std::vector<UnicodeString>{u"X", u"Y"}));
+}
+
+TEST_F(KWLinksTest, WithoutPlotsTheListsAreEmptied) {
+    auto holder = Plotted({{u"X", {10}}, {u"Y", {12}}}, Limits(1, 5));
+    holder->ComputeAllLinks();
+    ASSERT_EQ(holder->ClusterList().Count(), 1);
+    holder->KWList()->KWSettings.plot_computed = 0;
+    EXPECT_TRUE(holder->ComputeAllLinks());
+    EXPECT_EQ(holder->ClusterList().Count(), 0);
+    EXPECT_EQ(holder->KWLinks().Count(), 0);
+}
+
+TEST_F(KWLinksTest, ALinkRowStreamsItsHitsNegativeAndReadsThemBack) {
+    auto holder = Plotted({{u"X", {10, 20, 30, 40, 50}}, {u"Y", {12}}}, Limits(1, 5));
+    holder->ComputeAllLinks();
+    ASSERT_EQ(holder->KWLinks().Count(), 1);
+    TKWLinkEntry& row = *holder->KWLinks().Entry(0);
+    ASSERT_EQ(row.data.hits, 5);
+    TMemoryStream stream;
+    ASSERT_TRUE(row.SaveToStream(stream));
+    const auto* bytes = static_cast<const unsigned char*>(stream.Memory());
+    EXPECT_EQ(std::vector<unsigned char>(bytes, bytes + 4),
+              (std::vector<unsigned char>{0xFB, 0xFF, 0xFF, 0xFF}));
+    stream.SetPosition(0);
+    TKWLinkEntry read(&holder->KWLinks());
+    ASSERT_TRUE(read.ReadFromStream(stream));
+    EXPECT_EQ(read.data.hits, 5);
+    EXPECT_EQ(read.MainWordOnly(), u"X");
+    ASSERT_EQ(read.data.linked_words_info.size(), 1u);
+    EXPECT_EQ(read.data.linked_words_info[0].freq, 1);
+}
+
 } // namespace
 } // namespace kn
