@@ -400,5 +400,184 @@ TEST_F(KWLinksTest, ALinkRowStreamsItsHitsNegativeAndReadsThemBack) {
     EXPECT_EQ(read.data.linked_words_info[0].freq, 1);
 }
 
+// ---------------------------------------------------------------------------
+// The workbook of a batch
+
+// A written workbook, read back: sheet names and cell texts.
+class Workbook {
+public:
+    explicit Workbook(const UnicodeString& file) {
+        zip_.Open(file);
+        Parse(book_, u"xl/workbook.xml");
+        pugi::xml_document shared;
+        Parse(shared, u"xl/sharedStrings.xml");
+        for (const pugi::xml_node si : shared.child("sst").children("si")) {
+            std::string text;
+            for (const pugi::xpath_node t : si.select_nodes(".//t"))
+                text += t.node().child_value();
+            strings_.push_back(text);
+        }
+    }
+    std::vector<std::string> SheetNames() const {
+        std::vector<std::string> names;
+        for (const pugi::xpath_node sheet : book_.select_nodes("//sheet"))
+            names.emplace_back(sheet.node().attribute("name").value());
+        return names;
+    }
+    // The text or number of a cell of sheet n ("" when empty).
+    std::string Cell(int n, const std::string& ref) {
+        pugi::xml_document sheet;
+        Parse(sheet, u"xl/worksheets/sheet" + IntToStr(n) + u".xml");
+        const pugi::xml_node c = sheet.select_node(("//c[@r='" + ref + "']").c_str()).node();
+        const std::string value = c.child("v").child_value();
+        if (std::string(c.attribute("t").value()) == "s")
+            return strings_.at(std::stoul(value));
+        return value.empty() ? c.child("is").child("t").child_value() : value;
+    }
+
+private:
+    void Parse(pugi::xml_document& doc, const UnicodeString& member) {
+        const std::string xml = zip_.ReadEntry(member);
+        EXPECT_TRUE(doc.load_buffer(xml.data(), xml.size())) << Utf16ToUtf8(member);
+    }
+
+    TZipArchive zip_;
+    pugi::xml_document book_;
+    std::vector<std::string> strings_;
+};
+
+// 600 running words without the texts' key words.
+std::string ReferenceText() {
+    std::string all;
+    for (int i = 0; i < 30; ++i)
+        all += "The cat sat on the mat. The dog sat on the log. A cat and a dog sat. The end. ";
+    return all;
+}
+
+class KWBatchWorkbookTest : public KWHolderPlotsTest {
+protected:
+    void SetUp() override {
+        KWHolderPlotsTest::SetUp();
+        TKN_zuruvizo_settings_type32 s{};
+        GetZuruvizoSettings(true, s);
+        s.min_LL_P_value = 0.05f;
+        s.min_token_or_texts_freq = 1;
+        s.max_wanted = 100;
+        s.exclude_negatives = 1;
+        s.min_texts_percent = 0;
+        s.log_ratio_threshold = 0;
+        s.BIC_score_threshold = 0;
+        SetZuruvizoSettings(s);
+        SetFastMinimalProcessing(true, tt_zuruvizo);
+        BatchProcedures.BatchRootFolder = Path(u"batch/");
+        StartBatchFileLists();
+    }
+
+    // The text counted by the word-list holder into a word list saved as
+    // `lst`; its full name.
+    UnicodeString SavedList(const std::u16string& lst, const std::u16string& text, const std::string& bytes) {
+        Write(text, bytes);
+        TKNFileDetails chosen(false, tt_devodore);
+        EXPECT_TRUE(chosen.ToolAddAFile(Path(text)));
+        const tool_type tool = current_tool_var;
+        current_tool_var = tt_devodore;
+        T_WholeDevodoreHolder holder(nullptr, nullptr, lt_word_list, false, false, tags_.get(), nullptr);
+        std::int32_t converted = -1;
+        EXPECT_TRUE(holder.MakeDevodore(chosen, simple_list, lt_word_list, converted));
+        EXPECT_TRUE(holder.SaveToFile(Path(lst), 0, 0, 0));
+        current_tool_var = tool;
+        return Path(lst);
+    }
+
+    // A batch of the two texts with a workbook open that is written to
+    // `workbook`.
+    std::unique_ptr<T_WholeZuruvizoHolder> RunBatch(const UnicodeString& workbook) {
+        const UnicodeString reference = SavedList(u"ref.lst", u"ref.txt", ReferenceText());
+        const UnicodeString a = SavedList(u"a.lst", u"a.txt", "kite kite kite kite wind wind.");
+        const UnicodeString b =
+            SavedList(u"b.lst", u"b.txt", "kite kite kite kite kite kite kite kite kite.");
+        auto holder = NewHolder();
+        holder->ResultsToExcelFilename = workbook;
+        holder->DoStartAnExcelFile(exc_in_kw_batch, *holder->KWList());
+        TStringList names;
+        names.Add(a);
+        names.Add(b);
+        const TKNComputeResultRec result =
+            holder->ComputeKWs(names, reference, u"", one_batchfile_holding_individual_data,
+                               KW_each_word_in_both, lt_keyword_list, false);
+        EXPECT_EQ(result.OK, 1);
+        EXPECT_EQ(holder->KWSheetCount, 2);
+        return holder;
+    }
+};
+
+TEST_F(KWBatchWorkbookTest, EachTextGetsASheetAndTheSummariesCountEveryKeyWordOfTheBatch) {
+    auto holder = RunBatch(Path(u"kw.xlsx"));
+    EXPECT_FALSE(sheetbridge::ExcelFileAssigned());
+    Workbook book(Path(u"kw.xlsx"));
+    EXPECT_EQ(book.SheetNames(),
+              (std::vector<std::string>{"Frequency", "Alphabetical", "Details", "A.TXT", "B.TXT"}));
+    // Sheet 4: the first text's name over its key words' grid.
+    EXPECT_EQ(book.Cell(4, "A1"), "A.TXT");
+    TKeyDevoDore& list = *holder->KWList();
+    for (std::int32_t i = 0; i < 3; ++i)
+        EXPECT_EQ(book.Cell(4, std::string(1, static_cast<char>('A' + i)) + "2"),
+                  Utf16ToUtf8(list.OneGridHeading(i, list.BaseGridKindOf()).heading))
+            << i;
+    EXPECT_EQ(book.Cell(4, "B3"), "KITE");
+    EXPECT_EQ(book.Cell(4, "C3"), "4");
+    EXPECT_EQ(book.Cell(4, "B4"), "WIND");
+    EXPECT_EQ(book.Cell(4, "C4"), "2");
+    // Sheet 3: one column per text, its name over its words in order.
+    EXPECT_EQ(book.Cell(3, "B2"), "A.TXT");
+    EXPECT_EQ(book.Cell(3, "B3"), "KITE");
+    EXPECT_EQ(book.Cell(3, "B4"), "WIND");
+    EXPECT_EQ(book.Cell(3, "C2"), "B.TXT");
+    EXPECT_EQ(book.Cell(3, "C3"), "KITE");
+    EXPECT_EQ(book.Cell(3, "C4"), "");
+    EXPECT_EQ(book.Cell(3, "A1"), "DETAILS");
+    // Sheet 1 by frequency, sheet 2 alphabetically: word, frequency, texts.
+    EXPECT_EQ(book.Cell(1, "A1"), "SORT: FREQUENCY");
+    EXPECT_EQ(book.Cell(2, "A1"), "SORT: ALPHABETICAL");
+    for (const int sheet : {1, 2}) {
+        SCOPED_TRACE(sheet);
+        EXPECT_EQ(book.Cell(sheet, "B2"), "Words");
+        EXPECT_EQ(book.Cell(sheet, "C2"), "Frequency");
+        EXPECT_EQ(book.Cell(sheet, "D2"), "Texts");
+        EXPECT_EQ(book.Cell(sheet, "B3") + book.Cell(sheet, "C3") + book.Cell(sheet, "D3"), "KITE132");
+        EXPECT_EQ(book.Cell(sheet, "B4") + book.Cell(sheet, "C4") + book.Cell(sheet, "D4"), "WIND21");
+        EXPECT_EQ(book.Cell(sheet, "B5"), "");
+    }
+}
+
+TEST_F(KWBatchWorkbookTest, AWorkbookThatCannotBeWrittenIsToldAsNotSaved) {
+    MessageBoxTestMode boxes;
+    boxes.QueueAnswer(mrOk);
+    const UnicodeString workbook = Path(u"no/such/folder/kw.xlsx");
+    RunBatch(workbook);
+    EXPECT_FALSE(sheetbridge::ExcelFileAssigned());
+    ASSERT_EQ(boxes.Transcript().size(), 1u);
+    EXPECT_NE(boxes.Transcript()[0].Text.find(workbook), UnicodeString::npos)
+        << Utf16ToUtf8(boxes.Transcript()[0].Text);
+    EXPECT_FALSE(FileExists(workbook));
+}
+
+TEST_F(KWBatchWorkbookTest, TheWordsOfTheBatchAddUpInTheTreeByText) {
+    TStringListWith2LongintRec results;
+    TKWExcelTree tree(&results);
+    tree.AddWord({u"KITE", 4, 1, 1});
+    tree.AddWord({u"WIND", 2, 1, 1});
+    tree.AddWord({u"KITE", 9, 2, 1});
+    // A second count from the same text adds to the frequency only.
+    tree.AddWord({u"KITE", 1, 2, 1});
+    tree.FillResults();
+    ASSERT_EQ(results.Count(), 2);
+    EXPECT_EQ(results[0], u"KITE");
+    EXPECT_EQ(results.GetOne(0).long0, 14);
+    EXPECT_EQ(results.GetOne(0).long1, 2);
+    EXPECT_EQ(results[1], u"WIND");
+    EXPECT_EQ(results.GetOne(1).long1, 1);
+}
+
 } // namespace
 } // namespace kn
