@@ -579,5 +579,172 @@ TEST_F(KWBatchWorkbookTest, TheWordsOfTheBatchAddUpInTheTreeByText) {
     EXPECT_EQ(results.GetOne(1).long1, 1);
 }
 
+// ---------------------------------------------------------------------------
+// Grid cells and sorts of the plot, link and cluster lists
+
+std::vector<UnicodeString> PlotWords(TKWPlotList& plots) {
+    std::vector<UnicodeString> words;
+    for (std::int32_t i = 0; i < plots.Count(); ++i)
+        words.push_back(plots.Entry(i)->MainWordOnly());
+    return words;
+}
+
+TEST_F(KWLinksTest, PlotRowsSortByEachKindAndAClickAsksForItsKind) {
+    auto holder = Plotted({{u"bee", {50, 60}}, {u"Ant", {30}}, {u"cow", {5, 6, 7}}}, Limits(1, 5));
+    TKWPlotList& plots = holder->Plots();
+    const float dispersion[] = {0.5f, 0.25f, 0.75f};
+    const float keyness[] = {20, 40, 10};
+    const std::int32_t tokens[] = {1, 7, 3};
+    for (std::int32_t i = 0; i < 3; ++i) {
+        plots.Entry(i)->data.dispersion = dispersion[i];
+        plots.Entry(i)->data.plot_keyness = keyness[i];
+        plots.Entry(i)->data.link_tokens = tokens[i];
+    }
+    struct Case {
+        std::int32_t column;
+        std::int32_t kind;
+        bool ascending;
+        std::vector<UnicodeString> order;
+    };
+    const Case cases[] = {
+        {1, kwplot_word, true, {u"Ant", u"bee", u"cow"}},
+        {2, kwplot_dispersion, true, {u"Ant", u"bee", u"cow"}},
+        {3, kwplot_keyness, false, {u"Ant", u"bee", u"cow"}},
+        {4, kwplot_link_tokens, false, {u"Ant", u"cow", u"bee"}},
+        {5, kwplot_hits, false, {u"cow", u"bee", u"Ant"}},
+        {6, kwplot_first_position, true, {u"cow", u"Ant", u"bee"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.column);
+        EXPECT_EQ(plots.HeaderColumnToSortNeeded(main_sort, c.column), c.kind);
+        plots.SetSortSettingsToDefault(true);
+        plots.Set1Sort(main_sort, c.kind);
+        plots.SetSortAscending(main_sort, c.ascending);
+        plots.DoASort(-1, 0, plots.Count() - 1);
+        EXPECT_EQ(PlotWords(plots), c.order);
+    }
+    // A new order sorts by keyness, greatest first.
+    plots.SetSortSettingsToDefault(true);
+    plots.DoASort(-1, 0, plots.Count() - 1);
+    EXPECT_EQ(PlotWords(plots), (std::vector<UnicodeString>{u"Ant", u"bee", u"cow"}));
+    EXPECT_FALSE(plots.GetSortAscending(main_sort));
+}
+
+TEST_F(KWLinksTest, PlotCellsGiveTheRowsFiguresWithTheOverallRowFirst) {
+    auto holder = Plotted({{u"bee", {50, 60}}, {u"cow", {5}}}, Limits(1, 5));
+    TKWPlotList& plots = holder->Plots();
+    plots.words_in_file = 1000;
+    plots.Entry(0)->data.dispersion = 0.5f;
+    plots.Entry(0)->data.plot_keyness = 12.5f;
+    plots.Entry(0)->data.link_tokens = 4;
+    plots.OverallPlotEntry->data.hits = 3;
+    struct Case {
+        std::int32_t column;
+        std::int32_t row; // data row: 0 the overall row
+        float value;
+    };
+    const Case cases[] = {{0, 1, 2}, {2, 1, 0.5f}, {3, 1, 12.5f}, {4, 1, 4}, {5, 1, 2}, {5, 2, 1}, {5, 0, 3}};
+    for (const Case& c : cases)
+        EXPECT_EQ(plots.NumericalData(c.column, c.row).computed_value, c.value) << c.column << " " << c.row;
+    EXPECT_EQ(plots.PlotDataListOfRow(0), plots.OverallPlotEntry->data.plot_positions);
+    EXPECT_EQ(plots.PlotDataListOfRow(2), plots.Entry(1)->data.plot_positions);
+    EXPECT_EQ(plots.PlotDataListOfRow(3), nullptr);
+
+    ASSERT_NE(plots.GridHeadings(), nullptr);
+    std::int32_t word_column = -1;
+    std::int32_t plot_column = -1;
+    for (std::int32_t i = 0; i < plots.GridHeadings()->Count(); ++i) {
+        const std::int32_t original = plots.OneGridHeading(i, plots.BaseGridKindOf()).original_column;
+        if (original == 1)
+            word_column = i;
+        if (original == 6)
+            plot_column = i;
+    }
+    ASSERT_GE(word_column, 0);
+    ASSERT_GE(plot_column, 0);
+    std::int32_t grid_row = 2; // the first plot row, below the overall row
+    const TGrid_data_rec word = plots.DrawgridDataRec(word_column, grid_row, plots.BaseGridKindOf());
+    EXPECT_EQ(word.word_details[dgso_main], u"bee");
+    grid_row = 2;
+    const TGrid_data_rec plot = plots.DrawgridDataRec(plot_column, grid_row, plots.BaseGridKindOf());
+    EXPECT_EQ(plot.data_type, ddt_plot);
+    EXPECT_EQ(plot.plot_mainword, u"bee");
+    EXPECT_EQ(plot.plot_data.words_in_file, 1000);
+    ASSERT_EQ(plot.plot_data.positions.size(), 2u);
+    EXPECT_EQ(plot.plot_data.positions[1].position, 60u);
+}
+
+TEST_F(KWLinksTest, CloudDataOfPlotsTakeTheCloudColumnAndDispersionTimesAHundred) {
+    auto holder = Plotted({{u"bee", {50, 60}}, {u"cow", {5}}}, Limits(1, 5));
+    TKWPlotList& plots = holder->Plots();
+    plots.Entry(0)->data.dispersion = 0.756f;
+    plots.Entry(1)->data.dispersion = 0.1f;
+    plots.cloudData.frequency_column = 2;
+    plots.cloudData.nextWordCloudNum = 0;
+    TWordFreqAndSourceNum first = plots.GetNextCloudDatum();
+    EXPECT_EQ(first.source_num, 1);
+    EXPECT_EQ(first.w, u"bee");
+    EXPECT_EQ(first.f, 76);
+    EXPECT_EQ(plots.GetNextCloudDatum().f, 10);
+    EXPECT_EQ(plots.GetNextCloudDatum().source_num, 0);
+    plots.cloudData.frequency_column = 5;
+    plots.cloudData.nextWordCloudNum = 0;
+    EXPECT_EQ(plots.GetNextCloudDatum().f, 2);
+}
+
+TEST_F(KWLinksTest, LinkAndClusterRowsSortByEachKind) {
+    TLinksMaxMinRec limits = Limits(1, 5);
+    limits.min_linked_KW_types = 0;
+    auto holder =
+        Plotted({{u"X", {10, 20, 30}}, {u"Y", {12, 22}}, {u"Z", {31}}, {u"A", {100, 200, 300, 400}}}, limits);
+    holder->ComputeAllLinks();
+    TKWLinkList& links = holder->KWLinks();
+    // Sorted by word once computed.
+    ASSERT_EQ(LinkWords(*holder), (std::vector<UnicodeString>{u"A", u"X", u"Y", u"Z"}));
+    struct Case {
+        std::int32_t column;
+        std::int32_t kind;
+        bool ascending;
+        std::vector<UnicodeString> order;
+    };
+    const Case cases[] = {
+        {1, kwlink_word, false, {u"Z", u"Y", u"X", u"A"}},
+        {2, kwlink_linked_count, false, {u"X", u"A", u"Y", u"Z"}},
+        {3, kwlink_hits, false, {u"A", u"X", u"Y", u"Z"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.column);
+        EXPECT_EQ(links.HeaderColumnToSortNeeded(main_sort, c.column), c.kind);
+        links.SetSortSettingsToDefault(true);
+        links.Set1Sort(main_sort, c.kind);
+        links.SetSortAscending(main_sort, c.ascending);
+        links.DoASort(-1, 0, links.Count() - 1);
+        // Rows tied on the kind keep no order of their own: only the first
+        // is compared where ties follow.
+        EXPECT_EQ(LinkWords(*holder)[0], c.order[0]);
+        if (c.kind != kwlink_linked_count)
+            EXPECT_EQ(LinkWords(*holder), c.order);
+    }
+    EXPECT_EQ(links.HeaderColumnToSortNeeded(main_sort, 4), kwlink_first_linked);
+    links.SetSortSettingsToDefault(true);
+    links.DoASort(-1, 0, links.Count() - 1);
+    ASSERT_EQ(links.Entry(1)->MainWordOnly(), u"X");
+    EXPECT_EQ(links.NumericalData(2, 1).computed_value, 2.0f); // X links Y and Z
+    EXPECT_EQ(links.NumericalData(3, 1).computed_value, 3.0f);
+
+    TKWClusterList& clusters = holder->ClusterList();
+    ASSERT_EQ(clusters.Count(), 2);
+    EXPECT_EQ(clusters.HeaderColumnToSortNeeded(main_sort, 2), kwcluster_freq);
+    clusters.SetSortSettingsToDefault(true);
+    clusters.Set1Sort(main_sort, kwcluster_freq);
+    clusters.SetSortAscending(main_sort, true);
+    clusters.DoASort(-1, 0, clusters.Count() - 1);
+    EXPECT_EQ(clusters.ClusterData(0).cluster, u"X Z");
+    EXPECT_EQ(clusters.NumericalData(2, 1).computed_value, 2.0f);
+    clusters.EnsureAlphabeticalAscendingSort();
+    clusters.DoASort(-1, 0, clusters.Count() - 1);
+    EXPECT_EQ(clusters.ClusterData(0).cluster, u"X [.] Y");
+}
+
 } // namespace
 } // namespace kn
