@@ -562,6 +562,19 @@ TEST_F(KWBatchWorkbookTest, AWorkbookThatCannotBeWrittenIsToldAsNotSaved) {
     EXPECT_FALSE(FileExists(workbook));
 }
 
+TEST_F(KWBatchWorkbookTest, ABatchWithoutKeyWordsWritesNoWorkbook) {
+    auto holder = NewHolder();
+    holder->ResultsToExcelFilename = Path(u"none.xlsx");
+    holder->DoStartAnExcelFile(exc_in_kw_batch, *holder->KWList());
+    EXPECT_EQ(sheetbridge::ExcelSheetCount(), 3);
+    EXPECT_EQ(sheetbridge::ExcelSheetName(3), u"Details");
+    TKWExcelTree tree(nullptr);
+    MessageBoxTestMode boxes;
+    FinishKWSpreadsheet(*holder, *holder->KWList(), tree);
+    EXPECT_FALSE(FileExists(Path(u"none.xlsx")));
+    EXPECT_TRUE(boxes.Transcript().empty());
+}
+
 TEST_F(KWBatchWorkbookTest, TheWordsOfTheBatchAddUpInTheTreeByText) {
     TStringListWith2LongintRec results;
     TKWExcelTree tree(&results);
