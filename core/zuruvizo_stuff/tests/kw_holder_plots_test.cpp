@@ -575,6 +575,52 @@ TEST_F(KWBatchWorkbookTest, ABatchWithoutKeyWordsWritesNoWorkbook) {
     EXPECT_TRUE(boxes.Transcript().empty());
 }
 
+// A run over a real text with plots wanted: the plots come from the text,
+// the links from the plots, and the ".pmn" keeps all three lists.
+TEST_F(KWBatchWorkbookTest, ARunPlotsItsKeyWordsAndTheResultReadsBackWithPlotsAndLinks) {
+    SetFastMinimalProcessing(false, tt_zuruvizo);
+    TKN_zuruvizo_settings_type32 s{};
+    GetZuruvizoSettings(true, s);
+    s.links_max_min = Limits(1, 3);
+    SetZuruvizoSettings(s);
+    const UnicodeString reference = SavedList(u"ref.lst", u"ref.txt", ReferenceText());
+    const UnicodeString a =
+        SavedList(u"a.lst", u"a.txt", "kite and wind. the kite wind. a cat sat. kite sky wind kite.");
+    auto holder = NewHolder();
+    TStringList names;
+    names.Add(a);
+    ASSERT_EQ(
+        holder->ComputeKWs(names, reference, u"", simple_list, KW_each_word_in_both, lt_keyword_list, false)
+            .OK,
+        1);
+    ASSERT_EQ(holder->KWList()->KWSettings.plot_computed, 1);
+    TKWPlotList& plots = holder->Plots();
+    ASSERT_GE(plots.Find_WordStr(u"KITE", cs_anyhow), 0);
+    const TKWPlot_entry_rec kite = plots.Entry(plots.Find_WordStr(u"KITE", cs_anyhow))->data;
+    EXPECT_EQ(PositionsOf(kite), (std::vector<std::uint32_t>{1, 5, 10, 13}));
+    ASSERT_TRUE(holder->ComputeAllLinks());
+    ASSERT_GT(holder->KWLinks().Count(), 0);
+    ASSERT_GT(holder->ClusterList().Count(), 0);
+
+    ASSERT_TRUE(holder->SaveToFile(Path(u"a.pmn"), 0, 0, 0));
+    auto read = NewHolder();
+    ASSERT_EQ(read->ReadWholeFromFile(Path(u"a.pmn"), tt_zuruvizo).b1, 1);
+    EXPECT_EQ(read->KWList()->KWSettings.plot_computed, 1);
+    ASSERT_EQ(read->Plots().Count(), plots.Count());
+    for (std::int32_t i = 0; i < plots.Count(); ++i) {
+        EXPECT_EQ(read->Plots().Entry(i)->MainWordOnly(), plots.Entry(i)->MainWordOnly());
+        EXPECT_EQ(PositionsOf(read->Plots().Entry(i)->data), PositionsOf(plots.Entry(i)->data));
+        EXPECT_EQ(read->Plots().Entry(i)->data.link_tokens, plots.Entry(i)->data.link_tokens);
+    }
+    EXPECT_EQ(PositionsOf(read->Plots().PlotData(0)), PositionsOf(plots.PlotData(0)));
+    ASSERT_EQ(read->KWLinks().Count(), holder->KWLinks().Count());
+    for (std::int32_t i = 0; i < holder->KWLinks().Count(); ++i)
+        EXPECT_EQ(read->KWLinks().LinkedWordsText(i), holder->KWLinks().LinkedWordsText(i));
+    ASSERT_EQ(read->ClusterList().Count(), holder->ClusterList().Count());
+    for (std::int32_t i = 0; i < holder->ClusterList().Count(); ++i)
+        EXPECT_EQ(read->ClusterList().ClusterData(i).cluster, holder->ClusterList().ClusterData(i).cluster);
+}
+
 TEST_F(KWBatchWorkbookTest, TheWordsOfTheBatchAddUpInTheTreeByText) {
     TStringListWith2LongintRec results;
     TKWExcelTree tree(&results);
