@@ -781,8 +781,9 @@ TEST_F(KWLinksTest, LinkAndClusterRowsSortByEachKind) {
         // Rows tied on the kind keep no order of their own: only the first
         // is compared where ties follow.
         EXPECT_EQ(LinkWords(*holder)[0], c.order[0]);
-        if (c.kind != kwlink_linked_count)
+        if (c.kind != kwlink_linked_count) {
             EXPECT_EQ(LinkWords(*holder), c.order);
+        }
     }
     EXPECT_EQ(links.HeaderColumnToSortNeeded(main_sort, 4), kwlink_first_linked);
     links.SetSortSettingsToDefault(true);
