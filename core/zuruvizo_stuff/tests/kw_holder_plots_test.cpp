@@ -25,6 +25,7 @@
 #include "sharedbuf/sharedbuf_tables.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 #include <memory>
 #include <pugixml.hpp>
 #include <string>
@@ -749,6 +750,11 @@ TEST_F(KWLinksTest, CloudDataOfPlotsTakeTheCloudColumnAndDispersionTimesAHundred
     plots.cloudData.frequency_column = 5;
     plots.cloudData.nextWordCloudNum = 0;
     EXPECT_EQ(plots.GetNextCloudDatum().f, 2);
+    // A dispersion read from a damaged file may be no number at all.
+    plots.Entry(0)->data.dispersion = std::numeric_limits<float>::quiet_NaN();
+    plots.cloudData.frequency_column = 2;
+    plots.cloudData.nextWordCloudNum = 0;
+    EXPECT_EQ(plots.GetNextCloudDatum().f, 0);
 }
 
 TEST_F(KWLinksTest, LinkAndClusterRowsSortByEachKind) {
