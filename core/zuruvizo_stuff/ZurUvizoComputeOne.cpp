@@ -13,6 +13,7 @@
 #include "platform/rtl/sysutils.h"
 #include "platform/suite/Kvane_error_dlgs_1.h"
 #include "platform/suite/Maths_routines.h"
+#include "platform/suite/sheetbridge.h"
 #include "platform/win/collation.h"
 #include "sharedbuf/sharedbuf_records.h"
 #include "sharedbuf/sharedbuf_tables.h"
@@ -185,7 +186,7 @@ TKNFileFormat TZurUvizoComputeOne::ComputeOneKWList(
     const UnicodeString& filename, std::int32_t file_number, TKeyDevoDore& list, TKorvaneholder& kwholder,
     TKNDevoDore& reference, T_WholeDevodoreHolder& text_holder, TBatchMode batch_mode, TDateTime file_date,
     TKWHandlingAmount handle_amount, bool can_warn_about_consistency, const TKWPlotStep& plot_step,
-    std::int32_t& mismatches, std::int32_t& texts_total, bool& stop) {
+    std::int32_t& mismatches, std::int32_t& texts_total, bool& stop, const TKWSheetStep& sheet_step) {
     if (TProgressClass* progress = Global_ProgressClass())
         progress->ShowTimeToGo();
     TKNDevoDore& text = text_holder.WLWords();
@@ -247,6 +248,8 @@ TKNFileFormat TZurUvizoComputeOne::ComputeOneKWList(
         if (!kwholder.BatchSaveToTempDir(FixedWideText(list.KWSettings.source_text_filename), file_number,
                                          kwholder.TotalFilesToProcess(), file_date))
             outcome = fc_Unknown;
+        if (outcome != fc_Unknown && sheet_step && sheetbridge::ExcelFileAssigned())
+            sheet_step();
         clear_results();
         break;
     default:

@@ -32,6 +32,9 @@ namespace kn {
 
 // The holder's plot step, called after a comparison that made rows.
 using TKWPlotStep = std::function<void(TBatchMode)>;
+// The holder's sheet step, called in a batch after a text's key words were
+// saved while a workbook is open.
+using TKWSheetStep = std::function<void()>;
 
 // The thresholds a comparison uses, refreshed from the shared settings of
 // the current tool before each text.
@@ -73,13 +76,15 @@ public:
     // texts_total grows by the texts of the text list; mismatches counts
     // texts none of whose words the reference has; stop is set when the run
     // is to end. The text holder's statistics rows go to the list's
-    // statistics.
+    // statistics. In a batch with a workbook open, sheet_step writes the
+    // saved key words into it.
     TKNFileFormat ComputeOneKWList(const UnicodeString& filename, std::int32_t file_number,
                                    TKeyDevoDore& list, TKorvaneholder& kwholder, TKNDevoDore& reference,
                                    T_WholeDevodoreHolder& text_holder, TBatchMode batch_mode,
                                    TDateTime file_date, TKWHandlingAmount handle_amount,
                                    bool can_warn_about_consistency, const TKWPlotStep& plot_step,
-                                   std::int32_t& mismatches, std::int32_t& texts_total, bool& stop);
+                                   std::int32_t& mismatches, std::int32_t& texts_total, bool& stop,
+                                   const TKWSheetStep& sheet_step = {});
 
     // The two passes over the text list and the reference into `list`, with
     // `thresholds` and the list's KWSettings (totals, text dispersion, log

@@ -26,6 +26,7 @@
 #pragma once
 
 #include "core/shell/work_derived.h"
+#include "core/zudedevance/zudedevance_plot_list.h"
 #include "genpack1/KNBaseHolderUnit.h"
 #include "genpack1/Kdef.h"
 #include "genpack1/Kdef_griddata.h"
@@ -326,18 +327,49 @@ private:
     bool texts_wide_ = false;
 };
 
+// Sort kinds of the plot list.
+enum TKWPlotSort : std::int32_t {
+    kwplot_word,
+    kwplot_dispersion,
+    kwplot_keyness,
+    kwplot_link_tokens,
+    kwplot_hits,
+    kwplot_first_position,
+    kwplot_category
+};
+
 // The dispersion plots of one text's key words. Grid row 0 is the overall
 // row, kept apart from the rows.
-class TKWPlotList : public TKNYoungerSister {
+//
+// Grid columns: 0 row number, 1 the word, 2 dispersion, 3 keyness, 4 link
+// tokens, 5 hits, 6 the plot (scaled by the list's words_in_file); set
+// columns the category.
+class TKWPlotList : public TKNPlottingList {
 public:
     // The elder sister is the key-word list whose text form the rows take.
     TKWPlotList(TKNBaseHolder* APatrao, TKNEldestSister* AKeyWords);
     ~TKWPlotList() override;
 
-    // The record of grid row ARow: the overall row's for 0, else that of
+    // The record of data row ARow: the overall row's for 0, else that of
     // row ARow - 1; a zeroed one outside the rows.
     TKWPlot_entry_rec PlotData(std::int32_t ARow) const;
     std::int32_t OverallCount() const { return 1; }
+    std::int32_t OverallCount(TGrid_alternatives) override { return 1; }
+    // The positions of data row ARow (0 the overall row); null outside.
+    TGeneralPlotDataList* PlotDataListOfRow(std::int32_t ARow) override;
+    TGrid_data_rec DrawgridDataRec(std::int32_t column, std::int32_t& row,
+                                   TGrid_alternatives grid_kind) override;
+    TNumberDisplayAndSinglesRec NumericalData(std::int32_t ACol, std::int32_t ARow) override;
+    std::int32_t HeaderColumnToSortNeeded(TSortLevel index, std::int32_t ATrueCol) override;
+    T3Boolean Set1Sort(TSortLevel index, std::int32_t Value) override;
+    void SetBase(TKNBaseListObject* P, TSortLevel SortStage) override;
+    // Keyness, descending.
+    void SetSortSettingsToDefault(bool clearing) override;
+    void EnsureAlphabeticalAscendingSort() override;
+    // The row's number + 1, its word and the cloud column's value of the
+    // row, rounded (dispersion times 100 first); zeros past the end.
+    TWordFreqAndSourceNum GetNextCloudDatum() override;
+    std::int32_t Find_Word(const void* w) override;
     TKWPlotEntry* Entry(std::int32_t n) const { return static_cast<TKWPlotEntry*>(Get(n)); }
     // The holder's plot settings, or the list's own without a holder.
     TGeneralPlotSettings& PlotSettings();
@@ -355,6 +387,15 @@ protected:
     TKNBaseListObject* CreateEntry() override;
 
 private:
+    // The row of data row ARow (the overall row for 0), or null.
+    TKWPlotEntry* RowOfDataRow(std::int32_t ARow) const;
+    std::int32_t CompareWords(void* Item);
+    std::int32_t CompareDispersion(void* Item);
+    std::int32_t CompareKeyness(void* Item);
+    std::int32_t CompareLinkTokens(void* Item);
+    std::int32_t CompareHits(void* Item);
+    std::int32_t CompareFirstPosition(void* Item);
+
     TGeneralPlotSettings own_plot_settings_{};
 };
 
@@ -399,13 +440,37 @@ private:
     bool texts_wide_ = false;
 };
 
+// Sort kinds of the link list.
+enum TKWLinkSort : std::int32_t {
+    kwlink_word,
+    kwlink_hits,
+    kwlink_linked_count,
+    kwlink_first_linked,
+    kwlink_category
+};
+
 // Per key word of the plots, the key words found near it and how often.
+//
+// Grid columns: 0 row number, 1 the word, 2 the number of linked words, 3
+// hits, 4 the linked words' texts joined by ","; set columns the category.
 class TKWLinkList : public TKNYoungerSister {
 public:
     // aPlots is the holder's plot list (not owned; may be null, when the
     // linked words read are taken as numbered by current plot lists).
     TKWLinkList(TKNBaseHolder* APatrao, TKNEldestSister* AKeyWords, TKWPlotList* aPlots);
     ~TKWLinkList() override;
+
+    TGrid_data_rec DrawgridDataRec(std::int32_t column, std::int32_t& row,
+                                   TGrid_alternatives grid_kind) override;
+    TNumberDisplayAndSinglesRec NumericalData(std::int32_t ACol, std::int32_t ARow) override;
+    std::int32_t HeaderColumnToSortNeeded(TSortLevel index, std::int32_t ATrueCol) override;
+    T3Boolean Set1Sort(TSortLevel index, std::int32_t Value) override;
+    void SetBase(TKNBaseListObject* P, TSortLevel SortStage) override;
+    // Word, ascending.
+    void SetSortSettingsToDefault(bool clearing) override;
+    // The words of the row's linked key words (by their plot-row numbers),
+    // joined by ","; numbers no plot row has are left out.
+    UnicodeString LinkedWordsText(std::int32_t ARow) const;
 
     // A copy of the row's record; an empty one outside the list.
     TKWLink_entry_rec LinkData(std::int32_t ARow) const;
@@ -422,6 +487,14 @@ public:
 
 protected:
     TKNBaseListObject* CreateEntry() override;
+
+private:
+    // The first linked word's text, upper-cased; empty without links.
+    UnicodeString FirstLinkedWord(const TKWLinkEntry& row) const;
+    std::int32_t CompareWords(void* Item);
+    std::int32_t CompareHits(void* Item);
+    std::int32_t CompareLinkedCount(void* Item);
+    std::int32_t CompareFirstLinked(void* Item);
 };
 
 struct TKWLinkClusterRec {
@@ -449,19 +522,47 @@ public:
     TKWLinkClusterRec data;
 };
 
+// Sort kinds of the link-cluster list.
+enum TKWClusterSort : std::int32_t { kwcluster_text, kwcluster_freq, kwcluster_category };
+
 // Pairs of key words at a given distance, each with its frequency.
+//
+// Grid columns: 0 row number, 1 the cluster text, 2 its frequency; set
+// columns the category.
 class TKWClusterList : public TKNYoungerSister {
 public:
     TKWClusterList(TKNBaseHolder* APatrao, TKNEldestSister* AKeyWords);
     ~TKWClusterList() override;
 
+    TGrid_data_rec DrawgridDataRec(std::int32_t column, std::int32_t& row,
+                                   TGrid_alternatives grid_kind) override;
+    TNumberDisplayAndSinglesRec NumericalData(std::int32_t ACol, std::int32_t ARow) override;
+    std::int32_t HeaderColumnToSortNeeded(TSortLevel index, std::int32_t ATrueCol) override;
+    T3Boolean Set1Sort(TSortLevel index, std::int32_t Value) override;
+    void SetBase(TKNBaseListObject* P, TSortLevel SortStage) override;
+    // Cluster text, ascending.
+    void SetSortSettingsToDefault(bool clearing) override;
+    void EnsureAlphabeticalAscendingSort() override;
+
     // A copy of the row's record; an empty one outside the list.
     TKWLinkClusterRec ClusterData(std::int32_t ARow) const;
+    // chunk1, the gap that shows the distance, chunk2: "X Y" one word apart,
+    // "X [.] Y" two apart, "X [..] Y" three apart.
+    static UnicodeString ClusterFormattedByDistance(const UnicodeString& chunk1, const UnicodeString& chunk2,
+                                                    std::int32_t distance);
+    static UnicodeString DistanceGap(std::int32_t distance);
+    // A cluster text as a zudedevance search word: each full stop of its gap
+    // becomes "*" between the words ("X [..] Y" gives "X * * Y").
+    static UnicodeString ClusterAsZudedevanceSW(const UnicodeString& cluster);
     TKWLinkClusterEntry* Entry(std::int32_t n) const { return static_cast<TKWLinkClusterEntry*>(Get(n)); }
     void Remove(std::int32_t index) override;
 
 protected:
     TKNBaseListObject* CreateEntry() override;
+
+private:
+    std::int32_t CompareTexts(void* Item);
+    std::int32_t CompareFreqs(void* Item);
 };
 
 // A new key-word list, sorted by keyness descending as a key-words run

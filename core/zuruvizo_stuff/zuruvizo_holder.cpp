@@ -393,15 +393,6 @@ bool T_WholeZuruvizoHolder::AddToZipFile(void* AZip, const UnicodeString& FName)
 // ---------------------------------------------------------------------------
 // The computation
 
-bool T_WholeZuruvizoHolder::ComputePlots() {
-    // Plots need a zudedevance of the source text, which this build does not
-    // make from the key-words holder.
-    AddToLogFile(u"ComputePlots: plots are not computed by this build");
-    if (fKWList)
-        fKWList->KWSettings.plot_computed = 0;
-    return false;
-}
-
 bool T_WholeZuruvizoHolder::ComputePlotsIfWanted(TBatchMode arg) {
     Global_process_times.fill(0);
     // The time the key words took, then (below) the time of their plots.
@@ -459,7 +450,7 @@ TKNFileFormat T_WholeZuruvizoHolder::ComputeOneText(const UnicodeString& name,
     const TKNFileFormat outcome = compute_.ComputeOneKWList(
         name, KWTextsRead, *fKWList, *this, reference_->WLWords(), text_holder, batch_mode_, file_date,
         handle_amount_, can_warn_, [this](TBatchMode mode) { ComputePlotsIfWanted(mode); },
-        ref_corpus_and_KW_mismatch, RunTextsTotal, stop_);
+        ref_corpus_and_KW_mismatch, RunTextsTotal, stop_, [this] { ExportSheetOfText(); });
     if (outcome != fc_Unknown) {
         lists_made_->Add(ExtractFileName(FixedWideText(fKWList->KWSettings.source_text_filename)));
         ++KWListsMade;
@@ -609,6 +600,7 @@ TKNComputeResultRec T_WholeZuruvizoHolder::ComputeKWs(const TStringList& fnames,
         return result;
     }
     lists_made_->Clear();
+    StartRunWorkbook();
     ResetAllGridHeadings();
     fKWList->fKWStats->Clear();
     for (int i = 0; i < fnames.Count() && result.OK && global_panic_state == panic_no_panic && !stop_ &&
@@ -649,6 +641,7 @@ TKNComputeResultRec T_WholeZuruvizoHolder::ComputeKWs(const TStringList& fnames,
                                         BatchProcedures.ZipShortFilename, KWListsMade)
                         ? 1
                         : 0;
+    FinishRunWorkbook(result.OK && !stop_ && ABatchMode != simple_list);
     Global_Busy_Dont_Show_Data = false;
     reference_.reset();
     lists_made_->Clear();

@@ -20,6 +20,7 @@
 #include "core/devodore_stuff/devodore_holder.h"
 #include "core/shell/korvaneholder.h"
 #include "core/zuruvizo_stuff/ZurUvizoComputeOne.h"
+#include "core/zuruvizo_stuff/kw_excel.h"
 #include "core/zuruvizo_stuff/zuruvizo_base.h"
 #include "genpack1/Kdef.h"
 #include "genpack1/convert_old_record_types.h"
@@ -29,11 +30,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace kn {
 
 class TTextTagHandler;
 class TTagsToTranslateList;
+class T_WholeTindralHolder;
 
 // What a key-words run gives is TKNComputeResultRec (genpack1/Kdef.h).
 
@@ -102,10 +105,34 @@ public:
     // The plot step after each comparison: plots unless the current tool
     // wants minimal processing, when the source text exists or in a batch.
     bool ComputePlotsIfWanted(TBatchMode arg);
-    // Plots of the key words in their source text: not made by this build
-    // (false, with a log line).
-    bool ComputePlots();
 
+    // --- plots, links and the batch workbook (zuruvizo_holder_plots.cpp)
+    // One plot per positive key word found in the key words' single source
+    // text, and the overall plot; false for key words of several texts, a
+    // source text that is missing (told once per holder) or a busy plot list.
+    // The result also goes into the settings' plot_computed.
+    bool ComputePlots();
+    // Links and link clusters of the plotted key words; empty lists unless
+    // plots were computed. Always true.
+    bool ComputeAllLinks();
+    // For a key-words batch the workbook gets its three summary sheets.
+    void DoStartAnExcelFile(TExcel_job_task disambiguator, TKNBaseLemmaMatchCapableList& aList) override;
+    // The words of the run's workbook; null outside a run.
+    TKWExcelTree* ExcelTree() const { return excel_tree_.get(); }
+
+private:
+    // The zudedevance of the source text and its plot rows; false when it
+    // found none of the key words.
+    bool PlotKeyWordsInSource(const UnicodeString& source);
+    void TakeZudedevancePlot(T_WholeTindralHolder& zholder, const std::vector<std::int32_t>& key_row_of_sw);
+    void LinkPlottedKeyWords();
+    // A batch text's key words into the run's workbook.
+    void ExportSheetOfText();
+    void StartRunWorkbook();
+    void FinishRunWorkbook(bool wanted);
+    std::unique_ptr<TKWExcelTree> excel_tree_;
+
+public:
     // --- other operations
     void ToggleSentenceOnly() { SourceTextKWSentencesOnly = !SourceTextKWSentencesOnly; }
     TKN_zuruvizo_settings_type32 CopyKWSettings() const;
