@@ -462,8 +462,9 @@ std::int32_t TWord_string_numsList::CopiedToStringlist(const UnicodeString& Prom
         return 0;
     const UnicodeString lead = u"\t//\t";
     aList->Add(lead + TitleCasedString(Format(u"Associates of %s", {Uppercase(PromptWd)})));
-    aList->Add(lead + TitleCasedString(u"row (KWDB)") + u"\t" + TitleCasedString(u"strength") + u"\t" +
-               TitleCasedString(u"frequency (KWDB)") + u"\t" + TitleCasedString(u"texts (KWDB)"));
+    const UnicodeString database = u" (KWDB)";
+    aList->Add(lead + TitleCasedString(u"row") + database + u"\t" + TitleCasedString(u"strength") + u"\t" +
+               TitleCasedString(u"frequency") + database + u"\t" + TitleCasedString(u"texts") + database);
     for (std::int32_t i = 0; i < Count(); ++i) {
         const T5_longint_rec r = GetAValue(i);
         if (r.long1 < 0 || r.long1 >= BaseWords->Count())
@@ -1176,9 +1177,12 @@ void TKWDBList::ComputeFilenumbersOfAssocClump(const TWord_string_numsList& wd_s
         MyYieldProcess();
         ThisTextPercent(file_info_1Based.Count() - 1 - i, file_info_1Based.Count() - first);
         T3LongintAndSingleRec r = file_info_1Based.GetOne(i);
-        r.s = Maths_routines::IntegerAsPercent(false, r.t3.long2,
-                                               fStatsFileList->OverallTokenCount(r.t3.long0 - 1), u"tokens")
-                  .computed_value;
+        const std::int32_t text = r.t3.long0 - 1;
+        const std::int32_t running_words =
+            text >= 0 && text < fStatsFileList->Count()
+                ? fStatsFileList->Entry(text)->BaseData().base.overall_token_count
+                : 0;
+        r.s = Maths_routines::IntegerAsPercent(false, r.t3.long2, running_words, u"tokens").computed_value;
         file_info_1Based.SetOne(i, r);
     }
 }
@@ -1629,6 +1633,9 @@ bool TKWDBList::ReadFromStream(TStream& stream) {
         fSettings.related_clusters = 0;
         if (!TKNEldestSister::ReadFromStream(stream) || !fStatsFileList->ReadFromStream(stream))
             return false;
+        // Older databases have no timeline: none is kept from before.
+        fKWDBTimelineList->ClearButNotGridHeadings();
+        fKWDBTimelineList->ClearOverallData();
         if (GetVersionNumber() >= kKWDBListVersion && !fKWDBTimelineList->ReadFromStream(stream))
             return false;
         SetUnicode(true);
