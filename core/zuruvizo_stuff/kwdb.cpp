@@ -15,6 +15,7 @@
 #include "platform/suite/Maths_routines.h"
 #include "platform/suite/Maths_routines_texts.h"
 #include "sharedbuf/sharedbuf_accessors.h"
+#include "sharedbuf/sharedbuf_colours.h"
 #include "sharedbuf/sharedbuf_records.h"
 #include "sharedbuf/sharedbuf_tables.h"
 
@@ -62,6 +63,16 @@ void LongMessage(const UnicodeString& text) {
 void ShortMessage(const UnicodeString& text) {
     if (TProgressClass* p = Progress())
         p->ProgressShortMessage(text);
+}
+
+// A number cell of either list: not-applicable values and the colour of a
+// percentage band.
+void FinishNumberCell(TGrid_data_rec& cell) {
+    CheckForDontShowConstAndDecimals(cell);
+    if (cell.NonApplicable || !cell.GridHeading.percent_data || !GetShouldColourPercentages())
+        return;
+    cell.GridHeading.show_as_percent_colour =
+        GetAPercentageColour(static_cast<std::int32_t>(Round(cell.n_and_disp.computed_value)));
 }
 
 bool Stopping(Tpanic_mode from) {
@@ -275,6 +286,20 @@ void TKWDBAssociateList::CutTo(std::int32_t n) {
         Remove(Count() - 1);
 }
 
+void TKWDBAssociateList::KeepStrongest(std::int32_t n) {
+    // Of equal strengths the one that came first stays first, so cutting
+    // early keeps the same associates as cutting once at the end.
+    std::vector<TKWDBAssociateEntry*> rows;
+    for (std::int32_t a = 0; a < Count(); ++a)
+        rows.push_back(Entry(a));
+    std::stable_sort(rows.begin(), rows.end(), [](TKWDBAssociateEntry* x, TKWDBAssociateEntry* y) {
+        return x->data.association_strength > y->data.association_strength;
+    });
+    for (std::int32_t a = 0; a < Count(); ++a)
+        Put(a, rows[static_cast<std::size_t>(a)]);
+    CutTo(n);
+}
+
 TKWDBAssociate_rec TKWDBAssociateList::AssociateData(std::int32_t ARow) const {
     if (ARow < 0 || ARow >= Count() || !Get(ARow))
         return TKWDBAssociate_rec{};
@@ -304,6 +329,30 @@ std::int32_t TKWDBAssociateList::RowOf(std::uint32_t base_word) const {
 float TKWDBAssociateList::StrengthOf(std::uint32_t base_word) const {
     const std::int32_t row = RowOf(base_word);
     return row < 0 ? -1.0f : Entry(row)->data.association_strength;
+}
+
+UnicodeString TKWDBAssociateList::CheckedPPMFormatHeading(std::int32_t type, const TGrid_data_rec& cell) {
+    const TNumberDisplay display = WordsPerMillionDisplay();
+    if (type == 4 && display != gdd_per_cent)
+        return ConvertedHeading(cell.GridHeading.heading, display);
+    return cell.GridHeading.heading;
+}
+
+TGrid_data_rec TKWDBAssociateList::DrawgridDataRec(std::int32_t column, std::int32_t& row,
+                                                   TGrid_alternatives grid_kind) {
+    TGrid_data_rec cell = TKNYoungerSister::DrawgridDataRec(column, row, grid_kind);
+    if (!cell.DataOK || cell.IsEdgeData || row < 0 || row >= Count() || cell.TrueColumn <= 0)
+        return cell;
+    const std::int32_t c = cell.TrueColumn;
+    if (c == 1 || c == PredefinedSetColumnNumber() || IsASetColumnColumn(c)) {
+        cell.data_type = ddt_string;
+        cell.word_details[dgso_main] = Entry(row)->GetAWordAsString(row, c);
+        return cell;
+    }
+    cell.data_type = ddt_number;
+    cell.n_and_disp = NumericalData(c, row);
+    FinishNumberCell(cell);
+    return cell;
 }
 
 TWordFreqAndSourceNum TKWDBAssociateList::GetNextCloudDatum() {
@@ -688,6 +737,13 @@ void TKWDBEntry::ComputeAssociateMatchesIn(TKWDBEntry& Another) {
                              a.n_files, b.n_files, k, list->database_total_text_files);
     a.associates->AddAssociate({b.base_word_entry_number, k, s, common});
     b.associates->AddAssociate({a.base_word_entry_number, k, s, common});
+    // A row keeps only its strongest associates: the others are let go as
+    // soon as there are many, not only when the row's turn has come.
+    const std::int32_t keep = list->fSettings.max_associate_entries;
+    if (keep > 0)
+        for (TKWDBAssociateList* associates : {a.associates, b.associates})
+            if (associates->Count() >= 2 * keep + kKWDBAssociateCapacity)
+                associates->KeepStrongest(keep);
 }
 
 // ===========================================================================
@@ -731,7 +787,11 @@ void TKWDBList::Remove(std::int32_t index) {
 }
 
 void TKWDBList::GetSettingsFromTEXTBUF() {
+    const std::int32_t clusters = fSettings.related_clusters;
+    const std::uint8_t show = fSettings.show_related_clusters;
     GetZuruvizoDatabaseSettings(fSettings);
+    fSettings.related_clusters = clusters;
+    fSettings.show_related_clusters = show;
 }
 
 // --- building
@@ -881,17 +941,8 @@ void TKWDBList::ComputeAllAssociates(std::int32_t total_texts) {
         associates.Pack();
         associates.SetCapacity(associates.Count());
         if (associates.Count() > 1) {
-            // Strongest first; of equal strengths the earlier row stays first.
-            std::vector<TKWDBAssociateEntry*> kept;
-            for (std::int32_t a = 0; a < associates.Count(); ++a)
-                kept.push_back(associates.Entry(a));
-            std::stable_sort(kept.begin(), kept.end(), [](TKWDBAssociateEntry* x, TKWDBAssociateEntry* y) {
-                return x->data.association_strength > y->data.association_strength;
-            });
-            for (std::int32_t a = 0; a < associates.Count(); ++a)
-                associates.Put(a, kept[static_cast<std::size_t>(a)]);
+            associates.KeepStrongest(keep);
             associates.SetSortSettingsToDefault(false);
-            associates.CutTo(keep);
         }
     }
     SortOn(kwdb_n_files, false);
@@ -938,7 +989,7 @@ bool TKWDBList::MergeWith(TKNSister& another) {
     auto* other = dynamic_cast<TKWDBList*>(&another);
     if (!other)
         return TKNEldestSister::MergeWith(another);
-    return MergeDatabase(*other, fStatsFileList ? fStatsFileList->Count() : database_total_text_files);
+    return MergeDatabase(*other, database_total_text_files);
 }
 
 bool TKWDBList::MergeDatabase(TKWDBList& Another, std::int32_t shift) {
@@ -1414,6 +1465,53 @@ void TKWDBList::SetSortSettingsToDefault(bool clearing) {
     TKNEldestSister::SetSortSettingsToDefault(clearing);
     Set1Sort(main_sort, kwdb_n_files);
     SetSortAscending(main_sort, false);
+}
+
+UnicodeString TKWDBList::CheckedPPMFormatHeading(std::int32_t type, const TGrid_data_rec& cell) {
+    const TNumberDisplay display = WordsPerMillionDisplay();
+    if (type == 3 && display != gdd_per_cent)
+        return ConvertedHeading(cell.GridHeading.heading, display);
+    return cell.GridHeading.heading;
+}
+
+TGrid_data_rec TKWDBList::DrawgridDataRec(std::int32_t column, std::int32_t& row,
+                                          TGrid_alternatives grid_kind) {
+    TGrid_data_rec cell = TKNEldestSister::DrawgridDataRec(column, row, grid_kind);
+    if (!cell.DataOK || cell.IsEdgeData || row < 0 || row >= Count() || cell.TrueColumn <= 0)
+        return cell;
+    const std::int32_t c = cell.TrueColumn;
+    TKWDBEntry& entry = *Entry(row);
+    if (c == 1 || c == PredefinedSetColumnNumber() || IsASetColumnColumn(c)) {
+        cell.data_type = ddt_string;
+        cell.word_details[dgso_main] = entry.GetAWordAsString(row, c);
+        return cell;
+    }
+    if (c == 6) {
+        cell.data_type = ddt_string;
+        UnicodeString text;
+        const auto put_in_front = [&text](const UnicodeString& item) {
+            text = text.empty() ? item : item + u"\u00B7" + text;
+        };
+        const TKWDB_entry_rec& d = entry.data;
+        if (fSettings.show_related_clusters) {
+            if (d.related_clusters)
+                for (std::int32_t i = 0; i < d.related_clusters->Count(); ++i)
+                    put_in_front(Lowercase((*d.related_clusters)[i]));
+        } else if (d.associates) {
+            std::int32_t shown = 0;
+            for (std::int32_t i = 0; i < d.associates->Count() && shown < kAssociatesShownInRow; ++i)
+                if (d.associates->Entry(i)->WorthyOfDisplay()) {
+                    put_in_front(Lowercase(d.associates->Entry(i)->MainWordOnly()));
+                    ++shown;
+                }
+        }
+        cell.word_details[dgso_main] = text;
+        return cell;
+    }
+    cell.data_type = ddt_number;
+    cell.n_and_disp = NumericalData(c, row);
+    FinishNumberCell(cell);
+    return cell;
 }
 
 TWordFreqAndSourceNum TKWDBList::GetNextCloudDatum() {

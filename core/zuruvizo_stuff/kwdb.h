@@ -173,7 +173,14 @@ public:
     void AddAssociate(const TKWDBAssociate_rec& d);
     // Keeps the first n rows.
     void CutTo(std::int32_t n);
+    // Sorts the rows strongest first (equal strengths keeping their order)
+    // and keeps the first n.
+    void KeepStrongest(std::int32_t n);
 
+    // Column 4 in the unit of the words-per-million display.
+    UnicodeString CheckedPPMFormatHeading(std::int32_t type, const TGrid_data_rec& cell) override;
+    TGrid_data_rec DrawgridDataRec(std::int32_t column, std::int32_t& row,
+                                   TGrid_alternatives grid_kind) override;
     TWordFreqAndSourceNum GetNextCloudDatum() override;
     std::int32_t HeaderColumnToSortNeeded(TSortLevel index, std::int32_t ATrueCol) override;
     TNumberDisplayAndSinglesRec NumericalData(std::int32_t ACol, std::int32_t ARow) override;
@@ -333,6 +340,7 @@ public:
     // Takes Another's rows in; shift is the number of texts this database
     // had before the two statistics lists were merged. Another ends empty.
     bool MergeDatabase(TKWDBList& Another, std::int32_t shift);
+    // As MergeDatabase with this database's own text count as the shift.
     bool MergeWith(TKNSister& another) override;
 
     // --- access
@@ -345,6 +353,8 @@ public:
     std::unique_ptr<TStringList> WordNumbersToStringList(const std::vector<std::int32_t>& numbers) const;
     // The first row with the base-word number; -1 when none.
     std::int32_t RowOfBaseWord(std::uint32_t base_word) const;
+    // The shared settings, keeping the related-cluster count and flag,
+    // which are the list's own state.
     void GetSettingsFromTEXTBUF();
     void GenerateAssocFollowupWords(TWord_string_numsList& wd_string_nums, UnicodeString& prompt);
     void ComputeFilenumbersOfAssocClump(const TWord_string_numsList& wd_string_nums,
@@ -359,6 +369,12 @@ public:
     bool ExportAsText(const UnicodeString& fname);
 
     // --- overrides
+    // Column 3 in the unit of the words-per-million display.
+    UnicodeString CheckedPPMFormatHeading(std::int32_t type, const TGrid_data_rec& cell) override;
+    // Column 6: the related clusters when there are any, else the first
+    // associates worthy of display, the last first, joined by "·".
+    TGrid_data_rec DrawgridDataRec(std::int32_t column, std::int32_t& row,
+                                   TGrid_alternatives grid_kind) override;
     void EnsureAlphabeticalAscendingSort() override;
     TWordFreqAndSourceNum GetNextCloudDatum() override;
     std::int32_t HeaderColumnToSortNeeded(TSortLevel index, std::int32_t ATrueCol) override;

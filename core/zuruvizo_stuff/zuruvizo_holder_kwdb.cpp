@@ -257,6 +257,9 @@ bool T_WholeZuruvizoHolder::MergeDatabases(T_WholeZuruvizoHolder& other, std::in
         return false;
     fKWDBList->ComputeRelatedClusters();
     fKWDBList->ComputeAllAssociates(fKWDBList->database_total_text_files);
+    // The associates pass clears the flag the clusters just set: the merged
+    // database shows its clusters when it has any.
+    fKWDBList->fSettings.show_related_clusters = fKWDBList->fSettings.related_clusters > 0 ? 1 : 0;
     return true;
 }
 

@@ -369,8 +369,8 @@ TEST_F(KWDBTest, RelatedClustersAreLaterRowsHoldingTheWordAsAWholeWord) {
         row->data.base_word_entry_number = static_cast<std::uint32_t>(db.BaseWords->Add(word));
         db.Add(row);
     };
-    for (const char16_t* w :
-         {u"RAIN DANCE", u"RAIN", u"RAIN FOREST", u"ACID RAIN", u"RAINS RAIN", u"RAINBOW", u"HEAVY RAINS"})
+    for (const char16_t* w : {u"RAIN DANCE", u"RAIN", u"RAIN FOREST", u"ACID RAIN", u"RAINS RAIN", u"RAINBOW",
+                              u"HEAVY RAINS", u"ACID RAINBOW"})
         add(w);
     db.ComputeRelatedClusters();
     TMySaveStringList& rain = *db.Entry(1)->data.related_clusters;
@@ -536,7 +536,7 @@ TEST_F(KWDBTest, MergingAppendsTheOtherDatabasesTextsAfterThisOnes) {
     };
     const std::vector<UnicodeString> b_files = {
         SavedKWFile(u"b1.pmn", KWs({{u"x", 4}}, u"/c/b1.txt")),
-        SavedKWFile(u"b2.pmn", KWs({{u"Y", 1}}, u"/c/b2.txt")),
+        SavedKWFile(u"b2.pmn", KWs({{u"Y", 1}, {u"X RAY", 2}}, u"/c/b2.txt")),
         SavedKWFile(u"b3.pmn", KWs({{u"x", 5}, {u"Y", 6}}, u"/c/b3.txt")),
     };
     auto a = NewHolder(lt_KW_database_list);
@@ -553,7 +553,13 @@ TEST_F(KWDBTest, MergingAppendsTheOtherDatabasesTextsAfterThisOnes) {
     ASSERT_NE(RowNamed(rows, "Y"), nullptr);
     EXPECT_EQ(*RowNamed(rows, "Y"), (Row{"Y", 2, {4, 5}, {1, 6}, 7}));
     EXPECT_EQ(RowNamed(rows, "x"), nullptr);
-    EXPECT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows.size(), 4u);
+    // Related clusters were found again, and are shown.
+    const std::int32_t x = db.Find_Word(u"X");
+    ASSERT_GE(x, 0);
+    ASSERT_EQ(db.Entry(x)->data.related_clusters->Count(), 1);
+    EXPECT_EQ((*db.Entry(x)->data.related_clusters)[0], u"X RAY");
+    EXPECT_EQ(db.fSettings.show_related_clusters, 1);
     // Associates were computed again over the merged texts.
     const std::vector<std::string> all = AssociatesOf(db);
     EXPECT_NE(
@@ -681,6 +687,100 @@ TEST_F(KWDBTest, TheExportListsTextsThenWordsAlphabeticallyWithTheirTexts) {
                                        u"\r\n2 words: text file (frequency)\r\n"
                                        u"KITE\r\n\t\t1 (2)\t2 (6)\r\n"
                                        u"WIND\r\n\t\t1 (4)\r\n"));
+}
+
+// ---------------------------------------------------------------------------
+// Grid, cloud and edits
+
+TEST_F(KWDBTest, TheSixthColumnShowsClustersOrElseWorthyAssociatesNewestFirst) {
+    std::vector<std::unique_ptr<TKeyDevoDore>> lists;
+    lists.push_back(KWs({{u"KITE", 1}, {u"WIND", 1}, {u"SEA", 1}, {u"KITE STRING", 1}}, u"/c/t1.txt"));
+    auto holder = Built(lists);
+    TKWDBList& db = holder->KWDBList();
+    db.EnsureAlphabeticalAscendingSort();
+    db.DoASort(1, 0, db.Count() - 1);
+    const std::int32_t kite = db.Find_Word(u"KITE");
+    ASSERT_GE(kite, 0);
+    const auto column6 = [&](std::int32_t row) {
+        std::int32_t grid_row = row + 1;
+        return db.DrawgridDataRec(6, grid_row, grid_KWDbase).word_details[dgso_main];
+    };
+    // Associates in the row's order, each new one put in front.
+    UnicodeString expected;
+    TKWDBAssociateList& associates = *db.Entry(kite)->data.associates;
+    ASSERT_EQ(associates.Count(), 3);
+    for (std::int32_t i = 0; i < associates.Count(); ++i)
+        expected = i == 0 ? Lowercase(associates.Entry(i)->MainWordOnly())
+                          : Lowercase(associates.Entry(i)->MainWordOnly()) + u"\u00B7" + expected;
+    EXPECT_EQ(column6(kite), expected);
+    db.ComputeRelatedClusters();
+    EXPECT_EQ(column6(db.Find_Word(u"KITE")), u"kite string");
+}
+
+TEST_F(KWDBTest, CloudDataRunsThroughTheRowsThenGivesAnEmptyDatum) {
+    std::vector<std::unique_ptr<TKeyDevoDore>> lists;
+    lists.push_back(KWs({{u"KITE", 7}}, u"/c/t1.txt"));
+    auto holder = Built(lists);
+    TKWDBList& db = holder->KWDBList();
+    const TWordFreqAndSourceNum first = db.GetNextCloudDatum();
+    EXPECT_EQ(first.w, u"KITE");
+    EXPECT_EQ(first.f, 7);
+    EXPECT_EQ(first.source_num, 1);
+    const TWordFreqAndSourceNum after = db.GetNextCloudDatum();
+    EXPECT_EQ(after.w, u"");
+    EXPECT_EQ(after.f, 0);
+    EXPECT_EQ(after.source_num, 0);
+}
+
+TEST_F(KWDBTest, RenamingARowsWordRenamesItWhereverItIsAnAssociate) {
+    std::vector<std::unique_ptr<TKeyDevoDore>> lists;
+    lists.push_back(KWs({{u"KITE", 1}, {u"WIND", 1}}, u"/c/t1.txt"));
+    auto holder = Built(lists);
+    TKWDBList& db = holder->KWDBList();
+    const std::int32_t wind = db.Find_Word(u"WIND");
+    db.Entry(wind)->SetAWordAsString(wind, 1, u"GALE");
+    const std::int32_t kite = db.Find_Word(u"KITE");
+    EXPECT_EQ(db.Entry(kite)->data.associates->Entry(0)->GetAWordAsString(0, 1), u"GALE");
+    ASSERT_EQ(db.FillAListOfAssociatesOf_KKWDnumber(wind), 1);
+    EXPECT_EQ(db.fShowingAssociatesList->GetParentPromptWD(), u"GALE");
+    const auto texts = db.FillAListOfTextsOf_KKWDnumber(wind);
+    ASSERT_EQ(texts->Count(), 1);
+    EXPECT_EQ((*texts)[0], u"/c/t1.txt\t(1)");
+}
+
+TEST_F(KWDBTest, KeepingFewAssociatesKeepsTheStrongestOfAllOfThem) {
+    // 150 words key in text 1, each also in a few other texts, so that
+    // every row meets far more associates than it keeps.
+    std::vector<std::vector<Word>> texts(7);
+    for (std::int32_t i = 0; i < 150; ++i) {
+        const std::u16string w = u"W" + IntToStr(i);
+        texts[0].push_back({w, 1});
+        for (std::int32_t t = 1; t <= i % 6; ++t)
+            texts[static_cast<std::size_t>(t)].push_back({w, 1});
+    }
+    const auto build = [&](std::int32_t keep) {
+        ChangeSettings([&](TKeyWord_Database_settings& s) { s.max_associate_entries = keep; });
+        std::vector<std::unique_ptr<TKeyDevoDore>> lists;
+        for (std::size_t t = 0; t < texts.size(); ++t)
+            lists.push_back(KWs(texts[t], u"/c/t" + IntToStr(static_cast<std::int32_t>(t + 1)) + u".txt"));
+        return Built(lists);
+    };
+    auto all = build(1000);
+    auto few = build(3);
+    TKWDBList& a = all->KWDBList();
+    TKWDBList& f = few->KWDBList();
+    ASSERT_EQ(a.Count(), 150);
+    ASSERT_EQ(RowsOf(a), RowsOf(f));
+    for (std::int32_t r = 0; r < a.Count(); ++r) {
+        TKWDBAssociateList& every = *a.Entry(r)->data.associates;
+        TKWDBAssociateList& kept = *f.Entry(r)->data.associates;
+        ASSERT_EQ(every.Count(), 149);
+        ASSERT_EQ(kept.Count(), 3);
+        for (std::int32_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(kept.Entry(i)->MainWordOnly(), every.Entry(i)->MainWordOnly());
+            EXPECT_EQ(kept.Entry(i)->data.association_strength, every.Entry(i)->data.association_strength);
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------
