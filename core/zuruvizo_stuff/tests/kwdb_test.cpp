@@ -378,7 +378,11 @@ TEST_F(KWDBTest, RelatedClustersAreLaterRowsHoldingTheWordAsAWholeWord) {
     EXPECT_EQ(rain[0], u"RAIN FOREST");
     EXPECT_EQ(rain[1], u"ACID RAIN");
     EXPECT_EQ(rain[2], u"RAINS RAIN");
-    EXPECT_EQ(db.fSettings.related_clusters, 3);
+    // ACID RAINBOW is RAINBOW's cluster, not RAIN's.
+    TMySaveStringList& rainbow = *db.Entry(5)->data.related_clusters;
+    ASSERT_EQ(rainbow.Count(), 1);
+    EXPECT_EQ(rainbow[0], u"ACID RAINBOW");
+    EXPECT_EQ(db.fSettings.related_clusters, 4);
     EXPECT_EQ(db.fSettings.show_related_clusters, 1);
 
     // Without any cluster the column shows associates again.
