@@ -24,6 +24,7 @@
 #include <cstring>
 #include <exception>
 #include <numeric>
+#include <set>
 #include <unordered_map>
 
 namespace kn {
@@ -73,6 +74,11 @@ void FinishNumberCell(TGrid_data_rec& cell) {
         return;
     cell.GridHeading.show_as_percent_colour =
         GetAPercentageColour(static_cast<std::int32_t>(Round(cell.n_and_disp.computed_value)));
+}
+
+// The timeline's records are packed: their fields are taken by value.
+std::uint32_t Larger(std::uint32_t a, std::uint32_t b) {
+    return a > b ? a : b;
 }
 
 bool Stopping(Tpanic_mode from) {
@@ -461,6 +467,29 @@ void TKWDBAssociateList::SetSortSettingsToDefault(bool clearing) {
     TKNYoungerSister::SetSortSettingsToDefault(clearing);
     Set1Sort(main_sort, kwdba_strength);
     SetSortAscending(main_sort, false);
+}
+
+std::pair<std::unique_ptr<TStringList>, bool> TKWDBAssociateList::SelectedStatsFilenames(std::int32_t row) {
+    auto ret = TKNYoungerSister::SelectedStatsFilenames(row);
+    if (!fpatraoList || row >= Count())
+        return ret;
+    std::set<UnicodeString> named;
+    const TKNStatsList& stats = fpatraoList->StatsFileList();
+    for (std::int32_t r = std::max(0, row); r < (row >= 0 ? row + 1 : Count()); ++r) {
+        const std::vector<std::int32_t>& texts = Entry(r)->data.linked_file_numbers;
+        for (std::size_t p = 0; p < texts.size(); ++p) {
+            const std::int32_t t = texts[p];
+            const UnicodeString name =
+                t >= 1 && t <= stats.Count() ? stats.FullFilenameOf(t - 1).fullname : UnicodeString();
+            if (name.empty() || !named.insert(name).second)
+                continue;
+            ret.second = true;
+            ret.first->Add(Format(u"%d (%.0n) %s",
+                                  {static_cast<std::int32_t>(p + 1), static_cast<double>(t), name},
+                                  FormatSettings));
+        }
+    }
+    return ret;
 }
 
 std::int32_t TKWDBAssociateList::CompareWords(void* Item) {
@@ -1385,8 +1414,8 @@ bool TKWDBList::ComputedTimeLine() {
             THitAndWordCountRec& pair = rec.hitsandWCounts[static_cast<std::size_t>(p)];
             pair.wordcount = period_words[static_cast<std::size_t>(p)];
             pair.hits += static_cast<std::uint32_t>(f);
-            rec.max_hits = std::max(rec.max_hits, pair.hits);
-            rec.max_wordcount = std::max(rec.max_wordcount, pair.wordcount);
+            rec.max_hits = Larger(rec.max_hits, pair.hits);
+            rec.max_wordcount = Larger(rec.max_wordcount, pair.wordcount);
         }
         rec.hitsper1000 = rec.wordcount_total == 0
                               ? -1.0f
@@ -1396,8 +1425,8 @@ bool TKWDBList::ComputedTimeLine() {
     overall.hits_total = static_cast<std::uint32_t>(overall_hits);
     overall.wordcount_total = overall_words;
     for (const THitAndWordCountRec& pair : overall.hitsandWCounts) {
-        overall.max_hits = std::max(overall.max_hits, pair.hits);
-        overall.max_wordcount = std::max(overall.max_wordcount, pair.wordcount);
+        overall.max_hits = Larger(overall.max_hits, pair.hits);
+        overall.max_wordcount = Larger(overall.max_wordcount, pair.wordcount);
     }
     overall.hitsper1000 = overall.wordcount_total == 0
                               ? -1.0f
@@ -1680,6 +1709,24 @@ std::int32_t TKWDBList::Find_Word(const void* w) {
         if (CompareIgnoringAsciiCase(WordOfRow(*Entry(i)), word) == 0)
             return i;
     return -1;
+}
+
+std::pair<std::unique_ptr<TStringList>, bool> TKWDBList::SelectedStatsFilenames(std::int32_t row) {
+    auto ret = TKNEldestSister::SelectedStatsFilenames(row);
+    if (row >= Count())
+        return ret;
+    for (std::int32_t r = std::max(0, row); r < (row >= 0 ? row + 1 : Count()); ++r)
+        for (const TKWDBFileAndFreqRec& t : FileNumbersAndFreqOfARow(r)) {
+            const auto n = static_cast<std::int32_t>(t.file_number_1Based);
+            const UnicodeString name = n >= 1 && n <= fStatsFileList->Count()
+                                           ? fStatsFileList->FullFilenameOf(n - 1).fullname
+                                           : UnicodeString();
+            if (name.empty() || ret.first->IndexOf(name) >= 0)
+                continue;
+            ret.first->Add(name);
+            ret.second = true;
+        }
+    return ret;
 }
 
 std::unique_ptr<TStringList> TKWDBList::DetailsOfCurrentSettings() {

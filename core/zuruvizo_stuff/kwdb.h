@@ -189,6 +189,10 @@ public:
     void SetBase(TKNBaseListObject* P, TSortLevel SortStage) override;
     // Strength, descending.
     void SetSortSettingsToDefault(bool clearing) override;
+    // After the base lines, "p (text number) file name" for each common text
+    // of the row (of every row for a row below 0) not named yet; the flag
+    // tells whether any was added.
+    std::pair<std::unique_ptr<TStringList>, bool> SelectedStatsFilenames(std::int32_t row) override;
     void Remove(std::int32_t index) override;
 
     TKWDBList* fpatraoList;
@@ -387,6 +391,9 @@ public:
     // Number of texts, descending.
     void SetSortSettingsToDefault(bool clearing) override;
     std::unique_ptr<TStringList> DetailsOfCurrentSettings() override;
+    // After the base lines, the full name of each text of the row (of every
+    // row for a row below 0) not named yet; the flag tells whether any was.
+    std::pair<std::unique_ptr<TStringList>, bool> SelectedStatsFilenames(std::int32_t row) override;
     std::int32_t Find_Word(const void* w) override;
     void Remove(std::int32_t index) override;
 

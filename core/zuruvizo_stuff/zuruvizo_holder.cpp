@@ -236,6 +236,8 @@ void T_WholeZuruvizoHolder::UpdateSearchReplaceFilenames(const UnicodeString& or
 void T_WholeZuruvizoHolder::UpdateSettingsFromTextbuf(std::int32_t Atag, TKNBaseLemmaMatchCapableList* aList,
                                                       TKorvaneList AListType) {
     TKorvaneholder::UpdateSettingsFromTextbuf(Atag, aList, AListType);
+    if (fKWDBList)
+        fKWDBList->GetSettingsFromTEXTBUF();
     if (Atag != kControllerSettingsChanged || !fKWList)
         return;
     TKN_zuruvizo_settings_type32 shared{};

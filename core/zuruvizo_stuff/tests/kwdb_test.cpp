@@ -620,15 +620,15 @@ TEST_F(KWDBTest, TheTimelineIsComputedOnlyWhenSwitchedOn) {
     ASSERT_EQ(timeline.Count(), 2);
     const TTimeLineDataRec kite = timeline.Entry(db.Find_Word(u"KITE"))->data;
     EXPECT_EQ(kite.searchword, u"KITE");
-    EXPECT_EQ(kite.periods, 3u);
-    EXPECT_EQ(kite.hits_total, 10u);
-    EXPECT_EQ(kite.wordcount_total, 4000u);
-    EXPECT_FLOAT_EQ(kite.hitsper1000, 2.5f);
+    EXPECT_EQ(+kite.periods, 3u);
+    EXPECT_EQ(+kite.hits_total, 10u);
+    EXPECT_EQ(+kite.wordcount_total, 4000u);
+    EXPECT_FLOAT_EQ(+kite.hitsper1000, 2.5f);
     ASSERT_EQ(kite.hitsandWCounts.size(), 3u);
     EXPECT_EQ(kite.hitsandWCounts[0].hits, 4u);
     EXPECT_EQ(kite.hitsandWCounts[2].hits, 6u);
     EXPECT_EQ(kite.hitsandWCounts[2].wordcount, 3000u);
-    EXPECT_EQ(timeline.OverallTimeLineEntry().data.hits_total, 12u);
+    EXPECT_EQ(+timeline.OverallTimeLineEntry().data.hits_total, 12u);
 
     SetCarryoutProcedureTagBoolean(kTimelineProcedureTag, false);
     EXPECT_FALSE(db.ComputedTimeLine());
@@ -649,7 +649,7 @@ TEST_F(KWDBTest, UndatedTextsGiveEveryTimelineRowNoRate) {
     ASSERT_TRUE(db.ComputedTimeLine());
     ASSERT_EQ(db.fKWDBTimelineList->Count(), 2);
     for (std::int32_t i = 0; i < 2; ++i)
-        EXPECT_EQ(db.fKWDBTimelineList->Entry(i)->data.hitsper1000, -1.0f);
+        EXPECT_EQ(+db.fKWDBTimelineList->Entry(i)->data.hitsper1000, -1.0f);
 
     auto empty = NewHolder(lt_KW_database_list);
     EXPECT_TRUE(empty->KWDBList().ComputedTimeLine());
@@ -752,6 +752,35 @@ TEST_F(KWDBTest, RenamingARowsWordRenamesItWhereverItIsAnAssociate) {
     EXPECT_EQ((*texts)[0], u"/c/t1.txt\t(1)");
 }
 
+TEST_F(KWDBTest, TheTextsOfARowOrOfAllRowsAreNamedOnceEach) {
+    std::vector<std::unique_ptr<TKeyDevoDore>> lists;
+    lists.push_back(KWs({{u"KITE", 1}, {u"WIND", 1}}, u"/c/t1.txt"));
+    lists.push_back(KWs({{u"SEA", 1}}, u"/c/t2.txt"));
+    lists.push_back(KWs({{u"KITE", 1}, {u"SEA", 1}}, u"/c/t3.txt"));
+    auto holder = Built(lists);
+    TKWDBList& db = holder->KWDBList();
+    const auto tail = [](const TStringList& lines, std::int32_t n) {
+        std::vector<UnicodeString> last;
+        for (std::int32_t i = std::max(0, lines.Count() - n); i < lines.Count(); ++i)
+            last.push_back(lines[i]);
+        return last;
+    };
+    const std::int32_t base_lines = db.TKNEldestSister::SelectedStatsFilenames(-1).first->Count();
+    const auto one = db.SelectedStatsFilenames(db.Find_Word(u"KITE"));
+    EXPECT_TRUE(one.second);
+    EXPECT_EQ(tail(*one.first, 2), (std::vector<UnicodeString>{u"/c/t1.txt", u"/c/t3.txt"}));
+    const auto every = db.SelectedStatsFilenames(-1);
+    EXPECT_EQ(every.first->Count(), base_lines + 3);
+
+    const std::int32_t kite = db.Find_Word(u"KITE");
+    ASSERT_EQ(db.FillAListOfAssociatesOf_KKWDnumber(kite), 2);
+    TKWDBAssociateList& showing = *db.fShowingAssociatesList;
+    const auto shared = showing.SelectedStatsFilenames(
+        showing.RowOf(db.Entry(db.Find_Word(u"SEA"))->data.base_word_entry_number));
+    EXPECT_TRUE(shared.second);
+    EXPECT_EQ(tail(*shared.first, 1), std::vector<UnicodeString>{u"1 (3) /c/t3.txt"});
+}
+
 TEST_F(KWDBTest, KeepingFewAssociatesKeepsTheStrongestOfAllOfThem) {
     // 150 words key in text 1, each also in a few other texts, so that
     // every row meets far more associates than it keeps.
@@ -842,8 +871,8 @@ TEST_F(KWDBFileTest, ADatabaseSavedAsPmnReadsBackWhole) {
         const TTimeLineDataRec& x = back.fKWDBTimelineList->Entry(i)->data;
         const TTimeLineDataRec& y = db.fKWDBTimelineList->Entry(i)->data;
         EXPECT_EQ(x.searchword, y.searchword);
-        EXPECT_EQ(x.hits_total, y.hits_total);
-        EXPECT_EQ(x.hitsper1000, y.hitsper1000);
+        EXPECT_EQ(+x.hits_total, +y.hits_total);
+        EXPECT_EQ(+x.hitsper1000, +y.hitsper1000);
         EXPECT_EQ(x.hitsandWCounts.size(), y.hitsandWCounts.size());
     }
     EXPECT_EQ(read->MainNotes().Text(), holder->MainNotes().Text());
