@@ -1072,9 +1072,13 @@ bool TKWDBList::MergeDatabase(TKWDBList& Another, std::int32_t shift) {
             found = here.emplace(key, BaseWords->Add(word)).first;
         row->data.base_word_entry_number = static_cast<std::uint32_t>(found->second);
     }
-    // The rows move here and answer to this database from now on.
-    for (std::int32_t r = 0; r < Another.Count(); ++r)
+    // The rows move here and answer to this database from now on; their
+    // associates and clusters, which are found again after a merge, start
+    // afresh in lists of this database, not of the other one.
+    for (std::int32_t r = 0; r < Another.Count(); ++r) {
         Another.Entry(r)->SetParentAs(this);
+        Another.Entry(r)->NewLists();
+    }
     const bool merged = TKNEldestSister::MergeWith(Another);
     database_total_text_files = fStatsFileList ? fStatsFileList->Count() : database_total_text_files;
     return merged;

@@ -548,6 +548,13 @@ TEST_F(KWDBTest, MergingAppendsTheOtherDatabasesTextsAfterThisOnes) {
     auto b = NewHolder(lt_KW_database_list);
     ASSERT_TRUE(b->ComputeKWDatabase(*Names(b_files)));
     ASSERT_TRUE(a->MergeWith(*b, Path(u"b.pmn")));
+    // Nothing of the merged database refers to the other holder any more.
+    b.reset();
+    ASSERT_TRUE(a->SaveToFile(Path(u"merged.pmn"), 0, 0, 0));
+    auto reopened = NewHolder(lt_KW_database_list);
+    ASSERT_EQ(reopened->ReadWholeFromFile(Path(u"merged.pmn"), tt_zuruvizo).b1, 1);
+    EXPECT_EQ(RowsOf(reopened->KWDBList()), RowsOf(a->KWDBList()));
+    EXPECT_EQ(AssociatesOf(reopened->KWDBList()), AssociatesOf(a->KWDBList()));
     TKWDBList& db = a->KWDBList();
     EXPECT_EQ(db.StatsFileList().Count(), 5);
     EXPECT_EQ(db.database_total_text_files, 5);
