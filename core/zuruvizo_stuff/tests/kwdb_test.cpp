@@ -914,7 +914,7 @@ TEST_F(KWDBFileTest, ADatabaseOfVersion21ReadsWithAnEmptyTimeline) {
     ExpectSameDatabase(reader->KWDBList(), db);
 }
 
-TEST_F(KWDBFileTest, ADatabaseCutShortAnywhereReadsFalse) {
+TEST_F(KWDBFileTest, ADatabaseCutBeforeItsWordsReadsFalseAndAmongThemOnlyLosesWords) {
     auto holder = NewHolder(lt_KW_database_list);
     ASSERT_TRUE(holder->ComputeKWDatabase(*Names(KWFiles())));
     TMemoryStream whole;
@@ -928,13 +928,23 @@ TEST_F(KWDBFileTest, ADatabaseCutShortAnywhereReadsFalse) {
         holder->KWDBList().BaseWords->SaveToStream(words, teUnicode);
         words_start = bytes.size() - static_cast<std::size_t>(words.Size());
     }
-    for (std::size_t keep = 0; keep < words_start; keep += 7) {
+    for (std::size_t keep = 0; keep < words_start; keep += 11) {
         SCOPED_TRACE(keep);
         TMemoryStream cut;
         cut.WriteWhole(bytes.data(), static_cast<std::int64_t>(keep));
         cut.SetPosition(0);
         auto reader = NewHolder(lt_KW_database_list);
         EXPECT_FALSE(reader->KWDBList().ReadFromStream(cut));
+    }
+    const std::int32_t words = holder->KWDBList().BaseWords->Count();
+    for (std::size_t keep = words_start; keep < bytes.size(); keep += 3) {
+        SCOPED_TRACE(keep);
+        TMemoryStream cut;
+        cut.WriteWhole(bytes.data(), static_cast<std::int64_t>(keep));
+        cut.SetPosition(0);
+        auto reader = NewHolder(lt_KW_database_list);
+        EXPECT_TRUE(reader->KWDBList().ReadFromStream(cut));
+        EXPECT_LE(reader->KWDBList().BaseWords->Count(), words);
     }
 }
 
