@@ -384,6 +384,10 @@ TEST_F(KWDBTest, RelatedClustersAreLaterRowsHoldingTheWordAsAWholeWord) {
     EXPECT_EQ(rainbow[0], u"ACID RAINBOW");
     EXPECT_EQ(db.fSettings.related_clusters, 4);
     EXPECT_EQ(db.fSettings.show_related_clusters, 1);
+    // Taking the shared settings again keeps what the rows hold.
+    db.GetSettingsFromTEXTBUF();
+    EXPECT_EQ(db.fSettings.related_clusters, 4);
+    EXPECT_EQ(db.fSettings.show_related_clusters, 1);
 
     // Without any cluster the column shows associates again.
     auto single = NewHolder(lt_KW_database_list);
