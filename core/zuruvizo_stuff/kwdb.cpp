@@ -1448,17 +1448,22 @@ bool TKWDBList::ExportAsText(const UnicodeString& fname) {
         p->ClearBarsOnly();
     SortOn(kwdb_alphabetical, true);
     UnicodeString text;
-    const auto line = [&text](const UnicodeString& s) { text += s + u"\r\n"; };
+    // Pieces appended one by one: no temporary joined texts.
+    const auto line = [&text](std::u16string_view first, std::u16string_view second = {}) {
+        text += first;
+        text += second;
+        text += u"\r\n";
+    };
     const auto words_count = Format(u"%.0n words", {static_cast<double>(Count())}, FormatSettings);
     line(u"texts");
     for (std::int32_t i = 0; i < fStatsFileList->Count(); ++i)
-        line(u"\t" +
+        line(u"\t",
              Format(u"text %s", {Format(u" (%d) %s", {i + 1, fStatsFileList->FullFilenameOf(i).fullname})}));
     line(u"");
     line(u"Zuruvizo Database");
     line(words_count);
     for (std::int32_t r = 0; r < Count(); ++r)
-        line(u"\t" +
+        line(u"\t",
              Format(u"word %.0n = %s", {static_cast<double>(r + 1), WordOfRow(*Entry(r))}, FormatSettings));
     line(u"");
     line(Format(u"%s: %s (%s)", {words_count, UnicodeString(u"text file"), UnicodeString(u"frequency")}));
@@ -1470,9 +1475,11 @@ bool TKWDBList::ExportAsText(const UnicodeString& fname) {
             LongMessage(word);
         line(word);
         UnicodeString texts = u"\t";
-        for (const TKWDBFileAndFreqRec& t : FileNumbersAndFreqOfARow(r))
-            texts += u"\t" + Format(u"%d (%d)", {static_cast<std::int32_t>(t.file_number_1Based),
-                                                 static_cast<std::int32_t>(t.token_freq)});
+        for (const TKWDBFileAndFreqRec& t : FileNumbersAndFreqOfARow(r)) {
+            texts += u'\t';
+            texts += Format(u"%d (%d)", {static_cast<std::int32_t>(t.file_number_1Based),
+                                         static_cast<std::int32_t>(t.token_freq)});
+        }
         line(texts);
     }
     std::string bytes = "\xFF\xFE";
