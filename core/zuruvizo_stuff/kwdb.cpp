@@ -694,7 +694,10 @@ bool TKWDBEntry::SaveToStream(TStream& stream) {
     try {
         TKWDBList* list = List();
         const std::int32_t version = list ? list->GetVersionNumber() : kKWDBListVersion;
-        const std::int32_t n = data.n_files;
+        const std::int32_t n = std::max(0, data.n_files);
+        // The arrays hold exactly n_files values in a row; never less here.
+        data.KWDB_file_numbers_1Based.resize(static_cast<std::size_t>(n));
+        data.KW_freqs_0Based.resize(static_cast<std::size_t>(n));
         if (!stream.WriteWhole(data.base_word_entry_number) || !stream.WriteWhole(data.n_files) ||
             !stream.WriteWhole(data.overall_tokenfreq) ||
             !WriteInts(stream, data.KWDB_file_numbers_1Based, n))

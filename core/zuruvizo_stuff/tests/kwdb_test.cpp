@@ -991,8 +991,15 @@ TEST_F(KWDBFileTest, TheDatabaseFromAZipOfKeyWordFilesIsTheOneFromTheFiles) {
     EXPECT_EQ(RowsOf(from_zip->KWDBList()), RowsOf(from_files->KWDBList()));
     EXPECT_EQ(AssociatesOf(from_zip->KWDBList()), AssociatesOf(from_files->KWDBList()));
     EXPECT_EQ(from_zip->KWListsOffered, 3);
-    // The key-words settings come from the first file read.
-    EXPECT_EQ(from_zip->KWList()->KWSettings.version_number, from_files->KWList()->KWSettings.version_number);
+    // The key-words settings come from the first file read, not from the
+    // shared settings the holder started with.
+    auto first = NewHolder(lt_keyword_list);
+    ASSERT_EQ(first->ReadWholeFromFile(files[0], tt_zuruvizo).b1, 1);
+    const TKN_zuruvizo_settings_type32 taken = from_zip->CopyKWSettings();
+    const TKN_zuruvizo_settings_type32 of_first = first->CopyKWSettings();
+    EXPECT_EQ(std::memcmp(&taken, &of_first, sizeof taken), 0);
+    const TKN_zuruvizo_settings_type32 unbuilt = NewHolder(lt_KW_database_list)->CopyKWSettings();
+    EXPECT_NE(std::memcmp(&taken, &unbuilt, sizeof taken), 0);
 }
 
 TEST_F(KWDBFileTest, AZipHoldingAnotherListTypeStopsAtThatMember) {
