@@ -24,6 +24,7 @@
 #include <cstring>
 #include <exception>
 #include <numeric>
+#include <random>
 #include <set>
 #include <unordered_map>
 
@@ -854,14 +855,23 @@ bool TKWDBList::AddToDatabase(TKeyDevoDore& aList, const UnicodeString& aFullFil
     TreeList->SetTreeModified(false);
     const std::int32_t nodes_before = TreeList->counter;
     TreeList->current_KWDB_filenum = database_total_text_files + 1;
+    std::vector<std::int32_t> taken;
+    taken.reserve(static_cast<std::size_t>(aList.Count()));
     for (std::int32_t i = 0; i < aList.Count(); ++i) {
         TKeyWordEntry* row = aList.Entry(i);
-        if (!row || row->JoinedElsewhere() || row->data.negative_score != 0)
-            continue;
+        if (row && !row->JoinedElsewhere() && row->data.negative_score == 0)
+            taken.push_back(i);
+    }
+    // The tree does not balance itself: a list in alphabetical order would
+    // make one long chain. Each text adds its words in a scrambled order,
+    // which leaves every node as the list's order would.
+    std::mt19937 scramble(static_cast<std::mt19937::result_type>(database_total_text_files + 1));
+    std::shuffle(taken.begin(), taken.end(), scramble);
+    for (const std::int32_t i : taken) {
+        TKeyWordEntry* row = aList.Entry(i);
         const UnicodeString w = row->MainWordOnly();
-        if (w.empty())
-            continue;
-        TreeList->AddWord(w, row->data.f[little_text]);
+        if (!w.empty())
+            TreeList->AddWord(w, row->data.f[little_text]);
     }
     if (TreeList->TreeModified() || TreeList->counter != nodes_before) {
         fStatsFileList->Add(new TKNBaseStatsEntry(text_stats, fStatsFileList, false));

@@ -268,6 +268,33 @@ TEST_F(KWDBTest, EightBitListsJoinTheUnicodeWordsOfTheDatabase) {
     }
 }
 
+TEST_F(KWDBTest, AKeyWordListSortedBackwardsStillMakesItsRows) {
+    // A list saved in reverse alphabetical order would make the tree one
+    // long chain of left links, too deep to walk.
+    std::vector<Word> words;
+    for (std::int32_t i = 2999; i >= 0; --i)
+        words.push_back({Format(u"W%.4d", {i}), i % 7 + 1});
+    std::vector<std::unique_ptr<TKeyDevoDore>> lists;
+    lists.push_back(KWs(words, u"/c/t1.txt"));
+    lists.push_back(KWs(words, u"/c/t2.txt"));
+    auto holder = NewHolder(lt_KW_database_list);
+    TKWDBList& db = holder->KWDBList();
+    db.BeganTheDatabase();
+    db.CheckSeed(true);
+    for (const auto& list : lists)
+        ASSERT_TRUE(db.AddToDatabase(*list, u"x.pmn"));
+    // Without a text total the rows are made but no associates computed.
+    EXPECT_FALSE(db.FinishedTheDatabase(0));
+    ASSERT_EQ(db.Count(), 3000);
+    const std::vector<Row> rows = RowsOf(db);
+    const Row* w1234 = RowNamed(rows, "W1234");
+    ASSERT_NE(w1234, nullptr);
+    EXPECT_EQ(*w1234, (Row{"W1234", 2, {1, 2}, {3, 3}, 6}));
+    // Rows come in the order of the words.
+    EXPECT_EQ(rows.front().word, "W0000");
+    EXPECT_EQ(rows.back().word, "W2999");
+}
+
 TEST_F(KWDBTest, AKeyWordListWithoutStatisticsIsRefused) {
     auto holder = NewHolder(lt_KW_database_list);
     TKWDBList& db = holder->KWDBList();
