@@ -333,6 +333,25 @@ TEST_F(KWDBTest, RowsSharingTextsAreAssociatesOfEachOtherWithOneStrength) {
     EXPECT_EQ(db.Entry(0)->MainWordOnly(), u"KITE");
 }
 
+TEST_F(KWDBTest, AStopRequestLeavesTheRowsWithoutFurtherAssociates) {
+    std::vector<std::unique_ptr<TKeyDevoDore>> lists;
+    lists.push_back(KWs({{u"KITE", 1}, {u"WIND", 1}}, u"/c/t1.txt"));
+    lists.push_back(KWs({{u"KITE", 1}, {u"WIND", 1}}, u"/c/t2.txt"));
+    auto holder = Built(lists);
+    TKWDBList& db = holder->KWDBList();
+    ASSERT_EQ(AssociatesOf(db).size(), 2u);
+    // A stop at the end of the text goes on; a stop as soon as possible ends
+    // the pass before its first row.
+    global_panic_state = panic_stop_at_EOF;
+    db.ComputeAllAssociates(2);
+    EXPECT_EQ(AssociatesOf(db).size(), 2u);
+    global_panic_state = panic_stop_asap;
+    db.ComputeAllAssociates(2);
+    EXPECT_TRUE(AssociatesOf(db).empty());
+    EXPECT_EQ(db.Count(), 2);
+    global_panic_state = panic_no_panic;
+}
+
 TEST_F(KWDBTest, DiceAndZGiveStrengthZeroOverTexts) {
     for (const TRelationshipStats statistic : {RelatStat_Dice, RelatStat_Z}) {
         SCOPED_TRACE(static_cast<int>(statistic));
