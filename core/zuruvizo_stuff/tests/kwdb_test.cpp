@@ -172,7 +172,7 @@ protected:
         EXPECT_TRUE(db.BeganTheDatabase());
         db.CheckSeed(true);
         for (std::size_t i = 0; i < lists.size(); ++i)
-            db.AddToDatabase(*lists[i], u"list" + IntToStr(static_cast<std::int32_t>(i + 1)) + u".pmn");
+            db.AddToDatabase(*lists[i], Format(u"list%d.pmn", {static_cast<std::int32_t>(i + 1)}));
         db.FinishedTheDatabase(db.database_total_text_files);
         return holder;
     }
@@ -843,7 +843,7 @@ TEST_F(KWDBTest, KeepingFewAssociatesKeepsTheStrongestOfAllOfThem) {
     // every row meets far more associates than it keeps.
     std::vector<std::vector<Word>> texts(7);
     for (std::int32_t i = 0; i < 150; ++i) {
-        const std::u16string w = u"W" + IntToStr(i);
+        const std::u16string w = Format(u"W%d", {i});
         texts[0].push_back({w, 1});
         for (std::int32_t t = 1; t <= i % 6; ++t)
             texts[static_cast<std::size_t>(t)].push_back({w, 1});
@@ -852,7 +852,7 @@ TEST_F(KWDBTest, KeepingFewAssociatesKeepsTheStrongestOfAllOfThem) {
         ChangeSettings([&](TKeyWord_Database_settings& s) { s.max_associate_entries = keep; });
         std::vector<std::unique_ptr<TKeyDevoDore>> lists;
         for (std::size_t t = 0; t < texts.size(); ++t)
-            lists.push_back(KWs(texts[t], u"/c/t" + IntToStr(static_cast<std::int32_t>(t + 1)) + u".txt"));
+            lists.push_back(KWs(texts[t], Format(u"/c/t%d.txt", {static_cast<std::int32_t>(t + 1)})));
         return Built(lists);
     };
     auto all = build(1000);
