@@ -108,11 +108,14 @@ T_WholeZuruvizoHolder::T_WholeZuruvizoHolder(TGetCentreOfMainFormEvent AOnCentre
     fmin_link_span = fKWList->KWSettings.links_max_min.min_span;
     fKWList->KWSettings.settings_language = TextSettings_Language();
     lists_made_ = std::make_unique<TStringList>();
+    MakeKWDBList();
     RebuildBaseListList();
 }
 
 T_WholeZuruvizoHolder::~T_WholeZuruvizoHolder() {
     KNBaseLists().Clear();
+    // The database refers to the key words' statistics list.
+    fKWDBList.reset();
     fClusterList.reset();
     fKWLinks.reset();
     fPlots.reset();
@@ -133,6 +136,8 @@ void T_WholeZuruvizoHolder::AddSettingsNotes() {
         return;
     SetTextSettings_Language(fKWList->KWSettings.settings_language);
     TKorvaneholder::AddSettingsNotes();
+    if (MainFile.ListType == lt_KW_database_list)
+        AddDatabaseNotes();
     if (MainFile.ListType != lt_keyword_list)
         return;
     TMyStreamableStringlist& notes = MainNotes();
@@ -174,6 +179,9 @@ void T_WholeZuruvizoHolder::RebuildBaseListList() {
           static_cast<TKNBaseLemmaMatchCapableList*>(fPlots.get()),
           static_cast<TKNBaseLemmaMatchCapableList*>(fKWLinks.get()),
           static_cast<TKNBaseLemmaMatchCapableList*>(fClusterList.get()),
+          static_cast<TKNBaseLemmaMatchCapableList*>(fKWDBList.get()),
+          static_cast<TKNBaseLemmaMatchCapableList*>(fKWDBList ? fKWDBList->fShowingAssociatesList.get()
+                                                               : nullptr),
           static_cast<TKNBaseLemmaMatchCapableList*>(fKWList ? fKWList->fKWStats.get() : nullptr)})
         if (list)
             KNBaseLists().Add(list, OnGetCentreOfMainForm());
@@ -195,12 +203,13 @@ bool T_WholeZuruvizoHolder::MergeWith(TKorvaneholder& Another, const UnicodeStri
     TKNStatsList& stats = *fKWList->fKWStats;
     TKNStatsList& their_stats = *other->fKWList->fKWStats;
     const std::int32_t entries = stats.Overall_stats.base.entries + their_stats.Overall_stats.base.entries;
+    const std::int32_t texts_before = stats.Count();
     const bool merged =
         fKWList->MergeWith(*other->fKWList) &&
         stats.MergeWith(their_stats, entries, static_cast<std::int16_t>(stats.Overall_stats.base.tokenlimit),
                         static_cast<std::int16_t>(their_stats.Overall_stats.base.tokenlimit)) &&
         fKWLinks->MergeWith(*other->fKWLinks) && fClusterList->MergeWith(*other->fClusterList) &&
-        fPlots->MergeWith(*other->fPlots);
+        fPlots->MergeWith(*other->fPlots) && MergeDatabases(*other, texts_before);
     return merged && TKorvaneholder::MergeWith(Another, AnothersFilename);
 }
 
@@ -227,6 +236,8 @@ void T_WholeZuruvizoHolder::UpdateSearchReplaceFilenames(const UnicodeString& or
 void T_WholeZuruvizoHolder::UpdateSettingsFromTextbuf(std::int32_t Atag, TKNBaseLemmaMatchCapableList* aList,
                                                       TKorvaneList AListType) {
     TKorvaneholder::UpdateSettingsFromTextbuf(Atag, aList, AListType);
+    if (fKWDBList)
+        fKWDBList->GetSettingsFromTEXTBUF();
     if (Atag != kControllerSettingsChanged || !fKWList)
         return;
     TKN_zuruvizo_settings_type32 shared{};
@@ -274,6 +285,7 @@ TOne_text_stats_rec T_WholeZuruvizoHolder::OverallKWStats() const {
 std::unique_ptr<TKeyDevoDore> T_WholeZuruvizoHolder::SetKWsToNil() {
     // The holder's lists must not keep pointing at a list it no longer has.
     std::unique_ptr<TKeyDevoDore> list = std::move(fKWList);
+    MakeKWDBList();
     RebuildBaseListList();
     return list;
 }
@@ -290,6 +302,7 @@ void T_WholeZuruvizoHolder::SetKWsToThis(std::unique_ptr<TKeyDevoDore> aKWList) 
         fKWLinks = CreateKNList<TKWLinkList>(this, fKWList.get(), fPlots.get());
         fClusterList = CreateKNList<TKWClusterList>(this, fKWList.get());
     }
+    MakeKWDBList();
     RebuildBaseListList();
 }
 
@@ -298,6 +311,8 @@ void T_WholeZuruvizoHolder::SetKWsToThis(std::unique_ptr<TKeyDevoDore> aKWList) 
 
 bool T_WholeZuruvizoHolder::SaveToStream(TStream& Stream) {
     try {
+        if (fKWList && MainFile.ListType == lt_KW_database_list)
+            return SaveDatabaseSections(Stream);
         if (!fKWList || MainFile.ListType != lt_keyword_list)
             return false;
         SetKorvaneHolderMainListCount(fKWList->Count());
@@ -344,9 +359,10 @@ bool T_WholeZuruvizoHolder::ReadWholeFromStream(TStream& Stream) {
     bool result = false;
     try {
         if (fKWList && TKorvaneholder::ReadWholeFromStream(Stream)) {
-            // A key-words database is not held by this holder.
             if (MainFile.ListType == lt_keyword_list)
                 result = ReadKeyWordSections(Stream);
+            else if (MainFile.ListType == lt_KW_database_list)
+                result = ReadDatabaseSections(Stream);
         }
         if (global_keeping_log)
             WriteSettingsToLog(result, u"ReadWholeFromStream");

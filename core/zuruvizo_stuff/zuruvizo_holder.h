@@ -13,14 +13,16 @@
 //   the key-word list with its per-text statistics, the link-cluster list,
 //   the plot list, the link list
 //   4 bytes      the running words of the plotted text (int32)
-// A key-words database (list type 2) is not held here: such a file is
-// refused on reading, and nothing is written for it.
+// ".pmn" of a key-words database (list type 2): the same head (main list
+// count the database rows), settings, colours, notes and text settings, then
+// the database (see kwdb.h) to the end of the file.
 #pragma once
 
 #include "core/devodore_stuff/devodore_holder.h"
 #include "core/shell/korvaneholder.h"
 #include "core/zuruvizo_stuff/ZurUvizoComputeOne.h"
 #include "core/zuruvizo_stuff/kw_excel.h"
+#include "core/zuruvizo_stuff/kwdb.h"
 #include "core/zuruvizo_stuff/zuruvizo_base.h"
 #include "genpack1/Kdef.h"
 #include "genpack1/convert_old_record_types.h"
@@ -150,6 +152,38 @@ public:
     TKWLinkList& KWLinks() { return *fKWLinks; }
     TKWClusterList& ClusterList() { return *fClusterList; }
 
+    // --- the key-words database (list type 2)
+    // Builds the database from saved key-word files (".pmn" files, or zips
+    // of them); false when no name was given or no word was key in enough
+    // texts.
+    bool ComputeKWDatabase(const TStringList& fnames);
+    // One key-word file, passed over when missing or unreadable.
+    void ReadOneKWFileForDatabase(const UnicodeString& name);
+    // The key-word files inside a zip; reading the zip stops at a member of
+    // another list type or one that cannot be read. Members larger than
+    // MaxZipMemberBytes are skipped (logged).
+    void ReadKWZipForDatabase(const UnicodeString& zip_name);
+    // Offers the key words a holder read to the database.
+    void AddOneKWListToDatabase(T_WholeZuruvizoHolder& holder, const UnicodeString& name);
+    TKWDBList& KWDBList() { return *fKWDBList; }
+    // The number of key-word lists offered in the last build.
+    std::int32_t KWListsOffered = 0;
+
+private:
+    // A new empty database over the key words' statistics list.
+    void MakeKWDBList();
+    bool SaveDatabaseSections(TStream& Stream);
+    bool ReadDatabaseSections(TStream& Stream);
+    void AddDatabaseNotes();
+    // Merges the databases after their statistics lists were merged; shift
+    // is this database's text count before that.
+    bool MergeDatabases(T_WholeZuruvizoHolder& other, std::int32_t shift);
+    std::unique_ptr<TKWDBList> fKWDBList;
+    // The key-words settings of the first key-word file of a build.
+    TKN_zuruvizo_settings_type32 first_kw_settings_{};
+    bool kw_list_read_ = false;
+
+public:
     // --- fields
     std::int32_t fmin_link_span = 0;
     std::int32_t fmax_link_span = 0;
