@@ -1,15 +1,18 @@
 // Saved key-word results and the word lists a key-words run reads: a whole
 // ".pmn" file as the key-words tool opens it, then the cells and a sort of
 // its key-word list; a text word list (".lst") compared with itself as the
-// reference; and a zip of text word lists compared with a small reference
-// list written once by the harness.
+// reference; a zip of text word lists compared with a small reference
+// list written once by the harness; and a key-words database built from a
+// key-word file or a zip of them.
 //
 // Input: byte 0 chooses the reader by its low two bits (".pmn", ".lst",
-// zip); the rest is the file.
+// zip, database; for the database bit 2 reads the file as a zip); the rest
+// is the file.
 #include "core/devodore_stuff/devodore_holder.h"
 #include "core/zuruvizo_stuff/zuruvizo_holder.h"
 #include "fuzz/fuzz_common.h"
 #include "fuzz/fuzz_devodore_partner.h"
+#include "sharedbuf/sharedbuf_records.h"
 
 #include <memory>
 
@@ -49,6 +52,22 @@ void Compare(const UnicodeString& text_list, const UnicodeString& reference) {
     holder->ComputeKWs(names, reference, u"", simple_list, KW_each_word_in_both, lt_keyword_list, false);
 }
 
+// A database of every word key in at least one text, so that any key-word
+// file that reads gives rows, associates and their sorts.
+void BuildDatabase(const UnicodeString& file) {
+    TKeyWord_Database_settings d{};
+    GetZuruvizoDatabaseSettings(d);
+    d.min_texts_for_database = 1;
+    d.min_KWs_per_text = 1;
+    d.associate_min_texts = 1;
+    SetZuruvizoDatabaseSettings(d);
+    auto holder = NewHolder();
+    TStringList names;
+    names.Add(file);
+    if (holder->ComputeKWDatabase(names))
+        fuzz::UseList(holder->KWDBList());
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -69,6 +88,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Compare(name, name);
             break;
         }
+        case 3:
+            BuildDatabase(fuzz::WriteFile((which & 4) ? u"fz_kws.zip" : u"fz_kws.pmn", input.Rest()));
+            break;
         default: {
             const UnicodeString& reference = ReferenceList();
             Compare(fuzz::WriteFile(u"fz_texts.zip", input.Rest()), reference);

@@ -762,8 +762,52 @@ void KeyWordSeeds() {
     names.Add(text);
     holder.ComputeKWs(names, reference, u"", simple_list, KW_each_word_in_both, lt_keyword_list, false);
     const UnicodeString pmn = WriteFile(u"seed.pmn", {});
-    if (holder.SaveToFile(pmn, 0, 0, 0))
-        Add("keywords", "result", Choice({0}), FileBytes(pmn));
+    if (!holder.SaveToFile(pmn, 0, 0, 0))
+        return;
+    Add("keywords", "result", Choice({0}), FileBytes(pmn));
+    // A database of two texts' key words, saved as a ".pmn" of its own list
+    // type.
+    TKeyWord_Database_settings d{};
+    GetZuruvizoDatabaseSettings(d);
+    d.min_texts_for_database = 1;
+    d.min_KWs_per_text = 1;
+    d.associate_min_texts = 1;
+    SetZuruvizoDatabaseSettings(d);
+    T_WholeZuruvizoHolder database(nullptr, nullptr, lt_KW_database_list, false, false, nullptr, nullptr);
+    TKWDBList& db = database.KWDBList();
+    db.BeganTheDatabase();
+    db.CheckSeed(true);
+    for (const auto& [name, words] :
+         {std::pair<const char16_t*, std::vector<const char16_t*>>{u"one.pmn", {u"KITE", u"WIND"}},
+          {u"two.pmn", {u"KITE", u"RAIN"}}}) {
+        auto kws = CreateKeyDevoDore(nullptr);
+        kws->SetUnicode(true);
+        for (const char16_t* word : words) {
+            TKeyword_entry_rec entry{};
+            entry.f = {4, 1};
+            entry.LL = 20.0f;
+            entry.n_texts = 1;
+            entry.w = MyNewPChar(word);
+            kws->Add(new TKeyWordEntry(kws.get(), entry));
+        }
+        TOne_text_stats_rec text;
+        text.filename = name;
+        text.base.overall_token_count = 1000;
+        kws->KWStats().Add(new TKNBaseStatsEntry(text, &kws->KWStats(), false));
+        db.AddToDatabase(*kws, name);
+        // The key-word file of that text, which a database is built from.
+        T_WholeZuruvizoHolder one(nullptr, nullptr, lt_keyword_list, false, false, nullptr, nullptr);
+        one.SetKWsToThis(std::move(kws));
+        const UnicodeString file = WriteFile(name, {});
+        if (name == std::u16string_view(u"one.pmn") && one.SaveToFile(file, 0, 0, 0)) {
+            Add("keywords", "database_from_result", Choice({3}), FileBytes(file));
+            Add("keywords", "database_from_zip", Choice({3 | 4}),
+                ZipBytes({{"one.pmn", FileBytes(file)}}, u""));
+        }
+    }
+    const UnicodeString saved = WriteFile(u"seed_database.pmn", {});
+    if (db.FinishedTheDatabase(db.database_total_text_files) && database.SaveToFile(saved, 0, 0, 0))
+        Add("keywords", "database", Choice({0}), FileBytes(saved));
 }
 
 // Texts and word lists handed to the engine interface: a text's hits,
