@@ -437,6 +437,8 @@ bool T_WholeTindralHolder::MakeZudedevance(TKNFileDetails& DataToProcess, TSearc
                                   TagContextWordItems};
     const std::int32_t threads =
         ThreadsForRun(DataToProcess, run_items, jumping_to_SW_place, ABatchMode, type_of_list);
+    fLastRunThreads = 1;
+    fLastRunTextsTaken = 0;
     bool ok = threads > 1
                   ? SearchedTextsOnThreads(DataToProcess, run_items, type_of_list, *engine,
                                            aTindralShowIndividualProgress, precomposed, threads, unreadable)

@@ -183,6 +183,12 @@ public:
     // selections within texts, texts converted as they are read) uses one.
     std::int32_t SearchThreads() const { return fSearchThreads; }
     void SetSearchThreads(std::int32_t n) { fSearchThreads = std::max<std::int32_t>(n, 0); }
+    // How the last zudedevance went: the threads it searched on, and of its
+    // texts those searched on another thread and taken as they came (the
+    // others were searched again in turn, as a text searched ahead is when
+    // the texts before it changed what it depends on).
+    std::int32_t LastRunThreads() const { return fLastRunThreads; }
+    std::int32_t LastRunTextsTakenFromThreads() const { return fLastRunTextsTaken; }
     // Runs the registered analyses (none under fast minimal processing).
     void ComputeAllAnalyses(bool jumping_to_SW_place = false);
     // Each runs its registered step; false when none is registered. The
@@ -403,6 +409,8 @@ private:
     std::vector<bool> fSWContainsTag;
     std::uint8_t fSavedConcrecVersion = kConcSettingsSavedVersion;
     std::int32_t fSearchThreads = 0;
+    std::int32_t fLastRunThreads = 1;
+    std::int32_t fLastRunTextsTaken = 0;
 };
 
 } // namespace kn

@@ -46,6 +46,17 @@ struct T_WholeTindralHolder::TRunState {
     decltype(TTindralTagHandlingRec::treatment) treatment{};
 
     bool operator==(const TRunState&) const = default;
+    // Whether a text searched from this state comes out as from the other.
+    // A list of unknown format takes an 8-bit text's format as an 8-bit
+    // list keeps it, and the reader tells the format of every chunk before
+    // the chunk is searched, so those two starts give the same lines.
+    bool SearchesAs(const TRunState& other) const {
+        TRunState a = *this, b = other;
+        for (TRunState* s : {&a, &b})
+            if (s->list_format == fc_Unknown)
+                s->list_format = fc_ANSI;
+        return a == b;
+    }
 };
 
 // One text searched on a worker thread.
@@ -205,8 +216,9 @@ std::int32_t T_WholeTindralHolder::ThreadsForRun(TKNFileDetails& DataToProcess, 
 
 bool T_WholeTindralHolder::TookOutcome(TTextOutcome& outcome, const TTextRunItems& items,
                                        const TTindralShowIndividualProgress& progress) {
-    if (outcome.raised || outcome.sw_limit_reached || !(outcome.start == CurrentRunState()))
+    if (outcome.raised || outcome.sw_limit_reached || !outcome.start.SearchesAs(CurrentRunState())) {
         return false;
+    }
     // The list's limits: the text's own list started empty, so the rows it
     // held at each limit test are this list's rows less those it had.
     const std::int32_t wanted = fSettings.entries_wanted_per_sw;
@@ -281,10 +293,12 @@ bool T_WholeTindralHolder::SearchedTextsOnThreads(TKNFileDetails& DataToProcess,
         d = DataToProcess.GetFullFileDetails(i);
         d.Path = DataToProcess.FullFilename(i);
         // A text read from a jump place goes in turn.
-        if (d.jump_to != nullptr)
+        if (const auto* jumps = static_cast<const T1LongintList*>(d.jump_to);
+            jumps != nullptr && jumps->Count() > 0)
             return SearchedTextsInTurn(DataToProcess, items, type_of_list, 0, engine, progress, precomposed,
                                        unreadable);
     }
+    fLastRunThreads = threads;
     // Loaded here, once: the reader loads the entities at the first HTML text.
     if (Global_EntityRecList().Count() == 0)
         Global_EntityRecList().LoadedFromFile(IncludeTrailingPathDelimiter(GetUserReadWriteFolder()) +
@@ -295,9 +309,8 @@ bool T_WholeTindralHolder::SearchedTextsOnThreads(TKNFileDetails& DataToProcess,
     for (std::int32_t k = 0; k < threads; ++k) {
         auto w = std::make_unique<TSearchWorker>();
         if (TextTagHandler != nullptr) {
-            w->tags =
-                std::make_unique<TTindralTextTagHandler>(TextTagHandler->ListLCID(),
-                                                              TextTagHandler->ListCodepage());
+            w->tags = std::make_unique<TTindralTextTagHandler>(TextTagHandler->ListLCID(),
+                                                               TextTagHandler->ListCodepage());
             w->tags->ArrayOfTextMarkers = TextTagHandler->ArrayOfTextMarkers;
             w->tags->SetUnwantedTags(TextTagHandler->UnwantedTags());
             w->tags->ANSI_Language_Known = TextTagHandler->ANSI_Language_Known;
@@ -442,6 +455,7 @@ bool T_WholeTindralHolder::SearchedTextsOnThreads(TKNFileDetails& DataToProcess,
         }
         const std::int32_t lines_before = fZudedevanceList->Count();
         if (TookOutcome(*outcome, items, progress)) {
+            ++fLastRunTextsTaken;
             ok = TookTextRead(i, texts, type_of_list, d, outcome->result, outcome->stats.number[word_stats],
                               lines_before);
         } else {
