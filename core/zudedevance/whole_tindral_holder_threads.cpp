@@ -216,9 +216,8 @@ std::int32_t T_WholeTindralHolder::ThreadsForRun(TKNFileDetails& DataToProcess, 
 
 bool T_WholeTindralHolder::TookOutcome(TTextOutcome& outcome, const TTextRunItems& items,
                                        const TTindralShowIndividualProgress& progress) {
-    if (outcome.raised || outcome.sw_limit_reached || !outcome.start.SearchesAs(CurrentRunState())) {
+    if (outcome.raised || outcome.sw_limit_reached || !outcome.start.SearchesAs(CurrentRunState()))
         return false;
-    }
     // The list's limits: the text's own list started empty, so the rows it
     // held at each limit test are this list's rows less those it had.
     const std::int32_t wanted = fSettings.entries_wanted_per_sw;

@@ -236,5 +236,42 @@ TEST_F(ZudedevanceThreadsTest, ARunThatMustSeeItsTextsInTurnStaysOnOneThread) {
     EXPECT_FALSE(r.rows.empty());
 }
 
+// A saved file many times the reading buffer reads back row for row; the
+// rows end at every place of a buffer's bytes.
+TEST_F(ZudedevanceThreadsTest, ALargeSavedFileReadsBackRowForRow) {
+    std::string bytes;
+    for (int i = 0; i < 600; ++i)
+        bytes += "Sentence " + std::to_string(i) + std::string(i % 37, 'x') + " holds a caf\xC3\xA9 here. ";
+    Write(u"large.txt", bytes);
+    TConcSettingsRec32 conc = test_support::EveryHitConcSettings();
+    conc.characters_to_save_on_disk = 500;
+    SetConcSaveRec(conc);
+    TKNFileDetails chosen(false, tt_tindral);
+    ASSERT_TRUE(chosen.ToolAddAFile(Path(u"large.txt")));
+    T_WholeTindralHolder holder(lt_zudedevance_list, nullptr, tags.get(), false, false);
+    TSearchWordItems items(TIgnore_tag{}, kEnglish, false);
+    items.AddedSearchWords(u"café");
+    bool converted = false;
+    ASSERT_TRUE(holder.MakeZudedevance(chosen, items, false, false, simple_list, lt_zudedevance_list,
+                                       converted, 0, nullptr, nullptr, nullptr));
+    ASSERT_EQ(holder.ZudedevanceList().Count(), 600);
+    ASSERT_TRUE(holder.SaveToFile(Path(u"large.tdr"), 600, 800, 96));
+    ASSERT_GT(Read(u"large.tdr").size(), 4u * 65536u);
+
+    T_WholeTindralHolder reader(lt_zudedevance_list, nullptr, tags.get(), false, false);
+    ASSERT_NE(reader.ReadWholeFromFile(Path(u"large.tdr"), tt_tindral).b1, 0);
+    TZudedevanceList& a = holder.ZudedevanceList();
+    TZudedevanceList& b = reader.ZudedevanceList();
+    ASSERT_EQ(b.Count(), a.Count());
+    for (std::int32_t r = 0; r < a.Count(); ++r) {
+        TMemoryStream x, y;
+        ASSERT_TRUE(a.Entry(r)->SaveToStream(x));
+        ASSERT_TRUE(b.Entry(r)->SaveToStream(y));
+        ASSERT_EQ(x.Size(), y.Size()) << "row " << r;
+        EXPECT_EQ(std::memcmp(x.Memory(), y.Memory(), static_cast<std::size_t>(x.Size())), 0) << "row " << r;
+    }
+    EXPECT_EQ(reader.ZudedevanceList().Entry(599)->LineAsString(), a.Entry(599)->LineAsString());
+}
+
 } // namespace
 } // namespace kn
