@@ -208,7 +208,10 @@ void TTindralBufferProcessor::SetCharactersToSaveOnDisk(std::int32_t n) {
 
 void TTindralBufferProcessor::BindUserFilter() {
     Tlibrary_rec& rec = Global_LibraryRecs[kLineFilterSlot];
-    rec = Tlibrary_rec{};
+    // Written only when it holds something: processors of other threads
+    // read the empty slot at the same time.
+    if (rec.FPointer != nullptr || rec.Hinst != 0)
+        rec = Tlibrary_rec{};
     fCanUserFilter = false;
     if (!GetUseUserFilter(tt_tindral))
         return;
