@@ -179,8 +179,10 @@ public:
     // never used. Whatever the number, the lines, their order and every
     // count are those of a run on one thread. A run whose texts must be seen
     // one after another (a batch of one result per text, jumps to places, a
-    // user plug-in, sampling without a fixed seed, a log, tag-file tags or
-    // selections within texts, texts converted as they are read) uses one.
+    // user plug-in, a log, tag-file tags or selections within texts, texts
+    // converted as they are read) uses one. Sampling draws from each
+    // thread's generator, which the search seeds for every text, so a fixed
+    // seed samples as on one thread.
     std::int32_t SearchThreads() const { return fSearchThreads; }
     void SetSearchThreads(std::int32_t n) { fSearchThreads = std::max<std::int32_t>(n, 0); }
     // How the last zudedevance went: the threads it searched on, and of its
