@@ -3,21 +3,23 @@
 // (reader, search, line assembly, list), saves it as a ".tdr" file and reads
 // that back into a new holder.
 //
-//   bench_conc_corpus <corpus folder> <word> <files> <scratch folder> [--threads 1]
+//   bench_conc_corpus <corpus folder> <word> <files> <scratch folder> [--threads N]
 //
 // The program runs in an instance of its own on the shared record's
 // defaults, set for English, with every hit kept (no limit, no sampling, no
 // near-hit avoidance, no context or exclusion words, no automatic duplicate
 // removal), fast minimal processing on (no analyses) and 500 characters of
 // each line kept. The word is typed as a user would: any case, whole word.
-// The holder searches its texts one after another; --threads 1, the only
-// value there is, says so.
+// --threads N gives the holder's thread count: 1 searches the texts one
+// after another, 0 (the default) on as many threads as the machine has
+// cores, N on at most N of them.
 //
 // Prints one line of name-value pairs:
 //   lines <kept lines> seconds <s> cpu <s> start_kb <resident memory before
 //   the run> peak_kb <peak resident memory at the end of the run> save_s <s>
 //   read_s <s> tdr_bytes <size of the ".tdr"> read_lines <lines read back>
-//   digest <what identifies the lines, see LinesDigest>
+//   digest <what identifies the lines, see LinesDigest> threads <threads
+//   used> taken <texts taken as a worker thread searched them>
 // Exits 1 when the run fails or the lines read back differ from those made.
 #include "bench_process.h"
 #include "core/input/TagHandlingGeneral.h"
@@ -109,12 +111,13 @@ int main(int argc, char** argv) {
     using namespace kn;
     const bool threads_given = argc == 7 && std::strcmp(argv[5], "--threads") == 0;
     if (argc != 5 && !threads_given) {
-        std::fprintf(stderr, "usage: %s <corpus folder> <word> <files> <scratch folder> [--threads 1]\n",
+        std::fprintf(stderr, "usage: %s <corpus folder> <word> <files> <scratch folder> [--threads N]\n",
                      argv[0]);
         return 2;
     }
-    if (threads_given && std::strcmp(argv[6], "1") != 0) {
-        std::fprintf(stderr, "the holder searches its texts on one thread: --threads 1\n");
+    const int threads = threads_given ? std::atoi(argv[6]) : 0;
+    if (threads < 0) {
+        std::fprintf(stderr, "--threads takes 0 (one per core) or more\n");
         return 2;
     }
     const std::string instance = "benchconc" + std::to_string(getpid());
@@ -165,6 +168,7 @@ int main(int argc, char** argv) {
         items.AddedSearchWords(Utf8ToUtf16(argv[2]));
 
         auto holder = NewHolder(tags);
+        holder->SetSearchThreads(threads);
         const long start_kb = ResidentKilobytes();
         const auto start = Clock::now();
         const double cpu_start = CpuSeconds();
@@ -178,6 +182,8 @@ int main(int argc, char** argv) {
         const double cpu_seconds = CpuSeconds() - cpu_start;
         const long peak_kb = PeakResidentKilobytes();
         const std::int32_t lines = holder->ZudedevanceList().Count();
+        const std::int32_t threads_used = holder->LastRunThreads();
+        const std::int32_t texts_taken = holder->LastRunTextsTakenFromThreads();
         const std::uint64_t digest = LinesDigest(holder->ZudedevanceList());
 
         auto saved = Clock::now();
@@ -204,10 +210,10 @@ int main(int argc, char** argv) {
         std::error_code error;
         const auto tdr_bytes = std::filesystem::file_size(tdr, error);
         std::printf("lines %d seconds %.3f cpu %.3f start_kb %ld peak_kb %ld save_s %.3f read_s %.3f "
-                    "tdr_bytes %lld read_lines %d digest %016llx\n",
+                    "tdr_bytes %lld read_lines %d digest %016llx threads %d taken %d\n",
                     lines, seconds, cpu_seconds, start_kb, peak_kb, save_s, read_s,
                     static_cast<long long>(error ? -1 : static_cast<std::int64_t>(tdr_bytes)), read_lines,
-                    static_cast<unsigned long long>(digest));
+                    static_cast<unsigned long long>(digest), threads_used, texts_taken);
         std::filesystem::remove(tdr, error);
     }
     RemoveInstanceFolders();

@@ -24,7 +24,7 @@ bool Global_TimedOut = false;
 bool Global_tempFalse = false;
 bool Global_batch_mode = false;
 TDateTime Global_StartTime = 0;
-TSearchStatsRec Global_OneFilesStats{};
+thread_local TSearchStatsRec Global_OneFilesStats{};
 TIgnore_tag Global_Blank_ignoreTags{};
 std::array<Tlibrary_rec, 18> Global_LibraryRecs{};
 std::array<std::uint8_t, 4> Global_stopLemmaMatchLoaded{};
@@ -259,7 +259,9 @@ void CopyAChunkTextStats(const TSearchStatsRec& chunk) {
 void Yikes() {}
 void Yikes(std::int32_t) {}
 void Unfinished() {}
-bool testing() { return true; }
+bool testing() {
+    return true;
+}
 
 // ---------------------------------------------------------------------------
 // Timelines

@@ -42,8 +42,9 @@ extern bool Global_tempFalse;
 extern bool Global_batch_mode;
 // The stopwatch's start.
 extern TDateTime Global_StartTime;
-// The text statistics summed over the chunks of the text in hand.
-extern TSearchStatsRec Global_OneFilesStats;
+// The text statistics summed over the chunks of the text in hand (each
+// thread reads its own text).
+extern thread_local TSearchStatsRec Global_OneFilesStats;
 extern TIgnore_tag Global_Blank_ignoreTags;
 extern std::array<Tlibrary_rec, 18> Global_LibraryRecs;
 // Which of the lemma, match, stop and relation lists are loaded

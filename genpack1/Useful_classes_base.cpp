@@ -12,7 +12,7 @@
 namespace kn {
 
 int32_t global_string_safety_limit = 5000;
-Tpanic_mode global_panic_state = panic_no_panic;
+std::atomic<Tpanic_mode> global_panic_state{panic_no_panic};
 int32_t global_temp_Longint = 0;
 
 namespace {

@@ -11,6 +11,7 @@
 #include "platform/rtl/classes.h"
 #include "platform/rtl/dateutils.h"
 
+#include <atomic>
 #include <cstdint>
 #include <string_view>
 
@@ -21,8 +22,9 @@ namespace kn {
 
 // The largest count the one-argument ReadAString accepts.
 extern int32_t global_string_safety_limit;
-// The stop request of the running computation, tested by long loops.
-extern Tpanic_mode global_panic_state;
+// The stop request of the running computation, tested by long loops. The
+// interface thread raises it while a search runs on other threads too.
+extern std::atomic<Tpanic_mode> global_panic_state;
 // The number of integer columns the reader of a multi-integer item expects;
 // set by the list before it reads its items.
 extern int32_t global_temp_Longint;

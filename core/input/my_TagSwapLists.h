@@ -95,6 +95,9 @@ public:
     int32_t Version() const { return fVersion; }
     void SetVersion(int32_t v) { fVersion = v; }
     int32_t BadLines() const { return bad_lines; }
+    // The locale and code page the list was made for.
+    uint32_t ListLCID() const { return LCID; }
+    uint16_t ListCodepage() const { return Codepage; }
 
     // Parses one item of a user file and adds it.
     virtual void AddTextItem(const UnicodeString& s) = 0;

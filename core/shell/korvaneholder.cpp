@@ -30,9 +30,73 @@
 #include <cstring>
 #include <stdexcept>
 #include <string_view>
+#include <vector>
 
 namespace kn {
 namespace {
+
+// A saved file read through a buffer. A result list is read in many small
+// pieces, each of which would cost the file a call to the system, and every
+// check of the bytes left before a count two more.
+class TBufferedFileReader final : public TStream {
+public:
+    explicit TBufferedFileReader(TFileStream& file)
+        : fFile(file), fSize(std::max<std::int64_t>(file.Size(), 0)), fBuffer(kBufferBytes) {}
+
+    std::int64_t Read(void* buffer, std::int64_t count) override {
+        auto* out = static_cast<char*>(buffer);
+        std::int64_t done = 0;
+        while (done < count && fPosition < fSize) {
+            const std::int64_t left = count - done;
+            if (fPosition < fBufferStart || fPosition >= fBufferStart + fFilled) {
+                // A piece as large as the buffer goes straight to its place.
+                if (left >= kBufferBytes) {
+                    const std::int64_t n = ReadAt(fPosition, out + done, left);
+                    fPosition += n;
+                    done += n;
+                    break;
+                }
+                fBufferStart = fPosition;
+                fFilled = ReadAt(fPosition, fBuffer.data(), kBufferBytes);
+                if (fFilled <= 0) {
+                    fFilled = 0;
+                    break;
+                }
+            }
+            const std::int64_t offset = fPosition - fBufferStart;
+            const std::int64_t n = std::min(left, fFilled - offset);
+            std::memcpy(out + done, fBuffer.data() + offset, static_cast<std::size_t>(n));
+            fPosition += n;
+            done += n;
+        }
+        return done;
+    }
+    std::int64_t Write(const void*, std::int64_t) override { return 0; }
+    std::int64_t Seek(std::int64_t offset, TSeekOrigin origin) override {
+        const std::int64_t base = origin == soBeginning ? 0 : origin == soCurrent ? fPosition : fSize;
+        if (base + offset < 0)
+            return -1;
+        fPosition = base + offset;
+        return fPosition;
+    }
+    std::int64_t Size() override { return fSize; }
+
+private:
+    static constexpr std::int64_t kBufferBytes = 65536;
+
+    std::int64_t ReadAt(std::int64_t at, char* into, std::int64_t count) {
+        if (fFile.Seek(at, soBeginning) != at)
+            return 0;
+        return std::max<std::int64_t>(fFile.Read(into, count), 0);
+    }
+
+    TFileStream& fFile;
+    std::int64_t fSize;
+    std::vector<char> fBuffer;
+    std::int64_t fBufferStart = 0;
+    std::int64_t fFilled = 0;
+    std::int64_t fPosition = 0;
+};
 
 TRedoMenuItemsCheckStatesHook& RedoMenuItemsCheckStates() {
     static TRedoMenuItemsCheckStatesHook hook;
@@ -296,7 +360,8 @@ bool TKorvaneholder::SaveToStream(TStream& Stream) {
 
 T2_BooleanRec TKorvaneholder::ReadWholeFromFile(const UnicodeString& fname, std::int32_t as_tool) {
     HasAllDataFields = true;
-    TFileStream stream(fname, fmOpenRead | fmShareDenyNone);
+    TFileStream file(fname, fmOpenRead | fmShareDenyNone);
+    TBufferedFileReader stream(file);
     OpenedFilename = fname;
     T2_BooleanRec result{0, 0};
     if (ToolInRange(as_tool) && stream.ReadWhole(&fCheck, kCheckBytes) &&

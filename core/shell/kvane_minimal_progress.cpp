@@ -338,8 +338,16 @@ void TProgressClass::PostHeldBack(int64_t now, bool all) {
     }
 }
 
+namespace {
+thread_local bool tProgressQuiet = false;
+} // namespace
+
+void KeepProgressQuietOnThisThread() {
+    tProgressQuiet = true;
+}
+
 TProgressClass* Global_ProgressClass() {
-    return GlobalDisplay();
+    return tProgressQuiet ? nullptr : GlobalDisplay();
 }
 
 bool HideProgressForQuestion() {

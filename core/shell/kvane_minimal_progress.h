@@ -126,9 +126,12 @@ private:
     static constexpr int64_t kNeverPosted = INT64_MIN / 2;
 };
 
-// The program's display; nullptr before StartKvaneMinimalProgress and after
-// the program ends.
+// The program's display; nullptr before StartKvaneMinimalProgress, after
+// the program ends, and on a thread that keeps quiet.
 TProgressClass* Global_ProgressClass();
+// A worker thread that reads texts beside the interface thread calls it
+// first: the display is the interface thread's alone.
+void KeepProgressQuietOnThisThread();
 
 // Hide the display for a question to the user and show it again where it was.
 bool HideProgressForQuestion();

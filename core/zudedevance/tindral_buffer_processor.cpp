@@ -208,7 +208,10 @@ void TTindralBufferProcessor::SetCharactersToSaveOnDisk(std::int32_t n) {
 
 void TTindralBufferProcessor::BindUserFilter() {
     Tlibrary_rec& rec = Global_LibraryRecs[kLineFilterSlot];
-    rec = Tlibrary_rec{};
+    // Written only when it holds something: processors of other threads
+    // read the empty slot at the same time.
+    if (rec.FPointer != nullptr || rec.Hinst != 0)
+        rec = Tlibrary_rec{};
     fCanUserFilter = false;
     if (!GetUseUserFilter(tt_tindral))
         return;
@@ -360,7 +363,8 @@ bool TTindralBufferProcessor::ProcessAChunkOfFile(std::int32_t filenum, std::int
         if (only >= 0 && only != p)
             continue;
         engine.current_search_number = p;
-        ProcessPendingMessages();
+        if (!OnWorkerThread)
+            ProcessPendingMessages();
         if (wanted > 0 && fList.sws_found_counter[static_cast<std::size_t>(p)] >= wanted)
             continue;
         const std::int32_t rows_before_sw = fList.Count();
@@ -369,7 +373,7 @@ bool TTindralBufferProcessor::ProcessAChunkOfFile(std::int32_t filenum, std::int
         engine.SearchAndDo(fSearchWordItems->GetPtr(p), p);
         if (Checking_avoid_hits_within_X_chars && p > 0)
             RemoveHitsTooNearEarlierSearchWords(rows_before_chunk, rows_before_sw, fList.Count());
-        if (searches > 10)
+        if (searches > 10 && !OnWorkerThread)
             if (TProgressClass* progress = Global_ProgressClass())
                 progress->ProgressShortMessageOutOf(fSearchWordItems->GetSWR(p).typed_in_text, p + 1,
                                                     searches);
@@ -464,6 +468,7 @@ bool TTindralBufferProcessor::DoSearchFound(TSearchAndDoEngine*, TSearchFound_Re
     // A hit the list has no room for is a line over the limit: the list
     // remembers it, as it does for a search word's own limit, so that a
     // single search word's run tells that lines were left out.
+    MostRowsAtLimitCheck = std::max(MostRowsAtLimitCheck, fList.Count());
     if (fList.EntriesLimitReached(fTWH->ProcessorAccess().ConcSettings().entries_wanted_per_sw)) {
         fList.sw_limit_reached = true;
         return false;
@@ -592,19 +597,24 @@ bool TTindralBufferProcessor::AddZudedevanceLine(TSearchFound_Rec& found, TTindr
     const std::int32_t row = fList.Add(entry);
     if (word != nullptr && (fSearchWordItems->Count() >= 2 || DoingSWsOneAtATime))
         entry->SetAWordAsString(row, 2, word->typed_in_text);
-    if (TindralProgressSnippetWanted.load(std::memory_order_relaxed))
+    if (!OnWorkerThread && TindralProgressSnippetWanted.load(std::memory_order_relaxed))
         TakeProgressSnippet(entry->fData);
     return true;
 }
 
 void TTindralBufferProcessor::TakeProgressSnippet(const TTindralEntryRec& rec) {
-    const std::uint32_t code_page = fTWH->HolderTextSettings().language_info.win_codepage;
+    TakeTindralProgressSnippet(fList, rec, fTWH->HolderTextSettings().language_info.win_codepage,
+                               fTindralShowIndividualProgress);
+}
+
+void TakeTindralProgressSnippet(TZudedevanceList& list, const TTindralEntryRec& rec, std::uint32_t code_page,
+                                const TTindralShowIndividualProgress& progress) {
     const std::int32_t from = std::max(rec.midpoint - 20, 0);
     const UnicodeString snippet =
-        u".... " + LineAsText(rec.conc_line, ListIsWide(), code_page, from, 50) + u" ....";
-    StoreProgressSnippet(fList.Count(), snippet);
-    if (fTindralShowIndividualProgress)
-        fTindralShowIndividualProgress(fList.Count(), StoredProgressSnippetText());
+        u".... " + LineAsText(rec.conc_line, list.TextFormat() == fc_UTF16, code_page, from, 50) + u" ....";
+    StoreProgressSnippet(list.Count(), snippet);
+    if (progress)
+        progress(list.Count(), StoredProgressSnippetText());
     TindralProgressSnippetWanted.store(false, std::memory_order_relaxed);
 }
 
@@ -683,7 +693,8 @@ std::int32_t TTindralBufferProcessor::GetTagFileTagContext(const TTagPositionsLi
     if (BufferDetailsRec.HasSectionTags || BufferDetailsRec.HasMediaTags) {
         if (const TSectionStartsList* sections = BufferDetailsRec.SectionStarts) {
             for (std::int32_t i = sections->Count() - 1; i >= 0; --i) {
-                ProcessPendingMessages();
+                if (!OnWorkerThread)
+                    ProcessPendingMessages();
                 TSectionTagRec section;
                 sections->GetASection(i, section);
                 if (section.start_byte_position >= 0 && section.start_byte_position <= byte_position) {

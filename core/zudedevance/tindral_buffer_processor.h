@@ -43,6 +43,11 @@ using TTindralShowIndividualProgress = std::function<void(std::int32_t count, co
 // line added; the search lowers it once it has stored one.
 extern std::atomic<bool> TindralProgressSnippetWanted;
 
+// Stores a snippet of the line just added (the list's last row) for the
+// progress display, shows it through the event, and lowers the request.
+void TakeTindralProgressSnippet(TZudedevanceList& list, const TTindralEntryRec& rec, std::uint32_t code_page,
+                                const TTindralShowIndividualProgress& progress);
+
 // What the search needs of the zudedevance holder beside the reader's needs.
 class TTindralProcessorPartner : public TBufferHolderPartner {
 public:
@@ -119,6 +124,15 @@ public:
     // Known-entry mode: with a file number below 0, the chunk rebuilds this
     // row's line instead of searching.
     TTindralEntryRec* fKnownTindralEntryPtr = nullptr;
+
+    // A processor on a worker thread of a search across texts: it leaves
+    // the message loop, the progress display and its snippet to the
+    // interface thread.
+    bool OnWorkerThread = false;
+    // The most rows the list held when a hit was tested against the list's
+    // limit, -1 before the first hit: a text searched into a list of its own
+    // tells by it whether that limit could have stopped it in the run's list.
+    std::int32_t MostRowsAtLimitCheck = -1;
 
     bool Checking_avoid_hits_within_X_chars = false;
     bool DoingSWsOneAtATime = false;

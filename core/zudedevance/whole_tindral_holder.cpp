@@ -431,28 +431,19 @@ bool T_WholeTindralHolder::MakeZudedevance(TKNFileDetails& DataToProcess, TSearc
     if (ABatchMode != simple_list && BatchProcedures.OnBatchFileNameAndMaxN)
         BatchProcedures.OnBatchFileNameAndMaxN(SuggestedFilename, GeneralRuntime2Const::KNCreating(), texts);
     fZudedevanceList->fsearch_words_to_seek = searchworditems.SearchesPlannedCount();
-    // 7: text by text.
-    bool ok = true;
+    // 7: text by text, on one thread or several.
     std::int32_t unreadable = 0;
-    for (std::int32_t i = 0; i < texts && ok; ++i) {
-        // A limit of 0 or less keeps every hit.
-        if (global_panic_state != panic_no_panic ||
-            (fSettings.entries_wanted_per_sw > 0 &&
-             fZudedevanceList->EntriesLimitReached(fSettings.entries_wanted_per_sw)))
-            continue;
-        TKorvaneholder::filechanges = T1ChosenFileAlteredFields{};
-        TChosenFileDetailsFullRec d = DataToProcess.GetFullFileDetails(i);
-        d.Path = DataToProcess.FullFilename(i);
-        if (ShowProgressNOutOfandMessageProc)
-            HandleScriptProgress(i + 1, texts);
-        ok = MadeOneFileZudedevance(i, texts, type_of_list, save_automatically_number, TagContextWordItems,
-                                    ExclusionWordItems, ContextWordItems, searchworditems, *engine,
-                                    aTindralShowIndividualProgress, d, precomposed, -1);
-        if (ok)
-            DataToProcess.AdjustDetailsOf(i, TKorvaneholder::filechanges);
-        else
-            ++unreadable;
-    }
+    const TTextRunItems run_items{&searchworditems, ContextWordItems, ExclusionWordItems,
+                                  TagContextWordItems};
+    const std::int32_t threads =
+        ThreadsForRun(DataToProcess, run_items, jumping_to_SW_place, ABatchMode, type_of_list);
+    fLastRunThreads = 1;
+    fLastRunTextsTaken = 0;
+    bool ok = threads > 1
+                  ? SearchedTextsOnThreads(DataToProcess, run_items, type_of_list, *engine,
+                                           aTindralShowIndividualProgress, precomposed, threads, unreadable)
+                  : SearchedTextsInTurn(DataToProcess, run_items, type_of_list, save_automatically_number,
+                                        *engine, aTindralShowIndividualProgress, precomposed, unreadable);
     // 8.
     engine.reset();
     convertedtoUnicode = fConvertedToUnicode;
@@ -495,14 +486,41 @@ bool T_WholeTindralHolder::MakeZudedevance(TKNFileDetails& DataToProcess, TSearc
     return true;
 }
 
-bool T_WholeTindralHolder::MadeOneFileZudedevance(
-    std::int32_t n, std::int32_t N, TKorvaneList type_of_list, std::int32_t /*save_automatically_number*/,
-    TTagContextWordItems* TagContextWordItems, TExclusionWordItems* ExclusionWordItems,
-    TContextWordItems* ContextWordItems, TSearchWordItems& searchworditems,
-    TSearchAndDoEngine& ASearchAndDoEngine, const TTindralShowIndividualProgress& progress,
-    TChosenFileDetailsFullRec& d, bool ARequiringPrecomposedCharacters, std::int32_t single_sw_number) {
-    // d.Path holds the text's full name here.
-    const UnicodeString& full_name = d.Path;
+bool T_WholeTindralHolder::SearchedTextsInTurn(TKNFileDetails& DataToProcess, const TTextRunItems& items,
+                                               TKorvaneList type_of_list,
+                                               std::int32_t save_automatically_number,
+                                               TSearchAndDoEngine& engine,
+                                               const TTindralShowIndividualProgress& progress,
+                                               bool precomposed, std::int32_t& unreadable) {
+    const std::int32_t texts = DataToProcess.FileCount();
+    bool ok = true;
+    for (std::int32_t i = 0; i < texts && ok; ++i) {
+        if (TextsRunOut())
+            continue;
+        TKorvaneholder::filechanges = T1ChosenFileAlteredFields{};
+        TChosenFileDetailsFullRec d = DataToProcess.GetFullFileDetails(i);
+        d.Path = DataToProcess.FullFilename(i);
+        if (ShowProgressNOutOfandMessageProc)
+            HandleScriptProgress(i + 1, texts);
+        ok = MadeOneFileZudedevance(i, texts, type_of_list, save_automatically_number, items.tag_context,
+                                    items.exclusion, items.context, *items.search, engine, progress, d,
+                                    precomposed, -1);
+        if (ok)
+            DataToProcess.AdjustDetailsOf(i, TKorvaneholder::filechanges);
+        else
+            ++unreadable;
+    }
+    return ok;
+}
+
+bool T_WholeTindralHolder::TextsRunOut() const {
+    // A limit of 0 or less keeps every hit.
+    return global_panic_state != panic_no_panic ||
+           (fSettings.entries_wanted_per_sw > 0 &&
+            fZudedevanceList->EntriesLimitReached(fSettings.entries_wanted_per_sw));
+}
+
+void T_WholeTindralHolder::StartOneText(std::int32_t n, std::int32_t N, const UnicodeString& full_name) {
     if (global_keeping_log) {
         AddToLogFile(GeneralRuntime2Const::KNFolder() + u": " + ExtractFilePath(full_name));
         AddToLogFile(GeneralRuntime1Const::KNFilename() + u": " + ExtractFileName(full_name));
@@ -510,7 +528,6 @@ bool T_WholeTindralHolder::MadeOneFileZudedevance(
                      Format(u": %d of %d wanted per search-word",
                             {fZudedevanceList->Count(), fSettings.entries_wanted_per_sw}));
     }
-    const std::int32_t lines_before = fZudedevanceList->Count();
     if (TProgressClass* bar = Global_ProgressClass()) {
         if (n % kMemoryEveryNTexts == kMemoryEveryNTexts - 1)
             bar->Memory();
@@ -518,20 +535,54 @@ bool T_WholeTindralHolder::MadeOneFileZudedevance(
         bar->ThisPercent(0);
         bar->OverallPercent(N > 0 ? n * 100 / N : 0);
     }
+}
+
+bool T_WholeTindralHolder::MadeOneFileZudedevance(
+    std::int32_t n, std::int32_t N, TKorvaneList type_of_list, std::int32_t /*save_automatically_number*/,
+    TTagContextWordItems* TagContextWordItems, TExclusionWordItems* ExclusionWordItems,
+    TContextWordItems* ContextWordItems, TSearchWordItems& searchworditems,
+    TSearchAndDoEngine& ASearchAndDoEngine, const TTindralShowIndividualProgress& progress,
+    TChosenFileDetailsFullRec& d, bool ARequiringPrecomposedCharacters, std::int32_t single_sw_number) {
+    // d.Path holds the text's full name here.
+    StartOneText(n, N, d.Path);
+    const std::int32_t lines_before = fZudedevanceList->Count();
+    const std::int32_t result = ReadOneText(
+        n, TextTagHandler, searchworditems, ContextWordItems, ExclusionWordItems, TagContextWordItems,
+        ASearchAndDoEngine, progress, d, ARequiringPrecomposedCharacters, single_sw_number, false, nullptr);
+    return TookTextRead(n, N, type_of_list, d, result, Global_OneFilesStats.number[word_stats], lines_before);
+}
+
+std::int32_t T_WholeTindralHolder::ReadOneText(
+    std::int32_t n, TTextTagHandler* tags, TSearchWordItems& searchworditems,
+    TContextWordItems* ContextWordItems, TExclusionWordItems* ExclusionWordItems,
+    TTagContextWordItems* TagContextWordItems, TSearchAndDoEngine& engine,
+    const TTindralShowIndividualProgress& progress, TChosenFileDetailsFullRec& d,
+    bool ARequiringPrecomposedCharacters, std::int32_t single_sw_number, bool on_worker_thread,
+    std::int32_t* most_rows_at_limit_check) {
+    const UnicodeString& full_name = d.Path;
     searchworditems.process_one_specific_SW_number = single_sw_number;
     TTindralBufferProcessor processor(
-        this, TextTagHandler, n == 0, ARequiringPrecomposedCharacters, d.basics.encrypted != 0,
+        this, tags, n == 0, ARequiringPrecomposedCharacters, d.basics.encrypted != 0,
         static_cast<T1LongintList*>(d.jump_to), full_name, d.basics.Zip_Num, d.basics.TextualDateAndTime,
         d.basics.FileDate, &searchworditems, ContextWordItems, ExclusionWordItems, TagContextWordItems,
-        &ASearchAndDoEngine, progress, single_sw_number >= 0);
+        &engine, progress, single_sw_number >= 0);
+    processor.OnWorkerThread = on_worker_thread;
     error_filename = d.ShortFileName.empty() ? full_name : d.ShortFileName;
     ClearGlobalOneTextStats();
     const std::int32_t result = ProcessOneText(processor, *this, n + 1, d);
+    if (most_rows_at_limit_check != nullptr)
+        *most_rows_at_limit_check = processor.MostRowsAtLimitCheck;
+    return result;
+}
+
+bool T_WholeTindralHolder::TookTextRead(std::int32_t n, std::int32_t N, TKorvaneList type_of_list,
+                                        const TChosenFileDetailsFullRec& d, std::int32_t result,
+                                        std::int32_t words, std::int32_t lines_before) {
+    const UnicodeString& full_name = d.Path;
     if (result != 1)
         return false;
     if (TKorvaneholder::filechanges.converted_to_Unicode)
         fConvertedToUnicode = true;
-    const std::int32_t words = Global_OneFilesStats.number[word_stats];
     const std::int32_t lines = fZudedevanceList->Count() - lines_before;
     auto* entry = new TTindralFilenameEntry(
         fTextFilesWithSearchWord.get(), TKorvaneholder::filechanges.Complete_File_size, full_name,

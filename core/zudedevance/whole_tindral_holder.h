@@ -43,6 +43,7 @@
 #include "platform/rtl/classes.h"
 #include "platform/rtl/ustring.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -174,6 +175,23 @@ public:
                                 TSearchWordItems& searchworditems, TSearchAndDoEngine& ASearchAndDoEngine,
                                 const TTindralShowIndividualProgress& progress, TChosenFileDetailsFullRec& d,
                                 bool ARequiringPrecomposedCharacters, std::int32_t single_sw_number);
+    // The threads MakeZudedevance searches its texts on: 0 (the default) as
+    // many as the machine has cores, 1 one thread; more than the cores are
+    // never used. Whatever the number, the lines, their order and every
+    // count are those of a run on one thread. A run whose texts must be seen
+    // one after another (a batch of one result per text, jumps to places, a
+    // user plug-in, a log, tag-file tags or selections within texts, texts
+    // converted as they are read) uses one. Sampling draws from each
+    // thread's generator, which the search seeds for every text, so a fixed
+    // seed samples as on one thread.
+    std::int32_t SearchThreads() const { return fSearchThreads; }
+    void SetSearchThreads(std::int32_t n) { fSearchThreads = std::max<std::int32_t>(n, 0); }
+    // How the last zudedevance went: the threads it searched on, and of its
+    // texts those searched on another thread and taken as they came (the
+    // others were searched again in turn, as a text searched ahead is when
+    // the texts before it changed what it depends on).
+    std::int32_t LastRunThreads() const { return fLastRunThreads; }
+    std::int32_t LastRunTextsTakenFromThreads() const { return fLastRunTextsTaken; }
     // Runs the registered analyses (none under fast minimal processing).
     void ComputeAllAnalyses(bool jumping_to_SW_place = false);
     // Each runs its registered step; false when none is registered. The
@@ -324,6 +342,56 @@ public:
     std::int32_t entries_first_found = 0;
 
 private:
+    // The item lists of a run.
+    struct TTextRunItems {
+        TSearchWordItems* search = nullptr;
+        TContextWordItems* context = nullptr;
+        TExclusionWordItems* exclusion = nullptr;
+        TTagContextWordItems* tag_context = nullptr;
+    };
+    struct TSearchWorker;
+    struct TTextOutcome;
+    struct TRunState;
+    // Step 7 of MakeZudedevance: the chosen texts one after another, or
+    // searched on several threads and taken in their order. Both count the
+    // texts that could not be read into unreadable; false once one failed.
+    bool SearchedTextsInTurn(TKNFileDetails& DataToProcess, const TTextRunItems& items,
+                             TKorvaneList type_of_list, std::int32_t save_automatically_number,
+                             TSearchAndDoEngine& engine, const TTindralShowIndividualProgress& progress,
+                             bool precomposed, std::int32_t& unreadable);
+    bool SearchedTextsOnThreads(TKNFileDetails& DataToProcess, const TTextRunItems& items,
+                                TKorvaneList type_of_list, TSearchAndDoEngine& engine,
+                                const TTindralShowIndividualProgress& progress, bool precomposed,
+                                std::int32_t threads, std::int32_t& unreadable);
+    // The threads this run may use; 1 when its texts must be seen in turn.
+    std::int32_t ThreadsForRun(TKNFileDetails& DataToProcess, const TTextRunItems& items,
+                               bool jumping_to_SW_place, TBatchMode ABatchMode,
+                               TKorvaneList type_of_list) const;
+    // Whether the run takes no more texts: a stop, or the list is full.
+    bool TextsRunOut() const;
+    // The log and progress at the start of text n of N.
+    void StartOneText(std::int32_t n, std::int32_t N, const UnicodeString& full_name);
+    // Reads and searches text n with the given tag handler, items and engine
+    // into this holder's list; the reader's result (1 read).
+    std::int32_t ReadOneText(std::int32_t n, TTextTagHandler* tags, TSearchWordItems& searchworditems,
+                             TContextWordItems* ContextWordItems, TExclusionWordItems* ExclusionWordItems,
+                             TTagContextWordItems* TagContextWordItems, TSearchAndDoEngine& engine,
+                             const TTindralShowIndividualProgress& progress, TChosenFileDetailsFullRec& d,
+                             bool ARequiringPrecomposedCharacters, std::int32_t single_sw_number,
+                             bool on_worker_thread, std::int32_t* most_rows_at_limit_check);
+    // After text n was read with the result given: its source-text entry,
+    // words and hits, or its place among the texts without lines.
+    bool TookTextRead(std::int32_t n, std::int32_t N, TKorvaneList type_of_list,
+                      const TChosenFileDetailsFullRec& d, std::int32_t result, std::int32_t words,
+                      std::int32_t lines_before);
+    // The run state a text read on another thread started from.
+    TRunState CurrentRunState() const;
+    // Takes a text searched on another thread into this holder as if it had
+    // been searched here; false (nothing taken) when the run state or the
+    // list's limits could have made it come out otherwise.
+    bool TookOutcome(TTextOutcome& outcome, const TTextRunItems& items,
+                     const TTindralShowIndividualProgress& progress);
+
     // The step of an analysis registered when the holder was made.
     const TZudedevanceAnalysisStep* Step(TZudedevanceAnalysis analysis) const;
     bool& WorkDoneFlag(TZudedevanceAnalysis analysis);
@@ -360,6 +428,9 @@ private:
     bool fSWTagsKnown = true;
     std::vector<bool> fSWContainsTag;
     std::uint8_t fSavedConcrecVersion = kConcSettingsSavedVersion;
+    std::int32_t fSearchThreads = 0;
+    std::int32_t fLastRunThreads = 1;
+    std::int32_t fLastRunTextsTaken = 0;
 };
 
 } // namespace kn

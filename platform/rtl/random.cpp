@@ -7,8 +7,10 @@ namespace kn {
 
 namespace {
 
+// One generator per thread: texts sampled side by side each draw from their
+// own, seeded by Randomize as one text on one thread would be.
 std::mt19937& Generator() {
-    static std::mt19937 generator{5489u};
+    thread_local std::mt19937 generator{5489u};
     return generator;
 }
 

@@ -1,4 +1,4 @@
-// The run-time library's pseudo-random generator: one per process, seeded
+// The run-time library's pseudo-random generator: one per thread, seeded
 // from the clock by Randomize. Tests fix the seed so that draws repeat.
 #pragma once
 

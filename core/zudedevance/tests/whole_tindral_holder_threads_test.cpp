@@ -1,0 +1,277 @@
+// A zudedevance searched on several threads against the same zudedevance on
+// one thread, over samples/ and texts the test writes: the rows field by
+// field, their categories, the source texts, the texts without hits, the
+// counts, the notes and the saved ".tdr" bytes are the same, with and
+// without the limits and sampling that make later texts depend on earlier
+// ones.
+#include "core/input/TagHandlingGeneral.h"
+#include "core/input/shared_chosen_files.h"
+#include "core/zudedevance/tests/zudedevance_test_holder.h"
+#include "core/zudedevance/whole_tindral_holder.h"
+#include "genpack1/my_types_mini.h"
+#include "platform/rtl/random.h"
+#include "platform/testing/temp_file_fixture.h"
+#include "platform/testing/utf16_bytes.h"
+#include "sharedbuf/sharedbuf.h"
+
+#include <cstring>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace kn {
+namespace {
+
+constexpr std::uint32_t kEnglish = 1033;
+constexpr std::int32_t kThreads = 4;
+
+// Everything a run leaves that a one-thread run must equal.
+struct TRunResult {
+    std::vector<std::string> rows; // each row's stored form
+    std::vector<UnicodeString> categories;
+    std::vector<UnicodeString> sources;
+    std::vector<std::int32_t> source_words, source_hits;
+    std::vector<UnicodeString> without;
+    std::vector<std::int32_t> without_words;
+    std::vector<UnicodeString> notes_names;
+    std::vector<std::int32_t> found;
+    std::vector<std::int32_t> sw_hits;
+    TKNFileFormat format = fc_Unknown;
+    bool limit_reached = false;
+    std::int64_t run_words = 0;
+    std::string tdr;
+};
+
+struct TRunCase {
+    const char* name;
+    std::vector<UnicodeString> words;
+    std::int32_t wanted_per_word;
+    std::int32_t avoid_within;
+    bool sampling;
+};
+
+class ZudedevanceThreadsTest : public TempFileFixture {
+protected:
+    ZudedevanceThreadsTest() : TempFileFixture(u"zudedevance_threads") {}
+
+    void SetUp() override {
+        TempFileFixture::SetUp();
+        saved_tool_ = current_tool_var;
+        current_tool_var = tt_tindral;
+        test_support::UseZudedevanceSearchDefaults();
+        TTextsett_rec32 text = test_support::EnglishCodePageTextSettings();
+        BogStandardColours(text.language_info.cores);
+        text.standard_markers[1].auto_process = 1;
+        SetTextSettings(text);
+        tags = std::make_unique<TTindralTextTagHandler>(kEnglish, 1252);
+        WriteTexts();
+    }
+    void TearDown() override {
+        SetFixedRandomizeSeed(std::nullopt);
+        SetRandomising(false);
+        current_tool_var = saved_tool_;
+        TempFileFixture::TearDown();
+    }
+
+    // Texts with and without hits in three encodings, and the samples; the
+    // run's list turns to UTF-16 at the first text so named.
+    void WriteTexts() {
+        for (int i = 0; i < 14; ++i) {
+            const std::u16string name =
+                u"t" + Utf8ToUtf16(std::to_string(i)) + (i == 9 ? u"_utf16.txt" : u".txt");
+            std::string bytes;
+            for (int s = 0; s <= i % 4; ++s)
+                bytes += "The caf\xC3\xA9 on the corner had tea. Its tea was cold and the cafe shut. ";
+            if (i % 5 == 3)
+                bytes = "Nothing here but bread and butter, twice over. Bread again.";
+            if (i == 9)
+                bytes = "\xFF\xFE" + Utf16LeBytes(u"A café and tea, then tea and a café, then tea.");
+            Write(name, bytes);
+            files.push_back(Path(name));
+        }
+        const std::string samples = KN_TEST_SOURCE_DIR "/../../../samples/";
+        for (const char* name :
+             {"harbour_utf8.txt", "bakery_cp1252.txt", "river_utf8_bom.txt", "weather_utf16le.txt"})
+            files.push_back(Utf8ToUtf16(samples + name));
+        files.push_back(Utf8ToUtf16(samples + "lighthouse.zip"));
+    }
+
+    TRunResult Run(const TRunCase& c, std::int32_t threads, std::int32_t& threads_used,
+                   std::int32_t& texts_taken) {
+        TConcSettingsRec32 conc = test_support::EveryHitConcSettings();
+        conc.entries_wanted_per_sw = c.wanted_per_word;
+        conc.avoid_hits_within_X_words = c.avoid_within;
+        SetConcSaveRec(conc);
+        SetRandomising(c.sampling);
+        SetRandomRange(2);
+        SetFixedRandomizeSeed(c.sampling ? std::optional<std::uint32_t>(77) : std::nullopt);
+        TKNFileDetails chosen(false, tt_tindral);
+        for (const UnicodeString& f : files) {
+            if (f.ends_with(u".zip"))
+                EXPECT_EQ(chosen.AddedFolderContents(ExtractFilePath(f), u"*.zip", false, true), 1);
+            else
+                EXPECT_TRUE(chosen.ToolAddAFile(f));
+        }
+        T_WholeTindralHolder holder(lt_zudedevance_list, nullptr, tags.get(), false, false);
+        holder.SetSearchThreads(threads);
+        TSearchWordItems items(TIgnore_tag{}, kEnglish, false);
+        for (const UnicodeString& w : c.words)
+            items.AddedSearchWords(w);
+        bool converted = false;
+        EXPECT_TRUE(holder.MakeZudedevance(chosen, items, false, false, simple_list, lt_zudedevance_list,
+                                           converted, 0, nullptr, nullptr, nullptr));
+        threads_used = holder.LastRunThreads();
+        first_utf16 = -1;
+        for (std::int32_t i = 0; i < chosen.FileCount() && first_utf16 < 0; ++i)
+            if (chosen.FullFilename(i).find(u"utf16") != UnicodeString::npos)
+                first_utf16 = i;
+        texts_taken = holder.LastRunTextsTakenFromThreads();
+
+        TRunResult r;
+        TZudedevanceList& list = holder.ZudedevanceList();
+        for (std::int32_t row = 0; row < list.Count(); ++row) {
+            TMemoryStream stream;
+            EXPECT_TRUE(list.Entry(row)->SaveToStream(stream));
+            r.rows.emplace_back(static_cast<const char*>(stream.Memory()),
+                                static_cast<std::size_t>(stream.Size()));
+            r.categories.push_back(list.Entry(row)->GetAWordAsString(row, 2));
+        }
+        const TTindralFilenamelist& sources = holder.TextFilesWithSearchWord();
+        for (std::int32_t i = 0; i < sources.Count(); ++i) {
+            const TTindralFilenameEntryRecPlus e = sources.GetEntryRec(i, false);
+            r.sources.push_back(e.full_filename);
+            r.source_words.push_back(e.words_in_source_file);
+            r.source_hits.push_back(e.hits_this_file);
+        }
+        const TUnusedFileList& without = holder.TextFilesWithoutSearchWord();
+        for (std::int32_t i = 0; i < without.Count(); ++i) {
+            r.without.push_back(without.GetEntry(i).filename);
+            r.without_words.push_back(without.GetEntry(i).old.wordcount);
+        }
+        for (std::int32_t i = 0; i < holder.NotFoundFilesForNotes().Count(); ++i)
+            r.notes_names.push_back(holder.NotFoundFilesForNotes().Strings(i));
+        r.found = holder.SWsFoundCounter();
+        for (std::int32_t i = 0; i < items.Count(); ++i)
+            r.sw_hits.push_back(items.GetHitsFound(i));
+        r.format = list.TextFormat();
+        r.limit_reached = list.sw_limit_reached;
+        r.run_words = holder.run_words;
+        // The notes carry the run's timings, which differ from run to run:
+        // the file is saved without them.
+        holder.MainNotes().Clear();
+        const std::u16string tdr = u"run" + Utf8ToUtf16(std::to_string(threads)) + u".tdr";
+        EXPECT_TRUE(holder.SaveToFile(Path(tdr), 600, 800, 96));
+        r.tdr = Read(tdr);
+        return r;
+    }
+
+    std::vector<UnicodeString> files;
+    // The place of the first UTF-16 text in the last run.
+    std::int32_t first_utf16 = -1;
+    std::unique_ptr<TTindralTextTagHandler> tags;
+
+private:
+    tool_type saved_tool_ = tt_tindral;
+};
+
+TEST_F(ZudedevanceThreadsTest, ThreadsGiveTheRowsCountsAndFileOfOneThread) {
+    if (std::thread::hardware_concurrency() < 2)
+        GTEST_SKIP() << "one core: every run is on one thread";
+    const TRunCase cases[] = {
+        {"every hit", {u"café"}, 1000, -1, false},
+        {"two words, near hits of the second dropped", {u"café", u"tea"}, 1000, 3, false},
+        {"a word's limit reached half-way", {u"café"}, 12, -1, false},
+        {"the list-wide limit of two words", {u"tea", u"cafe"}, 10, -1, false},
+        {"sampling with a fixed seed", {u"café", u"tea"}, 1000, -1, true},
+    };
+    for (const TRunCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::int32_t used = 0, taken = 0;
+        const TRunResult one = Run(c, 1, used, taken);
+        EXPECT_EQ(used, 1);
+        EXPECT_EQ(taken, 0);
+        const TRunResult many = Run(c, kThreads, used, taken);
+        EXPECT_GT(used, 1);
+        // Without limits every text up to the first UTF-16 one is taken as
+        // its thread searched it; those searched ahead of it started 8-bit
+        // and are searched again. A limit takes fewer.
+        ASSERT_GT(first_utf16, 0);
+        if (c.wanted_per_word == 1000)
+            EXPECT_GE(taken, first_utf16 + 1);
+        else
+            EXPECT_GT(taken, 0);
+        EXPECT_LT(taken, static_cast<std::int32_t>(files.size()));
+
+        ASSERT_FALSE(one.rows.empty());
+        EXPECT_EQ(one.limit_reached, c.wanted_per_word != 1000);
+        EXPECT_EQ(many.rows.size(), one.rows.size());
+        for (std::size_t r = 0; r < std::min(one.rows.size(), many.rows.size()); ++r)
+            EXPECT_TRUE(many.rows[r] == one.rows[r]) << "row " << r;
+        EXPECT_EQ(many.categories, one.categories);
+        EXPECT_EQ(many.sources, one.sources);
+        EXPECT_EQ(many.source_words, one.source_words);
+        EXPECT_EQ(many.source_hits, one.source_hits);
+        EXPECT_EQ(many.without, one.without);
+        EXPECT_EQ(many.without_words, one.without_words);
+        EXPECT_EQ(many.notes_names, one.notes_names);
+        EXPECT_EQ(many.found, one.found);
+        EXPECT_EQ(many.sw_hits, one.sw_hits);
+        EXPECT_EQ(many.format, one.format);
+        EXPECT_EQ(many.limit_reached, one.limit_reached);
+        EXPECT_EQ(many.run_words, one.run_words);
+        EXPECT_EQ(many.tdr.size(), one.tdr.size());
+        EXPECT_TRUE(many.tdr == one.tdr);
+    }
+}
+
+TEST_F(ZudedevanceThreadsTest, ARunThatMustSeeItsTextsInTurnStaysOnOneThread) {
+    SetUseUserFilter(true, tt_tindral);
+    std::int32_t used = 0, taken = 0;
+    const TRunResult r = Run({"plug-in", {u"café"}, 1000, -1, false}, kThreads, used, taken);
+    SetUseUserFilter(false, tt_tindral);
+    EXPECT_EQ(used, 1);
+    EXPECT_EQ(taken, 0);
+    EXPECT_FALSE(r.rows.empty());
+}
+
+// A saved file many times the reading buffer reads back row for row; the
+// rows end at every place of a buffer's bytes.
+TEST_F(ZudedevanceThreadsTest, ALargeSavedFileReadsBackRowForRow) {
+    std::string bytes;
+    for (int i = 0; i < 600; ++i)
+        bytes += "Sentence " + std::to_string(i) + std::string(i % 37, 'x') + " holds a caf\xC3\xA9 here. ";
+    Write(u"large.txt", bytes);
+    TConcSettingsRec32 conc = test_support::EveryHitConcSettings();
+    conc.characters_to_save_on_disk = 500;
+    SetConcSaveRec(conc);
+    TKNFileDetails chosen(false, tt_tindral);
+    ASSERT_TRUE(chosen.ToolAddAFile(Path(u"large.txt")));
+    T_WholeTindralHolder holder(lt_zudedevance_list, nullptr, tags.get(), false, false);
+    TSearchWordItems items(TIgnore_tag{}, kEnglish, false);
+    items.AddedSearchWords(u"café");
+    bool converted = false;
+    ASSERT_TRUE(holder.MakeZudedevance(chosen, items, false, false, simple_list, lt_zudedevance_list,
+                                       converted, 0, nullptr, nullptr, nullptr));
+    ASSERT_EQ(holder.ZudedevanceList().Count(), 600);
+    ASSERT_TRUE(holder.SaveToFile(Path(u"large.tdr"), 600, 800, 96));
+    ASSERT_GT(Read(u"large.tdr").size(), 4u * 65536u);
+
+    T_WholeTindralHolder reader(lt_zudedevance_list, nullptr, tags.get(), false, false);
+    ASSERT_NE(reader.ReadWholeFromFile(Path(u"large.tdr"), tt_tindral).b1, 0);
+    TZudedevanceList& a = holder.ZudedevanceList();
+    TZudedevanceList& b = reader.ZudedevanceList();
+    ASSERT_EQ(b.Count(), a.Count());
+    for (std::int32_t r = 0; r < a.Count(); ++r) {
+        TMemoryStream x, y;
+        ASSERT_TRUE(a.Entry(r)->SaveToStream(x));
+        ASSERT_TRUE(b.Entry(r)->SaveToStream(y));
+        ASSERT_EQ(x.Size(), y.Size()) << "row " << r;
+        EXPECT_EQ(std::memcmp(x.Memory(), y.Memory(), static_cast<std::size_t>(x.Size())), 0) << "row " << r;
+    }
+    EXPECT_EQ(reader.ZudedevanceList().Entry(599)->LineAsString(), a.Entry(599)->LineAsString());
+}
+
+} // namespace
+} // namespace kn

@@ -1,0 +1,483 @@
+// A zudedevance searched on several threads. Each worker thread reads,
+// decodes and searches whole texts with state of its own: a holder made for
+// the run (its own zudedevance list, file-change record and text settings),
+// its own tag handler, copies of the item lists and its own search engine.
+// The reader's chunk memory, the one-text statistics, the lowest jump and
+// the random generator are per thread; the display, the message loop and
+// the yield hook are left to this (the interface) thread.
+//
+// The interface thread takes the texts in their order, as a run on one
+// thread would, and each text's lines move into the run's list with their
+// text number and category. A text searched ahead cannot know what the texts
+// before it left behind, so it starts from the run state at the moment it
+// was taken and its own empty list: its outcome is taken only when that
+// state still holds and the list's limits could not have cut it; otherwise
+// the text is searched again here. The lines, their order and every count
+// are therefore those of a run on one thread.
+#include "core/input/html_utils.h"
+#include "core/input/shared_chosen_files.h"
+#include "core/shell/kvane_minimal_progress.h"
+#include "core/zudedevance/whole_tindral_holder.h"
+#include "genpack1/Kdef_timing.h"
+#include "genpack1/Useful_classes_base.h"
+#include "genpack1/ZivUdaVu.h"
+#include "genpack1/logging_utilities.h"
+#include "genpack1/my_ruZadav.h"
+#include "platform/rtl/sysutils.h"
+#include "sharedbuf/sharedbuf_accessors.h"
+#include "sharedbuf/sharedbuf_tables.h"
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <thread>
+
+namespace kn {
+
+// What a text searched elsewhere depends on beside its own bytes; a text
+// changes it only by the Unicode format it brings and the tag treatment its
+// markup asks for.
+struct T_WholeTindralHolder::TRunState {
+    TKNFileFormat list_format = fc_Unknown;
+    bool must_use_unicode = false;
+    bool converted_to_unicode = false;
+    decltype(TTindralTagHandlingRec::treatment) treatment{};
+
+    bool operator==(const TRunState&) const = default;
+    // Whether a text searched from this state comes out as from the other.
+    // A list of unknown format takes an 8-bit text's format as an 8-bit
+    // list keeps it, and the reader tells the format of every chunk before
+    // the chunk is searched, so those two starts give the same lines.
+    bool SearchesAs(const TRunState& other) const {
+        TRunState a = *this, b = other;
+        for (TRunState* s : {&a, &b})
+            if (s->list_format == fc_Unknown)
+                s->list_format = fc_ANSI;
+        return a == b;
+    }
+};
+
+// One text searched on a worker thread.
+struct T_WholeTindralHolder::TTextOutcome {
+    TTextOutcome() = default;
+    TTextOutcome(const TTextOutcome&) = delete;
+    TTextOutcome& operator=(const TTextOutcome&) = delete;
+    ~TTextOutcome() {
+        for (TTindralEntryRec& rec : lines) {
+            FreeLineTexts(rec, wide);
+            FreeLineLists(rec);
+        }
+    }
+
+    TRunState start;
+    TRunState end;
+    bool raised = false;
+    std::int32_t result = 0;
+    T1ChosenFileAlteredFields changes{};
+    TSearchStatsRec stats{};
+    UnicodeString error_filename;
+    std::vector<UnicodeString> duds;
+    // The lines in the order they were added, owning their texts and lists
+    // until they are taken.
+    std::vector<TTindralEntryRec> lines;
+    bool wide = false;
+    bool has_tag_file_data = false;
+    bool sw_limit_reached = false;
+    std::vector<std::int32_t> found;
+    std::int32_t most_rows_at_limit_check = -1;
+    // The hits each item list's words found in the text, as the reader
+    // leaves them in the lists after a text.
+    std::array<std::vector<std::int32_t>, 4> item_hits;
+};
+
+// A worker's own copies. All are made and freed on the interface thread.
+struct T_WholeTindralHolder::TSearchWorker {
+    std::unique_ptr<TTindralTextTagHandler> tags;
+    std::unique_ptr<T_WholeTindralHolder> holder;
+    std::unique_ptr<TSearchWordItems> search;
+    std::unique_ptr<TContextWordItems> context;
+    std::unique_ptr<TExclusionWordItems> exclusion;
+    std::unique_ptr<TTagContextWordItems> tag_context;
+    std::unique_ptr<TSearchAndDoEngine> engine;
+    // The texts of the current text that could not be read.
+    std::vector<UnicodeString> duds;
+    void Dud(const UnicodeString& name) { duds.push_back(name); }
+};
+
+namespace {
+
+// Texts a worker may search ahead of the text being taken, per worker: the
+// lines waiting stay few.
+constexpr std::int32_t kTextsAheadPerWorker = 4;
+// How long the interface thread waits for a text before the message loop
+// gets a turn.
+constexpr auto kWaitBetweenYields = std::chrono::milliseconds(20);
+
+template <class Items> void CopyItemSettings(const Items&, Items&) {}
+
+void CopyItemSettings(const TContextWordItems& from, TContextWordItems& to) {
+    to.sought_context_word_pos = from.sought_context_word_pos;
+    to.require_one_context_word_position = from.require_one_context_word_position;
+    to.require_all_context_words = from.require_all_context_words;
+}
+
+void CopyItemSettings(const TSearchWordItems& from, TSearchWordItems& to) {
+    to.ColunaPraProcura = from.ColunaPraProcura;
+    to.HasAnyContextWords = from.HasAnyContextWords;
+}
+
+template <class Items> std::unique_ptr<Items> CopiedItems(const Items* from) {
+    if (from == nullptr)
+        return nullptr;
+    auto copy = std::make_unique<Items>(from->ignore_tags, from->TheLCID(), from->SplittingAtSlashes());
+    copy->AddSWs(*from);
+    copy->process_one_specific_SW_number = from->process_one_specific_SW_number;
+    copy->SetCurrentSearch(from->CurrentSearch());
+    copy->SetFormatPreChecked(from->FormatPreChecked());
+    CopyItemSettings(*from, *copy);
+    return copy;
+}
+
+std::vector<std::int32_t> ItemHits(const TBaseSearchItems* items) {
+    std::vector<std::int32_t> hits;
+    if (items != nullptr)
+        for (std::int32_t i = 0; i < items->Count(); ++i)
+            hits.push_back(items->GetHitsFound(i));
+    return hits;
+}
+
+void PutItemHits(TBaseSearchItems* items, const std::vector<std::int32_t>& hits) {
+    if (items == nullptr)
+        return;
+    for (std::int32_t i = 0; i < items->Count() && static_cast<std::size_t>(i) < hits.size(); ++i)
+        if (TSearch_word_format_rec* rec = items->GetPtr(i))
+            rec->hits_found = hits[static_cast<std::size_t>(i)];
+}
+
+// Whether the handler does no more to a text than one made afresh with its
+// text markers and ignored tags: only such a handler can be copied.
+bool PlainTagHandler(TTextTagHandler* tags) {
+    if (tags == nullptr)
+        return true;
+    return tags->Count() == 0 && tags->ArrayOfTagfileTags.empty() &&
+           tags->ArrayOfTagFileExcludeTags.empty() && tags->ArrayOfTranslationTagfileTags.empty() &&
+           tags->ExcludeTagList().Count() == 0 && !tags->HandlingOnlyPartsOfText;
+}
+
+// Clears the yield hook while workers run and puts it back, whatever ends
+// the run.
+class TYieldHookAside {
+public:
+    TYieldHookAside() : fSaved(Global_YieldProcessProc) { Global_YieldProcessProc = nullptr; }
+    ~TYieldHookAside() { Global_YieldProcessProc = fSaved; }
+    TYieldHookAside(const TYieldHookAside&) = delete;
+    TYieldHookAside& operator=(const TYieldHookAside&) = delete;
+    void Yield() const {
+        if (fSaved)
+            fSaved();
+    }
+
+private:
+    TYieldProcessProc fSaved;
+};
+
+} // namespace
+
+T_WholeTindralHolder::TRunState T_WholeTindralHolder::CurrentRunState() const {
+    TRunState state;
+    state.list_format = fZudedevanceList->TextFormat();
+    state.must_use_unicode = Must_Use_Unicode;
+    state.converted_to_unicode = fConvertedToUnicode;
+    state.treatment = ftextsettings.Tindral_tag_Handling.treatment;
+    return state;
+}
+
+std::int32_t T_WholeTindralHolder::ThreadsForRun(TKNFileDetails& DataToProcess, const TTextRunItems& items,
+                                                 bool jumping_to_SW_place, TBatchMode ABatchMode,
+                                                 TKorvaneList type_of_list) const {
+    const std::int32_t texts = DataToProcess.FileCount();
+    const auto cores = static_cast<std::int32_t>(std::max(1u, std::thread::hardware_concurrency()));
+    std::int32_t threads = fSearchThreads == 0 ? cores : std::min(fSearchThreads, cores);
+    threads = std::min(threads, texts);
+    if (threads < 2)
+        return 1;
+    // What must see the texts in turn: one result per text, jumps to places,
+    // a plug-in that may keep state of its own, a log read line by line,
+    // texts converted (and asked about) as they are read, tag-file tags and
+    // selections within texts, which live in the one tag handler.
+    if (type_of_list != lt_zudedevance_list || ABatchMode != simple_list || jumping_to_SW_place ||
+        global_keeping_log || GetUseUserFilter(tt_tindral) || (GetConvertTextFileOptions() & 1) != 0 ||
+        !PlainTagHandler(TextTagHandler) || items.search == nullptr || items.search->HasAnyContextWords)
+        return 1;
+    return threads;
+}
+
+bool T_WholeTindralHolder::TookOutcome(TTextOutcome& outcome, const TTextRunItems& items,
+                                       const TTindralShowIndividualProgress& progress) {
+    if (outcome.raised || outcome.sw_limit_reached || !outcome.start.SearchesAs(CurrentRunState()))
+        return false;
+    // The list's limits: the text's own list started empty, so the rows it
+    // held at each limit test are this list's rows less those it had.
+    const std::int32_t wanted = fSettings.entries_wanted_per_sw;
+    if (outcome.most_rows_at_limit_check >= 0 &&
+        fZudedevanceList->Count() + outcome.most_rows_at_limit_check >=
+            Round(static_cast<double>(fZudedevanceList->fsearch_words_to_seek) * wanted))
+        return false;
+    std::vector<std::int32_t>& counter = fZudedevanceList->sws_found_counter;
+    if (wanted > 0)
+        for (std::int32_t p = 0; p < items.search->Count(); ++p) {
+            const auto at = static_cast<std::size_t>(p);
+            const std::int32_t before = at < counter.size() ? counter[at] : 0;
+            const std::int32_t own = at < outcome.found.size() ? outcome.found[at] : 0;
+            // At the limit, a search word is no longer searched for: the
+            // text would have been read otherwise.
+            if (before + own >= wanted)
+                return false;
+        }
+
+    for (const UnicodeString& name : outcome.duds)
+        OnDudFile(name);
+    TKorvaneholder::filechanges = outcome.changes;
+    error_filename = outcome.error_filename;
+    Global_OneFilesStats = outcome.stats;
+    // The text's format comes to the list as the reader would have brought it.
+    if (outcome.end.list_format != fZudedevanceList->TextFormat()) {
+        if (fZudedevanceList->TextFormat() == fc_Unknown)
+            fZudedevanceList->SetUnicode(outcome.end.list_format == fc_UTF16);
+        else if (outcome.end.list_format == fc_UTF16)
+            fZudedevanceList->ConvertEntriesToUnicode();
+    }
+    Must_Use_Unicode = outcome.end.must_use_unicode;
+    ftextsettings.Tindral_tag_Handling.treatment = outcome.end.treatment;
+    if (counter.size() < outcome.found.size())
+        counter.resize(outcome.found.size(), 0);
+    for (std::size_t p = 0; p < outcome.found.size(); ++p)
+        counter[p] += outcome.found[p];
+    if (outcome.has_tag_file_data)
+        fZudedevanceList->fHasTagFileData = true;
+
+    const std::int32_t filenum = fTextFilesWithSearchWord->Count() + 1;
+    const bool categorised = items.search->Count() >= 2;
+    const std::uint32_t code_page = TextSettings_Language().win_codepage;
+    for (TTindralEntryRec& rec : outcome.lines) {
+        rec.filenum_1_based_original = filenum;
+        auto* entry = new TZudedevanceEntry(fZudedevanceList.get(), rec);
+        rec = TTindralEntryRec{};
+        const std::int32_t row = fZudedevanceList->Add(entry);
+        if (categorised)
+            if (const TSearch_word_format_rec* word = items.search->GetPtr(entry->fData.sw_number))
+                entry->SetAWordAsString(row, 2, word->typed_in_text);
+        if (TindralProgressSnippetWanted.load(std::memory_order_relaxed))
+            TakeTindralProgressSnippet(*fZudedevanceList, entry->fData, code_page, progress);
+    }
+    outcome.lines.clear();
+    PutItemHits(items.search, outcome.item_hits[0]);
+    PutItemHits(items.context, outcome.item_hits[1]);
+    PutItemHits(items.exclusion, outcome.item_hits[2]);
+    PutItemHits(items.tag_context, outcome.item_hits[3]);
+    return true;
+}
+
+bool T_WholeTindralHolder::SearchedTextsOnThreads(TKNFileDetails& DataToProcess, const TTextRunItems& items,
+                                                  TKorvaneList type_of_list, TSearchAndDoEngine& engine,
+                                                  const TTindralShowIndividualProgress& progress,
+                                                  bool precomposed, std::int32_t threads,
+                                                  std::int32_t& unreadable) {
+    const std::int32_t texts = DataToProcess.FileCount();
+    std::vector<TChosenFileDetailsFullRec> details(static_cast<std::size_t>(texts));
+    for (std::int32_t i = 0; i < texts; ++i) {
+        TChosenFileDetailsFullRec& d = details[static_cast<std::size_t>(i)];
+        d = DataToProcess.GetFullFileDetails(i);
+        d.Path = DataToProcess.FullFilename(i);
+        // A text read from a jump place goes in turn.
+        if (const auto* jumps = static_cast<const T1LongintList*>(d.jump_to);
+            jumps != nullptr && jumps->Count() > 0)
+            return SearchedTextsInTurn(DataToProcess, items, type_of_list, 0, engine, progress, precomposed,
+                                       unreadable);
+    }
+    fLastRunThreads = threads;
+    // Loaded here, once: the reader loads the entities at the first HTML text.
+    if (Global_EntityRecList().Count() == 0)
+        Global_EntityRecList().LoadedFromFile(IncludeTrailingPathDelimiter(GetUserReadWriteFolder()) +
+                                              u"html_entities.txt");
+
+    std::vector<std::unique_ptr<TSearchWorker>> workers;
+    const std::uint32_t lcid = TextSettings_Language().lcid;
+    for (std::int32_t k = 0; k < threads; ++k) {
+        auto w = std::make_unique<TSearchWorker>();
+        if (TextTagHandler != nullptr) {
+            w->tags = std::make_unique<TTindralTextTagHandler>(TextTagHandler->ListLCID(),
+                                                               TextTagHandler->ListCodepage());
+            w->tags->ArrayOfTextMarkers = TextTagHandler->ArrayOfTextMarkers;
+            w->tags->SetUnwantedTags(TextTagHandler->UnwantedTags());
+            w->tags->ANSI_Language_Known = TextTagHandler->ANSI_Language_Known;
+        }
+        w->holder = std::make_unique<T_WholeTindralHolder>(MainFile.ListType, nullptr, w->tags.get(),
+                                                           Using_Lemmalist, false);
+        T_WholeTindralHolder& h = *w->holder;
+        h.SetSearchThreads(1);
+        h.SetTextSettings(TextSettings());
+        h.SetTextSettings_Language(TextSettings_Language());
+        h.ReplaceTagsWithDescriptions = ReplaceTagsWithDescriptions;
+        h.fSettings = fSettings;
+        h.fExclusionSpans = fExclusionSpans;
+        w->search = CopiedItems(items.search);
+        w->context = CopiedItems(items.context);
+        w->exclusion = CopiedItems(items.exclusion);
+        w->tag_context = CopiedItems(items.tag_context);
+        h.CopySearchWordItemsToFSWSEtc(*w->search);
+        h.StartProcessUsingTextTagHandler();
+        h.SetOnDudFile(TMessageStringEvent::Of<&TSearchWorker::Dud>(w.get()));
+        w->engine = std::make_unique<TSearchAndDoEngine>(lcid);
+        workers.push_back(std::move(w));
+    }
+
+    // Shared between the threads, under the mutex.
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<std::unique_ptr<TTextOutcome>> outcomes(static_cast<std::size_t>(texts));
+    std::int32_t next_text = 0;
+    std::int32_t texts_taken = 0;
+    bool stopping = false;
+    TRunState state = CurrentRunState();
+    const std::int32_t ahead = kTextsAheadPerWorker * threads;
+
+    auto work = [&](TSearchWorker& w) {
+        KeepProgressQuietOnThisThread();
+        T_WholeTindralHolder& h = *w.holder;
+        for (;;) {
+            std::int32_t i = 0;
+            TRunState start;
+            {
+                std::unique_lock lock(mutex);
+                changed.wait(
+                    lock, [&] { return stopping || next_text >= texts || next_text < texts_taken + ahead; });
+                if (stopping || next_text >= texts)
+                    return;
+                i = next_text++;
+                start = state;
+            }
+            auto outcome = std::make_unique<TTextOutcome>();
+            outcome->start = start;
+            h.TKorvaneholder::filechanges = T1ChosenFileAlteredFields{};
+            TZudedevanceList& list = *h.fZudedevanceList;
+            list.ClearButNotGridHeadings();
+            list.sws_found_counter.assign(list.sws_found_counter.size(), 0);
+            list.sw_limit_reached = false;
+            list.fHasTagFileData = false;
+            list.SetTextFormat(start.list_format);
+            h.Must_Use_Unicode = start.must_use_unicode;
+            h.fConvertedToUnicode = start.converted_to_unicode;
+            h.ftextsettings.Tindral_tag_Handling.treatment = start.treatment;
+            w.duds.clear();
+            TChosenFileDetailsFullRec d = details[static_cast<std::size_t>(i)];
+            try {
+                outcome->result = h.ReadOneText(i, w.tags.get(), *w.search, w.context.get(),
+                                                w.exclusion.get(), w.tag_context.get(), *w.engine, nullptr, d,
+                                                precomposed, -1, true, &outcome->most_rows_at_limit_check);
+                outcome->end = h.CurrentRunState();
+                outcome->changes = h.TKorvaneholder::filechanges;
+                outcome->stats = Global_OneFilesStats;
+                outcome->error_filename = h.error_filename;
+                outcome->duds = w.duds;
+                outcome->wide = list.TextFormat() == fc_UTF16;
+                outcome->has_tag_file_data = list.fHasTagFileData;
+                outcome->sw_limit_reached = list.sw_limit_reached;
+                outcome->found = list.sws_found_counter;
+                outcome->item_hits = {ItemHits(w.search.get()), ItemHits(w.context.get()),
+                                      ItemHits(w.exclusion.get()), ItemHits(w.tag_context.get())};
+                outcome->lines.reserve(static_cast<std::size_t>(list.Count()));
+                for (std::int32_t r = 0; r < list.Count(); ++r)
+                    if (TZudedevanceEntry* entry = list.Entry(r)) {
+                        outcome->lines.push_back(entry->fData);
+                        entry->fData = TTindralEntryRec{};
+                    }
+            } catch (...) {
+                // Searched again on the interface thread, which meets the
+                // same fault as a run on one thread would.
+                outcome->raised = true;
+            }
+            list.ClearButNotGridHeadings();
+            {
+                std::lock_guard lock(mutex);
+                outcomes[static_cast<std::size_t>(i)] = std::move(outcome);
+            }
+            changed.notify_all();
+        }
+    };
+
+    TYieldHookAside yield;
+    std::vector<std::thread> running;
+    auto stop_workers = [&] {
+        {
+            std::lock_guard lock(mutex);
+            stopping = true;
+        }
+        changed.notify_all();
+        for (std::thread& t : running)
+            t.join();
+        running.clear();
+    };
+    // Joined before the holder's state goes, whatever ends the run.
+    struct TJoinAtEnd {
+        decltype(stop_workers)& stop;
+        ~TJoinAtEnd() { stop(); }
+    } join_at_end{stop_workers};
+    for (auto& w : workers)
+        running.emplace_back(work, std::ref(*w));
+
+    bool ok = true;
+    for (std::int32_t i = 0; i < texts && ok; ++i) {
+        if (TextsRunOut()) {
+            stop_workers();
+            continue;
+        }
+        TKorvaneholder::filechanges = T1ChosenFileAlteredFields{};
+        TChosenFileDetailsFullRec& d = details[static_cast<std::size_t>(i)];
+        if (ShowProgressNOutOfandMessageProc)
+            HandleScriptProgress(i + 1, texts);
+        StartOneText(i, texts, d.Path);
+        std::unique_ptr<TTextOutcome> outcome;
+        {
+            std::unique_lock lock(mutex);
+            while (!outcomes[static_cast<std::size_t>(i)]) {
+                changed.wait_for(lock, kWaitBetweenYields);
+                if (!outcomes[static_cast<std::size_t>(i)]) {
+                    lock.unlock();
+                    yield.Yield();
+                    lock.lock();
+                }
+            }
+            outcome = std::move(outcomes[static_cast<std::size_t>(i)]);
+        }
+        const std::int32_t lines_before = fZudedevanceList->Count();
+        if (TookOutcome(*outcome, items, progress)) {
+            ++fLastRunTextsTaken;
+            ok = TookTextRead(i, texts, type_of_list, d, outcome->result, outcome->stats.number[word_stats],
+                              lines_before);
+        } else {
+            TKorvaneholder::filechanges = T1ChosenFileAlteredFields{};
+            const std::int32_t result =
+                ReadOneText(i, TextTagHandler, *items.search, items.context, items.exclusion,
+                            items.tag_context, engine, progress, d, precomposed, -1, false, nullptr);
+            ok = TookTextRead(i, texts, type_of_list, d, result, Global_OneFilesStats.number[word_stats],
+                              lines_before);
+        }
+        {
+            std::lock_guard lock(mutex);
+            texts_taken = i + 1;
+            state = CurrentRunState();
+        }
+        changed.notify_all();
+        if (ok)
+            DataToProcess.AdjustDetailsOf(i, TKorvaneholder::filechanges);
+        else
+            ++unreadable;
+    }
+    stop_workers();
+    return ok;
+}
+
+} // namespace kn
