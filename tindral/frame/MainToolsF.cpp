@@ -163,6 +163,12 @@ void TMainToolsForm::DoCreateStuff(TObject* Sender) {
         SetMenuItemChecked(kSetCategoriesCommand, false);
     }
     UpdateToolGlobalsFromTextbuf();
+    // Holders bring the menu's check marks up to date after a load without
+    // knowing the window.
+    SetRedoMenuItemsCheckStatesHook([] {
+        if (TDataModuleKorvane* dm = ToolDataModule())
+            dm->RedoMenuItemsCheckStates(mm_textbuf_is_template);
+    });
     SetupFormInputAids(this);
     ChosenTexts = std::make_unique<TKNFileDetails>(GetRestrictTo3LetterExtensions(), current_tool_var,
                                                    TChosenFilesErrorEvent::Function<&ChosenTextsError>());

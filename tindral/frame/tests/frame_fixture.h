@@ -9,14 +9,20 @@
 #include "core/shell/ui/tool_data_module.h"
 #include "genpack1/Useful_classes_base.h"
 #include "genpack1/kdef_mini.h"
+#include "platform/testing/scoped_env.h"
 #include "platform/win/messages.h"
+#include "platform/win/programs.h"
 #include "platform/win/tests/cross_process.h"
 #include "sharedbuf/sharedbuf.h"
 #include "sharedbuf/sharedbufShareUnit1.h"
+#include "sharedbuf/sharedbuf_accessors.h"
 #include "tindral/frame/multi_tool_base.h"
 
 #include <QCoreApplication>
+#include <filesystem>
 #include <memory>
+#include <optional>
+#include <regex>
 #include <vector>
 
 namespace kn::test_support {
@@ -86,7 +92,37 @@ protected:
         told_.clear();
     }
 
+    // Help goes to the online page, opened by the partner standing in for
+    // xdg-open, which records the addresses.
+    void RecordHelp() {
+        const std::string bin = TempFolder() + "/frame_help_bin";
+        std::filesystem::create_directories(bin);
+        std::filesystem::create_symlink(Utf16ToUtf8(ProgramFolder()) + "frame_fake_opener",
+                                        bin + "/xdg-open");
+        help_file_ = TempFolder() + "/frame_help_opened.txt";
+        path_.emplace("PATH", bin.c_str());
+        opened_.emplace("KN_FRAME_OPENED", help_file_.c_str());
+        SetKNHelpAccessMode(ha_browse_URL);
+    }
+    // The help contexts shown, once `count` have been.
+    std::vector<int> HelpShown(std::size_t count) {
+        std::vector<int> contexts;
+        WaitUntil([&] {
+            contexts.clear();
+            const std::string text = ReadWholeFile(help_file_);
+            static const std::regex context("contextid=([0-9]+)");
+            for (auto it = std::sregex_iterator(text.begin(), text.end(), context);
+                 it != std::sregex_iterator(); ++it)
+                contexts.push_back(std::stoi((*it)[1]));
+            return contexts.size() >= count;
+        });
+        return contexts;
+    }
+
     std::unique_ptr<TDataModuleKorvane> data_module_;
+    std::string help_file_;
+    std::optional<ScopedEnv> path_;
+    std::optional<ScopedEnv> opened_;
     HWND controller_ = 0;
     std::vector<TMessage> told_;
     int terminations_ = 0;
