@@ -2,6 +2,7 @@
 
 #include "components/styledlist/baseTMSStyleable_F.h"
 #include "core/input/shared_chosen_files.h"
+#include "core/shell/ZOROVOD8.h"
 #include "core/shell/exception_handling_unit.h"
 #include "core/shell/korvaneholder.h"
 #include "core/shell/kvane_minimal.h"
@@ -193,6 +194,13 @@ void SendMainFormBack() {
 }
 
 } // namespace
+
+void StartToolFrameUnits() {
+    StartZOROVOD8();
+    StartKvaneMinimal();
+    StartKvaneMinimalProgress();
+    StartExceptionHandlingUnit();
+}
 
 TDataModuleKorvane* ToolDataModule() {
     return g_data_module;

@@ -27,6 +27,12 @@ class TLabel;
 class TMainMenu;
 class TStringList;
 
+// Starts the core units a tool program needs, in their order: the shared
+// record, the tool shell, its progress display and the crash handlers. A
+// static library drops start-up code that nobody calls, so each tool
+// program calls this first.
+void StartToolFrameUnits();
+
 // --- Unit state
 
 // Set when a window closes or the Close command runs; cleared when a window
