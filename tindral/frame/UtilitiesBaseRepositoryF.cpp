@@ -62,6 +62,10 @@ TUtilitiesBaseRepositoryForm::TUtilitiesBaseRepositoryForm(TComponent* owner)
     }
     AdvOfficeStatusBar1->SetOnPanelClick(
         TPanelClickEvent(this, &TUtilitiesBaseRepositoryForm::AdvOfficeStatusBar1PanelClick));
+    AdvOfficeStatusBar1->SetOnPanelDblClick(
+        TPanelClickEvent(this, &TUtilitiesBaseRepositoryForm::AdvOfficeStatusBar1PanelDblClick));
+    AdvOfficeStatusBar1->SetOnPanelRightClick(
+        TPanelClickEvent(this, &TUtilitiesBaseRepositoryForm::AdvOfficeStatusBar1PanelRightClick));
     PopupMenuContextHelp = new TPopupMenu(this);
     PopupMenuContextHelp->SetName(u"PopupMenuContextHelp");
     Whatsthis1 = new TMenuItem(PopupMenuContextHelp);

@@ -106,8 +106,9 @@ TEST_F(UtilitiesBaseTest, ProgressPanelsChangeOnlyWhenTheValueDiffers) {
 TEST_F(UtilitiesBaseTest, PanelEventsReachTheDescendantsOperations) {
     TBareToolForm form(nullptr);
     form.AdvOfficeStatusBar1PanelClick(&form, 9);
-    form.AdvOfficeStatusBar1PanelDblClick(&form, 4);
-    form.AdvOfficeStatusBar1PanelRightClick(&form, 10);
+    // The bar's own events lead to the same operations.
+    form.AdvOfficeStatusBar1->OnPanelDblClick()(form.AdvOfficeStatusBar1, 4);
+    form.AdvOfficeStatusBar1->OnPanelRightClick()(form.AdvOfficeStatusBar1, 10);
     // After the window is shown a click goes straight to the operation.
     form.ConnectStatusBarClick();
     form.AdvOfficeStatusBar1->OnPanelClick()(&form, 2);
