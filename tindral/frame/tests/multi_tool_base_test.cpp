@@ -197,6 +197,25 @@ TEST_F(ToolRoutinesTest, RowInformationFillsItsPanels) {
     EXPECT_EQ(bar.Bar().Panel(tusp_message).Text, u"x");
 }
 
+TEST_F(ToolRoutinesTest, LemmaButtonsShowForLemmatisableListsOnly) {
+    auto* lemma = new TAdvGlowButton(form_.get());
+    auto* other = new TAdvGlowButton(form_.get());
+    auto* plain = new TPanel(form_.get()); // a lemma button that is no glow button
+    plain->SetVisible(false);
+    const std::vector<TToolbarButton> buttons{{19, lemma}, {3, other}, {19, plain}};
+    other->SetVisible(false);
+    ShowLemmaButtons(buttons, lt_notes);
+    EXPECT_FALSE(lemma->Visible());
+    ShowLemmaButtons(buttons, lt_word_list);
+    EXPECT_TRUE(lemma->Visible());
+    EXPECT_FALSE(other->Visible());
+    EXPECT_FALSE(plain->Visible());
+    ShowLemmaButtons(buttons, lt_collocate_list);
+    EXPECT_TRUE(lemma->Visible());
+    ShowLemmaButtons(buttons, lt_filename_list);
+    EXPECT_FALSE(lemma->Visible());
+}
+
 // Milliseconds that pass one at a time as the waits read them.
 std::int64_t g_test_time = 0;
 std::int64_t TestClock() {
