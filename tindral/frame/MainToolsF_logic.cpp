@@ -1,7 +1,6 @@
 #include "tindral/frame/MainToolsF_logic.h"
 
 #include <algorithm>
-#include <array>
 
 namespace kn {
 
