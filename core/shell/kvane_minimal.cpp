@@ -31,6 +31,7 @@ int64_t MonotonicMilliseconds() {
 }
 
 TWaitClock g_start_clock = &MonotonicMilliseconds;
+TToolProgramStarter g_starter;
 
 int32_t AsLParam(HWND window) {
     return static_cast<int32_t>(window);
@@ -125,7 +126,8 @@ bool StartToolProgram(tool_type tool, const UnicodeString& parameters, bool add_
     // The table's name says which program; the file on disk keeps its case.
     const UnicodeString name = GetFullToolFilename(tool);
     const UnicodeString program = SuiteFilePath(name);
-    if (!EndsWithExe(name) || !FileExists(program))
+    const bool exists = g_starter.exists ? g_starter.exists(program) : FileExists(program);
+    if (!EndsWithExe(name) || !exists)
         return false;
     if (as_administrator)
         return RunAsAdmin(0, name, parameters);
@@ -140,7 +142,9 @@ bool StartToolProgram(tool_type tool, const UnicodeString& parameters, bool add_
     const HWND window_before = GetActiveMainToolWindow(tool);
     // An argument vector, never a shell: the parameters are split as the
     // started program would split its command line.
-    const int started = StartProgram(name, SplitWindowsCommandLine(arguments));
+    const std::vector<UnicodeString> argument_vector = SplitWindowsCommandLine(arguments);
+    const int started =
+        g_starter.start ? g_starter.start(name, argument_vector) : StartProgram(name, argument_vector);
     StartedToolRegistered = false;
     if (started <= 32) {
         MessageBox(u"Can't start \r" + program, u"Fatal Error", MB_ICONWARNING);
@@ -158,6 +162,10 @@ bool StartToolProgram(tool_type tool, const UnicodeString& parameters, bool add_
 
 void SetStartWaitClock(TWaitClock clock) {
     g_start_clock = clock ? clock : &MonotonicMilliseconds;
+}
+
+void SetToolProgramStarter(TToolProgramStarter starter) {
+    g_starter = std::move(starter);
 }
 
 TCaseSensitivity GetLemmaMatchStopCaseSensitivity(TLemmaMatchStopOptions kind, tool_type tool) {

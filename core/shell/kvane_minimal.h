@@ -13,6 +13,8 @@
 #include "platform/rtl/ustring.h"
 
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 namespace kn {
 
@@ -67,6 +69,15 @@ bool StartToolProgram(tool_type tool, const UnicodeString& parameters, bool add_
                       bool as_administrator);
 // The clock of that wait; nullptr restores the system's monotonic clock.
 void SetStartWaitClock(TWaitClock clock);
+// How StartToolProgram finds and starts a program of the suite: whether the
+// program file (its full path) exists, and the start of the table's name
+// with its arguments, answering as StartProgram does. Tests replace them, so
+// that no real program is started; empty members restore the real ones.
+struct TToolProgramStarter {
+    std::function<bool(const UnicodeString& program)> exists;
+    std::function<int(const UnicodeString& name, const std::vector<UnicodeString>& arguments)> start;
+};
+void SetToolProgramStarter(TToolProgramStarter starter);
 
 // The case sensitivity of a tool's lemma, match or stop list; cs_anyhow for
 // any other kind.

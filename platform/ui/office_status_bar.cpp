@@ -24,4 +24,14 @@ std::int32_t TAdvOfficeStatusBar::DimensionScaledForDPI(std::int32_t n) const {
     return static_cast<std::int32_t>(Round(static_cast<double>(n) * PixelsPerInch / 96.0));
 }
 
+std::uint32_t TAdvOfficeStatusBar::ProgressColour(std::int32_t position) const {
+    if (position < ProgressLevel1Percent)
+        return ProgressLevelColours[0];
+    if (position < ProgressLevel2Percent)
+        return ProgressLevelColours[1];
+    if (position < 100)
+        return ProgressLevelColours[2];
+    return ProgressLevelColours[3];
+}
+
 } // namespace kn

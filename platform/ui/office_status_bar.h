@@ -41,10 +41,19 @@ public:
     // n pixels at 96 per inch scaled for this bar's screen, rounded.
     std::int32_t DimensionScaledForDPI(std::int32_t n) const;
 
+    // The colour (0x00BBGGRR) a progress panel fills with at the position:
+    // the first level colour below the first threshold, the second below the
+    // second threshold, the third below 100 % and the fourth when full.
+    std::uint32_t ProgressColour(std::int32_t position) const;
+
     std::vector<TAdvOfficeStatusPanel> Panels;
     std::int32_t Width;
     std::int32_t PixelsPerInch;
     bool ShowHint = false;
+    // Lime, yellow, orange and red.
+    std::uint32_t ProgressLevelColours[4] = {0x0000FF00, 0x0000FFFF, 0x0000A5FF, 0x000000FF};
+    std::int32_t ProgressLevel1Percent = 70;
+    std::int32_t ProgressLevel2Percent = 90;
 };
 
 } // namespace kn

@@ -148,9 +148,11 @@ TEST_F(StartToolProgramTest, TheControllerAlreadyRegisteredIsNotStartedAgain) {
 
 TEST_F(StartToolProgramTest, AMissingProgramIsRefusedWithoutABox) {
     MessageBoxTestMode boxes;
-    ASSERT_FALSE(FileExists(SuiteFilePath(u"gramscan.exe")));
-    EXPECT_FALSE(StartToolProgram(tt_Chargrams, u"a", false, false));
-    EXPECT_FALSE(StartToolProgram(tt_Chargrams, u"a", false, true));
+    // Tool 4's program is not one of the suite's deliverables (tool 3's
+    // stands in the folder as the tool frame's test partner).
+    ASSERT_FALSE(FileExists(SuiteFilePath(u"concgrid.exe")));
+    EXPECT_FALSE(StartToolProgram(tt_KNconcgram, u"a", false, false));
+    EXPECT_FALSE(StartToolProgram(tt_KNconcgram, u"a", false, true));
     EXPECT_TRUE(boxes.Transcript().empty());
 }
 

@@ -143,9 +143,13 @@ public:
     TStringList& FileList() { return file_list_; }
     const UnicodeString& InitialDir() const { return initial_dir_; }
     void SetInitialDir(std::u16string_view folder) { initial_dir_ = folder; }
+    // The open-and-save dialog option of the shared settings its dialogs use.
+    uint8_t DialogOption() const { return dialog_option_; }
+    void SetDialogOption(uint8_t option) { dialog_option_ = option; }
 
 private:
     bool multi_select_ = false;
+    uint8_t dialog_option_ = 0;
     TStringList file_list_;
     UnicodeString initial_dir_;
 };

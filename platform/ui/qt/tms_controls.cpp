@@ -212,16 +212,32 @@ bool TAdvOfficeStatusBarControl::event(QEvent* event) {
 }
 
 void TAdvOfficeStatusBarControl::mousePressEvent(QMouseEvent* event) {
-    pressed_panel_ = event->button() == Qt::LeftButton ? PanelAt(event->position().toPoint().x()) : -1;
+    const bool counts = event->button() == Qt::LeftButton || event->button() == Qt::RightButton;
+    pressed_panel_ = counts ? PanelAt(event->position().toPoint().x()) : -1;
+    pressed_button_ = counts ? event->button() : Qt::NoButton;
 }
 
 void TAdvOfficeStatusBarControl::mouseReleaseEvent(QMouseEvent* event) {
     const int pressed = pressed_panel_;
     pressed_panel_ = -1;
-    if (event->button() != Qt::LeftButton || pressed < 0)
+    if (event->button() != pressed_button_ || pressed < 0)
         return;
-    if (PanelAt(event->position().toPoint().x()) == pressed)
+    if (PanelAt(event->position().toPoint().x()) != pressed)
+        return;
+    if (pressed_button_ == Qt::LeftButton)
         on_panel_click_(this, pressed);
+    else
+        on_panel_right_click_(this, pressed);
+}
+
+void TAdvOfficeStatusBarControl::mouseDoubleClickEvent(QMouseEvent* event) {
+    // The release that follows is no click of its own.
+    pressed_panel_ = -1;
+    if (event->button() != Qt::LeftButton)
+        return;
+    const int panel = PanelAt(event->position().toPoint().x());
+    if (panel >= 0)
+        on_panel_dbl_click_(this, panel);
 }
 
 void TAdvOfficeStatusBarControl::paintEvent(QPaintEvent*) {
@@ -239,8 +255,9 @@ void TAdvOfficeStatusBarControl::PaintPanel(QPainter& painter, const TAdvOfficeS
     }
     if (panel.Style == psProgress) {
         const int position = std::clamp(panel.ProgressPosition, 0, 100);
+        const std::uint32_t colour = bar_.ProgressColour(position);
         painter.fillRect(QRect(rect.left(), rect.top(), rect.width() * position / 100, rect.height()),
-                         palette().color(QPalette::Highlight));
+                         QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF));
     }
     int text_left = rect.left() + 2;
     if (images_ != nullptr && panel.ImageIndex >= 0 && panel.ImageIndex < images_->Count()) {

@@ -189,14 +189,18 @@ using TPanelClickEvent = TMethodEvent<TObject*, int32_t>;
 
 // The office status bar control: the panels of the widget-free bar, from
 // the left, each as wide as its Width (already scaled for the screen),
-// drawn with pictures from its image list. While the bar's ShowHint is on,
-// pointing at a panel with a hint shows it; a click on a panel (pressed and
-// released on it with the left button) goes to OnPanelClick. The bar's
-// PixelsPerInch starts as the screen's.
+// drawn with pictures from its image list and progress in the bar's level
+// colours. While the bar's ShowHint is on, pointing at a panel with a hint
+// shows it; a click on a panel (pressed and released on it with the left
+// button) goes to OnPanelClick, a double click with the left button to
+// OnPanelDblClick and a click with the right button to OnPanelRightClick.
+// The bar's PixelsPerInch starts as the screen's.
 class TAdvOfficeStatusBarControl : public TCustomControl {
     Q_OBJECT
     Q_PROPERTY(kn::TImageList* Images READ Images WRITE SetImages)
     Q_PROPERTY(kn::TPanelClickEvent OnPanelClick READ OnPanelClick WRITE SetOnPanelClick)
+    Q_PROPERTY(kn::TPanelClickEvent OnPanelDblClick READ OnPanelDblClick WRITE SetOnPanelDblClick)
+    Q_PROPERTY(kn::TPanelClickEvent OnPanelRightClick READ OnPanelRightClick WRITE SetOnPanelRightClick)
 public:
     explicit TAdvOfficeStatusBarControl(TComponent* owner);
     // The bar. Its Width becomes the control's whenever the control's width
@@ -209,12 +213,17 @@ public:
     void SetImages(TImageList* images);
     TPanelClickEvent OnPanelClick() const { return on_panel_click_; }
     void SetOnPanelClick(const TPanelClickEvent& event) { on_panel_click_ = event; }
+    TPanelClickEvent OnPanelDblClick() const { return on_panel_dbl_click_; }
+    void SetOnPanelDblClick(const TPanelClickEvent& event) { on_panel_dbl_click_ = event; }
+    TPanelClickEvent OnPanelRightClick() const { return on_panel_right_click_; }
+    void SetOnPanelRightClick(const TPanelClickEvent& event) { on_panel_right_click_ = event; }
 
 protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     TAdvOfficeStatusBar& SyncedBar() const;
@@ -227,7 +236,10 @@ private:
     mutable TAdvOfficeStatusBar bar_;
     TImageList* images_ = nullptr;
     TPanelClickEvent on_panel_click_;
+    TPanelClickEvent on_panel_dbl_click_;
+    TPanelClickEvent on_panel_right_click_;
     int pressed_panel_ = -1;
+    Qt::MouseButton pressed_button_ = Qt::NoButton;
     mutable int synced_width_ = -1;
 };
 

@@ -20,6 +20,15 @@ TEST(office_status_bar, DimensionsScaleWithTheScreenRoundedHalfToEven) {
     }
 }
 
+TEST(office_status_bar, ProgressTakesItsLevelColourAtSeventyAndNinetyPercent) {
+    const TAdvOfficeStatusBar bar;
+    const std::pair<std::int32_t, std::uint32_t> cases[] = {{0, 0x00FF00},  {69, 0x00FF00}, {70, 0x00FFFF},
+                                                            {89, 0x00FFFF}, {90, 0x00A5FF}, {99, 0x00A5FF},
+                                                            {100, 0x0000FF}};
+    for (const auto& [position, colour] : cases)
+        EXPECT_EQ(bar.ProgressColour(position), colour) << position;
+}
+
 TEST(office_status_bar, PanelsAreAddedWithDefaultsAndBadIndexesRaise) {
     TAdvOfficeStatusBar bar;
     EXPECT_EQ(bar.PanelCount(), 0);

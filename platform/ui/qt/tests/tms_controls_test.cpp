@@ -91,6 +91,33 @@ TEST(OfficeStatusBar, OnlyTheLeftButtonClicksAndTheEventIsPublished) {
     EXPECT_EQ(clicks.panels, std::vector<int32_t>{1});
 }
 
+TEST(OfficeStatusBar, DoubleAndRightClicksHaveEventsOfTheirOwn) {
+    App();
+    TAdvOfficeStatusBarControl bar(nullptr);
+    bar.SetBounds(0, 0, 500, 24);
+    AddScaledPanels(bar);
+    PanelClicks clicks;
+    PanelClicks double_clicks;
+    PanelClicks right_clicks;
+    bar.SetOnPanelClick(TPanelClickEvent(&clicks, &PanelClicks::Clicked));
+    SetPropValue(&bar, u"OnPanelDblClick",
+                 QVariant::fromValue(TPanelClickEvent(&double_clicks, &PanelClicks::Clicked)));
+    SetPropValue(&bar, u"OnPanelRightClick",
+                 QVariant::fromValue(TPanelClickEvent(&right_clicks, &PanelClicks::Clicked)));
+    // A double click as Qt delivers it: a click, then the second press as a
+    // double click and its release.
+    Click(&bar, 60, 60);
+    SendMouse(&bar, QEvent::MouseButtonDblClick, 60, Qt::LeftButton);
+    SendMouse(&bar, QEvent::MouseButtonRelease, 60, Qt::LeftButton);
+    Click(&bar, 150, 150, Qt::RightButton);
+    Click(&bar, 10, 60, Qt::RightButton); // released on another panel
+    SendMouse(&bar, QEvent::MouseButtonDblClick, 150, Qt::RightButton);
+    EXPECT_EQ(clicks.panels, std::vector<int32_t>{1});
+    EXPECT_EQ(double_clicks.panels, std::vector<int32_t>{1});
+    EXPECT_EQ(right_clicks.panels, std::vector<int32_t>{2});
+    EXPECT_EQ(right_clicks.sender, &bar);
+}
+
 TEST(OfficeStatusBar, PanelsArePaintedAtTheirStoredWidthsAbove96Dpi) {
     App();
     TImageList images(16, 16);
@@ -115,8 +142,8 @@ TEST(OfficeStatusBar, PanelsArePaintedAtTheirStoredWidthsAbove96Dpi) {
     EXPECT_EQ(shot.pixelColor(74, middle), QColor(Qt::red));
     EXPECT_EQ(shot.pixelColor(89, middle), QColor(Qt::red));
     EXPECT_NE(shot.pixelColor(90, middle), QColor(Qt::red));
-    // Panel 2 (216 to 251) is half filled.
-    const QColor fill = bar.Widget()->palette().color(QPalette::Highlight);
+    // Panel 2 (216 to 251) is half filled, in the first level's lime.
+    const QColor fill(0, 255, 0);
     EXPECT_EQ(shot.pixelColor(216, middle), fill);
     EXPECT_EQ(shot.pixelColor(233, middle), fill);
     EXPECT_NE(shot.pixelColor(234, middle), fill);

@@ -1,0 +1,187 @@
+// The generic main window of a tool program that shows result lists: the
+// pager of result pages, the notes editor and the source-text viewer of a
+// descendant, the shared menus, the empty face, help requests, the
+// controller's commands and the save question before modified data are
+// closed. Everything specific to one tool lives in a descendant that
+// overrides the virtual operations.
+#pragma once
+
+#include "genpack1/Kdef.h"
+#include "platform/rtl/classes.h"
+#include "platform/ui/qt/std_controls.h"
+#include "tindral/frame/UtilitiesBaseRepositoryF.h"
+#include "tindral/frame/multi_tool_base.h"
+
+#include <QTimer>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace kn {
+
+class TKNFileDetails;
+class TKorvaneholder;
+
+// The source-text viewer as the frame uses it; the zudedevancer adapts its
+// rich-text viewer to it, so that programs without one can use the frame.
+class TSourceTextViewer {
+public:
+    virtual ~TSourceTextViewer() = default;
+    virtual void Clear() = 0;
+    // The screen's font scale changed.
+    virtual void CorrectForFontScale(double scale) = 0;
+};
+
+// What the frame asks of a result grid: its rows, counted as the grid
+// counts them, the first data row being 1.
+class TFrameGrid {
+public:
+    virtual ~TFrameGrid() = default;
+    virtual std::int32_t TopRow() const = 0;
+    virtual void SetTopRow(std::int32_t row) = 0;
+    virtual std::int32_t Row() const = 0;
+    virtual void SetRow(std::int32_t row) = 0;
+    virtual std::int32_t RowCount() const = 0;
+    virtual void Repaint() = 0;
+};
+
+// The auto-save timer: its Tag keeps the auto-save minutes until a page of
+// data starts it.
+class TAutoSaveTimer {
+public:
+    TAutoSaveTimer();
+    std::int32_t Interval() const { return interval_; }
+    void SetInterval(std::int32_t milliseconds);
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    intptr_t Tag = 0;
+    std::function<void()> OnTimer;
+
+private:
+    void Apply();
+    QTimer timer_;
+    std::int32_t interval_ = 0;
+    bool enabled_ = true;
+};
+
+class TMainToolsForm : public TUtilitiesBaseRepositoryForm {
+public:
+    explicit TMainToolsForm(TComponent* owner);
+    ~TMainToolsForm() override;
+
+    // --- Fields
+    TAdvComboBox* TypeModeCombo = nullptr;
+    TAdvOfficePager* MyOfficePager = nullptr;
+    std::vector<TToolbarButton> ToolbarButtons;
+    std::unique_ptr<TKorvaneholder> fData;
+    UnicodeString LastSourceTextFile;
+    TSourceTextViewer* SourceTextRichEdit = nullptr;
+    std::unique_ptr<TKNFileDetails> ChosenTexts;
+    bool InMouseMove = false;
+    std::int32_t TextFiles_convertedtoUnicode = 0;
+    std::int32_t panel_joined_positions = 0;
+    TStringList BatchSavednames;
+    bool terminating_app = false;
+    bool BusySavingAs = false;
+    // Whether the notes editor was changed since the notes were last taken
+    // or saved; the descendant's editor sets it.
+    bool NotesModified = false;
+
+    // --- Components
+    TPopupMenu* AdvPopupMenuNotes = nullptr;
+    TPopupMenu* PopupMenuStatusBar = nullptr;
+    TPopupMenu* PopupMenuLastFile = nullptr;
+    TPopupMenu* PopupMenuForGrids = nullptr;
+    TPopupMenu* PopupMenuSourceText = nullptr;
+    TPopupMenu* PopupMenuEmpty = nullptr;
+    TAutoSaveTimer TimerAutoSaving;
+    // The empty face: the start panel with the tool's name and version.
+    TPanel* StartPanel = nullptr;
+    TLabel* ToolNameLabel = nullptr;
+    TLabel* VersionLabel = nullptr;
+    // The descendant's toolbar (nullptr: none), above the pager.
+    TWinControl* Toolbar = nullptr;
+
+    // --- Overrides of inherited slots
+    void CorrigeFormScreenRes() override;
+    void DoActivateStuff(TObject* Sender) override;
+    void DoCreateStuff(TObject* Sender) override;
+    void DoShowStuff(TObject* Sender) override;
+    void MudancaDeEstilo(TObject* Sender) override;
+    void StatusPanelClicked(TObject* Sender, std::int32_t PanelIndex) override;
+    void SettingsChanged(std::int32_t Code) override;
+
+    // --- Operations it introduces
+    virtual void AdvOfficeStatusBar1PanelClick(TObject* Sender, std::int32_t PanelIndex);
+    // The save question when the shared setting asks for it: 1 nothing
+    // asked, 2 cancel, 6 saved, 7 no.
+    int AskToSaveChanges();
+    int AskToSaveChangesAlways();
+    virtual void HandleCommandTag(TObject* Sender);
+    virtual bool PrepareToCloseData();
+    virtual void RefreshDisplay();
+    virtual void ListTypeOpened(TKorvaneList ListType);
+    virtual void RefreshMenuChecks();
+    void OpenChosenFile(TForm* Form);
+    virtual void CreatePlainDataHolder(TKorvaneList ListType);
+    virtual TKorvaneholder* CreateDataHolder(TKorvaneList ListType);
+    TKorvaneList_set ModifiedListKinds();
+    virtual void CloseData();
+    virtual void PageShown(TObject* Grid);
+    virtual void GridListCleared(TObject* Grid);
+    UnicodeString HeaderHintTweaked(const UnicodeString& Hint);
+    virtual void ChooseFileToOpen(TForm* Form, bool& OK);
+    virtual bool StartOpeningFile(TForm* Form);
+    virtual void SaveData(TObject* Grid, bool& Saved);
+    virtual bool SaveDataToFile(TObject* Grid, const UnicodeString& FileName);
+    virtual bool HandleTypedKey();
+    virtual void DiscardData(bool ResetCaption);
+    virtual UnicodeString SaveOptionsDescription();
+    virtual void StartFromParameters();
+    virtual void PageToolbarChanged();
+    // The notes editor of the window; none here.
+    virtual TMemo* NotesMemo();
+    bool HasDataAndGrid();
+    virtual void SetupGrids();
+    void SetupForListType(TKorvaneList ListType);
+    virtual void ShowStartWizard(TKNFileDetails& Chosen);
+    virtual void AttachListsToWindows();
+    void ShowActivePage(TAdvOfficePager* Pager);
+    virtual void ShowPlotPositionInfo();
+    // The grid of the active page; none until the descendant has grids.
+    virtual TFrameGrid* CurrentGrid();
+    // Forgets every window's list but window 0's and empties the grids.
+    virtual void ForgetWindowLists();
+
+    // --- Interfaces
+    void SetSourceText(TSourceTextViewer* Viewer) { SourceTextRichEdit = Viewer; }
+    void SetTypeModeCombo(TAdvComboBox* Combo) { TypeModeCombo = Combo; }
+    void WMHelpRequest(TMessage& Message);
+    void WMControllerCommand(TMessage& Message);
+    // The window may close when the data may be closed.
+    void FormCloseQuery(TObject* Sender, bool& CanClose);
+    void RestartWithChosenTexts();
+    void StartNewAnalysis();
+    void SwitchTypingMode(TObject* Grid, TKeyPressMode Mode);
+    void ForgetSourceTextFile(TKorvaneList ListType);
+    void GoToRow(TFrameGrid* Grid, std::int32_t Row);
+    // Switches between the data face and the empty face.
+    void SetToolWindowHasData(bool HasData);
+    bool HasData() const { return fData != nullptr; }
+
+    // --- Typing mode of the grids
+    TKeyPressMode GridGetTypingMode(std::int32_t Col, std::int32_t Row);
+    void GridSetTypingMode(TObject* Grid, TKeyPressMode Mode);
+
+protected:
+    void WndProc(TMessage& Message) override;
+    void closeEvent(QCloseEvent* event) override;
+    // Toolbar at the top, status bar at the bottom, pager (or the start
+    // panel) in the client area between them.
+    void AlignControls() override;
+
+private:
+    bool destroying_ = false;
+};
+
+} // namespace kn

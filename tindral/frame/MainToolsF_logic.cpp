@@ -1,0 +1,91 @@
+#include "tindral/frame/MainToolsF_logic.h"
+
+#include <algorithm>
+
+namespace kn {
+
+namespace {
+
+// The kinds of list a user may have changed, as the save question names
+// them; a kind without a name here is called "list".
+UnicodeString ListKindName(TKorvaneList kind) {
+    switch (kind) {
+    case lt_word_list:
+        return u"word list";
+    case lt_keyword_list:
+        return u"key words";
+    case lt_KW_database_list:
+        return u"key-words database";
+    case lt_collocate_list:
+        return u"collocates";
+    case lt_zudedevance_list:
+        return u"zudedevance";
+    case lt_KW_plot_list:
+    case lt_zudedevance_plot_list:
+        return u"plot";
+    case lt_zudedevance_cluster_list:
+    case lt_kw_cluster_list:
+        return u"clusters";
+    case lt_zudedevance_pattern_list:
+        return u"patterns";
+    case lt_filename_list:
+        return u"filenames";
+    case lt_link_list:
+        return u"links";
+    case lt_statistics_list:
+        return u"statistics";
+    case lt_KWDB_timeline_list:
+    case lt_conc_timeline_list:
+        return u"timeline";
+    case lt_aligner_list:
+    case lt_aligner_plaintext_list:
+        return u"aligned text";
+    case lt_devodore_index_list:
+        return u"index";
+    case lt_notes:
+        return u"notes";
+    case lt_source_text:
+        return u"source text";
+    default:
+        return u"list";
+    }
+}
+
+} // namespace
+
+int SaveQuestionAnswer(bool anything_modified, bool ask_setting, const std::function<int()>& ask,
+                       const std::function<bool()>& save) {
+    if (!anything_modified || !ask_setting)
+        return kSaveNothingAsked;
+    const int answer = ask ? ask() : kSaveCancel;
+    if (answer != kSaveYes)
+        return answer;
+    return save && save() ? kSaveYes : kSaveCancel;
+}
+
+UnicodeString ModifiedKindsText(const TKorvaneList_set& kinds) {
+    UnicodeString text;
+    for (int k = 0; k < kListTypeCount; ++k) {
+        const auto kind = static_cast<TKorvaneList>(k);
+        if (!kinds.Contains(kind))
+            continue;
+        const UnicodeString name = ListKindName(kind);
+        // Two kinds may share a name; it is shown once.
+        if (text == name || text.find(u", " + name) != UnicodeString::npos || text.starts_with(name + u", "))
+            continue;
+        if (!text.empty())
+            text += u", ";
+        text += name;
+    }
+    return text;
+}
+
+TGridRowPlace GoToRowPlace(std::int32_t row, std::int32_t top_row, std::int32_t last_row) {
+    TGridRowPlace place{top_row, 0};
+    if (row > 11)
+        place.top_row = row - 10;
+    place.row = std::min(row + 1, last_row);
+    return place;
+}
+
+} // namespace kn

@@ -1,0 +1,40 @@
+// The parts of the tool main window that need no window: the question
+// whether to save modified data before they are closed, and where a grid
+// stands after a jump to a row.
+#pragma once
+
+#include "genpack1/Kdef.h"
+#include "platform/rtl/ustring.h"
+
+#include <cstdint>
+#include <functional>
+
+namespace kn {
+
+// Answers of the save question, as the message boxes number them.
+inline constexpr int kSaveNothingAsked = 1;
+inline constexpr int kSaveCancel = 2;
+inline constexpr int kSaveYes = 6;
+inline constexpr int kSaveNo = 7;
+
+// The save question before modified data are closed. Nothing modified, or
+// the shared setting off: kSaveNothingAsked without asking. Otherwise the
+// answer of `ask`; after Yes `save` runs, and a save that does not succeed
+// turns the answer into kSaveCancel, so that data are never lost silently.
+int SaveQuestionAnswer(bool anything_modified, bool ask_setting, const std::function<int()>& ask,
+                       const std::function<bool()>& save);
+
+// The names of the modified list kinds as the save question shows them,
+// joined by ", ".
+UnicodeString ModifiedKindsText(const TKorvaneList_set& kinds);
+
+struct TGridRowPlace {
+    std::int32_t top_row = 0;
+    std::int32_t row = 0;
+};
+
+// A jump to a data row: above row 11 the row shows ten rows below the top;
+// the current row is the one after it, at most the last row.
+TGridRowPlace GoToRowPlace(std::int32_t row, std::int32_t top_row, std::int32_t last_row);
+
+} // namespace kn
