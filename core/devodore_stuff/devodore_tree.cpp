@@ -163,6 +163,44 @@ inline __attribute__((always_inline)) Key MakeWordKeyAt(const C* w, const C* end
     return MakeWordKey<C, Key>(w);
 }
 
+// The key of a short word of units characters, made from the text before
+// its terminator is written: the load then waits for no store. A zero met
+// inside the word ends it, as the terminator would. False for a word too
+// long to be held in the key, or with fewer than 16 readable bytes (to the
+// buffer's terminator) from its start.
+template <class C, class Key>
+inline __attribute__((always_inline)) bool MakeShortWordKey(const C* w, std::int32_t units, const C* end,
+                                                            Key& key) {
+#if defined(__SSE2__)
+    const auto bytes = static_cast<unsigned>(units) * static_cast<unsigned>(sizeof(C));
+    if (bytes >= 16 || reinterpret_cast<const char*>(end) - reinterpret_cast<const char*>(w) < 16)
+        return false;
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w));
+    const __m128i zero = _mm_setzero_si128();
+    const auto zeros = static_cast<unsigned>(
+        _mm_movemask_epi8(kWide<C> ? _mm_cmpeq_epi16(v, zero) : _mm_cmpeq_epi8(v, zero)));
+    const unsigned n = static_cast<unsigned>(__builtin_ctz(zeros | (1u << bytes)));
+    const __m128i kept =
+        _mm_and_si128(v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kKeepBytes + 16 - n)));
+    std::uint64_t t[2];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(t), kept);
+    key.text[0] = t[0];
+    key.text[1] = t[1];
+    key.bytes = n;
+    key.held = true;
+    std::uint64_t h = (t[0] ^ 0x9E3779B97F4A7C15ull) * 0xBF58476D1CE4E5B9ull;
+    h ^= (t[1] + key.bytes) * 0x94D049BB133111EBull;
+    key.hash = h ^ (h >> 31);
+    return true;
+#else
+    (void)w;
+    (void)units;
+    (void)end;
+    (void)key;
+    return false;
+#endif
+}
+
 // The first character from j on that is not a plain letter (a defined
 // letter that is no digit, tag character, removed character or marker),
 // or len: most of a word's characters are skipped eight at a time.
@@ -666,6 +704,9 @@ void TDevodoreTree::ScanBuffer(C* buf, const std::uint16_t* kinds, std::int32_t 
                 else if ((k & C1_PUNCT) != 0)
                     e.features |= kFollowedByPunctuation;
             }
+            // A short word's key is made while its end is still unwritten.
+            if (CacheUsable())
+                e.key_made = MakeShortWordKey<C, TWordKey>(buf + start, j - start, buf + len + 1, e.key);
             // The reader leaves a writable terminator after the last character.
             buf[j] = 0;
             i = j + 1;
@@ -677,8 +718,10 @@ void TDevodoreTree::ScanBuffer(C* buf, const std::uint16_t* kinds, std::int32_t 
     const auto look_ahead = [&](TScanEvent& ahead) {
         if (!ahead.found || !CacheUsable())
             return;
-        ahead.key = MakeWordKeyAt<C, TWordKey>(buf + ahead.start, buf + len + 1);
-        ahead.key_made = true;
+        if (!ahead.key_made) {
+            ahead.key = MakeWordKeyAt<C, TWordKey>(buf + ahead.start, buf + len + 1);
+            ahead.key_made = true;
+        }
         if (!fCache.empty())
             __builtin_prefetch(&fCache[ahead.key.hash & (fCache.size() - 1)]);
     };

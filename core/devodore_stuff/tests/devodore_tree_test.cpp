@@ -484,6 +484,12 @@ TEST_F(DevodoreTreeTest, TheKindsOfTheCharactersCutTheWords) {
          "aaaaaaaaaaaaaaaaa9999~aa|aaaaaaaaaaaaaaaaaaaaaaaa",
          {{"ABCDEFGHIJKLMNOPQ1984", 1}, {"AB", 1}, {"ABCDEFGHIJKLMNOPQRSTUVWX", 1}},
          3},
+        // Words met again beside longer words with the same start, followed
+        // by letters after punctuation, and at the chunk's very end.
+        {"ABC,ABCD AB ABCDEFGHIJKLMNO,ABCDEFGHIJKLMNOP AB,ABC ABCD ABCDEFGHIJKLMNO ABCDEFGHIJKLMNOP AB",
+         "aaa,aaaa aa aaaaaaaaaaaaaaa,aaaaaaaaaaaaaaaa aa,aaa aaaa aaaaaaaaaaaaaaa aaaaaaaaaaaaaaaa aa",
+         {{"AB", 3}, {"ABC", 2}, {"ABCD", 2}, {"ABCDEFGHIJKLMNO", 2}, {"ABCDEFGHIJKLMNOP", 2}},
+         11},
         // Nothing but separators.
         {" ,, ~ ", " ,, ~ ", {}, 0},
     };
