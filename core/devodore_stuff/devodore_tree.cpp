@@ -621,8 +621,9 @@ void TDevodoreTree::ScanBuffer(C* buf, const std::uint16_t* kinds, std::int32_t 
     int32_t i = 0;
     // Finds the next word or marker; false at the end of the chunk. The
     // counts run in locals: kept in the ring entry, each character would
-    // wait for the previous one's store.
-    const auto scan_one = [&]() -> bool {
+    // wait for the previous one's store. Kept inline: called, it spills the
+    // scan's state on every word.
+    const auto scan_one = [&]() __attribute__((always_inline))->bool {
         while (i < len) {
             uint16_t pending = 0;
             uint16_t tag_number = 0;
