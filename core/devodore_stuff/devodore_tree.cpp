@@ -326,7 +326,7 @@ void TDevodoreTree::SeedUnicode() {
 
 void TDevodoreTree::SeedWith(bool unicode) {
     for (int32_t i = 0; i < kDevodoreSeedCount; ++i) {
-        auto* rec = new Devodore_tree_rec;
+        Devodore_tree_rec* rec = NewRecord();
         const void* key =
             unicode ? static_cast<const void*>(kSeedKeys16[i]) : static_cast<const void*>(kSeedKeys[i]);
         rec->w = Global_NewFuncts[unicode](key);
@@ -375,7 +375,22 @@ void TDevodoreTree::FreeRecord(Devodore_tree_rec* rec) {
         del(rec->prefixo_or_tag);
     if (rec->suffixo != nowt)
         del(rec->suffixo);
-    delete rec;
+    *rec = Devodore_tree_rec{};
+    rec->w = fFreeRecords;
+    fFreeRecords = rec;
+}
+
+Devodore_tree_rec* TDevodoreTree::NewRecord() {
+    if (Devodore_tree_rec* rec = fFreeRecords) {
+        fFreeRecords = static_cast<Devodore_tree_rec*>(rec->w);
+        rec->w = nullptr;
+        return rec;
+    }
+    if (fSlabUsed == kRecordsPerSlab) {
+        fSlabs.push_back(std::make_unique<Devodore_tree_rec[]>(kRecordsPerSlab));
+        fSlabUsed = 0;
+    }
+    return &fSlabs.back()[fSlabUsed++];
 }
 
 void TDevodoreTree::Do_Deleting(anything_ptr& item) {
@@ -953,7 +968,7 @@ TDevodoreTree::AddWordToTree(const C* word, const C* tag, std::int32_t tag_len, 
         current.this_ = nullptr;
         return;
     }
-    auto* rec = new Devodore_tree_rec;
+    Devodore_tree_rec* rec = NewRecord();
     try {
         rec->w = Global_NewFuncts[wide](w);
         rec->prefixo_or_tag = Global_NewFuncts[wide](prefix);

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -230,6 +231,11 @@ private:
     void SeedWith(bool unicode);
     void SeedAnsi();
     void SeedUnicode();
+    // A record of the tree's own slabs, as new. Records are handed out in the
+    // order the words are first met, so the words met most often lie close
+    // together, and making one costs no aligned allocation of its own.
+    Devodore_tree_rec* NewRecord();
+    // Frees the record's texts and takes the record back for the next word.
     void FreeRecord(Devodore_tree_rec* rec);
     // The count of a word found again.
     void FoundAgain(Devodore_tree_rec& rec);
@@ -277,7 +283,11 @@ private:
         bool key_made = false; // key holds the key of the word as cut
         TWordKey key;
     };
-    std::vector<TCachedWord> fCache; // open addressing, a power of two in size
+    static constexpr std::size_t kRecordsPerSlab = 512;
+    std::vector<std::unique_ptr<Devodore_tree_rec[]>> fSlabs;
+    std::size_t fSlabUsed = kRecordsPerSlab;   // records handed out of the last slab
+    Devodore_tree_rec* fFreeRecords = nullptr; // taken back, linked through w
+    std::vector<TCachedWord> fCache;           // open addressing, a power of two in size
     std::size_t fCacheUsed = 0;
     bool fHeadingOpen = false;
     // The holder's answers for the chunk being counted; empty outside one.
