@@ -455,6 +455,24 @@ void TDevodoreTree::ForgetCachedWords() {
         return;
     std::fill(fCache.begin(), fCache.end(), TCachedWord{});
     fCacheUsed = 0;
+    fLongWordBlocks.clear();
+    fLongWordBlockUsed = 0;
+    fLongWordBlockSize = 0;
+}
+
+const void* TDevodoreTree::KeepLongWord(const void* text, std::size_t n) {
+    // Copies start on 8-byte boundaries.
+    const std::size_t rounded = (n + 7) & ~std::size_t{7};
+    if (fLongWordBlocks.empty() || fLongWordBlockUsed + rounded > fLongWordBlockSize) {
+        const std::size_t size = std::max(kLongWordBlock, rounded);
+        fLongWordBlocks.push_back(std::make_unique<std::uint64_t[]>(size / 8));
+        fLongWordBlockUsed = 0;
+        fLongWordBlockSize = size;
+    }
+    char* copy = reinterpret_cast<char*>(fLongWordBlocks.back().get()) + fLongWordBlockUsed;
+    std::memcpy(copy, text, n);
+    fLongWordBlockUsed += rounded;
+    return copy;
 }
 
 inline __attribute__((always_inline)) Devodore_tree_rec*
@@ -471,8 +489,10 @@ TDevodoreTree::CachedWord(const void* word, const TWordKey& key) const {
         // A word held in its entry is never longer than 15 bytes, and a word
         // not held never shorter, so the texts are compared only alike.
         const std::size_t unit = TreeInUnicode() ? 2 : 1;
-        if (key.held ? entry.text[0] == key.text[0] && entry.text[1] == key.text[1]
-                     : entry.text[0] == 0 && std::memcmp(entry.rec->w, word, key.bytes + unit) == 0)
+        if (key.held
+                ? entry.text[0] == key.text[0] && entry.text[1] == key.text[1]
+                : entry.text[1] == kLongWordMark &&
+                      std::memcmp(reinterpret_cast<const void*>(entry.text[0]), word, key.bytes + unit) == 0)
             return entry.rec;
     }
 }
@@ -499,8 +519,15 @@ void TDevodoreTree::CacheWord(Devodore_tree_rec* rec, const TWordKey& key) {
         i = (i + 1) & mask;
     fCache[i].hash = key.hash;
     fCache[i].rec = rec;
-    fCache[i].text[0] = key.held ? key.text[0] : 0;
-    fCache[i].text[1] = key.held ? key.text[1] : 0;
+    if (key.held) {
+        fCache[i].text[0] = key.text[0];
+        fCache[i].text[1] = key.text[1];
+    } else {
+        // The record's text is the word's, with its terminator.
+        const std::size_t unit = TreeInUnicode() ? 2 : 1;
+        fCache[i].text[0] = reinterpret_cast<std::uintptr_t>(KeepLongWord(rec->w, key.bytes + unit));
+        fCache[i].text[1] = kLongWordMark;
+    }
     ++fCacheUsed;
 }
 
@@ -756,6 +783,8 @@ void TDevodoreTree::ScanBuffer(C* buf, const std::uint16_t* kinds, std::int32_t 
                 for (std::size_t slot = hash & mask; fCache[slot].rec != nullptr; slot = (slot + 1) & mask)
                     if (fCache[slot].hash == hash) {
                         __builtin_prefetch(fCache[slot].rec);
+                        if (fCache[slot].text[1] == kLongWordMark)
+                            __builtin_prefetch(reinterpret_cast<const void*>(fCache[slot].text[0]));
                         break;
                     }
             }

@@ -249,11 +249,23 @@ private:
         std::size_t bytes = 0;          // without the terminator
         bool held = false;              // whether text holds the word
     };
+    // A word of 16 bytes or more is not held in its entry: text[0] points
+    // to a copy of it in the table's own text blocks and text[1] is
+    // kLongWordMark, which no held word has (its last byte is always zero).
+    // Copied in the order words are first met, the long words met most often
+    // lie close together, and their texts are asked for with their records.
     struct TCachedWord {
         std::uint64_t hash = 0;
         Devodore_tree_rec* rec = nullptr;
         std::uint64_t text[2] = {0, 0};
     };
+    static constexpr std::uint64_t kLongWordMark = ~std::uint64_t{0};
+    static constexpr std::size_t kLongWordBlock = 64 * 1024;
+    // A copy of the n bytes at text in the table's text blocks.
+    const void* KeepLongWord(const void* text, std::size_t n);
+    std::vector<std::unique_ptr<std::uint64_t[]>> fLongWordBlocks;
+    std::size_t fLongWordBlockUsed = 0; // bytes of the last block in use
+    std::size_t fLongWordBlockSize = 0; // bytes of the last block
     Devodore_tree_rec* CachedWord(const void* word, const TWordKey& key) const;
     void CacheWord(Devodore_tree_rec* rec, const TWordKey& key);
     void ForgetCachedWords();
