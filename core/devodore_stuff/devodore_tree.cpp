@@ -163,6 +163,44 @@ inline __attribute__((always_inline)) Key MakeWordKeyAt(const C* w, const C* end
     return MakeWordKey<C, Key>(w);
 }
 
+// The key of a short word of units characters, made from the text before
+// its terminator is written: the load then waits for no store. A zero met
+// inside the word ends it, as the terminator would. False for a word too
+// long to be held in the key, or with fewer than 16 readable bytes (to the
+// buffer's terminator) from its start.
+template <class C, class Key>
+inline __attribute__((always_inline)) bool MakeShortWordKey(const C* w, std::int32_t units, const C* end,
+                                                            Key& key) {
+#if defined(__SSE2__)
+    const auto bytes = static_cast<unsigned>(units) * static_cast<unsigned>(sizeof(C));
+    if (bytes >= 16 || reinterpret_cast<const char*>(end) - reinterpret_cast<const char*>(w) < 16)
+        return false;
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w));
+    const __m128i zero = _mm_setzero_si128();
+    const auto zeros = static_cast<unsigned>(
+        _mm_movemask_epi8(kWide<C> ? _mm_cmpeq_epi16(v, zero) : _mm_cmpeq_epi8(v, zero)));
+    const unsigned n = static_cast<unsigned>(__builtin_ctz(zeros | (1u << bytes)));
+    const __m128i kept =
+        _mm_and_si128(v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kKeepBytes + 16 - n)));
+    std::uint64_t t[2];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(t), kept);
+    key.text[0] = t[0];
+    key.text[1] = t[1];
+    key.bytes = n;
+    key.held = true;
+    std::uint64_t h = (t[0] ^ 0x9E3779B97F4A7C15ull) * 0xBF58476D1CE4E5B9ull;
+    h ^= (t[1] + key.bytes) * 0x94D049BB133111EBull;
+    key.hash = h ^ (h >> 31);
+    return true;
+#else
+    (void)w;
+    (void)units;
+    (void)end;
+    (void)key;
+    return false;
+#endif
+}
+
 // The first character from j on that is not a plain letter (a defined
 // letter that is no digit, tag character, removed character or marker),
 // or len: most of a word's characters are skipped eight at a time.
@@ -288,7 +326,7 @@ void TDevodoreTree::SeedUnicode() {
 
 void TDevodoreTree::SeedWith(bool unicode) {
     for (int32_t i = 0; i < kDevodoreSeedCount; ++i) {
-        auto* rec = new Devodore_tree_rec;
+        Devodore_tree_rec* rec = NewRecord();
         const void* key =
             unicode ? static_cast<const void*>(kSeedKeys16[i]) : static_cast<const void*>(kSeedKeys[i]);
         rec->w = Global_NewFuncts[unicode](key);
@@ -337,7 +375,22 @@ void TDevodoreTree::FreeRecord(Devodore_tree_rec* rec) {
         del(rec->prefixo_or_tag);
     if (rec->suffixo != nowt)
         del(rec->suffixo);
-    delete rec;
+    *rec = Devodore_tree_rec{};
+    rec->w = fFreeRecords;
+    fFreeRecords = rec;
+}
+
+Devodore_tree_rec* TDevodoreTree::NewRecord() {
+    if (Devodore_tree_rec* rec = fFreeRecords) {
+        fFreeRecords = static_cast<Devodore_tree_rec*>(rec->w);
+        rec->w = nullptr;
+        return rec;
+    }
+    if (fSlabUsed == kRecordsPerSlab) {
+        fSlabs.push_back(std::make_unique<Devodore_tree_rec[]>(kRecordsPerSlab));
+        fSlabUsed = 0;
+    }
+    return &fSlabs.back()[fSlabUsed++];
 }
 
 void TDevodoreTree::Do_Deleting(anything_ptr& item) {
@@ -402,6 +455,24 @@ void TDevodoreTree::ForgetCachedWords() {
         return;
     std::fill(fCache.begin(), fCache.end(), TCachedWord{});
     fCacheUsed = 0;
+    fLongWordBlocks.clear();
+    fLongWordBlockUsed = 0;
+    fLongWordBlockSize = 0;
+}
+
+const void* TDevodoreTree::KeepLongWord(const void* text, std::size_t n) {
+    // Copies start on 8-byte boundaries.
+    const std::size_t rounded = (n + 7) & ~std::size_t{7};
+    if (fLongWordBlocks.empty() || fLongWordBlockUsed + rounded > fLongWordBlockSize) {
+        const std::size_t size = std::max(kLongWordBlock, rounded);
+        fLongWordBlocks.push_back(std::make_unique<std::uint64_t[]>(size / 8));
+        fLongWordBlockUsed = 0;
+        fLongWordBlockSize = size;
+    }
+    char* copy = reinterpret_cast<char*>(fLongWordBlocks.back().get()) + fLongWordBlockUsed;
+    std::memcpy(copy, text, n);
+    fLongWordBlockUsed += rounded;
+    return copy;
 }
 
 inline __attribute__((always_inline)) Devodore_tree_rec*
@@ -418,8 +489,10 @@ TDevodoreTree::CachedWord(const void* word, const TWordKey& key) const {
         // A word held in its entry is never longer than 15 bytes, and a word
         // not held never shorter, so the texts are compared only alike.
         const std::size_t unit = TreeInUnicode() ? 2 : 1;
-        if (key.held ? entry.text[0] == key.text[0] && entry.text[1] == key.text[1]
-                     : entry.text[0] == 0 && std::memcmp(entry.rec->w, word, key.bytes + unit) == 0)
+        if (key.held
+                ? entry.text[0] == key.text[0] && entry.text[1] == key.text[1]
+                : entry.text[1] == kLongWordMark &&
+                      std::memcmp(reinterpret_cast<const void*>(entry.text[0]), word, key.bytes + unit) == 0)
             return entry.rec;
     }
 }
@@ -446,8 +519,15 @@ void TDevodoreTree::CacheWord(Devodore_tree_rec* rec, const TWordKey& key) {
         i = (i + 1) & mask;
     fCache[i].hash = key.hash;
     fCache[i].rec = rec;
-    fCache[i].text[0] = key.held ? key.text[0] : 0;
-    fCache[i].text[1] = key.held ? key.text[1] : 0;
+    if (key.held) {
+        fCache[i].text[0] = key.text[0];
+        fCache[i].text[1] = key.text[1];
+    } else {
+        // The record's text is the word's, with its terminator.
+        const std::size_t unit = TreeInUnicode() ? 2 : 1;
+        fCache[i].text[0] = reinterpret_cast<std::uintptr_t>(KeepLongWord(rec->w, key.bytes + unit));
+        fCache[i].text[1] = kLongWordMark;
+    }
     ++fCacheUsed;
 }
 
@@ -583,8 +663,9 @@ void TDevodoreTree::ScanBuffer(C* buf, const std::uint16_t* kinds, std::int32_t 
     int32_t i = 0;
     // Finds the next word or marker; false at the end of the chunk. The
     // counts run in locals: kept in the ring entry, each character would
-    // wait for the previous one's store.
-    const auto scan_one = [&]() -> bool {
+    // wait for the previous one's store. Kept inline: called, it spills the
+    // scan's state on every word.
+    const auto scan_one = [&]() __attribute__((always_inline))->bool {
         while (i < len) {
             uint16_t pending = 0;
             uint16_t tag_number = 0;
@@ -666,6 +747,9 @@ void TDevodoreTree::ScanBuffer(C* buf, const std::uint16_t* kinds, std::int32_t 
                 else if ((k & C1_PUNCT) != 0)
                     e.features |= kFollowedByPunctuation;
             }
+            // A short word's key is made while its end is still unwritten.
+            if (CacheUsable())
+                e.key_made = MakeShortWordKey<C, TWordKey>(buf + start, j - start, buf + len + 1, e.key);
             // The reader leaves a writable terminator after the last character.
             buf[j] = 0;
             i = j + 1;
@@ -677,8 +761,10 @@ void TDevodoreTree::ScanBuffer(C* buf, const std::uint16_t* kinds, std::int32_t 
     const auto look_ahead = [&](TScanEvent& ahead) {
         if (!ahead.found || !CacheUsable())
             return;
-        ahead.key = MakeWordKeyAt<C, TWordKey>(buf + ahead.start, buf + len + 1);
-        ahead.key_made = true;
+        if (!ahead.key_made) {
+            ahead.key = MakeWordKeyAt<C, TWordKey>(buf + ahead.start, buf + len + 1);
+            ahead.key_made = true;
+        }
         if (!fCache.empty())
             __builtin_prefetch(&fCache[ahead.key.hash & (fCache.size() - 1)]);
     };
@@ -697,6 +783,8 @@ void TDevodoreTree::ScanBuffer(C* buf, const std::uint16_t* kinds, std::int32_t 
                 for (std::size_t slot = hash & mask; fCache[slot].rec != nullptr; slot = (slot + 1) & mask)
                     if (fCache[slot].hash == hash) {
                         __builtin_prefetch(fCache[slot].rec);
+                        if (fCache[slot].text[1] == kLongWordMark)
+                            __builtin_prefetch(reinterpret_cast<const void*>(fCache[slot].text[0]));
                         break;
                     }
             }
@@ -909,7 +997,7 @@ TDevodoreTree::AddWordToTree(const C* word, const C* tag, std::int32_t tag_len, 
         current.this_ = nullptr;
         return;
     }
-    auto* rec = new Devodore_tree_rec;
+    Devodore_tree_rec* rec = NewRecord();
     try {
         rec->w = Global_NewFuncts[wide](w);
         rec->prefixo_or_tag = Global_NewFuncts[wide](prefix);

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -230,6 +231,11 @@ private:
     void SeedWith(bool unicode);
     void SeedAnsi();
     void SeedUnicode();
+    // A record of the tree's own slabs, as new. Records are handed out in the
+    // order the words are first met, so the words met most often lie close
+    // together, and making one costs no aligned allocation of its own.
+    Devodore_tree_rec* NewRecord();
+    // Frees the record's texts and takes the record back for the next word.
     void FreeRecord(Devodore_tree_rec* rec);
     // The count of a word found again.
     void FoundAgain(Devodore_tree_rec& rec);
@@ -243,11 +249,23 @@ private:
         std::size_t bytes = 0;          // without the terminator
         bool held = false;              // whether text holds the word
     };
+    // A word of 16 bytes or more is not held in its entry: text[0] points
+    // to a copy of it in the table's own text blocks and text[1] is
+    // kLongWordMark, which no held word has (its last byte is always zero).
+    // Copied in the order words are first met, the long words met most often
+    // lie close together, and their texts are asked for with their records.
     struct TCachedWord {
         std::uint64_t hash = 0;
         Devodore_tree_rec* rec = nullptr;
         std::uint64_t text[2] = {0, 0};
     };
+    static constexpr std::uint64_t kLongWordMark = ~std::uint64_t{0};
+    static constexpr std::size_t kLongWordBlock = 64 * 1024;
+    // A copy of the n bytes at text in the table's text blocks.
+    const void* KeepLongWord(const void* text, std::size_t n);
+    std::vector<std::unique_ptr<std::uint64_t[]>> fLongWordBlocks;
+    std::size_t fLongWordBlockUsed = 0; // bytes of the last block in use
+    std::size_t fLongWordBlockSize = 0; // bytes of the last block
     Devodore_tree_rec* CachedWord(const void* word, const TWordKey& key) const;
     void CacheWord(Devodore_tree_rec* rec, const TWordKey& key);
     void ForgetCachedWords();
@@ -277,7 +295,11 @@ private:
         bool key_made = false; // key holds the key of the word as cut
         TWordKey key;
     };
-    std::vector<TCachedWord> fCache; // open addressing, a power of two in size
+    static constexpr std::size_t kRecordsPerSlab = 512;
+    std::vector<std::unique_ptr<Devodore_tree_rec[]>> fSlabs;
+    std::size_t fSlabUsed = kRecordsPerSlab;   // records handed out of the last slab
+    Devodore_tree_rec* fFreeRecords = nullptr; // taken back, linked through w
+    std::vector<TCachedWord> fCache;           // open addressing, a power of two in size
     std::size_t fCacheUsed = 0;
     bool fHeadingOpen = false;
     // The holder's answers for the chunk being counted; empty outside one.

@@ -484,6 +484,12 @@ TEST_F(DevodoreTreeTest, TheKindsOfTheCharactersCutTheWords) {
          "aaaaaaaaaaaaaaaaa9999~aa|aaaaaaaaaaaaaaaaaaaaaaaa",
          {{"ABCDEFGHIJKLMNOPQ1984", 1}, {"AB", 1}, {"ABCDEFGHIJKLMNOPQRSTUVWX", 1}},
          3},
+        // Words met again beside longer words with the same start, followed
+        // by letters after punctuation, and at the chunk's very end.
+        {"ABC,ABCD AB ABCDEFGHIJKLMNO,ABCDEFGHIJKLMNOP AB,ABC ABCD ABCDEFGHIJKLMNO ABCDEFGHIJKLMNOP AB",
+         "aaa,aaaa aa aaaaaaaaaaaaaaa,aaaaaaaaaaaaaaaa aa,aaa aaaa aaaaaaaaaaaaaaa aaaaaaaaaaaaaaaa aa",
+         {{"AB", 3}, {"ABC", 2}, {"ABCD", 2}, {"ABCDEFGHIJKLMNO", 2}, {"ABCDEFGHIJKLMNOP", 2}},
+         11},
         // Nothing but separators.
         {" ,, ~ ", " ,, ~ ", {}, 0},
     };
@@ -603,30 +609,37 @@ TEST_F(DevodoreTreeTest, WordsOfEveryLengthAreFoundAgainInBothWidths) {
 }
 
 TEST_F(DevodoreTreeTest, AWordAlreadyCountedAllocatesNothing) {
-    auto tokens = [](int n) {
-        std::string text;
-        for (int i = 0; i < n; ++i)
-            text.append("type").append(std::to_string(i % 50)).append(i % 10 == 9 ? ".\n" : " ");
-        return text;
-    };
-    StartRun();
-    ASSERT_TRUE(CountText(tokens(50)));
-    Write(u"small.txt", tokens(10000));
-    Write(u"large.txt", tokens(100000));
-    // Texts of both sizes first, so that the reader's memory and the
-    // statistics list have grown to what the measured texts need.
-    for (const char16_t* name : {u"large.txt", u"small.txt", u"large.txt", u"small.txt"})
-        ASSERT_TRUE(CountFile(Path(name)));
-    std::uint64_t counted[2] = {};
-    for (int i = 0; i < 2; ++i) {
-        const UnicodeString path = Path(i == 0 ? u"small.txt" : u"large.txt");
-        const test_support::AllocationScope scope;
-        ASSERT_TRUE(CountFile(path));
-        counted[i] = scope.Count();
+    // Short words, held in their table entries, and words of 16 bytes and
+    // more, whose texts the table keeps apart.
+    for (const std::string stem : {"type", "longtypenumbered"}) {
+        auto tokens = [&stem](int n) {
+            std::string text;
+            for (int i = 0; i < n; ++i)
+                text.append(stem).append(std::to_string(i % 50)).append(i % 10 == 9 ? ".\n" : " ");
+            return text;
+        };
+        StartRun();
+        ASSERT_TRUE(CountText(tokens(50)));
+        Write(u"small.txt", tokens(10000));
+        Write(u"large.txt", tokens(100000));
+        // Texts of both sizes first, so that the reader's memory and the
+        // statistics list have grown to what the measured texts need.
+        for (const char16_t* name : {u"large.txt", u"small.txt", u"large.txt", u"small.txt"})
+            ASSERT_TRUE(CountFile(Path(name)));
+        std::uint64_t counted[2] = {};
+        for (int i = 0; i < 2; ++i) {
+            const UnicodeString path = Path(i == 0 ? u"small.txt" : u"large.txt");
+            const test_support::AllocationScope scope;
+            ASSERT_TRUE(CountFile(path));
+            counted[i] = scope.Count();
+        }
+        EXPECT_EQ(counted[0], counted[1]) << stem;
+        EXPECT_EQ(tree->TypesCounted(), 50) << stem;
+        std::string upper = stem + "7";
+        for (char& c : upper)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        EXPECT_EQ(Types().at(upper).f, 1 + 3 * (200 + 2000)) << stem;
     }
-    EXPECT_EQ(counted[0], counted[1]);
-    EXPECT_EQ(tree->TypesCounted(), 50);
-    EXPECT_EQ(Types().at("TYPE7").f, 1 + 3 * (200 + 2000));
 }
 
 // ---------------------------------------------------------------------------
