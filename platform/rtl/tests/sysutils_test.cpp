@@ -1,10 +1,10 @@
 #include "platform/rtl/sysutils.h"
 #include "platform/win/instance.h"
 
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace kn {
