@@ -13,7 +13,13 @@
 #include "platform/suite/Kvane_error_dlgs_1.h"
 #include "platform/ui/message_box.h"
 
+#include <chrono>
+#include <cstdlib>
 #include <functional>
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
 
 namespace kn::test_support {
 namespace {
@@ -612,6 +618,65 @@ TEST_F(ShellUnitsTest, ANetworkFolderWithoutSettingsIsFilledAndTheReadingGoesOn)
     EXPECT_FALSE(GetRememberSortRow());
     const std::string log = Read(u"run.log");
     EXPECT_NE(log.find(Utf16LeBytes(u"running from " + ProgramFileName())), std::string::npos);
+}
+
+// ---------------------------------------------------------------------------
+// A program that loads the library
+
+// The exit status of the program, or -1 when it did not end in time (it is
+// killed then).
+int RunToEnd(const std::vector<std::string>& arguments) {
+    std::vector<char*> argv;
+    for (const std::string& a : arguments)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    if (posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+        return -1;
+    int status = 0;
+    const bool ended =
+        WaitUntil([&] { return waitpid(child, &status, WNOHANG) == child; }, std::chrono::seconds(100));
+    if (!ended) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(ShellUnitsTest, ALoadedLibraryReadsTheUsersSettingsAndLeavesTheControllerAndItsCountsAlone) {
+    StartController();
+    const UnicodeString settings = Path(u"s");
+    fs::create_directories(Utf16ToUtf8(Path(u"docs/kvane8")));
+    fs::create_directories(Utf16ToUtf8(settings));
+    Write(u"docs/kvane8/settings_folder.txt", "[Settings]\nfolder=" + Utf16ToUtf8(settings) + "\n");
+    Write(u"s/korvane.ini", "[VOXTAL]\nmin. word length=3\n");
+    // Enough words for the word list to yield while it runs.
+    std::string text;
+    for (int i = 0; i < 40000; ++i)
+        text += "alpha beta gamma delta " + std::to_string(i) + " ";
+    Write(u"big.txt", text);
+    SetToolsOpen(1, 2);
+    SetToolsOpen(16, 1);
+
+    const char* old_documents = std::getenv("XDG_DOCUMENTS_DIR");
+    const std::string kept = old_documents != nullptr ? old_documents : "";
+    setenv("XDG_DOCUMENTS_DIR", Utf16ToUtf8(Path(u"docs")).c_str(), 1);
+    const int status =
+        RunToEnd({Utf16ToUtf8(ProgramFolder()) + "/api_settings_client", Utf16ToUtf8(Path(u"big.txt"))});
+    if (old_documents != nullptr)
+        setenv("XDG_DOCUMENTS_DIR", kept.c_str(), 1);
+    else
+        unsetenv("XDG_DOCUMENTS_DIR");
+
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(UnicodeString(GetUserReadWriteFolder()), settings);
+    TDevodore_settings_rec devodore{};
+    GetDevodoreSettings(devodore);
+    EXPECT_EQ(devodore.minimumWordLength, 3);
+    EXPECT_EQ(GetShellWnd(), controller_);
+    EXPECT_EQ(GetToolsOpen(1), 2);
+    EXPECT_EQ(GetToolsOpen(16), 1);
 }
 
 } // namespace
