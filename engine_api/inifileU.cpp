@@ -940,12 +940,16 @@ void ReadIndexFilename(IniRW& rw, std::u16string_view s) {
         return;
     if (ExtractFileExt(name).empty())
         name += u".tokens";
-    AddToLogFile(u"index file is " + name);
-    if (DirectoryExists(name)) {
-        AddToLogFile(u"- but it's a folder too!");
-        if (FolderIsEmpty(name)) {
-            AddToLogFile(u"- EMPTY folder");
-            AddToLogFile(RemoveDir(name) ? u"- REMOVED" : u"- FAILED TO REMOVE");
+    // With the run log on, an empty folder of the index's name is reported
+    // and removed at once; otherwise the user is asked below.
+    if (global_keeping_log) {
+        AddToLogFile(u"index file is " + name);
+        if (DirectoryExists(name)) {
+            AddToLogFile(u"- but it's a folder too!");
+            if (FolderIsEmpty(name)) {
+                AddToLogFile(u"- EMPTY folder");
+                AddToLogFile(RemoveDir(name) ? u"- REMOVED" : u"- FAILED TO REMOVE");
+            }
         }
     }
     if (DirectoryExists(name)) {

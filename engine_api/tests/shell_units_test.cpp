@@ -30,6 +30,8 @@ class ShellUnitsTest : public EngineApiTest {
 protected:
     void SetUp() override {
         EngineApiTest::SetUp();
+        // Fresh lists: what a test listed never reaches the next.
+        CreateToolWindowLists();
         fs::create_directories(Utf16ToUtf8(Path(u"rw")));
     }
 
@@ -364,6 +366,41 @@ TEST_F(ShellUnitsTest, AMalformedHorizonShowsTheTwoNumbersMessageAndTakesZeroFor
     EXPECT_EQ(boxes.Transcript()[0].Text, u"\"x,5\" should be two whole numbers with \",\" between them.");
     EXPECT_EQ(GetConcSaveRecCollocHorizons().to_left, 0);
     EXPECT_EQ(GetConcSaveRecCollocHorizons().to_right, 5);
+}
+
+TEST_F(ShellUnitsTest, AnEmptyFolderInPlaceOfTheIndexIsRemovedOnlyWhenTheUserAgrees) {
+    const UnicodeString index = IncludeTrailingPathDelimiter(Rw()) + u"old.tokens";
+    for (const bool agree : {false, true}) {
+        SCOPED_TRACE(agree);
+        fs::create_directories(Utf16ToUtf8(index));
+        MessageBoxTestMode boxes;
+        boxes.QueueAnswer(agree ? mrYes : mrNo);
+        SetAllDefaults();
+        SetLastUsedFile(23, u"/elsewhere/x.tokens");
+        Write(u"rw/korvane.ini", "[INDEXING]\nindex filename=$userdir/old\n");
+        UnicodeString name = IniName();
+        ASSERT_TRUE(ReadOrWriteSettingsIni(name, true));
+        ASSERT_EQ(boxes.Transcript().size(), 1u);
+        EXPECT_NE(boxes.Transcript()[0].Text.find(u"the empty folder " + index + u" wrongly created"),
+                  UnicodeString::npos);
+        EXPECT_EQ(DirectoryExists(index), !agree);
+        EXPECT_EQ(UnicodeString(GetLastUsedFile(23)), agree ? index : u"");
+    }
+}
+
+TEST_F(ShellUnitsTest, ADisplayRoleSetsItsTypefacesAndTheColoursNamed) {
+    ASSERT_TRUE(ReadOne("COLOURS", "search word", "[]+bold+italics,[]+underline,Red,,Blue,Nonesuch,Green"));
+    const std::int32_t style = GetCurrentTMSStyle();
+    TMyCanvasColourRecAndTypeface role{}, factory{};
+    GetWordHandling4ColourRecAndTypeface(style, 3, role);
+    GetWordHandling4ColourRecAndTypefaceDEFAULT(style, 3, factory);
+    EXPECT_EQ(role.default_typeface.bits[0], Ttypeface_Set({tf_bold, tf_italics}).bits[0]);
+    EXPECT_EQ(role.highlight_typeface.bits[0], Ttypeface_Set({tf_underline}).bits[0]);
+    EXPECT_EQ(role.colourset.colours[tct_text], ColourOfAMyColourArrayName(u"Red"));
+    EXPECT_EQ(role.colourset.colours[tct_selected_text], factory.colourset.colours[tct_selected_text]);
+    EXPECT_EQ(role.colourset.colours[tct_background], ColourOfAMyColourArrayName(u"Blue"));
+    EXPECT_EQ(role.colourset.colours[tct_selected_background],
+              factory.colourset.colours[tct_selected_background]);
 }
 
 TEST_F(ShellUnitsTest, AMissingFileIsReportedAndOnlyTheReadWriteFolderMoves) {
