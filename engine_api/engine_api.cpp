@@ -9,6 +9,7 @@
 #include "core/shell/kvane_minimal_progress.h"
 #include "core/zudedevance/collocate_list.h"
 #include "engine_api/KN_General_API_non_export_stuff.h"
+#include "engine_api/KN_shell_Only_Unit.h"
 #include "engine_api/inifileU.h"
 #include "genpack1/Kdef_timing.h"
 #include "genpack1/Useful_classes_base.h"
@@ -371,6 +372,10 @@ void APILoadProc() {
     if (TProgressClass* progress = Global_ProgressClass())
         progress->Hidden = true;
     API().result = TAPI_rec{};
+    // The lists are made whether or not a controller runs: the library lists
+    // no window and never ends the program that loads it.
+    CreateToolWindowLists();
+    CreateBaseHeadingLists();
 }
 
 } // namespace kn
@@ -398,7 +403,7 @@ void ReadSettingsAndSetupWindowMessaging(intptr_t ShellWnd, KnYieldProc code, vo
         UnicodeString folder = Get_Ini_Folder();
         if (folder.empty())
             folder = GetMyDocumentsKvaneFolder();
-        const UnicodeString name =
+        UnicodeString name =
             IncludeTrailingPathDelimiter(folder) + ChangeFileExt(GetShortToolFilename(tt_shell), u".ini");
         ReadOrWriteSettingsIni(name, true);
     });

@@ -1209,6 +1209,11 @@ bool CopyFile(std::u16string_view existing, std::u16string_view target, bool fai
         }
         ok = FileWriteAll(out, std::string_view(buffer, static_cast<size_t>(n)));
     }
+    // Copies of settings files are compared by date with their sources.
+    if (ok) {
+        const struct timespec times[2] = {source.st_atim, source.st_mtim};
+        ok = futimens(out, times) == 0;
+    }
     if (out >= 0 && close(out) != 0) {
         ok = false;
     }

@@ -208,7 +208,7 @@ bool DirectoryExists(std::u16string_view folder);
 bool DeleteFile(std::u16string_view file_name);
 // Fails when the new name exists already.
 bool RenameFile(std::u16string_view old_name, std::u16string_view new_name);
-// Copies contents and permission bits; with fail_if_exists an existing target
+// Copies contents, permission bits and the modification date; with fail_if_exists an existing target
 // is left alone and false returned.
 bool CopyFile(std::u16string_view existing, std::u16string_view target, bool fail_if_exists);
 // Creates the folder and every missing parent; true when it exists after.

@@ -28,6 +28,14 @@ void FailedToSave(const UnicodeString& name) {
     ShowError(Format(GeneralRuntime2Const::KNFailedToSaveX(), {name}));
 }
 
+void FailedToFindIni(const UnicodeString& name) {
+    ShowError(u"Couldn't find the settings file " + name);
+}
+
+void TwoNumbersAndComma(const UnicodeString& value, const UnicodeString& separator) {
+    ShowError(u"\"" + value + u"\" should be two whole numbers with \"" + separator + u"\" between them.");
+}
+
 void CantPlayMedia(const UnicodeString& name) {
     ShowError(GeneralRuntime2Const::KNFailedToPlay() + u"\n" + name);
 }

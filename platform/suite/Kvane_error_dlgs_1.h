@@ -20,6 +20,11 @@ void FailedToFind(const UnicodeString& name);
 void FailedToRead(const UnicodeString& name);
 void FailedToSave(const UnicodeString& name);
 void CantPlayMedia(const UnicodeString& name);
+// The settings ini file of that name is missing; OK only.
+void FailedToFindIni(const UnicodeString& name);
+// The value should have held two whole numbers with the separator between
+// them; OK only.
+void TwoNumbersAndComma(const UnicodeString& value, const UnicodeString& separator);
 
 // The answers of OKtoSaveXInUnicode and OKtoReplaceWithNewVersion, numbered
 // as the suite's callers act on them.

@@ -1,6 +1,7 @@
 #include "platform/rtl/sysutils.h"
 #include "platform/win/instance.h"
 
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -319,6 +320,15 @@ TEST_F(Files, ExistDeleteRenameAndCopy) {
     EXPECT_FALSE(CopyFile(folder_ + u"a.txt", folder_ + u"a.txt", false));
     EXPECT_EQ(Read(u"a.txt"), "abc");
     EXPECT_FALSE(CopyFile(folder_ + u"missing", folder_ + u"c.txt", false));
+
+    // The copy keeps the source's modification date, to the nanosecond.
+    const struct timespec old_date[2] = {{1000000000, 123456789}, {1000000000, 123456789}};
+    ASSERT_EQ(utimensat(AT_FDCWD, Utf16ToUtf8(folder_ + u"a.txt").c_str(), old_date, 0), 0);
+    EXPECT_TRUE(CopyFile(folder_ + u"a.txt", folder_ + u"d.txt", false));
+    struct stat copied {};
+    ASSERT_EQ(stat(Utf16ToUtf8(folder_ + u"d.txt").c_str(), &copied), 0);
+    EXPECT_EQ(copied.st_mtim.tv_sec, 1000000000);
+    EXPECT_EQ(copied.st_mtim.tv_nsec, 123456789);
 
     EXPECT_FALSE(RenameFile(folder_ + u"a.txt", folder_ + u"b.txt"));
     EXPECT_TRUE(RenameFile(folder_ + u"a.txt", folder_ + u"c \u00E9.txt"));

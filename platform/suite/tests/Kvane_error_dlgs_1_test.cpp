@@ -31,6 +31,21 @@ TEST(KvaneErrorDlgs1, FileErrorsShowOneErrorBoxNamingTheFile) {
     }
 }
 
+TEST(KvaneErrorDlgs1, SettingsFileBoxesNameTheFileOrTheValueAndSeparator) {
+    MessageBoxTestMode boxes;
+    boxes.QueueAnswers({mrOk, mrOk});
+    Kvane_error_dlgs_1::FailedToFindIni(u"/d/korvane.ini");
+    Kvane_error_dlgs_1::TwoNumbersAndComma(u"x,5", u",");
+    const auto shown = boxes.Transcript();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].Text, u"Couldn't find the settings file /d/korvane.ini");
+    EXPECT_EQ(shown[1].Text, u"\"x,5\" should be two whole numbers with \",\" between them.");
+    for (const auto& box : shown) {
+        EXPECT_EQ(box.Title, u"Error");
+        EXPECT_EQ(box.ButtonSet, mbOKOnly);
+    }
+}
+
 TEST(KvaneErrorDlgs1, FourWayQuestionsNameTheFileAndGiveTheAnswersCallersActOn) {
     struct Case {
         int button;
