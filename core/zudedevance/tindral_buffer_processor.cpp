@@ -102,6 +102,17 @@ UnicodeString LineAsText(const void* line, bool wide, std::uint32_t code_page, s
         code_page, std::string_view(static_cast<const char*>(line) + from, static_cast<std::size_t>(count)));
 }
 
+// Adds one word start to the counts, as the engine adds the start of a word
+// that follows white space.
+void CountAWordStart(TSearchStatsRec& stats) {
+    ++stats.number[word_stats];
+    ++stats.position[sentence_stats];
+    ++stats.position[paragraph_stats];
+    ++stats.position[section_stats];
+    if (Global_in_heading)
+        ++stats.position[heading_stats];
+}
+
 } // namespace
 
 TTindralBufferProcessor::TTindralBufferProcessor(
@@ -295,6 +306,7 @@ std::int32_t TTindralBufferProcessor::SetupTheBuffer() {
     Removing_Punctuation = false;
     Retaining_TagFileTags = GetTagsWanted() > 0;
     fWordsBeforeChunk = 0;
+    fChunkEndedWhite = true;
     MakeFilter(fList.TextFormat());
     return result;
 }
@@ -350,6 +362,13 @@ bool TTindralBufferProcessor::ProcessAChunkOfFile(std::int32_t filenum, std::int
         TSearchFoundEvent::Of<&TTindralBufferProcessor::DoSearchFound>(this),
         TWordCountEvent::Of<&TTindralBufferProcessor::DoWordCount>(this));
     OverlayReaderMarks(engine);
+    // The engine counts a word where white space ends, so a word that opens
+    // the chunk, at the text's start or after a chunk that ended in white
+    // space, is counted here before each search.
+    const std::int32_t characters = std::min<std::int32_t>(
+        ValidBufferCharacters, static_cast<std::int32_t>(engine.BufferDetails.size()) - 2);
+    const bool opens_with_word =
+        fChunkEndedWhite && characters > 0 && (engine.BufferDetails[0] & kClassWhite) == 0;
 
     const std::int32_t wanted = access.ConcSettings().entries_wanted_per_sw;
     const std::int32_t rows_before_chunk = fList.Count();
@@ -370,6 +389,8 @@ bool TTindralBufferProcessor::ProcessAChunkOfFile(std::int32_t filenum, std::int
         const std::int32_t rows_before_sw = fList.Count();
         last_hit_word_num = kNoHitYet;
         engine.ClearChunkTextStats();
+        if (opens_with_word)
+            CountAWordStart(engine.ThisFileChunk_Stats);
         engine.SearchAndDo(fSearchWordItems->GetPtr(p), p);
         if (Checking_avoid_hits_within_X_chars && p > 0)
             RemoveHitsTooNearEarlierSearchWords(rows_before_chunk, rows_before_sw, fList.Count());
@@ -378,6 +399,9 @@ bool TTindralBufferProcessor::ProcessAChunkOfFile(std::int32_t filenum, std::int
                 progress->ProgressShortMessageOutOf(fSearchWordItems->GetSWR(p).typed_in_text, p + 1,
                                                     searches);
     }
+    if (characters > 0)
+        fChunkEndedWhite =
+            (engine.BufferDetails[static_cast<std::size_t>(characters) - 1] & kClassWhite) != 0;
     CopyAChunkTextStats(engine.ThisFileChunk_Stats);
     fWordsBeforeChunk += engine.ThisFileChunk_Stats.number[word_stats];
     return true;
@@ -414,7 +438,8 @@ TTindralEntryRec TTindralBufferProcessor::NewLineRecord(const TSearchFound_Rec& 
     rec.has_percent = 1;
     rec.converted_to_Unicode = fTWH->ConvertedToUnicode() ? 1 : 0;
     rec.has_context_word_list = true;
-    rec.word_num = fWordsBeforeChunk + found.count_stats.number[word_stats] + 1;
+    // The hit's own word is among the words counted up to it.
+    rec.word_num = fWordsBeforeChunk + found.count_stats.number[word_stats];
     rec.filenum_1_based_original = fCurrent_filenum;
     rec.hit_characters = static_cast<std::uint32_t>(std::max(found.hit_characters, 0));
     return rec;

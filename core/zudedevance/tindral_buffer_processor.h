@@ -190,6 +190,9 @@ private:
     TSearchFound_Rec fKnownSearch{};
     // Words of the text in the chunks before this one.
     std::int32_t fWordsBeforeChunk = 0;
+    // Whether the chunk before this one ended in white space; true before the
+    // text's first chunk.
+    bool fChunkEndedWhite = true;
     // Index 1 sentence, 2 paragraph, 3 heading, 4 section (0 unused).
     std::array<TKindWaiting, 5> fWaiting{};
     TTindralBufferProcessor* fPreviousOnThread = nullptr;

@@ -11,11 +11,13 @@
 #include "platform/rtl/random.h"
 #include "platform/testing/allocation_tracking.h"
 #include "platform/testing/temp_file_fixture.h"
+#include "platform/testing/utf16_bytes.h"
 #include "sharedbuf/sharedbuf.h"
 
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -305,16 +307,94 @@ TEST_F(TindralProcessorTest, ALineOfAnEightBitTextCarriesItsPlaceInTheFile) {
 TEST_F(TindralProcessorTest, ASentenceEndGivesItsLinesTheSentenceSize) {
     text.standard_markers[1].auto_process = 1; // sentence ends found by their punctuation
     SetTextSettings(text);
-    StartRun({u"harbour"});
-    holder->tags->LoadCurrentTextMarkers();
-    // The scanner counts a word where white space ends, so the text starts
-    // with a line break for its first word to count.
-    ASSERT_EQ(SearchText("\r\nOne two three four five harbour seven eight nine ten eleven twelve. "
-                         "Then a second sentence of eight words."),
-              1);
-    ASSERT_EQ(holder->list->Count(), 1);
-    const TSearchStatsRec& stats = holder->list->Entry(0)->fData.extras;
-    EXPECT_EQ(stats.out_of[sentence_stats], 12);
+    // The first sentence counts its opening word whether or not white space
+    // comes before it.
+    for (const std::string before : {"", "\r\n"}) {
+        StartRun({u"harbour"});
+        holder->tags->LoadCurrentTextMarkers();
+        ASSERT_EQ(SearchText(before + "One two three four five harbour seven eight nine ten eleven twelve. "
+                                      "Then a second sentence of eight words."),
+                  1);
+        ASSERT_EQ(holder->list->Count(), 1);
+        const TTindralEntryRec& rec = holder->list->Entry(0)->fData;
+        EXPECT_EQ(rec.extras.out_of[sentence_stats], 12) << before.size();
+        EXPECT_EQ(rec.extras.position[sentence_stats], 6) << before.size();
+        EXPECT_EQ(rec.word_num, 6) << before.size();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Word counts
+
+TEST_F(TindralProcessorTest, EveryWordOfATextIsCountedAndHitsAreNumberedFromOne) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::vector<UnicodeString> search_words;
+        std::int32_t words;
+        std::vector<std::int32_t> hits;
+    };
+    const Case cases[] = {
+        {"starts with a word", "aa bb cc dd", {u"aa", u"dd"}, 4, {1, 4}},
+        {"starts with white space", "  aa bb", {u"aa"}, 2, {1}},
+        {"starts with a line break", "\r\naa bb cc\r\ndd ee", {u"cc", u"dd"}, 5, {3, 4}},
+        {"thirty words", Words(30, {{1, "cat"}, {30, "cat"}}), {u"cat"}, 30, {1, 30}},
+        {"UTF-16 with its mark", "\xFF\xFE" + Utf16LeBytes(u"aa bb cc dd"), {u"aa", u"dd"}, 4, {1, 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartRun(c.search_words);
+        ClearGlobalOneTextStats();
+        ASSERT_EQ(SearchText(c.bytes), 1);
+        EXPECT_EQ(Global_OneFilesStats.number[word_stats], c.words);
+        EXPECT_EQ(WordNumbers(), c.hits);
+    }
+}
+
+// Words "ww" with the given 1-based word numbers replaced, each followed by
+// a space, or every tenth by a line break.
+std::string ShortWords(std::int32_t count, const std::map<std::int32_t, std::string>& replaced, bool lines) {
+    std::string out;
+    out.reserve(static_cast<std::size_t>(count) * 3 + 32768);
+    for (std::int32_t n = 1; n <= count; ++n) {
+        const auto it = replaced.find(n);
+        out += it != replaced.end() ? it->second : std::string("ww");
+        out += lines && n % 10 == 0 ? '\n' : ' ';
+    }
+    return out;
+}
+
+TEST_F(TindralProcessorTest, WordsAreCountedOnceAcrossChunks) {
+    // About 1.42 million words of three bytes make a text of three chunks;
+    // chunk 2 starts near word 700,000 and chunk 3 near word 1,400,000.
+    constexpr std::int32_t kWords = 1420000;
+    const std::vector<std::int32_t> hits = {1, 1000000, 1410000};
+    std::map<std::int32_t, std::string> replaced;
+    for (const std::int32_t at : hits)
+        replaced[at] = "harbour";
+    std::map<std::int32_t, std::string> with_long_word = replaced;
+    // No white space near the end of the first chunk: the reader cuts inside
+    // this word, and the chunk after it must not count it again.
+    with_long_word[695000] = std::string(20000, 'x');
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"chunks cut after a space", ShortWords(kWords, replaced, false)},
+        {"chunks cut after a line break", ShortWords(kWords, replaced, true)},
+        {"a text that starts with a line break", "\n" + ShortWords(kWords, replaced, true)},
+        {"a chunk cut inside a word", ShortWords(kWords, with_long_word, false)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_GT(c.bytes.size(), 2u * kChunkBytes + 10000);
+        StartRun({u"harbour"});
+        ClearGlobalOneTextStats();
+        ASSERT_EQ(SearchText(c.bytes), 1);
+        EXPECT_EQ(Global_OneFilesStats.number[word_stats], kWords);
+        EXPECT_EQ(WordNumbers(), hits);
+    }
 }
 
 TEST_F(TindralProcessorTest, EachHitIsJudgedByItsOwnTagContext) {

@@ -164,8 +164,9 @@ TEST_F(KWHolderPlotsTest, EachPositiveKeyWordFoundGetsAPlotRowAndTheOverallRowSu
         EXPECT_EQ(wind.hits, 1);
         EXPECT_EQ(kite.plot_keyness, bic ? 25.0f : 30.0f);
         EXPECT_EQ(wind.plot_keyness, bic ? 6.0f : 8.0f);
-        // The running words the zudedevance counted scale every row.
-        EXPECT_GT(kite.words_in_file, 33);
+        // The running words the zudedevance counted scale every row: all 40
+        // words of the text, its first one too.
+        EXPECT_EQ(kite.words_in_file, 40);
         EXPECT_EQ(wind.words_in_file, kite.words_in_file);
         EXPECT_EQ(PositionsOf(kite), (std::vector<std::uint32_t>{3, 20, 33}));
         EXPECT_EQ(PositionsOf(wind), std::vector<std::uint32_t>{12});
