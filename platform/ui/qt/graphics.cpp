@@ -10,6 +10,7 @@
 #include <QString>
 #include <QTextOption>
 #include <algorithm>
+#include <cstdlib>
 
 namespace kn {
 
@@ -21,7 +22,8 @@ constexpr TColor kNoColour = 0x1FFFFFFF;
 void Prepare(QPainter& painter, const TPen& pen, const TBrush& brush) {
     const QColor pen_colour = ToQColor(pen.Color);
     if (pen_colour.isValid())
-        painter.setPen(QPen(pen_colour, std::max(pen.Width, 1)));
+        painter.setPen(QPen(pen_colour, std::max(pen.Width, 1),
+                            pen.Style == psDashDotDot ? Qt::DashDotDotLine : Qt::SolidLine));
     else
         painter.setPen(Qt::NoPen);
     const QColor brush_colour = ToQColor(brush.Color);
@@ -129,6 +131,26 @@ void TCanvas::Ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom) 
     QPainter painter(device_);
     Prepare(painter, Pen, Brush);
     painter.drawEllipse(QRect(left, top, right - left - 1, bottom - top - 1));
+}
+
+void TCanvas::LineTo(int32_t x, int32_t y) {
+    const TPoint from = pen_pos_;
+    pen_pos_ = TPoint{x, y};
+    if (!CanPaint(device_) || !ToQColor(Pen.Color).isValid() || (from.X == x && from.Y == y))
+        return;
+    QPainter painter(device_);
+    Prepare(painter, Pen, TBrush{0, bsClear});
+    // The end point is not drawn: one pixel short of it along the line's
+    // main direction.
+    const int dx = x - from.X;
+    const int dy = y - from.Y;
+    int ex = x;
+    int ey = y;
+    if (std::abs(dx) >= std::abs(dy))
+        ex -= dx > 0 ? 1 : -1;
+    else
+        ey -= dy > 0 ? 1 : -1;
+    painter.drawLine(QPoint(from.X, from.Y), QPoint(ex, ey));
 }
 
 void TCanvas::Polygon(std::span<const TPoint> points) {

@@ -45,9 +45,12 @@ struct TBrush {
     TBrushStyle Style = bsSolid;
 };
 
+enum TPenStyle : uint8_t { psSolid, psDashDotDot = 4 };
+
 struct TPen {
     TColor Color = 0;
     int32_t Width = 1;
+    TPenStyle Style = psSolid;
 };
 
 // Text is measured for the painters' text output (ExtTextOut, DrawText)
@@ -78,6 +81,11 @@ public:
     void Rectangle(const TRect& rect) { Rectangle(rect.Left, rect.Top, rect.Right, rect.Bottom); }
     // The ellipse inside the same pixels as Rectangle.
     void Ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom);
+    // The pen's position, and a line with the pen from it to (x, y), the
+    // end point left out; the line's end becomes the position.
+    void MoveTo(int32_t x, int32_t y) { pen_pos_ = TPoint{x, y}; }
+    void LineTo(int32_t x, int32_t y);
+    TPoint PenPos() const { return pen_pos_; }
     // Outline with the pen, filled with the brush (alternate filling).
     void Polygon(std::span<const TPoint> points);
     // Copies the source's rectangle onto this canvas's rectangle (source
@@ -107,6 +115,7 @@ private:
 
     QPaintDevice* device_;
     uint32_t text_align_ = TA_LEFT;
+    TPoint pen_pos_{};
 };
 
 // A bitmap: a 32-bit image with its canvas. A new or resized bitmap is white.
