@@ -254,7 +254,12 @@ void TKNGridCellHandler::DoDataTweak(std::int32_t ATrueColumn, std::int32_t ACur
 
 void TKNGridCellHandler::FormatIt(TGrid_data_rec& data, std::int32_t, std::int32_t ARow, bool flag) {
     const std::int32_t fixed_rows = fCurrentGrid ? fCurrentGrid->FixedRows() : 1;
-    Grid_utilities::DecimalFormatIt(data, ARow, fixed_rows, flag);
+    const UnicodeString text = Grid_utilities::DecimalFormatIt(data, ARow, fixed_rows, flag);
+    // A number shows as its formatted text.
+    if (data.data_type == ddt_number) {
+        data.word_details[dgso_main] = text;
+        data.show_word = true;
+    }
 }
 
 void TKNGridCellHandler::DoStatusBarMessage(std::int32_t ACol, std::int32_t ARow) {
@@ -437,19 +442,20 @@ void TKNGridCellHandler::DrawACellFul(TCanvas& Canvas, const TRect& R, bool Sele
         drawer.SetColoursToMonochrome();
     } else {
         drawer.SetMainColoursAndTypefaces(fWordHandling4ColourDetails[wh_normal_text]);
+        // Only the colours: the typefaces stay those of normal text.
         if (fixed)
-            drawer.SetMainColoursAndTypefaces(fWordHandling4ColourDetails[wh_deleted]);
+            drawer.SetMainColoursTo(fWordHandling4ColourDetails[wh_deleted].colourset);
         drawer.DeletedEntry = data.deleted || data.joined_elsewhere;
         if (fCurrentGrid && fCurrentGrid->CurrentListType() == lt_filename_list && ACol == 1 &&
             ADataRow > 0) {
             if (data.FileStatus == fs_unknown)
-                drawer.SetMainColoursAndTypefaces(fWordHandling4ColourDetails[wh_tags]);
+                drawer.SetMainColoursTo(fWordHandling4ColourDetails[wh_tags].colourset);
             else if (data.FileStatus == fs_moved)
                 drawer.DeletedEntry = true;
         }
         if (drawer.DeletedEntry) {
             data.GridHeading.typefaces.Include(tf_strikeout);
-            drawer.SetMainColoursAndTypefaces(fWordHandling4ColourDetails[wh_deleted]);
+            drawer.SetMainColoursTo(fWordHandling4ColourDetails[wh_deleted].colourset);
             if (alignment == conc_aligned) {
                 Canvas.Font.Color = fWordHandling4ColourDetails[wh_deleted].colourset.colours[tct_text];
                 Canvas.Font.Style =
