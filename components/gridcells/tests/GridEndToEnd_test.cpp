@@ -6,6 +6,7 @@
 #include "core/input/shared_chosen_files.h"
 #include "core/zudedevance/tests/zudedevance_test_holder.h"
 #include "core/zudedevance/whole_tindral_holder.h"
+#include "genpack1/Kdef_timing.h"
 #include "genpack1/TMS_utils.h"
 #include "platform/testing/temp_file_fixture.h"
 #include "platform/ui/qt/text_measure_qt.h"
@@ -39,6 +40,8 @@ protected:
     }
     void TearDown() override {
         current_tool_var = saved_tool_;
+        // A freed holder leaves the grids told not to paint until the next.
+        Global_Busy_Dont_Show_Data = false;
         TempFileFixture::TearDown();
     }
     std::unique_ptr<T_WholeTindralHolder> NewHolder() {

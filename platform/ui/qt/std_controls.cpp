@@ -3,6 +3,7 @@
 #include "platform/rtl/shortcut.h"
 #include "platform/ui/qt/forms.h"
 #include "platform/ui/qt/qt_text.h"
+#include "platform/ui/qt/window_yield.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -456,7 +457,11 @@ protected:
             return;
         if (buffer_.size() != size)
             buffer_ = QImage(size, QImage::Format_RGB32);
-        grid_->PaintCells(buffer_);
+        {
+            // Long cells may yield; nothing runs inside the paint.
+            TWindowPaintScope painting;
+            grid_->PaintCells(buffer_);
+        }
         QPainter painter(viewport());
         painter.drawImage(0, 0, buffer_);
     }
