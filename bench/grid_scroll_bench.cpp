@@ -54,8 +54,11 @@ constexpr int kLines = 100000;
 constexpr int kLineLength = 500;
 constexpr std::uint32_t kJumpSeed = 20261214;
 
+// Heap bytes in use, the large blocks the allocator maps on their own
+// included.
 std::size_t HeapInUse() {
-    return mallinfo2().uordblks;
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
 }
 
 // The list-sort rows shown in a grid: column 1 the word, 2 the integer, 3
@@ -134,8 +137,8 @@ struct TBenchGrid {
     std::unique_ptr<TKN_Grid> grid;
 };
 
-void RunCases(const char* label, TKN_Grid& grid, std::size_t heap_before, bool with_overrides) {
-    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+void RunCases(const char* label, TKN_Grid& grid, QImage& image, std::size_t heap_before,
+              bool with_overrides) {
     grid.render(&image);
     std::printf("%-34s grid memory %zu bytes\n", label, HeapInUse() - heap_before);
     const int rows = grid.RowCount();
@@ -169,9 +172,10 @@ void RunListA(int rows) {
     Fill(*list, rows);
     char label[64];
     std::snprintf(label, sizeof label, "list A, %d rows", rows);
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
     const std::size_t heap = HeapInUse();
     TBenchGrid g(*list, lt_word_list, grid_alph_order);
-    RunCases(label, *g.grid, heap, true);
+    RunCases(label, *g.grid, image, heap, true);
 }
 
 // ---------------------------------------------------------------------------
@@ -264,6 +268,7 @@ void RunListB(const std::string& folder) {
     list->Set1Sort(second_sort, cs_right1);
     list->HighlightRec.active = true;
 
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
     const std::size_t heap = HeapInUse();
     TBenchGrid g(*list, lt_zudedevance_list, grid_zudedevance);
     g.grid->SetColWidths(1, 900);
@@ -303,7 +308,7 @@ void RunListB(const std::string& folder) {
             fonts.AddOne(font);
         }
     };
-    RunCases("list B, 100000 zudedevance lines", *g.grid, heap, false);
+    RunCases("list B, 100000 zudedevance lines", *g.grid, image, heap, false);
 }
 
 } // namespace
@@ -315,6 +320,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: bench_grid_scroll <corpus folder>\n");
         return 2;
     }
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QApplication app(argc, argv);
     InstallQtTextMeasurer();
     SetupSharedbufSharing();

@@ -5,6 +5,7 @@
 #include "genpack1/logging_utilities.h"
 #include "genpack3/headingsU.h"
 #include "genpack3/work_KN_base.h"
+#include "genpack3/work_KN_base_edits.h"
 #include "genpack3/work_KN_base_sisters.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/suite/Base_headingsu.h"
@@ -127,6 +128,22 @@ TGrid_data_rec TKN_Grid::GetColumnTotalDataForGrid(std::int32_t ACol, std::int32
 
 bool TKN_Grid::GridDataHasIndex() const {
     return CurrentKNList() && CurrentKNList()->DataHasAssociatedIndexData();
+}
+
+std::unique_ptr<T1LongintList> TKN_Grid::GetSelectedRowsAsList() {
+    TKNSister* list = CurrentKNList();
+    if (!list)
+        return std::make_unique<T1LongintList>();
+    if (list->MarcacoesExistentes > 0)
+        return TKNListEdits(*list).ComputedListOfMarkedRows();
+    return list->CopyOfTheSelectedRows(Selection(), KindOfDisplay());
+}
+
+UnicodeString TKN_Grid::GetSelectedMainWordAsString() {
+    TKNSister* list = CurrentKNList();
+    if (!list)
+        return {};
+    return list->GetMainWordAsString(list->ConvertedForFrequency(Selection().Top - 1, KindOfDisplay()));
 }
 
 void TKN_Grid::GrowOrShrinkCurrentRow(bool growing) {

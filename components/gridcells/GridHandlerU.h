@@ -6,6 +6,7 @@
 #include "genpack1/Kdef_griddata.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace kn {
@@ -28,6 +29,11 @@ public:
     Talphabetical_sort AlphabeticalSubSort() const { return fAlphabetical_sub_sort; }
     TGrid_data_rec GetColumnTotalDataForGrid(std::int32_t ACol, std::int32_t ARow);
     bool GridDataHasIndex() const;
+    // The rows to act on (new list, the caller's): the marked rows when there
+    // are any, else those of the selection; empty without a list.
+    std::unique_ptr<T1LongintList> GetSelectedRowsAsList();
+    // The main word of the row at the selection's top.
+    UnicodeString GetSelectedMainWordAsString();
     // Doubles the current row's height (at most MaxRowHeight), or halves it
     // (at least DefaultRowHeight).
     void GrowOrShrinkCurrentRow(bool growing);

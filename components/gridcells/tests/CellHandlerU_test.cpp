@@ -2,6 +2,7 @@
 // bar; the base grid's mouse handling and layout.
 #include "components/gridcells/tests/grid_test_support.h"
 #include "genpack1/Kdef_timing.h"
+#include "genpack3/work_KN_base_edits.h"
 #include "platform/suite/Base_headingsu.h"
 #include "platform/suite/soundpack.h"
 #include "platform/ui/qt/screen_and_mouse.h"
@@ -383,6 +384,29 @@ TEST_F(CellHandlerTest, AStyleChangeTellsTheWindowFirstThenTakesTheUnusedBackgro
     ASSERT_EQ(colour_when_told.size(), 1u);
     EXPECT_EQ(colour_when_told[0], 0x123456);
     EXPECT_EQ(grid->Color(), handler.GetWordHandling1ColourDetails()[wh_unused_background]);
+}
+
+} // namespace
+} // namespace kn
+
+namespace kn {
+namespace {
+
+TEST_F(CellHandlerTest, TheRowsToActOnAreTheMarkedOnesBeforeTheSelection) {
+    TGridTestList list(lt_word_list, grid_alph_order, 10);
+    Bind(list);
+    grid->show();
+    grid->SetSelection(TGridRect{1, 3, 2, 5});
+    std::unique_ptr<T1LongintList> rows = grid->GetSelectedRowsAsList();
+    ASSERT_EQ(rows->Count(), 3);
+    TKNListEdits edits(list);
+    edits.SetMarcacao(7, 1);
+    edits.SetMarcacao(1, 2);
+    ASSERT_GT(list.MarcacoesExistentes, 0);
+    rows = grid->GetSelectedRowsAsList();
+    ASSERT_EQ(rows->Count(), 2);
+    EXPECT_EQ(rows->GetAValue(0), 7); // the head first
+    EXPECT_EQ(rows->GetAValue(1), 1);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <QTextOption>
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 namespace kn {
 
@@ -41,6 +42,32 @@ QRect ToQRect(const TRect& r) {
 bool CanPaint(const QPaintDevice* device) {
     return device != nullptr && device->width() > 0 && device->height() > 0;
 }
+
+// The painter of one operation: the canvas's lent painter, its state kept
+// and given back afterwards, or one of its own on the device.
+class TPaintOn {
+public:
+    TPaintOn(QPaintDevice* device, QPainter* lent) {
+        if (lent != nullptr) {
+            painter_ = lent;
+            painter_->save();
+        } else {
+            own_.emplace(device);
+            painter_ = &*own_;
+        }
+    }
+    ~TPaintOn() {
+        if (!own_)
+            painter_->restore();
+    }
+    TPaintOn(const TPaintOn&) = delete;
+    TPaintOn& operator=(const TPaintOn&) = delete;
+    QPainter& operator*() { return *painter_; }
+
+private:
+    std::optional<QPainter> own_;
+    QPainter* painter_ = nullptr;
+};
 
 } // namespace
 
@@ -90,7 +117,8 @@ int32_t TCanvas::TextHeight(std::u16string_view text) const {
 void TCanvas::TextOut(int32_t x, int32_t y, std::u16string_view text) {
     if (!CanPaint(device_))
         return;
-    QPainter painter(device_);
+    TPaintOn paint_on(device_, lent_);
+    QPainter& painter = *paint_on;
     const QFont font = Font.ToQFont();
     painter.setFont(font);
     const QFontMetrics metrics(font, device_);
@@ -107,7 +135,8 @@ void TCanvas::FillRect(const TRect& rect) {
     if (!CanPaint(device_) || rect.Width() <= 0 || rect.Height() <= 0 || !colour.isValid() ||
         Brush.Style != bsSolid)
         return;
-    QPainter painter(device_);
+    TPaintOn paint_on(device_, lent_);
+    QPainter& painter = *paint_on;
     painter.fillRect(ToQRect(rect), colour);
 }
 
@@ -118,7 +147,8 @@ void TCanvas::Rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom
     const QColor pen_colour = ToQColor(Pen.Color);
     if (!pen_colour.isValid())
         return;
-    QPainter painter(device_);
+    TPaintOn paint_on(device_, lent_);
+    QPainter& painter = *paint_on;
     painter.setPen(QPen(pen_colour, std::max(Pen.Width, 1)));
     painter.setBrush(Qt::NoBrush);
     // An aliased one-pixel outline of QRect(x, y, w, h) covers w + 1 columns.
@@ -128,7 +158,8 @@ void TCanvas::Rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom
 void TCanvas::Ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom) {
     if (!CanPaint(device_) || right <= left || bottom <= top)
         return;
-    QPainter painter(device_);
+    TPaintOn paint_on(device_, lent_);
+    QPainter& painter = *paint_on;
     Prepare(painter, Pen, Brush);
     painter.drawEllipse(QRect(left, top, right - left - 1, bottom - top - 1));
 }
@@ -138,7 +169,8 @@ void TCanvas::LineTo(int32_t x, int32_t y) {
     pen_pos_ = TPoint{x, y};
     if (!CanPaint(device_) || !ToQColor(Pen.Color).isValid() || (from.X == x && from.Y == y))
         return;
-    QPainter painter(device_);
+    TPaintOn paint_on(device_, lent_);
+    QPainter& painter = *paint_on;
     Prepare(painter, Pen, TBrush{0, bsClear});
     // The end point is not drawn: one pixel short of it along the line's
     // main direction.
@@ -159,7 +191,8 @@ void TCanvas::Polygon(std::span<const TPoint> points) {
     QPolygon polygon;
     for (const TPoint& p : points)
         polygon << QPoint(p.X, p.Y);
-    QPainter painter(device_);
+    TPaintOn paint_on(device_, lent_);
+    QPainter& painter = *paint_on;
     Prepare(painter, Pen, Brush);
     painter.drawPolygon(polygon, Qt::OddEvenFill);
 }
@@ -171,7 +204,8 @@ void TCanvas::CopyRect(const TRect& dest, const TCanvas& source, const TRect& so
         return;
     // A copy first: the source may be this canvas's own image.
     const QImage part = image->copy(ToQRect(source_rect));
-    QPainter painter(device_);
+    TPaintOn paint_on(device_, lent_);
+    QPainter& painter = *paint_on;
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.drawImage(ToQRect(dest), part);
 }
@@ -200,7 +234,8 @@ bool TCanvas::ExtTextOut(int32_t x, int32_t y, uint32_t options, const TRect* re
                          std::u16string_view text) {
     if (!CanPaint(device_))
         return false;
-    QPainter painter(device_);
+    TPaintOn paint_on(device_, lent_);
+    QPainter& painter = *paint_on;
     if (rect != nullptr && (options & ETO_CLIPPED) != 0)
         painter.setClipRect(ToQRect(*rect));
     const QColor back = ToQColor(Brush.Color);

@@ -21,6 +21,7 @@
 #include <vector>
 
 class QPaintDevice;
+class QPainter;
 class QRect;
 
 namespace kn {
@@ -62,6 +63,10 @@ public:
     explicit TCanvas(QPaintDevice* device = nullptr) : device_(device) {}
     QPaintDevice* Device() const { return device_; }
     void SetDevice(QPaintDevice* device) { device_ = device; }
+    // While a painter active on the device is lent, every operation paints
+    // through it (one painter for a whole paint rather than one per
+    // operation); nullptr ends the loan.
+    void LendPainter(QPainter* painter) { lent_ = painter; }
 
     TFont Font;
     TBrush Brush;
@@ -114,6 +119,7 @@ private:
     TSize OutputExtent(std::u16string_view text);
 
     QPaintDevice* device_;
+    QPainter* lent_ = nullptr;
     uint32_t text_align_ = TA_LEFT;
     TPoint pen_pos_{};
 };

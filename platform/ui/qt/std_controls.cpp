@@ -996,6 +996,15 @@ void TCustomDrawGrid::FocusCell(int col, int row) {
 void TCustomDrawGrid::PaintCells(QImage& image) {
     canvas_.SetDevice(&image);
     image.fill(ToQColor(Color()));
+    QPainter painter(&image);
+    canvas_.LendPainter(&painter);
+    struct TEndLoan {
+        TCanvas& canvas;
+        ~TEndLoan() {
+            canvas.LendPainter(nullptr);
+            canvas.SetDevice(nullptr);
+        }
+    } end_loan{canvas_};
     const int client_h = image.height();
     const int client_w = image.width();
     // The columns shown, with their left edges.
