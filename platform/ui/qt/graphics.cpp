@@ -256,26 +256,20 @@ bool TCanvas::ExtTextOut(int32_t x, int32_t y, uint32_t options, const TRect* re
     painter.setPen(ToQColor(Font.Color));
     const QFontMetrics metrics(font, device_);
     const QString s = ToQString(text);
-    // The glyphs get a box of their own size at the end the alignment names,
-    // so a measurer that differs from the font never cuts them.
     const int32_t width = std::max(extent.cx, static_cast<int32_t>(metrics.horizontalAdvance(s)));
-    const int32_t height = std::max(extent.cy, static_cast<int32_t>(metrics.height()));
-    QTextOption option;
-    option.setWrapMode(QTextOption::NoWrap);
     // The suite orders the runs of a line itself: each piece is drawn in the
-    // direction it is given, whatever its first strong character says.
-    option.setTextDirection((options & ETO_RTLREADING) != 0 ? Qt::RightToLeft : Qt::LeftToRight);
-    QRect box(left, y, width, height);
-    if ((text_align_ & TA_CENTER) == TA_CENTER) {
-        box.moveLeft(x - width / 2);
-        option.setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    } else if ((text_align_ & TA_RIGHT) != 0) {
-        box.moveLeft(x - width);
-        option.setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignTop);
-    } else {
-        option.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignTop);
-    }
-    painter.drawText(QRectF(box), s, option);
+    // direction it is given, whatever its first strong character says. The
+    // glyphs start at the end the alignment names, within a box of at least
+    // their own width, so a measurer that differs from the font never cuts
+    // them.
+    painter.setLayoutDirection((options & ETO_RTLREADING) != 0 ? Qt::RightToLeft : Qt::LeftToRight);
+    const int32_t advance = static_cast<int32_t>(metrics.horizontalAdvance(s));
+    int32_t start = left;
+    if ((text_align_ & TA_CENTER) == TA_CENTER)
+        start = x - width / 2 + (width - advance) / 2;
+    else if ((text_align_ & TA_RIGHT) != 0)
+        start = x - advance;
+    painter.drawText(QPointF(start, y + metrics.ascent()), s);
     return true;
 }
 
