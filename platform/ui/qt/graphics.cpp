@@ -100,9 +100,44 @@ QFont TFont::ToQFont() const {
     return font;
 }
 
+const TQtFontAndMetrics& QtFontAndMetrics(const TFont& font, const QPaintDevice* device) {
+    struct TEntry {
+        UnicodeString name;
+        int32_t size;
+        TFontStyles style;
+        int dpi;
+        QFont application_font;
+        TQtFontAndMetrics value;
+    };
+    constexpr std::size_t kKept = 8;
+    thread_local std::vector<TEntry> kept;
+    thread_local std::size_t next = 0;
+    const int dpi = device != nullptr && CanPaint(device) ? device->logicalDpiY() : 0;
+    const QFont application_font = QGuiApplication::font();
+    for (const TEntry& e : kept)
+        if (e.size == font.Size && e.style == font.Style && e.dpi == dpi && e.name == font.Name &&
+            e.application_font == application_font)
+            return e.value;
+    const QFont qfont = font.ToQFont();
+    TEntry entry{font.Name,
+                 font.Size,
+                 font.Style,
+                 dpi,
+                 application_font,
+                 TQtFontAndMetrics{qfont, dpi != 0 ? QFontMetrics(qfont, const_cast<QPaintDevice*>(device))
+                                                   : QFontMetrics(qfont)}};
+    if (kept.size() < kKept) {
+        kept.push_back(std::move(entry));
+        return kept.back();
+    }
+    TEntry& slot = kept[next];
+    next = (next + 1) % kKept;
+    slot = std::move(entry);
+    return slot.value;
+}
+
 TSize TCanvas::TextExtent(std::u16string_view text) const {
-    const QFontMetrics metrics =
-        CanPaint(device_) ? QFontMetrics(Font.ToQFont(), device_) : QFontMetrics(Font.ToQFont());
+    const QFontMetrics& metrics = QtFontAndMetrics(Font, device_).metrics;
     return TSize{metrics.horizontalAdvance(ToQString(text)), metrics.height()};
 }
 
@@ -251,10 +286,11 @@ bool TCanvas::ExtTextOut(int32_t x, int32_t y, uint32_t options, const TRect* re
     if (opaque)
         painter.fillRect(QRect(left, y, extent.cx, extent.cy), back);
 
-    const QFont font = Font.ToQFont();
+    const TQtFontAndMetrics& cached = QtFontAndMetrics(Font, device_);
+    const QFont& font = cached.font;
     painter.setFont(font);
     painter.setPen(ToQColor(Font.Color));
-    const QFontMetrics metrics(font, device_);
+    const QFontMetrics& metrics = cached.metrics;
     const QString s = ToQString(text);
     const int32_t width = std::max(extent.cx, static_cast<int32_t>(metrics.horizontalAdvance(s)));
     // The suite orders the runs of a line itself: each piece is drawn in the

@@ -14,6 +14,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPicture>
 #include <cstdint>
@@ -53,6 +54,15 @@ struct TPen {
     int32_t Width = 1;
     TPenStyle Style = psSolid;
 };
+
+// A Qt font with its metrics on devices of one resolution.
+struct TQtFontAndMetrics {
+    QFont font;
+    QFontMetrics metrics;
+};
+// The Qt font of a font and its metrics on the device (nullptr: the screen),
+// kept for the last few fonts asked for, since painting asks again and again.
+const TQtFontAndMetrics& QtFontAndMetrics(const TFont& font, const QPaintDevice* device);
 
 // Text is measured for the painters' text output (ExtTextOut, DrawText)
 // with the platform's measurer, the canvas being its device context, so
