@@ -128,7 +128,7 @@ const TQtFontAndMetrics& QtFontAndMetrics(const TFont& font, const QPaintDevice*
                                                    : QFontMetrics(qfont)}};
     if (kept.size() < kKept) {
         kept.push_back(std::move(entry));
-        return kept.back();
+        return kept.back().value;
     }
     TEntry& slot = kept[next];
     next = (next + 1) % kKept;
