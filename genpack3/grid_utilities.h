@@ -4,31 +4,13 @@
 #include "genpack1/Kdef.h"
 #include "genpack1/basic_types.h"
 #include "platform/rtl/ustring.h"
+#include "platform/ui/grid_types.h"
 
 #include <cstdint>
 
 namespace kn {
 
-// The options of a result grid, in the order of the grid control's option
-// set, so the set's bits are the control's option values.
-enum TGridOption : std::uint8_t {
-    goFixedVertLine,
-    goFixedHorzLine,
-    goVertLine,
-    goHorzLine,
-    goRangeSelect,
-    goDrawFocusSelected,
-    goRowSizing,
-    goColSizing,
-    goRowMoving,
-    goColMoving,
-    goEditing,
-    goTabs,
-    goRowSelect,
-    goAlwaysShowEditor,
-    goThumbTracking
-};
-using TGridOptions = TSetOf<TGridOption, 2>;
+// The grid options (TGridOption, TGridOptions) are the draw grid's own.
 
 namespace Grid_utilities {
 

@@ -17,6 +17,7 @@
 #include "genpack3/work_base_elements.h"
 #include "platform/rtl/classes.h"
 #include "platform/rtl/ustring.h"
+#include "platform/ui/grid_types.h"
 
 #include <array>
 #include <cstddef>
@@ -365,13 +366,7 @@ enum TSpecialFeatures : std::uint8_t {
 };
 using TSpecialFeaturesSet = TSetOf<TSpecialFeatures, 2>;
 
-// A block of selected grid cells, by grid column and grid row.
-struct TGridRect {
-    std::int32_t Left = 0;
-    std::int32_t Top = 0;
-    std::int32_t Right = 0;
-    std::int32_t Bottom = 0;
-};
+// A block of selected grid cells (TGridRect) is the draw grid's own.
 
 // What a tool reports of the row a grid row shows.
 struct TKNEntryDetailsRec {

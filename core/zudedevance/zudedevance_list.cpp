@@ -2,11 +2,13 @@
 
 #include "core/input/TagHandlingGeneral.h"
 #include "core/input/my_TagSwapLists.h"
+#include "core/shell/korvaneholder.h"
 #include "core/shell/tindral_filename_list.h"
 #include "genpack1/GeneralRuntime1Const.h"
 #include "genpack1/GeneralRuntime2Const.h"
 #include "genpack1/LemmaStopMatchTypes.h"
 #include "genpack1/Pointer_utils.h"
+#include "genpack1/my_ruZadav.h"
 #include "genpack1/my_types_mini.h"
 #include "genpack1/search_engines_do.h"
 #include "genpack3/headingsU.h"
@@ -141,7 +143,7 @@ void TZudedevanceList::FillTextCell(TGrid_data_rec& cell, std::int32_t row) {
     case kColLine:
         cell.zudedevance_hit_len = static_cast<std::int32_t>(rec.hit_characters);
         if (rec.conc_line)
-            FillLineCell(cell);
+            FillLineCell(cell, row);
         break;
     case kColSet:
         cell.word_details[dgso_main] = entry->GetCategory(kColSet).s;
@@ -167,35 +169,43 @@ void TZudedevanceList::FillTextCell(TGrid_data_rec& cell, std::int32_t row) {
     }
 }
 
-void TZudedevanceList::FillLineCell(TGrid_data_rec& cell) {
-    const TTindralEntryRec& rec = last_TindralEntryRec;
-    const UnicodeString line = last_TindralEntry->LineAsString();
+void TZudedevanceList::FillLineCell(TGrid_data_rec& cell, std::int32_t row) {
+    const TConcSettingsRec32& settings = Settings();
+    if (!LayOutLine(row, cell, settings.conc_display_setting, settings.hideOptions, settings.blanking != 0))
+        return;
+    const UnicodeString& line = cell.tindral_full_length_text;
     const auto length = static_cast<std::int32_t>(line.size());
-    cell.zudedevance_midpoint = rec.midpoint + 1;
-    cell.tindral_full_length_text = line;
-    const TSortInfoRec& hit = rec.fixed_sort_positions[span_Centre - span_L05];
-    const std::int32_t centre = rec.midpoint + hit.start_position + hit.coll_length / 2;
+    // The hit's first character (1-based) after the layout, and its middle.
+    const TSortInfoRec& hit = last_TindralEntryRec.fixed_sort_positions[span_Centre - span_L05];
+    const std::int32_t centre = cell.zudedevance_midpoint + hit.coll_length / 2;
     const std::int32_t w = ExportingReducedTextChars || DataIsForStatusbar
                                ? ConcCharactersToExport(DataIsForStatusbar, length)
                                : Settings().characters_to_save_on_disk;
     const std::int32_t h = w / 2;
     UnicodeString text;
+    std::int32_t window_start = 0; // index in the line of the text's first character
     if (h > centre) {
         const std::int32_t pad = h - centre;
         text.assign(static_cast<std::size_t>(pad), u' ');
         text += line.substr(0, static_cast<std::size_t>(std::max(0, w - pad)));
-    } else if (centre - h < length) {
-        text = line.substr(static_cast<std::size_t>(centre - h), static_cast<std::size_t>(std::max(0, w)));
+        window_start = -pad;
+    } else {
+        // Character centre - h, counted from 1; before the first, the first.
+        window_start = std::max(0, centre - h - 1);
+        if (window_start < length)
+            text =
+                line.substr(static_cast<std::size_t>(window_start), static_cast<std::size_t>(std::max(0, w)));
     }
     if (include_custom_strings_saving)
-        InsertExportMarkers(text, centre - h);
+        InsertExportMarkers(text, window_start, cell.zudedevance_midpoint - 1);
     cell.word_details[dgso_main] = text;
 }
 
-void TZudedevanceList::InsertExportMarkers(UnicodeString& text, std::int32_t window_start) const {
+void TZudedevanceList::InsertExportMarkers(UnicodeString& text, std::int32_t window_start,
+                                           std::int32_t midpoint) const {
     const TTindralEntryRec& rec = last_TindralEntryRec;
     const std::int32_t hit_in_line =
-        rec.midpoint + rec.fixed_sort_positions[span_Centre - span_L05].start_position;
+        midpoint + rec.fixed_sort_positions[span_Centre - span_L05].start_position;
     // Places in the line become places in the cell text, which starts at
     // window_start (before the line when it begins with blanks).
     std::int32_t hit_at = hit_in_line - window_start;
@@ -205,7 +215,7 @@ void TZudedevanceList::InsertExportMarkers(UnicodeString& text, std::int32_t win
     if (const TSortInfoRecList* words = rec.other_context_words)
         for (std::int32_t k = 0; k < words->Count(); ++k) {
             const TSortInfoRec word = words->Item(k);
-            const std::int32_t in_line = rec.midpoint + word.start_position;
+            const std::int32_t in_line = midpoint + word.start_position;
             if (word.coll_length <= 0 || in_line == hit_in_line)
                 continue;
             const std::int32_t at = in_line - window_start;
@@ -328,11 +338,16 @@ void TZudedevanceList::ChangeTagColours(const std::vector<TStoredTagRec>& tags) 
 }
 
 void TZudedevanceList::CopySearchWordHitsToSetColumn() {
-    // The laid-out line waits for the line display; the stored line's hit
-    // stands in for it.
-    for (std::int32_t i = 0; i < Count(); ++i)
-        if (TZudedevanceEntry* e = Entry(i))
-            e->SetCategoryString(HitTextOfLine(e->LineAsString(), e->fData), PredefinedSetColumnNumber());
+    const TConcSettingsRec32& settings = Settings();
+    for (std::int32_t i = 0; i < Count(); ++i) {
+        TZudedevanceEntry* e = Entry(i);
+        TGrid_data_rec cell;
+        if (!e ||
+            !LayOutLine(i, cell, settings.conc_display_setting, settings.hideOptions, settings.blanking != 0))
+            continue;
+        cell.zudedevance_hit_len = static_cast<std::int32_t>(e->fData.hit_characters);
+        e->SetCategoryString(ConcLinein3Sections(cell).coloured_hit, PredefinedSetColumnNumber());
+    }
 }
 
 void TZudedevanceList::HandleStop(const TMatchEntryRec& t, TCaseSensitivity, bool in_unicode, bool,
@@ -543,6 +558,345 @@ void TZudedevanceList::ComputeMissingPercentages() {
             words < 1 ? 0.01f : static_cast<float>(static_cast<double>(e->fData.word_num) * 100.0 / words);
         e->fData.has_percent = 1;
     }
+}
+
+// ===========================================================================
+// The line as the grid shows it
+
+namespace {
+
+constexpr std::int32_t kNoSortSpan = -1; // a level that colours no word
+constexpr std::int32_t kEmptyTagNumber = 1024;
+constexpr std::size_t kMaxSentenceMarker = 100;
+
+bool IsSentenceMark(char16_t c) {
+    return c == u'.' || c == u'!' || c == u'?';
+}
+
+} // namespace
+
+std::unique_ptr<TSortAndTagMergedList> TZudedevanceList::SortAndTagList() {
+    auto copy = std::make_unique<TSortAndTagMergedList>();
+    for (int i = 0; i < fSortAndTagPosList.Count(); ++i)
+        copy->Add(fSortAndTagPosList.GetADataRec(i));
+    return copy;
+}
+
+bool TZudedevanceList::LayOutLine(std::int32_t row, TGrid_data_rec& cell, TConc_DisplaySet display,
+                                  THideOptionsSet hide, bool blanking) {
+    TindralData(row, releia_arquivo);
+    fSortAndTagPosList.Clear();
+    if (!last_TindralEntry || !last_TindralEntryRec.conc_line)
+        return false;
+    TTindralEntryRec& rec = last_TindralEntryRec;
+    UnicodeString text = last_TindralEntry->LineAsString();
+    for (char16_t& c : text) {
+        if (c == 1)
+            c = u' ';
+        else if (c == 25)
+            c = u'<';
+        else if (c == 24)
+            c = u'>';
+    }
+    std::int32_t midpoint = rec.midpoint;
+    while (static_cast<std::int32_t>(text.size()) <= midpoint && midpoint > 0)
+        text += u" (short line)";
+    if (blanking)
+        BlankHitInLine(text, fFattest_hit, rec);
+    WordsAndTagsDisplayer().Clear();
+    BuildLineRuns(text, rec, hide, display.Contains(conc_hide_tag_file_tags));
+    cell.sentence_start_pos = 0;
+    // A hit outside the line leaves the runs built so far and the line as it is.
+    const std::int32_t hit_at =
+        rec.midpoint + rec.fixed_sort_positions[span_Centre - span_L05].start_position + 1;
+    if (hit_at > 0 && hit_at <= static_cast<std::int32_t>(text.size())) {
+        HideOrReplaceTags(text, midpoint);
+        if (display.Contains(conc_sentence_only))
+            cell.sentence_start_pos = CutToSentence(text, midpoint, *last_TindralEntry);
+        if (display.Contains(conc_tag_string_only))
+            CutToTagString(text, midpoint);
+    }
+    while (!text.empty() && text.back() == u' ')
+        text.pop_back();
+    text += u' ';
+    cell.tindral_full_length_text = text;
+    cell.zudedevance_midpoint = midpoint + 1;
+    return true;
+}
+
+void TZudedevanceList::BuildLineRuns(UnicodeString& text, TTindralEntryRec& rec, THideOptionsSet hide,
+                                     bool hide_all_tags) {
+    const auto length = static_cast<std::int32_t>(text.size());
+    // The span each sort level colours; none for a level not in use or
+    // whose key is not a word.
+    std::array<std::int32_t, 3> level_span{kNoSortSpan, kNoSortSpan, kNoSortSpan};
+    // SortLevelsAvailable is the last level set (0 for the main level).
+    const std::int32_t last_level = std::min<std::int32_t>(third_sort, GetSortLevelsAvailable());
+    for (std::int32_t level = 0; level <= last_level; ++level) {
+        const std::int32_t key = SortKeyOf(static_cast<TSortLevel>(level));
+        if (key >= cs_left5 && key <= cs_left5 + 10)
+            level_span[static_cast<std::size_t>(level)] = span_L05 + key - cs_left5;
+        else if (key == cs_context_word_position && rec.context_word_span != 0)
+            level_span[static_cast<std::size_t>(level)] = rec.context_word_span;
+    }
+    const TZudedevance_span_Set& matches = last_TindralEntry->fhighlightnumAndPos.Highlight_span_pos_set;
+    bool hit_outside = false;
+    for (std::int32_t s = OuterSpanPosition(rec, true); s <= OuterSpanPosition(rec, false) && !hit_outside;
+         ++s) {
+        TSortInfoRec word = GetSortPosition(rec, s);
+        const std::int32_t at = word.start_position + rec.midpoint + 1;
+        word.start_position = static_cast<std::int16_t>(at);
+        if (s >= 0 && s < static_cast<std::int32_t>(Srt_Pos_info.size()))
+            Srt_Pos_info[static_cast<std::size_t>(s)] = word;
+        TSortAndTagMergedRec run{};
+        run.string_position = at;
+        run.words_length = word.coll_length;
+        run.span_lugar = static_cast<TZudedevance_span>(s);
+        run.barrier = static_cast<Tcollocates_stop_at>(word.barrier);
+        run.Tag_number_1Based = word.Tag_number_1Based;
+        const auto add = [&](TExtraFontCategory kind) {
+            TSortAndTagMergedRec r = run;
+            r.colour_rec.applies_to = kind;
+            fSortAndTagPosList.Add(r);
+        };
+        if (HighlightRec.active) {
+            if (matches.Contains(static_cast<TZudedevance_span>(s)))
+                add(efc_colloc_highlight);
+            else if (s == span_Centre && matches.Empty())
+                add(efc_centre_word);
+        } else if (s == span_Centre) {
+            if (at <= 0 || at > length) {
+                hit_outside = true;
+                break;
+            }
+            TSortAndTagMergedRec hit = run;
+            hit.colour_rec.applies_to = efc_centre_word;
+            const auto hit_text = UnicodeString(
+                text.substr(static_cast<std::size_t>(at - 1),
+                            static_cast<std::size_t>(
+                                std::max(0, std::min<std::int32_t>(word.coll_length, length - at + 1)))));
+            if (!hit_text.empty() && hit_text[0] == u'<') {
+                const std::size_t close = hit_text.find(u'>');
+                if (close != UnicodeString::npos && close > 0) {
+                    hit.tag_length = static_cast<std::int32_t>(close) + 1;
+                    hit.words_length = word.coll_length - static_cast<std::int32_t>(close) - 1;
+                }
+            } else if (!rec.sw_contains_a_tag) {
+                // The word part ends where a tag inside the hit begins.
+                const std::size_t open = hit_text.find(u'<');
+                if (open != UnicodeString::npos && open > 0)
+                    hit.words_length = static_cast<std::int32_t>(open);
+            }
+            fSortAndTagPosList.Add(hit);
+        }
+        if (word.coll_length > 0)
+            for (std::size_t level = 0; level < level_span.size(); ++level)
+                if (level_span[level] == s) {
+                    add(static_cast<TExtraFontCategory>(efc_sort1 + level));
+                    break;
+                }
+    }
+    if (!hit_outside) {
+        if (const TSortInfoRecList* context = rec.other_context_words)
+            for (std::int32_t k = 0; k < context->Count(); ++k) {
+                const TSortInfoRec word = context->Item(k);
+                TSortAndTagMergedRec run{};
+                run.colour_rec.applies_to = efc_context_word;
+                run.string_position = word.start_position + rec.midpoint + 1;
+                run.words_length = word.coll_length;
+                run.barrier = static_cast<Tcollocates_stop_at>(word.barrier);
+                fSortAndTagPosList.Add(run);
+            }
+        if (const TTagPositionsList* tags = rec.tag_positions_in_line) {
+            std::int32_t kept = tags->Count();
+            for (std::int32_t k = 0; k < tags->Count(); ++k)
+                if (tags->Item(k).tag_position >= length) {
+                    kept = k;
+                    break;
+                }
+            // The empty tag right before the hit: after the word left of
+            // it, ending before the hit.
+            const TSortInfoRec left = rec.fixed_sort_positions[span_L01 - span_L05];
+            const std::int32_t left_end = rec.midpoint + left.start_position + left.coll_length;
+            const std::int32_t hit_start =
+                rec.midpoint + rec.fixed_sort_positions[span_Centre - span_L05].start_position;
+            std::int32_t pre_hit_empty = -1;
+            for (std::int32_t k = 0; k < kept; ++k) {
+                const TTagPositionRec t = tags->Item(k);
+                if (t.tagnumber_1Based == kEmptyTagNumber && t.tag_position >= left_end &&
+                    t.tag_position + t.used_length <= hit_start)
+                    pre_hit_empty = k;
+            }
+            const std::int32_t gap = Settings().max_tag_gap;
+            for (std::int32_t k = 0; k < kept; ++k) {
+                const TTagPositionRec t = tags->Item(k);
+                if (t.used_length <= 0 || t.tag_position == 0 ||
+                    std::abs(t.tag_position - rec.midpoint) > gap)
+                    continue;
+                TSortAndTagMergedRec run{};
+                run.IsATag = true;
+                run.is_pre_SW_EMPTY = k == pre_hit_empty;
+                run.list_number = k;
+                run.string_position = t.tag_position + 1;
+                run.Tag_number_1Based = t.tagnumber_1Based;
+                run.tag_length = t.used_length;
+                run.hide_the_tag = TagNumberHidden(t.tagnumber_1Based, hide, hide_all_tags);
+                fSortAndTagPosList.Add(run);
+                MyYieldProcess();
+            }
+        }
+    }
+    fSortAndTagPosList.SortStringPosition();
+    fSortAndTagPosList.HandleAnyOverlaps();
+}
+
+void TZudedevanceList::HideOrReplaceTags(UnicodeString& text, std::int32_t& midpoint) {
+    TZudedevanceHolderAccess* holder = Holder();
+    for (int i = 0; i < fSortAndTagPosList.Count(); ++i) {
+        MyYieldProcess();
+        TSortAndTagMergedRec run = fSortAndTagPosList.GetADataRec(i);
+        if (run.tag_length <= 0)
+            continue;
+        const std::int32_t at = run.string_position - 1; // 0-based
+        if (at < 0 || at >= static_cast<std::int32_t>(text.size()))
+            continue;
+        const auto tag_chars = static_cast<std::int32_t>(std::min<std::size_t>(
+            static_cast<std::size_t>(run.tag_length), text.size() - static_cast<std::size_t>(at)));
+        std::int32_t deleted = 0;
+        if (run.hide_the_tag) {
+            text.erase(static_cast<std::size_t>(at), static_cast<std::size_t>(tag_chars));
+            deleted = tag_chars;
+            run.tag_length = 0;
+        } else if (run.Tag_number_1Based > 0 && holder) {
+            const std::vector<TStoredTagRec>& saved = holder->SavedTags();
+            const auto index = static_cast<std::size_t>(run.Tag_number_1Based - 1);
+            if (index < saved.size() && !saved[index].description.empty()) {
+                const UnicodeString description = u"<" + saved[index].description + u">";
+                const auto shown = static_cast<std::int32_t>(description.size());
+                if (shown < tag_chars) {
+                    text.replace(static_cast<std::size_t>(at), static_cast<std::size_t>(tag_chars),
+                                 description);
+                    deleted = tag_chars - shown;
+                    run.tag_length = shown;
+                }
+            }
+        }
+        // The word after the tag: its letters and digits, after whatever
+        // else stands between.
+        const auto size = static_cast<std::int32_t>(text.size());
+        std::int32_t p = at + run.tag_length;
+        while (p < size && !IsLetterOrDigit(text[static_cast<std::size_t>(p)]))
+            ++p;
+        std::int32_t letters = 0;
+        while (p + letters < size && IsLetterOrDigit(text[static_cast<std::size_t>(p + letters)]))
+            ++letters;
+        run.words_length = letters;
+        if (at < size && text[static_cast<std::size_t>(at)] == u'<') {
+            const std::size_t close = text.find(u'>', static_cast<std::size_t>(at));
+            if (close != UnicodeString::npos)
+                run.tag_length = static_cast<std::int32_t>(close) - at + 1;
+        }
+        fSortAndTagPosList.SetADataRec(i, run);
+        if (deleted > 0) {
+            for (int j = i + 1; j < fSortAndTagPosList.Count(); ++j)
+                fSortAndTagPosList.SetAStringPosition(j, fSortAndTagPosList.GetADataRec(j).string_position -
+                                                             deleted);
+            if (at < midpoint)
+                midpoint = std::max(at, midpoint - deleted);
+        }
+    }
+}
+
+std::int32_t TZudedevanceList::CutToSentence(UnicodeString& text, std::int32_t midpoint,
+                                             TZudedevanceEntry& row) const {
+    const auto length = static_cast<std::int32_t>(text.size());
+    // Characters counted from 1; mark[0] stands for none.
+    std::vector<bool> marked(static_cast<std::size_t>(length) + 2, false);
+    for (int i = 0; i < fSortAndTagPosList.Count(); ++i) {
+        const TSortAndTagMergedRec run = fSortAndTagPosList.GetADataRec(i);
+        if (run.hide_the_tag)
+            continue;
+        for (std::int32_t c = std::max(1, run.string_position);
+             c <= std::min(length, run.string_position + run.tag_length); ++c)
+            marked[static_cast<std::size_t>(c)] = true;
+    }
+    const auto at = [&](std::int32_t c) { return text[static_cast<std::size_t>(c - 1)]; };
+    UnicodeString marker;
+    bool standard_ends = true;
+    if (auto* korvane = dynamic_cast<TKorvaneholder*>(Patroa)) {
+        const TText_segment_rec& second = korvane->TextSettings().standard_markers[1];
+        std::size_t n = 0;
+        while (n < kMaxSentenceMarker && second.marker[n] != 0)
+            ++n;
+        marker.assign(second.marker, second.marker + n);
+        standard_ends = second.auto_process != 0 || marker.empty();
+    }
+    const std::uint32_t lcid = Patroa ? Patroa->LCID() : 0;
+    // The character where passing over non-letters after the candidate at c
+    // stops, and whether c ends a sentence.
+    const auto sentence_end = [&](std::int32_t c, std::int32_t& stop) {
+        stop = c + 1;
+        if (!IsSentenceMark(at(c)) || (c < length && IsDigit(at(c + 1))))
+            return false;
+        while (stop <= length && !IsLetter(at(stop)) && !marked[static_cast<std::size_t>(stop)])
+            ++stop;
+        if (stop > length)
+            return true;
+        const UnicodeString one(1, at(stop));
+        return !(IsLetter(at(stop)) && LinguisticUpperCase(lcid, one) != one);
+    };
+    std::int32_t start = -1;
+    bool found_end = false;
+    if (standard_ends) {
+        std::int32_t stop = 0;
+        for (std::int32_t c = std::min(midpoint, length); c >= 1; --c)
+            if (sentence_end(c, stop)) {
+                text.replace(0, static_cast<std::size_t>(c), static_cast<std::size_t>(c), u' ');
+                start = c + 1;
+                break;
+            }
+        for (std::int32_t c = std::max(1, midpoint); c <= length; ++c)
+            if (sentence_end(c, stop)) {
+                text.resize(static_cast<std::size_t>(std::min(length, stop - 1)));
+                found_end = true;
+                break;
+            }
+    } else {
+        const auto m = static_cast<std::int32_t>(marker.size());
+        for (std::int32_t c = std::min(midpoint, length); c >= 1; --c)
+            if (text.compare(static_cast<std::size_t>(c - 1), marker.size(), marker) == 0) {
+                text.replace(0, static_cast<std::size_t>(c), static_cast<std::size_t>(c), u' ');
+                start = c + 1;
+                break;
+            }
+        if (midpoint >= 0) {
+            const std::size_t found = text.find(marker, static_cast<std::size_t>(std::max(0, midpoint - 1)));
+            if (found != UnicodeString::npos) {
+                text.resize(std::min(text.size(), found + static_cast<std::size_t>(m) + 1));
+                found_end = true;
+            }
+        }
+    }
+    row.found_both_ends_of_sentence = start > 0 && found_end;
+    return start > 0 ? start : -1;
+}
+
+void TZudedevanceList::CutToTagString(UnicodeString& text, std::int32_t midpoint) const {
+    if (tag_string_only_on.empty() || tag_string_only_off.empty() || midpoint <= 0)
+        return;
+    const std::size_t on = text.rfind(tag_string_only_on, static_cast<std::size_t>(midpoint - 1));
+    if (on == UnicodeString::npos || on == 0 || on >= static_cast<std::size_t>(midpoint))
+        return;
+    const std::size_t off = text.find(tag_string_only_off, on + tag_string_only_on.size());
+    if (off == UnicodeString::npos)
+        return;
+    const auto elide = [&](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to && i < text.size(); ++i)
+            if (text[i] != u' ' && !IsControl(text[i]))
+                text[i] = u'\u2026';
+    };
+    elide(0, on);
+    elide(off + tag_string_only_off.size(), text.size());
 }
 
 } // namespace kn

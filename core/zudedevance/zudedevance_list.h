@@ -13,6 +13,7 @@
 #include "core/zudedevance/zudedevance_entry.h"
 #include "genpack1/Kdef.h"
 #include "genpack1/basic_types.h"
+#include "genpack3/work_KN_base_runs.h"
 #include "platform/rtl/classes.h"
 #include "platform/rtl/ustring.h"
 
@@ -161,18 +162,33 @@ public:
     bool sw_limit_reached = false;
     std::vector<std::int32_t> sws_found_counter;
 
+    // --- the line as the grid shows it
+    // Lays out the row's stored line for display with the given views:
+    // placeholders restored, a short line padded, the hit blanked, tags
+    // hidden or replaced by their descriptions, the line cut to the sentence
+    // or to the tag string. Fills the record's tindral_full_length_text (the
+    // laid-out line and one blank), zudedevance_midpoint (the 0-based hit
+    // start after the layout, plus one) and sentence_start_pos, and rebuilds
+    // SortAndTagPosList and Srt_Pos_info. False when the row has no line.
+    bool LayOutLine(std::int32_t row, TGrid_data_rec& cell, TConc_DisplaySet display, THideOptionsSet hide,
+                    bool blanking);
+    // The runs of the line laid out last, ordered by position.
+    const TSortAndTagMergedList& SortAndTagPosList() const { return fSortAndTagPosList; }
+    std::unique_ptr<TSortAndTagMergedList> SortAndTagList() override;
+
 protected:
     TKNBaseListObject* CreateEntry() override;
 
 private:
     void FillTextCell(TGrid_data_rec& cell, std::int32_t row);
-    // The row's line (column 1) as the grid shows it: centred on the hit.
-    void FillLineCell(TGrid_data_rec& cell);
+    // The row's line (column 1) as the grid shows it: laid out, and the
+    // cell text a window of it centred on the hit.
+    void FillLineCell(TGrid_data_rec& cell, std::int32_t row);
     // For exports with custom strings: the context-word marker before the
     // row's first context word that is not the hit, and the search-word
     // marker before the hit, in the cell text that starts at line place
-    // window_start.
-    void InsertExportMarkers(UnicodeString& text, std::int32_t window_start) const;
+    // window_start; the hit starts at line place midpoint.
+    void InsertExportMarkers(UnicodeString& text, std::int32_t window_start, std::int32_t midpoint) const;
     TNumberDisplayAndSinglesRec StatisticsNumber(const TTindralEntryRec& rec, std::int32_t TrueCol) const;
     std::int32_t ComparePosInLine(TKNBaseListObject* row, bool at_start, bool at_end, bool is_number);
     std::int32_t CompareWholeLines(void* row);
@@ -180,6 +196,13 @@ private:
     // source text.
     void ComputeMissingPercentages();
 
+    // Steps of the line layout, on the working text.
+    void BuildLineRuns(UnicodeString& text, TTindralEntryRec& rec, THideOptionsSet hide, bool hide_all_tags);
+    void HideOrReplaceTags(UnicodeString& text, std::int32_t& midpoint);
+    std::int32_t CutToSentence(UnicodeString& text, std::int32_t midpoint, TZudedevanceEntry& row) const;
+    void CutToTagString(UnicodeString& text, std::int32_t midpoint) const;
+
+    TSortAndTagMergedList fSortAndTagPosList;
     std::int32_t fFattest_hit = 0;
     std::array<bool, 2> fAtFileEdge{};
     // Settings of a list without a zudedevance holder.

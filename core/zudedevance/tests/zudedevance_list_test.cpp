@@ -119,7 +119,8 @@ TEST_F(ZudedevanceListTest, TextCellsOfTheSetTagFileAndDateColumns) {
     e->fData.filenum_1_based_original = 2;
 
     EXPECT_EQ(Cell(*list, 2, 0).word_details[dgso_main], u"animals");
-    EXPECT_EQ(Cell(*list, 1, 0).tindral_full_length_text, u"the cat sat");
+    // The laid-out line ends in one blank.
+    EXPECT_EQ(Cell(*list, 1, 0).tindral_full_length_text, u"the cat sat ");
     const TGrid_data_rec tag = Cell(*list, 3, 0);
     EXPECT_EQ(tag.word_details[dgso_main], u"<noun>");
     EXPECT_EQ(tag.tag_number1Based, 6);
@@ -145,9 +146,11 @@ TEST_F(ZudedevanceListTest, TheLineCellIsAWindowCentredOnTheHit) {
         UnicodeString cell;
     };
     const Case cases[] = {
-        {u"cat sat on the mat", 0, 3, u"    cat sa"},    // centre 1: four blanks, then six characters
-        {u"we all sat on the mat", 7, 3, u"all sat on"}, // centre 8: from 3
-        {u"on the mat we sat", 14, 3, u" we sat"},       // centre 15: from 10 to the line's end
+        // The centre is the hit's first character, counted from 1, plus
+        // half its length.
+        {u"cat sat on the mat", 0, 3, u"   cat sat"},    // centre 2: three blanks, then seven characters
+        {u"we all sat on the mat", 7, 3, u"all sat on"}, // centre 9: from character 4
+        {u"on the mat we sat", 14, 3, u" we sat "},      // centre 16: from 11 to the laid-out line's end
     };
     auto list = NewTindralList(holder, true);
     for (const Case& c : cases) {
@@ -444,8 +447,9 @@ TEST_F(ZudedevanceListTest, ExportsWithCustomStringsMarkTheContextWordAndTheHit)
         e->fData.other_context_words = new TSortInfoRecList;
         if (c.context_word_start != 0)
             e->fData.other_context_words->Add(TSortInfoRec{c.context_word_start, 3, 0, 0});
-        // Centre 5, window of 12 from -1: one blank in front.
-        EXPECT_EQ(Cell(*list, 1, list->Count() - 1).word_details[dgso_main], u" " + c.cell)
+        // Centre 6, window of 12 from character 0, that is from the first;
+        // the laid-out line ends in one blank.
+        EXPECT_EQ(Cell(*list, 1, list->Count() - 1).word_details[dgso_main], c.cell + u" ")
             << c.context_word_start;
     }
 }

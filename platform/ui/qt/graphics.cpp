@@ -10,6 +10,8 @@
 #include <QString>
 #include <QTextOption>
 #include <algorithm>
+#include <cstdlib>
+#include <optional>
 
 namespace kn {
 
@@ -21,7 +23,8 @@ constexpr TColor kNoColour = 0x1FFFFFFF;
 void Prepare(QPainter& painter, const TPen& pen, const TBrush& brush) {
     const QColor pen_colour = ToQColor(pen.Color);
     if (pen_colour.isValid())
-        painter.setPen(QPen(pen_colour, std::max(pen.Width, 1)));
+        painter.setPen(QPen(pen_colour, std::max(pen.Width, 1),
+                            pen.Style == psDashDotDot ? Qt::DashDotDotLine : Qt::SolidLine));
     else
         painter.setPen(Qt::NoPen);
     const QColor brush_colour = ToQColor(brush.Color);
@@ -39,6 +42,32 @@ QRect ToQRect(const TRect& r) {
 bool CanPaint(const QPaintDevice* device) {
     return device != nullptr && device->width() > 0 && device->height() > 0;
 }
+
+// The painter of one operation: the canvas's lent painter, its state kept
+// and given back afterwards, or one of its own on the device.
+class TPaintOn {
+public:
+    TPaintOn(QPaintDevice* device, QPainter* lent) {
+        if (lent != nullptr) {
+            painter_ = lent;
+            painter_->save();
+        } else {
+            own_.emplace(device);
+            painter_ = &*own_;
+        }
+    }
+    ~TPaintOn() {
+        if (!own_)
+            painter_->restore();
+    }
+    TPaintOn(const TPaintOn&) = delete;
+    TPaintOn& operator=(const TPaintOn&) = delete;
+    QPainter& operator*() { return *painter_; }
+
+private:
+    std::optional<QPainter> own_;
+    QPainter* painter_ = nullptr;
+};
 
 } // namespace
 
@@ -71,9 +100,44 @@ QFont TFont::ToQFont() const {
     return font;
 }
 
+const TQtFontAndMetrics& QtFontAndMetrics(const TFont& font, const QPaintDevice* device) {
+    struct TEntry {
+        UnicodeString name;
+        int32_t size;
+        TFontStyles style;
+        int dpi;
+        QFont application_font;
+        TQtFontAndMetrics value;
+    };
+    constexpr std::size_t kKept = 8;
+    thread_local std::vector<TEntry> kept;
+    thread_local std::size_t next = 0;
+    const int dpi = device != nullptr && CanPaint(device) ? device->logicalDpiY() : 0;
+    const QFont application_font = QGuiApplication::font();
+    for (const TEntry& e : kept)
+        if (e.size == font.Size && e.style == font.Style && e.dpi == dpi && e.name == font.Name &&
+            e.application_font == application_font)
+            return e.value;
+    const QFont qfont = font.ToQFont();
+    TEntry entry{font.Name,
+                 font.Size,
+                 font.Style,
+                 dpi,
+                 application_font,
+                 TQtFontAndMetrics{qfont, dpi != 0 ? QFontMetrics(qfont, const_cast<QPaintDevice*>(device))
+                                                   : QFontMetrics(qfont)}};
+    if (kept.size() < kKept) {
+        kept.push_back(std::move(entry));
+        return kept.back().value;
+    }
+    TEntry& slot = kept[next];
+    next = (next + 1) % kKept;
+    slot = std::move(entry);
+    return slot.value;
+}
+
 TSize TCanvas::TextExtent(std::u16string_view text) const {
-    const QFontMetrics metrics =
-        CanPaint(device_) ? QFontMetrics(Font.ToQFont(), device_) : QFontMetrics(Font.ToQFont());
+    const QFontMetrics& metrics = QtFontAndMetrics(Font, device_).metrics;
     return TSize{metrics.horizontalAdvance(ToQString(text)), metrics.height()};
 }
 
@@ -88,7 +152,8 @@ int32_t TCanvas::TextHeight(std::u16string_view text) const {
 void TCanvas::TextOut(int32_t x, int32_t y, std::u16string_view text) {
     if (!CanPaint(device_))
         return;
-    QPainter painter(device_);
+    TPaintOn paint_on(device_, lent_);
+    QPainter& painter = *paint_on;
     const QFont font = Font.ToQFont();
     painter.setFont(font);
     const QFontMetrics metrics(font, device_);
@@ -105,7 +170,8 @@ void TCanvas::FillRect(const TRect& rect) {
     if (!CanPaint(device_) || rect.Width() <= 0 || rect.Height() <= 0 || !colour.isValid() ||
         Brush.Style != bsSolid)
         return;
-    QPainter painter(device_);
+    TPaintOn paint_on(device_, lent_);
+    QPainter& painter = *paint_on;
     painter.fillRect(ToQRect(rect), colour);
 }
 
@@ -116,7 +182,8 @@ void TCanvas::Rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom
     const QColor pen_colour = ToQColor(Pen.Color);
     if (!pen_colour.isValid())
         return;
-    QPainter painter(device_);
+    TPaintOn paint_on(device_, lent_);
+    QPainter& painter = *paint_on;
     painter.setPen(QPen(pen_colour, std::max(Pen.Width, 1)));
     painter.setBrush(Qt::NoBrush);
     // An aliased one-pixel outline of QRect(x, y, w, h) covers w + 1 columns.
@@ -126,9 +193,31 @@ void TCanvas::Rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom
 void TCanvas::Ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom) {
     if (!CanPaint(device_) || right <= left || bottom <= top)
         return;
-    QPainter painter(device_);
+    TPaintOn paint_on(device_, lent_);
+    QPainter& painter = *paint_on;
     Prepare(painter, Pen, Brush);
     painter.drawEllipse(QRect(left, top, right - left - 1, bottom - top - 1));
+}
+
+void TCanvas::LineTo(int32_t x, int32_t y) {
+    const TPoint from = pen_pos_;
+    pen_pos_ = TPoint{x, y};
+    if (!CanPaint(device_) || !ToQColor(Pen.Color).isValid() || (from.X == x && from.Y == y))
+        return;
+    TPaintOn paint_on(device_, lent_);
+    QPainter& painter = *paint_on;
+    Prepare(painter, Pen, TBrush{0, bsClear});
+    // The end point is not drawn: one pixel short of it along the line's
+    // main direction.
+    const int dx = x - from.X;
+    const int dy = y - from.Y;
+    int ex = x;
+    int ey = y;
+    if (std::abs(dx) >= std::abs(dy))
+        ex -= dx > 0 ? 1 : -1;
+    else
+        ey -= dy > 0 ? 1 : -1;
+    painter.drawLine(QPoint(from.X, from.Y), QPoint(ex, ey));
 }
 
 void TCanvas::Polygon(std::span<const TPoint> points) {
@@ -137,7 +226,8 @@ void TCanvas::Polygon(std::span<const TPoint> points) {
     QPolygon polygon;
     for (const TPoint& p : points)
         polygon << QPoint(p.X, p.Y);
-    QPainter painter(device_);
+    TPaintOn paint_on(device_, lent_);
+    QPainter& painter = *paint_on;
     Prepare(painter, Pen, Brush);
     painter.drawPolygon(polygon, Qt::OddEvenFill);
 }
@@ -149,7 +239,8 @@ void TCanvas::CopyRect(const TRect& dest, const TCanvas& source, const TRect& so
         return;
     // A copy first: the source may be this canvas's own image.
     const QImage part = image->copy(ToQRect(source_rect));
-    QPainter painter(device_);
+    TPaintOn paint_on(device_, lent_);
+    QPainter& painter = *paint_on;
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.drawImage(ToQRect(dest), part);
 }
@@ -178,7 +269,8 @@ bool TCanvas::ExtTextOut(int32_t x, int32_t y, uint32_t options, const TRect* re
                          std::u16string_view text) {
     if (!CanPaint(device_))
         return false;
-    QPainter painter(device_);
+    TPaintOn paint_on(device_, lent_);
+    QPainter& painter = *paint_on;
     if (rect != nullptr && (options & ETO_CLIPPED) != 0)
         painter.setClipRect(ToQRect(*rect));
     const QColor back = ToQColor(Brush.Color);
@@ -194,31 +286,26 @@ bool TCanvas::ExtTextOut(int32_t x, int32_t y, uint32_t options, const TRect* re
     if (opaque)
         painter.fillRect(QRect(left, y, extent.cx, extent.cy), back);
 
-    const QFont font = Font.ToQFont();
+    const TQtFontAndMetrics& cached = QtFontAndMetrics(Font, device_);
+    const QFont& font = cached.font;
     painter.setFont(font);
     painter.setPen(ToQColor(Font.Color));
-    const QFontMetrics metrics(font, device_);
+    const QFontMetrics& metrics = cached.metrics;
     const QString s = ToQString(text);
-    // The glyphs get a box of their own size at the end the alignment names,
-    // so a measurer that differs from the font never cuts them.
     const int32_t width = std::max(extent.cx, static_cast<int32_t>(metrics.horizontalAdvance(s)));
-    const int32_t height = std::max(extent.cy, static_cast<int32_t>(metrics.height()));
-    QTextOption option;
-    option.setWrapMode(QTextOption::NoWrap);
     // The suite orders the runs of a line itself: each piece is drawn in the
-    // direction it is given, whatever its first strong character says.
-    option.setTextDirection((options & ETO_RTLREADING) != 0 ? Qt::RightToLeft : Qt::LeftToRight);
-    QRect box(left, y, width, height);
-    if ((text_align_ & TA_CENTER) == TA_CENTER) {
-        box.moveLeft(x - width / 2);
-        option.setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    } else if ((text_align_ & TA_RIGHT) != 0) {
-        box.moveLeft(x - width);
-        option.setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignTop);
-    } else {
-        option.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignTop);
-    }
-    painter.drawText(QRectF(box), s, option);
+    // direction it is given, whatever its first strong character says. The
+    // glyphs start at the end the alignment names, within a box of at least
+    // their own width, so a measurer that differs from the font never cuts
+    // them.
+    painter.setLayoutDirection((options & ETO_RTLREADING) != 0 ? Qt::RightToLeft : Qt::LeftToRight);
+    const int32_t advance = static_cast<int32_t>(metrics.horizontalAdvance(s));
+    int32_t start = left;
+    if ((text_align_ & TA_CENTER) == TA_CENTER)
+        start = x - width / 2 + (width - advance) / 2;
+    else if ((text_align_ & TA_RIGHT) != 0)
+        start = x - advance;
+    painter.drawText(QPointF(start, y + metrics.ascent()), s);
     return true;
 }
 

@@ -14,6 +14,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPicture>
 #include <cstdint>
@@ -21,6 +22,7 @@
 #include <vector>
 
 class QPaintDevice;
+class QPainter;
 class QRect;
 
 namespace kn {
@@ -45,10 +47,22 @@ struct TBrush {
     TBrushStyle Style = bsSolid;
 };
 
+enum TPenStyle : uint8_t { psSolid, psDashDotDot = 4 };
+
 struct TPen {
     TColor Color = 0;
     int32_t Width = 1;
+    TPenStyle Style = psSolid;
 };
+
+// A Qt font with its metrics on devices of one resolution.
+struct TQtFontAndMetrics {
+    QFont font;
+    QFontMetrics metrics;
+};
+// The Qt font of a font and its metrics on the device (nullptr: the screen),
+// kept for the last few fonts asked for, since painting asks again and again.
+const TQtFontAndMetrics& QtFontAndMetrics(const TFont& font, const QPaintDevice* device);
 
 // Text is measured for the painters' text output (ExtTextOut, DrawText)
 // with the platform's measurer, the canvas being its device context, so
@@ -59,6 +73,10 @@ public:
     explicit TCanvas(QPaintDevice* device = nullptr) : device_(device) {}
     QPaintDevice* Device() const { return device_; }
     void SetDevice(QPaintDevice* device) { device_ = device; }
+    // While a painter active on the device is lent, every operation paints
+    // through it (one painter for a whole paint rather than one per
+    // operation); nullptr ends the loan.
+    void LendPainter(QPainter* painter) { lent_ = painter; }
 
     TFont Font;
     TBrush Brush;
@@ -78,6 +96,11 @@ public:
     void Rectangle(const TRect& rect) { Rectangle(rect.Left, rect.Top, rect.Right, rect.Bottom); }
     // The ellipse inside the same pixels as Rectangle.
     void Ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom);
+    // The pen's position, and a line with the pen from it to (x, y), the
+    // end point left out; the line's end becomes the position.
+    void MoveTo(int32_t x, int32_t y) { pen_pos_ = TPoint{x, y}; }
+    void LineTo(int32_t x, int32_t y);
+    TPoint PenPos() const { return pen_pos_; }
     // Outline with the pen, filled with the brush (alternate filling).
     void Polygon(std::span<const TPoint> points);
     // Copies the source's rectangle onto this canvas's rectangle (source
@@ -106,7 +129,9 @@ private:
     TSize OutputExtent(std::u16string_view text);
 
     QPaintDevice* device_;
+    QPainter* lent_ = nullptr;
     uint32_t text_align_ = TA_LEFT;
+    TPoint pen_pos_{};
 };
 
 // A bitmap: a 32-bit image with its canvas. A new or resized bitmap is white.

@@ -19,6 +19,8 @@ Qt::CursorShape ShapeOf(TCursor cursor) {
     switch (cursor) {
     case crSizeNS:
         return Qt::SizeVerCursor;
+    case crHourGlass:
+        return Qt::WaitCursor;
     case crSizeWE:
         return Qt::SizeHorCursor;
     default:
@@ -66,6 +68,32 @@ int TScreen::PixelsPerInch() const {
         return kDefaultPixelsPerInch;
     }
     return static_cast<int>(std::lround(QGuiApplication::primaryScreen()->logicalDotsPerInch()));
+}
+
+namespace {
+
+const QScreen* ScreenOf(const QWidget* widget) {
+    if (!HasGuiApplication())
+        return nullptr;
+    if (widget != nullptr && widget->screen() != nullptr)
+        return widget->screen();
+    return QGuiApplication::primaryScreen();
+}
+
+} // namespace
+
+int TScreen::PixelsPerInchOf(const QWidget* widget) const {
+    if (fixed_ppi_ > 0)
+        return fixed_ppi_;
+    const QScreen* screen = ScreenOf(widget);
+    return screen ? static_cast<int>(std::lround(screen->logicalDotsPerInch())) : kDefaultPixelsPerInch;
+}
+
+int TScreen::MonitorWidthOf(const QWidget* widget) const {
+    if (fixed_monitor_width_ > 0)
+        return fixed_monitor_width_;
+    const QScreen* screen = ScreenOf(widget);
+    return screen ? screen->geometry().width() : 1024;
 }
 
 void TScreen::SetCursor(TCursor cursor) {

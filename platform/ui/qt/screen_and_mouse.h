@@ -8,16 +8,28 @@
 #include <cstdint>
 
 class QMouseEvent;
+class QWidget;
 
 namespace kn {
 
 // Cursor numbers as the suite names them.
-enum TCursor : int16_t { crDefault = 0, crSizeNS = -7, crSizeWE = -9 };
+enum TCursor : int16_t { crDefault = 0, crSizeNS = -7, crSizeWE = -9, crHourGlass = -11 };
 
 class TScreen {
 public:
     // The logical pixels per inch of the primary screen; 96 without one.
     int PixelsPerInch() const;
+    // The logical pixels per inch and the width in pixels of the screen
+    // that shows the widget (the primary screen when it shows on none; 96
+    // and 1,024 without any screen), unless fixed below.
+    int PixelsPerInchOf(const QWidget* widget) const;
+    int MonitorWidthOf(const QWidget* widget) const;
+    // Fixes what the two above answer (0: ask the screens again), so that
+    // windows can be laid out for a screen other than the one present.
+    void SetFixedMetrics(int pixels_per_inch, int monitor_width) {
+        fixed_ppi_ = pixels_per_inch;
+        fixed_monitor_width_ = monitor_width;
+    }
     // The cursor shown over every window of the program while it is not
     // crDefault.
     TCursor Cursor() const { return cursor_; }
@@ -25,6 +37,8 @@ public:
 
 private:
     TCursor cursor_ = crDefault;
+    int fixed_ppi_ = 0;
+    int fixed_monitor_width_ = 0;
 };
 
 extern TScreen Screen;

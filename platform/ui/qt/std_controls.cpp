@@ -1,21 +1,32 @@
 #include "platform/ui/qt/std_controls.h"
 
+#include "platform/rtl/shortcut.h"
 #include "platform/ui/qt/forms.h"
 #include "platform/ui/qt/qt_text.h"
+#include "platform/ui/qt/window_yield.h"
 
+#include <QAbstractScrollArea>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
-#include <QHeaderView>
+#include <QHelpEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTableWidget>
+#include <QScrollBar>
+#include <QToolTip>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 
 namespace kn {
 
@@ -411,39 +422,803 @@ TMainMenu::TMainMenu(TComponent* owner) : TNonVisualComponent(owner), items_(new
 
 // --- TCustomDrawGrid
 
+// The scroll area the grid's cells are painted in: its viewport is the
+// grid's client area, its scroll bars move the top row and the left column.
+class TDrawGridView : public QAbstractScrollArea {
+public:
+    explicit TDrawGridView(TCustomDrawGrid* grid) : QAbstractScrollArea(grid), grid_(grid) {
+        setFrameShape(QFrame::NoFrame);
+        setFocusPolicy(Qt::StrongFocus);
+        viewport()->setMouseTracking(true);
+        connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+            if (!syncing_)
+                grid_->SetTopRow(value);
+        });
+        connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+            if (!syncing_)
+                grid_->SetLeftCol(value);
+        });
+    }
+
+    void SetRanges(int v_min, int v_max, int v_value, int v_page, int h_min, int h_max, int h_value) {
+        syncing_ = true;
+        verticalScrollBar()->setRange(v_min, std::max(v_min, v_max));
+        verticalScrollBar()->setPageStep(std::max(1, v_page));
+        verticalScrollBar()->setValue(v_value);
+        horizontalScrollBar()->setRange(h_min, std::max(h_min, h_max));
+        horizontalScrollBar()->setValue(h_value);
+        syncing_ = false;
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const QSize size = viewport()->size();
+        if (size.isEmpty())
+            return;
+        if (buffer_.size() != size)
+            buffer_ = QImage(size, QImage::Format_RGB32);
+        {
+            // Long cells may yield; nothing runs inside the paint.
+            TWindowPaintScope painting;
+            grid_->PaintCells(buffer_);
+        }
+        QPainter painter(viewport());
+        painter.drawImage(0, 0, buffer_);
+    }
+    void resizeEvent(QResizeEvent* event) override {
+        QAbstractScrollArea::resizeEvent(event);
+        grid_->ClampTopLeft();
+        grid_->UpdateScrollBars();
+    }
+    void mousePressEvent(QMouseEvent* event) override {
+        grid_->MouseDownAt(ButtonOf(event->button()), ShiftOf(event->modifiers(), event->buttons()),
+                           event->position().toPoint().x(), event->position().toPoint().y());
+    }
+    void mouseMoveEvent(QMouseEvent* event) override {
+        grid_->MouseMoveAt(ShiftOf(event->modifiers(), event->buttons()), event->position().toPoint().x(),
+                           event->position().toPoint().y());
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        grid_->MouseUpAt(ButtonOf(event->button()), ShiftOf(event->modifiers(), event->buttons()),
+                         event->position().toPoint().x(), event->position().toPoint().y());
+    }
+    void mouseDoubleClickEvent(QMouseEvent* event) override {
+        grid_->DoubleClickAt(event->position().toPoint().x(), event->position().toPoint().y());
+    }
+    void wheelEvent(QWheelEvent* event) override {
+        const int notches = -event->angleDelta().y() / 120;
+        if (notches != 0)
+            grid_->WheelAt(notches, ShiftOf(event->modifiers(), event->buttons()));
+        event->accept();
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        const uint16_t key = KeyOf(event->key());
+        if (key == 0) {
+            QAbstractScrollArea::keyPressEvent(event);
+            return;
+        }
+        grid_->KeyDownWith(key, ShiftOf(event->modifiers(), Qt::NoButton));
+    }
+    bool viewportEvent(QEvent* event) override {
+        if (event->type() == QEvent::ToolTip) {
+            auto* help = static_cast<QHelpEvent*>(event);
+            int col = -1;
+            int row = -1;
+            grid_->MouseToCell(help->pos().x(), help->pos().y(), col, row);
+            TRect rect = grid_->CellRect(col, row);
+            const UnicodeString hint =
+                col >= 0 && row >= 0 ? grid_->CellHint(col, row, rect) : UnicodeString();
+            if (hint.empty())
+                QToolTip::hideText();
+            else
+                QToolTip::showText(help->globalPos(), ToQString(hint), viewport(),
+                                   QRect(rect.Left, rect.Top, rect.Width(), rect.Height()));
+            return true;
+        }
+        return QAbstractScrollArea::viewportEvent(event);
+    }
+
+private:
+    static TMouseButton ButtonOf(Qt::MouseButton button) {
+        return button == Qt::RightButton ? mbRight : button == Qt::MiddleButton ? mbMiddle : mbLeft;
+    }
+    static TShiftState ShiftOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons) {
+        TShiftState shift = 0;
+        if (modifiers & Qt::ShiftModifier)
+            shift |= ssShift;
+        if (modifiers & Qt::ControlModifier)
+            shift |= ssCtrl;
+        if (modifiers & Qt::AltModifier)
+            shift |= ssAlt;
+        if (buttons & Qt::LeftButton)
+            shift |= ssLeft;
+        if (buttons & Qt::RightButton)
+            shift |= ssRight;
+        if (buttons & Qt::MiddleButton)
+            shift |= ssMiddle;
+        return shift;
+    }
+    static uint16_t KeyOf(int key) {
+        switch (key) {
+        case Qt::Key_Up:
+            return VK_UP;
+        case Qt::Key_Down:
+            return VK_DOWN;
+        case Qt::Key_Left:
+            return VK_LEFT;
+        case Qt::Key_Right:
+            return VK_RIGHT;
+        case Qt::Key_PageUp:
+            return VK_PRIOR;
+        case Qt::Key_PageDown:
+            return VK_NEXT;
+        case Qt::Key_Home:
+            return VK_HOME;
+        case Qt::Key_End:
+            return VK_END;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            return VK_RETURN;
+        case Qt::Key_Escape:
+            return VK_ESCAPE;
+        case Qt::Key_Delete:
+            return VK_DELETE;
+        case Qt::Key_Insert:
+            return VK_INSERT;
+        default:
+            if ((key >= Qt::Key_0 && key <= Qt::Key_9) || (key >= Qt::Key_A && key <= Qt::Key_Z))
+                return static_cast<uint16_t>(key);
+            if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
+                return static_cast<uint16_t>(VK_F1 + (key - Qt::Key_F1));
+            return 0;
+        }
+    }
+
+    TCustomDrawGrid* grid_;
+    QImage buffer_;
+    bool syncing_ = false;
+};
+
+namespace {
+
+// Pixels of the mouse near a grid line that start sizing.
+constexpr int kSizingMargin = 3;
+
+} // namespace
+
 TCustomDrawGrid::TCustomDrawGrid(TComponent* owner)
-    : TCustomControl(owner), table_(new QTableWidget(5, 5, this)) {
-    SetInner(table_);
-    table_->horizontalHeader()->hide();
-    table_->verticalHeader()->hide();
-    SetDefaultRowHeight(default_row_height_);
-    SetDefaultColWidth(default_col_width_);
+    : TCustomControl(owner), view_(new TDrawGridView(this)), col_widths_(5, 64) {
+    SetInner(view_);
+    UpdateScrollBars();
 }
 
+TCustomDrawGrid::~TCustomDrawGrid() = default;
+
 void TCustomDrawGrid::SetDefaultRowHeight(int height) {
-    default_row_height_ = height;
-    table_->verticalHeader()->setDefaultSectionSize(height);
+    default_row_height_ = std::max(0, height);
+    base_row_height_ = default_row_height_;
+    row_heights_.clear();
+    row_sums_valid_ = false;
+    ClampTopLeft();
+    UpdateScrollBars();
+    Invalidate();
+}
+
+void TCustomDrawGrid::SetDataRowHeight(int height) {
+    base_row_height_ = std::max(0, height);
+    // Rows whose own height now equals the base lose it.
+    for (auto it = row_heights_.begin(); it != row_heights_.end();)
+        it = it->second == base_row_height_ ? row_heights_.erase(it) : std::next(it);
+    row_sums_valid_ = false;
+    ClampTopLeft();
+    UpdateScrollBars();
+    Invalidate();
 }
 
 void TCustomDrawGrid::SetDefaultColWidth(int width) {
-    default_col_width_ = width;
-    table_->horizontalHeader()->setDefaultSectionSize(width);
-}
-
-int TCustomDrawGrid::RowCount() const {
-    return table_->rowCount();
+    default_col_width_ = std::max(0, width);
+    std::fill(col_widths_.begin(), col_widths_.end(), default_col_width_);
+    UpdateScrollBars();
+    Invalidate();
 }
 
 void TCustomDrawGrid::SetRowCount(int count) {
-    table_->setRowCount(std::max(count, 0));
-}
-
-int TCustomDrawGrid::ColCount() const {
-    return table_->columnCount();
+    count = std::max(0, count);
+    if (count == row_count_)
+        return;
+    row_count_ = count;
+    if (fixed_rows_ >= row_count_)
+        fixed_rows_ = std::max(0, row_count_ - 1);
+    row_heights_.erase(row_heights_.lower_bound(row_count_), row_heights_.end());
+    row_sums_valid_ = false;
+    const int last = std::max(fixed_rows_, row_count_ - 1);
+    if (row_ > last || row_ < fixed_rows_)
+        row_ = std::clamp(row_, fixed_rows_, last);
+    selection_.Top = std::clamp(selection_.Top, fixed_rows_, last);
+    selection_.Bottom = std::clamp(selection_.Bottom, selection_.Top, last);
+    ClampTopLeft();
+    UpdateScrollBars();
+    Invalidate();
 }
 
 void TCustomDrawGrid::SetColCount(int count) {
-    table_->setColumnCount(std::max(count, 0));
+    count = std::max(0, count);
+    col_widths_.resize(static_cast<std::size_t>(count), default_col_width_);
+    if (fixed_cols_ >= count)
+        fixed_cols_ = std::max(0, count - 1);
+    const int last = std::max(fixed_cols_, count - 1);
+    col_ = std::clamp(col_, fixed_cols_, last);
+    selection_.Left = std::clamp(selection_.Left, fixed_cols_, last);
+    selection_.Right = std::clamp(selection_.Right, selection_.Left, last);
+    ClampTopLeft();
+    UpdateScrollBars();
+    Invalidate();
+}
+
+void TCustomDrawGrid::SetFixedRows(int count) {
+    fixed_rows_ = std::clamp(count, 0, std::max(0, row_count_ - 1));
+    row_sums_valid_ = false;
+    const int last = std::max(fixed_rows_, row_count_ - 1);
+    row_ = std::clamp(row_, fixed_rows_, last);
+    selection_.Top = std::clamp(selection_.Top, fixed_rows_, last);
+    selection_.Bottom = std::clamp(selection_.Bottom, selection_.Top, last);
+    ClampTopLeft();
+    UpdateScrollBars();
+    Invalidate();
+}
+
+void TCustomDrawGrid::SetFixedCols(int count) {
+    fixed_cols_ = std::clamp(count, 0, std::max(0, ColCount() - 1));
+    col_ = std::max(col_, fixed_cols_);
+    ClampTopLeft();
+    UpdateScrollBars();
+    Invalidate();
+}
+
+void TCustomDrawGrid::SetGridLineWidth(int width) {
+    grid_line_width_ = std::max(0, width);
+    row_sums_valid_ = false;
+    UpdateScrollBars();
+    Invalidate();
+}
+
+int TCustomDrawGrid::ColWidths(int col) const {
+    return col >= 0 && col < ColCount() ? col_widths_[static_cast<std::size_t>(col)] : 0;
+}
+
+void TCustomDrawGrid::SetColWidths(int col, int width) {
+    if (col < 0 || col >= ColCount())
+        return;
+    col_widths_[static_cast<std::size_t>(col)] = std::max(0, width);
+    UpdateScrollBars();
+    Invalidate();
+}
+
+int TCustomDrawGrid::RowHeights(int row) const {
+    const auto found = row_heights_.find(row);
+    return found == row_heights_.end() ? base_row_height_ : found->second;
+}
+
+void TCustomDrawGrid::SetRowHeights(int row, int height) {
+    if (row < 0 || row >= row_count_)
+        return;
+    height = std::max(0, height);
+    if (height == base_row_height_)
+        row_heights_.erase(row);
+    else
+        row_heights_[row] = height;
+    row_sums_valid_ = false;
+    UpdateScrollBars();
+    Invalidate();
+}
+
+void TCustomDrawGrid::RebuildRowSums() const {
+    row_sums_.clear();
+    row_sums_.reserve(row_heights_.size());
+    int64_t before = 0;
+    for (const auto& [row, height] : row_heights_) {
+        row_sums_.emplace_back(row, before);
+        before += height - base_row_height_;
+    }
+    row_sums_valid_ = true;
+}
+
+int64_t TCustomDrawGrid::RowSpan(int from, int row) const {
+    if (!row_sums_valid_)
+        RebuildRowSums();
+    const int64_t pitch = base_row_height_ + grid_line_width_;
+    // The extra pixels of the rows with their own height before `row`.
+    const auto extra_before = [&](int r) -> int64_t {
+        auto it = std::lower_bound(row_sums_.begin(), row_sums_.end(), r,
+                                   [](const std::pair<int, int64_t>& e, int v) { return e.first < v; });
+        if (it == row_sums_.begin())
+            return 0;
+        --it;
+        return it->second + (row_heights_.at(it->first) - base_row_height_);
+    };
+    return (static_cast<int64_t>(row) - from) * pitch + extra_before(row) - extra_before(from);
+}
+
+int TCustomDrawGrid::RowAtOffset(int from, int64_t y) const {
+    if (!row_sums_valid_)
+        RebuildRowSums();
+    const int64_t pitch = std::max<int64_t>(1, base_row_height_ + grid_line_width_);
+    // Pixels counted from the top of row 0.
+    const int64_t target = y + RowSpan(0, from);
+    // The last row with its own height that starts at or above the target.
+    auto it = std::upper_bound(row_sums_.begin(), row_sums_.end(), target,
+                               [&](int64_t v, const std::pair<int, int64_t>& e) {
+                                   return v < static_cast<int64_t>(e.first) * pitch + e.second;
+                               });
+    if (it == row_sums_.begin())
+        return static_cast<int>(std::min<int64_t>(target / pitch, INT32_MAX));
+    --it;
+    const int64_t top = static_cast<int64_t>(it->first) * pitch + it->second;
+    const int64_t own = row_heights_.at(it->first) + grid_line_width_;
+    if (target < top + own)
+        return it->first;
+    return static_cast<int>(std::min<int64_t>(it->first + 1 + (target - top - own) / pitch, INT32_MAX));
+}
+
+void TCustomDrawGrid::SetTopRow(int row) {
+    const int old_top = top_row_;
+    top_row_ = row;
+    ClampTopLeft();
+    if (top_row_ != old_top)
+        TopLeftMoved(old_top, left_col_);
+}
+
+void TCustomDrawGrid::SetLeftCol(int col) {
+    const int old_left = left_col_;
+    left_col_ = col;
+    ClampTopLeft();
+    if (left_col_ != old_left)
+        TopLeftMoved(top_row_, old_left);
+}
+
+void TCustomDrawGrid::TopLeftMoved(int, int) {
+    UpdateScrollBars();
+    Invalidate();
+    if (OnTopLeftChanged)
+        OnTopLeftChanged(this);
+}
+
+void TCustomDrawGrid::ClampTopLeft() {
+    const int client_h = view_->viewport()->height();
+    const int client_w = view_->viewport()->width();
+    // The highest top row that still fills the page down to the last row.
+    int max_top = std::max(fixed_rows_, row_count_ - 1);
+    const int64_t room = client_h - RowSpan(0, fixed_rows_);
+    int64_t used = 0;
+    for (int r = row_count_ - 1; r >= fixed_rows_; --r) {
+        used += RowHeights(r) + grid_line_width_;
+        if (used > room)
+            break;
+        max_top = r;
+    }
+    top_row_ = std::clamp(top_row_, fixed_rows_, std::max(fixed_rows_, max_top));
+    int max_left = std::max(fixed_cols_, ColCount() - 1);
+    int fixed_w = 0;
+    for (int c = 0; c < fixed_cols_; ++c)
+        fixed_w += ColWidths(c) + grid_line_width_;
+    int used_w = 0;
+    for (int c = ColCount() - 1; c >= fixed_cols_; --c) {
+        used_w += ColWidths(c) + grid_line_width_;
+        if (used_w > client_w - fixed_w)
+            break;
+        max_left = c;
+    }
+    left_col_ = std::clamp(left_col_, fixed_cols_, std::max(fixed_cols_, max_left));
+}
+
+void TCustomDrawGrid::UpdateScrollBars() {
+    int max_top = top_row_;
+    int max_left = left_col_;
+    {
+        const int saved_top = top_row_;
+        const int saved_left = left_col_;
+        top_row_ = INT32_MAX;
+        left_col_ = INT32_MAX;
+        ClampTopLeft();
+        max_top = top_row_;
+        max_left = left_col_;
+        top_row_ = saved_top;
+        left_col_ = saved_left;
+    }
+    view_->SetRanges(fixed_rows_, max_top, top_row_, VisibleRowCount(), fixed_cols_, max_left, left_col_);
+}
+
+int TCustomDrawGrid::VisibleRowCount() const {
+    const int64_t room = view_->viewport()->height() - RowSpan(0, fixed_rows_);
+    int64_t used = 0;
+    int count = 0;
+    for (int r = top_row_; r < row_count_; ++r) {
+        used += RowHeights(r) + grid_line_width_;
+        if (used > room)
+            break;
+        ++count;
+    }
+    return std::max(1, count);
+}
+
+int TCustomDrawGrid::VisibleColCount() const {
+    int room = view_->viewport()->width();
+    for (int c = 0; c < fixed_cols_; ++c)
+        room -= ColWidths(c) + grid_line_width_;
+    int used = 0;
+    int count = 0;
+    for (int c = left_col_; c < ColCount(); ++c) {
+        used += ColWidths(c) + grid_line_width_;
+        if (used > room)
+            break;
+        ++count;
+    }
+    return std::max(1, count);
+}
+
+void TCustomDrawGrid::CalcDrawInfo(TGridDrawInfo& info) const {
+    const int client_h = view_->viewport()->height();
+    const int client_w = view_->viewport()->width();
+    info = TGridDrawInfo{};
+    info.FirstRow = top_row_;
+    const int64_t fixed_h = RowSpan(0, fixed_rows_);
+    info.LastRow = top_row_ - 1;
+    if (row_count_ > top_row_ && fixed_h < client_h)
+        info.LastRow = std::min(row_count_ - 1, RowAtOffset(top_row_, client_h - fixed_h - 1));
+    info.GridHeight = static_cast<int>(std::min<int64_t>(
+        client_h, fixed_h + (info.LastRow >= top_row_ ? RowSpan(top_row_, info.LastRow + 1) : 0)));
+    info.FirstCol = left_col_;
+    int x = 0;
+    for (int c = 0; c < fixed_cols_; ++c)
+        x += ColWidths(c) + grid_line_width_;
+    info.LastCol = left_col_ - 1;
+    for (int c = left_col_; c < ColCount() && x < client_w; ++c) {
+        x += ColWidths(c) + grid_line_width_;
+        info.LastCol = c;
+    }
+    info.GridWidth = std::min(x, client_w);
+}
+
+TGridCoord TCustomDrawGrid::MouseCoord(int x, int y) const {
+    TGridCoord cell{-1, -1};
+    if (x < 0 || y < 0 || x >= view_->viewport()->width() || y >= view_->viewport()->height())
+        return cell;
+    const int64_t fixed_h = RowSpan(0, fixed_rows_);
+    const int row = y < fixed_h ? RowAtOffset(0, y) : RowAtOffset(top_row_, y - fixed_h);
+    if (row >= 0 && row < row_count_)
+        cell.Y = row;
+    int left = 0;
+    const auto try_col = [&](int c) {
+        const int right = left + ColWidths(c) + grid_line_width_;
+        if (x >= left && x < right)
+            cell.X = c;
+        left = right;
+    };
+    for (int c = 0; c < fixed_cols_ && c < ColCount(); ++c)
+        try_col(c);
+    for (int c = left_col_; c < ColCount() && cell.X < 0 && left <= x; ++c)
+        try_col(c);
+    if (cell.X < 0 || cell.Y < 0)
+        return TGridCoord{-1, -1};
+    return cell;
+}
+
+void TCustomDrawGrid::MouseToCell(int x, int y, int& col, int& row) const {
+    const TGridCoord cell = MouseCoord(x, y);
+    col = cell.X;
+    row = cell.Y;
+}
+
+TRect TCustomDrawGrid::CellRect(int col, int row) const {
+    if (col < 0 || row < 0 || col >= ColCount() || row >= row_count_)
+        return TRect{};
+    int64_t top = 0;
+    if (row < fixed_rows_)
+        top = RowSpan(0, row);
+    else if (row >= top_row_)
+        top = RowSpan(0, fixed_rows_) + RowSpan(top_row_, row);
+    else
+        return TRect{};
+    if (top >= view_->viewport()->height())
+        return TRect{};
+    int left = 0;
+    if (col < fixed_cols_) {
+        for (int c = 0; c < col; ++c)
+            left += ColWidths(c) + grid_line_width_;
+    } else if (col >= left_col_) {
+        for (int c = 0; c < fixed_cols_; ++c)
+            left += ColWidths(c) + grid_line_width_;
+        for (int c = left_col_; c < col; ++c)
+            left += ColWidths(c) + grid_line_width_;
+    } else {
+        return TRect{};
+    }
+    if (left >= view_->viewport()->width())
+        return TRect{};
+    return TRect{left, static_cast<int32_t>(top), left + ColWidths(col),
+                 static_cast<int32_t>(top + RowHeights(row))};
+}
+
+void TCustomDrawGrid::SetSelection(const TGridRect& selection) {
+    selection_ = selection;
+    col_ = selection.Left;
+    row_ = selection.Top;
+    Invalidate();
+}
+
+void TCustomDrawGrid::SetOptions(TGridOptions options) {
+    options_ = options;
+    Invalidate();
+}
+
+void TCustomDrawGrid::SetBiDiMode(uint8_t mode) {
+    bidi_mode_ = mode;
+    Invalidate();
+}
+
+bool TCustomDrawGrid::SelectCell(int col, int row) {
+    bool can = true;
+    if (OnSelectCell)
+        OnSelectCell(this, col, row, &can);
+    return can;
+}
+
+void TCustomDrawGrid::FocusCell(int col, int row) {
+    if (row_count_ <= fixed_rows_ || ColCount() <= fixed_cols_)
+        return;
+    col = std::clamp(col, fixed_cols_, ColCount() - 1);
+    row = std::clamp(row, fixed_rows_, row_count_ - 1);
+    if (!SelectCell(col, row))
+        return;
+    col_ = col;
+    row_ = row;
+    selection_ = TGridRect{col, row, col, row};
+    if (row_ < top_row_)
+        SetTopRow(row_);
+    else if (row_ >= top_row_ + VisibleRowCount()) {
+        // The row becomes the last wholly shown.
+        const int64_t room = view_->viewport()->height() - RowSpan(0, fixed_rows_);
+        int top = row_;
+        int64_t used = RowHeights(row_) + grid_line_width_;
+        while (top > fixed_rows_ && used + RowHeights(top - 1) + grid_line_width_ <= room) {
+            --top;
+            used += RowHeights(top) + grid_line_width_;
+        }
+        SetTopRow(top);
+    }
+    if (col_ < left_col_)
+        SetLeftCol(col_);
+    else if (col_ >= left_col_ + VisibleColCount())
+        SetLeftCol(col_ - VisibleColCount() + 1);
+    Invalidate();
+}
+
+void TCustomDrawGrid::PaintCells(QImage& image) {
+    canvas_.SetDevice(&image);
+    image.fill(ToQColor(Color()));
+    QPainter painter(&image);
+    canvas_.LendPainter(&painter);
+    struct TEndLoan {
+        TCanvas& canvas;
+        ~TEndLoan() {
+            canvas.LendPainter(nullptr);
+            canvas.SetDevice(nullptr);
+        }
+    } end_loan{canvas_};
+    const int client_h = image.height();
+    const int client_w = image.width();
+    // The columns shown, with their left edges.
+    std::vector<std::pair<int, int>> cols;
+    int x = 0;
+    for (int c = 0; c < fixed_cols_ && c < ColCount(); ++c) {
+        cols.emplace_back(c, x);
+        x += ColWidths(c) + grid_line_width_;
+    }
+    for (int c = left_col_; c < ColCount() && x < client_w; ++c) {
+        cols.emplace_back(c, x);
+        x += ColWidths(c) + grid_line_width_;
+    }
+    const int right_edge = std::min(x, client_w);
+    const auto paint_row = [&](int r, int y) {
+        const int h = RowHeights(r);
+        const bool fixed_row = r < fixed_rows_;
+        for (const auto& [c, left] : cols) {
+            const bool fixed = fixed_row || c < fixed_cols_;
+            TGridDrawState state = fixed ? gdFixed : 0;
+            if (!fixed && c >= selection_.Left && c <= selection_.Right && r >= selection_.Top &&
+                r <= selection_.Bottom)
+                state |= gdSelected;
+            if (!fixed && c == col_ && r == row_)
+                state |= gdFocused;
+            const TRect rect{left, y, left + ColWidths(c), y + h};
+            if (OnDrawCell)
+                OnDrawCell(this, c, r, rect, state);
+            else
+                DrawCell(c, r, rect, state);
+            if (grid_line_width_ > 0) {
+                const bool lines = fixed ? options_.Contains(goFixedVertLine) : options_.Contains(goVertLine);
+                const bool hlines =
+                    fixed ? options_.Contains(goFixedHorzLine) : options_.Contains(goHorzLine);
+                const TColor line_colour = fixed ? TColor(0x808080) : TColor(0xC0C0C0);
+                canvas_.Brush.Color = line_colour;
+                canvas_.Brush.Style = bsSolid;
+                if (lines)
+                    canvas_.FillRect(
+                        TRect{rect.Right, y, rect.Right + grid_line_width_, y + h + grid_line_width_});
+                if (hlines)
+                    canvas_.FillRect(
+                        TRect{left, y + h, rect.Right + grid_line_width_, y + h + grid_line_width_});
+            }
+        }
+    };
+    int y = 0;
+    for (int r = 0; r < fixed_rows_ && r < row_count_ && y < client_h; ++r) {
+        paint_row(r, y);
+        y += RowHeights(r) + grid_line_width_;
+    }
+    for (int r = top_row_; r < row_count_ && y < client_h; ++r) {
+        paint_row(r, y);
+        y += RowHeights(r) + grid_line_width_;
+    }
+    (void)right_edge;
+}
+
+void TCustomDrawGrid::DrawCell(int, int, const TRect& rect, TGridDrawState state) {
+    canvas_.Brush.Style = bsSolid;
+    canvas_.Brush.Color = (state & gdFixed) != 0 ? TColor(0xF0F0F0) : Color();
+    canvas_.FillRect(rect);
+}
+
+void TCustomDrawGrid::Invalidate() {
+    view_->viewport()->update();
+}
+
+void TCustomDrawGrid::Refresh() {
+    view_->viewport()->repaint();
+}
+
+void TCustomDrawGrid::BeginDrag(bool immediate) {
+    drag_state_ = immediate ? 2 : 1;
+}
+
+void TCustomDrawGrid::MouseDownAt(TMouseButton button, TShiftState shift, int x, int y) {
+    drag_x_ = x;
+    drag_y_ = y;
+    if (button == mbLeft) {
+        const TGridCoord cell = MouseCoord(x, y);
+        const int64_t fixed_h = RowSpan(0, fixed_rows_);
+        state_ = gsNormal;
+        // Near the right edge of a column in the fixed rows, or the bottom
+        // of a row in the fixed columns: sizing.
+        if (y < fixed_h && options_.Contains(goColSizing) && cell.X >= 0) {
+            const TRect r = CellRect(cell.X, cell.Y);
+            if (std::abs(x - r.Right) <= kSizingMargin ||
+                (cell.X > 0 && std::abs(x - r.Left) <= kSizingMargin)) {
+                state_ = gsColSizing;
+                sizing_index_ = std::abs(x - r.Right) <= kSizingMargin ? cell.X : cell.X - 1;
+                sizing_start_ = x;
+                sizing_origin_ = ColWidths(sizing_index_);
+            }
+        } else if (cell.X >= 0 && cell.X < fixed_cols_ && options_.Contains(goRowSizing) && cell.Y >= 0) {
+            const TRect r = CellRect(cell.X, cell.Y);
+            if (std::abs(y - r.Bottom) <= kSizingMargin) {
+                state_ = gsRowSizing;
+                sizing_index_ = cell.Y;
+                sizing_start_ = y;
+                sizing_origin_ = RowHeights(cell.Y);
+            }
+        }
+        if (state_ == gsNormal && cell.X >= fixed_cols_ && cell.Y >= fixed_rows_) {
+            if ((shift & ssShift) != 0 && options_.Contains(goRangeSelect)) {
+                selection_.Left = std::min(col_, cell.X);
+                selection_.Right = std::max(col_, cell.X);
+                selection_.Top = std::min(row_, cell.Y);
+                selection_.Bottom = std::max(row_, cell.Y);
+                Invalidate();
+            } else {
+                FocusCell(cell.X, cell.Y);
+            }
+            state_ = gsSelecting;
+        }
+    }
+    if (OnMouseDown)
+        OnMouseDown(this, button, shift, x, y);
+}
+
+void TCustomDrawGrid::MouseMoveAt(TShiftState shift, int x, int y) {
+    if (state_ == gsColSizing)
+        SetColWidths(sizing_index_, std::max(0, sizing_origin_ + x - sizing_start_));
+    else if (state_ == gsRowSizing)
+        SetRowHeights(sizing_index_, std::max(0, sizing_origin_ + y - sizing_start_));
+    else if (state_ == gsSelecting && options_.Contains(goRangeSelect) && (shift & ssLeft) != 0) {
+        const TGridCoord cell = MouseCoord(x, y);
+        if (cell.X >= fixed_cols_ && cell.Y >= fixed_rows_) {
+            selection_ = TGridRect{std::min(col_, cell.X), std::min(row_, cell.Y), std::max(col_, cell.X),
+                                   std::max(row_, cell.Y)};
+            Invalidate();
+        }
+    }
+    if (drag_state_ == 1) {
+        const int distance = QApplication::startDragDistance();
+        if (std::abs(x - drag_x_) >= distance || std::abs(y - drag_y_) >= distance)
+            drag_state_ = 2;
+    }
+    if (OnMouseMove)
+        OnMouseMove(this, shift, x, y);
+}
+
+void TCustomDrawGrid::MouseUpAt(TMouseButton button, TShiftState shift, int x, int y) {
+    // The handler still sees what the press began (a column being sized).
+    if (OnMouseUp)
+        OnMouseUp(this, button, shift, x, y);
+    if (button == mbLeft) {
+        state_ = gsNormal;
+        sizing_index_ = -1;
+        drag_state_ = 0;
+    }
+}
+
+void TCustomDrawGrid::DoubleClickAt(int, int) {
+    if (OnDblClick)
+        OnDblClick(this);
+}
+
+void TCustomDrawGrid::WheelAt(int notches, TShiftState shift) {
+    for (int i = 0; i < std::abs(notches); ++i) {
+        if (notches > 0)
+            DoMouseWheelDown(shift);
+        else
+            DoMouseWheelUp(shift);
+    }
+}
+
+void TCustomDrawGrid::DoMouseWheelDown(TShiftState) {
+    SetTopRow(top_row_ + 3);
+}
+
+void TCustomDrawGrid::DoMouseWheelUp(TShiftState) {
+    SetTopRow(top_row_ - 3);
+}
+
+void TCustomDrawGrid::KeyDownWith(uint16_t key, TShiftState shift) {
+    if (OnKeyDown)
+        OnKeyDown(this, &key, shift);
+    const int page = VisibleRowCount();
+    switch (key) {
+    case VK_UP:
+        FocusCell(col_, row_ - 1);
+        break;
+    case VK_DOWN:
+        FocusCell(col_, row_ + 1);
+        break;
+    case VK_LEFT:
+        FocusCell(col_ - 1, row_);
+        break;
+    case VK_RIGHT:
+        FocusCell(col_ + 1, row_);
+        break;
+    case VK_PRIOR:
+        SetTopRow(top_row_ - page);
+        FocusCell(col_, row_ - page);
+        break;
+    case VK_NEXT:
+        SetTopRow(top_row_ + page);
+        FocusCell(col_, row_ + page);
+        break;
+    case VK_HOME:
+        FocusCell((shift & ssCtrl) != 0 ? col_ : fixed_cols_, (shift & ssCtrl) != 0 ? fixed_rows_ : row_);
+        break;
+    case VK_END:
+        FocusCell((shift & ssCtrl) != 0 ? col_ : ColCount() - 1,
+                  (shift & ssCtrl) != 0 ? row_count_ - 1 : row_);
+        break;
+    default:
+        break;
+    }
+}
+
+UnicodeString TCustomDrawGrid::CellHint(int, int, TRect&) {
+    return {};
 }
 
 } // namespace kn

@@ -12,10 +12,15 @@
 #pragma once
 
 #include "platform/rtl/classes.h"
+#include "platform/ui/grid_types.h"
 #include "platform/ui/qt/controls.h"
 #include "platform/ui/qt/imagelist.h"
+#include "platform/ui/qt/screen_and_mouse.h"
 
 #include <functional>
+#include <map>
+#include <utility>
+#include <vector>
 
 class QAbstractButton;
 class QButtonGroup;
@@ -24,7 +29,6 @@ class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
-class QTableWidget;
 class QVBoxLayout;
 
 namespace kn {
@@ -432,27 +436,184 @@ private:
     TImageList* images_ = nullptr;
 };
 
+class TDrawGridView;
+
+using TDrawCellEvent = TMethodEvent<TObject*, int, int, TRect, TGridDrawState>;
+// The grid, the cell's column and row, and whether it may be selected.
+using TSelectCellEvent = TMethodEvent<TObject*, int, int, bool*>;
+using TGridKeyEvent = TMethodEvent<TObject*, uint16_t*, TShiftState>;
+
+// What the grid shows now: the first and last whole or partly visible
+// scrolled row and column, and the pixels the cells take.
+struct TGridDrawInfo {
+    int FirstRow = 0;
+    int LastRow = -1;
+    int FirstCol = 0;
+    int LastCol = -1;
+    int GridWidth = 0;
+    int GridHeight = 0;
+};
+
+// A grid that holds no cells: it lays out RowCount rows and ColCount columns
+// and asks OnDrawCell for each visible cell at paint time. Rows are the
+// default height unless given another; those heights are kept sparsely with
+// running sums, so finding the row at a pixel or the pixel of a row costs
+// O(log k) for k rows of other heights, whatever the row count. Rows below
+// the fixed ones scroll by whole rows, columns right of the fixed ones by
+// whole columns.
 class TCustomDrawGrid : public TCustomControl {
     Q_OBJECT
     Q_PROPERTY(int DefaultRowHeight READ DefaultRowHeight WRITE SetDefaultRowHeight)
     Q_PROPERTY(int DefaultColWidth READ DefaultColWidth WRITE SetDefaultColWidth)
     Q_PROPERTY(int RowCount READ RowCount WRITE SetRowCount)
     Q_PROPERTY(int ColCount READ ColCount WRITE SetColCount)
+    Q_PROPERTY(int FixedRows READ FixedRows WRITE SetFixedRows)
+    Q_PROPERTY(int FixedCols READ FixedCols WRITE SetFixedCols)
+    Q_PROPERTY(int GridLineWidth READ GridLineWidth WRITE SetGridLineWidth)
 public:
     explicit TCustomDrawGrid(TComponent* owner);
+    ~TCustomDrawGrid() override;
+
     int DefaultRowHeight() const { return default_row_height_; }
+    // Every row takes the height: rows lose heights of their own.
     void SetDefaultRowHeight(int height);
+    // The height of the rows that have none of their own; DefaultRowHeight
+    // sets it too. Rows given their own height keep it.
+    int DataRowHeight() const { return base_row_height_; }
+    void SetDataRowHeight(int height);
     int DefaultColWidth() const { return default_col_width_; }
     void SetDefaultColWidth(int width);
-    int RowCount() const;
+    int RowCount() const { return row_count_; }
     void SetRowCount(int count);
-    int ColCount() const;
+    int ColCount() const { return static_cast<int>(col_widths_.size()); }
     void SetColCount(int count);
+    int FixedRows() const { return fixed_rows_; }
+    void SetFixedRows(int count);
+    int FixedCols() const { return fixed_cols_; }
+    void SetFixedCols(int count);
+    int GridLineWidth() const { return grid_line_width_; }
+    void SetGridLineWidth(int width);
+    // 0 outside the columns.
+    int ColWidths(int col) const;
+    void SetColWidths(int col, int width);
+    // DataRowHeight for rows without one of their own or outside the rows.
+    int RowHeights(int row) const;
+    // A height equal to DataRowHeight drops the row's own height.
+    void SetRowHeights(int row, int height);
+    // How many rows have a height of their own.
+    int RowHeightOverrides() const { return static_cast<int>(row_heights_.size()); }
+
+    int TopRow() const { return top_row_; }
+    void SetTopRow(int row);
+    int LeftCol() const { return left_col_; }
+    void SetLeftCol(int col);
+    // The current cell; setting it selects it alone and scrolls it into view.
+    int Row() const { return row_; }
+    void SetRow(int row) { FocusCell(col_, row); }
+    int Col() const { return col_; }
+    void SetCol(int col) { FocusCell(col, row_); }
+    TGridRect Selection() const { return selection_; }
+    void SetSelection(const TGridRect& selection);
+    // Scrolled rows (columns) that fit wholly in the client area; at least 1.
+    int VisibleRowCount() const;
+    int VisibleColCount() const;
+    // The cell at a client point; -1 for a column or row outside the cells.
+    TGridCoord MouseCoord(int x, int y) const;
+    void MouseToCell(int x, int y, int& col, int& row) const;
+    // The client rectangle of a cell; empty when it is not shown.
+    TRect CellRect(int col, int row) const;
+    void CalcDrawInfo(TGridDrawInfo& info) const;
+    TGridOptions Options() const { return options_; }
+    void SetOptions(TGridOptions options);
+    TGridState GridState() const { return state_; }
+    // 0 left to right, any other value right to left.
+    uint8_t BiDiMode() const { return bidi_mode_; }
+    void SetBiDiMode(uint8_t mode);
+    // The canvas cells are drawn on while the grid paints.
+    TCanvas& Canvas() { return canvas_; }
+    // Paints the visible cells onto an image of the client size.
+    void PaintCells(QImage& image);
+    // Repaints later; Refresh repaints now.
+    void Invalidate();
+    void Refresh();
+    // Whether a row drag is under way (it starts once the mouse has moved
+    // the system's drag distance after BeginDrag).
+    void BeginDrag(bool immediate);
+    bool Dragging() const { return drag_state_ == 2; }
+    void EndDrag() { drag_state_ = 0; }
+
+    TDrawCellEvent OnDrawCell;
+    TSelectCellEvent OnSelectCell;
+    TNotifyEvent OnTopLeftChanged;
+    TMouseEvent OnMouseDown;
+    TMouseEvent OnMouseUp;
+    TMouseMoveEvent OnMouseMove;
+    TNotifyEvent OnDblClick;
+    TGridKeyEvent OnKeyDown;
+
+    // Mouse, wheel and key input as the window system reports it (client
+    // coordinates), also for tests.
+    void MouseDownAt(TMouseButton button, TShiftState shift, int x, int y);
+    void MouseMoveAt(TShiftState shift, int x, int y);
+    void MouseUpAt(TMouseButton button, TShiftState shift, int x, int y);
+    void DoubleClickAt(int x, int y);
+    // One notch down (positive) or up (negative).
+    void WheelAt(int notches, TShiftState shift);
+    void KeyDownWith(uint16_t key, TShiftState shift);
+
+protected:
+    // Called after the wheel scrolled the grid; the default does nothing.
+    virtual void DoMouseWheelDown(TShiftState shift);
+    virtual void DoMouseWheelUp(TShiftState shift);
+    // The tooltip of a cell; the empty text for none. The rectangle it
+    // covers may be changed.
+    virtual UnicodeString CellHint(int col, int row, TRect& rect);
+    // Draws a cell when OnDrawCell is not set: the background only.
+    virtual void DrawCell(int col, int row, const TRect& rect, TGridDrawState state);
 
 private:
-    QTableWidget* table_;
+    friend class TDrawGridView;
+    // Pixels from the top of row `from` to the top of row `row`
+    // (from <= row), grid lines included.
+    int64_t RowSpan(int from, int row) const;
+    // The row whose band holds pixel y counted from the top of row `from`.
+    int RowAtOffset(int from, int64_t y) const;
+    void RebuildRowSums() const;
+    void FocusCell(int col, int row);
+    void ClampTopLeft();
+    void UpdateScrollBars();
+    void TopLeftMoved(int old_top, int old_left);
+    bool SelectCell(int col, int row);
+
+    TDrawGridView* view_;
+    TCanvas canvas_;
     int default_row_height_ = 24;
+    int base_row_height_ = 24;
     int default_col_width_ = 64;
+    int row_count_ = 5;
+    int fixed_rows_ = 1;
+    int fixed_cols_ = 1;
+    int grid_line_width_ = 1;
+    std::vector<int> col_widths_;
+    std::map<int, int> row_heights_;
+    // Rows with their own height in order, and the sum of their differences
+    // from the default before each; rebuilt when a height changes.
+    mutable std::vector<std::pair<int, int64_t>> row_sums_;
+    mutable bool row_sums_valid_ = true;
+    int top_row_ = 1;
+    int left_col_ = 1;
+    int row_ = 1;
+    int col_ = 1;
+    TGridRect selection_{1, 1, 1, 1};
+    TGridOptions options_{goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goRangeSelect};
+    TGridState state_ = gsNormal;
+    uint8_t bidi_mode_ = 0;
+    int sizing_index_ = -1;
+    int sizing_start_ = 0;
+    int sizing_origin_ = 0;
+    int drag_state_ = 0; // 0 none, 1 waiting for the distance, 2 dragging
+    int drag_x_ = 0;
+    int drag_y_ = 0;
 };
 
 class TDrawGrid : public TCustomDrawGrid {

@@ -97,6 +97,10 @@ int ScreenScaled(int n, double scale) {
     return static_cast<int>(std::lround(n * scale));
 }
 
+double SpecifiedFontScaled(int size, int ppi, double monitor_font_scale) {
+    return size * CurrentDPIScale(ppi) * monitor_font_scale;
+}
+
 void CorrectForScreenResolucao(TComponent* component, double scale) {
     if (auto* styler = dynamic_cast<TCustomAdvMenuStyler*>(component)) {
         styler->CorrectForScreenResolucao(scale);

@@ -67,6 +67,9 @@ private:
 double CurrentDPIScale(int ppi);
 // n x scale, rounded to the nearest integer.
 int ScreenScaled(int n, double scale);
+// A font size in points for a screen of ppi pixels per inch: size x ppi / 96
+// x the monitor's font scale.
+double SpecifiedFontScaled(int size, int ppi, double monitor_font_scale);
 // Gives a control the font size it had when first corrected, times the scale,
 // so that repeated corrections never compound; a menu styler takes the scale.
 void CorrectForScreenResolucao(TComponent* component, double scale);

@@ -31,15 +31,23 @@ bool MeasureWithQt(HDC dc, const char16_t* text, int32_t count, int32_t max_exte
     if (QGuiApplication::instance() == nullptr)
         return false;
     QFont font = QGuiApplication::font();
+    const QString s = QString::fromUtf16(text, count);
     if (const auto* canvas = dynamic_cast<const TCanvas*>(dc)) {
-        font = canvas->Font.ToQFont();
+        // The canvas's font and metrics, kept between the many measurements
+        // of one paint.
+        const TQtFontAndMetrics& cached = QtFontAndMetrics(canvas->Font, nullptr);
+        if (fit == nullptr && partial_extents == nullptr) {
+            size->cx = cached.metrics.horizontalAdvance(s);
+            size->cy = cached.metrics.height();
+            return true;
+        }
+        font = cached.font;
     } else if (dc != nullptr) {
         const auto* qt_dc = dynamic_cast<const TQtDeviceContext*>(dc);
         if (qt_dc == nullptr)
             return false;
         font = qt_dc->font;
     }
-    const QString s = QString::fromUtf16(text, count);
     const QFontMetrics metrics(font);
     size->cx = metrics.horizontalAdvance(s);
     size->cy = metrics.height();
