@@ -340,9 +340,9 @@ TEST_F(WordCloudWindow, TheCloudOfAKeyWordsDatabaseBuiltFromKeyWordFilesIsDrawnA
         ASSERT_TRUE(holder->SaveToFile(path, 0, 0, 0));
         files.Add(path);
     };
-    save("t1.pmn", KWs({{u"KITE", 2}, {u"WIND", 6}, {u"SEA", 1}}, u"/c/t1.txt"));
-    save("t2.pmn", KWs({{u"WIND", 5}, {u"KITE", 1}}, u"/c/t2.txt"));
-    save("t3.pmn", KWs({{u"ROPE", 3}, {u"WIND", 4}}, u"/c/t3.txt"));
+    save("t1.pmn", KWs({{u"KITE", 2}, {u"WIND", 1}, {u"SEA", 1}}, u"/c/t1.txt"));
+    save("t2.pmn", KWs({{u"WIND", 1}, {u"KITE", 1}}, u"/c/t2.txt"));
+    save("t3.pmn", KWs({{u"KITE", 3}, {u"ROPE", 20}}, u"/c/t3.txt"));
     auto holder = new_holder(lt_KW_database_list);
     const bool built = holder->ComputeKWDatabase(files);
     current_tool_var = saved_tool;
@@ -355,19 +355,19 @@ TEST_F(WordCloudWindow, TheCloudOfAKeyWordsDatabaseBuiltFromKeyWordFilesIsDrawnA
     EXPECT_FALSE(form->txt_based);
     EXPECT_EQ(form->BaseList, &db);
 
-    // WIND (15 in all) is the most frequent row, though not the first one,
-    // and sits in the middle.
+    // ROPE, key in one text only, is not the first row, but it is the most
+    // frequent one and sits in the middle.
     const TWordCloud& cloud = *form->cloud;
     const int32_t middle = cloud.occupied[cloud.midblock.X][cloud.midblock.Y];
     ASSERT_GT(middle, 1);
     ASSERT_LE(middle, db.Count());
-    EXPECT_EQ(db.Entry(middle - 1)->MainWordOnly(), u"WIND");
-    EXPECT_EQ(db.Entry(middle - 1)->data.overall_tokenfreq, 15);
+    EXPECT_EQ(db.Entry(middle - 1)->MainWordOnly(), u"ROPE");
+    EXPECT_EQ(db.Entry(middle - 1)->data.overall_tokenfreq, 20);
     MoveMouse(Middle().x(), Middle().y());
     // The label describes the row under the mouse, a line per column.
     const UnicodeString label = form->Label1->Caption();
-    EXPECT_NE(label.find(u"\nKey word: WIND\n"), UnicodeString::npos) << Utf16ToUtf8(label);
-    EXPECT_NE(label.find(u"\nOverall freq.: 15\n"), UnicodeString::npos) << Utf16ToUtf8(label);
+    EXPECT_NE(label.find(u"\nKey word: ROPE\n"), UnicodeString::npos) << Utf16ToUtf8(label);
+    EXPECT_NE(label.find(u"\nOverall freq.: 20\n"), UnicodeString::npos) << Utf16ToUtf8(label);
 
     // A cloud this small has room for every row with a frequency.
     std::set<int32_t> wanted;
