@@ -3,7 +3,15 @@
 // with a printer record whose printable area is 8 by 10 inches.
 #include "core/devodore_stuff/ui/word_cloud_form.h"
 #include "core/devodore_stuff/ui/word_cloud_paint.h"
+#include "core/input/TagHandlingGeneral.h"
+#include "core/shell/kn_stats_list.h"
+#include "core/shell/kvane_minimal_progress.h"
+#include "core/zuruvizo_stuff/kwdb.h"
+#include "core/zuruvizo_stuff/zuruvizo_holder.h"
+#include "genpack1/Pointer_utils.h"
 #include "genpack1/Print_utilities.h"
+#include "genpack1/Useful_classes_base.h"
+#include "genpack1/my_types_mini.h"
 #include "platform/testing/qt_application.h"
 #include "platform/ui/file_dialogs.h"
 #include "sharedbuf/sharedbufShareUnit1.h"
@@ -20,6 +28,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
+#include <set>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -284,6 +293,100 @@ TEST_F(WordCloudWindow, PrintDrawsTheCloudIntoThePrintersDocument) {
     form->AdvGlowButtonPrint->Click();
     EXPECT_EQ(FileStart(pdf, 4), "%PDF");
     EXPECT_EQ(form->wmf, nullptr);
+}
+
+// A key-word list of one text, as a key-words run makes it.
+std::unique_ptr<TKeyDevoDore> KWs(const std::vector<std::pair<std::u16string, int32_t>>& words,
+                                  const std::u16string& text_name) {
+    auto list = CreateKeyDevoDore(nullptr);
+    list->SetUnicode(true);
+    for (const auto& [word, freq] : words) {
+        TKeyword_entry_rec d{};
+        d.f = {freq, 1};
+        d.LL = 20.0f;
+        d.n_texts = 1;
+        d.w = MyNewPChar(word.c_str());
+        list->Add(new TKeyWordEntry(list.get(), d));
+    }
+    TOne_text_stats_rec text;
+    text.filename = text_name;
+    text.base.overall_token_count = 1000;
+    list->KWStats().Add(new TKNBaseStatsEntry(text, &list->KWStats(), false));
+    return list;
+}
+
+TEST_F(WordCloudWindow, TheCloudOfAKeyWordsDatabaseBuiltFromKeyWordFilesIsDrawnAndSaved) {
+    const tool_type saved_tool = current_tool_var;
+    current_tool_var = tt_zuruvizo;
+    global_panic_state = panic_no_panic;
+    StartKvaneMinimalProgress();
+    TKeyWord_Database_settings settings{};
+    GetZuruvizoDatabaseSettings(settings);
+    settings.min_texts_for_database = 1;
+    settings.associate_min_texts = 1;
+    settings.min_KWs_per_text = 1;
+    SetZuruvizoDatabaseSettings(settings);
+    TTextTagHandler tags(1033, 1252);
+    auto new_holder = [&tags](TKorvaneList type) {
+        return std::make_unique<T_WholeZuruvizoHolder>(nullptr, nullptr, type, false, false, &tags, nullptr);
+    };
+    const std::string folder = TempFolder() + "/kwdb";
+    fs::create_directories(folder);
+    TStringList files;
+    auto save = [&](const std::string& name, std::unique_ptr<TKeyDevoDore> list) {
+        auto holder = new_holder(lt_keyword_list);
+        holder->SetKWsToThis(std::move(list));
+        const UnicodeString path = Utf8ToUtf16(folder + "/" + name);
+        ASSERT_TRUE(holder->SaveToFile(path, 0, 0, 0));
+        files.Add(path);
+    };
+    save("t1.pmn", KWs({{u"KITE", 2}, {u"WIND", 1}, {u"SEA", 1}}, u"/c/t1.txt"));
+    save("t2.pmn", KWs({{u"WIND", 1}, {u"KITE", 1}}, u"/c/t2.txt"));
+    save("t3.pmn", KWs({{u"KITE", 3}, {u"ROPE", 20}}, u"/c/t3.txt"));
+    auto holder = new_holder(lt_KW_database_list);
+    const bool built = holder->ComputeKWDatabase(files);
+    current_tool_var = saved_tool;
+    ASSERT_TRUE(built);
+    TKWDBList& db = holder->KWDBList();
+    ASSERT_EQ(db.Count(), 4);
+
+    form->LoadSettings(0, 0, true, false, upper_case_output);
+    form->ComputeTheCloud(&db, u"database", [&db] { return db.GetNextCloudDatum(); });
+    EXPECT_FALSE(form->txt_based);
+    EXPECT_EQ(form->BaseList, &db);
+
+    // ROPE, key in one text only, is not the first row, but it is the most
+    // frequent one and sits in the middle.
+    const TWordCloud& cloud = *form->cloud;
+    const int32_t middle = cloud.occupied[cloud.midblock.X][cloud.midblock.Y];
+    ASSERT_GT(middle, 1);
+    ASSERT_LE(middle, db.Count());
+    EXPECT_EQ(db.Entry(middle - 1)->MainWordOnly(), u"ROPE");
+    EXPECT_EQ(db.Entry(middle - 1)->data.overall_tokenfreq, 20);
+    MoveMouse(Middle().x(), Middle().y());
+    // The label describes the row under the mouse, a line per column.
+    const UnicodeString label = form->Label1->Caption();
+    EXPECT_NE(label.find(u"\nKey word: ROPE\n"), UnicodeString::npos) << Utf16ToUtf8(label);
+    EXPECT_NE(label.find(u"\nOverall freq.: 20\n"), UnicodeString::npos) << Utf16ToUtf8(label);
+
+    // A cloud this small has room for every row with a frequency.
+    std::set<int32_t> wanted;
+    for (int32_t i = 0; i < db.Count(); ++i)
+        if (db.Entry(i)->data.overall_tokenfreq > 0)
+            wanted.insert(i + 1);
+    std::set<int32_t> placed;
+    for (const std::vector<int32_t>& column : cloud.occupied)
+        for (int32_t n : column)
+            if (n != 0)
+                placed.insert(n);
+    EXPECT_EQ(placed, wanted);
+
+    FileDialogTestMode dialogs;
+    dialogs.QueueAnswers({Utf8ToUtf16(folder + "/database.png")});
+    form->AdvGlowButtonSAve->Click();
+    EXPECT_EQ(FileStart(folder + "/database.png", 4), "\x89PNG");
+    const QImage saved(QString::fromStdString(folder + "/database.png"));
+    EXPECT_EQ(saved.size(), QSize(768, 960));
 }
 
 TEST(WordCloudPaint, TheCanvasDrawsShapesLightsAndFindsPixels) {
