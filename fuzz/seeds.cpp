@@ -828,6 +828,23 @@ void ApiSeeds() {
         text_list + reference);
 }
 
+// Settings files of the controller, and values for the parsers.
+void SettingsSeeds() {
+    const std::string ini =
+        "[GENERAL]\nshow percentages in columns=3\nopen or save format=7\nshow toolbar=yes\n"
+        "[COLOURS]\ngeneral colour style=Grey and Green\nruler divisions=1\n"
+        "search word=[]+bold+italics,[]+underline,Red,,Blue,Nonesuch,Green\n"
+        "[FOLDERS]\ntexts=$userdir/corpus\n"
+        "[INDEXING]\nindex filename=$userdir/corpora/big\nmaximum working percent=0.5\n"
+        "[TINDRAL]\ndefault zudedevance display=Cut Spaces,hide section tags\n"
+        "characters to save=5000\ncollocate horizons=5,5\n"
+        "[VOXTAL]\ncluster sizes=2-5\n";
+    Add("settings", "ini_narrow", Choice({0}), ini);
+    Add("settings", "ini_utf16", Choice({0}), Utf16Le(Utf8ToUtf16(ini), true));
+    Add("settings", "values", Choice({1}), Utf16Le(u"Copy (12)", false));
+    Add("settings", "typefaces", Choice({1}), Utf16Le(u"[]+bold+underline", false));
+}
+
 void SharedSeeds() {
     SetupSharedbufSharing();
     SetAllDefaults();
@@ -874,6 +891,7 @@ int main(int argc, char** argv) {
     KeyWordSeeds();
     ZudedevanceSeeds();
     ApiSeeds();
+    SettingsSeeds();
     const std::filesystem::path root(argv[1]);
     for (const Seed& seed : seeds) {
         const std::filesystem::path folder = root / seed.harness;

@@ -587,8 +587,9 @@ TEST_F(PlotListTest, ContextStringsAreKeptOnlyUpToTheLineLimit) {
             EXPECT_EQ(points.GetAPlot(i).context_string, expected) << c.max_entries;
             EXPECT_EQ(overall.GetAPlot(i).context_string, expected);
         }
-        if (c.kept)
+        if (c.kept) {
             EXPECT_EQ(points.GetAPlot(0).context_string.size(), 7u);
+        }
     }
 }
 

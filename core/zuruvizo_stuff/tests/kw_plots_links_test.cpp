@@ -289,10 +289,12 @@ std::string SavedAsVersion(TKWPlotList& plots, std::int32_t version) {
     TMemoryStream stream;
     const std::string frame = FrameOfVersion(plots, version);
     stream.WriteWhole(frame.data(), static_cast<std::int64_t>(frame.size()));
-    if (version >= kKWPlotFirstOverallVersion)
+    if (version >= kKWPlotFirstOverallVersion) {
         EXPECT_TRUE(plots.OverallPlotEntry->SaveToStream(stream));
-    if (version >= kKWPlotFirstSettingsVersion)
+    }
+    if (version >= kKWPlotFirstSettingsVersion) {
         EXPECT_TRUE(stream.WriteWhole(&plots.PlotSettings(), 60));
+    }
     return Bytes(stream);
 }
 
