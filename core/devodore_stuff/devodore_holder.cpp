@@ -49,11 +49,6 @@ TProgressClass* Progress() {
     return Global_ProgressClass();
 }
 
-void ShowShortMessage(const UnicodeString& text) {
-    if (TProgressClass* progress = Progress())
-        progress->ProgressShortMessage(text);
-}
-
 // The last name of a folder path, whichever delimiter ends it.
 UnicodeString LastFolderName(const UnicodeString& folder) {
     UnicodeString name = folder;
@@ -265,7 +260,7 @@ bool T_WholeDevodoreHolder::MakeDevodore(TKNFileDetails& DataToProcess, TBatchMo
     bool timing_notes = false;
     if (ready) {
         MainFile.ListType = type_of_list;
-        ShowShortMessage(ListTypeAsString(type_of_list));
+        ShowProgressShortMessage(ListTypeAsString(type_of_list));
         StartProcessUsingTextTagHandler();
         fStats->Overall_stats.base.tokenlimit = fDevodoreSettings.tokenlimit;
         TKNDevoDore* main = DevodoreOfListType(type_of_list);
@@ -300,7 +295,7 @@ bool T_WholeDevodoreHolder::MakeDevodore(TKNFileDetails& DataToProcess, TBatchMo
         return false;
     }
     if (type_of_list == lt_word_list) {
-        ShowShortMessage(GeneralRuntime2Const::KNDone());
+        ShowProgressShortMessage(GeneralRuntime2Const::KNDone());
         if (ABatchMode == simple_list)
             StartStandardNotes(0, MainFile.ListType, GeneralRuntime1Const::KNVoxtal(),
                                Format(GeneralRuntime2Const::KNBasedOnNmanyFiles(),
@@ -575,7 +570,7 @@ bool T_WholeDevodoreHolder::ReadWordListSections(TStream& Stream) {
     if (!ReadDevodoreSettings(Stream) || !ReadNotes(Stream) || !ReadTextSettings(Stream))
         return false;
     SetKNBaseListsLCIDToTextSettingsLCID();
-    ShowShortMessage(FixedWideText(TextSettings_Language().nome));
+    ShowProgressShortMessage(FixedWideText(TextSettings_Language().nome));
     if (!fWLWords->ReadFromStream(Stream))
         return false;
     HasAllDataFields = true;
@@ -602,7 +597,7 @@ bool T_WholeDevodoreHolder::ReadWholeFromStream(TStream& Stream) {
                 result = ReadRelationshipsSections(Stream);
         }
         ResultsFileHandled(result);
-        ShowShortMessage(u"");
+        ShowProgressShortMessage(u"");
         if (global_keeping_log)
             WriteSettingsToLog(result, u"ReadWholeFromStream");
     } catch (const std::exception&) {

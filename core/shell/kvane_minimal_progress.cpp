@@ -350,6 +350,21 @@ TProgressClass* Global_ProgressClass() {
     return tProgressQuiet ? nullptr : GlobalDisplay();
 }
 
+void ShowProgressShortMessage(const UnicodeString& text) {
+    if (TProgressClass* progress = Global_ProgressClass())
+        progress->ProgressShortMessage(text);
+}
+
+void ShowProgressLongMessage(const UnicodeString& text) {
+    if (TProgressClass* progress = Global_ProgressClass())
+        progress->ProgressLongMessage(text);
+}
+
+void ShowProgressOverallPercent(std::int64_t done, std::int64_t total) {
+    if (TProgressClass* progress = Global_ProgressClass())
+        progress->OverallPercent(static_cast<std::int32_t>(done * 100 / std::max<std::int64_t>(1, total)));
+}
+
 bool HideProgressForQuestion() {
     TProgressClass* display = Global_ProgressClass();
     if (display == nullptr)

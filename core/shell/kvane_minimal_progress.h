@@ -129,6 +129,11 @@ private:
 // The program's display; nullptr before StartKvaneMinimalProgress, after
 // the program ends, and on a thread that keeps quiet.
 TProgressClass* Global_ProgressClass();
+// The program's display told a short or long message, or the percentage
+// done of total (total below 1 counts as 1); nothing without a display.
+void ShowProgressShortMessage(const UnicodeString& text);
+void ShowProgressLongMessage(const UnicodeString& text);
+void ShowProgressOverallPercent(std::int64_t done, std::int64_t total);
 // A worker thread that reads texts beside the interface thread calls it
 // first: the display is the interface thread's alone.
 void KeepProgressQuietOnThisThread();

@@ -78,11 +78,6 @@ UnicodeString BoolText(bool value) {
     return value ? u"True" : u"False";
 }
 
-void ShowShortMessage(const UnicodeString& text) {
-    if (TProgressClass* progress = Global_ProgressClass())
-        progress->ProgressShortMessage(text);
-}
-
 // The holder's lists after the zudedevance list, in their order.
 constexpr std::array<TZudedevanceAnalysis, 5> kListOrder{za_collocates, za_plot, za_patterns, za_clusters,
                                                          za_timeline};
@@ -419,7 +414,7 @@ bool T_WholeTindralHolder::MakeZudedevance(TKNFileDetails& DataToProcess, TSearc
     const UnicodeString context_label = JoinedTyped(ContextWordItems, kWordsInLabel, u"-");
     if (!context_label.empty())
         label += context_label;
-    ShowShortMessage(Format(GeneralRuntime2Const::KNSeekingX(), {u"\"" + label + u"\""}));
+    ShowProgressShortMessage(Format(GeneralRuntime2Const::KNSeekingX(), {u"\"" + label + u"\""}));
     SuggestedFilename = FileNamePart(DataToProcess.SuggestedFilename() + u"_" + label);
     if (global_keeping_log) {
         AddToLogFile(u"First search-word: \"" + TypedText(searchworditems, 0) + u"\"");
@@ -463,7 +458,7 @@ bool T_WholeTindralHolder::MakeZudedevance(TKNFileDetails& DataToProcess, TSearc
         fZudedevanceList->CheckStops();
     if (GetRemoveDuplicatesAutomatically(tt_tindral))
         TKNListEdits(*fZudedevanceList).RemoveDuplicates();
-    ShowShortMessage(GeneralRuntime2Const::KNDone());
+    ShowProgressShortMessage(GeneralRuntime2Const::KNDone());
     if (ABatchMode == simple_list) {
         fZudedevanceList->ListModified = TListModificationsSet{mod_computation};
         StartStandardNotes(0, MainFile.ListType, GeneralRuntime1Const::KNZudedevanceList(),

@@ -73,11 +73,6 @@ const char16_t* AnalysisSectionName(TZudedevanceAnalysis analysis) {
     return u"a time-line";
 }
 
-void ShowShortMessageText(const UnicodeString& text) {
-    if (TProgressClass* progress = Global_ProgressClass())
-        progress->ProgressShortMessage(text);
-}
-
 void Fail(const UnicodeString& message) {
     Global_FailureMessage = message;
     AddToLogFile(message);
@@ -251,7 +246,7 @@ bool T_WholeTindralHolder::ReadAfterSettings(TStream& Stream) {
     ComputeExclusionSpans();
     fSavedConcrecVersion = fSettings.saved_concrec_version_number;
     SetKNBaseListsLCIDToTextSettingsLCID();
-    ShowShortMessageText(FixedWideText(TextSettings_Language().nome));
+    ShowProgressShortMessage(FixedWideText(TextSettings_Language().nome));
     // 7, 8: the search words.
     fSWs =
         std::make_unique<TSearchWordItems>(TextSettings().ignore_tags, TextSettings_Language().lcid, false);

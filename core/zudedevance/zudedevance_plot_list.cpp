@@ -731,11 +731,6 @@ void ShowOverallPercent(std::int32_t i, std::int32_t n) {
     ProcessPendingMessages();
 }
 
-void ShowShortMessage(const UnicodeString& text) {
-    if (TProgressClass* progress = Global_ProgressClass())
-        progress->ProgressShortMessage(text);
-}
-
 } // namespace
 
 bool ComputeConcPlot(TConcPlotList& plot, TZudedevanceList& lines, TZudedevanceHolderAccess& access,
@@ -772,7 +767,7 @@ bool ComputeConcPlot(TConcPlotList& plot, TZudedevanceList& lines, TZudedevanceH
                                   : t + static_cast<std::int64_t>(s) * T;
     };
 
-    ShowShortMessage(u"plots");
+    ShowProgressShortMessage(u"plots");
     plot.ResetOverallEntry(divisions);
     plot.words_in_all_relevant_files = 0;
     plot.words_in_largest_file = 0;
@@ -905,7 +900,7 @@ bool ComputeConcPlot(TConcPlotList& plot, TZudedevanceList& lines, TZudedevanceH
     }
     plot.SetVersionNumber(std::max(plot.GetVersionNumber(), kPlotListComputedVersion));
     plot.overall_row_wanted = T > 1 || S > 1;
-    ShowShortMessage(u"");
+    ShowProgressShortMessage(u"");
     if (failure)
         std::rethrow_exception(failure);
     return plot.Count() > 0;

@@ -45,11 +45,6 @@ std::string KeyOf(std::uint32_t lcid, const UnicodeString& text) {
     return key;
 }
 
-void LongMessage(const UnicodeString& text) {
-    if (TProgressClass* progress = Global_ProgressClass())
-        progress->ProgressLongMessage(text);
-}
-
 } // namespace
 
 std::int32_t TZurUvizoComputeOne::MinimumTexts(std::int32_t n_texts, float min_texts_percent) {
@@ -277,12 +272,12 @@ std::int32_t TZurUvizoComputeOne::CompareDevodoresForKWs(TKNDevoDore& reference,
         pass.affixes_matter = affixes_matter;
         first_pass_words_.clear();
         if (handle_amount == KW_each_word_in_both)
-            LongMessage(GeneralRuntime2Const::KNFirstPass());
+            ShowProgressLongMessage(GeneralRuntime2Const::KNFirstPass());
         KWPassOverOneList(pass, little_text, false);
         s.percent_little_wds_found_in_rc =
             static_cast<std::int32_t>(std::lround(found * 100.0 / std::max(1, found + not_found)));
         if (handle_amount == KW_each_word_in_both) {
-            LongMessage(GeneralRuntime2Const::KNSecondPass());
+            ShowProgressLongMessage(GeneralRuntime2Const::KNSecondPass());
             list.wds_considered_for_Dice[0] = found + not_found;
             found = 0;
             not_found = 0;

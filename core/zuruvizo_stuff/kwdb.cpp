@@ -47,24 +47,9 @@ TProgressClass* Progress() {
     return Global_ProgressClass();
 }
 
-void OverallPercent(std::int64_t done, std::int64_t total) {
-    if (TProgressClass* p = Progress())
-        p->OverallPercent(static_cast<std::int32_t>(done * 100 / std::max<std::int64_t>(1, total)));
-}
-
 void ThisTextPercent(std::int64_t done, std::int64_t total) {
     if (TProgressClass* p = Progress())
         p->ThisPercent(static_cast<std::int32_t>(done * 100 / std::max<std::int64_t>(1, total)));
-}
-
-void LongMessage(const UnicodeString& text) {
-    if (TProgressClass* p = Progress())
-        p->ProgressLongMessage(text);
-}
-
-void ShortMessage(const UnicodeString& text) {
-    if (TProgressClass* p = Progress())
-        p->ProgressShortMessage(text);
 }
 
 // A number cell of either list: not-applicable values and the colour of a
@@ -912,7 +897,7 @@ bool TKWDBList::FinishedTheDatabase(std::int32_t total_texts) {
     if (result)
         ComputeAllAssociates(total_texts);
     ListModified = TListModificationsSet{mod_computation};
-    LongMessage(Format(u"%d KWs in database", {Count()}));
+    ShowProgressLongMessage(Format(u"%d KWs in database", {Count()}));
     return result;
 }
 
@@ -973,10 +958,10 @@ void TKWDBList::ComputeAllAssociates(std::int32_t total_texts) {
             break;
         MyYieldProcess();
         if (i % kRowsPerProgress == 0)
-            OverallPercent(i, Count());
+            ShowProgressOverallPercent(i, Count());
         TKWDBEntry* row = Entry(i);
         if (row->data.n_files > threshold)
-            LongMessage(WordOfRow(*row));
+            ShowProgressLongMessage(WordOfRow(*row));
         for (std::int32_t j = i + 1; j < Count(); ++j)
             row->ComputeAssociateMatchesIn(*Entry(j));
         TKWDBAssociateList& associates = *row->data.associates;
@@ -1004,7 +989,7 @@ void TKWDBList::ComputeRelatedClusters() {
         if (words[static_cast<std::size_t>(i)].find(u' ') != UnicodeString::npos)
             with_space.push_back(i);
     for (std::int32_t b = 0; b < Count(); ++b) {
-        OverallPercent(b, Count());
+        ShowProgressOverallPercent(b, Count());
         TKWDBEntry* row = Entry(b);
         if (!row->data.related_clusters)
             row->NewLists();
@@ -1346,7 +1331,7 @@ bool TKWDBList::ComputedTimeLine() {
     timeline.ClearOverallData();
     if (Count() == 0)
         return true;
-    ShortMessage(u"time-lines");
+    ShowProgressShortMessage(u"time-lines");
     const std::uint8_t basis = GetTimeLinePlotBase();
     using namespace JulianDateRoutines;
     // Texts without a date are counted in no period.
@@ -1482,10 +1467,10 @@ bool TKWDBList::ExportAsText(const UnicodeString& fname) {
     line(Format(u"%s: %s (%s)", {words_count, UnicodeString(u"text file"), UnicodeString(u"frequency")}));
     for (std::int32_t r = 0; r < Count() && !Stopping(panic_stop_asap); ++r) {
         MyYieldProcess();
-        OverallPercent(r, Count());
+        ShowProgressOverallPercent(r, Count());
         const UnicodeString word = WordOfRow(*Entry(r));
         if (r % kRowsPerProgress == 0)
-            LongMessage(word);
+            ShowProgressLongMessage(word);
         line(word);
         UnicodeString texts = u"\t";
         for (const TKWDBFileAndFreqRec& t : FileNumbersAndFreqOfARow(r)) {

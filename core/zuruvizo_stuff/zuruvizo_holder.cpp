@@ -39,21 +39,6 @@ constexpr std::int32_t kSourceNamesJoined = 200;
 constexpr std::int32_t kLowPercentFound = 50;
 constexpr char16_t kTab = u'\t';
 
-void ShowShortMessage(const UnicodeString& text) {
-    if (TProgressClass* progress = Global_ProgressClass())
-        progress->ProgressShortMessage(text);
-}
-
-void ShowLongMessage(const UnicodeString& text) {
-    if (TProgressClass* progress = Global_ProgressClass())
-        progress->ProgressLongMessage(text);
-}
-
-void ShowOverallPercent(std::int32_t done, std::int32_t total) {
-    if (TProgressClass* progress = Global_ProgressClass())
-        progress->OverallPercent(static_cast<std::int32_t>(std::int64_t{done} * 100 / std::max(1, total)));
-}
-
 // The first name, then the others joined by "," up to 200 characters, cut
 // to the width of the settings field.
 UnicodeString SourceDevodoresAsString(const TStringList& fnames) {
@@ -330,7 +315,7 @@ bool T_WholeZuruvizoHolder::SaveToStream(TStream& Stream) {
 
 void T_WholeZuruvizoHolder::ShowLanguageIfChanged(std::uint32_t previous_lcid) {
     if (!SamePrimaryLanguage(TextSettings_Language().lcid, previous_lcid))
-        ShowShortMessage(FixedWideText(TextSettings_Language().nome));
+        ShowProgressShortMessage(FixedWideText(TextSettings_Language().nome));
 }
 
 bool T_WholeZuruvizoHolder::ReadKeyWordSections(TStream& Stream) {
@@ -367,7 +352,7 @@ bool T_WholeZuruvizoHolder::ReadWholeFromStream(TStream& Stream) {
         if (global_keeping_log)
             WriteSettingsToLog(result, u"ReadWholeFromStream");
         ResultsFileHandled(result);
-        ShowShortMessage(u"");
+        ShowProgressShortMessage(u"");
     } catch (const std::exception&) {
         result = false;
     }
@@ -432,7 +417,7 @@ bool T_WholeZuruvizoHolder::ReadReferenceDevodore(const UnicodeString& ref_corpu
         return false;
     auto holder = NewDevodoreHolder();
     RefCorpusLCID = 0;
-    ShowLongMessage(ref_corpus_name);
+    ShowProgressLongMessage(ref_corpus_name);
     bool read = false;
     try {
         read = FileExists(ref_corpus_name) && holder->ReadWholeFromFile(ref_corpus_name, tt_devodore).b1 != 0;
@@ -492,10 +477,10 @@ void T_WholeZuruvizoHolder::ComputeKWsFromFile(const UnicodeString& name) {
     if (ShowProgressNOutOfandMessageProc)
         HandleScriptProgress(KWTextsRead, fTotalFilesToProcess);
     if (batch_mode_ == simple_list)
-        ShowOverallPercent(KWTextsRead, fTotalFilesToProcess);
+        ShowProgressOverallPercent(KWTextsRead, fTotalFilesToProcess);
     MyYieldProcess();
     auto text_holder = NewDevodoreHolder();
-    ShowLongMessage(name);
+    ShowProgressLongMessage(name);
     bool read = false;
     try {
         read = FileExists(name) && text_holder->ReadWholeFromFile(name, tt_devodore).b1 != 0;
@@ -529,7 +514,7 @@ TKNFileFormat T_WholeZuruvizoHolder::ComputeKWsFromZip(const UnicodeString& zip_
     for (std::int64_t i = 0;
          i < members && KWListsMade < kMostKWListsInARun && !stop_ && global_panic_state == panic_no_panic;
          ++i) {
-        ShowOverallPercent(KWTextsRead, fTotalFilesToProcess);
+        ShowProgressOverallPercent(KWTextsRead, fTotalFilesToProcess);
         TZipEntryDetails details;
         const UnicodeString member = zip.EntryName(i);
         if (!zip.EntryDetails(i, details) || details.Size > MaxZipMemberBytes) {

@@ -33,21 +33,6 @@ TProgressClass* Progress() {
     return Global_ProgressClass();
 }
 
-void ShortMessage(const UnicodeString& text) {
-    if (TProgressClass* p = Progress())
-        p->ProgressShortMessage(text);
-}
-
-void LongMessage(const UnicodeString& text) {
-    if (TProgressClass* p = Progress())
-        p->ProgressLongMessage(text);
-}
-
-void OverallPercent(std::int64_t done, std::int64_t total) {
-    if (TProgressClass* p = Progress())
-        p->OverallPercent(static_cast<std::int32_t>(done * 100 / std::max<std::int64_t>(1, total)));
-}
-
 void ThisFilePercent(std::int64_t done, std::int64_t total) {
     if (TProgressClass* p = Progress())
         p->ThisPercent(static_cast<std::int32_t>(done * 100 / std::max<std::int64_t>(1, total)));
@@ -91,7 +76,8 @@ bool T_WholeZuruvizoHolder::ComputeKWDatabase(const TStringList& fnames) {
         else
             ReadOneKWFileForDatabase(fnames[i]);
     }
-    ShortMessage(Format(GeneralRuntime2Const::KNComputingX(), {GeneralRuntime2Const::KNAssociates()}));
+    ShowProgressShortMessage(
+        Format(GeneralRuntime2Const::KNComputingX(), {GeneralRuntime2Const::KNAssociates()}));
     try {
         if (OK)
             OK = fKWDBList->FinishedTheDatabase(fKWDBList->database_total_text_files);
@@ -134,14 +120,14 @@ void T_WholeZuruvizoHolder::ReadKWZipForDatabase(const UnicodeString& zip_name) 
         AddToLogFile(Utf8ToUtf16(e.what()));
         return;
     }
-    ShortMessage(Format(GeneralRuntime2Const::KNReadingS(), {ExtractFileName(zip_name)}));
+    ShowProgressShortMessage(Format(GeneralRuntime2Const::KNReadingS(), {ExtractFileName(zip_name)}));
     const std::int64_t members = zip.EntryCount();
     for (std::int64_t i = 0; i < members && global_panic_state == panic_no_panic; ++i) {
         ThisFilePercent(i, members);
         const UnicodeString member = zip.EntryName(i);
         const UnicodeString full_name = IncludeTrailingPathDelimiter(zip_name) + member;
-        LongMessage(ExtractFileName(member));
-        OverallPercent(KWListsOffered, fTotalFilesToProcess);
+        ShowProgressLongMessage(ExtractFileName(member));
+        ShowProgressOverallPercent(KWListsOffered, fTotalFilesToProcess);
         TZipEntryDetails details;
         if (!zip.EntryDetails(i, details) || details.Size > MaxZipMemberBytes) {
             AddToLogFile(u"skipped " + full_name + u": larger than " + IntToStr(MaxZipMemberBytes) +
@@ -206,7 +192,7 @@ void T_WholeZuruvizoHolder::AddOneKWListToDatabase(T_WholeZuruvizoHolder& holder
         ++AllFilesHandledInfo.format_totals[format];
     if (list->fKWStats && list->fKWStats->Count() > 0 &&
         list->Count() >= fKWDBList->fSettings.min_KWs_per_text) {
-        OverallPercent(KWListsOffered, fTotalFilesToProcess);
+        ShowProgressOverallPercent(KWListsOffered, fTotalFilesToProcess);
         MyYieldProcess();
         fKWDBList->AddToDatabase(*list, name);
         return;
