@@ -103,13 +103,22 @@ bool SavedUtf16(const TStringList& lines, const UnicodeString& file_name) {
 
 // The word with every character a file name cannot hold, and every control
 // character, made harmless.
+// Control characters and half surrogate pairs, which no file name on disk
+// can hold, are left out; a whole pair is kept.
 UnicodeString SafeFilePart(const UnicodeString& word) {
     UnicodeString name = AcceptableFilename(word);
     UnicodeString out;
     out.reserve(name.size());
-    for (char16_t c : name)
-        if (c >= 0x20 && c != 0x7F)
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const char16_t c = name[i];
+        const bool high = c >= 0xD800 && c <= 0xDBFF, low = c >= 0xDC00 && c <= 0xDFFF;
+        if (high && i + 1 < name.size() && name[i + 1] >= 0xDC00 && name[i + 1] <= 0xDFFF) {
             out += c;
+            out += name[++i];
+        } else if (!high && !low && c >= 0x20 && c != 0x7F) {
+            out += c;
+        }
+    }
     return out;
 }
 

@@ -275,6 +275,10 @@ TEST_F(RelationshipTest, CollocateFilesStayInsideTheSaveFolder) {
         {UnicodeString(u"a\0b", 3), u"ab.txt"},
         {u"\u0007", u""},
         {u"", u""},
+        // Half a surrogate pair cannot be a file name; a whole pair can.
+        {UnicodeString(1, char16_t(0xDD00)), u""},
+        {UnicodeString(u"a") + char16_t(0xDBEB) + u"b", u"ab.txt"},
+        {u"\U0001F600", u"\U0001F600.txt"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Utf16ToUtf8(c.word));
