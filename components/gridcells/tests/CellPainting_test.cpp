@@ -373,8 +373,12 @@ TEST_F(PlotCellTest, TimelineBlobsAndBars) {
         for (const auto& [hits, words] : periods) {
             t.hitsandWCounts.push_back(THitAndWordCountRec{hits, words});
             t.wordcount_total += words;
-            t.max_wordcount = std::max(t.max_wordcount, words);
-            t.max_hits = std::max(t.max_hits, hits);
+            // The record is packed: its fields are copied out, never bound
+            // to a reference.
+            const auto most_words = t.max_wordcount;
+            const auto most_hits = t.max_hits;
+            t.max_wordcount = std::max(most_words, words);
+            t.max_hits = std::max(most_hits, hits);
         }
         if (max_hits > 0)
             t.max_hits = max_hits;
