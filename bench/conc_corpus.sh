@@ -43,13 +43,8 @@ cmake -S "$root" -B "$root/build-bench-conc" -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build "$root/build-bench-conc" --target bench_search_corpus_gen bench_conc_corpus >/dev/null
 bin="$root/build-bench-conc/bin"
 
-stamp="$corpus/corpus_stamp.txt"
-if [[ ! -f "$stamp" || "$(cat "$stamp")" != "files=$files seed=$seed" ]]; then
-    echo "generating $files files in $corpus"
-    rm -rf "$corpus"
-    "$bin/bench_search_corpus_gen" "$corpus" "$files" "$seed"
-    echo "files=$files seed=$seed" >"$stamp"
-fi
+. "$root/bench/search_corpus_lib.sh"
+ensure_search_corpus "$bin" "$corpus" "$files" "$seed"
 mapfile -t all_files < <(find "$corpus" -maxdepth 1 -name 'text*.txt' | sort)
 echo "corpus: ${#all_files[@]} files, $(du -sh "$corpus" | cut -f1); cores: $(nproc); CPU: $(lscpu | sed -n 's/^Model name: *//p' | head -1)"
 echo "load: $(uptime)"

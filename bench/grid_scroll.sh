@@ -19,13 +19,8 @@ cmake -S "$root" -B "$root/build-bench-grid" -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build "$root/build-bench-grid" --target bench_search_corpus_gen bench_grid_scroll >/dev/null
 bin="$root/build-bench-grid/bin"
 
-stamp="$corpus/corpus_stamp.txt"
-if [[ ! -f "$stamp" || "$(cat "$stamp")" != "files=$files seed=$seed" ]]; then
-    rm -rf "$corpus"
-    mkdir -p "$corpus"
-    "$bin/bench_search_corpus_gen" "$corpus" "$files" "$seed" >/dev/null
-    echo "files=$files seed=$seed" >"$stamp"
-fi
+. "$root/bench/search_corpus_lib.sh"
+ensure_search_corpus "$bin" "$corpus" "$files" "$seed" >/dev/null
 
 echo "cores: $(nproc); CPU: $(lscpu | sed -n 's/^Model name: *//p' | head -1)"
 echo "load: $(uptime)"
