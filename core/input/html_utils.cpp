@@ -140,12 +140,15 @@ void TEntityRecList::AddIfFormatOK(const UnicodeString& s) {
 }
 
 TEntityRecList& Global_EntityRecList() {
-    static TEntityRecList* table = [] {
-        auto* list = new TEntityRecList;
-        list->LoadUpDefaults();
-        return list;
+    // An object, not a pointer kept for ever: the engine library can be
+    // unloaded, and a table it leaves behind would be lost with it.
+    static TEntityRecList table;
+    static const bool loaded = [] {
+        table.LoadUpDefaults();
+        return true;
     }();
-    return *table;
+    (void)loaded;
+    return table;
 }
 
 void CreateDefaultEntityList() {
