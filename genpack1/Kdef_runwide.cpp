@@ -6,7 +6,7 @@
 namespace kn {
 
 thread_local std::int32_t Global_LowestJumpTo = 0;
-bool Global_in_heading = false;
+thread_local bool Global_in_heading = false;
 char Global_arrchar255[256] = {};
 char16_t Global_arrchar255W[256] = {};
 UnicodeString Global_user_ReadWrite_folder;

@@ -17,7 +17,7 @@ namespace kn {
 // one per thread.
 extern thread_local std::int32_t Global_LowestJumpTo;
 // The text in hand is inside a heading (kept between searches and chunks).
-extern bool Global_in_heading;
+extern thread_local bool Global_in_heading;
 // An 8-bit text of at most 255 characters and a zero, and the UTF-16
 // counterpart: shared buffers that a routine fills and returns the address of.
 extern char Global_arrchar255[256];

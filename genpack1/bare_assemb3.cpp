@@ -565,6 +565,28 @@ const char* NewFindWantedInBuffer(const char* text, int32_t count, const uint16_
                       paragraph_ends_marked, heading_ends_marked, section_ends_marked);
 }
 
+void CountTextUnitsInBuffer(int32_t count, const uint16_t* classes_at, const uint16_t* classes_end,
+                            TSearchStatsRec& counts, bool& in_heading, bool sentence_ends_marked,
+                            bool paragraph_ends_marked, bool heading_ends_marked, bool section_ends_marked) {
+    WorkingCounts w{counts,
+                    in_heading,
+                    sentence_ends_marked,
+                    paragraph_ends_marked,
+                    heading_ends_marked,
+                    section_ends_marked};
+    if (classes_at != nullptr && classes_end > classes_at) {
+        // The spare entry at classes_end is only looked at, never counted.
+        const int32_t end = std::min<int32_t>(count, static_cast<int32_t>(classes_end - classes_at));
+        for (int32_t k = 0; k < end; ++k)
+            if ((classes_at[k] & (kClassMarker | kClassWhite)) != 0)
+                w.At(classes_at[k], classes_at[k + 1]);
+    }
+    for (int32_t i = kSentences; i <= kSections; ++i)
+        w.stats.out_of[i] = w.stats.position[i];
+    counts = w.stats;
+    in_heading = w.in_heading;
+}
+
 void HandleMiddleChars(const char16_t* text, uint16_t* classes, const UnicodeString& allowed, uint16_t n,
                        int32_t count, bool allowed_at_right, bool allowed_at_left) {
     MiddleChars(text, classes, allowed, n, count, allowed_at_right, allowed_at_left);

@@ -81,6 +81,13 @@ const char* NewFindWantedInBuffer(const char* text, int32_t count, const uint16_
                                   bool paragraph_ends_marked, bool heading_ends_marked,
                                   bool section_ends_marked);
 
+// Counts the words and the unit ends of `count` positions from `classes_at`
+// as a search that finds nothing would: the running counts and the heading
+// state go on from where they stand, and the unit-end hooks are called.
+void CountTextUnitsInBuffer(int32_t count, const uint16_t* classes_at, const uint16_t* classes_end,
+                            TSearchStatsRec& counts, bool& in_heading, bool sentence_ends_marked,
+                            bool paragraph_ends_marked, bool heading_ends_marked, bool section_ends_marked);
+
 // The first position in [from, end) whose code unit is a or b (a byte text's
 // units read as 0 to 255), or -1. Scans sixteen bytes at a time where it can,
 // so that the passes over a text skip fast over what they need not touch.

@@ -218,6 +218,7 @@ bool TSearchAndDoEngine::SearchAndDo(TSearch_word_format_rec* item, int32_t item
 }
 
 bool TSearchAndDoEngine::SearchAndDo(TSearch_word_format_rec* item) {
+    fSearchedWholeBuffer = false;
     if (!fReady || fStartOfText == nullptr || item == nullptr || item->search_text.empty()) {
         if (global_keeping_log)
             AddToLogFile(Format(u"item = nil: %s and buffer = nil: %s ",
@@ -257,12 +258,15 @@ void TSearchAndDoEngine::RunSearch(TSearch_word_format_rec& item) {
     const int32_t length = static_cast<int32_t>(
         std::min<int64_t>(fBuffer_Characters, static_cast<int64_t>(BufferDetails.size()) - 2));
     int32_t accepted = 0;
+    fSearchedWholeBuffer = false;
     while (start != nullptr) {
         MyYieldProcess();
         const auto done = static_cast<int32_t>((start - base) / size);
         const int32_t remaining = length - done - 1;
-        if (remaining < 1)
+        if (remaining < 1) {
+            fSearchedWholeBuffer = true;
             break;
+        }
         uint16_t hit_chars = 0, exact = 0;
         const uint16_t* classes_at = fBufferDetailsStart + done;
         const char* hit =
@@ -277,8 +281,10 @@ void TSearchAndDoEngine::RunSearch(TSearch_word_format_rec& item) {
                                         case_sensitive, left, right, fSkipPunctuation, hit_chars, exact,
                                         ThisFileChunk_Stats, Global_in_heading, marks[0], marks[1], marks[2],
                                         marks[3]);
-        if (hit == nullptr)
+        if (hit == nullptr) {
+            fSearchedWholeBuffer = true;
             break;
+        }
 
         TSearchFound_Rec found;
         found.start_of_text = fStartOfText;
@@ -311,6 +317,25 @@ void TSearchAndDoEngine::RunSearch(TSearch_word_format_rec& item) {
         if (accepted >= wanted || fChega || fCancelled)
             break;
     }
+    if (fWordCountEvent)
+        fWordCountEvent(this, ThisFileChunk_Stats);
+}
+
+void TSearchAndDoEngine::CountWithoutSearching() {
+    if (!fReady || fStartOfText == nullptr || fBufferDetailsStart == nullptr)
+        return;
+    const auto done = static_cast<int32_t>(
+        (static_cast<const char*>(StartPosition()) - static_cast<const char*>(fStartOfText)) / CharSize());
+    const int32_t length = static_cast<int32_t>(
+        std::min<int64_t>(fBuffer_Characters, static_cast<int64_t>(BufferDetails.size()) - 2));
+    // A search passes the positions that may start a hit: all but the last.
+    const int32_t remaining = length - done - 1;
+    if (remaining > 0)
+        CountTextUnitsInBuffer(remaining, fBufferDetailsStart + done, fBufferDetailsEnd, ThisFileChunk_Stats,
+                               Global_in_heading, Arr_OfTextMarkersFound[1] > 0,
+                               Arr_OfTextMarkersFound[3] > 0, Arr_OfTextMarkersFound[5] > 0,
+                               Arr_OfTextMarkersFound[7] > 0);
+    fSearchedWholeBuffer = true;
     if (fWordCountEvent)
         fWordCountEvent(this, ThisFileChunk_Stats);
 }

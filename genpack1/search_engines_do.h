@@ -98,6 +98,12 @@ public:
     void ClearCancel() { fCancelled = false; }
     // Called by a hit event to end the current search word after this hit.
     void FoundEnough() { fChega = true; }
+    // Whether the last search passed the whole buffer, so that its counts
+    // are the buffer's; a search ended early by a limit counted only part.
+    bool SearchedWholeBuffer() const { return fSearchedWholeBuffer; }
+    // Counts the words and unit ends of the buffer into ThisFileChunk_Stats
+    // as a search that finds nothing would, and calls the word-count event.
+    void CountWithoutSearching();
 
     TKNFileFormat BufferFormat = fc_Unknown;
     // The buffer holds text converted from an 8-bit file to UTF-16.
@@ -144,6 +150,7 @@ protected:
     bool fSkipPunctuation = false;
     bool fSkipAnyTags = false;
     bool fCancelled = false;
+    bool fSearchedWholeBuffer = false;
     bool fReady = false;
     UnicodeString fReplace_text;
     uint32_t fLCID = 0;

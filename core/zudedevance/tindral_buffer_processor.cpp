@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <type_traits>
 
 namespace kn {
@@ -372,6 +373,24 @@ bool TTindralBufferProcessor::ProcessAChunkOfFile(std::int32_t filenum, std::int
 
     const std::int32_t wanted = access.ConcSettings().entries_wanted_per_sw;
     const std::int32_t rows_before_chunk = fList.Count();
+    // Each search word's pass counts the chunk's words again from the same
+    // start; the chunk's counts are those of the first pass that read it
+    // all, or of a counting pass when every search stopped early or none ran.
+    const bool heading_at_chunk_start = Global_in_heading;
+    std::optional<TSearchStatsRec> chunk_stats;
+    bool heading_at_chunk_end = heading_at_chunk_start;
+    const auto start_a_pass = [&] {
+        Global_in_heading = heading_at_chunk_start;
+        engine.ClearChunkTextStats();
+        if (opens_with_word)
+            CountAWordStart(engine.ThisFileChunk_Stats);
+    };
+    const auto take_counts_of_a_whole_pass = [&] {
+        if (chunk_stats || !engine.SearchedWholeBuffer())
+            return;
+        chunk_stats = engine.ThisFileChunk_Stats;
+        heading_at_chunk_end = Global_in_heading;
+    };
     const std::int32_t searches = fSearchWordItems != nullptr ? fSearchWordItems->Count() : 0;
     if (static_cast<std::int32_t>(fList.sws_found_counter.size()) < searches)
         fList.sws_found_counter.resize(static_cast<std::size_t>(searches), 0);
@@ -388,10 +407,9 @@ bool TTindralBufferProcessor::ProcessAChunkOfFile(std::int32_t filenum, std::int
             continue;
         const std::int32_t rows_before_sw = fList.Count();
         last_hit_word_num = kNoHitYet;
-        engine.ClearChunkTextStats();
-        if (opens_with_word)
-            CountAWordStart(engine.ThisFileChunk_Stats);
+        start_a_pass();
         engine.SearchAndDo(fSearchWordItems->GetPtr(p), p);
+        take_counts_of_a_whole_pass();
         if (Checking_avoid_hits_within_X_chars && p > 0)
             RemoveHitsTooNearEarlierSearchWords(rows_before_chunk, rows_before_sw, fList.Count());
         if (searches > 10 && !OnWorkerThread)
@@ -402,8 +420,16 @@ bool TTindralBufferProcessor::ProcessAChunkOfFile(std::int32_t filenum, std::int
     if (characters > 0)
         fChunkEndedWhite =
             (engine.BufferDetails[static_cast<std::size_t>(characters) - 1] & kClassWhite) != 0;
-    CopyAChunkTextStats(engine.ThisFileChunk_Stats);
-    fWordsBeforeChunk += engine.ThisFileChunk_Stats.number[word_stats];
+    if (!chunk_stats && global_panic_state == panic_no_panic) {
+        start_a_pass();
+        engine.CountWithoutSearching();
+        take_counts_of_a_whole_pass();
+    }
+    Global_in_heading = heading_at_chunk_end;
+    if (chunk_stats) {
+        CopyAChunkTextStats(*chunk_stats);
+        fWordsBeforeChunk += chunk_stats->number[word_stats];
+    }
     return true;
 }
 

@@ -260,9 +260,10 @@ TEST_F(BufferSearchCounting, SentenceEndMarkersCallTheHookAndCountSentences) {
     EXPECT_EQ(s.stats.out_of[1], 2);
 }
 
-TEST_F(BufferSearchCounting, CountsAreTheSameWhateverTheFirstSearchCharacter) {
+TEST_F(BufferSearchCounting, CountsAreTheSameWhateverTheFirstSearchCharacterAndWithoutASearch) {
     // A plain first character lets the scan skip ahead; a wildcard makes it
-    // look at every position. Both must count alike.
+    // look at every position; counting alone looks for nothing. All three
+    // must count alike.
     Buffer b(u"  Two words,\tthen  more <e> and <h> a title </h> end. ");
     b.Mark(u"<e>", 0x8800);
     b.Mark(u"<h>", 0x8800);
@@ -277,6 +278,16 @@ TEST_F(BufferSearchCounting, CountsAreTheSameWhateverTheFirstSearchCharacter) {
     EXPECT_EQ(plain.stats.position, wildcard.stats.position);
     EXPECT_EQ(plain.stats.number[1], 1);
     EXPECT_EQ(plain.stats.number[3], 1);
+
+    const std::size_t ends_of_two_searches = g_sentence_ends.size();
+    Search counting;
+    CountTextUnitsInBuffer(b.Size(), b.classes.data(), b.classes.data() + b.Size() + 1, counting.stats,
+                           counting.in_heading, true, true, true, true);
+    EXPECT_EQ(counting.stats.number, plain.stats.number);
+    EXPECT_EQ(counting.stats.position, plain.stats.position);
+    EXPECT_EQ(counting.stats.out_of, plain.stats.out_of);
+    EXPECT_EQ(counting.in_heading, plain.in_heading);
+    EXPECT_EQ(g_sentence_ends.size(), ends_of_two_searches / 2 * 3);
 }
 
 TEST_F(BufferSearchCounting, SentenceStartsCountOnlyWhenEndsAreNotMarked) {

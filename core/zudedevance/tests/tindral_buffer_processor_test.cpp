@@ -397,6 +397,39 @@ TEST_F(TindralProcessorTest, WordsAreCountedOnceAcrossChunks) {
     }
 }
 
+TEST_F(TindralProcessorTest, WordsAreCountedWhenSearchesStopEarlyOrAreSkipped) {
+    // A search word that wants one hit per chunk stops at it; one that has
+    // reached the limit per search word is not searched in later chunks.
+    // Either way every word of the text counts once, and later hits keep
+    // their place.
+    constexpr std::int32_t kWords = 1420000;
+    struct Case {
+        const char* what;
+        std::int32_t limit_per_search_word;
+        std::int32_t hits_per_chunk;
+        std::vector<std::int32_t> hits_in_text;
+        std::vector<std::int32_t> lines;
+    };
+    const Case cases[] = {
+        {"one hit wanted per chunk", 1000, 1, {1, 5, 1000000, 1410000}, {1, 1000000, 1410000}},
+        {"the limit reached in the first chunk", 2, 0, {1, 5, 9}, {1, 5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::map<std::int32_t, std::string> replaced;
+        for (const std::int32_t at : c.hits_in_text)
+            replaced[at] = "harbour";
+        conc.entries_wanted_per_sw = c.limit_per_search_word;
+        StartRun({});
+        holder->sws.AddedSearchWords(u"harbour", c.hits_per_chunk);
+        holder->list->fsearch_words_to_seek = holder->sws.SearchesPlannedCount();
+        ClearGlobalOneTextStats();
+        ASSERT_EQ(SearchText(ShortWords(kWords, replaced, true)), 1);
+        EXPECT_EQ(Global_OneFilesStats.number[word_stats], kWords);
+        EXPECT_EQ(WordNumbers(), c.lines);
+    }
+}
+
 TEST_F(TindralProcessorTest, EachHitIsJudgedByItsOwnTagContext) {
     // The first "cat" has the kept tag <a> in its line; the second stands far
     // enough after it for its line to hold no tag at all.
