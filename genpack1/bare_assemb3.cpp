@@ -92,6 +92,21 @@ struct WorkingCounts {
     bool in_heading;
     bool sentence_ends_marked, paragraph_ends_marked, heading_ends_marked, section_ends_marked;
 
+    WorkingCounts(const TSearchStatsRec& counts, bool heading, bool sentences_marked, bool paragraphs_marked,
+                  bool headings_marked, bool sections_marked)
+        : stats(counts), in_heading(heading), sentence_ends_marked(sentences_marked),
+          paragraph_ends_marked(paragraphs_marked), heading_ends_marked(headings_marked),
+          section_ends_marked(sections_marked) {}
+
+    // The counts go back once, at the end of a scan, with each unit so far
+    // out of its own position.
+    void WriteBack(TSearchStatsRec& counts, bool& heading) {
+        for (int32_t i = kSentences; i <= kSections; ++i)
+            stats.out_of[i] = stats.position[i];
+        counts = stats;
+        heading = in_heading;
+    }
+
     void UnitEnds(int32_t kind, THandleTextSectionProc hook) {
         hook(stats.number[kind], stats.position[kind]);
         ++stats.number[kind];
@@ -390,12 +405,8 @@ const Ch* FindWanted(const Ch* text, int32_t count, const uint16_t* classes_at, 
                      uint16_t& hit_characters, uint16_t& exact_hit_length, TSearchStatsRec& counts,
                      bool& in_heading, bool sentence_ends_marked, bool paragraph_ends_marked,
                      bool heading_ends_marked, bool section_ends_marked) {
-    WorkingCounts w{counts,
-                    in_heading,
-                    sentence_ends_marked,
-                    paragraph_ends_marked,
-                    heading_ends_marked,
-                    section_ends_marked};
+    WorkingCounts w(counts, in_heading, sentence_ends_marked, paragraph_ends_marked, heading_ends_marked,
+                    section_ends_marked);
     const size_t copies = std::min({upper_copy.size(), lower_copy.size(), title_copy.size()});
     const int32_t length = static_cast<int32_t>(std::min<size_t>(search_length, copies));
     const Ch* result = nullptr;
@@ -454,10 +465,7 @@ const Ch* FindWanted(const Ch* text, int32_t count, const uint16_t* classes_at, 
             break;
         }
     }
-    for (int32_t i = kSentences; i <= kSections; ++i)
-        w.stats.out_of[i] = w.stats.position[i];
-    counts = w.stats;
-    in_heading = w.in_heading;
+    w.WriteBack(counts, in_heading);
     return result;
 }
 
@@ -568,12 +576,8 @@ const char* NewFindWantedInBuffer(const char* text, int32_t count, const uint16_
 void CountTextUnitsInBuffer(int32_t count, const uint16_t* classes_at, const uint16_t* classes_end,
                             TSearchStatsRec& counts, bool& in_heading, bool sentence_ends_marked,
                             bool paragraph_ends_marked, bool heading_ends_marked, bool section_ends_marked) {
-    WorkingCounts w{counts,
-                    in_heading,
-                    sentence_ends_marked,
-                    paragraph_ends_marked,
-                    heading_ends_marked,
-                    section_ends_marked};
+    WorkingCounts w(counts, in_heading, sentence_ends_marked, paragraph_ends_marked, heading_ends_marked,
+                    section_ends_marked);
     if (classes_at != nullptr && classes_end > classes_at) {
         // The spare entry at classes_end is only looked at, never counted.
         const int32_t end = std::min<int32_t>(count, static_cast<int32_t>(classes_end - classes_at));
@@ -581,10 +585,7 @@ void CountTextUnitsInBuffer(int32_t count, const uint16_t* classes_at, const uin
             if ((classes_at[k] & (kClassMarker | kClassWhite)) != 0)
                 w.At(classes_at[k], classes_at[k + 1]);
     }
-    for (int32_t i = kSentences; i <= kSections; ++i)
-        w.stats.out_of[i] = w.stats.position[i];
-    counts = w.stats;
-    in_heading = w.in_heading;
+    w.WriteBack(counts, in_heading);
 }
 
 void HandleMiddleChars(const char16_t* text, uint16_t* classes, const UnicodeString& allowed, uint16_t n,
