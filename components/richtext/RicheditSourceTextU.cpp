@@ -57,7 +57,11 @@ TSourceTextRichEdit::TSourceTextRichEdit(QWidget* AOwner)
 TSourceTextRichEdit::~TSourceTextRichEdit() = default;
 
 int32_t TSourceTextRichEdit::LineCount() const {
-    return GetTextLen() == 0 ? 0 : Widget()->document()->blockCount();
+    // A break after the last line ends it and starts no line of its own.
+    const QTextDocument* document = Widget()->document();
+    if (GetTextLen() == 0)
+        return 0;
+    return document->blockCount() - (document->lastBlock().length() == 1 ? 1 : 0);
 }
 
 bool TSourceTextRichEdit::LoadedASourceText(const UnicodeString& filename, uint32_t anLCID,
