@@ -28,6 +28,18 @@ constexpr TColor kSilver = 0xC0C0C0;
 constexpr uint8_t kShiftCtrl = 4;
 constexpr uint8_t kShiftAlt = 2;
 
+// Marks a long pass as running for as long as it lasts.
+class TPassGuard {
+public:
+    explicit TPassGuard(bool& running) : running_(running) { running_ = true; }
+    TPassGuard(const TPassGuard&) = delete;
+    TPassGuard& operator=(const TPassGuard&) = delete;
+    ~TPassGuard() { running_ = false; }
+
+private:
+    bool& running_;
+};
+
 TRichEditPosition_rec NoPosition() {
     return TRichEditPosition_rec{-999999, -999999, -999999, -999999, -999999};
 }
@@ -90,6 +102,9 @@ void TSourceTextRichEdit::SeparateTextInTwo() {
 }
 
 void TSourceTextRichEdit::ShowTheText(bool trimming) {
+    if (pass_running_)
+        return;
+    const TPassGuard guard(pass_running_);
     SetRedraw(false);
     if (without_markup)
         SetText(Trim(WithoutMarkup(fsource_txt->Text(), fmarkup_on, fmarkup_off, fmarkup_span)));
@@ -106,6 +121,9 @@ void TSourceTextRichEdit::SetWithOrWithoutMarkup(bool v) {
 }
 
 void TSourceTextRichEdit::TrimTheText(bool allow_single_blanks) {
+    if (pass_running_)
+        return;
+    const TPassGuard guard(pass_running_);
     SetRedraw(false);
     TrimControlLines(allow_single_blanks);
     SetRedraw(true);
@@ -137,6 +155,11 @@ void TSourceTextRichEdit::DecideWhetherToHighlightNow(const TSimpleSearchlist& k
 }
 
 int32_t TSourceTextRichEdit::HighlightKWs(const TSimpleSearchlist& keywds, TProgressChangedFunct aProgress) {
+    // The run yields; a second run started meanwhile would colour over the
+    // first and clear its positions, so it is left out.
+    if (pass_running_)
+        return -1;
+    const TPassGuard guard(pass_running_);
     HighestFreqKW = 0;
     busy_highlighting = true;
     if (&keywds != fKWS.get()) {
@@ -156,7 +179,7 @@ int32_t TSourceTextRichEdit::HighlightKWs(const TSimpleSearchlist& keywds, TProg
     if (first < 0) {
         SetSelStart(0);
         if (greyed_out)
-            GreyOutAnyMarkup(nullptr, nullptr);
+            GreyOut(nullptr, nullptr);
         if (aProgress)
             aProgress(0);
     }
@@ -242,6 +265,13 @@ TRichEditPosition_rec TSourceTextRichEdit::GotoNextKW(bool Previous) {
 }
 
 void TSourceTextRichEdit::GreyOutAnyMarkup(TWhereAreWeEvent OnFoundOne, TProgressChangedFunct aProgress) {
+    if (pass_running_)
+        return;
+    const TPassGuard guard(pass_running_);
+    GreyOut(OnFoundOne, aProgress);
+}
+
+void TSourceTextRichEdit::GreyOut(TWhereAreWeEvent OnFoundOne, TProgressChangedFunct aProgress) {
     greyed_out = true;
     SetRedraw(false);
     global_panic_state = panic_no_panic;

@@ -43,7 +43,9 @@ public:
     // Colours the key words at once only in a text of fewer lines than
     // min_sourceText_auto_highlight_lines.
     void DecideWhetherToHighlightNow(const TSimpleSearchlist& keywds, TProgressChangedFunct aProg);
-    // The position of the first hit, or -1.
+    // The position of the first hit, or -1. Showing, trimming, colouring
+    // and greying yield to the message loop; one of them asked for from
+    // there while another runs does nothing (HighlightKWs gives -1).
     int32_t HighlightKWs(const TSimpleSearchlist& keywds, TProgressChangedFunct aProgress);
     int32_t HighlightOneKW(const UnicodeString& word, TProgressChangedFunct aProgress);
     void HighlightASourceTextWord(int64_t BytePos, int32_t wordlength);
@@ -118,6 +120,7 @@ public:
 
 private:
     bool KeyDown(uint16_t key, uint8_t shift);
+    void GreyOut(TWhereAreWeEvent OnFoundOne, TProgressChangedFunct aProgress);
     // The control's lines to a list and back, inside one update.
     void TrimControlLines(bool allow_single_blanks);
 
@@ -125,6 +128,9 @@ private:
     std::unique_ptr<TKNSourceTextFileStringList> fsource_txt;
     std::unique_ptr<TSimpleSearchlist> fKWS;
     TRicheditPositions fKW_Positions;
+    // A colouring, greying, showing or trimming pass is running: they yield
+    // to the message loop, and one started from there is left out.
+    bool pass_running_ = false;
 };
 
 } // namespace kn

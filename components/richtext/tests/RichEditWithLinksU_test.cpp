@@ -318,8 +318,9 @@ TEST_F(RichEditPrinting, TheHeaderStandsAboveTheFirstPageOnly) {
     // below the bottom margin nothing.
     EXPECT_GT(dark_in_rows(pages[0], 0, 75), 0);
     for (size_t n = 0; n < pages.size(); ++n) {
-        if (n > 0)
+        if (n > 0) {
             EXPECT_EQ(dark_in_rows(pages[n], 0, 75), 0) << "page " << n;
+        }
         EXPECT_GT(dark_in_rows(pages[n], 75, 750), 0) << "page " << n;
         EXPECT_EQ(dark_in_rows(pages[n], 751, 825), 0) << "page " << n;
     }

@@ -207,6 +207,28 @@ TEST_F(SourceTextViewer, TagsWithinTheSpanAreGreyedAndOthersLeftAlone) {
     EXPECT_TRUE(viewer.Redrawing());
 }
 
+TEST_F(SourceTextViewer, APassAskedForWhileAnotherRunsIsLeftOut) {
+    TSourceTextRichEdit viewer;
+    viewer.SetText(u"cat <t> dog cat");
+    const auto words = KeyWords({u"cat", u"dog"});
+    const auto others = KeyWords({u"t"});
+    std::vector<int32_t> nested;
+    auto progress = [&](int32_t) {
+        nested.push_back(viewer.HighlightKWs(*others, nullptr));
+        viewer.GreyOutAnyMarkup(nullptr, nullptr);
+        viewer.TrimTheText(false);
+        return true;
+    };
+    EXPECT_EQ(viewer.HighlightKWs(*words, TProgressChangedFunct::Of(progress)), 0);
+    ASSERT_FALSE(nested.empty());
+    EXPECT_EQ(nested, std::vector<int32_t>(nested.size(), -1));
+    EXPECT_EQ(viewer.KeyWordPositionsAsArray(), (std::vector<int32_t>{0, 12, 8}));
+    EXPECT_FALSE(viewer.greyed_out);
+    EXPECT_EQ(viewer.Text(), u"cat <t> dog cat");
+    viewer.GreyOutAnyMarkup(nullptr, nullptr);
+    EXPECT_TRUE(viewer.greyed_out);
+}
+
 TEST_F(SourceTextViewer, StopEndsGreyingAtTheNextTag) {
     TSourceTextRichEdit viewer;
     viewer.SetText(u"<a> <b> <c>");
