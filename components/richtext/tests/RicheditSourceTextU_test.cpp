@@ -4,7 +4,9 @@
 #include "components/richtext/RicheditSourceTextU.h"
 #include "genpack1/Useful_classes_base.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/sysutils.h"
 #include "platform/testing/qt_application.h"
+#include "platform/ui/qt/styled_controls_extra.h"
 
 #include <QKeyEvent>
 #include <filesystem>
@@ -154,6 +156,32 @@ TEST_F(SourceTextViewer, SteppingReportsTheLineOfEachHit) {
     viewer.GotoNextKW(false);
     viewer.GotoNextKW(false);
     EXPECT_EQ(shown, (std::vector<std::vector<int32_t>>{{0, 2, 0, 3}, {1, 2, 2, 3}}));
+}
+
+TEST_F(SourceTextViewer, HighlightingAgainClearsTheEarlierColours) {
+    TSourceTextRichEdit viewer;
+    viewer.SetText(u"cat and dog");
+    viewer.HighlightKWs(*KeyWords({u"cat"}), nullptr);
+    EXPECT_EQ(BoldMap(viewer), "BBB........");
+    viewer.HighlightOneKW(u"dog", nullptr);
+    EXPECT_EQ(BoldMap(viewer), "........BBB");
+    EXPECT_EQ(viewer.HighlightsFoundCount(), 1);
+    EXPECT_EQ(viewer.CountAndFirstPosOfKWPositions(0).first_hit_pos, 8);
+    EXPECT_EQ(viewer.CountAndFirstPosOfKWPositions(1).total_positions, 0);
+}
+
+TEST_F(SourceTextViewer, ScreenScalingStartsFromTheBaseSizeEachTime) {
+    TSourceTextRichEdit viewer;
+    viewer.SetFont(u"DejaVu Sans", 10, 96);
+    const int32_t ppi = viewer.Widget()->logicalDpiY();
+    float scale = 1.5F;
+    viewer.CorrectForScreenResolucao(scale);
+    EXPECT_EQ(viewer.Widget()->font().pointSize(),
+              static_cast<int>(Round(SpecifiedFontScaled(10, ppi, 1.5))));
+    scale = 2.0F;
+    viewer.CorrectForScreenResolucao(scale);
+    EXPECT_EQ(viewer.Widget()->font().pointSize(),
+              static_cast<int>(Round(SpecifiedFontScaled(10, ppi, 2.0))));
 }
 
 TEST_F(SourceTextViewer, WithoutKeyWordsOrHitsSteppingChangesNothing) {
