@@ -10,7 +10,6 @@
 #include <functional>
 #include <memory>
 
-class QObject;
 class QPagedPaintDevice;
 class QPainter;
 class QWidget;
