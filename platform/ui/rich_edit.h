@@ -9,11 +9,14 @@
 #pragma once
 
 #include "platform/rtl/graphics_colors.h"
+#include "platform/rtl/types.h"
 #include "platform/rtl/ustring.h"
 #include "platform/ui/text_canvas.h"
 
 #include <cstdint>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace kn {
 
@@ -87,5 +90,52 @@ public:
 // AnsiUpperCase of it.
 int32_t FindTextIn(std::u16string_view text, std::u16string_view upper_text, std::u16string_view sought,
                    int32_t start, int32_t length, TSearchTypes options);
+
+// ---------------------------------------------------------------------------
+// Character formats by scope, links, and printing a whole text
+
+// More parts of a character format, and the effects that go with them.
+constexpr uint32_t CFM_BOLD = 0x00000001;
+constexpr uint32_t CFM_ITALIC = 0x00000002;
+constexpr uint32_t CFM_UNDERLINE = 0x00000004;
+constexpr uint32_t CFM_STRIKEOUT = 0x00000008;
+constexpr uint32_t CFM_LINK = 0x00000020;
+constexpr uint32_t CFM_FACE = 0x20000000;
+constexpr uint32_t CFE_BOLD = 0x00000001;
+constexpr uint32_t CFE_ITALIC = 0x00000002;
+constexpr uint32_t CFE_UNDERLINE = 0x00000004;
+constexpr uint32_t CFE_STRIKEOUT = 0x00000008;
+constexpr uint32_t CFE_LINK = 0x00000020;
+
+// Where a character format goes: the selection, or (with SCF_WORD as well)
+// the word at the caret when nothing is selected.
+constexpr int32_t SCF_SELECTION = 0x0001;
+constexpr int32_t SCF_WORD = 0x0002;
+
+// A character format: the masked parts are set, each effect bit on or off.
+struct TRichCharFormat {
+    uint32_t dwMask = 0;
+    uint32_t dwEffects = 0;
+    TColor crTextColor = 0;
+    TColor crBackColor = 0;
+    char16_t szFaceName[32] = {}; // at most 31 characters and a terminating zero
+};
+
+// The stretches of the text that read as links: addresses that begin with a
+// scheme (http://, https://, ftp://, file://, mailto:) or "www.", and e-mail
+// addresses (a name, "@", a domain with a dot). A stretch ends at a space,
+// a control character or one of < > " and loses trailing punctuation.
+// Each pair is [start, end) in the text's positions.
+std::vector<std::pair<int32_t, int32_t>> FindLinkRanges(std::u16string_view text);
+
+// One print run of a whole text: the printable rectangle in the printer's
+// dots (at dots_per_inch), the document's title and a header above the first
+// page's text.
+struct TRichEditPrintJob {
+    UnicodeString Title;
+    UnicodeString Header;
+    TRect PageRect;
+    int32_t DotsPerInch = 0;
+};
 
 } // namespace kn
