@@ -440,6 +440,19 @@ void ResultSeeds() {
 
 // ---------------------------------------------------------------------------
 
+void SourceTextSeeds() {
+    const std::string text = "first line\r\n\r\nthird \x93quoted\x94 line\nfourth\rfifth\r\n";
+    Add("sourcetext", "ansi_mixed_breaks", Choice({0, 0}), text);
+    Add("sourcetext", "utf16_mark", Choice({0, 0}), Utf16Le(u"caf\u00e9 one\r\ntwo\nthree", true));
+    Add("sourcetext", "utf16_big_endian", Choice({0, 0}), std::string("\xFE\xFF\0a\0\r\0\n\0b", 10));
+    Add("sourcetext", "utf8_mark", Choice({0, 0}), "\xEF\xBB\xBFna\xC3\xAFve\r\nline two\n");
+    Add("sourcetext", "scrambled", Choice({0, 1}), std::string(120, 'k') + "\r\nend");
+    Add("sourcetext", "split", Choice({1, 0}), Utf16Le(u"x\r\ny\nz\r\r\n", false));
+    Add("sourcetext", "filename_line", Choice({2, 0}), Utf16Le(u"/tmp\tsecond field\tthird", false));
+    Add("sourcetext", "links", Choice({3, 0}),
+        Utf16Le(u"see https://example.org/a?b=c, mail <x@y.org> or www.example.com. ftp://h/ @x a@b", false));
+}
+
 void UserFileSeeds() {
     Add("userfiles", "tags", Choice({0, 0}), "<b>\n<i>\n</b>\n<head> </head>\n");
     Add("userfiles", "exclude", Choice({0, 1}), "<script*>\n<style>\n");
@@ -881,6 +894,7 @@ int main(int argc, char** argv) {
     ChosenSeeds();
     ResultSeeds();
     UserFileSeeds();
+    SourceTextSeeds();
     LemmaSeeds();
     ZipSeeds();
     CorpusSeeds();
