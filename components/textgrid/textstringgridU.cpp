@@ -76,6 +76,14 @@ void SetCanvasFont(TCanvas& canvas, const Tfixed_character_format_rec32& font, T
     canvas.Font.Style = TypeFaceToFontStyles(typefaces);
 }
 
+// The width of one line of text in the canvas's font, measured as the
+// system's text routine measures it.
+int32_t LineWidth(TCanvas& canvas, const UnicodeString& text) {
+    TRect r{0, 0, 0, 0};
+    canvas.DrawText(text, r, DT_CALCRECT | DT_SINGLELINE);
+    return r.Width();
+}
+
 std::string Utf16LeBytes(const UnicodeString& text) {
     std::string out;
     out.reserve(text.size() * 2);
@@ -96,6 +104,9 @@ TTextStringGridVirtual::TTextStringGridVirtual(TComponent* AOwner)
     SetFixedRows(0);
     SetColCount(2);
     SetRowCount(0);
+    // Without fixed cells the first row and column are the top left ones.
+    SetLeftCol(0);
+    SetTopRow(0);
     OnMouseDown = TMouseEvent(this, &TTextStringGridVirtual::DoAMouseDown);
     OnDrawCell = TDrawCellEvent(this, &TTextStringGridVirtual::DrawTheCell);
     OnTopLeftChanged = TNotifyEvent(this, &TTextStringGridVirtual::DoTopLeftChanged);
@@ -392,12 +403,14 @@ void TTextStringGridVirtual::ComputeHeightsAndWidths(bool AComputeIndividualLine
     int32_t col0 = 0;
     if (Col0Visible) {
         if (OnDrawNumberCell)
-            col0 = Canvas().TextWidth(OnDrawNumberCell(this, TTwoIntegers{maxlines, 0}) + u"  ");
+            col0 = LineWidth(Canvas(), OnDrawNumberCell(this, TTwoIntegers{maxlines, 0}) + u"  ");
         else
-            col0 = Canvas().TextWidth(u" " + IntToDecStr(maxlines, FormatSettings) + u" ");
+            col0 = LineWidth(Canvas(), u" " + IntToDecStr(maxlines, FormatSettings) + u" ");
     }
     SetColWidths(0, col0);
-    SetColWidths(1, ClientWidthOfGrid() - col0);
+    // The grid lines right of each column take pixels of their own here:
+    // without them the text column would push the number column out of view.
+    SetColWidths(1, ClientWidthOfGrid() - col0 - 2 * GridLineWidth());
     TopRowHeightComputed = TopRow();
 
     TRect one{0, 0, 0, 0};
