@@ -83,6 +83,8 @@ using TOnDrawNumberCell = std::function<UnicodeString(TObject* sender, TTwoInteg
 // Whether a non-empty line may be cut.
 using TOnConfirmCutLineEvent = std::function<bool(TObject* sender, const UnicodeString& line)>;
 
+// The grid binds the draw grid's OnDrawCell, OnMouseDown and
+// OnTopLeftChanged to its own handlers: owners leave them alone.
 class TTextStringGridVirtual : public TDrawGrid {
 public:
     explicit TTextStringGridVirtual(TComponent* AOwner);
