@@ -315,7 +315,7 @@ void TTextStringGridVirtual::SetupTheStrings(int32_t NLanguagesInUse, bool ACol0
 
 void TTextStringGridVirtual::LoadAFile(const UnicodeString& fname, const Tfixed_lang_details32& alanguage,
                                        int32_t lang_number, bool ACol0Visible) {
-    if (!ValidSlot(lang_number) || !FileExists(fname))
+    if (StringlistFromArray(lang_number) == nullptr || !FileExists(fname))
         return;
     ClearOneStringArray(lang_number);
     auto& slot = StringArray[static_cast<size_t>(lang_number)];
@@ -338,7 +338,7 @@ void TTextStringGridVirtual::CopyDataFrom(const TStringlistLangAndColourFixedArr
     for (size_t i = 0; i < StringArray.size(); ++i) {
         auto& slot = StringArray[i];
         const auto& source = from[i];
-        if (&slot == &source)
+        if (&slot == &source || slot.Stringlist == nullptr || slot.search_info == nullptr)
             continue;
         slot.lang_and_fname_RTL = source.lang_and_fname_RTL;
         slot.search_info->Clear();
@@ -396,7 +396,8 @@ void TTextStringGridVirtual::ComputeHeightsAndWidths(bool AComputeIndividualLine
     Screen.SetCursor(crHourGlass);
     int32_t maxlines = 0;
     for (int32_t slot = 0; slot < n; ++slot)
-        maxlines = std::max(maxlines, StringlistFromArray(slot)->Count());
+        if (const TStringList* list = StringlistFromArray(slot))
+            maxlines = std::max(maxlines, list->Count());
     SetRowCount(maxlines * n + 5);
 
     SetTheFont(StringArray[0].lang_and_fname_RTL.language.new_win_font, Displayer(0).GetBaseTypefaces(false));
@@ -433,13 +434,19 @@ void TTextStringGridVirtual::MeasureRows() {
         std::min<int64_t>(RowCount(), static_cast<int64_t>(TopRowHeightComputed) + ScreenFulOfRows + 1));
     TCanvas& canvas = Canvas();
     const int32_t width = ColWidths(1) - ColWidths(0) - 10;
-    for (int32_t row = TopRowHeightComputed; row < last && global_panic_state == panic_no_panic; ++row) {
+    for (int32_t row = TopRowHeightComputed;
+         row < last && row < RowCount() && global_panic_state == panic_no_panic; ++row) {
         const TTwoIntegers d = RowNumberToStringlistNum(row);
         if (!SlotHasLine(d.arraynum, d.rownum)) {
             SetRowHeights(row, DefaultRowHeight());
             continue;
         }
         MyYieldProcess();
+        // A handler run by the yield may have taken the line away.
+        if (!SlotHasLine(d.arraynum, d.rownum)) {
+            SetRowHeights(row, DefaultRowHeight());
+            continue;
+        }
         if (row % 16 == 15 && OnLoadProgress)
             OnLoadProgress(static_cast<int32_t>(static_cast<int64_t>(row) * 100 / RowCount()));
         const auto& language = StringArray[static_cast<size_t>(d.arraynum)].lang_and_fname_RTL.language;
@@ -614,6 +621,8 @@ void TTextStringGridVirtual::CutAllEmptyRows() {
     if (fBusy)
         return;
     for (int32_t slot = 0; slot < kTextGridSlots; ++slot) {
+        if (StringlistFromArray(slot) == nullptr)
+            continue;
         TStringList& list = *StringlistFromArray(slot);
         for (int32_t i = 0; i < list.Count();) {
             if (list[i].empty())
@@ -687,6 +696,8 @@ void TTextStringGridVirtual::TrimRow(int32_t arraynum) {
 
 void TTextStringGridVirtual::TrimAllRows() {
     for (int32_t slot = 0; slot < number_of_languages_in_use; ++slot) {
+        if (StringlistFromArray(slot) == nullptr)
+            continue;
         TStringList& list = *StringlistFromArray(slot);
         // The count is read again each time: a handler run by the yield may
         // have changed the list.
@@ -780,14 +791,15 @@ void TTextStringGridVirtual::AssignDisplaySearchItems(int32_t aLang, TSearchWord
 }
 
 void TTextStringGridVirtual::SetASearchSuccess(const TSearch_word_format_rec& asearch, int32_t alanguage) {
-    if (!ValidSlot(alanguage))
+    if (!ValidSlot(alanguage) || StringArray[static_cast<size_t>(alanguage)].search_info == nullptr)
         return;
     TSearchWordItems& items = *StringArray[static_cast<size_t>(alanguage)].search_info;
     items.IncrementHits(items.EnsureContains(asearch));
 }
 
 bool TTextStringGridVirtual::SearchHasAnyHits(int32_t alanguage) const {
-    return ValidSlot(alanguage) && StringArray[static_cast<size_t>(alanguage)].search_info->TotalHits() >= 1;
+    return ValidSlot(alanguage) && StringArray[static_cast<size_t>(alanguage)].search_info != nullptr &&
+           StringArray[static_cast<size_t>(alanguage)].search_info->TotalHits() >= 1;
 }
 
 void TTextStringGridVirtual::SetCtrlHeldQuery(TCtrlHeldFunct query) {
@@ -795,7 +807,7 @@ void TTextStringGridVirtual::SetCtrlHeldQuery(TCtrlHeldFunct query) {
 }
 
 int32_t TTextStringGridVirtual::NextStringlistLineWithSearchText(TTwoIntegers from, bool downwards) {
-    if (!ValidSlot(from.arraynum))
+    if (StringlistFromArray(from.arraynum) == nullptr)
         return -1;
     const int32_t step = g_ctrl_held() ? 10 : 1;
     BusySearching = true;
@@ -830,6 +842,8 @@ void TTextStringGridVirtual::CopyAnySearchHitLinesTo(TTextStringGridVirtual& Des
     fBusy = true;
     Destination.ClearTheStringArray();
     for (int32_t s = 0; s < kTextGridSlots; ++s) {
+        if (StringlistFromArray(s) == nullptr || Destination.StringlistFromArray(s) == nullptr)
+            continue;
         const TStringList& list = *StringlistFromArray(s);
         const TMyTextDrawer& drawer = Displayer(s);
         TStringList& dest = *Destination.StringlistFromArray(s);
@@ -842,7 +856,10 @@ void TTextStringGridVirtual::CopyAnySearchHitLinesTo(TTextStringGridVirtual& Des
             for (int32_t t = 0; t < kTextGridSlots; ++t) {
                 if (t == s || !SlotHasLine(t, i))
                     continue;
-                TStringList& other = *Destination.StringlistFromArray(t);
+                TStringList* other_list = Destination.StringlistFromArray(t);
+                if (other_list == nullptr)
+                    continue;
+                TStringList& other = *other_list;
                 const UnicodeString& line = StringlistFromArray(t)->Strings(i);
                 if (other.IndexOf(line) < 0)
                     other.Add(line);

@@ -80,6 +80,36 @@ TEST_F(TextGridSetup, CopyingTakesLinesLanguagesAndSearchWordsOfAllEightSlots) {
     EXPECT_EQ(grid->number_of_languages_in_use, 0);
 }
 
+TEST_F(TextGridSetup, FreedSlotsLeaveEveryOperationHarmlessUntilTheyAreMadeAgain) {
+    Fill(0, {u"a", u"", u"b"});
+    Fill(1, {u"c"});
+    grid->SetupTheStrings(2, true, true);
+    grid->Displayer(0).AddASearchRequest(u"a");
+    grid->InitTheStringArray(false);
+    EXPECT_EQ(grid->StringlistFromArray(0), nullptr);
+    TTextStringGridVirtual other(nullptr);
+    grid->SetRowTo(0, 0);
+    grid->ComputeHeightsAndWidths(true);
+    grid->CutRow(0);
+    grid->CutAllEmptyRows();
+    grid->InsertARow();
+    grid->JoinRow(0, true);
+    grid->TrimAllRows();
+    grid->SetASearchSuccess(TSearch_word_format_rec{}, 0);
+    EXPECT_FALSE(grid->SearchHasAnyHits(0));
+    EXPECT_EQ(grid->NextStringlistLineWithSearchText(TTwoIntegers{0, 0}, true), -1);
+    grid->CopyAnySearchHitLinesTo(other);
+    other.CopyAnySearchHitLinesTo(*grid);
+    grid->CopyDataFrom(other.StringArray);
+    EXPECT_FALSE(grid->OneLineOfText(0, true).valid);
+    EXPECT_EQ(PaintedPixelsInCells(Paint()), 0);
+
+    grid->InitTheStringArray(true);
+    Fill(0, {u"again"});
+    grid->SetupTheStrings(1, true, true);
+    EXPECT_EQ(grid->GetTextOfRowForLanguage(0, 0).line, u"again");
+}
+
 TEST_F(TextGridSetup, ALanguageIsSetOnlyForASlotInUseAndGivesItsDirection) {
     Fill(0, {u"a"});
     Fill(1, {u"b"});
