@@ -565,6 +565,8 @@ void TTextStringGridVirtual::DrawTheCell(TObject* Sender, int ACol, int ARow, TR
         const UnicodeString text =
             OnDrawNumberCell ? OnDrawNumberCell(Sender, d) : IntToDecStr(d.rownum + 1, FormatSettings);
         TRect r{Rect.Left - 2, Rect.Top, Rect.Right - 2, Rect.Bottom};
+        // The slot's font in regular type, whatever the cell drawn before.
+        SetCanvasFont(canvas, language.new_win_font, Ttypeface_Set{});
         canvas.Font.Color = GetABaseTMSHighlightedTextColour(Global_TMSStyle);
         canvas.Brush.Color = GetABaseTMSHighlightBackgroundColour(Global_TMSStyle);
         canvas.FillRect(r);

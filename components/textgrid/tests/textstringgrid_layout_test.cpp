@@ -3,6 +3,9 @@
 // pass, and the conversions between text positions and rows.
 #include "components/textgrid/tests/textgrid_test_support.h"
 #include "genpack1/Kdef_timing.h"
+#include "genpack1/My_TMSStyleBase.h"
+#include "genpack1/TMS_utils.h"
+#include "platform/ui/qt/graphics.h"
 
 #include <algorithm>
 #include <vector>
@@ -183,6 +186,40 @@ TEST_F(TextGridLayout, LinesAreNumberedFromOneWithThousandsSeparators) {
     Paint();
     EXPECT_NE(std::find(asked.begin(), asked.end(), std::make_pair(0, 0)), asked.end());
     EXPECT_NE(std::find(asked.begin(), asked.end(), std::make_pair(1, 0)), asked.end());
+}
+
+TEST_F(TextGridLayout, TheNumberCellShowsTheLineNumberRightAlignedInTheStylesHighlightColours) {
+    TStringList& lines = Lines(0);
+    for (int i = 0; i < 1235; ++i)
+        lines.Add(i == 1233 ? u"<b>heading before</b>" : u"x");
+    grid->StringArray[0].lang_and_fname_RTL.language = GridLanguage(u"English");
+    grid->SetupTheStrings(1, true, true);
+    grid->SetRow(0);
+    grid->SetTopRow(1230);
+    QImage image(grid->width(), grid->height(), QImage::Format_RGB32);
+    grid->PaintCells(image);
+    const TRect cell = grid->CellRect(0, 1234);
+    ASSERT_GT(cell.Width(), 0);
+
+    // The same cell drawn by hand: "1,235" right-aligned in the cell moved
+    // 2 pixels left, in the slot's font in regular type.
+    TBitmap expected;
+    expected.SetSize(cell.Width(), cell.Height());
+    TCanvas& canvas = expected.Canvas();
+    canvas.Brush.Color = GetABaseTMSHighlightBackgroundColour(Global_TMSStyle);
+    canvas.FillRect(TRect{0, 0, cell.Width(), cell.Height()});
+    canvas.Font.Name = u"DejaVu Sans";
+    canvas.Font.Size = 10;
+    canvas.Font.Color = GetABaseTMSHighlightedTextColour(Global_TMSStyle);
+    TRect r{-2, 0, cell.Width() - 2, cell.Height()};
+    canvas.DrawText(u"1,235", r, DT_RIGHT);
+    int differing = 0;
+    for (int y = 0; y < cell.Height(); ++y)
+        for (int x = 0; x < cell.Width() - 2; ++x)
+            if (image.pixel(cell.Left + x, cell.Top + y) != expected.Image().pixel(x, y))
+                ++differing;
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(DarkPixels(expected.Image(), TRect{0, 0, cell.Width(), cell.Height()}), 0);
 }
 
 class TextGridProgress : public TextGridFixture {
