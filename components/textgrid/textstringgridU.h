@@ -117,7 +117,8 @@ public:
     int32_t StringlistNumToRowNum(int32_t arraynum, int32_t AStringlistLine) const;
     TTwoIntegers ArrayDetailsFromRow() const;
     int32_t ArrayRowFromRow() const;
-    // The slot's own list (not a copy); slots 0..7.
+    // The slot's own list (not a copy); nullptr for a number outside 0..7
+    // or a slot freed by InitTheStringArray(false).
     TStringList* StringlistFromArray(int32_t arraynum) const;
     TRowStringRec GetCurrentRowText() const;
     // OK only when ARow belongs to slot aLangnum and the line exists.
