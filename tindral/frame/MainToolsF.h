@@ -11,6 +11,7 @@
 #include "platform/ui/qt/std_controls.h"
 #include "tindral/frame/UtilitiesBaseRepositoryF.h"
 #include "tindral/frame/multi_tool_base.h"
+#include "tindral/frame/multi_tool_base_grid.h"
 
 #include <QTimer>
 #include <cstdint>
@@ -172,6 +173,13 @@ public:
     // --- Typing mode of the grids
     TKeyPressMode GridGetTypingMode(std::int32_t Col, std::int32_t Row);
     void GridSetTypingMode(TObject* Grid, TKeyPressMode Mode);
+
+    // --- Handlers of the grids' events
+    // The frame's handlers bound to this window, for the wiring routines
+    // that the descendant calls once its grids exist; events whose handler
+    // the frame lacks stay empty.
+    TGridEventHandlers FrameGridEventHandlers();
+    TGridTypingHandlers FrameGridTypingHandlers();
 
 protected:
     void WndProc(TMessage& Message) override;

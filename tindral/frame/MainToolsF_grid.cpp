@@ -1,4 +1,5 @@
-// The typing-mode handlers of the tool main window's grids.
+// The tool main window's handlers of its grids' events: the typing mode,
+// and the tables that bind the handlers to this window.
 #include "core/shell/ui/tool_data_module.h"
 #include "genpack1/my_types_mini.h"
 #include "genpack3/statusbar_panel_handlingU.h"
@@ -21,6 +22,20 @@ void TMainToolsForm::GridSetTypingMode(TObject*, TKeyPressMode Mode) {
     // Commands 176, 177 and 178 are the three modes.
     for (int mode = typing_in; mode <= editing_data; ++mode)
         SetMenuItemChecked(176 + mode, mode == Mode);
+}
+
+TGridEventHandlers TMainToolsForm::FrameGridEventHandlers() {
+    TGridEventHandlers h;
+    h.On_Column0Click = [](TObject*, int) {};
+    h.On_HeaderHintTweaked = [this](TObject*, int, const UnicodeString& hint) {
+        return HeaderHintTweaked(hint);
+    };
+    return h;
+}
+
+TGridTypingHandlers TMainToolsForm::FrameGridTypingHandlers() {
+    TGridTypingHandlers h;
+    return h;
 }
 
 } // namespace kn
