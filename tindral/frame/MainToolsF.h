@@ -172,7 +172,13 @@ public:
 
     // --- Typing mode of the grids
     TKeyPressMode GridGetTypingMode(std::int32_t Col, std::int32_t Row);
+    // Only for a grid that shows this window's list; nullptr stands for the
+    // window's current grid, which the status bar and the typing-mode combo
+    // switch.
     void GridSetTypingMode(TObject* Grid, TKeyPressMode Mode);
+    // The sender is a result grid of this window, the window holds data and
+    // the grid shows a list that lemma and match lists apply to.
+    bool GridShowsOwnList(TObject* Grid);
 
     // --- Handlers of the grids' events
     // The frame's handlers bound to this window, for the wiring routines

@@ -1,6 +1,7 @@
 // The tool main window's handlers of its grids' events: the typing mode,
 // and the tables that bind the handlers to this window.
 #include "core/shell/ui/tool_data_module.h"
+#include "core/shell/work_derived.h"
 #include "genpack1/my_types_mini.h"
 #include "genpack3/statusbar_panel_handlingU.h"
 #include "sharedbuf/sharedbuf_tables.h"
@@ -12,7 +13,9 @@ TKeyPressMode TMainToolsForm::GridGetTypingMode(std::int32_t, std::int32_t) {
     return GetKeypressMode(static_cast<std::int32_t>(current_tool_var));
 }
 
-void TMainToolsForm::GridSetTypingMode(TObject*, TKeyPressMode Mode) {
+void TMainToolsForm::GridSetTypingMode(TObject* Grid, TKeyPressMode Mode) {
+    if (Grid != nullptr && !GridShowsOwnList(Grid))
+        return;
     if (!SetKeyPressMode(static_cast<std::int32_t>(current_tool_var), Mode))
         return;
     SetStatusbarTypeSetButtonActive(AdvOfficeStatusBar1->Bar(), Mode, HasData());
@@ -22,6 +25,13 @@ void TMainToolsForm::GridSetTypingMode(TObject*, TKeyPressMode Mode) {
     // Commands 176, 177 and 178 are the three modes.
     for (int mode = typing_in; mode <= editing_data; ++mode)
         SetMenuItemChecked(176 + mode, mode == Mode);
+}
+
+bool TMainToolsForm::GridShowsOwnList(TObject* Grid) {
+    auto* grid = dynamic_cast<TKN_Base_Grid*>(Grid);
+    if (grid == nullptr || !HasData() || !isAncestorOf(grid))
+        return false;
+    return dynamic_cast<TKNBaseLemmaMatchCapableList*>(grid->CurrentKNList()) != nullptr;
 }
 
 TGridEventHandlers TMainToolsForm::FrameGridEventHandlers() {

@@ -1,4 +1,6 @@
 #include "components/gridcells/tests/grid_test_support.h"
+#include "core/shell/work_derived.h"
+#include "genpack3/statusbar_panel_handlingU.h"
 #include "sharedbuf/sharedbuf_tables.h"
 #include "tindral/frame/MainToolsF.h"
 #include "tindral/frame/multi_tool_base_grid.h"
@@ -12,7 +14,26 @@ namespace {
 
 using test_support::FrameFixture;
 using test_support::TGramscanForm;
-using test_support::TGridTestList;
+using test_support::TGridTestRow;
+
+// A list of 20 empty rows that lemma and match lists apply to, as the lists
+// of a tool's own windows are.
+class TOwnList : public TKNBaseLemmaMatchCapableList {
+public:
+    TOwnList() : TKNBaseLemmaMatchCapableList(nullptr, grid_alph_order, lt_word_list, 0) {
+        SetUnicode(true);
+        SetGridHeadings(CopyOfBaseHeadings(lt_word_list));
+        for (int i = 0; i < 20; ++i)
+            Add(new TGridTestRow(this));
+    }
+    ~TOwnList() override { Clear(); }
+    TKNFileFormat TextFormat() const override { return OwnTextFormat(); }
+    void Remove(std::int32_t index) override {
+        TKNBaseListObject* row = index >= 0 && index < Count() ? Get(index) : nullptr;
+        TKNBaseDataClass::Remove(index);
+        delete row;
+    }
+};
 
 // Tool 3's window with a word grid on its first page, the notes on the
 // second and another grid on the third, each grid showing a list of its
@@ -31,13 +52,13 @@ public:
     TToolWindowGrids Windows() const { return {WordGrid, nullptr, OtherGrid}; }
 
     TKNGridCellHandler handler;
-    TGridTestList words{lt_word_list, grid_alph_order, 20};
-    TGridTestList others{lt_word_list, grid_alph_order, 20};
+    TOwnList words;
+    TOwnList others;
     TKN_Grid* WordGrid = nullptr;
     TKN_Grid* OtherGrid = nullptr;
 
 private:
-    TKN_Grid* NewGrid(TWinControl* page, TGridTestList& list) {
+    TKN_Grid* NewGrid(TWinControl* page, TKNSister& list) {
         auto* grid = new TKN_Grid(this);
         grid->SetParent(page);
         grid->SetBounds(0, 0, 600, 400);
@@ -75,7 +96,7 @@ protected:
 
 TEST_F(GridWiringTest, EveryGridOfTheWindowsReachesTheFrameHandlers) {
     // The second heading's hint, as the list gives it.
-    for (TGridTestList* list : {&form_->words, &form_->others}) {
+    for (TOwnList* list : {&form_->words, &form_->others}) {
         TGrid_head32 heading;
         list->GridHeadings()->GetDatum(2, heading);
         heading.hint = u"the word";
@@ -144,6 +165,55 @@ TEST_F(GridWiringTest, TheWindowsOwnHandlersReachEveryGrid) {
     EXPECT_EQ(clicks[0].first, form_->WordGrid);
     EXPECT_EQ(clicks[1].first, form_->OtherGrid);
     EXPECT_EQ(clicks[1].second, 2);
+}
+
+TEST_F(GridWiringTest, TheTypingModeSetThroughAGridIsTheOneItReads) {
+    form_->GiveData();
+    SetKeyPressMode(tt_Chargrams, typing_in);
+    TAdvOfficeStatusBar& bar = form_->AdvOfficeStatusBar1->Bar();
+    struct Case {
+        TKeyPressMode mode;
+        TAdvOfficeStatusPanelAppearanceStyle type_in_button, set_button;
+    };
+    for (const Case& c : {Case{setting_categories, psLight, psDark}, Case{editing_data, psLight, psLight},
+                          Case{typing_in, psDark, psLight}}) {
+        SCOPED_TRACE(static_cast<int>(c.mode));
+        form_->GridSetTypingMode(form_->OtherGrid, c.mode);
+        EXPECT_EQ(form_->GridGetTypingMode(2, 3), c.mode);
+        EXPECT_EQ(GetKeypressMode(tt_Chargrams), c.mode);
+        for (int m = typing_in; m <= editing_data; ++m)
+            EXPECT_EQ(GetMenuItemChecked(176 + m), m == c.mode) << 176 + m;
+        EXPECT_TRUE(data_module_->FindMainMenuItem(176 + c.mode)->Checked());
+        EXPECT_EQ(bar.Panel(tusp_typein_button).AppearanceStyle, c.type_in_button);
+        EXPECT_EQ(bar.Panel(tusp_set_button).AppearanceStyle, c.set_button);
+    }
+}
+
+TEST_F(GridWiringTest, OnlyAGridShowingTheWindowsOwnListSwitchesTheTypingMode) {
+    SetKeyPressMode(tt_Chargrams, typing_in);
+    // Before the window holds data.
+    form_->GridSetTypingMode(form_->WordGrid, setting_categories);
+    EXPECT_EQ(GetKeypressMode(tt_Chargrams), typing_in);
+
+    form_->GiveData();
+    // A grid of another window.
+    TKN_Grid stray(nullptr);
+    stray.SetCellManager(&form_->handler);
+    TOwnList stray_list;
+    stray.MatchGridToListType(lt_word_list, grid_alph_order, &stray_list);
+    form_->GridSetTypingMode(&stray, setting_categories);
+    EXPECT_EQ(GetKeypressMode(tt_Chargrams), typing_in);
+    // A grid of this window showing a list that lemma and match lists do not
+    // apply to.
+    test_support::TGridTestList plain(lt_word_list, grid_alph_order, 5);
+    form_->WordGrid->MatchGridToListType(lt_word_list, grid_alph_order, &plain);
+    form_->GridSetTypingMode(form_->WordGrid, setting_categories);
+    EXPECT_EQ(GetKeypressMode(tt_Chargrams), typing_in);
+    EXPECT_FALSE(GetMenuItemChecked(177));
+
+    form_->GridSetTypingMode(form_->OtherGrid, setting_categories);
+    EXPECT_EQ(GetKeypressMode(tt_Chargrams), setting_categories);
+    EXPECT_TRUE(GetMenuItemChecked(177));
 }
 
 } // namespace
