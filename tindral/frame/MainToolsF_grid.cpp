@@ -37,14 +37,28 @@ bool TMainToolsForm::GridShowsOwnList(TObject* Grid) {
 TGridEventHandlers TMainToolsForm::FrameGridEventHandlers() {
     TGridEventHandlers h;
     h.On_Column0Click = [](TObject*, int) {};
+    h.On_EscapePressed = [](TObject*) { AskToStopRun(); };
     h.On_HeaderHintTweaked = [this](TObject*, int, const UnicodeString& hint) {
         return HeaderHintTweaked(hint);
+    };
+    h.On_NewFile = [this](TKorvaneList) { StartNewAnalysis(); };
+    h.On_Refresh = [this](TObject* grid) { GridListCleared(grid); };
+    h.On_Save = [this](TObject* grid, bool& saved) { SaveData(grid, saved); };
+    h.On_SaveWithFilename = [this](TObject* grid, const UnicodeString& file_name) {
+        return SaveDataToFile(grid, file_name);
     };
     return h;
 }
 
 TGridTypingHandlers TMainToolsForm::FrameGridTypingHandlers() {
     TGridTypingHandlers h;
+    h.On_GetKeypressMode = [this](TObject* sender) {
+        const auto* grid = dynamic_cast<TKN_Grid*>(sender);
+        return GridGetTypingMode(grid ? grid->Col() : 0, grid ? grid->Row() : 0);
+    };
+    h.On_SetKeypressMode = [this](TObject* grid, TKeyPressMode mode) { GridSetTypingMode(grid, mode); };
+    h.On_TypedInKey = [](TObject*, int, int, std::uint16_t&) {};
+    h.On_TypedKeyPreFiltered = [this](TObject*, std::uint16_t) { return HandleTypedKey(); };
     return h;
 }
 

@@ -1,6 +1,8 @@
 #include "components/gridcells/tests/grid_test_support.h"
 #include "core/shell/work_derived.h"
 #include "genpack3/statusbar_panel_handlingU.h"
+#include "platform/rtl/shortcut.h"
+#include "platform/ui/message_box.h"
 #include "sharedbuf/sharedbuf_tables.h"
 #include "tindral/frame/MainToolsF.h"
 #include "tindral/frame/multi_tool_base_grid.h"
@@ -51,6 +53,23 @@ public:
     // The windows as the wiring walks them: the notes page has no grid.
     TToolWindowGrids Windows() const { return {WordGrid, nullptr, OtherGrid}; }
 
+    void GridListCleared(TObject* grid) override { Reached("GridListCleared", grid); }
+    void SaveData(TObject* grid, bool& saved) override {
+        TGramscanForm::SaveData(grid, saved);
+        Reached("SaveData", grid);
+    }
+    bool SaveDataToFile(TObject* grid, const UnicodeString& file_name) override {
+        Reached("SaveDataToFile " + Utf16ToUtf8(file_name), grid);
+        return true;
+    }
+    bool HandleTypedKey() override {
+        Reached("HandleTypedKey", nullptr);
+        return true;
+    }
+
+    // The frame handlers reached, each with the grid it was given.
+    std::vector<std::pair<std::string, TObject*>> reached;
+
     TKNGridCellHandler handler;
     TOwnList words;
     TOwnList others;
@@ -58,6 +77,7 @@ public:
     TKN_Grid* OtherGrid = nullptr;
 
 private:
+    void Reached(const std::string& handler, TObject* grid) { reached.emplace_back(handler, grid); }
     TKN_Grid* NewGrid(TWinControl* page, TKNSister& list) {
         auto* grid = new TKN_Grid(this);
         grid->SetParent(page);
@@ -86,6 +106,10 @@ protected:
         SetGridEventHandlers(form_->Windows(), form_->FrameGridEventHandlers());
         SetGridTypingHandlers(form_->Windows(), form_->FrameGridTypingHandlers());
     }
+    static void Command(TKN_Grid& grid, std::uint32_t code) {
+        TMessage message{WM_KN_GRID_COMMAND, code, 0, -1};
+        grid.WMUser(message);
+    }
     static TPoint Centre(TKN_Grid& grid, int col, int row) {
         const TRect r = grid.CellRect(col, row);
         return TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
@@ -104,22 +128,83 @@ TEST_F(GridWiringTest, EveryGridOfTheWindowsReachesTheFrameHandlers) {
     }
     for (TKN_Grid* grid : {form_->WordGrid, form_->OtherGrid}) {
         grid->LoadGridHeaders();
-        EXPECT_FALSE(grid->On_Column0Click);
         TRect rect{};
         EXPECT_EQ(grid->HintString(Centre(*grid, 2, 0), rect), u"");
+        Command(*grid, 5033);
+        grid->KeyDownWith('A', {});
     }
+    EXPECT_TRUE(form_->reached.empty());
 
+    form_->GiveData();
     WireTheFrame();
-    for (TKN_Grid* grid : {form_->WordGrid, form_->OtherGrid}) {
-        SCOPED_TRACE(grid == form_->WordGrid ? "word grid" : "other grid");
-        // The frame's heading hint is the list's own.
-        TRect rect{};
-        EXPECT_EQ(grid->HintString(Centre(*grid, 2, 0), rect), u"the word");
-        EXPECT_EQ(rect, grid->CellRect(2, 0));
-        // A click on a row's number is taken and does nothing more.
-        ASSERT_TRUE(grid->On_Column0Click);
-        const TPoint number = Centre(*grid, 0, 3);
-        grid->MouseDownAt(mbLeft, ssLeft, number.X, number.Y);
+    MessageBoxTestMode boxes;
+    struct Row {
+        const char* event;
+        std::function<void(TKN_Grid&)> raise;
+        // The handler reached with the grid, or "" where the check says.
+        std::string handler;
+        std::function<bool()> check;
+    };
+    const std::vector<Row> table = {
+        {"On_Refresh", [](TKN_Grid& g) { Command(g, 5033); }, "GridListCleared", nullptr},
+        {"On_Save", [](TKN_Grid& g) { Command(g, 5001); }, "SaveData", nullptr},
+        {"On_SaveWithFilename", [](TKN_Grid& g) { EXPECT_TRUE(g.On_SaveWithFilename(&g, u"r.dat")); },
+         "SaveDataToFile r.dat", nullptr},
+        {"On_TypedKeyPreFiltered", [](TKN_Grid& g) { g.KeyDownWith('A', {}); }, "HandleTypedKey", nullptr},
+        {"On_NewFile", [](TKN_Grid& g) { g.On_NewFile(lt_word_list); }, "",
+         [this] { return CodesTold() == std::vector<std::uint32_t>{4602}; }},
+        // Stop as soon as possible, not once this file is done.
+        {"On_EscapePressed",
+         [&boxes](TKN_Grid& g) {
+             global_panic_state = panic_no_panic;
+             boxes.QueueAnswers({mrYes, mrNo});
+             g.KeyDownWith(VK_ESCAPE, {});
+         },
+         "", [] { return global_panic_state == panic_stop_asap; }},
+        {"On_HeaderHintTweaked", nullptr, "",
+         [this] {
+             for (TKN_Grid* g : {form_->WordGrid, form_->OtherGrid}) {
+                 TRect rect{};
+                 if (g->HintString(Centre(*g, 2, 0), rect) != u"the word" || rect != g->CellRect(2, 0))
+                     return false;
+             }
+             return true;
+         }},
+        {"On_SetKeypressMode", [](TKN_Grid& g) { Command(g, 5178); }, "",
+         [] { return GetKeypressMode(tt_Chargrams) == editing_data && GetMenuItemChecked(178); }},
+        {"On_GetKeypressMode", nullptr, "",
+         [this] {
+             SetKeyPressMode(tt_Chargrams, setting_categories);
+             return form_->WordGrid->On_GetKeypressMode(form_->WordGrid) == setting_categories &&
+                    form_->OtherGrid->On_GetKeypressMode(form_->OtherGrid) == setting_categories;
+         }},
+        // Handlers that take the event and do nothing more.
+        {"On_Column0Click, On_TypedInKey", nullptr, "",
+         [this] {
+             for (TKN_Grid* g : {form_->WordGrid, form_->OtherGrid})
+                 if (!g->On_Column0Click || !g->On_TypedInKey)
+                     return false;
+             return true;
+         }},
+    };
+    for (const Row& row : table) {
+        SCOPED_TRACE(row.event);
+        if (!row.raise) {
+            EXPECT_TRUE(row.check());
+            continue;
+        }
+        for (TKN_Grid* grid : {form_->WordGrid, form_->OtherGrid}) {
+            form_->reached.clear();
+            ForgetTold();
+            row.raise(*grid);
+            if (!row.handler.empty()) {
+                TObject* sender = row.handler == "HandleTypedKey" ? nullptr : grid;
+                EXPECT_EQ(form_->reached,
+                          (std::vector<std::pair<std::string, TObject*>>{{row.handler, sender}}));
+            } else {
+                EXPECT_TRUE(row.check());
+            }
+        }
     }
 }
 
@@ -143,6 +228,13 @@ TEST_F(GridWiringTest, AGridWiredTwiceCallsEachHandlerOnceAndTheLastTableWins) {
     grid.MouseUpAt(mbLeft, 0, heading.X, heading.Y);
     EXPECT_EQ(first, 1);
     EXPECT_EQ(second, 1);
+
+    // The frame's own handlers, wired twice as well.
+    form_->GiveData();
+    WireTheFrame();
+    WireTheFrame();
+    Command(grid, 5033);
+    EXPECT_EQ(form_->reached, (std::vector<std::pair<std::string, TObject*>>{{"GridListCleared", &grid}}));
 
     // A table without the handler leaves the event unassigned.
     SetGridEventHandlers(form_->Windows(), TGridEventHandlers{});
@@ -169,6 +261,7 @@ TEST_F(GridWiringTest, TheWindowsOwnHandlersReachEveryGrid) {
 
 TEST_F(GridWiringTest, TheTypingModeSetThroughAGridIsTheOneItReads) {
     form_->GiveData();
+    WireTheFrame();
     SetKeyPressMode(tt_Chargrams, typing_in);
     TAdvOfficeStatusBar& bar = form_->AdvOfficeStatusBar1->Bar();
     struct Case {
@@ -178,8 +271,9 @@ TEST_F(GridWiringTest, TheTypingModeSetThroughAGridIsTheOneItReads) {
     for (const Case& c : {Case{setting_categories, psLight, psDark}, Case{editing_data, psLight, psLight},
                           Case{typing_in, psDark, psLight}}) {
         SCOPED_TRACE(static_cast<int>(c.mode));
-        form_->GridSetTypingMode(form_->OtherGrid, c.mode);
-        EXPECT_EQ(form_->GridGetTypingMode(2, 3), c.mode);
+        // The grid's commands 5176, 5177 and 5178 ask for the three modes.
+        Command(*form_->OtherGrid, 5176 + c.mode);
+        EXPECT_EQ(form_->WordGrid->On_GetKeypressMode(form_->WordGrid), c.mode);
         EXPECT_EQ(GetKeypressMode(tt_Chargrams), c.mode);
         for (int m = typing_in; m <= editing_data; ++m)
             EXPECT_EQ(GetMenuItemChecked(176 + m), m == c.mode) << 176 + m;
