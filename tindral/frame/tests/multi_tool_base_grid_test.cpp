@@ -308,6 +308,20 @@ TEST_F(GridWiringTest, OnlyAGridShowingTheWindowsOwnListSwitchesTheTypingMode) {
     form_->GridSetTypingMode(form_->OtherGrid, setting_categories);
     EXPECT_EQ(GetKeypressMode(tt_Chargrams), setting_categories);
     EXPECT_TRUE(GetMenuItemChecked(177));
+
+    // The typing-mode combo follows only the grids that switch the mode.
+    auto* combo = new TAdvComboBox(form_.get());
+    for (const char16_t* mode : {u"type in", u"set", u"edit"})
+        combo->Items().Add(mode);
+    combo->SetItemIndex(setting_categories);
+    form_->SetTypeModeCombo(combo);
+    form_->SwitchTypingMode(&stray, editing_data);
+    form_->SwitchTypingMode(form_->WordGrid, editing_data);
+    EXPECT_EQ(combo->ItemIndex(), setting_categories);
+    EXPECT_EQ(GetKeypressMode(tt_Chargrams), setting_categories);
+    form_->SwitchTypingMode(form_->OtherGrid, editing_data);
+    EXPECT_EQ(combo->ItemIndex(), editing_data);
+    EXPECT_EQ(GetKeypressMode(tt_Chargrams), editing_data);
 }
 
 } // namespace
