@@ -179,6 +179,7 @@ public:
     TKNoutput OutputMode() const { return fOutputMode; }
     void SetOutputMode(TKNoutput mode) { fOutputMode = mode; }
     bool MouseWheel() const { return fMouseWheel; }
+    void SetMouseWheel(bool value) { fMouseWheel = value; }
     std::int32_t PreferredLinesPerRow() const { return fPreferredLinesPerRow; }
     void SetPreferredLinesPerRow(std::int32_t value);
     std::int32_t HorizontalConcDisplacement() const;

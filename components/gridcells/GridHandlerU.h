@@ -4,12 +4,54 @@
 
 #include "components/gridcells/CellHandlerU.h"
 #include "genpack1/Kdef_griddata.h"
+#include "genpack3/statusbar_panel_handlingU.h"
+#include "platform/win/messages.h"
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 namespace kn {
+
+class TElComboBox;
+// --- command, key and typing events
+using TKNGridCategoryChangedEvent =
+    std::function<void(TObject* sender, int data_row, int col, std::uint16_t& key)>;
+using TKN_StringBooleanFunctionEvent = std::function<bool(TObject* sender)>;
+using TKN_StringBooleanKeyFunctionEvent = std::function<bool(TObject* sender, std::uint16_t key)>;
+using TKNGridColumnEvent = std::function<void(TObject* sender, int current_column)>;
+using TKNGridPosOrNegEvent = std::function<void(TObject* sender, bool pos_or_neg)>;
+using TKNGridSaveWithStringEvent = std::function<void(TObject* sender, const UnicodeString& str)>;
+using TKNGridSelectionEvent = std::function<void(TObject* sender, TGridRect selection, bool& handled)>;
+using TKNGridGetDefaultGridHeaders = std::function<TGrid_header_array(TObject* sender)>;
+using TKNGridGetFilenameEvent = std::function<UnicodeString(TObject* sender)>;
+using TKNGridGetKeyPressMode = std::function<TKeyPressMode(TObject* sender)>;
+using TKNGridTXTStringEvent = std::function<UnicodeString(TObject* sender)>;
+using TKNGridGridHeadersChangedEvent =
+    std::function<void(TObject* sender, const TGrid_header_array& new_headers)>;
+using TKNGridGrowOrShrinkEvent = std::function<void(TObject* sender, TGridRect selection, bool growing)>;
+using TKNGridTagEvent = std::function<void(TObject* sender, int tag)>;
+using TKNGridTryNewColumnEvent =
+    std::function<bool(TObject* sender, TKNColumnType new_col_type, const UnicodeString& typed_string)>;
+using TKNGridNewColumnEvent =
+    std::function<void(TObject* sender, TKNColumnType new_col_type, TDeleteOrKeep keeping, int true_column)>;
+using TKNGridNewFileEvent = std::function<void(TKorvaneList type_wanted)>;
+using TKNGridNotifyDaddyEvent = std::function<void(TObject* sender, TForm* form, bool registering)>;
+using TKNGridRequestSaveasEvent = std::function<bool(TObject* sender, TSave_as_format request)>;
+using TKNGridSaveDlgEvent = std::function<void(TObject* sender, bool& ok)>;
+using TKNGridSaveToClipboardEvent = std::function<void(TObject* sender, TKNClipboardSettings& settings)>;
+using TKNGridSaveWithFilenameEvent = std::function<bool(TObject* sender, const UnicodeString& filename)>;
+using TKNGridColRowAndTagEvent = std::function<void(TObject* sender, int col, int data_row, int tag)>;
+using TKNGridSetKeyPressMode = std::function<void(TObject* sender, TKeyPressMode value)>;
+using TKNGridStatusBarProgressEvent =
+    std::function<void(TObject* sender, int percent, TUtilitiesStatusPanels type)>;
+using TKNGridTypedinKeyEvent =
+    std::function<void(TObject* sender, int col, int data_row, std::uint16_t& key)>;
+
+// The command message a window sends its grid (the code in WParam), and the
+// help request the grid posts to the main form.
+inline constexpr std::uint32_t WM_KN_GRID_COMMAND = 6024;
+inline constexpr std::uint32_t WM_KN_HELP_REQUEST = 1168;
 
 class TKN_Grid : public TKN_Base_Grid {
 public:
@@ -56,6 +98,117 @@ public:
     std::int32_t _MinimumColumn1Width = 0;
     UnicodeString Filename;
 
+    // --- commands, keys and typing
+    // The command message: runs the command in WParam unless one is running
+    // (a message pumped by a long handler); Result is 0 either way. Windows
+    // of this process call it directly.
+    void WMUser(TMessage& Message);
+    void KeyDown(std::uint16_t& Key, TShiftState Shift) override;
+    // A key typed into the grid: pre-filter, first-key toolbar, then by the
+    // key-press mode.
+    void Teclated(std::uint16_t Key);
+    // Starts editing the current cell in the type-in box; false when it
+    // cannot be edited.
+    bool StartANewEditSequence(std::uint16_t Key);
+    // Without the flag the save dialog is asked first.
+    void DoSave(bool flag);
+    void SaveToClipboard();
+    TElComboBox* UnicodeTypeInEdit() const { return fTypeInCombo; }
+    void SetUnicodeTypeInEdit(TElComboBox* box) { fTypeInCombo = box; }
+    bool CtrlKPressed() const { return fCtrl_K_pressed; }
+    bool HandlingMessage() const { return fHandling_Message; }
+    // The grid whose help request carried the number (LParam of the help
+    // message); nullptr once it is gone.
+    static TKN_Grid* GridOfHelpRequest(std::int32_t id);
+
+    TKNGridNotifyEvent On_Associates;
+    TKNGridNotifyEvent On_AutoHeightText;
+    TKNGridNotifyEvent On_AutoJoin;
+    TKNGridCategoryChangedEvent On_CategoryChanged;
+    TKNGridNotifyEvent On_ChangeFileDatesNow;
+    TKNGridNotifyEvent On_ChangeLanguageNow;
+    TKNGridNotifyEvent On_CheckLemmasForConsistency;
+    TKNGridNotifyEvent On_ClearSetColumn;
+    TKNGridNotifyEvent On_Clumps;
+    TKNGridNotifyEvent On_Clusters;
+    TKNGridNotifyEvent On_Collocates;
+    TKNGridNotifyEvent On_ColourCategorise;
+    TKNGridNotifyEvent On_ColumnLayout;
+    TKN_StringBooleanFunctionEvent On_ComputeColumnTotals;
+    TKNGridNotifyEvent On_ComputeZudedevance;
+    TKNGridNotifyEvent On_ComputeLinks;
+    TKNGridNotifyEvent On_ComputeRelationships;
+    TKNGridColumnEvent On_ComputeRelativeEntropy;
+    TKNGridNotifyEvent On_ComputeTimeline;
+    TKNGridNotifyEvent On_ComputeWordCloud;
+    TKNGridNotifyEvent On_DeleteIf;
+    TKNGridDoOrUndoEvent On_DeleteOrRestoreToEnd;
+    TKNGridPosOrNegEvent On_DeleteOrRestoreRow;
+    TKNGridNotifyEvent On_EditLine;
+    TKNGridSaveWithStringEvent On_EditSetColumn;
+    TKNGridNotifyEvent On_EscapePressed;
+    TKNGridNotifyEvent On_FindDuplicates;
+    TKNGridSelectionEvent On_FindFiles;
+    TKNGridNotifyEvent On_FindUnusual;
+    TKNGridNotifyEvent On_FollowCollocates;
+    TKNGridNotifyEvent On_FreezeColumns;
+    TKNGridGetDefaultGridHeaders On_GetDefaultGridHeaders;
+    TKNGridGetFilenameEvent On_GetFilename;
+    TKNGridGetKeyPressMode On_GetKeypressMode;
+    TKNGridNotifyEvent On_GetStarted;
+    TKNGridTXTStringEvent On_GetViewerTXTString;
+    TKNGridGridHeadersChangedEvent On_GridHeadersChanged;
+    TKNGridGrowOrShrinkEvent On_GrowOrShrink;
+    TKNGridNotifyEvent On_HighlightCollocate;
+    TKN_StringBooleanFunctionEvent On_IsToolbarShowing;
+    TKNGridNotifyEvent On_JoinClusters;
+    TKNGridNotifyEvent On_Layout;
+    TKNGridNotifyEvent On_Lemmas;
+    TKNGridNotifyEvent On_LoadAKeyVoxtal;
+    TKNGridTagEvent On_Match;
+    TKNGridNotifyEvent On_MergeWith;
+    TKNGridTagEvent On_ModifySourceTexts;
+    TKNGridTryNewColumnEvent On_NewColumnToTry;
+    TKNGridNewColumnEvent On_NewColumnCreateOrDelete;
+    TKNGridNewFileEvent On_NewFile;
+    TKNGridNotifyDaddyEvent On_NotifyDadReFormColour;
+    TKN_StringBooleanFunctionEvent On_OKtoSaveCustomisedHeadings;
+    TKNGridNotifyEvent On_Patterns;
+    TKNGridNotifyEvent On_PlayMedia;
+    TKNGridNotifyEvent On_Plot;
+    TKNGridNotifyEvent On_PlotDisplayChange;
+    TKNGridNotifyEvent On_Print;
+    TKNGridNotifyEvent On_PrintPreview;
+    TKN_StringBooleanKeyFunctionEvent On_TypedKeyPreFiltered;
+    TKNGridNotifyEvent On_RandomReduce;
+    TKNGridNotifyEvent On_RecomputeTokens;
+    TKNGridNotifyEvent On_Redo;
+    TKNGridNotifyEvent On_Refresh;
+    TKNGridRequestSaveasEvent On_RequestSaveAs;
+    TKNGridNotifyEvent On_ReverseDelete;
+    TKNGridSaveDlgEvent On_Save;
+    TKNGridSaveDlgEvent On_SaveDlg;
+    TKNGridNotifyEvent On_SaveLemmasAsLemmaFile;
+    TKNGridSaveToClipboardEvent On_SaveToClipboard;
+    TKNGridSaveWithFilenameEvent On_SaveWithFilename;
+    TKNGridColRowAndTagEvent On_SearchTextOrFindGeneral;
+    TKNGridNotifyEvent On_SearchAndReplace;
+    TKNGridNotifyEvent On_SearchAndReplaceFilenames;
+    TKNGridSetKeyPressMode On_SetKeypressMode;
+    TKNGridNotifyEvent On_ShowFilenames;
+    TKNGridTagEvent On_ShowGridColumnData;
+    TKNGridPosOrNegEvent On_ShowOrHideToolbar;
+    TKNGridColAndRowEvent On_ShowSameFilenameTextFiles;
+    TKNGridSelectionEvent On_SourceTexts;
+    TKNGridNotifyEvent On_SpeakACell;
+    TKNGridNotifyEvent On_Statistics;
+    TKNGridStatusBarProgressEvent On_StatusbarPercent;
+    TKNGridNotifyEvent On_SummaryStats;
+    TKNGridColandRowBoolEvent On_TryStartingNewEdit;
+    TKNGridTypedinKeyEvent On_TypedInKey;
+    TKNGridNotifyEvent On_Undo;
+    TKNGridNotifyEvent On_Zap;
+
 protected:
     UnicodeString CellHint(int col, int row, TRect& rect) override;
 
@@ -64,6 +217,12 @@ private:
     Talphabetical_sort fAlphabetical_sub_sort{};
     TColor FGridLineColour = 0xC0C0C0;
     std::vector<TKNAlignment> fAlignments;
+
+    // --- commands, keys and typing
+    void RunCommand(std::uint32_t code);
+    bool fCtrl_K_pressed = false;
+    bool fHandling_Message = false;
+    TElComboBox* fTypeInCombo = nullptr;
 };
 
 } // namespace kn

@@ -35,7 +35,15 @@ inline constexpr std::uint8_t VK_RIGHT = 0x27;
 inline constexpr std::uint8_t VK_DOWN = 0x28;
 inline constexpr std::uint8_t VK_INSERT = 0x2D;
 inline constexpr std::uint8_t VK_DELETE = 0x2E;
+// The numeric keypad's digits: 0x60 to 0x69.
+inline constexpr std::uint8_t VK_NUMPAD0 = 0x60;
+inline constexpr std::uint8_t VK_NUMPAD4 = 0x64;
+inline constexpr std::uint8_t VK_NUMPAD6 = 0x66;
 inline constexpr std::uint8_t VK_F1 = 0x70; // F1 to F24 follow on: 0x70 to 0x87
+// Not keys: the print preview hands its grid these codes to turn to the next
+// and the previous page.
+inline constexpr std::uint16_t VK_PREVIEW_NEXT_PAGE = 256;
+inline constexpr std::uint16_t VK_PREVIEW_PRIOR_PAGE = 257;
 
 // The key code with the modifier bits added.
 constexpr TShortCut ShortCut(std::uint8_t key, bool shift, bool ctrl, bool alt) {

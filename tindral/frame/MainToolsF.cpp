@@ -508,9 +508,8 @@ void TMainToolsForm::StartNewAnalysis() {
 }
 
 void TMainToolsForm::SwitchTypingMode(TObject* Grid, TKeyPressMode Mode) {
-    // Until the window's grids are wired, a window with data stands for a
-    // grid showing its own list.
-    if (!HasData())
+    // nullptr is the window's current grid, which the status bar switches.
+    if (!HasData() || (Grid != nullptr && !GridShowsOwnList(Grid)))
         return;
     GridSetTypingMode(Grid, Mode);
     if (TypeModeCombo != nullptr)

@@ -11,6 +11,7 @@
 #include "platform/ui/qt/std_controls.h"
 #include "tindral/frame/UtilitiesBaseRepositoryF.h"
 #include "tindral/frame/multi_tool_base.h"
+#include "tindral/frame/multi_tool_base_grid.h"
 
 #include <QTimer>
 #include <cstdint>
@@ -171,7 +172,20 @@ public:
 
     // --- Typing mode of the grids
     TKeyPressMode GridGetTypingMode(std::int32_t Col, std::int32_t Row);
+    // Only for a grid that shows this window's list; nullptr stands for the
+    // window's current grid, which the status bar and the typing-mode combo
+    // switch.
     void GridSetTypingMode(TObject* Grid, TKeyPressMode Mode);
+    // The sender is a result grid of this window, the window holds data and
+    // the grid shows a list that lemma and match lists apply to.
+    bool GridShowsOwnList(TObject* Grid);
+
+    // --- Handlers of the grids' events
+    // The frame's handlers bound to this window, for the wiring routines
+    // that the descendant calls once its grids exist; events whose handler
+    // the frame lacks stay empty.
+    TGridEventHandlers FrameGridEventHandlers();
+    TGridTypingHandlers FrameGridTypingHandlers();
 
 protected:
     void WndProc(TMessage& Message) override;

@@ -3,8 +3,12 @@
 #include "platform/rtl/dateutils.h"
 #include "platform/rtl/sysutils.h"
 
+#include <QComboBox>
 #include <QDateEdit>
+#include <QLineEdit>
 #include <QSpinBox>
+#include <QValidator>
+#include <algorithm>
 #include <cmath>
 
 namespace kn {
@@ -41,6 +45,97 @@ double TElFloatSpinEdit::Value() const {
 
 void TElFloatSpinEdit::SetValue(double value) {
     SetText(FloatToStr(value));
+}
+
+namespace {
+
+// Keeps what is typed into the line in one character case.
+class TCaseValidator : public QValidator {
+public:
+    TCaseValidator(QObject* parent, const TEditCharCase* char_case) : QValidator(parent), case_(char_case) {}
+    State validate(QString& input, int&) const override {
+        if (*case_ == ecUpperCase)
+            input = input.toUpper();
+        else if (*case_ == ecLowerCase)
+            input = input.toLower();
+        return Acceptable;
+    }
+
+private:
+    const TEditCharCase* case_;
+};
+
+} // namespace
+
+TElComboBox::TElComboBox(TComponent* owner) : TComboControl(owner) {
+    Combo()->lineEdit()->setValidator(new TCaseValidator(Combo()->lineEdit(), &char_case_));
+}
+
+UnicodeString TElComboBox::InCase(std::u16string_view text) const {
+    const QString q = ToQString(text);
+    if (char_case_ == ecUpperCase)
+        return FromQString(q.toUpper());
+    if (char_case_ == ecLowerCase)
+        return FromQString(q.toLower());
+    return UnicodeString(text);
+}
+
+void TElComboBox::SetText(std::u16string_view text) {
+    TComboControl::SetText(InCase(text));
+}
+
+int TElComboBox::SelStart() const {
+    const QLineEdit* line = Combo()->lineEdit();
+    return line->hasSelectedText() ? line->selectionStart() : line->cursorPosition();
+}
+
+int TElComboBox::SelLength() const {
+    return static_cast<int>(Combo()->lineEdit()->selectedText().size());
+}
+
+UnicodeString TElComboBox::SelText() const {
+    return FromQString(Combo()->lineEdit()->selectedText());
+}
+
+void TElComboBox::SetSel(int start, int length) {
+    QLineEdit* line = Combo()->lineEdit();
+    const int size = static_cast<int>(line->text().size());
+    start = std::clamp(start, 0, size);
+    length = std::clamp(length, 0, size - start);
+    if (length == 0) {
+        line->deselect();
+        line->setCursorPosition(start);
+    } else {
+        line->setSelection(start, length);
+    }
+}
+
+void TElComboBox::SetSelText(std::u16string_view text) {
+    QLineEdit* line = Combo()->lineEdit();
+    QString all = line->text();
+    const int start = SelStart();
+    const int length = SelLength();
+    const QString piece = ToQString(InCase(text));
+    all.replace(start, length, piece);
+    SetText(FromQString(all));
+    line->setCursorPosition(start + static_cast<int>(piece.size()));
+}
+
+void TElComboBox::SetCharCase(TEditCharCase value) {
+    char_case_ = value;
+    SetText(Text());
+}
+
+bool TElComboBox::Showing() const {
+    return Visible() && isVisible();
+}
+
+void TElComboBox::SetFocus() {
+    Combo()->setFocus();
+}
+
+bool TElComboBox::Focused() const {
+    return Combo()->hasFocus();
 }
 
 void TElComboBox::AutoHistoryUpdate() {

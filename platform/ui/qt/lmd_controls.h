@@ -94,6 +94,8 @@ public:
     void SetValue(double value);
 };
 
+enum TEditCharCase : uint8_t { ecNormal, ecUpperCase, ecLowerCase };
+
 // An LMD combo box with a history: with AutoHistory on, AutoHistoryUpdate
 // puts the current text at the top of the items.
 class TElComboBox : public TComboControl {
@@ -101,7 +103,7 @@ class TElComboBox : public TComboControl {
     Q_PROPERTY(bool Sorted READ Sorted WRITE SetSorted)
     Q_PROPERTY(bool AutoHistory READ AutoHistory WRITE SetAutoHistory)
 public:
-    explicit TElComboBox(TComponent* owner) : TComboControl(owner) {}
+    explicit TElComboBox(TComponent* owner);
     bool Sorted() const { return Items().Sorted(); }
     void SetSorted(bool sorted) { Items().SetSorted(sorted); }
     bool AutoHistory() const { return auto_history_; }
@@ -110,8 +112,32 @@ public:
     // chosen (appended when the items are sorted).
     void AutoHistoryUpdate();
 
+    // --- typing into the box from outside
+    // The text in the box's character case.
+    void SetText(std::u16string_view text);
+    // The selected part of the edit text, in characters from its start.
+    int SelStart() const;
+    int SelLength() const;
+    UnicodeString SelText() const;
+    // Selects length characters from start (cut to the text).
+    void SetSel(int start, int length);
+    // Replaces the selection (inserts at the caret without one), in the
+    // box's character case; the caret follows the new text.
+    void SetSelText(std::u16string_view text);
+    // What is typed or set becomes upper or lower case; setting it changes
+    // the text already there.
+    TEditCharCase CharCase() const { return char_case_; }
+    void SetCharCase(TEditCharCase value);
+    // Shown on the screen: visible and on a shown window.
+    bool Showing() const;
+    void SetFocus();
+    bool Focused() const;
+
 private:
+    UnicodeString InCase(std::u16string_view text) const;
+
     bool auto_history_ = false;
+    TEditCharCase char_case_ = ecNormal;
 };
 
 // A date picker; the date is a TDateTime (days since 30 December 1899).

@@ -151,4 +151,28 @@ void TMousePanel::mouseReleaseEvent(QMouseEvent* event) {
     on_mouse_up_(this, ButtonOf(event->button()), ShiftOf(*event), p.x(), p.y());
 }
 
+namespace {
+std::function<TShiftState()>& KeyboardShiftStateSource() {
+    static std::function<TShiftState()> source;
+    return source;
+}
+} // namespace
+
+TShiftState KeyboardShiftState() {
+    if (const auto& source = KeyboardShiftStateSource())
+        return source();
+    if (!HasGuiApplication())
+        return 0;
+    const Qt::KeyboardModifiers keys = QGuiApplication::queryKeyboardModifiers();
+    TShiftState shift = 0;
+    shift |= keys.testFlag(Qt::ShiftModifier) ? ssShift : 0;
+    shift |= keys.testFlag(Qt::AltModifier) ? ssAlt : 0;
+    shift |= keys.testFlag(Qt::ControlModifier) ? ssCtrl : 0;
+    return shift;
+}
+
+void SetKeyboardShiftStateSource(std::function<TShiftState()> source) {
+    KeyboardShiftStateSource() = std::move(source);
+}
+
 } // namespace kn

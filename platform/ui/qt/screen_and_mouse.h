@@ -6,6 +6,7 @@
 #include "platform/ui/qt/controls.h"
 
 #include <cstdint>
+#include <functional>
 
 class QMouseEvent;
 class QWidget;
@@ -59,6 +60,12 @@ enum TShiftStateFlag : uint8_t {
     ssMiddle = 32
 };
 using TShiftState = uint8_t;
+
+// Which of Shift, Ctrl and Alt are held now, asked of the window system
+// (not of the last event). Tests may answer for it: a set routine is asked
+// instead, an empty one restores the window system's answer.
+TShiftState KeyboardShiftState();
+void SetKeyboardShiftStateSource(std::function<TShiftState()> source);
 
 using TMouseEvent = TMethodEvent<TObject*, TMouseButton, TShiftState, int, int>;
 using TMouseMoveEvent = TMethodEvent<TObject*, TShiftState, int, int>;

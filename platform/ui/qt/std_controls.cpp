@@ -492,7 +492,9 @@ protected:
         event->accept();
     }
     void keyPressEvent(QKeyEvent* event) override {
-        const uint16_t key = KeyOf(event->key());
+        uint16_t key = KeyOf(event->key());
+        if (key >= '0' && key <= '9' && event->modifiers().testFlag(Qt::KeypadModifier))
+            key = static_cast<uint16_t>(VK_NUMPAD0 + (key - '0'));
         if (key == 0) {
             QAbstractScrollArea::keyPressEvent(event);
             return;
@@ -565,6 +567,8 @@ private:
             return VK_DELETE;
         case Qt::Key_Insert:
             return VK_INSERT;
+        case Qt::Key_Space:
+            return VK_SPACE;
         default:
             if ((key >= Qt::Key_0 && key <= Qt::Key_9) || (key >= Qt::Key_A && key <= Qt::Key_Z))
                 return static_cast<uint16_t>(key);
@@ -1181,6 +1185,10 @@ void TCustomDrawGrid::DoMouseWheelUp(TShiftState) {
 }
 
 void TCustomDrawGrid::KeyDownWith(uint16_t key, TShiftState shift) {
+    KeyDown(key, shift);
+}
+
+void TCustomDrawGrid::KeyDown(uint16_t& key, TShiftState shift) {
     if (OnKeyDown)
         OnKeyDown(this, &key, shift);
     const int page = VisibleRowCount();

@@ -570,6 +570,9 @@ protected:
     virtual UnicodeString CellHint(int col, int row, TRect& rect);
     // Draws a cell when OnDrawCell is not set: the background only.
     virtual void DrawCell(int col, int row, const TRect& rect, TGridDrawState state);
+    // A key pressed in the grid: OnKeyDown, then the cursor keys move the
+    // current cell. Key may be changed; 0 takes it away.
+    virtual void KeyDown(uint16_t& key, TShiftState shift);
 
 private:
     friend class TDrawGridView;
