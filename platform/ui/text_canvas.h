@@ -47,6 +47,7 @@ constexpr uint32_t DT_CENTER = 0x0001;
 constexpr uint32_t DT_RIGHT = 0x0002;
 constexpr uint32_t DT_VCENTER = 0x0004;
 constexpr uint32_t DT_BOTTOM = 0x0008;
+constexpr uint32_t DT_WORDBREAK = 0x0010; // several lines, broken between words
 constexpr uint32_t DT_SINGLELINE = 0x0020;
 constexpr uint32_t DT_NOCLIP = 0x0100;
 constexpr uint32_t DT_CALCRECT = 0x0400; // measure only: the rectangle gets the text's size
@@ -54,6 +55,7 @@ constexpr uint32_t DT_NOPREFIX = 0x0800; // accepted; "&" is never an accelerato
 constexpr uint32_t DT_PATH_ELLIPSIS = 0x4000;
 constexpr uint32_t DT_END_ELLIPSIS = 0x8000;
 constexpr uint32_t DT_RTLREADING = 0x20000;
+constexpr uint32_t DT_EDITCONTROL = 0x2000; // accepted; a partly shown last line is drawn as any other
 
 class TTextCanvas : public TDeviceContext {
 public:

@@ -350,3 +350,30 @@ void TBitmap::SetSize(int32_t width, int32_t height) {
 }
 
 } // namespace kn
+
+namespace kn {
+
+TMetafileCanvas::TMetafileCanvas(TMetafile& metafile, const TCanvas* reference, const UnicodeString& creator,
+                                 const UnicodeString& description)
+    : creator_(creator), description_(description) {
+    metafile.Picture = QPicture();
+    // The picture's size comes from what it records; fixed beforehand, the
+    // canvas has its whole area to paint on from the start.
+    metafile.Picture.setBoundingRect(QRect(0, 0, std::max(0, metafile.Width), std::max(0, metafile.Height)));
+    painter_ = new QPainter(&metafile.Picture);
+    SetDevice(&metafile.Picture);
+    LendPainter(painter_);
+    if (reference) {
+        Font = reference->Font;
+        Brush = reference->Brush;
+        Pen = reference->Pen;
+    }
+}
+
+TMetafileCanvas::~TMetafileCanvas() {
+    LendPainter(nullptr);
+    painter_->end();
+    delete painter_;
+}
+
+} // namespace kn
