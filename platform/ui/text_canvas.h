@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace kn {
 
@@ -103,6 +104,10 @@ UnicodeString PathEllipsisText(HDC dc, std::u16string_view text, int32_t width);
 // A file name shortened for a label of max_len pixels on the canvas: the
 // file-control routines' name for PathEllipsisText.
 UnicodeString MinimizeName(std::u16string_view file_name, HDC canvas, int32_t max_len);
+// The text cut into lines of at most width pixels between words (at
+// spaces, which end the line they break); a word wider than the width has a
+// line of its own. Line breaks in the text end lines too.
+std::vector<UnicodeString> WordBrokenLines(HDC dc, std::u16string_view text, int32_t width);
 // The text as DrawText shows it on one line of the given width.
 UnicodeString DrawTextShown(HDC dc, std::u16string_view text, int32_t width, uint32_t format);
 
