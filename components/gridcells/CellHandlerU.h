@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace kn {
@@ -134,8 +135,16 @@ public:
                              std::int32_t ARow);
     // The cell's rectangle in a picture of the whole grid at the scale.
     TRect ComputedCellRectForClipboard(std::int32_t ACol, std::int32_t ARow, float scale) const;
+    // A selected cell of the copy (ADisplayRow a display row): with the
+    // heading and number cells its corner asks for, each at its place.
+    void DrawClipboardCopyOfCell(std::int32_t ACol, std::int32_t ADisplayRow);
     // Records the picture while a copy is drawn.
     std::unique_ptr<TMetafileCanvas> WmfCanvas;
+    // The block's top-left corner at the handler's scale.
+    TPoint fClipboardOrigin{};
+    // While a copy is drawn, the tops of the rows at each scale asked for,
+    // so that each cell's rectangle costs no sum over the rows above it.
+    mutable std::vector<std::pair<float, std::vector<double>>> fClipboardRowTops;
 
     TKN_Base_Grid* CurrentGrid() const { return fCurrentGrid; }
     void SetCurrentGrid(TKN_Base_Grid* grid) { fCurrentGrid = grid; }
