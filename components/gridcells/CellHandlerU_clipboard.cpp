@@ -126,6 +126,9 @@ void TKN_Base_Grid::StartOrStopClipboard(bool starting) {
         if (!handler || !list)
             return;
         handler->SetCurrentGrid(this);
+        // A copy begun and never sent is dropped before its picture is
+        // replaced.
+        handler->WmfCanvas.reset();
         list->DoingClipboardOperation = true;
         Clipboard_Stringlist.clear();
         WMetafile = TMetafile{};

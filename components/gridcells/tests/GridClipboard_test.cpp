@@ -167,6 +167,21 @@ TEST_F(GridClipboard, CellRectanglesSumTheRowsAndColumnsBeforeThemAtTheScale) {
     EXPECT_EQ(handler.ComputedCellRectForClipboard(0, 0, 1.0f), (TRect{0, 0, 64, 20}));
 }
 
+TEST_F(GridClipboard, ACopyBegunAgainReplacesTheFirstAndSendingWithoutOneDoesNothing) {
+    grid->StartOrStopClipboard(false);
+    EXPECT_EQ(clipboard->opens, 0);
+    grid->clipboard_settings = TKNClipboardSettings{1, 1, 0, 0, {}};
+    grid->SetSelection(TGridRect{1, 1, 1, 1});
+    grid->StartOrStopClipboard(true);
+    grid->SetSelection(TGridRect{2, 2, 2, 2});
+    grid->StartOrStopClipboard(true);
+    grid->StartOrStopClipboard(false);
+    EXPECT_EQ(clipboard->text, UnicodeString(u"c2r1"));
+    ASSERT_TRUE(clipboard->picture.has_value());
+    EXPECT_EQ(clipboard->picture->Width, 70);
+    EXPECT_EQ(clipboard->opens, 1);
+}
+
 TEST_F(GridClipboard, CellsGoToTheLinesOfTheCopyOnlyWithTabsBetween) {
     grid->Clipboard_Stringlist.assign(2, UnicodeString());
     grid->AddAClipboardCell(0, u"a");

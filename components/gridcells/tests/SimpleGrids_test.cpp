@@ -164,6 +164,22 @@ TEST_F(SimpleVirtualGrid, ADataCellShowsItsTextInItsColourAtItsAlignment) {
     EXPECT_LT(left_start, (r.Left + r.Right) / 2);
 }
 
+TEST_F(SimpleVirtualGrid, StyleSetsTheColoursAndTellsTheOwner) {
+    int told = 0;
+    grid.On_StyleChanged = [&](TObject* sender) {
+        EXPECT_EQ(sender, &grid);
+        ++told;
+    };
+    for (TTMSStyleNumber style : {0, 5}) {
+        grid.SetComponentStyle(style);
+        EXPECT_EQ(grid.Color(), GetABaseTMSBackgroundColour(style));
+        EXPECT_EQ(grid.GradientStartColor, GetABaseTMSGradientBackgroundLightColour(style));
+        EXPECT_EQ(grid.GradientEndColor, GetABaseTMSGradientBackgroundDarkColour(style));
+        EXPECT_EQ(grid.FixedColor, GetABaseTMSScrollDarkBackgroundColour(Global_TMSStyle));
+    }
+    EXPECT_EQ(told, 2);
+}
+
 TEST(KNStringGrid, StyleSetsTheColoursAndTellsTheOwner) {
     TestWidgetApplication("gridcells_tests");
     TKNStringGrid grid(nullptr);
