@@ -11,6 +11,7 @@
 namespace kn {
 
 class TStringGrid : public TDrawGrid {
+    Q_OBJECT
 public:
     explicit TStringGrid(TComponent* owner) : TDrawGrid(owner) {}
 
@@ -18,6 +19,10 @@ public:
     void SetCells(int col, int row, const UnicodeString& text);
     void* Objects(int col, int row) const;
     void SetObjects(int col, int row, void* object);
+
+    // The ends of the shading of fixed cells.
+    TColor GradientStartColor = 0xFFFFFF;
+    TColor GradientEndColor = 0xF0F0F0;
 
 protected:
     // The background as the draw grid fills it, then the text 2 pixels in
