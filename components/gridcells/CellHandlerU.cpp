@@ -334,8 +334,10 @@ void TKNGridCellHandler::PrepareOutputAndDraw(TCanvas& Canvas, const TRect& R, s
         fthis_cell_data.GridHeading.user_specified_background =
             fWordHandling1ColourDetails[wh_gradient_start];
     const TKNoutput output = OutputMode();
-    if (Selecionado && output == pra_clipboard)
-        return; // the clipboard picture draws selected cells itself
+    if (Selecionado && output == pra_clipboard) {
+        DrawClipboardCopyOfCell(ACurrentCol, ARow);
+        return;
+    }
     SetCanvasFromCanvasSettings(Canvas, GetCanvasSettingsForCell(ACurrentCol, ARow));
     TMyTextDrawer& drawer = *fCellPainter;
     drawer.MonoChrome = (output == pra_printer || output == pra_print_preview) && fPrintOrganiser &&

@@ -1,5 +1,6 @@
 #include "genpack1/Print_utilities.h"
 #include "genpack1/logging_utilities.h"
+#include "genpack1/tests/fake_printer.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/win/instance.h"
 
@@ -15,40 +16,7 @@
 namespace kn {
 namespace {
 
-// A 600-dpi printer whose page of 5100 x 6900 dots has a printable part of
-// 4800 x 6600 dots.
-class FakePrinter : public TPrinterFacts {
-public:
-    int PrinterCount() override { return count; }
-    UnicodeString PrinterName() override {
-        ++name_calls;
-        return name_calls > empty_names ? name : u"";
-    }
-    UnicodeString DriverName() override { return u"Acme LaserPro"; }
-    UnicodeString PortName() override { return u""; }
-    bool DeviceSettings(TPrinterDeviceSettings& s) override {
-        s = settings;
-        return has_settings;
-    }
-    std::int32_t HorizontalDotsPerInch() override {
-        if (fail) {
-            throw std::runtime_error("device gone");
-        }
-        return 600;
-    }
-    std::int32_t PhysicalWidth() override { return 5100; }
-    std::int32_t PhysicalHeight() override { return 6900; }
-    std::int32_t PhysicalOffsetX() override { return 150; }
-    std::int32_t PhysicalOffsetY() override { return 150; }
-
-    int count = 1;
-    UnicodeString name = u"Office laser";
-    int empty_names = 0;
-    int name_calls = 0;
-    bool has_settings = true;
-    bool fail = false;
-    TPrinterDeviceSettings settings;
-};
+using test_support::FakePrinter;
 
 std::string LogText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

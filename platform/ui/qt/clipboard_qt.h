@@ -14,6 +14,8 @@ class TQtClipboard : public TClipboardBackend {
 public:
     void Open() override;
     void SetText(const UnicodeString& text) override;
+    // The desktop gets the text and the picture as an image together.
+    void SetTextAndPicture(const UnicodeString* text, const TClipboardPicture& picture) override;
     void Close() override;
 };
 
