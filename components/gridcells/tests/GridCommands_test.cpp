@@ -5,6 +5,7 @@
 #include "components/styledlist/baseTMSStyleable_F.h"
 #include "genpack1/Useful_classes_base.h"
 #include "platform/rtl/shortcut.h"
+#include "platform/ui/clipboard.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/qt/lmd_controls.h"
 #include "platform/ui/qt/screen_and_mouse.h"
@@ -533,6 +534,74 @@ TEST_F(GridCommandsTest, InsertDeleteAndTheKeypadAct) {
     Key(VK_NUMPAD6);
     Key(VK_NUMPAD6);
     EXPECT_EQ(grid->HorizontalConcDisplacement(), 6);
+}
+
+TEST_F(GridCommandsTest, PreviewPageKeysTurnPagesAndShowTheirFirstRow) {
+    TGridTestList long_list(lt_word_list, grid_alph_order, 100);
+    Bind(long_list);
+    grid->show();
+    grid->print_pre_output.pg_start_line = {0, 20, 40, 60};
+    grid->print_pre_output.total_pages = 3;
+    grid->print_pre_output.current_page = 0;
+    struct Step {
+        std::uint16_t key;
+        int page, row;
+    };
+    const Step steps[] = {
+        {VK_PREVIEW_NEXT_PAGE, 1, 20},  {VK_PREVIEW_NEXT_PAGE, 2, 40}, {VK_PREVIEW_NEXT_PAGE, 2, 40},
+        {VK_PREVIEW_PRIOR_PAGE, 1, 20}, {VK_PREVIEW_PRIOR_PAGE, 0, 1}, {VK_PREVIEW_PRIOR_PAGE, 0, 1},
+    };
+    grid->SetRow(1);
+    for (const Step& s : steps) {
+        EXPECT_EQ(Key(s.key), 0);
+        EXPECT_EQ(grid->print_pre_output.current_page, s.page);
+        EXPECT_EQ(grid->Row(), s.row) << s.page;
+        EXPECT_EQ(grid->TopRow(), s.row) << s.page;
+    }
+    // A page count beyond the pages laid out is not followed.
+    grid->print_pre_output.total_pages = 9;
+    grid->print_pre_output.current_page = 3;
+    Key(VK_PREVIEW_NEXT_PAGE);
+    EXPECT_EQ(grid->print_pre_output.current_page, 3);
+}
+
+class RecordingClipboard : public TClipboardBackend {
+public:
+    void Open() override {}
+    void SetText(const UnicodeString& t) override { text = t; }
+    void SetTextAndPicture(const UnicodeString* t, const TClipboardPicture& p) override {
+        text = t ? *t : UnicodeString(u"(none)");
+        picture_width = p.Width;
+    }
+    void Close() override {}
+    UnicodeString text;
+    int picture_width = 0;
+};
+
+TEST_F(GridCommandsTest, CopyingLetsTheWindowAdjustTheSettingsThenSendsTheSelection) {
+    auto clipboard = std::make_shared<RecordingClipboard>();
+    const auto previous = SetClipboardBackend(clipboard);
+    list.cells = [](std::int32_t col, std::int32_t row, TGrid_data_rec d) {
+        d.data_type = ddt_string;
+        d.word_details[dgso_main] = u"c" + IntToStr(col) + u"r" + IntToStr(row);
+        return d;
+    };
+    BindAndShow();
+    grid->clipboard_settings = TKNClipboardSettings{1, 1, 1, 1, {}};
+    grid->On_SaveToClipboard = [](TObject*, TKNClipboardSettings& settings) {
+        settings.include_picture = 0;
+        settings.include_heading_row = 0;
+        settings.include_number_column = 0;
+    };
+    grid->SetSelection(TGridRect{2, 3, 3, 4});
+    EXPECT_EQ(Key(VK_INSERT, ssCtrl), 0);
+    EXPECT_EQ(clipboard->text, u"c2r2\tc3r2\r\nc2r3\tc3r3");
+    EXPECT_EQ(clipboard->picture_width, 0);
+    clipboard->text.clear();
+    grid->SetSelection(TGridRect{1, 2, 1, 2});
+    Command(5022);
+    EXPECT_EQ(clipboard->text, u"c1r1");
+    SetClipboardBackend(previous);
 }
 
 TEST_F(GridCommandsTest, TheWindowSystemsKeypadDigitsAndSpaceReachTheGridAsTheirKeys) {
