@@ -13,6 +13,7 @@
 #include "platform/ui/qt/screen_and_mouse.h"
 
 #include <QPointer>
+#include <algorithm>
 #include <map>
 
 namespace kn {
@@ -494,6 +495,25 @@ void TKN_Grid::KeyDown(std::uint16_t& Key, TShiftState Shift) {
         Key = 0;
         Refresh();
         break;
+    case VK_PREVIEW_NEXT_PAGE:
+    case VK_PREVIEW_PRIOR_PAGE: {
+        TPrintPreviewOutputRec& preview = print_pre_output;
+        const bool next = Key == VK_PREVIEW_NEXT_PAGE;
+        Key = 0;
+        const std::int32_t page = preview.current_page + (next ? 1 : -1);
+        if (next ? preview.current_page >= preview.total_pages - 1 : preview.current_page <= 0)
+            break;
+        // A layout of fewer pages than it counts is not followed.
+        if (page < 0 || static_cast<std::size_t>(page) >= preview.pg_start_line.size())
+            break;
+        preview.current_page = page;
+        std::int32_t first = preview.pg_start_line[static_cast<std::size_t>(page)];
+        if (!next)
+            first = std::max(1, first);
+        SetRow(first);
+        SetTopRow(first);
+        break;
+    }
     default:
         break;
     }
@@ -598,6 +618,8 @@ void TKN_Grid::DoSave(bool flag) {
 void TKN_Grid::SaveToClipboard() {
     if (On_SaveToClipboard)
         On_SaveToClipboard(this, clipboard_settings);
+    StartOrStopClipboard(true);
+    StartOrStopClipboard(false);
 }
 
 } // namespace kn
