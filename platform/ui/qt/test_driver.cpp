@@ -229,6 +229,11 @@ void TTestDriver::Start() {
 void TTestDriver::Tick() {
     if (finished_)
         return;
+    // The script begins once the program shows its window.
+    if (next_ == 0 && !waiting_ && MainWindow() == nullptr) {
+        timer_.start(kWaitPollMs);
+        return;
+    }
     if (next_ >= steps_.size()) {
         Finish();
         return;
