@@ -2,6 +2,7 @@
 
 #include "core/input/TagHandlingGeneral.h"
 #include "core/input/shared_chosen_files.h"
+#include "core/shell/communicate_with_tindral.h"
 #include "core/shell/ui/tool_data_module.h"
 #include "core/zudedevance/whole_tindral_holder.h"
 #include "genpack1/logging_utilities.h"
@@ -156,9 +157,13 @@ void TFormTindral::StartFromParameters() {
     const std::vector<UnicodeString> params = ProgramParameters();
     if (!params.empty() && !params.front().empty()) {
         if (parms.tool_wanted != tt_no_tool_at_all) {
-            // Another tool's request: its hand-over file must be read whole;
-            // a request that cannot be read runs nothing.
-            Kvane_error_dlgs_1::FailedToRead(parms.formatted_params);
+            // Another tool's request: a hand-over file that cannot be read
+            // whole runs nothing, and the user hears which file it was.
+            TTellTindralList request(parms.tool_wanted, tt_tindral);
+            if (!request.ReadFromTempfile())
+                Kvane_error_dlgs_1::FailedToRead(request.TempFilename());
+            else
+                Kvane_error_dlgs_1::NotImplemented(this, u"zudedevances asked for by other tools");
         } else if (!CurrentMainFile.filename.empty() && CurrentMainFile.ListType != lt_none_in_use) {
             StartOpeningFile(this);
         } else if (global_keeping_log) {

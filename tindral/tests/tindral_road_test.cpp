@@ -6,6 +6,7 @@
 #include "core/zudedevance/whole_tindral_holder.h"
 #include "core/zudedevance/zudedevance_entry.h"
 #include "genpack1/kdef_mini.h"
+#include "genpack1/search_engines_do.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/win/messages.h"
 #include "platform/win/programs.h"
@@ -68,7 +69,8 @@ protected:
         DeallocateHWnd(controller_);
         MenuRecordFixture::TearDown();
     }
-    void Start(const std::string& dialogs, const std::string& steps) {
+    void Start(const std::string& dialogs, const std::string& steps,
+               const std::vector<std::string>& arguments = {}) {
         transcript_ = folder_ + "/transcript.txt";
         test_support::WriteFileWhole(folder_ + "/dialogs.txt", dialogs);
         test_support::WriteFileWhole(folder_ + "/driver.txt", steps);
@@ -84,8 +86,11 @@ protected:
             envp.push_back(e.data());
         envp.push_back(nullptr);
         const std::string program = Utf16ToUtf8(ProgramFolder()) + "tindral";
-        char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
-        ASSERT_EQ(posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv, envp.data()), 0);
+        std::vector<char*> argv{const_cast<char*>(program.c_str())};
+        for (const std::string& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        ASSERT_EQ(posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv.data(), envp.data()), 0);
     }
     bool Ended() {
         if (status_)
@@ -103,6 +108,19 @@ protected:
         return false;
     }
     std::string Transcript() const { return test_support::ReadWholeFile(transcript_); }
+    // The run log, after its byte-order mark.
+    std::string Log() const {
+        const std::string bytes = test_support::ReadWholeFile(folder_ + "/run.log");
+        std::u16string units;
+        for (std::size_t i = 2; i + 1 < bytes.size(); i += 2)
+            units.push_back(static_cast<char16_t>(std::uint8_t(bytes[i]) | std::uint8_t(bytes[i + 1]) << 8));
+        return Utf16ToUtf8(units);
+    }
+    // Runs the program to its end; its exit status.
+    int RunToEnd() {
+        EXPECT_TRUE(PumpUntil([&] { return Ended(); }, std::chrono::seconds(100))) << Transcript();
+        return status_ && WIFEXITED(*status_) ? WEXITSTATUS(*status_) : -1;
+    }
 
     std::string folder_;
     std::string transcript_;
@@ -161,6 +179,54 @@ TEST_F(TindralRoadTest, ASearchWordTypedInTheWizardIsSavedClosedAndOpenedAgain) 
         for (int x = 0; x < image.width() && !varied; x += 3)
             varied = image.pixel(x, y) != first;
     EXPECT_TRUE(varied);
+}
+
+TEST_F(TindralRoadTest, SwitchesWithoutAFileRunNothingAndAreLogged) {
+    Start("", "close\n", {"-G", "/log", folder_ + "/run.log"});
+    EXPECT_EQ(RunToEnd(), 0) << Transcript();
+    const std::string log = Log();
+    for (const char* line :
+         {"parameter: \"\"", "cannot find: ", "parameter = -G ", "follow =no, and context = no"})
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+    EXPECT_EQ(log.find("trying to open"), std::string::npos) << log;
+    EXPECT_FALSE(Told(615));
+}
+
+TEST_F(TindralRoadTest, ASavedZudedevanceNamedOnTheCommandLineIsShown) {
+    const std::string saved = folder_ + "/given.tdr";
+    {
+        current_tool_var = tt_tindral;
+        TTindralTextTagHandler tags(1033, 1252);
+        T_WholeTindralHolder holder(lt_zudedevance_list, nullptr, &tags, false, false);
+        TKNFileDetails chosen(false, tt_tindral);
+        for (const char* name : kSampleTexts)
+            ASSERT_TRUE(chosen.ToolAddAFile(Utf8ToUtf16(std::string(KN_SAMPLES_DIR "/") + name)));
+        TSearchWordItems items(TIgnore_tag{}, 1033, false);
+        items.AddedSearchWords(u"love");
+        bool converted = false;
+        ASSERT_TRUE(holder.MakeZudedevance(chosen, items, false, false, simple_list, lt_zudedevance_list,
+                                           converted, 0, nullptr, nullptr, nullptr));
+        holder.MainFile.ListType = lt_zudedevance_list;
+        ASSERT_TRUE(holder.SaveToFile(Utf8ToUtf16(saved), 400, 600, 96));
+    }
+    Start("", "wait-status 0 " + std::to_string(kLoveInSamples) + " entries 60\nclose\n",
+          {"/log", folder_ + "/run.log", saved});
+    EXPECT_EQ(RunToEnd(), 0) << Transcript();
+    const std::string log = Log();
+    EXPECT_NE(log.find("file found: " + saved), std::string::npos) << log;
+    EXPECT_NE(log.find("showing " + saved), std::string::npos) << log;
+    EXPECT_TRUE(Told(615));
+}
+
+TEST_F(TindralRoadTest, AnotherToolsRequestThatCannotBeReadRunsNothing) {
+    Start("OK\n", "close\n", {"/log", folder_ + "/run.log", "prominor.exe"});
+    EXPECT_EQ(RunToEnd(), 0) << Transcript();
+    EXPECT_NE(Log().find("cannot find: prominor.exe"), std::string::npos) << Log();
+    const std::string transcript = Transcript();
+    EXPECT_NE(transcript.find(".tell_tindral"), std::string::npos) << transcript;
+    EXPECT_NE(transcript.find("-> OK"), std::string::npos) << transcript;
+    EXPECT_FALSE(Told(561));
+    EXPECT_FALSE(Told(615));
 }
 
 } // namespace
