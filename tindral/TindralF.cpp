@@ -15,11 +15,16 @@
 #include "tindral/StartWizardC.h"
 #include "tindral/frame/multi_tool_base_files.h"
 
+#include <QTabWidget>
+
 namespace kn {
 namespace {
 
 constexpr char16_t kSourceTextHint[] = u"Double-click a zudedevance line to see its source text";
 constexpr std::uint32_t kEnglish = 1033;
+// The collocates, plot, patterns, clusters and timeline pages.
+constexpr int kFirstAnalysisPage = 1;
+constexpr int kLastAnalysisPage = 5;
 
 // Every command item of the menu reaches the window's dispatch.
 void BindCommandItems(TMenuItem* item, const TNotifyEvent& handler) {
@@ -70,10 +75,15 @@ TFormTindral::TFormTindral(TComponent* owner) : TMainToolsForm(owner) {
     SourceTextLabel->SetBounds(8, 8, 600, 24);
     SourceTextViewer = std::make_unique<TSourceTextNotAvailable>(SourceTextLabel);
     TimerZudedevancing.setInterval(0);
+    if (auto* tabs = AdvOfficePager1->findChild<QTabWidget*>())
+        page_change_ =
+            QObject::connect(tabs, &QTabWidget::currentChanged, this, [this](int) { PageShown(nullptr); });
     DoCreate();
 }
 
 TFormTindral::~TFormTindral() {
+    // The pages go with the base window, after this part of it.
+    QObject::disconnect(page_change_);
     TimerZudedevancing.stop();
     // The holder goes before the tag handler it uses.
     DiscardData(false);
@@ -130,6 +140,28 @@ void TFormTindral::ShowStartWizard(TKNFileDetails& Chosen) {
     Wizard->SetChosenFiles(&Chosen);
     Wizard->Show();
     Wizard->ShowTextsState();
+}
+
+void TFormTindral::PageShown(TObject* Grid) {
+    T_WholeTindralHolder* holder = Holder();
+    if (holder == nullptr)
+        return;
+    TMainToolsForm::PageShown(Grid);
+    // The analyses are computed when one of their pages is first shown, all
+    // that are missing at once, in their order.
+    const int page = AdvOfficePager1->ActivePageIndex();
+    if (page < kFirstAnalysisPage || page > kLastAnalysisPage)
+        return;
+    if (!holder->CollocatesComputed())
+        holder->ComputeCollocates();
+    if (!holder->PatternsComputed())
+        holder->ComputePatterns();
+    if (!holder->PlotComputed())
+        holder->ComputePlot();
+    if (!holder->ClustersComputed())
+        holder->ComputeClusters();
+    if (!holder->TimeLineComputed())
+        holder->ComputeTimeline();
 }
 
 bool TFormTindral::StartOpeningFile(TForm* Form) {

@@ -78,6 +78,7 @@ public:
     void DiscardData(bool ResetCaption) override;
     void ShowStartWizard(TKNFileDetails& Chosen) override;
     bool StartOpeningFile(TForm* Form) override;
+    void PageShown(TObject* Grid) override;
     void StartFromParameters() override;
     void HandleCommandTag(TObject* Sender) override;
 
@@ -103,6 +104,7 @@ protected:
 private:
     void NotesChanged(TObject*) { NotesModified = true; }
     std::unique_ptr<TTindralTextTagHandler> tag_handler_;
+    QMetaObject::Connection page_change_;
 };
 
 } // namespace kn

@@ -159,6 +159,44 @@ TEST_F(TindralWindowTest, TheStartMessageMakesAZudedevanceOnlyForItsListType) {
     EXPECT_NE(test_support::ReadWholeFile(folder_ + "/recent_search_words.txt").size(), 0u);
 }
 
+TEST_F(TindralWindowTest, TheFirstAnalysisPageShownComputesEveryAnalysisOfAnOpenedZudedevance) {
+    ChooseSamples(6);
+    wizard_->ComboBoxSearchWord->SetText(u"love");
+    ASSERT_TRUE(wizard_->GatherChoices());
+    form_->WMStartZudedevance(0, lt_zudedevance_list);
+    ASSERT_TRUE(form_->HasData());
+    const UnicodeString file = Utf8ToUtf16(folder_ + "/love.tdr");
+    ASSERT_TRUE(form_->fData->SaveToFile(file, 300, 400, 96));
+    // The run's lists are not the file's: closing asks, and No drops them.
+    boxes_->QueueAnswer(mrNo);
+    form_->CloseData();
+    ASSERT_FALSE(form_->HasData());
+    CurrentMainFile = TKN_MainFile_rec{};
+    CurrentMainFile.filename = file;
+    CurrentMainFile.ListType = lt_zudedevance_list;
+    ASSERT_TRUE(form_->StartOpeningFile(form_.get()));
+    T_WholeTindralHolder* holder = form_->Holder();
+    ASSERT_NE(holder, nullptr);
+    auto computed = [&] {
+        return std::vector<bool>{holder->CollocatesComputed(), holder->PatternsComputed(),
+                                 holder->PlotComputed(), holder->ClustersComputed(),
+                                 holder->TimeLineComputed()};
+    };
+    // As a zudedevance made with minimal processing: nothing computed yet.
+    holder->WorkDone() = TZudedevanceWorkDoneRec{};
+    const std::vector<bool> none(5, false);
+    // The notes page computes nothing.
+    form_->AdvOfficePager1->SetActivePageIndex(8);
+    EXPECT_EQ(computed(), none);
+    // The collocates page computes every analysis; clusters of six short
+    // lines find nothing, and their mark says so.
+    form_->AdvOfficePager1->SetActivePageIndex(1);
+    EXPECT_EQ(computed(), (std::vector<bool>{true, true, true, false, true}));
+    TKNBaseLemmaMatchCapableList* collocates = holder->AnalysisList(za_collocates);
+    form_->AdvOfficePager1->SetActivePageIndex(3);
+    EXPECT_EQ(holder->AnalysisList(za_collocates), collocates);
+}
+
 TEST_F(TindralWindowTest, AWordTheSamplesLackLeavesTheWindowEmptyWithAMessage) {
     ChooseSamples(6);
     wizard_->ComboBoxSearchWord->SetText(u"zzqx");
