@@ -271,4 +271,16 @@ void CantEditThisColumnOfData(void*, std::int32_t column, const UnicodeString& e
     Warn(text);
 }
 
+void NoEntriesFound(void*) {
+    Inform(u"No entries were found.");
+}
+
+void EntryLimitReached(void*, std::int32_t limit) {
+    Inform(Format(u"The limit of %d entries was reached; the search stopped there.", {limit}));
+}
+
+void ResultsSaved(void*, const UnicodeString& where) {
+    Inform(u"Results saved: " + where);
+}
+
 } // namespace kn::Kvane_error_dlgs_1

@@ -116,4 +116,12 @@ void CollocateAssociationNotComputed(void* owner);
 // numbers of those that can be edited, joined by "," (empty: none).
 void CantEditThisColumnOfData(void* owner, std::int32_t column, const UnicodeString& editable_columns);
 
+// --- Results of a zudedevancer run (OK only)
+// The search found nothing to list.
+void NoEntriesFound(void* owner);
+// The run stopped at the entry limit of the settings.
+void EntryLimitReached(void* owner, std::int32_t limit);
+// The batch saved its results: `where` says how many and in which folder.
+void ResultsSaved(void* owner, const UnicodeString& where);
+
 } // namespace kn::Kvane_error_dlgs_1

@@ -28,20 +28,36 @@ FileDialogHandler& Handler() {
     return handler;
 }
 
+FileDialogTestListener& Listener() {
+    static FileDialogTestListener listener;
+    return listener;
+}
+
 // The scripted answer while test mode is on; false when it is off.
 bool AnswerFromTestMode(const TFileDialogRequest& request, UnicodeString& path) {
-    std::lock_guard<std::mutex> guard(StateLock());
-    TestState& state = TestStateData();
-    if (!state.active) {
-        return false;
+    FileDialogTestListener listener;
+    bool scripted = false;
+    {
+        std::lock_guard<std::mutex> guard(StateLock());
+        TestState& state = TestStateData();
+        if (!state.active) {
+            return false;
+        }
+        state.transcript.push_back(request);
+        scripted = !state.answers.empty();
+        if (scripted) {
+            path = state.answers.front();
+            state.answers.pop_front();
+        }
+        listener = Listener();
     }
-    state.transcript.push_back(request);
-    if (state.answers.empty()) {
+    if (listener) {
+        listener(request, path, scripted);
+    }
+    if (!scripted) {
         throw EFileDialogNotScripted("file dialog \"" + Utf16ToUtf8(request.Title) +
                                      "\" has no scripted answer");
     }
-    path = state.answers.front();
-    state.answers.pop_front();
     return true;
 }
 
@@ -61,6 +77,11 @@ UnicodeString ShowFileDialog(const TFileDialogRequest& request) {
         return path;
     }
     return {};
+}
+
+void SetFileDialogTestListener(FileDialogTestListener listener) {
+    std::lock_guard<std::mutex> guard(StateLock());
+    Listener() = std::move(listener);
 }
 
 void SetFileDialogHandler(FileDialogHandler handler) {

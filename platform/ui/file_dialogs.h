@@ -88,6 +88,13 @@ public:
     std::vector<TFileDialogRequest> Transcript() const;
 };
 
+// Hears of every dialog recorded in test mode: with its scripted path, or
+// with `scripted` false just before EFileDialogNotScripted is raised, so
+// that a program run by a test can write its transcript as it goes.
+using FileDialogTestListener =
+    std::function<void(const TFileDialogRequest& request, const UnicodeString& path, bool scripted)>;
+void SetFileDialogTestListener(FileDialogTestListener listener);
+
 // The classic open dialog: a filter text, a 1-based filter index, a default
 // extension without its dot, a starting folder and a file name.
 class TOpenDialog {

@@ -37,6 +37,11 @@ UnscriptedDialogHandler& UnscriptedHandler() {
     return handler;
 }
 
+TestModeListener& Listener() {
+    static TestModeListener listener;
+    return listener;
+}
+
 const char16_t* ButtonText(TMsgDlgBtn button) {
     static const char16_t* const kTexts[] = {u"Yes",       u"No",         u"OK",     u"Cancel",
                                              u"Abort",     u"Retry",      u"Ignore", u"All",
@@ -157,6 +162,8 @@ int MessageBox(const UnicodeString& text, const UnicodeString& caption, uint32_t
 
 bool AnswerFromTestMode(ShownMessageBox entry, const ScriptedAnswerDecider& decide, int& answer) {
     UnscriptedDialogHandler report;
+    TestModeListener listener;
+    bool has_scripted = false;
     {
         std::lock_guard<std::mutex> guard(StateLock());
         TestState& state = TestStateData();
@@ -164,7 +171,7 @@ bool AnswerFromTestMode(ShownMessageBox entry, const ScriptedAnswerDecider& deci
             return false;
         }
         int scripted = mrNone;
-        const bool has_scripted = !state.answers.empty();
+        has_scripted = !state.answers.empty();
         if (has_scripted) {
             scripted = state.answers.front();
             state.answers.pop_front();
@@ -172,10 +179,18 @@ bool AnswerFromTestMode(ShownMessageBox entry, const ScriptedAnswerDecider& deci
         answer = decide(has_scripted ? &scripted : nullptr, entry);
         entry.Answer = answer;
         state.transcript.push_back(entry);
-        if (has_scripted) {
-            return true;
+        listener = Listener();
+        if (!has_scripted) {
+            report = UnscriptedHandler();
         }
-        report = UnscriptedHandler();
+    }
+    // Told unlocked: the listener may show nothing, but it may read the
+    // transcript.
+    if (listener) {
+        listener(entry);
+    }
+    if (has_scripted) {
+        return true;
     }
     // Reported unlocked: the handler may read the transcript.
     if (report) {
@@ -194,6 +209,11 @@ void SetUnscriptedDialogHandler(UnscriptedDialogHandler handler) {
 UnicodeString UnscriptedDialogText(const ShownMessageBox& entry) {
     return u"dialog shown in test mode with no scripted answer left: \"" + entry.Title + u"\": " +
            entry.Text + u" [" + ButtonSetText(entry.ButtonSet) + u"]";
+}
+
+void SetMessageBoxTestListener(TestModeListener listener) {
+    std::lock_guard<std::mutex> guard(StateLock());
+    Listener() = std::move(listener);
 }
 
 void SetMessageBoxHandler(MessageBoxHandler handler) {

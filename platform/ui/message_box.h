@@ -169,4 +169,10 @@ public:
 // True while a MessageBoxTestMode object lives.
 bool MessageBoxTestModeActive();
 
+// Hears of every box and dialog recorded in test mode, scripted or not,
+// right after it was recorded (before an unscripted one is reported), so
+// that a program run by a test can write its transcript as it goes.
+using TestModeListener = std::function<void(const ShownMessageBox& entry)>;
+void SetMessageBoxTestListener(TestModeListener listener);
+
 } // namespace kn

@@ -3,6 +3,7 @@
 #include "core/input/shared_chosen_files.h"
 #include "core/shell/korvaneholder.h"
 #include "core/shell/kvane_minimal.h"
+#include "core/shell/tool_files.h"
 #include "core/shell/ui/tool_data_module.h"
 #include "genpack1/GeneralRuntime1Const.h"
 #include "genpack1/GeneralRuntime2Const.h"
@@ -357,22 +358,6 @@ UnicodeString TMainToolsForm::HeaderHintTweaked(const UnicodeString& Hint) {
     return Hint;
 }
 
-void TMainToolsForm::ChooseFileToOpen(TForm*, bool& OK) {
-    OK = false;
-}
-
-bool TMainToolsForm::StartOpeningFile(TForm*) {
-    return false;
-}
-
-void TMainToolsForm::SaveData(TObject*, bool& Saved) {
-    Saved = false;
-}
-
-bool TMainToolsForm::SaveDataToFile(TObject*, const UnicodeString&) {
-    return false;
-}
-
 bool TMainToolsForm::HandleTypedKey() {
     return false;
 }
@@ -399,8 +384,6 @@ void TMainToolsForm::DiscardData(bool ResetCaption) {
 UnicodeString TMainToolsForm::SaveOptionsDescription() {
     return {};
 }
-
-void TMainToolsForm::StartFromParameters() {}
 
 void TMainToolsForm::PageToolbarChanged() {}
 
@@ -461,14 +444,17 @@ void TMainToolsForm::WMControllerCommand(TMessage& Message) {
         // tool's own opening, which refuses files of other tools.
         const char16_t* name = GetMyTempFilename();
         if (name != nullptr && *name != 0) {
-            TKN_MainFile_rec handed_over = CurrentMainFile;
+            TKN_MainFile_rec handed_over;
             handed_over.filename = name;
-            const TKN_MainFile_rec previous = CurrentMainFile;
-            CurrentMainFile = handed_over;
-            if (StartOpeningFile(this))
-                Show();
-            else
-                CurrentMainFile = previous;
+            // Another tool's file is left alone, as a dropped one is.
+            if (MainFileIsForTool(handed_over, current_tool_var)) {
+                const TKN_MainFile_rec previous = CurrentMainFile;
+                CurrentMainFile = handed_over;
+                if (StartOpeningFile(this))
+                    Show();
+                else
+                    CurrentMainFile = previous;
+            }
         }
         break;
     }

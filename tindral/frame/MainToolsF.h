@@ -12,6 +12,7 @@
 #include "tindral/frame/UtilitiesBaseRepositoryF.h"
 #include "tindral/frame/multi_tool_base.h"
 #include "tindral/frame/multi_tool_base_grid.h"
+#include "tindral/frame/parameter_handling.h"
 
 #include <QTimer>
 #include <cstdint>
@@ -169,6 +170,35 @@ public:
     // Switches between the data face and the empty face.
     void SetToolWindowHasData(bool HasData);
     bool HasData() const { return fData != nullptr; }
+
+    // --- Opening and saving result files (MainToolsF_files.cpp)
+    // The command line as StartFromParameters parsed it.
+    TKNParamsFound parms;
+    // Set by a caller that has just asked the save question for the same
+    // opening, so that StartOpeningFile does not ask it again.
+    bool DataCloseAsked = false;
+    // The tool's last main file as it was when the opening began: the
+    // last-file item shows it, whatever reading the file recorded.
+    UnicodeString LastFileBeforeOpening;
+    // The holder's file is read; shows it or reports it unread.
+    virtual void FinishOpeningFile(bool Loaded);
+    // The last-file items of PopupMenuLastFile, made anew.
+    void AddLastFileItems();
+    void Lastfile1Click(TObject* Sender);
+    void ChooseSaveFileName(TObject* Grid, bool& OK);
+    bool SaveDataWithNotes(const UnicodeString& FileName);
+    void ReportSaveResult(bool Saved);
+    void GridGetFilename(TObject* Grid, UnicodeString& FileName);
+    void MergeWithFile(TObject* Grid);
+    // Files dropped on the window; only the first counts.
+    bool DroppedFiles(const std::vector<UnicodeString>& Names);
+    // The window takes the client size saved with the holder's file, at most
+    // the maxima.
+    void ApplySavedWindowSize(std::int32_t MaxHeight, std::int32_t MaxWidth);
+    // Opening a member of a batch zip, before (Loaded false) and after it is
+    // read; false when the user cancelled closing the data shown.
+    bool FinishBatchMemberOpen(bool Loaded, TKorvaneList ListType, const UnicodeString& ZipName,
+                               std::int32_t Member, bool& Result);
 
     // --- Typing mode of the grids
     TKeyPressMode GridGetTypingMode(std::int32_t Col, std::int32_t Row);

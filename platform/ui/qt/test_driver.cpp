@@ -1,0 +1,407 @@
+#include "platform/ui/qt/test_driver.h"
+
+#include "platform/ui/qt/dialog_script.h"
+#include "platform/ui/qt/forms.h"
+#include "platform/ui/qt/menu_extras.h"
+#include "platform/ui/qt/std_controls.h"
+#include "platform/ui/qt/tms_controls.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace kn {
+namespace {
+
+constexpr int kWaitPollMs = 20;
+
+QPointer<TForm>& MainWindowSetting() {
+    static QPointer<TForm> form;
+    return form;
+}
+
+std::string Trimmed(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t\r");
+    if (first == std::string_view::npos)
+        return {};
+    const auto last = text.find_last_not_of(" \t\r");
+    return std::string(text.substr(first, last - first + 1));
+}
+
+bool WholeNumber(const std::string& text, std::int32_t& value) {
+    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    value = std::stoi(text);
+    return true;
+}
+
+// The visible top-level forms, a modal one first.
+std::vector<TForm*> VisibleForms() {
+    std::vector<TForm*> forms;
+    if (auto* modal = qobject_cast<TForm*>(QApplication::activeModalWidget()))
+        forms.push_back(modal);
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* form = qobject_cast<TForm*>(widget);
+        if (form != nullptr && form->isVisible() && (forms.empty() || forms.front() != form))
+            forms.push_back(form);
+    }
+    return forms;
+}
+
+TForm* MainWindow() {
+    if (TForm* form = MainWindowSetting())
+        return form;
+    TForm* first = nullptr;
+    for (TForm* form : VisibleForms()) {
+        if (form->Menu() != nullptr)
+            return form;
+        if (first == nullptr)
+            first = form;
+    }
+    return first;
+}
+
+TMenuItem* FindTag(TMenuItem* item, std::int32_t tag) {
+    if (item == nullptr)
+        return nullptr;
+    for (int i = 0; i < item->Count(); ++i) {
+        TMenuItem* child = item->Items(i);
+        if (child->Tag() == tag)
+            return child;
+        if (TMenuItem* found = FindTag(child, tag))
+            return found;
+    }
+    return nullptr;
+}
+
+bool IsShowing(QWidget* widget) {
+    return widget != nullptr && widget->isVisible();
+}
+
+// A control of a visible form by object name, or by caption with its
+// access-key markers removed.
+template <typename Wanted> Wanted* FindControl(const UnicodeString& name) {
+    const QString wanted = QString::fromStdU16String(name);
+    for (TForm* form : VisibleForms()) {
+        for (Wanted* control : form->findChildren<Wanted*>()) {
+            if (!IsShowing(control))
+                continue;
+            const QVariant object_name = control->property("Name");
+            if (control->objectName() == wanted ||
+                (object_name.isValid() && object_name.template value<UnicodeString>() == name))
+                return control;
+            const QVariant caption = control->property("Caption");
+            if (caption.isValid() && StripHotkey(caption.template value<UnicodeString>()) == name)
+                return control;
+        }
+    }
+    return nullptr;
+}
+
+// Types as a user does: the text replaces what the box holds, key by key,
+// so that the control hears of every change.
+bool TypeInto(QWidget* control, const UnicodeString& text) {
+    QWidget* editor = nullptr;
+    if (auto* line = qobject_cast<QLineEdit*>(control)) {
+        line->selectAll();
+        editor = line;
+    } else if (auto* line_inside = control->findChild<QLineEdit*>()) {
+        line_inside->selectAll();
+        editor = line_inside;
+    } else if (auto* memo = control->findChild<QPlainTextEdit*>()) {
+        memo->selectAll();
+        editor = memo->viewport() != nullptr ? static_cast<QWidget*>(memo) : memo;
+    }
+    if (editor == nullptr || !editor->isEnabled())
+        return false;
+    editor->setFocus();
+    if (text.empty()) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+        QCoreApplication::sendEvent(editor, &press);
+    }
+    for (const char16_t unit : text) {
+        const QString one{QChar(unit)};
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, one);
+        QCoreApplication::sendEvent(editor, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, one);
+        QCoreApplication::sendEvent(editor, &release);
+    }
+    return true;
+}
+
+TDriverStep ParseStep(const std::string& line, std::string& error) {
+    TDriverStep step;
+    step.line = line;
+    const auto blank = line.find(' ');
+    const std::string verb = line.substr(0, blank);
+    const std::string rest = blank == std::string::npos ? std::string() : Trimmed(line.substr(blank + 1));
+    if (verb == "menu") {
+        step.kind = TDriverStepKind::menu;
+        if (!WholeNumber(rest, step.number))
+            error = "menu needs a tag";
+    } else if (verb == "type") {
+        step.kind = TDriverStepKind::type;
+        const auto split = rest.find(' ');
+        step.target = Utf8ToUtf16(rest.substr(0, split));
+        if (split != std::string::npos)
+            step.text = Utf8ToUtf16(rest.substr(split + 1));
+        if (step.target.empty())
+            error = "type needs a control";
+    } else if (verb == "press") {
+        step.kind = TDriverStepKind::press;
+        step.target = Utf8ToUtf16(rest);
+        if (rest.empty())
+            error = "press needs a caption";
+    } else if (verb == "wait-status") {
+        step.kind = TDriverStepKind::wait_status;
+        const auto first = rest.find(' ');
+        const auto last = rest.rfind(' ');
+        if (first == std::string::npos || last == first || !WholeNumber(rest.substr(0, first), step.number)) {
+            error = "wait-status needs a panel, a text and seconds";
+        } else {
+            step.text = Utf8ToUtf16(Trimmed(rest.substr(first + 1, last - first - 1)));
+            char* end = nullptr;
+            const std::string seconds = rest.substr(last + 1);
+            step.seconds = std::strtod(seconds.c_str(), &end);
+            if (end == seconds.c_str() || *end != 0 || step.seconds <= 0)
+                error = "wait-status needs seconds";
+        }
+    } else if (verb == "grab") {
+        step.kind = TDriverStepKind::grab;
+        step.target = Utf8ToUtf16(rest);
+        if (rest.empty())
+            error = "grab needs a file";
+    } else if (verb == "close") {
+        step.kind = TDriverStepKind::close;
+    } else {
+        error = "unknown step";
+    }
+    return step;
+}
+
+} // namespace
+
+bool ParseTestDriverScript(std::string_view text, std::vector<TDriverStep>& steps, std::string& error) {
+    steps.clear();
+    std::istringstream lines{std::string(text)};
+    std::string raw;
+    int number = 0;
+    while (std::getline(lines, raw)) {
+        ++number;
+        const std::string line = Trimmed(raw);
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::string problem;
+        TDriverStep step = ParseStep(line, problem);
+        if (!problem.empty()) {
+            error = "line " + std::to_string(number) + ": " + problem + ": " + line;
+            return false;
+        }
+        steps.push_back(std::move(step));
+    }
+    return true;
+}
+
+void SetTestDriverMainWindow(TForm* form) {
+    MainWindowSetting() = form;
+}
+
+TTestDriver::TTestDriver(std::vector<TDriverStep> steps, std::function<void(const std::string&)> failed)
+    : steps_(std::move(steps)), failed_(std::move(failed)) {
+    timer_.setSingleShot(true);
+    QObject::connect(&timer_, &QTimer::timeout, this, [this] { Tick(); });
+}
+
+void TTestDriver::Start() {
+    timer_.start(0);
+}
+
+void TTestDriver::Tick() {
+    if (finished_)
+        return;
+    // The script begins once the program shows its window.
+    if (next_ == 0 && !waiting_ && MainWindow() == nullptr) {
+        timer_.start(kWaitPollMs);
+        return;
+    }
+    if (next_ >= steps_.size()) {
+        Finish();
+        return;
+    }
+    const TDriverStep& step = steps_[next_];
+    if (!waiting_) {
+        AppendToTestTranscript("step " + std::to_string(next_ + 1) + ": " + step.line);
+        if (step.kind == TDriverStepKind::wait_status) {
+            waiting_ = true;
+            wait_end_ = std::chrono::steady_clock::now() +
+                        std::chrono::milliseconds(static_cast<std::int64_t>(step.seconds * 1000));
+        }
+    }
+    if (waiting_) {
+        if (!Carry(step)) {
+            if (finished_)
+                return;
+            if (std::chrono::steady_clock::now() >= wait_end_) {
+                Fail("timed out");
+                return;
+            }
+            timer_.start(kWaitPollMs);
+            return;
+        }
+        waiting_ = false;
+        ++next_;
+        timer_.start(0);
+        return;
+    }
+    // The next step is due at the next idle moment, also when this one opens
+    // a modal dialog and returns only after it closed.
+    ++next_;
+    timer_.start(0);
+    // The last step ends the script as soon as it is carried out, so that
+    // the end is written before anything the program does on its way out.
+    if (Carry(step) && next_ >= steps_.size())
+        Finish();
+}
+
+void TTestDriver::Finish() {
+    if (finished_)
+        return;
+    finished_ = true;
+    timer_.stop();
+    AppendToTestTranscript("driver: end of script");
+}
+
+bool TTestDriver::Carry(const TDriverStep& step) {
+    switch (step.kind) {
+    case TDriverStepKind::menu: {
+        TMenuItem* item = nullptr;
+        for (TForm* form : VisibleForms())
+            if (form->Menu() != nullptr && (item = FindTag(form->Menu()->Items(), step.number)) != nullptr)
+                break;
+        if (item == nullptr) {
+            Fail("no menu item with this tag");
+            return false;
+        }
+        if (!item->Enabled()) {
+            Fail("the menu item is disabled");
+            return false;
+        }
+        ClickMenuItem(*item);
+        return true;
+    }
+    case TDriverStepKind::type: {
+        auto* control = FindControl<QWidget>(step.target);
+        if (control == nullptr || !TypeInto(control, step.text)) {
+            Fail("no enabled box of this name or caption");
+            return false;
+        }
+        return true;
+    }
+    case TDriverStepKind::press: {
+        if (auto* button = FindControl<TButton>(step.target)) {
+            if (!button->Enabled()) {
+                Fail("the button is disabled");
+                return false;
+            }
+            button->Click();
+            return true;
+        }
+        for (TForm* form : VisibleForms())
+            for (QAbstractButton* button : form->findChildren<QAbstractButton*>())
+                if (IsShowing(button) && button->isEnabled() &&
+                    StripHotkey(button->text().toStdU16String()) == step.target) {
+                    button->click();
+                    return true;
+                }
+        Fail("no enabled button of this caption");
+        return false;
+    }
+    case TDriverStepKind::wait_status: {
+        TForm* main = MainWindow();
+        if (main == nullptr)
+            return false;
+        for (TAdvOfficeStatusBarControl* bar : main->findChildren<TAdvOfficeStatusBarControl*>()) {
+            const auto& panels = bar->Panels();
+            if (step.number < static_cast<std::int32_t>(panels.size()) &&
+                panels[static_cast<std::size_t>(step.number)].Text == step.text)
+                return true;
+        }
+        return false;
+    }
+    case TDriverStepKind::grab: {
+        TForm* main = MainWindow();
+        if (main == nullptr) {
+            Fail("no main window");
+            return false;
+        }
+        const QString file = QString::fromStdU16String(step.target);
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        if (!main->grab().toImage().save(file, "PNG")) {
+            Fail("cannot write the picture");
+            return false;
+        }
+        return true;
+    }
+    case TDriverStepKind::close: {
+        TForm* main = MainWindow();
+        if (main == nullptr) {
+            Fail("no main window");
+            return false;
+        }
+        main->Close();
+        return true;
+    }
+    }
+    return false;
+}
+
+void TTestDriver::Fail(const std::string& why) {
+    finished_ = true;
+    timer_.stop();
+    const std::size_t number = waiting_ ? next_ + 1 : next_;
+    AppendToTestTranscript("step " + std::to_string(number) + " failed: " + why);
+    if (failed_)
+        failed_(why);
+}
+
+void StartTestDriverFromEnvironment() {
+    const char* script = std::getenv("KORVANE_TEST_DRIVER");
+    if (script == nullptr || *script == 0)
+        return;
+    std::ifstream in(script, std::ios::binary);
+    std::ostringstream text;
+    if (in)
+        text << in.rdbuf();
+    std::vector<TDriverStep> steps;
+    std::string error = in ? std::string() : std::string("cannot read ") + script;
+    if (!in || !ParseTestDriverScript(text.str(), steps, error)) {
+        AppendToTestTranscript("driver: " + error);
+        std::fprintf(stderr, "test driver: %s\n", error.c_str());
+        EndProgramForTestScript(kBadTestScriptStatus);
+        return;
+    }
+    // Lives with the application, which deletes it as its child.
+    auto* driver = new TTestDriver(
+        std::move(steps), [](const std::string&) { EndProgramForTestScript(kFailedTestStepStatus); });
+    driver->setParent(QCoreApplication::instance());
+    driver->Start();
+}
+
+} // namespace kn
+
+namespace {
+void StartTestDriverAtApplicationStart() {
+    kn::StartTestDriverFromEnvironment();
+}
+} // namespace
+Q_COREAPP_STARTUP_FUNCTION(StartTestDriverAtApplicationStart)

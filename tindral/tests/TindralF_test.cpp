@@ -1,0 +1,213 @@
+// The zudedevancer's window made in this process: its pages, the start
+// wizard's texts and search word, and a zudedevance made on the wizard's
+// request over the samples.
+#include "core/input/shared_chosen_files.h"
+#include "core/shell/ui/tests/menu_test_support.h"
+#include "core/shell/ui/tool_data_module.h"
+#include "core/zudedevance/whole_tindral_holder.h"
+#include "genpack1/kdef_mini.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/qt/help_contexts.h"
+#include "platform/win/messages.h"
+#include "platform/win/tests/cross_process.h"
+#include "sharedbuf/sharedbufShareUnit1.h"
+#include "sharedbuf/sharedbuf_accessors.h"
+#include "tindral/StartWizardC.h"
+#include "tindral/TindralF.h"
+
+#include <QCoreApplication>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace kn {
+namespace {
+
+constexpr const char* kSampleTexts[] = {"harbour_utf8.txt",    "river_utf8_bom.txt", "bakery_cp1252.txt",
+                                        "weather_utf16le.txt", "nightsong_utf8.txt", "letters_utf16le.txt"};
+
+class TindralWindowTest : public test_support::MenuRecordFixture {
+protected:
+    void SetUp() override {
+        MenuRecordFixture::SetUp();
+        current_tool_var = tt_tindral;
+        global_panic_state = panic_no_panic;
+        folder_ = TempFolder() + "/tindral_window";
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_);
+        SetUserReadWriteFolder(Utf8ToUtf16(folder_).c_str());
+        data_module_ = std::make_unique<TDataModuleKorvane>();
+        SetToolDataModule(data_module_.get());
+        controller_ = AllocateHWnd([this](TMessage& m) { told_.push_back(m); });
+        ASSERT_NE(controller_, 0u);
+        SetShellWnd(controller_);
+        SetActiveMainToolWindow(tt_shell, controller_);
+        form_ = std::make_unique<TFormTindral>(nullptr);
+        form_->Widget()->setAttribute(Qt::WA_DontShowOnScreen);
+        wizard_ = std::make_unique<TFormStartWizardC>(nullptr, form_->Handle());
+        wizard_->Widget()->setAttribute(Qt::WA_DontShowOnScreen);
+        form_->Wizard = wizard_.get();
+        boxes_.emplace();
+    }
+    void TearDown() override {
+        boxes_.reset();
+        if (form_ != nullptr) {
+            form_->NotesModified = false;
+            form_->Wizard = nullptr;
+        }
+        wizard_.reset();
+        form_.reset();
+        SetShellWnd(0);
+        if (controller_ != 0)
+            DeallocateHWnd(controller_);
+        SetToolDataModule(nullptr);
+        data_module_.reset();
+        global_panic_state = panic_no_panic;
+        std::filesystem::remove_all(folder_);
+        MenuRecordFixture::TearDown();
+    }
+    static void Pump() {
+        PumpMessages();
+        QCoreApplication::processEvents();
+    }
+    void ChooseSamples(int count) {
+        form_->ChosenTexts->ClearThem();
+        for (int i = 0; i < count; ++i)
+            ASSERT_TRUE(form_->ChosenTexts->ToolAddAFile(
+                Utf8ToUtf16(std::string(KN_SAMPLES_DIR "/") + kSampleTexts[i])));
+        wizard_->SetChosenFiles(form_->ChosenTexts.get());
+    }
+    bool Told(std::uint32_t code) {
+        Pump();
+        for (const TMessage& m : told_)
+            if (m.Msg == 0x401 && (m.WParam & 0xFFFF) == code)
+                return true;
+        return false;
+    }
+    UnicodeString Panel(int n) const {
+        return form_->AdvOfficeStatusBar1->Panels()[static_cast<std::size_t>(n)].Text;
+    }
+
+    std::string folder_;
+    std::unique_ptr<TDataModuleKorvane> data_module_;
+    HWND controller_ = 0;
+    std::vector<TMessage> told_;
+    std::unique_ptr<TFormTindral> form_;
+    std::unique_ptr<TFormStartWizardC> wizard_;
+    std::optional<MessageBoxTestMode> boxes_;
+};
+
+TEST_F(TindralWindowTest, TheNinePagesComeInTheirOrderAndTheEmptyFaceNamesTheTool) {
+    struct Page {
+        const char16_t* caption;
+        int help;
+    };
+    const Page pages[] = {{u"zudedevance", 6230}, {u"collocates", 1980},  {u"plot", 2010},
+                          {u"patterns", 2130},    {u"clusters", 2000},    {u"timeline", 5560},
+                          {u"filenames", 1420},   {u"source text", 6000}, {u"notes", 1120}};
+    ASSERT_EQ(form_->AdvOfficePager1->AdvPageCount(), 9);
+    for (int i = 0; i < 9; ++i) {
+        TAdvOfficePage* page = form_->AdvOfficePager1->AdvPages(i);
+        EXPECT_EQ(page->Caption(), pages[i].caption);
+        EXPECT_EQ(HelpContextOf(*page), pages[i].help) << Utf16ToUtf8(page->Caption());
+    }
+    EXPECT_EQ(form_->ToolNameLabel->Caption(), u"Tindral");
+    EXPECT_EQ(form_->SourceTextLabel->Caption(), u"Double-click a zudedevance line to see its source text");
+    EXPECT_FALSE(form_->HasData());
+}
+
+TEST_F(TindralWindowTest, TheWizardTellsWhetherTextsAreChosenAndPostsNothingWithoutAWord) {
+    ChooseSamples(2);
+    wizard_->ShowTextsState();
+    EXPECT_EQ(wizard_->LabelTexts->Caption(), u"You have 2 text file(s) chosen");
+    EXPECT_TRUE(wizard_->ButtonOK->Enabled());
+
+    ChooseSamples(0);
+    wizard_->ShowTextsState();
+    EXPECT_EQ(wizard_->ButtonChooseTexts->Caption(), u"Choose Texts Now");
+    EXPECT_FALSE(wizard_->ButtonOK->Enabled());
+
+    ChooseSamples(2);
+    wizard_->Show();
+    wizard_->ComboBoxSearchWord->SetText(u"   ");
+    wizard_->OKClick(nullptr);
+    Pump();
+    EXPECT_TRUE(wizard_->isVisible());
+    EXPECT_FALSE(form_->HasData());
+}
+
+TEST_F(TindralWindowTest, TheStartMessageMakesAZudedevanceOnlyForItsListType) {
+    ChooseSamples(6);
+    wizard_->Show();
+    wizard_->ComboBoxSearchWord->SetText(u"love");
+    ASSERT_TRUE(wizard_->GatherChoices());
+
+    form_->WMStartZudedevance(0, 11);
+    EXPECT_FALSE(form_->HasData());
+
+    global_panic_state = panic_stop_at_EOF;
+    wizard_->OKClick(nullptr);
+    Pump();
+    ASSERT_TRUE(form_->HasData());
+    EXPECT_EQ(form_->Holder()->ZudedevanceList().Count(), 6);
+    EXPECT_EQ(Panel(0), u"6 entries");
+    EXPECT_EQ(global_panic_state, panic_no_panic);
+    EXPECT_EQ(form_->TimerZudedevancing.interval(), 0);
+    EXPECT_FALSE(form_->TimerZudedevancing.isActive());
+    EXPECT_TRUE(Told(561));
+    EXPECT_FALSE(wizard_->isVisible());
+    // The word joined the history.
+    EXPECT_NE(test_support::ReadWholeFile(folder_ + "/recent_search_words.txt").size(), 0u);
+}
+
+TEST_F(TindralWindowTest, TheFirstAnalysisPageShownComputesEveryAnalysisOfAnOpenedZudedevance) {
+    ChooseSamples(6);
+    wizard_->ComboBoxSearchWord->SetText(u"love");
+    ASSERT_TRUE(wizard_->GatherChoices());
+    form_->WMStartZudedevance(0, lt_zudedevance_list);
+    ASSERT_TRUE(form_->HasData());
+    const UnicodeString file = Utf8ToUtf16(folder_ + "/love.tdr");
+    ASSERT_TRUE(form_->fData->SaveToFile(file, 300, 400, 96));
+    // The run's lists are not the file's: closing asks, and No drops them.
+    boxes_->QueueAnswer(mrNo);
+    form_->CloseData();
+    ASSERT_FALSE(form_->HasData());
+    CurrentMainFile = TKN_MainFile_rec{};
+    CurrentMainFile.filename = file;
+    CurrentMainFile.ListType = lt_zudedevance_list;
+    ASSERT_TRUE(form_->StartOpeningFile(form_.get()));
+    T_WholeTindralHolder* holder = form_->Holder();
+    ASSERT_NE(holder, nullptr);
+    auto computed = [&] {
+        return std::vector<bool>{holder->CollocatesComputed(), holder->PatternsComputed(),
+                                 holder->PlotComputed(), holder->ClustersComputed(),
+                                 holder->TimeLineComputed()};
+    };
+    // As a zudedevance made with minimal processing: nothing computed yet.
+    holder->WorkDone() = TZudedevanceWorkDoneRec{};
+    const std::vector<bool> none(5, false);
+    // The notes page computes nothing.
+    form_->AdvOfficePager1->SetActivePageIndex(8);
+    EXPECT_EQ(computed(), none);
+    // The collocates page computes every analysis; clusters of six short
+    // lines find nothing, and their mark says so.
+    form_->AdvOfficePager1->SetActivePageIndex(1);
+    EXPECT_EQ(computed(), (std::vector<bool>{true, true, true, false, true}));
+    TKNBaseLemmaMatchCapableList* collocates = holder->AnalysisList(za_collocates);
+    form_->AdvOfficePager1->SetActivePageIndex(3);
+    EXPECT_EQ(holder->AnalysisList(za_collocates), collocates);
+}
+
+TEST_F(TindralWindowTest, AWordTheSamplesLackLeavesTheWindowEmptyWithAMessage) {
+    ChooseSamples(6);
+    wizard_->ComboBoxSearchWord->SetText(u"zzqx");
+    ASSERT_TRUE(wizard_->GatherChoices());
+    boxes_->QueueAnswer(mrOk);
+    form_->WMStartZudedevance(0, lt_zudedevance_list);
+    EXPECT_FALSE(form_->HasData());
+    ASSERT_EQ(boxes_->Transcript().size(), 1u);
+    EXPECT_NE(boxes_->Transcript()[0].Text.find(u"No entries"), UnicodeString::npos);
+    EXPECT_FALSE(Told(561));
+}
+
+} // namespace
+} // namespace kn

@@ -1,0 +1,233 @@
+// The main road, end to end: the real program started offscreen with a
+// dialog script and the test driver, the samples chosen as the controller
+// chooses them, and this test registered as the controller.
+#include "core/input/shared_chosen_files.h"
+#include "core/shell/ui/tests/menu_test_support.h"
+#include "core/zudedevance/whole_tindral_holder.h"
+#include "core/zudedevance/zudedevance_entry.h"
+#include "genpack1/kdef_mini.h"
+#include "genpack1/search_engines_do.h"
+#include "platform/rtl/sysutils.h"
+#include "platform/win/messages.h"
+#include "platform/win/programs.h"
+#include "platform/win/tests/cross_process.h"
+#include "sharedbuf/sharedbuf.h"
+#include "sharedbuf/sharedbufShareUnit1.h"
+#include "sharedbuf/sharedbuf_accessors.h"
+#include "sharedbuf/sharedbuf_tables.h"
+
+#include <QImage>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <optional>
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
+namespace kn {
+namespace {
+
+using test_support::PumpUntil;
+
+// The samples and how often they hold the word "love".
+constexpr const char* kSampleTexts[] = {"harbour_utf8.txt",    "river_utf8_bom.txt", "bakery_cp1252.txt",
+                                        "weather_utf16le.txt", "nightsong_utf8.txt", "letters_utf16le.txt"};
+constexpr int kLoveInSamples = 6;
+
+class TindralRoadTest : public test_support::MenuRecordFixture {
+protected:
+    void SetUp() override {
+        if (MessageSocketFd() >= 0)
+            GTEST_SKIP() << "this process's message socket belongs to an earlier test's instance";
+        MenuRecordFixture::SetUp();
+        folder_ = TempFolder() + "/road";
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_ + "/rw");
+        SetUserReadWriteFolder(Utf8ToUtf16(folder_ + "/rw").c_str());
+        controller_ = AllocateHWnd([this](TMessage& m) { received_.push_back(m); });
+        ASSERT_NE(controller_, 0u);
+        SetShellWnd(controller_);
+        SetActiveMainToolWindow(tt_shell, controller_);
+        // The texts are chosen as the controller chooses them.
+        current_tool_var = tt_tindral;
+        TKNFileDetails chosen(false, tt_tindral);
+        for (const char* name : kSampleTexts)
+            ASSERT_TRUE(chosen.ToolAddAFile(Utf8ToUtf16(std::string(KN_SAMPLES_DIR "/") + name)));
+        const UnicodeString chosen_file = Utf8ToUtf16(folder_ + "/chosen.dat");
+        ASSERT_TRUE(chosen.SaveAllChosenToFile(chosen_file));
+        ASSERT_TRUE(SetChosenTextFiles(tt_tindral, chosen_file.c_str(), chosen.FileCount()));
+    }
+    void TearDown() override {
+        if (controller_ == 0)
+            return;
+        if (pid_ > 0 && !Ended()) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        SetShellWnd(0);
+        DeallocateHWnd(controller_);
+        MenuRecordFixture::TearDown();
+    }
+    void Start(const std::string& dialogs, const std::string& steps,
+               const std::vector<std::string>& arguments = {}) {
+        transcript_ = folder_ + "/transcript.txt";
+        test_support::WriteFileWhole(folder_ + "/dialogs.txt", dialogs);
+        test_support::WriteFileWhole(folder_ + "/driver.txt", steps);
+        std::vector<std::string> environment;
+        for (char** e = environ; *e != nullptr; ++e)
+            environment.emplace_back(*e);
+        environment.push_back("KORVANE_DIALOG_SCRIPT=" + folder_ + "/dialogs.txt");
+        environment.push_back("KORVANE_DIALOG_TRANSCRIPT=" + transcript_);
+        environment.push_back("KORVANE_TEST_DRIVER=" + folder_ + "/driver.txt");
+        environment.push_back("LC_ALL=en_US.UTF-8");
+        std::vector<char*> envp;
+        for (std::string& e : environment)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+        const std::string program = Utf16ToUtf8(ProgramFolder()) + "tindral";
+        std::vector<char*> argv{const_cast<char*>(program.c_str())};
+        for (const std::string& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        ASSERT_EQ(posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv.data(), envp.data()), 0);
+    }
+    bool Ended() {
+        if (status_)
+            return true;
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) != pid_)
+            return false;
+        status_ = status;
+        return true;
+    }
+    bool Told(std::uint32_t code) const {
+        for (const TMessage& m : received_)
+            if (m.Msg == 0x401 && (m.WParam & 0xFFFF) == code)
+                return true;
+        return false;
+    }
+    std::string Transcript() const { return test_support::ReadWholeFile(transcript_); }
+    // The run log, after its byte-order mark.
+    std::string Log() const {
+        const std::string bytes = test_support::ReadWholeFile(folder_ + "/run.log");
+        std::u16string units;
+        for (std::size_t i = 2; i + 1 < bytes.size(); i += 2)
+            units.push_back(static_cast<char16_t>(std::uint8_t(bytes[i]) | std::uint8_t(bytes[i + 1]) << 8));
+        return Utf16ToUtf8(units);
+    }
+    // Runs the program to its end; its exit status.
+    int RunToEnd() {
+        EXPECT_TRUE(PumpUntil([&] { return Ended(); }, std::chrono::seconds(100))) << Transcript();
+        return status_ && WIFEXITED(*status_) ? WEXITSTATUS(*status_) : -1;
+    }
+
+    std::string folder_;
+    std::string transcript_;
+    HWND controller_ = 0;
+    std::vector<TMessage> received_;
+    pid_t pid_ = 0;
+    std::optional<int> status_;
+};
+
+TEST_F(TindralRoadTest, ASearchWordTypedInTheWizardIsSavedClosedAndOpenedAgain) {
+    const std::string saved = folder_ + "/road.tdr";
+    const std::string picture = KN_TINDRAL_SHOTS "/tindral-main.png";
+    std::filesystem::remove(picture);
+    const std::string entries = std::to_string(kLoveInSamples) + " entries";
+    // The save asks for a name and reports it saved; the open asks for the
+    // file; nothing else may ask anything.
+    Start("file " + saved + "\nOK\nfile " + saved + "\n",
+          "menu 8\ntype ComboBoxSearchWord love\npress OK\nwait-status 0 " + entries + " 60\ngrab " +
+              picture + "\nmenu 1\nmenu 26\nmenu 3\nwait-status 0 " + entries + " 60\nmenu 91\n");
+    ASSERT_TRUE(PumpUntil([&] { return Ended(); }, std::chrono::seconds(100))) << Transcript();
+    ASSERT_TRUE(WIFEXITED(*status_)) << Transcript();
+    EXPECT_EQ(WEXITSTATUS(*status_), 0) << Transcript();
+
+    const std::string transcript = Transcript();
+    EXPECT_EQ(transcript.find("unscripted"), std::string::npos) << transcript;
+    EXPECT_EQ(transcript.find("failed"), std::string::npos) << transcript;
+    EXPECT_NE(transcript.find("end: 0 answers and 0 file names left unused"), std::string::npos)
+        << transcript;
+    EXPECT_TRUE(Told(561));
+    EXPECT_TRUE(Told(615));
+
+    // The saved zudedevance holds every "love" of the samples, each line
+    // centred on it.
+    current_tool_var = tt_tindral;
+    TTindralTextTagHandler tags(1033, 1252);
+    T_WholeTindralHolder holder(lt_zudedevance_list, nullptr, &tags, false, false);
+    ASSERT_NE(holder.ReadWholeFromFile(Utf8ToUtf16(saved), tt_tindral).b1, 0);
+    ASSERT_EQ(holder.ZudedevanceList().Count(), kLoveInSamples);
+    for (std::int32_t i = 0; i < kLoveInSamples; ++i) {
+        TZudedevanceEntry* entry = holder.ZudedevanceList().Entry(i);
+        const UnicodeString line = LowerCase(entry->LineAsString());
+        const auto midpoint = static_cast<std::size_t>(entry->ThisListsZudedevanceMidpoint());
+        // The midpoint is where the hit starts, counted from 0.
+        ASSERT_LE(midpoint + 4, line.size());
+        EXPECT_EQ(line.substr(midpoint, 4), u"love") << Utf16ToUtf8(line);
+        EXPECT_NE(line.substr(midpoint, 6), u"lovely") << Utf16ToUtf8(line);
+    }
+
+    const QImage image(QString::fromStdString(picture));
+    ASSERT_FALSE(image.isNull()) << picture;
+    EXPECT_GT(image.width(), 200);
+    EXPECT_GT(image.height(), 150);
+    bool varied = false;
+    const QRgb first = image.pixel(0, 0);
+    for (int y = 0; y < image.height() && !varied; y += 3)
+        for (int x = 0; x < image.width() && !varied; x += 3)
+            varied = image.pixel(x, y) != first;
+    EXPECT_TRUE(varied);
+}
+
+TEST_F(TindralRoadTest, SwitchesWithoutAFileRunNothingAndAreLogged) {
+    Start("", "close\n", {"-G", "/log", folder_ + "/run.log"});
+    EXPECT_EQ(RunToEnd(), 0) << Transcript();
+    const std::string log = Log();
+    for (const char* line :
+         {"parameter: \"\"", "cannot find: ", "parameter = -G ", "follow =no, and context = no"})
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+    EXPECT_EQ(log.find("trying to open"), std::string::npos) << log;
+    EXPECT_FALSE(Told(615));
+}
+
+TEST_F(TindralRoadTest, ASavedZudedevanceNamedOnTheCommandLineIsShown) {
+    const std::string saved = folder_ + "/given.tdr";
+    {
+        current_tool_var = tt_tindral;
+        TTindralTextTagHandler tags(1033, 1252);
+        T_WholeTindralHolder holder(lt_zudedevance_list, nullptr, &tags, false, false);
+        TKNFileDetails chosen(false, tt_tindral);
+        for (const char* name : kSampleTexts)
+            ASSERT_TRUE(chosen.ToolAddAFile(Utf8ToUtf16(std::string(KN_SAMPLES_DIR "/") + name)));
+        TSearchWordItems items(TIgnore_tag{}, 1033, false);
+        items.AddedSearchWords(u"love");
+        bool converted = false;
+        ASSERT_TRUE(holder.MakeZudedevance(chosen, items, false, false, simple_list, lt_zudedevance_list,
+                                           converted, 0, nullptr, nullptr, nullptr));
+        holder.MainFile.ListType = lt_zudedevance_list;
+        ASSERT_TRUE(holder.SaveToFile(Utf8ToUtf16(saved), 400, 600, 96));
+    }
+    Start("", "wait-status 0 " + std::to_string(kLoveInSamples) + " entries 60\nclose\n",
+          {"/log", folder_ + "/run.log", saved});
+    EXPECT_EQ(RunToEnd(), 0) << Transcript();
+    const std::string log = Log();
+    EXPECT_NE(log.find("file found: " + saved), std::string::npos) << log;
+    EXPECT_NE(log.find("showing " + saved), std::string::npos) << log;
+    EXPECT_TRUE(Told(615));
+}
+
+TEST_F(TindralRoadTest, AnotherToolsRequestThatCannotBeReadRunsNothing) {
+    Start("OK\n", "close\n", {"/log", folder_ + "/run.log", "prominor.exe"});
+    EXPECT_EQ(RunToEnd(), 0) << Transcript();
+    EXPECT_NE(Log().find("cannot find: prominor.exe"), std::string::npos) << Log();
+    const std::string transcript = Transcript();
+    EXPECT_NE(transcript.find(".tell_tindral"), std::string::npos) << transcript;
+    EXPECT_NE(transcript.find("-> OK"), std::string::npos) << transcript;
+    EXPECT_FALSE(Told(561));
+    EXPECT_FALSE(Told(615));
+}
+
+} // namespace
+} // namespace kn
