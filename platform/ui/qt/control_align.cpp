@@ -12,16 +12,16 @@ namespace {
 constexpr char kAlignProperty[] = "knAlign";
 constexpr char kWatcherName[] = "knAlignWatcher";
 
-// Realigns a parent when its client area changes size, or when one of its
-// aligned controls shows or hides.
+// Realigns a parent when its client area changes size. Showing or hiding an
+// aligned control is not watched: a parent deleting its controls hides
+// them while it is half gone.
 class AlignWatcher : public QObject {
 public:
     AlignWatcher(QObject* owner, TWinControl* parent) : QObject(owner), parent_(parent) {
         setObjectName(kWatcherName);
     }
     bool eventFilter(QObject* watched, QEvent* event) override {
-        const QEvent::Type type = event->type();
-        if (type == QEvent::Resize || type == QEvent::Show || type == QEvent::Hide) {
+        if (event->type() == QEvent::Resize) {
             if (!busy_) {
                 busy_ = true;
                 RealignControls(*parent_);
@@ -36,15 +36,13 @@ private:
     bool busy_ = false;
 };
 
-void Watch(TWinControl& parent, QWidget* control_widget) {
+void Watch(TWinControl& parent) {
     QWidget* client = parent.ClientWidget();
     auto* watcher = client->findChild<AlignWatcher*>(kWatcherName, Qt::FindDirectChildrenOnly);
     if (watcher == nullptr) {
         watcher = new AlignWatcher(client, &parent);
         client->installEventFilter(watcher);
     }
-    control_widget->removeEventFilter(watcher);
-    control_widget->installEventFilter(watcher);
 }
 
 } // namespace
@@ -52,7 +50,7 @@ void Watch(TWinControl& parent, QWidget* control_widget) {
 void SetAlign(TControl& control, TAlign align) {
     control.Widget()->setProperty(kAlignProperty, static_cast<int>(align));
     if (TWinControl* parent = control.Parent()) {
-        Watch(*parent, control.Widget());
+        Watch(*parent);
         RealignControls(*parent);
     }
 }
