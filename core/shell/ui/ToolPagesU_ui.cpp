@@ -91,6 +91,11 @@ TOneToolWindowList::~TOneToolWindowList() = default;
 
 void TOneToolWindowList::Clear() {
     CurrentToolWindowHolder = nullptr;
+    // The handler forgets a grid of the windows forgotten, which may go
+    // before the handler does.
+    for (int n = 1; n < Count(); ++n)
+        if (GridOfWindow(n) != nullptr && GridOfWindow(n) == GeneralCellHandler->CurrentGrid())
+            GeneralCellHandler->SetCurrentGrid(nullptr);
     windows_.clear();
 }
 
@@ -262,9 +267,9 @@ void TOneToolWindowList::ShowRulerOnPlotGrid(TKN_Grid& grid) {
 
 void TOneToolWindowList::SetNLines(int32_t n, const UnicodeString& mess) {
     DLLN_Lines = std::max(n, 1);
-    TProgressClass* progress = Global_ProgressClass();
-    progress->ClearBarsOnly();
-    progress->ProgressLongMessage(Format(GeneralRuntime1Const::KNLoadingX(), {mess}));
+    if (TProgressClass* progress = Global_ProgressClass())
+        progress->ClearBarsOnly();
+    ShowProgressLongMessage(Format(GeneralRuntime1Const::KNLoadingX(), {mess}));
     MyYieldProcess();
 }
 
@@ -274,7 +279,8 @@ void TOneToolWindowList::ShowDLLProgress(int32_t n) {
         CancelOne(current_tool_var, LemmaMatchStopOptions);
         return;
     }
-    Global_ProgressClass()->ThisPercent(static_cast<int32_t>(int64_t{n} * 100 / DLLN_Lines));
+    if (TProgressClass* progress = Global_ProgressClass())
+        progress->ThisPercent(static_cast<int32_t>(int64_t{n} * 100 / DLLN_Lines));
 }
 
 bool TOneToolWindowList::LoadLemmaMatchStopList(TLemmaMatchStopOptions kind) {
@@ -293,10 +299,10 @@ bool TOneToolWindowList::LoadLemmaMatchStopList(TLemmaMatchStopOptions kind) {
                            static_cast<uint8_t>(GetLemmaMatchStopCaseSensitivity(kind, tool)), false) != 0;
     }
     Global_stopLemmaMatchLoaded[kind] = loaded ? 1 : 0;
-    TProgressClass* progress = Global_ProgressClass();
-    progress->ThisPercent(0);
+    if (TProgressClass* progress = Global_ProgressClass())
+        progress->ThisPercent(0);
     const UnicodeString message = ListLoadedMessage(loaded);
-    progress->ProgressLongMessage(message);
+    ShowProgressLongMessage(message);
     AddToLogFile(message);
     Screen.SetCursor(saved_cursor);
     return loaded;
