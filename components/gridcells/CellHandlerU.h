@@ -126,6 +126,17 @@ public:
     void DrawACellFul(TCanvas& Canvas, const TRect& R, bool Selected, TGrid_data_rec& data, std::int32_t ACol,
                       std::int32_t ADataRow);
 
+    // --- the clipboard copy
+    // Draws a cell of the copy at its place in the picture (moved by the
+    // selection's top-left point) and adds its text to the line of the
+    // relative row; ARow is a data row (0 the heading).
+    void ClipboardDrawInCell(std::int32_t ARelativeCol, std::int32_t ARelativeRow, std::int32_t ACol,
+                             std::int32_t ARow);
+    // The cell's rectangle in a picture of the whole grid at the scale.
+    TRect ComputedCellRectForClipboard(std::int32_t ACol, std::int32_t ARow, float scale) const;
+    // Records the picture while a copy is drawn.
+    std::unique_ptr<TMetafileCanvas> WmfCanvas;
+
     TKN_Base_Grid* CurrentGrid() const { return fCurrentGrid; }
     void SetCurrentGrid(TKN_Base_Grid* grid) { fCurrentGrid = grid; }
     TPrinterOrganiser* PrintOrganiser() const { return fPrintOrganiser; }
@@ -227,6 +238,16 @@ public:
     TKNGridSourceFileReReadEvent On_SourceFileReRead;
     TKNGridStatusBarMessageEvent On_StatusbarMessage;
     TKNGridNotifyEvent On_StyleChanged;
+
+    // --- the clipboard copy
+    // Draws the copy of the selection (true) or sends it to the clipboard
+    // (false).
+    void StartOrStopClipboard(bool starting);
+    // Appends a cell to line ARow of the copy's text (tab-separated); lines
+    // outside the copy are ignored.
+    void AddAClipboardCell(std::int32_t ARow, const UnicodeString& text);
+    std::vector<UnicodeString> Clipboard_Stringlist;
+    TMetafile WMetafile;
 
     TGridCoord FCurrentTopLeft{};
     TGridCoord FCurrent{};

@@ -4,6 +4,8 @@
 
 #include "components/gridcells/CellHandlerU.h"
 #include "genpack1/Kdef_griddata.h"
+#include "genpack1/basic_types.h"
+#include "platform/ui/qt/string_grid.h"
 
 #include <cstdint>
 #include <memory>
@@ -14,6 +16,36 @@ namespace kn {
 class TKN_Grid : public TKN_Base_Grid {
 public:
     explicit TKN_Grid(TComponent* AOwner);
+
+    // --- printing and the print preview (pages are counted from 0)
+    // Where each page starts (plus one entry after the last page), the
+    // current and total pages, and what the last preview page showed.
+    struct TPrintPreviewOutputRec {
+        std::vector<std::int32_t> pg_start_line;
+        std::int32_t current_page = 0;
+        std::int32_t total_pages = 0;
+        std::int32_t preview_max_col1_width = 0;
+        bool preview_success = false;
+    };
+    // Lays the rows out on pages; the first row of the second page, or
+    // RowCount when everything fits on one.
+    std::int32_t PrintComputePageSizes();
+    // Prints (pra_printer) or previews (pra_print_preview, the output mode
+    // set by the caller) one page; on the printer a new page follows unless
+    // it is the chosen last page.
+    void PrintOutputAPage(TCanvas& ACanvas, std::int32_t pg_number, bool PrintSelectionOnly);
+    void PrintOneRow(TCanvas& ACanvas, TKNoutput where_to, std::int32_t ARow, std::int32_t gauche,
+                     std::int32_t& droite, std::int32_t& last_y);
+    void PrintHeaderOrFooter(TCanvas& ACanvas, const UnicodeString& AString, std::int32_t& last_y,
+                             std::int32_t page_number, std::int32_t print_total_pages, bool is_a_header);
+    // "<date>" becomes today's date as "dd mmm yyyy"; "<page number>", for a
+    // page above 0, "page / total".
+    UnicodeString PrintFormattedHeaderOrFooter(const UnicodeString& AString, std::int32_t page_number,
+                                               std::int32_t print_total_pages) const;
+    std::int32_t PrinterAGivenRowsHeight(TKNoutput where_to, std::int32_t R) const;
+    std::int32_t PrinterCurrentLineHeight(std::int32_t screen_lineheight) const;
+    TKNPrinter_rec print_rec{};
+    TPrintPreviewOutputRec print_pre_output;
 
     // Binds the grid to a list (one is required): the cell handler serves
     // it, the columns follow the list's headings.
@@ -64,6 +96,83 @@ private:
     Talphabetical_sort fAlphabetical_sub_sort{};
     TColor FGridLineColour = 0xC0C0C0;
     std::vector<TKNAlignment> fAlignments;
+};
+
+// --- simple grids for dialogs
+
+// The number of data rows of a simple grid.
+using TKNCustomGridGetRowsEvent = std::function<std::int32_t(TCustomDrawGrid* sender)>;
+// The content of a data cell (ARow counted from 0 below the headings).
+using TOnGetDrawgridDataEvent =
+    std::function<TStringColourAndAlignment(std::int32_t ACol, std::int32_t ARow)>;
+using TKNCustomGridXYEvent = std::function<void(TObject* sender, std::int32_t x, std::int32_t y)>;
+using TKNCustomGridColRowEvent =
+    std::function<void(TObject* sender, std::int32_t col, std::int32_t grid_row)>;
+
+// A grid of text cells that holds no data: the owner gives the headings with
+// their shares of the width and answers for each cell. Columns keep their
+// shares when the grid is resized, and a click on a heading asks the owner
+// to sort. Row 0 holds the headings; there is no fixed column.
+class TKNSimpleVirtualGrid : public TCustomDrawGrid {
+public:
+    explicit TKNSimpleVirtualGrid(TComponent* AOwner);
+
+    // One column per entry: heading s, share i per cent; the last column
+    // takes what the others leave of 100. Sort states of columns kept stay.
+    void DefineHeaders(const std::vector<TStringAndIntegerRec>& hinf);
+    // Empty outside the columns.
+    UnicodeString GetHeaderHeading(std::int32_t index) const;
+    void RecalculateWidths();
+    void SetRowCountAndLineHeight();
+    void SetUsefulItemHeight();
+    std::int32_t LinesPerEntry() const { return fLinesPerEntry; }
+    void SetLinesPerEntry(std::int32_t value) { fLinesPerEntry = value; }
+    std::int32_t DataSet() const { return fDataSet; }
+    void SetDataSet(std::int32_t value);
+    void DoHeaderClick(TObject* Sender, std::int32_t ACol, std::int32_t ARow);
+    bool UnSortedOnColumn(std::int32_t column) const;
+    // One line per grid row, cells joined by tabs, the headings first.
+    UnicodeString AllText() const;
+    void SetComponentStyle(TTMSStyleNumber aStyle);
+    // The width inside the borders and the vertical scroll bar.
+    std::int32_t ClientWidth() const;
+
+    TKNCustomGridGetRowsEvent On_GetVirtualRows;
+    TKNGridNotifyEvent On_StyleChanged;
+    TOnGetDrawgridDataEvent On_GetData;
+    // Called with the grid as sender.
+    TCanSortStringsOnColumn On_CanSortTheColumn;
+    TKNCustomGridXYEvent On_ColSizing;
+    TKNCustomGridColRowEvent On_DoubleClickedCell;
+    // Per column: 0 not sorted, above 0 ascending, below 0 descending.
+    std::vector<std::int32_t> ColumnSortAscends;
+    std::vector<std::int32_t> ColumnPercentages;
+    TColor FixedColor = 0xF0F0F0;
+    TColor GradientStartColor = 0xFFFFFF;
+    TColor GradientEndColor = 0xF0F0F0;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void DoMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void DoTopLeftChanged(TObject* Sender);
+    void DoDoubleClick(TObject* Sender);
+    void DoDrawCell(TObject* Sender, int ACol, int ARow, TRect Rect, TGridDrawState State);
+    void TakeColumnSizes();
+
+    std::int32_t fLinesPerEntry = 1;
+    std::int32_t fDataSet = 0;
+    std::vector<UnicodeString> fHeaderHeadings;
+};
+
+// An ordinary string grid that follows the visual style.
+class TKNStringGrid : public TStringGrid {
+public:
+    explicit TKNStringGrid(TComponent* AOwner) : TStringGrid(AOwner) {}
+    void SetComponentStyle(TTMSStyleNumber aStyle);
+
+    TKNGridNotifyEvent On_StyleChanged;
 };
 
 } // namespace kn

@@ -13,6 +13,16 @@ public:
     void SetText(const UnicodeString& text) override {
         std::lock_guard lock(mutex_);
         text_ = text;
+        picture_ = TClipboardPicture{};
+    }
+    void SetTextAndPicture(const UnicodeString* text, const TClipboardPicture& picture) override {
+        std::lock_guard lock(mutex_);
+        text_ = text ? *text : UnicodeString();
+        picture_ = picture;
+    }
+    TClipboardPicture Picture() {
+        std::lock_guard lock(mutex_);
+        return picture_;
     }
     void Close() override {}
     UnicodeString Text() {
@@ -23,6 +33,7 @@ public:
 private:
     std::mutex mutex_;
     UnicodeString text_;
+    TClipboardPicture picture_;
 };
 
 struct State {
@@ -59,6 +70,10 @@ std::shared_ptr<TClipboardBackend> PrivateClipboard() {
 
 UnicodeString PrivateClipboardText() {
     return Global().own->Text();
+}
+
+TClipboardPicture PrivateClipboardPicture() {
+    return Global().own->Picture();
 }
 
 void SetClipboardWait(TClipboardWait wait) {

@@ -10,8 +10,10 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/ustring.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace kn {
 
@@ -21,6 +23,14 @@ public:
     using Exception::Exception;
 };
 
+// A picture for the clipboard: Width x Height pixels, row by row, each
+// 0xAARRGGBB.
+struct TClipboardPicture {
+    int Width = 0;
+    int Height = 0;
+    std::vector<std::uint32_t> Pixels;
+};
+
 class TClipboardBackend {
 public:
     virtual ~TClipboardBackend() = default;
@@ -28,6 +38,14 @@ public:
     virtual void Open() = 0;
     // Replaces the clipboard's contents by the text; may raise.
     virtual void SetText(const UnicodeString& text) = 0;
+    // Replaces the clipboard's contents by the picture and, when given, the
+    // text, offered together; may raise. Without a picture of its own a
+    // clipboard keeps the text only.
+    virtual void SetTextAndPicture(const UnicodeString* text, const TClipboardPicture& picture) {
+        (void)picture;
+        if (text)
+            SetText(*text);
+    }
     virtual void Close() = 0;
 };
 
@@ -42,6 +60,8 @@ std::shared_ptr<TClipboardBackend> SetClipboardBackend(std::shared_ptr<TClipboar
 // text last set on it.
 std::shared_ptr<TClipboardBackend> PrivateClipboard();
 UnicodeString PrivateClipboardText();
+// The picture last set on the private clipboard (none after a text alone).
+TClipboardPicture PrivateClipboardPicture();
 
 // Waits before the clipboard is tried again. The real wait sleeps; nullptr
 // puts it back.

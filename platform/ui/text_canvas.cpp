@@ -74,4 +74,43 @@ UnicodeString DrawTextShown(HDC dc, std::u16string_view text, int32_t width, uin
     return UnicodeString(text);
 }
 
+std::vector<UnicodeString> WordBrokenLines(HDC dc, std::u16string_view text, int32_t width) {
+    std::vector<UnicodeString> lines;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find_first_of(u"\r\n", start);
+        const std::u16string_view paragraph =
+            text.substr(start, end == std::u16string_view::npos ? std::u16string_view::npos : end - start);
+        UnicodeString line;
+        std::size_t i = 0;
+        bool first = true;
+        while (i <= paragraph.size()) {
+            std::size_t space = paragraph.find(u' ', i);
+            const std::size_t word_end = space == std::u16string_view::npos ? paragraph.size() : space;
+            const std::u16string_view word = paragraph.substr(i, word_end - i);
+            UnicodeString tried = line;
+            if (!first)
+                tried += u' ';
+            tried += word;
+            if (!first && MeasuredText(dc, tried).cx > width) {
+                lines.push_back(line);
+                line = UnicodeString(word);
+            } else {
+                line = std::move(tried);
+            }
+            first = false;
+            if (space == std::u16string_view::npos)
+                break;
+            i = space + 1;
+        }
+        lines.push_back(line);
+        if (end == std::u16string_view::npos)
+            break;
+        if (text[end] == u'\r' && end + 1 < text.size() && text[end + 1] == u'\n')
+            ++end;
+        start = end + 1;
+    }
+    return lines;
+}
+
 } // namespace kn

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace kn {
 
@@ -47,6 +48,7 @@ constexpr uint32_t DT_CENTER = 0x0001;
 constexpr uint32_t DT_RIGHT = 0x0002;
 constexpr uint32_t DT_VCENTER = 0x0004;
 constexpr uint32_t DT_BOTTOM = 0x0008;
+constexpr uint32_t DT_WORDBREAK = 0x0010; // several lines, broken between words
 constexpr uint32_t DT_SINGLELINE = 0x0020;
 constexpr uint32_t DT_NOCLIP = 0x0100;
 constexpr uint32_t DT_CALCRECT = 0x0400; // measure only: the rectangle gets the text's size
@@ -54,6 +56,7 @@ constexpr uint32_t DT_NOPREFIX = 0x0800; // accepted; "&" is never an accelerato
 constexpr uint32_t DT_PATH_ELLIPSIS = 0x4000;
 constexpr uint32_t DT_END_ELLIPSIS = 0x8000;
 constexpr uint32_t DT_RTLREADING = 0x20000;
+constexpr uint32_t DT_EDITCONTROL = 0x2000; // accepted; a partly shown last line is drawn as any other
 
 class TTextCanvas : public TDeviceContext {
 public:
@@ -101,6 +104,10 @@ UnicodeString PathEllipsisText(HDC dc, std::u16string_view text, int32_t width);
 // A file name shortened for a label of max_len pixels on the canvas: the
 // file-control routines' name for PathEllipsisText.
 UnicodeString MinimizeName(std::u16string_view file_name, HDC canvas, int32_t max_len);
+// The text cut into lines of at most width pixels between words (at
+// spaces, which end the line they break); a word wider than the width has a
+// line of its own. Line breaks in the text end lines too.
+std::vector<UnicodeString> WordBrokenLines(HDC dc, std::u16string_view text, int32_t width);
 // The text as DrawText shows it on one line of the given width.
 UnicodeString DrawTextShown(HDC dc, std::u16string_view text, int32_t width, uint32_t format);
 

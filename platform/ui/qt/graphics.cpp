@@ -310,6 +310,18 @@ bool TCanvas::ExtTextOut(int32_t x, int32_t y, uint32_t options, const TRect* re
 }
 
 int32_t TCanvas::DrawText(std::u16string_view text, TRect& rect, uint32_t format) {
+    if ((format & DT_WORDBREAK) != 0 && (format & (DT_SINGLELINE | DT_CALCRECT)) == 0) {
+        // Line under line from the top, each as a single line of its own.
+        int32_t y = rect.Top;
+        for (const UnicodeString& line : WordBrokenLines(this, text, rect.Width())) {
+            if (y >= rect.Bottom)
+                break;
+            TRect line_rect{rect.Left, y, rect.Right, rect.Bottom};
+            y += DrawText(line, line_rect,
+                          (format & ~(DT_WORDBREAK | DT_VCENTER | DT_BOTTOM)) | DT_SINGLELINE);
+        }
+        return y - rect.Top;
+    }
     const UnicodeString shown = DrawTextShown(this, text, rect.Width(), format);
     const TSize extent = OutputExtent(shown);
     if ((format & DT_CALCRECT) != 0) {
@@ -347,6 +359,33 @@ void TBitmap::SetSize(int32_t width, int32_t height) {
     }
     image_ = QImage(width, height, QImage::Format_RGB32);
     image_.fill(Qt::white);
+}
+
+} // namespace kn
+
+namespace kn {
+
+TMetafileCanvas::TMetafileCanvas(TMetafile& metafile, const TCanvas* reference, const UnicodeString& creator,
+                                 const UnicodeString& description)
+    : creator_(creator), description_(description) {
+    metafile.Picture = QPicture();
+    // The picture's size comes from what it records; fixed beforehand, the
+    // canvas has its whole area to paint on from the start.
+    metafile.Picture.setBoundingRect(QRect(0, 0, std::max(0, metafile.Width), std::max(0, metafile.Height)));
+    painter_ = new QPainter(&metafile.Picture);
+    SetDevice(&metafile.Picture);
+    LendPainter(painter_);
+    if (reference) {
+        Font = reference->Font;
+        Brush = reference->Brush;
+        Pen = reference->Pen;
+    }
+}
+
+TMetafileCanvas::~TMetafileCanvas() {
+    LendPainter(nullptr);
+    painter_->end();
+    delete painter_;
 }
 
 } // namespace kn

@@ -160,4 +160,24 @@ public:
     QPicture Picture;
 };
 
+// A canvas that records into a metafile's picture while it lives, over the
+// metafile's Width x Height (set them first); freeing it completes the
+// picture. It starts with the reference canvas's font, brush and pen when
+// one is given.
+class TMetafileCanvas : public TCanvas {
+public:
+    TMetafileCanvas(TMetafile& metafile, const TCanvas* reference, const UnicodeString& creator,
+                    const UnicodeString& description);
+    TMetafileCanvas(const TMetafileCanvas&) = delete;
+    TMetafileCanvas& operator=(const TMetafileCanvas&) = delete;
+    ~TMetafileCanvas() override;
+    const UnicodeString& Creator() const { return creator_; }
+    const UnicodeString& Description() const { return description_; }
+
+private:
+    QPainter* painter_;
+    UnicodeString creator_;
+    UnicodeString description_;
+};
+
 } // namespace kn

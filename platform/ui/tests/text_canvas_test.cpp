@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 namespace kn {
 namespace {
@@ -126,6 +127,46 @@ TEST_F(TextCanvas, DrawTextAlignsTheShortenedTextAndLeavesTheAlignmentAsItWas) {
     EXPECT_EQ(Row(4), std::string(50, '.') + std::string(40, '#') + std::string(10, '.'));
     EXPECT_EQ(Row(15), std::string(50, '.') + std::string(40, '#') + std::string(10, '.'));
     EXPECT_EQ(Row(16), std::string(100, '.'));
+}
+
+TEST_F(TextCanvas, WordBreakingFillsEachLineWithTheWordsThatFit) {
+    struct Case {
+        std::u16string text;
+        int width;
+        std::vector<UnicodeString> lines;
+    };
+    const Case cases[] = {
+        {u"aaa bbb ccc", 70, {u"aaa bbb", u"ccc"}},   {u"aaa bbb ccc", 69, {u"aaa", u"bbb", u"ccc"}},
+        {u"abcdefghij k", 50, {u"abcdefghij", u"k"}}, // a word too wide keeps its own line
+        {u"ab\r\ncd ef", 100, {u"ab", u"cd ef"}},     {u"", 50, {u""}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WordBrokenLines(&bitmap.Canvas(), c.text, c.width), c.lines) << Utf16ToUtf8(c.text);
+}
+
+TEST_F(TextCanvas, WordBreakDrawsLineUnderLineInsideTheRectangle) {
+    bitmap.SetSize(100, 40);
+    bitmap.Canvas().Font.Color = kBlue;
+    bitmap.Canvas().Brush.Style = bsClear;
+    TRect r{0, 0, 70, 40};
+    EXPECT_EQ(bitmap.Canvas().DrawText(u"aaa bbb ccc", r, DT_WORDBREAK | DT_NOPREFIX), 24);
+    const auto inked = [&](int top, int bottom) {
+        for (int y = top; y < bottom; ++y)
+            if (Row(y).find('#') != std::string::npos)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(inked(0, 12));
+    EXPECT_TRUE(inked(12, 24));
+    EXPECT_FALSE(inked(24, 40));
+    // One line without the flag.
+    bitmap.SetSize(100, 40);
+    bitmap.Canvas().Brush.Color = kWhite;
+    bitmap.Canvas().Brush.Style = bsSolid;
+    bitmap.Canvas().FillRect(TRect{0, 0, 100, 40});
+    bitmap.Canvas().Brush.Style = bsClear;
+    EXPECT_EQ(bitmap.Canvas().DrawText(u"aaa bbb ccc", r, DT_NOPREFIX), 12);
+    EXPECT_FALSE(inked(12, 40));
 }
 
 } // namespace
