@@ -51,15 +51,37 @@ void TRtfWriter::SetFontSize(double points) {
     Control("fs" + std::to_string(std::lround(std::max(points, 0.5) * 2)));
 }
 
-void TRtfWriter::SetColour(TColor colour) {
-    if (colour < 0 || colour > 0xFFFFFF) {
-        Control("cf0");
-        return;
-    }
+std::string TRtfWriter::ColourControl(const std::string& word, TColor colour) {
+    if (colour < 0 || colour > 0xFFFFFF)
+        return word + "0";
     // The suite's colours hold red in the low byte.
     const auto c = static_cast<std::uint32_t>(colour);
     const std::uint32_t rgb = ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
-    Control("cf" + std::to_string(IndexAdding(colours_, rgb) + 1));
+    return word + std::to_string(IndexAdding(colours_, rgb) + 1);
+}
+
+void TRtfWriter::SetColour(TColor colour) {
+    Control(ColourControl("cf", colour));
+}
+
+void TRtfWriter::SetBackground(TColor colour) {
+    Control(ColourControl("cb", colour));
+}
+
+void TRtfWriter::SetBold(bool on) {
+    Control(on ? "b" : "b0");
+}
+
+void TRtfWriter::SetItalic(bool on) {
+    Control(on ? "i" : "i0");
+}
+
+void TRtfWriter::SetUnderline(bool on) {
+    Control(on ? "ul" : "ulnone");
+}
+
+void TRtfWriter::SetStrikeOut(bool on) {
+    Control(on ? "strike" : "strike0");
 }
 
 void TRtfWriter::AddText(const UnicodeString& text) {

@@ -26,6 +26,13 @@ public:
     // A colour that is not an RGB value (clNone, system colours) gives the
     // automatic colour.
     void SetColour(TColor colour);
+    // The text's background (\cb), from the same colour table.
+    void SetBackground(TColor colour);
+    // Font styles, each on or off.
+    void SetBold(bool on);
+    void SetItalic(bool on);
+    void SetUnderline(bool on);
+    void SetStrikeOut(bool on);
 
     // Adds text: TAB becomes a tab, LF, CR or CRLF a paragraph break; other
     // control characters are dropped.
@@ -43,6 +50,9 @@ public:
 
 private:
     void Control(const std::string& word);
+    // The control word of a colour: the word with its table index, 0 for
+    // the automatic colour.
+    std::string ColourControl(const std::string& word, TColor colour);
 
     std::vector<UnicodeString> fonts_;
     std::vector<std::uint32_t> colours_; // 0xRRGGBB, table entries from 1

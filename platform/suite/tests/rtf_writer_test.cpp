@@ -28,6 +28,28 @@ TEST(RtfWriter, SmallDocumentHasExactBytes) {
                               "\\f1 \\cf0 x\\par\r\ny\\f0 \\cf1 \\tab }");
 }
 
+TEST(RtfWriter, StylesSwitchOnAndOffAndTheBackgroundSharesTheColourTable) {
+    TRtfWriter rtf;
+    rtf.SetColour(0x0000FF);
+    rtf.SetBackground(0xFF0000); // blue
+    rtf.SetBold(true);
+    rtf.SetItalic(true);
+    rtf.SetUnderline(true);
+    rtf.SetStrikeOut(true);
+    rtf.AddText(u"a");
+    rtf.SetBackground(0x0000FF); // the red of the text: no second entry
+    rtf.SetBold(false);
+    rtf.SetItalic(false);
+    rtf.SetUnderline(false);
+    rtf.SetStrikeOut(false);
+    rtf.AddText(u"b");
+    rtf.SetBackground(0x1FFFFFFF); // no colour
+    EXPECT_EQ(rtf.Document(), "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fnil Arial;}}"
+                              "{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}\r\n"
+                              "\\cf1 \\cb2 \\b \\i \\ul \\strike a"
+                              "\\cb1 \\b0 \\i0 \\ulnone \\strike0 b\\cb0 }");
+}
+
 TEST(RtfWriter, FontNamesAreEscapedInTheTable) {
     TRtfWriter rtf(u"Sch{\u00F6}n");
     EXPECT_EQ(rtf.Document(),

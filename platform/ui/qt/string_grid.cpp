@@ -1,20 +1,31 @@
 #include "platform/ui/qt/string_grid.h"
 
-#include "platform/ui/text_canvas.h"
-
 namespace kn {
 
 UnicodeString TStringGrid::Cells(int col, int row) const {
-    const auto it = cells_.find({col, row});
-    return it == cells_.end() ? UnicodeString() : it->second;
+    if (!Inside(col, row))
+        return {};
+    const auto it = cells_.find({row, col});
+    return it == cells_.end() ? UnicodeString() : it->second.text;
 }
 
 void TStringGrid::SetCells(int col, int row, const UnicodeString& text) {
-    if (text.empty())
-        cells_.erase({col, row});
-    else
-        cells_[{col, row}] = text;
+    if (!Inside(col, row))
+        return;
+    cells_[{row, col}].text = text;
     Invalidate();
+}
+
+void* TStringGrid::Objects(int col, int row) const {
+    if (!Inside(col, row))
+        return nullptr;
+    const auto it = cells_.find({row, col});
+    return it == cells_.end() ? nullptr : it->second.object;
+}
+
+void TStringGrid::SetObjects(int col, int row, void* object) {
+    if (Inside(col, row))
+        cells_[{row, col}].object = object;
 }
 
 void TStringGrid::DrawCell(int col, int row, const TRect& rect, TGridDrawState state) {
@@ -25,8 +36,7 @@ void TStringGrid::DrawCell(int col, int row, const TRect& rect, TGridDrawState s
     TCanvas& canvas = Canvas();
     canvas.Font = Font();
     canvas.Brush.Style = bsClear;
-    TRect r{rect.Left + 2, rect.Top + 2, rect.Right - 2, rect.Bottom};
-    canvas.DrawText(text, r, DT_NOPREFIX | DT_SINGLELINE);
+    canvas.ExtTextOut(rect.Left + 2, rect.Top + 2, ETO_CLIPPED, &rect, text);
     canvas.Brush.Style = bsSolid;
 }
 

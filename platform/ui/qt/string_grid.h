@@ -1,5 +1,6 @@
-// The string grid: a draw grid that keeps a text for each cell and shows it
-// when no cell-drawing handler is set.
+// The string grid: a draw grid that holds a text (and an object pointer)
+// per cell and, without an OnDrawCell handler, draws each cell's text.
+// Cells outside the grid read as empty and take no text.
 #pragma once
 
 #include "platform/ui/qt/std_controls.h"
@@ -14,19 +15,31 @@ class TStringGrid : public TDrawGrid {
 public:
     explicit TStringGrid(TComponent* owner) : TDrawGrid(owner) {}
 
-    // The empty text for a cell never given one.
     UnicodeString Cells(int col, int row) const;
     void SetCells(int col, int row, const UnicodeString& text);
+    void* Objects(int col, int row) const;
+    void SetObjects(int col, int row, void* object);
 
     // The ends of the shading of fixed cells.
     TColor GradientStartColor = 0xFFFFFF;
     TColor GradientEndColor = 0xF0F0F0;
 
 protected:
+    // The background as the draw grid fills it, then the text 2 pixels in
+    // from the cell's top left, clipped to the cell.
     void DrawCell(int col, int row, const TRect& rect, TGridDrawState state) override;
 
 private:
-    std::map<std::pair<int, int>, UnicodeString> cells_;
+    bool Inside(int col, int row) const {
+        return col >= 0 && col < ColCount() && row >= 0 && row < RowCount();
+    }
+
+    struct TCell {
+        UnicodeString text;
+        void* object = nullptr;
+    };
+    // Only the cells given something; keyed by (row, column).
+    std::map<std::pair<int, int>, TCell> cells_;
 };
 
 } // namespace kn
