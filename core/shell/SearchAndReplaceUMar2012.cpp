@@ -42,10 +42,17 @@ void TSearchReplaceRun::BuildRequest(const UnicodeString& typed) {
 }
 
 void TSearchReplaceRun::RunSearch() {
+    running_ = true;
+    struct Ended {
+        bool& running;
+        ~Ended() { running = false; }
+    } ended{running_};
     if (OnSearchStarted)
         OnSearchStarted(GridForEvents(), fsearch_items);
     sworditems_->ClearHits();
-    for (const TSearch_word_format_rec& item : fsearch_items) {
+    // A copy: OK pressed while the run waits builds a new request.
+    const TSearch_word_format_rec_Array items = fsearch_items;
+    for (const TSearch_word_format_rec& item : items) {
         last_sw = item;
         last_hit_row = -1;
         // Replacing without asking (from the start, or since "yes All")

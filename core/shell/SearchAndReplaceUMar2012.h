@@ -61,6 +61,8 @@ public:
     // Every item, pass after pass, until a pass finds nothing or the run is
     // cancelled.
     void RunSearch();
+    // From the start of RunSearch to its end, waits included.
+    bool Running() const { return running_; }
     // Searches OriginalWide for every search word.
     void StartSearchAndDo();
     // The engine's hit event; always goes on.
@@ -98,6 +100,7 @@ private:
 
     std::unique_ptr<TSearchAndDoEngine> searchengine_;
     std::unique_ptr<TSearchWordItems> sworditems_;
+    bool running_ = false;
 };
 
 } // namespace kn

@@ -18,6 +18,8 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QHideEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
 
 namespace kn {
 
@@ -56,6 +58,25 @@ UnicodeString FixedText(const char16_t* text, size_t size) {
     return UnicodeString(text, n);
 }
 
+// Enter in the search box acts as OK.
+class SearchBoxEnter : public QObject {
+public:
+    SearchBoxEnter(QObject* parent, TSearchReplaceDlg* dialog) : QObject(parent), dialog_(dialog) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                dialog_->ButtonOKClick(dialog_);
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    TSearchReplaceDlg* dialog_;
+};
+
 } // namespace
 
 // --- TSearchReplaceDlg
@@ -76,6 +97,8 @@ TSearchReplaceDlg::TSearchReplaceDlg(TComponent* owner)
     search_label->SetCaption(u"Search for");
     ElComboBoxSearch = Place<TElComboBox>(PanelTop, this, u"ElComboBoxSearch", 156, 22, 200, 26);
     ElComboBoxSearch->SetAutoHistory(true);
+    if (auto* line = ElComboBoxSearch->findChild<QLineEdit*>())
+        line->installEventFilter(new SearchBoxEnter(ElComboBoxSearch, this));
     auto button = [&](TWinControl* parent, const char16_t* name, int left, int top, const char16_t* caption,
                       void (TSearchReplaceDlg::*click)(TObject*)) {
         auto* b = Place<TAdvGlowButton>(parent, this, name, left, top, 80, 28);
@@ -256,7 +279,9 @@ void TSearchReplaceDlg::ButtonOKClick(TObject*) {
         if (OnSearchStarted)
             OnSearchStarted(TheGridHandler, fsearch_items);
     }
-    if (BusyInSearch && !replace_too) {
+    // A run waiting at a hit is inside this very handler: a second run
+    // would search a buffer the first still walks, so OK means "next".
+    if ((BusyInSearch && !replace_too) || Running()) {
         ButtonSkipClick(this);
         ButtonOK->SetEnabled(true);
         return;

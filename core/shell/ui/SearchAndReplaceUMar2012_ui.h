@@ -66,6 +66,8 @@ public:
 
     void DoCreateStuff(TObject* Sender) override;
     void DoShowStuff(TObject* Sender) override;
+    // The window has a task-bar button of its own.
+    bool ShowOnTaskbar() override { return true; }
 
     void ElListBox1Click(TObject* Sender);
     void ButtonOKClick(TObject* Sender);

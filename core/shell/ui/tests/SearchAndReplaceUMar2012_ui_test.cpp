@@ -8,6 +8,9 @@
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/message_box.h"
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
@@ -218,6 +221,40 @@ TEST_F(SearchReplace, YesAllReplacesTheRestWithoutAsking) {
     EXPECT_FALSE(autosearch_confirm);
     EXPECT_EQ(replaced.size(), 3u);
     EXPECT_EQ(answers, 3);
+}
+
+// In the second pass too, where the run no longer counts as busy.
+TEST_F(SearchReplace, OKWhileARunWaitsMeansNext) {
+    MakeList(8, {{2, u"a dog"}, {5, u"dog"}});
+    SetUpDialog(false, [this](const Hit&) {
+        Later([this, n = hits.size()] {
+            if (n == 3)
+                dialog->ButtonOK->Click();
+            else if (n == 4)
+                dialog->ButtonCancel->Click();
+            else
+                dialog->ButtonSkip->Click();
+        });
+    });
+    Search(u"dog");
+    std::vector<int32_t> rows;
+    for (const Hit& hit : hits)
+        rows.push_back(hit.row);
+    EXPECT_EQ(rows, (std::vector<int32_t>{2, 5, 2, 5})) << "no second run started inside the first";
+    EXPECT_FALSE(dialog->Running());
+}
+
+TEST_F(SearchReplace, EnterInTheSearchBoxActsAsOK) {
+    MakeList(6, {{3, u"a dog"}});
+    SetUpDialog(false, [this](const Hit&) { Later([this] { dialog->ButtonCancel->Click(); }); });
+    dialog->Show();
+    dialog->ElComboBoxSearch->SetText(u"dog");
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+    QApplication::sendEvent(dialog->ElComboBoxSearch->findChild<QLineEdit*>(), &enter);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].row, 3);
+    EXPECT_EQ(dialog->Caption(), u"Search");
+    EXPECT_TRUE(dialog->ShowOnTaskbar());
 }
 
 TEST_F(SearchReplace, TheTextFirstAmongTheSearchWordsReusesTheRequest) {
