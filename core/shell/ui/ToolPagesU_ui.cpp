@@ -92,10 +92,13 @@ TOneToolWindowList::~TOneToolWindowList() = default;
 void TOneToolWindowList::Clear() {
     CurrentToolWindowHolder = nullptr;
     // The handler forgets a grid of the windows forgotten, which may go
-    // before the handler does.
-    for (int n = 1; n < Count(); ++n)
-        if (GridOfWindow(n) != nullptr && GridOfWindow(n) == GeneralCellHandler->CurrentGrid())
-            GeneralCellHandler->SetCurrentGrid(nullptr);
+    // before the handler does. The controls may be gone already (their
+    // window closed first): only their addresses are compared.
+    if (TKN_Base_Grid* current = GeneralCellHandler->CurrentGrid())
+        for (const auto& window : windows_)
+            if (window->data.datatype == tw_grid &&
+                window->data.the_object == static_cast<TControl*>(current))
+                GeneralCellHandler->SetCurrentGrid(nullptr);
     windows_.clear();
 }
 
