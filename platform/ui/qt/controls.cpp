@@ -95,6 +95,14 @@ void TControl::ApplyFont() {
     Widget()->setFont(font_.ToQFont());
 }
 
+bool TControl::DropFrom(TObject* source, int x, int y) {
+    bool accept = false;
+    on_drag_over_(this, source, x, y, accept);
+    if (accept)
+        on_drag_drop_(this, source, x, y);
+    return accept;
+}
+
 void TControl::SetHint(std::u16string_view hint) {
     hint_ = hint;
     ApplyHint();

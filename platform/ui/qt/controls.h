@@ -23,6 +23,11 @@ namespace kn {
 
 class TWinControl;
 
+// Dragging between the suite's controls: (target, source, x, y, accept) and
+// (target, source, x, y).
+using TDragOverEvent = TMethodEvent<TObject*, TObject*, int, int, bool&>;
+using TDragDropEvent = TMethodEvent<TObject*, TObject*, int, int>;
+
 class TControl : public TComponent {
 public:
     explicit TControl(TComponent* owner) : TComponent(owner) {}
@@ -69,6 +74,14 @@ public:
     // moves to another parent.
     void SetParentFont(bool on);
 
+    // A drop of the source onto this control: taken only when OnDragOver
+    // accepts it, then handed to OnDragDrop; true when taken.
+    TDragOverEvent OnDragOver() const { return on_drag_over_; }
+    void SetOnDragOver(const TDragOverEvent& event) { on_drag_over_ = event; }
+    TDragDropEvent OnDragDrop() const { return on_drag_drop_; }
+    void SetOnDragDrop(const TDragDropEvent& event) { on_drag_drop_ = event; }
+    bool DropFrom(TObject* source, int x, int y);
+
     const UnicodeString& Hint() const { return hint_; }
     void SetHint(std::u16string_view hint);
     bool ShowHint() const { return show_hint_; }
@@ -96,6 +109,8 @@ private:
     bool parent_font_ = true;
     UnicodeString hint_;
     bool show_hint_ = false;
+    TDragOverEvent on_drag_over_;
+    TDragDropEvent on_drag_drop_;
 };
 
 class TWinControl : public TControl {

@@ -72,6 +72,8 @@ public:
     // closed this way answers mrCancel.
     void Close();
     void Invalidate() { update(); }
+    // Puts the window behind the others; a window system may ignore it.
+    void SendToBack() { lower(); }
     void SetVisible(bool visible) override;
 
     int ModalResult() const { return modal_result_; }

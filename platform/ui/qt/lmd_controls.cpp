@@ -4,6 +4,7 @@
 #include "platform/rtl/sysutils.h"
 
 #include <QComboBox>
+#include <QCompleter>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -146,7 +147,23 @@ void TElComboBox::AutoHistoryUpdate() {
         Items().Add(text);
     else
         Items().Insert(0, text);
+    history_order_.push_back(text);
+    while (history_limit_ > 0 && Items().Count() > history_limit_ && !history_order_.empty()) {
+        const int oldest = Items().IndexOf(history_order_.front());
+        history_order_.erase(history_order_.begin());
+        if (oldest >= 0)
+            Items().Delete(oldest);
+    }
     SetText(text);
+}
+
+void TElComboBox::SetCaseSensitiveCompletion(bool on) {
+    if (on && Combo()->completer() == nullptr)
+        Combo()->setCompleter(new QCompleter(Combo()->model(), Combo()));
+    if (Combo()->completer() != nullptr) {
+        Combo()->completer()->setCaseSensitivity(on ? Qt::CaseSensitive : Qt::CaseInsensitive);
+        Combo()->completer()->setCompletionMode(QCompleter::InlineCompletion);
+    }
 }
 
 namespace {

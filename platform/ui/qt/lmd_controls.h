@@ -5,6 +5,8 @@
 
 #include "platform/ui/qt/std_controls.h"
 
+#include <vector>
+
 class QDateEdit;
 class QSpinBox;
 
@@ -109,8 +111,14 @@ public:
     bool AutoHistory() const { return auto_history_; }
     void SetAutoHistory(bool on) { auto_history_ = on; }
     // A non-empty text that the items lack is added at their top and
-    // chosen (appended when the items are sorted).
+    // chosen (appended when the items are sorted). Past the history's
+    // limit, the texts added longest ago leave the items.
     void AutoHistoryUpdate();
+    // Texts the history keeps at most (0: no limit).
+    int HistoryLimit() const { return history_limit_; }
+    void SetHistoryLimit(int limit) { history_limit_ = limit; }
+    // Typing completes the text from the items, matching case exactly.
+    void SetCaseSensitiveCompletion(bool on);
 
     // --- typing into the box from outside
     // The text in the box's character case.
@@ -138,6 +146,9 @@ private:
 
     bool auto_history_ = false;
     TEditCharCase char_case_ = ecNormal;
+    int history_limit_ = 0;
+    // The texts the history added, oldest first.
+    std::vector<UnicodeString> history_order_;
 };
 
 // A date picker; the date is a TDateTime (days since 30 December 1899).

@@ -2,7 +2,9 @@
 
 #include "platform/ui/qt/published_properties.h"
 
+#include <QApplication>
 #include <QGuiApplication>
+#include <QStyle>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QWidget>
@@ -94,6 +96,28 @@ int TScreen::MonitorWidthOf(const QWidget* widget) const {
         return fixed_monitor_width_;
     const QScreen* screen = ScreenOf(widget);
     return screen ? screen->geometry().width() : 1024;
+}
+
+int TScreen::Width() const {
+    if (fixed_width_ > 0)
+        return fixed_width_;
+    const QScreen* screen = HasGuiApplication() ? QGuiApplication::primaryScreen() : nullptr;
+    return screen ? screen->geometry().width() : 1024;
+}
+
+int TScreen::Height() const {
+    if (fixed_height_ > 0)
+        return fixed_height_;
+    const QScreen* screen = HasGuiApplication() ? QGuiApplication::primaryScreen() : nullptr;
+    return screen ? screen->geometry().height() : 768;
+}
+
+int TScreen::CaptionHeight() const {
+    if (fixed_caption_height_ > 0)
+        return fixed_caption_height_;
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr)
+        return 23;
+    return QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight);
 }
 
 void TScreen::SetCursor(TCursor cursor) {

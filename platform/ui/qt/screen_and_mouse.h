@@ -36,7 +36,23 @@ public:
     TCursor Cursor() const { return cursor_; }
     void SetCursor(TCursor cursor);
 
+    // The primary screen's size in pixels and the height of a window's
+    // title bar (1,024 by 768 and 23 without a screen), unless fixed below.
+    int Width() const;
+    int Height() const;
+    int CaptionHeight() const;
+    // Fixes what the three above answer (0: ask the screen again), so that
+    // windows can be placed for a screen other than the one present.
+    void SetFixedSize(int width, int height, int caption_height) {
+        fixed_width_ = width;
+        fixed_height_ = height;
+        fixed_caption_height_ = caption_height;
+    }
+
 private:
+    int fixed_width_ = 0;
+    int fixed_height_ = 0;
+    int fixed_caption_height_ = 0;
     TCursor cursor_ = crDefault;
     int fixed_ppi_ = 0;
     int fixed_monitor_width_ = 0;

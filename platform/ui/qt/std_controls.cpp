@@ -88,6 +88,30 @@ void TItemsStrings::Changed() const {
 
 // --- TTextControl
 
+namespace {
+
+// A line editor that, unless told to hide it, keeps its selection when the
+// focus goes elsewhere (Qt drops it).
+class SelectionKeepingLineEdit : public QLineEdit {
+public:
+    SelectionKeepingLineEdit(QWidget* parent, const bool& hide_selection)
+        : QLineEdit(parent), hide_selection_(hide_selection) {}
+
+protected:
+    void focusOutEvent(QFocusEvent* event) override {
+        const int start = selectionStart();
+        const int length = static_cast<int>(selectedText().size());
+        QLineEdit::focusOutEvent(event);
+        if (!hide_selection_ && start >= 0)
+            setSelection(start, length);
+    }
+
+private:
+    const bool& hide_selection_;
+};
+
+} // namespace
+
 TTextControl::TTextControl(TComponent* owner, bool multi_line)
     : TCustomControl(owner), lines_([this] { LinesChanged(); }) {
     if (multi_line) {
@@ -95,7 +119,7 @@ TTextControl::TTextControl(TComponent* owner, bool multi_line)
         SetInner(memo_);
         QObject::connect(memo_, &QPlainTextEdit::textChanged, this, [this] { TextEdited(); });
     } else {
-        line_ = new QLineEdit(this);
+        line_ = new SelectionKeepingLineEdit(this, hide_selection_);
         SetInner(line_);
         QObject::connect(line_, &QLineEdit::textChanged, this, [this] { TextEdited(); });
     }
@@ -112,6 +136,42 @@ void TTextControl::SetText(std::u16string_view text) {
         line_->setText(ToQString(text));
     else
         lines_.SetText(text);
+}
+
+void TTextControl::SetReadOnly(bool on) {
+    read_only_ = on;
+    if (line_ != nullptr)
+        line_->setReadOnly(on);
+    else
+        memo_->setReadOnly(on);
+}
+
+int TTextControl::SelStart() const {
+    if (line_ == nullptr)
+        return 0;
+    return line_->hasSelectedText() ? line_->selectionStart() : line_->cursorPosition();
+}
+
+int TTextControl::SelLength() const {
+    return line_ != nullptr ? static_cast<int>(line_->selectedText().size()) : 0;
+}
+
+void TTextControl::SetSelection(int start, int length) {
+    if (line_ == nullptr)
+        return;
+    const int size = static_cast<int>(line_->text().size());
+    start = std::clamp(start, 0, size);
+    length = std::clamp(length, 0, size - start);
+    line_->setSelection(start, length);
+}
+
+UnicodeString TTextControl::SelText() const {
+    return line_ != nullptr ? FromQString(line_->selectedText()) : UnicodeString();
+}
+
+void TTextControl::SetSelText(std::u16string_view text) {
+    if (line_ != nullptr)
+        line_->insert(ToQString(text));
 }
 
 void TTextControl::SetMaskChar(char16_t c) {

@@ -68,6 +68,23 @@ public:
     // The lines of a many-line editor (empty for a one-line one).
     TStringList& Lines() { return lines_; }
 
+    // The user may not change a read-only text; the code still may.
+    bool ReadOnly() const { return read_only_; }
+    void SetReadOnly(bool on);
+    // With HideSelection off, a one-line editor keeps its selection (and
+    // shows it) while another control has the focus.
+    bool HideSelection() const { return hide_selection_; }
+    void SetHideSelection(bool on) { hide_selection_ = on; }
+    // The selection of a one-line editor, in UTF-16 units from 0; a start
+    // past the end selects nothing at the end.
+    int SelStart() const;
+    int SelLength() const;
+    void SetSelection(int start, int length);
+    UnicodeString SelText() const;
+    // Replaces the selection (or inserts at the cursor) by the text, which
+    // ends up unselected with the cursor after it.
+    void SetSelText(std::u16string_view text);
+
 protected:
     TTextControl(TComponent* owner, bool multi_line);
     // '\0' shows the text; any other character masks it.
@@ -82,6 +99,8 @@ private:
     QPlainTextEdit* memo_ = nullptr;
     TItemsStrings lines_;
     bool updating_ = false;
+    bool read_only_ = false;
+    bool hide_selection_ = true;
     char16_t mask_char_ = 0;
     TNotifyEvent on_change_;
 };
