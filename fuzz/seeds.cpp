@@ -453,6 +453,15 @@ void SourceTextSeeds() {
         Utf16Le(u"see https://example.org/a?b=c, mail <x@y.org> or www.example.com. ftp://h/ @x a@b", false));
 }
 
+void ProgramSeeds() {
+    using namespace std::string_literals;
+    Add("programs", "switches", Choice({0}), "/log\0run.log\0-G\0-c\0-Z\0/F\0/Y\0notes.tdr\0second.lst"s);
+    Add("programs", "slashes", Choice({0}), "//\0-\0/\0/log"s);
+    Add("programs", "named_file", Choice({1}), "\x01\x00KN8 zudedevance file\x00");
+    Add("programs", "dialog_script", Choice({2}), "Yes\nNo\nOK\n6\nfile /tmp/out.tdr\nfile\ntimeout\n");
+    Add("programs", "bad_script", Choice({2}), "Maybe\n");
+}
+
 void UserFileSeeds() {
     Add("userfiles", "tags", Choice({0, 0}), "<b>\n<i>\n</b>\n<head> </head>\n");
     Add("userfiles", "exclude", Choice({0, 1}), "<script*>\n<style>\n");
@@ -895,6 +904,7 @@ int main(int argc, char** argv) {
     ResultSeeds();
     UserFileSeeds();
     SourceTextSeeds();
+    ProgramSeeds();
     LemmaSeeds();
     ZipSeeds();
     CorpusSeeds();
