@@ -312,6 +312,11 @@ bool TCanvas::ExtTextOut(int32_t x, int32_t y, uint32_t options, const TRect* re
 
     const TQtFontAndMetrics& cached = QtFontAndMetrics(Font, device_);
     const QFont& font = cached.font;
+    // Blanks leave no mark unless a line runs through or under them; a
+    // zudedevance line paints one between every two words.
+    if (!font.underline() && !font.strikeOut() &&
+        std::all_of(text.begin(), text.end(), [](char16_t c) { return c == u' '; }))
+        return true;
     painter.setFont(font);
     painter.setPen(ToQColor(Font.Color));
     const QFontMetrics& metrics = cached.metrics;
