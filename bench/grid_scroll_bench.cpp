@@ -5,7 +5,9 @@
 // making, binding and painting the grid, and by the rows given other
 // heights). Run by bench/grid_scroll.sh.
 //
-//   bench_grid_scroll <corpus folder>
+//   bench_grid_scroll <corpus folder> [A|B]
+//
+// With A or B only that list is measured (for profiling one case).
 //
 // List A: the rows of the list-sort benchmark (integer, float and word
 // columns), 1,000,000 and 10,000 of them: 500 one-page steps from the top,
@@ -326,8 +328,12 @@ int main(int argc, char** argv) {
     SetupSharedbufSharing();
     SetAllDefaults();
     std::printf("cores: %u\n", std::thread::hardware_concurrency());
-    RunListA(kBenchListRows);
-    RunListA(10000);
-    RunListB(argv[1]);
+    const std::string only = argc > 2 ? argv[2] : "";
+    if (only != "B") {
+        RunListA(kBenchListRows);
+        RunListA(10000);
+    }
+    if (only != "A")
+        RunListB(argv[1]);
     return 0;
 }

@@ -18,6 +18,19 @@ constexpr uint32_t kFurtherTypes = 4;   // CT_CTYPE3
 constexpr int kEndMarkers = 5;
 constexpr int kEndClass = -1;
 
+// In the chunk's own font style when it has one, the canvas's style kept.
+void MeasureChunk(TWordChunk& chunk, TTextCanvas* canvas) {
+    chunk.awaiting_measure = false;
+    if (!chunk.measure_restyled || canvas == nullptr) {
+        chunk.pixel_width = CanvasPixelWidthAndHeight(chunk.w, canvas).cx;
+        return;
+    }
+    const TFontStyles saved = canvas->GetFontStyle();
+    canvas->SetFontStyle(chunk.measure_style);
+    chunk.pixel_width = CanvasPixelWidthAndHeight(chunk.w, canvas).cx;
+    canvas->SetFontStyle(saved);
+}
+
 // Cuts one text into chunks. Positions are 1-based; the class of position p
 // is classes_[p - 1], and the positions after the text have the end class.
 class TChunker {
@@ -28,6 +41,7 @@ public:
     int32_t midpoint = -1;
     int32_t hit_characters = 0;
     bool pad = false;
+    bool measure_later = false;
     const TExtraFontList* fonts = nullptr;
     TTextCanvas* canvas = nullptr;
     int32_t result = -1;
@@ -208,15 +222,13 @@ private:
                 }
             }
         }
-        if (!found || canvas == nullptr) {
-            chunk.pixel_width = CanvasPixelWidthAndHeight(chunk.w, canvas).cx;
-            return;
-        }
-        const TFontStyles saved = canvas->GetFontStyle();
-        canvas->SetFontStyle(LargerTypeFaceToFontStyles(chunk.colourAndFont.default_typeface,
-                                                        chunk.colourAndFont.highlight_typeface));
-        chunk.pixel_width = CanvasPixelWidthAndHeight(chunk.w, canvas).cx;
-        canvas->SetFontStyle(saved);
+        chunk.measure_restyled = found && canvas != nullptr;
+        if (chunk.measure_restyled)
+            chunk.measure_style = LargerTypeFaceToFontStyles(chunk.colourAndFont.default_typeface,
+                                                             chunk.colourAndFont.highlight_typeface);
+        chunk.awaiting_measure = true;
+        if (!measure_later)
+            MeasureChunk(chunk, canvas);
     }
 
     TWordChunkList& list_;
@@ -254,8 +266,9 @@ void TWordChunkList::Notify(void* item, TListNotification action) {
 
 int32_t TWordChunkList::LoadFrom(const UnicodeString& the_lot, int32_t midpoint, int32_t hit_characters,
                                  const TExtraFontList* fExtraFontList, TTextCanvas* aCanvas, uint32_t TheLCID,
-                                 TBiDiMode aBaseDirection, bool pad_SWord) {
+                                 TBiDiMode aBaseDirection, bool pad_SWord, bool measure_when_asked) {
     has_odd_directions = false;
+    measure_canvas_ = aCanvas;
     if (the_lot.empty())
         return -1;
     const int32_t first = std::min(midpoint, FirstCharPosAboveSpace(the_lot));
@@ -268,11 +281,19 @@ int32_t TWordChunkList::LoadFrom(const UnicodeString& the_lot, int32_t midpoint,
     chunker.pad = pad_SWord;
     chunker.fonts = fExtraFontList;
     chunker.canvas = aCanvas;
+    chunker.measure_later = measure_when_asked;
     chunker.Classify(TheLCID);
     chunker.Run(first);
     if (zudedevancing && chunker.result < 0 && midpoint >= 0)
         return Count() - 1;
     return chunker.result;
+}
+
+int32_t TWordChunkList::Width(int32_t index) {
+    TWordChunk& chunk = Chunk(index);
+    if (chunk.awaiting_measure)
+        MeasureChunk(chunk, measure_canvas_);
+    return chunk.pixel_width;
 }
 
 TWordChunk TWordChunkList::GetAWordChunk(int32_t index) const {

@@ -30,6 +30,11 @@ struct TWordChunk {
     int32_t pixel_width = 0;
     bool odd_direction = false;    // the chunk's direction differs from the base direction
     TExtraFontRec colourAndFont{}; // default_colours is set when no run applies
+    // Loaded for measuring when asked: pixel_width is not known yet, and the
+    // font style to measure in, when measure_restyled, is measure_style.
+    bool awaiting_measure = false;
+    bool measure_restyled = false;
+    TFontStyles measure_style = 0;
 
     bool IsSpace() const { return w == u" "; }
 };
@@ -79,9 +84,14 @@ public:
     // holds the search word (1-based midpoint, hit_characters long), or -1.
     // A run of fExtraFontList colours a chunk (and its typefaces count for
     // its width); the canvas measures, its font style restored afterwards.
+    // With measure_when_asked, no chunk is measured until Width asks for it
+    // (the canvas must then be alive and keep its font): a line laid out
+    // into one cell needs the widths of the chunks that fit, not all.
     int32_t LoadFrom(const UnicodeString& the_lot, int32_t midpoint, int32_t hit_characters,
                      const TExtraFontList* fExtraFontList, TTextCanvas* aCanvas, uint32_t TheLCID,
-                     TBiDiMode aBaseDirection, bool pad_SWord);
+                     TBiDiMode aBaseDirection, bool pad_SWord, bool measure_when_asked = false);
+    // The chunk's width, measured now on LoadFrom's canvas if it was not.
+    int32_t Width(int32_t index);
     // A copy of the chunk; a zero-filled chunk for an index out of range.
     TWordChunk GetAWordChunk(int32_t index) const;
     // The sum of the widths of the listed chunks.
@@ -93,6 +103,9 @@ public:
 
 protected:
     void Notify(void* item, TListNotification action) override;
+
+private:
+    TTextCanvas* measure_canvas_ = nullptr;
 };
 
 // Reverses, in place, each run of more than two odd-direction chunks between

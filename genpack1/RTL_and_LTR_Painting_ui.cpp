@@ -271,7 +271,7 @@ TMyTextDrawer::TSide TMyTextDrawer::LayOutSide(TWordChunkList& list, int32_t fro
     bool empty = true;
     int32_t room = first_capacity;
     for (int32_t i = from; i >= 0 && i < list.Count(); i += step) {
-        const int32_t width = list.Chunk(i).pixel_width;
+        const int32_t width = list.Width(i);
         if (!empty && line.pixels + width > room) {
             finish(line);
             const int32_t n = static_cast<int32_t>(side.lines.size());
@@ -351,8 +351,9 @@ TRect TMyTextDrawer::DrawConcText(const UnicodeString& all_lines, int32_t midpoi
     edge_margin = WidthOf(aCanvas, u" ");
 
     TWordChunkList list(main_colours_and_typefaces, true, searchword_padding_character);
+    // Only the chunks the layout reaches are measured.
     const int32_t sw = list.LoadFrom(all_lines, midpoint, hit_characters, AdditionalFontList(), aCanvas,
-                                     anLCID, BaseDirection, APaddingSW);
+                                     anLCID, BaseDirection, APaddingSW, true);
     if (sw < 0)
         return result;
 

@@ -130,6 +130,25 @@ TEST_F(WordChunks, ARunColoursTheChunkHoldingItsMiddleAndItsTypefacesCountForThe
     EXPECT_EQ(canvas.GetFontStyle(), FontStyleBit(fsItalic));
 }
 
+TEST_F(WordChunks, ChunksMeasuredWhenAskedHaveTheWidthsOfTheirRunsAndLeaveTheCanvasStyle) {
+    TExtraFontList runs;
+    TExtraFontRec run{};
+    run.switch_on_at_char = 5;
+    run.switch_off_at_char = 7;
+    run.default_typeface = Ttypeface_Set{tf_bold};
+    runs.AddOne(run);
+    canvas.SetFontStyle(FontStyleBit(fsItalic));
+    TWordChunkList now(Defaults(), true, u'_');
+    TWordChunkList later(Defaults(), true, u'_');
+    ASSERT_EQ(now.LoadFrom(u"the cat sat", 5, 3, &runs, &canvas, kEnglish, bdLeftToRight, true), 2);
+    ASSERT_EQ(later.LoadFrom(u"the cat sat", 5, 3, &runs, &canvas, kEnglish, bdLeftToRight, true, true), 2);
+    ASSERT_EQ(later.Count(), now.Count());
+    for (int i = later.Count() - 1; i >= 0; --i)
+        EXPECT_EQ(later.Width(i), now.Chunk(i).pixel_width) << i;
+    EXPECT_EQ(Widths(later), (std::vector<int32_t>{30, 10, 55, 10, 30}));
+    EXPECT_EQ(canvas.GetFontStyle(), FontStyleBit(fsItalic));
+}
+
 TEST_F(WordChunks, WhichWordsFitCountsTheChunksThatFitTheWidth) {
     struct Case {
         int32_t start, width;

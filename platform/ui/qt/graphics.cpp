@@ -112,6 +112,9 @@ const TQtFontAndMetrics& QtFontAndMetrics(const TFont& font, const QPaintDevice*
     constexpr std::size_t kKept = 8;
     thread_local std::vector<TEntry> kept;
     thread_local std::size_t next = 0;
+    // Adding never moves the entries, whose values the callers hold.
+    if (kept.capacity() < kKept)
+        kept.reserve(kKept);
     const int dpi = device != nullptr && CanPaint(device) ? device->logicalDpiY() : 0;
     const QFont application_font = QGuiApplication::font();
     for (const TEntry& e : kept)
@@ -136,9 +139,31 @@ const TQtFontAndMetrics& QtFontAndMetrics(const TFont& font, const QPaintDevice*
     return slot.value;
 }
 
+int32_t TQtFontAndMetrics::Advance(std::u16string_view text) const {
+    // Long texts seldom come again; they are measured each time.
+    constexpr std::size_t kLongestKept = 64;
+    constexpr std::size_t kKeptPerGeneration = 16384;
+    if (text.size() > kLongestKept)
+        return metrics.horizontalAdvance(ToQString(text));
+    if (const auto it = recent.find(text); it != recent.end())
+        return it->second;
+    int32_t advance = 0;
+    if (const auto it = older.find(text); it != older.end())
+        advance = it->second;
+    else
+        advance = metrics.horizontalAdvance(ToQString(text));
+    if (recent.size() >= kKeptPerGeneration) {
+        older = std::move(recent);
+        recent = TAdvances();
+        recent.reserve(kKeptPerGeneration);
+    }
+    recent.emplace(std::u16string(text), advance);
+    return advance;
+}
+
 TSize TCanvas::TextExtent(std::u16string_view text) const {
-    const QFontMetrics& metrics = QtFontAndMetrics(Font, device_).metrics;
-    return TSize{metrics.horizontalAdvance(ToQString(text)), metrics.height()};
+    const TQtFontAndMetrics& cached = QtFontAndMetrics(Font, device_);
+    return TSize{cached.Advance(text), cached.metrics.height()};
 }
 
 int32_t TCanvas::TextWidth(std::u16string_view text) const {
@@ -154,15 +179,14 @@ void TCanvas::TextOut(int32_t x, int32_t y, std::u16string_view text) {
         return;
     TPaintOn paint_on(device_, lent_);
     QPainter& painter = *paint_on;
-    const QFont font = Font.ToQFont();
-    painter.setFont(font);
-    const QFontMetrics metrics(font, device_);
-    const QString s = ToQString(text);
+    const TQtFontAndMetrics& cached = QtFontAndMetrics(Font, device_);
+    painter.setFont(cached.font);
+    const QFontMetrics& metrics = cached.metrics;
     const QColor back = ToQColor(Brush.Color);
     if (Brush.Style == bsSolid && back.isValid())
-        painter.fillRect(QRect(x, y, metrics.horizontalAdvance(s), metrics.height()), back);
+        painter.fillRect(QRect(x, y, cached.Advance(text), metrics.height()), back);
     painter.setPen(ToQColor(Font.Color));
-    painter.drawText(QPoint(x, y + metrics.ascent()), s);
+    painter.drawText(QPoint(x, y + metrics.ascent()), ToQString(text));
 }
 
 void TCanvas::FillRect(const TRect& rect) {
@@ -288,24 +312,28 @@ bool TCanvas::ExtTextOut(int32_t x, int32_t y, uint32_t options, const TRect* re
 
     const TQtFontAndMetrics& cached = QtFontAndMetrics(Font, device_);
     const QFont& font = cached.font;
+    // Blanks leave no mark unless a line runs through or under them; a
+    // zudedevance line paints one between every two words.
+    if (!font.underline() && !font.strikeOut() &&
+        std::all_of(text.begin(), text.end(), [](char16_t c) { return c == u' '; }))
+        return true;
     painter.setFont(font);
     painter.setPen(ToQColor(Font.Color));
     const QFontMetrics& metrics = cached.metrics;
-    const QString s = ToQString(text);
-    const int32_t width = std::max(extent.cx, static_cast<int32_t>(metrics.horizontalAdvance(s)));
+    const int32_t advance = cached.Advance(text);
+    const int32_t width = std::max(extent.cx, advance);
     // The suite orders the runs of a line itself: each piece is drawn in the
     // direction it is given, whatever its first strong character says. The
     // glyphs start at the end the alignment names, within a box of at least
     // their own width, so a measurer that differs from the font never cuts
     // them.
     painter.setLayoutDirection((options & ETO_RTLREADING) != 0 ? Qt::RightToLeft : Qt::LeftToRight);
-    const int32_t advance = static_cast<int32_t>(metrics.horizontalAdvance(s));
     int32_t start = left;
     if ((text_align_ & TA_CENTER) == TA_CENTER)
         start = x - width / 2 + (width - advance) / 2;
     else if ((text_align_ & TA_RIGHT) != 0)
         start = x - advance;
-    painter.drawText(QPointF(start, y + metrics.ascent()), s);
+    painter.drawText(QPointF(start, y + metrics.ascent()), ToQString(text));
     return true;
 }
 

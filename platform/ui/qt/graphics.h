@@ -18,7 +18,11 @@
 #include <QImage>
 #include <QPicture>
 #include <cstdint>
+#include <functional>
 #include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class QPaintDevice;
@@ -59,6 +63,22 @@ struct TPen {
 struct TQtFontAndMetrics {
     QFont font;
     QFontMetrics metrics;
+    // The horizontal advance of the text, remembered: a paint measures the
+    // same words over and over, and shaping them is what costs.
+    int32_t Advance(std::u16string_view text) const;
+
+    struct TTextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::u16string_view text) const {
+            return std::hash<std::u16string_view>{}(text);
+        }
+    };
+    using TAdvances = std::unordered_map<std::u16string, int32_t, TTextHash, std::equal_to<>>;
+    // The advances measured lately, in two generations: when the recent one
+    // is full it becomes the older one and the older is dropped, so the
+    // words in use stay and the memory has a bound whatever is painted.
+    mutable TAdvances recent{};
+    mutable TAdvances older{};
 };
 // The Qt font of a font and its metrics on the device (nullptr: the screen),
 // kept for the last few fonts asked for, since painting asks again and again.

@@ -30,14 +30,13 @@ bool MeasureWithQt(HDC dc, const char16_t* text, int32_t count, int32_t max_exte
                    int32_t* partial_extents, TSize* size) {
     if (QGuiApplication::instance() == nullptr)
         return false;
-    QFont font = QGuiApplication::font();
-    const QString s = QString::fromUtf16(text, count);
+    QFont font;
     if (const auto* canvas = dynamic_cast<const TCanvas*>(dc)) {
-        // The canvas's font and metrics, kept between the many measurements
-        // of one paint.
+        // The canvas's font and metrics, with the advances of the words
+        // measured before, kept between the many measurements of a paint.
         const TQtFontAndMetrics& cached = QtFontAndMetrics(canvas->Font, nullptr);
         if (fit == nullptr && partial_extents == nullptr) {
-            size->cx = cached.metrics.horizontalAdvance(s);
+            size->cx = cached.Advance(std::u16string_view(text, static_cast<std::size_t>(count)));
             size->cy = cached.metrics.height();
             return true;
         }
@@ -47,7 +46,10 @@ bool MeasureWithQt(HDC dc, const char16_t* text, int32_t count, int32_t max_exte
         if (qt_dc == nullptr)
             return false;
         font = qt_dc->font;
+    } else {
+        font = QGuiApplication::font();
     }
+    const QString s = QString::fromUtf16(text, count);
     const QFontMetrics metrics(font);
     size->cx = metrics.horizontalAdvance(s);
     size->cy = metrics.height();

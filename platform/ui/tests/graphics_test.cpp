@@ -2,7 +2,9 @@
 #include "platform/ui/qt/graphics.h"
 #include "platform/win/sys_colors.h"
 
+#include <QFontMetrics>
 #include <QGuiApplication>
+#include <QString>
 #include <array>
 #include <gtest/gtest.h>
 #include <string>
@@ -105,6 +107,63 @@ TEST(Canvas, TextIsMeasuredAndDrawnInTheFontColour) {
             red += canvas.Pixel(x, y) == kRed;
     EXPECT_GT(red, 0);
     EXPECT_EQ(canvas.Pixel(59, 29), kWhite);
+}
+
+TEST(Canvas, MeasuredWidthsFollowTheFontWhateverWasMeasuredBefore) {
+    NeedApplication();
+    TBitmap bitmap;
+    bitmap.SetSize(10, 10);
+    TCanvas& canvas = bitmap.Canvas();
+    struct Case {
+        int32_t size;
+        TFontStyles style;
+    };
+    const Case cases[] = {{10, 0}, {24, 0}, {10, FontStyleBit(fsBold)}, {24, FontStyleBit(fsBold)}, {10, 0}};
+    // Twice round, so that the second measures what the first remembered.
+    for (int round = 0; round < 2; ++round)
+        for (const Case& c : cases)
+            for (const std::u16string text : {u"Wim", u"illicit", u" ", u"Wim"}) {
+                canvas.Font.Size = c.size;
+                canvas.Font.Style = c.style;
+                const QFontMetrics fresh(canvas.Font.ToQFont(), const_cast<QImage*>(&bitmap.Image()));
+                TSize measured;
+                ASSERT_TRUE(GetTextExtentPoint32W(&canvas, text.data(), static_cast<int32_t>(text.size()),
+                                                  &measured));
+                const QFontMetrics screen(canvas.Font.ToQFont());
+                EXPECT_EQ(measured.cx, screen.horizontalAdvance(QString::fromStdU16String(text)))
+                    << c.size << " " << int(c.style);
+                EXPECT_EQ(canvas.TextWidth(text), fresh.horizontalAdvance(QString::fromStdU16String(text)))
+                    << c.size << " " << int(c.style);
+            }
+}
+
+// Blanks are left out of the painting only where they leave no mark.
+TEST(Canvas, BlankTextShowsOnlyItsStrikeOutOrUnderline) {
+    NeedApplication();
+    struct Case {
+        TFontStyles style;
+        bool marked;
+    };
+    const Case cases[] = {{0, false},
+                          {FontStyleBit(fsBold), false},
+                          {FontStyleBit(fsStrikeOut), true},
+                          {FontStyleBit(fsUnderline), true}};
+    for (const Case& c : cases) {
+        TBitmap bitmap;
+        bitmap.SetSize(80, 30);
+        TCanvas& canvas = bitmap.Canvas();
+        canvas.Font.Size = 14;
+        canvas.Font.Style = c.style;
+        canvas.Font.Color = kRed;
+        canvas.Brush.Style = bsClear;
+        const TRect clip{0, 0, 80, 30};
+        canvas.ExtTextOut(4, 4, ETO_CLIPPED, &clip, u"     ");
+        int marked = 0;
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 80; ++x)
+                marked += canvas.Pixel(x, y) != kWhite;
+        EXPECT_EQ(marked > 0, c.marked) << int(c.style);
+    }
 }
 
 } // namespace
