@@ -9,6 +9,7 @@
 #include "genpack1/GeneralRuntime2Const.h"
 #include "genpack1/Kdef_timing.h"
 #include "genpack1/My_TMSStyleBase.h"
+#include "genpack1/Print_utilities.h"
 #include "genpack1/Useful_classes_base.h"
 #include "genpack1/logging_utilities.h"
 #include "genpack1/my_ruZadav.h"
@@ -27,6 +28,7 @@
 #include "sharedbuf/sharedbuf_tables.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace kn {
 
@@ -439,6 +441,20 @@ void ShowToolbarAndStatusBar(TDataModuleKorvane& data, TControl* toolbar,
         SetStatusbarTypeSetButtonActive(status_bar->Bar(), CurrentKeyPressMode(), has_data);
         status_bar->update();
     }
+}
+
+bool TOneToolWindowList::ValidPrinterChosen() {
+    TKNPrinter_rec shared{};
+    GetPrinterRec(shared);
+    if (TPrinterOrganiser* organiser = GeneralCellHandler->PrintOrganiser();
+        organiser != nullptr && std::memcmp(&shared, &organiser->prec, sizeof shared) != 0) {
+        organiser->GetCurrentPrinterInfo();
+        SetPrinterRec(organiser->prec);
+        GetPrinterRec(shared);
+    }
+    TPrinterFacts* facts = PrinterFacts();
+    return facts != nullptr && facts->PrinterCount() > 0 && shared.nome[0] != 0 &&
+           shared.PrinterPrint_to_Width > 0;
 }
 
 } // namespace kn

@@ -110,6 +110,11 @@ public:
     void ShowDLLProgress(int32_t n);
 
     void SetUpToolWindows(const TToolWindowsSetup& setup);
+    // The grids' printer organiser follows the printer settings every tool
+    // shares (refreshed from the current printer when they differ, and
+    // stored back); true when a printer exists and the shared settings name
+    // one with a page of some width.
+    bool ValidPrinterChosen();
     // Loads the tool's list of the kind named in the shared settings.
     bool LoadLemmaMatchStopList(TLemmaMatchStopOptions kind);
 

@@ -7,9 +7,11 @@
 #include "core/shell/ui/tool_data_module.h"
 #include "genpack1/Kdef_timing.h"
 #include "genpack1/Useful_classes_base.h"
+#include "genpack1/tests/fake_printer.h"
 #include "lemmatiser/lemmatiser.h"
 #include "platform/ui/qt/control_align.h"
 #include "platform/ui/qt/help_contexts.h"
+#include "sharedbuf/sharedbuf_records.h"
 #include "sharedbuf/sharedbuf_tables.h"
 
 #include <fstream>
@@ -127,6 +129,39 @@ TEST_F(ToolPages, EachPageRegistersItsFirstDisplayControlOnly) {
     EXPECT_EQ(grid->Left(), 0);
     EXPECT_EQ(grid->Width(), 320);
     EXPECT_EQ(grid->Height(), 180);
+}
+
+TEST_F(ToolPages, APrinterIsValidOnlyWhenOneExistsAndTheSharedSettingsNameIt) {
+    TKNPrinter_rec saved{};
+    GetPrinterRec(saved);
+    test_support::FakePrinter printer;
+    struct Case {
+        const char* what;
+        TPrinterFacts* facts;
+        int printers;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"no printer facts", nullptr, 0, false},
+        {"no printer installed", &printer, 0, false},
+        {"a printer", &printer, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        printer.count = c.printers;
+        SetPrinterFacts(c.facts);
+        // Settings that differ from the organiser's are taken from the
+        // current printer and stored back for every tool.
+        TKNPrinter_rec shared{};
+        SetPrinterRec(shared);
+        list->GeneralCellHandler->PrintOrganiser()->prec.DotsPerInch = 1;
+        EXPECT_EQ(list->ValidPrinterChosen(), c.valid);
+        TKNPrinter_rec now{};
+        GetPrinterRec(now);
+        EXPECT_EQ(UnicodeString(now.nome), c.valid ? printer.name : UnicodeString());
+    }
+    SetPrinterFacts(nullptr);
+    SetPrinterRec(saved);
 }
 
 TEST_F(ToolPages, WindowNumbersOutOfRangeAnswerNothingAndSettersIgnoreThem) {
