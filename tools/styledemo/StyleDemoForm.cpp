@@ -2,6 +2,7 @@
 
 #include "components/styledlist/ColourListBoxesAndCombos.h"
 #include "genpack1/My_TMSStyleBase.h"
+#include "platform/ui/qt/place_control.h"
 #include "platform/ui/qt/tms_controls.h"
 #include "tools/styledemo/conc_cell_painting.h"
 
@@ -25,14 +26,6 @@ protected:
     }
 };
 
-template <class T> T* Place(TForm* form, const char16_t* name, int left, int top, int width, int height) {
-    auto* control = new T(form);
-    control->SetName(name);
-    control->SetParent(form);
-    control->SetBounds(left, top, width, height);
-    return control;
-}
-
 } // namespace
 
 TStyleDemoForm::TStyleDemoForm() : TTMSStyleableRepositoryForm(nullptr) {
@@ -46,11 +39,11 @@ TStyleDemoForm::TStyleDemoForm() : TTMSStyleableRepositoryForm(nullptr) {
 }
 
 void TStyleDemoForm::BuildLists() {
-    list_ = Place<TStyledListbox>(this, u"StyledList", 8, 8, 200, 100);
+    list_ = PlaceControl<TStyledListbox>(this, u"StyledList", 8, 8, 200, 100);
     list_->SetItemHeight(18);
     list_->Items().SetText(u"1234\r\n12.5\r\nemma\r\n/home/reader/corpus/texts/english/novels/emma.txt");
 
-    tree_ = Place<TMyAdvTreeView>(this, u"Tree", 8, 116, 300, 130);
+    tree_ = PlaceControl<TMyAdvTreeView>(this, u"Tree", 8, 116, 300, 130);
     tree_->Columns() = {{u"Word"}, {u"Freq."}};
     TAdvTreeViewNode* cat = tree_->AddNode();
     cat->Texts = {u"cat", u"12"};
@@ -59,33 +52,33 @@ void TStyleDemoForm::BuildLists() {
     tree_->SetOnGetNodeText(TAdvTreeViewGetNodeTextEvent(this, &TStyleDemoForm::GetNodeText));
     tree_->Refresh();
 
-    view_ = Place<TMyAdvListView>(this, u"View", 320, 116, 300, 130);
+    view_ = PlaceControl<TMyAdvListView>(this, u"View", 320, 116, 300, 130);
     view_->Columns() = {u"File", u"Words"};
     view_->Items() = {{u"emma.txt", {u"160,000"}}, {u"persuasion.txt", {u"83,000"}}};
     view_->Refresh();
 }
 
 void TStyleDemoForm::BuildOthers() {
-    auto* label = Place<TLabel>(this, u"LabelStyle", 220, 8, 150, 18);
+    auto* label = PlaceControl<TLabel>(this, u"LabelStyle", 220, 8, 150, 18);
     label->SetCaption(u"Search word");
-    auto* combo = Place<TAdvComboBox>(this, u"ComboWord", 220, 28, 150, 24);
+    auto* combo = PlaceControl<TAdvComboBox>(this, u"ComboWord", 220, 28, 150, 24);
     combo->Items().SetText(u"cat\r\ndog");
     combo->SetItemIndex(0);
-    auto* check = Place<TAdvOfficeCheckBox>(this, u"CheckWhole", 390, 8, 160, 24);
+    auto* check = PlaceControl<TAdvOfficeCheckBox>(this, u"CheckWhole", 390, 8, 160, 24);
     check->SetCaption(u"Whole words only");
     check->SetChecked(true);
-    auto* spin = Place<TAdvSpinEdit>(this, u"SpinSpan", 390, 40, 80, 24);
+    auto* spin = PlaceControl<TAdvSpinEdit>(this, u"SpinSpan", 390, 40, 80, 24);
     spin->SetValue(5);
-    Place<TColourSharingListbox>(this, u"Colours", 480, 36, 150, 72);
+    PlaceControl<TColourSharingListbox>(this, u"Colours", 480, 36, 150, 72);
 
-    auto* pager = Place<TKNAdvOfficePager>(this, u"Pager", 8, 254, 300, 140);
+    auto* pager = PlaceControl<TKNAdvOfficePager>(this, u"Pager", 8, 254, 300, 140);
     for (const char16_t* caption : {u"Texts", u"Settings"}) {
         auto* page = new TAdvOfficePage(this);
         page->SetCaption(caption);
         page->SetParent(pager);
         pager->AddAdvPage(page);
     }
-    cell_ = Place<TConcCell>(this, u"ConcCell", 320, 254, 300, 60);
+    cell_ = PlaceControl<TConcCell>(this, u"ConcCell", 320, 254, 300, 60);
 }
 
 void TStyleDemoForm::GetNodeText(TObject*, TAdvTreeViewNode* node, int column, TAdvTreeViewNodeTextMode,

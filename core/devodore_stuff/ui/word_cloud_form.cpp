@@ -9,6 +9,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/qt/help_contexts.h"
+#include "platform/ui/qt/place_control.h"
 #include "sharedbuf/sharedbuf_records.h"
 
 #include <QApplication>
@@ -44,18 +45,8 @@ constexpr double kNoPrinterWidthInches = 7.5;
 constexpr double kNoPrinterHeightInches = 10;
 constexpr double kMaxInches = 60;
 
-template <class T>
-T* Place(TWinControl* parent, TComponent* owner, const char16_t* name, int left, int top, int width,
-         int height) {
-    auto* control = new T(owner);
-    control->SetName(name);
-    control->SetParent(parent);
-    control->SetBounds(left, top, width, height);
-    return control;
-}
-
 TLabel* PlaceCaption(TWinControl* parent, TComponent* owner, int top, const char16_t* text) {
-    auto* label = Place<TLabel>(parent, owner, u"", 8, top, 150, 18);
+    auto* label = PlaceControl<TLabel>(parent, owner, u"", 8, top, 150, 18);
     label->SetCaption(text);
     return label;
 }
@@ -153,7 +144,7 @@ TFormWordCloud::TFormWordCloud(TComponent* owner) : TTMSStyleableRepositoryForm(
                             Button{AdvGlowButtonPrint, u"AdvGlowButtonPrint", u"Print"},
                             Button{AdvGlowButtonSAve, u"AdvGlowButtonSAve", u"Save"},
                             Button{AdvGlowButtonRefresh, u"AdvGlowButtonRefresh", u"Refresh"}}) {
-        b.button = Place<TAdvGlowButton>(AdvPanel1, this, b.name, 8, top, 150, 30);
+        b.button = PlaceControl<TAdvGlowButton>(AdvPanel1, this, b.name, 8, top, 150, 30);
         b.button->SetCaption(b.caption);
         top += 36;
     }
@@ -164,20 +155,20 @@ TFormWordCloud::TFormWordCloud(TComponent* owner) : TTMSStyleableRepositoryForm(
 
     PlaceCaption(AdvPanel1, this, top + 4, u"min. font size");
     AdvSpinEditMinFontSize =
-        Place<TAdvSpinEdit>(AdvPanel1, this, u"AdvSpinEditMinFontSize", 8, top + 24, 150, 24);
+        PlaceControl<TAdvSpinEdit>(AdvPanel1, this, u"AdvSpinEditMinFontSize", 8, top + 24, 150, 24);
     AdvSpinEditMinFontSize->SetMinValue(kMinFontSizeLow);
     AdvSpinEditMinFontSize->SetMaxValue(kMinFontSizeHigh);
     AdvSpinEditMinFontSize->SetValue(kMinFontSizeLow);
     PlaceCaption(AdvPanel1, this, top + 54, u"horizontal spacing");
-    AdvSpinEditHorz = Place<TAdvSpinEdit>(AdvPanel1, this, u"AdvSpinEditHorz", 8, top + 74, 150, 24);
+    AdvSpinEditHorz = PlaceControl<TAdvSpinEdit>(AdvPanel1, this, u"AdvSpinEditHorz", 8, top + 74, 150, 24);
     MakeSqueezeSpinEdit(*AdvSpinEditHorz);
     PlaceCaption(AdvPanel1, this, top + 104, u"vertical");
-    AdvSpinEditVert = Place<TAdvSpinEdit>(AdvPanel1, this, u"AdvSpinEditVert", 8, top + 124, 150, 24);
+    AdvSpinEditVert = PlaceControl<TAdvSpinEdit>(AdvPanel1, this, u"AdvSpinEditVert", 8, top + 124, 150, 24);
     MakeSqueezeSpinEdit(*AdvSpinEditVert);
     for (TAdvSpinEdit* edit : {AdvSpinEditMinFontSize, AdvSpinEditHorz, AdvSpinEditVert})
         edit->SetOnChange(TNotifyEvent(this, &TFormWordCloud::AdvSpinEditChange));
 
-    Label1 = Place<TLabel>(AdvPanel1, this, u"Label1", 8, top + 160, 150, 200);
+    Label1 = PlaceControl<TLabel>(AdvPanel1, this, u"Label1", 8, top + 160, 150, 200);
 
     SavePictureDialog1.DefaultExt = u"png";
     SavePictureDialog1.Filter = u"PNG (*.png)|*.png|Bitmaps (*.bmp)|*.bmp|JPEG (*.jpg)|*.jpg|";

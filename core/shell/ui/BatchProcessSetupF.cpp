@@ -12,6 +12,7 @@
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/qt/graphics.h"
 #include "platform/ui/qt/help_contexts.h"
+#include "platform/ui/qt/place_control.h"
 #include "platform/ui/text_canvas.h"
 #include "sharedbuf/sharedbuf_accessors.h"
 #include "sharedbuf/sharedbuf_tables.h"
@@ -60,17 +61,9 @@ constexpr char16_t kWordList[] = u"Word list";
 constexpr char16_t kZudedevance[] = u"zudedevance";
 constexpr char16_t kKeyWords[] = u"key words";
 
-template <class T> T* Place(TForm* form, const char16_t* name, int left, int top, int width, int height) {
-    auto* control = new T(form);
-    control->SetName(name);
-    control->SetParent(form);
-    control->SetBounds(left, top, width, height);
-    return control;
-}
-
 TCheckBox* PlaceCheckBox(TForm* form, const char16_t* name, int left, int top, const char16_t* caption,
                          const char16_t* hint) {
-    auto* box = Place<TCheckBox>(form, name, left, top, 220, 22);
+    auto* box = PlaceControl<TCheckBox>(form, name, left, top, 220, 22);
     box->SetCaption(caption);
     box->SetHint(hint);
     box->SetShowHint(true);
@@ -106,14 +99,14 @@ TFormBatchProcessSetup::TFormBatchProcessSetup(TComponent* owner) : TTMSStyleabl
     resize(470, 340);
     SetHelpContext(*this, kHelpContext);
 
-    LabelFolder = Place<TLabel>(this, u"LabelFolder", 8, 8, 200, 18);
+    LabelFolder = PlaceControl<TLabel>(this, u"LabelFolder", 8, 8, 200, 18);
     LabelFolder->SetCaption(kWholeFolder);
-    ElFolderNameEditBatch = Place<TMyOpenFolderDialog>(this, u"ElFolderNameEditBatch", 8, 28, 454, 24);
+    ElFolderNameEditBatch = PlaceControl<TMyOpenFolderDialog>(this, u"ElFolderNameEditBatch", 8, 28, 454, 24);
     ElFolderNameEditBatch->SetOnlyFolderAllowed(true);
     ElFolderNameEditBatch->SetOnButtonPressing(
         TNotifyEvent(this, &TFormBatchProcessSetup::ElFolderNameEditBatchButtonPressing));
 
-    RadioGroupTool = Place<TRadioGroup>(this, u"RadioGroupTool", 8, 60, 454, 100);
+    RadioGroupTool = PlaceControl<TRadioGroup>(this, u"RadioGroupTool", 8, 60, 454, 100);
     RadioGroupTool->Items().SetText(UnicodeString(kOneFileAllIndividual) + u"\r\n" +
                                     kOneFilePerFolderIndividual + u"\r\n" + kOneFilePerFolderAmalgamated);
     RadioGroupTool->SetOnClick(TNotifyEvent(this, &TFormBatchProcessSetup::RadioButtonClick));
@@ -125,15 +118,15 @@ TFormBatchProcessSetup::TFormBatchProcessSetup(TComponent* owner) : TTMSStyleabl
         PlaceCheckBox(this, u"CheckBoxKeepZipAndResults", 8, 194, kKeepZipAndResults, kKeepZipAndResultsHint);
     CheckBoxKeepDates = PlaceCheckBox(this, u"CheckBoxKeepDates", 240, 194, kKeepDates, kKeepDatesHint);
 
-    LabelMessage = Place<TLabel>(this, u"LabelMessage", 8, 226, 270, 64);
-    ButtonOK = Place<TAdvGlowButton>(this, u"ButtonOK", 290, 240, 80, 32);
+    LabelMessage = PlaceControl<TLabel>(this, u"LabelMessage", 8, 226, 270, 64);
+    ButtonOK = PlaceControl<TAdvGlowButton>(this, u"ButtonOK", 290, 240, 80, 32);
     ButtonOK->SetCaption(kOK);
     ButtonOK->SetOnClick(TNotifyEvent(this, &TFormBatchProcessSetup::ButtonOKClick));
-    ButtonStop = Place<TAdvGlowButton>(this, u"ButtonStop", 380, 240, 80, 32);
+    ButtonStop = PlaceControl<TAdvGlowButton>(this, u"ButtonStop", 380, 240, 80, 32);
     ButtonStop->SetCaption(kStop);
     ButtonStop->SetOnClick(TNotifyEvent(this, &TFormBatchProcessSetup::ButtonStopClick));
 
-    PCProgressBarBatch = Place<TAdvProgressBar>(this, u"PCProgressBarBatch", 0, 312, 470, 20);
+    PCProgressBarBatch = PlaceControl<TAdvProgressBar>(this, u"PCProgressBarBatch", 0, 312, 470, 20);
     DoCreate();
 }
 

@@ -11,6 +11,7 @@
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/qt/control_align.h"
 #include "platform/ui/qt/help_contexts.h"
+#include "platform/ui/qt/place_control.h"
 #include "platform/ui/qt/screen_and_mouse.h"
 #include "sharedbuf/sharedbuf_records.h"
 
@@ -34,16 +35,6 @@ constexpr int32_t kHelpPicture = 144;
 constexpr int32_t kCancelPicture = 139;
 // The window keeps this far from the screen's right and bottom edges.
 constexpr int kScreenEdgeGap = 10;
-
-template <class T>
-T* Place(TWinControl* parent, TComponent* owner, const char16_t* name, int left, int top, int width,
-         int height) {
-    auto* control = new T(owner);
-    control->SetName(name);
-    control->SetParent(parent);
-    control->SetBounds(left, top, width, height);
-    return control;
-}
 
 TTextsett_rec32 TextSettings() {
     TTextsett_rec32 settings{};
@@ -87,21 +78,21 @@ TSearchReplaceDlg::TSearchReplaceDlg(TComponent* owner)
     SetName(u"SearchReplaceDlg");
     resize(460, 250);
     SetHelpContext(*this, kSearchHelpContext);
-    PanelTop = Place<TPanel>(this, this, u"PanelTop", 0, 0, 460, 110);
+    PanelTop = PlaceControl<TPanel>(this, this, u"PanelTop", 0, 0, 460, 110);
     SetAlign(*PanelTop, alTop);
-    auto* column_label = Place<TLabel>(PanelTop, this, u"LabelColumn", 8, 4, 140, 18);
+    auto* column_label = PlaceControl<TLabel>(PanelTop, this, u"LabelColumn", 8, 4, 140, 18);
     column_label->SetCaption(u"Search column");
-    ElListBox1 = Place<TListBox>(PanelTop, this, u"ElListBox1", 8, 22, 140, 80);
+    ElListBox1 = PlaceControl<TListBox>(PanelTop, this, u"ElListBox1", 8, 22, 140, 80);
     ElListBox1->SetOnClick(TNotifyEvent(this, &TSearchReplaceDlg::ElListBox1Click));
-    auto* search_label = Place<TLabel>(PanelTop, this, u"LabelSearch", 156, 4, 200, 18);
+    auto* search_label = PlaceControl<TLabel>(PanelTop, this, u"LabelSearch", 156, 4, 200, 18);
     search_label->SetCaption(u"Search for");
-    ElComboBoxSearch = Place<TElComboBox>(PanelTop, this, u"ElComboBoxSearch", 156, 22, 200, 26);
+    ElComboBoxSearch = PlaceControl<TElComboBox>(PanelTop, this, u"ElComboBoxSearch", 156, 22, 200, 26);
     ElComboBoxSearch->SetAutoHistory(true);
     if (auto* line = ElComboBoxSearch->findChild<QLineEdit*>())
         line->installEventFilter(new SearchBoxEnter(ElComboBoxSearch, this));
     auto button = [&](TWinControl* parent, const char16_t* name, int left, int top, const char16_t* caption,
                       void (TSearchReplaceDlg::*click)(TObject*)) {
-        auto* b = Place<TAdvGlowButton>(parent, this, name, left, top, 80, 28);
+        auto* b = PlaceControl<TAdvGlowButton>(parent, this, name, left, top, 80, 28);
         b->SetCaption(caption);
         b->SetOnClick(TNotifyEvent(this, click));
         return b;
@@ -111,17 +102,18 @@ TSearchReplaceDlg::TSearchReplaceDlg(TComponent* owner)
     ButtonCancel =
         button(PanelTop, u"ButtonCancel", 370, 72, u"Cancel", &TSearchReplaceDlg::ButtonCancelClick);
 
-    PanelBottom = Place<TPanel>(this, this, u"PanelBottom", 0, 110, 460, 140);
+    PanelBottom = PlaceControl<TPanel>(this, this, u"PanelBottom", 0, 110, 460, 140);
     SetAlign(*PanelBottom, alClient);
-    auto* replace_label = Place<TLabel>(PanelBottom, this, u"LabelReplace", 8, 4, 140, 18);
+    auto* replace_label = PlaceControl<TLabel>(PanelBottom, this, u"LabelReplace", 8, 4, 140, 18);
     replace_label->SetCaption(u"Replace with");
-    ElComboBoxReplace = Place<TElComboBox>(PanelBottom, this, u"ElComboBoxReplace", 8, 22, 200, 26);
+    ElComboBoxReplace = PlaceControl<TElComboBox>(PanelBottom, this, u"ElComboBoxReplace", 8, 22, 200, 26);
     ElComboBoxReplace->SetAutoHistory(true);
-    auto* context_label = Place<TLabel>(PanelBottom, this, u"LabelContext", 8, 52, 140, 18);
+    auto* context_label = PlaceControl<TLabel>(PanelBottom, this, u"LabelContext", 8, 52, 140, 18);
     context_label->SetCaption(u"context");
-    ElEditContextWhereFound = Place<TEdit>(PanelBottom, this, u"ElEditContextWhereFound", 8, 70, 440, 24);
+    ElEditContextWhereFound =
+        PlaceControl<TEdit>(PanelBottom, this, u"ElEditContextWhereFound", 8, 70, 440, 24);
     ElEditContextWhereFound->SetHideSelection(false);
-    ElEditReplacement = Place<TEdit>(PanelBottom, this, u"ElEditReplacement", 8, 98, 440, 24);
+    ElEditReplacement = PlaceControl<TEdit>(PanelBottom, this, u"ElEditReplacement", 8, 98, 440, 24);
     for (TEdit* edit : {ElEditContextWhereFound, ElEditReplacement}) {
         edit->SetOnDragOver(TDragOverEvent(this, &TSearchReplaceDlg::EditDragOver));
         edit->SetOnDragDrop(TDragDropEvent(this, &TSearchReplaceDlg::EditDragDrop));
@@ -132,7 +124,7 @@ TSearchReplaceDlg::TSearchReplaceDlg(TComponent* owner)
     ButtonSkipAll =
         button(PanelBottom, u"ButtonSkipAll", 300, 110, u"skip All", &TSearchReplaceDlg::ButtonSkipAllClick);
     AdvOfficeCheckBoxConfirm =
-        Place<TAdvOfficeCheckBox>(PanelBottom, this, u"AdvOfficeCheckBoxConfirm", 8, 124, 140, 22);
+        PlaceControl<TAdvOfficeCheckBox>(PanelBottom, this, u"AdvOfficeCheckBoxConfirm", 8, 124, 140, 22);
     AdvOfficeCheckBoxConfirm->SetCaption(u"Confirm each");
     DoCreate();
 }
@@ -428,13 +420,13 @@ TFormSearchAndReplaceFilename::TFormSearchAndReplaceFilename(TComponent* owner)
     SetCaption(u"Search and Replace -- filenames");
     resize(400, 230);
     SetHelpContext(*this, kReplaceHelpContext);
-    ElLabel1 = Place<TLabel>(this, this, u"ElLabel1", 8, 8, 380, 18);
+    ElLabel1 = PlaceControl<TLabel>(this, this, u"ElLabel1", 8, 8, 380, 18);
     ElLabel1->SetCaption(u"path");
-    ElEditSearch = Place<TEdit>(this, this, u"ElEditSearch", 8, 28, 380, 24);
-    LabelReplacement = Place<TLabel>(this, this, u"LabelReplacement", 8, 58, 380, 18);
+    ElEditSearch = PlaceControl<TEdit>(this, this, u"ElEditSearch", 8, 28, 380, 24);
+    LabelReplacement = PlaceControl<TLabel>(this, this, u"LabelReplacement", 8, 58, 380, 18);
     LabelReplacement->SetCaption(u"replacement");
-    ElEditReplacement = Place<TEdit>(this, this, u"ElEditReplacement", 8, 78, 380, 24);
-    ElRadioGroup1 = Place<TRadioGroup>(this, this, u"ElRadioGroup1", 8, 108, 250, 80);
+    ElEditReplacement = PlaceControl<TEdit>(this, this, u"ElEditReplacement", 8, 78, 380, 24);
+    ElRadioGroup1 = PlaceControl<TRadioGroup>(this, this, u"ElRadioGroup1", 8, 108, 250, 80);
     ElRadioGroup1->SetCaption(u"replacement within");
     ElRadioGroup1->Items().Add(u"the path only");
     ElRadioGroup1->Items().Add(u"the filename only");
@@ -442,7 +434,7 @@ TFormSearchAndReplaceFilename::TFormSearchAndReplaceFilename(TComponent* owner)
     ElRadioGroup1->SetOnClick(TNotifyEvent(this, &TFormSearchAndReplaceFilename::ElRadioGroup1Click));
     auto button = [&](const char16_t* name, int left, const char16_t* caption,
                       void (TFormSearchAndReplaceFilename::*click)(TObject*)) {
-        auto* b = Place<TAdvGlowButton>(this, this, name, left, 196, 80, 28);
+        auto* b = PlaceControl<TAdvGlowButton>(this, this, name, left, 196, 80, 28);
         b->SetCaption(caption);
         b->SetOnClick(TNotifyEvent(this, click));
         return b;

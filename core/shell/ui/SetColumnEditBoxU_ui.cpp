@@ -7,6 +7,7 @@
 #include "genpack1/My_TMSStyleBase.h"
 #include "genpack1/TMS_utils.h"
 #include "platform/ui/qt/help_contexts.h"
+#include "platform/ui/qt/place_control.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -19,14 +20,6 @@ namespace {
 constexpr int32_t kOKPicture = 140;
 constexpr int32_t kHelpPicture = 144;
 constexpr int32_t kCancelPicture = 139;
-
-template <class T> T* Place(TForm* form, const char16_t* name, int left, int top, int width, int height) {
-    auto* control = new T(form);
-    control->SetName(name);
-    control->SetParent(form);
-    control->SetBounds(left, top, width, height);
-    return control;
-}
 
 // Hands the entry box's key presses to the form before the box takes them.
 class EntryKeys : public QObject {
@@ -57,21 +50,22 @@ private:
 TFormSetColumnEdit::TFormSetColumnEdit(TComponent* owner) : TTMSStyleableRepositoryForm(owner) {
     SetName(u"FormSetColumnEdit");
     resize(300, 240);
-    ElComboBox1 = Place<TElComboBox>(this, u"ElComboBox1", 8, 8, 284, 26);
+    ElComboBox1 = PlaceControl<TElComboBox>(this, u"ElComboBox1", 8, 8, 284, 26);
     ElComboBox1->SetAutoHistory(true);
     ElComboBox1->SetOnDragOver(TDragOverEvent(this, &TFormSetColumnEdit::ElComboBox1DragOver));
     ElComboBox1->SetOnDragDrop(TDragDropEvent(this, &TFormSetColumnEdit::ElComboBox1DragDrop));
     if (auto* line = ElComboBox1->findChild<QLineEdit*>())
         line->installEventFilter(new EntryKeys(ElComboBox1, this));
-    ColourSharingListbox1 = Place<TColourSharingListbox>(this, u"ColourSharingListbox1", 8, 42, 284, 140);
+    ColourSharingListbox1 =
+        PlaceControl<TColourSharingListbox>(this, u"ColourSharingListbox1", 8, 42, 284, 140);
     ColourSharingListbox1->SetShowText(TShowHexOrDescriptionSet{ts_description});
-    ButtonOK = Place<TAdvGlowButton>(this, u"ButtonOK", 8, 196, 88, 30);
+    ButtonOK = PlaceControl<TAdvGlowButton>(this, u"ButtonOK", 8, 196, 88, 30);
     ButtonOK->SetCaption(u"OK");
     ButtonOK->SetOnClick(TNotifyEvent(this, &TFormSetColumnEdit::ButtonOKClick));
-    ButtonHelp = Place<TAdvGlowButton>(this, u"ButtonHelp", 106, 196, 88, 30);
+    ButtonHelp = PlaceControl<TAdvGlowButton>(this, u"ButtonHelp", 106, 196, 88, 30);
     ButtonHelp->SetCaption(u"Help");
     ButtonHelp->SetOnClick(TNotifyEvent(this, &TFormSetColumnEdit::ButtonHelpClick));
-    ButtonCancel = Place<TAdvGlowButton>(this, u"ButtonCancel", 204, 196, 88, 30);
+    ButtonCancel = PlaceControl<TAdvGlowButton>(this, u"ButtonCancel", 204, 196, 88, 30);
     ButtonCancel->SetCaption(u"Cancel");
     ButtonCancel->SetOnClick(TNotifyEvent(this, &TFormSetColumnEdit::ButtonCancelClick));
     DoCreate();

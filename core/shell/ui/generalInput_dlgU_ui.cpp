@@ -4,6 +4,7 @@
 #include "core/shell/generalInput_dlgU.h"
 #include "core/shell/ui/tool_data_module.h"
 #include "platform/ui/qt/help_contexts.h"
+#include "platform/ui/qt/place_control.h"
 
 namespace kn {
 
@@ -14,17 +15,9 @@ constexpr int32_t kHelpPicture = 144;
 // The history of typed values the combo box keeps.
 constexpr int kHistoryLimit = 512;
 
-template <class T> T* Place(TForm* form, const char16_t* name, int left, int top, int width, int height) {
-    auto* control = new T(form);
-    control->SetName(name);
-    control->SetParent(form);
-    control->SetBounds(left, top, width, height);
-    return control;
-}
-
 TAdvGlowButton* PlaceButton(TGeneralInputDlg* form, const char16_t* name, int left, const char16_t* caption,
                             void (TGeneralInputDlg::*click)(TObject*)) {
-    auto* button = Place<TAdvGlowButton>(form, name, left, 104, 88, 30);
+    auto* button = PlaceControl<TAdvGlowButton>(form, name, left, 104, 88, 30);
     button->SetCaption(caption);
     button->SetOnClick(TNotifyEvent(form, click));
     return button;
@@ -36,10 +29,10 @@ TGeneralInputDlg::TGeneralInputDlg(TComponent* owner) : TTMSStyleableRepositoryF
     SetName(u"GeneralInputDlg");
     SetCaption(u"Input");
     resize(400, 150);
-    LabelPrompt = Place<TLabel>(this, u"LabelPrompt", 8, 8, 384, 40);
-    LabelTopic = Place<TLabel>(this, u"LabelTopic", 8, 54, 384, 20);
+    LabelPrompt = PlaceControl<TLabel>(this, u"LabelPrompt", 8, 8, 384, 40);
+    LabelTopic = PlaceControl<TLabel>(this, u"LabelTopic", 8, 54, 384, 20);
     LabelTopic->SetCaption(u"Topic");
-    ElComboBox1 = Place<TElComboBox>(this, u"ElComboBox1", 8, 54, 384, 26);
+    ElComboBox1 = PlaceControl<TElComboBox>(this, u"ElComboBox1", 8, 54, 384, 26);
     ElComboBox1->SetSorted(true);
     ElComboBox1->SetAutoHistory(true);
     ElComboBox1->SetHistoryLimit(kHistoryLimit);

@@ -4,6 +4,7 @@
 #include "core/shell/language_ChangeU.h"
 #include "core/shell/ui/tool_data_module.h"
 #include "platform/ui/qt/help_contexts.h"
+#include "platform/ui/qt/place_control.h"
 
 namespace kn {
 
@@ -12,14 +13,6 @@ namespace {
 constexpr int32_t kChangePicture = 62;
 constexpr int32_t kHelpPicture = 144;
 
-template <class T> T* Place(TForm* form, const char16_t* name, int left, int top, int width, int height) {
-    auto* control = new T(form);
-    control->SetName(name);
-    control->SetParent(form);
-    control->SetBounds(left, top, width, height);
-    return control;
-}
-
 } // namespace
 
 TFormLangChange::TFormLangChange(TComponent* owner) : TTMSStyleableRepositoryForm(owner) {
@@ -27,17 +20,17 @@ TFormLangChange::TFormLangChange(TComponent* owner) : TTMSStyleableRepositoryFor
     SetCaption(u"Change language");
     resize(330, 150);
     SetHelpContext(*this, kLanguageChangeHelpContext);
-    LabelExisting = Place<TLabel>(this, u"LabelExisting", 8, 8, 150, 18);
+    LabelExisting = PlaceControl<TLabel>(this, u"LabelExisting", 8, 8, 150, 18);
     LabelExisting->SetCaption(u"Existing");
-    AdvEdit1 = Place<TEdit>(this, u"AdvEdit1", 8, 28, 150, 24);
+    AdvEdit1 = PlaceControl<TEdit>(this, u"AdvEdit1", 8, 28, 150, 24);
     AdvEdit1->SetReadOnly(true);
-    LabelAlternatives = Place<TLabel>(this, u"LabelAlternatives", 170, 8, 150, 18);
+    LabelAlternatives = PlaceControl<TLabel>(this, u"LabelAlternatives", 170, 8, 150, 18);
     LabelAlternatives->SetCaption(u"Alternatives");
-    AdvComboBox1 = Place<TAdvComboBox>(this, u"AdvComboBox1", 170, 28, 150, 24);
-    ElPopupButtonChange = Place<TAdvGlowButton>(this, u"ElPopupButtonChange", 60, 100, 100, 30);
+    AdvComboBox1 = PlaceControl<TAdvComboBox>(this, u"AdvComboBox1", 170, 28, 150, 24);
+    ElPopupButtonChange = PlaceControl<TAdvGlowButton>(this, u"ElPopupButtonChange", 60, 100, 100, 30);
     ElPopupButtonChange->SetCaption(u"Change");
     ElPopupButtonChange->SetOnClick(TNotifyEvent(this, &TFormLangChange::ElPopupButtonChangeClick));
-    ElPopupButtonHelp = Place<TAdvGlowButton>(this, u"ElPopupButtonHelp", 170, 100, 100, 30);
+    ElPopupButtonHelp = PlaceControl<TAdvGlowButton>(this, u"ElPopupButtonHelp", 170, 100, 100, 30);
     ElPopupButtonHelp->SetCaption(u"Help");
     ElPopupButtonHelp->SetOnClick(TNotifyEvent(this, &TFormLangChange::ElPopupButtonHelpClick));
     DoCreate();
