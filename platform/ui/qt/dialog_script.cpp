@@ -55,14 +55,6 @@ TTestScriptExit& ExitHandler() {
     return handler;
 }
 
-std::string Trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t\r");
-    if (first == std::string_view::npos)
-        return {};
-    const auto last = text.find_last_not_of(" \t\r");
-    return std::string(text.substr(first, last - first + 1));
-}
-
 // Transcript lines stay lines: breaks inside a dialog's text are shown as
 // "\n".
 std::string OneLine(const UnicodeString& text) {
@@ -162,12 +154,12 @@ bool ParseDialogScript(std::string_view text, TDialogScript& script, std::string
     int number = 0;
     while (std::getline(lines, raw)) {
         ++number;
-        const std::string line = Trimmed(raw);
+        const std::string line = ScriptLineTrimmed(raw);
         if (line.empty() || line[0] == '#')
             continue;
         if (line == "file" || line.rfind("file ", 0) == 0) {
             script.file_names.push_back(
-                Utf8ToUtf16(line == "file" ? std::string() : Trimmed(line.substr(5))));
+                Utf8ToUtf16(line == "file" ? std::string() : ScriptLineTrimmed(line.substr(5))));
             continue;
         }
         bool known = false;
@@ -283,6 +275,14 @@ void EndProgramForTestScript(int status) {
     }
     std::fflush(nullptr);
     std::_Exit(status);
+}
+
+std::string ScriptLineTrimmed(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t\r");
+    if (first == std::string_view::npos)
+        return {};
+    const auto last = text.find_last_not_of(" \t\r");
+    return std::string(text.substr(first, last - first + 1));
 }
 
 } // namespace kn

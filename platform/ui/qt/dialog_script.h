@@ -35,6 +35,10 @@ struct TDialogScript {
     std::vector<UnicodeString> file_names;
 };
 
+// A line of a test script without the blanks, tabs and carriage return
+// around it.
+std::string ScriptLineTrimmed(std::string_view text);
+
 // False with `error` naming the line that is no answer.
 bool ParseDialogScript(std::string_view text, TDialogScript& script, std::string& error);
 

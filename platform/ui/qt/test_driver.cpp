@@ -30,14 +30,6 @@ QPointer<TForm>& MainWindowSetting() {
     return form;
 }
 
-std::string Trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t\r");
-    if (first == std::string_view::npos)
-        return {};
-    const auto last = text.find_last_not_of(" \t\r");
-    return std::string(text.substr(first, last - first + 1));
-}
-
 bool WholeNumber(const std::string& text, std::int32_t& value) {
     if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos)
         return false;
@@ -144,7 +136,8 @@ TDriverStep ParseStep(const std::string& line, std::string& error) {
     step.line = line;
     const auto blank = line.find(' ');
     const std::string verb = line.substr(0, blank);
-    const std::string rest = blank == std::string::npos ? std::string() : Trimmed(line.substr(blank + 1));
+    const std::string rest =
+        blank == std::string::npos ? std::string() : ScriptLineTrimmed(line.substr(blank + 1));
     if (verb == "menu") {
         step.kind = TDriverStepKind::menu;
         if (!WholeNumber(rest, step.number))
@@ -169,7 +162,7 @@ TDriverStep ParseStep(const std::string& line, std::string& error) {
         if (first == std::string::npos || last == first || !WholeNumber(rest.substr(0, first), step.number)) {
             error = "wait-status needs a panel, a text and seconds";
         } else {
-            step.text = Utf8ToUtf16(Trimmed(rest.substr(first + 1, last - first - 1)));
+            step.text = Utf8ToUtf16(ScriptLineTrimmed(rest.substr(first + 1, last - first - 1)));
             char* end = nullptr;
             const std::string seconds = rest.substr(last + 1);
             step.seconds = std::strtod(seconds.c_str(), &end);
@@ -198,7 +191,7 @@ bool ParseTestDriverScript(std::string_view text, std::vector<TDriverStep>& step
     int number = 0;
     while (std::getline(lines, raw)) {
         ++number;
-        const std::string line = Trimmed(raw);
+        const std::string line = ScriptLineTrimmed(raw);
         if (line.empty() || line[0] == '#')
             continue;
         std::string problem;
