@@ -454,8 +454,9 @@ TEST_F(GridCommandsTest, CtrlKAndCtrlDigitsGoToTheirEventsAndOtherDigitsAreTyped
         log.clear();
         for (const Press& p : c.presses) {
             const std::uint16_t left = Key(p.key, p.shift);
-            if (p.key >= '0' && p.key <= '9')
+            if (p.key >= '0' && p.key <= '9') {
                 EXPECT_EQ(left, 0) << c.what;
+            }
         }
         EXPECT_EQ(log, c.events) << c.what;
         EXPECT_FALSE(grid->CtrlKPressed()) << c.what;
