@@ -86,6 +86,20 @@ void AddToRunningStats(TText_stats_rec& s, double x) {
     s.n = static_cast<int32_t>(m + 1);
 }
 
+// A word short enough to be held in its key: its text words, its length in
+// bytes and their hash, which every way of making the key shares.
+template <class Key>
+inline __attribute__((always_inline)) void HoldInKey(Key& key, std::uint64_t t0, std::uint64_t t1,
+                                                     std::size_t bytes) {
+    key.text[0] = t0;
+    key.text[1] = t1;
+    key.bytes = bytes;
+    key.held = true;
+    std::uint64_t h = (t0 ^ 0x9E3779B97F4A7C15ull) * 0xBF58476D1CE4E5B9ull;
+    h ^= (t1 + key.bytes) * 0x94D049BB133111EBull;
+    key.hash = h ^ (h >> 31);
+}
+
 // The key of a word in the table of words already counted: a short word is
 // held in the key itself, so that finding it reads no record.
 template <class C, class Key> inline __attribute__((always_inline)) Key MakeWordKey(const C* w) {
@@ -108,12 +122,7 @@ template <class C, class Key> inline __attribute__((always_inline)) Key MakeWord
     }
     key.bytes = n * sizeof(C);
     if (key.bytes < sizeof key.text) {
-        key.text[0] = t0;
-        key.text[1] = t1;
-        key.held = true;
-        std::uint64_t h = (t0 ^ 0x9E3779B97F4A7C15ull) * 0xBF58476D1CE4E5B9ull;
-        h ^= (t1 + key.bytes) * 0x94D049BB133111EBull;
-        key.hash = h ^ (h >> 31);
+        HoldInKey(key, t0, t1, key.bytes);
     } else {
         const auto* bytes = reinterpret_cast<const unsigned char*>(w);
         std::uint64_t h = 0xCBF29CE484222325ull ^ key.bytes;
@@ -148,13 +157,7 @@ inline __attribute__((always_inline)) Key MakeWordKeyAt(const C* w, const C* end
             Key key;
             std::uint64_t t[2];
             _mm_storeu_si128(reinterpret_cast<__m128i*>(t), kept);
-            key.text[0] = t[0];
-            key.text[1] = t[1];
-            key.bytes = n;
-            key.held = true;
-            std::uint64_t h = (t[0] ^ 0x9E3779B97F4A7C15ull) * 0xBF58476D1CE4E5B9ull;
-            h ^= (t[1] + key.bytes) * 0x94D049BB133111EBull;
-            key.hash = h ^ (h >> 31);
+            HoldInKey(key, t[0], t[1], n);
             return key;
         }
     }
@@ -184,13 +187,7 @@ inline __attribute__((always_inline)) bool MakeShortWordKey(const C* w, std::int
         _mm_and_si128(v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kKeepBytes + 16 - n)));
     std::uint64_t t[2];
     _mm_storeu_si128(reinterpret_cast<__m128i*>(t), kept);
-    key.text[0] = t[0];
-    key.text[1] = t[1];
-    key.bytes = n;
-    key.held = true;
-    std::uint64_t h = (t[0] ^ 0x9E3779B97F4A7C15ull) * 0xBF58476D1CE4E5B9ull;
-    h ^= (t[1] + key.bytes) * 0x94D049BB133111EBull;
-    key.hash = h ^ (h >> 31);
+    HoldInKey(key, t[0], t[1], n);
     return true;
 #else
     (void)w;
