@@ -64,13 +64,7 @@ protected:
         saved_tool_ = current_tool_var;
         current_tool_var = tt_tindral;
         test_support::UseZudedevanceSearchDefaults();
-        TTextsett_rec32 text = test_support::EnglishCodePageTextSettings();
-        // The colours a user's settings have (a reader repairs equal ones).
-        BogStandardColours(text.language_info.cores);
-        // The sentence ends are found automatically, as their marker "auto"
-        // says.
-        text.standard_markers[1].auto_process = 1;
-        SetTextSettings(text);
+        test_support::UseEnglishTextWithSentenceEndsFound();
         conc = test_support::EveryHitConcSettings();
         tags = std::make_unique<TTindralTextTagHandler>(kEnglish, 1252);
     }

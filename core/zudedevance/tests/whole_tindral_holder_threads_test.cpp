@@ -61,10 +61,7 @@ protected:
         saved_tool_ = current_tool_var;
         current_tool_var = tt_tindral;
         test_support::UseZudedevanceSearchDefaults();
-        TTextsett_rec32 text = test_support::EnglishCodePageTextSettings();
-        BogStandardColours(text.language_info.cores);
-        text.standard_markers[1].auto_process = 1;
-        SetTextSettings(text);
+        test_support::UseEnglishTextWithSentenceEndsFound();
         tags = std::make_unique<TTindralTextTagHandler>(kEnglish, 1252);
         WriteTexts();
     }

@@ -70,6 +70,16 @@ inline TTextsett_rec32 EnglishCodePageTextSettings() {
     return text;
 }
 
+// Shares English text settings as a user's stand: the colours of the
+// settings (a reader repairs equal ones), and sentence ends found
+// automatically, as their marker "auto" says.
+inline void UseEnglishTextWithSentenceEndsFound() {
+    TTextsett_rec32 text = EnglishCodePageTextSettings();
+    BogStandardColours(text.language_info.cores);
+    text.standard_markers[1].auto_process = 1;
+    SetTextSettings(text);
+}
+
 // The shared zudedevance settings keeping every hit (no near-hit gap, no
 // context or exclusion words, up to 1,000 lines a word), in lines of 80
 // characters.
