@@ -1,11 +1,13 @@
 // What a program is started with: its command-line parameters parsed into
 // switches, a log file and the file to open, that file identified by its
-// contents, and the dialog script a test run hands the program.
+// contents, and the dialog script and test driver script a test run hands
+// the program.
 //
 // Input: byte 0 chooses the reader; the rest is the data, with parameters
 // separated by NUL bytes.
 #include "fuzz/fuzz_common.h"
 #include "platform/ui/qt/dialog_script.h"
+#include "platform/ui/qt/test_driver_script.h"
 #include "tindral/frame/parameter_handling.h"
 
 #include <string>
@@ -49,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Input input(data, size);
     const std::uint8_t which = input.Choice();
     fuzz::Handled([&] {
-        switch (which % 3) {
+        switch (which % 4) {
         case 0:
             ParseAll(Parameters(input.Rest()));
             break;
@@ -59,10 +61,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             IdentifyParameterFile(fuzz::WriteFile(u"named.tdr", input.Rest()), rec);
             break;
         }
-        default: {
+        case 2: {
             TDialogScript script;
             std::string error;
             if (!ParseDialogScript(input.Rest(), script, error) && error.empty())
+                std::abort();
+            break;
+        }
+        default: {
+            std::vector<TDriverStep> steps;
+            std::string error;
+            if (!ParseTestDriverScript(input.Rest(), steps, error) && error.empty())
                 std::abort();
             break;
         }

@@ -460,6 +460,10 @@ void ProgramSeeds() {
     Add("programs", "named_file", Choice({1}), "\x01\x00KN8 zudedevance file\x00");
     Add("programs", "dialog_script", Choice({2}), "Yes\nNo\nOK\n6\nfile /tmp/out.tdr\nfile\ntimeout\n");
     Add("programs", "bad_script", Choice({2}), "Maybe\n");
+    Add("programs", "driver_script", Choice({3}),
+        "# the main road\nmenu 8\ntype SearchWordEdit love\npress OK\nwait-status 0 6 entries 60\n"
+        "grab /tmp/shot.png\nclose\n");
+    Add("programs", "bad_driver_script", Choice({3}), "wait-status 0 entries\n");
 }
 
 void UserFileSeeds() {

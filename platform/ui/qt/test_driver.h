@@ -2,23 +2,14 @@
 // program to play, one step at each idle moment (also while a modal dialog
 // runs its own loop). It is active only when KORVANE_TEST_DRIVER names a
 // script when the application starts.
+// The steps are those of test_driver_script.h.
 //
-// Steps, one a line (blank lines and lines beginning with "#" are skipped):
-//   menu <tag>                          clicks the first menu item with that Tag
-//   type <control> <text>               types the text into the control found
-//                                       by object name or caption
-//   press <caption>                     presses the button of that caption (or
-//                                       object name)
-//   wait-status <panel> <text> <secs>   waits until the main window's status
-//                                       panel shows exactly the text
-//   grab <png>                          saves a picture of the main window
-//   close                               closes the main window
 // Each step goes to the dialogs' transcript (dialog_script.h); a step that
 // fails is written there too and ends the program with status
 // kFailedTestStepStatus.
 #pragma once
 
-#include "platform/rtl/ustring.h"
+#include "platform/ui/qt/test_driver_script.h"
 
 #include <QObject>
 #include <QTimer>
@@ -34,24 +25,6 @@ namespace kn {
 class TForm;
 
 inline constexpr int kFailedTestStepStatus = 3;
-
-enum class TDriverStepKind : std::uint8_t { menu, type, press, wait_status, grab, close };
-
-struct TDriverStep {
-    TDriverStepKind kind = TDriverStepKind::close;
-    // The menu Tag or the status panel.
-    std::int32_t number = 0;
-    // The control, the button's caption or the picture file.
-    UnicodeString target;
-    // The typed text or the awaited panel text.
-    UnicodeString text;
-    double seconds = 0;
-    // The line as written, for the transcript.
-    std::string line;
-};
-
-// False with `error` naming the line that is no step.
-bool ParseTestDriverScript(std::string_view text, std::vector<TDriverStep>& steps, std::string& error);
 
 // The window that "grab", "close" and "wait-status" act on. Until one is
 // set, the visible window with a main menu, else the first visible one.

@@ -1,0 +1,43 @@
+// The test driver's script: one user action a line, read into steps that
+// the driver (test_driver.h) plays in a running program.
+//
+// Steps, one a line (blank lines and lines beginning with "#" are skipped):
+//   menu <tag>                          clicks the first menu item with that Tag
+//   type <control> <text>               types the text into the control found
+//                                       by object name or caption
+//   press <caption>                     presses the button of that caption (or
+//                                       object name)
+//   wait-status <panel> <text> <secs>   waits until the main window's status
+//                                       panel shows exactly the text
+//   grab <png>                          saves a picture of the main window
+//   close                               closes the main window
+#pragma once
+
+#include "platform/rtl/ustring.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kn {
+
+enum class TDriverStepKind : std::uint8_t { menu, type, press, wait_status, grab, close };
+
+struct TDriverStep {
+    TDriverStepKind kind = TDriverStepKind::close;
+    // The menu Tag or the status panel.
+    std::int32_t number = 0;
+    // The control, the button's caption or the picture file.
+    UnicodeString target;
+    // The typed text or the awaited panel text.
+    UnicodeString text;
+    double seconds = 0;
+    // The line as written, for the transcript.
+    std::string line;
+};
+
+// False with `error` naming the line that is no step.
+bool ParseTestDriverScript(std::string_view text, std::vector<TDriverStep>& steps, std::string& error);
+
+} // namespace kn
