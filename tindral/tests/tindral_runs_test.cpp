@@ -1,0 +1,277 @@
+// Runs of the zudedevancer's window over the samples: batches by search word
+// and by text through the batch dialog, and the warning before a run.
+#include "core/input/shared_chosen_files.h"
+#include "core/shell/batch_procs.h"
+#include "core/shell/ui/BatchProcessSetupF.h"
+#include "core/shell/ui/tests/menu_test_support.h"
+#include "core/shell/ui/tool_data_module.h"
+#include "core/zudedevance/whole_tindral_holder.h"
+#include "genpack1/kdef_mini.h"
+#include "platform/ui/message_box.h"
+#include "platform/win/messages.h"
+#include "platform/win/tests/cross_process.h"
+#include "sharedbuf/sharedbufShareUnit1.h"
+#include "sharedbuf/sharedbuf_accessors.h"
+#include "sharedbuf/sharedbuf_records.h"
+#include "tindral/StartWizardC.h"
+#include "tindral/TindralF.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace kn {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kSampleTexts[] = {"harbour_utf8.txt",    "river_utf8_bom.txt", "bakery_cp1252.txt",
+                                        "weather_utf16le.txt", "nightsong_utf8.txt", "letters_utf16le.txt"};
+constexpr int kLoveInSamples = 6;
+
+class TindralRunsTest : public test_support::MenuRecordFixture {
+protected:
+    void SetUp() override {
+        MenuRecordFixture::SetUp();
+        current_tool_var = tt_tindral;
+        global_panic_state = panic_no_panic;
+        folder_ = TempFolder() + "/tindral_runs";
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+        batch_folder_ = folder_ + "/F";
+        SetUserReadWriteFolder(Utf8ToUtf16(folder_).c_str());
+        data_module_ = std::make_unique<TDataModuleKorvane>();
+        SetToolDataModule(data_module_.get());
+        controller_ = AllocateHWnd([this](TMessage& m) { told_.push_back(m); });
+        ASSERT_NE(controller_, 0u);
+        SetShellWnd(controller_);
+        SetActiveMainToolWindow(tt_shell, controller_);
+        form_ = std::make_unique<TFormTindral>(nullptr);
+        form_->Widget()->setAttribute(Qt::WA_DontShowOnScreen);
+        wizard_ = std::make_unique<TFormStartWizardC>(nullptr, form_->Handle());
+        wizard_->Widget()->setAttribute(Qt::WA_DontShowOnScreen);
+        form_->Wizard = wizard_.get();
+        boxes_.emplace();
+        ChooseSamples();
+    }
+    void TearDown() override {
+        boxes_.reset();
+        if (form_ != nullptr) {
+            form_->NotesModified = false;
+            form_->Wizard = nullptr;
+        }
+        wizard_.reset();
+        form_.reset();
+        SetShellWnd(0);
+        if (controller_ != 0)
+            DeallocateHWnd(controller_);
+        SetToolDataModule(nullptr);
+        data_module_.reset();
+        global_panic_state = panic_no_panic;
+        fs::remove_all(folder_);
+        MenuRecordFixture::TearDown();
+    }
+    static void Pump() {
+        PumpMessages();
+        QCoreApplication::processEvents();
+    }
+    void ChooseSamples() {
+        form_->ChosenTexts->ClearThem();
+        for (const char* name : kSampleTexts)
+            ASSERT_TRUE(
+                form_->ChosenTexts->ToolAddAFile(Utf8ToUtf16(std::string(KN_SAMPLES_DIR "/") + name)));
+        wizard_->SetChosenFiles(form_->ChosenTexts.get());
+    }
+    // The wizard's search words, each taken whole.
+    void SearchWords(std::initializer_list<const char16_t*> words) {
+        wizard_->WizardSearchWordItems->Clear();
+        wizard_->WizardSearchWordItems->SetSplittingAtSlashes(false);
+        for (const char16_t* word : words)
+            wizard_->WizardSearchWordItems->AddedSearchWords(UnicodeString(word));
+    }
+    // Once the batch dialog is up, `set_up` fills it in and OK is pressed;
+    // then the start message of a batch arrives.
+    void RunBatch(bool per_search_word, const std::function<void(TFormBatchProcessSetup&)>& set_up) {
+        wizard_->SWBatch = per_search_word;
+        QTimer press;
+        press.setInterval(0);
+        QObject::connect(&press, &QTimer::timeout, [&] {
+            TFormBatchProcessSetup* dialog = form_->BatchSetup.get();
+            if (dialog == nullptr || !dialog->isVisible())
+                return;
+            press.stop();
+            dialog->ElFolderNameEditBatch->SetText(Utf8ToUtf16(batch_folder_));
+            set_up(*dialog);
+        });
+        press.start();
+        form_->WMStartZudedevance(1, lt_zudedevance_list);
+    }
+    static void PressOK(TFormBatchProcessSetup& dialog) { dialog.ButtonOKClick(nullptr); }
+    // The ".tdr" files in the batch folder, by name.
+    std::vector<std::string> Results() const {
+        std::vector<std::string> names;
+        if (fs::exists(batch_folder_))
+            for (const auto& entry : fs::directory_iterator(batch_folder_))
+                if (entry.path().extension() == ".tdr")
+                    names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    std::int32_t LinesIn(const std::string& name) const {
+        T_WholeTindralHolder holder(lt_zudedevance_list, nullptr, tags_.get(), false, false);
+        if (holder.ReadWholeFromFile(Utf8ToUtf16(batch_folder_ + "/" + name), tt_tindral).b1 == 0)
+            return -1;
+        return holder.ZudedevanceList().Count();
+    }
+    bool Told(std::uint32_t code) {
+        Pump();
+        return std::any_of(told_.begin(), told_.end(),
+                           [&](const TMessage& m) { return m.Msg == 0x401 && (m.WParam & 0xFFFF) == code; });
+    }
+
+    std::string folder_;
+    std::string batch_folder_;
+    std::unique_ptr<TDataModuleKorvane> data_module_;
+    HWND controller_ = 0;
+    std::vector<TMessage> told_;
+    std::unique_ptr<TFormTindral> form_;
+    std::unique_ptr<TFormStartWizardC> wizard_;
+    std::optional<MessageBoxTestMode> boxes_;
+    std::unique_ptr<TTindralTextTagHandler> tags_ = std::make_unique<TTindralTextTagHandler>(1033, 1252);
+};
+
+TEST_F(TindralRunsTest, EachSearchWordGetsItsOwnFileInTheBatchFolder) {
+    SearchWords({u"love", u"night", u"love*"});
+    boxes_->QueueAnswer(mrOk);
+    RunBatch(true, PressOK);
+
+    EXPECT_EQ(Results(), (std::vector<std::string>{"love_.tdr", "love_2_.tdr", "night_.tdr"}));
+    ASSERT_EQ(form_->BatchSavednames.Count(), 3);
+    EXPECT_EQ(form_->BatchSavednames[2], Utf8ToUtf16(batch_folder_ + "/love_2_.tdr"));
+    EXPECT_FALSE(form_->HasData());
+    EXPECT_FALSE(form_->BatchSetup->isVisible());
+    EXPECT_FALSE(form_->TimerZudedevancing.isActive());
+    // Each file holds its own word's lines: "love*" also finds "lovely".
+    EXPECT_EQ(LinesIn("love_.tdr"), kLoveInSamples);
+    EXPECT_GT(LinesIn("night_.tdr"), 0);
+    EXPECT_GT(LinesIn("love_2_.tdr"), kLoveInSamples);
+    ASSERT_EQ(boxes_->Transcript().size(), 1u);
+    EXPECT_NE(boxes_->Transcript()[0].Text.find(Utf8ToUtf16("3 entries in " + batch_folder_)),
+              UnicodeString::npos)
+        << Utf16ToUtf8(boxes_->Transcript()[0].Text);
+    EXPECT_TRUE(Told(561));
+}
+
+TEST_F(TindralRunsTest, ASearchWordFindingNothingEndsTheBatchWithoutAMessage) {
+    SearchWords({u"love", u"zzqx", u"night"});
+    RunBatch(true, PressOK);
+    EXPECT_EQ(Results(), std::vector<std::string>{"love_.tdr"});
+    EXPECT_EQ(form_->BatchSavednames.Count(), 1);
+    EXPECT_TRUE(boxes_->Transcript().empty());
+    EXPECT_FALSE(form_->HasData());
+}
+
+TEST_F(TindralRunsTest, ABatchFileIsNamedInsideTheFolderWhateverTheWordHolds) {
+    TStringList written;
+    written.Add(u"/F/love_.tdr");
+    written.Add(u"/F/love_2_.tdr");
+    struct Case {
+        const char16_t* word;
+        const char16_t* file;
+    };
+    for (const Case& c :
+         {Case{u"love", u"/F/love_3_.tdr"}, Case{u"night", u"/F/night_.tdr"}, Case{u"../x", u"/F/x_.tdr"},
+          Case{u"a\\b/c", u"/F/c_.tdr"}, Case{u"who?*", u"/F/who_.tdr"}, Case{u"..", u"/F/.._.tdr"},
+          Case{u"st. john", u"/F/st. john_.tdr"}}) {
+        const UnicodeString name = TFormTindral::PerSearchWordFileName(u"/F/", c.word, written);
+        EXPECT_EQ(name, c.file) << Utf16ToUtf8(c.word);
+        EXPECT_EQ(ExtractFilePath(name), u"/F/") << Utf16ToUtf8(c.word);
+    }
+}
+
+TEST_F(TindralRunsTest, ABatchByTextWithoutZippingLeavesOneResultPerTextAndAnEmptyWindow) {
+    SearchWords({u"love"});
+    RunBatch(false, [](TFormBatchProcessSetup& dialog) {
+        dialog.CheckBoxZip->SetChecked(false);
+        PressOK(dialog);
+    });
+    const std::vector<std::string> results = Results();
+    ASSERT_FALSE(results.empty());
+    std::int32_t lines = 0;
+    for (const std::string& name : results) {
+        // Named after its text.
+        const std::string stem = fs::path(name).stem().string();
+        EXPECT_TRUE(std::any_of(std::begin(kSampleTexts), std::end(kSampleTexts), [&](const char* text) {
+            return fs::path(text).stem().string() == stem;
+        })) << name;
+        const std::int32_t in_file = LinesIn(name);
+        EXPECT_GT(in_file, 0) << name;
+        lines += in_file;
+    }
+    EXPECT_EQ(lines, kLoveInSamples);
+    EXPECT_FALSE(form_->HasData());
+    EXPECT_FALSE(form_->BatchSetup->isVisible());
+    EXPECT_TRUE(boxes_->Transcript().empty());
+    EXPECT_EQ(global_panic_state, panic_no_panic);
+}
+
+TEST_F(TindralRunsTest, AZippedBatchByTextIsReportedAsOneSavedFile) {
+    const std::string temp_zip = folder_ + "/zip_temp";
+    fs::create_directories(temp_zip);
+    SetTempZipFolder(Utf8ToUtf16(temp_zip).c_str());
+    SearchWords({u"love"});
+    boxes_->QueueAnswer(mrOk);
+    RunBatch(false, [](TFormBatchProcessSetup& dialog) {
+        dialog.CheckBoxZip->SetChecked(true);
+        PressOK(dialog);
+    });
+    const UnicodeString zip = Utf8ToUtf16(batch_folder_ + "/") + BatchProcedures.ZipShortFilename;
+    EXPECT_TRUE(FileExists(zip)) << Utf16ToUtf8(zip);
+    EXPECT_GT(TKorvaneholder::ZipMemberCount(zip), 1);
+    ASSERT_EQ(boxes_->Transcript().size(), 1u);
+    EXPECT_NE(boxes_->Transcript()[0].Text.find(zip), UnicodeString::npos);
+    // The results went into the zip.
+    EXPECT_TRUE(Results().empty());
+    EXPECT_TRUE(Told(615));
+    EXPECT_FALSE(form_->HasData());
+}
+
+TEST_F(TindralRunsTest, ClosingTheBatchDialogRunsNothing) {
+    SearchWords({u"love"});
+    RunBatch(true, [](TFormBatchProcessSetup& dialog) { dialog.Close(); });
+    EXPECT_FALSE(fs::exists(batch_folder_));
+    EXPECT_FALSE(form_->HasData());
+    EXPECT_FALSE(form_->BatchRunning);
+    EXPECT_TRUE(boxes_->Transcript().empty());
+}
+
+TEST_F(TindralRunsTest, AMinimumOfTextsIsCheckedWithTheUserAndTheRunGoesOnWhateverTheAnswer) {
+    TConcSettingsRec32 settings{};
+    GetConcSaveRec(settings);
+    settings.min_colloc_texts = 3;
+    SetConcSaveRec(settings);
+    wizard_->ComboBoxSearchWord->SetText(u"love");
+    ASSERT_TRUE(wizard_->GatherChoices());
+    boxes_->QueueAnswer(mrNo);
+    form_->WMStartZudedevance(0, lt_zudedevance_list);
+    ASSERT_EQ(boxes_->Transcript().size(), 1u);
+    EXPECT_NE(boxes_->Transcript()[0].Text.find(u"Checking: minimum texts = 3, OK?"), UnicodeString::npos)
+        << Utf16ToUtf8(boxes_->Transcript()[0].Text);
+    ASSERT_TRUE(form_->HasData());
+    EXPECT_EQ(form_->Holder()->ZudedevanceList().Count(), kLoveInSamples);
+
+    // One text as the minimum asks nothing.
+    boxes_->ClearTranscript();
+    settings.min_colloc_texts = 1;
+    SetConcSaveRec(settings);
+    boxes_->QueueAnswer(mrNo);
+    form_->WMStartZudedevance(0, lt_zudedevance_list);
+    for (const ShownMessageBox& box : boxes_->Transcript())
+        EXPECT_EQ(box.Text.find(u"minimum"), UnicodeString::npos) << Utf16ToUtf8(box.Text);
+}
+
+} // namespace
+} // namespace kn
