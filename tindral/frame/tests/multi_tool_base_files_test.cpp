@@ -15,6 +15,7 @@
 
 #include <QVariant>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -377,6 +378,83 @@ TEST_F(ToolFilesTest, FilesAResultNamesOpenInTheBrowserOrEditorButNeverRun) {
     const std::string all_opened = test_support::ReadWholeFile(record);
     EXPECT_EQ(all_opened.find("tool.txt"), std::string::npos);
     EXPECT_EQ(all_opened.find("start.desktop"), std::string::npos);
+}
+
+TEST_F(ToolFilesTest, EveryWayOfOpeningAsksOnceOverModifiedDataAndCancelKeepsThem) {
+    const UnicodeString file = SavedZudedevance("wanted.tdr", u"wanted");
+    struct Way {
+        const char* name;
+        std::function<void()> open;
+    };
+    TMenuItem* item = nullptr;
+    const Way ways[] = {
+        {"drop", [&] { form_->DroppedFiles({file}); }},
+        {"hand-over",
+         [&] {
+             SetMyTempFilename(file.c_str());
+             TMessage message{0x401, 613u | (16u << 16), 0, 0};
+             form_->WMControllerCommand(message);
+         }},
+        {"last-file item",
+         [&] {
+             SetLastMainToolFileName(file.c_str());
+             if (item == nullptr) {
+                 form_->AddLastFileItems();
+                 item = form_->PopupMenuLastFile->Items()->Items(0);
+             }
+             RefreshLastFileMenuItem(*item);
+             form_->Lastfile1Click(item);
+         }},
+    };
+    for (const Way& way : ways) {
+        form_->NewData(u"mine");
+        form_->NotesModified = true;
+        const TKorvaneholder* mine = form_->fData.get();
+        const int reads = form_->reads;
+        boxes_->ClearTranscript();
+        boxes_->QueueAnswer(mrCancel);
+        way.open();
+        EXPECT_EQ(form_->fData.get(), mine) << way.name;
+        EXPECT_EQ(form_->reads, reads) << way.name;
+        ASSERT_EQ(Boxes().size(), 1u) << way.name;
+        EXPECT_EQ(Boxes()[0].ButtonSet, mbYesNoCancel) << way.name;
+
+        // No: asked once more, and the file opens.
+        boxes_->ClearTranscript();
+        boxes_->QueueAnswer(mrNo);
+        way.open();
+        EXPECT_EQ(Boxes().size(), 1u) << way.name;
+        ASSERT_TRUE(form_->HasData()) << way.name;
+        EXPECT_EQ(form_->fData->MainFile.filename, file) << way.name;
+    }
+}
+
+TEST_F(ToolFilesTest, ABatchMemberReplacesTheDataOnlyWhenTheQuestionAllowsIt) {
+    form_->NewData(u"mine");
+    form_->NotesModified = true;
+    const TKorvaneholder* mine = form_->fData.get();
+    bool result = true;
+    boxes_->QueueAnswer(mrCancel);
+    EXPECT_FALSE(form_->FinishBatchMemberOpen(false, lt_zudedevance_list, u"results.zip", 2, result));
+    EXPECT_FALSE(result);
+    EXPECT_EQ(form_->fData.get(), mine);
+
+    boxes_->QueueAnswer(mrNo);
+    EXPECT_TRUE(form_->FinishBatchMemberOpen(false, lt_zudedevance_list, u"results.zip", 2, result));
+    EXPECT_FALSE(form_->HasData());
+    EXPECT_EQ(CurrentMainFile.ListType, lt_zudedevance_list);
+
+    // The member read: shown under the batch's name, with no file of its
+    // own, so that a save asks for one.
+    boxes_->ClearTranscript();
+    form_->NewData(u"member");
+    form_->fData->MainFile.filename = Path("member.tdr");
+    result = true;
+    EXPECT_TRUE(form_->FinishBatchMemberOpen(true, lt_zudedevance_list, u"results.zip", 2, result));
+    EXPECT_TRUE(form_->HasData());
+    EXPECT_TRUE(form_->fData->MainFile.filename.empty());
+    EXPECT_EQ(form_->Caption(), u"Batch (results.zip) #2");
+    EXPECT_TRUE(Boxes().empty());
 }
 
 } // namespace
