@@ -7,8 +7,11 @@
 #include "core/shell/ui/tool_data_module.h"
 #include "core/zudedevance/whole_tindral_holder.h"
 #include "genpack1/kdef_mini.h"
+#include "genpack1/search_engines_do.h"
+#include "platform/ui/file_dialogs.h"
 #include "platform/ui/message_box.h"
 #include "platform/win/messages.h"
+#include "platform/win/programs.h"
 #include "platform/win/tests/cross_process.h"
 #include "sharedbuf/sharedbufShareUnit1.h"
 #include "sharedbuf/sharedbuf_accessors.h"
@@ -22,6 +25,11 @@
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
 
 namespace kn {
 namespace {
@@ -271,6 +279,137 @@ TEST_F(TindralRunsTest, AMinimumOfTextsIsCheckedWithTheUserAndTheRunGoesOnWhatev
     form_->WMStartZudedevance(0, lt_zudedevance_list);
     for (const ShownMessageBox& box : boxes_->Transcript())
         EXPECT_EQ(box.Text.find(u"minimum"), UnicodeString::npos) << Utf16ToUtf8(box.Text);
+}
+
+TEST_F(TindralRunsTest, OpenFromTheSourceTextPageAsksBeforeTheFileIsChosenAndOnlyOnce) {
+    FileDialogTestMode files;
+    wizard_->ComboBoxSearchWord->SetText(u"love");
+    ASSERT_TRUE(wizard_->GatherChoices());
+    form_->WMStartZudedevance(0, lt_zudedevance_list);
+    ASSERT_TRUE(form_->HasData());
+    const UnicodeString saved = Utf8ToUtf16(folder_ + "/saved.tdr");
+    ASSERT_TRUE(form_->fData->SaveToFile(saved, 300, 400, 96));
+    const TKorvaneholder* run = form_->fData.get();
+    form_->AdvOfficePager1->SetActivePageIndex(7);
+
+    boxes_->QueueAnswer(mrCancel);
+    form_->DoCommand(3);
+    EXPECT_EQ(form_->fData.get(), run);
+    ASSERT_EQ(boxes_->Transcript().size(), 1u);
+    EXPECT_EQ(boxes_->Transcript()[0].ButtonSet, mbYesNoCancel);
+    EXPECT_TRUE(files.Transcript().empty());
+
+    boxes_->ClearTranscript();
+    boxes_->QueueAnswer(mrNo);
+    files.QueueAnswer(saved);
+    form_->DoCommand(3);
+    EXPECT_EQ(boxes_->Transcript().size(), 1u);
+    EXPECT_EQ(files.Transcript().size(), 1u);
+    ASSERT_TRUE(form_->HasData());
+    EXPECT_EQ(form_->fData->MainFile.filename, saved);
+    EXPECT_FALSE(form_->DataCloseAsked);
+}
+
+// The program started with no parameters, as the user starts it, with this
+// test as the controller.
+class TindralStartTest : public test_support::MenuRecordFixture {
+protected:
+    void SetUp() override {
+        if (MessageSocketFd() >= 0)
+            GTEST_SKIP() << "this process's message socket belongs to an earlier test's instance";
+        MenuRecordFixture::SetUp();
+        folder_ = TempFolder() + "/tindral_start";
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+        SetUserReadWriteFolder(Utf8ToUtf16(folder_).c_str());
+        controller_ = AllocateHWnd([this](TMessage& m) { told_.push_back(m); });
+        ASSERT_NE(controller_, 0u);
+        SetShellWnd(controller_);
+        SetActiveMainToolWindow(tt_shell, controller_);
+    }
+    void TearDown() override {
+        if (controller_ == 0)
+            return;
+        if (pid_ > 0 && !Ended()) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        SetShellWnd(0);
+        DeallocateHWnd(controller_);
+        fs::remove_all(folder_);
+        MenuRecordFixture::TearDown();
+    }
+    // Runs the program with the driver's steps to its end; its exit status.
+    int Run(const std::string& steps) {
+        transcript_ = folder_ + "/transcript.txt";
+        test_support::WriteFileWhole(folder_ + "/dialogs.txt", "");
+        test_support::WriteFileWhole(folder_ + "/driver.txt", steps);
+        std::vector<std::string> environment;
+        for (char** e = environ; *e != nullptr; ++e)
+            environment.emplace_back(*e);
+        environment.push_back("KORVANE_DIALOG_SCRIPT=" + folder_ + "/dialogs.txt");
+        environment.push_back("KORVANE_DIALOG_TRANSCRIPT=" + transcript_);
+        environment.push_back("KORVANE_TEST_DRIVER=" + folder_ + "/driver.txt");
+        std::vector<char*> envp;
+        for (std::string& e : environment)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+        const std::string program = Utf16ToUtf8(ProgramFolder()) + "tindral";
+        char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+        EXPECT_EQ(posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv, envp.data()), 0);
+        EXPECT_TRUE(test_support::PumpUntil([&] { return Ended(); }, std::chrono::seconds(100)))
+            << test_support::ReadWholeFile(transcript_);
+        return status_ && WIFEXITED(*status_) ? WEXITSTATUS(*status_) : -1;
+    }
+    bool Ended() {
+        if (status_)
+            return true;
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) != pid_)
+            return false;
+        status_ = status;
+        return true;
+    }
+    bool Told(std::uint32_t code) const {
+        return std::any_of(told_.begin(), told_.end(),
+                           [&](const TMessage& m) { return m.Msg == 0x401 && (m.WParam & 0xFFFF) == code; });
+    }
+
+    std::string folder_;
+    std::string transcript_;
+    HWND controller_ = 0;
+    std::vector<TMessage> told_;
+    pid_t pid_ = 0;
+    std::optional<int> status_;
+};
+
+TEST_F(TindralStartTest, WithTheOptionToRetrieveItTheLastFileOpensAtTheStart) {
+    current_tool_var = tt_tindral;
+    const std::string saved = folder_ + "/last.tdr";
+    {
+        TTindralTextTagHandler tags(1033, 1252);
+        T_WholeTindralHolder holder(lt_zudedevance_list, nullptr, &tags, false, false);
+        TKNFileDetails chosen(false, tt_tindral);
+        for (const char* name : kSampleTexts)
+            ASSERT_TRUE(chosen.ToolAddAFile(Utf8ToUtf16(std::string(KN_SAMPLES_DIR "/") + name)));
+        TSearchWordItems items(TIgnore_tag{}, 1033, false);
+        items.AddedSearchWords(u"love");
+        bool converted = false;
+        ASSERT_TRUE(holder.MakeZudedevance(chosen, items, false, false, simple_list, lt_zudedevance_list,
+                                           converted, 0, nullptr, nullptr, nullptr));
+        holder.MainFile.ListType = lt_zudedevance_list;
+        ASSERT_TRUE(holder.SaveToFile(Utf8ToUtf16(saved), 400, 600, 96));
+    }
+    ASSERT_TRUE(SetLastMainToolFileName(Utf8ToUtf16(saved).c_str()));
+    TKNStartupOptions options{};
+    GetStartupOptions(options);
+    options.RetrieveLastFile = 1;
+    ASSERT_TRUE(SetStartupOptions(options));
+
+    // Waiting for the entries fails the run unless the file opened.
+    EXPECT_EQ(Run("wait-status 0 " + std::to_string(kLoveInSamples) + " entries 60\nclose\n"), 0)
+        << test_support::ReadWholeFile(transcript_);
+    EXPECT_TRUE(Told(615));
 }
 
 } // namespace
