@@ -457,5 +457,55 @@ TEST_F(ToolFilesTest, ABatchMemberReplacesTheDataOnlyWhenTheQuestionAllowsIt) {
     EXPECT_TRUE(Boxes().empty());
 }
 
+TEST_F(ToolFilesTest, EachToolAcceptsItsOwnFilesAndTheAlignerTakesTextsToAlign) {
+    const UnicodeString words = SavedWordList("words.lst");
+    const UnicodeString conc = SavedZudedevance("conc.tdr", u"conc");
+    const UnicodeString subtitles = Path("film.en_srt");
+    const UnicodeString capitals = Path("NOTES.TXT");
+    const UnicodeString plain = Path("plain.dat");
+    for (const UnicodeString& text : {subtitles, capitals, plain})
+        test_support::WriteFileWhole(Utf16ToUtf8(text), "just some text\n");
+    struct Case {
+        UnicodeString file;
+        int tool;
+        bool accepted;
+        TKorvaneList list_type;
+        // What the refusal says besides the file's name.
+        const char16_t* refusal;
+    };
+    const Case cases[] = {
+        {conc, tt_tindral, true, lt_zudedevance_list, nullptr},
+        {words, tt_devodore, true, lt_word_list, nullptr},
+        {subtitles, tt_viewer_aligner, true, lt_aligner_plaintext_list, nullptr},
+        {capitals, tt_viewer_aligner, true, lt_aligner_plaintext_list, nullptr},
+        {words, tt_tindral, false, lt_none_in_use, u"is a file of Voxtal"},
+        {conc, tt_devodore, false, lt_none_in_use, u"is a file of Tindral"},
+        // A file of no tool at all is not said to be another tool's.
+        {subtitles, tt_tindral, false, lt_none_in_use, u"is not a Korvane file"},
+        {plain, tt_viewer_aligner, false, lt_none_in_use, u"is not a Korvane file"},
+    };
+    for (const Case& c : cases) {
+        const std::string name = Utf16ToUtf8(c.file) + " for tool " + std::to_string(c.tool);
+        boxes_->ClearTranscript();
+        if (!c.accepted)
+            boxes_->QueueAnswer(mrOk);
+        TKN_MainFile_rec rec;
+        rec.filename = c.file;
+        EXPECT_EQ(AcceptFileForTool(rec, c.tool), c.accepted) << name;
+        if (c.accepted) {
+            EXPECT_EQ(rec.ListType, c.list_type) << name;
+            EXPECT_EQ(rec.filename, c.file) << name;
+            EXPECT_TRUE(Boxes().empty()) << name;
+        } else {
+            // Refused: reported, and the record is all zero.
+            ASSERT_EQ(Boxes().size(), 1u) << name;
+            EXPECT_NE(Boxes()[0].Text.find(c.file + u" " + c.refusal), UnicodeString::npos)
+                << name << ": " << Utf16ToUtf8(Boxes()[0].Text);
+            EXPECT_TRUE(rec.filename.empty()) << name;
+            EXPECT_EQ(static_cast<int>(rec.ListType), 0) << name;
+        }
+    }
+}
+
 } // namespace
 } // namespace kn
