@@ -159,7 +159,7 @@ void TFormTindral::ZudedevancePerSearchWord(TKNFileDetails& Texts) {
     GetTextSettings(text_settings);
     const UnicodeString folder = BatchProcedures.BatchRootFolder;
     bool all_made = true;
-    for (std::int32_t i = 0; i < words.Count() && all_made && global_panic_state < panic_stop; ++i) {
+    for (std::int32_t i = 0; i < words.Count() && all_made && global_panic_state < panic_stop_asap; ++i) {
         CreatePlainDataHolder(lt_zudedevance_list);
         T_WholeTindralHolder* holder = Holder();
         if (holder == nullptr) {

@@ -182,6 +182,21 @@ TEST_F(TindralRunsTest, ASearchWordFindingNothingEndsTheBatchWithoutAMessage) {
     EXPECT_FALSE(form_->HasData());
 }
 
+TEST_F(TindralRunsTest, AStopEndsTheBatchBeforeTheNextSearchWord) {
+    SearchWords({u"love", u"night"});
+    boxes_->QueueAnswer(mrOk);
+    RunBatch(true, [](TFormBatchProcessSetup& dialog) {
+        PressOK(dialog);
+        // The user stops once the first result is saved.
+        BatchProcedures.OnProgressing = [](std::int32_t) { global_panic_state = panic_stop_asap; };
+    });
+    EXPECT_EQ(Results(), std::vector<std::string>{"love_.tdr"});
+    // What was saved is still reported.
+    ASSERT_EQ(boxes_->Transcript().size(), 1u);
+    EXPECT_NE(boxes_->Transcript()[0].Text.find(u"1 entries in "), UnicodeString::npos);
+    EXPECT_FALSE(form_->HasData());
+}
+
 TEST_F(TindralRunsTest, ABatchFileIsNamedInsideTheFolderWhateverTheWordHolds) {
     TStringList written;
     written.Add(u"/F/love_.tdr");
