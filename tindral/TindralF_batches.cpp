@@ -116,6 +116,8 @@ void TFormTindral::ComputeBatchZudedevance() {
         }
         TimerZudedevancing.stop();
         TimerZudedevancing.setInterval(0);
+        // Finished: hiding the dialog is then no request to stop.
+        BatchSetup->BatchBusy = false;
         BatchSetup->hide();
         if (made) {
             Wizard->SaveHistoryLists();
@@ -123,9 +125,8 @@ void TFormTindral::ComputeBatchZudedevance() {
                 PostControllerCommand(kChosenTextsUsed);
         }
         if (made && BatchProcedures.Zip_Too) {
-            // The zip is the batch's one file: it is reported as saved and
-            // becomes the last file. Its members are opened one by one from
-            // the batch chooser.
+            // The zip is the batch's one file, reported as saved. Its
+            // members are opened one by one from the batch chooser.
             holder->MainFile.filename = IncludeTrailingPathDelimiter(BatchProcedures.BatchRootFolder) +
                                         BatchProcedures.ZipShortFilename;
             holder->MainFile.ListType = lt_zudedevance_list;
@@ -199,6 +200,7 @@ void TFormTindral::ZudedevancePerSearchWord(TKNFileDetails& Texts) {
             PostControllerCommand(kChosenTextsUsed);
         DiscardData(true);
     }
+    BatchSetup->BatchBusy = false;
     BatchSetup->hide();
     TimerZudedevancing.stop();
     TimerZudedevancing.setInterval(0);

@@ -162,6 +162,8 @@ TEST_F(TindralRunsTest, EachSearchWordGetsItsOwnFileInTheBatchFolder) {
     EXPECT_FALSE(form_->HasData());
     EXPECT_FALSE(form_->BatchSetup->isVisible());
     EXPECT_FALSE(form_->TimerZudedevancing.isActive());
+    // The dialog hidden at the end is no stop for what comes next.
+    EXPECT_EQ(global_panic_state, panic_no_panic);
     // Each file holds its own word's lines: "love*" also finds "lovely".
     EXPECT_EQ(LinesIn("love_.tdr"), kLoveInSamples);
     EXPECT_GT(LinesIn("night_.tdr"), 0);
