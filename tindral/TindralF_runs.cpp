@@ -79,6 +79,11 @@ void TFormTindral::ComputeZudedevance(bool SWBatchMode) {
         Kvane_error_dlgs_1::NoEntriesFound(this);
     } else {
         Wizard->SaveHistoryLists();
+        if (holder->ZudedevanceList().sw_limit_reached) {
+            TConcSettingsRec32 settings{};
+            GetConcSaveRec(settings);
+            Kvane_error_dlgs_1::EntryLimitReached(this, settings.entries_wanted_per_sw);
+        }
         if (ChosenTexts->SavedToTempFile())
             PostControllerCommand(kChosenTextsUsed);
         SetupForListType(lt_zudedevance_list);

@@ -298,6 +298,33 @@ TEST_F(TindralRunsTest, AMinimumOfTextsIsCheckedWithTheUserAndTheRunGoesOnWhatev
         EXPECT_EQ(box.Text.find(u"minimum"), UnicodeString::npos) << Utf16ToUtf8(box.Text);
 }
 
+TEST_F(TindralRunsTest, ARunStoppedByTheEntryLimitKeepsItsLinesAndSaysSo) {
+    TConcSettingsRec32 settings{};
+    GetConcSaveRec(settings);
+    settings.entries_wanted_per_sw = 2;
+    SetConcSaveRec(settings);
+    wizard_->ComboBoxSearchWord->SetText(u"love");
+    ASSERT_TRUE(wizard_->GatherChoices());
+    boxes_->QueueAnswer(mrOk);
+    form_->WMStartZudedevance(0, lt_zudedevance_list);
+    ASSERT_TRUE(form_->HasData());
+    EXPECT_EQ(form_->Holder()->ZudedevanceList().Count(), 2);
+    ASSERT_EQ(boxes_->Transcript().size(), 1u);
+    EXPECT_NE(boxes_->Transcript()[0].Text.find(u"limit of 2 entries"), UnicodeString::npos)
+        << Utf16ToUtf8(boxes_->Transcript()[0].Text);
+
+    // Within the limit nothing is said.
+    settings.entries_wanted_per_sw = 100;
+    SetConcSaveRec(settings);
+    boxes_->ClearTranscript();
+    boxes_->QueueAnswer(mrNo);
+    form_->WMStartZudedevance(0, lt_zudedevance_list);
+    ASSERT_TRUE(form_->HasData());
+    EXPECT_EQ(form_->Holder()->ZudedevanceList().Count(), kLoveInSamples);
+    for (const ShownMessageBox& box : boxes_->Transcript())
+        EXPECT_EQ(box.Text.find(u"limit"), UnicodeString::npos) << Utf16ToUtf8(box.Text);
+}
+
 TEST_F(TindralRunsTest, OpenFromTheSourceTextPageAsksBeforeTheFileIsChosenAndOnlyOnce) {
     FileDialogTestMode files;
     wizard_->ComboBoxSearchWord->SetText(u"love");
