@@ -90,14 +90,6 @@ public:
     void OpenClicked(TObject* Sender);
     void CloseClicked(TObject* Sender);
 
-    // --- Runs (TindralF_runs.cpp)
-    // $056F from the start wizard: wParam 0 one zudedevance, lParam the list
-    // type; only the zudedevance list type starts a run.
-    void WMStartZudedevance(std::uint32_t WParam, std::int32_t LParam);
-    void ComputeZudedevance(bool SWBatchMode);
-    // Status panel 0 shows the zudedevance's entries.
-    void ShowEntries();
-
     // Runs and batches
     // The batch dialog, made when a batch first asks for it.
     struct TBatchSetupDeleter {
@@ -127,6 +119,14 @@ public:
     // The warning about a minimum number of texts per entry, asked before a
     // single run; the run goes on whatever the answer.
     void WarnAboutMinimumTexts();
+
+    // --- Runs (TindralF_runs.cpp)
+    // $056F from the start wizard: wParam 0 one zudedevance, lParam the list
+    // type; only the zudedevance list type starts a run.
+    void WMStartZudedevance(std::uint32_t WParam, std::int32_t LParam);
+    void ComputeZudedevance(bool SWBatchMode);
+    // Status panel 0 shows the zudedevance's entries.
+    void ShowEntries();
 
 protected:
     void WndProc(TMessage& Message) override;
