@@ -90,6 +90,36 @@ public:
     void OpenClicked(TObject* Sender);
     void CloseClicked(TObject* Sender);
 
+    // Runs and batches
+    // The batch dialog, made when a batch first asks for it.
+    struct TBatchSetupDeleter {
+        // The parameter also declares the dialog's class.
+        void operator()(class TFormBatchProcessSetup* dialog) const;
+    };
+    std::unique_ptr<TFormBatchProcessSetup, TBatchSetupDeleter> BatchSetup;
+    // The files a batch by search word saved, in the order of its words.
+    TStringList BatchSavednames;
+    // Set while a batch waits for its dialog or runs: another start is then
+    // refused.
+    bool BatchRunning = false;
+    // One saved result per chosen text, zipped when the dialog asks for it;
+    // the window is empty afterwards.
+    void ComputeBatchZudedevance();
+    // One saved result per search word of the wizard, in the batch folder.
+    void ZudedevancePerSearchWord(TKNFileDetails& Texts);
+    // The batch dialog shown until its OK or its closing; whether it is
+    // ready. False when it cannot be made.
+    bool BatchSetupReady(bool per_search_word);
+    // The file a batch by search word saves the result of Word in: inside
+    // Folder whatever the word holds, made new against the names Written.
+    static UnicodeString PerSearchWordFileName(const UnicodeString& Folder, const UnicodeString& Word,
+                                               const TStringList& Written);
+    // What every run does first: the data shown go, the timer starts.
+    void PrepareRun();
+    // The warning about a minimum number of texts per entry, asked before a
+    // single run; the run goes on whatever the answer.
+    void WarnAboutMinimumTexts();
+
     // --- Runs (TindralF_runs.cpp)
     // $056F from the start wizard: wParam 0 one zudedevance, lParam the list
     // type; only the zudedevance list type starts a run.

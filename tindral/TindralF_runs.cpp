@@ -4,7 +4,10 @@
 #include "core/zudedevance/whole_tindral_holder.h"
 #include "core/zudedevance/zudedevance_list.h"
 #include "genpack1/my_ruZadav.h"
+#include "genpack3/kvane_error_dlgs_2.h"
+#include "platform/rtl/sysutils.h"
 #include "platform/suite/Kvane_error_dlgs_1.h"
+#include "sharedbuf/sharedbuf_records.h"
 #include "tindral/StartWizardC.h"
 #include "tindral/TindralF.h"
 #include "tindral/frame/multi_tool_base_files.h"
@@ -12,36 +15,53 @@
 namespace kn {
 namespace {
 
-constexpr int kZudedevancingTimerMs = 3000;
 constexpr std::uint16_t kChosenTextsUsed = 561;
+constexpr std::int32_t kMinimumTextsHelp = 1970;
 
 } // namespace
 
 void TFormTindral::WMStartZudedevance(std::uint32_t WParam, std::int32_t LParam) {
     // The message may come from any program of the user: only the
     // zudedevance list type starts anything.
-    if (LParam != lt_zudedevance_list)
+    if (LParam != lt_zudedevance_list || BatchRunning)
         return;
     terminating_app = false;
     if (!PrepareToCloseData())
         return;
     if (WParam == 0)
         ComputeZudedevance(false);
+    else if (Wizard != nullptr && Wizard->SWBatch && ChosenTexts != nullptr)
+        ZudedevancePerSearchWord(*ChosenTexts);
+    else
+        ComputeBatchZudedevance();
+}
+
+void TFormTindral::WarnAboutMinimumTexts() {
+    TConcSettingsRec32 settings{};
+    GetConcSaveRec(settings);
+    if (settings.min_colloc_texts > 1)
+        Kvane_error_dlgs_2::WarnAboutAndASKOK(
+            this, u"zudedevance",
+            Format(u"minimum %s = %d",
+                   {UnicodeString(u"texts"), static_cast<int>(settings.min_colloc_texts)}),
+            kMinimumTextsHelp);
 }
 
 void TFormTindral::ComputeZudedevance(bool SWBatchMode) {
     if (ChosenTexts == nullptr || ChosenTexts->FileCount() == 0 || Wizard == nullptr)
         return;
-    DiscardData(true);
+    WarnAboutMinimumTexts();
+    PrepareRun();
     CreatePlainDataHolder(lt_zudedevance_list);
     T_WholeTindralHolder* holder = Holder();
-    if (holder == nullptr)
+    if (holder == nullptr) {
+        TimerZudedevancing.stop();
+        TimerZudedevancing.setInterval(0);
         return;
+    }
     holder->MainFile.ListType = lt_zudedevance_list;
     BringControllerForward();
     TextFiles_convertedtoUnicode = 0;
-    TimerZudedevancing.setInterval(kZudedevancingTimerMs);
-    TimerZudedevancing.start();
     bool converted = false;
     bool made = false;
     try {
@@ -59,6 +79,11 @@ void TFormTindral::ComputeZudedevance(bool SWBatchMode) {
         Kvane_error_dlgs_1::NoEntriesFound(this);
     } else {
         Wizard->SaveHistoryLists();
+        if (holder->ZudedevanceList().sw_limit_reached) {
+            TConcSettingsRec32 settings{};
+            GetConcSaveRec(settings);
+            Kvane_error_dlgs_1::EntryLimitReached(this, settings.entries_wanted_per_sw);
+        }
         if (ChosenTexts->SavedToTempFile())
             PostControllerCommand(kChosenTextsUsed);
         SetupForListType(lt_zudedevance_list);

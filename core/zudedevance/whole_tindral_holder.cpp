@@ -477,7 +477,7 @@ bool T_WholeTindralHolder::MakeZudedevance(TKNFileDetails& DataToProcess, TSearc
                     AddATimingNote(static_cast<TKorvaneList>(step->timing_slot));
     }
     if (fZudedevanceList->Count() > 0 && save_automatically_number > 0)
-        BatchSaveToTempDir(SourceTextFilename, save_automatically_number, Now(), texts);
+        BatchSaveToTempDir(SourceTextFilename, save_automatically_number, texts, Now());
     return true;
 }
 
@@ -604,7 +604,7 @@ bool T_WholeTindralHolder::TookTextRead(std::int32_t n, std::int32_t N, TKorvane
         if (lines > 0) {
             StartStandardNotes(n + 1, MainFile.ListType, GeneralRuntime1Const::KNZudedevanceList(),
                                d.ShortFileName);
-            BatchSaveToTempDir(full_name, n + 1, d.basics.FileDate, N);
+            BatchSaveToTempDir(full_name, n + 1, N, d.basics.FileDate);
         }
         fSWs->ClearHits();
         fZudedevanceList->ClearButNotGridHeadings();

@@ -8,6 +8,7 @@
 #include "genpack1/GeneralRuntime1Const.h"
 #include "genpack1/GeneralRuntime2Const.h"
 #include "genpack1/Kdef_timing.h"
+#include "genpack1/ZivUdaVu.h"
 #include "genpack1/file_utils_folders.h"
 #include "genpack1/logging_utilities.h"
 #include "genpack1/my_ruZadav.h"
@@ -301,7 +302,9 @@ bool TMainToolsForm::FinishBatchMemberOpen(bool Loaded, TKorvaneList ListType, c
         FinishOpeningFile(true);
         fData->MainFile.filename.clear();
         CurrentMainFile.filename.clear();
-        SetToolCaption(*this, Format(GeneralRuntime2Const::KNBatchN(), {ZipName, Member}));
+        // The text's "%n" takes a floating-point number, never an integer.
+        SetToolCaption(*this, Format(GeneralRuntime2Const::KNBatchN(), {ZipName, static_cast<double>(Member)},
+                                     UserDefaultFormatSettings));
         SetupForListType(ListType);
         fData->CheckMenuItemsAfterLoadFromFile();
         ListTypeOpened(ListType);

@@ -68,16 +68,15 @@ bool AcceptFileForTool(TKN_MainFile_rec& Rec, int Tool) {
     const tool_type writer = WhichToolsKorvane32BitFile(probe);
     if (WasAKorvane32BitFile(probe)) {
         Kvane_error_dlgs_1::IsntACurrentKvaneFile(nullptr, Rec.filename);
-    } else if (writer == Tool) {
+    } else if (writer == Tool || writer == tt_no_tool_at_all) {
+        // A file no tool of the suite wrote belongs to no other tool either.
         Kvane_error_dlgs_1::IsntKvaneFile(nullptr, Rec.filename);
     } else {
         // The owner is the tool of the list type its header names.
         TKorvaneList list_type = lt_none_in_use;
-        if (writer != tt_no_tool_at_all) {
-            TKN_MainFile_rec typed = Rec;
-            if (IsAKorvane32BitFileForTool(typed, writer))
-                list_type = typed.ListType;
-        }
+        TKN_MainFile_rec typed = Rec;
+        if (IsAKorvane32BitFileForTool(typed, writer))
+            list_type = typed.ListType;
         const tool_type owner = list_type != lt_none_in_use ? ToolTypeFromListType(list_type) : writer;
         Kvane_error_dlgs_1::WrongToolForFile(Rec.filename, owner);
     }

@@ -25,8 +25,8 @@ TKN_MainFile_rec ZeroedMainFile();
 // matching "*.??_srt" or ending ".txt" (any case) as a text to align. The
 // word-list tool takes the list type from the extension. A refused file is
 // reported (an older version of the suite's files, a file that claims to be
-// the tool's, or another tool's file named with that tool) and the record
-// is zeroed.
+// the tool's or that no tool of the suite wrote, or another tool's file
+// named with that tool) and the record is zeroed.
 bool AcceptFileForTool(TKN_MainFile_rec& Rec, int Tool);
 
 // Whether the two names are one file (device and inode), whatever their

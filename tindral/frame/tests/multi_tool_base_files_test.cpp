@@ -15,6 +15,7 @@
 
 #include <QVariant>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -377,6 +378,133 @@ TEST_F(ToolFilesTest, FilesAResultNamesOpenInTheBrowserOrEditorButNeverRun) {
     const std::string all_opened = test_support::ReadWholeFile(record);
     EXPECT_EQ(all_opened.find("tool.txt"), std::string::npos);
     EXPECT_EQ(all_opened.find("start.desktop"), std::string::npos);
+}
+
+TEST_F(ToolFilesTest, EveryWayOfOpeningAsksOnceOverModifiedDataAndCancelKeepsThem) {
+    const UnicodeString file = SavedZudedevance("wanted.tdr", u"wanted");
+    struct Way {
+        const char* name;
+        std::function<void()> open;
+    };
+    TMenuItem* item = nullptr;
+    const Way ways[] = {
+        {"drop", [&] { form_->DroppedFiles({file}); }},
+        {"hand-over",
+         [&] {
+             SetMyTempFilename(file.c_str());
+             TMessage message{0x401, 613u | (16u << 16), 0, 0};
+             form_->WMControllerCommand(message);
+         }},
+        {"last-file item",
+         [&] {
+             SetLastMainToolFileName(file.c_str());
+             if (item == nullptr) {
+                 form_->AddLastFileItems();
+                 item = form_->PopupMenuLastFile->Items()->Items(0);
+             }
+             RefreshLastFileMenuItem(*item);
+             form_->Lastfile1Click(item);
+         }},
+    };
+    for (const Way& way : ways) {
+        form_->NewData(u"mine");
+        form_->NotesModified = true;
+        const TKorvaneholder* mine = form_->fData.get();
+        const int reads = form_->reads;
+        boxes_->ClearTranscript();
+        boxes_->QueueAnswer(mrCancel);
+        way.open();
+        EXPECT_EQ(form_->fData.get(), mine) << way.name;
+        EXPECT_EQ(form_->reads, reads) << way.name;
+        ASSERT_EQ(Boxes().size(), 1u) << way.name;
+        EXPECT_EQ(Boxes()[0].ButtonSet, mbYesNoCancel) << way.name;
+
+        // No: asked once more, and the file opens.
+        boxes_->ClearTranscript();
+        boxes_->QueueAnswer(mrNo);
+        way.open();
+        EXPECT_EQ(Boxes().size(), 1u) << way.name;
+        ASSERT_TRUE(form_->HasData()) << way.name;
+        EXPECT_EQ(form_->fData->MainFile.filename, file) << way.name;
+    }
+}
+
+TEST_F(ToolFilesTest, ABatchMemberReplacesTheDataOnlyWhenTheQuestionAllowsIt) {
+    form_->NewData(u"mine");
+    form_->NotesModified = true;
+    const TKorvaneholder* mine = form_->fData.get();
+    bool result = true;
+    boxes_->QueueAnswer(mrCancel);
+    EXPECT_FALSE(form_->FinishBatchMemberOpen(false, lt_zudedevance_list, u"results.zip", 2, result));
+    EXPECT_FALSE(result);
+    EXPECT_EQ(form_->fData.get(), mine);
+
+    boxes_->QueueAnswer(mrNo);
+    EXPECT_TRUE(form_->FinishBatchMemberOpen(false, lt_zudedevance_list, u"results.zip", 2, result));
+    EXPECT_FALSE(form_->HasData());
+    EXPECT_EQ(CurrentMainFile.ListType, lt_zudedevance_list);
+
+    // The member read: shown under the batch's name, with no file of its
+    // own, so that a save asks for one.
+    boxes_->ClearTranscript();
+    form_->NewData(u"member");
+    form_->fData->MainFile.filename = Path("member.tdr");
+    result = true;
+    EXPECT_TRUE(form_->FinishBatchMemberOpen(true, lt_zudedevance_list, u"results.zip", 2, result));
+    EXPECT_TRUE(form_->HasData());
+    EXPECT_TRUE(form_->fData->MainFile.filename.empty());
+    EXPECT_EQ(form_->Caption(), u"Batch (results.zip) #2");
+    EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(ToolFilesTest, EachToolAcceptsItsOwnFilesAndTheAlignerTakesTextsToAlign) {
+    const UnicodeString words = SavedWordList("words.lst");
+    const UnicodeString conc = SavedZudedevance("conc.tdr", u"conc");
+    const UnicodeString subtitles = Path("film.en_srt");
+    const UnicodeString capitals = Path("NOTES.TXT");
+    const UnicodeString plain = Path("plain.dat");
+    for (const UnicodeString& text : {subtitles, capitals, plain})
+        test_support::WriteFileWhole(Utf16ToUtf8(text), "just some text\n");
+    struct Case {
+        UnicodeString file;
+        int tool;
+        bool accepted;
+        TKorvaneList list_type;
+        // What the refusal says besides the file's name.
+        const char16_t* refusal;
+    };
+    const Case cases[] = {
+        {conc, tt_tindral, true, lt_zudedevance_list, nullptr},
+        {words, tt_devodore, true, lt_word_list, nullptr},
+        {subtitles, tt_viewer_aligner, true, lt_aligner_plaintext_list, nullptr},
+        {capitals, tt_viewer_aligner, true, lt_aligner_plaintext_list, nullptr},
+        {words, tt_tindral, false, lt_none_in_use, u"is a file of Voxtal"},
+        {conc, tt_devodore, false, lt_none_in_use, u"is a file of Tindral"},
+        // A file of no tool at all is not said to be another tool's.
+        {subtitles, tt_tindral, false, lt_none_in_use, u"is not a Korvane file"},
+        {plain, tt_viewer_aligner, false, lt_none_in_use, u"is not a Korvane file"},
+    };
+    for (const Case& c : cases) {
+        const std::string name = Utf16ToUtf8(c.file) + " for tool " + std::to_string(c.tool);
+        boxes_->ClearTranscript();
+        if (!c.accepted)
+            boxes_->QueueAnswer(mrOk);
+        TKN_MainFile_rec rec;
+        rec.filename = c.file;
+        EXPECT_EQ(AcceptFileForTool(rec, c.tool), c.accepted) << name;
+        if (c.accepted) {
+            EXPECT_EQ(rec.ListType, c.list_type) << name;
+            EXPECT_EQ(rec.filename, c.file) << name;
+            EXPECT_TRUE(Boxes().empty()) << name;
+        } else {
+            // Refused: reported, and the record is all zero.
+            ASSERT_EQ(Boxes().size(), 1u) << name;
+            EXPECT_NE(Boxes()[0].Text.find(c.file + u" " + c.refusal), UnicodeString::npos)
+                << name << ": " << Utf16ToUtf8(Boxes()[0].Text);
+            EXPECT_TRUE(rec.filename.empty()) << name;
+            EXPECT_EQ(static_cast<int>(rec.ListType), 0) << name;
+        }
+    }
 }
 
 } // namespace

@@ -1,0 +1,460 @@
+// Runs of the zudedevancer's window over the samples: batches by search word
+// and by text through the batch dialog, and the warning before a run.
+#include "core/input/shared_chosen_files.h"
+#include "core/shell/batch_procs.h"
+#include "core/shell/ui/BatchProcessSetupF.h"
+#include "core/shell/ui/tests/menu_test_support.h"
+#include "core/shell/ui/tool_data_module.h"
+#include "core/zudedevance/whole_tindral_holder.h"
+#include "genpack1/kdef_mini.h"
+#include "genpack1/search_engines_do.h"
+#include "platform/ui/file_dialogs.h"
+#include "platform/ui/message_box.h"
+#include "platform/win/messages.h"
+#include "platform/win/programs.h"
+#include "platform/win/tests/cross_process.h"
+#include "sharedbuf/sharedbufShareUnit1.h"
+#include "sharedbuf/sharedbuf_accessors.h"
+#include "sharedbuf/sharedbuf_records.h"
+#include "tindral/StartWizardC.h"
+#include "tindral/TindralF.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <optional>
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
+namespace kn {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kSampleTexts[] = {"harbour_utf8.txt",    "river_utf8_bom.txt", "bakery_cp1252.txt",
+                                        "weather_utf16le.txt", "nightsong_utf8.txt", "letters_utf16le.txt"};
+constexpr int kLoveInSamples = 6;
+
+class TindralRunsTest : public test_support::MenuRecordFixture {
+protected:
+    void SetUp() override {
+        MenuRecordFixture::SetUp();
+        current_tool_var = tt_tindral;
+        global_panic_state = panic_no_panic;
+        folder_ = TempFolder() + "/tindral_runs";
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+        batch_folder_ = folder_ + "/F";
+        SetUserReadWriteFolder(Utf8ToUtf16(folder_).c_str());
+        data_module_ = std::make_unique<TDataModuleKorvane>();
+        SetToolDataModule(data_module_.get());
+        controller_ = AllocateHWnd([this](TMessage& m) { told_.push_back(m); });
+        ASSERT_NE(controller_, 0u);
+        SetShellWnd(controller_);
+        SetActiveMainToolWindow(tt_shell, controller_);
+        form_ = std::make_unique<TFormTindral>(nullptr);
+        form_->Widget()->setAttribute(Qt::WA_DontShowOnScreen);
+        wizard_ = std::make_unique<TFormStartWizardC>(nullptr, form_->Handle());
+        wizard_->Widget()->setAttribute(Qt::WA_DontShowOnScreen);
+        form_->Wizard = wizard_.get();
+        boxes_.emplace();
+        ChooseSamples();
+    }
+    void TearDown() override {
+        boxes_.reset();
+        if (form_ != nullptr) {
+            form_->NotesModified = false;
+            form_->Wizard = nullptr;
+        }
+        wizard_.reset();
+        form_.reset();
+        SetShellWnd(0);
+        if (controller_ != 0)
+            DeallocateHWnd(controller_);
+        SetToolDataModule(nullptr);
+        data_module_.reset();
+        global_panic_state = panic_no_panic;
+        fs::remove_all(folder_);
+        MenuRecordFixture::TearDown();
+    }
+    static void Pump() {
+        PumpMessages();
+        QCoreApplication::processEvents();
+    }
+    void ChooseSamples() {
+        form_->ChosenTexts->ClearThem();
+        for (const char* name : kSampleTexts)
+            ASSERT_TRUE(
+                form_->ChosenTexts->ToolAddAFile(Utf8ToUtf16(std::string(KN_SAMPLES_DIR "/") + name)));
+        wizard_->SetChosenFiles(form_->ChosenTexts.get());
+    }
+    // The wizard's search words, each taken whole.
+    void SearchWords(std::initializer_list<const char16_t*> words) {
+        wizard_->WizardSearchWordItems->Clear();
+        wizard_->WizardSearchWordItems->SetSplittingAtSlashes(false);
+        for (const char16_t* word : words)
+            wizard_->WizardSearchWordItems->AddedSearchWords(UnicodeString(word));
+    }
+    // Once the batch dialog is up, `set_up` fills it in and OK is pressed;
+    // then the start message of a batch arrives.
+    void RunBatch(bool per_search_word, const std::function<void(TFormBatchProcessSetup&)>& set_up) {
+        wizard_->SWBatch = per_search_word;
+        QTimer press;
+        press.setInterval(0);
+        QObject::connect(&press, &QTimer::timeout, [&] {
+            TFormBatchProcessSetup* dialog = form_->BatchSetup.get();
+            if (dialog == nullptr || !dialog->isVisible())
+                return;
+            press.stop();
+            dialog->ElFolderNameEditBatch->SetText(Utf8ToUtf16(batch_folder_));
+            set_up(*dialog);
+        });
+        press.start();
+        form_->WMStartZudedevance(1, lt_zudedevance_list);
+    }
+    static void PressOK(TFormBatchProcessSetup& dialog) { dialog.ButtonOKClick(nullptr); }
+    // The ".tdr" files in the batch folder, by name.
+    std::vector<std::string> Results() const {
+        std::vector<std::string> names;
+        if (fs::exists(batch_folder_))
+            for (const auto& entry : fs::directory_iterator(batch_folder_))
+                if (entry.path().extension() == ".tdr")
+                    names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    std::int32_t LinesIn(const std::string& name) const {
+        T_WholeTindralHolder holder(lt_zudedevance_list, nullptr, tags_.get(), false, false);
+        if (holder.ReadWholeFromFile(Utf8ToUtf16(batch_folder_ + "/" + name), tt_tindral).b1 == 0)
+            return -1;
+        return holder.ZudedevanceList().Count();
+    }
+    bool Told(std::uint32_t code) {
+        Pump();
+        return std::any_of(told_.begin(), told_.end(),
+                           [&](const TMessage& m) { return m.Msg == 0x401 && (m.WParam & 0xFFFF) == code; });
+    }
+
+    std::string folder_;
+    std::string batch_folder_;
+    std::unique_ptr<TDataModuleKorvane> data_module_;
+    HWND controller_ = 0;
+    std::vector<TMessage> told_;
+    std::unique_ptr<TFormTindral> form_;
+    std::unique_ptr<TFormStartWizardC> wizard_;
+    std::optional<MessageBoxTestMode> boxes_;
+    std::unique_ptr<TTindralTextTagHandler> tags_ = std::make_unique<TTindralTextTagHandler>(1033, 1252);
+};
+
+TEST_F(TindralRunsTest, EachSearchWordGetsItsOwnFileInTheBatchFolder) {
+    SearchWords({u"love", u"night", u"love*"});
+    boxes_->QueueAnswer(mrOk);
+    RunBatch(true, PressOK);
+
+    EXPECT_EQ(Results(), (std::vector<std::string>{"love_.tdr", "love_2_.tdr", "night_.tdr"}));
+    ASSERT_EQ(form_->BatchSavednames.Count(), 3);
+    EXPECT_EQ(form_->BatchSavednames[2], Utf8ToUtf16(batch_folder_ + "/love_2_.tdr"));
+    EXPECT_FALSE(form_->HasData());
+    EXPECT_FALSE(form_->BatchSetup->isVisible());
+    EXPECT_FALSE(form_->TimerZudedevancing.isActive());
+    // The dialog hidden at the end is no stop for what comes next.
+    EXPECT_EQ(global_panic_state, panic_no_panic);
+    // Each file holds its own word's lines: "love*" also finds "lovely".
+    EXPECT_EQ(LinesIn("love_.tdr"), kLoveInSamples);
+    EXPECT_GT(LinesIn("night_.tdr"), 0);
+    EXPECT_GT(LinesIn("love_2_.tdr"), kLoveInSamples);
+    ASSERT_EQ(boxes_->Transcript().size(), 1u);
+    EXPECT_NE(boxes_->Transcript()[0].Text.find(Utf8ToUtf16("3 entries in " + batch_folder_)),
+              UnicodeString::npos)
+        << Utf16ToUtf8(boxes_->Transcript()[0].Text);
+    EXPECT_TRUE(Told(561));
+}
+
+TEST_F(TindralRunsTest, ASearchWordFindingNothingEndsTheBatchWithoutAMessage) {
+    SearchWords({u"love", u"zzqx", u"night"});
+    RunBatch(true, PressOK);
+    EXPECT_EQ(Results(), std::vector<std::string>{"love_.tdr"});
+    EXPECT_EQ(form_->BatchSavednames.Count(), 1);
+    EXPECT_TRUE(boxes_->Transcript().empty());
+    EXPECT_FALSE(form_->HasData());
+}
+
+TEST_F(TindralRunsTest, AStopEndsTheBatchBeforeTheNextSearchWord) {
+    SearchWords({u"love", u"night"});
+    boxes_->QueueAnswer(mrOk);
+    RunBatch(true, [](TFormBatchProcessSetup& dialog) {
+        PressOK(dialog);
+        // The user stops once the first result is saved.
+        BatchProcedures.OnProgressing = [](std::int32_t) { global_panic_state = panic_stop_asap; };
+    });
+    EXPECT_EQ(Results(), std::vector<std::string>{"love_.tdr"});
+    // What was saved is still reported.
+    ASSERT_EQ(boxes_->Transcript().size(), 1u);
+    EXPECT_NE(boxes_->Transcript()[0].Text.find(u"1 entries in "), UnicodeString::npos);
+    EXPECT_FALSE(form_->HasData());
+}
+
+TEST_F(TindralRunsTest, ABatchFileIsNamedInsideTheFolderWhateverTheWordHolds) {
+    TStringList written;
+    written.Add(u"/F/love_.tdr");
+    written.Add(u"/F/love_2_.tdr");
+    struct Case {
+        const char16_t* word;
+        const char16_t* file;
+    };
+    for (const Case& c :
+         {Case{u"love", u"/F/love_3_.tdr"}, Case{u"night", u"/F/night_.tdr"}, Case{u"../x", u"/F/x_.tdr"},
+          Case{u"a\\b/c", u"/F/c_.tdr"}, Case{u"who?*", u"/F/who_.tdr"}, Case{u"..", u"/F/.._.tdr"},
+          Case{u"st. john", u"/F/st. john_.tdr"}}) {
+        const UnicodeString name = TFormTindral::PerSearchWordFileName(u"/F/", c.word, written);
+        EXPECT_EQ(name, c.file) << Utf16ToUtf8(c.word);
+        EXPECT_EQ(ExtractFilePath(name), u"/F/") << Utf16ToUtf8(c.word);
+    }
+}
+
+TEST_F(TindralRunsTest, ABatchByTextWithoutZippingLeavesOneResultPerTextAndAnEmptyWindow) {
+    SearchWords({u"love"});
+    RunBatch(false, [](TFormBatchProcessSetup& dialog) {
+        dialog.CheckBoxZip->SetChecked(false);
+        PressOK(dialog);
+    });
+    const std::vector<std::string> results = Results();
+    ASSERT_FALSE(results.empty());
+    std::int32_t lines = 0;
+    for (const std::string& name : results) {
+        // Named after its text.
+        const std::string stem = fs::path(name).stem().string();
+        EXPECT_TRUE(std::any_of(std::begin(kSampleTexts), std::end(kSampleTexts), [&](const char* text) {
+            return fs::path(text).stem().string() == stem;
+        })) << name;
+        const std::int32_t in_file = LinesIn(name);
+        EXPECT_GT(in_file, 0) << name;
+        lines += in_file;
+    }
+    EXPECT_EQ(lines, kLoveInSamples);
+    EXPECT_FALSE(form_->HasData());
+    EXPECT_FALSE(form_->BatchSetup->isVisible());
+    EXPECT_TRUE(boxes_->Transcript().empty());
+    EXPECT_EQ(global_panic_state, panic_no_panic);
+}
+
+TEST_F(TindralRunsTest, AZippedBatchByTextIsReportedAsOneSavedFile) {
+    const std::string temp_zip = folder_ + "/zip_temp";
+    fs::create_directories(temp_zip);
+    SetTempZipFolder(Utf8ToUtf16(temp_zip).c_str());
+    SearchWords({u"love"});
+    boxes_->QueueAnswer(mrOk);
+    RunBatch(false, [](TFormBatchProcessSetup& dialog) {
+        dialog.CheckBoxZip->SetChecked(true);
+        PressOK(dialog);
+    });
+    const UnicodeString zip = Utf8ToUtf16(batch_folder_ + "/") + BatchProcedures.ZipShortFilename;
+    EXPECT_TRUE(FileExists(zip)) << Utf16ToUtf8(zip);
+    EXPECT_GT(TKorvaneholder::ZipMemberCount(zip), 1);
+    ASSERT_EQ(boxes_->Transcript().size(), 1u);
+    EXPECT_NE(boxes_->Transcript()[0].Text.find(zip), UnicodeString::npos);
+    // The results went into the zip.
+    EXPECT_TRUE(Results().empty());
+    EXPECT_TRUE(Told(615));
+    EXPECT_FALSE(form_->HasData());
+}
+
+TEST_F(TindralRunsTest, ClosingTheBatchDialogRunsNothing) {
+    SearchWords({u"love"});
+    RunBatch(true, [](TFormBatchProcessSetup& dialog) { dialog.Close(); });
+    EXPECT_FALSE(fs::exists(batch_folder_));
+    EXPECT_FALSE(form_->HasData());
+    EXPECT_FALSE(form_->BatchRunning);
+    EXPECT_TRUE(boxes_->Transcript().empty());
+}
+
+TEST_F(TindralRunsTest, AMinimumOfTextsIsCheckedWithTheUserAndTheRunGoesOnWhateverTheAnswer) {
+    TConcSettingsRec32 settings{};
+    GetConcSaveRec(settings);
+    settings.min_colloc_texts = 3;
+    SetConcSaveRec(settings);
+    wizard_->ComboBoxSearchWord->SetText(u"love");
+    ASSERT_TRUE(wizard_->GatherChoices());
+    boxes_->QueueAnswer(mrNo);
+    form_->WMStartZudedevance(0, lt_zudedevance_list);
+    ASSERT_EQ(boxes_->Transcript().size(), 1u);
+    EXPECT_NE(boxes_->Transcript()[0].Text.find(u"Checking: minimum texts = 3, OK?"), UnicodeString::npos)
+        << Utf16ToUtf8(boxes_->Transcript()[0].Text);
+    ASSERT_TRUE(form_->HasData());
+    EXPECT_EQ(form_->Holder()->ZudedevanceList().Count(), kLoveInSamples);
+
+    // One text as the minimum asks nothing.
+    boxes_->ClearTranscript();
+    settings.min_colloc_texts = 1;
+    SetConcSaveRec(settings);
+    boxes_->QueueAnswer(mrNo);
+    form_->WMStartZudedevance(0, lt_zudedevance_list);
+    for (const ShownMessageBox& box : boxes_->Transcript())
+        EXPECT_EQ(box.Text.find(u"minimum"), UnicodeString::npos) << Utf16ToUtf8(box.Text);
+}
+
+TEST_F(TindralRunsTest, ARunStoppedByTheEntryLimitKeepsItsLinesAndSaysSo) {
+    TConcSettingsRec32 settings{};
+    GetConcSaveRec(settings);
+    settings.entries_wanted_per_sw = 2;
+    SetConcSaveRec(settings);
+    wizard_->ComboBoxSearchWord->SetText(u"love");
+    ASSERT_TRUE(wizard_->GatherChoices());
+    boxes_->QueueAnswer(mrOk);
+    form_->WMStartZudedevance(0, lt_zudedevance_list);
+    ASSERT_TRUE(form_->HasData());
+    EXPECT_EQ(form_->Holder()->ZudedevanceList().Count(), 2);
+    ASSERT_EQ(boxes_->Transcript().size(), 1u);
+    EXPECT_NE(boxes_->Transcript()[0].Text.find(u"limit of 2 entries"), UnicodeString::npos)
+        << Utf16ToUtf8(boxes_->Transcript()[0].Text);
+
+    // Within the limit nothing is said.
+    settings.entries_wanted_per_sw = 100;
+    SetConcSaveRec(settings);
+    boxes_->ClearTranscript();
+    boxes_->QueueAnswer(mrNo);
+    form_->WMStartZudedevance(0, lt_zudedevance_list);
+    ASSERT_TRUE(form_->HasData());
+    EXPECT_EQ(form_->Holder()->ZudedevanceList().Count(), kLoveInSamples);
+    for (const ShownMessageBox& box : boxes_->Transcript())
+        EXPECT_EQ(box.Text.find(u"limit"), UnicodeString::npos) << Utf16ToUtf8(box.Text);
+}
+
+TEST_F(TindralRunsTest, OpenFromTheSourceTextPageAsksBeforeTheFileIsChosenAndOnlyOnce) {
+    FileDialogTestMode files;
+    wizard_->ComboBoxSearchWord->SetText(u"love");
+    ASSERT_TRUE(wizard_->GatherChoices());
+    form_->WMStartZudedevance(0, lt_zudedevance_list);
+    ASSERT_TRUE(form_->HasData());
+    const UnicodeString saved = Utf8ToUtf16(folder_ + "/saved.tdr");
+    ASSERT_TRUE(form_->fData->SaveToFile(saved, 300, 400, 96));
+    const TKorvaneholder* run = form_->fData.get();
+    form_->AdvOfficePager1->SetActivePageIndex(7);
+
+    boxes_->QueueAnswer(mrCancel);
+    form_->DoCommand(3);
+    EXPECT_EQ(form_->fData.get(), run);
+    ASSERT_EQ(boxes_->Transcript().size(), 1u);
+    EXPECT_EQ(boxes_->Transcript()[0].ButtonSet, mbYesNoCancel);
+    EXPECT_TRUE(files.Transcript().empty());
+
+    boxes_->ClearTranscript();
+    boxes_->QueueAnswer(mrNo);
+    files.QueueAnswer(saved);
+    form_->DoCommand(3);
+    EXPECT_EQ(boxes_->Transcript().size(), 1u);
+    EXPECT_EQ(files.Transcript().size(), 1u);
+    ASSERT_TRUE(form_->HasData());
+    EXPECT_EQ(form_->fData->MainFile.filename, saved);
+    EXPECT_FALSE(form_->DataCloseAsked);
+}
+
+// The program started with no parameters, as the user starts it, with this
+// test as the controller.
+class TindralStartTest : public test_support::MenuRecordFixture {
+protected:
+    void SetUp() override {
+        if (MessageSocketFd() >= 0)
+            GTEST_SKIP() << "this process's message socket belongs to an earlier test's instance";
+        MenuRecordFixture::SetUp();
+        folder_ = TempFolder() + "/tindral_start";
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+        SetUserReadWriteFolder(Utf8ToUtf16(folder_).c_str());
+        controller_ = AllocateHWnd([this](TMessage& m) { told_.push_back(m); });
+        ASSERT_NE(controller_, 0u);
+        SetShellWnd(controller_);
+        SetActiveMainToolWindow(tt_shell, controller_);
+    }
+    void TearDown() override {
+        if (controller_ == 0)
+            return;
+        if (pid_ > 0 && !Ended()) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        SetShellWnd(0);
+        DeallocateHWnd(controller_);
+        fs::remove_all(folder_);
+        MenuRecordFixture::TearDown();
+    }
+    // Runs the program with the driver's steps to its end; its exit status.
+    int Run(const std::string& steps) {
+        transcript_ = folder_ + "/transcript.txt";
+        test_support::WriteFileWhole(folder_ + "/dialogs.txt", "");
+        test_support::WriteFileWhole(folder_ + "/driver.txt", steps);
+        std::vector<std::string> environment;
+        for (char** e = environ; *e != nullptr; ++e)
+            environment.emplace_back(*e);
+        environment.push_back("KORVANE_DIALOG_SCRIPT=" + folder_ + "/dialogs.txt");
+        environment.push_back("KORVANE_DIALOG_TRANSCRIPT=" + transcript_);
+        environment.push_back("KORVANE_TEST_DRIVER=" + folder_ + "/driver.txt");
+        std::vector<char*> envp;
+        for (std::string& e : environment)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+        const std::string program = Utf16ToUtf8(ProgramFolder()) + "tindral";
+        char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+        EXPECT_EQ(posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv, envp.data()), 0);
+        EXPECT_TRUE(test_support::PumpUntil([&] { return Ended(); }, std::chrono::seconds(100)))
+            << test_support::ReadWholeFile(transcript_);
+        return status_ && WIFEXITED(*status_) ? WEXITSTATUS(*status_) : -1;
+    }
+    bool Ended() {
+        if (status_)
+            return true;
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) != pid_)
+            return false;
+        status_ = status;
+        return true;
+    }
+    bool Told(std::uint32_t code) const {
+        return std::any_of(told_.begin(), told_.end(),
+                           [&](const TMessage& m) { return m.Msg == 0x401 && (m.WParam & 0xFFFF) == code; });
+    }
+
+    std::string folder_;
+    std::string transcript_;
+    HWND controller_ = 0;
+    std::vector<TMessage> told_;
+    pid_t pid_ = 0;
+    std::optional<int> status_;
+};
+
+TEST_F(TindralStartTest, WithTheOptionToRetrieveItTheLastFileOpensAtTheStart) {
+    current_tool_var = tt_tindral;
+    const std::string saved = folder_ + "/last.tdr";
+    {
+        TTindralTextTagHandler tags(1033, 1252);
+        T_WholeTindralHolder holder(lt_zudedevance_list, nullptr, &tags, false, false);
+        TKNFileDetails chosen(false, tt_tindral);
+        for (const char* name : kSampleTexts)
+            ASSERT_TRUE(chosen.ToolAddAFile(Utf8ToUtf16(std::string(KN_SAMPLES_DIR "/") + name)));
+        TSearchWordItems items(TIgnore_tag{}, 1033, false);
+        items.AddedSearchWords(u"love");
+        bool converted = false;
+        ASSERT_TRUE(holder.MakeZudedevance(chosen, items, false, false, simple_list, lt_zudedevance_list,
+                                           converted, 0, nullptr, nullptr, nullptr));
+        holder.MainFile.ListType = lt_zudedevance_list;
+        ASSERT_TRUE(holder.SaveToFile(Utf8ToUtf16(saved), 400, 600, 96));
+    }
+    ASSERT_TRUE(SetLastMainToolFileName(Utf8ToUtf16(saved).c_str()));
+    TKNStartupOptions options{};
+    GetStartupOptions(options);
+    options.RetrieveLastFile = 1;
+    ASSERT_TRUE(SetStartupOptions(options));
+
+    // Waiting for the entries fails the run unless the file opened.
+    EXPECT_EQ(Run("wait-status 0 " + std::to_string(kLoveInSamples) + " entries 60\nclose\n"), 0)
+        << test_support::ReadWholeFile(transcript_);
+    EXPECT_TRUE(Told(615));
+}
+
+} // namespace
+} // namespace kn
