@@ -10,6 +10,7 @@
 #include "genpack1/my_types.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/suite/Kvane_error_dlgs_1.h"
+#include "platform/ui/qt/control_align.h"
 #include "platform/ui/qt/help_contexts.h"
 #include "sharedbuf/sharedbuf_accessors.h"
 #include "sharedbuf/sharedbuf_records.h"
@@ -18,6 +19,7 @@
 #include "tindral/frame/multi_tool_base_files.h"
 
 #include <QTabWidget>
+#include <QVBoxLayout>
 
 namespace kn {
 namespace {
@@ -48,13 +50,9 @@ void BindCommandItems(TMenuItem* item, const TNotifyEvent& handler) {
 
 } // namespace
 
-void TSourceTextNotAvailable::Clear() {
-    label_->SetCaption(kSourceTextHint);
-}
-
-bool TSourceTextNotAvailable::ShowSourceText(const UnicodeString& file_name) {
-    Kvane_error_dlgs_1::InformationMessage(nullptr, u"The source-text viewer is not available: " + file_name);
-    return false;
+void TTindralSourceText::CorrectForFontScale(double scale) {
+    auto scaling = static_cast<float>(scale);
+    viewer_.CorrectForScreenResolucao(scaling);
 }
 
 TFormTindral::TFormTindral(TComponent* owner) : TMainToolsForm(owner) {
@@ -85,12 +83,16 @@ TFormTindral::TFormTindral(TComponent* owner) : TMainToolsForm(owner) {
     ConcMemoNotes->SetParent(Pages[8]);
     ConcMemoNotes->SetBounds(0, 0, 600, 400);
     ConcMemoNotes->SetOnChange(TNotifyEvent(this, &TFormTindral::NotesChanged));
-    SourceTextLabel = new TLabel(this);
-    SourceTextLabel->SetName(u"SourceTextRichEdit1");
-    SourceTextLabel->SetTag(27);
-    SourceTextLabel->SetParent(Pages[7]);
-    SourceTextLabel->SetBounds(8, 8, 600, 24);
-    SourceTextViewer = std::make_unique<TSourceTextNotAvailable>(SourceTextLabel);
+    SourceTextPanel = new TPanel(this);
+    SourceTextPanel->SetName(u"SourceTextPanel");
+    SourceTextPanel->SetParent(Pages[7]);
+    SetAlign(*SourceTextPanel, alClient);
+    SourceTextRichEdit1 = std::make_unique<TSourceTextRichEdit>(SourceTextPanel->ClientWidget());
+    SourceTextRichEdit1->Widget()->setObjectName(QStringLiteral("SourceTextRichEdit1"));
+    auto* source_layout = new QVBoxLayout(SourceTextPanel->ClientWidget());
+    source_layout->setContentsMargins(0, 0, 0, 0);
+    source_layout->addWidget(SourceTextRichEdit1->Widget());
+    source_text_ = std::make_unique<TTindralSourceText>(*SourceTextRichEdit1);
     TimerZudedevancing.setInterval(0);
     if (auto* tabs = AdvOfficePager1->findChild<QTabWidget*>())
         page_change_ =
@@ -104,6 +106,7 @@ TFormTindral::~TFormTindral() {
     TimerZudedevancing.stop();
     // The holder goes before the tag handler it uses.
     DiscardData(false);
+    SetSourceText(nullptr);
     // The grids go with the window; the window list forgets them first.
     Global_ToolWindows()->Clear();
 }
@@ -115,8 +118,8 @@ T_WholeTindralHolder* TFormTindral::Holder() const {
 void TFormTindral::DoCreateStuff(TObject* Sender) {
     TMainToolsForm::DoCreateStuff(Sender);
     MyOfficePager = AdvOfficePager1;
-    SetSourceText(SourceTextViewer.get());
-    SourceTextViewer->Clear();
+    SetSourceText(source_text_.get());
+    SourceTextRichEdit1->SetText(kSourceTextHint);
     ToolNameLabel->SetCaption(Tool_Name(tt_tindral));
     TTextsett_rec32 settings{};
     GetTextSettings(settings);

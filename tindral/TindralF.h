@@ -5,6 +5,7 @@
 #pragma once
 
 #include "components/gridcells/GridHandlerU.h"
+#include "components/richtext/RicheditSourceTextU.h"
 #include "genpack1/Kdef.h"
 #include "tindral/frame/MainToolsF.h"
 
@@ -19,19 +20,15 @@ class T_WholeTindralHolder;
 class TFormStartWizardC;
 class TTindralTextTagHandler;
 
-// The source-text page until the source-text viewer joins the program: it
-// shows its hint, and asking it for a line's source text tells the user that
-// the viewer is not available in this build.
-class TSourceTextNotAvailable : public TSourceTextViewer {
+// The source-text viewer of the source-text page as the frame uses it.
+class TTindralSourceText : public TSourceTextViewer {
 public:
-    explicit TSourceTextNotAvailable(TLabel* label) : label_(label) {}
-    void Clear() override;
-    void CorrectForFontScale(double) override {}
-    // Reports that source texts cannot be shown; false.
-    bool ShowSourceText(const UnicodeString& file_name);
+    explicit TTindralSourceText(TSourceTextRichEdit& viewer) : viewer_(viewer) {}
+    void Clear() override { viewer_.SetText(u""); }
+    void CorrectForFontScale(double scale) override;
 
 private:
-    TLabel* label_;
+    TSourceTextRichEdit& viewer_;
 };
 
 // One page of the pager as the table of pages gives it.
@@ -95,8 +92,9 @@ public:
     TKN_Grid* KNGridZudedevance = nullptr;
     TKN_Grid* KNGridPlot = nullptr;
     TMemo* ConcMemoNotes = nullptr;
-    TLabel* SourceTextLabel = nullptr;
-    std::unique_ptr<TSourceTextNotAvailable> SourceTextViewer;
+    // The source text of one line, filling its page.
+    TPanel* SourceTextPanel = nullptr;
+    std::unique_ptr<TSourceTextRichEdit> SourceTextRichEdit1;
     TFormStartWizardC* Wizard = nullptr;
     // Raises TimerFlag every 3 seconds while a zudedevance is made.
     QTimer TimerZudedevancing;
@@ -156,6 +154,7 @@ private:
     void BindGridEvents();
     void NotesChanged(TObject*) { NotesModified = true; }
     TKNFrameGrid frame_grid_;
+    std::unique_ptr<TTindralSourceText> source_text_;
     std::unique_ptr<TTindralTextTagHandler> tag_handler_;
     QMetaObject::Connection page_change_;
 };

@@ -111,7 +111,9 @@ TEST_F(TindralWindowTest, TheNinePagesComeInTheirOrderAndTheEmptyFaceNamesTheToo
         EXPECT_EQ(HelpContextOf(*page), pages[i].help) << Utf16ToUtf8(page->Caption());
     }
     EXPECT_EQ(form_->ToolNameLabel->Caption(), u"Tindral");
-    EXPECT_EQ(form_->SourceTextLabel->Caption(), u"Double-click a zudedevance line to see its source text");
+    EXPECT_EQ(form_->SourceTextRichEdit1->Text(), u"Double-click a zudedevance line to see its source text");
+    EXPECT_TRUE(form_->SourceTextRichEdit1->ReadOnly());
+    EXPECT_TRUE(form_->Pages[7]->Widget()->isAncestorOf(form_->SourceTextRichEdit1->Widget()));
     EXPECT_FALSE(form_->HasData());
 }
 
@@ -234,10 +236,15 @@ TEST_F(TindralWindowTest, EachGridShowsItsListOfTheZudedevanceAndForgetsItWhenTh
     for (TKN_Grid* grid : form_->Grids)
         EXPECT_EQ(grid->On_GetFilename(grid), file) << Utf16ToUtf8(grid->Name());
 
+    // The source text of a line goes with the data.
+    ASSERT_TRUE(form_->SourceTextRichEdit1->LoadedASourceText(
+        Utf8ToUtf16(std::string(KN_SAMPLES_DIR "/") + kSampleTexts[4]), 1033, false));
+    ASSERT_NE(form_->SourceTextRichEdit1->Text(), u"");
     form_->CloseData();
     ASSERT_FALSE(form_->HasData());
     for (TKN_Grid* grid : form_->Grids)
         EXPECT_EQ(grid->CurrentKNList(), nullptr) << Utf16ToUtf8(grid->Name());
+    EXPECT_EQ(form_->SourceTextRichEdit1->Text(), u"");
     EXPECT_TRUE(boxes_->Transcript().empty());
 }
 
