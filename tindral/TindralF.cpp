@@ -3,6 +3,7 @@
 #include "core/input/TagHandlingGeneral.h"
 #include "core/input/shared_chosen_files.h"
 #include "core/shell/communicate_with_tindral.h"
+#include "core/shell/kvane_minimal_progress.h"
 #include "core/shell/ui/ToolPagesU_ui.h"
 #include "core/shell/ui/tool_data_module.h"
 #include "core/zudedevance/whole_tindral_holder.h"
@@ -30,6 +31,9 @@ constexpr std::uint32_t kEnglish = 1033;
 constexpr int kFirstAnalysisPage = 1;
 constexpr int kLastAnalysisPage = 5;
 constexpr int kTimelineLinesPerRow = 3;
+constexpr std::uint32_t kMsgTagVisibility = 0x140D;
+constexpr std::uint32_t kEveryTag = 2147483647;
+constexpr std::uint32_t kRecheckTagMenus = 2147483646;
 // Marks of the pending display actions.
 constexpr std::int32_t kDisplayChanged = 4;
 constexpr std::int32_t kColumnsChanged = 256;
@@ -293,6 +297,7 @@ void TFormTindral::ShowActiveGrid() {
 
 TKorvaneholder* TFormTindral::CreateDataHolder(TKorvaneList ListType) {
     TMainToolsForm::CreateDataHolder(ListType);
+    analyses_tried_ = false;
     return new T_WholeTindralHolder(ListType, nullptr, tag_handler_.get(), false, false);
 }
 
@@ -315,6 +320,7 @@ void TFormTindral::DiscardData(bool ResetCaption) {
     TimerZudedevancing.setInterval(0);
     // No grid may show a list of the holder that goes.
     ForgetWindowLists();
+    analyses_tried_ = false;
     TMainToolsForm::DiscardData(ResetCaption);
 }
 
@@ -332,10 +338,21 @@ void TFormTindral::PageShown(TObject* Grid) {
         return;
     TMainToolsForm::PageShown(Grid);
     // The analyses are computed when one of their pages is first shown, all
-    // that are missing at once, in their order.
+    // that are missing at once, in their order, and only once for the
+    // holder: an analysis that finds nothing is not sought again on every
+    // page.
     const int page = AdvOfficePager1->ActivePageIndex();
-    if (page < kFirstAnalysisPage || page > kLastAnalysisPage)
+    if (page < kFirstAnalysisPage || page > kLastAnalysisPage || analyses_tried_)
         return;
+    if (holder->CollocatesComputed() && holder->PatternsComputed() && holder->PlotComputed() &&
+        holder->ClustersComputed() && holder->TimeLineComputed())
+        return;
+    analyses_tried_ = true;
+    const TCursor cursor = Screen.Cursor();
+    Screen.SetCursor(crHourGlass);
+    TProgressClass* progress = Global_ProgressClass();
+    if (progress != nullptr)
+        progress->ClearAllAndShow(CentreOfWindow(), t_Tool);
     if (!holder->CollocatesComputed())
         holder->ComputeCollocates();
     if (!holder->PatternsComputed())
@@ -346,6 +363,9 @@ void TFormTindral::PageShown(TObject* Grid) {
         holder->ComputeClusters();
     if (!holder->TimeLineComputed())
         holder->ComputeTimeline();
+    if (progress != nullptr)
+        progress->Hide();
+    Screen.SetCursor(cursor);
 }
 
 bool TFormTindral::StartOpeningFile(TForm* Form) {
@@ -393,10 +413,37 @@ void TFormTindral::StartFromParameters() {
     RefreshDisplay();
 }
 
+TPoint TFormTindral::CentreOfWindow() const {
+    const QPoint centre = mapToGlobal(rect().center());
+    return TPoint{centre.x(), centre.y()};
+}
+
+void TFormTindral::WMTagVisibility(std::uint32_t WParam, std::int32_t LParam) {
+    T_WholeTindralHolder* holder = Holder();
+    TKN_Grid* grid = Global_ToolWindows()->CurrentGrid();
+    if (holder == nullptr || grid == nullptr)
+        return;
+    if (WParam == kRecheckTagMenus) {
+        holder->CheckMenuItemsAfterLoadFromFile();
+    } else {
+        // Any other number is no saved tag and changes nothing.
+        std::vector<TVisibleTagRec> tags = holder->ArrayOfSavedTags();
+        for (std::size_t i = 0; i < tags.size(); ++i)
+            if (WParam == kEveryTag || WParam == i)
+                tags[i].sem_colorir = LParam == 0;
+        holder->SetArrayOfSavedTags(tags);
+    }
+    grid->update();
+}
+
 void TFormTindral::WndProc(TMessage& Message) {
     if (Message.Msg == kMsgStartZudedevance) {
         WMStartZudedevance(static_cast<std::uint32_t>(Message.WParam),
                            static_cast<std::int32_t>(Message.LParam));
+        return;
+    }
+    if (Message.Msg == kMsgTagVisibility) {
+        WMTagVisibility(Message.WParam, Message.LParam);
         return;
     }
     // A command for the grid of the active page.

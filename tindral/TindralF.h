@@ -127,6 +127,13 @@ public:
     TKNSister* HoldersListFor(TKorvaneList ListType) const;
     // The pager's page changed.
     void ActivePageChanged();
+    // The middle of the window on the screen, where progress shows.
+    TPoint CentreOfWindow() const;
+
+    // $140D from the tag colour chooser: wParam a saved tag's index, or
+    // every tag (2147483647), or a new check of the menu items
+    // (2147483646); a tag is coloured when lParam is 0.
+    void WMTagVisibility(std::uint32_t WParam, std::int32_t LParam);
 
     // --- Commands (TindralF_commands.cpp)
     // The window's own commands; false for a code it leaves to others.
@@ -154,6 +161,8 @@ private:
     void BindGridEvents();
     void NotesChanged(TObject*) { NotesModified = true; }
     TKNFrameGrid frame_grid_;
+    // The analyses missing from the holder were computed once.
+    bool analyses_tried_ = false;
     std::unique_ptr<TTindralSourceText> source_text_;
     std::unique_ptr<TTindralTextTagHandler> tag_handler_;
     QMetaObject::Connection page_change_;

@@ -83,6 +83,15 @@ protected:
                 return true;
         return false;
     }
+    // A zudedevance of the six samples for the word, shown.
+    void MakeZudedevance(const char16_t* word) {
+        ChooseSamples(6);
+        wizard_->ComboBoxSearchWord->SetText(word);
+        ASSERT_TRUE(wizard_->GatherChoices());
+        form_->Show();
+        form_->WMStartZudedevance(0, lt_zudedevance_list);
+        ASSERT_TRUE(form_->HasData());
+    }
     UnicodeString Panel(int n) const {
         return form_->AdvOfficeStatusBar1->Panels()[static_cast<std::size_t>(n)].Text;
     }
@@ -246,6 +255,88 @@ TEST_F(TindralWindowTest, EachGridShowsItsListOfTheZudedevanceAndForgetsItWhenTh
         EXPECT_EQ(grid->CurrentKNList(), nullptr) << Utf16ToUtf8(grid->Name());
     EXPECT_EQ(form_->SourceTextRichEdit1->Text(), u"");
     EXPECT_TRUE(boxes_->Transcript().empty());
+}
+
+TEST_F(TindralWindowTest, TagVisibilityColoursOneSavedTagOrAllAndIgnoresOtherNumbers) {
+    // Without data the message changes nothing and harms nothing.
+    PostMessage(form_->Handle(), 0x140D, 0, 0);
+    Pump();
+    MakeZudedevance(u"love");
+    struct Case {
+        std::uint32_t wparam;
+        std::int32_t lparam;
+        std::vector<bool> before;
+        std::vector<bool> after;
+    };
+    const Case cases[] = {
+        {2147483647, 1, {true, false, true}, {false, false, false}},
+        {2147483647, 0, {true, false, true}, {true, true, true}},
+        {0, 0, {false, false, false}, {true, false, false}},
+        {2, 1, {true, true, true}, {true, true, false}},
+        {3, 0, {false, true, false}, {false, true, false}},
+        {2147483646, 0, {false, true, false}, {false, true, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.wparam << ", " << c.lparam);
+        std::vector<TVisibleTagRec> tags(3);
+        for (std::size_t i = 0; i < tags.size(); ++i)
+            tags[i].sem_colorir = c.before[i];
+        form_->Holder()->SetArrayOfSavedTags(tags);
+        PostMessage(form_->Handle(), 0x140D, c.wparam, c.lparam);
+        Pump();
+        std::vector<bool> colours;
+        for (const TVisibleTagRec& tag : form_->Holder()->ArrayOfSavedTags())
+            colours.push_back(tag.sem_colorir);
+        EXPECT_EQ(colours, c.after);
+    }
+}
+
+// Counts and orders the computations of the analyses while it lives.
+class TAnalysisRecorder {
+public:
+    TAnalysisRecorder() {
+        for (TZudedevanceAnalysis analysis :
+             {za_clusters, za_collocates, za_patterns, za_plot, za_timeline}) {
+            const TZudedevanceAnalysisStep* step = RegisteredZudedevanceAnalysis(analysis);
+            if (step == nullptr)
+                continue;
+            saved_.push_back(*step);
+            TZudedevanceAnalysisStep recorded = *step;
+            recorded.compute = [this, analysis, inner = step->compute](T_WholeTindralHolder& holder) {
+                computed.push_back(analysis);
+                return inner(holder);
+            };
+            RegisterZudedevanceAnalysis(recorded);
+        }
+    }
+    ~TAnalysisRecorder() {
+        for (const TZudedevanceAnalysisStep& step : saved_)
+            RegisterZudedevanceAnalysis(step);
+    }
+    std::vector<TZudedevanceAnalysis> computed;
+
+private:
+    std::vector<TZudedevanceAnalysisStep> saved_;
+};
+
+TEST_F(TindralWindowTest, TheCollocatesPageComputesEachMissingAnalysisOnceAndOtherPagesNothing) {
+    TAnalysisRecorder recorder;
+    MakeZudedevance(u"love");
+    // As a zudedevance made with minimal processing: nothing computed yet.
+    form_->Holder()->WorkDone() = TZudedevanceWorkDoneRec{};
+    recorder.computed.clear();
+    for (int page : {0, 6, 7, 8})
+        form_->AdvOfficePager1->SetActivePageIndex(page);
+    EXPECT_TRUE(recorder.computed.empty());
+    form_->AdvOfficePager1->SetActivePageIndex(1);
+    const std::vector<TZudedevanceAnalysis> once{za_collocates, za_patterns, za_plot, za_clusters,
+                                                 za_timeline};
+    EXPECT_EQ(recorder.computed, once);
+    // Clusters of six short lines find nothing; they are not sought again.
+    ASSERT_FALSE(form_->Holder()->ClustersComputed());
+    for (int page : {2, 3, 4, 5, 0, 1})
+        form_->AdvOfficePager1->SetActivePageIndex(page);
+    EXPECT_EQ(recorder.computed, once);
 }
 
 TEST_F(TindralWindowTest, AWordTheSamplesLackLeavesTheWindowEmptyWithAMessage) {
