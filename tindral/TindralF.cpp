@@ -5,10 +5,14 @@
 #include "core/shell/communicate_with_tindral.h"
 #include "core/shell/kvane_minimal_progress.h"
 #include "core/shell/ui/ToolPagesU_ui.h"
+#include "core/shell/ui/kvane_minimal_progress_ui.h"
 #include "core/shell/ui/tool_data_module.h"
+#include "core/zudedevance/tindral_buffer_processor.h"
 #include "core/zudedevance/whole_tindral_holder.h"
 #include "genpack1/logging_utilities.h"
+#include "genpack1/my_ruZadav.h"
 #include "genpack1/my_types.h"
+#include "genpack3/statusbar_panel_handlingU.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/suite/Kvane_error_dlgs_1.h"
 #include "platform/ui/qt/control_align.h"
@@ -98,6 +102,7 @@ TFormTindral::TFormTindral(TComponent* owner) : TMainToolsForm(owner) {
     source_layout->addWidget(SourceTextRichEdit1->Widget());
     source_text_ = std::make_unique<TTindralSourceText>(*SourceTextRichEdit1);
     TimerZudedevancing.setInterval(0);
+    QObject::connect(&TimerZudedevancing, &QTimer::timeout, this, [this] { TimerZudedevancingTimer(); });
     if (auto* tabs = AdvOfficePager1->findChild<QTabWidget*>())
         page_change_ =
             QObject::connect(tabs, &QTabWidget::currentChanged, this, [this](int) { ActivePageChanged(); });
@@ -111,6 +116,8 @@ TFormTindral::~TFormTindral() {
     // The holder goes before the tag handler it uses.
     DiscardData(false);
     SetSourceText(nullptr);
+    // The progress display outlives the status bar it writes into.
+    SetProgressStatusBar(nullptr);
     // The grids go with the window; the window list forgets them first.
     Global_ToolWindows()->Clear();
 }
@@ -309,10 +316,9 @@ bool TFormTindral::PrepareToCloseData() {
 
 void TFormTindral::RefreshDisplay() {
     SetToolWindowHasData(HasData());
-    if (HasData()) {
-        ShowActivePage(MyOfficePager);
+    ShowActivePage(MyOfficePager);
+    if (HasData())
         ShowActiveGrid();
-    }
 }
 
 void TFormTindral::DiscardData(bool ResetCaption) {
@@ -371,6 +377,10 @@ void TFormTindral::PageShown(TObject* Grid) {
 bool TFormTindral::StartOpeningFile(TForm* Form) {
     if (!TMainToolsForm::StartOpeningFile(Form))
         return false;
+    // The reading shows its progress in the window's status bar.
+    TProgressClass* progress = Global_ProgressClass();
+    if (progress != nullptr)
+        progress->ClearAllAndShow(CentreOfWindow(), t_Tool);
     bool loaded = false;
     try {
         loaded = fData->ReadWholeFromFile(fData->MainFile.filename, tt_tindral).b1 != 0;
@@ -383,9 +393,25 @@ bool TFormTindral::StartOpeningFile(TForm* Form) {
     if (loaded) {
         Global_ToolWindows()->Last_actions |= kFileOpened;
         ApplySavedWindowSize(4000, 4000);
-        RefreshDisplay();
     }
+    Global_Busy_Dont_Show_Data = false;
+    Screen.SetCursor(crDefault);
+    PutAStatusbarInfo(AdvOfficeStatusBar1->Bar(), u"", tusp_info);
+    if (progress != nullptr)
+        progress->Hide();
+    if (loaded)
+        RefreshDisplay();
     return loaded;
+}
+
+void TFormTindral::TimerZudedevancingTimer() {
+    TindralProgressSnippetWanted.store(true, std::memory_order_relaxed);
+}
+
+void TFormTindral::ShowCurrentHit(std::int32_t N, const UnicodeString& Text) {
+    PutRowInfoInStatusBar(*AdvOfficeStatusBar1, N, N, tusp_message, Text);
+    TindralProgressSnippetWanted.store(false, std::memory_order_relaxed);
+    MyYieldProcess();
 }
 
 void TFormTindral::StartFromParameters() {

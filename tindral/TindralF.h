@@ -135,6 +135,13 @@ public:
     // (2147483646); a tag is coloured when lParam is 0.
     void WMTagVisibility(std::uint32_t WParam, std::int32_t LParam);
 
+    // --- Progress of a run
+    // TimerZudedevancing's tick: the search is asked for its current line.
+    void TimerZudedevancingTimer();
+    // The search's current line: the N lines so far and the line's text in
+    // the status bar.
+    void ShowCurrentHit(std::int32_t N, const UnicodeString& Text);
+
     // --- Commands (TindralF_commands.cpp)
     // The window's own commands; false for a code it leaves to others.
     bool HandleOwnCommand(std::int32_t Tag);
