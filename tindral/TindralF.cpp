@@ -348,11 +348,18 @@ void TFormTindral::PageShown(TObject* Grid) {
     // holder: an analysis that finds nothing is not sought again on every
     // page.
     const int page = AdvOfficePager1->ActivePageIndex();
-    if (page < kFirstAnalysisPage || page > kLastAnalysisPage || analyses_tried_)
-        return;
-    if (holder->CollocatesComputed() && holder->PatternsComputed() && holder->PlotComputed() &&
-        holder->ClustersComputed() && holder->TimeLineComputed())
-        return;
+    if (page >= kFirstAnalysisPage && page <= kLastAnalysisPage && !analyses_tried_ &&
+        !(holder->CollocatesComputed() && holder->PatternsComputed() && holder->PlotComputed() &&
+          holder->ClustersComputed() && holder->TimeLineComputed()))
+        ComputeMissingAnalyses();
+    // Plot hits can be stepped through when their contexts were kept.
+    SetPlotPreviousNextButtonsVisible(AdvOfficeStatusBar1->Bar(),
+                                      holder->plot_settings.include_context_strings_in_compute != 0);
+    AdvOfficeStatusBar1->update();
+}
+
+void TFormTindral::ComputeMissingAnalyses() {
+    T_WholeTindralHolder* holder = Holder();
     analyses_tried_ = true;
     const TCursor cursor = Screen.Cursor();
     Screen.SetCursor(crHourGlass);

@@ -96,7 +96,8 @@ public:
     TPanel* SourceTextPanel = nullptr;
     std::unique_ptr<TSourceTextRichEdit> SourceTextRichEdit1;
     TFormStartWizardC* Wizard = nullptr;
-    // Raises TimerFlag every 3 seconds while a zudedevance is made.
+    // Asks the search for its current line every 3 seconds while a
+    // zudedevance is made.
     QTimer TimerZudedevancing;
     bool tool_wants_tindral = false;
 
@@ -165,6 +166,8 @@ private:
     // The grid of the active page shows its list, as the pending display
     // marks ask.
     void ShowActiveGrid();
+    // Each analysis the holder lacks, in their order.
+    void ComputeMissingAnalyses();
     void BindGridEvents();
     void NotesChanged(TObject*) { NotesModified = true; }
     TKNFrameGrid frame_grid_;

@@ -346,6 +346,17 @@ TEST_F(TindralWindowTest, TheCollocatesPageComputesEachMissingAnalysisOnceAndOth
     EXPECT_EQ(recorder.computed, once);
 }
 
+TEST_F(TindralWindowTest, ThePlotHitButtonsShowWhenThePlotKeptItsContexts) {
+    MakeZudedevance(u"love");
+    for (const std::uint8_t kept : {1, 0, 1}) {
+        form_->Holder()->plot_settings.include_context_strings_in_compute = kept;
+        // Whatever the page shown.
+        form_->AdvOfficePager1->SetActivePageIndex(kept != 0 ? 8 : 6);
+        for (const int panel : {6, 7})
+            EXPECT_EQ(form_->AdvOfficeStatusBar1->Bar().Panel(panel).Button, kept != 0) << panel;
+    }
+}
+
 TEST_F(TindralWindowTest, AFileIsReadWithItsProgressInTheStatusBarWhichIsClearedAfterwards) {
     MakeZudedevance(u"love");
     ASSERT_TRUE(form_->Holder()->CollocatesComputed());
