@@ -389,7 +389,7 @@ TEST_F(TindralWindowTest, AFileIsReadWithItsProgressInTheStatusBarWhichIsCleared
     EXPECT_EQ(Panel(0), u"6 entries");
 }
 
-TEST_F(TindralWindowTest, TheSearchsCurrentLineIsShownEveryTimeTheTimerAsksForIt) {
+TEST_F(TindralWindowTest, TheSearchShowsItsCurrentLineWhenTheTimerAsksForIt) {
     // The timer raises the request the search polls.
     TindralProgressSnippetWanted = false;
     QEventLoop loop;
