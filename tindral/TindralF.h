@@ -4,6 +4,8 @@
 // and the runs the start wizard asks for.
 #pragma once
 
+#include "components/gridcells/GridHandlerU.h"
+#include "components/richtext/RicheditSourceTextU.h"
 #include "genpack1/Kdef.h"
 #include "tindral/frame/MainToolsF.h"
 
@@ -18,19 +20,15 @@ class T_WholeTindralHolder;
 class TFormStartWizardC;
 class TTindralTextTagHandler;
 
-// The source-text page until the source-text viewer joins the program: it
-// shows its hint, and asking it for a line's source text tells the user that
-// the viewer is not available in this build.
-class TSourceTextNotAvailable : public TSourceTextViewer {
+// The source-text viewer of the source-text page as the frame uses it.
+class TTindralSourceText : public TSourceTextViewer {
 public:
-    explicit TSourceTextNotAvailable(TLabel* label) : label_(label) {}
-    void Clear() override;
-    void CorrectForFontScale(double) override {}
-    // Reports that source texts cannot be shown; false.
-    bool ShowSourceText(const UnicodeString& file_name);
+    explicit TTindralSourceText(TSourceTextRichEdit& viewer) : viewer_(viewer) {}
+    void Clear() override { viewer_.SetText(u""); }
+    void CorrectForFontScale(double scale) override;
 
 private:
-    TLabel* label_;
+    TSourceTextRichEdit& viewer_;
 };
 
 // One page of the pager as the table of pages gives it.
@@ -52,6 +50,36 @@ inline constexpr std::array<TTindralPage, 9> kTindralPages = {{
     {u"AdvOfficePageNotes", u"notes", 26, 1120},
 }};
 
+// One result grid of the pager: the page it stands on (from 0), its name,
+// its kind of display and the list type it shows.
+struct TTindralGridPage {
+    int page;
+    const char16_t* name;
+    TGrid_alternatives kind;
+    TKorvaneList list_type;
+};
+inline constexpr std::array<TTindralGridPage, 7> kTindralGrids = {{
+    {0, u"KNGridZudedevance", grid_zudedevance, lt_zudedevance_list},
+    {1, u"KNGridCollocates", grid_collocates, lt_collocate_list},
+    {2, u"KNGridPLot", grid_conc_plot, lt_zudedevance_plot_list},
+    {3, u"KNGridPatterns", grid_patterns, lt_zudedevance_pattern_list},
+    {4, u"KNGridClusters", grid_clusters, lt_zudedevance_cluster_list},
+    {5, u"KNGridTimeline", grid_conc_timeline, lt_conc_timeline_list},
+    {6, u"KNGridFilenames", grid_filenames, lt_filename_list},
+}};
+
+// A result grid as the frame sees it.
+class TKNFrameGrid : public TFrameGrid {
+public:
+    TKN_Grid* grid = nullptr;
+    std::int32_t TopRow() const override { return grid->TopRow(); }
+    void SetTopRow(std::int32_t row) override { grid->SetTopRow(row); }
+    std::int32_t Row() const override { return grid->Row(); }
+    void SetRow(std::int32_t row) override { grid->SetRow(row); }
+    std::int32_t RowCount() const override { return grid->RowCount(); }
+    void Repaint() override { grid->update(); }
+};
+
 class TFormTindral : public TMainToolsForm {
 public:
     explicit TFormTindral(TComponent* owner);
@@ -59,11 +87,17 @@ public:
 
     TAdvOfficePager* AdvOfficePager1 = nullptr;
     std::array<TAdvOfficePage*, 9> Pages{};
+    // The result grids in the order of kTindralGrids.
+    std::array<TKN_Grid*, 7> Grids{};
+    TKN_Grid* KNGridZudedevance = nullptr;
+    TKN_Grid* KNGridPlot = nullptr;
     TMemo* ConcMemoNotes = nullptr;
-    TLabel* SourceTextLabel = nullptr;
-    std::unique_ptr<TSourceTextNotAvailable> SourceTextViewer;
+    // The source text of one line, filling its page.
+    TPanel* SourceTextPanel = nullptr;
+    std::unique_ptr<TSourceTextRichEdit> SourceTextRichEdit1;
     TFormStartWizardC* Wizard = nullptr;
-    // Raises TimerFlag every 3 seconds while a zudedevance is made.
+    // Asks the search for its current line every 3 seconds while a
+    // zudedevance is made.
     QTimer TimerZudedevancing;
     bool tool_wants_tindral = false;
 
@@ -81,6 +115,33 @@ public:
     void PageShown(TObject* Grid) override;
     void StartFromParameters() override;
     void HandleCommandTag(TObject* Sender) override;
+    void SetupGrids() override;
+    void AttachListsToWindows() override;
+    TFrameGrid* CurrentGrid() override;
+    void ForgetWindowLists() override;
+
+    // --- Grids
+    // The result grid of the active page, or nullptr.
+    TKN_Grid* ActiveGrid() const;
+    // The list a grid of the window shows with data: the holder's list of
+    // its list type; nullptr without data or for another list type.
+    TKNSister* HoldersListFor(TKorvaneList ListType) const;
+    // The pager's page changed.
+    void ActivePageChanged();
+    // The middle of the window on the screen, where progress shows.
+    TPoint CentreOfWindow() const;
+
+    // $140D from the tag colour chooser: wParam a saved tag's index, or
+    // every tag (2147483647), or a new check of the menu items
+    // (2147483646); a tag is coloured when lParam is 0.
+    void WMTagVisibility(std::uint32_t WParam, std::int32_t LParam);
+
+    // --- Progress of a run
+    // TimerZudedevancing's tick: the search is asked for its current line.
+    void TimerZudedevancingTimer();
+    // The search's current line: the N lines so far and the line's text in
+    // the status bar.
+    void ShowCurrentHit(std::int32_t N, const UnicodeString& Text);
 
     // --- Commands (TindralF_commands.cpp)
     // The window's own commands; false for a code it leaves to others.
@@ -132,7 +193,17 @@ protected:
     void WndProc(TMessage& Message) override;
 
 private:
+    // The grid of the active page shows its list, as the pending display
+    // marks ask.
+    void ShowActiveGrid();
+    // Each analysis the holder lacks, in their order.
+    void ComputeMissingAnalyses();
+    void BindGridEvents();
     void NotesChanged(TObject*) { NotesModified = true; }
+    TKNFrameGrid frame_grid_;
+    // The analyses missing from the holder were computed once.
+    bool analyses_tried_ = false;
+    std::unique_ptr<TTindralSourceText> source_text_;
     std::unique_ptr<TTindralTextTagHandler> tag_handler_;
     QMetaObject::Connection page_change_;
 };

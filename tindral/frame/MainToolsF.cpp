@@ -4,6 +4,7 @@
 #include "core/shell/korvaneholder.h"
 #include "core/shell/kvane_minimal.h"
 #include "core/shell/tool_files.h"
+#include "core/shell/ui/ToolPagesU_ui.h"
 #include "core/shell/ui/tool_data_module.h"
 #include "genpack1/GeneralRuntime1Const.h"
 #include "genpack1/GeneralRuntime2Const.h"
@@ -22,11 +23,14 @@
 #include "platform/ui/app_services.h"
 #include "platform/ui/qt/help_contexts.h"
 #include "sharedbuf/sharedbuf_accessors.h"
+#include "sharedbuf/sharedbuf_colours.h"
+#include "sharedbuf/sharedbuf_records.h"
 #include "sharedbuf/sharedbuf_tables.h"
 #include "tindral/frame/BaseWizards.h"
 #include "tindral/frame/MainToolsF_logic.h"
 
 #include <QCloseEvent>
+#include <climits>
 #include <stdexcept>
 
 namespace kn {
@@ -164,6 +168,20 @@ void TMainToolsForm::DoCreateStuff(TObject* Sender) {
         SetMenuItemChecked(kSetCategoriesCommand, false);
     }
     UpdateToolGlobalsFromTextbuf();
+    // The grids' shared cell handler takes the text settings and the
+    // style's colours.
+    {
+        TTextsett_rec32 settings{};
+        GetTextSettings(settings);
+        TRulerPlotWordCloudColoursRec ruler{};
+        GetRulerPlotWordCloudFeatures(ruler);
+        TWordHandling1ColourRecsArray one{};
+        GetAllWordHandling1ColourRecsOfStyle(Global_TMSStyle, one);
+        TWordHandling4ColourRecsArray four{};
+        GetAllWordHandling4ColourRecsOfStyle(Global_TMSStyle, four);
+        Global_ToolWindows()->GeneralCellHandler->InitialSetup(settings.language_info, ruler, one, four,
+                                                               nullptr, GetMenuItemChecked(87));
+    }
     // Holders bring the menu's check marks up to date after a load without
     // knowing the window.
     SetRedoMenuItemsCheckStatesHook([] {
@@ -416,6 +434,7 @@ void TMainToolsForm::ShowActivePage(TAdvOfficePager* Pager) {
         return;
     }
     AttachListsToWindows();
+    ArmAutoSaving();
     if (TDataModuleKorvane* dm = ToolDataModule())
         dm->RedoMenuItemsCheckStates(mm_textbuf_is_template);
 }
@@ -578,6 +597,31 @@ void TMainToolsForm::AlignControls() {
         MyOfficePager->SetBounds(0, top, client->width(), bottom - top);
     if (StartPanel != nullptr)
         StartPanel->SetBounds(0, top, client->width(), bottom - top);
+}
+
+// --- Auto-saving
+
+void TMainToolsForm::ArmAutoSaving() {
+    if (!TimerAutoSaving.OnTimer)
+        TimerAutoSaving.OnTimer = [this] { TimerAutoSavingTimer(); };
+    constexpr std::int32_t kMinute = 60000;
+    const intptr_t minutes = TimerAutoSaving.Tag;
+    if (TimerAutoSaving.Interval() == 0 && minutes > 0 && minutes <= INT32_MAX / kMinute)
+        TimerAutoSaving.SetInterval(static_cast<std::int32_t>(minutes) * kMinute);
+}
+
+void TMainToolsForm::TimerAutoSavingTimer() {
+    if (!HasDataAndGrid())
+        return;
+    if (fData->MainFile.filename.empty()) {
+        bool chosen = false;
+        ChooseSaveFileName(nullptr, chosen);
+        if (!chosen || fData->MainFile.filename.empty())
+            return;
+    }
+    PutAStatusbarInfo(AdvOfficeStatusBar1->Bar(), GeneralRuntime2Const::KNAutoSaving(), tusp_message);
+    AdvOfficeStatusBar1->update();
+    SaveDataWithNotes(fData->MainFile.filename);
 }
 
 } // namespace kn
