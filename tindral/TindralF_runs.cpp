@@ -1,6 +1,8 @@
 // Making a zudedevance the start wizard asked for.
 #include "core/input/shared_chosen_files.h"
 #include "core/shell/kvane_minimal.h"
+#include "core/shell/kvane_minimal_progress.h"
+#include "core/shell/ui/kvane_minimal_progress_ui.h"
 #include "core/zudedevance/whole_tindral_holder.h"
 #include "core/zudedevance/zudedevance_list.h"
 #include "genpack1/my_ruZadav.h"
@@ -64,13 +66,21 @@ void TFormTindral::ComputeZudedevance(bool SWBatchMode) {
     TextFiles_convertedtoUnicode = 0;
     bool converted = false;
     bool made = false;
+    // The search shows its progress, and its current line whenever the
+    // timer asks for one.
+    TProgressClass* progress = Global_ProgressClass();
+    if (progress != nullptr)
+        progress->ClearAllAndShow(CentreOfWindow(), t_Tool);
     try {
-        made = holder->MakeZudedevance(*ChosenTexts, *Wizard->WizardSearchWordItems, false, SWBatchMode,
-                                       simple_list, lt_zudedevance_list, converted, 0, nullptr, nullptr,
-                                       nullptr);
+        made = holder->MakeZudedevance(
+            *ChosenTexts, *Wizard->WizardSearchWordItems, false, SWBatchMode, simple_list,
+            lt_zudedevance_list, converted, 0, nullptr, nullptr, nullptr,
+            [this](std::int32_t n, const UnicodeString& snippet) { ShowCurrentHit(n, snippet); });
     } catch (const std::exception&) {
         made = false;
     }
+    if (progress != nullptr)
+        progress->Hide();
     TimerZudedevancing.stop();
     TimerZudedevancing.setInterval(0);
     made = made && holder->ZudedevanceList().Count() > 0;
