@@ -1289,4 +1289,21 @@ UnicodeString TCustomDrawGrid::CellHint(int, int, TRect&) {
     return {};
 }
 
+// --- TButton pictures
+
+void TButton::SetImages(TImageList* images) {
+    images_ = images;
+    SetImageIndex(image_index_);
+}
+
+void TButton::SetImageIndex(int index) {
+    image_index_ = index;
+    if (images_ == nullptr || index < 0 || index >= images_->Count()) {
+        button_->setIcon(QIcon());
+        return;
+    }
+    button_->setIcon(QIcon(QPixmap::fromImage(images_->Image(index))));
+    button_->setIconSize(QSize(images_->Width(), images_->Height()));
+}
+
 } // namespace kn
