@@ -1306,4 +1306,19 @@ void TButton::SetImageIndex(int index) {
     button_->setIconSize(QSize(images_->Width(), images_->Height()));
 }
 
+// --- TMenuItem items added at run time
+
+void TMenuItem::Insert(int index, TMenuItem* item) {
+    if (item->parent_ != nullptr)
+        item->parent_->Remove(item);
+    const int at = index >= 0 && index <= Count() ? index : Count();
+    items_.insert(items_.begin() + at, item);
+    item->parent_ = this;
+}
+
+void TMenuItem::Delete(int index) {
+    if (index >= 0 && index < Count())
+        delete items_[static_cast<size_t>(index)];
+}
+
 } // namespace kn

@@ -437,6 +437,11 @@ public:
     // Takes the item (from any other menu item) as the last sub-item.
     void Add(TMenuItem* item);
     void Remove(TMenuItem* item);
+    // Items added at run time: takes the item (from any other menu item) as
+    // the sub-item at the index (the end for an index out of range); frees
+    // the sub-item at the index (nothing for a bad one).
+    void Insert(int index, TMenuItem* item);
+    void Delete(int index);
 
 private:
     UnicodeString caption_;
