@@ -5,6 +5,7 @@
 #include "core/shell/kvane_minimal.h"
 #include "core/shell/ui/tests/menu_test_support.h"
 #include "genpack1/kdef_mini.h"
+#include "platform/ui/clipboard.h"
 #include "platform/ui/message_box.h"
 #include "platform/win/messages.h"
 #include "sharedbuf/sharedbufShareUnit1.h"
@@ -228,6 +229,19 @@ TEST_F(StartWizardTest, TheHistoriesAreSavedAndReadBack) {
     EXPECT_EQ(wizard_->ComboBoxSearchWord->Items()[0], u"night");
     EXPECT_GE(wizard_->ComboBoxContext->Items().IndexOf(u"star"), 0);
     EXPECT_GE(wizard_->ComboBoxExclusion->Items().IndexOf(u"moon"), 0);
+}
+
+TEST_F(StartWizardTest, PasteInsertsTheClipboardsTextIntoTheBox) {
+    const auto previous = SetClipboardBackend(PrivateClipboard());
+    Clipboard()->SetText(u" sky");
+    ShowWizard();
+    Type(wizard_->ComboBoxSearchWord, u"night");
+    wizard_->PasteItem->SetCaption(u"Paste x");
+    wizard_->PopupMenu1Popup(wizard_->PopupMenu1);
+    EXPECT_EQ(wizard_->PasteItem->Caption(), u"Paste");
+    wizard_->PasteItem->Click();
+    EXPECT_EQ(wizard_->ComboBoxSearchWord->Text(), u"night sky");
+    SetClipboardBackend(previous);
 }
 
 } // namespace
