@@ -152,6 +152,12 @@ bool GetABitmap(int32_t index, TBitmap& bitmap) {
 }
 
 void SetImagesAndNumberForButton(TControl* control, int32_t number) {
+    // A standard button takes its picture the same way.
+    if (auto* standard = dynamic_cast<TButton*>(control)) {
+        standard->SetImages(&ImageListMain());
+        standard->SetImageIndex(PictureOf(number));
+        return;
+    }
     auto* button = dynamic_cast<TPictureButtonControl*>(control);
     if (button == nullptr || dynamic_cast<TAdvSmoothButton*>(control) != nullptr)
         return;

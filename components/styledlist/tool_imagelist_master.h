@@ -53,8 +53,8 @@ std::unique_ptr<TList> GetImagesListOfMenuItems(TMainMenu& menu);
 void SetImagesForListOfMenuItems(TMainMenu& menu);
 // Picture `index` of the main list in the bitmap; false when there is none.
 bool GetABitmap(int32_t index, TBitmap& bitmap);
-// A TMS glow or tool button gets the main list and the picture of the
-// number; any other control is left alone.
+// A TMS glow or tool button, or a standard button, gets the main list and
+// the picture of the number; any other control is left alone.
 void SetImagesAndNumberForButton(TControl* control, int32_t number);
 // When the control is a tool button: the tool bar gets the main list and
 // the button the picture of the number.

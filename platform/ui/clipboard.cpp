@@ -29,6 +29,10 @@ public:
         std::lock_guard lock(mutex_);
         return text_;
     }
+    bool GetText(UnicodeString& text) override {
+        text = Text();
+        return !text.empty();
+    }
 
 private:
     std::mutex mutex_;
@@ -93,6 +97,15 @@ void WaitForClipboard(int milliseconds) {
         wait(milliseconds);
     else
         std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+bool ClipboardText(UnicodeString& text) {
+    text.clear();
+    try {
+        return Clipboard()->GetText(text);
+    } catch (const EClipboardBusy&) {
+        return false;
+    }
 }
 
 } // namespace kn

@@ -47,6 +47,13 @@ public:
             SetText(*text);
     }
     virtual void Close() = 0;
+
+    // Reading, for paste: the clipboard's text; false when it holds none or
+    // cannot be read now.
+    virtual bool GetText(UnicodeString& text) {
+        (void)text;
+        return false;
+    }
 };
 
 // The clipboard in use.
@@ -68,5 +75,8 @@ TClipboardPicture PrivateClipboardPicture();
 using TClipboardWait = std::function<void(int milliseconds)>;
 void SetClipboardWait(TClipboardWait wait);
 void WaitForClipboard(int milliseconds);
+
+// The text on the clipboard in use, for paste; false when there is none.
+bool ClipboardText(UnicodeString& text);
 
 } // namespace kn

@@ -62,4 +62,13 @@ void InstallQtClipboard() {
     SetClipboardBackend(std::make_shared<TQtClipboard>());
 }
 
+// --- Reading
+
+bool TQtClipboard::GetText(UnicodeString& text) {
+    if (!OnApplicationThread())
+        return PrivateClipboard()->GetText(text);
+    text = FromQString(QGuiApplication::clipboard()->text());
+    return !text.empty();
+}
+
 } // namespace kn

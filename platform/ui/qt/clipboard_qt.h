@@ -17,6 +17,8 @@ public:
     // The desktop gets the text and the picture as an image together.
     void SetTextAndPicture(const UnicodeString* text, const TClipboardPicture& picture) override;
     void Close() override;
+    // The desktop clipboard's plain text.
+    bool GetText(UnicodeString& text) override;
 };
 
 // Installs TQtClipboard (done when the library loads; again is harmless).

@@ -1289,4 +1289,36 @@ UnicodeString TCustomDrawGrid::CellHint(int, int, TRect&) {
     return {};
 }
 
+// --- TButton pictures
+
+void TButton::SetImages(TImageList* images) {
+    images_ = images;
+    SetImageIndex(image_index_);
+}
+
+void TButton::SetImageIndex(int index) {
+    image_index_ = index;
+    if (images_ == nullptr || index < 0 || index >= images_->Count()) {
+        button_->setIcon(QIcon());
+        return;
+    }
+    button_->setIcon(QIcon(QPixmap::fromImage(images_->Image(index))));
+    button_->setIconSize(QSize(images_->Width(), images_->Height()));
+}
+
+// --- TMenuItem items added at run time
+
+void TMenuItem::Insert(int index, TMenuItem* item) {
+    if (item->parent_ != nullptr)
+        item->parent_->Remove(item);
+    const int at = index >= 0 && index <= Count() ? index : Count();
+    items_.insert(items_.begin() + at, item);
+    item->parent_ = this;
+}
+
+void TMenuItem::Delete(int index) {
+    if (index >= 0 && index < Count())
+        delete items_[static_cast<size_t>(index)];
+}
+
 } // namespace kn

@@ -339,10 +339,19 @@ public:
     // As a user's click.
     void Click();
 
+    // Pictures by number: the button shows picture ImageIndex of Images
+    // (none for nullptr or a bad index).
+    TImageList* Images() const { return images_; }
+    void SetImages(TImageList* images);
+    int ImageIndex() const { return image_index_; }
+    void SetImageIndex(int index);
+
 private:
     QPushButton* button_;
     int modal_result_ = 0;
     TNotifyEvent on_click_;
+    TImageList* images_ = nullptr;
+    int image_index_ = -1;
 };
 
 class TToolBar : public TCustomControl {
@@ -428,6 +437,11 @@ public:
     // Takes the item (from any other menu item) as the last sub-item.
     void Add(TMenuItem* item);
     void Remove(TMenuItem* item);
+    // Items added at run time: takes the item (from any other menu item) as
+    // the sub-item at the index (the end for an index out of range); frees
+    // the sub-item at the index (nothing for a bad one).
+    void Insert(int index, TMenuItem* item);
+    void Delete(int index);
 
 private:
     UnicodeString caption_;

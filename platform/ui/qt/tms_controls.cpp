@@ -4,11 +4,13 @@
 #include "platform/ui/qt/qt_text.h"
 #include "platform/ui/qt/screen_and_mouse.h"
 
+#include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QToolTip>
@@ -270,6 +272,53 @@ void TAdvOfficeStatusBarControl::PaintPanel(QPainter& painter, const TAdvOfficeS
                                                                         : Qt::AlignLeft;
     painter.drawText(QRect(text_left, rect.top(), rect.right() + 1 - text_left, rect.height()),
                      alignment | Qt::AlignVCenter, ToQString(panel.Text));
+}
+
+// --- TAdvOfficePager tab check boxes
+
+namespace {
+
+QCheckBox* TabCheckBox(QTabWidget* tabs, int index) {
+    if (index < 0 || index >= tabs->count())
+        return nullptr;
+    return qobject_cast<QCheckBox*>(tabs->tabBar()->tabButton(index, QTabBar::LeftSide));
+}
+
+} // namespace
+
+void TAdvOfficePager::SetTabCheckBox(int index, bool shown) {
+    if (index < 0 || index >= tabs_->count() || (TabCheckBox(tabs_, index) != nullptr) == shown)
+        return;
+    if (!shown) {
+        QWidget* box = tabs_->tabBar()->tabButton(index, QTabBar::LeftSide);
+        tabs_->tabBar()->setTabButton(index, QTabBar::LeftSide, nullptr);
+        delete box;
+        return;
+    }
+    auto* box = new QCheckBox(tabs_->tabBar());
+    QWidget* page = tabs_->widget(index);
+    // By page, not by index, so the box still names its page when tabs move.
+    QObject::connect(box, &QCheckBox::clicked, this, [this, page] {
+        const int at = tabs_->indexOf(page);
+        if (at >= 0)
+            OnTabCheckBoxClick(this, at);
+    });
+    tabs_->tabBar()->setTabButton(index, QTabBar::LeftSide, box);
+}
+
+bool TAdvOfficePager::TabChecked(int index) const {
+    const QCheckBox* box = TabCheckBox(tabs_, index);
+    return box != nullptr && box->isChecked();
+}
+
+void TAdvOfficePager::SetTabChecked(int index, bool checked) {
+    if (QCheckBox* box = TabCheckBox(tabs_, index))
+        box->setChecked(checked);
+}
+
+void TAdvOfficePager::ClickTabCheckBox(int index) {
+    if (QCheckBox* box = TabCheckBox(tabs_, index))
+        box->click();
 }
 
 } // namespace kn

@@ -179,6 +179,17 @@ public:
     // Shows a page's caption and picture again.
     void PageChanged(TAdvOfficePage* page);
 
+    // Tabs that carry a check box: shown or taken away, checked or not (a
+    // tab without one is not checked); a user's click on the box flips it
+    // and calls OnTabCheckBoxClick with the page's index.
+    void SetTabCheckBox(int index, bool shown);
+    bool TabChecked(int index) const;
+    // Without calling OnTabCheckBoxClick.
+    void SetTabChecked(int index, bool checked);
+    // As a user's click on the tab's box.
+    void ClickTabCheckBox(int index);
+    TMethodEvent<TObject*, int> OnTabCheckBoxClick;
+
 private:
     QTabWidget* tabs_;
     TImageList* images_ = nullptr;
