@@ -3,6 +3,7 @@
 #include "core/input/TagHandlingGeneral.h"
 #include "core/input/shared_chosen_files.h"
 #include "core/shell/communicate_with_tindral.h"
+#include "core/shell/ui/ToolPagesU_ui.h"
 #include "core/shell/ui/tool_data_module.h"
 #include "core/zudedevance/whole_tindral_holder.h"
 #include "genpack1/logging_utilities.h"
@@ -12,6 +13,7 @@
 #include "platform/ui/qt/help_contexts.h"
 #include "sharedbuf/sharedbuf_accessors.h"
 #include "sharedbuf/sharedbuf_records.h"
+#include "sharedbuf/sharedbuf_tables.h"
 #include "tindral/StartWizardC.h"
 #include "tindral/frame/multi_tool_base_files.h"
 
@@ -25,6 +27,13 @@ constexpr std::uint32_t kEnglish = 1033;
 // The collocates, plot, patterns, clusters and timeline pages.
 constexpr int kFirstAnalysisPage = 1;
 constexpr int kLastAnalysisPage = 5;
+constexpr int kTimelineLinesPerRow = 3;
+// Marks of the pending display actions.
+constexpr std::int32_t kDisplayChanged = 4;
+constexpr std::int32_t kColumnsChanged = 256;
+// A file or a member of a batch was opened.
+constexpr std::int32_t kFileOpened = 16384;
+constexpr std::int32_t kRowsChanged = 32768;
 
 // Every command item of the menu reaches the window's dispatch.
 void BindCommandItems(TMenuItem* item, const TNotifyEvent& handler) {
@@ -62,6 +71,14 @@ TFormTindral::TFormTindral(TComponent* owner) : TMainToolsForm(owner) {
         AdvOfficePager1->AddAdvPage(page);
         Pages[i] = page;
     }
+    for (std::size_t i = 0; i < kTindralGrids.size(); ++i) {
+        auto* grid = new TKN_Grid(this);
+        grid->SetName(kTindralGrids[i].name);
+        grid->SetParent(Pages[static_cast<std::size_t>(kTindralGrids[i].page)]);
+        Grids[i] = grid;
+    }
+    KNGridZudedevance = Grids[0];
+    KNGridPlot = Grids[2];
     ConcMemoNotes = new TMemo(this);
     ConcMemoNotes->SetName(u"ConcMemoNotes");
     ConcMemoNotes->SetTag(26);
@@ -77,7 +94,7 @@ TFormTindral::TFormTindral(TComponent* owner) : TMainToolsForm(owner) {
     TimerZudedevancing.setInterval(0);
     if (auto* tabs = AdvOfficePager1->findChild<QTabWidget*>())
         page_change_ =
-            QObject::connect(tabs, &QTabWidget::currentChanged, this, [this](int) { PageShown(nullptr); });
+            QObject::connect(tabs, &QTabWidget::currentChanged, this, [this](int) { ActivePageChanged(); });
     DoCreate();
 }
 
@@ -87,6 +104,8 @@ TFormTindral::~TFormTindral() {
     TimerZudedevancing.stop();
     // The holder goes before the tag handler it uses.
     DiscardData(false);
+    // The grids go with the window; the window list forgets them first.
+    Global_ToolWindows()->Clear();
 }
 
 T_WholeTindralHolder* TFormTindral::Holder() const {
@@ -104,9 +123,169 @@ void TFormTindral::DoCreateStuff(TObject* Sender) {
     tag_handler_ = std::make_unique<TTindralTextTagHandler>(
         settings.language_info.lcid != 0 ? settings.language_info.lcid : kEnglish, 1252);
     AddLastFileItems();
+    SetupGrids();
+    TToolWindowsSetup setup;
+    setup.main_form = this;
+    setup.pager = AdvOfficePager1;
+    setup.grid_popup = PopupMenuForGrids;
+    setup.richedit_popup = PopupMenuSourceText;
+    setup.notes_popup = AdvPopupMenuNotes;
+    setup.click = TNotifyEvent(this, &TFormTindral::HandleCommandTag);
+    setup.data = ToolDataModule();
+    setup.status_bar = AdvOfficeStatusBar1;
+    setup.toolbar = Toolbar;
+    Global_ToolWindows()->SetUpToolWindows(setup);
+    BindGridEvents();
     if (TDataModuleKorvane* dm = ToolDataModule())
         BindCommandItems(dm->MainMenuDModule->Items(), TNotifyEvent(this, &TFormTindral::HandleCommandTag));
     SetToolWindowHasData(false);
+}
+
+void TFormTindral::BindGridEvents() {
+    const TToolWindowGrids grids(Grids.begin(), Grids.end());
+    SetGridTypingHandlers(grids, FrameGridTypingHandlers());
+    TGridEventHandlers events = FrameGridEventHandlers();
+    events.On_SaveDlg = [this](TObject* grid, bool& ok) { ChooseSaveFileName(grid, ok); };
+    events.On_GetFilename = [this](TObject* grid) {
+        UnicodeString name;
+        GridGetFilename(grid, name);
+        return name;
+    };
+    events.On_MergeWith = [this](TObject* grid) { MergeWithFile(grid); };
+    events.On_StatusbarMessage = [this](TObject*, int row, int count, const UnicodeString& text,
+                                        TUtilitiesStatusPanels kind) {
+        PutRowInfoInStatusBar(*AdvOfficeStatusBar1, row, count, kind, text);
+    };
+    SetGridEventHandlers(grids, events);
+    TMoreGridEventHandlers more;
+    more.On_IsToolbarShowing = [this](TObject*) { return Toolbar != nullptr && Toolbar->Visible(); };
+    more.On_ShowOrHideToolbar = [this](TObject* grid, bool shown) {
+        if (Toolbar != nullptr && GridShowsOwnList(grid))
+            Toolbar->SetVisible(shown);
+    };
+    SetMoreGridEventHandlers(grids, more);
+}
+
+void TFormTindral::SetupGrids() {
+    TGeneralPlotSettings plot{};
+    GetPlotSettings(plot);
+    for (std::size_t i = 0; i < kTindralGrids.size(); ++i) {
+        TKN_Grid* grid = Grids[i];
+        grid->OwnerForm = this;
+        grid->SetKindOfDisplay(kTindralGrids[i].kind);
+        grid->SetCurrentListType(kTindralGrids[i].list_type);
+    }
+    KNGridPlot->Uniform_plot = plot.uniform_plot != 0;
+    Grids[5]->SetPreferredLinesPerRow(kTimelineLinesPerRow);
+    AdvOfficePager1->SetActivePageIndex(0);
+}
+
+TKNSister* TFormTindral::HoldersListFor(TKorvaneList ListType) const {
+    T_WholeTindralHolder* holder = Holder();
+    if (holder == nullptr)
+        return nullptr;
+    switch (ListType) {
+    case lt_zudedevance_list:
+        return &holder->ZudedevanceList();
+    case lt_collocate_list:
+        return holder->AnalysisList(za_collocates);
+    case lt_zudedevance_plot_list:
+        return holder->AnalysisList(za_plot);
+    case lt_zudedevance_pattern_list:
+        return holder->AnalysisList(za_patterns);
+    case lt_zudedevance_cluster_list:
+        return holder->AnalysisList(za_clusters);
+    case lt_conc_timeline_list:
+        return holder->AnalysisList(za_timeline);
+    case lt_filename_list:
+        return &holder->TextFilesWithSearchWord();
+    default:
+        return nullptr;
+    }
+}
+
+void TFormTindral::AttachListsToWindows() {
+    if (!HasData())
+        return;
+    TOneToolWindowList& windows = *Global_ToolWindows();
+    for (int n = 1; n < windows.Count(); ++n)
+        for (const TTindralGridPage& page : kTindralGrids)
+            if (windows.ListTypeOfWindow(n) == page.list_type) {
+                windows.SetListOfWindow(n, HoldersListFor(page.list_type));
+                windows.Items(n)->data.KindOfDisplay = page.kind;
+            }
+}
+
+TKN_Grid* TFormTindral::ActiveGrid() const {
+    const int page = AdvOfficePager1->ActivePageIndex();
+    for (std::size_t i = 0; i < kTindralGrids.size(); ++i)
+        if (kTindralGrids[i].page == page)
+            return Grids[i];
+    return nullptr;
+}
+
+TFrameGrid* TFormTindral::CurrentGrid() {
+    frame_grid_.grid = Global_ToolWindows()->CurrentGrid();
+    return frame_grid_.grid != nullptr ? &frame_grid_ : nullptr;
+}
+
+void TFormTindral::ForgetWindowLists() {
+    TOneToolWindowList& windows = *Global_ToolWindows();
+    for (int n = 1; n < windows.Count(); ++n)
+        windows.ClearBaseList(n);
+    for (TKN_Grid* grid : Grids) {
+        grid->ClearList();
+        grid->SetRowCount(2);
+    }
+}
+
+void TFormTindral::ActivePageChanged() {
+    if (HasData()) {
+        if (TKN_Grid* grid = Global_ToolWindows()->CurrentGrid())
+            grid->SaveCurrentPositions();
+        PageShown(ActiveGrid());
+        Global_ToolWindows()->Last_actions |= kDisplayChanged;
+    }
+    RefreshDisplay();
+}
+
+void TFormTindral::ShowActiveGrid() {
+    TOneToolWindowList& windows = *Global_ToolWindows();
+    const TKN_Grid* active = ActiveGrid();
+    const TKNSister* shown_before = active != nullptr ? active->CurrentKNList() : nullptr;
+    if (windows.SetCurrentGridToTab(AdvOfficePager1->ActivePageIndex() + 1) != tw_grid)
+        return;
+    TKN_Grid* grid = windows.CurrentGrid();
+    if (grid == nullptr || grid->CurrentKNList() == nullptr)
+        return;
+    // A grid given another list shows it from its first row.
+    if (grid->CurrentKNList() != shown_before)
+        windows.Last_actions |= kDisplayChanged | kRowsChanged;
+    const std::int32_t actions = windows.Last_actions;
+    bool entries_shown = false;
+    if (actions != 0) {
+        grid->SetLanguage(fData->TextSettings_Language());
+        if ((actions & kRowsChanged) != 0)
+            grid->MatchRowCountToList();
+        if ((actions & (kDisplayChanged | kColumnsChanged | kFileOpened)) != 0) {
+            if (grid->CurrentListType() == lt_conc_timeline_list &&
+                grid->PreferredLinesPerRow() <= kTimelineLinesPerRow)
+                grid->SetPreferredLinesPerRow(kTimelineLinesPerRow);
+            grid->ShowTotalEntriesandSetRowAndColTo1();
+            entries_shown = grid->isVisible();
+        }
+        grid->SetColumnWidths();
+        if (TDataModuleKorvane* dm = ToolDataModule())
+            windows.FitMenuToListType(*dm, TNotifyEvent(this, &TFormTindral::HandleCommandTag), grid);
+    }
+    // The status bar was cleared for the page: the grid tells its entries
+    // and row again.
+    if (!entries_shown)
+        grid->DoStatusBarMessage(grid->Col(), grid->Row());
+    grid->EndUpdate();
+    if (TDataModuleKorvane* dm = ToolDataModule())
+        dm->RedoMenuItemsCheckStates(mm_textbuf_is_template);
+    windows.Last_actions = 0;
 }
 
 TKorvaneholder* TFormTindral::CreateDataHolder(TKorvaneList ListType) {
@@ -124,13 +303,15 @@ void TFormTindral::RefreshDisplay() {
     SetToolWindowHasData(HasData());
     if (HasData()) {
         ShowActivePage(MyOfficePager);
-        ShowEntries();
+        ShowActiveGrid();
     }
 }
 
 void TFormTindral::DiscardData(bool ResetCaption) {
     TimerZudedevancing.stop();
     TimerZudedevancing.setInterval(0);
+    // No grid may show a list of the holder that goes.
+    ForgetWindowLists();
     TMainToolsForm::DiscardData(ResetCaption);
 }
 
@@ -177,6 +358,7 @@ bool TFormTindral::StartOpeningFile(TForm* Form) {
         SetupForListType(lt_zudedevance_list);
     FinishOpeningFile(loaded);
     if (loaded) {
+        Global_ToolWindows()->Last_actions |= kFileOpened;
         ApplySavedWindowSize(4000, 4000);
         RefreshDisplay();
     }
@@ -212,6 +394,12 @@ void TFormTindral::WndProc(TMessage& Message) {
     if (Message.Msg == kMsgStartZudedevance) {
         WMStartZudedevance(static_cast<std::uint32_t>(Message.WParam),
                            static_cast<std::int32_t>(Message.LParam));
+        return;
+    }
+    // A command for the grid of the active page.
+    if (Message.Msg == WM_KN_GRID_COMMAND) {
+        if (TKN_Grid* grid = Global_ToolWindows()->CurrentGrid())
+            grid->WMUser(Message);
         return;
     }
     TMainToolsForm::WndProc(Message);

@@ -4,6 +4,7 @@
 // and the runs the start wizard asks for.
 #pragma once
 
+#include "components/gridcells/GridHandlerU.h"
 #include "genpack1/Kdef.h"
 #include "tindral/frame/MainToolsF.h"
 
@@ -52,6 +53,36 @@ inline constexpr std::array<TTindralPage, 9> kTindralPages = {{
     {u"AdvOfficePageNotes", u"notes", 26, 1120},
 }};
 
+// One result grid of the pager: the page it stands on (from 0), its name,
+// its kind of display and the list type it shows.
+struct TTindralGridPage {
+    int page;
+    const char16_t* name;
+    TGrid_alternatives kind;
+    TKorvaneList list_type;
+};
+inline constexpr std::array<TTindralGridPage, 7> kTindralGrids = {{
+    {0, u"KNGridZudedevance", grid_zudedevance, lt_zudedevance_list},
+    {1, u"KNGridCollocates", grid_collocates, lt_collocate_list},
+    {2, u"KNGridPLot", grid_conc_plot, lt_zudedevance_plot_list},
+    {3, u"KNGridPatterns", grid_patterns, lt_zudedevance_pattern_list},
+    {4, u"KNGridClusters", grid_clusters, lt_zudedevance_cluster_list},
+    {5, u"KNGridTimeline", grid_conc_timeline, lt_conc_timeline_list},
+    {6, u"KNGridFilenames", grid_filenames, lt_filename_list},
+}};
+
+// A result grid as the frame sees it.
+class TKNFrameGrid : public TFrameGrid {
+public:
+    TKN_Grid* grid = nullptr;
+    std::int32_t TopRow() const override { return grid->TopRow(); }
+    void SetTopRow(std::int32_t row) override { grid->SetTopRow(row); }
+    std::int32_t Row() const override { return grid->Row(); }
+    void SetRow(std::int32_t row) override { grid->SetRow(row); }
+    std::int32_t RowCount() const override { return grid->RowCount(); }
+    void Repaint() override { grid->update(); }
+};
+
 class TFormTindral : public TMainToolsForm {
 public:
     explicit TFormTindral(TComponent* owner);
@@ -59,6 +90,10 @@ public:
 
     TAdvOfficePager* AdvOfficePager1 = nullptr;
     std::array<TAdvOfficePage*, 9> Pages{};
+    // The result grids in the order of kTindralGrids.
+    std::array<TKN_Grid*, 7> Grids{};
+    TKN_Grid* KNGridZudedevance = nullptr;
+    TKN_Grid* KNGridPlot = nullptr;
     TMemo* ConcMemoNotes = nullptr;
     TLabel* SourceTextLabel = nullptr;
     std::unique_ptr<TSourceTextNotAvailable> SourceTextViewer;
@@ -81,6 +116,19 @@ public:
     void PageShown(TObject* Grid) override;
     void StartFromParameters() override;
     void HandleCommandTag(TObject* Sender) override;
+    void SetupGrids() override;
+    void AttachListsToWindows() override;
+    TFrameGrid* CurrentGrid() override;
+    void ForgetWindowLists() override;
+
+    // --- Grids
+    // The result grid of the active page, or nullptr.
+    TKN_Grid* ActiveGrid() const;
+    // The list a grid of the window shows with data: the holder's list of
+    // its list type; nullptr without data or for another list type.
+    TKNSister* HoldersListFor(TKorvaneList ListType) const;
+    // The pager's page changed.
+    void ActivePageChanged();
 
     // --- Commands (TindralF_commands.cpp)
     // The window's own commands; false for a code it leaves to others.
@@ -102,7 +150,12 @@ protected:
     void WndProc(TMessage& Message) override;
 
 private:
+    // The grid of the active page shows its list, as the pending display
+    // marks ask.
+    void ShowActiveGrid();
+    void BindGridEvents();
     void NotesChanged(TObject*) { NotesModified = true; }
+    TKNFrameGrid frame_grid_;
     std::unique_ptr<TTindralTextTagHandler> tag_handler_;
     QMetaObject::Connection page_change_;
 };

@@ -4,6 +4,7 @@
 #include "core/shell/korvaneholder.h"
 #include "core/shell/kvane_minimal.h"
 #include "core/shell/tool_files.h"
+#include "core/shell/ui/ToolPagesU_ui.h"
 #include "core/shell/ui/tool_data_module.h"
 #include "genpack1/GeneralRuntime1Const.h"
 #include "genpack1/GeneralRuntime2Const.h"
@@ -22,6 +23,8 @@
 #include "platform/ui/app_services.h"
 #include "platform/ui/qt/help_contexts.h"
 #include "sharedbuf/sharedbuf_accessors.h"
+#include "sharedbuf/sharedbuf_colours.h"
+#include "sharedbuf/sharedbuf_records.h"
 #include "sharedbuf/sharedbuf_tables.h"
 #include "tindral/frame/BaseWizards.h"
 #include "tindral/frame/MainToolsF_logic.h"
@@ -164,6 +167,20 @@ void TMainToolsForm::DoCreateStuff(TObject* Sender) {
         SetMenuItemChecked(kSetCategoriesCommand, false);
     }
     UpdateToolGlobalsFromTextbuf();
+    // The grids' shared cell handler takes the text settings and the
+    // style's colours.
+    {
+        TTextsett_rec32 settings{};
+        GetTextSettings(settings);
+        TRulerPlotWordCloudColoursRec ruler{};
+        GetRulerPlotWordCloudFeatures(ruler);
+        TWordHandling1ColourRecsArray one{};
+        GetAllWordHandling1ColourRecsOfStyle(Global_TMSStyle, one);
+        TWordHandling4ColourRecsArray four{};
+        GetAllWordHandling4ColourRecsOfStyle(Global_TMSStyle, four);
+        Global_ToolWindows()->GeneralCellHandler->InitialSetup(settings.language_info, ruler, one, four,
+                                                               nullptr, GetMenuItemChecked(87));
+    }
     // Holders bring the menu's check marks up to date after a load without
     // knowing the window.
     SetRedoMenuItemsCheckStatesHook([] {

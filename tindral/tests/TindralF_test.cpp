@@ -145,10 +145,15 @@ TEST_F(TindralWindowTest, TheStartMessageMakesAZudedevanceOnlyForItsListType) {
     EXPECT_FALSE(form_->HasData());
 
     global_panic_state = panic_stop_at_EOF;
+    form_->Show();
     wizard_->OKClick(nullptr);
     Pump();
     ASSERT_TRUE(form_->HasData());
     EXPECT_EQ(form_->Holder()->ZudedevanceList().Count(), 6);
+    // The grid shows the lines under its heading row and counts them in
+    // the status bar.
+    EXPECT_EQ(form_->KNGridZudedevance->CurrentKNList(), &form_->Holder()->ZudedevanceList());
+    EXPECT_EQ(form_->KNGridZudedevance->RowCount(), 7);
     EXPECT_EQ(Panel(0), u"6 entries");
     EXPECT_EQ(global_panic_state, panic_no_panic);
     EXPECT_EQ(form_->TimerZudedevancing.interval(), 0);
@@ -195,6 +200,45 @@ TEST_F(TindralWindowTest, TheFirstAnalysisPageShownComputesEveryAnalysisOfAnOpen
     TKNBaseLemmaMatchCapableList* collocates = holder->AnalysisList(za_collocates);
     form_->AdvOfficePager1->SetActivePageIndex(3);
     EXPECT_EQ(holder->AnalysisList(za_collocates), collocates);
+}
+
+TEST_F(TindralWindowTest, EachGridShowsItsListOfTheZudedevanceAndForgetsItWhenTheDataClose) {
+    ChooseSamples(6);
+    wizard_->ComboBoxSearchWord->SetText(u"love");
+    ASSERT_TRUE(wizard_->GatherChoices());
+    form_->Show();
+    form_->WMStartZudedevance(0, lt_zudedevance_list);
+    ASSERT_TRUE(form_->HasData());
+    T_WholeTindralHolder* holder = form_->Holder();
+    const TKNSister* lists[] = {&holder->ZudedevanceList(),        holder->AnalysisList(za_collocates),
+                                holder->AnalysisList(za_plot),     holder->AnalysisList(za_patterns),
+                                holder->AnalysisList(za_clusters), holder->AnalysisList(za_timeline),
+                                &holder->TextFilesWithSearchWord()};
+    for (std::size_t i = 0; i < kTindralGrids.size(); ++i) {
+        form_->AdvOfficePager1->SetActivePageIndex(kTindralGrids[i].page);
+        Pump();
+        TKN_Grid* grid = form_->Grids[i];
+        SCOPED_TRACE(Utf16ToUtf8(grid->Name()));
+        ASSERT_NE(lists[i], nullptr);
+        EXPECT_EQ(grid->CurrentKNList(), lists[i]);
+        EXPECT_EQ(grid->KindOfDisplay(), kTindralGrids[i].kind);
+        EXPECT_EQ(grid->CurrentListType(), kTindralGrids[i].list_type);
+        EXPECT_EQ(form_->CurrentGrid()->RowCount(), grid->RowCount());
+    }
+    // Of the samples, only the night song and the letters hold the word.
+    EXPECT_EQ(form_->Grids[6]->RowCount(), 3);
+
+    // Every grid saves the window's data and knows its file.
+    const UnicodeString file = Utf8ToUtf16(folder_ + "/saved.tdr");
+    ASSERT_TRUE(form_->KNGridPlot->On_SaveWithFilename(form_->KNGridPlot, file));
+    for (TKN_Grid* grid : form_->Grids)
+        EXPECT_EQ(grid->On_GetFilename(grid), file) << Utf16ToUtf8(grid->Name());
+
+    form_->CloseData();
+    ASSERT_FALSE(form_->HasData());
+    for (TKN_Grid* grid : form_->Grids)
+        EXPECT_EQ(grid->CurrentKNList(), nullptr) << Utf16ToUtf8(grid->Name());
+    EXPECT_TRUE(boxes_->Transcript().empty());
 }
 
 TEST_F(TindralWindowTest, AWordTheSamplesLackLeavesTheWindowEmptyWithAMessage) {

@@ -136,10 +136,12 @@ TEST_F(TindralRoadTest, ASearchWordTypedInTheWizardIsSavedClosedAndOpenedAgain) 
     std::filesystem::remove(picture);
     const std::string entries = std::to_string(kLoveInSamples) + " entries";
     // The save asks for a name and reports it saved; the open asks for the
-    // file; nothing else may ask anything.
+    // file; nothing else may ask anything. The entries in panel 0 are the
+    // zudedevance grid's data rows, the row in panel 1 its current row.
     Start("file " + saved + "\nOK\nfile " + saved + "\n",
-          "menu 8\ntype ComboBoxSearchWord love\npress OK\nwait-status 0 " + entries + " 60\ngrab " +
-              picture + "\nmenu 1\nmenu 26\nmenu 3\nwait-status 0 " + entries + " 60\nmenu 91\n");
+          "menu 8\ntype ComboBoxSearchWord love\npress OK\nwait-status 0 " + entries +
+              " 60\nwait-status 1 Row 1 5\ngrab " + picture + "\nmenu 1\nmenu 26\nmenu 3\nwait-status 0 " +
+              entries + " 60\nwait-status 1 Row 1 5\nmenu 91\n");
     ASSERT_TRUE(PumpUntil([&] { return Ended(); }, std::chrono::seconds(100))) << Transcript();
     ASSERT_TRUE(WIFEXITED(*status_)) << Transcript();
     EXPECT_EQ(WEXITSTATUS(*status_), 0) << Transcript();
