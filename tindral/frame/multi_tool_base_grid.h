@@ -119,4 +119,18 @@ void SetGridEventHandlers(const TToolWindowGrids& windows, const TGridEventHandl
 void SetMoreGridEventHandlers(const TToolWindowGrids& windows, const TMoreGridEventHandlers& handlers);
 void SetGridTypingHandlers(const TToolWindowGrids& windows, const TGridTypingHandlers& handlers);
 
+// Finds for typing into a grid. Each searches the rows from `Start` on,
+// marks the list's search as typed and keeps the text in the list's
+// `base_compare_string`; a list that finds nothing answers its current grid
+// row (-1 when none is marked), a missing list -1.
+class TKNBaseDataClass;
+// FindWordInList: the first row whose own text (a line, a file name)
+// contains Text, by the list's position-aware comparison; case-sensitive
+// when CaseSensitive is set.
+std::int32_t FindWordInList(TKNBaseDataClass* List, bool CaseSensitive, const UnicodeString& Text,
+                            std::int32_t Start);
+// FindWordFromPosition: the first row whose main word begins with Text,
+// ignoring case by the list's locale.
+std::int32_t FindWordFromPosition(TKNBaseDataClass* List, std::int32_t Start, const UnicodeString& Text);
+
 } // namespace kn

@@ -4,6 +4,7 @@
 #include "platform/ui/qt/qt_text.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QHeaderView>
 #include <QListWidget>
 #include <QPainter>
@@ -449,6 +450,104 @@ int TAdvProgressBar::Max() const {
 
 void TAdvProgressBar::SetMax(int max) {
     bar_->setMaximum(max);
+}
+
+// ---------------------------------------------------------------------------
+// Owner-drawn check list
+
+namespace {
+
+// Draws the check box with the style and lends the rest of the item to the
+// owner; the base delegate's click handling flips the check.
+class TOwnerDrawCheckDelegate : public QStyledItemDelegate {
+public:
+    TOwnerDrawCheckDelegate(TOwnerDrawCheckListBox* box, QObject* parent)
+        : QStyledItemDelegate(parent), box_(box) {}
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyleOptionViewItem item = option;
+        initStyleOption(&item, index);
+        const QWidget* widget = option.widget;
+        QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
+        const QRect check = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &item, widget);
+        item.rect = check;
+        item.state = item.state & ~QStyle::State_HasFocus;
+        item.state |= item.checkState == Qt::Checked ? QStyle::State_On : QStyle::State_Off;
+        style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &item, painter, widget);
+        TOwnerDrawState state = 0;
+        if (option.state & QStyle::State_Selected)
+            state |= odSelected;
+        if (option.state & QStyle::State_HasFocus)
+            state |= odFocused;
+        QRect rest = option.rect;
+        rest.setLeft(std::min(option.rect.right(), check.right() + 3));
+        box_->PaintItem(*painter, index.row(), rest, state);
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return QSize(option.rect.width(), std::max(1, box_->MeasuredItemHeight(index.row())));
+    }
+
+private:
+    TOwnerDrawCheckListBox* box_;
+};
+
+} // namespace
+
+TOwnerDrawCheckListBox::TOwnerDrawCheckListBox(TComponent* owner) : TOwnerDrawListBox(owner) {
+    List()->setUniformItemSizes(false);
+    List()->setItemDelegate(new TOwnerDrawCheckDelegate(this, List()));
+    QObject::connect(List(), &QListWidget::itemChanged, this,
+                     [this](QListWidgetItem* item) { CheckChangedByUser(List()->row(item)); });
+}
+
+int TOwnerDrawCheckListBox::MeasuredItemHeight(int index) {
+    int height = ItemHeight();
+    if (Style() == lbOwnerDrawVariable && OnMeasureItem())
+        OnMeasureItem()(this, index, height);
+    return height;
+}
+
+void TOwnerDrawCheckListBox::Rebuild() {
+    setting_ = true;
+    TOwnerDrawListBox::Rebuild();
+    checked_.resize(static_cast<size_t>(List()->count()), false);
+    for (int i = 0; i < List()->count(); ++i) {
+        QListWidgetItem* item = List()->item(i);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(checked_[static_cast<size_t>(i)] ? Qt::Checked : Qt::Unchecked);
+    }
+    setting_ = false;
+}
+
+bool TOwnerDrawCheckListBox::Checked(int index) const {
+    return index >= 0 && index < static_cast<int>(checked_.size()) && checked_[static_cast<size_t>(index)];
+}
+
+void TOwnerDrawCheckListBox::SetChecked(int index, bool checked) {
+    if (index < 0 || index >= static_cast<int>(checked_.size()))
+        return;
+    checked_[static_cast<size_t>(index)] = checked;
+    setting_ = true;
+    List()->item(index)->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+    setting_ = false;
+}
+
+void TOwnerDrawCheckListBox::ClickCheck(int index) {
+    if (index < 0 || index >= static_cast<int>(checked_.size()))
+        return;
+    // Through the item, as a click on its box goes.
+    List()->item(index)->setCheckState(Checked(index) ? Qt::Unchecked : Qt::Checked);
+}
+
+void TOwnerDrawCheckListBox::CheckChangedByUser(int index) {
+    if (setting_ || index < 0 || index >= static_cast<int>(checked_.size()))
+        return;
+    const bool now = List()->item(index)->checkState() == Qt::Checked;
+    if (now == checked_[static_cast<size_t>(index)])
+        return;
+    checked_[static_cast<size_t>(index)] = now;
+    SetItemIndex(index);
+    on_click_check_(this);
 }
 
 } // namespace kn

@@ -318,4 +318,38 @@ private:
     QProgressBar* bar_;
 };
 
+// ---------------------------------------------------------------------------
+// Owner-drawn check list
+
+// A check list whose items the owner draws beside their check boxes, each
+// of the item height or, in the style lbOwnerDrawVariable with OnMeasureItem
+// assigned, of the height that event gives. The checks stay with their
+// indexes when the items change.
+class TOwnerDrawCheckListBox : public TOwnerDrawListBox {
+    Q_OBJECT
+public:
+    explicit TOwnerDrawCheckListBox(TComponent* owner);
+    // false for a bad index.
+    bool Checked(int index) const;
+    // Checks or unchecks without calling OnClickCheck.
+    void SetChecked(int index, bool checked);
+    // What a click on the item's check box does: the check flips, the item
+    // becomes the current one, and OnClickCheck is called.
+    void ClickCheck(int index);
+    TNotifyEvent OnClickCheck() const { return on_click_check_; }
+    void SetOnClickCheck(const TNotifyEvent& event) { on_click_check_ = event; }
+    // The height of an item: OnMeasureItem's answer for variable heights,
+    // else the item height.
+    int MeasuredItemHeight(int index);
+
+protected:
+    void Rebuild() override;
+
+private:
+    void CheckChangedByUser(int index);
+    std::vector<bool> checked_;
+    bool setting_ = false;
+    TNotifyEvent on_click_check_;
+};
+
 } // namespace kn
