@@ -48,9 +48,9 @@ void ShowNotedRow(TMainToolsForm& form, TFrameGrid* frame_grid, TKNSister& list,
         return;
     const std::int32_t row = noted >= 0 && GetRememberSortRow() ? list.FindCurrentGridRow() : -1;
     if (row >= 0)
-        form.GoToRow(frame_grid, row + 1);
+        form.GoToRow(frame_grid, row);
     else if (list.Count() > 0)
-        form.GoToRow(frame_grid, 1);
+        form.GoToRow(frame_grid, 0);
 }
 
 // Level 1 from the clicked column; a second click on it reverses the order.

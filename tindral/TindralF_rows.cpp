@@ -146,7 +146,7 @@ void TFormTindral::EditTypingChange(TObject*) {
         return;
     }
     if (found >= 0)
-        GoToRow(CurrentGrid(), found + 1);
+        GoToRow(CurrentGrid(), found);
 }
 
 bool TFormTindral::HandleTypedKey(TObject* Grid, std::uint16_t Key) {
