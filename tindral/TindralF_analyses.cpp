@@ -188,11 +188,16 @@ void TFormTindral::SortGridColumn(TObject* Sender, int Column) {
         collocates->SetSortAscending(second_sort, level2 == 0);
         if (same_column)
             collocates->ToggleMainSortAscends();
-        const TGridHeaderList* headings = collocates->GridHeadings();
-        if (collocates->KNSortSettings.main_sort_is_alphabetical == 0 && headings != nullptr && Column >= 0 &&
-            Column < headings->Count() && !headings->GetHasSortedThisRun(Column))
+        // A count is first shown largest first; a click again on its column
+        // only reverses it.
+        TGridHeaderList* headings = collocates->GridHeadings();
+        const bool known_column = headings != nullptr && Column >= 0 && Column < headings->Count();
+        if (!same_column && collocates->KNSortSettings.main_sort_is_alphabetical == 0 && known_column &&
+            !headings->GetHasSortedThisRun(Column))
             collocates->SetSortAscending(main_sort, false);
         collocates->CompleteResort(holder.TextSettings_Language().lcid, Column);
+        if (known_column)
+            headings->SetHasSortedThisRun(Column, true);
         ShowNotedRow(*this, CurrentGrid(), list, noted);
         break;
     }
