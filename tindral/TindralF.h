@@ -20,6 +20,7 @@ class T_WholeTindralHolder;
 class TFormStartWizardC;
 class TTindralTextTagHandler;
 class TGeneralInputDlg;
+class TFormTagColourChooser;
 
 // The source-text page until the source-text viewer joins the program: it
 // shows its hint, and asking it for a line's source text tells the user that
@@ -175,9 +176,10 @@ public:
     // --- cell tweaks (TindralF_celltweaks.cpp)
     // The grid when it is one of this window's grids showing a list.
     TKN_Grid* OwnGridWithList(TObject* Sender) const;
-    void GridDataTweak(TObject* Sender, int TrueColumn, int CurrentColumn, int DataRow, TGrid_alternatives Kind,
-                       TGrid_data_rec& Data);
-    void GridTweak_Zudedevance(TKN_Grid& Grid, int Column, TGrid_data_rec& Data, int DataRow, bool ForStatusBar);
+    void GridDataTweak(TObject* Sender, int TrueColumn, int CurrentColumn, int DataRow,
+                       TGrid_alternatives Kind, TGrid_data_rec& Data);
+    void GridTweak_Zudedevance(TKN_Grid& Grid, int Column, TGrid_data_rec& Data, int DataRow,
+                               bool ForStatusBar);
     void TagCellColour(TZudedevanceList& List, TGrid_data_rec& Data, int DataRow, bool ForStatusBar);
     void GridTweak_Collocates(TKN_Grid& Grid, int Column, TGrid_data_rec& Data, bool ForStatusBar);
     // --- analyses (TindralF_analyses.cpp)
@@ -221,9 +223,11 @@ public:
     void ShowCollocateInLines(const TZudedevanceHighlightRec& Highlight);
     // "Compute": a request file for another zudedevancer; false when some
     // of the zudedevance's texts are gone.
-    bool RequestFollowUpZudedevance(const TZudedevanceHighlightRec& Highlight, const UnicodeString& SearchWord);
+    bool RequestFollowUpZudedevance(const TZudedevanceHighlightRec& Highlight,
+                                    const UnicodeString& SearchWord);
     TZudedevanceHighlightRec pending_highlight_;
     TGeneralInputDlg* follow_up_dialog_ = nullptr;
+    TFormTagColourChooser* TagColourChooser = nullptr;
     TLineRunBuilder line_runs_;
     TWordHandling4ColourRecsArray line_colours_{};
 

@@ -16,6 +16,7 @@
 #include "sharedbuf/sharedbuf_tables.h"
 #include "tindral/TindralF.h"
 #include "tindral/frame/multi_tool_base.h"
+#include "tindral/tag_colour_chooserF.h"
 
 namespace kn {
 namespace {
@@ -311,8 +312,20 @@ void TFormTindral::ExportZudedevanceColumns() {
 }
 
 void TFormTindral::ShowTagColourChooser() {
-    // The tag colour chooser is its own dialog; until it joins, the command
-    // does nothing.
+    if (TagColourChooser == nullptr) {
+        TagColourChooser = new TFormTagColourChooser(this);
+        TagColourChooser->Widget()->setAttribute(Qt::WA_DontShowOnScreen,
+                                                 testAttribute(Qt::WA_DontShowOnScreen));
+    }
+    T_WholeTindralHolder* holder = Holder();
+    if (holder == nullptr || holder->ArrayOfSavedTags().empty() || !holder->DataHasColourTags ||
+        TagColourChooser->isVisible()) {
+        TagColourChooser->hide();
+        return;
+    }
+    TagColourChooser->CopyTagsFrom(Handle(), *holder);
+    TagColourChooser->Show();
+    TagColourChooser->Refresh();
 }
 
 void TFormTindral::CopySourceTextSelection() {

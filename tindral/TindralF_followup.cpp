@@ -54,9 +54,11 @@ void TFormTindral::FollowUpSearch(bool WithContext) {
         Wizard->WizardSearchWordItems->Clear();
         Wizard->WizardSearchWordItems->AddedSearchWords(word);
     }
-    SetCaption(word);
     SetConcSaveRecWithContext(WithContext);
     ComputeZudedevance(false);
+    // Making the zudedevance names the window after its file; a follow-up
+    // is named after its word.
+    SetCaption(word);
 }
 
 void TFormTindral::HHighlightCollocate(TObject* Sender) {
@@ -73,7 +75,7 @@ void TFormTindral::HHighlightCollocate(TObject* Sender) {
     THighlightCellAction action = hca_nothing;
     std::int32_t sw_number = 0;
     if (auto* collocates = dynamic_cast<TCollocateList*>(&list)) {
-        std::int32_t data_row = row;
+        std::int32_t data_row = row + 1; // the list counts the heading as row 0
         const TGrid_data_rec cell = collocates->DrawgridDataRec(grid->Col(), data_row, grid->KindOfDisplay());
         TCollocateCellClick click;
         click.column = column;
@@ -88,8 +90,9 @@ void TFormTindral::HHighlightCollocate(TObject* Sender) {
         action = CollocateHighlightFromCell(click, pending_highlight_, position);
     } else if (auto* patterns = dynamic_cast<TPatternsList*>(&list)) {
         sw_number = patterns->Entry(row)->data.sw_number;
-        action = PatternHighlightFromCell(column, list.GetSomeWordAsString(row, column), pending_highlight_,
-                                          position);
+        std::int32_t data_row = row + 1; // the list counts the heading as row 0
+        const TGrid_data_rec cell = patterns->DrawgridDataRec(grid->Col(), data_row, grid->KindOfDisplay());
+        action = PatternHighlightFromCell(column, cell.word_details[dgso_main], pending_highlight_, position);
     }
     if (action == hca_ask)
         AskShowOrCompute(sw_number, position);
@@ -131,16 +134,19 @@ void TFormTindral::ShowCollocateInLines(const TZudedevanceHighlightRec& Highligh
     // The lines that hold the collocate there come first: the grid goes to
     // the first line after them.
     std::int32_t first_after = 0;
-    const std::int32_t top_count = lines.Count() > 0 ? lines.ZudedevanceEntryHighlightNumber(0) : 0;
-    while (first_after < lines.Count() && top_count > 0 &&
-           lines.ZudedevanceEntryHighlightNumber(first_after) == top_count)
-        ++first_after;
+    if (lines.Count() > 0) {
+        const std::int32_t top = lines.HighlightedCollocateCount(*lines.Entry(0), main_sort);
+        while (first_after < lines.Count() &&
+               lines.HighlightedCollocateCount(*lines.Entry(first_after), main_sort) == top)
+            ++first_after;
+    }
+    // The page is shown first: showing it sets the grid to its first row.
+    AdvOfficePager1->SetActivePageIndex(0);
     TKN_Grid* grid = Grids[0];
     const std::int32_t last = std::max(grid->RowCount() - 1, 1);
     const std::int32_t row = std::clamp(first_after + 1, 1, last);
     grid->SetRow(row);
     grid->SetTopRow(std::max(row - grid->VisibleRowCount(), 1));
-    AdvOfficePager1->SetActivePageIndex(0);
     grid->update();
 }
 

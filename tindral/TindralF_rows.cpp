@@ -164,9 +164,11 @@ bool TFormTindral::CZudedevanceSourceFileNeededAndAvailable(TObject* Grid, int, 
         return false;
     T_WholeTindralHolder& holder = *Holder();
     TZudedevanceList& lines = holder.ZudedevanceList();
-    if (DataRow < 0 || DataRow >= lines.Count())
+    // The painter counts data rows from 1, as the list's cell records do.
+    const std::int32_t row = DataRow - 1;
+    if (row < 0 || row >= lines.Count())
         return false;
-    const TTindralEntryRec rec = lines.TindralData(DataRow, false);
+    const TTindralEntryRec rec = lines.TindralData(row, false);
     const UnicodeString name =
         holder.TextFilesWithSearchWord().GetFullFilename(rec.filenum_1_based_original, true);
     if (!holder.dud_source_Files)

@@ -20,8 +20,10 @@
 #include "tindral/StartWizardC.h"
 #include "tindral/TindralF.h"
 #include "tindral/TindralF_followup_logic.h"
+#include "tindral/tag_colour_chooserF.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -347,6 +349,117 @@ TEST_F(TindralCommandsTest, ARequestWhoseTextsAreGoneWritesNothing) {
     EXPECT_FALSE(form_->RequestFollowUpZudedevance(highlight, u"LOVE"));
     EXPECT_FALSE(std::filesystem::exists(Utf16ToUtf8(stale.TempFilename())));
     EXPECT_FALSE(Told(50));
+}
+
+} // namespace
+} // namespace kn
+
+namespace kn {
+namespace {
+
+TEST_F(TindralCommandsTest, TheTagChooserShowsOnlyForColouredSavedTagsAndHidesOnASecondCall) {
+    MakeZudedevance();
+    form_->DoCommand(77);
+    ASSERT_NE(form_->TagColourChooser, nullptr);
+    EXPECT_FALSE(form_->TagColourChooser->isVisible());
+    TVisibleTagRec tag;
+    tag.stored.tag = u"<b>";
+    tag.stored.foreground_colour = 0x0000FF;
+    tag.stored.background_colour = 0xFFFFFF;
+    form_->Holder()->SetArrayOfSavedTags({tag});
+    form_->Holder()->DataHasColourTags = true;
+    form_->DoCommand(77);
+    EXPECT_TRUE(form_->TagColourChooser->isVisible());
+    form_->DoCommand(77);
+    EXPECT_FALSE(form_->TagColourChooser->isVisible());
+}
+
+TEST_F(TindralCommandsTest, TheGridsCellsAreAdjustedByTheWindow) {
+    MakeZudedevance();
+    TKN_Grid* lines_grid = form_->KNGridZudedevance;
+    ASSERT_TRUE(lines_grid->On_DataTweak);
+    form_->Holder()->Settings().conc_colouring_options = {conc_colour_words};
+    std::int32_t row = 1; // the first data row
+    TGrid_data_rec line = Lines().DrawgridDataRec(1, row, grid_zudedevance);
+    lines_grid->On_DataTweak(lines_grid, 1, 1, 0, grid_zudedevance, line);
+    EXPECT_EQ(line.colourfontList, &Lines().MainExtraFontList());
+    EXPECT_GT(Lines().MainExtraFontList().Count(), 0);
+    // A grid of another window's list is left alone.
+    row = 1;
+    TGrid_data_rec untouched = Lines().DrawgridDataRec(1, row, grid_zudedevance);
+    form_->GridDataTweak(nullptr, 1, 1, 0, grid_zudedevance, untouched);
+    EXPECT_EQ(untouched.colourfontList, nullptr);
+
+    form_->AdvOfficePager1->SetActivePageIndex(6);
+    Pump();
+    TKN_Grid* files = form_->Grids[6];
+    TGrid_data_rec file;
+    file.FileStatus = fs_unknown;
+    files->On_DataTweak(files, 1, 1, 0, grid_filenames, file);
+    EXPECT_EQ(file.GridHeading.ShowAsApproximate, 1);
+
+    form_->AdvOfficePager1->SetActivePageIndex(1);
+    Pump();
+    SetConcSaveRecShowColloc0Freq(false);
+    TKN_Grid* collocates = form_->Grids[1];
+    TGrid_data_rec count;
+    count.data_type = ddt_number;
+    collocates->On_DataTweak(collocates, kCollocFirstPositionalColumn, kCollocFirstPositionalColumn, 0,
+                             grid_collocates, count);
+    EXPECT_EQ(count.n_and_disp.computed_value, -999998.0f);
+    EXPECT_TRUE(count.NonApplicable);
+}
+
+TEST_F(TindralCommandsTest, ShowingACollocatePutsTheLinesWithItFirst) {
+    MakeZudedevance();
+    form_->AdvOfficePager1->SetActivePageIndex(1);
+    Pump();
+    auto* collocates = dynamic_cast<TCollocateList*>(form_->Grids[1]->CurrentKNList());
+    ASSERT_NE(collocates, nullptr);
+    // A collocate other than the search word itself: its Total.
+    TZudedevanceHighlightRec highlight;
+    UnicodeString position;
+    for (int row = 0; row < collocates->Count() && !highlight.active; ++row) {
+        const TCollocateEntry& entry = *collocates->Entry(row);
+        if (entry.data.main.total < 1 || const_cast<TCollocateEntry&>(entry).MainWordOnly() == u"LOVE")
+            continue;
+        TCollocateCellClick click;
+        click.column = csc_total;
+        click.value = static_cast<float>(entry.data.main.total);
+        click.collocate = const_cast<TCollocateEntry&>(entry).MainWordOnly();
+        click.colloc_horizons = form_->Holder()->Settings().colloc_horizons;
+        ASSERT_EQ(CollocateHighlightFromCell(click, highlight, position), hca_ask);
+        highlight.active = true;
+    }
+    ASSERT_TRUE(highlight.active);
+    EXPECT_EQ(position, u"Total");
+    form_->ShowCollocateInLines(highlight);
+    EXPECT_EQ(form_->AdvOfficePager1->ActivePageIndex(), 0);
+    EXPECT_TRUE(Lines().HighlightRec.active);
+    std::vector<std::int32_t> counts;
+    for (int i = 0; i < Lines().Count(); ++i)
+        counts.push_back(Lines().HighlightedCollocateCount(*Lines().Entry(i), main_sort));
+    EXPECT_GT(counts.front(), 0);
+    EXPECT_TRUE(std::is_sorted(counts.rbegin(), counts.rend())) << ::testing::PrintToString(counts);
+    // The grid stands on the first line after those that sort alike at the top.
+    const auto with_word = std::count(counts.begin(), counts.end(), counts.front());
+    EXPECT_EQ(form_->KNGridZudedevance->RowToKNBaseListRow(),
+              std::min<std::int32_t>(static_cast<std::int32_t>(with_word), Lines().Count() - 1));
+}
+
+TEST_F(TindralCommandsTest, AFollowUpSearchMakesTheZudedevanceOfTheHandedOverWord) {
+    form_->ChosenTexts->ClearThem();
+    for (const char* name : kSampleTexts)
+        ASSERT_TRUE(form_->ChosenTexts->ToolAddAFile(Utf8ToUtf16(std::string(KN_SAMPLES_DIR "/") + name)));
+    ASSERT_TRUE(form_->ChosenTexts->SavedToTempFile());
+    ASSERT_TRUE(SetChosenTextFiles(tt_tindral, form_->ChosenTexts->TempFilename().c_str(), 6));
+    form_->ChosenTexts->ClearThem();
+    SetATempString(u"love", 1);
+    SetATempString(u"", 2);
+    form_->FollowUpSearch(false);
+    ASSERT_TRUE(form_->HasData());
+    EXPECT_EQ(Lines().Count(), 6);
+    EXPECT_EQ(form_->Caption(), u"love");
 }
 
 } // namespace
