@@ -3,13 +3,19 @@
 #include "core/input/TagHandlingGeneral.h"
 #include "core/input/shared_chosen_files.h"
 #include "core/shell/communicate_with_tindral.h"
+#include "core/shell/kvane_minimal_progress.h"
 #include "core/shell/ui/ToolPagesU_ui.h"
+#include "core/shell/ui/kvane_minimal_progress_ui.h"
 #include "core/shell/ui/tool_data_module.h"
+#include "core/zudedevance/tindral_buffer_processor.h"
 #include "core/zudedevance/whole_tindral_holder.h"
 #include "genpack1/logging_utilities.h"
+#include "genpack1/my_ruZadav.h"
 #include "genpack1/my_types.h"
+#include "genpack3/statusbar_panel_handlingU.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/suite/Kvane_error_dlgs_1.h"
+#include "platform/ui/qt/control_align.h"
 #include "platform/ui/qt/help_contexts.h"
 #include "sharedbuf/sharedbuf_accessors.h"
 #include "sharedbuf/sharedbuf_records.h"
@@ -18,6 +24,7 @@
 #include "tindral/frame/multi_tool_base_files.h"
 
 #include <QTabWidget>
+#include <QVBoxLayout>
 
 namespace kn {
 namespace {
@@ -28,6 +35,9 @@ constexpr std::uint32_t kEnglish = 1033;
 constexpr int kFirstAnalysisPage = 1;
 constexpr int kLastAnalysisPage = 5;
 constexpr int kTimelineLinesPerRow = 3;
+constexpr std::uint32_t kMsgTagVisibility = 0x140D;
+constexpr std::uint32_t kEveryTag = 2147483647;
+constexpr std::uint32_t kRecheckTagMenus = 2147483646;
 // Marks of the pending display actions.
 constexpr std::int32_t kDisplayChanged = 4;
 constexpr std::int32_t kColumnsChanged = 256;
@@ -48,13 +58,9 @@ void BindCommandItems(TMenuItem* item, const TNotifyEvent& handler) {
 
 } // namespace
 
-void TSourceTextNotAvailable::Clear() {
-    label_->SetCaption(kSourceTextHint);
-}
-
-bool TSourceTextNotAvailable::ShowSourceText(const UnicodeString& file_name) {
-    Kvane_error_dlgs_1::InformationMessage(nullptr, u"The source-text viewer is not available: " + file_name);
-    return false;
+void TTindralSourceText::CorrectForFontScale(double scale) {
+    auto scaling = static_cast<float>(scale);
+    viewer_.CorrectForScreenResolucao(scaling);
 }
 
 TFormTindral::TFormTindral(TComponent* owner) : TMainToolsForm(owner) {
@@ -85,13 +91,18 @@ TFormTindral::TFormTindral(TComponent* owner) : TMainToolsForm(owner) {
     ConcMemoNotes->SetParent(Pages[8]);
     ConcMemoNotes->SetBounds(0, 0, 600, 400);
     ConcMemoNotes->SetOnChange(TNotifyEvent(this, &TFormTindral::NotesChanged));
-    SourceTextLabel = new TLabel(this);
-    SourceTextLabel->SetName(u"SourceTextRichEdit1");
-    SourceTextLabel->SetTag(27);
-    SourceTextLabel->SetParent(Pages[7]);
-    SourceTextLabel->SetBounds(8, 8, 600, 24);
-    SourceTextViewer = std::make_unique<TSourceTextNotAvailable>(SourceTextLabel);
+    SourceTextPanel = new TPanel(this);
+    SourceTextPanel->SetName(u"SourceTextPanel");
+    SourceTextPanel->SetParent(Pages[7]);
+    SetAlign(*SourceTextPanel, alClient);
+    SourceTextRichEdit1 = std::make_unique<TSourceTextRichEdit>(SourceTextPanel->ClientWidget());
+    SourceTextRichEdit1->Widget()->setObjectName(QStringLiteral("SourceTextRichEdit1"));
+    auto* source_layout = new QVBoxLayout(SourceTextPanel->ClientWidget());
+    source_layout->setContentsMargins(0, 0, 0, 0);
+    source_layout->addWidget(SourceTextRichEdit1->Widget());
+    source_text_ = std::make_unique<TTindralSourceText>(*SourceTextRichEdit1);
     TimerZudedevancing.setInterval(0);
+    QObject::connect(&TimerZudedevancing, &QTimer::timeout, this, [this] { TimerZudedevancingTimer(); });
     if (auto* tabs = AdvOfficePager1->findChild<QTabWidget*>())
         page_change_ =
             QObject::connect(tabs, &QTabWidget::currentChanged, this, [this](int) { ActivePageChanged(); });
@@ -104,6 +115,9 @@ TFormTindral::~TFormTindral() {
     TimerZudedevancing.stop();
     // The holder goes before the tag handler it uses.
     DiscardData(false);
+    SetSourceText(nullptr);
+    // The progress display outlives the status bar it writes into.
+    SetProgressStatusBar(nullptr);
     // The grids go with the window; the window list forgets them first.
     Global_ToolWindows()->Clear();
 }
@@ -115,8 +129,8 @@ T_WholeTindralHolder* TFormTindral::Holder() const {
 void TFormTindral::DoCreateStuff(TObject* Sender) {
     TMainToolsForm::DoCreateStuff(Sender);
     MyOfficePager = AdvOfficePager1;
-    SetSourceText(SourceTextViewer.get());
-    SourceTextViewer->Clear();
+    SetSourceText(source_text_.get());
+    SourceTextRichEdit1->SetText(kSourceTextHint);
     ToolNameLabel->SetCaption(Tool_Name(tt_tindral));
     TTextsett_rec32 settings{};
     GetTextSettings(settings);
@@ -291,6 +305,7 @@ void TFormTindral::ShowActiveGrid() {
 
 TKorvaneholder* TFormTindral::CreateDataHolder(TKorvaneList ListType) {
     TMainToolsForm::CreateDataHolder(ListType);
+    analyses_tried_ = false;
     return new T_WholeTindralHolder(ListType, nullptr, tag_handler_.get(), false, false);
 }
 
@@ -302,10 +317,9 @@ bool TFormTindral::PrepareToCloseData() {
 
 void TFormTindral::RefreshDisplay() {
     SetToolWindowHasData(HasData());
-    if (HasData()) {
-        ShowActivePage(MyOfficePager);
+    ShowActivePage(MyOfficePager);
+    if (HasData())
         ShowActiveGrid();
-    }
 }
 
 void TFormTindral::DiscardData(bool ResetCaption) {
@@ -313,6 +327,7 @@ void TFormTindral::DiscardData(bool ResetCaption) {
     TimerZudedevancing.setInterval(0);
     // No grid may show a list of the holder that goes.
     ForgetWindowLists();
+    analyses_tried_ = false;
     TMainToolsForm::DiscardData(ResetCaption);
 }
 
@@ -330,10 +345,21 @@ void TFormTindral::PageShown(TObject* Grid) {
         return;
     TMainToolsForm::PageShown(Grid);
     // The analyses are computed when one of their pages is first shown, all
-    // that are missing at once, in their order.
+    // that are missing at once, in their order, and only once for the
+    // holder: an analysis that finds nothing is not sought again on every
+    // page.
     const int page = AdvOfficePager1->ActivePageIndex();
-    if (page < kFirstAnalysisPage || page > kLastAnalysisPage)
+    if (page < kFirstAnalysisPage || page > kLastAnalysisPage || analyses_tried_)
         return;
+    if (holder->CollocatesComputed() && holder->PatternsComputed() && holder->PlotComputed() &&
+        holder->ClustersComputed() && holder->TimeLineComputed())
+        return;
+    analyses_tried_ = true;
+    const TCursor cursor = Screen.Cursor();
+    Screen.SetCursor(crHourGlass);
+    TProgressClass* progress = Global_ProgressClass();
+    if (progress != nullptr)
+        progress->ClearAllAndShow(CentreOfWindow(), t_Tool);
     if (!holder->CollocatesComputed())
         holder->ComputeCollocates();
     if (!holder->PatternsComputed())
@@ -344,11 +370,18 @@ void TFormTindral::PageShown(TObject* Grid) {
         holder->ComputeClusters();
     if (!holder->TimeLineComputed())
         holder->ComputeTimeline();
+    if (progress != nullptr)
+        progress->Hide();
+    Screen.SetCursor(cursor);
 }
 
 bool TFormTindral::StartOpeningFile(TForm* Form) {
     if (!TMainToolsForm::StartOpeningFile(Form))
         return false;
+    // The reading shows its progress in the window's status bar.
+    TProgressClass* progress = Global_ProgressClass();
+    if (progress != nullptr)
+        progress->ClearAllAndShow(CentreOfWindow(), t_Tool);
     bool loaded = false;
     try {
         loaded = fData->ReadWholeFromFile(fData->MainFile.filename, tt_tindral).b1 != 0;
@@ -361,9 +394,25 @@ bool TFormTindral::StartOpeningFile(TForm* Form) {
     if (loaded) {
         Global_ToolWindows()->Last_actions |= kFileOpened;
         ApplySavedWindowSize(4000, 4000);
-        RefreshDisplay();
     }
+    Global_Busy_Dont_Show_Data = false;
+    Screen.SetCursor(crDefault);
+    PutAStatusbarInfo(AdvOfficeStatusBar1->Bar(), u"", tusp_info);
+    if (progress != nullptr)
+        progress->Hide();
+    if (loaded)
+        RefreshDisplay();
     return loaded;
+}
+
+void TFormTindral::TimerZudedevancingTimer() {
+    TindralProgressSnippetWanted.store(true, std::memory_order_relaxed);
+}
+
+void TFormTindral::ShowCurrentHit(std::int32_t N, const UnicodeString& Text) {
+    PutRowInfoInStatusBar(*AdvOfficeStatusBar1, N, N, tusp_message, Text);
+    TindralProgressSnippetWanted.store(false, std::memory_order_relaxed);
+    MyYieldProcess();
 }
 
 void TFormTindral::StartFromParameters() {
@@ -391,10 +440,37 @@ void TFormTindral::StartFromParameters() {
     RefreshDisplay();
 }
 
+TPoint TFormTindral::CentreOfWindow() const {
+    const QPoint centre = mapToGlobal(rect().center());
+    return TPoint{centre.x(), centre.y()};
+}
+
+void TFormTindral::WMTagVisibility(std::uint32_t WParam, std::int32_t LParam) {
+    T_WholeTindralHolder* holder = Holder();
+    TKN_Grid* grid = Global_ToolWindows()->CurrentGrid();
+    if (holder == nullptr || grid == nullptr)
+        return;
+    if (WParam == kRecheckTagMenus) {
+        holder->CheckMenuItemsAfterLoadFromFile();
+    } else {
+        // Any other number is no saved tag and changes nothing.
+        std::vector<TVisibleTagRec> tags = holder->ArrayOfSavedTags();
+        for (std::size_t i = 0; i < tags.size(); ++i)
+            if (WParam == kEveryTag || WParam == i)
+                tags[i].sem_colorir = LParam == 0;
+        holder->SetArrayOfSavedTags(tags);
+    }
+    grid->update();
+}
+
 void TFormTindral::WndProc(TMessage& Message) {
     if (Message.Msg == kMsgStartZudedevance) {
         WMStartZudedevance(static_cast<std::uint32_t>(Message.WParam),
                            static_cast<std::int32_t>(Message.LParam));
+        return;
+    }
+    if (Message.Msg == kMsgTagVisibility) {
+        WMTagVisibility(Message.WParam, Message.LParam);
         return;
     }
     // A command for the grid of the active page.

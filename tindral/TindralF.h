@@ -5,6 +5,7 @@
 #pragma once
 
 #include "components/gridcells/GridHandlerU.h"
+#include "components/richtext/RicheditSourceTextU.h"
 #include "genpack1/Kdef.h"
 #include "tindral/TindralF_celltweaks_logic.h"
 #include "tindral/frame/MainToolsF.h"
@@ -22,19 +23,15 @@ class TTindralTextTagHandler;
 class TGeneralInputDlg;
 class TFormTagColourChooser;
 
-// The source-text page until the source-text viewer joins the program: it
-// shows its hint, and asking it for a line's source text tells the user that
-// the viewer is not available in this build.
-class TSourceTextNotAvailable : public TSourceTextViewer {
+// The source-text viewer of the source-text page as the frame uses it.
+class TTindralSourceText : public TSourceTextViewer {
 public:
-    explicit TSourceTextNotAvailable(TLabel* label) : label_(label) {}
-    void Clear() override;
-    void CorrectForFontScale(double) override {}
-    // Reports that source texts cannot be shown; false.
-    bool ShowSourceText(const UnicodeString& file_name);
+    explicit TTindralSourceText(TSourceTextRichEdit& viewer) : viewer_(viewer) {}
+    void Clear() override { viewer_.SetText(u""); }
+    void CorrectForFontScale(double scale) override;
 
 private:
-    TLabel* label_;
+    TSourceTextRichEdit& viewer_;
 };
 
 // One page of the pager as the table of pages gives it.
@@ -98,8 +95,9 @@ public:
     TKN_Grid* KNGridZudedevance = nullptr;
     TKN_Grid* KNGridPlot = nullptr;
     TMemo* ConcMemoNotes = nullptr;
-    TLabel* SourceTextLabel = nullptr;
-    std::unique_ptr<TSourceTextNotAvailable> SourceTextViewer;
+    // The source text of one line, filling its page.
+    TPanel* SourceTextPanel = nullptr;
+    std::unique_ptr<TSourceTextRichEdit> SourceTextRichEdit1;
     TFormStartWizardC* Wizard = nullptr;
     // Raises TimerFlag every 3 seconds while a zudedevance is made.
     QTimer TimerZudedevancing;
@@ -132,6 +130,20 @@ public:
     TKNSister* HoldersListFor(TKorvaneList ListType) const;
     // The pager's page changed.
     void ActivePageChanged();
+    // The middle of the window on the screen, where progress shows.
+    TPoint CentreOfWindow() const;
+
+    // $140D from the tag colour chooser: wParam a saved tag's index, or
+    // every tag (2147483647), or a new check of the menu items
+    // (2147483646); a tag is coloured when lParam is 0.
+    void WMTagVisibility(std::uint32_t WParam, std::int32_t LParam);
+
+    // --- Progress of a run
+    // TimerZudedevancing's tick: the search is asked for its current line.
+    void TimerZudedevancingTimer();
+    // The search's current line: the N lines so far and the line's text in
+    // the status bar.
+    void ShowCurrentHit(std::int32_t N, const UnicodeString& Text);
 
     // --- Commands (TindralF_commands.cpp)
     // The window's own commands; false for a code it leaves to others.
@@ -241,6 +253,9 @@ private:
     void BindGridEvents();
     void NotesChanged(TObject*) { NotesModified = true; }
     TKNFrameGrid frame_grid_;
+    // The analyses missing from the holder were computed once.
+    bool analyses_tried_ = false;
+    std::unique_ptr<TTindralSourceText> source_text_;
     std::unique_ptr<TTindralTextTagHandler> tag_handler_;
     QMetaObject::Connection page_change_;
 };

@@ -30,6 +30,7 @@
 #include "tindral/frame/MainToolsF_logic.h"
 
 #include <QCloseEvent>
+#include <climits>
 #include <stdexcept>
 
 namespace kn {
@@ -433,6 +434,7 @@ void TMainToolsForm::ShowActivePage(TAdvOfficePager* Pager) {
         return;
     }
     AttachListsToWindows();
+    ArmAutoSaving();
     if (TDataModuleKorvane* dm = ToolDataModule())
         dm->RedoMenuItemsCheckStates(mm_textbuf_is_template);
 }
@@ -595,6 +597,31 @@ void TMainToolsForm::AlignControls() {
         MyOfficePager->SetBounds(0, top, client->width(), bottom - top);
     if (StartPanel != nullptr)
         StartPanel->SetBounds(0, top, client->width(), bottom - top);
+}
+
+// --- Auto-saving
+
+void TMainToolsForm::ArmAutoSaving() {
+    if (!TimerAutoSaving.OnTimer)
+        TimerAutoSaving.OnTimer = [this] { TimerAutoSavingTimer(); };
+    constexpr std::int32_t kMinute = 60000;
+    const intptr_t minutes = TimerAutoSaving.Tag;
+    if (TimerAutoSaving.Interval() == 0 && minutes > 0 && minutes <= INT32_MAX / kMinute)
+        TimerAutoSaving.SetInterval(static_cast<std::int32_t>(minutes) * kMinute);
+}
+
+void TMainToolsForm::TimerAutoSavingTimer() {
+    if (!HasDataAndGrid())
+        return;
+    if (fData->MainFile.filename.empty()) {
+        bool chosen = false;
+        ChooseSaveFileName(nullptr, chosen);
+        if (!chosen || fData->MainFile.filename.empty())
+            return;
+    }
+    PutAStatusbarInfo(AdvOfficeStatusBar1->Bar(), GeneralRuntime2Const::KNAutoSaving(), tusp_message);
+    AdvOfficeStatusBar1->update();
+    SaveDataWithNotes(fData->MainFile.filename);
 }
 
 } // namespace kn

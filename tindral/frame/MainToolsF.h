@@ -217,6 +217,14 @@ public:
     TGridEventHandlers FrameGridEventHandlers();
     TGridTypingHandlers FrameGridTypingHandlers();
 
+    // --- Auto-saving
+    // Starts the auto-save timer with the minutes its Tag keeps, unless it
+    // runs already or no minutes are set.
+    void ArmAutoSaving();
+    // The auto-save timer's tick: with data and a grid, saves them with the
+    // notes under the data's file name, asking for one when there is none.
+    void TimerAutoSavingTimer();
+
 protected:
     void WndProc(TMessage& Message) override;
     void closeEvent(QCloseEvent* event) override;

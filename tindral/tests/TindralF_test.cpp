@@ -2,10 +2,14 @@
 // wizard's texts and search word, and a zudedevance made on the wizard's
 // request over the samples.
 #include "core/input/shared_chosen_files.h"
+#include "core/shell/kvane_minimal_progress.h"
 #include "core/shell/ui/tests/menu_test_support.h"
 #include "core/shell/ui/tool_data_module.h"
+#include "core/zudedevance/tindral_buffer_processor.h"
 #include "core/zudedevance/whole_tindral_holder.h"
 #include "genpack1/kdef_mini.h"
+#include "platform/rtl/sysutils.h"
+#include "platform/ui/file_dialogs.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/qt/help_contexts.h"
 #include "platform/win/messages.h"
@@ -16,6 +20,8 @@
 #include "tindral/TindralF.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -35,6 +41,7 @@ protected:
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_);
         SetUserReadWriteFolder(Utf8ToUtf16(folder_).c_str());
+        StartKvaneMinimalProgress();
         data_module_ = std::make_unique<TDataModuleKorvane>();
         SetToolDataModule(data_module_.get());
         controller_ = AllocateHWnd([this](TMessage& m) { told_.push_back(m); });
@@ -83,6 +90,15 @@ protected:
                 return true;
         return false;
     }
+    // A zudedevance of the six samples for the word, shown.
+    void MakeZudedevance(const char16_t* word) {
+        ChooseSamples(6);
+        wizard_->ComboBoxSearchWord->SetText(word);
+        ASSERT_TRUE(wizard_->GatherChoices());
+        form_->Show();
+        form_->WMStartZudedevance(0, lt_zudedevance_list);
+        ASSERT_TRUE(form_->HasData());
+    }
     UnicodeString Panel(int n) const {
         return form_->AdvOfficeStatusBar1->Panels()[static_cast<std::size_t>(n)].Text;
     }
@@ -111,7 +127,9 @@ TEST_F(TindralWindowTest, TheNinePagesComeInTheirOrderAndTheEmptyFaceNamesTheToo
         EXPECT_EQ(HelpContextOf(*page), pages[i].help) << Utf16ToUtf8(page->Caption());
     }
     EXPECT_EQ(form_->ToolNameLabel->Caption(), u"Tindral");
-    EXPECT_EQ(form_->SourceTextLabel->Caption(), u"Double-click a zudedevance line to see its source text");
+    EXPECT_EQ(form_->SourceTextRichEdit1->Text(), u"Double-click a zudedevance line to see its source text");
+    EXPECT_TRUE(form_->SourceTextRichEdit1->ReadOnly());
+    EXPECT_TRUE(form_->Pages[7]->Widget()->isAncestorOf(form_->SourceTextRichEdit1->Widget()));
     EXPECT_FALSE(form_->HasData());
 }
 
@@ -234,10 +252,192 @@ TEST_F(TindralWindowTest, EachGridShowsItsListOfTheZudedevanceAndForgetsItWhenTh
     for (TKN_Grid* grid : form_->Grids)
         EXPECT_EQ(grid->On_GetFilename(grid), file) << Utf16ToUtf8(grid->Name());
 
+    // The source text of a line goes with the data.
+    ASSERT_TRUE(form_->SourceTextRichEdit1->LoadedASourceText(
+        Utf8ToUtf16(std::string(KN_SAMPLES_DIR "/") + kSampleTexts[4]), 1033, false));
+    ASSERT_NE(form_->SourceTextRichEdit1->Text(), u"");
     form_->CloseData();
     ASSERT_FALSE(form_->HasData());
     for (TKN_Grid* grid : form_->Grids)
         EXPECT_EQ(grid->CurrentKNList(), nullptr) << Utf16ToUtf8(grid->Name());
+    EXPECT_EQ(form_->SourceTextRichEdit1->Text(), u"");
+    EXPECT_TRUE(boxes_->Transcript().empty());
+}
+
+TEST_F(TindralWindowTest, TagVisibilityColoursOneSavedTagOrAllAndIgnoresOtherNumbers) {
+    // Without data the message changes nothing and harms nothing.
+    PostMessage(form_->Handle(), 0x140D, 0, 0);
+    Pump();
+    MakeZudedevance(u"love");
+    struct Case {
+        std::uint32_t wparam;
+        std::int32_t lparam;
+        std::vector<bool> before;
+        std::vector<bool> after;
+    };
+    const Case cases[] = {
+        {2147483647, 1, {true, false, true}, {false, false, false}},
+        {2147483647, 0, {true, false, true}, {true, true, true}},
+        {0, 0, {false, false, false}, {true, false, false}},
+        {2, 1, {true, true, true}, {true, true, false}},
+        {3, 0, {false, true, false}, {false, true, false}},
+        {2147483646, 0, {false, true, false}, {false, true, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.wparam << ", " << c.lparam);
+        std::vector<TVisibleTagRec> tags(3);
+        for (std::size_t i = 0; i < tags.size(); ++i)
+            tags[i].sem_colorir = c.before[i];
+        form_->Holder()->SetArrayOfSavedTags(tags);
+        PostMessage(form_->Handle(), 0x140D, c.wparam, c.lparam);
+        Pump();
+        std::vector<bool> colours;
+        for (const TVisibleTagRec& tag : form_->Holder()->ArrayOfSavedTags())
+            colours.push_back(tag.sem_colorir);
+        EXPECT_EQ(colours, c.after);
+    }
+}
+
+// Counts and orders the computations of the analyses while it lives.
+class TAnalysisRecorder {
+public:
+    TAnalysisRecorder() {
+        for (TZudedevanceAnalysis analysis :
+             {za_clusters, za_collocates, za_patterns, za_plot, za_timeline}) {
+            const TZudedevanceAnalysisStep* step = RegisteredZudedevanceAnalysis(analysis);
+            if (step == nullptr)
+                continue;
+            saved_.push_back(*step);
+            TZudedevanceAnalysisStep recorded = *step;
+            recorded.compute = [this, analysis, inner = step->compute](T_WholeTindralHolder& holder) {
+                computed.push_back(analysis);
+                return inner(holder);
+            };
+            RegisterZudedevanceAnalysis(recorded);
+        }
+    }
+    ~TAnalysisRecorder() {
+        for (const TZudedevanceAnalysisStep& step : saved_)
+            RegisterZudedevanceAnalysis(step);
+    }
+    std::vector<TZudedevanceAnalysis> computed;
+
+private:
+    std::vector<TZudedevanceAnalysisStep> saved_;
+};
+
+TEST_F(TindralWindowTest, TheCollocatesPageComputesEachMissingAnalysisOnceAndOtherPagesNothing) {
+    TAnalysisRecorder recorder;
+    MakeZudedevance(u"love");
+    // As a zudedevance made with minimal processing: nothing computed yet.
+    form_->Holder()->WorkDone() = TZudedevanceWorkDoneRec{};
+    recorder.computed.clear();
+    for (int page : {0, 6, 7, 8})
+        form_->AdvOfficePager1->SetActivePageIndex(page);
+    EXPECT_TRUE(recorder.computed.empty());
+    form_->AdvOfficePager1->SetActivePageIndex(1);
+    const std::vector<TZudedevanceAnalysis> once{za_collocates, za_patterns, za_plot, za_clusters,
+                                                 za_timeline};
+    EXPECT_EQ(recorder.computed, once);
+    // Clusters of six short lines find nothing; they are not sought again.
+    ASSERT_FALSE(form_->Holder()->ClustersComputed());
+    for (int page : {2, 3, 4, 5, 0, 1})
+        form_->AdvOfficePager1->SetActivePageIndex(page);
+    EXPECT_EQ(recorder.computed, once);
+}
+
+TEST_F(TindralWindowTest, AFileIsReadWithItsProgressInTheStatusBarWhichIsClearedAfterwards) {
+    MakeZudedevance(u"love");
+    ASSERT_TRUE(form_->Holder()->CollocatesComputed());
+    const UnicodeString file = Utf8ToUtf16(folder_ + "/progress.tdr");
+    ASSERT_TRUE(form_->fData->SaveToFile(file, 300, 400, 96));
+    boxes_->QueueAnswer(mrNo);
+    form_->CloseData();
+    ASSERT_FALSE(form_->HasData());
+
+    // What the progress display is doing while the collocates are read.
+    const TZudedevanceAnalysisStep saved = *RegisteredZudedevanceAnalysis(za_collocates);
+    TZudedevanceAnalysisStep watched = saved;
+    std::vector<bool> shown_in_status_bar;
+    watched.read_section = [&](T_WholeTindralHolder& holder, TStream& stream) {
+        const TProgressClass& progress = *Global_ProgressClass();
+        shown_in_status_bar.push_back(!progress.Hidden && progress.AtShellOrTool == t_Tool &&
+                                      progress.Using_statusbar_progress_THIS());
+        return saved.read_section(holder, stream);
+    };
+    RegisterZudedevanceAnalysis(watched);
+    CurrentMainFile = TKN_MainFile_rec{};
+    CurrentMainFile.filename = file;
+    CurrentMainFile.ListType = lt_zudedevance_list;
+    const bool opened = form_->StartOpeningFile(form_.get());
+    RegisterZudedevanceAnalysis(saved);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(shown_in_status_bar, std::vector<bool>{true});
+    EXPECT_TRUE(Global_ProgressClass()->Hidden);
+    EXPECT_FALSE(Global_ProgressClass()->Using_statusbar_progress_THIS());
+    EXPECT_EQ(Panel(0), u"6 entries");
+}
+
+TEST_F(TindralWindowTest, TheSearchsCurrentLineIsShownEveryTimeTheTimerAsksForIt) {
+    // The timer raises the request the search polls.
+    TindralProgressSnippetWanted = false;
+    QEventLoop loop;
+    QObject::connect(&form_->TimerZudedevancing, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    form_->TimerZudedevancing.start(1);
+    loop.exec();
+    form_->TimerZudedevancing.stop();
+    EXPECT_TRUE(TindralProgressSnippetWanted.load());
+
+    // A search asked for its line shows it once and lowers the request.
+    ChooseSamples(6);
+    current_tool_var = tt_tindral;
+    TTindralTextTagHandler tags(1033, 1252);
+    T_WholeTindralHolder holder(lt_zudedevance_list, nullptr, &tags, false, false);
+    TSearchWordItems items(TIgnore_tag{}, 1033, false);
+    items.AddedSearchWords(u"love");
+    bool converted = false;
+    std::vector<std::int32_t> shown;
+    ASSERT_TRUE(holder.MakeZudedevance(*form_->ChosenTexts, items, false, false, simple_list,
+                                       lt_zudedevance_list, converted, 0, nullptr, nullptr, nullptr,
+                                       [&](std::int32_t n, const UnicodeString& text) {
+                                           shown.push_back(n);
+                                           form_->ShowCurrentHit(n, text);
+                                       }));
+    EXPECT_EQ(shown, std::vector<std::int32_t>{1});
+    EXPECT_FALSE(TindralProgressSnippetWanted.load());
+    EXPECT_EQ(Panel(1), u"Row 1");
+    EXPECT_NE(LowerCase(Panel(10)).find(u"love"), UnicodeString::npos) << Utf16ToUtf8(Panel(10));
+}
+
+TEST_F(TindralWindowTest, TheAutoSaveTimerRunsWithDataAndSavesThemUnderTheirName) {
+    ASSERT_TRUE(SetAutoSaveMinutes(5));
+    form_->RefreshDisplay();
+    EXPECT_EQ(form_->TimerAutoSaving.Interval(), 0) << "no data, no auto-saving";
+    MakeZudedevance(u"love");
+    EXPECT_EQ(form_->TimerAutoSaving.Interval(), 5 * 60000);
+
+    // Unsaved data ask for a name; Cancel saves nothing.
+    FileDialogTestMode files;
+    files.QueueAnswer(u"");
+    form_->TimerAutoSavingTimer();
+    EXPECT_EQ(files.Transcript().size(), 1u);
+    EXPECT_TRUE(form_->fData->MainFile.filename.empty());
+
+    const std::string name = folder_ + "/auto.tdr";
+    files.QueueAnswer(Utf8ToUtf16(name));
+    form_->TimerAutoSavingTimer();
+    ASSERT_TRUE(std::filesystem::exists(name));
+    EXPECT_EQ(Panel(10), u"auto-saving");
+    EXPECT_EQ(form_->fData->MainFile.filename, Utf8ToUtf16(name));
+    // Later ticks save under that name without asking.
+    std::filesystem::remove(name);
+    form_->TimerAutoSavingTimer();
+    EXPECT_TRUE(std::filesystem::exists(name));
+    EXPECT_EQ(files.Transcript().size(), 2u);
+
+    form_->CloseData();
+    EXPECT_EQ(form_->TimerAutoSaving.Interval(), 0);
     EXPECT_TRUE(boxes_->Transcript().empty());
 }
 

@@ -2,53 +2,33 @@
 // dialog script and the test driver, the samples chosen as the controller
 // chooses them, and this test registered as the controller.
 #include "core/input/shared_chosen_files.h"
-#include "core/shell/ui/tests/menu_test_support.h"
 #include "core/zudedevance/whole_tindral_holder.h"
 #include "core/zudedevance/zudedevance_entry.h"
-#include "genpack1/kdef_mini.h"
 #include "genpack1/search_engines_do.h"
-#include "platform/rtl/sysutils.h"
-#include "platform/win/messages.h"
-#include "platform/win/programs.h"
-#include "platform/win/tests/cross_process.h"
-#include "sharedbuf/sharedbuf.h"
-#include "sharedbuf/sharedbufShareUnit1.h"
-#include "sharedbuf/sharedbuf_accessors.h"
 #include "sharedbuf/sharedbuf_tables.h"
+#include "tindral/frame/tests/child_program_fixture.h"
 
 #include <QImage>
 #include <filesystem>
-#include <gtest/gtest.h>
-#include <optional>
-#include <spawn.h>
-#include <sys/wait.h>
-
-extern char** environ;
 
 namespace kn {
 namespace {
-
-using test_support::PumpUntil;
 
 // The samples and how often they hold the word "love".
 constexpr const char* kSampleTexts[] = {"harbour_utf8.txt",    "river_utf8_bom.txt", "bakery_cp1252.txt",
                                         "weather_utf16le.txt", "nightsong_utf8.txt", "letters_utf16le.txt"};
 constexpr int kLoveInSamples = 6;
 
-class TindralRoadTest : public test_support::MenuRecordFixture {
+class TindralRoadTest : public test_support::ChildProgramFixture {
 protected:
     void SetUp() override {
-        if (MessageSocketFd() >= 0)
-            GTEST_SKIP() << "this process's message socket belongs to an earlier test's instance";
-        MenuRecordFixture::SetUp();
+        ChildProgramFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         folder_ = TempFolder() + "/road";
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_ + "/rw");
         SetUserReadWriteFolder(Utf8ToUtf16(folder_ + "/rw").c_str());
-        controller_ = AllocateHWnd([this](TMessage& m) { received_.push_back(m); });
-        ASSERT_NE(controller_, 0u);
-        SetShellWnd(controller_);
-        SetActiveMainToolWindow(tt_shell, controller_);
         // The texts are chosen as the controller chooses them.
         current_tool_var = tt_tindral;
         TKNFileDetails chosen(false, tt_tindral);
@@ -58,54 +38,17 @@ protected:
         ASSERT_TRUE(chosen.SaveAllChosenToFile(chosen_file));
         ASSERT_TRUE(SetChosenTextFiles(tt_tindral, chosen_file.c_str(), chosen.FileCount()));
     }
-    void TearDown() override {
-        if (controller_ == 0)
-            return;
-        if (pid_ > 0 && !Ended()) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-        SetShellWnd(0);
-        DeallocateHWnd(controller_);
-        MenuRecordFixture::TearDown();
-    }
+    // Starts the zudedevancer with a dialog script and a test driver
+    // script.
     void Start(const std::string& dialogs, const std::string& steps,
                const std::vector<std::string>& arguments = {}) {
         transcript_ = folder_ + "/transcript.txt";
         test_support::WriteFileWhole(folder_ + "/dialogs.txt", dialogs);
         test_support::WriteFileWhole(folder_ + "/driver.txt", steps);
-        std::vector<std::string> environment;
-        for (char** e = environ; *e != nullptr; ++e)
-            environment.emplace_back(*e);
-        environment.push_back("KORVANE_DIALOG_SCRIPT=" + folder_ + "/dialogs.txt");
-        environment.push_back("KORVANE_DIALOG_TRANSCRIPT=" + transcript_);
-        environment.push_back("KORVANE_TEST_DRIVER=" + folder_ + "/driver.txt");
-        environment.push_back("LC_ALL=en_US.UTF-8");
-        std::vector<char*> envp;
-        for (std::string& e : environment)
-            envp.push_back(e.data());
-        envp.push_back(nullptr);
-        const std::string program = Utf16ToUtf8(ProgramFolder()) + "tindral";
-        std::vector<char*> argv{const_cast<char*>(program.c_str())};
-        for (const std::string& argument : arguments)
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        ASSERT_EQ(posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv.data(), envp.data()), 0);
-    }
-    bool Ended() {
-        if (status_)
-            return true;
-        int status = 0;
-        if (waitpid(pid_, &status, WNOHANG) != pid_)
-            return false;
-        status_ = status;
-        return true;
-    }
-    bool Told(std::uint32_t code) const {
-        for (const TMessage& m : received_)
-            if (m.Msg == 0x401 && (m.WParam & 0xFFFF) == code)
-                return true;
-        return false;
+        StartProgram("tindral", arguments,
+                     {"KORVANE_DIALOG_SCRIPT=" + folder_ + "/dialogs.txt",
+                      "KORVANE_DIALOG_TRANSCRIPT=" + transcript_,
+                      "KORVANE_TEST_DRIVER=" + folder_ + "/driver.txt", "LC_ALL=en_US.UTF-8"});
     }
     std::string Transcript() const { return test_support::ReadWholeFile(transcript_); }
     // The run log, after its byte-order mark.
@@ -118,16 +61,12 @@ protected:
     }
     // Runs the program to its end; its exit status.
     int RunToEnd() {
-        EXPECT_TRUE(PumpUntil([&] { return Ended(); }, std::chrono::seconds(100))) << Transcript();
-        return status_ && WIFEXITED(*status_) ? WEXITSTATUS(*status_) : -1;
+        EXPECT_TRUE(WaitForEnd(std::chrono::seconds(100))) << Transcript();
+        return ExitStatus();
     }
 
     std::string folder_;
     std::string transcript_;
-    HWND controller_ = 0;
-    std::vector<TMessage> received_;
-    pid_t pid_ = 0;
-    std::optional<int> status_;
 };
 
 TEST_F(TindralRoadTest, ASearchWordTypedInTheWizardIsSavedClosedAndOpenedAgain) {
@@ -142,7 +81,7 @@ TEST_F(TindralRoadTest, ASearchWordTypedInTheWizardIsSavedClosedAndOpenedAgain) 
           "menu 8\ntype ComboBoxSearchWord love\npress OK\nwait-status 0 " + entries +
               " 60\nwait-status 1 Row 1 5\ngrab " + picture + "\nmenu 1\nmenu 26\nmenu 3\nwait-status 0 " +
               entries + " 60\nwait-status 1 Row 1 5\nmenu 91\n");
-    ASSERT_TRUE(PumpUntil([&] { return Ended(); }, std::chrono::seconds(100))) << Transcript();
+    ASSERT_TRUE(WaitForEnd(std::chrono::seconds(100))) << Transcript();
     ASSERT_TRUE(WIFEXITED(*status_)) << Transcript();
     EXPECT_EQ(WEXITSTATUS(*status_), 0) << Transcript();
 

@@ -1,0 +1,115 @@
+// A program of the suite run as a child of the test, under the test's
+// instance, with the test registered as the controller: what the program
+// tells the controller is kept, and a program the test leaves running is
+// killed.
+#pragma once
+
+#include "core/shell/ui/tests/menu_test_support.h"
+#include "genpack1/kdef_mini.h"
+#include "platform/rtl/sysutils.h"
+#include "platform/win/messages.h"
+#include "platform/win/programs.h"
+#include "platform/win/tests/cross_process.h"
+#include "sharedbuf/sharedbuf.h"
+#include "sharedbuf/sharedbufShareUnit1.h"
+#include "sharedbuf/sharedbuf_accessors.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdint>
+#include <gtest/gtest.h>
+#include <optional>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+extern char** environ;
+
+namespace kn::test_support {
+
+class ChildProgramFixture : public MenuRecordFixture {
+protected:
+    // A descendant's SetUp calls this first and stops when it skipped or
+    // failed.
+    void SetUp() override {
+        // A process keeps its message socket in the instance of its first
+        // window; ctest runs each test in a process of its own.
+        if (MessageSocketFd() >= 0)
+            GTEST_SKIP() << "this process's message socket belongs to an earlier test's instance";
+        MenuRecordFixture::SetUp();
+        controller_ = AllocateHWnd([this](TMessage& m) { received_.push_back(m); });
+        ASSERT_NE(controller_, 0u);
+        SetShellWnd(controller_);
+        SetActiveMainToolWindow(tt_shell, controller_);
+    }
+    void TearDown() override {
+        if (controller_ == 0)
+            return;
+        if (pid_ > 0 && !Ended()) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        SetShellWnd(0);
+        DeallocateHWnd(controller_);
+        MenuRecordFixture::TearDown();
+    }
+
+    // Starts the program of the program folder with the arguments, in this
+    // process's environment with the extra entries ("NAME=value") added.
+    void StartProgram(const std::string& name, const std::vector<std::string>& arguments = {},
+                      const std::vector<std::string>& extra_environment = {}) {
+        std::vector<std::string> environment;
+        for (char** e = environ; *e != nullptr; ++e)
+            environment.emplace_back(*e);
+        environment.insert(environment.end(), extra_environment.begin(), extra_environment.end());
+        std::vector<char*> envp;
+        for (std::string& e : environment)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+        const std::string program = Utf16ToUtf8(ProgramFolder()) + name;
+        std::vector<char*> argv{const_cast<char*>(program.c_str())};
+        for (const std::string& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        ASSERT_EQ(posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv.data(), envp.data()), 0);
+    }
+    // Whether the program has ended; its exit status is kept.
+    bool Ended() {
+        if (status_)
+            return true;
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) != pid_)
+            return false;
+        status_ = status;
+        return true;
+    }
+    // Whether the program ended within the time.
+    bool WaitForEnd(std::chrono::milliseconds timeout = kPartnerTimeout) {
+        return PumpUntil([&] { return Ended(); }, timeout);
+    }
+    // The exit status of a program that ended normally, else -1.
+    int ExitStatus() const { return status_ && WIFEXITED(*status_) ? WEXITSTATUS(*status_) : -1; }
+    // The first message of the kind and wParam the controller received.
+    std::optional<std::size_t> Find(std::uint32_t message, std::uint32_t wparam) const {
+        for (std::size_t i = 0; i < received_.size(); ++i)
+            if (received_[i].Msg == message && received_[i].WParam == wparam)
+                return i;
+        return std::nullopt;
+    }
+    // Whether the program sent the controller the command, whichever tool
+    // it named.
+    bool Told(std::uint32_t code) const {
+        for (const TMessage& m : received_)
+            if (m.Msg == 0x401 && (m.WParam & 0xFFFF) == code)
+                return true;
+        return false;
+    }
+
+    HWND controller_ = 0;
+    std::vector<TMessage> received_;
+    pid_t pid_ = 0;
+    std::optional<int> status_;
+};
+
+} // namespace kn::test_support
