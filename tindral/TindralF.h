@@ -219,6 +219,8 @@ public:
     // --- rows (TindralF_rows.cpp)
     void DDblClickCell(TObject* Grid, int Column, int Row);
     void ShowLineSourceText(TKN_Grid& Grid, std::int32_t DataRow);
+    // The full name of a line's source text by its 1-based file number.
+    UnicodeString SourceFileOfLine(std::int32_t FileNumber1Based) const;
     void HighlightHitInSourceText(const TTindralEntryRecBase& Record);
     bool LoadSourceText(TObject* Grid, const UnicodeString& FileName);
     void EditTypingChange(TObject* Sender);

@@ -1,6 +1,7 @@
 // The dispatch of the window's commands: the frame's own handling first,
 // then the commands every tool shares, then this window's own, and what is
 // left goes to the current grid.
+#include "components/richtext/RicheditSourceTextU.h"
 #include "core/shell/korvaneholder.h"
 #include "core/shell/kvane_minimal.h"
 #include "core/shell/ui/ToolPagesU_ui.h"
@@ -11,6 +12,7 @@
 #include "genpack3/kvane_error_dlgs_2.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/suite/filedialogs.h"
+#include "platform/ui/clipboard.h"
 #include "sharedbuf/sharedbuf_accessors.h"
 #include "sharedbuf/sharedbuf_records.h"
 #include "sharedbuf/sharedbuf_tables.h"
@@ -329,8 +331,17 @@ void TFormTindral::ShowTagColourChooser() {
 }
 
 void TFormTindral::CopySourceTextSelection() {
-    // The source-text viewer copies its own selection once it joins the
-    // source page.
+    if (!SourceTextRichEdit1)
+        return;
+    const UnicodeString text = SourceTextRichEdit1->Text();
+    const auto start = static_cast<std::size_t>(std::max(SourceTextRichEdit1->SelStart(), 0));
+    const auto length = static_cast<std::size_t>(std::max(SourceTextRichEdit1->SelLength(), 0));
+    if (length == 0 || start >= text.size())
+        return;
+    const std::shared_ptr<TClipboardBackend> clipboard = Clipboard();
+    clipboard->Open();
+    clipboard->SetText(text.substr(start, length));
+    clipboard->Close();
 }
 
 void TFormTindral::ReloadCurrentSourceText() {
@@ -338,8 +349,7 @@ void TFormTindral::ReloadCurrentSourceText() {
     if (holder == nullptr || CurrentSourceEntry.filenum_1_based_original < 1)
         return;
     LastSourceTextFile.clear();
-    LoadSourceText(nullptr, holder->TextFilesWithSearchWord().GetFullFilename(
-                                CurrentSourceEntry.filenum_1_based_original, true));
+    LoadSourceText(nullptr, SourceFileOfLine(CurrentSourceEntry.filenum_1_based_original));
 }
 
 } // namespace kn

@@ -2,6 +2,7 @@
 // the file behind a file name, the collocate highlight; the finding of rows
 // by typing in the toolbar and the space-bar toggle of the hidden search
 // word.
+#include "components/richtext/RicheditSourceTextU.h"
 #include "core/shell/kvane_minimal_progress.h"
 #include "core/shell/tindral_filename_list.h"
 #include "core/shell/ui/ToolPagesU_ui.h"
@@ -9,6 +10,7 @@
 #include "core/zudedevance/zudedevance_list.h"
 #include "core/zudedevance/zudedevance_plot_list.h"
 #include "genpack1/logging_utilities.h"
+#include "genpack3/statusbar_panel_handlingU.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/suite/Kvane_error_dlgs_1.h"
 #include "sharedbuf/sharedbuf_tables.h"
@@ -48,8 +50,7 @@ void TFormTindral::DDblClickCell(TObject* Sender, int Column, int Row) {
         if (column == kSourceFileColumn) {
             T_WholeTindralHolder& holder = *Holder();
             const TTindralEntryRec rec = holder.ZudedevanceList().TindralData(data_row, false);
-            OpenFileInViewer(Handle(), holder.TextFilesWithSearchWord().GetFullFilename(
-                                           rec.filenum_1_based_original, true));
+            OpenFileInViewer(Handle(), SourceFileOfLine(rec.filenum_1_based_original));
         } else if (column == 1 ||
                    (column != 2 && column != kMediaColumn && !list.IsASetColumnColumn(column))) {
             ShowLineSourceText(*grid, data_row);
@@ -77,6 +78,13 @@ void TFormTindral::DDblClickCell(TObject* Sender, int Column, int Row) {
         progress->Hide();
 }
 
+UnicodeString TFormTindral::SourceFileOfLine(std::int32_t FileNumber1Based) const {
+    // The list numbers its texts from 0 in their original order.
+    T_WholeTindralHolder* holder = Holder();
+    return holder != nullptr ? holder->TextFilesWithSearchWord().GetFullFilename(FileNumber1Based - 1, true)
+                             : UnicodeString();
+}
+
 void TFormTindral::ShowLineSourceText(TKN_Grid& Grid, std::int32_t DataRow) {
     T_WholeTindralHolder& holder = *Holder();
     TZudedevanceList& lines = holder.ZudedevanceList();
@@ -85,8 +93,7 @@ void TFormTindral::ShowLineSourceText(TKN_Grid& Grid, std::int32_t DataRow) {
     const std::int32_t top = Grid.TopRow();
     const std::int32_t row = Grid.Row();
     const TTindralEntryRec rec = lines.TindralData(DataRow, false);
-    holder.SourceTextFilename =
-        holder.TextFilesWithSearchWord().GetFullFilename(rec.filenum_1_based_original, true);
+    holder.SourceTextFilename = SourceFileOfLine(rec.filenum_1_based_original);
     const bool loaded = LoadSourceText(&Grid, holder.SourceTextFilename);
     if (loaded) {
         AdvOfficePager1->SetActivePageIndex(kSourceTextPage);
@@ -107,15 +114,26 @@ bool TFormTindral::LoadSourceText(TObject*, const UnicodeString& FileName) {
         return FileExists(FileName);
     if (global_keeping_log)
         AddToLogFile(Format(u"loading %s", {FileName}));
-    const bool loaded = FileExists(FileName) && SourceTextViewer->ShowSourceText(FileName);
-    if (loaded)
-        LastSourceTextFile = FileName;
-    else
+    T_WholeTindralHolder* holder = Holder();
+    const std::uint32_t lcid = holder != nullptr ? holder->TextSettings_Language().lcid : 0;
+    const bool loaded = FileExists(FileName) && SourceTextRichEdit1->LoadedASourceText(FileName, lcid, false);
+    if (!loaded) {
         Kvane_error_dlgs_1::SourceTextNotFound(this, FileName);
-    return loaded;
+        return false;
+    }
+    LastSourceTextFile = FileName;
+    if (holder != nullptr)
+        if (TSimpleSearchlist* plain = holder->SWs().ComputePlainSearchWords())
+            SourceTextRichEdit1->DecideWhetherToHighlightNow(*plain, {});
+    return true;
 }
 
 void TFormTindral::HighlightHitInSourceText(const TTindralEntryRecBase& Record) {
+    PutAStatusbarInfo(
+        AdvOfficeStatusBar1->Bar(),
+        Format(u"%.0n found", {static_cast<double>(SourceTextRichEdit1->HighlightsFoundCount())}), tusp_info);
+    SourceTextRichEdit1->HighlightASourceTextWord(Record.byte_position,
+                                                  static_cast<std::int32_t>(Record.hit_characters));
     CurrentSourceEntry = Record;
 }
 
@@ -169,8 +187,7 @@ bool TFormTindral::CZudedevanceSourceFileNeededAndAvailable(TObject* Grid, int, 
     if (row < 0 || row >= lines.Count())
         return false;
     const TTindralEntryRec rec = lines.TindralData(row, false);
-    const UnicodeString name =
-        holder.TextFilesWithSearchWord().GetFullFilename(rec.filenum_1_based_original, true);
+    const UnicodeString name = SourceFileOfLine(rec.filenum_1_based_original);
     if (!holder.dud_source_Files)
         holder.dud_source_Files = std::make_unique<TStringList>();
     return SourceFileNeededAndAvailable(

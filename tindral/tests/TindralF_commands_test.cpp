@@ -1,7 +1,9 @@
 // The zudedevancer window's own commands, analyses, row actions, cell
 // changes and follow-ups, on a zudedevance of "love" made over the samples.
+#include "components/richtext/RicheditSourceTextU.h"
 #include "core/input/shared_chosen_files.h"
 #include "core/shell/communicate_with_tindral.h"
+#include "core/shell/tindral_filename_list.h"
 #include "core/shell/ui/ToolPagesU_ui.h"
 #include "core/shell/ui/tests/menu_test_support.h"
 #include "core/shell/ui/tool_data_module.h"
@@ -9,6 +11,7 @@
 #include "core/zudedevance/whole_tindral_holder.h"
 #include "core/zudedevance/zudedevance_list.h"
 #include "genpack1/kdef_mini.h"
+#include "platform/ui/clipboard.h"
 #include "platform/ui/file_dialogs.h"
 #include "platform/ui/message_box.h"
 #include "platform/win/messages.h"
@@ -460,6 +463,60 @@ TEST_F(TindralCommandsTest, AFollowUpSearchMakesTheZudedevanceOfTheHandedOverWor
     ASSERT_TRUE(form_->HasData());
     EXPECT_EQ(Lines().Count(), 6);
     EXPECT_EQ(form_->Caption(), u"love");
+}
+
+} // namespace
+} // namespace kn
+
+namespace kn {
+namespace {
+
+TEST_F(TindralCommandsTest, DoubleClickingALineShowsItsSourceTextWithTheHitSelected) {
+    MakeZudedevance();
+    TKN_Grid* grid = form_->KNGridZudedevance;
+    // A line of the UTF-8 text.
+    int line = 0;
+    while (line < Lines().Count() &&
+           form_->SourceFileOfLine(Lines().TindralData(line, false).filenum_1_based_original)
+                   .find(u"nightsong_utf8") == UnicodeString::npos)
+        ++line;
+    ASSERT_LT(line, Lines().Count());
+    grid->SetRow(line + 1);
+    form_->DDblClickCell(grid, 1, line + 1);
+    ASSERT_EQ(form_->AdvOfficePager1->ActivePageIndex(), 7);
+    const UnicodeString loaded = form_->LastSourceTextFile;
+    ASSERT_FALSE(loaded.empty());
+    EXPECT_NE(form_->AdvOfficeStatusBar1->Panels()[1].Text.find(u"found"), UnicodeString::npos);
+    const TTindralEntryRec first = Lines().TindralData(line, false);
+    EXPECT_EQ(form_->CurrentSourceEntry.byte_position, first.byte_position);
+    // The caret stands on the hit.
+    TSourceTextRichEdit& viewer = *form_->SourceTextRichEdit1;
+    const UnicodeString shown = viewer.Text();
+    const auto caret = static_cast<std::size_t>(viewer.SelStart());
+    ASSERT_LT(caret, shown.size());
+    EXPECT_EQ(LowerCase(shown.substr(caret, 4)), u"love");
+
+    // Copy on the source page takes the text's selection, not grid rows.
+    const auto saved = SetClipboardBackend(PrivateClipboard());
+    viewer.SetSelLength(4);
+    form_->DoCommand(22);
+    SetClipboardBackend(saved);
+    EXPECT_EQ(LowerCase(PrivateClipboardText()), u"love");
+
+    // A line whose text has gone: the message, and the page stays as it was.
+    form_->AdvOfficePager1->SetActivePageIndex(0);
+    Pump();
+    TTindralFilenamelist& texts = form_->Holder()->TextFilesWithSearchWord();
+    for (int i = 0; i < texts.Count(); ++i)
+        static_cast<TTindralFilenameEntry*>(texts.Get(i))
+            ->SetFullFilename(Utf8ToUtf16(folder_ + "/moved.txt"));
+    boxes_->QueueAnswer(mrOk);
+    grid->SetRow(Lines().Count());
+    form_->DDblClickCell(grid, 1, Lines().Count());
+    EXPECT_EQ(form_->AdvOfficePager1->ActivePageIndex(), 0);
+    ASSERT_EQ(boxes_->Transcript().size(), 1u);
+    EXPECT_NE(LastBox().find(u"not found"), UnicodeString::npos);
+    EXPECT_EQ(form_->LastSourceTextFile, loaded);
 }
 
 } // namespace
