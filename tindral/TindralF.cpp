@@ -150,6 +150,7 @@ void TFormTindral::DoCreateStuff(TObject* Sender) {
     setup.toolbar = Toolbar;
     Global_ToolWindows()->SetUpToolWindows(setup);
     BindGridEvents();
+    SetUpOwnControls();
     if (TDataModuleKorvane* dm = ToolDataModule())
         BindCommandItems(dm->MainMenuDModule->Items(), TNotifyEvent(this, &TFormTindral::HandleCommandTag));
     SetToolWindowHasData(false);

@@ -7,6 +7,7 @@
 #include "components/gridcells/GridHandlerU.h"
 #include "components/richtext/RicheditSourceTextU.h"
 #include "genpack1/Kdef.h"
+#include "tindral/TindralF_celltweaks_logic.h"
 #include "tindral/frame/MainToolsF.h"
 
 #include <QTimer>
@@ -19,6 +20,8 @@ namespace kn {
 class T_WholeTindralHolder;
 class TFormStartWizardC;
 class TTindralTextTagHandler;
+class TGeneralInputDlg;
+class TFormTagColourChooser;
 
 // The source-text viewer of the source-text page as the frame uses it.
 class TTindralSourceText : public TSourceTextViewer {
@@ -188,6 +191,90 @@ public:
     void ComputeZudedevance(bool SWBatchMode);
     // Status panel 0 shows the zudedevance's entries.
     void ShowEntries();
+
+    // Commands, analyses, rows, cell tweaks, follow-ups
+    // --- the main toolbar: the tag buttons, the typing box and its close
+    TPanel* ContainBoxMainTop = nullptr;
+    TAdvGlowButton* AdvGlowButtonTagFileTags = nullptr;
+    TAdvGlowButton* AdvGlowButtonUndefinedTags = nullptr;
+    TEdit* EditTyping = nullptr;
+    TCheckBox* CheckBoxCaseSensitive = nullptr;
+    TAdvToolButton* ToolButtonClose = nullptr;
+    // The line whose source text is shown; filenum_1_based_original -1 for
+    // none.
+    TTindralEntryRecBase CurrentSourceEntry{};
+    // Builds the toolbar and gives the grids the window's own handlers.
+    void SetUpOwnControls();
+    // --- commands (TindralF_commands.cpp)
+    void RepaintCurrentGrid();
+    void ToggleHiddenTags(std::int32_t Tag);
+    void AdvGlowButtonMainToolbarTagsClick(TObject* Sender);
+    void ToolButtonCloseClick(TObject* Sender);
+    void CopySearchWordToSetColumn(TKN_Grid* Grid);
+    void ListFileNames();
+    void ExportZudedevanceColumns();
+    void ShowTagColourChooser();
+    void CopySourceTextSelection();
+    void ReloadCurrentSourceText();
+    // --- cell tweaks (TindralF_celltweaks.cpp)
+    // The grid when it is one of this window's grids showing a list.
+    TKN_Grid* OwnGridWithList(TObject* Sender) const;
+    void GridDataTweak(TObject* Sender, int TrueColumn, int CurrentColumn, int DataRow,
+                       TGrid_alternatives Kind, TGrid_data_rec& Data);
+    void GridTweak_Zudedevance(TKN_Grid& Grid, int Column, TGrid_data_rec& Data, int DataRow,
+                               bool ForStatusBar);
+    void TagCellColour(TZudedevanceList& List, TGrid_data_rec& Data, int DataRow, bool ForStatusBar);
+    void GridTweak_Collocates(TKN_Grid& Grid, int Column, TGrid_data_rec& Data, bool ForStatusBar);
+    // --- analyses (TindralF_analyses.cpp)
+    void CCollocates(TObject* Grid);
+    void CClusters(TObject* Grid);
+    void PPatterns(TObject* Grid);
+    void PPlot(TObject* Grid);
+    void CComputeTimeline(TObject* Grid);
+    void FFindDuplicates(TObject* Grid);
+    void SortGridColumn(TObject* Grid, int Column);
+    // The sort dialog of the zudedevance lines: true when the user confirmed
+    // it, with the holder's and the list's sort settings changed. Until the
+    // dialog is given here a click on the line column sorts nothing.
+    std::function<bool(T_WholeTindralHolder&, TZudedevanceList&)> ZudedevanceSortDialog;
+    // After the sort dialog: the levels it chose are installed; false when
+    // the dialog was cancelled.
+    bool SortLinesAsTheDialogSays(TZudedevanceList& Lines);
+    // Whether the list was last sorted on the column; notes it as sorted.
+    bool SameColumnAsLastSort(const TKNSister& List, int Column);
+    const TKNSister* last_sort_list_ = nullptr;
+    int last_sort_column_ = -1;
+    // Shows the progress of duplicate removal on one of two channels.
+    void ShowProgressPair(std::int32_t Value, std::int32_t Channel);
+    std::array<std::int32_t, 2> fduplicates_prog{-1, -1};
+    // --- rows (TindralF_rows.cpp)
+    void DDblClickCell(TObject* Grid, int Column, int Row);
+    void ShowLineSourceText(TKN_Grid& Grid, std::int32_t DataRow);
+    // The full name of a line's source text by its 1-based file number.
+    UnicodeString SourceFileOfLine(std::int32_t FileNumber1Based) const;
+    void HighlightHitInSourceText(const TTindralEntryRecBase& Record);
+    bool LoadSourceText(TObject* Grid, const UnicodeString& FileName);
+    void EditTypingChange(TObject* Sender);
+    // Space in the zudedevance grid toggles the hidden search word.
+    using TMainToolsForm::HandleTypedKey;
+    bool HandleTypedKey(TObject* Grid, std::uint16_t Key);
+    bool CZudedevanceSourceFileNeededAndAvailable(TObject* Grid, int Column, int DataRow);
+    TGrid_data_rec CZudedevanceSourceFileReread(TObject* Grid, int Column, int DataRow);
+    // --- follow-ups (TindralF_followup.cpp)
+    void FollowUpSearch(bool WithContext);
+    void HHighlightCollocate(TObject* Grid);
+    void AskShowOrCompute(std::int32_t SearchWordNumber, const UnicodeString& PositionText);
+    // "Show": the lines with the highlight's collocate come first.
+    void ShowCollocateInLines(const TZudedevanceHighlightRec& Highlight);
+    // "Compute": a request file for another zudedevancer; false when some
+    // of the zudedevance's texts are gone.
+    bool RequestFollowUpZudedevance(const TZudedevanceHighlightRec& Highlight,
+                                    const UnicodeString& SearchWord);
+    TZudedevanceHighlightRec pending_highlight_;
+    TGeneralInputDlg* follow_up_dialog_ = nullptr;
+    TFormTagColourChooser* TagColourChooser = nullptr;
+    TLineRunBuilder line_runs_;
+    TWordHandling4ColourRecsArray line_colours_{};
 
 protected:
     void WndProc(TMessage& Message) override;

@@ -283,4 +283,15 @@ void ResultsSaved(void*, const UnicodeString& where) {
     Inform(u"Results saved: " + where);
 }
 
+bool MissingSourceTextGoOn(void*, const UnicodeString& name, std::uint32_t attempt, std::uint32_t most) {
+    return ShowMessageBox(GeneralRuntime2Const::KNError(),
+                          Format(u"The source text %s is missing (%d of %d). Go on with the other lines?",
+                                 {name, static_cast<std::int32_t>(attempt), static_cast<std::int32_t>(most)}),
+                          Buttons(mbYes, mbNo), TMsgDlgIcon::Question) == mrYes;
+}
+
+void SourceTextNotFound(void*, const UnicodeString& name) {
+    ShowError(Format(u"The source text was not found: %s", {name}));
+}
+
 } // namespace kn::Kvane_error_dlgs_1

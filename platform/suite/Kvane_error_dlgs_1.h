@@ -124,4 +124,11 @@ void EntryLimitReached(void* owner, std::int32_t limit);
 // The batch saved its results: `where` says how many and in which folder.
 void ResultsSaved(void* owner, const UnicodeString& where);
 
+// Zudedevancer: the source texts of zudedevance lines
+// A line's source text is missing: true to go on reading lines again from
+// the texts that exist (question `attempt` of at most `most`).
+bool MissingSourceTextGoOn(void* owner, const UnicodeString& name, std::uint32_t attempt, std::uint32_t most);
+// The source text of a line cannot be shown: the file is not there.
+void SourceTextNotFound(void* owner, const UnicodeString& name);
+
 } // namespace kn::Kvane_error_dlgs_1

@@ -1,0 +1,523 @@
+// The zudedevancer window's own commands, analyses, row actions, cell
+// changes and follow-ups, on a zudedevance of "love" made over the samples.
+#include "components/richtext/RicheditSourceTextU.h"
+#include "core/input/shared_chosen_files.h"
+#include "core/shell/communicate_with_tindral.h"
+#include "core/shell/tindral_filename_list.h"
+#include "core/shell/ui/ToolPagesU_ui.h"
+#include "core/shell/ui/tests/menu_test_support.h"
+#include "core/shell/ui/tool_data_module.h"
+#include "core/zudedevance/collocate_list.h"
+#include "core/zudedevance/whole_tindral_holder.h"
+#include "core/zudedevance/zudedevance_list.h"
+#include "genpack1/kdef_mini.h"
+#include "platform/ui/clipboard.h"
+#include "platform/ui/file_dialogs.h"
+#include "platform/ui/message_box.h"
+#include "platform/win/messages.h"
+#include "platform/win/tests/cross_process.h"
+#include "sharedbuf/sharedbufShareUnit1.h"
+#include "sharedbuf/sharedbuf_accessors.h"
+#include "sharedbuf/sharedbuf_records.h"
+#include "sharedbuf/sharedbuf_tables.h"
+#include "tindral/StartWizardC.h"
+#include "tindral/TindralF.h"
+#include "tindral/TindralF_followup_logic.h"
+#include "tindral/tag_colour_chooserF.h"
+
+#include <QCoreApplication>
+#include <algorithm>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace kn {
+namespace {
+
+constexpr const char* kSampleTexts[] = {"harbour_utf8.txt",    "river_utf8_bom.txt", "bakery_cp1252.txt",
+                                        "weather_utf16le.txt", "nightsong_utf8.txt", "letters_utf16le.txt"};
+
+class TindralCommandsTest : public test_support::MenuRecordFixture {
+protected:
+    void SetUp() override {
+        MenuRecordFixture::SetUp();
+        current_tool_var = tt_tindral;
+        global_panic_state = panic_no_panic;
+        folder_ = TempFolder() + "/tindral_commands";
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_);
+        SetUserReadWriteFolder(Utf8ToUtf16(folder_).c_str());
+        data_module_ = std::make_unique<TDataModuleKorvane>();
+        SetToolDataModule(data_module_.get());
+        controller_ = AllocateHWnd([this](TMessage& m) { told_.push_back(m); });
+        ASSERT_NE(controller_, 0u);
+        SetShellWnd(controller_);
+        SetActiveMainToolWindow(tt_shell, controller_);
+        form_ = std::make_unique<TFormTindral>(nullptr);
+        form_->Widget()->setAttribute(Qt::WA_DontShowOnScreen);
+        wizard_ = std::make_unique<TFormStartWizardC>(nullptr, form_->Handle());
+        wizard_->Widget()->setAttribute(Qt::WA_DontShowOnScreen);
+        form_->Wizard = wizard_.get();
+        boxes_.emplace();
+    }
+    void TearDown() override {
+        boxes_.reset();
+        if (form_ != nullptr) {
+            form_->NotesModified = false;
+            form_->Wizard = nullptr;
+        }
+        wizard_.reset();
+        form_.reset();
+        SetShellWnd(0);
+        if (controller_ != 0)
+            DeallocateHWnd(controller_);
+        SetToolDataModule(nullptr);
+        data_module_.reset();
+        global_panic_state = panic_no_panic;
+        std::filesystem::remove_all(folder_);
+        MenuRecordFixture::TearDown();
+    }
+    static void Pump() {
+        PumpMessages();
+        QCoreApplication::processEvents();
+    }
+    // A zudedevance of "love" over the six samples: six lines from two texts.
+    void MakeZudedevance() {
+        form_->ChosenTexts->ClearThem();
+        for (const char* name : kSampleTexts)
+            ASSERT_TRUE(
+                form_->ChosenTexts->ToolAddAFile(Utf8ToUtf16(std::string(KN_SAMPLES_DIR "/") + name)));
+        wizard_->SetChosenFiles(form_->ChosenTexts.get());
+        wizard_->ComboBoxSearchWord->SetText(u"love");
+        ASSERT_TRUE(wizard_->GatherChoices());
+        form_->Show();
+        form_->WMStartZudedevance(0, lt_zudedevance_list);
+        ASSERT_TRUE(form_->HasData());
+        ASSERT_EQ(Lines().Count(), 6);
+        Pump();
+        boxes_->ClearTranscript();
+    }
+    TZudedevanceList& Lines() { return form_->Holder()->ZudedevanceList(); }
+    bool Told(std::uint32_t code) {
+        Pump();
+        for (const TMessage& m : told_)
+            if (m.Msg == 0x401 && (m.WParam & 0xFFFF) == code)
+                return true;
+        return false;
+    }
+    UnicodeString LastBox() const {
+        const auto shown = boxes_->Transcript();
+        return shown.empty() ? UnicodeString() : shown.back().Text;
+    }
+
+    std::string folder_;
+    std::unique_ptr<TDataModuleKorvane> data_module_;
+    HWND controller_ = 0;
+    std::vector<TMessage> told_;
+    std::unique_ptr<TFormTindral> form_;
+    std::unique_ptr<TFormStartWizardC> wizard_;
+    std::optional<MessageBoxTestMode> boxes_;
+};
+
+TEST_F(TindralCommandsTest, ACodeNoBranchTakesReachesTheCurrentGridAsItsCommand) {
+    MakeZudedevance();
+    std::vector<TObject*> zapped;
+    form_->KNGridZudedevance->On_Zap = [&](TObject* sender) { zapped.push_back(sender); };
+    form_->DoCommand(11);
+    EXPECT_TRUE(zapped.empty()); // posted, not called
+    Pump();
+    ASSERT_EQ(zapped.size(), 1u);
+    EXPECT_EQ(zapped[0], form_->KNGridZudedevance);
+}
+
+TEST_F(TindralCommandsTest, MovesOfTheLinesAddUpAndToCentreResetsThem) {
+    MakeZudedevance();
+    TKN_Grid& grid = *form_->KNGridZudedevance;
+    for (const int code : {183, 183, 182})
+        form_->DoCommand(code);
+    EXPECT_EQ(grid.HorizontalConcDisplacement(), 1);
+    form_->DoCommand(197);
+    EXPECT_EQ(grid.HorizontalConcDisplacement(), 0);
+}
+
+TEST_F(TindralCommandsTest, TagButtonsFollowTheHoldersHiding) {
+    MakeZudedevance();
+    const UnicodeString first = form_->AdvGlowButtonTagFileTags->Caption();
+    form_->DoCommand(100);
+    const UnicodeString second = form_->AdvGlowButtonTagFileTags->Caption();
+    EXPECT_NE(first, second);
+    EXPECT_EQ(second, u"show tagfile tags");
+    form_->DoCommand(100);
+    EXPECT_EQ(form_->AdvGlowButtonTagFileTags->Caption(), u"hide tagfile tags");
+
+    const UnicodeString adjacent = form_->AdvGlowButtonUndefinedTags->Caption();
+    form_->AdvGlowButtonUndefinedTags->Click();
+    EXPECT_NE(form_->AdvGlowButtonUndefinedTags->Caption(), adjacent);
+    form_->AdvGlowButtonUndefinedTags->Click();
+    EXPECT_EQ(form_->AdvGlowButtonUndefinedTags->Caption(), adjacent);
+}
+
+TEST_F(TindralCommandsTest, CopyToSetColumnAsksFirst) {
+    MakeZudedevance();
+    const auto set_texts = [&] {
+        std::vector<UnicodeString> texts;
+        for (int i = 0; i < Lines().Count(); ++i)
+            texts.push_back(Lines().Get(i)->GetCategory(2).s);
+        return texts;
+    };
+    const auto before = set_texts();
+    boxes_->QueueAnswer(mrNo);
+    form_->DoCommand(154);
+    EXPECT_EQ(set_texts(), before);
+    ASSERT_EQ(boxes_->Transcript().size(), 1u);
+    EXPECT_NE(LastBox().find(u"copy search word to Set column now"), UnicodeString::npos);
+    boxes_->QueueAnswer(mrYes);
+    form_->DoCommand(154);
+    // The hit as the line holds it, with what clings to it.
+    for (const UnicodeString& text : set_texts())
+        EXPECT_EQ(LowerCase(text).substr(0, 4), u"love") << Utf16ToUtf8(text);
+}
+
+TEST_F(TindralCommandsTest, ExportOfWordsInColumnsPreparesTheSettingsAndOffersASpreadsheet) {
+    MakeZudedevance();
+    FileDialogTestMode dialogs;
+    form_->Holder()->MainFile.filename = Utf8ToUtf16(folder_ + "/love.tdr");
+    boxes_->QueueAnswer(mrNo);
+    form_->DoCommand(175);
+    EXPECT_TRUE(dialogs.Transcript().empty());
+    EXPECT_NE(LastBox().find(u"Export separate words within collocate horizons"), UnicodeString::npos);
+
+    boxes_->QueueAnswer(mrYes);
+    dialogs.QueueAnswer(u"");
+    form_->DoCommand(175);
+    const TKNExportSettings& settings = form_->Holder()->ExportSettings;
+    EXPECT_TRUE(settings.export_all_rows);
+    EXPECT_FALSE(settings.export_all_columns);
+    EXPECT_TRUE(settings.export_conc_columns_separated);
+    EXPECT_EQ(settings.LastCol, 15);
+    ASSERT_EQ(dialogs.Transcript().size(), 1u);
+    const TFileDialogRequest request = dialogs.Transcript()[0];
+    EXPECT_EQ(request.FileTypes,
+              FileTypesOfFilter(u"Excel spreadsheets (*.xls, *.xlsx)|*.xls;*.xlsx|Text files (*.txt)|*.txt|"
+                                u"All files (*.*)|*.*|"));
+    EXPECT_EQ(request.FileName, Utf8ToUtf16(folder_ + "/love.xlsx"));
+    EXPECT_FALSE(std::filesystem::exists(folder_ + "/love.xlsx"));
+}
+
+TEST_F(TindralCommandsTest, InsertTagsWithoutATagFileAsksForOne) {
+    MakeZudedevance();
+    boxes_->QueueAnswer(mrOk);
+    form_->DoCommand(73);
+    ASSERT_EQ(boxes_->Transcript().size(), 1u);
+    EXPECT_NE(LowerCase(LastBox()).find(u"tag"), UnicodeString::npos);
+}
+
+TEST_F(TindralCommandsTest, TheToolbarsCloseButtonUnchecksItAndEmptiesTheTypingBox) {
+    MakeZudedevance();
+    SetMenuItemChecked(81, true);
+    form_->EditTyping->SetText(u"lo");
+    form_->ToolButtonClose->Click();
+    EXPECT_FALSE(GetMenuItemChecked(81));
+    EXPECT_EQ(form_->EditTyping->Text(), u"");
+    EXPECT_FALSE(form_->ContainBoxMainTop->Visible());
+}
+
+TEST_F(TindralCommandsTest, SpaceInTheLinesTogglesTheHiddenSearchWord) {
+    MakeZudedevance();
+    const bool hidden = form_->Holder()->Settings().blanking != 0;
+    EXPECT_TRUE(form_->HandleTypedKey(form_->KNGridZudedevance, u' '));
+    EXPECT_EQ(form_->Holder()->Settings().blanking != 0, !hidden);
+    EXPECT_EQ(GetMenuItemChecked(181), !hidden);
+    EXPECT_FALSE(form_->HandleTypedKey(form_->Grids[1], u' '));
+    EXPECT_FALSE(form_->HandleTypedKey(form_->KNGridZudedevance, u'x'));
+}
+
+TEST_F(TindralCommandsTest, CollocatesOnRequestLeaveANote) {
+    MakeZudedevance();
+    form_->AdvOfficePager1->SetActivePageIndex(1);
+    Pump();
+    form_->CCollocates(form_->Grids[1]);
+    const TStringList& notes = form_->Holder()->MainNotes();
+    bool noted = false;
+    for (int i = 0; i < notes.Count(); ++i)
+        noted = noted || notes[i].find(u"procedure: collocates") != UnicodeString::npos;
+    EXPECT_TRUE(noted);
+    EXPECT_TRUE(boxes_->Transcript().empty());
+}
+
+TEST_F(TindralCommandsTest, RemovingDuplicatesScrollsToTheFirstAndPointsToHelp) {
+    MakeZudedevance();
+    boxes_->QueueAnswers({mrOk, mrOk});
+    form_->FFindDuplicates(form_->KNGridZudedevance);
+    ASSERT_EQ(boxes_->Transcript().size(), 2u);
+    EXPECT_EQ(LastBox(), u"For help on near duplicates, click help here");
+    EXPECT_GE(form_->KNGridZudedevance->TopRow(), 1);
+}
+
+TEST_F(TindralCommandsTest, ClickingTheLineHeadingSortsOnlyWhenTheSortDialogIsConfirmed) {
+    MakeZudedevance();
+    const auto order = [&] {
+        std::vector<std::int32_t> positions;
+        for (int i = 0; i < Lines().Count(); ++i)
+            positions.push_back(Lines().Entry(i)->fData.byte_position * 100 +
+                                Lines().Entry(i)->fData.filenum_1_based_original);
+        return positions;
+    };
+    const auto before = order();
+    int asked = 0;
+    form_->ZudedevanceSortDialog = [&](T_WholeTindralHolder&, TZudedevanceList&) {
+        ++asked;
+        return false;
+    };
+    form_->SortGridColumn(form_->KNGridZudedevance, 1);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(order(), before);
+
+    form_->ZudedevanceSortDialog = [&](T_WholeTindralHolder& holder, TZudedevanceList& lines) {
+        holder.Settings().TrebleSort = {13, 4, 4};
+        lines.SetSortLevelsAvailable(0);
+        return true;
+    };
+    form_->SortGridColumn(form_->KNGridZudedevance, 1);
+    EXPECT_EQ(Lines().KNSortSettings.sort_ints[0], 13);
+    EXPECT_EQ(Lines().KNSortSettings.sort_ints[1], 18);
+}
+
+TEST_F(TindralCommandsTest, ASecondClickOnTheSortedColumnReversesIt) {
+    MakeZudedevance();
+    form_->AdvOfficePager1->SetActivePageIndex(1);
+    Pump();
+    TKN_Grid* grid = form_->Grids[1];
+    auto* collocates = dynamic_cast<TCollocateList*>(grid->CurrentKNList());
+    ASSERT_NE(collocates, nullptr);
+    form_->SortGridColumn(grid, 16);
+    const bool ascending = collocates->GetSortAscending(main_sort);
+    form_->SortGridColumn(grid, 16);
+    EXPECT_NE(collocates->GetSortAscending(main_sort), ascending);
+    // Sorting on the word (level 0) makes the second level the total.
+    form_->SortGridColumn(grid, 1);
+    if (collocates->KNSortSettings.sort_ints[0] == 0)
+        EXPECT_EQ(collocates->KNSortSettings.sort_ints[1], 16);
+}
+
+TEST_F(TindralCommandsTest, TypingFindsARowFromTheCurrentOneAndNothingOnTheTimeline) {
+    MakeZudedevance();
+    TKN_Grid* grid = form_->KNGridZudedevance;
+    const std::int32_t expected = FindWordInList(&Lines(), false, u"lo", 0);
+    ASSERT_GE(expected, 0);
+    form_->EditTyping->SetText(u"lo");
+    EXPECT_EQ(grid->RowToKNBaseListRow(), expected);
+    form_->AdvOfficePager1->SetActivePageIndex(5);
+    Pump();
+    const std::int32_t row = form_->Grids[5]->Row();
+    form_->EditTyping->SetText(u"lov");
+    EXPECT_EQ(form_->Grids[5]->Row(), row);
+}
+
+TEST_F(TindralCommandsTest, AComputeRequestCarriesTheGapAndHorizonsOfTheCell) {
+    MakeZudedevance();
+    form_->Holder()->Settings().context_horizons = {5, 5};
+    TCollocateCellClick click;
+    click.column = 21; // L3 with horizons of five
+    click.collocate = u"my";
+    click.value = 2;
+    click.colloc_horizons = {5, 5};
+    TZudedevanceHighlightRec highlight;
+    UnicodeString position;
+    ASSERT_EQ(CollocateHighlightFromCell(click, highlight, position), hca_ask);
+    ASSERT_TRUE(form_->RequestFollowUpZudedevance(highlight, u"LOVE"));
+    EXPECT_TRUE(Told(50));
+    TTellTindralList read(tt_tindral, tt_tindral);
+    ASSERT_TRUE(read.ReadFromTempfile());
+    EXPECT_EQ(read.inclusions.context_exact_gap, -3);
+    EXPECT_EQ(read.inclusions.context_hors.to_left, 3);
+    EXPECT_EQ(read.inclusions.context_hors.to_right, 0);
+    EXPECT_EQ(read.inclusions.called_by, tt_tindral);
+    ASSERT_EQ(read.Count(), 1);
+    EXPECT_EQ(read.Item(0)->data.word_details[dgso_main], u"LOVE");
+    EXPECT_EQ(read.Item(0)->data.instances_to_find, 2);
+}
+
+TEST_F(TindralCommandsTest, ARequestWhoseTextsAreGoneWritesNothing) {
+    MakeZudedevance();
+    TTellTindralList stale(tt_tindral, tt_tindral);
+    std::filesystem::remove(Utf16ToUtf8(stale.TempFilename()));
+    // A text of the zudedevance that no longer exists.
+    TTindralFilenamelist& texts = form_->Holder()->TextFilesWithSearchWord();
+    ASSERT_GT(texts.Count(), 0);
+    auto* first = static_cast<TTindralFilenameEntry*>(texts.Get(0));
+    first->SetFullFilename(Utf8ToUtf16(folder_ + "/gone.txt"));
+    boxes_->QueueAnswers({mrCancel, mrNo, mrOk});
+    TZudedevanceHighlightRec highlight;
+    highlight.colloc_w = u"MY";
+    EXPECT_FALSE(form_->RequestFollowUpZudedevance(highlight, u"LOVE"));
+    EXPECT_FALSE(std::filesystem::exists(Utf16ToUtf8(stale.TempFilename())));
+    EXPECT_FALSE(Told(50));
+}
+
+} // namespace
+} // namespace kn
+
+namespace kn {
+namespace {
+
+TEST_F(TindralCommandsTest, TheTagChooserShowsOnlyForColouredSavedTagsAndHidesOnASecondCall) {
+    MakeZudedevance();
+    form_->DoCommand(77);
+    ASSERT_NE(form_->TagColourChooser, nullptr);
+    EXPECT_FALSE(form_->TagColourChooser->isVisible());
+    TVisibleTagRec tag;
+    tag.stored.tag = u"<b>";
+    tag.stored.foreground_colour = 0x0000FF;
+    tag.stored.background_colour = 0xFFFFFF;
+    form_->Holder()->SetArrayOfSavedTags({tag});
+    form_->Holder()->DataHasColourTags = true;
+    form_->DoCommand(77);
+    EXPECT_TRUE(form_->TagColourChooser->isVisible());
+    form_->DoCommand(77);
+    EXPECT_FALSE(form_->TagColourChooser->isVisible());
+}
+
+TEST_F(TindralCommandsTest, TheGridsCellsAreAdjustedByTheWindow) {
+    MakeZudedevance();
+    TKN_Grid* lines_grid = form_->KNGridZudedevance;
+    ASSERT_TRUE(lines_grid->On_DataTweak);
+    form_->Holder()->Settings().conc_colouring_options = {conc_colour_words};
+    std::int32_t row = 1; // the first data row
+    TGrid_data_rec line = Lines().DrawgridDataRec(1, row, grid_zudedevance);
+    lines_grid->On_DataTweak(lines_grid, 1, 1, 0, grid_zudedevance, line);
+    EXPECT_EQ(line.colourfontList, &Lines().MainExtraFontList());
+    EXPECT_GT(Lines().MainExtraFontList().Count(), 0);
+    // A grid of another window's list is left alone.
+    row = 1;
+    TGrid_data_rec untouched = Lines().DrawgridDataRec(1, row, grid_zudedevance);
+    form_->GridDataTweak(nullptr, 1, 1, 0, grid_zudedevance, untouched);
+    EXPECT_EQ(untouched.colourfontList, nullptr);
+
+    form_->AdvOfficePager1->SetActivePageIndex(6);
+    Pump();
+    TKN_Grid* files = form_->Grids[6];
+    TGrid_data_rec file;
+    file.FileStatus = fs_unknown;
+    files->On_DataTweak(files, 1, 1, 0, grid_filenames, file);
+    EXPECT_EQ(file.GridHeading.ShowAsApproximate, 1);
+
+    form_->AdvOfficePager1->SetActivePageIndex(1);
+    Pump();
+    SetConcSaveRecShowColloc0Freq(false);
+    TKN_Grid* collocates = form_->Grids[1];
+    TGrid_data_rec count;
+    count.data_type = ddt_number;
+    collocates->On_DataTweak(collocates, kCollocFirstPositionalColumn, kCollocFirstPositionalColumn, 0,
+                             grid_collocates, count);
+    EXPECT_EQ(count.n_and_disp.computed_value, -999998.0f);
+    EXPECT_TRUE(count.NonApplicable);
+}
+
+TEST_F(TindralCommandsTest, ShowingACollocatePutsTheLinesWithItFirst) {
+    MakeZudedevance();
+    form_->AdvOfficePager1->SetActivePageIndex(1);
+    Pump();
+    auto* collocates = dynamic_cast<TCollocateList*>(form_->Grids[1]->CurrentKNList());
+    ASSERT_NE(collocates, nullptr);
+    // A collocate other than the search word itself: its Total.
+    TZudedevanceHighlightRec highlight;
+    UnicodeString position;
+    for (int row = 0; row < collocates->Count() && !highlight.active; ++row) {
+        const TCollocateEntry& entry = *collocates->Entry(row);
+        if (entry.data.main.total < 1 || const_cast<TCollocateEntry&>(entry).MainWordOnly() == u"LOVE")
+            continue;
+        TCollocateCellClick click;
+        click.column = csc_total;
+        click.value = static_cast<float>(entry.data.main.total);
+        click.collocate = const_cast<TCollocateEntry&>(entry).MainWordOnly();
+        click.colloc_horizons = form_->Holder()->Settings().colloc_horizons;
+        ASSERT_EQ(CollocateHighlightFromCell(click, highlight, position), hca_ask);
+        highlight.active = true;
+    }
+    ASSERT_TRUE(highlight.active);
+    EXPECT_EQ(position, u"Total");
+    form_->ShowCollocateInLines(highlight);
+    EXPECT_EQ(form_->AdvOfficePager1->ActivePageIndex(), 0);
+    EXPECT_TRUE(Lines().HighlightRec.active);
+    std::vector<std::int32_t> counts;
+    for (int i = 0; i < Lines().Count(); ++i)
+        counts.push_back(Lines().HighlightedCollocateCount(*Lines().Entry(i), main_sort));
+    EXPECT_GT(counts.front(), 0);
+    EXPECT_TRUE(std::is_sorted(counts.rbegin(), counts.rend())) << ::testing::PrintToString(counts);
+    // The grid stands on the first line after those that sort alike at the top.
+    const auto with_word = std::count(counts.begin(), counts.end(), counts.front());
+    EXPECT_EQ(form_->KNGridZudedevance->RowToKNBaseListRow(),
+              std::min<std::int32_t>(static_cast<std::int32_t>(with_word), Lines().Count() - 1));
+}
+
+TEST_F(TindralCommandsTest, AFollowUpSearchMakesTheZudedevanceOfTheHandedOverWord) {
+    form_->ChosenTexts->ClearThem();
+    for (const char* name : kSampleTexts)
+        ASSERT_TRUE(form_->ChosenTexts->ToolAddAFile(Utf8ToUtf16(std::string(KN_SAMPLES_DIR "/") + name)));
+    ASSERT_TRUE(form_->ChosenTexts->SavedToTempFile());
+    ASSERT_TRUE(SetChosenTextFiles(tt_tindral, form_->ChosenTexts->TempFilename().c_str(), 6));
+    form_->ChosenTexts->ClearThem();
+    SetATempString(u"love", 1);
+    SetATempString(u"", 2);
+    form_->FollowUpSearch(false);
+    ASSERT_TRUE(form_->HasData());
+    EXPECT_EQ(Lines().Count(), 6);
+    EXPECT_EQ(form_->Caption(), u"love");
+}
+
+} // namespace
+} // namespace kn
+
+namespace kn {
+namespace {
+
+TEST_F(TindralCommandsTest, DoubleClickingALineShowsItsSourceTextWithTheHitSelected) {
+    MakeZudedevance();
+    TKN_Grid* grid = form_->KNGridZudedevance;
+    // A line of the UTF-8 text.
+    int line = 0;
+    while (line < Lines().Count() &&
+           form_->SourceFileOfLine(Lines().TindralData(line, false).filenum_1_based_original)
+                   .find(u"nightsong_utf8") == UnicodeString::npos)
+        ++line;
+    ASSERT_LT(line, Lines().Count());
+    grid->SetRow(line + 1);
+    form_->DDblClickCell(grid, 1, line + 1);
+    ASSERT_EQ(form_->AdvOfficePager1->ActivePageIndex(), 7);
+    const UnicodeString loaded = form_->LastSourceTextFile;
+    ASSERT_FALSE(loaded.empty());
+    EXPECT_NE(form_->AdvOfficeStatusBar1->Panels()[1].Text.find(u"found"), UnicodeString::npos);
+    const TTindralEntryRec first = Lines().TindralData(line, false);
+    EXPECT_EQ(form_->CurrentSourceEntry.byte_position, first.byte_position);
+    // The caret stands on the hit.
+    TSourceTextRichEdit& viewer = *form_->SourceTextRichEdit1;
+    const UnicodeString shown = viewer.Text();
+    const auto caret = static_cast<std::size_t>(viewer.SelStart());
+    ASSERT_LT(caret, shown.size());
+    EXPECT_EQ(LowerCase(shown.substr(caret, 4)), u"love");
+
+    // Copy on the source page takes the text's selection, not grid rows.
+    const auto saved = SetClipboardBackend(PrivateClipboard());
+    viewer.SetSelLength(4);
+    form_->DoCommand(22);
+    SetClipboardBackend(saved);
+    EXPECT_EQ(LowerCase(PrivateClipboardText()), u"love");
+
+    // A line whose text has gone: the message, and the page stays as it was.
+    form_->AdvOfficePager1->SetActivePageIndex(0);
+    Pump();
+    TTindralFilenamelist& texts = form_->Holder()->TextFilesWithSearchWord();
+    for (int i = 0; i < texts.Count(); ++i)
+        static_cast<TTindralFilenameEntry*>(texts.Get(i))
+            ->SetFullFilename(Utf8ToUtf16(folder_ + "/moved.txt"));
+    boxes_->QueueAnswer(mrOk);
+    grid->SetRow(Lines().Count());
+    form_->DDblClickCell(grid, 1, Lines().Count());
+    EXPECT_EQ(form_->AdvOfficePager1->ActivePageIndex(), 0);
+    ASSERT_EQ(boxes_->Transcript().size(), 1u);
+    EXPECT_NE(LastBox().find(u"not found"), UnicodeString::npos);
+    EXPECT_EQ(form_->LastSourceTextFile, loaded);
+}
+
+} // namespace
+} // namespace kn
