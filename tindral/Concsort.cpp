@@ -199,7 +199,8 @@ bool ChooseZudedevanceSort(TConcSettingsRec32& conc_settings, TSortSettings& sor
     const bool ok = form.ShowModal() == mrOk;
     // A scripted OK in the dialogs' test mode stands for the click, so the
     // answer is taken from the settings as OK leaves them.
-    form.WriteSettingsFromControls();
+    if (ok)
+        form.WriteSettingsFromControls();
     highlighted_collocate_in_sort = ok && form.ActiveLevelSortsOn(cs_highlighted_collocate);
     form.PConc_settings = nullptr;
     form.PSortSettings = nullptr;

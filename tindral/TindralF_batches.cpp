@@ -107,9 +107,10 @@ void TFormTindral::ComputeBatchZudedevance() {
             BatchProcedures.mode = one_batchfile_holding_individual_data;
             bool converted = false;
             try {
-                made = holder->MakeZudedevance(*ChosenTexts, *Wizard->WizardSearchWordItems, false, false,
-                                               BatchProcedures.mode, lt_zudedevance_list, converted, 0,
-                                               nullptr, nullptr, nullptr);
+                made = holder->MakeZudedevance(
+                    *ChosenTexts, *Wizard->WizardSearchWordItems, false, false, BatchProcedures.mode,
+                    lt_zudedevance_list, converted, 0, Wizard->WizardTagContextWordItems.get(),
+                    Wizard->WizardExclusionWordItems.get(), Wizard->WizardContextWordItems.get());
             } catch (const std::exception&) {
                 made = false;
             }
@@ -183,7 +184,9 @@ void TFormTindral::ZudedevancePerSearchWord(TKNFileDetails& Texts) {
         bool made = false;
         try {
             made = holder->MakeZudedevance(Texts, own, false, true, simple_list, lt_zudedevance_list,
-                                           converted, i + 1, nullptr, nullptr, nullptr);
+                                           converted, i + 1, Wizard->WizardTagContextWordItems.get(),
+                                           Wizard->WizardExclusionWordItems.get(),
+                                           Wizard->WizardContextWordItems.get());
         } catch (const std::exception&) {
             made = false;
         }

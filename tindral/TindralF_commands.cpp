@@ -16,6 +16,7 @@
 #include "sharedbuf/sharedbuf_accessors.h"
 #include "sharedbuf/sharedbuf_records.h"
 #include "sharedbuf/sharedbuf_tables.h"
+#include "tindral/Concsort.h"
 #include "tindral/TindralF.h"
 #include "tindral/frame/multi_tool_base.h"
 #include "tindral/tag_colour_chooserF.h"
@@ -358,6 +359,11 @@ namespace kn {
 
 void TFormTindral::SetUpOwnControls() {
     CurrentSourceEntry.filenum_1_based_original = -1;
+    // Sorting the lines from their heading asks the sort dialog.
+    ZudedevanceSortDialog = [](T_WholeTindralHolder& holder, TZudedevanceList& lines) {
+        bool highlighted_collocate = false;
+        return ChooseZudedevanceSort(holder.Settings(), lines.KNSortSettings, highlighted_collocate);
+    };
     ContainBoxMainTop = new TPanel(this);
     ContainBoxMainTop->SetName(u"ContainBoxMainTop");
     ContainBoxMainTop->SetParent(this);

@@ -53,6 +53,9 @@ void TFormTindral::FollowUpSearch(bool WithContext) {
     if (Wizard != nullptr) {
         Wizard->WizardSearchWordItems->Clear();
         Wizard->WizardSearchWordItems->AddedSearchWords(word);
+        Wizard->WizardContextWordItems->Clear();
+        if (WithContext && !GetATempString(2).empty())
+            Wizard->WizardContextWordItems->AddedSearchWords(GetATempString(2));
     }
     SetConcSaveRecWithContext(WithContext);
     ComputeZudedevance(false);

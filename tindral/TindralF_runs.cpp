@@ -74,7 +74,8 @@ void TFormTindral::ComputeZudedevance(bool SWBatchMode) {
     try {
         made = holder->MakeZudedevance(
             *ChosenTexts, *Wizard->WizardSearchWordItems, false, SWBatchMode, simple_list,
-            lt_zudedevance_list, converted, 0, nullptr, nullptr, nullptr,
+            lt_zudedevance_list, converted, 0, Wizard->WizardTagContextWordItems.get(),
+            Wizard->WizardExclusionWordItems.get(), Wizard->WizardContextWordItems.get(),
             [this](std::int32_t n, const UnicodeString& snippet) { ShowCurrentHit(n, snippet); });
     } catch (const std::exception&) {
         made = false;
