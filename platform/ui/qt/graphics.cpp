@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPolygon>
 #include <QString>
+#include <QTextLayout>
 #include <QTextOption>
 #include <algorithm>
 #include <cstdlib>
@@ -68,6 +69,49 @@ private:
     std::optional<QPainter> own_;
     QPainter* painter_ = nullptr;
 };
+
+// Whether the text may be drawn from glyphs kept from an earlier shaping
+// rather than shaped again: only where they are sure to be the glyphs the
+// painter would shape, on an image, left to right, without a line through
+// or under the text, and for characters of the left-to-right scripts that
+// precede Hebrew in Unicode, neither blanks nor controls.
+bool CanDrawKept(const QPaintDevice* device, const QFont& font, uint32_t options, std::u16string_view text) {
+    if (device->devType() != QInternal::Image || (options & ETO_RTLREADING) != 0 || font.underline() ||
+        font.strikeOut())
+        return false;
+    return std::all_of(text.begin(), text.end(), [](char16_t c) {
+        return c > u' ' && c < u'\u0590' && (c < u'\u007F' || c > u'\u009F');
+    });
+}
+
+// Draws the text from its kept glyphs with its baseline starting at the
+// point, shaping them first if they have not been.
+void DrawKeptGlyphs(QPainter& painter, const TQtFontAndMetrics& cached, TQtFontAndMetrics::TKept& kept,
+                    std::u16string_view text, const QPaintDevice* device, QPointF baseline) {
+    if (!kept.shaped) {
+        QTextLayout layout(ToQString(text), cached.font, device);
+        QTextOption option(Qt::AlignLeft | Qt::AlignAbsolute);
+        option.setTextDirection(Qt::LeftToRight);
+        option.setWrapMode(QTextOption::NoWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        if (line.isValid())
+            line.setLineWidth(1e6);
+        layout.endLayout();
+        kept.glyphs = layout.glyphRuns();
+        const qreal line_baseline = line.isValid() ? line.y() + line.ascent() : 0;
+        for (QGlyphRun& run : kept.glyphs) {
+            QList<QPointF> positions = run.positions();
+            for (QPointF& position : positions)
+                position.ry() -= line_baseline;
+            run.setPositions(positions);
+        }
+        kept.shaped = true;
+    }
+    for (const QGlyphRun& run : kept.glyphs)
+        painter.drawGlyphRun(baseline, run);
+}
 
 } // namespace
 
@@ -139,26 +183,39 @@ const TQtFontAndMetrics& QtFontAndMetrics(const TFont& font, const QPaintDevice*
     return slot.value;
 }
 
-int32_t TQtFontAndMetrics::Advance(std::u16string_view text) const {
+TQtFontAndMetrics::TKept* TQtFontAndMetrics::Kept(std::u16string_view text) const {
     // Long texts seldom come again; they are measured each time.
     constexpr std::size_t kLongestKept = 64;
     constexpr std::size_t kKeptPerGeneration = 16384;
     if (text.size() > kLongestKept)
-        return metrics.horizontalAdvance(ToQString(text));
-    if (const auto it = recent.find(text); it != recent.end())
-        return it->second;
-    int32_t advance = 0;
-    if (const auto it = older.find(text); it != older.end())
-        advance = it->second;
-    else
-        advance = metrics.horizontalAdvance(ToQString(text));
-    if (recent.size() >= kKeptPerGeneration) {
-        older = std::move(recent);
-        recent = TAdvances();
-        recent.reserve(kKeptPerGeneration);
+        return nullptr;
+    if (last_kept != nullptr && last_text == text)
+        return last_kept;
+    auto found = recent.find(text);
+    if (found == recent.end()) {
+        if (recent.size() >= kKeptPerGeneration) {
+            last_kept = nullptr;
+            older = std::move(recent);
+            recent = TAdvances();
+            recent.reserve(kKeptPerGeneration);
+        }
+        if (const auto in_older = older.find(text); in_older != older.end()) {
+            found = recent.insert(older.extract(in_older)).position;
+        } else {
+            TKept kept;
+            kept.advance = metrics.horizontalAdvance(ToQString(text));
+            found = recent.emplace(std::u16string(text), std::move(kept)).first;
+        }
     }
-    recent.emplace(std::u16string(text), advance);
-    return advance;
+    last_text = found->first;
+    last_kept = &found->second;
+    return last_kept;
+}
+
+int32_t TQtFontAndMetrics::Advance(std::u16string_view text) const {
+    if (const TKept* kept = Kept(text))
+        return kept->advance;
+    return metrics.horizontalAdvance(ToQString(text));
 }
 
 TSize TCanvas::TextExtent(std::u16string_view text) const {
@@ -333,7 +390,12 @@ bool TCanvas::ExtTextOut(int32_t x, int32_t y, uint32_t options, const TRect* re
         start = x - width / 2 + (width - advance) / 2;
     else if ((text_align_ & TA_RIGHT) != 0)
         start = x - advance;
-    painter.drawText(QPointF(start, y + metrics.ascent()), ToQString(text));
+    const QPointF baseline(start, y + metrics.ascent());
+    if (TQtFontAndMetrics::TKept* kept = cached.Kept(text);
+        kept != nullptr && CanDrawKept(device_, font, options, text))
+        DrawKeptGlyphs(painter, cached, *kept, text, device_, baseline);
+    else
+        painter.drawText(baseline, ToQString(text));
     return true;
 }
 
