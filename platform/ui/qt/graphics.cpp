@@ -113,6 +113,53 @@ void DrawKeptGlyphs(QPainter& painter, const TQtFontAndMetrics& cached, TQtFontA
         painter.drawGlyphRun(baseline, run);
 }
 
+// The painter of one text output: like TPaintOn, except that a lent
+// painter without clipping gets back by hand what the output changes (the
+// clip, font, pen and layout direction). Text is drawn piece by piece, and
+// saving and restoring the whole painter state costs more than most pieces.
+class TTextPaintOn {
+public:
+    TTextPaintOn(QPaintDevice* device, QPainter* lent) {
+        if (lent == nullptr) {
+            own_.emplace(device);
+            painter_ = &*own_;
+            return;
+        }
+        painter_ = lent;
+        whole_saved_ = lent->hasClipping();
+        if (whole_saved_) {
+            lent->save();
+            return;
+        }
+        font_ = lent->font();
+        pen_ = lent->pen();
+        direction_ = lent->layoutDirection();
+    }
+    ~TTextPaintOn() {
+        if (own_)
+            return;
+        if (whole_saved_) {
+            painter_->restore();
+            return;
+        }
+        painter_->setClipping(false);
+        painter_->setFont(font_);
+        painter_->setPen(pen_);
+        painter_->setLayoutDirection(direction_);
+    }
+    TTextPaintOn(const TTextPaintOn&) = delete;
+    TTextPaintOn& operator=(const TTextPaintOn&) = delete;
+    QPainter& operator*() { return *painter_; }
+
+private:
+    std::optional<QPainter> own_;
+    QPainter* painter_ = nullptr;
+    bool whole_saved_ = false;
+    QFont font_;
+    QPen pen_;
+    Qt::LayoutDirection direction_ = Qt::LeftToRight;
+};
+
 } // namespace
 
 QColor ToQColor(TColor colour) {
@@ -159,13 +206,22 @@ const TQtFontAndMetrics& QtFontAndMetrics(const TFont& font, const QPaintDevice*
     // Adding never moves the entries, whose values the callers hold.
     if (kept.capacity() < kKept)
         kept.reserve(kKept);
-    const int dpi = device != nullptr && CanPaint(device) ? device->logicalDpiY() : 0;
+    // A device of the screen's resolution shares the screen's entry, so that
+    // what painting on it measures is what the measurer measured before.
+    thread_local int screen_like_dpi = 0;
+    int dpi = device != nullptr && CanPaint(device) ? device->logicalDpiY() : 0;
+    if (dpi == screen_like_dpi)
+        dpi = 0;
     const QFont application_font = QGuiApplication::font();
     for (const TEntry& e : kept)
         if (e.size == font.Size && e.style == font.Style && e.dpi == dpi && e.name == font.Name &&
             e.application_font == application_font)
             return e.value;
     const QFont qfont = font.ToQFont();
+    if (dpi != 0 && QFontMetrics(qfont, const_cast<QPaintDevice*>(device)) == QFontMetrics(qfont)) {
+        screen_like_dpi = dpi;
+        return QtFontAndMetrics(font, nullptr);
+    }
     TEntry entry{font.Name,
                  font.Size,
                  font.Style,
@@ -350,7 +406,7 @@ bool TCanvas::ExtTextOut(int32_t x, int32_t y, uint32_t options, const TRect* re
                          std::u16string_view text) {
     if (!CanPaint(device_))
         return false;
-    TPaintOn paint_on(device_, lent_);
+    TTextPaintOn paint_on(device_, lent_);
     QPainter& painter = *paint_on;
     if (rect != nullptr && (options & ETO_CLIPPED) != 0)
         painter.setClipRect(ToQRect(*rect));
@@ -391,8 +447,8 @@ bool TCanvas::ExtTextOut(int32_t x, int32_t y, uint32_t options, const TRect* re
     else if ((text_align_ & TA_RIGHT) != 0)
         start = x - advance;
     const QPointF baseline(start, y + metrics.ascent());
-    if (TQtFontAndMetrics::TKept* kept = cached.Kept(text);
-        kept != nullptr && CanDrawKept(device_, font, options, text))
+    TQtFontAndMetrics::TKept* kept = cached.Kept(text);
+    if (kept != nullptr && (kept->shaped || ++kept->draws >= 2) && CanDrawKept(device_, font, options, text))
         DrawKeptGlyphs(painter, cached, *kept, text, device_, baseline);
     else
         painter.drawText(baseline, ToQString(text));

@@ -70,9 +70,12 @@ struct TQtFontAndMetrics {
     int32_t Advance(std::u16string_view text) const;
 
     // What is remembered of a short text: its advance and, once it has been
-    // drawn through DrawKeptGlyphs, its shaped glyphs.
+    // drawn a second time, its shaped glyphs (many texts, such as numbers,
+    // are drawn once, and keeping their glyphs would cost more than it
+    // saves).
     struct TKept {
         int32_t advance = 0;
+        int32_t draws = 0; // counted up to the second
         bool shaped = false;
         QList<QGlyphRun> glyphs; // baselines at y = 0
     };
