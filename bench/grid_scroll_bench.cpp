@@ -99,6 +99,10 @@ public:
 struct TCaseResult {
     double median_ms = 0;
     double slowest_ms = 0;
+    // The data rows a frame shows on average: where rows of other heights
+    // leave fewer rows to a page, a frame costs less, so lists are compared
+    // by the median per row shown as well.
+    double rows_shown = 0;
 };
 
 // The file of frame checksums, when asked for.
@@ -124,6 +128,7 @@ std::uint64_t PixelSum(const QImage& image) {
 TCaseResult Measure(TKN_Grid& grid, QImage& image, const std::function<void(int)>& step) {
     std::vector<double> ms;
     ms.reserve(kFrames);
+    double rows_shown = 0;
     static int measured_case = 0;
     ++measured_case;
     for (int f = 0; f < kFrames; ++f) {
@@ -132,16 +137,19 @@ TCaseResult Measure(TKN_Grid& grid, QImage& image, const std::function<void(int)
         grid.render(&image);
         ms.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        rows_shown += grid.VisibleRowCount();
         if (FrameSums() != nullptr)
             std::fprintf(FrameSums(), "%d %d %016llx\n", measured_case, f,
                          static_cast<unsigned long long>(PixelSum(image)));
     }
     std::sort(ms.begin(), ms.end());
-    return TCaseResult{ms[ms.size() / 2], ms.back()};
+    return TCaseResult{ms[ms.size() / 2], ms.back(), rows_shown / kFrames};
 }
 
 void Print(const char* list, const char* name, const TCaseResult& r) {
-    std::printf("%-34s %-28s median %6.2f ms  slowest %6.2f ms\n", list, name, r.median_ms, r.slowest_ms);
+    std::printf("%-34s %-28s median %6.2f ms  slowest %6.2f ms  rows shown %5.1f  median per row %5.1f us\n",
+                list, name, r.median_ms, r.slowest_ms, r.rows_shown,
+                1000 * r.median_ms / std::max(1.0, r.rows_shown));
 }
 
 // A grid with the default style's colours and a handler, bound to the list.
