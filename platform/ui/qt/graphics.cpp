@@ -448,7 +448,7 @@ bool TCanvas::ExtTextOut(int32_t x, int32_t y, uint32_t options, const TRect* re
         start = x - advance;
     const QPointF baseline(start, y + metrics.ascent());
     TQtFontAndMetrics::TKept* kept = cached.Kept(text);
-    if (kept != nullptr && (kept->shaped || ++kept->draws >= 2) && CanDrawKept(device_, font, options, text))
+    if (kept != nullptr && CanDrawKept(device_, font, options, text) && (kept->shaped || ++kept->draws >= 2))
         DrawKeptGlyphs(painter, cached, *kept, text, device_, baseline);
     else
         painter.drawText(baseline, ToQString(text));
