@@ -7,7 +7,10 @@
 //
 //   bench_grid_scroll <corpus folder> [A|B]
 //
-// With A or B only that list is measured (for profiling one case).
+// With A or B only that list is measured (for profiling one case). With
+// KORVANE_BENCH_FRAME_SUMS naming a file, a checksum of every frame's pixels
+// is written to it, one line per frame, so that two builds can be shown to
+// paint the same pixels.
 //
 // List A: the rows of the list-sort benchmark (integer, float and word
 // columns), 1,000,000 and 10,000 of them: 500 one-page steps from the top,
@@ -35,6 +38,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -95,24 +99,57 @@ public:
 struct TCaseResult {
     double median_ms = 0;
     double slowest_ms = 0;
+    // The data rows a frame shows on average: where rows of other heights
+    // leave fewer rows to a page, a frame costs less, so lists are compared
+    // by the median per row shown as well.
+    double rows_shown = 0;
 };
+
+// The file of frame checksums, when asked for.
+std::FILE* FrameSums() {
+    static std::FILE* const file = [] {
+        const char* path = std::getenv("KORVANE_BENCH_FRAME_SUMS");
+        return path != nullptr && *path != '\0' ? std::fopen(path, "w") : nullptr;
+    }();
+    return file;
+}
+
+// FNV-1a over the image's pixel bytes.
+std::uint64_t PixelSum(const QImage& image) {
+    std::uint64_t sum = 14695981039346656037ull;
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar* line = image.constScanLine(y);
+        for (qsizetype i = 0; i < image.bytesPerLine(); ++i)
+            sum = (sum ^ line[i]) * 1099511628211ull;
+    }
+    return sum;
+}
 
 TCaseResult Measure(TKN_Grid& grid, QImage& image, const std::function<void(int)>& step) {
     std::vector<double> ms;
     ms.reserve(kFrames);
+    double rows_shown = 0;
+    static int measured_case = 0;
+    ++measured_case;
     for (int f = 0; f < kFrames; ++f) {
         const auto start = std::chrono::steady_clock::now();
         step(f);
         grid.render(&image);
         ms.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        rows_shown += grid.VisibleRowCount();
+        if (FrameSums() != nullptr)
+            std::fprintf(FrameSums(), "%d %d %016llx\n", measured_case, f,
+                         static_cast<unsigned long long>(PixelSum(image)));
     }
     std::sort(ms.begin(), ms.end());
-    return TCaseResult{ms[ms.size() / 2], ms.back()};
+    return TCaseResult{ms[ms.size() / 2], ms.back(), rows_shown / kFrames};
 }
 
 void Print(const char* list, const char* name, const TCaseResult& r) {
-    std::printf("%-34s %-28s median %6.2f ms  slowest %6.2f ms\n", list, name, r.median_ms, r.slowest_ms);
+    std::printf("%-34s %-28s median %6.2f ms  slowest %6.2f ms  rows shown %5.1f  median per row %5.1f us\n",
+                list, name, r.median_ms, r.slowest_ms, r.rows_shown,
+                1000 * r.median_ms / std::max(1.0, r.rows_shown));
 }
 
 // A grid with the default style's colours and a handler, bound to the list.
@@ -335,5 +372,7 @@ int main(int argc, char** argv) {
     }
     if (only != "A")
         RunListB(argv[1]);
+    if (FrameSums() != nullptr)
+        std::fclose(FrameSums());
     return 0;
 }

@@ -172,24 +172,25 @@ private:
     }
 
     void Add(int32_t p, int32_t length, bool rtl) {
-        TWordChunk chunk;
-        chunk.w = UnicodeString(text_.substr(static_cast<size_t>(p - 1), static_cast<size_t>(length)));
-        const UnicodeString plain = chunk.w;
+        const bool blank = length == 1 && text_[static_cast<size_t>(p - 1)] == u' ';
+        // Counted before the chunk joins the list.
+        const int32_t index = list_.Count();
+        TWordChunk& chunk = list_.AddChunk();
+        chunk.w.assign(text_, static_cast<size_t>(p - 1), static_cast<size_t>(length));
         if (list_.zudedevancing)
-            MarkSearchWord(chunk, p, length);
+            MarkSearchWord(chunk, p, length, index);
         chunk.odd_direction = rtl != rtl_base_;
         if (chunk.odd_direction)
             list_.has_odd_directions = true;
-        ChooseRun(chunk, plain, p, length);
-        list_.Add(new TWordChunkHolder(chunk));
+        ChooseRun(chunk, blank, p, length);
     }
 
-    void MarkSearchWord(TWordChunk& chunk, int32_t p, int32_t length) {
+    void MarkSearchWord(TWordChunk& chunk, int32_t p, int32_t length, int32_t index) {
         const char16_t pad_char = list_.searchword_padding_character;
         const int32_t word_end = midpoint + hit_characters;
         const bool holds_end = !end_padded_ && p < word_end && word_end <= p + length;
         if (result < 0 && p <= midpoint && midpoint < p + length) {
-            result = list_.Count();
+            result = index;
             if (pad) {
                 chunk.w.insert(chunk.w.begin(), pad_char);
                 if (holds_end) {
@@ -203,14 +204,14 @@ private:
         }
     }
 
-    void ChooseRun(TWordChunk& chunk, const UnicodeString& plain, int32_t p, int32_t length) {
+    void ChooseRun(TWordChunk& chunk, bool blank, int32_t p, int32_t length) {
         chunk.colourAndFont = TExtraFontRec{};
         chunk.colourAndFont.colour_rec = list_.fdefault.colourset;
         chunk.colourAndFont.default_typeface = list_.fdefault.default_typeface;
         chunk.colourAndFont.highlight_typeface = list_.fdefault.highlight_typeface;
         chunk.colourAndFont.default_colours = 1;
         bool found = false;
-        if (fonts != nullptr && plain != u" ") {
+        if (fonts != nullptr && !blank) {
             const int32_t middle = p + length / 2 - 1;
             for (int i = fonts->Count() - 1; i >= 0 && !found; --i) {
                 TExtraFontRec run{};
@@ -256,12 +257,48 @@ TWordChunkList::~TWordChunkList() {
 }
 
 void TWordChunkList::Clear() {
-    TList::Clear();
+    keeping_holders_ = true;
+    SetCount(0);
+    keeping_holders_ = false;
+}
+
+void TWordChunkList::Renew(const TMyCanvasColourRecAndTypeface& e, bool is_zudedevancing,
+                           char16_t APad_character) {
+    Clear();
+    fdefault = e;
+    zudedevancing = is_zudedevancing;
+    searchword_padding_character = APad_character;
+    BaseDirection = bdLeftToRight;
+    has_odd_directions = false;
+    measure_canvas_ = nullptr;
+}
+
+TWordChunk& TWordChunkList::AddChunk() {
+    std::unique_ptr<TWordChunkHolder> holder;
+    if (spare_.empty()) {
+        holder = std::make_unique<TWordChunkHolder>(TWordChunk{});
+    } else {
+        holder = std::move(spare_.back());
+        spare_.pop_back();
+        // Every field starts afresh; the text keeps only its storage.
+        UnicodeString storage = std::move(holder->data.w);
+        storage.clear();
+        holder->data = TWordChunk{};
+        holder->data.w = std::move(storage);
+    }
+    TWordChunk& chunk = holder->data;
+    Add(holder.release());
+    return chunk;
 }
 
 void TWordChunkList::Notify(void* item, TListNotification action) {
-    if (action == lnDeleted)
-        delete static_cast<TWordChunkHolder*>(item);
+    // Enough holders for a long zudedevance line are kept.
+    constexpr std::size_t kHoldersKept = 1024;
+    if (action != lnDeleted)
+        return;
+    std::unique_ptr<TWordChunkHolder> holder(static_cast<TWordChunkHolder*>(item));
+    if (keeping_holders_ && spare_.size() < kHoldersKept)
+        spare_.push_back(std::move(holder));
 }
 
 int32_t TWordChunkList::LoadFrom(const UnicodeString& the_lot, int32_t midpoint, int32_t hit_characters,

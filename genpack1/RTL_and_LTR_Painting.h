@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <vector>
 
 namespace kn {
 
@@ -78,7 +79,14 @@ public:
     TBiDiMode BaseDirection = bdLeftToRight;
     bool has_odd_directions = false;
 
+    // The chunks are let go of; their holders are kept (up to a bound) for
+    // the chunks of the next text, since a painter loads one line after
+    // another into the same list.
     void Clear() override;
+    // Clears the list and starts it afresh with these settings.
+    void Renew(const TMyCanvasColourRecAndTypeface& e, bool is_zudedevancing, char16_t APad_character);
+    // Appends an empty chunk, in a kept holder when there is one.
+    TWordChunk& AddChunk();
 
     // Appends the chunks of the_lot and returns the index of the chunk that
     // holds the search word (1-based midpoint, hit_characters long), or -1.
@@ -106,6 +114,8 @@ protected:
 
 private:
     TTextCanvas* measure_canvas_ = nullptr;
+    std::vector<std::unique_ptr<TWordChunkHolder>> spare_;
+    bool keeping_holders_ = false;
 };
 
 // Reverses, in place, each run of more than two odd-direction chunks between

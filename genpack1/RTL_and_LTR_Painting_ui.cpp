@@ -3,6 +3,7 @@
 #include "platform/rtl/exceptions.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace kn {
 
@@ -42,6 +43,39 @@ private:
     TColor font_colour_;
     TColor brush_colour_;
     TBrushStyle brush_style_;
+};
+
+// The drawer's kept chunk list, renewed for one drawing; a list of its own
+// when a drawing already under way uses the kept one.
+class TChunkListLoan {
+public:
+    TChunkListLoan(TWordChunkList& kept, bool& busy, const TMyCanvasColourRecAndTypeface& e,
+                   bool is_zudedevancing, char16_t pad)
+        : busy_(busy), lent_(!busy) {
+        if (lent_) {
+            kept.Renew(e, is_zudedevancing, pad);
+            busy_ = true;
+            list_ = &kept;
+        } else {
+            own_ = std::make_unique<TWordChunkList>(e, is_zudedevancing, pad);
+            list_ = own_.get();
+        }
+    }
+    ~TChunkListLoan() {
+        if (lent_) {
+            list_->Clear();
+            busy_ = false;
+        }
+    }
+    TChunkListLoan(const TChunkListLoan&) = delete;
+    TChunkListLoan& operator=(const TChunkListLoan&) = delete;
+    TWordChunkList& List() { return *list_; }
+
+private:
+    bool& busy_;
+    const bool lent_;
+    std::unique_ptr<TWordChunkList> own_;
+    TWordChunkList* list_ = nullptr;
 };
 
 bool LooksLikeAPath(const UnicodeString& text) {
@@ -350,7 +384,9 @@ TRect TMyTextDrawer::DrawConcText(const UnicodeString& all_lines, int32_t midpoi
     centre.X += ComputedTextDisplacement(aCanvas, HorizontalConcDisplacement);
     edge_margin = WidthOf(aCanvas, u" ");
 
-    TWordChunkList list(main_colours_and_typefaces, true, searchword_padding_character);
+    TChunkListLoan loan(kept_chunks_, kept_chunks_busy_, main_colours_and_typefaces, true,
+                        searchword_padding_character);
+    TWordChunkList& list = loan.List();
     // Only the chunks the layout reaches are measured.
     const int32_t sw = list.LoadFrom(all_lines, midpoint, hit_characters, AdditionalFontList(), aCanvas,
                                      anLCID, BaseDirection, APaddingSW, true);
@@ -415,7 +451,9 @@ int32_t TMyTextDrawer::DrawAChunkofText(const UnicodeString& aChunk, TTextCanvas
     concExtraFontList = nullptr;
     MarkSearchHits(aChunk);
 
-    TWordChunkList list(main_colours_and_typefaces, false, searchword_padding_character);
+    TChunkListLoan loan(kept_chunks_, kept_chunks_busy_, main_colours_and_typefaces, false,
+                        searchword_padding_character);
+    TWordChunkList& list = loan.List();
     list.LoadFrom(aChunk, static_cast<int32_t>(aChunk.size()), 0, AdditionalFontList(), aCanvas, anLCID,
                   BaseDirection, false);
 

@@ -140,6 +140,10 @@ private:
     std::unique_ptr<TSearchWordItems> fSearchlist;
     std::unique_ptr<TExtraFontList> defaultExtraFontList;
     TExtraFontList* concExtraFontList = nullptr;
+    // The chunks of the text being drawn, one list for text after text so
+    // that its holders are reused; busy while a drawing uses it.
+    TWordChunkList kept_chunks_{TMyCanvasColourRecAndTypeface{}, false, u' '};
+    bool kept_chunks_busy_ = false;
 };
 
 // One line of text in the rectangle cut to width: with path ellipsis when it

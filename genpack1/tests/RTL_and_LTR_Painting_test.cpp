@@ -149,6 +149,64 @@ TEST_F(WordChunks, ChunksMeasuredWhenAskedHaveTheWidthsOfTheirRunsAndLeaveTheCan
     EXPECT_EQ(canvas.GetFontStyle(), FontStyleBit(fsItalic));
 }
 
+// A list renewed for another text reuses the holders of the chunks it had:
+// nothing of an earlier chunk (its width, run, padding or direction) may
+// stay with the chunk that takes its holder.
+TEST_F(WordChunks, ARenewedListHoldsWhatAFreshListHoldsWhateverItHeldBefore) {
+    TExtraFontList bold_middle;
+    TExtraFontRec run{};
+    run.switch_on_at_char = 5;
+    run.switch_off_at_char = 7;
+    run.default_typeface = Ttypeface_Set{tf_bold};
+    run.colour_rec.colours[tct_text] = 0x0000FF;
+    run.applies_to = efc_centre_word;
+    bold_middle.AddOne(run);
+    struct TLoad {
+        std::u16string text;
+        int32_t midpoint, hit_characters;
+        const TExtraFontList* runs;
+        uint32_t lcid;
+        TBiDiMode direction;
+        bool pad, zudedevancing;
+    };
+    const UnicodeString hebrew = u"\u05E9\u05DC\u05D5\u05DD one two \u05E2\u05D5\u05DC\u05DD";
+    const TLoad loads[] = {
+        {u"the cat sat on the mat", 5, 3, &bold_middle, kEnglish, bdLeftToRight, true, true},
+        {hebrew, 5, 3, nullptr, kHebrew, bdRightToLeft, false, true},
+        {u"a longer word here", 3, 6, nullptr, kEnglish, bdLeftToRight, false, false},
+        {u"x y", 1, 1, &bold_middle, kEnglish, bdLeftToRight, true, true},
+    };
+    const auto load = [&](TWordChunkList& list, const TLoad& l) {
+        return list.LoadFrom(l.text, l.midpoint, l.hit_characters, l.runs, &canvas, l.lcid, l.direction,
+                             l.pad, true);
+    };
+    TWordChunkList reused(Defaults(), true, u'_');
+    for (const TLoad& before : loads)
+        for (const TLoad& after : loads) {
+            reused.Renew(Defaults(), before.zudedevancing, u'_');
+            load(reused, before);
+            for (int i = 0; i < reused.Count(); ++i)
+                reused.Width(i);
+            reused.Renew(Defaults(), after.zudedevancing, u'_');
+            TWordChunkList fresh(Defaults(), after.zudedevancing, u'_');
+            const std::string label = Narrow(before.text) + " then " + Narrow(after.text);
+            ASSERT_EQ(load(reused, after), load(fresh, after)) << label;
+            ASSERT_EQ(reused.Count(), fresh.Count()) << label;
+            EXPECT_EQ(reused.has_odd_directions, fresh.has_odd_directions) << label;
+            for (int i = 0; i < fresh.Count(); ++i) {
+                const TWordChunk& a = reused.Chunk(i);
+                const TWordChunk& b = fresh.Chunk(i);
+                EXPECT_EQ(a.w, b.w) << label << " " << i;
+                EXPECT_EQ(a.awaiting_measure, b.awaiting_measure) << label << " " << i;
+                EXPECT_EQ(a.pixel_width, b.pixel_width) << label << " " << i;
+                EXPECT_EQ(a.odd_direction, b.odd_direction) << label << " " << i;
+                EXPECT_FALSE(ColourOrTypeFacesDifferent(a.colourAndFont, b.colourAndFont))
+                    << label << " " << i;
+                EXPECT_EQ(reused.Width(i), fresh.Width(i)) << label << " " << i;
+            }
+        }
+}
+
 TEST_F(WordChunks, WhichWordsFitCountsTheChunksThatFitTheWidth) {
     struct Case {
         int32_t start, width;

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPolygon>
 #include <QString>
+#include <QTextLayout>
 #include <QTextOption>
 #include <algorithm>
 #include <cstdlib>
@@ -69,6 +70,96 @@ private:
     QPainter* painter_ = nullptr;
 };
 
+// Whether the text may be drawn from glyphs kept from an earlier shaping
+// rather than shaped again: only where they are sure to be the glyphs the
+// painter would shape, on an image, left to right, without a line through
+// or under the text, and for characters of the left-to-right scripts that
+// precede Hebrew in Unicode, neither blanks nor controls.
+bool CanDrawKept(const QPaintDevice* device, const QFont& font, uint32_t options, std::u16string_view text) {
+    if (device->devType() != QInternal::Image || (options & ETO_RTLREADING) != 0 || font.underline() ||
+        font.strikeOut())
+        return false;
+    return std::all_of(text.begin(), text.end(), [](char16_t c) {
+        return c > u' ' && c < u'\u0590' && (c < u'\u007F' || c > u'\u009F');
+    });
+}
+
+// Draws the text from its kept glyphs with its baseline starting at the
+// point, shaping them first if they have not been.
+void DrawKeptGlyphs(QPainter& painter, const TQtFontAndMetrics& cached, TQtFontAndMetrics::TKept& kept,
+                    std::u16string_view text, const QPaintDevice* device, QPointF baseline) {
+    if (!kept.shaped) {
+        QTextLayout layout(ToQString(text), cached.font, device);
+        QTextOption option(Qt::AlignLeft | Qt::AlignAbsolute);
+        option.setTextDirection(Qt::LeftToRight);
+        option.setWrapMode(QTextOption::NoWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        if (line.isValid())
+            line.setLineWidth(1e6);
+        layout.endLayout();
+        kept.glyphs = layout.glyphRuns();
+        const qreal line_baseline = line.isValid() ? line.y() + line.ascent() : 0;
+        for (QGlyphRun& run : kept.glyphs) {
+            QList<QPointF> positions = run.positions();
+            for (QPointF& position : positions)
+                position.ry() -= line_baseline;
+            run.setPositions(positions);
+        }
+        kept.shaped = true;
+    }
+    for (const QGlyphRun& run : kept.glyphs)
+        painter.drawGlyphRun(baseline, run);
+}
+
+// The painter of one text output: like TPaintOn, except that a lent
+// painter without clipping gets back by hand what the output changes (the
+// clip, font, pen and layout direction). Text is drawn piece by piece, and
+// saving and restoring the whole painter state costs more than most pieces.
+class TTextPaintOn {
+public:
+    TTextPaintOn(QPaintDevice* device, QPainter* lent) {
+        if (lent == nullptr) {
+            own_.emplace(device);
+            painter_ = &*own_;
+            return;
+        }
+        painter_ = lent;
+        whole_saved_ = lent->hasClipping();
+        if (whole_saved_) {
+            lent->save();
+            return;
+        }
+        font_ = lent->font();
+        pen_ = lent->pen();
+        direction_ = lent->layoutDirection();
+    }
+    ~TTextPaintOn() {
+        if (own_)
+            return;
+        if (whole_saved_) {
+            painter_->restore();
+            return;
+        }
+        painter_->setClipping(false);
+        painter_->setFont(font_);
+        painter_->setPen(pen_);
+        painter_->setLayoutDirection(direction_);
+    }
+    TTextPaintOn(const TTextPaintOn&) = delete;
+    TTextPaintOn& operator=(const TTextPaintOn&) = delete;
+    QPainter& operator*() { return *painter_; }
+
+private:
+    std::optional<QPainter> own_;
+    QPainter* painter_ = nullptr;
+    bool whole_saved_ = false;
+    QFont font_;
+    QPen pen_;
+    Qt::LayoutDirection direction_ = Qt::LeftToRight;
+};
+
 } // namespace
 
 QColor ToQColor(TColor colour) {
@@ -115,13 +206,22 @@ const TQtFontAndMetrics& QtFontAndMetrics(const TFont& font, const QPaintDevice*
     // Adding never moves the entries, whose values the callers hold.
     if (kept.capacity() < kKept)
         kept.reserve(kKept);
-    const int dpi = device != nullptr && CanPaint(device) ? device->logicalDpiY() : 0;
+    // A device of the screen's resolution shares the screen's entry, so that
+    // what painting on it measures is what the measurer measured before.
+    thread_local int screen_like_dpi = 0;
+    int dpi = device != nullptr && CanPaint(device) ? device->logicalDpiY() : 0;
+    if (dpi == screen_like_dpi)
+        dpi = 0;
     const QFont application_font = QGuiApplication::font();
     for (const TEntry& e : kept)
         if (e.size == font.Size && e.style == font.Style && e.dpi == dpi && e.name == font.Name &&
             e.application_font == application_font)
             return e.value;
     const QFont qfont = font.ToQFont();
+    if (dpi != 0 && QFontMetrics(qfont, const_cast<QPaintDevice*>(device)) == QFontMetrics(qfont)) {
+        screen_like_dpi = dpi;
+        return QtFontAndMetrics(font, nullptr);
+    }
     TEntry entry{font.Name,
                  font.Size,
                  font.Style,
@@ -139,26 +239,39 @@ const TQtFontAndMetrics& QtFontAndMetrics(const TFont& font, const QPaintDevice*
     return slot.value;
 }
 
-int32_t TQtFontAndMetrics::Advance(std::u16string_view text) const {
+TQtFontAndMetrics::TKept* TQtFontAndMetrics::Kept(std::u16string_view text) const {
     // Long texts seldom come again; they are measured each time.
     constexpr std::size_t kLongestKept = 64;
     constexpr std::size_t kKeptPerGeneration = 16384;
     if (text.size() > kLongestKept)
-        return metrics.horizontalAdvance(ToQString(text));
-    if (const auto it = recent.find(text); it != recent.end())
-        return it->second;
-    int32_t advance = 0;
-    if (const auto it = older.find(text); it != older.end())
-        advance = it->second;
-    else
-        advance = metrics.horizontalAdvance(ToQString(text));
-    if (recent.size() >= kKeptPerGeneration) {
-        older = std::move(recent);
-        recent = TAdvances();
-        recent.reserve(kKeptPerGeneration);
+        return nullptr;
+    if (last_kept != nullptr && last_text == text)
+        return last_kept;
+    auto found = recent.find(text);
+    if (found == recent.end()) {
+        if (recent.size() >= kKeptPerGeneration) {
+            last_kept = nullptr;
+            older = std::move(recent);
+            recent = TAdvances();
+            recent.reserve(kKeptPerGeneration);
+        }
+        if (const auto in_older = older.find(text); in_older != older.end()) {
+            found = recent.insert(older.extract(in_older)).position;
+        } else {
+            TKept kept;
+            kept.advance = metrics.horizontalAdvance(ToQString(text));
+            found = recent.emplace(std::u16string(text), std::move(kept)).first;
+        }
     }
-    recent.emplace(std::u16string(text), advance);
-    return advance;
+    last_text = found->first;
+    last_kept = &found->second;
+    return last_kept;
+}
+
+int32_t TQtFontAndMetrics::Advance(std::u16string_view text) const {
+    if (const TKept* kept = Kept(text))
+        return kept->advance;
+    return metrics.horizontalAdvance(ToQString(text));
 }
 
 TSize TCanvas::TextExtent(std::u16string_view text) const {
@@ -293,7 +406,7 @@ bool TCanvas::ExtTextOut(int32_t x, int32_t y, uint32_t options, const TRect* re
                          std::u16string_view text) {
     if (!CanPaint(device_))
         return false;
-    TPaintOn paint_on(device_, lent_);
+    TTextPaintOn paint_on(device_, lent_);
     QPainter& painter = *paint_on;
     if (rect != nullptr && (options & ETO_CLIPPED) != 0)
         painter.setClipRect(ToQRect(*rect));
@@ -333,7 +446,12 @@ bool TCanvas::ExtTextOut(int32_t x, int32_t y, uint32_t options, const TRect* re
         start = x - width / 2 + (width - advance) / 2;
     else if ((text_align_ & TA_RIGHT) != 0)
         start = x - advance;
-    painter.drawText(QPointF(start, y + metrics.ascent()), ToQString(text));
+    const QPointF baseline(start, y + metrics.ascent());
+    TQtFontAndMetrics::TKept* kept = cached.Kept(text);
+    if (kept != nullptr && CanDrawKept(device_, font, options, text) && (kept->shaped || ++kept->draws >= 2))
+        DrawKeptGlyphs(painter, cached, *kept, text, device_, baseline);
+    else
+        painter.drawText(baseline, ToQString(text));
     return true;
 }
 

@@ -15,7 +15,9 @@
 #include <QColor>
 #include <QFont>
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QImage>
+#include <QList>
 #include <QPicture>
 #include <cstdint>
 #include <functional>
@@ -67,18 +69,36 @@ struct TQtFontAndMetrics {
     // same words over and over, and shaping them is what costs.
     int32_t Advance(std::u16string_view text) const;
 
+    // What is remembered of a short text: its advance and, once it has been
+    // drawn a second time, its shaped glyphs (many texts, such as numbers,
+    // are drawn once, and keeping their glyphs would cost more than it
+    // saves).
+    struct TKept {
+        int32_t advance = 0;
+        int32_t draws = 0; // counted up to the second
+        bool shaped = false;
+        QList<QGlyphRun> glyphs; // baselines at y = 0
+    };
+    // The record of the text, measured on first use; nullptr for a text too
+    // long to be kept. It stays valid until the next call.
+    TKept* Kept(std::u16string_view text) const;
+
     struct TTextHash {
         using is_transparent = void;
         std::size_t operator()(std::u16string_view text) const {
             return std::hash<std::u16string_view>{}(text);
         }
     };
-    using TAdvances = std::unordered_map<std::u16string, int32_t, TTextHash, std::equal_to<>>;
-    // The advances measured lately, in two generations: when the recent one
-    // is full it becomes the older one and the older is dropped, so the
-    // words in use stay and the memory has a bound whatever is painted.
+    using TAdvances = std::unordered_map<std::u16string, TKept, TTextHash, std::equal_to<>>;
+    // The texts measured lately, in two generations: when the recent one is
+    // full it becomes the older one and the older is dropped, so the words
+    // in use stay and the memory has a bound whatever is painted.
     mutable TAdvances recent{};
     mutable TAdvances older{};
+    // The text asked for last, since drawing a text measures it more than
+    // once in a row: a view of its key in `recent`, and its record.
+    mutable std::u16string_view last_text{};
+    mutable TKept* last_kept = nullptr;
 };
 // The Qt font of a font and its metrics on the device (nullptr: the screen),
 // kept for the last few fonts asked for, since painting asks again and again.

@@ -21,6 +21,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -482,11 +484,74 @@ TMainMenu::TMainMenu(TComponent* owner) : TNonVisualComponent(owner), items_(new
 
 // --- TCustomDrawGrid
 
+// A grid's scroll bar keeps its painted groove. The style shades the groove
+// down its whole length, which costs more than a screenful of short cells,
+// and between two scroll steps only the thumb moves. The groove is painted
+// again whenever something it is drawn from changes; while the mouse is on
+// the bar or a button is down, the bar paints itself as usual, since it
+// then shows which part is hovered or pressed.
+class TGridScrollBar : public QScrollBar {
+public:
+    explicit TGridScrollBar(Qt::Orientation orientation) : QScrollBar(orientation) {}
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        if (underMouse() || isSliderDown() || QGuiApplication::mouseButtons() != Qt::NoButton) {
+            QScrollBar::paintEvent(event);
+            return;
+        }
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        option.activeSubControls = QStyle::SC_None;
+        option.subControls = QStyle::SC_ScrollBarGroove;
+        const qreal ratio = devicePixelRatioF();
+        const TGrooveKey key{option.rect,
+                             static_cast<int>(option.state),
+                             option.orientation,
+                             option.direction,
+                             option.palette.cacheKey(),
+                             ratio,
+                             option.minimum == option.maximum,
+                             style()};
+        if (groove_.isNull() || !(key == groove_key_)) {
+            groove_ = QImage(option.rect.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+            groove_.setDevicePixelRatio(ratio);
+            groove_.fill(Qt::transparent);
+            QPainter groove_painter(&groove_);
+            groove_painter.translate(-option.rect.topLeft());
+            style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &groove_painter, this);
+            groove_key_ = key;
+        }
+        QPainter painter(this);
+        painter.drawImage(option.rect.topLeft(), groove_);
+        option.subControls =
+            QStyle::SubControls(QStyle::SC_All) & ~QStyle::SubControls(QStyle::SC_ScrollBarGroove);
+        style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &painter, this);
+    }
+
+private:
+    struct TGrooveKey {
+        QRect rect;
+        int state = 0;
+        Qt::Orientation orientation = Qt::Vertical;
+        Qt::LayoutDirection direction = Qt::LeftToRight;
+        qint64 palette = 0;
+        qreal ratio = 1;
+        bool empty_range = false;
+        const QStyle* style = nullptr;
+        bool operator==(const TGrooveKey&) const = default;
+    };
+    QImage groove_;
+    TGrooveKey groove_key_;
+};
+
 // The scroll area the grid's cells are painted in: its viewport is the
 // grid's client area, its scroll bars move the top row and the left column.
 class TDrawGridView : public QAbstractScrollArea {
 public:
     explicit TDrawGridView(TCustomDrawGrid* grid) : QAbstractScrollArea(grid), grid_(grid) {
+        setVerticalScrollBar(new TGridScrollBar(Qt::Vertical));
+        setHorizontalScrollBar(new TGridScrollBar(Qt::Horizontal));
         setFrameShape(QFrame::NoFrame);
         setFocusPolicy(Qt::StrongFocus);
         viewport()->setMouseTracking(true);

@@ -4,6 +4,8 @@
 
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
 #include <QString>
 #include <array>
 #include <gtest/gtest.h>
@@ -134,6 +136,51 @@ TEST(Canvas, MeasuredWidthsFollowTheFontWhateverWasMeasuredBefore) {
                     << c.size << " " << int(c.style);
                 EXPECT_EQ(canvas.TextWidth(text), fresh.horizontalAdvance(QString::fromStdU16String(text)))
                     << c.size << " " << int(c.style);
+            }
+}
+
+// From its second drawing on, a short text is drawn from glyphs kept from
+// an earlier shaping. Whatever was drawn before, in whichever font, each
+// drawing must paint what the painter's own text drawing paints in the
+// canvas's font.
+TEST(Canvas, ATextDrawnAgainPaintsWhatThePainterPaintsInTheCanvasFont) {
+    NeedApplication();
+    struct Font {
+        int32_t size;
+        TFontStyles style;
+    };
+    const Font fonts[] = {{10, 0}, {10, FontStyleBit(fsBold)}, {10, FontStyleBit(fsItalic)}, {16, 0}};
+    const std::u16string texts[] = {u"Wim", u"office", u"na\u00EFve", u"x"};
+    constexpr int kWidth = 120;
+    constexpr int kHeight = 40;
+    for (int round = 0; round < 3; ++round)
+        for (const Font& font : fonts)
+            for (const std::u16string& text : texts) {
+                TBitmap bitmap;
+                bitmap.SetSize(kWidth, kHeight);
+                TCanvas& canvas = bitmap.Canvas();
+                canvas.Font.Size = font.size;
+                canvas.Font.Style = font.style;
+                canvas.Font.Color = kRed;
+                canvas.Brush.Style = bsClear;
+                const TRect clip{0, 0, kWidth, kHeight};
+                canvas.ExtTextOut(3, 5, ETO_CLIPPED, &clip, text);
+
+                QImage expected(kWidth, kHeight, QImage::Format_RGB32);
+                expected.fill(Qt::white);
+                {
+                    QPainter painter(&expected);
+                    const QFont qfont = canvas.Font.ToQFont();
+                    painter.setFont(qfont);
+                    painter.setPen(QColor(255, 0, 0));
+                    painter.drawText(QPointF(3, 5 + QFontMetrics(qfont, &expected).ascent()),
+                                     QString::fromStdU16String(text));
+                }
+                EXPECT_EQ(bitmap.Image(), expected)
+                    << "round " << round << ", size " << font.size << ", style " << int(font.style);
+                QImage blank(kWidth, kHeight, QImage::Format_RGB32);
+                blank.fill(Qt::white);
+                EXPECT_NE(bitmap.Image(), blank) << round;
             }
 }
 
