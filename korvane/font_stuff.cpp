@@ -122,4 +122,15 @@ void EnumerateFontsByCharset() {
     EnumerateFontsByCharset(&FontDatabaseFonts);
 }
 
+void StartFontStuff() {
+    struct TFontStuffUnit {
+        TFontStuffUnit() {
+            CreateOrFreeFontLists(true);
+            EnumerateFontsByCharset();
+        }
+        ~TFontStuffUnit() { CreateOrFreeFontLists(false); }
+    };
+    static TFontStuffUnit unit;
+}
+
 } // namespace kn

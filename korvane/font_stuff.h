@@ -49,4 +49,8 @@ void EnumerateFontsByCharset(const TFontEnumerator& enumerate);
 // application.
 void EnumerateFontsByCharset();
 
+// Starts the unit: the lists are made and filled from the application's
+// fonts; they are freed when the program ends.
+void StartFontStuff();
+
 } // namespace kn

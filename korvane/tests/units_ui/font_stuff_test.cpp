@@ -70,6 +70,14 @@ TEST_F(FontLists, TheApplicationsFontsFillTheSlotsByWritingSystem) {
             EXPECT_FALSE(name.starts_with(u'@')) << Utf16ToUtf8(name);
 }
 
+TEST(FontStuffUnit, StartingTheUnitListsTheApplicationsFonts) {
+    App();
+    StartFontStuff();
+    ASSERT_NE(FontListOfSlot(14), nullptr);
+    EXPECT_TRUE(FontSlotPresent(14));
+    EXPECT_GT(FontListOfSlot(14)->Count(), 0);
+}
+
 TEST(FontListsGone, NothingIsListedWithoutTheLists) {
     CreateOrFreeFontLists(false);
     EnumerateFontsByCharset([](std::uint8_t) { return std::vector<TEnumeratedFont>{{u"A"}}; });
