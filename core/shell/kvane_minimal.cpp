@@ -247,4 +247,13 @@ void StartKvaneMinimal() {
     static KvaneMinimalUnit unit;
 }
 
+bool PostCommandToWindow(HWND window, uint16_t command) {
+    const HWND controller = GetShellWnd();
+    if (window == 0 || window == controller)
+        return false;
+    if (current_tool_var != tt_shell)
+        RegisterWithController();
+    return PostMessage(window, kMsgCommand, CodeAndTool(command), AsLParam(controller));
+}
+
 } // namespace kn

@@ -11,6 +11,7 @@
 #include "genpack1/my_ruZadav.h"
 #include "genpack1/my_types_mini.h"
 #include "platform/rtl/ustring.h"
+#include "platform/win/messages.h"
 
 #include <cstdint>
 #include <functional>
@@ -104,5 +105,11 @@ UnicodeString BugReportText();
 
 // Starts the unit; when the program ends it forgets the own window.
 void StartKvaneMinimal();
+
+// Commands to a tool window
+// Posts the command (code and this program's tool number, lParam the
+// controller's window) to the window; a tool registers with the controller
+// first. False, posting nothing, for window 0 or the controller's window.
+bool PostCommandToWindow(HWND window, uint16_t command);
 
 } // namespace kn

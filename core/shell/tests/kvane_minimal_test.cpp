@@ -314,3 +314,45 @@ TEST_F(ShellHelpersTest, TheRunLogIsOnOnlyWhenWantedAndItsFileExists) {
 
 } // namespace
 } // namespace kn
+
+namespace kn {
+namespace {
+
+using test_support::Line;
+using test_support::ShellFixture;
+
+class PostCommandToWindowTest : public ShellFixture {};
+
+TEST_F(PostCommandToWindowTest, TheControllerPostsTheCommandAloneWithItsOwnWindow) {
+    // The fake controller stands for a tool window here; this process is the
+    // controller, owning the window the shared record names.
+    StartFakeController(true);
+    current_tool_var = tt_shell;
+    SetShellWnd(own_);
+    EXPECT_TRUE(PostCommandToWindow(controller_, 701));
+    EXPECT_FALSE(PostCommandToWindow(0, 701));
+    EXPECT_FALSE(PostCommandToWindow(own_, 701));
+    ASSERT_TRUE(ControllerReceived(1));
+    EXPECT_EQ(ControllerMessages(), (std::vector<std::string>{Line(1025, 701 | 16 << 16, own_)}));
+    EXPECT_TRUE(received_.empty());
+}
+
+TEST_F(PostCommandToWindowTest, AToolRegistersBeforeItsCommand) {
+    StartFakeController(true);
+    std::vector<test_support::Received> got;
+    const HWND partner = AllocateHWnd([&](TMessage& m) { got.emplace_back(m.Msg, m.WParam, m.LParam); });
+    SetShellWnd(controller_);
+    EXPECT_TRUE(PostCommandToWindow(partner, 233));
+    EXPECT_FALSE(PostCommandToWindow(controller_, 233));
+    ASSERT_TRUE(ControllerReceived(1));
+    EXPECT_EQ(ControllerMessages(), (std::vector<std::string>{Line(0x4E4, 10, own_)}));
+    EXPECT_TRUE(test_support::WaitUntil([&] {
+        MyYieldProcess();
+        return !got.empty();
+    }));
+    EXPECT_EQ(got, (std::vector<test_support::Received>{{1025u, 233u | 10u << 16, int32_t(controller_)}}));
+    DeallocateHWnd(partner);
+}
+
+} // namespace
+} // namespace kn
