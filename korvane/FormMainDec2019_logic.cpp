@@ -3,6 +3,7 @@
 #include "core/shell/kvane_minimal.h"
 #include "engine_api/KN_shell_Only_Unit.h"
 #include "genpack1/Kdef.h"
+#include "genpack1/Kdef_timing.h"
 #include "genpack1/kdef_mini.h"
 #include "genpack1/logging_utilities.h"
 #include "genpack1/my_ruZadav.h"
@@ -11,9 +12,11 @@
 #include "platform/rtl/dateutils.h"
 #include "platform/rtl/inifiles.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/win/shared_memory.h"
 #include "sharedbuf/sharedbuf.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 namespace kn {
@@ -34,6 +37,7 @@ constexpr const char16_t* kPageCaptions[kMainPageCount] = {
 
 TControllerToolStarter g_starter;
 TPlainTextAssociation g_plain_text;
+TUpdateCheck g_update_check;
 
 void Log(const UnicodeString& text) {
     if (global_keeping_log)
@@ -123,6 +127,22 @@ bool StartToolFromController(tool_type tool, const UnicodeString& parameter) {
 
 void SetPlainTextAssociation(TPlainTextAssociation association) {
     g_plain_text = std::move(association);
+}
+
+TControllerStart& ControllerStart() {
+    static TControllerStart start;
+    return start;
+}
+
+void SetUpdateCheck(TUpdateCheck check) {
+    g_update_check = std::move(check);
+}
+
+void RunUpdateCheck(bool scheduled) {
+    if (scheduled && (Developer_Copy() || Network_Copy()))
+        return;
+    if (g_update_check)
+        g_update_check(scheduled);
 }
 
 UnicodeString QuotedIfFile(const UnicodeString& name) {
@@ -471,6 +491,67 @@ void TControllerHub::Command(std::uint16_t code, tool_type sender, std::int32_t 
     }
     if (front)
         Front();
+}
+
+namespace {
+
+bool g_instance_control_exists = false;
+
+std::uint32_t ReadWord(const std::uint8_t* bytes) {
+    return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
+           static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+}
+
+void WriteWord(std::uint8_t* bytes, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i)
+        bytes[i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+} // namespace
+
+TadpInstanceControl::TadpInstanceControl() {
+    if (g_instance_control_exists)
+        throw EInstanceControl("Only one copy of this component can be dropped on a form!");
+    g_instance_control_exists = true;
+}
+
+TadpInstanceControl::~TadpInstanceControl() {
+    if (block_ && block_->IsOpen() && taken_ && remove_me_) {
+        std::uint8_t* data = block_->Data();
+        const std::uint32_t count = ReadWord(data + 4);
+        if (count > 0)
+            WriteWord(data + 4, count - 1);
+    }
+    block_.reset();
+    g_instance_control_exists = false;
+}
+
+UnicodeString TadpInstanceControl::MappingName(const UnicodeString& program_path) {
+    UnicodeString name;
+    for (char16_t c : program_path)
+        if (c != u'/' && c != u'\\' && c != u' ')
+            name.push_back(c);
+    return name;
+}
+
+bool TadpInstanceControl::Loaded(HWND own_window, const UnicodeString& program_path) {
+    if (!Enabled)
+        return true;
+    block_ = std::make_unique<SharedMemory>();
+    if (!block_->Open(Utf16ToUtf8(MappingName(program_path)), 8) || block_->Size() < 8)
+        throw EInstanceControl("instance control: " + block_->LastError());
+    std::uint8_t* data = block_->Data();
+    const std::uint32_t count = block_->Created() ? 0 : ReadWord(data + 4);
+    if (count < MaxInstances) {
+        WriteWord(data, own_window);
+        WriteWord(data + 4, count + 1);
+        taken_ = true;
+        return true;
+    }
+    remove_me_ = false;
+    if (OnMaxInstancesReached)
+        OnMaxInstancesReached(static_cast<HWND>(ReadWord(data)));
+    return false;
 }
 
 } // namespace kn

@@ -11,6 +11,9 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace kn {
@@ -67,6 +70,24 @@ void SetPlainTextAssociation(TPlainTextAssociation association);
 // The file named on the command line (or handed in since), until start-up
 // or an outside request has passed it on.
 extern UnicodeString KeptCommandLineFile;
+
+// What the controller's start found on its command line.
+struct TControllerStart {
+    // "/log" was given.
+    bool logging_from_command_line = false;
+    // How many parameters the program was given.
+    std::int32_t parameter_count = 0;
+    // The start-up option "restore last work saved".
+    bool restore_last_work = false;
+};
+TControllerStart& ControllerStart();
+
+// The check for a newer version (scheduled at start-up, or asked for now);
+// the web-update half puts it here. A developer copy or a copy run from the
+// network never runs the scheduled one.
+using TUpdateCheck = std::function<void(bool scheduled)>;
+void SetUpdateCheck(TUpdateCheck check);
+void RunUpdateCheck(bool scheduled);
 
 // The name in double quotes when it names an existing file, else unchanged.
 UnicodeString QuotedIfFile(const UnicodeString& name);
@@ -157,6 +178,44 @@ private:
     TControllerHubHooks hooks_;
     tool_type last_active_tool_ = tt_shell;
     UnicodeString last_history_file_;
+};
+
+class SharedMemory;
+
+// Raised when a second instance control is made in one process.
+class EInstanceControl : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Keeps the controller to one copy per program file: an 8-byte named block
+// holds the window of the instance that took the last place (bytes 0-3) and
+// the number of running instances (bytes 4-7). One per process.
+class TadpInstanceControl {
+public:
+    TadpInstanceControl();
+    ~TadpInstanceControl();
+    TadpInstanceControl(const TadpInstanceControl&) = delete;
+    TadpInstanceControl& operator=(const TadpInstanceControl&) = delete;
+
+    bool Enabled = true;
+    std::uint32_t MaxInstances = 1;
+    // Hears of a turned-away start, with the window of the first instance.
+    std::function<void(HWND first)> OnMaxInstancesReached;
+
+    // Takes a place for this instance: false when the places are taken
+    // (the event then ran). Raises EInstanceControl when the block cannot
+    // be made.
+    bool Loaded(HWND own_window, const UnicodeString& program_path);
+    bool TurnedAway() const { return !remove_me_; }
+
+    // The block's name: the program's path with every "/" and blank removed.
+    static UnicodeString MappingName(const UnicodeString& program_path);
+
+private:
+    std::unique_ptr<SharedMemory> block_;
+    bool remove_me_ = true;
+    bool taken_ = false;
 };
 
 } // namespace kn

@@ -124,4 +124,17 @@ void EntryLimitReached(void* owner, std::int32_t limit);
 // The batch saved its results: `where` says how many and in which folder.
 void ResultsSaved(void* owner, const UnicodeString& where);
 
+// --- The controller's start-up, window and update check
+// Error boxes, OK only: a file or folder that could not be made, a file that
+// could not be given its new name.
+void FailedToCreateFileOrFolder(const UnicodeString& name);
+void FailedToRename(const UnicodeString& old_name, const UnicodeString& new_name);
+// Notice, OK only: the controller's window needs no maximising.
+void NoNeedToMaximize();
+// Yes-or-No questions, true for Yes: closing now so that the version
+// checker can look for a newer version; doing `action` on a copy of the
+// suite that runs from the network.
+bool OKToCloseNowForDownloadCheck();
+bool ConfirmDoThisOnNetworkVersion(const UnicodeString& action);
+
 } // namespace kn::Kvane_error_dlgs_1
