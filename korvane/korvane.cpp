@@ -22,6 +22,7 @@
 #include "tindral/frame/parameter_handling.h"
 
 #include <QApplication>
+#include <cstdlib>
 
 namespace {
 
@@ -59,6 +60,10 @@ UnicodeString ReadSettings(UnicodeString folder) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // A test's dialog script and driver were taken up as the program
+    // started; they are this program's, not the tools' it starts.
+    for (const char* variable : {"KORVANE_DIALOG_SCRIPT", "KORVANE_DIALOG_TRANSCRIPT", "KORVANE_TEST_DRIVER"})
+        unsetenv(variable);
     StartZOROVOD8();
     // Only one controller is registered at a time.
     if (GetShellWnd() != 0)
