@@ -529,10 +529,7 @@ TMovingWindowRec* TMovingWindow::LastWindow(std::int32_t run) {
 }
 
 void TMovingWindow::AddANewWindow(std::int32_t start_wordnum, std::int32_t run_number) {
-    if (PlotDataHolder->AddAWindow(run_number, start_wordnum) == nullptr)
-        return;
-    if (auto* values = RunEntry(PlotDataHolder->OverlapValues, static_cast<std::size_t>(run_number)))
-        values->push_back(0);
+    PlotDataHolder->AddAWindow(start_wordnum, run_number);
 }
 
 void TMovingWindow::AddANumber(std::uint32_t num, std::int32_t run) {

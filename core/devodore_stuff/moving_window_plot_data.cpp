@@ -62,9 +62,12 @@ TMovingWindowPlotDataHolder::TMovingWindowPlotDataHolder(std::int32_t aWindow_si
     OverlapMin.assign(runs, 2);
 }
 
-TMovingWindowRec* TMovingWindowPlotDataHolder::AddAWindow(std::int32_t run, std::int32_t start_wordnum) {
+TMovingWindowRec* TMovingWindowPlotDataHolder::AddAWindow(std::int32_t start_wordnum, std::int32_t run) {
     if (run < 0 || static_cast<std::size_t>(run) >= Windows.size())
         return nullptr;
+    // A holder read from a damaged plot-data file may lack the run's values.
+    if (static_cast<std::size_t>(run) < OverlapValues.size())
+        OverlapValues[static_cast<std::size_t>(run)].push_back(0);
     auto& windows = Windows[static_cast<std::size_t>(run)];
     windows.emplace_back();
     windows.back().Window_started = start_wordnum;

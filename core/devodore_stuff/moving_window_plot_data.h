@@ -52,9 +52,10 @@ public:
     TMovingWindowPlotDataHolder(const TMovingWindowPlotDataHolder&) = delete;
     TMovingWindowPlotDataHolder& operator=(const TMovingWindowPlotDataHolder&) = delete;
 
-    // Appends an empty window starting at token start_wordnum to the run and
-    // returns it; null for a run that does not exist.
-    TMovingWindowRec* AddAWindow(std::int32_t run, std::int32_t start_wordnum);
+    // Appends an empty window starting at token start_wordnum to the run,
+    // with an overlap value 0 for it, and returns it; null for a run that
+    // does not exist.
+    TMovingWindowRec* AddAWindow(std::int32_t start_wordnum, std::int32_t run);
 
     bool SavePlotDataToStream(TStream& stream) const;
     // Reads the file format above from the stream's position. False when a

@@ -59,4 +59,13 @@ UnicodeString EscapeHTMLText(std::u16string_view text);
 // holding "&lt;...&gt;"; a "<" without a later ">" leaves the rest as it is.
 UnicodeString TagsToColouredHTML(std::u16string_view text, TColor colour);
 
+// Entity texts for the controller
+// The text with its numeric references ("&#65;", "&#x41;") and HTML's named
+// references ("&lt;", "&eacute;", ...) replaced by their characters; an "&"
+// that starts no reference stays.
+UnicodeString DecodeHtmlEntities(std::u16string_view text);
+// Every character of the process's entity table replaced by its entity, in
+// table order.
+void EntitiesToReadable(UnicodeString& text);
+
 } // namespace kn

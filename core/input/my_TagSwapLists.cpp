@@ -183,47 +183,61 @@ bool TBaseSwapList::LoadFromTempFile() {
     if (!DriveAndFileExist(name))
         return false;
     TFileStream stream(name, fmOpenRead | fmShareDenyNone);
+    return LoadFromStream(stream);
+}
+
+bool TBaseSwapList::SavedToTempfile() {
+    TMemoryStream stream;
+    if (!SaveToStream(stream))
+        return false;
+    return SafeReplaceFile(
+        TempFilename(), std::string_view(static_cast<const char*>(stream.Memory()), size_t(stream.Size())));
+}
+
+bool TBaseSwapList::SaveToStream(TStream& Stream) {
+    const int32_t count = -Count();
+    const int32_t version = std::max(fVersion, 1);
+    Stream.WriteBuffer(&count, 4);
+    // A reader takes a version only after a negative count: an empty list
+    // writing one would leave four bytes that the next reader of the same
+    // stream would take for its own count.
+    if (count == 0)
+        return true;
+    Stream.WriteBuffer(&version, 4);
+    // The entries are written in the form of the version written.
+    const int32_t saved_version = fVersion;
+    fVersion = version;
+    bool ok = true;
+    for (int i = 0; i < Count() && ok; ++i)
+        ok = SavedAnItem(Stream, i);
+    fVersion = saved_version;
+    return ok;
+}
+
+bool TBaseSwapList::LoadFromStream(TStream& Stream) {
     Clear();
-    if (stream.BytesLeft() < 4)
+    if (Stream.BytesLeft() < 4)
         return false;
     int32_t count = 0;
-    stream.ReadBuffer(&count, 4);
+    Stream.ReadBuffer(&count, 4);
     int64_t entries = count;
     fVersion = 0;
     if (count < 0) {
         entries = -int64_t(count);
-        if (stream.BytesLeft() < 4)
+        if (Stream.BytesLeft() < 4)
             return false;
-        stream.ReadBuffer(&fVersion, 4);
+        Stream.ReadBuffer(&fVersion, 4);
     }
     // Entries are made one at a time, so a count that promises more than the
-    // file holds allocates nothing in advance.
+    // stream holds allocates nothing in advance.
     for (int64_t i = 0; i < entries; ++i) {
         const int index = Add(CreateBlank());
-        if (!ReadAnItem(stream, index)) {
+        if (!ReadAnItem(Stream, index)) {
             Delete(index);
             return false;
         }
     }
     return true;
-}
-
-bool TBaseSwapList::SavedToTempfile() {
-    TMemoryStream stream;
-    const int32_t count = -Count();
-    const int32_t version = std::max(fVersion, 1);
-    stream.WriteBuffer(&count, 4);
-    stream.WriteBuffer(&version, 4);
-    const int32_t saved_version = fVersion;
-    fVersion = version;
-    bool ok = true;
-    for (int i = 0; i < Count() && ok; ++i)
-        ok = SavedAnItem(stream, i);
-    fVersion = saved_version;
-    if (!ok)
-        return false;
-    return SafeReplaceFile(
-        TempFilename(), std::string_view(static_cast<const char*>(stream.Memory()), size_t(stream.Size())));
 }
 
 void TBaseSwapList::TryToFuss(const UnicodeString& s) {

@@ -117,6 +117,13 @@ public:
     // Replaces the swap file whole, so that no reader sees half a file.
     bool SavedToTempfile();
 
+    // The list's stream: a 32-bit count, negative when a 32-bit version
+    // follows, then the entries. Saving always writes minus the count and a
+    // version of at least 1; loading clears the list first and gives false
+    // at the first entry that cannot be read (those read stay).
+    bool SaveToStream(TStream& Stream);
+    bool LoadFromStream(TStream& Stream);
+
     // Counts a bad line and, for the first five of a file, shows a warning.
     void TryToFuss(const UnicodeString& s);
 

@@ -838,4 +838,9 @@ bool AvoidDodgyRoutine(const UnicodeString&) {
     return RunningUnderWine();
 }
 
+void TSharedChosenFilesClass::SetFileDate(std::int32_t index, double date) {
+    if (index >= 0 && index < FileCount())
+        fFiles.Get(index).data.TextualDateAndTime = date;
+}
+
 } // namespace kn

@@ -157,6 +157,10 @@ public:
     double TextualDateAndTime(std::int32_t n) const;
     TKNFileFormat KindOfFile(std::int32_t n) const;
     void SetKindOfFile(std::int32_t n, TKNFileFormat format);
+    // Dates set by the text chooser
+    // The text's own date (an offset Julian date) of the file at the index;
+    // nothing outside the list.
+    void SetFileDate(std::int32_t index, double date);
     std::int64_t TotalBytes() const { return fExtraStats.total_bytes; }
     std::int32_t ZipsAdded() const { return fExtraStats.zips_added; }
     std::int32_t FileCount() const { return fFiles.Count(); }

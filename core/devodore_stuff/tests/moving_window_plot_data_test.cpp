@@ -110,12 +110,13 @@ TEST(MovingWindowPlotData, ANewHolderStartsEveryRunEmptyWithMaxBelowAndMinAboveA
     EXPECT_EQ(h.OverlapMean, std::vector<float>(3, 0));
     EXPECT_EQ(h.OverlapMax, std::vector<float>(3, -1));
     EXPECT_EQ(h.OverlapMin, std::vector<float>(3, 2));
-    TMovingWindowRec* w = h.AddAWindow(2, 40);
+    TMovingWindowRec* w = h.AddAWindow(40, 2);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->Window_started, 40);
     EXPECT_EQ(w->wordnums->Count(), 0);
-    EXPECT_EQ(h.AddAWindow(3, 0), nullptr);
-    EXPECT_EQ(h.AddAWindow(-1, 0), nullptr);
+    EXPECT_EQ(h.AddAWindow(0, 3), nullptr);
+    EXPECT_EQ(h.AddAWindow(0, -1), nullptr);
+    EXPECT_EQ(h.OverlapValues, (std::vector<std::vector<float>>{{}, {}, {0}}));
 }
 
 TEST(MovingWindowPlotData, TheFileIsTheCountsSinglesArraysRunsAndSectionsInOrderAndReadsBackEqual) {

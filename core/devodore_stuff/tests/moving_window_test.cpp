@@ -230,7 +230,7 @@ TEST_F(MovingWindowAlone, WindowsNearASectionStartAreComparedWithTheOthers) {
     mw->TryToAddSection(u"t", 82);
     TMovingWindowPlotDataHolder& h = *mw->PlotDataHolder;
     for (std::int32_t k = 0; k < 4; ++k) {
-        TMovingWindowRec* w = h.AddAWindow(0, 20 * k);
+        TMovingWindowRec* w = h.AddAWindow(20 * k, 0);
         w->window_ended = 20 * k + 19;
     }
     h.OverlapValues[0] = {0.2f, 0.4f, 0.6f};

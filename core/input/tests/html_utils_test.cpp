@@ -123,3 +123,44 @@ TEST(TagsToColouredHTML, EachTagBecomesAColouredElement) {
 
 } // namespace
 } // namespace kn
+
+namespace kn {
+namespace {
+
+TEST(DecodeHtmlEntities, NumericAndNamedReferencesBecomeTheirCharacters) {
+    const struct {
+        const char16_t* text;
+        const char16_t* expected;
+    } cases[] = {
+        {u"x &lt; y &#x41; &", u"x < y A &"},
+        {u"&", u"&"},
+        {u"AT&amp;T &quot;caf&eacute;&quot;", u"AT&T \"caf\u00e9\""},
+        {u"&nbsp;&yuml;&hellip;&euro;", u"\u00a0\u00ff\u2026\u20ac"},
+        {u"&amp;lt;", u"&lt;"},
+        {u"&LT; &lt &unknown; &ast;", u"&LT; &lt &unknown; &ast;"},
+        {u"&#0; &#xD800; &#x110000;", u"&#0; &#xD800; &#x110000;"},
+        {u"&#x1F600;!", u"\xD83D\xDE00!"},
+        {u"&&#65;", u"&A"},
+        {u"", u""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DecodeHtmlEntities(c.text), c.expected) << Utf16ToUtf8(c.text);
+}
+
+TEST_F(EntityFileTest, EntitiesToReadableWritesEachTableCharacterAsItsEntity) {
+    UnicodeString text = u"a<b> * c";
+    EntitiesToReadable(text);
+    EXPECT_EQ(text, u"a&lt;b&gt; &ast; c");
+    UnicodeString empty;
+    EntitiesToReadable(empty);
+    EXPECT_EQ(empty, u"");
+
+    Write(u"html_entities.txt", "&smile;\t128512\n&eacute;\t233\n");
+    ASSERT_TRUE(Global_EntityRecList().LoadedFromFile(Path(u"html_entities.txt")));
+    text = u"\u00e9t\u00e9 \xD83D\xDE00 <";
+    EntitiesToReadable(text);
+    EXPECT_EQ(text, u"&eacute;t&eacute; &smile; <");
+}
+
+} // namespace
+} // namespace kn

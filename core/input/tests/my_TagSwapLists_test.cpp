@@ -271,6 +271,54 @@ TEST_F(TagSwapListsTest, DamagedSwapFilesGiveFalseAndKeepWhatWasRead) {
     EXPECT_EQ(keep.Count(), 1) << "a missing swap file leaves the list as it was";
 }
 
+TEST_F(TagSwapListsTest, StreamsCarryTheVersionedFormAndReadBackEqual) {
+    boxes.QueueAnswer(mrNo);
+    TTagsToKeepList keep(kEnglish, k1252);
+    ASSERT_TRUE(
+        ReadUserFile(keep, "<emph> /color=\"Dark Grey\" /description \"stress\"\n<pb> /play media\n<q>\n"));
+    TTagsToTranslateList translate(kEnglish, k1252);
+    ASSERT_TRUE(ReadUserFile(translate, "&eacute; #233\n&amp; &\n"));
+    TTagsToDeleteList exclude(kEnglish, k1252);
+    TMemoryStream stream;
+    ASSERT_TRUE(keep.SaveToStream(stream));
+    ASSERT_TRUE(exclude.SaveToStream(stream));
+    ASSERT_TRUE(translate.SaveToStream(stream));
+    const std::string head(static_cast<const char*>(stream.Memory()), 8);
+    EXPECT_EQ(head, Le32(-3) + Le32(1));
+
+    TTagsToKeepList keep2(kEnglish, k1252);
+    keep2.AddTextItem(u"<old>");
+    TTagsToDeleteList exclude2(kEnglish, k1252);
+    exclude2.AddTextItem(u"<x></x>");
+    TTagsToTranslateList translate2(kEnglish, k1252);
+    stream.SetPosition(0);
+    ASSERT_TRUE(keep2.LoadFromStream(stream));
+    ASSERT_TRUE(exclude2.LoadFromStream(stream));
+    ASSERT_TRUE(translate2.LoadFromStream(stream));
+    EXPECT_EQ(stream.BytesLeft(), 0);
+    EXPECT_EQ(keep2.Version(), 1);
+    EXPECT_EQ(exclude2.Count(), 0) << "loading empties the list first";
+    EXPECT_EQ(DumpSwapLists(keep2, exclude2, translate2), DumpSwapLists(keep, exclude, translate));
+}
+
+TEST_F(TagSwapListsTest, AStreamWithAPositiveCountHasNoVersion) {
+    std::string bytes = Le32(1) + std::string("\x01\x01\x00\x01", 4) + Le32(0x112233) + Le32(0x445566) +
+                        StreamString(u"<i>") + StreamString(u"old");
+    TMemoryStream stream;
+    stream.WriteBuffer(bytes.data(), int64_t(bytes.size()));
+    stream.SetPosition(0);
+    TTagsToKeepList keep(kEnglish, k1252);
+    ASSERT_TRUE(keep.LoadFromStream(stream));
+    EXPECT_EQ(keep.Version(), 0);
+    ASSERT_EQ(keep.Count(), 1);
+    EXPECT_EQ(keep.Tag(0).tag, u"<i>");
+    EXPECT_EQ(keep.Tag(0).background_colour, 0x445566);
+
+    TMemoryStream empty;
+    EXPECT_FALSE(keep.LoadFromStream(empty));
+    EXPECT_EQ(keep.Count(), 0);
+}
+
 TEST_F(TagSwapListsTest, IndexOfFindsEqualEntries) {
     TTagsToKeepList keep(kEnglish, k1252);
     keep.AddTextItem(u"<a>");

@@ -271,6 +271,18 @@ TEST(ChosenFilesQueries, AdjustDetailsMovesAFileToTheTempSubFolderAndCopiesTheCo
     EXPECT_EQ(files.Files().Get(0).data.Size, 10);
 }
 
+TEST(ChosenFilesQueries, SetFileDateStoresTheTextDateOfFilesInTheListOnly) {
+    TSharedChosenFilesClass files(false, nullptr, tt_devodore);
+    files.AddedAFile(Rec(u"a.txt", 10, 45000.0), u"/data");
+    files.AddedAFile(Rec(u"b.txt", 20, 45000.0), u"/data");
+    for (const std::int32_t index : {-1, 2})
+        files.SetFileDate(index, 99.0);
+    files.SetFileDate(1, 2461234.5);
+    EXPECT_EQ(files.TextualDateAndTime(0), 0.0);
+    EXPECT_EQ(files.TextualDateAndTime(1), 2461234.5);
+    EXPECT_EQ(files.Files().Get(1).data.FileDate, 45000.0) << "the file's own date stays";
+}
+
 TEST(ChosenFilesQueries, CopyFromAddsTheOtherFilesByFolderPathWithoutJumpPositions) {
     TSharedChosenFilesClass other(false, nullptr, tt_devodore);
     TChosenFileRec with_jumps = Rec(u"b.txt", 20);
