@@ -9,14 +9,18 @@
 #include "genpack1/kdef_mini.h"
 #include "genpack1/logging_utilities.h"
 #include "genpack1/my_types.h"
+#include "genpack1/registry_utils.h"
 #include "genpack3/application_utilities.h"
 #include "genpack3/ui/components_and_ControlsU_TMS.h"
+#include "korvane/WebUpdating_utilities.h"
+#include "korvane/update_schedule.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/suite/Kvane_error_dlgs_1.h"
 #include "platform/suite/Tool_imagelists.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/qt/place_control.h"
 #include "platform/ui/qt/qt_text.h"
+#include "platform/web/web_update.h"
 #include "platform/win/programs.h"
 #include "sharedbuf/sharedbuf.h"
 
@@ -41,6 +45,12 @@ constexpr std::uint16_t kCloseCommand = 1350;
 // The pictures of the large buttons: Voxtal, Tindral, Prominor.
 constexpr std::array<int, 3> kToolButtonImages = {51, 50, 49};
 constexpr float kToolButtonImageScale = 1.75F;
+
+template <std::size_t N> void CopyToFixed(char16_t (&target)[N], const UnicodeString& text) {
+    const std::size_t n = std::min(text.size(), N - 1);
+    std::copy_n(text.data(), n, target);
+    std::fill(target + n, target + N, u'\0');
+}
 
 int Rounded(double value) {
     return static_cast<int>(Round(value));
@@ -160,8 +170,23 @@ void TFormMainDec2019::DoCreateStuff(TObject* Sender) {
 
 void TFormMainDec2019::SetUpMainWindow() {
     global_own_HWnd = Handle();
+    // The system's proxy goes into the shared proxy settings.
+    UnicodeString server, port;
+    ProxyFromInternetSettings(server, port);
+    TProxySettings proxy{};
+    GetProxySettings(proxy);
+    CopyToFixed(proxy.server, server);
+    CopyToFixed(proxy.portnumber, port);
+    SetProxySettings(proxy);
     if (GetShellWnd() == 0)
         SetShellWnd(Handle());
+    // A copy run from the network opens no earlier work by itself.
+    if (Network_Copy()) {
+        TKNStartupOptions options{};
+        GetStartupOptions(options);
+        options.RetrieveLastFile = 0;
+        SetStartupOptions(options);
+    }
     for (std::size_t tool = 0; tool < ToolButtons.size(); ++tool)
         ConfigureASmoothButton(*ToolButtons[tool], kToolButtonImages[tool], kToolButtonImageScale);
     for (TAdvToolButton* button : UtilityButtons) {
@@ -262,7 +287,7 @@ void TFormMainDec2019::UtilityToolbarButtonClick(TObject* Sender) {
     const tool_type tool = UtilityToolOfIndex(UtilityIndexOfTag(static_cast<std::int32_t>(button->Tag())));
     // The version checker's button checks for a newer version instead.
     if (tool == tt_version_checker) {
-        RunUpdateCheck(false);
+        CheckForNewVersion();
         return;
     }
     Log(u"starting " + GetShortToolFilename(tool));
@@ -304,15 +329,17 @@ void TFormMainDec2019::StartupAtFirstIdle() {
     FormResize();
     RefreshToolCounts();
     SetKNShellInitialised(true);
-    RunUpdateCheck(true);
+    ScheduledUpdateCheck();
     SetActiveMainToolWindow(tt_shell, Handle());
     const TControllerStart& start = ControllerStart();
     if (start.logging_from_command_line)
         ShowMessageBox(u"Information", u"Logging switched on and can be seen at\r" + GetLogFilename(),
                        mbOKOnly, TMsgDlgIcon::Information);
-    if (start.parameter_count > 0) {
+    TKNStartupOptions options{};
+    GetStartupOptions(options);
+    if (start.parameter_count > 0 || options.RetrieveLastFile != 0) {
         UnicodeString file = KeptCommandLineFile;
-        if (file.empty() && start.restore_last_work)
+        if (file.empty() && options.RetrieveLastFile != 0)
             file = hub_->LastHistoryFile();
         if (!file.empty()) {
             const tool_type tool =
@@ -325,6 +352,48 @@ void TFormMainDec2019::StartupAtFirstIdle() {
         }
     }
     KeptCommandLineFile.clear();
+}
+
+void TFormMainDec2019::ScheduledUpdateCheck() {
+    if (UpdateCheckDue(GetUpdateCheckFrequency(), Registry_Current_User(), Now(), Network_Copy(),
+                       Developer_Copy()))
+        CheckForNewVersion();
+}
+
+void TFormMainDec2019::CheckForNewVersion() {
+    TWebUpdate updater;
+    ConfigureUpdater(updater, ProgramFileName());
+    SetUpdaterAccount(updater);
+    const std::int32_t answer = updater.NewVersionAvailable();
+    const UnicodeString text =
+        Format(u"latest version = %s (%s)", {updater.NewVersionDateText(), updater.NewOverallBuild()});
+    if (answer > 0) {
+        new_version_available_ = true;
+        LatestVersionLabel->SetCaption(text);
+        StartVersionChecker();
+    }
+    LatestVersionLabel->SetCaption(text);
+}
+
+void TFormMainDec2019::StartVersionChecker() {
+    if (!Kvane_error_dlgs_1::OKToCloseNowForDownloadCheck())
+        return;
+    if (Network_Copy() && !Kvane_error_dlgs_1::ConfirmDoThisOnNetworkVersion(u"check for updates"))
+        return;
+    Log(u"starting version checker");
+    const UnicodeString name = GetShortToolFilename(tt_version_checker);
+    const UnicodeString program = SuiteFilePath(name);
+    // A newer copy the version checker left in "temp" is not run: nothing
+    // downloaded runs before its checksum is verified, which the version
+    // checker itself does.
+    const UnicodeString staged = ProgramFolder() + u"temp/" + ExtractFileName(program);
+    if (FileExists(staged) && FileExists(program))
+        Log(u"version checker copy in temp left unused: its checksum is not verified here");
+    // The blank parameter of the shell start is no argument at all.
+    if (StartProgram(name, {}) == kStartOk)
+        Terminate();
+    else
+        Kvane_error_dlgs_1::FailedToRead(program);
 }
 
 bool TFormMainDec2019::FormCloseQuery() {

@@ -31,6 +31,11 @@ public:
     // The closing question: true when the window may close. Yes tells every
     // tool window to close and waits up to 3 seconds for them.
     bool FormCloseQuery();
+    // Asks the update server about a newer version and, when there is one,
+    // hands over to the version checker.
+    void CheckForNewVersion();
+    // The check when its day has come (never in a developer's copy).
+    void ScheduledUpdateCheck();
     // Runs once, at the first idle moment.
     void StartupAtFirstIdle();
     // The last steps of closing: tells the tools, switches logging off and
@@ -75,9 +80,11 @@ private:
     void BringToFront();
     void Terminate();
     void SetUpMainWindow();
+    void StartVersionChecker();
 
     std::unique_ptr<TControllerHub> hub_;
     std::function<void()> terminate_;
+    bool new_version_available_ = false;
     bool closed_down_ = false;
     bool started_up_ = false;
 };

@@ -3,7 +3,6 @@
 #include "core/shell/kvane_minimal.h"
 #include "engine_api/KN_shell_Only_Unit.h"
 #include "genpack1/Kdef.h"
-#include "genpack1/Kdef_timing.h"
 #include "genpack1/kdef_mini.h"
 #include "genpack1/logging_utilities.h"
 #include "genpack1/my_ruZadav.h"
@@ -37,7 +36,6 @@ constexpr const char16_t* kPageCaptions[kMainPageCount] = {
 
 TControllerToolStarter g_starter;
 TPlainTextAssociation g_plain_text;
-TUpdateCheck g_update_check;
 
 void Log(const UnicodeString& text) {
     if (global_keeping_log)
@@ -132,17 +130,6 @@ void SetPlainTextAssociation(TPlainTextAssociation association) {
 TControllerStart& ControllerStart() {
     static TControllerStart start;
     return start;
-}
-
-void SetUpdateCheck(TUpdateCheck check) {
-    g_update_check = std::move(check);
-}
-
-void RunUpdateCheck(bool scheduled) {
-    if (scheduled && (Developer_Copy() || Network_Copy()))
-        return;
-    if (g_update_check)
-        g_update_check(scheduled);
 }
 
 UnicodeString QuotedIfFile(const UnicodeString& name) {

@@ -77,17 +77,8 @@ struct TControllerStart {
     bool logging_from_command_line = false;
     // How many parameters the program was given.
     std::int32_t parameter_count = 0;
-    // The start-up option "restore last work saved".
-    bool restore_last_work = false;
 };
 TControllerStart& ControllerStart();
-
-// The check for a newer version (scheduled at start-up, or asked for now);
-// the web-update half puts it here. A developer copy or a copy run from the
-// network never runs the scheduled one.
-using TUpdateCheck = std::function<void(bool scheduled)>;
-void SetUpdateCheck(TUpdateCheck check);
-void RunUpdateCheck(bool scheduled);
 
 // The name in double quotes when it names an existing file, else unchanged.
 UnicodeString QuotedIfFile(const UnicodeString& name);

@@ -9,12 +9,14 @@
 #include "genpack1/my_types.h"
 #include "genpack3/my_VersionInfo.h"
 #include "korvane/FormMainDec2019.h"
+#include "korvane/WebUpdating_utilities.h"
 #include "platform/rtl/inifiles.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/testing/qt_application.h"
 #include "platform/testing/scoped_env.h"
 #include "platform/testing/temp_file_fixture.h"
 #include "platform/ui/message_box.h"
+#include "platform/web/web_update.h"
 #include "platform/win/messages.h"
 #include "platform/win/programs.h"
 #include "platform/win/tests/cross_process.h"
@@ -170,6 +172,32 @@ TEST_F(MainWindowTest, ClosingWithNoToolOpenAsksNothing) {
     EXPECT_FALSE(form_->isVisible());
     EXPECT_TRUE(boxes.Transcript().empty());
     EXPECT_EQ(GetShellWnd(), 0u);
+}
+
+TEST_F(MainWindowTest, ANewerVersionIsShownAndTheVersionCheckerWaitsForTheUsersYes) {
+    const UnicodeString control = Path(u"KNUpdate8.inf");
+    Write(u"KNUpdate8.inf", "version date=2027-03-01\noverall build=65000.0.0.1\n");
+    SetUpdaterAccountHook([&](TWebUpdate& updater) { ASSERT_TRUE(updater.SetURL(u"file://" + control)); });
+    MessageBoxTestMode boxes;
+    boxes.QueueAnswer(mrNo);
+    form_->CheckForNewVersion();
+    SetUpdaterAccountHook({});
+    EXPECT_EQ(form_->LatestVersionLabel->Caption(), u"latest version = 01/03/2027 (65000.0.0.1)");
+    ASSERT_EQ(boxes.Transcript().size(), 1u);
+    EXPECT_EQ(boxes.Transcript()[0].ButtonSet, mbYesNo);
+    // No keeps the controller running and registered.
+    EXPECT_EQ(GetShellWnd(), form_->Handle());
+}
+
+TEST_F(MainWindowTest, NoNewerVersionAsksNothing) {
+    const UnicodeString control = Path(u"KNUpdate8.inf");
+    Write(u"KNUpdate8.inf", "version date=2020-01-01\noverall build=0.0.0.1\n");
+    SetUpdaterAccountHook([&](TWebUpdate& updater) { ASSERT_TRUE(updater.SetURL(u"file://" + control)); });
+    MessageBoxTestMode boxes;
+    form_->CheckForNewVersion();
+    SetUpdaterAccountHook({});
+    EXPECT_TRUE(boxes.Transcript().empty());
+    EXPECT_EQ(form_->LatestVersionLabel->Caption(), u"latest version = 01/01/2020 (0.0.0.1)");
 }
 
 // The settings files that the first run copies lie beside the program, and
