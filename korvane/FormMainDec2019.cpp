@@ -421,7 +421,8 @@ void TFormMainDec2019::CloseDown() {
     if (closed_down_)
         return;
     closed_down_ = true;
-    Log(u"unloading " + GetLogFilename());
+    const char16_t* help = GetHelpfilename();
+    Log(u"unloading " + UnicodeString(help != nullptr ? help : u""));
     Log(u"********** unloading " + KorvaneControllerCaption());
     if (GetShellWnd() == Handle()) {
         Global_ShellCloseDown = true;

@@ -2,15 +2,19 @@
 
 #include "core/shell/kvane_minimal.h"
 #include "engine_api/KN_shell_Only_Unit.h"
+#include "engine_api/settings_copyU.h"
 #include "genpack1/Kdef.h"
 #include "genpack1/kdef_mini.h"
 #include "genpack1/logging_utilities.h"
 #include "genpack1/my_ruZadav.h"
 #include "genpack1/my_types.h"
 #include "genpack1/zip_utils.h"
+#include "genpack3/my_VersionInfo.h"
 #include "platform/rtl/dateutils.h"
 #include "platform/rtl/inifiles.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/suite/Kvane_error_dlgs_1.h"
+#include "platform/win/file_services.h"
 #include "platform/win/shared_memory.h"
 #include "sharedbuf/sharedbuf.h"
 
@@ -221,6 +225,38 @@ bool WriteSettingsFolderInfo(const UnicodeString& info_file, const UnicodeString
         return false;
     }
     return true;
+}
+
+UnicodeString LanguageChoicesFileName(const UnicodeString& folder) {
+    return IncludeTrailingPathDelimiter(folder) + Format(u"KN%d_language_choices.ini", {KNVersionNumber});
+}
+
+void MigrateLanguageChoicesAndSettings(const UnicodeString& folder, const UnicodeString& program_folder) {
+    if (!DirectoryExists(folder))
+        return;
+    const UnicodeString choices = LanguageChoicesFileName(folder);
+    const UnicodeString old_choices = IncludeTrailingPathDelimiter(folder) + u"language_choices.ini";
+    if (!FileExists(choices) && FileExists(old_choices) && !RenameFile(old_choices, choices))
+        Kvane_error_dlgs_1::FailedToRename(old_choices, choices);
+    if (ExcludeTrailingPathDelimiter(folder) == ExcludeTrailingPathDelimiter(program_folder))
+        return;
+    const std::unique_ptr<TStringList> names = my_VersionInfo::AllSettingsAndInterfaceFiles(program_folder);
+    bool ask = true;
+    for (int i = 0; i < names->Count(); ++i) {
+        const UnicodeString source = IncludeTrailingPathDelimiter(program_folder) + (*names)[i];
+        const UnicodeString target = IncludeTrailingPathDelimiter(folder) + (*names)[i];
+        if (!FileExists(source))
+            continue;
+        if (FileExists(target)) {
+            TDateTime source_written = 0, target_written = 0, accessed = 0;
+            GetFileTimes(source, source_written, accessed);
+            GetFileTimes(target, target_written, accessed);
+            if (source_written <= target_written)
+                continue;
+        }
+        if (CopyOneSettingsFile(source, target, ask) == Kvane_error_dlgs_1::kAnswerNoToAll)
+            break;
+    }
 }
 
 TControllerHub::TControllerHub(HWND own_window, TControllerHubHooks hooks)

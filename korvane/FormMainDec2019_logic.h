@@ -106,6 +106,15 @@ TStartFolders ChooseStartFolders(const UnicodeString& info_file, const UnicodeSt
 // first; the value is "self" when running from a USB stick.
 bool WriteSettingsFolderInfo(const UnicodeString& info_file, const UnicodeString& folder, bool usb_stick);
 
+// "KN8_language_choices.ini" in the folder.
+UnicodeString LanguageChoicesFileName(const UnicodeString& folder);
+// In an existing folder: an old "language_choices.ini" takes the language
+// choices file's name when that is missing; then, unless the folder is the
+// program's own, each settings file of the program folder that the folder
+// lacks, or holds an older copy of, is copied there (asking before a copy
+// replaces a file; No to All stops).
+void MigrateLanguageChoicesAndSettings(const UnicodeString& folder, const UnicodeString& program_folder);
+
 // How each of the lemma, match and stop lists was last re-announced by the
 // controller's settings dialogs: 0 nothing to reload, 1 or 2 the reload kind.
 extern std::array<std::uint8_t, 3> file_reload;

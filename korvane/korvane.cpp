@@ -87,6 +87,7 @@ int main(int argc, char** argv) {
     SetUserReadWriteFolder(folder.c_str());
     Global_user_ReadWrite_folder = folder;
     SetCrashReportFolder(folder);
+    MigrateLanguageChoicesAndSettings(folder, ProgramFolder());
     // The tools log to the same file while the controller logs.
     SetLogging(global_keeping_log);
     SetTheLogFileName(global_keeping_log ? GetLogFilename().c_str() : u"");

@@ -6,9 +6,12 @@
 #include "genpack1/kdef_mini.h"
 #include "genpack1/logging_utilities.h"
 #include "korvane/FormMainDec2019_logic.h"
+#include "platform/rtl/dateutils.h"
 #include "platform/rtl/inifiles.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/testing/temp_file_fixture.h"
+#include "platform/ui/message_box.h"
+#include "platform/win/file_services.h"
 #include "platform/win/messages.h"
 #include "platform/win/tests/cross_process.h"
 #include "platform/zip/zip_archive.h"
@@ -201,6 +204,41 @@ TEST_F(ControllerLogicTest, TheSettingsFolderInfoIsWrittenInAFolderMadeForIt) {
     EXPECT_EQ(TMemIniFile(info).ReadString(u"Settings", u"folder", u""), Path(u"rw"));
     ASSERT_TRUE(WriteSettingsFolderInfo(info, Path(u"rw"), true));
     EXPECT_EQ(TMemIniFile(info).ReadString(u"Settings", u"folder", u""), u"self");
+}
+
+TEST_F(ControllerLogicTest, MigrationRenamesOldLanguageChoicesAndBringsNewerSettingsFiles) {
+    const std::string program = Utf16ToUtf8(Path(u"program"));
+    std::filesystem::create_directories(program + "/interfaces");
+    std::filesystem::create_directories(Utf16ToUtf8(Path(u"user")));
+    Write(u"program/korvane.ini", "[GENERAL]\nnew=1\n");
+    Write(u"program/interfaces/deutsch.lng", "lng");
+    Write(u"user/language_choices.ini", "choices");
+    const UnicodeString user = Path(u"user");
+    MigrateLanguageChoicesAndSettings(user, Path(u"program"));
+    EXPECT_EQ(Read(u"user/KN8_language_choices.ini"), "choices");
+    EXPECT_FALSE(FileExists(Path(u"user/language_choices.ini")));
+    // Missing files come over without a question.
+    EXPECT_EQ(Read(u"user/korvane.ini"), "[GENERAL]\nnew=1\n");
+    EXPECT_EQ(Read(u"user/interfaces/deutsch.lng"), "lng");
+
+    // A copy that is not older stays; an older one is replaced only on Yes.
+    Write(u"user/korvane.ini", "mine");
+    SetFileLastWriteTime(Path(u"user/korvane.ini"), Now() + 1);
+    MigrateLanguageChoicesAndSettings(user, Path(u"program"));
+    EXPECT_EQ(Read(u"user/korvane.ini"), "mine");
+    SetFileLastWriteTime(Path(u"user/korvane.ini"), Now() - 1);
+    {
+        MessageBoxTestMode boxes;
+        boxes.QueueAnswer(mrNo);
+        MigrateLanguageChoicesAndSettings(user, Path(u"program"));
+        EXPECT_EQ(boxes.Transcript().size(), 1u);
+    }
+    EXPECT_EQ(Read(u"user/korvane.ini"), "mine");
+
+    // The program folder itself gets nothing.
+    std::filesystem::remove(Utf16ToUtf8(Path(u"program/korvane.ini.bak")));
+    MigrateLanguageChoicesAndSettings(Path(u"program"), Path(u"program/"));
+    EXPECT_FALSE(FileExists(Path(u"program/korvane.ini.bak")));
 }
 
 // The hub behind a window of this process; partners are windows of this

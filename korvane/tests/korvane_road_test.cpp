@@ -183,6 +183,55 @@ TEST_F(KorvaneRoadTest, AFileOfNoToolStartsNothing) {
     EXPECT_EQ(Log().find("Startup request"), std::string::npos) << Log();
 }
 
+TEST_F(KorvaneRoadTest, ToolsAreAnsweredAndOneThatWillNotCloseHoldsTheClosingAtMostThreeSeconds) {
+    const std::string log = folder_ + "/run.log";
+    TRun& run = Start({"/log", log}, "OK\nYes\n");
+    ASSERT_TRUE(Ready(run)) << Transcript();
+    ASSERT_TRUE(PumpUntil([&] { return Transcript().find("Logging switched on") != std::string::npos; },
+                          std::chrono::seconds(10)));
+
+    // A file viewer that tells of changed settings and of a language choice
+    // outside the list, and ignores the command to close.
+    const std::string record = folder_ + "/tool.txt";
+    const std::string program = Utf16ToUtf8(ProgramFolder()) + "test_tool";
+    std::vector<std::string> arguments{program,
+                                       "12",
+                                       record,
+                                       "stay",
+                                       "post",
+                                       "0x4E8",
+                                       std::to_string(42u | 12u << 16),
+                                       "-2",
+                                       "post",
+                                       "0x402",
+                                       std::to_string(1230u | 12u << 16),
+                                       "-1"};
+    std::vector<char*> argv;
+    for (std::string& a : arguments)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    TRun& partner = runs_.emplace_back();
+    ASSERT_EQ(posix_spawn(&partner.pid, program.c_str(), nullptr, nullptr, argv.data(), environ), 0);
+    const auto told = [&](std::uint32_t code) {
+        return test_support::ReadWholeFile(record).find("1025 " + std::to_string(code | 16u << 16) + " 16") !=
+               std::string::npos;
+    };
+    ASSERT_TRUE(PumpUntil([&] { return told(233) && told(701); }, std::chrono::seconds(30)))
+        << test_support::ReadWholeFile(record);
+    EXPECT_EQ(GetToolsOpen(tt_file_viewer), 1);
+    EXPECT_NE(Log().find("Korvane asking File Viewer to start up"), std::string::npos) << Log();
+
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(CloseAndWait(run), 0) << Transcript();
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(waited, std::chrono::milliseconds(2900));
+    EXPECT_LE(waited, std::chrono::seconds(6));
+    EXPECT_TRUE(told(1350));
+    EXPECT_NE(Transcript().find("File Viewer still openClose Korvane down?"), std::string::npos)
+        << Transcript();
+    EXPECT_EQ(GetShellWnd(), 0u);
+}
+
 TEST_F(KorvaneRoadTest, TindralStartsFromTheControllerAndClosesWithIt) {
     const std::string log = folder_ + "/run.log";
     TRun& run = Start({"/log", log}, "OK\nYes\n");
