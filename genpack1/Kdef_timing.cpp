@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <sys/vfs.h>
 
@@ -311,6 +312,11 @@ UnicodeString JulianDateStrFromTimelineData(std::int32_t period, const TTimeLine
     const double width = (timeline.finish_date - timeline.start_date) / periods;
     const double middle = timeline.start_date + (2.0 * period - 1) * width / 2;
     return JulianDateRoutines::JulianToStringRemovingConst(timeline.plotbasis, abbreviated, middle);
+}
+
+bool Developer_Copy() {
+    const char* value = std::getenv("KORVANE_DEVELOPER_COPY");
+    return value != nullptr && value[0] != '\0';
 }
 
 } // namespace kn

@@ -139,4 +139,8 @@ TDateTimeDetailsRec JulianDateDetails(std::int32_t period, const TTimeLineDataRe
 UnicodeString JulianDateStrFromTimelineData(std::int32_t period, const TTimeLineDataRec& timeline,
                                             bool abbreviated);
 
+// The developer-copy flag: set while KORVANE_DEVELOPER_COPY is not empty. A
+// developer's or a test's copy never asks the update server anything.
+bool Developer_Copy();
+
 } // namespace kn

@@ -294,4 +294,28 @@ void SourceTextNotFound(void*, const UnicodeString& name) {
     ShowError(Format(u"The source text was not found: %s", {name}));
 }
 
+void FailedToCreateFileOrFolder(const UnicodeString& name) {
+    ShowError(u"Could not create " + name);
+}
+
+void FailedToRename(const UnicodeString& old_name, const UnicodeString& new_name) {
+    ShowError(u"Could not rename " + old_name + u" as " + new_name);
+}
+
+void NoNeedToMaximize() {
+    Inform(u"There is no need to maximise this window: the tools open in windows of their own.");
+}
+
+bool OKToCloseNowForDownloadCheck() {
+    return AskedYes(GeneralRuntime1Const::KNConfirmation(),
+                    u"A newer version is available. Close Korvane now so that it can be downloaded?",
+                    TMsgDlgIcon::Question);
+}
+
+bool ConfirmDoThisOnNetworkVersion(const UnicodeString& action) {
+    return AskedYes(GeneralRuntime1Const::KNConfirmation(),
+                    u"This copy of Korvane runs from the network. Do you really want to " + action + u"?",
+                    TMsgDlgIcon::Warning);
+}
+
 } // namespace kn::Kvane_error_dlgs_1

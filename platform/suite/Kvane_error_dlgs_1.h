@@ -131,4 +131,17 @@ bool MissingSourceTextGoOn(void* owner, const UnicodeString& name, std::uint32_t
 // The source text of a line cannot be shown: the file is not there.
 void SourceTextNotFound(void* owner, const UnicodeString& name);
 
+// --- The controller's start-up, window and update check
+// Error boxes, OK only: a file or folder that could not be made, a file that
+// could not be given its new name.
+void FailedToCreateFileOrFolder(const UnicodeString& name);
+void FailedToRename(const UnicodeString& old_name, const UnicodeString& new_name);
+// Notice, OK only: the controller's window needs no maximising.
+void NoNeedToMaximize();
+// Yes-or-No questions, true for Yes: closing now so that the version
+// checker can look for a newer version; doing `action` on a copy of the
+// suite that runs from the network.
+bool OKToCloseNowForDownloadCheck();
+bool ConfirmDoThisOnNetworkVersion(const UnicodeString& action);
+
 } // namespace kn::Kvane_error_dlgs_1

@@ -14,6 +14,8 @@
 int main(int argc, char** argv) {
     const std::string instance = "t" + std::to_string(getpid());
     setenv("KORVANE_INSTANCE", instance.c_str(), 1);
+    // No test, nor any program a test starts, asks the update server.
+    setenv("KORVANE_DEVELOPER_COPY", "1", 1);
     testing::InitGoogleTest(&argc, argv);
     kn::SetUnscriptedDialogHandler([](const kn::ShownMessageBox& entry) {
         ADD_FAILURE() << kn::Utf16ToUtf8(kn::UnscriptedDialogText(entry));

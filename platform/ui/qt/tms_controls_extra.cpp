@@ -2,9 +2,11 @@
 
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/ui/qt/graphics.h"
 #include "platform/ui/qt/qt_text.h"
 
 #include <QDoubleSpinBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QResizeEvent>
 #include <QToolButton>
@@ -109,6 +111,21 @@ void TAdvSpinEditWithLimits::ApplyLimits() {
     }
     constexpr double kFree = std::numeric_limits<double>::max();
     spin->setRange(check_min_ ? min_float_ : -kFree, check_max_ ? max_float_ : kFree);
+}
+
+void TAdvSmoothButtonWithStatus::RefreshStatus() {
+    if (badge_ == nullptr) {
+        badge_ = new QLabel(this);
+        badge_->setAlignment(Qt::AlignCenter);
+        badge_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    badge_->setText(ToQString(status_.Caption));
+    badge_->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 8px; padding: 1px 5px; }")
+                              .arg(ToQColor(status_.Font.Color).name(), ToQColor(status_.FillColor).name()));
+    badge_->adjustSize();
+    badge_->move(std::max(0, width() - badge_->width() - 4), 4);
+    badge_->setVisible(status_.Visible);
+    badge_->raise();
 }
 
 } // namespace kn

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+class QLabel;
 class QListWidget;
 class QToolButton;
 
@@ -116,6 +117,9 @@ private:
 struct TAdvSmoothButtonStatus {
     TFont Font;
     TColor FillColor = 0xFFFFFF;
+    // The badge: its text, shown at the button's top right while visible.
+    UnicodeString Caption;
+    bool Visible = false;
 };
 
 class TAdvSmoothButtonWithStatus : public TAdvSmoothButton {
@@ -127,9 +131,12 @@ public:
     // Takes the monitor's font scale, as other styled controls do.
     void CorrectForScreenResolucao(double font_scale) { font_scale_ = font_scale; }
     double FontScale() const { return font_scale_; }
+    // Shows the badge as Status() now says.
+    void RefreshStatus();
 
 private:
     TAdvSmoothButtonStatus status_;
+    QLabel* badge_ = nullptr;
     double font_scale_ = 1.0;
 };
 

@@ -1,0 +1,483 @@
+#include "korvane/FormMainDec2019.h"
+
+#include "components/styledlist/tool_imagelist_master.h"
+#include "core/shell/kvane_minimal.h"
+#include "engine_api/KN_shell_Only_Unit.h"
+#include "genpack1/Kdef.h"
+#include "genpack1/Kdef_runwide.h"
+#include "genpack1/Kdef_timing.h"
+#include "genpack1/kdef_mini.h"
+#include "genpack1/logging_utilities.h"
+#include "genpack1/my_types.h"
+#include "genpack1/registry_utils.h"
+#include "genpack3/application_utilities.h"
+#include "genpack3/ui/components_and_ControlsU_TMS.h"
+#include "korvane/WebUpdating_utilities.h"
+#include "korvane/update_schedule.h"
+#include "platform/rtl/sysutils.h"
+#include "platform/suite/Kvane_error_dlgs_1.h"
+#include "platform/suite/Tool_imagelists.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/qt/place_control.h"
+#include "platform/ui/qt/qt_text.h"
+#include "platform/web/web_update.h"
+#include "platform/win/programs.h"
+#include "sharedbuf/sharedbuf.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QResizeEvent>
+#include <QTimer>
+#include <QUrl>
+#include <chrono>
+#include <poll.h>
+
+namespace kn {
+
+namespace {
+
+// Seconds the controller waits for its tools after telling them to close.
+constexpr int kToolCloseWaitMilliseconds = 3000;
+constexpr std::uint16_t kCloseCommand = 1350;
+// The pictures of the large buttons: Voxtal, Tindral, Prominor.
+constexpr std::array<int, 3> kToolButtonImages = {51, 50, 49};
+constexpr float kToolButtonImageScale = 1.75F;
+
+template <std::size_t N> void CopyToFixed(char16_t (&target)[N], const UnicodeString& text) {
+    const std::size_t n = std::min(text.size(), N - 1);
+    std::copy_n(text.data(), n, target);
+    std::fill(target + n, target + N, u'\0');
+}
+
+int Rounded(double value) {
+    return static_cast<int>(Round(value));
+}
+
+void Log(const UnicodeString& text) {
+    if (global_keeping_log)
+        AddToLogFile(text);
+}
+
+bool AnyToolWindowListed() {
+    for (const auto& list : ToolWindowLists)
+        if (list && list->ttype != tt_shell && list->Count() > 0)
+            return true;
+    return false;
+}
+
+} // namespace
+
+TFormMainDec2019::TFormMainDec2019(TComponent* owner) : TTMSStyleableRepositoryForm(owner) {
+    SetName(u"FormMainDec2019");
+    SetCaption(KorvaneControllerCaption());
+    resize(1000, 640);
+    BuildTop();
+    BuildPages();
+
+    TControllerHubHooks hooks;
+    hooks.show_page = [this](std::int32_t page) { ShowPage(page); };
+    hooks.bring_to_front = [this] { BringToFront(); };
+    hooks.restore = [this] {
+        if (isMinimized())
+            showNormal();
+    };
+    hooks.close_main_window = [this] {
+        // After the message that asked for it has been handled.
+        QTimer::singleShot(0, this, [this] { Close(); });
+    };
+    hooks.terminate = [this] { Terminate(); };
+    hooks.refresh_tool_counts = [this] { RefreshToolCounts(); };
+    hub_ = std::make_unique<TControllerHub>(Handle(), std::move(hooks));
+
+    setAcceptDrops(true);
+    AddAFormStyler(this);
+    // A second start from the same program file asks the first to come
+    // forward and sets nothing up.
+    Instance.OnMaxInstancesReached = [](HWND) { AppToFront(KorvaneControllerCaption()); };
+    if (Instance.Loaded(Handle(), ProgramFileName()))
+        DoCreate();
+}
+
+TFormMainDec2019::~TFormMainDec2019() {
+    if (!TurnedAway())
+        CloseDown();
+}
+
+void TFormMainDec2019::BuildTop() {
+    TopPanel = PlaceControl<TPanel>(this, u"PanelTop", 0, 0, 1000, 160);
+    TopBox = PlaceControl<TPanel>(TopPanel, this, u"PanelToolButtons", 0, 0, 1000, 110);
+    const char16_t* names[] = {u"ButtonVoxtal", u"ButtonTindral", u"ButtonProminor"};
+    for (std::size_t tool = 0; tool < ToolButtons.size(); ++tool) {
+        auto* button = PlaceControl<TAdvSmoothButtonWithStatus>(TopBox, this, names[tool], 0, 0, 300, 100);
+        button->SetCaption(Tool_Name(static_cast<int>(tool)));
+        button->SetTag(static_cast<intptr_t>(tool));
+        button->SetOnClick(TNotifyEvent(this, &TFormMainDec2019::ToolButtonClick));
+        ToolButtons[tool] = button;
+    }
+
+    UtilityToolbar = PlaceControl<TToolBar>(TopPanel, this, u"ToolBarUtilities", 0, 112, 1000, 40);
+    for (std::size_t i = 0; i < UtilityButtons.size(); ++i) {
+        auto* button = PlaceControl<TAdvToolButton>(
+            UtilityToolbar, this, (u"ButtonUtility" + IntToStr(static_cast<int>(i))).c_str(), 0, 0, 32, 32);
+        // A button's place on the bar gives its command code.
+        button->SetTag(kUtilityCommands[i]);
+        button->SetHint(Tool_Name(UtilityToolOfIndex(static_cast<std::int32_t>(i))));
+        button->SetShowHint(true);
+        button->SetOnClick(TNotifyEvent(this, &TFormMainDec2019::UtilityToolbarButtonClick));
+        UtilityButtons[i] = button;
+    }
+    SaveAllButton = PlaceControl<TAdvToolButton>(UtilityToolbar, this, u"ButtonSaveAll", 0, 0, 32, 32);
+    SaveAllButton->SetHint(u"save all settings");
+    SaveAllButton->SetShowHint(true);
+}
+
+void TFormMainDec2019::BuildPages() {
+    Pager = PlaceControl<TKNAdvOfficePager>(this, u"Pager", 0, 160, 1000, 460);
+    for (std::int32_t index = 0; index < kMainPageCount; ++index) {
+        auto* page = new TAdvOfficePage(this);
+        page->SetName((u"Page" + IntToStr(index)).c_str());
+        page->SetCaption(MainPageCaption(index));
+        page->SetParent(Pager);
+        Pager->AddAdvPage(page);
+    }
+    TAdvOfficePage* utilities = Pager->AdvPages(mp_utilities);
+    for (std::size_t i = 0; i < UtilityPanelButtons.size(); ++i) {
+        const int column = static_cast<int>(i % 2);
+        const int row = static_cast<int>(i / 2);
+        auto* button = PlaceControl<TAdvSmoothButtonWithStatus>(
+            utilities, this, (u"ButtonUtilityPanel" + IntToStr(static_cast<int>(i))).c_str(),
+            8 + column * 260, 8 + row * 56, 250, 50);
+        button->SetCaption(Tool_Name(UtilityToolOfIndex(static_cast<std::int32_t>(i))));
+        button->SetTag(kUtilityCommands[i]);
+        button->SetOnClick(TNotifyEvent(this, &TFormMainDec2019::UtilityPanelButtonClick));
+        UtilityPanelButtons[i] = button;
+    }
+    LatestVersionLabel =
+        PlaceControl<TLabel>(Pager->AdvPages(mp_about), this, u"LabelLatestVersion", 8, 8, 400, 20);
+}
+
+void TFormMainDec2019::DoCreateStuff(TObject* Sender) {
+    TTMSStyleableRepositoryForm::DoCreateStuff(Sender);
+    Log(u"creating main form 1");
+    SetUpMainWindow();
+    Log(u"creating main form 2");
+    ShowPage(mp_main_settings);
+    Log(u"creating main form 3");
+}
+
+void TFormMainDec2019::SetUpMainWindow() {
+    global_own_HWnd = Handle();
+    // The system's proxy goes into the shared proxy settings.
+    UnicodeString server, port;
+    ProxyFromInternetSettings(server, port);
+    TProxySettings proxy{};
+    GetProxySettings(proxy);
+    CopyToFixed(proxy.server, server);
+    CopyToFixed(proxy.portnumber, port);
+    SetProxySettings(proxy);
+    if (GetShellWnd() == 0)
+        SetShellWnd(Handle());
+    // A copy run from the network opens no earlier work by itself.
+    if (Network_Copy()) {
+        TKNStartupOptions options{};
+        GetStartupOptions(options);
+        options.RetrieveLastFile = 0;
+        SetStartupOptions(options);
+    }
+    for (std::size_t tool = 0; tool < ToolButtons.size(); ++tool)
+        ConfigureASmoothButton(*ToolButtons[tool], kToolButtonImages[tool], kToolButtonImageScale);
+    for (TAdvToolButton* button : UtilityButtons) {
+        button->SetImages(&ImageListMain());
+        button->SetImageIndex(Tool_imagelists::ImageListMainNum(static_cast<std::int32_t>(button->Tag()),
+                                                                Tool_image_basics::GlobalImageHeight));
+    }
+    SaveAllButton->SetImages(&ImageListMain());
+    SaveAllButton->SetImageIndex(Tool_imagelists::ImageListMainNum(1, Tool_image_basics::GlobalImageHeight));
+    // The heights follow the large buttons: the box a fifth taller, the
+    // toolbar below it, the top panel round both.
+    const int box_height = Rounded(1.2 * ToolButtons[0]->Height());
+    const int bar_height = Rounded(1.2 * Rounded(1.2 * Tool_image_basics::GlobalImageHeight));
+    TopBox->SetHeight(box_height);
+    UtilityToolbar->SetBounds(0, Rounded(1.1 * box_height), UtilityToolbar->Width(), bar_height);
+    TopPanel->SetHeight(Rounded(1.1 * bar_height) + box_height);
+    FormResize();
+}
+
+void TFormMainDec2019::DoShowStuff(TObject* Sender) {
+    TTMSStyleableRepositoryForm::DoShowStuff(Sender);
+    if (!started_up_)
+        QTimer::singleShot(0, this, [this] { StartupAtFirstIdle(); });
+}
+
+void TFormMainDec2019::FormResize() {
+    // The client area is laid out only once shown; it is as wide as the
+    // window.
+    const int width = this->width();
+    TopPanel->SetWidth(width);
+    TopBox->SetWidth(width);
+    UtilityToolbar->SetWidth(width);
+    Pager->SetBounds(0, TopPanel->Height(), width, std::max(0, height() - TopPanel->Height()));
+
+    const int side = Rounded(1.2 * Tool_image_basics::GlobalImageHeight);
+    SaveAllButton->SetBounds(0, 0, side, side);
+    const int save_left = UtilityToolbar->Width() - Rounded(1.2 * SaveAllButton->Width());
+    SaveAllButton->SetLeft(save_left);
+    const int step = save_left / 12;
+    int x = (step - 2) / 2;
+    const int top = std::max(0, (UtilityToolbar->Height() - side) / 2);
+    for (TAdvToolButton* button : UtilityButtons) {
+        button->SetBounds(x, top, side, side);
+        x += step - 2;
+    }
+    SaveAllButton->SetTop(top);
+
+    const int button_width = TopBox->Width() / 3 - PixelsPerInch() / 6;
+    const int height = TopBox->Height();
+    ToolButtons[tt_tindral]->SetBounds(0, 0, button_width, height);
+    ToolButtons[tt_zuruvizo]->SetBounds((TopBox->Width() - button_width) / 2, 0, button_width, height);
+    ToolButtons[tt_devodore]->SetBounds(TopBox->Width() - button_width, 0, button_width, height);
+    for (TAdvSmoothButtonWithStatus* button : ToolButtons)
+        button->RefreshStatus();
+    if (isMaximized())
+        Kvane_error_dlgs_1::NoNeedToMaximize();
+}
+
+void TFormMainDec2019::RefreshToolCounts() {
+    for (TAdvSmoothButtonWithStatus* button : UtilityPanelButtons) {
+        const tool_type tool =
+            UtilityToolOfIndex(UtilityIndexOfTag(static_cast<std::int32_t>(button->Tag())));
+        const std::int32_t count =
+            tool < kToolWindowListCount && ToolWindowLists[tool] ? ToolWindowLists[tool]->Count() : 0;
+        button->Status().Caption = count > 0 ? IntToStr(count) : UnicodeString();
+        button->Status().Visible = count > 0;
+        button->RefreshStatus();
+    }
+    for (std::size_t tool = 0; tool < ToolButtons.size(); ++tool) {
+        TAdvSmoothButtonWithStatus& button = *ToolButtons[tool];
+        const std::int32_t count = ToolWindowLists[tool] ? ToolWindowLists[tool]->Count() : 0;
+        SetASmoothButtonStatusFontAndFill(button);
+        button.Status().Caption = count > 0 ? IntToStr(count) : UnicodeString();
+        button.Status().Visible = count > 0;
+        button.RefreshStatus();
+    }
+}
+
+void TFormMainDec2019::ShowPage(std::int32_t page) {
+    if (page >= 0 && page < kMainPageCount)
+        Pager->SetActivePageIndex(page);
+}
+
+std::int32_t TFormMainDec2019::ActivePage() const {
+    return Pager->ActivePageIndex();
+}
+
+void TFormMainDec2019::ToolButtonClick(TObject* Sender) {
+    auto* button = dynamic_cast<TComponent*>(Sender);
+    if (button != nullptr)
+        hub_->PressToolButton(static_cast<tool_type>(button->Tag()));
+}
+
+void TFormMainDec2019::UtilityToolbarButtonClick(TObject* Sender) {
+    auto* button = dynamic_cast<TComponent*>(Sender);
+    if (button == nullptr)
+        return;
+    const tool_type tool = UtilityToolOfIndex(UtilityIndexOfTag(static_cast<std::int32_t>(button->Tag())));
+    // The version checker's button checks for a newer version instead.
+    if (tool == tt_version_checker) {
+        CheckForNewVersion();
+        return;
+    }
+    Log(u"starting " + GetShortToolFilename(tool));
+    StartToolFromController(tool, u"");
+    RefreshToolCounts();
+}
+
+void TFormMainDec2019::UtilityPanelButtonClick(TObject* Sender) {
+    auto* button = dynamic_cast<TComponent*>(Sender);
+    if (button == nullptr)
+        return;
+    const tool_type tool = UtilityToolOfIndex(UtilityIndexOfTag(static_cast<std::int32_t>(button->Tag())));
+    if (tool == tt_no_tool_at_all)
+        return;
+    Log(u"starting " + GetShortToolFilename(tool));
+    StartToolFromController(tool, u"");
+    RefreshToolCounts();
+}
+
+void TFormMainDec2019::BringToFront() {
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+}
+
+void TFormMainDec2019::Terminate() {
+    CloseDown();
+    if (terminate_)
+        terminate_();
+    else
+        QApplication::quit();
+}
+
+void TFormMainDec2019::StartupAtFirstIdle() {
+    if (started_up_)
+        return;
+    started_up_ = true;
+    FormResize();
+    RefreshToolCounts();
+    SetKNShellInitialised(true);
+    ScheduledUpdateCheck();
+    SetActiveMainToolWindow(tt_shell, Handle());
+    const TControllerStart& start = ControllerStart();
+    if (start.logging_from_command_line)
+        ShowMessageBox(u"Information", u"Logging switched on and can be seen at\r" + GetLogFilename(),
+                       mbOKOnly, TMsgDlgIcon::Information);
+    TKNStartupOptions options{};
+    GetStartupOptions(options);
+    if (start.parameter_count > 0 || options.RetrieveLastFile != 0) {
+        UnicodeString file = KeptCommandLineFile;
+        if (file.empty() && options.RetrieveLastFile != 0)
+            file = hub_->LastHistoryFile();
+        if (!file.empty()) {
+            const tool_type tool =
+                SameText(ExtractFileExt(file), u".txt") ? tt_viewer_aligner : ToolTypeFromFileExt(file);
+            if (tool < tt_shell) {
+                Log(u"Korvane Startup request for " + Tool_Name(tool) + u":= " + file);
+                StartToolFromController(tool, file);
+                RefreshToolCounts();
+            }
+        }
+    }
+    KeptCommandLineFile.clear();
+}
+
+void TFormMainDec2019::ScheduledUpdateCheck() {
+    if (UpdateCheckDue(GetUpdateCheckFrequency(), Registry_Current_User(), Now(), Network_Copy(),
+                       Developer_Copy()))
+        CheckForNewVersion();
+}
+
+void TFormMainDec2019::CheckForNewVersion() {
+    TWebUpdate updater;
+    ConfigureUpdater(updater, ProgramFileName());
+    SetUpdaterAccount(updater);
+    const std::int32_t answer = updater.NewVersionAvailable();
+    const UnicodeString text =
+        Format(u"latest version = %s (%s)", {updater.NewVersionDateText(), updater.NewOverallBuild()});
+    if (answer > 0) {
+        new_version_available_ = true;
+        LatestVersionLabel->SetCaption(text);
+        StartVersionChecker();
+    }
+    LatestVersionLabel->SetCaption(text);
+}
+
+void TFormMainDec2019::StartVersionChecker() {
+    if (!Kvane_error_dlgs_1::OKToCloseNowForDownloadCheck())
+        return;
+    if (Network_Copy() && !Kvane_error_dlgs_1::ConfirmDoThisOnNetworkVersion(u"check for updates"))
+        return;
+    Log(u"starting version checker");
+    const UnicodeString name = GetShortToolFilename(tt_version_checker);
+    const UnicodeString program = SuiteFilePath(name);
+    // A newer copy the version checker left in "temp" is not run: nothing
+    // downloaded runs before its checksum is verified, which the version
+    // checker itself does.
+    const UnicodeString staged = ProgramFolder() + u"temp/" + ExtractFileName(program);
+    if (FileExists(staged) && FileExists(program))
+        Log(u"version checker copy in temp left unused: its checksum is not verified here");
+    // The blank parameter of the shell start is no argument at all.
+    if (StartProgram(name, {}) == kStartOk)
+        Terminate();
+    else
+        Kvane_error_dlgs_1::FailedToRead(program);
+}
+
+bool TFormMainDec2019::FormCloseQuery() {
+    const UnicodeString summary = OpenToolsSummary();
+    if (summary.empty())
+        return true;
+    Log(Format(u"%s still open", {summary}));
+    const int answer =
+        ShowMessageBox(u"Confirmation", Format(u"%s still open", {summary}) + u"\r" + u"Close Korvane down?",
+                       Buttons(mbYes, mbNo, mbHelp), TMsgDlgIcon::Question);
+    if (answer != mrYes)
+        return false;
+    TControllerHub::BroadcastToolCommand(kCloseCommand);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kToolCloseWaitMilliseconds);
+    while (AnyToolWindowListed() && std::chrono::steady_clock::now() < end) {
+        pollfd watch{MessageSocketFd(), POLLIN, 0};
+        poll(&watch, watch.fd < 0 ? 0 : 1, 10);
+        PumpMessages();
+        QApplication::processEvents();
+    }
+    return true;
+}
+
+void TFormMainDec2019::CloseDown() {
+    if (closed_down_)
+        return;
+    closed_down_ = true;
+    const char16_t* help = GetHelpfilename();
+    Log(u"unloading " + UnicodeString(help != nullptr ? help : u""));
+    Log(u"********** unloading " + KorvaneControllerCaption());
+    if (GetShellWnd() == Handle()) {
+        Global_ShellCloseDown = true;
+        TControllerHub::BroadcastToolCommand(kCloseCommand);
+        SetLogging(false);
+        SetShellWnd(0);
+    }
+}
+
+void TFormMainDec2019::WndProc(TMessage& Message) {
+    switch (Message.Msg) {
+    case kMsgSpeakingWindow:
+    case kMsgCommand:
+    case kMsgCommandWithValue:
+    case kMsgSettingsNotice:
+    case kMsgToolRegistered:
+    case kMsgToolUnregistered:
+    case kMsgExternalRequest:
+        hub_->HandleMessage(Message);
+        break;
+    default:
+        TTMSStyleableRepositoryForm::WndProc(Message);
+        break;
+    }
+}
+
+void TFormMainDec2019::closeEvent(QCloseEvent* event) {
+    if (!closed_down_ && !FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    CloseDown();
+    TTMSStyleableRepositoryForm::closeEvent(event);
+    if (terminate_)
+        terminate_();
+}
+
+void TFormMainDec2019::resizeEvent(QResizeEvent* event) {
+    TTMSStyleableRepositoryForm::resizeEvent(event);
+    if (Pager != nullptr)
+        FormResize();
+}
+
+void TFormMainDec2019::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void TFormMainDec2019::dropEvent(QDropEvent* event) {
+    std::vector<UnicodeString> files;
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile())
+            files.push_back(FromQString(url.toLocalFile()));
+    hub_->FilesDropped(files);
+    event->acceptProposedAction();
+}
+
+} // namespace kn

@@ -1,0 +1,112 @@
+// The controller: opens the shared settings record, turns itself away when
+// a controller is registered already, finds the user's settings folder
+// (setting it up on a first run), reads the settings ini file, then makes
+// the main window and runs until it closes.
+#include "components/styledlist/user_and_system_utils.h"
+#include "core/shell/ZOROVOD8.h"
+#include "core/shell/exception_handling_unit.h"
+#include "core/shell/kvane_minimal.h"
+#include "core/shell/kvane_minimal_progress.h"
+#include "engine_api/KN_shell_Only_Unit.h"
+#include "engine_api/inifileU.h"
+#include "engine_api/settings_copyU.h"
+#include "genpack1/Kdef_runwide.h"
+#include "genpack1/logging_utilities.h"
+#include "genpack1/my_types.h"
+#include "genpack3/application_utilities.h"
+#include "korvane/FormMainDec2019.h"
+#include "platform/rtl/sysutils.h"
+#include "platform/ui/qt/test_driver.h"
+#include "platform/win/programs.h"
+#include "sharedbuf/sharedbuf.h"
+#include "tindral/frame/parameter_handling.h"
+
+#include <QApplication>
+#include <cstdlib>
+
+namespace {
+
+using namespace kn;
+
+// The user read-write folder: the settings folder when it is set up, else
+// the suite's documents folder after a first run.
+UnicodeString SetUpUserFolder() {
+    const UnicodeString documents = GetMyDocumentsKvaneFolder();
+    const UnicodeString info = FilenameForSettingsFolderInfo();
+    const TStartFolders folders = ChooseStartFolders(info, Get_Ini_Folder(), documents);
+    if (folders.first_run) {
+        ForceDirectories(folders.user_read_write);
+        WriteSettingsFolderInfo(info, folders.user_read_write, RunningFromUSBStick());
+        CopySettingsFolder(ProgramFolder(), folders.user_read_write);
+    }
+    return folders.user_read_write;
+}
+
+// Reads the settings ini file of the folder into the shared record; a
+// folder without one gets the program's settings files first.
+UnicodeString ReadSettings(UnicodeString folder) {
+    const UnicodeString ini_base = ChangeFileExt(ExtractFileName(ProgramFileName()), u".ini");
+    UnicodeString ini = IncludeTrailingPathDelimiter(folder) + ini_base;
+    if (!FileExists(ini)) {
+        folder = GetMyDocumentsKvaneFolder();
+        ForceDirectories(folder);
+        CopySettingsFolder(ProgramFolder(), folder);
+        ini = IncludeTrailingPathDelimiter(folder) + ini_base;
+    }
+    ReadOrWriteSettingsIni(ini, true);
+    return folder;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // A test's dialog script and driver were taken up as the program
+    // started; they are this program's, not the tools' it starts.
+    for (const char* variable : {"KORVANE_DIALOG_SCRIPT", "KORVANE_DIALOG_TRANSCRIPT", "KORVANE_TEST_DRIVER"})
+        unsetenv(variable);
+    StartZOROVOD8();
+    // Only one controller is registered at a time.
+    if (GetShellWnd() != 0)
+        return 0;
+    StartKvaneMinimal();
+    StartKvaneMinimalProgress();
+    StartExceptionHandlingUnit();
+    CreateToolWindowLists();
+    QApplication app(argc, argv);
+
+    TKNParamsFound params;
+    ParseCommandLineSwitches(params);
+    TControllerStart& start = ControllerStart();
+    start.logging_from_command_line = params.Has(pf_log);
+    start.parameter_count = static_cast<std::int32_t>(ProgramParameters().size());
+    SetMyTempFilename(params.formatted_params.substr(0, 260).c_str());
+    KeptCommandLineFile = params.formatted_params;
+    LoadAppTitle(KorvaneControllerCaption());
+
+    const UnicodeString folder = ReadSettings(SetUpUserFolder());
+    SetUserReadWriteFolder(folder.c_str());
+    Global_user_ReadWrite_folder = folder;
+    SetCrashReportFolder(folder);
+    MigrateLanguageChoicesAndSettings(folder, ProgramFolder());
+    // The tools log to the same file while the controller logs.
+    SetLogging(global_keeping_log);
+    SetTheLogFileName(global_keeping_log ? GetLogFilename().c_str() : u"");
+    if (global_keeping_log) {
+        AddToLogFile(u"Default folder for saving = " + folder);
+    }
+
+    int status = 0;
+    {
+        TFormMainDec2019 form(nullptr);
+        if (form.TurnedAway())
+            return 0;
+        form.SetOnTerminate([] { QApplication::quit(); });
+        SetTestDriverMainWindow(&form);
+        form.Show();
+        status = app.exec();
+        if (global_keeping_log)
+            AddToLogFile(u"Closing Korvane Tools");
+    }
+    FreeToolWindowLists();
+    return status;
+}

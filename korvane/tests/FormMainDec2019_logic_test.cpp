@@ -1,0 +1,504 @@
+// The controller's decisions without its window: the utility table, the
+// open-tools summary, files handed in from outside and the message hub,
+// with posted messages and a recording starter in place of real programs.
+#include "core/shell/kvane_minimal.h"
+#include "engine_api/KN_shell_Only_Unit.h"
+#include "genpack1/kdef_mini.h"
+#include "genpack1/logging_utilities.h"
+#include "korvane/FormMainDec2019_logic.h"
+#include "platform/rtl/dateutils.h"
+#include "platform/rtl/inifiles.h"
+#include "platform/rtl/sysutils.h"
+#include "platform/testing/temp_file_fixture.h"
+#include "platform/ui/message_box.h"
+#include "platform/win/file_services.h"
+#include "platform/win/messages.h"
+#include "platform/win/tests/cross_process.h"
+#include "platform/zip/zip_archive.h"
+#include "sharedbuf/sharedbuf.h"
+
+#include <gtest/gtest.h>
+#include <map>
+#include <utility>
+#include <vector>
+
+namespace kn {
+namespace {
+
+using test_support::PumpUntil;
+
+TEST(UtilityTableTest, CodesGiveTheirPlaceAndTool) {
+    struct Case {
+        std::int32_t code;
+        std::int32_t index;
+        tool_type tool;
+    };
+    const Case cases[] = {
+        {306, 0, tt_viewer_aligner},
+        {304, 1, tt_character_profiler},
+        {62, 6, tt_language_chooser},
+        {308, 8, tt_text_converter},
+        {307, 9, tt_version_checker},
+        {160, 10, tt_KNconcgram},
+        // A code outside the table takes the last place.
+        {999, 10, tt_KNconcgram},
+        {0, 10, tt_KNconcgram},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(UtilityIndexOfTag(c.code), c.index) << c.code;
+        EXPECT_EQ(UtilityToolOfIndex(UtilityIndexOfTag(c.code)), c.tool) << c.code;
+    }
+    EXPECT_EQ(UtilityToolOfIndex(-1), tt_no_tool_at_all);
+    EXPECT_EQ(UtilityToolOfIndex(11), tt_no_tool_at_all);
+}
+
+TEST(MainPagesTest, PagesStandInTheirOrderAndToolPagesFollowTheirTools) {
+    const char16_t* captions[] = {
+        u"Previous results",  u"Main settings", u"Print settings", u"Colour settings", u"Folder settings",
+        u"Language settings", u"Tindral",       u"Prominor",       u"Voxtal",          u"KNConcgram",
+        u"Chargrams",         u"Utilities",     u"About"};
+    for (std::int32_t page = 0; page < kMainPageCount; ++page)
+        EXPECT_EQ(MainPageCaption(page), captions[page]) << page;
+    EXPECT_EQ(MainPageCaption(kMainPageCount), u"");
+    for (std::int32_t tool : {0, 1, 2, 3, 4}) {
+        ASSERT_GE(PageOfTool(tool), 0) << tool;
+        EXPECT_EQ(ToolOfPage(PageOfTool(tool)), tool);
+    }
+    EXPECT_EQ(MainPageCaption(PageOfTool(tt_zuruvizo)), u"Prominor");
+    EXPECT_EQ(PageOfTool(tt_file_viewer), -1);
+    EXPECT_EQ(ToolOfPage(mp_about), tt_no_tool_at_all);
+}
+
+// A controller's process state: fresh tool-window lists in the test's own
+// shared record, and a starter that records instead of starting.
+class ControllerLogicTest : public TempFileFixture {
+protected:
+    ControllerLogicTest() : TempFileFixture(u"korvane_logic") {}
+
+    void SetUp() override {
+        TempFileFixture::SetUp();
+        current_tool_var = tt_shell;
+        SetupSharedbufSharing();
+        SetAllDefaults();
+        CreateToolWindowLists();
+        SetControllerToolStarter([this](tool_type tool, const UnicodeString& parameter) {
+            started_.emplace_back(tool, parameter);
+            return true;
+        });
+        SetPlainTextAssociation(nullptr);
+        KeptCommandLineFile.clear();
+        file_reload = {};
+    }
+    void TearDown() override {
+        SetControllerToolStarter(nullptr);
+        SetPlainTextAssociation(nullptr);
+        FreeToolWindowLists();
+        global_keeping_log = false;
+        TempFileFixture::TearDown();
+    }
+    UnicodeString TempName() const {
+        const char16_t* name = GetMyTempFilename();
+        return name != nullptr ? UnicodeString(name) : UnicodeString();
+    }
+
+    std::vector<std::pair<tool_type, UnicodeString>> started_;
+};
+
+TEST_F(ControllerLogicTest, OpenToolsSummaryNamesEachToolWithItsCopies) {
+    EXPECT_EQ(OpenToolsSummary(), u"");
+    ToolWindowLists[tt_devodore]->AddAWindow(101);
+    for (HWND window : {201u, 202u, 203u})
+        ToolWindowLists[tt_zuruvizo]->AddAWindow(window);
+    // The version checker is never counted as an open tool.
+    ToolWindowLists[tt_version_checker]->AddAWindow(301);
+    SetToolsOpen(tt_zuruvizo, 0);
+    EXPECT_EQ(OpenToolsSummary(), u"Voxtal,Prominor (3 copies)");
+    EXPECT_EQ(GetToolsOpen(tt_zuruvizo), 3);
+    EXPECT_EQ(GetToolsOpen(tt_devodore), 1);
+}
+
+TEST_F(ControllerLogicTest, AnOutsideFileGoesToTheToolOfItsKind) {
+    Write(u"a.lst", "list");
+    Write(u"k.pmn", "keys");
+    Write(u"notes.txt", "plain");
+    Write(u"odd.xyz", "odd");
+    {
+        TZipArchive zip;
+        zip.Create(Path(u"plain.zip"));
+        zip.AddMember(u"a.txt", "text");
+        zip.Close();
+        TZipArchive batch;
+        batch.Create(Path(u"batch.zip"));
+        batch.AddMember(u"1.tdr", "zudedevance");
+        batch.SetComment(u"Kvane Batch file .tdr");
+        batch.Close();
+    }
+    struct Case {
+        UnicodeString file;
+        std::int32_t tool; // -1: nothing starts
+        UnicodeString parameter;
+    };
+    const Case cases[] = {
+        {Path(u"a.lst"), tt_devodore, u"\"" + Path(u"a.lst") + u"\""},
+        {Path(u"n.tdr"), tt_tindral, Path(u"n.tdr")},
+        {Path(u"k.pmn"), tt_zuruvizo, u"\"" + Path(u"k.pmn") + u"\""},
+        {Path(u"plain.zip"), -1, {}},
+        {Path(u"batch.zip"), tt_tindral, u"\"" + Path(u"batch.zip") + u"\""},
+        {Path(u"notes.txt"), tt_viewer_aligner, u"\"" + Path(u"notes.txt") + u"\""},
+        {Path(u"odd.xyz"), -1, {}},
+    };
+    for (const Case& c : cases) {
+        started_.clear();
+        SetMyTempFilename(u"");
+        const tool_type tool = OpenFileFromOutside(c.file);
+        EXPECT_EQ(TempName(), c.file);
+        if (c.tool < 0) {
+            EXPECT_EQ(tool, tt_no_tool_at_all) << Utf16ToUtf8(c.file);
+            EXPECT_TRUE(started_.empty()) << Utf16ToUtf8(c.file);
+            continue;
+        }
+        EXPECT_EQ(tool, c.tool) << Utf16ToUtf8(c.file);
+        ASSERT_EQ(started_.size(), 1u) << Utf16ToUtf8(c.file);
+        EXPECT_EQ(started_[0].first, c.tool);
+        EXPECT_EQ(started_[0].second, c.parameter);
+        EXPECT_EQ(KeptCommandLineFile, c.parameter);
+    }
+}
+
+TEST_F(ControllerLogicTest, AFileTheTextEditorOwnsGoesToTheAligner) {
+    Write(u"readme", "plain");
+    SetPlainTextAssociation([](const UnicodeString&) { return false; });
+    EXPECT_EQ(OpenFileFromOutside(Path(u"readme")), tt_no_tool_at_all);
+    EXPECT_TRUE(started_.empty());
+    SetPlainTextAssociation([](const UnicodeString&) { return true; });
+    EXPECT_EQ(OpenFileFromOutside(Path(u"readme")), tt_viewer_aligner);
+    ASSERT_EQ(started_.size(), 1u);
+    EXPECT_EQ(started_[0].second, u"\"" + Path(u"readme") + u"\"");
+}
+
+TEST_F(ControllerLogicTest, StartFoldersTakeTheSettingsFolderOnlyWhenItAndItsFileExist) {
+    Write(u"settings_folder.txt", "[Settings]\nfolder=x\n");
+    std::filesystem::create_directories(Utf16ToUtf8(Path(u"settings")));
+    const UnicodeString docs = Path(u"docs");
+    struct Case {
+        UnicodeString info;
+        UnicodeString folder;
+        bool first_run;
+    };
+    const Case cases[] = {
+        {Path(u"settings_folder.txt"), Path(u"settings"), false},
+        {Path(u"settings_folder.txt"), Path(u"gone"), true},
+        {Path(u"settings_folder.txt"), u"", true},
+        {Path(u"missing.txt"), Path(u"settings"), true},
+    };
+    for (const Case& c : cases) {
+        const TStartFolders folders = ChooseStartFolders(c.info, c.folder, docs);
+        EXPECT_EQ(folders.first_run, c.first_run) << Utf16ToUtf8(c.folder);
+        EXPECT_EQ(folders.user_read_write, c.first_run ? docs : c.folder) << Utf16ToUtf8(c.folder);
+    }
+}
+
+TEST_F(ControllerLogicTest, TheSettingsFolderInfoIsWrittenInAFolderMadeForIt) {
+    const UnicodeString info = Path(u"new/kvane8/settings_folder.txt");
+    ASSERT_TRUE(WriteSettingsFolderInfo(info, Path(u"rw"), false));
+    EXPECT_EQ(TMemIniFile(info).ReadString(u"Settings", u"folder", u""), Path(u"rw"));
+    ASSERT_TRUE(WriteSettingsFolderInfo(info, Path(u"rw"), true));
+    EXPECT_EQ(TMemIniFile(info).ReadString(u"Settings", u"folder", u""), u"self");
+}
+
+TEST_F(ControllerLogicTest, MigrationRenamesOldLanguageChoicesAndBringsNewerSettingsFiles) {
+    const std::string program = Utf16ToUtf8(Path(u"program"));
+    std::filesystem::create_directories(program + "/interfaces");
+    std::filesystem::create_directories(Utf16ToUtf8(Path(u"user")));
+    Write(u"program/korvane.ini", "[GENERAL]\nnew=1\n");
+    Write(u"program/interfaces/deutsch.lng", "lng");
+    Write(u"user/language_choices.ini", "choices");
+    const UnicodeString user = Path(u"user");
+    MigrateLanguageChoicesAndSettings(user, Path(u"program"));
+    EXPECT_EQ(Read(u"user/KN8_language_choices.ini"), "choices");
+    EXPECT_FALSE(FileExists(Path(u"user/language_choices.ini")));
+    // Missing files come over without a question.
+    EXPECT_EQ(Read(u"user/korvane.ini"), "[GENERAL]\nnew=1\n");
+    EXPECT_EQ(Read(u"user/interfaces/deutsch.lng"), "lng");
+
+    // A copy that is not older stays; an older one is replaced only on Yes.
+    Write(u"user/korvane.ini", "mine");
+    SetFileLastWriteTime(Path(u"user/korvane.ini"), Now() + 1);
+    MigrateLanguageChoicesAndSettings(user, Path(u"program"));
+    EXPECT_EQ(Read(u"user/korvane.ini"), "mine");
+    SetFileLastWriteTime(Path(u"user/korvane.ini"), Now() - 1);
+    {
+        MessageBoxTestMode boxes;
+        boxes.QueueAnswer(mrNo);
+        MigrateLanguageChoicesAndSettings(user, Path(u"program"));
+        EXPECT_EQ(boxes.Transcript().size(), 1u);
+    }
+    EXPECT_EQ(Read(u"user/korvane.ini"), "mine");
+
+    // The program folder itself gets nothing.
+    std::filesystem::remove(Utf16ToUtf8(Path(u"program/korvane.ini.bak")));
+    MigrateLanguageChoicesAndSettings(Path(u"program"), Path(u"program/"));
+    EXPECT_FALSE(FileExists(Path(u"program/korvane.ini.bak")));
+}
+
+// The hub behind a window of this process; partners are windows of this
+// process too, recording what they are told.
+class HubTest : public ControllerLogicTest {
+protected:
+    void SetUp() override {
+        ControllerLogicTest::SetUp();
+        own_ = AllocateHWnd([this](TMessage& m) {
+            if (hub_)
+                hub_->HandleMessage(m);
+        });
+        ASSERT_NE(own_, 0u);
+        global_own_HWnd = own_;
+        SetShellWnd(own_);
+        TControllerHubHooks hooks;
+        hooks.show_page = [this](std::int32_t page) { pages_.push_back(page); };
+        hooks.bring_to_front = [this] { ++fronts_; };
+        hooks.terminate = [this] { terminated_ = true; };
+        hooks.close_main_window = [this] { closed_ = true; };
+        hooks.update_fonts = [this] { ++font_updates_; };
+        hooks.language_count = [] { return 3; };
+        hooks.select_language = [this](std::int32_t index) { languages_.push_back(index); };
+        hub_ = std::make_unique<TControllerHub>(own_, hooks);
+        StartedToolRegistered = false;
+    }
+    void TearDown() override {
+        hub_.reset();
+        for (HWND window : partners_)
+            DeallocateHWnd(window);
+        SetShellWnd(0);
+        DeallocateHWnd(own_);
+        global_own_HWnd = 0;
+        ControllerLogicTest::TearDown();
+    }
+    HWND Partner() {
+        const HWND window =
+            AllocateHWnd([this, index = partners_.size()](TMessage& m) { told_[index].push_back(m); });
+        partners_.push_back(window);
+        return window;
+    }
+    // Posts to the hub's window and lets everything that follows arrive.
+    void Post(std::uint32_t message, std::uint32_t wparam, std::int32_t lparam) {
+        ASSERT_TRUE(PostMessage(own_, message, wparam, lparam));
+        PumpMessages();
+        PumpMessages();
+    }
+    void Command(std::uint16_t code, std::uint32_t tool, std::int32_t value = 0) {
+        Post(kMsgCommand, code | tool << 16, value);
+    }
+    std::vector<std::uint16_t> Codes(std::size_t partner) const {
+        std::vector<std::uint16_t> codes;
+        auto found = told_.find(partner);
+        if (found != told_.end())
+            for (const TMessage& m : found->second)
+                if (m.Msg == kMsgCommand)
+                    codes.push_back(static_cast<std::uint16_t>(m.WParam & 0xFFFF));
+        return codes;
+    }
+    std::string LogText() const {
+        const std::string bytes = test_support::ReadWholeFile(Utf16ToUtf8(Path(u"run.log")));
+        std::u16string units;
+        for (std::size_t i = 2; i + 1 < bytes.size(); i += 2)
+            units.push_back(static_cast<char16_t>(std::uint8_t(bytes[i]) | std::uint8_t(bytes[i + 1]) << 8));
+        return Utf16ToUtf8(units);
+    }
+    void StartLog() {
+        SetLogFilename(Path(u"run.log"));
+        global_keeping_log = true;
+    }
+
+    HWND own_ = 0;
+    std::unique_ptr<TControllerHub> hub_;
+    std::vector<HWND> partners_;
+    std::map<std::size_t, std::vector<TMessage>> told_;
+    std::vector<std::int32_t> pages_;
+    std::vector<std::int32_t> languages_;
+    int fronts_ = 0;
+    int font_updates_ = 0;
+    bool terminated_ = false;
+    bool closed_ = false;
+};
+
+TEST_F(HubTest, RegistrationListsTheWindowAndUnregistrationRemovesIt) {
+    StartLog();
+    const HWND viewer = Partner();
+    Post(kMsgToolRegistered, tt_file_viewer, static_cast<std::int32_t>(viewer));
+    EXPECT_EQ(ToolWindowLists[tt_file_viewer]->IndexOfAWindow(viewer), 0);
+    EXPECT_EQ(GetToolsOpen(tt_file_viewer), 1);
+    EXPECT_TRUE(StartedToolRegistered);
+    EXPECT_NE(LogText().find("Korvane asking File Viewer to start up"), std::string::npos) << LogText();
+
+    // Neither an unlisted window nor a tool beyond the lists changes anything.
+    Post(kMsgToolUnregistered, tt_file_viewer, 4242);
+    Post(kMsgToolRegistered, 40, static_cast<std::int32_t>(Partner()));
+    Post(kMsgToolUnregistered, 40, static_cast<std::int32_t>(viewer));
+    EXPECT_EQ(ToolWindowLists[tt_file_viewer]->Count(), 1);
+
+    Post(kMsgToolUnregistered, tt_file_viewer, static_cast<std::int32_t>(viewer));
+    EXPECT_EQ(ToolWindowLists[tt_file_viewer]->Count(), 0);
+    EXPECT_EQ(GetToolsOpen(tt_file_viewer), 0);
+    EXPECT_NE(LogText().find("File Viewer has notified itself as closed"), std::string::npos);
+}
+
+TEST_F(HubTest, TheLastAnnouncedToolDecidesTheToolPageAndTheDataFlags) {
+    const HWND tindral = Partner();
+    const HWND prominor = Partner();
+    Post(kMsgToolRegistered, tt_tindral, static_cast<std::int32_t>(tindral));
+    Post(kMsgToolRegistered, tt_zuruvizo, static_cast<std::int32_t>(prominor));
+    Post(kMsgSpeakingWindow, tt_zuruvizo, static_cast<std::int32_t>(prominor));
+    Command(66, tt_zuruvizo);
+    ASSERT_EQ(pages_.size(), 1u);
+    EXPECT_EQ(MainPageCaption(pages_.back()), u"Prominor");
+    EXPECT_EQ(fronts_, 1);
+
+    // The controller's own window announces nothing.
+    Post(kMsgSpeakingWindow, tt_tindral, static_cast<std::int32_t>(own_));
+    EXPECT_EQ(hub_->LastActiveTool(), tt_zuruvizo);
+
+    Command(4601, tt_zuruvizo, static_cast<std::int32_t>(prominor));
+    TToolWindowList& list = *ToolWindowLists[tt_zuruvizo];
+    EXPECT_FALSE(list.Holder(list.IndexOfAWindow(prominor))->EmptyOfData);
+    Command(4600, tt_zuruvizo, static_cast<std::int32_t>(prominor));
+    EXPECT_TRUE(list.Holder(list.IndexOfAWindow(prominor))->EmptyOfData);
+    // Data flags do not bring the controller forward.
+    EXPECT_EQ(fronts_, 1);
+}
+
+TEST_F(HubTest, SettingsNoticesReachEveryToolWindow) {
+    const HWND tindral = Partner();
+    const HWND voxtal = Partner();
+    Post(kMsgToolRegistered, tt_tindral, static_cast<std::int32_t>(tindral));
+    Post(kMsgToolRegistered, tt_devodore, static_cast<std::int32_t>(voxtal));
+    struct Case {
+        std::uint16_t code;
+        std::array<std::uint8_t, 3> reload;
+        std::vector<std::uint16_t> told;
+        int font_updates;
+    };
+    const Case cases[] = {
+        {7, {0, 2, 0}, {237}, 0},  {7, {0, 1, 0}, {236}, 0}, {7, {0, 0, 0}, {}, 0}, {25, {1, 0, 0}, {234}, 0},
+        {65, {0, 0, 2}, {239}, 0}, {95, {}, {95}, 0},        {42, {}, {233}, 1},
+    };
+    for (const Case& c : cases) {
+        told_.clear();
+        font_updates_ = 0;
+        file_reload = c.reload;
+        Post(kMsgSettingsNotice, c.code | 16u << 16, static_cast<std::int32_t>(own_));
+        PumpUntil([&] { return Codes(0).size() >= c.told.size() && Codes(1).size() >= c.told.size(); },
+                  std::chrono::milliseconds(200));
+        EXPECT_EQ(Codes(0), c.told) << c.code;
+        EXPECT_EQ(Codes(1), c.told) << c.code;
+        EXPECT_EQ(font_updates_, c.font_updates) << c.code;
+    }
+}
+
+TEST_F(HubTest, ALanguageOutsideTheListChangesNothingButTheToolsHear701) {
+    const HWND tindral = Partner();
+    Post(kMsgToolRegistered, tt_tindral, static_cast<std::int32_t>(tindral));
+    Post(kMsgCommandWithValue, 1230 | tt_tindral << 16, -1);
+    EXPECT_TRUE(PumpUntil([&] { return !Codes(0).empty(); }, std::chrono::seconds(2)));
+    EXPECT_EQ(Codes(0), std::vector<std::uint16_t>{701});
+    EXPECT_TRUE(languages_.empty());
+    EXPECT_EQ(fronts_, 1);
+
+    Post(kMsgCommandWithValue, 1230 | tt_tindral << 16, 2);
+    EXPECT_EQ(languages_, std::vector<std::int32_t>{2});
+    EXPECT_EQ(MainPageCaption(pages_.back()), u"Language settings");
+    // The other codes of this message do nothing at all.
+    Post(kMsgCommandWithValue, 1231 | tt_tindral << 16, 1);
+    EXPECT_EQ(fronts_, 2);
+}
+
+TEST_F(HubTest, AnOutsideRequestHandsTheStoredFileToItsToolOnce) {
+    StartLog();
+    Write(u"a.lst", "list");
+    SetMyTempFilename(Path(u"a.lst").c_str());
+    KeptCommandLineFile = u"kept";
+    Post(kMsgExternalRequest, 0, 0);
+    ASSERT_EQ(started_.size(), 1u);
+    EXPECT_EQ(started_[0].first, tt_devodore);
+    EXPECT_EQ(started_[0].second, Path(u"a.lst"));
+    EXPECT_EQ(TempName(), u"");
+    EXPECT_EQ(KeptCommandLineFile, u"");
+    EXPECT_TRUE(GetKNShellInitialised());
+    EXPECT_EQ(GetActiveMainToolWindow(tt_shell), own_);
+    EXPECT_NE(LogText().find("External request: " + Utf16ToUtf8(Path(u"a.lst"))), std::string::npos);
+
+    // A missing file, or none, starts nothing.
+    SetMyTempFilename(Path(u"gone.lst").c_str());
+    Post(kMsgExternalRequest, 0, 0);
+    Post(kMsgExternalRequest, 0, 0);
+    EXPECT_EQ(started_.size(), 1u);
+    EXPECT_NE(LogText().find("Kvane started again"), std::string::npos);
+}
+
+TEST_F(HubTest, OnlyTheFirstDroppedFileIsHandedOn) {
+    for (const char16_t* name : {u"a.lst", u"b.tdr", u"c.pmn"})
+        Write(name, "x");
+    hub_->FilesDropped({Path(u"a.lst"), Path(u"b.tdr"), Path(u"c.pmn")});
+    ASSERT_EQ(started_.size(), 1u);
+    EXPECT_EQ(started_[0].first, tt_devodore);
+    hub_->FilesDropped({});
+    EXPECT_EQ(started_.size(), 1u);
+}
+
+TEST_F(HubTest, CommandsStartToolsShowPagesAndEndTheController) {
+    Command(4602, tt_tindral);
+    ASSERT_EQ(started_.size(), 1u);
+    EXPECT_EQ(started_[0], std::make_pair(tt_tindral, UnicodeString()));
+    EXPECT_EQ(fronts_, 0);
+    // Only the three large buttons' tools are pressed.
+    Command(4602, tt_file_viewer);
+    EXPECT_EQ(started_.size(), 1u);
+
+    Command(50, tt_zuruvizo);
+    ASSERT_EQ(started_.size(), 2u);
+    EXPECT_EQ(started_[1], std::make_pair(tt_tindral, UnicodeString(u"prominor.exe")));
+    EXPECT_EQ(KeptCommandLineFile, u"prominor.exe");
+
+    SetATempString(u"", 2);
+    Command(155, tt_devodore);
+    SetATempString(u"something", 2);
+    Command(155, tt_devodore);
+    ASSERT_EQ(started_.size(), 4u);
+    EXPECT_EQ(started_[2].second, u" -F");
+    EXPECT_EQ(started_[3].second, u" -Y");
+
+    pages_.clear();
+    for (std::uint16_t code : {951, 1140, 1260, 1600})
+        Command(code, tt_tindral);
+    const std::vector<std::int32_t> shown{mp_about, mp_language_settings, mp_colour_settings,
+                                          mp_folder_settings};
+    EXPECT_EQ(pages_, shown);
+
+    const int fronts = fronts_;
+    Command(9999, tt_tindral);
+    EXPECT_EQ(fronts_, fronts);
+    EXPECT_FALSE(closed_);
+    Command(1350, tt_tindral);
+    EXPECT_TRUE(closed_);
+    EXPECT_FALSE(terminated_);
+    Command(952, tt_tindral);
+    EXPECT_TRUE(terminated_);
+}
+
+TEST_F(HubTest, Command701GoesToTheActiveWindowOfTheLastAnnouncedTool) {
+    const HWND first = Partner();
+    const HWND second = Partner();
+    Post(kMsgToolRegistered, tt_tindral, static_cast<std::int32_t>(first));
+    Post(kMsgToolRegistered, tt_tindral, static_cast<std::int32_t>(second));
+    Post(kMsgSpeakingWindow, tt_tindral, static_cast<std::int32_t>(first));
+    Command(701, tt_tindral);
+    EXPECT_TRUE(PumpUntil([&] { return !Codes(0).empty(); }, std::chrono::seconds(2)));
+    EXPECT_EQ(Codes(0), std::vector<std::uint16_t>{701});
+    EXPECT_TRUE(Codes(1).empty());
+    ASSERT_FALSE(told_[0].empty());
+    EXPECT_EQ(told_[0].back().WParam >> 16, 16u);
+    EXPECT_EQ(static_cast<HWND>(told_[0].back().LParam), own_);
+}
+
+} // namespace
+} // namespace kn

@@ -1,0 +1,253 @@
+// The controller's main window, made offscreen in this process: its layout,
+// its pages and toolbar, the badges of the large buttons, the default
+// settings file beside the program, and closing with a tool that will not
+// close.
+#include "components/styledlist/user_and_system_utils.h"
+#include "engine_api/KN_shell_Only_Unit.h"
+#include "engine_api/inifileU.h"
+#include "genpack1/kdef_mini.h"
+#include "genpack1/my_types.h"
+#include "genpack3/my_VersionInfo.h"
+#include "korvane/FormMainDec2019.h"
+#include "korvane/WebUpdating_utilities.h"
+#include "platform/rtl/inifiles.h"
+#include "platform/rtl/sysutils.h"
+#include "platform/testing/qt_application.h"
+#include "platform/testing/scoped_env.h"
+#include "platform/testing/temp_file_fixture.h"
+#include "platform/ui/message_box.h"
+#include "platform/web/web_update.h"
+#include "platform/win/messages.h"
+#include "platform/win/programs.h"
+#include "platform/win/tests/cross_process.h"
+#include "sharedbuf/sharedbuf.h"
+
+#include <QImage>
+#include <QPixmap>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace kn {
+namespace {
+
+using test_support::PumpUntil;
+
+class MainWindowTest : public TempFileFixture {
+protected:
+    MainWindowTest() : TempFileFixture(u"korvane_window") {}
+
+    void SetUp() override {
+        TempFileFixture::SetUp();
+        TestWidgetApplication("korvane_tests");
+        current_tool_var = tt_shell;
+        SetupSharedbufSharing();
+        SetAllDefaults();
+        SetShellWnd(0);
+        CreateToolWindowLists();
+        SetControllerToolStarter([](tool_type, const UnicodeString&) { return true; });
+        form_ = std::make_unique<TFormMainDec2019>(nullptr);
+        ASSERT_FALSE(form_->TurnedAway());
+    }
+    void TearDown() override {
+        form_.reset();
+        SetControllerToolStarter(nullptr);
+        FreeToolWindowLists();
+        SetShellWnd(0);
+        global_own_HWnd = 0;
+        TempFileFixture::TearDown();
+    }
+    void Post(std::uint32_t message, std::uint32_t wparam, std::int32_t lparam) {
+        ASSERT_TRUE(PostMessage(form_->Handle(), message, wparam, lparam));
+        PumpUntil([] { return false; }, std::chrono::milliseconds(20));
+    }
+
+    std::unique_ptr<TFormMainDec2019> form_;
+};
+
+TEST_F(MainWindowTest, TheLargeButtonsShareTheTopBoxAndTheToolbarNamesTheUtilities) {
+    form_->SetPixelsPerInch(96);
+    form_->resize(1200, 700);
+    form_->FormResize();
+    ASSERT_EQ(form_->TopBox->Width(), 1200);
+    struct Case {
+        tool_type tool;
+        int left;
+    };
+    for (const Case& c : {Case{tt_tindral, 0}, Case{tt_zuruvizo, 408}, Case{tt_devodore, 816}}) {
+        EXPECT_EQ(form_->ToolButtons[c.tool]->Width(), 384) << c.tool;
+        EXPECT_EQ(form_->ToolButtons[c.tool]->Left(), c.left) << c.tool;
+        EXPECT_EQ(form_->ToolButtons[c.tool]->Tag(), c.tool);
+    }
+    EXPECT_EQ(form_->ToolButtons[tt_tindral]->Caption(), u"Tindral");
+
+    for (std::size_t i = 0; i < form_->UtilityButtons.size(); ++i) {
+        TAdvToolButton& button = *form_->UtilityButtons[i];
+        EXPECT_EQ(button.Hint(), Tool_Name(UtilityToolOfIndex(static_cast<std::int32_t>(i))));
+        EXPECT_EQ(button.Tag(), kUtilityCommands[i]);
+        // Square, left to right, all before "save all settings".
+        EXPECT_EQ(button.Width(), button.Height());
+        if (i > 0)
+            EXPECT_GT(button.Left(), form_->UtilityButtons[i - 1]->Left());
+        EXPECT_LT(button.Left() + button.Width(), form_->SaveAllButton->Left());
+    }
+    EXPECT_EQ(form_->UtilityButtons[6]->Hint(), u"Language Chooser");
+
+    ASSERT_EQ(form_->Pager->AdvPageCount(), kMainPageCount);
+    const char16_t* captions[] = {
+        u"Previous results",  u"Main settings", u"Print settings", u"Colour settings", u"Folder settings",
+        u"Language settings", u"Tindral",       u"Prominor",       u"Voxtal",          u"KNConcgram",
+        u"Chargrams",         u"Utilities",     u"About"};
+    for (int page = 0; page < kMainPageCount; ++page)
+        EXPECT_EQ(form_->Pager->AdvPages(page)->Caption(), captions[page]);
+    EXPECT_EQ(form_->ActivePage(), mp_main_settings);
+}
+
+TEST_F(MainWindowTest, TheTindralBadgeCountsItsRegisteredWindows) {
+    const HWND tindral = AllocateHWnd([](TMessage&) {});
+    TAdvSmoothButtonWithStatus& button = *form_->ToolButtons[tt_tindral];
+    EXPECT_FALSE(button.Status().Visible);
+    Post(0x663, tt_tindral, static_cast<std::int32_t>(tindral));
+    EXPECT_TRUE(button.Status().Visible);
+    EXPECT_EQ(button.Status().Caption, u"1");
+    EXPECT_EQ(GetToolsOpen(tt_tindral), 1);
+    EXPECT_FALSE(form_->ToolButtons[tt_zuruvizo]->Status().Visible);
+
+    form_->resize(1000, 640);
+    form_->show();
+    const std::string shot = KN_KORVANE_SHOTS "/korvane-main.png";
+    std::filesystem::create_directories(KN_KORVANE_SHOTS);
+    ASSERT_TRUE(form_->grab().save(QString::fromStdString(shot)));
+    const QImage image(QString::fromStdString(shot));
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.width(), form_->width());
+
+    Post(0x664, tt_tindral, static_cast<std::int32_t>(tindral));
+    EXPECT_FALSE(button.Status().Visible);
+    EXPECT_EQ(GetToolsOpen(tt_tindral), 0);
+    form_->hide();
+    DeallocateHWnd(tindral);
+}
+
+TEST_F(MainWindowTest, ClosingAsksAboutOpenToolsAndWaitsForThemAtMostThreeSeconds) {
+    std::vector<std::uint32_t> told;
+    const HWND stubborn = AllocateHWnd([&told](TMessage& m) {
+        if (m.Msg == 0x401)
+            told.push_back(m.WParam & 0xFFFF);
+    });
+    Post(0x663, tt_tindral, static_cast<std::int32_t>(stubborn));
+    SetLogging(true);
+    ASSERT_EQ(GetShellWnd(), form_->Handle());
+    form_->show();
+
+    MessageBoxTestMode boxes;
+    boxes.QueueAnswers({mrNo, mrYes});
+    form_->close();
+    EXPECT_TRUE(form_->isVisible());
+    ASSERT_EQ(boxes.Transcript().size(), 1u);
+    EXPECT_EQ(boxes.Transcript()[0].Text, u"Tindral still open\rClose Korvane down?");
+    EXPECT_EQ(boxes.Transcript()[0].ButtonSet, Buttons(mbYes, mbNo, mbHelp));
+    EXPECT_TRUE(told.empty());
+
+    const auto start = std::chrono::steady_clock::now();
+    form_->close();
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_FALSE(form_->isVisible());
+    EXPECT_GE(waited, std::chrono::milliseconds(2900));
+    EXPECT_LE(waited, std::chrono::seconds(5));
+    PumpUntil([&] { return !told.empty(); }, std::chrono::seconds(1));
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.front(), 1350u);
+    EXPECT_EQ(GetShellWnd(), 0u);
+    EXPECT_FALSE(GetLogging());
+    DeallocateHWnd(stubborn);
+}
+
+TEST_F(MainWindowTest, ClosingWithNoToolOpenAsksNothing) {
+    MessageBoxTestMode boxes;
+    form_->show();
+    form_->close();
+    EXPECT_FALSE(form_->isVisible());
+    EXPECT_TRUE(boxes.Transcript().empty());
+    EXPECT_EQ(GetShellWnd(), 0u);
+}
+
+TEST_F(MainWindowTest, ANewerVersionIsShownAndTheVersionCheckerWaitsForTheUsersYes) {
+    const UnicodeString control = Path(u"KNUpdate8.inf");
+    Write(u"KNUpdate8.inf", "version date=2027-03-01\noverall build=65000.0.0.1\n");
+    SetUpdaterAccountHook([&](TWebUpdate& updater) { ASSERT_TRUE(updater.SetURL(u"file://" + control)); });
+    MessageBoxTestMode boxes;
+    boxes.QueueAnswer(mrNo);
+    form_->CheckForNewVersion();
+    SetUpdaterAccountHook({});
+    EXPECT_EQ(form_->LatestVersionLabel->Caption(), u"latest version = 01/03/2027 (65000.0.0.1)");
+    ASSERT_EQ(boxes.Transcript().size(), 1u);
+    EXPECT_EQ(boxes.Transcript()[0].ButtonSet, mbYesNo);
+    // No keeps the controller running and registered.
+    EXPECT_EQ(GetShellWnd(), form_->Handle());
+}
+
+TEST_F(MainWindowTest, NoNewerVersionAsksNothing) {
+    const UnicodeString control = Path(u"KNUpdate8.inf");
+    Write(u"KNUpdate8.inf", "version date=2020-01-01\noverall build=0.0.0.1\n");
+    SetUpdaterAccountHook([&](TWebUpdate& updater) { ASSERT_TRUE(updater.SetURL(u"file://" + control)); });
+    MessageBoxTestMode boxes;
+    form_->CheckForNewVersion();
+    SetUpdaterAccountHook({});
+    EXPECT_TRUE(boxes.Transcript().empty());
+    EXPECT_EQ(form_->LatestVersionLabel->Caption(), u"latest version = 01/01/2020 (0.0.0.1)");
+}
+
+// The settings files that the first run copies lie beside the program, and
+// the controller's holds exactly the defaults.
+class DefaultSettingsTest : public TempFileFixture {
+protected:
+    DefaultSettingsTest() : TempFileFixture(u"korvane_defaults") {}
+};
+
+TEST_F(DefaultSettingsTest, EverySettingsFileLiesBesideTheProgramAndHoldsTheDefaults) {
+    std::unique_ptr<TStringList> names = my_VersionInfo::AllSettingsAndInterfaceFiles(ProgramFolder());
+    bool has_ini = false;
+    for (int i = 0; i < names->Count(); ++i) {
+        const UnicodeString name = (*names)[i];
+        if (name == u"interfaces/")
+            continue;
+        has_ini = has_ini || name == u"korvane.ini";
+        EXPECT_TRUE(FileExists(ProgramFolder() + name)) << Utf16ToUtf8(name);
+    }
+    EXPECT_TRUE(has_ini);
+
+    // The writer leaves out what equals the defaults: the file read into
+    // the defaults of a first run and written again gives what the
+    // defaults alone give.
+    ScopedEnv documents("XDG_DOCUMENTS_DIR", Utf16ToUtf8(Path(u"docs")));
+    const UnicodeString folder = GetMyDocumentsKvaneFolder();
+    std::filesystem::create_directories(Utf16ToUtf8(folder));
+    current_tool_var = tt_shell;
+    SetupSharedbufSharing();
+    SetAllDefaults();
+    SetUserReadWriteFolder(folder.c_str());
+    UnicodeString plain = folder + u"/plain.ini";
+    ASSERT_TRUE(ReadOrWriteSettingsIni(plain, false));
+    UnicodeString shipped = folder + u"/korvane.ini";
+    std::filesystem::copy_file(Utf16ToUtf8(ProgramFolder() + u"korvane.ini"), Utf16ToUtf8(shipped));
+    ASSERT_TRUE(ReadOrWriteSettingsIni(shipped, true));
+    UnicodeString again = folder + u"/again.ini";
+    ASSERT_TRUE(ReadOrWriteSettingsIni(again, false));
+    TStringList plain_lines, again_lines;
+    TMemIniFile(plain).GetStrings(plain_lines);
+    TMemIniFile(again).GetStrings(again_lines);
+    ASSERT_GT(plain_lines.Count(), 3);
+    ASSERT_EQ(again_lines.Count(), plain_lines.Count()) << Utf16ToUtf8(plain_lines.Text()) << "----\n"
+                                                        << Utf16ToUtf8(again_lines.Text());
+    for (int i = 0; i < plain_lines.Count(); ++i) {
+        if (plain_lines[i].starts_with(u"defaults saved="))
+            continue;
+        EXPECT_EQ(again_lines[i], plain_lines[i]) << i;
+    }
+}
+
+} // namespace
+} // namespace kn

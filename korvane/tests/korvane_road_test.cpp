@@ -1,0 +1,263 @@
+// The controller program as a user starts it: a first run in an empty
+// documents folder, a second controller turned away, a file named on the
+// command line handed to its tool, and the round trip with the real
+// zudedevancer, each run offscreen with a dialog script in this test's own
+// instance.
+#include "genpack1/kdef_mini.h"
+#include "genpack1/my_types_mini.h"
+#include "platform/rtl/inifiles.h"
+#include "platform/rtl/sysutils.h"
+#include "platform/win/instance.h"
+#include "platform/win/messages.h"
+#include "platform/win/programs.h"
+#include "platform/win/tests/cross_process.h"
+#include "sharedbuf/sharedbuf.h"
+
+#include <chrono>
+#include <csignal>
+#include <deque>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <optional>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+extern char** environ;
+
+namespace kn {
+namespace {
+
+using test_support::PumpUntil;
+namespace fs = std::filesystem;
+
+constexpr std::uint32_t kCommand = 0x401;
+
+// One started korvane.
+struct TRun {
+    pid_t pid = 0;
+    std::optional<int> status;
+
+    bool Ended() {
+        if (status)
+            return true;
+        int s = 0;
+        if (waitpid(pid, &s, WNOHANG) != pid)
+            return false;
+        status = s;
+        return true;
+    }
+    int ExitCode() const { return status && WIFEXITED(*status) ? WEXITSTATUS(*status) : -1; }
+};
+
+class KorvaneRoadTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = TempFolder() + "/korvane_road";
+        fs::remove_all(folder_);
+        fs::create_directories(folder_ + "/docs");
+        current_tool_var = tt_no_tool_at_all;
+        SetupSharedbufSharing();
+        SetShellWnd(0);
+        SetKNShellInitialised(false);
+    }
+    void TearDown() override {
+        for (TRun& run : runs_)
+            if (!run.Ended()) {
+                kill(run.pid, SIGKILL);
+                waitpid(run.pid, nullptr, 0);
+            }
+        SetShellWnd(0);
+        SetKNShellInitialised(false);
+    }
+    // Starts korvane with the arguments and the dialogs' answers.
+    TRun& Start(const std::vector<std::string>& arguments, const std::string& dialogs = "") {
+        transcript_ = folder_ + "/transcript" + std::to_string(runs_.size()) + ".txt";
+        test_support::WriteFileWhole(folder_ + "/dialogs.txt", dialogs);
+        std::vector<std::string> environment;
+        for (char** e = environ; *e != nullptr; ++e)
+            environment.emplace_back(*e);
+        environment.push_back("KORVANE_DIALOG_SCRIPT=" + folder_ + "/dialogs.txt");
+        environment.push_back("KORVANE_DIALOG_TRANSCRIPT=" + transcript_);
+        environment.push_back("XDG_DOCUMENTS_DIR=" + Docs());
+        environment.push_back("KN_STARTED_TOOL_REPORT=" + folder_ + "/started.txt");
+        environment.push_back("LC_ALL=en_US.UTF-8");
+        std::vector<char*> envp;
+        for (std::string& e : environment)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+        const std::string program = Utf16ToUtf8(ProgramFolder()) + "korvane";
+        std::vector<std::string> all{program};
+        all.insert(all.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        for (std::string& a : all)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        runs_.emplace_back();
+        EXPECT_EQ(posix_spawn(&runs_.back().pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data()),
+                  0);
+        return runs_.back();
+    }
+    // Waits until the controller is registered and initialised.
+    bool Ready(TRun& run) {
+        return PumpUntil([&] { return run.Ended() || (GetShellWnd() != 0 && GetKNShellInitialised()); },
+                         std::chrono::seconds(60)) &&
+               !run.Ended();
+    }
+    // Tells the controller to close and waits for its end.
+    int CloseAndWait(TRun& run, std::chrono::seconds timeout = std::chrono::seconds(30)) {
+        EXPECT_TRUE(PostMessage(GetShellWnd(), kCommand, 1350, 0));
+        EXPECT_TRUE(PumpUntil([&] { return run.Ended(); }, timeout)) << Transcript();
+        return run.ExitCode();
+    }
+    std::string Docs() const { return folder_ + "/docs"; }
+    std::string Transcript() const { return test_support::ReadWholeFile(transcript_); }
+    std::string Log() const {
+        const std::string bytes = test_support::ReadWholeFile(folder_ + "/run.log");
+        std::u16string units;
+        for (std::size_t i = 2; i + 1 < bytes.size(); i += 2)
+            units.push_back(static_cast<char16_t>(std::uint8_t(bytes[i]) | std::uint8_t(bytes[i + 1]) << 8));
+        return Utf16ToUtf8(units);
+    }
+
+    std::string folder_;
+    std::string transcript_;
+    std::deque<TRun> runs_;
+};
+
+TEST_F(KorvaneRoadTest, AFirstRunSetsUpTheSettingsFolderAndASecondControllerIsTurnedAway) {
+    const std::string suite = Docs() + "/kvane8";
+    TRun& first = Start({});
+    ASSERT_TRUE(Ready(first)) << Transcript();
+    const UnicodeString info = Utf8ToUtf16(suite + "/settings_folder.txt");
+    EXPECT_EQ(TMemIniFile(info).ReadString(u"Settings", u"folder", u""), Utf8ToUtf16(suite));
+    EXPECT_TRUE(fs::exists(suite + "/korvane.ini"));
+    const HWND registered = GetShellWnd();
+
+    TRun& second = Start({});
+    ASSERT_TRUE(PumpUntil([&] { return second.Ended(); }, std::chrono::seconds(20)));
+    EXPECT_EQ(second.ExitCode(), 0);
+    EXPECT_EQ(GetShellWnd(), registered);
+    EXPECT_FALSE(first.Ended());
+    EXPECT_EQ(CloseAndWait(first), 0);
+    EXPECT_EQ(GetShellWnd(), 0u);
+
+    // A settings folder that is gone makes the next start a first run again.
+    TMemIniFile rewritten(info);
+    rewritten.WriteString(u"Settings", u"folder", Utf8ToUtf16(folder_ + "/gone"));
+    rewritten.UpdateFile();
+    SetKNShellInitialised(false);
+    TRun& again = Start({}, "No\n");
+    ASSERT_TRUE(Ready(again)) << Transcript();
+    EXPECT_EQ(TMemIniFile(info).ReadString(u"Settings", u"folder", u""), Utf8ToUtf16(suite));
+    EXPECT_EQ(CloseAndWait(again), 0);
+}
+
+TEST_F(KorvaneRoadTest, AFileNamedOnTheCommandLineGoesToItsTool) {
+    const std::string list = folder_ + "/x.lst";
+    test_support::WriteFileWhole(list, "list");
+    const std::string log = folder_ + "/run.log";
+    // The logging notice, then the closing question about the stub's window.
+    TRun& run = Start({"/log", log, list}, "OK\nYes\n");
+    ASSERT_TRUE(PumpUntil([&] { return fs::exists(folder_ + "/started.txt") || run.Ended(); },
+                          std::chrono::seconds(60)))
+        << Transcript();
+    EXPECT_EQ(test_support::ReadWholeFile(folder_ + "/started.txt"), "tool 0\narg " + list + "\n");
+    ASSERT_TRUE(PumpUntil([&] { return Log().find("Korvane Startup request") != std::string::npos; },
+                          std::chrono::seconds(10)));
+    EXPECT_NE(Log().find("Korvane Startup request for Voxtal:= " + list), std::string::npos) << Log();
+    EXPECT_NE(Transcript().find("Logging switched on and can be seen at"), std::string::npos) << Transcript();
+    EXPECT_EQ(CloseAndWait(run), 0) << Transcript();
+}
+
+TEST_F(KorvaneRoadTest, AFileOfNoToolStartsNothing) {
+    const std::string odd = folder_ + "/x.xyz";
+    test_support::WriteFileWhole(odd, "odd");
+    TRun& run = Start({"/log", folder_ + "/run.log", odd}, "OK\n");
+    ASSERT_TRUE(Ready(run)) << Transcript();
+    ASSERT_TRUE(PumpUntil([&] { return Transcript().find("Logging switched on") != std::string::npos; },
+                          std::chrono::seconds(10)));
+    EXPECT_EQ(CloseAndWait(run), 0) << Transcript();
+    EXPECT_FALSE(fs::exists(folder_ + "/started.txt"));
+    EXPECT_EQ(Log().find("Startup request"), std::string::npos) << Log();
+}
+
+TEST_F(KorvaneRoadTest, ToolsAreAnsweredAndOneThatWillNotCloseHoldsTheClosingAtMostThreeSeconds) {
+    const std::string log = folder_ + "/run.log";
+    TRun& run = Start({"/log", log}, "OK\nYes\n");
+    ASSERT_TRUE(Ready(run)) << Transcript();
+    ASSERT_TRUE(PumpUntil([&] { return Transcript().find("Logging switched on") != std::string::npos; },
+                          std::chrono::seconds(10)));
+
+    // A file viewer that tells of changed settings and of a language choice
+    // outside the list, and ignores the command to close.
+    const std::string record = folder_ + "/tool.txt";
+    const std::string program = Utf16ToUtf8(ProgramFolder()) + "test_tool";
+    std::vector<std::string> arguments{program,
+                                       "12",
+                                       record,
+                                       "stay",
+                                       "post",
+                                       "0x4E8",
+                                       std::to_string(42u | 12u << 16),
+                                       "-2",
+                                       "post",
+                                       "0x402",
+                                       std::to_string(1230u | 12u << 16),
+                                       "-1"};
+    std::vector<char*> argv;
+    for (std::string& a : arguments)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    TRun& partner = runs_.emplace_back();
+    ASSERT_EQ(posix_spawn(&partner.pid, program.c_str(), nullptr, nullptr, argv.data(), environ), 0);
+    const auto told = [&](std::uint32_t code) {
+        return test_support::ReadWholeFile(record).find("1025 " + std::to_string(code | 16u << 16) + " 16") !=
+               std::string::npos;
+    };
+    ASSERT_TRUE(PumpUntil([&] { return told(233) && told(701); }, std::chrono::seconds(30)))
+        << test_support::ReadWholeFile(record);
+    EXPECT_EQ(GetToolsOpen(tt_file_viewer), 1);
+    EXPECT_NE(Log().find("Korvane asking File Viewer to start up"), std::string::npos) << Log();
+
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(CloseAndWait(run), 0) << Transcript();
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(waited, std::chrono::milliseconds(2900));
+    EXPECT_LE(waited, std::chrono::seconds(6));
+    EXPECT_TRUE(told(1350));
+    EXPECT_NE(Transcript().find("File Viewer still openClose Korvane down?"), std::string::npos)
+        << Transcript();
+    EXPECT_EQ(GetShellWnd(), 0u);
+}
+
+TEST_F(KorvaneRoadTest, TindralStartsFromTheControllerAndClosesWithIt) {
+    const std::string log = folder_ + "/run.log";
+    TRun& run = Start({"/log", log}, "OK\nYes\n");
+    ASSERT_TRUE(Ready(run)) << Transcript();
+    ASSERT_TRUE(PumpUntil([&] { return Transcript().find("Logging switched on") != std::string::npos; },
+                          std::chrono::seconds(10)));
+
+    ASSERT_TRUE(PostMessage(GetShellWnd(), kCommand, 4602 | 1u << 16, 0));
+    ASSERT_TRUE(PumpUntil([] { return GetToolsOpen(tt_tindral) == 1; }, std::chrono::seconds(60)))
+        << Transcript() << Log();
+    EXPECT_NE(Log().find("Korvane asking Tindral to start up"), std::string::npos) << Log();
+    // The zudedevancer has shown its window.
+    ASSERT_TRUE(PumpUntil([&] { return Log().find("activating main form") != std::string::npos; },
+                          std::chrono::seconds(60)));
+
+    EXPECT_EQ(CloseAndWait(run, std::chrono::seconds(60)), 0) << Transcript();
+    EXPECT_NE(Transcript().find("Tindral still openClose Korvane down?"), std::string::npos) << Transcript();
+    const std::string text = Log();
+    const std::size_t closing = text.find("closing Tindral");
+    ASSERT_NE(closing, std::string::npos) << text;
+    const std::size_t closed = text.find("Tindral has notified itself as closed");
+    ASSERT_NE(closed, std::string::npos) << text;
+    EXPECT_LT(closing, closed);
+    EXPECT_EQ(GetShellWnd(), 0u);
+    EXPECT_EQ(GetToolsOpen(tt_tindral), 0);
+}
+
+} // namespace
+} // namespace kn
