@@ -23,6 +23,7 @@ namespace kn {
 
 class TKNFileDetails;
 class TKorvaneholder;
+class TSaveAsTxtDlgFeb2012;
 
 // The source-text viewer as the frame uses it; the zudedevancer adapts its
 // rich-text viewer to it, so that programs without one can use the frame.
@@ -199,6 +200,15 @@ public:
     // read; false when the user cancelled closing the data shown.
     bool FinishBatchMemberOpen(bool Loaded, TKorvaneList ListType, const UnicodeString& ZipName,
                                std::int32_t Member, bool& Result);
+
+    // --- "Save As" export of a grid (MainToolsF_files.cpp)
+    // Created on the first export and kept for the process.
+    TSaveAsTxtDlgFeb2012* SaveAsDlg = nullptr;
+    // Exports what the grid shows in the format chosen in the dialog;
+    // true when a writer reported the file written.
+    bool SaveAsDialog(TObject* Grid, TSave_as_format Format);
+    // Shows the dialog modally and answers its modal result.
+    virtual int ShowSaveAsDlg(TSaveAsTxtDlgFeb2012& Dlg);
 
     // --- Typing mode of the grids
     TKeyPressMode GridGetTypingMode(std::int32_t Col, std::int32_t Row);

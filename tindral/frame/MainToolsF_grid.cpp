@@ -43,6 +43,7 @@ TGridEventHandlers TMainToolsForm::FrameGridEventHandlers() {
     };
     h.On_NewFile = [this](TKorvaneList) { StartNewAnalysis(); };
     h.On_Refresh = [this](TObject* grid) { GridListCleared(grid); };
+    h.On_RequestSaveAs = [this](TObject* grid, TSave_as_format format) { return SaveAsDialog(grid, format); };
     h.On_Save = [this](TObject* grid, bool& saved) { SaveData(grid, saved); };
     h.On_SaveWithFilename = [this](TObject* grid, const UnicodeString& file_name) {
         return SaveDataToFile(grid, file_name);
