@@ -451,4 +451,14 @@ void TAdvProgressBar::SetMax(int max) {
     bar_->setMaximum(max);
 }
 
+// --- TAdvProgressBar orientation
+
+bool TAdvProgressBar::Vertical() const {
+    return bar_->orientation() == Qt::Vertical;
+}
+
+void TAdvProgressBar::SetVertical(bool vertical) {
+    bar_->setOrientation(vertical ? Qt::Vertical : Qt::Horizontal);
+}
+
 } // namespace kn
