@@ -24,6 +24,9 @@ namespace kn {
 class TKNFileDetails;
 class TKorvaneholder;
 class TSaveAsTxtDlgFeb2012;
+class TFormBreakdown;
+class TFormLemmaShower;
+class TGeneralInputDlg;
 
 // The source-text viewer as the frame uses it; the zudedevancer adapts its
 // rich-text viewer to it, so that programs without one can use the frame.
@@ -209,6 +212,26 @@ public:
     bool SaveAsDialog(TObject* Grid, TSave_as_format Format);
     // Shows the dialog modally and answers its modal result.
     virtual int ShowSaveAsDlg(TSaveAsTxtDlgFeb2012& Dlg);
+
+    // --- Analyses of the grids' lists (MainToolsF_analyses.cpp)
+    // Created on first use and kept for the process.
+    TFormBreakdown* BreakdownForm = nullptr;
+    TFormLemmaShower* LinesWindow = nullptr;
+    TGeneralInputDlg* InputDlg = nullptr;
+    // Computes the list's column totals, or hides those shown; whether
+    // totals rows are shown.
+    bool ComputeColumnTotals(TObject* Grid);
+    // A collocate list's relative entropy as a message and a note.
+    void ComputeRelativeEntropy(TObject* Grid);
+    // The "Breakdown" dialog for the grid's list, searching in its column.
+    void BreakdownRequested(TObject* Grid);
+    void ShowPlotDetails(std::int32_t Total, const UnicodeString& Caption,
+                         const std::vector<std::int32_t>& PlotPositions);
+    // The lines in the lines window, in columns of the given headings.
+    void ShowLinesWindow(const UnicodeString& Caption, std::vector<TStringAndIntegerRec> Headings,
+                         TStringParseTreatment Treatment, const TStringList& Lines);
+    // Asks for the relative-entropy basis; false unless answered with OK.
+    virtual bool AskRelativeEntropyBasis(std::int32_t& Basis);
 
     // --- Typing mode of the grids
     TKeyPressMode GridGetTypingMode(std::int32_t Col, std::int32_t Row);

@@ -37,6 +37,8 @@ bool TMainToolsForm::GridShowsOwnList(TObject* Grid) {
 TGridEventHandlers TMainToolsForm::FrameGridEventHandlers() {
     TGridEventHandlers h;
     h.On_Column0Click = [](TObject*, int) {};
+    h.On_ComputeColumnTotals = [this](TObject* grid) { return ComputeColumnTotals(grid); };
+    h.On_ComputeRelativeEntropy = [this](TObject* grid, int) { ComputeRelativeEntropy(grid); };
     h.On_EscapePressed = [](TObject*) { AskToStopRun(); };
     h.On_HeaderHintTweaked = [this](TObject*, int, const UnicodeString& hint) {
         return HeaderHintTweaked(hint);

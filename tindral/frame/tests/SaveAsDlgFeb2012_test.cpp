@@ -5,6 +5,7 @@
 #include "tindral/frame/SaveAsDlgFeb2012.h"
 #include "tindral/frame/tests/frame_fixture.h"
 #include "tindral/frame/tests/gramscan_form.h"
+#include "tindral/frame/tests/own_list.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -14,25 +15,8 @@ namespace {
 
 using test_support::FrameFixture;
 using test_support::TGramscanForm;
-using test_support::TGridTestRow;
+using test_support::TWordsList;
 using test_support::WriteFileWhole;
-
-class TWordsList : public TKNBaseLemmaMatchCapableList {
-public:
-    TWordsList() : TKNBaseLemmaMatchCapableList(nullptr, grid_alph_order, lt_word_list, 0) {
-        SetUnicode(true);
-        SetGridHeadings(CopyOfBaseHeadings(lt_word_list));
-        for (int i = 0; i < 20; ++i)
-            Add(new TGridTestRow(this));
-    }
-    ~TWordsList() override { Clear(); }
-    TKNFileFormat TextFormat() const override { return OwnTextFormat(); }
-    void Remove(std::int32_t index) override {
-        TKNBaseListObject* row = index >= 0 && index < Count() ? Get(index) : nullptr;
-        TKNBaseDataClass::Remove(index);
-        delete row;
-    }
-};
 
 // A holder whose text, XML and RTF writers answer as told, writing a file
 // when they succeed; the spreadsheet writer is the holder's own.
