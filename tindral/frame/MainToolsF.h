@@ -27,6 +27,7 @@ class TSaveAsTxtDlgFeb2012;
 class TFormBreakdown;
 class TFormLemmaShower;
 class TGeneralInputDlg;
+class TFormSetColActiveColChooser;
 
 // The source-text viewer as the frame uses it; the zudedevancer adapts its
 // rich-text viewer to it, so that programs without one can use the frame.
@@ -232,6 +233,33 @@ public:
                          TStringParseTreatment Treatment, const TStringList& Lines);
     // Asks for the relative-entropy basis; false unless answered with OK.
     virtual bool AskRelativeEntropyBasis(std::int32_t& Basis);
+
+    // --- Grid commands (MainToolsF_grid.cpp)
+    TFormSetColActiveColChooser* SetColumnChooser = nullptr;
+    void GridGrowOrShrink(TObject* Grid, bool Grow);
+    // Marks every row of the view from FromRow on deleted or not.
+    void GridDeleteOrRestoreToEnd(TObject* Grid, std::int32_t FromRow, bool Deleted);
+    void GridZap(TObject* Grid);
+    void GridUndo(TObject* Grid);
+    void GridRedo(TObject* Grid);
+    // Keeps a random choice of as many entries as the user asks for.
+    void GridRandomReduce(TObject* Grid);
+    // The number of entries wanted, a whole number from 1 to Count - 1,
+    // confirmed by the user.
+    bool AskReduceTo(std::int32_t Count, std::int32_t& N);
+    // Asks for the number of entries with a default; false when refused.
+    virtual bool AskForText(const UnicodeString& Caption, const UnicodeString& Prompt, UnicodeString& Text);
+    // Adds a Set or relative-entropy column, or deletes a Set column; the
+    // title of a new column, or empty.
+    UnicodeString CreateOrDeleteColumn(TObject* Grid, TKNColumnType Kind, bool Creating,
+                                       std::int32_t TrueColumn);
+    void GridNewColumnCreateOrDelete(TObject* Grid, TKNColumnType Kind, TDeleteOrKeep Keeping,
+                                     std::int32_t TrueColumn);
+    bool GridNewColumnToTry(TObject* Grid, TKNColumnType Kind, const UnicodeString& Text);
+    // A key typed in a Set column: its category, or "0" to clear it.
+    void GridCategoryChanged(TObject* Grid, std::int32_t DataRow, std::int32_t Col, std::uint16_t& Key);
+    // Active Set column (207), clear all marking (208) and matches (209).
+    void HandleGridCommandTag(std::int32_t Tag, TObject* Grid);
 
     // --- Typing mode of the grids
     TKeyPressMode GridGetTypingMode(std::int32_t Col, std::int32_t Row);
