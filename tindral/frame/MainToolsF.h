@@ -28,6 +28,7 @@ class TFormBreakdown;
 class TFormLemmaShower;
 class TGeneralInputDlg;
 class TFormSetColActiveColChooser;
+class TFormTestWhether;
 
 // The source-text viewer as the frame uses it; the zudedevancer adapts its
 // rich-text viewer to it, so that programs without one can use the frame.
@@ -260,6 +261,10 @@ public:
     void GridCategoryChanged(TObject* Grid, std::int32_t DataRow, std::int32_t Col, std::uint16_t& Key);
     // Active Set column (207), clear all marking (208) and matches (209).
     void HandleGridCommandTag(std::int32_t Tag, TObject* Grid);
+    // The search dialog for "Colour Categories" (194), "Delete If" (85)
+    // or "Find" (170) over the grid's list.
+    TFormTestWhether* SearchDialog = nullptr;
+    void OpenSearchDialog(TObject* Grid, std::int32_t Tag, std::int32_t HelpContext);
 
     // --- Typing mode of the grids
     TKeyPressMode GridGetTypingMode(std::int32_t Col, std::int32_t Row);

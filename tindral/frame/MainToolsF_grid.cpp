@@ -39,6 +39,9 @@ TGridEventHandlers TMainToolsForm::FrameGridEventHandlers() {
     h.On_Column0Click = [](TObject*, int) {};
     h.On_ComputeColumnTotals = [this](TObject* grid) { return ComputeColumnTotals(grid); };
     h.On_ComputeRelativeEntropy = [this](TObject* grid, int) { ComputeRelativeEntropy(grid); };
+    h.On_ColourCategorise = [this](TObject* grid) { OpenSearchDialog(grid, 194, 5610); };
+    h.On_DeleteIf = [this](TObject* grid) { OpenSearchDialog(grid, 85, 0); };
+    h.On_SearchTextOrFindGeneral = [this](TObject* grid, int, int, int) { OpenSearchDialog(grid, 170, 0); };
     h.On_DeleteOrRestoreToEnd = [this](TObject* grid, int row, bool deleted) {
         GridDeleteOrRestoreToEnd(grid, row, deleted);
     };
@@ -95,6 +98,7 @@ TGridTypingHandlers TMainToolsForm::FrameGridTypingHandlers() {
 #include "genpack3/work_KN_base_edits.h"
 #include "platform/rtl/dateutils.h"
 #include "platform/suite/Kvane_error_dlgs_1.h"
+#include "tindral/frame/SearchBaseForm.h"
 #include "tindral/frame/SetColumnActiveColChooserU.h"
 #include "tindral/frame/multi_tool_base_commands_logic.h"
 
@@ -307,6 +311,17 @@ void TMainToolsForm::HandleGridCommandTag(std::int32_t Tag, TObject* Grid) {
         return;
     }
     ResultGrid(Grid)->update();
+}
+
+void TMainToolsForm::OpenSearchDialog(TObject* Grid, std::int32_t Tag, std::int32_t HelpContext) {
+    if (!GridShowsOwnList(Grid))
+        return;
+    if (SearchDialog == nullptr)
+        SearchDialog = new TFormTestWhether(this);
+    else
+        SearchDialog->ClearTheDecks();
+    SearchDialog->Show();
+    SearchDialog->SetTheHeaders(ResultGrid(Grid), Tag, HelpContext);
 }
 
 } // namespace kn

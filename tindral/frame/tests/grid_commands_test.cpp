@@ -1,6 +1,7 @@
 #include "genpack3/work_KN_base_edits.h"
 #include "platform/ui/message_box.h"
 #include "tindral/frame/MainToolsF.h"
+#include "tindral/frame/SearchBaseForm.h"
 #include "tindral/frame/multi_tool_base_commands_logic.h"
 #include "tindral/frame/tests/frame_fixture.h"
 #include "tindral/frame/tests/gramscan_form.h"
@@ -190,6 +191,28 @@ TEST_F(GridCommandsTest, TypingFillsEachSetColumnOfARowBeforeMovingOn) {
     form_->GridCategoryChanged(form_->Grid, data_row, 0, zero);
     EXPECT_EQ(edits.GetACategoryString(data_row, setnums.GetAValue(0)), u"");
     EXPECT_EQ(edits.GetACategoryString(data_row, setnums.GetAValue(1)), u"a");
+}
+
+TEST_F(GridCommandsTest, TheSearchCommandsOpenTheSearchDialogForTheirCommand) {
+    SetGridEventHandlers({form_->Grid}, form_->FrameGridEventHandlers());
+    const struct {
+        std::function<void()> command;
+        const char16_t* caption;
+    } cases[] = {
+        {[&] { form_->Grid->On_DeleteIf(form_->Grid); }, u"Delete If"},
+        {[&] { form_->Grid->On_ColourCategorise(form_->Grid); }, u"Colour Categories"},
+        {[&] { form_->Grid->On_SearchTextOrFindGeneral(form_->Grid, 1, 1, 0); }, u"Find"},
+    };
+    for (const auto& c : cases) {
+        MessageBoxTestMode boxes;
+        // The requirements dialog opens at once; it is cancelled.
+        boxes.QueueAnswer(mrCancel);
+        c.command();
+        ASSERT_NE(form_->SearchDialog, nullptr);
+        EXPECT_EQ(form_->SearchDialog->Caption(), c.caption);
+        EXPECT_EQ(form_->SearchDialog->CurrentList, &form_->list);
+        EXPECT_EQ(boxes.Transcript().size(), 1u);
+    }
 }
 
 } // namespace
