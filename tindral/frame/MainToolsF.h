@@ -223,7 +223,8 @@ public:
     // Computes the list's column totals, or hides those shown; whether
     // totals rows are shown.
     bool ComputeColumnTotals(TObject* Grid);
-    // A collocate list's relative entropy as a message and a note.
+    // A collocate list's relative entropy as a message and a note; for
+    // any other list a new relative-entropy column.
     void ComputeRelativeEntropy(TObject* Grid);
     // The "Breakdown" dialog for the grid's list, searching in its column.
     void BreakdownRequested(TObject* Grid);

@@ -1,6 +1,6 @@
 // The tool main window's analyses of its grids' lists: column totals, the
-// relative entropy of a collocate list, the breakdown dialog and the plot
-// details window.
+// relative entropy (a score for a collocate list, a column for any other),
+// the breakdown dialog and the plot details window.
 #include "components/gridcells/GridHandlerU.h"
 #include "core/shell/korvaneholder.h"
 #include "core/shell/ui/generalInput_dlgU_ui.h"
@@ -78,8 +78,11 @@ void TMainToolsForm::ComputeRelativeEntropy(TObject* Grid) {
     if (list == nullptr || !AskRelativeEntropyBasis(basis))
         return;
     fData->SetRelativeEntropyBasis(basis);
-    if (list->ListType() != lt_collocate_list)
+    if (list->ListType() != lt_collocate_list) {
+        CreateOrDeleteColumn(Grid, tnc_relative_entropy, true, -1);
+        RefreshDisplay();
         return;
+    }
     const UnicodeString entropy = GeneralRuntime2Const::KNRelativeEntropy();
     TKNListEdits edits(*list);
     const float score = edits.ComputeRelativeEntropyOfValues(basis);

@@ -120,5 +120,19 @@ TEST_F(AnalysesTest, PlotDetailsGoToTheLinesWindow) {
     EXPECT_TRUE(form->LinesWindow->isVisible());
 }
 
+TEST_F(AnalysesTest, AnyOtherListGetsARelativeEntropyColumnAndKeepsTheBasis) {
+    auto form = Form(lt_word_list);
+    const int headings = form->list.GridHeadings()->Count();
+    MessageBoxTestMode boxes;
+    // The advice to move columns with the layout dialog.
+    boxes.QueueAnswer(mrOk);
+    form->ComputeRelativeEntropy(form->Grid);
+    EXPECT_EQ(form->fData->RelativeEntropyBasis(), 5);
+    ASSERT_EQ(form->list.GridHeadings()->Count(), headings + 1);
+    const UnicodeString added = form->list.GridHeadings()->GetAHeading(headings);
+    EXPECT_EQ(added.find(u"relative entropy "), 0u) << Utf16ToUtf8(added);
+    EXPECT_EQ(boxes.Transcript().size(), 1u);
+}
+
 } // namespace
 } // namespace kn
