@@ -23,6 +23,12 @@ namespace kn {
 
 class TKNFileDetails;
 class TKorvaneholder;
+class TSaveAsTxtDlgFeb2012;
+class TFormBreakdown;
+class TFormLemmaShower;
+class TGeneralInputDlg;
+class TFormSetColActiveColChooser;
+class TFormTestWhether;
 
 // The source-text viewer as the frame uses it; the zudedevancer adapts its
 // rich-text viewer to it, so that programs without one can use the frame.
@@ -199,6 +205,67 @@ public:
     // read; false when the user cancelled closing the data shown.
     bool FinishBatchMemberOpen(bool Loaded, TKorvaneList ListType, const UnicodeString& ZipName,
                                std::int32_t Member, bool& Result);
+
+    // --- "Save As" export of a grid (MainToolsF_files.cpp)
+    // Created on the first export and kept for the process.
+    TSaveAsTxtDlgFeb2012* SaveAsDlg = nullptr;
+    // Exports what the grid shows in the format chosen in the dialog;
+    // true when a writer reported the file written.
+    bool SaveAsDialog(TObject* Grid, TSave_as_format Format);
+    // Shows the dialog modally and answers its modal result.
+    virtual int ShowSaveAsDlg(TSaveAsTxtDlgFeb2012& Dlg);
+
+    // --- Analyses of the grids' lists (MainToolsF_analyses.cpp)
+    // Created on first use and kept for the process.
+    TFormBreakdown* BreakdownForm = nullptr;
+    TFormLemmaShower* LinesWindow = nullptr;
+    TGeneralInputDlg* InputDlg = nullptr;
+    // Computes the list's column totals, or hides those shown; whether
+    // totals rows are shown.
+    bool ComputeColumnTotals(TObject* Grid);
+    // A collocate list's relative entropy as a message and a note; for
+    // any other list a new relative-entropy column.
+    void ComputeRelativeEntropy(TObject* Grid);
+    // The "Breakdown" dialog for the grid's list, searching in its column.
+    void BreakdownRequested(TObject* Grid);
+    void ShowPlotDetails(std::int32_t Total, const UnicodeString& Caption,
+                         const std::vector<std::int32_t>& PlotPositions);
+    // The lines in the lines window, in columns of the given headings.
+    void ShowLinesWindow(const UnicodeString& Caption, std::vector<TStringAndIntegerRec> Headings,
+                         TStringParseTreatment Treatment, const TStringList& Lines);
+    // Asks for the relative-entropy basis; false unless answered with OK.
+    virtual bool AskRelativeEntropyBasis(std::int32_t& Basis);
+
+    // --- Grid commands (MainToolsF_grid.cpp)
+    TFormSetColActiveColChooser* SetColumnChooser = nullptr;
+    void GridGrowOrShrink(TObject* Grid, bool Grow);
+    // Marks every row of the view from FromRow on deleted or not.
+    void GridDeleteOrRestoreToEnd(TObject* Grid, std::int32_t FromRow, bool Deleted);
+    void GridZap(TObject* Grid);
+    void GridUndo(TObject* Grid);
+    void GridRedo(TObject* Grid);
+    // Keeps a random choice of as many entries as the user asks for.
+    void GridRandomReduce(TObject* Grid);
+    // The number of entries wanted, a whole number from 1 to Count - 1,
+    // confirmed by the user.
+    bool AskReduceTo(std::int32_t Count, std::int32_t& N);
+    // Asks for the number of entries with a default; false when refused.
+    virtual bool AskForText(const UnicodeString& Caption, const UnicodeString& Prompt, UnicodeString& Text);
+    // Adds a Set or relative-entropy column, or deletes a Set column; the
+    // title of a new column, or empty.
+    UnicodeString CreateOrDeleteColumn(TObject* Grid, TKNColumnType Kind, bool Creating,
+                                       std::int32_t TrueColumn);
+    void GridNewColumnCreateOrDelete(TObject* Grid, TKNColumnType Kind, TDeleteOrKeep Keeping,
+                                     std::int32_t TrueColumn);
+    bool GridNewColumnToTry(TObject* Grid, TKNColumnType Kind, const UnicodeString& Text);
+    // A key typed in a Set column: its category, or "0" to clear it.
+    void GridCategoryChanged(TObject* Grid, std::int32_t DataRow, std::int32_t Col, std::uint16_t& Key);
+    // Active Set column (207), clear all marking (208) and matches (209).
+    void HandleGridCommandTag(std::int32_t Tag, TObject* Grid);
+    // The search dialog for "Colour Categories" (194), "Delete If" (85)
+    // or "Find" (170) over the grid's list.
+    TFormTestWhether* SearchDialog = nullptr;
+    void OpenSearchDialog(TObject* Grid, std::int32_t Tag, std::int32_t HelpContext);
 
     // --- Typing mode of the grids
     TKeyPressMode GridGetTypingMode(std::int32_t Col, std::int32_t Row);

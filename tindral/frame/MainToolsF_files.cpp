@@ -333,3 +333,88 @@ void TMainToolsForm::StartFromParameters() {
 }
 
 } // namespace kn
+
+// --- "Save As" export of a grid
+
+#include "genpack3/kvane_error_dlgs_3.h"
+#include "platform/suite/rtf_writer.h"
+#include "tindral/frame/SaveAsDlgFeb2012.h"
+
+#include <QApplication>
+#include <unistd.h>
+
+namespace kn {
+
+int TMainToolsForm::ShowSaveAsDlg(TSaveAsTxtDlgFeb2012& Dlg) {
+    return Dlg.ShowModal();
+}
+
+bool TMainToolsForm::SaveAsDialog(TObject* Grid, TSave_as_format Format) {
+    auto* grid = dynamic_cast<TKN_Grid*>(Grid);
+    if (BusySavingAs || grid == nullptr || !HasData())
+        return false;
+    auto* list = dynamic_cast<TKNBaseLemmaMatchCapableList*>(grid->CurrentKNList());
+    if (list == nullptr)
+        return false;
+    UnicodeString start_folder;
+    if (SaveAsDlg == nullptr) {
+        SaveAsDlg = new TSaveAsTxtDlgFeb2012(GetChildForm());
+        SaveAsDlg->ExportSettings.export_conc_columns_separated = GetConcSaveAsSeparateColumns();
+        if (grid->Filename.empty())
+            start_folder = SharedText(GetDefaultFolder(current_tool_var));
+    }
+    SaveAsDlg->ExportSettings.FilterFormat = Format;
+    SaveAsDlg->ExportSettings.full_filename =
+        ChangeFileExt(CurrentMainFile.filename, u"_" + ListTypeAsString(grid->CurrentListType()));
+    SaveAsDlg->SetupSaveAs(static_cast<std::uint16_t>(GetConcCharactersForTextOnly()), start_folder,
+                           grid->Selection(), grid->ColCount(), grid->RowCount(), grid->KindOfDisplay(),
+                           grid->CurrentListType(), 0);
+    if (ShowSaveAsDlg(*SaveAsDlg) != mrOk)
+        return false;
+    SetConcCharactersForTextOnly(SaveAsDlg->SaveAsConcCharacters);
+    fData->ExportSettings = SaveAsDlg->ExportSettings;
+    const UnicodeString file = fData->ExportSettings.full_filename;
+    const UnicodeString folder = ExcludeTrailingPathDelimiter(ExtractFilePath(file));
+    if (!DirectoryExists(folder) || ::access(Utf16ToUtf8(folder).c_str(), W_OK) != 0) {
+        Kvane_error_dlgs_2::CannotWriteToXFolder(this, folder);
+        return false;
+    }
+    global_panic_state = panic_no_panic;
+    QApplication::processEvents();
+    BusySavingAs = true;
+    bool saved = false;
+    bool written = true;
+    switch (fData->ExportSettings.FilterFormat) {
+    case as_txt:
+        saved = fData->SaveListAsTXT(*list, file);
+        break;
+    case as_xml:
+        saved = fData->SaveListAsXML(*list, file);
+        break;
+    case as_Excel_spreadsheet:
+        saved = fData->SaveListAsExcel(*list, file);
+        break;
+    case as_RTF: {
+        TRtfWriter rtf;
+        saved = fData->SaveListAsRTF(*list, file, rtf);
+        break;
+    }
+    default:
+        // "All files" and the list's own format write no export.
+        written = false;
+        break;
+    }
+    BusySavingAs = false;
+    if (!written)
+        return false;
+    // Only a writer's success counts: an older file of the same name says
+    // nothing about this export. The spreadsheet writer reports its own
+    // failure.
+    if (saved)
+        Kvane_error_dlgs_3::SavedOKOpenNow(this, file, u"");
+    else if (fData->ExportSettings.FilterFormat != as_Excel_spreadsheet)
+        Kvane_error_dlgs_1::FailedToSave(file);
+    return saved;
+}
+
+} // namespace kn

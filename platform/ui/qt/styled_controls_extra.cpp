@@ -550,4 +550,14 @@ void TOwnerDrawCheckListBox::CheckChangedByUser(int index) {
     on_click_check_(this);
 }
 
+// --- TAdvProgressBar orientation
+
+bool TAdvProgressBar::Vertical() const {
+    return bar_->orientation() == Qt::Vertical;
+}
+
+void TAdvProgressBar::SetVertical(bool vertical) {
+    bar_->setOrientation(vertical ? Qt::Vertical : Qt::Horizontal);
+}
+
 } // namespace kn

@@ -313,6 +313,9 @@ public:
     void SetPosition(int position);
     int Max() const;
     void SetMax(int max);
+    // --- Orientation: a vertical bar fills from the bottom.
+    bool Vertical() const;
+    void SetVertical(bool vertical);
 
 private:
     QProgressBar* bar_;

@@ -1,0 +1,66 @@
+#include "tindral/frame/multi_tool_base_commands_logic.h"
+
+#include "genpack1/GeneralRuntime2Const.h"
+#include "platform/rtl/sysutils.h"
+
+namespace kn {
+
+std::int32_t GrownLinesPerRow(std::int32_t lines, bool grow) {
+    if (grow)
+        return lines < 10 ? lines + 2 : lines;
+    return lines > 2 ? lines - 2 : lines;
+}
+
+std::optional<std::int32_t> ReduceAnswer(const UnicodeString& text, std::int32_t count) {
+    std::int32_t n = 0;
+    if (!TryStrToInt(Trim(text), n) || n <= 0 || n >= count)
+        return std::nullopt;
+    return n;
+}
+
+bool ReportsProgressAt(std::int32_t position) {
+    return position >= 255 && (position + 1) % 256 == 0;
+}
+
+UnicodeString ProgressPercentText(std::int32_t position, std::int32_t count) {
+    return count > 0 ? IntToStr(static_cast<std::int32_t>(std::int64_t{position} * 100 / count)) : u"0";
+}
+
+UnicodeString NewColumnTitle(TKNColumnType kind, std::int32_t number) {
+    if (kind == tnc_relative_entropy)
+        return GeneralRuntime2Const::KNRelativeEntropy() + u" " + IntToStr(number);
+    return Format(GeneralRuntime2Const::KNSetColumnD(), {number});
+}
+
+UnicodeString ColumnComputedNote(const UnicodeString& title, const UnicodeString& when) {
+    return Format(GeneralRuntime2Const::KNFunctionXComputed(), {title}) + u"- " + when;
+}
+
+UnicodeString MatchNote(Tmatch_action action, std::int32_t found) {
+    UnicodeString what;
+    switch (action) {
+    case match_now:
+        what = GeneralRuntime2Const::KNMatchAndMark();
+        break;
+    case delete_matches:
+        what = GeneralRuntime2Const::KNDeleteMatches();
+        break;
+    case delete_non_matches:
+        what = GeneralRuntime2Const::KNDeleteNonMatches();
+        break;
+    case remove_match_marking:
+        what = GeneralRuntime2Const::KNRemoveMatchMarking();
+        break;
+    }
+    return what + u": " +
+           Format(GeneralRuntime2Const::KNFunctionNFound(),
+                  {GeneralRuntime2Const::KNMatchListItems(), static_cast<double>(found)});
+}
+
+std::int32_t NextSetColumn(std::int32_t current, std::int32_t count) {
+    if (count <= 0)
+        return 0;
+    return current + 1 >= count ? 0 : current + 1;
+}
+
+} // namespace kn
