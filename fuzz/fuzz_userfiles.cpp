@@ -87,6 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::vector<char16_t> buffer(text.begin(), text.end());
             buffer.push_back(0);
             ReplaceHTMLEntities(buffer.data());
+            DecodeHtmlEntities(text);
             EscapeHTMLText(text);
             TagsToColouredHTML(text, 0xFF);
             break;

@@ -466,6 +466,18 @@ void ProgramSeeds() {
     Add("programs", "bad_driver_script", Choice({3}), "wait-status 0 entries\n");
 }
 
+void UpdateSeeds() {
+    // A program of the build carries the version note among its first
+    // pages, which its program headers lead to.
+    Add("updates", "program", Choice({0}), FileBytes(u"/proc/self/exe").substr(0, 16384));
+    Add("updates", "control_file", Choice({1}),
+        "version date=2026-11-30\r\noverall build=8.0.1.2\r\nother=x\r\n");
+    Add("updates", "control_file_bad", Choice({1}), "version date=2026-02-31\noverall build=8.0.1\n");
+    Add("updates", "build", Choice({2}), "8.0.65535.0");
+    Add("updates", "proxy", Choice({3}), " proxybox :3128 ");
+    Add("updates", "proxy_list", Choice({3}), "http=proxybox:3128;https=other:443");
+}
+
 void UserFileSeeds() {
     Add("userfiles", "tags", Choice({0, 0}), "<b>\n<i>\n</b>\n<head> </head>\n");
     Add("userfiles", "exclude", Choice({0, 1}), "<script*>\n<style>\n");
@@ -909,6 +921,7 @@ int main(int argc, char** argv) {
     UserFileSeeds();
     SourceTextSeeds();
     ProgramSeeds();
+    UpdateSeeds();
     LemmaSeeds();
     ZipSeeds();
     CorpusSeeds();
