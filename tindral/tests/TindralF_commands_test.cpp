@@ -24,6 +24,7 @@
 #include "tindral/TindralF.h"
 #include "tindral/TindralF_followup_logic.h"
 #include "tindral/tag_colour_chooserF.h"
+#include "tindral/tests/tindral_window_fixture.h"
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -33,60 +34,13 @@
 namespace kn {
 namespace {
 
-constexpr const char* kSampleTexts[] = {"harbour_utf8.txt",    "river_utf8_bom.txt", "bakery_cp1252.txt",
-                                        "weather_utf16le.txt", "nightsong_utf8.txt", "letters_utf16le.txt"};
-
-class TindralCommandsTest : public test_support::MenuRecordFixture {
+class TindralCommandsTest : public test_support::TindralWindowFixture {
 protected:
-    void SetUp() override {
-        MenuRecordFixture::SetUp();
-        current_tool_var = tt_tindral;
-        global_panic_state = panic_no_panic;
-        folder_ = TempFolder() + "/tindral_commands";
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
-        SetUserReadWriteFolder(Utf8ToUtf16(folder_).c_str());
-        data_module_ = std::make_unique<TDataModuleKorvane>();
-        SetToolDataModule(data_module_.get());
-        controller_ = AllocateHWnd([this](TMessage& m) { told_.push_back(m); });
-        ASSERT_NE(controller_, 0u);
-        SetShellWnd(controller_);
-        SetActiveMainToolWindow(tt_shell, controller_);
-        form_ = std::make_unique<TFormTindral>(nullptr);
-        form_->Widget()->setAttribute(Qt::WA_DontShowOnScreen);
-        wizard_ = std::make_unique<TFormStartWizardC>(nullptr, form_->Handle());
-        wizard_->Widget()->setAttribute(Qt::WA_DontShowOnScreen);
-        form_->Wizard = wizard_.get();
-        boxes_.emplace();
-    }
-    void TearDown() override {
-        boxes_.reset();
-        if (form_ != nullptr) {
-            form_->NotesModified = false;
-            form_->Wizard = nullptr;
-        }
-        wizard_.reset();
-        form_.reset();
-        SetShellWnd(0);
-        if (controller_ != 0)
-            DeallocateHWnd(controller_);
-        SetToolDataModule(nullptr);
-        data_module_.reset();
-        global_panic_state = panic_no_panic;
-        std::filesystem::remove_all(folder_);
-        MenuRecordFixture::TearDown();
-    }
-    static void Pump() {
-        PumpMessages();
-        QCoreApplication::processEvents();
-    }
+    TindralCommandsTest() : TindralWindowFixture("tindral_commands") {}
+
     // A zudedevance of "love" over the six samples: six lines from two texts.
     void MakeZudedevance() {
-        form_->ChosenTexts->ClearThem();
-        for (const char* name : kSampleTexts)
-            ASSERT_TRUE(
-                form_->ChosenTexts->ToolAddAFile(Utf8ToUtf16(std::string(KN_SAMPLES_DIR "/") + name)));
-        wizard_->SetChosenFiles(form_->ChosenTexts.get());
+        ChooseSamples();
         wizard_->ComboBoxSearchWord->SetText(u"love");
         ASSERT_TRUE(wizard_->GatherChoices());
         form_->Show();
@@ -97,25 +51,10 @@ protected:
         boxes_->ClearTranscript();
     }
     TZudedevanceList& Lines() { return form_->Holder()->ZudedevanceList(); }
-    bool Told(std::uint32_t code) {
-        Pump();
-        for (const TMessage& m : told_)
-            if (m.Msg == 0x401 && (m.WParam & 0xFFFF) == code)
-                return true;
-        return false;
-    }
     UnicodeString LastBox() const {
         const auto shown = boxes_->Transcript();
         return shown.empty() ? UnicodeString() : shown.back().Text;
     }
-
-    std::string folder_;
-    std::unique_ptr<TDataModuleKorvane> data_module_;
-    HWND controller_ = 0;
-    std::vector<TMessage> told_;
-    std::unique_ptr<TFormTindral> form_;
-    std::unique_ptr<TFormStartWizardC> wizard_;
-    std::optional<MessageBoxTestMode> boxes_;
 };
 
 TEST_F(TindralCommandsTest, ACodeNoBranchTakesReachesTheCurrentGridAsItsCommand) {
@@ -451,9 +390,7 @@ TEST_F(TindralCommandsTest, ShowingACollocatePutsTheLinesWithItFirst) {
 }
 
 TEST_F(TindralCommandsTest, AFollowUpSearchMakesTheZudedevanceOfTheHandedOverWord) {
-    form_->ChosenTexts->ClearThem();
-    for (const char* name : kSampleTexts)
-        ASSERT_TRUE(form_->ChosenTexts->ToolAddAFile(Utf8ToUtf16(std::string(KN_SAMPLES_DIR "/") + name)));
+    ChooseSamples();
     ASSERT_TRUE(form_->ChosenTexts->SavedToTempFile());
     ASSERT_TRUE(SetChosenTextFiles(tt_tindral, form_->ChosenTexts->TempFilename().c_str(), 6));
     form_->ChosenTexts->ClearThem();

@@ -18,6 +18,7 @@
 #include "sharedbuf/sharedbuf_accessors.h"
 #include "tindral/StartWizardC.h"
 #include "tindral/TindralF.h"
+#include "tindral/tests/tindral_window_fixture.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -28,68 +29,12 @@
 namespace kn {
 namespace {
 
-constexpr const char* kSampleTexts[] = {"harbour_utf8.txt",    "river_utf8_bom.txt", "bakery_cp1252.txt",
-                                        "weather_utf16le.txt", "nightsong_utf8.txt", "letters_utf16le.txt"};
-
-class TindralWindowTest : public test_support::MenuRecordFixture {
+class TindralWindowTest : public test_support::TindralWindowFixture {
 protected:
-    void SetUp() override {
-        MenuRecordFixture::SetUp();
-        current_tool_var = tt_tindral;
-        global_panic_state = panic_no_panic;
-        folder_ = TempFolder() + "/tindral_window";
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
-        SetUserReadWriteFolder(Utf8ToUtf16(folder_).c_str());
-        StartKvaneMinimalProgress();
-        data_module_ = std::make_unique<TDataModuleKorvane>();
-        SetToolDataModule(data_module_.get());
-        controller_ = AllocateHWnd([this](TMessage& m) { told_.push_back(m); });
-        ASSERT_NE(controller_, 0u);
-        SetShellWnd(controller_);
-        SetActiveMainToolWindow(tt_shell, controller_);
-        form_ = std::make_unique<TFormTindral>(nullptr);
-        form_->Widget()->setAttribute(Qt::WA_DontShowOnScreen);
-        wizard_ = std::make_unique<TFormStartWizardC>(nullptr, form_->Handle());
-        wizard_->Widget()->setAttribute(Qt::WA_DontShowOnScreen);
-        form_->Wizard = wizard_.get();
-        boxes_.emplace();
-    }
-    void TearDown() override {
-        boxes_.reset();
-        if (form_ != nullptr) {
-            form_->NotesModified = false;
-            form_->Wizard = nullptr;
-        }
-        wizard_.reset();
-        form_.reset();
-        SetShellWnd(0);
-        if (controller_ != 0)
-            DeallocateHWnd(controller_);
-        SetToolDataModule(nullptr);
-        data_module_.reset();
-        global_panic_state = panic_no_panic;
-        std::filesystem::remove_all(folder_);
-        MenuRecordFixture::TearDown();
-    }
-    static void Pump() {
-        PumpMessages();
-        QCoreApplication::processEvents();
-    }
-    void ChooseSamples(int count) {
-        form_->ChosenTexts->ClearThem();
-        for (int i = 0; i < count; ++i)
-            ASSERT_TRUE(form_->ChosenTexts->ToolAddAFile(
-                Utf8ToUtf16(std::string(KN_SAMPLES_DIR "/") + kSampleTexts[i])));
-        wizard_->SetChosenFiles(form_->ChosenTexts.get());
-    }
-    bool Told(std::uint32_t code) {
-        Pump();
-        for (const TMessage& m : told_)
-            if (m.Msg == 0x401 && (m.WParam & 0xFFFF) == code)
-                return true;
-        return false;
-    }
+    TindralWindowTest() : TindralWindowFixture("tindral_window") {}
+    // The window shows the progress of reading and searching.
+    void BeforeWindow() override { StartKvaneMinimalProgress(); }
+
     // A zudedevance of the six samples for the word, shown.
     void MakeZudedevance(const char16_t* word) {
         ChooseSamples(6);
@@ -102,14 +47,6 @@ protected:
     UnicodeString Panel(int n) const {
         return form_->AdvOfficeStatusBar1->Panels()[static_cast<std::size_t>(n)].Text;
     }
-
-    std::string folder_;
-    std::unique_ptr<TDataModuleKorvane> data_module_;
-    HWND controller_ = 0;
-    std::vector<TMessage> told_;
-    std::unique_ptr<TFormTindral> form_;
-    std::unique_ptr<TFormStartWizardC> wizard_;
-    std::optional<MessageBoxTestMode> boxes_;
 };
 
 TEST_F(TindralWindowTest, TheNinePagesComeInTheirOrderAndTheEmptyFaceNamesTheTool) {
@@ -254,7 +191,7 @@ TEST_F(TindralWindowTest, EachGridShowsItsListOfTheZudedevanceAndForgetsItWhenTh
 
     // The source text of a line goes with the data.
     ASSERT_TRUE(form_->SourceTextRichEdit1->LoadedASourceText(
-        Utf8ToUtf16(std::string(KN_SAMPLES_DIR "/") + kSampleTexts[4]), 1033, false));
+        Utf8ToUtf16(std::string(KN_SAMPLES_DIR "/") + test_support::kTindralSampleTexts[4]), 1033, false));
     ASSERT_NE(form_->SourceTextRichEdit1->Text(), u"");
     form_->CloseData();
     ASSERT_FALSE(form_->HasData());

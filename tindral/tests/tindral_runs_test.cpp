@@ -18,6 +18,7 @@
 #include "sharedbuf/sharedbuf_records.h"
 #include "tindral/StartWizardC.h"
 #include "tindral/TindralF.h"
+#include "tindral/tests/tindral_window_fixture.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -36,63 +37,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kSampleTexts[] = {"harbour_utf8.txt",    "river_utf8_bom.txt", "bakery_cp1252.txt",
-                                        "weather_utf16le.txt", "nightsong_utf8.txt", "letters_utf16le.txt"};
+using test_support::kTindralSampleTexts;
 constexpr int kLoveInSamples = 6;
 
-class TindralRunsTest : public test_support::MenuRecordFixture {
+class TindralRunsTest : public test_support::TindralWindowFixture {
 protected:
+    TindralRunsTest() : TindralWindowFixture("tindral_runs") {}
     void SetUp() override {
-        MenuRecordFixture::SetUp();
-        current_tool_var = tt_tindral;
-        global_panic_state = panic_no_panic;
-        folder_ = TempFolder() + "/tindral_runs";
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
+        TindralWindowFixture::SetUp();
         batch_folder_ = folder_ + "/F";
-        SetUserReadWriteFolder(Utf8ToUtf16(folder_).c_str());
-        data_module_ = std::make_unique<TDataModuleKorvane>();
-        SetToolDataModule(data_module_.get());
-        controller_ = AllocateHWnd([this](TMessage& m) { told_.push_back(m); });
-        ASSERT_NE(controller_, 0u);
-        SetShellWnd(controller_);
-        SetActiveMainToolWindow(tt_shell, controller_);
-        form_ = std::make_unique<TFormTindral>(nullptr);
-        form_->Widget()->setAttribute(Qt::WA_DontShowOnScreen);
-        wizard_ = std::make_unique<TFormStartWizardC>(nullptr, form_->Handle());
-        wizard_->Widget()->setAttribute(Qt::WA_DontShowOnScreen);
-        form_->Wizard = wizard_.get();
-        boxes_.emplace();
         ChooseSamples();
     }
-    void TearDown() override {
-        boxes_.reset();
-        if (form_ != nullptr) {
-            form_->NotesModified = false;
-            form_->Wizard = nullptr;
-        }
-        wizard_.reset();
-        form_.reset();
-        SetShellWnd(0);
-        if (controller_ != 0)
-            DeallocateHWnd(controller_);
-        SetToolDataModule(nullptr);
-        data_module_.reset();
-        global_panic_state = panic_no_panic;
-        fs::remove_all(folder_);
-        MenuRecordFixture::TearDown();
-    }
-    static void Pump() {
-        PumpMessages();
-        QCoreApplication::processEvents();
-    }
-    void ChooseSamples() {
-        form_->ChosenTexts->ClearThem();
-        for (const char* name : kSampleTexts)
-            ASSERT_TRUE(
-                form_->ChosenTexts->ToolAddAFile(Utf8ToUtf16(std::string(KN_SAMPLES_DIR "/") + name)));
-        wizard_->SetChosenFiles(form_->ChosenTexts.get());
-    }
+
     // The wizard's search words, each taken whole.
     void SearchWords(std::initializer_list<const char16_t*> words) {
         wizard_->WizardSearchWordItems->Clear();
@@ -134,20 +90,8 @@ protected:
             return -1;
         return holder.ZudedevanceList().Count();
     }
-    bool Told(std::uint32_t code) {
-        Pump();
-        return std::any_of(told_.begin(), told_.end(),
-                           [&](const TMessage& m) { return m.Msg == 0x401 && (m.WParam & 0xFFFF) == code; });
-    }
 
-    std::string folder_;
     std::string batch_folder_;
-    std::unique_ptr<TDataModuleKorvane> data_module_;
-    HWND controller_ = 0;
-    std::vector<TMessage> told_;
-    std::unique_ptr<TFormTindral> form_;
-    std::unique_ptr<TFormStartWizardC> wizard_;
-    std::optional<MessageBoxTestMode> boxes_;
     std::unique_ptr<TTindralTextTagHandler> tags_ = std::make_unique<TTindralTextTagHandler>(1033, 1252);
 };
 
@@ -229,9 +173,9 @@ TEST_F(TindralRunsTest, ABatchByTextWithoutZippingLeavesOneResultPerTextAndAnEmp
     for (const std::string& name : results) {
         // Named after its text.
         const std::string stem = fs::path(name).stem().string();
-        EXPECT_TRUE(std::any_of(std::begin(kSampleTexts), std::end(kSampleTexts), [&](const char* text) {
-            return fs::path(text).stem().string() == stem;
-        })) << name;
+        EXPECT_TRUE(std::any_of(std::begin(kTindralSampleTexts), std::end(kTindralSampleTexts),
+                                [&](const char* text) { return fs::path(text).stem().string() == stem; }))
+            << name;
         const std::int32_t in_file = LinesIn(name);
         EXPECT_GT(in_file, 0) << name;
         lines += in_file;
@@ -434,7 +378,7 @@ TEST_F(TindralStartTest, WithTheOptionToRetrieveItTheLastFileOpensAtTheStart) {
         TTindralTextTagHandler tags(1033, 1252);
         T_WholeTindralHolder holder(lt_zudedevance_list, nullptr, &tags, false, false);
         TKNFileDetails chosen(false, tt_tindral);
-        for (const char* name : kSampleTexts)
+        for (const char* name : kTindralSampleTexts)
             ASSERT_TRUE(chosen.ToolAddAFile(Utf8ToUtf16(std::string(KN_SAMPLES_DIR "/") + name)));
         TSearchWordItems items(TIgnore_tag{}, 1033, false);
         items.AddedSearchWords(u"love");
