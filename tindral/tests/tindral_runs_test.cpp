@@ -18,6 +18,7 @@
 #include "sharedbuf/sharedbuf_records.h"
 #include "tindral/StartWizardC.h"
 #include "tindral/TindralF.h"
+#include "tindral/frame/tests/child_program_fixture.h"
 #include "tindral/tests/tindral_window_fixture.h"
 
 #include <QCoreApplication>
@@ -300,75 +301,37 @@ TEST_F(TindralRunsTest, OpenFromTheSourceTextPageAsksBeforeTheFileIsChosenAndOnl
 
 // The program started with no parameters, as the user starts it, with this
 // test as the controller.
-class TindralStartTest : public test_support::MenuRecordFixture {
+class TindralStartTest : public test_support::ChildProgramFixture {
 protected:
     void SetUp() override {
-        if (MessageSocketFd() >= 0)
-            GTEST_SKIP() << "this process's message socket belongs to an earlier test's instance";
-        MenuRecordFixture::SetUp();
+        ChildProgramFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         folder_ = TempFolder() + "/tindral_start";
         fs::remove_all(folder_);
         fs::create_directories(folder_);
         SetUserReadWriteFolder(Utf8ToUtf16(folder_).c_str());
-        controller_ = AllocateHWnd([this](TMessage& m) { told_.push_back(m); });
-        ASSERT_NE(controller_, 0u);
-        SetShellWnd(controller_);
-        SetActiveMainToolWindow(tt_shell, controller_);
     }
     void TearDown() override {
-        if (controller_ == 0)
-            return;
-        if (pid_ > 0 && !Ended()) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-        SetShellWnd(0);
-        DeallocateHWnd(controller_);
-        fs::remove_all(folder_);
-        MenuRecordFixture::TearDown();
+        ChildProgramFixture::TearDown();
+        if (!folder_.empty())
+            fs::remove_all(folder_);
     }
     // Runs the program with the driver's steps to its end; its exit status.
     int Run(const std::string& steps) {
         transcript_ = folder_ + "/transcript.txt";
         test_support::WriteFileWhole(folder_ + "/dialogs.txt", "");
         test_support::WriteFileWhole(folder_ + "/driver.txt", steps);
-        std::vector<std::string> environment;
-        for (char** e = environ; *e != nullptr; ++e)
-            environment.emplace_back(*e);
-        environment.push_back("KORVANE_DIALOG_SCRIPT=" + folder_ + "/dialogs.txt");
-        environment.push_back("KORVANE_DIALOG_TRANSCRIPT=" + transcript_);
-        environment.push_back("KORVANE_TEST_DRIVER=" + folder_ + "/driver.txt");
-        std::vector<char*> envp;
-        for (std::string& e : environment)
-            envp.push_back(e.data());
-        envp.push_back(nullptr);
-        const std::string program = Utf16ToUtf8(ProgramFolder()) + "tindral";
-        char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
-        EXPECT_EQ(posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv, envp.data()), 0);
-        EXPECT_TRUE(test_support::PumpUntil([&] { return Ended(); }, std::chrono::seconds(100)))
-            << test_support::ReadWholeFile(transcript_);
-        return status_ && WIFEXITED(*status_) ? WEXITSTATUS(*status_) : -1;
-    }
-    bool Ended() {
-        if (status_)
-            return true;
-        int status = 0;
-        if (waitpid(pid_, &status, WNOHANG) != pid_)
-            return false;
-        status_ = status;
-        return true;
-    }
-    bool Told(std::uint32_t code) const {
-        return std::any_of(told_.begin(), told_.end(),
-                           [&](const TMessage& m) { return m.Msg == 0x401 && (m.WParam & 0xFFFF) == code; });
+        StartProgram("tindral", {},
+                     {"KORVANE_DIALOG_SCRIPT=" + folder_ + "/dialogs.txt",
+                      "KORVANE_DIALOG_TRANSCRIPT=" + transcript_,
+                      "KORVANE_TEST_DRIVER=" + folder_ + "/driver.txt"});
+        EXPECT_TRUE(WaitForEnd(std::chrono::seconds(100))) << test_support::ReadWholeFile(transcript_);
+        return ExitStatus();
     }
 
     std::string folder_;
     std::string transcript_;
-    HWND controller_ = 0;
-    std::vector<TMessage> told_;
-    pid_t pid_ = 0;
-    std::optional<int> status_;
 };
 
 TEST_F(TindralStartTest, WithTheOptionToRetrieveItTheLastFileOpensAtTheStart) {
