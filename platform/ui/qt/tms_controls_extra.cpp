@@ -120,8 +120,9 @@ void TAdvSmoothButtonWithStatus::RefreshStatus() {
         badge_->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
     badge_->setText(ToQString(status_.Caption));
-    badge_->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 8px; padding: 1px 5px; }")
-                              .arg(ToQColor(status_.Font.Color).name(), ToQColor(status_.FillColor).name()));
+    badge_->setStyleSheet(
+        QStringLiteral("QLabel { color: %1; background: %2; border-radius: 8px; padding: 1px 5px; }")
+            .arg(ToQColor(status_.Font.Color).name(), ToQColor(status_.FillColor).name()));
     badge_->adjustSize();
     badge_->move(std::max(0, width() - badge_->width() - 4), 4);
     badge_->setVisible(status_.Visible);
