@@ -217,8 +217,8 @@ TEST_F(TindralCommandsTest, ClickingTheLineHeadingSortsOnlyWhenTheSortDialogIsCo
         return true;
     };
     form_->SortGridColumn(form_->KNGridZudedevance, 1);
-    EXPECT_EQ(Lines().KNSortSettings.sort_ints[0], 13);
-    EXPECT_EQ(Lines().KNSortSettings.sort_ints[1], 18);
+    EXPECT_EQ(std::int32_t{Lines().KNSortSettings.sort_ints[0]}, 13);
+    EXPECT_EQ(std::int32_t{Lines().KNSortSettings.sort_ints[1]}, 18);
 }
 
 TEST_F(TindralCommandsTest, ASecondClickOnTheSortedColumnReversesIt) {
@@ -235,7 +235,7 @@ TEST_F(TindralCommandsTest, ASecondClickOnTheSortedColumnReversesIt) {
     // Sorting on the word (level 0) makes the second level the total.
     form_->SortGridColumn(grid, 1);
     if (collocates->KNSortSettings.sort_ints[0] == 0)
-        EXPECT_EQ(collocates->KNSortSettings.sort_ints[1], 16);
+        EXPECT_EQ(std::int32_t{collocates->KNSortSettings.sort_ints[1]}, 16);
 }
 
 TEST_F(TindralCommandsTest, TypingFindsARowFromTheCurrentOneAndNothingOnTheTimeline) {
