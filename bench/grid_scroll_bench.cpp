@@ -15,7 +15,10 @@
 // List A: the rows of the list-sort benchmark (integer, float and word
 // columns), 1,000,000 and 10,000 of them: 500 one-page steps from the top,
 // 500 jumps to random rows, and both again after 10,000 rows spread over the
-// list were grown, shrunk or given two lines. List B: 100,000 zudedevance
+// list were grown, shrunk or given two lines; the 10,000-row list once more
+// with 100 such rows, the long list's share, so that its frames show as many
+// rows as the long list's. Short lists page from their last page back to the
+// first. List B: 100,000 zudedevance
 // lines of 500 characters cut from the search benchmark's corpus, with two
 // sort levels and a highlighted collocate, measured the same way.
 #include "bench/bench_sister_list.h"
@@ -176,45 +179,69 @@ struct TBenchGrid {
     std::unique_ptr<TKN_Grid> grid;
 };
 
-void RunCases(const char* label, TKN_Grid& grid, QImage& image, std::size_t heap_before,
-              bool with_overrides) {
+// One page down; from the last page back to the first row, so that every
+// frame of a short list shows other rows too rather than the last page again.
+void PageDown(TKN_Grid& grid) {
+    const int before = grid.TopRow();
+    grid.SetTopRow(before + grid.VisibleRowCount());
+    if (grid.TopRow() == before)
+        grid.SetTopRow(1);
+}
+
+void RunCases(const char* label, TKN_Grid& grid, QImage& image, std::size_t heap_before, int overrides) {
     grid.render(&image);
     std::printf("%-34s grid memory %zu bytes\n", label, HeapInUse() - heap_before);
     const int rows = grid.RowCount();
-    Print(label, "page steps from the top",
-          Measure(grid, image, [&](int) { grid.SetTopRow(grid.TopRow() + grid.VisibleRowCount()); }));
+    Print(label, "page steps from the top", Measure(grid, image, [&](int) { PageDown(grid); }));
     std::mt19937 random(kJumpSeed);
     Print(label, "jumps to random rows", Measure(grid, image, [&](int) {
               grid.SetTopRow(1 + static_cast<int>(random() % static_cast<unsigned>(rows - 1)));
           }));
-    if (!with_overrides)
+    if (overrides == 0)
         return;
     const std::size_t before = HeapInUse();
     const int base = grid.DataRowHeight();
-    for (int k = 0; k < kOverrides; ++k) {
-        const int row = 1 + static_cast<int>(static_cast<long long>(k) * (rows - 2) / kOverrides);
+    for (int k = 0; k < overrides; ++k) {
+        const int row = 1 + static_cast<int>(static_cast<long long>(k) * (rows - 2) / overrides);
         grid.SetRowHeights(row, k % 3 == 0 ? base * 3 : k % 3 == 1 ? std::max(1, base / 2) : base * 2);
     }
     grid.render(&image);
     std::printf("%-34s %d rows of other heights: %zu bytes more\n", label, grid.RowHeightOverrides(),
                 HeapInUse() - before);
     grid.SetTopRow(1);
-    Print(label, "page steps, other heights",
-          Measure(grid, image, [&](int) { grid.SetTopRow(grid.TopRow() + grid.VisibleRowCount()); }));
+    Print(label, "page steps, other heights", Measure(grid, image, [&](int) { PageDown(grid); }));
     Print(label, "jumps, other heights", Measure(grid, image, [&](int) {
               grid.SetTopRow(1 + static_cast<int>(random() % static_cast<unsigned>(rows - 1)));
           }));
 }
 
-void RunListA(int rows) {
+void RunListA(int rows, int overrides) {
     auto list = CreateKNList<TGridBenchList>();
     Fill(*list, rows);
     char label[64];
-    std::snprintf(label, sizeof label, "list A, %d rows", rows);
+    if (overrides == kOverrides)
+        std::snprintf(label, sizeof label, "list A, %d rows", rows);
+    else
+        std::snprintf(label, sizeof label, "list A, %d rows, %d others", rows, overrides);
     QImage image(kWidth, kHeight, QImage::Format_RGB32);
     const std::size_t heap = HeapInUse();
     TBenchGrid g(*list, lt_word_list, grid_alph_order);
-    RunCases(label, *g.grid, image, heap, true);
+    RunCases(label, *g.grid, image, heap, overrides);
+}
+
+// Paints one small grid and throws it away, so that the font database, the
+// glyph caches and the style's pictures, which the process loads once for
+// its first grid, count neither towards the first case's memory nor its
+// frames.
+void WarmUp() {
+    auto list = CreateKNList<TGridBenchList>();
+    Fill(*list, 100);
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    TBenchGrid g(*list, lt_word_list, grid_alph_order);
+    for (int k = 0; k < 20; ++k) {
+        g.grid->SetTopRow(1 + k);
+        g.grid->render(&image);
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -347,7 +374,7 @@ void RunListB(const std::string& folder) {
             fonts.AddOne(font);
         }
     };
-    RunCases("list B, 100000 zudedevance lines", *g.grid, image, heap, false);
+    RunCases("list B, 100000 zudedevance lines", *g.grid, image, heap, 0);
 }
 
 } // namespace
@@ -366,9 +393,13 @@ int main(int argc, char** argv) {
     SetAllDefaults();
     std::printf("cores: %u\n", std::thread::hardware_concurrency());
     const std::string only = argc > 2 ? argv[2] : "";
+    WarmUp();
     if (only != "B") {
-        RunListA(kBenchListRows);
-        RunListA(10000);
+        RunListA(kBenchListRows, kOverrides);
+        RunListA(10000, kOverrides);
+        // The same share of rows of other heights as the long list has, so
+        // that its frames show as many rows as the long list's do.
+        RunListA(10000, kOverrides * 10000 / kBenchListRows);
     }
     if (only != "A")
         RunListB(argv[1]);
