@@ -170,6 +170,7 @@ void TFormMainDec2019::DoCreateStuff(TObject* Sender) {
 
 void TFormMainDec2019::SetUpMainWindow() {
     global_own_HWnd = Handle();
+    SetUpStatusBarHelpAndRemote();
     // The system's proxy goes into the shared proxy settings.
     UnicodeString server, port;
     ProxyFromInternetSettings(server, port);
@@ -181,7 +182,7 @@ void TFormMainDec2019::SetUpMainWindow() {
     if (GetShellWnd() == 0)
         SetShellWnd(Handle());
     // A copy run from the network opens no earlier work by itself.
-    if (Network_Copy()) {
+    if (running_remotely_) {
         TKNStartupOptions options{};
         GetStartupOptions(options);
         options.RetrieveLastFile = 0;
@@ -204,6 +205,7 @@ void TFormMainDec2019::SetUpMainWindow() {
     UtilityToolbar->SetBounds(0, Rounded(1.1 * box_height), UtilityToolbar->Width(), bar_height);
     TopPanel->SetHeight(Rounded(1.1 * bar_height) + box_height);
     FormResize();
+    LoadHistoryAtStart();
 }
 
 void TFormMainDec2019::DoShowStuff(TObject* Sender) {
@@ -219,7 +221,9 @@ void TFormMainDec2019::FormResize() {
     TopPanel->SetWidth(width);
     TopBox->SetWidth(width);
     UtilityToolbar->SetWidth(width);
-    Pager->SetBounds(0, TopPanel->Height(), width, std::max(0, height() - TopPanel->Height()));
+    const int status_height = StatusBar != nullptr ? StatusBar->Height() : 0;
+    Pager->SetBounds(0, TopPanel->Height(), width,
+                     std::max(0, height() - TopPanel->Height() - status_height));
 
     const int side = Rounded(1.2 * Tool_image_basics::GlobalImageHeight);
     SaveAllButton->SetBounds(0, 0, side, side);
@@ -328,7 +332,10 @@ void TFormMainDec2019::StartupAtFirstIdle() {
     started_up_ = true;
     FormResize();
     RefreshToolCounts();
+    if (!ToolForwardAndNetworkSettingsAtFirstIdle())
+        return;
     SetKNShellInitialised(true);
+    WarnOfSlowNetworkAtFirstIdle();
     ScheduledUpdateCheck();
     SetActiveMainToolWindow(tt_shell, Handle());
     const TControllerStart& start = ControllerStart();
@@ -352,10 +359,11 @@ void TFormMainDec2019::StartupAtFirstIdle() {
         }
     }
     KeptCommandLineFile.clear();
+    AttachPopupAndIdleHandler();
 }
 
 void TFormMainDec2019::ScheduledUpdateCheck() {
-    if (UpdateCheckDue(GetUpdateCheckFrequency(), Registry_Current_User(), Now(), Network_Copy(),
+    if (UpdateCheckDue(GetUpdateCheckFrequency(), Registry_Current_User(), Now(), running_remotely_,
                        Developer_Copy()))
         CheckForNewVersion();
 }
@@ -378,7 +386,7 @@ void TFormMainDec2019::CheckForNewVersion() {
 void TFormMainDec2019::StartVersionChecker() {
     if (!Kvane_error_dlgs_1::OKToCloseNowForDownloadCheck())
         return;
-    if (Network_Copy() && !Kvane_error_dlgs_1::ConfirmDoThisOnNetworkVersion(u"check for updates"))
+    if (running_remotely_ && !Kvane_error_dlgs_1::ConfirmDoThisOnNetworkVersion(u"check for updates"))
         return;
     Log(u"starting version checker");
     const UnicodeString name = GetShortToolFilename(tt_version_checker);
@@ -398,8 +406,10 @@ void TFormMainDec2019::StartVersionChecker() {
 
 bool TFormMainDec2019::FormCloseQuery() {
     const UnicodeString summary = OpenToolsSummary();
-    if (summary.empty())
+    if (summary.empty()) {
+        SaveHistoryAtClose();
         return true;
+    }
     Log(Format(u"%s still open", {summary}));
     const int answer =
         ShowMessageBox(u"Confirmation", Format(u"%s still open", {summary}) + u"\r" + u"Close Korvane down?",
@@ -414,6 +424,7 @@ bool TFormMainDec2019::FormCloseQuery() {
         PumpMessages();
         QApplication::processEvents();
     }
+    SaveHistoryAtClose();
     return true;
 }
 

@@ -6,7 +6,10 @@
 
 #include "components/styledlist/My_TMSAdvOfficePagerU.h"
 #include "components/styledlist/baseTMSStyleable_F.h"
+#include "genpack1/Print_utilities.h"
 #include "korvane/FormMainDec2019_logic.h"
+#include "korvane/history_list.h"
+#include "platform/ui/qt/menu_extras.h"
 #include "platform/ui/qt/std_controls.h"
 #include "platform/ui/qt/tms_controls.h"
 #include "platform/ui/qt/tms_controls_extra.h"
@@ -87,6 +90,60 @@ private:
     bool new_version_available_ = false;
     bool closed_down_ = false;
     bool started_up_ = false;
+
+    // Status bar, help, scaling, idle
+public:
+    // The base's correction, then the utilities panel, the large buttons and
+    // the heights of the top for the screen.
+    void CorrigeFormScreenRes() override;
+    // Panel functions: 4 shows or hides the text chooser, 9 opens help at
+    // the active page's context.
+    void StatusBarPanelClick(TObject* Sender, std::int32_t PanelIndex);
+    // "Context help": help at the control under the mouse.
+    void ContextHelpClick(TObject* Sender);
+    // The context of a control, or of its nearest parent that has one; 0
+    // for none.
+    static std::int32_t ContextHelpFor(TControl* control);
+    // The application's idle handler from the first idle moment on.
+    void IdleAfterStartup();
+    // The program runs from a network folder or in a remote session.
+    bool RunsRemotely() const { return running_remotely_; }
+    THistoryLists& History() { return history_; }
+    TPrinterOrganiser& PrinterOrganiser() { return *fPrinterOrganiser; }
+
+    TAdvOfficeStatusBarControl* StatusBar = nullptr;
+    TPopupMenu* PopupMenuContextHelp = nullptr;
+    TMenuItem* ContextHelpItem = nullptr;
+    // The popup menu the window offers; attached at the first idle moment.
+    TPopupMenu* PopupMenu = nullptr;
+    // Windows that later parts of the controller add: showing or hiding the
+    // text chooser, and the advanced settings window (none while null).
+    std::function<void()> ToggleTextChooser;
+    std::function<TForm*()> AdvancedSettingsWindow;
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    // Status bar, help routine and page contexts, the printer records, the
+    // remote-running test and the teachers' page.
+    void SetUpStatusBarHelpAndRemote();
+    // The previous results and, when it is to be remembered, the window's
+    // place.
+    void LoadHistoryAtStart();
+    void SaveHistoryAtClose();
+    // The first idle moment: a tool's window comes forward again; a remote
+    // copy keeping its settings in the program folder is told to adjust
+    // them. False when the user chose to close.
+    bool ToolForwardAndNetworkSettingsAtFirstIdle();
+    void WarnOfSlowNetworkAtFirstIdle();
+    void AttachPopupAndIdleHandler();
+
+    std::unique_ptr<TPrinterOrganiser> fPrinterOrganiser;
+    THistoryLists history_;
+    bool running_remotely_ = false;
+    bool advanced_settings_hidden_ = false;
+    bool idle_handler_attached_ = false;
 };
 
 } // namespace kn

@@ -7,6 +7,7 @@
 #include "core/shell/exception_handling_unit.h"
 #include "core/shell/kvane_minimal.h"
 #include "core/shell/kvane_minimal_progress.h"
+#include "core/shell/ui/tool_data_module.h"
 #include "engine_api/KN_shell_Only_Unit.h"
 #include "engine_api/inifileU.h"
 #include "engine_api/settings_copyU.h"
@@ -19,6 +20,7 @@
 #include "platform/ui/qt/test_driver.h"
 #include "platform/win/programs.h"
 #include "sharedbuf/sharedbuf.h"
+#include "tindral/frame/multi_tool_base.h"
 #include "tindral/frame/parameter_handling.h"
 
 #include <QApplication>
@@ -95,6 +97,9 @@ int main(int argc, char** argv) {
         AddToLogFile(u"Default folder for saving = " + folder);
     }
 
+    // The help routine and the shared menus and stylers.
+    TDataModuleKorvane data_module;
+    SetToolDataModule(&data_module);
     int status = 0;
     {
         TFormMainDec2019 form(nullptr);
@@ -107,6 +112,7 @@ int main(int argc, char** argv) {
         if (global_keeping_log)
             AddToLogFile(u"Closing Korvane Tools");
     }
+    SetToolDataModule(nullptr);
     FreeToolWindowLists();
     return status;
 }

@@ -21,6 +21,7 @@
 #include <optional>
 #include <spawn.h>
 #include <string>
+#include <string_view>
 #include <sys/wait.h>
 #include <vector>
 
@@ -76,8 +77,15 @@ protected:
         transcript_ = folder_ + "/transcript" + std::to_string(runs_.size()) + ".txt";
         test_support::WriteFileWhole(folder_ + "/dialogs.txt", dialogs);
         std::vector<std::string> environment;
-        for (char** e = environ; *e != nullptr; ++e)
-            environment.emplace_back(*e);
+        // The controller counts a secure-shell login or a display on another
+        // machine as remote running, which warns of a slow network; these
+        // runs are local whatever session runs the tests.
+        for (char** e = environ; *e != nullptr; ++e) {
+            const std::string_view entry(*e);
+            if (!entry.starts_with("SSH_CONNECTION=") && !entry.starts_with("SSH_CLIENT=") &&
+                !entry.starts_with("DISPLAY="))
+                environment.emplace_back(*e);
+        }
         environment.push_back("KORVANE_DIALOG_SCRIPT=" + folder_ + "/dialogs.txt");
         environment.push_back("KORVANE_DIALOG_TRANSCRIPT=" + transcript_);
         environment.push_back("XDG_DOCUMENTS_DIR=" + Docs());
@@ -142,6 +150,8 @@ TEST_F(KorvaneRoadTest, AFirstRunSetsUpTheSettingsFolderAndASecondControllerIsTu
     EXPECT_FALSE(first.Ended());
     EXPECT_EQ(CloseAndWait(first), 0);
     EXPECT_EQ(GetShellWnd(), 0u);
+    // Closing keeps the previous results in the settings folder.
+    EXPECT_TRUE(fs::exists(suite + "/history_list.txt"));
 
     // A settings folder that is gone makes the next start a first run again.
     TMemIniFile rewritten(info);
