@@ -16,6 +16,7 @@
 #include "korvane/language_helpers.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/suite/Tool_image_basics.h"
+#include "platform/suite/Tool_imagelists.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/qt/help_contexts.h"
 #include "platform/win/programs.h"
@@ -111,12 +112,18 @@ void TFormMainDec2019::CorrigeFormScreenRes() {
     TAdvOfficePage* utilities = Pager->AdvPages(mp_utilities);
     const int column_width = std::max(1, (utilities->Width() - 24) / kUtilityColumns);
     for (std::size_t i = 0; i < UtilityPanelButtons.size(); ++i) {
+        // Each utility's own picture, a third larger than the toolbar's.
+        ConfigureASmoothButton(*UtilityPanelButtons[i], static_cast<int>(UtilityPanelButtons[i]->Tag()),
+                               static_cast<float>(kUtilityCaptionScale));
         const int column = static_cast<int>(i) % kUtilityColumns;
         const int row = static_cast<int>(i) / kUtilityColumns;
         UtilityPanelButtons[i]->SetBounds(8 + column * (column_width + 8), 8 + row * (button_height + 6),
                                           column_width, button_height);
         UtilityPanelButtons[i]->SetFont(caption_font);
     }
+    for (TAdvToolButton* button : UtilityButtons)
+        button->SetImageIndex(
+            Tool_imagelists::ImageListMainNum(static_cast<std::int32_t>(button->Tag()), image_height));
     // The top follows the large buttons: the box a fifth taller, the toolbar
     // a fifth taller than "save all settings" and below the box.
     for (std::size_t tool = 0; tool < ToolButtons.size(); ++tool)

@@ -11,6 +11,8 @@
 #include "korvane/FormMainDec2019.h"
 #include "korvane/language_helpers.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/suite/Tool_image_basics.h"
+#include "platform/suite/Tool_imagelists.h"
 #include "platform/testing/qt_application.h"
 #include "platform/testing/scoped_env.h"
 #include "platform/testing/temp_file_fixture.h"
@@ -181,6 +183,10 @@ TEST_F(StatusIdleTest, TheUtilityButtonsAndTheTopFollowTheScreensImageHeight) {
         for (std::size_t i = 0; i < form.UtilityPanelButtons.size(); ++i) {
             TAdvSmoothButtonWithStatus& button = *form.UtilityPanelButtons[i];
             EXPECT_EQ(button.Height(), 3 * image) << ppi << " " << i;
+            EXPECT_GE(button.ImageIndex(), 0) << ppi << " " << i;
+            EXPECT_EQ(form.UtilityButtons[i]->ImageIndex(),
+                      Tool_imagelists::ImageListMainNum(kUtilityCommands[i], image))
+                << ppi << " " << i;
             if (i % 2 == 1) {
                 // Two columns: a button's right neighbour on its row.
                 EXPECT_EQ(button.Top(), form.UtilityPanelButtons[i - 1]->Top());
