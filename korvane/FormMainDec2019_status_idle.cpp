@@ -18,6 +18,7 @@
 #include "platform/suite/Tool_image_basics.h"
 #include "platform/suite/Tool_imagelists.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/qt/control_align.h"
 #include "platform/ui/qt/help_contexts.h"
 #include "platform/win/programs.h"
 #include "platform/win/window_titles.h"
@@ -72,7 +73,8 @@ void TFormMainDec2019::SetUpStatusBarHelpAndRemote() {
     StatusBar = new TAdvOfficeStatusBarControl(this);
     StatusBar->SetName(u"AdvOfficeStatusBar1");
     StatusBar->SetParent(this);
-    StatusBar->SetBounds(0, std::max(0, height() - kStatusBarHeight), width(), kStatusBarHeight);
+    StatusBar->SetHeight(kStatusBarHeight);
+    SetAlign(*StatusBar, alBottom);
     InitStatusBar(StatusBar->Bar());
     StatusBar->SetOnPanelClick(TPanelClickEvent(this, &TFormMainDec2019::StatusBarPanelClick));
     Tfixed_lang_details32 language{};

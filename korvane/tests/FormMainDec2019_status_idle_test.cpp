@@ -26,6 +26,7 @@
 #include "sharedbuf/sharedbuf.h"
 #include "sharedbuf/sharedbuf_records.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
 #include <chrono>
@@ -132,6 +133,16 @@ TEST_F(StatusIdleTest, TheStatusBarNamesTheLanguageAndItsHelpPanelOpensTheActive
     ASSERT_NE(form.StatusBar, nullptr);
     ASSERT_EQ(static_cast<int>(form.StatusBar->Panels().size()), kStatusBarPanelCount);
     EXPECT_EQ(form.StatusBar->Panels()[tusp_entries].Text, u"Portuguese");
+    // Along the bottom, below the pages, whatever the window's size.
+    form.show();
+    for (const auto& [w, h] : {std::pair{900, 500}, std::pair{1100, 720}}) {
+        form.resize(w, h);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(form.StatusBar->Top() + form.StatusBar->Height(), h) << w;
+        EXPECT_EQ(form.StatusBar->Width(), w);
+        EXPECT_EQ(form.Pager->Top() + form.Pager->Height(), form.StatusBar->Top()) << w;
+    }
+    form.hide();
 
     std::vector<std::int32_t> help;
     Global_HelpProc = [&help](std::int32_t context) { help.push_back(context); };
