@@ -294,8 +294,9 @@ TEST_F(StatusIdleTest, ARemoteStartWarnsAsItsSettingsAsk) {
         for (const auto& shown : boxes.Transcript())
             titles.push_back(shown.Title);
         EXPECT_EQ(titles, c.titles);
-        if (!titles.empty() && titles[0] == u"Error")
+        if (!titles.empty() && titles[0] == u"Error") {
             EXPECT_TRUE(boxes.Transcript()[0].Text.starts_with(help_text));
+        }
         EXPECT_EQ(LoopUntil([&] { return terminated_; }, std::chrono::milliseconds(c.closes ? 5000 : 50)),
                   c.closes);
         EXPECT_EQ(GetKNShellInitialised(), !c.closes);
