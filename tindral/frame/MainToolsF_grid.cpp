@@ -68,6 +68,37 @@ TGridEventHandlers TMainToolsForm::FrameGridEventHandlers() {
     };
     h.On_Undo = [this](TObject* grid) { GridUndo(grid); };
     h.On_Zap = [this](TObject* grid) { GridZap(grid); };
+    // More grid commands (MainToolsF_commands.cpp)
+    h.On_DeleteOrRestoreRow = [this](TObject* grid, bool deleting) { GridDeleteOrRestoreRows(grid, deleting); };
+    h.On_ReverseDelete = [this](TObject* grid) { GridReverseDelete(grid); };
+    h.On_JoinOrUnjoin = [this](TObject* grid, int row, bool joining, bool all) {
+        GridJoinOrUnjoin(grid, row, joining, all);
+    };
+    h.OnDragOver = TDragOverEvent(this, &TMainToolsForm::GridDragOver);
+    h.OnDragDrop = TDragDropEvent(this, &TMainToolsForm::GridDragDrop);
+    h.On_MarkOrUnmark = [this](TObject* grid, int row, bool marking) { GridMarkOrUnmark(grid, row, marking); };
+    h.On_Lemmas = [this](TObject* grid) { GridLemmas(grid); };
+    h.On_Match = [this](TObject* grid, int tag) { GridMatch(grid, tag); };
+    h.On_ClearSetColumn = [this](TObject* grid) { GridClearSetColumn(grid); };
+    h.On_CTrl_K = [this](TObject* grid, int n) { GridSetBookmark(grid, n); };
+    h.On_GoToBookmark = [this](TObject* grid, int n) { GridGotoBookmark(grid, n); };
+    h.On_Sort = [this](TObject* grid, int col, int true_col, TtriBool&) { GridSort(grid, col, true_col); };
+    h.On_GridHeadersChanged = [this](TObject* grid, const TGrid_header_array& headings) {
+        GridHeadersChanged(grid, headings);
+    };
+    h.On_OKtoSaveCustomisedHeadings = [this](TObject* grid) { return GridSaveCustomisedHeadings(grid); };
+    h.On_GetDefaultGridHeaders = [this](TObject* sender) {
+        const auto* grid = dynamic_cast<TKN_Base_Grid*>(sender);
+        return GridGetDefaultHeaders(grid != nullptr ? grid->CurrentListType() : TKorvaneList{});
+    };
+    h.On_StatusbarPercent = [this](TObject*, int percent, TUtilitiesStatusPanels) {
+        GridStatusbarPercent(percent);
+    };
+    h.On_SearchAndReplace = [this](TObject* grid) { GridSearchAndReplace(grid); };
+    h.On_ShowFilenames = [this](TObject* grid) { GridShowFilenames(grid); };
+    h.On_SpeakACell = [this](TObject* grid) { GridSpeakACell(grid); };
+    h.On_ChangeFileDatesNow = [this](TObject* grid) { GridChangeFileDatesNow(grid); };
+    h.On_ChangeLanguageNow = [this](TObject* grid) { GridChangeLanguageNow(grid); };
     return h;
 }
 
@@ -83,6 +114,8 @@ TGridTypingHandlers TMainToolsForm::FrameGridTypingHandlers() {
     h.On_SetKeypressMode = [this](TObject* grid, TKeyPressMode mode) { GridSetTypingMode(grid, mode); };
     h.On_TypedInKey = [](TObject*, int, int, std::uint16_t&) {};
     h.On_TypedKeyPreFiltered = [this](TObject*, std::uint16_t) { return HandleTypedKey(); };
+    // More grid commands (MainToolsF_commands.cpp)
+    h.On_TryStartingNewEdit = [this](TObject* grid, int col, int row) { return GridTryStartingNewEdit(grid, col, row); };
     return h;
 }
 
@@ -296,6 +329,12 @@ void TMainToolsForm::HandleGridCommandTag(std::int32_t Tag, TObject* Grid) {
         return;
     TKNBaseLemmaMatchCapableList* list = ListOf(Grid);
     switch (Tag) {
+    case 105:
+    case 106:
+    case 107:
+    case 108:
+        GridNumberDisplay(Tag, Grid);
+        return;
     case 207:
         if (SetColumnChooser == nullptr)
             SetColumnChooser = new TFormSetColActiveColChooser(this);
