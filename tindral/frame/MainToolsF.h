@@ -312,7 +312,8 @@ public:
     void GridStatusbarPercent(std::int32_t Percent);
     void GridSearchAndReplace(TObject* Grid);
     void ShowSearchReplaceDialog(TObject* Grid, const TSearchFoundRunEvent& OnHit,
-                                 const TSearchStartedEvent& OnStarted, const TReplacementWantedEvent& OnReplace);
+                                 const TSearchStartedEvent& OnStarted,
+                                 const TReplacementWantedEvent& OnReplace);
     void SearchHitFound(TKN_Grid* Grid, std::int32_t Hit, std::int32_t Row, std::int32_t Col);
     void ReplaceInGrid(TKN_Grid* Grid, const UnicodeString& Text);
     void GridShowFilenames(TObject* Grid);

@@ -116,11 +116,12 @@ void TMainToolsForm::JoinOrUnjoinRows(TObject* Grid, std::int32_t Row, bool Join
     const std::unique_ptr<T1LongintList> selected = grid->GetSelectedRowsAsList();
     const bool marked = list->MarcacoesExistentes >= 2;
     if (Joining) {
-        if (selected->Count() < 2 || !marked) {
-            // The row the command came from takes the row the drag began on.
+        if (selected->Count() < 2) {
+            // The row the command came from takes the row the drag began on
+            // (the grid keeps that one counted from 1).
             const std::int32_t source = marked ? selected->GetAValue(0) : ListRowOf(*grid, *list, Row);
-            const std::int32_t target = ListRowOf(*grid, *list, grid->drag_row);
-            if (source != target)
+            const std::int32_t target = ListRowOf(*grid, *list, grid->drag_row - 1);
+            if (source >= 0 && target >= 0 && source != target)
                 edits.Join(source, target, true);
         } else {
             edits.JoinARange(*selected, true);
@@ -479,7 +480,16 @@ void TMainToolsForm::GridSpeakACell(TObject* Grid) {
         SpeechVoice = OwnVoice.get();
     }
     TKN_Grid* grid = CommandGrid(Grid);
-    grid->SpeakALine(grid->Col(), grid->Row(), SpeechVoice);
+    TKNGridCellHandler* cells = grid->CellManager();
+    const std::int32_t data_row = cells != nullptr ? cells->GetRowNumber(grid->Row()) : -1;
+    if (data_row <= 0) {
+        // Headings and column totals are spoken as the grid shows them.
+        grid->SpeakALine(grid->Col(), grid->Row(), SpeechVoice);
+        return;
+    }
+    TGrid_data_rec data = cells->GetADrawgridDataRec(grid->Col(), data_row);
+    cells->FormatIt(data, grid->Col(), data_row, true);
+    grid->SpeakALine(WithoutMarkup(RelevantAffixesOfStringData(data)), SpeechVoice);
 }
 
 void TMainToolsForm::GridChangeFileDatesNow(TObject* Grid) {

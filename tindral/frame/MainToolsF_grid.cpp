@@ -69,14 +69,18 @@ TGridEventHandlers TMainToolsForm::FrameGridEventHandlers() {
     h.On_Undo = [this](TObject* grid) { GridUndo(grid); };
     h.On_Zap = [this](TObject* grid) { GridZap(grid); };
     // More grid commands (MainToolsF_commands.cpp)
-    h.On_DeleteOrRestoreRow = [this](TObject* grid, bool deleting) { GridDeleteOrRestoreRows(grid, deleting); };
+    h.On_DeleteOrRestoreRow = [this](TObject* grid, bool deleting) {
+        GridDeleteOrRestoreRows(grid, deleting);
+    };
     h.On_ReverseDelete = [this](TObject* grid) { GridReverseDelete(grid); };
     h.On_JoinOrUnjoin = [this](TObject* grid, int row, bool joining, bool all) {
         GridJoinOrUnjoin(grid, row, joining, all);
     };
     h.OnDragOver = TDragOverEvent(this, &TMainToolsForm::GridDragOver);
     h.OnDragDrop = TDragDropEvent(this, &TMainToolsForm::GridDragDrop);
-    h.On_MarkOrUnmark = [this](TObject* grid, int row, bool marking) { GridMarkOrUnmark(grid, row, marking); };
+    h.On_MarkOrUnmark = [this](TObject* grid, int row, bool marking) {
+        GridMarkOrUnmark(grid, row, marking);
+    };
     h.On_Lemmas = [this](TObject* grid) { GridLemmas(grid); };
     h.On_Match = [this](TObject* grid, int tag) { GridMatch(grid, tag); };
     h.On_ClearSetColumn = [this](TObject* grid) { GridClearSetColumn(grid); };
@@ -115,7 +119,9 @@ TGridTypingHandlers TMainToolsForm::FrameGridTypingHandlers() {
     h.On_TypedInKey = [](TObject*, int, int, std::uint16_t&) {};
     h.On_TypedKeyPreFiltered = [this](TObject*, std::uint16_t) { return HandleTypedKey(); };
     // More grid commands (MainToolsF_commands.cpp)
-    h.On_TryStartingNewEdit = [this](TObject* grid, int col, int row) { return GridTryStartingNewEdit(grid, col, row); };
+    h.On_TryStartingNewEdit = [this](TObject* grid, int col, int row) {
+        return GridTryStartingNewEdit(grid, col, row);
+    };
     return h;
 }
 

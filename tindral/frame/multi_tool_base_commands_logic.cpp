@@ -105,6 +105,21 @@ UnicodeString ShowFilenamesQuestion(std::int32_t row_from_1) {
         {Format(GeneralRuntime2Const::KNShowX(), {GeneralRuntime2Const::KNFilenames()}), row_from_1});
 }
 
+UnicodeString WithoutMarkup(const UnicodeString& text) {
+    UnicodeString plain;
+    plain.reserve(text.size());
+    bool in_markup = false;
+    for (const char16_t c : text) {
+        if (c == u'<')
+            in_markup = true;
+        else if (c == u'>' && in_markup)
+            in_markup = false;
+        else if (!in_markup)
+            plain += c;
+    }
+    return plain;
+}
+
 UnicodeString LanguageChangedNote(const UnicodeString& language_name) {
     return Format(GeneralRuntime2Const::KNLanguageChangedTo(), {language_name});
 }

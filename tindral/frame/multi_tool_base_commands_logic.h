@@ -46,6 +46,8 @@ std::optional<std::uint8_t> NumberDisplayOfCommand(std::int32_t tag);
 std::int32_t BookmarkGridRow(std::int32_t view_position, std::int32_t header_rows);
 // "show Filenames for row 3 only?"
 UnicodeString ShowFilenamesQuestion(std::int32_t row_from_1);
+// The text without the markup between "<" and ">", as a cell is spoken.
+UnicodeString WithoutMarkup(const UnicodeString& text);
 // "Language changed to <name>".
 UnicodeString LanguageChangedNote(const UnicodeString& language_name);
 // "hit 3 (row 12)".
