@@ -296,8 +296,7 @@ TEST_F(GridCommandsMoreTest, DeletingMatchesNotesTheCountAndOffersToZap) {
         form_->Grid->On_Match(form_->Grid, 156);
         EXPECT_EQ(LastNote(), u"\tdelete entries which match: match list items: 2 found");
         ASSERT_EQ(boxes.Transcript().size(), 1u);
-        EXPECT_NE(boxes.Transcript()[0].Text.find(u"2"), UnicodeString::npos)
-            << Utf16ToUtf8(boxes.Transcript()[0].Text);
+        EXPECT_EQ(boxes.Transcript()[0].Text, u"Ok to zap 2 entries now?");
         EXPECT_EQ(list_->Count(), left);
         if (answer == mrNo)
             EXPECT_TRUE(list_->Get(list_->RowOf(u"CAB"))->IsDeleted());
@@ -525,6 +524,46 @@ TEST_F(GridCommandsMoreTest, DeletingRestoringAndReversingRows) {
     EXPECT_TRUE(list_->Get(2)->IsDeleted());
     ASSERT_EQ(boxes.Transcript().size(), 2u);
     EXPECT_NE(boxes.Transcript()[0].Text.find(u"reverse deletion"), UnicodeString::npos);
+}
+
+TEST_F(GridCommandsMoreTest, ASecondSetColumnIsSet2AndAFormulaColumnIsNotDeleted) {
+    Make({u"A", u"B"});
+    list_->RecomputeColumnSetnums();
+    MessageBoxTestMode boxes;
+    while (list_->ColumnSetnums().Count() < 1) {
+        boxes.QueueAnswer(mrOk);
+        form_->CreateOrDeleteColumn(form_->Grid, tnc_extra_set, true, -1);
+    }
+    ASSERT_EQ(list_->ColumnSetnums().Count(), 1);
+    boxes.ClearTranscript();
+    boxes.QueueAnswer(mrOk);
+    form_->Grid->On_NewColumnCreateOrDelete(form_->Grid, tnc_extra_set, td_keep, -1);
+    ASSERT_EQ(list_->ColumnSetnums().Count(), 2);
+    EXPECT_EQ(list_->AllCurrentHeadings().back(), u"Set 2");
+    EXPECT_EQ(LastNote().rfind(u"\tfunction Set 2 computed- ", 0), 0u) << Utf16ToUtf8(LastNote());
+    ASSERT_EQ(boxes.Transcript().size(), 1u);
+    EXPECT_EQ(boxes.Transcript()[0].Text, u"To move columns, use the Layout window.");
+
+    const std::int32_t headings = list_->GridHeadings()->Count();
+    boxes.ClearTranscript();
+    boxes.QueueAnswer(mrOk);
+    form_->Grid->On_NewColumnCreateOrDelete(form_->Grid, tnc_parsed_float, td_delete, 1);
+    ASSERT_EQ(boxes.Transcript().size(), 1u);
+    EXPECT_NE(boxes.Transcript()[0].Text.find(u"is not available in this version."), UnicodeString::npos);
+    EXPECT_EQ(list_->GridHeadings()->Count(), headings);
+}
+
+TEST_F(GridCommandsMoreTest, DeletingToTheEndOfAThousandRowsLeavesTheLastShareShown) {
+    std::vector<std::u16string> words;
+    for (int i = 0; i < 1000; ++i)
+        words.push_back(u"w" + Utf8ToUtf16(std::to_string(i)));
+    Make(words);
+    TMessage to_end{WM_KN_GRID_COMMAND, 5013, 0, 0};
+    form_->Grid->SetRow(1);
+    form_->Grid->WMUser(to_end);
+    EXPECT_TRUE(list_->Get(0)->IsDeleted());
+    EXPECT_TRUE(list_->Get(999)->IsDeleted());
+    EXPECT_EQ(form_->AdvOfficeStatusBar1->Bar().Panel(tusp_this).Text, u"76");
 }
 
 } // namespace
