@@ -32,6 +32,7 @@ class TGeneralInputDlg;
 class TFormSetColActiveColChooser;
 class TFormTestWhether;
 class TSearchReplaceDlg;
+class TFormSetColumnEdit;
 
 // The source-text viewer as the frame uses it; the zudedevancer adapts its
 // rich-text viewer to it, so that programs without one can use the frame.
@@ -298,6 +299,13 @@ public:
     // matches.
     std::int32_t ApplyMatchList(TObject* Grid, std::int32_t Tag);
     void GridClearSetColumn(TObject* Grid);
+    // The "Enter Set data" box gives the selected rows a category text, or
+    // the colour dropped on it, in the active Set column.
+    TFormSetColumnEdit* SetColumnEditDlg = nullptr;
+    void GridEditSetColumn(TObject* Grid, const UnicodeString& Text);
+    void EditSetColumnText(TObject* Grid, const UnicodeString& Text);
+    // The list's lemmas saved as a UTF-16 lemma-list file the user names.
+    void GridSaveLemmasAsLemmaFile(TObject* Grid);
     bool GridTryStartingNewEdit(TObject* Grid, std::int32_t Col, std::int32_t Row);
     void GridSetBookmark(TObject* Grid, std::int32_t N);
     void GridGotoBookmark(TObject* Grid, std::int32_t N);

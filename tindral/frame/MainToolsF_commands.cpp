@@ -5,11 +5,13 @@
 #include "core/shell/SearchAndReplaceUMar2012.h"
 #include "core/shell/korvaneholder.h"
 #include "core/shell/ui/SearchAndReplaceUMar2012_ui.h"
+#include "core/shell/ui/SetColumnEditBoxU_ui.h"
 #include "core/shell/ui/ToolPagesU_ui.h"
 #include "core/shell/ui/tool_data_module.h"
 #include "core/shell/work_derived.h"
 #include "genpack1/GeneralRuntime1Const.h"
 #include "genpack1/GeneralRuntime2Const.h"
+#include "genpack1/ZivUdaVu.h"
 #include "genpack1/my_ruZadav.h"
 #include "genpack3/LinguasNoSistemaU.h"
 #include "genpack3/file_editing.h"
@@ -18,6 +20,7 @@
 #include "genpack3/work_KN_base_edits.h"
 #include "platform/rtl/classes.h"
 #include "platform/suite/soundpack.h"
+#include "platform/ui/file_dialogs.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/qt/screen_and_mouse.h"
 #include "platform/win/instance.h"
@@ -280,6 +283,65 @@ bool TMainToolsForm::GridTryStartingNewEdit(TObject* Grid, std::int32_t Col, std
     if (Row < 0 || Row >= list->Count())
         return false;
     return list->CanEdit(list->Original_Column(Col));
+}
+
+void TMainToolsForm::GridEditSetColumn(TObject* Grid, const UnicodeString& Text) {
+    if (!GridShowsOwnList(Grid))
+        return;
+    EditSetColumnText(Grid, Text);
+}
+
+void TMainToolsForm::EditSetColumnText(TObject* Grid, const UnicodeString& Text) {
+    if (SetColumnEditDlg == nullptr)
+        SetColumnEditDlg = new TFormSetColumnEdit(this);
+    SetColumnEditDlg->ClearColourChanged();
+    TKN_Grid* grid = CommandGrid(Grid);
+    TKNBaseLemmaMatchCapableList* list = CommandList(Grid);
+    const std::int32_t true_column = list->ColumnSetnums().CurrentItemValue();
+    if (true_column < 0 || !list->IsASetColumnColumn(true_column))
+        return;
+    const std::unique_ptr<T1LongintList> rows = grid->GetSelectedRowsAsList();
+    if (rows->Count() == 0)
+        return;
+    SetColumnEditDlg->ElComboBox1->SetText(Text);
+    if (SetColumnEditDlg->ShowModal() != mrOk)
+        return;
+    TKNListEdits edits(*list);
+    TStringTrueColumnAndColourRec category;
+    category.true_column_number = true_column;
+    category.s = SetColumnEditDlg->ElComboBox1->Text();
+    category.background_colour = static_cast<std::int32_t>(SetColumnEditDlg->ElComboBox1->Color());
+    for (int i = 0; i < rows->Count(); ++i) {
+        if (SetColumnEditDlg->ColourChanged)
+            edits.SetACategoryAndColour(rows->GetAValue(i), category);
+        else
+            edits.SetACategoryString(rows->GetAValue(i), true_column, category.s);
+        MyYieldProcess();
+    }
+    grid->update();
+}
+
+void TMainToolsForm::GridSaveLemmasAsLemmaFile(TObject* Grid) {
+    if (!GridShowsOwnList(Grid))
+        return;
+    const std::unique_ptr<TStringList> lines = CommandList(Grid)->LemmaListFromThisList();
+    if (lines == nullptr || lines->Count() == 0)
+        return;
+    TSaveDialog dialog;
+    dialog.Title = GeneralRuntime2Const::KNSaveLemmasAsLemmaList();
+    dialog.Filter = u"Text files (*.txt)|*.txt|All files (*.*)|*.*|";
+    dialog.FilterIndex = 1;
+    dialog.DefaultExt = u"txt";
+    if (const char16_t* folder = GetUserReadWriteFolder())
+        dialog.InitialDir = folder;
+    if (!dialog.Execute() || !CheckedForOverWrite(dialog.FileName))
+        return;
+    try {
+        lines->SaveToFile(dialog.FileName, teUnicode);
+    } catch (const std::exception&) {
+        return;
+    }
+    TryToShow(0, dialog.FileName, u"");
 }
 
 // --- Bookmarks, number display, sorting and headings

@@ -84,6 +84,8 @@ TGridEventHandlers TMainToolsForm::FrameGridEventHandlers() {
     h.On_Lemmas = [this](TObject* grid) { GridLemmas(grid); };
     h.On_Match = [this](TObject* grid, int tag) { GridMatch(grid, tag); };
     h.On_ClearSetColumn = [this](TObject* grid) { GridClearSetColumn(grid); };
+    h.On_EditSetColumn = [this](TObject* grid, const UnicodeString& text) { GridEditSetColumn(grid, text); };
+    h.On_SaveLemmasAsLemmaFile = [this](TObject* grid) { GridSaveLemmasAsLemmaFile(grid); };
     h.On_CTrl_K = [this](TObject* grid, int n) { GridSetBookmark(grid, n); };
     h.On_GoToBookmark = [this](TObject* grid, int n) { GridGotoBookmark(grid, n); };
     h.On_Sort = [this](TObject* grid, int col, int true_col, TtriBool&) { GridSort(grid, col, true_col); };

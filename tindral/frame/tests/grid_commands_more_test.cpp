@@ -12,6 +12,7 @@
 #include "genpack3/work_KN_base_edits.h"
 #include "lemmatiser/lemmatiser.h"
 #include "platform/suite/soundpack.h"
+#include "platform/ui/file_dialogs.h"
 #include "platform/ui/message_box.h"
 #include "platform/win/messages.h"
 #include "sharedbuf/sharedbuf_accessors.h"
@@ -564,6 +565,59 @@ TEST_F(GridCommandsMoreTest, DeletingToTheEndOfAThousandRowsLeavesTheLastShareSh
     EXPECT_TRUE(list_->Get(0)->IsDeleted());
     EXPECT_TRUE(list_->Get(999)->IsDeleted());
     EXPECT_EQ(form_->AdvOfficeStatusBar1->Bar().Panel(tusp_this).Text, u"76");
+}
+
+TEST_F(GridCommandsMoreTest, EnteredSetDataGoesToTheMarkedRowsOnOK) {
+    Make({u"A", u"B", u"C"});
+    MessageBoxTestMode boxes;
+    list_->RecomputeColumnSetnums();
+    if (list_->ColumnSetnums().Count() == 0) {
+        boxes.QueueAnswer(mrOk);
+        form_->CreateOrDeleteColumn(form_->Grid, tnc_extra_set, true, -1);
+    }
+    const std::int32_t set_column = list_->ColumnSetnums().CurrentItemValue();
+    ASSERT_TRUE(list_->IsASetColumnColumn(set_column));
+    form_->GridMarkOrUnmark(form_->Grid, 0, true);
+    form_->GridMarkOrUnmark(form_->Grid, 2, true);
+    TKNListEdits edits(*list_);
+
+    boxes.QueueAnswer(mrCancel);
+    form_->Grid->On_EditSetColumn(form_->Grid, u"noun");
+    EXPECT_EQ(edits.GetACategoryString(0, set_column), u"");
+
+    boxes.QueueAnswer(mrOk);
+    form_->Grid->On_EditSetColumn(form_->Grid, u"noun");
+    EXPECT_EQ(edits.GetACategoryString(0, set_column), u"noun");
+    EXPECT_EQ(edits.GetACategoryString(1, set_column), u"");
+    EXPECT_EQ(edits.GetACategoryString(2, set_column), u"noun");
+}
+
+TEST_F(GridCommandsMoreTest, LemmasAreSavedAsAUtf16ListFileTheUserNames) {
+    RecordHelp();
+    Make({u"RUN"});
+    FileDialogTestMode dialogs;
+    // No lemmas: nothing is asked.
+    form_->Grid->On_SaveLemmasAsLemmaFile(form_->Grid);
+    EXPECT_TRUE(dialogs.Transcript().empty());
+
+    list_->lemma_lines = {u"RUN -> RAN, RUNS"};
+    const std::string file = TempFolder() + "/grid_commands_lemmas.txt";
+    std::filesystem::remove(file);
+    dialogs.QueueAnswer(Utf8ToUtf16(file));
+    form_->Grid->On_SaveLemmasAsLemmaFile(form_->Grid);
+    ASSERT_EQ(dialogs.Transcript().size(), 1u);
+    EXPECT_EQ(dialogs.Transcript()[0].Title, u"Save lemmas as a lemma-list file");
+    EXPECT_EQ(dialogs.Transcript()[0].FileTypes.front().FileMask, u"*.txt");
+    const std::string bytes = ReadWholeFile(file);
+    ASSERT_GE(bytes.size(), 2u);
+    EXPECT_EQ(bytes.substr(0, 2), "\xFF\xFE");
+    EXPECT_NE(bytes.find(std::string("R\0U\0N\0 \0-\0>\0", 12)), std::string::npos);
+    std::string opened;
+    EXPECT_TRUE(WaitUntil([&] {
+        opened = ReadWholeFile(help_file_);
+        return opened.find(file) != std::string::npos;
+    }));
+    std::filesystem::remove(file);
 }
 
 } // namespace

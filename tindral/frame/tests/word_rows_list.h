@@ -78,6 +78,13 @@ public:
         return {std::move(names), names_known};
     }
 
+    std::unique_ptr<TStringList> LemmaListFromThisList() override {
+        auto lines = std::make_unique<TStringList>();
+        for (const UnicodeString& line : lemma_lines)
+            lines->Add(line);
+        return lines;
+    }
+
     std::int32_t CompareWord(void* row) {
         return CompareLCIDPchar(
             0x0409, static_cast<const char16_t*>(static_cast<TWordRow*>(row)->MainWordAsPointer()),
@@ -99,6 +106,7 @@ public:
     std::int32_t join_column = -1;
     bool names_known = true;
     std::vector<std::int32_t> asked_for_names;
+    std::vector<UnicodeString> lemma_lines;
 };
 
 inline std::unique_ptr<TWordRowsList> WordRows(const std::vector<std::u16string>& words,
