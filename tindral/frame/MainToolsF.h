@@ -317,6 +317,8 @@ public:
     void GridHeadersChanged(TObject* Grid, const TGrid_header_array& Headings);
     bool GridSaveCustomisedHeadings(TObject* Grid);
     TGrid_header_array GridGetDefaultHeaders(TKorvaneList ListType);
+    void ShowRowInfoInStatusBar(TObject* Grid, std::int32_t Row, std::int32_t Kind, const UnicodeString& Text,
+                                std::int32_t Count);
     void GridStatusbarPercent(std::int32_t Percent);
     void GridSearchAndReplace(TObject* Grid);
     void ShowSearchReplaceDialog(TObject* Grid, const TSearchFoundRunEvent& OnHit,

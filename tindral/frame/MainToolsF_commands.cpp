@@ -438,6 +438,11 @@ TGrid_header_array TMainToolsForm::GridGetDefaultHeaders(TKorvaneList ListType) 
 
 // --- Status bar
 
+void TMainToolsForm::ShowRowInfoInStatusBar(TObject*, std::int32_t Row, std::int32_t Kind,
+                                            const UnicodeString& Text, std::int32_t Count) {
+    PutRowInfoInStatusBar(*AdvOfficeStatusBar1, Row, Count, Kind, Text);
+}
+
 void TMainToolsForm::GridStatusbarPercent(std::int32_t Percent) {
     SetStatusPanelProgress(*AdvOfficeStatusBar1, Percent, 3);
 }

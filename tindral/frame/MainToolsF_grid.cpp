@@ -97,6 +97,17 @@ TGridEventHandlers TMainToolsForm::FrameGridEventHandlers() {
         const auto* grid = dynamic_cast<TKN_Base_Grid*>(sender);
         return GridGetDefaultHeaders(grid != nullptr ? grid->CurrentListType() : TKorvaneList{});
     };
+    h.On_StatusbarMessage = [this](TObject* grid, int row, int count, const UnicodeString& text,
+                                   TUtilitiesStatusPanels kind) {
+        ShowRowInfoInStatusBar(grid, row, kind, text, count);
+    };
+    h.On_GetFilename = [this](TObject* grid) {
+        UnicodeString name;
+        GridGetFilename(grid, name);
+        return name;
+    };
+    h.On_SaveDlg = [this](TObject* grid, bool& ok) { ChooseSaveFileName(grid, ok); };
+    h.On_MergeWith = [this](TObject* grid) { MergeWithFile(grid); };
     h.On_StatusbarPercent = [this](TObject*, int percent, TUtilitiesStatusPanels) {
         GridStatusbarPercent(percent);
     };

@@ -395,6 +395,9 @@ TEST_F(GridCommandsMoreTest, AHitSelectsItsCellAndAReplacementChangesTheWord) {
     EXPECT_EQ(form_->Grid->Col(), 1);
     EXPECT_EQ(form_->AdvOfficeStatusBar1->Bar().Panel(tusp_message).Text, u"hit 2 (row 3)");
 
+    form_->Grid->On_StatusbarMessage(form_->Grid, 2, 3, u"note", tusp_message);
+    EXPECT_EQ(form_->AdvOfficeStatusBar1->Bar().Panel(tusp_message).Text, u"note");
+
     Global_SearchColumn = 1;
     form_->ReplaceInGrid(form_->Grid, u"CC");
     EXPECT_EQ(list_->Word(2), u"CC");
