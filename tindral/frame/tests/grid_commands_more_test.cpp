@@ -7,6 +7,7 @@
 #include "core/shell/korvaneholder.h"
 #include "core/shell/ui/SearchAndReplaceUMar2012_ui.h"
 #include "core/shell/ui/ToolPagesU_ui.h"
+#include "genpack1/Kdef_runwide.h"
 #include "genpack1/my_ruZadav.h"
 #include "genpack3/headingsU.h"
 #include "genpack3/work_KN_base_edits.h"
@@ -621,6 +622,23 @@ TEST_F(GridCommandsMoreTest, LemmasAreSavedAsAUtf16ListFileTheUserNames) {
         return opened.find(file) != std::string::npos;
     }));
     std::filesystem::remove(file);
+}
+
+TEST_F(GridCommandsMoreTest, SavedHeadingsAreTheCustomisedOnesOfTheListType) {
+    Make({u"A"});
+    const std::string folder = TempFolder() + "/grid_commands_headings";
+    std::filesystem::create_directories(folder);
+    const UnicodeString was = Global_user_ReadWrite_folder;
+    Global_user_ReadWrite_folder = Utf8ToUtf16(folder);
+    list_->GridHeadings()->SetAHeading(2, u"Mine");
+    EXPECT_TRUE(form_->Grid->On_OKtoSaveCustomisedHeadings(form_->Grid));
+    TGridHeaderList read(lt_word_list);
+    EXPECT_TRUE(read.ReadCustomised(lt_word_list));
+    ASSERT_GT(read.Count(), 2);
+    EXPECT_EQ(read.GetAHeading(2), u"Mine");
+    EXPECT_TRUE(std::filesystem::exists(Utf16ToUtf8(CustomisedHeadingsFileName(lt_word_list))));
+    Global_user_ReadWrite_folder = was;
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace
