@@ -42,6 +42,7 @@ namespace {
 
 // Marks of Last_actions the commands set or clear.
 constexpr std::int32_t kSortPending = 8;
+constexpr std::int32_t kRowsChanged = 32768;
 // The narrowest a list's join column is shown once rows are joined in it.
 constexpr std::int32_t kJoinColumnWidth = 144;
 // "set up match method" only asks the controller for the list settings.
@@ -231,6 +232,7 @@ void TMainToolsForm::GridMatch(TObject* Grid, std::int32_t Tag) {
         return;
     ApplyMatchList(Grid, Tag);
     QCoreApplication::processEvents();
+    Global_ToolWindows()->Last_actions |= kRowsChanged;
     RefreshDisplay();
 }
 

@@ -143,6 +143,7 @@ TGridTypingHandlers TMainToolsForm::FrameGridTypingHandlers() {
 // --- Grid commands
 
 #include "core/shell/korvaneholder.h"
+#include "core/shell/ui/ToolPagesU_ui.h"
 #include "core/shell/ui/generalInput_dlgU_ui.h"
 #include "genpack1/GeneralRuntime2Const.h"
 #include "genpack1/my_ruZadav.h"
@@ -162,6 +163,10 @@ TGridTypingHandlers TMainToolsForm::FrameGridTypingHandlers() {
 namespace kn {
 
 namespace {
+
+// Marks of the window list's Last_actions: rows or columns changed.
+constexpr std::int32_t kRowsChangedMark = 32768;
+constexpr std::int32_t kColumnsChangedMark = 256;
 
 TKN_Grid* ResultGrid(TObject* Grid) {
     return dynamic_cast<TKN_Grid*>(Grid);
@@ -202,6 +207,7 @@ void TMainToolsForm::GridZap(TObject* Grid) {
     if (!GridShowsOwnList(Grid))
         return;
     TKNListEdits(*ListOf(Grid)).Zap(true);
+    Global_ToolWindows()->Last_actions |= kRowsChangedMark;
     RefreshDisplay();
 }
 
@@ -209,6 +215,7 @@ void TMainToolsForm::GridUndo(TObject* Grid) {
     if (!GridShowsOwnList(Grid))
         return;
     TKNListEdits(*ListOf(Grid)).Undo();
+    Global_ToolWindows()->Last_actions |= kRowsChangedMark;
     RefreshDisplay();
 }
 
@@ -216,6 +223,7 @@ void TMainToolsForm::GridRedo(TObject* Grid) {
     if (!GridShowsOwnList(Grid))
         return;
     TKNListEdits(*ListOf(Grid)).Redo();
+    Global_ToolWindows()->Last_actions |= kRowsChangedMark;
     RefreshDisplay();
 }
 
@@ -305,6 +313,7 @@ void TMainToolsForm::GridNewColumnCreateOrDelete(TObject* Grid, TKNColumnType Ki
     if (!GridShowsOwnList(Grid))
         return;
     CreateOrDeleteColumn(Grid, Kind, Keeping == td_keep, TrueColumn);
+    Global_ToolWindows()->Last_actions |= kColumnsChangedMark;
     ResultGrid(Grid)->MatchGridToListType(ListOf(Grid)->ListType(), ResultGrid(Grid)->KindOfDisplay(),
                                           ListOf(Grid));
     RefreshDisplay();

@@ -2,6 +2,7 @@
 // number display and the active Set column from its menu commands.
 #include "core/zudedevance/whole_tindral_holder.h"
 #include "core/zudedevance/zudedevance_list.h"
+#include "genpack3/work_KN_base_edits.h"
 #include "platform/ui/message_box.h"
 #include "sharedbuf/sharedbuf_accessors.h"
 #include "sharedbuf/sharedbuf_tables.h"
@@ -62,6 +63,21 @@ TEST_F(TindralGridCommandsTest, ZudedevanceLinesDoNotJoin) {
     form_->KNGridZudedevance->On_JoinOrUnjoin(form_->KNGridZudedevance, 0, true, false);
     for (std::int32_t n = 0; n < Lines().Count(); ++n)
         EXPECT_EQ(Lines().Get(n)->JoinCount(), 0) << n;
+}
+
+TEST_F(TindralGridCommandsTest, ZappingUndoingAndRedoingKeepTheGridsRowsWithTheLines) {
+    MakeZudedevance();
+    TKN_Grid* grid = form_->KNGridZudedevance;
+    const std::int32_t fixed = grid->RowCount() - Lines().Count();
+    TKNListEdits(Lines()).SetDeleted(0, true);
+    grid->On_Zap(grid);
+    EXPECT_EQ(Lines().Count(), 5);
+    EXPECT_EQ(grid->RowCount(), 5 + fixed);
+    grid->On_Undo(grid);
+    EXPECT_EQ(Lines().Count(), 6);
+    EXPECT_EQ(grid->RowCount(), 6 + fixed);
+    grid->On_Redo(grid);
+    EXPECT_EQ(grid->RowCount(), 5 + fixed);
 }
 
 } // namespace

@@ -641,5 +641,28 @@ TEST_F(GridCommandsMoreTest, SavedHeadingsAreTheCustomisedOnesOfTheListType) {
     std::filesystem::remove_all(folder);
 }
 
+TEST_F(GridCommandsMoreTest, RowAndColumnChangesAreMarkedForTheWindowsRefresh) {
+    Make({u"A", u"B"});
+    MessageBoxTestMode boxes;
+    const struct {
+        std::function<void()> command;
+        std::int32_t mark;
+    } cases[] = {
+        {[&] { form_->Grid->On_Zap(form_->Grid); }, 32768},
+        {[&] { form_->Grid->On_Undo(form_->Grid); }, 32768},
+        {[&] { form_->Grid->On_Redo(form_->Grid); }, 32768},
+        {[&] {
+             boxes.QueueAnswer(mrOk);
+             form_->Grid->On_NewColumnCreateOrDelete(form_->Grid, tnc_extra_set, td_keep, -1);
+         },
+         256},
+    };
+    for (const auto& c : cases) {
+        Global_ToolWindows()->Last_actions = 0;
+        c.command();
+        EXPECT_EQ(Global_ToolWindows()->Last_actions, c.mark);
+    }
+}
+
 } // namespace
 } // namespace kn
