@@ -80,8 +80,8 @@ void TMainToolsForm::GridDeleteOrRestoreRows(TObject* Grid, bool Deleting) {
     TKN_Grid* grid = CommandGrid(Grid);
     const std::unique_ptr<T1LongintList> rows = grid->GetSelectedRowsAsList();
     TKNListEdits(*CommandList(Grid)).DeleteARange(*rows, true, Deleting);
-    if (rows->Count() == 1 && grid->Row() < grid->RowCount() - 1)
-        grid->SetRow(grid->Row() + 1);
+    // The grid moves below the rows itself once the command is done; moving
+    // here as well would pass over a row.
     grid->update();
 }
 

@@ -516,8 +516,12 @@ TEST_F(GridCommandsMoreTest, AChangedLanguageGoesToTheHolderAndTheGridWithANote)
 TEST_F(GridCommandsMoreTest, DeletingRestoringAndReversingRows) {
     Make({u"A", u"B", u"C"});
     form_->Grid->SetRow(1);
-    form_->Grid->On_DeleteOrRestoreRow(form_->Grid, true);
+    TMessage delete_row{WM_KN_GRID_COMMAND, 5012, 0, 0};
+    form_->Grid->WMUser(delete_row);
     EXPECT_TRUE(list_->Get(0)->IsDeleted());
+    EXPECT_FALSE(list_->Get(1)->IsDeleted());
+    // The cursor goes to the next row, not beyond it.
+    EXPECT_EQ(form_->Grid->Row(), 2);
 
     MessageBoxTestMode boxes;
     boxes.QueueAnswers({mrNo, mrYes});
