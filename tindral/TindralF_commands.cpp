@@ -117,6 +117,8 @@ void TFormTindral::DoCommand(std::int32_t Tag) {
         DataCloseAsked = false;
         return;
     }
+    if (Tag > 0)
+        HandleGridCommandTag(Tag, Global_ToolWindows()->CurrentGrid());
     if (HandleOwnCommand(Tag))
         return;
     if (Tag > 0 && CurrentGrid() != nullptr) {

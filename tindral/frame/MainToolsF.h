@@ -7,7 +7,9 @@
 #pragma once
 
 #include "genpack1/Kdef.h"
+#include "core/shell/SearchAndReplaceUMar2012.h"
 #include "platform/rtl/classes.h"
+#include "platform/suite/soundpack.h"
 #include "platform/ui/qt/std_controls.h"
 #include "tindral/frame/UtilitiesBaseRepositoryF.h"
 #include "tindral/frame/multi_tool_base.h"
@@ -29,6 +31,8 @@ class TFormLemmaShower;
 class TGeneralInputDlg;
 class TFormSetColActiveColChooser;
 class TFormTestWhether;
+class TSearchReplaceDlg;
+class TFormSetColumnEdit;
 
 // The source-text viewer as the frame uses it; the zudedevancer adapts its
 // rich-text viewer to it, so that programs without one can use the frame.
@@ -266,6 +270,69 @@ public:
     // or "Find" (170) over the grid's list.
     TFormTestWhether* SearchDialog = nullptr;
     void OpenSearchDialog(TObject* Grid, std::int32_t Tag, std::int32_t HelpContext);
+
+    // --- More grid commands (MainToolsF_commands.cpp)
+    // Created on first use and kept for the process.
+    TSearchReplaceDlg* SearchReplaceDlg = nullptr;
+    // The voice cells are spoken with; a voice of the window's own when none
+    // is given.
+    TSpVoice* SpeechVoice = nullptr;
+    std::unique_ptr<TSpVoice> OwnVoice;
+    // Opens the "Text file Date and Time" window for a statistics grid; until
+    // that window is installed here, changing file dates does nothing.
+    std::function<void(TObject* Grid)> ShowFileDatesWindow;
+    void GridDeleteOrRestoreRows(TObject* Grid, bool Deleting);
+    // Flips every row's deleted mark once the user agrees.
+    void GridReverseDelete(TObject* Grid);
+    // Only lists of a lemmatisable type, and in the zudedevancer only its
+    // collocates, join; Row is the view position of the row joined onto.
+    void GridJoinOrUnjoin(TObject* Grid, std::int32_t Row, bool Joining, bool UnjoinAll);
+    void JoinOrUnjoinRows(TObject* Grid, std::int32_t Row, bool Joining, bool UnjoinAll);
+    // A row dragged within its own grid onto the join column joins the row
+    // it is dropped on; a drag from another grid is refused.
+    void GridDragOver(TObject* Sender, TObject* Source, int X, int Y, bool& Accept);
+    void GridDragDrop(TObject* Sender, TObject* Source, int X, int Y);
+    void GridMarkOrUnmark(TObject* Grid, std::int32_t Row, bool Marking);
+    void GridLemmas(TObject* Grid);
+    void GridMatch(TObject* Grid, std::int32_t Tag);
+    // Applies the match list with the action of the command; the number of
+    // matches.
+    std::int32_t ApplyMatchList(TObject* Grid, std::int32_t Tag);
+    void GridClearSetColumn(TObject* Grid);
+    // The "Enter Set data" box gives the selected rows a category text, or
+    // the colour dropped on it, in the active Set column.
+    TFormSetColumnEdit* SetColumnEditDlg = nullptr;
+    void GridEditSetColumn(TObject* Grid, const UnicodeString& Text);
+    void EditSetColumnText(TObject* Grid, const UnicodeString& Text);
+    // The list's lemmas saved as a UTF-16 lemma-list file the user names.
+    void GridSaveLemmasAsLemmaFile(TObject* Grid);
+    bool GridTryStartingNewEdit(TObject* Grid, std::int32_t Col, std::int32_t Row);
+    void GridSetBookmark(TObject* Grid, std::int32_t N);
+    void GridGotoBookmark(TObject* Grid, std::int32_t N);
+    // Commands 105 to 108: per cent, per thousand, per million or as stored.
+    void GridNumberDisplay(std::int32_t Tag, TObject* Grid);
+    // A heading was clicked; the tool sorts its list.
+    virtual void SortGridColumn(TObject* Grid, std::int32_t Column);
+    void GridSort(TObject* Grid, std::int32_t Col, std::int32_t TrueCol);
+    void GridHeadersChanged(TObject* Grid, const TGrid_header_array& Headings);
+    bool GridSaveCustomisedHeadings(TObject* Grid);
+    TGrid_header_array GridGetDefaultHeaders(TKorvaneList ListType);
+    void ShowRowInfoInStatusBar(TObject* Grid, std::int32_t Row, std::int32_t Kind, const UnicodeString& Text,
+                                std::int32_t Count);
+    void GridStatusbarPercent(std::int32_t Percent);
+    void GridSearchAndReplace(TObject* Grid);
+    void ShowSearchReplaceDialog(TObject* Grid, const TSearchFoundRunEvent& OnHit,
+                                 const TSearchStartedEvent& OnStarted,
+                                 const TReplacementWantedEvent& OnReplace);
+    void SearchHitFound(TKN_Grid* Grid, std::int32_t Hit, std::int32_t Row, std::int32_t Col);
+    void ReplaceInGrid(TKN_Grid* Grid, const UnicodeString& Text);
+    void GridShowFilenames(TObject* Grid);
+    // The lines as UTF-16 in a new file of the private temporary folder;
+    // empty when it cannot be written.
+    UnicodeString WriteTemporaryText(const TStringList& Lines);
+    void GridSpeakACell(TObject* Grid);
+    void GridChangeFileDatesNow(TObject* Grid);
+    void GridChangeLanguageNow(TObject* Grid);
 
     // --- Typing mode of the grids
     TKeyPressMode GridGetTypingMode(std::int32_t Col, std::int32_t Row);

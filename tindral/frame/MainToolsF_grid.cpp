@@ -68,6 +68,54 @@ TGridEventHandlers TMainToolsForm::FrameGridEventHandlers() {
     };
     h.On_Undo = [this](TObject* grid) { GridUndo(grid); };
     h.On_Zap = [this](TObject* grid) { GridZap(grid); };
+    // More grid commands (MainToolsF_commands.cpp)
+    h.On_DeleteOrRestoreRow = [this](TObject* grid, bool deleting) {
+        GridDeleteOrRestoreRows(grid, deleting);
+    };
+    h.On_ReverseDelete = [this](TObject* grid) { GridReverseDelete(grid); };
+    h.On_JoinOrUnjoin = [this](TObject* grid, int row, bool joining, bool all) {
+        GridJoinOrUnjoin(grid, row, joining, all);
+    };
+    h.OnDragOver = TDragOverEvent(this, &TMainToolsForm::GridDragOver);
+    h.OnDragDrop = TDragDropEvent(this, &TMainToolsForm::GridDragDrop);
+    h.On_MarkOrUnmark = [this](TObject* grid, int row, bool marking) {
+        GridMarkOrUnmark(grid, row, marking);
+    };
+    h.On_Lemmas = [this](TObject* grid) { GridLemmas(grid); };
+    h.On_Match = [this](TObject* grid, int tag) { GridMatch(grid, tag); };
+    h.On_ClearSetColumn = [this](TObject* grid) { GridClearSetColumn(grid); };
+    h.On_EditSetColumn = [this](TObject* grid, const UnicodeString& text) { GridEditSetColumn(grid, text); };
+    h.On_SaveLemmasAsLemmaFile = [this](TObject* grid) { GridSaveLemmasAsLemmaFile(grid); };
+    h.On_CTrl_K = [this](TObject* grid, int n) { GridSetBookmark(grid, n); };
+    h.On_GoToBookmark = [this](TObject* grid, int n) { GridGotoBookmark(grid, n); };
+    h.On_Sort = [this](TObject* grid, int col, int true_col, TtriBool&) { GridSort(grid, col, true_col); };
+    h.On_GridHeadersChanged = [this](TObject* grid, const TGrid_header_array& headings) {
+        GridHeadersChanged(grid, headings);
+    };
+    h.On_OKtoSaveCustomisedHeadings = [this](TObject* grid) { return GridSaveCustomisedHeadings(grid); };
+    h.On_GetDefaultGridHeaders = [this](TObject* sender) {
+        const auto* grid = dynamic_cast<TKN_Base_Grid*>(sender);
+        return GridGetDefaultHeaders(grid != nullptr ? grid->CurrentListType() : TKorvaneList{});
+    };
+    h.On_StatusbarMessage = [this](TObject* grid, int row, int count, const UnicodeString& text,
+                                   TUtilitiesStatusPanels kind) {
+        ShowRowInfoInStatusBar(grid, row, kind, text, count);
+    };
+    h.On_GetFilename = [this](TObject* grid) {
+        UnicodeString name;
+        GridGetFilename(grid, name);
+        return name;
+    };
+    h.On_SaveDlg = [this](TObject* grid, bool& ok) { ChooseSaveFileName(grid, ok); };
+    h.On_MergeWith = [this](TObject* grid) { MergeWithFile(grid); };
+    h.On_StatusbarPercent = [this](TObject*, int percent, TUtilitiesStatusPanels) {
+        GridStatusbarPercent(percent);
+    };
+    h.On_SearchAndReplace = [this](TObject* grid) { GridSearchAndReplace(grid); };
+    h.On_ShowFilenames = [this](TObject* grid) { GridShowFilenames(grid); };
+    h.On_SpeakACell = [this](TObject* grid) { GridSpeakACell(grid); };
+    h.On_ChangeFileDatesNow = [this](TObject* grid) { GridChangeFileDatesNow(grid); };
+    h.On_ChangeLanguageNow = [this](TObject* grid) { GridChangeLanguageNow(grid); };
     return h;
 }
 
@@ -83,6 +131,10 @@ TGridTypingHandlers TMainToolsForm::FrameGridTypingHandlers() {
     h.On_SetKeypressMode = [this](TObject* grid, TKeyPressMode mode) { GridSetTypingMode(grid, mode); };
     h.On_TypedInKey = [](TObject*, int, int, std::uint16_t&) {};
     h.On_TypedKeyPreFiltered = [this](TObject*, std::uint16_t) { return HandleTypedKey(); };
+    // More grid commands (MainToolsF_commands.cpp)
+    h.On_TryStartingNewEdit = [this](TObject* grid, int col, int row) {
+        return GridTryStartingNewEdit(grid, col, row);
+    };
     return h;
 }
 
@@ -91,6 +143,7 @@ TGridTypingHandlers TMainToolsForm::FrameGridTypingHandlers() {
 // --- Grid commands
 
 #include "core/shell/korvaneholder.h"
+#include "core/shell/ui/ToolPagesU_ui.h"
 #include "core/shell/ui/generalInput_dlgU_ui.h"
 #include "genpack1/GeneralRuntime2Const.h"
 #include "genpack1/my_ruZadav.h"
@@ -110,6 +163,10 @@ TGridTypingHandlers TMainToolsForm::FrameGridTypingHandlers() {
 namespace kn {
 
 namespace {
+
+// Marks of the window list's Last_actions: rows or columns changed.
+constexpr std::int32_t kRowsChangedMark = 32768;
+constexpr std::int32_t kColumnsChangedMark = 256;
 
 TKN_Grid* ResultGrid(TObject* Grid) {
     return dynamic_cast<TKN_Grid*>(Grid);
@@ -150,6 +207,7 @@ void TMainToolsForm::GridZap(TObject* Grid) {
     if (!GridShowsOwnList(Grid))
         return;
     TKNListEdits(*ListOf(Grid)).Zap(true);
+    Global_ToolWindows()->Last_actions |= kRowsChangedMark;
     RefreshDisplay();
 }
 
@@ -157,6 +215,7 @@ void TMainToolsForm::GridUndo(TObject* Grid) {
     if (!GridShowsOwnList(Grid))
         return;
     TKNListEdits(*ListOf(Grid)).Undo();
+    Global_ToolWindows()->Last_actions |= kRowsChangedMark;
     RefreshDisplay();
 }
 
@@ -164,6 +223,7 @@ void TMainToolsForm::GridRedo(TObject* Grid) {
     if (!GridShowsOwnList(Grid))
         return;
     TKNListEdits(*ListOf(Grid)).Redo();
+    Global_ToolWindows()->Last_actions |= kRowsChangedMark;
     RefreshDisplay();
 }
 
@@ -253,6 +313,7 @@ void TMainToolsForm::GridNewColumnCreateOrDelete(TObject* Grid, TKNColumnType Ki
     if (!GridShowsOwnList(Grid))
         return;
     CreateOrDeleteColumn(Grid, Kind, Keeping == td_keep, TrueColumn);
+    Global_ToolWindows()->Last_actions |= kColumnsChangedMark;
     ResultGrid(Grid)->MatchGridToListType(ListOf(Grid)->ListType(), ResultGrid(Grid)->KindOfDisplay(),
                                           ListOf(Grid));
     RefreshDisplay();
@@ -296,6 +357,12 @@ void TMainToolsForm::HandleGridCommandTag(std::int32_t Tag, TObject* Grid) {
         return;
     TKNBaseLemmaMatchCapableList* list = ListOf(Grid);
     switch (Tag) {
+    case 105:
+    case 106:
+    case 107:
+    case 108:
+        GridNumberDisplay(Tag, Grid);
+        return;
     case 207:
         if (SetColumnChooser == nullptr)
             SetColumnChooser = new TFormSetColActiveColChooser(this);

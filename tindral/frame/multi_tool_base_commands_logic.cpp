@@ -63,4 +63,69 @@ std::int32_t NextSetColumn(std::int32_t current, std::int32_t count) {
     return current + 1 >= count ? 0 : current + 1;
 }
 
+TMarkStep MarkStepFor(bool list_has_marks, std::int32_t place_among_selected) {
+    if (list_has_marks && place_among_selected >= 0) {
+        if (place_among_selected == 1)
+            return TMarkStep::clear_all;
+        if (place_among_selected == 2)
+            return TMarkStep::clear_row;
+        return TMarkStep::nothing;
+    }
+    return list_has_marks ? TMarkStep::later_mark : TMarkStep::first_mark;
+}
+
+bool JoinAllowed(tool_type tool, TKorvaneList list_type) {
+    if (!LemmatisableListTypes.Contains(list_type))
+        return false;
+    return tool != tt_tindral || list_type == lt_collocate_list;
+}
+
+std::optional<std::uint8_t> NumberDisplayOfCommand(std::int32_t tag) {
+    switch (tag) {
+    case 105:
+        return 2;
+    case 106:
+        return 3;
+    case 107:
+        return 4;
+    case 108:
+        return 0;
+    default:
+        return std::nullopt;
+    }
+}
+
+std::int32_t BookmarkGridRow(std::int32_t view_position, std::int32_t header_rows) {
+    return view_position + header_rows + 1;
+}
+
+UnicodeString ShowFilenamesQuestion(std::int32_t row_from_1) {
+    return Format(
+        GeneralRuntime2Const::KNXforRowNOnlyQ(),
+        {Format(GeneralRuntime2Const::KNShowX(), {GeneralRuntime2Const::KNFilenames()}), row_from_1});
+}
+
+UnicodeString WithoutMarkup(const UnicodeString& text) {
+    UnicodeString plain;
+    plain.reserve(text.size());
+    bool in_markup = false;
+    for (const char16_t c : text) {
+        if (c == u'<')
+            in_markup = true;
+        else if (c == u'>' && in_markup)
+            in_markup = false;
+        else if (!in_markup)
+            plain += c;
+    }
+    return plain;
+}
+
+UnicodeString LanguageChangedNote(const UnicodeString& language_name) {
+    return Format(GeneralRuntime2Const::KNLanguageChangedTo(), {language_name});
+}
+
+UnicodeString SearchHitText(std::int32_t hit, std::int32_t row) {
+    return Format(GeneralRuntime2Const::KNHitN(), {static_cast<double>(hit), static_cast<double>(row)});
+}
+
 } // namespace kn

@@ -69,6 +69,8 @@ void SetGridEventHandlers(const TToolWindowGrids& windows, const TGridEventHandl
         grid.On_StyleChanged = h.On_StyleChanged;
         grid.On_Undo = h.On_Undo;
         grid.On_Zap = h.On_Zap;
+        grid.SetOnDragOver(h.OnDragOver);
+        grid.SetOnDragDrop(h.OnDragDrop);
     });
 }
 

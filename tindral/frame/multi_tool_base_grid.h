@@ -73,6 +73,9 @@ struct TGridEventHandlers {
     decltype(TKN_Grid::On_StyleChanged) On_StyleChanged;
     decltype(TKN_Grid::On_Undo) On_Undo;
     decltype(TKN_Grid::On_Zap) On_Zap;
+    // Dragging rows within a grid
+    TDragOverEvent OnDragOver;
+    TDragDropEvent OnDragDrop;
 };
 
 // The handlers of typing into a grid, which must be in place before keys or

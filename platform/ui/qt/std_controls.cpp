@@ -1259,7 +1259,9 @@ void TCustomDrawGrid::MouseMoveAt(TShiftState shift, int x, int y) {
         SetColWidths(sizing_index_, std::max(0, sizing_origin_ + x - sizing_start_));
     else if (state_ == gsRowSizing)
         SetRowHeights(sizing_index_, std::max(0, sizing_origin_ + y - sizing_start_));
-    else if (state_ == gsSelecting && options_.Contains(goRangeSelect) && (shift & ssLeft) != 0) {
+    // A row being dragged leaves the selection as the press made it.
+    else if (state_ == gsSelecting && drag_state_ == 0 && options_.Contains(goRangeSelect) &&
+             (shift & ssLeft) != 0) {
         const TGridCoord cell = MouseCoord(x, y);
         if (cell.X >= fixed_cols_ && cell.Y >= fixed_rows_) {
             selection_ = TGridRect{std::min(col_, cell.X), std::min(row_, cell.Y), std::max(col_, cell.X),
@@ -1280,6 +1282,9 @@ void TCustomDrawGrid::MouseUpAt(TMouseButton button, TShiftState shift, int x, i
     // The handler still sees what the press began (a column being sized).
     if (OnMouseUp)
         OnMouseUp(this, button, shift, x, y);
+    // A drag begun in the grid ends with a drop on the grid itself.
+    if (button == mbLeft && drag_state_ == 2)
+        DropFrom(this, x, y);
     if (button == mbLeft) {
         state_ = gsNormal;
         sizing_index_ = -1;
