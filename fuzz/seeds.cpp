@@ -466,6 +466,26 @@ void ProgramSeeds() {
     Add("programs", "bad_driver_script", Choice({3}), "wait-status 0 entries\n");
 }
 
+// The texts a user types, as the dialogs' own examples give them; option
+// byte bit 7 would make the text UTF-16.
+void TypedSeeds() {
+    Add("typed", "rows", Choice({0, 0x3C}), "0,1-60");
+    Add("typed", "columns", Choice({0, 0x0D}), "3-5, 9,1 2,-4,7-");
+    Add("typed", "grams_rows", Choice({0, 0x4C}), "4-9,0");
+    Add("typed", "zoom", Choice({1, 75}), "85%");
+    Add("typed", "zoom_huge", Choice({1, 0}), "100000 %");
+    Add("typed", "expression", Choice({2, 9}), "7 - 8 / 2 + Rel(\"Freq.\") * (1 + 2) * 3");
+    Add("typed", "brackets", Choice({2, 0x40}), "(1)) + [2 * 3");
+    Add("typed", "searches", Choice({3, 0}), "  cat\r\n\r\n dog* \n\rbird  ");
+    Add("typed", "reduce", Choice({4, 1}), " 50 ");
+    Add("typed", "sought", Choice({5, 0}), "==Abc==");
+    Add("typed", "sought_number", Choice({5, 0}), "12.5");
+    Add("typed", "save_as", Choice({6, 3}), " |x out.xlsx");
+    Add("typed", "save_as_folder", Choice({6, 2}), "/tmp/folder/");
+    Add("typed", "related", Choice({7, 0}), "<***><start=00:01:02>so <start=3.5 there");
+    Add("typed", "utf16", Choice({2, 0x80}), Utf16Le(u"1 + 2 * \xD800 3", false));
+}
+
 void UpdateSeeds() {
     // A program of the build carries the version note among its first
     // pages, which its program headers lead to.
@@ -933,6 +953,7 @@ int main(int argc, char** argv) {
     ZudedevanceSeeds();
     ApiSeeds();
     SettingsSeeds();
+    TypedSeeds();
     const std::filesystem::path root(argv[1]);
     for (const Seed& seed : seeds) {
         const std::filesystem::path folder = root / seed.harness;

@@ -1000,6 +1000,9 @@ constexpr int64_t kMaxNumbersInARange = 50'000'000;
 template <typename OnNumber, typename OnRange, typename OnComma>
 void WalkShortForm(std::u16string_view text, OnNumber on_number, OnRange on_range, OnComma on_comma) {
     UnicodeString buffer;
+    // Ranges are counted together: many ranges each below the limit fill
+    // memory as surely as one above it.
+    int64_t numbers_in_ranges = 0;
     Pos0 i = 0;
     while (i < text.size()) {
         const char16_t c = text[i++];
@@ -1020,7 +1023,8 @@ void WalkShortForm(std::u16string_view text, OnNumber on_number, OnRange on_rang
             if (i > digits && TryStrToInt(text.substr(digits, i - digits), hi) && hi >= lo) {
                 // A typing slip such as "1-2000000000" would otherwise try to
                 // hold billions of numbers; no list of the suite comes near this.
-                if (int64_t(hi) - lo >= kMaxNumbersInARange)
+                numbers_in_ranges += int64_t(hi) - lo + 1;
+                if (numbers_in_ranges > kMaxNumbersInARange)
                     throw EConvertError(u"Number range too large: " + IntToStr(lo) + u"-" + IntToStr(hi));
                 on_range(lo, hi);
             }
@@ -1030,9 +1034,17 @@ void WalkShortForm(std::u16string_view text, OnNumber on_number, OnRange on_rang
     on_number(buffer);
 }
 
+// A text naming too many numbers is refused by a first walk that expands
+// nothing, before any memory is taken for them.
+void CheckShortFormSize(std::u16string_view text) {
+    WalkShortForm(
+        text, [](const UnicodeString&) {}, [](int32_t, int32_t) {}, [] {});
+}
+
 } // namespace
 
 std::vector<int32_t> HumanAbbreviatedNumberListStringAsIntegers(std::u16string_view text, int32_t offset) {
+    CheckShortFormSize(text);
     std::vector<int32_t> numbers;
     WalkShortForm(
         text,
@@ -1050,6 +1062,7 @@ std::vector<int32_t> HumanAbbreviatedNumberListStringAsIntegers(std::u16string_v
 }
 
 UnicodeString HumanAbbreviatedNumberListStringExpanded(std::u16string_view text) {
+    CheckShortFormSize(text);
     UnicodeString result;
     WalkShortForm(
         text, [&](const UnicodeString& buffer) { result += buffer; },

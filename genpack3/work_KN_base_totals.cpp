@@ -198,10 +198,37 @@ TGrid_data_rec TKNBaseDataClass::GetColumnTotalDataForGrid(std::int32_t column, 
     return cell;
 }
 
+namespace {
+
+// The formula a computed column is titled with (a new formula column takes
+// its formula as its heading); -1 when its heading names none. The lists
+// number formula columns from their standard columns on, which Set and
+// relative-entropy columns added before it would otherwise shift.
+std::int32_t FormulaTitlingColumn(const TGridHeaderList* headings, const TParseFormulaHandler& handler,
+                                  std::int32_t true_column) {
+    if (headings == nullptr)
+        return -1;
+    const int at = headings->CurrentColumnNumber(true_column);
+    if (at < 0)
+        return -1;
+    TGrid_head32 head;
+    headings->GetDatum(at, head);
+    if (!head.extra_computed || head.extra_column_type != tnc_parsed_float)
+        return -1;
+    for (int i = 0; i < handler.Original_Strings.Count(); ++i)
+        if (handler.Original_Strings[i] == head.heading)
+            return i;
+    return -1;
+}
+
+} // namespace
+
 TNumberDisplayAndSinglesRec TKNBaseDataClass::GetParsedValue(std::int32_t n, std::int32_t row,
                                                              std::int32_t true_column) {
     TNumberDisplayAndSinglesRec result;
     TParseFormulaHandler& handler = ParseFormulaHandler();
+    if (const std::int32_t titled = FormulaTitlingColumn(GridHeadings(), handler, true_column); titled >= 0)
+        n = titled;
     if (n < 0 || n >= handler.Translated_Strings.Count()) {
         result.computed_value = 1.0f;
         return result;

@@ -178,6 +178,7 @@ void TFormTindral::BindGridEvents() {
         if (Toolbar != nullptr && GridShowsOwnList(grid))
             Toolbar->SetVisible(shown);
     };
+    BindBreakdown(more, {lt_zudedevance_list});
     SetMoreGridEventHandlers(grids, more);
 }
 

@@ -54,7 +54,8 @@ void TFormTindral::GridDataTweak(TObject* Sender, int TrueColumn, int, int DataR
         // The plot positions as text come with the plot details dialog.
         break;
     case grid_conc_timeline:
-        // The timeline details text comes with the timeline dialogs.
+        if (TrueColumn > 0 && DataRow >= 0 && for_status_bar)
+            Data.word_details[dgso_main] = TimelineDetailsText(Data.timeline_data);
         break;
     case grid_filenames:
         TweakFilenameCell(Data);

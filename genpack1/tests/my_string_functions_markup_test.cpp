@@ -314,6 +314,14 @@ TEST(NumberRanges, ShortFormIsReadAndExpanded) {
 TEST(NumberRanges, AHugeRangeIsRefusedInsteadOfFillingMemory) {
     EXPECT_THROW(HumanAbbreviatedNumberListStringAsIntegers(u"1-2000000000", 0), EConvertError);
     EXPECT_THROW(HumanAbbreviatedNumberListStringExpanded(u"3,1-2000000000"), EConvertError);
+    // Ranges each within the limit count together: these would hold 120
+    // million numbers.
+    EXPECT_THROW(
+        HumanAbbreviatedNumberListStringAsIntegers(u"1-30000000,1-30000000,1-30000000,1-30000000", 0),
+        EConvertError);
+    EXPECT_THROW(HumanAbbreviatedNumberListStringExpanded(u"0-30000000,5,0-30000000"), EConvertError);
+    EXPECT_EQ(HumanAbbreviatedNumberListStringAsIntegers(u"1-3,2-4", 0),
+              (std::vector<int32_t>{1, 2, 3, 2, 3, 4}));
 }
 
 TEST(NumberRanges, MonthNumbersBecomeShortMonthNames) {

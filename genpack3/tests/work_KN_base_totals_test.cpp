@@ -291,5 +291,34 @@ TEST(FormulaValues, ParsedValuesComeFromTheListsFormulas) {
     EXPECT_EQ(list.GetParsedValue(-1, 2, 4).computed_value, 1.0f);
 }
 
+TEST(FormulaValues, AFormulaColumnShowsTheFormulaItIsTitledWith) {
+    TTotalsList list({1, 2, 3, 4});
+    ASSERT_TRUE(list.NewParseStringAdded(u"RelC(1) + Rel(3)"));
+    ASSERT_TRUE(list.NewParseStringAdded(u"Rel(1)"));
+    // A Set column came first, so the formula columns stand one further on
+    // than their formulas' numbers, which the lists count from their
+    // standard columns (4 here).
+    const auto extra = [&list](const UnicodeString& text, std::int16_t original, TKNColumnType kind) {
+        TGrid_head32 head{};
+        head.heading = text;
+        head.original_column = original;
+        head.extra_computed = 1;
+        head.extra_column_type = kind;
+        head.heading_visible = 1;
+        list.GridHeadings()->AddOne(head);
+    };
+    extra(u"Set 2", 4, tnc_extra_set);
+    extra(u"Rel(1)", 5, tnc_parsed_float);
+    extra(u"RelC(1)+Rel(3)", 6, tnc_parsed_float);
+    EXPECT_FLOAT_EQ(list.GetParsedValue(5 - 4, 2, 5).computed_value, 3);
+    EXPECT_FLOAT_EQ(list.GetParsedValue(6 - 4, 2, 6).computed_value, 6 + 6);
+    // A heading the user renamed names no formula: the list's number counts.
+    TGrid_head32 renamed;
+    list.GridHeadings()->GetDatum(5, renamed);
+    renamed.heading = u"renamed";
+    list.GridHeadings()->SetDatum(5, renamed);
+    EXPECT_FLOAT_EQ(list.GetParsedValue(0, 2, 5).computed_value, 6 + 6);
+}
+
 } // namespace
 } // namespace kn

@@ -359,6 +359,39 @@ public:
     // notes under the data's file name, asking for one when there is none.
     void TimerAutoSavingTimer();
 
+    // --- Word cloud, file-name replacement, timeline texts and the
+    // breakdown opener (MainToolsF_extras.cpp)
+    class TFormWordCloud* WordCloudForm = nullptr;
+    class TFormSearchAndReplaceFilename* FilenameReplaceDlg = nullptr;
+    // The grid's list as a word cloud, captioned with the file name the
+    // window's caption shows; collocate and pattern lists ask for options.
+    void GridComputeWordCloud(TObject* Grid);
+    void ShowWordCloud(TObject* Grid, bool AskOptions, const UnicodeString& Caption);
+    // The "Word Cloud Options" dialog for the list; false draws nothing.
+    // The dialog comes with the zudedevancer's settings dialogs; until then
+    // nothing is drawn for lists that need it.
+    virtual bool AskWordCloudOptions(class TKNBaseLemmaMatchCapableList& List);
+    // Replaces a text in the paths or the names of the holder's file-name
+    // list as the user asks; Search and Replacement become the two texts, or
+    // stay empty when nothing was replaced.
+    void ReplaceInFilenames(TObject* Grid, TKorvaneholder* Holder, UnicodeString& Search,
+                            UnicodeString& Replacement);
+    void SearchReplaceFilenames(TObject* Grid);
+    // The status-bar text of a timeline entry: its word counts when it has
+    // plot positions, else its hits; never cut short.
+    UnicodeString TimelineDetailsText(const TTimeLineDataRec& Entry);
+    // The "Breakdown" dialog for a grid whose list type is one of ListTypes.
+    void ShowBreakdown(TObject* Grid, const TKorvaneList_set& ListTypes);
+    // The dialog's counting routine: the breakdown, then a note.
+    void BreakdownRequested(class TKNBaseLemmaMatchCapableList& List, bool CumulativeOn,
+                            TSummaryArrays& Arrays, const std::vector<UnicodeString>& Searches,
+                            std::int32_t BreakdownColumn, std::int32_t CumulativeColumn,
+                            std::int32_t SearchColumn, bool BreakdownOn);
+    // The handlers above in the frame's table, and the breakdown command
+    // for a window's own table.
+    void BindExtraGridHandlers(TGridEventHandlers& Handlers);
+    void BindBreakdown(TMoreGridEventHandlers& Handlers, const TKorvaneList_set& ListTypes);
+
 protected:
     void WndProc(TMessage& Message) override;
     void closeEvent(QCloseEvent* event) override;

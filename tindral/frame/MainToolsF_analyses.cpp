@@ -12,8 +12,6 @@
 #include "platform/rtl/sysutils.h"
 #include "platform/suite/Kvane_error_dlgs_1.h"
 #include "sharedbuf/sharedbuf_records.h"
-#include "tindral/frame/BreakdownF.h"
-#include "tindral/frame/BreakdownF_logic.h"
 #include "tindral/frame/MainToolsF.h"
 #include "tindral/frame/multi_tool_base_analyses_logic.h"
 
@@ -96,31 +94,8 @@ void TMainToolsForm::ComputeRelativeEntropy(TObject* Grid) {
 }
 
 void TMainToolsForm::BreakdownRequested(TObject* Grid) {
-    auto* grid = dynamic_cast<TKN_Base_Grid*>(Grid);
-    TKNBaseLemmaMatchCapableList* list = ListOfGrid(Grid);
-    if (grid == nullptr || list == nullptr || !GridShowsOwnList(Grid))
-        return;
-    if (BreakdownForm == nullptr)
-        BreakdownForm = new TFormBreakdown(this);
-    // The dialog names columns by their place among the headings; the list
-    // reads them by their true columns.
-    BreakdownForm->SetTheHeaders(
-        [](TKNBaseLemmaMatchCapableList& l, bool cumulative_on, TSummaryArrays& arrays,
-           const std::vector<UnicodeString>& searches, std::int32_t breakdown_column,
-           std::int32_t cumulative_column, std::int32_t search_column, bool breakdown_on) {
-            BreakdownSummaryStats(l, cumulative_on, arrays, searches, l.Original_Column(breakdown_column),
-                                  l.Original_Column(cumulative_column), l.Original_Column(search_column),
-                                  breakdown_on);
-            if (auto* holder = dynamic_cast<TKorvaneholder*>(l.Patroa))
-                holder->AddOneLaterNote(Format(u"procedure: %s", {UnicodeString(u"breakdown of results")}),
-                                        u"");
-        },
-        dynamic_cast<TDrawGrid*>(grid)->Col(), list);
-    if (list->ListType() == lt_zudedevance_list)
-        BreakdownForm->SetBreakDownToFiles();
-    if (const std::unique_ptr<TStringList> words = list->SearchWordsAsStringlist())
-        BreakdownForm->FeedTheMemoIfEmpty(*words);
-    BreakdownForm->Show();
+    if (const TKNBaseLemmaMatchCapableList* list = ListOfGrid(Grid))
+        ShowBreakdown(Grid, {list->ListType()});
 }
 
 void TMainToolsForm::ShowPlotDetails(std::int32_t Total, const UnicodeString& Caption,

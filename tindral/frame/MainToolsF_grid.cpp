@@ -116,6 +116,7 @@ TGridEventHandlers TMainToolsForm::FrameGridEventHandlers() {
     h.On_SpeakACell = [this](TObject* grid) { GridSpeakACell(grid); };
     h.On_ChangeFileDatesNow = [this](TObject* grid) { GridChangeFileDatesNow(grid); };
     h.On_ChangeLanguageNow = [this](TObject* grid) { GridChangeLanguageNow(grid); };
+    BindExtraGridHandlers(h);
     return h;
 }
 
@@ -153,6 +154,7 @@ TGridTypingHandlers TMainToolsForm::FrameGridTypingHandlers() {
 #include "platform/suite/Kvane_error_dlgs_1.h"
 #include "tindral/frame/SearchBaseForm.h"
 #include "tindral/frame/SetColumnActiveColChooserU.h"
+#include "tindral/frame/multi_tool_base_columns_logic.h"
 #include "tindral/frame/multi_tool_base_commands_logic.h"
 
 #include <QCoreApplication>
@@ -278,6 +280,8 @@ UnicodeString TMainToolsForm::CreateOrDeleteColumn(TObject* Grid, TKNColumnType 
     if (Kind == tnc_parsed_float) {
         if (!Creating)
             Kvane_error_dlgs_1::NotImplemented(this, GeneralRuntime2Const::KNFunctionXComputed());
+        else
+            title = AppendFormulaColumn(*list);
     } else if (Creating && headings.Count() > 0) {
         TGrid_head32 head;
         headings.GetDatum(headings.Count() - 1, head);
@@ -389,6 +393,21 @@ void TMainToolsForm::OpenSearchDialog(TObject* Grid, std::int32_t Tag, std::int3
         SearchDialog->ClearTheDecks();
     SearchDialog->Show();
     SearchDialog->SetTheHeaders(ResultGrid(Grid), Tag, HelpContext);
+}
+
+} // namespace kn
+
+// --- Word cloud, file-name replacement and breakdown bindings
+
+namespace kn {
+
+void TMainToolsForm::BindExtraGridHandlers(TGridEventHandlers& Handlers) {
+    Handlers.On_ComputeWordCloud = [this](TObject* grid) { GridComputeWordCloud(grid); };
+    Handlers.On_SearchAndReplaceFilenames = [this](TObject* grid) { SearchReplaceFilenames(grid); };
+}
+
+void TMainToolsForm::BindBreakdown(TMoreGridEventHandlers& Handlers, const TKorvaneList_set& ListTypes) {
+    Handlers.On_SummaryStats = [this, ListTypes](TObject* grid) { ShowBreakdown(grid, ListTypes); };
 }
 
 } // namespace kn

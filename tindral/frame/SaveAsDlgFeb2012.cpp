@@ -187,7 +187,14 @@ void TSaveAsTxtDlgFeb2012::BtnOKClick(TObject*) {
     choices.separator_text = EditSeparator->Text();
     choices.row_text = EditRows->Text();
     choices.column_text = EditColumns->Text();
-    CollectSaveAsSettings(choices, Shape(), ExportSettings);
+    try {
+        CollectSaveAsSettings(choices, Shape(), ExportSettings);
+    } catch (const EConvertError& error) {
+        // A row or column list too long to hold: the user may type another.
+        SetModalResult(mrNone);
+        Kvane_error_dlgs_1::InformationMessage(this, error.Message);
+        return;
+    }
     if (ChkbxHeadings->Checked() != choices.include_headings) {
         ChkbxHeadings->SetChecked(choices.include_headings);
         EditRows->SetText(choices.row_text);

@@ -106,6 +106,11 @@ UnicodeString TimelineWordCountsText(const TTimeLineDataRec& entry, std::int32_t
     return text + (short_form ? u" " : u"\t") + TimelineHitsText(entry, limit, short_form);
 }
 
+UnicodeString TimelineDetailsText(const TTimeLineDataRec& entry) {
+    return entry.hitsandWCounts.empty() ? TimelineHitsText(entry, 0, false)
+                                        : TimelineWordCountsText(entry, 0, false);
+}
+
 bool ColumnTotalsRequestHides(bool computed_before, std::int32_t rows_shown) {
     return computed_before && rows_shown > 0;
 }

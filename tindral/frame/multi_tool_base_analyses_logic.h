@@ -26,6 +26,9 @@ std::vector<UnicodeString> PlotDetailsLines(std::int32_t total, const std::vecto
 UnicodeString TimelineWordCountsText(const TTimeLineDataRec& entry, std::int32_t limit, bool short_form);
 UnicodeString TimelineHitsText(const TTimeLineDataRec& entry, std::int32_t limit, bool short_form);
 inline constexpr std::int32_t kTimelineShortLimit = 10;
+// The status-bar text of a timeline entry: its word counts when it has date
+// segments to plot, else its hits; in the long form, never cut short.
+UnicodeString TimelineDetailsText(const TTimeLineDataRec& entry);
 
 // A request for column totals hides totals already computed and shown;
 // otherwise it asks whether to compute them.

@@ -69,6 +69,8 @@ public:
         offered.push_back(Dlg.FileEdit->Text());
         Dlg.FileEdit->SetText(typed);
         Dlg.FilterIndex = filter_index;
+        if (!rows_typed.empty())
+            Dlg.EditRows->SetText(rows_typed);
         Dlg.BtnOKClick(nullptr);
         row_text = Dlg.EditRows->Text();
         return Dlg.ModalResult();
@@ -79,6 +81,8 @@ public:
     TKN_Grid* Grid = nullptr;
     TExportHolder* Holder = nullptr;
     UnicodeString typed;
+    // Typed over the row list the dialog offers, when not empty.
+    UnicodeString rows_typed;
     int filter_index = 1;
     std::vector<UnicodeString> offered;
     UnicodeString row_text;
@@ -192,6 +196,20 @@ TEST_F(SaveAsDialogTest, AnEmptyNameKeepsTheDialogOpenAndASecondExportIsRefused)
     form_->typed = u"out.txt";
     EXPECT_FALSE(form_->SaveAsDialog(form_->Grid, as_txt));
     EXPECT_EQ(form_->offered.size(), 1u);
+    EXPECT_TRUE(form_->Holder->written.empty());
+}
+
+TEST_F(SaveAsDialogTest, ARowListTooLongToHoldIsReportedAndTheDialogStays) {
+    form_->typed = InFolder("rows.txt");
+    form_->rows_typed = u"0-40000000,1-40000000";
+    MessageBoxTestMode boxes;
+    boxes.QueueAnswer(mrOk);
+    EXPECT_FALSE(form_->SaveAsDialog(form_->Grid, as_txt));
+    const auto shown = boxes.Transcript();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].Text.find(u"Number range too large"), UnicodeString::npos)
+        << Utf16ToUtf8(shown[0].Text);
+    EXPECT_EQ(form_->SaveAsDlg->ModalResult(), mrNone);
     EXPECT_TRUE(form_->Holder->written.empty());
 }
 
