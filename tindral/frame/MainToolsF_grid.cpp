@@ -68,6 +68,10 @@ TGridEventHandlers TMainToolsForm::FrameGridEventHandlers() {
     };
     h.On_Undo = [this](TObject* grid) { GridUndo(grid); };
     h.On_Zap = [this](TObject* grid) { GridZap(grid); };
+    // Column layout and printing
+    h.On_ColumnLayout = [this](TObject* grid) { GridColumnLayout(grid); };
+    h.On_Print = [this](TObject* grid) { PrintGrid(grid); };
+    h.On_PrintPreview = [this](TObject* grid) { PreviewGrid(grid); };
     return h;
 }
 
