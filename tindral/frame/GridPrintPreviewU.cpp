@@ -33,6 +33,13 @@ TAdvGlowButton* BarButton(TForm* form, const char16_t* name, int left, const cha
 
 } // namespace
 
+TPapersize_rec PreviewPaperSize(const TKNPrinter_rec& rec) {
+    if (rec.current_papersize.MMwidth > 0 && rec.current_papersize.MMheight > 0)
+        return rec.current_papersize;
+    return TPapersize_rec{std::max(0, rec.print_area_MM.Right - rec.print_area_MM.Left),
+                          std::max(0, rec.print_area_MM.Bottom - rec.print_area_MM.Top)};
+}
+
 // The page as a picture that the mouse drags about inside the scroll box.
 class TPreviewPicture : public QWidget {
 public:
@@ -230,6 +237,10 @@ const QPixmap& TKNFormPrintPreview::PagePixmap() const {
     return Picture->pixmap;
 }
 
+QPoint TKNFormPrintPreview::PicturePosition() const {
+    return Picture->pos();
+}
+
 void TKNFormPrintPreview::ShowThePage() {
     if (Busy() || Stream.isEmpty() || fPrintOrganiser == nullptr)
         return;
@@ -324,8 +335,9 @@ void TKNFormPrintPreview::ApplyPrinterSettings() {
     std::memcpy(margins.data(), fPrintOrganiser->IniPreferences.MarginInches, sizeof margins);
     fPrintOrganiser->SetPrinterSizesToMargins(
         margins, static_cast<TScreenMeasurementUnits>(fPrintOrganiser->IniPreferences.units));
-    MetaFile.Width = fPrintOrganiser->prec.current_papersize.MMwidth * 100;
-    MetaFile.Height = fPrintOrganiser->prec.current_papersize.MMheight * 100;
+    const TPapersize_rec paper = PreviewPaperSize(fPrintOrganiser->prec);
+    MetaFile.Width = paper.MMwidth * 100;
+    MetaFile.Height = paper.MMheight * 100;
     if (OnPrintSettingsChanged)
         OnPrintSettingsChanged(this, fPrintOrganiser->IniPreferences, fPrintOrganiser->prec);
     Request(kPreviewSettingsChanged);

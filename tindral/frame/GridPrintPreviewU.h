@@ -42,6 +42,10 @@ inline constexpr std::uint32_t kPreviewSettingsChanged = 260;
 // The paper's colour around the printable part.
 inline constexpr TColor kMoneyGreen = 0xC0DCC0; // red 192, green 220, blue 192
 
+// The paper in millimetres: its size, or the extent of the paper's
+// rectangle when the printer states no size.
+TPapersize_rec PreviewPaperSize(const TKNPrinter_rec& rec);
+
 class TPreviewPicture;
 
 class TKNFormPrintPreview : public TTMSStyleableRepositoryForm {
@@ -108,8 +112,9 @@ public:
     // The recorded page at the zoom (algorithm of the paint): the picture's
     // size and the drag limits follow.
     void ShowThePage();
-    // The picture as shown.
+    // The picture as shown, and its top left in the scroll box.
     const QPixmap& PagePixmap() const;
+    QPoint PicturePosition() const;
 
     // --- Handlers
     void DoShowStuff(TObject* Sender) override;

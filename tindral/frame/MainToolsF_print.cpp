@@ -89,8 +89,9 @@ bool TMainToolsForm::PrepareGridPreview(TKN_Grid* Grid) {
     if (Grid->On_NotifyDadReFormColour)
         Grid->On_NotifyDadReFormColour(Grid, PreviewForm, true);
     PreviewForm->MetaFile.Picture = QPicture();
-    PreviewForm->MetaFile.Width = organiser->prec.current_papersize.MMwidth * 100;
-    PreviewForm->MetaFile.Height = organiser->prec.current_papersize.MMheight * 100;
+    const TPapersize_rec paper = PreviewPaperSize(organiser->prec);
+    PreviewForm->MetaFile.Width = paper.MMwidth * 100;
+    PreviewForm->MetaFile.Height = paper.MMheight * 100;
     return true;
 }
 

@@ -86,6 +86,19 @@ protected:
     UnicodeString saved_folder_;
 };
 
+TEST_F(GridColumnsTest, TheGridsLayoutCommandOpensTheDialogForThatGrid) {
+    SetGridEventHandlers({form->Grid}, form->FrameGridEventHandlers());
+    form->Grid->SetCol(2);
+    form->Grid->On_ColumnLayout(form->Grid);
+    ASSERT_NE(form->ColumnsForm, nullptr);
+    TFormColumns& dialog = *form->ColumnsForm;
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.ColumnsGrid, form->Grid);
+    EXPECT_FALSE(HeadingsChanged(form->Grid->GridHeaders(), dialog.HeadingsData));
+    EXPECT_EQ(dialog.ListBoxHeadings->ItemIndex(), 2);
+    EXPECT_EQ(dialog.ListBoxHeadings->Items().Count(), static_cast<int>(dialog.HeadingsData.size()));
+}
+
 TEST_F(GridColumnsTest, ComputeOffersPrecedenceBracketsAndRefusesUnmatchedOnes) {
     struct Case {
         const char16_t* typed;

@@ -307,6 +307,80 @@ TEST_F(PrintingTest, TheBlankPageIsTheCrossHatchedPaperAroundAWhitePrintableArea
     EXPECT_EQ(image.pixel(484, 400), green);
 }
 
+TEST_F(PrintingTest, TheGridsPrintCommandsReachTheWindow) {
+    auto form = Form();
+    SetGridEventHandlers({form->Grid}, form->FrameGridEventHandlers());
+    form->Grid->On_PrintPreview(form->Grid);
+    ASSERT_NE(form->PreviewForm, nullptr);
+    NoDragOnScreen(*form);
+    EXPECT_EQ(form->PreviewForm->PreviewFormGrid(), form->Grid);
+    EXPECT_TRUE(form->PreviewForm->isVisible());
+    EXPECT_FALSE(form->PreviewForm->PagePixmap().isNull());
+    form->from = 0;
+    form->Grid->On_Print(form->Grid);
+    EXPECT_EQ(form->dialog_titles.size(), 1u);
+}
+
+TEST_F(PrintingTest, ThePictureIsDraggedOnlyWithinItsEdges) {
+    auto form = Form();
+    form->PreviewGrid(form->Grid);
+    NoDragOnScreen(*form);
+    TKNFormPrintPreview& preview = *form->PreviewForm;
+    preview.ScrollBox->SetBounds(0, 0, 300, 300);
+    struct Case {
+        std::int32_t zoom;
+        bool larger;
+    };
+    for (const Case c : {Case{20, false}, Case{200, true}}) {
+        SCOPED_TRACE(c.zoom);
+        preview.zoom_percent = c.zoom;
+        preview.PictureToTopLeft();
+        preview.ShowThePage();
+        ASSERT_EQ(preview.LX < 0, c.larger);
+        preview.PictureMouseDown(100, 100);
+        preview.PictureMouseMove(60, 70);
+        const QPoint moved = preview.PicturePosition();
+        if (!c.larger) {
+            EXPECT_EQ(moved, QPoint(0, 0));
+            continue;
+        }
+        EXPECT_EQ(moved, QPoint(-40, -30));
+        // Far beyond its edge it stays where it was.
+        preview.PictureMouseDown(0, 0);
+        preview.PictureMouseMove(-100000, -100000);
+        EXPECT_EQ(preview.PicturePosition(), moved);
+    }
+}
+
+TEST_F(PrintingTest, EachShowBoxChangesOnlyItsOwnHeaderOrFooter) {
+    auto form = Form();
+    TPrinterOrganiser& organiser = *form->handler.PrintOrganiser();
+    organiser.SetHeaderOrFooterAndWanted(u"head", true, true);
+    organiser.SetHeaderOrFooterAndWanted(u"foot", false, true);
+    SetPrinterPrefs(organiser.IniPreferences);
+    form->PreviewGrid(form->Grid);
+    NoDragOnScreen(*form);
+    TKNFormPrintPreview& preview = *form->PreviewForm;
+    // Each change goes to the shared settings, through the window's event.
+    const auto shared = [] {
+        TKNPrintIniPreferences prefs{};
+        GetPrinterPrefs(prefs);
+        return std::pair<int, int>{prefs.HeaderWanted, prefs.FooterWanted};
+    };
+    preview.CheckShowFooter->SetChecked(false);
+    EXPECT_EQ(organiser.IniPreferences.FooterWanted, 0);
+    EXPECT_EQ(organiser.IniPreferences.HeaderWanted, 1);
+    EXPECT_EQ(shared(), (std::pair<int, int>{1, 0}));
+    preview.CheckShowHeader->SetChecked(false);
+    EXPECT_EQ(organiser.IniPreferences.HeaderWanted, 0);
+    EXPECT_EQ(shared(), (std::pair<int, int>{0, 0}));
+    preview.CheckShowFooter->SetChecked(true);
+    EXPECT_EQ(organiser.IniPreferences.FooterWanted, 1);
+    EXPECT_EQ(organiser.IniPreferences.HeaderWanted, 0);
+    EXPECT_EQ(UnicodeString(organiser.IniPreferences.Footer), u"foot");
+    EXPECT_EQ(shared(), (std::pair<int, int>{0, 1}));
+}
+
 // A source-text viewer that records what it is asked.
 class TFakeSourceText : public TSourceTextViewer, public TPrintableSourceText {
 public:
