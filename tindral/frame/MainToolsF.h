@@ -329,6 +329,8 @@ public:
     void PopupMenuCopyClick(TObject* Sender);
     void PopupMenuCutClick(TObject* Sender);
     void PopupMenuPasteClick(TObject* Sender);
+    // The items of the source-text and notes popups call the handlers above.
+    void BindSourceTextAndNotesPopups();
 
 protected:
     void WndProc(TMessage& Message) override;

@@ -375,6 +375,35 @@ void TMainToolsForm::PopupMenuSourceTextRefreshClick(TObject*) {
         viewer->RedrawWithSameKWSHighlighted();
 }
 
+void TMainToolsForm::BindSourceTextAndNotesPopups() {
+    const struct {
+        TPopupMenu* menu;
+        const char16_t* caption;
+        void (TMainToolsForm::*click)(TObject*);
+    } bindings[] = {
+        {PopupMenuSourceText, u"Save", &TMainToolsForm::PopupSourceTextSaveClick},
+        {PopupMenuSourceText, u"Print", &TMainToolsForm::PopupSourceTextPrintClick},
+        {PopupMenuSourceText, u"Copy ", &TMainToolsForm::PopupSourceTextCopyClick},
+        {PopupMenuSourceText, u"Highlight words", &TMainToolsForm::PopupSourceTextHighlightwordsClick},
+        {PopupMenuSourceText, u"Next", &TMainToolsForm::PopupSourceTextNextClick},
+        {PopupMenuSourceText, u"Previous", &TMainToolsForm::PopupSourceTextPreviousClick},
+        {PopupMenuSourceText, u"Grey markup", &TMainToolsForm::PopupSourceTextGreyTagsClick},
+        {PopupMenuSourceText, u"Clear markup", &TMainToolsForm::PopupSourceTextClearMarkupClick},
+        {PopupMenuSourceText, u"Refresh", &TMainToolsForm::PopupMenuSourceTextRefreshClick},
+        {AdvPopupMenuNotes, u"Copy", &TMainToolsForm::PopupMenuCopyClick},
+        {AdvPopupMenuNotes, u"Cut", &TMainToolsForm::PopupMenuCutClick},
+        {AdvPopupMenuNotes, u"Paste", &TMainToolsForm::PopupMenuPasteClick},
+    };
+    for (const auto& b : bindings) {
+        if (b.menu == nullptr)
+            continue;
+        TMenuItem* items = b.menu->Items();
+        for (int i = 0; i < items->Count(); ++i)
+            if (items->Items(i)->Caption() == b.caption)
+                items->Items(i)->SetOnClick(TNotifyEvent(this, b.click));
+    }
+}
+
 void TMainToolsForm::PopupMenuCopyClick(TObject*) {
     TMemo* notes = NotesMemo();
     if (notes == nullptr)

@@ -404,11 +404,12 @@ public:
         ++greyed;
         Progress(1, 4);
     }
-    bool WithoutMarkup() const override { return false; }
-    void SetWithOrWithoutMarkup(bool) override {}
+    bool WithoutMarkup() const override { return without_markup; }
+    void SetWithOrWithoutMarkup(bool Without) override { without_markup = Without; }
     void RedrawWithSameKWSHighlighted() override {}
 
     bool rich = false;
+    bool without_markup = false;
     std::int32_t length = 0;
     int greyed = 0;
     UnicodeString saved_as;
@@ -489,6 +490,29 @@ TEST_F(PrintingTest, TheSourceTextIsSavedAsRichTextUnderAnRtfName) {
         const std::string text{std::istreambuf_iterator<char>(in), {}};
         EXPECT_EQ(text.rfind("{\\rtf1", 0) == 0, rich);
     }
+}
+
+TEST_F(PrintingTest, TheSourceTextPopupItemsRunTheirCommands) {
+    TFakeSourceText viewer;
+    auto form = Form();
+    form->SetSourceText(&viewer);
+    const auto item = [&](const char16_t* caption) -> TMenuItem& {
+        TMenuItem* items = form->PopupMenuSourceText->Items();
+        for (int i = 0; i < items->Count(); ++i)
+            if (items->Items(i)->Caption() == caption)
+                return *items->Items(i);
+        throw std::logic_error("no such item");
+    };
+    viewer.length = 100;
+    item(u"Grey markup").Click();
+    EXPECT_EQ(viewer.greyed, 1);
+    TMenuItem& clear = item(u"Clear markup");
+    clear.Click();
+    EXPECT_EQ(clear.Caption(), u"restore markup");
+    EXPECT_TRUE(viewer.without_markup);
+    clear.Click();
+    EXPECT_EQ(clear.Caption(), u"clear markup");
+    EXPECT_FALSE(viewer.without_markup);
 }
 
 TEST(PlainTextOfRTF, KeepsTheTextAndLeavesOutTablesAndControls) {
