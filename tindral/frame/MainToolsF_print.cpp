@@ -68,6 +68,19 @@ private:
     TKN_Grid& grid_;
 };
 
+// The handler is no longer busy when the scope ends, also when drawing a
+// page fails.
+class TNotBusyScope {
+public:
+    explicit TNotBusyScope(TBasePrintHandler& handler) : handler_(handler) {}
+    ~TNotBusyScope() { handler_.PrintPreviewBusy = false; }
+    TNotBusyScope(const TNotBusyScope&) = delete;
+    TNotBusyScope& operator=(const TNotBusyScope&) = delete;
+
+private:
+    TBasePrintHandler& handler_;
+};
+
 } // namespace
 
 bool TMainToolsForm::PrepareGridPreview(TKN_Grid* Grid) {
@@ -110,6 +123,7 @@ void TMainToolsForm::PreviewGrid(TObject* Grid) {
     PreviewForm->SetPreviewFormGrid(grid);
     {
         TOutputModeScope mode(*grid, pra_print_preview);
+        const TNotBusyScope not_busy(*PreviewHandler);
         output.preview_success = false;
         output.preview_max_col1_width = INT_MAX;
         for (int pass = 0; pass < 2; ++pass) {
@@ -133,7 +147,6 @@ void TMainToolsForm::PreviewGrid(TObject* Grid) {
             PreviewForm->SetCaption(
                 Format(GeneralRuntime2Const::KNXColumnTooWide(), {GeneralRuntime2Const::KNPrintPreview()}));
         }
-        PreviewHandler->PrintPreviewBusy = false;
     }
 }
 

@@ -314,6 +314,49 @@ TEST_F(GridColumnsTest, TheNumberColumnNeverMovesAndDeleteHidesOnlyTheItemIndexH
     EXPECT_EQ(reported.back()[4].alignment, 1);
 }
 
+TEST_F(GridColumnsTest, AComputedColumnIsDeletedIntoTheExpressionBoxOrReEdited) {
+    TFormColumns& dialog = Open();
+    TGrid_head32 formula = dialog.HeadingsData[1];
+    formula.extra_computed = 1;
+    formula.extra_column_type = tnc_parsed_float;
+    formula.numerical = 1;
+    formula.original_column = 30;
+    formula.heading = u"Sqrt( 2 )";
+    dialog.HeadingsData.insert(dialog.HeadingsData.begin() + 2, formula);
+    const std::size_t count = dialog.HeadingsData.size();
+    dialog.FillHeadingLists();
+    // The calculator lists the formula column by its number.
+    EXPECT_GE(dialog.ListColumns->Items().IndexOf(u"#30"), 0);
+    std::vector<TGrid_header_array> reported;
+    dialog.OnGridHeadersChanged = [&](TKN_Grid*, const TGrid_header_array& h) { reported.push_back(h); };
+    dialog.ListBoxHeadings->SetItemIndex(2);
+    dialog.ListBoxHeadingsAdjustToSelected();
+    EXPECT_TRUE(dialog.ButtonDel->Visible());
+    EXPECT_TRUE(dialog.ButtonEdit->Visible());
+
+    dialog.ButtonEditClick(nullptr);
+    EXPECT_EQ(dialog.EditExpression->Text(), u"Sqrt( 2 )");
+    EXPECT_EQ(dialog.Pager->ActivePageIndex(), 1);
+
+    for (const int answer : {mrNo, mrYes}) {
+        dialog.Pager->SetActivePageIndex(0);
+        dialog.EditExpression->SetText(u"");
+        MessageBoxTestMode boxes;
+        boxes.QueueAnswer(answer);
+        dialog.ButtonDelClick(nullptr);
+        ASSERT_EQ(boxes.Transcript().size(), 1u);
+        EXPECT_NE(boxes.Transcript()[0].Text.find(u"delete Sqrt( 2 )"), UnicodeString::npos);
+        EXPECT_EQ(dialog.Pager->ActivePageIndex(), 1);
+    }
+    ASSERT_EQ(dialog.HeadingsData.size(), count - 1);
+    for (const TGrid_head32& head : dialog.HeadingsData)
+        EXPECT_NE(head.heading, u"Sqrt( 2 )");
+    EXPECT_EQ(dialog.EditExpression->Text(), u"Sqrt( 2 )");
+    EXPECT_EQ(dialog.ExpressionHistory.IndexOf(u"Sqrt( 2 )"), 0);
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_EQ(reported[0].size(), count - 1);
+}
+
 TEST_F(GridColumnsTest, SetColumnsCanBeAddedAndTheChosenOneDeleted) {
     TFormColumns& dialog = Open();
     TGrid_head32 set = dialog.HeadingsData.back();
