@@ -205,7 +205,7 @@ void TKN_Grid::PrintHeaderOrFooter(TCanvas& ACanvas, const UnicodeString& AStrin
     TRect area = print_rec.print_to_area;
     if (OutputMode() != pra_printer) {
         const std::int32_t ppi = print_rec.ScreenPixelsPerPolegada;
-        const TRect& mm = print_rec.print_to_area_MM;
+        const TRect mm = print_rec.print_to_area_MM; // a copy: the record is packed
         area = TRect{MillimetresOnScreen(mm.Left, ppi), MillimetresOnScreen(mm.Top, ppi),
                      MillimetresOnScreen(mm.Right, ppi), MillimetresOnScreen(mm.Bottom, ppi)};
     }

@@ -123,6 +123,7 @@ TMainToolsForm::TMainToolsForm(TComponent* owner) : TUtilitiesBaseRepositoryForm
                                     u"Grey markup", u"Clear markup", u"Refresh"})
         NewItem(PopupMenuSourceText, caption);
     PopupMenuEmpty = NewPopup(this, u"PopupMenuEmpty");
+    BindSourceTextAndNotesPopups();
 
     StartPanel = new TPanel(this);
     StartPanel->SetName(u"StartPanel");

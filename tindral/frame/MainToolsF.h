@@ -391,6 +391,45 @@ public:
     // for a window's own table.
     void BindExtraGridHandlers(TGridEventHandlers& Handlers);
     void BindBreakdown(TMoreGridEventHandlers& Handlers, const TKorvaneList_set& ListTypes);
+    // --- Column layout and printing of the grids (MainToolsF_columns.cpp, MainToolsF_print.cpp)
+    // Created on first use and kept for the process.
+    class TFormColumns* ColumnsForm = nullptr;
+    class TKNFormPrintPreview* PreviewForm = nullptr;
+    class TTextPrintPreviewForm* TextPreviewForm = nullptr;
+    std::shared_ptr<class TPrintPreviewHandler> PreviewHandler;
+    // The "Columns: Layout & Format" dialog for the grid.
+    void GridColumnLayout(TObject* Grid);
+    void ColumnsHeadersChanged(TKN_Grid* Grid, const TGrid_header_array& Headings);
+    bool SaveCustomisedHeadings(TKN_Grid* Grid);
+    void ColumnsNewColumnCreateOrDelete(TKN_Grid* Grid, TKNColumnType Kind, std::int32_t Column, bool Create);
+    bool PrepareGridPreview(TKN_Grid* Grid);
+    void PreviewGrid(TObject* Grid);
+    void PrintGrid(TObject* Grid);
+    // Choice 4 prints, 5 previews first; OK when the print dialog was confirmed.
+    void AskPrintOptions(std::int32_t& Choice, bool& OK);
+    void PrintDialog1Show(TObject* Sender);
+    // Runs the print dialog; true when confirmed.
+    virtual bool ExecutePrintDialog(class TKNPrintDialog& Dialog);
+    void PrintSettingsChanged(void* Sender, const TKNPrintIniPreferences& Prefs, const TKNPrinter_rec& Rec);
+    void PreviewAndPrintText(const UnicodeString& Title, const UnicodeString& Text, bool Plain, bool IsRTF);
+    void PrintSourceText(const UnicodeString& Title, class TPrintableSourceText& Viewer);
+    void SaveSourceText(const UnicodeString& Title, class TPrintableSourceText& Viewer);
+    void ShowPercentInStatusBar(std::int32_t Done, std::int32_t Total);
+    void PopupSourceTextSaveClick(TObject* Sender);
+    void PopupSourceTextPrintClick(TObject* Sender);
+    void PopupSourceTextCopyClick(TObject* Sender);
+    void PopupSourceTextHighlightwordsClick(TObject* Sender);
+    void PopupSourceTextNextClick(TObject* Sender);
+    void PopupSourceTextPreviousClick(TObject* Sender);
+    void StepToKeyWord(bool Previous);
+    void PopupSourceTextGreyTagsClick(TObject* Sender);
+    void PopupSourceTextClearMarkupClick(TObject* Sender);
+    void PopupMenuSourceTextRefreshClick(TObject* Sender);
+    void PopupMenuCopyClick(TObject* Sender);
+    void PopupMenuCutClick(TObject* Sender);
+    void PopupMenuPasteClick(TObject* Sender);
+    // The items of the source-text and notes popups call the handlers above.
+    void BindSourceTextAndNotesPopups();
 
 protected:
     void WndProc(TMessage& Message) override;

@@ -117,6 +117,10 @@ TGridEventHandlers TMainToolsForm::FrameGridEventHandlers() {
     h.On_ChangeFileDatesNow = [this](TObject* grid) { GridChangeFileDatesNow(grid); };
     h.On_ChangeLanguageNow = [this](TObject* grid) { GridChangeLanguageNow(grid); };
     BindExtraGridHandlers(h);
+    // Column layout and printing
+    h.On_ColumnLayout = [this](TObject* grid) { GridColumnLayout(grid); };
+    h.On_Print = [this](TObject* grid) { PrintGrid(grid); };
+    h.On_PrintPreview = [this](TObject* grid) { PreviewGrid(grid); };
     return h;
 }
 
