@@ -7,6 +7,7 @@
 #include "components/styledlist/My_TMSAdvOfficePagerU.h"
 #include "components/styledlist/baseTMSStyleable_F.h"
 #include "korvane/FormMainDec2019_logic.h"
+#include "korvane/sayings.h"
 #include "platform/ui/qt/std_controls.h"
 #include "platform/ui/qt/tms_controls.h"
 #include "platform/ui/qt/tms_controls_extra.h"
@@ -87,6 +88,34 @@ private:
     bool new_version_available_ = false;
     bool closed_down_ = false;
     bool started_up_ = false;
+
+    // Languages, sayings, media list, tag sets
+public:
+    // The language page: the box of the user's languages (each item's
+    // object its locale identifier) and "Edit Languages".
+    TComboBox* LanguageBox = nullptr;
+    TButton* EditLanguagesButton = nullptr;
+    // The saying on the main settings page; "Clear Downloads" on the folder
+    // page.
+    TLabel* SayingsLabel = nullptr;
+    TButton* ClearDownloadsButton = nullptr;
+    // Loads the language choices and lists them, the preferred one chosen.
+    void FillLanguageList();
+    void ShowNextSaying();
+    const TSayings& Sayings() const { return sayings_; }
+    std::int32_t VersionAge() const { return this_version_age_; }
+
+private:
+    void BuildLanguagesAndSayings();
+    void SetUpLanguagesAndSayings(TControllerHubHooks& hooks);
+    void StartLanguagesMediaAndSayings();
+    void ReadCustomTagSetsOnShow();
+    bool LanguagesCommand(std::uint16_t code, tool_type sender);
+    void LanguageBoxChange(TObject* Sender);
+    void EditLanguagesClick(TObject* Sender);
+    void ClearDownloadsClick(TObject* Sender);
+    TSayings sayings_;
+    std::int32_t this_version_age_ = 0;
 };
 
 } // namespace kn

@@ -15,6 +15,7 @@
 #include "genpack1/my_types.h"
 #include "genpack3/application_utilities.h"
 #include "korvane/FormMainDec2019.h"
+#include "korvane/URL_functions_Kvane.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/qt/test_driver.h"
 #include "platform/win/programs.h"
@@ -107,6 +108,8 @@ int main(int argc, char** argv) {
         if (global_keeping_log)
             AddToLogFile(u"Closing Korvane Tools");
     }
+    // The downloaded media list is written back when it changed.
+    FinishDownLoadsList();
     FreeToolWindowLists();
     return status;
 }
