@@ -6,11 +6,11 @@
 #include "genpack1/Kdef.h"
 #include "genpack1/Kdef_runwide.h"
 #include "genpack1/Kdef_timing.h"
+#include "genpack1/ZivUdaVu.h"
 #include "genpack1/kdef_mini.h"
 #include "genpack1/logging_utilities.h"
 #include "genpack1/my_types.h"
 #include "genpack1/registry_utils.h"
-#include "genpack1/ZivUdaVu.h"
 #include "genpack3/application_utilities.h"
 #include "genpack3/ui/components_and_ControlsU_TMS.h"
 #include "korvane/URL_functions_Kvane.h"
@@ -500,9 +500,10 @@ void TFormMainDec2019::BuildLanguagesAndSayings() {
     EditLanguagesButton = PlaceControl<TButton>(languages, this, u"ButtonEditLanguages", 320, 8, 140, 24);
     EditLanguagesButton->SetCaption(u"Edit Languages");
     EditLanguagesButton->SetOnClick(TNotifyEvent(this, &TFormMainDec2019::EditLanguagesClick));
-    SayingsLabel = PlaceControl<TLabel>(Pager->AdvPages(mp_main_settings), this, u"LabelSayings", 8, 8, 600, 40);
-    ClearDownloadsButton =
-        PlaceControl<TButton>(Pager->AdvPages(mp_folder_settings), this, u"ButtonClearDownloads", 8, 8, 140, 24);
+    SayingsLabel =
+        PlaceControl<TLabel>(Pager->AdvPages(mp_main_settings), this, u"LabelSayings", 8, 8, 600, 40);
+    ClearDownloadsButton = PlaceControl<TButton>(Pager->AdvPages(mp_folder_settings), this,
+                                                 u"ButtonClearDownloads", 8, 8, 140, 24);
     ClearDownloadsButton->SetCaption(u"Clear Downloads");
     ClearDownloadsButton->SetOnClick(TNotifyEvent(this, &TFormMainDec2019::ClearDownloadsClick));
 }
@@ -513,7 +514,9 @@ void TFormMainDec2019::SetUpLanguagesAndSayings(TControllerHubHooks& hooks) {
         LanguageBox->SetItemIndex(index);
         LanguageBoxChange(LanguageBox);
     };
-    hooks.later_command = [this](std::uint16_t code, tool_type sender) { return LanguagesCommand(code, sender); };
+    hooks.later_command = [this](std::uint16_t code, tool_type sender) {
+        return LanguagesCommand(code, sender);
+    };
     // A file handed in goes to the aligner when the desktop opens it as
     // plain text.
     SetPlainTextAssociation(&OpensInPlainTextEditor);
@@ -541,7 +544,8 @@ void TFormMainDec2019::LanguageBoxChange(TObject* /*Sender*/) {
     const int index = LanguageBox->ItemIndex();
     if (index < 0 || index >= LanguageBox->Items().Count())
         return;
-    ChooseLanguageByLcid(static_cast<std::uint32_t>(reinterpret_cast<intptr_t>(LanguageBox->Items().Objects(index))));
+    ChooseLanguageByLcid(
+        static_cast<std::uint32_t>(reinterpret_cast<intptr_t>(LanguageBox->Items().Objects(index))));
 }
 
 void TFormMainDec2019::EditLanguagesClick(TObject* /*Sender*/) {

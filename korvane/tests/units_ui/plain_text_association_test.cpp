@@ -25,8 +25,9 @@ TEST_F(PlainTextAssociation, OnlyFilesNamedAsPlainTextOpenInTheTextEditor) {
         const char16_t* name;
         bool plain;
     } cases[] = {
-        {u"page.txt", true},   {u"missing.TXT", true}, {u"notes", false},   {u"page.html", false},
-        {u"source.cpp", false}, {u"data.xml", false},  {u"words.lst", false}, {u"", false},
+        {u"page.txt", true},  {u"missing.TXT", true}, {u"key.asc", true},
+        {u"notes", false},    {u"page.html", false},  {u"source.cpp", false},
+        {u"data.xml", false}, {u"words.lst", false},  {u"", false},
     };
     for (const auto& c : cases) {
         const UnicodeString file = c.name[0] != 0 ? Path(c.name) : UnicodeString();
