@@ -16,6 +16,7 @@
 #include "korvane/URL_functions_Kvane.h"
 #include "korvane/WebUpdating_utilities.h"
 #include "korvane/custom_tags.h"
+#include "korvane/font_stuff.h"
 #include "korvane/language_choices.h"
 #include "korvane/plain_text_association.h"
 #include "korvane/settings_page_helpers.h"
@@ -525,6 +526,8 @@ void TFormMainDec2019::SetUpLanguagesAndSayings(TControllerHubHooks& hooks) {
 void TFormMainDec2019::StartLanguagesMediaAndSayings() {
     const UnicodeString folder = Global_user_ReadWrite_folder;
     this_version_age_ = static_cast<std::int32_t>(Round(Now() - Compilation_DateTime()));
+    // The fonts of each character set, for the languages' fonts.
+    EnumerateFontsByCharset();
     FillLanguageList();
     LoadDownLoadsList(folder);
     if (!sayings_.LoadFromFolder(folder))

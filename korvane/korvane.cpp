@@ -16,6 +16,7 @@
 #include "genpack3/application_utilities.h"
 #include "korvane/FormMainDec2019.h"
 #include "korvane/URL_functions_Kvane.h"
+#include "korvane/font_stuff.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/qt/test_driver.h"
 #include "platform/win/programs.h"
@@ -74,6 +75,7 @@ int main(int argc, char** argv) {
     StartExceptionHandlingUnit();
     CreateToolWindowLists();
     QApplication app(argc, argv);
+    StartFontStuff();
 
     TKNParamsFound params;
     ParseCommandLineSwitches(params);
