@@ -25,7 +25,9 @@ TDownLoadsList::TDownLoadsList() {
 }
 
 int TDownLoadsList::Add(const UnicodeString& fname, const UnicodeString& fURL) {
-    const int index = TStandardStringlist::Add(AnsiLowerCase(fname) + kDownloadSeparator + fURL);
+    // File names are case-sensitive here: a lower-cased name would be
+    // another file, which the next load would find missing.
+    const int index = TStandardStringlist::Add(fname + kDownloadSeparator + fURL);
     Modificado = true;
     return index;
 }

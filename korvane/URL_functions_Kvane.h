@@ -1,5 +1,5 @@
 // The list of media files fetched from the internet: each entry pairs the
-// local file (in lower case) with the address it came from, so that an
+// local file with the address it came from, so that an
 // address is not fetched twice and entries whose file has gone can be
 // cleaned up. The controller keeps one for its whole run.
 #pragma once
@@ -17,8 +17,7 @@ public:
     TDownLoadsList();
 
     using TStandardStringlist::Add;
-    // Appends "file -> address" with the file in lower case and marks the
-    // list modified; the new index.
+    // Appends "file -> address" and marks the list modified; the new index.
     int Add(const UnicodeString& fname, const UnicodeString& fURL);
     // The file of the first entry with exactly this address; empty for an
     // empty address or none.

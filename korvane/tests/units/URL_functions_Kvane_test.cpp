@@ -32,19 +32,19 @@ protected:
     }
 };
 
-TEST_F(DownLoads, AFileIsStoredInLowerCaseAndFoundByItsExactAddress) {
+TEST_F(DownLoads, AFileKeepsItsCaseAndIsFoundByItsExactAddress) {
     TDownLoadsList list;
     EXPECT_FALSE(list.Modificado);
     EXPECT_EQ(list.Add(u"/Media/Song ONE.MP3", u"https://Example.org/One.mp3"), 0);
     list.Add(u"/media/two.mp3", u"https://example.org/two.mp3");
     EXPECT_TRUE(list.Modificado);
-    EXPECT_EQ(list[0], u"/media/song one.mp3 -> https://Example.org/One.mp3");
+    EXPECT_EQ(list[0], u"/Media/Song ONE.MP3 -> https://Example.org/One.mp3");
 
     const struct {
         const char16_t* address;
         const char16_t* file;
     } cases[] = {
-        {u"https://Example.org/One.mp3", u"/media/song one.mp3"},
+        {u"https://Example.org/One.mp3", u"/Media/Song ONE.MP3"},
         {u"https://example.org/one.mp3", u""}, // the address's case counts
         {u"https://example.org/two.mp3", u"/media/two.mp3"},
         {u"", u""},
@@ -118,11 +118,15 @@ TEST_F(DownLoads, StartUpTakesTheMediaFolderOrTheUserFolderAndTheEndWritesOnlyAC
     SetDownloadMediaFolder(u"");
     LoadDownLoadsList(Path(u"user"));
     EXPECT_EQ(UnicodeString(GetDownloadMediaFolder()), Path(u"user"));
-    DownLoadsList().Add(u"New.MP3", u"http://x/new");
+    Write(u"New.MP3", "sound");
+    DownLoadsList().Add(Path(u"New.MP3"), u"http://x/new");
     FinishDownLoadsList();
     TStringList written;
     written.LoadFromFile(Path(u"user/downloaded_media_files.txt"));
-    EXPECT_EQ(Entries(written), std::vector<UnicodeString>{u"new.mp3 -> http://x/new"});
+    EXPECT_EQ(Entries(written), std::vector<UnicodeString>{Path(u"New.MP3") + u" -> http://x/new"});
+    // What was written reads back with its file.
+    LoadDownLoadsList(Path(u"user"));
+    EXPECT_EQ(DownLoadsList().AlreadyDownloaded(u"http://x/new"), Path(u"New.MP3"));
     EXPECT_EQ(Read(u"user/downloaded_media_files.txt").substr(0, 2), "\xFF\xFE");
 }
 
