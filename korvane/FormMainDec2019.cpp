@@ -6,13 +6,20 @@
 #include "genpack1/Kdef.h"
 #include "genpack1/Kdef_runwide.h"
 #include "genpack1/Kdef_timing.h"
+#include "genpack1/ZivUdaVu.h"
 #include "genpack1/kdef_mini.h"
 #include "genpack1/logging_utilities.h"
 #include "genpack1/my_types.h"
 #include "genpack1/registry_utils.h"
 #include "genpack3/application_utilities.h"
 #include "genpack3/ui/components_and_ControlsU_TMS.h"
+#include "korvane/URL_functions_Kvane.h"
 #include "korvane/WebUpdating_utilities.h"
+#include "korvane/custom_tags.h"
+#include "korvane/font_stuff.h"
+#include "korvane/language_choices.h"
+#include "korvane/plain_text_association.h"
+#include "korvane/settings_page_helpers.h"
 #include "korvane/update_schedule.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/suite/Kvane_error_dlgs_1.h"
@@ -76,6 +83,7 @@ TFormMainDec2019::TFormMainDec2019(TComponent* owner) : TTMSStyleableRepositoryF
     resize(1000, 640);
     BuildTop();
     BuildPages();
+    BuildLanguagesAndSayings();
 
     TControllerHubHooks hooks;
     hooks.show_page = [this](std::int32_t page) { ShowPage(page); };
@@ -90,6 +98,7 @@ TFormMainDec2019::TFormMainDec2019(TComponent* owner) : TTMSStyleableRepositoryF
     };
     hooks.terminate = [this] { Terminate(); };
     hooks.refresh_tool_counts = [this] { RefreshToolCounts(); };
+    SetUpLanguagesAndSayings(hooks);
     hub_ = std::make_unique<TControllerHub>(Handle(), std::move(hooks));
 
     setAcceptDrops(true);
@@ -204,12 +213,14 @@ void TFormMainDec2019::SetUpMainWindow() {
     TopBox->SetHeight(box_height);
     UtilityToolbar->SetBounds(0, Rounded(1.1 * box_height), UtilityToolbar->Width(), bar_height);
     TopPanel->SetHeight(Rounded(1.1 * bar_height) + box_height);
+    StartLanguagesMediaAndSayings();
     FormResize();
     LoadHistoryAtStart();
 }
 
 void TFormMainDec2019::DoShowStuff(TObject* Sender) {
     TTMSStyleableRepositoryForm::DoShowStuff(Sender);
+    ReadCustomTagSetsOnShow();
     if (!started_up_)
         QTimer::singleShot(0, this, [this] { StartupAtFirstIdle(); });
 }
@@ -245,6 +256,7 @@ void TFormMainDec2019::FormResize() {
     ToolButtons[tt_devodore]->SetBounds(TopBox->Width() - button_width, 0, button_width, height);
     for (TAdvSmoothButtonWithStatus* button : ToolButtons)
         button->RefreshStatus();
+    ShowNextSaying();
     if (isMaximized())
         Kvane_error_dlgs_1::NoNeedToMaximize();
 }
@@ -489,6 +501,111 @@ void TFormMainDec2019::dropEvent(QDropEvent* event) {
             files.push_back(FromQString(url.toLocalFile()));
     hub_->FilesDropped(files);
     event->acceptProposedAction();
+}
+
+// Languages, sayings, media list, tag sets
+
+void TFormMainDec2019::BuildLanguagesAndSayings() {
+    TAdvOfficePage* languages = Pager->AdvPages(mp_language_settings);
+    LanguageBox = PlaceControl<TComboBox>(languages, this, u"ComboBoxLanguages", 8, 8, 300, 24);
+    LanguageBox->SetOnChange(TNotifyEvent(this, &TFormMainDec2019::LanguageBoxChange));
+    EditLanguagesButton = PlaceControl<TButton>(languages, this, u"ButtonEditLanguages", 320, 8, 140, 24);
+    EditLanguagesButton->SetCaption(u"Edit Languages");
+    EditLanguagesButton->SetOnClick(TNotifyEvent(this, &TFormMainDec2019::EditLanguagesClick));
+    SayingsLabel =
+        PlaceControl<TLabel>(Pager->AdvPages(mp_main_settings), this, u"LabelSayings", 8, 8, 600, 40);
+    ClearDownloadsButton = PlaceControl<TButton>(Pager->AdvPages(mp_folder_settings), this,
+                                                 u"ButtonClearDownloads", 8, 8, 140, 24);
+    ClearDownloadsButton->SetCaption(u"Clear Downloads");
+    ClearDownloadsButton->SetOnClick(TNotifyEvent(this, &TFormMainDec2019::ClearDownloadsClick));
+}
+
+void TFormMainDec2019::SetUpLanguagesAndSayings(TControllerHubHooks& hooks) {
+    hooks.language_count = [this] { return LanguageBox->Items().Count(); };
+    hooks.select_language = [this](std::int32_t index) {
+        LanguageBox->SetItemIndex(index);
+        LanguageBoxChange(LanguageBox);
+    };
+    hooks.later_command = [this](std::uint16_t code, tool_type sender) {
+        return LanguagesCommand(code, sender);
+    };
+    // A file handed in goes to the aligner when the desktop opens it as
+    // plain text.
+    SetPlainTextAssociation(&OpensInPlainTextEditor);
+}
+
+void TFormMainDec2019::StartLanguagesMediaAndSayings() {
+    const UnicodeString folder = Global_user_ReadWrite_folder;
+    this_version_age_ = static_cast<std::int32_t>(Round(Now() - Compilation_DateTime()));
+    // The fonts of each character set, for the languages' fonts.
+    EnumerateFontsByCharset();
+    FillLanguageList();
+    LoadDownLoadsList(folder);
+    if (!sayings_.LoadFromFolder(folder))
+        Kvane_error_dlgs_1::FailedToRead(IncludeTrailingPathDelimiter(folder) + kSayingsFileName);
+}
+
+void TFormMainDec2019::FillLanguageList() {
+    const TLanguageBox box = kn::FillLanguageList(Global_user_ReadWrite_folder);
+    TStringList& items = LanguageBox->Items();
+    items.Clear();
+    for (const TLanguageBoxItem& item : box.items)
+        items.AddObject(item.name, reinterpret_cast<void*>(static_cast<intptr_t>(item.lcid)));
+    SafeSetItemIndex(*LanguageBox, box.selected);
+}
+
+void TFormMainDec2019::LanguageBoxChange(TObject* /*Sender*/) {
+    const int index = LanguageBox->ItemIndex();
+    if (index < 0 || index >= LanguageBox->Items().Count())
+        return;
+    ChooseLanguageByLcid(
+        static_cast<std::uint32_t>(reinterpret_cast<intptr_t>(LanguageBox->Items().Objects(index))));
+}
+
+void TFormMainDec2019::EditLanguagesClick(TObject* /*Sender*/) {
+    Log(u"starting " + GetShortToolFilename(tt_language_chooser));
+    StartToolFromController(tt_language_chooser, u"");
+    RefreshToolCounts();
+}
+
+void TFormMainDec2019::ShowNextSaying() {
+    if (SayingsLabel != nullptr)
+        SayingsLabel->SetCaption(NextSayingText(sayings_, this_version_age_, Compilation_DateTime()));
+}
+
+void TFormMainDec2019::ClearDownloadsClick(TObject* /*Sender*/) {
+    ClearDownloads(Global_user_ReadWrite_folder,
+                   [this](const UnicodeString& file) { return Kvane_error_dlgs_1::OKtoDelete(this, file); });
+}
+
+void TFormMainDec2019::ReadCustomTagSetsOnShow() {
+    TCustomTagList& sets = CustomTagList();
+    sets.default_set = sets.GetCustomTagSetsFromFile(Global_user_ReadWrite_folder);
+    if (sets.default_set < 0)
+        return;
+    ApplyCustomTagSetMarkers(sets.GetSet(sets.default_set));
+    // As the tags and markup command from the controller itself.
+    TMessage message{kMsgCommand, 1790u | static_cast<std::uint32_t>(tt_shell) << 16, 0, 0};
+    hub_->HandleMessage(message);
+}
+
+bool TFormMainDec2019::LanguagesCommand(std::uint16_t code, tool_type /*sender*/) {
+    switch (code) {
+    case 560:
+        FillLanguageList();
+        ShowPage(mp_language_settings);
+        return true;
+    case 562: {
+        // The set chosen in the tag files dialog, else the default one.
+        const TCustomTagList& sets = CustomTagList();
+        const int chosen = sets.chosen_set >= 0 ? sets.chosen_set : sets.default_set;
+        if (chosen >= 0 && chosen < sets.Count())
+            ApplyCustomTagSetMarkers(sets.GetSet(chosen));
+        return true;
+    }
+    default:
+        return false;
+    }
 }
 
 } // namespace kn

@@ -10,6 +10,7 @@
 #include "korvane/FormMainDec2019_logic.h"
 #include "korvane/history_list.h"
 #include "platform/ui/qt/menu_extras.h"
+#include "korvane/sayings.h"
 #include "platform/ui/qt/std_controls.h"
 #include "platform/ui/qt/tms_controls.h"
 #include "platform/ui/qt/tms_controls_extra.h"
@@ -144,6 +145,33 @@ private:
     bool running_remotely_ = false;
     bool advanced_settings_hidden_ = false;
     bool idle_handler_attached_ = false;
+    // Languages, sayings, media list, tag sets
+public:
+    // The language page: the box of the user's languages (each item's
+    // object its locale identifier) and "Edit Languages".
+    TComboBox* LanguageBox = nullptr;
+    TButton* EditLanguagesButton = nullptr;
+    // The saying on the main settings page; "Clear Downloads" on the folder
+    // page.
+    TLabel* SayingsLabel = nullptr;
+    TButton* ClearDownloadsButton = nullptr;
+    // Loads the language choices and lists them, the preferred one chosen.
+    void FillLanguageList();
+    void ShowNextSaying();
+    const TSayings& Sayings() const { return sayings_; }
+    std::int32_t VersionAge() const { return this_version_age_; }
+
+private:
+    void BuildLanguagesAndSayings();
+    void SetUpLanguagesAndSayings(TControllerHubHooks& hooks);
+    void StartLanguagesMediaAndSayings();
+    void ReadCustomTagSetsOnShow();
+    bool LanguagesCommand(std::uint16_t code, tool_type sender);
+    void LanguageBoxChange(TObject* Sender);
+    void EditLanguagesClick(TObject* Sender);
+    void ClearDownloadsClick(TObject* Sender);
+    TSayings sayings_;
+    std::int32_t this_version_age_ = 0;
 };
 
 } // namespace kn

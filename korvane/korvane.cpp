@@ -16,6 +16,8 @@
 #include "genpack1/my_types.h"
 #include "genpack3/application_utilities.h"
 #include "korvane/FormMainDec2019.h"
+#include "korvane/URL_functions_Kvane.h"
+#include "korvane/font_stuff.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/qt/test_driver.h"
 #include "platform/win/programs.h"
@@ -75,6 +77,7 @@ int main(int argc, char** argv) {
     StartExceptionHandlingUnit();
     CreateToolWindowLists();
     QApplication app(argc, argv);
+    StartFontStuff();
 
     TKNParamsFound params;
     ParseCommandLineSwitches(params);
@@ -112,6 +115,8 @@ int main(int argc, char** argv) {
         if (global_keeping_log)
             AddToLogFile(u"Closing Korvane Tools");
     }
+    // The downloaded media list is written back when it changed.
+    FinishDownLoadsList();
     SetToolDataModule(nullptr);
     FreeToolWindowLists();
     return status;
