@@ -276,6 +276,20 @@ public:
     TLineRunBuilder line_runs_;
     TWordHandling4ColourRecsArray line_colours_{};
 
+    // Follow-ups for other tools, typing box, wizard events
+    // The requests another tool handed over, read at start.
+    std::unique_ptr<class TTellTindralList> fForTindralList;
+    // fForTindralList made afresh for the creating tool, its context
+    // horizons those of the collocates in the shared settings.
+    void PrepareRequestList(tool_type CreatingTool);
+    // The zudedevance fForTindralList asks for.
+    void ZudedevanceForOtherTool();
+    // Each request's lines in the holder; false once a text could not be
+    // read, the texts after it left alone.
+    bool MadeRequestedLines(T_WholeTindralHolder& Holder, TTellTindralList& Requests);
+    // "Follow collocate": another zudedevancer is asked for the collocate.
+    void GridCollocates_FollowCollocates(TObject* Grid);
+
 protected:
     void WndProc(TMessage& Message) override;
 

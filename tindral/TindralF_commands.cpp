@@ -415,6 +415,7 @@ void TFormTindral::SetUpOwnControls() {
         grid->On_ComputeTimeline = [this](TObject* sender) { CComputeTimeline(sender); };
         grid->On_FindDuplicates = [this](TObject* sender) { FFindDuplicates(sender); };
         grid->On_HighlightCollocate = [this](TObject* sender) { HHighlightCollocate(sender); };
+        grid->On_FollowCollocates = [this](TObject* sender) { GridCollocates_FollowCollocates(sender); };
         grid->On_SourceFileNeededAndAvailable = [this](TObject* sender, int column, int row) {
             return CZudedevanceSourceFileNeededAndAvailable(sender, column, row);
         };

@@ -234,8 +234,9 @@ TEST_F(TindralCommandsTest, ASecondClickOnTheSortedColumnReversesIt) {
     EXPECT_NE(collocates->GetSortAscending(main_sort), ascending);
     // Sorting on the word (level 0) makes the second level the total.
     form_->SortGridColumn(grid, 1);
-    if (collocates->KNSortSettings.sort_ints[0] == 0)
+    if (collocates->KNSortSettings.sort_ints[0] == 0) {
         EXPECT_EQ(std::int32_t{collocates->KNSortSettings.sort_ints[1]}, 16);
+    }
 }
 
 TEST_F(TindralCommandsTest, TypingFindsARowFromTheCurrentOneAndNothingOnTheTimeline) {
