@@ -67,6 +67,8 @@ void TFormTindral::FollowUpSearch(bool WithContext) {
         Wizard->WizardSearchWordItems->Clear();
         Wizard->WizardSearchWordItems->AddedSearchWords(word);
         Wizard->WizardContextWordItems->Clear();
+        Wizard->WizardExclusionWordItems->Clear();
+        Wizard->WizardTagContextWordItems->Clear();
         if (WithContext && !GetATempString(2).empty())
             Wizard->WizardContextWordItems->AddedSearchWords(GetATempString(2));
     }

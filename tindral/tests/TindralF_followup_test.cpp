@@ -215,5 +215,29 @@ TEST_F(TindralFollowupTest, ARequestForTheNumberSignSeeksAnyNumber) {
     EXPECT_EQ(numbers, 2);
 }
 
+TEST_F(TindralFollowupTest, AFollowUpWithContextPutsTheContextWordInTheWizardAndNamesTheWindowAfterTheWord) {
+    ChooseSamples();
+    ASSERT_TRUE(form_->ChosenTexts->SavedToTempFile());
+    ASSERT_TRUE(SetChosenTextFiles(tt_tindral, form_->ChosenTexts->TempFilename().c_str(), 6));
+    form_->ChosenTexts->ClearThem();
+    // Words of an earlier run are not kept.
+    wizard_->WizardExclusionWordItems->AddedSearchWords(u"rain");
+    wizard_->WizardContextWordItems->AddedSearchWords(u"sea");
+    SetConcSaveRecContextHorizons({5, 5});
+    SetATempString(u"night", 1);
+    SetATempString(u"dark", 2);
+    form_->FollowUpSearch(true);
+    ASSERT_TRUE(form_->HasData());
+    EXPECT_EQ(form_->Caption(), u"night");
+    ASSERT_EQ(wizard_->WizardContextWordItems->Count(), 1);
+    EXPECT_EQ(wizard_->WizardContextWordItems->TypeInIndexOf(u"dark"), 0);
+    EXPECT_EQ(wizard_->WizardExclusionWordItems->Count(), 0);
+    TConcSettingsRec32 settings{};
+    GetConcSaveRec(settings);
+    EXPECT_NE(settings.with_context, 0);
+    // "The night was dark" and "A dark night".
+    EXPECT_EQ(Lines().Count(), 2);
+}
+
 } // namespace
 } // namespace kn
