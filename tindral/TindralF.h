@@ -289,6 +289,19 @@ public:
     bool MadeRequestedLines(T_WholeTindralHolder& Holder, TTellTindralList& Requests);
     // "Follow collocate": another zudedevancer is asked for the collocate.
     void GridCollocates_FollowCollocates(TObject* Grid);
+    // The type-mode choice of the toolbar, Enter in its typing box, the
+    // wait after a single click on a line and the plot position under the
+    // mouse.
+    TAdvComboBox* AdvOfficeComboBoxTypeMode = nullptr;
+    QTimer SingleClickWait;
+    TMouseEvent grid_mouse_up_;
+    void SetUpTypingControls();
+    void EditTypingKeyDown(TObject* Sender, std::uint16_t& Key);
+    void AdvOfficeComboBoxTypeModeChange(TObject* Sender);
+    void GridZudedevanceMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void GridZudedevanceClickCell(TObject* Grid, int Column, int Row);
+    using TMainToolsForm::ShowPlotPositionInfo;
+    void ShowPlotPositionInfo(std::int32_t Row, std::int32_t PixelPosition, const TRect& CellRect);
 
 protected:
     void WndProc(TMessage& Message) override;

@@ -396,6 +396,7 @@ void TFormTindral::SetUpOwnControls() {
     ToolButtonClose->SetOnClick(TNotifyEvent(this, &TFormTindral::ToolButtonCloseClick));
     if (Toolbar == nullptr)
         Toolbar = ContainBoxMainTop;
+    SetUpTypingControls();
 
     for (TKN_Grid* grid : Grids) {
         grid->On_DataTweak = [this](TObject* sender, int true_column, int current_column, int data_row,
