@@ -4,7 +4,9 @@
 #include "components/richtext/RicheditSourceTextU.h"
 #include "core/shell/korvaneholder.h"
 #include "core/shell/kvane_minimal.h"
+#include "core/shell/kvane_minimal_progress.h"
 #include "core/shell/ui/ToolPagesU_ui.h"
+#include "core/shell/ui/kvane_minimal_progress_ui.h"
 #include "core/shell/ui/tool_data_module.h"
 #include "core/zudedevance/whole_tindral_holder.h"
 #include "core/zudedevance/zudedevance_list.h"
@@ -273,6 +275,11 @@ void TFormTindral::ListFileNames() {
     T_WholeTindralHolder* holder = Holder();
     if (holder == nullptr)
         return;
+    const TCursor cursor = Screen.Cursor();
+    Screen.SetCursor(crHourGlass);
+    TProgressClass* progress = Global_ProgressClass();
+    if (progress != nullptr)
+        progress->ClearAllAndShow(CentreOfWindow(), t_Tool);
     const UnicodeString title = u"Choose a matching .tdr file for file-names";
     const bool faulty_names = holder->ZudedevanceList().Dud_TDR_Filenames_found;
     UnicodeString chosen;
@@ -285,6 +292,9 @@ void TFormTindral::ListFileNames() {
             chosen = dialog.FileName;
     }
     holder->CopyFilenameDetailsToNotepad(chosen, true);
+    if (progress != nullptr)
+        progress->Hide();
+    Screen.SetCursor(cursor);
     Global_ToolWindows()->Last_actions |= kRowsListed;
     RefreshDisplay();
 }
