@@ -147,7 +147,8 @@ TEST_F(TindralCommandsTest, InsertTagsWithoutATagFileAsksForOne) {
     boxes_->QueueAnswer(mrOk);
     form_->DoCommand(73);
     ASSERT_EQ(boxes_->Transcript().size(), 1u);
-    EXPECT_NE(LowerCase(LastBox()).find(u"tag"), UnicodeString::npos);
+    EXPECT_NE(LastBox().find(u"no tags loaded, please choose your tag-file and load it"),
+              UnicodeString::npos);
 }
 
 TEST_F(TindralCommandsTest, TheToolbarsCloseButtonUnchecksItAndEmptiesTheTypingBox) {
