@@ -241,11 +241,14 @@ void TFormTindral::GridCollocates_FollowCollocates(TObject* Sender) {
         this, Format(u"require %s in the context", {search_word}), kFollowCollocateHelp);
     SetATempString(with_context ? search_word.c_str() : u"", 2);
     ReloadChosenTexts(*ChosenTexts);
-    if (ChosenTexts->FileCount() == 0 || GetNewChoiceOfTextFiles(tt_tindral)) {
-        // The follow-up searches the texts this zudedevance was made of.
-        if (!Holder()->CopyFilenamesToChosenTexts(*ChosenTexts) || !ChosenTexts->SavedToTempFile())
-            return;
-    }
+    // The follow-up searches the texts this zudedevance was made of when
+    // none are chosen or a new choice is pending.
+    if ((ChosenTexts->FileCount() == 0 || GetNewChoiceOfTextFiles(tt_tindral)) &&
+        !Holder()->CopyFilenamesToChosenTexts(*ChosenTexts))
+        return;
+    // The other zudedevancer reads the texts from their temporary file.
+    if (!ChosenTexts->SavedToTempFile())
+        return;
     SetNewChoiceOfTextFiles(tt_tindral, false);
     SetChosenTextFiles(tt_tindral, ChosenTexts->TempFilename().c_str(), ChosenTexts->FileCount());
     SetATempString(collocate.c_str(), 1);

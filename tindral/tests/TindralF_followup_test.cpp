@@ -110,6 +110,7 @@ TEST_F(TindralFollowupTest, FollowingACollocateHandsItAndTheSearchWordToTheContr
     TFilenameWideStringAndInteger chosen{};
     GetChosenTextFiles(tt_tindral, chosen);
     EXPECT_EQ(chosen.filecount, 6);
+    EXPECT_TRUE(std::filesystem::exists(Utf16ToUtf8(UnicodeString(chosen.filename))));
     EXPECT_FALSE(GetNewChoiceOfTextFiles(tt_tindral));
 
     // Without it: string 2 is empty.
