@@ -26,7 +26,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
+#include <QTabWidget>
 #include <algorithm>
+#include <functional>
 
 namespace kn {
 namespace {
@@ -74,6 +77,22 @@ UnicodeString CharacterText(char32_t c) {
     return UnicodeString{static_cast<char16_t>(0xD800 + (c >> 10)),
                          static_cast<char16_t>(0xDC00 + (c & 0x3FF))};
 }
+
+// Passes the events of a widget to a handler and lets them go on.
+class TEventHook : public QObject {
+public:
+    TEventHook(QObject* watched, std::function<void(QEvent*)> handler)
+        : QObject(watched), handler_(std::move(handler)) {
+        watched->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        handler_(event);
+        return false;
+    }
+
+private:
+    std::function<void(QEvent*)> handler_;
+};
 
 void FillList(TStringList& list, int n, UnicodeString (*text)(int)) {
     TStringList items;
@@ -127,10 +146,16 @@ TFormStartWizardC::TFormStartWizardC(TComponent* owner, HWND main_window)
     EditSWFile->SetText(sw_file != nullptr ? sw_file : u"");
     FillHorizonLists();
     PageControl1->SetActivePageIndex(wp_texts);
+    HookBoxEvents();
     DoCreate();
 }
 
 TFormStartWizardC::~TFormStartWizardC() {
+    closing_down_ = true;
+    for (const QMetaObject::Connection& connection : hook_connections_)
+        QObject::disconnect(connection);
+    for (QObject* hook : event_hooks_)
+        delete hook;
     if (!fhistory_saved)
         SaveHistoryLists();
 }
@@ -306,7 +331,7 @@ void TFormStartWizardC::ShowTextsState() {
     const std::int32_t count = fChosenFiles->FileCount();
     const UnicodeString kind = u"zudedevance";
     if (count > 0) {
-        PageControl1->SetActivePageIndex(wp_search_word);
+        ShowPage(wp_search_word);
         ButtonOK->SetEnabled(true);
         LabelMake->SetEnabled(true);
         UnicodeString text = Format(u"You have %.0n text file(s) chosen", {static_cast<double>(count)});
@@ -323,7 +348,7 @@ void TFormStartWizardC::ShowTextsState() {
         LabelTexts->SetCaption(Format(u"To make a %s, you need to choose one or more text files.", {kind}));
         LabelMake->SetCaption(u"");
         ButtonChooseTexts->SetCaption(u"Choose Texts Now");
-        PageControl1->SetActivePageIndex(wp_texts);
+        ShowPage(wp_texts);
     }
 }
 
@@ -605,6 +630,8 @@ void TFormStartWizardC::PopupMenu1Popup(TObject*) {
 }
 
 TComboBox* TFormStartWizardC::FocusedBox() {
+    if (popup_box_ != nullptr)
+        return popup_box_;
     for (const TBox& box : boxes_)
         if (box.box->Widget()->isAncestorOf(QApplication::focusWidget()))
             return box.box;
@@ -635,6 +662,69 @@ void TFormStartWizardC::PasteClick(TObject*) {
     UnicodeString text;
     if (ClipboardText(text))
         InsertIntoBox(FocusedBox(), text);
+}
+
+} // namespace kn
+
+namespace kn {
+
+void TFormStartWizardC::HookBoxEvents() {
+    for (const TBox& box : boxes_) {
+        TComboBox* control = box.box;
+        auto* combo = control->Widget()->findChild<QComboBox*>();
+        if (combo == nullptr)
+            continue;
+        QWidget* editor = combo->lineEdit() != nullptr ? static_cast<QWidget*>(combo->lineEdit()) : combo;
+        editor->setContextMenuPolicy(Qt::CustomContextMenu);
+        hook_connections_.push_back(QObject::connect(
+            editor, &QWidget::customContextMenuRequested, this, [this, control, editor](QPoint at) {
+                const std::unique_ptr<QMenu> menu = BoxPopupMenu(control);
+                menu->exec(editor->mapToGlobal(at));
+            }));
+        event_hooks_.push_back(new TEventHook(editor, [this, control](QEvent* event) {
+            if (event->type() == QEvent::FocusOut && !FPopupActive)
+                BoxExit(control);
+        }));
+    }
+    if (auto* tabs = PageControl1->findChild<QTabWidget*>())
+        hook_connections_.push_back(
+            QObject::connect(tabs, &QTabWidget::currentChanged, this, [this](int) { PageChanged(); }));
+}
+
+void TFormStartWizardC::ShowPage(TWizardPage page) {
+    showing_page_ = true;
+    PageControl1->SetActivePageIndex(page);
+    showing_page_ = false;
+}
+
+std::unique_ptr<QMenu> TFormStartWizardC::BoxPopupMenu(TComboBox* Box) {
+    FPopupActive = true;
+    popup_box_ = Box;
+    PopupMenu1Popup(PopupMenu1);
+    auto menu = std::make_unique<QMenu>();
+    // The popup ends with its menu.
+    QObject::connect(menu.get(), &QObject::destroyed, this, [this] {
+        FPopupActive = false;
+        popup_box_ = nullptr;
+    });
+    TMenuItem* root = PopupMenu1->Items();
+    for (int i = 0; i < root->Count(); ++i) {
+        TMenuItem* item = root->Items(i);
+        QAction* action = menu->addAction(
+            QString::fromUtf16(item->Caption().data(), static_cast<qsizetype>(item->Caption().size())));
+        QObject::connect(action, &QAction::triggered, item, [item] { item->Click(); });
+    }
+    return menu;
+}
+
+void TFormStartWizardC::BoxExit(TObject* Sender) {
+    if (!closing_down_ && BoxOf(Sender) != nullptr && isVisible())
+        GatherChoices();
+}
+
+void TFormStartWizardC::PageChanged() {
+    if (!closing_down_ && !showing_page_ && ReadyToFuss)
+        GatherChoices();
 }
 
 } // namespace kn

@@ -14,8 +14,12 @@
 #include "platform/ui/qt/std_controls.h"
 #include "platform/ui/qt/tms_controls.h"
 
+#include <QMetaObject>
 #include <array>
 #include <memory>
+#include <vector>
+
+class QMenu;
 
 namespace kn {
 
@@ -124,6 +128,13 @@ public:
     void PopupMenu1Popup(TObject* Sender);
     void CharItemClick(TObject* Sender);
     void PasteClick(TObject* Sender);
+    // The popup a right-click on a box opens: its items, whose insertions
+    // go into that box. The menu runs while FPopupActive is set.
+    std::unique_ptr<QMenu> BoxPopupMenu(TComboBox* Box);
+    // Leaving a box, or the user's choice of another page, gathers the
+    // choices.
+    void BoxExit(TObject* Sender);
+    void PageChanged();
 
 protected:
     void WndProc(TMessage& Message) override;
@@ -146,6 +157,18 @@ private:
     // search box.
     TComboBox* FocusedBox();
     void InsertIntoBox(TComboBox* box, const UnicodeString& text);
+    // Right-clicks and focus changes of the boxes, and the pager's page
+    // changes, reach the handlers above.
+    void HookBoxEvents();
+    // Shows a page without gathering the choices.
+    void ShowPage(TWizardPage page);
+    TComboBox* popup_box_ = nullptr;
+    bool showing_page_ = false;
+    // Set while the wizard goes: its pages and boxes report changes then,
+    // which the hooks, undone first, no longer pass on.
+    bool closing_down_ = false;
+    std::vector<QMetaObject::Connection> hook_connections_;
+    std::vector<QObject*> event_hooks_;
 
     HWND main_window_;
     TConcSettingsRec32 fchoices{};

@@ -431,19 +431,28 @@ void TFormTindral::StartFromParameters() {
         if (parms.tool_wanted != tt_no_tool_at_all) {
             // Another tool's request: a hand-over file that cannot be read
             // whole runs nothing, and the user hears which file it was.
-            TTellTindralList request(parms.tool_wanted, tt_tindral);
-            if (!request.ReadFromTempfile())
-                Kvane_error_dlgs_1::FailedToRead(request.TempFilename());
+            PrepareRequestList(parms.tool_wanted);
+            if (!fForTindralList->ReadFromTempfile())
+                Kvane_error_dlgs_1::FailedToRead(fForTindralList->TempFilename());
             else
-                Kvane_error_dlgs_1::NotImplemented(this, u"zudedevances asked for by other tools");
+                tool_wants_tindral = true;
         } else if (!CurrentMainFile.filename.empty() && CurrentMainFile.ListType != lt_none_in_use) {
             StartOpeningFile(this);
-        } else if (global_keeping_log) {
-            AddToLogFile(u"parameter = " + params.front() + u" ");
-            AddToLogFile(Format(u"follow =%s, and context = %s",
-                                {UnicodeString(parms.Has(pf_follow) ? u"yes" : u"no"),
-                                 UnicodeString(parms.Has(pf_follow_context) ? u"yes" : u"no")}));
+        } else {
+            if (global_keeping_log) {
+                AddToLogFile(u"parameter = " + params.front() + u" ");
+                AddToLogFile(Format(u"follow =%s, and context = %s",
+                                    {UnicodeString(parms.Has(pf_follow) ? u"yes" : u"no"),
+                                     UnicodeString(parms.Has(pf_follow_context) ? u"yes" : u"no")}));
+            }
+            if (parms.Has(pf_follow))
+                FollowUpSearch(parms.Has(pf_follow_context));
         }
+    }
+    if (tool_wants_tindral) {
+        if (tag_handler_ != nullptr)
+            tag_handler_->ReloadModifiedTagLists(nullptr);
+        ZudedevanceForOtherTool();
     }
     RefreshDisplay();
 }

@@ -276,6 +276,33 @@ public:
     TLineRunBuilder line_runs_;
     TWordHandling4ColourRecsArray line_colours_{};
 
+    // Follow-ups for other tools, typing box, wizard events
+    // The requests another tool handed over, read at start.
+    std::unique_ptr<class TTellTindralList> fForTindralList;
+    // fForTindralList made afresh for the creating tool, its context
+    // horizons those of the collocates in the shared settings.
+    void PrepareRequestList(tool_type CreatingTool);
+    // The zudedevance fForTindralList asks for.
+    void ZudedevanceForOtherTool();
+    // Each request's lines in the holder; false once a text could not be
+    // read, the texts after it left alone.
+    bool MadeRequestedLines(T_WholeTindralHolder& Holder, TTellTindralList& Requests);
+    // "Follow collocate": another zudedevancer is asked for the collocate.
+    void GridCollocates_FollowCollocates(TObject* Grid);
+    // The type-mode choice of the toolbar, Enter in its typing box, the
+    // wait after a single click on a line and the plot position under the
+    // mouse.
+    TAdvComboBox* AdvOfficeComboBoxTypeMode = nullptr;
+    QTimer SingleClickWait;
+    TMouseEvent grid_mouse_up_;
+    void SetUpTypingControls();
+    void EditTypingKeyDown(TObject* Sender, std::uint16_t& Key);
+    void AdvOfficeComboBoxTypeModeChange(TObject* Sender);
+    void GridZudedevanceMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void GridZudedevanceClickCell(TObject* Grid, int Column, int Row);
+    using TMainToolsForm::ShowPlotPositionInfo;
+    void ShowPlotPositionInfo(std::int32_t Row, std::int32_t PixelPosition, const TRect& CellRect);
+
 protected:
     void WndProc(TMessage& Message) override;
 

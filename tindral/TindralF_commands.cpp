@@ -4,7 +4,9 @@
 #include "components/richtext/RicheditSourceTextU.h"
 #include "core/shell/korvaneholder.h"
 #include "core/shell/kvane_minimal.h"
+#include "core/shell/kvane_minimal_progress.h"
 #include "core/shell/ui/ToolPagesU_ui.h"
+#include "core/shell/ui/kvane_minimal_progress_ui.h"
 #include "core/shell/ui/tool_data_module.h"
 #include "core/zudedevance/whole_tindral_holder.h"
 #include "core/zudedevance/zudedevance_list.h"
@@ -275,6 +277,11 @@ void TFormTindral::ListFileNames() {
     T_WholeTindralHolder* holder = Holder();
     if (holder == nullptr)
         return;
+    const TCursor cursor = Screen.Cursor();
+    Screen.SetCursor(crHourGlass);
+    TProgressClass* progress = Global_ProgressClass();
+    if (progress != nullptr)
+        progress->ClearAllAndShow(CentreOfWindow(), t_Tool);
     const UnicodeString title = u"Choose a matching .tdr file for file-names";
     const bool faulty_names = holder->ZudedevanceList().Dud_TDR_Filenames_found;
     UnicodeString chosen;
@@ -287,6 +294,9 @@ void TFormTindral::ListFileNames() {
             chosen = dialog.FileName;
     }
     holder->CopyFilenameDetailsToNotepad(chosen, true);
+    if (progress != nullptr)
+        progress->Hide();
+    Screen.SetCursor(cursor);
     Global_ToolWindows()->Last_actions |= kRowsListed;
     RefreshDisplay();
 }
@@ -336,14 +346,16 @@ void TFormTindral::ShowTagColourChooser() {
 void TFormTindral::CopySourceTextSelection() {
     if (!SourceTextRichEdit1)
         return;
-    const UnicodeString text = SourceTextRichEdit1->Text();
+    // The selection counts a line break as one character, the text as two.
+    UnicodeString text = SourceTextRichEdit1->Text();
+    text = StringReplace(text, u"\r\n", u"\n", rfReplaceAll);
     const auto start = static_cast<std::size_t>(std::max(SourceTextRichEdit1->SelStart(), 0));
     const auto length = static_cast<std::size_t>(std::max(SourceTextRichEdit1->SelLength(), 0));
     if (length == 0 || start >= text.size())
         return;
     const std::shared_ptr<TClipboardBackend> clipboard = Clipboard();
     clipboard->Open();
-    clipboard->SetText(text.substr(start, length));
+    clipboard->SetText(StringReplace(text.substr(start, length), u"\n", u"\r\n", rfReplaceAll));
     clipboard->Close();
 }
 
@@ -398,6 +410,7 @@ void TFormTindral::SetUpOwnControls() {
     ToolButtonClose->SetOnClick(TNotifyEvent(this, &TFormTindral::ToolButtonCloseClick));
     if (Toolbar == nullptr)
         Toolbar = ContainBoxMainTop;
+    SetUpTypingControls();
 
     for (TKN_Grid* grid : Grids) {
         grid->On_DataTweak = [this](TObject* sender, int true_column, int current_column, int data_row,
@@ -417,6 +430,7 @@ void TFormTindral::SetUpOwnControls() {
         grid->On_ComputeTimeline = [this](TObject* sender) { CComputeTimeline(sender); };
         grid->On_FindDuplicates = [this](TObject* sender) { FFindDuplicates(sender); };
         grid->On_HighlightCollocate = [this](TObject* sender) { HHighlightCollocate(sender); };
+        grid->On_FollowCollocates = [this](TObject* sender) { GridCollocates_FollowCollocates(sender); };
         grid->On_SourceFileNeededAndAvailable = [this](TObject* sender, int column, int row) {
             return CZudedevanceSourceFileNeededAndAvailable(sender, column, row);
         };

@@ -96,3 +96,26 @@ TFollowupContext FollowupContextFromHighlight(const TZudedevanceHighlightRec& re
 }
 
 } // namespace kn
+
+namespace kn {
+
+UnicodeString RequestedSearchWord(const UnicodeString& word) {
+    UnicodeString reduced;
+    reduced.reserve(word.size());
+    for (const char16_t c : word)
+        if (c != u' ' || reduced.empty() || reduced.back() != u' ')
+            reduced.push_back(c);
+    return reduced == u"#" ? UnicodeString(u"*#*") : reduced;
+}
+
+UnicodeString JoinedContextWords(const std::vector<UnicodeString>& words, std::size_t most) {
+    UnicodeString joined;
+    for (std::size_t i = 0; i < words.size() && i < most; ++i) {
+        if (i > 0)
+            joined += u"/";
+        joined += words[i];
+    }
+    return joined;
+}
+
+} // namespace kn

@@ -8,7 +8,9 @@
 #include "genpack1/Kdef.h"
 #include "platform/rtl/ustring.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace kn {
 
@@ -48,5 +50,13 @@ struct TFollowupContext {
 };
 TFollowupContext FollowupContextFromHighlight(const TZudedevanceHighlightRec& rec,
                                               const Tdouble_smallint& context_hors);
+
+// The search word of another tool's request as the zudedevancer seeks it:
+// runs of blanks become one blank, and "#" (any number) becomes "*#*".
+UnicodeString RequestedSearchWord(const UnicodeString& word);
+
+// The context words of a request as the wizard's box shows them: at most
+// `most` of them, joined by "/".
+UnicodeString JoinedContextWords(const std::vector<UnicodeString>& words, std::size_t most);
 
 } // namespace kn

@@ -31,6 +31,7 @@ constexpr int kSourceFileColumn = 13;
 } // namespace
 
 void TFormTindral::DDblClickCell(TObject* Sender, int Column, int Row) {
+    SingleClickWait.stop();
     TKN_Grid* grid = OwnGridWithList(Sender);
     if (grid == nullptr || Row <= 0)
         return;

@@ -13,6 +13,12 @@
 #include "sharedbuf/sharedbuf_records.h"
 #include "tindral/StartWizardC.h"
 
+#include <QAction>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QMenu>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <optional>
@@ -242,6 +248,57 @@ TEST_F(StartWizardTest, PasteInsertsTheClipboardsTextIntoTheBox) {
     wizard_->PasteItem->Click();
     EXPECT_EQ(wizard_->ComboBoxSearchWord->Text(), u"night sky");
     SetClipboardBackend(previous);
+}
+
+TEST_F(StartWizardTest, ARightClickedBoxsPopupInsertsIntoThatBoxAndTakesNoNewCharacterWhileOpen) {
+    ShowWizard();
+    SetTempOne32char(u'\u00e9');
+    wizard_->AddAnySingleCharsToPopupMenu();
+    Type(wizard_->ComboBoxSearchWord, u"night");
+    Type(wizard_->ComboBoxContext, u"caf");
+    {
+        const std::unique_ptr<QMenu> menu = wizard_->BoxPopupMenu(wizard_->ComboBoxContext);
+        EXPECT_TRUE(wizard_->FPopupActive);
+        const QList<QAction*> actions = menu->actions();
+        ASSERT_EQ(actions.size(), 2);
+        EXPECT_EQ(actions[0]->text(), QString::fromUtf8("Paste \u00e9"));
+        EXPECT_EQ(actions[1]->text(), QStringLiteral("Paste"));
+        // A character offered while the popup is open waits.
+        SetTempOne32char(u'x');
+        wizard_->AddAnySingleCharsToPopupMenu();
+        EXPECT_EQ(wizard_->PopupMenu1->Items()->Count(), 2);
+        actions[0]->trigger();
+    }
+    EXPECT_EQ(wizard_->ComboBoxContext->Text(), u"caf\u00e9");
+    EXPECT_EQ(wizard_->ComboBoxSearchWord->Text(), u"night");
+    EXPECT_FALSE(wizard_->FPopupActive);
+    wizard_->AddAnySingleCharsToPopupMenu();
+    EXPECT_EQ(wizard_->PopupMenu1->Items()->Count(), 3);
+}
+
+TEST_F(StartWizardTest, LeavingABoxOrChoosingAnotherPageGathersTheChoices) {
+    ShowWizard();
+    const auto listed = [&](const char16_t* word) {
+        return wizard_->WizardSearchWordItems->TypeInIndexOf(word) >= 0;
+    };
+    wizard_->ComboBoxSearchWord->SetText(u"cat");
+    EXPECT_FALSE(listed(u"cat"));
+    auto* combo = wizard_->ComboBoxSearchWord->Widget()->findChild<QComboBox*>();
+    ASSERT_NE(combo, nullptr);
+    ASSERT_NE(combo->lineEdit(), nullptr);
+    QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(combo->lineEdit(), &leave);
+    EXPECT_TRUE(listed(u"cat"));
+    EXPECT_EQ(wizard_->ComboBoxSearchWord->Items()[0], u"cat");
+
+    wizard_->ComboBoxSearchWord->SetText(u"dog");
+    wizard_->PageControl1->SetActivePageIndex(TFormStartWizardC::wp_advanced);
+    EXPECT_TRUE(listed(u"dog"));
+    // Pages the wizard shows itself gather nothing.
+    wizard_->ComboBoxSearchWord->SetText(u"eel");
+    wizard_->ShowTextsState();
+    EXPECT_EQ(wizard_->PageControl1->ActivePageIndex(), TFormStartWizardC::wp_search_word);
+    EXPECT_FALSE(listed(u"eel"));
 }
 
 } // namespace

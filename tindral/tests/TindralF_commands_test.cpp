@@ -147,7 +147,8 @@ TEST_F(TindralCommandsTest, InsertTagsWithoutATagFileAsksForOne) {
     boxes_->QueueAnswer(mrOk);
     form_->DoCommand(73);
     ASSERT_EQ(boxes_->Transcript().size(), 1u);
-    EXPECT_NE(LowerCase(LastBox()).find(u"tag"), UnicodeString::npos);
+    EXPECT_NE(LastBox().find(u"no tags loaded, please choose your tag-file and load it"),
+              UnicodeString::npos);
 }
 
 TEST_F(TindralCommandsTest, TheToolbarsCloseButtonUnchecksItAndEmptiesTheTypingBox) {
@@ -234,8 +235,9 @@ TEST_F(TindralCommandsTest, ASecondClickOnTheSortedColumnReversesIt) {
     EXPECT_NE(collocates->GetSortAscending(main_sort), ascending);
     // Sorting on the word (level 0) makes the second level the total.
     form_->SortGridColumn(grid, 1);
-    if (collocates->KNSortSettings.sort_ints[0] == 0)
+    if (collocates->KNSortSettings.sort_ints[0] == 0) {
         EXPECT_EQ(std::int32_t{collocates->KNSortSettings.sort_ints[1]}, 16);
+    }
 }
 
 TEST_F(TindralCommandsTest, TypingFindsARowFromTheCurrentOneAndNothingOnTheTimeline) {

@@ -1,3 +1,4 @@
+#include "platform/rtl/ustring.h"
 #include "tindral/TindralF_followup_logic.h"
 
 #include <climits>
@@ -105,6 +106,23 @@ TEST(TindralFollowupLogic, AHighlightGivesTheFollowupItsGapAndHorizons) {
         EXPECT_EQ(context.context_hors.to_left, c.left) << c.column;
         EXPECT_EQ(context.context_hors.to_right, c.right) << c.column;
     }
+}
+
+TEST(TindralFollowupLogic, RequestedWordsLoseRunsOfBlanksAndTheNumberSignIsAnyNumber) {
+    const struct {
+        const char16_t* given;
+        const char16_t* sought;
+    } cases[] = {
+        {u"big   deal", u"big deal"}, {u"  a  b ", u" a b "}, {u"#", u"*#*"}, {u"#1", u"#1"}, {u"", u""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RequestedSearchWord(c.given), c.sought) << Utf16ToUtf8(c.given);
+}
+
+TEST(TindralFollowupLogic, AtMostFourContextWordsAreJoinedBySlashes) {
+    EXPECT_EQ(JoinedContextWords({}, 4), u"");
+    EXPECT_EQ(JoinedContextWords({u"MY"}, 4), u"MY");
+    EXPECT_EQ(JoinedContextWords({u"a", u"b", u"c", u"d", u"e"}, 4), u"a/b/c/d");
 }
 
 } // namespace
