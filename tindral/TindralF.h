@@ -276,6 +276,16 @@ public:
     TLineRunBuilder line_runs_;
     TWordHandling4ColourRecsArray line_colours_{};
 
+    // Settings dialogs, plot sets and media (TindralF_periphery.cpp)
+    // The analyses after their settings dialogs: cancelling computes
+    // nothing.
+    void ClustersAfterSettings(TObject* Grid);
+    void TimelineAfterSettings(TObject* Grid);
+    void PlotAfterSettings(TObject* Grid);
+    // The current line's media played from its start for its duration.
+    void PPlayMedia(TObject* Grid);
+    class TConcPlottingDlg* ConcPlottingDlg = nullptr;
+
 protected:
     void WndProc(TMessage& Message) override;
 
