@@ -81,4 +81,11 @@ void TFormWordCloudOptions::ButtonHelpClick(TObject*) {
         dm->HandleAHelpFileChoice(kHelpContext);
 }
 
+bool AskWordCloudOptionsFor(TKNBaseLemmaMatchCapableList& list) {
+    TFormWordCloudOptions dialog(nullptr);
+    dialog.list = &list;
+    dialog.listtype = list.ListType();
+    return dialog.ShowModal() == mrOk;
+}
+
 } // namespace kn

@@ -35,4 +35,9 @@ public:
     void ButtonHelpClick(TObject* Sender);
 };
 
+// Shows the dialog for the list modally: true when its OK set a column (the
+// tool frame's word cloud asks this before drawing a patterns, key-word
+// plot or collocate list).
+bool AskWordCloudOptionsFor(TKNBaseLemmaMatchCapableList& list);
+
 } // namespace kn

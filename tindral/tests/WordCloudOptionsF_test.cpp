@@ -93,5 +93,16 @@ TEST_F(WordCloudOptionsTest, NoToTheQuestionOrNoHeadingChangesNothing) {
     EXPECT_EQ(form_->ModalResult(), 0);
 }
 
+TEST_F(WordCloudOptionsTest, AskingForAListShowsTheDialogModallyAndTellsItsAnswer) {
+    MessageBoxTestMode boxes;
+    boxes.QueueAnswers({mrCancel, mrOk});
+    EXPECT_FALSE(AskWordCloudOptionsFor(*collocates_));
+    EXPECT_TRUE(AskWordCloudOptionsFor(*patterns_));
+    const auto shown = boxes.Transcript();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].Title, u"Word Cloud Options");
+    EXPECT_EQ(shown[1].Answer, mrOk);
+}
+
 } // namespace
 } // namespace kn
