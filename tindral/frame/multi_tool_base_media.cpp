@@ -6,6 +6,7 @@
 #include "tindral/frame/KNPasLibFormU.h"
 #include "tindral/frame/multi_tool_base.h"
 
+#include <QCoreApplication>
 #include <memory>
 
 namespace kn {
@@ -47,8 +48,12 @@ TStringIntAndBoolean PlayTempMediaFile() {
     const UnicodeString file = FoundMediaFile(result.w);
     if (file.empty())
         return result;
-    if (PlayerWindow() == nullptr)
+    if (PlayerWindow() == nullptr) {
         PlayerWindow() = std::make_unique<TFormKNPasLibVCL>(nullptr);
+        // A window must go before the application does, not with the
+        // program's statics.
+        qAddPostRoutine(FreeMediaPlayerWindow);
+    }
     T2Int64 times{};
     GetTemp2Int64(times);
     constexpr std::int32_t kMillisecondsFormat = 2;
