@@ -9,6 +9,7 @@ packages=(
   qt6-base-dev libicu-dev libzip-dev libarchive-dev libcurl4-openssl-dev
   libxlsxwriter-dev libpugixml-dev libespeak-ng-dev
   libvlc5
+  vlc-plugin-base
   libgtest-dev libgmock-dev libbenchmark-dev
   cmake ninja-build ccache g++ pkg-config
   fonts-dejavu-core

@@ -302,6 +302,15 @@ public:
     void GridZudedevanceClickCell(TObject* Grid, int Column, int Row);
     using TMainToolsForm::ShowPlotPositionInfo;
     void ShowPlotPositionInfo(std::int32_t Row, std::int32_t PixelPosition, const TRect& CellRect);
+    // Settings dialogs, plot sets and media (TindralF_periphery.cpp)
+    // The analyses after their settings dialogs: cancelling computes
+    // nothing.
+    void ClustersAfterSettings(TObject* Grid);
+    void TimelineAfterSettings(TObject* Grid);
+    void PlotAfterSettings(TObject* Grid);
+    // The current line's media played from its start for its duration.
+    void PPlayMedia(TObject* Grid);
+    class TConcPlottingDlg* ConcPlottingDlg = nullptr;
 
 protected:
     void WndProc(TMessage& Message) override;

@@ -82,9 +82,7 @@ void TFormTindral::CCollocates(TObject* Sender) {
 }
 
 void TFormTindral::CClusters(TObject* Sender) {
-    // The cluster settings dialog asks for the sizes first; clusters are
-    // computed on request once it joins the program.
-    (void)Sender;
+    ClustersAfterSettings(Sender);
 }
 
 void TFormTindral::PPatterns(TObject* Sender) {
@@ -104,20 +102,16 @@ void TFormTindral::PPlot(TObject* Sender) {
     T_WholeTindralHolder& holder = *Holder();
     const std::int32_t texts = holder.TextFilesWithSearchWord().Count();
     const std::int32_t search_words = holder.SWs().Count();
-    // Several texts or search words are chosen in the plot settings dialog,
-    // which comes with the plot dialogs; until then such a plot is computed
-    // when its page is first shown.
+    // Several texts or search words are grouped in the plot settings dialog.
     if (texts > 1 || search_words > 1)
-        return;
+        return PlotAfterSettings(Sender);
     holder.ComputePlot();
     Global_ToolWindows()->Last_actions |= kRecomputedMark;
     RefreshDisplay();
 }
 
 void TFormTindral::CComputeTimeline(TObject* Sender) {
-    // The timeline settings dialog decides the periods first; it comes with
-    // the zudedevancer's settings dialogs.
-    (void)Sender;
+    TimelineAfterSettings(Sender);
 }
 
 void TFormTindral::ShowProgressPair(std::int32_t Value, std::int32_t Channel) {

@@ -55,9 +55,10 @@ void TFormTindral::DDblClickCell(TObject* Sender, int Column, int Row) {
         } else if (column == 1 ||
                    (column != 2 && column != kMediaColumn && !list.IsASetColumnColumn(column))) {
             ShowLineSourceText(*grid, data_row);
+        } else if (column == kMediaColumn) {
+            PPlayMedia(grid);
         }
-        // The Set column editor and the media player come with their own
-        // dialogs.
+        // The Set column editor comes with its own dialog.
         break;
     case lt_zudedevance_plot_list:
         if (column == 1)

@@ -13,6 +13,7 @@
 #include "core/zudedevance/zudedevance_entry.h"
 #include "genpack1/Kdef.h"
 #include "genpack1/basic_types.h"
+#include "genpack3/modify_source_texts_basics.h"
 #include "genpack3/work_KN_base_runs.h"
 #include "platform/rtl/classes.h"
 #include "platform/rtl/ustring.h"
@@ -20,6 +21,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -176,6 +178,17 @@ public:
     const TSortAndTagMergedList& SortAndTagPosList() const { return fSortAndTagPosList; }
     std::unique_ptr<TSortAndTagMergedList> SortAndTagList() override;
 
+    // Exports and changes to the source texts
+    void ExportConcLineToExcel(const TGrid_data_rec& dr, const TColRowAndSheet& ThisCellRec) override;
+    // One column per word position between the collocate horizons, to a
+    // workbook (".xls", ".xlsx") or a UTF-16 text; false for an empty list
+    // or a failed save.
+    bool ExportedInColumnsTo(const UnicodeString& aFname);
+    // Inserts Set values or joins search phrases in the source texts; the
+    // number of texts changed (-1 for mst_none, 0 for mst_undo).
+    std::int32_t ModifySourceTexts(TModifySourceTexts how, const UnicodeString& SW_char,
+                                   const UnicodeString& initials, bool dated);
+
 protected:
     TKNBaseListObject* CreateEntry() override;
 
@@ -260,6 +273,8 @@ private:
     // The line's mean word rank; looked up once per row during a sort.
     std::int32_t WordRarityOf(TZudedevanceEntry& row);
     std::int32_t SortKeyOf(TSortLevel level) const;
+    // The colour of a word position in a split export; none for a plain word.
+    std::optional<TColor> ExportColourOfSpan(std::int32_t span) const;
 
     // Mean word ranks of the rows met during the current sort.
     std::unordered_map<const TKNBaseListObject*, std::int32_t> fRarityDuringSort;

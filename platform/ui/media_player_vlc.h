@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace kn {
 
@@ -54,8 +55,50 @@ public:
     // libvlc's own text for the last error, when it gave one.
     UnicodeString ErrorMessage() const { return error_message_; }
 
+    // --- Control while playing (the media player window)
+    // The player's states, numbered as libvlc numbers them.
+    enum TVlcState : int {
+        vs_NothingSpecial = 0,
+        vs_Opening = 1,
+        vs_Buffering = 2,
+        vs_Playing = 3,
+        vs_Paused = 4,
+        vs_Stopped = 5,
+        vs_Ended = 6,
+        vs_Error = 7
+    };
+    // What the player told about itself, gathered on libvlc's threads and
+    // handed over by TakeEvents on the caller's.
+    enum TVlcEvent : std::uint8_t { ve_Playing, ve_Paused, ve_Pausable, ve_NotPausable, ve_Error, ve_EndReached };
+    // libvlc's version text; empty without the library.
+    UnicodeString Version();
+    // The options libvlc starts with (such as "--aout=dummy"); they count
+    // from the next Open after the library was started, so set them first.
+    void SetStartOptions(std::vector<std::string> options) { start_options_ = std::move(options); }
+    const std::vector<std::string>& StartOptions() const { return start_options_; }
+    bool IsPlaying() const;
+    // vs_NothingSpecial when nothing is open.
+    TVlcState State() const;
+    void Stop();
+    void Pause();
+    void Resume();
+    // The playing position in milliseconds, and as a fraction of the length.
+    std::int64_t Time() const;
+    void SetTime(std::int64_t ms);
+    double PositionFraction() const;
+    void SetPositionFraction(double fraction);
+    // Frames per second of the video; 0 for sound.
+    double Fps() const;
+    // The speed, 100 being normal.
+    std::int32_t RatePercent() const;
+    void SetRatePercent(std::int32_t percent);
+    std::vector<TVlcEvent> TakeEvents();
+
 private:
     struct Api;
+    struct Events;
+    void AttachEvents();
+    void DetachEvents();
     void Fail(int error);
     void ReleaseMedia();
 
@@ -73,6 +116,8 @@ private:
     std::int64_t position_ = 0;
     int error_ = 0;
     UnicodeString error_message_;
+    std::vector<std::string> start_options_;
+    std::unique_ptr<Events> events_;
 };
 
 } // namespace kn

@@ -180,4 +180,16 @@ void AskToStopRun();
 bool AskToChangeLanguage(const UnicodeString& language);
 void ReloadChosenTexts(TKNFileDetails& chosen_texts);
 
+// --- Media player window
+// Plays the shared temporary URL's media file (looked for also in the
+// download-media folder and the media markers' folder) from the shared
+// start for the shared duration in the "Sound and Video" window, made on
+// first use; w the file, b whether it played. A file found nowhere plays
+// nothing and reports nothing.
+TStringIntAndBoolean PlayTempMediaFile();
+class TFormKNPasLibVCL;
+// The window PlayTempMediaFile made, or nullptr; freeing it ends its play.
+TFormKNPasLibVCL* MediaPlayerWindow();
+void FreeMediaPlayerWindow();
+
 } // namespace kn

@@ -1,0 +1,305 @@
+#include "core/zudedevance/zudedevance_source_texts.h"
+
+#include "core/shell/tindral_filename_list.h"
+#include "core/zudedevance/zudedevance_list.h"
+#include "genpack1/Pointer_utils.h"
+#include "genpack1/Useful_classes.h"
+#include "genpack1/file_utils.h"
+#include "genpack1/file_utils_safe_replace.h"
+#include "genpack1/search_engines_do.h"
+#include "genpack3/modify_source_texts_basics.h"
+#include "platform/rtl/classes.h"
+#include "platform/rtl/sysutils.h"
+#include "platform/win/codepages.h"
+
+#include <algorithm>
+#include <exception>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <unistd.h>
+
+namespace kn {
+namespace {
+
+constexpr char16_t kTab = u'\t';
+// The Set column of a zudedevance.
+constexpr std::int32_t kSetColumn = 2;
+
+std::string Utf16Bytes(const UnicodeString& text, bool big_endian) {
+    std::string out;
+    out.reserve(text.size() * 2);
+    for (const char16_t u : text) {
+        const auto low = static_cast<char>(u & 0xFF);
+        const auto high = static_cast<char>(u >> 8);
+        out.push_back(big_endian ? high : low);
+        out.push_back(big_endian ? low : high);
+    }
+    return out;
+}
+
+// A text file's bytes and how its text is encoded, as the text reader
+// decides it; 8-bit text is in the system code page.
+struct TTextBytes {
+    std::string bytes;
+    std::size_t mark = 0;
+    TKNFileFormat format = fc_Unknown;
+
+    bool Utf16() const { return format == fc_UTF16 || format == fc_UTF16_BigEndian; }
+
+    std::string Encoded(const UnicodeString& text) const {
+        if (Utf16())
+            return Utf16Bytes(text, format == fc_UTF16_BigEndian);
+        return UnicodeToCodePage(format == fc_UTF8 ? CP_UTF8 : CP_ACP, text);
+    }
+    bool HoldsAt(std::size_t offset, const std::string& encoded) const {
+        return !encoded.empty() && offset >= mark && offset <= bytes.size() &&
+               bytes.compare(offset, encoded.size(), encoded) == 0 && bytes.size() - offset >= encoded.size();
+    }
+    // The 1-based unit of the decoded text that starts at the byte offset.
+    std::int32_t UnitAt(std::size_t offset) const {
+        if (Utf16())
+            return static_cast<std::int32_t>((offset - mark) / 2 + 1);
+        const std::string_view before = std::string_view(bytes).substr(mark, offset - mark);
+        return static_cast<std::int32_t>(
+            CodePageToUnicode(format == fc_UTF8 ? CP_UTF8 : CP_ACP, before).size() + 1);
+    }
+};
+
+// nullopt for a file that cannot be read or holds no text.
+std::optional<TTextBytes> TextBytes(const UnicodeString& file_name) {
+    try {
+        TTextBytes t;
+        TFileStream f(file_name, fmOpenRead | fmShareDenyNone);
+        t.bytes.assign(static_cast<std::size_t>(f.Size()), '\0');
+        if (!t.bytes.empty())
+            f.ReadBuffer(t.bytes.data(), static_cast<std::int64_t>(t.bytes.size()));
+        const auto* start = reinterpret_cast<const std::uint8_t*>(t.bytes.data());
+        const std::uint8_t* p = start;
+        t.format = FileBufferType(p, static_cast<std::int64_t>(t.bytes.size())).fmt;
+        if (t.format == fc_early_Word || t.format == fc_Storage || t.format == fc_Zip)
+            return std::nullopt;
+        t.mark = static_cast<std::size_t>(p - start);
+        return t;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+// The text with each blank outside a tag replaced, as the joining does.
+UnicodeString Joined(const UnicodeString& text, char16_t replacement) {
+    UnicodeString out = text;
+    bool inside_tag = false;
+    for (char16_t& c : out) {
+        if (c == u'<')
+            inside_tag = true;
+        else if (c == u'>')
+            inside_tag = false;
+        else if (c == u' ' && !inside_tag)
+            c = replacement;
+    }
+    return out;
+}
+
+// A logged position: digits only.
+std::optional<std::size_t> LoggedPosition(const UnicodeString& field) {
+    if (field.empty() || field.size() > 10 ||
+        !std::all_of(field.begin(), field.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; }))
+        return std::nullopt;
+    return static_cast<std::size_t>(std::stoull(Utf16ToUtf8(field)));
+}
+
+std::vector<UnicodeString> TabFields(const UnicodeString& line) {
+    std::vector<UnicodeString> fields;
+    std::size_t from = 0;
+    while (true) {
+        const std::size_t tab = line.find(kTab, from);
+        fields.push_back(line.substr(from, tab == UnicodeString::npos ? UnicodeString::npos : tab - from));
+        if (tab == UnicodeString::npos)
+            break;
+        from = tab + 1;
+    }
+    return fields;
+}
+
+// Undoes one logged change in its text; false when it is not there.
+bool UndoneInText(const UnicodeString& raw_line) {
+    const std::vector<UnicodeString> f = TabFields(raw_line);
+    if (f.size() < 9)
+        return false;
+    const TModifySourceTexts kind = StringToModification(f[4]);
+    const std::optional<std::size_t> offset = LoggedPosition(f[5]);
+    const UnicodeString& file_name = f[2];
+    if ((kind != mst_set && kind != mst_search_word) || !offset || !IsChangeableSourceText(file_name) ||
+        !FileExists(ChangeFileExt(file_name, u".original")))
+        return false;
+    std::optional<TTextBytes> t = TextBytes(file_name);
+    if (!t)
+        return false;
+    if (kind == mst_set) {
+        const std::string inserted = t->Encoded(f[8]);
+        if (!t->HoldsAt(*offset, inserted))
+            return false;
+        t->bytes.erase(*offset, inserted.size());
+    } else {
+        const UnicodeString& marker = f[3];
+        const UnicodeString& former = f[6];
+        const UnicodeString& replacement = f[7];
+        if (marker.empty() || former.empty() || replacement.empty())
+            return false;
+        const std::string marker_bytes = t->Encoded(marker);
+        const std::string joined = t->Encoded(Joined(former, replacement.front()));
+        if (!t->HoldsAt(*offset, marker_bytes) || !t->HoldsAt(*offset + marker_bytes.size(), joined))
+            return false;
+        t->bytes.replace(*offset, marker_bytes.size() + joined.size(), t->Encoded(former));
+    }
+    return SafeReplaceFile(file_name, t->bytes);
+}
+
+} // namespace
+
+bool IsChangeableSourceText(const UnicodeString& file_name) {
+    if (file_name.empty())
+        return false;
+    std::error_code error;
+    const std::string path = Utf16ToUtf8(file_name);
+    return std::filesystem::is_regular_file(std::filesystem::symlink_status(path, error)) &&
+           ::access(path.c_str(), W_OK) == 0;
+}
+
+std::vector<UnicodeString> UndoableLogLines(const UnicodeString& log_file) {
+    std::vector<UnicodeString> lines;
+    if (!FileExists(log_file))
+        return lines;
+    TStringList log;
+    try {
+        log.LoadFromFile(log_file);
+    } catch (const std::exception&) {
+        return lines;
+    }
+    for (int i = 0; i < log.Count(); ++i) {
+        const UnicodeString& line = log[i];
+        if (!line.empty() && line.front() != u';' && line.find(kTab) != UnicodeString::npos)
+            lines.push_back(line);
+    }
+    return lines;
+}
+
+UnicodeString LogLineShown(const UnicodeString& raw_line) {
+    UnicodeString shown = raw_line;
+    std::replace(shown.begin(), shown.end(), kTab, u',');
+    return shown;
+}
+
+std::int32_t UndoLoggedChanges(const UnicodeString& log_file, const std::vector<UnicodeString>& chosen) {
+    std::vector<UnicodeString> undone;
+    for (auto it = chosen.rbegin(); it != chosen.rend(); ++it)
+        if (UndoneInText(*it))
+            undone.push_back(*it);
+    if (undone.empty())
+        return 0;
+    TStringList log;
+    log.LoadFromFile(log_file);
+    TStringList kept;
+    for (int i = 0; i < log.Count(); ++i) {
+        const auto found = std::find(undone.begin(), undone.end(), log[i]);
+        if (found != undone.end())
+            undone.erase(found); // once per line undone
+        else
+            kept.Add(log[i]);
+    }
+    kept.SaveToFile(log_file, teUnicode);
+    return static_cast<std::int32_t>(log.Count() - kept.Count());
+}
+
+std::int32_t TZudedevanceList::ModifySourceTexts(TModifySourceTexts how, const UnicodeString& SW_char,
+                                                 const UnicodeString& initials, bool dated) {
+    if (how == mst_none)
+        return -1;
+    if (how != mst_set && how != mst_search_word)
+        return 0;
+    TZudedevanceHolderAccess* holder = Holder();
+    TTindralFilenamelist* files = holder ? holder->SourceFiles() : nullptr;
+    if (!files)
+        return 0;
+    const UnicodeString stamp = NowAsInteger();
+    TStringList backed_up;
+    std::int32_t counter = 0;
+    for (std::int32_t i = 0; i < Count(); ++i) {
+        TZudedevanceEntry* row = Entry(i);
+        if (!row)
+            continue;
+        TTindralEntryRec& rec = row->fData;
+        const UnicodeString file_name = files->GetFullFilename(rec.filenum_1_based_original - 1, true);
+        if (!IsChangeableSourceText(file_name) || rec.byte_position < 0)
+            continue;
+        const UnicodeString line =
+            rec.conc_line ? TextInForm(rec.conc_line, row->TextsWide(), 1252) : UnicodeString();
+        const std::size_t midpoint = static_cast<std::size_t>(std::max<std::int16_t>(rec.midpoint, 0));
+        const UnicodeString hit =
+            midpoint < line.size() ? line.substr(midpoint, rec.hit_characters) : UnicodeString();
+        std::optional<TTextBytes> text = TextBytes(file_name);
+        const auto offset = static_cast<std::size_t>(rec.byte_position);
+        // Rows from an older state of the text, or of another text, change nothing.
+        if (!text || hit.empty() || !text->HoldsAt(offset, text->Encoded(hit)))
+            continue;
+        // The insertion routine counts from 1 after the signature, in units.
+        const auto insert_position = static_cast<std::int32_t>(offset - text->mark + (text->Utf16() ? 2 : 1));
+        std::int64_t grown = 0;
+        UnicodeString to_insert;
+        if (how == mst_set) {
+            const UnicodeString category = row->GetCategory(kSetColumn).s;
+            if (category.empty())
+                continue;
+            to_insert = initials.empty() ? category : category + u" tid=\"" + initials + u"\"";
+            EnsureBackup(file_name, backed_up);
+            if (dated)
+                LogDateReference(to_insert, file_name, initials, stamp, UnicodeString(), rec.byte_position,
+                                 mst_set);
+        } else {
+            UnicodeString search_word = hit;
+            if (TSearchWordItems* sws = holder->SearchWords())
+                if (TSimpleSearchlist* plain = sws->PlainSearchWordsComputed();
+                    plain && rec.sw_number >= 0 && rec.sw_number < plain->Count())
+                    search_word = plain->GetASearchRec(rec.sw_number).mainwd.wd;
+            if (search_word.find(u' ') == UnicodeString::npos || SW_char.empty())
+                continue;
+            EnsureBackup(file_name, backed_up);
+            const UnicodeString former = AlterFileW(file_name, SW_char.front(), text->UnitAt(offset),
+                                                    static_cast<std::int32_t>(hit.size()));
+            if (former.empty())
+                continue;
+            // A replacement of another width than a blank moves what follows.
+            if (const std::optional<TTextBytes> after = TextBytes(file_name))
+                grown = static_cast<std::int64_t>(after->bytes.size()) -
+                        static_cast<std::int64_t>(text->bytes.size());
+            if (dated)
+                to_insert = LogDateReference(former, file_name, initials, stamp, SW_char, rec.byte_position,
+                                             mst_search_word);
+            else if (!initials.empty())
+                to_insert = initials + IntToStr(counter);
+        }
+        std::int64_t inserted = 0;
+        if (!to_insert.empty()) {
+            const std::int32_t units =
+                InsertedIntoSourceText(file_name, to_insert, insert_position, CP_ACP, text->Utf16());
+            inserted = text->Utf16() ? std::int64_t{units} * 2 : units;
+            if (inserted > 0)
+                ++counter;
+        }
+        const std::int64_t moved = inserted + grown;
+        if (moved == 0)
+            continue;
+        for (std::int32_t j = 0; j < Count(); ++j) {
+            TZudedevanceEntry* other = Entry(j);
+            if (other && j != i && other->fData.filenum_1_based_original == rec.filenum_1_based_original &&
+                other->fData.byte_position > rec.byte_position)
+                other->fData.byte_position += static_cast<std::int32_t>(moved);
+        }
+        // The row's own hit now follows what was inserted.
+        rec.byte_position += static_cast<std::int32_t>(inserted);
+    }
+    return counter;
+}
+
+} // namespace kn
