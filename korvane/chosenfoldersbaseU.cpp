@@ -294,7 +294,9 @@ std::vector<int32_t> TKNUnzipper::TextFileNumbersStemmingFrom(const TFileItemPlu
         const zipinfo_rec& rec = static_cast<const TZipInfoHolder*>(ZipDetailsList.Objects(j))->Rec;
         if (rec.isAFolder || rec.IsZipWithinZip)
             continue;
-        if (AgreeOn(rec.DisplayNames, path, std::min(rec.DisplayNames.size(), path.size())))
+        // Only what lies below the path: a file whose own name stands where
+        // the path goes on is beside it, not under it.
+        if (rec.DisplayNames.size() > path.size() && AgreeOn(rec.DisplayNames, path, path.size()))
             result.push_back(j);
     }
     return result;

@@ -201,6 +201,22 @@ TEST_F(ChosenFoldersTest, LevelsAndMemberFilesFollowThePathExactly) {
               (std::vector<UnicodeString>{u"a.txt", u"b.txt", u"c.txt"}));
 }
 
+TEST_F(ChosenFoldersTest, MemberFilesAreTakenOnlyFromBelowThePath) {
+    // A file stored under the name of a folder the selection walks through.
+    TKNUnzipper unzipper;
+    ASSERT_TRUE(unzipper.BuildZipTree(MakeZip(
+        u"odd.zip",
+        {{u"2001", "file, not folder", 0x20}, {u"2001/jan/a.txt", "a", 0x20}, {u"top.txt", "t", 0x20}})));
+    TFileItemPlusLevel selection;
+    selection.zippath_items = {u"2001", u"jan"};
+    selection.ziplevel = 2;
+    EXPECT_EQ(Names(unzipper, unzipper.TextFileNumbersStemmingFrom(selection)),
+              (std::vector<UnicodeString>{u"a.txt"}));
+    selection.zippath_items = {u"2001"};
+    EXPECT_EQ(Names(unzipper, unzipper.TextFileNumbersStemmingFrom(selection)),
+              (std::vector<UnicodeString>{u"a.txt"}));
+}
+
 TEST(ZipMemberNamesTest, FolderIsTheArchivePathAndTheStoredFolder) {
     const struct {
         const char16_t* base;
