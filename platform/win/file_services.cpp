@@ -209,4 +209,33 @@ bool CanCreateFileIn(std::u16string_view folder) {
     return true;
 }
 
+// Last-write times in DOS form
+
+uint32_t DateTimeToDosFileTime(TDateTime local) {
+    // Also refuses NaN and infinities, which no comparison lets through.
+    if (!(local >= EncodeDate(1980, 1, 1) && local < EncodeDate(2108, 1, 1)))
+        return 0;
+    uint16_t year = 0, month = 0, day = 0, hour = 0, min = 0, sec = 0, msec = 0;
+    DecodeDate(local, year, month, day);
+    DecodeTime(local, hour, min, sec, msec);
+    const uint32_t date = (static_cast<uint32_t>(year - 1980) << 9) | (static_cast<uint32_t>(month) << 5) | day;
+    const uint32_t time = (static_cast<uint32_t>(hour) << 11) | (static_cast<uint32_t>(min) << 5) | (sec / 2U);
+    return (date << 16) | time;
+}
+
+TDateTime DosFileTimeToDateTime(uint32_t dos) {
+    const auto date = static_cast<uint16_t>(dos >> 16);
+    const auto time = static_cast<uint16_t>(dos & 0xFFFF);
+    TDateTime d = 0, t = 0;
+    if (!TryEncodeDate(static_cast<uint16_t>(1980 + (date >> 9)), (date >> 5) & 0x0F, date & 0x1F, d) ||
+        !TryEncodeTime(time >> 11, (time >> 5) & 0x3F, (time & 0x1F) * 2, 0, t))
+        return 0;
+    return d + t;
+}
+
+TDateTime ThroughDosFileTime(TDateTime local) {
+    const uint32_t dos = DateTimeToDosFileTime(local);
+    return dos == 0 ? 0 : DosFileTimeToDateTime(dos);
+}
+
 } // namespace kn

@@ -65,4 +65,15 @@ UnicodeString HomeFolder();
 // is made (never through a link) and removed at once.
 bool CanCreateFileIn(std::u16string_view folder);
 
+// Last-write times in DOS form
+// The DOS form holds the date in the high word and the time in the low one.
+// Packs a local date-time, the seconds rounded down to even; 0 before 1980,
+// after 2107 or for a value that names no date.
+uint32_t DateTimeToDosFileTime(TDateTime local);
+// Unpacks one; 0 when its fields name no date or time.
+TDateTime DosFileTimeToDateTime(uint32_t dos);
+// A local date-time as a folder listing shows it: taken through the DOS form
+// (two-second steps), 0 when that form cannot hold it.
+TDateTime ThroughDosFileTime(TDateTime local);
+
 } // namespace kn

@@ -559,6 +559,8 @@ bool TZipArchive::EntryDetails(int64_t index, TZipEntryDetails& details) const {
         details.DateTime = FileDateToDateTime(st.mtime);
     if (st.valid & ZIP_STAT_SIZE)
         details.Size = static_cast<int64_t>(st.size);
+    if (st.valid & ZIP_STAT_COMP_SIZE)
+        details.CompressedSize = static_cast<int64_t>(st.comp_size);
     zip_uint8_t system = 0;
     zip_uint32_t external = 0;
     if (zip_file_get_external_attributes(archive_, static_cast<zip_uint64_t>(index), 0, &system, &external) ==

@@ -37,6 +37,8 @@ struct TZipEntryDetails {
     TDateTime DateTime = 0; // last write, as a local date-time
     int64_t Size = 0;       // uncompressed
     uint32_t Attr = 0;      // DOS attribute bits (read-only 0x01, hidden 0x02, folder 0x10, archive 0x20)
+    // Compressed size, for the text chooser's folder test
+    int64_t CompressedSize = 0; // as stored in the archive
 };
 
 // Told of each file before it is stored: `file_name` is the file read (its
