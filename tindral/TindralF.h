@@ -276,6 +276,16 @@ public:
     TLineRunBuilder line_runs_;
     TWordHandling4ColourRecsArray line_colours_{};
 
+    // Periphery: column exports, changes to source texts, batch chooser
+    // (TindralF_periphery.cpp)
+    // Writes the zudedevance's words in columns to the file; false when
+    // nothing was written.
+    bool ExportColumnsTo(const UnicodeString& FileName);
+    // Commands 141, 142 and 143: the dialog on its Set, Search-phrase or
+    // Undo page; after OK the changes are made and their number reported.
+    void ModifySourceTextsCommand(TObject* Grid, int Tag);
+    class TFormModifySourceTexts* ModifySourceTextsForm = nullptr;
+
 protected:
     void WndProc(TMessage& Message) override;
 

@@ -2,6 +2,70 @@
 // texts from its lines, the text date dialog, the batch chooser, the media
 // player and the settings dialogs. Each topic keeps its functions together;
 // new topics go at the end.
+#include "core/zudedevance/whole_tindral_holder.h"
+#include "core/zudedevance/zudedevance_list.h"
+#include "platform/suite/Kvane_error_dlgs_1.h"
+#include "platform/ui/message_box.h"
+#include "tindral/ModifySourceTextsF.h"
 #include "tindral/TindralF.h"
+#include "tindral/frame/multi_tool_base_grid.h"
 
-namespace kn {}  // namespace kn
+#include <algorithm>
+
+namespace kn {
+
+// ---------------------------------------------------------------------------
+// Column exports and changes to source texts
+
+namespace {
+
+constexpr int kSetCommand = 141;
+constexpr int kSearchPhraseCommand = 142;
+constexpr int kUndoCommand = 143;
+
+} // namespace
+
+bool TFormTindral::ExportColumnsTo(const UnicodeString& FileName) {
+    T_WholeTindralHolder* holder = Holder();
+    return holder != nullptr && holder->ZudedevanceList().ExportedInColumnsTo(FileName);
+}
+
+void TFormTindral::ModifySourceTextsCommand(TObject* Grid, int Tag) {
+    T_WholeTindralHolder* holder = Holder();
+    if (holder == nullptr || Tag < kSetCommand || Tag > kUndoCommand)
+        return;
+    if (ModifySourceTextsForm == nullptr) {
+        ModifySourceTextsForm = new TFormModifySourceTexts(this);
+        ModifySourceTextsForm->Widget()->setAttribute(Qt::WA_DontShowOnScreen,
+                                                      testAttribute(Qt::WA_DontShowOnScreen));
+    }
+    TFormModifySourceTexts& form = *ModifySourceTextsForm;
+    form.SetModification_Wanted(Tag == kSetCommand            ? mst_set
+                                : Tag == kSearchPhraseCommand ? mst_search_word
+                                                              : mst_undo);
+    if (form.ShowModal() != mrOk)
+        return;
+    TZudedevanceList& lines = holder->ZudedevanceList();
+    std::int32_t made = 0;
+    switch (form.GetModification_Wanted()) {
+    case mst_set:
+        made = lines.ModifySourceTexts(mst_set, form.ElEditSW->Text(), form.ElEditInitialsSET->Text(),
+                                       form.ElCheckBoxDateSET->Checked());
+        break;
+    case mst_search_word:
+        made = lines.ModifySourceTexts(mst_search_word, form.ElEditSW->Text(), form.ElEditInitialsSW->Text(),
+                                       form.ElCheckBoxDateSW->Checked());
+        break;
+    case mst_undo:
+        made = form.undone;
+        break;
+    case mst_none:
+        return;
+    }
+    // A list that refused reports a negative count: nothing was made.
+    Kvane_error_dlgs_1::NModificationsMade(this, std::max(made, 0));
+    if (auto* grid = dynamic_cast<TKN_Grid*>(Grid))
+        grid->update();
+}
+
+} // namespace kn
