@@ -285,6 +285,11 @@ public:
     // Undo page; after OK the changes are made and their number reported.
     void ModifySourceTextsCommand(TObject* Grid, int Tag);
     class TFormModifySourceTexts* ModifySourceTextsForm = nullptr;
+    // The batch chooser over a batch zip; a member chosen there becomes the
+    // window's data. False when the zip has no member or cannot be read.
+    bool ChooseFromBatchZip(const UnicodeString& ZipName);
+    bool OpenBatchMember(const std::string& Bytes, int Number);
+    class TFormBatchChoose* BatchChooser = nullptr;
 
 protected:
     void WndProc(TMessage& Message) override;

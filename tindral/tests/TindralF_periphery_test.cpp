@@ -5,6 +5,8 @@
 #include "genpack3/modify_source_texts_basics.h"
 #include "platform/ui/file_dialogs.h"
 #include "platform/ui/message_box.h"
+#include "platform/zip/zip_archive.h"
+#include "tindral/BatchChooseU.h"
 #include "tindral/ModifySourceTextsF.h"
 #include "tindral/StartWizardC.h"
 #include "tindral/TindralF.h"
@@ -178,6 +180,39 @@ TEST_F(TindralPeripheryTest, OnlyByAndAtCheckTheItemsOfThoseInitialsAndThatDate)
     dialog.ChooseUndoDate(EncodeDate(2023, 1, 15) + EncodeTime(12, 30, 0, 0));
     EXPECT_EQ(checked(), (std::vector<bool>{true, true, false}));
     EXPECT_EQ(dialog.ElLabel4->Caption(), u"202301151230");
+}
+
+TEST_F(TindralPeripheryTest, AMemberChosenFromABatchZipBecomesTheData) {
+    MakeZudedevance();
+    const UnicodeString saved = Utf8ToUtf16(folder_ + "/love.tdr");
+    ASSERT_TRUE(form_->Holder()->SaveToFile(saved, 400, 600, 96));
+    const std::string bytes = Bytes(Utf16ToUtf8(saved));
+    const UnicodeString zip_name = Utf8ToUtf16(folder_ + "/batch.zip");
+    {
+        TZipArchive zip;
+        zip.Create(zip_name);
+        zip.AddMember(u"love.tdr", bytes);
+        zip.AddMember(u"notes.txt", "not a result of this tool");
+        zip.Close();
+    }
+    form_->NotesModified = false;
+    boxes_->QueueAnswers({mrNo, mrNo, mrNo});
+    form_->CloseData();
+    ASSERT_FALSE(form_->HasData());
+    boxes_->ClearTranscript();
+
+    ASSERT_TRUE(form_->ChooseFromBatchZip(zip_name));
+    ASSERT_NE(form_->BatchChooser, nullptr);
+    EXPECT_EQ(form_->BatchChooser->Caption(), u"based on 2 files");
+    form_->BatchChooser->ListBox1->SetItemIndex(1);
+    form_->BatchChooser->OpenSelected();
+    EXPECT_FALSE(form_->HasData());
+    form_->BatchChooser->ListBox1->SetItemIndex(0);
+    form_->BatchChooser->OpenSelected();
+    Pump();
+    ASSERT_TRUE(form_->HasData());
+    EXPECT_EQ(Lines().Count(), 6);
+    EXPECT_EQ(form_->BatchChooser->OpenFileNum(), 0);
 }
 
 } // namespace
