@@ -174,6 +174,7 @@ void TFormTindral::BindGridEvents() {
     SetGridEventHandlers(grids, events);
     TMoreGridEventHandlers more;
     more.On_IsToolbarShowing = [this](TObject*) { return Toolbar != nullptr && Toolbar->Visible(); };
+    more.On_ModifySourceTexts = [this](TObject* grid, int tag) { ModifySourceTextsCommand(grid, tag); };
     more.On_ShowOrHideToolbar = [this](TObject* grid, bool shown) {
         if (Toolbar != nullptr && GridShowsOwnList(grid))
             Toolbar->SetVisible(shown);

@@ -311,6 +311,20 @@ public:
     // The current line's media played from its start for its duration.
     void PPlayMedia(TObject* Grid);
     class TConcPlottingDlg* ConcPlottingDlg = nullptr;
+    // Periphery: column exports, changes to source texts, batch chooser
+    // (TindralF_periphery.cpp)
+    // Writes the zudedevance's words in columns to the file; false when
+    // nothing was written.
+    bool ExportColumnsTo(const UnicodeString& FileName);
+    // Commands 141, 142 and 143: the dialog on its Set, Search-phrase or
+    // Undo page; after OK the changes are made and their number reported.
+    void ModifySourceTextsCommand(TObject* Grid, int Tag);
+    class TFormModifySourceTexts* ModifySourceTextsForm = nullptr;
+    // The batch chooser over a batch zip; a member chosen there becomes the
+    // window's data. False when the zip has no member or cannot be read.
+    bool ChooseFromBatchZip(const UnicodeString& ZipName);
+    bool OpenBatchMember(const std::string& Bytes, int Number);
+    class TFormBatchChoose* BatchChooser = nullptr;
 
 protected:
     void WndProc(TMessage& Message) override;

@@ -323,7 +323,7 @@ void TFormTindral::ExportZudedevanceColumns() {
     dialog.FileName = ChangeFileExt(holder->MainFile.filename, u".xlsx");
     if (!dialog.Execute() || !CheckedForOverWrite(dialog.FileName))
         return;
-    // Writing the words in columns comes with the column exports.
+    ExportColumnsTo(dialog.FileName);
 }
 
 void TFormTindral::ShowTagColourChooser() {

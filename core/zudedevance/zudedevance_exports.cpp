@@ -3,9 +3,11 @@
 #include "core/shell/korvaneholder.h"
 #include "core/zudedevance/zudedevance_list.h"
 #include "genpack1/TMS_utils.h"
+#include "genpack1/Useful_classes.h"
 #include "genpack1/colour_utils.h"
 #include "genpack1/my_types.h"
 #include "genpack1/my_types_mini.h"
+#include "genpack1/search_engines_do.h"
 #include "platform/rtl/classes.h"
 #include "platform/rtl/dateutils.h"
 #include "platform/rtl/sysutils.h"
@@ -120,6 +122,17 @@ void TZudedevanceList::ExportConcLineToExcel(const TGrid_data_rec& dr, const TCo
                 WithColouredTags(three.coloured_hit, tags), WithColouredTags(three.right_context, tags)}));
 }
 
+UnicodeString TZudedevanceList::SearchWordOfSettings() const {
+    UnicodeString word = FixedWideText(Settings().zudedevance_word);
+    // A run from the start wizard keeps its words in the search-word list.
+    if (word.empty())
+        if (TZudedevanceHolderAccess* holder = Holder())
+            if (TSearchWordItems* words = holder->SearchWords())
+                if (TSimpleSearchlist* plain = words->PlainSearchWordsComputed(); plain && plain->Count() > 0)
+                    word = plain->GetASearchRec(0).mainwd.wd;
+    return word;
+}
+
 bool TZudedevanceList::ExportedInColumnsTo(const UnicodeString& aFname) {
     if (Count() == 0)
         return false;
@@ -137,7 +150,7 @@ bool TZudedevanceList::ExportedInColumnsTo(const UnicodeString& aFname) {
     } else {
         lines.Add(Format(u"%s: %s (%s)", {KorvaneControllerCaption(), ListTypeAsString(lt_zudedevance_list),
                                           FormatDateTime(u"c", Now())}));
-        lines.Add(u"search-word" + Format(u": %s", {FixedWideText(Settings().zudedevance_word)}));
+        lines.Add(u"search-word" + Format(u": %s", {SearchWordOfSettings()}));
         lines.Add(UnicodeString(60, u'*'));
     }
     for (std::int32_t i = 0; i < Count(); ++i) {

@@ -275,6 +275,8 @@ private:
     std::int32_t SortKeyOf(TSortLevel level) const;
     // The colour of a word position in a split export; none for a plain word.
     std::optional<TColor> ExportColourOfSpan(std::int32_t span) const;
+    // The search word an export names.
+    UnicodeString SearchWordOfSettings() const;
 
     // Mean word ranks of the rows met during the current sort.
     std::unordered_map<const TKNBaseListObject*, std::int32_t> fRarityDuringSort;

@@ -56,6 +56,19 @@ struct TTextBytes {
         return !encoded.empty() && offset >= mark && offset <= bytes.size() &&
                bytes.compare(offset, encoded.size(), encoded) == 0 && bytes.size() - offset >= encoded.size();
     }
+    // The byte offset of unit `index` (from 0) of the decoded text; nullopt
+    // past its end.
+    std::optional<std::size_t> OffsetOfUnit(std::size_t index) const {
+        if (Utf16())
+            return mark + index * 2 <= bytes.size() ? std::optional<std::size_t>(mark + index * 2)
+                                                    : std::nullopt;
+        std::vector<std::uint32_t> offsets;
+        CodePageToUnicode(format == fc_UTF8 ? CP_UTF8 : CP_ACP, std::string_view(bytes).substr(mark),
+                          offsets);
+        if (index < offsets.size())
+            return mark + offsets[index];
+        return index == offsets.size() ? std::optional<std::size_t>(bytes.size()) : std::nullopt;
+    }
     // The 1-based unit of the decoded text that starts at the byte offset.
     std::int32_t UnitAt(std::size_t offset) const {
         if (Utf16())
@@ -239,10 +252,19 @@ std::int32_t TZudedevanceList::ModifySourceTexts(TModifySourceTexts how, const U
         const UnicodeString hit =
             midpoint < line.size() ? line.substr(midpoint, rec.hit_characters) : UnicodeString();
         std::optional<TTextBytes> text = TextBytes(file_name);
-        const auto offset = static_cast<std::size_t>(rec.byte_position);
-        // Rows from an older state of the text, or of another text, change nothing.
-        if (!text || hit.empty() || !text->HoldsAt(offset, text->Encoded(hit)))
+        if (!text || hit.empty())
             continue;
+        // A wide list read an 8-bit or UTF-8 text as UTF-16: its positions
+        // count the decoded units twice. Any other position is the byte's.
+        const bool counts_units = row->TextsWide() && !text->Utf16();
+        const std::optional<std::size_t> found =
+            counts_units ? text->OffsetOfUnit(static_cast<std::size_t>(rec.byte_position) / 2)
+                         : std::optional<std::size_t>(static_cast<std::size_t>(rec.byte_position));
+        // Rows from an older state of the text, or of another text, change nothing.
+        if (!found || !text->HoldsAt(*found, text->Encoded(hit)))
+            continue;
+        const std::size_t offset = *found;
+        const auto logged_position = static_cast<std::int32_t>(offset);
         // The insertion routine counts from 1 after the signature, in units.
         const auto insert_position = static_cast<std::int32_t>(offset - text->mark + (text->Utf16() ? 2 : 1));
         std::int64_t grown = 0;
@@ -254,7 +276,7 @@ std::int32_t TZudedevanceList::ModifySourceTexts(TModifySourceTexts how, const U
             to_insert = initials.empty() ? category : category + u" tid=\"" + initials + u"\"";
             EnsureBackup(file_name, backed_up);
             if (dated)
-                LogDateReference(to_insert, file_name, initials, stamp, UnicodeString(), rec.byte_position,
+                LogDateReference(to_insert, file_name, initials, stamp, UnicodeString(), logged_position,
                                  mst_set);
         } else {
             UnicodeString search_word = hit;
@@ -274,7 +296,7 @@ std::int32_t TZudedevanceList::ModifySourceTexts(TModifySourceTexts how, const U
                 grown = static_cast<std::int64_t>(after->bytes.size()) -
                         static_cast<std::int64_t>(text->bytes.size());
             if (dated)
-                to_insert = LogDateReference(former, file_name, initials, stamp, SW_char, rec.byte_position,
+                to_insert = LogDateReference(former, file_name, initials, stamp, SW_char, logged_position,
                                              mst_search_word);
             else if (!initials.empty())
                 to_insert = initials + IntToStr(counter);
@@ -283,11 +305,16 @@ std::int32_t TZudedevanceList::ModifySourceTexts(TModifySourceTexts how, const U
         if (!to_insert.empty()) {
             const std::int32_t units =
                 InsertedIntoSourceText(file_name, to_insert, insert_position, CP_ACP, text->Utf16());
-            inserted = text->Utf16() ? std::int64_t{units} * 2 : units;
-            if (inserted > 0)
+            if (units > 0) {
                 ++counter;
+                // In the positions' own measure.
+                inserted = text->Utf16() || counts_units ? std::int64_t{units} * 2 : units;
+                if (counts_units)
+                    inserted = static_cast<std::int64_t>(to_insert.size()) * 2;
+            }
         }
-        const std::int64_t moved = inserted + grown;
+        // A joined blank is still one unit where positions count units.
+        const std::int64_t moved = inserted + (counts_units ? 0 : grown);
         if (moved == 0)
             continue;
         for (std::int32_t j = 0; j < Count(); ++j) {

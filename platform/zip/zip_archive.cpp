@@ -585,4 +585,15 @@ bool TZipArchive::EntryDetails(int64_t index, TZipEntryDetails& details) const {
     return true;
 }
 
+void TZipArchive::DeleteEntry(int64_t index) {
+    if (archive_ == nullptr || !writing_) {
+        throw EZipError("No zip archive is being written to delete an entry from");
+    }
+    if (index < 0 || index >= zip_get_num_entries(archive_, 0) ||
+        zip_delete(archive_, static_cast<zip_uint64_t>(index)) != 0) {
+        throw EZipError("Cannot delete entry " + std::to_string(index) + " of the zip archive \"" +
+                        Utf16ToUtf8(fileName_) + "\"");
+    }
+}
+
 } // namespace kn

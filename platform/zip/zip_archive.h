@@ -140,6 +140,12 @@ public:
     // -1 when there is none or no archive is open.
     int64_t FindEntry(const UnicodeString& name) const;
 
+    // Deleting a member of an archive opened for adding
+    // Marks entry `index` (from 0) for deletion; Close writes the archive
+    // without it. Raises EZipError when no archive is being written or the
+    // index is out of range.
+    void DeleteEntry(int64_t index);
+
 private:
     // The member's index.
     int64_t AddBufferMember(const UnicodeString& name, std::string_view bytes);

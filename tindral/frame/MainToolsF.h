@@ -278,8 +278,8 @@ public:
     // is given.
     TSpVoice* SpeechVoice = nullptr;
     std::unique_ptr<TSpVoice> OwnVoice;
-    // Opens the "Text file Date and Time" window for a statistics grid; until
-    // that window is installed here, changing file dates does nothing.
+    // Opens a window of the caller's own for a statistics grid's file dates;
+    // without one, the frame's "Text file Date and Time" window opens.
     std::function<void(TObject* Grid)> ShowFileDatesWindow;
     void GridDeleteOrRestoreRows(TObject* Grid, bool Deleting);
     // Flips every row's deleted mark once the user agrees.

@@ -3,6 +3,7 @@
 // number display, sorting, heading changes, search and replace, file names,
 // speech, file dates and language.
 #include "core/shell/SearchAndReplaceUMar2012.h"
+#include "core/shell/kn_stats_list.h"
 #include "core/shell/korvaneholder.h"
 #include "core/shell/ui/SearchAndReplaceUMar2012_ui.h"
 #include "core/shell/ui/SetColumnEditBoxU_ui.h"
@@ -28,6 +29,7 @@
 #include "sharedbuf/sharedbuf_records.h"
 #include "sharedbuf/sharedbuf_tables.h"
 #include "tindral/frame/MainToolsF.h"
+#include "tindral/frame/TextFileDateAndTimeF.h"
 #include "tindral/frame/multi_tool_base_commands_logic.h"
 
 #include <QCoreApplication>
@@ -564,8 +566,26 @@ void TMainToolsForm::GridSpeakACell(TObject* Grid) {
 void TMainToolsForm::GridChangeFileDatesNow(TObject* Grid) {
     if (!GridShowsOwnList(Grid) || CommandList(Grid)->ListType() != lt_statistics_list)
         return;
-    if (ShowFileDatesWindow)
+    if (ShowFileDatesWindow) {
         ShowFileDatesWindow(Grid);
+        return;
+    }
+    auto* grid = dynamic_cast<TWinControl*>(Grid);
+    if (grid == nullptr)
+        return;
+    // The callbacks find the grid's list when they run: the window outlives
+    // the list it was first opened for.
+    const auto stats_list = [this, Grid] { return dynamic_cast<TKNStatsList*>(CommandList(Grid)); };
+    ShowTextFileDatesForStatistics(
+        this, grid,
+        [stats_list](TObject* sender) {
+            if (TKNStatsList* list = stats_list())
+                list->ReReadFileDates(sender);
+        },
+        [stats_list](TObject* sender, const UnicodeString& file_name) {
+            if (TKNStatsList* list = stats_list())
+                list->DateAllFromFileList(sender, file_name);
+        });
 }
 
 void TMainToolsForm::GridChangeLanguageNow(TObject* Grid) {

@@ -12,6 +12,7 @@
 #include "tindral/frame/BreakdownF.h"
 #include "tindral/frame/BreakdownF_logic.h"
 #include "tindral/frame/MainToolsF.h"
+#include "tindral/frame/WordCloudOptionsF.h"
 #include "tindral/frame/multi_tool_base_analyses_logic.h"
 
 #include <QGuiApplication>
@@ -46,8 +47,8 @@ void TMainToolsForm::GridComputeWordCloud(TObject* Grid) {
     ShowWordCloud(Grid, ask, ExtractFileName(Caption()));
 }
 
-bool TMainToolsForm::AskWordCloudOptions(TKNBaseLemmaMatchCapableList&) {
-    return false;
+bool TMainToolsForm::AskWordCloudOptions(TKNBaseLemmaMatchCapableList& List) {
+    return AskWordCloudOptionsFor(List);
 }
 
 void TMainToolsForm::ShowWordCloud(TObject* Grid, bool AskOptions, const UnicodeString& Caption) {

@@ -72,12 +72,15 @@ protected:
         return holder.files->Count();
     }
 
-    // A row for each place of `hit` in the file's bytes, with its Set value.
-    void AddHits(std::int32_t file, const TForm& form, const std::string& bytes, const std::u16string& hit,
+    // A row for each place of `hit` in the text, placed as the search of a
+    // wide list places it: a UTF-16 text by its byte offset, any other by
+    // twice the units of its decoded text before the hit.
+    void AddHits(std::int32_t file, const TForm& form, const std::u16string& text, const std::u16string& hit,
                  const UnicodeString& set_value = u"") {
-        const std::string encoded = form.encode(hit);
-        for (std::size_t at = bytes.find(encoded); at != std::string::npos; at = bytes.find(encoded, at + 1))
-            AddRow(file, static_cast<std::int32_t>(at), hit, set_value);
+        const bool utf16 = form.encode == Utf16;
+        for (std::size_t at = text.find(hit); at != std::u16string::npos; at = text.find(hit, at + 1))
+            AddRow(file, static_cast<std::int32_t>(utf16 ? form.mark.size() + 2 * at : 2 * at), hit,
+                   set_value);
     }
 
     TZudedevanceEntry* AddRow(std::int32_t file, std::int32_t byte_position, const std::u16string& hit,
@@ -130,7 +133,7 @@ TEST_F(ZudedevanceSourceTextsTest, SetValuesGoBeforeEveryHitInTheTextsOwnEncodin
         const std::u16string text = u"a big caf\u00e9\r\nthe big dog\n";
         const std::string original = form.mark + form.encode(text);
         const std::int32_t file = AddText(u"t.txt", original);
-        AddHits(file, form, original, u"big", u"ADJ");
+        AddHits(file, form, text, u"big", u"ADJ");
         ASSERT_EQ(list->Count(), 2);
 
         EXPECT_EQ(list->ModifySourceTexts(mst_set, u"_", u"JK", true), 2);
@@ -160,10 +163,11 @@ TEST_F(ZudedevanceSourceTextsTest, SearchPhrasesAreJoinedOutsideTagsAndUndatedRu
     for (const TForm& form : kForms) {
         SCOPED_TRACE(form.name);
         SetUp();
-        const std::string original = form.mark + form.encode(u"in los angeles or los <w a=b>angeles\r\n");
+        const std::u16string text = u"in los angeles or los <w a=b>angeles\r\n";
+        const std::string original = form.mark + form.encode(text);
         const std::int32_t file = AddText(u"t.txt", original);
-        AddHits(file, form, original, u"los angeles");
-        AddHits(file, form, original, u"los <w a=b>angeles");
+        AddHits(file, form, text, u"los angeles");
+        AddHits(file, form, text, u"los <w a=b>angeles");
         ASSERT_EQ(list->Count(), 2);
 
         EXPECT_EQ(list->ModifySourceTexts(mst_search_word, u"+", u"", false), 0);
@@ -177,7 +181,7 @@ TEST_F(ZudedevanceSourceTextsTest, SearchPhrasesAreJoinedOutsideTagsAndUndatedRu
 TEST_F(ZudedevanceSourceTextsTest, TheOriginalCopyKeepsTheStateBeforeTheFirstChangeEver) {
     const std::string original = "one big dog\n";
     const std::int32_t file = AddText(u"t.txt", original);
-    AddHits(file, kForms[0], original, u"big", u"ADJ");
+    AddHits(file, kForms[0], u"one big dog\n", u"big", u"ADJ");
     EXPECT_EQ(list->ModifySourceTexts(mst_set, u"_", u"", false), 1);
     EXPECT_EQ(list->ModifySourceTexts(mst_set, u"_", u"", false), 1); // the row moved with its hit
     EXPECT_EQ(Read(u"t.txt"), "one <ut_ADJ/><ut_ADJ/>big dog\n");
@@ -190,10 +194,11 @@ TEST_F(ZudedevanceSourceTextsTest, UndoRestoresEveryByteAlsoInAFolderWithAComma)
     for (std::size_t i = 0; i < std::size(kForms); ++i) {
         const TForm& form = kForms[i];
         const UnicodeString name = u"a,b/t" + IntToStr(static_cast<int>(i)) + u".txt";
-        const std::string original = form.mark + form.encode(u"so big\r\nlos angeles big\n");
+        const std::u16string text = u"so big\r\nlos angeles big\n";
+        const std::string original = form.mark + form.encode(text);
         const std::int32_t file = AddText(name, original);
-        AddHits(file, form, original, u"big", u"ADJ");
-        AddHits(file, form, original, u"los angeles");
+        AddHits(file, form, text, u"big", u"ADJ");
+        AddHits(file, form, text, u"los angeles");
         originals.emplace_back(name, original);
     }
     EXPECT_EQ(list->ModifySourceTexts(mst_set, u"_", u"JK", true), 6);
@@ -213,7 +218,7 @@ TEST_F(ZudedevanceSourceTextsTest, UndoRestoresEveryByteAlsoInAFolderWithAComma)
 TEST_F(ZudedevanceSourceTextsTest, AChangeNoLongerInPlaceStaysLoggedAndCommentsAreNotOffered) {
     const std::string original = "one big dog\n";
     const std::int32_t file = AddText(u"t.txt", original);
-    AddHits(file, kForms[0], original, u"big", u"ADJ");
+    AddHits(file, kForms[0], u"one big dog\n", u"big", u"ADJ");
     ASSERT_EQ(list->ModifySourceTexts(mst_set, u"_", u"JK", true), 1);
     const std::u16string logged = LogLines().at(0);
     Write(u"t.txt", "one  <ut_ADJ tid=\"JK\"/>big dog\n"); // edited since
@@ -233,9 +238,9 @@ TEST_F(ZudedevanceSourceTextsTest, ALinkedTextOrARowThatIsNotItsHitIsLeftAlone) 
     Write(u"real.txt", original);
     std::filesystem::create_symlink(Utf16ToUtf8(Path(u"real.txt")), Utf16ToUtf8(Path(u"link.txt")));
     holder.AddSourceFile(Path(u"link.txt"), 100);
-    AddRow(1, 4, u"big", u"ADJ");
+    AddRow(1, 8, u"big", u"ADJ");
     const std::int32_t moved = AddText(u"moved.txt", original);
-    AddRow(moved, 5, u"big", u"ADJ"); // one byte late
+    AddRow(moved, 10, u"big", u"ADJ"); // one character late
 
     EXPECT_EQ(list->ModifySourceTexts(mst_set, u"_", u"JK", true), 0);
     EXPECT_EQ(Read(u"real.txt"), original);
