@@ -922,6 +922,27 @@ void SharedSeeds() {
     Add("shared", "short_datagrams", Choice({1, 5}), datagrams);
 }
 
+void ControllerSeeds() {
+    Add("controller", "history", Choice({0}),
+        Utf16Le(u"speed: 12.5\r\nPOSITION=10,20,800,600\r\nFILE CHOOSE VIEW STYLE=2\r\n"
+                u"[Zudedevances]\r\n/tmp/a.tdr\r\n[Word lists]\r\n/tmp/b.lst\r\n",
+                true));
+    Add("controller", "history_bad", Choice({0}), "speed: x\nPOSITION=1,,\nFILE CHOOSE VIEW STYLE=99\n");
+    Add("controller", "remote", Choice({1}), std::string("10.0.0.1 22 10.0.0.2 5000\0\0host:10.0", 38));
+    Add("controller", "local", Choice({1}), std::string("\0\0:0", 4));
+    Add("controller", "tags", Choice({2}),
+        "<Kvane_custom_tags><tagset><name>A&lt;B</name><default>YES</default>"
+        "<section_start>&ast;</section_start></tagset><tagset><name>\"</name></tagset>");
+    Add("controller", "downloads", Choice({3}),
+        "; KORVANE TOOLS\n/tmp/missing.mp3 -> https://example.org/a.mp3\n -> \nno separator\n");
+    Add("controller", "standard", Choice({4}), Utf16Le(u"; comment\r\nline one\r\n;\r\nline two", true));
+    Add("controller", "sayings", Choice({5}), "first saying\nsecond saying\n\nthird\n");
+    Add("controller", "zip", Choice({6}),
+        ZipBytes({{"letters/b.txt", "b"}, {"../up.txt", "x"}, {"/abs.txt", "y"}, {"a/./c.txt", "z"},
+                  {"inner.zip", ZipBytes({{"d.txt", "d"}}, u"")}},
+                 u""));
+}
+
 } // namespace
 } // namespace kn::fuzz
 
@@ -954,6 +975,7 @@ int main(int argc, char** argv) {
     ApiSeeds();
     SettingsSeeds();
     TypedSeeds();
+    ControllerSeeds();
     const std::filesystem::path root(argv[1]);
     for (const Seed& seed : seeds) {
         const std::filesystem::path folder = root / seed.harness;

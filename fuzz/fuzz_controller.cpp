@@ -1,0 +1,98 @@
+// What the controller reads at start-up and from the text chooser: the
+// history of previous results, the remote-session environment, custom tag
+// sets, the downloaded-media list, standard text lists, the sayings and a
+// zip archive's entry table.
+//
+// Input: byte 0 chooses the reader; the rest is the data.
+#include "fuzz/fuzz_common.h"
+#include "korvane/URL_functions_Kvane.h"
+#include "korvane/chosenfoldersbaseU.h"
+#include "korvane/controller_startup.h"
+#include "korvane/custom_tags.h"
+#include "korvane/history_list.h"
+#include "korvane/sayings.h"
+#include "korvane/standard_stringlists.h"
+#include "platform/win/instance.h"
+
+using namespace kn;
+
+namespace {
+
+UnicodeString Folder() {
+    return Utf8ToUtf16(TempFolder());
+}
+
+// Three strings cut from the bytes at their first two zero bytes.
+void RemoteSession(std::string_view bytes) {
+    std::string parts[3];
+    int at = 0;
+    for (const char c : bytes) {
+        if (c == '\0' && at < 2)
+            ++at;
+        else
+            parts[at] += c;
+    }
+    RemoteSessionFromEnvironment(parts[0].c_str(), parts[1].c_str(), parts[2].c_str());
+}
+
+void ZipTree(std::string_view bytes) {
+    const UnicodeString name = fuzz::WriteFile(u"fuzz_chooser.zip", bytes);
+    TKNUnzipper unzipper;
+    if (!unzipper.BuildZipTree(name))
+        return;
+    // Every entry the table lists stays inside the archive's own tree.
+    for (int i = 0; i < unzipper.ZipDetailsList.Count(); ++i)
+        if (!IsSafeZipMemberName(unzipper.ZipDetailsList.GetDetails(i).StoredName))
+            std::abort();
+    for (int level = 0; level <= unzipper.GreatestDepth + 1; ++level)
+        unzipper.FileOrFolderNumbersAtLevel({}, level);
+    unzipper.TextFileNumbersStemmingFrom(TFileItemPlusLevel{});
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    fuzz::SetUpOnce();
+    fuzz::Input input(data, size);
+    const std::uint8_t which = input.Choice();
+    fuzz::Handled([&] {
+        switch (which % 7) {
+        case 0: {
+            fuzz::WriteFile(kHistoryFileName, input.Rest());
+            THistoryLists history;
+            history.LoadHistoryFile(Folder(), true);
+            break;
+        }
+        case 1:
+            RemoteSession(input.Rest());
+            break;
+        case 2: {
+            TCustomTagList tags;
+            tags.GetCustomTagSetsFromText(Utf8ToUtf16(std::string(input.Rest())));
+            break;
+        }
+        case 3: {
+            TDownLoadsList downloads;
+            downloads.LoadFromFile(fuzz::WriteFile(u"fuzz_downloads.txt", input.Rest()));
+            break;
+        }
+        case 4: {
+            TStandardStringlist list;
+            list.LoadFromFile(fuzz::WriteFile(u"fuzz_standard.txt", input.Rest()));
+            break;
+        }
+        case 5: {
+            fuzz::WriteFile(kSayingsFileName, input.Rest());
+            TSayings sayings;
+            sayings.LoadFromFolder(Folder());
+            for (int i = 0; i < 3; ++i)
+                sayings.Next();
+            break;
+        }
+        default:
+            ZipTree(input.Rest());
+            break;
+        }
+    });
+    return 0;
+}
