@@ -10,10 +10,12 @@
 // UTF-16 little-endian, else UTF-8); the rest is the text.
 #include "fuzz/fuzz_common.h"
 #include "genpack1/Kdef.h"
+#include "platform/rtl/sysutils.h"
 #include "tindral/TindralF_rows_logic.h"
 #include "tindral/frame/BreakdownF_logic.h"
 #include "tindral/frame/GridColumnsU_logic.h"
 #include "tindral/frame/GridPrintPreviewU_logic.h"
+#include "tindral/frame/KNPasLibFormU_logic.h"
 #include "tindral/frame/SaveAsDlgFeb2012_logic.h"
 #include "tindral/frame/SearchBaseForm_logic.h"
 #include "tindral/frame/multi_tool_base_commands_logic.h"
@@ -127,6 +129,25 @@ void RelatedLine(const UnicodeString& text) {
     Check(tidy.size() <= text.size());
 }
 
+// A corpus line's media markers, the lookup table, and the player's version.
+void MediaText(const UnicodeString& text, std::uint8_t options) {
+    TMediaParseRec markers{};
+    SetFixedWideText(markers.start_marker, u"ST");
+    SetFixedWideText(markers.duration_marker, (options & 1) != 0 ? u"DU" : u"250");
+    markers.default_duration = 5;
+    markers.grow_by = 0.5F;
+    std::int64_t ms = 0;
+    if (ReadMediaSeconds(text, ms))
+        Check(ms >= 0);
+    ReadMediaTimes(text, markers, (options & 2) != 0, 1 + options % 4);
+    LookupTableValue(text, text.substr(0, text.find(u'=')));
+    VlcVersionAtLeast(text, kLowestVlcVersion);
+    // A marker text never names a file the player would be given unless it
+    // is one that exists.
+    const TStringIntAndBoolean found = ParseMediaMarkers(text, u"/nonexistent-fuzz-folder/talk.txt", 1);
+    Check(!found.b || FileExists(found.w));
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -136,7 +157,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t options = input.Choice();
     const UnicodeString text = TextOf(input.Rest(), (options & 0x80) != 0);
     fuzz::Handled([&] {
-        switch (which % 8) {
+        switch (which % 9) {
         case 0:
             RangeText(text, options);
             break;
@@ -158,8 +179,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case 6:
             SaveAsTexts(text, options);
             break;
-        default:
+        case 7:
             RelatedLine(text);
+            break;
+        default:
+            MediaText(text, options);
             break;
         }
     });

@@ -17,6 +17,7 @@
 #include "core/zudedevance/tests/zudedevance_test_holder.h"
 #include "core/zudedevance/whole_tindral_holder.h"
 #include "core/zudedevance/zudedevance_list.h"
+#include "core/zudedevance/zudedevance_source_texts.h"
 #include "fuzz/fuzz_common.h"
 #include "genpack1/search_engines_do.h"
 #include "sharedbuf/sharedbuf_tables.h"
@@ -91,6 +92,15 @@ void NameCollocateFile(fuzz::Input& input) {
         __builtin_trap();
 }
 
+// The log of changes made to source texts: the lines offered for undoing.
+// (Undoing itself rewrites the texts a log names, so it is not run here.)
+void ReadModificationLog(fuzz::Input& input) {
+    const UnicodeString log = fuzz::WriteFile(u"fuzz_modifications.log", input.Rest());
+    for (const UnicodeString& line : UndoableLogLines(log))
+        if (line.empty() || line[0] == u';' || line.find(u'\t') == UnicodeString::npos)
+            std::abort();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -100,7 +110,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Input input(data, size);
     const std::uint8_t which = input.Choice();
     fuzz::Handled([&] {
-        if (which & 16)
+        if (which & 32)
+            ReadModificationLog(input);
+        else if (which & 16)
             NameCollocateFile(input);
         else if (which & 4)
             ReadTdr(input);

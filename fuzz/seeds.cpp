@@ -483,6 +483,12 @@ void TypedSeeds() {
     Add("typed", "save_as", Choice({6, 3}), " |x out.xlsx");
     Add("typed", "save_as_folder", Choice({6, 2}), "/tmp/folder/");
     Add("typed", "related", Choice({7, 0}), "<***><start=00:01:02>so <start=3.5 there");
+    Add("zudedevance", "modification_log", Choice({32}),
+        Utf16Le(u"; changes\r\n<ut_JK1/>\t/tmp/a.txt\t1\t2\t3\t120\tADJ\tJK\t2026-12-14\t\r\nno tab\r\n",
+                true));
+    Add("typed", "media_markers", Choice({8, 1}), "ST 7,25 DU 2");
+    Add("typed", "media_table", Choice({8, 2}), "clip1=/m/a.wav 4 1");
+    Add("typed", "media_version", Choice({8, 0}), "2.0.10 Twoflower");
     Add("typed", "utf16", Choice({2, 0x80}), Utf16Le(u"1 + 2 * \xD800 3", false));
 }
 
@@ -938,7 +944,10 @@ void ControllerSeeds() {
     Add("controller", "standard", Choice({4}), Utf16Le(u"; comment\r\nline one\r\n;\r\nline two", true));
     Add("controller", "sayings", Choice({5}), "first saying\nsecond saying\n\nthird\n");
     Add("controller", "zip", Choice({6}),
-        ZipBytes({{"letters/b.txt", "b"}, {"../up.txt", "x"}, {"/abs.txt", "y"}, {"a/./c.txt", "z"},
+        ZipBytes({{"letters/b.txt", "b"},
+                  {"../up.txt", "x"},
+                  {"/abs.txt", "y"},
+                  {"a/./c.txt", "z"},
                   {"inner.zip", ZipBytes({{"d.txt", "d"}}, u"")}},
                  u""));
 }
