@@ -9,6 +9,7 @@
 #include "core/shell/ui/tool_data_module.h"
 #include "core/zudedevance/tindral_buffer_processor.h"
 #include "core/zudedevance/whole_tindral_holder.h"
+#include "genpack1/file_utils_safe_replace.h"
 #include "genpack1/logging_utilities.h"
 #include "genpack1/my_ruZadav.h"
 #include "genpack1/my_types.h"
@@ -17,6 +18,7 @@
 #include "platform/suite/Kvane_error_dlgs_1.h"
 #include "platform/ui/qt/control_align.h"
 #include "platform/ui/qt/help_contexts.h"
+#include "platform/win/instance.h"
 #include "sharedbuf/sharedbuf_accessors.h"
 #include "sharedbuf/sharedbuf_records.h"
 #include "sharedbuf/sharedbuf_tables.h"
@@ -25,6 +27,10 @@
 
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace kn {
 namespace {
@@ -61,6 +67,63 @@ void BindCommandItems(TMenuItem* item, const TNotifyEvent& handler) {
 void TTindralSourceText::CorrectForFontScale(double scale) {
     auto scaling = static_cast<float>(scale);
     viewer_.CorrectForScreenResolucao(scaling);
+}
+
+UnicodeString SelectedRichEditText(const TRichEditBase& edit) {
+    const UnicodeString text = StringReplace(edit.Text(), u"\r\n", u"\n", rfReplaceAll);
+    const auto start = static_cast<std::size_t>(std::max(edit.SelStart(), 0));
+    const auto length = static_cast<std::size_t>(std::max(edit.SelLength(), 0));
+    if (length == 0 || start >= text.size())
+        return {};
+    return StringReplace(text.substr(start, length), u"\n", u"\r\n", rfReplaceAll);
+}
+
+UnicodeString TTindralSourceText::LinesText() const {
+    if (!rich_)
+        return viewer_.Text();
+    // The viewer writes its RTF to a file only: a private temporary one.
+    const UnicodeString file =
+        IncludeTrailingPathDelimiter(Utf8ToUtf16(TempFolder())) + u"source_text_print.rtf";
+    UnicodeString rtf;
+    if (viewer_.SaveAsRTF(file, u"", u"")) {
+        std::ifstream in(Utf16ToUtf8(file), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        rtf = Utf8ToUtf16(bytes);
+    }
+    std::error_code ignored;
+    std::filesystem::remove(Utf16ToUtf8(file), ignored);
+    return rtf;
+}
+
+bool TTindralSourceText::SaveLines(const UnicodeString& FileName) {
+    if (rich_)
+        return viewer_.SaveAsRTF(FileName, u"", u"");
+    std::string bytes = "\xFF\xFE";
+    for (const char16_t c : viewer_.Text()) {
+        bytes += static_cast<char>(c & 0xFF);
+        bytes += static_cast<char>(c >> 8);
+    }
+    return SafeReplaceFile(FileName, bytes);
+}
+
+bool TTindralSourceText::GotoNextKW(bool Previous, UnicodeString& Text, std::int32_t& Number) {
+    if (viewer_.HighlightsFoundCount() == 0)
+        return false;
+    const TRichEditPosition_rec at = viewer_.GotoNextKW(Previous);
+    if (at.char_pos < 0)
+        return false;
+    Text = SelectedRichEditText(viewer_);
+    Number = viewer_.SelectedHighlight + 1;
+    return true;
+}
+
+void TTindralSourceText::GreyOutAnyMarkup(
+    const std::function<void(std::int32_t Done, std::int32_t Total)>& Progress) {
+    auto found_one = [&Progress](std::int32_t here, std::int32_t text_length) {
+        if (Progress)
+            Progress(here, text_length);
+    };
+    viewer_.GreyOutAnyMarkup(TWhereAreWeEvent::Of(found_one), nullptr);
 }
 
 TFormTindral::TFormTindral(TComponent* owner) : TMainToolsForm(owner) {

@@ -9,10 +9,12 @@
 #include "genpack1/Kdef.h"
 #include "tindral/TindralF_celltweaks_logic.h"
 #include "tindral/frame/MainToolsF.h"
+#include "tindral/frame/multi_tool_base_print.h"
 
 #include <QTimer>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace kn {
@@ -23,15 +25,35 @@ class TTindralTextTagHandler;
 class TGeneralInputDlg;
 class TFormTagColourChooser;
 
-// The source-text viewer of the source-text page as the frame uses it.
-class TTindralSourceText : public TSourceTextViewer {
+// The selected text of a rich edit, its line breaks as "\r\n": the
+// selection counts a line break as one character, the text as two.
+UnicodeString SelectedRichEditText(const TRichEditBase& edit);
+
+// The source-text viewer of the source-text page as the frame uses it, for
+// its commands and for printing and saving the text.
+class TTindralSourceText : public TSourceTextViewer, public TPrintableSourceText {
 public:
     explicit TTindralSourceText(TSourceTextRichEdit& viewer) : viewer_(viewer) {}
     void Clear() override { viewer_.SetText(u""); }
     void CorrectForFontScale(double scale) override;
 
+    void SetRichText(bool Rich) override { rich_ = Rich; }
+    UnicodeString LinesText() const override;
+    bool SaveLines(const UnicodeString& FileName) override;
+    UnicodeString SelectedText() const override { return SelectedRichEditText(viewer_); }
+    std::int32_t TextLength() const override { return viewer_.GetTextLen(); }
+    void HighlightKWs() override { viewer_.HighlightStoredKWs(); }
+    bool GotoNextKW(bool Previous, UnicodeString& Text, std::int32_t& Number) override;
+    std::int32_t HighlightsFoundCount() const override { return viewer_.HighlightsFoundCount(); }
+    void
+    GreyOutAnyMarkup(const std::function<void(std::int32_t Done, std::int32_t Total)>& Progress) override;
+    bool WithoutMarkup() const override { return viewer_.without_markup; }
+    void SetWithOrWithoutMarkup(bool Without) override { viewer_.SetWithOrWithoutMarkup(Without); }
+    void RedrawWithSameKWSHighlighted() override { viewer_.RedrawWithSameKWSHighlighted(); }
+
 private:
     TSourceTextRichEdit& viewer_;
+    bool rich_ = true;
 };
 
 // One page of the pager as the table of pages gives it.

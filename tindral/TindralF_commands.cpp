@@ -346,16 +346,12 @@ void TFormTindral::ShowTagColourChooser() {
 void TFormTindral::CopySourceTextSelection() {
     if (!SourceTextRichEdit1)
         return;
-    // The selection counts a line break as one character, the text as two.
-    UnicodeString text = SourceTextRichEdit1->Text();
-    text = StringReplace(text, u"\r\n", u"\n", rfReplaceAll);
-    const auto start = static_cast<std::size_t>(std::max(SourceTextRichEdit1->SelStart(), 0));
-    const auto length = static_cast<std::size_t>(std::max(SourceTextRichEdit1->SelLength(), 0));
-    if (length == 0 || start >= text.size())
+    const UnicodeString text = SelectedRichEditText(*SourceTextRichEdit1);
+    if (text.empty())
         return;
     const std::shared_ptr<TClipboardBackend> clipboard = Clipboard();
     clipboard->Open();
-    clipboard->SetText(StringReplace(text.substr(start, length), u"\n", u"\r\n", rfReplaceAll));
+    clipboard->SetText(text);
     clipboard->Close();
 }
 

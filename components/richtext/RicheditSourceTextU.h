@@ -47,6 +47,8 @@ public:
     // and greying yield to the message loop; one of them asked for from
     // there while another runs does nothing (HighlightKWs gives -1).
     int32_t HighlightKWs(const TSimpleSearchlist& keywds, TProgressChangedFunct aProgress);
+    // HighlightKWs with the key words last set.
+    int32_t HighlightStoredKWs() { return HighlightKWs(*fKWS, fProgress); }
     int32_t HighlightOneKW(const UnicodeString& word, TProgressChangedFunct aProgress);
     void HighlightASourceTextWord(int64_t BytePos, int32_t wordlength);
     int32_t HighlightsFoundCount() const { return fKW_Positions.Count(); }

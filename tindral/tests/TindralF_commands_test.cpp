@@ -11,6 +11,7 @@
 #include "core/zudedevance/whole_tindral_holder.h"
 #include "core/zudedevance/zudedevance_list.h"
 #include "genpack1/kdef_mini.h"
+#include "platform/testing/scoped_env.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/file_dialogs.h"
 #include "platform/ui/message_box.h"
@@ -29,7 +30,10 @@
 #include <QCoreApplication>
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <unistd.h>
 
 namespace kn {
 namespace {
@@ -456,6 +460,52 @@ TEST_F(TindralCommandsTest, DoubleClickingALineShowsItsSourceTextWithTheHitSelec
     ASSERT_EQ(boxes_->Transcript().size(), 1u);
     EXPECT_NE(LastBox().find(u"not found"), UnicodeString::npos);
     EXPECT_EQ(form_->LastSourceTextFile, loaded);
+}
+
+TEST_F(TindralCommandsTest, TheSourceTextPopupSavesAndCopiesTheShownText) {
+    MakeZudedevance();
+    TKN_Grid* grid = form_->KNGridZudedevance;
+    grid->SetRow(1);
+    form_->DDblClickCell(grid, 1, 1);
+    ASSERT_EQ(form_->AdvOfficePager1->ActivePageIndex(), 7);
+    TSourceTextRichEdit& viewer = *form_->SourceTextRichEdit1;
+    const UnicodeString shown = viewer.Text();
+    ASSERT_FALSE(shown.empty());
+
+    // Saving shows the file with a program that does nothing.
+    const std::filesystem::path bin =
+        std::filesystem::path(TempFolder()) / ("source-popup-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(bin);
+    std::ofstream(bin / "xdg-open") << "#!/bin/sh\nexit 0\n";
+    std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
+    ScopedEnv path("PATH", bin.string().c_str());
+    const auto saved_bytes = [&](const char* name) {
+        FileDialogTestMode dialogs;
+        dialogs.QueueAnswer(Utf8ToUtf16((bin / name).string()));
+        form_->PopupSourceTextSaveClick(nullptr);
+        std::ifstream in(bin / name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    // Plain text is UTF-16 with its mark, as the viewer shows it.
+    const std::string plain = saved_bytes("shown.txt");
+    ASSERT_GE(plain.size(), 2U);
+    EXPECT_EQ(plain.substr(0, 2), "\xFF\xFE");
+    UnicodeString read_back;
+    for (std::size_t i = 2; i + 1 < plain.size(); i += 2)
+        read_back += static_cast<char16_t>(static_cast<unsigned char>(plain[i]) |
+                                           static_cast<unsigned char>(plain[i + 1]) << 8);
+    EXPECT_EQ(read_back, shown);
+    EXPECT_EQ(saved_bytes("shown.rtf").rfind("{\\rtf1", 0), 0U);
+
+    // Copy takes the selection across a line break whole.
+    const std::size_t first_break = StringReplace(shown, u"\r\n", u"\n", rfReplaceAll).find(u'\n');
+    ASSERT_NE(first_break, UnicodeString::npos);
+    viewer.SetSelStart(static_cast<std::int32_t>(first_break) - 1);
+    viewer.SetSelLength(3);
+    const auto saved = SetClipboardBackend(PrivateClipboard());
+    form_->PopupSourceTextCopyClick(nullptr);
+    SetClipboardBackend(saved);
+    EXPECT_EQ(PrivateClipboardText().substr(1, 2), u"\r\n");
 }
 
 } // namespace
