@@ -300,8 +300,9 @@ TEST_F(GridCommandsMoreTest, DeletingMatchesNotesTheCountAndOffersToZap) {
         ASSERT_EQ(boxes.Transcript().size(), 1u);
         EXPECT_EQ(boxes.Transcript()[0].Text, u"Ok to zap 2 entries now?");
         EXPECT_EQ(list_->Count(), left);
-        if (answer == mrNo)
+        if (answer == mrNo) {
             EXPECT_TRUE(list_->Get(list_->RowOf(u"CAB"))->IsDeleted());
+        }
     }
 }
 
