@@ -9,6 +9,7 @@
 #include "sharedbuf/sharedbuf_records.h"
 #include "sharedbuf/sharedbuf_tables.h"
 #include "tindral/frame/tests/child_program_fixture.h"
+#include "tindral/tests/tindral_window_fixture.h"
 
 #include <cwctype>
 #include <filesystem>
@@ -16,8 +17,6 @@
 namespace kn {
 namespace {
 
-constexpr const char* kSampleTexts[] = {"harbour_utf8.txt",    "river_utf8_bom.txt", "bakery_cp1252.txt",
-                                        "weather_utf16le.txt", "nightsong_utf8.txt", "letters_utf16le.txt"};
 // Of the seven "night"s of the samples, two have "dark" within five words:
 // "The night was dark" and "A dark night".
 constexpr int kNightsWithDarkNearby = 2;
@@ -53,13 +52,9 @@ protected:
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_ + "/rw");
         SetUserReadWriteFolder(Utf8ToUtf16(folder_ + "/rw").c_str());
-        current_tool_var = tt_tindral;
-        TKNFileDetails chosen(false, tt_tindral);
-        for (const char* name : kSampleTexts)
-            ASSERT_TRUE(chosen.ToolAddAFile(Utf8ToUtf16(std::string(KN_SAMPLES_DIR "/") + name)));
-        const UnicodeString chosen_file = Utf8ToUtf16(folder_ + "/chosen.dat");
-        ASSERT_TRUE(chosen.SaveAllChosenToFile(chosen_file));
-        ASSERT_TRUE(SetChosenTextFiles(tt_tindral, chosen_file.c_str(), chosen.FileCount()));
+        test_support::ChooseSamplesAsTheController(folder_);
+        if (HasFatalFailure())
+            return;
         SetConcSaveRecContextHorizons({kHorizon, kHorizon});
         SetConcSaveRecWithContext(false);
     }

@@ -7,6 +7,7 @@
 #include "genpack1/search_engines_do.h"
 #include "sharedbuf/sharedbuf_tables.h"
 #include "tindral/frame/tests/child_program_fixture.h"
+#include "tindral/tests/tindral_window_fixture.h"
 
 #include <QImage>
 #include <filesystem>
@@ -14,9 +15,7 @@
 namespace kn {
 namespace {
 
-// The samples and how often they hold the word "love".
-constexpr const char* kSampleTexts[] = {"harbour_utf8.txt",    "river_utf8_bom.txt", "bakery_cp1252.txt",
-                                        "weather_utf16le.txt", "nightsong_utf8.txt", "letters_utf16le.txt"};
+// How often the samples hold the word "love".
 constexpr int kLoveInSamples = 6;
 
 class TindralRoadTest : public test_support::ChildProgramFixture {
@@ -29,14 +28,7 @@ protected:
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_ + "/rw");
         SetUserReadWriteFolder(Utf8ToUtf16(folder_ + "/rw").c_str());
-        // The texts are chosen as the controller chooses them.
-        current_tool_var = tt_tindral;
-        TKNFileDetails chosen(false, tt_tindral);
-        for (const char* name : kSampleTexts)
-            ASSERT_TRUE(chosen.ToolAddAFile(Utf8ToUtf16(std::string(KN_SAMPLES_DIR "/") + name)));
-        const UnicodeString chosen_file = Utf8ToUtf16(folder_ + "/chosen.dat");
-        ASSERT_TRUE(chosen.SaveAllChosenToFile(chosen_file));
-        ASSERT_TRUE(SetChosenTextFiles(tt_tindral, chosen_file.c_str(), chosen.FileCount()));
+        test_support::ChooseSamplesAsTheController(folder_);
     }
     // Starts the zudedevancer with a dialog script and a test driver
     // script.
@@ -140,7 +132,7 @@ TEST_F(TindralRoadTest, ASavedZudedevanceNamedOnTheCommandLineIsShown) {
         TTindralTextTagHandler tags(1033, 1252);
         T_WholeTindralHolder holder(lt_zudedevance_list, nullptr, &tags, false, false);
         TKNFileDetails chosen(false, tt_tindral);
-        for (const char* name : kSampleTexts)
+        for (const char* name : test_support::kTindralSampleTexts)
             ASSERT_TRUE(chosen.ToolAddAFile(Utf8ToUtf16(std::string(KN_SAMPLES_DIR "/") + name)));
         TSearchWordItems items(TIgnore_tag{}, 1033, false);
         items.AddedSearchWords(u"love");

@@ -11,12 +11,14 @@
 #include "platform/win/messages.h"
 #include "platform/win/tests/cross_process.h"
 #include "sharedbuf/sharedbufShareUnit1.h"
+#include "sharedbuf/sharedbuf_tables.h"
 #include "tindral/StartWizardC.h"
 #include "tindral/TindralF.h"
 
 #include <QCoreApplication>
 #include <algorithm>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,6 +30,19 @@ namespace kn::test_support {
 inline constexpr const char* kTindralSampleTexts[] = {"harbour_utf8.txt",   "river_utf8_bom.txt",
                                                       "bakery_cp1252.txt",  "weather_utf16le.txt",
                                                       "nightsong_utf8.txt", "letters_utf16le.txt"};
+
+// The samples chosen for the zudedevancer as the controller chooses them:
+// saved to "<folder>/chosen.dat" and named with their count in the shared
+// record. The caller checks HasFatalFailure.
+inline void ChooseSamplesAsTheController(const std::string& folder) {
+    current_tool_var = tt_tindral;
+    TKNFileDetails chosen(false, tt_tindral);
+    for (const char* name : kTindralSampleTexts)
+        ASSERT_TRUE(chosen.ToolAddAFile(Utf8ToUtf16(std::string(KN_SAMPLES_DIR "/") + name)));
+    const UnicodeString chosen_file = Utf8ToUtf16(folder + "/chosen.dat");
+    ASSERT_TRUE(chosen.SaveAllChosenToFile(chosen_file));
+    ASSERT_TRUE(SetChosenTextFiles(tt_tindral, chosen_file.c_str(), chosen.FileCount()));
+}
 
 class TindralWindowFixture : public MenuRecordFixture {
 protected:
