@@ -35,13 +35,7 @@ protected:
         wizard_->SetChosenFiles(form_->ChosenTexts.get());
     }
     void MakeZudedevance(const char16_t* word) {
-        wizard_->ComboBoxSearchWord->SetText(word);
-        ASSERT_TRUE(wizard_->GatherChoices());
-        form_->Show();
-        form_->WMStartZudedevance(0, lt_zudedevance_list);
-        ASSERT_TRUE(form_->HasData());
-        Pump();
-        boxes_->ClearTranscript();
+        StartZudedevanceOf(word);
     }
     TZudedevanceList& Lines() { return form_->Holder()->ZudedevanceList(); }
     // A line of "cat" followed by the word, with more words on either side

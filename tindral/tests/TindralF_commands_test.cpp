@@ -45,14 +45,8 @@ protected:
     // A zudedevance of "love" over the six samples: six lines from two texts.
     void MakeZudedevance() {
         ChooseSamples();
-        wizard_->ComboBoxSearchWord->SetText(u"love");
-        ASSERT_TRUE(wizard_->GatherChoices());
-        form_->Show();
-        form_->WMStartZudedevance(0, lt_zudedevance_list);
-        ASSERT_TRUE(form_->HasData());
+        StartZudedevanceOf(u"love");
         ASSERT_EQ(Lines().Count(), 6);
-        Pump();
-        boxes_->ClearTranscript();
     }
     TZudedevanceList& Lines() { return form_->Holder()->ZudedevanceList(); }
     UnicodeString LastBox() const {

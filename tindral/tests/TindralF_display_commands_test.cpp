@@ -20,13 +20,7 @@ protected:
 
     void MakeZudedevance() {
         ChooseSamples();
-        wizard_->ComboBoxSearchWord->SetText(u"love");
-        ASSERT_TRUE(wizard_->GatherChoices());
-        form_->Show();
-        form_->WMStartZudedevance(0, lt_zudedevance_list);
-        ASSERT_TRUE(form_->HasData());
-        Pump();
-        boxes_->ClearTranscript();
+        StartZudedevanceOf(u"love");
     }
     TConcSettingsRec32& Settings() { return form_->Holder()->Settings(); }
     static TConcSettingsRec32 Shared() {

@@ -23,13 +23,7 @@ protected:
     // A zudedevance of "love" over the samples.
     void MakeZudedevance() {
         ChooseSamples();
-        wizard_->ComboBoxSearchWord->SetText(u"love");
-        ASSERT_TRUE(wizard_->GatherChoices());
-        form_->Show();
-        form_->WMStartZudedevance(0, lt_zudedevance_list);
-        ASSERT_TRUE(form_->HasData());
-        Pump();
-        boxes_->ClearTranscript();
+        StartZudedevanceOf(u"love");
     }
     TZudedevanceList& Lines() { return form_->Holder()->ZudedevanceList(); }
 };

@@ -21,13 +21,7 @@ protected:
     // A zudedevance of "love" over the six samples: six lines from two texts.
     void MakeZudedevance() {
         ChooseSamples();
-        wizard_->ComboBoxSearchWord->SetText(u"love");
-        ASSERT_TRUE(wizard_->GatherChoices());
-        form_->Show();
-        form_->WMStartZudedevance(0, lt_zudedevance_list);
-        ASSERT_TRUE(form_->HasData());
-        Pump();
-        boxes_->ClearTranscript();
+        StartZudedevanceOf(u"love");
     }
     bool DialogShown(const UnicodeString& caption) const {
         for (const ShownMessageBox& shown : boxes_->Transcript())

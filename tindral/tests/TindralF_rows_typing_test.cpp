@@ -22,13 +22,7 @@ protected:
 
     void MakeZudedevance() {
         ChooseSamples();
-        wizard_->ComboBoxSearchWord->SetText(u"love");
-        ASSERT_TRUE(wizard_->GatherChoices());
-        form_->Show();
-        form_->WMStartZudedevance(0, lt_zudedevance_list);
-        ASSERT_TRUE(form_->HasData());
-        Pump();
-        boxes_->ClearTranscript();
+        StartZudedevanceOf(u"love");
     }
     // Enter as the user presses it in the typing box.
     void PressEnter() {

@@ -96,6 +96,17 @@ protected:
         QCoreApplication::processEvents();
     }
     // The first `count` samples become the chosen texts of window and wizard.
+    // A zudedevance of the word over the texts chosen, shown, with the
+    // boxes shown so far forgotten.
+    void StartZudedevanceOf(const char16_t* word) {
+        wizard_->ComboBoxSearchWord->SetText(word);
+        ASSERT_TRUE(wizard_->GatherChoices());
+        form_->Show();
+        form_->WMStartZudedevance(0, lt_zudedevance_list);
+        ASSERT_TRUE(form_->HasData());
+        Pump();
+        boxes_->ClearTranscript();
+    }
     void ChooseSamples(int count = static_cast<int>(std::size(kTindralSampleTexts))) {
         form_->ChosenTexts->ClearThem();
         for (int i = 0; i < count; ++i)
