@@ -89,8 +89,9 @@ TEST_F(MainWindowTest, TheLargeButtonsShareTheTopBoxAndTheToolbarNamesTheUtiliti
         EXPECT_EQ(button.Tag(), kUtilityCommands[i]);
         // Square, left to right, all before "save all settings".
         EXPECT_EQ(button.Width(), button.Height());
-        if (i > 0)
+        if (i > 0) {
             EXPECT_GT(button.Left(), form_->UtilityButtons[i - 1]->Left());
+        }
         EXPECT_LT(button.Left() + button.Width(), form_->SaveAllButton->Left());
     }
     EXPECT_EQ(form_->UtilityButtons[6]->Hint(), u"Language Chooser");
