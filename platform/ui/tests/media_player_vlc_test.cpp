@@ -10,7 +10,9 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <string>
 #include <thread>
+#include <unistd.h>
 
 namespace kn {
 namespace {
@@ -65,7 +67,8 @@ protected:
     void SetUp() override {
         if (!player_.Available())
             GTEST_SKIP() << "libvlc cannot be loaded here";
-        wav_ = ::testing::TempDir() + "kn_vlc_playing.wav";
+        // A name of this process's own: test runs may share the temporary folder.
+        wav_ = ::testing::TempDir() + "kn_vlc_playing_" + std::to_string(::getpid()) + ".wav";
         test_support::WriteSineWav(wav_, 3000);
         player_.SetStartOptions({"--aout=dummy", "--vout=dummy", "--no-video", "--quiet"});
     }
@@ -117,7 +120,7 @@ TEST_F(VlcPlayingTest, PlaysSeeksPausesAndReportsItsEvents) {
 }
 
 TEST_F(VlcPlayingTest, AFileThatIsNoMediaEndsInTheErrorState) {
-    const std::string junk = ::testing::TempDir() + "kn_vlc_junk.wav";
+    const std::string junk = ::testing::TempDir() + "kn_vlc_junk_" + std::to_string(::getpid()) + ".wav";
     {
         std::ofstream out(junk, std::ios::binary);
         out << "this is not a sound file at all";
