@@ -486,6 +486,12 @@ void TypedSeeds() {
     Add("zudedevance", "modification_log", Choice({32}),
         Utf16Le(u"; changes\r\n<ut_JK1/>\t/tmp/a.txt\t1\t2\t3\t120\tADJ\tJK\t2026-12-14\t\r\nno tab\r\n",
                 true));
+    Add("viewers", "rtf", Choice({0}),
+        "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red0\\green0\\blue0;}"
+        "\\f0 caf\\'e9 {\\b bold}\\par {\\*\\hidden x}\\u8364? end}");
+    Add("viewers", "rtf_cut", Choice({0}), "}}a{{\\'4");
+    Add("viewers", "related", Choice({1}), ".EN_SRT\tso  there\r\n");
+    Add("viewers", "related_short", Choice({1}), "[a");
     Add("typed", "media_markers", Choice({8, 1}), "ST 7,25 DU 2");
     Add("typed", "media_table", Choice({8, 2}), "clip1=/m/a.wav 4 1");
     Add("typed", "media_version", Choice({8, 0}), "2.0.10 Twoflower");
