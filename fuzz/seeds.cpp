@@ -940,8 +940,11 @@ void ControllerSeeds() {
                 u"[Zudedevances]\r\n/tmp/a.tdr\r\n[Word lists]\r\n/tmp/b.lst\r\n",
                 true));
     Add("controller", "history_bad", Choice({0}), "speed: x\nPOSITION=1,,\nFILE CHOOSE VIEW STYLE=99\n");
-    Add("controller", "remote", Choice({1}), std::string("10.0.0.1 22 10.0.0.2 5000\0\0host:10.0", 38));
-    Add("controller", "local", Choice({1}), std::string("\0\0:0", 4));
+    // The three variables are cut at the zero bytes.
+    constexpr char remote[] = "10.0.0.1 22 10.0.0.2 5000\0\0host:10.0";
+    constexpr char local[] = "\0\0:0";
+    Add("controller", "remote", Choice({1}), std::string(remote, sizeof remote - 1));
+    Add("controller", "local", Choice({1}), std::string(local, sizeof local - 1));
     Add("controller", "tags", Choice({2}),
         "<Kvane_custom_tags><tagset><name>A&lt;B</name><default>YES</default>"
         "<section_start>&ast;</section_start></tagset><tagset><name>\"</name></tagset>");
