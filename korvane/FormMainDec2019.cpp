@@ -526,9 +526,7 @@ void TFormMainDec2019::SetUpLanguagesAndSayings(TControllerHubHooks& hooks) {
         LanguageBox->SetItemIndex(index);
         LanguageBoxChange(LanguageBox);
     };
-    hooks.later_command = [this](std::uint16_t code, tool_type sender) {
-        return LanguagesCommand(code, sender);
-    };
+    hooks.later_command = [this](std::uint16_t code, tool_type sender) { return LaterCommand(code, sender); };
     // A file handed in goes to the aligner when the desktop opens it as
     // plain text.
     SetPlainTextAssociation(&OpensInPlainTextEditor);
@@ -587,6 +585,15 @@ void TFormMainDec2019::ReadCustomTagSetsOnShow() {
     // As the tags and markup command from the controller itself.
     TMessage message{kMsgCommand, 1790u | static_cast<std::uint32_t>(tt_shell) << 16, 0, 0};
     hub_->HandleMessage(message);
+}
+
+bool TFormMainDec2019::LaterCommand(std::uint16_t code, tool_type sender) {
+    if (LanguagesCommand(code, sender))
+        return true;
+    for (const TLaterCommand& handler : later_commands_)
+        if (handler(code, sender))
+            return true;
+    return false;
 }
 
 bool TFormMainDec2019::LanguagesCommand(std::uint16_t code, tool_type /*sender*/) {

@@ -9,14 +9,16 @@
 #include "genpack1/Print_utilities.h"
 #include "korvane/FormMainDec2019_logic.h"
 #include "korvane/history_list.h"
-#include "platform/ui/qt/menu_extras.h"
 #include "korvane/sayings.h"
+#include "platform/ui/qt/menu_extras.h"
 #include "platform/ui/qt/std_controls.h"
 #include "platform/ui/qt/tms_controls.h"
 #include "platform/ui/qt/tms_controls_extra.h"
 
 #include <array>
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace kn {
 
@@ -121,6 +123,11 @@ public:
     // text chooser, and the advanced settings window (none while null).
     std::function<void()> ToggleTextChooser;
     std::function<TForm*()> AdvancedSettingsWindow;
+    // A window of the controller takes the hub's commands it handles: the
+    // handler returns true for a code it took. Handlers are asked in the
+    // order they were added, after the language commands.
+    using TLaterCommand = std::function<bool(std::uint16_t code, tool_type sender)>;
+    void AddLaterCommand(TLaterCommand handler) { later_commands_.push_back(std::move(handler)); }
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -167,6 +174,8 @@ private:
     void StartLanguagesMediaAndSayings();
     void ReadCustomTagSetsOnShow();
     bool LanguagesCommand(std::uint16_t code, tool_type sender);
+    bool LaterCommand(std::uint16_t code, tool_type sender);
+    std::vector<TLaterCommand> later_commands_;
     void LanguageBoxChange(TObject* Sender);
     void EditLanguagesClick(TObject* Sender);
     void ClearDownloadsClick(TObject* Sender);
