@@ -23,6 +23,7 @@
 #include "genpack3/work_KN_base.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/rtl/utf16_bytes.h"
 #include "platform/suite/file_and_dir_iterator.h"
 #include "platform/win/messages.h"
 #include "sharedbuf/sharedbuf.h"
@@ -107,12 +108,7 @@ bool WriteUtf16Lines(const UnicodeString& name, const TStringList& lines) {
         text += lines.Strings(i);
         text += u"\r\n";
     }
-    std::string bytes;
-    bytes.reserve(text.size() * 2);
-    for (const char16_t c : text) {
-        bytes += static_cast<char>(c & 0xFF);
-        bytes += static_cast<char>(c >> 8);
-    }
+    const std::string bytes = Utf16LeBytes(text);
     std::FILE* f = std::fopen(Utf16ToUtf8(name).c_str(), "wb");
     if (f == nullptr)
         return false;

@@ -1,6 +1,7 @@
 #include "genpack1/FileOfChar.h"
 
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/utf16_bytes.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -40,13 +41,9 @@ void AddToFileOfChar(const UnicodeString& file_name, std::u16string_view text) {
         f.reset(std::fopen(name.c_str(), "wb"));
         if (!f)
             RaiseIo("Cannot create", name, errno);
-        bytes = "\xFF\xFE";
+        bytes = kUtf16LeMark;
     }
-    bytes.reserve(bytes.size() + text.size() * 2);
-    for (char16_t u : text) {
-        bytes.push_back(static_cast<char>(u & 0xFF));
-        bytes.push_back(static_cast<char>(u >> 8));
-    }
+    bytes += Utf16LeBytes(text);
     if (std::fwrite(bytes.data(), 1, bytes.size(), f.get()) != bytes.size() || std::fflush(f.get()) != 0)
         RaiseIo("Cannot write", name, errno);
 }

@@ -4,6 +4,7 @@
 #include "genpack1/basic_string_functions.h"
 #include "genpack1/file_utils_safe_replace.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/rtl/utf16_bytes.h"
 #include "platform/win/codepages.h"
 
 #include <algorithm>
@@ -97,26 +98,6 @@ std::string ReadWholeFile(const UnicodeString& file_name) {
 // Every whole-file rewrite goes through the one safe-replace routine.
 bool ReplaceFileContents(const UnicodeString& file_name, std::string_view bytes, bool keep_time) {
     return SafeReplaceFile(file_name, bytes, keep_time);
-}
-
-std::string Utf16LeBytes(std::u16string_view text) {
-    std::string out;
-    out.reserve(text.size() * 2);
-    for (char16_t u : text) {
-        out.push_back(static_cast<char>(u & 0xFF));
-        out.push_back(static_cast<char>(u >> 8));
-    }
-    return out;
-}
-
-std::string Utf16BeBytes(std::u16string_view text) {
-    std::string out;
-    out.reserve(text.size() * 2);
-    for (char16_t u : text) {
-        out.push_back(static_cast<char>(u >> 8));
-        out.push_back(static_cast<char>(u & 0xFF));
-    }
-    return out;
 }
 
 UnicodeString Utf16FromBytes(std::string_view bytes, bool big_endian) {
@@ -300,7 +281,7 @@ bool ConvertTextFileToUnicode(const UnicodeString& file_name, uint16_t code_page
         return false;
     TStringList lines;
     lines.SetText(DecodedByMark(ReadWholeFile(file_name), code_page));
-    return ReplaceFileContents(file_name, "\xFF\xFE" + Utf16LeBytes(lines.Text()), true);
+    return ReplaceFileContents(file_name, Utf16LeWithMark(lines.Text()), true);
 }
 
 bool TextFormatToWhetherUnicode(TKNFileFormat format) {
@@ -343,7 +324,7 @@ bool SavedTextAsStream(const UnicodeString& text, const UnicodeString& file_name
         return false;
     try {
         TFileStream f(file_name, fmCreate);
-        const std::string bytes = "\xFF\xFE" + Utf16LeBytes(text);
+        const std::string bytes = Utf16LeWithMark(text);
         f.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
         return true;
     } catch (const Exception&) {
@@ -379,7 +360,7 @@ bool InsertIntoFileW(const UnicodeString& file_name, const UnicodeString& text, 
     UnicodeString decoded = DecodedByMark(bytes, CP_ACP);
     const size_t at = position < 1 ? 0 : std::min<size_t>(static_cast<size_t>(position) - 1, decoded.size());
     decoded.insert(at, text);
-    return ReplaceFileContents(file_name, "\xFF\xFE" + Utf16LeBytes(decoded), false);
+    return ReplaceFileContents(file_name, Utf16LeWithMark(decoded), false);
 }
 
 void TPossiblyDodgyTextStringlist::LoadFromFile(std::u16string_view file_name, TTextEncoding encoding) {

@@ -3,6 +3,7 @@
 #include "genpack1/my_types_mini.h"
 #include "platform/rtl/dateutils.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/rtl/utf16_bytes.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -75,13 +76,6 @@ UnicodeString ToolTag(int tool) {
     }
 }
 
-void AppendUtf16Le(std::string& bytes, const UnicodeString& text) {
-    for (char16_t unit : text) {
-        bytes.push_back(static_cast<char>(unit & 0xFF));
-        bytes.push_back(static_cast<char>(unit >> 8));
-    }
-}
-
 bool WriteAndClose(int fd, const std::string& bytes) {
     const bool written = FileWriteAll(fd, bytes);
     return ::close(fd) == 0 && written;
@@ -123,8 +117,7 @@ bool AppendToFile(const std::string& path, const std::string& bytes) {
             return WriteAndClose(fd, bytes);
         if (errno != ENOENT)
             return false;
-        std::string with_mark = "\xFF\xFE";
-        with_mark += bytes;
+        const std::string with_mark = std::string(kUtf16LeMark) + bytes;
         switch (CreateByLink(path, with_mark)) {
         case CreateResult::created:
             return true;
@@ -159,8 +152,7 @@ void WriteToLog(LoggingUnit& unit, const UnicodeString& filename, const UnicodeS
     }
     unit.writing = true;
     const UnicodeString out = TakeQueuedTexts(unit) + ToolTag(static_cast<int>(current_tool_var)) + text;
-    std::string bytes;
-    AppendUtf16Le(bytes, out);
+    const std::string bytes = Utf16LeBytes(out);
     if (unit.probe)
         unit.probe();
     if (!AppendToFile(Utf16ToUtf8(filename), bytes))

@@ -5,6 +5,7 @@
 #include "genpack1/zip_utils.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/rtl/utf16_bytes.h"
 #include "platform/zip/zip_archive.h"
 
 #include <algorithm>
@@ -113,12 +114,7 @@ UnicodeString OpenedAZipFileToTempDir(const UnicodeString& archive, int32_t memb
     lines.SetText(DecodedMember(zip.ReadEntry(member - 1, limit)));
     zip.Close();
     const UnicodeString text = lines.Text();
-    std::string bytes = "\xFF\xFE";
-    for (char16_t u : text) {
-        bytes.push_back(static_cast<char>(u & 0xFF));
-        bytes.push_back(static_cast<char>(u >> 8));
-    }
-    WritePrivateFile(result, bytes);
+    WritePrivateFile(result, Utf16LeWithMark(text));
     return result;
 }
 

@@ -15,6 +15,7 @@
 #include "genpack1/my_types.h"
 #include "genpack3/statusbar_panel_handlingU.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/rtl/utf16_bytes.h"
 #include "platform/suite/Kvane_error_dlgs_1.h"
 #include "platform/ui/qt/control_align.h"
 #include "platform/ui/qt/help_contexts.h"
@@ -81,29 +82,13 @@ UnicodeString SelectedRichEditText(const TRichEditBase& edit) {
 UnicodeString TTindralSourceText::LinesText() const {
     if (!rich_)
         return viewer_.Text();
-    // The viewer writes its RTF to a file only: a private temporary one.
-    const UnicodeString file =
-        IncludeTrailingPathDelimiter(Utf8ToUtf16(TempFolder())) + u"source_text_print.rtf";
-    UnicodeString rtf;
-    if (viewer_.SaveAsRTF(file, u"", u"")) {
-        std::ifstream in(Utf16ToUtf8(file), std::ios::binary);
-        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        rtf = Utf8ToUtf16(bytes);
-    }
-    std::error_code ignored;
-    std::filesystem::remove(Utf16ToUtf8(file), ignored);
-    return rtf;
+    return Utf8ToUtf16(viewer_.RTFDocument());
 }
 
 bool TTindralSourceText::SaveLines(const UnicodeString& FileName) {
     if (rich_)
         return viewer_.SaveAsRTF(FileName, u"", u"");
-    std::string bytes = "\xFF\xFE";
-    for (const char16_t c : viewer_.Text()) {
-        bytes += static_cast<char>(c & 0xFF);
-        bytes += static_cast<char>(c >> 8);
-    }
-    return SafeReplaceFile(FileName, bytes);
+    return SafeReplaceFile(FileName, Utf16LeWithMark(viewer_.Text()));
 }
 
 bool TTindralSourceText::GotoNextKW(bool Previous, UnicodeString& Text, std::int32_t& Number) {

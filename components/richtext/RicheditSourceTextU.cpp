@@ -389,7 +389,15 @@ bool TSourceTextRichEdit::SaveAsRTF(const UnicodeString& aFilename, const Unicod
     if (!anInsertline.empty())
         RichEdit_InsertColouredLineAtTop(*this, anInsertline, most_frequent, FontStyleBit(fsBold));
     Widget()->setLineWrapMode(QTextEdit::WidgetWidth);
-    // Each run of one colour goes to the file in that colour.
+    return ColouredRuns().SaveToFile(aFilename);
+}
+
+std::string TSourceTextRichEdit::RTFDocument() {
+    return ColouredRuns().Document();
+}
+
+TRtfWriter TSourceTextRichEdit::ColouredRuns() {
+    // Each run of one colour is written in that colour.
     const QFont font = Widget()->font();
     TRtfWriter writer(FromQString(font.family()));
     writer.SetFontSize(font.pointSizeF() > 0 ? font.pointSizeF() : 10);
@@ -405,7 +413,7 @@ bool TSourceTextRichEdit::SaveAsRTF(const UnicodeString& aFilename, const Unicod
         run_start = i;
         run_colour = colour;
     }
-    return writer.SaveToFile(aFilename);
+    return writer;
 }
 
 void TSourceTextRichEdit::Stop() {

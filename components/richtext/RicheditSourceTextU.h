@@ -11,10 +11,12 @@
 #include "genpack1/basic_types.h"
 #include "genpack1/rtf_utils.h"
 #include "platform/rtl/ustring.h"
+#include "platform/suite/rtf_writer.h"
 #include "platform/ui/qt/rich_edit_qt.h"
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class QWidget;
@@ -77,6 +79,9 @@ public:
     // cannot be written.
     bool SaveAsRTF(const UnicodeString& aFilename, const UnicodeString& anInsertline,
                    const UnicodeString& Details);
+    // The text as an RTF document, as SaveAsRTF writes it without lines
+    // above it.
+    std::string RTFDocument();
     void Stop();
 
     // The number of lines the control holds.
@@ -125,6 +130,7 @@ private:
     void GreyOut(TWhereAreWeEvent OnFoundOne, TProgressChangedFunct aProgress);
     // The control's lines to a list and back, inside one update.
     void TrimControlLines(bool allow_single_blanks);
+    TRtfWriter ColouredRuns();
 
     UnicodeString fFilename;
     std::unique_ptr<TKNSourceTextFileStringList> fsource_txt;

@@ -11,6 +11,7 @@
 #include "genpack1/my_ruZadav.h"
 #include "genpack1/my_string_functions.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/rtl/utf16_bytes.h"
 #include "platform/ui/qt/screen_and_mouse.h"
 
 #include <QAbstractScrollArea>
@@ -82,16 +83,6 @@ int32_t LineWidth(TCanvas& canvas, const UnicodeString& text) {
     TRect r{0, 0, 0, 0};
     canvas.DrawText(text, r, DT_CALCRECT | DT_SINGLELINE);
     return r.Width();
-}
-
-std::string Utf16LeBytes(const UnicodeString& text) {
-    std::string out;
-    out.reserve(text.size() * 2);
-    for (char16_t c : text) {
-        out += static_cast<char>(c & 0xFF);
-        out += static_cast<char>(c >> 8);
-    }
-    return out;
 }
 
 } // namespace
@@ -947,7 +938,7 @@ bool TTextStringGridVirtual::SavedAsText(const UnicodeString& filename, bool wit
     }
     if (ASavefmt == as_RTF)
         return RTFEdit->SaveToFile(filename);
-    return !filename.empty() && SafeReplaceFile(filename, "\xFF\xFE" + Utf16LeBytes(text));
+    return !filename.empty() && SafeReplaceFile(filename, Utf16LeWithMark(text));
 }
 
 } // namespace kn

@@ -8,6 +8,7 @@
 #include "genpack1/my_string_functions.h"
 #include "genpack1/my_types.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/rtl/utf16_bytes.h"
 #include "platform/suite/Kvane_error_dlgs_1.h"
 #include "platform/suite/rtf_writer.h"
 #include "platform/suite/sheetbridge.h"
@@ -51,16 +52,6 @@ bool ForEachExportedRow(TKNBaseLemmaMatchCapableList& list, const TKNExportSetti
 
 bool CellExported(const TKNExportSettings& settings, std::int32_t c, const TGrid_data_rec& cell) {
     return ExportColumnWanted(settings, c) && cell.GridHeading.heading_visible;
-}
-
-std::string Utf16LEWithBOM(const UnicodeString& text) {
-    std::string bytes = "\xFF\xFE";
-    bytes.reserve(2 + 2 * text.size());
-    for (const char16_t unit : text) {
-        bytes += static_cast<char>(unit & 0xFF);
-        bytes += static_cast<char>(unit >> 8);
-    }
-    return bytes;
 }
 
 UnicodeString ExcelTitle(TKNBaseLemmaMatchCapableList& aList, const UnicodeString& opened) {
@@ -133,7 +124,7 @@ bool TKorvaneholder::SaveListAsTXT(TKNBaseLemmaMatchCapableList& aList, const Un
             }
             text += line + u"\r\n";
         });
-    return any && SafeReplaceFile(fname, Utf16LEWithBOM(text));
+    return any && SafeReplaceFile(fname, Utf16LeWithMark(text));
 }
 
 bool TKorvaneholder::SaveListAsXML(TKNBaseLemmaMatchCapableList& aList, const UnicodeString& fname) {

@@ -11,6 +11,7 @@
 #include "genpack1/my_string_functions_numbers.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/rtl/utf16_bytes.h"
 #include "platform/suite/Base_headingsu.h"
 #include "platform/suite/Maths_routines.h"
 #include "platform/suite/Maths_routines_texts.h"
@@ -1480,11 +1481,7 @@ bool TKWDBList::ExportAsText(const UnicodeString& fname) {
         }
         line(texts);
     }
-    std::string bytes = "\xFF\xFE";
-    for (char16_t c : text) {
-        bytes.push_back(static_cast<char>(c & 0xFF));
-        bytes.push_back(static_cast<char>(c >> 8));
-    }
+    const std::string bytes = Utf16LeWithMark(text);
     TFileStream file(fname, fmCreate);
     if (!file.WriteWhole(bytes.data(), static_cast<std::int64_t>(bytes.size())))
         throw Exception(u"Failed to write " + fname);
