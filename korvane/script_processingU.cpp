@@ -120,7 +120,7 @@ private:
     }
 
     void StartJob(const ScriptJob& job) {
-        SetCurrentTool(job.tool);
+        ::SetCurrentTool(job.tool);
         SetProgressShowProc(&ShowScriptProgress, this);
         SetProgressBarPositionProc(&SetScriptBarPosition, this);
         AddLine(Format(u"*** %s ***", {Tool_Name(job.tool)}));

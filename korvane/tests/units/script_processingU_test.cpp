@@ -214,8 +214,10 @@ TEST_F(ScriptRunTest, EachProblemIsReportedOnItsLineAndCounted) {
         {"Tindral output=\"" + P(u"o/h.txt") + "\" corpus=\"" + P(u"c") + "/*.txt\" node=\"" +
              P(u"empty.txt") + "\" 1_at_a_time=\"true\"",
          {"*** Tindral ***", "\t2 files loaded", "problem handling script:\r\nsearch-word file"}},
-        {"Tindral output=\"" + P(u"o/z.tdr") + "\" corpus=\"" + P(u"c") + "/*.txt\" node=\"zebra\"",
-         {"*** Tindral ***", "\t2 files loaded", "No entries found"}},
+        // A cluster size that is no whole number: the index only.
+        {"Voxtal-index output=\"" + P(u"o/ix") + "\" corpus=\"" + P(u"c") + "/*.txt\" clusters=\"two\"",
+         {"*** Voxtal ***", "\t2 files loaded", "\t" + P(u"o/ix.tokens") + " saved OK",
+          "clusters not found"}},
     };
     Write(u"empty.txt", "");
     for (const auto& c : cases) {
