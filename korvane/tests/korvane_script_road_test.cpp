@@ -6,6 +6,7 @@
 #include "genpack1/my_types_mini.h"
 #include "platform/rtl/classes.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/win/instance.h"
 #include "platform/win/programs.h"
 #include "platform/win/tests/cross_process.h"
 
