@@ -246,15 +246,18 @@ TEST_F(ScriptRunTest, JobsSaveTheirResultsAndReportThem) {
     const std::string script = "Voxtal output=\"" + P(u"o/all.lst") + "\" corpus=\"" + corpus +
                                "\"\n"
                                "Tindral output=\"" +
-                               P(u"o/house.tdr") + "\" corpus=\"" + corpus + "\" node=\"house\"\n";
+                               P(u"o/house.tdr") + "\" corpus=\"" + corpus + "\" node=\"house\"\n" +
+                               "Voxtal output=\"" + P(u"o/colls") + "\" collocates of \"" + P(u"o/all.lst") +
+                               "\"\n";
     std::int32_t problems = -1;
     const std::vector<std::string> lines = Run(script, &problems);
     EXPECT_EQ(problems, 0);
     // a.txt: the, house, is, red, cat, sat, in; b.txt adds a, and, garden.
     const std::vector<std::string> wanted = {
-        "*** Voxtal ***",  "\t2 files loaded", "\t10 entries found", "\t" + P(u"o/all.lst") + " saved OK",
+        "*** Voxtal ***", "\t2 files loaded", "\t10 entries found", "\t" + P(u"o/all.lst") + " saved OK",
         "*** Tindral ***", "\t2 files loaded", "\tentries: 3 found", "\t" + P(u"o/house.tdr") + " saved OK",
-        kFinished};
+        // The collocate filters of the defaults keep none of them.
+        "*** Voxtal ***", "0 / 10 saved in " + P(u"o/colls") + " using current settings", kFinished};
     EXPECT_EQ(lines, wanted);
     EXPECT_TRUE(FileExists(Path(u"o/all.lst")));
     EXPECT_TRUE(FileExists(Path(u"o/house.tdr")));
