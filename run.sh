@@ -2,19 +2,25 @@
 # Installs what is missing, builds a release and starts the controller with
 # the arguments given (a batch script among them runs unattended).
 set -euo pipefail
+# The arguments are the caller's: names in them (a script and the names
+# inside it) are taken from the folder run.sh was started in.
+caller=$PWD
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 cd "$root"
 
-bash scripts/install-deps.sh
+# Installing and building report on standard error, so that standard output
+# holds only what the controller writes (a script's report lines).
+bash scripts/install-deps.sh >&2
 export CCACHE_BASEDIR="$root"
 export CCACHE_NOHASHDIR=true
 
-cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release
-cmake --build build-release
+cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release >&2
+cmake --build build-release >&2
 
 bin=build-release/bin
 if [[ -x "$bin/korvane" ]]; then
-  exec "$bin/korvane" "$@"
+  cd "$caller"
+  exec "$root/$bin/korvane" "$@"
 fi
 
 echo "The controller is not built yet. Programs and libraries built in $bin:"

@@ -1,7 +1,7 @@
 // What the controller reads at start-up and from the text chooser: the
 // history of previous results, the remote-session environment, custom tag
 // sets, the downloaded-media list, standard text lists, the sayings and a
-// zip archive's entry table.
+// zip archive's entry table; batch scripts parsed into jobs (never run).
 //
 // Input: byte 0 chooses the reader; the rest is the data.
 #include "fuzz/fuzz_common.h"
@@ -11,7 +11,9 @@
 #include "korvane/custom_tags.h"
 #include "korvane/history_list.h"
 #include "korvane/sayings.h"
+#include "korvane/script_processingU.h"
 #include "korvane/standard_stringlists.h"
+#include "platform/rtl/classes.h"
 #include "platform/win/instance.h"
 
 using namespace kn;
@@ -49,6 +51,17 @@ void ZipTree(std::string_view bytes) {
     unzipper.TextFileNumbersStemmingFrom(TFileItemPlusLevel{});
 }
 
+// Every line of the script read as the runner reads it, parsed only: a job
+// run would write wherever the input says.
+void ScriptJobs(std::string_view bytes) {
+    TStringList script;
+    script.LoadFromFile(fuzz::WriteFile(u"fuzz_script.txt", bytes));
+    for (int i = 0; i < script.Count(); ++i)
+        for (const ScriptJob& job : ScriptLineJobs(script.Strings(i)))
+            if (job.save_format > kScriptOwnListFormat)
+                std::abort();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -56,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Input input(data, size);
     const std::uint8_t which = input.Choice();
     fuzz::Handled([&] {
-        switch (which % 7) {
+        switch (which % 8) {
         case 0: {
             fuzz::WriteFile(kHistoryFileName, input.Rest());
             THistoryLists history;
@@ -89,6 +102,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 sayings.Next();
             break;
         }
+        case 7:
+            ScriptJobs(input.Rest());
+            break;
         default:
             ZipTree(input.Rest());
             break;

@@ -952,6 +952,11 @@ void ControllerSeeds() {
         "; KORVANE TOOLS\n/tmp/missing.mp3 -> https://example.org/a.mp3\n -> \nno separator\n");
     Add("controller", "standard", Choice({4}), Utf16Le(u"; comment\r\nline one\r\n;\r\nline two", true));
     Add("controller", "sayings", Choice({5}), "first saying\nsecond saying\n\nthird\n");
+    Add("controller", "script", Choice({7}),
+        Utf16Le(u"# jobs\r\nVoxtal-index output=\"o/ix\" corpus=\"\"c/*.txt\"\" clusters=\"x\"\r\n"
+                u"Prominor devodore=\"a.lst\" refcorpus=  \"r.lst\r\nVoxtal collocates of \"a\r\n"
+                u"Tindral node=\"\"\" output=\"\" 1_at_a_time=\"TRUE\" fetch=\"-3\" show=\"\r\n",
+                true));
     Add("controller", "zip", Choice({6}),
         ZipBytes({{"letters/b.txt", "b"},
                   {"../up.txt", "x"},

@@ -2,6 +2,12 @@
 // a controller is registered already, finds the user's settings folder
 // (setting it up on a first run), reads the settings ini file, then makes
 // the main window and runs until it closes.
+//
+// "korvane --script <file>" runs a batch script instead, without any window
+// or display: it sets the settings up as a start does (or uses those of the
+// controller that runs), prints every report line on standard output and
+// exits 0 when no job failed, 1 when one did, and 2 when the script could
+// not be read or the settings not set up.
 #include "components/styledlist/user_and_system_utils.h"
 #include "core/shell/ZOROVOD8.h"
 #include "core/shell/exception_handling_unit.h"
@@ -18,6 +24,7 @@
 #include "korvane/FormMainDec2019.h"
 #include "korvane/URL_functions_Kvane.h"
 #include "korvane/font_stuff.h"
+#include "korvane/script_processingU.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/qt/test_driver.h"
 #include "platform/win/programs.h"
@@ -26,7 +33,9 @@
 #include "tindral/frame/parameter_handling.h"
 
 #include <QApplication>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -61,6 +70,55 @@ UnicodeString ReadSettings(UnicodeString folder) {
     return folder;
 }
 
+// Reports a script's lines on standard output, one entry a line.
+class TStandardOutputSink : public TScriptReportSink {
+public:
+    void AddLine(const UnicodeString& line) override {
+        const std::string text = Utf16ToUtf8(StringReplace(line, u"\r\n", u"\n", rfReplaceAll));
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
+    }
+    void SetBarPosition(std::int32_t) override {}
+};
+
+// The unattended run. The settings are the running controller's when one is
+// registered; otherwise they are set up here, a first run included, and
+// questions on the way take the unattended answer.
+int RunScriptUnattended(const char* script) {
+    try {
+        StartKvaneMinimal();
+        StartKvaneMinimalProgress();
+        StartExceptionHandlingUnit();
+        CreateToolWindowLists();
+        if (GetShellWnd() == 0) {
+            const UnicodeString folder = ReadSettings(SetUpUserFolder());
+            SetUserReadWriteFolder(folder.c_str());
+            Global_user_ReadWrite_folder = folder;
+            SetCrashReportFolder(folder);
+        } else {
+            Global_user_ReadWrite_folder = GetUserReadWriteFolder();
+        }
+        SetLogging(global_keeping_log);
+        SetTheLogFileName(global_keeping_log ? GetLogFilename().c_str() : u"");
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "korvane: the settings could not be set up: %s\n", e.what());
+        return 2;
+    }
+    TStandardOutputSink sink;
+    std::int32_t problems = 0;
+    try {
+        problems = RunToolScript(Utf8ToUtf16(script), sink);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "korvane: the script %s could not be read: %s\n", script, e.what());
+        return 2;
+    }
+    // The lists go without touching the open-tool counts of the shared
+    // record, which a running controller keeps.
+    DropToolWindowLists();
+    return problems > 0 ? 1 : 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -69,6 +127,13 @@ int main(int argc, char** argv) {
     for (const char* variable : {"KORVANE_DIALOG_SCRIPT", "KORVANE_DIALOG_TRANSCRIPT", "KORVANE_TEST_DRIVER"})
         unsetenv(variable);
     StartZOROVOD8();
+    if (argc >= 2 && std::strcmp(argv[1], "--script") == 0) {
+        if (argc != 3) {
+            std::fprintf(stderr, "usage: korvane --script <file>\n");
+            return 2;
+        }
+        return RunScriptUnattended(argv[2]);
+    }
     // Only one controller is registered at a time.
     if (GetShellWnd() != 0)
         return 0;

@@ -1,0 +1,238 @@
+// The controller run unattended on the demo batch script, as a user tries
+// it: a working folder holding a copy of the samples, no display, a fresh
+// documents folder, and the results read back from the files written.
+#include "core/devodore_stuff/devodore_holder.h"
+#include "core/zudedevance/whole_tindral_holder.h"
+#include "genpack1/my_types_mini.h"
+#include "platform/rtl/classes.h"
+#include "platform/rtl/sysutils.h"
+#include "platform/win/instance.h"
+#include "platform/win/programs.h"
+#include "platform/win/tests/cross_process.h"
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <sys/wait.h>
+#include <vector>
+
+extern char** environ;
+
+namespace kn {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TScriptRunResult {
+    int status = -1;
+    std::string out;
+    std::string err;
+    std::vector<std::string> Lines() const {
+        std::vector<std::string> lines;
+        std::istringstream in(out);
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        return lines;
+    }
+    bool Has(const std::string& line) const {
+        const auto lines = Lines();
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    }
+};
+
+class KorvaneScriptRoadTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = TempFolder() + "/korvane_script_road";
+        fs::remove_all(folder_);
+        fs::create_directories(Work() + "/samples/scripts");
+        // The samples as the repository holds them, without any earlier
+        // run's results.
+        const fs::path samples = fs::path(KN_TEST_SOURCE_DIR) / ".." / ".." / "samples";
+        for (const fs::path& sub : {fs::path(), fs::path("scripts")})
+            for (const auto& entry : fs::directory_iterator(samples / sub))
+                if (entry.is_regular_file())
+                    fs::copy_file(entry.path(), fs::path(Work()) / "samples" / sub / entry.path().filename());
+        fs::create_directories(Docs() + "/kvane8");
+        test_support::WriteFileWhole(Docs() + "/kvane8/korvane.ini",
+                                     "[INDEXING]\r\nindex min. to show=1\r\nmaximum working percent=100\r\n");
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    std::string Work() const { return folder_ + "/work"; }
+    std::string Docs() const { return folder_ + "/docs"; }
+    std::string Out(const std::string& name) const { return Work() + "/samples/output/" + name; }
+
+    // korvane --script <script> in the working folder, with no display and
+    // the test's own instance; waits for its end.
+    TScriptRunResult RunScript(const std::string& script) {
+        std::vector<std::string> environment;
+        for (char** e = environ; *e != nullptr; ++e) {
+            const std::string_view entry(*e);
+            if (!entry.starts_with("DISPLAY=") && !entry.starts_with("WAYLAND_DISPLAY=") &&
+                !entry.starts_with("QT_QPA_PLATFORM=") && !entry.starts_with("XDG_DOCUMENTS_DIR="))
+                environment.emplace_back(*e);
+        }
+        environment.push_back("XDG_DOCUMENTS_DIR=" + Docs());
+        std::vector<char*> envp;
+        for (std::string& e : environment)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+        std::string program = Utf16ToUtf8(ProgramFolder()) + "korvane";
+        std::string option = "--script";
+        std::string file = script;
+        char* argv[] = {program.data(), option.data(), file.data(), nullptr};
+        const std::string out = folder_ + "/out.txt";
+        const std::string err = folder_ + "/err.txt";
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addchdir_np(&actions, Work().c_str());
+        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        pid_t child = 0;
+        TScriptRunResult result;
+        const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv, envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        EXPECT_EQ(spawned, 0);
+        if (spawned != 0)
+            return result;
+        int status = 0;
+        const bool ended = test_support::WaitUntil([&] { return waitpid(child, &status, WNOHANG) == child; },
+                                                   std::chrono::seconds(100));
+        if (!ended) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+        }
+        EXPECT_TRUE(ended);
+        result.status = ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        result.out = test_support::ReadWholeFile(out);
+        result.err = test_support::ReadWholeFile(err);
+        return result;
+    }
+
+    std::string folder_;
+};
+
+// The whole-word occurrences of the word in the text, ignoring case; letters
+// are ASCII letters and everything beyond ASCII.
+std::int32_t WholeWordCount(const UnicodeString& text, const UnicodeString& word) {
+    const auto letter = [](char16_t c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c > 0x7F;
+    };
+    std::int32_t n = 0;
+    UnicodeString current;
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && letter(text[i])) {
+            current += text[i];
+            continue;
+        }
+        if (SameText(current, word))
+            ++n;
+        current.clear();
+    }
+    return n;
+}
+
+TEST_F(KorvaneScriptRoadTest, TheDemoScriptRunsEveryJobUnattendedAndWritesItsResults) {
+    const TScriptRunResult run = RunScript("samples/scripts/demo_script.txt");
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    const std::vector<std::string> lines = run.Lines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "****** FINISHED ******");
+
+    // The texts the mask takes, and the search word's count in them.
+    std::int32_t texts = 0;
+    std::int32_t harbour = 0;
+    for (const auto& entry : fs::directory_iterator(Work() + "/samples"))
+        if (entry.path().extension() == ".txt") {
+            ++texts;
+            TStringList text;
+            text.LoadFromFile(Utf8ToUtf16(entry.path().string()));
+            harbour += WholeWordCount(text.Text(), u"harbour");
+        }
+    ASSERT_GE(harbour, 1);
+    const std::string loaded = "\t" + std::to_string(texts) + " files loaded";
+
+    // Each job's own lines, in order, from its heading on.
+    const auto job = [&](std::size_t nth_heading, const std::string& heading) {
+        std::size_t seen = 0;
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            if (lines[i].starts_with("*** ") && seen++ == nth_heading) {
+                EXPECT_EQ(lines[i], heading);
+                std::vector<std::string> own;
+                for (std::size_t j = i + 1; j < lines.size() && !lines[j].starts_with("*"); ++j)
+                    own.push_back(lines[j]);
+                return own;
+            }
+        ADD_FAILURE() << "no job " << nth_heading << "\n" << run.out;
+        return std::vector<std::string>{};
+    };
+
+    const std::vector<std::string> zudedevance = {loaded, "\tentries: " + std::to_string(harbour) + " found",
+                                                  "\tsamples/output/harbour.tdr saved OK"};
+    EXPECT_EQ(job(0, "*** Tindral ***"), zudedevance);
+    T_WholeTindralHolder tdr(lt_zudedevance_list, nullptr, nullptr, false, false);
+    ASSERT_TRUE(tdr.ReadWholeFromFile(Utf8ToUtf16(Out("harbour.tdr")), tt_tindral).b1);
+    EXPECT_EQ(tdr.ZudedevanceList().Count(), harbour);
+
+    const std::vector<std::string> word_list = job(1, "*** Voxtal ***");
+    ASSERT_EQ(word_list.size(), 3u) << run.out;
+    EXPECT_EQ(word_list[0], loaded);
+    std::int32_t entries = 0;
+    ASSERT_EQ(std::sscanf(word_list[1].c_str(), "\t%d entries found", &entries), 1) << word_list[1];
+    EXPECT_EQ(word_list[2], "\tsamples/output/samples.lst saved OK");
+    T_WholeDevodoreHolder lst(nullptr, nullptr, lt_word_list, false, false, nullptr, nullptr);
+    ASSERT_TRUE(lst.ReadWholeFromFile(Utf8ToUtf16(Out("samples.lst")), 0).b1);
+    EXPECT_EQ(lst.WLWords().Count(), entries);
+
+    const std::vector<std::string> per_text = {loaded, "\t" + std::to_string(texts) + " files saved"};
+    EXPECT_EQ(job(2, "*** Voxtal ***"), per_text);
+    std::int32_t lists = 0;
+    for (const auto& entry : fs::directory_iterator(Out("per_text")))
+        lists += entry.path().extension() == ".lst" ? 1 : 0;
+    EXPECT_EQ(lists, texts);
+
+    const std::vector<std::string> index = {loaded, "\tsamples/output/samples_index.tokens saved OK",
+                                            "\tsamples/output/samples_index.lst saved OK"};
+    EXPECT_EQ(job(3, "*** Voxtal ***"), index);
+
+    const std::vector<std::string> key_words = job(4, "*** Prominor ***");
+    ASSERT_EQ(key_words.size(), 2u) << run.out;
+    std::int32_t key = 0;
+    ASSERT_EQ(std::sscanf(key_words[0].c_str(), "\t%d entries found", &key), 1) << key_words[0];
+    EXPECT_GE(key, 1);
+    EXPECT_EQ(key_words[1], "\tsamples/output/harbour_keywords.pmn saved OK");
+
+    const std::vector<std::string> hits = job(5, "*** Tindral ***");
+    ASSERT_EQ(hits.size(), 3u) << run.out;
+    EXPECT_EQ(hits[0], loaded);
+    EXPECT_EQ(hits[2], "\tsamples/output/word_hits.txt saved OK");
+    EXPECT_TRUE(test_support::ReadWholeFile(Out("word_hits.txt")).starts_with("\xFF\xFE"));
+}
+
+TEST_F(KorvaneScriptRoadTest, AFailingLineAndAMissingScriptGiveTheirExitStatus) {
+    test_support::WriteFileWhole(Work() + "/failing.txt",
+                                 "Voxtal output=\"samples/output/x.lst\" corpus=\"nowhere/*.txt\"\n"
+                                 "Prominor output=\"samples/output/k.pmn\"\n");
+    const TScriptRunResult failing = RunScript("failing.txt");
+    EXPECT_EQ(failing.status, 1) << failing.out << failing.err;
+    EXPECT_TRUE(failing.Has("nowhere/*.txt not found")) << failing.out;
+    EXPECT_TRUE(failing.Has("devodore not found")) << failing.out;
+    EXPECT_TRUE(failing.Has("****** FINISHED ******")) << failing.out;
+
+    const TScriptRunResult missing = RunScript("missing.txt");
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_EQ(missing.out, "");
+    EXPECT_NE(missing.err.find("missing.txt"), std::string::npos) << missing.err;
+}
+
+} // namespace
+} // namespace kn
