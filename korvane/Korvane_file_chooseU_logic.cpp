@@ -619,11 +619,13 @@ bool TChooseTextsLogic::ConfirmStore(const UnicodeString& base_folder) {
         if (row < 0 || row >= FListOfAFolder.Count())
             continue;
         const TKNFileItemRec& item = static_cast<const TFileItemHolder*>(FListOfAFolder.Objects(row))->Rec;
-        if (item.ItemType == tf_folder) {
+        // Each confirmation is asked once in the window's life: a kind of
+        // row already confirmed needs no question.
+        if (item.ItemType == tf_folder && !WarnedAboutFolders) {
             folders = true;
             checking += checking.empty() ? IncludeTrailingPathDelimiter(base_folder) + item.Shortname
                                          : u"," + item.Shortname;
-        } else if (IsZipRelated(item) && zips_ticked) {
+        } else if (IsZipRelated(item) && zips_ticked && !WarnedAboutZips) {
             zips = true;
             if (global_keeping_log)
                 AddToLogFile(Format(u"zip: %s", {item.Shortname}));
