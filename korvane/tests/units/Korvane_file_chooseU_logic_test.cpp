@@ -386,6 +386,11 @@ TEST_F(ChooserLogicTest, AStoredArchiveAddsItsMemberFilesByArchiveFolderAndNumbe
         EXPECT_EQ(list.Files().Get(i).data.Size, want[i].size);
         EXPECT_EQ(list.Files().Get(i).data.FileDate, kStamp);
     }
+    // A member opens as its own text, unpacked.
+    TStringList unpacked;
+    unpacked.LoadFromFile(list.TempFilewithZipOpened(0));
+    ASSERT_EQ(unpacked.Count(), 1);
+    EXPECT_EQ(unpacked[0], u"aaaaa");
     EXPECT_TRUE(Logic().InZipMode());
     view_.spec = u"*.*";
     Logic().Back();
@@ -728,6 +733,28 @@ TEST_F(ChooserCommandTest, DatesComeFromTheDiskTheDialogOrAList) {
     EXPECT_EQ(list.TextualDateAndTime(0), 4500.0 + 2451545.0);
     EXPECT_EQ(list.TextualDateAndTime(1), before);
     EXPECT_EQ(list.TextualDateAndTime(2), 4500.0 + 2451545.0);
+}
+
+TEST_F(ChooserCommandTest, MixedFormatsAreConvertedOnlyWhenTheUserAgrees) {
+    Write(u"utf8.txt", "caf\xC3\xA9 au lait");
+    Write(u"ansi.txt", "caf\xE9 au lait");
+    Logic().ListShellFolder();
+    Store({u"utf8.txt", u"ansi.txt"});
+    boxes_.ClearTranscript();
+    for (const int pressed : {mrNo, mrYes}) {
+        boxes_.QueueAnswer(pressed);
+        Logic().ButtonUnicodeTestClick();
+        ASSERT_EQ(boxes_.Transcript().size(), 1u);
+        boxes_.ClearTranscript();
+        for (const char16_t* name : {u"utf8.txt", u"ansi.txt"})
+            EXPECT_EQ(Read(name).substr(0, 2) == "\xFF\xFE", pressed == mrYes) << Utf16ToUtf8(name);
+    }
+    const TKNFileDetails& list = Logic().CurrentList();
+    EXPECT_EQ(list.KindOfFile(0), fc_UTF16);
+    EXPECT_EQ(list.KindOfFile(1), fc_UTF16);
+    // Texts all in one Unicode form ask nothing.
+    Logic().ButtonUnicodeTestClick();
+    EXPECT_TRUE(boxes_.Transcript().empty());
 }
 
 TEST_F(ChooserCommandTest, ViewersStartOncePerTextForAtMostTen) {
