@@ -100,6 +100,10 @@ TFormMainDec2019::TFormMainDec2019(TComponent* owner) : TTMSStyleableRepositoryF
     };
     hooks.terminate = [this] { Terminate(); };
     hooks.refresh_tool_counts = [this] { RefreshToolCounts(); };
+    hooks.update_fonts = [this] {
+        if (text_chooser_)
+            text_chooser_->UpdateFonts();
+    };
     SetUpLanguagesAndSayings(hooks);
     hub_ = std::make_unique<TControllerHub>(Handle(), std::move(hooks));
 

@@ -318,6 +318,8 @@ void TFormChooseTexts::DoCreateStuff(TObject* Sender) {
     }
     SetHelpContext(*this, kChooserHelp);
     logic_ = std::make_unique<TChooseTextsLogic>(*this, shell_);
+    // Rows asked for while the logic was being made showed nothing.
+    RepaintLists();
     logic_->OnLastActiveToolWritten = [this](tool_type tool) {
         if (write_last_active_tool_)
             write_last_active_tool_(tool);
@@ -626,9 +628,7 @@ std::vector<std::int32_t> TFormChooseTexts::SelectedShellRows() {
 }
 
 void TFormChooseTexts::SelectShellRows(const std::vector<std::int32_t>& rows) {
-    ListView_Shell->ClearSelection();
-    for (std::int32_t row : rows)
-        ListView_Shell->SetSelected(row, true);
+    ListView_Shell->SelectRows(rows);
     if (!rows.empty())
         ListView_Shell->SetItemFocused(rows.front());
 }
@@ -646,9 +646,7 @@ std::vector<std::int32_t> TFormChooseTexts::SelectedChosenRows() {
 }
 
 void TFormChooseTexts::SelectChosenRows(const std::vector<std::int32_t>& rows) {
-    ListViewStored->ClearSelection();
-    for (std::int32_t row : rows)
-        ListViewStored->SetSelected(row, true);
+    ListViewStored->SelectRows(rows);
     if (!rows.empty())
         ListViewStored->SetItemFocused(rows.front());
 }

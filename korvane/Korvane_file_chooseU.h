@@ -39,6 +39,8 @@ public:
 
     void DoCreateStuff(TObject* Sender) override;
     void DoShowStuff(TObject* Sender) override;
+    // The chooser has a task-bar button of its own.
+    bool ShowOnTaskbar() override { return true; }
 
     // Command 561: the tool's list again from its hand-over file.
     void ReloadChosenFiles(tool_type aTool);

@@ -238,6 +238,26 @@ void TVirtualListView::SetSelected(int32_t row, bool selected) {
         (selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) | QItemSelectionModel::Rows);
 }
 
+void TVirtualListView::SelectRows(const std::vector<int32_t>& rows) {
+    std::vector<int32_t> sorted;
+    for (int32_t row : rows)
+        if (row >= 0 && row < count_)
+            sorted.push_back(row);
+    std::sort(sorted.begin(), sorted.end());
+    // Runs of neighbouring rows become one range: selecting every file of a
+    // large folder is one change, not one per row.
+    QItemSelection selection;
+    for (std::size_t i = 0; i < sorted.size();) {
+        std::size_t j = i;
+        while (j + 1 < sorted.size() && sorted[j + 1] <= sorted[j] + 1)
+            ++j;
+        selection.select(model_->index(sorted[i], 0), model_->index(sorted[j], 0));
+        i = j + 1;
+    }
+    report_->selectionModel()->select(selection,
+                                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
 int32_t TVirtualListView::SelCount() const {
     return static_cast<int32_t>(SelectedRows().size());
 }

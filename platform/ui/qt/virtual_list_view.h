@@ -75,6 +75,8 @@ public:
 
     bool Selected(int32_t row) const;
     void SetSelected(int32_t row, bool selected);
+    // The rows (in any order) become the selection, in one change.
+    void SelectRows(const std::vector<int32_t>& rows);
     int32_t SelCount() const;
     // The selected rows in list order.
     std::vector<int32_t> SelectedRows() const;

@@ -64,6 +64,8 @@ TEST(VirtualListView, TheSelectionIsInListOrderAndSurvivesAChangeOfStyle) {
     }
     view->SetSelected(5, false);
     EXPECT_EQ(view->SelectedRows(), (std::vector<int32_t>{2, 8}));
+    view->SelectRows({9, 3, 4, 5, 42, -1});
+    EXPECT_EQ(view->SelectedRows(), (std::vector<int32_t>{3, 4, 5, 9}));
     // A new count starts without a selection.
     view->SetItemsCount(4);
     EXPECT_EQ(view->SelCount(), 0);
