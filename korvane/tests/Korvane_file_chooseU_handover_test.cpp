@@ -9,6 +9,7 @@
 #include "genpack1/Kdef.h"
 #include "genpack1/kdef_mini.h"
 #include "genpack1/my_types.h"
+#include "genpack3/statusbar_panel_handlingU.h"
 #include "korvane/FormMainDec2019.h"
 #include "korvane/Korvane_file_chooseU.h"
 #include "platform/rtl/dateutils.h"
@@ -184,9 +185,25 @@ TEST_F(ChooserHandOverTest, OKHandsTheChoiceToTheToolWhichReadsTheSameTexts) {
     const std::string record = Record();
     EXPECT_NE(record.find(told + "\n"), std::string::npos) << record;
     EXPECT_NE(record.find("chosen 6\n" + expected), std::string::npos) << record << "----\n" << expected;
+
+    // A tool that saved its texts has the controller read them back (561
+    // from Tindral); the chooser's panel becomes a picture button.
+    chooser_->Logic().NewChosenList(tt_tindral);
+    ASSERT_EQ(chooser_->Logic().ChosenTexts[tt_tindral]->FileCount(), 0);
+    ASSERT_TRUE(PostMessage(main_->Handle(), kMsgCommand, 561u | 1u << 16, 0));
+    ASSERT_TRUE(PumpUntil([&] { return chooser_->Logic().ChosenTexts[tt_tindral]->FileCount() == 6; }));
+    EXPECT_EQ(TextLines(*chooser_->Logic().ChosenTexts[tt_tindral]), expected);
+    EXPECT_EQ(main_->StatusBar->Bar().Panels[tusp_typein_button].ImageIndex, 38);
 }
 
 TEST_F(ChooserHandOverTest, AnEmptyChoiceIsHandedOverAndAFileThatCannotBeWrittenLeavesTheEntryEmpty) {
+    // The chooser's status panel of the main window shows it and hides it.
+    EXPECT_FALSE(chooser_->isVisible());
+    main_->StatusBarPanelClick(main_->StatusBar, tusp_typein_button);
+    EXPECT_TRUE(chooser_->isVisible());
+    main_->StatusBarPanelClick(main_->StatusBar, tusp_typein_button);
+    EXPECT_FALSE(chooser_->isVisible());
+
     chooser_->Show();
     chooser_->AdvOfficeComboBoxTool->SetItemIndex(1);
     chooser_->ToolBoxChange(chooser_->AdvOfficeComboBoxTool);
