@@ -239,5 +239,35 @@ TEST_F(ChooserWindowTest, DoubleClickingAnArchiveWalksItsLevelsAndBackLeavesIt) 
     EXPECT_EQ(Captions(), folder_rows);
 }
 
+TEST_F(ChooserWindowTest, LeftRowsDroppedOnTheRightListAreStoredAndDeleteRemovesTheSelectedOne) {
+    for (const char16_t* name : {u"drop/a.txt", u"drop/b.txt", u"drop/c.txt"})
+        File(name, 3);
+    form_->Show();
+    Go(u"drop");
+    form_->SelectShellRows({0, 1, 2});
+    MessageBoxTestMode boxes;
+    // No tool window is open: the question comes first, and OK goes on.
+    boxes.QueueAnswer(mrOk);
+    // Rows from elsewhere are taken but store nothing.
+    EXPECT_TRUE(form_->ListViewStored->DropFrom(form_->ListViewStored, 5, 5));
+    EXPECT_EQ(form_->ListViewStored->ItemsCount(), 0);
+    EXPECT_TRUE(form_->ListViewStored->DropFrom(form_->ListView_Shell, 5, 5));
+    ASSERT_EQ(boxes.Transcript().size(), 1u);
+    ASSERT_EQ(form_->ListViewStored->ItemsCount(), 3);
+    EXPECT_TRUE(form_->ButtonClear->Enabled());
+
+    std::vector<UnicodeString> names;
+    for (int32_t row = 0; row < 3; ++row)
+        names.push_back(form_->ListViewStored->RowData(row).SubItems[0]);
+    form_->SelectChosenRows({1});
+    EXPECT_TRUE(form_->ListViewStored->PressKey(Qt::Key_Delete));
+    ASSERT_EQ(form_->ListViewStored->ItemsCount(), 2);
+    EXPECT_EQ(form_->ListViewStored->RowData(0).SubItems[0], names[0]);
+    EXPECT_EQ(form_->ListViewStored->RowData(1).SubItems[0], names[2]);
+    // The row now in the deleted one's place is selected.
+    EXPECT_EQ(form_->ListViewStored->SelectedRows(), std::vector<int32_t>{1});
+    form_->hide();
+}
+
 } // namespace
 } // namespace kn
