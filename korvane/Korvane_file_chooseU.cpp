@@ -27,8 +27,10 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QStyle>
 #include <array>
 #include <cmath>
@@ -418,6 +420,17 @@ void TFormChooseTexts::resizeEvent(QResizeEvent* event) {
     TTMSStyleableRepositoryForm::resizeEvent(event);
     if (MemoNotes != nullptr)
         LayOut();
+}
+
+void TFormChooseTexts::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu menu(this);
+    TMenuItem* root = PopupMenuContextHelp->Items();
+    for (int i = 0; i < root->Count(); ++i) {
+        TMenuItem* item = root->Items(i);
+        QAction* action = menu.addAction(ToQString(StripHotkey(item->Caption())));
+        connect(action, &QAction::triggered, this, [item] { ClickMenuItem(*item); });
+    }
+    menu.exec(event->globalPos());
 }
 
 void TFormChooseTexts::ButtonAdvancedClick() {

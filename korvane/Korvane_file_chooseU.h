@@ -138,6 +138,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // Outside the lists: "Context help".
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void BuildTopBar();
