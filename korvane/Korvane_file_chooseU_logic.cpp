@@ -896,7 +896,7 @@ void TChooseTextsLogic::ButtonSaveTextListClick() {
     {
         THourglass hourglass(view_);
         saved = list.WriteAllChosenToFileAsPlainText(file);
-        view_.SetPanelText(tusp_this, u"100%");
+        view_.SetProgress(100);
     }
     if (!saved)
         Kvane_error_dlgs_1::FailedToSave(file);

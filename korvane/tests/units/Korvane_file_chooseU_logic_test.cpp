@@ -316,6 +316,8 @@ TEST_F(ChooserLogicTest, ListingShowsItsCountsAndWalksIntoAndOutOfAnArchive) {
     EXPECT_EQ(Listed(), (Names{u"2001", u"c.txt", u"inner.zip", u"empty.txt"}));
     EXPECT_EQ(Logic().ShellCellText(Row(u"2001"), 4), u"ZF");
     EXPECT_EQ(Logic().ShellCellText(Row(u"c.txt"), 1), u"1");
+    EXPECT_EQ(Logic().ShellCellText(Row(u"c.txt"), 3), FormatDateTime(u"ddddd t", kStamp));
+    EXPECT_EQ(Logic().ShellCellText(Row(u"2001"), 3), u"");
     EXPECT_EQ(Logic().ShellRowLook(Row(u"c.txt")).Colour, TShellRowColour::Zip);
     Logic().OpenShellRow(Row(u"2001"));
     EXPECT_EQ(Listed(), (Names{u"jan", u"b.txt"}));
