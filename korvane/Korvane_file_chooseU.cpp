@@ -63,10 +63,6 @@ void Log(const UnicodeString& text) {
         AddToLogFile(text);
 }
 
-std::vector<TFileTypeItem> TypesOfFilter(const UnicodeString& filter) {
-    return FileTypesOfFilter(filter);
-}
-
 } // namespace
 
 void TDesktopShellInformation::Describe(const UnicodeString& full_name, bool is_folder,
@@ -777,7 +773,7 @@ bool RunFileDialog(TChooserFileRequest& request, bool save) {
     dialog.InitialDir = request.InitialDir;
     dialog.FileName = request.FileName;
     dialog.Mode = save ? TFileDialogMode::Save : TFileDialogMode::OpenFile;
-    dialog.FileTypes = TypesOfFilter(request.Filter);
+    dialog.FileTypes = FileTypesOfFilter(request.Filter);
     dialog.FileTypeIndex = request.FilterIndex;
     dialog.DefaultExt = request.DefaultExt;
     dialog.FolderView =

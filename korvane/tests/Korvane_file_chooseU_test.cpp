@@ -109,7 +109,7 @@ protected:
     std::vector<tool_type> written_;
 };
 
-TEST_F(ChooserWindowTest, TheToolBoxOffersTheFourToolsAndTheSpecificationBoxItsMasks) {
+TEST_F(ChooserWindowTest, TheToolBoxOffersTheFourToolsAndTheFileTypesBoxItsMasks) {
     EXPECT_EQ(form_->Caption(), u"Choose Texts");
     const TStringList& tools = form_->AdvOfficeComboBoxTool->Items();
     ASSERT_EQ(tools.Count(), 4);
