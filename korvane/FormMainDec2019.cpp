@@ -12,7 +12,9 @@
 #include "genpack1/my_types.h"
 #include "genpack1/registry_utils.h"
 #include "genpack3/application_utilities.h"
+#include "genpack3/statusbar_panel_handlingU.h"
 #include "genpack3/ui/components_and_ControlsU_TMS.h"
+#include "korvane/Korvane_file_chooseU.h"
 #include "korvane/URL_functions_Kvane.h"
 #include "korvane/WebUpdating_utilities.h"
 #include "korvane/custom_tags.h"
@@ -98,6 +100,10 @@ TFormMainDec2019::TFormMainDec2019(TComponent* owner) : TTMSStyleableRepositoryF
     };
     hooks.terminate = [this] { Terminate(); };
     hooks.refresh_tool_counts = [this] { RefreshToolCounts(); };
+    hooks.update_fonts = [this] {
+        if (text_chooser_)
+            text_chooser_->UpdateFonts();
+    };
     SetUpLanguagesAndSayings(hooks);
     hub_ = std::make_unique<TControllerHub>(Handle(), std::move(hooks));
 
@@ -113,6 +119,7 @@ TFormMainDec2019::TFormMainDec2019(TComponent* owner) : TTMSStyleableRepositoryF
 TFormMainDec2019::~TFormMainDec2019() {
     if (!TurnedAway())
         CloseDown();
+    text_chooser_.reset();
 }
 
 void TFormMainDec2019::BuildTop() {
@@ -216,6 +223,7 @@ void TFormMainDec2019::SetUpMainWindow() {
     StartLanguagesMediaAndSayings();
     FormResize();
     LoadHistoryAtStart();
+    CreateTextChooser();
 }
 
 void TFormMainDec2019::DoShowStuff(TObject* Sender) {
@@ -610,6 +618,37 @@ bool TFormMainDec2019::LanguagesCommand(std::uint16_t code, tool_type /*sender*/
             ApplyCustomTagSetMarkers(sets.GetSet(chosen));
         return true;
     }
+    default:
+        return false;
+    }
+}
+
+// The text chooser
+
+void TFormMainDec2019::CreateTextChooser() {
+    text_chooser_ = std::make_unique<TFormChooseTexts>(nullptr);
+    text_chooser_->LinkLastActiveTool([this] { return hub_->LastActiveTool(); }, nullptr);
+    SetAPanelAsAPLainButton(StatusBar->Bar(), tusp_typein_button, u"Choose Texts");
+    ToggleTextChooser = [this] {
+        if (text_chooser_->isVisible())
+            text_chooser_->Close();
+        else
+            text_chooser_->Show();
+    };
+    AddLaterCommand(
+        [this](std::uint16_t code, tool_type sender) { return TextChooserCommand(code, sender); });
+}
+
+bool TFormMainDec2019::TextChooserCommand(std::uint16_t code, tool_type sender) {
+    switch (code) {
+    case 561:
+        SetAPanelAsAnImageButton(StatusBar->Bar(), tusp_typein_button, 38);
+        text_chooser_->ReloadChosenFiles(sender);
+        return true;
+    case 1240:
+    case 1241:
+        PostCommandToWindow(text_chooser_->Handle(), 1240);
+        return true;
     default:
         return false;
     }

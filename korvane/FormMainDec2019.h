@@ -22,6 +22,8 @@
 
 namespace kn {
 
+class TFormChooseTexts;
+
 class TFormMainDec2019 : public TTMSStyleableRepositoryForm {
 public:
     explicit TFormMainDec2019(TComponent* owner);
@@ -181,6 +183,16 @@ private:
     void ClearDownloadsClick(TObject* Sender);
     TSayings sayings_;
     std::int32_t this_version_age_ = 0;
+    // The text chooser
+public:
+    // Made hidden when the window is set up; status panel 4 shows or hides it.
+    TFormChooseTexts* TextChooser() const { return text_chooser_.get(); }
+
+private:
+    void CreateTextChooser();
+    // 561 reloads a tool's chosen texts; 1240 and 1241 show the chooser.
+    bool TextChooserCommand(std::uint16_t code, tool_type sender);
+    std::unique_ptr<TFormChooseTexts> text_chooser_;
 };
 
 } // namespace kn

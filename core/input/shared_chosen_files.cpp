@@ -554,15 +554,22 @@ UnicodeString TSharedChosenFilesClass::FullFilename(std::int32_t index) const {
     if (index < 0 || index >= FileCount())
         return {};
     const TChosenFileHolder& file = fFiles.Get(index);
-    // A member's name follows its archive's path after a backslash.
+    const UnicodeString folder = FolderName(index);
+    // A member's name follows its archive's path after a backslash. The
+    // chooser files a member under the archive's path, "\" and the member's
+    // folder inside the archive, which ends with its delimiter already.
+    if (file.data.Zip_Num > 0 && !folder.empty() && (folder.back() == u'\\' || folder.back() == u'/'))
+        return folder + file.ShortFileName;
     const char16_t delimiter = file.data.Zip_Num > 0 ? u'\\' : PathDelim;
-    return FolderName(index) + delimiter + file.ShortFileName;
+    return folder + delimiter + file.ShortFileName;
 }
 
 UnicodeString TSharedChosenFilesClass::TempFilewithZipOpened(std::int32_t index) const {
     if (index < 0 || index >= FileCount() || fFiles.Get(index).data.Zip_Num <= 0)
         return {};
-    return OpenedAZipFileToTempDir(FolderName(index), fFiles.Get(index).data.Zip_Num);
+    const UnicodeString archive = ZipFileFullFileName(FullFilename(index), global_current_zip_ext_slash);
+    return archive.empty() ? UnicodeString()
+                           : OpenedAZipFileToTempDir(archive, fFiles.Get(index).data.Zip_Num);
 }
 
 std::vector<std::int64_t> TSharedChosenFilesClass::ComputedByteDivisions(std::int32_t divs) const {

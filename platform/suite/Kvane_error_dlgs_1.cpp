@@ -5,6 +5,7 @@
 #include "genpack1/my_types.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/message_dialog.h"
 
 namespace kn::Kvane_error_dlgs_1 {
 
@@ -316,6 +317,50 @@ bool ConfirmDoThisOnNetworkVersion(const UnicodeString& action) {
     return AskedYes(GeneralRuntime1Const::KNConfirmation(),
                     u"This copy of Korvane runs from the network. Do you really want to " + action + u"?",
                     TMsgDlgIcon::Warning);
+}
+
+// --- The text chooser
+
+int ChoosingTextFilesForOK(void* owner, std::int32_t tool, bool& silenced) {
+    MessageDialogRequest request;
+    request.CentreOn = owner;
+    request.Caption = GeneralRuntime1Const::KNConfirmation();
+    request.Text = Format(u"No %s window is open. The texts you choose now go to %s when you press OK and "
+                          u"open it.\nChoose texts for %s?",
+                          {Tool_Name(tool), Tool_Name(tool), Tool_Name(tool)});
+    request.Kind = mtConfirmation;
+    request.ButtonSet = mbOKCancel;
+    request.DefaultButton = mbOK;
+    request.OfferDontRemind = true;
+    const MessageDialogResult result = ShowMessageDialog(request);
+    if (result.DontRemind)
+        silenced = true;
+    return result.ModalResult == mrOk ? kAnswerOK : kAnswerCancel;
+}
+
+void NFilesLoaded(void*, std::int32_t n) {
+    Inform(Format(u"%.0n %s loaded", {static_cast<double>(n), n == 1 ? u"text file" : u"text files"}));
+}
+
+void NFilesSaved(void*, std::int32_t n) {
+    Inform(Format(u"%.0n %s saved", {static_cast<double>(n), n == 1 ? u"text file" : u"text files"}));
+}
+
+void FirstChooseTexts(void*) {
+    Warn(u"First choose some texts.");
+}
+
+void NFilesPresentOnDisk(void*, std::int32_t present, std::int32_t checked) {
+    Inform(Format(u"%.0n of the %.0n texts checked are present on disk.",
+                  {static_cast<double>(present), static_cast<double>(checked)}));
+}
+
+bool ConvertMixedFormatsToUNicode(void*, bool some_ansi, const UnicodeString& language) {
+    UnicodeString question = u"The chosen texts are in mixed formats.";
+    if (some_ansi)
+        question += Format(u"\nThe 8-bit (ANSI) ones will be read as %s.", {language});
+    question += u"\nConvert them all to Unicode?";
+    return AskedYes(GeneralRuntime2Const::KNConvertIntoUnicode(), question, TMsgDlgIcon::Question);
 }
 
 } // namespace kn::Kvane_error_dlgs_1

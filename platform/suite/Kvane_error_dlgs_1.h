@@ -144,4 +144,21 @@ void NoNeedToMaximize();
 bool OKToCloseNowForDownloadCheck();
 bool ConfirmDoThisOnNetworkVersion(const UnicodeString& action);
 
+// --- The text chooser
+// Asks, with OK and Cancel and a "don't remind me" box, whether texts are to
+// be chosen for the tool (its number) while no tool window is open to take
+// them: kAnswerOK or kAnswerCancel. Ticking the box sets `silenced`.
+int ChoosingTextFilesForOK(void* owner, std::int32_t tool, bool& silenced);
+// Notices, OK only: how many texts a favourites file gave, how many texts
+// were saved, that there are no chosen texts yet, and how many of the texts
+// checked are still on disk.
+void NFilesLoaded(void* owner, std::int32_t n);
+void NFilesSaved(void* owner, std::int32_t n);
+void FirstChooseTexts(void* owner);
+void NFilesPresentOnDisk(void* owner, std::int32_t present, std::int32_t checked);
+// Asks, with Yes and No, whether texts of mixed formats (some 8-bit ones when
+// `some_ansi`) are to be converted to Unicode, reading 8-bit ones with the
+// code page of the language named: true for Yes.
+bool ConvertMixedFormatsToUNicode(void* owner, bool some_ansi, const UnicodeString& language);
+
 } // namespace kn::Kvane_error_dlgs_1

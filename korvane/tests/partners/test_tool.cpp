@@ -2,17 +2,23 @@
 // that registers with the running controller, records every message it
 // receives and posts what it is asked to.
 //
-//   test_tool <tool> <record file> [stay] [post <message> <wParam> <lParam>]...
+//   test_tool <tool> <record file> [stay] [chosen] [post <message> <wParam> <lParam>]...
 //
 // The record file gets "ready <window>" once registered, then one line
-// "<message> <wParam> <lParam>" for every message received. The posts go to
+// "<message> <wParam> <lParam>" for every message received. With "chosen",
+// command 1241 (reload the chosen texts) makes the partner read its tool's
+// chosen-texts hand-over file as a tool does and record "chosen <count>"
+// (or "chosen failed") and one line "text <member number> <size> <full
+// name>" per text. The posts go to
 // the controller's window right after registering, in order; an lParam of
 // -2 stands for the partner's own window. Command 1350
 // ends the partner (telling the controller it is gone) unless "stay" was
 // given; it also ends when the program that started it ends, or after two
 // minutes.
+#include "core/input/shared_chosen_files.h"
 #include "genpack1/kdef_mini.h"
 #include "genpack1/my_types_mini.h"
+#include "platform/rtl/ustring.h"
 #include "platform/win/messages.h"
 #include "sharedbuf/sharedbuf.h"
 
@@ -30,6 +36,7 @@ using namespace kn;
 
 std::string g_record;
 bool g_stay = false;
+bool g_chosen = false;
 bool g_quit = false;
 
 void Append(const std::string& line) {
@@ -41,9 +48,25 @@ void Append(const std::string& line) {
     close(fd);
 }
 
+void RecordChosenTexts() {
+    TKNFileDetails chosen(false, current_tool_var);
+    if (!chosen.LoadedChosenFromTempFile()) {
+        Append("chosen failed");
+        return;
+    }
+    Append("chosen " + std::to_string(chosen.FileCount()));
+    for (std::int32_t i = 0; i < chosen.FileCount(); ++i) {
+        const TChosenFileDetailsFullRec details = chosen.GetFullFileDetails(i);
+        Append("text " + std::to_string(details.basics.Zip_Num) + " " + std::to_string(details.basics.Size) +
+               " " + Utf16ToUtf8(chosen.FullFilename(i)));
+    }
+}
+
 void Receive(TMessage& message) {
     Append(std::to_string(message.Msg) + " " + std::to_string(message.WParam) + " " +
            std::to_string(message.LParam));
+    if (g_chosen && message.Msg == 0x401 && (message.WParam & 0xFFFF) == 1241)
+        RecordChosenTexts();
     if (message.Msg == 0x401 && (message.WParam & 0xFFFF) == 1350 && !g_stay)
         g_quit = true;
 }
@@ -66,6 +89,8 @@ int main(int argc, char** argv) {
         const std::string word = argv[i];
         if (word == "stay") {
             g_stay = true;
+        } else if (word == "chosen") {
+            g_chosen = true;
         } else if (word == "post" && i + 3 < argc) {
             posts.push_back({static_cast<std::uint32_t>(std::strtoul(argv[i + 1], nullptr, 0)),
                              static_cast<std::uint32_t>(std::strtoul(argv[i + 2], nullptr, 0)),
