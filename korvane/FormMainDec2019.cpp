@@ -627,7 +627,8 @@ bool TFormMainDec2019::LanguagesCommand(std::uint16_t code, tool_type /*sender*/
 
 void TFormMainDec2019::CreateTextChooser() {
     text_chooser_ = std::make_unique<TFormChooseTexts>(nullptr);
-    text_chooser_->LinkLastActiveTool([this] { return hub_->LastActiveTool(); }, nullptr);
+    text_chooser_->LinkLastActiveTool([this] { return hub_->LastActiveTool(); },
+                                      [this](tool_type tool) { hub_->SetLastActiveTool(tool); });
     SetAPanelAsAPLainButton(StatusBar->Bar(), tusp_typein_button, u"Choose Texts");
     ToggleTextChooser = [this] {
         if (text_chooser_->isVisible())

@@ -162,6 +162,8 @@ public:
     static bool PostSettingsNotice(std::uint16_t code);
 
     tool_type LastActiveTool() const { return last_active_tool_; }
+    // The text chooser writes back the tool it works for.
+    void SetLastActiveTool(tool_type tool) { last_active_tool_ = tool; }
     HWND OwnWindow() const { return own_; }
     const UnicodeString& LastHistoryFile() const { return last_history_file_; }
 

@@ -208,6 +208,8 @@ TEST_F(ChooserHandOverTest, AnEmptyChoiceIsHandedOverAndAFileThatCannotBeWritten
     chooser_->AdvOfficeComboBoxTool->SetItemIndex(1);
     chooser_->ToolBoxChange(chooser_->AdvOfficeComboBoxTool);
     ASSERT_EQ(chooser_->ToolBoxTool(), tt_devodore);
+    // The tool chosen becomes the controller's last active tool.
+    EXPECT_EQ(main_->Hub().LastActiveTool(), tt_devodore);
     chooser_->ButtonClose->Click();
     const UnicodeString voxtal = chooser_->Logic().ChosenTexts[tt_devodore]->TempFilename();
     EXPECT_EQ(ExtractFileName(voxtal), u"Voxtal.chosen_texts");
