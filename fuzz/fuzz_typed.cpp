@@ -127,6 +127,11 @@ void RelatedLine(const UnicodeString& text) {
     const UnicodeString tidy = TidyRelatedLine(text);
     Check(tidy.find(u"<start=") == UnicodeString::npos);
     Check(tidy.size() <= text.size());
+    // A related file's text, with a marker taken from its own middle.
+    const UnicodeString marker = text.substr(text.size() / 2, 12);
+    const UnicodeString excerpt = RelatedExcerpt(text, marker);
+    Check(excerpt.size() <= static_cast<std::size_t>(kRelatedExcerptLength));
+    Check(marker.empty() || !excerpt.empty());
 }
 
 // A corpus line's media markers, the lookup table, and the player's version.

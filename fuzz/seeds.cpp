@@ -483,6 +483,8 @@ void TypedSeeds() {
     Add("typed", "save_as", Choice({6, 3}), " |x out.xlsx");
     Add("typed", "save_as_folder", Choice({6, 2}), "/tmp/folder/");
     Add("typed", "related", Choice({7, 0}), "<***><start=00:01:02>so <start=3.5 there");
+    Add("typed", "related_far", Choice({7, 0}),
+        std::string(300, '.') + "<start=12.5>far in" + std::string(300, '.'));
     Add("zudedevance", "modification_log", Choice({32}),
         Utf16Le(u"; changes\r\n<ut_JK1/>\t/tmp/a.txt\t1\t2\t3\t120\tADJ\tJK\t2026-12-14\t\r\nno tab\r\n",
                 true));

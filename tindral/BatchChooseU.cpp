@@ -7,7 +7,9 @@
 #include "platform/ui/qt/place_control.h"
 #include "platform/ui/qt/qt_text.h"
 
+#include <QEvent>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <cstring>
 
@@ -16,6 +18,44 @@ namespace {
 
 constexpr std::int32_t kHelpTopic = 2730;
 constexpr int kStatusMargin = 10;
+
+// The stepping key a key press stands for; 0 for any other key.
+std::uint16_t StepKeyOf(const QKeyEvent& event) {
+    const bool keypad = event.modifiers().testFlag(Qt::KeypadModifier);
+    switch (event.key()) {
+    case Qt::Key_Minus:
+        return keypad ? kBatchKeyPadMinus : kBatchKeyMinus;
+    case Qt::Key_Plus:
+        return keypad ? kBatchKeyPadPlus : kBatchKeyPlus;
+    case Qt::Key_Equal: // the main plus key, unshifted
+        return keypad ? 0 : kBatchKeyPlus;
+    case Qt::Key_4:
+        return keypad ? kBatchKeyPad4 : 0;
+    case Qt::Key_6:
+        return keypad ? kBatchKeyPad6 : 0;
+    default:
+        return 0;
+    }
+}
+
+// Hands the list's stepping keys to the chooser before the list would take
+// them for a search by first letter.
+class TStepKeyFilter : public QObject {
+public:
+    TStepKeyFilter(QObject* parent, TFormBatchChoose& chooser) : QObject(parent), chooser_(chooser) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress)
+            if (const std::uint16_t key = StepKeyOf(*static_cast<QKeyEvent*>(event)); key != 0) {
+                chooser_.ListKeyDown(key);
+                return true;
+            }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    TFormBatchChoose& chooser_;
+};
 
 } // namespace
 
@@ -31,8 +71,10 @@ TFormBatchChoose::TFormBatchChoose(TComponent* owner)
     StatusBar1 = PlaceControl<TLabel>(this, u"StatusBar1", 4, 340, 292, 18);
     StatusBar1->SetCaption(u"double-click to select a file");
     ListBox1->SetOnClick(TNotifyEvent(this, &TFormBatchChoose::ShowSelectionClick));
-    if (auto* list = ListBox1->Widget()->findChild<QListWidget*>())
+    if (auto* list = ListBox1->Widget()->findChild<QListWidget*>()) {
         QObject::connect(list, &QListWidget::itemDoubleClicked, list, [this] { OpenSelected(); });
+        list->installEventFilter(new TStepKeyFilter(list, *this));
+    }
     SetHelpContext(*this, kHelpTopic);
     DoCreate();
 }

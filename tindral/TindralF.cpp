@@ -223,6 +223,9 @@ void TFormTindral::BindGridEvents() {
     TMoreGridEventHandlers more;
     more.On_IsToolbarShowing = [this](TObject*) { return Toolbar != nullptr && Toolbar->Visible(); };
     more.On_ModifySourceTexts = [this](TObject* grid, int tag) { ModifySourceTextsCommand(grid, tag); };
+    more.On_ShowSameFilenameTextFiles = [this](TObject* grid, int column, int row) {
+        GridZudedevance_ShowSameFilenameTextFiles(grid, column, row);
+    };
     more.On_ShowOrHideToolbar = [this](TObject* grid, bool shown) {
         if (Toolbar != nullptr && GridShowsOwnList(grid))
             Toolbar->SetVisible(shown);

@@ -281,6 +281,10 @@ public:
     using TMainToolsForm::HandleTypedKey;
     bool HandleTypedKey(TObject* Grid, std::uint16_t Key);
     bool CZudedevanceSourceFileNeededAndAvailable(TObject* Grid, int Column, int DataRow);
+    // The lines of the current line's source text and of the subtitle files
+    // beside it around its media marker, shown in the extra text grid.
+    void GridZudedevance_ShowSameFilenameTextFiles(TObject* Grid, int Column, int DataRow);
+    class TFormTextStringGridExtra* ExtraTextGrid = nullptr;
     TGrid_data_rec CZudedevanceSourceFileReread(TObject* Grid, int Column, int DataRow);
     // --- follow-ups (TindralF_followup.cpp)
     void FollowUpSearch(bool WithContext);

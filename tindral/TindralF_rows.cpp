@@ -6,6 +6,7 @@
 #include "core/shell/kvane_minimal_progress.h"
 #include "core/shell/tindral_filename_list.h"
 #include "core/shell/ui/ToolPagesU_ui.h"
+#include "core/zudedevance/tindral_base2.h"
 #include "core/zudedevance/whole_tindral_holder.h"
 #include "core/zudedevance/zudedevance_list.h"
 #include "core/zudedevance/zudedevance_plot_list.h"
@@ -17,6 +18,7 @@
 #include "tindral/TindralF.h"
 #include "tindral/TindralF_rows_logic.h"
 #include "tindral/frame/multi_tool_base_files.h"
+#include "tindral/tindral_extraTextStringGridF.h"
 
 namespace kn {
 namespace {
@@ -212,6 +214,29 @@ TGrid_data_rec TFormTindral::CZudedevanceSourceFileReread(TObject* Grid, int Col
     data = lines.DrawgridDataRec(Column, row, grid_zudedevance);
     lines.releia_arquivo = false;
     return data;
+}
+
+void TFormTindral::GridZudedevance_ShowSameFilenameTextFiles(TObject* Grid, int, int) {
+    TKN_Grid* grid = OwnGridWithList(Grid);
+    if (grid == nullptr || grid->CurrentListType() != lt_zudedevance_list || Holder() == nullptr ||
+        !Holder()->HasMediaTags)
+        return;
+    TZudedevanceList& lines = Holder()->ZudedevanceList();
+    const std::int32_t data_row = grid->RowToKNBaseListRow();
+    if (data_row < 0 || data_row >= lines.Count())
+        return;
+    const UnicodeString marker = grid->CurrentKNList()->GetSomeWordAsString(data_row, kMediaColumn);
+    const UnicodeString file = SourceFileOfLine(lines.TindralData(data_row, false).filenum_1_based_original);
+    if (!FileExists(file))
+        return;
+    TOtherFileDetailsList related;
+    if (AddRelatedLines(file, marker, related) == 0)
+        return;
+    if (ExtraTextGrid == nullptr)
+        ExtraTextGrid = new TFormTextStringGridExtra(this);
+    ExtraTextGrid->ClearLines();
+    ExtraTextGrid->Addlines(related, file);
+    ExtraTextGrid->Show();
 }
 
 } // namespace kn

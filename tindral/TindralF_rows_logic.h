@@ -11,6 +11,8 @@
 
 namespace kn {
 
+class TOtherFileDetailsList;
+
 // Media markers of a related file made readable: "<***><start=" becomes
 // "<", then "<start=" becomes ">".
 UnicodeString TidyRelatedLine(const UnicodeString& text);
@@ -21,6 +23,20 @@ UnicodeString TidyRelatedLine(const UnicodeString& text);
 std::int32_t RelatedExcerptStart(std::int32_t found);
 // The number of characters an excerpt shows.
 inline constexpr std::int32_t kRelatedExcerptLength = 400;
+
+// The excerpt of a related file's text for a line whose media marker is
+// `marker`: kRelatedExcerptLength characters from RelatedExcerptStart of
+// where the marker first stands, tidied; empty when the marker is empty or
+// not in the text.
+UnicodeString RelatedExcerpt(const UnicodeString& text, const UnicodeString& marker);
+
+// The lines related to a line of `source_file` with media marker `marker`,
+// added to `out`: the source file first, then each file beside it with the
+// same name and an extension such as ".en_srt", each one that holds the
+// marker giving its extension in capitals, a tab and its excerpt, with the
+// file as the line's source. Answers the number of lines added.
+std::int32_t AddRelatedLines(const UnicodeString& source_file, const UnicodeString& marker,
+                             TOtherFileDetailsList& out);
 
 // Lines this long or longer are never read again from their source text.
 inline constexpr std::int32_t kLongestRereadLine = 5000;

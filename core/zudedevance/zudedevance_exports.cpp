@@ -100,10 +100,10 @@ void TZudedevanceList::ExportConcLineToExcel(const TGrid_data_rec& dr, const TCo
         for (std::int32_t s = settings.leftmost; s <= settings.rightmost; ++s) {
             const UnicodeString& word = words.spans[static_cast<std::size_t>(s)];
             if (const std::optional<TColor> colour = ExportColourOfSpan(s))
-                // The workbook writer knows colours by their digits, and no bold.
-                sheetbridge::SetACellHTMLString(
-                    ThisCellRec.RowNum, column,
-                    Format(u"<font color = \"#%s\">%s</font>", {SixHexDigits(*colour), Escaped(word)}));
+                // By its digits: a colour's web name exists for few colours.
+                sheetbridge::SetACellHTMLString(ThisCellRec.RowNum, column,
+                                                Format(u"<b><font color = \"#%s\">%s</font></b>",
+                                                       {SixHexDigits(*colour), Escaped(word)}));
             else
                 sheetbridge::SetACellString(ThisCellRec.RowNum, column, word);
             if (s < settings.rightmost)
@@ -117,7 +117,7 @@ void TZudedevanceList::ExportConcLineToExcel(const TGrid_data_rec& dr, const TCo
     const TThreeSectionsOFConcLine three = ConcLinein3Sections(dr);
     sheetbridge::SetACellHTMLString(
         ThisCellRec.RowNum, ThisCellRec.Colnum,
-        Format(u"%s <font color = \"#%s\">%s</font> %s",
+        Format(u"%s <b><font color = \"#%s\">%s</font></b> %s",
                {WithColouredTags(three.left_context, tags), SixHexDigits(first_sort),
                 WithColouredTags(three.coloured_hit, tags), WithColouredTags(three.right_context, tags)}));
 }

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <unistd.h>
 #include <utility>
 #include <variant>
@@ -31,6 +32,7 @@ struct TCellFormat {
     int alignment = kAlignGeneral;
     std::optional<std::uint32_t> background;
     std::optional<std::uint32_t> text_colour;
+    bool bold = false;
 };
 
 using TCellValue =
@@ -195,6 +197,19 @@ std::optional<std::uint32_t> HexColour(std::u16string_view digits) {
     return v;
 }
 
+// Whether the text `tag` (lower case) stands at `pos`, letter case aside.
+bool TagAt(const UnicodeString& s, size_t pos, std::u16string_view tag) {
+    if (s.size() - pos < tag.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < tag.size(); ++i) {
+        if (Lower(s[pos + i]) != tag[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Reads an opening tag <font color = "#rrggbb"> at `pos`, spaces around "="
 // allowed; gives the colour and the position after the tag.
 std::optional<std::pair<std::uint32_t, size_t>> OpeningFontTag(const UnicodeString& s, size_t pos) {
@@ -205,13 +220,8 @@ std::optional<std::pair<std::uint32_t, size_t>> OpeningFontTag(const UnicodeStri
         return p;
     };
     auto expect = [&](size_t p, std::u16string_view word) -> std::optional<size_t> {
-        if (s.size() - p < word.size()) {
+        if (!TagAt(s, p, word)) {
             return std::nullopt;
-        }
-        for (size_t i = 0; i < word.size(); ++i) {
-            if (Lower(s[p + i]) != word[i]) {
-                return std::nullopt;
-            }
         }
         return p + word.size();
     };
@@ -246,10 +256,11 @@ std::optional<std::pair<std::uint32_t, size_t>> OpeningFontTag(const UnicodeStri
     return std::make_pair(*rgb, *p);
 }
 
-void AddSegment(std::vector<TRichSegment>& out, const UnicodeString& raw, std::optional<std::uint32_t> rgb) {
+void AddSegment(std::vector<TRichSegment>& out, const UnicodeString& raw, std::optional<std::uint32_t> rgb,
+                bool bold) {
     UnicodeString text = DecodeEntities(raw);
     if (!text.empty()) {
-        out.push_back({std::move(text), rgb.has_value(), rgb.value_or(0)});
+        out.push_back({std::move(text), rgb.has_value(), rgb.value_or(0), bold});
     }
 }
 
@@ -307,28 +318,49 @@ private:
         if (f.text_colour) {
             format_set_font_color(format, *f.text_colour);
         }
+        if (f.bold) {
+            format_set_bold(format);
+        }
         return format;
     }
 
     lxw_format* FormatOf(int n) const { return n >= 0 ? formats_[static_cast<size_t>(n)] : nullptr; }
 
-    lxw_format* ColourFont(std::uint32_t rgb) {
-        auto it = colour_fonts_.find(rgb);
-        if (it == colour_fonts_.end()) {
+    // The font of a run; none for a run in the cell's own font.
+    lxw_format* RunFont(const TRichSegment& run) {
+        if (!run.has_colour && !run.bold) {
+            return nullptr;
+        }
+        const TRunKey key{run.has_colour, run.rgb, run.bold};
+        auto it = run_fonts_.find(key);
+        if (it == run_fonts_.end()) {
             lxw_format* format = workbook_add_format(workbook_);
-            format_set_font_color(format, rgb);
-            it = colour_fonts_.emplace(rgb, format).first;
+            if (run.has_colour) {
+                format_set_font_color(format, run.rgb);
+            }
+            if (run.bold) {
+                format_set_bold(format);
+            }
+            it = run_fonts_.emplace(key, format).first;
         }
         return it->second;
     }
 
-    lxw_format* Recoloured(int cell_format, std::uint32_t rgb) {
-        auto it = recoloured_.find({cell_format, rgb});
-        if (it == recoloured_.end()) {
+    // The cell's format with the font of its only run.
+    lxw_format* Restyled(int cell_format, const TRichSegment& run) {
+        if (!run.has_colour && !run.bold) {
+            return FormatOf(cell_format);
+        }
+        const auto key = std::make_pair(cell_format, TRunKey{run.has_colour, run.rgb, run.bold});
+        auto it = restyled_.find(key);
+        if (it == restyled_.end()) {
             TCellFormat f =
                 cell_format >= 0 ? book_.formats[static_cast<size_t>(cell_format)] : TCellFormat{};
-            f.text_colour = rgb;
-            it = recoloured_.emplace(std::make_pair(cell_format, rgb), MakeFormat(f)).first;
+            if (run.has_colour) {
+                f.text_colour = run.rgb;
+            }
+            f.bold = f.bold || run.bold;
+            it = restyled_.emplace(key, MakeFormat(f)).first;
         }
         return it->second;
     }
@@ -378,11 +410,10 @@ private:
             return;
         }
         // The spreadsheet takes runs only in twos or more; one piece is a
-        // plain text, its colour going into the cell's format.
+        // plain text, its colour and weight going into the cell's format.
         if (segments.size() == 1) {
             const TRichSegment& only = segments.front();
-            worksheet_write_string(ws, r, c, Utf8(only.text).c_str(),
-                                   only.has_colour ? Recoloured(cell_format, only.rgb) : format);
+            worksheet_write_string(ws, r, c, Utf8(only.text).c_str(), Restyled(cell_format, only));
             return;
         }
         std::vector<std::string> texts;
@@ -391,7 +422,7 @@ private:
         std::vector<lxw_rich_string_tuple*> pointers;
         for (size_t i = 0; i < segments.size(); ++i) {
             texts.push_back(Utf8(segments[i].text));
-            tuples[i].format = segments[i].has_colour ? ColourFont(segments[i].rgb) : nullptr;
+            tuples[i].format = RunFont(segments[i]);
             tuples[i].string = texts.back().data();
             pointers.push_back(&tuples[i]);
         }
@@ -410,8 +441,9 @@ private:
     const TWorkbook& book_;
     lxw_workbook* workbook_ = nullptr;
     std::vector<lxw_format*> formats_;
-    std::map<std::uint32_t, lxw_format*> colour_fonts_;
-    std::map<std::pair<int, std::uint32_t>, lxw_format*> recoloured_;
+    using TRunKey = std::tuple<bool, std::uint32_t, bool>;
+    std::map<TRunKey, lxw_format*> run_fonts_;
+    std::map<std::pair<int, TRunKey>, lxw_format*> restyled_;
 };
 
 UnicodeString XlsxName(const UnicodeString& file_name) {
@@ -587,24 +619,41 @@ bool MergeCells(int first_row, int first_column, int last_row, int last_column, 
 }
 
 std::vector<TRichSegment> ParseFontMarkup(const UnicodeString& html) {
+    static constexpr std::u16string_view kCloseFont = u"</font>";
+    static constexpr std::u16string_view kBold = u"<b>";
+    static constexpr std::u16string_view kCloseBold = u"</b>";
     std::vector<TRichSegment> out;
-    static constexpr std::u16string_view kClose = u"</font>";
-    UnicodeString plain;
+    UnicodeString raw;
+    std::optional<std::uint32_t> colour;
+    bool bold = false;
     size_t i = 0;
+    // Each tag ends the piece before it; a closing tag counts only inside
+    // its own kind of segment.
+    const auto take = [&](size_t next) {
+        AddSegment(out, raw, colour, bold);
+        raw.clear();
+        i = next;
+    };
     while (i < html.size()) {
-        const auto tag = html[i] == u'<' ? OpeningFontTag(html, i) : std::nullopt;
-        if (!tag) {
-            plain += html[i++];
-            continue;
+        if (html[i] != u'<') {
+            raw += html[i++];
+        } else if (const auto font = OpeningFontTag(html, i)) {
+            take(font->second);
+            colour = font->first;
+        } else if (colour && TagAt(html, i, kCloseFont)) {
+            take(i + kCloseFont.size());
+            colour.reset();
+        } else if (TagAt(html, i, kBold)) {
+            take(i + kBold.size());
+            bold = true;
+        } else if (bold && TagAt(html, i, kCloseBold)) {
+            take(i + kCloseBold.size());
+            bold = false;
+        } else {
+            raw += html[i++];
         }
-        AddSegment(out, plain, std::nullopt);
-        plain.clear();
-        const size_t end = html.find(kClose, tag->second);
-        const size_t stop = end == UnicodeString::npos ? html.size() : end;
-        AddSegment(out, html.substr(tag->second, stop - tag->second), tag->first);
-        i = end == UnicodeString::npos ? html.size() : end + kClose.size();
     }
-    AddSegment(out, plain, std::nullopt);
+    AddSegment(out, raw, colour, bold);
     return out;
 }
 

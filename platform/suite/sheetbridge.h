@@ -66,7 +66,8 @@ bool FormatACellDefinedFormatNum(int row, int column, int format);
 bool SetACellString(int row, int column, const UnicodeString& text);
 bool SetACellStringWithFormat(int row, int column, const UnicodeString& text, int format);
 // A text with inline markup: segments <font color = "#rrggbb">...</font>
-// take that text colour; &lt; &gt; &amp; and &quot; stand for themselves.
+// take that text colour, segments <b>...</b> are bold; &lt; &gt; &amp; and
+// &quot; stand for themselves.
 bool SetACellHTMLString(int row, int column, const UnicodeString& html);
 bool SetACellHTMLStringWithFormat(int row, int column, const UnicodeString& html, int format);
 bool SetACellInt(int row, int column, std::int64_t value);
@@ -78,12 +79,13 @@ bool SetAColumnWidthInChars(int column, double width);
 // Merges the range; the last argument is taken for the callers' sake.
 bool MergeCells(int first_row, int first_column, int last_row, int last_column, int unused = -1);
 
-// One piece of a marked-up text: its characters and, when has_colour, their
-// colour as 0xRRGGBB.
+// One piece of a marked-up text: its characters, when has_colour their
+// colour as 0xRRGGBB, and whether they are bold.
 struct TRichSegment {
     UnicodeString text;
     bool has_colour = false;
     std::uint32_t rgb = 0;
+    bool bold = false;
     bool operator==(const TRichSegment&) const = default;
 };
 // Splits a marked-up text into its segments, dropping empty ones. Markup it

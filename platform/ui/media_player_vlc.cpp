@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <dlfcn.h>
+#include <map>
 #include <mutex>
 #include <utility>
 
@@ -42,6 +43,31 @@ std::string SecondsText(std::int64_t ms) {
     ms = std::max<std::int64_t>(ms, 0);
     std::string frac = std::to_string(ms % 1000);
     return std::to_string(ms / 1000) + "." + std::string(3 - frac.size(), '0') + frac;
+}
+
+// libvlc unloads its plug-ins when its last instance is released, and some
+// plug-ins leave blocks behind that only their own data pointed to. One
+// instance of each library, made before the first player's and kept for the
+// life of the process (as is the library), keeps the plug-ins loaded, so
+// those blocks stay reachable and a later player does not load the plug-ins
+// again.
+void KeepPluginsLoaded(const std::string& library_name) {
+    static std::mutex lock;
+    // Never destroyed, so that the instances are still held at exit.
+    static auto* const instances = new std::map<std::string, void*>;
+    std::lock_guard guard(lock);
+    if (!instances->emplace(library_name, nullptr).second)
+        return;
+    void* library = dlopen(library_name.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr)
+        return;
+    using NewInstance = void* (*)(int, const char* const*);
+    if (auto make = reinterpret_cast<NewInstance>(dlsym(library, "libvlc_new"))) {
+        const char* const quiet[] = {"--quiet"};
+        (*instances)[library_name] = make(1, quiet);
+    }
+    if ((*instances)[library_name] == nullptr)
+        dlclose(library);
 }
 
 } // namespace
@@ -118,7 +144,8 @@ struct TVlcMediaPlayer::Api {
                Bind(libvlc_media_player_get_rate, "libvlc_media_player_get_rate") &&
                Bind(libvlc_media_player_set_rate, "libvlc_media_player_set_rate") &&
                Bind(libvlc_media_player_event_manager, "libvlc_media_player_event_manager") &&
-               Bind(libvlc_event_attach, "libvlc_event_attach") && Bind(libvlc_event_detach, "libvlc_event_detach");
+               Bind(libvlc_event_attach, "libvlc_event_attach") &&
+               Bind(libvlc_event_detach, "libvlc_event_detach");
     }
 };
 
@@ -222,6 +249,7 @@ void TVlcMediaPlayer::Open() {
         return;
     }
     if (instance_ == nullptr) {
+        KeepPluginsLoaded(library_name_);
         std::vector<const char*> arguments;
         for (const std::string& option : start_options_)
             arguments.push_back(option.c_str());

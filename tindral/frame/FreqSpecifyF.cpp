@@ -11,6 +11,8 @@ namespace {
 
 constexpr std::int32_t kHelpContext = 4700;
 constexpr std::int32_t kMostFrequency = 1000000;
+// The arrows move by tens, a page by hundreds.
+constexpr double kFrequencyStep = 10;
 
 UnicodeString NameOf(const UnicodeString& line) {
     const auto equals = line.find(u'=');
@@ -54,6 +56,7 @@ void TFormFreqSpecify::DoCreateStuff(TObject* Sender) {
     SetImagesAndNumberForButton(ButtonHelp, 144);
     SpinFrequency->SetMinValue(0);
     SpinFrequency->SetMaxValue(kMostFrequency);
+    SpinFrequency->SetIncrementFloat(kFrequencyStep);
 }
 
 void TFormFreqSpecify::ClearListbox() {

@@ -287,6 +287,11 @@ TStringIntAndBoolean TFormKNPasLibVCL::PlayASoundOrVideoFile(const UnicodeString
         // libvlc pauses on its own thread: the stretch is over once it has.
         player_->Pause();
         WaitUntil([&] { return player_->State() != TVlcMediaPlayer::vs_Playing; }, kPauseTimeOut);
+        // The state changes before libvlc tells of it, so the caption may not
+        // have heard yet.
+        HandlePlayerEvents();
+        if (player_->State() == TVlcMediaPlayer::vs_Paused)
+            ButtonPause->SetCaption(u"Play");
     }
     return result;
 }

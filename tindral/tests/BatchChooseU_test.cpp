@@ -8,6 +8,9 @@
 #include "platform/zip/zip_archive.h"
 #include "tindral/BatchChooseU.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QListWidget>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
@@ -94,6 +97,33 @@ TEST_F(BatchChooseTest, MembersAreListedInArchiveOrderAndMinusOnTheFirstOpensThe
     form->ListKeyDown(kBatchKeyPadPlus); // from the last to the first
     EXPECT_EQ(opened.back(), u"d.tdr");
     EXPECT_EQ(form->OpenFileNum(), 0);
+}
+
+TEST_F(BatchChooseTest, PlusAndMinusKeysPressedOnTheListStepThroughTheMembers) {
+    Open(MakeZip());
+    auto* list = form->ListBox1->Widget()->findChild<QListWidget*>();
+    ASSERT_NE(list, nullptr);
+    form->ListBox1->SetItemIndex(0);
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int open;
+    } presses[] = {
+        {Qt::Key_Minus, Qt::NoModifier, 3},    // the first opens, then the last
+        {Qt::Key_Plus, Qt::KeypadModifier, 0}, // from the last round to the first
+        {Qt::Key_6, Qt::KeypadModifier, 1},     {Qt::Key_4, Qt::KeypadModifier, 0},
+        {Qt::Key_Minus, Qt::KeypadModifier, 3}, {Qt::Key_Equal, Qt::NoModifier, 0},
+        {Qt::Key_6, Qt::NoModifier, 0}, // a digit of the main keys is no step
+    };
+    for (const auto& press : presses) {
+        SCOPED_TRACE(press.key);
+        QKeyEvent event(QEvent::KeyPress, press.key, press.modifiers);
+        QCoreApplication::sendEvent(list, &event);
+        EXPECT_EQ(form->OpenFileNum(), press.open);
+        EXPECT_EQ(form->ListBox1->ItemIndex(), press.open);
+    }
+    EXPECT_EQ(opened, (std::vector<UnicodeString>{u"d.tdr", u"a.tdr", u"d.tdr", u"b.tdr", u"d.tdr", u"a.tdr",
+                                                  u"d.tdr"}));
 }
 
 TEST_F(BatchChooseTest, AnotherToolsMemberIsNotHandedOverAndDeletingLeavesThree) {

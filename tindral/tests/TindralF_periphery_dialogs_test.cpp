@@ -1,15 +1,22 @@
 // The zudedevancer's analyses after their settings dialogs, and a line's
 // media played from the lines.
+#include "components/gridcells/GridHandlerU.h"
+#include "core/devodore_stuff/ui/word_cloud_form.h"
+#include "core/zudedevance/collocate_list.h"
 #include "core/zudedevance/whole_tindral_holder.h"
 #include "core/zudedevance/zudedevance_clusters.h"
 #include "core/zudedevance/zudedevance_list.h"
 #include "core/zudedevance/zudedevance_plot_list.h"
+#include "platform/ui/message_box.h"
 #include "sharedbuf/sharedbuf_accessors.h"
 #include "sharedbuf/sharedbuf_records.h"
 #include "tindral/ConcPlotDlg.h"
+#include "tindral/frame/WordCloudOptionsF.h"
 #include "tindral/tests/tindral_window_fixture.h"
 
+#include <QApplication>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace kn {
 namespace {
@@ -101,6 +108,46 @@ TEST_F(TindralPeripheryDialogsTest, TheTimelineIsComputedOnlyAfterItsDialogIsCon
     boxes_->QueueAnswer(mrCancel);
     form_->CComputeTimeline(form_->Grids[5]);
     EXPECT_TRUE(DialogShown(u"Timeline Settings"));
+}
+
+TEST_F(TindralPeripheryDialogsTest,
+       ACloudOfTheCollocatesAsksItsOptionsFirstAndTheirOKSetsTheFrequencyColumn) {
+    MakeZudedevance();
+    form_->AdvOfficePager1->SetActivePageIndex(1);
+    Pump();
+    TKN_Grid* grid = form_->Grids[1];
+    auto* collocates = dynamic_cast<TCollocateList*>(grid->CurrentKNList());
+    ASSERT_NE(collocates, nullptr);
+    collocates->cloudData.frequency_column = 0;
+    // The user, who answers the scripted dialog: the third heading, then OK,
+    // which asks for confirmation.
+    UnicodeString chosen;
+    SetMessageBoxTestListener([&chosen](const ShownMessageBox& shown) {
+        if (shown.Title != u"Word Cloud Options")
+            return;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* dialog = dynamic_cast<TFormWordCloudOptions*>(widget)) {
+                dialog->DoShowStuff(dialog);
+                dialog->ListBoxHeadings->SetItemIndex(2);
+                chosen = Trim(dialog->ListBoxHeadings->Items()[2]);
+                dialog->ButtonOKClick(dialog);
+            }
+    });
+    struct Unlisten {
+        ~Unlisten() { SetMessageBoxTestListener(nullptr); }
+    } unlisten;
+    boxes_->QueueAnswers({mrOk, mrYes});
+    TMessage command{WM_KN_GRID_COMMAND, 5179, 0, 0};
+    grid->WMUser(command);
+
+    const std::vector<ShownMessageBox> shown = boxes_->Transcript();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].Title, u"Word Cloud Options");
+    ASSERT_FALSE(chosen.empty());
+    EXPECT_NE(shown[1].Text.find(u"use data from " + chosen + u" column"), UnicodeString::npos);
+    EXPECT_EQ(collocates->cloudData.frequency_column, 3);
+    ASSERT_NE(form_->WordCloudForm, nullptr);
+    EXPECT_TRUE(form_->WordCloudForm->isVisible());
 }
 
 } // namespace

@@ -3,10 +3,16 @@
 #include "core/shell/ui/tests/menu_test_support.h"
 #include "core/zudedevance/tindral_base2.h"
 #include "genpack1/Kdef.h"
+#include "platform/win/instance.h"
+#include "tindral/TindralF_rows_logic.h"
 #include "tindral/tindral_extraTextStringGridF.h"
 
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
+#include <unistd.h>
 
 namespace kn {
 namespace {
@@ -96,6 +102,56 @@ TEST_F(ExtraTextGridTest, ClearLinesEmptiesTheRowsAndANewListReplacesThem) {
     ASSERT_EQ(form_->Grid->number_of_languages_in_use, 1);
     EXPECT_EQ(Line(0), u"[fr] de     ux");
     EXPECT_EQ(Row(0).language.lcid, 12u);
+}
+
+TEST_F(ExtraTextGridTest, SubtitleFilesBesideALinesTextGiveARowEachInTheirLanguage) {
+    const std::filesystem::path folder =
+        std::filesystem::path(TempFolder()) / ("extra_grid_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const auto write = [&](const char* name, const std::string& bytes) {
+        std::ofstream(folder / name, std::ios::binary) << bytes;
+    };
+    const std::string marker = "<start=12.5>";
+    write("film.txt", "<start=1>opening\r\n" + marker + "the harbour at dawn\r\n");
+    write("film.en_srt",
+          "\xEF\xBB\xBF<start=1>Opening\r\n" + marker + "Good  morning\r\n<start=14>Later\r\n");
+    // UTF-16 with its signature, the marker far enough in for the excerpt to start
+    // before it.
+    std::string german = "\xFF\xFE";
+    for (const char c : std::string(250, '.') + marker + "Guten Morgen")
+        german += {c, '\0'};
+    write("film.de_srt", german);
+    write("film.fr_srt", "<start=1>Ouverture\r\n");    // without the marker
+    write("film.srt", marker + "not a language file"); // no language in its name
+    write("other.it_srt", marker + "another film");
+
+    const UnicodeString text = Utf8ToUtf16((folder / "film.txt").string());
+    ASSERT_EQ(AddRelatedLines(text, Utf8ToUtf16(marker), lines_), 3);
+    form_->Addlines(lines_, text);
+
+    ASSERT_EQ(form_->Grid->number_of_languages_in_use, 3);
+    const struct {
+        std::u16string line;
+        std::uint32_t lcid;
+        const char* file;
+    } expected[] = {
+        {u".TXT >1     2.5>the harbour at dawn ", 0, "film.txt"},
+        {u".DE_SRT      " + std::u16string(200, u'.') + u">12.5>Guten Morgen ", 7, "film.de_srt"},
+        {u".EN_SRT      >12.5>Good morning >14>Later ", 9, "film.en_srt"},
+    };
+    for (int row = 0; row < 3; ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(Line(row), expected[row].line);
+        EXPECT_EQ(Row(row).language.lcid, expected[row].lcid);
+        EXPECT_EQ(form_->Grid->FilenameFromRow(row), Utf8ToUtf16((folder / expected[row].file).string()));
+    }
+    EXPECT_EQ(FixedWideText(Row(2).language.nome), u"en");
+
+    TOtherFileDetailsList none;
+    EXPECT_EQ(AddRelatedLines(text, u"", none), 0);
+    EXPECT_EQ(AddRelatedLines(text, u"<start=99>", none), 0);
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace

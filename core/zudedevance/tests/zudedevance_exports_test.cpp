@@ -10,6 +10,7 @@
 #include "platform/zip/zip_archive.h"
 #include "sharedbuf/sharedbuf_accessors.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -23,11 +24,12 @@ using test_support::LineRecord;
 using test_support::NewTindralList;
 using test_support::TTestTindralHolder;
 
-// One cell of a written workbook: its text and the colour of its font, or of
-// each of its runs ("AARRGGBB").
+// One cell of a written workbook: its text and the colour and weight of its
+// font, or of each of its runs ("AARRGGBB").
 struct TCellRead {
     std::string text;
     std::vector<std::string> colours;
+    std::vector<bool> bold;
 };
 
 pugi::xml_node Nth(const pugi::xml_node parent, const char* name, int n) {
@@ -60,13 +62,16 @@ TCellRead CellOf(const UnicodeString& file, const std::string& ref) {
     }
     for (const pugi::xpath_node t : si.select_nodes(".//t"))
         read.text += t.node().child_value();
-    for (const pugi::xml_node r : si.children("r"))
+    for (const pugi::xml_node r : si.children("r")) {
         read.colours.emplace_back(r.child("rPr").child("color").attribute("rgb").value());
+        read.bold.push_back(static_cast<bool>(r.child("rPr").child("b")));
+    }
     if (read.colours.empty()) {
         const pugi::xml_node sheet_styles = styles.child("styleSheet");
         const pugi::xml_node xf = Nth(sheet_styles.child("cellXfs"), "xf", c.attribute("s").as_int());
         const pugi::xml_node font = Nth(sheet_styles.child("fonts"), "font", xf.attribute("fontId").as_int());
         read.colours.emplace_back(font.child("color").attribute("rgb").value());
+        read.bold.push_back(static_cast<bool>(font.child("b")));
     }
     return read;
 }
@@ -174,7 +179,9 @@ TEST_F(ZudedevanceExportsTest, SplitCellsColourTheHitByItsSortAndKeepMarkupChara
         const TCellRead hit = CellOf(file, "C3");
         EXPECT_EQ(hit.text, "cat");
         EXPECT_EQ(hit.colours, std::vector<std::string>{Argb(c.colour)});
+        EXPECT_EQ(hit.bold, std::vector<bool>{true});
         EXPECT_EQ(CellOf(file, "B3").text, "a&lt;b");
+        EXPECT_EQ(CellOf(file, "B3").bold, std::vector<bool>{false});
         EXPECT_EQ(CellOf(file, "D3").text, "x<y");
     }
 }
@@ -191,6 +198,7 @@ TEST_F(ZudedevanceExportsTest, AWholeLineCellShowsItsTagsAndEntitiesAsWritten) {
     EXPECT_EQ(read.text.rfind("so <x a>&amp; ", 0), 0u) << read.text;
     EXPECT_NE(read.text.find(" cat "), std::string::npos) << read.text;
     EXPECT_GE(read.colours.size(), 3u); // the tag, the text and the hit
+    EXPECT_EQ(std::count(read.bold.begin(), read.bold.end(), true), 1) << "the hit alone";
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 #include <string>
+#include <tuple>
+#include <vector>
 
 namespace kn {
 namespace {
@@ -193,6 +195,11 @@ TEST(SheetbridgeMarkup, FontSegmentsGiveColouredPieces) {
         {u"<font color = \"#123456\">&lt;b&gt; &amp; &quot;</font>", {{u"<b> & \"", true, 0x123456}}},
         {u"<font color = \"#123456\">open", {{u"open", true, 0x123456}}},
         {u"x < y", {{u"x < y", false, 0}}},
+        {u"<b><font color = \"#FF0000\">hit</font></b>", {{u"hit", true, 0xFF0000, true}}},
+        {u"a <B>b <font color = \"#00FF00\">c</font></b> d",
+         {{u"a ", false, 0}, {u"b ", false, 0, true}, {u"c", true, 0x00FF00, true}, {u" d", false, 0}}},
+        {u"x </b></font> y", {{u"x </b></font> y", false, 0}}},
+        {u"<b>open", {{u"open", false, 0, true}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Utf16ToUtf8(c.html));
@@ -220,6 +227,38 @@ TEST_F(SheetbridgeTest, MarkedUpTextIsWrittenAsRuns) {
                                                                       {"blue", "FF0000FF"},
                                                                       {"alone", "-"},
                                                                       {"plain & simple", "-"}}));
+}
+
+TEST_F(SheetbridgeTest, BoldMarkupGivesBoldRunsOrABoldCellFont) {
+    StartAnExcelFile();
+    ASSERT_TRUE(SetACellHTMLString(1, 1, u"so <b><font color = \"#FF0000\">cat</font></b> sat"));
+    ASSERT_TRUE(SetACellHTMLString(2, 1, u"<b><font color = \"#0000FF\">alone</font></b>"));
+    ASSERT_TRUE(SaveAnExcelFile(Path(u"bold.xlsx")));
+
+    const auto strings = Member(Path(u"bold.xlsx"), u"xl/sharedStrings.xml");
+    std::vector<std::tuple<std::string, std::string, bool>> runs;
+    for (const auto& r : strings.select_nodes("//si/r")) {
+        const pugi::xml_node style = r.node().child("rPr");
+        runs.emplace_back(r.node().child("t").child_value(), style.child("color").attribute("rgb").value(),
+                          static_cast<bool>(style.child("b")));
+    }
+    EXPECT_EQ(runs, (std::vector<std::tuple<std::string, std::string, bool>>{
+                        {"so ", "", false}, {"cat", "FFFF0000", true}, {" sat", "", false}}));
+
+    // One run only: the cell's own font is bold and coloured.
+    const auto sheet = Member(Path(u"bold.xlsx"), u"xl/worksheets/sheet1.xml");
+    const int xf_number = sheet.select_node("//c[@r='A2']").node().attribute("s").as_int();
+    const auto styles = Member(Path(u"bold.xlsx"), u"xl/styles.xml");
+    const auto nth = [](pugi::xml_node parent, int n) {
+        for (pugi::xml_node x : parent.children())
+            if (n-- == 0)
+                return x;
+        return pugi::xml_node{};
+    };
+    const pugi::xml_node xf = nth(styles.select_node("//cellXfs").node(), xf_number);
+    const pugi::xml_node font = nth(styles.select_node("//fonts").node(), xf.attribute("fontId").as_int());
+    EXPECT_TRUE(font.child("b"));
+    EXPECT_STREQ(font.child("color").attribute("rgb").value(), "FF0000FF");
 }
 
 TEST_F(SheetbridgeTest, LongTextsAreCutToWhatACellHolds) {

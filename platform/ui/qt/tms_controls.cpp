@@ -69,6 +69,12 @@ int TAdvSpinEdit::MaxValue() const {
 void TAdvSpinEdit::SetMaxValue(int value) {
     spin_->setMaximum(value);
 }
+double TAdvSpinEdit::IncrementFloat() const {
+    return spin_->singleStep();
+}
+void TAdvSpinEdit::SetIncrementFloat(double step) {
+    spin_->setSingleStep(step);
+}
 
 // --- TPictureButtonControl
 

@@ -65,6 +65,9 @@ public:
     void SetMinValue(int value);
     int MaxValue() const;
     void SetMaxValue(int value);
+    // What one step up or down adds; a page step is ten of them.
+    double IncrementFloat() const;
+    void SetIncrementFloat(double step);
     TNotifyEvent OnChange() const { return on_change_; }
     void SetOnChange(const TNotifyEvent& event) { on_change_ = event; }
 

@@ -4,12 +4,11 @@
 #include "platform/ui/media_player_vlc.h"
 #include "platform/ui/tests/sine_wav.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -134,6 +133,29 @@ TEST_F(VlcPlayingTest, AFileThatIsNoMediaEndsInTheErrorState) {
     }));
     EXPECT_FALSE(player_.IsPlaying());
     std::remove(junk.c_str());
+}
+
+// The plug-ins libvlc loaded for a player, still mapped into the process.
+int MappedVlcPlugins() {
+    std::ifstream maps("/proc/self/maps");
+    int count = 0;
+    for (std::string line; std::getline(maps, line);)
+        count += line.find("/vlc/plugins/") != std::string::npos ? 1 : 0;
+    return count;
+}
+
+TEST_F(VlcPlayingTest, PlugInsStayLoadedAfterThePlayerIsGone) {
+    {
+        TVlcMediaPlayer player;
+        player.SetStartOptions(player_.StartOptions());
+        player.SetFileName(Utf8ToUtf16(wav_));
+        player.Open();
+        ASSERT_EQ(player.Error(), 0);
+        player.Play();
+        ASSERT_TRUE(WaitFor([&] { return player.IsPlaying(); }));
+    }
+    // Unloaded, they would take along blocks that only they pointed to.
+    EXPECT_GT(MappedVlcPlugins(), 0);
 }
 
 } // namespace

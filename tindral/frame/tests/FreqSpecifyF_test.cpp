@@ -2,6 +2,9 @@
 #include "core/shell/ui/tests/menu_test_support.h"
 #include "tindral/frame/FreqSpecifyF.h"
 
+#include <QCoreApplication>
+#include <QDoubleSpinBox>
+#include <QKeyEvent>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -56,6 +59,22 @@ TEST_F(FreqSpecifyTest, ANewPhraseIsAddedBareAndOKWritesItsFrequency) {
     EXPECT_EQ(form_->ListBoxPhrases->Items()[4], u"in spite of=120");
     EXPECT_EQ(form_->KnownFrequency(), 120);
     EXPECT_EQ(form_->ListBoxPhrases->Items()[0], u"red tape=7");
+}
+
+TEST_F(FreqSpecifyTest, ArrowKeysStepByTensAndPagesByHundreds) {
+    auto* spin = form_->SpinFrequency->findChild<QDoubleSpinBox*>();
+    ASSERT_NE(spin, nullptr);
+    form_->SpinFrequency->SetValue(0);
+    const struct {
+        Qt::Key key;
+        int value;
+    } presses[] = {{Qt::Key_Up, 10},    {Qt::Key_Up, 20},       {Qt::Key_PageUp, 120},
+                   {Qt::Key_Down, 110}, {Qt::Key_PageDown, 10}, {Qt::Key_PageDown, 0}};
+    for (const auto& press : presses) {
+        QKeyEvent down(QEvent::KeyPress, press.key, Qt::NoModifier);
+        QCoreApplication::sendEvent(spin, &down);
+        EXPECT_EQ(form_->SpinFrequency->Value(), press.value) << press.key;
+    }
 }
 
 } // namespace
