@@ -10,6 +10,7 @@
 #include "genpack3/modify_source_texts_basics.h"
 #include "platform/rtl/classes.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/rtl/utf16_bytes.h"
 #include "platform/win/codepages.h"
 
 #include <algorithm>
@@ -26,18 +27,6 @@ constexpr char16_t kTab = u'\t';
 // The Set column of a zudedevance.
 constexpr std::int32_t kSetColumn = 2;
 
-std::string Utf16Bytes(const UnicodeString& text, bool big_endian) {
-    std::string out;
-    out.reserve(text.size() * 2);
-    for (const char16_t u : text) {
-        const auto low = static_cast<char>(u & 0xFF);
-        const auto high = static_cast<char>(u >> 8);
-        out.push_back(big_endian ? high : low);
-        out.push_back(big_endian ? low : high);
-    }
-    return out;
-}
-
 // A text file's bytes and how its text is encoded, as the text reader
 // decides it; 8-bit text is in the system code page.
 struct TTextBytes {
@@ -49,7 +38,7 @@ struct TTextBytes {
 
     std::string Encoded(const UnicodeString& text) const {
         if (Utf16())
-            return Utf16Bytes(text, format == fc_UTF16_BigEndian);
+            return format == fc_UTF16_BigEndian ? Utf16BeBytes(text) : Utf16LeBytes(text);
         return UnicodeToCodePage(format == fc_UTF8 ? CP_UTF8 : CP_ACP, text);
     }
     bool HoldsAt(std::size_t offset, const std::string& encoded) const {

@@ -26,11 +26,7 @@ protected:
     // A zudedevance of "love" over the samples, its collocates page shown.
     void MakeZudedevanceWithCollocates() {
         ChooseSamples();
-        wizard_->ComboBoxSearchWord->SetText(u"love");
-        ASSERT_TRUE(wizard_->GatherChoices());
-        form_->Show();
-        form_->WMStartZudedevance(0, lt_zudedevance_list);
-        ASSERT_TRUE(form_->HasData());
+        StartZudedevanceOf(u"love");
         form_->AdvOfficePager1->SetActivePageIndex(1);
         Pump();
         collocates_ = dynamic_cast<TCollocateList*>(form_->Grids[1]->CurrentKNList());

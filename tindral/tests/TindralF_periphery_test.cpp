@@ -40,14 +40,8 @@ protected:
             ASSERT_TRUE(form_->ChosenTexts->ToolAddAFile(Utf8ToUtf16(copy)));
         }
         wizard_->SetChosenFiles(form_->ChosenTexts.get());
-        wizard_->ComboBoxSearchWord->SetText(u"love");
-        ASSERT_TRUE(wizard_->GatherChoices());
-        form_->Show();
-        form_->WMStartZudedevance(0, lt_zudedevance_list);
-        ASSERT_TRUE(form_->HasData());
+        StartZudedevanceOf(u"love");
         ASSERT_EQ(Lines().Count(), 6);
-        Pump();
-        boxes_->ClearTranscript();
     }
     TZudedevanceList& Lines() { return form_->Holder()->ZudedevanceList(); }
     UnicodeString LastBox() const {

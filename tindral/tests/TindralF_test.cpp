@@ -38,11 +38,7 @@ protected:
     // A zudedevance of the six samples for the word, shown.
     void MakeZudedevance(const char16_t* word) {
         ChooseSamples(6);
-        wizard_->ComboBoxSearchWord->SetText(word);
-        ASSERT_TRUE(wizard_->GatherChoices());
-        form_->Show();
-        form_->WMStartZudedevance(0, lt_zudedevance_list);
-        ASSERT_TRUE(form_->HasData());
+        StartZudedevanceOf(word);
     }
     UnicodeString Panel(int n) const {
         return form_->AdvOfficeStatusBar1->Panels()[static_cast<std::size_t>(n)].Text;
