@@ -22,6 +22,8 @@
 
 namespace kn {
 
+class TFormProgress;
+
 class TFormMainDec2019 : public TTMSStyleableRepositoryForm {
 public:
     explicit TFormMainDec2019(TComponent* owner);
@@ -181,6 +183,16 @@ private:
     void ClearDownloadsClick(TObject* Sender);
     TSayings sayings_;
     std::int32_t this_version_age_ = 0;
+    // Progress window
+public:
+    // The window that shows a tool's progress; null when the controller was
+    // turned away.
+    TFormProgress* ProgressWindow() { return progress_.get(); }
+
+private:
+    // Made hidden with the main window; it takes the progress commands.
+    void SetUpProgressWindow();
+    std::unique_ptr<TFormProgress> progress_;
 };
 
 } // namespace kn
