@@ -1,15 +1,18 @@
-// The shared settings record as another process may have written it, and
-// the 16-byte message datagrams the processes of an instance post each
-// other.
+// The shared settings record as another process may have written it, the
+// 16-byte message datagrams the processes of an instance post each other,
+// and the kernel's memory status the progress window shows.
 //
-// Input: byte 0 chooses the reader. For the record, bytes 1 to 3 give the
-// offset (modulo the record's size) at which the rest is written into an
-// otherwise zeroed record before every accessor reads its field. For
-// datagrams, the rest is cut into datagrams of byte 1 % 24 bytes (0: 16)
-// sent to this process's own socket, then pumped.
+// Input: byte 0 % 3 chooses the reader: 0 the record, 1 datagrams, 2 the
+// memory status. For the record, bytes 1 to 3 give the offset (modulo the
+// record's size) at which the rest is written into an otherwise zeroed
+// record before every accessor reads its field. For datagrams, the rest is
+// cut into datagrams of byte 1 % 24 bytes (0: 16) sent to this process's own
+// socket, then pumped. For the memory status, the rest is the text of
+// /proc/meminfo.
 #include "fuzz/fuzz_common.h"
 #include "genpack1/Kdef.h"
 #include "genpack1/My_streammemlists.h"
+#include "platform/win/memory_status.h"
 #include "platform/win/messages.h"
 #include "sharedbuf/sharedbufShareUnit1.h"
 #include "sharedbuf/sharedbuf_accessors.h"
@@ -20,6 +23,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -129,7 +133,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Input input(data, size);
     const std::uint8_t which = input.Choice();
     fuzz::Handled([&] {
-        if (which % 2 == 0) {
+        if (which % 3 == 2) {
+            // The figures read must make a percentage within the bar.
+            if (const std::optional<TGlobalMemory> memory = ParseMemInfo(input.Rest())) {
+                const std::int32_t percent = AvailableMemoryPercent(*memory);
+                if (percent < 0 || percent > 100)
+                    std::abort();
+            }
+        } else if (which % 3 == 0) {
             std::uint8_t* record = writer->Base();
             if (record == nullptr || writer->RealSize() < sharedbuf::kRecordSize)
                 return;

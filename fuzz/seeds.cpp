@@ -934,6 +934,9 @@ void SharedSeeds() {
         datagrams += Raw(word);
     Add("shared", "datagrams", Choice({1, 16}), datagrams);
     Add("shared", "short_datagrams", Choice({1, 5}), datagrams);
+    Add("shared", "meminfo", Choice({2}),
+        "MemTotal:       16316412 kB\nMemFree:         1204876 kB\nMemAvailable:    8158206 kB\n"
+        "Buffers:          412300 kB\n");
 }
 
 void ControllerSeeds() {

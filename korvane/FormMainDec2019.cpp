@@ -14,6 +14,7 @@
 #include "genpack3/application_utilities.h"
 #include "genpack3/statusbar_panel_handlingU.h"
 #include "genpack3/ui/components_and_ControlsU_TMS.h"
+#include "korvane/FormProgress.h"
 #include "korvane/Korvane_file_chooseU.h"
 #include "korvane/URL_functions_Kvane.h"
 #include "korvane/WebUpdating_utilities.h"
@@ -112,8 +113,10 @@ TFormMainDec2019::TFormMainDec2019(TComponent* owner) : TTMSStyleableRepositoryF
     // A second start from the same program file asks the first to come
     // forward and sets nothing up.
     Instance.OnMaxInstancesReached = [](HWND) { AppToFront(KorvaneControllerCaption()); };
-    if (Instance.Loaded(Handle(), ProgramFileName()))
+    if (Instance.Loaded(Handle(), ProgramFileName())) {
         DoCreate();
+        SetUpProgressWindow();
+    }
 }
 
 TFormMainDec2019::~TFormMainDec2019() {
@@ -653,6 +656,22 @@ bool TFormMainDec2019::TextChooserCommand(std::uint16_t code, tool_type sender) 
     default:
         return false;
     }
+}
+
+// Progress window
+
+void TFormMainDec2019::SetUpProgressWindow() {
+    progress_ = std::make_unique<TFormProgress>(nullptr, [this] { return hub_->LastActiveTool(); });
+    AddLaterCommand([this](std::uint16_t code, tool_type sender) {
+        if (code < kProgressFirstCommand || code > kProgressLastCommand)
+            return false;
+        // The tool announced the window it posts from just before: it leads
+        // the tool's list.
+        const TToolWindowList* list =
+            sender < ToolWindowLists.size() ? ToolWindowLists[sender].get() : nullptr;
+        progress_->HandleOne(code, sender, list != nullptr ? list->ActiveWindow() : 0);
+        return true;
+    });
 }
 
 } // namespace kn

@@ -23,6 +23,7 @@
 namespace kn {
 
 class TFormChooseTexts;
+class TFormProgress;
 
 class TFormMainDec2019 : public TTMSStyleableRepositoryForm {
 public:
@@ -193,6 +194,16 @@ private:
     // 561 reloads a tool's chosen texts; 1240 and 1241 show the chooser.
     bool TextChooserCommand(std::uint16_t code, tool_type sender);
     std::unique_ptr<TFormChooseTexts> text_chooser_;
+    // Progress window
+public:
+    // The window that shows a tool's progress; null when the controller was
+    // turned away.
+    TFormProgress* ProgressWindow() { return progress_.get(); }
+
+private:
+    // Made hidden with the main window; it takes the progress commands.
+    void SetUpProgressWindow();
+    std::unique_ptr<TFormProgress> progress_;
 };
 
 } // namespace kn

@@ -1,6 +1,8 @@
 #include "platform/ui/qt/styled_controls_extra.h"
 
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/sysutils.h"
+#include "platform/ui/qt/graphics.h"
 #include "platform/ui/qt/qt_text.h"
 
 #include <QAbstractButton>
@@ -12,6 +14,7 @@
 #include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTreeWidget>
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -442,6 +445,8 @@ int TAdvProgressBar::Position() const {
 
 void TAdvProgressBar::SetPosition(int position) {
     bar_->setValue(std::clamp(position, bar_->minimum(), bar_->maximum()));
+    float_position_ = position;
+    RefreshLevels();
 }
 
 int TAdvProgressBar::Max() const {
@@ -450,6 +455,7 @@ int TAdvProgressBar::Max() const {
 
 void TAdvProgressBar::SetMax(int max) {
     bar_->setMaximum(max);
+    RefreshLevels();
 }
 
 // ---------------------------------------------------------------------------
@@ -558,6 +564,113 @@ bool TAdvProgressBar::Vertical() const {
 
 void TAdvProgressBar::SetVertical(bool vertical) {
     bar_->setOrientation(vertical ? Qt::Vertical : Qt::Horizontal);
+}
+
+// --- TAdvProgressBar levels, stacked style and float value
+
+void TAdvProgressBar::SetLevels(int level1_perc, int level2_perc) {
+    level_perc_[0] = level1_perc;
+    level_perc_[1] = std::max(level1_perc, level2_perc);
+    levelled_ = true;
+    RefreshLevels();
+}
+
+TColor TAdvProgressBar::LevelColor(int level) const {
+    return level_colour_[std::clamp(level, 0, 2)];
+}
+
+void TAdvProgressBar::SetLevelColor(int level, TColor colour) {
+    if (level < 0 || level > 2)
+        return;
+    level_colour_[level] = colour;
+    levelled_ = true;
+    RefreshLevels();
+}
+
+int TAdvProgressBar::Level() const {
+    const int max = bar_->maximum();
+    const int percent = max > 0 ? static_cast<int>(static_cast<std::int64_t>(bar_->value()) * 100 / max) : 0;
+    if (percent >= level_perc_[1])
+        return 2;
+    return percent >= level_perc_[0] ? 1 : 0;
+}
+
+void TAdvProgressBar::SetStacked(bool stacked) {
+    stacked_ = stacked;
+    levelled_ = true;
+    RefreshLevels();
+}
+
+void TAdvProgressBar::SetShowPercentage(bool show) {
+    show_percentage_ = show;
+    levelled_ = true;
+    RefreshLevels();
+}
+
+void TAdvProgressBar::SetShowPosition(bool show) {
+    show_position_ = show;
+    levelled_ = true;
+    RefreshLevels();
+}
+
+void TAdvProgressBar::SetFloatValue(bool on) {
+    float_value_ = on;
+    levelled_ = true;
+    RefreshLevels();
+}
+
+void TAdvProgressBar::SetFloatPosition(double value) {
+    // A value too large for a position still shows as text; the bar is full.
+    const double limited =
+        std::clamp(value, static_cast<double>(bar_->minimum()), static_cast<double>(bar_->maximum()));
+    bar_->setValue(static_cast<int>(Round(limited)));
+    float_position_ = value;
+    RefreshLevels();
+}
+
+UnicodeString TAdvProgressBar::Text() const {
+    if (show_position_)
+        return float_value_ ? FormatFloat(u"0.0", float_position_) : IntToStr(bar_->value());
+    if (!show_percentage_)
+        return {};
+    const int max = bar_->maximum();
+    const auto percent = max > 0 ? static_cast<std::int64_t>(bar_->value()) * 100 / max : 0;
+    return IntToStr(percent) + u"%";
+}
+
+void TAdvProgressBar::RefreshLevels() {
+    if (!levelled_)
+        return;
+    const UnicodeString text = Text();
+    bar_->setTextVisible(!text.empty());
+    // Qt reads "%" in the format as the start of a placeholder.
+    bar_->setFormat(ToQString(text).replace(QStringLiteral("%"), QStringLiteral("%%")));
+    QString fill;
+    const int max = bar_->maximum();
+    const double filled = max > 0 ? static_cast<double>(bar_->value()) / max : 0;
+    if (stacked_ && filled > 0) {
+        // The chunk spans the filled part only: each level's edge is placed
+        // by its share of the whole bar, measured within the chunk.
+        fill = Vertical() ? QStringLiteral("qlineargradient(x1:0, y1:1, x2:0, y2:0")
+                          : QStringLiteral("qlineargradient(x1:0, y1:0, x2:1, y2:0");
+        double from = 0;
+        for (int level = 0; level < 3; ++level) {
+            const double edge = level < 2 ? std::min(1.0, level_perc_[level] / 100.0 / filled) : 1.0;
+            if (edge <= from && level < 2)
+                continue;
+            const QString colour = ColourName(level_colour_[level]);
+            fill += QStringLiteral(", stop:%1 %2, stop:%3 %2").arg(from).arg(colour).arg(edge);
+            from = std::min(1.0, edge + 0.0001);
+            if (edge >= 1.0)
+                break;
+        }
+        fill += QStringLiteral(")");
+    } else {
+        fill = ColourName(level_colour_[Level()]);
+    }
+    bar_->setStyleSheet(
+        QStringLiteral("QProgressBar { text-align: center; } QProgressBar::chunk { background: %1; }")
+            .arg(fill));
 }
 
 } // namespace kn

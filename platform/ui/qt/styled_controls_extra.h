@@ -316,9 +316,48 @@ public:
     // --- Orientation: a vertical bar fills from the bottom.
     bool Vertical() const;
     void SetVertical(bool vertical);
+    // --- Levels, stacked style and a float value.
+    // The position's share of the maximum, in per cent, falls into level 0
+    // below Level1Perc, level 1 from Level1Perc and level 2 from Level2Perc;
+    // each level has its colour. A plain bar fills in the colour of the
+    // level reached; a stacked bar shows each level's colour over the
+    // stretch of the bar that level covers.
+    int Level1Perc() const { return level_perc_[0]; }
+    int Level2Perc() const { return level_perc_[1]; }
+    void SetLevels(int level1_perc, int level2_perc);
+    TColor LevelColor(int level) const;
+    void SetLevelColor(int level, TColor colour);
+    int Level() const;
+    bool Stacked() const { return stacked_; }
+    void SetStacked(bool stacked);
+    // The text on the bar: the position (as the float value, with one
+    // decimal, when FloatValue is on) when ShowPosition is on, else the
+    // percentage when ShowPercentage is on, else nothing.
+    bool ShowPercentage() const { return show_percentage_; }
+    void SetShowPercentage(bool show);
+    bool ShowPosition() const { return show_position_; }
+    void SetShowPosition(bool show);
+    bool FloatValue() const { return float_value_; }
+    void SetFloatValue(bool on);
+    // Sets the value, and the position to it rounded.
+    double FloatPosition() const { return float_position_; }
+    void SetFloatPosition(double value);
+    UnicodeString Text() const;
 
 private:
+    void RefreshLevels();
+
     QProgressBar* bar_;
+    // Off until a level, the style or the text is set: the bar keeps the
+    // look of its style until then.
+    bool levelled_ = false;
+    int level_perc_[2] = {70, 90};
+    TColor level_colour_[3] = {0x0000C000, 0x0000D0FF, 0x000000FF};
+    bool stacked_ = false;
+    bool show_percentage_ = true;
+    bool show_position_ = false;
+    bool float_value_ = false;
+    double float_position_ = 0;
 };
 
 // ---------------------------------------------------------------------------
