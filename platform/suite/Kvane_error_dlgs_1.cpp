@@ -318,4 +318,8 @@ bool ConfirmDoThisOnNetworkVersion(const UnicodeString& action) {
                     TMsgDlgIcon::Warning);
 }
 
+void CouldntSaveFileInFolder(const UnicodeString& name) {
+    ShowError(Format(u"Couldn't save %s in the folder %s", {ExtractFileName(name), ExtractFileDir(name)}));
+}
+
 } // namespace kn::Kvane_error_dlgs_1

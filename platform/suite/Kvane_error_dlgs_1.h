@@ -144,4 +144,8 @@ void NoNeedToMaximize();
 bool OKToCloseNowForDownloadCheck();
 bool ConfirmDoThisOnNetworkVersion(const UnicodeString& action);
 
+// --- The controller's previous results
+// Error box, OK only: the file could not be made in its folder.
+void CouldntSaveFileInFolder(const UnicodeString& name);
+
 } // namespace kn::Kvane_error_dlgs_1
