@@ -87,6 +87,7 @@ TFormMainDec2019::TFormMainDec2019(TComponent* owner) : TTMSStyleableRepositoryF
     BuildTop();
     BuildPages();
     BuildLanguagesAndSayings();
+    BuildHistory();
 
     TControllerHubHooks hooks;
     hooks.show_page = [this](std::int32_t page) { ShowPage(page); };

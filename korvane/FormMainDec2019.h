@@ -4,6 +4,7 @@
 // the hub; closing asks about open tools and tells them to close.
 #pragma once
 
+#include "components/gridcells/GridHandlerU.h"
 #include "components/styledlist/My_TMSAdvOfficePagerU.h"
 #include "components/styledlist/baseTMSStyleable_F.h"
 #include "genpack1/Print_utilities.h"
@@ -12,6 +13,7 @@
 #include "korvane/sayings.h"
 #include "platform/ui/qt/menu_extras.h"
 #include "platform/ui/qt/std_controls.h"
+#include "platform/ui/qt/styled_controls_extra.h"
 #include "platform/ui/qt/tms_controls.h"
 #include "platform/ui/qt/tms_controls_extra.h"
 
@@ -204,6 +206,28 @@ private:
     // Made hidden with the main window; it takes the progress commands.
     void SetUpProgressWindow();
     std::unique_ptr<TFormProgress> progress_;
+    // Previous results
+public:
+    // Above the grid, one tab per history list; the grid shows the list of
+    // the active tab (its data set).
+    TAdvOfficeTabSet* HistoryTabs = nullptr;
+    TKNSimpleVirtualGrid* HistoryGrid = nullptr;
+    // Adds a saved file to its tab's list; unless quiet, that tab is shown,
+    // sorted by date. The tab, or -1 for a missing file.
+    std::int32_t AddToHistory(const UnicodeString& file, bool quiet);
+    // Shows a tab's list, sorted by date the first time it has more than one
+    // entry.
+    void ShowHistoryTab(std::int32_t tab);
+
+private:
+    void BuildHistory();
+    bool HistoryCommand(std::uint16_t code, tool_type sender);
+    void SelectHistoryTab(std::int32_t tab);
+    void HistoryTabChange(TObject* Sender);
+    bool HistoryCanSortTheColumn(void* Sender, std::int32_t column, bool ascending);
+    void HistoryDoubleClickedCell(TObject* Sender, std::int32_t col, std::int32_t grid_row);
+    TStringListWithDate& ShownHistory();
+    bool selecting_history_tab_ = false;
 };
 
 } // namespace kn

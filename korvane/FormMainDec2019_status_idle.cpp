@@ -107,6 +107,7 @@ void TFormMainDec2019::SetUpStatusBarHelpAndRemote() {
 
 void TFormMainDec2019::CorrigeFormScreenRes() {
     TTMSStyleableRepositoryForm::CorrigeFormScreenRes();
+    HistoryGrid->SetUsefulItemHeight();
     const int image_height = Tool_image_basics::GlobalImageHeight;
     const int button_height = kUtilityButtonImageHeights * image_height;
     TFont caption_font;
@@ -191,6 +192,7 @@ void TFormMainDec2019::LoadHistoryAtStart() {
     GetStartupOptions(options);
     const bool remember = options.RememberKNPosition != 0;
     const THistoryPosition position = history_.LoadHistoryFile(UserReadWriteFolder(), remember);
+    ShowHistoryTab(0);
     if (!remember) {
         // Top left of the work area.
         if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -216,7 +218,10 @@ void TFormMainDec2019::SaveHistoryAtClose() {
     std::optional<THistoryWindowPlace> place;
     if (options.RememberKNPosition != 0)
         place = THistoryWindowPlace{x(), y(), width(), height()};
-    history_.SaveHistoryFile(folder, place, std::nullopt);
+    std::optional<std::int32_t> view_style;
+    if (history_.ChooserExists)
+        view_style = THistoryLists::ChooserViewStyle();
+    history_.SaveHistoryFile(folder, place, view_style);
 }
 
 bool TFormMainDec2019::ToolForwardAndNetworkSettingsAtFirstIdle() {

@@ -22,7 +22,6 @@ constexpr std::u16string_view kPositionPrefix = u"POSITION=";
 constexpr std::u16string_view kViewStylePrefix = u"FILE CHOOSE VIEW STYLE=";
 // The view style is looked for only among the first lines.
 constexpr int kViewStyleLines = 5;
-constexpr int kHighestViewStyle = 3;
 
 bool StartsWith(const UnicodeString& line, std::u16string_view prefix) {
     return line.size() >= prefix.size() && std::u16string_view(line).substr(0, prefix.size()) == prefix;
@@ -87,12 +86,24 @@ std::int32_t THistoryLists::AddToHistory(const UnicodeString& file) {
     const std::int32_t tab = HistoryTabOfFile(file);
     TStringListWithDate& list = HistoryStrings[static_cast<std::size_t>(tab)];
     for (std::int32_t i = 0; i < list.Count(); ++i)
-        if (SameText(list[i], file)) {
+        if (list[i] == file) {
             list.SetOne(i, used);
             return tab;
         }
     list.AddOne(file, used);
     return tab;
+}
+
+std::int32_t THistoryLists::ChooserViewStyle() {
+    return GetFileChooseListStyle();
+}
+
+bool THistoryLists::SetChooserViewStyle(std::int32_t style) {
+    // The chooser's list view knows four styles.
+    if (style < 0 || style > 3)
+        return false;
+    SetFileChooseListStyle(style);
+    return true;
 }
 
 THistoryPosition THistoryLists::LoadHistoryFile(const UnicodeString& folder, bool remember_position) {
@@ -129,9 +140,8 @@ THistoryPosition THistoryLists::LoadHistoryFile(const UnicodeString& folder, boo
     for (std::int32_t i = 0; i < lines.Count(); ++i) {
         const UnicodeString& line = lines[i];
         if (i < kViewStyleLines && StartsWith(line, kViewStylePrefix)) {
-            const auto style = WholeNumber(line.substr(kViewStylePrefix.size()));
-            if (style && *style >= 0 && *style <= kHighestViewStyle)
-                SetFileChooseListStyle(*style);
+            if (const auto style = WholeNumber(line.substr(kViewStylePrefix.size())))
+                SetChooserViewStyle(*style);
             continue;
         }
         AddToHistory(line);
@@ -164,7 +174,7 @@ bool THistoryLists::SaveHistoryFile(const UnicodeString& folder,
     try {
         lines.SaveToFile(name, teUnicode);
     } catch (const EFCreateError&) {
-        Kvane_error_dlgs_1::FailedToSave(name);
+        Kvane_error_dlgs_1::CouldntSaveFileInFolder(name);
         return false;
     }
     return true;

@@ -46,9 +46,18 @@ public:
     std::array<TStringListWithDate, kHistoryTabCount> HistoryStrings;
 
     // Dates an existing file by its last access in its tab's list (once per
-    // name, compared without case) and makes it the last used file of its
-    // kind when none is recorded. The tab, or -1 for a missing file.
+    // name, compared exactly: two names that differ in case are two files)
+    // and makes it the last used file of its kind when none is recorded.
+    // The tab, or -1 for a missing file.
     std::int32_t AddToHistory(const UnicodeString& file);
+
+    // The text chooser's list view style lives in the shared record, where
+    // the history file's line puts it. The chooser, once made, sets
+    // ChooserExists, and only then is the style written back.
+    bool ChooserExists = false;
+    static std::int32_t ChooserViewStyle();
+    // Styles 0-3 only; false, changing nothing, for any other.
+    static bool SetChooserViewStyle(std::int32_t style);
 
     // Reads the history file of the folder: the best speed, the window's
     // place (only when it is to be remembered), the chooser's view style
@@ -56,8 +65,8 @@ public:
     // the user has used the suite before (false without a file).
     THistoryPosition LoadHistoryFile(const UnicodeString& folder, bool remember_position);
     // Writes the file (keeping the old one as ".bak"); the place and the
-    // view style only when given. False, after telling the user, when the
-    // file cannot be made.
+    // view style only when given. False, after telling the user that the
+    // folder would not take it, when the file cannot be made.
     bool SaveHistoryFile(const UnicodeString& folder, const std::optional<THistoryWindowPlace>& place,
                          std::optional<std::int32_t> chooser_view_style) const;
 };

@@ -363,4 +363,8 @@ bool ConvertMixedFormatsToUNicode(void*, bool some_ansi, const UnicodeString& la
     return AskedYes(GeneralRuntime2Const::KNConvertIntoUnicode(), question, TMsgDlgIcon::Question);
 }
 
+void CouldntSaveFileInFolder(const UnicodeString& name) {
+    ShowError(Format(u"Couldn't save %s in the folder %s", {ExtractFileName(name), ExtractFileDir(name)}));
+}
+
 } // namespace kn::Kvane_error_dlgs_1

@@ -161,4 +161,8 @@ void NFilesPresentOnDisk(void* owner, std::int32_t present, std::int32_t checked
 // code page of the language named: true for Yes.
 bool ConvertMixedFormatsToUNicode(void* owner, bool some_ansi, const UnicodeString& language);
 
+// --- The controller's previous results
+// Error box, OK only: the file could not be made in its folder.
+void CouldntSaveFileInFolder(const UnicodeString& name);
+
 } // namespace kn::Kvane_error_dlgs_1

@@ -83,6 +83,16 @@ TEST_F(HistoryTest, AFileReportedTwiceKeepsOneEntryWithTheLaterUse) {
               0);
 }
 
+TEST_F(HistoryTest, NamesThatDifferOnlyInCaseAreTwoFiles) {
+    THistoryLists history;
+    const UnicodeString lower = Result(u"a.lst");
+    const UnicodeString upper = Result(u"A.lst");
+    EXPECT_EQ(history.AddToHistory(lower), 2);
+    EXPECT_EQ(history.AddToHistory(upper), 2);
+    EXPECT_EQ(history.AddToHistory(lower), 2);
+    EXPECT_EQ(Names(history.HistoryStrings[2]), (std::vector<UnicodeString>{lower, upper}));
+}
+
 TEST_F(HistoryTest, OnlyTheFirstFileOfAKindBecomesItsLastUsedFile) {
     THistoryLists history;
     const UnicodeString first_db = Result(u"one.kdb");
@@ -162,6 +172,39 @@ TEST_F(HistoryTest, EveryLineWithoutItsHeaderIsReadAsAFileLine) {
     EXPECT_TRUE(GetUserHasUsedKvane());
 }
 
+TEST_F(HistoryTest, TheChoosersViewStyleIsTakenFromAnEarlyLineWhenItIsOneOfTheFour) {
+    const UnicodeString words = Result(u"w.lst");
+    const UnicodeString filler = Path(u"gone.lst") + u"\r\n";
+    const struct {
+        UnicodeString text;
+        std::int32_t style;
+    } cases[] = {
+        {u"speed:4\r\nFILE CHOOSE VIEW STYLE=3\r\n", 3},
+        {u"FILE CHOOSE VIEW STYLE= 2 \r\n", 2},
+        {u"FILE CHOOSE VIEW STYLE=7\r\n", 0},
+        {u"FILE CHOOSE VIEW STYLE=-1\r\n", 0},
+        {u"FILE CHOOSE VIEW STYLE=\r\n", 0},
+        // Only the first five lines after the speed may hold it.
+        {filler + filler + filler + filler + u"FILE CHOOSE VIEW STYLE=1\r\n", 1},
+        {filler + filler + filler + filler + filler + u"FILE CHOOSE VIEW STYLE=1\r\n", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Utf16ToUtf8(c.text));
+        WriteHistory(c.text + words + u"\r\n");
+        SetFileChooseListStyle(0);
+        THistoryLists history;
+        history.LoadHistoryFile(Path(u""), true);
+        EXPECT_EQ(THistoryLists::ChooserViewStyle(), c.style);
+        // A style line is never a file.
+        EXPECT_EQ(Names(history.HistoryStrings[2]), std::vector<UnicodeString>{words});
+        EXPECT_EQ(history.HistoryStrings[3].Count(), 0);
+    }
+    EXPECT_FALSE(THistoryLists::SetChooserViewStyle(4));
+    EXPECT_EQ(GetFileChooseListStyle(), 0);
+    EXPECT_TRUE(THistoryLists::SetChooserViewStyle(3));
+    EXPECT_EQ(GetFileChooseListStyle(), 3);
+}
+
 TEST_F(HistoryTest, UnreadableSpeedAndPlaceAreSkippedAndAMissingFileMeansANewUser) {
     WriteHistory(u"speed:fast\r\nPOSITION=x,17\r\n");
     BestSpeed = 4.0F;
@@ -183,7 +226,9 @@ TEST_F(HistoryTest, AFolderThatCannotTakeTheFileIsReported) {
     THistoryLists history;
     EXPECT_FALSE(history.SaveHistoryFile(Path(u"missing/folder"), std::nullopt, std::nullopt));
     ASSERT_EQ(mode.Transcript().size(), 1u);
-    EXPECT_NE(mode.Transcript()[0].Text.find(u"history_list.txt"), UnicodeString::npos);
+    EXPECT_EQ(mode.Transcript()[0].Text,
+              u"Couldn't save history_list.txt in the folder " + Path(u"missing/folder"));
+    EXPECT_EQ(mode.Transcript()[0].Icon, TMsgDlgIcon::Error);
 }
 
 } // namespace

@@ -414,6 +414,10 @@ void TAdvListView::Refresh() {
 
 TAdvOfficeTabSet::TAdvOfficeTabSet(TComponent* owner) : TCustomControl(owner), tabs_(new QTabBar(this)) {
     SetInner(tabs_);
+    QObject::connect(tabs_, &QTabBar::currentChanged, this, [this](int) {
+        if (on_change_)
+            on_change_(this);
+    });
 }
 
 int TAdvOfficeTabSet::AddTab(std::u16string_view caption) {
@@ -431,6 +435,12 @@ int TAdvOfficeTabSet::ActiveTabIndex() const {
 void TAdvOfficeTabSet::SetActiveTabIndex(int index) {
     if (index >= 0 && index < tabs_->count())
         tabs_->setCurrentIndex(index);
+}
+
+UnicodeString TAdvOfficeTabSet::TabCaption(int index) const {
+    if (index < 0 || index >= tabs_->count())
+        return {};
+    return FromQString(tabs_->tabText(index));
 }
 
 TAdvProgressBar::TAdvProgressBar(TComponent* owner) : TCustomControl(owner), bar_(new QProgressBar(this)) {

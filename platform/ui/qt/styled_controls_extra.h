@@ -280,9 +280,16 @@ public:
     int TabCount() const;
     int ActiveTabIndex() const;
     void SetActiveTabIndex(int index);
+    // Empty for an index outside the tabs.
+    UnicodeString TabCaption(int index) const;
+    // Runs whenever another tab becomes the active one, by the user or the
+    // program.
+    TNotifyEvent OnChange() const { return on_change_; }
+    void SetOnChange(const TNotifyEvent& event) { on_change_ = event; }
 
 private:
     QTabBar* tabs_;
+    TNotifyEvent on_change_;
 };
 
 // Styles the menus of a form; its own font follows the screen's scale.
