@@ -17,6 +17,7 @@
 #include "genpack3/kvane_error_dlgs_2.h"
 #include "platform/rtl/dateutils.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/suite/Kvane_error_dlgs_1.h"
 #include "sharedbuf/sharedbuf_accessors.h"
 #include "sharedbuf/sharedbuf_records.h"
 #include "sharedbuf/sharedbuf_tables.h"
@@ -376,7 +377,14 @@ void TKorvaneholder::CopyFilenamesInfoToNotepad(const TStringList& TextFiles) {
         text.AddStrings(missing);
     }
     const UnicodeString file = FileInfoFilename();
-    text.SaveToFile(file, teUnicode);
+    // The tool's folder may have gone since it was recorded.
+    ForceDirectories(ExtractFileDir(file));
+    try {
+        text.SaveToFile(file, teUnicode);
+    } catch (const Exception&) {
+        Kvane_error_dlgs_1::FailedToSave(file);
+        return;
+    }
     const char16_t* folder = GetDefaultFolder(current_tool_var);
     TryToEdit(0, file, folder ? folder : u"");
 }

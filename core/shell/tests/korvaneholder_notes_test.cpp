@@ -474,5 +474,31 @@ TEST_F(ResultNotes, TheFileListGoesToTheEditorAsFoundAndNotFoundParts) {
     EXPECT_TRUE(boxes.Transcript().empty());
 }
 
+TEST_F(ResultNotes, TheFileListMakesItsFolderAgainAndReportsAFolderThatCannotBeMade) {
+    ScopedEnv editor("VISUAL", "true");
+    MessageBoxTestMode boxes;
+    holder_->SuggestedFilename = u"s.lst";
+    TStringList files;
+    files.Add(u"/t/a.txt");
+
+    // The recorded folder was removed since.
+    SetLastOpenedFolder(tt_zuruvizo, Path(u"gone/deeper").c_str());
+    holder_->CopyFilenamesInfoToNotepad(files);
+    const std::string remade = Utf16ToUtf8(Path(u"gone/deeper"));
+    ASSERT_TRUE(std::filesystem::is_directory(remade));
+    EXPECT_EQ(
+        std::distance(std::filesystem::directory_iterator(remade), std::filesystem::directory_iterator{}), 1);
+    EXPECT_TRUE(boxes.Transcript().empty());
+
+    // A plain file stands where the folder should be.
+    Write(u"blocked", "x");
+    SetLastOpenedFolder(tt_zuruvizo, Path(u"blocked/inside").c_str());
+    boxes.QueueAnswer(mrOk);
+    holder_->CopyFilenamesInfoToNotepad(files);
+    ASSERT_EQ(boxes.Transcript().size(), 1u);
+    EXPECT_NE(boxes.Transcript()[0].Text.find(u"_FileInfo.txt"), UnicodeString::npos)
+        << Utf16ToUtf8(boxes.Transcript()[0].Text);
+}
+
 } // namespace
 } // namespace kn
