@@ -64,7 +64,9 @@ void ListFolderItems(const UnicodeString& folder, const UnicodeString& mask_text
 
         TKNFileItemRec item;
         item.Shortname = entry.Name;
-        item.Attributes = entry.Attr;
+        // Linux keeps no archive bit: the folder listing gives one to every
+        // plain file, which would tell the user nothing.
+        item.Attributes = entry.Attr & ~faArchive;
         if (is_folder) {
             item.ItemType = tf_folder;
             item.Size = 0;

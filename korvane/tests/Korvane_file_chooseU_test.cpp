@@ -7,6 +7,7 @@
 #include "genpack1/my_types.h"
 #include "genpack3/statusbar_panel_handlingU.h"
 #include "korvane/Korvane_file_chooseU.h"
+#include "korvane/tests/controller_window_test_state.h"
 #include "platform/rtl/dateutils.h"
 #include "platform/testing/qt_application.h"
 #include "platform/testing/temp_file_fixture.h"
@@ -30,11 +31,7 @@ protected:
 
     void SetUp() override {
         TempFileFixture::SetUp();
-        TestWidgetApplication("korvane_tests");
-        current_tool_var = tt_shell;
-        SetupSharedbufSharing();
-        SetAllDefaults();
-        SetShellWnd(0);
+        test_support::StartControllerWindowTestState();
         CreateToolWindowLists();
         // No starter text: the user has chosen texts before.
         SetUserHasUsedKvane(true);
@@ -202,12 +199,7 @@ TEST_F(ChooserWindowTest, TheReportViewShowsSizesAndAttributesAsTheListsDo) {
         const TListRowData row = Row(e.caption);
         ASSERT_EQ(row.SubItems.size(), 4u) << Utf16ToUtf8(UnicodeString(e.caption));
         EXPECT_EQ(row.SubItems[0], e.size) << Utf16ToUtf8(UnicodeString(e.caption));
-        // Every plain file here carries the archive bit, so an "A" may follow.
-        if (*e.attributes != 0)
-            EXPECT_TRUE(row.SubItems[3].starts_with(e.attributes)) << Utf16ToUtf8(row.SubItems[3]);
-        else
-            EXPECT_EQ(row.SubItems[3].find_first_of(u"RHZ"), UnicodeString::npos)
-                << Utf16ToUtf8(row.SubItems[3]);
+        EXPECT_EQ(row.SubItems[3], e.attributes) << Utf16ToUtf8(UnicodeString(e.caption));
     }
     // Read-only and hidden rows are drawn grey.
     EXPECT_NE(Row(u".locked.txt").TextColor, Row(u"big.txt").TextColor);
