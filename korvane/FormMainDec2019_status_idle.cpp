@@ -39,7 +39,6 @@ namespace kn {
 
 namespace {
 
-constexpr int kStatusBarHeight = 24;
 // The utilities panel's buttons: three images high, in two columns.
 constexpr int kUtilityButtonImageHeights = 3;
 constexpr int kUtilityColumns = 2;
@@ -70,13 +69,7 @@ void TFormMainDec2019::SetUpStatusBarHelpAndRemote() {
         if (TDataModuleKorvane* dm = ToolDataModule())
             dm->HandleAHelpFileChoice(context);
     };
-    StatusBar = new TAdvOfficeStatusBarControl(this);
-    StatusBar->SetName(u"AdvOfficeStatusBar1");
-    StatusBar->SetParent(this);
-    StatusBar->SetHeight(kStatusBarHeight);
-    SetAlign(*StatusBar, alBottom);
-    InitStatusBar(StatusBar->Bar());
-    StatusBar->SetOnPanelClick(TPanelClickEvent(this, &TFormMainDec2019::StatusBarPanelClick));
+    StatusBar = MadeUtilitiesStatusBar(*this, TPanelClickEvent(this, &TFormMainDec2019::StatusBarPanelClick));
     Tfixed_lang_details32 language{};
     GetCurrentLanguageDetails(language);
     PutAStatusbarInfo(StatusBar->Bar(), FixedWideText(language.nome), tusp_entries);

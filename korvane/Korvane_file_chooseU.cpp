@@ -11,6 +11,7 @@
 #include "genpack1/logging_utilities.h"
 #include "genpack1/my_types.h"
 #include "genpack3/statusbar_panel_handlingU.h"
+#include "genpack3/ui/components_and_ControlsU_TMS.h"
 #include "korvane/FormMainDec2019_logic.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/suite/Tool_imagelists.h"
@@ -42,7 +43,6 @@ namespace {
 constexpr std::uint32_t kCommandMessage = 0x401;
 constexpr std::uint16_t kShowChooserCommand = 1240;
 constexpr std::int32_t kChooserHelp = 1240;
-constexpr int kStatusBarHeight = 24;
 constexpr int kButtonHeight = 28;
 // The document overlay of the left list, kept apart from the shell's icon
 // indexes.
@@ -194,13 +194,7 @@ void TFormChooseTexts::BuildAdvancedPanel() {
 }
 
 void TFormChooseTexts::BuildLists() {
-    StatusBar = new TAdvOfficeStatusBarControl(this);
-    StatusBar->SetName(u"AdvOfficeStatusBar1");
-    StatusBar->SetParent(this);
-    StatusBar->SetHeight(kStatusBarHeight);
-    SetAlign(*StatusBar, alBottom);
-    InitStatusBar(StatusBar->Bar());
-    StatusBar->SetOnPanelClick(TPanelClickEvent(this, &TFormChooseTexts::StatusBarPanelClick));
+    StatusBar = MadeUtilitiesStatusBar(*this, TPanelClickEvent(this, &TFormChooseTexts::StatusBarPanelClick));
 
     ListView_Shell = PlaceControl<TVirtualListView>(this, u"ListView_Shell", 0, 110, 460, 400);
     ListView_Shell->SetColumns({{u"Name", 200, false},
@@ -401,7 +395,7 @@ void TFormChooseTexts::LayOut() {
     RealignControls(*this);
 
     const int top = PanelTop->Height() + gap;
-    const int bottom = std::max(top + 100, ClientWidget()->height() - kStatusBarHeight - gap);
+    const int bottom = std::max(top + 100, ClientWidget()->height() - kUtilitiesStatusBarHeight - gap);
     const int half = std::max(100, (ClientWidget()->width() - 44) / 2);
     ListView_Shell->SetBounds(0, top, half, bottom - top);
     ButtonStore->SetBounds(half + 4, top + (bottom - top) / 2 - 20, 36, 40);

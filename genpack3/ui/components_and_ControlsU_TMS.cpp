@@ -3,9 +3,11 @@
 #include "components/styledlist/tool_imagelist_master.h"
 #include "genpack1/My_TMSStyleBase.h"
 #include "genpack1/TMS_utils.h"
+#include "genpack3/statusbar_panel_handlingU.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/suite/Tool_image_basics.h"
 #include "platform/suite/Tool_imagelists.h"
+#include "platform/ui/qt/control_align.h"
 #include "platform/ui/qt/lmd_controls.h"
 #include "platform/ui/qt/screen_and_mouse.h"
 
@@ -155,6 +157,17 @@ bool CloneComponents(TComponent& source, TComponent& target) {
         return false;
     }
     return true;
+}
+
+TAdvOfficeStatusBarControl* MadeUtilitiesStatusBar(TWinControl& window, const TPanelClickEvent& on_click) {
+    auto* bar = new TAdvOfficeStatusBarControl(&window);
+    bar->SetName(u"AdvOfficeStatusBar1");
+    bar->SetParent(&window);
+    bar->SetHeight(kUtilitiesStatusBarHeight);
+    SetAlign(*bar, alBottom);
+    InitStatusBar(bar->Bar());
+    bar->SetOnPanelClick(on_click);
+    return bar;
 }
 
 } // namespace kn

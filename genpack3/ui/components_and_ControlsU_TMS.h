@@ -20,6 +20,12 @@ namespace kn {
 // Answers the x position after the last control.
 int AdjustSizesInToolbar(TWinControl& box);
 
+// The height of the utilities status bar at the bottom of a window.
+inline constexpr int kUtilitiesStatusBarHeight = 24;
+// A window's utilities status bar, aligned to its bottom, with its panels
+// set up and their clicks going to `on_click`.
+TAdvOfficeStatusBarControl* MadeUtilitiesStatusBar(TWinControl& window, const TPanelClickEvent& on_click);
+
 // Sizes the button for the image height times factor and, for a number of
 // 0 or more, gives it that number's picture.
 void ConfigureASmoothButton(TAdvSmoothButtonWithStatus& button, int number, float factor);
