@@ -8,6 +8,7 @@
 #include "genpack1/kdef_mini.h"
 #include "genpack1/my_types.h"
 #include "korvane/FormMainDec2019.h"
+#include "korvane/tests/controller_window_test_state.h"
 #include "platform/rtl/dateutils.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/testing/qt_application.h"
@@ -38,11 +39,7 @@ protected:
 
     void SetUp() override {
         TempFileFixture::SetUp();
-        TestWidgetApplication("korvane_tests");
-        current_tool_var = tt_shell;
-        SetupSharedbufSharing();
-        SetAllDefaults();
-        SetShellWnd(0);
+        test_support::StartControllerWindowTestState();
         SetUserReadWriteFolder(Path(u"").c_str());
         CreateToolWindowLists();
         SetControllerToolStarter([this](tool_type tool, const UnicodeString& parameter) {

@@ -10,6 +10,7 @@
 #include "korvane/URL_functions_Kvane.h"
 #include "korvane/custom_tags.h"
 #include "korvane/language_choices.h"
+#include "korvane/tests/controller_window_test_state.h"
 #include "platform/rtl/random.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/testing/qt_application.h"
@@ -57,11 +58,7 @@ protected:
 
     void SetUp() override {
         TempFileFixture::SetUp();
-        TestWidgetApplication("korvane_tests");
-        current_tool_var = tt_shell;
-        SetupSharedbufSharing();
-        SetAllDefaults();
-        SetShellWnd(0);
+        test_support::StartControllerWindowTestState();
         SetDownloadMediaFolder(u"");
         CreateToolWindowLists();
         Global_user_ReadWrite_folder = ExcludeTrailingPathDelimiter(folder_);

@@ -10,6 +10,7 @@
 #include "genpack3/ui/components_and_ControlsU_TMS.h"
 #include "korvane/FormMainDec2019.h"
 #include "korvane/language_helpers.h"
+#include "korvane/tests/controller_window_test_state.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/suite/Tool_image_basics.h"
 #include "platform/suite/Tool_imagelists.h"
@@ -81,11 +82,7 @@ protected:
 
     void SetUp() override {
         TempFileFixture::SetUp();
-        TestWidgetApplication("korvane_tests");
-        current_tool_var = tt_shell;
-        SetupSharedbufSharing();
-        SetAllDefaults();
-        SetShellWnd(0);
+        test_support::StartControllerWindowTestState();
         SetKNShellInitialised(false);
         SetUserReadWriteFolder(Path(u"").c_str());
         CreateToolWindowLists();

@@ -10,6 +10,7 @@
 #include "genpack3/my_VersionInfo.h"
 #include "korvane/FormMainDec2019.h"
 #include "korvane/WebUpdating_utilities.h"
+#include "korvane/tests/controller_window_test_state.h"
 #include "platform/rtl/inifiles.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/testing/qt_application.h"
@@ -41,11 +42,7 @@ protected:
 
     void SetUp() override {
         TempFileFixture::SetUp();
-        TestWidgetApplication("korvane_tests");
-        current_tool_var = tt_shell;
-        SetupSharedbufSharing();
-        SetAllDefaults();
-        SetShellWnd(0);
+        test_support::StartControllerWindowTestState();
         CreateToolWindowLists();
         SetControllerToolStarter([](tool_type, const UnicodeString&) { return true; });
         form_ = std::make_unique<TFormMainDec2019>(nullptr);

@@ -9,6 +9,7 @@
 #include "genpack1/my_types.h"
 #include "korvane/FormMainDec2019.h"
 #include "korvane/FormProgress.h"
+#include "korvane/tests/controller_window_test_state.h"
 #include "platform/testing/qt_application.h"
 #include "platform/testing/temp_file_fixture.h"
 #include "platform/ui/message_box.h"
@@ -34,11 +35,7 @@ protected:
 
     void SetUp() override {
         TempFileFixture::SetUp();
-        TestWidgetApplication("korvane_tests");
-        current_tool_var = tt_shell;
-        SetupSharedbufSharing();
-        SetAllDefaults();
-        SetShellWnd(0);
+        test_support::StartControllerWindowTestState();
         Global_ShellCloseDown = false;
         BestSpeed = 0.0F;
         SetTimingClock(&FakeNow);

@@ -12,6 +12,7 @@
 #include "genpack3/statusbar_panel_handlingU.h"
 #include "korvane/FormMainDec2019.h"
 #include "korvane/Korvane_file_chooseU.h"
+#include "korvane/tests/controller_window_test_state.h"
 #include "platform/rtl/dateutils.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/testing/qt_application.h"
@@ -46,11 +47,7 @@ protected:
 
     void SetUp() override {
         TempFileFixture::SetUp();
-        TestWidgetApplication("korvane_tests");
-        current_tool_var = tt_shell;
-        SetupSharedbufSharing();
-        SetAllDefaults();
-        SetShellWnd(0);
+        test_support::StartControllerWindowTestState();
         CreateToolWindowLists();
         SetUserHasUsedKvane(true);
         fs::create_directories(Utf16ToUtf8(Path(u"b/sub")));
