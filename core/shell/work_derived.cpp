@@ -656,6 +656,24 @@ bool XMLNameCharacterStays(char16_t c) {
            (c >= 895 && c <= 8191);
 }
 
+UnicodeString ColouredSegmentsAsHTML(const TGrid_data_rec& data) {
+    TWordHandling4ColourRecsArray colours{};
+    GetAllWordHandling4ColourRecsOfStyle(GetCurrentTMSStyle(), colours);
+    const TWordSegments_Colours_rec segments = DataStringSegments(data, colours);
+    UnicodeString html;
+    for (std::size_t i = 0; i < segments.chunks.size(); ++i)
+        if (!segments.chunks[i].empty())
+            html += Format(u"<font color = \"#%s\">%s</font>",
+                           {HexRGB(segments.text_colours[i]), MarkupSafe(segments.chunks[i])});
+    return html;
+}
+
+UnicodeString PlotDetailsText() {
+    return Format(u"Plot Details: %s", {UnicodeString(u"following worksheets")});
+}
+
+} // namespace
+
 // The markup reader of the workbook takes "&lt;", "&gt;" and "&amp;" for
 // the characters, so each is written that way to keep the text as it is.
 UnicodeString MarkupSafe(const UnicodeString& text) {
@@ -680,24 +698,6 @@ UnicodeString HexRGB(TColor colour) {
         static_cast<std::uint32_t>((RedOf(colour) << 16) | (GreenOf(colour) << 8) | BlueOf(colour));
     return UIntToHex(rgb, 6);
 }
-
-UnicodeString ColouredSegmentsAsHTML(const TGrid_data_rec& data) {
-    TWordHandling4ColourRecsArray colours{};
-    GetAllWordHandling4ColourRecsOfStyle(GetCurrentTMSStyle(), colours);
-    const TWordSegments_Colours_rec segments = DataStringSegments(data, colours);
-    UnicodeString html;
-    for (std::size_t i = 0; i < segments.chunks.size(); ++i)
-        if (!segments.chunks[i].empty())
-            html += Format(u"<font color = \"#%s\">%s</font>",
-                           {HexRGB(segments.text_colours[i]), MarkupSafe(segments.chunks[i])});
-    return html;
-}
-
-UnicodeString PlotDetailsText() {
-    return Format(u"Plot Details: %s", {UnicodeString(u"following worksheets")});
-}
-
-} // namespace
 
 bool ExportRowWanted(const TKNExportSettings& settings, std::int32_t r) {
     return settings.export_all_rows || ExportValueFromExportArray(settings.Export_Rows_wanted, r) >= 0;

@@ -211,6 +211,12 @@ bool ReplaceFirstIgnoringCase(std::uint32_t lcid, UnicodeString& text, const Uni
 // above 0. A name that would be empty or begin with a digit gets a leading
 // "_", so that it is always a valid name.
 UnicodeString XMLNameOf(const UnicodeString& text, std::int32_t n);
+
+// Text for the workbook's cell markup, whose reader takes "&lt;", "&gt;"
+// and "&amp;" for those characters.
+UnicodeString MarkupSafe(const UnicodeString& text);
+// A colour as the markup's six hex digits, red first.
+UnicodeString HexRGB(TColor colour);
 // The value into the cell with the column's format (formats[column_index]),
 // as a whole number when shown as one.
 void ExportNumberToExcelCell(std::int32_t row, std::int32_t column, const TNumberDisplayAndSinglesRec& value,

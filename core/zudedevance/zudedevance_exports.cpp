@@ -1,6 +1,7 @@
 // A zudedevance line written into spreadsheet cells, and the whole
 // zudedevance exported with one column per word position.
 #include "core/shell/korvaneholder.h"
+#include "core/shell/work_derived.h"
 #include "core/zudedevance/zudedevance_list.h"
 #include "genpack1/TMS_utils.h"
 #include "genpack1/Useful_classes.h"
@@ -27,30 +28,6 @@ constexpr std::int32_t kColumnExportFirstRow = 1 + 3 + 2;
 constexpr std::int32_t kTagsColourItem = 2;
 constexpr std::int32_t kFirstSortColourItem = 4;
 
-// Cell texts are marked up: the characters of the markup itself must stay
-// text.
-UnicodeString Escaped(const UnicodeString& text) {
-    UnicodeString out;
-    out.reserve(text.size());
-    for (const char16_t c : text) {
-        if (c == u'<')
-            out += u"&lt;";
-        else if (c == u'>')
-            out += u"&gt;";
-        else if (c == u'&')
-            out += u"&amp;";
-        else
-            out.push_back(c);
-    }
-    return out;
-}
-
-UnicodeString SixHexDigits(TColor colour) {
-    const auto rgb =
-        static_cast<std::uint32_t>((RedOf(colour) << 16) | (GreenOf(colour) << 8) | BlueOf(colour));
-    return UIntToHex(rgb, 6);
-}
-
 // Every tag ("<" to the next ">") in the tags' colour, the rest escaped.
 UnicodeString WithColouredTags(const UnicodeString& text, TColor tag_colour) {
     UnicodeString out;
@@ -59,12 +36,12 @@ UnicodeString WithColouredTags(const UnicodeString& text, TColor tag_colour) {
         const std::size_t open = text.find(u'<', from);
         const std::size_t close = open == UnicodeString::npos ? open : text.find(u'>', open + 1);
         if (close == UnicodeString::npos) {
-            out += Escaped(text.substr(from));
+            out += MarkupSafe(text.substr(from));
             break;
         }
-        out += Escaped(text.substr(from, open - from));
+        out += MarkupSafe(text.substr(from, open - from));
         out += Format(u"<font color = \"#%s\">&lt;%s&gt;</font>",
-                      {SixHexDigits(tag_colour), Escaped(text.substr(open + 1, close - open - 1))});
+                      {HexRGB(tag_colour), MarkupSafe(text.substr(open + 1, close - open - 1))});
         from = close + 1;
     }
     return out;
@@ -101,9 +78,9 @@ void TZudedevanceList::ExportConcLineToExcel(const TGrid_data_rec& dr, const TCo
             const UnicodeString& word = words.spans[static_cast<std::size_t>(s)];
             if (const std::optional<TColor> colour = ExportColourOfSpan(s))
                 // By its digits: a colour's web name exists for few colours.
-                sheetbridge::SetACellHTMLString(ThisCellRec.RowNum, column,
-                                                Format(u"<b><font color = \"#%s\">%s</font></b>",
-                                                       {SixHexDigits(*colour), Escaped(word)}));
+                sheetbridge::SetACellHTMLString(
+                    ThisCellRec.RowNum, column,
+                    Format(u"<b><font color = \"#%s\">%s</font></b>", {HexRGB(*colour), MarkupSafe(word)}));
             else
                 sheetbridge::SetACellString(ThisCellRec.RowNum, column, word);
             if (s < settings.rightmost)
@@ -118,7 +95,7 @@ void TZudedevanceList::ExportConcLineToExcel(const TGrid_data_rec& dr, const TCo
     sheetbridge::SetACellHTMLString(
         ThisCellRec.RowNum, ThisCellRec.Colnum,
         Format(u"%s <b><font color = \"#%s\">%s</font></b> %s",
-               {WithColouredTags(three.left_context, tags), SixHexDigits(first_sort),
+               {WithColouredTags(three.left_context, tags), HexRGB(first_sort),
                 WithColouredTags(three.coloured_hit, tags), WithColouredTags(three.right_context, tags)}));
 }
 
