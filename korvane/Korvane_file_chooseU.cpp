@@ -316,7 +316,7 @@ void TFormChooseTexts::DoCreateStuff(TObject* Sender) {
         if (write_last_active_tool_)
             write_last_active_tool_(tool);
     };
-    for (const UnicodeString& item : logic_->SpecificationItems())
+    for (const UnicodeString& item : logic_->FileMaskItems())
         AdvOfficeComboBoxFileSpecs->Items().Add(item);
     AdvOfficeComboBoxFileSpecs->SetItemIndex(AdvOfficeComboBoxFileSpecs->Items().Count() - 1);
     ButtonClear->SetEnabled(false);

@@ -197,7 +197,7 @@ void TChooseTextsLogic::SetMessage(const UnicodeString& text) {
     view_.SetPanelText(tusp_message, text);
 }
 
-std::vector<UnicodeString> TChooseTextsLogic::SpecificationItems() const {
+std::vector<UnicodeString> TChooseTextsLogic::FileMaskItems() const {
     std::vector<UnicodeString> items = {u"*.txt", u"*.htm;*.html", u"*.xml", u"*.*"};
     const char16_t* specs = GetDefaultTextSpecs();
     if (specs != nullptr && *specs != 0 && UnicodeString(specs) != u"*.*")

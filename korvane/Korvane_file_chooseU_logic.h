@@ -70,7 +70,7 @@ public:
     // "sub-folders" and ".zip files".
     virtual bool SubFoldersTicked() = 0;
     virtual bool ZipFilesTicked() = 0;
-    // The file specification box.
+    // The box of file masks (e.g. "*.txt;*.htm").
     virtual UnicodeString FileSpecText() = 0;
     // The notes memo.
     virtual UnicodeString NotesText() = 0;
@@ -142,8 +142,8 @@ public:
     TKNFileDetails& CurrentList();
 
     // --- Window life
-    // The specification box's items.
-    std::vector<UnicodeString> SpecificationItems() const;
+    // The items of the file-mask box.
+    std::vector<UnicodeString> FileMaskItems() const;
     // Showing (also for command 1240): selects the tool of the last active tool.
     void Shown();
     // Command 561: reloads the tool's list from its hand-over file.
