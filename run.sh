@@ -13,6 +13,9 @@ cd "$root"
 bash scripts/install-deps.sh >&2
 export CCACHE_BASEDIR="$root"
 export CCACHE_NOHASHDIR=true
+# The precompiled headers are cached too (they are made in the build folder
+# just before the units that use them).
+export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 
 cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release >&2
 cmake --build build-release >&2

@@ -11,6 +11,9 @@ bash scripts/install-deps.sh
 # The cache is shared between clones in other folders (CI builds a fresh one).
 export CCACHE_BASEDIR="$root"
 export CCACHE_NOHASHDIR=true
+# The precompiled headers are cached too (they are made in the build folder
+# just before the units that use them).
+export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 
 # A release is tested as ./run.sh builds it, without the library's checks.
 build_type=${KN_BUILD_TYPE:-Debug}

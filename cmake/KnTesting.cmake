@@ -1,9 +1,12 @@
-# kn_add_tests(<name> DIR <folder> LIBS <libraries>...)
+# kn_add_tests(<name> DIR <folder> LIBS <libraries>... [ISOLATED <suites>...])
 # Builds every *.cpp of <folder> into one GoogleTest program with the shared
 # test main, and every *.cpp of <folder>/partners into a partner program of
 # its own (named after the file) that cross-process tests start beside them.
+# ctest runs each test suite in a process of its own, its tests one after the
+# other; the suites named ISOLATED (those whose tests leave process-wide state
+# behind that they cannot reset) run each test in a process of its own.
 function(kn_add_tests name)
-  cmake_parse_arguments(ARG "" "DIR" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIR" "LIBS;ISOLATED" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
   if(NOT sources)
     return()
@@ -20,8 +23,32 @@ function(kn_add_tests name)
     add_dependencies(${name} ${partner_name})
   endforeach()
 
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    WORKING_DIRECTORY ${KN_BIN_DIR}
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
+  kn_add_test_list(${name} ISOLATED ${ARG_ISOLATED})
+endfunction()
+
+# The seconds one test may take.
+set(KN_TEST_TIMEOUT 120)
+
+# kn_add_test_list(<program> [ISOLATED <suites>...])
+# Lets ctest ask the built program for its tests when it runs (as
+# gtest_discover_tests does before a test run) and add them by suite.
+function(kn_add_test_list program)
+  cmake_parse_arguments(ARG "" "" "ISOLATED" ${ARGN})
+  set(list_file "${CMAKE_CURRENT_BINARY_DIR}/${program}_tests.cmake")
+  set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${program}_include.cmake")
+  set(lister "${CMAKE_SOURCE_DIR}/cmake/KnListTests.cmake")
+  file(GENERATE OUTPUT "${include_file}" CONTENT
+"set(exe \"$<TARGET_FILE:${program}>\")
+if(NOT EXISTS \"${list_file}\" OR \"\${exe}\" IS_NEWER_THAN \"${list_file}\"
+   OR \"${lister}\" IS_NEWER_THAN \"${list_file}\" OR \"${include_file}\" IS_NEWER_THAN \"${list_file}\")
+  set(KN_EXE \"\${exe}\")
+  set(KN_LIST_FILE \"${list_file}\")
+  set(KN_WORKDIR \"${KN_BIN_DIR}\")
+  set(KN_ISOLATED \"${ARG_ISOLATED}\")
+  set(KN_TIMEOUT ${KN_TEST_TIMEOUT})
+  include(\"${lister}\")
+endif()
+include(\"${list_file}\")
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
 endfunction()

@@ -303,6 +303,10 @@ public:
     // The result file's name (or the last folder and suggested name) with
     // "(hhnn)_FileInfo.txt" in place of its extension.
     UnicodeString FileInfoFilename();
+    // Saves text as the file-info file (making its folder when missing) and
+    // opens it in the editor; the file's name, or empty when it could not be
+    // saved (the failure is shown).
+    UnicodeString SaveFileInfoAndEdit(TStringList& text);
     // --- end of Notes
 
     // --- Batch result files (korvaneholder_batch.cpp)

@@ -376,17 +376,22 @@ void TKorvaneholder::CopyFilenamesInfoToNotepad(const TStringList& TextFiles) {
         text.Add(Format(T(u"_KNXNotFound"), {IntToStr(missing.Count())}));
         text.AddStrings(missing);
     }
+    SaveFileInfoAndEdit(text);
+}
+
+UnicodeString TKorvaneholder::SaveFileInfoAndEdit(TStringList& text) {
     const UnicodeString file = FileInfoFilename();
-    // The tool's folder may have gone since it was recorded.
+    // The tool's folder may have gone since it was recorded, or not be made yet.
     ForceDirectories(ExtractFileDir(file));
     try {
         text.SaveToFile(file, teUnicode);
     } catch (const Exception&) {
         Kvane_error_dlgs_1::FailedToSave(file);
-        return;
+        return {};
     }
     const char16_t* folder = GetDefaultFolder(current_tool_var);
     TryToEdit(0, file, folder ? folder : u"");
+    return file;
 }
 
 UnicodeString TKorvaneholder::FileInfoFilename() {

@@ -347,11 +347,9 @@ void T_WholeTindralHolder::CopyFilenameDetailsToNotepad(const UnicodeString& AGo
             line += kTab + F(u"%.0n words", {static_cast<double>(rec.old.wordcount)});
         text.Add(line);
     }
-    const UnicodeString file = FileInfoFilename();
-    text.SaveToFile(file, TTextEncoding::teUnicode);
-    const char16_t* folder = GetDefaultFolder(current_tool_var);
-    TryToEdit(0, file, folder != nullptr ? folder : u"");
-    AddOneLaterNote(u"Statistics List: " + file, u"CopyFilenameDetailsToNotepad");
+    const UnicodeString file = SaveFileInfoAndEdit(text);
+    if (!file.empty())
+        AddOneLaterNote(u"Statistics List: " + file, u"CopyFilenameDetailsToNotepad");
 }
 
 bool T_WholeTindralHolder::RepairLostFilenames(const UnicodeString& AGoodConcFilename) {

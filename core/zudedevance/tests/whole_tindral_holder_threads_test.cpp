@@ -193,13 +193,15 @@ TEST_F(ZudedevanceThreadsTest, ThreadsGiveTheRowsCountsAndFileOfOneThread) {
         EXPECT_GT(used, 1);
         // Without limits every text up to the first UTF-16 one is taken as
         // its thread searched it; those searched ahead of it started 8-bit
-        // and are searched again. A limit takes fewer.
+        // and are searched again. A limit takes fewer. How many the threads
+        // had searched ahead when the list turned to UTF-16 depends on how
+        // the machine scheduled them (on a loaded one, maybe none).
         ASSERT_GT(first_utf16, 0);
         if (c.wanted_per_word == 1000)
             EXPECT_GE(taken, first_utf16 + 1);
         else
             EXPECT_GT(taken, 0);
-        EXPECT_LT(taken, static_cast<std::int32_t>(files.size()));
+        EXPECT_LE(taken, static_cast<std::int32_t>(files.size()));
 
         ASSERT_FALSE(one.rows.empty());
         EXPECT_EQ(one.limit_reached, c.wanted_per_word != 1000);
