@@ -1,6 +1,6 @@
-# Precompiled headers: most of the time a unit takes to compile goes into
+# Precompiled headers: much of the time a unit takes to compile goes into
 # parsing the standard library, Qt and GoogleTest headers that nearly every
-# unit includes. Each target of several units compiles them once.
+# unit includes. They are compiled once for each kind of target.
 
 # The headers nearly every unit includes, by what the target links.
 set(KN_PCH_STD
@@ -16,8 +16,9 @@ set(KN_PCH_QT
   <QLineEdit> <QMouseEvent> <QObject> <QPainter> <QString> <QTimer> <QWidget>)
 set(KN_PCH_TESTS <gtest/gtest.h>)
 
-# A target of fewer units would spend more on its precompiled header than it saves.
-set(KN_PCH_MIN_UNITS 4)
+# The header is compiled once for all targets of a kind; a program of one
+# unit would not gain what waiting for it costs.
+set(KN_PCH_MIN_UNITS 2)
 
 function(kn_cxx_unit_count target out)
   get_target_property(sources ${target} SOURCES)
@@ -30,25 +31,77 @@ function(kn_cxx_unit_count target out)
   set(${out} ${count} PARENT_SCOPE)
 endfunction()
 
-# kn_precompile_headers(<target>)
-# Gives the target the headers of what it links, for its C++ units only.
-function(kn_precompile_headers target)
-  kn_link_closure(${target} closure)
-  set(headers ${KN_PCH_STD})
-  if(kn_platform IN_LIST closure OR target STREQUAL "kn_platform")
-    list(APPEND headers ${KN_PCH_PLATFORM})
+# kn_pch_donor(<kind> <out>)
+# The target that compiles the precompiled header of one kind of target
+# (engine, qt, tests, qt_tests; "_pie" for programs), made on first use; the targets of that kind
+# reuse its header, so that each is compiled once in the whole build. The
+# donor stands on what such targets link, so that it is compiled with their
+# definitions and options.
+function(kn_pch_donor kind out)
+  set(donor kn_pch_${kind})
+  set(${out} ${donor} PARENT_SCOPE)
+  if(TARGET ${donor})
+    return()
   endif()
-  if(Qt6::Widgets IN_LIST closure)
+  set(source ${CMAKE_BINARY_DIR}/${donor}.cpp)
+  file(CONFIGURE OUTPUT ${source} CONTENT "// The unit of the precompiled-header donor ${donor}.\n")
+  add_library(${donor} OBJECT ${source})
+  set(headers ${KN_PCH_STD} ${KN_PCH_PLATFORM})
+  # What kn_platform's users get from it, without waiting for it to build
+  # (kn_platform itself reuses the donor's header).
+  target_include_directories(${donor} PRIVATE ${CMAKE_SOURCE_DIR})
+  if(kind MATCHES "qt")
     list(APPEND headers ${KN_PCH_QT})
+    target_link_libraries(${donor} PRIVATE Qt6::Widgets)
   endif()
-  if(GTest::gtest IN_LIST closure)
+  if(kind MATCHES "tests")
     list(APPEND headers ${KN_PCH_TESTS})
+    target_link_libraries(${donor} PRIVATE GTest::gtest)
+  endif()
+  # A header is used only with the code model it was compiled for.
+  if(kind MATCHES "_pie$")
+    set_target_properties(${donor} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+    target_compile_options(${donor} PRIVATE ${CMAKE_CXX_COMPILE_OPTIONS_PIE})
   endif()
   # "<vector>" inside a generator expression ends it at its ">".
   list(TRANSFORM headers REPLACE ">$" "$<ANGLE-R>")
   list(TRANSFORM headers PREPEND "$<$<COMPILE_LANGUAGE:CXX>:")
   list(TRANSFORM headers APPEND ">")
-  target_precompile_headers(${target} PRIVATE ${headers})
+  target_precompile_headers(${donor} PRIVATE ${headers})
+endfunction()
+
+# kn_precompile_headers(<target>)
+# Gives the target the precompiled header of its kind, for its C++ units.
+function(kn_precompile_headers target)
+  kn_link_closure(${target} closure)
+  if(NOT kn_platform IN_LIST closure)
+    return()
+  endif()
+  set(kind engine)
+  if(Qt6::Widgets IN_LIST closure)
+    set(kind qt)
+  endif()
+  if(GTest::gtest IN_LIST closure)
+    if(kind STREQUAL "qt")
+      set(kind qt_tests)
+    else()
+      set(kind tests)
+    endif()
+  endif()
+  # Programs are position-independent executables, unless Qt's options
+  # (position-independent code) come after.
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "EXECUTABLE" AND NOT kind MATCHES "qt")
+    string(APPEND kind "_pie")
+  endif()
+  kn_pch_donor(${kind} donor)
+  target_precompile_headers(${target} REUSE_FROM ${donor})
+  # The header is C++: C units (the version note) go without it.
+  get_target_property(sources ${target} SOURCES)
+  list(FILTER sources INCLUDE REGEX "\\.c$")
+  if(sources)
+    set_source_files_properties(${sources} TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+  endif()
 endfunction()
 
 # kn_add_precompiled_headers(<target>...)
