@@ -3,10 +3,9 @@
 # one ctest test a test suite, run in one process with a filter, or one a
 # test for the suites that need a process for each test.
 #
-cmake_policy(SET CMP0057 NEW)
-
 # Expects: KN_EXE, KN_LIST_FILE, KN_WORKDIR, KN_ISOLATED (a list of suite
-# names) and KN_TIMEOUT (the seconds one test may take).
+# names) and KN_TIMEOUT (the seconds one test may take). ctest reads this
+# without the project's policies, hence list(FIND) rather than IN_LIST.
 
 execute_process(
   COMMAND "${KN_EXE}" --gtest_list_tests
@@ -14,8 +13,15 @@ execute_process(
   OUTPUT_VARIABLE listing
   ERROR_VARIABLE listing_errors
   RESULT_VARIABLE listing_result)
+# A program that cannot list its tests fails as a test of its own, which
+# shows why.
 if(NOT listing_result EQUAL 0)
-  message(FATAL_ERROR "${KN_EXE} --gtest_list_tests failed (${listing_result}):\n${listing}${listing_errors}")
+  get_filename_component(program "${KN_EXE}" NAME)
+  file(WRITE "${KN_LIST_FILE}"
+    "add_test(${program}_CANNOT_LIST \"${KN_EXE}\" --gtest_list_tests)\n"
+    "set_tests_properties(${program}_CANNOT_LIST PROPERTIES WORKING_DIRECTORY \"${KN_WORKDIR}\""
+    " ENVIRONMENT QT_QPA_PLATFORM=offscreen)\n")
+  return()
 endif()
 
 # The listing: a line "Suite." (maybe "Prefix/Suite/0.  # TypeParam = ...")
@@ -50,7 +56,8 @@ foreach(suite IN LISTS suites)
   if(suite MATCHES "(^|/)DISABLED_" OR NOT tests)
     continue()
   endif()
-  if(base IN_LIST KN_ISOLATED)
+  list(FIND KN_ISOLATED "${base}" isolated_at)
+  if(isolated_at GREATER -1)
     set(runs "")
     foreach(test IN LISTS tests)
       list(APPEND runs "${suite}.${test}")
