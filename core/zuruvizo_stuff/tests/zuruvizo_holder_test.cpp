@@ -10,6 +10,7 @@
 #include "core/shell/kvane_minimal_progress.h"
 #include "core/zuruvizo_stuff/zuruvizo_holder.h"
 #include "genpack1/Kdef_timing.h"
+#include "genpack1/basic_types.h"
 #include "genpack1/my_types.h"
 #include "genpack1/my_types_mini.h"
 #include "genpack3/statusbar_panel_handlingU.h"
@@ -29,6 +30,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace kn {
@@ -241,8 +243,11 @@ TEST_F(ZuruvizoHolderTest, NoTextOrNoReferenceIsTooFewAndAMissingTextListIsPasse
     EXPECT_EQ(StatsFilesOf(*holder->KWList()), (std::vector<UnicodeString>{Path(u"a.txt"), Path(u"c.txt")}));
     EXPECT_EQ(holder->KWList()->Entry(0)->MainWordOnly(), u"BIRD");
     EXPECT_EQ(FixedWideText(holder->KWList()->KWSettings.ref_corpus_devodore_filename), reference);
+    // The stored field keeps as many characters as it holds, however long
+    // the test's temporary folder makes the names.
+    const UnicodeString sources = a + u"," + Path(u"gone.lst") + u"," + c;
     EXPECT_EQ(FixedWideText(holder->KWList()->KWSettings.source_devodores),
-              a + u"," + Path(u"gone.lst") + u"," + c);
+              sources.substr(0, std::extent_v<twohundred22widechar> - 1));
 }
 
 TEST_F(ZuruvizoHolderTest, AnUnreadableReferenceIsToldByWhatItIs) {
