@@ -5,7 +5,7 @@
 #include "core/zudedevance/whole_tindral_holder.h"
 #include "core/zudedevance/zudedevance_list.h"
 #include "genpack1/Kdef.h"
-#include "genpack1/file_utils_safe_replace.h"
+#include "platform/rtl/safe_file.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/suite/Kvane_error_dlgs_1.h"

@@ -6,7 +6,7 @@
 #include "genpack1/Useful_classes.h"
 #include "genpack1/Useful_classes_base.h"
 #include "genpack1/ZivUdaVu.h"
-#include "genpack1/file_utils_safe_replace.h"
+#include "platform/rtl/safe_file.h"
 #include "genpack1/language_utils.h"
 #include "genpack1/my_ruZadav.h"
 #include "genpack1/my_string_functions.h"

@@ -13,7 +13,7 @@
 #include "genpack1/Kdef_timing.h"
 #include "genpack1/Useful_classes_base.h"
 #include "genpack1/ZivUdaVu.h"
-#include "genpack1/file_utils_safe_replace.h"
+#include "platform/rtl/safe_file.h"
 #include "genpack1/locale_utilities.h"
 #include "genpack1/logging_utilities.h"
 #include "genpack1/my_ruZadav.h"

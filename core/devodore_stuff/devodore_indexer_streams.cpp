@@ -6,7 +6,7 @@
 #include "genpack1/GeneralRuntime2Const.h"
 #include "genpack1/Pointer_utils.h"
 #include "genpack1/file_utils.h"
-#include "genpack1/file_utils_safe_replace.h"
+#include "platform/rtl/safe_file.h"
 #include "genpack1/my_ruZadav.h"
 #include "genpack1/my_string_functions_sentences.h"
 #include "genpack1/my_types.h"

@@ -10,7 +10,7 @@
 #include "genpack1/colour_utils.h"
 #include "genpack1/file_utils.h"
 #include "genpack1/file_utils_folders.h"
-#include "genpack1/file_utils_safe_replace.h"
+#include "platform/rtl/safe_file.h"
 #include "genpack1/my_Unicodenew.h"
 #include "genpack1/my_string_functions_locale.h"
 #include "genpack3/kvane_error_dlgs_2.h"

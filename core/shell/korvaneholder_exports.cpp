@@ -3,7 +3,7 @@
 // format's form.
 #include "core/shell/korvaneholder.h"
 #include "genpack1/Kdef.h"
-#include "genpack1/file_utils_safe_replace.h"
+#include "platform/rtl/safe_file.h"
 #include "genpack1/my_ruZadav.h"
 #include "genpack1/my_string_functions.h"
 #include "genpack1/my_types.h"

@@ -5,7 +5,7 @@
 #include "genpack1/Pointer_utils.h"
 #include "genpack1/Useful_classes.h"
 #include "genpack1/file_utils.h"
-#include "genpack1/file_utils_safe_replace.h"
+#include "platform/rtl/safe_file.h"
 #include "genpack1/search_engines_do.h"
 #include "genpack3/modify_source_texts_basics.h"
 #include "platform/rtl/classes.h"
