@@ -4,8 +4,8 @@
 #include "genpack1/my_FileStreamU.h"
 #include "genpack1/my_ruZadav.h"
 #include "platform/rtl/exceptions.h"
-#include "platform/rtl/sysutils.h"
 #include "platform/rtl/safe_file.h"
+#include "platform/rtl/sysutils.h"
 
 #include <algorithm>
 #include <climits>

@@ -6,8 +6,8 @@
 #include "genpack1/my_ruZadav.h"
 #include "platform/rtl/dateutils.h"
 #include "platform/rtl/exceptions.h"
-#include "platform/rtl/sysutils.h"
 #include "platform/rtl/safe_file.h"
+#include "platform/rtl/sysutils.h"
 #include "platform/win/file_services.h"
 #include "platform/zip/zip_archive.h"
 

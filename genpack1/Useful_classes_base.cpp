@@ -3,8 +3,8 @@
 #include "genpack1/GeneralRuntime1Const.h"
 #include "genpack1/Pointer_utils.h"
 #include "genpack1/my_ruZadav.h"
-#include "platform/rtl/sysutils.h"
 #include "platform/rtl/safe_file.h"
+#include "platform/rtl/sysutils.h"
 
 #include <algorithm>
 #include <cmath>

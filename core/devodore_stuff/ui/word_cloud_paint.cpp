@@ -131,7 +131,8 @@ bool TCloudPaintCanvas::SaveBitmap(const TCloudBitmap& bitmap, const UnicodeStri
     QBuffer buffer(&encoded);
     if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, format.constData()))
         return false;
-    return SafeReplaceFile(file_name, std::string_view(encoded.constData(), static_cast<size_t>(encoded.size())));
+    return SafeReplaceFile(file_name,
+                           std::string_view(encoded.constData(), static_cast<size_t>(encoded.size())));
 }
 
 } // namespace kn
