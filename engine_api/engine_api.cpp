@@ -22,6 +22,7 @@
 #include "genpack1/my_types_mini.h"
 #include "genpack3/work_KN_base.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/safe_file.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/rtl/utf16_bytes.h"
 #include "platform/suite/file_and_dir_iterator.h"
@@ -108,12 +109,7 @@ bool WriteUtf16Lines(const UnicodeString& name, const TStringList& lines) {
         text += lines.Strings(i);
         text += u"\r\n";
     }
-    const std::string bytes = Utf16LeBytes(text);
-    std::FILE* f = std::fopen(Utf16ToUtf8(name).c_str(), "wb");
-    if (f == nullptr)
-        return false;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    return std::fclose(f) == 0 && written;
+    return SafeReplaceFile(name, Utf16LeBytes(text));
 }
 
 // The name a per-text word list gets in the folder: the text's short name

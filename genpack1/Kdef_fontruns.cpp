@@ -4,6 +4,7 @@
 #include "genpack1/my_FileStreamU.h"
 #include "genpack1/my_ruZadav.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/safe_file.h"
 #include "platform/rtl/sysutils.h"
 
 #include <algorithm>
@@ -244,9 +245,9 @@ bool TSectionStartsList::ReadFromFile(const UnicodeString& file_name) {
 }
 
 bool TSectionStartsList::SaveToFile(const UnicodeString& file_name) const {
-    std::unique_ptr<TFileStream> stream;
+    std::unique_ptr<TSafeFileStream> stream;
     try {
-        stream = std::make_unique<TFileStream>(file_name, fmCreate);
+        stream = std::make_unique<TSafeFileStream>(file_name);
     } catch (const EFCreateError&) {
         return false;
     }
@@ -254,7 +255,7 @@ bool TSectionStartsList::SaveToFile(const UnicodeString& file_name) const {
     std::memset(&sig, 0, sizeof sig);
     if (!DiskSignatureISOKForToolAndList(sig, current_tool_var, lt_sections_list, *stream, writing))
         return false;
-    return SaveToStream(*stream);
+    return SaveToStream(*stream) && stream->Commit();
 }
 
 TSectionStartInfo TSectionStartsList::SectionFromBytePosition(int first_index,

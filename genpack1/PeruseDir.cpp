@@ -6,6 +6,7 @@
 #include "genpack1/my_ruZadav.h"
 #include "platform/rtl/dateutils.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/safe_file.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/win/file_services.h"
 #include "platform/zip/zip_archive.h"
@@ -474,8 +475,8 @@ bool TFolderful::ReadFromStream(TStream& stream) {
 }
 
 bool TFolderful::SaveToFile(const UnicodeString& name) {
-    TFileStream stream(name, fmCreate);
-    return SaveToStream(stream);
+    TSafeFileStream stream(name);
+    return SaveToStream(stream) && stream.Commit();
 }
 
 bool TFolderful::ReadFromFile(const UnicodeString& name) {

@@ -3,6 +3,7 @@
 #include "genpack1/GeneralRuntime1Const.h"
 #include "genpack1/Pointer_utils.h"
 #include "genpack1/my_ruZadav.h"
+#include "platform/rtl/safe_file.h"
 #include "platform/rtl/sysutils.h"
 
 #include <algorithm>
@@ -324,8 +325,8 @@ bool TUsefulBaseList::LoadFromFile(const UnicodeString& name) {
 }
 
 bool TUsefulBaseList::SaveToFile(const UnicodeString& name) {
-    TFileStream file(name, fmCreate);
-    return SaveToStream(file);
+    TSafeFileStream file(name);
+    return SaveToStream(file) && file.Commit();
 }
 
 // ---------------------------------------------------------------------------

@@ -2,7 +2,7 @@
 
 #include "genpack1/ZivUdaVu.h"
 #include "genpack1/basic_string_functions.h"
-#include "genpack1/file_utils_safe_replace.h"
+#include "platform/rtl/safe_file.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/rtl/utf16_bytes.h"
 #include "platform/win/codepages.h"
@@ -322,14 +322,7 @@ UnicodeString TextFileContents(const UnicodeString& file_name) {
 bool SavedTextAsStream(const UnicodeString& text, const UnicodeString& file_name) {
     if (text.empty())
         return false;
-    try {
-        TFileStream f(file_name, fmCreate);
-        const std::string bytes = Utf16LeWithMark(text);
-        f.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
-        return true;
-    } catch (const Exception&) {
-        return false;
-    }
+    return SafeReplaceFile(file_name, Utf16LeWithMark(text));
 }
 
 bool InsertIntoFileA(const UnicodeString& file_name, const UnicodeString& text, bool backup,

@@ -3,6 +3,7 @@
 #include "genpack1/bare_assemb.h"
 #include "genpack1/my_ruZadav.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/safe_file.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/message_box.h"
 #include "platform/win/file_services.h"
@@ -512,14 +513,8 @@ bool DeleteFileKeepingBackup(const UnicodeString& name) {
 bool EmptyFileKeepingBackup(const UnicodeString& name) {
     if (!DriveAndFileExist(name))
         return false;
-    if (CopyAFileWithBackup(name)) {
-        try {
-            TFileStream stream(name, fmCreate);
-            const std::uint8_t mark[2] = {0xFF, 0xFE};
-            stream.WriteBuffer(mark, sizeof mark);
-        } catch (const Exception&) {
-        }
-    }
+    if (CopyAFileWithBackup(name))
+        SafeReplaceFile(name, "\xFF\xFE");
     return true;
 }
 

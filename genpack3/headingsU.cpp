@@ -4,6 +4,7 @@
 #include "genpack1/convert_old_record_types.h"
 #include "genpack1/my_FileStreamU.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/safe_file.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/suite/Base_heading_consts.h"
 #include "platform/suite/Base_heading_tables.h"
@@ -461,14 +462,15 @@ bool TGridHeaderList::ReadCustomised(TKorvaneList list_type) {
 
 bool TGridHeaderList::SaveAsCustomised(TKorvaneList list_type) {
     const UnicodeString file_name = CustomisedHeadingsFileName(list_type);
-    TFileStream stream(file_name, fmCreate);
     try {
+        TSafeFileStream stream(file_name);
         SaveToStream(stream);
+        if (stream.Commit())
+            return true;
     } catch (const std::exception&) {
-        ShowFaultyFileWarning(file_name);
-        return false;
     }
-    return true;
+    ShowFaultyFileWarning(file_name);
+    return false;
 }
 
 bool TGridHeaderList::ReadFromStream(TStream& stream) {

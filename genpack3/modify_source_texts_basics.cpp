@@ -2,8 +2,8 @@
 
 #include "genpack1/file_utils.h"
 #include "genpack1/file_utils_folders.h"
-#include "genpack1/file_utils_safe_replace.h"
 #include "genpack1/registry_utils.h"
+#include "platform/rtl/safe_file.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/win/codepages.h"
 

@@ -168,9 +168,8 @@ bool THistoryLists::SaveHistoryFile(const UnicodeString& folder,
     for (std::int32_t i = 0; i < files.Count(); ++i)
         lines.Add(files[i]);
 
+    // Saved whole or not at all, so the old history needs no copy of its own.
     const UnicodeString name = IncludeTrailingPathDelimiter(folder) + kHistoryFileName;
-    if (FileExists(name))
-        CopyFile(name, ChangeFileExt(name, u".bak"), false);
     try {
         lines.SaveToFile(name, teUnicode);
     } catch (const EFCreateError&) {

@@ -4,6 +4,7 @@
 #include "genpack1/IniFileBase.h"
 #include "genpack1/ZivUdaVu.h"
 #include "genpack1/file_utils_folders.h"
+#include "genpack1/logging_utilities.h"
 #include "genpack1/my_string_functions_numbers.h"
 #include "platform/rtl/dateutils.h"
 #include "platform/rtl/sysutils.h"
@@ -398,27 +399,33 @@ void ReadIni(TComponent* form, bool in_documents) {
     ReadIni(form, ProgramIniName(in_documents));
 }
 
-void SaveIni(TComponent* form, const UnicodeString& file_name) {
+bool SaveIni(TComponent* form, const UnicodeString& file_name) {
     const UnicodeString folder = ExtractFilePath(file_name);
     if (form == nullptr || folder.size() <= 2)
-        return;
+        return false;
     ForceDirectories(folder);
-    TMyMemIniFile ini(file_name);
-    ini.Clear();
-    FormIni walk(ini, false);
-    walk.Walk(form);
-    if (walk.HoldsMasked())
-        WritePrivately(ini);
-    else
-        ini.UpdateFile();
+    try {
+        TMyMemIniFile ini(file_name);
+        ini.Clear();
+        FormIni walk(ini, false);
+        walk.Walk(form);
+        if (walk.HoldsMasked())
+            WritePrivately(ini);
+        else
+            ini.UpdateFile();
+    } catch (const std::exception& e) {
+        AddToLogFile(u"cannot save " + file_name + u": " + Utf8ToUtf16(e.what()));
+        return false;
+    }
+    return true;
 }
 
-void SaveIni(TComponent* form) {
-    SaveIni(form, ProgramIniName(false));
+bool SaveIni(TComponent* form) {
+    return SaveIni(form, ProgramIniName(false));
 }
 
-void SaveIni(TComponent* form, bool in_documents) {
-    SaveIni(form, ProgramIniName(in_documents));
+bool SaveIni(TComponent* form, bool in_documents) {
+    return SaveIni(form, ProgramIniName(in_documents));
 }
 
 } // namespace kn

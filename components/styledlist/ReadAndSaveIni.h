@@ -43,10 +43,11 @@ void ReadIni(TComponent* form, bool in_documents);
 
 // Empties the file and writes every control of the form, keeping a backup
 // of the previous file. Nothing when the folder part of the name has 2
-// characters or fewer.
-void SaveIni(TComponent* form, const UnicodeString& file_name);
-void SaveIni(TComponent* form);
-void SaveIni(TComponent* form, bool in_documents);
+// characters or fewer. Raises nothing (forms save as they are destroyed): a
+// file that cannot be written whole is left as it was and gives false.
+bool SaveIni(TComponent* form, const UnicodeString& file_name);
+bool SaveIni(TComponent* form);
+bool SaveIni(TComponent* form, bool in_documents);
 
 // The drive macro: a path starting with the program's drive root gets
 // "app_drive$" in its place.

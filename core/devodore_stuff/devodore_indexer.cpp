@@ -15,7 +15,6 @@
 #include "genpack1/ZivUdaVu.h"
 #include "genpack1/bare_assemb2.h"
 #include "genpack1/convert_old_record_types.h"
-#include "genpack1/file_utils_safe_replace.h"
 #include "genpack1/kdef_old.h"
 #include "genpack1/locale_utilities.h"
 #include "genpack1/logging_utilities.h"
@@ -29,6 +28,7 @@
 #include "lemmatiser/lemmatiser.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/random.h"
+#include "platform/rtl/safe_file.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/suite/Maths_routines.h"
 #include "platform/ui/message_box.h"
@@ -665,6 +665,8 @@ bool TIndexHandler::LoadedTheFiles() {
 
 bool TIndexHandler::CreateNewFiles() {
     IndexSettings.previous_token_count = 0;
+    // The index's work files are made afresh only when no readable index is
+    // there to keep; the finished types go in place through a safe replace.
     try {
         fTypeFileStream = std::make_unique<TTypeFileStream>(fMaeList, fmCreate, TypeOrderFilename);
         fTokenFileStream = std::make_unique<TTokenFileStream>(fMaeList, TokenOrderFilename, fmCreate);

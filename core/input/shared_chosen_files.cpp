@@ -5,7 +5,6 @@
 #include "genpack1/Useful_classes_base.h"
 #include "genpack1/convert_old_record_types.h"
 #include "genpack1/file_utils_folders.h"
-#include "genpack1/file_utils_safe_replace.h"
 #include "genpack1/logging_utilities.h"
 #include "genpack1/my_FileStreamU.h"
 #include "genpack1/my_ruZadav.h"
@@ -13,6 +12,7 @@
 #include "genpack1/my_types.h"
 #include "genpack1/zip_utils.h"
 #include "platform/rtl/random.h"
+#include "platform/rtl/safe_file.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/zip/zip_archive.h"
 
@@ -790,6 +790,7 @@ bool TKNFileDetails::WriteAllChosenToFileAsPlainText(const UnicodeString& AFilen
         lines.SaveToFile(AFilename, teUnicode);
     } catch (const std::exception& e) {
         Log(Format(u"cannot write %s: %s", {AFilename, Utf8ToUtf16(e.what())}));
+        return false;
     }
     return true;
 }

@@ -3,10 +3,10 @@
 // format's form.
 #include "core/shell/korvaneholder.h"
 #include "genpack1/Kdef.h"
-#include "genpack1/file_utils_safe_replace.h"
 #include "genpack1/my_ruZadav.h"
 #include "genpack1/my_string_functions.h"
 #include "genpack1/my_types.h"
+#include "platform/rtl/safe_file.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/rtl/utf16_bytes.h"
 #include "platform/suite/Kvane_error_dlgs_1.h"

@@ -10,6 +10,7 @@
 #include "genpack1/my_ruZadav.h"
 #include "genpack1/my_string_functions_numbers.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/safe_file.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/rtl/utf16_bytes.h"
 #include "platform/suite/Base_headingsu.h"
@@ -1482,8 +1483,7 @@ bool TKWDBList::ExportAsText(const UnicodeString& fname) {
         line(texts);
     }
     const std::string bytes = Utf16LeWithMark(text);
-    TFileStream file(fname, fmCreate);
-    if (!file.WriteWhole(bytes.data(), static_cast<std::int64_t>(bytes.size())))
+    if (!SafeReplaceFile(fname, bytes))
         throw Exception(u"Failed to write " + fname);
     return true;
 }

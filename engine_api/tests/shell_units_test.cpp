@@ -11,6 +11,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/suite/Kvane_error_dlgs_1.h"
+#include "platform/testing/file_size_limit.h"
 #include "platform/ui/message_box.h"
 
 #include <chrono>
@@ -418,6 +419,25 @@ TEST_F(ShellUnitsTest, AMissingFileIsReportedAndOnlyTheReadWriteFolderMoves) {
 
 // ---------------------------------------------------------------------------
 // Writing
+
+// The settings file is rewritten whole or not at all: a disk that fills up
+// while it is written raises the file error and leaves the old settings.
+TEST_F(ShellUnitsTest, WritingOnAFullDiskRaisesAndLeavesTheOldSettingsFile) {
+    SetAllDefaults();
+    SetRememberSortRow(false);
+    WriteIni();
+    const std::string before = Read(u"rw/korvane.ini");
+    SetRememberSortRow(true);
+    UnicodeString name = IniName();
+    {
+        ScopedFileSizeLimit limit(before.size() / 10);
+        EXPECT_THROW(ReadOrWriteSettingsIni(name, false), EFCreateError);
+    }
+    EXPECT_EQ(Read(u"rw/korvane.ini"), before);
+    SetRememberSortRow(true);
+    ASSERT_TRUE(ReadOrWriteSettingsIni(name, true));
+    EXPECT_FALSE(GetRememberSortRow());
+}
 
 TEST_F(ShellUnitsTest, TheWriterLeavesDefaultsOutAndWritesWhatDiffers) {
     SetAllDefaults();

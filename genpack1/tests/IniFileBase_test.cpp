@@ -1,6 +1,7 @@
 #include "genpack1/IniFileBase.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/testing/file_size_limit.h"
 #include "platform/testing/temp_file_fixture.h"
 
 #include <gtest/gtest.h>
@@ -47,6 +48,24 @@ TEST_F(IniFileBase, UpdateFileWritesTheHeaderInUtf16AndBacksUpOnlyAnEarlierFile)
     ini.UpdateFile();
     EXPECT_EQ(Read(u"tool.ini.Backup"), first);
     EXPECT_EQ(Read(u"tool.ini"), Utf16File(std::string(kHeader) + "[A]\r\nk=w\r\n\r\n"));
+}
+
+// A disk that fills up halfway once left a settings file cut to its first
+// keys, which the next start read as valid.
+TEST_F(IniFileBase, UpdateFileOnAFullDiskRaisesAndKeepsTheOldFileWhole) {
+    TMyMemIniFile ini(Path(u"tool.ini"));
+    for (int i = 0; i < 400; ++i)
+        ini.WriteString(u"A", u"key" + IntToStr(i), u"value");
+    ini.UpdateFile();
+    const std::string before = Read(u"tool.ini");
+    ini.WriteString(u"A", u"key0", u"changed");
+    {
+        ScopedFileSizeLimit limit(before.size() / 10);
+        EXPECT_THROW(ini.UpdateFile(), EFCreateError);
+    }
+    EXPECT_EQ(Read(u"tool.ini"), before);
+    TMyMemIniFile again(Path(u"tool.ini"));
+    EXPECT_EQ(again.ReadString(u"A", u"key399", u""), u"value");
 }
 
 TEST_F(IniFileBase, AHeaderDeletedByHandComesBackOnce) {

@@ -11,6 +11,7 @@
 #include "korvane/tests/controller_window_test_state.h"
 #include "platform/rtl/dateutils.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/testing/file_size_limit.h"
 #include "platform/testing/qt_application.h"
 #include "platform/testing/scoped_env.h"
 #include "platform/testing/temp_file_fixture.h"
@@ -253,14 +254,26 @@ TEST_F(HistoryWindowTest, TheGridSortsByDateAtFirstAndByAHeadingWhenClicked) {
     EXPECT_TRUE(grid.AllText().starts_with(u"Filename\tLast\r\n" + a + u"\t")) << Utf16ToUtf8(grid.AllText());
 }
 
-TEST_F(HistoryWindowTest, ClosingKeepsTheOldFileAsBakAndTellsWhenTheFolderWillNotTakeTheNew) {
+TEST_F(HistoryWindowTest, ClosingReplacesTheFileWholeAndTellsWhenTheFolderWillNotTakeTheNew) {
     const UnicodeString words = Result(u"w.lst");
     WriteHistory({u"speed:6", words});
     const std::string old = Read(kHistoryFileName);
     TFormMainDec2019& form = Make();
     MessageBoxTestMode boxes;
+    // A disk that fills up while the history is written leaves the old one.
+    boxes.QueueAnswer(mrOk);
+    {
+        ScopedFileSizeLimit limit(old.size() / 2);
+        form.FormCloseQuery();
+    }
+    EXPECT_EQ(Read(kHistoryFileName), old);
+    ASSERT_EQ(boxes.Transcript().size(), 1u);
+    EXPECT_EQ(boxes.Transcript()[0].Text,
+              u"Couldn't save history_list.txt in the folder " + ExcludeTrailingPathDelimiter(Path(u"")));
+    boxes.ClearTranscript();
+
     ASSERT_TRUE(form.FormCloseQuery());
-    EXPECT_EQ(Read(u"history_list.bak"), old);
+    EXPECT_FALSE(FileExists(Path(u"history_list.bak")));
     const std::string saved = Read(kHistoryFileName);
     EXPECT_EQ(saved.substr(0, 14), std::string("\xFF\xFEs\0p\0e\0e\0d\0:\0", 14));
     // The chooser's view style is written once the chooser exists.

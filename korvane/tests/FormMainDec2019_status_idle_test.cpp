@@ -386,7 +386,8 @@ TEST_F(StatusIdleTest, PreviousResultsAreReadAtStartAndWrittenWhenClosing) {
     form.History().AddToHistory(conc);
     MessageBoxTestMode boxes;
     ASSERT_TRUE(form.FormCloseQuery());
-    EXPECT_TRUE(FileExists(Path(u"history_list.bak")));
+    // Replaced whole: no copy of the old file is left beside it.
+    EXPECT_FALSE(FileExists(Path(u"history_list.bak")));
     THistoryLists reread;
     BestSpeed = 0.0F;
     const THistoryPosition position = reread.LoadHistoryFile(Path(u""), true);

@@ -1,5 +1,6 @@
 #include "platform/rtl/classes.h"
 
+#include "platform/rtl/safe_file.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/win/codepages.h"
 #include "platform/win/collation.h"
@@ -174,8 +175,8 @@ void TCustomMemoryStream::SaveToStream(TStream& stream) {
 }
 
 void TCustomMemoryStream::SaveToFile(std::u16string_view file_name) {
-    TFileStream file(file_name, fmCreate);
-    SaveToStream(file);
+    SaveBytesToFile(UnicodeString(file_name),
+                    std::string_view(static_cast<const char*>(memory_), static_cast<size_t>(size_)));
 }
 
 void TCustomMemoryStream::SetPointer(void* memory, int64_t size) {
@@ -1001,9 +1002,13 @@ void TStringList::LoadFromFile(std::u16string_view file_name, TTextEncoding enco
     LoadFromStream(file, encoding);
 }
 
+// Encoded in memory through SaveToStream (which a descendant may change) and
+// put in place whole.
 void TStringList::SaveToFile(std::u16string_view file_name, TTextEncoding encoding) const {
-    TFileStream file(file_name, fmCreate);
-    SaveToStream(file, encoding);
+    TMemoryStream bytes;
+    SaveToStream(bytes, encoding);
+    SaveBytesToFile(UnicodeString(file_name), std::string_view(static_cast<const char*>(bytes.Memory()),
+                                                               static_cast<size_t>(bytes.Size())));
 }
 
 void TStringList::LoadFromStream(TStream& stream, TTextEncoding encoding) {

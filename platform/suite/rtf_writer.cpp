@@ -1,6 +1,6 @@
 #include "platform/suite/rtf_writer.h"
 
-#include "genpack1/file_utils_safe_replace.h"
+#include "platform/rtl/safe_file.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "platform/suite/sheetbridge.h"
 
-#include "genpack1/file_utils_safe_replace.h"
+#include "platform/rtl/safe_file.h"
 #include "platform/rtl/sysutils.h"
 
 #include <algorithm>

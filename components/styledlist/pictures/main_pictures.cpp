@@ -3,6 +3,7 @@
 #include "components/styledlist/graphics_utilities.h"
 #include "platform/rtl/classes.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/safe_file.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/suite/Tool_image_basics.h"
 
@@ -213,8 +214,7 @@ std::string PngBytes(const QImage& image) {
 }
 
 void WriteFile(std::u16string_view name, const std::string& bytes) {
-    TFileStream file(name, fmCreate);
-    file.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
+    SaveBytesToFile(UnicodeString(name), bytes);
 }
 
 } // namespace

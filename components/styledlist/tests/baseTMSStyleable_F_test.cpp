@@ -4,6 +4,7 @@
 #include "components/styledlist/tool_imagelist_master.h"
 #include "genpack1/TMS_utils.h"
 #include "genpack1/logging_utilities.h"
+#include "platform/testing/file_size_limit.h"
 #include "platform/testing/qt_application.h"
 #include "platform/testing/temp_file_fixture.h"
 #include "platform/ui/qt/screen_and_mouse.h"
@@ -14,8 +15,10 @@
 #include <QCoreApplication>
 #include <QWindow>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unistd.h>
 
@@ -243,6 +246,11 @@ TEST_F(StyleableForm, CentreIsTheMiddleOfTheFormTruncated) {
     EXPECT_EQ(centre.Y, 120);
 }
 
+std::string ReadBytes(const UnicodeString& file) {
+    std::ifstream in(Utf16ToUtf8(file), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 class IniForm : public TTMSStyleableRepositoryForm {
 public:
     IniForm(UnicodeString ini) : TTMSStyleableRepositoryForm(nullptr), ini_(std::move(ini)) {
@@ -268,6 +276,31 @@ TEST_F(StyleableForm, FormThatNamesItsIniFileShowsTheTextTypedBefore) {
     ASSERT_TRUE(std::filesystem::exists(Utf16ToUtf8(ini)));
     IniForm again(ini);
     EXPECT_EQ(again.edit->Text(), u"");
+    again.Show();
+    EXPECT_EQ(again.edit->Text(), u"hotdogs");
+}
+
+// Forms save their ini as they are destroyed: a disk that fills up then must
+// neither end the program nor cut the old file short.
+TEST_F(StyleableForm, AFormClosedOnAFullDiskLeavesItsOldIniWhole) {
+    const UnicodeString ini = Folder() + u"forms/IniForm.ini";
+    {
+        IniForm form(ini);
+        form.Show();
+        form.edit->SetText(u"hotdogs");
+    }
+    const std::string before = ReadBytes(ini);
+    ASSERT_FALSE(before.empty());
+    {
+        // Made before the form, so that it still holds while the form goes.
+        std::optional<ScopedFileSizeLimit> limit;
+        IniForm form(ini);
+        form.Show();
+        form.edit->SetText(u"a text long enough to need more room than the limit leaves");
+        limit.emplace(before.size() / 2);
+    }
+    EXPECT_EQ(ReadBytes(ini), before);
+    IniForm again(ini);
     again.Show();
     EXPECT_EQ(again.edit->Text(), u"hotdogs");
 }

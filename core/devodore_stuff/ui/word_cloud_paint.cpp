@@ -1,7 +1,9 @@
 #include "core/devodore_stuff/ui/word_cloud_paint.h"
 
+#include "platform/rtl/safe_file.h"
 #include "platform/ui/qt/qt_text.h"
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -124,7 +126,13 @@ bool TCloudPaintCanvas::SaveBitmap(const TCloudBitmap& bitmap, const UnicodeStri
         format = "jpeg";
     if (!QImageWriter::supportedImageFormats().contains(format))
         format = "bmp";
-    return image.save(path, format.constData());
+    // Encoded in memory first, so that a failed write keeps an older picture.
+    QByteArray encoded;
+    QBuffer buffer(&encoded);
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, format.constData()))
+        return false;
+    return SafeReplaceFile(file_name,
+                           std::string_view(encoded.constData(), static_cast<size_t>(encoded.size())));
 }
 
 } // namespace kn

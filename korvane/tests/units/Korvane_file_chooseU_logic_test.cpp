@@ -1,4 +1,5 @@
 #include "core/shell/kvane_minimal.h"
+#include "genpack1/GeneralRuntime2Const.h"
 #include "genpack1/JulianDateRoutines.h"
 #include "genpack1/file_utils_folders.h"
 #include "genpack1/kdef_mini.h"
@@ -7,6 +8,7 @@
 #include "korvane/Korvane_file_chooseU_logic.h"
 #include "platform/rtl/dateutils.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/testing/file_size_limit.h"
 #include "platform/testing/temp_file_fixture.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/message_dialog.h"
@@ -20,6 +22,7 @@
 
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <optional>
@@ -656,6 +659,50 @@ TEST_F(ChooserCommandTest, SavedAsTextWithoutMissingTextsAndReadBackAsFavourites
     EXPECT_EQ(Chosen(), (Names{Path(u"t1.txt"), Path(u"t3.txt")}));
     EXPECT_EQ(TrimRight(view_.notes), u"my corpus");
     EXPECT_EQ(boxes_.PendingAnswers(), 0u);
+}
+
+// Both plain-text saves of the chooser ("save list" and favourites as
+// text) on a disk that fills up, and on /dev/full: the failure is shown,
+// never the count of texts saved, and an older list stays whole.
+TEST_F(ChooserCommandTest, APlainTextListThatCannotBeWrittenIsReportedAndTheOldOneKept) {
+    Store({u"t1.txt", u"t2.txt", u"t3.txt"});
+    const UnicodeString file = Path(u"list.txt");
+    Write(u"list.txt", "an older list");
+    const UnicodeString failed = Format(GeneralRuntime2Const::KNFailedToSaveX(), {file});
+    const std::function<void()> commands[] = {
+        [&] {
+            view_.file_answers.push_back({file, 1});
+            Logic().ButtonSaveTextListClick();
+        },
+        [&] {
+            view_.file_answers.push_back({file, 2});
+            Logic().ButtonSaveFavouritesClick(true);
+        },
+    };
+    for (const auto& command : commands) {
+        boxes_.ClearTranscript();
+        boxes_.QueueAnswer(mrOk);
+        {
+            ScopedFileSizeLimit limit(8);
+            command();
+        }
+        EXPECT_EQ(Read(u"list.txt"), "an older list");
+        ASSERT_EQ(boxes_.Transcript().size(), 1u);
+        EXPECT_EQ(boxes_.Transcript()[0].Text, failed);
+        EXPECT_EQ(boxes_.PendingAnswers(), 0u);
+    }
+    // Nothing half-written is left beside it.
+    for (const auto& entry : std::filesystem::directory_iterator(Utf16ToUtf8(base_)))
+        EXPECT_FALSE(entry.path().filename().string().starts_with("list.txt.")) << entry.path();
+
+    // "All files" keeps the name as typed.
+    boxes_.ClearTranscript();
+    boxes_.QueueAnswer(mrOk);
+    view_.file_answers.push_back({u"/dev/full", 2});
+    Logic().ButtonSaveTextListClick();
+    ASSERT_EQ(boxes_.Transcript().size(), 1u);
+    EXPECT_EQ(boxes_.Transcript()[0].Text, Format(GeneralRuntime2Const::KNFailedToSaveX(), {u"/dev/full"}));
+    EXPECT_EQ(Logic().CurrentList().FileCount(), 3);
 }
 
 TEST_F(ChooserCommandTest, CheckingRemovesVanishedFilesAndMembers) {

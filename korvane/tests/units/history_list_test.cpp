@@ -2,6 +2,7 @@
 #include "genpack1/my_types_mini.h"
 #include "korvane/history_list.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/testing/file_size_limit.h"
 #include "platform/testing/temp_file_fixture.h"
 #include "platform/ui/message_box.h"
 #include "platform/win/programs.h"
@@ -122,10 +123,10 @@ TEST_F(HistoryTest, SavedListsReadBackWithSpeedPlaceAndViewStyle) {
     for (const UnicodeString& f : {conc, keys, words, db, beside})
         history.AddToHistory(f);
     BestSpeed = 12.6F;
-    // Something to keep as ".bak".
+    // The old file is replaced whole; no copy of it is left beside.
     Write(kHistoryFileName, "old");
     ASSERT_TRUE(history.SaveHistoryFile(Path(u""), THistoryWindowPlace{40, 30, 800, 600}, 2));
-    EXPECT_EQ(Read(u"history_list.bak"), "old");
+    EXPECT_FALSE(FileExists(Path(u"history_list.bak")));
     EXPECT_EQ(Read(kHistoryFileName).substr(0, 2), "\xFF\xFE");
     const UnicodeString text = HistoryText();
     EXPECT_TRUE(text.starts_with(u"speed:13\r\nPOSITION=40,30,800,600\r\nFILE CHOOSE VIEW STYLE=2\r\n"))
@@ -229,6 +230,30 @@ TEST_F(HistoryTest, AFolderThatCannotTakeTheFileIsReported) {
     EXPECT_EQ(mode.Transcript()[0].Text,
               u"Couldn't save history_list.txt in the folder " + Path(u"missing/folder"));
     EXPECT_EQ(mode.Transcript()[0].Icon, TMsgDlgIcon::Error);
+}
+
+// A disk that fills up while the history is written: the old history stays
+// whole (it was once cut to its first entries) and the user is told.
+TEST_F(HistoryTest, AFullDiskKeepsTheOldHistoryWholeAndIsReported) {
+    THistoryLists history;
+    for (int i = 0; i < 120; ++i)
+        history.AddToHistory(Result(u"r" + IntToStr(i) + u".lst"));
+    ASSERT_TRUE(history.SaveHistoryFile(Path(u""), std::nullopt, std::nullopt));
+    const std::string before = Read(kHistoryFileName);
+    history.AddToHistory(Result(u"one more.lst"));
+    MessageBoxTestMode mode;
+    mode.QueueAnswers({mrOk});
+    {
+        ScopedFileSizeLimit limit(before.size() / 6);
+        EXPECT_FALSE(history.SaveHistoryFile(Path(u""), std::nullopt, std::nullopt));
+    }
+    EXPECT_EQ(Read(kHistoryFileName), before);
+    ASSERT_EQ(mode.Transcript().size(), 1u);
+    EXPECT_EQ(mode.Transcript()[0].Text,
+              u"Couldn't save history_list.txt in the folder " + ExcludeTrailingPathDelimiter(Path(u"")));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Utf16ToUtf8(Path(u""))),
+                            std::filesystem::directory_iterator()),
+              122);
 }
 
 } // namespace

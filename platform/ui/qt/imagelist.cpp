@@ -2,6 +2,7 @@
 
 #include "platform/rtl/classes.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/safe_file.h"
 #include "platform/rtl/sysutils.h"
 
 #include <QBuffer>
@@ -125,8 +126,7 @@ void TImageList::SaveToFile(std::u16string_view file_name) const {
         PutU32(out, static_cast<uint32_t>(png.size()));
         out.append(png.constData(), size_t(png.size()));
     }
-    TFileStream file(file_name, fmCreate);
-    file.WriteBuffer(out.data(), static_cast<int64_t>(out.size()));
+    SaveBytesToFile(UnicodeString(file_name), out);
 }
 
 bool TImageList::LoadFromFile(std::u16string_view file_name) {

@@ -1,4 +1,6 @@
-#include "genpack1/file_utils_safe_replace.h"
+#include "platform/rtl/classes.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/safe_file.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/testing/file_size_limit.h"
 #include "platform/testing/temp_file_fixture.h"
@@ -120,6 +122,80 @@ TEST_F(SafeReplace, AFailedWriteKeepsTheOldFileAndTheEarlierBakCopy) {
     EXPECT_EQ(Read(u"r.tdr"), "old");
     EXPECT_EQ(Read(u"r.bak"), "older");
     EXPECT_EQ(EntriesInFolder(), 2u);
+}
+
+// A device cannot be replaced by a rename (and must never be, even for
+// root): it is written directly, and its failure is reported.
+TEST_F(SafeReplace, ADeviceIsWrittenInPlaceAndItsFailureReported) {
+    EXPECT_TRUE(SafeReplaceFile(u"/dev/null", "x"));
+    EXPECT_FALSE(SafeReplaceFile(u"/dev/full", "x"));
+    struct stat st {};
+    ASSERT_EQ(::stat("/dev/full", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+    std::filesystem::create_directory(Utf16ToUtf8(Path(u"folder")));
+    EXPECT_FALSE(SafeReplaceFile(Path(u"folder"), "x"));
+    EXPECT_TRUE(std::filesystem::is_directory(Utf16ToUtf8(Path(u"folder"))));
+}
+
+TEST_F(SafeReplace, AStreamReplacesTheFileOnlyWhenCommitted) {
+    Write(u"s.bin", "old");
+    {
+        TSafeFileStream stream(Path(u"s.bin"));
+        stream.WriteBuffer("new bytes", 9);
+        EXPECT_EQ(Read(u"s.bin"), "old");
+        stream.SetPosition(0);
+        char first[3] = {};
+        EXPECT_EQ(stream.Read(first, 3), 3);
+        EXPECT_EQ(std::string(first, 3), "new");
+        EXPECT_EQ(stream.Size(), 9);
+    }
+    EXPECT_EQ(Read(u"s.bin"), "old");
+    EXPECT_EQ(EntriesInFolder(), 1u);
+    {
+        TSafeFileStream stream(Path(u"s.bin"));
+        stream.WriteBuffer("new bytes", 9);
+        EXPECT_TRUE(stream.Commit());
+    }
+    EXPECT_EQ(Read(u"s.bin"), "new bytes");
+    EXPECT_EQ(EntriesInFolder(), 1u);
+    EXPECT_THROW(TSafeFileStream(Path(u"no/such/folder/s.bin")), EFCreateError);
+}
+
+TEST_F(SafeReplace, AStreamThatFillsTheDiskKeepsTheOldFileEvenIfTheWriterIgnoresIt) {
+    Write(u"s.bin", "old");
+    {
+        ScopedFileSizeLimit limit(64);
+        TSafeFileStream stream(Path(u"s.bin"));
+        const std::string bytes(1000, 'x');
+        stream.Write(bytes.data(), static_cast<int64_t>(bytes.size()));
+        stream.Write("tail", 4);
+        EXPECT_FALSE(stream.Commit());
+    }
+    EXPECT_EQ(Read(u"s.bin"), "old");
+    EXPECT_EQ(EntriesInFolder(), 1u);
+}
+
+// The string list and the memory stream save every user file that does not
+// say otherwise: a full disk leaves the old file whole and raises.
+TEST_F(SafeReplace, SavingAStringListOrAMemoryStreamOnAFullDiskKeepsTheOldFile) {
+    TStringList lines;
+    for (int i = 0; i < 400; ++i)
+        lines.Add(u"key" + IntToStr(i) + u"=value");
+    lines.SaveToFile(Path(u"k.ini"), teUnicode);
+    const std::string before = Read(u"k.ini");
+    lines.Add(u"one more=line");
+    TMemoryStream memory;
+    memory.WriteBuffer(before.data(), static_cast<int64_t>(before.size()));
+    Write(u"m.bin", "old");
+    {
+        ScopedFileSizeLimit limit(1024);
+        EXPECT_THROW(lines.SaveToFile(Path(u"k.ini"), teUnicode), EFCreateError);
+        EXPECT_THROW(memory.SaveToFile(Path(u"m.bin")), EFCreateError);
+    }
+    EXPECT_EQ(Read(u"k.ini"), before);
+    EXPECT_EQ(Read(u"m.bin"), "old");
+    EXPECT_EQ(EntriesInFolder(), 2u);
+    EXPECT_THROW(lines.SaveToFile(u"/dev/full", teUnicode), EFCreateError);
 }
 
 } // namespace

@@ -1,0 +1,289 @@
+#include "platform/rtl/safe_file.h"
+
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/sysutils.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kn {
+namespace {
+
+// The process's file-creation mask, read without changing it (umask() can
+// only be read by setting it, which would race with files other threads
+// create meanwhile).
+mode_t CurrentUmask() {
+    if (std::FILE* status = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        unsigned mask = 0;
+        bool found = false;
+        while (!found && std::fgets(line, sizeof line, status))
+            found = std::sscanf(line, "Umask: %o", &mask) == 1;
+        std::fclose(status);
+        if (found)
+            return static_cast<mode_t>(mask & 0777);
+    }
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return mask;
+}
+
+bool CopyFileBytes(const std::string& from, int to_fd) {
+    const int from_fd = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (from_fd < 0)
+        return false;
+    char buffer[65536];
+    bool ok = true;
+    for (;;) {
+        const ssize_t n = ::read(from_fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        if (!FileWriteAll(to_fd, std::string_view(buffer, static_cast<size_t>(n)))) {
+            ok = false;
+            break;
+        }
+    }
+    ::close(from_fd);
+    return ok;
+}
+
+// Puts the old file's bytes under the ".bak" name in one step, so that an
+// earlier copy is either replaced whole or left as it was. A hard link costs
+// nothing; where the folder allows none, the bytes are copied.
+bool KeepOldFileAsBak(const std::string& path, const std::string& bak, mode_t mode) {
+    std::string temp = bak + ".XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0)
+        return false;
+    bool ok = ::unlink(temp.c_str()) == 0 && ::link(path.c_str(), temp.c_str()) == 0;
+    if (ok) {
+        ::close(fd);
+    } else {
+        // The name was given up for the link: taking it again with O_EXCL
+        // never writes through an entry planted meanwhile.
+        ::close(fd);
+        const int copy_fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        ok = copy_fd >= 0 && ::fchmod(copy_fd, mode) == 0 && CopyFileBytes(path, copy_fd) &&
+             ::fsync(copy_fd) == 0;
+        if (copy_fd >= 0)
+            ok = ::close(copy_fd) == 0 && ok;
+    }
+    ok = ok && ::rename(temp.c_str(), bak.c_str()) == 0;
+    if (!ok)
+        ::unlink(temp.c_str());
+    return ok;
+}
+
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// A rename is only lasting once the folder that holds the name is on the
+// disk too.
+bool FlushFolder(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    // Some file systems cannot flush a folder; the rename stands there anyway.
+    const bool ok = ::fsync(fd) == 0 || errno == EINVAL || errno == EROFS;
+    ::close(fd);
+    return ok;
+}
+
+UnicodeString SystemMessage(int error) {
+    char buffer[256];
+    return Utf8ToUtf16(strerror_r(error, buffer, sizeof buffer));
+}
+
+} // namespace
+
+UnicodeString BakFileName(const UnicodeString& file_name) {
+    const size_t slash = file_name.find_last_of(u'/');
+    const size_t dot = file_name.find_last_of(u'.');
+    const bool has_extension = dot != UnicodeString::npos && (slash == UnicodeString::npos || dot > slash);
+    return (has_extension ? file_name.substr(0, dot) : file_name) + u".bak";
+}
+
+// ---------------------------------------------------------------------------
+// TFileReplacement
+
+TFileReplacement::TFileReplacement(const UnicodeString& file_name, bool keep_time, TOldFileKeeping old_file)
+    : file_name_(file_name), path_(Utf16ToUtf8(file_name)), keep_time_(keep_time), old_file_(old_file) {
+    struct stat st {};
+    if (::stat(path_.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) {
+            errno = EISDIR;
+            return;
+        }
+        if (!S_ISREG(st.st_mode)) {
+            in_place_ = true;
+            fd_ = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC);
+            return;
+        }
+        old_valid_ = true;
+        old_modified_ = st.st_mtim;
+        old_mode_ = st.st_mode & 07777;
+    }
+    // mkstemp makes the new file with O_EXCL, so an entry planted under the
+    // temporary name (a link included) is never written through.
+    temp_ = path_ + ".XXXXXX";
+    fd_ = ::mkstemp(temp_.data());
+    if (fd_ < 0)
+        return;
+    // mkstemp makes the file private; a new file gets what creating it
+    // directly would have given, an old one keeps its own mode.
+    const mode_t mode = old_valid_ ? static_cast<mode_t>(old_mode_) : 0666 & ~CurrentUmask();
+    if (::fchmod(fd_, mode) != 0)
+        failed_ = true;
+}
+
+TFileReplacement::~TFileReplacement() {
+    if (!done_)
+        Discard();
+}
+
+void TFileReplacement::Discard() {
+    done_ = true;
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+    if (!in_place_ && !temp_.empty())
+        ::unlink(temp_.c_str());
+}
+
+bool TFileReplacement::Write(std::string_view bytes) {
+    if (fd_ < 0 || failed_ || done_)
+        return false;
+    if (!FileWriteAll(fd_, bytes))
+        failed_ = true;
+    return !failed_;
+}
+
+bool TFileReplacement::Commit() {
+    if (done_ || fd_ < 0)
+        return false;
+    bool ok = !failed_;
+    if (in_place_) {
+        done_ = true;
+        ok = ::close(fd_) == 0 && ok;
+        fd_ = -1;
+        return ok;
+    }
+    // Before the old file is given up, the new bytes must be on the disk:
+    // otherwise a crash soon after the rename can leave an empty file.
+    ok = ok && ::fsync(fd_) == 0;
+    ok = ::close(fd_) == 0 && ok;
+    fd_ = -1;
+    if (ok && keep_time_ && old_valid_) {
+        const struct timespec times[2] = {{0, UTIME_OMIT}, old_modified_};
+        ok = ::utimensat(AT_FDCWD, temp_.c_str(), times, 0) == 0;
+    }
+    if (ok && old_file_ == TOldFileKeeping::keep_as_bak && old_valid_) {
+        const std::string bak = Utf16ToUtf8(BakFileName(file_name_));
+        // A file that is itself named ".bak" has no other copy to keep.
+        if (bak != path_)
+            ok = KeepOldFileAsBak(path_, bak, static_cast<mode_t>(old_mode_));
+    }
+    ok = ok && ::rename(temp_.c_str(), path_.c_str()) == 0;
+    if (!ok) {
+        Discard();
+        return false;
+    }
+    done_ = true;
+    return FlushFolder(FolderOf(path_));
+}
+
+bool SafeReplaceFile(const UnicodeString& file_name, std::string_view bytes, bool keep_time,
+                     TOldFileKeeping old_file) {
+    TFileReplacement file(file_name, keep_time, old_file);
+    return file.Write(bytes) && file.Commit();
+}
+
+void SaveBytesToFile(const UnicodeString& file_name, std::string_view bytes) {
+    TFileReplacement file(file_name);
+    if (!file.Opened())
+        throw EFCreateError(u"Cannot create file \"" + file_name + u"\". " + SystemMessage(errno));
+    if (!file.Write(bytes) || !file.Commit())
+        throw EFCreateError(u"Cannot write file \"" + file_name + u"\". " + SystemMessage(errno));
+}
+
+// ---------------------------------------------------------------------------
+// TSafeFileStream
+
+TSafeFileStream::TSafeFileStream(const UnicodeString& file_name, bool keep_time, TOldFileKeeping old_file)
+    : replacement_(file_name, keep_time, old_file) {
+    if (!replacement_.Opened())
+        throw EFCreateError(u"Cannot create file \"" + file_name + u"\". " + SystemMessage(errno));
+}
+
+int64_t TSafeFileStream::Read(void* buffer, int64_t count) {
+    int64_t done = 0;
+    while (done < count) {
+        const ssize_t n = ::read(replacement_.Handle(), static_cast<char*>(buffer) + done,
+                                 static_cast<size_t>(count - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += n;
+    }
+    return done;
+}
+
+// A short write is remembered: the caller may not check every count, but a
+// file that missed bytes is never put in place of the old one.
+int64_t TSafeFileStream::Write(const void* buffer, int64_t count) {
+    int64_t done = 0;
+    while (done < count) {
+        const ssize_t n = ::write(replacement_.Handle(), static_cast<const char*>(buffer) + done,
+                                  static_cast<size_t>(count - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += n;
+    }
+    if (done != count) {
+        write_failed_ = true;
+        replacement_.Fail();
+    }
+    return done;
+}
+
+int64_t TSafeFileStream::Seek(int64_t offset, TSeekOrigin origin) {
+    const int whence = origin == soBeginning ? SEEK_SET : origin == soCurrent ? SEEK_CUR : SEEK_END;
+    return ::lseek(replacement_.Handle(), offset, whence);
+}
+
+int64_t TSafeFileStream::Size() {
+    struct stat st {};
+    return ::fstat(replacement_.Handle(), &st) == 0 ? st.st_size : TStream::Size();
+}
+
+void TSafeFileStream::SetSize(int64_t size) {
+    const int64_t position = Position();
+    if (::ftruncate(replacement_.Handle(), size) != 0) {
+        replacement_.Fail();
+        RaiseLastOSError(errno);
+    }
+    if (position > size)
+        Seek(size, soBeginning);
+}
+
+bool TSafeFileStream::Commit() {
+    return !write_failed_ && replacement_.Commit();
+}
+
+} // namespace kn

@@ -1,0 +1,112 @@
+// The one way a user's file is written: the new contents go to a temporary
+// file in the same folder, which is flushed and renamed over the old file,
+// so that a full disk, an I/O error or a crash halfway never leaves an empty
+// or half file behind, nor loses the old one.
+#pragma once
+
+#include "platform/rtl/classes.h"
+#include "platform/rtl/ustring.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kn {
+
+// What becomes of the file being replaced.
+enum class TOldFileKeeping : std::uint8_t {
+    discard_old,
+    // The old file stays as its ".bak" copy: the name with its extension
+    // replaced by ".bak" ("r.tdr" keeps "r.bak"), any earlier copy replaced.
+    keep_as_bak,
+};
+
+// A new version of one file, written piece by piece. The bytes go to a new
+// file beside the target; Commit flushes it, renames it over the target (or
+// to the name, when there is none yet) and flushes the folder. Without a
+// successful Commit the target stays exactly as it was and the temporary
+// file is removed.
+//
+// An existing file keeps its permission bits and, with keep_time, its
+// last-write time; a new file gets mode 0666 less the process's umask, as a
+// file created directly would. A target that exists and is no regular file
+// (a device such as /dev/null, a pipe) cannot be replaced by a rename and has
+// no old contents to keep: it is written directly.
+class TFileReplacement {
+public:
+    explicit TFileReplacement(const UnicodeString& file_name, bool keep_time = false,
+                              TOldFileKeeping old_file = TOldFileKeeping::discard_old);
+    TFileReplacement(const TFileReplacement&) = delete;
+    TFileReplacement& operator=(const TFileReplacement&) = delete;
+    ~TFileReplacement();
+
+    // False when no new file could be made (a missing or read-only folder);
+    // errno tells why.
+    bool Opened() const { return fd_ >= 0; }
+    // The new file, open for reading and writing; -1 when not opened.
+    int Handle() const { return fd_; }
+    const UnicodeString& FileName() const { return file_name_; }
+    // Writes all bytes at the handle's position; false on any failure, after
+    // which Commit fails too.
+    bool Write(std::string_view bytes);
+    // Marks the new version as bad, so that Commit leaves the old file alone.
+    void Fail() { failed_ = true; }
+    // True when the file now holds the bytes written (and, when asked, the
+    // old bytes are in the ".bak" copy). Called once.
+    bool Commit();
+
+private:
+    void Discard();
+
+    UnicodeString file_name_;
+    std::string path_;
+    std::string temp_;
+    int fd_ = -1;
+    bool in_place_ = false;
+    bool keep_time_ = false;
+    TOldFileKeeping old_file_ = TOldFileKeeping::discard_old;
+    bool old_valid_ = false;
+    struct timespec old_modified_ {};
+    unsigned old_mode_ = 0;
+    bool failed_ = false;
+    bool done_ = false;
+};
+
+// Replaces the file's whole contents by the bytes, as TFileReplacement does.
+bool SafeReplaceFile(const UnicodeString& file_name, std::string_view bytes, bool keep_time = false,
+                     TOldFileKeeping old_file = TOldFileKeeping::discard_old);
+
+// The same for writers that report failures by raising: EFCreateError, with
+// the system's reason, when the file could not be made or written whole.
+void SaveBytesToFile(const UnicodeString& file_name, std::string_view bytes);
+
+// The name of a file's ".bak" copy: its extension (after the last "." of the
+// last path part) replaced by ".bak", or ".bak" added when it has none.
+UnicodeString BakFileName(const UnicodeString& file_name);
+
+// A stream that writes a new version of a file, for writers that produce
+// their output piece by piece: it stands where a TFileStream made with
+// fmCreate stood, but the old file stays whole until Commit succeeds.
+// Creating it raises EFCreateError when no new file can be made.
+class TSafeFileStream : public TStream {
+public:
+    explicit TSafeFileStream(const UnicodeString& file_name, bool keep_time = false,
+                             TOldFileKeeping old_file = TOldFileKeeping::discard_old);
+
+    int64_t Read(void* buffer, int64_t count) override;
+    int64_t Write(const void* buffer, int64_t count) override;
+    int64_t Seek(int64_t offset, TSeekOrigin origin) override;
+    int64_t Size() override;
+    void SetSize(int64_t size) override;
+
+    const UnicodeString& FileName() const { return replacement_.FileName(); }
+    // True when the file now holds what was written; false (the old file
+    // left as it was) when any write failed or the rename did.
+    bool Commit();
+
+private:
+    TFileReplacement replacement_;
+    bool write_failed_ = false;
+};
+
+} // namespace kn
