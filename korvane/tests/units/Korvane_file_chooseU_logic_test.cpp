@@ -795,26 +795,26 @@ TEST_F(ChooserCommandTest, ViewersStartOncePerTextForAtMostTen) {
 
 TEST_F(ChooserCommandTest, AViewedTextReachesTheViewerAsExactlyOneArgument) {
     // Names a command line would split, trim or read as switches.
-    const Names names = {u"d\" /log \"victim.txt\" \"y.txt",
-                         u" two  words .txt",
-                         u"-F.txt",
-                         u"q\\\".txt",
-                         u"Z\u00fcrich \u6771\u4eac.txt",
-                         u"end\\"};
+    const Names names = {
+        u"a\" -F \"b.txt", u" two  words .txt", u"-F.txt", u"q\\\".txt", u"Z\u00fcrich \u6771\u4eac.txt",
+        u"end\\"};
     for (const UnicodeString& name : names)
         Write(name, "v");
     view_.spec = u"*.*";
     Logic().ListShellFolder();
     view_.shell_selected.clear();
     Names want;
+    std::string listed;
     for (std::int32_t i = 0; i < Logic().FListOfAFolder.Count(); ++i) {
         const UnicodeString shortname = Logic().FListOfAFolder.GetDetails(i).Shortname;
+        listed += "[" + Utf16ToUtf8(shortname) + "]";
         if (std::find(names.begin(), names.end(), shortname) != names.end()) {
             view_.shell_selected.push_back(i);
             want.push_back(Path(shortname));
         }
     }
-    ASSERT_EQ(want.size(), names.size());
+    ASSERT_EQ(want.size(), names.size()) << listed;
+    Logic().ShellSelectionChanged();
 
     Names started;
     std::uint32_t window = 7100;
