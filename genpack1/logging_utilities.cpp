@@ -104,15 +104,18 @@ CreateResult CreateByLink(const std::string& path, const std::string& bytes) {
     if (link_error == EEXIST)
         return CreateResult::exists;
     // A file system without hard links: plain exclusive creation.
-    const int excl = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0644);
+    const int excl =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (excl < 0)
         return errno == EEXIST ? CreateResult::exists : CreateResult::failed;
     return WriteAndClose(excl, bytes) ? CreateResult::created : CreateResult::failed;
 }
 
+// The log is named on a command line, so a link never redirects it: the
+// lines would go to whatever file the link points to.
 bool AppendToFile(const std::string& path, const std::string& bytes) {
     for (int attempt = 0; attempt < 3; ++attempt) {
-        const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW);
         if (fd >= 0)
             return WriteAndClose(fd, bytes);
         if (errno != ENOENT)

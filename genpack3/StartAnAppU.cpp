@@ -33,9 +33,18 @@ bool RunAsAdmin(HWND window, const UnicodeString& file, const UnicodeString& par
     return RunAsAdmin(window, file, OwnFolderOf(file), parameters);
 }
 
-bool RunAsAdmin(HWND /*window*/, const UnicodeString& file, const UnicodeString& folder,
+bool RunAsAdmin(HWND window, const UnicodeString& file, const UnicodeString& folder,
                 const UnicodeString& parameters) {
-    return StartProgramIn(file, SplitWindowsCommandLine(parameters), folder) > 32;
+    return RunAsAdmin(window, file, folder, SplitWindowsCommandLine(parameters));
+}
+
+bool RunAsAdmin(HWND window, const UnicodeString& file, const std::vector<UnicodeString>& arguments) {
+    return RunAsAdmin(window, file, OwnFolderOf(file), arguments);
+}
+
+bool RunAsAdmin(HWND /*window*/, const UnicodeString& file, const UnicodeString& folder,
+                const std::vector<UnicodeString>& arguments) {
+    return StartProgramIn(file, arguments, folder) > 32;
 }
 
 } // namespace kn

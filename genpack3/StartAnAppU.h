@@ -1,12 +1,16 @@
-// Starting programs with a parameter text.
+// Starting programs with a parameter text or an argument vector.
 //
-// The parameter text is split into arguments as a Windows program splits its
+// A parameter text is split into arguments as a Windows program splits its
 // command line, and the program gets them as its argument vector: no shell
-// ever reads the text. A start "as administrator" runs as the same user.
+// ever reads the text. Code that starts a program with a file name gives an
+// argument vector instead, so that the name is never joined into a text and
+// split again. A start "as administrator" runs as the same user.
 #pragma once
 
 #include "platform/rtl/ustring.h"
 #include "platform/win/messages.h"
+
+#include <vector>
 
 namespace kn {
 
@@ -23,5 +27,9 @@ bool TryToStartAProgram(const UnicodeString& file, const UnicodeString& folder,
 bool RunAsAdmin(HWND window, const UnicodeString& file, const UnicodeString& parameters);
 bool RunAsAdmin(HWND window, const UnicodeString& file, const UnicodeString& folder,
                 const UnicodeString& parameters);
+// The same with the arguments as they are.
+bool RunAsAdmin(HWND window, const UnicodeString& file, const std::vector<UnicodeString>& arguments);
+bool RunAsAdmin(HWND window, const UnicodeString& file, const UnicodeString& folder,
+                const std::vector<UnicodeString>& arguments);
 
 } // namespace kn

@@ -319,7 +319,7 @@ void TFormMainDec2019::UtilityToolbarButtonClick(TObject* Sender) {
         return;
     }
     Log(u"starting " + GetShortToolFilename(tool));
-    StartToolFromController(tool, u"");
+    StartToolFromController(tool, {});
     RefreshToolCounts();
 }
 
@@ -331,7 +331,7 @@ void TFormMainDec2019::UtilityPanelButtonClick(TObject* Sender) {
     if (tool == tt_no_tool_at_all)
         return;
     Log(u"starting " + GetShortToolFilename(tool));
-    StartToolFromController(tool, u"");
+    StartToolFromController(tool, {});
     RefreshToolCounts();
 }
 
@@ -377,7 +377,7 @@ void TFormMainDec2019::StartupAtFirstIdle() {
                 SameText(ExtractFileExt(file), u".txt") ? tt_viewer_aligner : ToolTypeFromFileExt(file);
             if (tool < tt_shell) {
                 Log(u"Korvane Startup request for " + Tool_Name(tool) + u":= " + file);
-                StartToolFromController(tool, file);
+                StartToolFromController(tool, {file});
                 RefreshToolCounts();
             }
         }
@@ -574,7 +574,7 @@ void TFormMainDec2019::LanguageBoxChange(TObject* /*Sender*/) {
 
 void TFormMainDec2019::EditLanguagesClick(TObject* /*Sender*/) {
     Log(u"starting " + GetShortToolFilename(tt_language_chooser));
-    StartToolFromController(tt_language_chooser, u"");
+    StartToolFromController(tt_language_chooser, {});
     RefreshToolCounts();
 }
 

@@ -56,6 +56,14 @@ bool IsListedToolProgram(std::int32_t tool) {
     return tool != tt_version_checker && tool != tt_shell && tool != tt_no_tool_at_all;
 }
 
+// The window a command's lParam names, by its magnitude. Any process of the
+// user can post the lowest 32-bit value, whose magnitude has no signed form:
+// it is taken in unsigned arithmetic and names no window.
+HWND MagnitudeOf(std::int32_t lparam) {
+    const auto bits = static_cast<std::uint32_t>(lparam);
+    return lparam < 0 ? 0u - bits : bits;
+}
+
 TToolWindowList* ListOf(std::uint32_t tool) {
     if (tool > kHighestListedTool)
         return nullptr;
@@ -121,10 +129,10 @@ void SetControllerToolStarter(TControllerToolStarter starter) {
     g_starter = std::move(starter);
 }
 
-bool StartToolFromController(tool_type tool, const UnicodeString& parameter) {
+bool StartToolFromController(tool_type tool, const std::vector<UnicodeString>& arguments) {
     if (g_starter)
-        return g_starter(tool, parameter);
-    return StartToolProgram(tool, parameter, false, false);
+        return g_starter(tool, arguments);
+    return StartToolProgram(tool, arguments, false, false);
 }
 
 void SetPlainTextAssociation(TPlainTextAssociation association) {
@@ -134,12 +142,6 @@ void SetPlainTextAssociation(TPlainTextAssociation association) {
 TControllerStart& ControllerStart() {
     static TControllerStart start;
     return start;
-}
-
-UnicodeString QuotedIfFile(const UnicodeString& name) {
-    if (!name.empty() && FileExists(name))
-        return u"\"" + name + u"\"";
-    return name;
 }
 
 UnicodeString OpenToolsSummary() {
@@ -163,8 +165,8 @@ UnicodeString OpenToolsSummary() {
 
 tool_type OpenFileFromOutside(const UnicodeString& file) {
     SetMyTempFilename(file.substr(0, 260).c_str());
-    const UnicodeString parameter = QuotedIfFile(file);
-    KeptCommandLineFile = parameter;
+    KeptCommandLineFile = file;
+    const std::vector<UnicodeString> arguments{file};
 
     if (IsAZipFile(file)) {
         TKN_MainFile_rec rec;
@@ -174,7 +176,7 @@ tool_type OpenFileFromOutside(const UnicodeString& file) {
         const tool_type tool = ToolTypeFromListType(rec.ListType);
         if (tool > tt_zuruvizo)
             return tt_no_tool_at_all;
-        StartToolFromController(tool, parameter);
+        StartToolFromController(tool, arguments);
         return tool;
     }
     const UnicodeString ext = ExtractFileExt(file);
@@ -183,7 +185,7 @@ tool_type OpenFileFromOutside(const UnicodeString& file) {
         if (list_type == lt_aligner_plaintext_list) {
             const bool plain = g_plain_text ? g_plain_text(file) : IsPlainTextByExtension(file);
             if (plain) {
-                StartToolFromController(tt_viewer_aligner, parameter);
+                StartToolFromController(tt_viewer_aligner, arguments);
                 return tt_viewer_aligner;
             }
         }
@@ -192,7 +194,7 @@ tool_type OpenFileFromOutside(const UnicodeString& file) {
         const tool_type tool = ToolTypeFromListType(list_type);
         if (tool >= 6)
             return tt_no_tool_at_all;
-        StartToolFromController(tool, parameter);
+        StartToolFromController(tool, arguments);
         return tool;
     }
     return tt_no_tool_at_all;
@@ -306,7 +308,7 @@ void TControllerHub::HandleMessage(TMessage& message) {
     }
     case kMsgCommand:
         message.Result = 0;
-        Command(code, static_cast<tool_type>(tool_byte), std::abs(message.LParam));
+        Command(code, static_cast<tool_type>(tool_byte), MagnitudeOf(message.LParam));
         break;
     case kMsgCommandWithValue:
         message.Result = 0;
@@ -400,7 +402,7 @@ void TControllerHub::ExternalRequest() {
         const tool_type tool = ToolTypeFromFileExt(file);
         // Only an existing file of a tool goes anywhere.
         if (tool < tt_shell && FileExists(file)) {
-            StartToolFromController(tool, file);
+            StartToolFromController(tool, {file});
             if (hooks_.refresh_tool_counts)
                 hooks_.refresh_tool_counts();
         }
@@ -420,18 +422,18 @@ void TControllerHub::PressToolButton(tool_type tool) {
     if (tool > tt_zuruvizo)
         return;
     Log(u"starting " + GetShortToolFilename(tool));
-    StartToolFromController(tool, u"");
+    StartToolFromController(tool, {});
     if (hooks_.refresh_tool_counts)
         hooks_.refresh_tool_counts();
 }
 
-void TControllerHub::Command(std::uint16_t code, tool_type sender, std::int32_t value) {
+void TControllerHub::Command(std::uint16_t code, tool_type sender, HWND window) {
     bool front = true;
     switch (code) {
     case 50: {
         const UnicodeString parameter = GetShortToolFilename(sender);
         KeptCommandLineFile = parameter;
-        StartToolFromController(tt_tindral, parameter);
+        StartToolFromController(tt_tindral, {parameter});
         break;
     }
     case 66: {
@@ -441,7 +443,7 @@ void TControllerHub::Command(std::uint16_t code, tool_type sender, std::int32_t 
         break;
     }
     case 155:
-        StartToolFromController(tt_tindral, GetATempString(2).empty() ? u" -F" : u" -Y");
+        StartToolFromController(tt_tindral, {GetATempString(2).empty() ? u"-F" : u"-Y"});
         break;
     case 615: {
         front = false;
@@ -482,7 +484,7 @@ void TControllerHub::Command(std::uint16_t code, tool_type sender, std::int32_t 
     case 4601:
         front = false;
         if (TToolWindowList* list = ListOf(last_active_tool_))
-            list->SetEmptiness(static_cast<HWND>(value), code == 4600);
+            list->SetEmptiness(window, code == 4600);
         break;
     case 4602:
         front = false;

@@ -55,12 +55,14 @@ std::int32_t PageOfTool(std::int32_t tool);
 // The tool whose settings a page shows; tt_no_tool_at_all for other pages.
 tool_type ToolOfPage(std::int32_t page);
 
-// Starting a tool with one parameter text (split as a command line). The
-// controller's starter waits for the tool as StartToolProgram does; tests
-// put a recording one in its place. An empty function restores it.
-using TControllerToolStarter = std::function<bool(tool_type tool, const UnicodeString& parameter)>;
+// Starting a tool with its argument vector: a file name handed on is one
+// argument, never quoted into a command line. The controller's starter waits
+// for the tool as StartToolProgram does; tests put a recording one in its
+// place. An empty function restores it.
+using TControllerToolStarter =
+    std::function<bool(tool_type tool, const std::vector<UnicodeString>& arguments)>;
 void SetControllerToolStarter(TControllerToolStarter starter);
-bool StartToolFromController(tool_type tool, const UnicodeString& parameter);
+bool StartToolFromController(tool_type tool, const std::vector<UnicodeString>& arguments);
 
 // Whether the system's program for a file is the plain-text editor; the
 // window puts the desktop's answer here, the default asks the extension.
@@ -80,17 +82,15 @@ struct TControllerStart {
 };
 TControllerStart& ControllerStart();
 
-// The name in double quotes when it names an existing file, else unchanged.
-UnicodeString QuotedIfFile(const UnicodeString& name);
-
 // The open tools for the closing question: "Voxtal,Prominor (3 copies)";
 // stores each listed tool's count in the shared record. Empty when no tool
 // window is open.
 UnicodeString OpenToolsSummary();
 
 // A file dropped on the window or chosen from the history: it becomes the
-// shared record's temporary file name and goes to the tool that owns it.
-// The tool started, or tt_no_tool_at_all.
+// shared record's temporary file name and the kept command-line file, and
+// goes to the tool that owns it as that tool's one argument. The tool
+// started, or tt_no_tool_at_all.
 tool_type OpenFileFromOutside(const UnicodeString& file);
 
 // The user read-write folder at start-up: the settings folder when its
@@ -168,7 +168,7 @@ public:
     const UnicodeString& LastHistoryFile() const { return last_history_file_; }
 
 private:
-    void Command(std::uint16_t code, tool_type sender, std::int32_t value);
+    void Command(std::uint16_t code, tool_type sender, HWND window);
     void SettingsNotice(std::uint16_t code);
     void Registered(std::uint32_t tool, HWND window);
     void Unregistered(std::uint32_t tool, HWND window);

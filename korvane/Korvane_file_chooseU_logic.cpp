@@ -157,8 +157,8 @@ TChooseTextsLogic::TChooseTextsLogic(TChooseTextsView& view, TShellInformation& 
     texts_chosen_for = 16;
     SetTextsChosenFor(16);
     GermanLocale = SystemLocaleIsGerman();
-    StartTool = [](tool_type tool, const UnicodeString& parameter) {
-        return StartToolProgram(tool, parameter, false, false);
+    StartTool = [](tool_type tool, const UnicodeString& file) {
+        return StartToolProgram(tool, {file}, false, false);
     };
     view_.EnableClearAndOK(false, true);
     WriteLastActiveTool(tt_tindral);
@@ -1089,7 +1089,7 @@ void TChooseTextsLogic::ViewClick(tool_type viewer) {
         }
     }
     for (const UnicodeString& name : names)
-        StartTool(viewer, DoubleQuotesAdded(name));
+        StartTool(viewer, name);
 }
 
 void TChooseTextsLogic::PrintStoredClick() {

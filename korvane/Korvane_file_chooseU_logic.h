@@ -231,8 +231,9 @@ public:
     // locale is German).
     bool GermanLocale = false;
 
-    // Starts a viewer tool with one parameter; StartToolProgram unless set.
-    std::function<bool(tool_type tool, const UnicodeString& parameter)> StartTool;
+    // Starts a viewer tool with the file as its one argument;
+    // StartToolProgram unless set.
+    std::function<bool(tool_type tool, const UnicodeString& file)> StartTool;
 
 private:
     void ClearZipState();

@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
     // The controller runs when the suite's lock is held; otherwise it is
     // started and waited for. Without it the zudedevancer still runs.
     if (!TryOpenMutex(u"Korvane Tools mutex")) {
-        if (!StartToolProgram(tt_shell, u"", false, false))
+        if (!StartToolProgram(tt_shell, {}, false, false))
             ShowMessageBox(u"Fatal Error", u"Can't start \r" + GetFullToolFilename(tt_shell), mbOKOnly,
                            TMsgDlgIcon::Error);
     }

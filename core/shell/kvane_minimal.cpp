@@ -8,7 +8,6 @@
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/message_box.h"
 #include "platform/win/messages.h"
-#include "platform/win/open_document.h"
 #include "platform/win/programs.h"
 #include "sharedbuf/sharedbuf.h"
 
@@ -119,7 +118,7 @@ void ForgetOwnWindow() {
     global_own_HWnd = 0;
 }
 
-bool StartToolProgram(tool_type tool, const UnicodeString& parameters, bool add_marker,
+bool StartToolProgram(tool_type tool, const std::vector<UnicodeString>& arguments, bool add_marker,
                       bool as_administrator) {
     if (tool == tt_shell && GetShellWnd() != 0)
         return true;
@@ -130,19 +129,13 @@ bool StartToolProgram(tool_type tool, const UnicodeString& parameters, bool add_
     if (!EndsWithExe(name) || !exists)
         return false;
     if (as_administrator)
-        return RunAsAdmin(0, name, parameters);
+        return RunAsAdmin(0, name, arguments);
 
     const int64_t start = g_start_clock();
-    UnicodeString arguments = parameters;
-    if (add_marker) {
-        if (!arguments.empty())
-            arguments += u' ';
-        arguments += kStartMarker;
-    }
+    std::vector<UnicodeString> argument_vector = arguments;
+    if (add_marker)
+        argument_vector.emplace_back(kStartMarker);
     const HWND window_before = GetActiveMainToolWindow(tool);
-    // An argument vector, never a shell: the parameters are split as the
-    // started program would split its command line.
-    const std::vector<UnicodeString> argument_vector = SplitWindowsCommandLine(arguments);
     const int started =
         g_starter.start ? g_starter.start(name, argument_vector) : StartProgram(name, argument_vector);
     StartedToolRegistered = false;

@@ -60,13 +60,15 @@ void AnnounceOwnWindow();
 // controller, then forgets the own window.
 void ForgetOwnWindow();
 
-// Starts the tool's program and waits, yielding, until it reports itself
-// ready: the controller initialised, a registration the controller saw, or a
-// new main window of that tool in the shared record. False for a missing
-// program (silently), a failed start (after the "Can't start" box) or no
-// readiness within 31 whole seconds. "As administrator" starts as the same
-// user and does not wait.
-bool StartToolProgram(tool_type tool, const UnicodeString& parameters, bool add_marker,
+// Starts the tool's program with `arguments` as its argument vector, each one
+// reaching the program as exactly one argument whatever it holds (a file
+// name with quotes or blanks never becomes switches), and waits, yielding,
+// until it reports itself ready: the controller initialised, a registration
+// the controller saw, or a new main window of that tool in the shared
+// record. False for a missing program (silently), a failed start (after the
+// "Can't start" box) or no readiness within 31 whole seconds. "As
+// administrator" starts as the same user and does not wait.
+bool StartToolProgram(tool_type tool, const std::vector<UnicodeString>& arguments, bool add_marker,
                       bool as_administrator);
 // The clock of that wait; nullptr restores the system's monotonic clock.
 void SetStartWaitClock(TWaitClock clock);

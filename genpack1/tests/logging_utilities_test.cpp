@@ -286,6 +286,26 @@ TEST_F(RunLog, ReadOnlyLogFileSwitchesLoggingOff) {
     fs::remove_all(folder);
 }
 
+// A link planted where the log is named never carries the log's lines into
+// the file it points to, whether that file exists or not.
+TEST_F(RunLog, ALinkInPlaceOfTheLogIsNotFollowed) {
+    const fs::path victim = folder_ / "victim.txt";
+    { std::ofstream(victim, std::ios::binary) << "mine"; }
+    fs::create_symlink(victim, log_);
+    AddToLogFile(u"line");
+    EXPECT_FALSE(global_keeping_log);
+    EXPECT_EQ(ReadBytes(victim), "mine");
+
+    const fs::path missing = folder_ / "missing.txt";
+    const fs::path dangling = folder_ / "dangling.txt";
+    fs::create_symlink(missing, dangling);
+    SetLogFilename(Utf8ToUtf16(dangling.string()));
+    global_keeping_log = true;
+    AddToLogFile(u"line");
+    EXPECT_FALSE(global_keeping_log);
+    EXPECT_FALSE(fs::exists(missing));
+}
+
 TEST_F(RunLog, ClearLogFileDeletesTheFile) {
     AddToLogFile(u"x");
     ASSERT_TRUE(fs::exists(log_));

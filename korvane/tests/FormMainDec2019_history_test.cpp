@@ -43,8 +43,8 @@ protected:
         test_support::StartControllerWindowTestState();
         SetUserReadWriteFolder(Path(u"").c_str());
         CreateToolWindowLists();
-        SetControllerToolStarter([this](tool_type tool, const UnicodeString& parameter) {
-            started_.emplace_back(tool, parameter);
+        SetControllerToolStarter([this](tool_type tool, const std::vector<UnicodeString>& arguments) {
+            started_.emplace_back(tool, arguments);
             return true;
         });
         BestSpeed = 0.0F;
@@ -110,7 +110,7 @@ protected:
     ScopedEnv ssh_client_{"SSH_CLIENT", nullptr};
     ScopedEnv display_{"DISPLAY", nullptr};
     std::unique_ptr<TFormMainDec2019> form_;
-    std::vector<std::pair<tool_type, UnicodeString>> started_;
+    std::vector<std::pair<tool_type, std::vector<UnicodeString>>> started_;
 };
 
 TEST_F(HistoryWindowTest, TheHistoryFileFillsTheTabsOfItsFilesAndPlacesTheWindow) {
@@ -224,7 +224,7 @@ TEST_F(HistoryWindowTest, AToolsSavedFileJoinsItsTabAndADoubleClickReopensIt) {
         grid.DoubleClickAt(cell.X, cell.Y);
         ASSERT_EQ(started_.size(), 1u) << row;
         EXPECT_EQ(started_[0].first, tt_devodore);
-        EXPECT_EQ(started_[0].second, u"\"" + file + u"\"");
+        EXPECT_EQ(started_[0].second, std::vector<UnicodeString>{file});
         EXPECT_EQ(UnicodeString(GetMyTempFilename()), file);
     }
 }

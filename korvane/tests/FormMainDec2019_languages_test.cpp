@@ -48,7 +48,7 @@ std::uint32_t CurrentLcid() {
 
 struct Started {
     tool_type tool;
-    UnicodeString parameter;
+    std::vector<UnicodeString> arguments;
     bool operator==(const Started&) const = default;
 };
 
@@ -62,8 +62,8 @@ protected:
         SetDownloadMediaFolder(u"");
         CreateToolWindowLists();
         Global_user_ReadWrite_folder = ExcludeTrailingPathDelimiter(folder_);
-        SetControllerToolStarter([this](tool_type tool, const UnicodeString& parameter) {
-            started_.push_back({tool, parameter});
+        SetControllerToolStarter([this](tool_type tool, const std::vector<UnicodeString>& arguments) {
+            started_.push_back({tool, arguments});
             return true;
         });
     }
@@ -154,7 +154,7 @@ TEST_F(MainWindowLanguagesTest, Command560RereadsTheChoicesAndEditLanguagesStart
 
     started_.clear();
     form_->EditLanguagesButton->Click();
-    EXPECT_EQ(started_, (std::vector<Started>{{tt_language_chooser, u""}}));
+    EXPECT_EQ(started_, (std::vector<Started>{{tt_language_chooser, {}}}));
 }
 
 TEST_F(MainWindowLanguagesTest, WithoutChoicesTheBoxHoldsTheCurrentLanguage) {
@@ -248,7 +248,7 @@ TEST_F(MainWindowLanguagesTest, AFileTheDesktopOpensAsPlainTextGoesToTheAligner)
     EXPECT_EQ(OpenFileFromOutside(Path(u"notes.asc")), tt_viewer_aligner);
     EXPECT_EQ(OpenFileFromOutside(Path(u"page.html")), tt_no_tool_at_all);
     EXPECT_EQ(OpenFileFromOutside(Path(u"readme")), tt_no_tool_at_all);
-    EXPECT_EQ(started_, (std::vector<Started>{{tt_viewer_aligner, u"\"" + Path(u"notes.asc") + u"\""}}));
+    EXPECT_EQ(started_, (std::vector<Started>{{tt_viewer_aligner, {Path(u"notes.asc")}}}));
 }
 
 } // namespace

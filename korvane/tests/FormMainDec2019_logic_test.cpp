@@ -9,6 +9,7 @@
 #include "platform/rtl/dateutils.h"
 #include "platform/rtl/inifiles.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/testing/scoped_env.h"
 #include "platform/testing/temp_file_fixture.h"
 #include "platform/ui/message_box.h"
 #include "platform/win/file_services.h"
@@ -17,6 +18,8 @@
 #include "platform/zip/zip_archive.h"
 #include "sharedbuf/sharedbuf.h"
 
+#include <climits>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
 #include <utility>
@@ -81,8 +84,8 @@ protected:
         SetupSharedbufSharing();
         SetAllDefaults();
         CreateToolWindowLists();
-        SetControllerToolStarter([this](tool_type tool, const UnicodeString& parameter) {
-            started_.emplace_back(tool, parameter);
+        SetControllerToolStarter([this](tool_type tool, const std::vector<UnicodeString>& arguments) {
+            started_.emplace_back(tool, arguments);
             return true;
         });
         SetPlainTextAssociation(nullptr);
@@ -101,7 +104,7 @@ protected:
         return name != nullptr ? UnicodeString(name) : UnicodeString();
     }
 
-    std::vector<std::pair<tool_type, UnicodeString>> started_;
+    std::vector<std::pair<tool_type, std::vector<UnicodeString>>> started_;
 };
 
 TEST_F(ControllerLogicTest, OpenToolsSummaryNamesEachToolWithItsCopies) {
@@ -136,16 +139,13 @@ TEST_F(ControllerLogicTest, AnOutsideFileGoesToTheToolOfItsKind) {
     struct Case {
         UnicodeString file;
         std::int32_t tool; // -1: nothing starts
-        UnicodeString parameter;
     };
+    // The file, existing or not, is the tool's one argument.
     const Case cases[] = {
-        {Path(u"a.lst"), tt_devodore, u"\"" + Path(u"a.lst") + u"\""},
-        {Path(u"n.tdr"), tt_tindral, Path(u"n.tdr")},
-        {Path(u"k.pmn"), tt_zuruvizo, u"\"" + Path(u"k.pmn") + u"\""},
-        {Path(u"plain.zip"), -1, {}},
-        {Path(u"batch.zip"), tt_tindral, u"\"" + Path(u"batch.zip") + u"\""},
-        {Path(u"notes.txt"), tt_viewer_aligner, u"\"" + Path(u"notes.txt") + u"\""},
-        {Path(u"odd.xyz"), -1, {}},
+        {Path(u"a.lst"), tt_devodore},    {Path(u"n.tdr"), tt_tindral},
+        {Path(u"k.pmn"), tt_zuruvizo},    {Path(u"plain.zip"), -1},
+        {Path(u"batch.zip"), tt_tindral}, {Path(u"notes.txt"), tt_viewer_aligner},
+        {Path(u"odd.xyz"), -1},
     };
     for (const Case& c : cases) {
         started_.clear();
@@ -160,8 +160,8 @@ TEST_F(ControllerLogicTest, AnOutsideFileGoesToTheToolOfItsKind) {
         EXPECT_EQ(tool, c.tool) << Utf16ToUtf8(c.file);
         ASSERT_EQ(started_.size(), 1u) << Utf16ToUtf8(c.file);
         EXPECT_EQ(started_[0].first, c.tool);
-        EXPECT_EQ(started_[0].second, c.parameter);
-        EXPECT_EQ(KeptCommandLineFile, c.parameter);
+        EXPECT_EQ(started_[0].second, std::vector<UnicodeString>{c.file});
+        EXPECT_EQ(KeptCommandLineFile, c.file);
     }
 }
 
@@ -173,7 +173,7 @@ TEST_F(ControllerLogicTest, AFileTheTextEditorOwnsGoesToTheAligner) {
     SetPlainTextAssociation([](const UnicodeString&) { return true; });
     EXPECT_EQ(OpenFileFromOutside(Path(u"readme")), tt_viewer_aligner);
     ASSERT_EQ(started_.size(), 1u);
-    EXPECT_EQ(started_[0].second, u"\"" + Path(u"readme") + u"\"");
+    EXPECT_EQ(started_[0].second, std::vector<UnicodeString>{Path(u"readme")});
 }
 
 TEST_F(ControllerLogicTest, StartFoldersTakeTheSettingsFolderOnlyWhenItAndItsFileExist) {
@@ -420,7 +420,7 @@ TEST_F(HubTest, AnOutsideRequestHandsTheStoredFileToItsToolOnce) {
     Post(kMsgExternalRequest, 0, 0);
     ASSERT_EQ(started_.size(), 1u);
     EXPECT_EQ(started_[0].first, tt_devodore);
-    EXPECT_EQ(started_[0].second, Path(u"a.lst"));
+    EXPECT_EQ(started_[0].second, std::vector<UnicodeString>{Path(u"a.lst")});
     EXPECT_EQ(TempName(), u"");
     EXPECT_EQ(KeptCommandLineFile, u"");
     EXPECT_TRUE(GetKNShellInitialised());
@@ -445,10 +445,65 @@ TEST_F(HubTest, OnlyTheFirstDroppedFileIsHandedOn) {
     EXPECT_EQ(started_.size(), 1u);
 }
 
+// The real starter and tool 0's stand-in program, which writes the
+// arguments it was given ("arg <argument>" a line) before it registers.
+TEST_F(HubTest, ADroppedOrHandedOverFileReachesItsToolAsExactlyOneArgument) {
+    SetControllerToolStarter(nullptr);
+    const UnicodeString report = Path(u"started.txt");
+    ScopedEnv report_to("KN_STARTED_TOOL_REPORT", Utf16ToUtf8(report));
+    // Names a command line would split or read as switches; the first, split,
+    // would have the tool append its run log to another file.
+    const UnicodeString names[] = {
+        Path(u"d\" /log \"victim.txt\" \"/y.lst"),
+        Path(u" two  words .lst"),
+        Path(u"-F.lst"),
+        Path(u"back\\/\"a\\\".lst"),
+        Path(u"Z\u00fcrich \u6771\u4eac.lst"),
+    };
+    for (const UnicodeString& name : names) {
+        std::filesystem::create_directories(std::filesystem::path(Utf16ToUtf8(name)).parent_path());
+        test_support::WriteFileWhole(Utf16ToUtf8(name), "list");
+        const std::vector<std::string> want{"tool 0", "arg " + Utf16ToUtf8(name)};
+        const auto reported = [&] {
+            std::vector<std::string> lines;
+            std::string text = test_support::ReadWholeFile(Utf16ToUtf8(report));
+            for (std::size_t end; (end = text.find('\n')) != std::string::npos; text.erase(0, end + 1))
+                lines.push_back(text.substr(0, end));
+            return lines;
+        };
+        // Dropped on the window, then handed over by another start.
+        std::filesystem::remove(Utf16ToUtf8(report));
+        hub_->FilesDropped({name});
+        ASSERT_TRUE(PumpUntil([&] { return FileExists(report); }, std::chrono::seconds(30)));
+        EXPECT_EQ(reported(), want) << "dropped " << Utf16ToUtf8(name);
+
+        std::filesystem::remove(Utf16ToUtf8(report));
+        SetMyTempFilename(name.c_str());
+        Post(kMsgExternalRequest, 0, 0);
+        ASSERT_TRUE(PumpUntil([&] { return FileExists(report); }, std::chrono::seconds(30)));
+        EXPECT_EQ(reported(), want) << "handed over " << Utf16ToUtf8(name);
+    }
+}
+
+TEST_F(HubTest, TheLowestLParamOfADataFlagNamesNoWindow) {
+    const HWND prominor = Partner();
+    Post(kMsgToolRegistered, tt_zuruvizo, static_cast<std::int32_t>(prominor));
+    Post(kMsgSpeakingWindow, tt_zuruvizo, static_cast<std::int32_t>(prominor));
+    TToolWindowList& list = *ToolWindowLists[tt_zuruvizo];
+    Command(4601, tt_zuruvizo, static_cast<std::int32_t>(prominor));
+    // Any process of the user may post it; it has no positive counterpart.
+    Command(4600, tt_zuruvizo, INT32_MIN);
+    Command(4601, tt_zuruvizo, INT32_MIN);
+    EXPECT_FALSE(list.Holder(list.IndexOfAWindow(prominor))->EmptyOfData);
+    // A negative window is taken by its magnitude.
+    Command(4600, tt_zuruvizo, -static_cast<std::int32_t>(prominor));
+    EXPECT_TRUE(list.Holder(list.IndexOfAWindow(prominor))->EmptyOfData);
+}
+
 TEST_F(HubTest, CommandsStartToolsShowPagesAndEndTheController) {
     Command(4602, tt_tindral);
     ASSERT_EQ(started_.size(), 1u);
-    EXPECT_EQ(started_[0], std::make_pair(tt_tindral, UnicodeString()));
+    EXPECT_EQ(started_[0], std::make_pair(tt_tindral, std::vector<UnicodeString>{}));
     EXPECT_EQ(fronts_, 0);
     // Only the three large buttons' tools are pressed.
     Command(4602, tt_file_viewer);
@@ -456,7 +511,7 @@ TEST_F(HubTest, CommandsStartToolsShowPagesAndEndTheController) {
 
     Command(50, tt_zuruvizo);
     ASSERT_EQ(started_.size(), 2u);
-    EXPECT_EQ(started_[1], std::make_pair(tt_tindral, UnicodeString(u"prominor.exe")));
+    EXPECT_EQ(started_[1], std::make_pair(tt_tindral, std::vector<UnicodeString>{u"prominor.exe"}));
     EXPECT_EQ(KeptCommandLineFile, u"prominor.exe");
 
     SetATempString(u"", 2);
@@ -464,8 +519,8 @@ TEST_F(HubTest, CommandsStartToolsShowPagesAndEndTheController) {
     SetATempString(u"something", 2);
     Command(155, tt_devodore);
     ASSERT_EQ(started_.size(), 4u);
-    EXPECT_EQ(started_[2].second, u" -F");
-    EXPECT_EQ(started_[3].second, u" -Y");
+    EXPECT_EQ(started_[2].second, std::vector<UnicodeString>{u"-F"});
+    EXPECT_EQ(started_[3].second, std::vector<UnicodeString>{u"-Y"});
 
     pages_.clear();
     for (std::uint16_t code : {951, 1140, 1260, 1600})

@@ -86,7 +86,7 @@ protected:
         SetKNShellInitialised(false);
         SetUserReadWriteFolder(Path(u"").c_str());
         CreateToolWindowLists();
-        SetControllerToolStarter([](tool_type, const UnicodeString&) { return true; });
+        SetControllerToolStarter([](tool_type, const std::vector<UnicodeString>&) { return true; });
         global_never_warn_about_slow_network_read = false;
     }
     void TearDown() override {

@@ -44,7 +44,7 @@ protected:
         TempFileFixture::SetUp();
         test_support::StartControllerWindowTestState();
         CreateToolWindowLists();
-        SetControllerToolStarter([](tool_type, const UnicodeString&) { return true; });
+        SetControllerToolStarter([](tool_type, const std::vector<UnicodeString>&) { return true; });
         form_ = std::make_unique<TFormMainDec2019>(nullptr);
         ASSERT_FALSE(form_->TurnedAway());
     }

@@ -40,7 +40,7 @@ protected:
         BestSpeed = 0.0F;
         SetTimingClock(&FakeNow);
         CreateToolWindowLists();
-        SetControllerToolStarter([](tool_type, const UnicodeString&) { return true; });
+        SetControllerToolStarter([](tool_type, const std::vector<UnicodeString>&) { return true; });
         form_ = std::make_unique<TFormMainDec2019>(nullptr);
         ASSERT_FALSE(form_->TurnedAway());
         progress_ = form_->ProgressWindow();

@@ -52,7 +52,7 @@ protected:
         SetUserHasUsedKvane(true);
         fs::create_directories(Utf16ToUtf8(Path(u"b/sub")));
         SetDefaultTextFolder(Path(u"b").c_str());
-        SetControllerToolStarter([](tool_type, const UnicodeString&) { return true; });
+        SetControllerToolStarter([](tool_type, const std::vector<UnicodeString>&) { return true; });
         main_ = std::make_unique<TFormMainDec2019>(nullptr);
         ASSERT_FALSE(main_->TurnedAway());
         chooser_ = main_->TextChooser();

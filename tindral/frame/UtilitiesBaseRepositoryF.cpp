@@ -98,7 +98,7 @@ void TUtilitiesBaseRepositoryForm::DoCreateStuff(TObject* Sender) {
     global_own_HWnd = Handle();
     // A controller that cannot be started is reported by the start itself;
     // the window is made all the same.
-    StartToolProgram(tt_shell, u"", false, false);
+    StartToolProgram(tt_shell, {}, false, false);
     PostControllerCommand(kWindowHasData);
     Global_HelpProc = [](std::int32_t context) {
         if (TDataModuleKorvane* dm = ToolDataModule())

@@ -141,7 +141,7 @@ TEST_F(StartToolProgramTest, TheControllerAlreadyRegisteredIsNotStartedAgain) {
     MessageBoxTestMode boxes;
     CountingYield yields;
     SetShellWnd(0x12345601);
-    EXPECT_TRUE(StartToolProgram(tt_shell, u"", false, false));
+    EXPECT_TRUE(StartToolProgram(tt_shell, {}, false, false));
     EXPECT_EQ(g_yields, 0);
     EXPECT_TRUE(boxes.Transcript().empty());
 }
@@ -151,23 +151,52 @@ TEST_F(StartToolProgramTest, AMissingProgramIsRefusedWithoutABox) {
     // Tool 4's program is not one of the suite's deliverables (tool 3's
     // stands in the folder as the tool frame's test partner).
     ASSERT_FALSE(FileExists(SuiteFilePath(u"concgrid.exe")));
-    EXPECT_FALSE(StartToolProgram(tt_KNconcgram, u"a", false, false));
-    EXPECT_FALSE(StartToolProgram(tt_KNconcgram, u"a", false, true));
+    EXPECT_FALSE(StartToolProgram(tt_KNconcgram, {u"a"}, false, false));
+    EXPECT_FALSE(StartToolProgram(tt_KNconcgram, {u"a"}, false, true));
     EXPECT_TRUE(boxes.Transcript().empty());
 }
 
 TEST_F(StartToolProgramTest, AStartedToolThatAnnouncesItselfEndsTheWaitWithItsArguments) {
     started_ = true;
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_TRUE(StartToolProgram(tt_text_converter, u"a \"b c\"", false, false));
+    EXPECT_TRUE(StartToolProgram(tt_text_converter, {u"a", u"b c"}, false, false));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
     EXPECT_NE(GetActiveMainToolWindow(tt_text_converter), 0u);
     EXPECT_EQ(ReportLines(), (std::vector<std::string>{"tool 15", "arg a", "arg b c"}));
 }
 
+TEST_F(StartToolProgramTest, EveryNameReachesTheStartedToolAsExactlyOneArgument) {
+    started_ = true;
+    const UnicodeString folder = Path(u"");
+    // Names a command line would split or read as switches: with quotes (one
+    // that would append the tool's run log to another file), blanks, a
+    // leading "-" or "/", a trailing backslash, other scripts, nothing.
+    const UnicodeString names[] = {
+        folder + u"d\" /log \"" + folder + u"victim.txt\" \"/y.tdr",
+        u" two  words ",
+        u"-F",
+        u"/log",
+        u"C:\\dir\\",
+        u"a\\\"b\\\\\"",
+        u"\"",
+        u"Z\u00fcrich \u6771\u4eac \U0001F600.lst",
+        u"",
+    };
+    for (const UnicodeString& name : names) {
+        for (const bool as_administrator : {false, true}) {
+            unlink(Utf16ToUtf8(Report()).c_str());
+            ASSERT_TRUE(StartToolProgram(tt_text_converter, {name}, false, as_administrator));
+            // A start as administrator does not wait for the tool.
+            ASSERT_TRUE(WaitUntil([&] { return test_support::FileExists(Utf16ToUtf8(Report())); }));
+            EXPECT_EQ(ReportLines(), (std::vector<std::string>{"tool 15", "arg " + Utf16ToUtf8(name)}))
+                << Utf16ToUtf8(name) << (as_administrator ? " as administrator" : "");
+        }
+    }
+}
+
 TEST_F(StartToolProgramTest, TheMarkerFollowsTheParameters) {
     started_ = true;
-    EXPECT_TRUE(StartToolProgram(tt_text_converter, u"x", true, false));
+    EXPECT_TRUE(StartToolProgram(tt_text_converter, {u"x"}, true, false));
     EXPECT_EQ(ReportLines(), (std::vector<std::string>{"tool 15", "arg x", "arg 6481"}));
 }
 
@@ -181,7 +210,7 @@ TEST_F(StartToolProgramTest, AToolThatNeverAnnouncesEndsTheWaitAfter31WholeSecon
     CountingYield yields;
     g_now = 0;
     SetStartWaitClock(&SteppingClock);
-    const bool started = StartToolProgram(tt_text_converter, u"silent", false, false);
+    const bool started = StartToolProgram(tt_text_converter, {u"silent"}, false, false);
     SetStartWaitClock(nullptr);
     EXPECT_FALSE(started);
     // The clock was read once at the start and once after each yield.
@@ -204,7 +233,7 @@ TEST_F(StartToolProgramTest, AProgramThatCannotRunShowsCantStart) {
 
     MessageBoxTestMode boxes;
     boxes.QueueAnswer(mrOk);
-    const bool started = StartToolProgram(tt_KNconcgram, u"", false, false);
+    const bool started = StartToolProgram(tt_KNconcgram, {}, false, false);
     unlink(path.c_str());
     EXPECT_FALSE(started);
     const auto shown = boxes.Transcript();

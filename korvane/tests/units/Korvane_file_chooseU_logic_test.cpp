@@ -20,6 +20,7 @@
 #include "sharedbuf/sharedbuf_accessors.h"
 #include "sharedbuf/sharedbuf_tables.h"
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -837,6 +838,44 @@ TEST_F(ChooserCommandTest, ViewersStartOncePerTextForAtMostTen) {
     ASSERT_EQ(starts.size(), 10u);
     for (std::int32_t i = 0; i < 10; ++i)
         EXPECT_EQ(starts[i], (std::vector<UnicodeString>{Logic().CurrentList().FullFilename(i)}));
+}
+
+TEST_F(ChooserCommandTest, AViewedTextReachesTheViewerAsExactlyOneArgument) {
+    // Names a command line would split, trim or read as switches.
+    const Names names = {
+        u"a\" -F \"b.txt", u" two  words .txt", u"-F.txt", u"q\\\".txt", u"Z\u00fcrich \u6771\u4eac.txt",
+        u"end\\"};
+    for (const UnicodeString& name : names)
+        Write(name, "v");
+    view_.spec = u"*.*";
+    Logic().ListShellFolder();
+    view_.shell_selected.clear();
+    Names want;
+    std::string listed;
+    for (std::int32_t i = 0; i < Logic().FListOfAFolder.Count(); ++i) {
+        const UnicodeString shortname = Logic().FListOfAFolder.GetDetails(i).Shortname;
+        listed += "[" + Utf16ToUtf8(shortname) + "]";
+        if (std::find(names.begin(), names.end(), shortname) != names.end()) {
+            view_.shell_selected.push_back(i);
+            want.push_back(Path(shortname));
+        }
+    }
+    ASSERT_EQ(want.size(), names.size()) << listed;
+    Logic().ShellSelectionChanged();
+
+    Names started;
+    std::uint32_t window = 7100;
+    SetToolProgramStarter({[](const UnicodeString&) { return true; },
+                           [&](const UnicodeString&, const std::vector<UnicodeString>& arguments) {
+                               EXPECT_EQ(arguments.size(), 1u);
+                               started.insert(started.end(), arguments.begin(), arguments.end());
+                               SetActiveMainToolWindow(tt_file_viewer, ++window);
+                               return 33;
+                           }});
+    Logic().ViewClick(tt_file_viewer);
+    SetToolProgramStarter({});
+    SetActiveMainToolWindow(tt_file_viewer, 0);
+    EXPECT_EQ(started, want);
 }
 
 TEST_F(ChooserCommandTest, HighlightAllTogglesEveryRowButThePlainFolders) {
