@@ -1,4 +1,5 @@
 #include "genpack1/Kdef.h"
+#include "genpack1/Kdef_clock.h"
 #include "genpack1/logging_utilities.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/win/programs.h"
@@ -46,10 +47,6 @@ bool reverse_sorting = false;
 namespace {
 
 TTimingClock timing_clock = nullptr;
-
-TDateTime ClockNow() {
-    return timing_clock != nullptr ? timing_clock() : Now();
-}
 
 constexpr std::array<std::u16string_view, 7> IndexFileExtensions = {
     u".markup", u".types", u".tokens", u".base_pairs", u".base_index", u".base_index_cg", u".stats"};
@@ -106,6 +103,10 @@ TDateTime DosDateTimeToDateTime(std::uint16_t dos_time, std::uint16_t dos_date) 
 
 void SetTimingClock(TTimingClock clock) {
     timing_clock = clock;
+}
+
+TDateTime ClockNow() {
+    return timing_clock != nullptr ? timing_clock() : Now();
 }
 
 void StartTiming() {

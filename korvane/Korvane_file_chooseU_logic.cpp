@@ -3,6 +3,7 @@
 #include "core/shell/kvane_minimal.h"
 #include "genpack1/GeneralRuntime1Const.h"
 #include "genpack1/JulianDateRoutines.h"
+#include "genpack1/Kdef_clock.h"
 #include "genpack1/Kdef_selection.h"
 #include "genpack1/ZivUdaVu.h"
 #include "genpack1/file_utils_folders.h"
@@ -26,7 +27,6 @@
 #include "sharedbuf/sharedbuf_tables.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <limits>
 #include <stdexcept>
@@ -673,7 +673,7 @@ void TChooseTextsLogic::StoreSelectedItems() {
         return;
     TKNFileDetails& list = CurrentList();
     EnableOrDisableButtons(false);
-    const auto started = std::chrono::steady_clock::now();
+    const TDateTime started = ClockNow();
     SetDefaultTextFolder(base.c_str());
     const std::int32_t before = list.FileCount();
     fPathContentsAdded = 0;
@@ -725,8 +725,7 @@ void TChooseTextsLogic::StoreSelectedItems() {
     ShowChoiceStatus();
     const bool any = list.FileCount() > 0;
     view_.EnableClearAndOK(any, any);
-    const auto seconds =
-        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started).count();
+    const std::int64_t seconds = SecondsBetween(ClockNow(), started);
     if (seconds > 5)
         SetMessage(message_text_ + u"(" + Format(u"took %d seconds", {static_cast<std::int32_t>(seconds)}) +
                    u")");

@@ -242,10 +242,12 @@ bool TKNUnzipper::BuildZipTree(const UnicodeString& fname) {
         rec.IsZipWithinZip = IsAZipFile(rec.DisplayNames.back());
         rec.isAFolder = (details.Size == 0 && details.CompressedSize == 0) || (details.Attr & 0x10) != 0;
         GreatestDepth = std::max(GreatestDepth, static_cast<int32_t>(rec.DisplayNames.size()));
+        // Inside a member the suite keeps "/", whichever separator the
+        // archive stored; "\\" only ever parts the archive from its member.
         UnicodeString text;
         for (const UnicodeString& part : rec.DisplayNames) {
             if (!text.empty())
-                text += u'\\';
+                text += u'/';
             text += part;
         }
         ZipDetailsList.AddEntry(text, std::move(rec));

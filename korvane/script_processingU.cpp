@@ -147,8 +147,10 @@ private:
         if (!LoadJobFiles(job))
             return;
         const UnicodeString& output = job.Value(sk_output);
-        const UnicodeString node = QuoteTagMarkChars(job.Value(sk_node));
         if (!job.one_at_a_time) {
+            // A typed search word: its mark-up characters are searched for
+            // as characters, not taken as the start or end of a tag.
+            const UnicodeString node = QuoteTagMarkChars(job.Value(sk_node));
             SetupSearchWords(0);
             ClearSearchWords(0);
             AddASearchWord(node.c_str(), 0);
@@ -173,9 +175,15 @@ private:
             Problem(NotFound(ScriptKeywordName(sk_output)));
             return;
         }
+        // Here the node names the search-word file, as it stands.
+        const UnicodeString& words_file = job.Value(sk_node);
+        if (!FileExists(words_file)) {
+            Problem(NotFound(words_file));
+            return;
+        }
         TConcSettingsRec32 settings{};
         GetConcSaveRec(settings);
-        if (LoadSearchWordsFromFile(node.c_str(), settings.entries_wanted_per_sw) == 0) {
+        if (LoadSearchWordsFromFile(words_file.c_str(), settings.entries_wanted_per_sw) == 0) {
             Problem(Format(u"problem handling %s", {UnicodeString(u"script")}) + u":\r\nsearch-word file");
             return;
         }

@@ -12,6 +12,7 @@
 #include "genpack1/logging_utilities.h"
 #include "genpack1/my_ruZadav.h"
 #include "genpack1/my_types.h"
+#include "genpack3/kvane_error_dlgs_2.h"
 #include "genpack3/statusbar_panel_handlingU.h"
 #include "platform/rtl/safe_file.h"
 #include "platform/rtl/sysutils.h"
@@ -50,6 +51,9 @@ constexpr std::int32_t kDisplayChanged = 4;
 constexpr std::int32_t kColumnsChanged = 256;
 // A file or a member of a batch was opened.
 constexpr std::int32_t kFileOpened = 16384;
+// The question before a batch zip's members are listed.
+constexpr char16_t kSeeBatchMembers[] = u"open the batch to see the individual lists";
+constexpr std::int32_t kBatchChooserHelp = 2730;
 constexpr std::int32_t kRowsChanged = 32768;
 
 // Every command item of the menu reaches the window's dispatch.
@@ -438,6 +442,19 @@ void TFormTindral::ComputeMissingAnalyses() {
 bool TFormTindral::StartOpeningFile(TForm* Form) {
     if (!TMainToolsForm::StartOpeningFile(Form))
         return false;
+    if (fData->MainFile.Number_within_Zipfile > 0) {
+        // A batch zip holds one result per member: the zip's own holder
+        // only named it, and the user may pick a member in the chooser.
+        const UnicodeString zip = fData->MainFile.filename;
+        DiscardData(false);
+        Global_Busy_Dont_Show_Data = false;
+        Screen.SetCursor(crDefault);
+        PutAStatusbarInfo(AdvOfficeStatusBar1->Bar(), u"", tusp_info);
+        if (Kvane_error_dlgs_2::DoYouWantToDoX(this, kSeeBatchMembers, kBatchChooserHelp))
+            ChooseFromBatchZip(zip);
+        RefreshDisplay();
+        return false;
+    }
     // The reading shows its progress in the window's status bar.
     TProgressClass* progress = Global_ProgressClass();
     if (progress != nullptr)

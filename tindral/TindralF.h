@@ -127,6 +127,8 @@ public:
     bool tool_wants_tindral = false;
 
     T_WholeTindralHolder* Holder() const;
+    // The tags of the tag file a run finds in the texts.
+    TTindralTextTagHandler* TagHandler() const { return tag_handler_.get(); }
 
     // --- Overrides of the tool window
     void DoCreateStuff(TObject* Sender) override;
@@ -349,7 +351,9 @@ public:
     // The batch chooser over a batch zip; a member chosen there becomes the
     // window's data. False when the zip has no member or cannot be read.
     bool ChooseFromBatchZip(const UnicodeString& ZipName);
-    bool OpenBatchMember(const std::string& Bytes, int Number);
+    // The member the chooser read into the stream (from its first byte)
+    // becomes the window's data; Number is its index in the zip.
+    bool OpenBatchMember(TStream& Stream, int Number);
     class TFormBatchChoose* BatchChooser = nullptr;
 
 protected:

@@ -6,6 +6,7 @@
 #include "core/shell/batch_procs.h"
 #include "core/shell/kvane_minimal.h"
 #include "core/shell/ui/BatchProcessSetupF.h"
+#include "core/shell/ui/ToolPagesU_ui.h"
 #include "core/zudedevance/whole_tindral_holder.h"
 #include "core/zudedevance/zudedevance_list.h"
 #include "genpack1/ZivUdaVu.h"
@@ -28,6 +29,8 @@ namespace {
 
 constexpr int kZudedevancingTimerMs = 3000;
 constexpr std::uint16_t kChosenTextsUsed = 561;
+// The pending display action after a run: a new zudedevance.
+constexpr std::int32_t kNewZudedevanceMark = 32;
 
 } // namespace
 
@@ -134,14 +137,21 @@ void TFormTindral::ComputeBatchZudedevance() {
             holder->MainFile.Number_within_Zipfile = ChosenTexts->FileCount();
             ReportSaveResult(true);
             CurrentMainFile = holder->MainFile;
+            // The zip opens at once, offering its members.
+            DiscardData(false);
+            BatchProcedures.mode = simple_list;
+            if (StartOpeningFile(this))
+                Global_ToolWindows()->Last_actions |= kNewZudedevanceMark;
+        } else {
+            // The results stay as files; nothing of the run stays on show.
+            DiscardData(true);
+            BatchProcedures.mode = simple_list;
         }
-        // The results stay as files; nothing of the run stays on show.
-        DiscardData(true);
-        BatchProcedures.mode = simple_list;
     }
     BatchRunning = false;
     BringOwnWindowForward();
     global_panic_state = panic_no_panic;
+    Global_ToolWindows()->Last_actions |= kNewZudedevanceMark;
     RefreshDisplay();
 }
 

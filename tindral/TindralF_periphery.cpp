@@ -83,12 +83,7 @@ bool TFormTindral::ChooseFromBatchZip(const UnicodeString& ZipName) {
         BatchChooser = new TFormBatchChoose(this);
         BatchChooser->Widget()->setAttribute(Qt::WA_DontShowOnScreen, testAttribute(Qt::WA_DontShowOnScreen));
         BatchChooser->OnOpenBatchFile = [this](TMemoryStream& Stream, TCheckSignature&, const UnicodeString&,
-                                               int Number) {
-            std::string bytes(static_cast<std::size_t>(Stream.Size()), '\0');
-            Stream.SetPosition(0);
-            Stream.ReadBuffer(bytes.data(), Stream.Size());
-            return OpenBatchMember(bytes, Number);
-        };
+                                               int Number) { return OpenBatchMember(Stream, Number); };
     }
     TKN_MainFile_rec file;
     file.filename = ZipName;
@@ -100,26 +95,23 @@ bool TFormTindral::ChooseFromBatchZip(const UnicodeString& ZipName) {
     }
 }
 
-bool TFormTindral::OpenBatchMember(const std::string& Bytes, int Number) {
+bool TFormTindral::OpenBatchMember(TStream& Stream, int Number) {
     const UnicodeString zip = BatchChooser != nullptr ? BatchChooser->ZipFilename : UnicodeString();
     bool result = false;
     if (!FinishBatchMemberOpen(false, lt_zudedevance_list, zip, Number + 1, result))
         return false;
-    // The holder reads a saved result from a file: the member goes through
-    // a file of its own in the user's folder.
-    const UnicodeString member = IncludeTrailingPathDelimiter(GetUserReadWriteFolder()) + u"batch_member" +
-                                 DefaultExtFromListType(lt_zudedevance_list);
+    // The member is read where the chooser put it: no file of the user's is
+    // written or removed for it.
     SetupGrids();
     fData.reset(CreateDataHolder(lt_zudedevance_list));
-    if (fData != nullptr && SafeReplaceFile(member, Bytes)) {
+    if (fData != nullptr) {
         try {
-            result = fData->ReadWholeFromFile(member, tt_tindral).b1 != 0;
+            Stream.SetPosition(0);
+            result = fData->StartReadFromStream(Stream) && fData->ReadWholeFromStream(Stream);
         } catch (const std::exception&) {
             result = false;
         }
     }
-    std::error_code ignored;
-    std::filesystem::remove(Utf16ToUtf8(member), ignored);
     if (!result)
         fData.reset();
     FinishBatchMemberOpen(true, lt_zudedevance_list, zip, Number + 1, result);

@@ -2,6 +2,7 @@
 #include "core/input/shared_chosen_files.h"
 #include "core/shell/kvane_minimal.h"
 #include "core/shell/kvane_minimal_progress.h"
+#include "core/shell/ui/ToolPagesU_ui.h"
 #include "core/shell/ui/kvane_minimal_progress_ui.h"
 #include "core/zudedevance/whole_tindral_holder.h"
 #include "core/zudedevance/zudedevance_list.h"
@@ -19,6 +20,8 @@ namespace {
 
 constexpr std::uint16_t kChosenTextsUsed = 561;
 constexpr std::int32_t kMinimumTextsHelp = 1970;
+// The pending display action after a run: a new zudedevance.
+constexpr std::int32_t kNewZudedevanceMark = 32;
 
 } // namespace
 
@@ -98,11 +101,15 @@ void TFormTindral::ComputeZudedevance(bool SWBatchMode) {
         if (ChosenTexts->SavedToTempFile())
             PostControllerCommand(kChosenTextsUsed);
         SetupForListType(lt_zudedevance_list);
-        holder->CheckMenuItemsAfterLoadFromFile();
         SetToolWindowHasData(true);
         SetFileCaption(*this, nullptr, u"");
+        ShowTagColourChooser();
+        holder->CheckMenuItemsAfterLoadFromFile();
+        // The tags the run met may be shown before the collocates.
+        OfferTagsAsPrefix(!holder->ArrayOfSavedTags().empty(), lt_collocate_list);
     }
     BringOwnWindowForward();
+    Global_ToolWindows()->Last_actions |= kNewZudedevanceMark;
     RefreshDisplay();
     global_panic_state = panic_no_panic;
 }

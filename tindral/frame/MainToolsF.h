@@ -6,8 +6,8 @@
 // overrides the virtual operations.
 #pragma once
 
-#include "genpack1/Kdef.h"
 #include "core/shell/SearchAndReplaceUMar2012.h"
+#include "genpack1/Kdef.h"
 #include "platform/rtl/classes.h"
 #include "platform/suite/soundpack.h"
 #include "platform/ui/qt/std_controls.h"
@@ -209,6 +209,9 @@ public:
     // read; false when the user cancelled closing the data shown.
     bool FinishBatchMemberOpen(bool Loaded, TKorvaneList ListType, const UnicodeString& ZipName,
                                std::int32_t Member, bool& Result);
+    // After a list of the type was made with tags in it: the user may have
+    // the tags shown as prefixes, in the holder's and the shared settings.
+    void OfferTagsAsPrefix(bool ListCarriesTags, TKorvaneList ListType);
 
     // --- "Save As" export of a grid (MainToolsF_files.cpp)
     // Created on the first export and kept for the process.

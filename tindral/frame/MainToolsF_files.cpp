@@ -21,6 +21,7 @@
 #include "sharedbuf/sharedbuf_records.h"
 #include "sharedbuf/sharedbuf_tables.h"
 #include "tindral/frame/MainToolsF.h"
+#include "tindral/frame/MainToolsF_logic.h"
 #include "tindral/frame/multi_tool_base_files.h"
 
 #include <sys/stat.h>
@@ -311,6 +312,18 @@ bool TMainToolsForm::FinishBatchMemberOpen(bool Loaded, TKorvaneList ListType, c
     }
     RefreshDisplay();
     return true;
+}
+
+void TMainToolsForm::OfferTagsAsPrefix(bool ListCarriesTags, TKorvaneList ListType) {
+    TTextsett_rec32 shared{};
+    GetTextSettings(shared);
+    if (!TagsAsPrefixWorthOffering(ListCarriesTags, shared.Devodore_tag_treatment, shared.tag_visibility))
+        return;
+    if (!Kvane_error_dlgs_2::TreatTagsAsPrefixInQ(this, ListTypeAsString(ListType)))
+        return;
+    if (HasData())
+        fData->SetTextSettings_TagDisplay(wltd_tags_as_prefix);
+    SetTagVisibility(wltd_tags_as_prefix);
 }
 
 void TMainToolsForm::StartFromParameters() {

@@ -53,6 +53,11 @@ UnicodeString ListKindName(TKorvaneList kind) {
 
 } // namespace
 
+bool TagsAsPrefixWorthOffering(bool list_carries_tags, std::uint8_t tag_treatment,
+                               std::uint8_t tag_visibility) {
+    return list_carries_tags && tag_treatment != wltt_exclude_tags && tag_visibility != wltd_tags_as_prefix;
+}
+
 int SaveQuestionAnswer(bool anything_modified, bool ask_setting, const std::function<int()>& ask,
                        const std::function<bool()>& save) {
     if (!anything_modified || !ask_setting)

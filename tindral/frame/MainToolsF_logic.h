@@ -28,6 +28,12 @@ int SaveQuestionAnswer(bool anything_modified, bool ask_setting, const std::func
 // joined by ", ".
 UnicodeString ModifiedKindsText(const TKorvaneList_set& kinds);
 
+// Whether to offer showing tags as prefixes in a list: only for a list
+// that carries tags, while tags are neither excluded from texts nor shown as
+// prefixes already (the shared text settings' tag treatment and visibility).
+bool TagsAsPrefixWorthOffering(bool list_carries_tags, std::uint8_t tag_treatment,
+                               std::uint8_t tag_visibility);
+
 struct TGridRowPlace {
     std::int32_t top_row = 0;
     std::int32_t row = 0;

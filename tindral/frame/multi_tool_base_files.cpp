@@ -11,6 +11,7 @@
 #include "genpack1/my_string_functions.h"
 #include "genpack1/my_types.h"
 #include "genpack1/my_types_mini.h"
+#include "genpack1/zip_utils.h"
 #include "genpack3/file_editing.h"
 #include "genpack3/work_KN_base_sisters.h"
 #include "platform/rtl/sysutils.h"
@@ -121,6 +122,11 @@ bool HandleDroppedFiles(const std::vector<UnicodeString>& Names, TForm* Form, in
         return false;
     CurrentMainFile.filename = Names.front();
     TKN_MainFile_rec rec = CurrentMainFile;
+    // A batch zip of the tool's results opens as one of its files does.
+    if (TKN_MainFile_rec batch = rec; IsAZipFile(batch.filename) && MainFileIsForTool(batch, Tool)) {
+        CurrentMainFile = batch;
+        return Opener && Opener(Form);
+    }
     const tool_type writer = WhichToolsKorvane32BitFile(rec);
     if (writer != Tool)
         return false;

@@ -1,8 +1,11 @@
 // Runs of the zudedevancer's window over the samples: batches by search word
 // and by text through the batch dialog, and the warning before a run.
+#include "core/input/TagHandlingGeneral.h"
+#include "core/input/my_TagSwapLists.h"
 #include "core/input/shared_chosen_files.h"
 #include "core/shell/batch_procs.h"
 #include "core/shell/ui/BatchProcessSetupF.h"
+#include "core/shell/ui/ToolPagesU_ui.h"
 #include "core/shell/ui/tests/menu_test_support.h"
 #include "core/shell/ui/tool_data_module.h"
 #include "core/zudedevance/whole_tindral_holder.h"
@@ -16,17 +19,21 @@
 #include "sharedbuf/sharedbufShareUnit1.h"
 #include "sharedbuf/sharedbuf_accessors.h"
 #include "sharedbuf/sharedbuf_records.h"
+#include "tindral/BatchChooseU.h"
 #include "tindral/StartWizardC.h"
 #include "tindral/TindralF.h"
 #include "tindral/frame/tests/child_program_fixture.h"
+#include "tindral/tag_colour_chooserF.h"
 #include "tindral/tests/tindral_window_fixture.h"
 
 #include <QCoreApplication>
 #include <QTimer>
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <optional>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -39,6 +46,11 @@ namespace {
 namespace fs = std::filesystem;
 
 using test_support::kTindralSampleTexts;
+
+std::string FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
 constexpr int kLoveInSamples = 6;
 
 class TindralRunsTest : public test_support::TindralWindowFixture {
@@ -91,6 +103,30 @@ protected:
             return -1;
         return holder.ZudedevanceList().Count();
     }
+
+    // A batch by text of "love", zipped; `open_members` answers the question
+    // whether to list the zip's members. The zip's name.
+    UnicodeString ZippedBatch(int open_members) {
+        const std::string temp_zip = folder_ + "/zip_temp";
+        fs::create_directories(temp_zip);
+        SetTempZipFolder(Utf8ToUtf16(temp_zip).c_str());
+        SearchWords({u"love"});
+        boxes_->QueueAnswers({mrOk, open_members});
+        RunBatch(false, [](TFormBatchProcessSetup& dialog) {
+            dialog.CheckBoxZip->SetChecked(true);
+            PressOK(dialog);
+        });
+        return Utf8ToUtf16(batch_folder_ + "/") + BatchProcedures.ZipShortFilename;
+    }
+    // The member is chosen in the batch chooser as a double click does; true
+    // when the window then shows it.
+    bool ChooseMember(int index) {
+        form_->BatchChooser->ListBox1->SetItemIndex(index);
+        form_->BatchChooser->OpenSelected();
+        Pump();
+        return form_->HasData() && form_->BatchChooser->OpenFileNum() == index;
+    }
+    static constexpr const char16_t* kBatchQuestion = u"open the batch to see the individual lists";
 
     std::string batch_folder_;
     std::unique_ptr<TTindralTextTagHandler> tags_ = std::make_unique<TTindralTextTagHandler>(1033, 1252);
@@ -188,25 +224,133 @@ TEST_F(TindralRunsTest, ABatchByTextWithoutZippingLeavesOneResultPerTextAndAnEmp
     EXPECT_EQ(global_panic_state, panic_no_panic);
 }
 
-TEST_F(TindralRunsTest, AZippedBatchByTextIsReportedAsOneSavedFile) {
-    const std::string temp_zip = folder_ + "/zip_temp";
-    fs::create_directories(temp_zip);
-    SetTempZipFolder(Utf8ToUtf16(temp_zip).c_str());
-    SearchWords({u"love"});
-    boxes_->QueueAnswer(mrOk);
-    RunBatch(false, [](TFormBatchProcessSetup& dialog) {
-        dialog.CheckBoxZip->SetChecked(true);
-        PressOK(dialog);
-    });
-    const UnicodeString zip = Utf8ToUtf16(batch_folder_ + "/") + BatchProcedures.ZipShortFilename;
+TEST_F(TindralRunsTest, AZippedBatchByTextIsReportedAsOneSavedFileAndOffersItsMembers) {
+    const UnicodeString zip = ZippedBatch(mrYes);
     EXPECT_TRUE(FileExists(zip)) << Utf16ToUtf8(zip);
-    EXPECT_GT(TKorvaneholder::ZipMemberCount(zip), 1);
-    ASSERT_EQ(boxes_->Transcript().size(), 1u);
+    const std::int32_t members = TKorvaneholder::ZipMemberCount(zip);
+    EXPECT_GT(members, 1);
+    // The save is reported, then the zip opens at once with the question.
+    ASSERT_EQ(boxes_->Transcript().size(), 2u);
     EXPECT_NE(boxes_->Transcript()[0].Text.find(zip), UnicodeString::npos);
+    EXPECT_NE(boxes_->Transcript()[1].Text.find(kBatchQuestion), UnicodeString::npos)
+        << Utf16ToUtf8(boxes_->Transcript()[1].Text);
     // The results went into the zip.
     EXPECT_TRUE(Results().empty());
     EXPECT_TRUE(Told(615));
     EXPECT_FALSE(form_->HasData());
+    // Yes lists the members; one chosen is shown.
+    ASSERT_NE(form_->BatchChooser, nullptr);
+    EXPECT_TRUE(form_->BatchChooser->isVisible());
+    ASSERT_EQ(form_->BatchChooser->ListBox1->Items().Count(), members);
+    EXPECT_EQ(ChooseMember(0), true);
+    EXPECT_GT(form_->Holder()->ZudedevanceList().Count(), 0);
+}
+
+TEST_F(TindralRunsTest, EveryWayOfOpeningABatchZipAsksAndThenListsItsMembers) {
+    const UnicodeString zip = ZippedBatch(mrNo);
+    ASSERT_FALSE(form_->HasData());
+    EXPECT_EQ(form_->BatchChooser, nullptr);
+    const std::int32_t members = TKorvaneholder::ZipMemberCount(zip);
+    ASSERT_GT(members, 1);
+    // A file of the user's that shares the name a member was once read
+    // through stays as it is.
+    const std::string mine = folder_ + "/batch_member.tdr";
+    std::ofstream(mine, std::ios::binary) << "mine";
+
+    FileDialogTestMode files;
+    const struct {
+        const char* name;
+        std::function<void()> open;
+    } ways[] = {
+        {"File | Open",
+         [&] {
+             files.QueueAnswer(zip);
+             form_->DoCommand(3);
+         }},
+        {"drop", [&] { form_->DroppedFiles({zip}); }},
+        {"controller's hand-over",
+         [&] {
+             SetMyTempFilename(zip.c_str());
+             TMessage message{0x401, 613u | (16u << 16), 0, 0};
+             form_->WMControllerCommand(message);
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        // No: nothing is listed and nothing is reported as unread.
+        if (form_->BatchChooser != nullptr)
+            form_->BatchChooser->hide();
+        boxes_->ClearTranscript();
+        boxes_->QueueAnswer(mrNo);
+        way.open();
+        ASSERT_EQ(boxes_->Transcript().size(), 1u);
+        EXPECT_NE(boxes_->Transcript()[0].Text.find(kBatchQuestion), UnicodeString::npos)
+            << Utf16ToUtf8(boxes_->Transcript()[0].Text);
+        EXPECT_TRUE(form_->BatchChooser == nullptr || !form_->BatchChooser->isVisible());
+
+        // Yes: the members are listed, and the one chosen is shown.
+        boxes_->ClearTranscript();
+        boxes_->QueueAnswer(mrYes);
+        way.open();
+        ASSERT_EQ(boxes_->Transcript().size(), 1u);
+        ASSERT_NE(form_->BatchChooser, nullptr);
+        EXPECT_TRUE(form_->BatchChooser->isVisible());
+        EXPECT_EQ(form_->BatchChooser->ListBox1->Items().Count(), members);
+        EXPECT_TRUE(ChooseMember(1));
+        EXPECT_GT(form_->Holder()->ZudedevanceList().Count(), 0);
+        EXPECT_EQ(boxes_->Transcript().size(), 1u);
+        EXPECT_EQ(FileBytes(mine), "mine");
+    }
+}
+
+TEST_F(TindralRunsTest, ARunWithTagsShowsTheirColoursAndOffersThemAsPrefixesOnce) {
+    TTextsett_rec32 text_settings{};
+    GetTextSettings(text_settings);
+    text_settings.Devodore_tag_treatment = wltt_include_tags;
+    text_settings.tag_visibility = wltd_no_tags;
+    ASSERT_TRUE(SetTextSettings(text_settings));
+    // A tag of the tag file, in a colour of its own.
+    TStoredTagRec tag{};
+    tag.tag = u"<q>";
+    tag.tag_type = on_tag;
+    tag.foreground_colour = 0x0000FF;
+    tag.background_colour = 0xFFFFFF;
+    ASSERT_NE(form_->TagHandler(), nullptr);
+    form_->TagHandler()->Add(new TTagStringItem(tag, form_->TagHandler()));
+    ChooseSamples(1);
+    wizard_->ComboBoxSearchWord->SetText(u"the");
+    ASSERT_TRUE(wizard_->GatherChoices());
+
+    boxes_->QueueAnswer(mrYes);
+    form_->WMStartZudedevance(0, lt_zudedevance_list);
+    ASSERT_TRUE(form_->HasData());
+    ASSERT_NE(form_->TagColourChooser, nullptr);
+    EXPECT_TRUE(form_->TagColourChooser->isVisible());
+    ASSERT_EQ(boxes_->Transcript().size(), 1u);
+    EXPECT_NE(boxes_->Transcript()[0].Text.find(u"show tags as prefix"), UnicodeString::npos)
+        << Utf16ToUtf8(boxes_->Transcript()[0].Text);
+    EXPECT_EQ(form_->Holder()->TextSettings_TagDisplay(), wltd_tags_as_prefix);
+    GetTextSettings(text_settings);
+    EXPECT_EQ(text_settings.tag_visibility, wltd_tags_as_prefix);
+
+    // Tags already shown as prefixes are not offered again: only the
+    // question whether to save the run shown comes.
+    boxes_->ClearTranscript();
+    boxes_->QueueAnswer(mrNo);
+    form_->WMStartZudedevance(0, lt_zudedevance_list);
+    ASSERT_TRUE(form_->HasData());
+    ASSERT_EQ(boxes_->Transcript().size(), 1u);
+    EXPECT_EQ(boxes_->Transcript()[0].Text.find(u"prefix"), UnicodeString::npos);
+}
+
+TEST_F(TindralRunsTest, ARunThatFindsNothingStillLeavesANewZudedevancePending) {
+    wizard_->ComboBoxSearchWord->SetText(u"xyzzyq");
+    ASSERT_TRUE(wizard_->GatherChoices());
+    Global_ToolWindows()->Last_actions = 0;
+    boxes_->QueueAnswer(mrOk);
+    form_->WMStartZudedevance(0, lt_zudedevance_list);
+    EXPECT_FALSE(form_->HasData());
+    EXPECT_NE(Global_ToolWindows()->Last_actions & 32, 0);
 }
 
 TEST_F(TindralRunsTest, ClosingTheBatchDialogRunsNothing) {

@@ -1,6 +1,7 @@
 #include "core/shell/kvane_minimal.h"
 #include "genpack1/GeneralRuntime2Const.h"
 #include "genpack1/JulianDateRoutines.h"
+#include "genpack1/Kdef.h"
 #include "genpack1/file_utils_folders.h"
 #include "genpack1/kdef_mini.h"
 #include "genpack1/my_types.h"
@@ -468,6 +469,37 @@ TEST_F(ChooserLogicTest, AStoreThatFindsNothingSaysSoUnlessEverythingWasAsked) {
     view_.spec = u"*.*";
     Store({u"xml"});
     EXPECT_TRUE(Questions().empty());
+}
+
+// A clock that moves on by a set number of seconds each time it is read.
+double g_clock_now = 46000.25;
+double g_clock_step_seconds = 0;
+TDateTime SteppingClock() {
+    g_clock_now += g_clock_step_seconds / 86400.0;
+    return g_clock_now;
+}
+
+TEST_F(ChooserLogicTest, AStoreThatTookLongerThanFiveSecondsSaysHowLong) {
+    SetTimingClock(&SteppingClock);
+    const struct {
+        double step;
+        const char16_t* took;
+    } cases[] = {{7, u"(took 7 seconds)"}, {5, nullptr}, {0, nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
+        Fresh();
+        Logic().ListShellFolder();
+        g_clock_step_seconds = c.step;
+        Store({u"plain.txt"});
+        g_clock_step_seconds = 0;
+        ASSERT_EQ(Logic().CurrentList().FileCount(), 1);
+        const UnicodeString& message = view_.panels[tusp_message];
+        if (c.took != nullptr)
+            EXPECT_TRUE(message.ends_with(c.took)) << Utf16ToUtf8(message);
+        else
+            EXPECT_EQ(message.find(u"took"), UnicodeString::npos) << Utf16ToUtf8(message);
+    }
+    SetTimingClock(nullptr);
 }
 
 TEST_F(ChooserLogicTest, DeleteRemovesTheSelectedRowAndSelectsItsSuccessor) {

@@ -88,10 +88,10 @@ TEST_F(ChosenFoldersTest, ZipTreeSkipsTheClimbingMemberAndKeepsArchiveNumbering)
     EXPECT_EQ(unzipper.ArchiveName(), corpus);
     EXPECT_EQ(unzipper.GreatestDepth, 3);
     ASSERT_EQ(unzipper.ZipDetailsList.Count(), 7);
-    EXPECT_EQ(unzipper.ZipDetailsList.IndexOf(u"..\\evil.txt"), -1);
+    EXPECT_EQ(unzipper.ZipDetailsList.IndexOf(u"../evil.txt"), -1);
     EXPECT_NE(LogText().find(u"../evil.txt"), UnicodeString::npos) << Utf16ToUtf8(LogText());
 
-    const int a = unzipper.ZipDetailsList.IndexOf(u"2001\\jan\\a.txt");
+    const int a = unzipper.ZipDetailsList.IndexOf(u"2001/jan/a.txt");
     ASSERT_GE(a, 0);
     const zipinfo_rec rec = unzipper.ZipDetailsList.GetDetails(a);
     EXPECT_EQ(rec.DisplayNames, (TArray_of_string{u"2001", u"jan", u"a.txt"}));
@@ -108,7 +108,7 @@ TEST_F(ChosenFoldersTest, ZipTreeSkipsTheClimbingMemberAndKeepsArchiveNumbering)
         bool zip;
         int32_t indexnum;
     } cases[] = {
-        {u"2001", true, false, 2},   {u"2001\\jan", true, false, 3}, {u"2001\\b.txt", false, false, 5},
+        {u"2001", true, false, 2},   {u"2001/jan", true, false, 3},  {u"2001/b.txt", false, false, 5},
         {u"c.txt", false, false, 6}, {u"inner.zip", false, true, 7}, {u"empty.txt", true, false, 8},
     };
     for (const auto& c : cases) {

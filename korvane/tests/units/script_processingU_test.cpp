@@ -214,6 +214,10 @@ TEST_F(ScriptRunTest, EachProblemIsReportedOnItsLineAndCounted) {
         {"Tindral output=\"" + P(u"o/h.txt") + "\" corpus=\"" + P(u"c") + "/*.txt\" node=\"" +
              P(u"empty.txt") + "\" 1_at_a_time=\"true\"",
          {"*** Tindral ***", "\t2 files loaded", "problem handling script:\r\nsearch-word file"}},
+        // A search-word file that is not there is named.
+        {"Tindral output=\"" + P(u"o/h.txt") + "\" corpus=\"" + P(u"c") + "/*.txt\" node=\"" +
+             P(u"gone.txt") + "\" 1_at_a_time=\"true\"",
+         {"*** Tindral ***", "\t2 files loaded", P(u"gone.txt") + " not found"}},
         // A cluster size that is no whole number: the index only.
         {"Voxtal-index output=\"" + P(u"o/ix") + "\" corpus=\"" + P(u"c") + "/*.txt\" clusters=\"two\"",
          {"*** Voxtal ***", "\t2 files loaded", "\t" + P(u"o/ix.tokens") + " saved OK",
@@ -288,6 +292,22 @@ TEST_F(ScriptRunTest, ARunGivesBackTheFlagAndToolItBorrowedAndKeepsTheFetchedCou
     // The engine no longer calls into the finished run.
     EXPECT_EQ(API().show_progress, nullptr);
     EXPECT_EQ(API().bar_position, nullptr);
+}
+
+TEST_F(ScriptRunTest, ASearchWordFileIsFoundByItsNameWhateverCharactersItHolds) {
+    // "<" and ">" are tag marks in a typed search word, but plain
+    // characters of a file name.
+    Write(u"<words>.txt", "house\ngarden\n");
+    const std::string hits = P(u"o/hits.txt");
+    std::int32_t problems = -1;
+    const std::vector<std::string> lines =
+        Run("Tindral output=\"" + hits + "\" corpus=\"" + P(u"c") + "/*.txt\" node=\"" + P(u"<words>.txt") +
+                "\" 1_at_a_time=\"true\"\n",
+            &problems);
+    EXPECT_EQ(problems, 0);
+    const std::vector<std::string> wanted = {"*** Tindral ***", "\t2 files loaded", "\t4 entries found",
+                                             "\t" + hits + " saved OK", kFinished};
+    EXPECT_EQ(lines, wanted);
 }
 
 TEST_F(ScriptRunTest, AScriptThatCannotBeReadRaisesAndStillGivesBackWhatItBorrowed) {

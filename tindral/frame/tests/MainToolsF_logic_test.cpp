@@ -71,5 +71,23 @@ TEST(GoToRow, ShowsTheRowTenBelowTheTopAndStopsAtTheLastRow) {
     }
 }
 
+TEST(TagsAsPrefix, OfferedOnlyForTagsThatAreKeptAndNotYetPrefixes) {
+    const struct {
+        bool carries;
+        TVoxtalTagTreatment treatment;
+        TVoxtalTagVisibility visibility;
+        bool offered;
+    } cases[] = {
+        {true, wltt_include_tags, wltd_no_tags, true},
+        {true, wltt_only_tagged_words, wltd_tags_as_suffix, true},
+        {false, wltt_include_tags, wltd_no_tags, false},
+        {true, wltt_exclude_tags, wltd_no_tags, false},
+        {true, wltt_include_tags, wltd_tags_as_prefix, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TagsAsPrefixWorthOffering(c.carries, c.treatment, c.visibility), c.offered)
+            << c.carries << " " << int(c.treatment) << " " << int(c.visibility);
+}
+
 } // namespace
 } // namespace kn
