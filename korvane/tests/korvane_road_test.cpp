@@ -319,7 +319,7 @@ TEST_F(KorvaneRoadTest, AFileOpenedWithKorvaneWhileTheSuiteRunsGoesToItsTool) {
                           std::chrono::seconds(10)));
     const HWND registered = GetShellWnd();
 
-    const std::string list = folder_ + "/opened later.lst";
+    const std::string list = folder_ + "/opened_later.lst";
     test_support::WriteFileWhole(list, "list");
     TRun& second = Start({list});
     ASSERT_TRUE(PumpUntil([&] { return second.Ended(); }, std::chrono::seconds(20)));
@@ -355,12 +355,14 @@ TEST_F(KorvaneRoadTest, TheControllerStartsFromADeepFolder) {
     for (int i = 0; i < 3; ++i)
         deep += "/" + std::string(100, char('a' + i));
     fs::create_directories(deep);
-    const std::string program = deep + "/korvane";
-    std::error_code error;
-    fs::create_hard_link(Utf16ToUtf8(ProgramFolder()) + "korvane", program, error);
-    if (error)
-        fs::copy_file(Utf16ToUtf8(ProgramFolder()) + "korvane", program);
-    TRun& run = Start({}, "", {}, program);
+    // The program and the settings file that lies beside it.
+    for (const char* name : {"korvane", "korvane.ini"}) {
+        std::error_code error;
+        fs::create_hard_link(Utf16ToUtf8(ProgramFolder()) + name, deep + "/" + name, error);
+        if (error)
+            fs::copy_file(Utf16ToUtf8(ProgramFolder()) + name, deep + "/" + name);
+    }
+    TRun& run = Start({}, "", {}, deep + "/korvane");
     ASSERT_TRUE(Ready(run)) << Transcript();
     EXPECT_EQ(CloseAndWait(run), 0) << Transcript();
 }
