@@ -83,13 +83,6 @@ void InstallYield(KnYieldProc code, void* data) {
                                               : TYieldProcessProc::Function<&ProcessPendingMessages>();
 }
 
-// A window handle names its process (pid * 256 + n): the window is gone
-// when the process is.
-bool WindowProcessAlive(HWND window) {
-    const pid_t pid = static_cast<pid_t>(window / 256);
-    return pid > 0 && (kill(pid, 0) == 0 || errno == EPERM);
-}
-
 TTextsett_rec32 SharedTextSettings() {
     TTextsett_rec32 text{};
     GetTextSettings(text);

@@ -43,6 +43,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <chrono>
+#include <cstdio>
 #include <poll.h>
 
 namespace kn {
@@ -121,8 +122,13 @@ TFormMainDec2019::TFormMainDec2019(TComponent* owner) : TTMSStyleableRepositoryF
 }
 
 TFormMainDec2019::~TFormMainDec2019() {
-    if (!TurnedAway())
-        CloseDown();
+    // No exception may leave a destructor.
+    try {
+        if (!TurnedAway())
+            CloseDown();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "korvane: closing down: %s\n", e.what());
+    }
     text_chooser_.reset();
 }
 

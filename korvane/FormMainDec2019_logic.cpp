@@ -14,6 +14,7 @@
 #include "platform/rtl/inifiles.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/suite/Kvane_error_dlgs_1.h"
+#include "platform/ui/message_box.h"
 #include "platform/win/file_services.h"
 #include "platform/win/shared_memory.h"
 #include "sharedbuf/sharedbuf.h"
@@ -163,8 +164,22 @@ UnicodeString OpenToolsSummary() {
     return summary;
 }
 
+bool HandedFileNameFits(const UnicodeString& file) {
+    if (file.size() <= kLongestHandedFileName)
+        return true;
+    Log(u"file name too long to hand on: " + file);
+    ShowMessageBox(u"Error",
+                   Format(u"The file name has %d characters; Korvane can open names of at most %d:\r%s",
+                          {static_cast<std::int64_t>(file.size()),
+                           static_cast<std::int64_t>(kLongestHandedFileName), file}),
+                   mbOKOnly, TMsgDlgIcon::Error);
+    return false;
+}
+
 tool_type OpenFileFromOutside(const UnicodeString& file) {
-    SetMyTempFilename(file.substr(0, 260).c_str());
+    if (!HandedFileNameFits(file))
+        return tt_no_tool_at_all;
+    SetMyTempFilename(file.c_str());
     KeptCommandLineFile = file;
     const std::vector<UnicodeString> arguments{file};
 
@@ -415,7 +430,7 @@ void TControllerHub::ExternalRequest() {
 void TControllerHub::FilesDropped(const std::vector<UnicodeString>& files) {
     if (files.empty())
         return;
-    OpenFileFromOutside(files.front().substr(0, 254));
+    OpenFileFromOutside(files.front());
 }
 
 void TControllerHub::PressToolButton(tool_type tool) {
@@ -552,10 +567,18 @@ TadpInstanceControl::~TadpInstanceControl() {
 }
 
 UnicodeString TadpInstanceControl::MappingName(const UnicodeString& program_path) {
-    UnicodeString name;
-    for (char16_t c : program_path)
-        if (c != u'/' && c != u'\\' && c != u' ')
-            name.push_back(c);
+    // A name of fixed length: the path itself outgrows the longest name a
+    // block may have when the program lies in a deep folder. 64-bit FNV-1a
+    // over the path's UTF-8 bytes; paths that differ in case differ.
+    std::uint64_t digest = 14695981039346656037ull;
+    for (unsigned char byte : Utf16ToUtf8(program_path)) {
+        digest ^= byte;
+        digest *= 1099511628211ull;
+    }
+    static const char16_t kHex[] = u"0123456789abcdef";
+    UnicodeString name = u"controller_";
+    for (int shift = 60; shift >= 0; shift -= 4)
+        name.push_back(kHex[(digest >> shift) & 15]);
     return name;
 }
 
@@ -566,7 +589,10 @@ bool TadpInstanceControl::Loaded(HWND own_window, const UnicodeString& program_p
     if (!block_->Open(Utf16ToUtf8(MappingName(program_path)), 8) || block_->Size() < 8)
         throw EInstanceControl("instance control: " + block_->LastError());
     std::uint8_t* data = block_->Data();
-    const std::uint32_t count = block_->Created() ? 0 : ReadWord(data + 4);
+    std::uint32_t count = block_->Created() ? 0 : ReadWord(data + 4);
+    // A killed first instance never gave its place back: its count is stale.
+    if (count >= MaxInstances && !WindowProcessAlive(static_cast<HWND>(ReadWord(data))))
+        count = 0;
     if (count < MaxInstances) {
         WriteWord(data, own_window);
         WriteWord(data + 4, count + 1);

@@ -87,10 +87,17 @@ TControllerStart& ControllerStart();
 // window is open.
 UnicodeString OpenToolsSummary();
 
+// The longest file name the shared record's temporary file name holds.
+inline constexpr std::size_t kLongestHandedFileName = 260;
+// True when the name fits there; otherwise logs it and shows an error box,
+// since a cut name would name another file.
+bool HandedFileNameFits(const UnicodeString& file);
+
 // A file dropped on the window or chosen from the history: it becomes the
 // shared record's temporary file name and the kept command-line file, and
 // goes to the tool that owns it as that tool's one argument. The tool
-// started, or tt_no_tool_at_all.
+// started, or tt_no_tool_at_all (also for a name that does not fit, which is
+// refused with a message).
 tool_type OpenFileFromOutside(const UnicodeString& file);
 
 // The user read-write folder at start-up: the settings folder when its
@@ -211,7 +218,8 @@ public:
     bool Loaded(HWND own_window, const UnicodeString& program_path);
     bool TurnedAway() const { return !remove_me_; }
 
-    // The block's name: the program's path with every "/" and blank removed.
+    // The block's name: "controller_" and 16 hexadecimal digits, a digest of
+    // the program's path, however long the path.
     static UnicodeString MappingName(const UnicodeString& program_path);
 
 private:

@@ -214,7 +214,16 @@ void TFormMainDec2019::SaveHistoryAtClose() {
     std::optional<std::int32_t> view_style;
     if (history_.ChooserExists)
         view_style = THistoryLists::ChooserViewStyle();
-    history_.SaveHistoryFile(folder, place, view_style);
+    // Runs inside the window's close event, which no exception may leave:
+    // a failure is shown and the closing goes on.
+    try {
+        history_.SaveHistoryFile(folder, place, view_style);
+    } catch (const std::exception& e) {
+        const UnicodeString text =
+            u"The previous results could not be saved in " + folder + u":\r" + Utf8ToUtf16(e.what());
+        LogLine(text);
+        ShowMessageBox(u"Error", text, mbOKOnly, TMsgDlgIcon::Error);
+    }
 }
 
 bool TFormMainDec2019::ToolForwardAndNetworkSettingsAtFirstIdle() {

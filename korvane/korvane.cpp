@@ -1,7 +1,9 @@
-// The controller: opens the shared settings record, turns itself away when
-// a controller is registered already, finds the user's settings folder
+// The controller: opens the shared settings record, hands the file named on
+// its command line to the controller that runs when one is registered and
+// alive (and ends), finds the user's settings folder
 // (setting it up on a first run), reads the settings ini file, then makes
-// the main window and runs until it closes.
+// the main window and runs until it closes. A failure on the way is
+// reported, and the program ends with status 1.
 //
 // "korvane --script <file>" runs a batch script instead, without any window
 // or display: it sets the settings up as a start does (or uses those of the
@@ -26,7 +28,9 @@
 #include "korvane/font_stuff.h"
 #include "korvane/script_processingU.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/ui/message_box.h"
 #include "platform/ui/qt/test_driver.h"
+#include "platform/win/messages.h"
 #include "platform/win/programs.h"
 #include "sharedbuf/sharedbuf.h"
 #include "tindral/frame/multi_tool_base.h"
@@ -119,38 +123,59 @@ int RunScriptUnattended(const char* script) {
     return problems > 0 ? 1 : 0;
 }
 
-} // namespace
+// Reports a failure where the user sees it: on standard error, in the run
+// log, and in an error box once the application exists. A failure to start
+// or to close ends the program with a message, never with an abort.
+void ReportFailure(const char* stage, const char* why) {
+    std::fprintf(stderr, "korvane: %s: %s\n", stage, why);
+    const UnicodeString text = Utf8ToUtf16(stage) + u":\r" + Utf8ToUtf16(why);
+    if (global_keeping_log)
+        AddToLogFile(text);
+    if (QApplication::instance() != nullptr)
+        ShowMessageBox(u"Error", text, mbOKOnly, TMsgDlgIcon::Error);
+}
 
-int main(int argc, char** argv) {
-    // A test's dialog script and driver were taken up as the program
-    // started; they are this program's, not the tools' it starts.
-    for (const char* variable : {"KORVANE_DIALOG_SCRIPT", "KORVANE_DIALOG_TRANSCRIPT", "KORVANE_TEST_DRIVER"})
-        unsetenv(variable);
-    StartZOROVOD8();
-    if (argc >= 2 && std::strcmp(argv[1], "--script") == 0) {
-        if (argc != 3) {
-            std::fprintf(stderr, "usage: korvane --script <file>\n");
-            return 2;
+// The file named on the command line; a name too long for the shared record
+// is refused (with a message), never cut.
+UnicodeString CommandLineFile(const TKNParamsFound& params) {
+    return HandedFileNameFits(params.formatted_params) ? params.formatted_params : UnicodeString();
+}
+
+// Hands the command-line file to the controller that runs, as a program
+// outside the suite does: the name goes into the shared record, then the
+// request to open it; an empty name only brings the controller forward.
+void HandOverToController(HWND controller, const UnicodeString& file) {
+    SetMyTempFilename(file.c_str());
+    PostMessage(controller, kMsgExternalRequest, 0, 0);
+    AppToFront(KorvaneControllerCaption());
+}
+
+int RunControllerWindow(QApplication& app) {
+    TKNParamsFound params;
+    ParseCommandLineSwitches(params);
+    const UnicodeString file = CommandLineFile(params);
+    // Only one controller is registered at a time. One that was killed left
+    // its window in the record, which a running tool keeps open: that
+    // registration is stale and this start takes its place.
+    if (const HWND registered = GetShellWnd(); registered != 0) {
+        if (WindowProcessAlive(registered)) {
+            HandOverToController(registered, file);
+            return 0;
         }
-        return RunScriptUnattended(argv[2]);
+        SetShellWnd(0);
+        SetKNShellInitialised(false);
     }
-    // Only one controller is registered at a time.
-    if (GetShellWnd() != 0)
-        return 0;
     StartKvaneMinimal();
     StartKvaneMinimalProgress();
     StartExceptionHandlingUnit();
     CreateToolWindowLists();
-    QApplication app(argc, argv);
     StartFontStuff();
 
-    TKNParamsFound params;
-    ParseCommandLineSwitches(params);
     TControllerStart& start = ControllerStart();
     start.logging_from_command_line = params.Has(pf_log);
     start.parameter_count = static_cast<std::int32_t>(ProgramParameters().size());
-    SetMyTempFilename(params.formatted_params.substr(0, 260).c_str());
-    KeptCommandLineFile = params.formatted_params;
+    SetMyTempFilename(file.c_str());
+    KeptCommandLineFile = file;
     LoadAppTitle(KorvaneControllerCaption());
 
     const UnicodeString folder = ReadSettings(SetUpUserFolder());
@@ -165,9 +190,13 @@ int main(int argc, char** argv) {
         AddToLogFile(u"Default folder for saving = " + folder);
     }
 
-    // The help routine and the shared menus and stylers.
+    // The help routine and the shared menus and stylers, withdrawn however
+    // the window's life ends.
     TDataModuleKorvane data_module;
     SetToolDataModule(&data_module);
+    struct TDataModuleWithdrawal {
+        ~TDataModuleWithdrawal() { SetToolDataModule(nullptr); }
+    } withdrawal;
     int status = 0;
     {
         TFormMainDec2019 form(nullptr);
@@ -182,7 +211,44 @@ int main(int argc, char** argv) {
     }
     // The downloaded media list is written back when it changed.
     FinishDownLoadsList();
-    SetToolDataModule(nullptr);
     FreeToolWindowLists();
     return status;
+}
+
+int RunController(int argc, char** argv) {
+    QApplication app(argc, argv);
+    // Reported while the application still exists, so the user sees a box.
+    try {
+        return RunControllerWindow(app);
+    } catch (const std::exception& e) {
+        ReportFailure("Korvane stopped", e.what());
+    } catch (...) {
+        ReportFailure("Korvane stopped", "an unknown error");
+    }
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // A test's dialog script and driver were taken up as the program
+    // started; they are this program's, not the tools' it starts.
+    for (const char* variable : {"KORVANE_DIALOG_SCRIPT", "KORVANE_DIALOG_TRANSCRIPT", "KORVANE_TEST_DRIVER"})
+        unsetenv(variable);
+    try {
+        StartZOROVOD8();
+        if (argc >= 2 && std::strcmp(argv[1], "--script") == 0) {
+            if (argc != 3) {
+                std::fprintf(stderr, "usage: korvane --script <file>\n");
+                return 2;
+            }
+            return RunScriptUnattended(argv[2]);
+        }
+        return RunController(argc, argv);
+    } catch (const std::exception& e) {
+        ReportFailure("Korvane stopped", e.what());
+    } catch (...) {
+        ReportFailure("Korvane stopped", "an unknown error");
+    }
+    return 1;
 }

@@ -3,6 +3,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/inifiles.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/win/instance.h"
 #include "platform/win/programs.h"
 #include "platform/win/user_folders.h"
 
@@ -22,7 +23,12 @@ UnicodeString GetMyDocumentsFolder() {
 }
 
 UnicodeString GetMyDocumentsKvaneFolder() {
-    return IncludeTrailingPathDelimiter(GetMyDocumentsFolder()) + u"kvane8";
+    // Suites of different instances run side by side and write their
+    // settings and histories at close without a lock, so each named
+    // instance keeps its own folder.
+    const std::string instance = InstanceName();
+    return IncludeTrailingPathDelimiter(GetMyDocumentsFolder()) + u"kvane8" +
+           (instance.empty() ? UnicodeString() : u"-" + Utf8ToUtf16(instance));
 }
 
 UnicodeString GetUsersAppDataFolder() {

@@ -11,7 +11,9 @@ namespace kn {
 // The user's documents folder; raises Exception "Couldn't find My Documents
 // folder location." when it cannot be found.
 UnicodeString GetMyDocumentsFolder();
-// The documents folder, a delimiter, and "kvane8" (no trailing delimiter).
+// The documents folder, a delimiter, and "kvane8" (no trailing delimiter);
+// "kvane8-<instance>" under a named instance (KORVANE_INSTANCE), so that
+// instances share no settings. Raises EInstanceError for a malformed name.
 UnicodeString GetMyDocumentsKvaneFolder();
 // The folder shared by all users; raises Exception "Couldn't find All
 // Users\Application Data folder location." when it cannot be found.

@@ -13,6 +13,7 @@
 #include "platform/suite/Kvane_error_dlgs_1.h"
 #include "platform/testing/file_size_limit.h"
 #include "platform/ui/message_box.h"
+#include "platform/win/instance.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -704,9 +705,10 @@ int RunToEnd(const std::vector<std::string>& arguments) {
 TEST_F(ShellUnitsTest, ALoadedLibraryReadsTheUsersSettingsAndLeavesTheControllerAndItsCountsAlone) {
     StartController();
     const UnicodeString settings = Path(u"s");
-    fs::create_directories(Utf16ToUtf8(Path(u"docs/kvane8")));
+    const UnicodeString suite = u"docs/kvane8-" + Utf8ToUtf16(InstanceName());
+    fs::create_directories(Utf16ToUtf8(Path(suite)));
     fs::create_directories(Utf16ToUtf8(settings));
-    Write(u"docs/kvane8/settings_folder.txt", "[Settings]\nfolder=" + Utf16ToUtf8(settings) + "\n");
+    Write(suite + u"/settings_folder.txt", "[Settings]\nfolder=" + Utf16ToUtf8(settings) + "\n");
     Write(u"s/korvane.ini", "[VOXTAL]\nmin. word length=3\n");
     // Enough words for the word list to yield while it runs.
     std::string text;

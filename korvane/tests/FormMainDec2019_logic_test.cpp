@@ -500,6 +500,35 @@ TEST_F(HubTest, TheLowestLParamOfADataFlagNamesNoWindow) {
     EXPECT_TRUE(list.Holder(list.IndexOfAWindow(prominor))->EmptyOfData);
 }
 
+TEST_F(HubTest, ADroppedNameIsHandedOnWholeOrRefusedNeverCut) {
+    // Folders of the test's own make the names as long as wanted.
+    const UnicodeString deep = Path(UnicodeString(120, u'd') + u"/");
+    ASSERT_TRUE(ForceDirectories(deep));
+    const auto name_of_length = [&](std::size_t length) {
+        return deep + UnicodeString(length - deep.size() - 4, u'n') + u".lst";
+    };
+    const UnicodeString longest = name_of_length(kLongestHandedFileName);
+    const UnicodeString too_long = name_of_length(kLongestHandedFileName + 1);
+    for (const UnicodeString& name : {longest, too_long})
+        Write(name.substr(folder_.size()), "list");
+
+    MessageBoxTestMode boxes;
+    hub_->FilesDropped({longest});
+    ASSERT_EQ(started_.size(), 1u);
+    EXPECT_EQ(started_[0].second, std::vector<UnicodeString>{longest});
+    EXPECT_EQ(TempName(), longest);
+    EXPECT_TRUE(boxes.Transcript().empty());
+
+    boxes.QueueAnswer(mrOk);
+    hub_->FilesDropped({too_long});
+    EXPECT_EQ(started_.size(), 1u);
+    ASSERT_EQ(boxes.Transcript().size(), 1u);
+    EXPECT_EQ(boxes.Transcript()[0].Title, u"Error");
+    EXPECT_NE(boxes.Transcript()[0].Text.find(u"at most 260"), UnicodeString::npos);
+    EXPECT_NE(boxes.Transcript()[0].Text.find(too_long), UnicodeString::npos);
+    EXPECT_EQ(TempName(), longest) << "the stored name is not replaced by a cut one";
+}
+
 TEST_F(HubTest, CommandsStartToolsShowPagesAndEndTheController) {
     Command(4602, tt_tindral);
     ASSERT_EQ(started_.size(), 1u);

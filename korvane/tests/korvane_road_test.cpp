@@ -13,6 +13,7 @@
 #include "platform/win/tests/cross_process.h"
 #include "sharedbuf/sharedbuf.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <deque>
@@ -72,18 +73,23 @@ protected:
         SetShellWnd(0);
         SetKNShellInitialised(false);
     }
-    // Starts korvane with the arguments and the dialogs' answers.
-    TRun& Start(const std::vector<std::string>& arguments, const std::string& dialogs = "") {
+    // Starts korvane (or another copy of it) with the arguments, the
+    // dialogs' answers and more environment entries.
+    TRun& Start(const std::vector<std::string>& arguments, const std::string& dialogs = "",
+                const std::vector<std::string>& more_environment = {}, std::string program = "") {
         transcript_ = folder_ + "/transcript" + std::to_string(runs_.size()) + ".txt";
         test_support::WriteFileWhole(folder_ + "/dialogs.txt", dialogs);
         std::vector<std::string> environment;
         // The controller counts a secure-shell login or a display on another
         // machine as remote running, which warns of a slow network; these
         // runs are local whatever session runs the tests.
+        std::vector<std::string> left_out{"SSH_CONNECTION=", "SSH_CLIENT=", "DISPLAY="};
+        for (const std::string& entry : more_environment)
+            left_out.push_back(entry.substr(0, entry.find('=') + 1));
         for (char** e = environ; *e != nullptr; ++e) {
             const std::string_view entry(*e);
-            if (!entry.starts_with("SSH_CONNECTION=") && !entry.starts_with("SSH_CLIENT=") &&
-                !entry.starts_with("DISPLAY="))
+            if (std::none_of(left_out.begin(), left_out.end(),
+                             [&](const std::string& name) { return entry.starts_with(name); }))
                 environment.emplace_back(*e);
         }
         environment.push_back("KORVANE_DIALOG_SCRIPT=" + folder_ + "/dialogs.txt");
@@ -91,11 +97,13 @@ protected:
         environment.push_back("XDG_DOCUMENTS_DIR=" + Docs());
         environment.push_back("KN_STARTED_TOOL_REPORT=" + folder_ + "/started.txt");
         environment.push_back("LC_ALL=en_US.UTF-8");
+        environment.insert(environment.end(), more_environment.begin(), more_environment.end());
         std::vector<char*> envp;
         for (std::string& e : environment)
             envp.push_back(e.data());
         envp.push_back(nullptr);
-        const std::string program = Utf16ToUtf8(ProgramFolder()) + "korvane";
+        if (program.empty())
+            program = Utf16ToUtf8(ProgramFolder()) + "korvane";
         std::vector<std::string> all{program};
         all.insert(all.end(), arguments.begin(), arguments.end());
         std::vector<char*> argv;
@@ -107,10 +115,15 @@ protected:
                   0);
         return runs_.back();
     }
-    // Waits until the controller is registered and initialised.
-    bool Ready(TRun& run) {
-        return PumpUntil([&] { return run.Ended() || (GetShellWnd() != 0 && GetKNShellInitialised()); },
-                         std::chrono::seconds(60)) &&
+    // Waits until the controller is registered and initialised; a window
+    // left by a controller before it does not count.
+    bool Ready(TRun& run, HWND earlier = 0) {
+        return PumpUntil(
+                   [&] {
+                       return run.Ended() ||
+                              (GetShellWnd() != 0 && GetShellWnd() != earlier && GetKNShellInitialised());
+                   },
+                   std::chrono::seconds(60)) &&
                !run.Ended();
     }
     // Tells the controller to close and waits for its end.
@@ -135,7 +148,8 @@ protected:
 };
 
 TEST_F(KorvaneRoadTest, AFirstRunSetsUpTheSettingsFolderAndASecondControllerIsTurnedAway) {
-    const std::string suite = Docs() + "/kvane8";
+    // The test's own instance has a suite folder of its own.
+    const std::string suite = Docs() + "/kvane8-" + InstanceName();
     TRun& first = Start({});
     ASSERT_TRUE(Ready(first)) << Transcript();
     const UnicodeString info = Utf8ToUtf16(suite + "/settings_folder.txt");
@@ -267,6 +281,103 @@ TEST_F(KorvaneRoadTest, TindralStartsFromTheControllerAndClosesWithIt) {
     EXPECT_LT(closing, closed);
     EXPECT_EQ(GetShellWnd(), 0u);
     EXPECT_EQ(GetToolsOpen(tt_tindral), 0);
+}
+
+TEST_F(KorvaneRoadTest, AControllerKilledWhileAToolRunsLeavesNoLockAndANewOneStarts) {
+    TRun& first = Start({});
+    ASSERT_TRUE(Ready(first)) << Transcript();
+    const HWND killed = GetShellWnd();
+    // A file viewer registered with the controller keeps the shared record
+    // open, as this test does.
+    const std::string record = folder_ + "/tool.txt";
+    const std::string tool = Utf16ToUtf8(ProgramFolder()) + "test_tool";
+    std::vector<std::string> arguments{tool, "12", record, "stay"};
+    std::vector<char*> argv;
+    for (std::string& a : arguments)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    TRun& partner = runs_.emplace_back();
+    ASSERT_EQ(posix_spawn(&partner.pid, tool.c_str(), nullptr, nullptr, argv.data(), environ), 0);
+    ASSERT_TRUE(PumpUntil([] { return GetToolsOpen(tt_file_viewer) == 1; }, std::chrono::seconds(30)));
+
+    kill(first.pid, SIGKILL);
+    ASSERT_TRUE(PumpUntil([&] { return first.Ended(); }, std::chrono::seconds(20)));
+    EXPECT_EQ(GetShellWnd(), killed) << "the killed controller's window stays in the record";
+
+    TRun& second = Start({});
+    ASSERT_TRUE(Ready(second, killed)) << Transcript();
+    EXPECT_NE(GetShellWnd(), killed);
+    EXPECT_FALSE(partner.Ended());
+    EXPECT_EQ(CloseAndWait(second), 0) << Transcript();
+}
+
+TEST_F(KorvaneRoadTest, AFileOpenedWithKorvaneWhileTheSuiteRunsGoesToItsTool) {
+    const std::string log = folder_ + "/run.log";
+    TRun& running = Start({"/log", log}, "OK\nYes\n");
+    ASSERT_TRUE(Ready(running)) << Transcript();
+    ASSERT_TRUE(PumpUntil([&] { return Transcript().find("Logging switched on") != std::string::npos; },
+                          std::chrono::seconds(10)));
+    const HWND registered = GetShellWnd();
+
+    const std::string list = folder_ + "/opened_later.lst";
+    test_support::WriteFileWhole(list, "list");
+    TRun& second = Start({list});
+    ASSERT_TRUE(PumpUntil([&] { return second.Ended(); }, std::chrono::seconds(20)));
+    EXPECT_EQ(second.ExitCode(), 0);
+    ASSERT_TRUE(PumpUntil([&] { return fs::exists(folder_ + "/started.txt"); }, std::chrono::seconds(30)))
+        << Log();
+    EXPECT_EQ(test_support::ReadWholeFile(folder_ + "/started.txt"), "tool 0\narg " + list + "\n");
+    EXPECT_NE(Log().find("External request: " + list), std::string::npos) << Log();
+    EXPECT_EQ(GetShellWnd(), registered);
+    EXPECT_FALSE(running.Ended());
+    EXPECT_EQ(CloseAndWait(running), 0) << Transcript();
+}
+
+TEST_F(KorvaneRoadTest, ACommandLineNameTooLongToHandOnIsRefusedNotCut) {
+    const std::string deep = folder_ + "/" + std::string(150, 'd');
+    fs::create_directories(deep);
+    const std::string list = deep + "/" + std::string(150, 'n') + ".lst";
+    test_support::WriteFileWhole(list, "list");
+    TRun& run = Start({list}, "OK\n");
+    ASSERT_TRUE(Ready(run)) << Transcript();
+    ASSERT_TRUE(PumpUntil([&] { return Transcript().find("at most 260") != std::string::npos; },
+                          std::chrono::seconds(10)))
+        << Transcript();
+    EXPECT_NE(Transcript().find(list), std::string::npos) << Transcript();
+    EXPECT_EQ(CloseAndWait(run), 0) << Transcript();
+    EXPECT_FALSE(fs::exists(folder_ + "/started.txt"));
+}
+
+TEST_F(KorvaneRoadTest, TheControllerStartsFromADeepFolder) {
+    // A copy of the program in a folder whose path is longer than any one
+    // name may be.
+    std::string deep = folder_ + "/program";
+    for (int i = 0; i < 3; ++i)
+        deep += "/" + std::string(100, char('a' + i));
+    fs::create_directories(deep);
+    // The program and the settings file that lies beside it.
+    for (const char* name : {"korvane", "korvane.ini"}) {
+        std::error_code error;
+        fs::create_hard_link(Utf16ToUtf8(ProgramFolder()) + name, deep + "/" + name, error);
+        if (error)
+            fs::copy_file(Utf16ToUtf8(ProgramFolder()) + name, deep + "/" + name);
+    }
+    TRun& run = Start({}, "", {}, deep + "/korvane");
+    ASSERT_TRUE(Ready(run)) << Transcript();
+    EXPECT_EQ(CloseAndWait(run), 0) << Transcript();
+}
+
+TEST_F(KorvaneRoadTest, AFailureToStartIsReportedNotAnAbort) {
+    // Another instance, whose runtime folder is taken by a plain file: the
+    // main window cannot get its handle.
+    const std::string instance = InstanceName() + "x";
+    const std::string runtime = std::getenv("XDG_RUNTIME_DIR");
+    test_support::WriteFileWhole(runtime + "/korvane-" + EscapedNamePart(instance), "taken");
+    TRun& run = Start({}, "OK\n", {"KORVANE_INSTANCE=" + instance});
+    ASSERT_TRUE(PumpUntil([&] { return run.Ended(); }, std::chrono::seconds(30)));
+    ASSERT_TRUE(WIFEXITED(*run.status)) << "ended by signal " << WTERMSIG(*run.status);
+    EXPECT_EQ(run.ExitCode(), 1);
+    EXPECT_NE(Transcript().find("not a real folder"), std::string::npos) << Transcript();
 }
 
 } // namespace

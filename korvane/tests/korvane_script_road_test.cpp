@@ -61,14 +61,16 @@ protected:
             for (const auto& entry : fs::directory_iterator(samples / sub))
                 if (entry.is_regular_file())
                     fs::copy_file(entry.path(), fs::path(Work()) / "samples" / sub / entry.path().filename());
-        fs::create_directories(Docs() + "/kvane8");
-        test_support::WriteFileWhole(Docs() + "/kvane8/korvane.ini",
+        fs::create_directories(Suite());
+        test_support::WriteFileWhole(Suite() + "/korvane.ini",
                                      "[INDEXING]\r\nindex min. to show=1\r\nmaximum working percent=100\r\n");
     }
     void TearDown() override { fs::remove_all(folder_); }
 
     std::string Work() const { return folder_ + "/work"; }
     std::string Docs() const { return folder_ + "/docs"; }
+    // The suite folder of the test's own instance.
+    std::string Suite() const { return Docs() + "/kvane8-" + InstanceName(); }
     std::string Out(const std::string& name) const { return Work() + "/samples/output/" + name; }
 
     // korvane --script <script> in the working folder, with no display and

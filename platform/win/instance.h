@@ -21,19 +21,27 @@ public:
 // Empty when the variable is unset or empty.
 std::string InstanceName();
 
-// "kn<uid>" or "kn<uid>-<instance>": the prefix of every cross-process name.
+// "kn<uid>" or "kn<uid>-<escaped instance>": the prefix of every
+// cross-process name. Parts are joined by "-", which no escaped part holds.
 std::string InstancePrefix();
 
-// The name with every byte outside [A-Za-z0-9._-] written as %XX, so that no
-// name can reach another folder or clash with the form of another name.
+// The name with every byte outside [A-Za-z0-9_] written as %XX ('-', '.' and
+// '/' included), so that no name can reach another folder, and no two
+// (user, instance, object) triples joined by "-" give one name.
 std::string EscapedNamePart(const std::string& name);
 
-// The suite's temporary folder: $TMPDIR/korvane-<user>[-<instance>], made
-// with mode 0700 on first use. Ends without a slash.
+// The suite's temporary folder, private to the user (mode 0700). With a
+// runtime folder, "tmp" inside it; otherwise a folder made by mkdtemp in
+// $TMPDIR (else /tmp) whose name is recorded in the user's cache folder
+// ($XDG_CACHE_HOME, else $HOME/.cache, + "/korvane/"), so that every program
+// of the instance finds the same one and no other user can take its name
+// first. Ends without a slash.
 std::string TempFolder();
 
-// The runtime folder for sockets and lock files: $XDG_RUNTIME_DIR/korvane[-<instance>],
-// else "run" inside the temporary folder; mode 0700. Ends without a slash.
+// The runtime folder for sockets and lock files:
+// $XDG_RUNTIME_DIR/korvane[-<escaped instance>] when XDG_RUNTIME_DIR names a
+// folder of the user that nobody else can write in, else "run" inside the
+// temporary folder; mode 0700. Ends without a slash.
 std::string RuntimeFolder();
 
 // Creates `path` with mode 0700 when missing; an existing entry is accepted
@@ -41,8 +49,10 @@ std::string RuntimeFolder();
 // group and other bits are cleared.
 void EnsurePrivateFolder(const std::string& path);
 
-// Removes the temporary and runtime folders and the shared-memory blocks of
-// this instance with all they hold. Used by the test main when a test process ends.
+// Removes the temporary and runtime folders (and the record of the temporary
+// folder) and the shared-memory blocks of this instance with all they hold,
+// and nothing of another instance. Used by the test main when a test process
+// ends.
 void RemoveInstanceFolders();
 
 } // namespace kn

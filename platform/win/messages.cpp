@@ -296,6 +296,34 @@ bool PostMessage(HWND handle, uint32_t message, uint32_t wParam, int32_t lParam)
     return SendDatagram(fd, address, data, sizeof data);
 }
 
+bool WindowProcessAlive(HWND handle) {
+    if (handle == 0 || (handle & 0xFF) == 0)
+        return false;
+    State& state = Global();
+    std::string path;
+    try {
+        std::lock_guard lock(state.mutex);
+        if (HandlePid(handle) == getpid())
+            return state.procedures.contains(handle);
+        path = SocketPathOf(Folder(state), HandlePid(handle));
+    } catch (const EInstanceError&) {
+        return false;
+    }
+    sockaddr_un address;
+    if (!SocketAddress(path, address))
+        return false;
+    const int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    // Connecting sends nothing; it is refused when no process holds the name.
+    int result;
+    do {
+        result = connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    } while (result != 0 && errno == EINTR);
+    close(fd);
+    return result == 0;
+}
+
 void ProcessPendingMessages() {
     static std::atomic<unsigned> calls{0};
     static std::chrono::steady_clock::time_point last_pump;

@@ -42,6 +42,12 @@ void DeallocateHWnd(HWND handle);
 // (a busy or frozen peer) fails the post at once, never making the sender wait.
 bool PostMessage(HWND handle, uint32_t message, uint32_t wParam, int32_t lParam);
 
+// Whether the process that owns `handle` still runs: for a handle of this
+// process, whether it is registered; for another, whether that process's
+// socket is still bound. A killed process leaves its socket file behind, and
+// its pid may pass to an unrelated program: neither counts as alive.
+bool WindowProcessAlive(HWND handle);
+
 // The standard yield handler: nearly free when called often. It reads the
 // clock only every few hundred calls and pumps at most every 30 ms or so.
 void ProcessPendingMessages();

@@ -31,7 +31,8 @@ protected:
         RecordFixture::TearDown();
     }
 
-    static UnicodeString D() { return Utf8ToUtf16(TempFolder()) + u"/docs/kvane8"; }
+    // The test runs in an instance of its own, which has its own folder.
+    static UnicodeString D() { return Utf8ToUtf16(TempFolder() + "/docs/kvane8-" + InstanceName()); }
 
     ScopedEnv documents_;
 };

@@ -32,16 +32,24 @@ protected:
     std::string folder_;
 };
 
-TEST_F(SettingsFolder, TheSuiteFolderIsKvane8InTheDocuments) {
+TEST_F(SettingsFolder, TheSuiteFolderIsKvane8InTheDocumentsAndANamedInstanceHasItsOwn) {
     ScopedEnv docs("XDG_DOCUMENTS_DIR", "/tmp/t/Docs");
-    EXPECT_EQ(GetMyDocumentsFolder(), u"/tmp/t/Docs");
-    EXPECT_EQ(GetMyDocumentsKvaneFolder(), u"/tmp/t/Docs/kvane8");
-    EXPECT_EQ(FilenameForSettingsFolderInfo(), u"/tmp/t/Docs/kvane8/settings_folder.txt");
+    const struct {
+        const char* instance;
+        const char16_t* folder;
+    } cases[] = {
+        {nullptr, u"/tmp/t/Docs/kvane8"}, {"", u"/tmp/t/Docs/kvane8"}, {"b-2", u"/tmp/t/Docs/kvane8-b-2"}};
+    for (const auto& c : cases) {
+        ScopedEnv instance("KORVANE_INSTANCE", c.instance);
+        EXPECT_EQ(GetMyDocumentsFolder(), u"/tmp/t/Docs");
+        EXPECT_EQ(GetMyDocumentsKvaneFolder(), c.folder);
+        EXPECT_EQ(FilenameForSettingsFolderInfo(), UnicodeString(c.folder) + u"/settings_folder.txt");
+    }
 }
 
 TEST_F(SettingsFolder, TheFolderEntryIsAnsweredAsStoredExceptTheWordSelf) {
     ScopedEnv docs("XDG_DOCUMENTS_DIR", folder_ + "/Docs");
-    const UnicodeString kvane = Utf8ToUtf16(folder_) + u"/Docs/kvane8";
+    const UnicodeString kvane = Utf8ToUtf16(folder_) + u"/Docs/kvane8-" + Utf8ToUtf16(InstanceName());
     ASSERT_TRUE(ForceDirectories(kvane));
     EXPECT_EQ(Get_Ini_Folder(), u"") << "no file";
 

@@ -205,6 +205,29 @@ TEST(Messages, RuntimeFolderThatIsALinkIsRefused) {
     EXPECT_NE(message.find("not a real folder"), std::string::npos) << message;
 }
 
+TEST(Messages, AProcessIsAliveWhileItsSocketIsBound) {
+    const HWND own = AllocateHWnd([](TMessage&) {});
+    ASSERT_NE(own, 0u);
+    EXPECT_TRUE(WindowProcessAlive(own));
+    DeallocateHWnd(own);
+    EXPECT_FALSE(WindowProcessAlive(own));
+    EXPECT_FALSE(WindowProcessAlive(0));
+
+    // A process of another program (the pid is alive) that has no socket.
+    EXPECT_FALSE(WindowProcessAlive(static_cast<HWND>(getppid()) * 256 + 1));
+    // A socket standing in for a peer; a killed peer leaves its file behind.
+    const uint32_t pid = 0xFFFFF1;
+    const std::string path = RuntimeFolder() + "/" + std::to_string(pid);
+    const int fd = RawSocket();
+    const sockaddr_un address = AddressOf(path);
+    ASSERT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    EXPECT_TRUE(WindowProcessAlive(pid * 256 + 1));
+    close(fd);
+    ASSERT_TRUE(std::filesystem::exists(path));
+    EXPECT_FALSE(WindowProcessAlive(pid * 256 + 1));
+    unlink(path.c_str());
+}
+
 TEST(Messages, PostToAFullPeerFails) {
     // A socket standing in for a process that never reads its messages.
     const uint32_t pid = 0xFFFFF0;

@@ -19,6 +19,8 @@ TEST(SystemTempPath, IsThePrivateTemporaryFolderWithATrailingDelimiter) {
 TEST(SystemTempPath, IsEmptyWhenThePrivateFolderCannotBeMade) {
     const std::string blocker = TempFolder() + "/not_a_folder";
     std::ofstream(blocker) << "x";
+    // Without a runtime folder the temporary folder is made in TMPDIR.
+    ScopedEnv runtime("XDG_RUNTIME_DIR", nullptr);
     ScopedEnv tmpdir("TMPDIR", blocker.c_str());
     EXPECT_EQ(GetSystemTempPath(), u"");
 }
