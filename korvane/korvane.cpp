@@ -26,6 +26,7 @@
 #include "korvane/font_stuff.h"
 #include "korvane/script_processingU.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/ui/qt/app_services_qt.h"
 #include "platform/ui/qt/test_driver.h"
 #include "platform/win/programs.h"
 #include "sharedbuf/sharedbuf.h"
@@ -141,7 +142,8 @@ int main(int argc, char** argv) {
     StartKvaneMinimalProgress();
     StartExceptionHandlingUnit();
     CreateToolWindowLists();
-    QApplication app(argc, argv);
+    // An exception a command lets escape is reported and the window goes on.
+    TGuardedApplication app(argc, argv);
     StartFontStuff();
 
     TKNParamsFound params;
