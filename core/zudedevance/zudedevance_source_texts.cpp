@@ -184,6 +184,8 @@ bool Hidden(const std::filesystem::path& part) {
 }
 
 // True when the file lies in the folder or below it, in no hidden folder.
+// A file elsewhere is reached from the folder through "..", which starts
+// with a dot like a hidden name and is refused with them.
 bool LiesUnder(const std::filesystem::path& file, const std::filesystem::path& folder) {
     if (file.empty() || folder.empty())
         return false;
@@ -254,6 +256,7 @@ std::optional<TRowChange> RowChange(TZudedevanceList& list, std::int32_t i, TMod
     change.text = std::move(*text);
     return change;
 }
+
 } // namespace
 
 bool IsChangeableSourceText(const UnicodeString& file_name) {
