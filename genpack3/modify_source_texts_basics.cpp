@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <filesystem>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -264,14 +265,28 @@ std::string AlterFileA(const UnicodeString& file_name, char character, std::int3
     }
 }
 
-void EnsureBackup(const UnicodeString& file_name, TStringList& done) {
+bool EnsureBackup(const UnicodeString& file_name, TStringList& done) {
     if (file_name.empty())
-        return;
+        return false;
     for (int i = 0; i < done.Count(); ++i)
         if (done[i] == file_name)
-            return;
-    CopyFile(file_name, ChangeFileExt(file_name, u".original"), true);
+            return true;
+    const UnicodeString copy = ChangeFileExt(file_name, u".original");
+    const std::filesystem::path copy_path(Utf16ToUtf8(copy));
+    std::error_code error;
+    const std::filesystem::file_status found = std::filesystem::symlink_status(copy_path, error);
+    if (std::filesystem::exists(found)) {
+        // A link or a folder under that name is no copy of the text.
+        if (!std::filesystem::is_regular_file(found))
+            return false;
+    } else if (!CopyFile(file_name, copy, true)) {
+        // The name was free: whatever stands there now is this copy's remains.
+        if (std::filesystem::is_regular_file(std::filesystem::symlink_status(copy_path, error)))
+            std::filesystem::remove(copy_path, error);
+        return false;
+    }
     done.Add(file_name);
+    return true;
 }
 
 UnicodeString LogDateReference(const UnicodeString& text, const UnicodeString& file_name,
@@ -279,8 +294,12 @@ UnicodeString LogDateReference(const UnicodeString& text, const UnicodeString& f
                                const UnicodeString& search_word, std::int32_t position,
                                TModifySourceTexts kind) {
     TStringList log;
-    if (DriveAndFileExist(modify_source_texts_logfullfilename))
-        log.LoadFromFile(modify_source_texts_logfullfilename);
+    try {
+        if (DriveAndFileExist(modify_source_texts_logfullfilename))
+            log.LoadFromFile(modify_source_texts_logfullfilename);
+    } catch (const std::exception&) {
+        return {};
+    }
     const UnicodeString number = IntToStr(log.Count() + 1);
     const UnicodeString marker =
         WithStartAndCloseMarkers(initials.empty() ? u"_" + number : initials + number);
@@ -295,7 +314,11 @@ UnicodeString LogDateReference(const UnicodeString& text, const UnicodeString& f
         line += text + kTab + search_word + kTab;
     line += kTab;
     log.Add(line);
-    log.SaveToFile(modify_source_texts_logfullfilename, teUnicode);
+    try {
+        log.SaveToFile(modify_source_texts_logfullfilename, teUnicode);
+    } catch (const std::exception&) {
+        return {};
+    }
     return marker;
 }
 

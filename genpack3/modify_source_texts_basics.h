@@ -56,10 +56,13 @@ UnicodeString AlterFileW(const UnicodeString& file_name, char16_t character, std
 // in that code page.
 std::string AlterFileA(const UnicodeString& file_name, char character, std::int32_t position, std::int32_t n);
 // Copies the file to its ".original" name once per run (done lists the
-// files copied) and never over an existing copy.
-void EnsureBackup(const UnicodeString& file_name, TStringList& done);
+// files backed up) and never over an existing copy. True when the copy is
+// there: false for an empty name, a copy that could not be made (none is
+// left half-made) or something other than a file under the copy's name.
+bool EnsureBackup(const UnicodeString& file_name, TStringList& done);
 // Appends a line for this modification to the log and answers its marker:
-// the initials (or "_") followed by the log's line number.
+// the initials (or "_") followed by the log's line number. Empty when the
+// log could not be read or written.
 UnicodeString LogDateReference(const UnicodeString& text, const UnicodeString& file_name,
                                const UnicodeString& initials, const UnicodeString& date_stamp,
                                const UnicodeString& search_word, std::int32_t position,

@@ -29,6 +29,7 @@
 #include "korvane/script_processingU.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/qt/app_services_qt.h"
 #include "platform/ui/qt/test_driver.h"
 #include "platform/win/messages.h"
 #include "platform/win/programs.h"
@@ -216,7 +217,8 @@ int RunControllerWindow(QApplication& app) {
 }
 
 int RunController(int argc, char** argv) {
-    QApplication app(argc, argv);
+    // An exception a command lets escape is reported and the window goes on.
+    TGuardedApplication app(argc, argv);
     // Reported while the application still exists, so the user sees a box.
     try {
         return RunControllerWindow(app);

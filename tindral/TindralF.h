@@ -7,6 +7,7 @@
 #include "components/gridcells/GridHandlerU.h"
 #include "components/richtext/RicheditSourceTextU.h"
 #include "genpack1/Kdef.h"
+#include "genpack3/modify_source_texts_basics.h"
 #include "tindral/TindralF_celltweaks_logic.h"
 #include "tindral/frame/MainToolsF.h"
 #include "tindral/frame/multi_tool_base_print.h"
@@ -16,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace kn {
 
@@ -347,6 +349,11 @@ public:
     // Commands 141, 142 and 143: the dialog on its Set, Search-phrase or
     // Undo page; after OK the changes are made and their number reported.
     void ModifySourceTextsCommand(TObject* Grid, int Tag);
+    // The texts the change would touch that lie among (or beside or below)
+    // the texts chosen on this machine.
+    std::vector<UnicodeString> SourceTextsToAlter(TModifySourceTexts how, const UnicodeString& SW_char);
+    // Names the files and asks whether they may be changed.
+    bool FilesToAlterConfirmed(TModifySourceTexts how, const std::vector<UnicodeString>& files);
     class TFormModifySourceTexts* ModifySourceTextsForm = nullptr;
     // The batch chooser over a batch zip; a member chosen there becomes the
     // window's data. False when the zip has no member or cannot be read.

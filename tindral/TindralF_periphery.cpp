@@ -2,8 +2,11 @@
 // texts from its lines, the text date dialog, the batch chooser, the media
 // player and the settings dialogs. Each topic keeps its functions together;
 // new topics go at the end.
+#include "core/input/shared_chosen_files.h"
 #include "core/zudedevance/whole_tindral_holder.h"
 #include "core/zudedevance/zudedevance_list.h"
+#include "core/zudedevance/zudedevance_source_texts.h"
+#include "genpack1/GeneralRuntime2Const.h"
 #include "genpack1/Kdef.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/safe_file.h"
@@ -18,6 +21,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <vector>
 
 namespace kn {
 
@@ -53,16 +57,23 @@ void TFormTindral::ModifySourceTextsCommand(TObject* Grid, int Tag) {
     if (form.ShowModal() != mrOk)
         return;
     TZudedevanceList& lines = holder->ZudedevanceList();
+    const TModifySourceTexts how = form.GetModification_Wanted();
     std::int32_t made = 0;
-    switch (form.GetModification_Wanted()) {
+    switch (how) {
     case mst_set:
-        made = lines.ModifySourceTexts(mst_set, form.ElEditSW->Text(), form.ElEditInitialsSET->Text(),
-                                       form.ElCheckBoxDateSET->Checked());
+    case mst_search_word: {
+        const UnicodeString SW_char = form.ElEditSW->Text();
+        const std::vector<UnicodeString> files = SourceTextsToAlter(how, SW_char);
+        if (!files.empty()) {
+            if (!FilesToAlterConfirmed(how, files))
+                return;
+            const bool set = how == mst_set;
+            made = lines.ModifySourceTexts(
+                how, SW_char, (set ? form.ElEditInitialsSET : form.ElEditInitialsSW)->Text(),
+                (set ? form.ElCheckBoxDateSET : form.ElCheckBoxDateSW)->Checked(), files);
+        }
         break;
-    case mst_search_word:
-        made = lines.ModifySourceTexts(mst_search_word, form.ElEditSW->Text(), form.ElEditInitialsSW->Text(),
-                                       form.ElCheckBoxDateSW->Checked());
-        break;
+    }
     case mst_undo:
         made = form.undone;
         break;
@@ -73,6 +84,24 @@ void TFormTindral::ModifySourceTextsCommand(TObject* Grid, int Tag) {
     Kvane_error_dlgs_1::NModificationsMade(this, std::max(made, 0));
     if (auto* grid = dynamic_cast<TKN_Grid*>(Grid))
         grid->update();
+}
+
+std::vector<UnicodeString> TFormTindral::SourceTextsToAlter(TModifySourceTexts how,
+                                                            const UnicodeString& SW_char) {
+    std::vector<UnicodeString> chosen;
+    if (ChosenTexts != nullptr)
+        for (std::int32_t i = 0; i < ChosenTexts->FileCount(); ++i)
+            chosen.push_back(ChosenTexts->FullFilename(i));
+    return TextsAllowedToChange(Holder()->ZudedevanceList().SourceTextsToModify(how, SW_char), chosen);
+}
+
+bool TFormTindral::FilesToAlterConfirmed(TModifySourceTexts how, const std::vector<UnicodeString>& files) {
+    UnicodeString text = GeneralRuntime2Const::KNFilesToAlter() + u":";
+    for (const UnicodeString& file : files)
+        text += u"\r\n" + file;
+    const UnicodeString title = how == mst_set ? GeneralRuntime2Const::KNModifySourceTextsForSetsQ()
+                                               : GeneralRuntime2Const::KNModifySourceTextsForSearchWordQ();
+    return ShowMessageBox(title, text, mbYesNo, TMsgDlgIcon::Question) == mrYes;
 }
 
 // ---------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "genpack1/my_types.h"
 #include "genpack3/application_utilities.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/qt/app_services_qt.h"
 #include "platform/ui/qt/test_driver.h"
 #include "platform/win/programs.h"
 #include "sharedbuf/sharedbuf_accessors.h"
@@ -24,7 +25,8 @@ int main(int argc, char** argv) {
     // the program's folder.
     const char16_t* read_write = GetUserReadWriteFolder();
     SetCrashReportFolder(read_write != nullptr ? UnicodeString(read_write) : UnicodeString());
-    QApplication app(argc, argv);
+    // An exception a command lets escape is reported and the window goes on.
+    TGuardedApplication app(argc, argv);
     // The controller runs when the suite's lock is held; otherwise it is
     // started and waited for. Without it the zudedevancer still runs.
     if (!TryOpenMutex(u"Korvane Tools mutex")) {

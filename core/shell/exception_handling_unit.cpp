@@ -2,6 +2,7 @@
 
 #include "genpack1/logging_utilities.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/ui/app_services.h"
 #include "platform/win/programs.h"
 
 namespace kn {
@@ -100,6 +101,12 @@ void StartExceptionHandlingUnit() {
     CurrentModuleOptions().OutputPath = ProgramFolder();
     SetCrashHandlers(&OnCrashNoticed, &OnCrashAction, &OnCrashActionFailed);
     InstallCrashReporter();
+    SetEscapedExceptionLogger(&LogEscapedException);
+}
+
+void LogEscapedException(const UnicodeString& error) {
+    if (global_keeping_log)
+        AddToLogFile(u"Korvane Error noticed: " + error);
 }
 
 void SetCrashReportFolder(const UnicodeString& folder) {

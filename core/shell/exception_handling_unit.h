@@ -21,8 +21,13 @@ void OnCrashAction(TCrashReport& report, int32_t action, bool& go_on);
 // Logs "***" and the action that failed.
 void OnCrashActionFailed(TCrashReport& report, int32_t action);
 
+// Logs an exception that a command let escape and the window survived
+// (ReportEscapedException): "Korvane Error noticed: " and its message.
+void LogEscapedException(const UnicodeString& error);
+
 // Gives the reporter the program's folder and these handlers, and installs
-// it. When the program ends, logs that the unit quits and clears the folder.
+// it; escaped exceptions go to LogEscapedException. When the program ends, logs that the unit quits and
+// clears the folder.
 void StartExceptionHandlingUnit();
 
 // Sets CrashReportFolder and points the reporter at it at once (the program's

@@ -184,10 +184,17 @@ public:
     // workbook (".xls", ".xlsx") or a UTF-16 text; false for an empty list
     // or a failed save.
     bool ExportedInColumnsTo(const UnicodeString& aFname);
-    // Inserts Set values or joins search phrases in the source texts; the
-    // number of texts changed (-1 for mst_none, 0 for mst_undo).
+    // The texts (each once, in row order) in which ModifySourceTexts would
+    // change something now.
+    std::vector<UnicodeString> SourceTextsToModify(TModifySourceTexts how, const UnicodeString& SW_char);
+    // Inserts Set values or joins search phrases in the source texts named
+    // in `approved`, and in no other; the number of texts changed (-1 for
+    // mst_none, 0 for mst_undo). A text whose ".original" copy cannot be made
+    // is left alone; a log line that cannot be written ends the run, with
+    // the text it was for as it was. Both are reported.
     std::int32_t ModifySourceTexts(TModifySourceTexts how, const UnicodeString& SW_char,
-                                   const UnicodeString& initials, bool dated);
+                                   const UnicodeString& initials, bool dated,
+                                   const std::vector<UnicodeString>& approved);
 
 protected:
     TKNBaseListObject* CreateEntry() override;

@@ -11,6 +11,7 @@
 #include "platform/rtl/safe_file.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/rtl/utf16_bytes.h"
+#include "platform/suite/Kvane_error_dlgs_1.h"
 #include "platform/win/codepages.h"
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <unistd.h>
+#include <utility>
 
 namespace kn {
 namespace {
@@ -124,8 +126,12 @@ std::vector<UnicodeString> TabFields(const UnicodeString& line) {
     return fields;
 }
 
+// The bytes of each text before this undo changed it, so that a log that
+// cannot be written again can take the texts back with it.
+using TFirstStates = std::vector<std::pair<UnicodeString, std::string>>;
+
 // Undoes one logged change in its text; false when it is not there.
-bool UndoneInText(const UnicodeString& raw_line) {
+bool UndoneInText(const UnicodeString& raw_line, TFirstStates& first_states) {
     const std::vector<UnicodeString> f = TabFields(raw_line);
     if (f.size() < 9)
         return false;
@@ -138,6 +144,7 @@ bool UndoneInText(const UnicodeString& raw_line) {
     std::optional<TTextBytes> t = TextBytes(file_name);
     if (!t)
         return false;
+    const std::string before = t->bytes;
     if (kind == mst_set) {
         const std::string inserted = t->Encoded(f[8]);
         if (!t->HoldsAt(*offset, inserted))
@@ -155,7 +162,99 @@ bool UndoneInText(const UnicodeString& raw_line) {
             return false;
         t->bytes.replace(*offset, marker_bytes.size() + joined.size(), t->Encoded(former));
     }
-    return SafeReplaceFile(file_name, t->bytes);
+    if (!SafeReplaceFile(file_name, t->bytes))
+        return false;
+    if (std::none_of(first_states.begin(), first_states.end(),
+                     [&](const auto& state) { return state.first == file_name; }))
+        first_states.emplace_back(file_name, before);
+    return true;
+}
+
+// A path with its links resolved and no "." or ".." left; empty when it
+// cannot be resolved.
+std::filesystem::path Resolved(const UnicodeString& name) {
+    std::error_code error;
+    std::filesystem::path path = std::filesystem::weakly_canonical(Utf16ToUtf8(name), error);
+    return error ? std::filesystem::path() : path;
+}
+
+bool Hidden(const std::filesystem::path& part) {
+    const std::string name = part.string();
+    return !name.empty() && name.front() == '.';
+}
+
+// True when the file lies in the folder or below it, in no hidden folder.
+// A file elsewhere is reached from the folder through "..", which starts
+// with a dot like a hidden name and is refused with them.
+bool LiesUnder(const std::filesystem::path& file, const std::filesystem::path& folder) {
+    if (file.empty() || folder.empty())
+        return false;
+    const std::filesystem::path relative = file.lexically_relative(folder);
+    return !relative.empty() && std::none_of(relative.begin(), relative.end(), Hidden);
+}
+
+// What one row asks to change in its source text as the text stands now.
+struct TRowChange {
+    UnicodeString file_name;
+    TTextBytes text;
+    // The hit's first byte.
+    std::size_t offset = 0;
+    // A wide list read an 8-bit or UTF-8 text as UTF-16: its positions
+    // count the decoded units twice. Any other position is the byte's.
+    bool counts_units = false;
+    UnicodeString hit;
+    // mst_set: the row's Set value.
+    UnicodeString category;
+};
+
+// nullopt for a row that changes nothing: its text cannot be changed, it
+// has no Set value (mst_set) or no search phrase of several words
+// (mst_search_word), or it comes from an older state of the text, or
+// another text, so that its hit is not at its place.
+std::optional<TRowChange> RowChange(TZudedevanceList& list, std::int32_t i, TModifySourceTexts how,
+                                    const UnicodeString& SW_char) {
+    TZudedevanceHolderAccess* holder = list.Holder();
+    TTindralFilenamelist* files = holder ? holder->SourceFiles() : nullptr;
+    TZudedevanceEntry* row = list.Entry(i);
+    if (!files || !row)
+        return std::nullopt;
+    const TTindralEntryRec& rec = row->fData;
+    TRowChange change;
+    change.file_name = files->GetFullFilename(rec.filenum_1_based_original - 1, true);
+    if (!IsChangeableSourceText(change.file_name) || rec.byte_position < 0)
+        return std::nullopt;
+    const UnicodeString line =
+        rec.conc_line ? TextInForm(rec.conc_line, row->TextsWide(), 1252) : UnicodeString();
+    const std::size_t midpoint = static_cast<std::size_t>(std::max<std::int16_t>(rec.midpoint, 0));
+    if (midpoint < line.size())
+        change.hit = line.substr(midpoint, rec.hit_characters);
+    if (change.hit.empty())
+        return std::nullopt;
+    if (how == mst_set) {
+        change.category = row->GetCategory(kSetColumn).s;
+        if (change.category.empty())
+            return std::nullopt;
+    } else {
+        UnicodeString search_word = change.hit;
+        if (TSearchWordItems* sws = holder->SearchWords())
+            if (TSimpleSearchlist* plain = sws->PlainSearchWordsComputed();
+                plain && rec.sw_number >= 0 && rec.sw_number < plain->Count())
+                search_word = plain->GetASearchRec(rec.sw_number).mainwd.wd;
+        if (search_word.find(u' ') == UnicodeString::npos || SW_char.empty())
+            return std::nullopt;
+    }
+    std::optional<TTextBytes> text = TextBytes(change.file_name);
+    if (!text)
+        return std::nullopt;
+    change.counts_units = row->TextsWide() && !text->Utf16();
+    const std::optional<std::size_t> found =
+        change.counts_units ? text->OffsetOfUnit(static_cast<std::size_t>(rec.byte_position) / 2)
+                            : std::optional<std::size_t>(static_cast<std::size_t>(rec.byte_position));
+    if (!found || !text->HoldsAt(*found, text->Encoded(change.hit)))
+        return std::nullopt;
+    change.offset = *found;
+    change.text = std::move(*text);
+    return change;
 }
 
 } // namespace
@@ -164,9 +263,29 @@ bool IsChangeableSourceText(const UnicodeString& file_name) {
     if (file_name.empty())
         return false;
     std::error_code error;
-    const std::string path = Utf16ToUtf8(file_name);
-    return std::filesystem::is_regular_file(std::filesystem::symlink_status(path, error)) &&
+    const std::filesystem::path path(Utf16ToUtf8(file_name));
+    return !Hidden(path.filename()) &&
+           std::filesystem::is_regular_file(std::filesystem::symlink_status(path, error)) &&
            ::access(path.c_str(), W_OK) == 0;
+}
+
+std::vector<UnicodeString> TextsAllowedToChange(const std::vector<UnicodeString>& wanted,
+                                                const std::vector<UnicodeString>& chosen_texts) {
+    std::vector<std::filesystem::path> folders;
+    for (const UnicodeString& chosen : chosen_texts)
+        if (const std::filesystem::path path = Resolved(chosen); !path.empty())
+            if (std::find(folders.begin(), folders.end(), path.parent_path()) == folders.end())
+                folders.push_back(path.parent_path());
+    std::vector<UnicodeString> allowed;
+    for (const UnicodeString& name : wanted) {
+        if (!IsChangeableSourceText(name))
+            continue;
+        const std::filesystem::path file = Resolved(name);
+        if (std::any_of(folders.begin(), folders.end(),
+                        [&](const std::filesystem::path& folder) { return LiesUnder(file, folder); }))
+            allowed.push_back(name);
+    }
+    return allowed;
 }
 
 std::vector<UnicodeString> UndoableLogLines(const UnicodeString& log_file) {
@@ -194,14 +313,22 @@ UnicodeString LogLineShown(const UnicodeString& raw_line) {
 }
 
 std::int32_t UndoLoggedChanges(const UnicodeString& log_file, const std::vector<UnicodeString>& chosen) {
+    if (chosen.empty())
+        return 0;
+    TStringList log;
+    try {
+        log.LoadFromFile(log_file);
+    } catch (const std::exception&) {
+        Kvane_error_dlgs_1::FailedToRead(log_file);
+        return 0;
+    }
+    TFirstStates first_states;
     std::vector<UnicodeString> undone;
     for (auto it = chosen.rbegin(); it != chosen.rend(); ++it)
-        if (UndoneInText(*it))
+        if (UndoneInText(*it, first_states))
             undone.push_back(*it);
     if (undone.empty())
         return 0;
-    TStringList log;
-    log.LoadFromFile(log_file);
     TStringList kept;
     for (int i = 0; i < log.Count(); ++i) {
         const auto found = std::find(undone.begin(), undone.end(), log[i]);
@@ -210,94 +337,105 @@ std::int32_t UndoLoggedChanges(const UnicodeString& log_file, const std::vector<
         else
             kept.Add(log[i]);
     }
-    kept.SaveToFile(log_file, teUnicode);
+    try {
+        kept.SaveToFile(log_file, teUnicode);
+    } catch (const std::exception&) {
+        // The log still lists the changes: the texts take them back.
+        for (const auto& [file_name, bytes] : first_states)
+            SafeReplaceFile(file_name, bytes);
+        Kvane_error_dlgs_1::FailedToSave(log_file);
+        return 0;
+    }
     return static_cast<std::int32_t>(log.Count() - kept.Count());
 }
 
+std::vector<UnicodeString> TZudedevanceList::SourceTextsToModify(TModifySourceTexts how,
+                                                                 const UnicodeString& SW_char) {
+    std::vector<UnicodeString> names;
+    if (how != mst_set && how != mst_search_word)
+        return names;
+    for (std::int32_t i = 0; i < Count(); ++i)
+        if (const std::optional<TRowChange> change = RowChange(*this, i, how, SW_char);
+            change && std::find(names.begin(), names.end(), change->file_name) == names.end())
+            names.push_back(change->file_name);
+    return names;
+}
+
 std::int32_t TZudedevanceList::ModifySourceTexts(TModifySourceTexts how, const UnicodeString& SW_char,
-                                                 const UnicodeString& initials, bool dated) {
+                                                 const UnicodeString& initials, bool dated,
+                                                 const std::vector<UnicodeString>& approved) {
     if (how == mst_none)
         return -1;
     if (how != mst_set && how != mst_search_word)
         return 0;
-    TZudedevanceHolderAccess* holder = Holder();
-    TTindralFilenamelist* files = holder ? holder->SourceFiles() : nullptr;
-    if (!files)
-        return 0;
     const UnicodeString stamp = NowAsInteger();
     TStringList backed_up;
+    std::vector<UnicodeString> refused;
+    const auto listed = [](const std::vector<UnicodeString>& names, const UnicodeString& name) {
+        return std::find(names.begin(), names.end(), name) != names.end();
+    };
     std::int32_t counter = 0;
     for (std::int32_t i = 0; i < Count(); ++i) {
-        TZudedevanceEntry* row = Entry(i);
-        if (!row)
+        std::optional<TRowChange> change = RowChange(*this, i, how, SW_char);
+        if (!change || !listed(approved, change->file_name) || listed(refused, change->file_name))
             continue;
-        TTindralEntryRec& rec = row->fData;
-        const UnicodeString file_name = files->GetFullFilename(rec.filenum_1_based_original - 1, true);
-        if (!IsChangeableSourceText(file_name) || rec.byte_position < 0)
+        const UnicodeString& file_name = change->file_name;
+        // A text whose first state cannot be kept is not changed at all.
+        if (!EnsureBackup(file_name, backed_up)) {
+            refused.push_back(file_name);
+            Kvane_error_dlgs_1::FailedToSave(ChangeFileExt(file_name, u".original"));
             continue;
-        const UnicodeString line =
-            rec.conc_line ? TextInForm(rec.conc_line, row->TextsWide(), 1252) : UnicodeString();
-        const std::size_t midpoint = static_cast<std::size_t>(std::max<std::int16_t>(rec.midpoint, 0));
-        const UnicodeString hit =
-            midpoint < line.size() ? line.substr(midpoint, rec.hit_characters) : UnicodeString();
-        std::optional<TTextBytes> text = TextBytes(file_name);
-        if (!text || hit.empty())
-            continue;
-        // A wide list read an 8-bit or UTF-8 text as UTF-16: its positions
-        // count the decoded units twice. Any other position is the byte's.
-        const bool counts_units = row->TextsWide() && !text->Utf16();
-        const std::optional<std::size_t> found =
-            counts_units ? text->OffsetOfUnit(static_cast<std::size_t>(rec.byte_position) / 2)
-                         : std::optional<std::size_t>(static_cast<std::size_t>(rec.byte_position));
-        // Rows from an older state of the text, or of another text, change nothing.
-        if (!found || !text->HoldsAt(*found, text->Encoded(hit)))
-            continue;
-        const std::size_t offset = *found;
+        }
+        TTindralEntryRec& rec = Entry(i)->fData;
+        const TTextBytes& text = change->text;
+        const std::size_t offset = change->offset;
+        const bool counts_units = change->counts_units;
         const auto logged_position = static_cast<std::int32_t>(offset);
         // The insertion routine counts from 1 after the signature, in units.
-        const auto insert_position = static_cast<std::int32_t>(offset - text->mark + (text->Utf16() ? 2 : 1));
+        const auto insert_position = static_cast<std::int32_t>(offset - text.mark + (text.Utf16() ? 2 : 1));
         std::int64_t grown = 0;
         UnicodeString to_insert;
         if (how == mst_set) {
-            const UnicodeString category = row->GetCategory(kSetColumn).s;
-            if (category.empty())
-                continue;
-            to_insert = initials.empty() ? category : category + u" tid=\"" + initials + u"\"";
-            EnsureBackup(file_name, backed_up);
-            if (dated)
-                LogDateReference(to_insert, file_name, initials, stamp, UnicodeString(), logged_position,
-                                 mst_set);
+            to_insert =
+                initials.empty() ? change->category : change->category + u" tid=\"" + initials + u"\"";
+            // The log goes first: a change it cannot hold is never made.
+            if (dated && LogDateReference(to_insert, file_name, initials, stamp, UnicodeString(),
+                                          logged_position, mst_set)
+                             .empty()) {
+                Kvane_error_dlgs_1::FailedToSave(modify_source_texts_logfullfilename);
+                break;
+            }
         } else {
-            UnicodeString search_word = hit;
-            if (TSearchWordItems* sws = holder->SearchWords())
-                if (TSimpleSearchlist* plain = sws->PlainSearchWordsComputed();
-                    plain && rec.sw_number >= 0 && rec.sw_number < plain->Count())
-                    search_word = plain->GetASearchRec(rec.sw_number).mainwd.wd;
-            if (search_word.find(u' ') == UnicodeString::npos || SW_char.empty())
-                continue;
-            EnsureBackup(file_name, backed_up);
-            const UnicodeString former = AlterFileW(file_name, SW_char.front(), text->UnitAt(offset),
-                                                    static_cast<std::int32_t>(hit.size()));
+            const UnicodeString former = AlterFileW(file_name, SW_char.front(), text.UnitAt(offset),
+                                                    static_cast<std::int32_t>(change->hit.size()));
             if (former.empty())
                 continue;
             // A replacement of another width than a blank moves what follows.
             if (const std::optional<TTextBytes> after = TextBytes(file_name))
                 grown = static_cast<std::int64_t>(after->bytes.size()) -
-                        static_cast<std::int64_t>(text->bytes.size());
-            if (dated)
+                        static_cast<std::int64_t>(text.bytes.size());
+            if (dated) {
                 to_insert = LogDateReference(former, file_name, initials, stamp, SW_char, logged_position,
                                              mst_search_word);
-            else if (!initials.empty())
+                if (to_insert.empty()) {
+                    // The former text is known only once joined; a join the
+                    // log cannot hold could never be undone, so it goes.
+                    SafeReplaceFile(file_name, text.bytes);
+                    Kvane_error_dlgs_1::FailedToSave(modify_source_texts_logfullfilename);
+                    break;
+                }
+            } else if (!initials.empty()) {
                 to_insert = initials + IntToStr(counter);
+            }
         }
         std::int64_t inserted = 0;
         if (!to_insert.empty()) {
             const std::int32_t units =
-                InsertedIntoSourceText(file_name, to_insert, insert_position, CP_ACP, text->Utf16());
+                InsertedIntoSourceText(file_name, to_insert, insert_position, CP_ACP, text.Utf16());
             if (units > 0) {
                 ++counter;
                 // In the positions' own measure.
-                inserted = text->Utf16() || counts_units ? std::int64_t{units} * 2 : units;
+                inserted = text.Utf16() || counts_units ? std::int64_t{units} * 2 : units;
                 if (counts_units)
                     inserted = static_cast<std::int64_t>(to_insert.size()) * 2;
             }

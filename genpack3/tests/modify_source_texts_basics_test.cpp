@@ -95,19 +95,45 @@ TEST_F(ModifySourceTexts, BackupIsMadeOnceAndNeverOverwritten) {
     const UnicodeString text = Path("a.txt");
     Write(text, "first");
     TStringList done;
-    EnsureBackup(text, done);
+    EXPECT_TRUE(EnsureBackup(text, done));
     Write(text, "second");
-    EnsureBackup(text, done);
+    EXPECT_TRUE(EnsureBackup(text, done));
     EXPECT_EQ(Read(Path("a.original")), "first");
     EXPECT_EQ(done.Count(), 1);
 
     const UnicodeString other = Path("b.txt");
     Write(Path("b.original"), "from an earlier run");
     Write(other, "now");
-    EnsureBackup(other, done);
+    EXPECT_TRUE(EnsureBackup(other, done));
     EXPECT_EQ(Read(Path("b.original")), "from an earlier run");
-    EnsureBackup(u"", done);
+    EXPECT_FALSE(EnsureBackup(u"", done));
     EXPECT_EQ(done.Count(), 2);
+}
+
+TEST_F(ModifySourceTexts, ABackupThatCannotBeMadeIsRefusedAndLeavesNoHalfCopy) {
+    const UnicodeString text = Path("big.txt");
+    const std::string bytes(8192, 'x');
+    Write(text, bytes);
+    TStringList done;
+    {
+        ScopedFileSizeLimit limit(1024);
+        EXPECT_FALSE(EnsureBackup(text, done));
+    }
+    EXPECT_FALSE(fs::exists(folder / "big.original"));
+    EXPECT_EQ(done.Count(), 0);
+    // Once the disk takes it, the copy is made.
+    EXPECT_TRUE(EnsureBackup(text, done));
+    EXPECT_EQ(Read(Path("big.original")), bytes);
+
+    // A folder or a link under the copy's name is no copy.
+    Write(Path("d.txt"), "d");
+    fs::create_directory(folder / "d.original");
+    Write(Path("e.txt"), "e");
+    fs::create_symlink(folder / "elsewhere", folder / "e.original");
+    EXPECT_FALSE(EnsureBackup(Path("d.txt"), done));
+    EXPECT_FALSE(EnsureBackup(Path("e.txt"), done));
+    EXPECT_FALSE(fs::exists(folder / "elsewhere"));
+    EXPECT_EQ(done.Count(), 1);
 }
 
 TEST_F(ModifySourceTexts, AlterFileWKeepsBlanksInsideTagsAndTheFileForm) {
@@ -240,6 +266,19 @@ TEST_F(ModifySourceTexts, LogLinesNumberTheMarkers) {
     // Without initials the marker starts "_" and the log starts a new file.
     modify_source_texts_logfullfilename = Path("new_log.txt");
     EXPECT_EQ(LogDateReference(u"x", u"t.txt", u"", u"202301151230", u"", 1, mst_undo), u"<ut__1/>");
+}
+
+TEST_F(ModifySourceTexts, ALogThatCannotBeWrittenGivesNoMarker) {
+    // The log's folder is a file.
+    Write(Path("blocked"), "x");
+    modify_source_texts_logfullfilename = Path("blocked/modified_source_texts_log.txt");
+    EXPECT_EQ(LogDateReference(u"noun", u"t.txt", u"AB", u"202301151230", u"", 42, mst_set), u"");
+
+    // The disk takes no more.
+    modify_source_texts_logfullfilename = Path("modified_source_texts_log.txt");
+    Write(modify_source_texts_logfullfilename, Utf16Le(u"line one\r\n"));
+    ScopedFileSizeLimit limit(16);
+    EXPECT_EQ(LogDateReference(u"noun", u"t.txt", u"AB", u"202301151230", u"", 42, mst_set), u"");
 }
 
 } // namespace

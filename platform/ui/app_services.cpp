@@ -1,5 +1,10 @@
 #include "platform/ui/app_services.h"
 
+#include "platform/rtl/exceptions.h"
+#include "platform/ui/message_box.h"
+
+#include <cstdio>
+#include <exception>
 #include <mutex>
 
 namespace kn {
@@ -11,6 +16,7 @@ struct State {
     UnicodeString title;
     UnicodeString font_name;
     int32_t font_size = 0;
+    TEscapedExceptionLogger escaped_logger;
 };
 
 State& Global() {
@@ -80,6 +86,45 @@ bool DesktopWorkArea(TRect& area) {
 void BringApplicationToFront() {
     if (const auto handler = Handlers().to_front)
         handler();
+}
+
+void SetEscapedExceptionLogger(TEscapedExceptionLogger logger) {
+    State& state = Global();
+    std::lock_guard lock(state.mutex);
+    state.escaped_logger = std::move(logger);
+}
+
+void ReportEscapedException(const UnicodeString& error) {
+    std::fprintf(stderr, "Korvane error: %s\n", Utf16ToUtf8(error).c_str());
+    TEscapedExceptionLogger logger;
+    {
+        State& state = Global();
+        std::lock_guard lock(state.mutex);
+        logger = state.escaped_logger;
+    }
+    // The report must not raise in turn: it runs where nothing catches.
+    try {
+        if (logger)
+            logger(error);
+    } catch (const std::exception&) {
+    }
+    try {
+        const UnicodeString title = ApplicationTitle();
+        ShowMessageBox(title.empty() ? UnicodeString(u"Error") : title, error, mbOKOnly, TMsgDlgIcon::Error);
+    } catch (const std::exception&) {
+    }
+}
+
+UnicodeString CurrentExceptionMessage() {
+    try {
+        throw;
+    } catch (const Exception& error) {
+        return error.Message;
+    } catch (const std::exception& error) {
+        return Utf8ToUtf16(error.what());
+    } catch (...) {
+        return u"unknown exception";
+    }
 }
 
 } // namespace kn

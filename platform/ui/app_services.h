@@ -1,6 +1,7 @@
 // Application-wide services of the user interface: the application's title
-// and default font, the desktop's work area, and bringing the application's
-// main window to the front.
+// and default font, the desktop's work area, bringing the application's main
+// window to the front, and the report of an exception that a command let
+// escape.
 //
 // This interface has no Qt in it. It keeps the title and the font it was
 // given, so that code without a user interface can read them back; the Qt
@@ -41,5 +42,16 @@ bool DesktopWorkArea(TRect& area);
 
 // Shows the application's main window in front, restoring it when minimised.
 void BringApplicationToFront();
+
+// An exception that a command lets escape into the application's event
+// delivery would end the program with every unsaved result; the delivery
+// stops it instead (TGuardedApplication) and reports it here: to standard
+// error, to the logger (the program's run log), then to the user in an error
+// box. The program goes on.
+using TEscapedExceptionLogger = std::function<void(const UnicodeString& error)>;
+void SetEscapedExceptionLogger(TEscapedExceptionLogger logger);
+void ReportEscapedException(const UnicodeString& error);
+// The message of the exception being handled; call it inside a catch block.
+UnicodeString CurrentExceptionMessage();
 
 } // namespace kn

@@ -6,6 +6,7 @@
 #include "genpack1/kdef_mini.h"
 #include "genpack3/headingsU.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/suite/Kvane_error_dlgs_1.h"
 #include "platform/ui/file_dialogs.h"
 #include "platform/ui/qt/place_control.h"
 #include "sharedbuf/sharedbuf_accessors.h"
@@ -13,6 +14,7 @@
 #include "tindral/frame/multi_tool_base.h"
 
 #include <QCoreApplication>
+#include <exception>
 
 namespace kn {
 
@@ -193,7 +195,11 @@ void TFormBreakdown::ButtonSaveClick(TObject*) {
     dialog.DefaultExt = u"txt";
     if (!dialog.Execute())
         return;
-    MemoResults->Lines().SaveToFile(dialog.FileName, teUnicode);
+    try {
+        MemoResults->Lines().SaveToFile(dialog.FileName, teUnicode);
+    } catch (const std::exception&) {
+        Kvane_error_dlgs_1::FailedToSave(dialog.FileName);
+    }
 }
 
 void TFormBreakdown::ButtonStopClick(TObject*) {

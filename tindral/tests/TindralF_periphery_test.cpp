@@ -3,6 +3,8 @@
 #include "core/zudedevance/whole_tindral_holder.h"
 #include "core/zudedevance/zudedevance_list.h"
 #include "genpack3/modify_source_texts_basics.h"
+#include "platform/rtl/utf16_bytes.h"
+#include "platform/testing/file_size_limit.h"
 #include "platform/ui/file_dialogs.h"
 #include "platform/ui/message_box.h"
 #include "platform/zip/zip_archive.h"
@@ -53,6 +55,21 @@ protected:
         form_->DoCommand(tag);
         Pump();
     }
+    // Every line gets a Set value, and the dialog is made.
+    TFormModifySourceTexts& SetValuesAndDialog() {
+        for (int i = 0; i < Lines().Count(); ++i)
+            Lines().Get(i)->SetCategoryString(u"VERB", 2);
+        boxes_->QueueAnswer(mrCancel);
+        Command(141);
+        boxes_->ClearTranscript();
+        return *form_->ModifySourceTextsForm;
+    }
+    std::vector<std::pair<std::string, std::string>> Texts() const {
+        std::vector<std::pair<std::string, std::string>> texts;
+        for (const char* name : test_support::kTindralSampleTexts)
+            texts.emplace_back(name, Bytes(folder_ + "/texts/" + name));
+        return texts;
+    }
 };
 
 TEST_F(TindralPeripheryTest, ExportOfWordsInColumnsWritesTheChosenFile) {
@@ -102,7 +119,7 @@ TEST_F(TindralPeripheryTest, SetValuesGoIntoTheSampleTextsAndUndoRestoresThem) {
     TFormModifySourceTexts& dialog = *form_->ModifySourceTextsForm;
     dialog.ElEditInitialsSET->SetText(u"JK");
     boxes_->ClearTranscript();
-    boxes_->QueueAnswers({mrOk, mrOk});
+    boxes_->QueueAnswers({mrOk, mrYes, mrOk});
     Command(141);
     EXPECT_EQ(LastBox(), u"6 modifications made");
     // The lines' texts: one in UTF-8, one in UTF-16.
@@ -129,6 +146,89 @@ TEST_F(TindralPeripheryTest, SetValuesGoIntoTheSampleTextsAndUndoRestoresThem) {
     EXPECT_EQ(dialog.ElListBoxUndo->Items().Count(), 0);
     for (const auto& [name, bytes] : before)
         EXPECT_EQ(Bytes(folder_ + "/texts/" + name), bytes) << name;
+}
+
+TEST_F(TindralPeripheryTest, TheTextsToChangeAreNamedFirstAndNoLeavesThemAlone) {
+    MakeZudedevance();
+    SetValuesAndDialog();
+    const auto before = Texts();
+    boxes_->QueueAnswers({mrOk, mrNo});
+    Command(141);
+    const auto shown = boxes_->Transcript();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].Title, u"Modify source texts for sets?");
+    EXPECT_EQ(shown[1].ButtonSet, mbYesNo);
+    const UnicodeString& question = shown[1].Text;
+    EXPECT_EQ(question.rfind(u"Files to alter:", 0), 0u) << Utf16ToUtf8(question);
+    for (const char* name : {"nightsong_utf8.txt", "letters_utf16le.txt"})
+        EXPECT_NE(question.find(u"\r\n" + Utf8ToUtf16(folder_ + "/texts/" + name)), UnicodeString::npos)
+            << Utf16ToUtf8(question);
+    EXPECT_EQ(question.find(u"harbour_utf8.txt"), UnicodeString::npos) << "a text without a hit";
+    EXPECT_EQ(Texts(), before);
+    EXPECT_FALSE(std::filesystem::exists(folder_ + "/texts/nightsong_utf8.original"));
+}
+
+TEST_F(TindralPeripheryTest, TextsNotChosenOnThisMachineAreNeverChanged) {
+    MakeZudedevance();
+    SetValuesAndDialog();
+    const auto before = Texts();
+    // The texts chosen here now lie elsewhere, as for a result received
+    // from someone else.
+    std::filesystem::create_directories(folder_ + "/mine");
+    std::filesystem::copy_file(std::string(KN_SAMPLES_DIR "/nightsong_utf8.txt"), folder_ + "/mine/own.txt");
+    form_->ChosenTexts->ClearThem();
+    ASSERT_TRUE(form_->ChosenTexts->ToolAddAFile(Utf8ToUtf16(folder_ + "/mine/own.txt")));
+    boxes_->QueueAnswers({mrOk, mrOk});
+    Command(141);
+    EXPECT_EQ(LastBox(), u"0 modifications made");
+    EXPECT_EQ(boxes_->Transcript().size(), 2u) << "no question without a text to change";
+    EXPECT_EQ(Texts(), before);
+}
+
+TEST_F(TindralPeripheryTest, AChangeLogThatCannotBeWrittenIsReportedAndTheTextsStay) {
+    MakeZudedevance();
+    SetValuesAndDialog();
+    const auto before = Texts();
+    // The log's folder is a file.
+    std::ofstream(folder_ + "/blocked") << "x";
+    modify_source_texts_logfullfilename = Utf8ToUtf16(folder_ + "/blocked/modified_source_texts_log.txt");
+    boxes_->QueueAnswers({mrOk, mrYes, mrOk, mrOk});
+    Command(141);
+    const auto shown = boxes_->Transcript();
+    ASSERT_EQ(shown.size(), 4u);
+    EXPECT_EQ(shown[2].Text, u"Failed to save " + modify_source_texts_logfullfilename);
+    EXPECT_EQ(shown[3].Text, u"0 modifications made");
+    EXPECT_EQ(Texts(), before);
+    EXPECT_TRUE(form_->HasData());
+}
+
+TEST_F(TindralPeripheryTest, AnUndoWhoseLogCannotBeWrittenKeepsTheChangesItStillLists) {
+    MakeZudedevance();
+    TFormModifySourceTexts& dialog = SetValuesAndDialog();
+    boxes_->QueueAnswers({mrOk, mrYes, mrOk});
+    Command(141);
+    ASSERT_EQ(LastBox(), u"6 modifications made");
+    const auto changed = Texts();
+    // A long comment makes the log too big for what the disk still takes.
+    const std::string log = Bytes(Utf16ToUtf8(modify_source_texts_logfullfilename));
+    std::ofstream(Utf16ToUtf8(modify_source_texts_logfullfilename), std::ios::binary)
+        << Utf16LeBytes(u"\uFEFF;" + std::u16string(40000, u'x') + u"\r\n") << log.substr(2);
+    boxes_->QueueAnswer(mrCancel);
+    Command(143);
+    ASSERT_EQ(dialog.ElListBoxUndo->Items().Count(), 6);
+    boxes_->ClearTranscript();
+    boxes_->QueueAnswer(mrOk);
+    {
+        ScopedFileSizeLimit limit(16384);
+        dialog.ElPopupButtonUndo->Click();
+    }
+    EXPECT_EQ(dialog.undone, 0);
+    ASSERT_EQ(boxes_->Transcript().size(), 1u);
+    EXPECT_EQ(LastBox(), u"Failed to save " + modify_source_texts_logfullfilename);
+    EXPECT_EQ(Texts(), changed);
+    EXPECT_EQ(dialog.ElListBoxUndo->Items().Count(), 6);
+    EXPECT_EQ(Bytes(Utf16ToUtf8(modify_source_texts_logfullfilename)).size(), log.size() + 80006)
+        << "the log is whole, comment and all";
 }
 
 TEST_F(TindralPeripheryTest, ANegativeCountIsReportedAsNone) {

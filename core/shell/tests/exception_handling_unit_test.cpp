@@ -1,6 +1,8 @@
 #include "core/shell/exception_handling_unit.h"
 #include "core/shell/tests/log_capture.h"
 #include "platform/testing/temp_file_fixture.h"
+#include "platform/ui/app_services.h"
+#include "platform/ui/message_box.h"
 
 #include <csignal>
 #include <filesystem>
@@ -98,6 +100,23 @@ TEST(CrashHandlersTest, NoticingACrashPointsTheReportAtTheCrashFolder) {
     EXPECT_TRUE(log.Holds("Korvane Error noticed\r\n"));
     EXPECT_TRUE(log.Holds("Outputpath = /home/user/Korvane\r\n"));
     CrashReportFolder.clear();
+}
+
+TEST(CrashHandlersTest, AnExceptionACommandLetEscapeIsLoggedAndShownToTheUser) {
+    SetEscapedExceptionLogger(&LogEscapedException);
+    for (const bool logging : {true, false}) {
+        SCOPED_TRACE(logging);
+        LogCapture log("escaped.txt", logging);
+        MessageBoxTestMode boxes;
+        boxes.QueueAnswer(mrOk);
+        ReportEscapedException(u"Stream write error");
+        EXPECT_EQ(log.Holds("Korvane Error noticed: Stream write error\r\n"), logging) << log.Text();
+        const auto shown = boxes.Transcript();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].Text, u"Stream write error");
+        EXPECT_EQ(shown[0].Icon, TMsgDlgIcon::Error);
+    }
+    SetEscapedExceptionLogger(nullptr);
 }
 
 class CrashReportTest : public UniqueTempFolderFixture {

@@ -4,8 +4,10 @@
 #include "core/zudedevance/zudedevance_list.h"
 #include "core/zudedevance/zudedevance_source_texts.h"
 #include "genpack3/modify_source_texts_basics.h"
+#include "platform/testing/file_size_limit.h"
 #include "platform/testing/temp_file_fixture.h"
 #include "platform/testing/utf16_bytes.h"
+#include "platform/ui/message_box.h"
 #include "platform/win/codepages.h"
 
 #include <filesystem>
@@ -105,6 +107,13 @@ protected:
         return lines;
     }
 
+    // The change with every text it would touch approved.
+    std::int32_t Modify(TModifySourceTexts how, const UnicodeString& SW_char, const UnicodeString& initials,
+                        bool dated) {
+        return list->ModifySourceTexts(how, SW_char, initials, dated,
+                                       list->SourceTextsToModify(how, SW_char));
+    }
+
     bool LogExists() const {
         return std::filesystem::exists(Utf16ToUtf8(modify_source_texts_logfullfilename));
     }
@@ -136,7 +145,7 @@ TEST_F(ZudedevanceSourceTextsTest, SetValuesGoBeforeEveryHitInTheTextsOwnEncodin
         AddHits(file, form, text, u"big", u"ADJ");
         ASSERT_EQ(list->Count(), 2);
 
-        EXPECT_EQ(list->ModifySourceTexts(mst_set, u"_", u"JK", true), 2);
+        EXPECT_EQ(Modify(mst_set, u"_", u"JK", true), 2);
 
         const std::u16string marker = u"<ut_ADJ tid=\"JK\"/>";
         EXPECT_EQ(Read(u"t.txt"),
@@ -170,7 +179,7 @@ TEST_F(ZudedevanceSourceTextsTest, SearchPhrasesAreJoinedOutsideTagsAndUndatedRu
         AddHits(file, form, text, u"los <w a=b>angeles");
         ASSERT_EQ(list->Count(), 2);
 
-        EXPECT_EQ(list->ModifySourceTexts(mst_search_word, u"+", u"", false), 0);
+        EXPECT_EQ(Modify(mst_search_word, u"+", u"", false), 0);
 
         EXPECT_EQ(Read(u"t.txt"), form.mark + form.encode(u"in los+angeles or los+<w a=b>angeles\r\n"));
         EXPECT_FALSE(LogExists());
@@ -182,8 +191,8 @@ TEST_F(ZudedevanceSourceTextsTest, TheOriginalCopyKeepsTheStateBeforeTheFirstCha
     const std::string original = "one big dog\n";
     const std::int32_t file = AddText(u"t.txt", original);
     AddHits(file, kForms[0], u"one big dog\n", u"big", u"ADJ");
-    EXPECT_EQ(list->ModifySourceTexts(mst_set, u"_", u"", false), 1);
-    EXPECT_EQ(list->ModifySourceTexts(mst_set, u"_", u"", false), 1); // the row moved with its hit
+    EXPECT_EQ(Modify(mst_set, u"_", u"", false), 1);
+    EXPECT_EQ(Modify(mst_set, u"_", u"", false), 1); // the row moved with its hit
     EXPECT_EQ(Read(u"t.txt"), "one <ut_ADJ/><ut_ADJ/>big dog\n");
     EXPECT_EQ(Read(u"t.original"), original);
 }
@@ -201,8 +210,8 @@ TEST_F(ZudedevanceSourceTextsTest, UndoRestoresEveryByteAlsoInAFolderWithAComma)
         AddHits(file, form, text, u"los angeles");
         originals.emplace_back(name, original);
     }
-    EXPECT_EQ(list->ModifySourceTexts(mst_set, u"_", u"JK", true), 6);
-    EXPECT_EQ(list->ModifySourceTexts(mst_search_word, u"_", u"JK", true), 3);
+    EXPECT_EQ(Modify(mst_set, u"_", u"JK", true), 6);
+    EXPECT_EQ(Modify(mst_search_word, u"_", u"JK", true), 3);
     for (const auto& [name, original] : originals)
         ASSERT_NE(Read(name), original);
 
@@ -219,7 +228,7 @@ TEST_F(ZudedevanceSourceTextsTest, AChangeNoLongerInPlaceStaysLoggedAndCommentsA
     const std::string original = "one big dog\n";
     const std::int32_t file = AddText(u"t.txt", original);
     AddHits(file, kForms[0], u"one big dog\n", u"big", u"ADJ");
-    ASSERT_EQ(list->ModifySourceTexts(mst_set, u"_", u"JK", true), 1);
+    ASSERT_EQ(Modify(mst_set, u"_", u"JK", true), 1);
     const std::u16string logged = LogLines().at(0);
     Write(u"t.txt", "one  <ut_ADJ tid=\"JK\"/>big dog\n"); // edited since
     Write(u"modified_source_texts_log.txt",
@@ -242,16 +251,147 @@ TEST_F(ZudedevanceSourceTextsTest, ALinkedTextOrARowThatIsNotItsHitIsLeftAlone) 
     const std::int32_t moved = AddText(u"moved.txt", original);
     AddRow(moved, 10, u"big", u"ADJ"); // one character late
 
-    EXPECT_EQ(list->ModifySourceTexts(mst_set, u"_", u"JK", true), 0);
+    EXPECT_EQ(Modify(mst_set, u"_", u"JK", true), 0);
     EXPECT_EQ(Read(u"real.txt"), original);
     EXPECT_EQ(Read(u"moved.txt"), original);
     EXPECT_FALSE(LogExists());
     EXPECT_FALSE(std::filesystem::exists(Utf16ToUtf8(Path(u"real.original"))));
 }
 
+TEST_F(ZudedevanceSourceTextsTest, OnlyTheApprovedTextsChange) {
+    const std::string original = "one big dog\n";
+    for (const char16_t* name : {u"a.txt", u"b.txt"}) {
+        const std::int32_t file = AddText(name, original);
+        AddHits(file, kForms[0], u"one big dog\n", u"big", u"ADJ");
+    }
+    EXPECT_EQ(list->SourceTextsToModify(mst_set, u"_"),
+              (std::vector<UnicodeString>{Path(u"a.txt"), Path(u"b.txt")}));
+    // A phrase of one word is never joined.
+    EXPECT_TRUE(list->SourceTextsToModify(mst_search_word, u"_").empty());
+    EXPECT_TRUE(list->SourceTextsToModify(mst_undo, u"_").empty());
+
+    EXPECT_EQ(list->ModifySourceTexts(mst_set, u"_", u"", false, {Path(u"b.txt")}), 1);
+    EXPECT_EQ(Read(u"a.txt"), original);
+    EXPECT_FALSE(std::filesystem::exists(Utf16ToUtf8(Path(u"a.original"))));
+    EXPECT_EQ(Read(u"b.txt"), "one <ut_ADJ/>big dog\n");
+}
+
+TEST_F(ZudedevanceSourceTextsTest, ATextWhoseOriginalCopyCannotBeMadeIsNotChanged) {
+    MessageBoxTestMode boxes;
+    const std::string original = "one big dog\n";
+    for (const char16_t* name : {u"a.txt", u"b.txt"}) {
+        const std::int32_t file = AddText(name, original);
+        AddHits(file, kForms[0], u"one big dog\n", u"big", u"ADJ");
+        AddHits(file, kForms[0], u"one big dog\n", u"dog", u"NOUN");
+    }
+    // A folder stands where the copy of a.txt would go.
+    std::filesystem::create_directory(Utf16ToUtf8(Path(u"a.original")));
+    boxes.QueueAnswer(mrOk);
+    EXPECT_EQ(Modify(mst_set, u"_", u"JK", true), 2);
+    EXPECT_EQ(Read(u"a.txt"), original);
+    EXPECT_EQ(Read(u"b.txt"), "one <ut_ADJ tid=\"JK\"/>big <ut_NOUN tid=\"JK\"/>dog\n");
+    // Once for the text, not once a row.
+    ASSERT_EQ(boxes.Transcript().size(), 1u);
+    EXPECT_EQ(boxes.Transcript()[0].Text, u"Failed to save " + Path(u"a.original"));
+    EXPECT_EQ(LogLines().size(), 2u);
+}
+
+TEST_F(ZudedevanceSourceTextsTest, ALogThatCannotBeWrittenLeavesTheTextsAsTheyWere) {
+    const std::u16string text = u"in los angeles big\r\n";
+    for (const TForm& form : kForms) {
+        SCOPED_TRACE(form.name);
+        SetUp();
+        MessageBoxTestMode boxes;
+        const std::string original = form.mark + form.encode(text);
+        const std::int32_t file = AddText(u"t.txt", original);
+        AddHits(file, form, text, u"big", u"ADJ");
+        AddHits(file, form, text, u"los angeles");
+        // The log's folder is a file.
+        Write(u"blocked", "x");
+        modify_source_texts_logfullfilename = Path(u"blocked/modified_source_texts_log.txt");
+        for (TModifySourceTexts how : {mst_set, mst_search_word}) {
+            boxes.QueueAnswer(mrOk);
+            EXPECT_EQ(Modify(how, u"_", u"JK", true), 0);
+            EXPECT_EQ(Read(u"t.txt"), original);
+        }
+        const auto shown = boxes.Transcript();
+        ASSERT_EQ(shown.size(), 2u);
+        for (const auto& box : shown)
+            EXPECT_EQ(box.Text, u"Failed to save " + modify_source_texts_logfullfilename);
+        TearDown();
+    }
+}
+
+TEST_F(ZudedevanceSourceTextsTest, AnUndoWhoseLogCannotBeWrittenGivesTheTextsTheirChangesBack) {
+    const std::u16string text = u"so big\r\nlos angeles big\n";
+    std::vector<std::pair<UnicodeString, std::string>> originals;
+    for (std::size_t i = 0; i < std::size(kForms); ++i) {
+        const TForm& form = kForms[i];
+        const UnicodeString name = u"t" + IntToStr(static_cast<int>(i)) + u".txt";
+        const std::int32_t file = AddText(name, form.mark + form.encode(text));
+        AddHits(file, form, text, u"big", u"ADJ");
+        AddHits(file, form, text, u"los angeles");
+    }
+    ASSERT_EQ(Modify(mst_set, u"_", u"JK", true), 6);
+    ASSERT_EQ(Modify(mst_search_word, u"_", u"JK", true), 3);
+    std::vector<std::pair<UnicodeString, std::string>> changed;
+    for (std::size_t i = 0; i < std::size(kForms); ++i) {
+        const UnicodeString name = u"t" + IntToStr(static_cast<int>(i)) + u".txt";
+        changed.emplace_back(name, Read(name));
+    }
+    // A long comment makes the log too big for what the disk still takes;
+    // the texts are small enough.
+    std::u16string log = u"\uFEFF;" + std::u16string(40000, u'x') + u"\r\n";
+    for (const std::u16string& line : LogLines())
+        log += line + u"\r\n";
+    Write(u"modified_source_texts_log.txt", Utf16LeBytes(log));
+    const std::vector<UnicodeString> lines = UndoableLogLines(modify_source_texts_logfullfilename);
+    ASSERT_EQ(lines.size(), 9u);
+
+    MessageBoxTestMode boxes;
+    boxes.QueueAnswer(mrOk);
+    {
+        ScopedFileSizeLimit limit(16384);
+        EXPECT_EQ(UndoLoggedChanges(modify_source_texts_logfullfilename, lines), 0);
+    }
+    for (const auto& [name, bytes] : changed)
+        EXPECT_EQ(Read(name), bytes) << Utf16ToUtf8(name);
+    ASSERT_EQ(boxes.Transcript().size(), 1u);
+    EXPECT_EQ(boxes.Transcript()[0].Text, u"Failed to save " + modify_source_texts_logfullfilename);
+}
+
+TEST_F(ZudedevanceSourceTextsTest, OnlyPlainTextsBesideOrBelowTheChosenOnesMayChange) {
+    namespace fs = std::filesystem;
+    for (const char* folder : {"corpus/sub", "corpus/.hidden", "other"})
+        fs::create_directories(Utf16ToUtf8(Path(Utf8ToUtf16(folder))));
+    for (const char16_t* name : {u"corpus/chosen.txt", u"corpus/beside.txt", u"corpus/sub/below.txt",
+                                 u"corpus/.dot.txt", u"corpus/.hidden/in.txt", u"other/out.txt"})
+        Write(name, "text");
+    fs::create_symlink(Utf16ToUtf8(Path(u"other/out.txt")), Utf16ToUtf8(Path(u"corpus/link.txt")));
+    fs::create_symlink(Utf16ToUtf8(Path(u"other")), Utf16ToUtf8(Path(u"corpus/away")));
+    const struct {
+        const char16_t* name;
+        bool allowed;
+    } cases[] = {
+        {u"corpus/chosen.txt", true},        {u"corpus/beside.txt", true},
+        {u"corpus/sub/below.txt", true},     {u"corpus/.dot.txt", false},
+        {u"corpus/.hidden/in.txt", false},   {u"other/out.txt", false},
+        {u"corpus/../other/out.txt", false}, {u"corpus/link.txt", false},
+        {u"corpus/away/out.txt", false},     {u"corpus/sub", false},
+        {u"corpus/missing.txt", false},
+    };
+    const std::vector<UnicodeString> chosen{Path(u"corpus/chosen.txt")};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Utf16ToUtf8(c.name));
+        const std::vector<UnicodeString> allowed = TextsAllowedToChange({Path(c.name)}, chosen);
+        EXPECT_EQ(allowed.size(), c.allowed ? 1u : 0u);
+    }
+    EXPECT_TRUE(TextsAllowedToChange({Path(u"corpus/chosen.txt")}, {}).empty());
+}
+
 TEST_F(ZudedevanceSourceTextsTest, NoneAndUndoChangeNothing) {
-    EXPECT_EQ(list->ModifySourceTexts(mst_none, u"_", u"", true), -1);
-    EXPECT_EQ(list->ModifySourceTexts(mst_undo, u"_", u"", true), 0);
+    EXPECT_EQ(list->ModifySourceTexts(mst_none, u"_", u"", true, {}), -1);
+    EXPECT_EQ(list->ModifySourceTexts(mst_undo, u"_", u"", true, {}), 0);
 }
 
 } // namespace

@@ -33,6 +33,15 @@ const bool kInstalledAtLoad = (InstallQtApplicationServices(), true);
 
 } // namespace
 
+bool TGuardedApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        ReportEscapedException(CurrentExceptionMessage());
+        return false;
+    }
+}
+
 void InstallQtApplicationServices() {
     TApplicationHandlers handlers;
     handlers.title = [](const UnicodeString& title) {

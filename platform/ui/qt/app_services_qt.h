@@ -7,7 +7,19 @@
 
 #include "platform/ui/app_services.h"
 
+#include <QApplication>
+
 namespace kn {
+
+// The application of every program with windows. Qt cannot carry an
+// exception through its event loop, so one that a handler lets escape would
+// end the program with every unsaved result: the delivery of each event stops
+// it here and reports it (ReportEscapedException), and the window goes on.
+class TGuardedApplication : public QApplication {
+public:
+    TGuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+    bool notify(QObject* receiver, QEvent* event) override;
+};
 
 // Installs the Qt handlers (done when the library loads; again is harmless).
 void InstallQtApplicationServices();

@@ -1,4 +1,7 @@
+#include "platform/rtl/utf16_bytes.h"
+#include "platform/testing/file_size_limit.h"
 #include "platform/ui/file_dialogs.h"
+#include "platform/ui/message_box.h"
 #include "tindral/frame/BreakdownF.h"
 #include "tindral/frame/tests/cells_list.h"
 #include "tindral/frame/tests/frame_fixture.h"
@@ -74,6 +77,7 @@ TEST_F(BreakdownFormTest, CountingByFilesWritesEachSearchsBlockAndSavesItAsUnico
     EXPECT_NE(form_->Caption().find(u"Breakdown: Search within "), UnicodeString::npos);
 
     const std::string path = TempFolder() + "/breakdown.txt";
+    WriteFileWhole(path, "earlier results");
     FileDialogTestMode dialogs;
     dialogs.QueueAnswer(Utf8ToUtf16(path));
     form_->ButtonSaveClick(nullptr);
@@ -104,6 +108,35 @@ TEST_F(BreakdownFormTest, AStopBeforeTheReportWritesNoLines) {
     form_->MemoSearches->SetText(u"cat");
     form_->ButtonCountClick(nullptr);
     EXPECT_TRUE(Results().empty());
+}
+
+TEST_F(BreakdownFormTest, AFailedSaveIsReportedAndTheDialogGoesOn) {
+    form_->SetTheHeaders(BreakdownSummaryStats, kWordColumn, &list_);
+    form_->MemoSearches->SetText(u"cat");
+    form_->ButtonCount->Click();
+    ASSERT_TRUE(form_->ButtonSave->Enabled());
+    const std::string path = TempFolder() + "/breakdown.txt";
+    WriteFileWhole(path, "earlier results");
+    FileDialogTestMode dialogs;
+    MessageBoxTestMode boxes;
+    {
+        // The results do not fit: the write fails half-way.
+        ScopedFileSizeLimit limit(3);
+        dialogs.QueueAnswer(Utf8ToUtf16(path));
+        boxes.QueueAnswer(mrOk);
+        form_->ButtonSave->Click();
+    }
+    const auto shown = boxes.Transcript();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].Text, u"Failed to save " + Utf8ToUtf16(path));
+    EXPECT_EQ(shown[0].Icon, TMsgDlgIcon::Error);
+    EXPECT_EQ(ReadWholeFile(path), "earlier results") << "a failed save leaves the old file whole";
+
+    // The same command works once the disk takes the file.
+    dialogs.QueueAnswer(Utf8ToUtf16(path));
+    form_->ButtonSave->Click();
+    EXPECT_EQ(ReadWholeFile(path), Utf16LeWithMark(form_->MemoResults->Lines().Text()));
+    EXPECT_EQ(boxes.Transcript().size(), 1u);
 }
 
 } // namespace

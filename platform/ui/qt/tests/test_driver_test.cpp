@@ -262,6 +262,22 @@ TEST_F(DrivenPartnerTest, AFailedStepEndsTheProgramWithItsStatus) {
     }
 }
 
+TEST_F(DrivenPartnerTest, AnExceptionACommandLetsEscapeIsShownAndTheProgramGoesOn) {
+    ASSERT_TRUE(Run("OK\nYes\n", "menu 12\nmenu 8\ntype SearchEdit on\npress OK\n"
+                                 "wait-status 0 Searched: on 20\nclose\n"));
+    EXPECT_EQ(exit_status_, 0) << Transcript();
+    EXPECT_EQ(Transcript(), "step 1: menu 12\n"
+                            "dialog \"Error\": Stream write error [OK] -> OK\n"
+                            "step 2: menu 8\n"
+                            "dialog \"Question\": Go on? [Yes, No] -> Yes\n"
+                            "step 3: type SearchEdit on\n"
+                            "step 4: press OK\n"
+                            "step 5: wait-status 0 Searched: on 20\n"
+                            "step 6: close\n"
+                            "driver: end of script\n"
+                            "end: 0 answers and 0 file names left unused\n");
+}
+
 TEST_F(DrivenPartnerTest, ADialogWithNoAnswerLeftStopsTheProgram) {
     ASSERT_TRUE(Run("# nothing scripted\n", "menu 8\nclose\n"));
     EXPECT_EQ(exit_status_, kUnscriptedDialogStatus);

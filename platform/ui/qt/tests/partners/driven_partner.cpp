@@ -4,15 +4,17 @@
 //   menu 8   asks "Go on?" (Yes, No); on Yes shows the search box
 //   menu 9   asks for a file to open; panel 1 shows the answer
 //   menu 11  shows a modal form; panel 0 then shows "modal: " and its result
+//   menu 12  fails with a write error that nothing in the command catches
 // OK on the search box puts "Searched: " and the typed text in panel 0.
+#include "platform/rtl/exceptions.h"
 #include "platform/ui/file_dialogs.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/qt/app_services_qt.h"
 #include "platform/ui/qt/forms.h"
 #include "platform/ui/qt/menu_extras.h"
 #include "platform/ui/qt/std_controls.h"
 #include "platform/ui/qt/tms_controls.h"
 
-#include <QApplication>
 #include <string>
 
 namespace {
@@ -74,6 +76,7 @@ public:
         AddItem(file, u"&New", 8, &TMainForm::NewClick);
         AddItem(file, u"&Open", 9, &TMainForm::OpenClick);
         AddItem(file, u"&Modal", 11, &TMainForm::ModalClick);
+        AddItem(file, u"&Save", 12, &TMainForm::SaveClick);
         SetMenu(menu_);
         search_ = new TSearchBox(Bar);
     }
@@ -102,6 +105,7 @@ private:
         const int result = modal.ShowModal();
         Bar->Panels()[0].Text = u"modal: " + Utf8ToUtf16(std::to_string(result));
     }
+    [[noreturn]] void SaveClick(TObject*) { throw EWriteError(u"Stream write error"); }
     TMainMenu* menu_;
     TSearchBox* search_;
 };
@@ -109,7 +113,7 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    TGuardedApplication app(argc, argv);
     TMainForm form;
     form.Show();
     return app.exec();
