@@ -33,6 +33,22 @@ mode_t CurrentUmask() {
     return mask;
 }
 
+// Calls transfer(done) (a read or write of what is still to do, from the
+// done-th byte) until count bytes are done, the file ends or the call fails;
+// an interrupted call is repeated. The bytes done.
+template <typename Transfer> int64_t TransferWhole(int64_t count, Transfer transfer) {
+    int64_t done = 0;
+    while (done < count) {
+        const ssize_t n = transfer(done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += n;
+    }
+    return done;
+}
+
 bool CopyFileBytes(const std::string& from, int to_fd) {
     const int from_fd = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
     if (from_fd < 0)
@@ -229,32 +245,19 @@ TSafeFileStream::TSafeFileStream(const UnicodeString& file_name, bool keep_time,
 }
 
 int64_t TSafeFileStream::Read(void* buffer, int64_t count) {
-    int64_t done = 0;
-    while (done < count) {
-        const ssize_t n = ::read(replacement_.Handle(), static_cast<char*>(buffer) + done,
-                                 static_cast<size_t>(count - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += n;
-    }
-    return done;
+    return TransferWhole(count, [&](int64_t done) {
+        return ::read(replacement_.Handle(), static_cast<char*>(buffer) + done,
+                      static_cast<size_t>(count - done));
+    });
 }
 
 // A short write is remembered: the caller may not check every count, but a
 // file that missed bytes is never put in place of the old one.
 int64_t TSafeFileStream::Write(const void* buffer, int64_t count) {
-    int64_t done = 0;
-    while (done < count) {
-        const ssize_t n = ::write(replacement_.Handle(), static_cast<const char*>(buffer) + done,
-                                  static_cast<size_t>(count - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += n;
-    }
+    const int64_t done = TransferWhole(count, [&](int64_t written) {
+        return ::write(replacement_.Handle(), static_cast<const char*>(buffer) + written,
+                       static_cast<size_t>(count - written));
+    });
     if (done != count) {
         write_failed_ = true;
         replacement_.Fail();
