@@ -1,5 +1,6 @@
 // Batch scripts: lines parsed into jobs, and runs through the engine
 // interface (linked into this test) with the lines they report.
+#include "core/devodore_stuff/devodore_holder.h"
 #include "engine_api/KN_General_API_non_export_stuff.h"
 #include "engine_api/engine_api.h"
 #include "genpack1/Kdef.h"
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
+#include <set>
 #include <vector>
 
 namespace kn {
@@ -265,6 +267,78 @@ TEST_F(ScriptRunTest, JobsSaveTheirResultsAndReportThem) {
     EXPECT_EQ(lines, wanted);
     EXPECT_TRUE(FileExists(Path(u"o/all.lst")));
     EXPECT_TRUE(FileExists(Path(u"o/house.tdr")));
+}
+
+TEST_F(ScriptRunTest, ACollocatesLineReportsEachWordsFileAsItIsSavedAndTheTotal) {
+    // The collocates a word's zudedevance keeps are filtered first by the
+    // zudedevance settings: the defaults (at least 5 times, 3 letters) keep
+    // none in texts this small, so no word reaches the script's filters.
+    TConcSettingsRec32 conc{};
+    GetConcSaveRec(conc);
+    conc.min_coll_freq = 1;
+    conc.min_colloc_texts = 1;
+    conc.min_coll_len = 1;
+    SetConcSaveRec(conc);
+    // The Script page's filters: words of at least five letters met at least
+    // four times in at least two texts.
+    TCollocateScriptSettings script{};
+    GetCollocateScriptSettings(script);
+    script.min_wordlength = 5;
+    script.min_wordfreq = 4;
+    script.min_N_Files = 2;
+    script.min_collocate_list_total = 1;
+    script.min_collocate_total_column = 1;
+    SetCollocateScriptSettings(script);
+
+    const std::string samples = KN_TEST_SOURCE_DIR "/../../../samples";
+    const std::string list = P(u"o/samples.lst");
+    const std::string folder = P(u"o/colls");
+    std::int32_t problems = -1;
+    const std::vector<std::string> lines =
+        Run("Voxtal output=\"" + list + "\" corpus=\"" + samples + "/*.txt\"\n" + "Voxtal output=\"" +
+                folder + "\" collocates of \"" + list + "\"\n",
+            &problems);
+    EXPECT_EQ(problems, 0);
+    ASSERT_GE(lines.size(), 6u);
+    ASSERT_EQ(lines[3], "\t" + list + " saved OK");
+
+    T_WholeDevodoreHolder words(nullptr, nullptr, lt_word_list, false, false, nullptr, nullptr);
+    ASSERT_TRUE(words.ReadWholeFromFile(Path(u"o/samples.lst"), 0).b1);
+    const std::int32_t rows = words.WLWords().Count();
+    // The words the filters let through, in list order.
+    std::vector<std::string> kept;
+    for (std::int32_t i = 0; i < rows; ++i) {
+        TDevodoreEntry* row = words.WLWords().Entry(i);
+        const UnicodeString word = row->MainWordOnly();
+        if (static_cast<std::int32_t>(word.size()) >= 5 && row->data.f >= 4 && row->data.n_files >= 2)
+            kept.push_back(Utf16ToUtf8(word));
+    }
+    ASSERT_GE(kept.size(), 2u) << "the samples no longer give the filters two words";
+
+    // Each saved file is reported as it is written: the saved count, the
+    // word list's rows and the word; then the total.
+    std::vector<std::string> wanted = {"*** Voxtal ***"};
+    for (std::size_t i = 0; i < kept.size(); ++i)
+        wanted.push_back(std::to_string(i + 1) + " / " + std::to_string(rows) + " " + kept[i] + " saved OK");
+    wanted.push_back(std::to_string(kept.size()) + " / " + std::to_string(rows) + " saved in " + folder +
+                     " using current settings");
+    wanted.push_back(kFinished);
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 4, lines.end()), wanted);
+
+    std::set<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(Utf16ToUtf8(Path(u"o/colls"))))
+        files.insert(entry.path().filename().string());
+    std::set<std::string> wanted_files;
+    for (const std::string& word : kept) {
+        wanted_files.insert(word + ".txt");
+        const std::string text = Read(u"o/colls/" + Utf8ToUtf16(word) + u".txt");
+        EXPECT_TRUE(text.starts_with("\xFF\xFE")) << word;
+        EXPECT_EQ(Utf16ToUtf8(UnicodeString(reinterpret_cast<const char16_t*>(text.data() + 2),
+                                            (text.size() - 2) / 2))
+                      .substr(0, 14 + word.size()),
+                  "collocates of " + word);
+    }
+    EXPECT_EQ(files, wanted_files);
 }
 
 TEST_F(ScriptRunTest, ARunGivesBackTheFlagAndToolItBorrowedAndKeepsTheFetchedCount) {
