@@ -25,18 +25,6 @@ namespace {
 constexpr intptr_t kTopLevelTag = -999;
 // Help contexts up to this one are the general help, not a control's own.
 constexpr int32_t kGeneralHelp = 1000;
-
-// The control's help context or that of its nearest parent above the
-// general help; the last one seen when the parents run out.
-int32_t HelpContextFromControlUp(TControl& start) {
-    TControl* control = &start;
-    int32_t context = HelpContextOf(*control);
-    while (context <= kGeneralHelp && control->Parent() != nullptr) {
-        control = control->Parent();
-        context = HelpContextOf(*control);
-    }
-    return context;
-}
 constexpr intptr_t kUndoTag = 82;
 constexpr intptr_t kRedoTag = 83;
 constexpr intptr_t kMarkAnyMatchesTag = 7;
@@ -304,6 +292,18 @@ UnicodeString EntryCaption(const UnicodeString& line) {
     const size_t colon = line.find(u':');
     return Trim(colon == UnicodeString::npos ? std::u16string_view(line)
                                              : std::u16string_view(line).substr(0, colon));
+}
+
+// The control's help context or that of its nearest parent above the
+// general help; the last one seen when the parents run out.
+int32_t HelpContextFromControlUp(TControl& start) {
+    TControl* control = &start;
+    int32_t context = HelpContextOf(*control);
+    while (context <= kGeneralHelp && control->Parent() != nullptr) {
+        control = control->Parent();
+        context = HelpContextOf(*control);
+    }
+    return context;
 }
 
 } // namespace

@@ -156,20 +156,23 @@ TComponent* TPopupMenu::PopupComponent() const {
 void TPopupMenu::Popup(QWidget* clicked, const QPoint& global) {
     popup_component_ = clicked;
     OnPopup(this);
-    QMenu menu(clicked);
+    // On the heap and watched: a command may free the clicked control, and
+    // the menu with it, before the menu's loop returns.
+    QPointer<QMenu> menu = new QMenu(clicked);
     for (int i = 0; i < items_->Count(); ++i) {
         TMenuItem* item = items_->Items(i);
         if (!item->Visible())
             continue;
         if (item->IsLine()) {
-            menu.addSeparator();
+            menu->addSeparator();
             continue;
         }
-        QAction* action = menu.addAction(QString::fromStdU16String(StripHotkey(item->Caption())));
+        QAction* action = menu->addAction(QString::fromStdU16String(StripHotkey(item->Caption())));
         action->setEnabled(item->Enabled());
-        QObject::connect(action, &QAction::triggered, &menu, [item] { ClickMenuItem(*item); });
+        QObject::connect(action, &QAction::triggered, menu, [item] { ClickMenuItem(*item); });
     }
-    menu.exec(global);
+    menu->exec(global);
+    delete menu.data();
 }
 
 namespace {
@@ -179,7 +182,6 @@ namespace {
 class TPopupMenuLink : public QObject {
 public:
     TPopupMenuLink(QWidget* control, TPopupMenu* menu) : QObject(control), control_(control), menu_(menu) {
-        setObjectName(QStringLiteral("kn_popup_menu_link"));
         control->installEventFilter(this);
     }
     TPopupMenu* Menu() const { return menu_.data(); }
@@ -199,8 +201,10 @@ private:
 };
 
 TPopupMenuLink* LinkOf(QWidget* control) {
-    return control->findChild<TPopupMenuLink*>(QStringLiteral("kn_popup_menu_link"),
-                                               Qt::FindDirectChildrenOnly);
+    for (QObject* child : control->children())
+        if (auto* link = dynamic_cast<TPopupMenuLink*>(child))
+            return link;
+    return nullptr;
 }
 
 } // namespace
