@@ -30,7 +30,6 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
-#include <QMenu>
 #include <QScreen>
 #include <QTimer>
 #include <array>
@@ -167,17 +166,7 @@ void TFormMainDec2019::contextMenuEvent(QContextMenuEvent* event) {
         TTMSStyleableRepositoryForm::contextMenuEvent(event);
         return;
     }
-    QMenu menu(this);
-    TMenuItem* root = PopupMenu->Items();
-    for (int i = 0; i < root->Count(); ++i) {
-        TMenuItem* item = root->Items(i);
-        if (!item->Visible())
-            continue;
-        QAction* action = menu.addAction(QString::fromStdU16String(StripHotkey(item->Caption())));
-        action->setEnabled(item->Enabled());
-        connect(action, &QAction::triggered, this, [item] { ClickMenuItem(*item); });
-    }
-    menu.exec(event->globalPos());
+    PopupMenu->Popup(this, event->globalPos());
 }
 
 void TFormMainDec2019::LoadHistoryAtStart() {

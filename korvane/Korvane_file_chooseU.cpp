@@ -31,7 +31,6 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMenu>
 #include <QStyle>
 #include <array>
 #include <cmath>
@@ -413,14 +412,7 @@ void TFormChooseTexts::resizeEvent(QResizeEvent* event) {
 }
 
 void TFormChooseTexts::contextMenuEvent(QContextMenuEvent* event) {
-    QMenu menu(this);
-    TMenuItem* root = PopupMenuContextHelp->Items();
-    for (int i = 0; i < root->Count(); ++i) {
-        TMenuItem* item = root->Items(i);
-        QAction* action = menu.addAction(ToQString(StripHotkey(item->Caption())));
-        connect(action, &QAction::triggered, this, [item] { ClickMenuItem(*item); });
-    }
-    menu.exec(event->globalPos());
+    PopupMenuContextHelp->Popup(this, event->globalPos());
 }
 
 void TFormChooseTexts::ButtonAdvancedClick() {

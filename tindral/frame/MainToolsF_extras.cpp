@@ -56,7 +56,7 @@ void TMainToolsForm::ShowWordCloud(TObject* Grid, bool AskOptions, const Unicode
     if (list == nullptr || !GridShowsOwnList(Grid))
         return;
     if (WordCloudForm == nullptr)
-        WordCloudForm = new TFormWordCloud(this);
+        WordCloudForm = new TFormWordCloud(this, ToolDataModule());
     list->cloudData.nextWordCloudNum = 0;
     if (AskOptions && !AskWordCloudOptions(*list))
         return;

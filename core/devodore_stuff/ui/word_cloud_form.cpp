@@ -2,6 +2,7 @@
 
 #include "components/styledlist/graphics_utilities.h"
 #include "components/styledlist/tool_imagelist_master.h"
+#include "core/shell/ui/tool_data_module.h"
 #include "genpack1/Kdef.h"
 #include "genpack1/My_TMSStyleBase.h"
 #include "genpack1/Print_utilities.h"
@@ -9,6 +10,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/qt/help_contexts.h"
+#include "platform/ui/qt/menu_extras.h"
 #include "platform/ui/qt/place_control.h"
 #include "sharedbuf/sharedbuf_records.h"
 
@@ -108,7 +110,8 @@ void TCloudImage::mouseMoveEvent(QMouseEvent* event) {
 
 // --- TFormWordCloud
 
-TFormWordCloud::TFormWordCloud(TComponent* owner) : TTMSStyleableRepositoryForm(owner) {
+TFormWordCloud::TFormWordCloud(TComponent* owner, TDataModuleKorvane* data_module)
+    : TTMSStyleableRepositoryForm(owner) {
     SetName(u"FormWordCloud");
     setWindowFlag(Qt::Tool);
     resize(668, 771);
@@ -169,6 +172,10 @@ TFormWordCloud::TFormWordCloud(TComponent* owner) : TTMSStyleableRepositoryForm(
         edit->SetOnChange(TNotifyEvent(this, &TFormWordCloud::AdvSpinEditChange));
 
     Label1 = PlaceControl<TLabel>(AdvPanel1, this, u"Label1", 8, top + 160, 150, 200);
+    if (data_module != nullptr) {
+        SetControlPopupMenu(*Image1, data_module->PopupActionBar1);
+        SetControlPopupMenu(*AdvPanel1, data_module->PopupActionBar1);
+    }
 
     SavePictureDialog1.DefaultExt = u"png";
     SavePictureDialog1.Filter = u"PNG (*.png)|*.png|Bitmaps (*.bmp)|*.bmp|JPEG (*.jpg)|*.jpg|";

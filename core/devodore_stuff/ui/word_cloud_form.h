@@ -54,9 +54,13 @@ private:
     TBitmap picture_;
 };
 
+class TDataModuleKorvane;
+
 class TFormWordCloud : public TTMSStyleableRepositoryForm {
 public:
-    explicit TFormWordCloud(TComponent* owner);
+    // The image and the panel right-click into the data module's menu, when
+    // there is one.
+    explicit TFormWordCloud(TComponent* owner, TDataModuleKorvane* data_module = nullptr);
     ~TFormWordCloud() override;
 
     // The cloud was last drawn from the text list.

@@ -23,6 +23,8 @@ namespace kn {
 namespace {
 
 constexpr intptr_t kTopLevelTag = -999;
+// Help contexts up to this one are the general help, not a control's own.
+constexpr int32_t kGeneralHelp = 1000;
 constexpr intptr_t kUndoTag = 82;
 constexpr intptr_t kRedoTag = 83;
 constexpr intptr_t kMarkAnyMatchesTag = 7;
@@ -292,6 +294,18 @@ UnicodeString EntryCaption(const UnicodeString& line) {
                                              : std::u16string_view(line).substr(0, colon));
 }
 
+// The control's help context or that of its nearest parent above the
+// general help; the last one seen when the parents run out.
+int32_t HelpContextFromControlUp(TControl& start) {
+    TControl* control = &start;
+    int32_t context = HelpContextOf(*control);
+    while (context <= kGeneralHelp && control->Parent() != nullptr) {
+        control = control->Parent();
+        context = HelpContextOf(*control);
+    }
+    return context;
+}
+
 } // namespace
 
 TDataModuleKorvane::TDataModuleKorvane(TComponent* owner) : TNonVisualComponent(owner) {
@@ -306,6 +320,14 @@ TDataModuleKorvane::TDataModuleKorvane(TComponent* owner) : TNonVisualComponent(
     AdvMenuOfficeStylerTDM->SetBackground(0xF6F6F6);
     AdvAppStylerTDM = new TAdvAppStyler(this);
     AdvAppStylerTDM->SetName(u"AdvAppStylerTDM");
+    PopupActionBar1 = new TPopupMenu(this);
+    PopupActionBar1->SetName(u"PopupActionBar1");
+    PopupActionBar1->OnPopup = TNotifyEvent(this, &TDataModuleKorvane::PopupActionBar1Popup);
+    WhatsThis1 = new TMenuItem(PopupActionBar1);
+    WhatsThis1->SetName(u"WhatsThis1");
+    WhatsThis1->SetCaption(u"Context help");
+    WhatsThis1->SetOnClick(TNotifyEvent(this, &TDataModuleKorvane::WhatsThis1Click));
+    PopupActionBar1->Items()->Add(WhatsThis1);
     BuildMainMenu();
     SyncTopMenuCheckStates();
     main_menu_list = GetImagesListOfMenuItems(*MainMenuDModule);
@@ -517,18 +539,12 @@ bool TDataModuleKorvane::HandleAHelpFileChoice(int32_t HelpContext) {
 }
 
 int32_t TDataModuleKorvane::GetTheBestHelpContext(int32_t suggested) const {
-    constexpr int32_t kGeneralHelp = 1000;
     if (suggested > kGeneralHelp)
         return suggested;
     TControl* control = ControlUnderMouse();
     if (control == nullptr)
         return kGeneralHelp;
-    int32_t context = HelpContextOf(*control);
-    while (context <= kGeneralHelp && control->Parent() != nullptr) {
-        control = control->Parent();
-        context = HelpContextOf(*control);
-    }
-    return context;
+    return HelpContextFromControlUp(*control);
 }
 
 void TDataModuleKorvane::HandleAppHelp(TObject*) {
@@ -542,6 +558,15 @@ void TDataModuleKorvane::FastExit1Click(TObject*) {
     QCoreApplication::quit();
 }
 
-void TDataModuleKorvane::WhatsThis1Click(TObject*) {}
+void TDataModuleKorvane::WhatsThis1Click(TObject*) {
+    // The control right-clicked, not the one under the mouse now: choosing
+    // the item moved the mouse, perhaps over another control.
+    int32_t context = 0;
+    if (auto* control = dynamic_cast<TControl*>(PopupActionBar1->PopupComponent()))
+        context = HelpContextFromControlUp(*control);
+    HandleAHelpFileChoice(GetTheBestHelpContext(context));
+}
+
+void TDataModuleKorvane::PopupActionBar1Popup(TObject*) {}
 
 } // namespace kn

@@ -35,6 +35,10 @@ public:
     TMainMenu* MainMenuDModule = nullptr;
     TAdvMenuOfficeStyler* AdvMenuOfficeStylerTDM = nullptr;
     TAdvAppStyler* AdvAppStylerTDM = nullptr;
+    // The right-click menu windows share: its one item, "Context help",
+    // opens the help of the control right-clicked.
+    TPopupMenu* PopupActionBar1 = nullptr;
+    TMenuItem* WhatsThis1 = nullptr;
 
     // Top-level items are check items exactly when their command is one,
     // taking its mark from the shared settings.
@@ -80,7 +84,10 @@ public:
     // Menu handlers.
     void Exit1Click(TObject* Sender);
     void FastExit1Click(TObject* Sender);
+    // The help of the control whose right-click opened the menu, else of
+    // the control under the mouse (GetTheBestHelpContext).
     void WhatsThis1Click(TObject* Sender);
+    void PopupActionBar1Popup(TObject* Sender);
 
     // The first item of the main menu with the Tag; nullptr when none.
     TMenuItem* FindMainMenuItem(intptr_t tag) const;

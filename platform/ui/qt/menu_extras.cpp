@@ -1,5 +1,7 @@
 #include "platform/ui/qt/menu_extras.h"
 
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QVariant>
 
 namespace kn {
@@ -146,6 +148,79 @@ UnicodeString StripHotkey(std::u16string_view caption) {
 }
 
 TPopupMenu::TPopupMenu(TComponent* owner) : TNonVisualComponent(owner), items_(new TMenuItem(this)) {}
+
+TComponent* TPopupMenu::PopupComponent() const {
+    return ComponentOf(popup_component_.data());
+}
+
+void TPopupMenu::Popup(QWidget* clicked, const QPoint& global) {
+    popup_component_ = clicked;
+    OnPopup(this);
+    // On the heap and watched: a command may free the clicked control, and
+    // the menu with it, before the menu's loop returns.
+    QPointer<QMenu> menu = new QMenu(clicked);
+    for (int i = 0; i < items_->Count(); ++i) {
+        TMenuItem* item = items_->Items(i);
+        if (!item->Visible())
+            continue;
+        if (item->IsLine()) {
+            menu->addSeparator();
+            continue;
+        }
+        QAction* action = menu->addAction(QString::fromStdU16String(StripHotkey(item->Caption())));
+        action->setEnabled(item->Enabled());
+        QObject::connect(action, &QAction::triggered, menu, [item] { ClickMenuItem(*item); });
+    }
+    menu->exec(global);
+    delete menu.data();
+}
+
+namespace {
+
+// Kept as a child of the control, so that it goes with it; it watches the
+// control's context-menu events.
+class TPopupMenuLink : public QObject {
+public:
+    TPopupMenuLink(QWidget* control, TPopupMenu* menu) : QObject(control), control_(control), menu_(menu) {
+        control->installEventFilter(this);
+    }
+    TPopupMenu* Menu() const { return menu_.data(); }
+    void SetMenu(TPopupMenu* menu) { menu_ = menu; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != control_ || event->type() != QEvent::ContextMenu || menu_.isNull())
+            return false;
+        menu_->Popup(control_, static_cast<QContextMenuEvent*>(event)->globalPos());
+        return true;
+    }
+
+private:
+    QWidget* control_;
+    QPointer<TPopupMenu> menu_;
+};
+
+TPopupMenuLink* LinkOf(QWidget* control) {
+    for (QObject* child : control->children())
+        if (auto* link = dynamic_cast<TPopupMenuLink*>(child))
+            return link;
+    return nullptr;
+}
+
+} // namespace
+
+void SetControlPopupMenu(TControl& control, TPopupMenu* menu) {
+    QWidget* widget = control.Widget();
+    if (TPopupMenuLink* link = LinkOf(widget))
+        link->SetMenu(menu);
+    else if (menu != nullptr)
+        new TPopupMenuLink(widget, menu);
+}
+
+TPopupMenu* ControlPopupMenu(TControl& control) {
+    const TPopupMenuLink* link = LinkOf(control.Widget());
+    return link != nullptr ? link->Menu() : nullptr;
+}
 
 QString TAdvMenuOfficeStyler::StyleSheet() const {
     return QStringLiteral("QMenuBar { background: %1; }\n"

@@ -13,6 +13,8 @@
 #include "platform/ui/qt/std_controls.h"
 
 #include <QKeySequence>
+#include <QPoint>
+#include <QPointer>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -52,10 +54,29 @@ public:
     TImageList* Images() const { return images_; }
     void SetImages(TImageList* images) { images_ = images; }
 
+    // Runs just before the menu opens, when the items may still change.
+    TNotifyEvent OnPopup;
+    // The component whose right-click opened the menu last; nullptr before
+    // that, or once it is freed.
+    TComponent* PopupComponent() const;
+
+    // Shows the visible items at the screen point for the widget that was
+    // clicked, and returns when the user chose an item (its click has run)
+    // or closed the menu.
+    void Popup(QWidget* clicked, const QPoint& global);
+
 private:
     TMenuItem* items_;
     TImageList* images_ = nullptr;
+    QPointer<QObject> popup_component_;
 };
+
+// A right-click on the control (its context-menu event, also one a child
+// control leaves unhandled) shows the menu; nullptr takes it away. The menu
+// may be freed before the control: the right-click then shows nothing.
+void SetControlPopupMenu(TControl& control, TPopupMenu* menu);
+// nullptr when the control has none.
+TPopupMenu* ControlPopupMenu(TControl& control);
 
 // Colours are Windows colour values 0x00BBGGRR.
 using TMenuColour = int32_t;

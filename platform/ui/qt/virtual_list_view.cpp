@@ -12,7 +12,6 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QListView>
-#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -352,23 +351,8 @@ void TVirtualListView::StartDrag() {
 }
 
 void TVirtualListView::ShowPopup(const QPoint& global) {
-    if (popup_menu_ == nullptr)
-        return;
-    QMenu menu(this);
-    TMenuItem* root = popup_menu_->Items();
-    for (int i = 0; i < root->Count(); ++i) {
-        TMenuItem* item = root->Items(i);
-        if (!item->Visible())
-            continue;
-        if (item->IsLine()) {
-            menu.addSeparator();
-            continue;
-        }
-        QAction* action = menu.addAction(ToQString(StripHotkey(item->Caption())));
-        action->setEnabled(item->Enabled());
-        connect(action, &QAction::triggered, this, [item] { ClickMenuItem(*item); });
-    }
-    menu.exec(global);
+    if (popup_menu_ != nullptr)
+        popup_menu_->Popup(this, global);
 }
 
 bool TVirtualListView::eventFilter(QObject* watched, QEvent* event) {

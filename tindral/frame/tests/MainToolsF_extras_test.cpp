@@ -7,6 +7,7 @@
 #include "genpack1/Print_utilities.h"
 #include "genpack3/Parser.h"
 #include "genpack3/headingsU.h"
+#include "platform/testing/right_click.h"
 #include "platform/ui/message_box.h"
 #include "sharedbuf/sharedbuf_records.h"
 #include "tindral/frame/BreakdownF.h"
@@ -135,6 +136,9 @@ TEST_F(ExtrasTest, TheWordCloudCommandDrawsTheGridsListCaptionedWithTheFileName)
     EXPECT_EQ(cloud.cloud->max_freq, 40);
     EXPECT_GT(NonBackgroundPixels(cloud.Image1->Picture().Image()), 0);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    // The image right-clicks into the program's shared menu.
+    const test_support::TRightClick click = test_support::RightClick(*cloud.Image1, QPoint(2, 2));
+    EXPECT_EQ(click.captions, std::vector<std::u16string>{u"Context help"});
 
     // A second request draws again in the same window.
     const int asked = form->list.asked;

@@ -6,15 +6,21 @@
 #include "core/input/TagHandlingGeneral.h"
 #include "core/shell/kn_stats_list.h"
 #include "core/shell/kvane_minimal_progress.h"
+#include "core/shell/ui/tool_data_module.h"
 #include "core/zuruvizo_stuff/kwdb.h"
 #include "core/zuruvizo_stuff/zuruvizo_holder.h"
+#include "genpack1/Kdef.h"
 #include "genpack1/Pointer_utils.h"
 #include "genpack1/Print_utilities.h"
 #include "genpack1/Useful_classes_base.h"
 #include "genpack1/my_types_mini.h"
 #include "platform/testing/qt_application.h"
+#include "platform/testing/right_click.h"
+#include "platform/testing/scoped_env.h"
 #include "platform/ui/file_dialogs.h"
+#include "platform/win/programs.h"
 #include "sharedbuf/sharedbufShareUnit1.h"
+#include "sharedbuf/sharedbuf_accessors.h"
 #include "sharedbuf/sharedbuf_defaults.h"
 #include "sharedbuf/sharedbuf_records.h"
 #include "sharedbuf/tests/sharedbuf_test_support.h"
@@ -24,6 +30,7 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPrinter>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -139,6 +146,64 @@ protected:
 private:
     TTMSStyleNumber saved_style_ = 0;
 };
+
+// The window as the tool frame makes it, with the program's data module.
+class WordCloudWindowMenu : public WordCloudWindow {
+protected:
+    void SetUp() override {
+        WordCloudWindow::SetUp();
+        data_module = std::make_unique<TDataModuleKorvane>();
+        form = std::make_unique<TFormWordCloud>(nullptr, data_module.get());
+    }
+    void TearDown() override {
+        form.reset();
+        data_module.reset();
+        WordCloudWindow::TearDown();
+    }
+    std::unique_ptr<TDataModuleKorvane> data_module;
+};
+
+TEST_F(WordCloudWindowMenu, ContextHelpOnTheImageAndThePanelOpensTheWindowsHelpTopic) {
+    // xdg-open is the partner program, which records what it is given.
+    const std::string bin = TempFolder() + "/cloud_help_bin";
+    fs::create_directories(bin);
+    fs::create_symlink(Utf16ToUtf8(ProgramFolder()) + "cloud_fake_opener", bin + "/xdg-open");
+    const std::string opened = TempFolder() + "/cloud_help_opened.txt";
+    ScopedEnv path("PATH", bin);
+    ScopedEnv out("KN_CLOUD_OPENED", opened);
+    SetKNHelpAccessMode(ha_browse_URL);
+    DrawTextList();
+
+    struct Case {
+        const char* what;
+        QWidget* widget;
+    };
+    const Case cases[] = {
+        {"image", form->Image1}, {"panel", form->AdvPanel1}, {"button", form->AdvGlowButtonCopy}};
+    size_t lines = 0;
+    for (const Case& c : cases) {
+        const test_support::TRightClick click =
+            test_support::RightClick(*c.widget, QPoint(4, 4), u"Context help");
+        EXPECT_TRUE(click.shown) << c.what;
+        EXPECT_EQ(click.captions, std::vector<std::u16string>{u"Context help"}) << c.what;
+        ASSERT_TRUE(click.chosen) << c.what;
+        ++lines;
+        ASSERT_TRUE(test_support::WaitUntil([&] {
+            const std::string text = test_support::ReadWholeFile(opened);
+            return size_t(std::count(text.begin(), text.end(), '\n')) == lines;
+        })) << c.what;
+        const std::string text = test_support::ReadWholeFile(opened);
+        EXPECT_TRUE(text.ends_with("index.html?contextid=5510\n")) << c.what << ": " << text;
+    }
+}
+
+TEST_F(WordCloudWindowMenu, TheImageAndThePanelCarryTheDataModulesMenuAndTheWindowNone) {
+    EXPECT_EQ(ControlPopupMenu(*form->Image1), data_module->PopupActionBar1);
+    EXPECT_EQ(ControlPopupMenu(*form->AdvPanel1), data_module->PopupActionBar1);
+    EXPECT_FALSE(
+        test_support::RightClick(*form->ClientWidget(), QPoint(1, 1), {}, std::chrono::milliseconds(200))
+            .shown);
+}
 
 TEST_F(WordCloudWindow, TheCloudCoversThePrintableAreaAtTheScreensResolution) {
     EXPECT_EQ(form->cloud->horiz_pixels, 768);

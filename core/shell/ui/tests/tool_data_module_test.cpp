@@ -3,6 +3,7 @@
 #include "core/shell/ui/tool_data_module.h"
 #include "genpack1/Kdef_timing.h"
 #include "genpack1/My_TMSStyleBase.h"
+#include "platform/testing/right_click.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/qt/controls.h"
 #include "platform/ui/qt/help_contexts.h"
@@ -318,6 +319,43 @@ TEST_F(DataModuleTest, HelpComesFromTheControlUnderTheMouseOrItsParents) {
 
     form.Widget()->hide();
     EXPECT_EQ(dm_->GetTheBestHelpContext(0), 1000);
+}
+
+TEST_F(DataModuleTest, ContextHelpOpensTheHelpOfTheControlRightClickedNotTheOneUnderTheMouse) {
+    const std::string bin = TempFolder() + "/menu_help_bin";
+    std::filesystem::create_directories(bin);
+    std::filesystem::create_symlink(Utf16ToUtf8(ProgramFolder()) + "menu_fake_opener", bin + "/xdg-open");
+    const std::string opened = TempFolder() + "/menu_help_opened.txt";
+    ScopedEnv path("PATH", bin);
+    ScopedEnv out("KN_MENU_OPENED", opened);
+    SetKNHelpAccessMode(ha_browse_URL);
+
+    TPanel form(nullptr);
+    form.SetBounds(0, 0, 300, 200);
+    auto* clicked = new TPanel(&form);
+    clicked->SetParent(&form);
+    clicked->SetBounds(0, 0, 100, 100);
+    auto* inner = new TPanel(&form);
+    inner->SetParent(clicked);
+    inner->SetBounds(10, 10, 50, 50);
+    auto* other = new TPanel(&form);
+    other->SetParent(&form);
+    other->SetBounds(150, 0, 100, 100);
+    SetHelpContext(*clicked, 1500);
+    SetHelpContext(*other, 2300);
+    form.Widget()->setAttribute(Qt::WA_DontShowOnScreen);
+    form.Widget()->show();
+    QCursor::setPos(other->Widget()->mapToGlobal(QPoint(5, 5)));
+    SetControlPopupMenu(*inner, dm_->PopupActionBar1);
+
+    const test_support::TRightClick click =
+        test_support::RightClick(*inner->Widget(), QPoint(5, 5), u"Context help");
+    EXPECT_EQ(click.captions, std::vector<std::u16string>{u"Context help"});
+    ASSERT_TRUE(click.chosen);
+    ASSERT_TRUE(test_support::WaitUntil([&] { return !test_support::ReadWholeFile(opened).empty(); }));
+    const std::string lines = test_support::ReadWholeFile(opened);
+    EXPECT_TRUE(lines.ends_with("index.html?contextid=1500\n")) << lines;
+    form.Widget()->hide();
 }
 
 TEST_F(DataModuleTest, StylersTakeTheGlobalStylesColours) {

@@ -1,7 +1,9 @@
 #include "platform/testing/qt_application.h"
+#include "platform/testing/right_click.h"
 #include "platform/ui/qt/menu_extras.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace kn {
 namespace {
@@ -54,7 +56,7 @@ TEST(ShortCutToKeySequenceTest, TheSuitesEncodingBecomesQtsKeys) {
 }
 
 TEST(MenuItemExtrasTest, AnItemKeepsItsCheckRadioGroupAndShortcutSettings) {
-    TestWidgetApplication("platform_ui_qt_tests");
+    TestWidgetApplication("platformui_qt_tests");
     TMenuItem item(nullptr);
     EXPECT_FALSE(AutoCheck(item));
     EXPECT_FALSE(RadioItem(item));
@@ -71,7 +73,7 @@ TEST(MenuItemExtrasTest, AnItemKeepsItsCheckRadioGroupAndShortcutSettings) {
 }
 
 TEST(MenuItemExtrasTest, ClickingTogglesCheckItemsAndChecksOneRadioItemOfItsGroup) {
-    TestWidgetApplication("platform_ui_qt_tests");
+    TestWidgetApplication("platformui_qt_tests");
     TPopupMenu menu(nullptr);
     auto add = [&](bool auto_check, bool radio, int group) {
         auto* item = new TMenuItem(&menu);
@@ -113,7 +115,7 @@ TEST(MenuItemExtrasTest, ClickingTogglesCheckItemsAndChecksOneRadioItemOfItsGrou
 }
 
 TEST(MenuStylersTest, StyleSheetsCarryTheStylersColours) {
-    TestWidgetApplication("platform_ui_qt_tests");
+    TestWidgetApplication("platformui_qt_tests");
     TAdvMenuOfficeStyler menu_styler(nullptr);
     menu_styler.SetBackground(0xF6F6F6);
     menu_styler.Gradient(2) = {0x0000FF, 0xFF0000}; // red to blue
@@ -125,6 +127,95 @@ TEST(MenuStylersTest, StyleSheetsCarryTheStylersColours) {
     app_styler.SetStyle(3, 0x00FF00, 0x000000);
     EXPECT_EQ(app_styler.Style(), 3);
     EXPECT_TRUE(app_styler.StyleSheet().contains("#00ff00"));
+}
+
+// Counts the menu's openings.
+class PopupWatcher : public TObject {
+public:
+    void Opened(TObject*) { ++openings; }
+    int openings = 0;
+};
+
+class ControlPopupMenuTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TestWidgetApplication("platformui_qt_tests");
+        form = std::make_unique<TPanel>(nullptr);
+        form->SetBounds(0, 0, 300, 200);
+        panel = new TPanel(form.get());
+        panel->SetParent(form.get());
+        panel->SetBounds(10, 10, 200, 150);
+        button = new TButton(form.get());
+        button->SetParent(panel);
+        button->SetBounds(10, 10, 80, 24);
+        menu = std::make_unique<TPopupMenu>(nullptr);
+        menu->OnPopup = TNotifyEvent(&watcher, &PopupWatcher::Opened);
+    }
+    TMenuItem* Add(const char16_t* caption) {
+        auto* item = new TMenuItem(menu.get());
+        item->SetCaption(caption);
+        item->SetOnClick(TNotifyEvent(&counter, &ClickCounter::Clicked));
+        menu->Items()->Add(item);
+        return item;
+    }
+
+    std::unique_ptr<TPanel> form;
+    TPanel* panel = nullptr;
+    TButton* button = nullptr;
+    std::unique_ptr<TPopupMenu> menu;
+    PopupWatcher watcher;
+    ClickCounter counter;
+};
+
+TEST_F(ControlPopupMenuTest, ARightClickShowsTheVisibleItemsAndChoosingOneRunsItsClick) {
+    Add(u"&Copy");
+    Add(u"-");
+    Add(u"Hidden")->SetVisible(false);
+    Add(u"Greyed")->SetEnabled(false);
+    SetControlPopupMenu(*panel, menu.get());
+    EXPECT_EQ(ControlPopupMenu(*panel), menu.get());
+    EXPECT_EQ(ControlPopupMenu(*form), nullptr);
+
+    const test_support::TRightClick copy =
+        test_support::RightClick(*panel->Widget(), QPoint(50, 50), u"Copy");
+    EXPECT_TRUE(copy.shown);
+    EXPECT_EQ(copy.captions, (std::vector<std::u16string>{u"Copy", u"Greyed"}));
+    EXPECT_TRUE(copy.chosen);
+    EXPECT_EQ(counter.clicks, 1);
+    EXPECT_EQ(watcher.openings, 1);
+    EXPECT_EQ(menu->PopupComponent(), panel);
+
+    const test_support::TRightClick greyed =
+        test_support::RightClick(*panel->Widget(), QPoint(50, 50), u"Greyed");
+    EXPECT_TRUE(greyed.shown);
+    EXPECT_FALSE(greyed.chosen);
+    EXPECT_EQ(counter.clicks, 1);
+    EXPECT_EQ(watcher.openings, 2);
+}
+
+TEST_F(ControlPopupMenuTest, AChildWithoutAMenuShowsItsParentsMenuForTheParent) {
+    Add(u"Context help");
+    SetControlPopupMenu(*panel, menu.get());
+    const test_support::TRightClick click =
+        test_support::RightClick(*button->Widget(), QPoint(5, 5), u"Context help");
+    EXPECT_TRUE(click.chosen);
+    EXPECT_EQ(counter.clicks, 1);
+    EXPECT_EQ(menu->PopupComponent(), panel);
+}
+
+TEST_F(ControlPopupMenuTest, NoMenuOpensOnceItIsTakenAwayOrFreed) {
+    Add(u"Copy");
+    SetControlPopupMenu(*panel, menu.get());
+    SetControlPopupMenu(*panel, nullptr);
+    EXPECT_FALSE(
+        test_support::RightClick(*panel->Widget(), QPoint(5, 5), {}, std::chrono::milliseconds(200)).shown);
+
+    SetControlPopupMenu(*panel, menu.get());
+    menu.reset();
+    EXPECT_EQ(ControlPopupMenu(*panel), nullptr);
+    EXPECT_FALSE(
+        test_support::RightClick(*panel->Widget(), QPoint(5, 5), {}, std::chrono::milliseconds(200)).shown);
+    EXPECT_EQ(watcher.openings, 0);
 }
 
 } // namespace
