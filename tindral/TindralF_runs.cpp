@@ -107,6 +107,7 @@ void TFormTindral::ComputeZudedevance(bool SWBatchMode) {
         holder->CheckMenuItemsAfterLoadFromFile();
         // The tags the run met may be shown before the collocates.
         OfferTagsAsPrefix(!holder->ArrayOfSavedTags().empty(), lt_collocate_list);
+        holder->WarnAboutMixedFormats();
     }
     BringOwnWindowForward();
     Global_ToolWindows()->Last_actions |= kNewZudedevanceMark;

@@ -390,6 +390,7 @@ bool T_WholeTindralHolder::MakeZudedevance(TKNFileDetails& DataToProcess, TSearc
     fTextFilesWithSearchWord->ClearButNotGridHeadings();
     work_done = TZudedevanceWorkDoneRec{};
     run_words = 0;
+    AllFilesHandledInfo = TMultipleFilesHandledRec{};
     GetConcSaveRec(fSettings);
     fSettings.TrebleSort[0] = cs_context_word_position;
     ComputeExclusionSpans();
@@ -576,6 +577,9 @@ bool T_WholeTindralHolder::TookTextRead(std::int32_t n, std::int32_t N, TKorvane
     const UnicodeString& full_name = d.Path;
     if (result != 1)
         return false;
+    // Counted here, on the thread that owns the holder, whichever thread
+    // read the text, and before a zip member's format is set to the zip's.
+    UpdateAllFileHandledInfo(n == 0);
     if (TKorvaneholder::filechanges.converted_to_Unicode)
         fConvertedToUnicode = true;
     const std::int32_t lines = fZudedevanceList->Count() - lines_before;

@@ -393,6 +393,7 @@ TEST_F(TindralCommandsTest, AFollowUpSearchMakesTheZudedevanceOfTheHandedOverWor
     ChooseSamples();
     ASSERT_TRUE(form_->ChosenTexts->SavedToTempFile());
     ASSERT_TRUE(SetChosenTextFiles(tt_tindral, form_->ChosenTexts->TempFilename().c_str(), 6));
+    EXPECT_TRUE(AnswerTheMixedFormatsWarning());
     form_->ChosenTexts->ClearThem();
     SetATempString(u"love", 1);
     SetATempString(u"", 2);

@@ -216,6 +216,7 @@ TEST_F(TindralFollowupTest, AFollowUpWithContextPutsTheContextWordInTheWizardAnd
     ChooseSamples();
     ASSERT_TRUE(form_->ChosenTexts->SavedToTempFile());
     ASSERT_TRUE(SetChosenTextFiles(tt_tindral, form_->ChosenTexts->TempFilename().c_str(), 6));
+    EXPECT_TRUE(AnswerTheMixedFormatsWarning());
     form_->ChosenTexts->ClearThem();
     // Words of an earlier run are not kept.
     wizard_->WizardExclusionWordItems->AddedSearchWords(u"rain");

@@ -97,6 +97,7 @@ TEST_F(TindralWindowTest, TheStartMessageMakesAZudedevanceOnlyForItsListType) {
 
     global_panic_state = panic_stop_at_EOF;
     form_->Show();
+    EXPECT_TRUE(AnswerTheMixedFormatsWarning());
     wizard_->OKClick(nullptr);
     Pump();
     ASSERT_TRUE(form_->HasData());
@@ -119,6 +120,7 @@ TEST_F(TindralWindowTest, TheFirstAnalysisPageShownComputesEveryAnalysisOfAnOpen
     ChooseSamples(6);
     wizard_->ComboBoxSearchWord->SetText(u"love");
     ASSERT_TRUE(wizard_->GatherChoices());
+    EXPECT_TRUE(AnswerTheMixedFormatsWarning());
     form_->WMStartZudedevance(0, lt_zudedevance_list);
     ASSERT_TRUE(form_->HasData());
     const UnicodeString file = Utf8ToUtf16(folder_ + "/love.tdr");
@@ -158,8 +160,10 @@ TEST_F(TindralWindowTest, EachGridShowsItsListOfTheZudedevanceAndForgetsItWhenTh
     wizard_->ComboBoxSearchWord->SetText(u"love");
     ASSERT_TRUE(wizard_->GatherChoices());
     form_->Show();
+    EXPECT_TRUE(AnswerTheMixedFormatsWarning());
     form_->WMStartZudedevance(0, lt_zudedevance_list);
     ASSERT_TRUE(form_->HasData());
+    boxes_->ClearTranscript();
     T_WholeTindralHolder* holder = form_->Holder();
     const TKNSister* lists[] = {&holder->ZudedevanceList(),        holder->AnalysisList(za_collocates),
                                 holder->AnalysisList(za_plot),     holder->AnalysisList(za_patterns),

@@ -21,6 +21,7 @@ TEST_F(TindralTimelineStatusTest, AStatusBarCellOfADataRowShowsTheEntrysDetails)
     wizard_->ComboBoxSearchWord->SetText(u"love");
     ASSERT_TRUE(wizard_->GatherChoices());
     form_->Show();
+    EXPECT_TRUE(AnswerTheMixedFormatsWarning());
     form_->WMStartZudedevance(0, lt_zudedevance_list);
     ASSERT_TRUE(form_->HasData());
     form_->AdvOfficePager1->SetActivePageIndex(5);

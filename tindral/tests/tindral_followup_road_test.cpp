@@ -74,7 +74,9 @@ TEST_F(TindralFollowupRoadTest, TheFollowUpWithContextShowsTheWordsLinesWithTheC
     SetATempString(u"night", 1);
     SetATempString(u"dark", 2);
     const std::string saved = folder_ + "/night.tdr";
-    test_support::WriteFileWhole(folder_ + "/dialogs.txt", "file " + saved + "\nOK\n");
+    // The samples mix formats: the run ends with a warning, then the save
+    // asks for a name and reports it saved.
+    test_support::WriteFileWhole(folder_ + "/dialogs.txt", "file " + saved + "\nOK\nOK\n");
     test_support::WriteFileWhole(folder_ + "/driver.txt", "wait-status 0 " +
                                                               std::to_string(kNightsWithDarkNearby) +
                                                               " entries 60\nmenu 1\nclose\n");

@@ -66,10 +66,11 @@ TEST_F(TindralRoadTest, ASearchWordTypedInTheWizardIsSavedClosedAndOpenedAgain) 
     const std::string picture = KN_TINDRAL_SHOTS "/tindral-main.png";
     std::filesystem::remove(picture);
     const std::string entries = std::to_string(kLoveInSamples) + " entries";
-    // The save asks for a name and reports it saved; the open asks for the
+    // The run over the samples, of several formats, warns about them; the
+    // save asks for a name and reports it saved; the open asks for the
     // file; nothing else may ask anything. The entries in panel 0 are the
     // zudedevance grid's data rows, the row in panel 1 its current row.
-    Start("file " + saved + "\nOK\nfile " + saved + "\n",
+    Start("file " + saved + "\nOK\nOK\nfile " + saved + "\n",
           "menu 8\ntype ComboBoxSearchWord love\npress OK\nwait-status 0 " + entries +
               " 60\nwait-status 1 Row 1 5\ngrab " + picture + "\nmenu 1\nmenu 26\nmenu 3\nwait-status 0 " +
               entries + " 60\nwait-status 1 Row 1 5\nmenu 91\n");
@@ -81,6 +82,10 @@ TEST_F(TindralRoadTest, ASearchWordTypedInTheWizardIsSavedClosedAndOpenedAgain) 
     EXPECT_EQ(transcript.find("unscripted"), std::string::npos) << transcript;
     EXPECT_EQ(transcript.find("failed"), std::string::npos) << transcript;
     EXPECT_NE(transcript.find("end: 0 answers and 0 file names left unused"), std::string::npos)
+        << transcript;
+    EXPECT_NE(transcript.find("dialog \"Unicode\": Recommendation: convert into Unicode (mixed formats: 1 "
+                              "ANSI,3 UTF-8,2 Unicode) [OK, Help] -> OK"),
+              std::string::npos)
         << transcript;
     EXPECT_TRUE(Told(561));
     EXPECT_TRUE(Told(615));

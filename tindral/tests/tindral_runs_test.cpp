@@ -343,6 +343,31 @@ TEST_F(TindralRunsTest, ARunWithTagsShowsTheirColoursAndOffersThemAsPrefixesOnce
     EXPECT_EQ(boxes_->Transcript()[0].Text.find(u"prefix"), UnicodeString::npos);
 }
 
+// The samples' first two texts are UTF-8; the third is 8-bit.
+TEST_F(TindralRunsTest, ARunOverTextsOfTwoFormatsWarnsOnceAndOverOneFormatNot) {
+    wizard_->ComboBoxSearchWord->SetText(u"the");
+    ASSERT_TRUE(wizard_->GatherChoices());
+    // One format: no box at all (an unscripted one fails the test).
+    ChooseSamples(2);
+    form_->WMStartZudedevance(0, lt_zudedevance_list);
+    ASSERT_TRUE(form_->HasData());
+    EXPECT_TRUE(boxes_->Transcript().empty());
+
+    // Two formats: the question whether to save the run shown, then the
+    // warning, once.
+    ChooseSamples(3);
+    boxes_->QueueAnswers({mrNo, mrOk});
+    form_->WMStartZudedevance(0, lt_zudedevance_list);
+    ASSERT_TRUE(form_->HasData());
+    const auto shown = boxes_->Transcript();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].Title, u"Unicode");
+    EXPECT_EQ(shown[1].Text, u"Recommendation: convert into Unicode (mixed formats: 1 ANSI,2 UTF-8)");
+    EXPECT_EQ(shown[1].ButtonSet, Buttons(mbOK, mbHelp));
+    EXPECT_EQ(shown[1].TimeOutSeconds, 10);
+    EXPECT_EQ(boxes_->PendingAnswers(), 0u);
+}
+
 TEST_F(TindralRunsTest, ARunThatFindsNothingStillLeavesANewZudedevancePending) {
     wizard_->ComboBoxSearchWord->SetText(u"xyzzyq");
     ASSERT_TRUE(wizard_->GatherChoices());
@@ -370,8 +395,9 @@ TEST_F(TindralRunsTest, AMinimumOfTextsIsCheckedWithTheUserAndTheRunGoesOnWhatev
     wizard_->ComboBoxSearchWord->SetText(u"love");
     ASSERT_TRUE(wizard_->GatherChoices());
     boxes_->QueueAnswer(mrNo);
+    EXPECT_TRUE(AnswerTheMixedFormatsWarning());
     form_->WMStartZudedevance(0, lt_zudedevance_list);
-    ASSERT_EQ(boxes_->Transcript().size(), 1u);
+    ASSERT_EQ(boxes_->Transcript().size(), 2u);
     EXPECT_NE(boxes_->Transcript()[0].Text.find(u"Checking: minimum texts = 3, OK?"), UnicodeString::npos)
         << Utf16ToUtf8(boxes_->Transcript()[0].Text);
     ASSERT_TRUE(form_->HasData());
@@ -382,6 +408,7 @@ TEST_F(TindralRunsTest, AMinimumOfTextsIsCheckedWithTheUserAndTheRunGoesOnWhatev
     settings.min_colloc_texts = 1;
     SetConcSaveRec(settings);
     boxes_->QueueAnswer(mrNo);
+    AnswerTheMixedFormatsWarning();
     form_->WMStartZudedevance(0, lt_zudedevance_list);
     for (const ShownMessageBox& box : boxes_->Transcript())
         EXPECT_EQ(box.Text.find(u"minimum"), UnicodeString::npos) << Utf16ToUtf8(box.Text);
@@ -394,11 +421,13 @@ TEST_F(TindralRunsTest, ARunStoppedByTheEntryLimitKeepsItsLinesAndSaysSo) {
     SetConcSaveRec(settings);
     wizard_->ComboBoxSearchWord->SetText(u"love");
     ASSERT_TRUE(wizard_->GatherChoices());
+    // The limit is reached in the fifth text, after texts of three formats.
     boxes_->QueueAnswer(mrOk);
+    EXPECT_TRUE(AnswerTheMixedFormatsWarning());
     form_->WMStartZudedevance(0, lt_zudedevance_list);
     ASSERT_TRUE(form_->HasData());
     EXPECT_EQ(form_->Holder()->ZudedevanceList().Count(), 2);
-    ASSERT_EQ(boxes_->Transcript().size(), 1u);
+    ASSERT_EQ(boxes_->Transcript().size(), 2u);
     EXPECT_NE(boxes_->Transcript()[0].Text.find(u"limit of 2 entries"), UnicodeString::npos)
         << Utf16ToUtf8(boxes_->Transcript()[0].Text);
 
@@ -407,6 +436,7 @@ TEST_F(TindralRunsTest, ARunStoppedByTheEntryLimitKeepsItsLinesAndSaysSo) {
     SetConcSaveRec(settings);
     boxes_->ClearTranscript();
     boxes_->QueueAnswer(mrNo);
+    AnswerTheMixedFormatsWarning();
     form_->WMStartZudedevance(0, lt_zudedevance_list);
     ASSERT_TRUE(form_->HasData());
     EXPECT_EQ(form_->Holder()->ZudedevanceList().Count(), kLoveInSamples);
@@ -418,8 +448,10 @@ TEST_F(TindralRunsTest, OpenFromTheSourceTextPageAsksBeforeTheFileIsChosenAndOnl
     FileDialogTestMode files;
     wizard_->ComboBoxSearchWord->SetText(u"love");
     ASSERT_TRUE(wizard_->GatherChoices());
+    AnswerTheMixedFormatsWarning();
     form_->WMStartZudedevance(0, lt_zudedevance_list);
     ASSERT_TRUE(form_->HasData());
+    boxes_->ClearTranscript();
     const UnicodeString saved = Utf8ToUtf16(folder_ + "/saved.tdr");
     ASSERT_TRUE(form_->fData->SaveToFile(saved, 300, 400, 96));
     const TKorvaneholder* run = form_->fData.get();

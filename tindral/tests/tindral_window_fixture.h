@@ -6,6 +6,7 @@
 #include "core/input/shared_chosen_files.h"
 #include "core/shell/ui/tests/menu_test_support.h"
 #include "core/shell/ui/tool_data_module.h"
+#include "genpack1/file_utils.h"
 #include "genpack1/kdef_mini.h"
 #include "platform/ui/message_box.h"
 #include "platform/win/messages.h"
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -102,10 +104,33 @@ protected:
         wizard_->ComboBoxSearchWord->SetText(word);
         ASSERT_TRUE(wizard_->GatherChoices());
         form_->Show();
+        const bool warned = AnswerTheMixedFormatsWarning();
         form_->WMStartZudedevance(0, lt_zudedevance_list);
         ASSERT_TRUE(form_->HasData());
         Pump();
+        if (warned) {
+            const auto shown = boxes_->Transcript();
+            ASSERT_FALSE(shown.empty());
+            EXPECT_EQ(shown.back().Title, u"Unicode");
+        }
         boxes_->ClearTranscript();
+    }
+    // Whether the texts chosen are of more than one format, as the samples
+    // of several encodings are, so that a run that finds lines in them ends
+    // by warning about mixed formats.
+    bool ChosenTextsMixFormats() const {
+        std::set<TKNFileFormat> formats;
+        for (std::int32_t i = 0; i < form_->ChosenTexts->FileCount(); ++i)
+            formats.insert(FileContentsFormat(form_->ChosenTexts->FullFilename(i)));
+        return formats.size() > 1;
+    }
+    // Queues OK for the warning about mixed formats a run that finds lines
+    // ends with, when the texts chosen mix formats; whether it did.
+    bool AnswerTheMixedFormatsWarning() {
+        if (!ChosenTextsMixFormats())
+            return false;
+        boxes_->QueueAnswer(mrOk);
+        return true;
     }
     void ChooseSamples(int count = static_cast<int>(std::size(kTindralSampleTexts))) {
         form_->ChosenTexts->ClearThem();

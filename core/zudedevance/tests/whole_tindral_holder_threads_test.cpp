@@ -39,6 +39,10 @@ struct TRunResult {
     std::vector<std::int32_t> found;
     std::vector<std::int32_t> sw_hits;
     TKNFileFormat format = fc_Unknown;
+    // The texts read, by format, as the notes and the mixed-formats
+    // warning give them, and how many needed converting.
+    UnicodeString formats_read;
+    std::int32_t formats_converted = 0;
     bool limit_reached = false;
     std::int64_t run_words = 0;
     std::string tdr;
@@ -153,6 +157,8 @@ protected:
         for (std::int32_t i = 0; i < items.Count(); ++i)
             r.sw_hits.push_back(items.GetHitsFound(i));
         r.format = list.TextFormat();
+        r.formats_read = holder.TotalKNFormatStrs();
+        r.formats_converted = holder.AllFilesHandledInfo.format_needed_conversion;
         r.limit_reached = list.sw_limit_reached;
         r.run_words = holder.run_words;
         // The notes carry the run's timings, which differ from run to run:
@@ -204,6 +210,11 @@ TEST_F(ZudedevanceThreadsTest, ThreadsGiveTheRowsCountsAndFileOfOneThread) {
         EXPECT_LE(taken, static_cast<std::int32_t>(files.size()));
 
         ASSERT_FALSE(one.rows.empty());
+        // Every text is read when no limit stops the run: t3, t8 and t13
+        // are plain ASCII, t9 and the weather UTF-16, the bakery 8-bit, the
+        // other texts and the zip's member UTF-8.
+        if (c.wanted_per_word == 1000)
+            EXPECT_EQ(one.formats_read, u"3 ASCII,1 ANSI,13 UTF-8,2 Unicode");
         EXPECT_EQ(one.limit_reached, c.wanted_per_word != 1000);
         EXPECT_EQ(many.rows.size(), one.rows.size());
         for (std::size_t r = 0; r < std::min(one.rows.size(), many.rows.size()); ++r)
@@ -218,6 +229,8 @@ TEST_F(ZudedevanceThreadsTest, ThreadsGiveTheRowsCountsAndFileOfOneThread) {
         EXPECT_EQ(many.found, one.found);
         EXPECT_EQ(many.sw_hits, one.sw_hits);
         EXPECT_EQ(many.format, one.format);
+        EXPECT_EQ(many.formats_read, one.formats_read);
+        EXPECT_EQ(many.formats_converted, one.formats_converted);
         EXPECT_EQ(many.limit_reached, one.limit_reached);
         EXPECT_EQ(many.run_words, one.run_words);
         EXPECT_EQ(many.tdr.size(), one.tdr.size());
