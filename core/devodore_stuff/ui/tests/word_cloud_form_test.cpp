@@ -167,10 +167,10 @@ TEST_F(WordCloudWindowMenu, ContextHelpOnTheImageAndThePanelOpensTheWindowsHelpT
     // xdg-open is the partner program, which records what it is given.
     const std::string bin = TempFolder() + "/cloud_help_bin";
     fs::create_directories(bin);
-    fs::create_symlink(Utf16ToUtf8(ProgramFolder()) + "cloud_fake_opener", bin + "/xdg-open");
+    fs::create_symlink(Utf16ToUtf8(ProgramFolder()) + "menu_fake_opener", bin + "/xdg-open");
     const std::string opened = TempFolder() + "/cloud_help_opened.txt";
     ScopedEnv path("PATH", bin);
-    ScopedEnv out("KN_CLOUD_OPENED", opened);
+    ScopedEnv out("KN_MENU_OPENED", opened);
     SetKNHelpAccessMode(ha_browse_URL);
     DrawTextList();
 

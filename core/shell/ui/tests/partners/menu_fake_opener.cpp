@@ -1,4 +1,4 @@
-// Partner of the menu tests: stands in for xdg-open. Appends its arguments,
+// Partner of the menu and word-cloud tests: stands in for xdg-open. Appends its arguments,
 // one line each, to the file named by $KN_MENU_OPENED.
 #include <cstdlib>
 #include <fstream>
