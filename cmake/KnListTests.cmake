@@ -48,9 +48,10 @@ endfunction()
 
 set(script "# Written by KnListTests.cmake from ${KN_EXE}; do not edit.\n")
 foreach(suite IN LISTS suites)
-  # "Prefix/Suite/0" names the suite "Suite" in the lists given.
-  string(REGEX REPLACE "^[^/]*/" "" base "${suite}")
-  string(REGEX REPLACE "/[0-9]+$" "" base "${base}")
+  # "Prefix/Suite/0", "Prefix/Suite" and "Suite/0" name the suite "Suite"
+  # in the lists given.
+  string(REGEX REPLACE "/[0-9]+$" "" base "${suite}")
+  string(REGEX REPLACE "^[^/]*/" "" base "${base}")
   set(tests "${tests_of_${suite}}")
   list(FILTER tests EXCLUDE REGEX "^DISABLED_")
   if(suite MATCHES "(^|/)DISABLED_" OR NOT tests)
