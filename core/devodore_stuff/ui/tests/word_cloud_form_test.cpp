@@ -6,6 +6,7 @@
 #include "core/input/TagHandlingGeneral.h"
 #include "core/shell/kn_stats_list.h"
 #include "core/shell/kvane_minimal_progress.h"
+#include "core/shell/ui/tests/fake_opener.h"
 #include "core/shell/ui/tool_data_module.h"
 #include "core/zuruvizo_stuff/kwdb.h"
 #include "core/zuruvizo_stuff/zuruvizo_holder.h"
@@ -165,12 +166,8 @@ protected:
 
 TEST_F(WordCloudWindowMenu, ContextHelpOnTheImageAndThePanelOpensTheWindowsHelpTopic) {
     // xdg-open is the partner program, which records what it is given.
-    const std::string bin = TempFolder() + "/cloud_help_bin";
-    fs::create_directories(bin);
-    fs::create_symlink(Utf16ToUtf8(ProgramFolder()) + "menu_fake_opener", bin + "/xdg-open");
-    const std::string opened = TempFolder() + "/cloud_help_opened.txt";
-    ScopedEnv path("PATH", bin);
-    ScopedEnv out("KN_MENU_OPENED", opened);
+    const test_support::FakeXdgOpen opener(TempFolder() + "/cloud_help");
+    const std::string& opened = opener.Opened();
     SetKNHelpAccessMode(ha_browse_URL);
     DrawTextList();
 

@@ -1,4 +1,5 @@
 #include "core/shell/customise_menuU.h"
+#include "core/shell/ui/tests/fake_opener.h"
 #include "core/shell/ui/tests/menu_test_support.h"
 #include "core/shell/ui/tool_data_module.h"
 #include "genpack1/Kdef_timing.h"
@@ -269,12 +270,8 @@ TEST_F(DataModuleTest, FastExitLeavesWithoutTheExitChecks) {
 
 TEST_F(DataModuleTest, HelpOpensTheOnlinePageOnlyInBrowsingMode) {
     // xdg-open is the partner program, which records what it is given.
-    const std::string bin = TempFolder() + "/menu_help_bin";
-    std::filesystem::create_directories(bin);
-    std::filesystem::create_symlink(Utf16ToUtf8(ProgramFolder()) + "menu_fake_opener", bin + "/xdg-open");
-    const std::string opened = TempFolder() + "/menu_help_opened.txt";
-    ScopedEnv path("PATH", bin);
-    ScopedEnv out("KN_MENU_OPENED", opened);
+    const test_support::FakeXdgOpen opener(TempFolder() + "/online_help");
+    const std::string& opened = opener.Opened();
 
     SetKNHelpAccessMode(7);
     EXPECT_FALSE(dm_->HandleAHelpFileChoice(2500));
@@ -322,12 +319,8 @@ TEST_F(DataModuleTest, HelpComesFromTheControlUnderTheMouseOrItsParents) {
 }
 
 TEST_F(DataModuleTest, ContextHelpOpensTheHelpOfTheControlRightClickedNotTheOneUnderTheMouse) {
-    const std::string bin = TempFolder() + "/menu_help_bin";
-    std::filesystem::create_directories(bin);
-    std::filesystem::create_symlink(Utf16ToUtf8(ProgramFolder()) + "menu_fake_opener", bin + "/xdg-open");
-    const std::string opened = TempFolder() + "/menu_help_opened.txt";
-    ScopedEnv path("PATH", bin);
-    ScopedEnv out("KN_MENU_OPENED", opened);
+    const test_support::FakeXdgOpen opener(TempFolder() + "/context_help");
+    const std::string& opened = opener.Opened();
     SetKNHelpAccessMode(ha_browse_URL);
 
     TPanel form(nullptr);
