@@ -29,6 +29,9 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <deque>
+#include <map>
+#include <utility>
 
 namespace kn {
 
@@ -70,6 +73,10 @@ void TItemsStrings::Clear() {
 }
 
 void TItemsStrings::SetText(std::u16string_view text) {
+    // New text means new items: report the emptied list first, so that what
+    // the control kept for the old items (ticks) does not pass to new ones.
+    TStringList::Clear();
+    Changed();
     // Setting the text adds line by line: report once at the end.
     auto changed = std::move(changed_);
     changed_ = nullptr;
@@ -339,11 +346,25 @@ void TCustomListBox::SetItemHeight(int height) {
 }
 
 void TCheckListBox::Rebuild() {
+    // A tick belongs to its item: items added, inserted, deleted or sorted
+    // keep theirs. The rows are made anew, so each old row's tick is handed
+    // to the new row of the same text and object (in order, for repeats).
+    std::map<std::pair<QString, quintptr>, std::deque<Qt::CheckState>> ticks;
+    for (int i = 0; i < List()->count(); ++i) {
+        const QListWidgetItem* item = List()->item(i);
+        ticks[{item->text(), item->data(Qt::UserRole).value<quintptr>()}].push_back(item->checkState());
+    }
     TCustomListBox::Rebuild();
     for (int i = 0; i < List()->count(); ++i) {
         QListWidgetItem* item = List()->item(i);
+        const auto object =
+            i < Items().Count() ? reinterpret_cast<quintptr>(Items().Objects(i)) : quintptr{0};
+        item->setData(Qt::UserRole, QVariant::fromValue(object));
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Unchecked);
+        std::deque<Qt::CheckState>& kept = ticks[{item->text(), object}];
+        item->setCheckState(kept.empty() ? Qt::Unchecked : kept.front());
+        if (!kept.empty())
+            kept.pop_front();
     }
 }
 

@@ -194,6 +194,25 @@ TEST(ListBoxes, ItemsIndexAndTicks) {
     EXPECT_FALSE(list.Checked(2));
 }
 
+TEST(ListBoxes, TicksFollowTheirItems) {
+    App();
+    TCheckListBox list(nullptr);
+    list.Items().SetText(u"b\r\nd");
+    list.SetChecked(1, true); // "d"
+    list.Items().Add(u"a");
+    EXPECT_TRUE(list.Checked(1));
+    list.Items().Insert(0, u"c"); // c b d a
+    EXPECT_FALSE(list.Checked(1));
+    EXPECT_TRUE(list.Checked(2));
+    list.Items().Sort(); // a b c d
+    EXPECT_TRUE(list.Checked(3));
+    EXPECT_FALSE(list.Checked(0));
+    list.Items().Delete(0); // b c d
+    EXPECT_TRUE(list.Checked(2));
+    list.Items().SetText(u"b\r\nc\r\nd");
+    EXPECT_FALSE(list.Checked(2));
+}
+
 TEST(SpinEdits, WholeAndFloatValues) {
     App();
     TAdvSpinEdit spin(nullptr);
