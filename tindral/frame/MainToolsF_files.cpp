@@ -15,11 +15,11 @@
 #include "genpack1/my_types.h"
 #include "genpack3/kvane_error_dlgs_2.h"
 #include "platform/rtl/sysutils.h"
-#include "platform/suite/Kvane_error_dlgs_1.h"
-#include "platform/suite/filedialogs.h"
 #include "sharedbuf/sharedbuf_accessors.h"
 #include "sharedbuf/sharedbuf_records.h"
 #include "sharedbuf/sharedbuf_tables.h"
+#include "suite/Kvane_error_dlgs_1.h"
+#include "suite/filedialogs.h"
 #include "tindral/frame/MainToolsF.h"
 #include "tindral/frame/MainToolsF_logic.h"
 #include "tindral/frame/multi_tool_base_files.h"
@@ -350,7 +350,7 @@ void TMainToolsForm::StartFromParameters() {
 // --- "Save As" export of a grid
 
 #include "genpack3/kvane_error_dlgs_3.h"
-#include "platform/suite/rtf_writer.h"
+#include "suite/rtf_writer.h"
 #include "tindral/frame/SaveAsDlgFeb2012.h"
 
 #include <QApplication>
