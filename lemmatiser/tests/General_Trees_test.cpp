@@ -1,4 +1,4 @@
-#include "core/devodore_stuff/General_Trees.h"
+#include "lemmatiser/General_Trees.h"
 #include "platform/rtl/exceptions.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "core/devodore_stuff/General_Trees.h"
+#include "lemmatiser/General_Trees.h"
 
 #include "genpack1/my_ruZadav.h"
 #include "platform/rtl/exceptions.h"
