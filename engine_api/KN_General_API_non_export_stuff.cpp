@@ -7,8 +7,8 @@
 #include "genpack1/my_types_mini.h"
 #include "lemmatiser/lemmatiser.h"
 #include "platform/rtl/sysutils.h"
-#include "platform/suite/rtf_writer.h"
 #include "sharedbuf/sharedbuf.h"
+#include "suite/rtf_writer.h"
 
 #include <algorithm>
 #include <exception>

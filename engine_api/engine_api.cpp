@@ -25,9 +25,9 @@
 #include "platform/rtl/safe_file.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/rtl/utf16_bytes.h"
-#include "platform/suite/file_and_dir_iterator.h"
 #include "platform/win/messages.h"
 #include "sharedbuf/sharedbuf.h"
+#include "suite/file_and_dir_iterator.h"
 
 #include <cerrno>
 #include <cmath>

@@ -19,10 +19,10 @@
 #include "platform/rtl/dateutils.h"
 #include "platform/rtl/shortcut.h"
 #include "platform/rtl/sysutils.h"
-#include "platform/suite/Kvane_error_dlgs_1.h"
 #include "platform/win/locale.h"
 #include "platform/win/programs.h"
 #include "sharedbuf/sharedbuf.h"
+#include "suite/Kvane_error_dlgs_1.h"
 
 #include <algorithm>
 #include <array>

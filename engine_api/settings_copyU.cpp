@@ -4,7 +4,7 @@
 #include "genpack1/logging_utilities.h"
 #include "genpack3/my_VersionInfo.h"
 #include "platform/rtl/sysutils.h"
-#include "platform/suite/Kvane_error_dlgs_1.h"
+#include "suite/Kvane_error_dlgs_1.h"
 
 namespace kn {
 

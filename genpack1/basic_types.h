@@ -8,6 +8,7 @@
 #pragma once
 
 #include "platform/rtl/dateutils.h"
+#include "platform/rtl/set_of.h"
 #include "platform/rtl/ustring.h"
 
 #include <array>
@@ -20,70 +21,6 @@
 #include <vector>
 
 namespace kn {
-
-// ---------------------------------------------------------------------------
-// Sets of enumeration members as the suite stores them: bit n (of byte n / 8)
-// stands for member n. The set is exactly `Bytes` bytes with no alignment of
-// its own, so it can sit in any stored record. A member outside the set's
-// range is never contained, and including it changes nothing: set bytes read
-// from a file are checked on use rather than trusted.
-template <typename E, std::size_t Bytes> struct TSetOf {
-    static_assert(std::is_enum_v<E>, "a set is a set of enumeration members");
-    std::uint8_t bits[Bytes] = {};
-
-    constexpr TSetOf() = default;
-    constexpr TSetOf(std::initializer_list<E> members) {
-        for (E m : members)
-            Include(m);
-    }
-
-    static constexpr bool InRange(E m) { return Index(m) < Bytes * 8; }
-
-    constexpr bool Contains(E m) const {
-        return InRange(m) && (bits[Index(m) / 8] & (1u << (Index(m) % 8))) != 0;
-    }
-    constexpr TSetOf& Include(E m) {
-        if (InRange(m))
-            bits[Index(m) / 8] = std::uint8_t(bits[Index(m) / 8] | (1u << (Index(m) % 8)));
-        return *this;
-    }
-    constexpr TSetOf& Exclude(E m) {
-        if (InRange(m))
-            bits[Index(m) / 8] = std::uint8_t(bits[Index(m) / 8] & ~(1u << (Index(m) % 8)));
-        return *this;
-    }
-    constexpr bool Empty() const {
-        for (std::uint8_t b : bits)
-            if (b != 0)
-                return false;
-        return true;
-    }
-
-    friend constexpr bool operator==(const TSetOf& a, const TSetOf& b) {
-        for (std::size_t i = 0; i < Bytes; ++i)
-            if (a.bits[i] != b.bits[i])
-                return false;
-        return true;
-    }
-    friend constexpr TSetOf operator+(TSetOf a, const TSetOf& b) {
-        for (std::size_t i = 0; i < Bytes; ++i)
-            a.bits[i] = std::uint8_t(a.bits[i] | b.bits[i]);
-        return a;
-    }
-    friend constexpr TSetOf operator*(TSetOf a, const TSetOf& b) {
-        for (std::size_t i = 0; i < Bytes; ++i)
-            a.bits[i] = std::uint8_t(a.bits[i] & b.bits[i]);
-        return a;
-    }
-    friend constexpr TSetOf operator-(TSetOf a, const TSetOf& b) {
-        for (std::size_t i = 0; i < Bytes; ++i)
-            a.bits[i] = std::uint8_t(a.bits[i] & ~b.bits[i]);
-        return a;
-    }
-
-private:
-    static constexpr std::size_t Index(E m) { return static_cast<std::size_t>(m); }
-};
 
 // ---------------------------------------------------------------------------
 // A light delegate: a callback with its object, the way the suite passes
@@ -568,17 +505,107 @@ static_assert(sizeof(maxpathwidechar) == 522 && sizeof(eightychar) == 81);
 // span k words to the right is 50 + k (span_R01 to span_R51 are 51 to 101).
 // One byte; values above 101 read from a file are not spans.
 enum TZudedevance_span : std::uint8_t {
-    span_L50, span_L49, span_L48, span_L47, span_L46, span_L45, span_L44, span_L43, span_L42, span_L41,
-    span_L40, span_L39, span_L38, span_L37, span_L36, span_L35, span_L34, span_L33, span_L32, span_L31,
-    span_L30, span_L29, span_L28, span_L27, span_L26, span_L25, span_L24, span_L23, span_L22, span_L21,
-    span_L20, span_L19, span_L18, span_L17, span_L16, span_L15, span_L14, span_L13, span_L12, span_L11,
-    span_L10, span_L09, span_L08, span_L07, span_L06, span_L05, span_L04, span_L03, span_L02, span_L01,
+    span_L50,
+    span_L49,
+    span_L48,
+    span_L47,
+    span_L46,
+    span_L45,
+    span_L44,
+    span_L43,
+    span_L42,
+    span_L41,
+    span_L40,
+    span_L39,
+    span_L38,
+    span_L37,
+    span_L36,
+    span_L35,
+    span_L34,
+    span_L33,
+    span_L32,
+    span_L31,
+    span_L30,
+    span_L29,
+    span_L28,
+    span_L27,
+    span_L26,
+    span_L25,
+    span_L24,
+    span_L23,
+    span_L22,
+    span_L21,
+    span_L20,
+    span_L19,
+    span_L18,
+    span_L17,
+    span_L16,
+    span_L15,
+    span_L14,
+    span_L13,
+    span_L12,
+    span_L11,
+    span_L10,
+    span_L09,
+    span_L08,
+    span_L07,
+    span_L06,
+    span_L05,
+    span_L04,
+    span_L03,
+    span_L02,
+    span_L01,
     span_Centre,
-    span_R01, span_R02, span_R03, span_R04, span_R05, span_R06, span_R07, span_R08, span_R09, span_R10,
-    span_R11, span_R12, span_R13, span_R14, span_R15, span_R16, span_R17, span_R18, span_R19, span_R20,
-    span_R21, span_R22, span_R23, span_R24, span_R25, span_R26, span_R27, span_R28, span_R29, span_R30,
-    span_R31, span_R32, span_R33, span_R34, span_R35, span_R36, span_R37, span_R38, span_R39, span_R40,
-    span_R41, span_R42, span_R43, span_R44, span_R45, span_R46, span_R47, span_R48, span_R49, span_R50,
+    span_R01,
+    span_R02,
+    span_R03,
+    span_R04,
+    span_R05,
+    span_R06,
+    span_R07,
+    span_R08,
+    span_R09,
+    span_R10,
+    span_R11,
+    span_R12,
+    span_R13,
+    span_R14,
+    span_R15,
+    span_R16,
+    span_R17,
+    span_R18,
+    span_R19,
+    span_R20,
+    span_R21,
+    span_R22,
+    span_R23,
+    span_R24,
+    span_R25,
+    span_R26,
+    span_R27,
+    span_R28,
+    span_R29,
+    span_R30,
+    span_R31,
+    span_R32,
+    span_R33,
+    span_R34,
+    span_R35,
+    span_R36,
+    span_R37,
+    span_R38,
+    span_R39,
+    span_R40,
+    span_R41,
+    span_R42,
+    span_R43,
+    span_R44,
+    span_R45,
+    span_R46,
+    span_R47,
+    span_R48,
+    span_R49,
+    span_R50,
     span_R51
 };
 inline constexpr int kZudedevanceSpanCount = span_R51 + 1;

@@ -6,7 +6,7 @@
 #include "genpack1/my_ruZadav.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"
-#include "platform/suite/Maths_routines.h"
+#include "suite/Maths_routines.h"
 
 #include <algorithm>
 #include <exception>

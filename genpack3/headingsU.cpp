@@ -6,10 +6,10 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/safe_file.h"
 #include "platform/rtl/sysutils.h"
-#include "platform/suite/Base_heading_consts.h"
-#include "platform/suite/Base_heading_tables.h"
-#include "platform/suite/Base_headingsu.h"
 #include "platform/ui/message_box.h"
+#include "suite/Base_heading_consts.h"
+#include "suite/Base_heading_tables.h"
+#include "suite/Base_headingsu.h"
 
 #include <algorithm>
 #include <exception>

@@ -13,7 +13,7 @@
 #include "genpack1/Kdef.h"
 #include "platform/rtl/classes.h"
 #include "platform/rtl/ustring.h"
-#include "platform/suite/Headings_info_unit.h"
+#include "suite/Headings_info_unit.h"
 
 #include <cstdint>
 #include <memory>

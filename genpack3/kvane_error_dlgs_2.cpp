@@ -7,7 +7,7 @@
 #include "genpack1/my_ruZadav.h"
 #include "genpack1/my_types.h"
 #include "platform/rtl/sysutils.h"
-#include "platform/suite/Dont_remind_me_dlg.h"
+#include "suite/Dont_remind_me_dlg.h"
 
 namespace kn::Kvane_error_dlgs_2 {
 

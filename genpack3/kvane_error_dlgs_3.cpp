@@ -4,8 +4,8 @@
 #include "genpack1/Kdef.h"
 #include "genpack1/Kdef_timing.h"
 #include "platform/rtl/sysutils.h"
-#include "platform/suite/Dont_remind_me_dlg.h"
 #include "platform/win/programs.h"
+#include "suite/Dont_remind_me_dlg.h"
 
 namespace kn::Kvane_error_dlgs_3 {
 namespace {

@@ -11,7 +11,7 @@
 #include "platform/rtl/dateutils.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"
-#include "platform/suite/Maths_routines.h"
+#include "suite/Maths_routines.h"
 
 #include <algorithm>
 #include <chrono>

@@ -4,7 +4,7 @@
 #include "genpack1/Useful_classes_base.h"
 #include "genpack1/my_ruZadav.h"
 #include "platform/rtl/sysutils.h"
-#include "platform/suite/Maths_routines.h"
+#include "suite/Maths_routines.h"
 
 #include <algorithm>
 #include <cstdint>

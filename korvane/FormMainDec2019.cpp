@@ -25,14 +25,14 @@
 #include "korvane/settings_page_helpers.h"
 #include "korvane/update_schedule.h"
 #include "platform/rtl/sysutils.h"
-#include "platform/suite/Kvane_error_dlgs_1.h"
-#include "platform/suite/Tool_imagelists.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/qt/place_control.h"
 #include "platform/ui/qt/qt_text.h"
 #include "platform/web/web_update.h"
 #include "platform/win/programs.h"
 #include "sharedbuf/sharedbuf.h"
+#include "suite/Kvane_error_dlgs_1.h"
+#include "suite/Tool_imagelists.h"
 
 #include <QApplication>
 #include <QCloseEvent>

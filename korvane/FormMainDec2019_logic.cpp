@@ -13,11 +13,11 @@
 #include "platform/rtl/dateutils.h"
 #include "platform/rtl/inifiles.h"
 #include "platform/rtl/sysutils.h"
-#include "platform/suite/Kvane_error_dlgs_1.h"
 #include "platform/ui/message_box.h"
 #include "platform/win/file_services.h"
 #include "platform/win/shared_memory.h"
 #include "sharedbuf/sharedbuf.h"
+#include "suite/Kvane_error_dlgs_1.h"
 
 #include <cstdlib>
 #include <cstring>

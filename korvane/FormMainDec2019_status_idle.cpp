@@ -15,8 +15,6 @@
 #include "korvane/controller_startup.h"
 #include "korvane/language_helpers.h"
 #include "platform/rtl/sysutils.h"
-#include "platform/suite/Tool_image_basics.h"
-#include "platform/suite/Tool_imagelists.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/qt/control_align.h"
 #include "platform/ui/qt/help_contexts.h"
@@ -24,6 +22,8 @@
 #include "platform/win/window_titles.h"
 #include "sharedbuf/sharedbuf.h"
 #include "sharedbuf/sharedbuf_records.h"
+#include "suite/Tool_image_basics.h"
+#include "suite/Tool_imagelists.h"
 #include "tindral/frame/multi_tool_base.h"
 
 #include <QAbstractEventDispatcher>

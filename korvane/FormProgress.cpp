@@ -1,9 +1,9 @@
 #include "korvane/FormProgress.h"
 
-#include "platform/suite/Kvane_error_dlgs_1.h"
 #include "platform/ui/app_services.h"
 #include "platform/ui/qt/place_control.h"
 #include "sharedbuf/sharedbuf.h"
+#include "suite/Kvane_error_dlgs_1.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -14,7 +14,6 @@
 #include "genpack3/ui/components_and_ControlsU_TMS.h"
 #include "korvane/FormMainDec2019_logic.h"
 #include "platform/rtl/sysutils.h"
-#include "platform/suite/Tool_imagelists.h"
 #include "platform/ui/file_dialogs.h"
 #include "platform/ui/qt/control_align.h"
 #include "platform/ui/qt/help_contexts.h"
@@ -24,6 +23,7 @@
 #include "platform/win/window_titles.h"
 #include "sharedbuf/sharedbuf.h"
 #include "sharedbuf/sharedbuf_records.h"
+#include "suite/Tool_imagelists.h"
 #include "tindral/frame/TextFileDateAndTimeF.h"
 
 #include <QApplication>

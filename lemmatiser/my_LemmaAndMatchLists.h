@@ -12,10 +12,10 @@
 // that sorted files do not make the tree a chain; walks skip them.
 #pragma once
 
-#include "core/devodore_stuff/General_Trees.h"
 #include "genpack1/Kdef.h"
 #include "genpack1/LemmaStopMatchTypes.h"
 #include "genpack1/Pointer_utils.h"
+#include "lemmatiser/General_Trees.h"
 #include "platform/rtl/classes.h"
 #include "platform/rtl/ustring.h"
 

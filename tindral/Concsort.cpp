@@ -4,8 +4,8 @@
 #include "core/shell/ui/tool_data_module.h"
 #include "genpack1/my_string_functions_numbers.h"
 #include "platform/rtl/sysutils.h"
-#include "platform/suite/Kvane_error_dlgs_1.h"
 #include "platform/ui/qt/place_control.h"
+#include "suite/Kvane_error_dlgs_1.h"
 #include "tindral/frame/multi_tool_base.h"
 
 namespace kn {

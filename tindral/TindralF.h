@@ -200,10 +200,6 @@ public:
     // The batch dialog shown until its OK or its closing; whether it is
     // ready. False when it cannot be made.
     bool BatchSetupReady(bool per_search_word);
-    // The file a batch by search word saves the result of Word in: inside
-    // Folder whatever the word holds, made new against the names Written.
-    static UnicodeString PerSearchWordFileName(const UnicodeString& Folder, const UnicodeString& Word,
-                                               const TStringList& Written);
     // What every run does first: the data shown go, the timer starts.
     void PrepareRun();
     // The warning about a minimum number of texts per entry, asked before a

@@ -14,11 +14,12 @@
 #include "genpack1/my_ruZadav.h"
 #include "genpack1/my_types.h"
 #include "platform/rtl/sysutils.h"
-#include "platform/suite/Kvane_error_dlgs_1.h"
 #include "platform/ui/app_services.h"
 #include "sharedbuf/sharedbuf_records.h"
+#include "suite/Kvane_error_dlgs_1.h"
 #include "tindral/StartWizardC.h"
 #include "tindral/TindralF.h"
+#include "tindral/TindralF_batches_logic.h"
 #include "tindral/frame/multi_tool_base.h"
 
 #include <QCoreApplication>
@@ -36,19 +37,6 @@ constexpr std::int32_t kNewZudedevanceMark = 32;
 
 void TFormTindral::TBatchSetupDeleter::operator()(TFormBatchProcessSetup* dialog) const {
     delete dialog;
-}
-
-// The word made fit for a file name (so the file lands in the folder), "_"
-// and ".tdr". A name the batch has already written gets "_2", "_3", ...
-// after the word, so that "book*" does not replace the result of "book".
-UnicodeString TFormTindral::PerSearchWordFileName(const UnicodeString& folder, const UnicodeString& word,
-                                                  const TStringList& written) {
-    const UnicodeString base = IncludeTrailingPathDelimiter(folder) + CleanedUpFilename(word);
-    const UnicodeString ext = DefaultExtFromListType(lt_zudedevance_list);
-    UnicodeString name = base + u"_" + ext;
-    for (int n = 2; written.IndexOf(name) >= 0; ++n)
-        name = base + u"_" + IntToStr(n) + u"_" + ext;
-    return name;
 }
 
 bool TFormTindral::BatchSetupReady(bool per_search_word) {
@@ -219,10 +207,7 @@ void TFormTindral::ZudedevancePerSearchWord(TKNFileDetails& Texts) {
     TimerZudedevancing.setInterval(0);
     BatchRunning = false;
     if (all_made)
-        Kvane_error_dlgs_1::ResultsSaved(
-            this, Format(u"%.0n entries", {static_cast<double>(BatchSavednames.Count())},
-                         UserDefaultFormatSettings) +
-                      u" " + Format(u"in %s", {ExcludeTrailingPathDelimiter(folder)}));
+        Kvane_error_dlgs_1::ResultsSaved(this, PerSearchWordBatchSavedText(BatchSavednames.Count(), folder));
     BringOwnWindowForward();
     RefreshDisplay();
 }

@@ -11,12 +11,13 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/safe_file.h"
 #include "platform/rtl/sysutils.h"
-#include "platform/suite/Kvane_error_dlgs_1.h"
 #include "platform/ui/message_box.h"
 #include "sharedbuf/sharedbuf_accessors.h"
+#include "suite/Kvane_error_dlgs_1.h"
 #include "tindral/BatchChooseU.h"
 #include "tindral/ModifySourceTextsF.h"
 #include "tindral/TindralF.h"
+#include "tindral/TindralF_batches_logic.h"
 #include "tindral/frame/multi_tool_base_grid.h"
 
 #include <algorithm>
@@ -129,18 +130,9 @@ bool TFormTindral::OpenBatchMember(TStream& Stream, int Number) {
     bool result = false;
     if (!FinishBatchMemberOpen(false, lt_zudedevance_list, zip, Number + 1, result))
         return false;
-    // The member is read where the chooser put it: no file of the user's is
-    // written or removed for it.
     SetupGrids();
     fData.reset(CreateDataHolder(lt_zudedevance_list));
-    if (fData != nullptr) {
-        try {
-            Stream.SetPosition(0);
-            result = fData->StartReadFromStream(Stream) && fData->ReadWholeFromStream(Stream);
-        } catch (const std::exception&) {
-            result = false;
-        }
-    }
+    result = ReadBatchMember(fData.get(), Stream);
     if (!result)
         fData.reset();
     FinishBatchMemberOpen(true, lt_zudedevance_list, zip, Number + 1, result);

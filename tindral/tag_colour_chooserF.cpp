@@ -5,13 +5,13 @@
 #include "core/zudedevance/whole_tindral_holder.h"
 #include "genpack1/My_TMSStyleBase.h"
 #include "genpack1/TMS_utils.h"
-#include "platform/suite/Tool_image_basics.h"
-#include "platform/suite/Tool_imagelists.h"
 #include "platform/ui/qt/help_contexts.h"
 #include "platform/ui/qt/place_control.h"
 #include "platform/ui/qt/screen_and_mouse.h"
 #include "sharedbuf/sharedbuf_records.h"
 #include "sharedbuf/sharedbuf_tables.h"
+#include "suite/Tool_image_basics.h"
+#include "suite/Tool_imagelists.h"
 
 #include <algorithm>
 #include <cmath>

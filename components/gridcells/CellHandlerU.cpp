@@ -11,11 +11,11 @@
 #include "genpack3/work_KN_base.h"
 #include "genpack3/work_KN_base_sisters.h"
 #include "platform/rtl/sysutils.h"
-#include "platform/suite/Tool_image_basics.h"
-#include "platform/suite/soundpack.h"
 #include "platform/ui/qt/screen_and_mouse.h"
 #include "platform/ui/qt/styled_controls_extra.h"
 #include "platform/ui/text_measure.h"
+#include "suite/Tool_image_basics.h"
+#include "suite/soundpack.h"
 
 #include <algorithm>
 #include <cmath>

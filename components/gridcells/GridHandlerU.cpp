@@ -8,8 +8,8 @@
 #include "genpack3/work_KN_base_edits.h"
 #include "genpack3/work_KN_base_sisters.h"
 #include "platform/rtl/sysutils.h"
-#include "platform/suite/Base_headingsu.h"
 #include "platform/ui/qt/screen_and_mouse.h"
+#include "suite/Base_headingsu.h"
 
 #include <algorithm>
 

@@ -8,9 +8,9 @@
 #include "genpack3/work_KN_base_sisters.h"
 #include "platform/rtl/shortcut.h"
 #include "platform/rtl/sysutils.h"
-#include "platform/suite/Kvane_error_dlgs_1.h"
 #include "platform/ui/qt/lmd_controls.h"
 #include "platform/ui/qt/screen_and_mouse.h"
+#include "suite/Kvane_error_dlgs_1.h"
 
 #include <QPointer>
 #include <algorithm>

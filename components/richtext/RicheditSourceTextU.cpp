@@ -6,10 +6,10 @@
 #include "genpack1/my_string_functions.h"
 #include "genpack1/my_string_functions_lists.h"
 #include "platform/rtl/sysutils.h"
-#include "platform/suite/rtf_writer.h"
 #include "platform/ui/app_services.h"
 #include "platform/ui/qt/qt_text.h"
 #include "platform/ui/qt/styled_controls_extra.h"
+#include "suite/rtf_writer.h"
 
 #include <QFont>
 #include <QScrollBar>

@@ -11,8 +11,8 @@
 #include "genpack1/basic_types.h"
 #include "genpack1/rtf_utils.h"
 #include "platform/rtl/ustring.h"
-#include "platform/suite/rtf_writer.h"
 #include "platform/ui/qt/rich_edit_qt.h"
+#include "suite/rtf_writer.h"
 
 #include <cstdint>
 #include <memory>

@@ -5,7 +5,7 @@
 #include "genpack1/TMS_utils.h"
 #include "genpack1/my_string_functions_numbers.h"
 #include "platform/rtl/sysutils.h"
-#include "platform/suite/Tool_image_basics.h"
+#include "suite/Tool_image_basics.h"
 
 #include <cmath>
 

@@ -8,12 +8,12 @@
 #include "genpack1/my_string_functions_numbers.h"
 #include "platform/rtl/dateutils.h"
 #include "platform/rtl/sysutils.h"
-#include "platform/suite/qt/myAdvFilterCombo.h"
 #include "platform/ui/qt/lmd_controls.h"
 #include "platform/ui/qt/std_controls.h"
 #include "platform/ui/qt/tms_controls.h"
 #include "platform/win/programs.h"
 #include "platform/win/user_folders.h"
+#include "suite/qt/myAdvFilterCombo.h"
 
 #include <sys/stat.h>
 

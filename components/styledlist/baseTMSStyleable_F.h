@@ -12,10 +12,10 @@
 #include "genpack1/My_TMSStyleBase.h"
 #include "platform/rtl/classes.h"
 #include "platform/rtl/types.h"
-#include "platform/suite/Tool_image_basics.h"
 #include "platform/ui/qt/forms.h"
 #include "platform/ui/qt/styled_controls_extra.h"
 #include "platform/win/messages.h"
+#include "suite/Tool_image_basics.h"
 
 #include <cstdint>
 #include <memory>

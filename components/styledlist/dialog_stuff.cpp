@@ -4,8 +4,8 @@
 #include "genpack1/GeneralRuntimeFilters.h"
 #include "genpack1/my_types.h"
 #include "platform/rtl/sysutils.h"
-#include "platform/suite/filedialogs.h"
 #include "platform/ui/qt/lmd_controls.h"
+#include "suite/filedialogs.h"
 
 namespace kn {
 namespace {

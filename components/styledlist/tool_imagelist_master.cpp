@@ -1,8 +1,8 @@
 #include "components/styledlist/tool_imagelist_master.h"
 
 #include "platform/rtl/sysutils.h"
-#include "platform/suite/Tool_imagelists.h"
 #include "platform/win/programs.h"
+#include "suite/Tool_imagelists.h"
 
 #include <cstddef>
 #include <cstdint>

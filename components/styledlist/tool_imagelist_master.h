@@ -10,12 +10,12 @@
 #pragma once
 
 #include "platform/rtl/classes.h"
-#include "platform/suite/Tool_image_basics.h"
 #include "platform/ui/qt/controls.h"
 #include "platform/ui/qt/graphics.h"
 #include "platform/ui/qt/imagelist.h"
 #include "platform/ui/qt/std_controls.h"
 #include "platform/ui/qt/tms_controls.h"
+#include "suite/Tool_image_basics.h"
 
 #include <array>
 #include <cstdint>

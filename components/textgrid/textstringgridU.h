@@ -27,8 +27,8 @@
 #include "genpack1/search_engines_do.h"
 #include "platform/rtl/classes.h"
 #include "platform/rtl/ustring.h"
-#include "platform/suite/rtf_writer.h"
 #include "platform/ui/qt/std_controls.h"
+#include "suite/rtf_writer.h"
 
 #include <array>
 #include <cstdint>

@@ -11,12 +11,12 @@
 #include "genpack3/work_base_elements.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"
-#include "platform/suite/Maths_routines.h"
 #include "platform/win/codepages.h"
 #include "platform/win/locale.h"
 #include "sharedbuf/sharedbuf_accessors.h"
 #include "sharedbuf/sharedbuf_colours.h"
 #include "sharedbuf/sharedbuf_records.h"
+#include "suite/Maths_routines.h"
 
 #include <algorithm>
 #include <bit>

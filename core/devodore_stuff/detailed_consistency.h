@@ -25,13 +25,13 @@
 // is allocated: a damaged stream reads false, never more.
 #pragma once
 
-#include "core/devodore_stuff/General_Trees.h"
 #include "core/shell/work_derived.h"
 #include "genpack1/KNBaseHolderUnit.h"
 #include "genpack1/Kdef.h"
 #include "genpack1/Kdef_griddata.h"
 #include "genpack1/Pointer_utils.h"
 #include "genpack3/work_KN_base.h"
+#include "lemmatiser/General_Trees.h"
 #include "platform/rtl/classes.h"
 #include "platform/rtl/ustring.h"
 

@@ -30,13 +30,13 @@
 #include "platform/rtl/random.h"
 #include "platform/rtl/safe_file.h"
 #include "platform/rtl/sysutils.h"
-#include "platform/suite/Maths_routines.h"
 #include "platform/ui/message_box.h"
 #include "platform/win/codepages.h"
 #include "platform/win/locale.h"
 #include "sharedbuf/sharedbuf_accessors.h"
 #include "sharedbuf/sharedbuf_colours.h"
 #include "sharedbuf/sharedbuf_records.h"
+#include "suite/Maths_routines.h"
 
 #include <algorithm>
 #include <array>

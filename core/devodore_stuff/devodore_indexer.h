@@ -17,7 +17,6 @@
 // back as it was, so an abandoned run never loses the index.
 #pragma once
 
-#include "core/devodore_stuff/General_Trees.h"
 #include "core/devodore_stuff/devodore_indexer_streams.h"
 #include "core/devodore_stuff/multi_word_unit_processing.h"
 #include "core/devodore_stuff/mutual_info_processing.h"
@@ -26,6 +25,7 @@
 #include "genpack1/Kdef_fontruns.h"
 #include "genpack1/Useful_classes.h"
 #include "genpack1/three_sort_lists.h"
+#include "lemmatiser/General_Trees.h"
 #include "platform/rtl/classes.h"
 #include "platform/rtl/mapped_file.h"
 #include "platform/rtl/ustring.h"

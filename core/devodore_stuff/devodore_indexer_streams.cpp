@@ -14,7 +14,7 @@
 #include "platform/rtl/random.h"
 #include "platform/rtl/safe_file.h"
 #include "platform/rtl/sysutils.h"
-#include "platform/suite/Maths_routines.h"
+#include "suite/Maths_routines.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -19,13 +19,13 @@
 #include "lemmatiser/lemmatiser.h"
 #include "platform/rtl/dateutils.h"
 #include "platform/rtl/sysutils.h"
-#include "platform/suite/Maths_routines.h"
-#include "platform/suite/sheetbridge.h"
 #include "platform/win/codepages.h"
 #include "sharedbuf/sharedbuf_accessors.h"
 #include "sharedbuf/sharedbuf_colours.h"
 #include "sharedbuf/sharedbuf_records.h"
 #include "sharedbuf/sharedbuf_tables.h"
+#include "suite/Maths_routines.h"
+#include "suite/sheetbridge.h"
 
 #include <algorithm>
 #include <cmath>

@@ -14,12 +14,12 @@
 // frequency order, then the list frame of the lemma-capable list.
 #pragma once
 
-#include "core/devodore_stuff/General_Trees.h"
 #include "core/shell/work_derived.h"
 #include "genpack1/Kdef.h"
 #include "genpack1/Useful_classes.h"
 #include "genpack1/basic_types.h"
 #include "genpack3/work_KN_base.h"
+#include "lemmatiser/General_Trees.h"
 #include "platform/rtl/classes.h"
 #include "platform/rtl/ustring.h"
 

@@ -16,11 +16,11 @@
 #include "genpack1/my_ruZadav.h"
 #include "genpack3/work_KN_base_edits.h"
 #include "lemmatiser/lemmatiser.h"
-#include "platform/suite/Maths_routines.h"
 #include "platform/win/char_classes.h"
 #include "platform/win/codepages.h"
 #include "platform/win/messages.h"
 #include "sharedbuf/sharedbuf.h"
+#include "suite/Maths_routines.h"
 
 #include <algorithm>
 #include <cassert>

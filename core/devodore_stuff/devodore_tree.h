@@ -3,11 +3,11 @@
 // with per-text statistics, and walked in order into the rows of a word list.
 #pragma once
 
-#include "core/devodore_stuff/General_Trees.h"
 #include "core/input/FileBufHandler.h"
 #include "genpack1/DLL_utils.h"
 #include "genpack1/Kdef.h"
 #include "genpack1/Pointer_utils.h"
+#include "lemmatiser/General_Trees.h"
 
 #include <algorithm>
 #include <array>

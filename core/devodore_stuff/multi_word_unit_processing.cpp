@@ -5,8 +5,8 @@
 #include "genpack1/Kdef_griddata.h"
 #include "genpack1/Useful_classes.h"
 #include "genpack1/my_ruZadav.h"
-#include "platform/suite/Maths_routines.h"
 #include "sharedbuf/sharedbuf_accessors.h"
+#include "suite/Maths_routines.h"
 
 #include <algorithm>
 #include <climits>

@@ -9,10 +9,10 @@
 // at least two clusters share.
 #pragma once
 
-#include "core/devodore_stuff/General_Trees.h"
 #include "genpack1/Kdef.h"
 #include "genpack1/Kdef_timing.h"
 #include "genpack1/basic_types.h"
+#include "lemmatiser/General_Trees.h"
 #include "platform/rtl/classes.h"
 
 #include <cstdint>

@@ -8,8 +8,8 @@
 // allocation is the record of a collocate met for the first time.
 #pragma once
 
-#include "core/devodore_stuff/General_Trees.h"
 #include "genpack1/basic_types.h"
+#include "lemmatiser/General_Trees.h"
 
 #include <cstdint>
 #include <vector>

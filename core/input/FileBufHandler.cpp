@@ -23,11 +23,11 @@
 #include "genpack3/kvane_error_dlgs_2.h"
 #include "platform/rtl/dateutils.h"
 #include "platform/rtl/sysutils.h"
-#include "platform/suite/Kvane_error_dlgs_1.h"
 #include "platform/win/char_classes.h"
 #include "platform/win/codepages.h"
 #include "platform/zip/zip_archive.h"
 #include "sharedbuf/sharedbuf.h"
+#include "suite/Kvane_error_dlgs_1.h"
 
 #include <algorithm>
 #include <climits>

@@ -6,13 +6,13 @@
 #include "genpack1/my_ruZadav.h"
 #include "genpack1/user_input_wildcard_parsing.h"
 #include "platform/rtl/sysutils.h"
-#include "platform/suite/Kvane_error_dlgs_1.h"
-#include "platform/suite/sheetbridge.h"
 #include "platform/win/char_classes.h"
 #include "platform/win/codepages.h"
 #include "sharedbuf/sharedbuf.h"
 #include "sharedbuf/sharedbuf_accessors.h"
 #include "sharedbuf/sharedbuf_colours.h"
+#include "suite/Kvane_error_dlgs_1.h"
+#include "suite/sheetbridge.h"
 
 #include <algorithm>
 #include <cmath>

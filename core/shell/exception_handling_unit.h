@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/rtl/ustring.h"
-#include "platform/suite/crash_reporter.h"
+#include "suite/crash_reporter.h"
 
 #include <cstdint>
 

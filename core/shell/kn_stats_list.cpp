@@ -15,11 +15,11 @@
 #include "platform/rtl/dateutils.h"
 #include "platform/rtl/safe_file.h"
 #include "platform/rtl/sysutils.h"
-#include "platform/suite/Maths_routines.h"
 #include "platform/win/codepages.h"
 #include "sharedbuf/sharedbuf_accessors.h"
 #include "sharedbuf/sharedbuf_records.h"
 #include "sharedbuf/sharedbuf_tables.h"
+#include "suite/Maths_routines.h"
 
 #include <algorithm>
 #include <cmath>

@@ -18,11 +18,11 @@
 #include "genpack3/headingsU.h"
 #include "platform/rtl/safe_file.h"
 #include "platform/rtl/sysutils.h"
-#include "platform/suite/Kvane_error_dlgs_1.h"
 #include "platform/zip/zip_archive.h"
 #include "sharedbuf/sharedbuf_accessors.h"
 #include "sharedbuf/sharedbuf_records.h"
 #include "sharedbuf/sharedbuf_tables.h"
+#include "suite/Kvane_error_dlgs_1.h"
 
 #include <algorithm>
 #include <climits>

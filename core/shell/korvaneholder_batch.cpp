@@ -10,8 +10,8 @@
 #include "genpack1/my_ruZadav.h"
 #include "genpack1/my_string_functions.h"
 #include "platform/rtl/sysutils.h"
-#include "platform/suite/Kvane_error_dlgs_1.h"
 #include "platform/zip/zip_archive.h"
+#include "suite/Kvane_error_dlgs_1.h"
 
 #include <algorithm>
 #include <vector>

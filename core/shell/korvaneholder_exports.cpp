@@ -9,9 +9,9 @@
 #include "platform/rtl/safe_file.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/rtl/utf16_bytes.h"
-#include "platform/suite/Kvane_error_dlgs_1.h"
-#include "platform/suite/rtf_writer.h"
-#include "platform/suite/sheetbridge.h"
+#include "suite/Kvane_error_dlgs_1.h"
+#include "suite/rtf_writer.h"
+#include "suite/sheetbridge.h"
 
 #include <algorithm>
 #include <functional>

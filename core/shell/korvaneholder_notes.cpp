@@ -17,10 +17,10 @@
 #include "genpack3/kvane_error_dlgs_2.h"
 #include "platform/rtl/dateutils.h"
 #include "platform/rtl/sysutils.h"
-#include "platform/suite/Kvane_error_dlgs_1.h"
 #include "sharedbuf/sharedbuf_accessors.h"
 #include "sharedbuf/sharedbuf_records.h"
 #include "sharedbuf/sharedbuf_tables.h"
+#include "suite/Kvane_error_dlgs_1.h"
 
 #include <algorithm>
 #include <cmath>

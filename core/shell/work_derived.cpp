@@ -14,12 +14,12 @@
 #include "lemmatiser/lemmatiser.h"
 #include "platform/rtl/character.h"
 #include "platform/rtl/sysutils.h"
-#include "platform/suite/rtf_writer.h"
-#include "platform/suite/sheetbridge.h"
 #include "platform/win/codepages.h"
 #include "platform/win/locale.h"
 #include "sharedbuf/sharedbuf_accessors.h"
 #include "sharedbuf/sharedbuf_colours.h"
+#include "suite/rtf_writer.h"
+#include "suite/sheetbridge.h"
 
 #include <algorithm>
 #include <cmath>

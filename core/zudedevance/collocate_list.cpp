@@ -17,12 +17,12 @@
 #include "lemmatiser/lemmatiser.h"
 #include "platform/rtl/character.h"
 #include "platform/rtl/sysutils.h"
-#include "platform/suite/Kvane_error_dlgs_1.h"
-#include "platform/suite/Maths_routines.h"
 #include "platform/win/codepages.h"
 #include "sharedbuf/sharedbuf_accessors.h"
 #include "sharedbuf/sharedbuf_colours.h"
 #include "sharedbuf/sharedbuf_records.h"
+#include "suite/Kvane_error_dlgs_1.h"
+#include "suite/Maths_routines.h"
 
 #include <algorithm>
 #include <bit>

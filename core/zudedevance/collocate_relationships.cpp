@@ -18,8 +18,8 @@
 #include "genpack3/headingsU.h"
 #include "platform/rtl/classes.h"
 #include "platform/rtl/sysutils.h"
-#include "platform/suite/Maths_routines.h"
 #include "sharedbuf/sharedbuf_records.h"
+#include "suite/Maths_routines.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,9 +8,9 @@
 #include "genpack3/headingsU.h"
 #include "genpack3/work_base_elements.h"
 #include "platform/rtl/sysutils.h"
-#include "platform/suite/Maths_routines.h"
 #include "sharedbuf/sharedbuf_accessors.h"
 #include "sharedbuf/sharedbuf_tables.h"
+#include "suite/Maths_routines.h"
 
 #include <algorithm>
 #include <cstring>

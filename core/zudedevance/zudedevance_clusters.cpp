@@ -9,11 +9,11 @@
 #include "genpack3/headingsU.h"
 #include "genpack3/work_base_elements.h"
 #include "platform/rtl/sysutils.h"
-#include "platform/suite/Base_headingsu.h"
 #include "platform/win/codepages.h"
 #include "sharedbuf/sharedbuf_accessors.h"
 #include "sharedbuf/sharedbuf_colours.h"
 #include "sharedbuf/sharedbuf_records.h"
+#include "suite/Base_headingsu.h"
 
 #include <algorithm>
 #include <cstring>

@@ -9,10 +9,10 @@
 #include "platform/rtl/character.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"
-#include "platform/suite/Kvane_error_dlgs_1.h"
-#include "platform/suite/Maths_routines.h"
 #include "platform/ui/message_box.h"
 #include "platform/win/codepages.h"
+#include "suite/Kvane_error_dlgs_1.h"
+#include "suite/Maths_routines.h"
 
 #include <algorithm>
 #include <cstdlib>

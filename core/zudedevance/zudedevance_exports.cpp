@@ -12,9 +12,9 @@
 #include "platform/rtl/classes.h"
 #include "platform/rtl/dateutils.h"
 #include "platform/rtl/sysutils.h"
-#include "platform/suite/sheetbridge.h"
 #include "sharedbuf/sharedbuf_accessors.h"
 #include "sharedbuf/sharedbuf_colours.h"
+#include "suite/sheetbridge.h"
 
 #include <exception>
 #include <optional>

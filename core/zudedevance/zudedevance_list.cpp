@@ -17,11 +17,11 @@
 #include "lemmatiser/lemmatiser.h"
 #include "platform/rtl/character.h"
 #include "platform/rtl/sysutils.h"
-#include "platform/suite/Maths_routines.h"
 #include "platform/win/codepages.h"
 #include "platform/win/locale.h"
 #include "sharedbuf/sharedbuf_accessors.h"
 #include "sharedbuf/sharedbuf_colours.h"
+#include "suite/Maths_routines.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,9 +7,9 @@
 #include "core/zudedevance/zudedevance_list.h"
 #include "genpack1/Pointer_utils.h"
 #include "genpack1/Useful_classes_base.h"
-#include "platform/suite/Maths_routines.h"
 #include "platform/win/codepages.h"
 #include "platform/win/collation.h"
+#include "suite/Maths_routines.h"
 
 #include <string>
 #include <string_view>

@@ -12,11 +12,11 @@
 #include "genpack1/my_string_functions.h"
 #include "genpack3/headingsU.h"
 #include "platform/rtl/sysutils.h"
-#include "platform/suite/Maths_routines.h"
 #include "platform/win/codepages.h"
 #include "platform/win/messages.h"
 #include "sharedbuf/sharedbuf_accessors.h"
 #include "sharedbuf/sharedbuf_records.h"
+#include "suite/Maths_routines.h"
 
 #include <algorithm>
 #include <climits>

@@ -11,8 +11,8 @@
 #include "platform/rtl/safe_file.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/rtl/utf16_bytes.h"
-#include "platform/suite/Kvane_error_dlgs_1.h"
 #include "platform/win/codepages.h"
+#include "suite/Kvane_error_dlgs_1.h"
 
 #include <algorithm>
 #include <exception>

@@ -11,12 +11,12 @@
 #include "genpack1/my_types_mini.h"
 #include "genpack3/kvane_error_dlgs_2.h"
 #include "platform/rtl/sysutils.h"
-#include "platform/suite/Kvane_error_dlgs_1.h"
-#include "platform/suite/Maths_routines.h"
-#include "platform/suite/sheetbridge.h"
 #include "platform/win/collation.h"
 #include "sharedbuf/sharedbuf_records.h"
 #include "sharedbuf/sharedbuf_tables.h"
+#include "suite/Kvane_error_dlgs_1.h"
+#include "suite/Maths_routines.h"
+#include "suite/sheetbridge.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,8 +8,8 @@
 #include "genpack1/my_ruZadav.h"
 #include "genpack1/my_string_functions_numbers.h"
 #include "platform/rtl/sysutils.h"
-#include "platform/suite/Kvane_error_dlgs_1.h"
-#include "platform/suite/sheetbridge.h"
+#include "suite/Kvane_error_dlgs_1.h"
+#include "suite/sheetbridge.h"
 
 #include <cmath>
 #include <exception>

@@ -14,8 +14,8 @@
 // then word, total frequency and texts from row 3.
 #pragma once
 
-#include "core/devodore_stuff/General_Trees.h"
 #include "genpack1/Useful_classes.h"
+#include "lemmatiser/General_Trees.h"
 #include "platform/rtl/ustring.h"
 
 #include <cstdint>

@@ -13,13 +13,13 @@
 #include "platform/rtl/safe_file.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/rtl/utf16_bytes.h"
-#include "platform/suite/Base_headingsu.h"
-#include "platform/suite/Maths_routines.h"
-#include "platform/suite/Maths_routines_texts.h"
 #include "sharedbuf/sharedbuf_accessors.h"
 #include "sharedbuf/sharedbuf_colours.h"
 #include "sharedbuf/sharedbuf_records.h"
 #include "sharedbuf/sharedbuf_tables.h"
+#include "suite/Base_headingsu.h"
+#include "suite/Maths_routines.h"
+#include "suite/Maths_routines_texts.h"
 
 #include <algorithm>
 #include <cmath>

@@ -31,13 +31,13 @@
 // allocated: a damaged stream reads false, never more.
 #pragma once
 
-#include "core/devodore_stuff/General_Trees.h"
 #include "core/shell/work_derived.h"
 #include "core/zudedevance/timeline_list.h"
 #include "genpack1/Kdef.h"
 #include "genpack1/Useful_classes.h"
 #include "genpack1/ZivUdaVu.h"
 #include "genpack3/work_KN_base.h"
+#include "lemmatiser/General_Trees.h"
 #include "platform/rtl/classes.h"
 #include "platform/rtl/ustring.h"
 

@@ -15,12 +15,12 @@
 #include "genpack3/work_KN_base_edits.h"
 #include "genpack3/work_base_elements.h"
 #include "platform/rtl/sysutils.h"
-#include "platform/suite/Base_headingsu.h"
-#include "platform/suite/Maths_routines.h"
 #include "platform/win/codepages.h"
 #include "sharedbuf/sharedbuf_accessors.h"
 #include "sharedbuf/sharedbuf_colours.h"
 #include "sharedbuf/sharedbuf_records.h"
+#include "suite/Base_headingsu.h"
+#include "suite/Maths_routines.h"
 
 #include <algorithm>
 #include <climits>

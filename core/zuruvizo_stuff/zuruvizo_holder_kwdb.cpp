@@ -13,8 +13,8 @@
 #include "genpack1/zip_utils.h"
 #include "genpack3/kvane_error_dlgs_2.h"
 #include "platform/rtl/sysutils.h"
-#include "platform/suite/Kvane_error_dlgs_1.h"
 #include "platform/zip/zip_archive.h"
+#include "suite/Kvane_error_dlgs_1.h"
 
 #include <algorithm>
 #include <cstring>

@@ -16,10 +16,10 @@
 #include "genpack1/search_engines_do.h"
 #include "lemmatiser/lemmatiser.h"
 #include "platform/rtl/sysutils.h"
-#include "platform/suite/Kvane_error_dlgs_1.h"
-#include "platform/suite/sheetbridge.h"
 #include "sharedbuf/sharedbuf_records.h"
 #include "sharedbuf/sharedbuf_tables.h"
+#include "suite/Kvane_error_dlgs_1.h"
+#include "suite/sheetbridge.h"
 
 #include <algorithm>
 #include <climits>

@@ -10,10 +10,10 @@
 #include "genpack1/logging_utilities.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"
-#include "platform/suite/Kvane_error_dlgs_1.h"
 #include "platform/testing/file_size_limit.h"
 #include "platform/ui/message_box.h"
 #include "platform/win/instance.h"
+#include "suite/Kvane_error_dlgs_1.h"
 
 #include <chrono>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #include "genpack3/general_plotListUnit.h"
 #include "platform/rtl/exceptions.h"
-#include "platform/suite/Maths_routines.h"
+#include "suite/Maths_routines.h"
 
 #include <cstring>
 #include <gtest/gtest.h>

@@ -2,10 +2,10 @@
 #include "genpack3/headingsU.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"
-#include "platform/suite/Base_heading_consts.h"
-#include "platform/suite/Base_headingsu.h"
 #include "platform/ui/message_box.h"
 #include "platform/win/instance.h"
+#include "suite/Base_heading_consts.h"
+#include "suite/Base_headingsu.h"
 
 #include <cstring>
 #include <filesystem>

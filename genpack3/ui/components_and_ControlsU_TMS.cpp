@@ -5,11 +5,11 @@
 #include "genpack1/TMS_utils.h"
 #include "genpack3/statusbar_panel_handlingU.h"
 #include "platform/rtl/sysutils.h"
-#include "platform/suite/Tool_image_basics.h"
-#include "platform/suite/Tool_imagelists.h"
 #include "platform/ui/qt/control_align.h"
 #include "platform/ui/qt/lmd_controls.h"
 #include "platform/ui/qt/screen_and_mouse.h"
+#include "suite/Tool_image_basics.h"
+#include "suite/Tool_imagelists.h"
 
 #include <QApplication>
 #include <QFont>

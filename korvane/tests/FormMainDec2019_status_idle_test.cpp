@@ -12,8 +12,6 @@
 #include "korvane/language_helpers.h"
 #include "korvane/tests/controller_window_test_state.h"
 #include "platform/rtl/sysutils.h"
-#include "platform/suite/Tool_image_basics.h"
-#include "platform/suite/Tool_imagelists.h"
 #include "platform/testing/qt_application.h"
 #include "platform/testing/scoped_env.h"
 #include "platform/testing/temp_file_fixture.h"
@@ -26,6 +24,8 @@
 #include "platform/win/window_titles.h"
 #include "sharedbuf/sharedbuf.h"
 #include "sharedbuf/sharedbuf_records.h"
+#include "suite/Tool_image_basics.h"
+#include "suite/Tool_imagelists.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

@@ -1,9 +1,9 @@
 // The library is driven through its exports, as the tools drive it; list
 // files are written here in the encodings the tools meet.
-#include "core/devodore_stuff/General_Trees.h"
 #include "genpack1/LemmaStopMatchTypes.h"
 #include "genpack1/logging_utilities.h"
 #include "genpack1/my_ruZadav.h"
+#include "lemmatiser/General_Trees.h"
 #include "lemmatiser/lemmatiser.h"
 #include "lemmatiser/my_LemmaAndMatchLists.h"
 #include "platform/rtl/sysutils.h"

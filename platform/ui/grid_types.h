@@ -3,7 +3,7 @@
 // state. No window type is needed to use them.
 #pragma once
 
-#include "genpack1/basic_types.h"
+#include "platform/rtl/set_of.h"
 
 #include <cstdint>
 

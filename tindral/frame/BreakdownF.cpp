@@ -6,10 +6,10 @@
 #include "genpack1/kdef_mini.h"
 #include "genpack3/headingsU.h"
 #include "platform/rtl/sysutils.h"
-#include "platform/suite/Kvane_error_dlgs_1.h"
 #include "platform/ui/file_dialogs.h"
 #include "platform/ui/qt/place_control.h"
 #include "sharedbuf/sharedbuf_accessors.h"
+#include "suite/Kvane_error_dlgs_1.h"
 #include "tindral/frame/BreakdownF_logic.h"
 #include "tindral/frame/multi_tool_base.h"
 

@@ -9,9 +9,9 @@
 #include "genpack3/headingsU.h"
 #include "genpack3/kvane_error_dlgs_2.h"
 #include "platform/rtl/sysutils.h"
-#include "platform/suite/Kvane_error_dlgs_1.h"
 #include "platform/ui/qt/place_control.h"
 #include "platform/win/messages.h"
+#include "suite/Kvane_error_dlgs_1.h"
 #include "tindral/frame/GridColumnsU_logic.h"
 
 #include <QAbstractSpinBox>

@@ -4,9 +4,9 @@
 #include "core/shell/ui/tool_data_module.h"
 #include "genpack3/kvane_error_dlgs_2.h"
 #include "platform/rtl/sysutils.h"
-#include "platform/suite/Kvane_error_dlgs_1.h"
 #include "platform/ui/qt/place_control.h"
 #include "sharedbuf/sharedbuf_records.h"
+#include "suite/Kvane_error_dlgs_1.h"
 #include "tindral/frame/KNPasLibFormU_logic.h"
 #include "tindral/frame/multi_tool_base.h"
 

@@ -10,8 +10,8 @@
 #include "genpack3/kvane_error_dlgs_2.h"
 #include "genpack3/work_KN_base_edits.h"
 #include "platform/rtl/sysutils.h"
-#include "platform/suite/Kvane_error_dlgs_1.h"
 #include "sharedbuf/sharedbuf_records.h"
+#include "suite/Kvane_error_dlgs_1.h"
 #include "tindral/frame/MainToolsF.h"
 #include "tindral/frame/multi_tool_base_analyses_logic.h"
 

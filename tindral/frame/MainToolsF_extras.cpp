@@ -8,7 +8,7 @@
 #include "genpack1/GeneralRuntime1Const.h"
 #include "genpack1/GeneralRuntime2Const.h"
 #include "platform/rtl/sysutils.h"
-#include "platform/suite/Kvane_error_dlgs_1.h"
+#include "suite/Kvane_error_dlgs_1.h"
 #include "tindral/frame/BreakdownF.h"
 #include "tindral/frame/BreakdownF_logic.h"
 #include "tindral/frame/MainToolsF.h"

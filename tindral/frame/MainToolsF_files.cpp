@@ -15,11 +15,11 @@
 #include "genpack1/my_types.h"
 #include "genpack3/kvane_error_dlgs_2.h"
 #include "platform/rtl/sysutils.h"
-#include "platform/suite/Kvane_error_dlgs_1.h"
-#include "platform/suite/filedialogs.h"
 #include "sharedbuf/sharedbuf_accessors.h"
 #include "sharedbuf/sharedbuf_records.h"
 #include "sharedbuf/sharedbuf_tables.h"
+#include "suite/Kvane_error_dlgs_1.h"
+#include "suite/filedialogs.h"
 #include "tindral/frame/MainToolsF.h"
 #include "tindral/frame/MainToolsF_logic.h"
 #include "tindral/frame/multi_tool_base_files.h"
@@ -226,39 +226,19 @@ void TMainToolsForm::GridGetFilename(TObject*, UnicodeString& FileName) {
 void TMainToolsForm::MergeWithFile(TObject*) {
     if (!HasData())
         return;
-    const UnicodeString old_name = fData->MainFile.filename;
     bool chosen = false;
     ChooseFileToOpen(this, chosen);
     if (chosen) {
         const UnicodeString other = CurrentMainFile.filename;
-        // Another spelling of the same file (a relative name, a link) is the
-        // same file.
-        if (other == old_name || NameTheSameFile(other, old_name)) {
+        if (MergeTakesOwnFile(other, fData->MainFile.filename)) {
             Kvane_error_dlgs_1::CantMergeWithSameFile(this, other);
         } else {
             std::unique_ptr<TKorvaneholder> second(CreateDataHolder(CurrentMainFile.ListType));
-            bool merged = false;
-            if (second != nullptr) {
-                try {
-                    merged = second->ReadWholeFromFile(other, current_tool_var).b1 != 0 &&
-                             fData->MergeWith(*second, other);
-                } catch (const std::exception&) {
-                    merged = false;
-                }
-            }
-            if (!merged) {
-                Kvane_error_dlgs_1::FailedToRead(other);
-            } else {
-                fData->AddOneLaterNote(
-                    Format(GeneralRuntime1Const::KNProcedureEquals(),
-                           {Format(GeneralRuntime1Const::KNMergeXwithY(), {other, old_name})}),
-                    u"");
-                const UnicodeString caption =
-                    ChangeFileExt(old_name, u"") + GeneralRuntime2Const::KNAnd() + other;
+            UnicodeString caption;
+            if (MergeWithSavedList(*fData, second.get(), other, current_tool_var, caption))
                 SetToolCaption(*this, caption);
-                fData->SuggestedFilename = caption;
-                fData->MainFile.filename.clear();
-            }
+            else
+                Kvane_error_dlgs_1::FailedToRead(other);
         }
         CurrentMainFile = fData->MainFile;
     }
@@ -350,7 +330,7 @@ void TMainToolsForm::StartFromParameters() {
 // --- "Save As" export of a grid
 
 #include "genpack3/kvane_error_dlgs_3.h"
-#include "platform/suite/rtf_writer.h"
+#include "suite/rtf_writer.h"
 #include "tindral/frame/SaveAsDlgFeb2012.h"
 
 #include <QApplication>

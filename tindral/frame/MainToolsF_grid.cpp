@@ -155,7 +155,7 @@ TGridTypingHandlers TMainToolsForm::FrameGridTypingHandlers() {
 #include "genpack3/headingsU.h"
 #include "genpack3/work_KN_base_edits.h"
 #include "platform/rtl/dateutils.h"
-#include "platform/suite/Kvane_error_dlgs_1.h"
+#include "suite/Kvane_error_dlgs_1.h"
 #include "tindral/frame/SearchBaseForm.h"
 #include "tindral/frame/SetColumnActiveColChooserU.h"
 #include "tindral/frame/multi_tool_base_columns_logic.h"

@@ -1,6 +1,13 @@
 #include "tindral/frame/MainToolsF_logic.h"
 
+#include "core/shell/korvaneholder.h"
+#include "genpack1/GeneralRuntime1Const.h"
+#include "genpack1/GeneralRuntime2Const.h"
+#include "platform/rtl/sysutils.h"
+#include "tindral/frame/multi_tool_base_files.h"
+
 #include <algorithm>
+#include <exception>
 
 namespace kn {
 
@@ -91,6 +98,30 @@ TGridRowPlace GoToRowPlace(std::int32_t row, std::int32_t top_row, std::int32_t 
         place.top_row = row - 10;
     place.row = std::min(row + 1, last_row);
     return place;
+}
+
+bool MergeTakesOwnFile(const UnicodeString& chosen, const UnicodeString& own) {
+    return chosen == own || NameTheSameFile(chosen, own);
+}
+
+bool MergeWithSavedList(TKorvaneholder& data, TKorvaneholder* second, const UnicodeString& other,
+                        std::int32_t tool, UnicodeString& caption) {
+    if (second == nullptr)
+        return false;
+    const UnicodeString own = data.MainFile.filename;
+    try {
+        if (second->ReadWholeFromFile(other, tool).b1 == 0 || !data.MergeWith(*second, other))
+            return false;
+    } catch (const std::exception&) {
+        return false;
+    }
+    data.AddOneLaterNote(Format(GeneralRuntime1Const::KNProcedureEquals(),
+                                {Format(GeneralRuntime1Const::KNMergeXwithY(), {other, own})}),
+                         u"");
+    caption = ChangeFileExt(own, u"") + GeneralRuntime2Const::KNAnd() + other;
+    data.SuggestedFilename = caption;
+    data.MainFile.filename.clear();
+    return true;
 }
 
 } // namespace kn

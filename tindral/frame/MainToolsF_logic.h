@@ -1,6 +1,6 @@
 // The parts of the tool main window that need no window: the question
-// whether to save modified data before they are closed, and where a grid
-// stands after a jump to a row.
+// whether to save modified data before they are closed, where a grid stands
+// after a jump to a row, and merging the data with a saved list.
 #pragma once
 
 #include "genpack1/Kdef.h"
@@ -10,6 +10,8 @@
 #include <functional>
 
 namespace kn {
+
+class TKorvaneholder;
 
 // Answers of the save question, as the message boxes number them.
 inline constexpr int kSaveNothingAsked = 1;
@@ -42,5 +44,18 @@ struct TGridRowPlace {
 // A jump to a data row: above row 11 the row shows ten rows below the top;
 // the current row is the one after it, at most the last row.
 TGridRowPlace GoToRowPlace(std::int32_t row, std::int32_t top_row, std::int32_t last_row);
+
+// Whether merging with the chosen file would merge the data with their own
+// file: the same name, or another spelling of it (a relative name, a link).
+bool MergeTakesOwnFile(const UnicodeString& chosen, const UnicodeString& own);
+
+// Reads the list saved in `other` into `second` (a new holder of that file's
+// kind; null when none could be made) and merges it into `data`, as tool
+// `tool` reads it. False when the file cannot be read or merged. Merged, the
+// data carry the procedure in a later note, are suggested the name "<own
+// file without extension> and <other>" (also in `caption`) and lose their
+// file name, so that the next save asks where to.
+bool MergeWithSavedList(TKorvaneholder& data, TKorvaneholder* second, const UnicodeString& other,
+                        std::int32_t tool, UnicodeString& caption);
 
 } // namespace kn

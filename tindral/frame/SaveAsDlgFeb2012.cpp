@@ -4,10 +4,10 @@
 #include "genpack1/ZivUdaVu.h"
 #include "genpack1/kdef_mini.h"
 #include "platform/rtl/sysutils.h"
-#include "platform/suite/Kvane_error_dlgs_1.h"
 #include "platform/ui/file_dialogs.h"
 #include "platform/ui/qt/place_control.h"
 #include "platform/win/messages.h"
+#include "suite/Kvane_error_dlgs_1.h"
 
 namespace kn {
 

@@ -4,10 +4,10 @@
 #include "core/shell/ui/tool_data_module.h"
 #include "genpack1/JulianDateRoutines.h"
 #include "genpack1/Kdef_timing.h"
-#include "platform/suite/Kvane_error_dlgs_1.h"
 #include "platform/ui/qt/place_control.h"
 #include "sharedbuf/sharedbuf_accessors.h"
 #include "sharedbuf/sharedbuf_tables.h"
+#include "suite/Kvane_error_dlgs_1.h"
 #include "tindral/frame/multi_tool_base.h"
 
 namespace kn {

@@ -15,12 +15,12 @@
 #include "genpack3/file_editing.h"
 #include "genpack3/work_KN_base_sisters.h"
 #include "platform/rtl/sysutils.h"
-#include "platform/suite/Kvane_error_dlgs_1.h"
 #include "platform/ui/app_services.h"
 #include "platform/ui/file_dialogs.h"
 #include "platform/ui/qt/forms.h"
 #include "sharedbuf/sharedbuf_accessors.h"
 #include "sharedbuf/sharedbuf_tables.h"
+#include "suite/Kvane_error_dlgs_1.h"
 #include "tindral/frame/multi_tool_base.h"
 
 #include <QVariant>

@@ -6,8 +6,8 @@
 #include "genpack3/headingsU.h"
 #include "genpack3/work_KN_base.h"
 #include "platform/rtl/sysutils.h"
-#include "platform/suite/Headings_info_unit.h"
 #include "platform/ui/qt/place_control.h"
+#include "suite/Headings_info_unit.h"
 #include "tindral/frame/SearchBaseForm_logic.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 // The zudedevance sort dialog over settings of the test's own.
 #include "core/shell/ui/tests/menu_test_support.h"
-#include "platform/suite/Tool_image_basics.h"
-#include "platform/suite/Tool_imagelists.h"
 #include "platform/ui/message_box.h"
+#include "suite/Tool_image_basics.h"
+#include "suite/Tool_imagelists.h"
 #include "tindral/Concsort.h"
 
 #include <gtest/gtest.h>

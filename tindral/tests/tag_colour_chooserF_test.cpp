@@ -4,11 +4,11 @@
 #include "core/zudedevance/whole_tindral_holder.h"
 #include "genpack1/My_TMSStyleBase.h"
 #include "genpack1/TMS_utils.h"
-#include "platform/suite/Tool_image_basics.h"
 #include "platform/ui/qt/screen_and_mouse.h"
 #include "platform/win/messages.h"
 #include "sharedbuf/sharedbuf_accessors.h"
 #include "sharedbuf/sharedbuf_tables.h"
+#include "suite/Tool_image_basics.h"
 #include "tindral/tag_colour_chooserF.h"
 
 #include <gtest/gtest.h>

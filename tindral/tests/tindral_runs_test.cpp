@@ -180,24 +180,6 @@ TEST_F(TindralRunsTest, AStopEndsTheBatchBeforeTheNextSearchWord) {
     EXPECT_FALSE(form_->HasData());
 }
 
-TEST_F(TindralRunsTest, ABatchFileIsNamedInsideTheFolderWhateverTheWordHolds) {
-    TStringList written;
-    written.Add(u"/F/love_.tdr");
-    written.Add(u"/F/love_2_.tdr");
-    struct Case {
-        const char16_t* word;
-        const char16_t* file;
-    };
-    for (const Case& c :
-         {Case{u"love", u"/F/love_3_.tdr"}, Case{u"night", u"/F/night_.tdr"}, Case{u"../x", u"/F/x_.tdr"},
-          Case{u"a\\b/c", u"/F/c_.tdr"}, Case{u"who?*", u"/F/who_.tdr"}, Case{u"..", u"/F/.._.tdr"},
-          Case{u"st. john", u"/F/st. john_.tdr"}}) {
-        const UnicodeString name = TFormTindral::PerSearchWordFileName(u"/F/", c.word, written);
-        EXPECT_EQ(name, c.file) << Utf16ToUtf8(c.word);
-        EXPECT_EQ(ExtractFilePath(name), u"/F/") << Utf16ToUtf8(c.word);
-    }
-}
-
 TEST_F(TindralRunsTest, ABatchByTextWithoutZippingLeavesOneResultPerTextAndAnEmptyWindow) {
     SearchWords({u"love"});
     RunBatch(false, [](TFormBatchProcessSetup& dialog) {

@@ -3,9 +3,9 @@
 #include "components/gridcells/tests/grid_test_support.h"
 #include "genpack1/Kdef_timing.h"
 #include "genpack3/work_KN_base_edits.h"
-#include "platform/suite/Base_headingsu.h"
-#include "platform/suite/soundpack.h"
 #include "platform/ui/qt/screen_and_mouse.h"
+#include "suite/Base_headingsu.h"
+#include "suite/soundpack.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -5,7 +5,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/safe_file.h"
 #include "platform/rtl/sysutils.h"
-#include "platform/suite/Tool_image_basics.h"
+#include "suite/Tool_image_basics.h"
 
 #include <QBuffer>
 #include <QByteArray>

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "platform/rtl/ustring.h"
-#include "platform/suite/Tool_imagelists.h"
+#include "suite/Tool_imagelists.h"
 
 #include <QImage>
 #include <span>

@@ -2,8 +2,8 @@
 #include "genpack1/TMS_utils.h"
 #include "genpack1/tests/recording_canvas.h"
 #include "platform/rtl/sysutils.h"
-#include "platform/suite/Tool_image_basics.h"
 #include "platform/testing/qt_application.h"
+#include "suite/Tool_image_basics.h"
 
 #include <QImage>
 #include <gtest/gtest.h>

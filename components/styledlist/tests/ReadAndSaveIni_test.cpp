@@ -2,13 +2,13 @@
 #include "genpack1/IniFileBase.h"
 #include "platform/rtl/dateutils.h"
 #include "platform/rtl/sysutils.h"
-#include "platform/suite/qt/myAdvFilterCombo.h"
 #include "platform/testing/qt_application.h"
 #include "platform/testing/temp_file_fixture.h"
 #include "platform/ui/qt/forms.h"
 #include "platform/ui/qt/lmd_controls.h"
 #include "platform/ui/qt/tms_controls.h"
 #include "platform/win/user_folders.h"
+#include "suite/qt/myAdvFilterCombo.h"
 
 #include <gtest/gtest.h>
 #include <memory>

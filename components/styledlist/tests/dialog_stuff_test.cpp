@@ -2,10 +2,10 @@
 #include "components/styledlist/dialog_stuff.h"
 #include "genpack1/GeneralRuntimeFilters.h"
 #include "genpack1/my_types_mini.h"
-#include "platform/suite/filedialogs.h"
 #include "platform/testing/qt_application.h"
 #include "platform/ui/qt/forms.h"
 #include "platform/ui/qt/lmd_controls.h"
+#include "suite/filedialogs.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "components/styledlist/tool_imagelist_master.h"
 #include "platform/rtl/sysutils.h"
-#include "platform/suite/Tool_imagelists.h"
 #include "platform/testing/qt_application.h"
 #include "platform/testing/temp_file_fixture.h"
 #include "platform/win/programs.h"
+#include "suite/Tool_imagelists.h"
 
 #include <cstdlib>
 #include <filesystem>

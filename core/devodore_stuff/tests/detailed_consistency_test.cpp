@@ -12,11 +12,11 @@
 #include "platform/rtl/classes.h"
 #include "platform/rtl/random.h"
 #include "platform/rtl/sysutils.h"
-#include "platform/suite/Maths_routines.h"
 #include "sharedbuf/sharedbufShareUnit1.h"
 #include "sharedbuf/sharedbuf_accessors.h"
 #include "sharedbuf/sharedbuf_colours.h"
 #include "sharedbuf/sharedbuf_defaults.h"
+#include "suite/Maths_routines.h"
 
 #include <algorithm>
 #include <cmath>

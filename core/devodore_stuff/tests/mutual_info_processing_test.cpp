@@ -12,11 +12,11 @@
 #include "genpack1/my_types_mini.h"
 #include "lemmatiser/lemmatiser.h"
 #include "platform/rtl/random.h"
-#include "platform/suite/Maths_routines.h"
 #include "platform/testing/temp_file_fixture.h"
 #include "sharedbuf/sharedbufShareUnit1.h"
 #include "sharedbuf/sharedbuf_defaults.h"
 #include "sharedbuf/sharedbuf_records.h"
+#include "suite/Maths_routines.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

@@ -4,13 +4,13 @@
 #include "core/input/TagHandlingGeneral.h"
 #include "genpack1/GeneralRuntime2Const.h"
 #include "platform/rtl/sysutils.h"
-#include "platform/suite/sheetbridge.h"
 #include "platform/testing/temp_file_fixture.h"
 #include "platform/ui/media_player_vlc.h"
 #include "platform/ui/message_box.h"
 #include "sharedbuf/sharedbuf.h"
 #include "sharedbuf/sharedbuf_accessors.h"
 #include "sharedbuf/sharedbuf_colours.h"
+#include "suite/sheetbridge.h"
 
 #include <gtest/gtest.h>
 #include <optional>

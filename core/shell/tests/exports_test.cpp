@@ -4,8 +4,6 @@
 #include "core/shell/work_derived.h"
 #include "genpack1/Kdef_timing.h"
 #include "genpack1/colour_utils.h"
-#include "platform/suite/rtf_writer.h"
-#include "platform/suite/sheetbridge.h"
 #include "platform/testing/temp_file_fixture.h"
 #include "platform/testing/utf16_bytes.h"
 #include "platform/ui/message_box.h"
@@ -13,6 +11,8 @@
 #include "sharedbuf/sharedbufShareUnit1.h"
 #include "sharedbuf/sharedbuf_accessors.h"
 #include "sharedbuf/sharedbuf_colours.h"
+#include "suite/rtf_writer.h"
+#include "suite/sheetbridge.h"
 
 #include <filesystem>
 #include <functional>

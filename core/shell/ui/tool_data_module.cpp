@@ -10,10 +10,10 @@
 #include "genpack3/file_editing.h"
 #include "genpack3/korvane_help_numbers.h"
 #include "platform/rtl/sysutils.h"
-#include "platform/suite/Kvane_error_dlgs_1.h"
 #include "platform/ui/qt/help_contexts.h"
 #include "platform/win/programs.h"
 #include "sharedbuf/sharedbuf.h"
+#include "suite/Kvane_error_dlgs_1.h"
 
 #include <QCoreApplication>
 #include <vector>

@@ -14,9 +14,9 @@
 #include "genpack1/logging_utilities.h"
 #include "genpack1/my_string_functions_numbers.h"
 #include "genpack1/my_types_mini.h"
-#include "platform/suite/Maths_routines.h"
 #include "platform/testing/temp_file_fixture.h"
 #include "sharedbuf/sharedbuf_records.h"
+#include "suite/Maths_routines.h"
 
 #include <array>
 #include <filesystem>

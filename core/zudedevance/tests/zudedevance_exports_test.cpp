@@ -5,10 +5,10 @@
 #include "genpack1/TMS_utils.h"
 #include "genpack1/colour_utils.h"
 #include "genpack1/my_types.h"
-#include "platform/suite/sheetbridge.h"
 #include "platform/testing/temp_file_fixture.h"
 #include "platform/zip/zip_archive.h"
 #include "sharedbuf/sharedbuf_accessors.h"
+#include "suite/sheetbridge.h"
 
 #include <algorithm>
 #include <filesystem>

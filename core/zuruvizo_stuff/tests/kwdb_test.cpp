@@ -12,7 +12,6 @@
 #include "genpack1/my_types.h"
 #include "genpack1/my_types_mini.h"
 #include "platform/rtl/sysutils.h"
-#include "platform/suite/Maths_routines_texts.h"
 #include "platform/testing/temp_file_fixture.h"
 #include "platform/ui/message_box.h"
 #include "platform/zip/zip_archive.h"
@@ -21,6 +20,7 @@
 #include "sharedbuf/sharedbuf_defaults.h"
 #include "sharedbuf/sharedbuf_records.h"
 #include "sharedbuf/sharedbuf_tables.h"
+#include "suite/Maths_routines_texts.h"
 
 #include <cstring>
 #include <gtest/gtest.h>

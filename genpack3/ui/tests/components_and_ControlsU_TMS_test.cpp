@@ -1,10 +1,10 @@
 #include "components/styledlist/tool_imagelist_master.h"
 #include "genpack3/ui/components_and_ControlsU_TMS.h"
-#include "platform/suite/Tool_image_basics.h"
-#include "platform/suite/Tool_imagelists.h"
 #include "platform/testing/qt_application.h"
 #include "platform/ui/qt/lmd_controls.h"
 #include "platform/ui/qt/screen_and_mouse.h"
+#include "suite/Tool_image_basics.h"
+#include "suite/Tool_imagelists.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #include "components/styledlist/graphics_utilities.h"
 #include "components/styledlist/pictures/main_pictures.h"
 #include "platform/rtl/classes.h"
-#include "platform/suite/Tool_image_basics.h"
 #include "platform/testing/qt_application.h"
 #include "platform/testing/temp_file_fixture.h"
+#include "suite/Tool_image_basics.h"
 
 #include <gtest/gtest.h>
 #include <vector>

@@ -7,13 +7,13 @@
 #include "genpack1/Useful_classes_base.h"
 #include "genpack1/ZivUdaVu.h"
 #include "platform/rtl/sysutils.h"
-#include "platform/suite/Tool_imagelists.h"
 #include "platform/ui/file_dialogs.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/qt/help_contexts.h"
 #include "platform/zip/zip_archive.h"
 #include "sharedbuf/sharedbuf_accessors.h"
 #include "sharedbuf/sharedbuf_tables.h"
+#include "suite/Tool_imagelists.h"
 
 #include <QRadioButton>
 #include <filesystem>
