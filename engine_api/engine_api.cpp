@@ -181,15 +181,14 @@ void ReadSettingsAndSetupWindowMessaging(intptr_t ShellWnd, KnYieldProc code, vo
         const HWND registered = GetShellWnd();
         const HWND wanted = static_cast<HWND>(ShellWnd);
         const bool no_controller = registered == 0 || !WindowProcessAlive(registered);
+        SendBoxesToRunLog(true);
         // Without a controller nobody has filled the shared record: the
         // suite's defaults go in first, and the settings file (which leaves
         // out every value equal to its default) is read over them.
-        SendBoxesToRunLog(true);
-        if (no_controller)
+        if (no_controller) {
             SetAllDefaults();
-        if (no_controller)
             SetShellWnd(wanted);
-        else if (registered != wanted)
+        } else if (registered != wanted)
             AddToLogFile(Format(u"engine_api: controller window %d kept, %d not stored",
                                 {static_cast<std::int64_t>(registered), static_cast<std::int64_t>(wanted)}));
         InstallYield(code, data);

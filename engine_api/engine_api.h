@@ -45,9 +45,11 @@
  * unloaded, and keeps no text pointer of the library after that.
  *
  * Texts of lines: no export returns the text of a zudedevance line
- * (ZudedevanceLine fills the numbers only). A host that wants the lines
- * saves the zudedevance as plain text (SaveZudedevance, Format 0, UTF-16
- * with its mark, one line per row) and reads the file back.
+ * (ZudedevanceLine fills the numbers only, conc_line stays empty). A host
+ * that wants the lines saves the zudedevance as plain text (SaveZudedevance,
+ * Format 0: UTF-16 with its mark, a row of headings, then one row per line,
+ * its columns separated by TABs, the line's text in the second column) and
+ * reads the file back.
  *
  * Calling order: set-up (ReadSettingsAndSetupWindowMessaging when no
  * controller runs, SetCurrentTool, the progress procedures), files
