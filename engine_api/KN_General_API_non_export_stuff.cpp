@@ -7,6 +7,7 @@
 #include "genpack1/my_types_mini.h"
 #include "lemmatiser/lemmatiser.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/ui/message_box.h"
 #include "sharedbuf/sharedbuf.h"
 #include "suite/rtf_writer.h"
 
@@ -35,6 +36,14 @@ template <class T> bool FreedHolder(std::unique_ptr<T>& holder) {
 }
 
 constexpr std::int32_t kMostExamples = 10;
+
+bool g_boxes_to_run_log = false;
+
+bool BoxToRunLog(const MessageBoxRequest& request, int& answer) {
+    answer = UnattendedAnswer(request.ButtonSet);
+    AddToLogFile(u"engine_api: " + request.Title + u": " + request.Text);
+    return true;
+}
 
 } // namespace
 
@@ -264,7 +273,29 @@ void NoteAPIFailure(const UnicodeString& routine, const UnicodeString& message) 
     AddToLogFile(u"engine_api " + Global_FailureMessage);
 }
 
+bool StoppedRun(const UnicodeString& routine) {
+    if (global_panic_state == panic_no_panic)
+        return false;
+    NoteAPIFailure(routine, u"stopped before the end; nothing is kept");
+    return true;
+}
+
+void HandFilesBackToController(TKNFileDetails& files) {
+    if (files.SavedToTempFile())
+        PostControllerCommand(kReloadChosenTextsCommand);
+}
+
+void SendBoxesToRunLog(bool on) {
+    if (on == g_boxes_to_run_log)
+        return;
+    // The handler lives in the platform's library, which outlives this one:
+    // it must not keep pointing here once the library is unloaded.
+    SetMessageBoxHandler(on ? MessageBoxHandler(&BoxToRunLog) : MessageBoxHandler());
+    g_boxes_to_run_log = on;
+}
+
 void APIUnloadProc() {
+    SendBoxesToRunLog(false);
     APIState& api = API();
     FreeAPIZuruvizoHolder();
     FreeAPIDevodoreHolder();

@@ -145,12 +145,25 @@ void AppendHitsReport(UnicodeString& report, std::int32_t n, const UnicodeString
 
 // Records a failure of an export: the failure text and the run log.
 void NoteAPIFailure(const UnicodeString& routine, const UnicodeString& message);
+// True, with the failure noted, when a stop was asked while the routine's
+// computation ran: what it made is only part of the result.
+bool StoppedRun(const UnicodeString& routine);
+// The current tool's files are handed back to the controller, which reloads
+// them.
+void HandFilesBackToController(TKNFileDetails& files);
+// With on, every message box the engines would show goes to the run log
+// instead (a host program's terminal is its own, and nobody could answer
+// it), answered as a user who leaves it would answer; off gives the process
+// its boxes back. Only a host on its own turns it on, so the controller's
+// own boxes are never touched.
+void SendBoxesToRunLog(bool on);
 // The library's loading: the core's units started (the shared record opened
 // for the tool the host program's name gives, no progress shown) and the
 // result buffer cleared.
 void APILoadProc();
 // Frees every holder, the tag handlers, every tool's files and the
-// search-item lists: the library's unloading.
+// search-item lists, and the boxes back to the process: the library's
+// unloading.
 void APIUnloadProc();
 
 } // namespace kn

@@ -8,6 +8,7 @@
 #include "core/shell/kvane_minimal.h"
 #include "core/shell/kvane_minimal_progress.h"
 #include "core/zudedevance/collocate_list.h"
+#include "engine_api/KN_API_drivers.h"
 #include "engine_api/KN_General_API_non_export_stuff.h"
 #include "engine_api/KN_shell_Only_Unit.h"
 #include "engine_api/inifileU.h"
@@ -34,7 +35,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <set>
+#include <mutex>
 #include <signal.h>
 
 namespace kn {
@@ -62,6 +63,15 @@ template <class F> void GuardedVoid(const char16_t* routine, F&& body) {
     });
 }
 
+// Every export but StopProcessing holds this lock while it runs: the
+// library's state is one for the whole process, and a host may call from
+// several threads. It is recursive because exports call exports, and the
+// caller's yield procedure, run inside a computation, may call one too.
+std::unique_lock<std::recursive_mutex> Serialised() {
+    static std::recursive_mutex lock;
+    return std::unique_lock<std::recursive_mutex>(lock);
+}
+
 constexpr std::int32_t True = -1;
 constexpr std::int32_t False = 0;
 
@@ -81,42 +91,6 @@ void InstallYield(KnYieldProc code, void* data) {
     api.yield_data = data;
     Global_YieldProcessProc = code != nullptr ? TYieldProcessProc::Function<&CallerYield>()
                                               : TYieldProcessProc::Function<&ProcessPendingMessages>();
-}
-
-TTextsett_rec32 SharedTextSettings() {
-    TTextsett_rec32 text{};
-    GetTextSettings(text);
-    return text;
-}
-
-// The current tool's files are handed back to the controller, which reloads
-// them.
-void HandFilesBackToController(TKNFileDetails& files) {
-    if (files.SavedToTempFile())
-        PostControllerCommand(kReloadChosenTextsCommand);
-}
-
-bool WriteUtf16Lines(const UnicodeString& name, const TStringList& lines) {
-    std::u16string text(1, u'\xFEFF');
-    for (int i = 0; i < lines.Count(); ++i) {
-        text += lines.Strings(i);
-        text += u"\r\n";
-    }
-    return SafeReplaceFile(name, Utf16LeBytes(text));
-}
-
-// The name a per-text word list gets in the folder: the text's short name
-// with ".lst", then " (2)", " (3)", ... before ".lst" when a text of the
-// same short name was written already in this run.
-UnicodeString UnusedListName(const UnicodeString& folder, const UnicodeString& short_name,
-                             std::set<UnicodeString>& used) {
-    const UnicodeString ext = DefaultExtFromToolType(tt_devodore);
-    const UnicodeString base = ChangeFileExt(short_name, u"");
-    UnicodeString name = base + ext;
-    for (int n = 2; used.count(name) != 0; ++n)
-        name = base + Format(u" (%d)", {n}) + ext;
-    used.insert(name);
-    return IncludeTrailingPathDelimiter(folder) + name;
 }
 
 // The folder of a file to save is made when missing.
@@ -146,188 +120,14 @@ std::int32_t SaveHolder(TKorvaneholder* holder, TKNBaseLemmaMatchCapableList* li
         ok = holder->SaveToFile(name, 0, 0, 0);
     else if (format < as_default_for_list)
         ok = SaveAPIListAs(*holder, *list, name, format);
+    // The tool's own file is written under the name given, whatever its
+    // extension; the other formats replace the extension.
     if (ok)
-        SetAPIText(saved_name,
-                   ChangedFileNameForSaveASFormat(name, static_cast<TSave_as_format>(format), list_type));
+        SetAPIText(saved_name, format == as_default_for_list
+                                   ? name
+                                   : ChangedFileNameForSaveASFormat(
+                                         name, static_cast<TSave_as_format>(format), list_type));
     return AsAPIBool(ok);
-}
-
-// ---------------------------------------------------------------------------
-// The hit report
-
-struct THitsRun {
-    APIState& api;
-    T_WholeTindralHolder& holder;
-    TKNFileDetails& files;
-    TSearchAndDoEngine& engine;
-    std::int32_t hits_wanted;
-    std::int32_t examples;
-    bool precomposed;
-    std::int32_t total = 0;
-
-    // Text i searched anew for the words of the API's list (one, or all
-    // with sw_number -1); false when it could not be read.
-    bool SearchText(std::int32_t i, std::int32_t sw_number) {
-        TZudedevanceList& list = holder.ZudedevanceList();
-        list.ClearButNotGridHeadings();
-        std::fill(list.sws_found_counter.begin(), list.sws_found_counter.end(), 0);
-        holder.TKorvaneholder::filechanges = T1ChosenFileAlteredFields{};
-        TChosenFileDetailsFullRec d = files.GetFullFileDetails(i);
-        d.Path = files.FullFilename(i);
-        return holder.MadeOneFileZudedevance(i, files.FileCount(), lt_zudedevance_list, 0,
-                                             api.TagContextWords(), api.ExclusionWords(), api.ContextWords(),
-                                             *api.SearchWords(), engine, {}, d, precomposed, sw_number);
-    }
-
-    void PerSearchWord() {
-        TSearchWordItems& words = holder.SWs();
-        const std::int32_t n_words = words.Count();
-        const std::int32_t n_files = files.FileCount();
-        for (std::int32_t k = 0; k < n_words; ++k) {
-            if (global_panic_state != panic_no_panic)
-                continue;
-            UnicodeString report;
-            if (api.bar_position != nullptr)
-                api.bar_position(api.bar_position_data, k * 100 / n_words, True);
-            const UnicodeString word = words.GetSWR(k).typed_in_text;
-            api.SearchWords()->Clear();
-            api.SearchWords()->AddedSearchWords(word, hits_wanted);
-            bool first = true;
-            for (std::int32_t i = 0; i < n_files; ++i) {
-                if (!SearchText(i, -1))
-                    continue;
-                const std::int32_t hits = holder.ZudedevanceList().Count();
-                if (hits >= 1 || i == n_files - 1) {
-                    total += hits;
-                    if (!first)
-                        report += u"\r\n";
-                    first = false;
-                    AppendHitsReport(report, k, word, hits, examples, holder.ZudedevanceList());
-                }
-                if (hits_wanted > 0 && hits >= hits_wanted)
-                    break;
-            }
-            files.Notes().Add(report);
-        }
-    }
-
-    void PerFile() {
-        TSearchWordItems& words = *api.SearchWords();
-        const std::int32_t n_files = files.FileCount();
-        for (std::int32_t i = 0; i < n_files; ++i) {
-            if (global_panic_state != panic_no_panic)
-                break;
-            if (!SearchText(i, -1))
-                continue;
-            words.SetHits(holder.SWsFoundCounter());
-            UnicodeString report;
-            for (std::int32_t j = 0; j < words.Count(); ++j) {
-                if (j > 0)
-                    report += u"\r\n";
-                const std::int32_t hits = words.GetHitsFound(j);
-                total += hits;
-                AppendHitsReport(report, j, words.GetSWR(j).typed_in_text, hits, examples,
-                                 holder.ZudedevanceList());
-            }
-            files.Notes().Add(files.FullFilename(i));
-            files.Notes().Add(report);
-        }
-    }
-};
-
-std::int32_t HitsReport(const char16_t* OutputFile, std::int32_t HitsWanted, std::int32_t ExamplesWanted,
-                        bool PerSearchWord) {
-    APIState& api = API();
-    if (!api.HasFilesToProcess())
-        return 0;
-    if (!FreeAPIZudedevanceHolder() || !CreateAPIZudedevanceHolder())
-        return 0;
-    TKNFileDetails& files = *api.CurrentFiles();
-    T_WholeTindralHolder& holder = *api.zudedevance_holder;
-    const TTextsett_rec32 text = SharedTextSettings();
-    TSearchAndDoEngine engine(api.SearchWords()->TheLCID());
-    holder.CopySearchWordItemsToFSWSEtc(*api.SearchWords());
-    api.zudedevance_tag_handler->SetLanguage(text.language_info.lcid);
-    files.Notes().Clear();
-    holder.StartProcessUsingTextTagHandler();
-    const bool precomposed =
-        LanguageHasCombiningCharacters(text.language_info.lcid) || text.RequirePrecomposedCharacters != 0;
-    THitsRun run{api, holder, files, engine, HitsWanted, ExamplesWanted, precomposed};
-    if (PerSearchWord)
-        run.PerSearchWord();
-    else
-        run.PerFile();
-    FreeAPIZudedevanceHolder();
-    const UnicodeString output = APIText(OutputFile);
-    if (run.total > 0 && !WriteUtf16Lines(output, files.Notes()))
-        NoteAPIFailure(u"ComputeZudedevanceHits", u"the hit report could not be written to " + output);
-    return run.total;
-}
-
-// ---------------------------------------------------------------------------
-// Word lists
-
-// One word list per text, each saved in the folder; false when any text
-// gave none (the others are still made).
-bool WordListPerText(TKNFileDetails& files, const UnicodeString& folder) {
-    APIState& api = API();
-    std::set<UnicodeString> used;
-    bool all = true;
-    UnicodeString failed;
-    for (std::int32_t i = 0; i < files.FileCount(); ++i) {
-        if (global_panic_state != panic_no_panic)
-            return false;
-        const TChosenFileHolder& source = files.Files().Get(i);
-        TKNFileDetails one(false, current_tool_var);
-        TChosenFileRec rec;
-        rec.data = source.data;
-        rec.data.FolderIndex = -1;
-        rec.ShortFileName = source.ShortFileName;
-        one.AddedAFile(std::move(rec), files.FolderName(i));
-        if (!CreateAPIDevodoreHolder(false, ListLoaded(as_stop), ListLoaded(as_lemma)))
-            return false;
-        std::int32_t converted = 0;
-        if (!api.devodore_holder->MakeDevodore(one, simple_list, lt_word_list, converted)) {
-            all = false;
-            failed += (failed.empty() ? u"" : u", ") + files.FullFilename(i);
-            continue;
-        }
-        const UnicodeString name = UnusedListName(folder, source.ShortFileName, used);
-        if (SaveDevoDore(name.c_str(), as_default_for_list, 0) != True) {
-            all = false;
-            failed += (failed.empty() ? u"" : u", ") + name;
-        }
-    }
-    if (!all)
-        NoteAPIFailure(u"ComputeDevoDore", u"no word list from " + failed);
-    return all;
-}
-
-std::int32_t DevodoreRun(bool SeparateFiles, const char16_t* OutputFolder) {
-    APIState& api = API();
-    if (!api.HasFilesToProcess())
-        return False;
-    LoadWantedLists();
-    if (!FreeAPIDevodoreHolder() ||
-        !CreateAPIDevodoreHolder(false, ListLoaded(as_stop), ListLoaded(as_lemma)))
-        return False;
-    RefreshTagHandler(*api.text_tag_handler);
-    TKNFileDetails& files = *api.CurrentFiles();
-    bool ok;
-    if (!SeparateFiles) {
-        std::int32_t converted = 0;
-        ok = api.devodore_holder->MakeDevodore(files, simple_list, lt_word_list, converted);
-    } else {
-        const UnicodeString folder = APIText(OutputFolder);
-        ok = !folder.empty() && ForceDirectories(folder) && WordListPerText(files, folder);
-    }
-    if (!ok) {
-        FreeAPIDevodoreHolder();
-        return False;
-    }
-    api.result.devodore_count = SeparateFiles ? files.FileCount() : api.devodore_holder->WLWords().Count();
-    HandFilesBackToController(files);
-    return True;
 }
 
 // The word-list holder made for an index, with its lists and tag handler.
@@ -373,15 +173,22 @@ extern "C" {
 // Set-up
 
 void ReadSettingsAndSetupWindowMessaging(intptr_t ShellWnd, KnYieldProc code, void* data) {
+    const auto serialised = Serialised();
     GuardedVoid(u"ReadSettingsAndSetupWindowMessaging", [&] {
         global_own_HWnd = 1;
         // Any caller could otherwise take over the registration of every
         // tool: only an absent or dead controller window is replaced.
         const HWND registered = GetShellWnd();
         const HWND wanted = static_cast<HWND>(ShellWnd);
-        if (registered == 0 || !WindowProcessAlive(registered))
+        const bool no_controller = registered == 0 || !WindowProcessAlive(registered);
+        SendBoxesToRunLog(true);
+        // Without a controller nobody has filled the shared record: the
+        // suite's defaults go in first, and the settings file (which leaves
+        // out every value equal to its default) is read over them.
+        if (no_controller) {
+            SetAllDefaults();
             SetShellWnd(wanted);
-        else if (registered != wanted)
+        } else if (registered != wanted)
             AddToLogFile(Format(u"engine_api: controller window %d kept, %d not stored",
                                 {static_cast<std::int64_t>(registered), static_cast<std::int64_t>(wanted)}));
         InstallYield(code, data);
@@ -390,26 +197,35 @@ void ReadSettingsAndSetupWindowMessaging(intptr_t ShellWnd, KnYieldProc code, vo
             folder = GetMyDocumentsKvaneFolder();
         UnicodeString name =
             IncludeTrailingPathDelimiter(folder) + ChangeFileExt(GetShortToolFilename(tt_shell), u".ini");
+        if (!FileExists(name)) {
+            AddToLogFile(u"engine_api: no settings file " + name +
+                         u"; the settings are the suite's defaults");
+            return;
+        }
         ReadOrWriteSettingsIni(name, true);
     });
 }
 
 void SetProcessMessages(KnYieldProc code, void* data) {
+    const auto serialised = Serialised();
     InstallYield(code, data);
 }
 
 int32_t SetCurrentTool(int32_t Tool) {
+    const auto serialised = Serialised();
     const std::uint8_t tool = static_cast<std::uint8_t>(Tool);
     current_tool_var = static_cast<tool_type>(tool);
     return tool;
 }
 
 void SetProgressShowProc(KnShowProc code, void* data) {
+    const auto serialised = Serialised();
     API().show_progress = code;
     API().show_progress_data = data;
 }
 
 void SetProgressBarPositionProc(KnBarProc code, void* data) {
+    const auto serialised = Serialised();
     API().bar_position = code;
     API().bar_position_data = data;
 }
@@ -418,10 +234,17 @@ void SetProgressBarPositionProc(KnBarProc code, void* data) {
 // Files to process
 
 int32_t AddAFileToProcess(const char16_t* FileName) {
+    const auto serialised = Serialised();
     return Guarded<int32_t>(u"AddAFileToProcess", False, [&] {
         const UnicodeString name = APIText(FileName);
         if (name.empty() || !FileExists(name))
             return False;
+        // The library reads texts only: an archive's members are not taken
+        // out, and the archive read as one text would give nothing.
+        if (SameText(ExtractFileExt(name), u".zip")) {
+            NoteAPIFailure(u"AddAFileToProcess", u"a zip archive is not read: " + name);
+            return False;
+        }
         TChosenFileRec rec;
         rec.data.Size = FileSize(name);
         rec.data.Zip_Num = -1;
@@ -435,6 +258,7 @@ int32_t AddAFileToProcess(const char16_t* FileName) {
 }
 
 void AddAllFiles(const char16_t* FileMask, const char16_t* ExcludedFolders, int32_t WithSubfolders) {
+    const auto serialised = Serialised();
     GuardedVoid(u"AddAllFiles", [&] {
         const UnicodeString mask = APIText(FileMask);
         TFileAndDirIterator walker;
@@ -452,11 +276,13 @@ void AddAllFiles(const char16_t* FileMask, const char16_t* ExcludedFolders, int3
 }
 
 int32_t GetFilesToProcessCount(void) {
+    const auto serialised = Serialised();
     const TKNFileDetails* files = API().CurrentFiles();
     return files != nullptr ? files->FileCount() : 0;
 }
 
 const char16_t* GetAFileToProcess(int32_t Index) {
+    const auto serialised = Serialised();
     return Guarded<const char16_t*>(u"GetAFileToProcess", nullptr, [&]() -> const char16_t* {
         const TKNFileDetails* files = API().CurrentFiles();
         if (files == nullptr)
@@ -467,6 +293,7 @@ const char16_t* GetAFileToProcess(int32_t Index) {
 }
 
 int32_t FreeFilesToProcess(void) {
+    const auto serialised = Serialised();
     return Guarded<int32_t>(u"FreeFilesToProcess", False, [&] {
         FreeAPITagHandlers();
         API().FreeCurrentFiles();
@@ -478,6 +305,7 @@ int32_t FreeFilesToProcess(void) {
 // Search words
 
 int32_t SetupSearchWords(int32_t Kind) {
+    const auto serialised = Serialised();
     return Guarded<int32_t>(u"SetupSearchWords", True, [&] {
         SetupSearchWordKind(static_cast<std::uint8_t>(Kind));
         return True;
@@ -485,6 +313,7 @@ int32_t SetupSearchWords(int32_t Kind) {
 }
 
 int32_t ClearSearchWords(int32_t Kind) {
+    const auto serialised = Serialised();
     return Guarded<int32_t>(u"ClearSearchWords", True, [&] {
         const std::uint8_t kind = static_cast<std::uint8_t>(Kind);
         if (kind < kSearchItemKinds && API().search_items[kind])
@@ -494,6 +323,7 @@ int32_t ClearSearchWords(int32_t Kind) {
 }
 
 int32_t AddASearchWord(const char16_t* Word, int32_t Kind) {
+    const auto serialised = Serialised();
     return Guarded<int32_t>(u"AddASearchWord", False, [&] {
         const std::uint8_t kind = static_cast<std::uint8_t>(Kind);
         if (kind >= kSearchItemKinds || !API().search_items[kind])
@@ -503,6 +333,7 @@ int32_t AddASearchWord(const char16_t* Word, int32_t Kind) {
 }
 
 int32_t LoadSearchWordsFromFile(const char16_t* FileName, int32_t HitsWanted) {
+    const auto serialised = Serialised();
     return Guarded<int32_t>(u"LoadSearchWordsFromFile", False, [&] {
         TSearchWordItems* words = API().SearchWords();
         const UnicodeString name = APIText(FileName);
@@ -516,6 +347,7 @@ int32_t LoadSearchWordsFromFile(const char16_t* FileName, int32_t HitsWanted) {
 // Computations
 
 int32_t ComputeZudedevance(int32_t, int32_t) {
+    const auto serialised = Serialised();
     return Guarded<int32_t>(u"ComputeZudedevance", False, [&] {
         current_tool_var = tt_tindral;
         APIState& api = API();
@@ -537,7 +369,7 @@ int32_t ComputeZudedevance(int32_t, int32_t) {
             FreeAPIZudedevanceHolder();
             throw;
         }
-        if (!ok) {
+        if (StoppedRun(u"ComputeZudedevance") || !ok) {
             FreeAPIZudedevanceHolder();
             return False;
         }
@@ -551,9 +383,10 @@ int32_t ComputeZudedevance(int32_t, int32_t) {
 
 int32_t ComputeZudedevanceHits(const char16_t* OutputFile, int32_t HitsWanted, int32_t ExamplesWanted,
                                int32_t PerSearchWord) {
+    const auto serialised = Serialised();
     return Guarded<int32_t>(u"ComputeZudedevanceHits", 0, [&] {
         try {
-            return HitsReport(OutputFile, HitsWanted, ExamplesWanted, (PerSearchWord & 0xFFFF) != 0);
+            return HitsReport(APIText(OutputFile), HitsWanted, ExamplesWanted, (PerSearchWord & 0xFFFF) != 0);
         } catch (...) {
             FreeAPIZudedevanceHolder();
             throw;
@@ -562,9 +395,10 @@ int32_t ComputeZudedevanceHits(const char16_t* OutputFile, int32_t HitsWanted, i
 }
 
 int32_t ComputeDevoDore(int32_t SeparateFiles, int32_t, const char16_t* OutputFolder) {
+    const auto serialised = Serialised();
     return Guarded<int32_t>(u"ComputeDevoDore", False, [&] {
         try {
-            return DevodoreRun((SeparateFiles & 0xFFFF) != 0, OutputFolder);
+            return AsAPIBool(DevodoreRun((SeparateFiles & 0xFFFF) != 0, APIText(OutputFolder)));
         } catch (...) {
             FreeAPIDevodoreHolder();
             throw;
@@ -573,6 +407,7 @@ int32_t ComputeDevoDore(int32_t SeparateFiles, int32_t, const char16_t* OutputFo
 }
 
 int32_t ComputeDevoDoreIndex(const char16_t* IndexFileName) {
+    const auto serialised = Serialised();
     return Guarded<int32_t>(u"ComputeDevoDoreIndex", False, [&] {
         APIState& api = API();
         const UnicodeString name = APIText(IndexFileName);
@@ -600,7 +435,7 @@ int32_t ComputeDevoDoreIndex(const char16_t* IndexFileName) {
             throw;
         }
         FreeAPIDevodoreHolder();
-        if (!ok)
+        if (StoppedRun(u"ComputeDevoDoreIndex") || !ok)
             return False;
         SetAPIText(api.result.devodore_index_filename, name);
         return True;
@@ -609,6 +444,7 @@ int32_t ComputeDevoDoreIndex(const char16_t* IndexFileName) {
 
 int32_t ComputeDevoDoreClusters(int32_t ClusterSize, const char16_t* IndexFileName,
                                 const char16_t* OutputFile) {
+    const auto serialised = Serialised();
     return Guarded<int32_t>(u"ComputeDevoDoreClusters", False, [&] {
         APIState& api = API();
         const UnicodeString name = APIText(IndexFileName);
@@ -625,8 +461,10 @@ int32_t ComputeDevoDoreClusters(int32_t ClusterSize, const char16_t* IndexFileNa
             index.cluster_settings.cluster_size_min = ClusterSize;
             index.cluster_settings.cluster_size_max = ClusterSize;
             SetDevodoreIndexSettings(index);
-            if (!holder.ComputeClusters())
+            if (!holder.ComputeClusters() || StoppedRun(u"ComputeDevoDoreClusters")) {
+                FreeAPIDevodoreHolder();
                 return False;
+            }
             TKNDevoDore& list = holder.WLWords();
             list.SortAlphabeticallyAscending();
             list.DoAlphabeticalAscendingSort();
@@ -644,6 +482,7 @@ int32_t ComputeDevoDoreClusters(int32_t ClusterSize, const char16_t* IndexFileNa
 }
 
 int32_t ComputeAndSaveIndexMovingWindow(const char16_t* IndexFileName) {
+    const auto serialised = Serialised();
     return Guarded<int32_t>(u"ComputeAndSaveIndexMovingWindow", False, [&] {
         APIState& api = API();
         SetAPIText(api.result.devodore_index_moving_window_filename, u"");
@@ -657,6 +496,14 @@ int32_t ComputeAndSaveIndexMovingWindow(const char16_t* IndexFileName) {
         GetMovingWindowSettings(settings);
         const TMovingWindowFNamesRec names =
             holder.MakeAndSaveMovingWindow(settings.window_size, settings.Processing_runs);
+        if (StoppedRun(u"ComputeAndSaveIndexMovingWindow"))
+            return False;
+        if (names.TXTFName.empty() || !FileExists(names.TXTFName)) {
+            NoteAPIFailure(u"ComputeAndSaveIndexMovingWindow",
+                           u"no moving window made of " + APIText(IndexFileName) +
+                               u": the index is too short for two windows of the size set");
+            return False;
+        }
         SetAPIText(api.result.devodore_index_moving_window_filename, names.TXTFName);
         return True;
     });
@@ -664,6 +511,7 @@ int32_t ComputeAndSaveIndexMovingWindow(const char16_t* IndexFileName) {
 
 void ComputeAndSaveCollocatesForWholeDevoDore(int32_t Result[2], const char16_t* OutputFolder,
                                               const char16_t* DevodoreFile) {
+    const auto serialised = Serialised();
     if (Result == nullptr)
         return;
     Result[0] = 0;
@@ -693,12 +541,15 @@ void ComputeAndSaveCollocatesForWholeDevoDore(int32_t Result[2], const char16_t*
         const std::int32_t entries = words.WLWords().Count();
         const std::int32_t saved = holder.ComputeAndSaveCollocatesForWholeDevoDore(
             APIText(OutputFolder), words.WLWords(), words.Stats());
+        if (StoppedRun(u"ComputeAndSaveCollocatesForWholeDevoDore"))
+            return;
         Result[1] = entries;
         Result[0] = saved;
     });
 }
 
 int32_t ComputeZurUvizo(int32_t, int32_t, const char16_t* DevodoreFile, const char16_t* ReferenceFile) {
+    const auto serialised = Serialised();
     return Guarded<int32_t>(u"ComputeZurUvizo", False, [&] {
         APIState& api = API();
         if (!FreeAPIZuruvizoHolder() || !CreateAPIZuruvizoHolder())
@@ -722,7 +573,7 @@ int32_t ComputeZurUvizo(int32_t, int32_t, const char16_t* DevodoreFile, const ch
             FreeAPIZuruvizoHolder();
             throw;
         }
-        if (result.OK == 0 || api.zuruvizo_holder->KWList() == nullptr) {
+        if (StoppedRun(u"ComputeZurUvizo") || result.OK == 0 || api.zuruvizo_holder->KWList() == nullptr) {
             FreeAPIZuruvizoHolder();
             return False;
         }
@@ -736,18 +587,23 @@ int32_t ComputeZurUvizo(int32_t, int32_t, const char16_t* DevodoreFile, const ch
 // Counts
 
 int32_t GetZudedevanceCount(void) {
+    const auto serialised = Serialised();
     return API().result.zudedevance_count;
 }
 void SetZudedevanceCount(int32_t Count) {
+    const auto serialised = Serialised();
     API().result.zudedevance_count = Count;
 }
 int32_t GetDevodoreCount(void) {
+    const auto serialised = Serialised();
     return API().result.devodore_count;
 }
 int32_t GetKeyDevodoreCount(void) {
+    const auto serialised = Serialised();
     return API().result.keydevodore_count;
 }
 int32_t GetCollocateCount(void) {
+    const auto serialised = Serialised();
     return API().result.collocate_count;
 }
 
@@ -755,6 +611,7 @@ int32_t GetCollocateCount(void) {
 // Rows
 
 void GetVoxtalDetails(TAPIDevodoreDetailsRec* Out, int32_t Row, int32_t ByFrequency) {
+    const auto serialised = Serialised();
     if (Out == nullptr)
         return;
     std::memset(Out, 0, sizeof *Out);
@@ -774,6 +631,7 @@ void GetVoxtalDetails(TAPIDevodoreDetailsRec* Out, int32_t Row, int32_t ByFreque
 }
 
 void GetKeyWordDetails(TAPIKeywordDetailsRec* Out, int32_t Row) {
+    const auto serialised = Serialised();
     if (Out == nullptr)
         return;
     std::memset(Out, 0, sizeof *Out);
@@ -791,6 +649,7 @@ void GetKeyWordDetails(TAPIKeywordDetailsRec* Out, int32_t Row) {
 }
 
 void GetCollocateDetails(TAPICollocateEntryRec* Out, int32_t Row) {
+    const auto serialised = Serialised();
     if (Out == nullptr)
         return;
     std::memset(Out, 0, sizeof *Out);
@@ -819,6 +678,7 @@ void GetCollocateDetails(TAPICollocateEntryRec* Out, int32_t Row) {
 }
 
 void ZudedevanceLine(TAPITindralEntryRec* Out, int32_t Row) {
+    const auto serialised = Serialised();
     if (Out == nullptr)
         return;
     GuardedVoid(u"ZudedevanceLine", [&] {
@@ -855,6 +715,7 @@ void ZudedevanceLine(TAPITindralEntryRec* Out, int32_t Row) {
 // Saving
 
 int32_t SaveZudedevance(const char16_t* FileName, int32_t Format, intptr_t) {
+    const auto serialised = Serialised();
     return Guarded<int32_t>(u"SaveZudedevance", False, [&] {
         T_WholeTindralHolder* holder = API().zudedevance_holder.get();
         return SaveHolder(holder, holder != nullptr ? &holder->ZudedevanceList() : nullptr,
@@ -863,6 +724,7 @@ int32_t SaveZudedevance(const char16_t* FileName, int32_t Format, intptr_t) {
 }
 
 int32_t SaveDevoDore(const char16_t* FileName, int32_t Format, intptr_t) {
+    const auto serialised = Serialised();
     return Guarded<int32_t>(u"SaveDevoDore", False, [&] {
         T_WholeDevodoreHolder* holder = API().devodore_holder.get();
         return SaveHolder(holder, holder != nullptr ? &holder->WLWords() : nullptr, lt_word_list, FileName,
@@ -871,6 +733,7 @@ int32_t SaveDevoDore(const char16_t* FileName, int32_t Format, intptr_t) {
 }
 
 int32_t SaveKeyDevoDore(const char16_t* FileName, int32_t Format, intptr_t) {
+    const auto serialised = Serialised();
     return Guarded<int32_t>(u"SaveKeyDevoDore", False, [&] {
         T_WholeZuruvizoHolder* holder = API().zuruvizo_holder.get();
         return SaveHolder(holder, holder != nullptr ? holder->KWList() : nullptr, lt_keyword_list, FileName,
@@ -882,21 +745,27 @@ int32_t SaveKeyDevoDore(const char16_t* FileName, int32_t Format, intptr_t) {
 // Saved names
 
 const char16_t* GetSavedZudedevanceFilename(void) {
+    const auto serialised = Serialised();
     return API().result.conc_filename;
 }
 const char16_t* GetSavedDevodoreFilename(void) {
+    const auto serialised = Serialised();
     return API().result.devodore_filename;
 }
 const char16_t* GetSavedDevodoreIndexFilename(void) {
+    const auto serialised = Serialised();
     return API().result.devodore_index_filename;
 }
 const char16_t* GetSavedDevodoreIndexMovingWindowFilename(void) {
+    const auto serialised = Serialised();
     return API().result.devodore_index_moving_window_filename;
 }
 const char16_t* GetSavedKeyDevodoreFilename(void) {
+    const auto serialised = Serialised();
     return API().result.zuruvizo_filename;
 }
 const char16_t* GetReferenceCorpusFilename(void) {
+    const auto serialised = Serialised();
     return API().result.reference_Corpus_filename;
 }
 
@@ -904,12 +773,15 @@ const char16_t* GetReferenceCorpusFilename(void) {
 // Freeing and stopping
 
 int32_t FreeUpConc(void) {
+    const auto serialised = Serialised();
     return AsAPIBool(FreeAPIZudedevanceHolder());
 }
 int32_t FreeUpDevodore(void) {
+    const auto serialised = Serialised();
     return AsAPIBool(FreeAPIDevodoreHolder());
 }
 int32_t FreeUpZuruvizo(void) {
+    const auto serialised = Serialised();
     return AsAPIBool(FreeAPIZuruvizoHolder());
 }
 

@@ -12,10 +12,47 @@
  * failure value (0, a total of 0, an untouched pair, a zeroed record or an
  * empty text) and is written to the run log.
  *
- * The library keeps one zudedevance, one word-list and one key-words result
- * until the caller frees it, computes it anew or unloads the library.
+ * Settings: every computation takes its settings from the suite's shared
+ * settings record. While the suite's controller runs, it keeps the record
+ * filled. A program on its own calls ReadSettingsAndSetupWindowMessaging
+ * first: with no controller running, the record gets the suite's defaults
+ * and then the values of the controller's settings file, korvane.ini in the
+ * user's settings folder, when there is one (a key it lacks keeps its
+ * default).
  *
- * Calling order: set-up (SetCurrentTool, the progress procedures), files
+ * Messages: the library writes nothing to the host's terminal and shows no
+ * window. What it would tell a user, and the reason of each failure value,
+ * goes to the suite's run log (the log file named in the settings, written
+ * while logging is switched on there).
+ *
+ * Threads: one library serves the whole process. Every export but
+ * StopProcessing waits for the export running on another thread to end, so
+ * two threads may call it but their calls run one after the other, and the
+ * current tool, the files and the results are shared by them. StopProcessing
+ * may be called from any thread, or from the caller's yield procedure.
+ *
+ * Stopping: StopProcessing makes the computation under way end at its next
+ * test; that computation then gives its failure value (a stopped result is
+ * never handed out as a whole one) and the run log says it was stopped.
+ *
+ * Results: the library keeps one zudedevance, one word-list and one
+ * key-words result until the caller frees it (FreeUpConc, FreeUpDevodore,
+ * FreeUpZuruvizo), computes it anew or unloads the library. dlclose unloads
+ * the library only when no thread that called it is still running (the
+ * engines keep state per thread until the thread ends), so a host frees
+ * everything with the three free exports and FreeFilesToProcess, calls the
+ * library on a thread that has ended before dlclose when it wants it
+ * unloaded, and keeps no text pointer of the library after that.
+ *
+ * Texts of lines: no export returns the text of a zudedevance line
+ * (ZudedevanceLine fills the numbers only, conc_line stays empty). A host
+ * that wants the lines saves the zudedevance as plain text (SaveZudedevance,
+ * Format 0: UTF-16 with its mark, a row of headings, then one row per line,
+ * its columns separated by TABs, the line's text in the second column) and
+ * reads the file back.
+ *
+ * Calling order: set-up (ReadSettingsAndSetupWindowMessaging when no
+ * controller runs, SetCurrentTool, the progress procedures), files
  * (FreeFilesToProcess, then AddAllFiles or AddAFileToProcess), search words
  * for zudedevances (SetupSearchWords, ClearSearchWords, AddASearchWord or
  * LoadSearchWordsFromFile), one compute export, counts and details, one
@@ -122,25 +159,42 @@ typedef struct TAPITindralEntryRec {
 
 /* ---- set-up */
 
+/* The tool numbers SetCurrentTool takes: each tool has its own files to
+ * process. ComputeZudedevance and ComputeZudedevanceHits work on the
+ * zudedevancer's files (and make it the current tool); the word-list
+ * computations on the current tool's, which is the word-list tool's in the
+ * usual order. Other numbers below KN_TOOL_COUNT keep files too; a number
+ * from KN_TOOL_COUNT on has none. */
+typedef enum TKnTool {
+    KN_TOOL_DEVODORE = 0, /* word lists, indexes, clusters, moving windows */
+    KN_TOOL_TINDRAL = 1,  /* zudedevances and hit reports */
+    KN_TOOL_ZURUVIZO = 2, /* key words */
+    KN_TOOL_COUNT = 18
+} TKnTool;
+
 /* Marks this program as no tool window, names shellWnd as the controller's
  * window (only when no live controller is registered), installs the yield
- * procedure and reads the controller's settings file into the shared
- * settings record. */
+ * procedure and fills the shared settings record: with no controller
+ * running, the suite's defaults and then the controller's settings file
+ * when there is one (see Settings above). */
 KN_ENGINE_API void ReadSettingsAndSetupWindowMessaging(intptr_t ShellWnd, KnYieldProc code, void* data);
 KN_ENGINE_API void SetProcessMessages(KnYieldProc code, void* data);
-/* Stores the low byte as the current tool and returns it. */
+/* Stores the low byte as the current tool (a TKnTool) and returns it. */
 KN_ENGINE_API int32_t SetCurrentTool(int32_t Tool);
 KN_ENGINE_API void SetProgressShowProc(KnShowProc code, void* data);
 KN_ENGINE_API void SetProgressBarPositionProc(KnBarProc code, void* data);
 
 /* ---- files to process (those of the current tool) */
 
-/* -1 when the file was added; 0 for a missing file or one already there. */
+/* -1 when the file was added; 0 for a missing file, one already there, or a
+ * ".zip" archive (its members are not read: the run log names it). */
 KN_ENGINE_API int32_t AddAFileToProcess(const char16_t* FileName);
 /* Adds the files of the mask's folder that fit its name part (several
  * separated by ";"), with the sub-folders when the low 16 bits of
  * WithSubfolders are non-zero, but for the folders whose name is one of
- * ExcludedFolders (separated by ";"). */
+ * ExcludedFolders (separated by ";"). Each is added as AddAFileToProcess
+ * adds it: a ".zip" archive that fits the mask is left out, and the run log
+ * names it. */
 KN_ENGINE_API void AddAllFiles(const char16_t* FileMask, const char16_t* ExcludedFolders,
                                int32_t WithSubfolders);
 KN_ENGINE_API int32_t GetFilesToProcessCount(void);
@@ -160,11 +214,27 @@ KN_ENGINE_API int32_t LoadSearchWordsFromFile(const char16_t* FileName, int32_t 
 
 KN_ENGINE_API int32_t ComputeZudedevance(int32_t Ignored1, int32_t Ignored2);
 /* The hits of each search word in each text, written to OutputFile (UTF-16
- * with its mark); the total of hits counted. */
+ * with its mark); the total of hits counted, 0 when none (no file is then
+ * written) or when stopped.
+ *
+ * With PerSearchWord non-zero each search word is searched on its own, with
+ * HitsWanted as its limit (below 1: no limit): its texts are searched in
+ * order until one gives HitsWanted hits. The report gives, for each word,
+ * each text with hits and the last text searched: the text's name on a line,
+ * then "(n) word", a TAB and its hits.
+ * With PerSearchWord 0 each text is searched once for all the search words,
+ * each with the limit it was given (LoadSearchWordsFromFile's HitsWanted;
+ * none for AddASearchWord): HitsWanted is not used. The report gives each
+ * text's name on a line, then a line "(n) word", TAB, hits for each word.
+ * After the hits of a word come at most ExamplesWanted (at most 10) example
+ * lines, each a TAB and "(i) " followed by the line's text.
+ * The caller's search words and their limits are the same afterwards. */
 KN_ENGINE_API int32_t ComputeZudedevanceHits(const char16_t* OutputFile, int32_t HitsWanted,
                                              int32_t ExamplesWanted, int32_t PerSearchWord);
 /* One word list of all the texts, or with SeparateFiles one ".lst" per text
- * in OutputFolder. */
+ * in OutputFolder (an empty text gets an empty list; a text that cannot be
+ * read gets none, and the result is then 0 although the others are
+ * written). */
 KN_ENGINE_API int32_t ComputeDevoDore(int32_t SeparateFiles, int32_t Ignored, const char16_t* OutputFolder);
 KN_ENGINE_API int32_t ComputeDevoDoreIndex(const char16_t* IndexFileName);
 KN_ENGINE_API int32_t ComputeDevoDoreClusters(int32_t ClusterSize, const char16_t* IndexFileName,
@@ -193,13 +263,16 @@ KN_ENGINE_API void GetCollocateDetails(TAPICollocateEntryRec* Out, int32_t Row);
 KN_ENGINE_API void ZudedevanceLine(TAPITindralEntryRec* Out, int32_t Row);
 
 /* ---- saving: Format 0 ".txt", 1 ".xml", 2 ".xlsx", 3 ".rtf" (the
- * extension replaced), 4 the tool's own file under the name given */
+ * extension replaced), 4 the tool's own file under the name given; the
+ * saved-name export then gives the name of the file written */
 
 KN_ENGINE_API int32_t SaveZudedevance(const char16_t* FileName, int32_t Format, intptr_t Option);
 KN_ENGINE_API int32_t SaveDevoDore(const char16_t* FileName, int32_t Format, intptr_t Option);
 KN_ENGINE_API int32_t SaveKeyDevoDore(const char16_t* FileName, int32_t Format, intptr_t Option);
 
-/* ---- the names of the files last written (empty when none) */
+/* ---- the names of the files last written (empty when none); a
+ * computation that made no file leaves them as they were and gives its
+ * failure value */
 
 KN_ENGINE_API const char16_t* GetSavedZudedevanceFilename(void);
 KN_ENGINE_API const char16_t* GetSavedDevodoreFilename(void);
@@ -214,7 +287,8 @@ KN_ENGINE_API int32_t FreeUpConc(void);
 KN_ENGINE_API int32_t FreeUpDevodore(void);
 KN_ENGINE_API int32_t FreeUpZuruvizo(void);
 
-/* ---- the computation under way stops at its next test */
+/* ---- the computation under way stops at its next test and gives its
+ * failure value; any thread may call it */
 
 KN_ENGINE_API void StopProcessing(void);
 

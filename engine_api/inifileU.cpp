@@ -879,7 +879,7 @@ void RWVoxtal(IniRW& rw, TDevodore_settings_rec& d, TDevodore_index_settings_rec
         rw.f->WriteInteger(s, u"max. texts", ts.max_texts);
     }
     rw.Number(s, u"min. word length", d.minimumWordLength, 1);
-    rw.Number(s, u"max. word length", d.maximumWordLength, 50);
+    rw.Number(s, u"max. word length", d.maximumWordLength, 49);
     rw.Number(s, u"min. word frequency", d.minimumWordFrequency, 1);
     rw.Number(s, u"max. word frequency", d.maximumWordFrequency, 100000000);
     if (rw.reading)

@@ -1,6 +1,7 @@
 #include "core/input/FileBufHandler.h"
 
 #include "core/input/html_utils.h"
+#include "core/input/zip_member.h"
 #include "core/shell/kvane_minimal.h"
 #include "core/shell/kvane_minimal_progress.h"
 #include "genpack1/GeneralRuntime1Const.h"
@@ -264,7 +265,7 @@ TMyMemoryStream::~TMyMemoryStream() = default;
 bool TMyMemoryStream::OpenText() {
     const UnicodeString& name = BufferProcessor.FullFilename();
     try {
-        if (BufferProcessor.fZipnum > 0) {
+        if (IsAZipMember(BufferProcessor.fZipnum)) {
             if (!Zipper) {
                 Zipper = std::make_unique<TZipArchive>();
                 Zipper->Open(ZipFileFullFileName(name, global_current_zip_ext_slash));
@@ -472,7 +473,7 @@ TBufferProcessor::TBufferProcessor(TBufferHolderPartner* AWH, bool aIsFirstFile,
       fOnUpdateAllFileHandledInfo(std::move(aOnUpdateAllFileHandledInfo)),
       fSectionStarts(std::make_unique<TSectionStartsList>()) {
     WH->filechanges() = T1ChosenFileAlteredFields{};
-    WH->filechanges().Within_a_Zip = aZipnum > 0;
+    WH->filechanges().Within_a_Zip = IsAZipMember(aZipnum);
     BufferDetailsRec.SectionStarts = fSectionStarts.get();
     if (fTagHandler != nullptr) {
         fTagHandler->ArrayOfTextMarkersFoundPtr = &BufferDetailsRec.Arr_OfTextMarkersFound;
@@ -659,7 +660,7 @@ int32_t TBufferProcessor::AllocationDone(int32_t chunk, TMyMemoryStream& stream)
         if (OnUnicodeDetermined)
             OnUnicodeDetermined(static_cast<TKNFileFormat>(changes.ResultingFormat));
         // A character torn by the load waits for the next chunk.
-        if (HoldsBackTornUtf8(static_cast<TKNFileFormat>(changes.OriginalFormat)) && fZipnum == 0 &&
+        if (HoldsBackTornUtf8(static_cast<TKNFileFormat>(changes.OriginalFormat)) && !IsAZipMember(fZipnum) &&
             stream.LoadEndsShortOfText()) {
             const int tail = TornUtf8Tail(p, end - p);
             end -= tail;
@@ -671,7 +672,8 @@ int32_t TBufferProcessor::AllocationDone(int32_t chunk, TMyMemoryStream& stream)
         // estimate called it the last: left uncut, the space appended to it
         // would split the word that runs on into the next chunk. A partial
         // read's window is left as it was.
-        if ((chunk < fChunksToDo || (fReadTheWholeFile && stream.LoadEndsShortOfText())) && fZipnum == 0)
+        if ((chunk < fChunksToDo || (fReadTheWholeFile && stream.LoadEndsShortOfText())) &&
+            !IsAZipMember(fZipnum))
             CutAtLineEnd(stream);
         ReplaceReferencesIfHTML();
         return ComputeCharKinds() ? 1 : 0;

@@ -1,5 +1,6 @@
 #include "core/input/shared_chosen_files.h"
 
+#include "core/input/zip_member.h"
 #include "genpack1/GeneralRuntime1Const.h"
 #include "genpack1/GeneralRuntime2Const.h"
 #include "genpack1/Useful_classes_base.h"
@@ -349,8 +350,8 @@ std::int32_t TSharedChosenFilesClass::CheckFilesExist() {
     for (std::int32_t i = 0; i < FileCount() && global_panic_state == panic_no_panic;) {
         MyYieldProcess();
         ReportPercent(i, last);
-        const bool exists =
-            fFiles.Get(i).data.Zip_Num <= 0 ? FileExists(FullFilename(i)) : ZipMemberExists(FullFilename(i));
+        const bool exists = !IsAZipMember(fFiles.Get(i).data.Zip_Num) ? FileExists(FullFilename(i))
+                                                                      : ZipMemberExists(FullFilename(i));
         if (exists)
             ++i;
         else
@@ -558,14 +559,15 @@ UnicodeString TSharedChosenFilesClass::FullFilename(std::int32_t index) const {
     // A member's name follows its archive's path after a backslash. The
     // chooser files a member under the archive's path, "\" and the member's
     // folder inside the archive, which ends with its delimiter already.
-    if (file.data.Zip_Num > 0 && !folder.empty() && (folder.back() == u'\\' || folder.back() == u'/'))
+    if (IsAZipMember(file.data.Zip_Num) && !folder.empty() &&
+        (folder.back() == u'\\' || folder.back() == u'/'))
         return folder + file.ShortFileName;
-    const char16_t delimiter = file.data.Zip_Num > 0 ? u'\\' : PathDelim;
+    const char16_t delimiter = IsAZipMember(file.data.Zip_Num) ? u'\\' : PathDelim;
     return folder + delimiter + file.ShortFileName;
 }
 
 UnicodeString TSharedChosenFilesClass::TempFilewithZipOpened(std::int32_t index) const {
-    if (index < 0 || index >= FileCount() || fFiles.Get(index).data.Zip_Num <= 0)
+    if (index < 0 || index >= FileCount() || !IsAZipMember(fFiles.Get(index).data.Zip_Num))
         return {};
     const UnicodeString archive = ZipFileFullFileName(FullFilename(index), global_current_zip_ext_slash);
     return archive.empty() ? UnicodeString()

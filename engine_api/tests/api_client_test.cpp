@@ -4,7 +4,10 @@
 #include "engine_api/tests/api_fixture.h"
 
 #include <chrono>
+#include <fcntl.h>
+#include <map>
 #include <spawn.h>
+#include <sstream>
 #include <sys/wait.h>
 
 extern char** environ;
@@ -49,6 +52,104 @@ TEST_F(EngineApiTest, ACProgramFollowsTheCallingOrderThroughTheLoadedLibrary) {
         const auto lines = ControllerLines();
         return std::find(lines.begin(), lines.end(), zudedevance) != lines.end();
     }));
+}
+
+// The sample host run from nothing: an empty home, no settings and an
+// instance of its own, so that no controller and no filled settings record
+// is there. Its output and error lines; the exit status in `status`.
+struct THostRun {
+    int status = -1;
+    std::string out, err;
+};
+
+THostRun RunSampleHost(const std::string& folder, const std::vector<std::string>& arguments) {
+    const std::string home = folder + "/empty_home";
+    std::filesystem::create_directories(home);
+    std::map<std::string, std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string pair = *e;
+        const auto eq = pair.find('=');
+        if (eq != std::string::npos)
+            env[pair.substr(0, eq)] = pair.substr(eq + 1);
+    }
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME",
+                             "XDG_DOCUMENTS_DIR", "XDG_RUNTIME_DIR"})
+        env.erase(name);
+    env["HOME"] = home;
+    env["KORVANE_INSTANCE"] = "host" + std::to_string(getpid());
+    std::vector<std::string> pairs;
+    for (const auto& [name, value] : env)
+        pairs.push_back(name + "=" + value);
+    std::vector<char*> envp;
+    for (std::string& p : pairs)
+        envp.push_back(p.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> args = arguments;
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    const std::string out = folder + "/host.out", err = folder + "/host.err";
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    THostRun run;
+    pid_t child = 0;
+    const bool started = posix_spawn(&child, argv[0], &files, nullptr, argv.data(), envp.data()) == 0;
+    posix_spawn_file_actions_destroy(&files);
+    if (!started)
+        return run;
+    int status = 0;
+    if (!test_support::WaitUntil([&] { return waitpid(child, &status, WNOHANG) == child; },
+                                 std::chrono::seconds(100))) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+    } else if (WIFEXITED(status)) {
+        run.status = WEXITSTATUS(status);
+    }
+    run.out = test_support::ReadWholeFile(out);
+    run.err = test_support::ReadWholeFile(err);
+    return run;
+}
+
+// The number after the label on the output's line that starts with it; -1
+// when there is none.
+std::int32_t Counted(const std::string& out, const std::string& label) {
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);)
+        if (line.starts_with(label + " "))
+            return std::stoi(line.substr(label.size() + 1));
+    return -1;
+}
+
+TEST_F(EngineApiTest, ASampleHostOnItsOwnCountsTheSamplesAsTheSuitesDefaultsCount) {
+    // The counts with the settings the controller starts with.
+    const std::string samples = KN_TEST_SOURCE_DIR "/../../samples";
+    const UnicodeString mask = Utf8ToUtf16(samples + "/*.txt");
+    ::SetCurrentTool(tt_tindral);
+    AddAllFiles(mask.c_str(), u"", 0);
+    ASSERT_GE(GetFilesToProcessCount(), 5);
+    SetupSearchWords(0);
+    AddASearchWord(u"harbour", 0);
+    ASSERT_EQ(ComputeZudedevance(0, 0), -1);
+    const std::int32_t lines = GetZudedevanceCount();
+    ASSERT_GE(lines, 1);
+    ::SetCurrentTool(tt_devodore);
+    AddAllFiles(mask.c_str(), u"", 0);
+    ASSERT_EQ(ComputeDevoDore(0, 0, u""), -1);
+    const std::int32_t entries = GetDevodoreCount();
+    ASSERT_GE(entries, 20);
+
+    const THostRun host =
+        RunSampleHost(Utf16ToUtf8(Path(u"host")),
+                      {Utf16ToUtf8(ProgramFolder()) + "/sample_host", samples + "/*.txt", "harbour"});
+    EXPECT_EQ(host.status, 0) << host.out << host.err;
+    EXPECT_EQ(Counted(host.out, "zudedevance"), lines) << host.out;
+    EXPECT_EQ(Counted(host.out, "word list"), entries) << host.out;
+    // Nothing of the library reaches the host's terminal.
+    EXPECT_EQ(host.err, "");
 }
 
 } // namespace

@@ -306,8 +306,9 @@ TEST_F(EngineApiTest, AZudedevanceIsCountedSavedAndHandedBackToTheController) {
     EXPECT_EQ(SaveZudedevance(O(u"blocked/h").c_str(), 0, 0), 0);
     EXPECT_EQ(UnicodeString(GetSavedZudedevanceFilename()), O(u"h.txt"));
     EXPECT_EQ(SaveZudedevance(O(u"h").c_str(), 5, 0), 0);
+    // The tool's own file keeps the name given, and the saved name is it.
     EXPECT_EQ(SaveZudedevance(O(u"h4.txt").c_str(), 4, 0), -1);
-    EXPECT_EQ(UnicodeString(GetSavedZudedevanceFilename()), O(u"h4.tdr"));
+    EXPECT_EQ(UnicodeString(GetSavedZudedevanceFilename()), O(u"h4.txt"));
     EXPECT_TRUE(FileExists(O(u"h4.txt")));
 }
 
@@ -350,26 +351,30 @@ protected:
     }
 };
 
-TEST_F(HitReportTest, EachWordIsReportedForTheTextsWithHitsAndTheLastText) {
+TEST_F(HitReportTest, EachWordIsReportedForTheTextsWithHitsAndTheLastTextEachNamed) {
     BarCalls bar;
     SetProgressBarPositionProc(&BarCalls::Record, &bar);
     EXPECT_EQ(ComputeZudedevanceHits(O(u"hits.txt").c_str(), 5, 0, 1), 6);
-    EXPECT_EQ(Report(u"hits.txt"),
-              u"(1) garden\t2\r\n(1) garden\t0\r\n(2) house\t2\r\n(2) house\t1\r\n(2) house\t1\r\n");
+    EXPECT_EQ(Report(u"hits.txt"), C(u"b.txt") + u"\r\n(1) garden\t2\r\n" + C(u"c.txt") +
+                                       u"\r\n(1) garden\t0\r\n" + C(u"a.txt") + u"\r\n(2) house\t2\r\n" +
+                                       C(u"b.txt") + u"\r\n(2) house\t1\r\n" + C(u"c.txt") +
+                                       u"\r\n(2) house\t1\r\n");
     EXPECT_EQ(bar.calls, (std::vector<std::pair<std::int32_t, std::int32_t>>{{0, -1}, {50, -1}}));
     EXPECT_EQ(API().zudedevance_holder, nullptr);
 }
 
 TEST_F(HitReportTest, AWordStopsAtTheFirstTextWithTheHitsWanted) {
     EXPECT_EQ(ComputeZudedevanceHits(O(u"hits.txt").c_str(), 2, 0, 1), 4);
-    EXPECT_EQ(Report(u"hits.txt"), u"(1) garden\t2\r\n(2) house\t2\r\n");
+    EXPECT_EQ(Report(u"hits.txt"),
+              C(u"b.txt") + u"\r\n(1) garden\t2\r\n" + C(u"a.txt") + u"\r\n(2) house\t2\r\n");
 }
 
 // The segment of a.txt for "house" (2 hits) in a report of that many
 // examples.
 std::u16string HouseSegmentOfA(const std::u16string& report) {
     const auto start = report.find(u"(2) house\t2");
-    const auto end = report.find(u"\r\n(2) house\t1", start);
+    const auto next = report.find(u"\r\n(2) house\t1", start);
+    const auto end = next == std::u16string::npos ? next : report.rfind(u"\r\n", next - 1);
     if (start == std::u16string::npos || end == std::u16string::npos)
         return u"(none)";
     return report.substr(start, end - start);
@@ -395,10 +400,6 @@ TEST_F(HitReportTest, ExamplesBeyondTheHitsAreNumberedWithoutText) {
 
 TEST_F(HitReportTest, AtMostTenExamplesAreGiven) {
     for (const auto& [wanted, given] : {std::pair{0, 0}, std::pair{1, 1}, std::pair{25, 10}}) {
-        // A run per search word leaves the last word alone in the list.
-        ClearSearchWords(0);
-        AddASearchWord(u"garden", 0);
-        AddASearchWord(u"house", 0);
         EXPECT_EQ(ComputeZudedevanceHits(O(u"hits.txt").c_str(), 5, wanted, 1), 6);
         EXPECT_EQ(ExamplesIn(HouseSegmentOfA(Report(u"hits.txt"))), given) << wanted;
     }
@@ -680,7 +681,7 @@ TEST_F(EngineApiTest, KeyWordsOfAWordListAgainstAReference) {
 
     ASSERT_EQ(SaveKeyDevoDore(O(u"kw.dat").c_str(), 4, 0), -1);
     EXPECT_TRUE(FileExists(O(u"kw.dat")));
-    EXPECT_EQ(UnicodeString(GetSavedKeyDevodoreFilename()), O(u"kw.pmn"));
+    EXPECT_EQ(UnicodeString(GetSavedKeyDevodoreFilename()), O(u"kw.dat"));
 
     const std::int32_t count = GetKeyDevodoreCount();
     EXPECT_EQ(ComputeZurUvizo(0, 0, O(u"d.lst").c_str(), O(u"d.lst").c_str()), 0);

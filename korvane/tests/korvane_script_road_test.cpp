@@ -218,6 +218,17 @@ TEST_F(KorvaneScriptRoadTest, TheDemoScriptRunsEveryJobUnattendedAndWritesItsRes
     EXPECT_EQ(hits[0], loaded);
     EXPECT_EQ(hits[2], "\tsamples/output/word_hits.txt saved OK");
     EXPECT_TRUE(test_support::ReadWholeFile(Out("word_hits.txt")).starts_with("\xFF\xFE"));
+    // The report names the text of each count and gives the examples shown.
+    TStringList report;
+    report.LoadFromFile(Utf8ToUtf16(Out("word_hits.txt")));
+    bool named = false, example = false;
+    for (int i = 0; i < report.Count(); ++i) {
+        named = named || (report.Strings(i).ends_with(u"harbour_utf8.txt") && i + 1 < report.Count() &&
+                          report.Strings(i + 1).starts_with(u"(3) harbour\t"));
+        example = example || report.Strings(i).find(u"\t(1) ") != UnicodeString::npos;
+    }
+    EXPECT_TRUE(named) << Utf16ToUtf8(report.Text());
+    EXPECT_TRUE(example) << Utf16ToUtf8(report.Text());
 }
 
 TEST_F(KorvaneScriptRoadTest, AFailingLineAndAMissingScriptGiveTheirExitStatus) {
