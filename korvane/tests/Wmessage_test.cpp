@@ -1,5 +1,6 @@
 // The list message window as the controller shows a loaded list in it, and
 // as the tag dialogs fill it, over the real lemmatiser.
+#include "genpack1/Kdef_timing.h"
 #include "korvane/Wmessage.h"
 #include "korvane/tests/controller_window_test_state.h"
 #include "lemmatiser/lemmatiser.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 namespace kn {
 namespace {
@@ -28,8 +30,10 @@ protected:
         test_support::StartControllerWindowTestState();
     }
     void TearDown() override {
-        for (std::int32_t kind = 0; kind < 4; ++kind)
-            ClearOne(1, kind);
+        for (std::int32_t tool = 0; tool < 2; ++tool)
+            for (std::int32_t kind = 0; kind < 4; ++kind)
+                ClearOne(tool, kind);
+        Global_HelpProc = nullptr;
         TempFileFixture::TearDown();
     }
     // A stop list of `n` different words for Tindral (tool 1).
@@ -64,6 +68,36 @@ TEST_F(ListMessageWindowTest, ALoadedStopListShowsItsCountCaptionHelpAndFiftyLin
     EXPECT_EQ(lines.Strings(50), u"etc.");
     EXPECT_FALSE(lines.with_numbers);
     EXPECT_EQ(WMessageDialogue->ListBoxEntries->Count(), 51);
+}
+
+TEST_F(ListMessageWindowTest, ALemmaListShowsItsPairCountAndEachHeadwordWithItsVariants) {
+    Write(u"lemmas.txt", Utf16LeWithMark(u"SING -> SANG, SUNG, SINGS\r\nRUN -> RAN\r\n"));
+    ASSERT_EQ(
+        LoadedOne(0, Path(u"lemmas.txt").c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0x0409, 0, false),
+        -1);
+    dialogs_.QueueAnswer(mrOk);
+    EXPECT_EQ(ShowLoadedListEntries(0, 0), 4);
+    ASSERT_EQ(dialogs_.Transcript().size(), 1u);
+    EXPECT_EQ(dialogs_.Transcript()[0].Title, u"4 lemma pairs found for Voxtal");
+    EXPECT_EQ(HelpContextOf(*WMessageDialogue), 2780);
+    const TColourWideStringList& lines = WMessageDialogue->Lines();
+    ASSERT_EQ(lines.Count(), 2);
+    EXPECT_EQ(lines.Strings(0), u"RUN (RAN)");
+    EXPECT_EQ(lines.Strings(1), u"SING (SANG,SUNG,SINGS)");
+}
+
+TEST_F(ListMessageWindowTest, OkClosesWithOkAndHelpOpensTheWindowsTopic) {
+    EnsureListDialogue();
+    TWMessageDialogue& window = *WMessageDialogue;
+    std::vector<std::int32_t> help;
+    Global_HelpProc = [&help](std::int32_t context) { help.push_back(context); };
+    window.SetParams(1330, true, false, u"3 match list entries found for Tindral");
+    window.ButtonHelp->Click();
+    EXPECT_EQ(help, std::vector<std::int32_t>{1330});
+    window.SetModalResult(mrNone);
+    window.ButtonOK->Click();
+    EXPECT_EQ(window.ModalResult(), mrOk);
+    EXPECT_TRUE(window.ShowOnTaskbar());
 }
 
 TEST_F(ListMessageWindowTest, AnEmptyListShowsNoWindowButTheWindowIsMade) {
