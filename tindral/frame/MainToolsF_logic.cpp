@@ -93,4 +93,9 @@ TGridRowPlace GoToRowPlace(std::int32_t row, std::int32_t top_row, std::int32_t 
     return place;
 }
 
+std::vector<TStringAndIntegerRec> MakeTwoColumnHeaders(const UnicodeString& First,
+                                                       const UnicodeString& Second, std::int32_t Width) {
+    return {{First, Width}, {Second, 100 - Width}};
+}
+
 } // namespace kn

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace kn {
 
@@ -42,5 +43,10 @@ struct TGridRowPlace {
 // A jump to a data row: above row 11 the row shows ten rows below the top;
 // the current row is the one after it, at most the last row.
 TGridRowPlace GoToRowPlace(std::int32_t row, std::int32_t top_row, std::int32_t last_row);
+
+// The headings of a two-column lines window or grid: the first `Width`
+// percent wide, the second the rest.
+std::vector<TStringAndIntegerRec> MakeTwoColumnHeaders(const UnicodeString& First,
+                                                       const UnicodeString& Second, std::int32_t Width);
 
 } // namespace kn
