@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <cstdlib>
@@ -264,6 +265,36 @@ bool TTestDriver::Carry(const TDriverStep& step) {
             Fail("cannot write the picture");
             return false;
         }
+        return true;
+    }
+    case TDriverStepKind::page:
+        for (TForm* form : VisibleForms())
+            for (TAdvOfficePager* pager : form->findChildren<TAdvOfficePager*>())
+                for (int i = 0; i < pager->AdvPageCount(); ++i)
+                    if (StripHotkey(pager->AdvPages(i)->Caption()) == step.target) {
+                        pager->SetActivePageIndex(i);
+                        return true;
+                    }
+        Fail("no pager page of this caption");
+        return false;
+    case TDriverStepKind::select: {
+        auto* control = FindControl<QWidget>(step.target);
+        auto* list = qobject_cast<QListWidget*>(control);
+        if (list == nullptr && control != nullptr)
+            list = control->findChild<QListWidget*>();
+        if (list == nullptr) {
+            Fail("no list of this name");
+            return false;
+        }
+        const QList<QListWidgetItem*> rows =
+            list->findItems(QString::fromStdU16String(step.text), Qt::MatchExactly);
+        if (rows.isEmpty()) {
+            Fail("no row of this text");
+            return false;
+        }
+        list->setCurrentItem(rows.front());
+        // As a click: the list's own handlers hear of it.
+        Q_EMIT list->itemClicked(rows.front());
         return true;
     }
     case TDriverStepKind::close: {
