@@ -142,8 +142,8 @@ void TFormCorpusChecker::MakeOtherPages() {
     AddButton(boiler_settings, u"Check", 202, 8, 40);
     AddButton(boiler_settings, u"Edit", 23, 8, 72);
     // "Relevance".
-    AddButton(Pages[4], u"Filter relevant texts", 206, 8, 8);
-    AddButton(Pages[4], u"RTF Sample", 184, 176, 8);
+    FilterRelevantButton = AddButton(Pages[4], u"Filter relevant texts", 206, 8, 8);
+    RTFSampleButton = AddButton(Pages[4], u"RTF Sample", 184, 176, 8);
     RelevanceGrid = new TKNSimpleVirtualGrid(this);
     RelevanceGrid->SetName(u"RelevanceGrid");
     RelevanceGrid->SetParent(Pages[4]);
@@ -201,12 +201,16 @@ void TFormCorpusChecker::DoCreateStuff(TObject* Sender) {
 
 void TFormCorpusChecker::DoShowStuff(TObject* Sender) {
     TUtilitiesBaseRepositoryForm::DoShowStuff(Sender);
+    // Both wait for a relevance check to have run.
+    RTFSampleButton->SetVisible(false);
+    FilterRelevantButton->SetVisible(false);
     FillTimelineBasisCombo(*DelicacyCombo);
 }
 
 void TFormCorpusChecker::AlignControls() {
     TUtilitiesBaseRepositoryForm::AlignControls();
-    if (PageControl == nullptr)
+    // The sample grid is made last of the controls placed here.
+    if (SampleGrid == nullptr)
         return;
     const std::int32_t width = ClientWidget()->width();
     const std::int32_t height = StatusBarTop();

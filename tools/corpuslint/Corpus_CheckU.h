@@ -50,6 +50,8 @@ public:
     TKNSimpleVirtualGrid* RelevanceGrid = nullptr;
     TAdvComboBox* DelicacyCombo = nullptr;
     std::vector<TAdvGlowButton*> PageButtons;
+    TAdvGlowButton* FilterRelevantButton = nullptr;
+    TAdvGlowButton* RTFSampleButton = nullptr;
     // The pop-up menu of the sample and relevance grids.
     TPopupMenu* GridPopupMenu = nullptr;
     TMenuItem* GridCopyItem = nullptr;

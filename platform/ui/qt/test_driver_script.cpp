@@ -8,6 +8,9 @@
 namespace kn {
 namespace {
 
+// How long a select step waits for its row.
+constexpr double kSelectWaitSeconds = 20;
+
 bool WholeNumber(const std::string& text, std::int32_t& value) {
     if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos)
         return false;
@@ -65,6 +68,7 @@ TDriverStep ParseStep(const std::string& line, std::string& error) {
             error = "page needs a caption";
     } else if (verb == "select") {
         step.kind = TDriverStepKind::select;
+        step.seconds = kSelectWaitSeconds;
         const auto split = rest.find(' ');
         step.target = Utf8ToUtf16(rest.substr(0, split));
         if (split != std::string::npos)

@@ -11,8 +11,9 @@
 //                                       panel shows exactly the text
 //   grab <png>                          saves a picture of the main window
 //   page <caption>                      shows the pager page of that caption
-//   select <control> <text>             selects the list row of that text as a
-//                                       click does
+//   select <control> <text>             waits (20 seconds at most) until the
+//                                       list shows the row of that text, then
+//                                       selects it as a click does
 //   close                               closes the main window
 #pragma once
 

@@ -1,4 +1,5 @@
 #include "platform/rtl/sysutils.h"
+#include "platform/testing/allocation_tracking.h"
 #include "tools/corpuslint/DigraphTree.h"
 
 #include <gtest/gtest.h>
@@ -75,6 +76,22 @@ TEST(TDigraphTree, ManyDistinctDigraphsAllArriveInTheSortedResults) {
     int index = 0;
     EXPECT_TRUE(profile.Tree->sorted_results->Find(u"\u4E10\u4E11", index));
     EXPECT_EQ(profile.Tree->ResultCount(index), 1);
+}
+
+TEST(TDigraphTree, CountingALongTextAllocatesOnlyAsItsDistinctPairsGrow) {
+    UnicodeString text;
+    for (int i = 0; i < 20000; ++i)
+        text += u"THE CAT SAT ON THE MAT. ";
+    sample_array profile;
+    profile.Tree = std::make_unique<TDigraphTree>(nullptr, 1);
+    test_support::AllocationScope allocations;
+    CountDigraphs(text, profile, nullptr, true);
+    // A handful of table growths, nothing per letter (the text has 340,000).
+    EXPECT_LT(allocations.Count(), 10u);
+    profile.Tree->MakeResults();
+    int index = 0;
+    ASSERT_TRUE(profile.Tree->sorted_results->Find(u"AT", index));
+    EXPECT_EQ(profile.Tree->ResultCount(index), 60000);
 }
 
 } // namespace

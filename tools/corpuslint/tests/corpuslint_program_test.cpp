@@ -64,5 +64,19 @@ TEST_F(CorpuslintProgramTest, ARunOnCleanTextsEndsWithTheNoCorruptFilesBoxAndThe
     EXPECT_TRUE(PumpUntil([&] { return Find(0x401, 4600u | (13u << 16)).has_value(); }));
 }
 
+TEST_F(CorpuslintProgramTest, SelectingAFlaggedFileShowsItsVerdictInTheMessagePanel) {
+    Write("good.txt", "The quick brown fox jumps over the lazy dog, as good texts do.\r\n");
+    Write("data/bin.dat", std::string("abc\0defgh\r\n", 11));
+    Write("driver.txt", "page Corruption\ntype GoodFilesEdit " + folder_ + "/good.txt\ntype DataFolderEdit " +
+                            folder_ + "/data\npress Start\nselect FlaggedList " + folder_ +
+                            "/data/bin.dat\nwait-status 10 File-size 11 but text-length 5 20\nclose\n");
+    StartProgram("corpuslint", {},
+                 {"KORVANE_DIALOG_TRANSCRIPT=" + folder_ + "/transcript.txt",
+                  "KORVANE_TEST_DRIVER=" + folder_ + "/driver.txt"});
+    ASSERT_TRUE(WaitForEnd()) << Transcript();
+    EXPECT_EQ(ExitStatus(), 0) << Transcript();
+    EXPECT_NE(Transcript().find("driver: end of script"), std::string::npos) << Transcript();
+}
+
 } // namespace
 } // namespace kn

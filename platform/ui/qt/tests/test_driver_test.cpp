@@ -92,6 +92,7 @@ TEST(TestDriverScriptTest, PageTakesACaptionAndSelectAControlAndARow) {
     EXPECT_EQ(steps[1].kind, TDriverStepKind::select);
     EXPECT_EQ(steps[1].target, u"FlaggedList");
     EXPECT_EQ(steps[1].text, u"/d/bin file.dat");
+    EXPECT_DOUBLE_EQ(steps[1].seconds, 20);
 }
 
 TEST(TestDriverScriptTest, AStepWithoutWhatItNeedsIsRefused) {
