@@ -159,22 +159,54 @@ void TFormCorpusChecker::MakeOtherPages() {
     SampleGrid = new TKNSimpleVirtualGrid(this);
     SampleGrid->SetName(u"SampleGrid");
     SampleGrid->SetParent(actions);
-    GridPopupMenu = new TPopupMenu(this);
-    for (const char16_t* caption : {u"Show this text", u"Copy", u"Info on text file"}) {
-        auto* item = new TMenuItem(GridPopupMenu);
-        item->SetCaption(caption);
-        GridPopupMenu->Items()->Add(item);
-        if (UnicodeString(caption) == u"Copy") {
-            GridCopyItem = item;
-            item->SetOnClick(TNotifyEvent(this, &TFormCorpusChecker::CopyClick));
-        }
-    }
     // "Build Sub-corpora".
     DelicacyCombo = new TAdvComboBox(this);
     DelicacyCombo->SetName(u"DelicacyCombo");
     DelicacyCombo->SetParent(Pages[6]);
     DelicacyCombo->SetBounds(8, 8, 200, 24);
     AddButton(Pages[6], u"Move", 12, 8, 40);
+    MakeListsOfOtherPages();
+}
+
+TMenuItem* TFormCorpusChecker::MakePopupMenu(TPopupMenu*& menu,
+                                             std::initializer_list<const char16_t*> captions) {
+    menu = new TPopupMenu(this);
+    TMenuItem* copy = nullptr;
+    for (const char16_t* caption : captions) {
+        auto* item = new TMenuItem(menu);
+        item->SetCaption(caption);
+        menu->Items()->Add(item);
+        if (UnicodeString(caption) == u"Copy") {
+            copy = item;
+            item->SetOnClick(TNotifyEvent(this, &TFormCorpusChecker::CopyClick));
+        }
+    }
+    return copy;
+}
+
+void TFormCorpusChecker::MakeListsOfOtherPages() {
+    const int inch = PixelsPerInch();
+    DupNamesTree = new TMyAdvTreeView(this);
+    DupNamesTree->SetName(u"DupNamesTree");
+    DupNamesTree->SetParent(Pages[1]);
+    DupNamesTree->Columns() = {{u"Filename", 2 * inch}, {u"Folder", 2 * inch}};
+    DupContentsList = new TMyAdvListView(this);
+    DupContentsList->SetName(u"DupContentsList");
+    DupContentsList->SetParent(Pages[2]);
+    DupContentsList->Columns() = {u"Filenames", u"tokens", u"token differences", u"type differences",
+                                  u"keep"};
+    BoilerTree = new TMyAdvTreeView(this);
+    BoilerTree->SetName(u"BoilerTree");
+    BoilerTree->SetParent(BoilerplatePager->AdvPages(1));
+    BoilerTree->Columns() = {{u"Chunk", 3 * inch}, {u"Overall Freq.", inch}, {u"Filenames", 2 * inch}};
+    GridCopyItem = MakePopupMenu(GridPopupMenu, {u"Show this text", u"Copy", u"Info on text file"});
+    SetControlPopupMenu(*SampleGrid, GridPopupMenu);
+    SetControlPopupMenu(*RelevanceGrid, GridPopupMenu);
+    MakePopupMenu(DupContentsPopupMenu, {u"Copy", u"Remove", u"Show", u"Keep"});
+    SetControlPopupMenu(*DupContentsList, DupContentsPopupMenu);
+    // A doubled ampersand shows as one.
+    BoilerCopyItem = MakePopupMenu(BoilerPopupMenu, {u"Open && show", u"Copy"});
+    SetControlPopupMenu(*BoilerTree, BoilerPopupMenu);
 }
 
 void TFormCorpusChecker::DoCreateStuff(TObject* Sender) {
@@ -209,8 +241,8 @@ void TFormCorpusChecker::DoShowStuff(TObject* Sender) {
 
 void TFormCorpusChecker::AlignControls() {
     TUtilitiesBaseRepositoryForm::AlignControls();
-    // The sample grid is made last of the controls placed here.
-    if (SampleGrid == nullptr)
+    // The boilerplate tree is made last of the controls placed here.
+    if (BoilerTree == nullptr)
         return;
     const std::int32_t width = ClientWidget()->width();
     const std::int32_t height = StatusBarTop();
@@ -224,6 +256,9 @@ void TFormCorpusChecker::AlignControls() {
     BoilerplatePager->SetBounds(0, 0, width, height - 40);
     SampleGrid->SetBounds(8, 40, std::max(width - 16, 40), std::max(height - 120, 40));
     RelevanceGrid->SetBounds(8, 40, std::max(width - 16, 40), std::max(height - 120, 40));
+    DupNamesTree->SetBounds(8, 40, std::max(width - 16, 40), std::max(height - 120, 40));
+    DupContentsList->SetBounds(8, 40, std::max(width - 16, 40), std::max(height - 120, 40));
+    BoilerTree->SetBounds(8, 8, std::max(width - 16, 40), std::max(height - 120, 40));
 }
 
 std::int32_t TFormCorpusChecker::ActivePageHelpContext() const {
@@ -275,6 +310,8 @@ corpus_check::TCopySource TFormCorpusChecker::FocusedList() const {
         return corpus_check::TCopySource::sample_grid;
     if (holds(RelevanceGrid))
         return corpus_check::TCopySource::relevance_grid;
+    if (holds(BoilerTree))
+        return corpus_check::TCopySource::boilerplate_tree;
     return corpus_check::TCopySource::none;
 }
 
@@ -285,6 +322,8 @@ void TFormCorpusChecker::CopyClick(TObject*) {
         text = SampleGrid->AllText();
     else if (source == corpus_check::TCopySource::relevance_grid)
         text = RelevanceGrid->AllText();
+    else if (source == corpus_check::TCopySource::boilerplate_tree)
+        text = u"\t" + BoilerTree->AllStringsOfTreeview(BoilerTree, BoilerTree->OnGetNodeText());
     corpus_check::CopyListText(text, corpus_check::CopyHelpContext(source));
 }
 

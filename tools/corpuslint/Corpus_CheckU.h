@@ -21,6 +21,8 @@
 namespace kn {
 
 class TKNSimpleVirtualGrid;
+class TMyAdvListView;
+class TMyAdvTreeView;
 class TStyledListbox;
 
 class TFormCorpusChecker : public TUtilitiesBaseRepositoryForm {
@@ -52,9 +54,16 @@ public:
     std::vector<TAdvGlowButton*> PageButtons;
     TAdvGlowButton* FilterRelevantButton = nullptr;
     TAdvGlowButton* RTFSampleButton = nullptr;
-    // The pop-up menu of the sample and relevance grids.
+    TMyAdvTreeView* DupNamesTree = nullptr;
+    TMyAdvListView* DupContentsList = nullptr;
+    TMyAdvTreeView* BoilerTree = nullptr;
+    // The pop-up menus of the grids, the duplicate-contents list and the
+    // boilerplate tree, each with its "Copy".
     TPopupMenu* GridPopupMenu = nullptr;
     TMenuItem* GridCopyItem = nullptr;
+    TPopupMenu* DupContentsPopupMenu = nullptr;
+    TPopupMenu* BoilerPopupMenu = nullptr;
+    TMenuItem* BoilerCopyItem = nullptr;
 
     // The current sample (corpus sampler).
     TStringList SampleFileslist;
@@ -97,6 +106,9 @@ private:
                               std::int32_t left, std::int32_t top);
     void MakeCorruptionPage();
     void MakeOtherPages();
+    void MakeListsOfOtherPages();
+    // A pop-up menu of the captions; returns its "Copy", wired to CopyClick.
+    TMenuItem* MakePopupMenu(TPopupMenu*& menu, std::initializer_list<const char16_t*> captions);
     corpus_check::TCopySource FocusedList() const;
     bool CorruptionPercent(std::int32_t percent);
     bool ItemPercent(std::int32_t percent);

@@ -254,6 +254,22 @@ TEST_F(CorpusCheckerTest, CopyPutsTheFocusedGridOnTheClipboardAndOnRequestInASpr
     EXPECT_EQ(rows[2][1], "/corpus/b.txt");
     fs::remove(written);
 
+    // The boilerplate tree: a tab, then its headings and nodes.
+    form_->BoilerplatePager->SetActivePageIndex(1);
+    ShowPage(u"Boilerplate text");
+    form_->BoilerTree->setFocus();
+    ASSERT_TRUE(WaitUntil([&] {
+        QCoreApplication::processEvents();
+        return form_->BoilerTree->isAncestorOf(QApplication::focusWidget()) ||
+               QApplication::focusWidget() == form_->BoilerTree;
+    }));
+    boxes.QueueAnswer(mrNo);
+    ClickMenuItem(*form_->BoilerCopyItem);
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith(QStringLiteral("\t")))
+        << QGuiApplication::clipboard()->text().toStdString();
+    EXPECT_TRUE(
+        QGuiApplication::clipboard()->text().contains(QStringLiteral("Chunk\tOverall Freq.\tFilenames")));
+
     // Nothing with the focus: an empty text.
     form_->PageControl->setFocus();
     QCoreApplication::processEvents();
