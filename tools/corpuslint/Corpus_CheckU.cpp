@@ -120,6 +120,9 @@ void TFormCorpusChecker::MakeCorruptionPage() {
     if (auto* inner = FlaggedList->findChild<QListWidget*>())
         QObject::connect(inner, &QListWidget::itemDoubleClicked, this,
                          [this, inner](QListWidgetItem* item) { FlaggedListDblClick(inner->row(item)); });
+    CorruptionSplitter = new TSplitter(this);
+    CorruptionSplitter->SetName(u"CorruptionSplitter");
+    CorruptionSplitter->SetParent(page);
     CorruptionMemo = new TMemo(this);
     CorruptionMemo->SetName(u"CorruptionMemo");
     CorruptionMemo->SetParent(page);
@@ -127,6 +130,12 @@ void TFormCorpusChecker::MakeCorruptionPage() {
     fixed.Name = QFontDatabase::systemFont(QFontDatabase::FixedFont).family().toStdU16String();
     fixed.Size = 10;
     CorruptionMemo->SetFont(fixed);
+    CorruptionSplitter->SetControls(FlaggedList, CorruptionMemo);
+    CorruptionSplitter->OnMoved = TNotifyEvent(this, &TFormCorpusChecker::CorruptionSplitterMoved);
+}
+
+void TFormCorpusChecker::CorruptionSplitterMoved(TObject*) {
+    flagged_list_height_ = FlaggedList->Height();
 }
 
 void TFormCorpusChecker::MakeOtherPages() {
@@ -247,11 +256,18 @@ void TFormCorpusChecker::AlignControls() {
     const std::int32_t width = ClientWidget()->width();
     const std::int32_t height = StatusBarTop();
     PageControl->SetBounds(0, 0, width, height);
-    // The flagged files above, the memo below, each half of what is left.
+    // The flagged files above the splitter, the memo below: half of the
+    // room each until the user moves the splitter.
     const std::int32_t top = 186;
-    const std::int32_t rest = std::max(height - top - 40, 40);
-    FlaggedList->SetBounds(8, top, std::max(width - 16, 40), rest / 2);
-    CorruptionMemo->SetBounds(8, top + rest / 2 + 4, std::max(width - 16, 40), rest / 2);
+    const std::int32_t bar = 5;
+    const std::int32_t room = std::max(height - top - 40 - bar, 2 * CorruptionSplitter->MinSize());
+    const std::int32_t list_height =
+        std::clamp(flagged_list_height_ > 0 ? flagged_list_height_ : room / 2, CorruptionSplitter->MinSize(),
+                   room - CorruptionSplitter->MinSize());
+    const std::int32_t inner_width = std::max(width - 16, 40);
+    FlaggedList->SetBounds(8, top, inner_width, list_height);
+    CorruptionSplitter->SetBounds(8, top + list_height, inner_width, bar);
+    CorruptionMemo->SetBounds(8, top + list_height + bar, inner_width, room - list_height);
     SamplerPager->SetBounds(0, 0, width, height - 40);
     BoilerplatePager->SetBounds(0, 0, width, height - 40);
     SampleGrid->SetBounds(8, 40, std::max(width - 16, 40), std::max(height - 120, 40));

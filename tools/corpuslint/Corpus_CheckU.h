@@ -8,6 +8,7 @@
 #include "genpack1/my_string_functions_sentences.h"
 #include "platform/suite/file_and_dir_iterator.h"
 #include "platform/ui/qt/lmd_controls.h"
+#include "platform/ui/qt/splitter.h"
 #include "platform/ui/qt/std_controls.h"
 #include "platform/ui/qt/tms_controls.h"
 #include "tindral/frame/UtilitiesBaseRepositoryF.h"
@@ -45,6 +46,7 @@ public:
     TAdvSpinEdit* FailAllowedSpin = nullptr;
     TAdvGlowButton* StartButton = nullptr;
     TStyledListbox* FlaggedList = nullptr;
+    TSplitter* CorruptionSplitter = nullptr;
     TMemo* CorruptionMemo = nullptr;
 
     // The other pages' controls, whose actions come with their own sources.
@@ -115,7 +117,12 @@ private:
     void ShowNewVerdicts();
     void DrawFlaggedItem(TWinControl* Control, int Index, TRect Rect, TOwnerDrawState State);
 
+    void CorruptionSplitterMoved(TObject* Sender);
+
     std::vector<UnicodeString> flagged_verdicts_;
+    // The flagged list's height as the user left it with the splitter; 0
+    // until then (half of the room).
+    std::int32_t flagged_list_height_ = 0;
 };
 
 } // namespace kn

@@ -103,6 +103,21 @@ TEST_F(CorpusCheckerTest, StartListsOnlyTheDamagedFileWhoseVerdictAndTextTheUser
     EXPECT_EQ(form_->CorruptionMemo->Text().substr(0, 3), u"abc");
 }
 
+TEST_F(CorpusCheckerTest, TheSplitterBetweenListAndMemoKeepsWhereTheUserLeftItWhenTheWindowResizes) {
+    form_->resize(700, 600);
+    QCoreApplication::processEvents();
+    const std::int32_t list_height = form_->FlaggedList->Height();
+    ASSERT_GT(form_->CorruptionMemo->Height(), 60);
+    form_->CorruptionSplitter->MoveBy(30);
+    EXPECT_EQ(form_->FlaggedList->Height(), list_height + 30);
+    form_->resize(760, 700);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form_->FlaggedList->Height(), list_height + 30);
+    EXPECT_EQ(form_->CorruptionSplitter->Top(), form_->FlaggedList->Top() + form_->FlaggedList->Height());
+    EXPECT_EQ(form_->CorruptionMemo->Top(),
+              form_->CorruptionSplitter->Top() + form_->CorruptionSplitter->Height());
+}
+
 TEST_F(CorpusCheckerTest, AFolderOfCleanTextsEndsWithTheNoCorruptFilesBoxAndAnEmptyList) {
     Write("data/plain.txt", "Plain running text.\r\n");
     Write("data/more.txt", "More running text.\r\n");
