@@ -50,6 +50,7 @@ TEST_F(CorpuslintProgramTest, ARunOnCleanTextsEndsWithTheNoCorruptFilesBoxAndThe
     const std::size_t told = *Find(0x401, has_data);
     ASSERT_GT(told, 0u);
     EXPECT_EQ(received_[told - 1].Msg, 0x4E4u);
+    EXPECT_EQ(received_[told - 1].WParam, 13u);
     const auto window = static_cast<HWND>(received_[told].LParam);
 
     ASSERT_TRUE(PumpUntil([&] { return Transcript().find("driver: end of script") != std::string::npos; }))
