@@ -3,6 +3,7 @@
 #include "genpack1/GeneralRuntime3Const.h"
 #include "genpack1/Kdef.h"
 #include "genpack1/Kdef_timing.h"
+#include "genpack3/file_editing.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/win/programs.h"
 #include "suite/Dont_remind_me_dlg.h"
@@ -23,12 +24,12 @@ int Show(void* form, const UnicodeString& msg, TMsgDlgType kind, TMsgDlgButtons 
                                                      Global_HelpProc, 0, false);
 }
 
-// Opens a file with the desktop's program for it: xdg-open with the file as
-// its one argument, never through a shell.
+// Opens a file with the desktop's program for it, through the one routine
+// that hands files to the desktop.
 void OpenWithAssociatedProgram(const UnicodeString& file) {
     if (!FileExists(file))
         return;
-    StartProgram(u"/usr/bin/xdg-open", {file});
+    TryToVisit(0, file);
 }
 
 } // namespace

@@ -204,6 +204,10 @@ void NModificationsMade(void*, std::int32_t n) {
     Inform(Format(GeneralRuntime2Const::KNNmanyModificationsMade(), {n}));
 }
 
+void NoCorruptFilesFound(void*) {
+    Inform(GeneralRuntime2Const::KNNoCorruptFilesFound());
+}
+
 void SavedOK(void*, const UnicodeString& name) {
     Inform(Format(GeneralRuntime2Const::KNXSavedOK(), {name}));
 }

@@ -93,6 +93,8 @@ bool InsertBrackets(void* owner, const UnicodeString& text);
 // Messages with OK only.
 void InformationMessage(void* owner, const UnicodeString& text);
 void NModificationsMade(void* owner, std::int32_t n);
+// The corpus checker's junk-file check flagged no file.
+void NoCorruptFilesFound(void* owner);
 void SavedOK(void* owner, const UnicodeString& name);
 // A suite file of an older version.
 void IsntACurrentKvaneFile(void* owner, const UnicodeString& name);

@@ -1,10 +1,16 @@
 #include "suite/file_and_dir_iterator.h"
 
-#include "genpack1/WideMasks.h"
+#include "genpack1/file_utils_folders.h"
 #include "genpack1/my_ruZadav.h"
+#include "platform/rtl/sysutils.h"
+#include "platform/win/file_services.h"
+#include "platform/win/masks.h"
+#include "platform/zip/zip_archive.h"
+#include "platform/zip/zip_member_names.h"
 
 #include <algorithm>
 #include <filesystem>
+#include <limits>
 #include <system_error>
 
 namespace kn {
@@ -31,40 +37,117 @@ std::vector<UnicodeString> SplitAtSemicolons(const UnicodeString& text) {
     }
 }
 
+bool AnyMaskFits(std::u16string_view name, const std::vector<UnicodeString>& masks) {
+    return std::any_of(masks.begin(), masks.end(),
+                       [&](const UnicodeString& m) { return PathMatchSpecW(name, m); });
+}
+
+bool IsZipName(const std::string& name) {
+    return name.size() > 4 && SameText(Utf8ToUtf16(name.substr(name.size() - 4)), u".zip");
+}
+
+// The search record the suite keeps of a file: its date, the low 32 bits
+// of its size, and its name.
+TMySimpleSearchRec RecordOf(const UnicodeString& full_name, const UnicodeString& short_name) {
+    TMySimpleSearchRec record;
+    record.DateTime = GetFileAge(full_name);
+    record.Size = static_cast<std::int32_t>(static_cast<std::uint32_t>(FileSize(full_name) & 0xFFFFFFFF));
+    record.ShortName = short_name;
+    return record;
+}
+
 } // namespace
 
 void TFileAndDirIterator::SetExcludedDirs(const UnicodeString& names) {
     fExcluded = SplitAtSemicolons(names);
 }
 
+void TFileAndDirIterator::SetExcludedSubFolderMask(const UnicodeString& masks) {
+    fExcludedMasks = SplitAtSemicolons(masks);
+}
+
 void TFileAndDirIterator::SetFileMask(const UnicodeString& masks) {
+    fMaskText = masks;
     fMasks = SplitAtSemicolons(masks);
 }
 
 bool TFileAndDirIterator::Excluded(std::u16string_view name) const {
-    return std::find(fExcluded.begin(), fExcluded.end(), name) != fExcluded.end();
+    return std::find(fExcluded.begin(), fExcluded.end(), name) != fExcluded.end() ||
+           AnyMaskFits(name, fExcludedMasks);
 }
 
 bool TFileAndDirIterator::Matches(std::u16string_view name) const {
-    return std::any_of(fMasks.begin(), fMasks.end(),
-                       [&](const UnicodeString& m) { return MatchesMask(name, m); });
+    return AnyMaskFits(name, fMasks);
 }
 
 std::int32_t TFileAndDirIterator::IterateFindingFiles() {
-    fFolders.clear();
+    Clear(false);
+    fStopped = false;
+    fFoldersFound = 0;
     UnicodeString start = fStartFolder.empty() ? UnicodeString(u".") : fStartFolder;
     Walk(Utf16ToUtf8(start), 0);
-    std::int32_t total = 0;
-    for (const auto& folder : fFolders)
-        total += static_cast<std::int32_t>(folder.size());
-    return total;
+    fFilesFound = 0;
+    for (const TListing& listing : fListings)
+        fFilesFound += static_cast<std::int32_t>(listing.full_names.size());
+    return fFilesFound;
 }
 
 const std::vector<UnicodeString>& TFileAndDirIterator::fGetOneFolderful(std::int32_t i) const {
-    return fFolders.at(static_cast<std::size_t>(i));
+    static const std::vector<UnicodeString> none;
+    if (i < 0 || i >= FolderCount())
+        return none;
+    return fListings[static_cast<std::size_t>(i)].full_names;
+}
+
+UnicodeString TFileAndDirIterator::FolderName(std::int32_t i) const {
+    if (i < 0 || i >= FolderCount())
+        return UnicodeString();
+    return fListings[static_cast<std::size_t>(i)].folder;
+}
+
+void TFileAndDirIterator::Clear(bool detailed_too) {
+    fListings.clear();
+    fFilesFound = 0;
+    fFilesProcessed = 0;
+    if (detailed_too)
+        fDetailed.Clear();
+}
+
+void TFileAndDirIterator::AddZipMembers(const std::string& archive_path, TListing& listing) const {
+    const UnicodeString archive_name = Utf8ToUtf16(archive_path);
+    TZipArchive archive;
+    try {
+        archive.Open(archive_name);
+    } catch (const EZipError&) {
+        // An archive that cannot be read holds no files for the walk.
+        return;
+    }
+    const std::int64_t count = archive.EntryCount();
+    for (std::int64_t i = 0; i < count; ++i) {
+        TZipEntryDetails details;
+        if (!archive.EntryDetails(i, details) || (details.Attr & faDirectory) != 0)
+            continue;
+        const UnicodeString stored = archive.EntryName(i);
+        if (!StoredNameAcceptable(Utf16ToUtf8(stored)))
+            continue;
+        const std::size_t slash = stored.find_last_of(u"/\\");
+        const UnicodeString member_name = slash == UnicodeString::npos ? stored : stored.substr(slash + 1);
+        if (!Matches(member_name) || (!fIncludeHidden && member_name.starts_with(u'.')))
+            continue;
+        const UnicodeString full = archive_name + u"\\" + stored;
+        TMySimpleSearchRec record;
+        record.DateTime = details.DateTime;
+        record.Size = static_cast<std::int32_t>(static_cast<std::uint32_t>(details.Size & 0xFFFFFFFF));
+        record.ShortName = ExtractFileName(archive_name) + u"\\" + stored;
+        listing.full_names.push_back(full);
+        listing.records.push_back(record);
+    }
 }
 
 void TFileAndDirIterator::Walk(const std::string& folder, int depth) {
+    ++fFoldersFound;
+    if (OnFolderExamined)
+        OnFolderExamined(Utf8ToUtf16(folder));
     std::error_code ec;
     std::vector<std::string> files;
     std::vector<std::string> subfolders;
@@ -74,29 +157,74 @@ void TFileAndDirIterator::Walk(const std::string& folder, int depth) {
         const std::string name = entry.path().filename().string();
         if (entry.is_symlink(kind_ec))
             continue;
+        if (!fIncludeHidden && name.starts_with('.'))
+            continue;
         if (entry.is_directory(kind_ec)) {
             if (fSubfolders && !Excluded(Utf8ToUtf16(name)))
                 subfolders.push_back(name);
-        } else if (entry.is_regular_file(kind_ec) && Matches(Utf8ToUtf16(name))) {
+        } else if (entry.is_regular_file(kind_ec) &&
+                   ((fReadZipfiles && IsZipName(name)) || Matches(Utf8ToUtf16(name)))) {
             files.push_back(name);
         }
     }
     std::sort(files.begin(), files.end());
     std::sort(subfolders.begin(), subfolders.end());
     const std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + "/";
-    if (!files.empty()) {
-        std::vector<UnicodeString> full;
-        full.reserve(files.size());
-        for (const std::string& f : files)
-            full.push_back(Utf8ToUtf16(prefix + f));
-        fFolders.push_back(std::move(full));
+    TListing listing;
+    listing.folder = Utf8ToUtf16(folder);
+    for (const std::string& f : files) {
+        if (fReadZipfiles && IsZipName(f)) {
+            AddZipMembers(prefix + f, listing);
+            continue;
+        }
+        const UnicodeString full = Utf8ToUtf16(prefix + f);
+        listing.full_names.push_back(full);
+        listing.records.push_back(RecordOf(full, Utf8ToUtf16(f)));
     }
+    if (!listing.full_names.empty())
+        fListings.push_back(std::move(listing));
     if (depth >= kDeepestFolder)
         return;
     for (const std::string& sub : subfolders) {
+        if (fStopped)
+            return;
         MyYieldProcess();
         Walk(prefix + sub, depth + 1);
     }
+}
+
+void TFileAndDirIterator::ProcessAllFilesFound() {
+    fStopped = false;
+    fFilesProcessed = 0;
+    const std::int32_t total = fFilesFound;
+    for (std::size_t f = 0; f < fListings.size() && !fStopped; ++f) {
+        const TListing& listing = fListings[f];
+        if (OnFolderProgress)
+            OnFolderProgress(static_cast<std::int32_t>(f));
+        if (OnFolderFound)
+            OnFolderFound(listing.folder);
+        if (OnFolderBeingProcessed)
+            OnFolderBeingProcessed(listing.folder, static_cast<std::int32_t>(listing.full_names.size()));
+        for (std::size_t i = 0; i < listing.full_names.size() && !fStopped; ++i) {
+            MyYieldProcess();
+            if (OnFile)
+                OnFile(listing.full_names[i], listing.records[i]);
+            ++fFilesProcessed;
+            if (OnFilesProgress && total > 0)
+                OnFilesProgress(
+                    static_cast<std::int32_t>(static_cast<std::int64_t>(fFilesProcessed) * 100 / total));
+        }
+    }
+}
+
+void TFileAndDirIterator::BuildDetailedList(TMySimpleSearchRecSort sort_1, TMySimpleSearchRecSort sort_2) {
+    fDetailed.Clear();
+    for (const TListing& listing : fListings)
+        for (const TMySimpleSearchRec& record : listing.records)
+            fDetailed.AddOne(listing.folder, record);
+    fDetailed.sort_1 = sort_1;
+    fDetailed.sort_2 = sort_2;
+    fDetailed.DoASort(sort_1, sort_2, true);
 }
 
 } // namespace kn

@@ -1,5 +1,7 @@
 #include "platform/zip/zip_archive.h"
 
+#include "platform/zip/zip_member_names.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -133,26 +135,6 @@ bool WildcardMatch(std::u16string_view pattern, std::u16string_view name) {
     return p == pattern.size();
 }
 
-// A stored name that no extracting tool could take outside its folder: not
-// empty, not absolute (nor starting with a drive), and without a ".." part
-// whichever separator the extracting system uses.
-bool StoredNameAcceptable(std::string_view name) {
-    if (name.empty() || name.front() == '/' || name.front() == '\\')
-        return false;
-    if (name.size() >= 2 && name[1] == ':')
-        return false;
-    size_t start = 0;
-    while (start <= name.size()) {
-        size_t end = name.find_first_of("/\\", start);
-        if (end == std::string_view::npos)
-            end = name.size();
-        if (name.substr(start, end - start) == "..")
-            return false;
-        start = end + 1;
-    }
-    return true;
-}
-
 bool IsPlainFile(const fs::path& path) {
     std::error_code error;
     return fs::is_regular_file(fs::symlink_status(path, error));
@@ -207,6 +189,23 @@ bool DosStorableTime(TDateTime when, time_t& seconds) {
 }
 
 } // namespace
+
+bool StoredNameAcceptable(std::string_view name) {
+    if (name.empty() || name.front() == '/' || name.front() == '\\')
+        return false;
+    if (name.size() >= 2 && name[1] == ':')
+        return false;
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = name.find_first_of("/\\", start);
+        if (end == std::string_view::npos)
+            end = name.size();
+        if (name.substr(start, end - start) == "..")
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
 
 TZipArchive::~TZipArchive() {
     // A destructor cannot report a failed write: an archive still being

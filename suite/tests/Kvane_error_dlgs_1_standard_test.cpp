@@ -103,6 +103,7 @@ TEST(KvaneErrorDlgs1Standard, MessagesShowOnceWithWhatTheyAreAbout) {
          u"relative entropy score = 0.25", TMsgDlgIcon::Information},
         {[owner] { dlgs::NModificationsMade(owner, 12); }, u"12 modifications made",
          TMsgDlgIcon::Information},
+        {[owner] { dlgs::NoCorruptFilesFound(owner); }, u"No corrupt files found", TMsgDlgIcon::Information},
         {[owner] { dlgs::SavedOK(owner, u"/d/a.tdr"); }, u"/d/a.tdr saved OK", TMsgDlgIcon::Information},
         {[owner] { dlgs::IsntACurrentKvaneFile(owner, u"/d/old.tdr"); },
          u"/d/old.tdr was saved by an older version of Korvane, which this version cannot read.",

@@ -124,4 +124,9 @@ bool MergeWithSavedList(TKorvaneholder& data, TKorvaneholder* second, const Unic
     return true;
 }
 
+std::vector<TStringAndIntegerRec> MakeTwoColumnHeaders(const UnicodeString& First,
+                                                       const UnicodeString& Second, std::int32_t Width) {
+    return {{First, Width}, {Second, 100 - Width}};
+}
+
 } // namespace kn

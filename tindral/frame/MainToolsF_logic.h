@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace kn {
 
@@ -57,5 +58,10 @@ bool MergeTakesOwnFile(const UnicodeString& chosen, const UnicodeString& own);
 // file name, so that the next save asks where to.
 bool MergeWithSavedList(TKorvaneholder& data, TKorvaneholder* second, const UnicodeString& other,
                         std::int32_t tool, UnicodeString& caption);
+
+// The headings of a two-column lines window or grid: the first `Width`
+// percent wide, the second the rest.
+std::vector<TStringAndIntegerRec> MakeTwoColumnHeaders(const UnicodeString& First,
+                                                       const UnicodeString& Second, std::int32_t Width);
 
 } // namespace kn

@@ -3,6 +3,7 @@
 #include "components/styledlist/tool_imagelist_master.h"
 #include "core/shell/kvane_minimal.h"
 #include "core/shell/ui/tool_data_module.h"
+#include "genpack1/GeneralRuntime2Const.h"
 #include "genpack1/Kdef_timing.h"
 #include "genpack1/My_TMSStyleBase.h"
 #include "genpack1/kdef_mini.h"
@@ -207,6 +208,12 @@ void TUtilitiesBaseRepositoryForm::ResetProgressPanels(bool Finished) {
 void TUtilitiesBaseRepositoryForm::ShowStatusMessage(const UnicodeString& text) {
     PutAStatusbarInfo(AdvOfficeStatusBar1->Bar(), text, tusp_message);
     AdvOfficeStatusBar1->update();
+}
+
+void TUtilitiesBaseRepositoryForm::ShowNOfNProgress(std::int32_t n, std::int32_t total) {
+    MyYieldProcess();
+    ShowStatusMessage(
+        Format(GeneralRuntime2Const::KNNManyOutOfN(), {static_cast<double>(n), static_cast<double>(total)}));
 }
 
 std::int32_t TUtilitiesBaseRepositoryForm::StatusBarTop() const {

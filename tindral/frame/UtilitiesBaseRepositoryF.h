@@ -70,6 +70,9 @@ public:
     void ResetProgressPanels(bool Finished);
     // The message panel (10).
     void ShowStatusMessage(const UnicodeString& text);
+    // Yields, then shows "n out of total" (with thousands separators) in
+    // the message panel.
+    void ShowNOfNProgress(std::int32_t n, std::int32_t total);
 
 protected:
     // The status bar along the bottom of the client area; descendants place

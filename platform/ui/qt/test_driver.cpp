@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <cstdlib>
@@ -155,7 +156,7 @@ void TTestDriver::Tick() {
     const TDriverStep& step = steps_[next_];
     if (!waiting_) {
         AppendToTestTranscript("step " + std::to_string(next_ + 1) + ": " + step.line);
-        if (step.kind == TDriverStepKind::wait_status) {
+        if (step.kind == TDriverStepKind::wait_status || step.kind == TDriverStepKind::select) {
             waiting_ = true;
             wait_end_ = std::chrono::steady_clock::now() +
                         std::chrono::milliseconds(static_cast<std::int64_t>(step.seconds * 1000));
@@ -264,6 +265,33 @@ bool TTestDriver::Carry(const TDriverStep& step) {
             Fail("cannot write the picture");
             return false;
         }
+        return true;
+    }
+    case TDriverStepKind::page:
+        for (TForm* form : VisibleForms())
+            for (TAdvOfficePager* pager : form->findChildren<TAdvOfficePager*>())
+                for (int i = 0; i < pager->AdvPageCount(); ++i)
+                    if (StripHotkey(pager->AdvPages(i)->Caption()) == step.target) {
+                        pager->SetActivePageIndex(i);
+                        return true;
+                    }
+        Fail("no pager page of this caption");
+        return false;
+    case TDriverStepKind::select: {
+        // Lists fill while work runs: the step waits until the row is there.
+        auto* control = FindControl<QWidget>(step.target);
+        auto* list = qobject_cast<QListWidget*>(control);
+        if (list == nullptr && control != nullptr)
+            list = control->findChild<QListWidget*>();
+        if (list == nullptr)
+            return false;
+        const QList<QListWidgetItem*> rows =
+            list->findItems(QString::fromStdU16String(step.text), Qt::MatchExactly);
+        if (rows.isEmpty())
+            return false;
+        list->setCurrentItem(rows.front());
+        // As a click: the list's own handlers hear of it.
+        Q_EMIT list->itemClicked(rows.front());
         return true;
     }
     case TDriverStepKind::close: {

@@ -8,6 +8,9 @@
 namespace kn {
 namespace {
 
+// How long a select step waits for its row.
+constexpr double kSelectWaitSeconds = 20;
+
 bool WholeNumber(const std::string& text, std::int32_t& value) {
     if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos)
         return false;
@@ -58,6 +61,20 @@ TDriverStep ParseStep(const std::string& line, std::string& error) {
         step.target = Utf8ToUtf16(rest);
         if (rest.empty())
             error = "grab needs a file";
+    } else if (verb == "page") {
+        step.kind = TDriverStepKind::page;
+        step.target = Utf8ToUtf16(rest);
+        if (rest.empty())
+            error = "page needs a caption";
+    } else if (verb == "select") {
+        step.kind = TDriverStepKind::select;
+        step.seconds = kSelectWaitSeconds;
+        const auto split = rest.find(' ');
+        step.target = Utf8ToUtf16(rest.substr(0, split));
+        if (split != std::string::npos)
+            step.text = Utf8ToUtf16(rest.substr(split + 1));
+        if (step.target.empty() || step.text.empty())
+            error = "select needs a control and a row";
     } else if (verb == "close") {
         step.kind = TDriverStepKind::close;
     } else {

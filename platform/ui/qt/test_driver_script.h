@@ -10,6 +10,10 @@
 //   wait-status <panel> <text> <secs>   waits until the main window's status
 //                                       panel shows exactly the text
 //   grab <png>                          saves a picture of the main window
+//   page <caption>                      shows the pager page of that caption
+//   select <control> <text>             waits (20 seconds at most) until the
+//                                       list shows the row of that text, then
+//                                       selects it as a click does
 //   close                               closes the main window
 #pragma once
 
@@ -22,15 +26,15 @@
 
 namespace kn {
 
-enum class TDriverStepKind : std::uint8_t { menu, type, press, wait_status, grab, close };
+enum class TDriverStepKind : std::uint8_t { menu, type, press, wait_status, grab, close, page, select };
 
 struct TDriverStep {
     TDriverStepKind kind = TDriverStepKind::close;
     // The menu Tag or the status panel.
     std::int32_t number = 0;
-    // The control, the button's caption or the picture file.
+    // The control, the button's or page's caption or the picture file.
     UnicodeString target;
-    // The typed text or the awaited panel text.
+    // The typed text, the awaited panel text or the row to select.
     UnicodeString text;
     double seconds = 0;
     // The line as written, for the transcript.

@@ -61,6 +61,15 @@ TEST(SaveQuestion, NamesEachModifiedKindOnce) {
     EXPECT_EQ(ModifiedKindsText(kinds), u"zudedevance, plot, notes");
 }
 
+TEST(TwoColumnHeaders, TheFirstTakesTheWidthGivenAndTheSecondTheRest) {
+    const std::vector<TStringAndIntegerRec> headings = MakeTwoColumnHeaders(u"a", u"b", 60);
+    ASSERT_EQ(headings.size(), 2u);
+    EXPECT_EQ(headings[0].s, u"a");
+    EXPECT_EQ(headings[0].i, 60);
+    EXPECT_EQ(headings[1].s, u"b");
+    EXPECT_EQ(headings[1].i, 40);
+}
+
 TEST(GoToRow, ShowsTheRowTenBelowTheTopAndStopsAtTheLastRow) {
     struct Case {
         std::int32_t row;

@@ -103,6 +103,17 @@ TEST_F(UtilitiesBaseTest, ProgressPanelsChangeOnlyWhenTheValueDiffers) {
     EXPECT_EQ(bar.Panel(tusp_message).Text, u"ready");
 }
 
+TEST_F(UtilitiesBaseTest, TheMessagePanelShowsNOutOfTotalWithThousandsSeparatorsOrNothing) {
+    TBareToolForm form(nullptr);
+    const TAdvOfficeStatusBar& bar = form.AdvOfficeStatusBar1->Bar();
+    form.ShowNOfNProgress(1234567, 2000000);
+    EXPECT_EQ(bar.Panel(tusp_message).Text, u"1,234,567 out of 2,000,000");
+    form.ShowNOfNProgress(1234, 56789);
+    EXPECT_EQ(bar.Panel(tusp_message).Text, u"1,234 out of 56,789");
+    form.ShowStatusMessage(u"");
+    EXPECT_EQ(bar.Panel(tusp_message).Text, u"");
+}
+
 TEST_F(UtilitiesBaseTest, PanelEventsReachTheDescendantsOperations) {
     TBareToolForm form(nullptr);
     form.AdvOfficeStatusBar1PanelClick(&form, 9);

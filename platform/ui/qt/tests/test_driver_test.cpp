@@ -80,9 +80,25 @@ TEST(TestDriverScriptTest, StepsAndTheirArguments) {
     EXPECT_EQ(steps[5].line, "close");
 }
 
+TEST(TestDriverScriptTest, PageTakesACaptionAndSelectAControlAndARow) {
+    std::vector<TDriverStep> steps;
+    std::string error;
+    ASSERT_TRUE(
+        ParseTestDriverScript("page Duplicate Names\nselect FlaggedList /d/bin file.dat\n", steps, error))
+        << error;
+    ASSERT_EQ(steps.size(), 2u);
+    EXPECT_EQ(steps[0].kind, TDriverStepKind::page);
+    EXPECT_EQ(steps[0].target, u"Duplicate Names");
+    EXPECT_EQ(steps[1].kind, TDriverStepKind::select);
+    EXPECT_EQ(steps[1].target, u"FlaggedList");
+    EXPECT_EQ(steps[1].text, u"/d/bin file.dat");
+    EXPECT_DOUBLE_EQ(steps[1].seconds, 20);
+}
+
 TEST(TestDriverScriptTest, AStepWithoutWhatItNeedsIsRefused) {
-    for (const char* text : {"menu\n", "menu eight\n", "type\n", "press\n", "wait-status 0 x\n",
-                             "wait-status 0 x soon\n", "wait-status p x 3\n", "grab\n", "click OK\n"}) {
+    for (const char* text :
+         {"menu\n", "menu eight\n", "type\n", "press\n", "wait-status 0 x\n", "wait-status 0 x soon\n",
+          "wait-status p x 3\n", "grab\n", "click OK\n", "page\n", "select\n", "select FlaggedList\n"}) {
         std::vector<TDriverStep> steps;
         std::string error;
         EXPECT_FALSE(ParseTestDriverScript(text, steps, error)) << text;

@@ -1,0 +1,147 @@
+#include "platform/testing/temp_file_fixture.h"
+#include "platform/zip/zip_archive.h"
+#include "suite/file_and_dir_iterator.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace kn {
+namespace {
+
+// F: a.txt, b.TXT, README, .hidden.txt, sub/c.txt, moved/d.txt and z.zip
+// holding m.txt.
+class FileAndDirIteratorTest : public TempFileFixture {
+protected:
+    FileAndDirIteratorTest() : TempFileFixture(u"iterator_F") {}
+    void SetUp() override {
+        TempFileFixture::SetUp();
+        for (const char16_t* name : {u"a.txt", u"b.TXT", u"README", u".hidden.txt"})
+            Write(name, "text\r\n");
+        std::filesystem::create_directories(Utf16ToUtf8(Path(u"sub")));
+        std::filesystem::create_directories(Utf16ToUtf8(Path(u"moved")));
+        Write(u"sub/c.txt", "text\r\n");
+        Write(u"moved/d.txt", "text\r\n");
+        TZipArchive zip;
+        zip.Create(Path(u"z.zip"));
+        zip.AddMember(u"m.txt", "member\r\n");
+        zip.Close();
+    }
+    // The full names found, relative to F, in listing order.
+    std::vector<std::string> Found(TFileAndDirIterator& it) {
+        it.SetHeadDir(Head());
+        it.IterateFindingFiles();
+        std::vector<std::string> names;
+        for (std::int32_t f = 0; f < it.FolderCount(); ++f)
+            for (const UnicodeString& name : it.fGetOneFolderful(f))
+                names.push_back(Utf16ToUtf8(name.substr(folder_.size())));
+        return names;
+    }
+    UnicodeString Head() const { return folder_.substr(0, folder_.size() - 1); }
+};
+
+TEST_F(FileAndDirIteratorTest, MasksSubFoldersAndZipMembersButNeverHiddenFiles) {
+    TFileAndDirIterator it;
+    it.SetFileMask(u"*.txt");
+    it.SetIncludeSubFolders(true);
+    it.SetReadZipfiles(true);
+    EXPECT_EQ(Found(it),
+              (std::vector<std::string>{"a.txt", "b.TXT", "z.zip\\m.txt", "moved/d.txt", "sub/c.txt"}));
+    EXPECT_EQ(it.FilesFound(), 5);
+    EXPECT_EQ(it.FoldersFound(), 3);
+    // Past the end there is nothing.
+    EXPECT_TRUE(it.fGetOneFolderful(it.FolderCount()).empty());
+
+    TFileAndDirIterator excluding;
+    excluding.SetFileMask(u"*.txt");
+    excluding.SetIncludeSubFolders(true);
+    excluding.SetExcludedDirs(u"moved");
+    EXPECT_EQ(Found(excluding), (std::vector<std::string>{"a.txt", "b.TXT", "sub/c.txt"}));
+
+    TFileAndDirIterator masked;
+    masked.SetFileMask(u"*.txt");
+    masked.SetIncludeSubFolders(true);
+    masked.SetExcludedSubFolderMask(u"M*");
+    EXPECT_EQ(Found(masked), (std::vector<std::string>{"a.txt", "b.TXT", "sub/c.txt"}));
+}
+
+TEST_F(FileAndDirIteratorTest, StarDotStarAlsoFitsNamesWithoutADotAndZipsStayFilesUnlessRead) {
+    TFileAndDirIterator it;
+    it.SetFileMask(u"*.*");
+    EXPECT_EQ(Found(it), (std::vector<std::string>{"README", "a.txt", "b.TXT", "z.zip"}));
+    it.SetIncludeHidden(true);
+    EXPECT_EQ(Found(it), (std::vector<std::string>{".hidden.txt", "README", "a.txt", "b.TXT", "z.zip"}));
+}
+
+TEST_F(FileAndDirIteratorTest, ProcessingReportsEachFolderWithItsCountBeforeItsFiles) {
+    TFileAndDirIterator it;
+    it.SetFileMask(u"*.txt");
+    it.SetIncludeSubFolders(true);
+    Found(it);
+    std::vector<std::string> events;
+    auto relative = [&](const UnicodeString& name) {
+        return name.size() < folder_.size() ? std::string(".") : Utf16ToUtf8(name.substr(folder_.size()));
+    };
+    auto on_folder = [&](const UnicodeString& folder, std::int32_t files) {
+        events.push_back("folder " + relative(folder) + " " + std::to_string(files));
+    };
+    auto on_file = [&](const UnicodeString& name, const TMySimpleSearchRec& record) {
+        events.push_back("file " + relative(name) + " " + std::to_string(record.Size));
+    };
+    auto on_progress = [&](std::int32_t percent) {
+        events.push_back("percent " + std::to_string(percent));
+        return true;
+    };
+    it.OnFolderBeingProcessed = TIteratorFolderCountEvent::Of(on_folder);
+    it.OnFile = TIteratorFileEvent::Of(on_file);
+    it.OnFilesProgress = TIteratorPercentEvent::Of(on_progress);
+    it.ProcessAllFilesFound();
+    const std::vector<std::string> expected{"folder . 2",         "file a.txt 6", "percent 25",
+                                            "file b.TXT 6",       "percent 50",   "folder moved 1",
+                                            "file moved/d.txt 6", "percent 75",   "folder sub 1",
+                                            "file sub/c.txt 6",   "percent 100"};
+    EXPECT_EQ(events, expected);
+    EXPECT_EQ(it.FilesProcessed(), 4);
+}
+
+TEST_F(FileAndDirIteratorTest, StopInsideThePerFileEventEndsTheWalkAfterTheCurrentFile) {
+    TFileAndDirIterator it;
+    it.SetFileMask(u"*.txt");
+    it.SetIncludeSubFolders(true);
+    Found(it);
+    std::vector<std::string> files;
+    auto on_file = [&](const UnicodeString& name, const TMySimpleSearchRec&) {
+        files.push_back(Utf16ToUtf8(ExtractFileName(name)));
+        if (files.size() == 2)
+            it.Stop();
+    };
+    it.OnFile = TIteratorFileEvent::Of(on_file);
+    it.ProcessAllFilesFound();
+    EXPECT_EQ(files, (std::vector<std::string>{"a.txt", "b.TXT"}));
+    EXPECT_EQ(it.FilesProcessed(), 2);
+}
+
+TEST_F(FileAndDirIteratorTest, TheDetailedListIsSortedByDateOldestFirst) {
+    namespace fs = std::filesystem;
+    const auto now = fs::file_time_type::clock::now();
+    fs::last_write_time(Utf16ToUtf8(Path(u"a.txt")), now - std::chrono::hours(1));
+    fs::last_write_time(Utf16ToUtf8(Path(u"b.TXT")), now - std::chrono::hours(3));
+    fs::last_write_time(Utf16ToUtf8(Path(u"sub/c.txt")), now - std::chrono::hours(2));
+    fs::last_write_time(Utf16ToUtf8(Path(u"moved/d.txt")), now);
+    TFileAndDirIterator it;
+    it.SetFileMask(u"*.txt");
+    it.SetIncludeSubFolders(true);
+    Found(it);
+    it.BuildDetailedList(ss_date, ss_none);
+    TFolderEfficientFileStringlist& list = it.DetailedList();
+    std::vector<std::string> names;
+    for (std::int32_t i = 0; i < list.Count(); ++i)
+        names.push_back(Utf16ToUtf8(list.GetFullFilename(i).substr(folder_.size())));
+    EXPECT_EQ(names, (std::vector<std::string>{"b.TXT", "sub/c.txt", "a.txt", "moved/d.txt"}));
+    it.Clear(true);
+    EXPECT_EQ(it.FolderCount(), 0);
+    EXPECT_EQ(it.DetailedList().Count(), 0);
+}
+
+} // namespace
+} // namespace kn

@@ -1,0 +1,128 @@
+// The corpus checker's one window: seven pages, each a tool of its own, on
+// the utility base window. This unit holds the window's frame (creation,
+// showing, the status bar's stop and help, commands from the controller,
+// copying a list) and the "Corruption" page; the other pages come with
+// sources of their own.
+#pragma once
+
+#include "genpack1/my_string_functions_sentences.h"
+#include "platform/ui/qt/lmd_controls.h"
+#include "platform/ui/qt/splitter.h"
+#include "platform/ui/qt/std_controls.h"
+#include "platform/ui/qt/tms_controls.h"
+#include "suite/file_and_dir_iterator.h"
+#include "tindral/frame/UtilitiesBaseRepositoryF.h"
+#include "tools/corpuslint/Corpus_CheckU_logic.h"
+#include "tools/corpuslint/file_crap_detector.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace kn {
+
+class TKNSimpleVirtualGrid;
+class TMyAdvListView;
+class TMyAdvTreeView;
+class TStyledListbox;
+
+class TFormCorpusChecker : public TUtilitiesBaseRepositoryForm {
+public:
+    explicit TFormCorpusChecker(TComponent* owner);
+    ~TFormCorpusChecker() override;
+
+    // The pages, in the order of corpus_check::kPageCaptions.
+    TAdvOfficePager* PageControl = nullptr;
+    std::vector<TAdvOfficePage*> Pages;
+    TAdvOfficePager* SamplerPager = nullptr;
+    TAdvOfficePager* BoilerplatePager = nullptr;
+
+    // "Corruption".
+    TElFileNameEdit* GoodFilesEdit = nullptr;
+    TElFolderNameEdit* DataFolderEdit = nullptr;
+    TAdvOfficeCheckBox* SubfoldersCheck = nullptr;
+    TAdvOfficeCheckBox* DigraphCheck = nullptr;
+    TAdvSpinEdit* VariationSpin = nullptr;
+    TAdvSpinEdit* FailAllowedSpin = nullptr;
+    TAdvGlowButton* StartButton = nullptr;
+    TStyledListbox* FlaggedList = nullptr;
+    TSplitter* CorruptionSplitter = nullptr;
+    TMemo* CorruptionMemo = nullptr;
+
+    // The other pages' controls, whose actions come with their own sources.
+    TKNSimpleVirtualGrid* SampleGrid = nullptr;
+    TKNSimpleVirtualGrid* RelevanceGrid = nullptr;
+    TAdvComboBox* DelicacyCombo = nullptr;
+    std::vector<TAdvGlowButton*> PageButtons;
+    TAdvGlowButton* FilterRelevantButton = nullptr;
+    TAdvGlowButton* RTFSampleButton = nullptr;
+    TMyAdvTreeView* DupNamesTree = nullptr;
+    TMyAdvListView* DupContentsList = nullptr;
+    TMyAdvTreeView* BoilerTree = nullptr;
+    // The pop-up menus of the grids, the duplicate-contents list and the
+    // boilerplate tree, each with its "Copy".
+    TPopupMenu* GridPopupMenu = nullptr;
+    TMenuItem* GridCopyItem = nullptr;
+    TPopupMenu* DupContentsPopupMenu = nullptr;
+    TPopupMenu* BoilerPopupMenu = nullptr;
+    TMenuItem* BoilerCopyItem = nullptr;
+
+    // The current sample (corpus sampler).
+    TStringList SampleFileslist;
+    std::int32_t last_dup_names_treeview_search = 0;
+    bool resizing_column = false;
+    bool dup_names_expanded = false;
+    bool busy_with_duplicate = false;
+    TStringList comparison_strings;
+    std::unique_ptr<TFileCrapDetector> crap_detector;
+    std::unique_ptr<TRepeatedChunks> frepetition_seeker;
+    TFileAndDirIterator corruption_iterator;
+    TFileAndDirIterator duplicate_contents_iterator;
+    TFileAndDirIterator corpus_iterator;
+
+    void DoCreateStuff(TObject* Sender) override;
+    void DoShowStuff(TObject* Sender) override;
+    void StatusPanelClicked(TObject* Sender, std::int32_t PanelIndex) override;
+    void SettingsChanged(std::int32_t Code) override;
+    void WndProc(TMessage& Message) override;
+
+    // The help context of the page showing (for the corpus sampler, of its
+    // inner page).
+    std::int32_t ActivePageHelpContext() const;
+    // "Copy" of every list's pop-up menu: the list that has the focus.
+    void CopyClick(TObject* Sender);
+    // "Start" of the "Corruption" page.
+    void StartButtonClick(TObject* Sender);
+    // A click and a double click on a flagged file.
+    void FlaggedListClick(TObject* Sender);
+    void FlaggedListDblClick(std::int32_t index);
+    // The verdict of flagged line i ("" outside the list).
+    UnicodeString FlaggedVerdict(std::int32_t i) const;
+
+protected:
+    void AlignControls() override;
+
+private:
+    TAdvOfficePage* AddPage(TAdvOfficePager* pager, const char16_t* caption);
+    TAdvGlowButton* AddButton(TWinControl* parent, const char16_t* caption, std::int32_t image,
+                              std::int32_t left, std::int32_t top);
+    void MakeCorruptionPage();
+    void MakeOtherPages();
+    void MakeListsOfOtherPages();
+    // A pop-up menu of the captions; returns its "Copy", wired to CopyClick.
+    TMenuItem* MakePopupMenu(TPopupMenu*& menu, std::initializer_list<const char16_t*> captions);
+    corpus_check::TCopySource FocusedList() const;
+    bool CorruptionPercent(std::int32_t percent);
+    bool ItemPercent(std::int32_t percent);
+    void ShowNewVerdicts();
+    void DrawFlaggedItem(TWinControl* Control, int Index, TRect Rect, TOwnerDrawState State);
+
+    void CorruptionSplitterMoved(TObject* Sender);
+
+    std::vector<UnicodeString> flagged_verdicts_;
+    // The flagged list's height as the user left it with the splitter; 0
+    // until then (half of the room).
+    std::int32_t flagged_list_height_ = 0;
+};
+
+} // namespace kn

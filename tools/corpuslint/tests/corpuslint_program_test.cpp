@@ -1,0 +1,83 @@
+#include "tindral/frame/tests/child_program_fixture.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace kn {
+namespace {
+
+using test_support::PumpUntil;
+
+class CorpuslintProgramTest : public test_support::ChildProgramFixture {
+protected:
+    void SetUp() override {
+        ChildProgramFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        folder_ = TempFolder() + "/corpuslint_program";
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_ + "/rw");
+        std::filesystem::create_directories(folder_ + "/data");
+        SetUserReadWriteFolder(Utf8ToUtf16(folder_ + "/rw").c_str());
+    }
+    void TearDown() override {
+        ChildProgramFixture::TearDown();
+        std::filesystem::remove_all(folder_);
+    }
+    void Write(const std::string& name, const std::string& text) {
+        std::ofstream(folder_ + "/" + name, std::ios::binary) << text;
+    }
+    std::string Transcript() const { return test_support::ReadWholeFile(folder_ + "/transcript.txt"); }
+
+    std::string folder_;
+};
+
+TEST_F(CorpuslintProgramTest, ARunOnCleanTextsEndsWithTheNoCorruptFilesBoxAndTheProgramLeavesWhenTold) {
+    Write("good.txt", "The quick brown fox jumps over the lazy dog, as good texts do.\r\n");
+    Write("data/one.txt", "Plain running text.\r\n");
+    Write("data/two.txt", "More running text.\r\n");
+    Write("dialogs.txt", "OK\n");
+    Write("driver.txt", "page Corruption\ntype GoodFilesEdit " + folder_ + "/good.txt\ntype DataFolderEdit " +
+                            folder_ + "/data\npress Start\n");
+    StartProgram("corpuslint", {},
+                 {"KORVANE_DIALOG_SCRIPT=" + folder_ + "/dialogs.txt",
+                  "KORVANE_DIALOG_TRANSCRIPT=" + folder_ + "/transcript.txt",
+                  "KORVANE_TEST_DRIVER=" + folder_ + "/driver.txt"});
+
+    const std::uint32_t has_data = 4601u | (13u << 16);
+    ASSERT_TRUE(PumpUntil([&] { return Find(0x401, has_data).has_value(); }));
+    const std::size_t told = *Find(0x401, has_data);
+    ASSERT_GT(told, 0u);
+    EXPECT_EQ(received_[told - 1].Msg, 0x4E4u);
+    EXPECT_EQ(received_[told - 1].WParam, 13u);
+    const auto window = static_cast<HWND>(received_[told].LParam);
+
+    ASSERT_TRUE(PumpUntil([&] { return Transcript().find("driver: end of script") != std::string::npos; }))
+        << Transcript();
+    const std::string transcript = Transcript();
+    EXPECT_NE(transcript.find("No corrupt files found"), std::string::npos) << transcript;
+    EXPECT_EQ(transcript.find("failed"), std::string::npos) << transcript;
+
+    ASSERT_TRUE(PostMessage(window, 0x401, 1350u | (16u << 16), 0));
+    ASSERT_TRUE(WaitForEnd());
+    EXPECT_EQ(ExitStatus(), 0);
+    EXPECT_TRUE(PumpUntil([&] { return Find(0x401, 4600u | (13u << 16)).has_value(); }));
+}
+
+TEST_F(CorpuslintProgramTest, SelectingAFlaggedFileShowsItsVerdictInTheMessagePanel) {
+    Write("good.txt", "The quick brown fox jumps over the lazy dog, as good texts do.\r\n");
+    Write("data/bin.dat", std::string("abc\0defgh\r\n", 11));
+    Write("driver.txt", "page Corruption\ntype GoodFilesEdit " + folder_ + "/good.txt\ntype DataFolderEdit " +
+                            folder_ + "/data\npress Start\nselect FlaggedList " + folder_ +
+                            "/data/bin.dat\nwait-status 10 File-size 11 but text-length 5 20\nclose\n");
+    StartProgram("corpuslint", {},
+                 {"KORVANE_DIALOG_TRANSCRIPT=" + folder_ + "/transcript.txt",
+                  "KORVANE_TEST_DRIVER=" + folder_ + "/driver.txt"});
+    ASSERT_TRUE(WaitForEnd()) << Transcript();
+    EXPECT_EQ(ExitStatus(), 0) << Transcript();
+    EXPECT_NE(Transcript().find("driver: end of script"), std::string::npos) << Transcript();
+}
+
+} // namespace
+} // namespace kn
