@@ -18,6 +18,9 @@ function(kn_add_suite_target)
       add_dependencies(suite ${target})
     endif()
   endforeach()
+  # The files and folders the README's steps name are all there.
+  add_test(NAME readme_names_what_is_there
+    COMMAND ${CMAKE_COMMAND} "-DKN_SOURCE_DIR=${CMAKE_SOURCE_DIR}" -P ${CMAKE_SOURCE_DIR}/cmake/KnReadmeCheck.cmake)
   if(CMAKE_GENERATOR STREQUAL "Ninja")
     add_test(NAME suite_target_builds_no_tests
       COMMAND ${CMAKE_COMMAND} "-DKN_NINJA=${CMAKE_MAKE_PROGRAM}" "-DKN_BUILD_DIR=${CMAKE_BINARY_DIR}"
