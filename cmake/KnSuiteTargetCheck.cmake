@@ -7,8 +7,14 @@ execute_process(COMMAND "${KN_NINJA}" -C "${KN_BUILD_DIR}" -t inputs suite
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "ninja cannot list what \"suite\" builds: ${errors}")
 endif()
+# What "suite" stands on directly: the programs and the engine library.
+execute_process(COMMAND "${KN_NINJA}" -C "${KN_BUILD_DIR}" -t query suite
+  OUTPUT_VARIABLE direct ERROR_VARIABLE errors RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "ninja cannot say what \"suite\" stands on: ${errors}")
+endif()
 foreach(needed bin/korvane bin/tindral bin/libengine_api.so)
-  string(FIND "${inputs}" "${needed}" at)
+  string(FIND "${direct}" "${needed}" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "\"suite\" does not build ${needed}")
   endif()
