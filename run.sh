@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds a release and starts the controller with
-# the arguments given (a batch script among them runs unattended).
+# Installs what is missing, builds a release of the suite's programs (not
+# the tests) and starts the controller with the arguments given (a batch
+# script among them runs unattended).
 set -euo pipefail
 # The arguments are the caller's: names in them (a script and the names
 # inside it) are taken from the folder run.sh was started in.
@@ -17,11 +18,20 @@ export CCACHE_NOHASHDIR=true
 # just before the units that use them).
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 
+first=
+[[ -x build-release/bin/korvane ]] || first=yes
+if [[ -n "$first" ]]; then
+  echo "run.sh: building the suite's programs in build-release/ (the tests are not built)." >&2
+  echo "run.sh: the first build compiles everything and takes a while; later runs rebuild only what changed." >&2
+else
+  echo "run.sh: bringing the suite's programs in build-release/ up to date." >&2
+fi
 cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release >&2
-cmake --build build-release >&2
+cmake --build build-release --target suite >&2
 
 bin=build-release/bin
 if [[ -x "$bin/korvane" ]]; then
+  echo "run.sh: starting the controller $bin/korvane." >&2
   cd "$caller"
   exec "$root/$bin/korvane" "$@"
 fi

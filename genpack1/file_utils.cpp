@@ -218,6 +218,30 @@ TKNFileFormat FileContentsFormat(const UnicodeString& file_name) {
     }
 }
 
+bool LooksLikeBinaryFile(const UnicodeString& file_name) {
+    std::vector<uint8_t> bytes(4096);
+    int64_t size = 0;
+    try {
+        TFileStream f(file_name, fmOpenRead | fmShareDenyNone);
+        size = f.Read(bytes.data(), static_cast<int64_t>(bytes.size()));
+    } catch (const Exception&) {
+        return false;
+    }
+    if (size < 4)
+        return false;
+    const uint8_t* p = bytes.data();
+    switch (FileBufferType(p, size).fmt) {
+    case fc_UTF16:
+    case fc_UTF16_BigEndian:
+    case fc_Zip:
+    case fc_Storage:
+    case fc_early_Word:
+        return false;
+    default:
+        return std::find(bytes.begin(), bytes.begin() + size, uint8_t{0}) != bytes.begin() + size;
+    }
+}
+
 void HandleTextFileReading(TStream& stream, TPcharOfObjectProc unicode_text, TPAnsicharOfObjectProc ansi_text,
                            bool want_utf16, uint16_t code_page, TKNFileFormat& found) {
     const int64_t size = stream.Size();

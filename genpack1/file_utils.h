@@ -45,6 +45,13 @@ TKNFileFormatAndSignatureLen FileBufferType(const uint8_t*& p, int64_t size);
 // A file that cannot be opened raises EFOpenError.
 TKNFileFormat FileContentsFormat(const UnicodeString& file_name);
 
+// Whether a file given as a text holds no text: not UTF-16, nor a zip,
+// compound-storage or word-processor file (which are read in their own way),
+// yet with a zero byte among its first 4,096, as programs, pictures and
+// other binary files have and no 8-bit text does. False for a file that
+// cannot be read.
+bool LooksLikeBinaryFile(const UnicodeString& file_name);
+
 // Reads the whole stream, finds its format (stored in `found`, left alone
 // below 4 bytes) and hands the text to one callback, zero-terminated and
 // valid during the call: decoded UTF-16 with `want_utf16` (8-bit text in

@@ -133,7 +133,7 @@ void SetControllerToolStarter(TControllerToolStarter starter) {
 bool StartToolFromController(tool_type tool, const std::vector<UnicodeString>& arguments) {
     if (g_starter)
         return g_starter(tool, arguments);
-    return StartToolProgram(tool, arguments, false, false);
+    return StartToolProgramOrSay(tool, arguments);
 }
 
 void SetPlainTextAssociation(TPlainTextAssociation association) {

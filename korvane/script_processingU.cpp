@@ -59,6 +59,11 @@ UnicodeString Count(const UnicodeString& pattern, std::int32_t n) {
     return Format(pattern, {static_cast<double>(n)});
 }
 
+bool IsBlankOrComment(const UnicodeString& line) {
+    const UnicodeString text = Trim(line);
+    return text.empty() || text[0] == u'#' || text[0] == u';';
+}
+
 UnicodeString NotFound(const UnicodeString& what) {
     return Format(u"%s not found", {what});
 }
@@ -68,7 +73,7 @@ class TScriptRun {
 public:
     TScriptRun(TScriptReportSink& sink, std::intptr_t rich_text) : sink_(sink), rich_text_(rich_text) {}
 
-    void RunJob(const ScriptJob& job) {
+    void RunJob(const ScriptJob& job, std::int32_t line_number) {
         switch (job.tool) {
         case tt_devodore:
             RunVoxtalJob(job);
@@ -80,8 +85,13 @@ public:
             RunProminorJob(job);
             break;
         default:
+            Problem(Format(u"line %d: %s does not run in a script", {line_number, Tool_Name(job.tool)}));
             break;
         }
+    }
+    // A line that names no tool: it would otherwise pass without a trace.
+    void UnknownLine(const UnicodeString& line, std::int32_t line_number) {
+        Problem(Format(u"line %d: unknown tool in \"%s\"", {line_number, line}));
     }
 
     void AddLine(const UnicodeString& line) { sink_.AddLine(line); }
@@ -109,8 +119,34 @@ private:
             AddLine(line);
     }
     void Result(const UnicodeString& line) { AddLine(u"\t" + line); }
-    // A computation that gave nothing, or left a failure text.
-    void Failed() { Problem(Global_FailureMessage); }
+    // A computation that gave nothing, or left a failure text. Without a
+    // text the reason is found here: an input file the job names that is
+    // not there, else that nothing was found.
+    void Failed(const ScriptJob& job) {
+        if (!Global_FailureMessage.empty()) {
+            Problem(Global_FailureMessage);
+            return;
+        }
+        bool named = false;
+        for (const TScriptKeyword k : {sk_devodore, sk_refcorpus, sk_collocates, sk_filename}) {
+            const UnicodeString& input = job.Value(k);
+            if (!input.empty() && !FileExists(input) && !DirectoryExists(input)) {
+                Problem(NotFound(input));
+                named = true;
+            }
+        }
+        if (!named)
+            Problem(NoEntriesFound());
+    }
+    static UnicodeString NoEntriesFound() { return Format(u"No %s found", {UnicodeString(u"entries")}); }
+    // A result of no entries did not do the job's work: it is reported as
+    // such and not saved.
+    bool Empty(std::int32_t count) {
+        if (count > 0)
+            return false;
+        Problem(NoEntriesFound());
+        return true;
+    }
     static bool Succeeded(std::int32_t result) { return result != 0 && Global_FailureMessage.empty(); }
 
     void ReportMissing(const ScriptJob& job, std::initializer_list<TScriptKeyword> keywords) {
@@ -155,12 +191,15 @@ private:
             ClearSearchWords(0);
             AddASearchWord(node.c_str(), 0);
             if (!Succeeded(ComputeZudedevance(0, job.save_format))) {
-                Problem(Global_FailureMessage.empty() ? UnicodeString(u"No entries found")
-                                                      : Global_FailureMessage);
+                Problem(Global_FailureMessage.empty() ? NoEntriesFound() : Global_FailureMessage);
                 return;
             }
             Result(Format(u"%s: %.0n found",
                           {UnicodeString(u"entries"), static_cast<double>(GetZudedevanceCount())}));
+            if (Empty(GetZudedevanceCount())) {
+                FreeUpConc();
+                return;
+            }
             if (SaveZudedevance(output.c_str(), job.save_format, rich_text_) != 0) {
                 Result(Format(u"%s saved OK", {UnicodeString(GetSavedZudedevanceFilename())}));
                 FreeUpConc();
@@ -200,8 +239,7 @@ private:
             Result(Count(u"%.0n entries found", n));
             Result(Format(u"%s saved OK", {output}));
         } else {
-            Problem(Global_FailureMessage.empty() ? UnicodeString(u"No entries found")
-                                                  : Global_FailureMessage);
+            Problem(Global_FailureMessage.empty() ? NoEntriesFound() : Global_FailureMessage);
         }
     }
 
@@ -212,13 +250,27 @@ private:
             ReportMissing(job, {sk_output, sk_devodore, sk_refcorpus});
             return;
         }
+        // The lists compared are named when they are not there: the engine
+        // would only fail.
+        bool missing = false;
+        for (const TScriptKeyword k : {sk_devodore, sk_refcorpus})
+            if (!FileExists(job.Value(k))) {
+                Problem(NotFound(job.Value(k)));
+                missing = true;
+            }
+        if (missing)
+            return;
         const UnicodeString& output = job.Value(sk_output);
         if (!Succeeded(ComputeZurUvizo(job.one_at_a_time ? -1 : 0, job.save_format,
                                        job.Value(sk_devodore).c_str(), job.Value(sk_refcorpus).c_str()))) {
-            Failed();
+            Failed(job);
             return;
         }
         Result(Count(u"%.0n entries found", GetKeyDevodoreCount()));
+        if (Empty(GetKeyDevodoreCount())) {
+            FreeUpZuruvizo();
+            return;
+        }
         if (SaveKeyDevoDore(output.c_str(), job.save_format, rich_text_) != 0) {
             Result(Format(u"%s saved OK", {UnicodeString(GetSavedKeyDevodoreFilename())}));
             FreeUpZuruvizo();
@@ -232,7 +284,7 @@ private:
         ComputeAndSaveCollocatesForWholeDevoDore(pair, job.Value(sk_output).c_str(),
                                                  job.Value(sk_collocates).c_str());
         if (!Global_FailureMessage.empty()) {
-            Failed();
+            Failed(job);
             return;
         }
         AddLine(
@@ -244,7 +296,7 @@ private:
         const UnicodeString& output = job.Value(sk_output);
         if (job.moving_window) {
             if (!Succeeded(ComputeAndSaveIndexMovingWindow(job.Value(sk_filename).c_str()))) {
-                Failed();
+                Failed(job);
                 return;
             }
             Result(Format(u"%s saved OK", {UnicodeString(GetSavedDevodoreIndexMovingWindowFilename())}));
@@ -252,7 +304,7 @@ private:
             return;
         }
         if (!Succeeded(ComputeDevoDoreIndex(ChangeFileExt(output, u".tokens").c_str()))) {
-            Failed();
+            Failed(job);
             return;
         }
         const UnicodeString index = GetSavedDevodoreIndexFilename();
@@ -266,7 +318,7 @@ private:
                                                        ChangeFileExt(output, u".lst").c_str())))
                 Result(Format(u"%s saved OK", {UnicodeString(GetSavedDevodoreFilename())}));
             else
-                Failed();
+                Failed(job);
         }
         FreeUpDevodore();
     }
@@ -295,7 +347,7 @@ private:
             return;
         }
         if (!Succeeded(ComputeDevoDore(job.one_at_a_time ? -1 : 0, job.save_format, output.c_str()))) {
-            Failed();
+            Failed(job);
             return;
         }
         if (job.one_at_a_time) {
@@ -304,6 +356,10 @@ private:
             return;
         }
         Result(Count(u"%.0n entries found", GetDevodoreCount()));
+        if (Empty(GetDevodoreCount())) {
+            FreeUpDevodore();
+            return;
+        }
         if (SaveDevoDore(output.c_str(), job.save_format, rich_text_) != 0) {
             Result(Format(u"%s saved OK", {UnicodeString(GetSavedDevodoreFilename())}));
             FreeUpDevodore();
@@ -418,9 +474,14 @@ std::int32_t RunToolScript(const UnicodeString& script_file, TScriptReportSink& 
     TStringList script;
     script.LoadFromFile(script_file);
     TScriptRun run(sink, rich_text);
-    for (int i = 0; i < script.Count(); ++i)
-        for (const ScriptJob& job : ScriptLineJobs(script.Strings(i)))
-            run.RunJob(job);
+    for (int i = 0; i < script.Count(); ++i) {
+        const UnicodeString& line = script.Strings(i);
+        const std::vector<ScriptJob> jobs = ScriptLineJobs(line);
+        if (jobs.empty() && !IsBlankOrComment(line))
+            run.UnknownLine(line, i + 1);
+        for (const ScriptJob& job : jobs)
+            run.RunJob(job, i + 1);
+    }
     run.AddLine(Format(u"****** %s ******", {UpperCase(u"finished")}));
     return run.Problems();
 }

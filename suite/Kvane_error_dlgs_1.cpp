@@ -3,6 +3,7 @@
 #include "genpack1/GeneralRuntime1Const.h"
 #include "genpack1/GeneralRuntime2Const.h"
 #include "genpack1/my_types.h"
+#include "platform/rtl/safe_file.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/message_dialog.h"
@@ -26,7 +27,9 @@ void FailedToRead(const UnicodeString& name) {
 }
 
 void FailedToSave(const UnicodeString& name) {
-    ShowError(Format(GeneralRuntime2Const::KNFailedToSaveX(), {name}));
+    const UnicodeString reason = LastFileWriteFailure(name);
+    ShowError(Format(GeneralRuntime2Const::KNFailedToSaveX(), {name}) +
+              (reason.empty() ? u"" : u"\r" + reason));
 }
 
 void FailedToFindIni(const UnicodeString& name) {

@@ -213,6 +213,11 @@ public:
     void ComputeZudedevance(bool SWBatchMode);
     // Status panel 0 shows the zudedevance's entries.
     void ShowEntries();
+    // "No entries found" in the status bar and the run log.
+    void ReportNothingFound();
+    // The chosen texts that hold no text (a program, a picture) are named in
+    // the status bar and the run log: they were searched for nothing.
+    void ReportTextsThatAreNotText();
 
     // Commands, analyses, rows, cell tweaks, follow-ups
     // --- the main toolbar: the tag buttons, the typing box and its close

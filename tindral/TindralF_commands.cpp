@@ -13,6 +13,8 @@
 #include "genpack1/ZivUdaVu.h"
 #include "genpack3/kvane_error_dlgs_2.h"
 #include "platform/rtl/sysutils.h"
+#include "suite/Kvane_error_dlgs_1.h"
+#include "suite/filedialogs.h"
 #include "platform/ui/clipboard.h"
 #include "sharedbuf/sharedbuf_accessors.h"
 #include "sharedbuf/sharedbuf_records.h"
@@ -305,11 +307,15 @@ void TFormTindral::ExportZudedevanceColumns() {
     const UnicodeString question = Format(
         u"%s %s %s %s", {UnicodeString(u"Export"), Format(u"%s %s", {u"separate", LowerCase(u"Words")}),
                          UnicodeString(u"within"), UnicodeString(u"collocate horizons")});
-    if (!Kvane_error_dlgs_2::DoYouWantToDoX(this, question, 2026))
-        return;
     T_WholeTindralHolder* holder = Holder();
     if (holder == nullptr)
         return;
+    // No keeps the lines whole: they are exported as the spreadsheet of
+    // Save As makes them, rather than nothing being written.
+    if (!Kvane_error_dlgs_2::DoYouWantToDoX(this, question, 2026)) {
+        SaveAsDialog(KNGridZudedevance, as_Excel_spreadsheet);
+        return;
+    }
     TKNExportSettings& settings = holder->ExportSettings;
     settings.export_all_rows = true;
     settings.export_all_columns = false;
@@ -323,7 +329,8 @@ void TFormTindral::ExportZudedevanceColumns() {
     dialog.FileName = ChangeFileExt(holder->MainFile.filename, u".xlsx");
     if (!dialog.Execute() || !CheckedForOverWrite(dialog.FileName))
         return;
-    ExportColumnsTo(dialog.FileName);
+    if (!ExportColumnsTo(dialog.FileName))
+        Kvane_error_dlgs_1::FailedToSave(dialog.FileName);
 }
 
 void TFormTindral::ShowTagColourChooser() {

@@ -6,14 +6,19 @@
 #include "core/shell/ui/kvane_minimal_progress_ui.h"
 #include "core/zudedevance/whole_tindral_holder.h"
 #include "core/zudedevance/zudedevance_list.h"
+#include "genpack1/file_utils.h"
+#include "genpack1/logging_utilities.h"
 #include "genpack1/my_ruZadav.h"
 #include "genpack3/kvane_error_dlgs_2.h"
+#include "genpack3/statusbar_panel_handlingU.h"
 #include "platform/rtl/sysutils.h"
 #include "sharedbuf/sharedbuf_records.h"
 #include "suite/Kvane_error_dlgs_1.h"
 #include "tindral/StartWizardC.h"
 #include "tindral/TindralF.h"
 #include "tindral/frame/multi_tool_base_files.h"
+
+#include <vector>
 
 namespace kn {
 namespace {
@@ -112,7 +117,39 @@ void TFormTindral::ComputeZudedevance(bool SWBatchMode) {
     BringOwnWindowForward();
     Global_ToolWindows()->Last_actions |= kNewZudedevanceMark;
     RefreshDisplay();
+    // A run that found nothing says so where it stays in sight once the box
+    // is closed, and in the run log.
+    if (!made)
+        ReportNothingFound();
+    ReportTextsThatAreNotText();
     global_panic_state = panic_no_panic;
+}
+
+void TFormTindral::ReportTextsThatAreNotText() {
+    if (ChosenTexts == nullptr)
+        return;
+    std::vector<UnicodeString> binary;
+    for (std::int32_t i = 0; i < ChosenTexts->FileCount(); ++i)
+        if (LooksLikeBinaryFile(ChosenTexts->FullFilename(i)))
+            binary.push_back(ChosenTexts->FullFilename(i));
+    if (binary.empty())
+        return;
+    UnicodeString text = Format(u"not a text file: %s", {ExtractFileName(binary.front())});
+    if (binary.size() > 1)
+        text += Format(u" and %d more", {static_cast<int>(binary.size() - 1)});
+    PutAStatusbarInfo(AdvOfficeStatusBar1->Bar(), text, tusp_message);
+    AdvOfficeStatusBar1->update();
+    if (global_keeping_log)
+        for (const UnicodeString& name : binary)
+            AddToLogFile(u"not a text file: " + name);
+}
+
+void TFormTindral::ReportNothingFound() {
+    const UnicodeString text = Format(u"No %s found", {UnicodeString(u"entries")});
+    PutAStatusbarInfo(AdvOfficeStatusBar1->Bar(), text, tusp_entries);
+    AdvOfficeStatusBar1->update();
+    if (global_keeping_log)
+        AddToLogFile(text);
 }
 
 void TFormTindral::ShowEntries() {

@@ -6,10 +6,8 @@
 #include "core/shell/ui/tool_data_module.h"
 #include "genpack1/my_types.h"
 #include "genpack3/application_utilities.h"
-#include "platform/ui/message_box.h"
 #include "platform/ui/qt/app_services_qt.h"
 #include "platform/ui/qt/test_driver.h"
-#include "platform/win/programs.h"
 #include "sharedbuf/sharedbuf_accessors.h"
 #include "tindral/StartWizardC.h"
 #include "tindral/TindralF.h"
@@ -28,12 +26,10 @@ int main(int argc, char** argv) {
     // An exception a command lets escape is reported and the window goes on.
     TGuardedApplication app(argc, argv);
     // The controller runs when the suite's lock is held; otherwise it is
-    // started and waited for. Without it the zudedevancer still runs.
-    if (!TryOpenMutex(u"Korvane Tools mutex")) {
-        if (!StartToolProgram(tt_shell, {}, false, false))
-            ShowMessageBox(u"Fatal Error", u"Can't start \r" + GetFullToolFilename(tt_shell), mbOKOnly,
-                           TMsgDlgIcon::Error);
-    }
+    // started and waited for. A controller that is missing or cannot start
+    // is named in a message; without it the zudedevancer still runs.
+    if (!TryOpenMutex(u"Korvane Tools mutex"))
+        StartToolProgramOrSay(tt_shell, {});
     LoadAppTitle(Tool_Name(tt_tindral));
     TDataModuleKorvane data_module;
     SetToolDataModule(&data_module);

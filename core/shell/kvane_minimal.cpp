@@ -56,6 +56,14 @@ bool PostToController(uint32_t message, uint16_t code, int32_t lparam) {
     return true;
 }
 
+bool ToolProgramExists(const UnicodeString& program) {
+    return g_starter.exists ? g_starter.exists(program) : FileExists(program);
+}
+
+void ShowCantStart(const UnicodeString& program) {
+    MessageBox(u"Can't start \r" + program, u"Fatal Error", MB_ICONWARNING);
+}
+
 bool EndsWithExe(const UnicodeString& name) {
     return name.size() > 4 && SameText(std::u16string_view(name).substr(name.size() - 4), u".exe");
 }
@@ -118,15 +126,18 @@ void ForgetOwnWindow() {
     global_own_HWnd = 0;
 }
 
+UnicodeString ToolProgramFile(tool_type tool) {
+    return SuiteFilePath(GetFullToolFilename(tool));
+}
+
 bool StartToolProgram(tool_type tool, const std::vector<UnicodeString>& arguments, bool add_marker,
                       bool as_administrator) {
     if (tool == tt_shell && GetShellWnd() != 0)
         return true;
     // The table's name says which program; the file on disk keeps its case.
     const UnicodeString name = GetFullToolFilename(tool);
-    const UnicodeString program = SuiteFilePath(name);
-    const bool exists = g_starter.exists ? g_starter.exists(program) : FileExists(program);
-    if (!EndsWithExe(name) || !exists)
+    const UnicodeString program = ToolProgramFile(tool);
+    if (!EndsWithExe(name) || !ToolProgramExists(program))
         return false;
     if (as_administrator)
         return RunAsAdmin(0, name, arguments);
@@ -140,7 +151,7 @@ bool StartToolProgram(tool_type tool, const std::vector<UnicodeString>& argument
         g_starter.start ? g_starter.start(name, argument_vector) : StartProgram(name, argument_vector);
     StartedToolRegistered = false;
     if (started <= 32) {
-        MessageBox(u"Can't start \r" + program, u"Fatal Error", MB_ICONWARNING);
+        ShowCantStart(program);
         return false;
     }
     for (;;) {
@@ -151,6 +162,17 @@ bool StartToolProgram(tool_type tool, const std::vector<UnicodeString>& argument
         if ((g_start_clock() - start) / 1000 >= kStartWaitSeconds)
             return false;
     }
+}
+
+bool StartToolProgramOrSay(tool_type tool, const std::vector<UnicodeString>& arguments) {
+    if (tool == tt_shell && GetShellWnd() != 0)
+        return true;
+    const UnicodeString program = ToolProgramFile(tool);
+    if (!EndsWithExe(GetShortToolFilename(tool)) || !ToolProgramExists(program)) {
+        ShowCantStart(program);
+        return false;
+    }
+    return StartToolProgram(tool, arguments, false, false);
 }
 
 void SetStartWaitClock(TWaitClock clock) {

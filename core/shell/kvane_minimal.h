@@ -70,6 +70,14 @@ void ForgetOwnWindow();
 // administrator" starts as the same user and does not wait.
 bool StartToolProgram(tool_type tool, const std::vector<UnicodeString>& arguments, bool add_marker,
                       bool as_administrator);
+// The tool's program file as it lies on this platform, beside the running
+// program ("korvane.exe" is the executable "korvane"): the file a start runs
+// and a message names.
+UnicodeString ToolProgramFile(tool_type tool);
+// StartToolProgram for a start the user asked for (a button, a tool
+// starting the controller): a program that is not there is not passed over
+// silently but named in the "Can't start" box, and the result is false.
+bool StartToolProgramOrSay(tool_type tool, const std::vector<UnicodeString>& arguments);
 // The clock of that wait; nullptr restores the system's monotonic clock.
 void SetStartWaitClock(TWaitClock clock);
 // How StartToolProgram finds and starts a program of the suite: whether the

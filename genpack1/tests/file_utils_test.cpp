@@ -186,6 +186,33 @@ TEST_F(TextFiles, FormatOfAWholeFile) {
     EXPECT_FALSE(TextFileInUnicode(Name("fmt_utf8.txt")));
 }
 
+TEST_F(TextFiles, ABinaryFileIsToldFromTextsOfEveryEncoding) {
+    // The head of a program: a zero byte among its first bytes.
+    std::string program = "\x7F"
+                          "ELF\x02\x01\x01";
+    program += std::string(9, '\0') + "\x03\x00\x3E\x00";
+    for (int i = 0; i < 301; ++i)
+        program += static_cast<char>(i * 7 % 256);
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool binary;
+    } cases[] = {
+        {"bin_program", program, true},
+        {"bin_utf8.txt", "caf\xC3\xA9 and more text", false},
+        {"bin_cp1252.txt", "caf\xE9 na\xEFve", false},
+        {"bin_le.txt", FFFE + Utf16LeBytes(u"Hello there"), false},
+        {"bin_le_unmarked.txt", Utf16LeBytes(u"Hello there, a longer text"), false},
+        {"bin_zip.zip", std::string("PK\x03\x04\x14\x00\x00\x00", 8), false},
+        {"bin_short", std::string("\0\0", 2), false},
+    };
+    for (const auto& c : cases) {
+        Write(c.name, c.bytes);
+        EXPECT_EQ(LooksLikeBinaryFile(Name(c.name)), c.binary) << c.name;
+    }
+    EXPECT_FALSE(LooksLikeBinaryFile(Name("bin_missing")));
+}
+
 TEST_F(TextFiles, ConvertingKeepsTheTextAndTheLastWriteTime) {
     Write("conv_utf8.txt", BOM8 + "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82");
     SetOldTime("conv_utf8.txt");

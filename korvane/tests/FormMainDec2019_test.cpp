@@ -3,6 +3,7 @@
 // settings file beside the program, and closing with a tool that will not
 // close.
 #include "components/styledlist/user_and_system_utils.h"
+#include "core/shell/kvane_minimal.h"
 #include "engine_api/KN_shell_Only_Unit.h"
 #include "engine_api/inifileU.h"
 #include "genpack1/kdef_mini.h"
@@ -35,6 +36,12 @@ namespace kn {
 namespace {
 
 using test_support::PumpUntil;
+
+// The tool's program file name without the table's ".exe".
+UnicodeString WithoutExeForTest(tool_type tool) {
+    const UnicodeString name = GetShortToolFilename(tool);
+    return name.substr(0, name.size() - 4);
+}
 
 class MainWindowTest : public TempFileFixture {
 protected:
@@ -127,6 +134,37 @@ TEST_F(MainWindowTest, TheTindralBadgeCountsItsRegisteredWindows) {
     EXPECT_EQ(GetToolsOpen(tt_tindral), 0);
     form_->hide();
     DeallocateHWnd(tindral);
+}
+
+TEST_F(MainWindowTest, AButtonWhoseProgramIsMissingSaysItCannotStartIt) {
+    // The real starter, with no program of the suite to be found.
+    SetControllerToolStarter(nullptr);
+    std::vector<UnicodeString> started;
+    SetToolProgramStarter({[](const UnicodeString&) { return false; },
+                           [&started](const UnicodeString& name, const std::vector<UnicodeString>&) {
+                               started.push_back(name);
+                               return int(kStartOk);
+                           }});
+    struct Case {
+        TPictureButtonControl* button;
+        tool_type tool;
+    };
+    const Case cases[] = {{form_->ToolButtons[tt_zuruvizo], tt_zuruvizo},
+                          {form_->ToolButtons[tt_devodore], tt_devodore},
+                          {form_->UtilityButtons[0], UtilityToolOfIndex(0)}};
+    for (const Case& c : cases) {
+        MessageBoxTestMode boxes;
+        boxes.QueueAnswer(mrOk);
+        c.button->Click();
+        const auto shown = boxes.Transcript();
+        ASSERT_EQ(shown.size(), 1u) << Utf16ToUtf8(Tool_Name(c.tool));
+        EXPECT_EQ(shown[0].Title, u"Fatal Error");
+        // The file named is the one looked for on this platform, not the
+        // tool table's "x.exe".
+        EXPECT_EQ(shown[0].Text, u"Can't start \r" + ProgramFolder() + WithoutExeForTest(c.tool));
+    }
+    EXPECT_TRUE(started.empty());
+    SetToolProgramStarter({});
 }
 
 TEST_F(MainWindowTest, ClosingAsksAboutOpenToolsAndWaitsForThemAtMostThreeSeconds) {

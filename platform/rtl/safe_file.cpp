@@ -123,7 +123,24 @@ UnicodeString SystemMessage(int error) {
     return Utf8ToUtf16(strerror_r(error, buffer, sizeof buffer));
 }
 
+// The file and the system's error of the last replacement this thread
+// began, 0 while it has not failed: a message about a failed save of that
+// file can then say why.
+thread_local UnicodeString last_write_file;
+thread_local int last_write_error = 0;
+
+void NoteWriteError(int error) {
+    if (last_write_error == 0)
+        last_write_error = error != 0 ? error : EIO;
+}
+
 } // namespace
+
+UnicodeString LastFileWriteFailure(const UnicodeString& file_name) {
+    if (last_write_error == 0 || file_name != last_write_file)
+        return {};
+    return SystemMessage(last_write_error);
+}
 
 UnicodeString BakFileName(const UnicodeString& file_name) {
     const size_t slash = file_name.find_last_of(u'/');
@@ -137,15 +154,20 @@ UnicodeString BakFileName(const UnicodeString& file_name) {
 
 TFileReplacement::TFileReplacement(const UnicodeString& file_name, bool keep_time, TOldFileKeeping old_file)
     : file_name_(file_name), path_(Utf16ToUtf8(file_name)), keep_time_(keep_time), old_file_(old_file) {
+    last_write_file = file_name;
+    last_write_error = 0;
     struct stat st {};
     if (::stat(path_.c_str(), &st) == 0) {
         if (S_ISDIR(st.st_mode)) {
             errno = EISDIR;
+            NoteWriteError(errno);
             return;
         }
         if (!S_ISREG(st.st_mode)) {
             in_place_ = true;
             fd_ = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC);
+            if (fd_ < 0)
+                NoteWriteError(errno);
             return;
         }
         old_valid_ = true;
@@ -156,13 +178,20 @@ TFileReplacement::TFileReplacement(const UnicodeString& file_name, bool keep_tim
     // temporary name (a link included) is never written through.
     temp_ = path_ + ".XXXXXX";
     fd_ = ::mkstemp(temp_.data());
-    if (fd_ < 0)
+    if (fd_ < 0) {
+        NoteWriteError(errno);
         return;
+    }
     // mkstemp makes the file private; a new file gets what creating it
     // directly would have given, an old one keeps its own mode.
     const mode_t mode = old_valid_ ? static_cast<mode_t>(old_mode_) : 0666 & ~CurrentUmask();
     if (::fchmod(fd_, mode) != 0)
-        failed_ = true;
+        Fail();
+}
+
+void TFileReplacement::Fail() {
+    failed_ = true;
+    NoteWriteError(errno);
 }
 
 TFileReplacement::~TFileReplacement() {
@@ -183,7 +212,7 @@ bool TFileReplacement::Write(std::string_view bytes) {
     if (fd_ < 0 || failed_ || done_)
         return false;
     if (!FileWriteAll(fd_, bytes))
-        failed_ = true;
+        Fail();
     return !failed_;
 }
 
@@ -194,6 +223,8 @@ bool TFileReplacement::Commit() {
     if (in_place_) {
         done_ = true;
         ok = ::close(fd_) == 0 && ok;
+        if (!ok)
+            NoteWriteError(errno);
         fd_ = -1;
         return ok;
     }
@@ -214,6 +245,7 @@ bool TFileReplacement::Commit() {
     }
     ok = ok && ::rename(temp_.c_str(), path_.c_str()) == 0;
     if (!ok) {
+        NoteWriteError(errno);
         Discard();
         return false;
     }

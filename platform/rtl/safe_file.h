@@ -50,7 +50,7 @@ public:
     // which Commit fails too.
     bool Write(std::string_view bytes);
     // Marks the new version as bad, so that Commit leaves the old file alone.
-    void Fail() { failed_ = true; }
+    void Fail();
     // True when the file now holds the bytes written (and, when asked, the
     // old bytes are in the ".bak" copy). Called once.
     bool Commit();
@@ -79,6 +79,12 @@ bool SafeReplaceFile(const UnicodeString& file_name, std::string_view bytes, boo
 // The same for writers that report failures by raising: EFCreateError, with
 // the system's reason, when the file could not be made or written whole.
 void SaveBytesToFile(const UnicodeString& file_name, std::string_view bytes);
+
+// Why the last file replacement this thread began failed, in the system's
+// words ("Permission denied"), when it was a replacement of `file_name`;
+// empty when it has not failed or was of another file. A message about a
+// failed save of the file adds it.
+UnicodeString LastFileWriteFailure(const UnicodeString& file_name);
 
 // The name of a file's ".bak" copy: its extension (after the last "." of the
 // last path part) replaced by ".bak", or ".bak" added when it has none.

@@ -29,6 +29,7 @@
 
 #include <QCoreApplication>
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -118,10 +119,15 @@ TEST_F(TindralCommandsTest, ExportOfWordsInColumnsPreparesTheSettingsAndOffersAS
     MakeZudedevance();
     FileDialogTestMode dialogs;
     form_->Holder()->MainFile.filename = Utf8ToUtf16(folder_ + "/love.tdr");
-    boxes_->QueueAnswer(mrNo);
+    // No exports the lines whole, through the spreadsheet of Save As
+    // (cancelled here).
+    boxes_->QueueAnswers({mrNo, mrCancel});
     form_->DoCommand(175);
     EXPECT_TRUE(dialogs.Transcript().empty());
-    EXPECT_NE(LastBox().find(u"Export separate words within collocate horizons"), UnicodeString::npos);
+    const auto asked = boxes_->Transcript();
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_NE(asked[0].Text.find(u"Export separate words within collocate horizons"), UnicodeString::npos);
+    EXPECT_TRUE(LowerCase(asked[1].Title).starts_with(u"save as")) << Utf16ToUtf8(asked[1].Title);
 
     boxes_->QueueAnswer(mrYes);
     dialogs.QueueAnswer(u"");
@@ -138,6 +144,54 @@ TEST_F(TindralCommandsTest, ExportOfWordsInColumnsPreparesTheSettingsAndOffersAS
                                 u"All files (*.*)|*.*|"));
     EXPECT_EQ(request.FileName, Utf8ToUtf16(folder_ + "/love.xlsx"));
     EXPECT_FALSE(std::filesystem::exists(folder_ + "/love.xlsx"));
+}
+
+TEST_F(TindralCommandsTest, SaveAfterAResortWritesTheZudedevance) {
+    MakeZudedevance();
+    form_->ZudedevanceSortDialog = [](T_WholeTindralHolder& holder, TZudedevanceList& lines) {
+        holder.Settings().TrebleSort = {13, 4, 4};
+        lines.SetSortLevelsAvailable(0);
+        return true;
+    };
+    form_->DoCommand(10);
+    Pump();
+    const std::string saved = folder_ + "/resorted.tdr";
+    FileDialogTestMode dialogs;
+    dialogs.QueueAnswer(Utf8ToUtf16(saved));
+    boxes_->QueueAnswer(mrOk);
+    form_->DoCommand(1);
+    ASSERT_TRUE(
+        test_support::PumpUntil([&] { return std::filesystem::exists(saved); }, std::chrono::seconds(10)))
+        << "boxes: " << boxes_->Transcript().size() << ", dialogs: " << dialogs.Transcript().size();
+    EXPECT_EQ(form_->Holder()->MainFile.filename, Utf8ToUtf16(saved));
+}
+
+TEST_F(TindralCommandsTest, AFailedSaveNamesTheFileAndTheSystemsReason) {
+    MakeZudedevance();
+    // A folder that is not there: whoever runs the test cannot write in it.
+    const std::string saved = folder_ + "/no such folder/love.tdr";
+    FileDialogTestMode dialogs;
+    dialogs.QueueAnswer(Utf8ToUtf16(saved));
+    boxes_->QueueAnswer(mrOk);
+    form_->DoCommand(1);
+    ASSERT_TRUE(
+        test_support::PumpUntil([&] { return !boxes_->Transcript().empty(); }, std::chrono::seconds(10)));
+    const UnicodeString shown = LastBox();
+    EXPECT_NE(shown.find(Utf8ToUtf16(saved)), UnicodeString::npos) << Utf16ToUtf8(shown);
+    EXPECT_NE(shown.find(u"No such file or directory"), UnicodeString::npos) << Utf16ToUtf8(shown);
+    EXPECT_FALSE(std::filesystem::exists(saved));
+}
+
+TEST_F(TindralCommandsTest, TheSaveAsMenuShowsNoPlaceholder) {
+    MakeZudedevance();
+    TMenuItem* save_as = data_module_->FindMainMenuItem(-79);
+    ASSERT_NE(save_as, nullptr);
+    std::vector<UnicodeString> shown;
+    for (int i = 0; i < save_as->Count(); ++i)
+        if (save_as->Items(i)->Visible())
+            shown.push_back(save_as->Items(i)->Caption());
+    EXPECT_EQ(shown, (std::vector<UnicodeString>{u"Plain Text", u"XML Text", u"Excel spreadsheet",
+                                                 u"Rich Text (RTF)"}));
 }
 
 TEST_F(TindralCommandsTest, InsertTagsWithoutATagFileAsksForOne) {

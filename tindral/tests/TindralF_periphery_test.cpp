@@ -196,7 +196,7 @@ TEST_F(TindralPeripheryTest, AChangeLogThatCannotBeWrittenIsReportedAndTheTextsS
     Command(141);
     const auto shown = boxes_->Transcript();
     ASSERT_EQ(shown.size(), 4u);
-    EXPECT_EQ(shown[2].Text, u"Failed to save " + modify_source_texts_logfullfilename);
+    EXPECT_EQ(shown[2].Text, u"Failed to save " + modify_source_texts_logfullfilename + u"\rNot a directory");
     EXPECT_EQ(shown[3].Text, u"0 modifications made");
     EXPECT_EQ(Texts(), before);
     EXPECT_TRUE(form_->HasData());

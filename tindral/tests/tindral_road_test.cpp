@@ -119,6 +119,29 @@ TEST_F(TindralRoadTest, ASearchWordTypedInTheWizardIsSavedClosedAndOpenedAgain) 
     EXPECT_TRUE(varied);
 }
 
+TEST_F(TindralRoadTest, SaveAfterAResortWritesTheZudedevance) {
+    const std::string saved = folder_ + "/resorted.tdr";
+    // The formats warning, the sort dialog, the save's name and its report.
+    Start("OK\nOK\nfile " + saved + "\nOK\n",
+          "menu 8\ntype ComboBoxSearchWord love\npress OK\nwait-status 0 " + std::to_string(kLoveInSamples) +
+              " entries 60\nmenu 10\nmenu 1\nmenu 91\n");
+    EXPECT_EQ(RunToEnd(), 0) << Transcript();
+    const std::string transcript = Transcript();
+    EXPECT_EQ(transcript.find("unscripted"), std::string::npos) << transcript;
+    EXPECT_NE(transcript.find("end: 0 answers and 0 file names left unused"), std::string::npos)
+        << transcript;
+    EXPECT_TRUE(std::filesystem::exists(saved)) << transcript;
+}
+
+TEST_F(TindralRoadTest, ASearchWithNoHitsSaysSoInABoxAndTheStatusBar) {
+    Start("OK\n",
+          "menu 8\ntype ComboBoxSearchWord xyzzyq\npress OK\nwait-status 0 No entries found 60\nclose\n");
+    EXPECT_EQ(RunToEnd(), 0) << Transcript();
+    const std::string transcript = Transcript();
+    EXPECT_NE(transcript.find("No entries were found."), std::string::npos) << transcript;
+    EXPECT_EQ(transcript.find("unscripted"), std::string::npos) << transcript;
+}
+
 TEST_F(TindralRoadTest, SwitchesWithoutAFileRunNothingAndAreLogged) {
     Start("", "close\n", {"-G", "/log", folder_ + "/run.log"});
     EXPECT_EQ(RunToEnd(), 0) << Transcript();

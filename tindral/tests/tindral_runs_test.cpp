@@ -29,6 +29,8 @@
 #include <QCoreApplication>
 #include <QTimer>
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -358,6 +360,28 @@ TEST_F(TindralRunsTest, ARunThatFindsNothingStillLeavesANewZudedevancePending) {
     form_->WMStartZudedevance(0, lt_zudedevance_list);
     EXPECT_FALSE(form_->HasData());
     EXPECT_NE(Global_ToolWindows()->Last_actions & 32, 0);
+    // Said in a box, and in the status bar, where it stays.
+    const auto shown = boxes_->Transcript();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].Text, u"No entries were found.");
+    Pump();
+    EXPECT_EQ(form_->AdvOfficeStatusBar1->Panels()[0].Text, u"No entries found");
+}
+
+TEST_F(TindralRunsTest, ABinaryFileAmongTheTextsIsNamedAfterTheRun) {
+    // The head of a program: zero bytes among its first bytes.
+    std::string program = std::string("\x7F"
+                                      "ELF\x02\x01\x01") +
+                          std::string(9, '\0');
+    for (int i = 0; i < 501; ++i)
+        program += static_cast<char>(i * 13 % 256);
+    const std::string binary = folder_ + "/tool.bin";
+    ASSERT_TRUE(test_support::WriteFileWhole(binary, program));
+    ASSERT_TRUE(form_->ChosenTexts->ToolAddAFile(Utf8ToUtf16(binary)));
+    wizard_->SetChosenFiles(form_->ChosenTexts.get());
+    StartZudedevanceOf(u"love");
+    EXPECT_EQ(form_->Holder()->ZudedevanceList().Count(), kLoveInSamples);
+    EXPECT_EQ(form_->AdvOfficeStatusBar1->Panels()[10].Text, u"not a text file: tool.bin");
 }
 
 TEST_F(TindralRunsTest, ClosingTheBatchDialogRunsNothing) {
@@ -519,6 +543,60 @@ TEST_F(TindralStartTest, WithTheOptionToRetrieveItTheLastFileOpensAtTheStart) {
     EXPECT_EQ(Run("wait-status 0 " + std::to_string(kLoveInSamples) + " entries 60\nclose\n"), 0)
         << test_support::ReadWholeFile(transcript_);
     EXPECT_TRUE(Told(615));
+}
+
+// The program started as a user starts it, with no controller running and
+// none beside it: it names the controller's file as this platform has it.
+TEST(TindralAloneTest, AMissingControllerIsNamedByItsFileOnThisPlatform) {
+    const char* tmp = std::getenv("TMPDIR");
+    ASSERT_NE(tmp, nullptr);
+    const fs::path folder = fs::path(tmp) / "tindral_alone";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    // The program and the libraries it loads, without the controller.
+    const fs::path bin = Utf16ToUtf8(ProgramFolder());
+    for (const fs::directory_entry& entry : fs::directory_iterator(bin)) {
+        const std::string name = entry.path().filename().string();
+        if (name != "tindral" && !name.ends_with(".so"))
+            continue;
+        std::error_code linked;
+        fs::create_hard_link(entry.path(), folder / name, linked);
+        if (linked)
+            fs::copy_file(entry.path(), folder / name);
+    }
+    ASSERT_FALSE(fs::exists(folder / "korvane"));
+
+    // No answer is scripted: the first box ends the program and is written
+    // to the transcript.
+    const std::string transcript = (folder / "transcript.txt").string();
+    const std::string script = (folder / "dialogs.txt").string();
+    ASSERT_TRUE(test_support::WriteFileWhole(script, ""));
+    std::vector<std::string> environment;
+    for (char** e = environ; *e != nullptr; ++e)
+        environment.emplace_back(*e);
+    environment.push_back("KORVANE_DIALOG_SCRIPT=" + script);
+    environment.push_back("KORVANE_DIALOG_TRANSCRIPT=" + transcript);
+    std::vector<char*> envp;
+    for (std::string& e : environment)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string program = (folder / "tindral").string();
+    char* argv[] = {program.data(), nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp.data()), 0);
+    int status = -1;
+    const bool ended = test_support::WaitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; },
+                                               std::chrono::seconds(60));
+    if (!ended) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+    ASSERT_TRUE(ended);
+    const std::string shown = test_support::ReadWholeFile(transcript);
+    EXPECT_NE(shown.find("Can't start"), std::string::npos) << shown;
+    EXPECT_NE(shown.find((folder / "korvane").string()), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("korvane.exe"), std::string::npos) << shown;
+    fs::remove_all(folder);
 }
 
 } // namespace

@@ -33,7 +33,7 @@ constexpr intptr_t kTypeInTag = 176;
 constexpr int kRightClickLines = 10;
 
 // Item flags of the menu table.
-constexpr uint8_t kAuto = 1, kRadio = 2, kChecked = 4;
+constexpr uint8_t kAuto = 1, kRadio = 2, kChecked = 4, kHidden = 8;
 
 // One item of the main menu: its depth (0 for the top-level menus), caption,
 // Tag, shortcut text and flags. A caption "-" is a separator line.
@@ -62,7 +62,8 @@ const TMenuRow kMainMenu[] = {
     {2, u"XML Text", 24},
     {2, u"Excel spreadsheet", 28},
     {2, u"Rich Text (RTF)", 184},
-    {2, u"o", 79},
+    // A placeholder: hidden until a list type gives it a caption.
+    {2, u"o", 79, u"", kHidden},
     {1, u"Export batch data", 113},
     {1, u"Export data...", 175},
     SEP(1),
@@ -349,6 +350,8 @@ void TDataModuleKorvane::BuildMainMenu() {
         SetRadioItem(*item, (row.flags & kRadio) != 0);
         SetGroupIndex(*item, row.group);
         item->SetChecked((row.flags & kChecked) != 0);
+        if ((row.flags & kHidden) != 0)
+            item->SetVisible(false);
         if (row.tag == 91)
             item->SetOnClick(TNotifyEvent(this, &TDataModuleKorvane::Exit1Click));
         else if (row.tag == -1 && row.depth == 1 && std::u16string_view(row.caption) == u"Fast Exit")

@@ -316,8 +316,10 @@ TEST_F(ZudedevanceSourceTextsTest, ALogThatCannotBeWrittenLeavesTheTextsAsTheyWe
         }
         const auto shown = boxes.Transcript();
         ASSERT_EQ(shown.size(), 2u);
+        // Named, with the system's reason when the write of the log was tried.
         for (const auto& box : shown)
-            EXPECT_EQ(box.Text, u"Failed to save " + modify_source_texts_logfullfilename);
+            EXPECT_TRUE(box.Text.starts_with(u"Failed to save " + modify_source_texts_logfullfilename))
+                << Utf16ToUtf8(box.Text);
         TearDown();
     }
 }

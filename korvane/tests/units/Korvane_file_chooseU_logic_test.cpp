@@ -701,7 +701,9 @@ TEST_F(ChooserCommandTest, APlainTextListThatCannotBeWrittenIsReportedAndTheOldO
     Store({u"t1.txt", u"t2.txt", u"t3.txt"});
     const UnicodeString file = Path(u"list.txt");
     Write(u"list.txt", "an older list");
-    const UnicodeString failed = Format(GeneralRuntime2Const::KNFailedToSaveX(), {file});
+    // The message names the file and the system's reason.
+    const UnicodeString failed =
+        Format(GeneralRuntime2Const::KNFailedToSaveX(), {file}) + u"\rFile too large";
     const std::function<void()> commands[] = {
         [&] {
             view_.file_answers.push_back({file, 1});
@@ -734,7 +736,8 @@ TEST_F(ChooserCommandTest, APlainTextListThatCannotBeWrittenIsReportedAndTheOldO
     view_.file_answers.push_back({u"/dev/full", 2});
     Logic().ButtonSaveTextListClick();
     ASSERT_EQ(boxes_.Transcript().size(), 1u);
-    EXPECT_EQ(boxes_.Transcript()[0].Text, Format(GeneralRuntime2Const::KNFailedToSaveX(), {u"/dev/full"}));
+    EXPECT_EQ(boxes_.Transcript()[0].Text,
+              Format(GeneralRuntime2Const::KNFailedToSaveX(), {u"/dev/full"}) + u"\rNo space left on device");
     EXPECT_EQ(Logic().CurrentList().FileCount(), 3);
 }
 

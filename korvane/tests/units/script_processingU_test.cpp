@@ -239,12 +239,51 @@ TEST_F(ScriptRunTest, EachProblemIsReportedOnItsLineAndCounted) {
     }
 }
 
-TEST_F(ScriptRunTest, LinesThatRunNothingLeaveOnlyTheClosingLine) {
+TEST_F(ScriptRunTest, BlankAndCommentLinesLeaveOnlyTheClosingLine) {
     std::int32_t problems = -1;
     EXPECT_EQ(Run("", &problems), std::vector<std::string>{kFinished});
     EXPECT_EQ(problems, 0);
-    EXPECT_EQ(Run(" Voxtal corpus=\"x\" output=\"y\"\n# Tindral\n;Prominor\nFile Viewer corpus=\"x\"\n\n"),
+    EXPECT_EQ(Run("# Tindral\n;Prominor\n\n  \n\t# indented\n", &problems),
               std::vector<std::string>{kFinished});
+    EXPECT_EQ(problems, 0);
+}
+
+TEST_F(ScriptRunTest, ALineThatRunsNoToolIsReportedWithItsNumber) {
+    std::int32_t problems = -1;
+    const std::vector<std::string> wanted = {"line 2: unknown tool in \" Voxtal corpus=\"x\" output=\"y\"\"",
+                                             "line 3: unknown tool in \"Counter node=\"x\"\"",
+                                             "line 4: File Viewer does not run in a script", kFinished};
+    EXPECT_EQ(
+        Run("# first\n Voxtal corpus=\"x\" output=\"y\"\nCounter node=\"x\"\nFile Viewer corpus=\"x\"\n",
+            &problems),
+        wanted);
+    EXPECT_EQ(problems, 3);
+}
+
+TEST_F(ScriptRunTest, AJobThatFindsNothingIsAProblemAndSavesNothing) {
+    const std::string corpus = P(u"c") + "/*.txt";
+    std::int32_t problems = -1;
+    const std::vector<std::string> wanted = {"*** Tindral ***", "\t2 files loaded", "\tentries: 0 found",
+                                             "No entries found", kFinished};
+    EXPECT_EQ(Run("Tindral output=\"" + P(u"o/none.tdr") + "\" corpus=\"" + corpus + "\" node=\"zebra\"\n",
+                  &problems),
+              wanted);
+    EXPECT_EQ(problems, 1);
+    EXPECT_FALSE(FileExists(Path(u"o/none.tdr")));
+}
+
+TEST_F(ScriptRunTest, AKeyWordsJobNamesTheInputListsThatAreMissing) {
+    std::int32_t problems = -1;
+    const std::string list = P(u"o/gone.lst");
+    const std::string reference = P(u"o/ref.lst");
+    const std::vector<std::string> wanted = {"*** Prominor ***", list + " not found",
+                                             reference + " not found", kFinished};
+    EXPECT_EQ(Run("Prominor output=\"" + P(u"o/k.pmn") + "\" devodore=\"" + list + "\" refcorpus=\"" +
+                      reference + "\"\n",
+                  &problems),
+              wanted);
+    EXPECT_EQ(problems, 2);
+    EXPECT_FALSE(FileExists(Path(u"o/k.pmn")));
 }
 
 TEST_F(ScriptRunTest, JobsSaveTheirResultsAndReportThem) {

@@ -35,6 +35,20 @@ TEST_F(SafeReplace, WritesANewFileAndReplacesAnOldOneKeepingItsMode) {
 
 // A new file gets the mode the user's umask gives; a replaced file keeps its
 // own whatever the umask.
+TEST_F(SafeReplace, AFailureKeepsTheSystemsReasonForThatFileUntilTheNextWrite) {
+    const UnicodeString missing = Path(u"gone/a.txt");
+    EXPECT_FALSE(SafeReplaceFile(missing, "x"));
+    EXPECT_EQ(LastFileWriteFailure(missing), u"No such file or directory");
+    EXPECT_EQ(LastFileWriteFailure(Path(u"other.txt")), u"");
+    // A folder where the file should be.
+    std::filesystem::create_directories(Utf16ToUtf8(Path(u"folder.txt")));
+    EXPECT_FALSE(SafeReplaceFile(Path(u"folder.txt"), "x"));
+    EXPECT_EQ(LastFileWriteFailure(Path(u"folder.txt")), u"Is a directory");
+    EXPECT_TRUE(SafeReplaceFile(Path(u"b.txt"), "x"));
+    EXPECT_EQ(LastFileWriteFailure(Path(u"b.txt")), u"");
+    EXPECT_EQ(LastFileWriteFailure(Path(u"folder.txt")), u"");
+}
+
 TEST_F(SafeReplace, ANewFileFollowsTheUmaskAndAReplacedOneKeepsItsMode) {
     const auto mode_of = [this](std::u16string_view name) {
         struct stat st {};

@@ -128,7 +128,7 @@ TEST_F(BreakdownFormTest, AFailedSaveIsReportedAndTheDialogGoesOn) {
     }
     const auto shown = boxes.Transcript();
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].Text, u"Failed to save " + Utf8ToUtf16(path));
+    EXPECT_EQ(shown[0].Text, u"Failed to save " + Utf8ToUtf16(path) + u"\rFile too large");
     EXPECT_EQ(shown[0].Icon, TMsgDlgIcon::Error);
     EXPECT_EQ(ReadWholeFile(path), "earlier results") << "a failed save leaves the old file whole";
 

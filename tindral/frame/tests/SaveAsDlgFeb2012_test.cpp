@@ -157,7 +157,7 @@ TEST_F(SaveAsDialogTest, AFailedSpreadsheetIsReportedByItsWriterOnly) {
     EXPECT_FALSE(form_->SaveAsDialog(form_->Grid, as_Excel_spreadsheet));
     const auto shown = boxes.Transcript();
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].Text, u"Failed to save " + target);
+    EXPECT_EQ(shown[0].Text, u"Failed to save " + target + u"\rIs a directory");
 }
 
 TEST_F(SaveAsDialogTest, AllFilesAndTheListsOwnFormatWriteNothingAndReportNothing) {
