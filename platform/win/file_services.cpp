@@ -98,6 +98,17 @@ bool GetFileTimes(std::u16string_view name, TDateTime& last_write, TDateTime& la
     return true;
 }
 
+bool GetFileSizeAndTime(std::u16string_view name, int64_t& size, TDateTime& last_write) {
+    size = -1;
+    last_write = -1;
+    struct stat st;
+    if (name.empty() || stat(Bytes(name).c_str(), &st) != 0 || S_ISDIR(st.st_mode))
+        return false;
+    size = st.st_size;
+    last_write = LocalDateTime(st.st_mtim);
+    return true;
+}
+
 bool SetFileLastWriteTime(std::u16string_view name, TDateTime last_write) {
     timespec times[2];
     times[0].tv_sec = 0;
