@@ -31,10 +31,10 @@ namespace kn {
 namespace {
 
 // The smaller size of each walk; the larger is kGrowth times it.
-constexpr int kParagraphCharacters = 152000;
-constexpr int kWordsPerList = 25000;
-constexpr int kPendingHeadwords = 5000;
-constexpr int kTexts = 50000;
+constexpr int kParagraphCharacters = 304000;
+constexpr int kWordsPerList = 50000;
+constexpr int kPendingHeadwords = 10000;
+constexpr int kTexts = 200000;
 constexpr int kGrowth = 4;
 constexpr std::int32_t kLemmaKind = 0;
 // A walk of size n: its seconds, or a negative number for a wrong result.
