@@ -5,7 +5,7 @@
 #
 #   bench/conc_corpus.sh [corpus folder]
 #
-# Builds a release build of its own (build-bench-conc/), generates the corpus
+# Builds a release build of its own (build-bench-conc/, or KN_BENCH_BUILD), generates the corpus
 # with the search benchmark's generator, seed and folder unless it is there
 # with the same stamp (default folder: ${TMPDIR:-/tmp}/korvane-search-corpus),
 # and takes three words: frequent (the tenth commonest, counted over the first
@@ -27,6 +27,14 @@
 # target is reported and does not fail the script, as the machine's load
 # moves the times.
 #
+# Then the user's road for each word (bench/product_lib.sh): the engine
+# library as a host calls it and the script runner, with the shipped default
+# settings (the product's own threads) and the save, each run
+# KN_BENCH_RUNS times (default 3) beside grep -rowi, ripgrep where installed
+# and Python's re; the medians are printed and the counts must equal grep's.
+# Their targets: the medium and rare words no slower than grep, the
+# frequent word at most 3 times grep, through both roads.
+#
 # Targets: on one thread, CPU time at most 4 times grep's for every word; on
 # several threads, wall time at most grep's (grep runs on one) for the medium
 # and rare word and 2 times for the frequent one; on one thread, the rare
@@ -38,10 +46,9 @@ corpus=${1:-${TMPDIR:-/tmp}/korvane-search-corpus}
 files=2000
 seed=20240917
 
-export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=true
-cmake -S "$root" -B "$root/build-bench-conc" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$root/build-bench-conc" --target bench_search_corpus_gen bench_conc_corpus >/dev/null
-bin="$root/build-bench-conc/bin"
+. "$root/bench/product_lib.sh"
+bin="$(release_build "$root" build-bench-conc bench_search_corpus_gen bench_conc_corpus engine_api korvane \
+    bench_engine_api_host)/bin"
 
 . "$root/bench/search_corpus_lib.sh"
 ensure_search_corpus "$bin" "$corpus" "$files" "$seed"
@@ -52,6 +59,7 @@ cat "${all_files[@]}" >/dev/null
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+prepare_home "$bin" "$work"
 
 # The tenth commonest word of the first 200 files, counted as grep -w sees
 # words in this corpus (runs of letters, digits and non-ASCII bytes).
@@ -115,16 +123,30 @@ compare rare "$rare" 200
 rare_peak_200=$peak_kb
 echo "load: $(uptime)"
 
-target() { # met (0 or 1), text
-    if [[ $1 == 1 ]]; then echo "target met:    $2"; else echo "target missed: $2"; fi
-}
-le() { awk -v a="$1" -v b="$2" 'BEGIN { print (a <= b) ? 1 : 0 }'; }
 target "$(le "$frequent_ratio" 4)" "frequent word, one thread, CPU at most 4 x grep ($frequent_ratio)"
 target "$(le "$medium_ratio" 4)" "medium word, one thread, CPU at most 4 x grep ($medium_ratio)"
 target "$(le "$rare_ratio" 4)" "rare word, one thread, CPU at most 4 x grep ($rare_ratio)"
 target "$(le "$frequent_wall" 2)" "frequent word, threads, wall at most 2 x grep ($frequent_wall)"
 target "$(le "$medium_wall" 1)" "medium word, threads, wall at most grep's ($medium_wall)"
 target "$(le "$rare_wall" 1)" "rare word, threads, wall at most grep's ($rare_wall)"
+
+echo "the user's road: engine library and script runner, shipped defaults, saved; medians of $bench_runs runs"
+row_head
+declare -A product script base
+for kind in frequent medium rare; do
+    conc_sides "$bin" "$corpus" 'text*.txt' "${!kind}" "$work" "$kind ${!kind}"
+    product[$kind]=$eng_wall script[$kind]=$scr_wall base[$kind]=$grep_wall
+done
+[[ $bench_status == 0 ]] || status=1
+echo "load: $(uptime)"
+for kind in frequent medium rare; do
+    limit=$([[ $kind == frequent ]] && echo 3 || echo 1)
+    allowed=$(awk -v b="${base[$kind]}" -v l="$limit" 'BEGIN { print b * l }')
+    target "$(le "${product[$kind]}" "$allowed")" \
+        "$kind word, engine library at most $limit x grep ($(ratio "${product[$kind]}" "${base[$kind]}"))"
+    target "$(le "${script[$kind]}" "$allowed")" \
+        "$kind word, script runner at most $limit x grep ($(ratio "${script[$kind]}" "${base[$kind]}"))"
+done
 growth=$(awk -v a="$rare_peak" -v b="$rare_peak_200" 'BEGIN { printf "%.1f", (a - b) * 100 / b }')
 target "$(awk -v g="$growth" 'BEGIN { print (g <= 10) ? 1 : 0 }')" \
     "rare word's peak over $files files within 10% of its peak over 200 ($rare_peak KB vs $rare_peak_200 KB, $growth%)"

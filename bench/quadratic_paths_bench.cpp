@@ -2,7 +2,10 @@
 // tags of a long paragraph before cutting it into sentences, the type and
 // token comparison of two word lists ordered by frequency, joining a lemma
 // list whose headwords are not yet rows, and looking up every text of a
-// zudedevance by its original file number. Prints the seconds of each. Run by
+// zudedevance by its original file number. Each walk runs at a size n and at
+// kGrowth times n (the best of three runs at each); a walk whose time grows
+// more than twice as fast as n log n would fails, as does a wrong result.
+// Prints the seconds of each size and the growth. Run by
 // bench/quadratic_paths.sh.
 #include "core/shell/tindral_filename_list.h"
 #include "core/shell/work_derived.h"
@@ -13,7 +16,9 @@
 #include "platform/rtl/classes.h"
 #include "platform/rtl/ustring.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -25,11 +30,15 @@
 namespace kn {
 namespace {
 
-constexpr int kParagraphCharacters = 608000;
-constexpr int kWordsPerList = 100000;
-constexpr int kPendingHeadwords = 20000;
+// The smaller size of each walk; the larger is kGrowth times it.
+constexpr int kParagraphCharacters = 304000;
+constexpr int kWordsPerList = 50000;
+constexpr int kPendingHeadwords = 10000;
 constexpr int kTexts = 200000;
+constexpr int kGrowth = 4;
 constexpr std::int32_t kLemmaKind = 0;
+// A walk of size n: its seconds, or a negative number for a wrong result.
+using TWalk = double (*)(int n);
 
 template <class F> double Seconds(F&& f) {
     const auto start = std::chrono::steady_clock::now();
@@ -46,35 +55,31 @@ UnicodeString WordNumber(const char16_t* lead, int n) {
     return w;
 }
 
-bool Tags() {
+double Tags(int n) {
     const UnicodeString piece = u"<p>Some text here, with <b>bold</b> words.</p> ";
     UnicodeString text;
-    while (static_cast<int>(text.size()) < kParagraphCharacters)
+    while (static_cast<int>(text.size()) < n)
         text += piece;
-    text.resize(kParagraphCharacters);
+    text.resize(static_cast<std::size_t>(n));
     std::size_t sentences = 0;
     const double s = Seconds([&] {
         sentences = static_cast<std::size_t>(SentencesFromParagraph(text, u"", 0x0409, 100)->Count());
     });
-    std::printf("tags of %d characters hidden and %zu sentences cut in %.3f s\n", kParagraphCharacters,
-                sentences, s);
-    return sentences > 0;
+    return sentences > 0 ? s : -1;
 }
 
-bool TypesAndTokens() {
+double TypesAndTokens(int n) {
     std::mt19937 random(7);
     TStringList lists[2];
     for (int l = 0; l < 2; ++l)
-        for (int k = 0; k < kWordsPerList; ++k)
+        for (int k = 0; k < n; ++k)
             lists[l].AddObject(WordNumber(u"w", k * (l + 1)),
                                reinterpret_cast<void*>(static_cast<intptr_t>(1 + random() % 1000)));
     UnicodeString last;
     TTypeAndTokenAndSinglesDifferences d{};
     const double s =
         Seconds([&] { d = TypeAndTokenDifferences2SimpleDevoDores(lists[0], lists[1], 10, 10, last); });
-    std::printf("types and tokens of two lists of %d words compared in %.3f s (%.0f types differ)\n",
-                kWordsPerList, s, static_cast<double>(d.type_diffs));
-    return d.type_diffs > 0;
+    return d.type_diffs > 0 ? s : -1;
 }
 
 // A word list of UTF-16 words sorted by the locale, as the tools' lists are.
@@ -121,11 +126,11 @@ public:
     }
 };
 
-bool Lemmas() {
+double Lemmas(int n) {
     const std::filesystem::path file = std::filesystem::temp_directory_path() / "kn_bench_lemmas.txt";
     auto list = CreateKNList<TWordsList>();
     std::u16string text;
-    for (int k = 0; k < kPendingHeadwords; ++k) {
+    for (int k = 0; k < n; ++k) {
         const UnicodeString variant = WordNumber(u"V", k);
         list->Add(new TWordRow(list.get(), variant));
         text += WordNumber(u"H", k) + u" -> " + variant + u"\r\n";
@@ -139,30 +144,58 @@ bool Lemmas() {
     const std::u16string name = file.u16string();
     if (LoadedOne(current_tool_var, name.c_str(), kLemmaKind, nullptr, nullptr, nullptr, nullptr, 0x0409, 0,
                   false) != -1)
-        return false;
+        return -1;
     const double s = Seconds([&] { list->CheckLemmas(false); });
     ClearOne(current_tool_var, kLemmaKind);
     std::filesystem::remove(file);
-    std::printf("%d lemmas with headwords not yet rows joined in %.3f s (%d rows added)\n", kPendingHeadwords,
-                s, list->lemma_entries_added);
-    return list->lemma_entries_added == kPendingHeadwords;
+    return list->lemma_entries_added == n ? s : -1;
 }
 
-bool TextsByOriginalNumber() {
+double TextsByOriginalNumber(int n) {
     auto list = CreateKNList<TTindralFilenamelist>(nullptr, 0);
-    list->SetCapacity(kTexts);
+    list->SetCapacity(n);
     // Rows in the reverse order of their numbers, as after a sort.
-    for (int k = 0; k < kTexts; ++k)
+    for (int k = 0; k < n; ++k)
         list->Add(new TTindralFilenameEntry(list.get(), 100, u"/corpus/t" + UnicodeString(WordNumber(u"", k)),
-                                            0.0, 3, fc_UTF16, kTexts - 1 - k));
+                                            0.0, 3, fc_UTF16, n - 1 - k));
     list->EnsureOrderTableAllocated();
     std::int64_t found = 0;
     const double s = Seconds([&] {
-        for (int n = 0; n < kTexts; ++n)
-            found += list->GetFullFilename(n, true).empty() ? 0 : 1;
+        for (int k = 0; k < n; ++k)
+            found += list->GetFullFilename(k, true).empty() ? 0 : 1;
     });
-    std::printf("%d texts looked up by original number in %.3f s\n", kTexts, s);
-    return found == kTexts;
+    return found == n ? s : -1;
+}
+
+// The best of three runs of the walk at size n; negative when one gave a
+// wrong result.
+double BestOfThree(TWalk walk, int n) {
+    double best = -1;
+    for (int run = 0; run < 3; ++run) {
+        const double s = walk(n);
+        if (s < 0)
+            return -1;
+        best = best < 0 ? s : std::min(best, s);
+    }
+    return best;
+}
+
+// Runs the walk at n and kGrowth * n and prints a row; false when it gave a
+// wrong result or grew faster than twice n log n. Times under a millisecond
+// are taken as one, so that the clock's grain is not read as growth.
+bool Grows(const char* what, TWalk walk, int n) {
+    const double small = BestOfThree(walk, n);
+    const double large = BestOfThree(walk, kGrowth * n);
+    if (small < 0 || large < 0) {
+        std::printf("%-44s wrong result\n", what);
+        return false;
+    }
+    const double growth = std::max(large, 1e-3) / std::max(small, 1e-3);
+    const double n_log_n = kGrowth * std::log(double(kGrowth) * n) / std::log(double(n));
+    const bool ok = growth <= 2 * n_log_n;
+    std::printf("%-44s n %7d %8.3f s, n x %d %8.3f s, growth %5.2f (n log n: %.2f) %s\n", what, n, small,
+                kGrowth, large, growth, n_log_n, ok ? "ok" : "FASTER THAN n log n");
+    return ok;
 }
 
 } // namespace
@@ -170,8 +203,11 @@ bool TextsByOriginalNumber() {
 
 int main() {
     using namespace kn;
-    const bool ok = Tags() && TypesAndTokens() && Lemmas() && TextsByOriginalNumber();
+    bool ok = Grows("tags hidden, sentences cut (characters)", &Tags, kParagraphCharacters);
+    ok = Grows("types and tokens of two lists (words)", &TypesAndTokens, kWordsPerList) && ok;
+    ok = Grows("lemmas with headwords not yet rows", &Lemmas, kPendingHeadwords) && ok;
+    ok = Grows("texts looked up by original number", &TextsByOriginalNumber, kTexts) && ok;
     if (!ok)
-        std::fprintf(stderr, "a walk gave a wrong result\n");
+        std::fprintf(stderr, "a walk gave a wrong result or grew faster than n log n\n");
     return ok ? 0 : 1;
 }

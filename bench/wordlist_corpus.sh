@@ -7,7 +7,8 @@
 #
 #   bench/wordlist_corpus.sh [corpus folder]
 #
-# Builds a release build of its own (build-bench-wl/), generates the corpus
+# Builds a release build of its own (build-bench-wl/, or KN_BENCH_BUILD),
+# generates the corpus
 # with the search benchmark's generator, seed and folder unless it is there
 # with the same stamp (default folder: ${TMPDIR:-/tmp}/korvane-search-corpus),
 # reads every file once so that both sides run from the page cache, counts
@@ -24,6 +25,13 @@
 # at least 10 times faster than the pipeline with threads and at least 5
 # times on one thread, and the 2,000-file peak at most 8 MB plus 1 KB per
 # added type above the 200-file peak (both on one thread).
+#
+# Then the user's road (bench/product_lib.sh): the word list through the
+# engine library as a host calls it and through the script runner, with the
+# shipped default settings and the save, each run KN_BENCH_RUNS times
+# (default 3) beside the pipeline and Python's Counter over the same files;
+# the medians are printed, with the verdicts: at least 10 times faster than
+# Counter, and the library's peak within 40 MB plus 1 KB per type.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 corpus=${1:-${TMPDIR:-/tmp}/korvane-search-corpus}
@@ -31,10 +39,9 @@ files=2000
 seed=20240917
 threads=${KN_WL_THREADS:-$(nproc)}
 
-export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=true
-cmake -S "$root" -B "$root/build-bench-wl" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$root/build-bench-wl" --target bench_search_corpus_gen bench_wordlist_corpus >/dev/null
-bin="$root/build-bench-wl/bin"
+. "$root/bench/product_lib.sh"
+bin="$(release_build "$root" build-bench-wl bench_search_corpus_gen bench_wordlist_corpus engine_api korvane \
+    bench_engine_api_host)/bin"
 
 . "$root/bench/search_corpus_lib.sh"
 ensure_search_corpus "$bin" "$corpus" "$files" "$seed"
@@ -44,6 +51,7 @@ cat "${all_files[@]}" >/dev/null
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+prepare_home "$bin" "$work"
 
 read -r _ mb types tokens tool_s tool_cpu_s peak_all < <("$bin/bench_wordlist_corpus" "$corpus" "$files" "$work/tool.tsv" 1)
 read -r _ _ _ _ threaded_s threaded_cpu_s threaded_peak < <("$bin/bench_wordlist_corpus" "$corpus" "$files" "$work/threaded.tsv" "$threads")
@@ -92,6 +100,18 @@ printf '%-34s %s (target: at least 5)\n' "pipeline / word list, one thread:" "$r
 printf '%-34s %s (target: at least 10)\n' "pipeline / word list, threads:" "$threaded_ratio"
 printf '%-34s %s MB (%s types)\n' "peak memory, 200 files:" "$peak_200" "$types_200"
 printf '%-34s %s MB (target: at most %s MB)\n' "peak memory, $files files:" "$peak_all" "$allowed"
+
+echo "the user's road: engine library and script runner, shipped defaults, saved; medians of $bench_runs runs"
+row_head
+wordlist_sides "$bin" "$corpus" 'text*.txt' "$work" "word list, $files files"
+[[ $bench_status == 0 ]] || status=1
+target "$(le "$(awk -v a="$wl_wall" 'BEGIN { print 10 * a }')" "$counter_wall")" \
+    "engine library at least 10 x faster than Counter ($(ratio "$counter_wall" "$wl_wall") x)"
+target "$(le "$(awk -v a="$wls_wall" 'BEGIN { print 10 * a }')" "$counter_wall")" \
+    "script runner at least 10 x faster than Counter ($(ratio "$counter_wall" "$wls_wall") x)"
+product_allowed=$(awk -v t="$wl_types" 'BEGIN { printf "%.0f", 40 * 1024 + t }')
+target "$(le "$wl_peak" "$product_allowed")" \
+    "engine library's peak ($wl_peak KB) within 40 MB + 1 KB per type ($product_allowed KB)"
 
 if awk -v r="$ratio" 'BEGIN { exit !(r < 5) }'; then
     echo "target missed: one thread less than 5 times faster than the pipeline" >&2

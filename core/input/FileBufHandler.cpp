@@ -521,6 +521,7 @@ bool TBufferProcessor::AnalyseSize(TMyMemoryStream& stream) {
 
 int32_t TBufferProcessor::SetupTheBuffer() {
     ClearGlobalOneTextStats();
+    fAnalysedFile.reset();
     {
         TMyMemoryStream stream(*this, SpareBufferSize, StartReadingFromByte, fReadTheWholeFile);
         if (!AnalyseSize(stream)) {
@@ -528,6 +529,10 @@ int32_t TBufferProcessor::SetupTheBuffer() {
                     (FailureReason.empty() ? UnicodeString() : u": " + FailureReason));
             return 0;
         }
+        // Over many small texts a second open and close per text costs as
+        // much as reading it: the reading pass takes this one over.
+        fAnalysedFile = stream.ReleaseFile();
+        fAnalysedFileName = fFullFilename;
     }
     ftag_clearing_max = GetIgnoreTagsSpan();
     Clearing_Excess_Spaces = false;
@@ -576,6 +581,11 @@ int32_t TBufferProcessor::SetupTheBuffer() {
 
 int32_t TBufferProcessor::ReadAndProcess(int32_t fnum) {
     TMyMemoryStream stream(*this, SpareBufferSize, StartReadingFromByte, fReadTheWholeFile);
+    // Only the text that was analysed: a text copied or renamed since is
+    // opened anew.
+    if (fAnalysedFile && fAnalysedFileName == fFullFilename)
+        stream.AdoptFile(std::move(fAnalysedFile));
+    fAnalysedFile.reset();
     ShowLongProgressMessage(u"..." + FileNameWithParentFolderOnly(fFullFilename));
     LogLine(Format(u"TEXT FILE %d = %s at %s", {fnum, fFullFilename, FormatDateTime(u"hh:nn:ss", Now())}));
     if (!file_analysed)

@@ -112,6 +112,11 @@ public:
     int32_t BytesLoadedFromAFile();
 
     uint8_t* Memory() { return reinterpret_cast<uint8_t*>(fMemory.data()); }
+    // The open file of a pass that found the size, handed to the pass that
+    // reads the text, so that a text is opened once (null for a zip member
+    // or when none is open).
+    std::unique_ptr<TFileStream> ReleaseFile() { return std::move(fFile); }
+    void AdoptFile(std::unique_ptr<TFileStream> file) { fFile = std::move(file); }
     // True when the load stopped before the end of the text.
     bool LoadEndsShortOfText() const { return fGetChunkFrom + GotThisRun.loaded < fcomplete_file_size; }
 
@@ -266,6 +271,9 @@ private:
     bool fHandlingOnlyPartsOfTexts = false;
     bool fMarking_Text_Elements = false;
     bool file_analysed = false;
+    // The text as SetupTheBuffer opened it, and its name, for ReadAndProcess.
+    std::unique_ptr<TFileStream> fAnalysedFile;
+    UnicodeString fAnalysedFileName;
     bool fReadTheWholeFile = true;
     bool RequiringPrecomposedCharacters;
     std::u16string& unic_str;

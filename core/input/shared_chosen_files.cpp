@@ -15,6 +15,7 @@
 #include "platform/rtl/random.h"
 #include "platform/rtl/safe_file.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/win/file_services.h"
 #include "platform/zip/zip_archive.h"
 
 #include <algorithm>
@@ -86,9 +87,14 @@ void WriteLines(TStream& stream, const TStringList& lines) {
 TChosenFileRec RecordOfFileOnDisk(const UnicodeString& name) {
     TChosenFileRec rec;
     rec.data.FolderIndex = -1;
-    rec.data.FileDate = GetFileAge(name);
+    // One look at the file for both: a corpus of many small texts is listed
+    // file by file.
+    std::int64_t size = -1;
+    TDateTime written = -1;
+    GetFileSizeAndTime(name, size, written);
+    rec.data.FileDate = written;
     rec.data.TextualDateAndTime = JulianDateRoutines::DateTimeToJulianAddingConst(rec.data.FileDate);
-    rec.data.Size = FileSize(name);
+    rec.data.Size = size;
     rec.data.Words = -1;
     rec.data.KindOfFile = fc_Unknown;
     rec.ShortFileName = ExtractFileName(name);

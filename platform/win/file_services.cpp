@@ -98,6 +98,17 @@ bool GetFileTimes(std::u16string_view name, TDateTime& last_write, TDateTime& la
     return true;
 }
 
+bool GetFileSizeAndTime(std::u16string_view name, int64_t& size, TDateTime& last_write) {
+    size = -1;
+    last_write = -1;
+    struct stat st;
+    if (name.empty() || stat(Bytes(name).c_str(), &st) != 0 || S_ISDIR(st.st_mode))
+        return false;
+    size = st.st_size;
+    last_write = LocalDateTime(st.st_mtim);
+    return true;
+}
+
 bool SetFileLastWriteTime(std::u16string_view name, TDateTime last_write) {
     timespec times[2];
     times[0].tv_sec = 0;
@@ -218,8 +229,10 @@ uint32_t DateTimeToDosFileTime(TDateTime local) {
     uint16_t year = 0, month = 0, day = 0, hour = 0, min = 0, sec = 0, msec = 0;
     DecodeDate(local, year, month, day);
     DecodeTime(local, hour, min, sec, msec);
-    const uint32_t date = (static_cast<uint32_t>(year - 1980) << 9) | (static_cast<uint32_t>(month) << 5) | day;
-    const uint32_t time = (static_cast<uint32_t>(hour) << 11) | (static_cast<uint32_t>(min) << 5) | (sec / 2U);
+    const uint32_t date =
+        (static_cast<uint32_t>(year - 1980) << 9) | (static_cast<uint32_t>(month) << 5) | day;
+    const uint32_t time =
+        (static_cast<uint32_t>(hour) << 11) | (static_cast<uint32_t>(min) << 5) | (sec / 2U);
     return (date << 16) | time;
 }
 

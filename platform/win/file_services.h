@@ -34,6 +34,10 @@ uint32_t GetFileAttributesW(std::u16string_view name);
 
 // The times of a file as local date-times; false when it cannot be read.
 bool GetFileTimes(std::u16string_view name, TDateTime& last_write, TDateTime& last_access);
+// The size in bytes and the last-write time (a local date-time) of a file,
+// read in one look, for those who need both of many files; false, with
+// size -1 and last_write -1, when the name is no file (missing or a folder).
+bool GetFileSizeAndTime(std::u16string_view name, int64_t& size, TDateTime& last_write);
 // Sets the last-write time (a local date-time), leaving the access time.
 bool SetFileLastWriteTime(std::u16string_view name, TDateTime last_write);
 

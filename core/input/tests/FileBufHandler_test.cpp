@@ -14,6 +14,7 @@
 
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
 #include <random>
@@ -305,6 +306,27 @@ TEST_F(BufferReaderTest, EncodingsAreFoundAndDecoded) {
         EXPECT_TRUE(p->wide[0] == c.text) << Utf16ToUtf8(p->wide[0]);
         EXPECT_TRUE(holder.Must_Use_Unicode);
     }
+}
+
+// A text is opened once: the reading pass reads the file the size pass
+// found, though another file took its name in between; a processor given
+// another text between the passes opens that one.
+TEST_F(BufferReaderTest, TheReadingPassReadsTheFileTheSizePassOpened) {
+    Write(u"one.txt", "alpha beta");
+    Write(u"other.txt", "gamma delta epsilon");
+    holder.Must_Use_Unicode = false;
+    auto p = Make(Path(u"one.txt"));
+    ASSERT_EQ(p->SetupTheBuffer(), 1);
+    std::filesystem::rename(Utf16ToUtf8(Path(u"other.txt")), Utf16ToUtf8(Path(u"one.txt")));
+    ASSERT_EQ(p->ReadAndProcess(1), 1);
+    EXPECT_EQ(p->JoinedNarrow(), "alpha beta ");
+
+    Write(u"two.txt", "iota kappa");
+    auto q = Make(Path(u"one.txt"));
+    ASSERT_EQ(q->SetupTheBuffer(), 1);
+    q->SetFullFilename(Path(u"two.txt"));
+    ASSERT_EQ(q->ReadAndProcess(1), 1);
+    EXPECT_EQ(q->JoinedNarrow(), "iota kappa ");
 }
 
 TEST_F(BufferReaderTest, UTF8SignatureIsSkippedInOneByteMode) {

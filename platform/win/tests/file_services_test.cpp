@@ -66,6 +66,23 @@ TEST_F(FileServices, LastWriteTimeRoundTripsAsLocalTime) {
     EXPECT_FALSE(SetFileLastWriteTime(U(root_ / "missing"), noon));
 }
 
+TEST_F(FileServices, SizeAndLastWriteTimeOfAFileComeFromOneLook) {
+    const fs::path file = Make("s.txt", "twelve bytes");
+    const TDateTime noon = EncodeDate(2021, 7, 1) + EncodeTime(12, 0, 0, 0);
+    ASSERT_TRUE(SetFileLastWriteTime(U(file), noon));
+    std::int64_t size = 0;
+    TDateTime write = 0;
+    ASSERT_TRUE(GetFileSizeAndTime(U(file), size, write));
+    EXPECT_EQ(size, 12);
+    EXPECT_LT(std::fabs(write - noon) * SecsPerDay, 0.01);
+    // A missing name, a folder and an empty name are no file.
+    for (const UnicodeString& name : {U(root_ / "missing"), U(root_), UnicodeString()}) {
+        EXPECT_FALSE(GetFileSizeAndTime(name, size, write));
+        EXPECT_EQ(size, -1);
+        EXPECT_EQ(write, -1);
+    }
+}
+
 TEST_F(FileServices, ListingTakesMasksAndNeverFollowsLinks) {
     Make("one.txt");
     Make("two.TXT");

@@ -1,0 +1,225 @@
+# Sourced by the benchmarks that time what users get: the engine library as
+# a host program calls it (bench_engine_api_host) and the script runner
+# ("korvane --script"), both with the shipped default settings and the save
+# of the tool's own file, beside their peers in the same run.
+#
+# KN_BENCH_BUILD names a release build folder to use instead of the
+# script's own; KN_BENCH_RUNS the runs of each side (default 3, the median
+# is reported); KN_BENCH_JOBS the build's parallel jobs.
+
+bench_runs=${KN_BENCH_RUNS:-3}
+
+# release_build <root> <own build folder name> <targets...>
+# Configures and builds the targets in a release build; prints its folder.
+release_build() {
+    local root=$1 own=$2
+    shift 2
+    local build=${KN_BENCH_BUILD:-$root/$own}
+    export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=true
+    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+    cmake --build "$build" --target "$@" -- ${KN_BENCH_JOBS:+-j"$KN_BENCH_JOBS"} >/dev/null
+    echo "$build"
+}
+
+# The middle value of the numbers given (the lower middle of an even count).
+median() {
+    printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
+}
+
+# in_home <command...>: runs the command in the benchmark's own home and
+# instance (bench_home), never the user's.
+in_home() {
+    HOME="$bench_home" XDG_CONFIG_HOME="$bench_home/.config" XDG_DATA_HOME="$bench_home/.local/share" \
+        XDG_CACHE_HOME="$bench_home/.cache" XDG_RUNTIME_DIR="$bench_home/run" TMPDIR="$bench_home/tmp" \
+        KORVANE_INSTANCE="bench$$" QT_QPA_PLATFORM=offscreen "$@"
+}
+
+# prepare_home <bin folder> <work folder>
+# Makes the benchmark's home in the work folder and sets it up as a user's
+# first run does: the script runner with a script of a comment alone writes
+# the shipped settings file, which the engine library then reads as a
+# host's would (without it the library runs on an empty settings record).
+prepare_home() {
+    bench_home=$2/home
+    mkdir -p "$bench_home/tmp" "$bench_home/run"
+    chmod 700 "$bench_home/run"
+    printf '# the settings of a first run\n' >"$2/first.script"
+    in_home "$1/korvane" --script "$2/first.script" >/dev/null
+}
+
+# measure <stdout file> <command...>
+# Runs the command bench_runs times in the benchmark's home and sets m_wall,
+# m_cpu (seconds) and m_peak (peak resident KB of the largest process) to the
+# medians of the runs. The last run's standard output is kept in the file.
+# A run that fails makes the function fail.
+measure() {
+    local out=$1
+    shift
+    local walls=() cpus=() peaks=() run times
+    times=$(mktemp)
+    for ((run = 1; run <= bench_runs; ++run)); do
+        if ! in_home /usr/bin/time -f '%e %U %S %M' -o "$times" "$@" >"$out"; then
+            rm -f "$times"
+            return 1
+        fi
+        local wall user sys peak
+        read -r wall user sys peak <"$times"
+        walls+=("$wall")
+        cpus+=("$(awk -v u="$user" -v s="$sys" 'BEGIN { printf "%.2f", u + s }')")
+        peaks+=("$peak")
+    done
+    rm -f "$times"
+    m_wall=$(median "${walls[@]}")
+    m_cpu=$(median "${cpus[@]}")
+    m_peak=$(median "${peaks[@]}")
+}
+
+# The value after the name in a line of "name value" pairs.
+field() { # line, name
+    awk -v n="$2" '{ for (i = 1; i < NF; i += 2) if ($i == n) print $(i + 1) }' <<<"$1"
+}
+
+# The number in the script runner's report line that ends with the text
+# given ("entries: 1,234 found" or "1,234 entries found").
+script_count() { # report file, closing text
+    grep -- "$2" "$1" | tail -1 | tr -cd '0-9'
+}
+
+# A script of one job, written to the file given.
+write_script() { # file, line
+    printf '%s\n' "$2" >"$1"
+}
+
+# The Python peers: the files of a folder and its sub-folders whose names
+# fit a glob pattern, read whole. python_hits counts the whole-word hits of
+# a word, ignoring case, with re (as grep -w -i sees words); python_counter
+# counts the tokens (runs of letters, digits and non-ASCII bytes,
+# upper-cased) with Counter and prints the types and tokens.
+python_hits='
+import fnmatch, os, re, sys
+word, folder, glob = sys.argv[1:4]
+pattern = re.compile(r"(?<!\w)" + re.escape(word) + r"(?!\w)", re.I)
+hits = 0
+for top, _, names in os.walk(folder):
+    for name in sorted(fnmatch.filter(names, glob)):
+        with open(os.path.join(top, name), encoding="utf-8", errors="replace") as f:
+            hits += len(pattern.findall(f.read()))
+print(hits)
+'
+python_counter='
+import fnmatch, os, re, sys
+from collections import Counter
+folder, glob = sys.argv[1:3]
+token = re.compile(rb"[A-Za-z0-9\x80-\xff]+")
+counts = Counter()
+for top, _, names in os.walk(folder):
+    for name in sorted(fnmatch.filter(names, glob)):
+        with open(os.path.join(top, name), "rb") as f:
+            counts.update(w.upper() for w in token.findall(f.read()))
+print(len(counts), sum(counts.values()))
+'
+
+# One verdict line.
+target() { # met (1 or 0), text
+    if [[ $1 == 1 ]]; then echo "target met:    $2"; else echo "target missed: $2"; fi
+}
+le() { awk -v a="$1" -v b="$2" 'BEGIN { print (a <= b) ? 1 : 0 }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0) ? a / b : 0 }'; }
+
+bench_status=0
+# A row of the table: side, count, median wall and CPU seconds, peak KB,
+# the wall time's ratio to the first peer's (grep's or the pipeline's).
+row() { # label, side, count, wall, cpu, peak, base wall
+    printf '%-22s %-16s %10s %9s %9s %10s %7s\n' "$1" "$2" "$3" "$4" "$5" "$6" "$(ratio "$4" "$7")"
+}
+row_head() {
+    printf '%-22s %-16s %10s %9s %9s %10s %7s\n' job side count wall_s cpu_s peak_kb x_first
+}
+# A product count that differs from the peer's fails the benchmark.
+same_count() { # what, product count, peer count
+    if [[ "$2" != "$3" ]]; then
+        echo "counts differ: $1 gives $2, the peer $3" >&2
+        bench_status=1
+    fi
+}
+
+# conc_sides <bin folder> <corpus folder> <glob> <word> <work folder> <label>
+# The zudedevance of the word over the glob's files of the folder and its
+# sub-folders through the engine library and the script runner, beside
+# grep -rowi | wc -l, ripgrep (when installed) and Python's re, one row each.
+# Sets grep_wall, rg_wall, py_wall, eng_wall, eng_peak, eng_start (the
+# library's start and file list), eng_bytes (the saved ".tdr"), scr_wall and
+# scr_peak.
+conc_sides() {
+    local bin=$1 folder=$2 glob=$3 word=$4 work=$5 label=$6 out=$5/out.txt hits
+    measure "$out" sh -c 'LC_ALL=C.UTF-8 grep -rowi --include="$2" -- "$0" "$1" | wc -l' "$word" "$folder" "$glob"
+    hits=$(tr -d ' ' <"$out")
+    grep_wall=$m_wall
+    row "$label" "grep -rowi" "$hits" "$m_wall" "$m_cpu" "$m_peak" "$grep_wall"
+    rg_wall=
+    if command -v rg >/dev/null; then
+        measure "$out" sh -c 'rg --no-config -owi -g "$2" -- "$0" "$1" | wc -l' "$word" "$folder" "$glob"
+        rg_wall=$m_wall
+        row "$label" ripgrep "$(tr -d ' ' <"$out")" "$m_wall" "$m_cpu" "$m_peak" "$grep_wall"
+    fi
+    measure "$out" python3 -c "$python_hits" "$word" "$folder" "$glob"
+    py_wall=$m_wall
+    row "$label" "python re" "$(cat "$out")" "$m_wall" "$m_cpu" "$m_peak" "$grep_wall"
+
+    measure "$out" "$bin/bench_engine_api_host" conc "$folder/$glob" "$word" "$work/engine.tdr" || {
+        echo "the engine library's zudedevance of $word failed" >&2
+        bench_status=1
+    }
+    local line count
+    line=$(cat "$out")
+    count=$(field "$line" count)
+    eng_wall=$m_wall eng_peak=$m_peak eng_bytes=$(field "$line" saved_bytes)
+    eng_start=$(awk -v a="$(field "$line" start_s)" -v b="$(field "$line" files_s)" 'BEGIN { printf "%.3f", a + b }')
+    row "$label" "engine library" "$count" "$m_wall" "$m_cpu" "$m_peak" "$grep_wall"
+    same_count "the engine library's zudedevance of $word" "$count" "$hits"
+
+    write_script "$work/conc.script" "Tindral corpus=\"$folder/$glob\" node=\"$word\" output=\"$work/script.tdr\" include_subfolders=\"true\""
+    measure "$out" "$bin/korvane" --script "$work/conc.script" || {
+        echo "the script runner's zudedevance of $word failed" >&2
+        bench_status=1
+    }
+    count=$(script_count "$out" "found")
+    scr_wall=$m_wall scr_peak=$m_peak
+    row "$label" "script runner" "$count" "$m_wall" "$m_cpu" "$m_peak" "$grep_wall"
+    same_count "the script runner's zudedevance of $word" "$count" "$hits"
+    rm -f "$work/engine.tdr" "$work/script.tdr"
+}
+
+# wordlist_sides <bin folder> <corpus folder> <glob> <work folder> <label>
+# The word list of the glob's files through the engine library and the
+# script runner, beside tr | sort | uniq -c and Python's Counter. Sets
+# pipe_wall, counter_wall, wl_wall, wl_peak, wl_types, wls_wall and
+# wls_peak.
+wordlist_sides() {
+    local bin=$1 folder=$2 glob=$3 work=$4 label=$5 out=$4/out.txt
+    measure "$out" sh -c 'find "$0" -name "$1" -type f -print0 | LC_ALL=C sort -z | xargs -0 cat |
+        LC_ALL=C tr -cs "A-Za-z0-9\200-\377" "\n" | LC_ALL=C tr a-z A-Z | LC_ALL=C sort | uniq -c | wc -l' \
+        "$folder" "$glob"
+    pipe_wall=$m_wall
+    row "$label" "tr|sort|uniq -c" "$(tr -d ' ' <"$out")" "$m_wall" "$m_cpu" "$m_peak" "$pipe_wall"
+    measure "$out" python3 -c "$python_counter" "$folder" "$glob"
+    counter_wall=$m_wall
+    row "$label" "python Counter" "$(cut -d' ' -f1 "$out")" "$m_wall" "$m_cpu" "$m_peak" "$pipe_wall"
+
+    measure "$out" "$bin/bench_engine_api_host" wl "$folder/$glob" "$work/engine.lst" || {
+        echo "the engine library's word list failed" >&2
+        bench_status=1
+    }
+    local line
+    line=$(cat "$out")
+    wl_types=$(field "$line" count) wl_wall=$m_wall wl_peak=$m_peak
+    row "$label" "engine library" "$wl_types" "$m_wall" "$m_cpu" "$m_peak" "$pipe_wall"
+    write_script "$work/wl.script" "Voxtal corpus=\"$folder/$glob\" output=\"$work/script.lst\" include_subfolders=\"true\""
+    measure "$out" "$bin/korvane" --script "$work/wl.script" || {
+        echo "the script runner's word list failed" >&2
+        bench_status=1
+    }
+    wls_wall=$m_wall wls_peak=$m_peak
+    row "$label" "script runner" "$(script_count "$out" "entries found")" "$m_wall" "$m_cpu" "$m_peak" "$pipe_wall"
+    rm -f "$work/engine.lst" "$work/script.lst"
+}
