@@ -612,6 +612,10 @@ int32_t ComputeDevoDoreClusters(int32_t ClusterSize, const char16_t* IndexFileNa
     return Guarded<int32_t>(u"ComputeDevoDoreClusters", False, [&] {
         APIState& api = API();
         const UnicodeString name = APIText(IndexFileName);
+        if (const UnicodeString refusal = ClusterSizesRefusal(ClusterSize, ClusterSize); !refusal.empty()) {
+            AddToLogFile(refusal);
+            return False;
+        }
         if (name.empty() || !FileExists(name) || !IndexHolderReady())
             return False;
         SetLastUsedFile(lt_devodore_index_list, name.c_str());

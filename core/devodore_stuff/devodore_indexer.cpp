@@ -1479,6 +1479,12 @@ void TIndexHandler::DoInOrderClustering(anything_ptr& item) {
 bool TIndexHandler::ComputeClusters() {
     HashNumber = -1;
     ClustersComputed = false;
+    const TWordClusterSettingsRec& sizes = IndexSettings.cluster_settings;
+    if (const UnicodeString refusal = ClusterSizesRefusal(sizes.cluster_size_min, sizes.cluster_size_max);
+        !refusal.empty()) {
+        AddToLogFile(refusal);
+        return false;
+    }
     global_panic_state = panic_no_panic;
     TProgressClass* progress = Global_ProgressClass();
     if (progress != nullptr)
@@ -1507,8 +1513,8 @@ bool TIndexHandler::ComputeClusters() {
     run.token_entries = fTokenFileStream->TokenEntries();
     run.all_tokens = std::max<std::int64_t>(TotalTokensInIndex, 1);
     const TWordClusterSettingsRec& c = IndexSettings.cluster_settings;
-    run.size_min = std::max(c.cluster_size_min, 1);
-    run.size_max = std::clamp(c.cluster_size_max, run.size_min, kTokensFileRecArrayLength);
+    run.size_min = c.cluster_size_min;
+    run.size_max = c.cluster_size_max;
     run.in_batch = IndexSettings.in_batch != 0;
     run.n_trees = run.in_batch && fStats != nullptr ? std::max(fStats->Count(), 1) : 1;
     run.window.resize(static_cast<std::size_t>(2 * run.size_max));

@@ -601,6 +601,21 @@ TEST_F(IndexTest, ClustersNeedSettingsFitForASmallIndex) {
     EXPECT_FALSE(FileExists(O(u"cl.lst")));
 }
 
+TEST_F(IndexTest, ClusterSizesNoIndexCanClusterGiveTheFailureValue) {
+    ClusterFriendlyIndexSettings();
+    ASSERT_EQ(ComputeDevoDoreIndex(O(u"ix.tokens").c_str()), -1);
+    for (const std::int32_t size : {200, 103, 1, 0, -5}) {
+        SCOPED_TRACE(size);
+        EXPECT_EQ(ComputeDevoDoreClusters(size, O(u"ix.tokens").c_str(), O(u"cl.lst").c_str()), 0);
+        EXPECT_FALSE(FileExists(O(u"cl.lst")));
+        // The refused size is not kept for a later run.
+        TDevodore_index_settings_rec index{};
+        GetDevodoreIndexSettings(index);
+        EXPECT_NE(index.cluster_settings.cluster_size_max, size);
+    }
+    EXPECT_EQ(ComputeDevoDoreClusters(2, O(u"ix.tokens").c_str(), O(u"cl.lst").c_str()), -1);
+}
+
 TEST_F(IndexTest, TheClustersOfAnIndexAreSavedAsAWordList) {
     ClusterFriendlyIndexSettings();
     ASSERT_EQ(ComputeDevoDoreIndex(O(u"ix.tokens").c_str()), -1);
