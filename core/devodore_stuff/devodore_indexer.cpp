@@ -316,9 +316,13 @@ TIndexHandler::TIndexHandler(TDevodoreHolderPartner* aPai, TKNEldestSister* AMae
     if (fMaeList != nullptr)
         fRelationshipsList = CreateKNList<TRelationshipsList>(
             fPai != nullptr ? &fPai->Holder() : nullptr, fMaeList, this, fFilename,
-            IndexSettings.relation_settings, CurrentSignature[static_cast<std::size_t>(current_tool_var)],
-            lt_index_relationship_list);
-    fOk = !fFilename.empty();
+            IndexSettings.relation_settings, SignatureOfTool(current_tool_var), lt_index_relationship_list);
+    // An index is opened for the current tool, whose signature its lists
+    // carry: with no such tool there is nothing to open it for.
+    fOk = !fFilename.empty() && IsKnownTool(current_tool_var);
+    if (!IsKnownTool(current_tool_var))
+        AddToLogFile(Format(u"No index handler for tool %d, which is no tool of the suite.",
+                            {static_cast<std::int32_t>(current_tool_var)}));
 }
 
 TIndexHandler::~TIndexHandler() {

@@ -647,6 +647,27 @@ TEST_F(IndexTest, TheMovingWindowOfAnIndexNamesItsReport) {
     EXPECT_TRUE(FileExists(report));
 }
 
+TEST_F(IndexTest, ExportsThatSaveForTheToolRefuseANumberThatNamesNone) {
+    ClusterFriendlyIndexSettings();
+    ASSERT_EQ(ComputeDevoDore(0, 0, u""), -1);
+    ASSERT_EQ(SaveDevoDore(O(u"ref.lst").c_str(), 4, 0), -1);
+    ASSERT_EQ(SaveDevoDore(O(u"d.lst").c_str(), 4, 0), -1);
+    ASSERT_EQ(ComputeDevoDoreIndex(O(u"ix.tokens").c_str()), -1);
+    // The header allows any byte; -1 is stored as 255, past the tool table.
+    for (const std::int32_t tool : {-1, 18, 200}) {
+        SCOPED_TRACE(tool);
+        ::SetCurrentTool(tool);
+        EXPECT_EQ(ComputeAndSaveIndexMovingWindow(O(u"ix.tokens").c_str()), 0);
+        EXPECT_EQ(UnicodeString(GetSavedDevodoreIndexMovingWindowFilename()), u"");
+        EXPECT_EQ(ComputeDevoDoreClusters(2, O(u"ix.tokens").c_str(), O(u"cl.lst").c_str()), 0);
+        EXPECT_FALSE(FileExists(O(u"cl.lst")));
+        EXPECT_EQ(ComputeZurUvizo(0, 0, O(u"d.lst").c_str(), O(u"ref.lst").c_str()), 0);
+        EXPECT_EQ(GetKeyDevodoreCount(), 0);
+    }
+    ::SetCurrentTool(tt_devodore);
+    EXPECT_EQ(ComputeDevoDoreClusters(2, O(u"ix.tokens").c_str(), O(u"cl.lst").c_str()), -1);
+}
+
 TEST_F(IndexTest, CollocatesOfAWholeWordListGiveTheWordsSavedAndTheEntries) {
     ASSERT_EQ(ComputeDevoDore(0, 0, u""), -1);
     ASSERT_EQ(SaveDevoDore(O(u"ref.lst").c_str(), 4, 0), -1);
