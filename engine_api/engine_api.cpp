@@ -27,6 +27,7 @@
 #include "platform/rtl/utf16_bytes.h"
 #include "platform/suite/file_and_dir_iterator.h"
 #include "platform/win/messages.h"
+#include "platform/win/signal_stack.h"
 #include "sharedbuf/sharedbuf.h"
 
 #include <cerrno>
@@ -43,6 +44,8 @@ namespace {
 // Runs an export's body; an exception gives the failure value, its text in
 // the failure message and the run log.
 template <class R, class F> R Guarded(const char16_t* routine, R failure, F&& body) {
+    // A host's thread gets a stack for the crash report before it computes.
+    InstallThreadSignalStack();
     try {
         return body();
     } catch (const Exception& e) {

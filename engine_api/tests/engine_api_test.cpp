@@ -8,11 +8,13 @@
 #include "sharedbuf/sharedbuf.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <set>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace kn {
@@ -77,6 +79,20 @@ TEST_F(EngineApiTest, TheCurrentToolIsTheLowByte) {
     // A tool without a files entry adds nothing.
     EXPECT_EQ(AddAFileToProcess(C(u"a.txt").c_str()), 0);
     EXPECT_EQ(GetFilesToProcessCount(), 0);
+}
+
+TEST_F(EngineApiTest, AHostThreadCallingTheLibraryGetsAStackForTheCrashReport) {
+    // Without one, a stack overflow on the host's thread would end the host
+    // without the report.
+    bool has_stack = false;
+    std::thread host([&] {
+        EXPECT_EQ(::AddAFileToProcess(O(u"none.txt").c_str()), 0);
+        stack_t current{};
+        sigaltstack(nullptr, &current);
+        has_stack = (current.ss_flags & SS_DISABLE) == 0 && current.ss_sp != nullptr;
+    });
+    host.join();
+    EXPECT_TRUE(has_stack);
 }
 
 TEST_F(EngineApiTest, OnlyAnAbsentOrDeadControllerWindowIsReplaced) {
