@@ -266,6 +266,7 @@ void TDevodoreEntry::SetAWordAsString(std::int32_t ARowNum, std::int32_t AColNum
     TDevodoreEntry* row = TranslatedRow(ARowNum);
     if (!row)
         return;
+    row->RowDataChanged();
     std::int32_t number = 0;
     switch (AColNum) {
     case kColWord:
