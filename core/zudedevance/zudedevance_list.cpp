@@ -245,12 +245,10 @@ TNumberDisplayAndSinglesRec TZudedevanceList::StatisticsNumber(const TTindralEnt
         r.source_value = r.computed_value;
         return r;
     }
-    std::int32_t basis = rec.extras.out_of[unit];
-    std::int32_t position = rec.extras.position[unit];
-    if (basis > 1)
-        --basis;
-    if (position > 1)
-        --position;
+    // The engine counts each unit's words from 1 (the hit in the third word
+    // of a sentence of twelve is 3 of 12), so the counts are shown as they are.
+    const std::int32_t basis = rec.extras.out_of[unit];
+    const std::int32_t position = rec.extras.position[unit];
     r.basis = basis;
     r.source_value = static_cast<float>(position);
     r.computed_value = static_cast<float>(position);
