@@ -1123,10 +1123,14 @@ void RWAdvanced(IniRW& rw, TTextsett_rec32& ts, TCollocateScriptSettings& cs) {
     const std::pair<std::u16string_view, std::int32_t> filters[] = {{u"use it to lemmatise in Tindral", 1},
                                                                     {u"use it to lemmatise in Prominor", 2},
                                                                     {u"use it to lemmatise in Voxtal", 0}};
-    for (const auto& [key, tool] : filters)
+    // The tool is copied out of the pair: clang 14, the fuzz build's
+    // compiler, does not let a lambda capture a structured binding.
+    for (const auto& filter : filters) {
+        const std::int32_t tool = filter.second;
         FlagWhenOn(
-            rw, s, key, false, [tool] { return GetUseUserFilter(tool); },
+            rw, s, filter.first, false, [tool] { return GetUseUserFilter(tool); },
             [tool](bool on) { SetUseUserFilter(on, tool); });
+    }
     RWMenus(rw, s);
     FlagWhenOn(rw, s, u"custom deadkey list", FileExists(rw.user + u"customised deadkeys.dat"),
                GetHasCustomDeadKeyList, SetHasCustomDeadKeyList);
