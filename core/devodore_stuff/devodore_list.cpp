@@ -5,6 +5,7 @@
 #include "core/shell/kn_stats_list.h"
 #include "core/shell/korvaneholder.h"
 #include "core/shell/kvane_minimal_progress.h"
+#include "genpack1/capped_sums.h"
 #include "genpack1/GeneralRuntime1Const.h"
 #include "genpack1/GeneralRuntime2Const.h"
 #include "genpack1/Pointer_utils.h"
@@ -1559,8 +1560,9 @@ std::int32_t TKNDevoDore::CompareEntries(const TDevodoreEntry& a, const TDevodor
 }
 
 void TKNDevoDore::AddCountsOf(TDevodoreEntry& into, const TDevodoreEntry& from) {
-    into.data.f += from.data.f;
-    into.data.n_files += from.data.n_files;
+    // Both counts come from saved lists: capped, as the statistics are.
+    AddCapped(into.data.f, from.data.f);
+    AddCapped(into.data.n_files, from.data.n_files);
 }
 
 bool TKNDevoDore::MergeWith(TKNSister& Another) {

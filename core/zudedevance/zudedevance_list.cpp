@@ -8,6 +8,8 @@
 #include "genpack1/GeneralRuntime2Const.h"
 #include "genpack1/LemmaStopMatchTypes.h"
 #include "genpack1/Pointer_utils.h"
+#include "genpack1/Kdef_timing.h"
+#include "genpack1/logging_utilities.h"
 #include "genpack1/my_ruZadav.h"
 #include "genpack1/my_types_mini.h"
 #include "genpack1/search_engines_do.h"
@@ -25,6 +27,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace kn {
 
@@ -421,8 +424,21 @@ std::int32_t TZudedevanceList::Find_Word(const void* w) {
 }
 
 bool TZudedevanceList::MergeWith(TKNSister& Another) {
+    auto* other = dynamic_cast<TZudedevanceList*>(&Another);
+    // The shifted numbers must stay numbers: a line beyond the shift's room
+    // (which no file that was read can hold) refuses the merge as a whole.
+    const auto shiftable = [](std::int32_t n) { return n >= 0 && n <= INT32_MAX - kMergeNumberOffset; };
+    if (other != nullptr)
+        for (std::int32_t i = 0; i < other->Count(); ++i)
+            if (const TZudedevanceEntry* e = other->Entry(i);
+                e != nullptr && !(shiftable(e->fData.filenum_1_based_original) && shiftable(e->fData.sw_number))) {
+                Global_FailureMessage = Format(u"Line %d to merge names text %d and search word %d: not merged.",
+                                               {i + 1, e->fData.filenum_1_based_original, e->fData.sw_number});
+                AddToLogFile(Global_FailureMessage);
+                return false;
+            }
     ListModified.Include(mod_edited);
-    if (auto* other = dynamic_cast<TZudedevanceList*>(&Another))
+    if (other != nullptr)
         for (std::int32_t i = 0; i < other->Count(); ++i)
             if (TZudedevanceEntry* e = other->Entry(i)) {
                 e->fData.filenum_1_based_original += kMergeNumberOffset;
