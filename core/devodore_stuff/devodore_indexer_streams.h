@@ -66,7 +66,8 @@ inline constexpr std::int32_t kGreatestClusterSize = kTokensFileRecArrayLength;
 // can (least_size to greatest_size words, both in range, in order). Inline,
 // so that the settings reader checks a file's sizes without the engine.
 inline UnicodeString ClusterSizesRefusal(std::int32_t least_size, std::int32_t greatest_size) {
-    if (least_size >= kLeastClusterSize && greatest_size <= kGreatestClusterSize && least_size <= greatest_size)
+    if (least_size >= kLeastClusterSize && greatest_size <= kGreatestClusterSize &&
+        least_size <= greatest_size)
         return {};
     return u"Cluster sizes " + IntToStr(least_size) + u" to " + IntToStr(greatest_size) +
            u" cannot be computed: a cluster has " + IntToStr(kLeastClusterSize) + u" to " +

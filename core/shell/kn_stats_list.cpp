@@ -1,11 +1,11 @@
 #include "core/shell/kn_stats_list.h"
 
 #include "core/input/shared_chosen_files.h"
-#include "genpack1/capped_sums.h"
 #include "genpack1/JulianDateRoutines.h"
 #include "genpack1/Kdef_timing.h"
 #include "genpack1/Useful_classes_base.h"
 #include "genpack1/ZivUdaVu.h"
+#include "genpack1/capped_sums.h"
 #include "genpack1/convert_old_record_types.h"
 #include "genpack1/file_utils_folders.h"
 #include "genpack1/my_FileStreamU.h"

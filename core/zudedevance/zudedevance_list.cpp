@@ -6,9 +6,9 @@
 #include "core/shell/tindral_filename_list.h"
 #include "genpack1/GeneralRuntime1Const.h"
 #include "genpack1/GeneralRuntime2Const.h"
+#include "genpack1/Kdef_timing.h"
 #include "genpack1/LemmaStopMatchTypes.h"
 #include "genpack1/Pointer_utils.h"
-#include "genpack1/Kdef_timing.h"
 #include "genpack1/logging_utilities.h"
 #include "genpack1/my_ruZadav.h"
 #include "genpack1/my_types_mini.h"
@@ -431,9 +431,11 @@ bool TZudedevanceList::MergeWith(TKNSister& Another) {
     if (other != nullptr)
         for (std::int32_t i = 0; i < other->Count(); ++i)
             if (const TZudedevanceEntry* e = other->Entry(i);
-                e != nullptr && !(shiftable(e->fData.filenum_1_based_original) && shiftable(e->fData.sw_number))) {
-                Global_FailureMessage = Format(u"Line %d to merge names text %d and search word %d: not merged.",
-                                               {i + 1, e->fData.filenum_1_based_original, e->fData.sw_number});
+                e != nullptr &&
+                !(shiftable(e->fData.filenum_1_based_original) && shiftable(e->fData.sw_number))) {
+                Global_FailureMessage =
+                    Format(u"Line %d to merge names text %d and search word %d: not merged.",
+                           {i + 1, e->fData.filenum_1_based_original, e->fData.sw_number});
                 AddToLogFile(Global_FailureMessage);
                 return false;
             }

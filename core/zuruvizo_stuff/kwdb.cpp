@@ -3,11 +3,11 @@
 #include "core/shell/kn_stats_list.h"
 #include "core/shell/kvane_minimal_progress.h"
 #include "core/zuruvizo_stuff/zuruvizo_base.h"
-#include "genpack1/capped_sums.h"
 #include "genpack1/JulianDateRoutines.h"
 #include "genpack1/Kdef_timing.h"
 #include "genpack1/Pointer_utils.h"
 #include "genpack1/Useful_classes_base.h"
+#include "genpack1/capped_sums.h"
 #include "genpack1/logging_utilities.h"
 #include "genpack1/my_ruZadav.h"
 #include "genpack1/my_string_functions_numbers.h"
@@ -1036,8 +1036,8 @@ bool TKWDBList::MergeDatabase(TKWDBList& Another, std::int32_t shift) {
     for (std::int32_t r = 0; r < Another.Count(); ++r)
         for (const std::int32_t t : Another.Entry(r)->data.KWDB_file_numbers_1Based)
             if (shift < 0 || t < 0 || t > INT32_MAX - shift) {
-                Global_FailureMessage = Format(u"Text %d of the database to merge cannot follow %d texts: not merged.",
-                                               {t, shift});
+                Global_FailureMessage = Format(
+                    u"Text %d of the database to merge cannot follow %d texts: not merged.", {t, shift});
                 AddToLogFile(Global_FailureMessage);
                 return false;
             }

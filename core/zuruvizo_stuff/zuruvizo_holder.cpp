@@ -581,8 +581,9 @@ TKNComputeResultRec T_WholeZuruvizoHolder::ComputeKWs(const TStringList& fnames,
         return result;
     // Key words are saved under the current tool's signature and settings.
     if (!IsKnownTool(current_tool_var)) {
-        Global_FailureMessage = Format(u"Key words cannot be computed for tool %d, which is no tool of the suite.",
-                                       {static_cast<std::int32_t>(current_tool_var)});
+        Global_FailureMessage =
+            Format(u"Key words cannot be computed for tool %d, which is no tool of the suite.",
+                   {static_cast<std::int32_t>(current_tool_var)});
         AddToLogFile(Global_FailureMessage);
         return result;
     }

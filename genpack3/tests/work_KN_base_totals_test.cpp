@@ -1,6 +1,5 @@
-#include "genpack3/work_KN_base_totals.h"
-
 #include "genpack3/work_KN_base_edits.h"
+#include "genpack3/work_KN_base_totals.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -12,7 +11,8 @@ namespace {
 
 class TTotalsRow : public TKNBaseListObject {
 public:
-    explicit TTotalsRow(TKNBaseDataClass* list, float* value_) : TKNBaseListObject(list, nullptr), value(value_) {}
+    explicit TTotalsRow(TKNBaseDataClass* list, float* value_)
+        : TKNBaseListObject(list, nullptr), value(value_) {}
     // The value column of a row can be typed over, as a count column can.
     void SetAWordAsString(std::int32_t, std::int32_t column, const UnicodeString& text) override {
         if (column == 1) {

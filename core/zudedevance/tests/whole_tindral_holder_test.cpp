@@ -16,10 +16,10 @@
 #include "platform/testing/temp_file_fixture.h"
 #include "sharedbuf/sharedbuf.h"
 
+#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <functional>
-#include <climits>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>

@@ -154,9 +154,8 @@ TEST_F(IniFiles, NamesThatCouldNotBeReadBackAreRefused) {
         std::u16string section, ident;
         bool refused;
     } cases[] = {
-        {u"a=b", u"k", true},         {u"=", u"k", true},          {u"A", u" k", true},
-        {u"A", u"k\t", true},         {u"A", u"two words", false}, {u"[x]", u"k", false},
-        {u"file.txt", u"k", false},
+        {u"a=b", u"k", true},        {u"=", u"k", true},    {u"A", u" k", true},        {u"A", u"k\t", true},
+        {u"A", u"two words", false}, {u"[x]", u"k", false}, {u"file.txt", u"k", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(IniNameRefusal(c.section, c.ident).empty(), !c.refused)
