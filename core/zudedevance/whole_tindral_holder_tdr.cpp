@@ -78,24 +78,6 @@ void Fail(const UnicodeString& message) {
     AddToLogFile(message);
 }
 
-// A line names its text by its place in the file's source-file list (from 1;
-// 0 for none) and its search word by its place in the file's search words.
-// Anything else is damage: sorting, plots, notes and merges index by them.
-UnicodeString LineNumbersDamage(TZudedevanceList& list, std::int32_t texts, std::int32_t search_words) {
-    for (std::int32_t row = 0; row < list.Count(); ++row) {
-        const TZudedevanceEntry* e = list.Entry(row);
-        if (e == nullptr)
-            continue;
-        const std::int32_t text = e->fData.filenum_1_based_original;
-        const std::int32_t sw = e->fData.sw_number;
-        if (text < 0 || text > texts || sw < 0 || (sw > 0 && sw >= search_words))
-            return Format(u"The zudedevance file is damaged: line %d names text %d of %d and search word %d "
-                          u"of %d.",
-                          {row + 1, text, texts, sw, search_words});
-    }
-    return {};
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -293,12 +275,6 @@ bool T_WholeTindralHolder::ReadAfterSettings(TStream& Stream) {
     fSettings.TrebleSort = saved_sorts;
     if (!list_read)
         return false;
-    if (const UnicodeString damage =
-            LineNumbersDamage(*fZudedevanceList, fTextFilesWithSearchWord->Count(), fSWs->Count());
-        !damage.empty()) {
-        Fail(damage);
-        return false;
-    }
     if (fKN4data) {
         HasAllDataFields = false;
         work_done = TZudedevanceWorkDoneRec{};

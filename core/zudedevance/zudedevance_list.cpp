@@ -550,6 +550,11 @@ bool TZudedevanceList::ReadFromStream(TStream& stream) {
         ok = stream.ReadWhole(fSpare_colours);
     if (!ok)
         return false;
+    if (const UnicodeString damage = LineNumbersDamage(); !damage.empty()) {
+        Global_FailureMessage = damage;
+        AddToLogFile(damage);
+        return false;
+    }
     ComputeMissingPercentages();
     TZudedevanceHolderAccess* holder = Holder();
     if (TTindralFilenamelist* files = holder ? holder->SourceFiles() : nullptr) {
@@ -557,6 +562,25 @@ bool TZudedevanceList::ReadFromStream(TStream& stream) {
         files->EnsureOrderTableAllocated();
     }
     return true;
+}
+
+UnicodeString TZudedevanceList::LineNumbersDamage() {
+    TZudedevanceHolderAccess* holder = Holder();
+    TSearchWordItems* words = holder != nullptr ? holder->SearchWords() : nullptr;
+    const std::int32_t search_words = words != nullptr ? std::max(words->Count(), 1) : INT32_MAX;
+    for (std::int32_t row = 0; row < Count(); ++row) {
+        const TZudedevanceEntry* e = Entry(row);
+        if (e == nullptr)
+            continue;
+        // A text beyond the source texts is a file name to repair (the rows
+        // mark the list as holding dud file names), a negative one is not.
+        const std::int32_t text = e->fData.filenum_1_based_original;
+        const std::int32_t sw = e->fData.sw_number;
+        if (text < 0 || sw < 0 || sw >= search_words)
+            return Format(u"The zudedevance file is damaged: line %d names text %d and search word %d.",
+                          {row + 1, text, sw});
+    }
+    return {};
 }
 
 void TZudedevanceList::ComputeMissingPercentages() {

@@ -350,8 +350,14 @@ TEST_F(WholeTindralHolderTest, ALineNamingATextOrSearchWordTheFileDoesNotHoldIsD
     const struct {
         std::int32_t text, sw;
         bool read;
-    } cases[] = {{INT_MIN, 0, false}, {-1, 0, false}, {3, 0, false}, {1, INT_MIN, false},
-                 {1, 1, false},       {2, 0, true},   {0, 0, true}};
+    } cases[] = {{INT_MIN, 0, false},
+                 {-1, 0, false},
+                 {1, INT_MIN, false},
+                 {1, 1, false},
+                 {2, 0, true},
+                 {0, 0, true},
+                 // A text beyond the file's texts is a file name the user repairs.
+                 {3, 0, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "text " << c.text << " search word " << c.sw);
         TTindralEntryRec& rec = made->ZudedevanceList().Entry(1)->fData;
