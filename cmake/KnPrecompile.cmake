@@ -33,7 +33,8 @@ endfunction()
 
 # kn_pch_donor(<kind> <out>)
 # The target that compiles the precompiled header of one kind of target
-# (engine, qt, tests, qt_tests; "_pie" for programs), made on first use; the targets of that kind
+# (engine, qt, tests, qt_tests; "_pie" for programs, "_hidden" for targets
+# that hide their symbols), made on first use; the targets of that kind
 # reuse its header, so that each is compiled once in the whole build. The
 # donor stands on what such targets link, so that it is compiled with their
 # definitions and options.
@@ -58,8 +59,12 @@ function(kn_pch_donor kind out)
     list(APPEND headers ${KN_PCH_TESTS})
     target_link_libraries(${donor} PRIVATE GTest::gtest)
   endif()
-  # A header is used only with the code model it was compiled for.
-  if(kind MATCHES "_pie$")
+  # A header is used only with the code model and the symbol visibility it
+  # was compiled for (clang refuses a header of another visibility).
+  if(kind MATCHES "_hidden")
+    set_target_properties(${donor} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  endif()
+  if(kind MATCHES "_pie")
     set_target_properties(${donor} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
     target_compile_options(${donor} PRIVATE ${CMAKE_CXX_COMPILE_OPTIONS_PIE})
   endif()
@@ -93,6 +98,10 @@ function(kn_precompile_headers target)
   get_target_property(type ${target} TYPE)
   if(type STREQUAL "EXECUTABLE" AND NOT kind MATCHES "qt")
     string(APPEND kind "_pie")
+  endif()
+  get_target_property(visibility ${target} CXX_VISIBILITY_PRESET)
+  if(visibility STREQUAL "hidden")
+    string(APPEND kind "_hidden")
   endif()
   kn_pch_donor(${kind} donor)
   target_precompile_headers(${target} REUSE_FROM ${donor})

@@ -27,6 +27,7 @@
 #include "platform/rtl/sysutils.h"
 #include "platform/rtl/utf16_bytes.h"
 #include "platform/win/messages.h"
+#include "platform/win/signal_stack.h"
 #include "sharedbuf/sharedbuf.h"
 #include "suite/file_and_dir_iterator.h"
 
@@ -44,6 +45,8 @@ namespace {
 // Runs an export's body; an exception gives the failure value, its text in
 // the failure message and the run log.
 template <class R, class F> R Guarded(const char16_t* routine, R failure, F&& body) {
+    // A host's thread gets a stack for the crash report before it computes.
+    InstallThreadSignalStack();
     try {
         return body();
     } catch (const Exception& e) {
@@ -448,6 +451,10 @@ int32_t ComputeDevoDoreClusters(int32_t ClusterSize, const char16_t* IndexFileNa
     return Guarded<int32_t>(u"ComputeDevoDoreClusters", False, [&] {
         APIState& api = API();
         const UnicodeString name = APIText(IndexFileName);
+        if (const UnicodeString refusal = ClusterSizesRefusal(ClusterSize, ClusterSize); !refusal.empty()) {
+            AddToLogFile(refusal);
+            return False;
+        }
         if (name.empty() || !FileExists(name) || !IndexHolderReady())
             return False;
         SetLastUsedFile(lt_devodore_index_list, name.c_str());

@@ -1,6 +1,7 @@
 #include "engine_api/inifileU.h"
 
 #include "components/styledlist/user_and_system_utils.h"
+#include "core/devodore_stuff/devodore_indexer_streams.h"
 #include "engine_api/settings_copyU.h"
 #include "genpack1/GeneralRuntime1Const.h"
 #include "genpack1/Kdef.h"
@@ -717,13 +718,22 @@ void RWConcDisplayKey(IniRW& rw, TConcSettingsRec32& c, const UnicodeString& s) 
         rw.f->WriteString(s, k, Joined(names));
 }
 
+// Why a pair read from the file is not taken (empty when it is).
+using TPairRefusal = UnicodeString (*)(std::int32_t first, std::int32_t second);
+
 template <class T>
 void RWPair(IniRW& rw, const UnicodeString& s, std::u16string_view k, T& first, T& second, char16_t separator,
-            std::int32_t written_unless_first, std::int32_t written_unless_second) {
+            std::int32_t written_unless_first, std::int32_t written_unless_second,
+            TPairRefusal refusal_of = nullptr) {
     if (rw.reading) {
         const UnicodeString value = rw.Text(s, k, u"");
         std::int32_t a = first, b = second;
         if (!value.empty() && ParseTwoNumbers(value, separator, a, b)) {
+            if (refusal_of != nullptr)
+                if (const UnicodeString refusal = refusal_of(a, b); !refusal.empty()) {
+                    AddToLogFile(Format(u"[%s] %s=%s: %s", {s, UnicodeString(k), value, refusal}));
+                    return;
+                }
             first = static_cast<T>(a);
             second = static_cast<T>(b);
         }
@@ -891,7 +901,7 @@ void RWVoxtal(IniRW& rw, TDevodore_settings_rec& d, TDevodore_index_settings_rec
     rw.YesNo(s, u"omit phrase frames", index.cluster_settings.omit_phrase_frames, true);
     rw.YesNo(s, u"include dispersion", index.cluster_settings.include_dispersion, false);
     RWPair(rw, s, u"cluster sizes", index.cluster_settings.cluster_size_min,
-           index.cluster_settings.cluster_size_max, u'-', 3, 4);
+           index.cluster_settings.cluster_size_max, u'-', 3, 4, ClusterSizesRefusal);
     rw.YesNo(s, u"continuous stoplist processing", lists.stop.ContinuousStopListProcessing, false);
     rw.YesNo(s, u"subtract stoplist word-length scores", lists.stop.SubtractWordLengths, false);
     if (rw.reading)
@@ -1113,10 +1123,14 @@ void RWAdvanced(IniRW& rw, TTextsett_rec32& ts, TCollocateScriptSettings& cs) {
     const std::pair<std::u16string_view, std::int32_t> filters[] = {{u"use it to lemmatise in Tindral", 1},
                                                                     {u"use it to lemmatise in Prominor", 2},
                                                                     {u"use it to lemmatise in Voxtal", 0}};
-    for (const auto& [key, tool] : filters)
+    // The tool is copied out of the pair: clang 14, the fuzz build's
+    // compiler, does not let a lambda capture a structured binding.
+    for (const auto& filter : filters) {
+        const std::int32_t tool = filter.second;
         FlagWhenOn(
-            rw, s, key, false, [tool] { return GetUseUserFilter(tool); },
+            rw, s, filter.first, false, [tool] { return GetUseUserFilter(tool); },
             [tool](bool on) { SetUseUserFilter(on, tool); });
+    }
     RWMenus(rw, s);
     FlagWhenOn(rw, s, u"custom deadkey list", FileExists(rw.user + u"customised deadkeys.dat"),
                GetHasCustomDeadKeyList, SetHasCustomDeadKeyList);

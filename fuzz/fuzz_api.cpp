@@ -1,13 +1,16 @@
 // The engine interface as another program drives it over a text it was
 // handed: the text added, a search word set up, the hits counted into a
 // report, the zudedevance made, and the word list computed (whole, or one
-// ".lst" per text); and two word lists compared as key words.
+// ".lst" per text); two word lists compared as key words; and an index's
+// clusters and moving window.
 //
 // Input: byte 0 chooses: bit 0, the text's hit report and zudedevance;
 // bit 1, its word list (bit 2: one ".lst" per text); bit 3, a text word list
 // and a reference word list compared as key words, the next three bytes
-// giving the text list's length (low byte first). The rest is the text or
-// the two lists.
+// giving the text list's length (low byte first); bit 4, the text's word
+// list made into an index, then with the tool of the next byte (any byte a
+// host may set) its clusters of the size of the byte after and its moving
+// window. The rest is the text or the two lists.
 #include "engine_api/KN_General_API_non_export_stuff.h"
 #include "engine_api/engine_api.h"
 #include "fuzz/fuzz_common.h"
@@ -52,6 +55,23 @@ void WordList(std::string_view text, bool separate_files) {
     FreeUpDevodore();
 }
 
+void IndexAnalyses(fuzz::Input& input) {
+    const std::uint8_t tool = input.Choice();
+    const std::int32_t cluster_size = input.Choice();
+    SetCurrentTool(tt_devodore);
+    const UnicodeString file = fuzz::WriteFile(u"fz_api.txt", input.Rest());
+    if (AddAFileToProcess(file.c_str()) == 0)
+        return;
+    const UnicodeString index = Utf8ToUtf16(TempFolder()) + u"/fz_api_index.tokens";
+    if (ComputeDevoDoreIndex(index.c_str()) == 0)
+        return;
+    SetCurrentTool(tool);
+    const UnicodeString clusters = Utf8ToUtf16(TempFolder()) + u"/fz_api_clusters.lst";
+    ComputeDevoDoreClusters(cluster_size, index.c_str(), clusters.c_str());
+    ComputeAndSaveIndexMovingWindow(index.c_str());
+    FreeUpDevodore();
+}
+
 void KeyWords(fuzz::Input& input) {
     SetCurrentTool(tt_zuruvizo);
     std::size_t half = input.Choice();
@@ -78,7 +98,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t which = input.Choice();
     fuzz::Handled([&] {
         Restart();
-        if (which & 8)
+        if (which & 16)
+            IndexAnalyses(input);
+        else if (which & 8)
             KeyWords(input);
         else if (which & 2)
             WordList(input.Rest(), (which & 4) != 0);

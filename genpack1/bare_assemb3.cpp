@@ -107,10 +107,13 @@ struct WorkingCounts {
         heading = in_heading;
     }
 
+    // The next unit's first word is counted where its word start is met, as
+    // the first unit's is: starting from 1 here would count it twice, and
+    // every unit after the first would be a word too long.
     void UnitEnds(int32_t kind, THandleTextSectionProc hook) {
         hook(stats.number[kind], stats.position[kind]);
         ++stats.number[kind];
-        stats.position[kind] = 1;
+        stats.position[kind] = 0;
     }
 
     void AtMarker(uint16_t code) {

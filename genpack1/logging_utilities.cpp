@@ -2,6 +2,7 @@
 
 #include "genpack1/my_types_mini.h"
 #include "platform/rtl/dateutils.h"
+#include "platform/rtl/inifiles.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/rtl/utf16_bytes.h"
 
@@ -186,6 +187,12 @@ LoggingUnit::~LoggingUnit() {
 
 // Logging starts when the library loads.
 const bool g_started = (StartLoggingUtilities(), true);
+
+// Every program that carries the run log gets the ini writer's refusals in it.
+const bool ini_refusals_logged = [] {
+    SetIniRefusalReporter([](const UnicodeString& message) { AddToLogFile(message); });
+    return true;
+}();
 
 } // namespace
 

@@ -20,6 +20,19 @@ inline constexpr int KNVersionNumber = 8;
 inline constexpr std::array<std::int32_t, 18> CurrentSignature = {37, 36, 37, 36, 37, 38, 36, 37, 36,
                                                                   36, 36, 36, 36, 36, 36, 37, 37, 789};
 
+// Whether a number names a tool of the table. A caller of the engine library
+// may set any byte as the current tool; engines that save under the tool's
+// signature refuse one that names none.
+inline bool IsKnownTool(std::int32_t tool) {
+    return tool >= 0 && tool < static_cast<std::int32_t>(CurrentSignature.size());
+}
+
+// The tool's signature; 0, which no file carries, for a number that names no
+// tool.
+inline std::int32_t SignatureOfTool(std::int32_t tool) {
+    return IsKnownTool(tool) ? CurrentSignature[static_cast<std::size_t>(tool)] : 0;
+}
+
 // The three parts of a word shown in a grid cell.
 enum TDrawGridStringOrder : std::uint8_t { dgso_prefix, dgso_main, dgso_suffix };
 using TPalavraStr = std::array<UnicodeString, 3>;   // indexed by TDrawGridStringOrder

@@ -644,16 +644,24 @@ void TKNBaseDataClass::SetMainWordAsString(std::int32_t n, const UnicodeString& 
     const std::int32_t column = Get(n)->ThisListsMainWordColumn();
     if (column >= 0)
         Get(n)->SetAWordAsString(n, column, text);
+    RowDataChanged();
 }
 
 void TKNBaseDataClass::SetSomeWordAsString(std::int32_t n, std::int32_t column, const UnicodeString& text) {
     if (n >= 0 && n < fCount)
         Get(n)->SetAWordAsString(n, column, text);
+    RowDataChanged();
 }
 
 void TKNBaseDataClass::SetSuffixAsWString(std::int32_t n, std::int32_t column, const UnicodeString& text) {
     if (n >= 0 && n < fCount)
         Get(n)->SetASuffixAsString(n, column, text);
+    RowDataChanged();
+}
+
+void TKNBaseListObject::RowDataChanged() {
+    if (Parent != nullptr)
+        Parent->RowDataChanged();
 }
 
 TNumberDisplayAndSinglesRec TKNBaseDataClass::NumericalData(std::int32_t, std::int32_t) {

@@ -166,6 +166,7 @@ public:
     virtual UnicodeString GetAWordPlusAffixesAsString(std::int32_t row, std::int32_t true_column) {
         return GetAWordAsString(row, true_column);
     }
+    // A row that changes a cell of its own calls RowDataChanged.
     virtual void SetAWordAsString(std::int32_t, std::int32_t, const UnicodeString&) {}
     virtual UnicodeString GetAPrefixAsString(std::int32_t) { return {}; }
     virtual void SetAPrefixAsString(std::int32_t, std::int32_t, const UnicodeString&) {}
@@ -210,6 +211,8 @@ public:
                              const TStoredListInfoHolder& info);
 
     TKNBaseDataClass* Parent;
+    // Tells the parent list that this row's data changed in place.
+    void RowDataChanged();
 
 protected:
     TKNBaseHolder* Granny;
@@ -548,19 +551,33 @@ public:
     TGrid_data_rec GetColumnTotalDataForGrid(std::int32_t column, std::int32_t row);
     TNumberDisplayAndSinglesRec GetParsedValue(std::int32_t n, std::int32_t row, std::int32_t true_column);
     bool NewParseStringAdded(const UnicodeString& text);
-    // Changed by a list when its cumulative sums must be computed again.
+    // Which view of the rows the running sums follow (the frequency and the
+    // alphabetical order of a word list differ): with the column, the key of
+    // the sums kept.
     virtual std::int32_t Cumulative_distinguisher() { return 1; }
-    void InitialiseIntermediateValues();
-    void CheckIntermediateValues(long double key);
+    // Makes the checkpoint sums belong to this view and column as the rows
+    // stand now, throwing away any others.
+    void CheckIntermediateValues(std::int32_t distinguisher, std::int32_t column);
     // The running sums follow the rows in their order: a sort, a zap or any
     // change of the rows throws them away.
     void ForgetIntermediateValues() {
-        if (!intermediate_values.empty())
-            intermediate_values.clear();
+        intermediate_values.clear();
+        intermediate_known.clear();
     }
-    // Running sums at checkpoints (slots 0 to 110) and, in slot 111, the key
-    // of the column they belong to; empty until first used.
+    // Every write of a row's data in place (a cell set, a row joined under
+    // another) is counted, so that sums made from the old values are not used.
+    void RowDataChanged() { ++fRowDataChanges; }
+    std::uint64_t RowDataChanges() const { return fRowDataChanges; }
+    // Running sums at checkpoints 0 to 110, whether each is computed yet, and
+    // the view, column and change count they belong to; empty until used.
     std::vector<long double> intermediate_values;
+    std::vector<std::uint8_t> intermediate_known;
+    struct TIntermediateKey {
+        std::int32_t distinguisher = 0;
+        std::int32_t column = -1;
+        std::uint64_t row_data_changes = 0;
+        bool operator==(const TIntermediateKey&) const = default;
+    } intermediate_key;
 
     // --- grid cells
     std::int32_t TotalRowCount(TGrid_alternatives grid_kind);
@@ -729,6 +746,7 @@ public:
     bool linguistic_match_found = false;
     bool DoingClipboardOperation = false;
     bool fColumnTotalsComputed = false;
+    std::uint64_t fRowDataChanges = 0;
     bool EntriesConvertedToUnicode = false;
     UnicodeString statusbar_extra_str;
     UnicodeString decimal_places_string;

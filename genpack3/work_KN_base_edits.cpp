@@ -53,6 +53,8 @@ bool TKNListEdits::JoinRow(std::int32_t destination, TKNBaseListObject* source) 
     if (!ValidIndex(destination) || !source)
         return false;
     MarkLemmatised();
+    // The head's counts now take in the joined row's.
+    list_.RowDataChanged();
     TPrivateObj* head = Private(destination);
     head->joinlist.Add(source);
     if (source->HasJoined()) {
@@ -114,6 +116,7 @@ TKNBaseListObject* TKNListEdits::OwnRowLike(TKNBaseListObject& joined) const {
 
 void TKNListEdits::UnjoinEntriesJoinedTo(std::int32_t index) {
     list_.ListModified.Include(mod_lemmatising);
+    list_.RowDataChanged();
     if (!ValidIndex(index))
         return;
     TPrivateObj* details = list_.Get(index)->PrivateObj();

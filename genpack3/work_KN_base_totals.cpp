@@ -15,7 +15,6 @@ namespace kn {
 
 namespace {
 
-constexpr long double kCumulativeKeyFactor = -555555.436L;
 constexpr std::int32_t kStatisticRowsBeforeSegments = 5;
 constexpr float kTotalsMinimum = -99999.0f;
 
@@ -71,23 +70,23 @@ long double CumulativeValue(TKNBaseDataClass& list, std::int32_t col, std::int32
         return 0.0L;
     // Rows past the end add nothing.
     row = std::min(row, count - 1);
-    const long double key =
-        static_cast<long double>(list.Cumulative_distinguisher()) * col * kCumulativeKeyFactor;
-    list.CheckIntermediateValues(key);
+    list.CheckIntermediateValues(list.Cumulative_distinguisher(), col);
     std::vector<long double>& slots = list.intermediate_values;
+    std::vector<std::uint8_t>& known = list.intermediate_known;
     const std::int32_t step = CumulativeCheckpointStep(count);
     const std::int32_t last = row / step;
     long double sum = 0;
     for (std::int32_t i = 0; i <= last; ++i) {
-        long double& slot = slots[static_cast<std::size_t>(i)];
-        if (slot == key) {
+        const auto slot = static_cast<std::size_t>(i);
+        if (known[slot] == 0) {
             const std::int32_t first = i == 0 ? 0 : (i - 1) * step + 1;
             const std::int32_t end = std::min(i * step, count - 1);
             for (std::int32_t r = first; r <= end; ++r)
                 sum += CellValue(list, col, r);
-            slot = sum;
+            slots[slot] = sum;
+            known[slot] = 1;
         } else {
-            sum = slot;
+            sum = slots[slot];
         }
     }
     for (std::int32_t r = last * step + 1; r <= row; ++r)
@@ -98,7 +97,7 @@ long double CumulativeValue(TKNBaseDataClass& list, std::int32_t col, std::int32
 } // namespace
 
 std::int32_t CumulativeCheckpointStep(std::int32_t count) {
-    const std::int32_t checkpoints = kIntermediateKeySlot - 1;
+    const std::int32_t checkpoints = kIntermediateCheckpoints - 1;
     return std::max((count + checkpoints - 1) / checkpoints, 2);
 }
 
@@ -109,15 +108,13 @@ long double TGeneralValue::GetValueElsewhere(void* from, bool cumulative) {
     return cumulative ? CumulativeValue(*list, col, row) : CellValue(*list, col, row);
 }
 
-void TKNBaseDataClass::InitialiseIntermediateValues() {
-    if (intermediate_values.empty())
-        intermediate_values.assign(kIntermediateValueSlots, std::numeric_limits<long double>::quiet_NaN());
-}
-
-void TKNBaseDataClass::CheckIntermediateValues(long double key) {
-    InitialiseIntermediateValues();
-    if (intermediate_values[kIntermediateKeySlot] != key)
-        std::fill(intermediate_values.begin(), intermediate_values.end(), key);
+void TKNBaseDataClass::CheckIntermediateValues(std::int32_t distinguisher, std::int32_t column) {
+    const TIntermediateKey key{distinguisher, column, fRowDataChanges};
+    if (intermediate_values.empty() || !(intermediate_key == key)) {
+        intermediate_values.assign(kIntermediateCheckpoints, 0.0L);
+        intermediate_known.assign(kIntermediateCheckpoints, 0);
+        intermediate_key = key;
+    }
 }
 
 void TKNBaseDataClass::ComputeColumnTotals(std::int32_t divisions) {

@@ -11,9 +11,8 @@
 
 namespace kn {
 
-// Checkpoint sums 0 to 110 and, last, the key of their column.
-inline constexpr int kIntermediateValueSlots = 112;
-inline constexpr int kIntermediateKeySlot = 111;
+// Checkpoint sums 0 to 110.
+inline constexpr int kIntermediateCheckpoints = 111;
 // The column data holds 12 segment places; more divisions count as 12.
 inline constexpr std::int32_t kMaxColumnDivisions = 12;
 

@@ -1,5 +1,6 @@
 #include "korvane/script_processingU.h"
 
+#include "core/devodore_stuff/devodore_indexer.h"
 #include "core/shell/kvane_minimal.h"
 #include "engine_api/engine_api.h"
 #include "genpack1/Kdef.h"
@@ -314,6 +315,8 @@ private:
             std::int32_t size = 0;
             if (!WholeNumber(job.Value(sk_clusters), size))
                 Problem(NotFound(ScriptKeywordName(sk_clusters)));
+            else if (const UnicodeString refusal = ClusterSizesRefusal(size, size); !refusal.empty())
+                Problem(refusal);
             else if (Succeeded(ComputeDevoDoreClusters(size, index.c_str(),
                                                        ChangeFileExt(output, u".lst").c_str())))
                 Result(Format(u"%s saved OK", {UnicodeString(GetSavedDevodoreFilename())}));

@@ -16,7 +16,8 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 
 # The harnesses are those fuzz/CMakeLists.txt builds.
-read -r -a harnesses <<<"$(sed -n '/set(KN_FUZZ_HARNESSES/,/)/p' "$root/fuzz/CMakeLists.txt" | tr -d '()' | sed 's/set//; s/KN_FUZZ_HARNESSES//' | tr -s ' \n' ' ')"
+# Only the command's own words are cut: a harness may hold "set" (settings).
+read -r -a harnesses <<<"$(sed -n '/set(KN_FUZZ_HARNESSES/,/)/p' "$root/fuzz/CMakeLists.txt" | sed 's/set(KN_FUZZ_HARNESSES//; s/)//' | tr -s ' \n' ' ')"
 which_one=${1:-}
 seconds=${2:-60}
 jobs=${3:-1}

@@ -3,6 +3,7 @@
 #include "platform/rtl/dateutils.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/win/programs.h"
+#include "platform/win/signal_stack.h"
 
 #include <algorithm>
 #include <atomic>
@@ -131,8 +132,6 @@ UnicodeString CurrentExceptionText() {
 // library's own abort) or on an overflowed stack, so it allocates nothing,
 // formats nothing through the library and takes no lock: it writes what was
 // built beforehand with write(2), on a stack of its own.
-
-constexpr size_t kAltStackSize = 64 * 1024;
 
 struct PreparedSignalReport {
     char path[4096] = {};     // the report file; empty when it has none
@@ -277,15 +276,6 @@ void OnFatalSignal(int signal_number) {
     raise(signal_number);
 }
 
-void InstallAlternateStack() {
-    // Kept for the life of the process: the handler may need it at any time.
-    static char* stack = new char[kAltStackSize];
-    stack_t alternate{};
-    alternate.ss_sp = stack;
-    alternate.ss_size = kAltStackSize;
-    sigaltstack(&alternate, nullptr);
-}
-
 } // namespace
 
 TCrashModuleOptions& CurrentModuleOptions() {
@@ -324,8 +314,9 @@ void InstallCrashReporter() {
     }
     PrepareCrashReport();
     // Each thread that may overflow its stack needs its own alternate stack;
-    // this one covers the thread that installs the reporter.
-    InstallAlternateStack();
+    // this one covers the thread that installs the reporter, and every thread
+    // the suite starts installs its own.
+    InstallThreadSignalStack();
     struct sigaction action {};
     action.sa_handler = &OnFatalSignal;
     sigemptyset(&action.sa_mask);

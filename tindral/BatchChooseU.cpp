@@ -149,7 +149,7 @@ bool TFormBatchChoose::OpenIndex(int index) {
         AZip->Close();
         if (bytes.size() >= sizeof(TCheckSignature)) {
             std::memcpy(&fcheck, bytes.data(), sizeof fcheck);
-            loaded = fcheck.signature == CurrentSignature[static_cast<std::size_t>(current_tool_var)];
+            loaded = fcheck.signature == SignatureOfTool(current_tool_var);
         }
         if (loaded) {
             memStream->WriteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));

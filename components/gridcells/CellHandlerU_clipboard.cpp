@@ -131,7 +131,7 @@ void TKN_Base_Grid::StartOrStopClipboard(bool starting) {
         handler->WmfCanvas.reset();
         list->DoingClipboardOperation = true;
         Clipboard_Stringlist.clear();
-        WMetafile = TMetafile{};
+        WMetafile = TMetafile();
         const TGridRect selection = Selection();
         const auto rows = static_cast<std::size_t>(std::max(0, selection.Bottom - selection.Top + 1));
         Clipboard_Stringlist.assign(rows + (clipboard_settings.include_heading_row ? 1 : 0), UnicodeString());

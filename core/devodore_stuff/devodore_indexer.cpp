@@ -316,9 +316,13 @@ TIndexHandler::TIndexHandler(TDevodoreHolderPartner* aPai, TKNEldestSister* AMae
     if (fMaeList != nullptr)
         fRelationshipsList = CreateKNList<TRelationshipsList>(
             fPai != nullptr ? &fPai->Holder() : nullptr, fMaeList, this, fFilename,
-            IndexSettings.relation_settings, CurrentSignature[static_cast<std::size_t>(current_tool_var)],
-            lt_index_relationship_list);
-    fOk = !fFilename.empty();
+            IndexSettings.relation_settings, SignatureOfTool(current_tool_var), lt_index_relationship_list);
+    // An index is opened for the current tool, whose signature its lists
+    // carry: with no such tool there is nothing to open it for.
+    fOk = !fFilename.empty() && IsKnownTool(current_tool_var);
+    if (!IsKnownTool(current_tool_var))
+        AddToLogFile(Format(u"No index handler for tool %d, which is no tool of the suite.",
+                            {static_cast<std::int32_t>(current_tool_var)}));
 }
 
 TIndexHandler::~TIndexHandler() {
@@ -1479,6 +1483,12 @@ void TIndexHandler::DoInOrderClustering(anything_ptr& item) {
 bool TIndexHandler::ComputeClusters() {
     HashNumber = -1;
     ClustersComputed = false;
+    const TWordClusterSettingsRec& sizes = IndexSettings.cluster_settings;
+    if (const UnicodeString refusal = ClusterSizesRefusal(sizes.cluster_size_min, sizes.cluster_size_max);
+        !refusal.empty()) {
+        AddToLogFile(refusal);
+        return false;
+    }
     global_panic_state = panic_no_panic;
     TProgressClass* progress = Global_ProgressClass();
     if (progress != nullptr)
@@ -1507,8 +1517,8 @@ bool TIndexHandler::ComputeClusters() {
     run.token_entries = fTokenFileStream->TokenEntries();
     run.all_tokens = std::max<std::int64_t>(TotalTokensInIndex, 1);
     const TWordClusterSettingsRec& c = IndexSettings.cluster_settings;
-    run.size_min = std::max(c.cluster_size_min, 1);
-    run.size_max = std::clamp(c.cluster_size_max, run.size_min, kTokensFileRecArrayLength);
+    run.size_min = c.cluster_size_min;
+    run.size_max = c.cluster_size_max;
     run.in_batch = IndexSettings.in_batch != 0;
     run.n_trees = run.in_batch && fStats != nullptr ? std::max(fStats->Count(), 1) : 1;
     run.window.resize(static_cast<std::size_t>(2 * run.size_max));

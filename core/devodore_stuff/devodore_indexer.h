@@ -38,6 +38,7 @@
 namespace kn {
 
 class TDevodoreHolderPartner;
+
 class TIndexHandler;
 class TKNEldestSister;
 class TRelationshipsList;
@@ -266,7 +267,8 @@ public:
     std::int32_t AddHeadWordToExtras(bool hw_in_Unicode, const void* head_word, std::int32_t a_total);
 
     // Clusters and phrase frames.
-    // Computes the clusters of the index's types (read-only, or saved and
+    // Refuses cluster sizes out of range (see ClusterSizesRefusal) with a
+    // run-log line and false. Otherwise computes the clusters of the index's types (read-only, or saved and
     // no longer recording), handing each that passes the thresholds to
     // fOnClusterAddToDevodore, then calls fOnClustersDoneFindPhrases. False
     // when the types cannot be loaded; a stop request ends early with true.

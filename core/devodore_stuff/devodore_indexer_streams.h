@@ -21,6 +21,7 @@
 #include "genpack1/Kdef_fontruns.h"
 #include "genpack3/headingsU.h"
 #include "platform/rtl/classes.h"
+#include "platform/rtl/sysutils.h"
 #include "platform/rtl/ustring.h"
 
 #include <array>
@@ -55,6 +56,23 @@ static_assert(sizeof(TTokensFileRec) == 16);
 // search handles.
 inline constexpr std::int32_t kTokensFileRecArrayLength = 102;
 using TTokensFileRecArray = std::array<TTokensFileRec, kTokensFileRecArrayLength>;
+
+// A cluster is 2 or more words, and a window reads at most the token records
+// of one TTokensFileRecArray: the sizes an index can cluster.
+inline constexpr std::int32_t kLeastClusterSize = 2;
+inline constexpr std::int32_t kGreatestClusterSize = kTokensFileRecArrayLength;
+
+// Why an index cannot make clusters of these sizes, or an empty text when it
+// can (least_size to greatest_size words, both in range, in order). Inline,
+// so that the settings reader checks a file's sizes without the engine.
+inline UnicodeString ClusterSizesRefusal(std::int32_t least_size, std::int32_t greatest_size) {
+    if (least_size >= kLeastClusterSize && greatest_size <= kGreatestClusterSize &&
+        least_size <= greatest_size)
+        return {};
+    return u"Cluster sizes " + IntToStr(least_size) + u" to " + IntToStr(greatest_size) +
+           u" cannot be computed: a cluster has " + IntToStr(kLeastClusterSize) + u" to " +
+           IntToStr(kGreatestClusterSize) + u" words.";
+}
 
 // A record that has not been filled in yet: every byte 0xFF.
 TTokensFileRec BlankTokensFileRec();

@@ -10,6 +10,7 @@
 #include "genpack1/Pointer_utils.h"
 #include "genpack1/Useful_classes_base.h"
 #include "genpack1/ZivUdaVu.h"
+#include "genpack1/capped_sums.h"
 #include "genpack1/locale_utilities.h"
 #include "genpack1/my_FileStreamU.h"
 #include "genpack1/my_ruZadav.h"
@@ -266,6 +267,7 @@ void TDevodoreEntry::SetAWordAsString(std::int32_t ARowNum, std::int32_t AColNum
     TDevodoreEntry* row = TranslatedRow(ARowNum);
     if (!row)
         return;
+    row->RowDataChanged();
     std::int32_t number = 0;
     switch (AColNum) {
     case kColWord:
@@ -1558,8 +1560,9 @@ std::int32_t TKNDevoDore::CompareEntries(const TDevodoreEntry& a, const TDevodor
 }
 
 void TKNDevoDore::AddCountsOf(TDevodoreEntry& into, const TDevodoreEntry& from) {
-    into.data.f += from.data.f;
-    into.data.n_files += from.data.n_files;
+    // Both counts come from saved lists: capped, as the statistics are.
+    AddCapped(into.data.f, from.data.f);
+    AddCapped(into.data.n_files, from.data.n_files);
 }
 
 bool TKNDevoDore::MergeWith(TKNSister& Another) {

@@ -5,6 +5,7 @@
 #include "genpack1/Kdef_timing.h"
 #include "genpack1/Useful_classes_base.h"
 #include "genpack1/ZivUdaVu.h"
+#include "genpack1/capped_sums.h"
 #include "genpack1/convert_old_record_types.h"
 #include "genpack1/file_utils_folders.h"
 #include "genpack1/my_FileStreamU.h"
@@ -710,28 +711,13 @@ void TKNStatsList::SetSelectedToJulianDate(void*, double) {
 }
 
 // ---------------------------------------------------------------------------
-// Overall row
-
-namespace {
-
-// The counts come from ".stats" files: they are added in 64 bits and the
-// sum held at the limits of the field it goes into.
-template <class T> T SaturatedSum(std::int64_t sum) {
-    return static_cast<T>(
-        std::clamp<std::int64_t>(sum, std::numeric_limits<T>::min(), std::numeric_limits<T>::max()));
-}
-
-template <class T> void AddSaturated(T& into, T add) {
-    into = SaturatedSum<T>(std::int64_t{into} + std::int64_t{add});
-}
-
-} // namespace
+// Overall row. The counts come from ".stats" files: they are added capped.
 
 void TKNStatsList::ComputeTotalWordStats() {
     std::int64_t total = 0;
     for (std::int32_t i = 0; i < Count(); ++i)
         total += Entry(i)->BaseData().base.text_info[word_stats].n;
-    Overall_stats.base.text_info[word_stats].n = SaturatedSum<std::int32_t>(total);
+    Overall_stats.base.text_info[word_stats].n = CappedSum<std::int32_t>(total);
 }
 
 void TKNStatsList::SetStopListInfo(std::int32_t types, std::int32_t tokens,
@@ -784,16 +770,16 @@ void TKNStatsList::MergeOverall(const TOne_text_stats_rec& other, std::int32_t E
         o.type_token100 = Maths_routines::MergedTextStats(o.type_token100, a.type_token100);
     else
         o.type_token100.mean = 0;
-    AddSaturated(o.file_size, a.file_size);
+    AddCapped(o.file_size, a.file_size);
     o.entries = EntriesCount;
-    AddSaturated(o.overall_token_count, a.overall_token_count);
-    AddSaturated(o.stoplist_tokens_removed, a.stoplist_tokens_removed);
-    AddSaturated(o.stoplist_types_removed, a.stoplist_types_removed);
-    AddSaturated(o.numbers_removed, a.numbers_removed);
+    AddCapped(o.overall_token_count, a.overall_token_count);
+    AddCapped(o.stoplist_tokens_removed, a.stoplist_tokens_removed);
+    AddCapped(o.stoplist_types_removed, a.stoplist_types_removed);
+    AddCapped(o.numbers_removed, a.numbers_removed);
     for (std::size_t k = 0; k < o.text_info.size(); ++k)
         o.text_info[k] = Maths_routines::MergedTextStats(o.text_info[k], a.text_info[k]);
     for (std::size_t k = 0; k < o.word_lengths.size(); ++k)
-        AddSaturated(o.word_lengths[k], a.word_lengths[k]);
+        AddCapped(o.word_lengths[k], a.word_lengths[k]);
 }
 
 bool TKNStatsList::MergeWith(TKNStatsList& Another, std::int32_t EntriesCount, std::int16_t tokenlimit,

@@ -381,7 +381,11 @@ bool T_WholeTindralHolder::MakeZudedevance(TKNFileDetails& DataToProcess, TSearc
         Global_Busy_Dont_Show_Data = false;
         return false;
     }
-    // 3: set-up.
+    // 3: set-up. The text markers (sentence ends among them) are those of
+    // the settings now, however the run was started: a handler that never
+    // loaded them would number every line's sentence 0.
+    if (TextTagHandler != nullptr)
+        TextTagHandler->LoadCurrentTextMarkers();
     NotFoundFilesForNotesList->Clear();
     fTextFilesWithoutSearchWord->Clear();
     // A holder that made a zudedevance before is filled afresh.

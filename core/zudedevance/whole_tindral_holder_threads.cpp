@@ -24,6 +24,7 @@
 #include "genpack1/logging_utilities.h"
 #include "genpack1/my_ruZadav.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/win/signal_stack.h"
 #include "sharedbuf/sharedbuf_accessors.h"
 #include "sharedbuf/sharedbuf_tables.h"
 
@@ -345,6 +346,7 @@ bool T_WholeTindralHolder::SearchedTextsOnThreads(TKNFileDetails& DataToProcess,
     const std::int32_t ahead = kTextsAheadPerWorker * threads;
 
     auto work = [&](TSearchWorker& w) {
+        InstallThreadSignalStack();
         KeepProgressQuietOnThisThread();
         T_WholeTindralHolder& h = *w.holder;
         for (;;) {

@@ -6,8 +6,10 @@
 #include "core/shell/tindral_filename_list.h"
 #include "genpack1/GeneralRuntime1Const.h"
 #include "genpack1/GeneralRuntime2Const.h"
+#include "genpack1/Kdef_timing.h"
 #include "genpack1/LemmaStopMatchTypes.h"
 #include "genpack1/Pointer_utils.h"
+#include "genpack1/logging_utilities.h"
 #include "genpack1/my_ruZadav.h"
 #include "genpack1/my_types_mini.h"
 #include "genpack1/search_engines_do.h"
@@ -25,6 +27,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace kn {
 
@@ -245,12 +248,10 @@ TNumberDisplayAndSinglesRec TZudedevanceList::StatisticsNumber(const TTindralEnt
         r.source_value = r.computed_value;
         return r;
     }
-    std::int32_t basis = rec.extras.out_of[unit];
-    std::int32_t position = rec.extras.position[unit];
-    if (basis > 1)
-        --basis;
-    if (position > 1)
-        --position;
+    // The engine counts each unit's words from 1 (the hit in the third word
+    // of a sentence of twelve is 3 of 12), so the counts are shown as they are.
+    const std::int32_t basis = rec.extras.out_of[unit];
+    const std::int32_t position = rec.extras.position[unit];
     r.basis = basis;
     r.source_value = static_cast<float>(position);
     r.computed_value = static_cast<float>(position);
@@ -423,8 +424,23 @@ std::int32_t TZudedevanceList::Find_Word(const void* w) {
 }
 
 bool TZudedevanceList::MergeWith(TKNSister& Another) {
+    auto* other = dynamic_cast<TZudedevanceList*>(&Another);
+    // The shifted numbers must stay numbers: a line beyond the shift's room
+    // (which no file that was read can hold) refuses the merge as a whole.
+    const auto shiftable = [](std::int32_t n) { return n >= 0 && n <= INT32_MAX - kMergeNumberOffset; };
+    if (other != nullptr)
+        for (std::int32_t i = 0; i < other->Count(); ++i)
+            if (const TZudedevanceEntry* e = other->Entry(i);
+                e != nullptr &&
+                !(shiftable(e->fData.filenum_1_based_original) && shiftable(e->fData.sw_number))) {
+                Global_FailureMessage =
+                    Format(u"Line %d to merge names text %d and search word %d: not merged.",
+                           {i + 1, e->fData.filenum_1_based_original, e->fData.sw_number});
+                AddToLogFile(Global_FailureMessage);
+                return false;
+            }
     ListModified.Include(mod_edited);
-    if (auto* other = dynamic_cast<TZudedevanceList*>(&Another))
+    if (other != nullptr)
         for (std::int32_t i = 0; i < other->Count(); ++i)
             if (TZudedevanceEntry* e = other->Entry(i)) {
                 e->fData.filenum_1_based_original += kMergeNumberOffset;
@@ -534,6 +550,11 @@ bool TZudedevanceList::ReadFromStream(TStream& stream) {
         ok = stream.ReadWhole(fSpare_colours);
     if (!ok)
         return false;
+    if (const UnicodeString damage = LineNumbersDamage(); !damage.empty()) {
+        Global_FailureMessage = damage;
+        AddToLogFile(damage);
+        return false;
+    }
     ComputeMissingPercentages();
     TZudedevanceHolderAccess* holder = Holder();
     if (TTindralFilenamelist* files = holder ? holder->SourceFiles() : nullptr) {
@@ -541,6 +562,25 @@ bool TZudedevanceList::ReadFromStream(TStream& stream) {
         files->EnsureOrderTableAllocated();
     }
     return true;
+}
+
+UnicodeString TZudedevanceList::LineNumbersDamage() {
+    TZudedevanceHolderAccess* holder = Holder();
+    TSearchWordItems* words = holder != nullptr ? holder->SearchWords() : nullptr;
+    const std::int32_t search_words = words != nullptr ? std::max(words->Count(), 1) : INT32_MAX;
+    for (std::int32_t row = 0; row < Count(); ++row) {
+        const TZudedevanceEntry* e = Entry(row);
+        if (e == nullptr)
+            continue;
+        // A text beyond the source texts is a file name to repair (the rows
+        // mark the list as holding dud file names), a negative one is not.
+        const std::int32_t text = e->fData.filenum_1_based_original;
+        const std::int32_t sw = e->fData.sw_number;
+        if (text < 0 || sw < 0 || sw >= search_words)
+            return Format(u"The zudedevance file is damaged: line %d names text %d and search word %d.",
+                          {row + 1, text, sw});
+    }
+    return {};
 }
 
 void TZudedevanceList::ComputeMissingPercentages() {

@@ -214,6 +214,12 @@ private:
     std::int32_t CompareWholeLines(void* row);
     // Per-cent positions of rows read without them, from the words of their
     // source text.
+    // A line names its text by its place in the holder's source texts (from
+    // 1; 0 for none; one beyond them is a file name to repair) and its search
+    // word by its place in the holder's search words: a negative number or a
+    // search word the holder lacks is damage, since sorting, plots, notes and
+    // merges compute with them. Why the lines read are damaged, or empty.
+    UnicodeString LineNumbersDamage();
     void ComputeMissingPercentages();
 
     // Steps of the line layout, on the working text.

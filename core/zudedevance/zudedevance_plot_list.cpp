@@ -8,6 +8,7 @@
 #include "core/zudedevance/zudedevance_list.h"
 #include "genpack1/Useful_classes_base.h"
 #include "genpack1/basic_types.h"
+#include "genpack1/capped_sums.h"
 #include "genpack1/my_FileStreamU.h"
 #include "genpack1/my_string_functions.h"
 #include "genpack3/headingsU.h"
@@ -52,12 +53,6 @@ std::int32_t SetContaining(const TArray_of_Array_Of_integer& sets, std::int32_t 
 }
 
 constexpr std::int32_t kProgressEveryLines = 256;
-
-// A 32-bit total that stops at the largest value instead of overflowing
-// (counts from a damaged file).
-void AddCapped(std::int32_t& total, std::int64_t n) {
-    total = static_cast<std::int32_t>(std::clamp<std::int64_t>(total + n, INT32_MIN, INT32_MAX));
-}
 
 } // namespace
 

@@ -7,6 +7,8 @@
 #include "genpack1/Kdef_timing.h"
 #include "genpack1/Pointer_utils.h"
 #include "genpack1/Useful_classes_base.h"
+#include "genpack1/capped_sums.h"
+#include "genpack1/logging_utilities.h"
 #include "genpack1/my_ruZadav.h"
 #include "genpack1/my_string_functions_numbers.h"
 #include "platform/rtl/exceptions.h"
@@ -717,6 +719,11 @@ bool TKWDBEntry::ReadFromStream(TStream& stream) {
         const std::int32_t n = data.n_files;
         if (!ReadInts(stream, data.KWDB_file_numbers_1Based, n))
             return false;
+        // A row names its texts by their number in the database, from 1.
+        if (list)
+            for (const std::int32_t t : data.KWDB_file_numbers_1Based)
+                if (t < 1 || t > list->database_total_text_files)
+                    return false;
         if (version > kKWDBClustersAfterVersion)
             data.related_clusters->LoadFromStream(stream);
         if (version > kKWDBFreqsAfterVersion) {
@@ -1024,6 +1031,16 @@ bool TKWDBList::MergeWith(TKNSister& another) {
 bool TKWDBList::MergeDatabase(TKWDBList& Another, std::int32_t shift) {
     if (&Another == this)
         return false;
+    // Their text numbers follow this database's: a shift that cannot be made
+    // in 32 bits refuses the merge before anything changes.
+    for (std::int32_t r = 0; r < Another.Count(); ++r)
+        for (const std::int32_t t : Another.Entry(r)->data.KWDB_file_numbers_1Based)
+            if (shift < 0 || t < 0 || t > INT32_MAX - shift) {
+                Global_FailureMessage = Format(
+                    u"Text %d of the database to merge cannot follow %d texts: not merged.", {t, shift});
+                AddToLogFile(Global_FailureMessage);
+                return false;
+            }
     database_total_text_files = shift;
     // This database's words by their text, ignoring case, for the lookups.
     std::unordered_map<UnicodeString, std::int32_t> here;
@@ -1054,8 +1071,8 @@ bool TKWDBList::MergeDatabase(TKWDBList& Another, std::int32_t shift) {
                                               row->data.KWDB_file_numbers_1Based.end());
             d.KW_freqs_0Based.insert(d.KW_freqs_0Based.end(), row->data.KW_freqs_0Based.begin(),
                                      row->data.KW_freqs_0Based.end());
-            d.n_files += row->data.n_files;
-            d.overall_tokenfreq += row->data.overall_tokenfreq;
+            AddCapped(d.n_files, row->data.n_files);
+            AddCapped(d.overall_tokenfreq, row->data.overall_tokenfreq);
         }
         row->data.n_files = -1;
     }

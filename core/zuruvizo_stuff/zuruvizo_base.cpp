@@ -175,6 +175,7 @@ UnicodeString TKeyWordEntry::GetAWordAsString(std::int32_t ARowNum, std::int32_t
 }
 
 void TKeyWordEntry::SetAWordAsString(std::int32_t, std::int32_t AColNum, const UnicodeString& text) {
+    RowDataChanged();
     std::int32_t value = 0;
     switch (AColNum) {
     case 1:

@@ -84,7 +84,7 @@ T_WholeZuruvizoHolder::T_WholeZuruvizoHolder(TGetCentreOfMainFormEvent AOnCentre
     fmax_link_span = settings.links_max_min.max_span;
     global_panic_state = panic_no_panic;
     MainFile.ListType = AListType;
-    fKWList = CreateKeyDevoDore(this, CurrentSignature[static_cast<std::size_t>(current_tool_var)]);
+    fKWList = CreateKeyDevoDore(this, SignatureOfTool(current_tool_var));
     fPlots = CreateKNList<TKWPlotList>(this, fKWList.get());
     fKWLinks = CreateKNList<TKWLinkList>(this, fKWList.get(), fPlots.get());
     fClusterList = CreateKNList<TKWClusterList>(this, fKWList.get());
@@ -366,7 +366,7 @@ bool T_WholeZuruvizoHolder::AddToZipFile(void* AZip, const UnicodeString& FName)
         return false;
     MainFile.ListType = lt_keyword_list;
     TCheckSignature check = fCheck;
-    check.signature = CurrentSignature[static_cast<std::size_t>(current_tool_var)];
+    check.signature = SignatureOfTool(current_tool_var);
     const std::string_view text = list_signature32[lt_keyword_list];
     const std::size_t length = std::min<std::size_t>(text.size(), kTypeOfDataCapacity);
     std::memset(check.type_of_data, 0, sizeof check.type_of_data);
@@ -579,6 +579,14 @@ TKNComputeResultRec T_WholeZuruvizoHolder::ComputeKWs(const TStringList& fnames,
     CheckAllFnamesForZippedEntries(fnames);
     if (!fKWList)
         return result;
+    // Key words are saved under the current tool's signature and settings.
+    if (!IsKnownTool(current_tool_var)) {
+        Global_FailureMessage =
+            Format(u"Key words cannot be computed for tool %d, which is no tool of the suite.",
+                   {static_cast<std::int32_t>(current_tool_var)});
+        AddToLogFile(Global_FailureMessage);
+        return result;
+    }
     GetZuruvizoSettings(current_tool_var != tt_devodore, fKWList->KWSettings);
     if (fnames.Count() == 0 || !FileExists(fnames[0]) || !FileExists(ref_corpus_name)) {
         result.OK = 0;

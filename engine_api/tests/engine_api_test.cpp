@@ -8,11 +8,13 @@
 #include "sharedbuf/sharedbuf.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <set>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace kn {
@@ -77,6 +79,20 @@ TEST_F(EngineApiTest, TheCurrentToolIsTheLowByte) {
     // A tool without a files entry adds nothing.
     EXPECT_EQ(AddAFileToProcess(C(u"a.txt").c_str()), 0);
     EXPECT_EQ(GetFilesToProcessCount(), 0);
+}
+
+TEST_F(EngineApiTest, AHostThreadCallingTheLibraryGetsAStackForTheCrashReport) {
+    // Without one, a stack overflow on the host's thread would end the host
+    // without the report.
+    bool has_stack = false;
+    std::thread host([&] {
+        EXPECT_EQ(::AddAFileToProcess(O(u"none.txt").c_str()), 0);
+        stack_t current{};
+        sigaltstack(nullptr, &current);
+        has_stack = (current.ss_flags & SS_DISABLE) == 0 && current.ss_sp != nullptr;
+    });
+    host.join();
+    EXPECT_TRUE(has_stack);
 }
 
 TEST_F(EngineApiTest, OnlyAnAbsentOrDeadControllerWindowIsReplaced) {
@@ -602,6 +618,21 @@ TEST_F(IndexTest, ClustersNeedSettingsFitForASmallIndex) {
     EXPECT_FALSE(FileExists(O(u"cl.lst")));
 }
 
+TEST_F(IndexTest, ClusterSizesNoIndexCanClusterGiveTheFailureValue) {
+    ClusterFriendlyIndexSettings();
+    ASSERT_EQ(ComputeDevoDoreIndex(O(u"ix.tokens").c_str()), -1);
+    for (const std::int32_t size : {200, 103, 1, 0, -5}) {
+        SCOPED_TRACE(size);
+        EXPECT_EQ(ComputeDevoDoreClusters(size, O(u"ix.tokens").c_str(), O(u"cl.lst").c_str()), 0);
+        EXPECT_FALSE(FileExists(O(u"cl.lst")));
+        // The refused size is not kept for a later run.
+        TDevodore_index_settings_rec index{};
+        GetDevodoreIndexSettings(index);
+        EXPECT_NE(index.cluster_settings.cluster_size_max, size);
+    }
+    EXPECT_EQ(ComputeDevoDoreClusters(2, O(u"ix.tokens").c_str(), O(u"cl.lst").c_str()), -1);
+}
+
 TEST_F(IndexTest, TheClustersOfAnIndexAreSavedAsAWordList) {
     ClusterFriendlyIndexSettings();
     ASSERT_EQ(ComputeDevoDoreIndex(O(u"ix.tokens").c_str()), -1);
@@ -631,6 +662,27 @@ TEST_F(IndexTest, TheMovingWindowOfAnIndexNamesItsReport) {
     const UnicodeString report = GetSavedDevodoreIndexMovingWindowFilename();
     EXPECT_TRUE(report.ends_with(u"_moving_window.txt")) << Utf16ToUtf8(report);
     EXPECT_TRUE(FileExists(report));
+}
+
+TEST_F(IndexTest, ExportsThatSaveForTheToolRefuseANumberThatNamesNone) {
+    ClusterFriendlyIndexSettings();
+    ASSERT_EQ(ComputeDevoDore(0, 0, u""), -1);
+    ASSERT_EQ(SaveDevoDore(O(u"ref.lst").c_str(), 4, 0), -1);
+    ASSERT_EQ(SaveDevoDore(O(u"d.lst").c_str(), 4, 0), -1);
+    ASSERT_EQ(ComputeDevoDoreIndex(O(u"ix.tokens").c_str()), -1);
+    // The header allows any byte; -1 is stored as 255, past the tool table.
+    for (const std::int32_t tool : {-1, 18, 200}) {
+        SCOPED_TRACE(tool);
+        ::SetCurrentTool(tool);
+        EXPECT_EQ(ComputeAndSaveIndexMovingWindow(O(u"ix.tokens").c_str()), 0);
+        EXPECT_EQ(UnicodeString(GetSavedDevodoreIndexMovingWindowFilename()), u"");
+        EXPECT_EQ(ComputeDevoDoreClusters(2, O(u"ix.tokens").c_str(), O(u"cl.lst").c_str()), 0);
+        EXPECT_FALSE(FileExists(O(u"cl.lst")));
+        EXPECT_EQ(ComputeZurUvizo(0, 0, O(u"d.lst").c_str(), O(u"ref.lst").c_str()), 0);
+        EXPECT_EQ(GetKeyDevodoreCount(), 0);
+    }
+    ::SetCurrentTool(tt_devodore);
+    EXPECT_EQ(ComputeDevoDoreClusters(2, O(u"ix.tokens").c_str(), O(u"cl.lst").c_str()), -1);
 }
 
 TEST_F(IndexTest, CollocatesOfAWholeWordListGiveTheWordsSavedAndTheEntries) {

@@ -341,6 +341,21 @@ TEST_F(ShellUnitsTest, OneKeyFilesSetTheirSettingAndLeaveTheOthers) {
              EXPECT_EQ(index.cluster_settings.cluster_size_min, 3);
              EXPECT_EQ(index.cluster_settings.cluster_size_max, 4);
          }},
+        // Sizes no index can cluster keep the defaults.
+        {"VOXTAL", "cluster sizes", "200-300",
+         [] {
+             TDevodore_index_settings_rec index{};
+             GetDevodoreIndexSettings(index);
+             EXPECT_EQ(index.cluster_settings.cluster_size_min, 3);
+             EXPECT_EQ(index.cluster_settings.cluster_size_max, 4);
+         }},
+        {"VOXTAL", "cluster sizes", "6-2",
+         [] {
+             TDevodore_index_settings_rec index{};
+             GetDevodoreIndexSettings(index);
+             EXPECT_EQ(index.cluster_settings.cluster_size_min, 3);
+             EXPECT_EQ(index.cluster_settings.cluster_size_max, 4);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.section + " " + c.key + "=" + c.value);

@@ -253,11 +253,12 @@ TEST_F(BufferSearchCounting, SentenceEndMarkersCallTheHookAndCountSentences) {
     Search s;
     const Found f = s.Run(b, 0, CopiesOf(u"x", false), {});
     ASSERT_EQ(f.at, 21);
-    EXPECT_EQ(g_sentence_ends, (std::vector<std::pair<int32_t, int32_t>>{{0, 2}, {1, 2}}));
+    // Each sentence is as long as its words: "three" alone is 1, not 2.
+    EXPECT_EQ(g_sentence_ends, (std::vector<std::pair<int32_t, int32_t>>{{0, 2}, {1, 1}}));
     EXPECT_EQ(s.stats.number[1], 2);
     EXPECT_EQ(s.stats.number[0], 4); // one, two, three, x
-    EXPECT_EQ(s.stats.position[1], 2);
-    EXPECT_EQ(s.stats.out_of[1], 2);
+    EXPECT_EQ(s.stats.position[1], 1);
+    EXPECT_EQ(s.stats.out_of[1], 1);
 }
 
 TEST_F(BufferSearchCounting, CountsAreTheSameWhateverTheFirstSearchCharacterAndWithoutASearch) {

@@ -1,7 +1,9 @@
+#include "genpack3/work_KN_base_edits.h"
 #include "genpack3/work_KN_base_totals.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <string>
 #include <vector>
 
 namespace kn {
@@ -9,7 +11,16 @@ namespace {
 
 class TTotalsRow : public TKNBaseListObject {
 public:
-    explicit TTotalsRow(TKNBaseDataClass* list) : TKNBaseListObject(list, nullptr) {}
+    explicit TTotalsRow(TKNBaseDataClass* list, float* value_)
+        : TKNBaseListObject(list, nullptr), value(value_) {}
+    // The value column of a row can be typed over, as a count column can.
+    void SetAWordAsString(std::int32_t, std::int32_t column, const UnicodeString& text) override {
+        if (column == 1) {
+            *value = std::stof(std::string(text.begin(), text.end()));
+            RowDataChanged();
+        }
+    }
+    float* value;
 };
 
 // Headings: 0 row numbers, 1 "Value" (numerical), 2 "Word" (text),
@@ -23,7 +34,7 @@ public:
         AddHeading(u"Word", 2, false);
         AddHeading(u"Double", 3, true);
         for (std::size_t i = 0; i < v.size(); ++i)
-            Add(new TTotalsRow(this));
+            Add(new TTotalsRow(this, &v[i]));
         OnNumericalData = TOnNumericalData::Of<&TTotalsList::Cell>(this);
     }
     ~TTotalsList() override { Clear(); }
@@ -188,6 +199,46 @@ TEST(FormulaValues, CheckpointsKeepEachCellCheapAndFollowTheColumnKey) {
         << "another column is summed afresh";
     TGeneralValue plain(1, 0);
     EXPECT_EQ(plain.GetValueElsewhere(&list, false), list.v[0]);
+}
+
+TEST(FormulaValues, RunningSumsAreKeptPerViewAndColumnNotPerProduct) {
+    // View 3 of column 1 and view 1 of column 3 have one product: each must
+    // still get its own sums (a word list's frequency window, view 2, column
+    // 2, beside its alphabetical window, view 1, column 4).
+    TTotalsList list(Values(300));
+    TGeneralValue value_column(1, 299), double_column(3, 299);
+    list.distinguisher = 3;
+    const long double sum = value_column.GetValueElsewhere(&list, true);
+    list.distinguisher = 1;
+    EXPECT_EQ(double_column.GetValueElsewhere(&list, true), 2 * sum);
+    list.distinguisher = 3;
+    EXPECT_EQ(value_column.GetValueElsewhere(&list, true), sum);
+}
+
+TEST(FormulaValues, ACellChangedInPlaceOrARowJoinedGivesNewRunningSums) {
+    TTotalsList list(Values(300));
+    TGeneralValue total(1, 299);
+    const long double sum = total.GetValueElsewhere(&list, true);
+    const float first = list.v[0];
+
+    // Typed over through the list, and on the row itself.
+    list.SetSomeWordAsString(0, 1, u"1000");
+    EXPECT_EQ(total.GetValueElsewhere(&list, true), sum - first + 1000);
+    const float second = list.v[1];
+    list.Get(1)->SetAWordAsString(1, 1, u"0");
+    EXPECT_EQ(total.GetValueElsewhere(&list, true), sum - first + 1000 - second);
+
+    // A lemma join adds the joined row's counts to its head's, which lies
+    // before checkpoints already summed.
+    TGeneralValue up_to_150(1, 150);
+    const long double before_join = up_to_150.GetValueElsewhere(&list, true);
+    const float joined = list.v[200];
+    ASSERT_NE(joined, 0.0f);
+    list.v[10] += joined;
+    list.v[200] = 0;
+    TKNListEdits edits(list);
+    ASSERT_TRUE(edits.Join(10, 200, false));
+    EXPECT_EQ(up_to_150.GetValueElsewhere(&list, true), before_join + joined);
 }
 
 // Rows carrying their own value, sortable on it, so that the values move

@@ -3,6 +3,8 @@
 #include "platform/rtl/sysutils.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cassert>
 #include <utility>
 
 namespace kn {
@@ -90,6 +92,8 @@ UnicodeString Unquoted(std::u16string_view value) {
     return text;
 }
 
+std::atomic<TIniRefusalReporter> g_refusal_reporter{nullptr};
+
 } // namespace
 
 TMemIniFile::TMemIniFile(UnicodeString file_name) : file_name_(std::move(file_name)) {
@@ -131,8 +135,30 @@ UnicodeString TMemIniFile::ReadString(std::u16string_view section, std::u16strin
     return UnicodeString(default_value);
 }
 
+void SetIniRefusalReporter(TIniRefusalReporter reporter) {
+    g_refusal_reporter.store(reporter);
+}
+
+UnicodeString IniNameRefusal(std::u16string_view section, std::u16string_view ident) {
+    const auto blank = [](char16_t c) { return c <= u' '; };
+    if (section.find(u'=') != std::u16string_view::npos)
+        return u"The ini section name \"" + UnicodeString(section) +
+               u"\" holds \"=\" and could not be read back; the value of \"" + UnicodeString(ident) +
+               u"\" is not written.";
+    if (!ident.empty() && (blank(ident.front()) || blank(ident.back())))
+        return u"The ini key \"" + UnicodeString(ident) + u"\" of section \"" + UnicodeString(section) +
+               u"\" has a blank at an end and could not be read back; its value is not written.";
+    return {};
+}
+
 void TMemIniFile::WriteString(std::u16string_view section, std::u16string_view ident,
                               std::u16string_view value) {
+    if (const UnicodeString refusal = IniNameRefusal(section, ident); !refusal.empty()) {
+        if (const TIniRefusalReporter report = g_refusal_reporter.load())
+            report(refusal);
+        assert(false && "an ini name that cannot be read back");
+        return;
+    }
     Section& s = AddSection(section);
     const int i = IndexOfName(s.lines, ident);
     if (i >= 0)

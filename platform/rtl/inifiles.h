@@ -10,6 +10,17 @@
 
 namespace kn {
 
+// Told of every name the ini writer refuses (below), with a sentence that
+// says why; the suite's run log is installed here. Unset, nothing is told.
+using TIniRefusalReporter = void (*)(const UnicodeString& message);
+void SetIniRefusalReporter(TIniRefusalReporter reporter);
+
+// Why the ini form cannot hold a value under these names, or an empty text
+// when it can: a section name holding "=" is read back as a value line, and a
+// key with a blank at either end is trimmed when read, so neither is found
+// again after saving.
+UnicodeString IniNameRefusal(std::u16string_view section, std::u16string_view ident);
+
 class TMemIniFile {
 public:
     // Loads the file when it exists (its byte-order mark decides the
@@ -26,6 +37,9 @@ public:
 
     UnicodeString ReadString(std::u16string_view section, std::u16string_view ident,
                              std::u16string_view default_value) const;
+    // A name that IniNameRefusal refuses is not written: a programming
+    // fault, so debug builds stop on an assertion; other builds tell the
+    // reporter and go on without the value.
     void WriteString(std::u16string_view section, std::u16string_view ident, std::u16string_view value);
     // Decimal, "$" hexadecimal or "0x" hexadecimal; the default otherwise.
     int32_t ReadInteger(std::u16string_view section, std::u16string_view ident, int32_t default_value) const;

@@ -13,6 +13,7 @@
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/ucnv.h>
+#include <unicode/ucnv_cb.h>
 #include <unicode/unistr.h>
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
@@ -123,10 +124,24 @@ const PageInfo& Page(uint32_t code_page) {
     return pages.emplace(code_page, std::move(info)).first->second;
 }
 
+// A byte sequence the page does not define becomes U+FFFD. ICU's own
+// substitute is U+001A for the EUC pages, a control character that the
+// readers pass over, so the damage would vanish without a trace.
+void ReplacementToUnicode(const void*, UConverterToUnicodeArgs* args, const char*, int32_t,
+                          UConverterCallbackReason reason, UErrorCode* err) {
+    if (reason != UCNV_UNASSIGNED && reason != UCNV_ILLEGAL && reason != UCNV_IRREGULAR)
+        return;
+    *err = U_ZERO_ERROR;
+    const UChar replacement = 0xFFFD;
+    ucnv_cbToUWriteUChars(args, &replacement, 1, 0, err);
+}
+
 // With offsets, each unit's first byte is noted (both units of a pair share it).
 UnicodeString IcuToUnicode(UConverter* c, std::string_view bytes, std::vector<uint32_t>* offsets) {
     if (bytes.empty())
         return {};
+    UErrorCode callback_err = U_ZERO_ERROR;
+    ucnv_setToUCallBack(c, ReplacementToUnicode, nullptr, nullptr, nullptr, &callback_err);
     UnicodeString out(bytes.size() * 2 + 2, u'\0');
     std::vector<int32_t> from(offsets != nullptr ? out.size() : 0);
     UChar* target = out.data();

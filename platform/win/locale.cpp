@@ -727,13 +727,19 @@ void RefuseCodePageSetting(const char* value) {
                  value);
 }
 
+// UTF-16 and UTF-32 have converters, but the system page decodes 8-bit
+// texts: with one of these every such text would turn into other scripts.
+bool IsWideUnicodePage(unsigned long code_page) {
+    return code_page == 1200 || code_page == 1201 || code_page == 12000 || code_page == 12001;
+}
+
 } // namespace
 
 uint32_t SystemAnsiCodePage() {
     if (const char* value = std::getenv("KORVANE_ANSI_CODEPAGE"); value != nullptr && *value != '\0') {
         char* end = nullptr;
         const unsigned long number = std::strtoul(value, &end, 10);
-        if (*end == '\0' && number > 0 && number <= 65535 &&
+        if (*end == '\0' && number > 0 && number <= 65535 && !IsWideUnicodePage(number) &&
             IsCodePageSupported(static_cast<uint32_t>(number))) {
             return static_cast<uint32_t>(number);
         }

@@ -1,5 +1,7 @@
 #include "platform/win/programs.h"
 
+#include "platform/win/signal_stack.h"
+
 #include <cerrno>
 #include <climits>
 #include <spawn.h>
@@ -53,6 +55,7 @@ int StartCodeOf(int error) {
 void ReapWhenDone(pid_t child) {
     try {
         std::thread([child] {
+            InstallThreadSignalStack();
             int status;
             while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
             }

@@ -155,6 +155,26 @@ TEST_F(TindralWindowTest, TheFirstAnalysisPageShownComputesEveryAnalysisOfAnOpen
     EXPECT_EQ(holder->AnalysisList(za_collocates), collocates);
 }
 
+TEST_F(TindralWindowTest, TheLinesOfTheWindowCountTheSentencesOfTheirTexts) {
+    // Sentence ends are found as the settings say, whether the window was
+    // started by another tool or by its own wizard.
+    MakeZudedevance(u"the");
+    TZudedevanceList& list = form_->Holder()->ZudedevanceList();
+    ASSERT_GT(list.Count(), 5);
+    std::int32_t later_sentences = 0;
+    for (std::int32_t row = 0; row < list.Count(); ++row) {
+        const TSearchStatsRec& stats = list.Entry(row)->fData.extras;
+        SCOPED_TRACE(row);
+        later_sentences += stats.number[sentence_stats] > 0 ? 1 : 0;
+        EXPECT_GE(stats.position[sentence_stats], 1);
+        EXPECT_LE(stats.position[sentence_stats], stats.out_of[sentence_stats]);
+        // The grid shows the line's own sentence number.
+        EXPECT_FLOAT_EQ(list.NumericalData(5, row).computed_value,
+                        static_cast<float>(stats.number[sentence_stats]));
+    }
+    EXPECT_GT(later_sentences, 0);
+}
+
 TEST_F(TindralWindowTest, EachGridShowsItsListOfTheZudedevanceAndForgetsItWhenTheDataClose) {
     ChooseSamples(6);
     wizard_->ComboBoxSearchWord->SetText(u"love");

@@ -483,6 +483,18 @@ TEST_F(DevodoreListTest, MergeWithAddsRowsInOnePassAndSumsEqualOnes) {
         EXPECT_EQ(list->Get(i)->Parent, list.get());
 }
 
+TEST_F(DevodoreListTest, MergedCountsStopAtTheLargestNumber) {
+    auto list = NewList(holder);
+    AddRows(*list, {{u"x", INT32_MAX - 1}});
+    list->Entry(0)->data.n_files = INT32_MAX;
+    auto other = NewList(holder);
+    AddRows(*other, {{u"x", 5}});
+    ASSERT_TRUE(list->MergeWith(*other));
+    ASSERT_EQ(list->Count(), 1);
+    EXPECT_EQ(list->Entry(0)->data.f, INT32_MAX);
+    EXPECT_EQ(list->Entry(0)->data.n_files, INT32_MAX);
+}
+
 TEST_F(DevodoreListTest, MergeWithIgnoresCaseWhenTheSettingsDo) {
     auto list = NewList(holder);
     AddRows(*list, {{u"Dog", 1}});

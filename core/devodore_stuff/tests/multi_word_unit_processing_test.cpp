@@ -7,6 +7,7 @@
 #include "core/devodore_stuff/tests/devodore_test_support.h"
 #include "core/shell/kn_stats_list.h"
 #include "core/shell/korvaneholder.h"
+#include "core/shell/tests/log_capture.h"
 #include "core/shell/work_derived.h"
 #include "genpack1/GeneralRuntime1Const.h"
 #include "genpack1/GeneralRuntime2Const.h"
@@ -358,6 +359,27 @@ TEST_F(IndexClusters, ClustersAtTheVeryEndOfTheIndexAreCounted) {
     BuildIndex({"red car. Green car"});
     auto h = Opened();
     h->IndexSettings.cluster_settings.cluster_size_max = 5;
+    EXPECT_EQ(Words(Clusters(*h)), (std::vector<std::string>{"GREEN CAR", "RED CAR"}));
+}
+
+TEST_F(IndexClusters, SizesAnIndexCannotClusterAreRefusedWithALogLine) {
+    BuildIndex({"red car. Green car"});
+    auto h = Opened();
+    test_support::LogCapture log("cluster_sizes.log");
+    const struct {
+        std::int32_t least, greatest;
+    } refused[] = {{200, 200}, {103, 103}, {3, 200}, {1, 2}, {5, 3}};
+    for (const auto& sizes : refused) {
+        SCOPED_TRACE(testing::Message() << sizes.least << "-" << sizes.greatest);
+        h->IndexSettings.cluster_settings.cluster_size_min = sizes.least;
+        h->IndexSettings.cluster_settings.cluster_size_max = sizes.greatest;
+        EXPECT_FALSE(h->ComputeClusters());
+        EXPECT_FALSE(h->ClustersComputed);
+    }
+    EXPECT_TRUE(log.Holds("Cluster sizes 200 to 200 cannot be computed: a cluster has 2 to 102 words."));
+    // The largest size is still computed.
+    h->IndexSettings.cluster_settings.cluster_size_min = 2;
+    h->IndexSettings.cluster_settings.cluster_size_max = 102;
     EXPECT_EQ(Words(Clusters(*h)), (std::vector<std::string>{"GREEN CAR", "RED CAR"}));
 }
 

@@ -323,6 +323,38 @@ TEST_F(TindralProcessorTest, ASentenceEndGivesItsLinesTheSentenceSize) {
     }
 }
 
+TEST_F(TindralProcessorTest, SentencesAfterTheFirstCountTheirOwnWords) {
+    text.standard_markers[1].auto_process = 1;
+    SetTextSettings(text);
+    StartRun({u"Aa", u"Dd", u"ff", u"ii"});
+    holder->tags->LoadCurrentTextMarkers();
+    ASSERT_EQ(SearchText("Aa bb cc. Dd ee ff. Gg hh ii."), 1);
+    struct Expected {
+        const char16_t* word;
+        std::int32_t sentence, position, out_of;
+    };
+    const Expected expected[] = {{u"Aa", 0, 1, 3}, {u"Dd", 1, 1, 3}, {u"ff", 1, 3, 3}, {u"ii", 2, 3, 3}};
+    ASSERT_EQ(holder->list->Count(), 4);
+    for (std::int32_t row = 0; row < holder->list->Count(); ++row) {
+        const TZudedevanceEntry& entry = *holder->list->Entry(row);
+        const TTindralEntryRec& rec = entry.fData;
+        const auto word = entry.LineAsString().substr(rec.midpoint, 2);
+        const Expected* e = nullptr;
+        for (const Expected& x : expected)
+            if (word == x.word)
+                e = &x;
+        ASSERT_NE(e, nullptr) << row;
+        SCOPED_TRACE(testing::Message() << "row " << row << " number " << e->sentence);
+        EXPECT_EQ(rec.extras.number[sentence_stats], e->sentence);
+        EXPECT_EQ(rec.extras.position[sentence_stats], e->position);
+        EXPECT_EQ(rec.extras.out_of[sentence_stats], e->out_of);
+        // The grid's position column shows the same counts.
+        const TNumberDisplayAndSinglesRec shown = holder->list->NumericalData(6, row);
+        EXPECT_FLOAT_EQ(shown.source_value, static_cast<float>(e->position));
+        EXPECT_EQ(shown.basis, e->out_of);
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Word counts
 

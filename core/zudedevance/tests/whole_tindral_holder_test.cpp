@@ -16,6 +16,7 @@
 #include "platform/testing/temp_file_fixture.h"
 #include "sharedbuf/sharedbuf.h"
 
+#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -339,6 +340,48 @@ TEST_F(WholeTindralHolderTest, MergedRowsPointAtTheirSearchWordAndTextInTheMerge
     EXPECT_EQ(rows, expected);
     EXPECT_EQ(first->SWs().Count(), 2);
     EXPECT_EQ(Names(first->TextFilesWithSearchWord()).size(), 4u);
+}
+
+TEST_F(WholeTindralHolderTest, ALineNamingATextOrSearchWordTheFileDoesNotHoldIsDamage) {
+    auto texts = Choose({{u"a.txt", TextWith("cat", {2, 6})}, {u"b.txt", TextWith("cat", {4})}});
+    auto made = NewHolder();
+    ASSERT_TRUE(Make(*made, *texts, {u"cat"}));
+    ASSERT_EQ(made->ZudedevanceList().Count(), 3);
+    const struct {
+        std::int32_t text, sw;
+        bool read;
+    } cases[] = {{INT_MIN, 0, false},
+                 {-1, 0, false},
+                 {1, INT_MIN, false},
+                 {1, 1, false},
+                 {2, 0, true},
+                 {0, 0, true},
+                 // A text beyond the file's texts is a file name the user repairs.
+                 {3, 0, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "text " << c.text << " search word " << c.sw);
+        TTindralEntryRec& rec = made->ZudedevanceList().Entry(1)->fData;
+        rec.filenum_1_based_original = c.text;
+        rec.sw_number = c.sw;
+        SaveBytes(*made, u"numbers.tdr");
+        auto read = NewHolder();
+        EXPECT_EQ(ReadFile(*read, u"numbers.tdr"), c.read);
+        if (!c.read)
+            EXPECT_NE(Global_FailureMessage.find(u"damaged"), UnicodeString::npos);
+    }
+}
+
+TEST_F(WholeTindralHolderTest, AMergeWhoseNumbersCannotBeShiftedIsRefusedWhole) {
+    auto first_texts = Choose({{u"a.txt", TextWith("cat", {2})}});
+    auto first = NewHolder();
+    ASSERT_TRUE(Make(*first, *first_texts, {u"cat"}));
+    auto second_texts = Choose({{u"c.txt", TextWith("cat", {3, 5})}});
+    auto second = NewHolder();
+    ASSERT_TRUE(Make(*second, *second_texts, {u"cat"}));
+    second->ZudedevanceList().Entry(1)->fData.sw_number = INT_MAX - 3;
+    EXPECT_FALSE(first->ZudedevanceList().MergeWith(second->ZudedevanceList()));
+    EXPECT_EQ(first->ZudedevanceList().Count(), 1);
+    EXPECT_EQ(second->ZudedevanceList().Entry(0)->fData.sw_number, 0) << "nothing was shifted";
 }
 
 // ---------------------------------------------------------------------------

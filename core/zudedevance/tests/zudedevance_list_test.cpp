@@ -71,7 +71,7 @@ TEST_F(ZudedevanceListTest, NumbersOfTheStatisticsColumnsAndTheirAbsence) {
     const Case cases[] = {
         {0, 0, 1, gdd_as_integer, 0},           {0, 1, 2, gdd_as_integer, 0},
         {4, 0, 17, gdd_as_integer, 0},          {5, 0, 8, gdd_as_integer, 0},
-        {6, 0, 3, gdd_as_integer, 11},          {15, 0, 37.5f, gdd_per_cent, 0},
+        {6, 0, 4, gdd_as_integer, 12},          {15, 0, 37.5f, gdd_per_cent, 0},
         {5, 1, -999999.0f, gdd_as_integer, 0},  {6, 1, -999999.0f, gdd_as_integer, 0},
         {12, 1, -999999.0f, gdd_as_integer, 0},
     };
@@ -103,9 +103,9 @@ TEST_F(ZudedevanceListTest, APositionInTheSentenceIsShownNormalisedInTheChosenUn
     const TNumberDisplayAndSinglesRec n = list->NumericalData(6, 0);
     SetDisplayWordsPerMillion(saved_display);
     EXPECT_EQ(n.number_display, gdd_per_cent);
-    EXPECT_FLOAT_EQ(n.source_value, 3);
-    EXPECT_EQ(n.basis, 11);
-    EXPECT_NEAR(n.computed_value, 27.27, 0.005);
+    EXPECT_FLOAT_EQ(n.source_value, 4);
+    EXPECT_EQ(n.basis, 12);
+    EXPECT_NEAR(n.computed_value, 33.33, 0.005);
 }
 
 TEST_F(ZudedevanceListTest, TextCellsOfTheSetTagFileAndDateColumns) {

@@ -629,6 +629,41 @@ TEST_F(KWDBTest, MergingAppendsTheOtherDatabasesTextsAfterThisOnes) {
         all.end());
 }
 
+TEST_F(KWDBTest, MergedSumsAreCappedAndAShiftBeyondTheNumbersIsRefused) {
+    auto a = NewHolder(lt_KW_database_list);
+    ASSERT_TRUE(a->ComputeKWDatabase(*Names({SavedKWFile(u"a1.pmn", KWs({{u"X", 2}}, u"/c/a1.txt"))})));
+    auto b = NewHolder(lt_KW_database_list);
+    ASSERT_TRUE(b->ComputeKWDatabase(*Names({SavedKWFile(u"b1.pmn", KWs({{u"X", 4}}, u"/c/b1.txt"))})));
+    TKWDBList& mine = a->KWDBList();
+    TKWDBList& theirs = b->KWDBList();
+    ASSERT_EQ(mine.Count(), 1);
+    ASSERT_EQ(theirs.Count(), 1);
+
+    // Their text numbers cannot follow so many texts.
+    EXPECT_FALSE(mine.MergeDatabase(theirs, INT32_MAX));
+    EXPECT_EQ(theirs.Entry(0)->data.KWDB_file_numbers_1Based.front(), 1) << "nothing was shifted";
+
+    mine.Entry(0)->data.overall_tokenfreq = INT32_MAX - 1;
+    mine.Entry(0)->data.n_files = 1;
+    ASSERT_TRUE(mine.MergeDatabase(theirs, 1));
+    ASSERT_EQ(mine.Count(), 1);
+    EXPECT_EQ(mine.Entry(0)->data.overall_tokenfreq, INT32_MAX);
+    EXPECT_EQ(mine.Entry(0)->data.n_files, 2);
+}
+
+TEST_F(KWDBTest, ARowNamingATextOutsideTheDatabaseIsDamage) {
+    auto a = NewHolder(lt_KW_database_list);
+    ASSERT_TRUE(a->ComputeKWDatabase(*Names({SavedKWFile(u"a1.pmn", KWs({{u"X", 2}}, u"/c/a1.txt")),
+                                             SavedKWFile(u"a2.pmn", KWs({{u"X", 3}}, u"/c/a2.txt"))})));
+    for (const std::int32_t text : {INT32_MIN, 0, 3, 2}) {
+        SCOPED_TRACE(text);
+        a->KWDBList().Entry(0)->data.KWDB_file_numbers_1Based.back() = text;
+        ASSERT_TRUE(a->SaveToFile(Path(u"numbers.pmn"), 0, 0, 0));
+        auto reopened = NewHolder(lt_KW_database_list);
+        EXPECT_EQ(reopened->ReadWholeFromFile(Path(u"numbers.pmn"), tt_zuruvizo).b1, text == 2 ? 1 : 0);
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Centrality
 

@@ -224,6 +224,10 @@ TEST_F(ScriptRunTest, EachProblemIsReportedOnItsLineAndCounted) {
         {"Voxtal-index output=\"" + P(u"o/ix") + "\" corpus=\"" + P(u"c") + "/*.txt\" clusters=\"two\"",
          {"*** Voxtal ***", "\t2 files loaded", "\t" + P(u"o/ix.tokens") + " saved OK",
           "clusters not found"}},
+        // A size no index can cluster: refused before any cluster is computed.
+        {"Voxtal-index output=\"" + P(u"o/iy") + "\" corpus=\"" + P(u"c") + "/*.txt\" clusters=\"200\"",
+         {"*** Voxtal ***", "\t2 files loaded", "\t" + P(u"o/iy.tokens") + " saved OK",
+          "Cluster sizes 200 to 200 cannot be computed: a cluster has 2 to 102 words."}},
     };
     Write(u"empty.txt", "");
     for (const auto& c : cases) {

@@ -2,7 +2,9 @@
 #include "platform/rtl/sysutils.h"
 #include "platform/testing/temp_file_fixture.h"
 
+#include <cstdio>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace kn {
 namespace {
@@ -145,6 +147,39 @@ TEST_F(IniFiles, OnlyABracketedNameWithoutAnEqualsSignHeadsASection) {
     EXPECT_EQ(ini.ReadString(u"A", u"[x", u""), u"y]");
     EXPECT_EQ(ini.ReadString(u"A", u"k", u""), u" spaced ");
     EXPECT_EQ(ini.ReadInteger(u"B", u"k", 0), 2);
+}
+
+TEST_F(IniFiles, NamesThatCouldNotBeReadBackAreRefused) {
+    struct Case {
+        std::u16string section, ident;
+        bool refused;
+    } cases[] = {
+        {u"a=b", u"k", true},        {u"=", u"k", true},    {u"A", u" k", true},        {u"A", u"k\t", true},
+        {u"A", u"two words", false}, {u"[x]", u"k", false}, {u"file.txt", u"k", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IniNameRefusal(c.section, c.ident).empty(), !c.refused)
+            << std::string(c.section.begin(), c.section.end()) << "/"
+            << std::string(c.ident.begin(), c.ident.end());
+
+    // What a refused name would have given: the value is not found after
+    // the file is saved and read again.
+    Write(u"eq.ini", "[a=b]\r\nk=v\r\n");
+    EXPECT_EQ(TMemIniFile(Path(u"eq.ini")).ReadString(u"a=b", u"k", u"none"), u"none");
+}
+
+TEST_F(IniFiles, TheWriterStopsOnARefusedNameInDebugBuildsAndReportsIt) {
+    SetIniRefusalReporter([](const UnicodeString& message) {
+        std::fprintf(stderr, "reported: %s\n", std::string(message.begin(), message.end()).c_str());
+    });
+    TMemIniFile ini(Path(u"r.ini"));
+    EXPECT_DEBUG_DEATH(ini.WriteString(u"a=b", u"k", u"v"), "reported: The ini section name \"a=b\" holds");
+    EXPECT_DEBUG_DEATH(ini.WriteInteger(u"A", u"k ", 3), "reported: The ini key \"k \"");
+    SetIniRefusalReporter(nullptr);
+    // Other builds go on without the value.
+    TStringList sections;
+    ini.ReadSections(sections);
+    EXPECT_EQ(sections.Count(), 0);
 }
 
 TEST_F(IniFiles, TheSaveEncodingCanBeChanged) {

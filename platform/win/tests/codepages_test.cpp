@@ -151,6 +151,18 @@ TEST(CodePages, OffsetsNameTheFirstByteOfEachCharacter) {
     EXPECT_TRUE(offsets.empty());
 }
 
+TEST(CodePages, ALoneLeadByteOfADoubleBytePageIsAReplacementCharacter) {
+    // The EUC pages must say so as the Windows pages do, not pass a control
+    // character that the readers drop.
+    for (uint32_t cp : {51949u, 20949u, 51932u, 51936u, 20936u, 949u, 936u}) {
+        EXPECT_EQ(CodePageToUnicode(cp, "a\xB0"), u"a\uFFFD") << cp;
+        std::vector<uint32_t> offsets;
+        EXPECT_EQ(CodePageToUnicode(cp, "a\xB0 b", offsets).substr(0, 2), u"a\uFFFD") << cp;
+        EXPECT_EQ(offsets.at(1), 1u) << cp;
+    }
+    EXPECT_EQ(CodePageToUnicode(51949, "\x1A\xB0\xA1"), u"\u001A\uAC00") << "a real 1A byte stays";
+}
+
 TEST(CodePages, CodePageZeroIsTheSystemCodePage) {
     ScopedEnv env("KORVANE_ANSI_CODEPAGE", "1251");
     EXPECT_EQ(EffectiveCodePage(0), 1251u);

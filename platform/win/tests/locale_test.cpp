@@ -1,5 +1,6 @@
 #include "platform/rtl/dateutils.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/win/codepages.h"
 #include "platform/win/locale.h"
 
 #include <cstdlib>
@@ -172,6 +173,20 @@ TEST_F(LocaleEnvironment, ACodePageThatCannotBeConvertedIsRefusedWithAMessage) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(SystemAnsiCodePage(), 1251u);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "said once per value";
+}
+
+TEST_F(LocaleEnvironment, UnicodePagesAreRefusedAsTheSystemEightBitCodePage) {
+    // Each would decode every 8-bit text as UTF-16 or UTF-32.
+    for (const char* value : {"1200", "1201", "12000", "12001"}) {
+        setenv("KORVANE_ANSI_CODEPAGE", value, 1);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(SystemAnsiCodePage(), 1252u) << value;
+        const std::string message = testing::internal::GetCapturedStderr();
+        EXPECT_NE(message.find(std::string("KORVANE_ANSI_CODEPAGE=") + value + " is not a code page"),
+                  std::string::npos)
+            << message;
+        EXPECT_EQ(CodePageToUnicode(CP_ACP, "caf\xE9"), u"caf\u00E9") << value;
+    }
 }
 
 TEST_F(LocaleEnvironment, UnicodeOnlyAndUnknownLocalesUseTheSystemCodePage) {
