@@ -33,7 +33,9 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/qt/forms.h"
 #include "platform/ui/qt/std_controls.h"
+#include "platform/win/programs.h"
 #include "sharedbuf/sharedbuf.h"
+#include "sharedbuf/sharedbufShareUnit1.h"
 #include "sharedbuf/sharedbuf_accessors.h"
 #include "sharedbuf/sharedbuf_records.h"
 #include "sharedbuf/sharedbuf_tables.h"
@@ -308,6 +310,23 @@ void WaitForControllerWindow() {
     if (TProgressClass* progress = Global_ProgressClass())
         progress->Hide();
     WaitTillUntrue(TBoolFunct::Function<&ControllerWindowMissing>(), kControllerWaitSeconds);
+}
+
+bool ControllerRunningOrStarted() {
+    // A window left in the shared record by a controller that ended counts
+    // for nothing.
+    if (const HWND controller = GetShellWnd(); controller != 0) {
+        if (WindowProcessAlive(controller))
+            return true;
+        SetShellWnd(0);
+    }
+    const UnicodeString program = SuiteFilePath(GetFullToolFilename(tt_shell));
+    if (!FileExists(program)) {
+        ShowMessageBox(u"Fatal Error", u"Can't start \r" + program, mbOKOnly, TMsgDlgIcon::Error);
+        return false;
+    }
+    // A start that fails is reported by the starter itself.
+    return StartToolProgram(tt_shell, {}, false, false) && GetShellWnd() != 0;
 }
 
 void BringControllerForward() {

@@ -7,8 +7,13 @@
 //                                       by object name or caption
 //   press <caption>                     presses the button of that caption (or
 //                                       object name)
+//   enter <control>                     presses Enter in the box found by
+//                                       object name or caption
 //   wait-status <panel> <text> <secs>   waits until the main window's status
 //                                       panel shows exactly the text
+//   wait-button <caption> <secs>        waits until a button of that caption (or
+//                                       object name) shows and is enabled, as
+//                                       when another program's answer arrives
 //   grab <png>                          saves a picture of the main window
 //   close                               closes the main window
 #pragma once
@@ -22,7 +27,7 @@
 
 namespace kn {
 
-enum class TDriverStepKind : std::uint8_t { menu, type, press, wait_status, grab, close };
+enum class TDriverStepKind : std::uint8_t { menu, type, enter, press, wait_status, wait_button, grab, close };
 
 struct TDriverStep {
     TDriverStepKind kind = TDriverStepKind::close;
