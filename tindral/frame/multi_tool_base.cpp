@@ -33,6 +33,7 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/qt/forms.h"
 #include "platform/ui/qt/std_controls.h"
+#include "platform/win/file_version.h"
 #include "platform/win/programs.h"
 #include "sharedbuf/sharedbuf.h"
 #include "sharedbuf/sharedbufShareUnit1.h"
@@ -184,6 +185,15 @@ bool SaveSourceTextPage(TAdvOfficePager* pager, TKorvaneholder& holder) {
     holder.SourceTextFilename = name;
     Kvane_error_dlgs_1::SavedOK(nullptr, name);
     return true;
+}
+
+// "major.minor.release.build" of the running program; empty when its file
+// carries no version.
+UnicodeString OwnVersionText() {
+    TFileVersionParts parts{};
+    if (!ReadFileVersionNote(ProgramFileName(), parts))
+        return {};
+    return Format(u"%d.%d.%d.%d", {int(parts.major), int(parts.minor), int(parts.release), int(parts.build)});
 }
 
 bool ControllerWindowMissing() {
@@ -506,6 +516,10 @@ void SetToolWindowHasData(const TToolWindowFaces& faces, bool has_data) {
         UnicodeString text(version.version);
         if (const std::size_t end = text.find(u'\0'); end != UnicodeString::npos)
             text.resize(end);
+        // Nothing in the shared record tells the version: the program's own
+        // file carries it.
+        if (text.empty())
+            text = OwnVersionText();
         faces.version_label->SetCaption(Format(GeneralRuntime2Const::KNVersion(), {text.substr(0, 51)}));
     }
     PostControllerCommand(kWindowEmpty);
@@ -542,6 +556,10 @@ void ShowLemmaButtons(const std::vector<TToolbarButton>& buttons, TKorvaneList l
 void ConnectToolStatusBar(TAdvOfficeStatusBarControl& status_bar, const TPanelClickEvent& handler) {
     status_bar.SetOnPanelClick(handler);
     SetProgressStatusBar(&status_bar);
+    // The panels' widths depend on the bar's, which is the window's once laid
+    // out: taken now, so that a count's panel is not made for a narrow bar.
+    if (QWidget* window = status_bar.window())
+        status_bar.SetWidth(window->width());
     InitStatusBar(status_bar.Bar());
     status_bar.update();
 }
