@@ -42,6 +42,7 @@
 #include <QResizeEvent>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <poll.h>
@@ -640,6 +641,11 @@ void TFormMainDec2019::CreateTextChooser() {
     text_chooser_->LinkLastActiveTool([this] { return hub_->LastActiveTool(); },
                                       [this](tool_type tool) { hub_->SetLastActiveTool(tool); });
     SetAPanelAsAPLainButton(StatusBar->Bar(), tusp_typein_button, u"Choose Texts");
+    // The plain button's width is made for a letter or a picture: this one
+    // shows its caption whole.
+    TAdvOfficeStatusPanel& chooser_panel = StatusBar->Bar().Panel(tusp_typein_button);
+    chooser_panel.Width = std::max(
+        chooser_panel.Width, StatusBar->fontMetrics().horizontalAdvance(QStringLiteral("Choose Texts")) + 12);
     ToggleTextChooser = [this] {
         if (text_chooser_->isVisible())
             text_chooser_->Close();

@@ -54,7 +54,7 @@ constexpr TColor kZipRowColour = 0x00804000;
 constexpr TColor kGreyRowColour = static_cast<TColor>(0xFF000011);
 
 const char16_t kNotesText[] = u"If you wish you can write notes here on your text file collection, \r\n"
-                              u"then save your choices (red Save button) as \"favourites\" for \r\n"
+                              u"then save your choices (the \"save\" button) as \"favourites\" for \r\n"
                               u"subsequent sessions. ";
 
 void Log(const UnicodeString& text) {

@@ -1,7 +1,10 @@
 // The text chooser without its window: the left-hand listing of a folder or
 // of one level of a zip archive, the chosen texts of each tool, storing and
 // removing, the hand-over to the tool, and the commands on the chosen list.
-// The window implements TChooseTextsView and forwards its events here.
+// The window implements TChooseTextsView and forwards its events here. The
+// class is one, its sources four: Korvane_file_chooseU_logic.cpp (window
+// life, tools, the right list, the hand-over), _listing.cpp (the left list),
+// _storing.cpp (storing and removing) and _commands.cpp (the commands).
 #pragma once
 
 #include "core/input/shared_chosen_files.h"

@@ -35,6 +35,7 @@ namespace kn {
 namespace {
 
 constexpr std::uint16_t kChooseTextsCommand = 1240;
+constexpr std::uint16_t kReloadChosenTextsCommand = 1241;
 constexpr std::int32_t kMaxWordChars = 80;
 constexpr std::int32_t kOKPicture = 140;
 constexpr std::int32_t kHelpPicture = 144;
@@ -576,6 +577,9 @@ void TFormStartWizardC::OKClick(TObject*) {
 }
 
 void TFormStartWizardC::ChooseTextsClick(TObject*) {
+    // The chooser lives in the controller: without one nothing would answer.
+    if (!ControllerRunningOrStarted())
+        return;
     BringControllerForward();
     SetActiveChildToolWindow(tt_tindral, Handle());
     PostControllerCommand(kChooseTextsCommand);
@@ -588,8 +592,14 @@ void TFormStartWizardC::HelpClick(TObject*) {
 
 void TFormStartWizardC::WndProc(TMessage& Message) {
     if (Message.Msg == kMsgCommand) {
-        if (MessageFromCallingProgram(Message).code_and_tool.code == kCommandSingleChars)
+        const std::uint16_t code = MessageFromCallingProgram(Message).code_and_tool.code;
+        if (code == kCommandSingleChars)
             AddAnySingleCharsToPopupMenu();
+        // The chooser tells the window that asked for texts, which is this
+        // wizard while it is open; the main window owns the chosen texts and
+        // shows the wizard again with them.
+        else if (code == kReloadChosenTextsCommand)
+            PostMessage(main_window_, Message.Msg, Message.WParam, Message.LParam);
         return;
     }
     TFormKNWizard::WndProc(Message);

@@ -165,6 +165,9 @@ TAdvOfficeStatusBarControl* MadeUtilitiesStatusBar(TWinControl& window, const TP
     bar->SetParent(&window);
     bar->SetHeight(kUtilitiesStatusBarHeight);
     SetAlign(*bar, alBottom);
+    // The panels' widths depend on the bar's, which is the window's once laid
+    // out: taken now, so that a count's panel is not made for a narrow bar.
+    bar->SetWidth(window.Width());
     InitStatusBar(bar->Bar());
     bar->SetOnPanelClick(on_click);
     return bar;

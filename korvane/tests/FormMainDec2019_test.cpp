@@ -2,6 +2,7 @@
 // its pages and toolbar, the badges of the large buttons, the default
 // settings file beside the program, and closing with a tool that will not
 // close.
+#include "components/styledlist/tool_imagelist_master.h"
 #include "components/styledlist/user_and_system_utils.h"
 #include "core/shell/kvane_minimal.h"
 #include "engine_api/KN_shell_Only_Unit.h"
@@ -17,6 +18,7 @@
 #include "platform/testing/qt_application.h"
 #include "platform/testing/scoped_env.h"
 #include "platform/testing/temp_file_fixture.h"
+#include "platform/testing/window_checks.h"
 #include "platform/ui/message_box.h"
 #include "platform/web/web_update.h"
 #include "platform/win/messages.h"
@@ -52,6 +54,9 @@ protected:
         test_support::StartControllerWindowTestState();
         CreateToolWindowLists();
         SetControllerToolStarter([](tool_type, const std::vector<UnicodeString>&) { return true; });
+        // The program loads the pictures (with its data module) before it
+        // makes the window.
+        LoadupAllTheImageLists();
         form_ = std::make_unique<TFormMainDec2019>(nullptr);
         ASSERT_FALSE(form_->TurnedAway());
     }
@@ -165,6 +170,15 @@ TEST_F(MainWindowTest, AButtonWhoseProgramIsMissingSaysItCannotStartIt) {
     }
     EXPECT_TRUE(started.empty());
     SetToolProgramStarter({});
+}
+
+TEST_F(MainWindowTest, TheMainWindowLooksFinishedAtFirstSight) {
+    form_->resize(1000, 640);
+    form_->show();
+    const std::vector<std::string> faults = test_support::LayoutFaults(form_.get());
+    EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
+    EXPECT_TRUE(test_support::SaveWindowPicture(form_.get(), KN_KORVANE_SHOTS "/korvane-first-sight.png"));
+    form_->hide();
 }
 
 TEST_F(MainWindowTest, ClosingAsksAboutOpenToolsAndWaitsForThemAtMostThreeSeconds) {

@@ -11,6 +11,7 @@
 #include "platform/rtl/dateutils.h"
 #include "platform/testing/qt_application.h"
 #include "platform/testing/temp_file_fixture.h"
+#include "platform/testing/window_checks.h"
 #include "platform/ui/message_box.h"
 #include "platform/zip/zip_archive.h"
 #include "sharedbuf/sharedbuf.h"
@@ -258,6 +259,26 @@ TEST_F(ChooserWindowTest, LeftRowsDroppedOnTheRightListAreStoredAndDeleteRemoves
     EXPECT_EQ(form_->ListViewStored->RowData(1).SubItems[0], names[2]);
     // The row now in the deleted one's place is selected.
     EXPECT_EQ(form_->ListViewStored->SelectedRows(), std::vector<int32_t>{1});
+    form_->hide();
+}
+
+TEST_F(ChooserWindowTest, ShownWithChosenTextsItLooksFinished) {
+    for (const char16_t* name : {u"look/first text.txt", u"look/second.txt"})
+        File(name, 1745);
+    form_->resize(980, 560);
+    form_->Show();
+    Go(u"look");
+    form_->SelectShellRows({0, 1});
+    MessageBoxTestMode boxes;
+    boxes.QueueAnswer(mrOk);
+    EXPECT_TRUE(form_->ListViewStored->DropFrom(form_->ListView_Shell, 5, 5));
+    ASSERT_EQ(form_->ListViewStored->ItemsCount(), 2);
+
+    const std::vector<std::string> faults = test_support::LayoutFaults(form_.get());
+    EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
+    // The notes speak of the button as it looks.
+    EXPECT_EQ(form_->MemoNotes->Text().find(u"red"), UnicodeString::npos);
+    EXPECT_TRUE(test_support::SaveWindowPicture(form_.get(), KN_KORVANE_SHOTS "/chooser.png"));
     form_->hide();
 }
 

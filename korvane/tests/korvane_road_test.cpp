@@ -12,6 +12,7 @@
 #include "platform/win/programs.h"
 #include "platform/win/tests/cross_process.h"
 #include "sharedbuf/sharedbuf.h"
+#include "sharedbuf/sharedbuf_tables.h"
 
 #include <algorithm>
 #include <chrono>
@@ -77,8 +78,10 @@ protected:
     // dialogs' answers and more environment entries.
     TRun& Start(const std::vector<std::string>& arguments, const std::string& dialogs = "",
                 const std::vector<std::string>& more_environment = {}, std::string program = "") {
+        // Each run has its own answers, as two programs may run at once.
+        const std::string answers = folder_ + "/dialogs" + std::to_string(runs_.size()) + ".txt";
         transcript_ = folder_ + "/transcript" + std::to_string(runs_.size()) + ".txt";
-        test_support::WriteFileWhole(folder_ + "/dialogs.txt", dialogs);
+        test_support::WriteFileWhole(answers, dialogs);
         std::vector<std::string> environment;
         // The controller counts a secure-shell login or a display on another
         // machine as remote running, which warns of a slow network; these
@@ -92,7 +95,7 @@ protected:
                              [&](const std::string& name) { return entry.starts_with(name); }))
                 environment.emplace_back(*e);
         }
-        environment.push_back("KORVANE_DIALOG_SCRIPT=" + folder_ + "/dialogs.txt");
+        environment.push_back("KORVANE_DIALOG_SCRIPT=" + answers);
         environment.push_back("KORVANE_DIALOG_TRANSCRIPT=" + transcript_);
         environment.push_back("XDG_DOCUMENTS_DIR=" + Docs());
         environment.push_back("KN_STARTED_TOOL_REPORT=" + folder_ + "/started.txt");
@@ -134,6 +137,9 @@ protected:
     }
     std::string Docs() const { return folder_ + "/docs"; }
     std::string Transcript() const { return test_support::ReadWholeFile(transcript_); }
+    std::string TranscriptOf(std::size_t run) const {
+        return test_support::ReadWholeFile(folder_ + "/transcript" + std::to_string(run) + ".txt");
+    }
     std::string Log() const {
         const std::string bytes = test_support::ReadWholeFile(folder_ + "/run.log");
         std::u16string units;
@@ -281,6 +287,42 @@ TEST_F(KorvaneRoadTest, TindralStartsFromTheControllerAndClosesWithIt) {
     EXPECT_LT(closing, closed);
     EXPECT_EQ(GetShellWnd(), 0u);
     EXPECT_EQ(GetToolsOpen(tt_tindral), 0);
+}
+
+TEST_F(KorvaneRoadTest, TextsChosenForTindralsWizardReachItAndGiveTheZudedevance) {
+    // The user, in the controller's chooser once it shows: the texts of the
+    // samples' folder, all stored but the archive, OK.
+    const std::string controller_steps = folder_ + "/controller_steps.txt";
+    test_support::WriteFileWhole(controller_steps,
+                                 "wait-button ButtonStore 60\ntype AdvOfficeComboBoxFileSpecs *.txt\n"
+                                 "type LMDShellComboBox1 " KN_SAMPLES_DIR "\nenter LMDShellComboBox1\n"
+                                 "press ButtonHighlightAll\npress ButtonStore\npress ButtonClose\n");
+    TRun& controller =
+        Start({"/log", folder_ + "/run.log"}, "OK\nNo\n", {"KORVANE_TEST_DRIVER=" + controller_steps});
+    ASSERT_TRUE(Ready(controller)) << Transcript();
+
+    // The user, in tindral: File | New, "Choose Texts Now"; when the texts
+    // have come back the wizard's OK is offered; a search word, OK, and the
+    // lines of "love" in the grid.
+    const std::string tool_steps = folder_ + "/tindral_steps.txt";
+    test_support::WriteFileWhole(tool_steps,
+                                 "menu 8\npress Choose Texts Now\nwait-button ButtonOK 60\n"
+                                 "type ComboBoxSearchWord love\npress OK\nwait-status 0 6 entries "
+                                 "60\nclose\n");
+    TRun& tool = Start({}, "OK\nNo\n", {"KORVANE_TEST_DRIVER=" + tool_steps},
+                       Utf16ToUtf8(ProgramFolder()) + "tindral");
+    ASSERT_TRUE(PumpUntil([&] { return tool.Ended(); }, std::chrono::seconds(120))) << TranscriptOf(1);
+    EXPECT_EQ(tool.ExitCode(), 0) << TranscriptOf(1) << TranscriptOf(0);
+    const std::string tool_transcript = TranscriptOf(1);
+    EXPECT_NE(tool_transcript.find("step 6: wait-status 0 6 entries 60"), std::string::npos)
+        << tool_transcript;
+    EXPECT_EQ(tool_transcript.find("failed"), std::string::npos) << tool_transcript;
+    EXPECT_EQ(TranscriptOf(0).find("failed"), std::string::npos) << TranscriptOf(0);
+    // The chooser handed over the six texts it stored.
+    TFilenameWideStringAndInteger chosen{};
+    GetChosenTextFiles(tt_tindral, chosen);
+    EXPECT_EQ(chosen.filecount, 6) << Log();
+    EXPECT_EQ(CloseAndWait(controller), 0) << TranscriptOf(0);
 }
 
 TEST_F(KorvaneRoadTest, AControllerKilledWhileAToolRunsLeavesNoLockAndANewOneStarts) {

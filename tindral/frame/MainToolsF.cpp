@@ -108,7 +108,8 @@ void TAutoSaveTimer::Apply() {
 // --- The window
 
 TMainToolsForm::TMainToolsForm(TComponent* owner) : TUtilitiesBaseRepositoryForm(owner) {
-    SetCaption(u"MainToolsForm");
+    // The tool's name until a document names the window.
+    SetCaption(Tool_Name(current_tool_var));
     AdvPopupMenuNotes = NewPopup(this, u"AdvPopupMenuNotes");
     for (const char16_t* caption : {u"Copy", u"Paste", u"Cut"})
         NewItem(AdvPopupMenuNotes, caption);

@@ -21,7 +21,8 @@ UnicodeString SaveAsCaptionForFormat(std::uint8_t format, TKorvaneList list_type
         ext = u".xml";
         break;
     case as_Excel_spreadsheet:
-        ext = u".xls";
+        // Spreadsheets are written as ".xlsx": the caption names what is written.
+        ext = u".xlsx";
         break;
     case as_RTF:
         ext = u".rtf";

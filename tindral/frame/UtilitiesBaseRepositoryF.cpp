@@ -107,6 +107,9 @@ void TUtilitiesBaseRepositoryForm::DoCreateStuff(TObject* Sender) {
     };
     LoadupAllTheImageLists();
     CorrigeFormScreenRes();
+    // The panels' widths depend on the bar's, which is the window's once laid
+    // out: taken now, so that a count's panel is not made for a narrow bar.
+    AdvOfficeStatusBar1->SetWidth(Width());
     InitStatusBar(AdvOfficeStatusBar1->Bar());
     ResetProgressPanels(true);
     Global_TMSStyle = static_cast<TTMSStyleNumber>(GetCurrentTMSStyle());

@@ -32,7 +32,10 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/qt/forms.h"
 #include "platform/ui/qt/std_controls.h"
+#include "platform/win/file_version.h"
+#include "platform/win/programs.h"
 #include "sharedbuf/sharedbuf.h"
+#include "sharedbuf/sharedbufShareUnit1.h"
 #include "sharedbuf/sharedbuf_accessors.h"
 #include "sharedbuf/sharedbuf_records.h"
 #include "sharedbuf/sharedbuf_tables.h"
@@ -184,6 +187,15 @@ bool SaveSourceTextPage(TAdvOfficePager* pager, TKorvaneholder& holder) {
     return true;
 }
 
+// "major.minor.release.build" of the running program; empty when its file
+// carries no version.
+UnicodeString OwnVersionText() {
+    TFileVersionParts parts{};
+    if (!ReadFileVersionNote(ProgramFileName(), parts))
+        return {};
+    return Format(u"%d.%d.%d.%d", {int(parts.major), int(parts.minor), int(parts.release), int(parts.build)});
+}
+
 bool ControllerWindowMissing() {
     return GetActiveMainToolWindow(tt_shell) == 0;
 }
@@ -308,6 +320,23 @@ void WaitForControllerWindow() {
     if (TProgressClass* progress = Global_ProgressClass())
         progress->Hide();
     WaitTillUntrue(TBoolFunct::Function<&ControllerWindowMissing>(), kControllerWaitSeconds);
+}
+
+bool ControllerRunningOrStarted() {
+    // A window left in the shared record by a controller that ended counts
+    // for nothing.
+    if (const HWND controller = GetShellWnd(); controller != 0) {
+        if (WindowProcessAlive(controller))
+            return true;
+        SetShellWnd(0);
+    }
+    const UnicodeString program = SuiteFilePath(GetFullToolFilename(tt_shell));
+    if (!FileExists(program)) {
+        ShowMessageBox(u"Fatal Error", u"Can't start \r" + program, mbOKOnly, TMsgDlgIcon::Error);
+        return false;
+    }
+    // A start that fails is reported by the starter itself.
+    return StartToolProgram(tt_shell, {}, false, false) && GetShellWnd() != 0;
 }
 
 void BringControllerForward() {
@@ -487,6 +516,10 @@ void SetToolWindowHasData(const TToolWindowFaces& faces, bool has_data) {
         UnicodeString text(version.version);
         if (const std::size_t end = text.find(u'\0'); end != UnicodeString::npos)
             text.resize(end);
+        // Nothing in the shared record tells the version: the program's own
+        // file carries it.
+        if (text.empty())
+            text = OwnVersionText();
         faces.version_label->SetCaption(Format(GeneralRuntime2Const::KNVersion(), {text.substr(0, 51)}));
     }
     PostControllerCommand(kWindowEmpty);
@@ -523,6 +556,10 @@ void ShowLemmaButtons(const std::vector<TToolbarButton>& buttons, TKorvaneList l
 void ConnectToolStatusBar(TAdvOfficeStatusBarControl& status_bar, const TPanelClickEvent& handler) {
     status_bar.SetOnPanelClick(handler);
     SetProgressStatusBar(&status_bar);
+    // The panels' widths depend on the bar's, which is the window's once laid
+    // out: taken now, so that a count's panel is not made for a narrow bar.
+    if (QWidget* window = status_bar.window())
+        status_bar.SetWidth(window->width());
     InitStatusBar(status_bar.Bar());
     status_bar.update();
 }

@@ -97,6 +97,10 @@ void TellControllerWindowEmptiness(TMessage& message);
 // Processes messages until the controller's window is registered or 16
 // seconds have passed (measured on the wait clock, genpack1/my_ruZadav.h).
 void WaitForControllerWindow();
+// True when the controller runs; otherwise it is started as at the
+// program's start and waited for. When it cannot be started the user is
+// told which program failed, and the answer is false.
+bool ControllerRunningOrStarted();
 void BringControllerForward();
 void BringOwnWindowForward();
 

@@ -5,9 +5,11 @@
 #include "core/shell/kvane_minimal.h"
 #include "core/shell/ui/tests/menu_test_support.h"
 #include "genpack1/kdef_mini.h"
+#include "platform/testing/window_checks.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/message_box.h"
 #include "platform/win/messages.h"
+#include "platform/win/programs.h"
 #include "sharedbuf/sharedbufShareUnit1.h"
 #include "sharedbuf/sharedbuf_accessors.h"
 #include "sharedbuf/sharedbuf_records.h"
@@ -299,6 +301,53 @@ TEST_F(StartWizardTest, LeavingABoxOrChoosingAnotherPageGathersTheChoices) {
     wizard_->ShowTextsState();
     EXPECT_EQ(wizard_->PageControl1->ActivePageIndex(), TFormStartWizardC::wp_search_word);
     EXPECT_FALSE(listed(u"eel"));
+}
+
+TEST_F(StartWizardTest, ChooseTextsNowWithoutAControllerStartsItOrSaysWhyItCannot) {
+    SetShellWnd(0);
+    std::vector<UnicodeString> started;
+    SetToolProgramStarter({[](const UnicodeString&) { return true; },
+                           [&started](const UnicodeString& name, const std::vector<UnicodeString>&) {
+                               started.push_back(name);
+                               return 0;
+                           }});
+    boxes_->QueueAnswer(mrOk);
+    ShowWizard();
+    wizard_->ButtonChooseTexts->Click();
+    SetToolProgramStarter({});
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_TRUE(started[0].ends_with(u"/korvane.exe")) << Utf16ToUtf8(started[0]);
+    const auto shown = boxes_->Transcript();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].Title, u"Fatal Error");
+    EXPECT_EQ(shown[0].Text, u"Can't start \r" + SuiteFilePath(u"korvane.exe"));
+    EXPECT_TRUE(SuiteFilePath(u"korvane.exe").ends_with(u"/korvane"));
+}
+
+TEST_F(StartWizardTest, TheChoosersAnswerGoesOnToTheMainWindowThatHoldsTheTexts) {
+    std::vector<std::uint32_t> told;
+    const HWND main = AllocateHWnd([&told](TMessage& m) {
+        if (m.Msg == kMsgCommand)
+            told.push_back(m.WParam & 0xFFFF);
+    });
+    TFormStartWizardC wizard(nullptr, main);
+    ASSERT_TRUE(PostMessage(wizard.Handle(), kMsgCommand, 1241 | 16u << 16, 0));
+    // The wizard's own message, then the one it passes on.
+    for (int round = 0; round < 10 && told.empty(); ++round)
+        PumpMessages();
+    EXPECT_EQ(told, std::vector<std::uint32_t>{1241});
+    DeallocateHWnd(main);
+}
+
+TEST_F(StartWizardTest, WithoutTextsTheWizardLooksFinished) {
+    chosen_->ClearThem();
+    wizard_->resize(640, 480);
+    ShowWizard();
+    EXPECT_EQ(wizard_->ButtonChooseTexts->Caption(), u"Choose Texts Now");
+    const std::vector<std::string> faults = test_support::LayoutFaults(wizard_.get());
+    EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
+    EXPECT_TRUE(test_support::SaveWindowPicture(wizard_.get(), KN_TINDRAL_SHOTS "/start-wizard.png"));
+    wizard_->hide();
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "core/zudedevance/whole_tindral_holder.h"
 #include "genpack1/kdef_mini.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/testing/window_checks.h"
 #include "platform/ui/file_dialogs.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/qt/help_contexts.h"
@@ -419,6 +420,18 @@ TEST_F(TindralWindowTest, AWordTheSamplesLackLeavesTheWindowEmptyWithAMessage) {
     ASSERT_EQ(boxes_->Transcript().size(), 1u);
     EXPECT_NE(boxes_->Transcript()[0].Text.find(u"No entries"), UnicodeString::npos);
     EXPECT_FALSE(Told(561));
+}
+
+TEST_F(TindralWindowTest, WithAZudedevanceTheWindowLooksFinishedAndCountsItsLines) {
+    form_->resize(1000, 640);
+    form_->Show();
+    MakeZudedevance(u"love");
+    ASSERT_TRUE(form_->HasData());
+    Pump();
+    EXPECT_EQ(Panel(0), u"6 entries");
+    const std::vector<std::string> faults = test_support::LayoutFaults(form_.get());
+    EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
+    EXPECT_TRUE(test_support::SaveWindowPicture(form_.get(), KN_TINDRAL_SHOTS "/tindral-zudedevance.png"));
 }
 
 } // namespace

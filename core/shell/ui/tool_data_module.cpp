@@ -147,7 +147,8 @@ const TMenuRow kMainMenu[] = {
     {2, u"tags as prefix", 220, u"", kAuto | kRadio},
     {2, u"tags as suffix", 221, u"", kAuto | kRadio},
     {2, u"words hidden", 223, u"", kAuto | kRadio},
-    {1, u"Tag display", -64},
+    // A second submenu of the same caption could not be told from the first.
+    {1, u"Tag colours", -64},
     {2, u"Tag List (colours)", 77, u"", kAuto},
     {2, u"words coloured", 165, u"", kAuto},
     {2, u"tags coloured", 138, u"", kAuto},

@@ -125,6 +125,20 @@ bool TypeInto(QWidget* control, const UnicodeString& text) {
     return true;
 }
 
+// Whether a showing, enabled button has that object name or caption.
+bool EnabledButtonShows(const UnicodeString& name) {
+    if (auto* button = FindControl<TButton>(name))
+        return button->Enabled();
+    if (auto* button = FindControl<TPictureButtonControl>(name))
+        return button->isEnabled();
+    for (TForm* form : VisibleForms())
+        for (QAbstractButton* button : form->findChildren<QAbstractButton*>())
+            if (IsShowing(button) && button->isEnabled() &&
+                StripHotkey(button->text().toStdU16String()) == name)
+                return true;
+    return false;
+}
+
 } // namespace
 
 void SetTestDriverMainWindow(TForm* form) {
@@ -156,7 +170,8 @@ void TTestDriver::Tick() {
     const TDriverStep& step = steps_[next_];
     if (!waiting_) {
         AppendToTestTranscript("step " + std::to_string(next_ + 1) + ": " + step.line);
-        if (step.kind == TDriverStepKind::wait_status || step.kind == TDriverStepKind::select) {
+        if (step.kind == TDriverStepKind::wait_status || step.kind == TDriverStepKind::wait_button ||
+            step.kind == TDriverStepKind::select) {
             waiting_ = true;
             wait_end_ = std::chrono::steady_clock::now() +
                         std::chrono::milliseconds(static_cast<std::int64_t>(step.seconds * 1000));
@@ -222,9 +237,36 @@ bool TTestDriver::Carry(const TDriverStep& step) {
         }
         return true;
     }
+    case TDriverStepKind::enter: {
+        auto* control = FindControl<QWidget>(step.target);
+        QWidget* editor = control == nullptr ? nullptr : control->findChild<QLineEdit*>();
+        if (editor == nullptr)
+            editor = qobject_cast<QLineEdit*>(control);
+        if (editor == nullptr || !editor->isEnabled()) {
+            Fail("no enabled box of this name or caption");
+            return false;
+        }
+        editor->setFocus();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(editor, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(editor, &release);
+        return true;
+    }
+    case TDriverStepKind::wait_button:
+        return EnabledButtonShows(step.target);
     case TDriverStepKind::press: {
         if (auto* button = FindControl<TButton>(step.target)) {
             if (!button->Enabled()) {
+                Fail("the button is disabled");
+                return false;
+            }
+            button->Click();
+            return true;
+        }
+        // The styled buttons with a picture.
+        if (auto* button = FindControl<TPictureButtonControl>(step.target)) {
+            if (!button->isEnabled()) {
                 Fail("the button is disabled");
                 return false;
             }
@@ -316,10 +358,27 @@ void TTestDriver::Fail(const std::string& why) {
         failed_(why);
 }
 
+namespace {
+
+// Taken as the program is loaded, as the dialog script is: a program may
+// clear the variable before its application starts, so that the programs it
+// starts do not play its script.
+const std::string& DriverScriptOfEnvironment() {
+    static const std::string script = [] {
+        const char* value = std::getenv("KORVANE_TEST_DRIVER");
+        return std::string(value != nullptr ? value : "");
+    }();
+    return script;
+}
+const std::string& driver_script_at_load = DriverScriptOfEnvironment();
+
+} // namespace
+
 void StartTestDriverFromEnvironment() {
-    const char* script = std::getenv("KORVANE_TEST_DRIVER");
-    if (script == nullptr || *script == 0)
+    const std::string& script_name = DriverScriptOfEnvironment();
+    if (script_name.empty())
         return;
+    const char* script = script_name.c_str();
     std::ifstream in(script, std::ios::binary);
     std::ostringstream text;
     if (in)

@@ -11,6 +11,18 @@ namespace {
 // How long a select step waits for its row.
 constexpr double kSelectWaitSeconds = 20;
 
+// "<words> <seconds>": the words (which may hold blanks) and the seconds.
+bool WordsAndSeconds(const std::string& rest, std::string& words, double& seconds) {
+    const auto last = rest.rfind(' ');
+    if (last == std::string::npos)
+        return false;
+    words = ScriptLineTrimmed(rest.substr(0, last));
+    const std::string number = rest.substr(last + 1);
+    char* end = nullptr;
+    seconds = std::strtod(number.c_str(), &end);
+    return !words.empty() && end != number.c_str() && *end == 0 && seconds > 0;
+}
+
 bool WholeNumber(const std::string& text, std::int32_t& value) {
     if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos)
         return false;
@@ -37,6 +49,18 @@ TDriverStep ParseStep(const std::string& line, std::string& error) {
             step.text = Utf8ToUtf16(rest.substr(split + 1));
         if (step.target.empty())
             error = "type needs a control";
+    } else if (verb == "enter") {
+        step.kind = TDriverStepKind::enter;
+        step.target = Utf8ToUtf16(rest);
+        if (rest.empty())
+            error = "enter needs a control";
+    } else if (verb == "wait-button") {
+        step.kind = TDriverStepKind::wait_button;
+        std::string caption;
+        if (WordsAndSeconds(rest, caption, step.seconds))
+            step.target = Utf8ToUtf16(caption);
+        else
+            error = "wait-button needs a caption and seconds";
     } else if (verb == "press") {
         step.kind = TDriverStepKind::press;
         step.target = Utf8ToUtf16(rest);

@@ -7,8 +7,13 @@
 //                                       by object name or caption
 //   press <caption>                     presses the button of that caption (or
 //                                       object name)
+//   enter <control>                     presses Enter in the box found by
+//                                       object name or caption
 //   wait-status <panel> <text> <secs>   waits until the main window's status
 //                                       panel shows exactly the text
+//   wait-button <caption> <secs>        waits until a button of that caption (or
+//                                       object name) shows and is enabled, as
+//                                       when another program's answer arrives
 //   grab <png>                          saves a picture of the main window
 //   page <caption>                      shows the pager page of that caption
 //   select <control> <text>             waits (20 seconds at most) until the
@@ -26,7 +31,7 @@
 
 namespace kn {
 
-enum class TDriverStepKind : std::uint8_t { menu, type, press, wait_status, grab, close, page, select };
+enum class TDriverStepKind : std::uint8_t { menu, type, enter, press, wait_status, wait_button, grab, close, page, select };
 
 struct TDriverStep {
     TDriverStepKind kind = TDriverStepKind::close;

@@ -20,8 +20,8 @@ TEST(SaveAsLogicTest, EachFilterIndexGivesItsCaptionAndExtension) {
     } cases[] = {
         {1, u"Save as .txt", u"/d/out.txt"},
         {2, u"Save as .xml", u"/d/out.xml"},
-        // The caption names the older extension; the file takes the newer.
-        {3, u"Save as .xls", u"/d/out.xlsx"},
+        // The caption names the extension the file takes.
+        {3, u"Save as .xlsx", u"/d/out.xlsx"},
         {4, u"Save as .rtf", u"/d/out.rtf"},
         {5, u"Save as lst", u"/d/out.lst"},
         {6, u"Save as .txt", u"/d/out.lst"},

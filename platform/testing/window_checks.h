@@ -1,0 +1,128 @@
+#pragma once
+
+// What a user notices at first sight of a window, found as faults: a status
+// panel whose text does not fit in it, a button or menu item that shows
+// neither a caption nor a picture, a menu that lists one caption twice, a
+// title that shows a class name, and a title or label that shows "Version"
+// without its number. Only
+// test programs include this header.
+
+#include "platform/ui/qt/tms_controls.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QSet>
+#include <QTabBar>
+#include <QWidget>
+#include <string>
+#include <vector>
+
+namespace kn::test_support {
+
+namespace window_checks_detail {
+
+inline std::string Text(const QString& text) {
+    return text.toStdString();
+}
+
+inline bool InsideQtPart(const QWidget* widget) {
+    for (const QObject* up = widget->parent(); up != nullptr; up = up->parent())
+        if (qobject_cast<const QTabBar*>(up) != nullptr || qobject_cast<const QScrollBar*>(up) != nullptr ||
+            qobject_cast<const QComboBox*>(up) != nullptr)
+            return true;
+    return widget->objectName().startsWith(QStringLiteral("qt_"));
+}
+
+inline void MenuFaults(const QString& where, const QList<QAction*>& actions,
+                       std::vector<std::string>& faults) {
+    QSet<QString> seen;
+    for (QAction* action : actions) {
+        if (action->isSeparator() || !action->isVisible())
+            continue;
+        const QString caption = action->text().remove(QLatin1Char('&')).trimmed();
+        if (caption.isEmpty() && action->icon().isNull())
+            faults.push_back("menu item without caption or picture in " + Text(where));
+        else if (!caption.isEmpty() && seen.contains(caption))
+            faults.push_back("menu " + Text(where) + " lists \"" + Text(caption) + "\" twice");
+        seen.insert(caption);
+        if (QMenu* sub = action->menu())
+            MenuFaults(where + QStringLiteral(" | ") + caption, sub->actions(), faults);
+    }
+}
+
+} // namespace window_checks_detail
+
+// The faults of a shown window, each as a line that names it; none when the
+// window looks finished.
+inline std::vector<std::string> LayoutFaults(QWidget* window) {
+    using namespace window_checks_detail;
+    std::vector<std::string> faults;
+    const QString title = window->windowTitle();
+    // A class name: a word made of capitalised parts that begins with "T"
+    // and a capital, or that holds "Form".
+    static const QRegularExpression class_name(
+        QStringLiteral("\\b(T[A-Z][a-z]\\w*[A-Z]\\w*|\\w*Form\\w*)\\b"));
+    static const QRegularExpression version(QStringLiteral("\\bVersion\\b(?!\\s*\\d)"));
+    if (class_name.match(title).hasMatch())
+        faults.push_back("title \"" + Text(title) + "\" holds a class name");
+    if (version.match(title).hasMatch())
+        faults.push_back("title \"" + Text(title) + "\" shows Version without a number");
+
+    for (QLabel* label : window->findChildren<QLabel*>())
+        if (label->isVisibleTo(window) && version.match(label->text()).hasMatch())
+            faults.push_back("label \"" + Text(label->text()) + "\" shows Version without a number");
+
+    for (TAdvOfficeStatusBarControl* bar : window->findChildren<TAdvOfficeStatusBarControl*>()) {
+        if (!bar->isVisibleTo(window))
+            continue;
+        for (std::size_t i = 0; i < bar->Panels().size(); ++i) {
+            const TAdvOfficeStatusPanel& panel = bar->Panels()[i];
+            if (panel.Width <= 0 || panel.Text.empty() || panel.Style == psProgress)
+                continue;
+            // The text is drawn 2 pixels in, after the picture when there is one.
+            int needed = 2 + bar->fontMetrics().horizontalAdvance(QString::fromStdU16String(panel.Text)) + 2;
+            if (bar->Images() != nullptr && panel.ImageIndex >= 0 &&
+                panel.ImageIndex < bar->Images()->Count())
+                needed += bar->Images()->Width() + 2;
+            if (needed > panel.Width)
+                faults.push_back("status panel " + std::to_string(i) + " cuts \"" +
+                                 Text(QString::fromStdU16String(panel.Text)) + "\"");
+        }
+    }
+
+    for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+        if (!button->isVisibleTo(window) || InsideQtPart(button))
+            continue;
+        if (qobject_cast<QCheckBox*>(button) != nullptr)
+            continue;
+        if (button->text().remove(QLatin1Char('&')).trimmed().isEmpty() && button->icon().isNull())
+            faults.push_back("button \"" +
+                             Text(button->objectName().isEmpty() && button->parentWidget() != nullptr
+                                      ? button->parentWidget()->objectName()
+                                      : button->objectName()) +
+                             "\" without caption or picture");
+    }
+
+    if (auto* bar = window->findChild<QMenuBar*>())
+        MenuFaults(QStringLiteral("main menu"), bar->actions(), faults);
+    return faults;
+}
+
+// Saves a picture of the window, so that its look can be seen without
+// running the suite.
+inline bool SaveWindowPicture(QWidget* window, const std::string& png) {
+    const QString file = QString::fromStdString(png);
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    return window->grab().save(file, "PNG");
+}
+
+} // namespace kn::test_support
