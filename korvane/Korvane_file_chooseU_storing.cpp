@@ -20,13 +20,13 @@
 #include "korvane/Korvane_file_chooseU_logic.h"
 #include "platform/rtl/dateutils.h"
 #include "platform/rtl/sysutils.h"
-#include "platform/suite/Kvane_error_dlgs_1.h"
 #include "platform/ui/message_box.h"
 #include "platform/win/file_services.h"
 #include "sharedbuf/sharedbufShareUnit1.h"
 #include "sharedbuf/sharedbuf_accessors.h"
 #include "sharedbuf/sharedbuf_records.h"
 #include "sharedbuf/sharedbuf_tables.h"
+#include "suite/Kvane_error_dlgs_1.h"
 
 #include <algorithm>
 #include <cstdlib>
