@@ -366,8 +366,9 @@ TEST_F(WholeTindralHolderTest, ALineNamingATextOrSearchWordTheFileDoesNotHoldIsD
         SaveBytes(*made, u"numbers.tdr");
         auto read = NewHolder();
         EXPECT_EQ(ReadFile(*read, u"numbers.tdr"), c.read);
-        if (!c.read)
+        if (!c.read) {
             EXPECT_NE(Global_FailureMessage.find(u"damaged"), UnicodeString::npos);
+        }
     }
 }
 

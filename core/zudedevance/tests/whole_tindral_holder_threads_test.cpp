@@ -213,8 +213,9 @@ TEST_F(ZudedevanceThreadsTest, ThreadsGiveTheRowsCountsAndFileOfOneThread) {
         // Every text is read when no limit stops the run: t3, t8 and t13
         // are plain ASCII, t9 and the weather UTF-16, the bakery 8-bit, the
         // other texts and the zip's member UTF-8.
-        if (c.wanted_per_word == 1000)
+        if (c.wanted_per_word == 1000) {
             EXPECT_EQ(one.formats_read, u"3 ASCII,1 ANSI,13 UTF-8,2 Unicode");
+        }
         EXPECT_EQ(one.limit_reached, c.wanted_per_word != 1000);
         EXPECT_EQ(many.rows.size(), one.rows.size());
         for (std::size_t r = 0; r < std::min(one.rows.size(), many.rows.size()); ++r)
