@@ -16,6 +16,7 @@
 #include "suite/Kvane_error_dlgs_1.h"
 #include "tindral/frame/multi_tool_base.h"
 
+#include <QLineEdit>
 #include <algorithm>
 
 namespace kn {
@@ -27,7 +28,6 @@ constexpr std::int32_t kSettingsHelpContext = 5430;
 constexpr std::int32_t kReplaceHelpContext = 5970;
 // The status panel that becomes the "replace" button after an analysis.
 constexpr std::int32_t kReplacePanel = 8;
-constexpr std::uint16_t kEnterKey = 13;
 // Text colours of the characters grid by code (0x00BBGGRR).
 constexpr TColor kWindowTextColour = 0x000000;
 constexpr TColor kNavyColour = 0x800000;
@@ -78,6 +78,9 @@ void TFormCharProfiler::MakeTopPanel() {
     ElFolderNameEdit1->SetName(u"ElFolderNameEdit1");
     ElFolderNameEdit1->SetParent(this);
     ElFolderNameEdit1->SetBounds(70, 6, 360, 24);
+    // Enter in the folder box starts a run, as "Analyse" does.
+    if (auto* line = ElFolderNameEdit1->findChild<QLineEdit*>())
+        QObject::connect(line, &QLineEdit::returnPressed, this, [this] { FolderEditReturnPressed(); });
     ElComboBoxFileSpecs = new TElComboBox(this);
     ElComboBoxFileSpecs->SetName(u"ElComboBoxFileSpecs");
     ElComboBoxFileSpecs->SetParent(this);
@@ -128,7 +131,6 @@ void TFormCharProfiler::MakePages() {
         g->SetFixedRows(1);
         g->SetRowCount(1);
         g->OnMouseDown = TMouseEvent(this, &TFormCharProfiler::GridMouseDown);
-        g->OnKeyDown = TGridKeyEvent(this, &TFormCharProfiler::GridKeyDown);
         return g;
     };
     StringGridCharacters = grid(u"StringGridCharacters", PageCharacters, 14);
@@ -424,11 +426,8 @@ void TFormCharProfiler::GridMouseDown(TObject* Sender, TMouseButton Button, TShi
         CharGramsHeaderClick(col);
 }
 
-void TFormCharProfiler::GridKeyDown(TObject*, std::uint16_t* Key, TShiftState) {
-    if (Key != nullptr && *Key == kEnterKey) {
-        *Key = 0;
-        ButtonAnalyseClick(this);
-    }
+void TFormCharProfiler::FolderEditReturnPressed() {
+    ButtonAnalyseClick(this);
 }
 
 void TFormCharProfiler::ReplacePanelClick() {

@@ -91,7 +91,7 @@ private:
     void AdvStringGridCharGramsDrawCell(TObject* Sender, int ACol, int ARow, TRect Rect,
                                         TGridDrawState State);
     void GridMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
-    void GridKeyDown(TObject* Sender, std::uint16_t* Key, TShiftState Shift);
+    void FolderEditReturnPressed();
     void DrawCellText(TCanvas& canvas, const UnicodeString& text, TRect rect, std::uint32_t align);
 };
 

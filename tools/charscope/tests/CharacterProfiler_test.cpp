@@ -8,6 +8,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QTimer>
 #include <filesystem>
 #include <fstream>
@@ -114,6 +116,18 @@ TEST_F(CharProfilerTest, AnAnsiFileIsListedByCodeWithTabAndReturnAlwaysAndCopied
     EXPECT_EQ(lines[1], u"9\t<Tab>\t0.00 %\tControl\t0\t\t\t\t\t\t\t\t\t");
     EXPECT_EQ(lines[3], u"32\tspace\t16.67 %\tSpaceSeparator\t1\t\t\t\t\t\t\t\t\t");
     EXPECT_EQ(lines[5], u"98\t' b '\t33.33 %\tletter\t2\t\t1\t0\t1\t0\t0\t0\t0\t0");
+}
+
+TEST_F(CharProfilerTest, EnterInTheFolderBoxStartsTheRun) {
+    Write("one.txt", "abc");
+    form_->ElComboBoxFileSpecs->SetText(u"*.*");
+    form_->ElFolderNameEdit1->SetText(Data());
+    auto* line = form_->ElFolderNameEdit1->findChild<QLineEdit*>();
+    ASSERT_NE(line, nullptr);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(line, &press);
+    EXPECT_EQ(Rows(), (TRows{{9, 0}, {13, 0}, {97, 1}, {98, 1}, {99, 1}}));
+    EXPECT_EQ(form_->ButtonAnalyse->Caption(), u"Convert");
 }
 
 TEST_F(CharProfilerTest, LettersCountByWordPositionUpToTheTenthWhileApostrophesAdvanceButHaveNone) {
@@ -248,7 +262,13 @@ TEST_F(CharProfilerTest, EachEncodingDecodesAsTheRulesSayMarksAndShortFilesInclu
     fs::create_directories(root_ + "/data");
     Write("t.txt", std::string("\xFF\xFE\x3D\xD8\x00\xDE", 6));
     form_->ButtonAnalyse->SetCaption(u"Analyse");
+    MessageBoxTestMode boxes;
+    boxes.QueueAnswer(mrOk);
     Analyse();
+    // No font shows a lone surrogate: the run names both units.
+    const auto shown = boxes.Transcript();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].Text.find(u"$D83D $DE00 "), UnicodeString::npos);
     surrogate = Row(0xD83D);
     ASSERT_NE(surrogate, nullptr);
     EXPECT_EQ(CharKindText(*surrogate), u"Surrogate");
