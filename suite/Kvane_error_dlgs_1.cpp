@@ -215,6 +215,23 @@ void SavedOK(void*, const UnicodeString& name) {
     Inform(Format(GeneralRuntime2Const::KNXSavedOK(), {name}));
 }
 
+void FileIsEmpty(void*, const UnicodeString& name) {
+    ShowError(name + u" is empty.");
+}
+
+void ClipboardHasText(void*) {
+    Inform(GeneralRuntime2Const::KNDataCopiedToTheClipboard());
+}
+
+void TextHasCharactersNeedingDifferentFont(void*, const UnicodeString& chars,
+                                           const UnicodeString& font_name) {
+    Inform(u"The text has characters which may need a font other than " + font_name + u":\r" + chars);
+}
+
+void ConvertedTextsSavedWithConvertedExt(void*) {
+    Inform(u"The converted texts were saved beside the originals with the extension .chars_converted.txt");
+}
+
 void IsntACurrentKvaneFile(void*, const UnicodeString& name) {
     ShowError(name + u" was saved by an older version of Korvane, which this version cannot read.");
 }

@@ -96,6 +96,17 @@ void NModificationsMade(void* owner, std::int32_t n);
 // The corpus checker's junk-file check flagged no file.
 void NoCorruptFilesFound(void* owner);
 void SavedOK(void* owner, const UnicodeString& name);
+// The file holds no bytes.
+void FileIsEmpty(void* owner, const UnicodeString& name);
+// The copied text is on the clipboard.
+void ClipboardHasText(void* owner);
+// The text holds characters (`chars`, listed as the caller wrote them) that
+// the font named may not show.
+void TextHasCharactersNeedingDifferentFont(void* owner, const UnicodeString& chars,
+                                           const UnicodeString& font_name);
+// The converted copies of the texts were saved beside them with the
+// extension ".chars_converted.txt".
+void ConvertedTextsSavedWithConvertedExt(void* owner);
 // A suite file of an older version.
 void IsntACurrentKvaneFile(void* owner, const UnicodeString& name);
 // A file that claims to be this tool's but is not one it can read.

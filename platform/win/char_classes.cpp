@@ -214,4 +214,40 @@ bool ClassifyCodePage(uint32_t code_page, const char* text, size_t count, uint16
     return true;
 }
 
+const char16_t* GeneralCategoryName(char16_t unit) {
+    // Indexed by ICU's UCharCategory; the order is ICU's, not the names'.
+    static constexpr const char16_t* kNames[U_CHAR_CATEGORY_COUNT] = {u"Unassigned",
+                                                                      u"UppercaseLetter",
+                                                                      u"LowercaseLetter",
+                                                                      u"TitlecaseLetter",
+                                                                      u"ModifierLetter",
+                                                                      u"OtherLetter",
+                                                                      u"NonSpacingMark",
+                                                                      u"EnclosingMark",
+                                                                      u"CombiningMark",
+                                                                      u"DecimalNumber",
+                                                                      u"LetterNumber",
+                                                                      u"OtherNumber",
+                                                                      u"SpaceSeparator",
+                                                                      u"LineSeparator",
+                                                                      u"ParagraphSeparator",
+                                                                      u"Control",
+                                                                      u"Format",
+                                                                      u"PrivateUse",
+                                                                      u"Surrogate",
+                                                                      u"DashPunctuation",
+                                                                      u"OpenPunctuation",
+                                                                      u"ClosePunctuation",
+                                                                      u"ConnectPunctuation",
+                                                                      u"OtherPunctuation",
+                                                                      u"MathSymbol",
+                                                                      u"CurrencySymbol",
+                                                                      u"ModifierSymbol",
+                                                                      u"OtherSymbol",
+                                                                      u"InitialPunctuation",
+                                                                      u"FinalPunctuation"};
+    const int category = u_charType(unit);
+    return category >= 0 && category < U_CHAR_CATEGORY_COUNT ? kNames[category] : u"Unassigned";
+}
+
 } // namespace kn

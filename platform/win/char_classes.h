@@ -78,4 +78,9 @@ const uint16_t* CodePageClassTable(uint32_t code_page);
 // code page cannot be converted.
 bool ClassifyCodePage(uint32_t code_page, const char* text, size_t count, uint16_t* classes);
 
+// The name of a UTF-16 unit's Unicode general category, taken alone (a
+// surrogate gives "Surrogate"): "UppercaseLetter", "Control", "MathSymbol"
+// and so on, one name per category of the Unicode data.
+const char16_t* GeneralCategoryName(char16_t unit);
+
 } // namespace kn

@@ -13,7 +13,8 @@
 
 namespace kn {
 
-int RunUtilityProgram(int argc, char** argv, std::int32_t tool, const TMainWindowFactory& make_window) {
+int RunUtilityProgram(int argc, char** argv, std::int32_t tool, const TMainWindowFactory& make_window,
+                      bool start_controller) {
     StartToolFrameUnits();
     // Crash reports go to the user's own folder from the start, never to
     // the program's folder.
@@ -21,6 +22,8 @@ int RunUtilityProgram(int argc, char** argv, std::int32_t tool, const TMainWindo
     SetCrashReportFolder(read_write != nullptr ? UnicodeString(read_write) : UnicodeString());
     // An exception a command lets escape is reported and the window goes on.
     TGuardedApplication app(argc, argv);
+    if (start_controller && !TryOpenMutex(u"Korvane Tools mutex"))
+        StartToolProgramOrSay(tt_shell, {});
     LoadAppTitle(Tool_Name(tool));
     TDataModuleKorvane data_module;
     SetToolDataModule(&data_module);

@@ -4,8 +4,9 @@
 // the tool's name as its title, the shared data module and the main window
 // created, and the message loop run until the window closes.
 //
-// The controller is not looked for here: every window built on the utility
-// base window asks for it when it is created.
+// Apart from the programs that ask for it, the controller is not looked for
+// here: every window built on the utility base window asks for it when it is
+// created.
 #pragma once
 
 #include <cstdint>
@@ -19,7 +20,10 @@ class TForm;
 // Makes the program's main window (owned by the caller of the factory).
 using TMainWindowFactory = std::function<std::unique_ptr<TForm>()>;
 
-// Runs the program of tool `tool`; the status of the message loop.
-int RunUtilityProgram(int argc, char** argv, std::int32_t tool, const TMainWindowFactory& make_window);
+// Runs the program of tool `tool`; the status of the message loop. With
+// `start_controller` the controller is started, before the window is made,
+// when the suite's lock shows that it is not running.
+int RunUtilityProgram(int argc, char** argv, std::int32_t tool, const TMainWindowFactory& make_window,
+                      bool start_controller = false);
 
 } // namespace kn

@@ -170,8 +170,8 @@ void TTestDriver::Tick() {
     const TDriverStep& step = steps_[next_];
     if (!waiting_) {
         AppendToTestTranscript("step " + std::to_string(next_ + 1) + ": " + step.line);
-        if (step.kind == TDriverStepKind::wait_status || step.kind == TDriverStepKind::wait_button ||
-            step.kind == TDriverStepKind::select) {
+        if (step.kind == TDriverStepKind::wait_status || step.kind == TDriverStepKind::wait_label ||
+            step.kind == TDriverStepKind::wait_button || step.kind == TDriverStepKind::select) {
             waiting_ = true;
             wait_end_ = std::chrono::steady_clock::now() +
                         std::chrono::milliseconds(static_cast<std::int64_t>(step.seconds * 1000));
@@ -282,6 +282,10 @@ bool TTestDriver::Carry(const TDriverStep& step) {
                 }
         Fail("no enabled button of this caption");
         return false;
+    }
+    case TDriverStepKind::wait_label: {
+        const auto* label = FindControl<TLabel>(step.target);
+        return label != nullptr && label->Caption() == step.text;
     }
     case TDriverStepKind::wait_status: {
         TForm* main = MainWindow();

@@ -61,6 +61,16 @@ TDriverStep ParseStep(const std::string& line, std::string& error) {
             step.target = Utf8ToUtf16(caption);
         else
             error = "wait-button needs a caption and seconds";
+    } else if (verb == "wait-label") {
+        step.kind = TDriverStepKind::wait_label;
+        std::string words;
+        const auto split = rest.find(' ');
+        if (split != std::string::npos && WordsAndSeconds(rest.substr(split + 1), words, step.seconds)) {
+            step.target = Utf8ToUtf16(rest.substr(0, split));
+            step.text = Utf8ToUtf16(words);
+        } else {
+            error = "wait-label needs a label, a text and seconds";
+        }
     } else if (verb == "press") {
         step.kind = TDriverStepKind::press;
         step.target = Utf8ToUtf16(rest);

@@ -11,6 +11,8 @@
 //                                       object name or caption
 //   wait-status <panel> <text> <secs>   waits until the main window's status
 //                                       panel shows exactly the text
+//   wait-label <control> <text> <secs>  waits until the label found by object
+//                                       name shows exactly the text
 //   wait-button <caption> <secs>        waits until a button of that caption (or
 //                                       object name) shows and is enabled, as
 //                                       when another program's answer arrives
@@ -31,7 +33,19 @@
 
 namespace kn {
 
-enum class TDriverStepKind : std::uint8_t { menu, type, enter, press, wait_status, wait_button, grab, close, page, select };
+enum class TDriverStepKind : std::uint8_t {
+    menu,
+    type,
+    enter,
+    press,
+    wait_status,
+    wait_label,
+    wait_button,
+    grab,
+    close,
+    page,
+    select
+};
 
 struct TDriverStep {
     TDriverStepKind kind = TDriverStepKind::close;

@@ -95,10 +95,23 @@ TEST(TestDriverScriptTest, PageTakesACaptionAndSelectAControlAndARow) {
     EXPECT_DOUBLE_EQ(steps[1].seconds, 20);
 }
 
+TEST(TestDriverScriptTest, WaitLabelTakesALabelItsWholeTextAndSeconds) {
+    std::vector<TDriverStep> steps;
+    std::string error;
+    ASSERT_TRUE(ParseTestDriverScript("wait-label LabelResults based on 12 files 30\n", steps, error))
+        << error;
+    ASSERT_EQ(steps.size(), 1u);
+    EXPECT_EQ(steps[0].kind, TDriverStepKind::wait_label);
+    EXPECT_EQ(steps[0].target, u"LabelResults");
+    EXPECT_EQ(steps[0].text, u"based on 12 files");
+    EXPECT_DOUBLE_EQ(steps[0].seconds, 30);
+}
+
 TEST(TestDriverScriptTest, AStepWithoutWhatItNeedsIsRefused) {
     for (const char* text :
          {"menu\n", "menu eight\n", "type\n", "press\n", "wait-status 0 x\n", "wait-status 0 x soon\n",
-          "wait-status p x 3\n", "grab\n", "click OK\n", "page\n", "select\n", "select FlaggedList\n"}) {
+          "wait-status p x 3\n", "grab\n", "click OK\n", "page\n", "select\n", "select FlaggedList\n",
+          "wait-label LabelResults 3\n", "wait-label LabelResults done\n"}) {
         std::vector<TDriverStep> steps;
         std::string error;
         EXPECT_FALSE(ParseTestDriverScript(text, steps, error)) << text;

@@ -1,0 +1,426 @@
+#include "core/shell/ui/generalInput_dlgU_ui.h"
+#include "genpack1/Kdef_selection.h"
+#include "platform/ui/message_box.h"
+#include "platform/zip/zip_archive.h"
+#include "sharedbuf/sharedbuf_records.h"
+#include "tindral/frame/tests/frame_fixture.h"
+#include "tools/charscope/CharacterProfiler.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace kn {
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::FrameFixture;
+
+// The rows of the characters list as (code, freq).
+using TRows = std::vector<std::pair<int, int>>;
+
+class CharProfilerTest : public FrameFixture {
+protected:
+    void SetUp() override {
+        FrameFixture::SetUp();
+        current_tool_var = tt_character_profiler;
+        // English, with "'" allowed inside words.
+        TTextsett_rec32 settings{};
+        GetTextSettings(settings);
+        settings.language_info.lcid = 1033;
+        settings.language_info.win_codepage = 1252;
+        settings.language_info.hyphen_breaks_word = 1;
+        StringToTenWidechar(u"'", settings.language_info.allowable_middle_letters);
+        SetTextSettings(settings);
+        root_ = TempFolder() + "/char_profiler";
+        fs::remove_all(root_);
+        fs::create_directories(root_ + "/data");
+        form_ = std::make_unique<TFormCharProfiler>(nullptr);
+        form_->Show();
+    }
+    void TearDown() override {
+        form_.reset();
+        fs::remove_all(root_);
+        FrameFixture::TearDown();
+    }
+    void Write(const std::string& name, const std::string& bytes) {
+        std::ofstream(root_ + "/data/" + name, std::ios::binary) << bytes;
+    }
+    std::string Read(const std::string& name) const {
+        std::ifstream in(root_ + "/data/" + name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    UnicodeString Data() const { return Utf8ToUtf16(root_ + "/data"); }
+    // Types the folder and the mask and presses the button, as a user does.
+    void Analyse(const UnicodeString& mask = u"*.*") {
+        form_->ElFolderNameEdit1->SetText(Data());
+        form_->ElComboBoxFileSpecs->SetText(mask);
+        form_->ButtonAnalyse->Click();
+    }
+    void ShowPage(int index) { form_->PageControl1->SetActivePageIndex(index); }
+    TRows Rows() const {
+        TRows rows;
+        for (const TCharDataRec& rec : form_->profiler.CharDataList.items)
+            rows.emplace_back(rec.code_number, rec.freq);
+        return rows;
+    }
+    const TCharDataRec* Row(int code) const {
+        for (const TCharDataRec& rec : form_->profiler.CharDataList.items)
+            if (rec.code_number == code)
+                return &rec;
+        return nullptr;
+    }
+    // "Copy", answering the clipboard message; the copied lines.
+    std::vector<UnicodeString> Copied() {
+        MessageBoxTestMode boxes;
+        boxes.QueueAnswer(mrOk);
+        form_->ElPopupButtonCopy->Click();
+        EXPECT_EQ(boxes.Transcript().size(), 1u);
+        const UnicodeString text = QApplication::clipboard()->text().toStdU16String();
+        std::vector<UnicodeString> lines;
+        std::size_t start = 0;
+        for (std::size_t end; (end = text.find(u"\r\n", start)) != UnicodeString::npos; start = end + 2)
+            lines.push_back(text.substr(start, end - start));
+        EXPECT_EQ(start, text.size()) << "every line ends with CR LF";
+        return lines;
+    }
+    // Clicks a heading of a grid.
+    void ClickHeading(TStringGrid* grid, int column) {
+        const TRect cell = grid->CellRect(column, 0);
+        ASSERT_GT(cell.Right, cell.Left);
+        grid->MouseDownAt(mbLeft, {}, cell.Left + 3, cell.Top + 3);
+        grid->MouseUpAt(mbLeft, {}, cell.Left + 3, cell.Top + 3);
+    }
+
+    std::string root_;
+    std::unique_ptr<TFormCharProfiler> form_;
+};
+
+TEST_F(CharProfilerTest, AnAnsiFileIsListedByCodeWithTabAndReturnAlwaysAndCopiedAsTheRowsShowIt) {
+    Write("one.txt", "cab bc");
+    Analyse();
+    EXPECT_EQ(Rows(), (TRows{{9, 0}, {13, 0}, {32, 1}, {97, 1}, {98, 2}, {99, 2}}));
+    EXPECT_EQ(form_->profiler.CharDataList.total_characters, 6);
+    EXPECT_EQ(form_->LabelTotalCharacters->Caption(), u"6 characters");
+    EXPECT_EQ(form_->LabelFileInfo->Caption(), u"ANSI");
+    EXPECT_EQ(form_->StringGridCharacters->RowCount(), 7);
+    const std::vector<UnicodeString> lines = Copied();
+    ASSERT_EQ(lines.size(), 7u);
+    EXPECT_EQ(lines[0],
+              u"code\tcharacter\t?\ttype\t%\tfreq.\t1st position\t2nd\t3rd\t4th\t5th\t6th\t7th\t8th");
+    EXPECT_EQ(lines[1], u"9\t<Tab>\t0.00 %\tControl\t0\t\t\t\t\t\t\t\t\t");
+    EXPECT_EQ(lines[3], u"32\tspace\t16.67 %\tSpaceSeparator\t1\t\t\t\t\t\t\t\t\t");
+    EXPECT_EQ(lines[5], u"98\t' b '\t33.33 %\tletter\t2\t\t1\t0\t1\t0\t0\t0\t0\t0");
+}
+
+TEST_F(CharProfilerTest, EnterInTheFolderBoxStartsTheRun) {
+    Write("one.txt", "abc");
+    form_->ElComboBoxFileSpecs->SetText(u"*.*");
+    form_->ElFolderNameEdit1->SetText(Data());
+    auto* line = form_->ElFolderNameEdit1->findChild<QLineEdit*>();
+    ASSERT_NE(line, nullptr);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(line, &press);
+    EXPECT_EQ(Rows(), (TRows{{9, 0}, {13, 0}, {97, 1}, {98, 1}, {99, 1}}));
+    EXPECT_EQ(form_->ButtonAnalyse->Caption(), u"Convert");
+}
+
+TEST_F(CharProfilerTest, LettersCountByWordPositionUpToTheTenthWhileApostrophesAdvanceButHaveNone) {
+    Write("one.txt", "we'll abcdefghijkl");
+    Analyse();
+    const TCharDataRec* l = Row('l');
+    ASSERT_NE(l, nullptr);
+    // "l" at 4 and 5 of "we'll"; the twelfth letter of the long word counts
+    // only in the total.
+    EXPECT_EQ(l->freq, 3);
+    EXPECT_EQ(l->word_positions[3], 1);
+    EXPECT_EQ(l->word_positions[4], 1);
+    int positioned = 0;
+    for (int n : l->word_positions)
+        positioned += n;
+    EXPECT_EQ(positioned, 2);
+    const TCharDataRec* k = Row('k');
+    ASSERT_NE(k, nullptr);
+    EXPECT_EQ(k->freq, 1);
+    EXPECT_EQ(k->word_positions, (std::array<std::int32_t, 10>{}));
+    const TCharDataRec* apostrophe = Row('\'');
+    ASSERT_NE(apostrophe, nullptr);
+    EXPECT_EQ(CharKindText(*apostrophe), u"punctuation");
+    EXPECT_EQ(apostrophe->word_positions, (std::array<std::int32_t, 10>{}));
+}
+
+struct TChargramCase {
+    const char* text;
+    int length;
+    bool spaces;
+    std::vector<std::tuple<UnicodeString, int, TInitialMedialFinal>> rows;
+};
+
+TEST_F(CharProfilerTest, ChargramsOfTheZoveRuridPageComeInCodeOrderWithTheirPlaceInTheWord) {
+    const std::vector<TChargramCase> cases = {
+        {"cat sat", 2, false, {{u"at", 2, word_final}, {u"ca", 1, word_initial}, {u"sa", 1, word_initial}}},
+        {"kitten",
+         2,
+         false,
+         {{u"en", 1, word_final},
+          {u"it", 1, word_medial},
+          {u"ki", 1, word_initial},
+          {u"te", 1, word_medial},
+          {u"tt", 1, word_medial}}},
+        {"to be", 3, true, {{u"_be", 1, word_initial}, {u"o_b", 1, word_medial}, {u"to_", 1, word_initial}}},
+        {"to be", 3, false, {}},
+    };
+    ShowPage(1);
+    for (const TChargramCase& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " " + std::to_string(c.length) + (c.spaces ? " spaces" : ""));
+        Write("one.txt", c.text);
+        form_->AdvSpinEditCharGramLength->SetValue(c.length);
+        form_->AdvOfficeCheckBoxIncludeSpacesInCharGrams->SetChecked(c.spaces);
+        // Every run starts from "Analyse", never converting.
+        form_->ButtonAnalyse->SetCaption(u"Analyse");
+        Analyse();
+        std::vector<std::tuple<UnicodeString, int, TInitialMedialFinal>> rows;
+        for (const TCharGramRec& rec : form_->profiler.CharGramList.items)
+            rows.emplace_back(rec.chargram, rec.freq, rec.word_position);
+        EXPECT_EQ(rows, c.rows);
+        EXPECT_EQ(form_->StringGridCharGrams->RowCount(), static_cast<int>(c.rows.size()) + 1);
+    }
+}
+
+TEST_F(CharProfilerTest, ChargramTotalsAndCopyRowsFollowTheList) {
+    Write("one.txt", "cat sat");
+    ShowPage(1);
+    form_->AdvSpinEditCharGramLength->SetValue(2);
+    Analyse();
+    EXPECT_EQ(form_->LabelTotalCharacters->Caption(), u"3 chargrams");
+    const std::vector<UnicodeString> lines = Copied();
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], u"N\tchargram\tfreq.\t%\tposition");
+    EXPECT_EQ(lines[1], u"at\t2\t50.00 %\tfinal");
+}
+
+TEST_F(CharProfilerTest, TheFileSummaryNamesEachKindReadAndTheNumberOfFiles) {
+    Write("a.txt", "one");
+    Write("b.txt", "two");
+    Write("c.txt", std::string("\xFE\xFF\0x\0y", 6));
+    Analyse();
+    EXPECT_EQ(form_->LabelFileInfo->Caption(), u"ANSI: 2; Unicode_BE: 1");
+    EXPECT_EQ(form_->LabelResults->Caption(), u"based on 3 files");
+    ASSERT_NE(Row('y'), nullptr);
+    EXPECT_EQ(Row(0xFEFF), nullptr);
+}
+
+TEST_F(CharProfilerTest, EachEncodingDecodesAsTheRulesSayMarksAndShortFilesIncluded) {
+    struct TCase {
+        const char* name;
+        std::string bytes;
+        TRows rows;
+        const char16_t* kind;
+        int files;
+    };
+    const std::vector<TCase> cases = {
+        // The UTF-8 signature is counted as U+FEFF.
+        {"utf8",
+         "\xEF\xBB\xBF"
+         "a",
+         {{9, 0}, {13, 0}, {97, 1}, {0xFEFF, 1}},
+         u"UTF-8",
+         1},
+        // A supplementary character is two surrogate units.
+        {"pair",
+         std::string("\xFF\xFE\x3D\xD8\x00\xDE", 6),
+         {{9, 0}, {13, 0}, {0xD83D, 1}, {0xDE00, 1}},
+         u"Unicode",
+         1},
+        // Two bytes: processed and ANSI, with no characters.
+        {"short", "ab", {{9, 0}, {13, 0}}, u"ANSI", 1},
+        // UTF-16 without a mark loses its first unit.
+        {"nomark",
+         std::string("a\0b\0c\0d\0", 8),
+         {{9, 0}, {13, 0}, {98, 1}, {99, 1}, {100, 1}},
+         u"Unicode",
+         1},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(root_ + "/data");
+        fs::create_directories(root_ + "/data");
+        Write("t.txt", c.bytes);
+        form_->ButtonAnalyse->SetCaption(u"Analyse");
+        Analyse();
+        EXPECT_EQ(Rows(), c.rows);
+        EXPECT_EQ(form_->LabelFileInfo->Caption(), c.kind);
+        EXPECT_EQ(form_->profiler.kinds.files_processed, c.files);
+    }
+    const TCharDataRec* surrogate = nullptr;
+    fs::remove_all(root_ + "/data");
+    fs::create_directories(root_ + "/data");
+    Write("t.txt", std::string("\xFF\xFE\x3D\xD8\x00\xDE", 6));
+    form_->ButtonAnalyse->SetCaption(u"Analyse");
+    MessageBoxTestMode boxes;
+    boxes.QueueAnswer(mrOk);
+    Analyse();
+    // No font shows a lone surrogate: the run names both units.
+    const auto shown = boxes.Transcript();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].Text.find(u"$D83D $DE00 "), UnicodeString::npos);
+    surrogate = Row(0xD83D);
+    ASSERT_NE(surrogate, nullptr);
+    EXPECT_EQ(CharKindText(*surrogate), u"Surrogate");
+    EXPECT_EQ(CharKindText(*Row(0xDE00)), u"Surrogate");
+}
+
+TEST_F(CharProfilerTest, ControlCharactersAloneShowTheirCountTimesAHundredAsShare) {
+    Write("t.txt", "\x01\x02\x01");
+    Analyse();
+    const std::vector<UnicodeString> lines = Copied();
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[1].substr(0, 12), u"1\t\x01\t200.00 %");
+    EXPECT_EQ(lines[2].substr(0, 12), u"2\t\x02\t100.00 %");
+}
+
+TEST_F(CharProfilerTest, AnEmptyFileIsNamedInAMessageAndDoesNotCount) {
+    Write("a.txt", "abc");
+    Write("empty.txt", "");
+    MessageBoxTestMode boxes;
+    boxes.QueueAnswer(mrOk);
+    Analyse();
+    const auto shown = boxes.Transcript();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].Text.find(Data() + u"/empty.txt"), UnicodeString::npos);
+    EXPECT_NE(shown[0].Text.find(u"empty"), UnicodeString::npos);
+    EXPECT_EQ(form_->profiler.kinds.files_processed, 1);
+}
+
+TEST_F(CharProfilerTest, OptionsMergeCaseCutTheHeaderAndReachIntoZips) {
+    ShowPage(2);
+    // Three bytes at least: shorter files count no characters.
+    Write("t.txt", "Aa.");
+    form_->AdvOfficeCheckBoxCaseINsensitive->SetChecked(true);
+    ShowPage(0);
+    Analyse();
+    EXPECT_EQ(Rows(), (TRows{{9, 0}, {13, 0}, {46, 1}, {65, 2}}));
+
+    form_->AdvOfficeCheckBoxCaseINsensitive->SetChecked(false);
+    form_->ElEditHeaderToCut->SetText(u"END");
+    Write("t.txt", "HEADER END body");
+    form_->ButtonAnalyse->SetCaption(u"Analyse");
+    Analyse();
+    EXPECT_EQ(form_->profiler.last_text, u"ND body");
+    EXPECT_EQ(form_->profiler.CharDataList.total_characters, 7);
+    ASSERT_NE(Row('N'), nullptr);
+    EXPECT_EQ(Row('H'), nullptr);
+
+    form_->ElEditHeaderToCut->SetText(u"");
+    fs::remove(root_ + "/data/t.txt");
+    {
+        TZipArchive zip;
+        zip.Create(Data() + u"/z.zip");
+        zip.AddMember(u"m.txt", "qqq");
+        zip.Close();
+    }
+    Write("plain.txt", "xyz");
+    form_->ButtonAnalyse->SetCaption(u"Analyse");
+    Analyse(u"*.txt");
+    ASSERT_NE(Row('q'), nullptr);
+    EXPECT_EQ(Row('q')->freq, 3);
+    form_->CheckBoxZips->SetChecked(false);
+    form_->ButtonAnalyse->SetCaption(u"Analyse");
+    Analyse(u"*.txt");
+    EXPECT_EQ(Row('q'), nullptr);
+    EXPECT_NE(Row('x'), nullptr);
+}
+
+TEST_F(CharProfilerTest, ConvertWritesAUtf16CopyWithControlCharactersBlankedAndLeavesZipsAlone) {
+    Write("x.txt", "a\x01"
+                   "b");
+    {
+        TZipArchive zip;
+        zip.Create(Data() + u"/z.zip");
+        zip.AddMember(u"m.txt", "c\x01"
+                                "d");
+        zip.Close();
+    }
+    Analyse();
+    EXPECT_EQ(form_->ButtonAnalyse->Caption(), u"Convert");
+    EXPECT_EQ(form_->AdvOfficeStatusBar1->Bar().Panel(8).Text, u"replace");
+    EXPECT_TRUE(form_->AdvOfficeStatusBar1->Bar().Panel(8).Button);
+
+    MessageBoxTestMode boxes;
+    boxes.QueueAnswers({mrYes, mrOk});
+    form_->ButtonAnalyse->Click();
+    const auto shown = boxes.Transcript();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_NE(shown[0].Text.find(u"convert them"), UnicodeString::npos);
+    EXPECT_NE(shown[1].Text.find(u".chars_converted.txt"), UnicodeString::npos);
+    EXPECT_EQ(Read("x.chars_converted.txt"), std::string("\xFF\xFE"
+                                                         "a\0 \0b\0",
+                                                         8));
+    EXPECT_FALSE(fs::exists(root_ + "/data/z.chars_converted.txt"));
+    EXPECT_FALSE(fs::exists(root_ + "/data/m.chars_converted.txt"));
+    EXPECT_EQ(form_->ButtonAnalyse->Caption(), u"Analyse");
+    EXPECT_FALSE(form_->AdvOfficeStatusBar1->Bar().Panel(8).Button);
+}
+
+TEST_F(CharProfilerTest, AReplacementEditedThroughTheReplacePanelIsWhatConvertWrites) {
+    Write("x.txt", "a\x01"
+                   "b");
+    Analyse();
+    // The row of U+0001, its replacement column current.
+    int row = 0;
+    for (int i = 0; i < form_->profiler.CharDataList.Count(); ++i)
+        if (form_->profiler.CharDataList.items[static_cast<std::size_t>(i)].code_number == 1)
+            row = i + 1;
+    ASSERT_GT(row, 0);
+    form_->StringGridCharacters->SetRow(row);
+    form_->StringGridCharacters->SetCol(2);
+    UnicodeString prompt;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = dynamic_cast<TGeneralInputDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        prompt = dialog->Prompt();
+        EXPECT_EQ(dialog->Caption(), u"Search and replace");
+        dialog->ElComboBox1->SetText(u"#");
+        dialog->ButtonOK->Click();
+    });
+    form_->AdvOfficeStatusBar1PanelClick(form_->AdvOfficeStatusBar1, 8);
+    EXPECT_EQ(prompt, u"replace");
+    MessageBoxTestMode boxes;
+    boxes.QueueAnswers({mrYes, mrOk});
+    form_->ButtonAnalyse->Click();
+    EXPECT_EQ(Read("x.chars_converted.txt"), std::string("\xFF\xFE"
+                                                         "a\0#\0b\0",
+                                                         8));
+}
+
+TEST_F(CharProfilerTest, HeadingClicksSortByCountOrByClassThenCountAndASecondClickTurnsTheOrder) {
+    Write("t.txt", "bb, a1 1 1");
+    Analyse();
+    auto codes = [&] {
+        std::vector<int> out;
+        for (const TCharDataRec& rec : form_->profiler.CharDataList.items)
+            out.push_back(rec.code_number);
+        return out;
+    };
+    // Counts: blank 3, "1" 3, "b" 2, "," 1, "a" 1, tab 0, return 0.
+    ClickHeading(form_->StringGridCharacters, 4);
+    // Ties by name: "1" before "space", "," before "a", "<Tab>" before
+    // "<carriage-return>".
+    EXPECT_EQ(codes(), (std::vector<int>{'1', 32, 'b', ',', 'a', 9, 13}));
+    ClickHeading(form_->StringGridCharacters, 4);
+    EXPECT_EQ(codes(), (std::vector<int>{13, 9, 'a', ',', 'b', 32, '1'}));
+    // By class (letter, digit, punctuation, other), then count; tab and
+    // return tie on both.
+    ClickHeading(form_->StringGridCharacters, 5);
+    std::vector<int> by_class = codes();
+    by_class.resize(5);
+    EXPECT_EQ(by_class, (std::vector<int>{'b', 'a', '1', ',', 32}));
+}
+
+} // namespace
+} // namespace kn
