@@ -38,8 +38,11 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QGuiApplication>
 #include <QMimeData>
 #include <QResizeEvent>
+#include <QScreen>
+#include <QTabBar>
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
@@ -78,6 +81,21 @@ bool AnyToolWindowListed() {
         if (list && list->ttype != tt_shell && list->Count() > 0)
             return true;
     return false;
+}
+
+// The window opens wide enough to show every settings page's tab whole (a
+// tab bar too narrow for its tabs scrolls and shows the last ones cut),
+// though never wider than a screen that is wide enough for the usual width.
+void OpenWideEnoughForTheTabs(QWidget& window, const QWidget& pager) {
+    const auto* tabs = pager.findChild<QTabBar*>();
+    if (tabs == nullptr)
+        return;
+    int wanted = tabs->sizeHint().width() + (window.width() - pager.width()) + 8;
+    if (const QScreen* screen = QGuiApplication::primaryScreen();
+        screen != nullptr && screen->availableGeometry().width() >= window.width())
+        wanted = std::min(wanted, screen->availableGeometry().width());
+    if (wanted > window.width())
+        window.resize(wanted, window.height());
 }
 
 } // namespace
@@ -235,6 +253,7 @@ void TFormMainDec2019::SetUpMainWindow() {
     FormResize();
     LoadHistoryAtStart();
     CreateTextChooser();
+    OpenWideEnoughForTheTabs(*this, *Pager);
 }
 
 void TFormMainDec2019::DoShowStuff(TObject* Sender) {

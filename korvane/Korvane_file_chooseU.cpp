@@ -32,6 +32,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QStyle>
+#include <QToolButton>
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -43,6 +45,14 @@ constexpr std::uint32_t kCommandMessage = 0x401;
 constexpr std::uint16_t kShowChooserCommand = 1240;
 constexpr std::int32_t kChooserHelp = 1240;
 constexpr int kButtonHeight = 28;
+
+// A button's width: at least the given one, and as much as its style asks
+// for to show its picture and its whole caption (a narrower one cuts it).
+int WidthForCaption(const TAdvGlowButton& button, int least) {
+    const auto* inner = button.findChild<QToolButton*>();
+    return std::max(least, inner != nullptr ? inner->sizeHint().width() : least);
+}
+
 // The document overlay of the left list, kept apart from the shell's icon
 // indexes.
 constexpr std::int32_t kDocumentOverlay = 1 << 30;
@@ -363,8 +373,8 @@ void TFormChooseTexts::LayOut() {
     int x = gap;
     for (TAdvGlowButton* button :
          {ButtonClose, ButtonBack, ButtonBrowse, ButtonHighlightAll, ButtonAdvanced, ButtonClear}) {
-        button->SetBounds(x, gap, 84, kButtonHeight);
-        x += 84 + gap;
+        button->SetBounds(x, gap, WidthForCaption(*button, 84), kButtonHeight);
+        x += button->Width() + gap;
     }
     const int second_row = gap + kButtonHeight + gap;
     LMDShellComboBox1->SetBounds(gap, second_row, 320, 24);
@@ -375,8 +385,8 @@ void TFormChooseTexts::LayOut() {
     x += 114;
     for (TAdvGlowButton* button :
          {ButtonFavouritesGet, ButtonSaveFavourites, ButtonUnicodeTest, AdvGlowButtonDateAndTime}) {
-        button->SetBounds(x, second_row - 2, 84, kButtonHeight);
-        x += 84 + gap;
+        button->SetBounds(x, second_row - 2, WidthForCaption(*button, 84), kButtonHeight);
+        x += button->Width() + gap;
     }
     // The top bar: the path box and browse button rows, a little more, and
     // the advanced panel while it shows.
@@ -387,7 +397,9 @@ void TFormChooseTexts::LayOut() {
     for (TControl* control :
          std::initializer_list<TControl*>{ButtonCheckFiles, ButtonViewinNotepad, ButtonRandom, ButtonDisplay,
                                           CheckBoxSubFolders, CheckBoxZips, ButtonSaveTextList}) {
-        control->SetBounds(x, 3, control == ButtonCheckFiles ? 120 : 96, kButtonHeight);
+        const int least = control == ButtonCheckFiles ? 120 : 96;
+        auto* button = dynamic_cast<TAdvGlowButton*>(control);
+        control->SetBounds(x, 3, button != nullptr ? WidthForCaption(*button, least) : least, kButtonHeight);
         x += control->Width() + gap;
     }
     PanelTop->SetHeight(bar + (AdvPanelAdvanced->Visible() ? AdvPanelAdvanced->Height() : 0));
@@ -395,10 +407,11 @@ void TFormChooseTexts::LayOut() {
 
     const int top = PanelTop->Height() + gap;
     const int bottom = std::max(top + 100, ClientWidget()->height() - kUtilitiesStatusBarHeight - gap);
-    const int half = std::max(100, (ClientWidget()->width() - 44) / 2);
+    const int store = WidthForCaption(*ButtonStore, 36);
+    const int half = std::max(100, (ClientWidget()->width() - store - 8) / 2);
     ListView_Shell->SetBounds(0, top, half, bottom - top);
-    ButtonStore->SetBounds(half + 4, top + (bottom - top) / 2 - 20, 36, 40);
-    const int right = half + 44;
+    ButtonStore->SetBounds(half + 4, top + (bottom - top) / 2 - 20, store, 40);
+    const int right = half + store + 8;
     const int notes = std::max(60, (bottom - top) / 5);
     ListViewStored->SetBounds(right, top, std::max(100, ClientWidget()->width() - right),
                               bottom - top - notes - gap);

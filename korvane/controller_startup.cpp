@@ -1,10 +1,10 @@
 #include "korvane/controller_startup.h"
 
+#include "core/shell/kvane_minimal.h"
 #include "genpack1/Kdef_timing.h"
 #include "genpack1/my_types.h"
 #include "genpack3/StartAnAppU.h"
 #include "platform/rtl/sysutils.h"
-#include "platform/ui/message_box.h"
 #include "platform/win/window_titles.h"
 
 #include <array>
@@ -79,7 +79,7 @@ TTeachersPageStart StartTeachersPageIfWanted(bool running_remotely, const Unicod
         return TTeachersPageStart::not_wanted;
     if (TryToStartAProgram(program, program_folder, u"", false))
         return TTeachersPageStart::started;
-    ShowMessageBox(u"Fatal Error", u"Can't start \r" + program, mbOKOnly, TMsgDlgIcon::Warning);
+    ShowCantStart(program);
     return TTeachersPageStart::failed;
 }
 

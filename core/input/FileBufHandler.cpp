@@ -1129,8 +1129,10 @@ void TBufferProcessor::JoinClusterWords() {
 }
 
 void TBufferProcessor::HandleAllowables() {
-    const int32_t n = ValidBufferCharacters;
-    uint16_t* kinds = fwchar_kinds.data();
+    HandleAllowables(fwchar_kinds.data(), ValidBufferCharacters);
+}
+
+void TBufferProcessor::HandleAllowables(uint16_t* kinds, int32_t n) const {
     const Tfixed_lang_details32& language = WH->HolderTextSettings().language_info;
     const auto count = static_cast<uint16_t>(std::min<size_t>(wide_allowables.size(), UINT16_MAX));
     if (fCharSize == 2) {

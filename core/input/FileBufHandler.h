@@ -189,6 +189,10 @@ public:
     bool CutHeader();
     void JoinClusterWords();
     void HandleAllowables();
+    // The same rules over another class array of the buffer's first n
+    // characters (a search engine's), so that it joins words as the reader
+    // does.
+    void HandleAllowables(uint16_t* kinds, int32_t n) const;
     void CutLowerCaseWords();
     void CutUpperCaseWords() {}
     void Capitalise();

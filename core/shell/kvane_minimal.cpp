@@ -60,10 +60,6 @@ bool ToolProgramExists(const UnicodeString& program) {
     return g_starter.exists ? g_starter.exists(program) : FileExists(program);
 }
 
-void ShowCantStart(const UnicodeString& program) {
-    MessageBox(u"Can't start \r" + program, u"Fatal Error", MB_ICONWARNING);
-}
-
 bool EndsWithExe(const UnicodeString& name) {
     return name.size() > 4 && SameText(std::u16string_view(name).substr(name.size() - 4), u".exe");
 }
@@ -89,6 +85,10 @@ struct KvaneMinimalUnit {
 };
 
 } // namespace
+
+void ShowCantStart(const UnicodeString& program) {
+    MessageBox(u"Can't start \r" + program, u"Fatal Error", MB_ICONWARNING);
+}
 
 uint32_t CodeAndTool(uint16_t code) {
     return static_cast<uint32_t>(code) | (static_cast<uint32_t>(current_tool_var) << 16);

@@ -363,6 +363,15 @@ bool TTindralBufferProcessor::ProcessAChunkOfFile(std::int32_t filenum, std::int
         TSearchFoundEvent::Of<&TTindralBufferProcessor::DoSearchFound>(this),
         TWordCountEvent::Of<&TTindralBufferProcessor::DoWordCount>(this));
     OverlayReaderMarks(engine);
+    // The search and the lines' word positions must agree on where a word
+    // ends: the characters the reader lets inside words (the language's
+    // middle characters, the hyphen when it does not break words, points
+    // inside numbers) join words for the search as well, so that a hit is a
+    // whole word of its line.
+    if (TagHandler() != nullptr) // the reader's pre-processing ran
+        HandleAllowables(engine.BufferDetails.data(),
+                         std::min<std::int32_t>(ValidBufferCharacters,
+                                                static_cast<std::int32_t>(engine.BufferDetails.size()) - 2));
     // The engine counts a word where white space ends, so a word that opens
     // the chunk, at the text's start or after a chunk that ended in white
     // space, is counted here before each search.

@@ -255,6 +255,61 @@ TEST_F(EngineApiTest, AllFilesOfAMaskAreAddedFolderByFolder) {
 // ---------------------------------------------------------------------------
 // Zudedevances
 
+// A word the hyphen joins ("government-owned" while hyphens do not break
+// words) is one word for the search as for the collocates: it is no hit of
+// "government", and the node's centre count equals the lines.
+TEST_F(EngineApiTest, TheSearchAndTheCollocatesAgreeOnWordsSoTheCentreCountEqualsTheLines) {
+    Write(u"c/g.txt", "The government-owned bank lent to the government. The government's plan failed. "
+                      "And a government - with spaces.");
+    // The controller fills the settings' defaults, with the collocates wanted.
+    StartController();
+    ReadSettingsAndSetupWindowMessaging(12345 * 256 + 1, nullptr, nullptr);
+    TConcSettingsRec32 conc{};
+    GetConcSaveRec(conc);
+    const TConcSettingsRec32 conc_before = conc;
+    // Every word near a line makes a row, however rare.
+    conc.min_coll_freq = 1;
+    conc.min_colloc_texts = 1;
+    conc.min_coll_len = 1;
+    SetConcSaveRec(conc);
+    TTextsett_rec32 text{};
+    GetTextSettings(text);
+    const TTextsett_rec32 before = text;
+    text.language_info.hyphen_breaks_word = 0;
+    SetTextSettings(text);
+    ::SetCurrentTool(tt_tindral);
+    AddFiles({u"g.txt"});
+    ASSERT_EQ(SetupSearchWords(0), -1);
+    ASSERT_EQ(AddASearchWord(u"government", 0), -1);
+    ASSERT_EQ(ComputeZudedevance(0, 0), -1);
+    const std::int32_t lines = GetZudedevanceCount();
+    EXPECT_GE(lines, 2) << "the plain word and the one before a spaced dash at least";
+
+    const auto centre = static_cast<std::size_t>(conc.colloc_horizons.to_left);
+    bool node_seen = false;
+    for (std::int32_t row = 0; row < GetCollocateCount(); ++row) {
+        TAPICollocateEntryRec colloc{};
+        GetCollocateDetails(&colloc, row);
+        const UnicodeString word(colloc.w);
+        ASSERT_LT(centre, static_cast<std::size_t>(colloc.freqs_used));
+        if (word == u"GOVERNMENT") {
+            node_seen = true;
+            EXPECT_EQ(colloc.freqs[centre], lines);
+        } else {
+            EXPECT_EQ(colloc.freqs[centre], 0) << Utf16ToUtf8(word) << " at the node's place";
+        }
+    }
+    EXPECT_TRUE(node_seen);
+
+    // With hyphens breaking words the joined word is a hit too.
+    text.language_info.hyphen_breaks_word = 1;
+    SetTextSettings(text);
+    ASSERT_EQ(ComputeZudedevance(0, 0), -1);
+    EXPECT_EQ(GetZudedevanceCount(), lines + 1);
+    SetTextSettings(before);
+    SetConcSaveRec(conc_before);
+}
+
 TEST_F(EngineApiTest, AZudedevanceIsCountedSavedAndHandedBackToTheController) {
     StartController();
     ReadSettingsAndSetupWindowMessaging(12345 * 256 + 1, nullptr, nullptr);

@@ -25,6 +25,7 @@
 #include "platform/win/programs.h"
 #include "platform/win/tests/cross_process.h"
 #include "sharedbuf/sharedbuf.h"
+#include "suite/Tool_imagelists.h"
 
 #include <QImage>
 #include <QPixmap>
@@ -173,10 +174,21 @@ TEST_F(MainWindowTest, AButtonWhoseProgramIsMissingSaysItCannotStartIt) {
 }
 
 TEST_F(MainWindowTest, TheMainWindowLooksFinishedAtFirstSight) {
-    form_->resize(1000, 640);
+    // At the size it opens with.
     form_->show();
     const std::vector<std::string> faults = test_support::LayoutFaults(form_.get());
     EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
+    // Each utility is told by a picture of its own, not by its command
+    // number drawn on a tile.
+    const auto pictures = Tool_imagelists::MainPictures();
+    for (TAdvToolButton* button : form_->UtilityButtons) {
+        const int index = button->ImageIndex();
+        ASSERT_GE(index, 0) << Utf16ToUtf8(button->Hint());
+        ASSERT_LT(static_cast<std::size_t>(index), pictures.size());
+        const Tool_imagelists::TMainPicture& picture = pictures[static_cast<std::size_t>(index)];
+        EXPECT_FALSE(picture.symbol == Tool_imagelists::psLetters && picture.letters[0] == '\0')
+            << Utf16ToUtf8(button->Hint()) << " shows its number " << picture.number;
+    }
     EXPECT_TRUE(test_support::SaveWindowPicture(form_.get(), KN_KORVANE_SHOTS "/korvane-first-sight.png"));
     form_->hide();
 }

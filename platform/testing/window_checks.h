@@ -2,10 +2,11 @@
 
 // What a user notices at first sight of a window, found as faults: a status
 // panel whose text does not fit in it, a button or menu item that shows
-// neither a caption nor a picture, a menu that lists one caption twice, a
-// title that shows a class name, and a title or label that shows "Version"
-// without its number. Only
-// test programs include this header.
+// neither a caption nor a picture, a button or tab too narrow for its
+// caption (the caption is shown cut), a tab out of sight of its bar, a menu
+// that lists one caption twice, a title or tab that shows a class name, and
+// a title or label that shows "Version" without its number. Only test
+// programs include this header.
 
 #include "platform/ui/qt/tms_controls.h"
 
@@ -22,6 +23,7 @@
 #include <QScrollBar>
 #include <QSet>
 #include <QTabBar>
+#include <QToolButton>
 #include <QWidget>
 #include <string>
 #include <vector>
@@ -56,6 +58,44 @@ inline void MenuFaults(const QString& where, const QList<QAction*>& actions,
         seen.insert(caption);
         if (QMenu* sub = action->menu())
             MenuFaults(where + QStringLiteral(" | ") + caption, sub->actions(), faults);
+    }
+}
+
+// The width a button needs to show its caption whole: the caption, the
+// picture beside it and the frame's margins.
+inline int WidthForCaption(const QAbstractButton* button, const QString& caption) {
+    // A tool button elides its caption below the width its style asks for.
+    if (auto* tool = qobject_cast<const QToolButton*>(button))
+        return tool->toolButtonStyle() == Qt::ToolButtonIconOnly ? 0 : tool->sizeHint().width();
+    int needed = button->fontMetrics().horizontalAdvance(caption) + 8;
+    if (!button->icon().isNull())
+        needed += button->iconSize().width() + 4;
+    return needed;
+}
+
+// A tab bar's captions: each tab wide enough for its caption and wholly in
+// sight (a bar whose tabs do not all fit scrolls, leaving a tab cut at its
+// edge and the rest out of sight).
+inline void TabFaults(const QTabBar* bar, std::vector<std::string>& faults,
+                      const QRegularExpression& class_name) {
+    int visible_right = bar->width();
+    // The scroll arrows are tool buttons of the bar (a tab's own check box
+    // is not).
+    for (const QToolButton* arrow : bar->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
+        if (arrow->isVisible() && arrow->x() < visible_right && arrow->x() > bar->width() / 2)
+            visible_right = arrow->x();
+    for (int i = 0; i < bar->count(); ++i) {
+        if (!bar->isTabVisible(i))
+            continue;
+        const QString caption = bar->tabText(i).remove(QLatin1Char('&'));
+        const QRect tab = bar->tabRect(i);
+        int needed = bar->fontMetrics().horizontalAdvance(caption);
+        if (!bar->tabIcon(i).isNull())
+            needed += bar->iconSize().width();
+        if (tab.width() < needed || tab.left() < 0 || tab.right() >= visible_right)
+            faults.push_back("tab \"" + Text(caption) + "\" is cut or out of sight");
+        if (class_name.match(caption).hasMatch())
+            faults.push_back("tab \"" + Text(caption) + "\" holds a class name");
     }
 }
 
@@ -104,13 +144,19 @@ inline std::vector<std::string> LayoutFaults(QWidget* window) {
             continue;
         if (qobject_cast<QCheckBox*>(button) != nullptr)
             continue;
-        if (button->text().remove(QLatin1Char('&')).trimmed().isEmpty() && button->icon().isNull())
-            faults.push_back("button \"" +
-                             Text(button->objectName().isEmpty() && button->parentWidget() != nullptr
-                                      ? button->parentWidget()->objectName()
-                                      : button->objectName()) +
-                             "\" without caption or picture");
+        const QString name = button->objectName().isEmpty() && button->parentWidget() != nullptr
+                                 ? button->parentWidget()->objectName()
+                                 : button->objectName();
+        const QString caption = button->text().remove(QLatin1Char('&')).trimmed();
+        if (caption.isEmpty() && button->icon().isNull())
+            faults.push_back("button \"" + Text(name) + "\" without caption or picture");
+        else if (!caption.isEmpty() && WidthForCaption(button, caption) > button->width())
+            faults.push_back("button \"" + Text(name) + "\" cuts its caption \"" + Text(caption) + "\"");
     }
+
+    for (QTabBar* bar : window->findChildren<QTabBar*>())
+        if (bar->isVisibleTo(window))
+            TabFaults(bar, faults, class_name);
 
     if (auto* bar = window->findChild<QMenuBar*>())
         MenuFaults(QStringLiteral("main menu"), bar->actions(), faults);

@@ -330,13 +330,9 @@ bool ControllerRunningOrStarted() {
             return true;
         SetShellWnd(0);
     }
-    const UnicodeString program = SuiteFilePath(GetFullToolFilename(tt_shell));
-    if (!FileExists(program)) {
-        ShowMessageBox(u"Fatal Error", u"Can't start \r" + program, mbOKOnly, TMsgDlgIcon::Error);
-        return false;
-    }
-    // A start that fails is reported by the starter itself.
-    return StartToolProgram(tt_shell, {}, false, false) && GetShellWnd() != 0;
+    // The same start as the program's own at its start: a controller that
+    // is missing or fails to start is named in the suite's message.
+    return StartToolProgramOrSay(tt_shell, {}) && GetShellWnd() != 0;
 }
 
 void BringControllerForward() {

@@ -1,5 +1,7 @@
 // The zudedevance sort dialog over settings of the test's own.
+#include "components/styledlist/tool_imagelist_master.h"
 #include "core/shell/ui/tests/menu_test_support.h"
+#include "platform/testing/window_checks.h"
 #include "platform/ui/message_box.h"
 #include "suite/Tool_image_basics.h"
 #include "suite/Tool_imagelists.h"
@@ -8,6 +10,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace kn {
 namespace {
@@ -122,6 +126,20 @@ TEST_F(ConcSortTest, ShowingPicturesEachLevelsDirection) {
     EXPECT_EQ(form->DirectionButtons[0]->ImageIndex(), Picture(332));
     EXPECT_EQ(form->DirectionButtons[1]->ImageIndex(), Picture(333));
     EXPECT_EQ(conc.sort_features.ascending, (TSortWanted{1, 0, 1}));
+}
+
+TEST_F(ConcSortTest, ShownAsTheProgramShowsItTheDialogLooksFinished) {
+    // The program has its pictures loaded before it makes the dialog.
+    LoadupAllTheImageLists();
+    form = std::make_unique<TConcSortForm>(nullptr);
+    form->PConc_settings = &conc;
+    form->PSortSettings = &sort;
+    form->show();
+    form->FormShow(form.get());
+    const std::vector<std::string> faults = test_support::LayoutFaults(form.get());
+    EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
+    EXPECT_TRUE(test_support::SaveWindowPicture(form.get(), KN_TINDRAL_SHOTS "/zudedevance-sort.png"));
+    form->hide();
 }
 
 TEST_F(ConcSortTest, AnActiveLevelOnTheHighlightedCollocateIsReported) {

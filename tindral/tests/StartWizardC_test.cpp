@@ -324,6 +324,34 @@ TEST_F(StartWizardTest, ChooseTextsNowWithoutAControllerStartsItOrSaysWhyItCanno
     EXPECT_TRUE(SuiteFilePath(u"korvane.exe").ends_with(u"/korvane"));
 }
 
+TEST_F(StartWizardTest, ChooseTextsNowWithTheControllerMissingNamesItAsTheProgramsOwnStartDoes) {
+    SetShellWnd(0);
+    std::vector<UnicodeString> started;
+    SetToolProgramStarter({[](const UnicodeString&) { return false; },
+                           [&started](const UnicodeString& name, const std::vector<UnicodeString>&) {
+                               started.push_back(name);
+                               return 0;
+                           }});
+    boxes_->QueueAnswer(mrOk);
+    ShowWizard();
+    wizard_->ButtonChooseTexts->Click();
+    const auto by_the_wizard = boxes_->Transcript();
+    // The program's own start of a missing controller says the same.
+    boxes_.emplace();
+    boxes_->QueueAnswer(mrOk);
+    EXPECT_FALSE(StartToolProgramOrSay(tt_shell, {}));
+    const auto at_the_start = boxes_->Transcript();
+    SetToolProgramStarter({});
+    EXPECT_TRUE(started.empty());
+    ASSERT_EQ(by_the_wizard.size(), 1u);
+    EXPECT_EQ(by_the_wizard[0].Title, u"Fatal Error");
+    EXPECT_EQ(by_the_wizard[0].Text, u"Can't start \r" + ToolProgramFile(tt_shell));
+    ASSERT_EQ(at_the_start.size(), 1u);
+    EXPECT_EQ(at_the_start[0].Title, by_the_wizard[0].Title);
+    EXPECT_EQ(at_the_start[0].Text, by_the_wizard[0].Text);
+    EXPECT_EQ(at_the_start[0].Icon, by_the_wizard[0].Icon);
+}
+
 TEST_F(StartWizardTest, TheChoosersAnswerGoesOnToTheMainWindowThatHoldsTheTexts) {
     std::vector<std::uint32_t> told;
     const HWND main = AllocateHWnd([&told](TMessage& m) {
