@@ -28,10 +28,14 @@ function(run_check expected)
   if(NOT failed EQUAL expected)
     message(FATAL_ERROR "the check ended with ${result}, expected to fail: ${expected}\n${out}${err}")
   endif()
-  set(check_output "${out}${err}" PARENT_SCOPE)
+  # CMake wraps a long error message at blanks (where depends on the length of
+  # the build folder's path): compare with every run of white space as one blank.
+  string(REGEX REPLACE "[ \t\r\n]+" " " output "${out}${err}")
+  set(check_output "${output}" PARENT_SCOPE)
 endfunction()
 
 function(expect_named text)
+  string(REGEX REPLACE "[ \t\r\n]+" " " text "${text}")
   string(FIND "${check_output}" "${text}" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "the check's output does not name ${text}:\n${check_output}")
@@ -39,6 +43,7 @@ function(expect_named text)
 endfunction()
 
 function(expect_not_named text)
+  string(REGEX REPLACE "[ \t\r\n]+" " " text "${text}")
   string(FIND "${check_output}" "${text}" at)
   if(NOT at EQUAL -1)
     message(FATAL_ERROR "the check's output names ${text}:\n${check_output}")

@@ -53,11 +53,14 @@ TEST_F(CorpuslintProgramTest, ARunOnCleanTextsEndsWithTheNoCorruptFilesBoxAndThe
     EXPECT_EQ(received_[told - 1].WParam, 13u);
     const auto window = static_cast<HWND>(received_[told].LParam);
 
-    ASSERT_TRUE(PumpUntil([&] { return Transcript().find("driver: end of script") != std::string::npos; }))
-        << Transcript();
-    const std::string transcript = Transcript();
-    EXPECT_NE(transcript.find("No corrupt files found"), std::string::npos) << transcript;
-    EXPECT_EQ(transcript.find("failed"), std::string::npos) << transcript;
+    // The check yields while it runs, so the driver may note the end of its
+    // script before the check shows its closing box: wait for both.
+    ASSERT_TRUE(PumpUntil([&] {
+        const std::string transcript = Transcript();
+        return transcript.find("driver: end of script") != std::string::npos &&
+               transcript.find("No corrupt files found") != std::string::npos;
+    })) << Transcript();
+    EXPECT_EQ(Transcript().find("failed"), std::string::npos) << Transcript();
 
     ASSERT_TRUE(PostMessage(window, 0x401, 1350u | (16u << 16), 0));
     ASSERT_TRUE(WaitForEnd());
