@@ -112,10 +112,11 @@ T_oldWholeViewerHolder::T_oldWholeViewerHolder(TGetCentreOfMainFormEvent AOnCent
                                                TOnMainListEntriesKnown AOnMainEntriesKnown,
                                                TTextTagHandler* ATextTagHandler,
                                                TTagsToTranslateList* TagsToTranslateList)
-    : TKorvaneholder(std::move(AOnCentreOfMainForm), std::move(AOnMainEntriesKnown), CurrentTextSettings(), false,
-                     false, ATextTagHandler, TagsToTranslateList) {
+    : TKorvaneholder(std::move(AOnCentreOfMainForm), std::move(AOnMainEntriesKnown), CurrentTextSettings(),
+                     false, false, ATextTagHandler, TagsToTranslateList) {
     Aligner_settings.short_line_characters = 25;
     Aligner_settings.seek_lower_case = 1;
+    fVWRLists = std::make_unique<TListofVWRList>(this);
 }
 
 void T_oldWholeViewerHolder::CopyUnicodeSettingsFrom(TKorvaneholder&) {}
@@ -160,7 +161,8 @@ void T_WholeViewerHolder::CopyDataLoadedToGrids() {
             continue;
         grid->number_of_languages_in_use = DataManager->languages;
         TStringlistLangAndColourFixedArray page{};
-        const auto from = static_cast<TAlignerTabs>(IsGridTab(static_cast<TAlignerTabs>(tab)) ? tab : tat_paras);
+        const auto from =
+            static_cast<TAlignerTabs>(IsGridTab(static_cast<TAlignerTabs>(tab)) ? tab : tat_paras);
         for (int32_t lang = 0; lang < kAlignerLanguages; ++lang)
             page[static_cast<size_t>(lang)] = DataManager->Rec(from == tat_conc ? tat_paras : from, lang);
         if (tab == tat_conc) {
@@ -192,8 +194,8 @@ void T_WholeViewerHolder::SetFontSize(uint8_t Value) {
     for (TTextStringGridVirtual* grid : fTextStringGrids)
         if (grid)
             for (int32_t lang = 0; lang < DataManager->languages; ++lang)
-                grid->StringArray[static_cast<size_t>(lang)].lang_and_fname_RTL.language.new_win_font.fontsize =
-                    Value;
+                grid->StringArray[static_cast<size_t>(lang)]
+                    .lang_and_fname_RTL.language.new_win_font.fontsize = Value;
 }
 
 void T_WholeViewerHolder::SetHighlightColours(TColor seltext, TColor selbkg) {
@@ -225,7 +227,8 @@ TMyCanvasColourRecFixedArray T_WholeViewerHolder::GetCurrentColours() const {
     TMyCanvasColourRecFixedArray result{};
     if (TTextStringGridVirtual* grid = fTextStringGrids[tat_paras])
         for (int32_t lang = 0; lang < DataManager->languages; ++lang)
-            result[static_cast<size_t>(lang)] = grid->StringArray[static_cast<size_t>(lang)].lang_and_fname_RTL.language.cores;
+            result[static_cast<size_t>(lang)] =
+                grid->StringArray[static_cast<size_t>(lang)].lang_and_fname_RTL.language.cores;
     return result;
 }
 
@@ -249,8 +252,8 @@ int32_t T_WholeViewerHolder::OrderOfAPrimaryLang(uint32_t anLCID) const {
     TTextStringGridVirtual* grid = fTextStringGrids[tat_paras];
     if (grid)
         for (int32_t lang = 0; lang < grid->number_of_languages_in_use; ++lang)
-            if (SamePrimaryLanguage(grid->StringArray[static_cast<size_t>(lang)].lang_and_fname_RTL.language.lcid,
-                                    anLCID))
+            if (SamePrimaryLanguage(
+                    grid->StringArray[static_cast<size_t>(lang)].lang_and_fname_RTL.language.lcid, anLCID))
                 return lang;
     return -1;
 }

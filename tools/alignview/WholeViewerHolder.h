@@ -28,6 +28,7 @@
 #include "platform/rtl/classes.h"
 #include "platform/rtl/ustring.h"
 #include "tools/alignview/aligner_types.h"
+#include "tools/alignview/old_viewer_lists.h"
 
 #include <array>
 #include <cstdint>
@@ -56,10 +57,10 @@ using TAlignerStringlistLangAndColourArray =
 using TOnAlignerError = std::function<void(const UnicodeString& message)>;
 
 // The unusual-line search's callback; its answer is not used.
-using TOnUnusualLine = std::function<int32_t(
-    bool ask, bool& advance_a_line, TViewerOddity Oddity, const UnicodeString& aline,
-    const UnicodeString& previous, const UnicodeString& next, char16_t FirstCharInLine, int32_t aline_number,
-    const TLangFilenameAndRTL& lang_filename_and_RTL)>;
+using TOnUnusualLine =
+    std::function<int32_t(bool ask, bool& advance_a_line, TViewerOddity Oddity, const UnicodeString& aline,
+                          const UnicodeString& previous, const UnicodeString& next, char16_t FirstCharInLine,
+                          int32_t aline_number, const TLangFilenameAndRTL& lang_filename_and_RTL)>;
 
 // The message lines of an oddity and the action proposed for it.
 struct TViewerActionAndStringlist {
@@ -100,7 +101,10 @@ public:
     // read whole.
     bool SaveToStream(TStream& Stream);
     bool ReadFromStream(TStream& Stream);
-    bool OneLanguageReadOrSaved(TAlignerTabs tab, int32_t lang, bool reading, int32_t version, TStream& Stream);
+    bool OneLanguageReadOrSaved(TAlignerTabs tab, int32_t lang, bool reading, int32_t version,
+                                TStream& Stream);
+    // The languages of an old file's lists become this store's.
+    void TakeOverOldLists(TListofVWRList& list);
 
     // Loads a plain text or subtitle into position 0 (WholeViewerHolder_text.cpp).
     bool ReadWholeFromTextFile(const UnicodeString& fname);
@@ -142,16 +146,20 @@ public:
     // The per-language block; the old holder reads none.
     virtual bool ArrayOfStringlistsAndColoursReadFromStream(TStream& Stream);
 
+    TListofVWRList& VWRLists() { return *fVWRLists; }
+
 protected:
     viewer_settings_rec Aligner_settings{};
+    std::unique_ptr<TListofVWRList> fVWRLists;
 };
 
 // ---------------------------------------------------------------------------
 // The document.
 class T_WholeViewerHolder : public T_oldWholeViewerHolder {
 public:
-    T_WholeViewerHolder(TGetCentreOfMainFormEvent AOnCentreOfMainForm, TOnMainListEntriesKnown AOnMainEntriesKnown,
-                        int32_t ANumber, TOnAlignerError AOnError, TTextTagHandler* ATextTagHandler,
+    T_WholeViewerHolder(TGetCentreOfMainFormEvent AOnCentreOfMainForm,
+                        TOnMainListEntriesKnown AOnMainEntriesKnown, int32_t ANumber,
+                        TOnAlignerError AOnError, TTextTagHandler* ATextTagHandler,
                         TTagsToTranslateList* TagsToTranslateList, const TAlignerTextStringGridArray& Grids,
                         TKorvaneList AListType);
     ~T_WholeViewerHolder() override;
@@ -167,7 +175,9 @@ public:
     void UpdateSettingsFromTextbuf(int32_t Atag) override;
     // The four colours of each language in use, from the paragraph grid.
     TMyCanvasColourRecFixedArray GetCurrentColours() const;
-    TMyCanvasColourRecAndTypefaceFixedArray& SearchAndFont() { return DataManager->fSearchAndFontTypefaceFixedArr; }
+    TMyCanvasColourRecAndTypefaceFixedArray& SearchAndFont() {
+        return DataManager->fSearchAndFontTypefaceFixedArr;
+    }
     static TMyCanvasColourRecAndTypefaceFixedArray DefaultSearchColours();
     int32_t OrderOfALCID(uint32_t anLCID) const;
     int32_t OrderOfAPrimaryLang(uint32_t anLCID) const;
@@ -196,7 +206,8 @@ public:
     // Shortens the runs of characters outside the selected parts.
     void OnlySelectedParts(UnicodeString& text);
     TViewerOddity OddityOfLine(const UnicodeString& line);
-    TViewerActionAndStringlist OddityParsed(TViewerOddity Oddity, char16_t FirstChar, int32_t line_length) const;
+    TViewerActionAndStringlist OddityParsed(TViewerOddity Oddity, char16_t FirstChar,
+                                            int32_t line_length) const;
     void FindUnusual(bool IsPara, int32_t current_language, int32_t short_line_chars, int32_t from_line,
                      bool check_lowercase, const TOnUnusualLine& AOnUnusualIncDown);
 

@@ -1,7 +1,6 @@
 // Saving and reading the aligner's ".ali" and ".vwr" files.
-#include "tools/alignview/WholeViewerHolder.h"
-
 #include "genpack1/Useful_classes_base.h"
+#include "tools/alignview/WholeViewerHolder.h"
 
 #include <algorithm>
 #include <cstring>
@@ -34,8 +33,9 @@ UnicodeString ReadLimitedString(TStream& Stream) {
 
 } // namespace
 
-bool TAlignerStringlistLangAndColourManager::OneLanguageReadOrSaved(TAlignerTabs tab, int32_t lang, bool reading,
-                                                                    int32_t version, TStream& Stream) {
+bool TAlignerStringlistLangAndColourManager::OneLanguageReadOrSaved(TAlignerTabs tab, int32_t lang,
+                                                                    bool reading, int32_t version,
+                                                                    TStream& Stream) {
     TStringlistLangAndColour_rec& rec = Rec(tab, lang);
     TLangFilenameAndRTL& details = rec.lang_and_fname_RTL;
     TMyCanvasColourRecAndTypeface& drawing = fSearchAndFontTypefaceFixedArr[static_cast<size_t>(lang)];
@@ -117,6 +117,28 @@ bool TAlignerStringlistLangAndColourManager::ReadFromStream(TStream& Stream) {
     return true;
 }
 
+void TAlignerStringlistLangAndColourManager::TakeOverOldLists(TListofVWRList& list) {
+    Clear();
+    const int32_t count = std::min(list.Count(), kAlignerLanguages);
+    for (int32_t i = 0; i < count; ++i) {
+        TSentenceAndParagraphListHolder& old = list.Items(i);
+        for (int tab = 0; tab < kAlignerTabCount; ++tab) {
+            if (!IsGridTab(static_cast<TAlignerTabs>(tab)))
+                continue;
+            TLangFilenameAndRTL& rec = Rec(static_cast<TAlignerTabs>(tab), i).lang_and_fname_RTL;
+            rec.language = old.language;
+            rec.IsRTL = BiDiModeFromLCID(old.language.lcid) != bdLeftToRight;
+            rec.filename = old.filename;
+        }
+        for (bool is_sentence : {false, true}) {
+            TStringList& lines = Lines(is_sentence ? tat_sents : tat_paras, i);
+            lines.Clear();
+            lines.AddStrings(*list.LinesAsStringlist(i, is_sentence));
+        }
+    }
+    languages = count;
+}
+
 // ---------------------------------------------------------------------------
 
 bool T_oldWholeViewerHolder::ReadWholeFromStream(TStream& Stream) {
@@ -130,10 +152,14 @@ bool T_oldWholeViewerHolder::ReadWholeFromStream(TStream& Stream) {
     if (!Stream.ReadWhole(&settings, sizeof settings) || !ReadNotes(Stream))
         return false;
     Aligner_settings = settings;
-    // Files older than the current per-language block are not read.
-    if (KorvaneHolderVersionNumber() < kCurrentBlockHolderVersion)
-        return false;
-    return ArrayOfStringlistsAndColoursReadFromStream(Stream);
+    if (KorvaneHolderVersionNumber() >= kCurrentBlockHolderVersion)
+        return ArrayOfStringlistsAndColoursReadFromStream(Stream);
+    if (Aligner_settings.version == 0) {
+        Aligner_settings.short_line_characters = 25;
+        Aligner_settings.seek_lower_case = 1;
+        Aligner_settings.bracketTXTsave = 1;
+    }
+    return fVWRLists->ReadFromStream(Stream);
 }
 
 T2_BooleanRec T_oldWholeViewerHolder::ReadWholeFromFile(const UnicodeString& fname, int32_t as_tool) {
@@ -178,6 +204,10 @@ T2_BooleanRec T_WholeViewerHolder::ReadWholeFromFile(const UnicodeString& fname,
         result = {static_cast<std::uint8_t>(read), static_cast<std::uint8_t>(read)};
     } else {
         result = T_oldWholeViewerHolder::ReadWholeFromFile(fname, as_tool);
+        if (result.b1 && KorvaneHolderVersionNumber() < kCurrentBlockHolderVersion) {
+            DataManager->TakeOverOldLists(*fVWRLists);
+            fVWRLists->Clear();
+        }
     }
     AlignerModified = !result.b1;
     if (!result.b1) {
@@ -199,7 +229,8 @@ bool T_WholeViewerHolder::SaveToStream(TStream& Stream) {
         ok = Stream.WriteWhole(&Aligner_settings, sizeof Aligner_settings) && SavedNotes(Stream);
         if (ok) {
             DataManager->GetCurrentGridData();
-            ok = ArrayOfStringlistsAndColoursSavedToStream(Stream) && fspare_SearchStrings->SaveToStream(Stream);
+            ok = ArrayOfStringlistsAndColoursSavedToStream(Stream) &&
+                 fspare_SearchStrings->SaveToStream(Stream);
         }
     } catch (const Exception&) {
         ok = false;
@@ -208,7 +239,8 @@ bool T_WholeViewerHolder::SaveToStream(TStream& Stream) {
     return ok;
 }
 
-bool T_WholeViewerHolder::SaveToFile(const UnicodeString& fname, int32_t cheight, int32_t cwidth, int32_t pixels) {
+bool T_WholeViewerHolder::SaveToFile(const UnicodeString& fname, int32_t cheight, int32_t cwidth,
+                                     int32_t pixels) {
     const bool ok = TKorvaneholder::SaveToFile(fname, cheight, cwidth, pixels);
     AlignerModified = !ok;
     return ok;

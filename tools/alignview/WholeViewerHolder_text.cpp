@@ -1,7 +1,5 @@
 // Loading plain texts and subtitles into the aligner, the ISO name helpers
 // and the unusual-line search.
-#include "tools/alignview/WholeViewerHolder.h"
-
 #include "core/input/TagHandlingGeneral.h"
 #include "genpack1/GeneralRuntime2Const.h"
 #include "genpack1/logging_utilities.h"
@@ -12,6 +10,7 @@
 #include "platform/rtl/sysutils.h"
 #include "sharedbuf/sharedbuf_accessors.h"
 #include "tindral/frame/Iso639LanguagesU.h"
+#include "tools/alignview/WholeViewerHolder.h"
 
 #include <vector>
 
@@ -182,8 +181,8 @@ bool TAlignerStringlistLangAndColourManager::ReadWholeFromTextFile(const Unicode
     return sentences.Count() > 0 || lines.Count() > 0;
 }
 
-void TAlignerStringlistLangAndColourManager::PreparedText(TStringList& lines, bool subtitle, UnicodeString& text,
-                                                          const UnicodeString& fname) {
+void TAlignerStringlistLangAndColourManager::PreparedText(TStringList& lines, bool subtitle,
+                                                          UnicodeString& text, const UnicodeString& fname) {
     T_WholeViewerHolder& holder = *fPatrao;
     text.clear();
     if (subtitle) {
@@ -246,8 +245,7 @@ int32_t TAlignerStringlistLangAndColourManager::BlankOutHeader(const UnicodeStri
     const UnicodeString upper = UpperCase(end_of_header);
     for (size_t start = 0; start + end_of_header.size() <= buffer.size(); ++start) {
         size_t k = 0;
-        while (k < end_of_header.size() &&
-               (buffer[start + k] == lower[k] || buffer[start + k] == upper[k]))
+        while (k < end_of_header.size() && (buffer[start + k] == lower[k] || buffer[start + k] == upper[k]))
             ++k;
         if (k == end_of_header.size()) {
             const size_t end = start + k;

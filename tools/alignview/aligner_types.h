@@ -52,8 +52,8 @@ struct viewer_settings_rec {
 static_assert(sizeof(viewer_settings_rec) == 124);
 static_assert(offsetof(viewer_settings_rec, short_line_characters) == 4 &&
               offsetof(viewer_settings_rec, seek_lower_case) == 8 &&
-              offsetof(viewer_settings_rec, bracketTXTsave) == 9 && offsetof(viewer_settings_rec, spare2) == 10 &&
-              offsetof(viewer_settings_rec, spare3) == 11 && offsetof(viewer_settings_rec, version) == 12 &&
-              offsetof(viewer_settings_rec, spare) == 16);
+              offsetof(viewer_settings_rec, bracketTXTsave) == 9 &&
+              offsetof(viewer_settings_rec, spare2) == 10 && offsetof(viewer_settings_rec, spare3) == 11 &&
+              offsetof(viewer_settings_rec, version) == 12 && offsetof(viewer_settings_rec, spare) == 16);
 
 } // namespace kn

@@ -77,7 +77,8 @@ TEST_F(AlignerFile, ANewViewerDocumentIsWrittenByteForByte) {
 TEST_F(AlignerFile, ADocumentReadsBackAsSaved) {
     auto doc = NewDoc(lt_aligner_list);
     PutLanguage(*doc, 0, Language(1033, u"English"), false, {u"One.", u"Two.", u"Three."}, {u"S1.", u"S2."});
-    PutLanguage(*doc, 1, Language(1025, u"Arabic"), true, {u"Wahid.", u"Ithnan.", u"Thalatha."}, {u"J1.", u"J2."});
+    PutLanguage(*doc, 1, Language(1025, u"Arabic"), true, {u"Wahid.", u"Ithnan.", u"Thalatha."},
+                {u"J1.", u"J2."});
     for (TAlignerTabs tab : {tat_paras, tat_sents}) {
         doc->DataManager->Rec(tab, 0).lang_and_fname_RTL.filename = u"english.txt";
         doc->DataManager->Rec(tab, 1).lang_and_fname_RTL.filename = u"arabic.txt";
@@ -104,7 +105,8 @@ TEST_F(AlignerFile, ADocumentReadsBackAsSaved) {
             const TLangFilenameAndRTL& rec = store.Rec(tab, lang).lang_and_fname_RTL;
             EXPECT_EQ(rec.filename, lang == 0 ? u"english.txt" : u"arabic.txt");
             EXPECT_EQ(rec.IsRTL, lang == 1);
-            EXPECT_EQ(std::memcmp(&rec.language, &doc->DataManager->Rec(tab, lang).lang_and_fname_RTL.language,
+            EXPECT_EQ(std::memcmp(&rec.language,
+                                  &doc->DataManager->Rec(tab, lang).lang_and_fname_RTL.language,
                                   sizeof rec.language),
                       0);
         }
@@ -154,7 +156,8 @@ protected:
         block[0] = rtl ? 1 : 0;
         Tfixed_lang_details32 lang = Language(lcid, u"x");
         std::memcpy(block.data() + 4, &lang, sizeof lang);
-        return Int32Bytes(static_cast<std::int32_t>(lines.size())) + Utf16Bytes(lines) + block + Int32Bytes(0);
+        return Int32Bytes(static_cast<std::int32_t>(lines.size())) + Utf16Bytes(lines) + block +
+               Int32Bytes(0);
     }
 };
 
@@ -167,14 +170,16 @@ TEST_F(AlignerOldFile, APositiveCountIsBlockVersionZeroWithoutSearchesOrDrawing)
     EXPECT_EQ(doc->DataManager->version_number, 0);
     EXPECT_EQ(AllLines(doc->DataManager->Lines(tat_paras, 0)), (std::vector<UnicodeString>{u"P1", u"P2"}));
     EXPECT_EQ(AllLines(doc->DataManager->Lines(tat_sents, 0)), (std::vector<UnicodeString>{u"S1"}));
-    EXPECT_EQ(doc->SearchAndFont()[0].highlight_typeface, T_WholeViewerHolder::DefaultSearchColours()[0].highlight_typeface);
+    EXPECT_EQ(doc->SearchAndFont()[0].highlight_typeface,
+              T_WholeViewerHolder::DefaultSearchColours()[0].highlight_typeface);
 }
 
 TEST_F(AlignerOldFile, BlockVersionFiveHasSearchListsButNoDrawingRecord) {
     // One search word "dog" with 3 hits in the English paragraphs.
     const std::string words = Int32Bytes(1) + Int32Bytes(7) + Utf16Bytes("dog\t3\t0");
-    const std::string file = Head(19) + Int32Bytes(-1) + Int32Bytes(5) + LanguageRecord("P\r\n", 1033, false) +
-                             words + LanguageRecord("S\r\n", 1033, false) + Int32Bytes(0);
+    const std::string file = Head(19) + Int32Bytes(-1) + Int32Bytes(5) +
+                             LanguageRecord("P\r\n", 1033, false) + words +
+                             LanguageRecord("S\r\n", 1033, false) + Int32Bytes(0);
     WriteFile("v5.vwr", file);
     auto doc = NewDoc(lt_viewer_list);
     ASSERT_TRUE(ReadBack(*doc, "v5.vwr").b1);
@@ -215,7 +220,8 @@ TEST_F(AlignerFile, DamagedFilesAreRefusedWholeWithoutLines) {
     const Case cases[] = {
         {"cut inside the language record", good.substr(0, first_record + 500)},
         {"cut inside the drawing record", good.substr(0, first_drawing + 10)},
-        {"a huge line count", good.substr(0, kBlockAt + 8) + Bytes({0xFF, 0xFF, 0xFF, 0x7F}) + std::string(40, '\0')},
+        {"a huge line count",
+         good.substr(0, kBlockAt + 8) + Bytes({0xFF, 0xFF, 0xFF, 0x7F}) + std::string(40, '\0')},
         {"another tool's signature", other_tool},
     };
     for (const Case& c : cases) {

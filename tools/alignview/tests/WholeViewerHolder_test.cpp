@@ -1,9 +1,8 @@
 // The aligner's document: merging, and handing its data to the window's
 // text grids and back.
+#include "genpack1/language_utils.h"
 #include "platform/ui/qt/screen_and_mouse.h"
 #include "tools/alignview/tests/alignview_test_support.h"
-
-#include "genpack1/language_utils.h"
 
 namespace kn {
 namespace {

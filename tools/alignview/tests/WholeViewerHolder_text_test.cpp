@@ -1,10 +1,9 @@
 // Loading plain texts and subtitles, the header cut, and the unusual-line
 // classes and search.
-#include "tools/alignview/tests/alignview_test_support.h"
-
 #include "genpack1/GeneralRuntime2Const.h"
 #include "genpack1/my_ruZadav.h"
 #include "genpack3/LinguasNoSistemaU.h"
+#include "tools/alignview/tests/alignview_test_support.h"
 
 namespace kn {
 namespace {
@@ -69,7 +68,8 @@ TEST_F(AlignerText, APlainTextBecomesTrimmedParagraphsAndTheirSentences) {
 }
 
 TEST_F(AlignerText, SubtitlesAreParagraphsFromTheTalkLanguagesTimings) {
-    WriteLines("film.en_srt", {"<start=00:00:01.000>", "Hello there.", "How are you?", "<start=00:00:04.000>", "Fine."});
+    WriteLines("film.en_srt",
+               {"<start=00:00:01.000>", "Hello there.", "How are you?", "<start=00:00:04.000>", "Fine."});
     bool ok = false;
     auto english = Read("film.en_srt", true, ok);
     ASSERT_TRUE(ok);
@@ -81,7 +81,9 @@ TEST_F(AlignerText, SubtitlesAreParagraphsFromTheTalkLanguagesTimings) {
     EXPECT_EQ(ReadFile("film.timings"),
               "\xFF\xFE" + test_support::Utf16Bytes("<start=00:00:01.000>\r\n<start=00:00:04.000>\r\n"));
 
-    WriteLines("film.fr_srt", {"<start=00:00:01.000>", "Bonjour.", "<start=00:00:02.500>", "Comment \xC3\xA7" "a va ?",
+    WriteLines("film.fr_srt", {"<start=00:00:01.000>", "Bonjour.", "<start=00:00:02.500>",
+                               "Comment \xC3\xA7"
+                               "a va ?",
                                "<start=00:00:04.000>", "Bien."});
     auto french = Read("film.fr_srt", false, ok);
     ASSERT_TRUE(ok);
@@ -144,8 +146,8 @@ TEST_F(AlignerText, LinesAreClassedByTheLastRuleThatApplies) {
         SCOPED_TRACE(Utf8(c.line));
         const TViewerOddity oddity = doc->OddityOfLine(c.line);
         EXPECT_EQ(oddity, c.oddity);
-        const TViewerActionAndStringlist parsed =
-            doc->OddityParsed(oddity, doc->FirstCharInLine, static_cast<int32_t>(UnicodeString(c.line).size()));
+        const TViewerActionAndStringlist parsed = doc->OddityParsed(
+            oddity, doc->FirstCharInLine, static_cast<int32_t>(UnicodeString(c.line).size()));
         EXPECT_EQ(parsed.suggestion, c.suggestion);
         EXPECT_EQ(parsed.list->Count(), c.oddity == vo_none ? 0 : 1);
     }
@@ -175,8 +177,9 @@ protected:
     std::vector<Call> Search(int32_t from) {
         std::vector<Call> calls;
         doc->FindUnusual(true, 0, 25, from, true,
-                         [&](bool, bool&, TViewerOddity oddity, const UnicodeString& line, const UnicodeString& previous,
-                             const UnicodeString& next, char16_t, int32_t number, const TLangFilenameAndRTL&) {
+                         [&](bool, bool&, TViewerOddity oddity, const UnicodeString& line,
+                             const UnicodeString& previous, const UnicodeString& next, char16_t,
+                             int32_t number, const TLangFilenameAndRTL&) {
                              calls.push_back({oddity, line, previous, next, number});
                              return 0;
                          });

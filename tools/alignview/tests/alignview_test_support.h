@@ -75,11 +75,12 @@ protected:
 
     std::unique_ptr<T_WholeViewerHolder> NewDoc(TKorvaneList type = lt_aligner_list,
                                                 const TAlignerTextStringGridArray& grids = {}) {
-        return std::make_unique<T_WholeViewerHolder>(nullptr, nullptr, 2, nullptr, nullptr, nullptr, grids, type);
+        return std::make_unique<T_WholeViewerHolder>(nullptr, nullptr, 2, nullptr, nullptr, nullptr, grids,
+                                                     type);
     }
     // Puts a language with its paragraph and sentence lines at position lang.
-    static void PutLanguage(T_WholeViewerHolder& doc, int lang, const Tfixed_lang_details32& language, bool rtl,
-                            std::initializer_list<const char16_t*> paras,
+    static void PutLanguage(T_WholeViewerHolder& doc, int lang, const Tfixed_lang_details32& language,
+                            bool rtl, std::initializer_list<const char16_t*> paras,
                             std::initializer_list<const char16_t*> sents = {}) {
         auto& store = *doc.DataManager;
         for (TAlignerTabs tab : {tat_paras, tat_sents}) {
