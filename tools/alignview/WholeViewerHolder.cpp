@@ -1,6 +1,8 @@
 #include "tools/alignview/WholeViewerHolder.h"
 
+#include "genpack1/TMS_utils.h"
 #include "genpack1/language_utils.h"
+#include "sharedbuf/sharedbuf_accessors.h"
 #include "sharedbuf/sharedbuf_records.h"
 
 #include <algorithm>
@@ -161,18 +163,8 @@ void T_WholeViewerHolder::CopyDataLoadedToGrids() {
             continue;
         grid->number_of_languages_in_use = DataManager->languages;
         TStringlistLangAndColourFixedArray page{};
-        const auto from =
-            static_cast<TAlignerTabs>(IsGridTab(static_cast<TAlignerTabs>(tab)) ? tab : tat_paras);
         for (int32_t lang = 0; lang < kAlignerLanguages; ++lang)
-            page[static_cast<size_t>(lang)] = DataManager->Rec(from == tat_conc ? tat_paras : from, lang);
-        if (tab == tat_conc) {
-            // The parallel zudedevance grid takes the languages, never the
-            // lines: it is filled from the search hits.
-            for (int32_t lang = 0; lang < kAlignerLanguages; ++lang)
-                grid->StringArray[static_cast<size_t>(lang)].lang_and_fname_RTL =
-                    page[static_cast<size_t>(lang)].lang_and_fname_RTL;
-            continue;
-        }
+            page[static_cast<size_t>(lang)] = DataManager->Rec(static_cast<TAlignerTabs>(tab), lang);
         grid->CopyDataFrom(page);
     }
 }
@@ -203,7 +195,7 @@ void T_WholeViewerHolder::SetHighlightColours(TColor seltext, TColor selbkg) {
         if (!IsGridTab(static_cast<TAlignerTabs>(tab)))
             continue;
         TTextStringGridVirtual* grid = fTextStringGrids[static_cast<size_t>(tab)];
-        const auto page = static_cast<TAlignerTabs>(tab == tat_conc ? tat_paras : tab);
+        const auto page = static_cast<TAlignerTabs>(tab);
         for (int32_t lang = 0; lang < DataManager->languages; ++lang) {
             TMyCanvasColourRec& cores = DataManager->Rec(page, lang).lang_and_fname_RTL.language.cores;
             cores.colours[tct_selected_text] = seltext;
@@ -218,9 +210,8 @@ void T_WholeViewerHolder::SetHighlightColours(TColor seltext, TColor selbkg) {
 
 void T_WholeViewerHolder::UpdateSettingsFromTextbuf(int32_t Atag) {
     TKorvaneholder::UpdateSettingsFromTextbuf(Atag);
-    TMyCanvasColourRec standard{};
-    BogStandardColours(standard);
-    SetHighlightColours(standard.colours[tct_selected_text], standard.colours[tct_selected_background]);
+    const auto style = static_cast<TTMSStyleNumber>(GetCurrentTMSStyle());
+    SetHighlightColours(GetABaseTMSHighlightedTextColour(style), GetABaseTMSHighlightBackgroundColour(style));
 }
 
 TMyCanvasColourRecFixedArray T_WholeViewerHolder::GetCurrentColours() const {

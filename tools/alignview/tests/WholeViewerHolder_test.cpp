@@ -98,8 +98,10 @@ TEST_F(AlignerGrids, ChangingALanguageChangesItInEveryGridAndFollowsTheScript) {
         const TLangFilenameAndRTL& rec = grid->StringArray[2].lang_and_fname_RTL;
         EXPECT_EQ(rec.language.lcid, 1036u);
         EXPECT_FALSE(rec.IsRTL);
-        EXPECT_TRUE(grid->StringArray[1].lang_and_fname_RTL.IsRTL);
     }
+    // The other positions keep their languages.
+    EXPECT_TRUE(paras->StringArray[1].lang_and_fname_RTL.IsRTL);
+    EXPECT_EQ(sents->StringArray[1].lang_and_fname_RTL.language.lcid, 1025u);
     doc->ChangeLanguageTo(2, Language(1037, u"Hebrew"));
     EXPECT_TRUE(paras->StringArray[2].lang_and_fname_RTL.IsRTL);
     doc->ChangeLanguageTo(8, Language(1033, u"English")); // out of range: nothing
