@@ -127,5 +127,31 @@ TEST_F(AlignerGrids, HighlightColoursFillAMissingTextColourByPosition) {
     EXPECT_EQ(doc->GetCurrentColours()[1].colours[tct_text], TextColourFromNumber(1));
 }
 
+TEST_F(AlignerGrids, SearchWordsAndHitsGoToBothTextGridsOfTheirLanguage) {
+    auto doc = NewDoc(lt_aligner_list, grids);
+    PutLanguage(*doc, 0, Language(1033, u"English"), false, {u"a."});
+    PutLanguage(*doc, 1, Language(1036, u"French"), false, {u"chat."});
+    doc->CopyDataLoadedToGrids();
+    TSearch_word_format_rec chat{};
+    chat.typed_in_text = u"chat";
+    chat.search_text = u"chat";
+    chat.Langnum = 1;
+    doc->AddASearchWord(chat);
+    doc->AddASearchWord(chat);
+    doc->SetASearchSuccess(chat, 1);
+    doc->SetASearchSuccess(chat, 1);
+    for (auto* grid : {paras.get(), sents.get()}) {
+        ASSERT_EQ(grid->StringArray[1].search_info->Count(), 1);
+        EXPECT_EQ(grid->StringArray[1].search_info->GetHitsFound(0), 2);
+        EXPECT_EQ(grid->StringArray[0].search_info->Count(), 0);
+    }
+    EXPECT_TRUE(doc->AlignerModified);
+    doc->ClearAllSearches(8); // out of range: nothing
+    EXPECT_EQ(paras->StringArray[1].search_info->Count(), 1);
+    doc->ClearAllSearches(1);
+    EXPECT_EQ(paras->StringArray[1].search_info->Count(), 0);
+    EXPECT_EQ(sents->StringArray[1].search_info->Count(), 0);
+}
+
 } // namespace
 } // namespace kn
