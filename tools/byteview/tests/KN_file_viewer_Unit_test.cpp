@@ -1,9 +1,8 @@
-#include "tools/byteview/KN_file_viewer_Unit.h"
-
 #include "components/textgrid/textstringgridU.h"
 #include "platform/ui/message_box.h"
 #include "sharedbuf/sharedbuf_accessors.h"
 #include "tindral/frame/tests/frame_fixture.h"
+#include "tools/byteview/KN_file_viewer_Unit.h"
 
 #include <QApplication>
 #include <QDropEvent>
@@ -133,7 +132,8 @@ TEST_F(FileViewerWindowTest, SearchWithAnEmptyEditChecksForAnomalies) {
         std::u16string expected;
     };
     const Case cases[] = {
-        {"ctl.bin", "\x09\x02\x0B\x0B\x43", u"Search found 3 anomalous characters :,character (2): 1,character (11): 2"},
+        {"ctl.bin", "\x09\x02\x0B\x0B\x43",
+         u"Search found 3 anomalous characters :,character (2): 1,character (11): 2"},
         {"hole.bin", std::string("abc\0def", 7), u"\rabc\r"},
         {"plain.txt", "plain text\r\n", u"no anomalies found anywhere in "},
     };
@@ -145,7 +145,8 @@ TEST_F(FileViewerWindowTest, SearchWithAnEmptyEditChecksForAnomalies) {
         boxes.QueueAnswers({mrOk});
         Search(u"");
         ASSERT_EQ(boxes.Transcript().size(), 1u);
-        EXPECT_NE(boxes.Transcript()[0].Text.find(c.expected), UnicodeString::npos) << Utf16ToUtf8(boxes.Transcript()[0].Text);
+        EXPECT_NE(boxes.Transcript()[0].Text.find(c.expected), UnicodeString::npos)
+            << Utf16ToUtf8(boxes.Transcript()[0].Text);
         if (c.file != "ctl.bin")
             EXPECT_NE(boxes.Transcript()[0].Text.find(name), UnicodeString::npos);
     }
@@ -208,8 +209,10 @@ TEST_F(FileViewerWindowTest, ColoursPersistInTheColoursFile) {
     const struct {
         std::size_t at;
         std::string colour;
-    } cases[] = {{220, std::string("\x00\x00\xFF\x00", 4)},    {124, std::string("\x80\x80\x00\x00", 4)},
-                 {260, std::string("\x00\x00\x00\x00", 4)},    {262192, std::string("\xFF\xFF\x00\x00", 4)},
+    } cases[] = {{220, std::string("\x00\x00\xFF\x00", 4)},
+                 {124, std::string("\x80\x80\x00\x00", 4)},
+                 {260, std::string("\x00\x00\x00\x00", 4)},
+                 {262192, std::string("\xFF\xFF\x00\x00", 4)},
                  {262404, std::string("\xFF\xFF\xFF\x00", 4)}};
     for (const auto& c : cases)
         EXPECT_EQ(bytes.substr(c.at, 4), c.colour) << c.at;
@@ -306,8 +309,8 @@ TEST_F(FileViewerWindowTest, ControlsColumnsDelicacyDropsAndSynch) {
     form_->ElSpinEditHexColumns->SetValue(4);
     Load(Write("lines.txt", "aaaa\r\nbbbb\r\ncccc\r\ndddd"));
     QWidget* grid = form_->TextStringGridVirtual1;
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), grid->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), grid->mapToGlobal(QPointF(5, 5)),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(grid, &press);
     form_->TextStringGridVirtual1->SetRowTo(0, 2);
     const std::int32_t middle = form_->TextStringGridVirtual1->HighlightedRowMidCharacter(0);
