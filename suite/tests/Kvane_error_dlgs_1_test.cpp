@@ -116,12 +116,13 @@ namespace kn {
 namespace {
 
 TEST(KvaneErrorDlgs1, EmptyFileAndFileWithHoles) {
-    MessageBoxTestMode boxes;
-    boxes.QueueAnswers({mrOk});
-    Kvane_error_dlgs_1::FileIsEmpty(u"/d/e.txt");
-    ASSERT_EQ(boxes.Transcript().size(), 1u);
-    EXPECT_EQ(boxes.Transcript()[0].Text, u"/d/e.txt has zero size");
-
+    {
+        MessageBoxTestMode boxes;
+        boxes.QueueAnswers({mrOk});
+        Kvane_error_dlgs_1::FileIsEmpty(u"/d/e.txt");
+        ASSERT_EQ(boxes.Transcript().size(), 1u);
+        EXPECT_EQ(boxes.Transcript()[0].Text, u"/d/e.txt has zero size");
+    }
     const struct {
         int button;
         int answer;
@@ -138,7 +139,7 @@ TEST(KvaneErrorDlgs1, EmptyFileAndFileWithHoles) {
         holes.QueueAnswers({c.button});
         EXPECT_EQ(Kvane_error_dlgs_1::FileHasHolesSoSkipIt(u"/d/h.bin", 57, u"abc"), c.answer);
         ASSERT_EQ(holes.Transcript().size(), 1u);
-        const auto& shown = holes.Transcript()[0];
+        const auto shown = holes.Transcript()[0];
         EXPECT_NE(shown.Text.find(u"/d/h.bin"), UnicodeString::npos);
         EXPECT_NE(shown.Text.find(u"57%"), UnicodeString::npos);
         EXPECT_NE(shown.Text.find(u"\rabc\r"), UnicodeString::npos);

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDropEvent>
 #include <QImage>
+#include <QKeyEvent>
 #include <QListView>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -173,6 +174,13 @@ TEST_F(FileViewerWindowTest, SearchSelectsRowsStepByStepUntilTheHexListIsClicked
     ASSERT_EQ(boxes.Transcript().size(), 2u);
     EXPECT_EQ(boxes.Transcript()[0].Text, u"Search failed to find ab");
     ClickRow(form_->ListBoxLeft, 0);
+    Search(u"ab");
+    EXPECT_EQ(form_->SelectedHexRow(), 1);
+    Search(u"ab");
+    EXPECT_EQ(form_->SelectedHexRow(), 3);
+    // Releasing Home in the hex list starts the search again too.
+    QKeyEvent home(QEvent::KeyRelease, Qt::Key_Home, Qt::NoModifier);
+    QApplication::sendEvent(form_->ListBoxLeft, &home);
     Search(u"ab");
     EXPECT_EQ(form_->SelectedHexRow(), 1);
 
