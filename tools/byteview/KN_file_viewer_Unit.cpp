@@ -3,6 +3,7 @@
 #include "components/styledlist/tool_imagelist_master.h"
 #include "components/textgrid/textstringgridU.h"
 #include "genpack1/GeneralRuntime2Const.h"
+#include "genpack1/Useful_classes_base.h"
 #include "genpack3/kvane_error_dlgs_2.h"
 #include "platform/rtl/graphics_colors.h"
 #include "platform/rtl/safe_file.h"
@@ -540,6 +541,7 @@ void TFormUtilitiesFileViewer::CheckAnomalies() {
 
 void TFormUtilitiesFileViewer::ButtonStopClick(TObject*) {
     viewer.escaping = true;
+    global_panic_state = panic_stop_asap;
 }
 
 void TFormUtilitiesFileViewer::AdvGlowButtonSynchClick(TObject*) {

@@ -1,4 +1,5 @@
 #include "components/textgrid/textstringgridU.h"
+#include "genpack1/Useful_classes_base.h"
 #include "platform/ui/message_box.h"
 #include "sharedbuf/sharedbuf_accessors.h"
 #include "tindral/frame/tests/frame_fixture.h"
@@ -154,6 +155,7 @@ TEST_F(FileViewerWindowTest, SearchWithAnEmptyEditChecksForAnomalies) {
     // Stop ends the check: nothing is reported.
     Load(Write("ctl2.bin", std::string(5000, '\x01')));
     form_->ButtonStop->Click();
+    EXPECT_EQ(global_panic_state, panic_stop_asap);
     MessageBoxTestMode boxes;
     Search(u"");
     EXPECT_TRUE(boxes.Transcript().empty());
