@@ -265,10 +265,25 @@ TFormUtilitiesFileViewer::TFormUtilitiesFileViewer(TComponent* owner) : TUtiliti
     for (int size : {6, 8, 9, 10, 11, 12, 14, 16, 18, 20, 24})
         LMDFontSizeComboBox1->Items().Add(IntToStr(size));
     LMDFontSizeComboBox1->SetBounds(450, 360, 60, 24);
+    auto hidden_width = [&](const char16_t* name, int value) {
+        auto* field = new TElSpinEdit(this);
+        field->SetName(name);
+        field->SetParent(PageSettings);
+        field->SetMinValue(50);
+        field->SetMaxValue(10000);
+        field->SetValue(value);
+        field->SetVisible(false);
+        return field;
+    };
+    ElSpinEditLeftWidth = hidden_width(u"ElSpinEditLeftWidth", 300);
+    ElSpinEditFormWidth = hidden_width(u"ElSpinEditFormWidth", 200);
     DoCreate();
 }
 
 TFormUtilitiesFileViewer::~TFormUtilitiesFileViewer() {
+    // Saved with the form's settings by the base destructor.
+    ElSpinEditLeftWidth->SetValue(PanelLeft->Width());
+    ElSpinEditFormWidth->SetValue(Width());
     if (viewer.colours_altered && !viewer.WriteColourFile(ColourFileName()))
         Kvane_error_dlgs_1::FailedToSave(ColourFileName());
 }
@@ -283,6 +298,8 @@ UnicodeString TFormUtilitiesFileViewer::ColourFileName() const {
 void TFormUtilitiesFileViewer::DoCreateStuff(TObject* Sender) {
     TUtilitiesBaseRepositoryForm::DoCreateStuff(Sender);
     setAcceptDrops(true);
+    ElSpinEditLeftWidth->SetValue(Width() / 2);
+    ElSpinEditFormWidth->SetValue(Width());
     SetImagesAndNumberForButton(ButtonStop, 168);
     SetImagesAndNumberForButton(ElPopupButtonSearch, 170);
     viewer.delicacy = as_bytes;
@@ -310,6 +327,9 @@ void TFormUtilitiesFileViewer::DoCreateStuff(TObject* Sender) {
 
 void TFormUtilitiesFileViewer::DoShowStuff(TObject* Sender) {
     TUtilitiesBaseRepositoryForm::DoShowStuff(Sender);
+    SetWidth(ElSpinEditFormWidth->Value());
+    PanelLeft->SetWidth(ElSpinEditLeftWidth->Value());
+    AlignControls();
     if (LMDFontComboBox1->currentFont().family().isEmpty())
         LMDFontComboBox1->setCurrentFont(QFont(QStringLiteral("Arial")));
     if (LMDFontSizeComboBox1->ItemIndex() < 0 || StrToIntDef(LMDFontSizeComboBox1->Text(), 0) <= 6)

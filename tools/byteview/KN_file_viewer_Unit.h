@@ -65,6 +65,10 @@ public:
     TElCheckBox* ElCheckBoxMarginHex = nullptr;
     QFontComboBox* LMDFontComboBox1 = nullptr;
     TComboBox* LMDFontSizeComboBox1 = nullptr;
+    // Hidden: the hex pane's width and the window's width, kept between runs
+    // with the form's other settings.
+    TElSpinEdit* ElSpinEditLeftWidth = nullptr;
+    TElSpinEdit* ElSpinEditFormWidth = nullptr;
 
     void DoCreateStuff(TObject* Sender) override;
     void DoShowStuff(TObject* Sender) override;

@@ -278,6 +278,16 @@ TEST_F(FileViewerWindowTest, ColourListsAndNames) {
     }
 }
 
+TEST_F(FileViewerWindowTest, TheHexPaneAndWindowWidthsLastBetweenRuns) {
+    MakeForm();
+    form_->SetWidth(900);
+    form_->PanelLeft->SetWidth(333);
+    form_.reset();
+    MakeForm();
+    EXPECT_EQ(form_->Width(), 900);
+    EXPECT_EQ(form_->PanelLeft->Width(), 333);
+}
+
 TEST_F(FileViewerWindowTest, ControlsColumnsDelicacyDropsAndSynch) {
     MakeForm();
     auto* spin = form_->ElSpinEditHexColumns->findChild<QSpinBox*>();
