@@ -32,6 +32,33 @@ void FailedToSave(const UnicodeString& name) {
               (reason.empty() ? u"" : u"\r" + reason));
 }
 
+void FileIsEmpty(const UnicodeString& name) {
+    ShowError(Format(GeneralRuntime2Const::KNSHasZeroSize(), {name}));
+}
+
+int FileHasHolesSoSkipIt(const UnicodeString& name, std::int32_t percent, const UnicodeString& context) {
+    const UnicodeString text = name + u"\r" + GeneralRuntime2Const::KNHasHolesAtAbout() + u" " +
+                               IntToStr(percent) + u"%\r" + context + u"\r\r" +
+                               GeneralRuntime2Const::KNSkipIt() + u"?";
+    const int answer =
+        ShowMessageBox(GeneralRuntime2Const::KNFileHasaHole(), text,
+                       Buttons(mbOK, mbYes, mbNo, mbCancel, mbYesToAll, mbNoToAll), TMsgDlgIcon::Question);
+    switch (answer) {
+    case mrOk:
+        return kAnswerOK;
+    case mrYes:
+        return kAnswerYes;
+    case mrNo:
+        return kAnswerNo;
+    case mrYesToAll:
+        return kAnswerYesToAll;
+    case mrNoToAll:
+        return kAnswerNoToAll;
+    default:
+        return kAnswerCancel;
+    }
+}
+
 void FailedToFindIni(const UnicodeString& name) {
     ShowError(u"Couldn't find the settings file " + name);
 }

@@ -22,6 +22,15 @@ void FailedToSave(const UnicodeString& name);
 void CantPlayMedia(const UnicodeString& name);
 // The settings ini file of that name is missing; OK only.
 void FailedToFindIni(const UnicodeString& name);
+// The file has no contents; OK only.
+void FileIsEmpty(const UnicodeString& name);
+// The file has a zero byte (or unit) before its end ("a hole"): its name,
+// the hole's position as a percentage of the file's size and the text
+// before it, asking whether the file is to be skipped. Answers the button
+// pressed: kAnswerOK, kAnswerYes, kAnswerNo, kAnswerCancel,
+// kAnswerYesToAll or kAnswerNoToAll (Cancel when the box is closed
+// otherwise).
+int FileHasHolesSoSkipIt(const UnicodeString& name, std::int32_t percent, const UnicodeString& context);
 // The value should have held two whole numbers with the separator between
 // them; OK only.
 void TwoNumbersAndComma(const UnicodeString& value, const UnicodeString& separator);

@@ -111,3 +111,40 @@ TEST(KvaneErrorDlgs1, ReferenceMismatchAsksWhetherToStop) {
 
 } // namespace
 } // namespace kn
+
+namespace kn {
+namespace {
+
+TEST(KvaneErrorDlgs1, EmptyFileAndFileWithHoles) {
+    {
+        MessageBoxTestMode boxes;
+        boxes.QueueAnswers({mrOk});
+        Kvane_error_dlgs_1::FileIsEmpty(u"/d/e.txt");
+        ASSERT_EQ(boxes.Transcript().size(), 1u);
+        EXPECT_EQ(boxes.Transcript()[0].Text, u"/d/e.txt has zero size");
+    }
+    const struct {
+        int button;
+        int answer;
+    } cases[] = {{mrOk, Kvane_error_dlgs_1::kAnswerOK},
+                 {mrYes, Kvane_error_dlgs_1::kAnswerYes},
+                 {mrNo, Kvane_error_dlgs_1::kAnswerNo},
+                 {mrCancel, Kvane_error_dlgs_1::kAnswerCancel},
+                 {mrYesToAll, Kvane_error_dlgs_1::kAnswerYesToAll},
+                 {mrNoToAll, Kvane_error_dlgs_1::kAnswerNoToAll},
+                 {mrClose, Kvane_error_dlgs_1::kAnswerCancel}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        MessageBoxTestMode holes;
+        holes.QueueAnswers({c.button});
+        EXPECT_EQ(Kvane_error_dlgs_1::FileHasHolesSoSkipIt(u"/d/h.bin", 57, u"abc"), c.answer);
+        ASSERT_EQ(holes.Transcript().size(), 1u);
+        const auto shown = holes.Transcript()[0];
+        EXPECT_NE(shown.Text.find(u"/d/h.bin"), UnicodeString::npos);
+        EXPECT_NE(shown.Text.find(u"57%"), UnicodeString::npos);
+        EXPECT_NE(shown.Text.find(u"\rabc\r"), UnicodeString::npos);
+    }
+}
+
+} // namespace
+} // namespace kn

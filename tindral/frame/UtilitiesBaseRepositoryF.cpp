@@ -17,6 +17,10 @@
 #include "tindral/frame/multi_tool_base.h"
 
 #include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <chrono>
 
 namespace kn {
@@ -116,6 +120,24 @@ void TUtilitiesBaseRepositoryForm::DoCreateStuff(TObject* Sender) {
     UpdateToolGlobalsFromTextbuf();
     SetReportFolderAndHelpFile();
     AlignControls();
+}
+
+bool TUtilitiesBaseRepositoryForm::DroppedFiles(const std::vector<UnicodeString>&) {
+    return false;
+}
+
+void TUtilitiesBaseRepositoryForm::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void TUtilitiesBaseRepositoryForm::dropEvent(QDropEvent* event) {
+    std::vector<UnicodeString> names;
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile())
+            names.push_back(url.toLocalFile().toStdU16String());
+    if (!names.empty() && DroppedFiles(names))
+        event->acceptProposedAction();
 }
 
 void TUtilitiesBaseRepositoryForm::DoShowStuff(TObject* Sender) {

@@ -13,6 +13,7 @@
 #include "platform/ui/qt/tms_controls.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace kn {
 
@@ -55,6 +56,9 @@ public:
     // With the controller's command code after a settings change, and with
     // -1 on every activation.
     virtual void SettingsChanged(std::int32_t Code);
+    // Files dropped on a window that accepts drops (setAcceptDrops), in the
+    // order given; true when they were taken. Nothing is taken here.
+    virtual bool DroppedFiles(const std::vector<UnicodeString>& Names);
 
     void AdvOfficeStatusBar1PanelClick(TObject* Sender, std::int32_t PanelIndex);
     void AdvOfficeStatusBar1PanelDblClick(TObject* Sender, std::int32_t PanelIndex);
@@ -79,6 +83,8 @@ protected:
     // the rest of their controls above it.
     virtual void AlignControls();
     void resizeEvent(QResizeEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     std::int32_t StatusBarTop() const;
 
 private:

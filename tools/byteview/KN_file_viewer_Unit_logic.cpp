@@ -1,0 +1,406 @@
+#include "tools/byteview/KN_file_viewer_Unit_logic.h"
+
+#include "genpack1/DLL_utils.h"
+#include "genpack1/GeneralRuntime2Const.h"
+#include "genpack1/my_ruZadav.h"
+#include "genpack1/my_string_functions.h"
+#include "platform/rtl/safe_file.h"
+#include "platform/rtl/sysutils.h"
+#include "platform/win/codepages.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+namespace kn::file_viewer {
+namespace {
+
+constexpr TColor kBlack = 0x000000;
+constexpr TColor kWhite = 0xFFFFFF;
+constexpr TColor kSilver = 0xC0C0C0;
+constexpr TColor kYellow = 0x00FFFF;
+constexpr TColor kBlue = 0xFF0000;
+constexpr TColor kOlive = 0x008080;
+
+// Files without a byte-order mark are read in this code page, whatever the
+// system's is.
+constexpr std::uint32_t kWesternCodePage = 1252;
+
+// The export's buffer: 100 units of name and a zero.
+constexpr int kNameBufferUnits = 101;
+using TCardinalToUnicodeName = void (*)(std::uint32_t code_point, char16_t* name);
+
+UnicodeString& LibraryName() {
+    static UnicodeString name = Format(u"KN%dUnicodeNames.dll", {8});
+    return name;
+}
+
+std::uint16_t UnitAt(const std::vector<std::uint8_t>& buffer, std::int64_t pos) {
+    const auto at = static_cast<std::size_t>(pos);
+    return static_cast<std::uint16_t>(buffer[at] | (buffer[at + 1] << 8));
+}
+
+struct TFileCloser {
+    void operator()(std::FILE* f) const {
+        if (f)
+            std::fclose(f);
+    }
+};
+
+// The end of the search region from `start`: the first zero byte (or zero
+// unit at an even distance in word mode), never past the file's end.
+std::int64_t SearchEnd(const std::vector<std::uint8_t>& buffer, std::int64_t start, std::int64_t size,
+                       TDelicacy delicacy) {
+    if (delicacy == as_bytes) {
+        const auto* begin = buffer.data() + start;
+        const void* zero = std::memchr(begin, 0, static_cast<std::size_t>(size - start));
+        return zero ? static_cast<const std::uint8_t*>(zero) - buffer.data() : size;
+    }
+    std::int64_t pos = start;
+    while (pos + 1 < size && UnitAt(buffer, pos) != 0)
+        pos += 2;
+    return pos;
+}
+
+} // namespace
+
+UnicodeString ColourRowText(std::uint16_t value) {
+    UnicodeString text = IntToHex(value, 4) + u" ";
+    switch (value) {
+    case 0:
+        return text + char16_t(0);
+    case 9:
+        return text + u"<Tab>";
+    case 10:
+        return text + u"<line-feed>";
+    case 13:
+        return text + u"<carriage-return>";
+    case 11:
+        return text + u"vertical tab";
+    case 12:
+        return text + u"formfeed";
+    default:
+        if (value > 32)
+            text += static_cast<char16_t>(value);
+        return text;
+    }
+}
+
+char16_t CharacterShown(std::uint16_t value) {
+    return (value < 32 || value == 0xFEFF) ? u' ' : static_cast<char16_t>(value);
+}
+
+UnicodeString AnomalyText(const TAnomalyReport& report) {
+    UnicodeString text = Format(GeneralRuntime2Const::KNNAnomalousCharacters(), {report.total}) + u" :";
+    for (std::int32_t v = 0; v < 32; ++v)
+        if (report.counts[v] > 0)
+            text += u"," + GeneralRuntime2Const::KNCharacter() + Format(u" (%d): %d", {v, report.counts[v]});
+    return text;
+}
+
+std::string SearchBytes(std::u16string_view text) {
+    std::string bytes;
+    for (char16_t unit : text) {
+        bytes += static_cast<char>(unit & 0xFF);
+        if (unit >> 8)
+            bytes += static_cast<char>(unit >> 8);
+    }
+    return bytes;
+}
+
+UnicodeString UnicodeNamesLibraryName() {
+    return LibraryName();
+}
+
+void SetUnicodeNamesLibraryName(const UnicodeString& name) {
+    LibraryName() = name;
+}
+
+UnicodeString UnicodeNameOf(std::uint32_t value) {
+    Tlibrary_rec library;
+    FindLibraryFunction(LibraryName(), u"CardinalToUnicodeName", library);
+    UnicodeString name;
+    if (library.FPointer) {
+        char16_t buffer[kNameBufferUnits] = {};
+        reinterpret_cast<TCardinalToUnicodeName>(library.FPointer)(value, buffer);
+        buffer[kNameBufferUnits - 1] = 0;
+        name = buffer;
+    }
+    if (library.Hinst != 0)
+        CloseLibraryFunction(library);
+    return name;
+}
+
+TFileViewerLogic::TFileViewerLogic()
+    : buffer(1, 0xFF), background_colours(std::make_unique<TCharacterColours>()),
+      character_colours(std::make_unique<TCharacterColours>()) {
+    SetDefaultColours(kBlack);
+}
+
+TLoadResult TFileViewerLogic::LoadFile(const UnicodeString& file_name, std::int32_t columns) {
+    hex_columns = std::max(columns, 1);
+    if (file_name.empty() || !FileExists(file_name))
+        return TLoadResult::missing;
+    std::unique_ptr<std::FILE, TFileCloser> file(std::fopen(Utf16ToUtf8(file_name).c_str(), "rb"));
+    if (!file)
+        return TLoadResult::unreadable;
+    // The old view goes before the new file is measured.
+    buffer.assign(1, 0xFF);
+    text_size = 0;
+    buffer_size = 1;
+    encodingsize = 0;
+    last_found_pos = 0;
+    if (fseeko(file.get(), 0, SEEK_END) != 0)
+        return TLoadResult::unreadable;
+    const std::int64_t size = ftello(file.get());
+    if (size < 0 || fseeko(file.get(), 0, SEEK_SET) != 0)
+        return TLoadResult::unreadable;
+    if (size == 0)
+        return TLoadResult::empty;
+    std::vector<std::uint8_t> fresh;
+    try {
+        fresh.assign(static_cast<std::size_t>(size + hex_columns), 0xFF);
+    } catch (const std::bad_alloc&) {
+        return TLoadResult::too_large;
+    } catch (const std::length_error&) {
+        return TLoadResult::too_large;
+    }
+    if (std::fread(fresh.data(), 1, static_cast<std::size_t>(size), file.get()) !=
+        static_cast<std::size_t>(size))
+        return TLoadResult::unreadable;
+    buffer = std::move(fresh);
+    text_size = size;
+    buffer_size = size + hex_columns;
+    if (size >= 3 && buffer[0] == 0xEF && buffer[1] == 0xBB && buffer[2] == 0xBF)
+        encodingsize = 3;
+    else if (size >= 2 &&
+             ((buffer[0] == 0xFF && buffer[1] == 0xFE) || (buffer[0] == 0xFE && buffer[1] == 0xFF)))
+        encodingsize = 2;
+    delicacy = IsUnicode16() ? as_words : as_bytes;
+    return TLoadResult::loaded;
+}
+
+bool TFileViewerLogic::IsUnicode16() const {
+    return encodingsize == 2;
+}
+
+std::vector<UnicodeString> TFileViewerLogic::DecodedLines() const {
+    const auto* bytes = reinterpret_cast<const char*>(buffer.data()) + encodingsize;
+    const auto length = static_cast<std::size_t>(std::max<std::int64_t>(text_size - encodingsize, 0));
+    UnicodeString text;
+    if (encodingsize == 3) {
+        text = CodePageToUnicode(CP_UTF8, std::string_view(bytes, length));
+    } else if (encodingsize == 2) {
+        const bool big_endian = buffer[0] == 0xFE;
+        text.resize(length / 2);
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const auto a = static_cast<std::uint8_t>(bytes[2 * i]);
+            const auto b = static_cast<std::uint8_t>(bytes[2 * i + 1]);
+            text[i] = static_cast<char16_t>(big_endian ? (a << 8 | b) : (b << 8 | a));
+        }
+    } else {
+        text = CodePageToUnicode(kWesternCodePage, std::string_view(bytes, length));
+    }
+    std::vector<UnicodeString> lines;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != u'\r' && text[i] != u'\n')
+            continue;
+        lines.push_back(text.substr(start, i - start));
+        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < text.size())
+        lines.push_back(text.substr(start));
+    return lines;
+}
+
+std::int64_t TFileViewerLogic::RowCount() const {
+    return buffer_size / hex_columns + 1;
+}
+
+bool TFileViewerLogic::RowIsDrawn(std::int64_t row) const {
+    return row >= 0 && text_size > 0 && text_size / hex_columns >= row;
+}
+
+void TFileViewerLogic::SetHexColumns(std::int32_t columns) {
+    hex_columns = std::max(columns, 1);
+}
+
+UnicodeString TFileViewerLogic::RowOffsetText(std::int64_t row, bool in_hex) const {
+    const std::int64_t offset = row * hex_columns;
+    if (in_hex)
+        return IntToHex(offset, 8);
+    return FormatFloat(u"#,##0", static_cast<double>(offset));
+}
+
+std::vector<TCell> TFileViewerLogic::RowCells(std::int64_t row) const {
+    std::vector<TCell> cells;
+    const std::int64_t first = row * hex_columns;
+    const std::int64_t stop = first + hex_columns;
+    std::int64_t pos = first;
+    while (pos < stop) {
+        TCell cell;
+        cell.position = pos;
+        if (pos >= text_size) {
+            cell.digits = UnicodeString(delicacy == as_words ? 4 : 2, u' ');
+            cells.push_back(cell);
+            ++pos;
+            continue;
+        }
+        cell.blank = false;
+        if (delicacy == as_words) {
+            cell.value = UnitAt(buffer, pos);
+            cell.digits = IntToHex(cell.value, 4);
+            pos += 2;
+        } else {
+            cell.value = buffer[static_cast<std::size_t>(pos)];
+            cell.digits = IntToHex(cell.value, 2);
+            ++pos;
+        }
+        cells.push_back(cell);
+    }
+    return cells;
+}
+
+std::int64_t TFileViewerLogic::Search(const UnicodeString& edit_text) {
+    const UnicodeString work = KNFormattedReadableStringToWorkString(edit_text);
+    if (work != last_search) {
+        last_search = work;
+        last_found_pos = 0;
+    } else if (last_found_pos >= buffer_size) {
+        last_found_pos = 0;
+    }
+    if (work.empty() || text_size == 0 || last_found_pos >= text_size)
+        return -1;
+    const std::int64_t start = last_found_pos;
+    const std::int64_t end = SearchEnd(buffer, start, text_size, delicacy);
+    std::int64_t found = -1;
+    if (delicacy == as_bytes) {
+        const auto* begin = buffer.data() + start;
+        const auto* finish = buffer.data() + end;
+        auto nearest = [&](const std::string& pattern) -> const std::uint8_t* {
+            if (pattern.empty())
+                return finish;
+            return std::search(begin, finish, pattern.begin(), pattern.end(),
+                               [](std::uint8_t a, char b) { return a == static_cast<std::uint8_t>(b); });
+        };
+        UnicodeString spaced;
+        for (char16_t c : work) {
+            spaced += c;
+            spaced += u' ';
+        }
+        const std::uint8_t* a = nearest(SearchBytes(work));
+        const std::uint8_t* b = nearest(UnicodeToCodePage(CP_ACP, spaced));
+        const std::uint8_t* hit = std::min(a, b);
+        if (hit != finish)
+            found = hit - buffer.data();
+    } else {
+        for (std::int64_t pos = start; pos + 2 * static_cast<std::int64_t>(work.size()) <= end; pos += 2) {
+            bool same = true;
+            for (std::size_t k = 0; k < work.size() && same; ++k)
+                same = UnitAt(buffer, pos + 2 * static_cast<std::int64_t>(k)) == work[k];
+            if (same) {
+                found = pos;
+                break;
+            }
+        }
+    }
+    if (found < 0)
+        return -1;
+    last_found_pos = found + (delicacy == as_words ? 2 : 1);
+    return found;
+}
+
+TAnomalyReport TFileViewerLogic::CheckAnomalies(const std::function<void(std::int32_t)>& progress) {
+    TAnomalyReport report;
+    has_zeroes = false;
+    const std::int64_t unit = delicacy == as_words ? 2 : 1;
+    for (std::int64_t pos = encodingsize; pos + unit <= text_size; pos += unit) {
+        MyYieldProcess();
+        if (escaping) {
+            report.stopped = true;
+            break;
+        }
+        if ((pos & 0x200) && progress)
+            progress(static_cast<std::int32_t>(pos * 100 / text_size));
+        const std::uint16_t value = unit == 2 ? UnitAt(buffer, pos) : buffer[static_cast<std::size_t>(pos)];
+        if (value == 0) {
+            if (has_zeroes)
+                continue;
+            has_zeroes = true;
+            report.zero_percent = static_cast<std::int32_t>((pos + unit) * 100 / text_size);
+            if (unit == 1) {
+                const std::int64_t from = std::max<std::int64_t>(pos - 99, 0);
+                report.before_zero = CodePageToUnicode(
+                    CP_ACP, std::string_view(reinterpret_cast<const char*>(buffer.data()) + from,
+                                             static_cast<std::size_t>(pos - from)));
+            } else {
+                const std::int64_t from = std::max<std::int64_t>(pos - 98, encodingsize);
+                for (std::int64_t p = from; p + 2 <= pos; p += 2)
+                    report.before_zero += static_cast<char16_t>(UnitAt(buffer, p));
+            }
+        } else if (value < 32 && value != 9 && value != 10 && value != 13) {
+            ++report.counts[value];
+            ++report.total;
+        }
+    }
+    report.has_zeroes = has_zeroes;
+    return report;
+}
+
+void TFileViewerLogic::SetDefaultColours(TColor frequent_text) {
+    character_colours->fill(kBlack);
+    background_colours->fill(kWhite);
+    (*background_colours)[0] = kSilver;
+    for (int v = 9; v <= 13; ++v)
+        (*background_colours)[v] = kYellow;
+    for (int v = '0'; v <= '9'; ++v)
+        (*character_colours)[v] = kBlue;
+    for (int v = 0; v < 32; ++v)
+        (*character_colours)[v] = kOlive;
+    for (int v : {9, 10, 13})
+        (*character_colours)[v] = frequent_text;
+    for (int v : {11, 12})
+        (*character_colours)[v] = kBlue;
+}
+
+bool TFileViewerLogic::ReadColourFile(const UnicodeString& file_name) {
+    std::unique_ptr<std::FILE, TFileCloser> file(std::fopen(Utf16ToUtf8(file_name).c_str(), "rb"));
+    if (!file)
+        return false;
+    for (TCharacterColours* table : {character_colours.get(), background_colours.get()}) {
+        std::vector<std::uint8_t> bytes(kColourTableBytes);
+        const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), file.get());
+        for (std::size_t v = 0; v < got / 4; ++v)
+            (*table)[v] = static_cast<TColor>(bytes[4 * v] | bytes[4 * v + 1] << 8 | bytes[4 * v + 2] << 16 |
+                                              static_cast<std::uint32_t>(bytes[4 * v + 3]) << 24);
+    }
+    return true;
+}
+
+bool TFileViewerLogic::WriteColourFile(const UnicodeString& file_name) const {
+    std::string bytes;
+    bytes.reserve(kColourFileBytes);
+    for (const TCharacterColours* table : {character_colours.get(), background_colours.get()})
+        for (TColor colour : *table) {
+            const auto c = static_cast<std::uint32_t>(colour);
+            for (int shift = 0; shift < 32; shift += 8)
+                bytes += static_cast<char>((c >> shift) & 0xFF);
+        }
+    return SafeReplaceFile(file_name, bytes);
+}
+
+void TFileViewerLogic::SetColours(std::uint16_t value, TColor fore, TColor back) {
+    (*character_colours)[value] = fore;
+    (*background_colours)[value] = back;
+}
+
+void TFileViewerLogic::ColourFromHereDown(std::uint16_t from, TColor fore, TColor back) {
+    for (std::uint32_t v = from; v < 65536; ++v)
+        SetColours(static_cast<std::uint16_t>(v), fore, back);
+}
+
+} // namespace kn::file_viewer

@@ -1,0 +1,343 @@
+#include "components/textgrid/textstringgridU.h"
+#include "genpack1/Useful_classes_base.h"
+#include "platform/ui/message_box.h"
+#include "sharedbuf/sharedbuf_accessors.h"
+#include "tindral/frame/tests/frame_fixture.h"
+#include "tools/byteview/KN_file_viewer_Unit.h"
+
+#include <QApplication>
+#include <QDropEvent>
+#include <QImage>
+#include <QKeyEvent>
+#include <QListView>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QSpinBox>
+#include <QUrl>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace kn {
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::FrameFixture;
+
+// Opens the window's drop handler to the test.
+class TDropTarget : public TFormUtilitiesFileViewer {
+public:
+    explicit TDropTarget(TComponent* owner) : TFormUtilitiesFileViewer(owner) {}
+    void Drop(QDropEvent* event) { dropEvent(event); }
+};
+
+class FileViewerWindowTest : public FrameFixture {
+protected:
+    void SetUp() override {
+        FrameFixture::SetUp();
+        current_tool_var = tt_file_viewer;
+        root_ = TempFolder() + "/file_viewer";
+        fs::remove_all(root_);
+        fs::create_directories(root_ + "/rw");
+        SetUserReadWriteFolder(Utf8ToUtf16(root_ + "/rw").c_str());
+    }
+    void TearDown() override {
+        form_.reset();
+        fs::remove_all(root_);
+        FrameFixture::TearDown();
+    }
+    void MakeForm() {
+        form_ = std::make_unique<TDropTarget>(nullptr);
+        form_->Show();
+        Pump();
+    }
+    UnicodeString Write(const std::string& name, const std::string& bytes) {
+        std::ofstream(root_ + "/" + name, std::ios::binary) << bytes;
+        return Utf8ToUtf16(root_ + "/" + name);
+    }
+    void Load(const UnicodeString& name) {
+        form_->AdvFileNameEdit1->SetText(name);
+        form_->ButtonLoad->Click();
+    }
+    void Search(const UnicodeString& text) {
+        form_->ElEdit1->SetText(text);
+        form_->ElPopupButtonSearch->Click();
+    }
+    void ClickRow(QListView* list, int row) {
+        const QRect rect = list->visualRect(list->model()->index(row, 0));
+        const QPoint at = rect.center();
+        QMouseEvent press(QEvent::MouseButtonPress, at, list->viewport()->mapToGlobal(at), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, list->viewport()->mapToGlobal(at), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(list->viewport(), &press);
+        QApplication::sendEvent(list->viewport(), &release);
+    }
+    UnicodeString NamePanel() { return form_->AdvOfficeStatusBar1->Panels()[2].Text; }
+
+    std::string root_;
+    std::unique_ptr<TDropTarget> form_;
+};
+
+TEST_F(FileViewerWindowTest, LoadingReportsMissingAndEmptyFilesAndShowsTheText) {
+    MakeForm();
+    MessageBoxTestMode boxes;
+    boxes.QueueAnswers({mrOk, mrOk, mrOk});
+    Load(u"");
+    Load(Utf8ToUtf16(root_ + "/nothing.txt"));
+    Load(Write("empty.txt", ""));
+    const auto shown = boxes.Transcript();
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_NE(shown[1].Text.find(u"nothing.txt"), UnicodeString::npos);
+    EXPECT_EQ(shown[0].Title, shown[1].Title);
+    EXPECT_EQ(shown[2].Text, Utf8ToUtf16(root_ + "/empty.txt") + u" has zero size");
+
+    const UnicodeString name = Write("west.txt", "caf\xE9\r\nline two");
+    Load(name);
+    EXPECT_EQ(boxes.Transcript().size(), 3u);
+    EXPECT_EQ(form_->viewer.encodingsize, 0);
+    TStringList* lines = form_->TextStringGridVirtual1->StringlistFromArray(0);
+    ASSERT_NE(lines, nullptr);
+    ASSERT_EQ(lines->Count(), 2);
+    EXPECT_EQ((*lines)[0], u"caf\u00E9");
+    EXPECT_EQ(NamePanel(), name);
+    EXPECT_EQ(form_->ListBoxLeft->model()->rowCount(), static_cast<int>((14 + 16) / 16 + 1));
+
+    Load(Write("mark.txt", "\xEF\xBB\xBFz\n"));
+    EXPECT_EQ(form_->viewer.encodingsize, 3);
+    EXPECT_EQ((*form_->TextStringGridVirtual1->StringlistFromArray(0))[0], u"z");
+}
+
+TEST_F(FileViewerWindowTest, AUnicodeFileAsksToBeShownInUnicode) {
+    MakeForm();
+    const UnicodeString name = Write("u16.txt", std::string("\xFF\xFEx\0", 4));
+    MessageBoxTestMode boxes;
+    boxes.QueueAnswers({mrNo, mrYes});
+    Load(name);
+    ASSERT_EQ(boxes.Transcript().size(), 1u);
+    EXPECT_EQ(boxes.Transcript()[0].Text,
+              name + u" is in Unicode and may need a different font.\rShow in Unicode?");
+    EXPECT_EQ(form_->viewer.delicacy, as_bytes);
+    EXPECT_EQ(form_->ElRadioGroup1->ItemIndex(), 0);
+    EXPECT_EQ(form_->viewer.encodingsize, 2);
+    Load(name);
+    EXPECT_EQ(form_->viewer.delicacy, as_words);
+    EXPECT_EQ(form_->ElRadioGroup1->ItemIndex(), 1);
+}
+
+TEST_F(FileViewerWindowTest, SearchWithAnEmptyEditChecksForAnomalies) {
+    MakeForm();
+    struct Case {
+        std::string file;
+        std::string bytes;
+        std::u16string expected;
+    };
+    const Case cases[] = {
+        {"ctl.bin", "\x09\x02\x0B\x0B\x43",
+         u"Search found 3 anomalous characters :,character (2): 1,character (11): 2"},
+        {"hole.bin", std::string("abc\0def", 7), u"\rabc\r"},
+        {"plain.txt", "plain text\r\n", u"no anomalies found anywhere in "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const UnicodeString name = Write(c.file, c.bytes);
+        Load(name);
+        MessageBoxTestMode boxes;
+        boxes.QueueAnswers({mrOk});
+        Search(u"");
+        ASSERT_EQ(boxes.Transcript().size(), 1u);
+        EXPECT_NE(boxes.Transcript()[0].Text.find(c.expected), UnicodeString::npos)
+            << Utf16ToUtf8(boxes.Transcript()[0].Text);
+        if (c.file != "ctl.bin")
+            EXPECT_NE(boxes.Transcript()[0].Text.find(name), UnicodeString::npos);
+    }
+    // Stop ends the check: nothing is reported.
+    Load(Write("ctl2.bin", std::string(5000, '\x01')));
+    form_->ButtonStop->Click();
+    EXPECT_EQ(global_panic_state, panic_stop_asap);
+    MessageBoxTestMode boxes;
+    Search(u"");
+    EXPECT_TRUE(boxes.Transcript().empty());
+}
+
+TEST_F(FileViewerWindowTest, SearchSelectsRowsStepByStepUntilTheHexListIsClicked) {
+    MakeForm();
+    form_->ElSpinEditHexColumns->SetValue(2);
+    Load(Write("s.txt", "xxabyyab"));
+    MessageBoxTestMode boxes;
+    boxes.QueueAnswers({mrOk, mrOk});
+    Search(u"ab");
+    EXPECT_EQ(form_->SelectedHexRow(), 1);
+    Search(u"ab");
+    EXPECT_EQ(form_->SelectedHexRow(), 3);
+    Search(u"ab");
+    Search(u"ab");
+    ASSERT_EQ(boxes.Transcript().size(), 2u);
+    EXPECT_EQ(boxes.Transcript()[0].Text, u"Search failed to find ab");
+    ClickRow(form_->ListBoxLeft, 0);
+    Search(u"ab");
+    EXPECT_EQ(form_->SelectedHexRow(), 1);
+    Search(u"ab");
+    EXPECT_EQ(form_->SelectedHexRow(), 3);
+    // Releasing Home in the hex list starts the search again too.
+    QKeyEvent home(QEvent::KeyRelease, Qt::Key_Home, Qt::NoModifier);
+    QApplication::sendEvent(form_->ListBoxLeft, &home);
+    Search(u"ab");
+    EXPECT_EQ(form_->SelectedHexRow(), 1);
+
+    Load(Write("s2.txt", "abxab"));
+    Search(u"ab");
+    EXPECT_EQ(form_->SelectedHexRow(), 0);
+    Search(u"ab");
+    EXPECT_EQ(form_->SelectedHexRow(), 1);
+
+    boxes.QueueAnswers({mrYes});
+    Load(Write("w.txt", std::string("\xFF\xFEx\0a\0y\0a\0", 10)));
+    Search(u"a");
+    EXPECT_EQ(form_->SelectedHexRow(), 2);
+    Search(u"a");
+    EXPECT_EQ(form_->SelectedHexRow(), 4);
+}
+
+TEST_F(FileViewerWindowTest, ColoursPersistInTheColoursFile) {
+    const fs::path file = fs::path(root_) / "rw" / "byteview.colours";
+    MakeForm();
+    form_.reset();
+    EXPECT_FALSE(fs::exists(file)) << "closing without a change writes nothing";
+
+    MakeForm();
+    form_->PageControl->SetActivePageIndex(1);
+    Pump();
+    ClickRow(form_->ListBoxCharacterColours, 0x41);
+    EXPECT_EQ(form_->SelectedCharacter(), 0x41);
+    form_.reset();
+    ASSERT_TRUE(fs::exists(file));
+    ASSERT_EQ(fs::file_size(file), 524288u);
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const struct {
+        std::size_t at;
+        std::string colour;
+    } cases[] = {{220, std::string("\x00\x00\xFF\x00", 4)},
+                 {124, std::string("\x80\x80\x00\x00", 4)},
+                 {260, std::string("\x00\x00\x00\x00", 4)},
+                 {262192, std::string("\xFF\xFF\x00\x00", 4)},
+                 {262404, std::string("\xFF\xFF\xFF\x00", 4)}};
+    for (const auto& c : cases)
+        EXPECT_EQ(bytes.substr(c.at, 4), c.colour) << c.at;
+
+    // A background of "A" read at creation paints the "41" cells.
+    std::string changed = bytes;
+    changed.replace(262404, 4, std::string("\x00\xFF\x00\x00", 4));
+    std::ofstream(file, std::ios::binary) << changed;
+    MakeForm();
+    Load(Write("a.txt", "A"));
+    QImage image(800, 20, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    {
+        QPainter painter(&image);
+        form_->DrawHexRow(painter, QRect(0, 0, 800, 20), 0, false);
+    }
+    const int x_width = QFontMetrics(form_->ListFont()).horizontalAdvance(QLatin1Char('X'));
+    EXPECT_EQ(image.pixelColor(20 * x_width + 1, 1), QColor(0, 0xFF, 0));
+}
+
+TEST_F(FileViewerWindowTest, ColourListsAndNames) {
+    MakeForm();
+    MessageBoxTestMode boxes;
+    boxes.QueueAnswers({mrOk});
+    form_->LMDColorListBoxFore->SetItemIndex(0);
+    form_->ColorGrid1Click(form_->LMDColorListBoxFore);
+    ASSERT_EQ(boxes.Transcript().size(), 1u);
+    EXPECT_NE(boxes.Transcript()[0].Text.find(u"Choose a character number"), UnicodeString::npos);
+
+    form_->PageControl->SetActivePageIndex(1);
+    Pump();
+    form_->ListBoxCharacterColours->scrollTo(form_->ListBoxCharacterColours->model()->index(0xE9, 0));
+    ClickRow(form_->ListBoxCharacterColours, 0xE9);
+    EXPECT_EQ(form_->LabelSelectedCharacter->Caption(), u"LATIN SMALL LETTER E WITH ACUTE");
+
+    const UnicodeString library = file_viewer::UnicodeNamesLibraryName();
+    file_viewer::SetUnicodeNamesLibraryName(u"/nonexistent/libKN8UnicodeNames.so");
+    ClickRow(form_->ListBoxCharacterColours, 0x41);
+    EXPECT_EQ(form_->LabelSelectedCharacter->Caption(), u"LATIN SMALL LETTER E WITH ACUTE");
+    file_viewer::SetUnicodeNamesLibraryName(library);
+
+    // "Colour from here down" from 0xFFF0 changes the last 16 values only.
+    form_->ListBoxCharacterColours->scrollTo(form_->ListBoxCharacterColours->model()->index(0xFFF0, 0));
+    ClickRow(form_->ListBoxCharacterColours, 0xFFF0);
+    form_->LMDColorListBoxFore->SetItemIndex(9);  // red
+    form_->LMDColorListBoxBack->SetItemIndex(12); // blue
+    form_->ButtonFromHereDown->Click();
+    EXPECT_EQ((*form_->viewer.character_colours)[0xFFEF], 0);
+    EXPECT_EQ((*form_->viewer.background_colours)[0xFFEF], 0xFFFFFF);
+    for (int v = 0xFFF0; v <= 0xFFFF; ++v) {
+        EXPECT_EQ((*form_->viewer.character_colours)[v], 0x0000FF) << v;
+        EXPECT_EQ((*form_->viewer.background_colours)[v], 0xFF0000) << v;
+    }
+}
+
+TEST_F(FileViewerWindowTest, TheHexPaneAndWindowWidthsLastBetweenRuns) {
+    MakeForm();
+    form_->SetWidth(900);
+    form_->PanelLeft->SetWidth(333);
+    form_.reset();
+    MakeForm();
+    EXPECT_EQ(form_->Width(), 900);
+    EXPECT_EQ(form_->PanelLeft->Width(), 333);
+}
+
+TEST_F(FileViewerWindowTest, ControlsColumnsDelicacyDropsAndSynch) {
+    MakeForm();
+    auto* spin = form_->ElSpinEditHexColumns->findChild<QSpinBox*>();
+    ASSERT_NE(spin, nullptr);
+    spin->stepDown();
+    EXPECT_EQ(form_->ElSpinEditHexColumns->Value(), 14);
+    EXPECT_EQ(form_->viewer.hex_columns, 14);
+    form_->ElSpinEditHexColumns->SetValue(2);
+    spin->stepUp();
+    EXPECT_EQ(form_->ElSpinEditHexColumns->Value(), 4);
+
+    MessageBoxTestMode boxes;
+    boxes.QueueAnswers({mrNo});
+    Load(Write("be.bin", std::string("\xFE\xFF\x00\x41", 4)));
+    EXPECT_EQ(boxes.Transcript().size(), 1u);
+    form_->ElRadioGroup1->SetItemIndex(0);
+    form_->ElRadioGroup1Click(form_->ElRadioGroup1);
+    EXPECT_EQ(form_->viewer.delicacy, as_bytes);
+    form_->ElRadioGroup1->SetItemIndex(1);
+    form_->ElRadioGroup1Click(form_->ElRadioGroup1);
+    EXPECT_EQ(form_->viewer.delicacy, as_words);
+
+    const UnicodeString first = Write("first.txt", "first");
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(QString::fromStdU16String(first)),
+                  QUrl::fromLocalFile(QString::fromStdString(root_ + "/second.txt")),
+                  QUrl::fromLocalFile(QString::fromStdString(root_ + "/third.txt"))});
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    ASSERT_TRUE(form_->acceptDrops());
+    // The window's drop handler, as the window system calls it.
+    form_->Drop(&drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_EQ(form_->AdvFileNameEdit1->Text(), first);
+    EXPECT_EQ(NamePanel(), first);
+    EXPECT_EQ(form_->viewer.text_size, 5);
+
+    // "Synch" after a click in the text pane selects the hex row of the
+    // middle character of the pane's row.
+    form_->ElSpinEditHexColumns->SetValue(4);
+    Load(Write("lines.txt", "aaaa\r\nbbbb\r\ncccc\r\ndddd"));
+    QWidget* grid = form_->TextStringGridVirtual1;
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), grid->mapToGlobal(QPointF(5, 5)),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(grid, &press);
+    form_->TextStringGridVirtual1->SetRowTo(0, 2);
+    const std::int32_t middle = form_->TextStringGridVirtual1->HighlightedRowMidCharacter(0);
+    ASSERT_GT(middle, 8);
+    form_->AdvGlowButtonSynch->Click();
+    EXPECT_EQ(form_->SelectedHexRow(), middle / 4);
+}
+
+} // namespace
+} // namespace kn

@@ -1,0 +1,60 @@
+#include "tindral/frame/tests/child_program_fixture.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace kn {
+namespace {
+
+using test_support::PumpUntil;
+
+class ByteviewProgramTest : public test_support::ChildProgramFixture {
+protected:
+    void SetUp() override {
+        ChildProgramFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        folder_ = TempFolder() + "/byteview_program";
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_ + "/rw");
+        SetUserReadWriteFolder(Utf8ToUtf16(folder_ + "/rw").c_str());
+    }
+    void TearDown() override {
+        ChildProgramFixture::TearDown();
+        std::filesystem::remove_all(folder_);
+    }
+    void Write(const std::string& name, const std::string& text) {
+        std::ofstream(folder_ + "/" + name, std::ios::binary) << text;
+    }
+    std::string Transcript() const { return test_support::ReadWholeFile(folder_ + "/transcript.txt"); }
+
+    std::string folder_;
+};
+
+TEST_F(ByteviewProgramTest, TheFileNamedOnTheCommandLineIsLoadedAndSearched) {
+    const std::string file = folder_ + "/data.txt";
+    Write("data.txt", "xxab");
+    Write("dialogs.txt", "OK\n");
+    // The first search finds the one "ab"; the second then finds none.
+    Write("driver.txt",
+          "wait-status 2 " + file + " 20\ntype ElEdit1 ab\npress Search\npress Search\nclose\n");
+    StartProgram("byteview", {file},
+                 {"KORVANE_DIALOG_SCRIPT=" + folder_ + "/dialogs.txt",
+                  "KORVANE_DIALOG_TRANSCRIPT=" + folder_ + "/transcript.txt",
+                  "KORVANE_TEST_DRIVER=" + folder_ + "/driver.txt"});
+
+    const std::uint32_t has_data = 4601u | (12u << 16);
+    ASSERT_TRUE(PumpUntil([&] { return Find(0x401, has_data).has_value(); }));
+    ASSERT_TRUE(WaitForEnd()) << Transcript();
+    EXPECT_EQ(ExitStatus(), 0) << Transcript();
+    const std::string transcript = Transcript();
+    EXPECT_NE(transcript.find("driver: end of script"), std::string::npos) << transcript;
+    const std::size_t failed = transcript.find("Search failed to find ab");
+    EXPECT_NE(failed, std::string::npos) << transcript;
+    EXPECT_EQ(transcript.find("Search failed to find ab", failed + 1), std::string::npos) << transcript;
+    EXPECT_TRUE(PumpUntil([&] { return Find(0x401, 4600u | (12u << 16)).has_value(); }));
+}
+
+} // namespace
+} // namespace kn
