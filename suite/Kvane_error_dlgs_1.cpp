@@ -242,10 +242,6 @@ void SavedOK(void*, const UnicodeString& name) {
     Inform(Format(GeneralRuntime2Const::KNXSavedOK(), {name}));
 }
 
-void FileIsEmpty(void*, const UnicodeString& name) {
-    ShowError(name + u" is empty.");
-}
-
 void ClipboardHasText(void*) {
     Inform(GeneralRuntime2Const::KNDataCopiedToTheClipboard());
 }

@@ -105,8 +105,6 @@ void NModificationsMade(void* owner, std::int32_t n);
 // The corpus checker's junk-file check flagged no file.
 void NoCorruptFilesFound(void* owner);
 void SavedOK(void* owner, const UnicodeString& name);
-// The file holds no bytes.
-void FileIsEmpty(void* owner, const UnicodeString& name);
 // The copied text is on the clipboard.
 void ClipboardHasText(void* owner);
 // The text holds characters (`chars`, listed as the caller wrote them) that

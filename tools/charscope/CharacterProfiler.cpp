@@ -324,7 +324,7 @@ void TFormCharProfiler::FileAndDirIterator1FoundFile(const UnicodeString& full_n
     } else if (FileExists(full_name)) {
         switch (profiler.CountOneFile(full_name)) {
         case TFileCountResult::empty:
-            Kvane_error_dlgs_1::FileIsEmpty(this, full_name);
+            Kvane_error_dlgs_1::FileIsEmpty(full_name);
             break;
         case TFileCountResult::failed:
             Kvane_error_dlgs_1::FailedToRead(full_name);
