@@ -456,6 +456,7 @@
     X(KNIsnTAKorvaneTo)                                                                                      \
     X(KNIsnTTwoValidNum)                                                                                     \
     X(KNItemNOfNAndLineNofN)                                                                                 \
+    X(KNItemNOfNLineNOfN)                                                                                \
     X(KNJoinXtoYQ)                                                                                           \
     X(KNJoint)                                                                                               \
     X(KNKWDB)                                                                                                \
@@ -998,6 +999,7 @@
     X(KNToolStopping)                                                                                        \
     X(KNTopNWordsOfNHighLighted)                                                                             \
     X(KNTotalXEquals)                                                                                        \
+    X(KNTotalEqualsN)                                                                                    \
     X(KNTryAnAsterisk)                                                                                       \
     X(KNTryingX)                                                                                             \
     X(KNTxt)                                                                                                 \
