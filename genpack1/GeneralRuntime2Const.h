@@ -456,7 +456,7 @@
     X(KNIsnTAKorvaneTo)                                                                                      \
     X(KNIsnTTwoValidNum)                                                                                     \
     X(KNItemNOfNAndLineNofN)                                                                                 \
-    X(KNItemNOfNLineNOfN)                                                                                \
+    X(KNItemNOfNLineNOfN)                                                                                    \
     X(KNJoinXtoYQ)                                                                                           \
     X(KNJoint)                                                                                               \
     X(KNKWDB)                                                                                                \
@@ -998,8 +998,8 @@
     X(KNToolProgress)                                                                                        \
     X(KNToolStopping)                                                                                        \
     X(KNTopNWordsOfNHighLighted)                                                                             \
+    X(KNTotalEqualsN)                                                                                        \
     X(KNTotalXEquals)                                                                                        \
-    X(KNTotalEqualsN)                                                                                    \
     X(KNTryAnAsterisk)                                                                                       \
     X(KNTryingX)                                                                                             \
     X(KNTxt)                                                                                                 \

@@ -7,6 +7,7 @@
 #include "genpack1/TMS_utils.h"
 #include "genpack1/file_utils_folders.h"
 #include "genpack1/my_ruZadav.h"
+#include "genpack1/my_types.h"
 #include "genpack3/file_editing.h"
 #include "genpack3/kvane_error_dlgs_2.h"
 #include "genpack3/kvane_error_dlgs_3.h"
@@ -28,12 +29,14 @@ constexpr int kPlotBarWidth = 24;
 constexpr std::int32_t kInfoOnScoresHelp = 6040;
 // "Show ruler" is kept as this menu command of the shared settings.
 constexpr std::int32_t kShowRulerCommand = 46;
+// A line sought as a whole: bounded on both sides.
+constexpr TMySearchFlags kWholeLineFlags{myLeftBounded, myRightBounded};
 
 // The cursor shows the hourglass while the object lives.
 class THourglass {
 public:
-    THourglass() : saved_(Screen().Cursor()) { Screen().SetCursor(crHourGlass); }
-    ~THourglass() { Screen().SetCursor(saved_); }
+    THourglass() : saved_(Screen.Cursor()) { Screen.SetCursor(crHourGlass); }
+    ~THourglass() { Screen.SetCursor(saved_); }
     THourglass(const THourglass&) = delete;
     THourglass& operator=(const THourglass&) = delete;
 
@@ -68,7 +71,7 @@ TFormOneTextFileShower::TFormOneTextFileShower(TComponent* owner)
     StyledListboxKWs->SetOnDrawItem(TDrawItemEvent(this, &TFormOneTextFileShower::DrawWordListItem));
     SourceTextRich = std::make_unique<TSourceTextRichEdit>(ClientWidget());
     SourceTextRich->Widget()->setObjectName(QStringLiteral("SourceTextRich"));
-    SourceTextRich->fOnLineShowMessage = TLineShowMessageEvent(this, &TFormOneTextFileShower::LineShowMessage);
+    SourceTextRich->fOnLineShowMessage = TLineShowMessageEvent::Of<&TFormOneTextFileShower::LineShowMessage>(this);
     PCPLotBar1 = new TPCPLotBar(this);
     PCPLotBar1->SetName(u"PCPLotBar1");
     PCPLotBar1->SetParent(this);
@@ -258,9 +261,18 @@ std::vector<one_text_viewer::TWordHits> TFormOneTextFileShower::WordsWithHits() 
     for (std::int32_t i = 0; i < search_words_.Count(); ++i) {
         const TPositionsAndHitsRec hits = SourceTextRich->CountAndFirstPosOfKWPositions(i);
         if (hits.total_positions > 0)
-            words.push_back({i, hits.total_positions, search_words_.GetATypedInSW(i)});
+            words.push_back({i, hits.total_positions, TypedInWord(i)});
     }
     return words;
+}
+
+UnicodeString TFormOneTextFileShower::TypedInWord(std::int32_t i) const {
+    // The list keeps its words in capitals; the user sees them as typed.
+    const UnicodeString stored = search_words_.GetATypedInSW(i);
+    for (const UnicodeString& line : typed_lines_)
+        if (AnsiUpperCase(line) == stored)
+            return line;
+    return stored;
 }
 
 void TFormOneTextFileShower::RebuildWordList() {
@@ -323,6 +335,9 @@ std::int32_t TFormOneTextFileShower::HighlightAnyKWS() {
 void TFormOneTextFileShower::HighlightAllClick(TObject*) {
     search_words_.Clear();
     search_words_.LoadFromAStringlist(StyledListboxKWs->Items(), false);
+    typed_lines_.clear();
+    for (int i = 0; i < StyledListboxKWs->Items().Count(); ++i)
+        typed_lines_.push_back(Trim(StyledListboxKWs->Items()[i]));
     HighlightAnyKWS();
     StyledListboxKWs->Invalidate();
 }
@@ -350,7 +365,7 @@ void TFormOneTextFileShower::AddStringsASKWsAndSeek(const TStringList& strs) {
         MyYieldProcess();
         TSearchContextRec rec;
         rec.mainwd.wd = strs[i];
-        rec.mainwd.flags = 0x30;
+        rec.mainwd.flags = kWholeLineFlags;
         search_words_.AddOne(rec);
     }
     SetHighlightColours();
@@ -371,7 +386,7 @@ void TFormOneTextFileShower::HighlightSimilarities() {
                 continue;
             TSearchContextRec rec;
             rec.mainwd.wd = line;
-            rec.mainwd.flags = 0x30;
+            rec.mainwd.flags = kWholeLineFlags;
             search_words_.AddOne(rec);
         }
     }

@@ -124,6 +124,8 @@ private:
     void SetHighlightColours();
     // The words with hits, sorted as the word list shows them.
     std::vector<one_text_viewer::TWordHits> WordsWithHits() const;
+    // Search word i as the user typed it.
+    UnicodeString TypedInWord(std::int32_t i) const;
     void RebuildWordList();
     void DrawWordListItem(TWinControl* Control, int Index, TRect Rect, TOwnerDrawState State);
     void ShowHitsOnPlotBar();
@@ -131,6 +133,7 @@ private:
     void UpdateSimilaritiesCommand();
 
     TSimpleSearchlist search_words_;
+    std::vector<UnicodeString> typed_lines_;
     std::vector<std::optional<TNumberAndTotalHolder>> holders_;
 };
 

@@ -148,6 +148,7 @@ TEST_F(OneTextFileShower, InfoOnScoresHighlightsFirstThenReportsEachWordAndTheTo
 
 TEST_F(OneTextFileShower, HighlightAndSaveToRTFWritesIntoTheFolderAndKeepsABackupOnlyOnYes) {
     Open("a.txt", kPets, u"cat\r\ndog\r\nemu");
+    viewer_->HighlightAll1->Click();
     viewer_->confirm_RTF_save = false;
     const fs::path folder = root_ / "out" / "deeper";
     const UnicodeString d = Utf8ToUtf16(folder.string());
@@ -169,6 +170,7 @@ TEST_F(OneTextFileShower, HighlightAndSaveToRTFWritesIntoTheFolderAndKeepsABacku
 
     // Yes: the first file's bytes stay in a.bak.
     Open("a.txt", "cat cat\r\n", u"cat");
+    viewer_->HighlightAll1->Click();
     boxes.QueueAnswer(mrYes);
     viewer_->HighlightAndSaveToRTF(d);
     EXPECT_EQ(Read(folder / "a.bak"), first);
@@ -177,6 +179,7 @@ TEST_F(OneTextFileShower, HighlightAndSaveToRTFWritesIntoTheFolderAndKeepsABacku
 
 TEST_F(OneTextFileShower, WordsWithoutAHitSaveNothing) {
     Open("b.txt", kPets, u"emu");
+    viewer_->HighlightAll1->Click();
     MessageBoxTestMode boxes;
     viewer_->HighlightAndSaveToRTF(Path("out"));
     EXPECT_FALSE(fs::exists(root_ / "out" / "b.rtf"));
