@@ -54,7 +54,8 @@ void TPCPLotBar::PaintOn(TCanvas& canvas, std::int32_t width, std::int32_t heigh
         canvas.MoveTo(0, 0);
         canvas.LineTo(0, height);
         for (std::int32_t i = 0; i <= kRulerMarks; ++i) {
-            const std::int32_t y = static_cast<std::int32_t>(static_cast<std::int64_t>(height - 1) * i / kRulerMarks);
+            const std::int32_t y =
+                static_cast<std::int32_t>(static_cast<std::int64_t>(height - 1) * i / kRulerMarks);
             canvas.MoveTo(0, y);
             canvas.LineTo(kRulerWidth, y);
         }

@@ -14,7 +14,6 @@
 namespace kn {
 
 class TPCPLotBar : public TCustomControl {
-    Q_OBJECT
 public:
     explicit TPCPLotBar(TComponent* owner);
 

@@ -71,7 +71,8 @@ TFormOneTextFileShower::TFormOneTextFileShower(TComponent* owner)
     StyledListboxKWs->SetOnDrawItem(TDrawItemEvent(this, &TFormOneTextFileShower::DrawWordListItem));
     SourceTextRich = std::make_unique<TSourceTextRichEdit>(ClientWidget());
     SourceTextRich->Widget()->setObjectName(QStringLiteral("SourceTextRich"));
-    SourceTextRich->fOnLineShowMessage = TLineShowMessageEvent::Of<&TFormOneTextFileShower::LineShowMessage>(this);
+    SourceTextRich->fOnLineShowMessage =
+        TLineShowMessageEvent::Of<&TFormOneTextFileShower::LineShowMessage>(this);
     PCPLotBar1 = new TPCPLotBar(this);
     PCPLotBar1->SetName(u"PCPLotBar1");
     PCPLotBar1->SetParent(this);
@@ -80,17 +81,21 @@ TFormOneTextFileShower::TFormOneTextFileShower(TComponent* owner)
                                 TNotifyEvent(this, &TFormOneTextFileShower::HighlightAllClick));
     HighlightSelected1 = AddMenuItem(PopupMenu1, u"Highlight selected",
                                      TNotifyEvent(this, &TFormOneTextFileShower::HighlightSelectedClick));
-    SaveAsRTF1 = AddMenuItem(PopupMenu1, u"Save as RTF", TNotifyEvent(this, &TFormOneTextFileShower::SaveAsRTFClick));
-    TrimTheText1 =
-        AddMenuItem(PopupMenu1, u"Trim the text", TNotifyEvent(this, &TFormOneTextFileShower::TrimTheTextClick));
-    GreyOut1 = AddMenuItem(PopupMenu1, u"Grey out <*>", TNotifyEvent(this, &TFormOneTextFileShower::GreyOutClick));
-    InfoOnScores1 =
-        AddMenuItem(PopupMenu1, u"Info on scores", TNotifyEvent(this, &TFormOneTextFileShower::InfoOnScoresClick));
-    ShowRuler1 = AddMenuItem(PopupMenu1, u"Show ruler", TNotifyEvent(this, &TFormOneTextFileShower::ShowRulerClick));
+    SaveAsRTF1 =
+        AddMenuItem(PopupMenu1, u"Save as RTF", TNotifyEvent(this, &TFormOneTextFileShower::SaveAsRTFClick));
+    TrimTheText1 = AddMenuItem(PopupMenu1, u"Trim the text",
+                               TNotifyEvent(this, &TFormOneTextFileShower::TrimTheTextClick));
+    GreyOut1 =
+        AddMenuItem(PopupMenu1, u"Grey out <*>", TNotifyEvent(this, &TFormOneTextFileShower::GreyOutClick));
+    InfoOnScores1 = AddMenuItem(PopupMenu1, u"Info on scores",
+                                TNotifyEvent(this, &TFormOneTextFileShower::InfoOnScoresClick));
+    ShowRuler1 =
+        AddMenuItem(PopupMenu1, u"Show ruler", TNotifyEvent(this, &TFormOneTextFileShower::ShowRulerClick));
     // No control of the checker reaches its "Highlight similarities"; the
     // viewer that holds comparison lines offers it here.
-    HighlightSimilarities1 = AddMenuItem(PopupMenu1, u"Highlight similarities",
-                                         TNotifyEvent(this, &TFormOneTextFileShower::HighlightSimilaritiesClick));
+    HighlightSimilarities1 =
+        AddMenuItem(PopupMenu1, u"Highlight similarities",
+                    TNotifyEvent(this, &TFormOneTextFileShower::HighlightSimilaritiesClick));
     SetControlPopupMenu(*StyledListboxKWs, PopupMenu1);
     SetControlPopupMenu(*PCPLotBar1, PopupMenu1);
     DoCreate();
@@ -401,7 +406,8 @@ void TFormOneTextFileShower::HighlightSimilaritiesClick(TObject*) {
 }
 
 void TFormOneTextFileShower::GreyOutAnyMarkup() {
-    SourceTextRich->GreyOutAnyMarkup(nullptr, TProgressChangedFunct::Of<&TFormOneTextFileShower::Progress1>(this));
+    SourceTextRich->GreyOutAnyMarkup(nullptr,
+                                     TProgressChangedFunct::Of<&TFormOneTextFileShower::Progress1>(this));
     Progress1(0);
 }
 
@@ -451,7 +457,8 @@ void TFormOneTextFileShower::AutoSaveAsRTF(const UnicodeString& aFilename, const
     }
     if (!SourceTextRich->SaveAsRTF(aFilename, anINsertLine, Details))
         return;
-    if (confirm_RTF_save && Kvane_error_dlgs_3::SavedOKViewNow(this, ExtractFileName(aFilename), UnicodeString()))
+    if (confirm_RTF_save &&
+        Kvane_error_dlgs_3::SavedOKViewNow(this, ExtractFileName(aFilename), UnicodeString()))
         TryToVisit(Handle(), aFilename);
 }
 

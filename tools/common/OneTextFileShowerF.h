@@ -110,8 +110,8 @@ public:
     void HighlightSimilaritiesClick(TObject* Sender);
     void WordListClick(TObject* Sender);
     void StatusPanelClick(TObject* Sender, std::int32_t PanelIndex);
-    void LineShowMessage(void* Sender, std::int32_t item_num, std::int32_t items_count, std::int32_t line_number,
-                         std::int32_t out_of);
+    void LineShowMessage(void* Sender, std::int32_t item_num, std::int32_t items_count,
+                         std::int32_t line_number, std::int32_t out_of);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -97,7 +97,8 @@ TEST_F(OneTextFileShower, HighlightAllListsTheWordsByHitsAndStepsOnlyOverTheWord
         visited.push_back(viewer_->SourceTextRich->SelStart());
     }
     const std::int32_t first_ant = static_cast<std::int32_t>(UnicodeString(u"cow bee cow ").size());
-    const std::int32_t second_ant = static_cast<std::int32_t>(UnicodeString(u"cow bee cow ant\ncow bee\n").size());
+    const std::int32_t second_ant =
+        static_cast<std::int32_t>(UnicodeString(u"cow bee cow ant\ncow bee\n").size());
     EXPECT_EQ(visited, (std::vector<std::int32_t>{first_ant, second_ant, first_ant}));
     ClickPanel(tusp_previous);
     EXPECT_EQ(viewer_->SourceTextRich->SelStart(), second_ant);
@@ -244,7 +245,8 @@ TEST_F(OneTextFileShower, TheLineEventShowsItemAndLineInTheMessagePanel) {
 }
 
 TEST(OneTextViewerLogic, EqualHitsKeepTheSearchWordOrder) {
-    std::vector<one_text_viewer::TWordHits> words{{0, 2, u"bee"}, {1, 2, u"ant"}, {2, 5, u"cow"}, {3, 0, u"yak"}};
+    std::vector<one_text_viewer::TWordHits> words{
+        {0, 2, u"bee"}, {1, 2, u"ant"}, {2, 5, u"cow"}, {3, 0, u"yak"}};
     one_text_viewer::SortWordList(words);
     std::vector<UnicodeString> order;
     for (const auto& w : words)
