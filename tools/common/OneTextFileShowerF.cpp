@@ -18,6 +18,7 @@
 #include "sharedbuf/sharedbuf_records.h"
 #include "sharedbuf/sharedbuf_tables.h"
 #include "suite/qt/PCPLotBar.h"
+#include "tindral/frame/multi_tool_base.h"
 
 #include <QTextEdit>
 
@@ -121,6 +122,12 @@ void TFormOneTextFileShower::DoCreateStuff(TObject* Sender) {
     ShowRuler1->SetChecked(true);
     UpdateSimilaritiesCommand();
     AlignControls();
+}
+
+void TFormOneTextFileShower::DoActivateStuff(TObject* Sender) {
+    TTMSStyleableRepositoryForm::DoActivateStuff(Sender);
+    ActivateToolMainForm(this, nullptr, nullptr);
+    SourceTextRich->SetComponentStyle(static_cast<TTMSStyleNumber>(Global_TMSStyle));
 }
 
 void TFormOneTextFileShower::resizeEvent(QResizeEvent* event) {

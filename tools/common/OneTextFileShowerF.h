@@ -67,6 +67,7 @@ public:
     TFileSaveDialog SaveDialog1;
 
     void DoCreateStuff(TObject* Sender) override;
+    void DoActivateStuff(TObject* Sender) override;
 
     // Loads and shows the file; false (and the window left as it was shown)
     // when it cannot be read.
