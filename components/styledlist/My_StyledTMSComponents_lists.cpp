@@ -153,8 +153,12 @@ TMyAdvTreeView::TMyAdvTreeView(TComponent* owner) : TAdvTreeView(owner) {
         if (!setting_widths_)
             OnColumnResized(this);
     });
-    QObject::connect(tree, &QTreeWidget::currentItemChanged, this,
-                     [this](QTreeWidgetItem*, QTreeWidgetItem*) { OnSelectionChange(this); });
+    // The selection, not the current row: a tree that gets the focus makes
+    // a row current without the user choosing it.
+    QObject::connect(tree, &QTreeWidget::itemSelectionChanged, this, [this] {
+        if (!setting_widths_)
+            OnSelectionChange(this);
+    });
 }
 
 QTreeWidget* TMyAdvTreeView::Tree() const {
@@ -162,10 +166,14 @@ QTreeWidget* TMyAdvTreeView::Tree() const {
 }
 
 void TMyAdvTreeView::RefreshCollapsed() {
+    // Rebuilding the rows resizes the columns and drops the selection: the
+    // program's doing, not the user's.
+    setting_widths_ = true;
     Refresh();
     CollapseAll();
     for (size_t c = 0; c < Columns().size(); ++c)
-        SetColumnWidth(static_cast<int>(c), Columns()[c].Width);
+        Tree()->setColumnWidth(static_cast<int>(c), Columns()[c].Width);
+    setting_widths_ = false;
 }
 
 void TMyAdvTreeView::ExpandAll() {
@@ -210,7 +218,8 @@ TAdvTreeViewNode* TMyAdvTreeView::NodeOfItem(const QTreeWidgetItem* item) const 
 }
 
 TAdvTreeViewNode* TMyAdvTreeView::SelectedNode() const {
-    return NodeOfItem(Tree()->currentItem());
+    const QList<QTreeWidgetItem*> selected = Tree()->selectedItems();
+    return selected.isEmpty() ? nullptr : NodeOfItem(selected.first());
 }
 
 void TMyAdvTreeView::SelectNode(TAdvTreeViewNode* node) {
