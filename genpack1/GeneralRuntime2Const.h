@@ -456,6 +456,7 @@
     X(KNIsnTAKorvaneTo)                                                                                      \
     X(KNIsnTTwoValidNum)                                                                                     \
     X(KNItemNOfNAndLineNofN)                                                                                 \
+    X(KNItemNOfNLineNOfN)                                                                                    \
     X(KNJoinXtoYQ)                                                                                           \
     X(KNJoint)                                                                                               \
     X(KNKWDB)                                                                                                \
@@ -997,6 +998,7 @@
     X(KNToolProgress)                                                                                        \
     X(KNToolStopping)                                                                                        \
     X(KNTopNWordsOfNHighLighted)                                                                             \
+    X(KNTotalEqualsN)                                                                                        \
     X(KNTotalXEquals)                                                                                        \
     X(KNTryAnAsterisk)                                                                                       \
     X(KNTryingX)                                                                                             \

@@ -7,7 +7,11 @@
 #include "platform/rtl/sysutils.h"
 #include "suite/Tool_image_basics.h"
 
+#include <QHeaderView>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <cmath>
+#include <vector>
 
 namespace kn {
 
@@ -138,6 +142,98 @@ void TStyledListboxOwnerDrawnFixed::MyMeasureItem(TWinControl*, int, int& Height
 }
 
 // ---------------------------------------------------------------------------
+
+TMyAdvTreeView::TMyAdvTreeView(TComponent* owner) : TAdvTreeView(owner) {
+    QTreeWidget* tree = Tree();
+    QHeaderView* header = tree->header();
+    header->setSectionsClickable(true);
+    QObject::connect(header, &QHeaderView::sectionClicked, this,
+                     [this](int column) { OnHeaderClick(this, column); });
+    QObject::connect(header, &QHeaderView::sectionResized, this, [this](int, int, int) {
+        if (!setting_widths_)
+            OnColumnResized(this);
+    });
+    // The selection, not the current row: a tree that gets the focus makes
+    // a row current without the user choosing it.
+    QObject::connect(tree, &QTreeWidget::itemSelectionChanged, this, [this] {
+        if (!setting_widths_)
+            OnSelectionChange(this);
+    });
+}
+
+QTreeWidget* TMyAdvTreeView::Tree() const {
+    return findChild<QTreeWidget*>();
+}
+
+void TMyAdvTreeView::RefreshCollapsed() {
+    // Rebuilding the rows resizes the columns and drops the selection: the
+    // program's doing, not the user's.
+    setting_widths_ = true;
+    Refresh();
+    CollapseAll();
+    for (size_t c = 0; c < Columns().size(); ++c)
+        Tree()->setColumnWidth(static_cast<int>(c), Columns()[c].Width);
+    setting_widths_ = false;
+}
+
+void TMyAdvTreeView::ExpandAll() {
+    Tree()->expandAll();
+}
+
+void TMyAdvTreeView::CollapseAll() {
+    Tree()->collapseAll();
+}
+
+void TMyAdvTreeView::SetColumnWidth(int column, int width) {
+    if (column < 0 || static_cast<size_t>(column) >= Columns().size())
+        return;
+    Columns()[static_cast<size_t>(column)].Width = width;
+    setting_widths_ = true;
+    Tree()->setColumnWidth(column, width);
+    setting_widths_ = false;
+}
+
+int TMyAdvTreeView::ColumnWidth(int column) const {
+    return Tree()->columnWidth(column);
+}
+
+TAdvTreeViewNode* TMyAdvTreeView::NodeOfItem(const QTreeWidgetItem* item) const {
+    if (item == nullptr)
+        return nullptr;
+    std::vector<int> path;
+    for (const QTreeWidgetItem* i = item; i != nullptr; i = i->parent())
+        path.push_back(i->parent() != nullptr ? i->parent()->indexOfChild(const_cast<QTreeWidgetItem*>(i))
+                                              : Tree()->indexOfTopLevelItem(const_cast<QTreeWidgetItem*>(i)));
+    TAdvTreeViewNode* node = GetFirstRootNode();
+    for (int k = 0; k < path.back() && node != nullptr; ++k) {
+        // The next top node: past every node under this one.
+        TAdvTreeViewNode* next = GetNextNode(node);
+        while (next != nullptr && next->Parent() != nullptr)
+            next = GetNextNode(next);
+        node = next;
+    }
+    for (auto it = path.rbegin() + 1; it != path.rend() && node != nullptr; ++it)
+        node = *it < node->ChildCount() ? node->Child(*it) : nullptr;
+    return node;
+}
+
+TAdvTreeViewNode* TMyAdvTreeView::SelectedNode() const {
+    const QList<QTreeWidgetItem*> selected = Tree()->selectedItems();
+    return selected.isEmpty() ? nullptr : NodeOfItem(selected.first());
+}
+
+void TMyAdvTreeView::SelectNode(TAdvTreeViewNode* node) {
+    QTreeWidget* tree = Tree();
+    if (node == nullptr) {
+        tree->setCurrentItem(nullptr);
+        return;
+    }
+    for (QTreeWidgetItemIterator it(tree); *it != nullptr; ++it)
+        if (NodeOfItem(*it) == node) {
+            tree->setCurrentItem(*it);
+            return;
+        }
+}
 
 UnicodeString TMyAdvTreeView::AllStringsOfTreeview(TAdvTreeView* a,
                                                    const TAdvTreeViewGetNodeTextEvent& aOnGetText) {

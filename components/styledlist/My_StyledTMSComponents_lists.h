@@ -83,7 +83,26 @@ public:
 
 class TMyAdvTreeView : public TAdvTreeView, public ITMSStyle {
 public:
-    explicit TMyAdvTreeView(TComponent* owner) : TAdvTreeView(owner) {}
+    // Listens to its headings and its selection.
+    explicit TMyAdvTreeView(TComponent* owner);
+    // Shows the nodes again (Refresh), top nodes collapsed, with the
+    // columns' widths.
+    void RefreshCollapsed();
+    void ExpandAll();
+    void CollapseAll();
+    // The node of the selected row, or nullptr; selecting nullptr clears
+    // the selection.
+    TAdvTreeViewNode* SelectedNode() const;
+    void SelectNode(TAdvTreeViewNode* node);
+    // Sets a column's width as the program's own change: no OnColumnResized.
+    void SetColumnWidth(int column, int width);
+    int ColumnWidth(int column) const;
+    // A click in the headings, with the column clicked.
+    TMethodEvent<TObject*, int> OnHeaderClick;
+    // The user has dragged a column border.
+    TNotifyEvent OnColumnResized;
+    // Another row has been selected.
+    TNotifyEvent OnSelectionChange;
     // The column captions joined by tabs, then one line per node in virtual
     // order: a top-level node's running number (from 1) or, for any other
     // node, a space; then a tab and the node's text for each column. Every
@@ -91,6 +110,12 @@ public:
     UnicodeString AllStringsOfTreeview(TAdvTreeView* a, const TAdvTreeViewGetNodeTextEvent& aOnGetText);
     // Colours of the process style, whatever the argument.
     void SetComponentStyle(int AStyle) override;
+
+private:
+    // The row's node: the path of indexes from its top node down.
+    TAdvTreeViewNode* NodeOfItem(const QTreeWidgetItem* item) const;
+    QTreeWidget* Tree() const;
+    bool setting_widths_ = false;
 };
 
 class TMyAdvListView : public TAdvListView, public ITMSStyle {

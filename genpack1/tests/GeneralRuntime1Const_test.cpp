@@ -17,10 +17,10 @@ const std::vector<std::u16string> kPart2Names = {KN_GENERAL_RUNTIME2_TEXTS(KN_NA
 
 TEST(GeneralRuntime1Const, EveryNameOfBothPartsHasAText) {
     EXPECT_EQ(kPart1Names.size(), 364u);
-    EXPECT_EQ(kPart2Names.size(), 1130u);
+    EXPECT_EQ(kPart2Names.size(), 1132u);
     std::set<std::u16string> distinct(kPart1Names.begin(), kPart1Names.end());
     distinct.insert(kPart2Names.begin(), kPart2Names.end());
-    EXPECT_EQ(distinct.size(), 1489u);
+    EXPECT_EQ(distinct.size(), 1491u);
     for (const auto& name : distinct)
         EXPECT_NE(GeneralRuntime3Const::CatalogueText(name), u"") << Utf16ToUtf8(name);
 }

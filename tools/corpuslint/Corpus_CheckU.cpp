@@ -146,10 +146,8 @@ void TFormCorpusChecker::MakeOtherPages() {
     BoilerplatePager = new TAdvOfficePager(this);
     BoilerplatePager->SetParent(Pages[3]);
     TAdvOfficePage* boiler_settings = AddPage(BoilerplatePager, u"Settings");
-    AddPage(BoilerplatePager, u"Results");
-    AddButton(boiler_settings, u"start", 170, 8, 8);
-    AddButton(boiler_settings, u"Check", 202, 8, 40);
-    AddButton(boiler_settings, u"Edit", 23, 8, 72);
+    AddPage(BoilerplatePager, u"List");
+    MakeBoilerSettingsPage(boiler_settings);
     // "Relevance".
     FilterRelevantButton = AddButton(Pages[4], u"Filter relevant texts", 206, 8, 8);
     RTFSampleButton = AddButton(Pages[4], u"RTF Sample", 184, 176, 8);
@@ -215,7 +213,13 @@ void TFormCorpusChecker::MakeListsOfOtherPages() {
     SetControlPopupMenu(*DupContentsList, DupContentsPopupMenu);
     // A doubled ampersand shows as one.
     BoilerCopyItem = MakePopupMenu(BoilerPopupMenu, {u"Open && show", u"Copy"});
+    BoilerOpenShowItem = BoilerPopupMenu->Items()->Items(0);
+    BoilerOpenShowItem->SetOnClick(TNotifyEvent(this, &TFormCorpusChecker::BoilerOpenShowClick));
     SetControlPopupMenu(*BoilerTree, BoilerPopupMenu);
+    BoilerTree->SetOnGetNodeText(TAdvTreeViewGetNodeTextEvent(this, &TFormCorpusChecker::BoilerNodeText));
+    BoilerTree->OnHeaderClick = TMethodEvent<TObject*, int>(this, &TFormCorpusChecker::BoilerTreeHeaderClick);
+    BoilerTree->OnColumnResized = TNotifyEvent(this, &TFormCorpusChecker::BoilerTreeColumnResized);
+    BoilerTree->OnSelectionChange = TNotifyEvent(this, &TFormCorpusChecker::BoilerTreeSelectionChange);
 }
 
 void TFormCorpusChecker::DoCreateStuff(TObject* Sender) {
@@ -275,6 +279,8 @@ void TFormCorpusChecker::AlignControls() {
     DupNamesTree->SetBounds(8, 40, std::max(width - 16, 40), std::max(height - 120, 40));
     DupContentsList->SetBounds(8, 40, std::max(width - 16, 40), std::max(height - 120, 40));
     BoilerTree->SetBounds(8, 8, std::max(width - 16, 40), std::max(height - 120, 40));
+    if (BoilerPageShowing())
+        FitBoilerLastColumn();
 }
 
 std::int32_t TFormCorpusChecker::ActivePageHelpContext() const {

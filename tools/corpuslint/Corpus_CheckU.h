@@ -11,16 +11,21 @@
 #include "platform/ui/qt/std_controls.h"
 #include "platform/ui/qt/tms_controls.h"
 #include "suite/file_and_dir_iterator.h"
+#include "suite/qt/myAdvFilterCombo.h"
 #include "tindral/frame/UtilitiesBaseRepositoryF.h"
+#include "tools/common/OneTextFileShowerF.h"
 #include "tools/corpuslint/Corpus_CheckU_logic.h"
 #include "tools/corpuslint/file_crap_detector.h"
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace kn {
 
+class TAdvTreeViewNode;
 class TKNSimpleVirtualGrid;
 class TMyAdvListView;
 class TMyAdvTreeView;
@@ -66,6 +71,20 @@ public:
     TPopupMenu* DupContentsPopupMenu = nullptr;
     TPopupMenu* BoilerPopupMenu = nullptr;
     TMenuItem* BoilerCopyItem = nullptr;
+    TMenuItem* BoilerOpenShowItem = nullptr;
+
+    // "Boilerplate text", its "Settings" page.
+    TElFolderNameEdit* BoilerFolderEdit = nullptr;
+    TmyAdvFilterCombo* BoilerFileTypeCombo = nullptr;
+    TAdvOfficeCheckBox* BoilerSubfoldersCheck = nullptr;
+    TAdvSpinEdit* BoilerTagSpanSpin = nullptr;
+    TAdvSpinEdit* BoilerMinHitsSpin = nullptr;
+    TAdvSpinEdit* BoilerMinLengthSpin = nullptr;
+    TAdvOfficeCheckBox* BoilerUnterminatedCheck = nullptr;
+    TAdvGlowButton* BoilerStartButton = nullptr;
+    TLabel* BoilerFolderLabel = nullptr;
+    // The viewer last opened from a list.
+    std::unique_ptr<TFormOneTextFileShower> AFormOneTextFileShower;
 
     // The current sample (corpus sampler).
     TStringList SampleFileslist;
@@ -79,6 +98,11 @@ public:
     TFileAndDirIterator corruption_iterator;
     TFileAndDirIterator duplicate_contents_iterator;
     TFileAndDirIterator corpus_iterator;
+    // The boilerplate page: the folder searched, and the sentence and file
+    // of the selected line.
+    UnicodeString boiler_chunk_to_show;
+    UnicodeString boiler_head_folder;
+    TFileDetails3_string boiler_fname_to_open;
 
     void DoCreateStuff(TObject* Sender) override;
     void DoShowStuff(TObject* Sender) override;
@@ -99,6 +123,25 @@ public:
     // The verdict of flagged line i ("" outside the list).
     UnicodeString FlaggedVerdict(std::int32_t i) const;
 
+    // The boilerplate page (Corpus_CheckU_boiler.cpp).
+    // An existing folder becomes the iterator's head folder; an existing
+    // file's folder does, with its name as the box's text and the
+    // iterator's mask. False for anything else.
+    bool SetIteratorFromFolderOrFile(const UnicodeString& name, TmyAdvFilterCombo& box,
+                                     TFileAndDirIterator& iterator);
+    std::int32_t ChunksInFile(const UnicodeString& name, TStringList* list);
+    void FillBoilerTree();
+    void FitBoilerLastColumn();
+    void ShowFileInViewer(const TFileDetails3_string& details, bool highlight);
+    void BoilerStartClick(TObject* Sender);
+    void BoilerTreeHeaderClick(TObject* Sender, int column);
+    void BoilerTreeColumnResized(TObject* Sender);
+    void BoilerTreeSelectionChange(TObject* Sender);
+    void BoilerOpenShowClick(TObject* Sender);
+    // The display row and file line (-1: the top node) of a tree node;
+    // {-1, -1} for a node not in the tree.
+    std::pair<std::int32_t, std::int32_t> BoilerRowOf(const TAdvTreeViewNode* node) const;
+
 protected:
     void AlignControls() override;
 
@@ -118,6 +161,16 @@ private:
     void DrawFlaggedItem(TWinControl* Control, int Index, TRect Rect, TOwnerDrawState State);
 
     void CorruptionSplitterMoved(TObject* Sender);
+    void MakeBoilerSettingsPage(TAdvOfficePage* page);
+    void BoilerNodeText(TObject* Sender, TAdvTreeViewNode* node, int column, TAdvTreeViewNodeTextMode mode,
+                        UnicodeString& text);
+    void BoilerRunningTotal(std::int32_t count);
+    void BoilerFolderExamined(const UnicodeString& folder);
+    bool BoilerPageShowing() const;
+
+    std::unordered_map<const TAdvTreeViewNode*, std::pair<std::int32_t, std::int32_t>> boiler_rows_;
+    // The boilerplate search reads one file, not a folder.
+    bool boiler_single_file_ = false;
 
     std::vector<UnicodeString> flagged_verdicts_;
     // The flagged list's height as the user left it with the splitter; 0

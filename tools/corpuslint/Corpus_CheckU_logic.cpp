@@ -1,5 +1,7 @@
 #include "tools/corpuslint/Corpus_CheckU_logic.h"
 
+#include "genpack1/GeneralRuntime1Const.h"
+#include "genpack1/my_string_functions_sentences.h"
 #include "genpack3/clipboard_Utils.h"
 #include "genpack3/kvane_error_dlgs_2.h"
 #include "genpack3/kvane_error_dlgs_3.h"
@@ -9,6 +11,7 @@
 #include "suite/Kvane_error_dlgs_1.h"
 #include "suite/sheetbridge.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
@@ -96,6 +99,69 @@ UnicodeString CopyListText(const UnicodeString& text, std::int32_t help) {
     if (FileExists(file_name))
         Kvane_error_dlgs_3::SavedOKOpenNow(nullptr, file_name, u"");
     return file_name;
+}
+
+namespace {
+
+const TListOfOccurrences* OccurrencesOfRow(const TRepeatedChunks& finder, std::int32_t row) {
+    if (row < 0 || row >= finder.display_index->Count())
+        return nullptr;
+    const std::int32_t chunk = finder.display_index->GetAValue(row);
+    if (chunk < 0 || chunk >= finder.chunks_list->Count())
+        return nullptr;
+    return finder.chunks_list->GetAListOfOccurrences(chunk);
+}
+
+} // namespace
+
+std::int32_t BoilerChildCount(const TRepeatedChunks& finder, std::int32_t row) {
+    const TListOfOccurrences* occurrences = OccurrencesOfRow(finder, row);
+    return occurrences != nullptr && occurrences->Count() > 1 ? occurrences->Count() : 0;
+}
+
+UnicodeString BoilerCellText(const TRepeatedChunks& finder, std::int32_t row, std::int32_t child,
+                             std::int32_t column) {
+    const TListOfOccurrences* occurrences = OccurrencesOfRow(finder, row);
+    if (occurrences == nullptr || child >= occurrences->Count())
+        return u"*** beyond the list ***!!";
+    switch (column) {
+    case bc_chunk:
+        return child < 0 ? (*finder.chunks_list)[finder.display_index->GetAValue(row)] : UnicodeString();
+    case bc_overall_freq: {
+        double freq = 0;
+        if (child >= 0) {
+            freq = occurrences->GetAValue(child).long1;
+        } else {
+            for (std::int32_t i = 0; i < occurrences->Count(); ++i)
+                freq += occurrences->GetAValue(i).long1;
+        }
+        return Format(u"%0.n", {freq});
+    }
+    case bc_filenames:
+        if (child < 0 && occurrences->Count() > 1)
+            return GeneralRuntime1Const::KNTotal();
+        return finder.GetAFilename(occurrences->GetAValue(std::max(child, 0)).long0);
+    default:
+        return UnicodeString();
+    }
+}
+
+std::int32_t ChunksInFile(const TRepeatedChunks& finder, const UnicodeString& name, TStringList* list) {
+    std::int32_t count = 0;
+    for (std::int32_t chunk = 0; chunk < finder.chunks_list->Count(); ++chunk) {
+        const TListOfOccurrences* occurrences = finder.chunks_list->GetAListOfOccurrences(chunk);
+        if (occurrences == nullptr)
+            continue;
+        for (std::int32_t i = 0; i < occurrences->Count(); ++i) {
+            if (finder.GetAFilename(occurrences->GetAValue(i).long0) != name)
+                continue;
+            ++count;
+            if (list != nullptr && list->IndexOf((*finder.chunks_list)[chunk]) < 0)
+                list->Add((*finder.chunks_list)[chunk]);
+            break;
+        }
+    }
+    return count;
 }
 
 } // namespace kn::corpus_check

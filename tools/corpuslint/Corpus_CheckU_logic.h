@@ -9,6 +9,11 @@
 #include <array>
 #include <cstdint>
 
+namespace kn {
+class TRepeatedChunks;
+class TStringList;
+} // namespace kn
+
 namespace kn::corpus_check {
 
 // The window's pages, in order.
@@ -49,5 +54,18 @@ bool WriteTextAsSpreadsheet(const UnicodeString& text, const UnicodeString& file
 // the spreadsheet offer, the text as a new spreadsheet, which the user may
 // then open. The spreadsheet's name, or empty when none was written.
 UnicodeString CopyListText(const UnicodeString& text, std::int32_t help);
+
+// The boilerplate tree's columns.
+enum TBoilerColumn : std::int32_t { bc_chunk, bc_overall_freq, bc_filenames };
+// The text of a boilerplate tree cell: `row` is the display row (a top
+// node), `child` the file line under it, or -1 for the top node itself.
+UnicodeString BoilerCellText(const TRepeatedChunks& finder, std::int32_t row, std::int32_t child,
+                             std::int32_t column);
+// The child lines of a display row: one per file when its sentence occurs
+// in more than one, else none.
+std::int32_t BoilerChildCount(const TRepeatedChunks& finder, std::int32_t row);
+// The repeated sentences found in the file of that full name, each added
+// once to `list` when given; their number.
+std::int32_t ChunksInFile(const TRepeatedChunks& finder, const UnicodeString& name, TStringList* list);
 
 } // namespace kn::corpus_check

@@ -5,9 +5,12 @@
 #include "platform/testing/qt_application.h"
 #include "suite/Tool_image_basics.h"
 
+#include <QHeaderView>
 #include <QImage>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 
 namespace kn {
 namespace {
@@ -207,6 +210,54 @@ TEST(MyAdvTreeView, StyleComesFromTheProcessStyle) {
     EXPECT_EQ(tree.Appearance.ColumnsFill, GetABaseTMSBackgroundColour(1));
     EXPECT_EQ(tree.Appearance.ColumnsGradientFrom, GetABaseTMSGradientBackgroundDarkColour(1));
     EXPECT_EQ(tree.Appearance.ColumnsGradientTo, GetABaseTMSGradientBackgroundLightColour(1));
+}
+
+// A recorder of the tree's events.
+struct TreeEvents {
+    std::vector<int> headings;
+    int resized = 0;
+    int selections = 0;
+    void Heading(TObject*, int column) { headings.push_back(column); }
+    void Resized(TObject*) { ++resized; }
+    void Selected(TObject*) { ++selections; }
+};
+
+TEST(MyAdvTreeView, ReportsHeadingClicksUserResizesAndTheSelectedNodeOfCollapsedTopNodes) {
+    TestWidgetApplication("styledlist_tests");
+    TMyAdvTreeView tree(nullptr);
+    tree.Columns() = {{u"A", 100}, {u"B", 60}};
+    TAdvTreeViewNode* first = tree.AddNode();
+    first->Texts = {u"cat"};
+    TAdvTreeViewNode* kitten = tree.AddNode(first);
+    kitten->Texts = {u"kitten"};
+    TAdvTreeViewNode* dog = tree.AddNode();
+    dog->Texts = {u"dog"};
+    TreeEvents events;
+    tree.OnHeaderClick = TMethodEvent<TObject*, int>(&events, &TreeEvents::Heading);
+    tree.OnColumnResized = TNotifyEvent(&events, &TreeEvents::Resized);
+    tree.OnSelectionChange = TNotifyEvent(&events, &TreeEvents::Selected);
+    tree.RefreshCollapsed();
+    EXPECT_EQ(tree.ColumnWidth(0), 100);
+    EXPECT_EQ(events.resized, 0);
+    auto* view = tree.findChild<QTreeWidget*>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_FALSE(view->topLevelItem(0)->isExpanded());
+    tree.ExpandAll();
+    EXPECT_TRUE(view->topLevelItem(0)->isExpanded());
+    tree.CollapseAll();
+    EXPECT_FALSE(view->topLevelItem(0)->isExpanded());
+
+    emit view->header()->sectionClicked(1);
+    EXPECT_EQ(events.headings, std::vector<int>{1});
+    view->header()->resizeSection(0, 80);
+    EXPECT_GE(events.resized, 1);
+
+    EXPECT_EQ(tree.SelectedNode(), nullptr);
+    tree.SelectNode(kitten);
+    EXPECT_EQ(tree.SelectedNode(), kitten);
+    tree.SelectNode(dog);
+    EXPECT_EQ(tree.SelectedNode(), dog);
+    EXPECT_EQ(events.selections, 2);
 }
 
 TEST(MyAdvListView, StyleSetsHeaderColoursAndItemHeightFromTheImageHeight) {

@@ -82,5 +82,28 @@ TEST_F(CorpuslintProgramTest, SelectingAFlaggedFileShowsItsVerdictInTheMessagePa
     EXPECT_NE(Transcript().find("driver: end of script"), std::string::npos) << Transcript();
 }
 
+TEST_F(CorpuslintProgramTest, TheBoilerplatePageListsTheRepeatedSentencesOfATypedFolder) {
+    const std::string archive = "This page was printed from the archive.\r\n";
+    const std::string editor = "Contact the editor for further details.\r\n";
+    Write("data/f1.txt",
+          "A first text begins here.\r\n" + archive + editor + "Between.\r\n" + editor + archive);
+    Write("data/f2.txt", "The second text.\r\n" + archive + "More.\r\n" + archive);
+    Write("data/f3.txt", "The third text.\r\n" + archive + "End.\r\n" + archive);
+    std::filesystem::create_directories(KN_CORPUSLINT_SHOTS);
+    const std::string picture = KN_CORPUSLINT_SHOTS "/corpuslint-boilerplate.png";
+    std::filesystem::remove(picture);
+    Write("driver.txt",
+          "page Boilerplate text\ntype BoilerFolderEdit " + folder_ +
+              "/data\npress BoilerStartButton\nwait-status 10 2 repeated chunks 30\npage List\ngrab " +
+              picture + "\nclose\n");
+    StartProgram("corpuslint", {},
+                 {"KORVANE_DIALOG_TRANSCRIPT=" + folder_ + "/transcript.txt",
+                  "KORVANE_TEST_DRIVER=" + folder_ + "/driver.txt"});
+    ASSERT_TRUE(WaitForEnd()) << Transcript();
+    EXPECT_EQ(ExitStatus(), 0) << Transcript();
+    EXPECT_NE(Transcript().find("driver: end of script"), std::string::npos) << Transcript();
+    EXPECT_TRUE(std::filesystem::exists(picture));
+}
+
 } // namespace
 } // namespace kn
