@@ -29,6 +29,7 @@
 #include "tindral/frame/TimelineSettingsF.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <filesystem>
 #include <memory>
 
@@ -153,6 +154,11 @@ void TFormKorvaneAdvancedSettings::BuildPages() {
     BuildTextDatesPage(MainPages[amp_text_dates]);
     BuildScriptPage(MainPages[amp_script]);
     BuildRestorePage(SubPages[asp_restore]);
+    PopupMenuContextHelp = new TPopupMenu(this);
+    auto* item = new TMenuItem(PopupMenuContextHelp);
+    item->SetCaption(u"Context help");
+    item->SetOnClick(TNotifyEvent(this, &TFormKorvaneAdvancedSettings::ContextHelpClick));
+    PopupMenuContextHelp->Items()->Add(item);
     MainPager->OnChanging =
         TMethodEvent<TObject*, int, bool&>(this, &TFormKorvaneAdvancedSettings::PagerChanging);
     AdvancedPager->OnChanging = MainPager->OnChanging;
@@ -260,6 +266,20 @@ void TFormKorvaneAdvancedSettings::DoShowStuff(TObject* Sender) {
 
 void TFormKorvaneAdvancedSettings::DoActivateStuff(TObject* Sender) {
     TTMSStyleableRepositoryForm::DoActivateStuff(Sender);
+}
+
+void TFormKorvaneAdvancedSettings::contextMenuEvent(QContextMenuEvent* event) {
+    help_control_ = nullptr;
+    for (QWidget* widget = childAt(event->pos()); widget != nullptr && help_control_ == nullptr;
+         widget = widget->parentWidget())
+        help_control_ = dynamic_cast<TControl*>(ComponentOf(widget));
+    PopupMenuContextHelp->Popup(this, event->globalPos());
+}
+
+void TFormKorvaneAdvancedSettings::ContextHelpClick(TObject*) {
+    const std::int32_t context = TFormMainDec2019::ContextHelpFor(help_control_);
+    if (context >= 1 && Global_HelpProc)
+        Global_HelpProc(context);
 }
 
 // Paging

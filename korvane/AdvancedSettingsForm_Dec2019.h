@@ -9,12 +9,14 @@
 #include "components/styledlist/My_TMSAdvOfficePagerU.h"
 #include "components/styledlist/baseTMSStyleable_F.h"
 #include "korvane/AdvancedSettingsForm_Dec2019_logic.h"
+#include "platform/ui/qt/menu_extras.h"
 #include "platform/ui/qt/std_controls.h"
 #include "platform/ui/qt/styled_controls_extra.h"
 #include "platform/ui/qt/tms_controls.h"
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 namespace kn {
 
@@ -72,6 +74,10 @@ public:
     std::array<TAdvOfficePage*, kAdvancedSubPages> SubPages{};
     TComboBox* ComboBoxUnicodeBlocks = nullptr;
     TAdvGlowButton* ButtonClose = nullptr;
+    // "Context help": the topic of the control the menu was opened over, or
+    // of its nearest parent that has one.
+    TPopupMenu* PopupMenuContextHelp = nullptr;
+    void ContextHelpClick(TObject* Sender);
 
     // "Restore"
     TAdvGlowButton* ButtonRestoreDefaults = nullptr;
@@ -112,6 +118,9 @@ public:
     // word length, word frequency, files, collocate-list total, total column.
     std::array<TAdvSpinEdit*, 10> CollocScriptSpins{};
 
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
 private:
     void BuildPages();
     void BuildHelpPage(TWinControl* page);
@@ -142,6 +151,7 @@ private:
     void ButtonCloseClick(TObject* Sender);
 
     TAdvancedPagesShown pages_shown_;
+    TControl* help_control_ = nullptr;
     bool script_running_ = false;
 };
 
