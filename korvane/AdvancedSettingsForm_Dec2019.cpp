@@ -17,6 +17,7 @@
 #include "korvane/FormMainDec2019.h"
 #include "korvane/FormMainDec2019_logic.h"
 #include "korvane/Korvane_file_chooseU.h"
+#include "korvane/MovingWindowPlotF.h"
 #include "korvane/script_processingU.h"
 #include "korvane/unicode_name_ranges.h"
 #include "platform/rtl/sysutils.h"
@@ -203,6 +204,8 @@ void TFormKorvaneAdvancedSettings::BuildScriptPage(TWinControl* page) {
     ButtonStopScript->SetOnClick(
         TNotifyEvent(this, &TFormKorvaneAdvancedSettings::AdvGlowButtonScriptStopClick));
     ButtonMovingWindow = PlaceButton(page, u"Moving Window", 710, 8);
+    ButtonMovingWindow->SetOnClick(
+        TNotifyEvent(this, &TFormKorvaneAdvancedSettings::ButtonMovingWindowClick));
     ProgressBarScript = Place<TAdvProgressBar>(page, 8, 40, 500, 20);
     ScriptPager = Place<TKNAdvOfficePager>(page, 8, 110, 860, 420);
     auto* results = new TAdvOfficePage(ScriptPager);
@@ -532,6 +535,13 @@ void TFormKorvaneAdvancedSettings::AdvGlowButtonScriptStopClick(TObject*) {
 
 void TFormKorvaneAdvancedSettings::ButtonEditScriptClick(TObject*) {
     TryToEdit(Handle(), Trim(AdvFileNameEditScript->Text()), Global_user_ReadWrite_folder);
+}
+
+void TFormKorvaneAdvancedSettings::ButtonMovingWindowClick(TObject*) {
+    if (!moving_window_plot_)
+        moving_window_plot_ = std::make_unique<TFormMovingWindowPlot>(nullptr);
+    moving_window_plot_->Show();
+    moving_window_plot_->OpenAPlot(u"");
 }
 
 void TFormKorvaneAdvancedSettings::ScriptProgressReportSignalled() {

@@ -17,10 +17,12 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 namespace kn {
 
 class TadpInstanceControl;
+class TFormMovingWindowPlot;
 class TFormMainDec2019;
 
 class TFormKorvaneAdvancedSettings : public TTMSStyleableRepositoryForm {
@@ -117,6 +119,8 @@ public:
     // In the order of the collocate script settings' fields: max and min
     // word length, word frequency, files, collocate-list total, total column.
     std::array<TAdvSpinEdit*, 10> CollocScriptSpins{};
+    // Made by the (hidden) "Moving Window" button; none until then.
+    TFormMovingWindowPlot* MovingWindowPlot() const { return moving_window_plot_.get(); }
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -144,6 +148,7 @@ private:
     void AdvGlowButtonRunScriptClick(TObject* Sender);
     void AdvGlowButtonScriptStopClick(TObject* Sender);
     void ButtonEditScriptClick(TObject* Sender);
+    void ButtonMovingWindowClick(TObject* Sender);
     void ButtonRestoreDefaultsClick(TObject* Sender);
     void ButtonRemoveLayoutsClick(TObject* Sender);
     void ButtonResetWarningsClick(TObject* Sender);
@@ -152,6 +157,7 @@ private:
 
     TAdvancedPagesShown pages_shown_;
     TControl* help_control_ = nullptr;
+    std::unique_ptr<TFormMovingWindowPlot> moving_window_plot_;
     bool script_running_ = false;
 };
 

@@ -11,11 +11,13 @@
 #include "genpack3/korvane_filenamesU.h"
 #include "korvane/AdvancedSettingsForm_Dec2019.h"
 #include "korvane/FormMainDec2019_logic.h"
+#include "korvane/MovingWindowPlotF.h"
 #include "korvane/tests/controller_window_test_state.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/testing/qt_application.h"
 #include "platform/testing/scoped_env.h"
 #include "platform/testing/temp_file_fixture.h"
+#include "platform/ui/file_dialogs.h"
 #include "platform/ui/message_box.h"
 #include "platform/win/messages.h"
 #include "platform/win/programs.h"
@@ -388,6 +390,21 @@ TEST_F(AdvancedSettingsTest, RunningAScriptReportsBothJobsInTheMemoAndRemembersT
     form.AdvFileNameEditScript->SetText(Path(u"none.txt"));
     form.ButtonRunScript->Click();
     EXPECT_EQ(lines.Count(), count);
+}
+
+TEST_F(AdvancedSettingsTest, TheHiddenMovingWindowButtonOpensOneViewerAskingForAFile) {
+    TFormKorvaneAdvancedSettings& form = Form();
+    ShowPage(amp_script);
+    EXPECT_FALSE(form.ButtonMovingWindow->Visible());
+    FileDialogTestMode files;
+    files.QueueAnswers({u"", u""});
+    form.ButtonMovingWindow->Click();
+    TFormMovingWindowPlot* viewer = form.MovingWindowPlot();
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_TRUE(viewer->isVisible());
+    form.ButtonMovingWindow->Click();
+    EXPECT_EQ(form.MovingWindowPlot(), viewer);
+    EXPECT_EQ(files.Transcript().size(), 2u);
 }
 
 TEST_F(AdvancedSettingsTest, TheScriptBarFollowsTheProgressPair) {
