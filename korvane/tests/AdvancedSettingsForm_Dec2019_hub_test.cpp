@@ -7,6 +7,7 @@
 #include "genpack1/logging_utilities.h"
 #include "korvane/AdvancedSettingsForm_Dec2019.h"
 #include "korvane/FormMainDec2019.h"
+#include "korvane/FormMainDec2019_logic.h"
 #include "korvane/tests/controller_window_test_state.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/testing/right_click.h"
@@ -18,6 +19,7 @@
 #include "sharedbuf/sharedbuf_accessors.h"
 
 #include <QApplication>
+#include <QRadioButton>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <spawn.h>
@@ -124,6 +126,34 @@ TEST_F(AdvancedSettingsHubTest, ToolsOpenTheOneWindowOnTheirPage) {
     for (std::size_t i = 2; i + 1 < log.size(); i += 2)
         units.push_back(static_cast<char16_t>(std::uint8_t(log[i]) | std::uint8_t(log[i + 1]) << 8));
     EXPECT_NE(units.find(u"advanced settings 1245"), std::u16string::npos) << Utf16ToUtf8(units);
+}
+
+TEST_F(AdvancedSettingsHubTest, AStoredChangeIsToldToTheOpenToolOnce) {
+    ASSERT_TRUE(PartnerPosts(4440, [&] { return Window() != nullptr && GetToolsOpen(tt_tindral) == 1; }));
+    TFormKorvaneAdvancedSettings& window = *Window();
+    window.ShowMainPage(amp_help);
+    const std::string told = std::to_string(kMsgCommand) + " " + std::to_string(233u | 16u << 16) + " ";
+    const auto times_told = [&] {
+        const std::string record = test_support::ReadWholeFile(Utf16ToUtf8(Path(u"partner0.txt")));
+        int n = 0;
+        for (auto at = record.find(told); at != std::string::npos; at = record.find(told, at + 1))
+            ++n;
+        return n;
+    };
+    // As the user picks "URL".
+    window.RadioGroupHelpAccess->findChildren<QRadioButton*>()[1]->click();
+    EXPECT_EQ(GetKNHelpAccessMode(), 1);
+    ASSERT_TRUE(PumpUntil([&] { return times_told() == 1; }));
+    // The same choice again tells nothing: once a later command has
+    // arrived, 233 was still told once.
+    window.RadioGroupHelpAccess->findChildren<QRadioButton*>()[1]->click();
+    TControllerHub::BroadcastToolCommand(95);
+    const std::string marker = std::to_string(kMsgCommand) + " " + std::to_string(95u | 16u << 16) + " ";
+    ASSERT_TRUE(PumpUntil([&] {
+        return test_support::ReadWholeFile(Utf16ToUtf8(Path(u"partner0.txt"))).find(marker) !=
+               std::string::npos;
+    }));
+    EXPECT_EQ(times_told(), 1);
 }
 
 TEST_F(AdvancedSettingsHubTest, OtherCodesStillReachTheirHandlersAndProgressReachesTheScriptBar) {
