@@ -14,6 +14,7 @@
 #include "genpack3/application_utilities.h"
 #include "genpack3/statusbar_panel_handlingU.h"
 #include "genpack3/ui/components_and_ControlsU_TMS.h"
+#include "korvane/AdvancedSettingsForm_Dec2019.h"
 #include "korvane/FormProgress.h"
 #include "korvane/Korvane_file_chooseU.h"
 #include "korvane/URL_functions_Kvane.h"
@@ -254,6 +255,7 @@ void TFormMainDec2019::SetUpMainWindow() {
     LoadHistoryAtStart();
     CreateTextChooser();
     OpenWideEnoughForTheTabs(*this, *Pager);
+    AttachAdvancedSettings(*this);
 }
 
 void TFormMainDec2019::DoShowStuff(TObject* Sender) {

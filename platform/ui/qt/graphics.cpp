@@ -382,6 +382,20 @@ void TCanvas::CopyRect(const TRect& dest, const TCanvas& source, const TRect& so
     painter.drawImage(ToQRect(dest), part);
 }
 
+void TCanvas::StretchDraw(const TRect& dest, const TMetafile& metafile) {
+    if (!CanPaint(device_) || dest.Width() <= 0 || dest.Height() <= 0 || metafile.Width <= 0 ||
+        metafile.Height <= 0)
+        return;
+    TPaintOn paint_on(device_, lent_);
+    QPainter& painter = *paint_on;
+    painter.save();
+    painter.translate(dest.Left, dest.Top);
+    painter.scale(static_cast<double>(dest.Width()) / metafile.Width,
+                  static_cast<double>(dest.Height()) / metafile.Height);
+    painter.drawPicture(0, 0, metafile.Picture);
+    painter.restore();
+}
+
 TColor TCanvas::Pixel(int32_t x, int32_t y) const {
     const auto* image = dynamic_cast<const QImage*>(device_);
     if (image == nullptr || !image->valid(x, y))

@@ -108,6 +108,8 @@ const TQtFontAndMetrics& QtFontAndMetrics(const TFont& font, const QPaintDevice*
 // with the platform's measurer, the canvas being its device context, so
 // positions follow an installed measurer; the other routines measure with
 // the canvas font's metrics.
+class TMetafile;
+
 class TCanvas : public TTextCanvas {
 public:
     explicit TCanvas(QPaintDevice* device = nullptr) : device_(device) {}
@@ -146,6 +148,8 @@ public:
     // Copies the source's rectangle onto this canvas's rectangle (source
     // copy, scaled when the sizes differ). The source must paint on an image.
     void CopyRect(const TRect& dest, const TCanvas& source, const TRect& source_rect);
+    // Plays the metafile's picture scaled into the rectangle.
+    void StretchDraw(const TRect& dest, const TMetafile& metafile);
     // The colour of a pixel of an image-backed canvas; -1 outside it.
     TColor Pixel(int32_t x, int32_t y) const;
 

@@ -129,6 +129,24 @@ TAdvOfficePager* TAdvOfficePage::AdvOfficePager() const {
 
 TAdvOfficePager::TAdvOfficePager(TComponent* owner) : TCustomControl(owner), tabs_(new QTabWidget(this)) {
     SetInner(tabs_);
+    QObject::connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) { CurrentChanged(index); });
+}
+
+void TAdvOfficePager::CurrentChanged(int index) {
+    if (reverting_ || index == current_)
+        return;
+    bool allow = true;
+    // The first page added becomes current without a choice being made.
+    if (current_ >= 0 && index >= 0)
+        OnChanging(this, index, allow);
+    if (!allow) {
+        reverting_ = true;
+        tabs_->setCurrentIndex(current_);
+        reverting_ = false;
+        return;
+    }
+    current_ = index;
+    OnChange(this);
 }
 
 void TAdvOfficePager::SetImages(TImageList* images) {

@@ -182,6 +182,12 @@ public:
     // Shows a page's caption and picture again.
     void PageChanged(TAdvOfficePage* page);
 
+    // Before the active page changes (by a click or SetActivePageIndex):
+    // the handler gets the new index and may refuse the change. After it
+    // changed: OnChange.
+    TMethodEvent<TObject*, int, bool&> OnChanging;
+    TNotifyEvent OnChange;
+
     // Tabs that carry a check box: shown or taken away, checked or not (a
     // tab without one is not checked); a user's click on the box flips it
     // and calls OnTabCheckBoxClick with the page's index.
@@ -194,8 +200,12 @@ public:
     TMethodEvent<TObject*, int> OnTabCheckBoxClick;
 
 private:
+    void CurrentChanged(int index);
+
     QTabWidget* tabs_;
     TImageList* images_ = nullptr;
+    int current_ = -1;
+    bool reverting_ = false;
 };
 
 // The panel clicked, counted from 0.

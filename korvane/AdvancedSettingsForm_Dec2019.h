@@ -1,0 +1,180 @@
+// The advanced settings window: the settings the main window does not show,
+// page by page over the shared settings record. Each page loads the first
+// time it is shown and stores on every change of one of its controls; a
+// store that changed something tells the open tool windows (233). The
+// window also hosts the script runner's page. One window for the life of
+// the program, made on demand by the main window.
+#pragma once
+
+#include "components/styledlist/My_TMSAdvOfficePagerU.h"
+#include "components/styledlist/baseTMSStyleable_F.h"
+#include "korvane/AdvancedSettingsForm_Dec2019_logic.h"
+#include "platform/ui/qt/menu_extras.h"
+#include "platform/ui/qt/std_controls.h"
+#include "platform/ui/qt/styled_controls_extra.h"
+#include "platform/ui/qt/tms_controls.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace kn {
+
+class TadpInstanceControl;
+class TFormMovingWindowPlot;
+class TFormMainDec2019;
+
+class TFormKorvaneAdvancedSettings : public TTMSStyleableRepositoryForm {
+public:
+    explicit TFormKorvaneAdvancedSettings(TComponent* owner);
+    ~TFormKorvaneAdvancedSettings() override;
+
+    void DoCreateStuff(TObject* Sender) override;
+    void DoShowStuff(TObject* Sender) override;
+    void DoActivateStuff(TObject* Sender) override;
+    bool ShowOnTaskbar() override { return true; }
+
+    // The page routines, (load, sender): load fills the page's controls
+    // from the shared record, store writes them back. Those of the pages
+    // that later work fills do nothing yet.
+    void TagsPageSettings(bool load, TObject* Sender);
+    void ListsPageSettings(bool load, TObject* Sender);
+    void IndexPageSettings(bool load, TObject* Sender);
+    void AdvancedPageSetup(bool load, TObject* Sender);
+    void HelpPageSettings(bool load, TObject* Sender);
+    void MediaPageSettings(bool load, TObject* Sender);
+    void TextDatesPageSettings(bool load, TObject* Sender);
+    void ScriptPageSettings(bool load, TObject* Sender);
+    void CharactersPageSettings(bool load, TObject* Sender);
+    void ColoursPageSettings(bool load, TObject* Sender);
+    void RestorePageSettings(bool load, TObject* Sender);
+    void MenusPageSettings(bool load, TObject* Sender);
+    void TextConversionPageSettings(bool load, TObject* Sender);
+    void KeyboardPageSettings(bool load, TObject* Sender);
+    void VariousPageSettings(bool load, TObject* Sender);
+    void ProxyPageSettings(bool load, TObject* Sender);
+    void ClipboardPageSettings(bool load, TObject* Sender);
+
+    // Stores every shown page: main pages in order, then shown sub-pages.
+    void SaveAllSettings();
+    // The script's progress pair from the shared record onto the bar.
+    void ScriptProgressReportSignalled();
+    // Makes the main page active (loading it when first shown).
+    void ShowMainPage(std::int32_t page);
+
+    const TAdvancedPagesShown& PagesShown() const { return pages_shown_; }
+
+    // The controller's single-instance control; none in a window that must
+    // not restart the program.
+    TadpInstanceControl* anInstanceControl = nullptr;
+    bool hidden_after_CustomTagLoad = false;
+
+    TKNAdvOfficePager* MainPager = nullptr;
+    TKNAdvOfficePager* AdvancedPager = nullptr;
+    std::array<TAdvOfficePage*, kAdvancedMainPages> MainPages{};
+    std::array<TAdvOfficePage*, kAdvancedSubPages> SubPages{};
+    TComboBox* ComboBoxUnicodeBlocks = nullptr;
+    TAdvGlowButton* ButtonClose = nullptr;
+    // "Context help": the topic of the control the menu was opened over, or
+    // of its nearest parent that has one.
+    TPopupMenu* PopupMenuContextHelp = nullptr;
+    void ContextHelpClick(TObject* Sender);
+
+    // "Restore"
+    TAdvGlowButton* ButtonRestoreDefaults = nullptr;
+    TAdvGlowButton* ButtonRemoveLayouts = nullptr;
+    TAdvGlowButton* ButtonResetWarnings = nullptr;
+    TAdvGlowButton* ButtonRestoreColours = nullptr;
+
+    // "Help"
+    TEdit* EditLogFilename = nullptr;
+    TCheckBox* CheckBoxLogging = nullptr;
+    TRadioGroup* RadioGroupHelpAccess = nullptr;
+    TAdvGlowButton* ButtonRefreshLog = nullptr;
+    TMemo* MemoLog = nullptr;
+
+    // "Sound and Video"
+    TCheckBox* CheckBoxPreparsed = nullptr;
+
+    // "Text Dates"
+    TCheckBox* CheckBoxComputeTimelines = nullptr;
+    TComboBox* ComboBoxDelicacy = nullptr;
+    TCheckBox* CheckBoxRoundDates = nullptr;
+    TAdvGlowButton* ButtonShowFileChooser = nullptr;
+    // Shows the text chooser unless it is showing; set by the main window.
+    std::function<void()> ShowTextChooser;
+
+    // "Script"
+    TEdit* AdvFileNameEditScript = nullptr;
+    UnicodeString ScriptFileFilter;
+    TAdvGlowButton* ButtonRunScript = nullptr;
+    TAdvGlowButton* ButtonEditScript = nullptr;
+    TAdvGlowButton* ButtonStopScript = nullptr;
+    TAdvGlowButton* ButtonMovingWindow = nullptr;
+    TAdvProgressBar* ProgressBarScript = nullptr;
+    TKNAdvOfficePager* ScriptPager = nullptr;
+    TMemo* MemoScriptResults = nullptr;
+    TRichEdit* RichEdit1 = nullptr;
+    // In the order of the collocate script settings' fields: max and min
+    // word length, word frequency, files, collocate-list total, total column.
+    std::array<TAdvSpinEdit*, 10> CollocScriptSpins{};
+    // Made by the (hidden) "Moving Window" button; none until then.
+    TFormMovingWindowPlot* MovingWindowPlot() const { return moving_window_plot_.get(); }
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void BuildPages();
+    void BuildHelpPage(TWinControl* page);
+    void BuildTextDatesPage(TWinControl* page);
+    void BuildScriptPage(TWinControl* page);
+    void BuildRestorePage(TWinControl* page);
+    void RunMainPageRoutine(std::int32_t page, bool load);
+    void RunSubPageRoutine(std::int32_t page, bool load);
+    void PagerChanging(TObject* Sender, int NewPage, bool& AllowChange);
+    void MainPagerChange(TObject* Sender);
+    void AdvancedPagerChange(TObject* Sender);
+    // Stores with a report: 233 to the tools when `changed`.
+    static void TellToolsIfChanged(bool changed);
+
+    void HelpPageChange(TObject* Sender);
+    void CheckBoxLoggingClick(TObject* Sender);
+    void ButtonRefreshLogClick(TObject* Sender);
+    void TextDatesChange(TObject* Sender);
+    void ButtonShowFileChooserClick(TObject* Sender);
+    void AdvSpinEditCollocScriptChange(TObject* Sender);
+    void AdvGlowButtonRunScriptClick(TObject* Sender);
+    void AdvGlowButtonScriptStopClick(TObject* Sender);
+    void ButtonEditScriptClick(TObject* Sender);
+    void ButtonMovingWindowClick(TObject* Sender);
+    void ButtonRestoreDefaultsClick(TObject* Sender);
+    void ButtonRemoveLayoutsClick(TObject* Sender);
+    void ButtonResetWarningsClick(TObject* Sender);
+    void ButtonRestoreColoursClick(TObject* Sender);
+    void ButtonCloseClick(TObject* Sender);
+
+    TAdvancedPagesShown pages_shown_;
+    TControl* help_control_ = nullptr;
+    std::unique_ptr<TFormMovingWindowPlot> moving_window_plot_;
+    bool script_running_ = false;
+};
+
+// Seams of "Restore Factory Defaults" with an instance control: starting
+// the controller's own program again and ending the application. Tests
+// replace them to record what would happen.
+using TRestartProgram = std::function<void(const UnicodeString& program)>;
+using TEndApplication = std::function<void()>;
+void SetAdvancedSettingsRestartSeams(TRestartProgram restart, TEndApplication end_application);
+
+// The main window's one advanced settings window, made on first use with
+// the main window's instance control; the hub's commands for it are added
+// to the main window, and its AdvancedSettingsWindow gives the window.
+TFormKorvaneAdvancedSettings* EnsureAdvancedSettings(TFormMainDec2019& main_window);
+// Hooks the window's commands (72, 2880, 1245, 1265, 1330, 1460, 2795, 1790,
+// 4440 and 5640) and AdvancedSettingsWindow into the main window; the
+// window itself is made by the first command.
+void AttachAdvancedSettings(TFormMainDec2019& main_window);
+
+} // namespace kn
