@@ -15,6 +15,7 @@
 #include "genpack3/statusbar_panel_handlingU.h"
 #include "genpack3/ui/components_and_ControlsU_TMS.h"
 #include "korvane/AdvancedSettingsForm_Dec2019.h"
+#include "korvane/AdvancedSettingsForm_Dec2019_logic.h"
 #include "korvane/FormProgress.h"
 #include "korvane/Korvane_file_chooseU.h"
 #include "korvane/URL_functions_Kvane.h"
@@ -217,14 +218,9 @@ void TFormMainDec2019::DoCreateStuff(TObject* Sender) {
 void TFormMainDec2019::SetUpMainWindow() {
     global_own_HWnd = Handle();
     SetUpStatusBarHelpAndRemote();
-    // The system's proxy goes into the shared proxy settings.
-    UnicodeString server, port;
-    ProxyFromInternetSettings(server, port);
-    TProxySettings proxy{};
-    GetProxySettings(proxy);
-    CopyToFixed(proxy.server, server);
-    CopyToFixed(proxy.portnumber, port);
-    SetProxySettings(proxy);
+    // The system's proxy goes into the shared proxy settings; where the
+    // system names none, the proxy the user stored stays.
+    TakeSystemProxy();
     if (GetShellWnd() == 0)
         SetShellWnd(Handle());
     // A copy run from the network opens no earlier work by itself.

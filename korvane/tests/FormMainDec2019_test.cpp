@@ -7,6 +7,7 @@
 #include "core/shell/kvane_minimal.h"
 #include "engine_api/KN_shell_Only_Unit.h"
 #include "engine_api/inifileU.h"
+#include "genpack1/Kdef.h"
 #include "genpack1/kdef_mini.h"
 #include "genpack1/my_types.h"
 #include "genpack3/my_VersionInfo.h"
@@ -191,6 +192,21 @@ TEST_F(MainWindowTest, TheMainWindowLooksFinishedAtFirstSight) {
     }
     EXPECT_TRUE(test_support::SaveWindowPicture(form_.get(), KN_KORVANE_SHOTS "/korvane-first-sight.png"));
     form_->hide();
+}
+
+TEST_F(MainWindowTest, AProxyTheUserStoredOutlivesAWindowStartedWhereTheSystemNamesNone) {
+    form_.reset();
+    TProxySettings proxy{};
+    SetFixedWideText(proxy.server, u"cachebox");
+    SetFixedWideText(proxy.portnumber, u"3128");
+    SetProxySettings(proxy);
+    // A desktop without a proxy setting of its own.
+    ScopedEnv config("XDG_CONFIG_HOME", Utf16ToUtf8(Path(u"no_config")));
+    form_ = std::make_unique<TFormMainDec2019>(nullptr);
+    TProxySettings now{};
+    GetProxySettings(now);
+    EXPECT_EQ(FixedWideText(now.server), u"cachebox");
+    EXPECT_EQ(FixedWideText(now.portnumber), u"3128");
 }
 
 TEST_F(MainWindowTest, ClosingAsksAboutOpenToolsAndWaitsForThemAtMostThreeSeconds) {
