@@ -57,3 +57,33 @@ endif()
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
 endfunction()
+
+# kn_add_utility_program(<program> LIBS <libraries>... [TEST_LIBS <libraries>...]
+#                        [PROGRAM_TEST <suite>])
+# A utility program of the suite: every unit of the calling folder but
+# main.cpp goes into <program>_units, so that the tests make its windows in
+# their own process; the program adds only main.cpp. Its tests (folder
+# tests/) are built after the program and the partner controller they start.
+# A process keeps the message socket of its first window, so the suite that
+# starts the program and talks to it (PROGRAM_TEST) runs a process per test.
+function(kn_add_utility_program program)
+  cmake_parse_arguments(ARG "" "PROGRAM_TEST" "LIBS;TEST_LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
+  add_library(${program}_units STATIC ${sources})
+  set_target_properties(${program}_units PROPERTIES AUTOMOC ON)
+  target_link_libraries(${program}_units PUBLIC ${ARG_LIBS})
+  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
+    add_executable(${program} main.cpp)
+    target_link_libraries(${program} PRIVATE ${program}_units)
+  endif()
+  kn_add_tests(${program}_tests DIR ${CMAKE_CURRENT_SOURCE_DIR}/tests
+    LIBS ${program}_units ${ARG_TEST_LIBS} ISOLATED ${ARG_PROGRAM_TEST})
+  if(TARGET ${program}_tests)
+    foreach(partner IN ITEMS ${program} fake_controller)
+      if(TARGET ${partner})
+        add_dependencies(${program}_tests ${partner})
+      endif()
+    endforeach()
+  endif()
+endfunction()
