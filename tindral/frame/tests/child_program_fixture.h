@@ -17,6 +17,8 @@
 #include <chrono>
 #include <csignal>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <optional>
 #include <spawn.h>
@@ -110,6 +112,41 @@ protected:
     std::vector<TMessage> received_;
     pid_t pid_ = 0;
     std::optional<int> status_;
+};
+
+// A utility program run by the test in a folder of its own (named by the
+// test), with the user's settings in its "rw" sub-folder; the dialog
+// transcript, when the test asks the program for one, is "transcript.txt".
+class UtilityProgramFixture : public ChildProgramFixture {
+protected:
+    explicit UtilityProgramFixture(std::string name) : name_(std::move(name)) {}
+
+    void SetUp() override {
+        ChildProgramFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        folder_ = TempFolder() + "/" + name_;
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_ + "/rw");
+        SetUserReadWriteFolder(Utf8ToUtf16(folder_ + "/rw").c_str());
+    }
+    void TearDown() override {
+        ChildProgramFixture::TearDown();
+        if (!folder_.empty())
+            std::filesystem::remove_all(folder_);
+    }
+    // Writes a file of the test's folder, making its sub-folders.
+    void Write(const std::string& name, const std::string& text) {
+        const std::filesystem::path path = folder_ + "/" + name;
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << text;
+    }
+    std::string Transcript() const { return ReadWholeFile(folder_ + "/transcript.txt"); }
+
+    std::string folder_;
+
+private:
+    std::string name_;
 };
 
 } // namespace kn::test_support

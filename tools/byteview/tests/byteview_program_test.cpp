@@ -9,27 +9,9 @@ namespace {
 
 using test_support::PumpUntil;
 
-class ByteviewProgramTest : public test_support::ChildProgramFixture {
+class ByteviewProgramTest : public test_support::UtilityProgramFixture {
 protected:
-    void SetUp() override {
-        ChildProgramFixture::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        folder_ = TempFolder() + "/byteview_program";
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_ + "/rw");
-        SetUserReadWriteFolder(Utf8ToUtf16(folder_ + "/rw").c_str());
-    }
-    void TearDown() override {
-        ChildProgramFixture::TearDown();
-        std::filesystem::remove_all(folder_);
-    }
-    void Write(const std::string& name, const std::string& text) {
-        std::ofstream(folder_ + "/" + name, std::ios::binary) << text;
-    }
-    std::string Transcript() const { return test_support::ReadWholeFile(folder_ + "/transcript.txt"); }
-
-    std::string folder_;
+    ByteviewProgramTest() : UtilityProgramFixture("byteview_program") {}
 };
 
 TEST_F(ByteviewProgramTest, TheFileNamedOnTheCommandLineIsLoadedAndSearched) {

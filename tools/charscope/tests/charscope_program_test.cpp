@@ -11,23 +11,9 @@ namespace {
 namespace fs = std::filesystem;
 using test_support::PumpUntil;
 
-class CharscopeProgramTest : public test_support::ChildProgramFixture {
+class CharscopeProgramTest : public test_support::UtilityProgramFixture {
 protected:
-    void SetUp() override {
-        ChildProgramFixture::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        folder_ = TempFolder() + "/charscope_program";
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-    }
-    void TearDown() override {
-        ChildProgramFixture::TearDown();
-        fs::remove_all(folder_);
-    }
-    std::string Transcript() const { return test_support::ReadWholeFile(folder_ + "/transcript.txt"); }
-
-    std::string folder_;
+    CharscopeProgramTest() : UtilityProgramFixture("charscope_program") {}
 };
 
 // The texts a run over the samples folder reads: its files, and the members

@@ -9,28 +9,9 @@ namespace {
 
 using test_support::PumpUntil;
 
-class CorpuslintProgramTest : public test_support::ChildProgramFixture {
+class CorpuslintProgramTest : public test_support::UtilityProgramFixture {
 protected:
-    void SetUp() override {
-        ChildProgramFixture::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        folder_ = TempFolder() + "/corpuslint_program";
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_ + "/rw");
-        std::filesystem::create_directories(folder_ + "/data");
-        SetUserReadWriteFolder(Utf8ToUtf16(folder_ + "/rw").c_str());
-    }
-    void TearDown() override {
-        ChildProgramFixture::TearDown();
-        std::filesystem::remove_all(folder_);
-    }
-    void Write(const std::string& name, const std::string& text) {
-        std::ofstream(folder_ + "/" + name, std::ios::binary) << text;
-    }
-    std::string Transcript() const { return test_support::ReadWholeFile(folder_ + "/transcript.txt"); }
-
-    std::string folder_;
+    CorpuslintProgramTest() : UtilityProgramFixture("corpuslint_program") {}
 };
 
 TEST_F(CorpuslintProgramTest, ARunOnCleanTextsEndsWithTheNoCorruptFilesBoxAndTheProgramLeavesWhenTold) {
