@@ -132,6 +132,10 @@ TAdvOfficePager::TAdvOfficePager(TComponent* owner) : TCustomControl(owner), tab
     QObject::connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) { CurrentChanged(index); });
 }
 
+TAdvOfficePager::~TAdvOfficePager() {
+    QObject::disconnect(tabs_, nullptr, this, nullptr);
+}
+
 void TAdvOfficePager::CurrentChanged(int index) {
     if (reverting_ || index == current_)
         return;

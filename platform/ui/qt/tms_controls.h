@@ -170,6 +170,9 @@ class TAdvOfficePager : public TCustomControl {
     Q_PROPERTY(int ActivePageIndex READ ActivePageIndex WRITE SetActivePageIndex)
 public:
     explicit TAdvOfficePager(TComponent* owner);
+    // The tabs are deleted after this pager's part is gone: they must not
+    // report their changes to it then.
+    ~TAdvOfficePager() override;
     TImageList* Images() const { return images_; }
     void SetImages(TImageList* images);
     // Makes the page (this pager's child) the last tab.
