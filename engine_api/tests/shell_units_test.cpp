@@ -248,6 +248,14 @@ TEST_F(ShellUnitsTest, OneKeyFilesSetTheirSettingAndLeaveTheOthers) {
         std::string section, key, value;
         std::function<void()> check;
     };
+    const auto ClusterSizesAre = [](int min, int max) {
+        return [min, max] {
+            TDevodore_index_settings_rec index{};
+            GetDevodoreIndexSettings(index);
+            EXPECT_EQ(index.cluster_settings.cluster_size_min, min);
+            EXPECT_EQ(index.cluster_settings.cluster_size_max, max);
+        };
+    };
     const Case cases[] = {
         {"GENERAL", "show percentages in columns", "3",
          [] {
@@ -327,35 +335,11 @@ TEST_F(ShellUnitsTest, OneKeyFilesSetTheirSettingAndLeaveTheOthers) {
              GetConcSaveRec(c);
              EXPECT_EQ(c.max_tag_gap, 100);
          }},
-        {"VOXTAL", "cluster sizes", "2-5",
-         [] {
-             TDevodore_index_settings_rec index{};
-             GetDevodoreIndexSettings(index);
-             EXPECT_EQ(index.cluster_settings.cluster_size_min, 2);
-             EXPECT_EQ(index.cluster_settings.cluster_size_max, 5);
-         }},
-        {"VOXTAL", "cluster sizes", "25",
-         [] {
-             TDevodore_index_settings_rec index{};
-             GetDevodoreIndexSettings(index);
-             EXPECT_EQ(index.cluster_settings.cluster_size_min, 3);
-             EXPECT_EQ(index.cluster_settings.cluster_size_max, 4);
-         }},
+        {"VOXTAL", "cluster sizes", "2-5", ClusterSizesAre(2, 5)},
+        {"VOXTAL", "cluster sizes", "25", ClusterSizesAre(3, 4)},
         // Sizes no index can cluster keep the defaults.
-        {"VOXTAL", "cluster sizes", "200-300",
-         [] {
-             TDevodore_index_settings_rec index{};
-             GetDevodoreIndexSettings(index);
-             EXPECT_EQ(index.cluster_settings.cluster_size_min, 3);
-             EXPECT_EQ(index.cluster_settings.cluster_size_max, 4);
-         }},
-        {"VOXTAL", "cluster sizes", "6-2",
-         [] {
-             TDevodore_index_settings_rec index{};
-             GetDevodoreIndexSettings(index);
-             EXPECT_EQ(index.cluster_settings.cluster_size_min, 3);
-             EXPECT_EQ(index.cluster_settings.cluster_size_max, 4);
-         }},
+        {"VOXTAL", "cluster sizes", "200-300", ClusterSizesAre(3, 4)},
+        {"VOXTAL", "cluster sizes", "6-2", ClusterSizesAre(3, 4)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.section + " " + c.key + "=" + c.value);
