@@ -95,13 +95,7 @@ target "$(le "${script_wall[the]}" "$(awk -v b="${base[the]}" 'BEGIN { print 3 *
     "\"the\" over Brown x20, script runner at most 3 x grep ($(ratio "${script_wall[the]}" "${base[the]}") x)"
 target "$(le "${peak[the]}" "$((bytes[the] / 1024))")" \
     "\"the\" over Brown x20, engine library's peak (${peak[the]} KB) no larger than the saved file ($((bytes[the] / 1024)) KB)"
-target "$(le "$(awk -v a="$wl_wall" 'BEGIN { print 10 * a }')" "$counter_wall")" \
-    "word list over Brown x20, engine library at least 10 x faster than Counter ($(ratio "$counter_wall" "$wl_wall") x)"
-target "$(le "$(awk -v a="$wls_wall" 'BEGIN { print 10 * a }')" "$counter_wall")" \
-    "word list over Brown x20, script runner at least 10 x faster than Counter ($(ratio "$counter_wall" "$wls_wall") x)"
-allowed=$(awk -v t="$wl_types" 'BEGIN { printf "%.0f", 40 * 1024 + t }')
-target "$(le "$wl_peak" "$allowed")" \
-    "word list over Brown x20, engine library's peak ($wl_peak KB) within 40 MB + 1 KB per type ($allowed KB)"
+wordlist_targets "word list over Brown x20, "
 target "$(le "$one_wl" "$one_pipe")" \
     "word list over Brown, engine library ($one_wl s) faster than tr | sort | uniq -c ($one_pipe s)"
 target "$(le "$one_wls" "$one_pipe")" \

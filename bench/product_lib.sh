@@ -223,3 +223,17 @@ wordlist_sides() {
     row "$label" "script runner" "$(script_count "$out" "entries found")" "$m_wall" "$m_cpu" "$m_peak" "$pipe_wall"
     rm -f "$work/engine.lst" "$work/script.lst"
 }
+
+# The word-list targets over what wordlist_sides measured: 10 x faster than
+# Counter through the library and the script runner, and the library's peak
+# within 40 MB plus 1 KB per type. The texts start with the prefix given.
+wordlist_targets() { # prefix
+    local prefix=$1 allowed
+    target "$(le "$(awk -v a="$wl_wall" 'BEGIN { print 10 * a }')" "$counter_wall")" \
+        "${prefix}engine library at least 10 x faster than Counter ($(ratio "$counter_wall" "$wl_wall") x)"
+    target "$(le "$(awk -v a="$wls_wall" 'BEGIN { print 10 * a }')" "$counter_wall")" \
+        "${prefix}script runner at least 10 x faster than Counter ($(ratio "$counter_wall" "$wls_wall") x)"
+    allowed=$(awk -v t="$wl_types" 'BEGIN { printf "%.0f", 40 * 1024 + t }')
+    target "$(le "$wl_peak" "$allowed")" \
+        "${prefix}engine library's peak ($wl_peak KB) within 40 MB + 1 KB per type ($allowed KB)"
+}

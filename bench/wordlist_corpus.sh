@@ -105,13 +105,7 @@ echo "the user's road: engine library and script runner, shipped defaults, saved
 row_head
 wordlist_sides "$bin" "$corpus" 'text*.txt' "$work" "word list, $files files"
 [[ $bench_status == 0 ]] || status=1
-target "$(le "$(awk -v a="$wl_wall" 'BEGIN { print 10 * a }')" "$counter_wall")" \
-    "engine library at least 10 x faster than Counter ($(ratio "$counter_wall" "$wl_wall") x)"
-target "$(le "$(awk -v a="$wls_wall" 'BEGIN { print 10 * a }')" "$counter_wall")" \
-    "script runner at least 10 x faster than Counter ($(ratio "$counter_wall" "$wls_wall") x)"
-product_allowed=$(awk -v t="$wl_types" 'BEGIN { printf "%.0f", 40 * 1024 + t }')
-target "$(le "$wl_peak" "$product_allowed")" \
-    "engine library's peak ($wl_peak KB) within 40 MB + 1 KB per type ($product_allowed KB)"
+wordlist_targets ""
 
 if awk -v r="$ratio" 'BEGIN { exit !(r < 5) }'; then
     echo "target missed: one thread less than 5 times faster than the pipeline" >&2
