@@ -1,14 +1,14 @@
 #include "korvane/unicode_name_ranges.h"
 
-#include "genpack1/DLL_utils.h"
 #include "genpack1/my_string_functions_numbers.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/win/keyboard_layouts.h"
 #include "platform/win/locale_facts.h"
+#include "suite/unicode_names_client.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace kn {
@@ -180,15 +180,6 @@ constexpr BlockRow kBlockRows[] = {
 };
 static_assert(std::size(kBlockRows) == 154);
 
-// The export's buffer: 100 units of name and a zero.
-constexpr int kNameBufferUnits = 101;
-using TCardinalToUnicodeName = void (*)(std::uint32_t code_point, char16_t* name);
-
-UnicodeString& LibraryName() {
-    static UnicodeString name = Format(u"KN%dUnicodeNames.dll", {8});
-    return name;
-}
-
 // Set while a lookup runs: lookups never nest (a lookup that finds it set
 // answers nothing at once).
 bool lookup_running = false;
@@ -200,29 +191,23 @@ public:
         if (busy_)
             return;
         lookup_running = true;
-        FindLibraryFunction(LibraryName(), u"CardinalToUnicodeName", library_);
+        library_.emplace();
     }
     ~TNameLookup() {
         if (busy_)
             return;
-        if (library_.Hinst != 0)
-            CloseLibraryFunction(library_);
+        library_.reset();
         lookup_running = false;
     }
     TNameLookup(const TNameLookup&) = delete;
     TNameLookup& operator=(const TNameLookup&) = delete;
 
-    bool Ready() const { return !busy_ && library_.FPointer != nullptr; }
-    UnicodeString NameOf(std::uint32_t code_point) const {
-        std::array<char16_t, kNameBufferUnits> buffer{};
-        reinterpret_cast<TCardinalToUnicodeName>(library_.FPointer)(code_point, buffer.data());
-        buffer.back() = u'\0';
-        return UnicodeString(buffer.data());
-    }
+    bool Ready() const { return library_ && library_->Ready(); }
+    UnicodeString NameOf(std::uint32_t code_point) const { return library_->NameOf(code_point); }
 
 private:
     bool busy_;
-    Tlibrary_rec library_;
+    std::optional<TUnicodeNamesLibrary> library_;
 };
 
 UnicodeString BlockLine(const TUnicodeBlock& block, bool first) {
@@ -310,14 +295,6 @@ std::unique_ptr<TStringList> UnicodeNamesOf(std::span<const std::uint32_t> code_
         names->AddObject(TitleCasedString(lookup.NameOf(code_points[i]), false),
                          reinterpret_cast<void*>(static_cast<std::intptr_t>(i)));
     return names;
-}
-
-UnicodeString UnicodeNamesLibraryName() {
-    return LibraryName();
-}
-
-void SetUnicodeNamesLibraryName(const UnicodeString& name) {
-    LibraryName() = name;
 }
 
 void KeyboardLayoutNames(TStringList& list) {

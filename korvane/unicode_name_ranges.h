@@ -11,6 +11,8 @@
 #include "platform/rtl/classes.h"
 #include "platform/rtl/shortcut.h"
 #include "platform/rtl/ustring.h"
+// The lookups load the library that SetUnicodeNamesLibraryName names.
+#include "suite/unicode_names_client.h"
 
 #include <cstdint>
 #include <memory>
@@ -71,11 +73,6 @@ UnicodeString UnicodeNameOf(std::uint32_t code_point);
 // loaded once for all of them. Empty when the library or its export is
 // missing or another lookup is running.
 std::unique_ptr<TStringList> UnicodeNamesOf(std::span<const std::uint32_t> code_points);
-
-// The library the lookups load, a bare suite name or an absolute path
-// ("KN8UnicodeNames.dll" until changed); tests point it elsewhere.
-UnicodeString UnicodeNamesLibraryName();
-void SetUnicodeNamesLibraryName(const UnicodeString& name);
 
 // The most keyboard layouts the keyboard lists show.
 constexpr int kMostKeyboardLayouts = 10;

@@ -1,12 +1,12 @@
 #include "tools/byteview/KN_file_viewer_Unit_logic.h"
 
-#include "genpack1/DLL_utils.h"
 #include "genpack1/GeneralRuntime2Const.h"
 #include "genpack1/my_ruZadav.h"
 #include "genpack1/my_string_functions.h"
 #include "platform/rtl/safe_file.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/win/codepages.h"
+#include "suite/unicode_names_client.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -26,15 +26,6 @@ constexpr TColor kOlive = 0x008080;
 // Files without a byte-order mark are read in this code page, whatever the
 // system's is.
 constexpr std::uint32_t kWesternCodePage = 1252;
-
-// The export's buffer: 100 units of name and a zero.
-constexpr int kNameBufferUnits = 101;
-using TCardinalToUnicodeName = void (*)(std::uint32_t code_point, char16_t* name);
-
-UnicodeString& LibraryName() {
-    static UnicodeString name = Format(u"KN%dUnicodeNames.dll", {8});
-    return name;
-}
 
 std::uint16_t UnitAt(const std::vector<std::uint8_t>& buffer, std::int64_t pos) {
     const auto at = static_cast<std::size_t>(pos);
@@ -109,27 +100,8 @@ std::string SearchBytes(std::u16string_view text) {
     return bytes;
 }
 
-UnicodeString UnicodeNamesLibraryName() {
-    return LibraryName();
-}
-
-void SetUnicodeNamesLibraryName(const UnicodeString& name) {
-    LibraryName() = name;
-}
-
 UnicodeString UnicodeNameOf(std::uint32_t value) {
-    Tlibrary_rec library;
-    FindLibraryFunction(LibraryName(), u"CardinalToUnicodeName", library);
-    UnicodeString name;
-    if (library.FPointer) {
-        char16_t buffer[kNameBufferUnits] = {};
-        reinterpret_cast<TCardinalToUnicodeName>(library.FPointer)(value, buffer);
-        buffer[kNameBufferUnits - 1] = 0;
-        name = buffer;
-    }
-    if (library.Hinst != 0)
-        CloseLibraryFunction(library);
-    return name;
+    return TUnicodeNamesLibrary().NameOf(value);
 }
 
 TFileViewerLogic::TFileViewerLogic()

@@ -73,10 +73,6 @@ std::string SearchBytes(std::u16string_view text);
 // The Unicode name of a value through the suite's names library, freed
 // again after the lookup; empty when the library or its export is missing.
 UnicodeString UnicodeNameOf(std::uint32_t value);
-// The library the lookup loads ("KN8UnicodeNames.dll" until changed); tests
-// point it elsewhere.
-UnicodeString UnicodeNamesLibraryName();
-void SetUnicodeNamesLibraryName(const UnicodeString& name);
 
 class TFileViewerLogic {
 public:

@@ -1,4 +1,5 @@
 #include "platform/rtl/ustring.h"
+#include "suite/unicode_names_client.h"
 #include "tools/byteview/KN_file_viewer_Unit_logic.h"
 
 #include <filesystem>

@@ -2,6 +2,7 @@
 #include "genpack1/Useful_classes_base.h"
 #include "platform/ui/message_box.h"
 #include "sharedbuf/sharedbuf_accessors.h"
+#include "suite/unicode_names_client.h"
 #include "tindral/frame/tests/frame_fixture.h"
 #include "tools/byteview/KN_file_viewer_Unit.h"
 
@@ -258,11 +259,11 @@ TEST_F(FileViewerWindowTest, ColourListsAndNames) {
     ClickRow(form_->ListBoxCharacterColours, 0xE9);
     EXPECT_EQ(form_->LabelSelectedCharacter->Caption(), u"LATIN SMALL LETTER E WITH ACUTE");
 
-    const UnicodeString library = file_viewer::UnicodeNamesLibraryName();
-    file_viewer::SetUnicodeNamesLibraryName(u"/nonexistent/libKN8UnicodeNames.so");
+    const UnicodeString library = UnicodeNamesLibraryName();
+    SetUnicodeNamesLibraryName(u"/nonexistent/libKN8UnicodeNames.so");
     ClickRow(form_->ListBoxCharacterColours, 0x41);
     EXPECT_EQ(form_->LabelSelectedCharacter->Caption(), u"LATIN SMALL LETTER E WITH ACUTE");
-    file_viewer::SetUnicodeNamesLibraryName(library);
+    SetUnicodeNamesLibraryName(library);
 
     // "Colour from here down" from 0xFFF0 changes the last 16 values only.
     form_->ListBoxCharacterColours->scrollTo(form_->ListBoxCharacterColours->model()->index(0xFFF0, 0));
