@@ -321,4 +321,8 @@ bool TSafeFileStream::Commit() {
     return !write_failed_ && replacement_.Commit();
 }
 
+bool FlushFolderOfFile(std::u16string_view file_name) {
+    return FlushFolder(FolderOf(Utf16ToUtf8(UnicodeString(file_name))));
+}
+
 } // namespace kn

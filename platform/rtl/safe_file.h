@@ -13,6 +13,10 @@
 
 namespace kn {
 
+// Flushes the folder that holds the named entry, so that a rename or a
+// removal there lasts; true too where the file system cannot flush a folder.
+bool FlushFolderOfFile(std::u16string_view file_name);
+
 // What becomes of the file being replaced.
 enum class TOldFileKeeping : std::uint8_t {
     discard_old,

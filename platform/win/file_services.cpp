@@ -1,8 +1,10 @@
 #include "platform/win/file_services.h"
 
+#include "platform/rtl/safe_file.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/win/masks.h"
 
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -204,6 +206,37 @@ UnicodeString HomeFolder() {
     if (const passwd* pw = getpwuid(getuid()); pw != nullptr && pw->pw_dir != nullptr)
         return Utf8ToUtf16(pw->pw_dir);
     return {};
+}
+
+bool MoveFileWriteThrough(std::u16string_view old_name, std::u16string_view new_name) {
+    if (RenameFile(old_name, new_name)) {
+        FlushFolderOfFile(new_name);
+        FlushFolderOfFile(old_name);
+        return true;
+    }
+    if (errno != EXDEV)
+        return false;
+    // Another file system: the copy must be whole on the disk before the
+    // source goes.
+    const std::string from = Bytes(old_name), to = Bytes(new_name);
+    struct stat st;
+    if (lstat(to.c_str(), &st) == 0 || errno != ENOENT)
+        return false;
+    if (!CopyFile(old_name, new_name, true)) {
+        unlink(to.c_str());
+        return false;
+    }
+    const int fd = open(to.c_str(), O_RDONLY | O_CLOEXEC);
+    const bool flushed = fd >= 0 && fsync(fd) == 0;
+    if (fd >= 0)
+        close(fd);
+    if (!flushed || !FlushFolderOfFile(new_name) || unlink(from.c_str()) != 0) {
+        unlink(to.c_str());
+        FlushFolderOfFile(new_name);
+        return false;
+    }
+    FlushFolderOfFile(old_name);
+    return true;
 }
 
 bool CanCreateFileIn(std::u16string_view folder) {

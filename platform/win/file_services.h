@@ -69,6 +69,12 @@ UnicodeString HomeFolder();
 // is made (never through a link) and removed at once.
 bool CanCreateFileIn(std::u16string_view folder);
 
+// Moves a file so that the move lasts: a rename, then the target's and the
+// source's folders flushed; across file systems a copy, flushed, then the
+// source removed. An existing target is never replaced. False, with the
+// source left where it was, when nothing was moved.
+bool MoveFileWriteThrough(std::u16string_view old_name, std::u16string_view new_name);
+
 // Last-write times in DOS form
 // The DOS form holds the date in the high word and the time in the low one.
 // Packs a local date-time, the seconds rounded down to even; 0 before 1980,

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -126,6 +127,45 @@ TEST_F(FileServices, ProbeCreatesNothingThatStays) {
         fs::permissions(root_ / "locked", fs::perms::owner_read | fs::perms::owner_exec);
         EXPECT_FALSE(CanCreateFileIn(U(root_ / "locked")));
     }
+}
+
+std::string Contents(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST_F(FileServices, WriteThroughMoveNeverReplacesATarget) {
+    const fs::path from = Make("a.txt", "first");
+    const fs::path kept = Make("sub/b.txt", "second");
+    EXPECT_FALSE(MoveFileWriteThrough(U(from), U(kept)));
+    EXPECT_EQ(Contents(from), "first");
+    EXPECT_EQ(Contents(kept), "second");
+
+    EXPECT_TRUE(MoveFileWriteThrough(U(from), U(root_ / "sub" / "a.moved")));
+    EXPECT_FALSE(fs::exists(from));
+    EXPECT_EQ(Contents(root_ / "sub" / "a.moved"), "first");
+    EXPECT_FALSE(MoveFileWriteThrough(U(from), U(root_ / "c.txt")));
+    EXPECT_FALSE(fs::exists(root_ / "c.txt"));
+}
+
+TEST_F(FileServices, WriteThroughMoveCopiesAcrossFileSystems) {
+    // Shared memory is a file system of its own on most machines.
+    const fs::path other = fs::path("/dev/shm") / ("kn-move-" + std::to_string(getpid()));
+    std::error_code ec;
+    fs::create_directories(other, ec);
+    struct stat a, b;
+    if (ec || stat(root_.c_str(), &a) != 0 || stat(other.c_str(), &b) != 0 || a.st_dev == b.st_dev) {
+        fs::remove_all(other, ec);
+        GTEST_SKIP() << "no second file system";
+    }
+    const fs::path from = Make("x.txt", "bytes");
+    std::ofstream(other / "taken.txt") << "old";
+    EXPECT_FALSE(MoveFileWriteThrough(U(from), U(other / "taken.txt")));
+    EXPECT_EQ(Contents(other / "taken.txt"), "old");
+    EXPECT_TRUE(MoveFileWriteThrough(U(from), U(other / "x.moved")));
+    EXPECT_FALSE(fs::exists(from));
+    EXPECT_EQ(Contents(other / "x.moved"), "bytes");
+    fs::remove_all(other, ec);
 }
 
 TEST_F(FileServices, HomeFolderComesFromTheEnvironment) {
