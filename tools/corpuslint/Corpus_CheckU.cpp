@@ -139,9 +139,8 @@ void TFormCorpusChecker::CorruptionSplitterMoved(TObject*) {
 }
 
 void TFormCorpusChecker::MakeOtherPages() {
-    // "Duplicate Names", "Duplicate Contents".
-    AddButton(Pages[1], u"Search", 86, 8, 8)->SetName(u"SearchNamesButton");
-    AddButton(Pages[2], u"Search", 86, 8, 8)->SetName(u"SearchContentsButton");
+    MakeDupNamesPage();
+    MakeDupContentsPage();
     // "Boilerplate text": its settings and results on an inner pager.
     BoilerplatePager = new TAdvOfficePager(this);
     BoilerplatePager->SetParent(Pages[3]);
@@ -216,6 +215,7 @@ void TFormCorpusChecker::MakeListsOfOtherPages() {
     BoilerOpenShowItem = BoilerPopupMenu->Items()->Items(0);
     BoilerOpenShowItem->SetOnClick(TNotifyEvent(this, &TFormCorpusChecker::BoilerOpenShowClick));
     SetControlPopupMenu(*BoilerTree, BoilerPopupMenu);
+    WireDuplicateLists();
     BoilerTree->SetOnGetNodeText(TAdvTreeViewGetNodeTextEvent(this, &TFormCorpusChecker::BoilerNodeText));
     BoilerTree->OnHeaderClick = TMethodEvent<TObject*, int>(this, &TFormCorpusChecker::BoilerTreeHeaderClick);
     BoilerTree->OnColumnResized = TNotifyEvent(this, &TFormCorpusChecker::BoilerTreeColumnResized);
@@ -276,8 +276,7 @@ void TFormCorpusChecker::AlignControls() {
     BoilerplatePager->SetBounds(0, 0, width, height - 40);
     SampleGrid->SetBounds(8, 40, std::max(width - 16, 40), std::max(height - 120, 40));
     RelevanceGrid->SetBounds(8, 40, std::max(width - 16, 40), std::max(height - 120, 40));
-    DupNamesTree->SetBounds(8, 40, std::max(width - 16, 40), std::max(height - 120, 40));
-    DupContentsList->SetBounds(8, 40, std::max(width - 16, 40), std::max(height - 120, 40));
+    AlignDuplicatePages(width, height);
     BoilerTree->SetBounds(8, 8, std::max(width - 16, 40), std::max(height - 120, 40));
     if (BoilerPageShowing())
         FitBoilerLastColumn();
@@ -297,6 +296,8 @@ void TFormCorpusChecker::StatusPanelClicked(TObject*, std::int32_t PanelIndex) {
         corruption_iterator.Stop();
         duplicate_contents_iterator.Stop();
         corpus_iterator.Stop();
+        if (duplicate_names_seeker)
+            duplicate_names_seeker->Stop();
         if (frepetition_seeker)
             frepetition_seeker->Stop();
         if (crap_detector)
@@ -334,6 +335,8 @@ corpus_check::TCopySource TFormCorpusChecker::FocusedList() const {
         return corpus_check::TCopySource::relevance_grid;
     if (holds(BoilerTree))
         return corpus_check::TCopySource::boilerplate_tree;
+    if (DupContentsList != nullptr && DupContentsList->ListFocused())
+        return corpus_check::TCopySource::duplicate_contents;
     return corpus_check::TCopySource::none;
 }
 
@@ -346,6 +349,8 @@ void TFormCorpusChecker::CopyClick(TObject*) {
         text = RelevanceGrid->AllText();
     else if (source == corpus_check::TCopySource::boilerplate_tree)
         text = u"\t" + BoilerTree->AllStringsOfTreeview(BoilerTree, BoilerTree->OnGetNodeText());
+    else if (source == corpus_check::TCopySource::duplicate_contents)
+        text = duplicate_contents_seeker->AsText();
     corpus_check::CopyListText(text, corpus_check::CopyHelpContext(source));
 }
 

@@ -16,6 +16,8 @@
 #include "tools/common/OneTextFileShowerF.h"
 #include "tools/corpuslint/Corpus_CheckU_logic.h"
 #include "tools/corpuslint/file_crap_detector.h"
+#include "tools/corpuslint/file_duplicate_contents_seeking.h"
+#include "tools/corpuslint/file_duplicate_names_seeking.h"
 
 #include <cstdint>
 #include <memory>
@@ -142,6 +144,48 @@ public:
     // {-1, -1} for a node not in the tree.
     std::pair<std::int32_t, std::int32_t> BoilerRowOf(const TAdvTreeViewNode* node) const;
 
+    // "Duplicate Names" and "Duplicate Contents" (Corpus_CheckU_dupes.cpp).
+    TElFolderNameEdit* DupNamesFolder1Edit = nullptr;
+    TElFolderNameEdit* DupNamesFolder2Edit = nullptr;
+    TAdvOfficeCheckBox* DupNamesSubfolders1Check = nullptr;
+    TAdvOfficeCheckBox* DupNamesSubfolders2Check = nullptr;
+    TAdvOfficeCheckBox* DupNamesSizeCheck = nullptr;
+    TAdvOfficeCheckBox* DupNamesDateCheck = nullptr;
+    // The sub-folders left out, ";"-separated.
+    TEdit* DupNamesExcludedEdit = nullptr;
+    TAdvGlowButton* SearchNamesButton = nullptr;
+    TAdvGlowButton* DupNamesExpandButton = nullptr;
+    TElFolderNameEdit* DupContentsFolderEdit = nullptr;
+    TmyAdvFilterCombo* DupContentsFileTypeCombo = nullptr;
+    TAdvOfficeCheckBox* DupContentsDatesCheck = nullptr;
+    TAdvSpinEdit* DupContentsDaysSpin = nullptr;
+    TAdvOfficeCheckBox* DupContentsSameFolderCheck = nullptr;
+    TAdvSpinEdit* DupContentsLengthSpin = nullptr;
+    TAdvSpinEdit* DupContentsWordsSpin = nullptr;
+    TAdvGlowButton* SearchContentsButton = nullptr;
+    TAdvGlowButton* RestoreMovedButton = nullptr;
+    TAdvGlowButton* MoveDuplicatesButton = nullptr;
+    TEdit* DupContentsTimeEdit = nullptr;
+    TLabel* DupContentsFoundLabel = nullptr;
+    TMenuItem* DupContentsCopyItem = nullptr;
+    TMenuItem* DupContentsRemoveItem = nullptr;
+    TMenuItem* DupContentsShowItem = nullptr;
+    TMenuItem* DupContentsKeepItem = nullptr;
+    // The viewers opened together by the last "Show".
+    std::vector<std::unique_ptr<TFormOneTextFileShower>> show_forms;
+    std::unique_ptr<TFileDuplicateNamesSeeker> duplicate_names_seeker;
+    std::unique_ptr<TFileDuplicateContentsSeeker> duplicate_contents_seeker;
+
+    void SearchNamesClick(TObject* Sender);
+    void DupNamesExpandClick(TObject* Sender);
+    bool ShowDuplicateName(std::int32_t show_order, std::int32_t n_duplicates, const TDupNamesRec& rec);
+    void SearchContentsClick(TObject* Sender);
+    void FillDupContentsList();
+    void DupContentsKeepClick(TObject* Sender);
+    void MoveDuplicatesClick(TObject* Sender);
+    void RestoreMovedClick(TObject* Sender);
+    void DupContentsShowClick(TObject* Sender);
+
 protected:
     void AlignControls() override;
 
@@ -152,6 +196,14 @@ private:
     void MakeCorruptionPage();
     void MakeOtherPages();
     void MakeListsOfOtherPages();
+    void MakeDupNamesPage();
+    void MakeDupContentsPage();
+    void WireDuplicateLists();
+    void AlignDuplicatePages(std::int32_t width, std::int32_t height);
+    void DuplicatesStatus(const UnicodeString& status);
+    void DupContentsFound(const UnicodeString& text);
+    void DupNamesFolder1Change(TObject* Sender);
+    void DupContentsDatesClick(TObject* Sender);
     // A pop-up menu of the captions; returns its "Copy", wired to CopyClick.
     TMenuItem* MakePopupMenu(TPopupMenu*& menu, std::initializer_list<const char16_t*> captions);
     corpus_check::TCopySource FocusedList() const;

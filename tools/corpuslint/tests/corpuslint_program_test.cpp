@@ -86,5 +86,32 @@ TEST_F(CorpuslintProgramTest, TheBoilerplatePageListsTheRepeatedSentencesOfAType
     EXPECT_TRUE(std::filesystem::exists(picture));
 }
 
+TEST_F(CorpuslintProgramTest, MoveSetsTheUnkeptCopyOfASampleAsideInMovedFolder) {
+    namespace fs = std::filesystem;
+    fs::create_directories(folder_ + "/data");
+    const fs::path samples(KN_SAMPLES_DIR);
+    fs::copy_file(samples / "harbour_utf8.txt", folder_ + "/data/harbour1.txt");
+    fs::copy_file(samples / "harbour_utf8.txt", folder_ + "/data/harbour2.txt");
+    fs::copy_file(samples / "nightsong_utf8.txt", folder_ + "/data/nightsong.txt");
+    Write("dialogs.txt", "Yes\nOK\n");
+    Write("driver.txt", "page Duplicate Contents\ntype DupContentsFolderEdit " + folder_ +
+                            "/data\npress SearchContentsButton\nwait-button Move 30\npress "
+                            "MoveDuplicatesButton\nclose\n");
+    StartProgram("corpuslint", {},
+                 {"KORVANE_DIALOG_SCRIPT=" + folder_ + "/dialogs.txt",
+                  "KORVANE_DIALOG_TRANSCRIPT=" + folder_ + "/transcript.txt",
+                  "KORVANE_TEST_DRIVER=" + folder_ + "/driver.txt"});
+    ASSERT_TRUE(WaitForEnd()) << Transcript();
+    EXPECT_EQ(ExitStatus(), 0) << Transcript();
+    EXPECT_NE(Transcript().find("1 moved to moved folders"), std::string::npos) << Transcript();
+    // The head (first of two files of one size and date) is kept.
+    const bool first_kept = fs::exists(folder_ + "/data/harbour1.txt");
+    const std::string moved = first_kept ? "harbour2" : "harbour1";
+    EXPECT_NE(first_kept, fs::exists(folder_ + "/data/harbour2.txt"));
+    EXPECT_TRUE(fs::exists(folder_ + "/data/moved/" + moved + ".moved"));
+    EXPECT_EQ(fs::file_size(folder_ + "/data/moved/" + moved + ".moved"), fs::file_size(samples / "harbour_utf8.txt"));
+    EXPECT_TRUE(fs::exists(folder_ + "/data/nightsong.txt"));
+}
+
 } // namespace
 } // namespace kn

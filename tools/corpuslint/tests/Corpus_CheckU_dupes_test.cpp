@@ -1,0 +1,368 @@
+#include "components/styledlist/My_StyledTMSComponents_lists.h"
+#include "core/shell/ui/generalInput_dlgU_ui.h"
+#include "genpack3/statusbar_panel_handlingU.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/qt/menu_extras.h"
+#include "platform/ui/qt/screen_and_mouse.h"
+#include "tindral/frame/tests/frame_fixture.h"
+#include "tools/corpuslint/Corpus_CheckU.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace kn {
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::FrameFixture;
+using test_support::WaitUntil;
+
+const std::string kCat = "the cat sat on the mat";
+const std::string kOtherCat = "a cat sat on the mat";
+
+class DuplicatePages : public FrameFixture {
+protected:
+    void SetUp() override {
+        FrameFixture::SetUp();
+        current_tool_var = tt_corpus_checker;
+        root_ = fs::path(TempFolder()) / "dupes";
+        fs::remove_all(root_);
+        fs::create_directories(root_);
+        form_ = std::make_unique<TFormCorpusChecker>(nullptr);
+        form_->Show();
+    }
+    void TearDown() override {
+        SetKeyboardShiftStateSource(nullptr);
+        form_.reset();
+        fs::remove_all(root_);
+        FrameFixture::TearDown();
+    }
+    fs::path Write(const std::string& name, const std::string& text) {
+        fs::create_directories((root_ / name).parent_path());
+        std::ofstream(root_ / name, std::ios::binary) << text;
+        return root_ / name;
+    }
+    std::string Read(const std::string& name) const {
+        std::ifstream in(root_ / name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    UnicodeString Path(const std::string& name) const { return Utf8ToUtf16((root_ / name).string()); }
+    UnicodeString MessagePanel() const { return form_->AdvOfficeStatusBar1->Bar().Panel(tusp_message).Text; }
+
+    // "Search" on "Duplicate Contents" over a folder of the fixture.
+    void SearchContents(const std::string& folder) {
+        form_->PageControl->SetActivePageIndex(2);
+        form_->DupContentsFolderEdit->SetText(Path(folder));
+        form_->DupContentsLengthSpin->SetValue(10);
+        form_->DupContentsWordsSpin->SetValue(20);
+        form_->SearchContentsButton->Click();
+    }
+    std::vector<std::vector<UnicodeString>> Rows() const {
+        std::vector<std::vector<UnicodeString>> rows;
+        for (const TAdvListItem& item : form_->DupContentsList->Items()) {
+            std::vector<UnicodeString> row{item.Caption};
+            row.insert(row.end(), item.SubItems.begin(), item.SubItems.end());
+            rows.push_back(row);
+        }
+        return rows;
+    }
+    void FocusList() {
+        form_->activateWindow();
+        form_->DupContentsList->SetListFocus();
+        ASSERT_TRUE(WaitUntil([&] {
+            QCoreApplication::processEvents();
+            return form_->DupContentsList->ListFocused();
+        }));
+    }
+    // "Search" on "Duplicate Names"; answers the one-folder question.
+    void SearchNames(const std::string& folder1, const std::string& folder2, int answer = mrOk) {
+        form_->PageControl->SetActivePageIndex(1);
+        form_->DupNamesFolder1Edit->SetText(folder1.empty() ? UnicodeString() : Path(folder1));
+        form_->DupNamesFolder2Edit->SetText(folder2.empty() ? UnicodeString() : Path(folder2));
+        MessageBoxTestMode boxes;
+        if (folder2.empty())
+            boxes.QueueAnswer(answer);
+        form_->SearchNamesButton->Click();
+        transcript_ = boxes.Transcript();
+    }
+    std::vector<TAdvTreeViewNode*> TopNodes() const {
+        std::vector<TAdvTreeViewNode*> nodes;
+        for (int i = 0; i < form_->DupNamesTree->TopNodeCount(); ++i)
+            nodes.push_back(form_->DupNamesTree->TopNode(i));
+        return nodes;
+    }
+    UnicodeString Folder(TAdvTreeViewNode* node) const { return form_->DupNamesTree->NodeText(node, 1); }
+
+    fs::path root_;
+    std::unique_ptr<TFormCorpusChecker> form_;
+    std::vector<ShownMessageBox> transcript_;
+};
+
+TEST_F(DuplicatePages, TheListShowsAMemberARowAndKeepMovesTheOK) {
+    Write("F/h.txt", kCat);
+    Write("F/c.txt", kOtherCat);
+    SearchContents("F");
+    const auto rows = Rows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0], (std::vector<UnicodeString>{Path("F/h.txt"), u"6", u"2", u"1", u"OK"}));
+    EXPECT_EQ(rows[1], (std::vector<UnicodeString>{u"\u00B7\u00B7\u00B7\u00B7 " + Path("F/c.txt"), u"6", u"2", u"1",
+                                                   u"Delete"}));
+    EXPECT_EQ(form_->DupContentsFoundLabel->Caption(), u"near duplicates: 1 found");
+    EXPECT_TRUE(form_->MoveDuplicatesButton->Enabled());
+    EXPECT_TRUE(form_->DupContentsList->ColumnRightAligned(1));
+    EXPECT_FALSE(form_->DupContentsList->ColumnRightAligned(0));
+    EXPECT_EQ(form_->DupContentsList->ColumnWidth(0), 3 * form_->DupContentsList->ColumnWidth(4));
+
+    form_->DupContentsList->SetSelected(1);
+    ClickMenuItem(*form_->DupContentsKeepItem);
+    EXPECT_EQ(Rows()[0][4], u"Delete");
+    EXPECT_EQ(Rows()[1][4], u"OK");
+
+    // "Copy" with the list focused: the groups as text, four fields a line.
+    FocusList();
+    MessageBoxTestMode boxes;
+    boxes.QueueAnswer(mrNo);
+    ClickMenuItem(*form_->DupContentsCopyItem);
+    const QString copied = QGuiApplication::clipboard()->text();
+    EXPECT_EQ(copied, QString::fromStdU16String(form_->duplicate_contents_seeker->AsText()));
+    const QStringList lines = copied.split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 2);
+    for (const QString& line : lines)
+        EXPECT_EQ(line.split(u'\t').size(), 4) << line.toStdString();
+}
+
+TEST_F(DuplicatePages, EmptyFilesAreNamedInOneBoxAndAMissingFolderIsRefused) {
+    Write("F/a.txt", kCat);
+    Write("F/e.txt", "");
+    {
+        MessageBoxTestMode boxes;
+        boxes.QueueAnswer(mrOk);
+        SearchContents("F");
+        const auto shown = boxes.Transcript();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].Text, Path("F/e.txt") + u" is empty");
+    }
+    EXPECT_TRUE(Rows().empty());
+    EXPECT_FALSE(form_->MoveDuplicatesButton->Enabled());
+
+    MessageBoxTestMode boxes;
+    boxes.QueueAnswer(mrOk);
+    SearchContents("nothing here");
+    const auto shown = boxes.Transcript();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].Text.find(u"Folder"), UnicodeString::npos);
+}
+
+TEST_F(DuplicatePages, WithCtrlHeldTheSearchStartsFromTheGivenPercentage) {
+    const std::string w100(94, 'w'), w50(44, 'w');
+    Write("F/a.txt", "alpha " + w100);
+    Write("F/b.txt", "alpha " + w100);
+    Write("F/c.txt", "gamma " + w50);
+    Write("F/d.txt", "gamma " + w50);
+    SetKeyboardShiftStateSource([] { return TShiftState(ssCtrl); });
+    UnicodeString prompt;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = dynamic_cast<TGeneralInputDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        prompt = dialog->Prompt();
+        dialog->ElComboBox1->SetText(u"50");
+        dialog->ButtonOK->Click();
+    });
+    SearchContents("F");
+    EXPECT_EQ(prompt, u"Percentage to process from?");
+    const auto rows = Rows();
+    ASSERT_EQ(rows.size(), 2u);
+    for (const auto& row : rows)
+        EXPECT_TRUE(row[0].ends_with(u"c.txt") || row[0].ends_with(u"d.txt")) << Utf16ToUtf8(row[0]);
+}
+
+TEST_F(DuplicatePages, MoveSetsAsideAllButTheKeptAndRestoreBringsThemBack) {
+    Write("F/a.txt", kCat);
+    Write("F/b.txt", kCat);
+    Write("F/moved/c.moved", "earlier");
+    SearchContents("F");
+    ASSERT_EQ(Rows().size(), 2u);
+    const bool a_kept = Rows()[0][0] == Path("F/a.txt");
+    if (!a_kept) {
+        form_->DupContentsList->SetSelected(1);
+        ClickMenuItem(*form_->DupContentsKeepItem);
+    }
+    {
+        MessageBoxTestMode boxes;
+        boxes.QueueAnswers({mrYes, mrOk});
+        form_->MoveDuplicatesButton->Click();
+        const auto shown = boxes.Transcript();
+        ASSERT_EQ(shown.size(), 2u);
+        EXPECT_NE(shown[0].Text.find(u"remove near duplicates?"), UnicodeString::npos)
+            << Utf16ToUtf8(shown[0].Text);
+        EXPECT_EQ(shown[1].Text, u"1 moved to moved folders");
+    }
+    EXPECT_TRUE(fs::exists(root_ / "F/a.txt"));
+    EXPECT_FALSE(fs::exists(root_ / "F/b.txt"));
+    EXPECT_EQ(Read("F/moved/b.moved"), kCat);
+    {
+        MessageBoxTestMode boxes;
+        boxes.QueueAnswers({mrYes, mrOk});
+        form_->RestoreMovedButton->Click();
+        const auto shown = boxes.Transcript();
+        ASSERT_EQ(shown.size(), 2u);
+        EXPECT_EQ(shown[1].Text, u"2 un-moved");
+    }
+    EXPECT_EQ(Read("F/b.txt"), kCat);
+    EXPECT_EQ(Read("F/c.txt"), "earlier");
+    EXPECT_FALSE(fs::exists(root_ / "F/moved/b.moved"));
+
+    // A moved file whose name is taken again stays, and both are named.
+    Write("F/moved/b.moved", "again");
+    MessageBoxTestMode boxes;
+    boxes.QueueAnswers({mrYes, mrOk, mrOk});
+    form_->RestoreMovedButton->Click();
+    const auto shown = boxes.Transcript();
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_NE(shown[1].Text.find(Path("F/moved/b.moved")), UnicodeString::npos) << Utf16ToUtf8(shown[1].Text);
+    EXPECT_NE(shown[1].Text.find(Path("F/b.txt")), UnicodeString::npos);
+    EXPECT_EQ(Read("F/moved/b.moved"), "again");
+    EXPECT_EQ(Read("F/b.txt"), kCat);
+}
+
+TEST_F(DuplicatePages, MoveNeverOverwritesAndPassesOverMembersGone) {
+    Write("G/x.txt", kCat + " and a longer tail");
+    Write("G/d.txt", kCat + " and a longer tail");
+    Write("G/d.htm", kCat + " and a longer tail");
+    Write("H/p.txt", kOtherCat + " and more");
+    Write("H/q.txt", kOtherCat + " and more");
+    SearchContents("");
+    // The G group (larger texts) comes first: rows 0 to 2, then H's two.
+    ASSERT_EQ(Rows().size(), 5u);
+    // Keep x.txt in its group, whichever member heads it.
+    for (std::size_t r = 0; r < 3; ++r)
+        if (Rows()[r][0].ends_with(u"x.txt")) {
+            form_->DupContentsList->SetSelected(static_cast<int>(r));
+            ClickMenuItem(*form_->DupContentsKeepItem);
+        }
+    // A member deleted before "Move" is not counted.
+    ASSERT_TRUE(Rows()[4][0].starts_with(u"\u00B7\u00B7\u00B7\u00B7 "));
+    fs::remove(Utf16ToUtf8(Rows()[4][0].substr(5)));
+    MessageBoxTestMode boxes;
+    boxes.QueueAnswers({mrYes, mrOk});
+    form_->MoveDuplicatesButton->Click();
+    EXPECT_EQ(boxes.Transcript().at(1).Text, u"1 moved to moved folders");
+    EXPECT_TRUE(fs::exists(root_ / "G/x.txt"));
+    EXPECT_EQ(Read("G/moved/d.moved"), kCat + " and a longer tail");
+    // One of the two stays where it was, with its bytes.
+    const int left = fs::exists(root_ / "G/d.txt") + fs::exists(root_ / "G/d.htm");
+    EXPECT_EQ(left, 1);
+    EXPECT_FALSE(fs::exists(root_ / "H/moved"));
+}
+
+TEST_F(DuplicatePages, ShowOpensTheMembersSideBySideComparedWithTheHead) {
+    Write("F/a.txt", "<p>\r\n" + kCat + "\r\n<br/>\r\nend of it\r\n");
+    Write("F/b.txt", "<p>\r\n" + kCat + "\r\n<br/>\r\nend of it\r\n");
+    SearchContents("F");
+    ASSERT_EQ(Rows().size(), 2u);
+    form_->DupContentsList->SetSelected(1);
+    // Without the focus "Show" does nothing.
+    form_->PageControl->setFocus();
+    QCoreApplication::processEvents();
+    ClickMenuItem(*form_->DupContentsShowItem);
+    EXPECT_TRUE(form_->show_forms.empty());
+
+    FocusList();
+    ClickMenuItem(*form_->DupContentsShowItem);
+    ASSERT_EQ(form_->show_forms.size(), 2u);
+    const UnicodeString head = ExtractFileName(form_->duplicate_contents_seeker->FilenameOfIndex(
+        form_->duplicate_contents_seeker->dup_contents_top_list.GetGroup(0)->GetAValue(0).long0));
+    EXPECT_EQ(form_->show_forms[0]->current_short_filename, head);
+    EXPECT_EQ(form_->show_forms[0]->ComparisonWholeLines, nullptr);
+    const TStringList* lines = form_->show_forms[1]->ComparisonWholeLines;
+    ASSERT_NE(lines, nullptr);
+    ASSERT_EQ(lines->Count(), 2);
+    EXPECT_EQ((*lines)[0], Utf8ToUtf16(kCat));
+    EXPECT_EQ((*lines)[1], u"end of it");
+    EXPECT_NE(form_->show_forms[1]->AdvOfficeStatusBar1->Bar().Panel(tusp_overall).Text.find(u"(2)"),
+              UnicodeString::npos);
+
+    // A second "Show" replaces the pair.
+    const TFormOneTextFileShower* first = form_->show_forms[0].get();
+    FocusList();
+    form_->DupContentsList->OnDblClick(form_->DupContentsList);
+    ASSERT_EQ(form_->show_forms.size(), 2u);
+    EXPECT_NE(form_->show_forms[0].get(), first);
+}
+
+TEST_F(DuplicatePages, OneFolderGivesATopNodePerNameWithItsFoldersAndDates) {
+    Write("F/Sub1/a.txt", "1");
+    Write("F/sub2/a.txt", "2");
+    Write("F/sub2/A.TXT", "3");
+    SearchNames("F", "");
+    ASSERT_EQ(transcript_.size(), 1u);
+    EXPECT_EQ(transcript_[0].Text,
+              u"Search within " + Path("F") + u"\r and all sub-folders of it apart from those listed below");
+    const auto nodes = TopNodes();
+    ASSERT_EQ(nodes.size(), 1u);
+    EXPECT_EQ(form_->DupNamesTree->NodeText(nodes[0], 0), u"a.txt");
+    ASSERT_EQ(nodes[0]->ChildCount(), 1);
+    const UnicodeString today = u" (" + FormatDateTime(u"ddddd", Date()) + u")";
+    EXPECT_EQ(Folder(nodes[0]), Path("F/Sub1") + today);
+    EXPECT_EQ(Folder(nodes[0]->Child(0)), Path("F/sub2") + today);
+    EXPECT_EQ(MessagePanel(), u"Folder 1: 3 files perfect duplicates: 1 found (based on 3 files)");
+    EXPECT_TRUE(form_->DupNamesExpandButton->Enabled());
+
+    // Cancel changes nothing.
+    SearchNames("F", "", mrCancel);
+    EXPECT_EQ(TopNodes().size(), 1u);
+
+    // No folder 1.
+    SearchNames("", "", mrOk);
+    ASSERT_EQ(transcript_.size(), 1u);
+    EXPECT_EQ(transcript_[0].Text, u"Choose a drive & folder, please");
+}
+
+TEST_F(DuplicatePages, TwoFoldersListFolderTwosFilesUnderEachNameOncePerSearch) {
+    Write("one/a.txt", "12345");
+    Write("one/b.txt", "b");
+    Write("two/x/a.txt", "123456789");
+    Write("two/y/a.txt", "123456789");
+    Write("two/b.txt", "b");
+    for (int run = 0; run < 2; ++run) {
+        form_->DupNamesSizeCheck->SetChecked(run == 1);
+        SearchNames("one", "two");
+        EXPECT_TRUE(transcript_.empty());
+        const auto nodes = TopNodes();
+        ASSERT_EQ(nodes.size(), 2u) << run;
+        EXPECT_EQ(form_->DupNamesTree->NodeText(nodes[0], 0), u"a.txt");
+        EXPECT_TRUE(Folder(nodes[0]).starts_with(Path("two/x") + u" ("));
+        ASSERT_EQ(nodes[0]->ChildCount(), 1);
+        EXPECT_TRUE(Folder(nodes[0]->Child(0)).starts_with(Path("two/y") + u" ("));
+        EXPECT_EQ(form_->DupNamesTree->NodeText(nodes[1], 0), u"b.txt");
+        EXPECT_TRUE(Folder(nodes[1]).starts_with(Path("two") + u" ("));
+        EXPECT_EQ(MessagePanel(),
+                  u"Folder 1: 2 files ; Folder 2: 3 files perfect duplicates: 3 found (based on 2 files)");
+    }
+}
+
+TEST_F(DuplicatePages, ExpandOpensEveryNodeAndCollapseClosesThem) {
+    Write("F/x/a.txt", "1");
+    Write("F/y/a.txt", "2");
+    Write("F/x/b.txt", "1");
+    Write("F/y/b.txt", "2");
+    SearchNames("F", "");
+    const auto nodes = TopNodes();
+    ASSERT_EQ(nodes.size(), 2u);
+    EXPECT_EQ(form_->DupNamesExpandButton->Caption(), u"Expand");
+    form_->DupNamesExpandButton->Click();
+    EXPECT_EQ(form_->DupNamesExpandButton->Caption(), u"Collapse");
+    for (TAdvTreeViewNode* node : nodes)
+        EXPECT_TRUE(form_->DupNamesTree->NodeExpanded(node));
+    form_->DupNamesExpandButton->Click();
+    EXPECT_EQ(form_->DupNamesExpandButton->Caption(), u"Expand");
+    for (TAdvTreeViewNode* node : nodes)
+        EXPECT_FALSE(form_->DupNamesTree->NodeExpanded(node));
+}
+
+} // namespace
+} // namespace kn
