@@ -217,6 +217,13 @@ TAdvTreeViewNode* TMyAdvTreeView::NodeOfItem(const QTreeWidgetItem* item) const 
     return node;
 }
 
+bool TMyAdvTreeView::NodeExpanded(const TAdvTreeViewNode* node) const {
+    for (QTreeWidgetItemIterator it(Tree()); *it != nullptr; ++it)
+        if (NodeOfItem(*it) == node)
+            return (*it)->isExpanded();
+    return false;
+}
+
 TAdvTreeViewNode* TMyAdvTreeView::SelectedNode() const {
     const QList<QTreeWidgetItem*> selected = Tree()->selectedItems();
     return selected.isEmpty() ? nullptr : NodeOfItem(selected.first());

@@ -90,6 +90,8 @@ public:
     void RefreshCollapsed();
     void ExpandAll();
     void CollapseAll();
+    // Whether the node's row shows its children.
+    bool NodeExpanded(const TAdvTreeViewNode* node) const;
     // The node of the selected row, or nullptr; selecting nullptr clears
     // the selection.
     TAdvTreeViewNode* SelectedNode() const;

@@ -46,8 +46,10 @@ bool ValidSlot(int32_t slot) {
     return slot >= 0 && slot < kTextGridSlots;
 }
 
+// The keyboard state every window asks, so that a test that sets it
+// reaches the grid too.
 bool DefaultCtrlHeld() {
-    return (QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier) != 0;
+    return (KeyboardShiftState() & ssCtrl) != 0;
 }
 
 TTextStringGridVirtual::TCtrlHeldFunct g_ctrl_held = &DefaultCtrlHeld;

@@ -331,6 +331,33 @@ TAdvTreeViewNode* TAdvTreeView::GetNextNode(const TAdvTreeViewNode* node) const 
     return nullptr;
 }
 
+TAdvTreeViewNode* TAdvTreeView::TopNode(int index) const {
+    if (index < 0 || index >= TopNodeCount())
+        return nullptr;
+    return roots_[static_cast<size_t>(index)].get();
+}
+
+int TAdvTreeView::FindTopNodeByText(std::u16string_view text, int from) const {
+    for (int i = std::max(from, 0); i < TopNodeCount(); ++i) {
+        const TAdvTreeViewNode* node = roots_[static_cast<size_t>(i)].get();
+        if (!node->Texts.empty() && node->Texts[0] == text)
+            return i;
+    }
+    return -1;
+}
+
+void TAdvTreeView::BeginUpdate() {
+    if (update_holds_++ == 0)
+        tree_->setUpdatesEnabled(false);
+}
+
+void TAdvTreeView::EndUpdate() {
+    if (update_holds_ == 0 || --update_holds_ > 0)
+        return;
+    tree_->setUpdatesEnabled(true);
+    Refresh();
+}
+
 UnicodeString TAdvTreeView::NodeText(TAdvTreeViewNode* node, int column) {
     UnicodeString text;
     if (node != nullptr && column >= 0 && static_cast<size_t>(column) < node->Texts.size())
@@ -350,6 +377,8 @@ QTreeWidgetItem* TAdvTreeView::ShownNode(TAdvTreeViewNode* node) {
 }
 
 void TAdvTreeView::Refresh() {
+    if (Updating())
+        return;
     tree_->clear();
     QStringList headings;
     for (const auto& column : columns_)
@@ -381,6 +410,55 @@ TAdvListView::TAdvListView(TComponent* owner) : TCustomControl(owner), view_(new
     view_->setRootIsDecorated(false);
     view_->setUniformRowHeights(true);
     SetInner(view_);
+    QObject::connect(view_, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item, int) {
+        view_->setCurrentItem(item);
+        if (OnDblClick)
+            OnDblClick(this);
+    });
+}
+
+void TAdvListView::SetColumnLayout(int column, int width, bool right_aligned) {
+    if (column < 0)
+        return;
+    const auto needed = static_cast<size_t>(column) + 1;
+    if (column_widths_.size() < needed) {
+        column_widths_.resize(needed, 0);
+        right_aligned_.resize(needed, false);
+    }
+    column_widths_[static_cast<size_t>(column)] = width;
+    right_aligned_[static_cast<size_t>(column)] = right_aligned;
+    if (width > 0)
+        view_->setColumnWidth(column, width);
+}
+
+int TAdvListView::ColumnWidth(int column) const {
+    return column >= 0 && column < view_->columnCount() ? view_->columnWidth(column) : 0;
+}
+
+bool TAdvListView::ColumnRightAligned(int column) const {
+    return column >= 0 && static_cast<size_t>(column) < right_aligned_.size() &&
+           right_aligned_[static_cast<size_t>(column)];
+}
+
+int TAdvListView::Selected() const {
+    const QList<QTreeWidgetItem*> selected = view_->selectedItems();
+    return selected.isEmpty() ? -1 : view_->indexOfTopLevelItem(selected.first());
+}
+
+void TAdvListView::SetSelected(int row) {
+    QTreeWidgetItem* item = row >= 0 ? view_->topLevelItem(row) : nullptr;
+    view_->setCurrentItem(item);
+    if (item == nullptr)
+        view_->clearSelection();
+}
+
+bool TAdvListView::ListFocused() const {
+    const QWidget* focus = QApplication::focusWidget();
+    return focus != nullptr && (focus == view_ || view_->isAncestorOf(focus));
+}
+
+void TAdvListView::SetListFocus() {
+    view_->setFocus(Qt::OtherFocusReason);
 }
 
 void TAdvListView::SetItemHeight(int height) {
@@ -389,6 +467,7 @@ void TAdvListView::SetItemHeight(int height) {
 }
 
 void TAdvListView::Refresh() {
+    const int selected = Selected();
     view_->clear();
     QStringList headings;
     for (const auto& column : columns_)
@@ -401,7 +480,15 @@ void TAdvListView::Refresh() {
         for (size_t i = 0; i < row.SubItems.size(); ++i)
             item->setText(static_cast<int>(i + 1), ToQString(row.SubItems[i]));
         item->setSizeHint(0, QSize(0, item_height_));
+        for (size_t c = 0; c < right_aligned_.size(); ++c)
+            if (right_aligned_[c])
+                item->setTextAlignment(static_cast<int>(c), Qt::AlignRight | Qt::AlignVCenter);
     }
+    for (size_t c = 0; c < column_widths_.size(); ++c)
+        if (column_widths_[c] > 0)
+            view_->setColumnWidth(static_cast<int>(c), column_widths_[c]);
+    if (selected >= 0 && selected < view_->topLevelItemCount())
+        SetSelected(selected);
     view_->setStyleSheet(QStringLiteral("QTreeWidget { background: %1; color: %2; }"
                                         " QTreeWidget::item:selected { background: %3; color: %4; }"
                                         " QHeaderView::section { background: %5; color: %6; }")

@@ -218,12 +218,26 @@ public:
     // The text shown for a node in a column.
     UnicodeString NodeText(TAdvTreeViewNode* node, int column);
 
+    // The nodes at the top level.
+    int TopNodeCount() const { return static_cast<int>(roots_.size()); }
+    TAdvTreeViewNode* TopNode(int index) const;
+    // The first top node from `from` on whose own first-column text is
+    // exactly `text`; -1 when none.
+    int FindTopNodeByText(std::u16string_view text, int from) const;
+
+    // While held, Refresh shows nothing; releasing the last hold shows the
+    // nodes again.
+    void BeginUpdate();
+    void EndUpdate();
+    bool Updating() const { return update_holds_ > 0; }
+
     TAdvTreeViewAppearance Appearance;
     // Shows the columns, nodes and appearance again.
     void Refresh();
 
 private:
     QTreeWidgetItem* ShownNode(TAdvTreeViewNode* node);
+    int update_holds_ = 0;
 
     QTreeWidget* tree_;
     std::vector<TAdvTreeViewColumn> columns_;
@@ -258,13 +272,28 @@ public:
     TColor SelectionTextColor = 0xFFFFFF;
     int ItemHeight() const { return item_height_; }
     void SetItemHeight(int height);
-    // Shows the columns, items and colours again.
+    // A column's width in pixels (0: the view's own choice) and whether its
+    // texts are aligned right.
+    void SetColumnLayout(int column, int width, bool right_aligned);
+    int ColumnWidth(int column) const;
+    bool ColumnRightAligned(int column) const;
+    // The selected row, -1 when none; selecting -1 clears the selection.
+    int Selected() const;
+    void SetSelected(int row);
+    // A double click on a row, which becomes the selected one.
+    TNotifyEvent OnDblClick;
+    // Whether the keyboard focus is in the list, and taking it.
+    bool ListFocused() const;
+    void SetListFocus();
+    // Shows the columns, items and colours again, the selected row kept.
     void Refresh();
 
 private:
     QTreeWidget* view_;
     std::vector<UnicodeString> columns_;
     std::vector<TAdvListItem> items_;
+    std::vector<int> column_widths_;
+    std::vector<bool> right_aligned_;
     int item_height_ = 18;
 };
 
