@@ -248,8 +248,9 @@ void TFormCorpusChecker::SearchNamesClick(TObject*) {
     if (one_folder) {
         const UnicodeString text =
             GeneralRuntime2Const::KNSearchWithin() + u" " + folder1 + u"\r" +
-            (DupNamesSubfolders1Check->Checked() ? UnicodeString(u" and all sub-folders of it apart from those listed below")
-                                                 : GeneralRuntime2Const::KNOnly());
+            (DupNamesSubfolders1Check->Checked()
+                 ? UnicodeString(u" and all sub-folders of it apart from those listed below")
+                 : GeneralRuntime2Const::KNOnly());
         if (ShowMessageBox(Caption(), text, mbOKCancel, TMsgDlgIcon::Question) != mrOk)
             return;
     }
@@ -264,7 +265,8 @@ void TFormCorpusChecker::SearchNamesClick(TObject*) {
     DupNamesExpandButton->SetCaption(GeneralRuntime2Const::KNExpand());
     duplicate_names_seeker->SeekNamesDuplicatesIn(
         folder1, folder2, DupNamesExcludedEdit->Text(), u"*.*",
-        TDuplicatesNamesCompareFunct::Of<&TFileDuplicateNamesSeeker::CompareName>(duplicate_names_seeker.get()),
+        TDuplicatesNamesCompareFunct::Of<&TFileDuplicateNamesSeeker::CompareName>(
+            duplicate_names_seeker.get()),
         one_folder, DupNamesSizeCheck->Checked(), DupNamesDateCheck->Checked(), false,
         DupNamesSubfolders1Check->Checked(), DupNamesSubfolders2Check->Checked());
     DupNamesTree->EndUpdate();
@@ -278,7 +280,8 @@ void TFormCorpusChecker::SearchNamesClick(TObject*) {
 
 bool TFormCorpusChecker::ShowDuplicateName(std::int32_t, std::int32_t, const TDupNamesRec& rec) {
     QCoreApplication::processEvents();
-    const std::int32_t found = DupNamesTree->FindTopNodeByText(rec.sr.ShortName, last_dup_names_treeview_search);
+    const std::int32_t found =
+        DupNamesTree->FindTopNodeByText(rec.sr.ShortName, last_dup_names_treeview_search);
     TAdvTreeViewNode* node = nullptr;
     if (found >= 0) {
         last_dup_names_treeview_search = found;
@@ -290,7 +293,8 @@ bool TFormCorpusChecker::ShowDuplicateName(std::int32_t, std::int32_t, const TDu
         node->Texts[0] = rec.sr.ShortName;
         last_dup_names_treeview_search = DupNamesTree->TopNodeCount() - 1;
     }
-    node->Texts[1] = ExcludeTrailingPathDelimiter(rec.dir) + u" (" + FormatDateTime(u"ddddd", rec.sr.DateTime) + u")";
+    node->Texts[1] =
+        ExcludeTrailingPathDelimiter(rec.dir) + u" (" + FormatDateTime(u"ddddd", rec.sr.DateTime) + u")";
     return true;
 }
 
@@ -355,7 +359,8 @@ void TFormCorpusChecker::SearchContentsClick(TObject*) {
         TProgressChangedFunct::Of<&TUtilitiesBaseRepositoryForm::SetMainProgressPercent>(this),
         TProgressChangedFunct::Of<&TUtilitiesBaseRepositoryForm::SetItemProgressPercent>(this),
         DupContentsDatesCheck->Checked(), DupContentsSameFolderCheck->Checked(),
-        static_cast<float>(DupContentsLengthSpin->Value()), static_cast<float>(DupContentsWordsSpin->Value()));
+        static_cast<float>(DupContentsLengthSpin->Value()),
+        static_cast<float>(DupContentsWordsSpin->Value()));
     if (pairs > 0)
         FillDupContentsList();
     ShowStatusMessage(u"");
@@ -401,7 +406,8 @@ void TFormCorpusChecker::DupContentsKeepClick(TObject*) {
 
 void TFormCorpusChecker::MoveDuplicatesClick(TObject*) {
     if (!Kvane_error_dlgs_2::OKToDoX(
-            this, Format(LowerCase(GeneralRuntime2Const::KNRemoveXQ()), {GeneralRuntime2Const::KNNearDuplicates()}),
+            this,
+            Format(LowerCase(GeneralRuntime2Const::KNRemoveXQ()), {GeneralRuntime2Const::KNNearDuplicates()}),
             kDupContentsHelp))
         return;
     const TCursor saved_cursor = Screen.Cursor();
@@ -413,7 +419,8 @@ void TFormCorpusChecker::MoveDuplicatesClick(TObject*) {
         const TDupContentsDataList* members = groups.GetGroup(g);
         const std::int32_t keep = groups.GetWhichToKeep(g);
         for (std::int32_t m = 0; members != nullptr && m < members->Count(); ++m) {
-            const UnicodeString name = duplicate_contents_seeker->FilenameOfIndex(members->GetAValue(m).long0);
+            const UnicodeString name =
+                duplicate_contents_seeker->FilenameOfIndex(members->GetAValue(m).long0);
             if (m == keep || !FileExists(name))
                 continue;
             const UnicodeString folder = ExtractFilePath(name) + moved;
@@ -427,8 +434,8 @@ void TFormCorpusChecker::MoveDuplicatesClick(TObject*) {
         }
         QCoreApplication::processEvents();
     }
-    Kvane_error_dlgs_2::NFilesCopiedOrMoved(this, count, LowerCase(moved + u" " + GeneralRuntime2Const::KNFolders()),
-                                            kDupContentsHelp, false);
+    Kvane_error_dlgs_2::NFilesCopiedOrMoved(
+        this, count, LowerCase(moved + u" " + GeneralRuntime2Const::KNFolders()), kDupContentsHelp, false);
     Screen.SetCursor(saved_cursor);
 }
 

@@ -165,7 +165,9 @@ UnicodeString TDuplicateContentsListWithKeepInt::ALineAsText(std::int32_t index)
 }
 
 void TDuplicateContentsListWithKeepInt::Sort() {
-    const auto head = [](const TDupContentsListAndIntHolder& g) { return g.data.dup_contents_list->GetAValue(0); };
+    const auto head = [](const TDupContentsListAndIntHolder& g) {
+        return g.data.dup_contents_list->GetAValue(0);
+    };
     const auto empty = [](const TDupContentsListAndIntHolder& g) {
         return !g.data.dup_contents_list || g.data.dup_contents_list->Count() == 0;
     };
@@ -208,8 +210,8 @@ std::int32_t TFileDuplicateContentsSeeker::SeekDuplicateContents(
     std::int32_t date_diff, std::int32_t tags_span, std::int32_t start_percent,
     const TFolderEfficientFileStringlist& files, const UnicodeString& head_folder, TStringList& empty_files,
     TEditView* time_edit, TMessageStringEvent found_label, TMessageStringEvent OnMessage,
-    TProgressChangedFunct OnMainProgress, TProgressChangedFunct OnItemProgress, bool use_dates, bool same_folder,
-    float length_diff_percent, float words_diff_percent) {
+    TProgressChangedFunct OnMainProgress, TProgressChangedFunct OnItemProgress, bool use_dates,
+    bool same_folder, float length_diff_percent, float words_diff_percent) {
     const std::int32_t count = files.Count();
     std::vector<bool> done(static_cast<std::size_t>(count), false);
     std::vector<bool> listed(static_cast<std::size_t>(count), false);
@@ -255,8 +257,8 @@ std::int32_t TFileDuplicateContentsSeeker::SeekDuplicateContents(
             MyYieldProcess();
             if (done[static_cast<std::size_t>(j)])
                 continue;
-            if (same_folder &&
-                records[static_cast<std::size_t>(j)].folder_number != records[static_cast<std::size_t>(i)].folder_number)
+            if (same_folder && records[static_cast<std::size_t>(j)].folder_number !=
+                                   records[static_cast<std::size_t>(i)].folder_number)
                 continue;
             const double a = static_cast<double>(sizes[static_cast<std::size_t>(i)]);
             const double b = static_cast<double>(sizes[static_cast<std::size_t>(j)]);
@@ -279,7 +281,9 @@ std::int32_t TFileDuplicateContentsSeeker::SeekDuplicateContents(
         if (OnMessage)
             OnMessage(Format(GeneralRuntime2Const::KNNManyOutOfN(),
                              {static_cast<double>(i + 1), static_cast<double>(count)}) +
-                      u" " + head_name.substr(std::min(head_name.size(), std::max<std::size_t>(head_folder.size(), 1) - 1)));
+                      u" " +
+                      head_name.substr(
+                          std::min(head_name.size(), std::max<std::size_t>(head_folder.size(), 1) - 1)));
         const auto total = static_cast<std::int32_t>(candidates.size());
         for (std::int32_t c = 0; c < total; ++c) {
             const std::int32_t j = candidates[static_cast<std::size_t>(c)];
@@ -299,7 +303,8 @@ std::int32_t TFileDuplicateContentsSeeker::SeekDuplicateContents(
             if (listed[static_cast<std::size_t>(j)])
                 continue;
             listed[static_cast<std::size_t>(j)] = true;
-            pairs.AddOne(T6_longint_rec{i, j, head_tokens, words.n, static_cast<std::int32_t>(diffs.token_diffs),
+            pairs.AddOne(T6_longint_rec{i, j, head_tokens, words.n,
+                                        static_cast<std::int32_t>(diffs.token_diffs),
                                         static_cast<std::int32_t>(diffs.type_diffs)});
             if (found_label)
                 found_label(Format(GeneralRuntime2Const::KNFunctionNFound(),
@@ -315,10 +320,12 @@ std::int32_t TFileDuplicateContentsSeeker::SeekDuplicateContents(
         const T6_longint_rec first = pairs.GetAValue(p);
         auto holder = std::make_unique<TDupContentsListAndIntHolder>();
         holder->data.dup_contents_list = std::make_unique<TDupContentsDataList>();
-        holder->data.dup_contents_list->AddOne(T4_longint_rec{add_file(first.long0), first.long2, first.long4, first.long5});
+        holder->data.dup_contents_list->AddOne(
+            T4_longint_rec{add_file(first.long0), first.long2, first.long4, first.long5});
         for (; p < pairs.Count() && pairs.GetAValue(p).long0 == first.long0; ++p) {
             const T6_longint_rec pair = pairs.GetAValue(p);
-            holder->data.dup_contents_list->AddOne(T4_longint_rec{add_file(pair.long1), pair.long3, pair.long4, pair.long5});
+            holder->data.dup_contents_list->AddOne(
+                T4_longint_rec{add_file(pair.long1), pair.long3, pair.long4, pair.long5});
         }
         dup_contents_top_list.Add(std::move(holder));
     }
@@ -337,8 +344,8 @@ void TFileDuplicateContentsSeeker::SetKeepNumber(std::int32_t ARow) {
     if (group < 0)
         return;
     const auto first = std::find(row_to_toplist_numbers.begin(), row_to_toplist_numbers.end(), group);
-    dup_contents_top_list.SetWhichToKeep(group,
-                                         ARow - static_cast<std::int32_t>(first - row_to_toplist_numbers.begin()));
+    dup_contents_top_list.SetWhichToKeep(
+        group, ARow - static_cast<std::int32_t>(first - row_to_toplist_numbers.begin()));
 }
 
 UnicodeString TFileDuplicateContentsSeeker::AsText() const {
@@ -372,7 +379,8 @@ void TFileDuplicateContentsSeeker::RebuildRowIndex() {
     }
 }
 
-std::unique_ptr<TFolderEfficientFileStringlist> SortedBySizeThenDate(const TFolderEfficientFileStringlist& files) {
+std::unique_ptr<TFolderEfficientFileStringlist>
+SortedBySizeThenDate(const TFolderEfficientFileStringlist& files) {
     const std::int32_t count = files.Count();
     std::vector<std::int32_t> order(static_cast<std::size_t>(count));
     std::iota(order.begin(), order.end(), 0);

@@ -40,7 +40,13 @@ public:
     void SetWhichToKeep(std::int32_t value) { data.which_to_keep = value; }
 };
 
-enum TDupContentsSort : std::uint8_t { dcs_head_file, dcs_token_count, dcs_token_diff, dcs_type_diff, dcs_keep };
+enum TDupContentsSort : std::uint8_t {
+    dcs_head_file,
+    dcs_token_count,
+    dcs_token_diff,
+    dcs_type_diff,
+    dcs_keep
+};
 
 // The groups of a search.
 class TDuplicateContentsListWithKeepInt {
@@ -91,7 +97,8 @@ public:
     // The search over `files` in list order; the number of pairs found.
     // `time_edit` (may be nullptr) shows the estimated time to go,
     // `found_label` the running count.
-    std::int32_t SeekDuplicateContents(std::int32_t date_diff, std::int32_t tags_span, std::int32_t start_percent,
+    std::int32_t SeekDuplicateContents(std::int32_t date_diff, std::int32_t tags_span,
+                                       std::int32_t start_percent,
                                        const TFolderEfficientFileStringlist& files,
                                        const UnicodeString& head_folder, TStringList& empty_files,
                                        TEditView* time_edit, TMessageStringEvent found_label,
@@ -111,6 +118,7 @@ public:
 
 // A new list of the files, largest first by their sizes on disk (64-bit),
 // equal sizes oldest first.
-std::unique_ptr<TFolderEfficientFileStringlist> SortedBySizeThenDate(const TFolderEfficientFileStringlist& files);
+std::unique_ptr<TFolderEfficientFileStringlist>
+SortedBySizeThenDate(const TFolderEfficientFileStringlist& files);
 
 } // namespace kn

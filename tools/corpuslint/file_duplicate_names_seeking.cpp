@@ -26,8 +26,9 @@ void TDupNamesRecList::Add(const TDupNamesRec& rec) {
 }
 
 void TDupNamesRecList::SortByName() {
-    std::stable_sort(items_.begin(), items_.end(),
-                     [](const auto& a, const auto& b) { return a->data.sr.ShortName < b->data.sr.ShortName; });
+    std::stable_sort(items_.begin(), items_.end(), [](const auto& a, const auto& b) {
+        return a->data.sr.ShortName < b->data.sr.ShortName;
+    });
 }
 
 void TDupNamesRecList::SortByDate() {
@@ -90,17 +91,20 @@ TFileDuplicateNamesSeeker::TFileDuplicateNamesSeeker(TDuplicatesHandleEvent AOnD
                                                      TDuplicatesNamesCompareSizesFunct aOnCompareSizes,
                                                      TDuplicateNamesCompareDatesFunct aOnCompareDates,
                                                      TBaseCompareSetEvent aOnBaseCompareSet)
-    : OnDuplicatesStatus(AOnFoundDir), OnDuplicatesHandle(AOnDuplicatesHandle), OnProgressShow(AOnProgressShow),
-      OnBaseCompareSet(aOnBaseCompareSet) {
+    : OnDuplicatesStatus(AOnFoundDir), OnDuplicatesHandle(AOnDuplicatesHandle),
+      OnProgressShow(AOnProgressShow), OnBaseCompareSet(aOnBaseCompareSet) {
     for (TDupNamesRecList* list : {&DupRecNamesList1, &DupRecNamesList2}) {
         list->FonCompare =
-            aOnCompare ? aOnCompare : TDuplicatesNamesCompareFunct::Of<&TFileDuplicateNamesSeeker::CompareName>(this);
-        list->FonCompareSize = aOnCompareSizes
-                                   ? aOnCompareSizes
-                                   : TDuplicatesNamesCompareSizesFunct::Of<&TFileDuplicateNamesSeeker::CompareSize>(this);
-        list->FonCompareDate = aOnCompareDates
-                                   ? aOnCompareDates
-                                   : TDuplicateNamesCompareDatesFunct::Of<&TFileDuplicateNamesSeeker::CompareDate>(this);
+            aOnCompare ? aOnCompare
+                       : TDuplicatesNamesCompareFunct::Of<&TFileDuplicateNamesSeeker::CompareName>(this);
+        list->FonCompareSize =
+            aOnCompareSizes
+                ? aOnCompareSizes
+                : TDuplicatesNamesCompareSizesFunct::Of<&TFileDuplicateNamesSeeker::CompareSize>(this);
+        list->FonCompareDate =
+            aOnCompareDates
+                ? aOnCompareDates
+                : TDuplicateNamesCompareDatesFunct::Of<&TFileDuplicateNamesSeeker::CompareDate>(this);
     }
     if (AOnFoundDir)
         Iterator1.OnFolderExamined = AOnFoundDir;
@@ -114,15 +118,15 @@ void TFileDuplicateNamesSeeker::SetBaseCompare(const TDupNamesRec& value) {
 
 std::int16_t TFileDuplicateNamesSeeker::CompareName(const TDupNamesRec& rec) {
     const int c = rec.sr.ShortName.compare(fbase_compare.sr.ShortName);
-    return Ordered(c < 0, c > 0);
+    return Ordered(c<0, c> 0);
 }
 
 std::int16_t TFileDuplicateNamesSeeker::CompareSize(std::int64_t size) {
-    return Ordered(size < fbase_compare.size, size > fbase_compare.size);
+    return Ordered(size<fbase_compare.size, size> fbase_compare.size);
 }
 
 std::int16_t TFileDuplicateNamesSeeker::CompareDate(TDateTime date) {
-    return Ordered(date < fbase_compare.sr.DateTime, date > fbase_compare.sr.DateTime);
+    return Ordered(date<fbase_compare.sr.DateTime, date> fbase_compare.sr.DateTime);
 }
 
 void TFileDuplicateNamesSeeker::Stop() {
@@ -197,7 +201,8 @@ void TFileDuplicateNamesSeeker::SeekNamesDuplicatesIn(
     status(state);
     if (!using_folder1_only) {
         const std::int32_t found2 = Iterator2.IterateFindingFiles();
-        state += u" ; " + Format(GeneralRuntime2Const::KNFolderNNmanyFiles(), {2, static_cast<double>(found2)});
+        state +=
+            u" ; " + Format(GeneralRuntime2Const::KNFolderNNmanyFiles(), {2, static_cast<double>(found2)});
         status(state);
     }
     Collect(Iterator1, DupRecNamesList1);
@@ -222,8 +227,9 @@ void TFileDuplicateNamesSeeker::SeekNamesDuplicatesIn(
         status(state + u" " + found_text());
         MyYieldProcess();
         if (using_folder1_only) {
-            const std::unique_ptr<T1LongintList> run = sort_on_date ? DupRecNamesList1.ListOfAllSameDate(i)
-                                                                    : DupRecNamesList1.ListOfAllSameShortFName(i);
+            const std::unique_ptr<T1LongintList> run = sort_on_date
+                                                           ? DupRecNamesList1.ListOfAllSameDate(i)
+                                                           : DupRecNamesList1.ListOfAllSameShortFName(i);
             if (run->Count() >= 2)
                 Report(DupRecNamesList1, *run, 1);
             // On with the first record after the run.

@@ -37,7 +37,8 @@ using TDuplicatesNamesCompareSizesFunct = Delegate<std::int16_t(std::int64_t siz
 using TDuplicateNamesCompareDatesFunct = Delegate<std::int16_t(TDateTime date)>;
 using TBaseCompareSetEvent = Delegate<void(const TDupNamesRec& rec)>;
 using TDuplicatesStatusEvent = Delegate<void(const UnicodeString& status)>;
-using TDuplicatesHandleEvent = Delegate<bool(std::int32_t show_order, std::int32_t n_duplicates, const TDupNamesRec& rec)>;
+using TDuplicatesHandleEvent =
+    Delegate<bool(std::int32_t show_order, std::int32_t n_duplicates, const TDupNamesRec& rec)>;
 
 class TDupNamesRecList {
 public:
@@ -75,7 +76,8 @@ public:
     // Compare methods not given are the seeker's own: names exactly, sizes
     // and dates against the base's.
     TFileDuplicateNamesSeeker(TDuplicatesHandleEvent AOnDuplicatesHandle, TDuplicatesStatusEvent AOnFoundDir,
-                              TProgressChangedFunct AOnProgressShow, TDuplicatesNamesCompareFunct aOnCompare = nullptr,
+                              TProgressChangedFunct AOnProgressShow,
+                              TDuplicatesNamesCompareFunct aOnCompare = nullptr,
                               TDuplicatesNamesCompareSizesFunct aOnCompareSizes = nullptr,
                               TDuplicateNamesCompareDatesFunct aOnCompareDates = nullptr,
                               TBaseCompareSetEvent aOnBaseCompareSet = nullptr);
@@ -112,8 +114,8 @@ private:
     // Reports each member of a run; every member from `first_counted` on
     // adds one to the count.
     void Report(const TDupNamesRecList& list, const T1LongintList& run, std::int32_t first_counted);
-    void SetUpIterator(TFileAndDirIterator& iterator, const UnicodeString& folder, const UnicodeString& excluded,
-                       const UnicodeString& mask, bool sub_folders);
+    void SetUpIterator(TFileAndDirIterator& iterator, const UnicodeString& folder,
+                       const UnicodeString& excluded, const UnicodeString& mask, bool sub_folders);
 
     TDupNamesRec fbase_compare;
     bool sort_on_date = false;

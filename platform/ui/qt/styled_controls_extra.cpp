@@ -432,6 +432,11 @@ void TAdvListView::SetColumnLayout(int column, int width, bool right_aligned) {
 }
 
 int TAdvListView::ColumnWidth(int column) const {
+    // The last column may be stretched to the view's edge: the width set
+    // is the one asked for.
+    if (column >= 0 && static_cast<size_t>(column) < column_widths_.size() &&
+        column_widths_[static_cast<size_t>(column)] > 0)
+        return column_widths_[static_cast<size_t>(column)];
     return column >= 0 && column < view_->columnCount() ? view_->columnWidth(column) : 0;
 }
 

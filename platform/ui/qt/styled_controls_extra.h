@@ -273,7 +273,8 @@ public:
     int ItemHeight() const { return item_height_; }
     void SetItemHeight(int height);
     // A column's width in pixels (0: the view's own choice) and whether its
-    // texts are aligned right.
+    // texts are aligned right. ColumnWidth is the width set, else the shown
+    // one.
     void SetColumnLayout(int column, int width, bool right_aligned);
     int ColumnWidth(int column) const;
     bool ColumnRightAligned(int column) const;

@@ -109,8 +109,8 @@ TEST_F(DuplicatePages, TheListShowsAMemberARowAndKeepMovesTheOK) {
     const auto rows = Rows();
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0], (std::vector<UnicodeString>{Path("F/h.txt"), u"6", u"2", u"1", u"OK"}));
-    EXPECT_EQ(rows[1], (std::vector<UnicodeString>{u"\u00B7\u00B7\u00B7\u00B7 " + Path("F/c.txt"), u"6", u"2", u"1",
-                                                   u"Delete"}));
+    EXPECT_EQ(rows[1], (std::vector<UnicodeString>{u"\u00B7\u00B7\u00B7\u00B7 " + Path("F/c.txt"), u"6", u"2",
+                                                   u"1", u"Delete"}));
     EXPECT_EQ(form_->DupContentsFoundLabel->Caption(), u"near duplicates: 1 found");
     EXPECT_TRUE(form_->MoveDuplicatesButton->Enabled());
     EXPECT_TRUE(form_->DupContentsList->ColumnRightAligned(1));

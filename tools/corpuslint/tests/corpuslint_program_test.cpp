@@ -109,7 +109,8 @@ TEST_F(CorpuslintProgramTest, MoveSetsTheUnkeptCopyOfASampleAsideInMovedFolder) 
     const std::string moved = first_kept ? "harbour2" : "harbour1";
     EXPECT_NE(first_kept, fs::exists(folder_ + "/data/harbour2.txt"));
     EXPECT_TRUE(fs::exists(folder_ + "/data/moved/" + moved + ".moved"));
-    EXPECT_EQ(fs::file_size(folder_ + "/data/moved/" + moved + ".moved"), fs::file_size(samples / "harbour_utf8.txt"));
+    EXPECT_EQ(fs::file_size(folder_ + "/data/moved/" + moved + ".moved"),
+              fs::file_size(samples / "harbour_utf8.txt"));
     EXPECT_TRUE(fs::exists(folder_ + "/data/nightsong.txt"));
 }
 

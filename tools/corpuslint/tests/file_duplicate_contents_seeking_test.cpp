@@ -1,9 +1,8 @@
-#include "tools/corpuslint/file_duplicate_contents_seeking.h"
-
 #include "genpack1/Useful_classes_base.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/win/file_services.h"
 #include "platform/win/instance.h"
+#include "tools/corpuslint/file_duplicate_contents_seeking.h"
 
 #include <filesystem>
 #include <fstream>

@@ -1,7 +1,6 @@
-#include "tools/corpuslint/file_duplicate_names_seeking.h"
-
 #include "platform/rtl/sysutils.h"
 #include "platform/win/instance.h"
+#include "tools/corpuslint/file_duplicate_names_seeking.h"
 
 #include <filesystem>
 #include <fstream>
@@ -32,6 +31,8 @@ protected:
         const std::string folder = Utf16ToUtf8(rec.dir).substr(root_.string().size() + 1);
         reported_.push_back(std::to_string(show_order) + "/" + std::to_string(n) + " " + folder +
                             Utf16ToUtf8(rec.sr.ShortName));
+        if (stop_at_first_)
+            seeker_.Stop();
         return true;
     }
     void Status(const UnicodeString& status) { last_status_ = status; }
@@ -45,8 +46,10 @@ protected:
     fs::path root_;
     std::vector<std::string> reported_;
     UnicodeString last_status_;
+    bool stop_at_first_ = false;
     TFileDuplicateNamesSeeker seeker_{TDuplicatesHandleEvent::Of<&DuplicateNamesSeeker::Handle>(this),
-                                      TDuplicatesStatusEvent::Of<&DuplicateNamesSeeker::Status>(this), nullptr};
+                                      TDuplicatesStatusEvent::Of<&DuplicateNamesSeeker::Status>(this),
+                                      nullptr};
 };
 
 TEST_F(DuplicateNamesSeeker, OneFolderReportsEachRunOfAnExactNameOnce) {
@@ -78,15 +81,25 @@ TEST_F(DuplicateNamesSeeker, TwoFoldersReportFolderTwosFilesOfEachFolderOneName)
     Write("two/b.txt");
     Seek("one", "two");
     // Each folder-1 name is looked up, the one after a found name too.
-    EXPECT_EQ(reported_,
-              (std::vector<std::string>{"0/2 two/x/a.txt", "1/2 two/y/a.txt", "0/1 two/b.txt"}));
+    EXPECT_EQ(reported_, (std::vector<std::string>{"0/2 two/x/a.txt", "1/2 two/y/a.txt", "0/1 two/b.txt"}));
     EXPECT_EQ(last_status_,
               u"Folder 1: 2 files ; Folder 2: 3 files perfect duplicates: 3 found (based on 2 files)");
 
     // Sizes are compared with the folder-2 file found, not the folder-1 one.
     Seek("one", "two", true, false);
-    EXPECT_EQ(reported_,
-              (std::vector<std::string>{"0/2 two/x/a.txt", "1/2 two/y/a.txt", "0/1 two/b.txt"}));
+    EXPECT_EQ(reported_, (std::vector<std::string>{"0/2 two/x/a.txt", "1/2 two/y/a.txt", "0/1 two/b.txt"}));
+}
+
+TEST_F(DuplicateNamesSeeker, StopEndsTheWalkAtTheNextStep) {
+    Write("F/x/a.txt");
+    Write("F/y/a.txt");
+    Write("F/x/b.txt");
+    Write("F/y/b.txt");
+    stop_at_first_ = true;
+    Seek("F", "");
+    // The run being reported ends; the next name is not looked at.
+    EXPECT_EQ(reported_, (std::vector<std::string>{"0/2 F/x/a.txt", "1/2 F/y/a.txt"}));
+    EXPECT_FALSE(seeker_.Processing_files);
 }
 
 TEST_F(DuplicateNamesSeeker, TheRecordListFindsExactNamesOnly) {

@@ -306,5 +306,62 @@ TEST(TreeViews, RefreshShowsEachNodeUnderItsParentInOrder) {
     EXPECT_EQ(shown->topLevelItem(1)->childCount(), 0);
 }
 
+TEST(TreeViews, AHeldTreeShowsNothingNewUntilReleasedAndFindsTopNodesByText) {
+    App();
+    TAdvTreeView tree(nullptr);
+    tree.Columns().push_back({u"Name"});
+    tree.AddNode()->Texts = {u"a.txt"};
+    tree.Refresh();
+    tree.BeginUpdate();
+    tree.BeginUpdate();
+    tree.AddNode()->Texts = {u"b.txt"};
+    tree.AddNode()->Texts = {u"a.txt"};
+    tree.Refresh();
+    QTreeWidget* shown = InnerOf<QTreeWidget>(&tree);
+    EXPECT_EQ(shown->topLevelItemCount(), 1);
+    tree.EndUpdate();
+    EXPECT_TRUE(tree.Updating());
+    EXPECT_EQ(shown->topLevelItemCount(), 1);
+    tree.EndUpdate();
+    EXPECT_FALSE(tree.Updating());
+    EXPECT_EQ(shown->topLevelItemCount(), 3);
+
+    EXPECT_EQ(tree.FindTopNodeByText(u"a.txt", 0), 0);
+    EXPECT_EQ(tree.FindTopNodeByText(u"a.txt", 1), 2);
+    EXPECT_EQ(tree.FindTopNodeByText(u"A.TXT", 0), -1);
+    EXPECT_EQ(tree.FindTopNodeByText(u"b.txt", 2), -1);
+    EXPECT_EQ(tree.TopNode(3), nullptr);
+}
+
+TEST(ListViews, ColumnsKeepTheirWidthsAndAlignmentAndTheSelectionSurvivesARefresh) {
+    App();
+    TAdvListView list(nullptr);
+    list.Columns() = {u"Name", u"Count"};
+    list.SetColumnLayout(0, 150, false);
+    list.SetColumnLayout(1, 50, true);
+    list.Items() = {{u"a", {u"1"}}, {u"b", {u"22"}}};
+    list.Refresh();
+    QTreeWidget* shown = InnerOf<QTreeWidget>(&list);
+    EXPECT_EQ(list.ColumnWidth(0), 150);
+    EXPECT_EQ(list.ColumnWidth(1), 50);
+    EXPECT_TRUE(list.ColumnRightAligned(1));
+    EXPECT_FALSE(list.ColumnRightAligned(0));
+    EXPECT_EQ(shown->topLevelItem(1)->textAlignment(1) & Qt::AlignRight, Qt::AlignRight);
+    EXPECT_EQ(list.Selected(), -1);
+    list.SetSelected(1);
+    list.Refresh();
+    EXPECT_EQ(list.Selected(), 1);
+    struct TCounter {
+        int clicks = 0;
+        void Hit(TObject*) { ++clicks; }
+    } counter;
+    list.OnDblClick = TNotifyEvent(&counter, &TCounter::Hit);
+    emit shown->itemDoubleClicked(shown->topLevelItem(0), 0);
+    EXPECT_EQ(counter.clicks, 1);
+    EXPECT_EQ(list.Selected(), 0);
+    list.SetSelected(-1);
+    EXPECT_EQ(list.Selected(), -1);
+}
+
 } // namespace
 } // namespace kn
