@@ -5,8 +5,10 @@
 #include "platform/rtl/sysutils.h"
 #include "tools/common/text_lines.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fstream>
+#include <limits>
 #include <sys/stat.h>
 
 namespace kn {
@@ -137,7 +139,10 @@ void TFileJoiner::AddToJoinerFile(const UnicodeString& filename) {
         lost = lost || AnsiBytesToUnicode(bytes) != line;
         pending_ += bytes;
         pending_ += "\r\n";
-        current_joiner_rec.create_bytes += static_cast<std::int32_t>(line.size()) + 2;
+        // The 32-bit count stops at its largest value rather than wrap.
+        const std::int64_t bytes_now = std::int64_t{current_joiner_rec.create_bytes} + line.size() + 2;
+        current_joiner_rec.create_bytes = static_cast<std::int32_t>(
+            std::min<std::int64_t>(bytes_now, std::numeric_limits<std::int32_t>::max()));
     };
     write_line(EndOfTextLine(joiner_settings.eot, joiner_files_handled));
     for (int i = 0; i < lines.Count(); ++i)

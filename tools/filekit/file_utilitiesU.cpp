@@ -483,13 +483,6 @@ void TFormFileUtilities::FindHolesClick(TObject*) {
     HolesProgress->SetPosition(0);
     if (!DirectoryExists(settings.folder))
         return;
-    // Nothing is deleted before the user agreed to the run; No makes it a
-    // listing.
-    if (settings.delete_all_found &&
-        !Kvane_error_dlgs_1::AreYouSureYouWantTo(
-            this, Format(u"move the empty files and the files with \"holes\" found in %s to the trash",
-                         {settings.folder})))
-        settings.delete_all_found = false;
     FileAndDirIteratorHoles.Clear(true);
     FileAndDirIteratorHoles.SetHeadDir(settings.folder);
     FileAndDirIteratorHoles.SetFileMask(settings.mask);
@@ -499,6 +492,13 @@ void TFormFileUtilities::FindHolesClick(TObject*) {
     FileAndDirIteratorHoles.OnFilesProgress =
         TIteratorPercentEvent::Of<&TFormFileUtilities::HolesFilesProgress>(this);
     const std::int32_t found = FileAndDirIteratorHoles.IterateFindingFiles();
+    // Nothing is deleted before the user agreed to the run; No makes it a
+    // listing.
+    if (found > 0 && settings.delete_all_found &&
+        !Kvane_error_dlgs_1::AreYouSureYouWantTo(
+            this, Format(u"move the empty files and the files with \"holes\" found in %s to the trash",
+                         {settings.folder})))
+        settings.delete_all_found = false;
     hole_run_.Begin(settings, found);
     holes_skipped = holes_deleted = 0;
     if (found == 0)

@@ -12,11 +12,18 @@
 #include "tools/filekit/file_utilitiesU.h"
 
 #include <QCoreApplication>
+#include <algorithm>
+#include <limits>
 
 namespace kn {
 namespace {
 
 constexpr std::int32_t kJoinerHelp = 4670;
+
+void HideProgressDisplay() {
+    if (TProgressClass* progress = Global_ProgressClass())
+        progress->Hide();
+}
 
 } // namespace
 
@@ -113,13 +120,18 @@ void TFormFileUtilities::ButtonJoinClick(TObject*) {
     }
     const TCursor saved_cursor = Screen.Cursor();
     Screen.SetCursor(crHourGlass);
+    if (TProgressClass* progress = Global_ProgressClass()) {
+        const QPoint centre = mapToGlobal(rect().center());
+        progress->ClearAllAndShow(TPoint{centre.x(), centre.y()}, t_Tool);
+    }
     global_panic_state = panic_no_panic;
     FileJoiner = std::make_unique<TFileJoiner>(destination);
     TJoinerSettingsRec& settings = FileJoiner->joiner_settings;
     settings.eot = EotEdit->Text();
     settings.base_input_dir = source;
     settings.base_output_dir = destination;
-    settings.max_size = MaxSizeSpin->Value() * 1000;
+    settings.max_size = static_cast<std::int32_t>(std::min<std::int64_t>(
+        std::int64_t{MaxSizeSpin->Value()} * 1000, std::numeric_limits<std::int32_t>::max()));
     settings.create_same_structure = SameStructureCheck->Checked();
     settings.one_file_per_folder = OnePerFolderCheck->Checked();
     settings.sub_folders_too = JoinSubFoldersCheck->Checked();
@@ -141,6 +153,7 @@ void TFormFileUtilities::ButtonJoinClick(TObject*) {
         TIteratorFolderCountEvent::Of<&TFormFileUtilities::JoinerFolderBeingProcessed>(this);
     if (FileAndDirIteratorJoiner.IterateFindingFiles() == 0) {
         FileJoiner.reset();
+        HideProgressDisplay();
         Screen.SetCursor(saved_cursor);
         JoinerError(u"no files to process");
         return;
@@ -155,6 +168,7 @@ void TFormFileUtilities::ButtonJoinClick(TObject*) {
         report += u"\n" + Format(u"%s lost characters that code page %d lacks",
                                  {text, static_cast<int>(SystemAnsiCodePage())});
     FileJoiner.reset();
+    HideProgressDisplay();
     Screen.SetCursor(saved_cursor);
     bool timed_out = false;
     Dont_remind_me_dlg::FormCentredMessageDlg(this, timed_out, report, mtInformation, Buttons(mbOK, mbHelp),

@@ -122,6 +122,8 @@ TEST_F(FileUtilitiesJoiner, TextsThatCouldNotBeWrittenOrLostCharactersAreNamed) 
 
 TEST_F(FileUtilitiesJoiner, AJoinThatCannotStartSaysWhy) {
     Write("src/a.htm", "no text file\r\n");
+    // Names differing only in case are two folders here.
+    fs::create_directories(Path("Src"));
     struct Case {
         const char16_t* eot;
         std::string destination;
@@ -130,12 +132,14 @@ TEST_F(FileUtilitiesJoiner, AJoinThatCannotStartSaysWhy) {
     for (const Case& c : {Case{u"", "dst", u"Choose an end of text separator"},
                           Case{u"=== # ===", "src/", u"source and destination must differ"},
                           Case{u"=== # ===", "missing", u"Choose a destination folder"},
-                          Case{u"=== # ===", "dst", u"no files to process"}}) {
+                          Case{u"=== # ===", "dst", u"no files to process"},
+                          Case{u"=== # ===", "Src", u"no files to process"}}) {
         form_->EotEdit->SetText(c.eot);
         form_->JoinDestEdit->SetText(U(c.destination));
         EXPECT_EQ(Join(), std::vector<UnicodeString>{c.text});
     }
     EXPECT_TRUE(fs::is_empty(Path("dst")));
+    EXPECT_TRUE(fs::is_empty(Path("Src")));
 }
 
 } // namespace

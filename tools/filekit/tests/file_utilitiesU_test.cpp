@@ -1,4 +1,5 @@
 #include "components/styledlist/My_StyledTMSComponents_lists.h"
+#include "genpack1/Kdef_timing.h"
 #include "platform/testing/scoped_env.h"
 #include "suite/Kvane_error_dlgs_1.h"
 #include "tools/filekit/tests/filekit_test_support.h"
@@ -24,6 +25,22 @@ TEST_F(FileUtilitiesWindow, OpensOnDatesTheFirstTimeAndOnThePageLastUsedLater) {
     form_->Show();
     EXPECT_EQ(form_->PageControl1->AdvPages(form_->PageControl1->ActivePageIndex())->Caption(), u"Joiner");
     EXPECT_EQ(form_->ActivePageHelpContext(), 4670);
+}
+
+TEST_F(FileUtilitiesWindow, TheStatusBarGivesThePagesHelpAndRaisesTheStopStateByOne) {
+    std::vector<std::int32_t> asked;
+    const THelpProc saved = Global_HelpProc;
+    Global_HelpProc = [&asked](std::int32_t context) { asked.push_back(context); };
+    for (const char16_t* page : {u"Compare 2 Files", u"Find Holes"}) {
+        ShowPage(page);
+        form_->AdvOfficeStatusBar1PanelClick(form_.get(), tusp_help);
+    }
+    Global_HelpProc = saved;
+    EXPECT_EQ(asked, (std::vector<std::int32_t>{4160, 5630}));
+    form_->AdvOfficeStatusBar1PanelClick(form_.get(), tusp_stop);
+    EXPECT_EQ(global_panic_state, panic_stop_at_EOF);
+    form_->AdvOfficeStatusBar1PanelClick(form_.get(), tusp_stop);
+    EXPECT_EQ(global_panic_state, panic_stop_asap);
 }
 
 class FileUtilitiesCompare : public FileUtilitiesFixture {

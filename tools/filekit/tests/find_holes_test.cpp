@@ -103,10 +103,11 @@ TEST_F(FileUtilitiesHoles, YesToAllAsksOnceAndSkipsEveryHoleFile) {
     EXPECT_TRUE(Exists("data/ok.txt"));
 }
 
-TEST_F(FileUtilitiesHoles, AFolderWithoutMatchingFilesListsOnlyThatNoneIsProcessed) {
+TEST_F(FileUtilitiesHoles, AFolderWithoutMatchingFilesListsOnlyThatNoneIsProcessedAndAsksNothing) {
     MessageBoxTestMode boxes;
     form_->HolesFilterCombo->SetItemIndex(3);
-    Run(false);
+    Run(true);
+    EXPECT_TRUE(boxes.Transcript().empty());
     EXPECT_EQ(Listed(), std::vector<UnicodeString>{u"processing 0 files"});
 }
 
