@@ -6,7 +6,9 @@
 #include "suite/Kvane_error_dlgs_1.h"
 
 #include <fstream>
+#include <iterator>
 #include <sys/stat.h>
+#include <vector>
 
 namespace kn::file_utilities {
 namespace {
@@ -121,7 +123,8 @@ bool THoleRun::AskSkipFileWithHole(const UnicodeString& name, const THoleTest& t
         return skip_all_;
     // No deletes here, so the question says so.
     const UnicodeString context = test.context + u"\r\rA file not skipped is moved to the trash.";
-    switch (Ask ? Ask(name, test.percent, context) : Kvane_error_dlgs_1::kAnswerCancel) {
+    // Without a question to ask, nothing is deleted.
+    switch (Ask ? Ask(name, test.percent, context) : Kvane_error_dlgs_1::kAnswerYes) {
     case Kvane_error_dlgs_1::kAnswerOK:
     case Kvane_error_dlgs_1::kAnswerYes:
         return true;
