@@ -133,6 +133,8 @@ void TFormFileUtilities::MakeComparePage() {
     File1Edit = AddEdit<TElFileNameEdit>(page, u"File1Edit", 26);
     AddLabel(page, u"File 2", 8, 56);
     File2Edit = AddEdit<TElFileNameEdit>(page, u"File2Edit", 74);
+    // The second file is looked for where the first one is.
+    File1Edit->SetOnChange(TNotifyEvent(this, &TFormFileUtilities::File1Change));
     CompareButton = AddButton(page, u"CompareButton", u"Compare", 440, 74,
                               TNotifyEvent(this, &TFormFileUtilities::CompareClick));
     MatchLabel = AddLabel(page, u"", 8, 106);
@@ -319,7 +321,6 @@ void TFormFileUtilities::CompareClick(TObject*) {
         ResultsGroup->SetItemChecked(i, false);
     const UnicodeString file1 = File1Edit->Text();
     const UnicodeString file2 = File2Edit->Text();
-    File2Edit->SetInitialDir(ExtractFilePath(file1));
     if (!FileExists(file1) || !FileExists(file2))
         return;
     FileComparer1.SetFiles(file1, file2);
@@ -338,6 +339,10 @@ void TFormFileUtilities::CompareClick(TObject*) {
     } else {
         ShowStatusMessage(Format(u"%s and %s differ", {ExtractFileName(file1), ExtractFileName(file2)}));
     }
+}
+
+void TFormFileUtilities::File1Change(TObject*) {
+    File2Edit->SetInitialDir(ExtractFilePath(File1Edit->Text()));
 }
 
 void TFormFileUtilities::DeleteComparedFile(TElFileNameEdit* edit) {

@@ -126,6 +126,7 @@ public:
     void PageControl1Change(TObject* Sender);
 
     void CompareClick(TObject* Sender);
+    void File1Change(TObject* Sender);
     void DeleteFile1Click(TObject* Sender);
     void DeleteFile2Click(TObject* Sender);
     void CountClick(TObject* Sender);

@@ -62,6 +62,7 @@ TEST_F(FileUtilitiesCompare, AFileComparedWithItselfIsAPerfectDuplicateThatDelet
     Write("a.txt", "same bytes");
     ShowPage(u"Compare 2 Files");
     Compare("a.txt", "a.txt");
+    EXPECT_EQ(form_->File2Edit->InitialDir(), Utf8ToUtf16(root_ + "/"));
     EXPECT_EQ(Results(), std::vector<bool>(4, true));
     EXPECT_EQ(MessagePanel(), u"perfect duplicates");
     EXPECT_EQ(form_->MatchLabel->Caption(), u"first 100.00 % match");
