@@ -524,7 +524,8 @@ bool OKToDeleteFile(const UnicodeString& name) {
     if (ShowMessageBox(u"Confirmation", Format(u"Delete %s?", {name}), mbOKCancel, TMsgDlgIcon::Question) !=
         mrOk)
         return false;
-    return DeleteFile(name);
+    // To the desktop's trash, where the user can get it back.
+    return MoveFileToTrash(name);
 }
 
 bool CopyFileRetainingDate(const UnicodeString& source, const UnicodeString& target, bool fail_if_exists) {
@@ -588,9 +589,8 @@ std::int32_t DeleteAllFilesOn(const UnicodeString& folder, const UnicodeString& 
             if (move) {
                 if (CopyFile(file, WithDelim(move_to) + LeafPart(file), true) && DeleteFile(file))
                     ++done;
-            } else {
-                if (unlink(Bytes(file).c_str()) != 0)
-                    RaiseLastOSError(errno);
+            } else if (MoveFileToTrash(file)) {
+                // A file that cannot go to the trash stays, and is not counted.
                 ++done;
             }
         }

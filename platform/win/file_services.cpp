@@ -284,4 +284,18 @@ TDateTime ThroughDosFileTime(TDateTime local) {
     return dos == 0 ? 0 : DosFileTimeToDateTime(dos);
 }
 
+namespace {
+TMoveToTrashHandler g_move_to_trash = nullptr;
+} // namespace
+
+void SetMoveToTrashHandler(TMoveToTrashHandler handler) {
+    g_move_to_trash = handler;
+}
+
+bool MoveFileToTrash(const UnicodeString& name) {
+    if (g_move_to_trash != nullptr)
+        return g_move_to_trash(name);
+    return DeleteFile(name);
+}
+
 } // namespace kn

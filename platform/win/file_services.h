@@ -65,6 +65,16 @@ bool IsOnRemovableDevice(std::u16string_view name);
 // The user's home folder: $HOME, else the password database's entry.
 UnicodeString HomeFolder();
 
+// Deleting a user's file
+// Moves the file to the desktop's trash, where the user can get it back;
+// false when it could not be moved (the file then stays). Programs with the
+// user-interface library have the desktop's trash (SetMoveToTrashHandler);
+// without it the file is unlinked.
+bool MoveFileToTrash(const UnicodeString& name);
+using TMoveToTrashHandler = bool (*)(const UnicodeString& name);
+// Installs the desktop's trash; nullptr goes back to unlinking.
+void SetMoveToTrashHandler(TMoveToTrashHandler handler);
+
 // True when a new file can be created in the folder: a uniquely named file
 // is made (never through a link) and removed at once.
 bool CanCreateFileIn(std::u16string_view folder);

@@ -179,5 +179,12 @@ TEST_F(FileServices, HomeFolderComesFromTheEnvironment) {
         unsetenv("HOME");
 }
 
+TEST_F(FileServices, WithoutTheDesktopsTrashAFileIsUnlinked) {
+    const fs::path file = Make("gone.txt");
+    EXPECT_TRUE(MoveFileToTrash(U(file)));
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_FALSE(MoveFileToTrash(U(file)));
+}
+
 } // namespace
 } // namespace kn

@@ -1,0 +1,11 @@
+// The desktop's trash through Qt: loading this library makes MoveFileToTrash
+// (platform/win/file_services.h) move files to the trash of the freedesktop
+// specification instead of unlinking them.
+#pragma once
+
+namespace kn {
+
+// Installs the trash (done when the library loads; again is harmless).
+void InstallQtFileTrash();
+
+} // namespace kn

@@ -1,0 +1,98 @@
+// The text joiner: the texts of a folder tree appended to fewer, larger
+// joiner files, each text after an end-of-text line made from a marker
+// whose "#" becomes the text's running number. A joiner file is closed and
+// the next one begun when the next text would pass the maximum size
+// (counted in characters, plus 2 for each line break); or each folder gets
+// one joiner file of its own. The destination may mirror the source's
+// sub-folders.
+//
+// Lines are written in the system's 8-bit code page with CR LF. A joiner
+// file is written through the safe file routine when the joiner moves on to
+// another file or finishes, so a text counts as joined only once its joiner
+// file was written; the texts that could not be written, and those that
+// lost characters the code page lacks, are kept for the final report.
+#pragma once
+
+#include "platform/rtl/ustring.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kn {
+
+struct TJoinerSettingsRec {
+    UnicodeString base_output_dir;
+    UnicodeString base_input_dir;
+    UnicodeString filemask = u"*.*";
+    // The end-of-text marker; each "#" becomes the text's number.
+    UnicodeString eot;
+    // The largest joiner file, in characters plus 2 per line.
+    std::int32_t max_size = 0;
+    bool create_same_structure = false;
+    bool one_file_per_folder = false;
+    bool sub_folders_too = false;
+};
+
+struct TJoinerFolderRec {
+    // The size of the current joiner file so far (characters plus 2 a line).
+    std::int32_t create_bytes = 0;
+    std::int32_t create_file_num = 0;
+    UnicodeString create_filename;
+};
+
+// A text that was not written, and the joiner file it was meant for.
+struct TJoinerFailure {
+    UnicodeString text;
+    UnicodeString joiner_file;
+};
+
+class TFileJoiner {
+public:
+    explicit TFileJoiner(const UnicodeString& abase_output_dir);
+    // Writes the joiner file under way (see Finish).
+    ~TFileJoiner();
+    TFileJoiner(const TFileJoiner&) = delete;
+    TFileJoiner& operator=(const TFileJoiner&) = delete;
+
+    // Begins joiner file number n in the current folder.
+    void StartJoinerFile(std::int32_t n);
+    // Prepares the destination folder of a source folder, and begins its
+    // file 0.
+    void CreateDirStructure(const UnicodeString& source_folder);
+    // Appends one text (a file, or a zip member by the zip-path convention);
+    // nothing happens when it is not there.
+    void AddToJoinerFile(const UnicodeString& filename);
+    // Writes the joiner file under way; the failures are complete afterwards.
+    void Finish();
+
+    // The texts appended so far in this join (the running number).
+    std::int32_t joiner_files_handled = 0;
+    TJoinerSettingsRec joiner_settings;
+
+    // Texts counted but not written, and texts joined with characters lost.
+    const std::vector<TJoinerFailure>& NotWritten() const { return not_written_; }
+    const std::vector<UnicodeString>& LostCharacters() const { return lost_characters_; }
+    // Texts that are in a written joiner file.
+    std::int32_t TextsJoined() const {
+        return joiner_files_handled - static_cast<std::int32_t>(not_written_.size());
+    }
+
+private:
+    void WritePending();
+
+    bool has_saved = false;
+    UnicodeString current_filename;
+    UnicodeString current_folder;
+    TJoinerFolderRec current_joiner_rec;
+
+    // The bytes still to be appended to the current joiner file, and the
+    // texts they hold.
+    std::string pending_;
+    std::vector<UnicodeString> pending_texts_;
+    UnicodeString pending_file_;
+    std::vector<TJoinerFailure> not_written_;
+    std::vector<UnicodeString> lost_characters_;
+};
+
+} // namespace kn

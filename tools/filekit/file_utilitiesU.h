@@ -1,0 +1,177 @@
+// The file utilities' one window: twelve pages, each a small tool that works
+// on files or a folder tree, on the utility base window. This unit holds the
+// window's frame (creation, showing, the status bar's stop and help,
+// commands from the controller, the page remembered between runs) and the
+// simple pages: "Compare 2 Files", "Count and/or Delete", "File Chunker",
+// "Highlighter" and "Find Holes"; the "Joiner" comes with its own source
+// (file_utilitiesU_joiner.cpp), the other pages with later ones.
+#pragma once
+
+#include "platform/ui/qt/lmd_controls.h"
+#include "platform/ui/qt/std_controls.h"
+#include "platform/ui/qt/styled_controls_extra.h"
+#include "platform/ui/qt/tms_controls.h"
+#include "suite/file_and_dir_iterator.h"
+#include "suite/file_chunker.h"
+#include "suite/file_comparer.h"
+#include "suite/qt/myAdvFilterCombo.h"
+#include "tindral/frame/UtilitiesBaseRepositoryF.h"
+#include "tools/common/OneTextFileShowerF.h"
+#include "tools/filekit/file_joining.h"
+#include "tools/filekit/file_utilitiesU_logic.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace kn {
+
+namespace file_utilities {
+// The pages in the order they stand, with their help contexts.
+inline constexpr std::array<const char16_t*, 12> kPageCaptions = {
+    u"Compare 2 Files",     u"Dates",  u"Highlighter", u"Lemma file", u"Tags",         u"Move files",
+    u"Count and/or Delete", u"Rename", u"Splitter",    u"Joiner",     u"File Chunker", u"Find Holes"};
+inline constexpr std::array<std::int32_t, 12> kPageHelpContexts = {4160, 5600, 6050, 5980, 5990, 5500,
+                                                                   5890, 4190, 2450, 4670, 4180, 5630};
+// The page shown the first time: "Dates".
+inline constexpr std::int32_t kFirstPage = 1;
+} // namespace file_utilities
+
+class TFormFileUtilities : public TUtilitiesBaseRepositoryForm {
+public:
+    explicit TFormFileUtilities(TComponent* owner);
+    // Keeps the page showing for the next run, before the base window saves
+    // the controls.
+    ~TFormFileUtilities() override;
+
+    TAdvOfficePager* PageControl1 = nullptr;
+    std::vector<TAdvOfficePage*> Pages;
+    // The page last shown (hidden; saved with the controls).
+    TElSpinEdit* ActivePageSpin = nullptr;
+
+    // "Compare 2 Files".
+    TElFileNameEdit* File1Edit = nullptr;
+    TElFileNameEdit* File2Edit = nullptr;
+    TAdvGlowButton* CompareButton = nullptr;
+    TLabel* MatchLabel = nullptr;
+    TElCheckGroup* ResultsGroup = nullptr;
+    TAdvGlowButton* DeleteFile1Button = nullptr;
+    TAdvGlowButton* DeleteFile2Button = nullptr;
+
+    // "Count and/or Delete".
+    TElEdit* CountMaskEdit = nullptr;
+    TElFolderNameEdit* CountRootEdit = nullptr;
+    TAdvOfficeCheckBox* CountSubFoldersCheck = nullptr;
+    TAdvOfficeCheckBox* RemoveEmptyCheck = nullptr;
+    TAdvGlowButton* CountButton = nullptr;
+    TAdvGlowButton* DeleteNowButton = nullptr;
+
+    // "File Chunker".
+    TElFileNameEdit* ChunkFileEdit = nullptr;
+    TElFolderNameEdit* ChunkFolderEdit = nullptr;
+    TAdvSpinEdit* ChunkSizeSpin = nullptr;
+    TAdvOfficeCheckBox* CompressCheck = nullptr;
+    TAdvGlowButton* ChunkCopyButton = nullptr;
+    TElFileNameEdit* FirstChunkEdit = nullptr;
+    TElFolderNameEdit* RestoreToEdit = nullptr;
+    TAdvOfficeCheckBox* DeleteChunksCheck = nullptr;
+    TAdvGlowButton* RestoreButton = nullptr;
+
+    // "Highlighter".
+    TElFileNameEdit* SourceTextEdit = nullptr;
+    TElFileNameEdit* HighlightWordsEdit = nullptr;
+    TAdvGlowButton* LoadTextButton = nullptr;
+    TAdvGlowButton* EditWordsButton = nullptr;
+
+    // "Find Holes".
+    TElFolderNameEdit* HolesFolderEdit = nullptr;
+    TmyAdvFilterCombo* HolesFilterCombo = nullptr;
+    TAdvOfficeCheckBox* HolesSubFoldersCheck = nullptr;
+    TAdvOfficeCheckBox* HolesDeleteCheck = nullptr;
+    TAdvOfficeCheckBox* HolesConfirmCheck = nullptr;
+    TAdvGlowButton* FindHolesButton = nullptr;
+    TAdvProgressBar* HolesProgress = nullptr;
+    TListBox* HolesList = nullptr;
+
+    // "Joiner".
+    TElEdit* EotEdit = nullptr;
+    TElFolderNameEdit* JoinSourceEdit = nullptr;
+    TAdvOfficeCheckBox* JoinSubFoldersCheck = nullptr;
+    TElEdit* JoinMaskEdit = nullptr;
+    TElFolderNameEdit* JoinDestEdit = nullptr;
+    TAdvOfficeCheckBox* SameStructureCheck = nullptr;
+    TAdvOfficeCheckBox* OnePerFolderCheck = nullptr;
+    TAdvSpinEdit* MaxSizeSpin = nullptr;
+    TAdvGlowButton* JoinButton = nullptr;
+    TAdvProgressBar* JoinProgress = nullptr;
+
+    // The text viewer of the "Highlighter" page, made on first use.
+    std::unique_ptr<TFormOneTextFileShower> FormOneTextFileShower;
+    // The joiner of the join under way.
+    std::unique_ptr<TFileJoiner> FileJoiner;
+    TFileComparer FileComparer1;
+    TFileChunker FileChunker1;
+    TFileAndDirIterator FileAndDirIteratorHoles;
+    TFileAndDirIterator FileAndDirIteratorJoiner;
+    std::int32_t holes_skipped = 0;
+    std::int32_t holes_deleted = 0;
+
+    void DoCreateStuff(TObject* Sender) override;
+    void DoShowStuff(TObject* Sender) override;
+    void StatusPanelClicked(TObject* Sender, std::int32_t PanelIndex) override;
+    void WndProc(TMessage& Message) override;
+    // The help context of the page showing.
+    std::int32_t ActivePageHelpContext() const;
+    void PageControl1Change(TObject* Sender);
+
+    void CompareClick(TObject* Sender);
+    void File1Change(TObject* Sender);
+    void DeleteFile1Click(TObject* Sender);
+    void DeleteFile2Click(TObject* Sender);
+    void CountClick(TObject* Sender);
+    void DeleteNowClick(TObject* Sender);
+    void ChunkCopyClick(TObject* Sender);
+    void RestoreClick(TObject* Sender);
+    void LoadTextClick(TObject* Sender);
+    void EditWordsClick(TObject* Sender);
+    void FindHolesClick(TObject* Sender);
+
+    // The "Joiner" page (file_utilitiesU_joiner.cpp).
+    void ButtonJoinClick(TObject* Sender);
+    void OnePerFolderClick(TObject* Sender);
+
+protected:
+    void AlignControls() override;
+
+private:
+    TAdvOfficePage* AddPage(const char16_t* caption);
+    TLabel* AddLabel(TWinControl* parent, const char16_t* caption, std::int32_t left, std::int32_t top);
+    TAdvGlowButton* AddButton(TWinControl* parent, const char16_t* name, const char16_t* caption,
+                              std::int32_t left, std::int32_t top, TNotifyEvent click);
+    TAdvOfficeCheckBox* AddCheck(TWinControl* parent, const char16_t* name, const char16_t* caption,
+                                 std::int32_t left, std::int32_t top, bool checked);
+    template <class T> T* AddEdit(TWinControl* parent, const char16_t* name, std::int32_t top);
+    TAdvOfficePage* Page(const char16_t* caption) const;
+    void MakeComparePage();
+    void MakeCountPage();
+    void MakeChunkerPage();
+    void MakeHighlighterPage();
+    void MakeHolesPage();
+    void MakeJoinerPage();
+    void DeleteComparedFile(TElFileNameEdit* edit);
+    bool HolesFilesProgress(std::int32_t percent);
+    void HoleFile(const UnicodeString& name, const TMySimpleSearchRec& record);
+    // The joiner iterator's events.
+    void JoinerFile(const UnicodeString& name, const TMySimpleSearchRec& record);
+    bool JoinerFilesProgress(std::int32_t percent);
+    void JoinerFolderProgress(std::int32_t folder);
+    void JoinerFolderFound(const UnicodeString& folder);
+    void JoinerFolderBeingProcessed(const UnicodeString& folder, std::int32_t files);
+    // The error box of the joiner (OK and Help).
+    void JoinerError(const UnicodeString& text);
+
+    file_utilities::THoleRun hole_run_;
+};
+
+} // namespace kn

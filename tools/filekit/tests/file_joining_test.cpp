@@ -1,0 +1,146 @@
+#include "platform/zip/zip_archive.h"
+#include "tools/filekit/tests/filekit_test_support.h"
+
+namespace kn {
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::FileUtilitiesFixture;
+
+// The "Joiner" page, driven as a user fills it in and presses "Join now".
+class FileUtilitiesJoiner : public FileUtilitiesFixture {
+protected:
+    void SetUp() override {
+        FileUtilitiesFixture::SetUp();
+        fs::create_directories(Path("src"));
+        fs::create_directories(Path("dst"));
+        ShowPage(u"Joiner");
+        form_->EotEdit->SetText(u"=== # ===");
+        form_->JoinSourceEdit->SetText(U("src"));
+        form_->JoinDestEdit->SetText(U("dst"));
+        form_->JoinMaskEdit->SetText(u"*.txt");
+        form_->SameStructureCheck->SetChecked(false);
+    }
+    // Joins; the texts of the boxes shown.
+    std::vector<UnicodeString> Join() {
+        MessageBoxTestMode boxes;
+        boxes.QueueAnswer(mrOk);
+        form_->JoinButton->Click();
+        return Texts(boxes);
+    }
+    std::vector<std::string> DestinationFiles() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::recursive_directory_iterator(Path("dst")))
+            names.push_back(fs::relative(entry.path(), Path("dst")).string() +
+                            (entry.is_directory() ? "/" : ""));
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+TEST_F(FileUtilitiesJoiner, EachTextFollowsItsNumberedEndOfTextLineInCodePage1252WithCrLf) {
+    Write("src/1.txt", "first text\r\n");
+    Write("src/2.txt", "\xEF\xBB\xBF"
+                       "caf\xC3\xA9 au lait\r\nsecond line\r\n");
+    Write("src/3.txt", std::string("\xFF\xFEt\0h\0r\0e\0e\0", 12));
+    EXPECT_EQ(Join(), std::vector<UnicodeString>{u"3 joined"});
+    EXPECT_EQ(DestinationFiles(), std::vector<std::string>{"0.txt"});
+    EXPECT_EQ(Read(Path("dst/0.txt")),
+              "=== 1 ===\r\nfirst text\r\n=== 2 ===\r\ncaf\xE9 au lait\r\nsecond line\r\n"
+              "=== 3 ===\r\nthree\r\n");
+}
+
+TEST_F(FileUtilitiesJoiner, AJoinerFileIsClosedWhenTheNextTextWouldPassTheMaximumSize) {
+    struct Case {
+        std::vector<std::size_t> lengths;
+        std::vector<std::string> files;
+    };
+    for (const Case& c : {Case{{6000, 6000, 6000}, {"0.txt", "1.txt", "2.txt"}},
+                          // Too long for even an empty file: the number moves on past 0.
+                          Case{{12000, 3000}, {"1.txt", "2.txt"}}}) {
+        fs::remove_all(Path("src"));
+        fs::remove_all(Path("dst"));
+        fs::create_directories(Path("dst"));
+        for (std::size_t i = 0; i < c.lengths.size(); ++i)
+            Write("src/t" + std::to_string(i) + ".txt", std::string(c.lengths[i], 'x') + "\r\n");
+        form_->MaxSizeSpin->SetValue(10);
+        EXPECT_EQ(Join(),
+                  std::vector<UnicodeString>{IntToStr(static_cast<int>(c.lengths.size())) + u" joined"});
+        EXPECT_EQ(DestinationFiles(), c.files);
+    }
+}
+
+TEST_F(FileUtilitiesJoiner, OneFilePerFolderMirrorsTheSourceFoldersOrJoinsAllIntoOne) {
+    Write("src/top.txt", "top\r\n");
+    Write("src/x/a.txt", "a\r\n");
+    Write("src/x/y/b.txt", "b\r\n");
+    Write("src/empty/skip.htm", "not a text\r\n");
+    form_->OnePerFolderCheck->SetChecked(true);
+    form_->SameStructureCheck->SetChecked(true);
+    EXPECT_EQ(Join(), std::vector<UnicodeString>{u"3 joined"});
+    EXPECT_EQ(DestinationFiles(), (std::vector<std::string>{"0.txt", "x.txt", "x/", "x/y.txt"}));
+    EXPECT_EQ(Read(Path("dst/x/y.txt")), "=== 3 ===\r\nb\r\n");
+    EXPECT_EQ(Read(Path("dst/0.txt")), "=== 1 ===\r\ntop\r\n");
+
+    fs::remove_all(Path("dst"));
+    fs::create_directories(Path("dst"));
+    form_->SameStructureCheck->SetChecked(false);
+    EXPECT_EQ(Join(), std::vector<UnicodeString>{u"3 joined"});
+    EXPECT_EQ(DestinationFiles(), std::vector<std::string>{"0.txt"});
+    EXPECT_EQ(Read(Path("dst/0.txt")), "=== 1 ===\r\ntop\r\n=== 2 ===\r\na\r\n=== 3 ===\r\nb\r\n");
+}
+
+TEST_F(FileUtilitiesJoiner, AZipMemberIsJoinedLikeAFile) {
+    {
+        TZipArchive zip;
+        zip.Create(U("src/z.zip"));
+        zip.AddMember(u"m.txt", "zipped text\r\n");
+        zip.Close();
+    }
+    EXPECT_EQ(Join(), std::vector<UnicodeString>{u"1 joined"});
+    EXPECT_EQ(Read(Path("dst/0.txt")), "=== 1 ===\r\nzipped text\r\n");
+}
+
+TEST_F(FileUtilitiesJoiner, TextsThatCouldNotBeWrittenOrLostCharactersAreNamed) {
+    Write("src/a.txt", "alpha\r\n");
+    Write("src/b.txt", "\xEF\xBB\xBF"
+                       "\xCE\xA9 omega\r\n");
+    fs::create_directories(Path("dst/0.txt"));
+    std::vector<UnicodeString> texts = Join();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].substr(0, 9), u"0 joined\n");
+    for (const char* name : {"src/a.txt", "src/b.txt"})
+        EXPECT_NE(texts[0].find(U(name) + u" could not be written to " + U("dst/0.txt")), UnicodeString::npos)
+            << Utf16ToUtf8(texts[0]);
+
+    fs::remove_all(Path("dst/0.txt"));
+    texts = Join();
+    EXPECT_EQ(texts, std::vector<UnicodeString>{u"2 joined\n" + U("src/b.txt") +
+                                                u" lost characters that code page 1252 lacks"});
+    EXPECT_EQ(Read(Path("dst/0.txt")), "=== 1 ===\r\nalpha\r\n=== 2 ===\r\n? omega\r\n");
+}
+
+TEST_F(FileUtilitiesJoiner, AJoinThatCannotStartSaysWhy) {
+    Write("src/a.htm", "no text file\r\n");
+    // Names differing only in case are two folders here.
+    fs::create_directories(Path("Src"));
+    struct Case {
+        const char16_t* eot;
+        std::string destination;
+        UnicodeString text;
+    };
+    for (const Case& c : {Case{u"", "dst", u"Choose an end of text separator"},
+                          Case{u"=== # ===", "src/", u"source and destination must differ"},
+                          Case{u"=== # ===", "missing", u"Choose a destination folder"},
+                          Case{u"=== # ===", "dst", u"no files to process"},
+                          Case{u"=== # ===", "Src", u"no files to process"}}) {
+        form_->EotEdit->SetText(c.eot);
+        form_->JoinDestEdit->SetText(U(c.destination));
+        EXPECT_EQ(Join(), std::vector<UnicodeString>{c.text});
+    }
+    EXPECT_TRUE(fs::is_empty(Path("dst")));
+    EXPECT_TRUE(fs::is_empty(Path("Src")));
+}
+
+} // namespace
+} // namespace kn

@@ -1,0 +1,80 @@
+#include "platform/rtl/sysutils.h"
+#include "platform/zip/zip_archive.h"
+#include "tindral/frame/tests/child_program_fixture.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace kn {
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::PumpUntil;
+
+class FilekitProgramTest : public test_support::UtilityProgramFixture {
+protected:
+    FilekitProgramTest() : UtilityProgramFixture("filekit_program") {}
+
+    // The texts a join of the folder takes: its files, a zip archive's
+    // members in place of the archive.
+    static int TextsIn(const std::string& folder) {
+        int texts = 0;
+        for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+            if (!entry.is_regular_file())
+                continue;
+            if (entry.path().extension() != ".zip") {
+                ++texts;
+                continue;
+            }
+            TZipArchive zip;
+            zip.Open(Utf8ToUtf16(entry.path().string()));
+            texts += static_cast<int>(zip.EntryCount());
+        }
+        return texts;
+    }
+    void Run(const std::string& driver) {
+        Write("driver.txt", driver);
+        Write("dialogs.txt", "OK\nOK\n");
+        fs::remove(folder_ + "/transcript.txt");
+        received_.clear();
+        status_.reset();
+        StartProgram("filekit", {},
+                     {"KORVANE_DIALOG_SCRIPT=" + folder_ + "/dialogs.txt",
+                      "KORVANE_DIALOG_TRANSCRIPT=" + folder_ + "/transcript.txt",
+                      "KORVANE_TEST_DRIVER=" + folder_ + "/driver.txt"});
+    }
+};
+
+TEST_F(FilekitProgramTest, TheJoinerJoinsTheSamplesAndTheNextStartOpensOnTheJoiner) {
+    const std::string source = folder_ + "/src";
+    const std::string destination = folder_ + "/dst";
+    fs::copy(KN_TEST_SOURCE_DIR "/../../../samples", source, fs::copy_options::recursive);
+    fs::create_directories(destination);
+    const int texts = TextsIn(source);
+    ASSERT_GT(texts, 5);
+
+    Run("page Joiner\ntype JoinSourceEdit " + source + "\ntype JoinDestEdit " + destination +
+        "\ntype EotEdit <document #>\ntype MaxSizeSpin 10\npress Join now\nclose\n");
+    const std::uint32_t has_data = 4601u | (8u << 16);
+    ASSERT_TRUE(PumpUntil([&] { return Find(0x401, has_data).has_value(); })) << Transcript();
+    ASSERT_TRUE(WaitForEnd()) << Transcript();
+    EXPECT_EQ(ExitStatus(), 0) << Transcript();
+    EXPECT_TRUE(PumpUntil([&] { return Find(0x401, 4600u | (8u << 16)).has_value(); }));
+    const std::string transcript = Transcript();
+    EXPECT_NE(transcript.find("driver: end of script"), std::string::npos) << transcript;
+    EXPECT_NE(transcript.find(std::to_string(texts) + " joined"), std::string::npos) << transcript;
+    const std::string first = test_support::ReadWholeFile(destination + "/0.txt");
+    EXPECT_EQ(first.substr(0, 14), "<document 1>\r\n");
+
+    // The window opens on the page last used: "Join now" is there at once.
+    fs::remove_all(destination);
+    fs::create_directories(destination);
+    Run("press Join now\nclose\n");
+    ASSERT_TRUE(WaitForEnd()) << Transcript();
+    EXPECT_EQ(ExitStatus(), 0) << Transcript();
+    EXPECT_NE(Transcript().find(std::to_string(texts) + " joined"), std::string::npos) << Transcript();
+}
+
+} // namespace
+} // namespace kn
