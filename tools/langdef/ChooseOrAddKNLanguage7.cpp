@@ -5,13 +5,17 @@
 #include "core/shell/ui/tool_data_module.h"
 #include "genpack1/GeneralRuntime2Const.h"
 #include "genpack1/Kdef_timing.h"
+#include "genpack1/My_TMSStyleBase.h"
+#include "genpack1/TMS_utils.h"
 #include "genpack1/logging_utilities.h"
 #include "genpack1/my_types.h"
 #include "genpack3/application_utilities.h"
 #include "genpack3/kvane_error_dlgs_2.h"
 #include "korvane/font_stuff.h"
+#include "platform/rtl/shortcut.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/message_dialog.h"
+#include "platform/ui/qt/graphics.h"
 #include "platform/ui/qt/help_contexts.h"
 #include "platform/ui/qt/menu_extras.h"
 #include "platform/win/programs.h"
@@ -105,6 +109,21 @@ void TAvailableLanguagesList::ClearSelection() {
     List()->clearSelection();
 }
 
+void TAvailableLanguagesList::SetItemColours(int index, TColor text, TColor background) {
+    if (QListWidgetItem* item = List()->item(index)) {
+        item->setForeground(ToQColor(text));
+        item->setBackground(ToQColor(background));
+    }
+}
+
+TColor TAvailableLanguagesList::ItemTextColour(int index) const {
+    const QListWidgetItem* item = List()->item(index);
+    if (item == nullptr)
+        return 0;
+    const QColor colour = item->foreground().color();
+    return static_cast<TColor>(colour.red() | colour.green() << 8 | colour.blue() << 16);
+}
+
 bool TAvailableLanguagesList::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonPress) {
         press_at_ = static_cast<QMouseEvent*>(event)->position().toPoint();
@@ -137,7 +156,11 @@ TFormChooseLangs::TFormChooseLangs(TComponent* owner) : TUtilitiesBaseRepository
     DoCreate();
 }
 
-TFormChooseLangs::~TFormChooseLangs() = default;
+TFormChooseLangs::~TFormChooseLangs() {
+    // The chosen list's parts outlive this part of the window.
+    for (QWidget* child : ListChosen->findChildren<QWidget*>())
+        child->removeEventFilter(this);
+}
 
 void TFormChooseLangs::MakeControls() {
     RadioGroupStatus = Place<TRadioGroup>(this, this, u"RadioGroupStatus", 8, 4, 360, 60);
@@ -228,10 +251,12 @@ void TFormChooseLangs::MakeMenus() {
     LoadCustomData1 = AddMenuItem(this, file, u"LoadCustomData1", u"Load custom data", 11,
                                   &TFormChooseLangs::LoadCustomDataClick);
     Save1 = AddMenuItem(this, file, u"Save1", u"Save", 12, &TFormChooseLangs::SaveClick);
-    Exit1 = AddMenuItem(this, file, u"Exit1", u"E&xit\tAlt+X", 13, &TFormChooseLangs::ExitClick);
+    Exit1 = AddMenuItem(this, file, u"Exit1", u"E&xit", 13, &TFormChooseLangs::ExitClick);
+    SetMenuItemShortCut(*Exit1, TextToShortCut(u"Alt+X"));
     TMenuItem* edit = AddMenuItem(this, MainMenu1->Items(), u"Edit1", u"&Edit", 0, nullptr);
-    EditNewLanguage1 = AddMenuItem(this, edit, u"EditNewLanguage1", u"Edit/New language\tAlt+E", 14,
+    EditNewLanguage1 = AddMenuItem(this, edit, u"EditNewLanguage1", u"Edit/New language", 14,
                                    &TFormChooseLangs::EditNewLanguageClick);
+    SetMenuItemShortCut(*EditNewLanguage1, TextToShortCut(u"Alt+E"));
     // Never enabled: deleting goes through the chosen list's pop-up menu.
     Delete1 = AddMenuItem(this, edit, u"Delete1", u"Delete", 15, nullptr);
     Delete1->SetEnabled(false);
@@ -322,6 +347,18 @@ void TFormChooseLangs::FillAvailableLanguages() {
 
 void TFormChooseLangs::ResizeChosenList() {
     ListChosen->SetItemsCount(Langs.Count());
+    ColourLists();
+}
+
+void TFormChooseLangs::ColourLists() {
+    const TTMSStyleNumber style = Global_TMSStyle;
+    const TColor base_text = GetABaseTMSTextColour(style);
+    const TColor base_background = GetABaseTMSBackgroundColour(style);
+    const TColor chosen_text = GetABaseTMSTextColour_MOSTFREQUENT(style);
+    for (int i = 0; i < static_cast<int>(available.size()); ++i) {
+        const bool chosen = Langs.IndexOfLanguageName(available[static_cast<std::size_t>(i)].name) >= 0;
+        ListAvailable->SetItemColours(i, chosen ? chosen_text : base_text, base_background);
+    }
 }
 
 void TFormChooseLangs::SelectCurrentRow() {
@@ -394,6 +431,8 @@ void TFormChooseLangs::ShowEditedLanguageDetails() {
         font_info.Add(FontBox->Items()[i]);
     ListFontInfo->SetEnabled(false);
     ListFontInfo->Items().Assign(font_info);
+    if (auto* lines = ListFontInfo->findChild<QListWidget*>(); lines != nullptr && lines->count() > 0)
+        lines->item(0)->setForeground(ToQColor(GetABaseTMSTextColour_MOSTFREQUENT(Global_TMSStyle)));
     ListFontInfo->SetEnabled(true);
     Resetting = false;
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "genpack3/LinguasNoSistemaU.h"
+#include "platform/rtl/graphics_colors.h"
 #include "platform/ui/qt/lmd_controls.h"
 #include "platform/ui/qt/std_controls.h"
 #include "platform/ui/qt/virtual_list_view.h"
@@ -28,6 +29,9 @@ public:
     bool Selected(int index) const;
     void SetSelected(int index, bool selected);
     void ClearSelection();
+    // The colours an entry is drawn in.
+    void SetItemColours(int index, TColor text, TColor background);
+    TColor ItemTextColour(int index) const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -141,6 +145,9 @@ private:
     void MakeControls();
     void MakeMenus();
     void FillAvailableLanguages();
+    // Chosen languages stand out in "available languages"; the heading of
+    // the font information list stands out from the font names.
+    void ColourLists();
     void ResizeChosenList();
     void SelectCurrentRow();
     bool SaveLanguages();

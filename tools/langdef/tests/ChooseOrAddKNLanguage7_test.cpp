@@ -1,4 +1,6 @@
 #include "genpack1/Kdef_selection.h"
+#include "genpack1/My_TMSStyleBase.h"
+#include "genpack1/TMS_utils.h"
 #include "genpack1/my_types_mini.h"
 #include "korvane/font_stuff.h"
 #include "platform/ui/message_box.h"
@@ -266,6 +268,11 @@ TEST_F(ChooseLangsTest, AvailableLanguagesAreSortedAndAddedOnceByButtonOrDrop) {
     EXPECT_EQ(german.lcid, 0x0407u);
     EXPECT_EQ(german.preference, lang_rank_2);
     EXPECT_TRUE(form_->modificado);
+    // A chosen language stands out in the available list.
+    const TColor chosen = GetABaseTMSTextColour_MOSTFREQUENT(Global_TMSStyle);
+    ASSERT_NE(chosen, GetABaseTMSTextColour(Global_TMSStyle));
+    EXPECT_EQ(form_->ListAvailable->ItemTextColour(names.IndexOf(u"German (Germany)")), chosen);
+    EXPECT_NE(form_->ListAvailable->ItemTextColour(names.IndexOf(u"French (France)")), chosen);
 
     // Already chosen: nothing more.
     form_->ButtonAdd->Click();
