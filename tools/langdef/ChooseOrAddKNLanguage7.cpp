@@ -42,6 +42,7 @@ constexpr std::int32_t kNewLanguageHelpContext = 4290;
 // The controller refills its language box on this command.
 constexpr std::uint16_t kLanguagesChanged = 560;
 constexpr int kDefaultFontSize = 10;
+constexpr std::uint32_t kMsgHelpRequest = 0x0490;
 // What a drag from "available languages" carries: only the source matters.
 const char* const kLanguagesMime = "application/x-korvane-languages";
 
@@ -330,6 +331,21 @@ void TFormChooseLangs::RegisterWithAppStyler(bool Registering) {
 void TFormChooseLangs::ConnectStatusBarClick() {
     TUtilitiesBaseRepositoryForm::ConnectStatusBarClick();
     SetHelpContext(*this, kHelpContext);
+}
+
+void TFormChooseLangs::WndProc(TMessage& Message) {
+    if (Message.Msg == kMsgCommand) {
+        DecodeControllerCommand(Message);
+        Message.Result = 0;
+        return;
+    }
+    if (Message.Msg == kMsgHelpRequest) {
+        if (TDataModuleKorvane* dm = ToolDataModule())
+            dm->HandleAHelpFileChoice(dm->GetTheBestHelpContext(static_cast<std::int32_t>(Message.WParam)));
+        Message.Result = 0;
+        return;
+    }
+    TUtilitiesBaseRepositoryForm::WndProc(Message);
 }
 
 UnicodeString TFormChooseLangs::LanguageChoicesFile() const {

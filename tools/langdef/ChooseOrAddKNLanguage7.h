@@ -102,6 +102,9 @@ public:
     void StatusPanelClicked(TObject* Sender, std::int32_t PanelIndex) override;
     void RegisterWithAppStyler(bool Registering) override;
     void ConnectStatusBarClick() override;
+    // Commands from the controller (1350 ends the program) and help
+    // requests (0x0490, with the context in the first parameter).
+    void WndProc(TMessage& Message) override;
 
     void GetEditedLanguageDetails(Tfixed_lang_details32& details) const;
     void PushLanguageDetails(const Tfixed_lang_details32& details);

@@ -82,10 +82,12 @@ TEST_F(LangdefProgramTest, ASecondCopyEndsAndTheFirstStaysRegistered) {
     EXPECT_EQ(Commands(), std::vector<std::uint32_t>{4601});
     EXPECT_TRUE(WindowProcessAlive(first_window));
 
-    // The first is still running; the fixture ends it.
+    // The first ends when the controller closes down.
     pid_ = first;
     status_.reset();
-    EXPECT_FALSE(Ended());
+    ASSERT_TRUE(PostMessage(first_window, 0x401, 1350u | (16u << 16), 0));
+    ASSERT_TRUE(WaitForEnd());
+    EXPECT_EQ(ExitStatus(), 0);
 }
 
 } // namespace
