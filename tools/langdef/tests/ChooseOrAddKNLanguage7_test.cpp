@@ -252,6 +252,21 @@ TEST_F(ChooseLangsTest, SettingAnotherMainLanguageDemotesTheOldOne) {
     EXPECT_EQ(Row(u"French").SubItems[0], u"*");
 }
 
+TEST_F(ChooseLangsTest, DeletingFromThePopUpMenuAsksFirst) {
+    WriteLangs({Lang(u"English", 0x0009, lang_a_preferida), Lang(u"French", 0x000C, lang_rank_2)});
+    Open();
+    SelectRow(u"French");
+    boxes_->QueueAnswer(mrCancel);
+    form_->PopupDelete->Click();
+    EXPECT_EQ(LastShown(), u"Delete French?");
+    EXPECT_EQ(form_->ListChosen->ItemsCount(), 2);
+    boxes_->QueueAnswer(mrOk);
+    form_->PopupDelete->Click();
+    EXPECT_EQ(form_->ListChosen->ItemsCount(), 1);
+    EXPECT_EQ(RowOf(u"French"), -1);
+    EXPECT_TRUE(form_->modificado);
+}
+
 TEST_F(ChooseLangsTest, AvailableLanguagesAreSortedAndAddedOnceByButtonOrDrop) {
     WriteLangs({Lang(u"English", 0x0009, lang_a_preferida)});
     Open();

@@ -34,6 +34,8 @@ using test_support::WriteFileWhole;
 // An address made up for the test: a local part, "@" and a one-word domain.
 constexpr char kMail[] = "kim.tutor@school";
 constexpr char kWeb[] = "https://example.org/teach";
+// An address in the text, found by the viewer itself.
+constexpr char kPlainWeb[] = "https://example.org/plain";
 
 class TeacherPageTest : public ::testing::Test {
 protected:
@@ -71,8 +73,9 @@ protected:
                            Field(kWeb, "our course page") +
                            "\\par\n"
                            "write to " +
-                           std::string(kMail) + "\\par\n" + Field(std::string("MAILTO:") + kMail, "mail us") +
-                           " " + Field(notes_, "the notes") + " " + Field("javascript:x", "run this") + " " +
+                           std::string(kMail) + " or see " + kPlainWeb + "\\par\n" +
+                           Field(std::string("MAILTO:") + kMail, "mail us") + " " +
+                           Field(notes_, "the notes") + " " + Field("javascript:x", "run this") + " " +
                            Field("smb://host/share", "the share") + "\\par}");
     }
     void Open() {
@@ -117,7 +120,8 @@ TEST_F(TeacherPageTest, TheInstructionsShowWithTheirStylesUnderTheCaptionInstruc
     Open();
     EXPECT_EQ(form_->Caption(), u"Instructions");
     const UnicodeString text = form_->RichEditWithLinks1->Text();
-    EXPECT_TRUE(text.starts_with(u"Welcome\r\nSee our course page\r\nwrite to kim.tutor@school\r\n"))
+    EXPECT_TRUE(text.starts_with(
+        u"Welcome\r\nSee our course page\r\nwrite to kim.tutor@school or see https://example.org/plain\r\n"))
         << Utf16ToUtf8(text);
     QTextCursor bold(Edit()->document());
     bold.setPosition(1);
@@ -135,8 +139,9 @@ TEST_F(TeacherPageTest, LinksOpenMailWebAndFilesButNothingElse) {
     DoubleClick("mail us");
     DoubleClick("our course page");
     DoubleClick("the notes");
+    DoubleClick(kPlainWeb);
     std::vector<std::string> expected = {std::string("mailto:") + kMail, std::string("MAILTO:") + kMail, kWeb,
-                                         notes_};
+                                         notes_, kPlainWeb};
     std::sort(expected.begin(), expected.end());
     EXPECT_TRUE(WaitUntil([&] { return Opened().size() >= expected.size(); }));
     EXPECT_EQ(Opened(), expected);
