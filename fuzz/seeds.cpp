@@ -492,8 +492,13 @@ void TypedSeeds() {
         "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red0\\green0\\blue0;}"
         "\\f0 caf\\'e9 {\\b bold}\\par {\\*\\hidden x}\\u8364? end}");
     Add("viewers", "rtf_cut", Choice({0}), "}}a{{\\'4");
-    Add("viewers", "related", Choice({1}), ".EN_SRT\tso  there\r\n");
-    Add("viewers", "related_short", Choice({1}), "[a");
+    Add("viewers", "rtf_fields", Choice({1}),
+        "{\\rtf1\\ansi\\ansicpg1253{\\fonttbl{\\f0\\fcharset161 Arial;}}\\f0 \\'e1 "
+        "{\\field{\\*\\fldinst{HYPERLINK \"https://example.org\"}}{\\fldrslt{\\ul site}}}"
+        "\\uc2\\u8364\\'80\\'80 {\\pict\\bin4 {{{{}\\par}");
+    Add("viewers", "rtf_deep", Choice({1}), "{\\rtf1 a" + std::string(5000, '{') + "b");
+    Add("viewers", "related", Choice({2}), ".EN_SRT\tso  there\r\n");
+    Add("viewers", "related_short", Choice({2}), "[a");
     Add("typed", "media_markers", Choice({8, 1}), "ST 7,25 DU 2");
     Add("typed", "media_table", Choice({8, 2}), "clip1=/m/a.wav 4 1");
     Add("typed", "media_version", Choice({8, 0}), "2.0.10 Twoflower");

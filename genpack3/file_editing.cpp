@@ -20,6 +20,11 @@ void Visit(const UnicodeString& address) {
 } // namespace
 
 void TryToVisit(HWND /*window*/, const UnicodeString& address) {
+    // The desktop also takes mail addresses; visiting is for pages and files.
+    if (SameText(std::u16string_view(address).substr(0, 7), u"mailto:")) {
+        CheckExec(static_cast<uint32_t>(kStartAccessDenied), u"browser");
+        return;
+    }
     Visit(address);
 }
 

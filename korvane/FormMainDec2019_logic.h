@@ -7,6 +7,7 @@
 #include "genpack1/my_types_mini.h"
 #include "platform/rtl/ustring.h"
 #include "platform/win/messages.h"
+#include "tindral/frame/instance_control.h"
 
 #include <array>
 #include <cstdint>
@@ -187,45 +188,6 @@ private:
     TControllerHubHooks hooks_;
     tool_type last_active_tool_ = tt_shell;
     UnicodeString last_history_file_;
-};
-
-class SharedMemory;
-
-// Raised when a second instance control is made in one process.
-class EInstanceControl : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-// Keeps the controller to one copy per program file: an 8-byte named block
-// holds the window of the instance that took the last place (bytes 0-3) and
-// the number of running instances (bytes 4-7). One per process.
-class TadpInstanceControl {
-public:
-    TadpInstanceControl();
-    ~TadpInstanceControl();
-    TadpInstanceControl(const TadpInstanceControl&) = delete;
-    TadpInstanceControl& operator=(const TadpInstanceControl&) = delete;
-
-    bool Enabled = true;
-    std::uint32_t MaxInstances = 1;
-    // Hears of a turned-away start, with the window of the first instance.
-    std::function<void(HWND first)> OnMaxInstancesReached;
-
-    // Takes a place for this instance: false when the places are taken
-    // (the event then ran). Raises EInstanceControl when the block cannot
-    // be made.
-    bool Loaded(HWND own_window, const UnicodeString& program_path);
-    bool TurnedAway() const { return !remove_me_; }
-
-    // The block's name: "controller_" and 16 hexadecimal digits, a digest of
-    // the program's path, however long the path.
-    static UnicodeString MappingName(const UnicodeString& program_path);
-
-private:
-    std::unique_ptr<SharedMemory> block_;
-    bool remove_me_ = true;
-    bool taken_ = false;
 };
 
 } // namespace kn

@@ -242,6 +242,26 @@ void SavedOK(void*, const UnicodeString& name) {
     Inform(Format(GeneralRuntime2Const::KNXSavedOK(), {name}));
 }
 
+namespace {
+
+// The two language notices end in the placeholder "l", which the
+// language's name takes.
+UnicodeString WithLanguage(const UnicodeString& text, const UnicodeString& language) {
+    if (text.size() >= 2 && text.compare(text.size() - 2, 2, u" l") == 0)
+        return text.substr(0, text.size() - 1) + language;
+    return text + u" " + language;
+}
+
+} // namespace
+
+void NoPreferredLanguageButSetTo(void*, const UnicodeString& language) {
+    Inform(WithLanguage(GeneralRuntime2Const::KNNoPreferredLanguageButSetToL(), language));
+}
+
+void NoFontsAvailableForLanguage(void*, const UnicodeString& language) {
+    Inform(WithLanguage(GeneralRuntime2Const::KNNoFontsAvailableForLanguageL(), language));
+}
+
 void ClipboardHasText(void*) {
     Inform(GeneralRuntime2Const::KNDataCopiedToTheClipboard());
 }

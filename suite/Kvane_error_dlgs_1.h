@@ -105,6 +105,10 @@ void NModificationsMade(void* owner, std::int32_t n);
 // The corpus checker's junk-file check flagged no file.
 void NoCorruptFilesFound(void* owner);
 void SavedOK(void* owner, const UnicodeString& name);
+// The language chooser: no language is the main one, so the one named is
+// used; no font of the language's character set is installed.
+void NoPreferredLanguageButSetTo(void* owner, const UnicodeString& language);
+void NoFontsAvailableForLanguage(void* owner, const UnicodeString& language);
 // The copied text is on the clipboard.
 void ClipboardHasText(void* owner);
 // The text holds characters (`chars`, listed as the caller wrote them) that

@@ -1,7 +1,12 @@
 #include "components/richtext/RichEditWithLinksU.h"
 
 #include "genpack1/Print_utilities.h"
+#include "platform/rtl/sysutils.h"
+#include "platform/ui/qt/qt_text.h"
+#include "suite/rtf_reader.h"
 
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <algorithm>
 
@@ -24,6 +29,51 @@ TRichEditWithLinks::TRichEditWithLinks(QWidget* AOwner) : TQtRichEdit(AOwner) {
         if (OnHyperlinkClicked)
             OnHyperlinkClicked(this, start, end, text);
     });
+}
+
+void TRichEditWithLinks::ShowRtfDocument(const TRtfDocument& Document) {
+    QTextEdit* edit = Widget();
+    edit->clear();
+    QTextCursor cursor(edit->document());
+    for (const TRtfRun& run : Document.runs) {
+        QTextCharFormat format;
+        format.setFontWeight(run.bold ? QFont::Bold : QFont::Normal);
+        format.setFontItalic(run.italic);
+        format.setFontUnderline(run.underline || !run.link.empty());
+        if (!run.font.empty())
+            format.setFontFamilies({ToQString(run.font)});
+        if (run.size > 0)
+            format.setFontPointSize(run.size);
+        if (!run.link.empty()) {
+            format.setAnchor(true);
+            format.setAnchorHref(ToQString(run.link));
+            format.setForeground(QColor(0, 0, 255));
+        } else if (run.has_colour) {
+            format.setForeground(
+                QColor((run.colour >> 16) & 0xFF, (run.colour >> 8) & 0xFF, run.colour & 0xFF));
+        }
+        std::size_t start = 0;
+        while (start <= run.text.size()) {
+            const std::size_t end = run.text.find(u'\n', start);
+            const std::size_t stop = end == UnicodeString::npos ? run.text.size() : end;
+            if (stop > start)
+                cursor.insertText(ToQString(run.text.substr(start, stop - start)), format);
+            if (end == UnicodeString::npos)
+                break;
+            cursor.insertBlock();
+            start = end + 1;
+        }
+    }
+    edit->moveCursor(QTextCursor::Start);
+}
+
+bool TRichEditWithLinks::LoadRtfFile(const UnicodeString& FileName) {
+    if (!FileExists(FileName)) {
+        Widget()->clear();
+        return false;
+    }
+    ShowRtfDocument(TRtfReader().ReadFile(FileName));
+    return true;
 }
 
 int32_t TRichEditWithLinks::SetItHyperlink(bool Value, int32_t Scope) {

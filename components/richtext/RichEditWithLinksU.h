@@ -18,6 +18,8 @@ class QWidget;
 
 namespace kn {
 
+struct TRtfDocument;
+
 using TLinkClicked =
     Delegate<void(void* Sender, int32_t cpMin, int32_t cpMax, const UnicodeString& lpstrText)>;
 
@@ -60,6 +62,13 @@ public:
     // Marks each run around an "@" as a link: leftwards up to a space, a
     // control character or "<", rightwards up to one of those or ">".
     void FindAndSelectMailtos();
+    // The control shows the document read by the suite's RTF reader: its
+    // text with bold, italic, underline, colours, fonts and sizes, and each
+    // field link as a link whose double click hands the field's target.
+    void ShowRtfDocument(const TRtfDocument& Document);
+    // Reads the RTF file and shows it; false (and an empty control) when
+    // the file cannot be read.
+    bool LoadRtfFile(const UnicodeString& FileName);
     void AddAndSetHyperlink(const UnicodeString& s);
     // Appends s as a bulleted line.
     void AddBulleted(const UnicodeString& s);

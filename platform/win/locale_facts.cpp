@@ -53,6 +53,8 @@ UnicodeString LocaleInfoText(LCID lcid, uint32_t info_type) {
     switch (info_type) {
     case LOCALE_SLANGUAGE:
         return ToU16(locale.getDisplayName(IcuLocale(LocaleTag(UserDefaultLCID()).c_str()), text));
+    case LOCALE_SENGLISHDISPLAYNAME:
+        return ToU16(locale.getDisplayName(icu::Locale::getEnglish(), text));
     case LOCALE_SENGLANGUAGE:
         return ToU16(locale.getDisplayLanguage(icu::Locale::getEnglish(), text));
     case LOCALE_SENGCOUNTRY:

@@ -14,6 +14,7 @@ namespace kn {
 constexpr uint32_t LOCALE_SLANGUAGE = 0x0002;            // full name in the user's language
 constexpr uint32_t LOCALE_IDEFAULTCODEPAGE = 0x000B;     // OEM code page, as a number
 constexpr uint32_t LOCALE_SCURRENCY = 0x0014;            // local currency symbol
+constexpr uint32_t LOCALE_SENGLISHDISPLAYNAME = 0x0072;  // full name in English ("German (Germany)")
 constexpr uint32_t LOCALE_SENGLANGUAGE = 0x1001;         // English name of the language
 constexpr uint32_t LOCALE_SENGCOUNTRY = 0x1002;          // English name of the country
 constexpr uint32_t LOCALE_IDEFAULTANSICODEPAGE = 0x1004; // ANSI code page, as a number

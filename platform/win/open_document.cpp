@@ -22,6 +22,17 @@ bool IsWebAddress(const UnicodeString& address) {
     return lower.starts_with(u"http://") || lower.starts_with(u"https://");
 }
 
+// A "mailto:" address (in any case) with an addressee and no control
+// characters, which would let a received text add lines to the message.
+bool IsMailAddress(const UnicodeString& address) {
+    if (address.size() <= 7 || LowerCase(std::u16string_view(address).substr(0, 7)) != u"mailto:")
+        return false;
+    for (char16_t c : address)
+        if (c < u' ' || c == 0x7F)
+            return false;
+    return true;
+}
+
 bool IsExistingFile(const std::string& path) {
     struct stat info {};
     return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
@@ -118,7 +129,7 @@ UnicodeString FindProgramInPath(const UnicodeString& name) {
 
 int OpenDocument(const UnicodeString& address) {
     UnicodeString argument;
-    if (IsWebAddress(address))
+    if (IsWebAddress(address) || IsMailAddress(address))
         argument = address;
     else if (IsExistingFile(Utf16ToUtf8(address)))
         argument = AbsolutePath(address);

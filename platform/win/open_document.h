@@ -2,8 +2,8 @@
 // parameter text, always with an argument vector and never through a shell.
 //
 // Documents and web addresses are opened with xdg-open, given exactly one
-// argument: an http or https address, or an existing file by its absolute
-// path. A text file to edit goes to $VISUAL, else $EDITOR, else xdg-open.
+// argument: an http or https address, a "mailto:" address, or an existing
+// file by its absolute path. A text file to edit goes to $VISUAL, else $EDITOR, else xdg-open.
 #pragma once
 
 #include "platform/rtl/ustring.h"
@@ -25,7 +25,8 @@ std::vector<UnicodeString> SplitWindowsCommandLine(const UnicodeString& paramete
 // "/" is not looked up and comes back as it is.
 UnicodeString FindProgramInPath(const UnicodeString& name);
 
-// Opens an http or https address, or an existing file, with xdg-open.
+// Opens an http or https address, a "mailto:" address (any case, no control
+// characters), or an existing file, with xdg-open.
 // kStartAccessDenied for any other address, kStartFileNotFound for a missing
 // file, kStartNoAssociation when xdg-open is not installed.
 int OpenDocument(const UnicodeString& address);

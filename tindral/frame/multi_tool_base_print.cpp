@@ -7,6 +7,7 @@
 #include "platform/ui/qt/printer.h"
 #include "platform/ui/qt/qt_text.h"
 #include "sharedbuf/sharedbuf_records.h"
+#include "suite/rtf_reader.h"
 #include "tindral/frame/MainToolsF.h"
 
 #include <QTextDocument>
@@ -41,89 +42,7 @@ UnicodeString PrintDialogTitle(std::int32_t TotalPages) {
 }
 
 UnicodeString PlainTextOfRTF(const UnicodeString& Rtf) {
-    UnicodeString text;
-    // Depths of the groups that hold no text (font and colour tables,
-    // "\\*" destinations); text shows only outside them.
-    std::vector<int> skipped;
-    int depth = 0;
-    const std::size_t n = Rtf.size();
-    const auto hex = [](char16_t c) -> int {
-        if (c >= u'0' && c <= u'9')
-            return c - u'0';
-        if (c >= u'a' && c <= u'f')
-            return c - u'a' + 10;
-        if (c >= u'A' && c <= u'F')
-            return c - u'A' + 10;
-        return -1;
-    };
-    for (std::size_t i = 0; i < n; ++i) {
-        const char16_t c = Rtf[i];
-        const bool shown = skipped.empty();
-        if (c == u'{') {
-            ++depth;
-        } else if (c == u'}') {
-            if (!skipped.empty() && skipped.back() == depth)
-                skipped.pop_back();
-            --depth;
-        } else if (c == u'\\' && i + 1 < n) {
-            const char16_t next = Rtf[i + 1];
-            if (next == u'\\' || next == u'{' || next == u'}') {
-                if (shown)
-                    text += next;
-                ++i;
-            } else if (next == u'*') {
-                if (shown)
-                    skipped.push_back(depth);
-                ++i;
-            } else if (next == u'\'') {
-                if (i + 3 < n && hex(Rtf[i + 2]) >= 0 && hex(Rtf[i + 3]) >= 0) {
-                    if (shown)
-                        text += static_cast<char16_t>(hex(Rtf[i + 2]) * 16 + hex(Rtf[i + 3]));
-                    i += 3;
-                } else {
-                    // A cut escape: its digits are no text.
-                    ++i;
-                    while (i + 1 < n && hex(Rtf[i + 1]) >= 0)
-                        ++i;
-                }
-            } else {
-                std::size_t j = i + 1;
-                UnicodeString word;
-                while (j < n && ((Rtf[j] >= u'a' && Rtf[j] <= u'z') || (Rtf[j] >= u'A' && Rtf[j] <= u'Z')))
-                    word += Rtf[j++];
-                UnicodeString number;
-                if (j < n && Rtf[j] == u'-')
-                    number += Rtf[j++];
-                while (j < n && Rtf[j] >= u'0' && Rtf[j] <= u'9' && number.size() < 10)
-                    number += Rtf[j++];
-                while (j < n && Rtf[j] >= u'0' && Rtf[j] <= u'9')
-                    ++j;
-                if (j < n && Rtf[j] == u' ')
-                    ++j;
-                i = j - 1;
-                if (word == u"fonttbl" || word == u"colortbl" || word == u"stylesheet" || word == u"info" ||
-                    word == u"pict") {
-                    if (shown)
-                        skipped.push_back(depth);
-                } else if (shown && (word == u"par" || word == u"line")) {
-                    text += u'\n';
-                } else if (shown && word == u"tab") {
-                    text += u'\t';
-                } else if (shown && word == u"u" && !number.empty() && number != u"-") {
-                    const long code = std::stol(std::string(number.begin(), number.end()));
-                    text += static_cast<char16_t>(code < 0 ? code + 65536 : code);
-                    // The stand-in character that follows is not shown.
-                    if (i + 1 < n && Rtf[i + 1] != u'\\' && Rtf[i + 1] != u'{' && Rtf[i + 1] != u'}')
-                        ++i;
-                }
-            }
-        } else if (c == u'\\') {
-            // A lone backslash at the end starts nothing.
-        } else if (shown && c != u'\r' && c != u'\n') {
-            text += c;
-        }
-    }
-    return text;
+    return TRtfReader().Read(Rtf).PlainText();
 }
 
 bool IsRTFName(const UnicodeString& FileName) {

@@ -434,10 +434,13 @@ bool TQtRichEdit::DoubleClicked(const QPoint& viewport_point) {
     if (start == end)
         return false;
     if (on_link_double_click_) {
+        // A link read from a document may show other text than its target:
+        // the target is what the owner opens.
+        const QString target = FormatOfCharacter(*edit_->document(), start).anchorHref();
         QTextCursor range(edit_->document());
         range.setPosition(start);
         range.setPosition(end, QTextCursor::KeepAnchor);
-        on_link_double_click_(start, end, FromQString(range.selectedText()));
+        on_link_double_click_(start, end, FromQString(target.isEmpty() ? range.selectedText() : target));
     }
     return true;
 }

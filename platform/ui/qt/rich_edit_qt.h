@@ -66,8 +66,9 @@ public:
     void SetAutoUrlDetect(bool on);
     bool AutoUrlDetect() const { return auto_url_detect_; }
     // Called for a double click of the left button on a link, with the
-    // link's positions [start, end) and its text. A double click on a link
-    // does nothing else, with or without a handler.
+    // link's positions [start, end) and its target (a link marked in the
+    // text has its own text as target). A double click on a link does
+    // nothing else, with or without a handler.
     using TLinkDoubleClick = std::function<void(int32_t start, int32_t end, const UnicodeString& text)>;
     void SetOnLinkDoubleClick(TLinkDoubleClick handler) { on_link_double_click_ = std::move(handler); }
     // Bullets (or un-bullets) the paragraphs of the selection.

@@ -7,11 +7,13 @@
 #include "platform/ui/qt/tms_controls.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -136,6 +138,27 @@ bool EnabledButtonShows(const UnicodeString& name) {
             if (IsShowing(button) && button->isEnabled() &&
                 StripHotkey(button->text().toStdU16String()) == name)
                 return true;
+    return false;
+}
+
+// A list whose rows live in a model (a report view): the visible view's
+// row whose first column shows the text becomes the current and only
+// selected row, as a click makes it.
+bool SelectInItemView(QWidget& control, const UnicodeString& text) {
+    for (QAbstractItemView* view : control.findChildren<QAbstractItemView*>()) {
+        QAbstractItemModel* model = view->model();
+        if (!view->isVisibleTo(&control) || model == nullptr)
+            continue;
+        const QString wanted = QString::fromStdU16String(text);
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QModelIndex index = model->index(row, 0);
+            if (model->data(index).toString() != wanted)
+                continue;
+            view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                               QItemSelectionModel::Rows);
+            return true;
+        }
+    }
     return false;
 }
 
@@ -329,6 +352,8 @@ bool TTestDriver::Carry(const TDriverStep& step) {
         auto* list = qobject_cast<QListWidget*>(control);
         if (list == nullptr && control != nullptr)
             list = control->findChild<QListWidget*>();
+        if (list == nullptr && control != nullptr)
+            return SelectInItemView(*control, step.text);
         if (list == nullptr)
             return false;
         const QList<QListWidgetItem*> rows =

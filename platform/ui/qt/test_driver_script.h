@@ -19,7 +19,9 @@
 //   grab <png>                          saves a picture of the main window
 //   page <caption>                      shows the pager page of that caption
 //   select <control> <text>             waits (20 seconds at most) until the
-//                                       list shows the row of that text, then
+//                                       list (a list box, or a report list by
+//                                       its first column) shows the row of
+//                                       that text, then
 //                                       selects it as a click does
 //   close                               closes the main window
 #pragma once

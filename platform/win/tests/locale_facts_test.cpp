@@ -15,6 +15,7 @@ struct FactCase {
 TEST(LocaleFacts, TableLocalesAnswerEachInformationType) {
     const FactCase cases[] = {
         {0x0419, LOCALE_SENGLANGUAGE, u"Russian"},
+        {0x0407, LOCALE_SENGLISHDISPLAYNAME, u"German (Germany)"},
         {0x0409, LOCALE_SENGCOUNTRY, u"United States"},
         {0x0809, LOCALE_SENGCOUNTRY, u"United Kingdom"},
         {0x0809, LOCALE_SCURRENCY, u"\u00A3"},

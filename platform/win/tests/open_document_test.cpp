@@ -62,12 +62,16 @@ TEST(OpenDocument, RefusesAddressesThatAreNeitherWebAddressesNorFiles) {
         {u"file:///etc/passwd", kStartAccessDenied},         {u"javascript:alert(1)", kStartAccessDenied},
         {u"ftp://example.org", kStartAccessDenied},          {u"httpx://example.org", kStartAccessDenied},
         {u"/nonexistent/korvane/a.txt", kStartFileNotFound}, {u"", kStartFileNotFound},
-        {Utf8ToUtf16(TempFolder()), kStartFileNotFound},
+        {Utf8ToUtf16(TempFolder()), kStartFileNotFound},     {u"mailto:", kStartAccessDenied},
+        {u"mailto:a@b\r\nbcc:c@d", kStartAccessDenied},      {u"smb://host/share", kStartAccessDenied},
     };
     for (const auto& c : cases)
         EXPECT_EQ(OpenDocument(c.address), c.code) << Utf16ToUtf8(c.address);
     ScopedEnv path("PATH", "/nonexistent");
     EXPECT_EQ(OpenDocument(u"https://example.org"), kStartNoAssociation);
+    // A mail address gets as far as the opener, in any case of the scheme.
+    EXPECT_EQ(OpenDocument(u"mailto:someone@example"), kStartNoAssociation);
+    EXPECT_EQ(OpenDocument(u"MAILTO:someone@example"), kStartNoAssociation);
 }
 
 } // namespace

@@ -1,0 +1,385 @@
+#include "genpack1/Kdef_selection.h"
+#include "genpack1/My_TMSStyleBase.h"
+#include "genpack1/TMS_utils.h"
+#include "genpack1/my_types_mini.h"
+#include "korvane/font_stuff.h"
+#include "platform/ui/message_box.h"
+#include "sharedbuf/sharedbuf_records.h"
+#include "tindral/frame/tests/frame_fixture.h"
+#include "tools/langdef/ChooseOrAddKNLanguage7.h"
+
+#include <QComboBox>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <optional>
+
+namespace kn {
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::FrameFixture;
+
+Tfixed_lang_details32 Lang(const char16_t* name, std::uint32_t lcid, std::uint8_t preference,
+                           const char16_t* font = u"Arial", std::uint8_t size = 10) {
+    Tfixed_lang_details32 details{};
+    SetFixedWideText(details.nome, name);
+    details.lcid = lcid;
+    details.preference = preference;
+    details.hyphen_breaks_word = 1;
+    details.new_win_font.fontsize = size;
+    SetFixedWideText(details.new_win_font.fontname, font);
+    return details;
+}
+
+// Languages the tests write name a language without a country (0x0009 for
+// English): the list's loader renames a language of a known locale after
+// the locale.
+class ChooseLangsTest : public FrameFixture {
+protected:
+    void SetUp() override {
+        FrameFixture::SetUp();
+        current_tool_var = tt_language_chooser;
+        rw_ = TempFolder() + "/langdef_rw";
+        fs::remove_all(rw_);
+        fs::create_directories(rw_);
+        SetUserReadWriteFolder(Utf8ToUtf16(rw_).c_str());
+        // The unit's own lists are made once; the test then fills them.
+        StartFontStuff();
+        SetFonts({u"Arial", u"Tahoma", u"Verdana"});
+        boxes_.emplace();
+    }
+    void TearDown() override {
+        form_.reset();
+        boxes_.reset();
+        fs::remove_all(rw_);
+        FrameFixture::TearDown();
+    }
+    // The fonts of the Western character set; every other set has none.
+    static void SetFonts(std::vector<UnicodeString> names) {
+        EnumerateFontsByCharset([names](std::uint8_t charset) {
+            std::vector<TEnumeratedFont> fonts;
+            if (charset == SlotCharset(FontCharsetSlot(0)))
+                for (const UnicodeString& name : names)
+                    fonts.push_back(TEnumeratedFont{name});
+            return fonts;
+        });
+    }
+    std::string ChoicesFile() const { return rw_ + "/KN8_language_choices.ini"; }
+    void WriteLangs(const std::vector<Tfixed_lang_details32>& languages) {
+        TLinguaKvane langs;
+        for (const Tfixed_lang_details32& language : languages)
+            langs.AddALanguage(language);
+        ASSERT_TRUE(langs.SavedToFile(Utf8ToUtf16(ChoicesFile())));
+    }
+    void Open() {
+        form_ = std::make_unique<TFormChooseLangs>(nullptr);
+        form_->Show();
+        Pump();
+    }
+    int RowOf(const UnicodeString& name) const {
+        for (int i = 0; i < form_->Langs.Count(); ++i)
+            if (FixedWideText(form_->Langs.Items(i).data.nome) == name)
+                return i;
+        return -1;
+    }
+    TListRowData Row(const UnicodeString& name) const { return form_->ListChosen->RowData(RowOf(name)); }
+    void SelectRow(const UnicodeString& name) {
+        form_->ListChosen->SelectRows({RowOf(name)});
+        Pump();
+    }
+    void SelectAvailable(const UnicodeString& name) {
+        for (int i = 0; i < form_->ListAvailable->Items().Count(); ++i)
+            form_->ListAvailable->SetSelected(i, form_->ListAvailable->Items()[i] == name);
+    }
+    std::vector<UnicodeString> Shown() const {
+        std::vector<UnicodeString> texts;
+        for (const ShownMessageBox& box : boxes_->Transcript())
+            texts.push_back(box.Text);
+        return texts;
+    }
+    UnicodeString LastShown() const {
+        const std::vector<UnicodeString> texts = Shown();
+        return texts.empty() ? UnicodeString() : texts.back();
+    }
+    std::string FileBytes() const { return test_support::ReadWholeFile(ChoicesFile()); }
+    bool WindowOpen() const { return form_->isVisible(); }
+
+    std::string rw_;
+    std::optional<MessageBoxTestMode> boxes_;
+    std::unique_ptr<TFormChooseLangs> form_;
+};
+
+struct CloseCase {
+    bool main_language;
+    bool change;
+    const char16_t* question;
+};
+
+TEST_F(ChooseLangsTest, ClosingAsksTheRightQuestionCancelKeepsTheWindowAndNoWritesNothing) {
+    const CloseCase cases[] = {
+        {false, false, u"Do you want to select one language as main #1 default by right-clicking?"},
+        {true, true, u"Do you want to save selection first?"},
+        {false, true,
+         u"Do you want to select one language as main #1 default by right-clicking\r and save selection "
+         u"first?"},
+    };
+    for (const CloseCase& c : cases) {
+        SCOPED_TRACE(Utf16ToUtf8(c.question));
+        WriteLangs({Lang(u"English", 0x0009, c.main_language ? lang_a_preferida : lang_rank_2),
+                    Lang(u"French", 0x000C, lang_rank_2)});
+        const std::string before = FileBytes();
+        if (!c.main_language)
+            boxes_->QueueAnswer(mrOk);
+        Open();
+        if (c.change)
+            form_->CheckHyphens->SetChecked(!form_->CheckHyphens->Checked());
+        boxes_->ClearTranscript();
+
+        boxes_->QueueAnswer(mrCancel);
+        form_->Exit1->Click();
+        EXPECT_EQ(LastShown(), c.question);
+        EXPECT_EQ(std::count(c.question, c.question + std::char_traits<char16_t>::length(c.question), u'?'),
+                  1);
+        EXPECT_TRUE(WindowOpen());
+
+        boxes_->QueueAnswer(mrNo);
+        form_->Exit1->Click();
+        EXPECT_FALSE(WindowOpen());
+        EXPECT_EQ(FileBytes(), before);
+        EXPECT_EQ(boxes_->PendingAnswers(), 0u);
+        form_.reset();
+    }
+}
+
+TEST_F(ChooseLangsTest, YesSavesClosesStoresTheFavouritesAndTellsTheController) {
+    WriteLangs({Lang(u"English", 0x0009, lang_a_preferida), Lang(u"French", 0x000C, lang_rank_2)});
+    Open();
+    SelectRow(u"French");
+    form_->CheckAtStart->SetChecked(true);
+    ForgetTold();
+
+    boxes_->QueueAnswers({mrYes, mrOk});
+    form_->Exit1->Click();
+    EXPECT_FALSE(WindowOpen());
+    EXPECT_EQ(Shown().back(), Format(u"%s saved OK", {Utf8ToUtf16(ChoicesFile())}));
+    TLinguaKvane saved;
+    ASSERT_TRUE(saved.LoadedFromFile(Utf8ToUtf16(ChoicesFile())));
+    EXPECT_EQ(saved.Items(saved.IndexOfLanguageName(u"French")).data.allow_middles_at_left, 1);
+    EXPECT_EQ(UnicodeString(GetNamesOfFavouriteLanguages()), u"English\tFrench");
+    form_.reset();
+    Pump();
+    std::vector<std::uint32_t> wparams;
+    for (const TMessage& m : told_)
+        if (m.Msg == 0x401)
+            wparams.push_back(static_cast<std::uint32_t>(m.WParam));
+    ASSERT_EQ(wparams.size(), 2u);
+    EXPECT_EQ(wparams[0], 560u | (10u << 16));
+    EXPECT_EQ(wparams[1] & 0xFFFF, 4600u);
+}
+
+TEST_F(ChooseLangsTest, ANewLanguageNeedsAFreeNameAndIsACopyOfTheCurrentOne) {
+    WriteLangs({Lang(u"English", 0x0009, lang_a_preferida, u"Verdana", 12)});
+    Open();
+
+    form_->EditNewName->SetText(u" English ");
+    boxes_->QueueAnswer(mrOk);
+    form_->ButtonNewOK->Click();
+    EXPECT_EQ(LastShown(), u"\"English\" is already in use\rChoose another");
+    EXPECT_EQ(form_->EditNewName->Text(), u"English");
+    EXPECT_EQ(form_->Langs.Count(), 1);
+
+    form_->EditNewName->SetText(u"Esperanto");
+    boxes_->QueueAnswer(mrYes);
+    form_->ButtonNewOK->Click();
+    EXPECT_EQ(LastShown(), u"OK to create new language based on English?");
+    ASSERT_EQ(form_->ListChosen->ItemsCount(), 2);
+    const TListRowData esperanto = Row(u"Esperanto");
+    EXPECT_EQ(esperanto.SubItems, (std::vector<UnicodeString>{u"*", u"Verdana", u"12", u""}));
+    EXPECT_EQ(form_->Langs.Items(RowOf(u"Esperanto")).data.lcid, 0x0009u);
+
+    form_->EditNewLanguage1->Click();
+    EXPECT_EQ(form_->EditNewName->Text(), u"based on English");
+    EXPECT_FALSE(form_->Delete1->Enabled());
+}
+
+TEST_F(ChooseLangsTest, RowsShowStatusFontSizeAndWordLetters) {
+    WriteLangs({Lang(u"English", 0x0009, lang_a_preferida, u"Arial", 12),
+                Lang(u"French", 0x000C, lang_rank_2), Lang(u"Welsh", 0x0052, lang_instalada)});
+    Open();
+    EXPECT_EQ(Row(u"English").SubItems, (std::vector<UnicodeString>{u"#1", u"Arial", u"12", u""}));
+    EXPECT_EQ(Row(u"French").SubItems[0], u"*");
+    EXPECT_EQ(Row(u"Welsh").SubItems[0], u"");
+}
+
+TEST_F(ChooseLangsTest, EveryDetailEditReachesTheSharedRecordTheRowAndTheChangedFlag) {
+    WriteLangs({Lang(u"English", 0x0009, lang_a_preferida), Lang(u"French", 0x000C, lang_rank_2)});
+    Open();
+    SelectRow(u"French");
+    form_->modificado = false;
+
+    form_->CheckHyphens->SetChecked(true);
+    form_->EditSymbols->SetText(u"'");
+    EXPECT_TRUE(form_->modificado);
+    EXPECT_EQ(Row(u"French").SubItems[3], u"-'");
+    TTextsett_rec32 settings{};
+    GetTextSettings(settings);
+    EXPECT_EQ(FixedWideText(settings.language_info.nome), u"French");
+    EXPECT_EQ(settings.language_info.hyphen_breaks_word, 0);
+    EXPECT_EQ(FixedWideText(settings.language_info.allowable_middle_letters), u"'");
+
+    // A font chosen, then an edit that changes nothing more: still changed.
+    auto* fonts = form_->FontBox->findChild<QComboBox*>();
+    ASSERT_NE(fonts, nullptr);
+    fonts->setCurrentIndex(2);
+    Q_EMIT fonts->activated(2);
+    EXPECT_EQ(Row(u"French").SubItems[1], u"Verdana");
+    form_->SizeEdit->SetValue(form_->SizeEdit->Value());
+    boxes_->QueueAnswer(mrCancel);
+    form_->Exit1->Click();
+    EXPECT_EQ(LastShown(), u"Do you want to save selection first?");
+}
+
+TEST_F(ChooseLangsTest, SettingAnotherMainLanguageDemotesTheOldOne) {
+    WriteLangs({Lang(u"English", 0x0009, lang_a_preferida), Lang(u"French", 0x000C, lang_rank_2)});
+    Open();
+    SelectRow(u"French");
+    form_->SetAsMain1->Click();
+    EXPECT_EQ(Row(u"French").SubItems[0], u"#1");
+    EXPECT_EQ(Row(u"English").SubItems[0], u"*");
+    form_->PopupSetAsAlternative->Click();
+    EXPECT_EQ(Row(u"French").SubItems[0], u"*");
+}
+
+TEST_F(ChooseLangsTest, DeletingFromThePopUpMenuAsksFirst) {
+    WriteLangs({Lang(u"English", 0x0009, lang_a_preferida), Lang(u"French", 0x000C, lang_rank_2)});
+    Open();
+    SelectRow(u"French");
+    boxes_->QueueAnswer(mrCancel);
+    form_->PopupDelete->Click();
+    EXPECT_EQ(LastShown(), u"Delete French?");
+    EXPECT_EQ(form_->ListChosen->ItemsCount(), 2);
+    boxes_->QueueAnswer(mrOk);
+    form_->PopupDelete->Click();
+    EXPECT_EQ(form_->ListChosen->ItemsCount(), 1);
+    EXPECT_EQ(RowOf(u"French"), -1);
+    EXPECT_TRUE(form_->modificado);
+}
+
+TEST_F(ChooseLangsTest, AvailableLanguagesAreSortedAndAddedOnceByButtonOrDrop) {
+    WriteLangs({Lang(u"English", 0x0009, lang_a_preferida)});
+    Open();
+    const TStringList& names = form_->ListAvailable->Items();
+    ASSERT_GT(names.Count(), 10);
+    for (int i = 1; i < names.Count(); ++i)
+        EXPECT_LE(names[i - 1], names[i]);
+    EXPECT_GE(names.IndexOf(u"German (Germany)"), 0);
+
+    SelectAvailable(u"German (Germany)");
+    form_->ButtonAdd->Click();
+    ASSERT_EQ(form_->ListChosen->ItemsCount(), 2);
+    const Tfixed_lang_details32 german = form_->Langs.GetALingua(RowOf(u"German (Germany)"));
+    EXPECT_EQ(german.lcid, 0x0407u);
+    EXPECT_EQ(german.preference, lang_rank_2);
+    EXPECT_TRUE(form_->modificado);
+    // A chosen language stands out in the available list.
+    const TColor chosen = GetABaseTMSTextColour_MOSTFREQUENT(Global_TMSStyle);
+    ASSERT_NE(chosen, GetABaseTMSTextColour(Global_TMSStyle));
+    EXPECT_EQ(form_->ListAvailable->ItemTextColour(names.IndexOf(u"German (Germany)")), chosen);
+    EXPECT_NE(form_->ListAvailable->ItemTextColour(names.IndexOf(u"French (France)")), chosen);
+
+    // Already chosen: nothing more.
+    form_->ButtonAdd->Click();
+    EXPECT_EQ(form_->ListChosen->ItemsCount(), 2);
+
+    SelectAvailable(u"French (France)");
+    EXPECT_TRUE(form_->ListChosen->DropFrom(form_->ListAvailable, 5, 5));
+    EXPECT_EQ(form_->ListChosen->ItemsCount(), 3);
+    EXPECT_EQ(form_->Langs.GetALingua(RowOf(u"French (France)")).lcid, 0x040Cu);
+}
+
+TEST_F(ChooseLangsTest, SaveWritesAFileThatReadsBackEqual) {
+    WriteLangs({Lang(u"English", 0x0009, lang_a_preferida), Lang(u"French", 0x000C, lang_rank_2)});
+    Open();
+    SelectAvailable(u"German (Germany)");
+    form_->ButtonAdd->Click();
+    boxes_->QueueAnswer(mrOk);
+    form_->Save1->Click();
+    EXPECT_EQ(LastShown(), Format(u"%s saved OK", {Utf8ToUtf16(ChoicesFile())}));
+    EXPECT_FALSE(form_->modificado);
+
+    TLinguaKvane saved;
+    ASSERT_TRUE(saved.LoadedFromFile(Utf8ToUtf16(ChoicesFile())));
+    EXPECT_EQ(saved.Count(), 3);
+    TStringList read_back, in_window;
+    ASSERT_TRUE(saved.SavedToText(read_back));
+    ASSERT_TRUE(form_->Langs.SavedToText(in_window));
+    EXPECT_EQ(read_back.Text(), in_window.Text());
+}
+
+TEST_F(ChooseLangsTest, AFailedSaveIsReportedAndTheQuestionStays) {
+    WriteLangs({Lang(u"English", 0x0009, lang_a_preferida)});
+    Open();
+    form_->CheckAtEnd->SetChecked(true);
+    SetUserReadWriteFolder(Utf8ToUtf16(rw_ + "/missing/folder").c_str());
+    boxes_->QueueAnswer(mrOk);
+    form_->Save1->Click();
+    EXPECT_EQ(boxes_->Transcript().back().Icon, TMsgDlgIcon::Error);
+    EXPECT_NE(LastShown().find(u"missing/folder/KN8_language_choices.ini"), UnicodeString::npos)
+        << Utf16ToUtf8(LastShown());
+    EXPECT_TRUE(form_->modificado);
+    boxes_->QueueAnswer(mrCancel);
+    form_->Exit1->Click();
+    EXPECT_EQ(LastShown(), u"Do you want to save selection first?");
+    EXPECT_TRUE(WindowOpen());
+}
+
+TEST_F(ChooseLangsTest, LoadingADamagedFileReportsItAndAStartWithoutMainLanguageSaysSoOnce) {
+    WriteLangs({Lang(u"English", 0x0009, lang_rank_2)});
+    boxes_->QueueAnswer(mrOk);
+    Open();
+    EXPECT_EQ(Shown(), std::vector<UnicodeString>{u"No preferred language but set to English"});
+
+    std::ofstream(ChoicesFile(), std::ios::binary | std::ios::trunc)
+        << std::string("\xFF\xFE\x01\xD8garbage", 11);
+    boxes_->QueueAnswer(mrOk);
+    form_->LoadCustomData1->Click();
+    EXPECT_EQ(LastShown(), Format(u"%s not found or faulty", {Utf8ToUtf16(ChoicesFile())}));
+    EXPECT_EQ(form_->ListChosen->ItemsCount(), 0);
+    EXPECT_GT(form_->ListAvailable->Items().Count(), 10);
+}
+
+struct FontCase {
+    std::vector<UnicodeString> fonts;
+    const char16_t* language_font;
+    const char16_t* selected;
+};
+
+TEST_F(ChooseLangsTest, TheFontBoxSelectsTheLanguagesFontElseTahomaElseTheFirst) {
+    const FontCase cases[] = {
+        {{u"Arial", u"Tahoma", u"Verdana"}, u"Arial", u"Arial"},
+        {{u"Arial", u"Tahoma", u"Verdana"}, u"Missing", u"Tahoma"},
+        {{u"Arial", u"Verdana"}, u"Missing", u"Arial"},
+    };
+    for (const FontCase& c : cases) {
+        SCOPED_TRACE(Utf16ToUtf8(c.selected));
+        SetFonts(c.fonts);
+        WriteLangs({Lang(u"English", 0x0009, lang_a_preferida, c.language_font)});
+        Open();
+        EXPECT_EQ(form_->FontBox->Text(), c.selected);
+        EXPECT_TRUE(boxes_->Transcript().empty());
+        form_.reset();
+    }
+}
+
+TEST_F(ChooseLangsTest, ALanguageWithoutFontsGetsNoneAndTheNotice) {
+    WriteLangs({Lang(u"Greek", 0x0008, lang_a_preferida)});
+    boxes_->QueueAnswer(mrOk);
+    Open();
+    EXPECT_EQ(form_->FontBox->ItemIndex(), -1);
+    EXPECT_EQ(Shown(), std::vector<UnicodeString>{u"No fonts available for language Greek"});
+}
+
+} // namespace
+} // namespace kn
