@@ -589,6 +589,8 @@ void TFormMainDec2019::FillLanguageList() {
     for (const TLanguageBoxItem& item : box.items)
         items.AddObject(item.name, reinterpret_cast<void*>(static_cast<intptr_t>(item.lcid)));
     SafeSetItemIndex(*LanguageBox, box.selected);
+    if (PageShown(mp_language_settings))
+        ShowLanguageDetails();
 }
 
 void TFormMainDec2019::LanguageBoxChange(TObject* /*Sender*/) {

@@ -3,6 +3,7 @@
 // change), the pages' controls and "save all settings".
 #include "components/styledlist/user_and_system_utils.h"
 #include "core/shell/kvane_minimal.h"
+#include "core/shell/ui/tool_data_module.h"
 #include "engine_api/inifileU.h"
 #include "engine_api/settings_copyU.h"
 #include "genpack1/Kdef_runwide.h"
@@ -33,6 +34,7 @@
 #include "sharedbuf/sharedbuf_records.h"
 #include "sharedbuf/sharedbuf_tables.h"
 #include "suite/Kvane_error_dlgs_1.h"
+#include "tindral/frame/multi_tool_base.h"
 
 #include <QLineEdit>
 #include <algorithm>
@@ -161,8 +163,13 @@ bool TFormMainDec2019::PageShown(std::int32_t page) const {
 
 void TFormMainDec2019::PagerChanging(TObject*, int new_page, bool& allow) {
     allow = !Global_BusySetting_Components;
-    if (allow)
-        AllowRedrawPrintView = new_page == mp_print_settings;
+    if (!allow)
+        return;
+    // Leaving a page stores it, as leaving any of its controls does.
+    const std::int32_t left = ActivePage();
+    if (PageShown(left) && left != new_page)
+        TransferPage(left, false, nullptr);
+    AllowRedrawPrintView = new_page == mp_print_settings;
 }
 
 void TFormMainDec2019::PagerChange(TObject*) {
@@ -221,6 +228,8 @@ void TFormMainDec2019::MainSettingsPage(bool fill, TObject* Sender) {
             TryToSetOnClickOrChange(*this, *Pager->AdvPages(mp_main_settings),
                                     TNotifyEvent(this, &TFormMainDec2019::MainSettingsChange));
         UpdateCheckGroup->SetVisible(!running_remotely_);
+        if (TDataModuleKorvane* menus = ToolDataModule())
+            menus->UpdateAllMenuShortCutsFromTextbuf();
         ShowThisVersion();
         TKNStartupOptions options{};
         GetStartupOptions(options);

@@ -174,6 +174,31 @@ TEST_F(MainWindowPagesTest, APageFillsOnItsFirstActivationOnlyAndNotWhileBusy) {
     EXPECT_FALSE(form_->AllowRedrawPrintView);
 }
 
+TEST_F(MainWindowPagesTest, OnlyShownPagesAreStoredAndLeavingAPageStoresIt) {
+    Make();
+    TTextsett_rec32 settings{};
+    GetTextSettings(settings);
+    FillStandardTextMarker(false, kFirstTextSegment, u"<s>", settings.standard_markers[0]);
+    SetTextSettings(settings);
+    // The language page's boxes are still empty: storing them would lose
+    // the marker.
+    form_->StoreShownPages();
+    GetTextSettings(settings);
+    EXPECT_EQ(FixedWideText(settings.standard_markers[0].marker), u"<s>");
+
+    form_->ShowPage(mp_language_settings);
+    EXPECT_EQ(form_->TextMarkerBoxes[0]->Text(), u"<s>");
+    form_->TextMarkerBoxes[0]->SetText(u"<sent>");
+    form_->StoreShownPages();
+    GetTextSettings(settings);
+    EXPECT_EQ(FixedWideText(settings.standard_markers[0].marker), u"<sent>");
+
+    form_->TextMarkerBoxes[0]->SetText(u"<z>");
+    form_->ShowPage(mp_about);
+    GetTextSettings(settings);
+    EXPECT_EQ(FixedWideText(settings.standard_markers[0].marker), u"<z>") << "stored on leaving the page";
+}
+
 TEST_F(MainWindowPagesTest, TheStartupOptionsShowAndStoreInTheirOrderAndAChangeIsToldOnce) {
     TKNStartupOptions options{};
     options.RememberKNPosition = 1;
