@@ -324,8 +324,13 @@ void TFormMainDec2019::FolderBoxExit(std::size_t box) {
         Kvane_error_dlgs_1::OKtoCreateDir(this, folder))
         ForceDirectories(folder);
     if (box == 0 && !folder.empty() && !SameFolderText(folder, Global_user_ReadWrite_folder) &&
-        DirectoryExists(folder))
+        DirectoryExists(folder)) {
         CopySettingsFolder(ProgramFolder(), ExcludeTrailingPathDelimiter(folder));
+        // The settings are kept there from now on ("save all settings"
+        // writes there). Only on leaving the box: while a path is typed, its
+        // first parts name existing folders too.
+        Global_user_ReadWrite_folder = ExcludeTrailingPathDelimiter(folder);
+    }
     TransferPage(mp_folder_settings, false, FolderBoxes[box]);
 }
 
@@ -560,7 +565,7 @@ void TFormMainDec2019::AdvancedSettingsClick(TObject*) {
 
 void TFormMainDec2019::FileAssociationsClick(TObject*) {
     if (!file_associations_)
-        file_associations_ = std::make_unique<TFormFileAssociations>(this);
+        file_associations_ = std::make_unique<TFormFileAssociations>(nullptr);
     file_associations_->ShowModal();
 }
 

@@ -337,16 +337,18 @@ TEST_F(MainWindowPagesTest, LeavingSettingsWithAnotherFolderCopiesTheSettingsFil
     form_->ShowPage(mp_folder_settings);
     TEdit& settings = *form_->FolderBoxes[0];
     EXPECT_EQ(settings.Text(), Global_user_ReadWrite_folder);
+    // The same folder with a trailing "/" copies nothing.
+    Write(u"korvane.ini", "mine");
+    TypeAndLeave(settings, Global_user_ReadWrite_folder + u"/");
+    EXPECT_EQ(Read(u"korvane.ini"), "mine");
+    EXPECT_TRUE(dialogs_.Transcript().empty());
+
     std::filesystem::create_directories(Utf16ToUtf8(Path(u"S")));
     TypeAndLeave(settings, Path(u"S"));
     EXPECT_TRUE(FileExists(Path(u"S/korvane.ini")));
     EXPECT_TRUE(FileExists(ProgramFolder() + u"korvane.bak")) << "the copy beside the source";
     EXPECT_EQ(UnicodeString(GetUserReadWriteFolder()), Path(u"S"));
-
-    // The same folder with a trailing "/" copies nothing.
-    Write(u"korvane.ini", "mine");
-    TypeAndLeave(settings, Global_user_ReadWrite_folder + u"/");
-    EXPECT_EQ(Read(u"korvane.ini"), "mine");
+    EXPECT_EQ(Global_user_ReadWrite_folder, Path(u"S")) << "the settings are kept there now";
 }
 
 class LanguagePageTest : public MainWindowPagesTest {
