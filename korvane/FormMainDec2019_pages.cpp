@@ -45,13 +45,17 @@ namespace kn {
 
 namespace {
 
-// Sets the busy guard for the time of a fill, whatever leaves it.
+// Sets the busy guard for the time of a fill, whatever leaves it; a fill
+// inside another leaves it set.
 class TBusyFilling {
 public:
-    TBusyFilling() { Global_BusySetting_Components = true; }
-    ~TBusyFilling() { Global_BusySetting_Components = false; }
+    TBusyFilling() : was_busy_(Global_BusySetting_Components) { Global_BusySetting_Components = true; }
+    ~TBusyFilling() { Global_BusySetting_Components = was_busy_; }
     TBusyFilling(const TBusyFilling&) = delete;
     TBusyFilling& operator=(const TBusyFilling&) = delete;
+
+private:
+    bool was_busy_;
 };
 
 void TellToolsIfChanged(bool changed) {
@@ -337,6 +341,9 @@ void TFormMainDec2019::FolderBoxExit(std::size_t box) {
 // Language settings
 
 void TFormMainDec2019::ShowLanguageDetails() {
+    // The controls' own events store nothing until all of them show the
+    // language.
+    TBusyFilling busy;
     Tfixed_lang_details32 details{};
     GetCurrentLanguageDetails(details);
     WordCharactersBox->SetText(
