@@ -36,6 +36,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QRadioButton>
 #include <csignal>
 #include <cstring>
@@ -491,11 +492,30 @@ TEST_F(LanguagePageTest, TheTextFormatBoxesAndWordRulesAreStoredAsTyped) {
     EXPECT_EQ(TextSettings().language_info.hyphen_breaks_word, 1);
 }
 
+void SendMouse(QWidget& widget, QEvent::Type type, QPoint at) {
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, QPointF(at), QPointF(widget.mapToGlobal(at)), Qt::LeftButton, held,
+                      Qt::NoModifier);
+    QApplication::sendEvent(&widget, &event);
+}
+
+// Drags a handle of the margins panel as the mouse does: pressed on it, the
+// first move grabs it, the next moves it, then released.
+void DragHandle(TNotepadGrabPanel& panel, TWhere where, int dx, int dy) {
+    const TRect handle = panel.Midpoint(where);
+    const QPoint from((handle.Left + handle.Right) / 2, (handle.Top + handle.Bottom) / 2);
+    SendMouse(panel, QEvent::MouseButtonPress, from);
+    SendMouse(panel, QEvent::MouseMove, from);
+    SendMouse(panel, QEvent::MouseMove, from + QPoint(dx, dy));
+    SendMouse(panel, QEvent::MouseButtonRelease, from + QPoint(dx, dy));
+}
+
 TEST_F(MainWindowPagesTest, ThePreviewShowsThePaperAndDraggedMarginsReachThePrinterRecord) {
     TKNPrintIniPreferences prefs{};
     GetPrinterPrefs(prefs);
     prefs.orientation = poPortrait;
     prefs.units = sm_centimetres;
+    std::fill(std::begin(prefs.MarginInches), std::end(prefs.MarginInches), 0.0f);
     SetPrinterPrefs(prefs);
     Make();
     StartPartner();
@@ -508,8 +528,15 @@ TEST_F(MainWindowPagesTest, ThePreviewShowsThePaperAndDraggedMarginsReachThePrin
     EXPECT_EQ(form_->PrintPreview->Width(), 450);
     EXPECT_EQ(form_->PrintPreview->Height(), 675);
 
-    // The panel reports its bounds after each step of a drag.
-    form_->PrintMargins->OnStateMargins()(form_->PrintMargins, TRect{45, 45, 450 - 90, 675 - 135});
+    TNotepadGrabPanel& margins = *form_->PrintMargins;
+    ASSERT_EQ(margins.Width(), 450) << "no margins yet";
+    DragHandle(margins, t_left, 45, 0);
+    DragHandle(margins, t_top, 0, 45);
+    DragHandle(margins, t_right, -90, 0);
+    DragHandle(margins, t_bottom, 0, -135);
+    EXPECT_EQ((TRect{margins.Left(), margins.Top(), margins.Left() + margins.Width(),
+                     margins.Top() + margins.Height()}),
+              (TRect{45, 45, 360, 540}));
     const float* inches = form_->PrinterOrganiser().IniPreferences.MarginInches;
     EXPECT_NEAR(inches[pr_left], 0.787, 0.001);
     EXPECT_NEAR(inches[pr_top], 0.787, 0.001);
@@ -520,7 +547,6 @@ TEST_F(MainWindowPagesTest, ThePreviewShowsThePaperAndDraggedMarginsReachThePrin
     EXPECT_EQ(std::memcmp(&stored, &form_->PrinterOrganiser().prec, sizeof stored), 0);
     EXPECT_EQ(form_->MarginsLabel->Caption(), u"Left=2.0, Top=2.0, Right=4.0, Bottom=6.0\r(centimetres)");
     form_->PrintUnitsGroup->findChildren<QRadioButton*>()[0]->click();
-    form_->PrintMargins->OnStateMargins()(form_->PrintMargins, TRect{45, 45, 450 - 90, 675 - 135});
     EXPECT_EQ(form_->MarginsLabel->Caption(), u"Left=0.8, Top=0.8, Right=1.6, Bottom=2.4\r(inches)");
     const int told = SettledTimesTold233();
 
