@@ -21,6 +21,7 @@
 #include "korvane/URL_functions_Kvane.h"
 #include "korvane/WebUpdating_utilities.h"
 #include "korvane/custom_tags.h"
+#include "korvane/file_associationsU.h"
 #include "korvane/font_stuff.h"
 #include "korvane/language_choices.h"
 #include "korvane/plain_text_association.h"
@@ -110,6 +111,7 @@ TFormMainDec2019::TFormMainDec2019(TComponent* owner) : TTMSStyleableRepositoryF
     BuildPages();
     BuildLanguagesAndSayings();
     BuildHistory();
+    BuildSettingsPages();
 
     TControllerHubHooks hooks;
     hooks.show_page = [this](std::int32_t page) { ShowPage(page); };
@@ -252,6 +254,7 @@ void TFormMainDec2019::SetUpMainWindow() {
     CreateTextChooser();
     OpenWideEnoughForTheTabs(*this, *Pager);
     AttachAdvancedSettings(*this);
+    SetUpSettingsPages();
 }
 
 void TFormMainDec2019::DoShowStuff(TObject* Sender) {
@@ -586,14 +589,17 @@ void TFormMainDec2019::FillLanguageList() {
     for (const TLanguageBoxItem& item : box.items)
         items.AddObject(item.name, reinterpret_cast<void*>(static_cast<intptr_t>(item.lcid)));
     SafeSetItemIndex(*LanguageBox, box.selected);
+    if (PageShown(mp_language_settings))
+        ShowLanguageDetails();
 }
 
 void TFormMainDec2019::LanguageBoxChange(TObject* /*Sender*/) {
     const int index = LanguageBox->ItemIndex();
     if (index < 0 || index >= LanguageBox->Items().Count())
         return;
-    ChooseLanguageByLcid(
-        static_cast<std::uint32_t>(reinterpret_cast<intptr_t>(LanguageBox->Items().Objects(index))));
+    if (ChooseLanguageByLcid(
+            static_cast<std::uint32_t>(reinterpret_cast<intptr_t>(LanguageBox->Items().Objects(index)))))
+        LanguageChosenOnPage();
 }
 
 void TFormMainDec2019::EditLanguagesClick(TObject* /*Sender*/) {

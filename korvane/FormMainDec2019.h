@@ -5,12 +5,15 @@
 #pragma once
 
 #include "components/gridcells/GridHandlerU.h"
+#include "components/styledlist/My_StyledTMSComponents.h"
 #include "components/styledlist/My_TMSAdvOfficePagerU.h"
 #include "components/styledlist/baseTMSStyleable_F.h"
 #include "genpack1/Print_utilities.h"
+#include "genpack1/my_types.h"
 #include "korvane/FormMainDec2019_logic.h"
 #include "korvane/history_list.h"
 #include "korvane/sayings.h"
+#include "platform/ui/qt/lmd_controls.h"
 #include "platform/ui/qt/menu_extras.h"
 #include "platform/ui/qt/std_controls.h"
 #include "platform/ui/qt/styled_controls_extra.h"
@@ -25,6 +28,7 @@
 namespace kn {
 
 class TFormChooseTexts;
+class TFormFileAssociations;
 class TFormProgress;
 
 class TFormMainDec2019 : public TTMSStyleableRepositoryForm {
@@ -206,6 +210,105 @@ private:
     // Made hidden with the main window; it takes the progress commands.
     void SetUpProgressWindow();
     std::unique_ptr<TFormProgress> progress_;
+    // Settings pages
+public:
+    // Main settings: the start-up options, the update check (its group is
+    // hidden for a network copy), the system folder view, this version, and
+    // the buttons of the advanced settings and the file associations.
+    TElCheckGroup* StartupGroup = nullptr;
+    TPanel* UpdateCheckGroup = nullptr;
+    TComboBox* UpdateCheckBox = nullptr;
+    TComboBox* FolderViewBox = nullptr;
+    TLabel* VersionLabel = nullptr;
+    TButton* AdvancedSettingsButton = nullptr;
+    TButton* FileAssociationsButton = nullptr;
+    // Folder settings: "settings" (the user read-write folder), the default
+    // folders of tools 1, 2, 0, 5 and 3, the default text folder and the
+    // download media folder; "which files".
+    std::array<TEdit*, 8> FolderBoxes{};
+    TEdit* WhichFilesBox = nullptr;
+    // Language settings (beside the language box): the word rules, the
+    // font list with its sample and size, the number switches and the
+    // eight Text Format boxes.
+    TEdit* WordCharactersBox = nullptr;
+    TCheckBox* AllowAtStartCheck = nullptr;
+    TCheckBox* AllowAtEndCheck = nullptr;
+    TCheckBox* HyphensCheck = nullptr;
+    TListBox* FontList = nullptr;
+    TLabel* FontSampleLabel = nullptr;
+    TElSpinEdit* FontSizeBox = nullptr;
+    TCheckBox* SINumbersCheck = nullptr;
+    TCheckBox* NumbersCheck = nullptr;
+    std::array<TEdit*, 8> TextMarkerBoxes{};
+    // Print settings: colour, units, orientation, header and footer, and in
+    // the page group the preview of the paper with the margins panel.
+    TElRadioGroup* PrintColourGroup = nullptr;
+    TElRadioGroup* PrintUnitsGroup = nullptr;
+    TElRadioGroup* PrintOrientationGroup = nullptr;
+    TCheckBox* HeaderShowCheck = nullptr;
+    TCheckBox* FooterShowCheck = nullptr;
+    TEdit* HeaderBox = nullptr;
+    TEdit* FooterBox = nullptr;
+    TPanel* PrintPageGroup = nullptr;
+    TPanel* PrintPreview = nullptr;
+    TNotepadGrabPanel* PrintMargins = nullptr;
+    TLabel* MarginsLabel = nullptr;
+    // About: the user, the version and the memory.
+    TLabel* UserLabel = nullptr;
+    TLabel* AboutVersionLabel = nullptr;
+    TLabel* RamLabel = nullptr;
+    TLabel* FreeLabel = nullptr;
+    TLabel* UsedLabel = nullptr;
+    // Set while the target of a page change is "Print settings".
+    bool AllowRedrawPrintView = false;
+    // Whether a page has been filled.
+    bool PageShown(std::int32_t page) const;
+    // Stores every page that has been filled, in page order.
+    void StoreShownPages();
+    // "save all settings".
+    void SaveAllSettingsClick(TObject* Sender);
+    // The file associations dialog; null until its button made it.
+    TFormFileAssociations* FileAssociations() const { return file_associations_.get(); }
+    const TVersionAndDateRec& ThisVersion() const { return this_version_; }
+
+private:
+    void BuildSettingsPages();
+    void SetUpSettingsPages();
+    void PagerChange(TObject* Sender);
+    void PagerChanging(TObject* Sender, int new_page, bool& allow);
+    // A page's transfer routine: fill (settings to controls) or store.
+    void TransferPage(std::int32_t page, bool fill, TObject* Sender);
+    void MainSettingsPage(bool fill, TObject* Sender);
+    void MainSettingsChange(TObject* Sender);
+    void ShowThisVersion();
+    void FolderSettingsPage(bool fill, TObject* Sender);
+    void FolderSettingsChange(TObject* Sender);
+    // Leaving a folder box: a missing absolute folder may be made; a new
+    // "settings" folder gets the settings files.
+    void FolderBoxExit(std::size_t box);
+    void BuildLanguagePage();
+    void LanguageSettingsPage(bool fill, TObject* Sender);
+    void LanguageSettingsChange(TObject* Sender);
+    // The current language's details on the page.
+    void ShowLanguageDetails();
+    void FontListClick(TObject* Sender);
+    void FontSizeChange(TObject* Sender);
+    // After a language was chosen in the box: its details shown, the page
+    // stored.
+    void LanguageChosenOnPage();
+    void AboutPage(bool fill, TObject* Sender);
+    void BuildPrintPage();
+    void PrintSettingsPage(bool fill, TObject* Sender);
+    void PrintSettingsChange(TObject* Sender);
+    void DrawPrintPreview();
+    void PrintMarginsMoved(TObject* Sender, TRect printable);
+    void AdvancedSettingsClick(TObject* Sender);
+    void FileAssociationsClick(TObject* Sender);
+    std::array<bool, kMainPageCount> pages_shown_{};
+    std::unique_ptr<TFormFileAssociations> file_associations_;
+    // The advanced settings window once its button made it.
+    TForm* advanced_settings_ = nullptr;
+    TVersionAndDateRec this_version_{};
     // Previous results
 public:
     // Above the grid, one tab per history list; the grid shows the list of

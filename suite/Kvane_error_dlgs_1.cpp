@@ -221,6 +221,11 @@ bool OKtoDelete(void*, const UnicodeString& what) {
                     TMsgDlgIcon::Warning);
 }
 
+bool OKtoCreateDir(void*, const UnicodeString& folder) {
+    return AskedYes(GeneralRuntime1Const::KNConfirmation(),
+                    Format(GeneralRuntime2Const::KNOKToCreateXQ(), {folder}), TMsgDlgIcon::Question);
+}
+
 bool InsertBrackets(void*, const UnicodeString& text) {
     return AskedYes(GeneralRuntime1Const::KNConfirmation(), u"Put brackets round \"" + text + u"\"?",
                     TMsgDlgIcon::Question);

@@ -97,6 +97,8 @@ TKNFileFormat AssumeTextFileXIsInUnicodeQ(void* owner, const UnicodeString& file
 bool OKtoSaveAgainAs(void* owner, const UnicodeString& file_name);
 bool AreYouSureYouWantTo(void* owner, const UnicodeString& action);
 bool OKtoDelete(void* owner, const UnicodeString& what);
+// Whether the missing folder named is to be made.
+bool OKtoCreateDir(void* owner, const UnicodeString& folder);
 bool InsertBrackets(void* owner, const UnicodeString& text);
 
 // Messages with OK only.

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <limits>
 #include <string>
+#include <utility>
 
 namespace kn {
 
@@ -69,7 +70,19 @@ std::optional<TGlobalMemory> ParseMemInfo(std::string_view text) {
     return TGlobalMemory{*total, *available};
 }
 
+namespace {
+
+std::optional<std::string> g_meminfo_for_tests;
+
+} // namespace
+
+void SetMemInfoForTests(std::optional<std::string> text) {
+    g_meminfo_for_tests = std::move(text);
+}
+
 std::optional<TGlobalMemory> GetGlobalMemory() {
+    if (g_meminfo_for_tests)
+        return ParseMemInfo(*g_meminfo_for_tests);
     std::FILE* file = std::fopen("/proc/meminfo", "rb");
     if (file == nullptr)
         return std::nullopt;

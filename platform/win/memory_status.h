@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace kn {
@@ -19,6 +20,9 @@ std::optional<TGlobalMemory> ParseMemInfo(std::string_view text);
 
 // The memory status now; nothing when /proc/meminfo cannot be read.
 std::optional<TGlobalMemory> GetGlobalMemory();
+// Tests give the meminfo text GetGlobalMemory reads instead of the
+// system's; nothing restores the system's.
+void SetMemInfoForTests(std::optional<std::string> text);
 
 // Available memory x 100 / total memory, rounded.
 std::int32_t AvailableMemoryPercent(const TGlobalMemory& memory);

@@ -63,6 +63,15 @@ UnicodeString DocumentsFolder() {
     return WithoutTrailingDelimiter(home) + u"/Documents";
 }
 
+UnicodeString UserDataFolder() {
+    if (UnicodeString data = Env("XDG_DATA_HOME"); !data.empty())
+        return WithoutTrailingDelimiter(data);
+    const UnicodeString home = HomeFolder();
+    if (home.empty())
+        return {};
+    return WithoutTrailingDelimiter(home) + u"/.local/share";
+}
+
 UnicodeString CommonDataFolder() {
     const UnicodeString dirs = Env("XDG_DATA_DIRS");
     const UnicodeString first = dirs.substr(0, dirs.find(u':'));

@@ -11,6 +11,11 @@ namespace kn {
 // Empty when there is no home folder to resolve it against.
 UnicodeString DocumentsFolder();
 
+// The user's own data folder (where the desktop looks for the user's file
+// types and program entries), without a trailing '/': XDG_DATA_HOME, else
+// $HOME/.local/share; empty without either.
+UnicodeString UserDataFolder();
+
 // The folder for data shared by all users, without a trailing '/': the first
 // entry of XDG_DATA_DIRS, else /usr/local/share.
 UnicodeString CommonDataFolder();

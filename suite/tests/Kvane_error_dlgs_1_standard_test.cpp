@@ -32,6 +32,7 @@ TEST(KvaneErrorDlgs1Standard, QuestionsGiveTheAnswersTheirCallersActOn) {
     const auto sure = [owner] { return int(dlgs::AreYouSureYouWantTo(owner, u"close this window")); };
     const auto del = [owner] { return int(dlgs::OKtoDelete(owner, u"set 2")); };
     const auto brackets = [owner] { return int(dlgs::InsertBrackets(owner, u"red wine")); };
+    const auto create = [owner] { return int(dlgs::OKtoCreateDir(owner, u"/d/new")); };
     const Case cases[] = {
         {"save, yes", save, mbYesNoCancel, mrYes, 6},
         {"save, no", save, mbYesNoCancel, mrNo, 7},
@@ -53,6 +54,8 @@ TEST(KvaneErrorDlgs1Standard, QuestionsGiveTheAnswersTheirCallersActOn) {
         {"delete, no", del, mbYesNo, mrNo, 0},
         {"brackets, yes", brackets, mbYesNo, mrYes, 1},
         {"brackets, no", brackets, mbYesNo, mrNo, 0},
+        {"create folder, yes", create, mbYesNo, mrYes, 1},
+        {"create folder, no", create, mbYesNo, mrNo, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -67,15 +70,16 @@ TEST(KvaneErrorDlgs1Standard, QuestionsGiveTheAnswersTheirCallersActOn) {
 
 TEST(KvaneErrorDlgs1Standard, QuestionsNameWhatTheyAskAbout) {
     MessageBoxTestMode boxes;
-    boxes.QueueAnswers({mrNo, mrNo, mrCancel, mrNo, mrNo, mrNo});
+    boxes.QueueAnswers({mrNo, mrNo, mrCancel, mrNo, mrNo, mrNo, mrNo});
     dlgs::DoYouWantToSave(nullptr, u"/d/a.tdr", u"zudedevance lines");
     dlgs::DoYouWantToSave(nullptr, u"", u"collocates");
     dlgs::ReduceDataOK(nullptr, 10, 250);
     dlgs::AreYouSureYouWantTo(nullptr, u"close this window");
     dlgs::OKtoDelete(nullptr, u"set 2");
     dlgs::AssumeTextFileXIsInUnicodeQ(nullptr, u"/d/old.txt");
+    dlgs::OKtoCreateDir(nullptr, u"/d/new");
     const auto shown = boxes.Transcript();
-    ASSERT_EQ(shown.size(), 6u);
+    ASSERT_EQ(shown.size(), 7u);
     EXPECT_EQ(shown[0].Text,
               u"The zudedevance lines have been changed since /d/a.tdr was saved. Save the changes?");
     EXPECT_EQ(shown[1].Text, u"The collocates have been changed. Save the changes?");
@@ -84,6 +88,7 @@ TEST(KvaneErrorDlgs1Standard, QuestionsNameWhatTheyAskAbout) {
     EXPECT_EQ(shown[4].Text, u"Delete set 2?");
     EXPECT_EQ(shown[4].Icon, TMsgDlgIcon::Warning);
     EXPECT_EQ(shown[5].Text, u"Is /d/old.txt in Unicode?\nNo reads it as 8-bit (ANSI) text.");
+    EXPECT_EQ(shown[6].Text, u"OK to create /d/new?");
 }
 
 TEST(KvaneErrorDlgs1Standard, AUnicodeQuestionNobodyAnswersReadsEightBitText) {

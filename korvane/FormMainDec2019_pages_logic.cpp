@@ -1,0 +1,197 @@
+#include "korvane/FormMainDec2019_pages_logic.h"
+
+#include "genpack1/Kdef_selection.h"
+#include "genpack1/my_string_functions.h"
+#include "genpack1/my_string_functions_numbers.h"
+#include "korvane/language_helpers.h"
+#include "platform/rtl/sysutils.h"
+#include "platform/win/memory_status.h"
+
+#include <array>
+#include <cmath>
+#include <cstring>
+
+namespace kn {
+
+namespace {
+
+constexpr std::array<const char16_t*, kStartupOptionCount> kStartupCaptions = {
+    u"remember screen position", u"restore last work saved", u"show Help", u"show toolbar in Tools",
+    u"show statusbar in Tools"};
+constexpr std::array<const char16_t*, kUpdateCheckChoiceCount> kUpdateCaptions = {
+    u"when starting KN", u"weekly", u"monthly", u"never"};
+constexpr std::array<const char16_t*, kFolderViewChoiceCount> kFolderViewCaptions = {
+    u"Windows default", u"large icons", u"small icons", u"list", u"details", u"thumbnails", u"tiles"};
+
+std::uint8_t* OptionField(TKNStartupOptions& options, int index) {
+    switch (index) {
+    case 0:
+        return &options.RememberKNPosition;
+    case 1:
+        return &options.RetrieveLastFile;
+    case 2:
+        return &options.ShowHelp;
+    case 3:
+        return &options.ShowToolbar;
+    case 4:
+        return &options.ShowStatusbar;
+    default:
+        return nullptr;
+    }
+}
+
+template <std::size_t N> UnicodeString CaptionOf(const std::array<const char16_t*, N>& captions, int index) {
+    return index >= 0 && index < static_cast<int>(N)
+               ? UnicodeString(captions[static_cast<std::size_t>(index)])
+               : UnicodeString();
+}
+
+} // namespace
+
+UnicodeString StartupOptionCaption(int index) {
+    return CaptionOf(kStartupCaptions, index);
+}
+
+bool StartupOption(const TKNStartupOptions& options, int index) {
+    const std::uint8_t* field = OptionField(const_cast<TKNStartupOptions&>(options), index);
+    return field != nullptr && *field != 0;
+}
+
+void SetStartupOption(TKNStartupOptions& options, int index, bool value) {
+    if (std::uint8_t* field = OptionField(options, index))
+        *field = value ? 1 : 0;
+}
+
+UnicodeString UpdateCheckCaption(int index) {
+    return CaptionOf(kUpdateCaptions, index);
+}
+
+UnicodeString FolderViewCaption(int index) {
+    return CaptionOf(kFolderViewCaptions, index);
+}
+
+TVersionAndDateRec MakeVersionRecord(const UnicodeString& version, const UnicodeString& date) {
+    TVersionAndDateRec record{};
+    SetFixedWideText(record.version, version.substr(0, 50));
+    SetFixedWideText(record.date, date.substr(0, 50));
+    return record;
+}
+
+UnicodeString VersionLabelText(const TVersionAndDateRec& version) {
+    return Format(u"Version %s (%s)", {FixedWideText(version.version), FixedWideText(version.date)});
+}
+
+std::int32_t ToolOfFolderBox(std::size_t box) {
+    constexpr std::int32_t tools[kFolderBoxCount] = {-1, 1, 2, 0, 5, 3, -1, -1};
+    return box < kFolderBoxCount ? tools[box] : -1;
+}
+
+bool IsTextFileSpec(const UnicodeString& spec) {
+    return spec.size() >= 2 && spec.compare(0, 2, u"*.") == 0;
+}
+
+bool SameFolderText(const UnicodeString& a, const UnicodeString& b) {
+    return ExcludeTrailingPathDelimiter(a) == ExcludeTrailingPathDelimiter(b);
+}
+
+bool AsksToCreateFolder(const UnicodeString& text, bool exists) {
+    return !text.empty() && text[0] == u'/' && !exists;
+}
+
+UnicodeString ChooseLanguageFont(const UnicodeString& own, const std::vector<UnicodeString>& fonts) {
+    const UnicodeString candidates[] = {own, u"Segoe UI", u"Tahoma", u"Arial"};
+    for (const UnicodeString& candidate : candidates) {
+        if (candidate.empty())
+            continue;
+        for (const UnicodeString& font : fonts) {
+            if (font == candidate)
+                return font;
+        }
+    }
+    return fonts.empty() ? UnicodeString() : fonts.front();
+}
+
+UnicodeString TextMarkerShown(const Tstandard_text_markers& markers, std::size_t index) {
+    if (index >= kTextMarkerCount)
+        return {};
+    const TText_segment_rec& marker = markers[index];
+    if (index < 2 && marker.auto_process != 0)
+        return u"auto";
+    return EncodedCRLFTABToReadableStr(FixedWideText(marker.marker));
+}
+
+void StoreTextMarkers(const std::array<UnicodeString, kTextMarkerCount>& texts,
+                      Tstandard_text_markers& markers) {
+    for (std::size_t i = 0; i < kTextMarkerCount; ++i) {
+        const bool automatic = i < 2 && LowerCase(texts[i]) == u"auto";
+        FillStandardTextMarker(automatic, kFirstTextSegment + static_cast<Ttext_segments>(i), texts[i],
+                               markers[i]);
+    }
+}
+
+UnicodeString WordCharactersToStore(const UnicodeString& shown) {
+    return KNFormattedReadableStringToWorkString(shown).substr(0, 10);
+}
+
+TRect PrintPreviewRect(std::int32_t client_width, std::int32_t client_height, std::int32_t paper_mm_width,
+                       std::int32_t paper_mm_height) {
+    const std::int32_t width = client_width * 9 / 10;
+    const std::int32_t height =
+        paper_mm_width > 0
+            ? static_cast<std::int32_t>(std::lround(double(width) * paper_mm_height / paper_mm_width))
+            : 0;
+    const std::int32_t left = (client_width - width) / 2;
+    const std::int32_t top = client_height / 8;
+    return TRect{left, top, left + width, top + height};
+}
+
+TPrintMarginInches MarginsFromPreview(const TRect& printable, std::int32_t preview_width,
+                                      std::int32_t preview_height, double paper_mm_width,
+                                      double paper_mm_height) {
+    constexpr double kMillimetresPerInch = 25.4;
+    TPrintMarginInches inches{};
+    if (preview_width <= 0 || preview_height <= 0)
+        return inches;
+    const auto across = [&](double pixels) {
+        return static_cast<float>(pixels / preview_width * paper_mm_width / kMillimetresPerInch);
+    };
+    const auto down = [&](double pixels) {
+        return static_cast<float>(pixels / preview_height * paper_mm_height / kMillimetresPerInch);
+    };
+    inches[pr_left] = across(printable.Left);
+    inches[pr_right] = across(preview_width - printable.Right);
+    inches[pr_top] = down(printable.Top);
+    inches[pr_bottom] = down(preview_height - printable.Bottom);
+    return inches;
+}
+
+UnicodeString MarginsLabelText(const TPrintMarginInches& inches, bool centimetres) {
+    const double factor = centimetres ? 2.54 : 1.0;
+    const auto shown = [&](TPrintMargins m) { return static_cast<double>(inches[m]) * factor; };
+    return Format(u"%s=%.1n, %s=%.1n, %s=%.1n, %s=%.1n",
+                  {UnicodeString(u"Left"), shown(pr_left), UnicodeString(u"Top"), shown(pr_top),
+                   UnicodeString(u"Right"), shown(pr_right), UnicodeString(u"Bottom"), shown(pr_bottom)}) +
+           u"\r" + Format(u"(%s)", {UnicodeString(centimetres ? u"centimetres" : u"inches")});
+}
+
+TMemoryTexts MemoryTexts(std::uint64_t total_bytes, std::uint64_t available_bytes) {
+    const std::int32_t available = AvailableMemoryPercent(TGlobalMemory{total_bytes, available_bytes});
+    return {ValueToByteStr(static_cast<std::int64_t>(total_bytes)),
+            ValueToByteStr(static_cast<std::int64_t>(available_bytes)), IntToStr(100 - available) + u"%"};
+}
+
+bool TakeCurrentLanguageDetails(TLinguaKvane& list, const Tfixed_lang_details32& current) {
+    const UnicodeString name = FixedWideText(current.nome);
+    for (int i = 0; i < list.Count(); ++i) {
+        Tfixed_lang_details32 listed = list.GetALingua(i);
+        if (!SameText(FixedWideText(listed.nome), name))
+            continue;
+        if (std::memcmp(&listed, &current, sizeof listed) == 0)
+            return false;
+        list.SetALingua(i, current);
+        return true;
+    }
+    return false;
+}
+
+} // namespace kn

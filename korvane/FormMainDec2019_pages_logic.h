@@ -1,0 +1,102 @@
+// The rules of the main window's general settings pages, apart from the
+// window: which texts are stored, and what "save all settings" writes.
+#pragma once
+
+#include "genpack1/Kdef.h"
+#include "genpack1/basic_types.h"
+#include "genpack3/LinguasNoSistemaU.h"
+#include "platform/rtl/types.h"
+#include "platform/rtl/ustring.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace kn {
+
+// The start-up options in the order the page lists them: "remember screen
+// position", "restore last work saved", "show Help", "show toolbar in
+// Tools", "show statusbar in Tools".
+inline constexpr int kStartupOptionCount = 5;
+UnicodeString StartupOptionCaption(int index);
+bool StartupOption(const TKNStartupOptions& options, int index);
+void SetStartupOption(TKNStartupOptions& options, int index, bool value);
+
+// "when starting KN", "weekly", "monthly", "never" (0-3).
+inline constexpr int kUpdateCheckChoiceCount = 4;
+UnicodeString UpdateCheckCaption(int index);
+// "Windows default", "large icons", "small icons", "list", "details",
+// "thumbnails", "tiles" (0-6).
+inline constexpr int kFolderViewChoiceCount = 7;
+UnicodeString FolderViewCaption(int index);
+
+// The version record of the running program, each text cut to 50
+// characters, and the label's text "Version <v> (<date>)".
+TVersionAndDateRec MakeVersionRecord(const UnicodeString& version, const UnicodeString& date);
+UnicodeString VersionLabelText(const TVersionAndDateRec& version);
+
+// The folder page's boxes, in order: "settings", the default folders of
+// tools 1, 2, 0, 5 and 3, the default text folder, the download media
+// folder. The tool of a default-folder box; -1 for the others.
+inline constexpr std::size_t kFolderBoxCount = 8;
+std::int32_t ToolOfFolderBox(std::size_t box);
+// "which files" (already trimmed) is stored only when it begins with "*.".
+bool IsTextFileSpec(const UnicodeString& spec);
+// Two folder texts name one folder when they are equal but for a trailing
+// "/".
+bool SameFolderText(const UnicodeString& a, const UnicodeString& b);
+// Leaving a folder box asks to make the folder when its text is an absolute
+// path and the folder is missing.
+bool AsksToCreateFolder(const UnicodeString& text, bool exists);
+
+// The font a language is shown in: the first of its own font, "Segoe UI",
+// "Tahoma" and "Arial" that the fonts of its character set hold; else the
+// first of those fonts (empty when there are none).
+UnicodeString ChooseLanguageFont(const UnicodeString& own, const std::vector<UnicodeString>& fonts);
+
+// The eight Text Format boxes (sentence start and end, paragraph, heading
+// and section start and end). Shown: each marker in readable form, "auto"
+// for a sentence start or end found automatically.
+inline constexpr std::size_t kTextMarkerCount = 8;
+UnicodeString TextMarkerShown(const Tstandard_text_markers& markers, std::size_t index);
+// Stored: the sentence markers are found automatically exactly when their
+// text, lower-cased, is "auto"; the others keep any text as written.
+void StoreTextMarkers(const std::array<UnicodeString, kTextMarkerCount>& texts,
+                      Tstandard_text_markers& markers);
+// "characters within a word": the work form of what the box shows, cut to
+// the ten characters the record holds.
+UnicodeString WordCharactersToStore(const UnicodeString& shown);
+
+// The print page's preview of the paper: 9/10 of the page group's client
+// width, as high as the paper's proportions make it, centred, an eighth of
+// the client height from the top. The paper is given as it lies: the
+// printer organiser turns it with the orientation.
+TRect PrintPreviewRect(std::int32_t client_width, std::int32_t client_height, std::int32_t paper_mm_width,
+                       std::int32_t paper_mm_height);
+// The margins in inches of the printable area dragged on a preview of the
+// given size, for a paper of the given size in millimetres (as the preview
+// is turned).
+TPrintMarginInches MarginsFromPreview(const TRect& printable, std::int32_t preview_width,
+                                      std::int32_t preview_height, double paper_mm_width,
+                                      double paper_mm_height);
+// "Left=.., Top=.., Right=.., Bottom=.." with one decimal, then "\r" and the
+// unit's name in brackets; centimetres are the inches x 2.54.
+UnicodeString MarginsLabelText(const TPrintMarginInches& inches, bool centimetres);
+
+// The About page's memory lines: total and available physical memory as
+// byte sizes, and the load (the part in use) in percent.
+struct TMemoryTexts {
+    UnicodeString ram;
+    UnicodeString free;
+    UnicodeString used;
+};
+TMemoryTexts MemoryTexts(std::uint64_t total_bytes, std::uint64_t available_bytes);
+
+// "Save all settings", step 5: when the list holds a language named as the
+// current one (without case) whose details differ from the current ones,
+// they replace it and the answer is true (the list is then to be saved);
+// otherwise the list is left alone.
+bool TakeCurrentLanguageDetails(TLinguaKvane& list, const Tfixed_lang_details32& current);
+
+} // namespace kn
