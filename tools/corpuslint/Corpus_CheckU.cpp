@@ -199,6 +199,7 @@ void TFormCorpusChecker::MakeListsOfOtherPages() {
     BoilerTree->SetParent(BoilerplatePager->AdvPages(1));
     BoilerTree->Columns() = {{u"Chunk", 3 * inch}, {u"Overall Freq.", inch}, {u"Filenames", 2 * inch}};
     GridCopyItem = MakePopupMenu(GridPopupMenu, {u"Show this text", u"Copy", u"Info on text file"});
+    GridPopupMenu->Items()->Items(0)->SetOnClick(TNotifyEvent(this, &TFormCorpusChecker::ShowThisTextClick));
     SetControlPopupMenu(*SampleGrid, GridPopupMenu);
     SetControlPopupMenu(*RelevanceGrid, GridPopupMenu);
     MakePopupMenu(DupContentsPopupMenu, {u"Copy", u"Remove", u"Show", u"Keep"});

@@ -125,6 +125,9 @@ public:
     void RTFSampleClick(TObject* Sender);
     void RelevanceEditClick(TObject* Sender);
     void SegmentsChange(TObject* Sender);
+    // "Show this text" of the grids' pop-up menu: the selected row's file in
+    // the viewer, the relevance filter's terms highlighted.
+    void ShowThisTextClick(TObject* Sender);
     // The relevance filter's positive terms, as search words and as the
     // viewer's list shows them.
     void RelevancePositiveTerms(TSimpleSearchlist& terms, TStringList& words) const;

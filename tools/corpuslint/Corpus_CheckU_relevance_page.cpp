@@ -158,6 +158,28 @@ void TFormCorpusChecker::RelevancePositiveTerms(TSimpleSearchlist& terms, TStrin
     }
 }
 
+void TFormCorpusChecker::ShowThisTextClick(TObject*) {
+    const corpus_check::TCopySource source = FocusedList();
+    TFileDetails3_string details;
+    if (source == corpus_check::TCopySource::relevance_grid) {
+        const std::int32_t row = RelevanceGrid->Row() - 1;
+        if (row < 0 || row >= RelevanceFilterScores.Count())
+            return;
+        details.filename = RelevanceFilterScores[row];
+        details.words_str = RelevanceCell(rc_words, row).str;
+        details.hits_str = RelevanceCell(rc_hit_types, row).str;
+    } else if (source == corpus_check::TCopySource::sample_grid) {
+        const std::int32_t row = SampleGrid->Row() - 1;
+        if (row < 0 || row >= SampleFileslist.Count())
+            return;
+        details.filename = SampleFileslist[row];
+    } else {
+        return;
+    }
+    if (FileExists(details.filename))
+        ShowFileInViewer(details, true);
+}
+
 void TFormCorpusChecker::RelevanceEditClick(TObject*) {
     const UnicodeString name = FilterStringsEdit->Text();
     if (FileExists(name))

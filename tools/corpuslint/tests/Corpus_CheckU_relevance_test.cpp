@@ -1,9 +1,12 @@
 #include "components/gridcells/GridHandlerU.h"
 #include "genpack3/statusbar_panel_handlingU.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/qt/menu_extras.h"
 #include "tindral/frame/tests/frame_fixture.h"
 #include "tools/corpuslint/Corpus_CheckU.h"
 
+#include <QApplication>
+#include <QCoreApplication>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -13,6 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test_support::FrameFixture;
+using test_support::WaitUntil;
 
 constexpr int kRelevancePage = 4;
 
@@ -171,6 +175,25 @@ TEST_F(RelevancePage, AnRTFSampleFromTheFirstRowSavesItWithItsScoreLine) {
     EXPECT_NE(rtf.find("<(1) Score: 2.00, Hit-types: 1, (250 words)>"), std::string::npos)
         << rtf.substr(0, 400);
     EXPECT_FALSE(fs::exists(root_ / "rtf/u.rtf"));
+}
+
+TEST_F(RelevancePage, ShowThisTextOpensTheSelectedRowsFileWithThePositiveTermsToHighlight) {
+    WriteEightTexts();
+    Check(FolderInput());
+    form_->activateWindow();
+    form_->RelevanceGrid->setFocus();
+    ASSERT_TRUE(WaitUntil([&] {
+        QCoreApplication::processEvents();
+        return QApplication::focusWidget() == form_->RelevanceGrid ||
+               form_->RelevanceGrid->isAncestorOf(QApplication::focusWidget());
+    }));
+    form_->RelevanceGrid->SetRow(2);
+    ClickMenuItem(*form_->GridPopupMenu->Items()->Items(0));
+    ASSERT_NE(form_->AFormOneTextFileShower, nullptr);
+    EXPECT_EQ(form_->AFormOneTextFileShower->current_short_filename, u"u.txt");
+    // "~omega" is a term to avoid: only "alpha" is looked for.
+    ASSERT_EQ(form_->AFormOneTextFileShower->SearchWords().Count(), 1);
+    EXPECT_EQ(form_->AFormOneTextFileShower->SearchWords().GetASearchRec(0).mainwd.wd, u"ALPHA");
 }
 
 TEST_F(RelevancePage, AFilterFileWithUnequalOrRepeatedLinesIsReportedBeforeAnyTextIsRead) {
