@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_set>
 
 namespace kn {
 
@@ -294,16 +295,27 @@ bool InSampleZone(int32_t r, int32_t count, TSamplePreference preference) {
     }
 }
 
-// How many different lines (as the list compares them) the zone holds.
-int32_t DistinctLinesInZone(const TStringList& a, TSamplePreference preference) {
-    TStringList distinct;
-    distinct.SetCaseSensitive(a.CaseSensitive());
-    distinct.SetSorted(true);
-    distinct.SetDuplicates(dupIgnore);
+// For each position of the zone, a number its line shares with every equal
+// line (as the list compares them), so that "already in the sample" is a
+// look-up in a set of numbers; -1 outside the zone. Sets `distinct` to the
+// number of different lines in the zone.
+std::vector<int32_t> LineNumbersInZone(const TStringList& a, TSamplePreference preference,
+                                       int32_t& distinct) {
+    TStringList lines;
+    lines.SetCaseSensitive(a.CaseSensitive());
+    lines.SetSorted(true);
+    lines.SetDuplicates(dupIgnore);
     for (int r = 0; r < a.Count(); ++r)
         if (InSampleZone(r, a.Count(), preference))
-            distinct.Add(a[r]);
-    return distinct.Count();
+            lines.Add(a[r]);
+    std::vector<int32_t> numbers(static_cast<size_t>(a.Count()), -1);
+    for (int r = 0; r < a.Count(); ++r) {
+        int found = -1;
+        if (InSampleZone(r, a.Count(), preference) && lines.Find(a[r], found))
+            numbers[static_cast<size_t>(r)] = found;
+    }
+    distinct = lines.Count();
+    return numbers;
 }
 
 } // namespace
@@ -317,7 +329,11 @@ void CopyRandomSampleFromStringlistAtoB(const TStringList& a, TStringList& b, in
         return;
     // A zone with fewer different lines than asked for would otherwise
     // repeat its draws for ever.
-    const int32_t wanted = std::min(n, DistinctLinesInZone(a, preference));
+    int32_t distinct = 0;
+    const std::vector<int32_t> line_numbers = LineNumbersInZone(a, preference, distinct);
+    const int32_t wanted = std::min(n, distinct);
+    // Searching the sample for each drawn line made large samples quadratic.
+    std::unordered_set<int32_t> taken;
     int32_t misses = 0;
     while (b.Count() < wanted && misses <= 1000) {
         MyYieldProcess();
@@ -326,7 +342,7 @@ void CopyRandomSampleFromStringlistAtoB(const TStringList& a, TStringList& b, in
             ++misses;
             continue;
         }
-        if (b.IndexOf(a[r]) < 0)
+        if (taken.insert(line_numbers[static_cast<size_t>(r)]).second)
             b.Add(a[r]);
     }
     b.Sort();

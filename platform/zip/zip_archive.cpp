@@ -310,6 +310,25 @@ bool TZipArchive::AddOneFile(const std::string& path, bool move) {
     if (relative.empty() || !StoredNameAcceptable(storedName) ||
         zip_name_locate(archive_, storedName.c_str(), 0) >= 0)
         return false;
+    return AddFileSource(file, storedName, move);
+}
+
+bool TZipArchive::AddFileAs(const UnicodeString& fileName, const UnicodeString& storedName) {
+    if (archive_ == nullptr || !writing_) {
+        throw EZipError("No zip archive is being written to add \"" + Utf16ToUtf8(fileName) + "\" to");
+    }
+    const fs::path file = fs::path(Utf16ToUtf8(fileName)).lexically_normal();
+    const std::string name = Utf16ToUtf8(storedName);
+    std::error_code error;
+    if (!IsPlainFile(file) || fs::equivalent(file, fs::path(Utf16ToUtf8(fileName_)), error) ||
+        !StoredNameAcceptable(name) || zip_name_locate(archive_, name.c_str(), 0) >= 0)
+        return false;
+    return AddFileSource(file, name, false);
+}
+
+bool TZipArchive::AddFileSource(const fs::path& file, const std::string& storedName, bool move) {
+    // zip_source_file reads the file only when the archive is written, and
+    // then in pieces.
     zip_source_t* source = zip_source_file(archive_, file.c_str(), 0, -1);
     if (source == nullptr)
         return false;
@@ -318,11 +337,18 @@ bool TZipArchive::AddOneFile(const std::string& path, bool move) {
         zip_source_free(source);
         return false;
     }
+    ApplyCompressionLevel(index);
     addedFiles_.emplace_back(index, file.string());
     if (move)
         filesToDelete_.push_back(file.string());
     ++filesAdded_;
     return true;
+}
+
+void TZipArchive::ApplyCompressionLevel(int64_t index) {
+    if (compressionLevel_ > 0)
+        zip_set_file_compression(archive_, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE,
+                                 static_cast<zip_uint32_t>(compressionLevel_));
 }
 
 void TZipArchive::AddMember(const UnicodeString& name, std::string_view bytes) {
@@ -372,6 +398,7 @@ int64_t TZipArchive::AddBufferMember(const UnicodeString& name, std::string_view
         zip_source_free(source);
         throw EZipError("Cannot add \"" + memberName + "\": " + ArchiveErrorText(archive_));
     }
+    ApplyCompressionLevel(index);
     return index;
 }
 

@@ -11,6 +11,7 @@
 #include "platform/rtl/ustring.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -95,7 +96,18 @@ public:
     // AddFiles; the files added are deleted once the archive has been
     // written whole by Close, and never otherwise.
     int64_t MoveFiles(const UnicodeString& fileMask);
-    // Files added by AddFiles and MoveFiles since the archive was created or
+    // Adds one file to an archive created or opened for adding, under the
+    // name the caller gives (stored as UTF-8), whatever folder it lies in.
+    // The file is read when Close writes the archive, in pieces, never whole
+    // into memory. False, and nothing added, when it is no regular file, is
+    // the archive itself, or the name is empty, absolute, holds a ".." part
+    // or is already in the archive. Raises EZipError when no archive is
+    // being written.
+    bool AddFileAs(const UnicodeString& fileName, const UnicodeString& storedName);
+    // The deflate level of the members added after this call: 1 is the
+    // fastest, 9 the smallest, 0 (the start) libzip's default.
+    void SetCompressionLevel(int level) { compressionLevel_ = level; }
+    // Files added by AddFiles, MoveFiles and AddFileAs since the archive was created or
     // opened for adding.
     int64_t FilesAdded() const { return filesAdded_; }
     // Told of each file before it is stored.
@@ -151,6 +163,9 @@ private:
     int64_t AddBufferMember(const UnicodeString& name, std::string_view bytes);
     int64_t AddMatchingFiles(const UnicodeString& fileMask, bool move);
     bool AddOneFile(const std::string& path, bool move);
+    // Stores a checked file under a checked name; false when libzip refuses.
+    bool AddFileSource(const std::filesystem::path& file, const std::string& storedName, bool move);
+    void ApplyCompressionLevel(int64_t index);
     void WriteArchive(zip* archive, const std::string& path);
 
     zip* archive_ = nullptr;
@@ -158,6 +173,7 @@ private:
     UnicodeString fileName_;
     UnicodeString baseDir_;
     int64_t filesAdded_ = 0;
+    int compressionLevel_ = 0;
     // The files stored by this session, by entry index, for the progress
     // event; and those to delete once the archive is written.
     std::vector<std::pair<int64_t, std::string>> addedFiles_;

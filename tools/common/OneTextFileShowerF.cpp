@@ -370,6 +370,11 @@ void TFormOneTextFileShower::HighlightSelectedClick(TObject*) {
     SetStopButtonVisible(false);
 }
 
+void TFormOneTextFileShower::SetSearchWords(const TSimpleSearchlist& words) {
+    search_words_.Clear();
+    search_words_.AddAll(words);
+}
+
 void TFormOneTextFileShower::AddStringsASKWsAndSeek(const TStringList& strs) {
     SetStopButtonVisible(true);
     search_words_.Clear();

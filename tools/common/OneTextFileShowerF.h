@@ -77,6 +77,8 @@ public:
     void AddStringsToLeftListbox(const TStringList& strs);
     // Each line a search word of its own.
     void AddStringsASKWsAndSeek(const TStringList& strs);
+    // The search words the next highlighting uses, in place of the last.
+    void SetSearchWords(const TSimpleSearchlist& words);
     // Highlights the search words; the number of highlights.
     std::int32_t HighlightAnyKWS();
     void HighlightOneKW(const UnicodeString& one);

@@ -153,24 +153,16 @@ void TFormCorpusChecker::MakeOtherPages() {
     RelevanceGrid = new TKNSimpleVirtualGrid(this);
     RelevanceGrid->SetName(u"RelevanceGrid");
     RelevanceGrid->SetParent(Pages[4]);
+    MakeRelevancePage(Pages[4]);
     // "Corpus Sampler": settings and actions on an inner pager.
     SamplerPager = new TAdvOfficePager(this);
     SamplerPager->SetName(u"SamplerPager");
     SamplerPager->SetParent(Pages[5]);
     TAdvOfficePage* sample_settings = AddPage(SamplerPager, corpus_check::kSamplerPageCaptions[0]);
     TAdvOfficePage* actions = AddPage(SamplerPager, corpus_check::kSamplerPageCaptions[1]);
-    AddButton(sample_settings, u"Random sample from folder", 21, 8, 8);
-    AddButton(sample_settings, u"Random sample from a list", 21, 8, 40);
-    AddButton(actions, u"Save zipped text set", 702, 8, 8);
-    SampleGrid = new TKNSimpleVirtualGrid(this);
-    SampleGrid->SetName(u"SampleGrid");
-    SampleGrid->SetParent(actions);
+    MakeSamplerPages(sample_settings, actions);
     // "Build Sub-corpora".
-    DelicacyCombo = new TAdvComboBox(this);
-    DelicacyCombo->SetName(u"DelicacyCombo");
-    DelicacyCombo->SetParent(Pages[6]);
-    DelicacyCombo->SetBounds(8, 8, 200, 24);
-    AddButton(Pages[6], u"Move", 12, 8, 40);
+    MakeSubCorporaPage(Pages[6]);
     MakeListsOfOtherPages();
 }
 
@@ -206,6 +198,7 @@ void TFormCorpusChecker::MakeListsOfOtherPages() {
     BoilerTree->SetParent(BoilerplatePager->AdvPages(1));
     BoilerTree->Columns() = {{u"Chunk", 3 * inch}, {u"Overall Freq.", inch}, {u"Filenames", 2 * inch}};
     GridCopyItem = MakePopupMenu(GridPopupMenu, {u"Show this text", u"Copy", u"Info on text file"});
+    GridPopupMenu->Items()->Items(0)->SetOnClick(TNotifyEvent(this, &TFormCorpusChecker::ShowThisTextClick));
     SetControlPopupMenu(*SampleGrid, GridPopupMenu);
     SetControlPopupMenu(*RelevanceGrid, GridPopupMenu);
     MakePopupMenu(DupContentsPopupMenu, {u"Copy", u"Remove", u"Show", u"Keep"});
@@ -236,7 +229,8 @@ void TFormCorpusChecker::DoCreateStuff(TObject* Sender) {
     SampleGrid->On_GetData = [this](std::int32_t col, std::int32_t row) {
         TStringColourAndAlignment cell;
         if (row >= 0 && row < SampleFileslist.Count())
-            cell.str = col == 0 ? IntToStr(row + 1) : SampleFileslist[row];
+            cell.str = col == 0 ? Format(u"%6.0n", {static_cast<double>(row + 1)}) : SampleFileslist[row];
+        cell.alignment = col == 0 ? al_right : al_filename;
         return cell;
     };
     SamplerPager->SetActivePageIndex(0);
@@ -272,10 +266,11 @@ void TFormCorpusChecker::AlignControls() {
     FlaggedList->SetBounds(8, top, inner_width, list_height);
     CorruptionSplitter->SetBounds(8, top + list_height, inner_width, bar);
     CorruptionMemo->SetBounds(8, top + list_height + bar, inner_width, room - list_height);
-    SamplerPager->SetBounds(0, 0, width, height - 40);
+    // The sampler's settings and actions above its grid.
+    SamplerPager->SetBounds(0, 0, width, 200);
     BoilerplatePager->SetBounds(0, 0, width, height - 40);
-    SampleGrid->SetBounds(8, 40, std::max(width - 16, 40), std::max(height - 120, 40));
-    RelevanceGrid->SetBounds(8, 40, std::max(width - 16, 40), std::max(height - 120, 40));
+    SampleGrid->SetBounds(8, 206, std::max(width - 16, 40), std::max(height - 286, 40));
+    RelevanceGrid->SetBounds(8, 150, std::max(width - 16, 40), std::max(height - 230, 40));
     AlignDuplicatePages(width, height);
     BoilerTree->SetBounds(8, 8, std::max(width - 16, 40), std::max(height - 120, 40));
     if (BoilerPageShowing())

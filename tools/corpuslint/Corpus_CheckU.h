@@ -15,6 +15,10 @@
 #include "tindral/frame/UtilitiesBaseRepositoryF.h"
 #include "tools/common/OneTextFileShowerF.h"
 #include "tools/corpuslint/Corpus_CheckU_logic.h"
+#include "tools/corpuslint/File_FilteringU.h"
+#include "tools/corpuslint/FolderChooseF.h"
+#include "tools/corpuslint/FolderOrListF.h"
+#include "tools/corpuslint/SampleRTF_F.h"
 #include "tools/corpuslint/file_crap_detector.h"
 #include "tools/corpuslint/file_duplicate_contents_seeking.h"
 #include "tools/corpuslint/file_duplicate_names_seeking.h"
@@ -27,6 +31,9 @@
 
 namespace kn {
 
+namespace subcorpora {
+class TSubCorpusBuilder;
+}
 class TAdvTreeViewNode;
 class TKNSimpleVirtualGrid;
 class TMyAdvListView;
@@ -85,6 +92,55 @@ public:
     TAdvOfficeCheckBox* BoilerUnterminatedCheck = nullptr;
     TAdvGlowButton* BoilerStartButton = nullptr;
     TLabel* BoilerFolderLabel = nullptr;
+    // "Corpus Sampler" (Corpus_CheckU_sampler_page.cpp).
+    TAdvSpinEdit* SampleSizeSpin = nullptr;
+    TmyAdvFilterCombo* SamplerFileTypeCombo = nullptr;
+    TRadioGroup* SamplePreferenceGroup = nullptr;
+    TElFolderNameEdit* SamplerFolderEdit = nullptr;
+    TAdvGlowButton* SampleFromFolderButton = nullptr;
+    TAdvGlowButton* SampleFromListButton = nullptr;
+    TAdvGlowButton* SaveZippedSetButton = nullptr;
+    TAdvGlowButton* RTFCopyButton = nullptr;
+    void SampleFromFolderClick(TObject* Sender);
+    void SampleFromListClick(TObject* Sender);
+    void SaveZippedSetClick(TObject* Sender);
+    // "Relevance" (Corpus_CheckU_relevance_page.cpp).
+    TElFileNameEdit* FilterStringsEdit = nullptr;
+    TAdvSpinEdit* SegmentsSpin = nullptr;
+    TAdvSpinEdit* CoverageSpin = nullptr;
+    TLabel* CoverageLabel = nullptr;
+    TAdvSpinEdit* MinWordCountSpin = nullptr;
+    TAdvSpinEdit* MinScoreSpin = nullptr;
+    TAdvGlowButton* RelevanceEditButton = nullptr;
+    TAdvGlowButton* RelevanceCheckButton = nullptr;
+    TRelevanceFilterRec RelevanceFilterOverall;
+    TStringListWith2IntsAndSingle RelevanceFilterScores;
+    TRelevanceFilterList relevance_filters;
+    // The chosen folder of the last "Check", empty when it read a list.
+    UnicodeString relevance_base_folder;
+    // The dialogs the relevance page asks with; made when first needed.
+    std::unique_ptr<TFormFolderOrListChooser> InputChooser;
+    std::unique_ptr<TFormFolderChooser> FolderChooser;
+    std::unique_ptr<TFormSampleRTF> SampleRTFDialog;
+    void RelevanceCheckClick(TObject* Sender);
+    void FilterRelevantClick(TObject* Sender);
+    void RTFSampleClick(TObject* Sender);
+    void RelevanceEditClick(TObject* Sender);
+    void SegmentsChange(TObject* Sender);
+    // "Show this text" of the grids' pop-up menu: the selected row's file in
+    // the viewer, the relevance filter's terms highlighted.
+    void ShowThisTextClick(TObject* Sender);
+    // The relevance filter's positive terms, as search words and as the
+    // viewer's list shows them.
+    void RelevancePositiveTerms(TSimpleSearchlist& terms, TStringList& words) const;
+    // "Build Sub-corpora" (Corpus_CheckU_subcorpora_page.cpp).
+    TElFolderNameEdit* SubSourceFolderEdit = nullptr;
+    TElFolderNameEdit* SubResultsFolderEdit = nullptr;
+    TmyAdvFilterCombo* SubFileTypeCombo = nullptr;
+    TAdvGlowButton* BuildButton = nullptr;
+    // The kind of period of the current build (a TTimeLinePlotbase).
+    std::uint8_t BuildSubCorpora_Delicacy = 0;
+    void BuildClick(TObject* Sender);
     // The viewer last opened from a list.
     std::unique_ptr<TFormOneTextFileShower> AFormOneTextFileShower;
 
@@ -214,6 +270,19 @@ private:
 
     void CorruptionSplitterMoved(TObject* Sender);
     void MakeBoilerSettingsPage(TAdvOfficePage* page);
+    void MakeSamplerPages(TAdvOfficePage* settings, TAdvOfficePage* actions);
+    void MakeSubCorporaPage(TAdvOfficePage* page);
+    void MakeRelevancePage(TAdvOfficePage* page);
+    TStringColourAndAlignment RelevanceCell(std::int32_t col, std::int32_t row) const;
+    // A click on a heading of the relevance grid sorts by that column.
+    bool RelevanceSortOnColumn(void* sender, std::int32_t column, bool ascending);
+    // The files "Check" reads, from the input chosen; false when none was.
+    bool RelevanceInputFiles(TStringList& files);
+    void BuildFromFolder(const UnicodeString& folder, subcorpora::TSubCorpusBuilder& builder);
+    // The sample grid and its buttons are usable (or not) while a sample is
+    // drawn.
+    void EnableSampling(bool enabled);
+    void SampleDrawn();
     void BoilerNodeText(TObject* Sender, TAdvTreeViewNode* node, int column, TAdvTreeViewNodeTextMode mode,
                         UnicodeString& text);
     void BoilerRunningTotal(std::int32_t count);

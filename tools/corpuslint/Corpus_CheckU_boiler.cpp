@@ -247,10 +247,14 @@ void TFormCorpusChecker::BoilerTreeSelectionChange(TObject*) {
 void TFormCorpusChecker::ShowFileInViewer(const TFileDetails3_string& details, bool highlight) {
     if (!AFormOneTextFileShower)
         AFormOneTextFileShower = std::make_unique<TFormOneTextFileShower>(nullptr);
-    // The relevance filter's positive terms would be the words; until that
-    // page has a list, highlighting starts from an empty one.
-    if (highlight)
-        AFormOneTextFileShower->AddStringsToLeftListbox(UnicodeString());
+    // The words highlighted are the relevance filter's positive terms.
+    if (highlight) {
+        TSimpleSearchlist terms(relevance_filters.Settings);
+        TStringList words;
+        RelevancePositiveTerms(terms, words);
+        AFormOneTextFileShower->SetSearchWords(terms);
+        AFormOneTextFileShower->AddStringsToLeftListbox(words);
+    }
     AFormOneTextFileShower->OpenAndShowAText(details, &AdvOfficeStatusBar1->Bar());
 }
 

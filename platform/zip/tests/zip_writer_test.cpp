@@ -275,6 +275,56 @@ TEST_F(ZipWriterTest, FilesOutsideTheBaseFolderAndTheArchiveItselfAreNotTaken) {
     EXPECT_EQ(StoredNames(PathOf("base/self.zip")), (std::vector<std::string>{"keep", "a.lst"}));
 }
 
+TEST_F(ZipWriterTest, AFileFromAnyFolderIsStoredUnderTheNameGivenAndUnsafeNamesAreRefused) {
+    std::ofstream(folder_ / "outside.lst") << "outside";
+    TZipArchive zip;
+    EXPECT_THROW(zip.AddFileAs(PathOf("outside.lst"), u"outside.lst"), EZipError);
+    zip.Create(PathOf("named.zip"));
+    EXPECT_TRUE(zip.AddFileAs(PathOf("outside.lst"), u"tmp/x/outside.lst"));
+    for (const char16_t* refused : {u"", u"/tmp/outside.lst", u"a/../../outside.lst", u"tmp/x/outside.lst"})
+        EXPECT_FALSE(zip.AddFileAs(PathOf("outside.lst"), refused)) << Utf16ToUtf8(refused);
+    EXPECT_FALSE(zip.AddFileAs(PathOf("missing.lst"), u"missing.lst"));
+    EXPECT_FALSE(zip.AddFileAs(PathOf("base"), u"base"));
+    EXPECT_FALSE(zip.AddFileAs(PathOf("named.zip"), u"self.zip"));
+    zip.Close();
+    TZipArchive back;
+    back.Open(PathOf("named.zip"));
+    ASSERT_EQ(back.EntryCount(), 1);
+    EXPECT_EQ(back.ReadEntry(u"tmp/x/outside.lst"), "outside");
+}
+
+TEST_F(ZipWriterTest, TheFastestLevelStoresAFileAndAMemberLargerThanTheSmallestLevel) {
+    std::string text;
+    for (int i = 0; i < 20000; ++i)
+        text += "word" + std::to_string(i * 7919 % 1013) + (i % 11 == 0 ? ".\n" : " ");
+    std::ofstream(folder_ / "text.lst", std::ios::binary) << text;
+    auto sizes = [&](int level) {
+        TZipArchive zip;
+        zip.SetCompressionLevel(level);
+        zip.Create(PathOf("level.zip"));
+        zip.AddMember(u"member", text);
+        zip.AddFileAs(PathOf("text.lst"), u"file");
+        zip.Close();
+        TZipArchive back;
+        back.Open(PathOf("level.zip"));
+        std::vector<int64_t> stored;
+        for (int64_t i = 0; i < back.EntryCount(); ++i) {
+            TZipEntryDetails details;
+            back.EntryDetails(i, details);
+            EXPECT_EQ(back.ReadEntry(i), text);
+            stored.push_back(details.CompressedSize);
+        }
+        return stored;
+    };
+    const std::vector<int64_t> fastest = sizes(1);
+    const std::vector<int64_t> smallest = sizes(9);
+    ASSERT_EQ(fastest.size(), 2u);
+    ASSERT_EQ(smallest.size(), 2u);
+    EXPECT_GT(fastest[0], smallest[0]);
+    EXPECT_GT(fastest[1], smallest[1]);
+    EXPECT_LT(fastest[1], static_cast<int64_t>(text.size()));
+}
+
 TEST_F(ZipWriterTest, AddingNeedsAnArchiveBeingWrittenAndABaseFolder) {
     WriteBaseFile("a.lst");
     TZipArchive zip;

@@ -249,8 +249,9 @@ TEST_F(CorpusCheckerTest, CopyPutsTheFocusedGridOnTheClipboardAndOnRequestInASpr
     MessageBoxTestMode boxes;
     boxes.QueueAnswers({mrYes, mrNo});
     ClickMenuItem(*form_->GridCopyItem);
+    // Row numbers are right-aligned in six places.
     EXPECT_EQ(QGuiApplication::clipboard()->text(),
-              QStringLiteral("N\tFilename\r\n1\t/corpus/a.txt\r\n2\t/corpus/b.txt"));
+              QStringLiteral("N\tFilename\r\n     1\t/corpus/a.txt\r\n     2\t/corpus/b.txt"));
     const auto shown = boxes.Transcript();
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[0].Text, u"Copy results to an Excel file too?");

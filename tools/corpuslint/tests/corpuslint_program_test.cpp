@@ -1,3 +1,6 @@
+#include "genpack1/file_utils_folders.h"
+#include "platform/rtl/dateutils.h"
+#include "platform/zip/zip_archive.h"
 #include "tindral/frame/tests/child_program_fixture.h"
 
 #include <filesystem>
@@ -112,6 +115,36 @@ TEST_F(CorpuslintProgramTest, MoveSetsTheUnkeptCopyOfASampleAsideInMovedFolder) 
     EXPECT_EQ(fs::file_size(folder_ + "/data/moved/" + moved + ".moved"),
               fs::file_size(samples / "harbour_utf8.txt"));
     EXPECT_TRUE(fs::exists(folder_ + "/data/nightsong.txt"));
+}
+
+TEST_F(CorpuslintProgramTest, ASampleDrawnFromAFolderIsSavedAsAZippedTextSet) {
+    for (int i = 1; i <= 5; ++i)
+        Write("texts/t" + std::to_string(i) + ".txt", "Text number " + std::to_string(i) + ".\r\n");
+    for (int i = 1; i <= 5; ++i)
+        SetFileDate(Utf8ToUtf16(folder_ + "/texts/t" + std::to_string(i) + ".txt"), EncodeDate(2020, 1, i));
+    const std::string zip_name = folder_ + "/set.zip";
+    Write("dialogs.txt", "file " + zip_name + "\nNo\n");
+    Write("driver.txt",
+          "page Corpus Sampler\npage Sample settings\ntype SampleSizeSpin 2\ntype SamplerFolderEdit " +
+              folder_ +
+              "/texts\npage Actions\npress SampleFromFolderButton\npress "
+              "SaveZippedSetButton\nclose\n");
+    StartProgram("corpuslint", {},
+                 {"KORVANE_DIALOG_SCRIPT=" + folder_ + "/dialogs.txt",
+                  "KORVANE_DIALOG_TRANSCRIPT=" + folder_ + "/transcript.txt",
+                  "KORVANE_TEST_DRIVER=" + folder_ + "/driver.txt"});
+    ASSERT_TRUE(WaitForEnd()) << Transcript();
+    EXPECT_EQ(ExitStatus(), 0) << Transcript();
+    TZipArchive zip;
+    zip.Open(Utf8ToUtf16(zip_name));
+    std::vector<std::string> names;
+    for (int64_t i = 0; i < zip.EntryCount(); ++i)
+        names.push_back(Utf16ToUtf8(zip.EntryName(i)));
+    ASSERT_EQ(names.size(), 4u) << Transcript();
+    EXPECT_EQ(names[0], "List_of_2_Texts.txt");
+    EXPECT_EQ(names[1], "as_one_text.txt");
+    for (std::size_t i = 2; i < names.size(); ++i)
+        EXPECT_EQ(names[i].rfind((folder_ + "/texts/t").substr(1), 0), 0u) << names[i];
 }
 
 } // namespace
