@@ -155,6 +155,9 @@ public:
     void AdvGlowButtonRestoreDefaultShortcutsClick(TObject* Sender);
     // The popup list again from the tags in use, and both views refreshed.
     void RebuildPopupList();
+    // What a cell of the popup grid shows: the heading row "Action" and
+    // "Shortcut", then each item's caption and shortcut text.
+    UnicodeString PopupCellText(int ACol, int ARow) const;
 
     // "Keyboard input"
     TCheckListBox* CheckListBoxKeyboards = nullptr;

@@ -129,8 +129,14 @@ void TFormKorvaneAdvancedSettings::AdvancedPageSetup(bool load, TObject*) {
     TStringList rows;
     if (const TDataModuleKorvane* dm = ToolDataModule()) {
         const TCustomisableMenuItemsList& items = dm->CustomisableMenuItems;
-        for (int i = 0; i < items.Count(); ++i)
-            rows.AddObject(items.Items(i)->Caption(), items.Items(i));
+        for (int i = 0; i < items.Count(); ++i) {
+            TMenuItem* item = items.Items(i);
+            const TMenuItem* parent = item->Parent();
+            const bool has_parent = parent != nullptr && !parent->Caption().empty();
+            rows.AddObject(MenuItemRowCaption(item->Caption(), has_parent,
+                                              has_parent ? StripHotkey(parent->Caption()) : UnicodeString()),
+                           item);
+        }
     }
     ListBoxAllCustomisableMenuItems->Items().Assign(rows);
 
@@ -173,11 +179,9 @@ void TFormKorvaneAdvancedSettings::ListBoxAllCustomisableMenuItemsDrawItem(TWinC
     canvas.FillRect(Rect);
     if (item == nullptr)
         return;
-    const bool has_parent = item->Parent() != nullptr && !item->Parent()->Caption().empty();
-    const UnicodeString caption =
-        MenuItemRowCaption(item->Caption(), has_parent, has_parent ? StripHotkey(item->Parent()->Caption()) : u"");
     TRect text_rect{Rect.Left + kMenuRowHeight + 4, Rect.Top, Rect.Right, Rect.Bottom};
-    canvas.DrawText(caption, text_rect, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+    canvas.DrawText(ListBoxAllCustomisableMenuItems->Items().Strings(Index), text_rect,
+                    DT_LEFT | DT_VCENTER | DT_SINGLELINE);
     const UnicodeString shortcut = ShortCutToText(GetMenuShortcut(static_cast<int32_t>(item->Tag()), false));
     TRect shortcut_rect{Rect.Left, Rect.Top, Rect.Right - 10, Rect.Bottom};
     canvas.DrawText(shortcut, shortcut_rect, DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
@@ -189,20 +193,21 @@ void TFormKorvaneAdvancedSettings::DrawGridPopupsDrawCell(TObject*, int ACol, in
     canvas.Brush.Color = ARow == 0 ? clBtnFace : clWhite;
     canvas.FillRect(Rect);
     canvas.Font.Color = clBlack;
-    UnicodeString text;
-    std::uint32_t align = DT_LEFT;
-    if (ARow == 0) {
-        text = ACol == 0 ? u"Action" : u"Shortcut";
-    } else if (const TMenuItem* item = custom_menu_list.Items(ARow - 1)) {
-        if (ACol == 0) {
-            text = item->Caption();
-        } else {
-            text = ShortCutToText(GetMenuShortcut(static_cast<int32_t>(item->Tag()), false));
-            align = DT_RIGHT;
-        }
-    }
+    const std::uint32_t align = ACol == 1 && ARow > 0 ? DT_RIGHT : DT_LEFT;
+    const UnicodeString text = PopupCellText(ACol, ARow);
     TRect text_rect{Rect.Left + (ACol == 0 ? kMenuRowHeight + 2 : 0), Rect.Top, Rect.Right - 5, Rect.Bottom};
     canvas.DrawText(text, text_rect, align | DT_VCENTER | DT_SINGLELINE);
+}
+
+UnicodeString TFormKorvaneAdvancedSettings::PopupCellText(int ACol, int ARow) const {
+    if (ARow == 0)
+        return ACol == 0 ? u"Action" : u"Shortcut";
+    const TMenuItem* item = custom_menu_list.Items(ARow - 1);
+    if (item == nullptr)
+        return {};
+    if (ACol == 0)
+        return item->Caption();
+    return ShortCutToText(GetMenuShortcut(static_cast<int32_t>(item->Tag()), false));
 }
 
 int TFormKorvaneAdvancedSettings::PopupItemAt(int X, int Y) const {
