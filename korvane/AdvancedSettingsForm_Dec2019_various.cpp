@@ -332,7 +332,7 @@ void TFormKorvaneAdvancedSettings::TextConversionChange(TObject* Sender) {
 
 void TFormKorvaneAdvancedSettings::BuildColoursInDetail() {
     TStringList rows;
-    for (const TColourDetailRow& row : ColoursInDetailRows(GetCurrentTMSStyle()))
+    for (const TColourDetailRow& row : ColoursInDetailRows(Global_TMSStyle))
         rows.AddObject(row.text, reinterpret_cast<void*>(static_cast<std::intptr_t>(row.colour)));
     ListBoxColoursInDetail->Items().Assign(rows);
 }
