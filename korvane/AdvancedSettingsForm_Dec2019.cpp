@@ -1,5 +1,4 @@
 #include "korvane/AdvancedSettingsForm_Dec2019.h"
-#include "korvane/AdvancedSettingsForm_Dec2019_place.h"
 
 #include "components/styledlist/user_and_system_utils.h"
 #include "core/shell/ToolPagesU.h"
@@ -15,6 +14,7 @@
 #include "genpack3/korvane_filenamesU.h"
 #include "genpack3/kvane_error_dlgs_2.h"
 #include "genpack3/ui/recursive_utils.h"
+#include "korvane/AdvancedSettingsForm_Dec2019_place.h"
 #include "korvane/FormMainDec2019.h"
 #include "korvane/FormMainDec2019_logic.h"
 #include "korvane/Korvane_file_chooseU.h"

@@ -38,7 +38,7 @@ constexpr int kPlotLines = 7;
 // not on the page.
 constexpr std::array<int, 9> kComboColours = {0, 2, 3, 4, 5, 6, 7, 8, 9};
 const std::array<const char16_t*, 9> kComboCaptions = {
-    u"plot",         u"ruler",         u"margins",      u"word-cloud window", u"word-cloud shape",
+    u"plot",         u"ruler",       u"margins",     u"word-cloud window", u"word-cloud shape",
     u"matched rows", u"joined rows", u"marked head", u"marked member"};
 const std::array<const char16_t*, 9> kComboNames = {
     u"ComboPlotColour",        u"ComboRulerColour",      u"ComboMarginsColour",
@@ -72,7 +72,8 @@ void TFormKorvaneAdvancedSettings::MudancaDeEstilo(TObject* Sender) {
 // "Characters"
 
 void TFormKorvaneAdvancedSettings::BuildCharactersPage(TWinControl* page) {
-    ComboBoxUnicodeBlocks->SetOnChange(TNotifyEvent(this, &TFormKorvaneAdvancedSettings::ComboBoxUnicodeBlocksChange));
+    ComboBoxUnicodeBlocks->SetOnChange(
+        TNotifyEvent(this, &TFormKorvaneAdvancedSettings::ComboBoxUnicodeBlocksChange));
     RadioGroupUnicodeRange = Place<TRadioGroup>(page, 420, 0, 200, 70);
     RadioGroupUnicodeRange->SetCaption(u"Unicode range");
     RadioGroupUnicodeRange->Items().Add(u"alphabetical");
@@ -145,11 +146,12 @@ void TFormKorvaneAdvancedSettings::DrawGridCharactersDrawCell(TObject*, int ACol
     canvas.FillRect(Rect);
     canvas.Font.Color = GetABaseTMSTextColour(Global_TMSStyle);
     TRect text_rect = Rect;
-    canvas.DrawText(CharacterGridCellText(CharacterGridCodePoint(ACol, ARow, current_Unicode_start)), text_rect,
-                    DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    canvas.DrawText(CharacterGridCellText(CharacterGridCodePoint(ACol, ARow, current_Unicode_start)),
+                    text_rect, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
 }
 
-void TFormKorvaneAdvancedSettings::DrawGridCharactersSelectCell(TObject*, int ACol, int ARow, bool* CanSelect) {
+void TFormKorvaneAdvancedSettings::DrawGridCharactersSelectCell(TObject*, int ACol, int ARow,
+                                                                bool* CanSelect) {
     *CanSelect = true;
     if (Global_BusySetting_Components)
         return;
@@ -178,7 +180,8 @@ void TFormKorvaneAdvancedSettings::BuildColoursPage(TWinControl* page) {
     ListBoxPercentBands->SetItemHeight(20);
     for (const char16_t* band : kPercentBandTexts)
         ListBoxPercentBands->Items().Add(band);
-    ListBoxPercentBands->SetOnClick(TNotifyEvent(this, &TFormKorvaneAdvancedSettings::ListBoxPercentBandsClick));
+    ListBoxPercentBands->SetOnClick(
+        TNotifyEvent(this, &TFormKorvaneAdvancedSettings::ListBoxPercentBandsClick));
     ListBoxPercentBands->SetOnDrawItem(
         TDrawItemEvent(this, &TFormKorvaneAdvancedSettings::ListBoxPercentBandsDrawItem));
     ComboBandColour = PlaceNamed<TColourSharingCombo>(page, u"ComboBandColour", 180, 22, 160, 24);
@@ -271,7 +274,8 @@ void TFormKorvaneAdvancedSettings::ListBoxPercentBandsDrawItem(TWinControl*, int
                     DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
 }
 
-void TFormKorvaneAdvancedSettings::ListBoxRulerPreviewDrawItem(TWinControl*, int, TRect Rect, TOwnerDrawState) {
+void TFormKorvaneAdvancedSettings::ListBoxRulerPreviewDrawItem(TWinControl*, int, TRect Rect,
+                                                               TOwnerDrawState) {
     auto& canvas = static_cast<TCanvas&>(*ListBoxRulerPreview->ItemCanvas());
     TRulerPlotWordCloudColoursRec colours{};
     GetRulerPlotWordCloudFeatures(colours);

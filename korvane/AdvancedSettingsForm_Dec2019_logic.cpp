@@ -185,7 +185,8 @@ UnicodeString MenuItemRowCaption(const UnicodeString& caption, bool has_parent,
 }
 
 UnicodeString DeadKeyRowFormat() {
-    return Format(u"%s %s then %s", {UnicodeString(u"%s (%s): "), UnicodeString(u"%s"), UnicodeString(u"%s")});
+    return Format(u"%s %s then %s",
+                  {UnicodeString(u"%s (%s): "), UnicodeString(u"%s"), UnicodeString(u"%s")});
 }
 
 UnicodeString ChangeDeadKeyCharacters(char16_t& dead, char16_t& base, char16_t& auxiliary,
@@ -262,7 +263,7 @@ std::array<TColourDetailRow, 9> ColoursInDetailRows(TTMSStyleNumber style) {
     for (std::size_t i = 0; i < rows.size(); ++i) {
         out[i].colour = rows[i].second;
         out[i].text = Format(u"%s: %s%0.8x", {UnicodeString(rows[i].first), UnicodeString(u"$"),
-                                               static_cast<std::int32_t>(rows[i].second)});
+                                              static_cast<std::int32_t>(rows[i].second)});
     }
     return out;
 }

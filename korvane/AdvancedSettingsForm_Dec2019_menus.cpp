@@ -12,6 +12,7 @@
 #include "platform/rtl/shortcut.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/qt/control_drag.h"
 #include "platform/ui/qt/menu_extras.h"
 #include "sharedbuf/sharedbuf_accessors.h"
 #include "sharedbuf/sharedbuf_tables.h"
@@ -70,6 +71,9 @@ void TFormKorvaneAdvancedSettings::BuildMenusPage(TWinControl* page) {
     ListBoxAllCustomisableMenuItems->SetOnDragDrop(
         TDragDropEvent(this, &TFormKorvaneAdvancedSettings::CustomisedMenuDragDrop));
     ListBoxAvailableShortcuts = Place<TListBox>(page, 346, 24, 150, 480);
+    // Commands and shortcuts are dragged from the two lists with the mouse.
+    EnableControlDrag(*ListBoxAllCustomisableMenuItems);
+    EnableControlDrag(*ListBoxAvailableShortcuts);
     DrawGridPopups = Place<TDrawGrid>(page, 504, 24, 320, 440);
     DrawGridPopups->SetColCount(2);
     DrawGridPopups->SetFixedCols(0);
@@ -78,8 +82,10 @@ void TFormKorvaneAdvancedSettings::BuildMenusPage(TWinControl* page) {
     DrawGridPopups->SetDefaultRowHeight(kMenuRowHeight);
     DrawGridPopups->OnDrawCell = TDrawCellEvent(this, &TFormKorvaneAdvancedSettings::DrawGridPopupsDrawCell);
     DrawGridPopups->OnKeyDown = TGridKeyEvent(this, &TFormKorvaneAdvancedSettings::DrawGridPopupsKeyDown);
-    DrawGridPopups->SetOnDragOver(TDragOverEvent(this, &TFormKorvaneAdvancedSettings::CustomisedMenuDragOver));
-    DrawGridPopups->SetOnDragDrop(TDragDropEvent(this, &TFormKorvaneAdvancedSettings::CustomisedMenuDragDrop));
+    DrawGridPopups->SetOnDragOver(
+        TDragOverEvent(this, &TFormKorvaneAdvancedSettings::CustomisedMenuDragOver));
+    DrawGridPopups->SetOnDragDrop(
+        TDragDropEvent(this, &TFormKorvaneAdvancedSettings::CustomisedMenuDragDrop));
     ElSpinButton1 = Place<TElSpinButton>(page, 830, 24, 24, 48);
     ElSpinButton1->SetOnUpClick(TNotifyEvent(this, &TFormKorvaneAdvancedSettings::ElSpinButton1UpClick));
     ElSpinButton1->SetOnDownClick(TNotifyEvent(this, &TFormKorvaneAdvancedSettings::ElSpinButton1DownClick));
@@ -94,7 +100,8 @@ void TFormKorvaneAdvancedSettings::BuildKeyboardPage(TWinControl* page) {
     const struct {
         TEdit** edit;
         const char16_t* caption;
-    } fields[] = {{&EditDeadkeyAuxiliary, u"auxiliary"}, {&EditDeadkeyBase, u"base"}, {&EditDeadkeyDead, u"dead"}};
+    } fields[] = {
+        {&EditDeadkeyAuxiliary, u"auxiliary"}, {&EditDeadkeyBase, u"base"}, {&EditDeadkeyDead, u"dead"}};
     int top = 216;
     for (const auto& field : fields) {
         Place<TLabel>(page, 420, top, 100, 20)->SetCaption(field.caption);
@@ -168,7 +175,8 @@ void TFormKorvaneAdvancedSettings::RebuildPopupList() {
     ListBoxAllCustomisableMenuItems->Invalidate();
 }
 
-void TFormKorvaneAdvancedSettings::ListBoxAllCustomisableMenuItemsDrawItem(TWinControl*, int Index, TRect Rect,
+void TFormKorvaneAdvancedSettings::ListBoxAllCustomisableMenuItemsDrawItem(TWinControl*, int Index,
+                                                                           TRect Rect,
                                                                            TOwnerDrawState State) {
     TTextCanvas& canvas = *ListBoxAllCustomisableMenuItems->ItemCanvas();
     const auto* item = static_cast<const TMenuItem*>(ListBoxAllCustomisableMenuItems->Items().Objects(Index));

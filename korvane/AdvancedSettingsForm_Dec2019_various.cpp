@@ -21,7 +21,8 @@ namespace {
 using advanced_settings::Place;
 using advanced_settings::PlaceNamed;
 
-TCheckBox* PlaceCheckBox(TWinControl* page, const char16_t* name, const char16_t* caption, int left, int top) {
+TCheckBox* PlaceCheckBox(TWinControl* page, const char16_t* name, const char16_t* caption, int left,
+                         int top) {
     auto* box = PlaceNamed<TCheckBox>(page, name, left, top, 380, 22);
     box->SetCaption(caption);
     return box;
@@ -57,13 +58,14 @@ void TFormKorvaneAdvancedSettings::BuildVariousPage(TWinControl* page) {
                                        u"include network folders when checking files exist", 8, 32);
     CheckBoxNoPromptIfResorted =
         PlaceCheckBox(page, u"CheckBoxNoPromptIfResorted", u"no prompt if only resorted", 8, 56);
-    CheckBoxWLCompareBothWays = PlaceCheckBox(page, u"CheckBoxWLCompareBothWays", u"WL compare both ways", 8, 80);
+    CheckBoxWLCompareBothWays =
+        PlaceCheckBox(page, u"CheckBoxWLCompareBothWays", u"WL compare both ways", 8, 80);
     CheckBoxSeparateConcXLSX =
         PlaceCheckBox(page, u"CheckBoxSeparateConcXLSX", u"separate zudedevance in XLSX", 8, 104);
-    CheckBoxSaveTextFileData = PlaceCheckBox(page, u"CheckBoxSaveTextFileData", u"save text file data", 8, 128);
-    CheckBoxPromptSaveRunConc =
-        PlaceCheckBox(page, u"CheckBoxPromptSaveRunConc",
-                      u"prompt to save zudedevances computed from other Tools", 8, 152);
+    CheckBoxSaveTextFileData =
+        PlaceCheckBox(page, u"CheckBoxSaveTextFileData", u"save text file data", 8, 128);
+    CheckBoxPromptSaveRunConc = PlaceCheckBox(
+        page, u"CheckBoxPromptSaveRunConc", u"prompt to save zudedevances computed from other Tools", 8, 152);
     CheckBoxPromptSaveGeneral =
         PlaceCheckBox(page, u"CheckBoxPromptSaveGeneral", u"prompt to save (in general)", 8, 176);
     CheckBoxRequirePrecomposed =
@@ -74,10 +76,10 @@ void TFormKorvaneAdvancedSettings::BuildVariousPage(TWinControl* page) {
 
     GroupBoxPlotting = PlaceNamed<TGroupBox>(page, u"GroupBoxPlotting", 420, 8, 440, 220);
     GroupBoxPlotting->SetCaption(u"Plotting");
-    SpinEditPlotEntries = PlaceSpin(GroupBoxPlotting, u"SpinEditPlotEntries", u"max entries to process", 8, 20,
-                                    kNoLimitLow, kNoLimitHigh, 100);
-    SpinEditPlotContext = PlaceSpin(GroupBoxPlotting, u"SpinEditPlotContext", u"context string length", 220, 20,
-                                    kNoLimitLow, kNoLimitHigh, 5);
+    SpinEditPlotEntries = PlaceSpin(GroupBoxPlotting, u"SpinEditPlotEntries", u"max entries to process", 8,
+                                    20, kNoLimitLow, kNoLimitHigh, 100);
+    SpinEditPlotContext = PlaceSpin(GroupBoxPlotting, u"SpinEditPlotContext", u"context string length", 220,
+                                    20, kNoLimitLow, kNoLimitHigh, 5);
     CheckBoxComputeContext =
         PlaceCheckBox(GroupBoxPlotting, u"CheckBoxComputeContext", u"compute context strings", 8, 80);
     CheckBoxHoverContext =
@@ -86,12 +88,12 @@ void TFormKorvaneAdvancedSettings::BuildVariousPage(TWinControl* page) {
 
     GroupBoxMovingWindow = PlaceNamed<TGroupBox>(page, u"GroupBoxMovingWindow", 420, 240, 440, 160);
     GroupBoxMovingWindow->SetCaption(u"Moving Window");
-    SpinEditMWWindowSize = PlaceSpin(GroupBoxMovingWindow, u"SpinEditMWWindowSize", u"window size", 8, 20, 100,
-                                     1'000'000, 100);
+    SpinEditMWWindowSize =
+        PlaceSpin(GroupBoxMovingWindow, u"SpinEditMWWindowSize", u"window size", 8, 20, 100, 1'000'000, 100);
     SpinEditMWGrammarWords = PlaceSpin(GroupBoxMovingWindow, u"SpinEditMWGrammarWords", u"max. grammar words",
                                        220, 20, kNoLimitLow, kNoLimitHigh, 1);
-    SpinEditMWLowFrequency = PlaceSpin(GroupBoxMovingWindow, u"SpinEditMWLowFrequency", u"low frequency filter",
-                                       8, 80, 1, 100, 1);
+    SpinEditMWLowFrequency =
+        PlaceSpin(GroupBoxMovingWindow, u"SpinEditMWLowFrequency", u"low frequency filter", 8, 80, 1, 100, 1);
     SpinEditMWRuns =
         PlaceSpin(GroupBoxMovingWindow, u"SpinEditMWRuns", u"processing runs", 220, 80, 1, 100, 1);
 }
@@ -145,7 +147,7 @@ void TFormKorvaneAdvancedSettings::VariousPageSettings(bool load, TObject*) {
     for (const TFlagRow& row : flags)
         changed = row.set(row.box->Checked()) || changed;
     changed = SetZuruvizoHandleAmount(CheckBoxWLCompareBothWays->Checked() ? KW_each_word_in_both
-                                                                            : KW_each_word_in_little) ||
+                                                                           : KW_each_word_in_little) ||
               changed;
     changed = SetTextSettingsRequirePrecomposedCharacters(CheckBoxRequirePrecomposed->Checked()) || changed;
     changed = SetAutoSaveMinutes(SpinEditAutoSaveMinutes->Value()) || changed;
@@ -221,8 +223,10 @@ void TFormKorvaneAdvancedSettings::BuildClipboardPage(TWinControl* page) {
             PlaceCheckBox(page, kFilterNames[i], kFilterCaptions[i], 8, 56 + static_cast<int>(i) * 24);
     // Voxtal's and Prominor's boxes keep a handler of their own, which
     // stores nothing: their state goes with the page's next store.
-    CheckBoxUserFilter[0]->SetOnClick(TNotifyEvent(this, &TFormKorvaneAdvancedSettings::AAdvancedSettingChange));
-    CheckBoxUserFilter[2]->SetOnClick(TNotifyEvent(this, &TFormKorvaneAdvancedSettings::AAdvancedSettingChange));
+    CheckBoxUserFilter[0]->SetOnClick(
+        TNotifyEvent(this, &TFormKorvaneAdvancedSettings::AAdvancedSettingChange));
+    CheckBoxUserFilter[2]->SetOnClick(
+        TNotifyEvent(this, &TFormKorvaneAdvancedSettings::AAdvancedSettingChange));
     Place<TLabel>(page, 8, 136, 300, 18)->SetCaption(u"Temp folder when zipping etc.");
     EditTempZipFolder = PlaceNamed<TEdit>(page, u"EditTempZipFolder", 8, 154, 400, 24);
     SpinEditClipboardCharacters =
@@ -233,7 +237,8 @@ void TFormKorvaneAdvancedSettings::BuildClipboardPage(TWinControl* page) {
         RadioGroupPercentColumns->Items().Add(item);
     CheckGroupClipboard = PlaceNamed<TElCheckGroup>(page, u"CheckGroupClipboard", 320, 190, 300, 130);
     CheckGroupClipboard->SetCaption(u"when copying, include");
-    for (const char16_t* item : {u"picture of selected area", u"editable text", u"number column", u"heading row"})
+    for (const char16_t* item :
+         {u"picture of selected area", u"editable text", u"number column", u"heading row"})
         CheckGroupClipboard->Items().Add(item);
 }
 
@@ -295,7 +300,8 @@ void TFormKorvaneAdvancedSettings::BuildTextConversionPage(TWinControl* page) {
     for (const char16_t* item : {u"Convert into temp folder", u"Confirm each one"})
         CheckGroupConvert->Items().Add(item);
     Place<TLabel>(page, 320, 8, 200, 18)->SetCaption(u"Colours in detail");
-    ListBoxColoursInDetail = PlaceNamed<TOwnerDrawListBox>(page, u"ListBoxColoursInDetail", 320, 26, 360, 240);
+    ListBoxColoursInDetail =
+        PlaceNamed<TOwnerDrawListBox>(page, u"ListBoxColoursInDetail", 320, 26, 360, 240);
     ListBoxColoursInDetail->SetItemHeight(20);
     ListBoxColoursInDetail->SetOnDrawItem(
         TDrawItemEvent(this, &TFormKorvaneAdvancedSettings::ListBoxColoursInDetailDrawItem));
@@ -342,8 +348,8 @@ void TFormKorvaneAdvancedSettings::ListBoxColoursInDetailDrawItem(TWinControl*, 
     TTextCanvas& canvas = *ListBoxColoursInDetail->ItemCanvas();
     canvas.SetBrushColor(clWhite);
     canvas.FillRect(Rect);
-    const auto colour = static_cast<TColor>(
-        reinterpret_cast<std::intptr_t>(ListBoxColoursInDetail->Items().Objects(Index)));
+    const auto colour =
+        static_cast<TColor>(reinterpret_cast<std::intptr_t>(ListBoxColoursInDetail->Items().Objects(Index)));
     canvas.SetBrushColor(colour);
     canvas.FillRect(TRect{Rect.Left + 4, Rect.Top + 2, Rect.Left + 12, Rect.Bottom - 2});
     canvas.SetBrushColor(clWhite);

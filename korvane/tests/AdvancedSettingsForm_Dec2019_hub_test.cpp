@@ -67,7 +67,8 @@ protected:
     // controller; true once the hub has taken it (the partner's record
     // shows it registered and `done` holds).
     template <class Done> bool PartnerPosts(std::uint16_t code, Done done) {
-        return PartnerPostsAll({"post", std::to_string(kMsgCommand), std::to_string(code | 1u << 16), "0"}, done);
+        return PartnerPostsAll({"post", std::to_string(kMsgCommand), std::to_string(code | 1u << 16), "0"},
+                               done);
     }
     // The same with the partner's own posts ("post <message> <wParam>
     // <lParam>", one after the other).
@@ -209,7 +210,8 @@ TEST_F(AdvancedSettingsHubTest, AChosenCharacterGoesToTheActiveWindowOfTheLastAc
     const std::string told = std::to_string(kMsgCommand) + " " + std::to_string(4620u | 16u << 16) + " " +
                              std::to_string(main_->Hub().OwnWindow());
     EXPECT_TRUE(PumpUntil([&] {
-        return test_support::ReadWholeFile(Utf16ToUtf8(Path(u"partner0.txt"))).find(told) != std::string::npos;
+        return test_support::ReadWholeFile(Utf16ToUtf8(Path(u"partner0.txt"))).find(told) !=
+               std::string::npos;
     })) << told;
 }
 

@@ -18,6 +18,7 @@
 #include "platform/testing/file_size_limit.h"
 #include "platform/testing/temp_file_fixture.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/qt/control_drag.h"
 #include "platform/ui/qt/menu_extras.h"
 #include "platform/win/keyboard_layouts.h"
 #include "platform/win/messages.h"
@@ -31,6 +32,8 @@
 #include "tindral/frame/multi_tool_base.h"
 
 #include <QApplication>
+#include <QListWidget>
+#include <QMouseEvent>
 #include <QToolButton>
 #include <chrono>
 #include <filesystem>
@@ -166,9 +169,12 @@ protected:
     bool DropShortcutOnMenuRow(int row) {
         TOwnerDrawListBox& list = *Form().ListBoxAllCustomisableMenuItems;
         const TRect r = list.ItemRect(row);
-        return list.DropFrom(Form().ListBoxAvailableShortcuts, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+        return list.DropFrom(Form().ListBoxAvailableShortcuts, (r.Left + r.Right) / 2,
+                             (r.Top + r.Bottom) / 2);
     }
-    TShortCut ShortcutOf(const TMenuItem& item) { return GetMenuShortcut(static_cast<int32_t>(item.Tag()), false); }
+    TShortCut ShortcutOf(const TMenuItem& item) {
+        return GetMenuShortcut(static_cast<int32_t>(item.Tag()), false);
+    }
 
     std::vector<UnicodeString> popup_captions_;
 };
@@ -281,6 +287,49 @@ TEST_F(AdvancedMenusTest, AShortcutDroppedOnACommandIsItsUnlessAnotherCommandHas
     EXPECT_EQ(ShortcutOf(item), 0);
 }
 
+// As a user drags with the mouse: the left button pressed on the source's
+// row, moved, and released over the target's point.
+void DragWithMouse(TControl& source, int source_row, TControl& target, QPoint to) {
+    auto* list = source.Widget()->findChild<QListWidget*>();
+    ASSERT_NE(list, nullptr);
+    list->scrollToItem(list->item(source_row));
+    QWidget* from_area = ClientAreaOf(source);
+    const QPoint from = list->visualItemRect(list->item(source_row)).center();
+    const QPoint global_from = from_area->mapToGlobal(from);
+    const QPoint global_to = ClientAreaOf(target)->mapToGlobal(to);
+    QMouseEvent press(QEvent::MouseButtonPress, from, global_from, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(from_area, &press);
+    const QPoint moved = from + QPoint(0, 40);
+    QMouseEvent move(QEvent::MouseMove, moved, from_area->mapToGlobal(moved), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(from_area, &move);
+    QMouseEvent release(QEvent::MouseButtonRelease, from_area->mapFromGlobal(global_to), global_to,
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(from_area, &release);
+}
+
+TEST_F(AdvancedMenusTest, CommandsAndShortcutsAreDraggedWithTheMouseOntoTheRowUnderThePointer) {
+    ShowSubPage(asp_menus);
+    TFormKorvaneAdvancedSettings& form = Form();
+    const int shortcut_row = form.ListBoxAvailableShortcuts->Items().IndexOf(u"Ctrl+F5");
+    const TRect second = form.DrawGridPopups->CellRect(1, 2);
+    ASSERT_GT(second.Height(), 0);
+    DragWithMouse(*form.ListBoxAvailableShortcuts, shortcut_row, *form.DrawGridPopups,
+                  QPoint(second.Left + 3, second.Top + 3));
+    EXPECT_EQ(form.ListBoxAvailableShortcuts->ItemIndex(), shortcut_row) << "the press chose the row";
+    EXPECT_EQ(ShortcutOf(*form.custom_menu_list.Items(1)), TextToShortCut(u"Ctrl+F5"));
+    EXPECT_EQ(ShortcutOf(*form.custom_menu_list.Items(0)),
+              GetMenuShortcut(static_cast<int32_t>(form.custom_menu_list.Tags(0)), false));
+
+    form.DrawGridPopups->SetRow(1);
+    form.DrawGridPopups->KeyDownWith(46, 0);
+    ASSERT_EQ(GridCaptions().size(), 3u);
+    DragWithMouse(*form.ListBoxAllCustomisableMenuItems, MenuRowOf(popup_captions_[0]), *form.DrawGridPopups,
+                  QPoint(5, 5));
+    EXPECT_EQ(GridCaptions(), popup_captions_);
+}
+
 TEST_F(AdvancedMenusTest, OnlyTheMenuAndShortcutListsMayBeDraggedFrom) {
     ShowSubPage(asp_menus);
     TFormKorvaneAdvancedSettings& form = Form();
@@ -312,8 +361,10 @@ class AdvancedKeyboardTest : public AdvancedPagesTest {
 protected:
     void SetUp() override {
         AdvancedPagesTest::SetUp();
-        saved_provider_ = SetKeyboardLayoutProvider(
-            {[] { return std::vector<HKL>{0x04090409u, 0x04070407u}; }, [] { return HKL(0x04090409u); }});
+        saved_provider_ = SetKeyboardLayoutProvider({[] {
+                                                         return std::vector<HKL>{0x04090409u, 0x04070407u};
+                                                     },
+                                                     [] { return HKL(0x04090409u); }});
     }
     void TearDown() override {
         SetKeyboardLayoutProvider(saved_provider_);
@@ -505,7 +556,8 @@ TEST_F(AdvancedPagesTest, VariousRoundTripsEveryControlThroughItsSetting) {
 
 // "Cache"
 
-void StoreProxy(const char16_t* server, const char16_t* port, const char16_t* user, const char16_t* password) {
+void StoreProxy(const char16_t* server, const char16_t* port, const char16_t* user,
+                const char16_t* password) {
     TProxySettings proxy{};
     SetFixedWideText(proxy.server, server);
     SetFixedWideText(proxy.portnumber, port);

@@ -173,7 +173,7 @@ TEST(AdvancedSettingsMenus, MovingAPopupItemExchangesItWithItsNeighbourWrappingA
         std::int32_t current, count;
         bool up;
         std::int32_t partner;
-    } cases[] = {{0, 4, true, 3}, {3, 4, false, 0}, {2, 4, true, 1}, {1, 4, false, 2},
+    } cases[] = {{0, 4, true, 3}, {3, 4, false, 0}, {2, 4, true, 1},   {1, 4, false, 2},
                  {0, 1, true, 0}, {0, 0, true, -1}, {4, 4, false, -1}, {-1, 4, true, -1}};
     for (const auto& c : cases)
         EXPECT_EQ(PopupExchangePartner(c.current, c.count, c.up), c.partner)
@@ -188,7 +188,8 @@ TEST(AdvancedSettingsMenus, AMenuRowNamesItsParentMenu) {
 TEST(AdvancedSettingsKeyboard, ChangingADeadKeyEntryTakesTheFirstCharacterOfEachFilledField) {
     EXPECT_EQ(DeadKeyRowFormat(), u"%s (%s):  %s then %s");
     char16_t dead = u'\u00B4', base = u'e', auxiliary = u'\u00E9';
-    EXPECT_EQ(ChangeDeadKeyCharacters(dead, base, auxiliary, u"\u00EA", u"e", u"^"), u"For \u00EA, press e then ^");
+    EXPECT_EQ(ChangeDeadKeyCharacters(dead, base, auxiliary, u"\u00EA", u"e", u"^"),
+              u"For \u00EA, press e then ^");
     EXPECT_EQ(dead, u'^');
     EXPECT_EQ(base, u'e');
     EXPECT_EQ(auxiliary, u'\u00EA');
@@ -248,9 +249,9 @@ TEST(AdvancedSettingsTextConversion, TheOptionByteHoldsOneBitPerBox) {
 TEST(AdvancedSettingsTextConversion, ColoursInDetailNameNineColoursOfTheStyleInHexadecimal) {
     const TTMSStyleNumber style = 3;
     const auto rows = ColoursInDetailRows(style);
-    const char16_t* names[] = {u"background",     u"text",        u"selected text",
-                               u"selected background", u"scroll light", u"scroll dark",
-                               u"scroll text",    u"gradient light", u"gradient dark"};
+    const char16_t* names[] = {u"background",          u"text",           u"selected text",
+                               u"selected background", u"scroll light",   u"scroll dark",
+                               u"scroll text",         u"gradient light", u"gradient dark"};
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const UnicodeString prefix = UnicodeString(names[i]) + u": $";
         ASSERT_EQ(rows[i].text.substr(0, prefix.size()), prefix) << i;
@@ -293,7 +294,8 @@ TEST(AdvancedSettingsColours, BandsShowTheirProbePercentageAndTheRulerDividesThe
     EXPECT_EQ(ruler.left_margin, 3);
     EXPECT_EQ(ruler.right_margin, 297);
     EXPECT_EQ(TRulerGeometry::kMarginWidth, 2);
-    EXPECT_EQ(RulerPreviewGeometry(300, 0).divisions, (std::vector<std::int32_t>{150})) << "at least two parts";
+    EXPECT_EQ(RulerPreviewGeometry(300, 0).divisions, (std::vector<std::int32_t>{150}))
+        << "at least two parts";
 }
 
 } // namespace
