@@ -62,6 +62,8 @@ void TFormKorvaneAdvancedSettings::FormResize() {
 
 void TFormKorvaneAdvancedSettings::MudancaDeEstilo(TObject* Sender) {
     TTMSStyleableRepositoryForm::MudancaDeEstilo(Sender);
+    if (DrawGridCharacters == nullptr)
+        return;
     TFont font = DrawGridCharacters->Font();
     font.Size = 12;
     DrawGridCharacters->SetFont(font);
@@ -144,6 +146,7 @@ void TFormKorvaneAdvancedSettings::DrawGridCharactersDrawCell(TObject*, int ACol
     TCanvas& canvas = DrawGridCharacters->Canvas();
     canvas.Brush.Color = GetABaseTMSBackgroundColour(Global_TMSStyle);
     canvas.FillRect(Rect);
+    canvas.Font = DrawGridCharacters->Font();
     canvas.Font.Color = GetABaseTMSTextColour(Global_TMSStyle);
     TRect text_rect = Rect;
     canvas.DrawText(CharacterGridCellText(CharacterGridCodePoint(ACol, ARow, current_Unicode_start)),
@@ -276,7 +279,10 @@ void TFormKorvaneAdvancedSettings::ListBoxPercentBandsDrawItem(TWinControl*, int
 
 void TFormKorvaneAdvancedSettings::ListBoxRulerPreviewDrawItem(TWinControl*, int, TRect Rect,
                                                                TOwnerDrawState) {
-    auto& canvas = static_cast<TCanvas&>(*ListBoxRulerPreview->ItemCanvas());
+    auto* target = dynamic_cast<TCanvas*>(ListBoxRulerPreview->ItemCanvas());
+    if (target == nullptr)
+        return;
+    TCanvas& canvas = *target;
     TRulerPlotWordCloudColoursRec colours{};
     GetRulerPlotWordCloudFeatures(colours);
     canvas.Brush.Color = GetABaseTMSBackgroundColour(Global_TMSStyle);

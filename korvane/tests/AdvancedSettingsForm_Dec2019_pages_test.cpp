@@ -204,6 +204,7 @@ TEST_F(AdvancedMenusTest, SettingUpOffersEveryShortcutAndEveryCustomisableComman
     EXPECT_EQ(form.PopupCellText(0, 0), u"Action");
     EXPECT_EQ(form.PopupCellText(1, 0), u"Shortcut");
     EXPECT_EQ(GridCaptions(), popup_captions_);
+    EXPECT_FALSE(form.grab().isNull()) << "both lists and the grid draw";
 }
 
 TEST_F(AdvancedMenusTest, TheSpinButtonsExchangeTheCurrentItemWithItsNeighbourWrappingAtTheEnds) {
@@ -774,6 +775,7 @@ TEST_F(AdvancedPagesTest, ACharacterAboveTheBasicPlaneIsDrawnAsTwoQuestionMarks)
     form.ComboBoxUnicodeBlocks->OnChange()(form.ComboBoxUnicodeBlocks);
     EXPECT_EQ(form.current_Unicode_start, 0x10000u);
     EXPECT_EQ(CharacterGridCellText(CharacterGridCodePoint(0, 0, form.current_Unicode_start)), u"??");
+    EXPECT_FALSE(form.grab().isNull());
 }
 
 // "Colours"
@@ -823,6 +825,7 @@ TEST_F(AdvancedPagesTest, ColoursShowEachBandAndStoreTheChangedOneAlone) {
         EXPECT_EQ(colours.colours[static_cast<std::size_t>(record_colours[i])], chosen) << i;
     }
     EXPECT_EQ(colours.colours[1], 0x123456) << "colour 1 is not on the page";
+    EXPECT_FALSE(form.grab().isNull()) << "the bands and the ruler preview draw";
 }
 
 } // namespace
