@@ -206,6 +206,8 @@ public:
     TEdit* EditUserDLL = nullptr;
     std::array<TCheckBox*, 3> CheckBoxUserFilter{};
     TEdit* EditTempZipFolder = nullptr;
+    TAdvGlowButton* ButtonChooseTempZipFolder = nullptr;
+    void ButtonChooseTempZipFolderClick(TObject* Sender);
     TAdvSpinEdit* SpinEditClipboardCharacters = nullptr;
     TRadioGroup* RadioGroupPercentColumns = nullptr;
     TElCheckGroup* CheckGroupClipboard = nullptr;

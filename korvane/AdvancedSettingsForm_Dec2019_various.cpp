@@ -8,6 +8,7 @@
 #include "korvane/AdvancedSettingsForm_Dec2019.h"
 #include "korvane/AdvancedSettingsForm_Dec2019_place.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/ui/file_dialogs.h"
 #include "sharedbuf/sharedbuf_accessors.h"
 #include "sharedbuf/sharedbuf_records.h"
 #include "sharedbuf/sharedbuf_tables.h"
@@ -228,7 +229,11 @@ void TFormKorvaneAdvancedSettings::BuildClipboardPage(TWinControl* page) {
     CheckBoxUserFilter[2]->SetOnClick(
         TNotifyEvent(this, &TFormKorvaneAdvancedSettings::AAdvancedSettingChange));
     Place<TLabel>(page, 8, 136, 300, 18)->SetCaption(u"Temp folder when zipping etc.");
-    EditTempZipFolder = PlaceNamed<TEdit>(page, u"EditTempZipFolder", 8, 154, 400, 24);
+    EditTempZipFolder = PlaceNamed<TEdit>(page, u"EditTempZipFolder", 8, 154, 370, 24);
+    ButtonChooseTempZipFolder = Place<TAdvGlowButton>(page, 382, 154, 26, 24);
+    ButtonChooseTempZipFolder->SetCaption(u"...");
+    ButtonChooseTempZipFolder->SetOnClick(
+        TNotifyEvent(this, &TFormKorvaneAdvancedSettings::ButtonChooseTempZipFolderClick));
     SpinEditClipboardCharacters =
         PlaceSpin(page, u"SpinEditClipboardCharacters", u"characters", 420, 136, 10, 990, 10);
     RadioGroupPercentColumns = PlaceNamed<TRadioGroup>(page, u"RadioGroupPercentColumns", 8, 190, 300, 100);
@@ -285,6 +290,17 @@ void TFormKorvaneAdvancedSettings::AUserDLLChange(TObject* Sender) {
 
 void TFormKorvaneAdvancedSettings::AClipboardEtcChange(TObject* Sender) {
     ClipboardPageSettings(false, Sender);
+}
+
+// A chosen folder goes into the field, whose change stores the page.
+void TFormKorvaneAdvancedSettings::ButtonChooseTempZipFolderClick(TObject*) {
+    TFileDialogRequest request;
+    request.Title = u"Temp folder when zipping etc.";
+    request.Mode = TFileDialogMode::PickFolder;
+    request.InitialDir = EditTempZipFolder->Text();
+    const UnicodeString folder = ShowFileDialog(request);
+    if (!folder.empty())
+        EditTempZipFolder->SetText(folder);
 }
 
 void TFormKorvaneAdvancedSettings::AAdvancedSettingChange(TObject* Sender) {

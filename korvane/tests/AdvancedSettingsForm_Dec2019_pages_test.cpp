@@ -17,6 +17,7 @@
 #include "platform/rtl/sysutils.h"
 #include "platform/testing/file_size_limit.h"
 #include "platform/testing/temp_file_fixture.h"
+#include "platform/ui/file_dialogs.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/qt/control_drag.h"
 #include "platform/ui/qt/menu_extras.h"
@@ -654,6 +655,15 @@ TEST_F(AdvancedPagesTest, ClipboardStoresItsControlsAndTheVoxtalFilterOnlyWithTh
     form.EditTempZipFolder->SetText(Path(u"zips"));
     EXPECT_TRUE(GetUseUserFilter(0));
     EXPECT_EQ(UnicodeString(GetTempZipFolder()), Path(u"zips"));
+    form.CheckBoxUserFilter[0]->SetChecked(false);
+    FileDialogTestMode folders;
+    folders.QueueAnswer(Path(u"chosen"));
+    form.ButtonChooseTempZipFolder->Click();
+    EXPECT_EQ(UnicodeString(GetTempZipFolder()), Path(u"chosen")) << "a chosen folder is stored";
+    EXPECT_FALSE(GetUseUserFilter(0));
+    form.CheckBoxUserFilter[0]->SetChecked(true);
+    form.SaveAllSettings();
+    EXPECT_TRUE(GetUseUserFilter(0)) << "or for saving everything";
     form.CheckBoxUserFilter[0]->SetChecked(false);
     form.SaveAllSettings();
     EXPECT_FALSE(GetUseUserFilter(0)) << "or for saving everything";
