@@ -17,6 +17,7 @@
 #include "sharedbuf/sharedbuf_accessors.h"
 #include "sharedbuf/sharedbuf_tables.h"
 #include "suite/Kvane_error_dlgs_1.h"
+#include "suite/Tool_image_basics.h"
 #include "tindral/frame/BaseWizards.h"
 #include "tindral/frame/dead_key_table.h"
 #include "tindral/frame/multi_tool_base.h"
@@ -145,6 +146,9 @@ void TFormKorvaneAdvancedSettings::AdvancedPageSetup(bool load, TObject*) {
                            item);
         }
     }
+    // A row is as high as the suite's pictures.
+    ListBoxAllCustomisableMenuItems->SetItemHeight(
+        Tool_image_basics::GlobalImageHeight > 0 ? Tool_image_basics::GlobalImageHeight : kMenuRowHeight);
     ListBoxAllCustomisableMenuItems->Items().Assign(rows);
 
     FillKeyboardAndDeadKeyLists(*CheckListBoxKeyboards, DeadKeyRowFormat(), *ListBoxDeadkeys);
