@@ -122,7 +122,9 @@ void TFormKorvaneAdvancedSettings::ComboBoxUnicodeBlocksChange(TObject*) {
     current_Unicode_start = CharacterGridStart(UnicodeBlockStartOf(index));
     DrawGridCharacters->SetRowCount(CharacterGridRows(current_Unicode_start, UnicodeBlockStopOf(index)));
     DrawGridCharacters->SetFixedRows(0);
+    // No fixed row or column: the first cell is (0, 0).
     DrawGridCharacters->SetTopRow(0);
+    DrawGridCharacters->SetLeftCol(0);
     DrawGridCharacters->Invalidate();
 }
 

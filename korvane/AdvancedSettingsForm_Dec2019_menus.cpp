@@ -78,6 +78,7 @@ void TFormKorvaneAdvancedSettings::BuildMenusPage(TWinControl* page) {
     DrawGridPopups = Place<TDrawGrid>(page, 504, 24, 320, 440);
     DrawGridPopups->SetColCount(2);
     DrawGridPopups->SetFixedCols(0);
+    DrawGridPopups->SetLeftCol(0);
     DrawGridPopups->SetColWidths(0, 200);
     DrawGridPopups->SetColWidths(1, 110);
     DrawGridPopups->SetDefaultRowHeight(kMenuRowHeight);

@@ -763,16 +763,27 @@ TEST_F(AdvancedPagesTest, ACharacterCellIsNamedAndHandedToTheActiveTool) {
     EXPECT_EQ(form.current_Unicode_start, 0x370u);
     EXPECT_EQ(form.DrawGridCharacters->RowCount(), 18);
 
-    form.DrawGridCharacters->SetCol(1);
-    form.DrawGridCharacters->SetRow(8);
+    QApplication::processEvents();
+    // As the user clicks a cell.
+    const auto click = [&form](int col, int row) {
+        const TRect cell = form.DrawGridCharacters->CellRect(col, row);
+        ASSERT_GT(cell.Height(), 0) << col << ", " << row;
+        form.DrawGridCharacters->MouseDownAt(mbLeft, 0, cell.Left + 3, cell.Top + 3);
+        form.DrawGridCharacters->MouseUpAt(mbLeft, 0, cell.Left + 3, cell.Top + 3);
+    };
+    // A tool with no window is told nothing.
+    form.LastActiveTool = [] { return tt_devodore; };
+    click(2, 2);
+    EXPECT_TRUE(Told().empty());
+    form.LastActiveTool = [] { return tt_tindral; };
+    click(1, 8);
     EXPECT_EQ(form.LabelCharacterName->Caption(), u"03B1 (English): GREEK SMALL LETTER ALPHA");
     EXPECT_EQ(form.LabelOneCharacter->Caption(), u"\u03B1");
     EXPECT_EQ(GetTempOne32char(), 0x3B1);
-    EXPECT_EQ(Told().back(), 4620);
+    EXPECT_EQ(Told(), std::vector<std::uint16_t>{4620});
 
     // U+0378 has no name: the label stays.
-    form.DrawGridCharacters->SetRow(1);
-    form.DrawGridCharacters->SetCol(0);
+    click(0, 1);
     EXPECT_EQ(form.LabelCharacterName->Caption(), u"03B1 (English): GREEK SMALL LETTER ALPHA");
 }
 
