@@ -21,6 +21,7 @@
 #include "sharedbuf/sharedbuf_records.h"
 
 #include <QResizeEvent>
+#include <QStyle>
 
 namespace kn {
 namespace {
@@ -55,7 +56,10 @@ void TFormKorvaneAdvancedSettings::resizeEvent(QResizeEvent* event) {
 void TFormKorvaneAdvancedSettings::FormResize() {
     if (DrawGridCharacters == nullptr)
         return;
-    const int width = DrawGridCharacters->Widget()->contentsRect().width();
+    // The client width: the grid less its vertical scroll bar (known also
+    // while the page has not been shown yet).
+    const int width = DrawGridCharacters->Width() -
+                      DrawGridCharacters->Widget()->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     DrawGridCharacters->SetDefaultColWidth(
         std::max(1, width / kCharacterGridColumns - DrawGridCharacters->GridLineWidth()));
 }

@@ -737,6 +737,10 @@ TEST_F(AdvancedPagesTest, TheBlockComboIsInCodePointOrderAndAlphabeticalSortsItB
     EXPECT_EQ(form.current_Unicode_start, 32u);
     EXPECT_EQ(form.DrawGridCharacters->RowCount(), 12);
     EXPECT_EQ(form.DrawGridCharacters->ColCount(), 8);
+    QApplication::processEvents();
+    const int columns_width =
+        8 * (form.DrawGridCharacters->ColWidths(0) + form.DrawGridCharacters->GridLineWidth());
+    EXPECT_LE(columns_width, ClientAreaOf(*form.DrawGridCharacters)->width()) << "the eight columns fit";
 
     form.RadioGroupUnicodeRange->SetItemIndex(0);
     form.RadioGroupUnicodeRange->OnClick()(form.RadioGroupUnicodeRange);
