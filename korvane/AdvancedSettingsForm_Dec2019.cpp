@@ -14,6 +14,7 @@
 #include "genpack3/korvane_filenamesU.h"
 #include "genpack3/kvane_error_dlgs_2.h"
 #include "genpack3/ui/recursive_utils.h"
+#include "korvane/AdvancedSettingsForm_Dec2019_place.h"
 #include "korvane/FormMainDec2019.h"
 #include "korvane/FormMainDec2019_logic.h"
 #include "korvane/Korvane_file_chooseU.h"
@@ -58,18 +59,8 @@ void EndApplication() {
     QApplication::quit();
 }
 
-template <class T> T* Place(TWinControl* parent, int left, int top, int width, int height) {
-    auto* control = new T(parent);
-    control->SetParent(parent);
-    control->SetBounds(left, top, width, height);
-    return control;
-}
-
-TAdvGlowButton* PlaceButton(TWinControl* parent, const char16_t* caption, int left, int top) {
-    auto* button = Place<TAdvGlowButton>(parent, left, top, 180, 28);
-    button->SetCaption(caption);
-    return button;
-}
+using advanced_settings::Place;
+using advanced_settings::PlaceButton;
 
 constexpr std::int32_t kComputeTimelinesTag = 58;
 constexpr std::int32_t kRestoreDefaultsHelp = 1380;
@@ -155,6 +146,14 @@ void TFormKorvaneAdvancedSettings::BuildPages() {
     BuildTextDatesPage(MainPages[amp_text_dates]);
     BuildScriptPage(MainPages[amp_script]);
     BuildRestorePage(SubPages[asp_restore]);
+    BuildMenusPage(SubPages[asp_menus]);
+    BuildTextConversionPage(SubPages[asp_text_conversion]);
+    BuildKeyboardPage(SubPages[asp_keyboard]);
+    BuildVariousPage(SubPages[asp_various]);
+    BuildCachePage(SubPages[asp_cache]);
+    BuildClipboardPage(SubPages[asp_clipboard]);
+    BuildCharactersPage(MainPages[amp_characters]);
+    BuildColoursPage(MainPages[amp_colours]);
     PopupMenuContextHelp = new TPopupMenu(this);
     auto* item = new TMenuItem(PopupMenuContextHelp);
     item->SetCaption(u"Context help");
@@ -246,8 +245,13 @@ void TFormKorvaneAdvancedSettings::BuildRestorePage(TWinControl* page) {
 
 void TFormKorvaneAdvancedSettings::DoCreateStuff(TObject* Sender) {
     TTMSStyleableRepositoryForm::DoCreateStuff(Sender);
+    adding_menuitem_to_popups = false;
+    editing_shortcut = false;
+    LabelCharacterName->SetCaption(u"");
     ComboBoxUnicodeBlocks->Items().Assign(UnicodeBlockList());
     ComboBoxUnicodeBlocks->SetItemIndex(0);
+    GroupBoxPlotting->SetVisible(true);
+    GroupBoxMovingWindow->SetVisible(false);
     ButtonMovingWindow->SetVisible(false);
     TakeSystemProxy();
     // The temporary zip folder is kept as a full path.
@@ -361,28 +365,10 @@ void TFormKorvaneAdvancedSettings::TellToolsIfChanged(bool changed) {
 void TFormKorvaneAdvancedSettings::TagsPageSettings(bool, TObject*) {}
 void TFormKorvaneAdvancedSettings::ListsPageSettings(bool, TObject*) {}
 void TFormKorvaneAdvancedSettings::IndexPageSettings(bool, TObject*) {}
-void TFormKorvaneAdvancedSettings::CharactersPageSettings(bool, TObject*) {}
-void TFormKorvaneAdvancedSettings::ColoursPageSettings(bool, TObject*) {}
-void TFormKorvaneAdvancedSettings::MenusPageSettings(bool, TObject*) {}
-void TFormKorvaneAdvancedSettings::TextConversionPageSettings(bool, TObject*) {}
-void TFormKorvaneAdvancedSettings::KeyboardPageSettings(bool, TObject*) {}
-void TFormKorvaneAdvancedSettings::VariousPageSettings(bool, TObject*) {}
-void TFormKorvaneAdvancedSettings::ProxyPageSettings(bool, TObject*) {}
-void TFormKorvaneAdvancedSettings::ClipboardPageSettings(bool, TObject*) {}
 // The restore buttons act at once; the page holds no setting.
 void TFormKorvaneAdvancedSettings::RestorePageSettings(bool, TObject*) {}
 // The check box of "Sound and Video" is bound to no setting.
 void TFormKorvaneAdvancedSettings::MediaPageSettings(bool, TObject*) {}
-
-void TFormKorvaneAdvancedSettings::AdvancedPageSetup(bool load, TObject*) {
-    if (!load)
-        return;
-    const bool busy = Global_BusySetting_Components;
-    Global_BusySetting_Components = true;
-    AdvancedPager->SetActivePageIndex(asp_restore);
-    Global_BusySetting_Components = busy;
-    pages_shown_.MarkSub(asp_restore);
-}
 
 // "Help"
 
@@ -601,6 +587,7 @@ TFormKorvaneAdvancedSettings* EnsureAdvancedSettings(TFormMainDec2019& main_wind
     if (window == nullptr) {
         window = new TFormKorvaneAdvancedSettings(nullptr);
         window->anInstanceControl = &main_window.Instance;
+        window->LastActiveTool = [&main_window] { return main_window.Hub().LastActiveTool(); };
         window->ShowTextChooser = [&main_window] {
             if (main_window.TextChooser() != nullptr && !main_window.TextChooser()->isVisible())
                 main_window.TextChooser()->Show();

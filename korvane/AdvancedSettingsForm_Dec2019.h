@@ -6,10 +6,15 @@
 // the program, made on demand by the main window.
 #pragma once
 
+#include "components/styledlist/ColourListBoxesAndCombos.h"
 #include "components/styledlist/My_TMSAdvOfficePagerU.h"
 #include "components/styledlist/baseTMSStyleable_F.h"
+#include "core/shell/ui/customise_menuU_ui.h"
+#include "genpack1/my_types_mini.h"
 #include "korvane/AdvancedSettingsForm_Dec2019_logic.h"
+#include "platform/ui/qt/lmd_controls.h"
 #include "platform/ui/qt/menu_extras.h"
+#include "platform/ui/qt/spin_button.h"
 #include "platform/ui/qt/std_controls.h"
 #include "platform/ui/qt/styled_controls_extra.h"
 #include "platform/ui/qt/tms_controls.h"
@@ -122,8 +127,127 @@ public:
     // Made by the (hidden) "Moving Window" button; none until then.
     TFormMovingWindowPlot* MovingWindowPlot() const { return moving_window_plot_.get(); }
 
+    // Base-form overrides of the frame: the character grid's columns follow
+    // the window's width; a style change recolours the grid and rebuilds
+    // "Colours in detail".
+    void FormResize();
+    void MudancaDeEstilo(TObject* Sender) override;
+
+    // "Menus" (the drag in progress: a menu item onto the popup grid, or a
+    // shortcut onto the grid or the menu item list)
+    bool adding_menuitem_to_popups = false;
+    bool editing_shortcut = false;
+    // The items on the popup menus, in the grid's order.
+    TCustomisableMenuItemsList custom_menu_list;
+    TOwnerDrawListBox* ListBoxAllCustomisableMenuItems = nullptr;
+    TListBox* ListBoxAvailableShortcuts = nullptr;
+    TDrawGrid* DrawGridPopups = nullptr;
+    TElSpinButton* ElSpinButton1 = nullptr;
+    TAdvGlowButton* AdvGlowButtonRestoreDefaultShortcuts = nullptr;
+    void ListBoxAllCustomisableMenuItemsDrawItem(TWinControl* Control, int Index, TRect Rect,
+                                                 TOwnerDrawState State);
+    void DrawGridPopupsDrawCell(TObject* Sender, int ACol, int ARow, TRect Rect, TGridDrawState State);
+    void CustomisedMenuDragOver(TObject* Sender, TObject* Source, int X, int Y, bool& Accept);
+    void CustomisedMenuDragDrop(TObject* Sender, TObject* Source, int X, int Y);
+    void DrawGridPopupsKeyDown(TObject* Sender, uint16_t* Key, TShiftState Shift);
+    void ElSpinButton1UpClick(TObject* Sender);
+    void ElSpinButton1DownClick(TObject* Sender);
+    void AdvGlowButtonRestoreDefaultShortcutsClick(TObject* Sender);
+    // The popup list again from the tags in use, and both views refreshed.
+    void RebuildPopupList();
+    // What a cell of the popup grid shows: the heading row "Action" and
+    // "Shortcut", then each item's caption and shortcut text.
+    UnicodeString PopupCellText(int ACol, int ARow) const;
+
+    // "Keyboard input"
+    TCheckListBox* CheckListBoxKeyboards = nullptr;
+    TListBox* ListBoxDeadkeys = nullptr;
+    TEdit* EditDeadkeyAuxiliary = nullptr;
+    TEdit* EditDeadkeyBase = nullptr;
+    TEdit* EditDeadkeyDead = nullptr;
+    TAdvGlowButton* AdvGlowButtonDeadkeyChange = nullptr;
+    TAdvGlowButton* ElPopupButtonDeadkeysSave = nullptr;
+    void AdvGlowButtonDeadkeyChangeClick(TObject* Sender);
+    void ElPopupButtonDeadkeysSaveClick(TObject* Sender);
+
+    // "Various"
+    TCheckBox* CheckBoxRememberSortRow = nullptr;
+    TCheckBox* CheckBoxUNCNetwork = nullptr;
+    TGroupBox* GroupBoxPlotting = nullptr;
+    TAdvSpinEdit* SpinEditPlotEntries = nullptr;
+    TAdvSpinEdit* SpinEditPlotContext = nullptr;
+    TCheckBox* CheckBoxComputeContext = nullptr;
+    TCheckBox* CheckBoxHoverContext = nullptr;
+    TCheckBox* CheckBoxUniformPlot = nullptr;
+    TCheckBox* CheckBoxNoPromptIfResorted = nullptr;
+    TCheckBox* CheckBoxWLCompareBothWays = nullptr;
+    TCheckBox* CheckBoxSeparateConcXLSX = nullptr;
+    TCheckBox* CheckBoxSaveTextFileData = nullptr;
+    TCheckBox* CheckBoxAutoSave = nullptr;
+    TAdvSpinEdit* SpinEditAutoSaveMinutes = nullptr;
+    TGroupBox* GroupBoxMovingWindow = nullptr;
+    TAdvSpinEdit* SpinEditMWWindowSize = nullptr;
+    TAdvSpinEdit* SpinEditMWGrammarWords = nullptr;
+    TAdvSpinEdit* SpinEditMWLowFrequency = nullptr;
+    TAdvSpinEdit* SpinEditMWRuns = nullptr;
+    TCheckBox* CheckBoxPromptSaveRunConc = nullptr;
+    TCheckBox* CheckBoxPromptSaveGeneral = nullptr;
+    TCheckBox* CheckBoxRequirePrecomposed = nullptr;
+
+    // "Cache": the working copy of the proxy and its fields.
+    TProxySettings ppts{};
+    TCheckBox* CheckBoxUseProxy = nullptr;
+    TEdit* EditProxyServer = nullptr;
+    TAdvSpinEdit* SpinEditProxyPort = nullptr;
+    TEdit* EditProxyUsername = nullptr;
+    TElEdit* EditProxyPassword = nullptr;
+
+    // "Clipboard etc."
+    TEdit* EditUserDLL = nullptr;
+    std::array<TCheckBox*, 3> CheckBoxUserFilter{};
+    TEdit* EditTempZipFolder = nullptr;
+    TAdvGlowButton* ButtonChooseTempZipFolder = nullptr;
+    void ButtonChooseTempZipFolderClick(TObject* Sender);
+    TAdvSpinEdit* SpinEditClipboardCharacters = nullptr;
+    TRadioGroup* RadioGroupPercentColumns = nullptr;
+    TElCheckGroup* CheckGroupClipboard = nullptr;
+    void AUserDLLChange(TObject* Sender);
+    void AClipboardEtcChange(TObject* Sender);
+    void AAdvancedSettingChange(TObject* Sender);
+
+    // "Text conversion"
+    TCheckBox* CheckBoxConvertAutomatically = nullptr;
+    TElCheckGroup* CheckGroupConvert = nullptr;
+    TOwnerDrawListBox* ListBoxColoursInDetail = nullptr;
+    // The nine rows again from the current style.
+    void BuildColoursInDetail();
+
+    // "Characters"
+    std::uint32_t current_Unicode_start = 32;
+    TDrawGrid* DrawGridCharacters = nullptr;
+    TLabel* LabelCharacterName = nullptr;
+    TLabel* LabelOneCharacter = nullptr;
+    TRadioGroup* RadioGroupUnicodeRange = nullptr;
+    // The grid's font name (the language's name, as the label shows it).
+    UnicodeString CharacterFontName;
+    // The tool the characters go to: the controller's last active one; set
+    // by the main window.
+    std::function<tool_type()> LastActiveTool;
+
+    // "Colours"
+    TOwnerDrawListBox* ListBoxPercentBands = nullptr;
+    TColourSharingCombo* ComboBandColour = nullptr;
+    TAdvSpinEdit* SpinEditRulerDivisions = nullptr;
+    // For the record's colours 0 and 2 to 9 (colour 1 is not shown).
+    std::array<TColourSharingCombo*, 9> ColourCombos{};
+    TComboBox* ComboBoxWordCloudShape = nullptr;
+    TCheckBox* CheckBoxCloudFrequencyRelated = nullptr;
+    TCheckBox* CheckBoxCloudFilledBackground = nullptr;
+    TOwnerDrawListBox* ListBoxRulerPreview = nullptr;
+
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void BuildPages();
@@ -131,6 +255,29 @@ private:
     void BuildTextDatesPage(TWinControl* page);
     void BuildScriptPage(TWinControl* page);
     void BuildRestorePage(TWinControl* page);
+    void BuildMenusPage(TWinControl* page);
+    void BuildKeyboardPage(TWinControl* page);
+    void BuildVariousPage(TWinControl* page);
+    void BuildCachePage(TWinControl* page);
+    void BuildClipboardPage(TWinControl* page);
+    void BuildTextConversionPage(TWinControl* page);
+    void BuildCharactersPage(TWinControl* page);
+    void BuildColoursPage(TWinControl* page);
+    void VariousChange(TObject* Sender);
+    void ProxyChange(TObject* Sender);
+    void TextConversionChange(TObject* Sender);
+    void ColoursChange(TObject* Sender);
+    void ComboBoxUnicodeBlocksChange(TObject* Sender);
+    void RadioGroupUnicodeRangeClick(TObject* Sender);
+    void DrawGridCharactersDrawCell(TObject* Sender, int ACol, int ARow, TRect Rect, TGridDrawState State);
+    void DrawGridCharactersSelectCell(TObject* Sender, int ACol, int ARow, bool* CanSelect);
+    void ListBoxPercentBandsClick(TObject* Sender);
+    void ListBoxPercentBandsDrawItem(TWinControl* Control, int Index, TRect Rect, TOwnerDrawState State);
+    void ListBoxRulerPreviewDrawItem(TWinControl* Control, int Index, TRect Rect, TOwnerDrawState State);
+    void ListBoxColoursInDetailDrawItem(TWinControl* Control, int Index, TRect Rect, TOwnerDrawState State);
+    // The grid's row of a client point, heading row excluded; -1 for none.
+    int PopupItemAt(int X, int Y) const;
+    void MovePopupItem(bool up);
     void RunMainPageRoutine(std::int32_t page, bool load);
     void RunSubPageRoutine(std::int32_t page, bool load);
     void PagerChanging(TObject* Sender, int NewPage, bool& AllowChange);

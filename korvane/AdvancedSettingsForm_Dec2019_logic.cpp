@@ -1,15 +1,19 @@
 #include "korvane/AdvancedSettingsForm_Dec2019_logic.h"
 
 #include "genpack1/Kdef.h"
+#include "genpack1/TMS_utils.h"
 #include "genpack1/file_utils_folders.h"
 #include "genpack1/logging_utilities.h"
+#include "korvane/unicode_name_ranges.h"
 #include "korvane/update_schedule.h"
 #include "platform/rtl/classes.h"
+#include "platform/rtl/sysutils.h"
 #include "sharedbuf/sharedbuf_accessors.h"
 #include "sharedbuf/sharedbuf_defaults.h"
 #include "sharedbuf/sharedbuf_records.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace kn {
 
@@ -145,6 +149,170 @@ bool TakeSystemProxy() {
     SetFixedWideText(proxy.server, server);
     SetFixedWideText(proxy.portnumber, port);
     return SetProxySettings(proxy);
+}
+
+// "Menus" and "Keyboard input"
+
+std::vector<UnicodeString> AvailableShortcutTexts() {
+    constexpr int kFirstKey = 45, kLastKey = 123, kModifierSets = 6;
+    std::vector<std::uint8_t> keys;
+    for (int key = kFirstKey; key <= kLastKey; ++key)
+        if (!ShortCutToText(static_cast<TShortCut>(key)).empty())
+            keys.push_back(static_cast<std::uint8_t>(key));
+    std::vector<UnicodeString> texts{u"none"};
+    for (int set = 0; set < kModifierSets; ++set) {
+        const TShortCut modifiers = ShortcutModifiers(set, scNone);
+        for (const std::uint8_t key : keys) {
+            UnicodeString text = ShortCutToText(static_cast<TShortCut>(modifiers | key));
+            if (text.size() >= 2)
+                texts.push_back(std::move(text));
+        }
+    }
+    return texts;
+}
+
+std::int32_t PopupExchangePartner(std::int32_t current, std::int32_t count, bool up) {
+    if (count <= 0 || current < 0 || current >= count)
+        return -1;
+    if (up)
+        return current == 0 ? count - 1 : current - 1;
+    return current == count - 1 ? 0 : current + 1;
+}
+
+UnicodeString MenuItemRowCaption(const UnicodeString& caption, bool has_parent,
+                                 const UnicodeString& parent_caption) {
+    return has_parent ? u"(" + parent_caption + u") " + caption : caption;
+}
+
+UnicodeString DeadKeyRowFormat() {
+    return Format(u"%s %s then %s",
+                  {UnicodeString(u"%s (%s): "), UnicodeString(u"%s"), UnicodeString(u"%s")});
+}
+
+UnicodeString ChangeDeadKeyCharacters(char16_t& dead, char16_t& base, char16_t& auxiliary,
+                                      const UnicodeString& auxiliary_field, const UnicodeString& base_field,
+                                      const UnicodeString& dead_field) {
+    if (!auxiliary_field.empty())
+        auxiliary = auxiliary_field[0];
+    if (!base_field.empty())
+        base = base_field[0];
+    if (!dead_field.empty())
+        dead = dead_field[0];
+    return Format(u"For %s, press %s then %s", {auxiliary_field, base_field, dead_field});
+}
+
+// "Cache"
+
+std::int32_t ProxyPortShown(const UnicodeString& stored_port) {
+    return StrToIntDef(Trim(stored_port), 0);
+}
+
+TProxySettings ProxyFromPage(const TProxySettings& stored, const UnicodeString& server, std::int32_t port,
+                             const UnicodeString& username, const UnicodeString& password) {
+    TProxySettings proxy = stored;
+    SetFixedWideText(proxy.server, Trim(server));
+    SetFixedWideText(proxy.portnumber, IntToStr(port));
+    SetFixedWideText(proxy.username, Trim(username));
+    SetFixedWideText(proxy.password, password);
+    return proxy;
+}
+
+// "Clipboard etc."
+
+std::array<bool, 4> ClipboardBoxesOf(const TKNClipboardSettings& settings) {
+    return {settings.include_picture != 0, settings.include_text != 0, settings.include_number_column != 0,
+            settings.include_heading_row != 0};
+}
+
+void SetClipboardBoxes(TKNClipboardSettings& settings, const std::array<bool, 4>& boxes) {
+    settings.include_picture = boxes[0];
+    settings.include_text = boxes[1];
+    settings.include_number_column = boxes[2];
+    settings.include_heading_row = boxes[3];
+}
+
+// "Text conversion"
+
+bool ConvertOptionSet(std::uint8_t options, std::int32_t bit) {
+    return bit >= 0 && bit <= 7 && (options >> bit & 1) != 0;
+}
+
+std::uint8_t ConvertOptionsFromBoxes(bool convert_automatically, const std::vector<bool>& group_items) {
+    std::uint8_t options = convert_automatically ? 1 : 0;
+    for (std::size_t k = 0; k < group_items.size() && k + 1 <= 7; ++k)
+        if (group_items[k])
+            options |= static_cast<std::uint8_t>(1u << (k + 1));
+    return options;
+}
+
+std::array<TColourDetailRow, 9> ColoursInDetailRows(TTMSStyleNumber style) {
+    // "scroll dark" shows the base background and "scroll text" the scroll
+    // dark background, as the suite has always listed them.
+    const std::array<std::pair<const char16_t*, TColor>, 9> rows = {{
+        {u"background", GetABaseTMSBackgroundColour(style)},
+        {u"text", GetABaseTMSTextColour(style)},
+        {u"selected text", GetABaseTMSHighlightedTextColour(style)},
+        {u"selected background", GetABaseTMSHighlightBackgroundColour(style)},
+        {u"scroll light", GetABaseTMSScrollLightBackgroundColour(style)},
+        {u"scroll dark", GetABaseTMSBackgroundColour(style)},
+        {u"scroll text", GetABaseTMSScrollDarkBackgroundColour(style)},
+        {u"gradient light", GetABaseTMSGradientBackgroundLightColour(style)},
+        {u"gradient dark", GetABaseTMSGradientBackgroundDarkColour(style)},
+    }};
+    std::array<TColourDetailRow, 9> out;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        out[i].colour = rows[i].second;
+        out[i].text = Format(u"%s: %s%0.8x", {UnicodeString(rows[i].first), UnicodeString(u"$"),
+                                              static_cast<std::int32_t>(rows[i].second)});
+    }
+    return out;
+}
+
+// "Characters"
+
+std::uint32_t CharacterGridStart(std::int32_t block_start) {
+    return static_cast<std::uint32_t>(std::max<std::int32_t>(32, block_start));
+}
+
+std::int32_t CharacterGridRows(std::uint32_t start, std::int32_t block_stop) {
+    if (block_stop < static_cast<std::int32_t>(start))
+        return 1;
+    return (block_stop - static_cast<std::int32_t>(start)) / kCharacterGridColumns + 1;
+}
+
+std::uint32_t CharacterGridCodePoint(std::int32_t col, std::int32_t row, std::uint32_t start) {
+    return static_cast<std::uint32_t>(col + kCharacterGridColumns * row) + start;
+}
+
+UnicodeString CharacterGridCellText(std::uint32_t code_point) {
+    if (code_point > 0xFFFF)
+        return u"??";
+    return UnicodeString(1, static_cast<char16_t>(code_point));
+}
+
+UnicodeString CharacterLabelText(std::uint32_t code_point, const UnicodeString& font_name,
+                                 const UnicodeString& name) {
+    if (name.empty())
+        return {};
+    return Format(u"%s (%s): %s", {IntToHex(static_cast<std::int64_t>(code_point), 4), font_name, name});
+}
+
+// "Colours"
+
+std::int32_t PercentBandProbe(std::int32_t band) {
+    constexpr std::array<std::int32_t, 4> probes = {10, 40, 80, 90};
+    return band >= 0 && band < 4 ? probes[static_cast<std::size_t>(band)] : probes[0];
+}
+
+TRulerGeometry RulerPreviewGeometry(std::int32_t width, std::int32_t divisions) {
+    TRulerGeometry geometry;
+    const std::int32_t n = std::max(2, divisions);
+    for (std::int32_t i = 1; i < n; ++i)
+        geometry.divisions.push_back(static_cast<std::int32_t>(
+            std::nearbyint(static_cast<double>(i) * static_cast<double>(width) / static_cast<double>(n))));
+    geometry.left_margin = 3;
+    geometry.right_margin = width - 3;
+    return geometry;
 }
 
 } // namespace kn

@@ -5,6 +5,9 @@
 // script bar's arithmetic.
 #pragma once
 
+#include "genpack1/Kdef.h"
+#include "genpack1/My_TMSStyleBase.h"
+#include "platform/rtl/shortcut.h"
 #include "platform/rtl/ustring.h"
 
 #include <array>
@@ -110,5 +113,91 @@ bool SwitchRunLog(bool wanted, const UnicodeString& log_name);
 // (no value, no ":" and port) leaves the stored ones. User name and password
 // are never touched. True when the stored proxy changed.
 bool TakeSystemProxy();
+
+// "Menus": the shortcut list's rows. "none" first, then for each modifier
+// combination (none, Ctrl, Shift+Ctrl, Alt, Ctrl+Alt, Shift+Ctrl+Alt) and
+// each key code from 45 to 123 that has a name, the shortcut's text when it
+// is at least two characters long: a bare letter or digit is never offered,
+// since it would fire while the user types.
+std::vector<UnicodeString> AvailableShortcutTexts();
+
+// The row the current popup item changes places with when moved up or
+// down: the one above or below, wrapping at the ends; -1 with no item.
+std::int32_t PopupExchangePartner(std::int32_t current, std::int32_t count, bool up);
+
+// A menu list row's caption: the item's caption, after "(<parent>) " when
+// the item has a parent (given without its hot-key mark).
+UnicodeString MenuItemRowCaption(const UnicodeString& caption, bool has_parent,
+                                 const UnicodeString& parent_caption);
+
+// "Keyboard input": the dead-key list's row format, "%s %s then %s" filled
+// with "%s (%s): ", "%s" and "%s" (two blanks after the colon).
+UnicodeString DeadKeyRowFormat();
+
+// "Change" on a dead-key entry: each character takes the first character of
+// its field unless the field is empty. The row's new text, "For <auxiliary>,
+// press <base> then <dead>" from the fields as typed.
+UnicodeString ChangeDeadKeyCharacters(char16_t& dead, char16_t& base, char16_t& auxiliary,
+                                      const UnicodeString& auxiliary_field, const UnicodeString& base_field,
+                                      const UnicodeString& dead_field);
+
+// "Cache": the port a stored port text shows; 0 for a text that is not a
+// whole number of the spin edit's range.
+std::int32_t ProxyPortShown(const UnicodeString& stored_port);
+// The proxy the page stores: the stored one with the trimmed server (at most
+// 260 characters), the port as decimal text, the trimmed user name and the
+// password exactly as typed (the record's fields cut what is too long).
+TProxySettings ProxyFromPage(const TProxySettings& stored, const UnicodeString& server, std::int32_t port,
+                             const UnicodeString& username, const UnicodeString& password);
+
+// "Clipboard etc.": the four boxes of "when copying, include" in their
+// order (picture, editable text, number column, heading row) against the
+// clipboard record; the record's other bytes are left as they are.
+std::array<bool, 4> ClipboardBoxesOf(const TKNClipboardSettings& settings);
+void SetClipboardBoxes(TKNClipboardSettings& settings, const std::array<bool, 4>& boxes);
+
+// "Text conversion": whether the option byte has the bit set, and the byte
+// the page stores: bit 0 from "Convert automatically", bit k + 1 from the
+// check group's item k (items past bit 7 are ignored).
+bool ConvertOptionSet(std::uint8_t options, std::int32_t bit);
+std::uint8_t ConvertOptionsFromBoxes(bool convert_automatically, const std::vector<bool>& group_items);
+
+// "Colours in detail": the nine rows of the style, each "<name>: $" and the
+// colour in eight upper-case hexadecimal digits, with its colour.
+struct TColourDetailRow {
+    UnicodeString text;
+    TColor colour = 0;
+};
+std::array<TColourDetailRow, 9> ColoursInDetailRows(TTMSStyleNumber style);
+
+// "Characters": the grid has 8 columns; its first code point is the block's
+// first, but never below 32 (no control characters).
+inline constexpr std::int32_t kCharacterGridColumns = 8;
+std::uint32_t CharacterGridStart(std::int32_t block_start);
+std::int32_t CharacterGridRows(std::uint32_t start, std::int32_t block_stop);
+std::uint32_t CharacterGridCodePoint(std::int32_t col, std::int32_t row, std::uint32_t start);
+// What a cell shows: the character, or "??" above U+FFFF.
+UnicodeString CharacterGridCellText(std::uint32_t code_point);
+// The characters label for a chosen character, "%s (%s): %s" with at least
+// four hexadecimal digits, the grid's font name and the character's name;
+// empty when the name is (the label then stays as it was).
+UnicodeString CharacterLabelText(std::uint32_t code_point, const UnicodeString& font_name,
+                                 const UnicodeString& name);
+
+// "Colours": the four percentage bands, the percentage whose colour each
+// band shows, and the ruler preview's lines.
+inline constexpr std::array<const char16_t*, 4> kPercentBandTexts = {u"0-33%", u"34-67%", u"68-85%",
+                                                                     u"86-100%"};
+std::int32_t PercentBandProbe(std::int32_t band);
+// A ruler row of the width: N = max(2, divisions) parts, division lines at
+// i * width / N (rounded) for i = 1 to N - 1, and two margin lines of width
+// 2 drawn 3 pixels in from the left and from the right edge.
+struct TRulerGeometry {
+    std::vector<std::int32_t> divisions;
+    std::int32_t left_margin = 0;
+    std::int32_t right_margin = 0;
+    static constexpr std::int32_t kMarginWidth = 2;
+};
+TRulerGeometry RulerPreviewGeometry(std::int32_t width, std::int32_t divisions);
 
 } // namespace kn

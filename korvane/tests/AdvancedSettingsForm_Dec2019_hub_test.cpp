@@ -17,6 +17,7 @@
 #include "platform/win/programs.h"
 #include "platform/win/tests/cross_process.h"
 #include "sharedbuf/sharedbuf_accessors.h"
+#include "sharedbuf/sharedbuf_records.h"
 
 #include <QApplication>
 #include <QRadioButton>
@@ -66,17 +67,17 @@ protected:
     // controller; true once the hub has taken it (the partner's record
     // shows it registered and `done` holds).
     template <class Done> bool PartnerPosts(std::uint16_t code, Done done) {
+        return PartnerPostsAll({"post", std::to_string(kMsgCommand), std::to_string(code | 1u << 16), "0"},
+                               done);
+    }
+    // The same with the partner's own posts ("post <message> <wParam>
+    // <lParam>", one after the other).
+    template <class Done> bool PartnerPostsAll(const std::vector<std::string>& posts, Done done) {
         const std::string record =
             Utf16ToUtf8(Path(u"partner" + IntToStr(std::int32_t(partners_.size())) + u".txt"));
         const std::string program = Utf16ToUtf8(ProgramFolder()) + "test_tool";
-        std::vector<std::string> arguments{program,
-                                           "1",
-                                           record,
-                                           "stay",
-                                           "post",
-                                           std::to_string(kMsgCommand),
-                                           std::to_string(code | 1u << 16),
-                                           "0"};
+        std::vector<std::string> arguments{program, "1", record, "stay"};
+        arguments.insert(arguments.end(), posts.begin(), posts.end());
         std::vector<char*> argv;
         for (std::string& a : arguments)
             argv.push_back(a.data());
@@ -181,6 +182,37 @@ TEST_F(AdvancedSettingsHubTest, ContextHelpTakesTheNearestContextAboveTheControl
     const test_support::TRightClick click = test_support::RightClick(window, at, u"Context help");
     EXPECT_TRUE(click.chosen);
     EXPECT_EQ(help, std::vector<std::int32_t>{4321});
+}
+
+TEST_F(AdvancedSettingsHubTest, AChosenCharacterGoesToTheActiveWindowOfTheLastActiveTool) {
+    TTextsett_rec32 text{};
+    GetTextSettings(text);
+    SetFixedWideText(text.language_info.nome, u"English");
+    SetTextSettings(text);
+    // The partner speaks as Tindral's active window, then opens the window.
+    ASSERT_TRUE(PartnerPostsAll({"post", "0x4E4", "1", "-2", "post", std::to_string(kMsgCommand),
+                                 std::to_string(1265u | 1u << 16), "0"},
+                                [&] { return Window() != nullptr && Window()->isVisible(); }));
+    ASSERT_EQ(main_->Hub().LastActiveTool(), tt_tindral);
+    TFormKorvaneAdvancedSettings& window = *Window();
+    window.ShowMainPage(amp_characters);
+    int greek = -1;
+    for (int i = 0; i < window.ComboBoxUnicodeBlocks->Items().Count(); ++i)
+        if (window.ComboBoxUnicodeBlocks->Items().Strings(i).rfind(u"Greek and Coptic ", 0) == 0)
+            greek = i;
+    ASSERT_GE(greek, 0);
+    window.ComboBoxUnicodeBlocks->SetItemIndex(greek);
+    window.ComboBoxUnicodeBlocks->OnChange()(window.ComboBoxUnicodeBlocks);
+    window.DrawGridCharacters->SetCol(1);
+    window.DrawGridCharacters->SetRow(8);
+    EXPECT_EQ(window.LabelCharacterName->Caption(), u"03B1 (English): GREEK SMALL LETTER ALPHA");
+    EXPECT_EQ(GetTempOne32char(), 0x3B1);
+    const std::string told = std::to_string(kMsgCommand) + " " + std::to_string(4620u | 16u << 16) + " " +
+                             std::to_string(main_->Hub().OwnWindow());
+    EXPECT_TRUE(PumpUntil([&] {
+        return test_support::ReadWholeFile(Utf16ToUtf8(Path(u"partner0.txt"))).find(told) !=
+               std::string::npos;
+    })) << told;
 }
 
 } // namespace

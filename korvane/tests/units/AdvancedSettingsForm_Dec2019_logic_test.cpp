@@ -1,4 +1,5 @@
 #include "genpack1/Kdef.h"
+#include "genpack1/TMS_utils.h"
 #include "genpack1/logging_utilities.h"
 #include "korvane/AdvancedSettingsForm_Dec2019_logic.h"
 #include "platform/rtl/sysutils.h"
@@ -9,6 +10,7 @@
 #include "sharedbuf/sharedbuf_defaults.h"
 #include "sharedbuf/sharedbuf_records.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -151,6 +153,149 @@ TEST_F(AdvancedSettingsFiles, OnlyASystemProxyWithServerAndPortReplacesTheStored
         EXPECT_EQ(FixedWideText(now.username), u"u");
         EXPECT_EQ(FixedWideText(now.password), u"p");
     }
+}
+
+TEST(AdvancedSettingsMenus, TheShortcutListOffersEveryNamedKeyWithEachModifierSetButNoBareCharacter) {
+    const std::vector<UnicodeString> texts = AvailableShortcutTexts();
+    ASSERT_EQ(texts.size(), 265u);
+    const std::vector<UnicodeString> first{u"none", u"Ins", u"Del", u"F1", u"F2"};
+    EXPECT_EQ(std::vector<UnicodeString>(texts.begin(), texts.begin() + 5), first);
+    EXPECT_EQ(texts[14], u"F12");
+    EXPECT_EQ(texts[15], u"Ctrl+Ins");
+    EXPECT_EQ(texts.back(), u"Shift+Ctrl+Alt+F12");
+    for (const UnicodeString& text : texts)
+        EXPECT_GE(text.size(), 2u) << Utf16ToUtf8(text);
+    EXPECT_NE(std::find(texts.begin(), texts.end(), u"Ctrl+A"), texts.end());
+}
+
+TEST(AdvancedSettingsMenus, MovingAPopupItemExchangesItWithItsNeighbourWrappingAtTheEnds) {
+    const struct {
+        std::int32_t current, count;
+        bool up;
+        std::int32_t partner;
+    } cases[] = {{0, 4, true, 3}, {3, 4, false, 0}, {2, 4, true, 1},   {1, 4, false, 2},
+                 {0, 1, true, 0}, {0, 0, true, -1}, {4, 4, false, -1}, {-1, 4, true, -1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(PopupExchangePartner(c.current, c.count, c.up), c.partner)
+            << c.current << " of " << c.count << (c.up ? " up" : " down");
+}
+
+TEST(AdvancedSettingsMenus, AMenuRowNamesItsParentMenu) {
+    EXPECT_EQ(MenuItemRowCaption(u"&Open", true, u"File"), u"(File) &Open");
+    EXPECT_EQ(MenuItemRowCaption(u"&Open", false, u""), u"&Open");
+}
+
+TEST(AdvancedSettingsKeyboard, ChangingADeadKeyEntryTakesTheFirstCharacterOfEachFilledField) {
+    EXPECT_EQ(DeadKeyRowFormat(), u"%s (%s):  %s then %s");
+    char16_t dead = u'\u00B4', base = u'e', auxiliary = u'\u00E9';
+    EXPECT_EQ(ChangeDeadKeyCharacters(dead, base, auxiliary, u"\u00EA", u"e", u"^"),
+              u"For \u00EA, press e then ^");
+    EXPECT_EQ(dead, u'^');
+    EXPECT_EQ(base, u'e');
+    EXPECT_EQ(auxiliary, u'\u00EA');
+    ChangeDeadKeyCharacters(dead, base, auxiliary, u"", u"ab", u"");
+    EXPECT_EQ(dead, u'^') << "an empty field keeps its character";
+    EXPECT_EQ(base, u'a');
+    EXPECT_EQ(auxiliary, u'\u00EA');
+}
+
+TEST(AdvancedSettingsCache, TheStoredProxyIsTrimmedCutToItsFieldsAndKeepsThePasswordAsTyped) {
+    TProxySettings stored{};
+    SetFixedWideText(stored.server, u"old");
+    TProxySettings proxy = ProxyFromPage(stored, u" p2 ", 8080, u" me ", u" pw ");
+    EXPECT_EQ(FixedWideText(proxy.server), u"p2");
+    EXPECT_EQ(FixedWideText(proxy.portnumber), u"8080");
+    EXPECT_EQ(FixedWideText(proxy.username), u"me");
+    EXPECT_EQ(FixedWideText(proxy.password), u" pw ");
+    proxy = ProxyFromPage(stored, UnicodeString(300, u's'), 1, u"", u"");
+    EXPECT_EQ(FixedWideText(proxy.server).size(), 260u);
+
+    const struct {
+        const char16_t* stored;
+        std::int32_t shown;
+    } ports[] = {{u"3128", 3128}, {u"abc", 0}, {u"", 0}, {u"80x", 0}};
+    for (const auto& p : ports)
+        EXPECT_EQ(ProxyPortShown(p.stored), p.shown) << Utf16ToUtf8(p.stored);
+}
+
+TEST(AdvancedSettingsClipboard, TheFourBoxesAreBytesOneZeroThreeAndTwoAndTheSpareBytesStay) {
+    TKNClipboardSettings settings{};
+    for (std::size_t i = 0; i < sizeof(settings.spare); ++i)
+        settings.spare[i] = static_cast<std::uint8_t>(i + 1);
+    SetClipboardBoxes(settings, {true, false, false, false});
+    EXPECT_EQ(settings.include_picture, 1);
+    SetClipboardBoxes(settings, {false, true, true, false});
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(&settings);
+    EXPECT_EQ(bytes[1], 0) << "picture";
+    EXPECT_EQ(bytes[0], 1) << "editable text";
+    EXPECT_EQ(bytes[3], 1) << "number column";
+    EXPECT_EQ(bytes[2], 0) << "heading row";
+    for (std::size_t i = 4; i < 24; ++i)
+        EXPECT_EQ(bytes[i], i - 3) << i;
+    EXPECT_EQ(ClipboardBoxesOf(settings), (std::array<bool, 4>{false, true, true, false}));
+}
+
+TEST(AdvancedSettingsTextConversion, TheOptionByteHoldsOneBitPerBox) {
+    EXPECT_TRUE(ConvertOptionSet(4, 2));
+    EXPECT_FALSE(ConvertOptionSet(4, 0));
+    EXPECT_FALSE(ConvertOptionSet(4, 1));
+    EXPECT_TRUE(ConvertOptionSet(3, 0) && ConvertOptionSet(3, 1));
+    EXPECT_FALSE(ConvertOptionSet(3, 2));
+    EXPECT_EQ(ConvertOptionsFromBoxes(true, {true, true}), 7);
+    EXPECT_EQ(ConvertOptionsFromBoxes(false, {false, true}), 4);
+    EXPECT_EQ(ConvertOptionsFromBoxes(true, std::vector<bool>(9, true)), 0xFF) << "no item past bit 7";
+}
+
+TEST(AdvancedSettingsTextConversion, ColoursInDetailNameNineColoursOfTheStyleInHexadecimal) {
+    const TTMSStyleNumber style = 3;
+    const auto rows = ColoursInDetailRows(style);
+    const char16_t* names[] = {u"background",          u"text",           u"selected text",
+                               u"selected background", u"scroll light",   u"scroll dark",
+                               u"scroll text",         u"gradient light", u"gradient dark"};
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const UnicodeString prefix = UnicodeString(names[i]) + u": $";
+        ASSERT_EQ(rows[i].text.substr(0, prefix.size()), prefix) << i;
+        EXPECT_EQ(rows[i].text.size(), prefix.size() + 8) << Utf16ToUtf8(rows[i].text);
+        const UnicodeString digits = rows[i].text.substr(prefix.size());
+        EXPECT_EQ(digits, IntToHex(rows[i].colour, 8)) << i;
+        EXPECT_EQ(digits, UpperCase(digits)) << i;
+    }
+    EXPECT_EQ(rows[0].colour, GetABaseTMSBackgroundColour(style));
+    EXPECT_EQ(rows[5].colour, rows[0].colour) << "scroll dark shows the base background";
+    EXPECT_EQ(rows[6].colour, GetABaseTMSScrollDarkBackgroundColour(style));
+    EXPECT_EQ(rows[2].colour, GetABaseTMSHighlightedTextColour(style));
+}
+
+TEST(AdvancedSettingsCharacters, TheGridStartsAtTheBlockButNeverBelowThirtyTwo) {
+    const struct {
+        std::int32_t first, last;
+        std::uint32_t start;
+        std::int32_t rows;
+    } blocks[] = {{0x0000, 0x007F, 32, 12}, {0x0370, 0x03FF, 0x370, 18}, {0x10000, 0x1007F, 0x10000, 16}};
+    for (const auto& b : blocks) {
+        EXPECT_EQ(CharacterGridStart(b.first), b.start) << b.first;
+        EXPECT_EQ(CharacterGridRows(CharacterGridStart(b.first), b.last), b.rows) << b.first;
+    }
+    EXPECT_EQ(CharacterGridCodePoint(1, 8, 0x370), 0x3B1u);
+    EXPECT_EQ(CharacterGridCellText(0x3B1), u"\u03B1");
+    EXPECT_EQ(CharacterGridCellText(0x10000), u"??");
+    EXPECT_EQ(CharacterLabelText(0x3B1, u"English", u"GREEK SMALL LETTER ALPHA"),
+              u"03B1 (English): GREEK SMALL LETTER ALPHA");
+    EXPECT_EQ(CharacterLabelText(0x1D400, u"English", u"X"), u"1D400 (English): X");
+    EXPECT_EQ(CharacterLabelText(0x378, u"English", u""), u"");
+}
+
+TEST(AdvancedSettingsColours, BandsShowTheirProbePercentageAndTheRulerDividesTheRow) {
+    const std::int32_t probes[] = {10, 40, 80, 90};
+    for (std::int32_t band = 0; band < 4; ++band)
+        EXPECT_EQ(PercentBandProbe(band), probes[band]) << band;
+    TRulerGeometry ruler = RulerPreviewGeometry(300, 4);
+    EXPECT_EQ(ruler.divisions, (std::vector<std::int32_t>{75, 150, 225}));
+    EXPECT_EQ(ruler.left_margin, 3);
+    EXPECT_EQ(ruler.right_margin, 297);
+    EXPECT_EQ(TRulerGeometry::kMarginWidth, 2);
+    EXPECT_EQ(RulerPreviewGeometry(300, 0).divisions, (std::vector<std::int32_t>{150}))
+        << "at least two parts";
 }
 
 } // namespace
