@@ -1,5 +1,6 @@
 // What the update check reads: a program's version note, the update
-// server's control file with its overall build, and the proxy setting.
+// server's control file with its overall build and its list of archives,
+// and the proxy setting.
 //
 // Input: byte 0 chooses the reader; the rest is the data.
 #include "fuzz/fuzz_common.h"
@@ -14,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Input input(data, size);
     const std::uint8_t which = input.Choice();
     fuzz::Handled([&] {
-        switch (which % 4) {
+        switch (which % 5) {
         case 0: {
             TFileVersionParts parts;
             ReadVersionNoteFromBytes(input.Rest(), parts);
@@ -28,6 +29,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case 2: {
             TOverallBuild build{};
             ParseOverallBuild(Utf8ToUtf16(std::string(input.Rest())), build);
+            break;
+        }
+        case 4: {
+            std::vector<TUpdateFileEntry> files;
+            if (ParseUpdateFileEntries(input.Rest(), files))
+                for (const TUpdateFileEntry& file : files)
+                    // Every archive is a bare name with a whole digest.
+                    if (file.name.find(u'/') != UnicodeString::npos || file.sha256.size() != 64)
+                        std::abort();
             break;
         }
         default: {

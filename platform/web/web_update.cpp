@@ -1,10 +1,19 @@
 #include "platform/web/web_update.h"
 
+#include "platform/rtl/sha256.h"
 #include "platform/rtl/sysutils.h"
 
+#include <cerrno>
+#include <cstdlib>
 #include <curl/curl.h>
+#include <deque>
+#include <fcntl.h>
+#include <future>
 #include <memory>
 #include <mutex>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace kn {
 
@@ -54,31 +63,62 @@ bool ParseIsoDate(std::u16string_view text, TDateTime& date) {
                          static_cast<std::uint16_t>(day), date);
 }
 
+UnicodeString& ExtraTrustedCertificates() {
+    static UnicodeString file = [] {
+        const char* value = std::getenv("KORVANE_TEST_CA_FILE");
+        return value == nullptr ? UnicodeString() : Utf8ToUtf16(value);
+    }();
+    return file;
+}
+
+std::u16string_view NextLine(std::u16string_view& rest) {
+    const size_t end = rest.find(u'\n');
+    const std::u16string_view line = TrimmedView(rest.substr(0, end));
+    rest = end == std::u16string_view::npos ? std::u16string_view() : rest.substr(end + 1);
+    return line;
+}
+
+bool IsArchiveNameCharacter(char16_t c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || IsDigit(c) || c == u'.' || c == u'_' ||
+           c == u'-';
+}
+
+// A bare file name that names no folder: "." and ".." are not names.
+bool IsArchiveName(std::u16string_view name) {
+    if (name.empty() || name == u"." || name == u"..")
+        return false;
+    for (const char16_t c : name)
+        if (!IsArchiveNameCharacter(c))
+            return false;
+    return true;
+}
+
+// "file=<name> sha256=<digest>" with exactly one blank between the two.
+bool ParseFileEntry(std::u16string_view line, TUpdateFileEntry& entry) {
+    constexpr std::u16string_view digest_key = u" sha256=";
+    line.remove_prefix(std::u16string_view(u"file=").size());
+    const size_t at = line.find(digest_key);
+    if (at == std::u16string_view::npos)
+        return false;
+    const std::u16string_view name = line.substr(0, at);
+    const std::string digest = Utf16ToUtf8(UnicodeString(line.substr(at + digest_key.size())));
+    if (!IsArchiveName(name) || !IsSha256Hex(digest))
+        return false;
+    entry.name = UnicodeString(name);
+    entry.sha256.clear();
+    for (const char c : digest)
+        entry.sha256 += static_cast<char>(c >= 'A' && c <= 'F' ? c - 'A' + 'a' : c);
+    return true;
+}
+
+// The address of the folder that holds the file an address names.
+UnicodeString FolderAddress(const UnicodeString& url) {
+    return url.substr(0, url.rfind(u'/') + 1);
+}
+
 void InitialiseCurl() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-struct TFetchState {
-    std::string* bytes;
-    std::size_t limit;
-    bool too_large = false;
-    std::atomic<bool>* cancelled;
-};
-
-size_t Collect(char* data, size_t size, size_t count, void* user) {
-    auto* state = static_cast<TFetchState*>(user);
-    const size_t n = size * count;
-    if (state->bytes->size() + n > state->limit) {
-        state->too_large = true;
-        return 0; // ends the transfer with a write error
-    }
-    state->bytes->append(data, n);
-    return n;
-}
-
-int Progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return static_cast<TFetchState*>(user)->cancelled->load() ? 1 : 0;
 }
 
 struct TCurlDeleter {
@@ -125,9 +165,7 @@ bool ParseUpdateControlFile(std::string_view bytes, TUpdateControlInfo& info) {
     bool have_build = false;
     std::u16string_view rest = text;
     while (!rest.empty()) {
-        const size_t end = rest.find(u'\n');
-        const std::u16string_view line = TrimmedView(rest.substr(0, end));
-        rest = end == std::u16string_view::npos ? std::u16string_view() : rest.substr(end + 1);
+        const std::u16string_view line = NextLine(rest);
         constexpr std::u16string_view date_key = u"version date=";
         constexpr std::u16string_view build_key = u"overall build=";
         if (!have_date && line.starts_with(date_key)) {
@@ -144,6 +182,31 @@ bool ParseUpdateControlFile(std::string_view bytes, TUpdateControlInfo& info) {
         return false;
     info = found;
     return true;
+}
+
+bool ParseUpdateFileEntries(std::string_view bytes, std::vector<TUpdateFileEntry>& files) {
+    if (bytes.size() > kMostControlFileBytes)
+        return false;
+    if (bytes.starts_with("\xEF\xBB\xBF"))
+        bytes.remove_prefix(3);
+    const UnicodeString text = Utf8ToUtf16(std::string(bytes));
+    std::vector<TUpdateFileEntry> found;
+    std::u16string_view rest = text;
+    while (!rest.empty()) {
+        const std::u16string_view line = NextLine(rest);
+        if (!line.starts_with(u"file="))
+            continue;
+        TUpdateFileEntry entry;
+        if (!ParseFileEntry(line, entry))
+            return false;
+        found.push_back(std::move(entry));
+    }
+    files = std::move(found);
+    return true;
+}
+
+void SetExtraTrustedCertificates(const UnicodeString& ca_file) {
+    ExtraTrustedCertificates() = ca_file;
 }
 
 bool TWebUpdate::SetURL(const UnicodeString& url) {
@@ -165,9 +228,56 @@ UnicodeString TWebUpdate::NewVersionDateText() const {
     return FormatDateTime(DateFormat, new_info_.version_date, settings);
 }
 
+// What one transfer does with the bytes it receives.
+struct TWebUpdate::TTransfer {
+    std::function<bool(std::string_view)> sink; // false ends the transfer
+    std::size_t limit = 0;
+    std::function<void(std::int64_t received, std::int64_t size)> progress;
+    long stall_seconds = 0; // 0: the whole transfer has kFetchTimeoutSeconds
+    std::size_t received = 0;
+    bool too_large = false;
+    std::atomic<bool>* cancelled = nullptr;
+};
+
+namespace {
+
+size_t Collect(char* data, size_t size, size_t count, void* user) {
+    auto* transfer = static_cast<TWebUpdate::TTransfer*>(user);
+    const size_t n = size * count;
+    if (transfer->received + n > transfer->limit) {
+        transfer->too_large = true;
+        return 0; // ends the transfer with a write error
+    }
+    transfer->received += n;
+    return transfer->sink(std::string_view(data, n)) ? n : 0;
+}
+
+int Progress(void* user, curl_off_t size, curl_off_t received, curl_off_t, curl_off_t) {
+    auto* transfer = static_cast<TWebUpdate::TTransfer*>(user);
+    if (transfer->progress)
+        transfer->progress(received, size);
+    return transfer->cancelled->load() ? 1 : 0;
+}
+
+} // namespace
+
 bool TWebUpdate::Fetch(const UnicodeString& url, std::size_t limit, std::string& bytes) {
     bytes.clear();
+    TTransfer transfer;
+    transfer.sink = [&bytes](std::string_view piece) {
+        bytes.append(piece);
+        return true;
+    };
+    transfer.limit = limit;
+    if (Transfer(url, transfer))
+        return true;
+    bytes.clear();
+    return false;
+}
+
+bool TWebUpdate::Transfer(const UnicodeString& url, TTransfer& transfer) {
     last_error_.clear();
+    last_status_ = 0;
     const bool https = StartsWithNoCase(url, kHttps);
     if (!https && !StartsWithNoCase(url, kFile)) {
         last_error_ = u"only https addresses are fetched";
@@ -181,7 +291,7 @@ bool TWebUpdate::Fetch(const UnicodeString& url, std::size_t limit, std::string&
         return false;
     }
     CURL* c = curl.get();
-    TFetchState state{&bytes, limit, false, &cancelled_};
+    transfer.cancelled = &cancelled_;
     char error[CURL_ERROR_SIZE] = {};
     const std::string address = Utf16ToUtf8(url);
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error);
@@ -194,15 +304,27 @@ bool TWebUpdate::Fetch(const UnicodeString& url, std::size_t limit, std::string&
     curl_easy_setopt(c, CURLOPT_MAXREDIRS, 5L);
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+    const std::string extra_ca = Utf16ToUtf8(ExtraTrustedCertificates());
+    if (!extra_ca.empty()) {
+        // The system's certificates stay trusted through their folder.
+        curl_easy_setopt(c, CURLOPT_CAINFO, extra_ca.c_str());
+        curl_easy_setopt(c, CURLOPT_CAPATH, "/etc/ssl/certs");
+    }
     curl_easy_setopt(c, CURLOPT_FAILONERROR, 1L);
-    curl_easy_setopt(c, CURLOPT_TIMEOUT, kFetchTimeoutSeconds);
+    if (transfer.stall_seconds > 0) {
+        curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, kFetchTimeoutSeconds);
+        curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, transfer.stall_seconds);
+    } else {
+        curl_easy_setopt(c, CURLOPT_TIMEOUT, kFetchTimeoutSeconds);
+    }
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limit));
+    curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(transfer.limit));
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &Collect);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &state);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &transfer);
     curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &Progress);
-    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &state);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &transfer);
     if (https && Port > 0)
         curl_easy_setopt(c, CURLOPT_PORT, static_cast<long>(Port));
     const std::string user = Utf16ToUtf8(UserID);
@@ -215,21 +337,24 @@ bool TWebUpdate::Fetch(const UnicodeString& url, std::size_t limit, std::string&
         Utf16ToUtf8(ProxyServer.empty() ? UnicodeString() : ProxyServer + u":" + ProxyPort);
     const std::string proxy_user = Utf16ToUtf8(ProxyUserID);
     const std::string proxy_password = Utf16ToUtf8(ProxyPassword);
-    if (!proxy.empty()) {
-        curl_easy_setopt(c, CURLOPT_PROXY, proxy.c_str());
-        if (!proxy_user.empty()) {
-            curl_easy_setopt(c, CURLOPT_PROXYUSERNAME, proxy_user.c_str());
-            curl_easy_setopt(c, CURLOPT_PROXYPASSWORD, proxy_password.c_str());
-        }
+    // An empty proxy is none at all: the environment's proxy variables
+    // never apply.
+    curl_easy_setopt(c, CURLOPT_PROXY, proxy.c_str());
+    if (!proxy.empty() && !proxy_user.empty()) {
+        curl_easy_setopt(c, CURLOPT_PROXYUSERNAME, proxy_user.c_str());
+        curl_easy_setopt(c, CURLOPT_PROXYPASSWORD, proxy_password.c_str());
     }
     const bool cancelled_before = cancelled_.load();
     const CURLcode result = cancelled_before ? CURLE_ABORTED_BY_CALLBACK : curl_easy_perform(c);
     cancelled_ = false;
+    long status = 0;
+    if (https)
+        curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+    last_status_ = static_cast<std::int32_t>(status);
     if (result == CURLE_OK)
         return true;
-    bytes.clear();
-    if (state.too_large || result == CURLE_FILESIZE_EXCEEDED)
-        last_error_ = Format(u"more than %d bytes", {static_cast<std::int32_t>(limit)});
+    if (transfer.too_large || result == CURLE_FILESIZE_EXCEEDED)
+        last_error_ = Format(u"more than %d bytes", {static_cast<std::int32_t>(transfer.limit)});
     else if (result == CURLE_ABORTED_BY_CALLBACK)
         last_error_ = u"cancelled";
     else
@@ -254,6 +379,161 @@ std::int32_t TWebUpdate::NewVersionAvailable() {
     TOverallBuild local{};
     ParseOverallBuild(LocalOverallBuild, local);
     return info.overall_build > local ? 1 : 0;
+}
+
+namespace {
+
+// Makes the download folder, private to the user, when it is missing; false
+// when it is not a folder of this user's that only the user may enter.
+bool PrivateDownloadFolder(const UnicodeString& folder) {
+    const std::string path = Utf16ToUtf8(folder);
+    if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
+        return false;
+    struct stat st {};
+    return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() &&
+           (st.st_mode & (S_IRWXG | S_IRWXO)) == 0;
+}
+
+} // namespace
+
+bool TWebUpdate::DownloadArchive(const UnicodeString& url, const TUpdateFileEntry& entry,
+                                 const UnicodeString& file,
+                                 const std::function<void(std::function<void()>)>& raise) {
+    const std::string path = Utf16ToUtf8(file);
+    unlink(path.c_str());
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        last_error_ = u"cannot write " + file;
+        return false;
+    }
+    TSha256 hash;
+    TTransfer transfer;
+    transfer.limit = kMostArchiveBytes;
+    transfer.stall_seconds = kArchiveStallSeconds;
+    transfer.sink = [fd, &hash](std::string_view piece) {
+        hash.Add(piece);
+        while (!piece.empty()) {
+            const ssize_t n = write(fd, piece.data(), piece.size());
+            if (n <= 0)
+                return false;
+            piece.remove_prefix(static_cast<std::size_t>(n));
+        }
+        return true;
+    };
+    std::int64_t last_reported = -1;
+    transfer.progress = [&](std::int64_t received, std::int64_t size) {
+        if (received == last_reported)
+            return;
+        last_reported = received;
+        raise([this, name = entry.name, received, size] {
+            if (OnFileProgress)
+                OnFileProgress(name, received, size);
+        });
+    };
+    bool ok = Transfer(url, transfer);
+    ok = close(fd) == 0 && ok;
+    if (ok && DigestToHex(hash.Finish()) != entry.sha256) {
+        last_error_ = entry.name + u": the SHA-256 digest does not match";
+        ok = false;
+    }
+    if (!ok)
+        unlink(path.c_str());
+    return ok;
+}
+
+void TWebUpdate::RunDownloads(const std::function<void(std::function<void()>)>& raise) {
+    const auto fail = [&](const UnicodeString& text, std::int32_t status, std::int32_t error) {
+        raise([this, text, status, error] {
+            if (OnStatus)
+                OnStatus(text, status, error);
+        });
+    };
+    std::string bytes;
+    std::vector<TUpdateFileEntry> files;
+    if (!Fetch(url_, kMostControlFileBytes, bytes))
+        return fail(last_error_, last_status_, run_cancelled_ ? kUpdateErrorCancelled : kUpdateErrorTransfer);
+    if (!ParseUpdateFileEntries(bytes, files))
+        return fail(u"the update control file lists a file wrongly", 0, kUpdateErrorControlFile);
+    const UnicodeString control_name = url_.substr(url_.rfind(u'/') + 1);
+    raise([this, control_name] {
+        if (OnFileDownloaded)
+            OnFileDownloaded(control_name);
+    });
+    const UnicodeString folder = IncludeTrailingPathDelimiter(TempDirectory);
+    if (!PrivateDownloadFolder(folder))
+        return fail(u"the download folder is not a private folder: " + folder, 0, kUpdateErrorFolder);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const TUpdateFileEntry& entry = files[i];
+        const UnicodeString url = FolderAddress(url_) + entry.name;
+        // Waits for the handler, so that a Cancel it gives stops this
+        // archive before any byte of it is fetched.
+        std::promise<void> handled;
+        raise([this, i, url, &handled] {
+            if (OnBeforeFileDownload)
+                OnBeforeFileDownload(static_cast<std::int32_t>(i), url);
+            handled.set_value();
+        });
+        handled.get_future().wait();
+        if (run_cancelled_) {
+            cancelled_ = false;
+            return fail(u"cancelled", 0, kUpdateErrorCancelled);
+        }
+        if (!DownloadArchive(url, entry, folder + entry.name, raise)) {
+            const bool digest = last_error_.find(u"SHA-256") != UnicodeString::npos;
+            return fail(last_error_, last_status_,
+                        run_cancelled_ ? kUpdateErrorCancelled
+                        : digest       ? kUpdateErrorDigest
+                                       : kUpdateErrorTransfer);
+        }
+        raise([this, name = folder + entry.name] {
+            if (OnFileDownloaded)
+                OnFileDownloaded(name);
+        });
+    }
+    if (run_cancelled_) {
+        cancelled_ = false;
+        return fail(u"cancelled", 0, kUpdateErrorCancelled);
+    }
+    raise([this] {
+        if (OnSuccess)
+            OnSuccess();
+    });
+}
+
+void TWebUpdate::DoUpdate(const std::function<void()>& pump) {
+    run_cancelled_ = false;
+    std::mutex lock;
+    std::deque<std::function<void()>> events;
+    std::atomic<bool> finished{false};
+    const auto raise = [&](std::function<void()> event) {
+        const std::lock_guard guard(lock);
+        events.push_back(std::move(event));
+    };
+    const auto raise_queued = [&] {
+        for (;;) {
+            std::function<void()> event;
+            {
+                const std::lock_guard guard(lock);
+                if (events.empty())
+                    return;
+                event = std::move(events.front());
+                events.pop_front();
+            }
+            event();
+        }
+    };
+    std::thread worker([&] {
+        RunDownloads(raise);
+        finished = true;
+    });
+    while (!finished) {
+        raise_queued();
+        if (pump)
+            pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    worker.join();
+    raise_queued();
 }
 
 } // namespace kn

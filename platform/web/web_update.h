@@ -1,12 +1,15 @@
-// The update check of the web-update component: the address of the update
-// control file, the settings the suite gives the component, and whether the
-// control file names a newer build than the installed one. Downloading the
-// files the control file lists belongs to the version checker.
+// The web-update component: the address of the update control file, the
+// settings the suite gives the component, whether the control file names a
+// newer build than the installed one, and the download of the archives it
+// lists, each checked against its SHA-256 digest.
 //
 // The control file is UTF-8 text (a byte-order mark is skipped), one entry a
 // line, other lines ignored:
 //   version date=YYYY-MM-DD
 //   overall build=a.b.c.d
+//   file=<name> sha256=<64 hexadecimal digits>     (one line per archive)
+// An archive's name is a bare file name (letters, digits, ".", "_", "-") and
+// is fetched from the control file's own folder address.
 // It is fetched over https with the certificate checked; http is refused. A
 // file: address is taken only as the component's own URL (never from the
 // suite's base-address setting), so that a control file on disk can stand
@@ -19,7 +22,9 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string_view>
+#include <vector>
 
 namespace kn {
 
@@ -43,6 +48,34 @@ bool ParseUpdateControlFile(std::string_view bytes, TUpdateControlInfo& info);
 
 inline constexpr std::size_t kMostControlFileBytes = 64 * 1024;
 inline constexpr long kFetchTimeoutSeconds = 10;
+
+// One archive the control file lists.
+struct TUpdateFileEntry {
+    UnicodeString name;
+    std::string sha256; // lower case
+};
+// The "file=" lines in order; false, leaving `files` as it was, when any of
+// them breaks the rule above or the control file is larger than 64 KB.
+bool ParseUpdateFileEntries(std::string_view bytes, std::vector<TUpdateFileEntry>& files);
+
+// The error codes DoUpdate reports with OnStatus.
+enum : std::int32_t {
+    kUpdateErrorControlFile = 1,
+    kUpdateErrorTransfer = 2,
+    kUpdateErrorDigest = 3,
+    kUpdateErrorCancelled = 4,
+    kUpdateErrorFolder = 5,
+};
+
+// An archive's download stops beyond this size.
+inline constexpr std::size_t kMostArchiveBytes = std::size_t{1} << 30;
+// An archive's download gives up when no byte came for this long.
+inline constexpr long kArchiveStallSeconds = 30;
+
+// A certificate file whose certificates are trusted besides the system's
+// (for tests with a server of their own); empty for none. The environment
+// variable KORVANE_TEST_CA_FILE names one for a whole program.
+void SetExtraTrustedCertificates(const UnicodeString& ca_file);
 
 class TWebUpdate {
 public:
@@ -93,20 +126,54 @@ public:
     // Why the last fetch failed; empty after a success.
     const UnicodeString& LastError() const { return last_error_; }
 
-    // Stops a fetch in progress, or the next one when none runs; may be
-    // called from any thread.
-    void Cancel() { cancelled_ = true; }
+    // Stops a fetch in progress, or the next one when none runs, and the
+    // download run under way; may be called from any thread.
+    void Cancel() {
+        cancelled_ = true;
+        run_cancelled_ = true;
+    }
+
+    // The download. Events are raised on the thread that called DoUpdate.
+    bool ForceUpdate = false;
+    std::function<void(std::int32_t index, const UnicodeString& description)> OnBeforeFileDownload;
+    std::function<void(const UnicodeString& name, std::int64_t position, std::int64_t size)> OnFileProgress;
+    std::function<void(const UnicodeString& name)> OnFileDownloaded;
+    std::function<void(const UnicodeString& text, std::int32_t status, std::int32_t error)> OnStatus;
+    std::function<void()> OnSuccess;
+
+    // Fetches the control file again and reports it downloaded, then each
+    // archive it lists, in order, into TempDirectory (made private when
+    // missing), checking its SHA-256. The first failure (an HTTP status
+    // other than 200, a transfer error, a digest mismatch, Cancel) deletes
+    // that archive, raises OnStatus with a non-zero error code and ends the
+    // run; when every archive arrived whole, OnSuccess is raised. The work
+    // runs on a thread of its own while this thread calls `pump` (which lets
+    // the window's events through) and raises the queued events.
+    void DoUpdate(const std::function<void()>& pump);
 
     // Fetches a small file (at most `limit` bytes) from an https or file:
     // address with the component's proxy and account settings; false with
     // LastError set otherwise.
     bool Fetch(const UnicodeString& url, std::size_t limit, std::string& bytes);
 
+    // The HTTP status of the last fetch; 0 when there was none.
+    std::int32_t LastStatus() const { return last_status_; }
+
+    // What one transfer does with the bytes it receives (inside).
+    struct TTransfer;
+
 private:
+    bool Transfer(const UnicodeString& url, TTransfer& transfer);
+    void RunDownloads(const std::function<void(std::function<void()>)>& raise);
+    bool DownloadArchive(const UnicodeString& url, const TUpdateFileEntry& entry, const UnicodeString& file,
+                         const std::function<void(std::function<void()>)>& raise);
+
     UnicodeString url_;
     TUpdateControlInfo new_info_;
     UnicodeString last_error_;
+    std::int32_t last_status_ = 0;
     std::atomic<bool> cancelled_{false};
+    std::atomic<bool> run_cancelled_{false};
 };
 
 } // namespace kn

@@ -1,8 +1,12 @@
+#include "platform/rtl/sha256.h"
+#include "platform/rtl/sysutils.h"
 #include "platform/testing/temp_file_fixture.h"
 #include "platform/web/web_update.h"
 
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
+#include <vector>
 
 namespace kn {
 namespace {
@@ -159,6 +163,169 @@ TEST_F(WebUpdateCheck, ACancelStopsTheNextFetchOnly) {
     EXPECT_EQ(updater.NewVersionAvailable(), -1);
     EXPECT_EQ(updater.LastError(), u"cancelled");
     EXPECT_EQ(updater.NewVersionAvailable(), 1);
+}
+
+} // namespace
+} // namespace kn
+
+namespace kn {
+namespace {
+
+TEST(UpdateFileEntries, EveryFileLineMustNameABareFileAndAWholeDigest) {
+    const std::string digest(64, 'a');
+    const std::string upper(64, 'A');
+    std::vector<TUpdateFileEntry> files;
+    ASSERT_TRUE(ParseUpdateFileEntries("version date=2027-03-01\r\nfile=a.zip sha256=" + digest +
+                                           "\r\nfile=b_2-x.zip sha256=" + upper + "\n",
+                                       files));
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_EQ(files[0].name, u"a.zip");
+    EXPECT_EQ(files[1].name, u"b_2-x.zip");
+    EXPECT_EQ(files[1].sha256, digest) << "digests compare in lower case";
+
+    const std::string refused[] = {
+        "file=../a.zip sha256=" + digest,
+        "file=dir/a.zip sha256=" + digest,
+        "file=a.zip sha256=" + digest.substr(1),
+        "file=a.zip sha256=" + digest + "0",
+        "file=a b.zip sha256=" + digest,
+        "file=.. sha256=" + digest,
+        "file= sha256=" + digest,
+        "file=a.zip",
+        "file=a.zip sha256=" + std::string(63, 'a') + "g",
+    };
+    for (const std::string& line : refused) {
+        files = {TUpdateFileEntry{u"kept", ""}};
+        EXPECT_FALSE(ParseUpdateFileEntries("file=ok.zip sha256=" + digest + "\n" + line + "\n", files))
+            << line;
+        ASSERT_EQ(files.size(), 1u) << "nothing is changed";
+        EXPECT_EQ(files[0].name, u"kept");
+    }
+}
+
+// A control file and its archives in a folder, fetched through file:
+// addresses (the https road is the same transfer with a server in front).
+class WebUpdateDownload : public TempFileFixture {
+protected:
+    WebUpdateDownload() : TempFileFixture(u"web_download") {}
+
+    void SetUp() override {
+        TempFileFixture::SetUp();
+        std::filesystem::create_directories(Utf16ToUtf8(Path(u"server")));
+        updater.TempDirectory = Path(u"downloads");
+        updater.OnBeforeFileDownload = [this](std::int32_t index, const UnicodeString& address) {
+            events.push_back("before " + std::to_string(index) + " " + Utf16ToUtf8(ExtractFileName(address)));
+        };
+        updater.OnFileDownloaded = [this](const UnicodeString& name) {
+            events.push_back("downloaded " + Utf16ToUtf8(ExtractFileName(name)));
+        };
+        updater.OnFileProgress = [this](const UnicodeString&, std::int64_t position, std::int64_t) {
+            last_position = position;
+        };
+        updater.OnStatus = [this](const UnicodeString& text, std::int32_t, std::int32_t error) {
+            events.push_back("status " + std::to_string(error) + " " + Utf16ToUtf8(text));
+        };
+        updater.OnSuccess = [this] { events.push_back("success"); };
+    }
+
+    // Serves the archives, listing each with its own digest unless `digests`
+    // gives another.
+    void Serve(const std::vector<std::pair<std::string, std::string>>& archives,
+               const std::vector<std::string>& digests = {}) {
+        std::string control = "version date=2027-03-01\noverall build=9.0.0.0\n";
+        for (std::size_t i = 0; i < archives.size(); ++i) {
+            Write(u"server/" + Utf8ToUtf16(archives[i].first), archives[i].second);
+            const std::string digest = i < digests.size() ? digests[i] : Sha256Hex(archives[i].second);
+            control += "file=" + archives[i].first + " sha256=" + digest + "\n";
+        }
+        Write(u"server/KNUpdate8.inf", control);
+        ASSERT_TRUE(updater.SetURL(u"file://" + Path(u"server/KNUpdate8.inf")));
+    }
+
+    void Run() {
+        updater.DoUpdate([this] { ++pumps; });
+    }
+
+    TWebUpdate updater;
+    std::vector<std::string> events;
+    std::int64_t last_position = -1;
+    int pumps = 0;
+};
+
+TEST_F(WebUpdateDownload, FetchesEveryListedArchiveInOrderAndChecksIt) {
+    Serve({{"a.zip", "first archive"}, {"b.zip", std::string(200000, 'b')}});
+    Run();
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"downloaded KNUpdate8.inf", "before 0 a.zip", "downloaded a.zip",
+                                        "before 1 b.zip", "downloaded b.zip", "success"}));
+    EXPECT_EQ(Read(u"downloads/a.zip"), "first archive");
+    EXPECT_EQ(Read(u"downloads/b.zip"), std::string(200000, 'b'));
+    EXPECT_EQ(last_position, 200000);
+    EXPECT_GT(pumps, 0) << "the caller's thread lets its events through while it waits";
+    struct stat st {};
+    ASSERT_EQ(stat(Utf16ToUtf8(Path(u"downloads")).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u) << "the download folder is private";
+}
+
+TEST_F(WebUpdateDownload, AFailureEndsTheRunDeletesTheArchiveAndGivesNoSuccess) {
+    const struct {
+        const char* what;
+        bool wrong_digest;
+        bool missing;
+        std::int32_t error;
+    } cases[] = {
+        {"a digest mismatch", true, false, kUpdateErrorDigest},
+        {"a missing archive", false, true, kUpdateErrorTransfer},
+    };
+    for (const auto& c : cases) {
+        events.clear();
+        std::filesystem::remove_all(Utf16ToUtf8(Path(u"downloads")));
+        Serve({{"a.zip", "first"}, {"b.zip", "second"}, {"c.zip", "third"}},
+              {Sha256Hex("first"), c.wrong_digest ? Sha256Hex("other") : Sha256Hex("second")});
+        if (c.missing)
+            std::filesystem::remove(Utf16ToUtf8(Path(u"server/b.zip")));
+        Run();
+        ASSERT_EQ(events.size(), 5u) << c.what;
+        EXPECT_EQ(events[4].rfind("status " + std::to_string(c.error) + " ", 0), 0u)
+            << c.what << ": " << events[4];
+        EXPECT_EQ(events.back().rfind("status", 0), 0u)
+            << c.what << ": no success, nothing after the failure";
+        EXPECT_FALSE(std::filesystem::exists(Utf16ToUtf8(Path(u"downloads/b.zip")))) << c.what;
+        EXPECT_FALSE(std::filesystem::exists(Utf16ToUtf8(Path(u"downloads/c.zip")))) << c.what;
+    }
+}
+
+TEST_F(WebUpdateDownload, ABadControlFileEntryFetchesNothing) {
+    Serve({{"a.zip", "first"}});
+    Write(u"server/KNUpdate8.inf",
+          "file=a.zip sha256=" + Sha256Hex("first") + "\nfile=../a.zip sha256=" + Sha256Hex("first") + "\n");
+    Run();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].rfind("status " + std::to_string(kUpdateErrorControlFile), 0), 0u) << events[0];
+    EXPECT_FALSE(std::filesystem::exists(Utf16ToUtf8(Path(u"downloads/a.zip"))));
+}
+
+TEST_F(WebUpdateDownload, CancelEndsTheRunWithoutSuccess) {
+    Serve({{"a.zip", "first"}, {"b.zip", "second"}});
+    updater.OnBeforeFileDownload = [this](std::int32_t index, const UnicodeString&) {
+        if (index == 1)
+            updater.Cancel();
+    };
+    Run();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back().rfind("status " + std::to_string(kUpdateErrorCancelled), 0), 0u) << events.back();
+    EXPECT_FALSE(std::filesystem::exists(Utf16ToUtf8(Path(u"downloads/b.zip"))));
+}
+
+TEST_F(WebUpdateDownload, APlaceTakenByALinkIsNotADownloadFolder) {
+    Serve({{"a.zip", "first"}});
+    std::filesystem::create_directories(Utf16ToUtf8(Path(u"elsewhere")));
+    std::filesystem::create_directory_symlink(Utf16ToUtf8(Path(u"elsewhere")),
+                                              Utf16ToUtf8(Path(u"downloads")));
+    Run();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back().rfind("status " + std::to_string(kUpdateErrorFolder), 0), 0u) << events.back();
+    EXPECT_FALSE(std::filesystem::exists(Utf16ToUtf8(Path(u"elsewhere/a.zip"))));
 }
 
 } // namespace
