@@ -1,0 +1,283 @@
+// The version checker's window in the test's own process (offscreen), run
+// against an update "server" of files: a control file and archives in a
+// folder, fetched through file: addresses.
+#include "components/styledlist/user_and_system_utils.h"
+#include "genpack1/my_types_tools.h"
+#include "korvane/WebUpdating_utilities.h"
+#include "platform/rtl/safe_file.h"
+#include "platform/rtl/sha256.h"
+#include "platform/rtl/sysutils.h"
+#include "platform/testing/qt_application.h"
+#include "platform/testing/temp_file_fixture.h"
+#include "platform/ui/file_dialogs.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/qt/std_controls.h"
+#include "platform/ui/qt/styled_controls_extra.h"
+#include "platform/win/programs.h"
+#include "platform/win/tests/cross_process.h"
+#include "platform/zip/zip_archive.h"
+#include "verwatch/My_VersionUpdating.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace kn {
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::PumpUntil;
+
+using TMembers = std::vector<std::pair<UnicodeString, std::string>>;
+
+class VersionCheckerWindow : public TempFileFixture {
+public:
+    VersionCheckerWindow() : TempFileFixture(u"verwatch_window") {}
+
+    void SetUp() override {
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        TestWidgetApplication("verwatch_tests");
+        TempFileFixture::SetUp();
+        for (const char16_t* folder : {u"P", u"S", u"server"})
+            fs::create_directories(Utf16ToUtf8(Path(folder)));
+        // The stub controller: its build is the suite's own, as is this
+        // test program's.
+        fs::copy_file(Utf16ToUtf8(kn::ProgramFolder() + u"fake_korvane"), Utf16ToUtf8(Path(u"P/korvane")));
+        setenv("KN_FAKE_KORVANE_RECORD", Utf16ToUtf8(Path(u"started.txt")).c_str(), 1);
+        WriteSettingsFolderInfo(Path(u"S"));
+        ServeControlFile("8.0.0.1", {});
+        SetUpdaterAccountHook([this](TWebUpdate& updater) {
+            ASSERT_TRUE(updater.SetURL(control_url_.empty() ? u"file://" + Path(u"server/KNUpdate8.inf")
+                                                            : control_url_));
+        });
+    }
+    void TearDown() override {
+        form_.reset();
+        SetUpdaterAccountHook({});
+        unsetenv("KN_FAKE_KORVANE_RECORD");
+        fs::remove(Utf16ToUtf8(FilenameForSettingsFolderInfo()));
+        TempFileFixture::TearDown();
+    }
+
+    using TempFileFixture::Path;
+
+    static void WriteSettingsFolderInfo(const UnicodeString& folder) {
+        const UnicodeString info = FilenameForSettingsFolderInfo();
+        ForceDirectories(ExtractFilePath(info));
+        ASSERT_TRUE(SafeReplaceFile(info, "[Settings]\nfolder=" + Utf16ToUtf8(folder) + "\n"));
+    }
+
+    void MakeArchive(const UnicodeString& name, const TMembers& members) {
+        TZipArchive zip;
+        zip.Create(Path(u"server/" + name));
+        for (const auto& [member, bytes] : members)
+            zip.AddMember(member, bytes);
+        zip.Close();
+    }
+    std::string Digest(const UnicodeString& archive) const {
+        std::string hex;
+        Sha256OfFile(Path(u"server/" + archive), hex);
+        return hex;
+    }
+    // The control file naming the build and listing the archives with
+    // their digests (or the digest given).
+    void ServeControlFile(const std::string& build, const std::vector<std::pair<UnicodeString, std::string>>& files) {
+        std::string text = "version date=2027-03-01\noverall build=" + build + "\n";
+        for (const auto& [name, digest] : files)
+            text += "file=" + Utf16ToUtf8(name) + " sha256=" + digest + "\n";
+        Write(u"server/KNUpdate8.inf", text);
+    }
+    // a.zip with a library and a text, b.zip with a program.
+    void ServeTheUpdate() {
+        MakeArchive(u"a.zip", {{u"kwic.dll", "library"}, {u"readme.txt", "read me"}});
+        MakeArchive(u"b.zip", {{u"tool.exe", "program"}});
+        ServeControlFile("8.0.0.1", {{u"a.zip", Digest(u"a.zip")}, {u"b.zip", Digest(u"b.zip")}});
+    }
+
+    TForm1& Open() {
+        form_ = std::make_unique<TForm1>(nullptr, Path(u"P"));
+        form_->Show();
+        return *form_;
+    }
+    void Check() {
+        form_->ButtonStart->Click();
+    }
+    bool Exists(std::u16string_view name) const { return fs::exists(Utf16ToUtf8(Path(name))); }
+    bool ControllerStarted() const { return Exists(u"started.txt"); }
+    bool NothingInstalled() const {
+        return !Exists(u"P/libkwic.so") && !Exists(u"S/readme.txt") && !Exists(u"P/tool");
+    }
+    // Closes the window as the user does; a box, when one shows, is
+    // answered OK.
+    std::vector<ShownMessageBox> CloseWindow() {
+        MessageBoxTestMode boxes;
+        boxes.QueueAnswer(mrOk);
+        form_.reset();
+        return boxes.Transcript();
+    }
+
+    std::unique_ptr<TForm1> form_;
+    UnicodeString control_url_;
+};
+
+TEST_F(VersionCheckerWindow, AnUpdateIsDownloadedInstalledAndTheControllerRestarted) {
+    ServeTheUpdate();
+    TForm1& form = Open();
+    Check();
+    EXPECT_EQ(form.StatusText(), u"No problems. 3 files updated today");
+    EXPECT_EQ(Read(u"P/libkwic.so"), "library");
+    EXPECT_EQ(Read(u"S/readme.txt"), "read me");
+    EXPECT_EQ(Read(u"P/tool"), "program");
+    ASSERT_EQ(form.ListBox1->Items().Count(), 2);
+    EXPECT_EQ(form.ListBox1->Items()[0], u"        a.zip");
+    EXPECT_EQ(form.ListBox1->Items()[1], u"        b.zip");
+    EXPECT_TRUE(form.Caption().starts_with(u"Korvane Tools updating ")) << Utf16ToUtf8(form.Caption());
+    EXPECT_EQ(form.ButtonStart->Caption(), u"Done");
+    EXPECT_EQ(form.ProgressBar1->Position(), 0);
+    EXPECT_FALSE(ControllerStarted());
+    // The program ends by itself about a second later.
+    EXPECT_TRUE(form.EndRequested());
+    EXPECT_TRUE(PumpUntil([&] {
+        QApplication::processEvents();
+        return !form.isVisible();
+    }));
+    EXPECT_TRUE(CloseWindow().empty()) << "no reinstall message after a success";
+    EXPECT_TRUE(PumpUntil([&] { return ControllerStarted(); }));
+    EXPECT_NE(Read(u"started.txt").find(Utf16ToUtf8(Path(u"P/korvane"))), std::string::npos) << Read(u"started.txt");
+}
+
+TEST_F(VersionCheckerWindow, FailedRunsInstallNothingAndDoNotEnd) {
+    const struct {
+        const char* what;
+        std::function<void(VersionCheckerWindow&)> serve;
+        const char16_t* status;
+        bool a_zip_installed;
+    } cases[] = {
+        {"nothing listening",
+         [](VersionCheckerWindow& t) { t.control_url_ = u"https://127.0.0.1:1/downloads/version8/KNUpdate8.inf"; },
+         u"failed to connect", false},
+        {"the same build", [](VersionCheckerWindow& t) { t.ServeControlFile("8.0.0.0", {}); },
+         u"Connected OK. no update needed", false},
+        {"a wrong digest",
+         [](VersionCheckerWindow& t) {
+             t.ServeTheUpdate();
+             t.ServeControlFile("8.0.0.1", {{u"a.zip", t.Digest(u"a.zip")}, {u"b.zip", t.Digest(u"a.zip")}});
+         },
+         u"download problem", false},
+        {"a missing archive",
+         [](VersionCheckerWindow& t) {
+             t.ServeTheUpdate();
+             fs::remove(Utf16ToUtf8(t.Path(u"server/b.zip")));
+         },
+         u"download problem", false},
+        {"an archive of settings only",
+         [](VersionCheckerWindow& t) {
+             t.ServeTheUpdate();
+             t.MakeArchive(u"b.zip", {{u"local.ini", "[x]"}});
+             t.ServeControlFile("8.0.0.1", {{u"a.zip", t.Digest(u"a.zip")}, {u"b.zip", t.Digest(u"b.zip")}});
+         },
+         u"problem extracting the download", true},
+        {"a bad control-file entry",
+         [](VersionCheckerWindow& t) {
+             t.ServeTheUpdate();
+             t.ServeControlFile("8.0.0.1", {{u"a.zip", t.Digest(u"a.zip")}, {u"../b.zip", t.Digest(u"b.zip")}});
+         },
+         u"download problem", false},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(Utf16ToUtf8(Path(u"P/libkwic.so")));
+        fs::remove_all(Utf16ToUtf8(Path(u"S/readme.txt")));
+        control_url_.clear();
+        c.serve(*this);
+        TForm1& form = Open();
+        Check();
+        EXPECT_EQ(form.StatusText(), c.status) << c.what;
+        EXPECT_EQ(Exists(u"P/libkwic.so"), c.a_zip_installed) << c.what;
+        EXPECT_EQ(Exists(u"S/readme.txt"), c.a_zip_installed) << c.what;
+        EXPECT_FALSE(Exists(u"P/tool")) << c.what;
+        EXPECT_FALSE(form.EndRequested()) << c.what;
+        const std::vector<ShownMessageBox> shown = CloseWindow();
+        ASSERT_EQ(shown.size(), 1u) << c.what;
+        EXPECT_EQ(shown[0].Text, u"You may need to install from " + KNCurrentDownloadFolder()) << c.what;
+        EXPECT_FALSE(ControllerStarted()) << c.what;
+    }
+}
+
+TEST_F(VersionCheckerWindow, StopEndsTheDownloadsWithoutInstalling) {
+    ServeTheUpdate();
+    TForm1& form = Open();
+    const auto before = form.Updater().OnBeforeFileDownload;
+    // "Stop" is pressed while b.zip is being fetched.
+    form.Updater().OnBeforeFileDownload = [&](std::int32_t index, const UnicodeString& address) {
+        before(index, address);
+        if (index == 1)
+            form.ButtonStop->Click();
+    };
+    Check();
+    EXPECT_EQ(form.StatusText(), u"download problem");
+    EXPECT_TRUE(NothingInstalled());
+    CloseWindow();
+    EXPECT_FALSE(ControllerStarted());
+}
+
+TEST_F(VersionCheckerWindow, TheDataFolderComesFromTheSettingsFolderInformation) {
+    const struct {
+        const char* what;
+        std::function<void(VersionCheckerWindow&)> prepare;
+        UnicodeString expected;
+    } cases[] = {
+        {"self", [](VersionCheckerWindow&) { WriteSettingsFolderInfo(u"self"); }, Path(u"P/")},
+        {"a named folder", [](VersionCheckerWindow& t) { WriteSettingsFolderInfo(t.Path(u"S")); }, Path(u"S/")},
+        {"no file", [](VersionCheckerWindow&) { fs::remove(Utf16ToUtf8(FilenameForSettingsFolderInfo())); },
+         GetMyDocumentsKvaneFolder() + u"/"},
+    };
+    for (const auto& c : cases) {
+        c.prepare(*this);
+        TForm1& form = Open();
+        EXPECT_EQ(form.DataFolder(), c.expected) << c.what;
+        EXPECT_EQ(form.EditData->Text(), c.expected) << c.what;
+        EXPECT_EQ(form.ProgramFolder(), Path(u"P/")) << c.what;
+        EXPECT_EQ(form.EditProgs->Text(), Path(u"P/")) << c.what;
+        CloseWindow();
+    }
+}
+
+TEST_F(VersionCheckerWindow, BrowsingSetsTheFieldAndTheFolder) {
+    TForm1& form = Open();
+    FileDialogTestMode dialogs;
+    dialogs.QueueAnswers({Path(u"other"), Path(u"progs")});
+    MessageBoxTestMode boxes;
+    boxes.QueueAnswers({mrOk, mrOk});
+    form.SpeedButtonData->Click();
+    form.SpeedButtonProgs->Click();
+    EXPECT_EQ(form.EditData->Text(), Path(u"other/"));
+    EXPECT_EQ(form.DataFolder(), Path(u"other/"));
+    EXPECT_EQ(form.ProgramFolder(), Path(u"progs/"));
+    ASSERT_EQ(dialogs.Transcript().size(), 2u);
+    EXPECT_EQ(dialogs.Transcript()[0].Mode, TFileDialogMode::PickFolder);
+    EXPECT_EQ(dialogs.Transcript()[0].InitialDir, Path(u"S/"));
+    ASSERT_EQ(boxes.Transcript().size(), 2u);
+    EXPECT_EQ(boxes.Transcript()[0].Text, Path(u"other"));
+    boxes.ClearTranscript();
+    boxes.QueueAnswer(mrOk);
+    form_.reset();
+}
+
+TEST(VersionCheckerProgram, LinksNoPackageOfTheSuite) {
+    const std::string program = Utf16ToUtf8(kn::ProgramFolder() + u"verwatch");
+    ASSERT_TRUE(fs::exists(program));
+    FILE* pipe = popen(("readelf -d '" + program + "'").c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string dynamic;
+    char buffer[4096];
+    while (const std::size_t n = fread(buffer, 1, sizeof buffer, pipe))
+        dynamic.append(buffer, n);
+    ASSERT_EQ(pclose(pipe), 0);
+    ASSERT_NE(dynamic.find("libkn_platform.so"), std::string::npos) << dynamic;
+    for (const char* library : {"libgenpack1.so", "libgenpack3.so", "libstyledlist.so", "libsharedbuf.so",
+                                "liblemmatiser.so", "libgenpack3_ui.so", "libstyledlist_logic.so"})
+        EXPECT_EQ(dynamic.find(library), std::string::npos) << library;
+}
+
+} // namespace
+} // namespace kn
