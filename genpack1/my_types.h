@@ -4,15 +4,13 @@
 
 #include "genpack1/basic_types.h"
 #include "genpack1/my_types_mini.h"
+#include "genpack1/my_types_tools.h"
 #include "platform/rtl/ustring.h"
 
 #include <array>
 #include <cstdint>
 
 namespace kn {
-
-// The suite's version number, used in names, captions and addresses.
-inline constexpr int KNVersionNumber = 8;
 
 // The signature number each tool writes into the files it saves, indexed by
 // tool number (slot 6, used by no tool, holds 36). A smaller number of at
@@ -63,35 +61,11 @@ enum TMySearchFlag : std::uint8_t {
 };
 using TMySearchFlags = TSetOf<TMySearchFlag, 1>;
 
-// The display name of a tool; empty for 6 and for any number not a tool's.
-UnicodeString Tool_Name(int tool);
-// The program file name of a tool ("tindral.exe"); empty where the name is.
-UnicodeString GetShortToolFilename(int tool);
-// The running program's folder, with a trailing delimiter, and the short name.
-UnicodeString GetFullToolFilename(int tool);
-
 // Sets current_tool_var from the running program's own file name.
 void SetCurrentTool();
-// The tool a program file name stands for: the first tool whose program file
-// name, less ".exe", equals the name without regard to case; 17 for none.
-tool_type ToolFromProgramFileName(const UnicodeString& file_name);
 
 // "Korvane Tools 8.0".
 UnicodeString KorvaneControllerCaption();
-
-// The update server's base address, an https address ending in "/". The
-// default is the project's own server; a setting may replace it.
-UnicodeString UpdateServerBaseAddress();
-// Replaces the base address; only an https address is taken (a "/" is added
-// when it lacks one). Returns false, changing nothing, for anything else.
-bool SetUpdateServerBaseAddress(const UnicodeString& address);
-
-// The download folder: the base address and "downloads/version8/".
-UnicodeString KNCurrentDownloadFolder();
-// The online help pages: the download folder and "HTML/".
-UnicodeString KorvaneHelpURL();
-// The update information file: the download folder and "KNUpdate8.inf".
-UnicodeString KNVerifiqueINF();
 
 // The value as a 32-bit float.
 float IntToSingle(std::int32_t value);

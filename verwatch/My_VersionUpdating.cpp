@@ -98,7 +98,8 @@ void TForm1::BuildControls() {
 }
 
 void TForm1::FormCreate(TObject*) {
-    ConfigureUpdater(*updater_, SuiteFilePath(program_folder_ + GetShortToolFilename(tt_shell)), SystemUpdaterProxy());
+    ConfigureUpdater(*updater_, SuiteFilePath(program_folder_ + GetShortToolFilename(tt_shell)),
+                     SystemUpdaterProxy());
     updater_->ShowDownloadProgress = false;
     updater_->TempDirectory = VersionCheckerDownloadFolder();
     updater_->OnFileProgress = [this](const UnicodeString& name, std::int64_t position, std::int64_t size) {

@@ -48,13 +48,17 @@ UnicodeString FilenameForSettingsFolderInfo() {
 }
 
 UnicodeString Get_Ini_Folder() {
+    return Get_Ini_Folder(ProgramFolder());
+}
+
+UnicodeString Get_Ini_Folder(const UnicodeString& program_folder) {
     const UnicodeString info = FilenameForSettingsFolderInfo();
     if (!FileExists(info))
         return {};
     const TMemIniFile ini(info);
     const UnicodeString folder = ini.ReadString(u"Settings", u"folder", u"");
     if (folder == u"self")
-        return IncludeTrailingPathDelimiter(ProgramFolder());
+        return IncludeTrailingPathDelimiter(program_folder);
     return folder;
 }
 

@@ -28,5 +28,8 @@ UnicodeString FilenameForSettingsFolderInfo();
 // gives the program's folder with a trailing delimiter, any other value is
 // answered as it stands, and no file or entry gives "".
 UnicodeString Get_Ini_Folder();
+// The same with "self" standing for the folder given (the program folder of
+// a window that was handed one).
+UnicodeString Get_Ini_Folder(const UnicodeString& program_folder);
 
 } // namespace kn

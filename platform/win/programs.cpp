@@ -86,7 +86,7 @@ UnicodeString SuiteFilePath(const UnicodeString& name) {
     const UnicodeString file = slash == UnicodeString::npos ? name : name.substr(slash + 1);
     if (EndsWithNoCase(file, u".exe"))
         return folder + file.substr(0, file.size() - 4);
-    if (EndsWithNoCase(file, u".dll"))
+    if (EndsWithNoCase(file, u".dll") || EndsWithNoCase(file, u".bpl"))
         return folder + u"lib" + file.substr(0, file.size() - 4) + u".so";
     return folder + file;
 }

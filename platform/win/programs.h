@@ -29,7 +29,8 @@ UnicodeString ProgramFileName();
 // The folder of the running program, with a trailing '/'.
 UnicodeString ProgramFolder();
 
-// Maps a suite file name: "x.exe" -> "x" and "x.dll" -> "libx.so" (extension
+// Maps a suite file name: "x.exe" -> "x", "x.dll" and the package "x.bpl" ->
+// "libx.so" (extension
 // compared without case), in the program's folder for a bare name or in the
 // name's own folder when it has one. Other names are only placed in the
 // program's folder when bare.

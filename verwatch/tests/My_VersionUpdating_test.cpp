@@ -81,7 +81,8 @@ public:
     }
     // The control file naming the build and listing the archives with
     // their digests (or the digest given).
-    void ServeControlFile(const std::string& build, const std::vector<std::pair<UnicodeString, std::string>>& files) {
+    void ServeControlFile(const std::string& build,
+                          const std::vector<std::pair<UnicodeString, std::string>>& files) {
         std::string text = "version date=2027-03-01\noverall build=" + build + "\n";
         for (const auto& [name, digest] : files)
             text += "file=" + Utf16ToUtf8(name) + " sha256=" + digest + "\n";
@@ -99,9 +100,7 @@ public:
         form_->Show();
         return *form_;
     }
-    void Check() {
-        form_->ButtonStart->Click();
-    }
+    void Check() { form_->ButtonStart->Click(); }
     bool Exists(std::u16string_view name) const { return fs::exists(Utf16ToUtf8(Path(name))); }
     bool ControllerStarted() const { return Exists(u"started.txt"); }
     bool NothingInstalled() const {
@@ -143,7 +142,8 @@ TEST_F(VersionCheckerWindow, AnUpdateIsDownloadedInstalledAndTheControllerRestar
     }));
     EXPECT_TRUE(CloseWindow().empty()) << "no reinstall message after a success";
     EXPECT_TRUE(PumpUntil([&] { return ControllerStarted(); }));
-    EXPECT_NE(Read(u"started.txt").find(Utf16ToUtf8(Path(u"P/korvane"))), std::string::npos) << Read(u"started.txt");
+    EXPECT_NE(Read(u"started.txt").find(Utf16ToUtf8(Path(u"P/korvane"))), std::string::npos)
+        << Read(u"started.txt");
 }
 
 TEST_F(VersionCheckerWindow, FailedRunsInstallNothingAndDoNotEnd) {
@@ -154,7 +154,9 @@ TEST_F(VersionCheckerWindow, FailedRunsInstallNothingAndDoNotEnd) {
         bool a_zip_installed;
     } cases[] = {
         {"nothing listening",
-         [](VersionCheckerWindow& t) { t.control_url_ = u"https://127.0.0.1:1/downloads/version8/KNUpdate8.inf"; },
+         [](VersionCheckerWindow& t) {
+             t.control_url_ = u"https://127.0.0.1:1/downloads/version8/KNUpdate8.inf";
+         },
          u"failed to connect", false},
         {"the same build", [](VersionCheckerWindow& t) { t.ServeControlFile("8.0.0.0", {}); },
          u"Connected OK. no update needed", false},
@@ -180,7 +182,8 @@ TEST_F(VersionCheckerWindow, FailedRunsInstallNothingAndDoNotEnd) {
         {"a bad control-file entry",
          [](VersionCheckerWindow& t) {
              t.ServeTheUpdate();
-             t.ServeControlFile("8.0.0.1", {{u"a.zip", t.Digest(u"a.zip")}, {u"../b.zip", t.Digest(u"b.zip")}});
+             t.ServeControlFile("8.0.0.1",
+                                {{u"a.zip", t.Digest(u"a.zip")}, {u"../b.zip", t.Digest(u"b.zip")}});
          },
          u"download problem", false},
     };
@@ -227,7 +230,8 @@ TEST_F(VersionCheckerWindow, TheDataFolderComesFromTheSettingsFolderInformation)
         UnicodeString expected;
     } cases[] = {
         {"self", [](VersionCheckerWindow&) { WriteSettingsFolderInfo(u"self"); }, Path(u"P/")},
-        {"a named folder", [](VersionCheckerWindow& t) { WriteSettingsFolderInfo(t.Path(u"S")); }, Path(u"S/")},
+        {"a named folder", [](VersionCheckerWindow& t) { WriteSettingsFolderInfo(t.Path(u"S")); },
+         Path(u"S/")},
         {"no file", [](VersionCheckerWindow&) { fs::remove(Utf16ToUtf8(FilenameForSettingsFolderInfo())); },
          GetMyDocumentsKvaneFolder() + u"/"},
     };

@@ -43,6 +43,8 @@ TEST(Programs, SuiteFileNamesMapToExecutablesAndLibrariesInTheProgramFolder) {
     } cases[] = {
         {u"tindral.exe", folder + u"tindral"},
         {u"engine_api.dll", folder + u"libengine_api.so"},
+        {u"genpack1.bpl", folder + u"libgenpack1.so"},
+        {u"/opt/kn/pkg.BPL", u"/opt/kn/libpkg.so"},
         {u"Korvane.EXE", folder + u"Korvane"},
         {u"notes.txt", folder + u"notes.txt"},
         {u"/opt/kn/filter.dll", u"/opt/kn/libfilter.so"},
