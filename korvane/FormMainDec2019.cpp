@@ -34,6 +34,7 @@
 #include "platform/web/web_update.h"
 #include "platform/win/programs.h"
 #include "sharedbuf/sharedbuf.h"
+#include "sharedbuf/sharedbuf_records.h"
 #include "suite/Kvane_error_dlgs_1.h"
 #include "suite/Tool_imagelists.h"
 
@@ -99,6 +100,14 @@ void OpenWideEnoughForTheTabs(QWidget& window, const QWidget& pager) {
         wanted = std::min(wanted, screen->availableGeometry().width());
     if (wanted > window.width())
         window.resize(wanted, window.height());
+}
+
+// The proxy of the shared settings, for the update check.
+TUpdaterProxy SharedRecordUpdaterProxy() {
+    TProxySettings proxy{};
+    GetProxySettings(proxy);
+    return {Trim(FixedWideText(proxy.server)), Trim(FixedWideText(proxy.portnumber)),
+            FixedWideText(proxy.username), FixedWideText(proxy.password)};
 }
 
 } // namespace
@@ -421,7 +430,7 @@ void TFormMainDec2019::ScheduledUpdateCheck() {
 
 void TFormMainDec2019::CheckForNewVersion() {
     TWebUpdate updater;
-    ConfigureUpdater(updater, ProgramFileName());
+    ConfigureUpdater(updater, ProgramFileName(), SharedRecordUpdaterProxy());
     SetUpdaterAccount(updater);
     const std::int32_t answer = updater.NewVersionAvailable();
     const UnicodeString text =
@@ -435,24 +444,11 @@ void TFormMainDec2019::CheckForNewVersion() {
 }
 
 void TFormMainDec2019::StartVersionChecker() {
-    if (!Kvane_error_dlgs_1::OKToCloseNowForDownloadCheck())
-        return;
-    if (running_remotely_ && !Kvane_error_dlgs_1::ConfirmDoThisOnNetworkVersion(u"check for updates"))
-        return;
-    Log(u"starting version checker");
-    const UnicodeString name = GetShortToolFilename(tt_version_checker);
-    const UnicodeString program = SuiteFilePath(name);
-    // A newer copy the version checker left in "temp" is not run: nothing
-    // downloaded runs before its checksum is verified, which the version
-    // checker itself does.
-    const UnicodeString staged = ProgramFolder() + u"temp/" + ExtractFileName(program);
-    if (FileExists(staged) && FileExists(program))
-        Log(u"version checker copy in temp left unused: its checksum is not verified here");
-    // The blank parameter of the shell start is no argument at all.
-    if (StartProgram(name, {}) == kStartOk)
+    const auto start = [](const UnicodeString& program, const std::vector<UnicodeString>& arguments) {
+        return StartProgram(program, arguments);
+    };
+    if (HandOverToVersionChecker(ProgramFolder(), running_remotely_, start))
         Terminate();
-    else
-        Kvane_error_dlgs_1::FailedToRead(program);
 }
 
 bool TFormMainDec2019::FormCloseQuery() {

@@ -12,9 +12,13 @@
 #include "genpack3/my_VersionInfo.h"
 #include "platform/rtl/dateutils.h"
 #include "platform/rtl/inifiles.h"
+#include "platform/rtl/mapped_file.h"
+#include "platform/rtl/safe_file.h"
+#include "platform/rtl/sha256.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/message_box.h"
 #include "platform/win/file_services.h"
+#include "platform/win/programs.h"
 #include "platform/win/shared_memory.h"
 #include "sharedbuf/sharedbuf.h"
 #include "suite/Kvane_error_dlgs_1.h"
@@ -531,6 +535,77 @@ void TControllerHub::Command(std::uint16_t code, tool_type sender, HWND window) 
     }
     if (front)
         Front();
+}
+
+namespace {
+
+std::string LowerCaseAscii(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+// The digest the version checker left beside its new copy: the file's
+// first line, which must be a whole SHA-256 digest.
+bool StagedDigest(const UnicodeString& digest_file, std::string& digest) {
+    TReadOnlyMapping file;
+    if (!file.Open(digest_file) || file.Size() > 256)
+        return false;
+    const std::string_view bytes(reinterpret_cast<const char*>(file.Data()),
+                                 static_cast<std::size_t>(file.Size()));
+    digest = LowerCaseAscii(std::string(bytes.substr(0, bytes.find('\n'))));
+    return IsSha256Hex(digest);
+}
+
+// Puts the version checker's new copy from "temp" in place when it is newer
+// and its bytes give the digest the version checker wrote beside it; logs
+// why it does not. The bytes checked are the bytes written.
+void InstallStagedVersionChecker(const UnicodeString& program, const UnicodeString& staged) {
+    TDateTime program_time = 0, staged_time = 0, access = 0;
+    if (!GetFileTimes(staged, staged_time, access) || !GetFileTimes(program, program_time, access) ||
+        program_time >= staged_time)
+        return;
+    std::string expected;
+    if (!StagedDigest(staged + u".sha256", expected)) {
+        Log(u"version checker copy in temp left unused: no SHA-256 digest beside it");
+        return;
+    }
+    TReadOnlyMapping copy;
+    if (!copy.Open(staged)) {
+        Log(u"version checker copy in temp left unused: it cannot be read");
+        return;
+    }
+    const std::string_view bytes(reinterpret_cast<const char*>(copy.Data()),
+                                 static_cast<std::size_t>(copy.Size()));
+    if (Sha256Hex(bytes) != expected) {
+        Log(u"version checker copy in temp left unused: its SHA-256 digest does not match");
+        return;
+    }
+    if (!SafeReplaceFile(program, bytes))
+        Log(u"version checker copy in temp not put in place: " + LastFileWriteFailure(program));
+}
+
+} // namespace
+
+bool HandOverToVersionChecker(const UnicodeString& program_folder, bool running_remotely,
+                              const TVersionCheckerStarter& start) {
+    if (!Kvane_error_dlgs_1::OKToCloseNowForDownloadCheck())
+        return false;
+    if (running_remotely && !Kvane_error_dlgs_1::ConfirmDoThisOnNetworkVersion(u"check for updates"))
+        return false;
+    Log(u"starting version checker");
+    const UnicodeString folder = IncludeTrailingPathDelimiter(program_folder);
+    const UnicodeString program = SuiteFilePath(folder + GetShortToolFilename(tt_version_checker));
+    InstallStagedVersionChecker(program, folder + u"temp/" + ExtractFileName(program));
+    // The blank parameter of the shell start is no argument at all.
+    std::vector<UnicodeString> arguments;
+    if (!UpdateServerIsDefault())
+        arguments.push_back(UpdateServerBaseAddress());
+    if (start(program, arguments) == kStartOk)
+        return true;
+    Kvane_error_dlgs_1::FailedToRead(program);
+    return false;
 }
 
 } // namespace kn

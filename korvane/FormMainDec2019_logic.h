@@ -65,6 +65,18 @@ using TControllerToolStarter =
 void SetControllerToolStarter(TControllerToolStarter starter);
 bool StartToolFromController(tool_type tool, const std::vector<UnicodeString>& arguments);
 
+// Hands over to the version checker of `program_folder` (with a trailing
+// delimiter), after the user agreed to close (and, on a network copy,
+// confirmed): a newer copy the version checker left in "temp" replaces it
+// only when its SHA-256 equals the digest it left in "temp/verwatch.sha256";
+// the version checker gets the update server's base address as its one
+// argument when that is not the project's own. True when it started (the
+// controller then ends); otherwise the user is told.
+using TVersionCheckerStarter =
+    std::function<int(const UnicodeString& program, const std::vector<UnicodeString>& arguments)>;
+bool HandOverToVersionChecker(const UnicodeString& program_folder, bool running_remotely,
+                              const TVersionCheckerStarter& start);
+
 // Whether the system's program for a file is the plain-text editor; the
 // window puts the desktop's answer here, the default asks the extension.
 using TPlainTextAssociation = std::function<bool(const UnicodeString& file)>;

@@ -1,14 +1,12 @@
 #include "korvane/WebUpdating_utilities.h"
 
-#include "genpack1/Kdef.h"
-#include "genpack1/my_types.h"
+#include "genpack1/my_types_tools.h"
 #include "platform/rtl/inifiles.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/web/web_update.h"
 #include "platform/win/file_services.h"
 #include "platform/win/file_version.h"
 #include "platform/win/temp_path.h"
-#include "sharedbuf/sharedbuf_records.h"
 
 #include <cstdlib>
 #include <sys/stat.h>
@@ -38,7 +36,7 @@ bool PrivateFile(const UnicodeString& file_name) {
 
 } // namespace
 
-void ConfigureUpdater(TWebUpdate& updater, const UnicodeString& program_file) {
+void ConfigureUpdater(TWebUpdate& updater, const UnicodeString& program_file, const TUpdaterProxy& proxy) {
     updater.Authenticate = waAuto;
     updater.DateFormat = u"dd/mm/yyyy";
     updater.DateSeparator = u"/";
@@ -58,12 +56,10 @@ void ConfigureUpdater(TWebUpdate& updater, const UnicodeString& program_file) {
     updater.TempDirectory = GetSystemTempPath();
     updater.UpdateUpdate = wuuSilent;
     updater.UserID.clear();
-    TProxySettings proxy{};
-    GetProxySettings(proxy);
-    updater.ProxyServer = Trim(FixedWideText(proxy.server));
-    updater.ProxyPort = Trim(FixedWideText(proxy.portnumber));
-    updater.ProxyUserID = FixedWideText(proxy.username);
-    updater.ProxyPassword = FixedWideText(proxy.password);
+    updater.ProxyServer = proxy.server;
+    updater.ProxyPort = proxy.port;
+    updater.ProxyUserID = proxy.user;
+    updater.ProxyPassword = proxy.password;
 }
 
 UnicodeString UpdateAccountFileName() {

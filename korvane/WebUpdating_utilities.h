@@ -14,10 +14,20 @@ namespace kn {
 
 class TWebUpdate;
 
-// The fixed settings, the proxy of the shared settings, the downloads'
-// staging folder (the private temporary folder), and the installed build
-// and date from the named program file.
-void ConfigureUpdater(TWebUpdate& updater, const UnicodeString& program_file);
+// The proxy the component goes through: a server name (empty for none), its
+// port and its account. The controller takes it from the shared settings,
+// the version checker from the system's internet settings.
+struct TUpdaterProxy {
+    UnicodeString server;
+    UnicodeString port;
+    UnicodeString user;
+    UnicodeString password;
+};
+
+// The fixed settings, the caller's proxy, the downloads' staging folder (the
+// private temporary folder), and the installed build and date from the
+// named program file.
+void ConfigureUpdater(TWebUpdate& updater, const UnicodeString& program_file, const TUpdaterProxy& proxy);
 // The account (none unless the installation keeps one in its account file)
 // and the update control file's address.
 void SetUpdaterAccount(TWebUpdate& updater);

@@ -11,6 +11,7 @@ packages=(
   libvlc5
   vlc-plugin-base
   libgtest-dev libgmock-dev libbenchmark-dev
+  openssl
   cmake ninja-build ccache g++ pkg-config
   fonts-dejavu-core
 )

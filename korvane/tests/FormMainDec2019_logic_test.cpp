@@ -5,19 +5,23 @@
 #include "engine_api/KN_shell_Only_Unit.h"
 #include "genpack1/kdef_mini.h"
 #include "genpack1/logging_utilities.h"
+#include "genpack1/my_types_tools.h"
 #include "korvane/FormMainDec2019_logic.h"
 #include "platform/rtl/dateutils.h"
 #include "platform/rtl/inifiles.h"
+#include "platform/rtl/sha256.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/testing/scoped_env.h"
 #include "platform/testing/temp_file_fixture.h"
 #include "platform/ui/message_box.h"
 #include "platform/win/file_services.h"
 #include "platform/win/messages.h"
+#include "platform/win/programs.h"
 #include "platform/win/tests/cross_process.h"
 #include "platform/zip/zip_archive.h"
 #include "sharedbuf/sharedbuf.h"
 
+#include <chrono>
 #include <climits>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -243,6 +247,103 @@ TEST_F(ControllerLogicTest, MigrationRenamesOldLanguageChoicesAndBringsNewerSett
 
 // The hub behind a window of this process; partners are windows of this
 // process too, recording what they are told.
+namespace fs = std::filesystem;
+
+// The hand-over to the version checker, in a program folder of the test's
+// own, with a recording starter in place of the real start.
+class VersionCheckerHandOverTest : public ControllerLogicTest {
+protected:
+    void SetUp() override {
+        ControllerLogicTest::SetUp();
+        fs::create_directories(Utf16ToUtf8(Path(u"P/temp")));
+        Write(u"P/verwatch", "installed checker");
+        SetLogFilename(Path(u"run.log"));
+        global_keeping_log = true;
+    }
+    void TearDown() override {
+        SetUpdateServerBaseAddress(kProjectServer);
+        ControllerLogicTest::TearDown();
+    }
+    // Stages a newer checker in "temp", with the digest file given (none
+    // when empty).
+    void Stage(const std::string& bytes, const std::string& digest_file) {
+        Write(u"P/temp/verwatch", bytes);
+        if (!digest_file.empty())
+            Write(u"P/temp/verwatch.sha256", digest_file);
+        const auto older = fs::last_write_time(Utf16ToUtf8(Path(u"P/temp/verwatch"))) - std::chrono::hours(1);
+        fs::last_write_time(Utf16ToUtf8(Path(u"P/verwatch")), older);
+    }
+    // Hands over with the user agreeing to close.
+    bool HandOver() {
+        MessageBoxTestMode boxes;
+        boxes.QueueAnswer(mrYes);
+        return HandOverToVersionChecker(
+            Path(u"P/"), false, [this](const UnicodeString& program, const std::vector<UnicodeString>& args) {
+                starts_.emplace_back(program, args);
+                return static_cast<int>(kStartOk);
+            });
+    }
+    std::string LogText() const {
+        const std::string bytes = test_support::ReadWholeFile(Utf16ToUtf8(Path(u"run.log")));
+        std::u16string units;
+        for (std::size_t i = 2; i + 1 < bytes.size(); i += 2)
+            units.push_back(static_cast<char16_t>(std::uint8_t(bytes[i]) | std::uint8_t(bytes[i + 1]) << 8));
+        return Utf16ToUtf8(units);
+    }
+
+    const UnicodeString kProjectServer = UpdateServerBaseAddress();
+    std::vector<std::pair<UnicodeString, std::vector<UnicodeString>>> starts_;
+};
+
+TEST_F(VersionCheckerHandOverTest, TheCheckerGetsTheBaseAddressOnlyWhenItIsNotTheProjects) {
+    ASSERT_TRUE(HandOver());
+    ASSERT_EQ(starts_.size(), 1u);
+    EXPECT_EQ(starts_[0].first, Path(u"P/verwatch"));
+    EXPECT_TRUE(starts_[0].second.empty());
+
+    ASSERT_TRUE(SetUpdateServerBaseAddress(u"https://mirror.example.org/kn/"));
+    ASSERT_TRUE(HandOver());
+    ASSERT_EQ(starts_.size(), 2u);
+    EXPECT_EQ(starts_[1].second, std::vector<UnicodeString>{u"https://mirror.example.org/kn/"});
+}
+
+TEST_F(VersionCheckerHandOverTest, ANewerCopyReplacesTheCheckerOnlyWithItsDigest) {
+    const std::string next = "next checker";
+    const struct {
+        const char* what;
+        std::string digest_file;
+        bool replaced;
+        const char* logged;
+    } cases[] = {
+        {"the matching digest", Sha256Hex(next) + "\n", true, ""},
+        {"a wrong digest", Sha256Hex("other") + "\n", false, "does not match"},
+        {"a short digest", Sha256Hex(next).substr(1) + "\n", false, "no SHA-256 digest"},
+        {"no digest file", "", false, "no SHA-256 digest"},
+    };
+    for (const auto& c : cases) {
+        Write(u"P/verwatch", "installed checker");
+        fs::remove(Utf16ToUtf8(Path(u"P/temp/verwatch.sha256")));
+        fs::remove(Utf16ToUtf8(Path(u"run.log")));
+        Stage(next, c.digest_file);
+        starts_.clear();
+        ASSERT_TRUE(HandOver()) << c.what;
+        EXPECT_EQ(Read(u"P/verwatch"), c.replaced ? next : "installed checker") << c.what;
+        ASSERT_EQ(starts_.size(), 1u) << c.what << ": the checker starts either way";
+        EXPECT_NE(LogText().find(c.logged), std::string::npos) << c.what << ": " << LogText();
+    }
+}
+
+TEST_F(VersionCheckerHandOverTest, NoMeansNoStart) {
+    MessageBoxTestMode boxes;
+    boxes.QueueAnswer(mrNo);
+    EXPECT_FALSE(
+        HandOverToVersionChecker(Path(u"P/"), false, [this](const UnicodeString& program, const auto&) {
+            starts_.emplace_back(program, std::vector<UnicodeString>{});
+            return static_cast<int>(kStartOk);
+        }));
+    EXPECT_TRUE(starts_.empty());
+}
+
 class HubTest : public ControllerLogicTest {
 protected:
     void SetUp() override {

@@ -45,15 +45,9 @@ TEST_F(WebUpdating, FileVersionPartsComeFromTheProgramsNoteOrStayAsTheyWere) {
 }
 
 TEST_F(WebUpdating, ConfigureUpdaterGivesTheBuildLogSignatureAndSafeStaging) {
-    TProxySettings proxy{};
-    SetFixedWideText(proxy.server, u" proxybox ");
-    SetFixedWideText(proxy.portnumber, u"3128");
-    SetFixedWideText(proxy.username, u"pat");
-    SetFixedWideText(proxy.password, u"secret");
-    ASSERT_TRUE(SetProxySettings(proxy));
-
+    const TUpdaterProxy proxy{u"proxybox", u"3128", u"pat", u"secret"};
     TWebUpdate updater;
-    ConfigureUpdater(updater, kOwnProgram);
+    ConfigureUpdater(updater, kOwnProgram, proxy);
     EXPECT_EQ(updater.LocalOverallBuild, u"8.0.0.0");
     const UnicodeString control_file = KNVerifiqueINF();
     ASSERT_TRUE(control_file.ends_with(u"/KNUpdate8.inf")) << Utf16ToUtf8(control_file);
@@ -75,7 +69,7 @@ TEST_F(WebUpdating, ConfigureUpdaterGivesTheBuildLogSignatureAndSafeStaging) {
     EXPECT_EQ(updater.ProxyPassword, u"secret");
 
     Write(u"readme.txt", "not a program");
-    ConfigureUpdater(updater, Path(u"readme.txt"));
+    ConfigureUpdater(updater, Path(u"readme.txt"), {});
     EXPECT_EQ(updater.LocalOverallBuild, u"0.0.0.0");
 }
 
@@ -116,7 +110,7 @@ TEST_F(WebUpdating, ACheckAgainstAControlFileGivenAfterTheAccount) {
         SetUpdaterAccountHook(
             [&](TWebUpdate& updater) { ASSERT_TRUE(updater.SetURL(u"file://" + control)); });
         TWebUpdate updater;
-        ConfigureUpdater(updater, kOwnProgram);
+        ConfigureUpdater(updater, kOwnProgram, {});
         SetUpdaterAccount(updater);
         EXPECT_EQ(updater.NewVersionAvailable(), c.expected) << c.served;
     }
