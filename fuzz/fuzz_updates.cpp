@@ -1,12 +1,17 @@
 // What the update check reads: a program's version note, the update
 // server's control file with its overall build and its list of archives,
-// and the proxy setting.
+// the proxy setting, and a downloaded archive unpacked by the version
+// checker.
 //
 // Input: byte 0 chooses the reader; the rest is the data.
 #include "fuzz/fuzz_common.h"
 #include "korvane/update_schedule.h"
+#include "platform/rtl/sysutils.h"
 #include "platform/web/web_update.h"
 #include "platform/win/file_version.h"
+#include "verwatch/My_VersionUpdating_logic.h"
+
+#include <filesystem>
 
 using namespace kn;
 
@@ -15,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Input input(data, size);
     const std::uint8_t which = input.Choice();
     fuzz::Handled([&] {
-        switch (which % 5) {
+        switch (which % 6) {
         case 0: {
             TFileVersionParts parts;
             ReadVersionNoteFromBytes(input.Rest(), parts);
@@ -38,6 +43,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     // Every archive is a bare name with a whole digest.
                     if (file.name.find(u'/') != UnicodeString::npos || file.sha256.size() != 64)
                         std::abort();
+            break;
+        }
+        case 5: {
+            // Every file an archive gives lands in one of the two folders.
+            const UnicodeString root = Utf8ToUtf16(TempFolder()) + u"/unpack/";
+            std::filesystem::remove_all(Utf16ToUtf8(root));
+            ForceDirectories(root + u"P");
+            ForceDirectories(root + u"S");
+            const UnicodeString archive = fuzz::WriteFile(u"download.zip", input.Rest());
+            UnzipOneDownload(archive, root + u"P/", root + u"S/", {});
+            for (const auto& entry : std::filesystem::directory_iterator(Utf16ToUtf8(root)))
+                if (entry.path().filename() != "P" && entry.path().filename() != "S")
+                    std::abort();
             break;
         }
         default: {
