@@ -103,6 +103,14 @@ protected:
         global_keeping_log = false;
         TempFileFixture::TearDown();
     }
+    // The run log "run.log" of the test's folder, as text.
+    std::string LogText() const {
+        const std::string bytes = test_support::ReadWholeFile(Utf16ToUtf8(Path(u"run.log")));
+        std::u16string units;
+        for (std::size_t i = 2; i + 1 < bytes.size(); i += 2)
+            units.push_back(static_cast<char16_t>(std::uint8_t(bytes[i]) | std::uint8_t(bytes[i + 1]) << 8));
+        return Utf16ToUtf8(units);
+    }
     UnicodeString TempName() const {
         const char16_t* name = GetMyTempFilename();
         return name != nullptr ? UnicodeString(name) : UnicodeString();
@@ -283,13 +291,6 @@ protected:
                 return static_cast<int>(kStartOk);
             });
     }
-    std::string LogText() const {
-        const std::string bytes = test_support::ReadWholeFile(Utf16ToUtf8(Path(u"run.log")));
-        std::u16string units;
-        for (std::size_t i = 2; i + 1 < bytes.size(); i += 2)
-            units.push_back(static_cast<char16_t>(std::uint8_t(bytes[i]) | std::uint8_t(bytes[i + 1]) << 8));
-        return Utf16ToUtf8(units);
-    }
 
     const UnicodeString kProjectServer = UpdateServerBaseAddress();
     std::vector<std::pair<UnicodeString, std::vector<UnicodeString>>> starts_;
@@ -398,13 +399,6 @@ protected:
                 if (m.Msg == kMsgCommand)
                     codes.push_back(static_cast<std::uint16_t>(m.WParam & 0xFFFF));
         return codes;
-    }
-    std::string LogText() const {
-        const std::string bytes = test_support::ReadWholeFile(Utf16ToUtf8(Path(u"run.log")));
-        std::u16string units;
-        for (std::size_t i = 2; i + 1 < bytes.size(); i += 2)
-            units.push_back(static_cast<char16_t>(std::uint8_t(bytes[i]) | std::uint8_t(bytes[i + 1]) << 8));
-        return Utf16ToUtf8(units);
     }
     void StartLog() {
         SetLogFilename(Path(u"run.log"));
