@@ -633,12 +633,7 @@ bool T_WholeDevodoreHolder::SaveToFile(const UnicodeString& fname, std::int32_t 
         // A key-word list is written under the name given, without the saving
         // message and default extension of the other lists, and replaces the
         // old file only once written whole.
-        std::unique_ptr<TMemoryStream> stream = NewSaveStream();
-        if (!StartSaveToFile(*stream, cheight, cwidth, pixels) || !SaveToStream(*stream))
-            return false;
-        const std::string_view bytes(static_cast<const char*>(stream->Memory()),
-                                     static_cast<std::size_t>(stream->Size()));
-        return SafeReplaceFile(fname, bytes, false, TOldFileKeeping::keep_as_bak);
+        return SaveWholeToFile(fname, cheight, cwidth, pixels, TOldFileKeeping::keep_as_bak);
     } catch (const std::exception&) {
         return false;
     }

@@ -384,13 +384,7 @@ bool T_WholeDevodoreHolder::ReadRelationshipsSections(TStream& Stream) {
 bool T_WholeDevodoreHolder::SaveRelationshipsFile(const UnicodeString& fname, std::int32_t cheight,
                                                   std::int32_t cwidth, std::int32_t pixels) {
     SaveAParentFilenameInExtraStuff(fIndexHandler->Filename());
-    // Written whole in memory first, so that a failure leaves the old file.
-    std::unique_ptr<TMemoryStream> stream = NewSaveStream();
-    if (!StartSaveToFile(*stream, cheight, cwidth, pixels) || !SaveToStream(*stream))
-        return false;
-    const std::string_view bytes(static_cast<const char*>(stream->Memory()),
-                                 static_cast<std::size_t>(stream->Size()));
-    return SafeReplaceFile(fname, bytes, false, TOldFileKeeping::keep_as_bak);
+    return SaveWholeToFile(fname, cheight, cwidth, pixels, TOldFileKeeping::keep_as_bak);
 }
 
 } // namespace kn

@@ -385,15 +385,20 @@ bool TKorvaneholder::SaveToFile(const UnicodeString& fname, std::int32_t cheight
     UnicodeString name = fname;
     if (ExtractFileExt(name).empty())
         name += DefaultExtFromListType(MainFile.ListType);
-    // The whole file is made in memory first: the file on disk is replaced
-    // only once every section was written, and the old one stays as ".bak".
-    std::unique_ptr<TMemoryStream> stream = NewSaveStream();
-    const bool written = StartSaveToFile(*stream, cheight, cwidth, pixels) && SaveToStream(*stream);
-    if (!written)
+    return SaveWholeToFile(name, cheight, cwidth, pixels, TOldFileKeeping::keep_as_bak);
+}
+
+bool TKorvaneholder::SaveWholeToFile(const UnicodeString& fname, std::int32_t cheight, std::int32_t cwidth,
+                                     std::int32_t pixels, TOldFileKeeping old_file) {
+    // The file is streamed into the replacement's temporary file rather than
+    // built in memory first: a large result then costs no second copy of
+    // itself, and the old file still stays until every section was written.
+    try {
+        std::unique_ptr<TSafeFileStream> stream = NewSaveStream(fname, old_file);
+        return StartSaveToFile(*stream, cheight, cwidth, pixels) && SaveToStream(*stream) && stream->Commit();
+    } catch (const std::exception&) {
         return false;
-    const std::string_view bytes(static_cast<const char*>(stream->Memory()),
-                                 static_cast<std::size_t>(stream->Size()));
-    return SafeReplaceFile(name, bytes, false, TOldFileKeeping::keep_as_bak);
+    }
 }
 
 bool TKorvaneholder::AddToZipFile(void*, const UnicodeString&) {
@@ -423,8 +428,9 @@ void TKorvaneholder::UpdateSettingsFromTextbuf(std::int32_t aTag, TKNBaseLemmaMa
 
 void TKorvaneholder::WriteSettingsToLog(bool, const UnicodeString&) {}
 
-std::unique_ptr<TMemoryStream> TKorvaneholder::NewSaveStream() {
-    return std::make_unique<TMemoryStream>();
+std::unique_ptr<TSafeFileStream> TKorvaneholder::NewSaveStream(const UnicodeString& fname,
+                                                               TOldFileKeeping old_file) {
+    return std::make_unique<TSafeFileStream>(fname, false, old_file);
 }
 
 // ---------------------------------------------------------------------------

@@ -20,6 +20,7 @@
 #include "genpack1/convert_old_record_types.h"
 #include "genpack1/general_plotU.h"
 #include "platform/rtl/classes.h"
+#include "platform/rtl/safe_file.h"
 #include "platform/rtl/types.h"
 #include "platform/rtl/ustring.h"
 
@@ -159,8 +160,8 @@ public:
     // Opens and checks a result file: (read whole, has all data fields).
     // Opening failure raises to the caller.
     virtual T2_BooleanRec ReadWholeFromFile(const UnicodeString& fname, std::int32_t as_tool);
-    // Writes the whole file in memory and replaces the file with it, keeping
-    // the previous file as its ".bak" copy. False when anything failed; the
+    // Writes the whole file and replaces the file with it, keeping the
+    // previous file as its ".bak" copy. False when anything failed; the
     // previous file is then untouched.
     virtual bool SaveToFile(const UnicodeString& fname, std::int32_t cheight, std::int32_t cwidth,
                             std::int32_t pixels);
@@ -395,9 +396,16 @@ private:
                             int& standing_answer);
 
 protected:
-    // The stream the whole file is written into before it replaces the old
-    // file; a test may hand out one that fails.
-    virtual std::unique_ptr<TMemoryStream> NewSaveStream();
+    // The new version of the file a save writes into as it goes; it replaces
+    // the old file only when committed. A test may hand out one that fails.
+    // Raises EFCreateError when no new file can be made.
+    virtual std::unique_ptr<TSafeFileStream> NewSaveStream(const UnicodeString& fname,
+                                                           TOldFileKeeping old_file);
+    // The head and SaveToStream streamed into the file, which replaces the
+    // old one (kept as asked) only once written whole. False, the old file
+    // untouched, when a section fails or the file cannot be made or written.
+    bool SaveWholeToFile(const UnicodeString& fname, std::int32_t cheight, std::int32_t cwidth,
+                         std::int32_t pixels, TOldFileKeeping old_file);
 
     TCheckSignature fCheck{};
     std::uint8_t vestigial_spare[192] = {};

@@ -277,15 +277,34 @@ TSafeFileStream::TSafeFileStream(const UnicodeString& file_name, bool keep_time,
 }
 
 int64_t TSafeFileStream::Read(void* buffer, int64_t count) {
+    Flush();
     return TransferWhole(count, [&](int64_t done) {
         return ::read(replacement_.Handle(), static_cast<char*>(buffer) + done,
                       static_cast<size_t>(count - done));
     });
 }
 
+int64_t TSafeFileStream::Write(const void* buffer, int64_t count) {
+    if (count <= 0)
+        return 0;
+    const auto bytes = static_cast<size_t>(count);
+    if (pending_.size() + bytes <= kBufferBytes) {
+        if (pending_.capacity() < kBufferBytes)
+            pending_.reserve(kBufferBytes);
+        pending_.append(static_cast<const char*>(buffer), bytes);
+        return count;
+    }
+    if (!Flush())
+        return 0;
+    if (bytes >= kBufferBytes)
+        return WriteThrough(buffer, count);
+    pending_.append(static_cast<const char*>(buffer), bytes);
+    return count;
+}
+
 // A short write is remembered: the caller may not check every count, but a
 // file that missed bytes is never put in place of the old one.
-int64_t TSafeFileStream::Write(const void* buffer, int64_t count) {
+int64_t TSafeFileStream::WriteThrough(const void* buffer, int64_t count) {
     const int64_t done = TransferWhole(count, [&](int64_t written) {
         return ::write(replacement_.Handle(), static_cast<const char*>(buffer) + written,
                        static_cast<size_t>(count - written));
@@ -297,17 +316,32 @@ int64_t TSafeFileStream::Write(const void* buffer, int64_t count) {
     return done;
 }
 
+bool TSafeFileStream::Flush() {
+    if (pending_.empty())
+        return !write_failed_;
+    const auto count = static_cast<int64_t>(pending_.size());
+    const bool whole = WriteThrough(pending_.data(), count) == count;
+    pending_.clear();
+    return whole;
+}
+
 int64_t TSafeFileStream::Seek(int64_t offset, TSeekOrigin origin) {
+    // Asking where the stream stands needs no flush.
+    if (origin == soCurrent && offset == 0)
+        return ::lseek(replacement_.Handle(), 0, SEEK_CUR) + static_cast<int64_t>(pending_.size());
+    Flush();
     const int whence = origin == soBeginning ? SEEK_SET : origin == soCurrent ? SEEK_CUR : SEEK_END;
     return ::lseek(replacement_.Handle(), offset, whence);
 }
 
 int64_t TSafeFileStream::Size() {
+    Flush();
     struct stat st {};
     return ::fstat(replacement_.Handle(), &st) == 0 ? st.st_size : TStream::Size();
 }
 
 void TSafeFileStream::SetSize(int64_t size) {
+    Flush();
     const int64_t position = Position();
     if (::ftruncate(replacement_.Handle(), size) != 0) {
         replacement_.Fail();
@@ -318,7 +352,7 @@ void TSafeFileStream::SetSize(int64_t size) {
 }
 
 bool TSafeFileStream::Commit() {
-    return !write_failed_ && replacement_.Commit();
+    return Flush() && !write_failed_ && replacement_.Commit();
 }
 
 bool FlushFolderOfFile(std::u16string_view file_name) {

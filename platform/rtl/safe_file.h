@@ -98,8 +98,15 @@ UnicodeString BakFileName(const UnicodeString& file_name);
 // their output piece by piece: it stands where a TFileStream made with
 // fmCreate stood, but the old file stays whole until Commit succeeds.
 // Creating it raises EFCreateError when no new file can be made.
+//
+// Writes gather in a buffer of kBufferBytes that goes to the file when full,
+// before any other operation and at Commit, so that a writer of many small
+// records costs few system calls. A write the file did not take makes
+// Commit fail (the writer may learn of it only there).
 class TSafeFileStream : public TStream {
 public:
+    static constexpr std::size_t kBufferBytes = 256 * 1024;
+
     explicit TSafeFileStream(const UnicodeString& file_name, bool keep_time = false,
                              TOldFileKeeping old_file = TOldFileKeeping::discard_old);
 
@@ -115,7 +122,13 @@ public:
     bool Commit();
 
 private:
+    // The gathered bytes to the file; false when it did not take them all.
+    bool Flush();
+    // The bytes straight to the file, remembering a short write.
+    int64_t WriteThrough(const void* buffer, int64_t count);
+
     TFileReplacement replacement_;
+    std::string pending_;
     bool write_failed_ = false;
 };
 

@@ -38,6 +38,7 @@ public:
     ~TBareList() override { Clear(); }
 };
 
+using test_support::TSafeFileStreamFullAfter;
 using test_support::TStreamFullAfter;
 
 TTextsett_rec32 SomeTextSettings() {
@@ -81,10 +82,11 @@ public:
     std::vector<std::int32_t> entries_known;
 
 protected:
-    std::unique_ptr<TMemoryStream> NewSaveStream() override {
+    std::unique_ptr<TSafeFileStream> NewSaveStream(const UnicodeString& fname,
+                                                   TOldFileKeeping old_file) override {
         if (stream_room < 0)
-            return TKorvaneholder::NewSaveStream();
-        return std::make_unique<TStreamFullAfter>(stream_room);
+            return TKorvaneholder::NewSaveStream(fname, old_file);
+        return std::make_unique<TSafeFileStreamFullAfter>(fname, old_file, stream_room);
     }
 };
 
@@ -459,6 +461,28 @@ TEST_F(KorvaneholderTest, SavingOverAFileKeepsThePreviousBytesAsItsBakCopy) {
     ASSERT_TRUE(reader.ReadWholeFromFile(Path(u"r.tdr"), tt_tindral).b1);
     EXPECT_EQ(reader.MainNotes()[0], u"new");
     EXPECT_EQ(EntriesInFolder(), 2u);
+}
+
+// The file is streamed to disk through a buffer, and its check record is
+// written again at the start once the sections are known: a result larger
+// than the buffer must come out byte for byte as the sections make it.
+TEST_F(KorvaneholderTest, ASavedFileLargerThanTheWriteBufferHoldsExactlyTheBytesOfItsSections) {
+    for (const int notes : {1, 16000}) {
+        TTestHolder holder;
+        holder.main_entries = notes;
+        for (int i = 0; i < notes; ++i)
+            holder.MainNotes().Add(u"note number " + IntToStr(i) + u" of the saved result");
+        TMemoryStream made;
+        ASSERT_TRUE(holder.StartSaveToFile(made, 600, 1024, 96) && holder.SaveToStream(made));
+        ASSERT_TRUE(holder.SaveToFile(Path(u"big.tdr"), 600, 1024, 96));
+        const std::string saved = Read(u"big.tdr");
+        if (notes > 1) {
+            EXPECT_GT(saved.size(), 2 * TSafeFileStream::kBufferBytes);
+        }
+        EXPECT_EQ(saved,
+                  std::string(static_cast<const char*>(made.Memory()), static_cast<std::size_t>(made.Size())))
+            << notes;
+    }
 }
 
 TEST_F(KorvaneholderTest, ASaveFailingPartwayLeavesThePreviousFileAndNoTemporaryFile) {

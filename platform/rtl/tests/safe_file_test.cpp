@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <ios>
+#include <string>
 #include <sys/stat.h>
 
 namespace kn {
@@ -173,6 +174,38 @@ TEST_F(SafeReplace, AStreamReplacesTheFileOnlyWhenCommitted) {
     EXPECT_EQ(Read(u"s.bin"), "new bytes");
     EXPECT_EQ(EntriesInFolder(), 1u);
     EXPECT_THROW(TSafeFileStream(Path(u"no/such/folder/s.bin")), EFCreateError);
+}
+
+// Writes gather in the stream's buffer: a writer that goes back to patch a
+// head, asks where it stands or reads back must see the file as written.
+TEST_F(SafeReplace, ABufferedStreamSeeksPatchesAndReadsAsAnUnbufferedOneWould) {
+    const std::size_t big = TSafeFileStream::kBufferBytes + 1000;
+    std::string expected;
+    {
+        TSafeFileStream stream(Path(u"b.bin"));
+        stream.WriteBuffer("head", 4);
+        for (std::size_t i = 0; expected.size() + 4 < big; ++i) {
+            const std::string piece = "piece " + std::to_string(i) + ";";
+            stream.WriteBuffer(piece.data(), static_cast<int64_t>(piece.size()));
+            expected += piece;
+        }
+        const std::string large(TSafeFileStream::kBufferBytes * 2, 'L');
+        stream.WriteBuffer(large.data(), static_cast<int64_t>(large.size()));
+        expected = "HEAD" + expected + large + "tail";
+        stream.WriteBuffer("tail", 4);
+        EXPECT_EQ(stream.Position(), static_cast<int64_t>(expected.size()));
+        stream.SetPosition(0);
+        stream.WriteBuffer("HEAD", 4);
+        EXPECT_EQ(stream.Position(), 4);
+        EXPECT_EQ(stream.Size(), static_cast<int64_t>(expected.size()));
+        char first[9] = {};
+        EXPECT_EQ(stream.Read(first, 9), 9);
+        EXPECT_EQ(std::string(first, 9), expected.substr(4, 9));
+        stream.Seek(0, soEnd);
+        EXPECT_TRUE(stream.Commit());
+    }
+    EXPECT_EQ(Read(u"b.bin"), expected);
+    EXPECT_EQ(EntriesInFolder(), 1u);
 }
 
 TEST_F(SafeReplace, AStreamThatFillsTheDiskKeepsTheOldFileEvenIfTheWriterIgnoresIt) {
