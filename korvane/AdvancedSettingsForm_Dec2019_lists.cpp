@@ -40,7 +40,9 @@ namespace {
 
 using advanced_settings::Place;
 using advanced_settings::PlaceButton;
+using advanced_settings::PlaceCheckBox;
 using advanced_settings::PlaceNamed;
+using advanced_settings::PlaceSpin;
 
 constexpr std::int32_t kLemmaKind = 0;
 constexpr std::int32_t kMatchKind = 1;
@@ -57,22 +59,6 @@ const std::array<const char16_t*, 3> kToolTabs = {u"Tindral", u"Prominor", u"Vox
 UnicodeString StoredListFile(std::int32_t tool, std::int32_t kind) {
     const char16_t* name = GetLemmaMatchStopFilename(tool, kind);
     return name != nullptr ? UnicodeString(name) : UnicodeString();
-}
-
-TCheckBox* PlaceCheck(TWinControl* page, const char16_t* name, const char16_t* caption, int left, int top) {
-    auto* box = PlaceNamed<TCheckBox>(page, name, left, top, 300, 22);
-    box->SetCaption(caption);
-    return box;
-}
-
-TAdvSpinEdit* PlaceSpin(TWinControl* page, const char16_t* name, const char16_t* caption, int left, int top,
-                        int min_value, int max_value, double step) {
-    Place<TLabel>(page, left, top, 200, 18)->SetCaption(caption);
-    auto* spin = PlaceNamed<TAdvSpinEdit>(page, name, left, top + 18, 120, 24);
-    spin->SetMinValue(min_value);
-    spin->SetMaxValue(max_value);
-    spin->SetIncrementFloat(step);
-    return spin;
 }
 
 // The colour style's most frequent text colour highlights a button.
@@ -105,15 +91,15 @@ void TFormKorvaneAdvancedSettings::BuildListsPage(TWinControl* page) {
         ListEditButtons[kind] = PlaceButton(page, u"Edit", 644, top + 16);
         ListEditButtons[kind]->SetOnClick(TNotifyEvent(this, &TFormKorvaneAdvancedSettings::ButtonEditClick));
         ListCaseBoxes[kind] =
-            PlaceCheck(page, (u"CheckBoxCase" + stem).c_str(), u"case sensitive", 456, top - 6);
+            PlaceCheckBox(page, (u"CheckBoxCase" + stem).c_str(), u"case sensitive", 456, top - 6);
     }
     LabelStopFile = Place<TLabel>(page, 8, tops[kStopKind], 440, 18);
     GroupBoxMatch = PlaceNamed<TGroupBox>(page, u"GroupBoxMatch", 4, tops[kMatchKind] - 4, 440, 16);
     LabelLemmaFile = Place<TLabel>(page, 8, tops[kLemmaKind], 440, 18);
-    CheckBoxSearchWord = PlaceCheck(page, u"CheckBoxSearchWord", u"search-word", 640, 40);
-    CheckBoxContinuous = PlaceCheck(page, u"CheckBoxContinuous", u"continuous", 640, 64);
+    CheckBoxSearchWord = PlaceCheckBox(page, u"CheckBoxSearchWord", u"search-word", 640, 40);
+    CheckBoxContinuous = PlaceCheckBox(page, u"CheckBoxContinuous", u"continuous", 640, 64);
     CheckBoxSubtractWordLengths =
-        PlaceCheck(page, u"CheckBoxSubtractWordLengths", u"subtract wordlengths in statistics", 640, 88);
+        PlaceCheckBox(page, u"CheckBoxSubtractWordLengths", u"subtract wordlengths in statistics", 640, 88);
     EditMatchTemplate = PlaceNamed<TEdit>(page, u"EditMatchTemplate", 8, 146, 300, 24);
     RadioGroupMatchBasis = PlaceNamed<TRadioGroup>(page, u"RadioGroupMatchBasis", 320, 136, 240, 40);
     RadioGroupMatchBasis->Items().Add(u"Text File");
@@ -327,19 +313,20 @@ void TFormKorvaneAdvancedSettings::BuildIndexPage(TWinControl* page) {
     SpinEditClusterMinFreq =
         PlaceSpin(page, u"SpinEditClusterMinFreq", u"min. frequency", 220, 110, 1, 200, 1);
     SpinEditClusterSizeMin = PlaceSpin(page, u"SpinEditClusterSizeMin", u"cluster sizes", 8, 160, 1, 25, 1);
-    Place<TLabel>(page, 132, 182, 10, 18)->SetCaption(u"-");
-    SpinEditClusterSizeMax = PlaceNamed<TAdvSpinEdit>(page, u"SpinEditClusterSizeMax", 144, 178, 120, 24);
+    Place<TLabel>(page, 150, 182, 10, 18)->SetCaption(u"-");
+    SpinEditClusterSizeMax = PlaceNamed<TAdvSpinEdit>(page, u"SpinEditClusterSizeMax", 162, 178, 140, 24);
     SpinEditClusterSizeMax->SetMinValue(2);
     SpinEditClusterSizeMax->SetMaxValue(25);
-    Place<TLabel>(page, 270, 182, 60, 18)->SetCaption(u"words");
-    CheckBoxOmitPhraseFrames = PlaceCheck(page, u"CheckBoxOmitPhraseFrames", u"omit phrase frames", 440, 60);
-    CheckBoxOmitDispersion = PlaceCheck(page, u"CheckBoxOmitDispersion", u"omit dispersion", 440, 84);
+    Place<TLabel>(page, 306, 182, 60, 18)->SetCaption(u"words");
+    CheckBoxOmitPhraseFrames =
+        PlaceCheckBox(page, u"CheckBoxOmitPhraseFrames", u"omit phrase frames", 440, 60);
+    CheckBoxOmitDispersion = PlaceCheckBox(page, u"CheckBoxOmitDispersion", u"omit dispersion", 440, 84);
     CheckBoxSaveOnlyPhraseFrames =
-        PlaceCheck(page, u"CheckBoxSaveOnlyPhraseFrames", u"save only phrase frames", 440, 108);
+        PlaceCheckBox(page, u"CheckBoxSaveOnlyPhraseFrames", u"save only phrase frames", 440, 108);
     CheckBoxSaveNoPhraseFrames =
-        PlaceCheck(page, u"CheckBoxSaveNoPhraseFrames", u"save no phrase frames", 440, 132);
+        PlaceCheckBox(page, u"CheckBoxSaveNoPhraseFrames", u"save no phrase frames", 440, 132);
     CheckBoxThoroughZudedevancing =
-        PlaceCheck(page, u"CheckBoxThoroughZudedevancing", u"thorough zudedevancing", 440, 170);
+        PlaceCheckBox(page, u"CheckBoxThoroughZudedevancing", u"thorough zudedevancing", 440, 170);
     SpinEditMinIndexShowFreq =
         PlaceSpin(page, u"SpinEditMinIndexShowFreq", u"show if frequency at least", 8, 210, 1, 64'000, 1);
     Place<TLabel>(page, 8, 260, 200, 18)->SetCaption(u"index file");
