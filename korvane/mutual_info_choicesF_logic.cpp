@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unicode/uchar.h>
 
 namespace kn {
 namespace {
@@ -25,8 +24,9 @@ UnicodeString RelationSelectedCaption(const UnicodeString& selected_word) {
 char16_t RangeCharacter(const UnicodeString& text, char16_t fallback) {
     if (text.empty())
         return fallback;
-    // A single unit keeps its place: the range is of UTF-16 units.
-    return static_cast<char16_t>(u_toupper(text[0]));
+    // The range is of UTF-16 units: the first unit, upper-cased on its own.
+    const UnicodeString upper = AnsiUpperCase(text.substr(0, 1));
+    return upper.size() == 1 ? upper[0] : text[0];
 }
 
 float ThresholdMinimum(std::size_t index) {
