@@ -29,6 +29,12 @@ protected:
                 SetLemmaMatchStopFilename(tool, kind, u"");
             }
         SetCustomLanguageTagsLoaded(u"");
+        // Continuous stop-listing warns at every store.
+        for (std::int32_t tool = 0; tool < 3; ++tool) {
+            TStoplistSettingsRec stop = GetStopListSettings(tool);
+            stop.ContinuousStopListProcessing = 0;
+            SetStopListSettings(tool, stop);
+        }
     }
     void TearDown() override {
         form_.reset();
@@ -81,6 +87,7 @@ TEST_F(AdvancedListsPagesTest, ClearingALoadedListReadsNoFileAndTellsTheToolsToD
     SetLemmaMatchStopWanted(2, 2, true);
     ShowLists(1);
     Form().ListFileEdits[2]->SetText(WordFile(u"other.txt", 3));
+    ForgetTold();
     StopButton().Click();
     EXPECT_EQ(StopButton().Caption(), u"Load");
     EXPECT_EQ(StopListWordsCount(2), 0);
@@ -92,6 +99,7 @@ TEST_F(AdvancedListsPagesTest, LoadingAStopFileCountsItsWordsStoresItAndTellsThe
     ShowLists(1);
     const UnicodeString file = WordFile(u"stop25.txt", 25);
     Form().ListFileEdits[2]->SetText(file);
+    ForgetTold();
     StopButton().Click();
     EXPECT_EQ(StopButton().Caption(), u"(25) Clear");
     EXPECT_TRUE(GetLemmaMatchStopWanted(2, 2));
@@ -104,6 +112,7 @@ TEST_F(AdvancedListsPagesTest, AMissingFileLeavesTheButtonButStillPostsTheNotice
     SetLemmaMatchStopWanted(2, 2, true);
     file_reload[2] = 2;
     Form().ListFileEdits[2]->SetText(Path(u"none.txt"));
+    ForgetTold();
     StopButton().Click();
     EXPECT_EQ(StopButton().Caption(), u"Load");
     EXPECT_FALSE(GetLemmaMatchStopWanted(2, 2));
@@ -118,6 +127,7 @@ TEST_F(AdvancedListsPagesTest, ALoadedMatchListMakesTheMatchBasisFileBased) {
     ShowLists(1);
     ASSERT_EQ(Form().RadioGroupMatchBasis->ItemIndex(), 1);
     Form().ListFileEdits[1]->SetText(WordFile(u"match.txt", 4));
+    ForgetTold();
     Form().ListLoadButtons[1]->Click();
     GetMatchListSettings(2, match);
     EXPECT_EQ(match.matchbasis, file_based);
@@ -181,8 +191,9 @@ TEST_F(AdvancedListsPagesTest, TheIndexPageShowsAndStoresTheIndexSettings) {
     EXPECT_EQ(Form().SpinEditClusterSizeMax->MaxValue(), 25);
     EXPECT_TRUE(Form().CheckBoxThoroughZudedevancing->Checked());
 
-    Form().CheckBoxThoroughZudedevancing->SetChecked(false);
+    // The blocker is stored with the next change of the page.
     Form().ComboBoxCollocateBlocker->SetItemIndex(coll_stop_paragraph);
+    Form().CheckBoxThoroughZudedevancing->SetChecked(false);
     TConcSettingsRec32 conc{};
     GetConcSaveRec(conc);
     EXPECT_EQ(conc.ignore_conc_text_stats, 1);

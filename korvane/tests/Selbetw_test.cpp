@@ -2,6 +2,7 @@
 // OK, and opens it again.
 #include "korvane/Selbetw.h"
 #include "korvane/tests/settings_dialogs_fixture.h"
+#include "platform/rtl/classes.h"
 #include "sharedbuf/sharedbuf_tables.h"
 
 #include <gtest/gtest.h>
@@ -56,7 +57,9 @@ TEST_F(SelectBetweenDialog, OKStoresEachBoxAsItsContextTellsTheToolsAndReopening
     EXPECT_EQ(Told(), std::vector<std::uint16_t>{233});
 
     // Closing kept the histories; the boxes show the stored contexts again.
-    EXPECT_NE(Read(u"R/select_between.ini").find("cat*"), std::string::npos);
+    TStringList ini;
+    ini.LoadFromFile(Path(u"R/select_between.ini"));
+    EXPECT_NE(ini.Text().find(u"cat*"), UnicodeString::npos);
     auto again = Opened();
     EXPECT_EQ(again->Boxes[4]->Text(), u"cat*");
     EXPECT_EQ(again->Boxes[13]->Text(), u"dog");

@@ -67,6 +67,11 @@ protected:
         PumpUntil([&] { return told_.size() >= wanted; }, std::chrono::milliseconds(wanted == 0 ? 50 : 2000));
         return told_;
     }
+    // Lets the commands already told arrive, then forgets them.
+    void ForgetTold() {
+        PumpUntil([] { return false; }, std::chrono::milliseconds(30));
+        told_.clear();
+    }
     std::vector<UnicodeString> Shown() const {
         std::vector<UnicodeString> texts;
         for (const ShownMessageBox& box : dialogs_.Transcript())
