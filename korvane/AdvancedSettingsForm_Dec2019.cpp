@@ -2,6 +2,7 @@
 
 #include "components/styledlist/user_and_system_utils.h"
 #include "core/shell/ToolPagesU.h"
+#include "core/shell/ui/generalInput_dlgU_ui.h"
 #include "engine_api/engine_api.h"
 #include "genpack1/Kdef.h"
 #include "genpack1/Kdef_runwide.h"
@@ -19,6 +20,9 @@
 #include "korvane/FormMainDec2019_logic.h"
 #include "korvane/Korvane_file_chooseU.h"
 #include "korvane/MovingWindowPlotF.h"
+#include "korvane/Selbetw.h"
+#include "korvane/Selwithn.h"
+#include "korvane/mutual_info_choicesF.h"
 #include "korvane/script_processingU.h"
 #include "korvane/unicode_name_ranges.h"
 #include "platform/rtl/sysutils.h"
@@ -154,6 +158,9 @@ void TFormKorvaneAdvancedSettings::BuildPages() {
     BuildClipboardPage(SubPages[asp_clipboard]);
     BuildCharactersPage(MainPages[amp_characters]);
     BuildColoursPage(MainPages[amp_colours]);
+    BuildListsPage(MainPages[amp_lists]);
+    BuildIndexPage(MainPages[amp_index]);
+    BuildTagsPage(MainPages[amp_tags]);
     PopupMenuContextHelp = new TPopupMenu(this);
     auto* item = new TMenuItem(PopupMenuContextHelp);
     item->SetCaption(u"Context help");
@@ -361,10 +368,6 @@ void TFormKorvaneAdvancedSettings::TellToolsIfChanged(bool changed) {
         TControllerHub::BroadcastToolCommand(233);
 }
 
-// Pages that later work fills: nothing to load or store yet.
-void TFormKorvaneAdvancedSettings::TagsPageSettings(bool, TObject*) {}
-void TFormKorvaneAdvancedSettings::ListsPageSettings(bool, TObject*) {}
-void TFormKorvaneAdvancedSettings::IndexPageSettings(bool, TObject*) {}
 // The restore buttons act at once; the page holds no setting.
 void TFormKorvaneAdvancedSettings::RestorePageSettings(bool, TObject*) {}
 // The check box of "Sound and Video" is bound to no setting.
@@ -603,9 +606,8 @@ TFormKorvaneAdvancedSettings* EnsureAdvancedSettings(TFormMainDec2019& main_wind
 void AttachAdvancedSettings(TFormMainDec2019& main_window) {
     auto made = std::make_shared<TFormKorvaneAdvancedSettings*>(nullptr);
     main_window.AdvancedSettingsWindow = [made]() -> TForm* { return *made; };
-    // The Lists page's tool tabs come with that page; the sender chooses
-    // none yet.
-    main_window.AddLaterCommand([&main_window, made](std::uint16_t code, tool_type) {
+    // The Lists page's commands show the lists of the tool that sent them.
+    main_window.AddLaterCommand([&main_window, made](std::uint16_t code, tool_type sender) {
         if (code == 5640) {
             if (*made != nullptr)
                 (*made)->ScriptProgressReportSignalled();
@@ -618,6 +620,8 @@ void AttachAdvancedSettings(TFormMainDec2019& main_window) {
         if (global_keeping_log)
             AddToLogFile(Format(u"advanced settings %d", {std::int32_t(code)}));
         (*made)->ShowMainPage(page);
+        if (page == amp_lists)
+            (*made)->ShowListsOfTool(sender);
         (*made)->Show();
         return true;
     });

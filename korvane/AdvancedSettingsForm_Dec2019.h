@@ -29,6 +29,10 @@ namespace kn {
 class TadpInstanceControl;
 class TFormMovingWindowPlot;
 class TFormMainDec2019;
+class TFormRelationShipChoices;
+class TSelectBetweenDlg;
+class TSelectWithinDlg;
+class TGeneralInputDlg;
 
 class TFormKorvaneAdvancedSettings : public TTMSStyleableRepositoryForm {
 public:
@@ -85,6 +89,83 @@ public:
     // of its nearest parent that has one.
     TPopupMenu* PopupMenuContextHelp = nullptr;
     void ContextHelpClick(TObject* Sender);
+
+    // "Lists": the tool tabs, and per list kind (0 lemma, 1 match, 2 stop)
+    // its file field, "Load" and "Edit" buttons and "case sensitive" box.
+    TAdvOfficeTabSet* AdvOfficeTabSetListTools = nullptr;
+    std::array<TEdit*, 3> ListFileEdits{};
+    std::array<TAdvGlowButton*, 3> ListLoadButtons{};
+    std::array<TAdvGlowButton*, 3> ListEditButtons{};
+    std::array<TCheckBox*, 3> ListCaseBoxes{};
+    TLabel* LabelStopFile = nullptr;
+    TLabel* LabelLemmaFile = nullptr;
+    TGroupBox* GroupBoxMatch = nullptr;
+    TEdit* EditMatchTemplate = nullptr;
+    TRadioGroup* RadioGroupMatchBasis = nullptr;
+    TCheckBox* CheckBoxSearchWord = nullptr;
+    TCheckBox* CheckBoxContinuous = nullptr;
+    TCheckBox* CheckBoxSubtractWordLengths = nullptr;
+    TGroupBox* GroupBoxAffixes = nullptr;
+    TEdit* EditPrefixFile = nullptr;
+    TEdit* EditSuffixFile = nullptr;
+    TAdvGlowButton* ButtonLoadPrefix = nullptr;
+    TAdvGlowButton* ButtonLoadSuffix = nullptr;
+    TAdvGlowButton* ButtonEditPrefix = nullptr;
+    TAdvGlowButton* ButtonEditSuffix = nullptr;
+    // The line count the lemmatiser last reported while loading.
+    std::int32_t fLemmasMatchStopNInFile = 0;
+    // The tool of the tab shown.
+    std::int32_t ListsTool() const;
+    void AdvOfficeTabSetListToolsChange(TObject* Sender);
+    void ButtonLoadListClick(TObject* Sender);
+    void ButtonEditClick(TObject* Sender);
+    // The hub's tool commands choose the tab of the tool that sent them.
+    void ShowListsOfTool(std::int32_t sender);
+
+    // "Index"
+    TComboBox* ComboBoxCollocateBlocker = nullptr;
+    TAdvSpinEdit* SpinEditMaxWorkingPercent = nullptr;
+    TAdvSpinEdit* SpinEditMaxSecondsPerWord = nullptr;
+    TAdvSpinEdit* SpinEditClusterMinTexts = nullptr;
+    TAdvSpinEdit* SpinEditClusterMinFreq = nullptr;
+    TCheckBox* CheckBoxOmitPhraseFrames = nullptr;
+    TCheckBox* CheckBoxOmitDispersion = nullptr;
+    TCheckBox* CheckBoxSaveOnlyPhraseFrames = nullptr;
+    TCheckBox* CheckBoxSaveNoPhraseFrames = nullptr;
+    TAdvSpinEdit* SpinEditClusterSizeMin = nullptr;
+    TAdvSpinEdit* SpinEditClusterSizeMax = nullptr;
+    TCheckBox* CheckBoxThoroughZudedevancing = nullptr;
+    TAdvSpinEdit* SpinEditMinIndexShowFreq = nullptr;
+    TEdit* AdvFilenameEditIndexFilename = nullptr;
+    TAdvGlowButton* ButtonChooseIndexFile = nullptr;
+    TAdvGlowButton* ElPopupButtonRelationsSettings = nullptr;
+    void AdvFilenameEditIndexFilenameDialogExit(TObject* Sender);
+    void ElPopupButtonRelationsSettingsClick(TObject* Sender);
+    // Made by "Relationships"; none until then.
+    TFormRelationShipChoices* RelationshipChoices() const { return relationship_choices_.get(); }
+
+    // "Tags && Markup"
+    TGroupBox* GroupBoxMarkupToIgnore = nullptr;
+    TEdit* EditIgnoreTags = nullptr;
+    TAdvSpinEdit* SpinEditIgnoreSpan = nullptr;
+    TAdvGlowButton* ButtonTagsInclude = nullptr;
+    TAdvGlowButton* ButtonTagsExclude = nullptr;
+    TAdvGlowButton* ButtonEntitiesTranslate = nullptr;
+    TAdvGlowButton* ButtonCustomSettings = nullptr;
+    TAdvGlowButton* ButtonDocHeading = nullptr;
+    TAdvGlowButton* ButtonSelectBetween = nullptr;
+    TAdvGlowButton* ButtonSelectWithin = nullptr;
+    TAdvGlowButton* ButtonMediaTags = nullptr;
+    TLabel* LabelTagSummary = nullptr;
+    void AdvSmoothButtonDocHeadingClick(TObject* Sender);
+    void ButtonSelectBetweenClick(TObject* Sender);
+    void ButtonSelectWithinClick(TObject* Sender);
+    // The highlighted buttons and the summary line from the settings in force.
+    void TagButtonsAndSummary();
+    // The dialogs the page opens, made on first use.
+    TSelectBetweenDlg& SelectBetweenDialog();
+    TSelectWithinDlg& SelectWithinDialog();
+    TGeneralInputDlg& DocHeaderDialog();
 
     // "Restore"
     TAdvGlowButton* ButtonRestoreDefaults = nullptr;
@@ -263,6 +344,17 @@ private:
     void BuildTextConversionPage(TWinControl* page);
     void BuildCharactersPage(TWinControl* page);
     void BuildColoursPage(TWinControl* page);
+    void BuildListsPage(TWinControl* page);
+    void BuildIndexPage(TWinControl* page);
+    void BuildTagsPage(TWinControl* page);
+    void ShowToolLists();
+    void ListsChange(TObject* Sender);
+    void IndexChange(TObject* Sender);
+    void TagsChange(TObject* Sender);
+    void ButtonLoadAffixClick(TObject* Sender);
+    void ButtonChooseIndexFileClick(TObject* Sender);
+    // The default custom tag set's lists again, at creation.
+    void ReloadListsForDefaultTagSet();
     void VariousChange(TObject* Sender);
     void ProxyChange(TObject* Sender);
     void TextConversionChange(TObject* Sender);
@@ -305,6 +397,10 @@ private:
     TAdvancedPagesShown pages_shown_;
     TControl* help_control_ = nullptr;
     std::unique_ptr<TFormMovingWindowPlot> moving_window_plot_;
+    std::unique_ptr<TFormRelationShipChoices> relationship_choices_;
+    std::unique_ptr<TSelectBetweenDlg> select_between_;
+    std::unique_ptr<TSelectWithinDlg> select_within_;
+    std::unique_ptr<TGeneralInputDlg> doc_header_input_;
     bool script_running_ = false;
 };
 

@@ -1,16 +1,20 @@
 #include "korvane/AdvancedSettingsForm_Dec2019_logic.h"
 
+#include "core/shell/kvane_minimal.h"
 #include "genpack1/Kdef.h"
 #include "genpack1/TMS_utils.h"
 #include "genpack1/file_utils_folders.h"
 #include "genpack1/logging_utilities.h"
+#include "genpack1/my_string_functions.h"
 #include "korvane/unicode_name_ranges.h"
 #include "korvane/update_schedule.h"
+#include "lemmatiser/lemmatiser.h"
 #include "platform/rtl/classes.h"
 #include "platform/rtl/sysutils.h"
 #include "sharedbuf/sharedbuf_accessors.h"
 #include "sharedbuf/sharedbuf_defaults.h"
 #include "sharedbuf/sharedbuf_records.h"
+#include "sharedbuf/sharedbuf_tables.h"
 
 #include <algorithm>
 #include <cmath>
@@ -313,6 +317,134 @@ TRulerGeometry RulerPreviewGeometry(std::int32_t width, std::int32_t divisions) 
     geometry.left_margin = 3;
     geometry.right_margin = width - 3;
     return geometry;
+}
+
+// "Lists"
+
+std::int32_t ListsTabTool(std::int32_t tab) {
+    static constexpr std::array<std::int32_t, 3> tools = {1, 2, 0};
+    return tab >= 0 && tab < 3 ? tools[static_cast<std::size_t>(tab)] : -1;
+}
+
+UnicodeString LoadedListCaption(std::int32_t n) {
+    return Format(u"(%d) %s", {n, UnicodeString(kClearCaption)});
+}
+
+std::int32_t ListEntryCount(std::int32_t tool, std::int32_t kind) {
+    switch (kind) {
+    case as_lemma:
+        return LemmaPairEntriesAltogether(tool);
+    case as_match:
+        return MatchListWordsCount(tool);
+    case as_stop:
+        return StopListWordsCount(tool);
+    default:
+        return 0;
+    }
+}
+
+UnicodeString ListButtonCaption(std::int32_t tool, std::int32_t kind) {
+    const std::int32_t n = ListEntryCount(tool, kind);
+    return n > 0 ? LoadedListCaption(n) : UnicodeString(kLoadCaption);
+}
+
+namespace {
+
+void CountReported(void* context, std::int32_t n) {
+    const auto* counted = static_cast<const TListLoadCounter*>(context);
+    if (*counted)
+        (*counted)(n);
+}
+
+void LinesAnnounced(void* context, std::int32_t n, const char16_t*) {
+    CountReported(context, n);
+}
+
+} // namespace
+
+bool LoadListFile(std::int32_t tool, std::int32_t kind, const UnicodeString& file_name,
+                  std::uint8_t case_sensitivity, const TListLoadCounter& counted) {
+    TTextsett_rec32 text{};
+    GetTextSettings(text);
+    void* context = const_cast<TListLoadCounter*>(&counted);
+    return LoadedOne(tool, file_name.c_str(), kind, &LinesAnnounced, context, &CountReported, context,
+                     text.language_info.lcid, case_sensitivity, false) != 0;
+}
+
+std::uint8_t StoredListCaseSensitivity(std::int32_t tool, std::int32_t kind) {
+    return static_cast<std::uint8_t>(GetLemmaMatchStopCaseSensitivity(
+        static_cast<TLemmaMatchStopOptions>(kind), static_cast<tool_type>(tool)));
+}
+
+// "Tags && Markup"
+
+TTagSettingsInForce TagSettingsInForce() {
+    TTagSettingsInForce s;
+    const char16_t* set = GetCustomLanguageTagsLoaded();
+    s.custom_set = set != nullptr ? UnicodeString(set) : UnicodeString();
+    const char16_t* header = GetEndOfDocHeader();
+    s.end_of_header = header != nullptr ? UnicodeString(header) : UnicodeString();
+    TTextsett_rec32 text{};
+    GetTextSettings(text);
+    s.ignore_tags = IgnoreTagToString(text.ignore_tags);
+    s.tags_wanted = GetTagsWanted();
+    s.tags_exclude_wanted = GetTagsExcludeWanted();
+    s.tags_translate_wanted = GetTagsTranslateWanted();
+    s.selecting_between = GetTextSelectingBetween();
+    s.selecting_within = GetTextSelectingWithin();
+    s.cut_start = GetCutStartOfTextLine();
+    s.tindral_tag_treatment = text.Tindral_tag_Handling.treatment;
+    s.devodore_tag_treatment = text.Devodore_tag_treatment;
+    return s;
+}
+
+UnicodeString TagSummaryText(const TTagSettingsInForce& s) {
+    const auto counted = [](std::int32_t n, const char16_t* what) {
+        return n > 0 ? Format(u"%d ", {n}) + what : UnicodeString();
+    };
+    const auto led = [](const char16_t* lead, const UnicodeString& text) {
+        return text.empty() ? UnicodeString() : Format(u"%s=", {UnicodeString(lead)}) + text;
+    };
+    UnicodeString treatment = u"no tags";
+    if (s.tindral_tag_treatment != 0 || s.devodore_tag_treatment != 0)
+        treatment = Format(UnicodeString(u"zudedevance") + u": %s; " + u"devodores" + u": %s",
+                           {TindralTagTreatmentToString(s.tindral_tag_treatment),
+                            DevoDoreTagTreatmentToString(s.devodore_tag_treatment)});
+    const std::array<UnicodeString, 10> parts = {
+        s.custom_set.empty() ? UnicodeString() : UnicodeString(u"Tag Set") + Format(u"= %s", {s.custom_set}),
+        led(u"end of text header", s.end_of_header),
+        led(u"tags to ignore", s.ignore_tags),
+        counted(s.tags_wanted, u"tagfile tags"),
+        counted(s.tags_exclude_wanted, u"exclude-tags"),
+        counted(s.tags_translate_wanted, u"tags to translate"),
+        s.selecting_between ? UnicodeString(u"filtering texts") : UnicodeString(),
+        s.selecting_within ? UnicodeString(u"parts of texts") : UnicodeString(),
+        s.cut_start > 0 ? Format(u"Cut first %d characters at start of EVERY line", {s.cut_start})
+                        : UnicodeString(),
+        UnicodeString(u"tag treatment") + u": " + treatment,
+    };
+    UnicodeString summary;
+    for (const UnicodeString& part : parts) {
+        if (part.empty())
+            continue;
+        if (!summary.empty())
+            summary += u", ";
+        summary += part;
+    }
+    return summary;
+}
+
+TTagButtonHighlights TagButtonHighlights(const TTagSettingsInForce& s) {
+    TTagButtonHighlights h;
+    h.document_header = !s.end_of_header.empty();
+    h.only_if_containing = s.selecting_between;
+    h.only_part_of_file = s.selecting_within || s.cut_start > 0;
+    h.tags_include = s.tags_wanted > 0;
+    h.tags_exclude = s.tags_exclude_wanted > 0;
+    h.custom_settings = !s.custom_set.empty();
+    h.entities_translate = s.tags_translate_wanted > 0;
+    h.markup_to_ignore = !s.ignore_tags.empty();
+    return h;
 }
 
 } // namespace kn

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace kn {
@@ -199,5 +200,60 @@ struct TRulerGeometry {
     static constexpr std::int32_t kMarginWidth = 2;
 };
 TRulerGeometry RulerPreviewGeometry(std::int32_t width, std::int32_t divisions);
+
+// "Lists": the tool of each tab (0 Tindral, 1 Prominor, 2 Voxtal).
+std::int32_t ListsTabTool(std::int32_t tab);
+// A list button's captions: "Load", or "(n) Clear" once a list is loaded.
+inline constexpr const char16_t* kLoadCaption = u"Load";
+inline constexpr const char16_t* kClearCaption = u"Clear";
+UnicodeString LoadedListCaption(std::int32_t n);
+// The entries the lemmatiser holds of the kind (0 lemma, 1 match, 2 stop)
+// for the tool: lemma pairs, match or stop words.
+std::int32_t ListEntryCount(std::int32_t tool, std::int32_t kind);
+// "Load" with no entries, else "(n) Clear".
+UnicodeString ListButtonCaption(std::int32_t tool, std::int32_t kind);
+// The counts the lemmatiser reports while it loads a list.
+using TListLoadCounter = std::function<void(std::int32_t n)>;
+// Loads the file into the tool's list of the kind: the language of the text
+// settings, the case sensitivity given, no commas inside entries. True when
+// it loaded at least one entry.
+bool LoadListFile(std::int32_t tool, std::int32_t kind, const UnicodeString& file_name,
+                  std::uint8_t case_sensitivity, const TListLoadCounter& counted);
+// The case sensitivity stored for the tool's list of the kind (the lemma
+// settings' byte, the match or the stop settings' case_sensitivity).
+std::uint8_t StoredListCaseSensitivity(std::int32_t tool, std::int32_t kind);
+
+// "Tags && Markup": what the summary and the highlighted buttons are made of.
+struct TTagSettingsInForce {
+    UnicodeString custom_set; // the custom tag set loaded, if any
+    UnicodeString end_of_header;
+    UnicodeString ignore_tags; // the markup to ignore as text
+    std::int32_t tags_wanted = 0;
+    std::int32_t tags_exclude_wanted = 0;
+    std::int32_t tags_translate_wanted = 0;
+    bool selecting_between = false;
+    bool selecting_within = false;
+    std::int32_t cut_start = 0;
+    std::uint8_t tindral_tag_treatment = 0;
+    std::uint8_t devodore_tag_treatment = 0;
+};
+// The settings as the shared record holds them now.
+TTagSettingsInForce TagSettingsInForce();
+// The one-line summary: the parts present joined by ", ".
+UnicodeString TagSummaryText(const TTagSettingsInForce& s);
+// The buttons with a highlighted border, and the markup group's.
+struct TTagButtonHighlights {
+    bool document_header = false;
+    bool only_if_containing = false;
+    bool only_part_of_file = false;
+    bool tags_include = false;
+    bool tags_exclude = false;
+    bool custom_settings = false;
+    bool entities_translate = false;
+    bool markup_to_ignore = false;
+};
+TTagButtonHighlights TagButtonHighlights(const TTagSettingsInForce& s);
+// The end of a document header is stored with at most 80 characters.
+inline constexpr std::size_t kEndOfDocHeaderLength = 80;
 
 } // namespace kn

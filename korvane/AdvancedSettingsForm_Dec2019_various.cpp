@@ -20,25 +20,9 @@ namespace kn {
 namespace {
 
 using advanced_settings::Place;
+using advanced_settings::PlaceCheckBox;
 using advanced_settings::PlaceNamed;
-
-TCheckBox* PlaceCheckBox(TWinControl* page, const char16_t* name, const char16_t* caption, int left,
-                         int top) {
-    auto* box = PlaceNamed<TCheckBox>(page, name, left, top, 380, 22);
-    box->SetCaption(caption);
-    return box;
-}
-
-// A spin edit with its label above; no limit where the page sets none.
-TAdvSpinEdit* PlaceSpin(TWinControl* page, const char16_t* name, const char16_t* caption, int left, int top,
-                        int min_value, int max_value, double step) {
-    Place<TLabel>(page, left, top, 180, 18)->SetCaption(caption);
-    auto* spin = PlaceNamed<TAdvSpinEdit>(page, name, left, top + 18, 140, 24);
-    spin->SetMinValue(min_value);
-    spin->SetMaxValue(max_value);
-    spin->SetIncrementFloat(step);
-    return spin;
-}
+using advanced_settings::PlaceSpin;
 
 constexpr int kNoLimitLow = INT_MIN;
 constexpr int kNoLimitHigh = INT_MAX;

@@ -30,7 +30,7 @@
 namespace kn {
 
 UnicodeString KeptCommandLineFile;
-std::array<std::uint8_t, 3> file_reload = {};
+std::array<std::uint8_t, 4> file_reload = {};
 
 namespace {
 

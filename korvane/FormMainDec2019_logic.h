@@ -135,9 +135,10 @@ UnicodeString LanguageChoicesFileName(const UnicodeString& folder);
 // replaces a file; No to All stops).
 void MigrateLanguageChoicesAndSettings(const UnicodeString& folder, const UnicodeString& program_folder);
 
-// How each of the lemma, match and stop lists was last re-announced by the
-// controller's settings dialogs: 0 nothing to reload, 1 or 2 the reload kind.
-extern std::array<std::uint8_t, 3> file_reload;
+// How each of the lemma, match, stop and relation lists was last
+// re-announced by the controller's settings dialogs: 0 nothing to reload,
+// 1 reload, 2 drop. The settings notice reads the first three only.
+extern std::array<std::uint8_t, 4> file_reload;
 
 // Messages the main window takes.
 inline constexpr std::uint32_t kMsgDropFiles = 0x233;

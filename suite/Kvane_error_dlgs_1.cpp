@@ -300,6 +300,14 @@ void NoMatchList(void*) {
     Warn(u"No match list is loaded. Choose one in the match list settings.");
 }
 
+void NoStopList(void*) {
+    Warn(u"No stop list is loaded. Choose one in the stop list settings.");
+}
+
+void InvalidNumber(void*, const UnicodeString& text) {
+    Warn(u"\"" + text + u"\" is not a valid number.");
+}
+
 void NoPrinterInstalled(void*) {
     ShowError(GeneralRuntime2Const::KNNoPrinterInstalled());
 }

@@ -127,6 +127,9 @@ void IsntKvaneFile(void* owner, const UnicodeString& name);
 void CantMergeWithSameFile(void* owner, const UnicodeString& name);
 void NoLemmaList(void* owner);
 void NoMatchList(void* owner);
+void NoStopList(void* owner);
+// `text` (as typed) is no number.
+void InvalidNumber(void* owner, const UnicodeString& text);
 void NoPrinterInstalled(void* owner);
 // `what` is the feature that this version does not offer.
 void NotImplemented(void* owner, const UnicodeString& what);

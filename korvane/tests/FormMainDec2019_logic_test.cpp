@@ -469,13 +469,20 @@ TEST_F(HubTest, SettingsNoticesReachEveryToolWindow) {
     Post(kMsgToolRegistered, tt_devodore, static_cast<std::int32_t>(voxtal));
     struct Case {
         std::uint16_t code;
-        std::array<std::uint8_t, 3> reload;
+        std::array<std::uint8_t, 4> reload;
         std::vector<std::uint16_t> told;
         int font_updates;
     };
     const Case cases[] = {
-        {7, {0, 2, 0}, {237}, 0},  {7, {0, 1, 0}, {236}, 0}, {7, {0, 0, 0}, {}, 0}, {25, {1, 0, 0}, {234}, 0},
-        {65, {0, 0, 2}, {239}, 0}, {95, {}, {95}, 0},        {42, {}, {233}, 1},
+        {7, {0, 2, 0}, {237}, 0},
+        {7, {0, 1, 0}, {236}, 0},
+        {7, {0, 0, 0}, {}, 0},
+        {25, {1, 0, 0}, {234}, 0},
+        {65, {0, 0, 2}, {239}, 0},
+        {95, {}, {95}, 0},
+        {42, {}, {233}, 1},
+        // The relation list's reload kind is the relationship dialog's own.
+        {7, {0, 0, 0, 1}, {}, 0},
     };
     for (const Case& c : cases) {
         told_.clear();

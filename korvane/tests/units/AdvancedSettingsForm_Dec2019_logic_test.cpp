@@ -2,6 +2,7 @@
 #include "genpack1/TMS_utils.h"
 #include "genpack1/logging_utilities.h"
 #include "korvane/AdvancedSettingsForm_Dec2019_logic.h"
+#include "lemmatiser/lemmatiser.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/testing/scoped_env.h"
 #include "platform/testing/temp_file_fixture.h"
@@ -9,6 +10,7 @@
 #include "sharedbuf/sharedbuf_accessors.h"
 #include "sharedbuf/sharedbuf_defaults.h"
 #include "sharedbuf/sharedbuf_records.h"
+#include "sharedbuf/sharedbuf_tables.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -296,6 +298,83 @@ TEST(AdvancedSettingsColours, BandsShowTheirProbePercentageAndTheRulerDividesThe
     EXPECT_EQ(TRulerGeometry::kMarginWidth, 2);
     EXPECT_EQ(RulerPreviewGeometry(300, 0).divisions, (std::vector<std::int32_t>{150}))
         << "at least two parts";
+}
+
+// "Tags && Markup" and "Lists"
+
+TEST(AdvancedTagsSummary, TheSummaryJoinsThePartsInForceEndingWithTheTagTreatment) {
+    struct Case {
+        TTagSettingsInForce settings;
+        const char16_t* summary;
+    };
+    TTagSettingsInForce nothing;
+    TTagSettingsInForce header = nothing;
+    header.end_of_header = u"</head>";
+    header.ignore_tags = u"<*>";
+    header.cut_start = 3;
+    TTagSettingsInForce tags = nothing;
+    tags.tags_wanted = 12;
+    tags.tindral_tag_treatment = 1;
+    tags.devodore_tag_treatment = 1;
+    TTagSettingsInForce all = header;
+    all.custom_set = u"Web";
+    all.tags_exclude_wanted = 2;
+    all.tags_translate_wanted = 4;
+    all.selecting_between = true;
+    all.selecting_within = true;
+    const Case cases[] = {
+        {nothing, u"tag treatment: no tags"},
+        {header, u"end of text header=</head>, tags to ignore=<*>, Cut first 3 characters at start of EVERY "
+                 u"line, tag treatment: no tags"},
+        {tags, u"12 tagfile tags, tag treatment: zudedevance: tagfile tags; devodores: tags included"},
+        {all,
+         u"Tag Set= Web, end of text header=</head>, tags to ignore=<*>, 2 exclude-tags, 4 tags to "
+         u"translate, filtering texts, parts of texts, Cut first 3 characters at start of EVERY line, tag "
+         u"treatment: no tags"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TagSummaryText(c.settings), c.summary) << Utf16ToUtf8(c.summary);
+}
+
+TEST(AdvancedTagsSummary, AButtonIsHighlightedExactlyWhenItsSettingIsInForce) {
+    TTagSettingsInForce s;
+    TTagButtonHighlights lit = TagButtonHighlights(s);
+    EXPECT_FALSE(lit.document_header || lit.only_if_containing || lit.only_part_of_file || lit.tags_include ||
+                 lit.tags_exclude || lit.custom_settings || lit.entities_translate || lit.markup_to_ignore);
+    s.end_of_header = u"</front>";
+    s.cut_start = 5;
+    s.ignore_tags = u"<*>";
+    s.custom_set = u"Web";
+    s.tags_exclude_wanted = 1;
+    lit = TagButtonHighlights(s);
+    EXPECT_TRUE(lit.document_header);
+    EXPECT_TRUE(lit.only_part_of_file) << "a cut-start alone is a part of the file";
+    EXPECT_TRUE(lit.markup_to_ignore);
+    EXPECT_TRUE(lit.custom_settings);
+    EXPECT_TRUE(lit.tags_exclude);
+    EXPECT_FALSE(lit.tags_include);
+    EXPECT_FALSE(lit.only_if_containing);
+}
+
+TEST_F(AdvancedSettingsFiles, AListButtonShowsTheCountOfTheLoadedListOrLoad) {
+    EXPECT_EQ(ListsTabTool(0), 1);
+    EXPECT_EQ(ListsTabTool(1), 2);
+    EXPECT_EQ(ListsTabTool(2), 0);
+    EXPECT_EQ(ListsTabTool(3), -1);
+    ClearOne(2, 2);
+    EXPECT_EQ(ListButtonCaption(2, 2), u"Load");
+    std::string words;
+    for (int i = 0; i < 25; ++i)
+        words += "word" + std::to_string(i) + "\r\n";
+    Write(u"stop.txt", words);
+    std::int32_t reported = 0;
+    ASSERT_TRUE(LoadListFile(2, 2, Path(u"stop.txt"), StoredListCaseSensitivity(2, 2),
+                             [&](std::int32_t n) { reported = std::max(reported, n); }));
+    EXPECT_EQ(ListButtonCaption(2, 2), u"(25) Clear");
+    EXPECT_GT(reported, 0) << "the lemmatiser's counts reach the caller";
+    EXPECT_EQ(ListButtonCaption(1, 2), u"Load") << "another tool's list";
+    EXPECT_FALSE(LoadListFile(2, 2, Path(u"missing.txt"), 0, {}));
+    ClearOne(2, 2);
 }
 
 } // namespace
