@@ -80,10 +80,12 @@ TEST_F(DatesPage, HoursExactlyFourDaysApartMakeNoGap) {
     form_->DatesFolderEdit->SetText(U("in"));
     form_->ShowDatesTimesButton->Click();
     EXPECT_EQ(Results(), (std::vector<UnicodeString>{u"2021 12 30 23\t(1)", u"2022 01 03 23\t(1)"}));
+    EXPECT_TRUE(EditorGotResults());
 }
 
 TEST_F(DatesPage, AnEmptyFolderBoxOrAFolderWithoutFilesIsReported) {
     MessageBoxTestMode boxes;
+    boxes.QueueAnswers({mrOk, mrOk});
     form_->ShowDatesTimesButton->Click();
     ASSERT_EQ(Texts(boxes).size(), 1u);
     EXPECT_NE(Texts(boxes)[0].find(u"Form not filled in right:"), UnicodeString::npos);

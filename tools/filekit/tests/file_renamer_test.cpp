@@ -135,6 +135,7 @@ TEST_F(FileRenamer, ADeclinedMaskLeavesTheNamesToTheTemplate) {
 
 TEST_F(FileRenamer, FindFilesListsTheFilesAndEnablesRenameAndAFileGoneSinceIsPassedOver) {
     MessageBoxTestMode boxes;
+    boxes.QueueAnswer(mrOk);
     form_->FindRenamesButton->Click();
     EXPECT_EQ(Texts(boxes), std::vector<UnicodeString>{u"Choose a drive & folder, please"});
     EXPECT_FALSE(form_->RenameButton->Enabled());

@@ -105,11 +105,12 @@ TEST_F(MoveFilesPage, AnEmptyTemplateDoesNothingAndAnEmptyPatternIsReported) {
     EXPECT_EQ(MessagePanel(), u"FINISHED. done 0");
 
     form_->MoveTemplateEdit->SetText(u"*AA");
+    boxes.QueueAnswer(mrOk);
     form_->MoveNowButton->Click();
     ASSERT_EQ(Texts(boxes).size(), 1u);
     EXPECT_NE(Texts(boxes)[0].find(u"Form not filled in right:"), UnicodeString::npos);
     EXPECT_NE(Texts(boxes)[0].find(u"template"), UnicodeString::npos);
-    EXPECT_EQ(fs::directory_iterator(Path("src"))->path().filename(), "ab.txt");
+    EXPECT_EQ(fs::directory_iterator(Path("src"))->path().filename().string(), "ab.txt");
 }
 
 TEST_F(MoveFilesPage, AMaskListFileChoosesTheFilesToHandle) {
