@@ -1,7 +1,8 @@
 // User files: tag, exclude and tag-translation files with their hand-over
 // files, the entity file and character references, ini files (the suite's
 // ini file and its colour, list and multi-line readers) and search-word
-// lists.
+// lists, the file utilities' mask list files and dates read out of file
+// names by a mask.
 //
 // Input: byte 0 chooses the reader, byte 1 its option; the rest is the file.
 #include "core/input/html_utils.h"
@@ -10,7 +11,10 @@
 #include "genpack1/IniFileBase.h"
 #include "genpack1/search_engines_do.h"
 #include "platform/rtl/inifiles.h"
+#include "tools/filekit/file_utilitiesU_dates.h"
+#include "tools/filekit/file_utilitiesU_subfolders.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -62,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t which = input.Choice();
     const std::uint8_t option = input.Choice();
     fuzz::Handled([&] {
-        switch (which % 6) {
+        switch (which % 8) {
         case 0: {
             auto list = SwapList(option);
             list->ReadFromUserSpecifiedFile(fuzz::WriteFile(u"tags.tag", input.Rest()));
@@ -95,7 +99,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case 4:
             ReadIni(fuzz::WriteFile(u"settings.ini", input.Rest()));
             break;
-        default: {
+        case 6: {
+            file_utilities::TAcceptableTemplateStringlist masks;
+            masks.LoadFromFile(fuzz::WriteFile(u"masks.txt", input.Rest()));
+            for (int i = 0; i < masks.Count(); ++i)
+                file_utilities::SubFolderNameFromTemplate(u"annual2020.txt", masks.Strings(i));
+            break;
+        }
+        case 7: {
+            // The option splits the input into a mask and a file name.
+            const UnicodeString text = Utf8ToUtf16(input.Rest());
+            const std::size_t split = std::min<std::size_t>(option % 16, text.size());
+            file_utilities::DateFromFileNameByMask(
+                text.substr(split), text.substr(0, split),
+                static_cast<file_utilities::TTwoDigitCentury>(option % 4 - 1));
+            break;
+        }
+        case 5: {
             TSearchWordItems words;
             words.LoadFromFile(fuzz::WriteFile(u"words.txt", input.Rest()), 1 + option % 200);
             break;

@@ -543,6 +543,8 @@ void UserFileSeeds() {
     Add("userfiles", "ini_narrow", Choice({4, 0}), "[A]\nx=1\n[B]\ny=two\n");
     Add("userfiles", "search_words", Choice({5, 10}),
         Utf16Le(u"the*\r\n\"a phrase\"\r\nword/other\r\n", true));
+    Add("userfiles", "mask_list", Choice({6, 0}), "; comment\r\n*.txt // plain texts\r\n*.htm\r\n");
+    Add("userfiles", "date_in_name", Choice({7, 8}), "DDMMYYYY31121999.txt");
 }
 
 void LemmaSeeds() {

@@ -100,6 +100,22 @@ bool GetFileTimes(std::u16string_view name, TDateTime& last_write, TDateTime& la
     return true;
 }
 
+bool GetFileLastWriteUtc(std::u16string_view name, TUtcFileTime& last_write) {
+    struct stat st;
+    if (name.empty()) {
+        errno = ENOENT;
+        return false;
+    }
+    if (stat(Bytes(name).c_str(), &st) != 0)
+        return false;
+    struct tm fields {};
+    if (gmtime_r(&st.st_mtim.tv_sec, &fields) == nullptr)
+        return false;
+    last_write = TUtcFileTime{fields.tm_year + 1900, fields.tm_mon + 1, fields.tm_mday,
+                              fields.tm_hour,        fields.tm_min,     fields.tm_sec};
+    return true;
+}
+
 bool GetFileSizeAndTime(std::u16string_view name, int64_t& size, TDateTime& last_write) {
     size = -1;
     last_write = -1;

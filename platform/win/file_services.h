@@ -38,6 +38,18 @@ bool GetFileTimes(std::u16string_view name, TDateTime& last_write, TDateTime& la
 // read in one look, for those who need both of many files; false, with
 // size -1 and last_write -1, when the name is no file (missing or a folder).
 bool GetFileSizeAndTime(std::u16string_view name, int64_t& size, TDateTime& last_write);
+// The calendar fields of a last-write time in universal time, as the file
+// system keeps it (no local time rules applied).
+struct TUtcFileTime {
+    int32_t year = 0;
+    int32_t month = 0;
+    int32_t day = 0;
+    int32_t hour = 0;
+    int32_t minute = 0;
+    int32_t second = 0;
+};
+// False, with errno telling why, when the file's times cannot be read.
+bool GetFileLastWriteUtc(std::u16string_view name, TUtcFileTime& last_write);
 // Sets the last-write time (a local date-time), leaving the access time.
 bool SetFileLastWriteTime(std::u16string_view name, TDateTime last_write);
 

@@ -15,6 +15,7 @@
 #include "genpack3/statusbar_panel_handlingU.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/qt/screen_and_mouse.h"
+#include "sharedbuf/sharedbuf_accessors.h"
 #include "suite/Kvane_error_dlgs_1.h"
 #include "tindral/frame/multi_tool_base.h"
 
@@ -63,6 +64,9 @@ TFormFileUtilities::TFormFileUtilities(TComponent* owner) : TUtilitiesBaseReposi
     MakeHighlighterPage();
     MakeHolesPage();
     MakeJoinerPage();
+    MakeRenamePage();
+    MakeMoveFilesPage();
+    MakeDatesPage();
     PageControl1->OnChange = TNotifyEvent(this, &TFormFileUtilities::PageControl1Change);
     DoCreate();
 }
@@ -125,6 +129,20 @@ T* TFormFileUtilities::AddEdit(TWinControl* parent, const char16_t* name, std::i
     edit->SetParent(parent);
     edit->SetBounds(8, top, 420, 24);
     return edit;
+}
+
+TAdvOfficeRadioGroup* TFormFileUtilities::AddRadioGroup(TWinControl* parent, const char16_t* name,
+                                                        const char16_t* caption,
+                                                        std::initializer_list<const char16_t*> items,
+                                                        std::int32_t left, std::int32_t top) {
+    auto* group = new TAdvOfficeRadioGroup(this);
+    group->SetName(name);
+    group->SetParent(parent);
+    group->SetCaption(caption);
+    for (const char16_t* item : items)
+        group->Items().Add(item);
+    group->SetBounds(left, top, 220, 28 + 24 * static_cast<std::int32_t>(items.size()));
+    return group;
 }
 
 void TFormFileUtilities::MakeComparePage() {
@@ -240,6 +258,7 @@ void TFormFileUtilities::MakeHolesPage() {
 
 void TFormFileUtilities::DoCreateStuff(TObject* Sender) {
     TUtilitiesBaseRepositoryForm::DoCreateStuff(Sender);
+    SetImagesAndNumberForButton(FindRenamesButton, 170);
     SetImagesAndNumberForButton(LoadTextButton, 170);
     SetImagesAndNumberForButton(EditWordsButton, 23);
     MatchLabel->SetCaption(u"");
@@ -250,6 +269,10 @@ void TFormFileUtilities::DoCreateStuff(TObject* Sender) {
     FileChunker1.CreateFolder.clear();
     FileChunker1.RestoreFolder.clear();
     FileChunker1.WorkingFolder = DriveWithMostFreeSpace();
+    const char16_t* read_write_folder = GetUserReadWriteFolder();
+    DatesResultsEdit->SetText(
+        IncludeTrailingPathDelimiter(read_write_folder != nullptr ? read_write_folder : u"") +
+        u"dates_listed.txt");
     AlignControls();
 }
 
@@ -257,6 +280,7 @@ void TFormFileUtilities::DoShowStuff(TObject* Sender) {
     TUtilitiesBaseRepositoryForm::DoShowStuff(Sender);
     // The controls' settings are read now: the page last used shows.
     PageControl1->SetActivePageIndex(ActivePageSpin->Value());
+    AdvOfficeRadioGroupMoveFilesActionClick(this);
     if (!File1Edit->Text().empty())
         File1Edit->SetInitialDir(ExtractFilePath(File1Edit->Text()));
 }

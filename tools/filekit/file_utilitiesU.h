@@ -18,10 +18,14 @@
 #include "tindral/frame/UtilitiesBaseRepositoryF.h"
 #include "tools/common/OneTextFileShowerF.h"
 #include "tools/filekit/file_joining.h"
+#include "tools/filekit/file_utilitiesU_dates.h"
 #include "tools/filekit/file_utilitiesU_logic.h"
+#include "tools/filekit/file_utilitiesU_rename.h"
+#include "tools/filekit/file_utilitiesU_subfolders.h"
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -106,6 +110,37 @@ public:
     TAdvGlowButton* JoinButton = nullptr;
     TAdvProgressBar* JoinProgress = nullptr;
 
+    // "Rename" (file_utilitiesU_rename_page.cpp).
+    TElFolderNameEdit* RenameFolderEdit = nullptr;
+    TAdvOfficeCheckBox* RenameSubFoldersCheck = nullptr;
+    TElEdit* RenameFilesEdit = nullptr;
+    TAdvGlowButton* FindRenamesButton = nullptr;
+    TAdvGlowButton* RenameButton = nullptr;
+    TElEdit* NewNameMaskEdit = nullptr;
+    TAdvSpinEdit* StartNumberSpin = nullptr;
+    TElEdit* NewNameTemplateEdit = nullptr;
+    TElEdit* OldDateFormatEdit = nullptr;
+    TElEdit* NewDateFormatEdit = nullptr;
+    TAdvOfficeCheckBox* MoveByDateCheck = nullptr;
+    TMemo* RenameMemo = nullptr;
+
+    // "Move files" (file_utilitiesU_subfolders_page.cpp).
+    TElFolderNameEdit* MoveSourceEdit = nullptr;
+    TElFolderNameEdit* MoveDestinationEdit = nullptr;
+    TElEdit* MoveTemplateEdit = nullptr;
+    TAdvOfficeRadioGroup* MoveActionGroup = nullptr;
+    TAdvOfficeRadioGroup* TemplateUseGroup = nullptr;
+    TAdvGlowButton* MoveNowButton = nullptr;
+
+    // "Dates" (file_utilitiesU_dates_page.cpp).
+    TElFolderNameEdit* DatesFolderEdit = nullptr;
+    TAdvOfficeCheckBox* DatesSubFoldersCheck = nullptr;
+    TElFileNameEdit* DatesResultsEdit = nullptr;
+    TElEdit* DatesMaskEdit = nullptr;
+    TAdvOfficeRadioGroup* CenturyGroup = nullptr;
+    TAdvGlowButton* MakeDatesListButton = nullptr;
+    TAdvGlowButton* ShowDatesTimesButton = nullptr;
+
     // The text viewer of the "Highlighter" page, made on first use.
     std::unique_ptr<TFormOneTextFileShower> FormOneTextFileShower;
     // The joiner of the join under way.
@@ -114,6 +149,14 @@ public:
     TFileChunker FileChunker1;
     TFileAndDirIterator FileAndDirIteratorHoles;
     TFileAndDirIterator FileAndDirIteratorJoiner;
+    TFileAndDirIterator FileAndDirIteratorRename;
+    TFileAndDirIterator FileAndDirIteratorMoveSubFolders;
+    TFileAndDirIterator FileAndDirIteratorTimeDate;
+    // The mode of the "Dates" page and its results.
+    bool TimeDateJustListing = false;
+    file_utilities::TDatesAndTimesList DatesAndTimesStringlist;
+    UnicodeString DatesAndTimeMask;
+    UnicodeString DatesAndTimesFilename;
     std::int32_t holes_skipped = 0;
     std::int32_t holes_deleted = 0;
 
@@ -141,6 +184,14 @@ public:
     void ButtonJoinClick(TObject* Sender);
     void OnePerFolderClick(TObject* Sender);
 
+    // The "Rename", "Move files" and "Dates" pages.
+    void ButtonFindRenamesClick(TObject* Sender);
+    void ButtonRenameClick(TObject* Sender);
+    void AdvGlowButtonMoveToSubFoldersClick(TObject* Sender);
+    void AdvOfficeRadioGroupMoveFilesActionClick(TObject* Sender);
+    void AdvGlowButtonShowDatesTimesClick(TObject* Sender);
+    void AdvGlowButtonMakeDatesTimesListClick(TObject* Sender);
+
 protected:
     void AlignControls() override;
 
@@ -152,6 +203,10 @@ private:
     TAdvOfficeCheckBox* AddCheck(TWinControl* parent, const char16_t* name, const char16_t* caption,
                                  std::int32_t left, std::int32_t top, bool checked);
     template <class T> T* AddEdit(TWinControl* parent, const char16_t* name, std::int32_t top);
+    // A radio group of the items with none chosen, at (left, top).
+    TAdvOfficeRadioGroup* AddRadioGroup(TWinControl* parent, const char16_t* name, const char16_t* caption,
+                                        std::initializer_list<const char16_t*> items, std::int32_t left,
+                                        std::int32_t top);
     TAdvOfficePage* Page(const char16_t* caption) const;
     void MakeComparePage();
     void MakeCountPage();
@@ -159,6 +214,22 @@ private:
     void MakeHighlighterPage();
     void MakeHolesPage();
     void MakeJoinerPage();
+    void MakeRenamePage();
+    void MakeMoveFilesPage();
+    void MakeDatesPage();
+    // The rename questions (OK, Cancel and Help); true for OK.
+    bool AgreedToRename(const UnicodeString& use);
+    // "Copy/Move now" once the form is filled in and the user agreed.
+    void MoveToSubFolders(const file_utilities::TSubFolderSettings& settings);
+    // The common start of both "Dates" commands; false when nothing is to
+    // be done.
+    bool StartDatesRun();
+    // The per-file event of the "Dates" iterator.
+    void FileAndDirIteratorTimeDateProcessingAFile(const UnicodeString& name,
+                                                   const TMySimpleSearchRec& record);
+    bool TimeDateFilesProgress(std::int32_t percent);
+    // Saves the result lines and opens them in the text editor.
+    void SaveAndEditDatesResults(const TStringList& lines);
     void DeleteComparedFile(TElFileNameEdit* edit);
     bool HolesFilesProgress(std::int32_t percent);
     void HoleFile(const UnicodeString& name, const TMySimpleSearchRec& record);
@@ -172,6 +243,11 @@ private:
     void JoinerError(const UnicodeString& text);
 
     file_utilities::THoleRun hole_run_;
+    // The head folder of the last "Find Files".
+    UnicodeString rename_head_folder_;
+    // Why the file times of a "Dates" run could not be read; empty when
+    // they could.
+    UnicodeString dates_failure_;
 };
 
 } // namespace kn

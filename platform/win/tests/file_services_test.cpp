@@ -1,16 +1,20 @@
 #include "platform/rtl/dateutils.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/testing/scoped_env.h"
 #include "platform/win/file_services.h"
 #include "platform/win/instance.h"
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace kn {
 namespace {
@@ -65,6 +69,26 @@ TEST_F(FileServices, LastWriteTimeRoundTripsAsLocalTime) {
     EXPECT_LT(std::fabs(write - noon) * SecsPerDay, 0.01);
     EXPECT_FALSE(GetFileTimes(U(root_ / "missing"), write, access));
     EXPECT_FALSE(SetFileLastWriteTime(U(root_ / "missing"), noon));
+}
+
+TEST_F(FileServices, LastWriteTimeInUniversalTimeIgnoresTheLocalZone) {
+    const fs::path file = Make("utc.txt");
+    // 2021-12-30 23:45:07 UTC, already the next day in Tokyo.
+    const timespec times[2] = {{0, UTIME_OMIT}, {1640907907, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+    TUtcFileTime utc;
+    bool read = false;
+    {
+        ScopedEnv zone("TZ", "Asia/Tokyo");
+        tzset();
+        read = GetFileLastWriteUtc(U(file), utc);
+    }
+    tzset();
+    ASSERT_TRUE(read);
+    EXPECT_EQ(std::vector<int>({utc.year, utc.month, utc.day, utc.hour, utc.minute, utc.second}),
+              std::vector<int>({2021, 12, 30, 23, 45, 7}));
+    EXPECT_FALSE(GetFileLastWriteUtc(U(root_ / "missing"), utc));
+    EXPECT_FALSE(GetFileLastWriteUtc(u"", utc));
 }
 
 TEST_F(FileServices, SizeAndLastWriteTimeOfAFileComeFromOneLook) {

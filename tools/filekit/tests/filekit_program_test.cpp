@@ -1,4 +1,5 @@
 #include "platform/rtl/sysutils.h"
+#include "platform/win/file_services.h"
 #include "platform/zip/zip_archive.h"
 #include "tindral/frame/tests/child_program_fixture.h"
 
@@ -33,9 +34,9 @@ protected:
         }
         return texts;
     }
-    void Run(const std::string& driver) {
+    void Run(const std::string& driver, const std::string& dialogs = "OK\nOK\n") {
         Write("driver.txt", driver);
-        Write("dialogs.txt", "OK\nOK\n");
+        Write("dialogs.txt", dialogs);
         fs::remove(folder_ + "/transcript.txt");
         received_.clear();
         status_.reset();
@@ -74,6 +75,29 @@ TEST_F(FilekitProgramTest, TheJoinerJoinsTheSamplesAndTheNextStartOpensOnTheJoin
     ASSERT_TRUE(WaitForEnd()) << Transcript();
     EXPECT_EQ(ExitStatus(), 0) << Transcript();
     EXPECT_NE(Transcript().find(std::to_string(texts) + " joined"), std::string::npos) << Transcript();
+}
+
+TEST_F(FilekitProgramTest, RenameByTemplateMovesDatedLogsIntoYearAndMonthFolders) {
+    const std::string logs = folder_ + "/logs";
+    for (const char* day : {"21", "22", "30"})
+        Write(std::string("logs/log2007_08_") + day + ".txt", day);
+    Run("page Rename\ntype RenameFolderEdit " + logs +
+            "\ntype NewNameTemplateEdit ~~~^^^^^^^^^^\ntype NewDateFormatEdit dd_mm_yyyy\npress move by "
+            "date\n"
+            "press Find Files\npress RenameButton\nclose\n",
+        "OK\nYes\n");
+    ASSERT_TRUE(WaitForEnd()) << Transcript();
+    EXPECT_EQ(ExitStatus(), 0) << Transcript();
+    for (const char* day : {"21", "22", "30"}) {
+        const std::string moved = logs + "/2007/08/" + day + "_08_2007.txt";
+        EXPECT_EQ(test_support::ReadWholeFile(moved), day) << Transcript();
+        TDateTime written = 0, accessed = 0;
+        ASSERT_TRUE(GetFileTimes(Utf8ToUtf16(moved), written, accessed));
+        std::uint16_t year = 0, month = 0, date = 0;
+        DecodeDate(written, year, month, date);
+        EXPECT_EQ(std::vector<int>({year, month, date}), std::vector<int>({2007, 8, std::stoi(day)}));
+    }
+    EXPECT_FALSE(fs::exists(logs + "/log2007_08_21.txt"));
 }
 
 } // namespace

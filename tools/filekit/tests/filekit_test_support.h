@@ -7,6 +7,7 @@
 #include "genpack3/statusbar_panel_handlingU.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/message_box.h"
+#include "platform/win/file_services.h"
 #include "tindral/frame/tests/frame_fixture.h"
 #include "tools/filekit/file_utilitiesU.h"
 
@@ -64,6 +65,16 @@ protected:
         for (int i = 0; i < form_->PageControl1->AdvPageCount(); ++i)
             if (form_->PageControl1->AdvPages(i)->Caption() == caption)
                 form_->PageControl1->SetActivePageIndex(i);
+    }
+    // The local calendar day of the file's last change; empty when it
+    // cannot be read.
+    static std::vector<int> LocalDay(const std::string& path) {
+        TDateTime written = 0, accessed = 0;
+        if (!GetFileTimes(Utf8ToUtf16(path), written, accessed))
+            return {};
+        std::uint16_t year = 0, month = 0, day = 0;
+        DecodeDate(written, year, month, day);
+        return {year, month, day};
     }
     UnicodeString MessagePanel() const { return form_->AdvOfficeStatusBar1->Bar().Panel(tusp_message).Text; }
     static std::vector<UnicodeString> Texts(const MessageBoxTestMode& boxes) {
