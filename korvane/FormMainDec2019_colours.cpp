@@ -217,8 +217,7 @@ bool TFormMainDec2019::UpdateForeOrBackChoice() {
     const bool valid = ForeOrBackChoiceValid(c.ForeOrBack->ItemIndex() == 1, c.ColourList->ItemIndex());
     if (!valid)
         c.ForeOrBack->SetItemIndex(0);
-    c.ForeOrBack->SetEnabled(ColourItemKind(c.ColourList->ItemIndex()).kind == cik_four_colours ||
-                             c.ColourList->ItemIndex() < 0);
+    c.ForeOrBack->SetEnabled(valid);
     return valid;
 }
 

@@ -138,7 +138,8 @@ TEST_F(ColourPageTest, Hub1260ShowsThePageAnd1261RefillsIt) {
 TEST_F(ColourPageTest, BackgroundIsOnlyForFourColourRows) {
     Make();
     form_->ShowPage(mp_colour_settings);
-    ClickRow(*Page().ColourList, 14);
+    // Moved onto a single colour without a click.
+    Page().ColourList->SetItemIndex(14);
     ClickItem(*Page().ForeOrBack, 1);
     EXPECT_EQ(Page().ForeOrBack->ItemIndex(), 0) << "back to \"text\"";
     EXPECT_FALSE(Page().ForeOrBack->Enabled());
@@ -146,6 +147,8 @@ TEST_F(ColourPageTest, BackgroundIsOnlyForFourColourRows) {
     EXPECT_TRUE(Page().ForeOrBack->Enabled());
     ClickItem(*Page().ForeOrBack, 1);
     EXPECT_EQ(Page().ForeOrBack->ItemIndex(), 1);
+    ClickRow(*Page().ColourList, 14);
+    EXPECT_EQ(Page().ForeOrBack->ItemIndex(), 0);
 }
 
 TEST_F(ColourPageTest, APaletteColourForTheBackgroundFillsBothBackgroundSlotsOnly) {

@@ -85,7 +85,8 @@ protected:
     // How often the partner received a message with this message number and
     // wParam (and lParam, unless it is to be any).
     int TimesReceived(std::uint32_t message, std::uint32_t wparam, const std::string& lparam = {}) const {
-        const std::string told = std::to_string(message) + " " + std::to_string(wparam) + " " + lparam;
+        const std::string told = std::to_string(message) + " " + std::to_string(wparam) + " " +
+                                 (lparam.empty() ? "" : lparam + "\n");
         const std::string record = ReadWholeFile(Utf16ToUtf8(Path(u"partner.txt")));
         int n = 0;
         for (auto at = record.find(told); at != std::string::npos; at = record.find(told, at + 1))
