@@ -269,6 +269,41 @@ TEST_F(ToolPagesTest, ATypedPValueIsStoredWhenItIsANumber) {
     EXPECT_FLOAT_EQ(KeyWords().min_LL_P_value, 0.002f) << "not a number: left as stored";
 }
 
+TEST_F(ToolPagesTest, EachProminorControlStoresItsField) {
+    Make();
+    form_->ShowPage(mp_prominor);
+    TProminorPageControls& c = form_->ProminorControls;
+    auto database = [] {
+        TKeyWord_Database_settings d{};
+        GetZuruvizoDatabaseSettings(d);
+        return d;
+    };
+    ExpectMappings({
+        {"reference corpus", [&] { TypeInto(*c.ReferenceCorpus, "/corpus/ref.lst"); },
+         [&] { return FixedWideText(KeyWords().ref_corpus_devodore_filename) == u"/corpus/ref.lst"; }},
+        {"max. wanted", [&] { c.MaxWanted->SetValue(777); }, [&] { return KeyWords().max_wanted == 777; }},
+        {"min. frequency", [&] { c.MinFrequency->SetValue(4); },
+         [&] { return KeyWords().min_token_or_texts_freq == 4; }},
+        {"min. % of texts", [&] { TypeInto(*c.MinTextsPercent, "12.5"); },
+         [&] { return KeyWords().min_texts_percent == 12.5f; }},
+        {"min. log ratio", [&] { TypeInto(*c.MinLogRatio, "0.25"); },
+         [&] { return KeyWords().log_ratio_threshold == 0.25f; }},
+        {"exclude negative KWs", [&] { c.ExcludeNegatives->SetChecked(!c.ExcludeNegatives->Checked()); },
+         [&] { return (KeyWords().exclude_negatives != 0) == c.ExcludeNegatives->Checked(); }},
+        {"minimal processing", [&] { c.MinimalProcessing->SetChecked(!c.MinimalProcessing->Checked()); },
+         [&] { return GetFastMinimalProcessing(tt_zuruvizo) == c.MinimalProcessing->Checked(); }},
+        {"min. cluster frequency", [&] { c.MinClusterFrequency->SetValue(8); },
+         [&] { return KeyWords().links_max_min.min_cluster_freq == 8; }},
+        {"minimum texts per KW", [&] { c.MinTextsPerKW->SetValue(6); },
+         [&] { return database().min_texts_for_database == 6; }},
+        {"minimum strength", [&] { TypeInto(*c.MinStrength, "1.5"); },
+         [&] { return database().min_association_strength == 1.5f; }},
+        {"compute followup scores",
+         [&] { c.ComputeFollowupScores->SetChecked(!c.ComputeFollowupScores->Checked()); },
+         [&] { return (database().compute_followup_scores != 0) == c.ComputeFollowupScores->Checked(); }},
+    });
+}
+
 TEST_F(ToolPagesTest, AMinimumLinkSpanAboveOneIsConfirmedAndTheMaximumFollows) {
     Make();
     form_->ShowPage(mp_prominor);
