@@ -327,6 +327,7 @@ void TFormMainDec2019::RefreshToolCounts() {
         button.Status().Visible = count > 0;
         button.RefreshStatus();
     }
+    RefillAlteredToolPage();
 }
 
 void TFormMainDec2019::ShowPage(std::int32_t page) {

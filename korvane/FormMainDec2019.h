@@ -11,6 +11,8 @@
 #include "genpack1/Print_utilities.h"
 #include "genpack1/my_types.h"
 #include "korvane/FormMainDec2019_logic.h"
+#include "korvane/FormMainDec2019_toolpages.h"
+#include "korvane/SearchSettings.h"
 #include "korvane/history_list.h"
 #include "korvane/sayings.h"
 #include "platform/ui/qt/lmd_controls.h"
@@ -19,6 +21,7 @@
 #include "platform/ui/qt/styled_controls_extra.h"
 #include "platform/ui/qt/tms_controls.h"
 #include "platform/ui/qt/tms_controls_extra.h"
+#include "tindral/frame/Clustdlg.h"
 
 #include <array>
 #include <functional>
@@ -278,6 +281,9 @@ private:
     void PagerChanging(TObject* Sender, int new_page, bool& allow);
     // A page's transfer routine: fill (settings to controls) or store.
     void TransferPage(std::int32_t page, bool fill, TObject* Sender);
+    // A page already shown is filled again from the settings, under the
+    // busy guard (so nothing is stored); nothing while another fills.
+    void RefillPage(std::int32_t page);
     void MainSettingsPage(bool fill, TObject* Sender);
     void MainSettingsChange(TObject* Sender);
     void ShowThisVersion();
@@ -309,6 +315,63 @@ private:
     // The advanced settings window once its button made it.
     TForm* advanced_settings_ = nullptr;
     TVersionAndDateRec this_version_{};
+    // Tool settings pages and the colour page
+public:
+    TTindralPageControls TindralControls;
+    TProminorPageControls ProminorControls;
+    TVoxtalPageControls VoxtalControls;
+    TConcgramPageControls ConcgramControls;
+    TChargramsPageControls ChargramsControls;
+    TColourPageControls ColourControls;
+    // The dialogs of the Tindral page's buttons; null until a button made
+    // them.
+    TSearchSettingsDlg* SearchSettingsDialog() const { return search_settings_.get(); }
+    TClusterDlg* ClusterDialog() const { return cluster_dialog_.get(); }
+    // The colour page's "text"/"background": "background" is valid only for
+    // a four-colour row; when not valid, "text" is chosen again and the
+    // choice disabled. Whether the choice was valid.
+    bool UpdateForeOrBackChoice();
+
+private:
+    void BuildToolPages();
+    void BuildTindralPage();
+    void BuildProminorPage();
+    void BuildVoxtalPage();
+    void BuildConcgramPage();
+    void BuildChargramsPage();
+    // Every change of a tool page's control stores that page.
+    void ToolPageChange(TObject* Sender);
+    void TindralPage(bool fill, TObject* Sender);
+    void ProminorPage(bool fill, TObject* Sender);
+    void VoxtalPage(bool fill, TObject* Sender);
+    void ConcgramPage(bool fill, TObject* Sender);
+    void ChargramsPage(bool fill, TObject* Sender);
+    void SearchSettingsClick(TObject* Sender);
+    void ClusterSettingsClick(TObject* Sender);
+    void MinLinkSpanChange(TObject* Sender);
+    void MaxLinkSpanChange(TObject* Sender);
+    // Activation: the active tool page again when its tool altered the
+    // settings.
+    void RefillAlteredToolPage();
+    void BuildColourPage();
+    void ColourPage(bool fill, TObject* Sender);
+    void ColourPageChange(TObject* Sender);
+    void ColourListClick(TObject* Sender);
+    void PaletteClick(TObject* Sender);
+    void SchemeChange(TObject* Sender);
+    void ResetColoursClick(TObject* Sender);
+    void AdvancedColoursClick(TObject* Sender);
+    void ForeOrBackClick(TObject* Sender);
+    void DrawColourRow(TWinControl* Control, int Index, TRect Rect, TOwnerDrawState State);
+    // The list's background from the scheme's single colour 11, redrawn.
+    void RedrawColourList();
+    std::unique_ptr<TSearchSettingsDlg> search_settings_;
+    std::unique_ptr<TClusterDlg> cluster_dialog_;
+    // Whether a page had its first fill (its handlers hooked, its first
+    // sub-page shown).
+    std::array<bool, kMainPageCount> first_fill_done_{};
+    // True at a page's first fill: marks it done.
+    bool FirstFill(std::int32_t page);
     // Previous results
 public:
     // Above the grid, one tab per history list; the grid shows the list of

@@ -108,6 +108,8 @@ void TFormMainDec2019::BuildSettingsPages() {
     WhichFilesBox = PlaceControl<TEdit>(folder_page, this, u"EditWhichFiles", 112, 284, 160, 24);
     BuildLanguagePage();
     BuildPrintPage();
+    BuildToolPages();
+    BuildColourPage();
 
     TAdvOfficePage* about = Pager->AdvPages(mp_about);
     UserLabel = PlaceControl<TLabel>(about, this, u"LabelUser", 8, 36, 400, 20);
@@ -191,6 +193,13 @@ void TFormMainDec2019::PagerChange(TObject*) {
     TransferPage(page, true, this);
 }
 
+void TFormMainDec2019::RefillPage(std::int32_t page) {
+    if (!PageShown(page) || Global_BusySetting_Components)
+        return;
+    TBusyFilling busy;
+    TransferPage(page, true, this);
+}
+
 void TFormMainDec2019::TransferPage(std::int32_t page, bool fill, TObject* Sender) {
     // No store runs while a page is being filled.
     if (!fill && Global_BusySetting_Components)
@@ -210,6 +219,24 @@ void TFormMainDec2019::TransferPage(std::int32_t page, bool fill, TObject* Sende
         break;
     case mp_print_settings:
         PrintSettingsPage(fill, Sender);
+        break;
+    case mp_tindral:
+        TindralPage(fill, Sender);
+        break;
+    case mp_prominor:
+        ProminorPage(fill, Sender);
+        break;
+    case mp_voxtal:
+        VoxtalPage(fill, Sender);
+        break;
+    case mp_concgram:
+        ConcgramPage(fill, Sender);
+        break;
+    case mp_chargrams:
+        ChargramsPage(fill, Sender);
+        break;
+    case mp_colour_settings:
+        ColourPage(fill, Sender);
         break;
     default:
         // The other pages' routines come with their pages.

@@ -7,8 +7,10 @@
 #include "platform/rtl/sysutils.h"
 #include "platform/win/memory_status.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace kn {
@@ -192,6 +194,136 @@ bool TakeCurrentLanguageDetails(TLinguaKvane& list, const Tfixed_lang_details32&
         return true;
     }
     return false;
+}
+
+} // namespace kn
+
+namespace kn {
+
+namespace {
+
+// A whole number typed into a list box, kept within [low, high]; false when
+// the text is not one.
+bool TypedNumber(const UnicodeString& text, std::int64_t low, std::int64_t high, std::int64_t& value) {
+    std::int32_t typed = 0;
+    if (!TryStrToInt(Trim(text), typed))
+        return false;
+    value = std::clamp<std::int64_t>(typed, low, high);
+    return true;
+}
+
+} // namespace
+
+UnicodeString HorizonItem(char16_t side, int words) {
+    return UnicodeString(1, side) + IntToStr(words);
+}
+
+std::vector<UnicodeString> PValueItems(char16_t decimal_separator) {
+    std::vector<UnicodeString> items;
+    const UnicodeString start = UnicodeString(u"0") + decimal_separator;
+    for (int decimals = 1; items.size() < static_cast<std::size_t>(kPValueItemCount); ++decimals) {
+        items.push_back(start + UnicodeString(static_cast<std::size_t>(decimals - 1), u'0') + u"1");
+        if (decimals == 1)
+            items.push_back(start + u"05");
+    }
+    return items;
+}
+
+int PValueItemIndex(float stored) {
+    // The plain powers of ten are every item but the second (0.05).
+    for (int decimals = 1; decimals < kPValueItemCount; ++decimals) {
+        // As a stored value typed as that power would be.
+        const auto power = static_cast<float>(std::pow(10.0, -decimals));
+        if (power <= stored)
+            return decimals == 1 ? 0 : decimals;
+    }
+    return -1;
+}
+
+bool ParseTypedFloat(const UnicodeString& text, char16_t decimal_separator, float& value, double low,
+                     double high) {
+    TFormatSettings settings;
+    settings.DecimalSeparator = decimal_separator;
+    double typed = 0;
+    if (!TryStrToFloat(Trim(text), typed, settings) || typed < low || typed > high)
+        return false;
+    value = static_cast<float>(typed);
+    return true;
+}
+
+bool MinimumLinkSpanNeedsConfirming(std::int32_t minimum) {
+    return minimum > 1;
+}
+
+std::int32_t MaximumLinkSpanFor(std::int32_t minimum, std::int32_t maximum) {
+    return std::max(minimum, maximum);
+}
+
+std::int16_t TypeTokenBasisToStore(const UnicodeString& text) {
+    std::int64_t value = 0;
+    return static_cast<std::int16_t>(TypedNumber(text, 0, INT16_MAX, value) ? value : 1000);
+}
+
+std::uint8_t WordLengthToStore(const UnicodeString& text) {
+    std::int64_t value = 0;
+    return static_cast<std::uint8_t>(TypedNumber(text, 0, UINT8_MAX, value) ? value : 1);
+}
+
+std::vector<std::int32_t> TypeTokenBasisItems() {
+    std::vector<std::int32_t> items;
+    for (std::int32_t n = 50; n <= 1000; n += 50)
+        items.push_back(n);
+    return items;
+}
+
+std::vector<std::int32_t> NumberItems(std::int32_t first, std::int32_t last) {
+    std::vector<std::int32_t> items;
+    for (std::int32_t n = first; n <= last; ++n)
+        items.push_back(n);
+    return items;
+}
+
+std::uint16_t DispersionDivisionsToStore(std::int32_t shown) {
+    return static_cast<std::uint16_t>(std::clamp<std::int32_t>(shown, 0, UINT16_MAX));
+}
+
+bool SeparatorShowsTabs(char16_t stored) {
+    return stored == kTabSeparator;
+}
+
+char16_t SeparatorToStore(bool tabs) {
+    return tabs ? kTabSeparator : kCommaSeparator;
+}
+
+float WorkingPercentShown(float stored) {
+    return std::max(stored, kLeastWorkingPercentShown);
+}
+
+UnicodeString RequiredWordsToStore(const UnicodeString& text) {
+    return text.substr(0, kRequiredWordsLength);
+}
+
+TColourItem ColourItemKind(std::int32_t row) {
+    constexpr std::int32_t four_colour_rows = wh_viewtext + 1;
+    if (row >= 0 && row < four_colour_rows)
+        return {cik_four_colours, row};
+    if (row >= four_colour_rows && row < kColourRowCount)
+        return {cik_single_colour, row - (four_colour_rows - 1)};
+    return {};
+}
+
+bool ForeOrBackChoiceValid(bool background_chosen, std::int32_t row) {
+    return !background_chosen || ColourItemKind(row).kind == cik_four_colours;
+}
+
+std::array<TMyCanvasColourTypes, 2> PaletteSlots(bool background) {
+    if (background)
+        return {tct_background, tct_selected_background};
+    return {tct_text, tct_selected_text};
+}
+
+TMyCanvasColourTypes FirstSlotOfSide(bool background) {
+    return background ? tct_background : tct_text;
 }
 
 } // namespace kn

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace kn {
@@ -98,5 +99,75 @@ TMemoryTexts MemoryTexts(std::uint64_t total_bytes, std::uint64_t available_byte
 // they replace it and the answer is true (the list is then to be saved);
 // otherwise the list is left alone.
 bool TakeCurrentLanguageDetails(TLinguaKvane& list, const Tfixed_lang_details32& current);
+
+// The tool pages
+
+// The horizon lists: "L0" to "L25" and "R0" to "R25"; an item's index is
+// the number of words.
+inline constexpr int kHorizonItemCount = 26;
+UnicodeString HorizonItem(char16_t side, int words);
+
+// The p-value list: 0.1, 0.05, 0.01, 0.001 and on to a one in the fifteenth
+// decimal place, written out with the given decimal separator.
+inline constexpr int kPValueItemCount = 16;
+std::vector<UnicodeString> PValueItems(char16_t decimal_separator);
+// The item shown for a stored p value: the first plain power of ten (0.1,
+// 0.01, ...) not above it; -1 when it is below them all.
+int PValueItemIndex(float stored);
+// A number typed into a box of a single-precision field, read with the
+// given decimal separator; false (nothing to store) when the text is not a
+// number or lies outside [low, high].
+bool ParseTypedFloat(const UnicodeString& text, char16_t decimal_separator, float& value,
+                     double low = -std::numeric_limits<float>::max(),
+                     double high = std::numeric_limits<float>::max());
+// The concgram page's statistic thresholds accept 0 to 3.4E38.
+inline constexpr double kMostThreshold = 3.4E38;
+
+// The link spans of the key-words page. Raising the minimum above 1 is to be
+// confirmed; a maximum below the minimum is raised to it.
+bool MinimumLinkSpanNeedsConfirming(std::int32_t minimum);
+std::int32_t MaximumLinkSpanFor(std::int32_t minimum, std::int32_t maximum);
+
+// The numbers typed into the word-list page's editable lists: "Standardised
+// Type/Token basis" falls back to 1000, the word lengths to 1; numbers are
+// kept within what their fields hold.
+std::int16_t TypeTokenBasisToStore(const UnicodeString& text);
+std::uint8_t WordLengthToStore(const UnicodeString& text);
+// The items of those lists: 50, 100, ... 1000; 1 to 20; 1 to 50.
+std::vector<std::int32_t> TypeTokenBasisItems();
+std::vector<std::int32_t> NumberItems(std::int32_t first, std::int32_t last);
+// "Dispersion divisions": negative values store 0.
+std::uint16_t DispersionDivisionsToStore(std::int32_t shown);
+
+// The concgram page: the separator of "clipboard and copy" (tabs 9, commas
+// 44; any other stored character shows as commas), the maximum working
+// percent shown as at least 1.5, and "required words" cut to 80 characters.
+inline constexpr char16_t kTabSeparator = 9;
+inline constexpr char16_t kCommaSeparator = 44;
+bool SeparatorShowsTabs(char16_t stored);
+char16_t SeparatorToStore(bool tabs);
+inline constexpr float kLeastWorkingPercentShown = 1.5f;
+float WorkingPercentShown(float stored);
+inline constexpr std::size_t kRequiredWordsLength = 80;
+UnicodeString RequiredWordsToStore(const UnicodeString& text);
+
+// The colour page
+
+// The colour list's 23 rows: rows 0-11 are the four-colour items of the same
+// number, rows 12-22 the single colours 1-11, so that the first single
+// colour (the time-line's hits line) has no row.
+inline constexpr int kColourRowCount = 23;
+enum TColourItemKindType : std::uint8_t { cik_none, cik_four_colours, cik_single_colour };
+struct TColourItem {
+    TColourItemKindType kind = cik_none;
+    std::int32_t item = -1; // a TWordHandling4Colours or TWordHandling1Colour
+};
+TColourItem ColourItemKind(std::int32_t row);
+// "background" may be chosen only for a four-colour row.
+bool ForeOrBackChoiceValid(bool background_chosen, std::int32_t row);
+// The slots a palette colour goes into: both of the chosen side.
+std::array<TMyCanvasColourTypes, 2> PaletteSlots(bool background);
+// The slot a typeface button puts the picked colour into: the side's first.
+TMyCanvasColourTypes FirstSlotOfSide(bool background);
 
 } // namespace kn

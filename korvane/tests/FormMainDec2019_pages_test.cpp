@@ -19,6 +19,7 @@
 #include "korvane/language_choices.h"
 #include "korvane/language_helpers.h"
 #include "korvane/tests/controller_window_test_state.h"
+#include "korvane/tests/main_window_partner_test.h"
 #include "platform/rtl/inifiles.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/testing/file_size_limit.h"
@@ -65,84 +66,18 @@ Tfixed_lang_details32 Lang(std::u16string_view name, Tlang_preference preference
     return d;
 }
 
-class MainWindowPagesTest : public TempFileFixture {
+class MainWindowPagesTest : public test_support::MainWindowPartnerTest {
 protected:
-    MainWindowPagesTest() : TempFileFixture(u"korvane_pages") {}
+    MainWindowPagesTest() : MainWindowPartnerTest(u"korvane_pages") {}
 
-    void SetUp() override {
-        TempFileFixture::SetUp();
-        test_support::StartControllerWindowTestState();
-        CreateToolWindowLists();
-        Global_user_ReadWrite_folder = ExcludeTrailingPathDelimiter(folder_);
-        SetControllerToolStarter([](tool_type, const std::vector<UnicodeString>&) { return true; });
-    }
     void TearDown() override {
-        for (pid_t partner : partners_) {
-            kill(partner, SIGKILL);
-            waitpid(partner, nullptr, 0);
-        }
-        form_.reset();
-        Global_BusySetting_Components = false;
-        SetControllerToolStarter(nullptr);
+        MainWindowPartnerTest::TearDown();
         LinguasKvane.Clear();
-        FreeToolWindowLists();
-        SetShellWnd(0);
-        global_own_HWnd = 0;
-        Global_user_ReadWrite_folder.clear();
-        TempFileFixture::TearDown();
     }
-
-    void Make() {
-        form_ = std::make_unique<TFormMainDec2019>(nullptr);
-        ASSERT_FALSE(form_->TurnedAway());
-    }
-    // A Tindral window that stays and records what it is told.
-    void StartPartner() {
-        const std::string program = Utf16ToUtf8(ProgramFolder()) + "test_tool";
-        std::vector<std::string> arguments{program, "1", Utf16ToUtf8(Path(u"partner.txt")), "stay"};
-        std::vector<char*> argv;
-        for (std::string& a : arguments)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        pid_t partner = 0;
-        ASSERT_EQ(posix_spawn(&partner, program.c_str(), nullptr, nullptr, argv.data(), environ), 0);
-        partners_.push_back(partner);
-        ASSERT_TRUE(PumpUntil([] {
-            QApplication::processEvents();
-            return GetToolsOpen(tt_tindral) == 1;
-        }));
-    }
-    int TimesTold(std::uint16_t code) const {
-        const std::string told = std::to_string(kMsgCommand) + " " + std::to_string(code | 16u << 16) + " ";
-        const std::string record = ReadWholeFile(Utf16ToUtf8(Path(u"partner.txt")));
-        int n = 0;
-        for (auto at = record.find(told); at != std::string::npos; at = record.find(told, at + 1))
-            ++n;
-        return n;
-    }
-    // Waits until a later marker command reached the partner, then counts
-    // the 233s it received before it.
-    int SettledTimesTold233() {
-        TControllerHub::BroadcastToolCommand(95);
-        const int markers = ++markers_;
-        EXPECT_TRUE(PumpUntil([&] { return TimesTold(95) == markers; }));
-        return TimesTold(233);
-    }
-    static void ChooseInCombo(TComboBox& box, int index) {
-        // As a choice of the user's: the list's item is taken.
-        QComboBox* combo = box.findChild<QComboBox*>();
-        combo->setCurrentIndex(index);
-        emit combo->activated(index);
-        QApplication::processEvents();
-    }
+    int TimesTold(std::uint16_t code) const { return TimesReceived(kMsgCommand, FromController(code)); }
     static void ClickCheck(TElCheckGroup& group, int index) {
         group.findChildren<QCheckBox*>()[index]->click();
     }
-
-    std::unique_ptr<TFormMainDec2019> form_;
-    std::vector<pid_t> partners_;
-    int markers_ = 0;
-    MessageBoxTestMode dialogs_;
 };
 
 TEST_F(MainWindowPagesTest, APageFillsOnItsFirstActivationOnlyAndNotWhileBusy) {

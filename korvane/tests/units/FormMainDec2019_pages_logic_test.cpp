@@ -97,3 +97,122 @@ TEST(MainWindowPagesLogic, MemoryShowsSizesAndTheLoad) {
 
 } // namespace
 } // namespace kn
+
+namespace kn {
+namespace {
+
+TEST(ToolPagesLogic, HorizonItemsNameTheSideAndTheNumberOfWords) {
+    EXPECT_EQ(HorizonItem(u'L', 0), u"L0");
+    EXPECT_EQ(HorizonItem(u'R', 25), u"R25");
+}
+
+TEST(ToolPagesLogic, ThePValueListRunsFromATenthToTheFifteenthDecimalInTheUsersSeparator) {
+    const std::vector<UnicodeString> items = PValueItems(u'.');
+    ASSERT_EQ(items.size(), 16u);
+    EXPECT_EQ(items[0], u"0.1");
+    EXPECT_EQ(items[1], u"0.05");
+    EXPECT_EQ(items[2], u"0.01");
+    EXPECT_EQ(items[3], u"0.001");
+    EXPECT_EQ(items[15], u"0.000000000000001");
+    EXPECT_EQ(PValueItems(u',')[1], u"0,05");
+}
+
+TEST(ToolPagesLogic, AStoredPValueSelectsTheFirstPlainPowerOfTenNotAboveIt) {
+    const struct {
+        float stored;
+        int item;
+    } cases[] = {{0.5f, 0},   {0.1f, 0},   {0.05f, 2},   {0.01f, 2},
+                 {0.001f, 3}, {0.002f, 3}, {1e-15f, 15}, {1e-16f, -1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(PValueItemIndex(c.stored), c.item) << c.stored;
+}
+
+TEST(ToolPagesLogic, TypedNumbersAreReadWithTheSeparatorAndRefusedOutsideTheirRange) {
+    float value = 7;
+    EXPECT_TRUE(ParseTypedFloat(u"0.002", u'.', value));
+    EXPECT_FLOAT_EQ(value, 0.002f);
+    EXPECT_TRUE(ParseTypedFloat(u"0,5", u',', value));
+    EXPECT_FLOAT_EQ(value, 0.5f);
+    value = 7;
+    EXPECT_FALSE(ParseTypedFloat(u"x", u'.', value));
+    EXPECT_FALSE(ParseTypedFloat(u"", u'.', value));
+    EXPECT_FALSE(ParseTypedFloat(u"-1", u'.', value, 0, kMostThreshold)) << "a threshold is never negative";
+    EXPECT_EQ(value, 7) << "a refused text leaves the value";
+    EXPECT_TRUE(ParseTypedFloat(u"2.5", u'.', value, 0, kMostThreshold));
+}
+
+TEST(ToolPagesLogic, TextsThatAreNoNumbersFallBackAndNumbersStayWithinTheirFields) {
+    EXPECT_EQ(TypeTokenBasisToStore(u"abc"), 1000);
+    EXPECT_EQ(TypeTokenBasisToStore(u"250"), 250);
+    EXPECT_EQ(TypeTokenBasisToStore(u"99999"), 32767);
+    EXPECT_EQ(WordLengthToStore(u"x"), 1);
+    EXPECT_EQ(WordLengthToStore(u"25"), 25);
+    EXPECT_EQ(WordLengthToStore(u"300"), 255);
+    EXPECT_EQ(DispersionDivisionsToStore(-3), 0);
+    EXPECT_EQ(DispersionDivisionsToStore(12), 12);
+}
+
+TEST(ToolPagesLogic, TheNumberListsHoldTheirItems) {
+    const std::vector<std::int32_t> basis = TypeTokenBasisItems();
+    ASSERT_EQ(basis.size(), 20u);
+    EXPECT_EQ(basis.front(), 50);
+    EXPECT_EQ(basis.back(), 1000);
+    EXPECT_EQ(NumberItems(1, 20).size(), 20u);
+}
+
+TEST(ToolPagesLogic, LinkSpansAboveOneAreConfirmedAndTheMaximumNeverLiesBelowTheMinimum) {
+    EXPECT_FALSE(MinimumLinkSpanNeedsConfirming(1));
+    EXPECT_TRUE(MinimumLinkSpanNeedsConfirming(2));
+    EXPECT_EQ(MaximumLinkSpanFor(3, 2), 3);
+    EXPECT_EQ(MaximumLinkSpanFor(3, 5), 5);
+}
+
+TEST(ToolPagesLogic, ConcgramSeparatorPercentAndRequiredWords) {
+    EXPECT_TRUE(SeparatorShowsTabs(9));
+    EXPECT_FALSE(SeparatorShowsTabs(44));
+    EXPECT_FALSE(SeparatorShowsTabs(59)) << "any other character shows commas";
+    EXPECT_EQ(SeparatorToStore(true), 9);
+    EXPECT_EQ(SeparatorToStore(false), 44);
+    EXPECT_FLOAT_EQ(WorkingPercentShown(1.0f), 1.5f);
+    EXPECT_FLOAT_EQ(WorkingPercentShown(2.0f), 2.0f);
+    EXPECT_EQ(RequiredWordsToStore(UnicodeString(90, u'w')).size(), 80u);
+}
+
+TEST(ColourPageLogic, RowsMapToFourColourItemsThenToTheSingleColoursFromTheSecond) {
+    const struct {
+        std::int32_t row;
+        TColourItemKindType kind;
+        std::int32_t item;
+    } cases[] = {{0, cik_four_colours, wh_normal_text},
+                 {3, cik_four_colours, wh_searchword},
+                 {11, cik_four_colours, wh_viewtext},
+                 {12, cik_single_colour, wh_timeline_hits_blob},
+                 {22, cik_single_colour, wh_unused_background},
+                 {-1, cik_none, -1},
+                 {23, cik_none, -1}};
+    for (const auto& c : cases) {
+        const TColourItem item = ColourItemKind(c.row);
+        EXPECT_EQ(item.kind, c.kind) << c.row;
+        EXPECT_EQ(item.item, c.item) << c.row;
+    }
+    for (std::int32_t row = 0; row < kColourRowCount; ++row) {
+        const TColourItem item = ColourItemKind(row);
+        EXPECT_FALSE(item.kind == cik_single_colour && item.item == wh_timeline_hits_line) << row;
+    }
+}
+
+TEST(ColourPageLogic, BackgroundIsValidOnlyForFourColourRowsAndPicksItsSlots) {
+    EXPECT_TRUE(ForeOrBackChoiceValid(false, 14));
+    EXPECT_TRUE(ForeOrBackChoiceValid(true, 3));
+    EXPECT_FALSE(ForeOrBackChoiceValid(true, 14));
+    EXPECT_FALSE(ForeOrBackChoiceValid(true, -1));
+    EXPECT_EQ(PaletteSlots(false)[0], tct_text);
+    EXPECT_EQ(PaletteSlots(false)[1], tct_selected_text);
+    EXPECT_EQ(PaletteSlots(true)[0], tct_background);
+    EXPECT_EQ(PaletteSlots(true)[1], tct_selected_background);
+    EXPECT_EQ(FirstSlotOfSide(true), tct_background);
+    EXPECT_EQ(FirstSlotOfSide(false), tct_text);
+}
+
+} // namespace
+} // namespace kn
