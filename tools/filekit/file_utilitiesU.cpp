@@ -23,11 +23,6 @@
 namespace kn {
 namespace {
 
-constexpr const char16_t* kHolesFilter =
-    u"All files (*.*)|*.*|Text files (*.txt)|*.txt|Web files "
-    u"(*.xml;*.htm;*.html)|*.xml;*.htm;*.html|Excel files "
-    u"(*.xls;*.xlsx)|*.xls;*.xlsx|Word files (*.doc;*.docx)|*.doc;*.docx|";
-
 // The hourglass while a page works.
 class THourglass {
 public:
@@ -63,6 +58,9 @@ TFormFileUtilities::TFormFileUtilities(TComponent* owner) : TUtilitiesBaseReposi
     MakeHighlighterPage();
     MakeHolesPage();
     MakeJoinerPage();
+    MakeSplitterPage();
+    MakeLemmaPage();
+    MakeTagsPage();
     PageControl1->OnChange = TNotifyEvent(this, &TFormFileUtilities::PageControl1Change);
     DoCreate();
 }
@@ -218,7 +216,7 @@ void TFormFileUtilities::MakeHolesPage() {
     HolesFilterCombo = new TmyAdvFilterCombo(this);
     HolesFilterCombo->SetName(u"HolesFilterCombo");
     HolesFilterCombo->SetParent(page);
-    HolesFilterCombo->SetFilter(kHolesFilter);
+    HolesFilterCombo->SetFilter(file_utilities::kFileTypeFilters);
     HolesFilterCombo->BuildList();
     HolesFilterCombo->SetBounds(8, 56, 260, 24);
     HolesSubFoldersCheck = AddCheck(page, u"HolesSubFoldersCheck", u"process sub-folders too", 280, 56, true);
@@ -272,6 +270,7 @@ void TFormFileUtilities::AlignControls() {
     HolesProgress->SetBounds(8, 140, inner, 16);
     HolesList->SetBounds(8, 162, inner, std::max(height - 230, 40));
     JoinProgress->SetBounds(8, std::max(height - 70, 300), inner, 16);
+    AlignSplitterPage(inner, height);
 }
 
 std::int32_t TFormFileUtilities::ActivePageHelpContext() const {
