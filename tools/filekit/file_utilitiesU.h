@@ -239,6 +239,9 @@ private:
                                       std::int32_t left, std::int32_t top);
     TAdvSpinEdit* AddSpin(TWinControl* parent, const char16_t* name, std::int32_t min, std::int32_t max,
                           std::int32_t value, std::int32_t left, std::int32_t top);
+    // Empties the iterator and sets it up for a run of a page.
+    static void PrepareIterator(TFileAndDirIterator& iterator, const UnicodeString& folder,
+                                const UnicodeString& mask, bool sub_folders, bool read_zips);
     // Lets the user choose an existing folder when the box names none; false
     // when there is still none.
     bool ExistingFolderIn(TMyOpenFolderDialog* box);

@@ -97,11 +97,8 @@ void TFormFileUtilities::AdvGlowButtonBuildLemmaFileClick(TObject*) {
     lemma_pairs.min_variant_freq = static_cast<std::int32_t>(MinMemberFreqSpin->Value());
     lemma_finder_ = std::make_unique<file_utilities::TLemmaPairFinder>(lemma_pairs, contexts[0], contexts[1],
                                                                        contexts[2], contexts[3]);
-    FileAndDirIteratorLemmaFile.Clear(true);
-    FileAndDirIteratorLemmaFile.SetHeadDir(Trim(LemmaFolderEdit->Text()));
-    FileAndDirIteratorLemmaFile.SetFileMask(LemmaFilterCombo->GetCurrentFileMask());
-    FileAndDirIteratorLemmaFile.SetIncludeSubFolders(true);
-    FileAndDirIteratorLemmaFile.SetReadZipfiles(true);
+    PrepareIterator(FileAndDirIteratorLemmaFile, Trim(LemmaFolderEdit->Text()),
+                    LemmaFilterCombo->GetCurrentFileMask(), true, true);
     FileAndDirIteratorLemmaFile.OnFile = TIteratorFileEvent::Of<&TFormFileUtilities::LemmaFile>(this);
     FileAndDirIteratorLemmaFile.OnFilesProgress =
         TIteratorPercentEvent::Of<&TFormFileUtilities::LemmaFilesProgress>(this);

@@ -42,6 +42,15 @@ TAdvSpinEdit* TFormFileUtilities::AddSpin(TWinControl* parent, const char16_t* n
     return spin;
 }
 
+void TFormFileUtilities::PrepareIterator(TFileAndDirIterator& iterator, const UnicodeString& folder,
+                                         const UnicodeString& mask, bool sub_folders, bool read_zips) {
+    iterator.Clear(true);
+    iterator.SetHeadDir(folder);
+    iterator.SetFileMask(mask);
+    iterator.SetIncludeSubFolders(sub_folders);
+    iterator.SetReadZipfiles(read_zips);
+}
+
 bool TFormFileUtilities::ExistingFolderIn(TMyOpenFolderDialog* box) {
     if (DirectoryExists(Trim(box->Text())))
         return true;
@@ -148,11 +157,8 @@ void TFormFileUtilities::ButtonSplitterOKClick(TObject*) {
     settings.min_lines = static_cast<std::int32_t>(SplitMinSpin->Value());
     settings.max_lines = static_cast<std::int32_t>(SplitMaxSpin->Value());
 
-    FileAndDirIteratorSplitter.Clear(true);
-    FileAndDirIteratorSplitter.SetHeadDir(settings.source_folder);
-    FileAndDirIteratorSplitter.SetIncludeSubFolders(SplitSubFoldersCheck->Checked());
-    FileAndDirIteratorSplitter.SetFileMask(mask);
-    FileAndDirIteratorSplitter.SetReadZipfiles(false);
+    PrepareIterator(FileAndDirIteratorSplitter, settings.source_folder, mask, SplitSubFoldersCheck->Checked(),
+                    false);
     FileAndDirIteratorSplitter.OnFolderExamined =
         TIteratorFolderEvent::Of<&TFormFileUtilities::SplitterFolderExamined>(this);
     if (TProgressClass* progress = Global_ProgressClass()) {

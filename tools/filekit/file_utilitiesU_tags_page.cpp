@@ -69,11 +69,8 @@ void TFormFileUtilities::AdvGlowButtonTagMismatchesClick(TObject*) {
     tag_allowed_span = static_cast<std::int32_t>(TagAllowedSpanSpin->Value());
     tag_mismatch_on = Trim(TagStartEdit->Text());
     tag_mismatch_off = Trim(TagEndEdit->Text());
-    FileAndDirIteratorTags.Clear(true);
-    FileAndDirIteratorTags.SetHeadDir(Trim(TagsFolderEdit->Text()));
-    FileAndDirIteratorTags.SetFileMask(TagsFilterCombo->GetCurrentFileMask());
-    FileAndDirIteratorTags.SetIncludeSubFolders(true);
-    FileAndDirIteratorTags.SetReadZipfiles(true);
+    PrepareIterator(FileAndDirIteratorTags, Trim(TagsFolderEdit->Text()),
+                    TagsFilterCombo->GetCurrentFileMask(), true, true);
     FileAndDirIteratorTags.OnFile = TIteratorFileEvent::Of<&TFormFileUtilities::TagsFile>(this);
     FileAndDirIteratorTags.OnFilesProgress =
         TIteratorPercentEvent::Of<&TFormFileUtilities::SetMainProgressPercent>(this);

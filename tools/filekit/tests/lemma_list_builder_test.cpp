@@ -19,16 +19,6 @@ const std::string kTagged =
     "<s><w hw=\"have\">has </w><w hw=\"have\">having </w><w hw=\"have\">have </w><w hw=\"have\">had "
     "</w></s>\r\n";
 
-// The text as UTF-16 with its mark, as the lemma file holds it.
-std::string Utf16File(const std::u16string& text) {
-    std::string bytes = "\xFF\xFE";
-    for (char16_t c : text) {
-        bytes += static_cast<char>(c & 0xFF);
-        bytes += static_cast<char>(c >> 8);
-    }
-    return bytes;
-}
-
 TEST(LemmaContexts, AContextNeedsItsStarAndTheMainOnesTextOnBothSides) {
     struct Case {
         const char16_t* text;
@@ -120,7 +110,7 @@ TEST_F(FileUtilitiesLemmaFile, BuildWritesTheListTheLemmatiserReads) {
     form_->BuildLemmaFileButton->Click();
     EXPECT_EQ(MessagePanel(), u"1 entries found");
     EXPECT_EQ(form_->LemmaProgressLabel->Caption(), u"done 2");
-    EXPECT_EQ(Read(Path("lemmas.txt")), Utf16File(u"HAVE -> HAD,HAS\r\n"));
+    EXPECT_EQ(Read(Path("lemmas.txt")), test_support::Utf16LeWithMark(u"HAVE -> HAD,HAS\r\n"));
 
     constexpr std::int32_t kTool = 8;
     ASSERT_EQ(
