@@ -125,6 +125,10 @@ T* TFormFileUtilities::AddEdit(TWinControl* parent, const char16_t* name, std::i
     return edit;
 }
 
+// The folder-or-file boxes of the pages with their own sources.
+template TMyOpenFolderDialog* TFormFileUtilities::AddEdit<TMyOpenFolderDialog>(TWinControl*, const char16_t*,
+                                                                               std::int32_t);
+
 void TFormFileUtilities::MakeComparePage() {
     TAdvOfficePage* page = Page(u"Compare 2 Files");
     AddLabel(page, u"File 1", 8, 8);
