@@ -547,6 +547,21 @@ void UserFileSeeds() {
     Add("userfiles", "date_in_name", Choice({7, 8}), "DDMMYYYY31121999.txt");
 }
 
+void FilekitSeeds() {
+    std::string corpus;
+    for (int i = 1; i <= 12; ++i)
+        corpus +=
+            (i % 5 == 0 ? std::string("<text id=") + std::to_string(i) + ">" : "line " + std::to_string(i)) +
+            "\r\n";
+    Add("filekit", "split", Choice({0, 1}), std::string("<text id=#>", 11) + '\0' + corpus);
+    Add("filekit", "split_wide", Choice({0, 6}),
+        std::string("<doc #^>\0", 9) + Utf16Le(u"  Title\r\n<doc 1a>\r\nx\r\ny\r\n<doc 2b>\r\nz\r\n", true));
+    Add("filekit", "lemmas", Choice({1, 0}),
+        std::string("<w* </w>\0hw=\"*\"\0>*</w>\0c5=\"*\"\0", 30) +
+            "<w c5=\"VBD\" hw=\"have\">had </w><w hw=\"have\">has </w><w hw=\"be\">be </w><w hw=\"x\"");
+    Add("filekit", "tags", Choice({2, 3}), "<P><P>x</P>y</P>z<P><B>bold<c><I>it</B> <H>x</H><H> <%X%> <a");
+}
+
 void LemmaSeeds() {
     Add("lemmas", "lemma", Choice({0, 0}), "GO -> WENT, GONE, GOES\nBE -> IS, WAS, WERE\n");
     Add("lemmas", "lemma_wide", Choice({0, 1}),
@@ -999,6 +1014,7 @@ int main(int argc, char** argv) {
     ProgramSeeds();
     UpdateSeeds();
     LemmaSeeds();
+    FilekitSeeds();
     ZipSeeds();
     CorpusSeeds();
     SharedSeeds();

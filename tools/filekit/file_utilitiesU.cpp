@@ -24,11 +24,6 @@
 namespace kn {
 namespace {
 
-constexpr const char16_t* kHolesFilter =
-    u"All files (*.*)|*.*|Text files (*.txt)|*.txt|Web files "
-    u"(*.xml;*.htm;*.html)|*.xml;*.htm;*.html|Excel files "
-    u"(*.xls;*.xlsx)|*.xls;*.xlsx|Word files (*.doc;*.docx)|*.doc;*.docx|";
-
 // The hourglass while a page works.
 class THourglass {
 public:
@@ -67,6 +62,9 @@ TFormFileUtilities::TFormFileUtilities(TComponent* owner) : TUtilitiesBaseReposi
     MakeRenamePage();
     MakeMoveFilesPage();
     MakeDatesPage();
+    MakeSplitterPage();
+    MakeLemmaPage();
+    MakeTagsPage();
     PageControl1->OnChange = TNotifyEvent(this, &TFormFileUtilities::PageControl1Change);
     DoCreate();
 }
@@ -144,6 +142,9 @@ TAdvOfficeRadioGroup* TFormFileUtilities::AddRadioGroup(TWinControl* parent, con
     group->SetBounds(left, top, 220, 28 + 24 * static_cast<std::int32_t>(items.size()));
     return group;
 }
+// The folder-or-file boxes of the pages with their own sources.
+template TMyOpenFolderDialog* TFormFileUtilities::AddEdit<TMyOpenFolderDialog>(TWinControl*, const char16_t*,
+                                                                               std::int32_t);
 
 void TFormFileUtilities::MakeComparePage() {
     TAdvOfficePage* page = Page(u"Compare 2 Files");
@@ -236,7 +237,7 @@ void TFormFileUtilities::MakeHolesPage() {
     HolesFilterCombo = new TmyAdvFilterCombo(this);
     HolesFilterCombo->SetName(u"HolesFilterCombo");
     HolesFilterCombo->SetParent(page);
-    HolesFilterCombo->SetFilter(kHolesFilter);
+    HolesFilterCombo->SetFilter(file_utilities::kFileTypeFilters);
     HolesFilterCombo->BuildList();
     HolesFilterCombo->SetBounds(8, 56, 260, 24);
     HolesSubFoldersCheck = AddCheck(page, u"HolesSubFoldersCheck", u"process sub-folders too", 280, 56, true);
@@ -296,6 +297,7 @@ void TFormFileUtilities::AlignControls() {
     HolesProgress->SetBounds(8, 140, inner, 16);
     HolesList->SetBounds(8, 162, inner, std::max(height - 230, 40));
     JoinProgress->SetBounds(8, std::max(height - 70, 300), inner, 16);
+    AlignSplitterPage(inner, height);
 }
 
 std::int32_t TFormFileUtilities::ActivePageHelpContext() const {

@@ -4,9 +4,11 @@
 // commands from the controller, the page remembered between runs) and the
 // simple pages: "Compare 2 Files", "Count and/or Delete", "File Chunker",
 // "Highlighter" and "Find Holes"; the "Joiner" comes with its own source
-// (file_utilitiesU_joiner.cpp), the other pages with later ones.
+// (file_utilitiesU_joiner.cpp), and so do "Splitter", "Lemma file" and
+// "Tags" (file_utilitiesU_splitter.cpp, _lemma_page.cpp, _tags_page.cpp).
 #pragma once
 
+#include "components/styledlist/FileFolderOpenDlgU.h"
 #include "platform/ui/qt/lmd_controls.h"
 #include "platform/ui/qt/std_controls.h"
 #include "platform/ui/qt/styled_controls_extra.h"
@@ -19,8 +21,10 @@
 #include "tools/common/OneTextFileShowerF.h"
 #include "tools/filekit/file_joining.h"
 #include "tools/filekit/file_utilitiesU_dates.h"
+#include "tools/filekit/file_utilitiesU_lemmas.h"
 #include "tools/filekit/file_utilitiesU_logic.h"
 #include "tools/filekit/file_utilitiesU_rename.h"
+#include "tools/filekit/file_utilitiesU_split.h"
 #include "tools/filekit/file_utilitiesU_subfolders.h"
 
 #include <array>
@@ -40,6 +44,11 @@ inline constexpr std::array<std::int32_t, 12> kPageHelpContexts = {4160, 5600, 6
                                                                    5890, 4190, 2450, 4670, 4180, 5630};
 // The page shown the first time: "Dates".
 inline constexpr std::int32_t kFirstPage = 1;
+// The file types of the pages' filter boxes.
+inline constexpr const char16_t* kFileTypeFilters =
+    u"All files (*.*)|*.*|Text files (*.txt)|*.txt|Web files "
+    u"(*.xml;*.htm;*.html)|*.xml;*.htm;*.html|Excel files "
+    u"(*.xls;*.xlsx)|*.xls;*.xlsx|Word files (*.doc;*.docx)|*.doc;*.docx|";
 } // namespace file_utilities
 
 class TFormFileUtilities : public TUtilitiesBaseRepositoryForm {
@@ -141,6 +150,58 @@ public:
     TAdvGlowButton* MakeDatesListButton = nullptr;
     TAdvGlowButton* ShowDatesTimesButton = nullptr;
 
+    // "Splitter".
+    TElFolderNameEdit* SplitDestEdit = nullptr;
+    TMyOpenFolderDialog* SplitSourceEdit = nullptr;
+    TmyAdvFilterCombo* SplitFilterCombo = nullptr;
+    TAdvOfficeCheckBox* SplitSubFoldersCheck = nullptr;
+    TElEdit* SplitSeparatorEdit = nullptr;
+    TAdvOfficeCheckBox* SplitAfterCheck = nullptr;
+    TAdvSpinEdit* SplitMinSpin = nullptr;
+    TAdvSpinEdit* SplitMaxSpin = nullptr;
+    TAdvSpinEdit* SplitTitleLinesSpin = nullptr;
+    TAdvOfficeCheckBox* BracketFirstLineCheck = nullptr;
+    TAdvGlowButton* SplitButton = nullptr;
+    TLabel* SplitFolderLabel = nullptr;
+    TListBox* SplitResultsList = nullptr;
+    // The result lines of the file being split.
+    TStringList SplitResults;
+    TFileAndDirIterator FileAndDirIteratorSplitter;
+
+    // "Lemma file".
+    TMyOpenFolderDialog* LemmaFolderEdit = nullptr;
+    TmyAdvFilterCombo* LemmaFilterCombo = nullptr;
+    TElEdit* LemmaMarkupContextEdit = nullptr;
+    TElEdit* LemmaAttributeContextEdit = nullptr;
+    TElEdit* LemmaWordContextEdit = nullptr;
+    TElEdit* LemmaExtraAttributeContextEdit = nullptr;
+    TAdvSpinEdit* MinHeadwordFreqSpin = nullptr;
+    TAdvSpinEdit* MinMemberFreqSpin = nullptr;
+    TElFileNameEdit* LemmaFilenameEdit = nullptr;
+    TAdvGlowButton* BuildLemmaFileButton = nullptr;
+    TLabel* LemmaProgressLabel = nullptr;
+    file_utilities::THeadWordStringlistWithSubStringlist lemma_pairs;
+    TFileAndDirIterator FileAndDirIteratorLemmaFile;
+
+    // "Tags".
+    TMyOpenFolderDialog* TagsFolderEdit = nullptr;
+    TmyAdvFilterCombo* TagsFilterCombo = nullptr;
+    TElEdit* TagStartEdit = nullptr;
+    TElEdit* TagEndEdit = nullptr;
+    TElEdit* TagCommentEdit = nullptr;
+    TAdvSpinEdit* TagAllowedSpanSpin = nullptr;
+    TAdvOfficeCheckBox* CheckUppercaseTagsCheck = nullptr;
+    TElFileNameEdit* TagResultsFileEdit = nullptr;
+    TAdvGlowButton* FindMismatchesButton = nullptr;
+    TStringList tag_mismatches;
+    UnicodeString current_Filename;
+    UnicodeString comment_tag;
+    UnicodeString tag_mismatch_on;
+    UnicodeString tag_mismatch_off;
+    bool check_uppercase_tags = false;
+    std::int32_t tag_allowed_span = 2;
+    TFileAndDirIterator FileAndDirIteratorTags;
+
     // The text viewer of the "Highlighter" page, made on first use.
     std::unique_ptr<TFormOneTextFileShower> FormOneTextFileShower;
     // The joiner of the join under way.
@@ -192,6 +253,15 @@ public:
     void AdvGlowButtonShowDatesTimesClick(TObject* Sender);
     void AdvGlowButtonMakeDatesTimesListClick(TObject* Sender);
 
+    // The "Splitter" page (file_utilitiesU_splitter.cpp).
+    void ButtonSplitterOKClick(TObject* Sender);
+    void SplitSourceChosen(TObject* Sender);
+    // The "Lemma file" page (file_utilitiesU_lemma_page.cpp).
+    void AdvGlowButtonBuildLemmaFileClick(TObject* Sender);
+    // The "Tags" page (file_utilitiesU_tags_page.cpp).
+    void AdvGlowButtonTagMismatchesClick(TObject* Sender);
+    bool ReportTagProblem(const T2StringsAnd2IntegersRec& rec);
+
 protected:
     void AlignControls() override;
 
@@ -230,6 +300,29 @@ private:
     bool TimeDateFilesProgress(std::int32_t percent);
     // Saves the result lines and opens them in the text editor.
     void SaveAndEditDatesResults(const TStringList& lines);
+    void MakeSplitterPage();
+    void MakeLemmaPage();
+    void MakeTagsPage();
+    // The results lists of the pages with their own sources follow the
+    // window's size.
+    void AlignSplitterPage(std::int32_t width, std::int32_t height);
+    TmyAdvFilterCombo* AddFilterCombo(TWinControl* parent, const char16_t* name, const char16_t* filter,
+                                      std::int32_t left, std::int32_t top);
+    TAdvSpinEdit* AddSpin(TWinControl* parent, const char16_t* name, std::int32_t min, std::int32_t max,
+                          std::int32_t value, std::int32_t left, std::int32_t top);
+    // Empties the iterator and sets it up for a run of a page.
+    static void PrepareIterator(TFileAndDirIterator& iterator, const UnicodeString& folder,
+                                const UnicodeString& mask, bool sub_folders, bool read_zips);
+    // Lets the user choose an existing folder when the box names none; false
+    // when there is still none.
+    bool ExistingFolderIn(TMyOpenFolderDialog* box);
+    void SplitterError(const UnicodeString& text);
+    void SplitterFolderExamined(const UnicodeString& folder);
+    void SplitAllFiles(file_utilities::TTextSplitter& splitter, std::int32_t& total);
+    bool LemmaFormFilledIn(file_utilities::TLemmaContext (&contexts)[4], bool& has_extra);
+    void LemmaFile(const UnicodeString& name, const TMySimpleSearchRec& record);
+    bool LemmaFilesProgress(std::int32_t percent);
+    void TagsFile(const UnicodeString& name, const TMySimpleSearchRec& record);
     void DeleteComparedFile(TElFileNameEdit* edit);
     bool HolesFilesProgress(std::int32_t percent);
     void HoleFile(const UnicodeString& name, const TMySimpleSearchRec& record);
@@ -248,6 +341,9 @@ private:
     // Why the file times of a "Dates" run could not be read; empty when
     // they could.
     UnicodeString dates_failure_;
+
+    // The finder of the lemma build under way.
+    std::unique_ptr<file_utilities::TLemmaPairFinder> lemma_finder_;
 };
 
 } // namespace kn

@@ -100,5 +100,28 @@ TEST_F(FilekitProgramTest, RenameByTemplateMovesDatedLogsIntoYearAndMonthFolders
     EXPECT_FALSE(fs::exists(logs + "/log2007_08_21.txt"));
 }
 
+TEST_F(FilekitProgramTest, TheSplitterCutsACorpusFileIntoNumberedPieces) {
+    const std::string source = folder_ + "/src";
+    const std::string destination = folder_ + "/dst";
+    fs::create_directories(source);
+    fs::create_directories(destination);
+    auto corpus_lines = [](int first, int last) {
+        std::string text;
+        for (int i = first; i <= last; ++i)
+            text += (i == 8 || i == 19 ? std::string("<text>") : "line " + std::to_string(i)) + "\r\n";
+        return text;
+    };
+    std::ofstream(source + "/corpus.big.txt", std::ios::binary) << corpus_lines(1, 30);
+
+    Run("page Splitter\ntype SplitSourceEdit " + source + "\ntype SplitDestEdit " + destination +
+        "\ntype SplitSeparatorEdit <text>\npress <bracket first line>\npress Split now\nclose\n");
+    ASSERT_TRUE(WaitForEnd()) << Transcript();
+    EXPECT_EQ(ExitStatus(), 0) << Transcript();
+    EXPECT_NE(Transcript().find("driver: end of script"), std::string::npos) << Transcript();
+    EXPECT_EQ(test_support::ReadWholeFile(destination + "/corpusbigtxt/0001.txt"), corpus_lines(1, 8));
+    EXPECT_EQ(test_support::ReadWholeFile(destination + "/corpusbigtxt/0002.txt"), corpus_lines(9, 19));
+    EXPECT_EQ(test_support::ReadWholeFile(destination + "/corpusbigtxt/0003.txt"), corpus_lines(20, 30));
+}
+
 } // namespace
 } // namespace kn

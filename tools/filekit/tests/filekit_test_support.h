@@ -19,6 +19,17 @@
 
 namespace kn::test_support {
 
+// The text as UTF-16 little-endian after the mark FF FE, as the pages
+// write their lists and reports.
+inline std::string Utf16LeWithMark(const std::u16string& text) {
+    std::string bytes = "\xFF\xFE";
+    for (char16_t c : text) {
+        bytes += static_cast<char>(c & 0xFF);
+        bytes += static_cast<char>(c >> 8);
+    }
+    return bytes;
+}
+
 class FileUtilitiesFixture : public FrameFixture {
 protected:
     void SetUp() override {

@@ -1,0 +1,282 @@
+#include "genpack1/my_types_mini.h"
+#include "tools/filekit/file_utilitiesU_split.h"
+#include "tools/filekit/tests/filekit_test_support.h"
+
+#include <filesystem>
+
+namespace kn {
+namespace {
+
+namespace fs = std::filesystem;
+using file_utilities::IsSeparatorLine;
+using file_utilities::TranslatedSeparator;
+using test_support::FileUtilitiesFixture;
+
+TEST(SplitSeparator, WildcardsDecideWhichLinesSeparateTexts) {
+    struct Case {
+        const char16_t* separator;
+        const char16_t* line;
+        bool separates;
+    };
+    const Case cases[] = {
+        {u"<text id=#>", u"<text id=12>", true},
+        {u"<text id=#>", u"<text id=>", false},
+        {u"<text id=#>", u"<text id=12", false}, // the rest ">" is missing
+        {u"<text id=#>", u" <text id=12>", false},
+        // After a number the next wildcard is compared after its last digit.
+        {u"<doc #^>", u"<doc 12a>", true},
+        {u"<doc #^>", u"<doc 12>", false},
+        {u"<doc #^>", u"<doc 1a>", true},
+        // A quoted wildcard stands for itself.
+        {u"\"#\"chapter", u"#chapter 4", true},
+        {u"\"#\"chapter", u"1chapter 4", false},
+        {u"<p ?>", u"<p ,>", true},
+        {u"<p ?>", u"<p  >", false},
+        {u"<t*", u"<t anything at all", true},
+        {u"<text>", u"<text> and more", true},
+        {u"<text>", u"<TEXT>", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsSeparatorLine(c.line, TranslatedSeparator(c.separator)), c.separates)
+            << Utf16ToUtf8(c.separator) << " / " << Utf16ToUtf8(c.line);
+}
+
+TEST(SplitSeparator, ThePrefixRunsToTheFirstWildcardAndTheRestKeepsThePlainCharactersAfterIt) {
+    const file_utilities::TSplitSeparator separator = TranslatedSeparator(u"<text id=#>");
+    EXPECT_EQ(separator.prefix, u"<text id=");
+    EXPECT_EQ(separator.rest, u">");
+    const file_utilities::TSplitSeparator quoted = TranslatedSeparator(u"\"#\"chapter ^x");
+    EXPECT_EQ(quoted.prefix, u"#chapter ");
+    EXPECT_EQ(quoted.rest, u"x");
+    EXPECT_EQ(file_utilities::SeparatorProblem(u""), u"Choose an end of text separator");
+    for (const char16_t* typed : {u"*x", u"#x", u"?x", u"^x"})
+        EXPECT_EQ(file_utilities::SeparatorProblem(typed),
+                  u"The end of text separator may not start with *,#,? or ^");
+    EXPECT_EQ(file_utilities::SeparatorProblem(u"<x"), u"");
+}
+
+// 30 lines "line 1" to "line 30", with the separator "<text>" as lines 8
+// and 19.
+std::string BigCorpus() {
+    std::string text;
+    for (int i = 1; i <= 30; ++i)
+        text += (i == 8 || i == 19 ? std::string("<text>") : "line " + std::to_string(i)) + "\r\n";
+    return text;
+}
+
+// Lines first to last of the corpus (1-based), as a piece holds them.
+std::string CorpusLines(int first, int last) {
+    std::string text;
+    for (int i = first; i <= last; ++i)
+        text += (i == 8 || i == 19 ? std::string("<text>") : "line " + std::to_string(i)) + "\r\n";
+    return text;
+}
+
+class TextSplitter : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root_ = TempFolder() + "/text_splitter";
+        fs::remove_all(root_);
+        fs::create_directories(root_ + "/src");
+        fs::create_directories(root_ + "/dst");
+        settings_.source_folder = Utf8ToUtf16(root_ + "/src");
+        settings_.destination = Utf8ToUtf16(root_ + "/dst");
+        settings_.separator = TranslatedSeparator(u"<text>");
+        settings_.bracket_first_line = false;
+    }
+    void TearDown() override { fs::remove_all(root_); }
+    std::string Write(const std::string& name, const std::string& bytes) {
+        const fs::path path = root_ + "/src/" + name;
+        fs::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path.string();
+    }
+    std::int32_t Split(const std::string& name, TStringList& results) {
+        file_utilities::TTextSplitter splitter(settings_);
+        return splitter.SplitOneFile(Utf8ToUtf16(root_ + "/src/" + name), results);
+    }
+    // The pieces written below the destination, name and bytes.
+    std::map<std::string, std::string> Pieces() const {
+        std::map<std::string, std::string> pieces;
+        for (const auto& entry : fs::recursive_directory_iterator(root_ + "/dst"))
+            if (entry.is_regular_file())
+                pieces[fs::relative(entry.path(), root_ + "/dst").string()] =
+                    test_support::ReadWholeFile(entry.path().string());
+        return pieces;
+    }
+    static std::vector<UnicodeString> Lines(const TStringList& list) {
+        std::vector<UnicodeString> lines;
+        for (int i = 0; i < list.Count(); ++i)
+            lines.push_back(list[i]);
+        return lines;
+    }
+
+    std::string root_;
+    file_utilities::TSplitSettings settings_;
+};
+
+TEST_F(TextSplitter, PiecesFollowTheSeparatorLinesTheSplitSideAndTheSizeLimits) {
+    struct Case {
+        bool split_after;
+        std::int32_t min_lines;
+        std::map<std::string, std::string> pieces;
+    };
+    const Case cases[] = {
+        {true,
+         5,
+         {{"corpusbigtxt/0001.txt", CorpusLines(1, 8)},
+          {"corpusbigtxt/0002.txt", CorpusLines(9, 19)},
+          {"corpusbigtxt/0003.txt", CorpusLines(20, 30)}}},
+        {false,
+         5,
+         {{"corpusbigtxt/0000.txt", CorpusLines(1, 7)},
+          {"corpusbigtxt/0001.txt", CorpusLines(8, 18)},
+          {"corpusbigtxt/0002.txt", CorpusLines(19, 30)}}},
+        // The first section is too short: its lines begin the next piece.
+        {true,
+         10,
+         {{"corpusbigtxt/0001.txt", CorpusLines(1, 19)}, {"corpusbigtxt/0002.txt", CorpusLines(20, 30)}}},
+    };
+    Write("corpus.big.txt", BigCorpus());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.split_after) + " " + std::to_string(c.min_lines));
+        fs::remove_all(root_ + "/dst");
+        settings_.split_after = c.split_after;
+        settings_.min_lines = c.min_lines;
+        TStringList results;
+        EXPECT_EQ(Split("corpus.big.txt", results), static_cast<std::int32_t>(c.pieces.size()));
+        EXPECT_EQ(Pieces(), c.pieces);
+    }
+    settings_.split_after = true;
+    settings_.min_lines = 5;
+    TStringList results;
+    Split("corpus.big.txt", results);
+    EXPECT_EQ(Lines(results),
+              (std::vector<UnicodeString>{u"corpus.big.txt: 30 lines", u"Chunk (1) line 1 to 8",
+                                          u"Chunk (2) line 9 to 19", u"Chunk (3) line 20 to 30"}));
+}
+
+TEST_F(TextSplitter, ASeparatorOnTheFirstLineNeverClosesAPieceAndEmptyLinesAreSkippedAtAPiecesStart) {
+    Write("t.txt", "<text>\r\na\r\nb\r\nc\r\nd\r\n<text>\r\n\r\n\r\ne\r\nf\r\ng\r\nh\r\ni\r\n");
+    TStringList results;
+    EXPECT_EQ(Split("t.txt", results), 2);
+    EXPECT_EQ(Pieces(), (std::map<std::string, std::string>{
+                            {"ttxt/0001.txt", "<text>\r\na\r\nb\r\nc\r\nd\r\n<text>\r\n"},
+                            {"ttxt/0002.txt", "e\r\nf\r\ng\r\nh\r\ni\r\n"}}));
+}
+
+TEST_F(TextSplitter, TitlesBracketsAndSubFoldersNameAndShapeThePieces) {
+    Write("sub/corpus.big.txt", BigCorpus());
+    settings_.title_lines = 2;
+    settings_.bracket_first_line = true;
+    TStringList results;
+    EXPECT_EQ(Split("sub/corpus.big.txt", results), 3);
+    const std::map<std::string, std::string> pieces = Pieces();
+    ASSERT_EQ(pieces.count("sub/corpusbigtxt/line 9 0002.txt"), 1u) << pieces.begin()->first;
+    EXPECT_EQ(pieces.at("sub/corpusbigtxt/line 9 0002.txt"), "<line 9>\r\n" + CorpusLines(10, 19));
+    EXPECT_EQ(pieces.count("sub/corpusbigtxt/line 1 0001.txt"), 1u);
+
+    fs::remove_all(root_ + "/dst");
+    settings_.title_lines = 0;
+    Write("b.txt", "  Title  \r\nx\r\ny\r\nz\r\nw\r\n<text>\r\n1\r\n2\r\n3\r\n4\r\n5\r\n");
+    Split("b.txt", results);
+    EXPECT_EQ(Pieces().at("btxt/0001.txt"), "<Title>\r\nx\r\ny\r\nz\r\nw\r\n<text>\r\n");
+}
+
+TEST_F(TextSplitter, PiecesOfMarkedUnicodeTextAreUtf16AndPiecesOfAnsiTextStaySingleByte) {
+    const std::string lines = "caf\xC3\xA9\r\nb\r\nc\r\nd\r\ne\r\n<text>\r\nf\r\ng\r\nh\r\ni\r\nj\r\n";
+    Write("u.txt", "\xEF\xBB\xBF" + lines);
+    Write("a.txt", "caf\xE9\r\nb\r\nc\r\nd\r\ne\r\n<text>\r\nf\r\ng\r\nh\r\ni\r\nj\r\n");
+    TStringList results;
+    Split("u.txt", results);
+    Split("a.txt", results);
+    const std::map<std::string, std::string> pieces = Pieces();
+    const std::string unicode = pieces.at("utxt/0001.txt");
+    EXPECT_EQ(unicode.substr(0, 10), std::string("\xFF\xFE"
+                                                 "c\0a\0f\0\xE9\0",
+                                                 10));
+    EXPECT_EQ(pieces.at("atxt/0001.txt"), "caf\xE9\r\nb\r\nc\r\nd\r\ne\r\n<text>\r\n");
+}
+
+TEST_F(TextSplitter, AFileWithoutSeparatorLinesGivesNoPieceAndSaysSo) {
+    std::string text;
+    for (int i = 0; i < 12; ++i)
+        text += "plain\r\n";
+    Write("x.txt", text);
+    TStringList results;
+    EXPECT_EQ(Split("x.txt", results), 0);
+    EXPECT_TRUE(Pieces().empty());
+    EXPECT_EQ(Lines(results),
+              (std::vector<UnicodeString>{u"x.txt: 12 lines", u"x.txt: 12 lines (<text> not found)"}));
+}
+
+// The page, along the road a user takes.
+class FileUtilitiesSplitter : public FileUtilitiesFixture {
+protected:
+    void SetUp() override {
+        FileUtilitiesFixture::SetUp();
+        ShowPage(u"Splitter");
+        fs::create_directories(Path("dst"));
+        form_->BracketFirstLineCheck->SetChecked(false);
+    }
+    std::vector<UnicodeString> ResultsList() const {
+        std::vector<UnicodeString> lines;
+        for (int i = 0; i < form_->SplitResultsList->Items().Count(); ++i)
+            lines.push_back(form_->SplitResultsList->Items()[i]);
+        return lines;
+    }
+};
+
+TEST_F(FileUtilitiesSplitter, SplitNowWritesThePiecesAndListsThemUnderFinished) {
+    Write("src/corpus.big.txt", BigCorpus());
+    form_->SplitSourceEdit->SetText(U("src"));
+    form_->SplitDestEdit->SetText(U("dst"));
+    form_->SplitSeparatorEdit->SetText(u"<text>");
+    MessageBoxTestMode boxes;
+    form_->SplitButton->Click();
+    EXPECT_TRUE(boxes.Transcript().empty());
+    EXPECT_EQ(ResultsList(),
+              (std::vector<UnicodeString>{u"finished", u"corpus.big.txt: 30 lines", u"Chunk (1) line 1 to 8",
+                                          u"Chunk (2) line 9 to 19", u"Chunk (3) line 20 to 30"}));
+    EXPECT_EQ(Read(Path("dst/corpusbigtxt/0002.txt")), CorpusLines(9, 19));
+    EXPECT_EQ(form_->SplitFolderLabel->Caption(), u"(1/1) " + U("src"));
+}
+
+TEST_F(FileUtilitiesSplitter, MissingSettingsShowOneBoxAndAFolderWithoutSeparatorsEndsNotFound) {
+    Write("src/x.txt", "a\r\nb\r\n");
+    form_->SplitSourceEdit->SetText(U("src"));
+    form_->SplitSeparatorEdit->SetText(u"");
+    MessageBoxTestMode boxes;
+    boxes.QueueAnswers({mrOk, mrOk});
+    form_->SplitButton->Click();
+    form_->SplitDestEdit->SetText(U("dst"));
+    form_->SplitSeparatorEdit->SetText(u"*x");
+    form_->SplitButton->Click();
+    EXPECT_EQ(Texts(boxes),
+              (std::vector<UnicodeString>{u"Choose a destination folder\nChoose an end of text separator",
+                                          u"The end of text separator may not start with *,#,? or ^"}));
+    EXPECT_TRUE(fs::is_empty(Path("dst")));
+
+    boxes.ClearTranscript();
+    form_->SplitSeparatorEdit->SetText(u"<text>");
+    form_->SplitButton->Click();
+    EXPECT_TRUE(boxes.Transcript().empty());
+    EXPECT_EQ(ResultsList(),
+              (std::vector<UnicodeString>{u"<text> ****not found in " + U("src") + u" ****",
+                                          u"x.txt: 2 lines", u"x.txt: 2 lines (<text> not found)"}));
+}
+
+TEST_F(FileUtilitiesSplitter, AMissingDestinationIsMadeWhenTheUserAgrees) {
+    Write("src/corpus.big.txt", BigCorpus());
+    form_->SplitSourceEdit->SetText(U("src/corpus.big.txt"));
+    form_->SplitDestEdit->SetText(U("new/dst"));
+    form_->SplitSeparatorEdit->SetText(u"<text>");
+    MessageBoxTestMode boxes;
+    boxes.QueueAnswers({mrYes});
+    form_->SplitButton->Click();
+    ASSERT_EQ(boxes.Transcript().size(), 1u);
+    EXPECT_TRUE(Exists("new/dst/corpusbigtxt/0003.txt"));
+}
+
+} // namespace
+} // namespace kn
