@@ -19,6 +19,7 @@
 #include "korvane/language_choices.h"
 #include "korvane/language_helpers.h"
 #include "korvane/tests/controller_window_test_state.h"
+#include "korvane/tests/partner_tool.h"
 #include "platform/rtl/inifiles.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/testing/file_size_limit.h"
@@ -98,14 +99,8 @@ protected:
     }
     // A Tindral window that stays and records what it is told.
     void StartPartner() {
-        const std::string program = Utf16ToUtf8(ProgramFolder()) + "test_tool";
-        std::vector<std::string> arguments{program, "1", Utf16ToUtf8(Path(u"partner.txt")), "stay"};
-        std::vector<char*> argv;
-        for (std::string& a : arguments)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        pid_t partner = 0;
-        ASSERT_EQ(posix_spawn(&partner, program.c_str(), nullptr, nullptr, argv.data(), environ), 0);
+        const pid_t partner = test_support::SpawnTindralPartner(Utf16ToUtf8(Path(u"partner.txt")));
+        ASSERT_NE(partner, 0);
         partners_.push_back(partner);
         ASSERT_TRUE(PumpUntil([] {
             QApplication::processEvents();
@@ -113,12 +108,7 @@ protected:
         }));
     }
     int TimesTold(std::uint16_t code) const {
-        const std::string told = std::to_string(kMsgCommand) + " " + std::to_string(code | 16u << 16) + " ";
-        const std::string record = ReadWholeFile(Utf16ToUtf8(Path(u"partner.txt")));
-        int n = 0;
-        for (auto at = record.find(told); at != std::string::npos; at = record.find(told, at + 1))
-            ++n;
-        return n;
+        return test_support::TimesToldInRecord(Utf16ToUtf8(Path(u"partner.txt")), code);
     }
     // Waits until a later marker command reached the partner, then counts
     // the 233s it received before it.

@@ -13,6 +13,7 @@
 #include "korvane/FormMainDec2019_logic.h"
 #include "korvane/custom_tags.h"
 #include "korvane/tests/controller_window_test_state.h"
+#include "korvane/tests/partner_tool.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/testing/temp_file_fixture.h"
 #include "platform/win/messages.h"
@@ -25,12 +26,9 @@
 #include <csignal>
 #include <gtest/gtest.h>
 #include <memory>
-#include <spawn.h>
 #include <string>
 #include <sys/wait.h>
 #include <vector>
-
-extern char** environ;
 
 namespace kn::test_support {
 
@@ -75,14 +73,8 @@ protected:
     void StartPartner() {
         if (!main_)
             MakeMainWindow();
-        const std::string program = Utf16ToUtf8(ProgramFolder()) + "test_tool";
-        std::vector<std::string> arguments{program, "1", Utf16ToUtf8(Path(u"partner.txt")), "stay"};
-        std::vector<char*> argv;
-        for (std::string& a : arguments)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        pid_t partner = 0;
-        ASSERT_EQ(posix_spawn(&partner, program.c_str(), nullptr, nullptr, argv.data(), environ), 0);
+        const pid_t partner = SpawnTindralPartner(Utf16ToUtf8(Path(u"partner.txt")));
+        ASSERT_NE(partner, 0);
         partners_.push_back(partner);
         ASSERT_TRUE(PumpUntil([] {
             QApplication::processEvents();
@@ -90,12 +82,7 @@ protected:
         }));
     }
     int TimesTold(std::uint16_t code) const {
-        const std::string told = std::to_string(kMsgCommand) + " " + std::to_string(code | 16u << 16) + " ";
-        const std::string record = ReadWholeFile(Utf16ToUtf8(Path(u"partner.txt")));
-        int n = 0;
-        for (auto at = record.find(told); at != std::string::npos; at = record.find(told, at + 1))
-            ++n;
-        return n;
+        return TimesToldInRecord(Utf16ToUtf8(Path(u"partner.txt")), code);
     }
     // Waits until a later marker command reached the partner, then counts
     // the times it was told `code` before it.
