@@ -3,6 +3,7 @@
 // set applied, with a partner tool that records what it is told.
 #include "core/input/my_TagSwapLists.h"
 #include "genpack1/my_string_functions.h"
+#include "korvane/AdvancedSettingsForm_Dec2019.h"
 #include "korvane/Select_IN_EX_EntitityTagsU.h"
 #include "korvane/Wmessage.h"
 #include "korvane/tests/tag_dialogs_test_fixture.h"
@@ -310,6 +311,9 @@ TEST_F(CustomSetTest, AtStartUpTheDefaultSetsMarkersShowAndTheTagsPageOpens) {
         QApplication::processEvents();
         return main_->AdvancedSettingsWindow() != nullptr && main_->AdvancedSettingsWindow()->isVisible();
     }));
+    auto* advanced = dynamic_cast<TFormKorvaneAdvancedSettings*>(main_->AdvancedSettingsWindow());
+    ASSERT_NE(advanced, nullptr);
+    EXPECT_EQ(advanced->MainPager->ActivePageIndex(), amp_tags);
 }
 
 } // namespace

@@ -174,7 +174,7 @@ TEST_F(CustomTagsEditorTest, AFailedWriteKeepsTheEditorModifiedAndTheOldFileWhol
     const std::string before = Read(u"custom_tag_settings.xml");
     AddAnswering(u"Web");
     MessageBoxTestMode dialogs;
-    dialogs.QueueAnswers({mrOk, mrNo});
+    dialogs.QueueAnswer(mrOk);
     {
         ScopedFileSizeLimit limit(100);
         Form().ButtonSave->Click();
