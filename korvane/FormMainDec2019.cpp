@@ -620,7 +620,7 @@ void TFormMainDec2019::ReadCustomTagSetsOnShow() {
     sets.default_set = sets.GetCustomTagSetsFromFile(Global_user_ReadWrite_folder);
     if (sets.default_set < 0)
         return;
-    ApplyCustomTagSetMarkers(sets.GetSet(sets.default_set));
+    ShowTextMarkers(ApplyCustomTagSetMarkers(sets.GetSet(sets.default_set)));
     // As the tags and markup command from the controller itself.
     TMessage message{kMsgCommand, 1790u | static_cast<std::uint32_t>(tt_shell) << 16, 0, 0};
     hub_->HandleMessage(message);
@@ -646,7 +646,7 @@ bool TFormMainDec2019::LanguagesCommand(std::uint16_t code, tool_type /*sender*/
         const TCustomTagList& sets = CustomTagList();
         const int chosen = sets.chosen_set >= 0 ? sets.chosen_set : sets.default_set;
         if (chosen >= 0 && chosen < sets.Count())
-            ApplyCustomTagSetMarkers(sets.GetSet(chosen));
+            ShowTextMarkers(ApplyCustomTagSetMarkers(sets.GetSet(chosen)));
         return true;
     }
     default:

@@ -185,6 +185,8 @@ private:
     void SetUpLanguagesAndSayings(TControllerHubHooks& hooks);
     void StartLanguagesMediaAndSayings();
     void ReadCustomTagSetsOnShow();
+    // The language page's Text Format boxes show a custom set's markers.
+    void ShowTextMarkers(const std::array<UnicodeString, 8>& markers);
     bool LanguagesCommand(std::uint16_t code, tool_type sender);
     bool LaterCommand(std::uint16_t code, tool_type sender);
     std::vector<TLaterCommand> later_commands_;

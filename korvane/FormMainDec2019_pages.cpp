@@ -433,6 +433,11 @@ void TFormMainDec2019::LanguageSettingsPage(bool fill, TObject* Sender) {
     TellToolsIfChanged(SetTextSettings(settings));
 }
 
+void TFormMainDec2019::ShowTextMarkers(const std::array<UnicodeString, 8>& markers) {
+    for (std::size_t i = 0; i < kTextMarkerCount; ++i)
+        TextMarkerBoxes[i]->SetText(markers[i]);
+}
+
 void TFormMainDec2019::LanguageSettingsChange(TObject* Sender) {
     TransferPage(mp_language_settings, false, Sender);
 }

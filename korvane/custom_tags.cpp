@@ -147,6 +147,24 @@ void TCustomTagList::PutSet(int n, const TCustomTagArray& fields) {
         sets_[static_cast<std::size_t>(n)] = fields;
 }
 
+namespace {
+
+int IndexAfterDeleting(int index, int deleted) {
+    if (index == deleted)
+        return -1;
+    return index > deleted ? index - 1 : index;
+}
+
+} // namespace
+
+void TCustomTagList::Delete(int n) {
+    if (n < 0 || n >= Count())
+        return;
+    sets_.erase(sets_.begin() + n);
+    default_set = IndexAfterDeleting(default_set, n);
+    chosen_set = IndexAfterDeleting(chosen_set, n);
+}
+
 int TCustomTagList::GetCustomTagSetsFromText(const UnicodeString& file_text) {
     Clear();
     chosen_set = -1;
@@ -242,11 +260,12 @@ std::array<UnicodeString, 8> ApplyCustomTagSetMarkers(const TCustomTagArray& set
     return shown;
 }
 
-bool ApplyCustomTagSetMarkers(const TCustomTagArray& set) {
+std::array<UnicodeString, 8> ApplyCustomTagSetMarkers(const TCustomTagArray& set) {
     TTextsett_rec32 settings{};
     GetTextSettings(settings);
-    ApplyCustomTagSetMarkers(set, settings);
-    return SetTextSettings(settings);
+    std::array<UnicodeString, 8> shown = ApplyCustomTagSetMarkers(set, settings);
+    SetTextSettings(settings);
+    return shown;
 }
 
 } // namespace kn

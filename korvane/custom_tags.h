@@ -54,6 +54,9 @@ public:
     // All fields empty for an n that is no set.
     TCustomTagArray GetSet(int n) const;
     void PutSet(int n, const TCustomTagArray& fields);
+    // Removes set n when it is one; the two indexes keep pointing at their
+    // sets (-1 when it was theirs).
+    void Delete(int n);
 
     // Reads the sets from the folder's file (nothing without one): the
     // index of the first set whose default is "YES", or -1. The tag files
@@ -85,7 +88,7 @@ TCustomTagList& CustomTagList();
 // when it is empty or reads "auto" (either case); the others never. A
 // limit of texts of 0 or less becomes the largest. The eight texts shown.
 std::array<UnicodeString, 8> ApplyCustomTagSetMarkers(const TCustomTagArray& set, TTextsett_rec32& settings);
-// The same on the shared record's text settings; the store's result.
-bool ApplyCustomTagSetMarkers(const TCustomTagArray& set);
+// The same on the shared record's text settings; the eight texts shown.
+std::array<UnicodeString, 8> ApplyCustomTagSetMarkers(const TCustomTagArray& set);
 
 } // namespace kn

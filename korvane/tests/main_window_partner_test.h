@@ -11,6 +11,7 @@
 #include "genpack1/kdef_mini.h"
 #include "korvane/FormMainDec2019.h"
 #include "korvane/tests/controller_window_test_state.h"
+#include "korvane/tests/partner_tool.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/testing/temp_file_fixture.h"
 #include "platform/ui/message_box.h"
@@ -27,12 +28,9 @@
 #include <csignal>
 #include <gtest/gtest.h>
 #include <memory>
-#include <spawn.h>
 #include <string>
 #include <sys/wait.h>
 #include <vector>
-
-extern char** environ;
 
 namespace kn::test_support {
 
@@ -68,14 +66,8 @@ protected:
     }
     // A Tindral window that stays and records what it is told.
     void StartPartner() {
-        const std::string program = Utf16ToUtf8(ProgramFolder()) + "test_tool";
-        std::vector<std::string> arguments{program, "1", Utf16ToUtf8(Path(u"partner.txt")), "stay"};
-        std::vector<char*> argv;
-        for (std::string& a : arguments)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        pid_t partner = 0;
-        ASSERT_EQ(posix_spawn(&partner, program.c_str(), nullptr, nullptr, argv.data(), environ), 0);
+        const pid_t partner = SpawnTindralPartner(Utf16ToUtf8(Path(u"partner.txt")));
+        ASSERT_NE(partner, 0);
         partners_.push_back(partner);
         ASSERT_TRUE(PumpUntil([] {
             QApplication::processEvents();
