@@ -216,6 +216,19 @@ bool AreYouSureYouWantTo(void*, const UnicodeString& action) {
                     TMsgDlgIcon::Question);
 }
 
+int StartNewToolInstance(void*) {
+    switch (ShowMessageBox(GeneralRuntime1Const::KNConfirmation(),
+                           u"Open the file in a new window? (No: in this window)", mbYesNoCancel,
+                           TMsgDlgIcon::Question)) {
+    case mrYes:
+        return kAnswerYes;
+    case mrNo:
+        return kAnswerNo;
+    default:
+        return kAnswerCancel;
+    }
+}
+
 bool OKtoDelete(void*, const UnicodeString& what) {
     return AskedYes(GeneralRuntime1Const::KNDelete(), Format(GeneralRuntime1Const::KNDeleteXQ(), {what}),
                     TMsgDlgIcon::Warning);
