@@ -359,6 +359,9 @@ bool TFormAligMainForm::StartOpeningFile(TForm* Form) {
         DiscardData(true);
     }
     RefreshDisplay();
+    // Showing the page cleared the status bar: the entries known come after.
+    if (Opened_OK)
+        ShowEntriesCount(ParaGrid->StringlistFromArray(0) != nullptr ? ParaGrid->StringlistFromArray(0)->Count() : 0);
     Global_Busy_Dont_Show_Data = false;
     return Opened_OK;
 }

@@ -7,6 +7,8 @@
 #include "platform/ui/qt/graphics.h"
 #include "platform/ui/qt/place_control.h"
 
+#include <QWidget>
+
 namespace kn {
 namespace {
 
@@ -22,6 +24,10 @@ TFormAlignerColours::TFormAlignerColours(TComponent* owner) : TTMSStyleableRepos
     ItemList = PlaceControl<TOwnerDrawListBox>(this, u"ItemList", 8, 8, 250, 330);
     ItemList->SetOnClick(TNotifyEvent(this, &TFormAlignerColours::ItemListClick));
     ItemList->SetOnDrawItem(TDrawItemEvent(this, &TFormAlignerColours::ItemListDrawItem));
+    // The context pop-up of an item names its two colours.
+    ItemList->Widget()->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(ItemList->Widget(), &QWidget::customContextMenuRequested, ItemList->Widget(),
+                     [this](const QPoint&) { ShowItemColourNames(ItemList->ItemIndex()); });
     ColourList = PlaceControl<TColourSharingListbox>(this, u"ColourList", 266, 8, 246, 200);
     ColourList->SetOnClick(TNotifyEvent(this, &TFormAlignerColours::ColourListClick));
     RadioTextOrBackground = PlaceControl<TRadioGroup>(this, u"RadioTextOrBackground", 266, 214, 246, 70);
