@@ -274,7 +274,11 @@ void TFormAligMainForm::StyleTextGrids() {
 }
 
 void TFormAligMainForm::SetupGrids() {
+    // The window's own page reset is no user's page change: it is never
+    // refused.
+    resetting_pages_ = true;
     PageControl->SetActivePageIndex(tat_sents);
+    resetting_pages_ = false;
 }
 
 TFrameGrid* TFormAligMainForm::CurrentGrid() {
@@ -478,6 +482,10 @@ void TFormAligMainForm::ActivePageChanged(TObject*) {
 }
 
 void TFormAligMainForm::PageChanging(TObject*, int, bool& Allow) {
+    if (resetting_pages_) {
+        Allow = true;
+        return;
+    }
     FindActiveGrid();
     Allow = HasData() && ActiveGrid.current_grid != nullptr && !GridIsBusy() &&
             !(SearchReplaceDlg != nullptr && SearchReplaceDlg->BusyInSearch);

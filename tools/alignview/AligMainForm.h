@@ -216,6 +216,7 @@ private:
     std::unique_ptr<TFormAlignerColours> own_colours_;
     std::unique_ptr<TFormAlignerEditor> own_editor_;
     bool destroying_ = false;
+    bool resetting_pages_ = false;
 };
 
 } // namespace kn

@@ -36,6 +36,7 @@ protected:
         TestWidgetApplication("alignview_tests");
         for (TTextStringGridVirtual*& grid : grids_) {
             grid = new TTextStringGridVirtual(nullptr);
+            grid->SetupTheStrings(2, true, false);
             grid->SetOneLanguage(0, test_support::Language(1033, u"English"));
             grid->SetOneLanguage(1, test_support::Language(1036, u"French"));
         }
