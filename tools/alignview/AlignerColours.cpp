@@ -89,8 +89,11 @@ void TFormAlignerColours::AddData(const TAlignerTextStringGridArray& AGrids, TAl
         italic = italic || rec.default_typeface.Contains(tf_italics);
         bold = bold || rec.default_typeface.Contains(tf_bold);
     }
+    // Showing the style found is no choice of the user's.
+    filling_ = true;
     CheckItalic->SetChecked(italic);
     CheckBold->SetChecked(bold);
+    filling_ = false;
     FillItemList();
 }
 
@@ -171,7 +174,7 @@ void TFormAlignerColours::ColourListClick(TObject*) {
 
 void TFormAlignerColours::TypefaceClick(TObject* Sender) {
     const std::int32_t index = ItemList->ItemIndex();
-    if (index < 0)
+    if (index < 0 || filling_)
         return;
     auto* box = dynamic_cast<TCheckBox*>(Sender);
     if (box == nullptr)

@@ -60,6 +60,7 @@ public:
 private:
     bool Background() const { return RadioTextOrBackground->ItemIndex() == 1; }
     std::vector<UnicodeString> language_names_;
+    bool filling_ = false;
 };
 
 } // namespace kn

@@ -61,9 +61,12 @@ TEST_F(AlignerWindow, AnAlignedFileOpensOnTheSentencesPageNamedInTheCaption) {
     EXPECT_EQ(Lines(form_->SentGrid, 1), kFrench);
 
     // A file that cannot be read leaves no document and the tool's name.
-    test_support::WriteFileWhole(Path("bad.ali"), "not an aligned file");
-    boxes_->QueueAnswers({mrOk, mrOk, mrOk});
+    const std::string whole = test_support::ReadWholeFile(Path("t.ali"));
+    test_support::WriteFileWhole(Path("bad.ali"), whole.substr(0, whole.size() / 2));
+    boxes_->QueueAnswer(mrOk);
     EXPECT_FALSE(Open("bad.ali"));
+    ASSERT_EQ(boxes_->Transcript().size(), 1u);
+    EXPECT_NE(boxes_->Transcript()[0].Text.find(u"bad.ali"), UnicodeString::npos);
     EXPECT_FALSE(form_->HasData());
     EXPECT_EQ(form_->Caption(), Tool_Name(tt_viewer_aligner));
 }
@@ -219,7 +222,7 @@ TEST_F(AlignerWindow, MergingAddsTheOtherFilesLanguagesUnderANewName) {
     // A word list is no aligner file: it is named and nothing changes.
     test_support::WriteFileWhole(Path("w.lst"), "words");
     files_->QueueAnswer(Utf8ToUtf16(Path("w.lst")));
-    boxes_->QueueAnswers({mrOk, mrOk});
+    boxes_->QueueAnswer(mrOk);
     form_->MergeWithFile();
     bool named = false;
     for (const auto& box : boxes_->Transcript())
@@ -267,12 +270,14 @@ TEST_F(AlignerWindow, OpenWithDataAsksWhichWindow) {
     EXPECT_TRUE(test_support::PumpUntil([&] { return Told(4602); }, std::chrono::seconds(5)));
     EXPECT_TRUE(form_->HasData());
     // No closes the data (asking to save the changed document) and opens.
+    SetAskWhetherToSaveModifiedData(true);
     form_->Doc()->AlignerModified = true;
     boxes_->QueueAnswers({mrNo, mrNo});
     files_->QueueAnswer(u"");
     form_->OpenCommand();
     EXPECT_FALSE(form_->HasData());
     EXPECT_EQ(boxes_->Transcript().size(), 4u);
+    EXPECT_EQ(files_->Transcript().size(), 1u);
 }
 
 class SavingWindow : public TFormAligMainForm {

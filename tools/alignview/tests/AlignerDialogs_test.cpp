@@ -97,14 +97,12 @@ TEST_F(AlignerColoursDialog, BoldAndItalicGoToEveryLanguage) {
     dialog_->ItemList->SetItemIndex(4);
     dialog_->ItemListClick(dialog_->ItemList);
     dialog_->CheckBold->SetChecked(true);
-    dialog_->TypefaceClick(dialog_->CheckBold);
     for (const TMyCanvasColourRecAndTypeface& rec : grids_[0]->GetSearchColoursAndStylesFixedArr()) {
         EXPECT_TRUE(rec.highlight_typeface.Contains(tf_bold));
         EXPECT_FALSE(rec.highlight_typeface.Contains(tf_underline));
     }
     dialog_->ItemList->SetItemIndex(2);
     dialog_->CheckItalic->SetChecked(true);
-    dialog_->TypefaceClick(dialog_->CheckItalic);
     EXPECT_TRUE(grids_[1]->GetSearchColoursAndStylesFixedArr()[5].default_typeface.Contains(tf_italics));
 }
 
