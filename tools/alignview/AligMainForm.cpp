@@ -363,9 +363,6 @@ bool TFormAligMainForm::StartOpeningFile(TForm* Form) {
         DiscardData(true);
     }
     RefreshDisplay();
-    // Showing the page cleared the status bar: the entries known come after.
-    if (Opened_OK)
-        ShowEntriesCount(ParaGrid->StringlistFromArray(0) != nullptr ? ParaGrid->StringlistFromArray(0)->Count() : 0);
     Global_Busy_Dont_Show_Data = false;
     return Opened_OK;
 }
@@ -448,6 +445,10 @@ void TFormAligMainForm::ShowActivePage() {
         if (pending_page_change)
             doc->MustStopSearch = true;
         ShowFirstLanguageInCombo();
+        // Showing the page cleared the status bar: the paragraphs are the
+        // entries.
+        const TStringList* paragraphs = ParaGrid->StringlistFromArray(0);
+        ShowEntriesCount(paragraphs != nullptr ? paragraphs->Count() : 0);
     }
     pending_new_data = pending_page_change = pending_merged = false;
 }

@@ -169,7 +169,8 @@ TEST_F(AlignerWindow, TrimAllCleansEveryLanguage) {
 TEST_F(AlignerWindow, UnusualLinesStepDownAndOKPerformsTheSuggestion) {
     WriteAligned("u.ali",
                  {u"Short one.", u"This is a long line that ends as it should.",
-                  u"This is another long line that ends well too.", u"lower case start of this long line here."},
+                  u"This is another long line that ends well too.",
+                  u"lower case start of this long line here."},
                  {});
     ASSERT_TRUE(Open("u.ali"));
     SelectParagraph(0, 0);
@@ -331,9 +332,8 @@ TEST_F(AlignerWindow, TheLanguageOfARowChangesInEveryGrid) {
     GetTextSettings(settings);
     settings.language_info = test_support::Language(1031, u"German");
     SetTextSettings(settings);
-    SetLanguageChangeDialog([](const UnicodeString&, const UnicodeString& language) {
-        return language == u"French";
-    });
+    SetLanguageChangeDialog(
+        [](const UnicodeString&, const UnicodeString& language) { return language == u"French"; });
     form_->ChangeLanguageOfCurrentRow();
     SetLanguageChangeDialog(nullptr);
     for (TTextStringGridVirtual* grid : {form_->ParaGrid, form_->SentGrid, form_->ConcGrid})
