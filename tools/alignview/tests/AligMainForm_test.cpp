@@ -332,8 +332,11 @@ TEST_F(AlignerWindow, TheLanguageOfARowChangesInEveryGrid) {
     GetTextSettings(settings);
     settings.language_info = test_support::Language(1031, u"German");
     SetTextSettings(settings);
-    SetLanguageChangeDialog(
-        [](const UnicodeString&, const UnicodeString& language) { return language == u"French"; });
+    SetLanguageChangeDialog([this](const UnicodeString&, const UnicodeString& language) {
+        // The controller answers while the window waits.
+        PostMessage(form_->Handle(), kMsgCommand, 701, 0);
+        return language == u"French";
+    });
     form_->ChangeLanguageOfCurrentRow();
     SetLanguageChangeDialog(nullptr);
     for (TTextStringGridVirtual* grid : {form_->ParaGrid, form_->SentGrid, form_->ConcGrid})
