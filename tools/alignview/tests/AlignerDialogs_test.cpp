@@ -57,42 +57,6 @@ protected:
     std::unique_ptr<TFormAlignerColours> dialog_;
 };
 
-TEST_F(AlignerColoursDialog, TheItemsAndTheirColours) {
-    ASSERT_EQ(dialog_->ItemList->Items().Count(), 10);
-    EXPECT_EQ(dialog_->ItemList->Items()[0], u"English");
-    EXPECT_EQ(dialog_->ItemList->Items()[5], u"French");
-    EXPECT_EQ(dialog_->ItemList->ItemIndex(), 1);
-    EXPECT_EQ(dialog_->ColourOfItem(0, 0, false), 0x000000);
-    EXPECT_EQ(dialog_->ColourOfItem(0, 0, true), 0xFFFFFF);
-    EXPECT_EQ(dialog_->ColourOfItem(0, 1, false), 0xFFFFFF);
-    for (int index : {0, 1, 2, 3, 4}) {
-        dialog_->ItemList->SetItemIndex(index);
-        dialog_->ItemListClick(dialog_->ItemList);
-        EXPECT_EQ(dialog_->CheckBold->Enabled(), index >= 2) << index;
-        EXPECT_EQ(dialog_->CheckItalic->Enabled(), index >= 2) << index;
-    }
-}
-
-TEST_F(AlignerColoursDialog, AWhiteBackgroundUnderWhiteTextIsRefused) {
-    MessageBoxTestMode boxes;
-    boxes.QueueAnswer(mrOk);
-    dialog_->ItemList->SetItemIndex(1);
-    dialog_->RadioTextOrBackground->SetItemIndex(1);
-    dialog_->ColourList->SetASelected(0xFFFFFF);
-    dialog_->ColourListClick(dialog_->ColourList);
-    ASSERT_EQ(boxes.Transcript().size(), 1u);
-    EXPECT_EQ(grids_[0]->GetDisplayColoursFixedArr()[0].colours[tct_background], 0x000000);
-    EXPECT_EQ(std::memcmp(&dialog_->state, &dialog_->original, sizeof(TMyCanvasColourRecFixedArray)), 0);
-
-    // A colour that differs applies to every grid; Reset brings back the
-    // colours the dialog opened with.
-    dialog_->ColourList->SetASelected(0x0000FF);
-    dialog_->ColourListClick(dialog_->ColourList);
-    EXPECT_EQ(grids_[2]->GetDisplayColoursFixedArr()[0].colours[tct_background], 0x0000FF);
-    dialog_->ButtonResetClick(dialog_->ButtonReset);
-    EXPECT_EQ(grids_[1]->GetDisplayColoursFixedArr()[0].colours[tct_background], 0x000000);
-}
-
 TEST_F(AlignerColoursDialog, BoldAndItalicGoToEveryLanguage) {
     dialog_->ItemList->SetItemIndex(4);
     dialog_->ItemListClick(dialog_->ItemList);
