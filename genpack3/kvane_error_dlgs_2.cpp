@@ -312,6 +312,10 @@ bool IsThisTheTalkLanguageQ(void* form) {
     return ShowYes(form, T(u"_KNIsThisTheTalkLanguageQ"), Confirm(4859, kYesNoHelp));
 }
 
+bool FileNotFoundGoOnQ(void* form, const UnicodeString& name, std::int32_t help) {
+    return ShowOk(form, F(T(u"_KNXNotFound"), {name}), Warning(help, kOkCancelHelp));
+}
+
 bool BeAwareContinuousStoplistingIsSlow(void* form) {
     return ShowOk(form, T(u"_KNContinuousStopListSlow"),
                   Timed(Info(1460, kOkCancelHelp), mbOK, T(u"_KNStopList"), 10, 10));

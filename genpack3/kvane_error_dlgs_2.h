@@ -65,6 +65,9 @@ bool OKToZapNow(void* form, std::int64_t n);
 bool OKToZapRemainderNow(void* form);
 bool ComputeColumnTotalsQ(void* form);
 bool IsThisTheTalkLanguageQ(void* form);
+// The warning that a file (named without its folder) was not found: true
+// when the user goes on (OK), false when he stops (Cancel).
+bool FileNotFoundGoOnQ(void* form, const UnicodeString& name, std::int32_t help);
 bool BeAwareContinuousStoplistingIsSlow(void* form);
 bool YouMayNeedAdministratorRights(void* form, const UnicodeString& action);
 bool YouMayNeedToAddLanguages(void* form);

@@ -158,13 +158,9 @@ void Warn(const UnicodeString& text) {
     Tell(GeneralRuntime2Const::KNWarning(), text, TMsgDlgIcon::Warning);
 }
 
-} // namespace
-
-int DoYouWantToSave(void*, const UnicodeString& file_name, const UnicodeString& kinds) {
-    UnicodeString question = u"The " + kinds + u" have been changed";
-    if (!file_name.empty())
-        question += u" since " + file_name + u" was saved";
-    question += u". Save the changes?";
+// A confirmation with Yes, No and Cancel: kAnswerYes, kAnswerNo or
+// kAnswerCancel (also when the box is closed otherwise).
+int YesNoOrCancel(const UnicodeString& question) {
     switch (ShowMessageBox(GeneralRuntime1Const::KNConfirmation(), question, mbYesNoCancel,
                            TMsgDlgIcon::Question)) {
     case mrYes:
@@ -174,6 +170,16 @@ int DoYouWantToSave(void*, const UnicodeString& file_name, const UnicodeString& 
     default:
         return kAnswerCancel;
     }
+}
+
+} // namespace
+
+int DoYouWantToSave(void*, const UnicodeString& file_name, const UnicodeString& kinds) {
+    UnicodeString question = u"The " + kinds + u" have been changed";
+    if (!file_name.empty())
+        question += u" since " + file_name + u" was saved";
+    question += u". Save the changes?";
+    return YesNoOrCancel(question);
 }
 
 int OpenFileInBrowserOrNotepad(void*, const UnicodeString& file_name) {
@@ -214,6 +220,10 @@ bool AreYouSureYouWantTo(void*, const UnicodeString& action) {
     return AskedYes(GeneralRuntime1Const::KNConfirmation(),
                     GeneralRuntime2Const::KNAreYouSureYouWantTo() + u" " + action + u"?",
                     TMsgDlgIcon::Question);
+}
+
+int StartNewToolInstance(void*) {
+    return YesNoOrCancel(u"Open the file in a new window? (No: in this window)");
 }
 
 bool OKtoDelete(void*, const UnicodeString& what) {

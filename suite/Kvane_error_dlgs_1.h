@@ -96,6 +96,10 @@ TKNFileFormat AssumeTextFileXIsInUnicodeQ(void* owner, const UnicodeString& file
 // brackets round the text.
 bool OKtoSaveAgainAs(void* owner, const UnicodeString& file_name);
 bool AreYouSureYouWantTo(void* owner, const UnicodeString& action);
+// Asks, with Yes, No and Cancel, whether the file is to open in a new window
+// of the tool (Yes) or in this one (No): kAnswerYes, kAnswerNo or
+// kAnswerCancel (also when the box is closed otherwise).
+int StartNewToolInstance(void* owner);
 bool OKtoDelete(void* owner, const UnicodeString& what);
 // Whether the missing folder named is to be made.
 bool OKtoCreateDir(void* owner, const UnicodeString& folder);

@@ -56,17 +56,6 @@ constexpr char16_t kSeeBatchMembers[] = u"open the batch to see the individual l
 constexpr std::int32_t kBatchChooserHelp = 2730;
 constexpr std::int32_t kRowsChanged = 32768;
 
-// Every command item of the menu reaches the window's dispatch.
-void BindCommandItems(TMenuItem* item, const TNotifyEvent& handler) {
-    for (int i = 0; i < item->Count(); ++i) {
-        TMenuItem* child = item->Items(i);
-        if (child->Count() > 0)
-            BindCommandItems(child, handler);
-        else if (!child->IsLine() && child->Tag() != 0)
-            child->SetOnClick(handler);
-    }
-}
-
 } // namespace
 
 void TTindralSourceText::CorrectForFontScale(double scale) {
@@ -204,7 +193,7 @@ void TFormTindral::DoCreateStuff(TObject* Sender) {
     BindGridEvents();
     SetUpOwnControls();
     if (TDataModuleKorvane* dm = ToolDataModule())
-        BindCommandItems(dm->MainMenuDModule->Items(), TNotifyEvent(this, &TFormTindral::HandleCommandTag));
+        BindMenuCommands(dm->MainMenuDModule->Items(), TNotifyEvent(this, &TFormTindral::HandleCommandTag));
     SetToolWindowHasData(false);
 }
 

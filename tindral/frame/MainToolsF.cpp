@@ -149,6 +149,16 @@ TMainToolsForm::~TMainToolsForm() {
     RegisterWithAppStyler(false);
 }
 
+void BindMenuCommands(TMenuItem* item, const TNotifyEvent& handler) {
+    for (int i = 0; i < item->Count(); ++i) {
+        TMenuItem* child = item->Items(i);
+        if (child->Count() > 0)
+            BindMenuCommands(child, handler);
+        else if (!child->IsLine() && child->Tag() != 0)
+            child->SetOnClick(handler);
+    }
+}
+
 void TMainToolsForm::CorrigeFormScreenRes() {
     TUtilitiesBaseRepositoryForm::CorrigeFormScreenRes();
     if (SourceTextRichEdit != nullptr)

@@ -76,6 +76,10 @@ private:
     bool enabled_ = true;
 };
 
+// Every menu command under the item (a command has a Tag and no sub-items)
+// calls the handler when clicked.
+void BindMenuCommands(TMenuItem* item, const TNotifyEvent& handler);
+
 class TMainToolsForm : public TUtilitiesBaseRepositoryForm {
 public:
     explicit TMainToolsForm(TComponent* owner);

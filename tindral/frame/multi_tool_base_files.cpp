@@ -185,8 +185,12 @@ void SetFileCaption(TForm& Form, TKorvaneholder* Holder, const UnicodeString& Fi
         return;
     }
     TKNEldestSister* main_list = Holder->EldestSister();
-    if (main_list == nullptr)
-        throw Exception(GeneralRuntime1Const::KNBugElderSister());
+    // A document without a main result list (the aligner's) is named as it
+    // is.
+    if (main_list == nullptr) {
+        SetToolCaption(Form, FileName);
+        return;
+    }
     SetToolCaption(Form,
                    FileCaptionText(FileName, Holder->MainFile.ListType, main_list->IsTextFormatUnicode()));
 }

@@ -303,6 +303,29 @@ void T_WholeViewerHolder::ClearConcs() {
     }
 }
 
+void T_WholeViewerHolder::SetupConcs(const TStringlistLangAndColourFixedArray& BasedOn) {
+    TTextStringGridVirtual* grid = fTextStringGrids[tat_conc];
+    if (!grid)
+        return;
+    for (int32_t lang = 0; lang < DataManager->languages; ++lang) {
+        const TStringlistLangAndColour_rec& from = BasedOn[static_cast<size_t>(lang)];
+        TStringlistLangAndColour_rec& to = grid->StringArray[static_cast<size_t>(lang)];
+        if (to.search_info) {
+            to.search_info->Clear();
+            if (from.search_info)
+                to.search_info->AddSWs(*from.search_info);
+        }
+        to.lang_and_fname_RTL = from.lang_and_fname_RTL;
+    }
+}
+
+void T_WholeViewerHolder::AssignSearchItemsToTextGrids(TTextStringGridVirtual& aSentGrid,
+                                                       TTextStringGridVirtual& aParaGrid) {
+    for (TTextStringGridVirtual* grid : {&aSentGrid, &aParaGrid})
+        for (int32_t lang = 0; lang < kAlignerLanguages; ++lang)
+            grid->AssignDisplaySearchItems(lang, grid->StringArray[static_cast<size_t>(lang)].search_info);
+}
+
 bool T_WholeViewerHolder::MergeIn(T_WholeViewerHolder& Another, const UnicodeString& AnothersFilename) {
     MergeWith(Another, AnothersFilename);
     DataManager->MergedIn(*Another.DataManager);

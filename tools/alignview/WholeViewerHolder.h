@@ -187,9 +187,16 @@ public:
     void SetASearchSuccess(const TSearch_word_format_rec& asearch, int32_t aLanguage);
     void ClearAllSearches(int32_t aLanguage);
     void ClearConcs();
+    // The parallel grid's languages and search words become those of the
+    // grid it is made from (BasedOn: that grid's records).
+    void SetupConcs(const TStringlistLangAndColourFixedArray& BasedOn);
+    // Every language's search words of both text grids go to their hit display.
+    void AssignSearchItemsToTextGrids(TTextStringGridVirtual& aSentGrid, TTextStringGridVirtual& aParaGrid);
     // Always true: languages beyond position 7 are dropped.
     bool MergeIn(T_WholeViewerHolder& Another, const UnicodeString& AnothersFilename);
     TKorvaneList_set GetModifiedLists() const;
+    // The window's save question asks about the document's list.
+    TKorvaneList_set ModifiedLists() override { return GetModifiedLists(); }
     void AddSettingsNotes() override;
 
     // --- files (WholeViewerHolder_file.cpp)

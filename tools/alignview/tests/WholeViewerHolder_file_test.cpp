@@ -6,7 +6,7 @@ namespace kn {
 namespace {
 
 using test_support::AllLines;
-using test_support::Bytes;
+using test_support::ByteString;
 using test_support::Int32Bytes;
 using test_support::Language;
 using test_support::Utf16Bytes;
@@ -39,21 +39,21 @@ TEST_F(AlignerFile, ANewViewerDocumentIsWrittenByteForByte) {
     ASSERT_EQ(doc->MainNotes().Count(), 0);
     ASSERT_TRUE(doc->SaveToFile(Path("new.vwr"), 0, 0, 0));
     const std::string b = ReadFile("new.vwr");
-    EXPECT_EQ(b.substr(0, 4), Bytes({0x26, 0, 0, 0}));
+    EXPECT_EQ(b.substr(0, 4), ByteString({0x26, 0, 0, 0}));
     EXPECT_EQ(b.substr(16, 14), "\x0DViewer List32");
     EXPECT_EQ(b[56], '\x09');
     std::int32_t holder_version = 0;
     std::memcpy(&holder_version, b.data() + 57, 4);
     EXPECT_GE(holder_version, 19);
     EXPECT_EQ(b.substr(521, 14), Int32Bytes(5) + Utf16Bytes("p.ali"));
-    EXPECT_EQ(b.substr(kSettingsAt, 16), Bytes({0, 0, 0, 0, 0x1E, 0, 0, 0, 0, 0, 0, 0, 0x15, 0, 0, 0}));
+    EXPECT_EQ(b.substr(kSettingsAt, 16), ByteString({0, 0, 0, 0, 0x1E, 0, 0, 0, 0, 0, 0, 0, 0x15, 0, 0, 0}));
     EXPECT_EQ(b.substr(kSettingsAt + 16, 108), std::string(108, '\0'));
     EXPECT_EQ(b.substr(kNotesAt, 4), Int32Bytes(0));
 
     // Paragraphs: English, then Arabic; each language record is followed by
     // its file name, its search list and its 20-byte drawing record.
     size_t at = kBlockAt;
-    EXPECT_EQ(b.substr(at, 12), Bytes({0xFE, 0xFF, 0xFF, 0xFF, 0x15, 0, 0, 0, 6, 0, 0, 0}));
+    EXPECT_EQ(b.substr(at, 12), ByteString({0xFE, 0xFF, 0xFF, 0xFF, 0x15, 0, 0, 0, 6, 0, 0, 0}));
     EXPECT_EQ(b.substr(at + 12, 12), Utf16Bytes("A\r\nB\r\n"));
     at += 24;
     EXPECT_EQ(b.substr(at, 4), Int32Bytes(0));
@@ -63,7 +63,7 @@ TEST_F(AlignerFile, ANewViewerDocumentIsWrittenByteForByte) {
     at += 1060 + 4 + 4 + 20;
     EXPECT_EQ(b.substr(at, 10), Int32Bytes(3) + Utf16Bytes("C\r\n"));
     at += 10;
-    EXPECT_EQ(b.substr(at, 4), Bytes({1, 0, 0, 0}));
+    EXPECT_EQ(b.substr(at, 4), ByteString({1, 0, 0, 0}));
     at += 1060 + 4 + 4 + 20;
     // Sentences: two empty stream strings opening the two records.
     for (int lang = 0; lang < 2; ++lang) {
@@ -221,7 +221,7 @@ TEST_F(AlignerFile, DamagedFilesAreRefusedWholeWithoutLines) {
         {"cut inside the language record", good.substr(0, first_record + 500)},
         {"cut inside the drawing record", good.substr(0, first_drawing + 10)},
         {"a huge line count",
-         good.substr(0, kBlockAt + 8) + Bytes({0xFF, 0xFF, 0xFF, 0x7F}) + std::string(40, '\0')},
+         good.substr(0, kBlockAt + 8) + ByteString({0xFF, 0xFF, 0xFF, 0x7F}) + std::string(40, '\0')},
         {"another tool's signature", other_tool},
     };
     for (const Case& c : cases) {

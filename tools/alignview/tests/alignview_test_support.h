@@ -35,7 +35,7 @@ inline std::vector<UnicodeString> AllLines(const TStringList& list) {
     return out;
 }
 
-inline std::string Bytes(std::initializer_list<int> values) {
+inline std::string ByteString(std::initializer_list<int> values) {
     std::string out;
     for (int v : values)
         out.push_back(static_cast<char>(v));

@@ -1,0 +1,486 @@
+// The aligner window's commands: the menu's Tags, saving and exporting,
+// copying, merging, the search words and the parallel zudedevance, the
+// colours and the language of a row.
+#include "core/shell/kvane_minimal.h"
+#include "core/shell/tool_files.h"
+#include "core/shell/ui/SearchAndReplaceUMar2012_ui.h"
+#include "core/shell/ui/tool_data_module.h"
+#include "genpack1/GeneralRuntime1Const.h"
+#include "genpack1/GeneralRuntime2Const.h"
+#include "genpack1/Kdef_timing.h"
+#include "genpack1/language_utils.h"
+#include "genpack1/my_types.h"
+#include "genpack3/LinguasNoSistemaU.h"
+#include "genpack3/kvane_error_dlgs_2.h"
+#include "genpack3/kvane_error_dlgs_3.h"
+#include "platform/rtl/sysutils.h"
+#include "platform/ui/clipboard.h"
+#include "sharedbuf/sharedbuf_accessors.h"
+#include "sharedbuf/sharedbuf_records.h"
+#include "sharedbuf/sharedbuf_tables.h"
+#include "suite/Kvane_error_dlgs_1.h"
+#include "suite/filedialogs.h"
+#include "tindral/frame/SaveAsDlgFeb2012.h"
+#include "tindral/frame/multi_tool_base.h"
+#include "tindral/frame/multi_tool_base_files.h"
+#include "tools/alignview/AligMainForm.h"
+#include "tools/alignview/AlignerColours.h"
+
+namespace kn {
+namespace {
+
+constexpr std::int32_t kSaveCommand = 1;
+constexpr std::int32_t kOpenCommand = 3;
+constexpr std::int32_t kNewCommand = 8;
+constexpr std::int32_t kSearchReplaceCommand = 17;
+constexpr std::int32_t kCopyCommand = 22;
+constexpr std::int32_t kRefreshCommand = 33;
+constexpr std::int32_t kMergeCommand = 78;
+constexpr std::int32_t kSaveSameTypeCommand = 79;
+constexpr std::int32_t kExitCommand = 91;
+constexpr std::int32_t kLastFileCommand = 161;
+constexpr std::int32_t kChangeLanguageCommand = 164;
+constexpr std::int32_t kFindCommand = 170;
+constexpr std::uint16_t kNewWindowOfTool = 4602;
+// The grid kind the "Save As" dialog is told for a text grid.
+constexpr TGrid_alternatives kTextGridKind = static_cast<TGrid_alternatives>(18);
+constexpr std::int32_t kClearSearchesHelp = 5940;
+constexpr std::int32_t kParallelPageHelp = 5960;
+constexpr char16_t kMergeFilter[] = u"VWR and aligned files (*.VWR;*.ALI)|*.VWR;*.ALI|";
+constexpr char16_t kTextOrRtfOnly[] =
+    u"Aligned texts are saved as plain text or as rich text (RTF): choose one of those.";
+
+std::int32_t TagOf(TObject* Sender) {
+    if (auto* item = dynamic_cast<TMenuItem*>(Sender))
+        return static_cast<std::int32_t>(item->Tag());
+    if (auto* control = dynamic_cast<TControl*>(Sender))
+        return static_cast<std::int32_t>(control->Tag());
+    return -1;
+}
+
+} // namespace
+
+void TFormAligMainForm::HandleCommandTag(TObject* Sender) {
+    TMainToolsForm::HandleCommandTag(Sender);
+    const std::int32_t tag = TagOf(Sender);
+    if (tag < 0)
+        return;
+    if (tag == kLastFileCommand) {
+        Lastfile1Click(Sender);
+        return;
+    }
+    if (tag != kOpenCommand && SaveAsFormatOfTag(tag) == std::nullopt &&
+        HandleSharedCommand(tag, PageControl, fData.get(), AdvOfficeStatusBar1, Toolbar,
+                            TNotifyEvent(this, &TFormAligMainForm::OpenClicked),
+                            TNotifyEvent(this, &TFormAligMainForm::CloseClicked)))
+        return;
+    switch (tag) {
+    case kSaveCommand: {
+        bool saved = false;
+        SaveData(nullptr, saved);
+        break;
+    }
+    case kSaveSameTypeCommand:
+        if (HasData()) {
+            fData->SuggestedFilename = fData->MainFile.filename;
+            fData->MainFile.filename.clear();
+            bool saved = false;
+            SaveData(nullptr, saved);
+        }
+        break;
+    case kOpenCommand:
+        OpenCommand();
+        break;
+    case kNewCommand:
+        StartNewAnalysis();
+        break;
+    case kSearchReplaceCommand:
+    case kFindCommand:
+        ShowSearchDialog(tag == kSearchReplaceCommand);
+        break;
+    case kCopyCommand:
+        CopySelectedRows();
+        break;
+    case kRefreshCommand:
+        if (HasActiveGrid()) {
+            ActiveGrid.current_grid->ComputeHeightsAndWidths(true);
+            ActiveGrid.current_grid->Invalidate();
+        }
+        break;
+    case kMergeCommand:
+        MergeWithFile();
+        break;
+    case kExitCommand:
+        Close();
+        break;
+    case kChangeLanguageCommand:
+        ChangeLanguageOfCurrentRow();
+        break;
+    default:
+        if (const auto format = SaveAsFormatOfTag(tag))
+            SaveCommand(*format == as_txt, tag);
+        break;
+    }
+}
+
+void TFormAligMainForm::OpenClicked(TObject*) {
+    OpenCommand();
+}
+
+void TFormAligMainForm::CloseClicked(TObject*) {
+    CloseData();
+}
+
+void TFormAligMainForm::OpenCommand() {
+    if (!HasData()) {
+        OpenChosenFile(this);
+        return;
+    }
+    switch (Kvane_error_dlgs_1::StartNewToolInstance(this)) {
+    case Kvane_error_dlgs_1::kAnswerYes:
+        PostControllerCommand(kNewWindowOfTool);
+        break;
+    case Kvane_error_dlgs_1::kAnswerNo:
+        if (!PrepareToCloseData())
+            break;
+        DiscardData(true);
+        RefreshDisplay();
+        OpenChosenFile(this);
+        break;
+    default:
+        break;
+    }
+}
+
+bool TFormAligMainForm::SaveDataToFile(TObject*, const UnicodeString& FileName) {
+    if (FileName.empty() || !HasData())
+        return false;
+    fData->MainFile.ListType = ListTypeOfSavedName(FileName);
+    Global_Busy_Dont_Show_Data = true;
+    const bool saved = SaveDataWithNotes(FileName);
+    Global_Busy_Dont_Show_Data = false;
+    return saved;
+}
+
+void TFormAligMainForm::SaveCommand(bool, std::int32_t tag) {
+    const auto format = SaveAsFormatOfTag(tag);
+    if (!format || !HasData() || !HasActiveGrid())
+        return;
+    if (!GridWritesFormat(*format)) {
+        Kvane_error_dlgs_1::InformationMessage(this, kTextOrRtfOnly);
+        return;
+    }
+    TTextStringGridVirtual* grid = ActiveGrid.current_grid;
+    if (SaveAsDlg == nullptr)
+        SaveAsDlg = new TSaveAsTxtDlgFeb2012(GetChildForm());
+    SaveAsDlg->ExportSettings.FilterFormat = *format;
+    SaveAsDlg->ExportSettings.full_filename = ChangeFileExt(fData->MainFile.filename, u"");
+    SaveAsDlg->SetupSaveAs(0, ExtractFileDir(fData->MainFile.filename), grid->Selection(), grid->ColCount(),
+                           grid->RowCount(), kTextGridKind, fData->MainFile.ListType, 0);
+    if (ShowSaveAsDlg(*SaveAsDlg) != mrOk)
+        return;
+    const TKNExportSettings& chosen = SaveAsDlg->ExportSettings;
+    if (grid->SavedAsText(chosen.full_filename, chosen.include_numbers, *format))
+        Kvane_error_dlgs_3::SavedOKOpenNow(this, chosen.full_filename, u"");
+    else
+        Kvane_error_dlgs_1::FailedToSave(chosen.full_filename);
+}
+
+void TFormAligMainForm::CopySelectedRows() {
+    if (!HasActiveGrid())
+        return;
+    TTextStringGridVirtual* grid = ActiveGrid.current_grid;
+    const TGridRect selection = grid->Selection();
+    UnicodeString text;
+    for (std::int32_t row = selection.Top; row <= selection.Bottom; ++row) {
+        const TTwoIntegers d = grid->RowNumberToStringlistNum(row);
+        const TLineAndOK line = grid->GetTextOfRowForLanguage(row, d.arraynum);
+        if (!line.OK)
+            continue;
+        if (!text.empty())
+            text += u"\r\n";
+        text += line.line;
+    }
+    auto clipboard = Clipboard();
+    clipboard->Open();
+    clipboard->SetText(text);
+    clipboard->Close();
+}
+
+// --- Merging
+
+void TFormAligMainForm::MergeWithFile() {
+    T_WholeViewerHolder* doc = Doc();
+    if (doc == nullptr)
+        return;
+    TForceViewOpenFileDialog dialog;
+    dialog.Filter = kMergeFilter;
+    dialog.Title = GeneralRuntime2Const::KNChooseViewerOrAlignerFiles();
+    const char16_t* last = GetLastMainToolFileName(tt_viewer_aligner);
+    dialog.FileName = last != nullptr ? UnicodeString(last) : UnicodeString();
+    if (!dialog.Execute())
+        return;
+    const UnicodeString chosen = dialog.FileName;
+    TKN_MainFile_rec probe{};
+    probe.filename = chosen;
+    if (!FileExists(chosen) || !MainFileIsForTool(probe, tt_viewer_aligner)) {
+        Kvane_error_dlgs_1::FailedToRead(chosen);
+        return;
+    }
+    const UnicodeString stem = MergedFileStem(doc->MainFile.filename, chosen);
+    const TKorvaneList type = SameText(ExtractFileExt(chosen), u".vwr") ? lt_viewer_list : lt_aligner_list;
+    T_WholeViewerHolder other(nullptr, nullptr, 0, nullptr, nullptr, nullptr, DudGrids, type);
+    ShowStatusMessage(Format(GeneralRuntime1Const::KNLoadingX(), {chosen}));
+    if (other.ReadWholeFromFile(chosen, tt_viewer_aligner).b1 == 0) {
+        Kvane_error_dlgs_1::FailedToRead(chosen);
+        return;
+    }
+    Global_Busy_Dont_Show_Data = true;
+    doc->DataManager->GetCurrentGridData();
+    doc->MergeIn(other, chosen);
+    Global_Busy_Dont_Show_Data = false;
+    doc->SuggestedFilename = stem + u".ali";
+    SetToolCaption(*this, GeneralRuntime1Const::KNAlignerList());
+    doc->MainFile.ListType = lt_aligner_list;
+    doc->MainFile.filename.clear();
+    CurrentMainFile = doc->MainFile;
+    SetLastOpenedFolder(tt_viewer_aligner, ExtractFileDir(chosen).c_str());
+    SetupForListType(lt_aligner_list);
+    pending_new_data = true;
+    pending_merged = true;
+    RefreshDisplay();
+}
+
+// --- Search words and the parallel zudedevance
+
+void TFormAligMainForm::ShowSearchDialog(bool replacing) {
+    if (!HasActiveGrid())
+        return;
+    if (SearchReplaceDlg == nullptr)
+        SearchReplaceDlg = new TSearchReplaceDlg(this);
+    else if (SearchReplaceDlg->BusyInSearch)
+        return;
+    TReplacementWantedEvent on_replace;
+    if (replacing)
+        on_replace = [this](void*, std::int32_t, std::int32_t, const UnicodeString& text) {
+            ReplaceCurrentRowText(text);
+        };
+    SearchReplaceDlg->Setup(
+        replacing, on_replace, [this](TObject*, std::int32_t language) { SearchLanguageChosen(language); },
+        [](TObject*) {},
+        [this](void*, const TSearch_word_format_rec_Array& recs) {
+            AddSearchWords(std::vector<TSearch_word_format_rec>(recs.begin(), recs.end()));
+        },
+        [this](void*, std::int32_t, const TSearchFound_Rec&, const UnicodeString&, std::int32_t, std::int32_t,
+               std::int32_t) { SearchHit(); },
+        ActiveGrid.current_grid);
+    SearchReplaceDlg->SetLanguageToSearch(current_language);
+    SearchReplaceDlg->Show();
+}
+
+void TFormAligMainForm::AddSearchWords(const std::vector<TSearch_word_format_rec>& items) {
+    if (!HasActiveGrid() || !HasData())
+        return;
+    T_WholeViewerHolder* doc = Doc();
+    const TMyCanvasColourRecAndTypeface colours = SearchFoundColoursAndFontStyleFromNumber(current_language);
+    for (TSearch_word_format_rec item : items) {
+        item.Langnum = static_cast<std::int16_t>(current_language);
+        last_search = item;
+        doc->AddASearchWord(item);
+        for (TTextStringGridVirtual* grid : {ParaGrid, SentGrid}) {
+            const Tfixed_lang_details32 language =
+                grid->StringArray[static_cast<std::size_t>(current_language)].lang_and_fname_RTL.language;
+            grid->SetupSearchForLanguage(item, language.lcid, colours);
+        }
+    }
+}
+
+void TFormAligMainForm::SearchHit() {
+    if (!HasData())
+        return;
+    T_WholeViewerHolder* doc = Doc();
+    doc->AlignerModified = true;
+    doc->SetASearchSuccess(last_search, last_search.Langnum);
+    for (TTextStringGridVirtual* grid : {ParaGrid, SentGrid})
+        grid->SetASearchSuccess(last_search, last_search.Langnum);
+    EnableSearchButtons(true);
+    if (SearchReplaceDlg != nullptr)
+        SearchReplaceDlg->Stop();
+}
+
+void TFormAligMainForm::SearchLanguageChosen(std::int32_t language) {
+    if (language < 0 || language >= kAlignerLanguages || !HasActiveGrid())
+        return;
+    current_language = language;
+    TTextStringGridVirtual* grid = ActiveGrid.current_grid;
+    grid->SetRowTo(language, grid->ArrayRowFromRow());
+}
+
+void TFormAligMainForm::ReplaceCurrentRowText(const UnicodeString& text) {
+    if (!HasData() || !HasActiveGrid())
+        return;
+    Doc()->AlignerModified = true;
+    ActiveGrid.current_grid->SetCurrentRowText({text, ActiveGrid.current_grid->ArrayDetailsFromRow()});
+}
+
+void TFormAligMainForm::EnableSearchButtons(bool on) {
+    ButtonSeekNext->SetEnabled(on);
+    ButtonSeekPrevious->SetEnabled(on);
+    ButtonShowConc->SetEnabled(on);
+}
+
+void TFormAligMainForm::SeekSearchWord(bool downwards) {
+    if (!HasActiveGrid() || ActiveGrid.current_grid->BusySearching)
+        return;
+    TTextStringGridVirtual* grid = ActiveGrid.current_grid;
+    const TTwoIntegers from{grid->ArrayRowFromRow(), current_language};
+    const std::int32_t found = grid->NextStringlistLineWithSearchText(from, downwards);
+    if (found >= 0)
+        grid->SetRowTo(current_language, found);
+}
+
+void TFormAligMainForm::ClearSearches() {
+    if (!HasActiveGrid() || ActiveGrid.current_grid->BusySearching || !HasData())
+        return;
+    const Tfixed_lang_details32 language =
+        ParaGrid->StringArray[static_cast<std::size_t>(current_language)].lang_and_fname_RTL.language;
+    const UnicodeString what =
+        Format(GeneralRuntime2Const::KNClearX(),
+               {Format(u"%s (%s)", {GeneralRuntime2Const::KNSearches(), FixedWideText(language.nome)})});
+    if (Kvane_error_dlgs_2::OKToDoXWord(this, what, Buttons(mbOK, mbCancel), kClearSearchesHelp) != mrOk)
+        return;
+    Doc()->ClearAllSearches(current_language);
+    for (TTextStringGridVirtual* grid : {ParaGrid, SentGrid}) {
+        grid->ClearAllSearches(current_language);
+        grid->Invalidate();
+    }
+}
+
+void TFormAligMainForm::ParallelZudedevance() {
+    if (!HasData())
+        return;
+    if (conc_page_shown) {
+        const UnicodeString what = Format(
+            GeneralRuntime2Const::KNHideX(),
+            {Format(GeneralRuntime2Const::KNAdjTab(), {GeneralRuntime2Const::KNParallelZudedevance()})});
+        if (Kvane_error_dlgs_2::OKToDoX(this, what, kParallelPageHelp)) {
+            ShowParallelPage(false);
+            PageControl->SetActivePageIndex(tat_paras);
+        }
+        return;
+    }
+    FindActiveGrid();
+    if (ActiveGrid.grid_tab != tat_paras && ActiveGrid.grid_tab != tat_sents)
+        return;
+    T_WholeViewerHolder* doc = Doc();
+    TTextStringGridVirtual* based_on = ActiveGrid.current_grid;
+    doc->ClearConcs();
+    doc->SetupConcs(based_on->StringArray);
+    ConcGrid->SetupTheStrings(doc->languages_in_use(), true, false);
+    based_on->CopyAnySearchHitLinesTo(*ConcGrid);
+    for (std::int32_t l = 0; l < doc->languages_in_use(); ++l) {
+        const TStringlistLangAndColour_rec& rec = based_on->StringArray[static_cast<std::size_t>(l)];
+        ConcGrid->SetupSearchDisplay(rec.search_info, rec.lang_and_fname_RTL.language.lcid, l,
+                                     SearchFoundColoursAndFontStyleFromNumber(l));
+    }
+    ConcGrid->ComputeHeightsAndWidths(true);
+    ShowParallelPage(true, ActiveGrid.grid_tab == tat_paras ? GeneralRuntime2Const::KNParagraphs()
+                                                            : GeneralRuntime2Const::KNSentences());
+}
+
+// --- Colours, font size and language
+
+void TFormAligMainForm::ShowColours() {
+    if (!HasActiveGrid() || !HasData())
+        return;
+    ColoursForm->AddData(TheGrids, ActiveGrid.grid_tab);
+    if (ColoursForm->ShowModal() == mrOk)
+        Doc()->AlignerModified = true;
+}
+
+void TFormAligMainForm::SpinFontSizeChange(TObject*) {
+    FontSizeChanged();
+}
+
+void TFormAligMainForm::FontSizeChanged() {
+    if (!HasData() || !HasActiveGrid() || ActiveGrid.current_grid->TextStringGridBusy())
+        return;
+    Doc()->SetFontSize(static_cast<std::uint8_t>(SpinFontSize->Value()));
+    ActiveGrid.current_grid->ComputeHeightsAndWidths(true);
+    ActiveGrid.current_grid->Invalidate();
+}
+
+void TFormAligMainForm::FillLanguageCombo() {
+    const char16_t* folder = GetUserReadWriteFolder();
+    const UnicodeString file = IncludeTrailingPathDelimiter(folder != nullptr ? UnicodeString(folder) : u"") +
+                               Format(u"KN%d_language_choices.ini", {8});
+    if (FileExists(file)) {
+        try {
+            LinguasKvane.LoadedFromFile(file);
+        } catch (const std::exception&) {
+            // A damaged list leaves the languages the program has.
+        }
+    }
+    ClearLanguageCombo();
+    std::vector<UnicodeString> names;
+    for (int i = 0; i < LinguasKvane.Count(); ++i)
+        names.push_back(LanguageNameOf(LinguasKvane.Items(i).data));
+    combo_lcids_.clear();
+    std::vector<int> order(names.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = static_cast<int>(i);
+    std::sort(order.begin(), order.end(), [&](int a, int b) {
+        return CompareText(names[static_cast<std::size_t>(a)], names[static_cast<std::size_t>(b)]) < 0;
+    });
+    for (int i : order) {
+        LanguageCombo->Items().Add(names[static_cast<std::size_t>(i)]);
+        combo_lcids_.push_back(LinguasKvane.Items(i).data.lcid);
+    }
+}
+
+void TFormAligMainForm::ClearLanguageCombo() {
+    LanguageCombo->Items().Clear();
+    combo_lcids_.clear();
+}
+
+std::int32_t TFormAligMainForm::LanguageComboIndexOf(std::uint16_t primary) {
+    for (std::size_t i = 0; i < combo_lcids_.size(); ++i)
+        if (PrimaryLanguage(combo_lcids_[i]) == primary)
+            return static_cast<std::int32_t>(i);
+    return -1;
+}
+
+void TFormAligMainForm::ShowFirstLanguageInCombo() {
+    if (ParaGrid->number_of_languages_in_use <= 0)
+        return;
+    const std::uint32_t lcid = ParaGrid->StringArray[0].lang_and_fname_RTL.language.lcid;
+    LanguageCombo->SetItemIndex(LanguageComboIndexOf(static_cast<std::uint16_t>(PrimaryLanguage(lcid))));
+}
+
+void TFormAligMainForm::LanguageComboChange(TObject*) {
+    ChangeLanguageOfCurrentRow();
+}
+
+void TFormAligMainForm::ChangeLanguageOfCurrentRow() {
+    if (!HasData() || !HasActiveGrid())
+        return;
+    TTextStringGridVirtual* grid = ActiveGrid.current_grid;
+    current_language = grid->ArrayDetailsFromRow().arraynum;
+    const Tfixed_lang_details32 language =
+        grid->StringArray[static_cast<std::size_t>(current_language)].lang_and_fname_RTL.language;
+    if (AskToChangeLanguage(FixedWideText(language.nome)))
+        ApplyLanguageChange(current_language);
+}
+
+void TFormAligMainForm::ApplyLanguageChange(std::int32_t langnum) {
+    TTextsett_rec32 shared{};
+    GetTextSettings(shared);
+    Doc()->ChangeLanguageTo(langnum, shared.language_info);
+    Doc()->AlignerModified = true;
+    for (TTextStringGridVirtual* grid : {ParaGrid, SentGrid, ConcGrid}) {
+        grid->ComputeHeightsAndWidths(true);
+        grid->Invalidate();
+    }
+}
+
+} // namespace kn

@@ -1,0 +1,352 @@
+// The aligner's window driven through its ribbon buttons and menu Tags, on a
+// real two-language document.
+#include "genpack1/GeneralRuntime1Const.h"
+#include "genpack1/GeneralRuntime2Const.h"
+#include "platform/rtl/sysutils.h"
+#include "platform/ui/clipboard.h"
+#include "tindral/frame/SaveAsDlgFeb2012.h"
+#include "tools/alignview/tests/aligner_window_fixture.h"
+
+namespace kn {
+namespace {
+
+using L = std::vector<UnicodeString>;
+
+const L kFrench{u"Intro", u"texte", u"un deux trois quatre cinq", u"p q"};
+
+// Sets the editor's memo when the editor is shown, as the user types.
+class MemoTyper {
+public:
+    MemoTyper(TFormAlignerEditor& editor, UnicodeString text) : editor_(editor), text_(std::move(text)) {}
+    void Shown(TObject*) { editor_.Memo->SetText(text_); }
+
+private:
+    TFormAlignerEditor& editor_;
+    UnicodeString text_;
+};
+
+class RecordingClipboard : public TClipboardBackend {
+public:
+    void Open() override {}
+    void SetText(const UnicodeString& text) override { this->text = text; }
+    void Close() override {}
+    UnicodeString text;
+};
+
+class AlignerWindow : public test_support::AlignerWindowFixture {
+protected:
+    void OpenTwoLanguages() {
+        WriteAligned("t.ali", {u"<b>Intro</b>", u"text", u"one two three four five", u"  p  q  "},
+                     {u"Intro", u"texte", u"un deux trois quatre cinq", u"p q"});
+        ASSERT_TRUE(Open("t.ali"));
+        Pump();
+    }
+    L English() const { return Lines(form_->ParaGrid, 0); }
+    L French() const { return Lines(form_->ParaGrid, 1); }
+    std::int32_t CurrentLine() const { return form_->ParaGrid->ArrayRowFromRow(); }
+    void ExpectDone() {
+        EXPECT_TRUE(form_->Doc()->AlignerModified);
+        EXPECT_FALSE(form_->Unusual_rec.tried);
+        EXPECT_TRUE(form_->Unusual_rec.change_effected);
+    }
+};
+
+TEST_F(AlignerWindow, AnAlignedFileOpensOnTheSentencesPageNamedInTheCaption) {
+    EXPECT_FALSE(form_->PageControl->Visible());
+    EXPECT_FALSE(form_->Ribbon->Visible());
+    OpenTwoLanguages();
+    EXPECT_EQ(form_->PageControl->ActivePageIndex(), tat_sents);
+    EXPECT_NE(form_->Caption().find(u"t.ali"), UnicodeString::npos) << Utf16ToUtf8(form_->Caption());
+    EXPECT_EQ(form_->ParaGrid->number_of_languages_in_use, 2);
+    EXPECT_EQ(Lines(form_->SentGrid, 1), kFrench);
+
+    // A file that cannot be read leaves no document and the tool's name.
+    const std::string whole = test_support::ReadWholeFile(Path("t.ali"));
+    test_support::WriteFileWhole(Path("bad.ali"), whole.substr(0, whole.size() / 2));
+    boxes_->QueueAnswer(mrOk);
+    EXPECT_FALSE(Open("bad.ali"));
+    ASSERT_EQ(boxes_->Transcript().size(), 1u);
+    EXPECT_NE(boxes_->Transcript()[0].Text.find(u"bad.ali"), UnicodeString::npos);
+    EXPECT_FALSE(form_->HasData());
+    EXPECT_EQ(form_->Caption(), Tool_Name(tt_viewer_aligner));
+}
+
+TEST_F(AlignerWindow, JoinsTrimsHeadingsAndInsertsOnTheCurrentLanguageOnly) {
+    OpenTwoLanguages();
+    SelectParagraph(0, 1);
+    form_->ButtonJoinUp->Click();
+    EXPECT_EQ(English(), (L{u"<b>Intro text</b>", u"", u"one two three four five", u"  p  q  "}));
+    EXPECT_EQ(CurrentLine(), 0);
+    EXPECT_EQ(French(), kFrench);
+    ExpectDone();
+}
+
+TEST_F(AlignerWindow, JoinDownJoinsWithTheLineAboveAndNothingOnTheFirstLine) {
+    OpenTwoLanguages();
+    SelectParagraph(0, 0);
+    form_->ButtonJoinUp->Click();
+    EXPECT_EQ(English()[0], u"<b>Intro</b>");
+    EXPECT_FALSE(form_->Doc()->AlignerModified);
+    SelectParagraph(0, 1);
+    form_->ButtonJoinDown->Click();
+    EXPECT_EQ(English()[0], u"<b>Intro text</b>");
+    EXPECT_EQ(English()[1], u"");
+}
+
+TEST_F(AlignerWindow, SplitTrimHeadingAndInsertMoveTheCursorDown) {
+    OpenTwoLanguages();
+    SelectParagraph(0, 2);
+    boxes_->QueueAnswer(mrOk);
+    form_->ButtonSplit->Click();
+    EXPECT_EQ(English(), (L{u"<b>Intro</b>", u"text", u"one two three", u"four five", u"  p  q  "}));
+    EXPECT_EQ(CurrentLine(), 3);
+    ExpectDone();
+
+    SelectParagraph(0, 4);
+    form_->ButtonTrim->Click();
+    EXPECT_EQ(English()[4], u"p q");
+
+    SelectParagraph(0, 1);
+    form_->ButtonHeading->Click();
+    EXPECT_EQ(English()[1], u"<b>text</b>");
+    EXPECT_EQ(CurrentLine(), 2);
+
+    SelectParagraph(0, 1);
+    form_->ButtonInsertLine->Click();
+    EXPECT_EQ(English()[1], u"");
+    EXPECT_EQ(English()[2], u"<b>text</b>");
+    EXPECT_EQ(French(), kFrench);
+}
+
+TEST_F(AlignerWindow, CuttingALineAsksUnlessItIsEmpty) {
+    OpenTwoLanguages();
+    SelectParagraph(0, 1);
+    boxes_->QueueAnswer(mrNo);
+    form_->ButtonCutLine->Click();
+    EXPECT_EQ(English()[1], u"text");
+    EXPECT_FALSE(form_->Doc()->AlignerModified);
+    const auto shown = boxes_->Transcript();
+    ASSERT_EQ(shown.size(), 1u);
+    const UnicodeString what = Format(GeneralRuntime2Const::KNDeleteS(),
+                                      {Format(GeneralRuntime2Const::KNLineStarting(), {u"text"})});
+    EXPECT_NE(shown[0].Text.find(what), UnicodeString::npos) << Utf16ToUtf8(shown[0].Text);
+
+    // An empty line goes without a question.
+    SelectParagraph(0, 1);
+    form_->ButtonJoinUp->Click();
+    SelectParagraph(0, 1);
+    form_->ButtonCutLine->Click();
+    EXPECT_EQ(English(), (L{u"<b>Intro text</b>", u"one two three four five", u"  p  q  "}));
+    EXPECT_EQ(boxes_->Transcript().size(), 1u);
+}
+
+TEST_F(AlignerWindow, EditingReplacesTheLineOnlyOnOK) {
+    OpenTwoLanguages();
+    MemoTyper typer(*editor_, u"less");
+    editor_->SetOnShow(TNotifyEvent(&typer, &MemoTyper::Shown));
+    SelectParagraph(0, 1);
+    boxes_->QueueAnswer(mrCancel);
+    form_->ButtonEdit->Click();
+    EXPECT_EQ(English()[1], u"text");
+    EXPECT_FALSE(form_->Doc()->AlignerModified);
+    SelectParagraph(0, 1);
+    boxes_->QueueAnswer(mrOk);
+    form_->ButtonEdit->Click();
+    EXPECT_EQ(English()[1], u"less");
+    ExpectDone();
+}
+
+TEST_F(AlignerWindow, TrimAllCleansEveryLanguage) {
+    WriteAligned("t.ali", {u" a  b "}, {u"c   d  "});
+    ASSERT_TRUE(Open("t.ali"));
+    SelectParagraph(0, 0);
+    form_->ButtonTrimAll->Click();
+    EXPECT_EQ(English(), (L{u"a b"}));
+    EXPECT_EQ(French(), (L{u"c d"}));
+    EXPECT_TRUE(form_->Doc()->AlignerModified);
+}
+
+TEST_F(AlignerWindow, UnusualLinesStepDownAndOKPerformsTheSuggestion) {
+    WriteAligned("u.ali",
+                 {u"Short one.", u"This is a long line that ends as it should.",
+                  u"This is another long line that ends well too.",
+                  u"lower case start of this long line here."},
+                 {});
+    ASSERT_TRUE(Open("u.ali"));
+    SelectParagraph(0, 0);
+    form_->ButtonUnusual->Click();
+    EXPECT_EQ(CurrentLine(), 0);
+    EXPECT_FALSE(form_->UnusualLabel->Caption().empty());
+    EXPECT_EQ(form_->CheckBoxSuggestion->Caption(), GeneralRuntime2Const::KNMergeWithTheLineBelowQ());
+    EXPECT_TRUE(form_->CheckBoxSuggestion->Checked());
+    EXPECT_TRUE(form_->ButtonDoSuggestion->Enabled());
+    EXPECT_EQ(form_->ButtonDoSuggestion->Tag(), vwr_join_below);
+
+    form_->ButtonUnusual->Click();
+    EXPECT_EQ(CurrentLine(), 3);
+    EXPECT_EQ(form_->ButtonDoSuggestion->Tag(), vwr_join_above);
+    form_->ButtonDoSuggestion->Click();
+    EXPECT_EQ(English()[2],
+              u"This is another long line that ends well too. lower case start of this long line here.");
+    EXPECT_FALSE(form_->ButtonDoSuggestion->Enabled());
+
+    form_->ButtonStop->Click();
+    EXPECT_TRUE(form_->Doc()->MustStopSearch);
+}
+
+TEST_F(AlignerWindow, SkipStartsTheNextSearchOneLineDown) {
+    WriteAligned("u.ali", {u"Short one.", u"Short two.", u"This is a long line that ends as it should."}, {});
+    ASSERT_TRUE(Open("u.ali"));
+    SelectParagraph(0, 0);
+    form_->ButtonSkip->Click();
+    EXPECT_EQ(CurrentLine(), 1);
+}
+
+TEST_F(AlignerWindow, MergingAddsTheOtherFilesLanguagesUnderANewName) {
+    WriteAligned("a.ali", {u"one"}, {});
+    {
+        T_WholeViewerHolder doc(nullptr, nullptr, 2, nullptr, nullptr, nullptr, {}, lt_viewer_list);
+        PutLanguage(doc, 0, test_support::Language(1036, u"French"), {u"un"});
+        doc.MainFile.ListType = lt_viewer_list;
+        ASSERT_TRUE(doc.SaveToFile(Utf8ToUtf16(Path("b.vwr")), 400, 600, 96));
+    }
+    ASSERT_TRUE(Open("a.ali"));
+    files_->QueueAnswer(Utf8ToUtf16(Path("b.vwr")));
+    form_->MergeWithFile();
+    EXPECT_EQ(form_->Doc()->SuggestedFilename, Utf8ToUtf16(Path("a+b.ali")));
+    EXPECT_EQ(form_->Doc()->MainFile.ListType, lt_aligner_list);
+    EXPECT_TRUE(form_->Doc()->MainFile.filename.empty());
+    EXPECT_EQ(form_->Caption(), GeneralRuntime1Const::KNAlignerList());
+    EXPECT_EQ(form_->ParaGrid->number_of_languages_in_use, 2);
+    EXPECT_EQ(French(), (L{u"un"}));
+
+    // A word list is no aligner file: it is named and nothing changes.
+    test_support::WriteFileWhole(Path("w.lst"), "words");
+    files_->QueueAnswer(Utf8ToUtf16(Path("w.lst")));
+    boxes_->QueueAnswer(mrOk);
+    form_->MergeWithFile();
+    bool named = false;
+    for (const auto& box : boxes_->Transcript())
+        named = named || box.Text.find(u"w.lst") != UnicodeString::npos;
+    EXPECT_TRUE(named);
+    EXPECT_EQ(form_->ParaGrid->number_of_languages_in_use, 2);
+}
+
+TEST_F(AlignerWindow, CopyNumbersAndRowDrags) {
+    OpenTwoLanguages();
+    auto recording = std::make_shared<RecordingClipboard>();
+    auto previous = SetClipboardBackend(recording);
+    SelectParagraph(0, 0);
+    form_->ParaGrid->SetSelection(TGridRect{1, 0, 1, 1});
+    ClickMenu(22);
+    SetClipboardBackend(previous);
+    EXPECT_EQ(recording->text, u"<b>Intro</b>\r\nIntro");
+
+    EXPECT_EQ(form_->NumberCell(form_->ParaGrid, {1233, 0}), u"1,234 (E)");
+
+    TTextStringGridVirtual* grid = form_->ParaGrid;
+    grid->drag_col = 1;
+    grid->drag_row = 2;
+    EXPECT_FALSE(form_->RowDragAccepted(grid, grid, 3));
+    EXPECT_FALSE(form_->RowDragAccepted(grid, form_->SentGrid, 4));
+    grid->drag_col = 0;
+    EXPECT_FALSE(form_->RowDragAccepted(grid, grid, 4));
+    grid->drag_col = 1;
+    EXPECT_TRUE(form_->RowDragAccepted(grid, grid, 4));
+    form_->RowDropped(grid, grid, 4);
+    EXPECT_EQ(English()[1], u"");
+    EXPECT_EQ(English()[2], u"text one two three four five");
+    EXPECT_TRUE(form_->Doc()->AlignerModified);
+}
+
+TEST_F(AlignerWindow, OpenWithDataAsksWhichWindow) {
+    OpenTwoLanguages();
+    boxes_->QueueAnswer(mrCancel);
+    form_->OpenCommand();
+    EXPECT_TRUE(form_->HasData());
+    EXPECT_FALSE(Told(4602));
+    boxes_->QueueAnswer(mrYes);
+    form_->OpenCommand();
+    Pump();
+    EXPECT_TRUE(test_support::PumpUntil([&] { return Told(4602); }, std::chrono::seconds(5)));
+    EXPECT_TRUE(form_->HasData());
+    // No closes the data (asking to save the changed document) and opens.
+    SetAskWhetherToSaveModifiedData(true);
+    form_->Doc()->AlignerModified = true;
+    boxes_->QueueAnswers({mrNo, mrNo});
+    files_->QueueAnswer(u"");
+    form_->OpenCommand();
+    EXPECT_FALSE(form_->HasData());
+    EXPECT_EQ(boxes_->Transcript().size(), 4u);
+    EXPECT_EQ(files_->Transcript().size(), 1u);
+}
+
+class SavingWindow : public TFormAligMainForm {
+public:
+    using TFormAligMainForm::TFormAligMainForm;
+    UnicodeString export_name;
+    int ShowSaveAsDlg(TSaveAsTxtDlgFeb2012& Dlg) override {
+        Dlg.ExportSettings.full_filename = export_name;
+        return mrOk;
+    }
+};
+
+TEST_F(AlignerWindow, SaveAsWritesTextOrRtfAndNothingElse) {
+    auto saving = std::make_unique<SavingWindow>(nullptr);
+    saving->Widget()->setAttribute(Qt::WA_DontShowOnScreen);
+    saving->EditorForm = editor_.get();
+    form_ = std::move(saving);
+    auto* window = static_cast<SavingWindow*>(form_.get());
+    OpenTwoLanguages();
+    SelectParagraph(0, 0);
+    window->export_name = Utf8ToUtf16(Path("out.txt"));
+    boxes_->QueueAnswer(mrNo);
+    window->SaveCommand(true, 2);
+    const std::string text = test_support::ReadWholeFile(Path("out.txt"));
+    ASSERT_GE(text.size(), 2u);
+    EXPECT_EQ(text.substr(0, 2), "\xFF\xFE");
+    EXPECT_NE(text.find(test_support::Utf16Bytes("Intro</b>\r\n")), std::string::npos);
+    EXPECT_LT(text.find(test_support::Utf16Bytes("texte")), text.find(test_support::Utf16Bytes("one two")));
+
+    window->export_name = Utf8ToUtf16(Path("out.rtf"));
+    boxes_->QueueAnswer(mrNo);
+    window->SaveCommand(false, 184);
+    EXPECT_EQ(test_support::ReadWholeFile(Path("out.rtf")).substr(0, 5), "{\\rtf");
+
+    for (int tag : {24, 28}) {
+        window->export_name = Utf8ToUtf16(Path("out" + std::to_string(tag)));
+        boxes_->ClearTranscript();
+        boxes_->QueueAnswer(mrOk);
+        window->SaveCommand(false, tag);
+        EXPECT_FALSE(std::filesystem::exists(Path("out" + std::to_string(tag))));
+        ASSERT_EQ(boxes_->Transcript().size(), 1u);
+        EXPECT_NE(boxes_->Transcript()[0].Text.find(u"RTF"), UnicodeString::npos);
+    }
+}
+
+TEST_F(AlignerWindow, TheLanguageOfARowChangesInEveryGrid) {
+    OpenTwoLanguages();
+    SelectParagraph(1, 0);
+    EXPECT_EQ(form_->LanguageCombo->Text(), u"French");
+    TTextsett_rec32 settings{};
+    GetTextSettings(settings);
+    settings.language_info = test_support::Language(1031, u"German");
+    SetTextSettings(settings);
+    SetLanguageChangeDialog([this](const UnicodeString&, const UnicodeString& language) {
+        // The controller answers while the window waits.
+        PostMessage(form_->Handle(), kMsgCommand, 701, 0);
+        return language == u"French";
+    });
+    form_->ChangeLanguageOfCurrentRow();
+    SetLanguageChangeDialog(nullptr);
+    for (TTextStringGridVirtual* grid : {form_->ParaGrid, form_->SentGrid, form_->ConcGrid})
+        EXPECT_EQ(grid->StringArray[1].lang_and_fname_RTL.language.lcid, 1031u);
+    EXPECT_EQ(form_->ParaGrid->StringArray[0].lang_and_fname_RTL.language.lcid, 1033u);
+
+    form_->SpinFontSize->SetValue(20);
+    EXPECT_EQ(form_->ParaGrid->StringArray[0].lang_and_fname_RTL.language.new_win_font.fontsize, 20);
+    EXPECT_EQ(form_->SentGrid->StringArray[1].lang_and_fname_RTL.language.new_win_font.fontsize, 20);
+}
+
+} // namespace
+} // namespace kn
