@@ -469,7 +469,7 @@ void TFormKorvaneAdvancedSettings::BuildTagsPage(TWinControl* page) {
 void TFormKorvaneAdvancedSettings::TagsPageSettings(bool load, TObject*) {
     if (load) {
         Global_BusySetting_Components = true;
-        CustomTagList().GetCustomTagSetsFromFile(Global_user_ReadWrite_folder);
+        CustomTagList().default_set = CustomTagList().GetCustomTagSetsFromFile(Global_user_ReadWrite_folder);
         TTextsett_rec32 text{};
         GetTextSettings(text);
         EditIgnoreTags->SetText(IgnoreTagToString(text.ignore_tags));
