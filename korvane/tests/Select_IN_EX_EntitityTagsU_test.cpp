@@ -177,7 +177,8 @@ TEST_F(TagFilesDialogTest, TheListWindowShowsAtMostItsShareOfEachKind) {
         EXPECT_EQ(Caption(c.kind), c.caption);
     }
     EXPECT_EQ(dialogs_.Transcript()[1].Title, u"tags to translate: 202 entries found");
-    EXPECT_EQ(ListLines()[200], u"<n200>*</n200>");
+    // The 201st tag, as the file holds it, is the last line.
+    EXPECT_EQ(ListLines()[200], u"<n200>*</n>");
 }
 
 TEST_F(TagFilesDialogTest, OKStoresTheTreatmentsAndDescriptionsAndTellsTheToolsOnce) {
