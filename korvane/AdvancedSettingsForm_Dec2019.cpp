@@ -21,6 +21,8 @@
 #include "korvane/Korvane_file_chooseU.h"
 #include "korvane/MovingWindowPlotF.h"
 #include "korvane/Selbetw.h"
+#include "korvane/SelectMediaTagsU.h"
+#include "korvane/Select_IN_EX_EntitityTagsU.h"
 #include "korvane/Selwithn.h"
 #include "korvane/mutual_info_choicesF.h"
 #include "korvane/script_processingU.h"

@@ -33,6 +33,8 @@ class TFormRelationShipChoices;
 class TSelectBetweenDlg;
 class TSelectWithinDlg;
 class TGeneralInputDlg;
+class TFormSelect_IN_EX_Entity_Tags;
+class TFormSelectMediaTags;
 
 class TFormKorvaneAdvancedSettings : public TTMSStyleableRepositoryForm {
 public:
@@ -160,12 +162,19 @@ public:
     void AdvSmoothButtonDocHeadingClick(TObject* Sender);
     void ButtonSelectBetweenClick(TObject* Sender);
     void ButtonSelectWithinClick(TObject* Sender);
+    void ButtonTagsIncludeClick(TObject* Sender);
+    void ButtonTagsExcludeClick(TObject* Sender);
+    void ButtonEntitiesTranslateClick(TObject* Sender);
+    void ButtonCustomSettingsClick(TObject* Sender);
+    void ButtonMediaTagsClick(TObject* Sender);
     // The highlighted buttons and the summary line from the settings in force.
     void TagButtonsAndSummary();
     // The dialogs the page opens, made on first use.
     TSelectBetweenDlg& SelectBetweenDialog();
     TSelectWithinDlg& SelectWithinDialog();
     TGeneralInputDlg& DocHeaderDialog();
+    TFormSelect_IN_EX_Entity_Tags& TagFilesDialog();
+    TFormSelectMediaTags& MediaTagsDialog();
 
     // "Restore"
     TAdvGlowButton* ButtonRestoreDefaults = nullptr;
@@ -355,6 +364,10 @@ private:
     void ButtonChooseIndexFileClick(TObject* Sender);
     // The default custom tag set's lists again, at creation.
     void ReloadListsForDefaultTagSet();
+    // The default custom tag set's tag files, at creation.
+    void LoadDefaultTagSetFiles(int default_set);
+    // Opens the tag files dialog on its page of that index.
+    void ShowTagFilesDialogAt(int page);
     void VariousChange(TObject* Sender);
     void ProxyChange(TObject* Sender);
     void TextConversionChange(TObject* Sender);
@@ -401,6 +414,8 @@ private:
     std::unique_ptr<TSelectBetweenDlg> select_between_;
     std::unique_ptr<TSelectWithinDlg> select_within_;
     std::unique_ptr<TGeneralInputDlg> doc_header_input_;
+    std::unique_ptr<TFormSelect_IN_EX_Entity_Tags> tag_files_;
+    std::unique_ptr<TFormSelectMediaTags> media_tags_;
     bool script_running_ = false;
 };
 

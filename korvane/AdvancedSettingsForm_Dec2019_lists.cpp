@@ -19,6 +19,8 @@
 #include "korvane/AdvancedSettingsForm_Dec2019_place.h"
 #include "korvane/FormMainDec2019_logic.h"
 #include "korvane/Selbetw.h"
+#include "korvane/SelectMediaTagsU.h"
+#include "korvane/Select_IN_EX_EntitityTagsU.h"
 #include "korvane/Selwithn.h"
 #include "korvane/custom_tags.h"
 #include "korvane/mutual_info_choicesF.h"
@@ -452,36 +454,31 @@ void TFormKorvaneAdvancedSettings::BuildTagsPage(TWinControl* page) {
         made->SetOnClick(TNotifyEvent(this, handler));
         return made;
     };
-    // The tag files and media tags dialogs are not part of this build: their
-    // buttons only show, by their border, whether their settings are in force.
-    const auto unavailable = [&](const char16_t* caption, int left, int top) {
-        TAdvGlowButton* made = PlaceButton(page, caption, left, top);
-        made->SetEnabled(false);
-        return made;
-    };
     using Self = TFormKorvaneAdvancedSettings;
-    ButtonTagsInclude = unavailable(u"Tags to INclude", 8, 110);
-    ButtonTagsExclude = unavailable(u"Tags to EXclude", 196, 110);
-    ButtonEntitiesTranslate = unavailable(u"Entities to translate", 384, 110);
-    ButtonCustomSettings = unavailable(u"Custom settings", 572, 110);
+    ButtonTagsInclude = button(u"Tags to INclude", 8, 110, &Self::ButtonTagsIncludeClick);
+    ButtonTagsExclude = button(u"Tags to EXclude", 196, 110, &Self::ButtonTagsExcludeClick);
+    ButtonEntitiesTranslate = button(u"Entities to translate", 384, 110, &Self::ButtonEntitiesTranslateClick);
+    ButtonCustomSettings = button(u"Custom settings", 572, 110, &Self::ButtonCustomSettingsClick);
     ButtonDocHeading = button(u"Document header", 8, 150, &Self::AdvSmoothButtonDocHeadingClick);
     ButtonSelectBetween = button(u"Only if containing...", 196, 150, &Self::ButtonSelectBetweenClick);
     ButtonSelectWithin = button(u"Only Part of file", 384, 150, &Self::ButtonSelectWithinClick);
-    ButtonMediaTags = unavailable(u"Media tags", 572, 150);
+    ButtonMediaTags = button(u"Media tags", 572, 150, &Self::ButtonMediaTagsClick);
     LabelTagSummary = PlaceNamed<TLabel>(page, u"LabelTagSummary", 8, 200, 860, 40);
 }
 
 void TFormKorvaneAdvancedSettings::TagsPageSettings(bool load, TObject*) {
     if (load) {
         Global_BusySetting_Components = true;
-        CustomTagList().GetCustomTagSetsFromFile(Global_user_ReadWrite_folder);
+        CustomTagList().default_set = CustomTagList().GetCustomTagSetsFromFile(Global_user_ReadWrite_folder);
         TTextsett_rec32 text{};
         GetTextSettings(text);
         EditIgnoreTags->SetText(IgnoreTagToString(text.ignore_tags));
         SpinEditIgnoreSpan->SetValue(GetIgnoreTagsSpan());
         const int default_set = CustomTagList().default_set;
-        if (default_set >= 0 && default_set < CustomTagList().Count())
+        if (default_set >= 0 && default_set < CustomTagList().Count()) {
             ReloadListsForDefaultTagSet();
+            LoadDefaultTagSetFiles(default_set);
+        }
         const TNotifyEvent change(this, &TFormKorvaneAdvancedSettings::TagsChange);
         EditIgnoreTags->SetOnChange(change);
         SpinEditIgnoreSpan->SetOnChange(change);
@@ -508,6 +505,19 @@ void TFormKorvaneAdvancedSettings::ReloadListsForDefaultTagSet() {
             if (!file.empty() && FileExists(file))
                 LoadListFile(tool, kind, file, StoredListCaseSensitivity(tool, kind), {});
         }
+    }
+}
+
+void TFormKorvaneAdvancedSettings::LoadDefaultTagSetFiles(int default_set) {
+    const TCustomTagArray fields = CustomTagList().GetSet(default_set);
+    // The custom set in force, not the default set's own name: with none
+    // recorded yet each file shows what it loaded.
+    const char16_t* in_force = GetCustomLanguageTagsLoaded();
+    const UnicodeString set_name = in_force != nullptr ? UnicodeString(in_force) : UnicodeString();
+    for (const std::int32_t kind : {tlk_exclude, tlk_include, tlk_entities}) {
+        const UnicodeString file = CustomSetFileOfKind(fields, kind);
+        if (!file.empty())
+            LoadTagFile(kind, CustomSetFileName(Global_user_ReadWrite_folder, file), set_name);
     }
 }
 
@@ -561,6 +571,48 @@ void TFormKorvaneAdvancedSettings::ButtonSelectBetweenClick(TObject*) {
 
 void TFormKorvaneAdvancedSettings::ButtonSelectWithinClick(TObject*) {
     SelectWithinDialog().ShowModal();
+    TagButtonsAndSummary();
+}
+
+TFormSelect_IN_EX_Entity_Tags& TFormKorvaneAdvancedSettings::TagFilesDialog() {
+    if (!tag_files_)
+        tag_files_ = std::make_unique<TFormSelect_IN_EX_Entity_Tags>(nullptr);
+    return *tag_files_;
+}
+
+TFormSelectMediaTags& TFormKorvaneAdvancedSettings::MediaTagsDialog() {
+    if (!media_tags_)
+        media_tags_ = std::make_unique<TFormSelectMediaTags>(nullptr);
+    return *media_tags_;
+}
+
+void TFormKorvaneAdvancedSettings::ShowTagFilesDialogAt(int page) {
+    TFormSelect_IN_EX_Entity_Tags& dialog = TagFilesDialog();
+    dialog.TryToLoadCustomTagsFile();
+    dialog.AdvOfficePager1->SetActivePageIndex(page);
+    dialog.ShowModal();
+    TagButtonsAndSummary();
+}
+
+// The tag files dialog's pages: INclude, EXclude, Entities, Custom.
+void TFormKorvaneAdvancedSettings::ButtonTagsIncludeClick(TObject*) {
+    ShowTagFilesDialogAt(0);
+}
+
+void TFormKorvaneAdvancedSettings::ButtonTagsExcludeClick(TObject*) {
+    ShowTagFilesDialogAt(1);
+}
+
+void TFormKorvaneAdvancedSettings::ButtonEntitiesTranslateClick(TObject*) {
+    ShowTagFilesDialogAt(2);
+}
+
+void TFormKorvaneAdvancedSettings::ButtonCustomSettingsClick(TObject*) {
+    ShowTagFilesDialogAt(3);
+}
+
+void TFormKorvaneAdvancedSettings::ButtonMediaTagsClick(TObject*) {
+    MediaTagsDialog().ShowModal();
     TagButtonsAndSummary();
 }
 

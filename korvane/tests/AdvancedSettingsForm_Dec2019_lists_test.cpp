@@ -3,6 +3,7 @@
 // the markup fields, the document header and the selection dialogs.
 #include "core/shell/ui/generalInput_dlgU_ui.h"
 #include "korvane/AdvancedSettingsForm_Dec2019.h"
+#include "korvane/Select_IN_EX_EntitityTagsU.h"
 #include "korvane/custom_tags.h"
 #include "korvane/mutual_info_choicesF.h"
 #include "korvane/tests/settings_dialogs_fixture.h"
@@ -294,17 +295,101 @@ TEST_F(TagsPageTest, TheSelectionButtonsOpenTheirDialogs) {
     EXPECT_EQ(Titles(), expected);
 }
 
-TEST_F(TagsPageTest, WithADefaultTagSetTheStoredListsAreLoadedAgainAtCreation) {
-    TCustomTagArray set{};
-    set[tct_name] = u"Web";
-    set[tct_default] = u"YES";
-    CustomTagList().Clear();
-    CustomTagList().Add(set);
-    ASSERT_TRUE(CustomTagList().SavedToText(Path(u"R")));
+TEST_F(TagsPageTest, TheMediaButtonOpensItsDialog) {
+    dialogs_.QueueAnswer(mrCancel);
+    Form().ButtonMediaTags->Click();
+    EXPECT_EQ(Titles(), std::vector<UnicodeString>{u"Media tags"});
+}
+
+// R's custom sets: "Web", the default, with an include file of 3 tags in R,
+// an ignore string and an end of header.
+class TagsPageWithSetsTest : public TagsPageTest {
+protected:
+    void SetUp() override {
+        TagsPageTest::SetUp();
+        TCustomTagArray plain{};
+        plain[tct_name] = u"Plain";
+        TCustomTagArray web{};
+        web[tct_name] = u"Web";
+        web[tct_default] = u"YES";
+        web[tct_tag_file] = u"keep.tag";
+        web[tct_ignore_string] = u"<*>";
+        web[tct_header_string] = u"</head>";
+        TCustomTagList sets;
+        sets.Add(plain);
+        sets.Add(web);
+        ASSERT_TRUE(sets.SavedToText(Path(u"R")));
+        Write(u"R/keep.tag", "<a>\n<b>\n<c>\n");
+    }
+    void TearDown() override {
+        form_.reset();
+        CustomTagList().Clear();
+        CustomTagList().default_set = -1;
+        CustomTagList().chosen_set = -1;
+        SetCustomLanguageTagsLoaded(u"");
+        TagsPageTest::TearDown();
+    }
+};
+
+TEST_F(TagsPageWithSetsTest, TagsToExcludeOpensTheTagFilesDialogOnItsPageWithTheSetsListed) {
+    dialogs_.QueueAnswer(mrOk); // the include file's list window
+    Form();
+    dialogs_.ClearTranscript();
+    dialogs_.QueueAnswer(mrCancel);
+    Form().ButtonTagsExclude->Click();
+    EXPECT_EQ(Titles(), std::vector<UnicodeString>{u"Tag files"});
+    TFormSelect_IN_EX_Entity_Tags& dialog = Form().TagFilesDialog();
+    EXPECT_EQ(dialog.AdvOfficePager1->ActivePageIndex(), 1);
+    ASSERT_EQ(dialog.ComboBoxCustomTagSettings->Items().Count(), 2);
+    EXPECT_EQ(dialog.ComboBoxCustomTagSettings->Items()[1], u"Web");
+    EXPECT_EQ(dialog.ComboBoxCustomTagSettings->ItemIndex(), 1);
+    // The default set was applied before the dialog showed; the page shows
+    // it once the dialog closed.
+    EXPECT_EQ(UnicodeString(GetCustomLanguageTagsLoaded()), u"Web");
+    EXPECT_EQ(GetTagsWanted(), 3);
+    EXPECT_TRUE(Lit(*Form().ButtonCustomSettings));
+    EXPECT_TRUE(Lit(*Form().ButtonTagsInclude));
+    EXPECT_TRUE(Lit(*Form().ButtonDocHeading));
+    EXPECT_NE(Form().LabelTagSummary->Caption().find(
+                  u"end of text header=</head>, tags to ignore=<*>, 3 tagfile tags"),
+              UnicodeString::npos)
+        << Utf16ToUtf8(Form().LabelTagSummary->Caption());
+}
+
+TEST_F(TagsPageWithSetsTest, EachTagButtonOpensItsPage) {
+    const struct {
+        TAdvGlowButton* TFormKorvaneAdvancedSettings::*button;
+        int page;
+    } cases[] = {
+        {&TFormKorvaneAdvancedSettings::ButtonTagsInclude, 0},
+        {&TFormKorvaneAdvancedSettings::ButtonEntitiesTranslate, 2},
+        {&TFormKorvaneAdvancedSettings::ButtonCustomSettings, 3},
+    };
+    SetCustomLanguageTagsLoaded(u"Web");
+    for (const auto& one : cases) {
+        dialogs_.QueueAnswer(mrCancel);
+        (Form().*one.button)->Click();
+        EXPECT_EQ(Form().TagFilesDialog().AdvOfficePager1->ActivePageIndex(), one.page);
+    }
+    EXPECT_EQ(dialogs_.Transcript().size(), 3u) << "the dialog, and no list window";
+}
+
+TEST_F(TagsPageWithSetsTest, WithTheSetRecordedTheStoredListsAndTheIncludeFileLoadQuietlyAtCreation) {
     SetLemmaMatchStopFilename(1, 2, WordFile(u"tindral_stop.txt", 6).c_str());
+    SetCustomLanguageTagsLoaded(u"Web");
     Form();
     EXPECT_EQ(StopListWordsCount(1), 6);
-    CustomTagList().Clear();
+    EXPECT_EQ(GetTagsWanted(), 3);
+    EXPECT_TRUE(Shown().empty()) << "no list window";
+    EXPECT_TRUE(Lit(*Form().ButtonTagsInclude));
+}
+
+TEST_F(TagsPageWithSetsTest, WithNoSetRecordedTheIncludeFileShowsItsListAtCreation) {
+    dialogs_.QueueAnswer(mrOk);
+    Form();
+    EXPECT_EQ(GetTagsWanted(), 3);
+    EXPECT_EQ(Titles(), std::vector<UnicodeString>{u"tag file: 3 entries found"});
+    EXPECT_EQ(UnicodeString(GetCustomLanguageTagsLoaded()), u"");
 }
 
 } // namespace

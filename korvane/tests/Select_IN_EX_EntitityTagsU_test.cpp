@@ -13,6 +13,8 @@
 #include "platform/ui/qt/help_contexts.h"
 #include "sharedbuf/sharedbuf_records.h"
 
+#include <QEventLoop>
+#include <QTimer>
 #include <functional>
 #include <string>
 
@@ -175,7 +177,8 @@ TEST_F(TagFilesDialogTest, TheListWindowShowsAtMostItsShareOfEachKind) {
         EXPECT_EQ(Caption(c.kind), c.caption);
     }
     EXPECT_EQ(dialogs_.Transcript()[1].Title, u"tags to translate: 202 entries found");
-    EXPECT_EQ(ListLines()[200], u"<n200>*</n200>");
+    // The 201st tag, as the file holds it, is the last line.
+    EXPECT_EQ(ListLines()[200], u"<n200>*</n>");
 }
 
 TEST_F(TagFilesDialogTest, OKStoresTheTreatmentsAndDescriptionsAndTellsTheToolsOnce) {
@@ -303,17 +306,62 @@ TEST_F(CustomSetTest, AChosenSetsMarkersReachTheTextFormatBoxes) {
     EXPECT_EQ(settings.standard_markers[1].auto_process, 1);
 }
 
+// Shows korvane's main window and waits for the advanced settings window
+// that its start-up opens.
+TFormKorvaneAdvancedSettings* ShowMainWindowUntilAdvancedSettingsShow(TFormMainDec2019& main) {
+    main.Show();
+    if (!PumpUntil([&] {
+            QApplication::processEvents();
+            return main.AdvancedSettingsWindow() != nullptr && main.AdvancedSettingsWindow()->isVisible();
+        }))
+        return nullptr;
+    return dynamic_cast<TFormKorvaneAdvancedSettings*>(main.AdvancedSettingsWindow());
+}
+
+// Lets the event loop wait once, the moment the application is idle.
+void LetTheApplicationIdle() {
+    QEventLoop loop;
+    QTimer::singleShot(20, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 TEST_F(CustomSetTest, AtStartUpTheDefaultSetsMarkersShowAndTheTagsPageOpens) {
+    SetCustomLanguageTagsLoaded(u"Web");
     MakeMainWindow();
-    main_->Show();
+    TFormKorvaneAdvancedSettings* advanced = ShowMainWindowUntilAdvancedSettingsShow(*main_);
     EXPECT_TRUE(MarkersShown({u"<sent>", u"auto"}));
-    ASSERT_TRUE(PumpUntil([&] {
-        QApplication::processEvents();
-        return main_->AdvancedSettingsWindow() != nullptr && main_->AdvancedSettingsWindow()->isVisible();
-    }));
-    auto* advanced = dynamic_cast<TFormKorvaneAdvancedSettings*>(main_->AdvancedSettingsWindow());
     ASSERT_NE(advanced, nullptr);
     EXPECT_EQ(advanced->MainPager->ActivePageIndex(), amp_tags);
+}
+
+TEST_F(CustomSetTest, AtStartUpWithItsSetRecordedTheDefaultSetsFilesLoadQuietlyAndTheWindowHidesOnce) {
+    SetCustomLanguageTagsLoaded(u"Web");
+    MakeMainWindow();
+    TFormKorvaneAdvancedSettings* advanced = ShowMainWindowUntilAdvancedSettingsShow(*main_);
+    ASSERT_NE(advanced, nullptr);
+    EXPECT_EQ(GetTagsWanted(), 3);
+    EXPECT_TRUE(dialogs_.Transcript().empty()) << "no list window";
+    LetTheApplicationIdle();
+    EXPECT_FALSE(advanced->isVisible());
+    // Once only: shown again, it stays.
+    advanced->Show();
+    LetTheApplicationIdle();
+    EXPECT_TRUE(advanced->isVisible());
+}
+
+TEST_F(CustomSetTest, AtStartUpWithNoSetRecordedTheIncludeFileShowsItsListAndTheWindowStays) {
+    SetCustomLanguageTagsLoaded(u"");
+    dialogs_.QueueAnswer(mrOk);
+    MakeMainWindow();
+    TFormKorvaneAdvancedSettings* advanced = ShowMainWindowUntilAdvancedSettingsShow(*main_);
+    ASSERT_NE(advanced, nullptr);
+    EXPECT_EQ(GetTagsWanted(), 3);
+    const auto shown = dialogs_.Transcript();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].Title, u"tag file: 3 entries found");
+    EXPECT_EQ(UnicodeString(GetCustomLanguageTagsLoaded()), u"");
+    LetTheApplicationIdle();
+    EXPECT_TRUE(advanced->isVisible());
 }
 
 } // namespace
