@@ -506,8 +506,12 @@ TMyCanvasColourRecFixedArray TTextStringGridVirtual::GetDisplayColoursFixedArr()
 }
 
 void TTextStringGridVirtual::SetDisplayColours(const TMyCanvasColourRecFixedArray& acolour_set) {
-    for (size_t slot = 0; slot < StringArray.size(); ++slot)
+    // The drawers take the colours too: otherwise the grid would answer its
+    // old colours until the next paint.
+    for (size_t slot = 0; slot < StringArray.size(); ++slot) {
         StringArray[slot].lang_and_fname_RTL.language.cores = acolour_set[slot];
+        Displayer(static_cast<int32_t>(slot)).SetMainColoursTo(acolour_set[slot]);
+    }
 }
 
 TMyCanvasColourRecAndTypefaceFixedArray TTextStringGridVirtual::GetSearchColoursAndStylesFixedArr() const {

@@ -1,5 +1,6 @@
 // The aligner's window driven through its ribbon buttons and menu Tags, on a
 // real two-language document.
+#include "core/shell/ui/SearchAndReplaceUMar2012_ui.h"
 #include "genpack1/GeneralRuntime1Const.h"
 #include "genpack1/GeneralRuntime2Const.h"
 #include "platform/rtl/sysutils.h"
@@ -256,6 +257,106 @@ TEST_F(AlignerWindow, CopyNumbersAndRowDrags) {
     form_->RowDropped(grid, grid, 4);
     EXPECT_EQ(English()[1], u"");
     EXPECT_EQ(English()[2], u"text one two three four five");
+    EXPECT_TRUE(form_->Doc()->AlignerModified);
+}
+
+// Searches "cat" (or any word) through the search dialog, as the user types
+// it and presses OK; the first hit ends the run.
+class SearchingWindow : public AlignerWindow {
+protected:
+    void OpenCats() {
+        WriteAligned("cats.ali", {u"a cat", u"dog", u"the cat sat", u"bird", u"cat again"},
+                     {u"un chat", u"chien", u"le chat", u"oiseau", u"chat encore"});
+        ASSERT_TRUE(Open("cats.ali"));
+        Pump();
+    }
+    void SearchThroughDialog(const UnicodeString& word) {
+        ClickMenu(170);
+        ASSERT_NE(form_->SearchReplaceDlg, nullptr);
+        form_->SearchReplaceDlg->ElComboBoxSearch->SetText(word);
+        form_->SearchReplaceDlg->ButtonOK->Click();
+        Pump();
+    }
+    TSearchWordItems& SearchesOf(int language) const {
+        return *form_->ParaGrid->StringArray[static_cast<std::size_t>(language)].search_info;
+    }
+};
+
+TEST_F(SearchingWindow, AWordIsSearchedInTheCurrentLanguageAndAHitEnablesSeeking) {
+    OpenCats();
+    SelectParagraph(1, 0);
+    SearchThroughDialog(u"chat");
+    ASSERT_EQ(SearchesOf(1).Count(), 1);
+    EXPECT_EQ(SearchesOf(1).GetLanguage(0), 1);
+    EXPECT_EQ(SearchesOf(0).Count(), 0);
+    EXPECT_TRUE(form_->Doc()->AlignerModified);
+    EXPECT_TRUE(form_->ButtonSeekNext->Enabled());
+    EXPECT_TRUE(form_->ButtonSeekPrevious->Enabled());
+}
+
+TEST_F(SearchingWindow, SeekNextStopsOnTheNextLineHoldingTheWordAndStaysWhenThereIsNone) {
+    OpenCats();
+    SelectParagraph(0, 0);
+    SearchThroughDialog(u"cat");
+    ASSERT_TRUE(form_->ButtonSeekNext->Enabled());
+    SelectParagraph(0, 0);
+    form_->ButtonSeekNext->Click();
+    EXPECT_EQ(form_->ParaGrid->ArrayRowFromRow(), 2);
+    EXPECT_EQ(form_->ParaGrid->ArrayDetailsFromRow().arraynum, 0);
+
+    // "bird" is followed by the last line only: no further hit going down.
+    SelectParagraph(0, 3);
+    form_->ButtonSeekNext->Click();
+    EXPECT_EQ(form_->ParaGrid->ArrayRowFromRow(), 3);
+}
+
+TEST_F(SearchingWindow, ClearSearchesAsksAndEmptiesTheLanguagesSearches) {
+    OpenCats();
+    SelectParagraph(0, 0);
+    SearchThroughDialog(u"cat");
+    ASSERT_EQ(SearchesOf(0).Count(), 1);
+    ASSERT_EQ(boxes_->PendingAnswers(), 0u);
+    boxes_->ClearTranscript();
+    boxes_->QueueAnswer(mrCancel);
+    form_->ButtonClearSearches->Click();
+    EXPECT_EQ(SearchesOf(0).Count(), 1);
+    ASSERT_EQ(boxes_->Transcript().size(), 1u);
+    const UnicodeString searches =
+        Format(u"%s (%s)", {GeneralRuntime2Const::KNSearches(), UnicodeString(u"English")});
+    EXPECT_NE(boxes_->Transcript()[0].Text.find(searches), UnicodeString::npos)
+        << Utf16ToUtf8(boxes_->Transcript()[0].Text);
+    boxes_->QueueAnswer(mrOk);
+    form_->ButtonClearSearches->Click();
+    EXPECT_EQ(SearchesOf(0).Count(), 0);
+    EXPECT_EQ(form_->SentGrid->StringArray[0].search_info->Count(), 0);
+}
+
+TEST_F(SearchingWindow, TheParallelZudedevanceShowsTheHitLinesWithTheirCounterparts) {
+    OpenCats();
+    SelectParagraph(0, 0);
+    SearchThroughDialog(u"cat");
+    form_->ButtonShowConc->Click();
+    Pump();
+    EXPECT_EQ(form_->PageControl->ActivePageIndex(), tat_conc);
+    EXPECT_EQ(form_->PageConc->Caption(), GeneralRuntime2Const::KNParagraphs());
+    EXPECT_EQ(Lines(form_->ConcGrid, 0), (L{u"a cat", u"the cat sat", u"cat again"}));
+    EXPECT_EQ(Lines(form_->ConcGrid, 1), (L{u"un chat", u"le chat", u"chat encore"}));
+
+    boxes_->QueueAnswer(mrYes);
+    form_->ButtonShowConc->Click();
+    Pump();
+    EXPECT_EQ(form_->PageControl->ActivePageIndex(), tat_paras);
+}
+
+// The colours dialog answered Cancel, then OK, from the ribbon.
+TEST_F(AlignerWindow, OnlyOKInTheColoursDialogMarksTheDocumentModified) {
+    OpenTwoLanguages();
+    SelectParagraph(0, 0);
+    boxes_->QueueAnswer(mrCancel);
+    form_->ButtonColours->Click();
+    EXPECT_FALSE(form_->Doc()->AlignerModified);
+    boxes_->QueueAnswer(mrOk);
+    form_->ButtonColours->Click();
     EXPECT_TRUE(form_->Doc()->AlignerModified);
 }
 
