@@ -174,7 +174,8 @@ TEST_F(ColourPageTest, ATypefaceButtonPutsThePickedColourInTheFirstSlotAndToggle
     Make();
     form_->ShowPage(mp_colour_settings);
     const TMyCanvasColourRecAndTypeface before = Set(wh_searchword);
-    ASSERT_FALSE(before.default_typeface.Contains(tf_bold));
+    // The button turns bold round from whatever the stored set holds.
+    const bool was_bold = before.default_typeface.Contains(tf_bold);
     ClickRow(*Page().ColourList, 3);
     const int entry = PaletteEntryOtherThan(
         {before.colourset.colours[tct_text], before.colourset.colours[tct_selected_text]});
@@ -183,9 +184,9 @@ TEST_F(ColourPageTest, ATypefaceButtonPutsThePickedColourInTheFirstSlotAndToggle
     TMyCanvasColourRecAndTypeface after = Set(wh_searchword);
     EXPECT_EQ(after.colourset.colours[tct_text], Page().Palette->GetAColour(entry));
     EXPECT_EQ(after.colourset.colours[tct_selected_text], before.colourset.colours[tct_selected_text]);
-    EXPECT_TRUE(after.default_typeface.Contains(tf_bold));
+    EXPECT_EQ(after.default_typeface.Contains(tf_bold), !was_bold);
     Page().TypefaceButtons[tf_bold]->Click();
-    EXPECT_FALSE(Set(wh_searchword).default_typeface.Contains(tf_bold));
+    EXPECT_EQ(Set(wh_searchword).default_typeface.Contains(tf_bold), was_bold);
 }
 
 TEST_F(ColourPageTest, AColourForTheLastRowBecomesTheListsBackground) {
