@@ -1,6 +1,6 @@
 // The desktop's trash through Qt: loading this library makes MoveFileToTrash
-// (platform/win/file_services.h) move files to the trash of the freedesktop
-// specification instead of unlinking them.
+// (platform/win/file_services.h) move files to the desktop's trash folder, as
+// freedesktop.org lays it out, instead of unlinking them.
 #pragma once
 
 namespace kn {
