@@ -142,9 +142,15 @@ TAdvOfficeRadioGroup* TFormFileUtilities::AddRadioGroup(TWinControl* parent, con
     group->SetBounds(left, top, 220, 28 + 24 * static_cast<std::int32_t>(items.size()));
     return group;
 }
-// The folder-or-file boxes of the pages with their own sources.
+// The boxes of the pages with their own sources: made here once, so that an
+// optimised build, which inlines the uses in this file, still has them.
 template TMyOpenFolderDialog* TFormFileUtilities::AddEdit<TMyOpenFolderDialog>(TWinControl*, const char16_t*,
                                                                                std::int32_t);
+template TElEdit* TFormFileUtilities::AddEdit<TElEdit>(TWinControl*, const char16_t*, std::int32_t);
+template TElFileNameEdit* TFormFileUtilities::AddEdit<TElFileNameEdit>(TWinControl*, const char16_t*,
+                                                                       std::int32_t);
+template TElFolderNameEdit* TFormFileUtilities::AddEdit<TElFolderNameEdit>(TWinControl*, const char16_t*,
+                                                                           std::int32_t);
 
 void TFormFileUtilities::MakeComparePage() {
     TAdvOfficePage* page = Page(u"Compare 2 Files");
