@@ -150,6 +150,20 @@ TTextTagHandler::~TTextTagHandler() {
     delete FExcludeTagList;
 }
 
+bool IsPlainTagHandler(TTextTagHandler* tags) {
+    if (tags == nullptr)
+        return true;
+    return tags->Count() == 0 && tags->ArrayOfTagfileTags.empty() &&
+           tags->ArrayOfTagFileExcludeTags.empty() && tags->ArrayOfTranslationTagfileTags.empty() &&
+           tags->ExcludeTagList().Count() == 0 && !tags->HandlingOnlyPartsOfText;
+}
+
+void CopyPlainTagHandling(const TTextTagHandler& from, TTextTagHandler& to) {
+    to.ArrayOfTextMarkers = from.ArrayOfTextMarkers;
+    to.SetUnwantedTags(from.UnwantedTags());
+    to.ANSI_Language_Known = from.ANSI_Language_Known;
+}
+
 TTagsFoundArray& TTextTagHandler::MarkerCounts() {
     return ArrayOfTextMarkersFoundPtr ? *ArrayOfTextMarkersFoundPtr : fOwnMarkerCounts;
 }
