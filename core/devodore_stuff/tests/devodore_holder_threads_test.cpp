@@ -198,7 +198,8 @@ TEST_F(DevodoreThreadsTest, AListCountedOnThreadsSavesAsOnOneThread) {
         ASSERT_GT(rows, 20);
         EXPECT_GT(last_sentences_, kTexts);
         const std::string many = SavedList(names, kThreads, u"many.lst");
-        EXPECT_EQ(last_threads_, kThreads);
+        EXPECT_EQ(last_threads_, std::min<std::int32_t>(kThreads, static_cast<std::int32_t>(
+                                                                      std::thread::hardware_concurrency())));
         EXPECT_EQ(last_rows_, rows);
         ASSERT_EQ(many.size(), one.size());
         EXPECT_TRUE(many == one);
