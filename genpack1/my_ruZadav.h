@@ -27,6 +27,24 @@ inline void MyYieldProcess() {
         Global_YieldProcessProc();
 }
 
+// Clears the hook while worker threads run beside this one, which must not
+// yield, and puts it back however the work ends. This thread yields through
+// Yield while it waits for them.
+class TYieldHookAside {
+public:
+    TYieldHookAside() : fSaved(Global_YieldProcessProc) { Global_YieldProcessProc = nullptr; }
+    ~TYieldHookAside() { Global_YieldProcessProc = fSaved; }
+    TYieldHookAside(const TYieldHookAside&) = delete;
+    TYieldHookAside& operator=(const TYieldHookAside&) = delete;
+    void Yield() const {
+        if (fSaved)
+            fSaved();
+    }
+
+private:
+    TYieldProcessProc fSaved;
+};
+
 // Yields while the flag is true, for at most limit_seconds whole seconds
 // (the limit runs out when more whole seconds than that have passed). True
 // when the limit ran out with the flag still true; false at once, without

@@ -271,7 +271,11 @@ bool T_WholeDevodoreHolder::MakeDevodore(TKNFileDetails& DataToProcess, TBatchMo
         const UnicodeString zip_name = LastFolderName(BatchProcedures.BatchRootFolder) + u".zip";
         if (ABatchMode != simple_list && BatchProcedures.OnBatchFileNameAndMaxN)
             BatchProcedures.OnBatchFileNameAndMaxN(zip_name, GeneralRuntime2Const::KNCreating(), texts);
-        texts_read = CountTheTexts(DataToProcess, ABatchMode, type_of_list, *tree, zip_name);
+        // On several threads where they give what one would, else in turn.
+        fLastRunThreads = 1;
+        const std::int32_t threads = ThreadsForRun(DataToProcess, ABatchMode, type_of_list);
+        if (threads < 2 || !CountedTextsOnThreads(DataToProcess, *tree, threads, texts_read))
+            texts_read = CountTheTexts(DataToProcess, ABatchMode, type_of_list, *tree, zip_name);
         // After the last text: the one list of the run is finished; a batch of
         // lists one per text is zipped.
         if (ABatchMode == one_batchfile_holding_individual_data && type_of_list == lt_word_list) {

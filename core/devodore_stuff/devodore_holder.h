@@ -30,6 +30,7 @@
 #include "platform/rtl/classes.h"
 #include "platform/rtl/ustring.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -102,6 +103,18 @@ public:
     // could be read. convertedtoUnicode is set to 0.
     bool MakeDevodore(TKNFileDetails& DataToProcess, TBatchMode ABatchMode, TKorvaneList type_of_list,
                       std::int32_t& convertedtoUnicode);
+    // The threads MakeDevodore counts a word list's texts on: 0 (the
+    // default) as many as the machine has cores, 1 one thread; more than the
+    // cores are not used. The rows, the statistics and the saved file are
+    // those of a run on one thread: a run whose texts must be counted in
+    // turn stays on one thread, and a run whose threads could not give the
+    // one-thread result (a text that could not be read, texts of another
+    // form than the first) is counted again in turn.
+    std::int32_t CountThreads() const { return fCountThreads; }
+    void SetCountThreads(std::int32_t n) { fCountThreads = std::max<std::int32_t>(n, 0); }
+    // The threads the last run's counts were kept from: 1 when it counted in
+    // turn.
+    std::int32_t LastRunThreads() const { return fLastRunThreads; }
     // Text c (0-based) of out_of into the tree; true when it was read whole
     // (and, for an index, its markup stored).
     bool MadeOneFileDevodore(std::int32_t c, std::int32_t out_of, TChosenFileDetailsFullRec& d,
@@ -268,6 +281,21 @@ private:
                            std::int32_t texts_in_list, const UnicodeString& save_as_name, TDateTime file_date,
                            bool folder_finished, const UnicodeString& zip_name);
     void LogFirstWords();
+    // --- counting on several threads (devodore_holder_threads.cpp)
+    struct TRunForm;
+    struct TTextTally;
+    struct TCountWorker;
+    class TThreadedCount;
+    // The threads this run may count on; 1 when its texts must be seen in
+    // turn.
+    std::int32_t ThreadsForRun(TKNFileDetails& DataToProcess, TBatchMode ABatchMode,
+                               TKorvaneList type_of_list) const;
+    // The chosen texts counted on worker threads, each into a tree of its
+    // own, and taken into the run in text order; the words of the trees
+    // become the main list's rows. False, with nothing of the run kept, when
+    // the run must be counted in turn instead.
+    bool CountedTextsOnThreads(TKNFileDetails& DataToProcess, TDevodoreTree& tree, std::int32_t threads,
+                               std::int32_t& texts_read);
     bool SaveDevodoreSettings(TStream& Stream);
     bool ReadDevodoreSettings(TStream& Stream);
     bool ReadWordListSections(TStream& Stream);
@@ -284,6 +312,8 @@ private:
     TBatchMode fBatchMode = simple_list;
     // Lists of a batch saved since its last zip.
     std::int32_t fListsToZip = 0;
+    std::int32_t fCountThreads = 0;
+    std::int32_t fLastRunThreads = 1;
 };
 
 } // namespace kn

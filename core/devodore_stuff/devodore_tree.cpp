@@ -420,6 +420,27 @@ void TDevodoreTree::ReplaceWithUnicode(anything_ptr& item) {
     }
 }
 
+void TDevodoreTree::TurnToFormOf(TKNFileFormat NewFormat) {
+    // The chunks of a text are one-byte or UTF-16; only UTF-16 switches the run.
+    const bool unicode = NewFormat == fc_UTF16 || NewFormat == fc_UTF16_BigEndian;
+    const TKNFileFormat form = unicode ? fc_UTF16 : fc_ANSI;
+    TKNEldestSister* list = EldestSister;
+    if (list->TextFormat() == form)
+        return;
+    if (list->TextFormat() == fc_Unknown)
+        list->SetUnicode(unicode);
+    else if (unicode)
+        list->ConvertEntriesToUnicode();
+    if (!unicode)
+        return;
+    if (TIndexHandler* index = WLH.IndexHandler())
+        index->ConvertTokenTreeToUnicode();
+    ConvertToUnicode();
+    SetTreeInUnicode(true);
+    if (list->TextFormat() == fc_UTF16)
+        WLH.BaseHolder().Must_Use_Unicode = true;
+}
+
 void TDevodoreTree::Do_Found_Match(anything_ptr& item) {
     FoundAgain(*static_cast<Devodore_tree_rec*>(item->this_));
 }
@@ -532,6 +553,8 @@ void TDevodoreTree::CloseTypeTokenWindow() {
     const double x = Clearables.valid_type_token_ratio_types;
     AddToRunningStats(ftemp_stats.base.type_token100, x);
     AddToRunningStats(fOverall_Stats.base.type_token100, x);
+    if (OverallSteps != nullptr)
+        OverallSteps->push_back({kTypeTokenStep, Clearables.valid_type_token_ratio_types});
     Clearables.token_counter = 0;
     Clearables.valid_type_token_ratio_types = 0;
     Clearables.run_ws_atTokenStart = WLH.DevodoreCounts().full_token_count;
@@ -542,6 +565,8 @@ void TDevodoreTree::RecordSegmentLength(std::int32_t count, std::int32_t kind) {
         return;
     AddToRunningStats(ftemp_stats.base.text_info[static_cast<size_t>(kind)], count);
     AddToRunningStats(fOverall_Stats.base.text_info[static_cast<size_t>(kind)], count);
+    if (OverallSteps != nullptr)
+        OverallSteps->push_back({static_cast<std::uint8_t>(kind), count});
 }
 
 void TDevodoreTree::HandleMarker(std::uint16_t code, std::uint8_t& features) {
@@ -1065,37 +1090,51 @@ void TDevodoreTree::Do_In_Order(anything_ptr& item) {
     auto* rec = item ? static_cast<Devodore_tree_rec*>(item->this_) : nullptr;
     if (rec == nullptr)
         return;
+    ForgetCachedWords();
+    if (!MadeARowOf(rec)) {
+        FreeRecord(rec);
+        item->this_ = nullptr;
+    }
+}
+
+void TDevodoreTree::CollectWord(anything_ptr& item) {
+    auto* rec = item ? static_cast<Devodore_tree_rec*>(item->this_) : nullptr;
+    if (rec != nullptr && !IsASeed(rec))
+        fCollected->push_back(rec);
+}
+
+std::vector<Devodore_tree_rec*> TDevodoreTree::WordsInOrder() {
+    std::vector<Devodore_tree_rec*> words;
+    words.reserve(static_cast<std::size_t>(TypesCounted()));
+    fCollected = &words;
+    Traverse(TDo_Something::Of<&TDevodoreTree::CollectWord>(this));
+    fCollected = nullptr;
+    return words;
+}
+
+bool TDevodoreTree::MadeARowOf(Devodore_tree_rec* rec) {
     const TDevodore_settings_rec& settings = WLH.DevodoreSettings();
     const int32_t max_texts = WLH.Holder().TextSettings().max_texts;
     const bool dropped = IsASeed(rec) || rec->f < settings.minimumWordFrequency ||
                          rec->f > settings.maximumWordFrequency || rec->n_files < settings.min_texts ||
                          rec->n_files > max_texts;
-    ForgetCachedWords();
-    const auto drop = [&] {
-        FreeRecord(rec);
-        item->this_ = nullptr;
-    };
-    if (dropped) {
-        drop();
-        return;
-    }
+    if (dropped)
+        return false;
     auto* list = dynamic_cast<TKNDevoDore*>(EldestSister);
     if (list == nullptr)
-        return;
+        return true;
     if (canUserFilter) {
         bool changed = false;
         void* answer = FilteredByPlugin(rec->w, changed);
-        if (answer == nullptr) {
-            drop();
-            return;
-        }
+        if (answer == nullptr)
+            return false;
         if (changed) {
             Global_DeleteFuncts[TreeInUnicode()](rec->w);
             rec->w = answer;
             const int32_t row = list->Find_Word(rec->w, rec->prefixo_or_tag, rec->suffixo);
             if (row >= 0) {
                 list->Entry(row)->data.f += rec->f;
-                return;
+                return true;
             }
         }
     }
@@ -1122,6 +1161,7 @@ void TDevodoreTree::Do_In_Order(anything_ptr& item) {
         set_cell.s = category;
         TKNListEdits(*list).SetACategoryAndColourAndTagnumber(row, rec->tag_number_1Based, set_cell);
     }
+    return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -1171,24 +1211,7 @@ std::int32_t TDevodoreBufferProcessor::SetupTheBuffer() {
 }
 
 void TDevodoreBufferProcessor::UnicodeDeterminedMatchTo(TKNFileFormat NewFormat) {
-    // The chunks of a text are one-byte or UTF-16; only UTF-16 switches the run.
-    const bool unicode = NewFormat == fc_UTF16 || NewFormat == fc_UTF16_BigEndian;
-    const TKNFileFormat form = unicode ? fc_UTF16 : fc_ANSI;
-    TKNEldestSister* list = TheTree.EldestSister;
-    if (list->TextFormat() == form)
-        return;
-    if (list->TextFormat() == fc_Unknown)
-        list->SetUnicode(unicode);
-    else if (unicode)
-        list->ConvertEntriesToUnicode();
-    if (!unicode)
-        return;
-    if (TIndexHandler* index = fWLH.IndexHandler())
-        index->ConvertTokenTreeToUnicode();
-    TheTree.ConvertToUnicode();
-    TheTree.SetTreeInUnicode(true);
-    if (list->TextFormat() == fc_UTF16)
-        fWLH.BaseHolder().Must_Use_Unicode = true;
+    TheTree.TurnToFormOf(NewFormat);
 }
 
 bool TDevodoreBufferProcessor::ProcessAChunkOfFile(std::int32_t filenum, std::int32_t, std::int32_t) {

@@ -138,6 +138,15 @@ enum TDevodoreMarker : std::uint16_t {
     dm_section_end = 21
 };
 
+// One step of a running statistic of the run's overall record: the segment
+// statistic (text_info, 0 to 4) or, with kTypeTokenStep, the type/token
+// ratio, and the value added.
+struct TRunningStatStep {
+    std::uint8_t stat = 0;
+    std::int32_t x = 0;
+};
+inline constexpr std::uint8_t kTypeTokenStep = 5;
+
 // The message a word-list run posts to its own window after each text: the
 // text's number and the types counted so far.
 inline constexpr std::uint32_t kDevodoreTextCountedMessage = 1638;
@@ -194,6 +203,15 @@ public:
     // Makes the row of the word list from the record (after the frequency,
     // text-count and plug-in filters); a record that makes no row is freed.
     void Do_In_Order(anything_ptr& item) override;
+    // The row of the word list for the record, as Do_In_Order makes it;
+    // false when the record makes none (the caller frees it, or lets its
+    // own tree do so).
+    bool MadeARowOf(Devodore_tree_rec* rec);
+    // The records of the words counted, seeds left out, in the tree's order.
+    std::vector<Devodore_tree_rec*> WordsInOrder();
+    // The run's text form from a text of the format given on: the list, the
+    // tree and the holder turn to UTF-16 for good at the first UTF-16 text.
+    void TurnToFormOf(TKNFileFormat NewFormat);
     void Do_Deleting(anything_ptr& item) override;
     void Clear() override;
     bool IsASeed(void* item) override;
@@ -211,6 +229,10 @@ public:
     std::vector<std::int64_t> byte_divisions;
     TCheckedNewLenFunct CheckedNewLenFunct = nullptr;
     TVoxtalTagTreatment tag_treatment = wltt_exclude_tags;
+    // When set, each step of the overall running statistics is noted here
+    // too: a text counted on a tree of its own gives its steps to the run's
+    // record in text order, so that the float sums come out as on one tree.
+    std::vector<TRunningStatStep>* OverallSteps = nullptr;
     // Whether the end of each text reaches the progress display and posts
     // its message to the own window; off for a tree counting on a thread
     // other than the interface's.
@@ -268,6 +290,8 @@ private:
     std::size_t fLongWordBlockSize = 0; // bytes of the last block
     Devodore_tree_rec* CachedWord(const void* word, const TWordKey& key) const;
     void CacheWord(Devodore_tree_rec* rec, const TWordKey& key);
+    void CollectWord(anything_ptr& item);
+    std::vector<Devodore_tree_rec*>* fCollected = nullptr;
     void ForgetCachedWords();
     bool CacheUsable() const { return tag_treatment == wltt_exclude_tags && !ATextHasTags; }
     // The user's plug-in on one word: the new word (a copy made here), the

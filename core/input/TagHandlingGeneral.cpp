@@ -150,6 +150,20 @@ TTextTagHandler::~TTextTagHandler() {
     delete FExcludeTagList;
 }
 
+bool IsPlainTagHandler(TTextTagHandler* tags) {
+    if (tags == nullptr)
+        return true;
+    return tags->Count() == 0 && tags->ArrayOfTagfileTags.empty() &&
+           tags->ArrayOfTagFileExcludeTags.empty() && tags->ArrayOfTranslationTagfileTags.empty() &&
+           tags->ExcludeTagList().Count() == 0 && !tags->HandlingOnlyPartsOfText;
+}
+
+void CopyPlainTagHandling(const TTextTagHandler& from, TTextTagHandler& to) {
+    to.ArrayOfTextMarkers = from.ArrayOfTextMarkers;
+    to.SetUnwantedTags(from.UnwantedTags());
+    to.ANSI_Language_Known = from.ANSI_Language_Known;
+}
+
 TTagsFoundArray& TTextTagHandler::MarkerCounts() {
     return ArrayOfTextMarkersFoundPtr ? *ArrayOfTextMarkersFoundPtr : fOwnMarkerCounts;
 }
@@ -624,9 +638,14 @@ void IgnoreTags(bool marking, char16_t on, char16_t off, C* text, uint16_t* kind
     // limit decides; a kind already ignored before it (a sentence end's
     // marker apart, when marking) stops the tag.
     // Kinds this pass ignores lie before the next opening unit, so when the
-    // chunk held none to begin with, no tag needs its kinds looked at.
+    // chunk held none to begin with, no tag needs its kinds looked at. A
+    // chunk without an opening unit (plain text) is left at once: its kinds
+    // are not read at all.
+    int32_t i = FindCodeUnit(text, on, 0, n);
+    if (i < 0)
+        return;
     const bool any_ignored = AnyKindWith(kinds, n, kKindIgnored);
-    for (int32_t i = FindCodeUnit(text, on, 0, n); i >= 0; i = FindCodeUnit(text, on, i + 1, n)) {
+    for (; i >= 0; i = FindCodeUnit(text, on, i + 1, n)) {
         const int32_t stop = i + std::min(n - i, limit);
         const int32_t j = FindEitherUnit(text, on, off, i + 1, stop);
         const int32_t checked = j < 0 ? stop : j + 1;

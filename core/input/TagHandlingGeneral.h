@@ -215,6 +215,16 @@ public:
     void ConvertToTag_on_in_sw_symbols();
 };
 
+// Whether the handler does no more to a text than one made afresh with its
+// text markers and unwanted tags (no tag files, excluded or translated
+// tags, nor selections within texts): only such a handler can be copied for
+// a reader on another thread. A missing handler is plain.
+bool IsPlainTagHandler(TTextTagHandler* tags);
+// Gives a handler made afresh (for the same language) what a plain one
+// holds beyond its language: the text markers, the unwanted tags and
+// whether the 8-bit language is known.
+void CopyPlainTagHandling(const TTextTagHandler& from, TTextTagHandler& to);
+
 // ===========================================================================
 // Media, time and number-format helpers of the tool windows and the
 // spreadsheet exports.

@@ -157,33 +157,6 @@ void PutItemHits(TBaseSearchItems* items, const std::vector<std::int32_t>& hits)
             rec->hits_found = hits[static_cast<std::size_t>(i)];
 }
 
-// Whether the handler does no more to a text than one made afresh with its
-// text markers and ignored tags: only such a handler can be copied.
-bool PlainTagHandler(TTextTagHandler* tags) {
-    if (tags == nullptr)
-        return true;
-    return tags->Count() == 0 && tags->ArrayOfTagfileTags.empty() &&
-           tags->ArrayOfTagFileExcludeTags.empty() && tags->ArrayOfTranslationTagfileTags.empty() &&
-           tags->ExcludeTagList().Count() == 0 && !tags->HandlingOnlyPartsOfText;
-}
-
-// Clears the yield hook while workers run and puts it back, whatever ends
-// the run.
-class TYieldHookAside {
-public:
-    TYieldHookAside() : fSaved(Global_YieldProcessProc) { Global_YieldProcessProc = nullptr; }
-    ~TYieldHookAside() { Global_YieldProcessProc = fSaved; }
-    TYieldHookAside(const TYieldHookAside&) = delete;
-    TYieldHookAside& operator=(const TYieldHookAside&) = delete;
-    void Yield() const {
-        if (fSaved)
-            fSaved();
-    }
-
-private:
-    TYieldProcessProc fSaved;
-};
-
 } // namespace
 
 T_WholeTindralHolder::TRunState T_WholeTindralHolder::CurrentRunState() const {
@@ -210,7 +183,7 @@ std::int32_t T_WholeTindralHolder::ThreadsForRun(TKNFileDetails& DataToProcess, 
     // selections within texts, which live in the one tag handler.
     if (type_of_list != lt_zudedevance_list || ABatchMode != simple_list || jumping_to_SW_place ||
         global_keeping_log || GetUseUserFilter(tt_tindral) || (GetConvertTextFileOptions() & 1) != 0 ||
-        !PlainTagHandler(TextTagHandler) || items.search == nullptr || items.search->HasAnyContextWords)
+        !IsPlainTagHandler(TextTagHandler) || items.search == nullptr || items.search->HasAnyContextWords)
         return 1;
     return threads;
 }
@@ -311,9 +284,7 @@ bool T_WholeTindralHolder::SearchedTextsOnThreads(TKNFileDetails& DataToProcess,
         if (TextTagHandler != nullptr) {
             w->tags = std::make_unique<TTindralTextTagHandler>(TextTagHandler->ListLCID(),
                                                                TextTagHandler->ListCodepage());
-            w->tags->ArrayOfTextMarkers = TextTagHandler->ArrayOfTextMarkers;
-            w->tags->SetUnwantedTags(TextTagHandler->UnwantedTags());
-            w->tags->ANSI_Language_Known = TextTagHandler->ANSI_Language_Known;
+            CopyPlainTagHandling(*TextTagHandler, *w->tags);
         }
         w->holder = std::make_unique<T_WholeTindralHolder>(MainFile.ListType, nullptr, w->tags.get(),
                                                            Using_Lemmalist, false);

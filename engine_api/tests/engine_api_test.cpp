@@ -556,6 +556,46 @@ TEST_F(EngineApiTest, AWholeWordListCountsEveryText) {
     }
 }
 
+TEST_F(EngineApiTest, AWordListCountedOnThreadsSavesAsOneCountedInTurn) {
+    if (std::thread::hardware_concurrency() < 2)
+        GTEST_SKIP() << "one core: every run is on one thread";
+    StartController();
+    ReadSettingsAndSetupWindowMessaging(0, nullptr, nullptr);
+    ::SetCurrentTool(tt_devodore);
+    // Texts of different lengths, with sentences, markup and numbers.
+    const char* const words[] = {"The", "house", "is", "red.", "A", "<b>cat</b>", "sat", "in", "room", "12"};
+    std::vector<std::u16string> names;
+    for (int n = 0; n < 30; ++n) {
+        std::string text;
+        for (int i = 0; i < 15 + (n * 29) % 200; ++i)
+            text += std::string(words[(i * 3 + n + i * i) % 10]) + (i % 13 == 12 ? "\n" : " ");
+        names.push_back(u"w" + Utf8ToUtf16(std::to_string(n)) + u".txt");
+        Write(u"c/" + names.back(), text);
+    }
+    for (const std::u16string& name : names)
+        ASSERT_EQ(AddAFileToProcess(C(name).c_str()), -1);
+
+    ASSERT_EQ(ComputeDevoDore(0, 0, u""), -1);
+    EXPECT_GT(API().devodore_holder->LastRunThreads(), 1);
+    // The notes hold the run's timings: both lists are saved without them.
+    API().devodore_holder->MainNotes().Clear();
+    ASSERT_EQ(SaveDevoDore(O(u"many.lst").c_str(), 4, 0), -1);
+
+    auto one =
+        std::make_unique<T_WholeDevodoreHolder>(nullptr, nullptr, lt_word_list, false, false,
+                                                API().text_tag_handler.get(), API().tags_to_translate.get());
+    one->SetCountThreads(1);
+    std::int32_t converted = 0;
+    ASSERT_TRUE(one->MakeDevodore(*API().CurrentFiles(), simple_list, lt_word_list, converted));
+    EXPECT_EQ(one->LastRunThreads(), 1);
+    one->MainNotes().Clear();
+    API().devodore_holder = std::move(one);
+    ASSERT_EQ(SaveDevoDore(O(u"one.lst").c_str(), 4, 0), -1);
+    const std::string many_bytes = Read(u"o/many.lst");
+    ASSERT_GT(many_bytes.size(), 1000u);
+    EXPECT_TRUE(many_bytes == Read(u"o/one.lst"));
+}
+
 TEST_F(EngineApiTest, AStopListTheToolWantsIsLoadedAndApplied) {
     Write(u"stop.txt", "\xFF\xFE" + Utf16LeBytes(u"the\r\n"));
     ASSERT_TRUE(SetLemmaMatchStopFilename(tt_devodore, as_stop, Path(u"stop.txt").c_str()) ||

@@ -87,16 +87,8 @@ protected:
 
     void SetUp() override {
         TempFileFixture::SetUp();
-        SetupSharedbufSharing();
-        SetAllDefaults();
-        SetConvertTextFileOptions(0);
-        SetUseUserFilter(false, 0);
         saved_tool_ = current_tool_var;
-        current_tool_var = tt_devodore;
-        global_own_HWnd = 0;
-        global_panic_state = panic_no_panic;
-        StartKvaneMinimalProgress();
-        test_support::UseEnglishWordListSettings();
+        test_support::StartWordListHolderTest();
         tags_ = std::make_unique<TTextTagHandler>(1033, 1252);
         BatchProcedures = TBatchProceduresRec{};
         StartBatchFileLists();

@@ -9,14 +9,19 @@
 #include "core/devodore_stuff/devodore_tree.h"
 #include "core/shell/kn_stats_list.h"
 #include "core/shell/korvaneholder.h"
+#include "core/shell/kvane_minimal_progress.h"
 #include "core/shell/work_derived.h"
 #include "genpack1/Kdef.h"
 #include "genpack1/Kdef_timing.h"
+#include "genpack1/Useful_classes_base.h"
+#include "genpack1/kdef_mini.h"
 #include "genpack1/my_types_mini.h"
 #include "genpack3/work_KN_base.h"
 #include "platform/rtl/random.h"
 #include "platform/testing/temp_file_fixture.h"
+#include "sharedbuf/sharedbuf.h"
 #include "sharedbuf/sharedbufShareUnit1.h"
+#include "sharedbuf/sharedbuf_accessors.h"
 #include "sharedbuf/sharedbuf_defaults.h"
 #include "sharedbuf/sharedbuf_records.h"
 
@@ -50,6 +55,22 @@ inline void UseEnglishWordListSettings() {
     devodore.min_texts = 1;
     devodore.tokenlimit = 1000;
     SetDevodoreSettings(devodore);
+}
+
+// The state a word-list holder test starts from: the shared record's
+// defaults, no conversion asked about, no user filter, the word-list tool
+// current with no window of its own and no stop, the minimal progress
+// display and the English word-list settings above.
+inline void StartWordListHolderTest() {
+    SetupSharedbufSharing();
+    SetAllDefaults();
+    SetConvertTextFileOptions(0);
+    SetUseUserFilter(false, 0);
+    current_tool_var = tt_devodore;
+    global_own_HWnd = 0;
+    global_panic_state = panic_no_panic;
+    StartKvaneMinimalProgress();
+    UseEnglishWordListSettings();
 }
 
 inline TTextsett_rec32 EnglishTextSettings() {

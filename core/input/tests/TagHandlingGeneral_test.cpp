@@ -245,6 +245,26 @@ TEST_F(TagHandlerTest, IgnoreTagsAreBlankedAnywhereInALongText) {
     }
 }
 
+// Plain text, without an opening unit, is left as it was in both widths,
+// ignored kinds in it or not.
+TEST_F(TagHandlerTest, AChunkWithoutTagsIsLeftAsItWas) {
+    const std::u16string text = u"plain words > and a closing unit, nothing to blank";
+    for (const bool ignored_inside : {false, true}) {
+        Buffer b(text);
+        if (ignored_inside)
+            b.kinds[3] = kKindIgnored;
+        const Buffer before = b;
+        std::string narrow(text.begin(), text.end());
+        std::vector<uint16_t> narrow_kinds = b.kinds;
+        handler.BlankUnwantedTags(u'<', u'>', b.text.data(), b.kinds.data(), b.n(), true, 100);
+        handler.MarkUnwantedTags(u'<', u'>', narrow.data(), narrow_kinds.data(), b.n(), false, 100);
+        EXPECT_EQ(b.text, before.text);
+        EXPECT_EQ(b.kinds, before.kinds);
+        EXPECT_EQ(narrow, std::string(text.begin(), text.end()));
+        EXPECT_EQ(narrow_kinds, before.kinds);
+    }
+}
+
 TEST_F(TagHandlerTest, KeepPairBlanksEverythingOutsideTheBody) {
     ASSERT_TRUE(SetTextSelectWithinContext(15, StringToTSelectTextFile_RecW(u"<body>")));
     ASSERT_TRUE(SetTextSelectWithinContext(16, StringToTSelectTextFile_RecW(u"</body>")));

@@ -1,0 +1,450 @@
+// A word list counted on several threads. Each worker thread reads and
+// counts whole texts into a counting tree of its own, with a holder made for
+// the run (its own lists, file-change record and copies of the settings) and
+// a tag handler of its own; all are made and freed on the interface thread.
+//
+// The interface thread takes the texts' outcomes in text order, as a run on
+// one thread would meet them. What a text adds to the run's statistics is
+// taken then: its row of the statistics list, its counts, and the steps of
+// the running means and deviations, replayed in text order so that the
+// float sums come out to the bit. A text's word positions, which place its
+// words in the dispersion divisions, are counted from where the texts before
+// it end by their chosen sizes; the run's own sizes must agree. After the
+// last text the trees' words are merged in their common order and become
+// the rows as the one tree's walk makes them, the frequency and text-count
+// filters applied to the merged counts.
+//
+// A run whose outcome could differ from one on one thread is counted again
+// in turn, and nothing of the threads is kept: a text that could not be read
+// whole, a text that leaves the run in another form than the first text
+// did, sizes that do not agree or a fault on a worker.
+#include "core/devodore_stuff/devodore_holder.h"
+#include "core/input/TagHandlingGeneral.h"
+#include "core/input/shared_chosen_files.h"
+#include "core/shell/kn_stats_list.h"
+#include "core/shell/kvane_minimal_progress.h"
+#include "genpack1/Useful_classes_base.h"
+#include "genpack1/locale_utilities.h"
+#include "genpack1/logging_utilities.h"
+#include "genpack1/my_ruZadav.h"
+#include "platform/win/signal_stack.h"
+#include "sharedbuf/sharedbuf_accessors.h"
+#include "sharedbuf/sharedbuf_tables.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace kn {
+
+// The form a text leaves the run in: the tree's and the list's text form
+// and the holder's Unicode flag.
+struct T_WholeDevodoreHolder::TRunForm {
+    bool tree_unicode = false;
+    TKNFileFormat list_format = fc_Unknown;
+    bool must_use_unicode = false;
+    bool operator==(const TRunForm&) const = default;
+};
+
+// What one text counted on a worker adds to the run.
+struct T_WholeDevodoreHolder::TTextTally {
+    bool counted = false; // read whole
+    bool raised = false;
+    std::int64_t start_byte = 0; // where its word positions were counted from
+    T1ChosenFileAlteredFields changes{};
+    TOne_text_stats_rec text_stats; // its row of the statistics list
+    std::vector<TRunningStatStep> steps;
+    // The overall record's sums grown by the text, and the running words.
+    std::int32_t tokens = 0;
+    std::int32_t numbers_removed = 0;
+    std::uint32_t file_size = 0;
+    TStatsWordLengths word_lengths{};
+    std::int32_t running_words = 0;
+    bool filenum_set = false;
+    TRunForm form;
+    UnicodeString error_filename;
+};
+
+// A worker's own holder, tag handler and tree.
+struct T_WholeDevodoreHolder::TCountWorker {
+    std::unique_ptr<TTextTagHandler> tags;
+    std::unique_ptr<T_WholeDevodoreHolder> holder;
+    std::unique_ptr<TDevodoreTree> tree;
+};
+
+namespace {
+
+// Texts a worker may count ahead of the text being taken, per worker: the
+// outcomes waiting stay few.
+constexpr std::int32_t kTextsAheadPerWorker = 8;
+// How long the interface thread waits for a text before the message loop
+// gets a turn.
+constexpr auto kWaitBetweenYields = std::chrono::milliseconds(20);
+
+// The running mean and sum of squared deviations, as the tree keeps them.
+void AddStep(TText_stats_rec& s, double x) {
+    const double m = s.n;
+    const double mean = s.mean;
+    s.std_dev = static_cast<float>(s.std_dev + (x - mean) * (x - mean) * m / (m + 1));
+    s.mean = static_cast<float>((m * mean + x) / (m + 1));
+    s.n = static_cast<std::int32_t>(m + 1);
+}
+
+void SumCounts(Devodore_tree_rec& into, const Devodore_tree_rec& from) {
+    into.f += from.f;
+    into.n_files += from.n_files;
+    for (std::size_t k = 0; k < into.division_freqs.size() && k < from.division_freqs.size(); ++k)
+        into.division_freqs[k] += from.division_freqs[k];
+}
+
+void AddFilesHandled(TMultipleFilesHandledRec& into, const TMultipleFilesHandledRec& from) {
+    for (std::size_t k = 0; k < std::size(into.format_totals); ++k)
+        into.format_totals[k] += from.format_totals[k];
+    into.moved_to_temp += from.moved_to_temp;
+    into.HTML_Texts += from.HTML_Texts;
+    into.Within_a_Zip += from.Within_a_Zip;
+    into.total_wanted += from.total_wanted;
+    into.hits += from.hits;
+    into.wdcount += from.wdcount;
+    into.format_needed_conversion += from.format_needed_conversion;
+}
+
+} // namespace
+
+std::int32_t T_WholeDevodoreHolder::ThreadsForRun(TKNFileDetails& DataToProcess, TBatchMode ABatchMode,
+                                                  TKorvaneList type_of_list) const {
+    const auto cores = static_cast<std::int32_t>(std::max(1u, std::thread::hardware_concurrency()));
+    std::int32_t threads = fCountThreads == 0 ? cores : std::min(fCountThreads, cores);
+    threads = std::min(threads, DataToProcess.FileCount());
+    if (threads < 2)
+        return 1;
+    // What must see the texts in turn: an index or a batch of lists, a log
+    // read line by line, a plug-in bound once per process, continuous
+    // stop-listing, texts converted (and asked about) as they are read,
+    // headers cut, which the shared record counts, tags kept in the words,
+    // which make a word's identity depend on the texts before it, and
+    // tag-file tags and selections within texts, which live in the one tag
+    // handler.
+    const char16_t* end_of_header = GetEndOfDocHeader();
+    if (type_of_list != lt_word_list || ABatchMode != simple_list || fIndexHandler || global_keeping_log ||
+        GetUseUserFilter(0) || (Using_Stoplist && GetStopListSettings(0).ContinuousStopListProcessing != 0) ||
+        (GetConvertTextFileOptions() & 1) != 0 || (end_of_header != nullptr && *end_of_header != 0) ||
+        TextSettings().Devodore_tag_treatment != wltt_exclude_tags || !IsPlainTagHandler(TextTagHandler))
+        return 1;
+    return threads;
+}
+
+// The shared state of one threaded count: the texts, the workers and the
+// outcomes they hand to the interface thread.
+class T_WholeDevodoreHolder::TThreadedCount {
+public:
+    TThreadedCount(T_WholeDevodoreHolder& holder, TKNFileDetails& files, TDevodoreTree& tree)
+        : fHolder(holder), fFiles(files), fTree(tree) {}
+    ~TThreadedCount() { StopWorkers(); }
+    TThreadedCount(const TThreadedCount&) = delete;
+    TThreadedCount& operator=(const TThreadedCount&) = delete;
+
+    // The texts' details and where each one's positions start; false when
+    // a text must be read in turn (one read from a jump place).
+    bool GatheredTexts();
+    void MakeWorkers(std::int32_t threads);
+    void StartWorkers();
+    // The outcome of text i, waited for with the message loop turning.
+    std::unique_ptr<TTextTally> NextTally(std::int32_t i, const TYieldHookAside& yield);
+    void StopWorkers();
+    // The trees' words merged into the rows of the main list, and the
+    // number of word types.
+    std::int32_t MergedWordsIntoRows();
+    std::vector<std::unique_ptr<TCountWorker>>& Workers() { return fWorkers; }
+    std::int32_t Texts() const { return static_cast<std::int32_t>(fDetails.size()); }
+
+private:
+    void Work(TCountWorker& w);
+    void CountOne(TCountWorker& w, std::int32_t i, TTextTally& tally);
+
+    T_WholeDevodoreHolder& fHolder;
+    TKNFileDetails& fFiles;
+    TDevodoreTree& fTree;
+    std::vector<TChosenFileDetailsFullRec> fDetails;
+    std::vector<std::int64_t> fStartBytes;
+    bool fPrecomposed = false;
+    std::vector<std::unique_ptr<TCountWorker>> fWorkers;
+    std::vector<std::thread> fRunning;
+    // Shared between the threads, under the mutex.
+    std::mutex fMutex;
+    std::condition_variable fChanged;
+    std::vector<std::unique_ptr<TTextTally>> fTallies;
+    std::int32_t fNextText = 0;
+    std::int32_t fTextsTaken = 0;
+    std::int32_t fAhead = 0;
+    bool fStopping = false;
+};
+
+bool T_WholeDevodoreHolder::TThreadedCount::GatheredTexts() {
+    const std::int32_t texts = fFiles.FileCount();
+    fDetails.resize(static_cast<std::size_t>(texts));
+    fStartBytes.resize(static_cast<std::size_t>(texts));
+    std::int64_t start = fHolder.overall_file_bytes_done;
+    for (std::int32_t i = 0; i < texts; ++i) {
+        TChosenFileDetailsFullRec& d = fDetails[static_cast<std::size_t>(i)];
+        d = fFiles.GetFullFileDetails(i);
+        d.Path = fFiles.FullFilename(i);
+        if (const auto* jumps = static_cast<const T1LongintList*>(d.jump_to);
+            jumps != nullptr && jumps->Count() > 0)
+            return false;
+        fStartBytes[static_cast<std::size_t>(i)] = start;
+        start += d.basics.Size;
+    }
+    fTallies.resize(static_cast<std::size_t>(texts));
+    fPrecomposed = LanguageHasCombiningCharacters(fHolder.TextSettings_Language().lcid) ||
+                   fHolder.TextSettings().RequirePrecomposedCharacters != 0;
+    return true;
+}
+
+void T_WholeDevodoreHolder::TThreadedCount::MakeWorkers(std::int32_t threads) {
+    T_WholeDevodoreHolder& main = fHolder;
+    for (std::int32_t k = 0; k < threads; ++k) {
+        auto w = std::make_unique<TCountWorker>();
+        if (main.TextTagHandler != nullptr) {
+            w->tags = std::make_unique<TTextTagHandler>(main.TextTagHandler->ListLCID(),
+                                                        main.TextTagHandler->ListCodepage());
+            CopyPlainTagHandling(*main.TextTagHandler, *w->tags);
+        }
+        w->holder = std::make_unique<T_WholeDevodoreHolder>(nullptr, nullptr, lt_word_list, false, false,
+                                                            w->tags.get(), nullptr);
+        T_WholeDevodoreHolder& h = *w->holder;
+        h.SetTextSettings(main.TextSettings());
+        h.SetTextSettings_Language(main.TextSettings_Language());
+        h.SetLCID(main.LCID());
+        h.ReplaceTagsWithDescriptions = main.ReplaceTagsWithDescriptions;
+        h.Must_Use_Unicode = main.Must_Use_Unicode;
+        h.fDevodoreSettings = main.fDevodoreSettings;
+        h.fStats->Overall_stats.base.tokenlimit = main.fDevodoreSettings.tokenlimit;
+        h.MainFile.ListType = lt_word_list;
+        h.StartProcessUsingTextTagHandler();
+        w->tree = std::make_unique<TDevodoreTree>(h, h.fWLWords.get(), h.fStats->Overall_stats,
+                                                  fTree.byte_divisions);
+        w->tree->ReportsProgress = false;
+        fWorkers.push_back(std::move(w));
+    }
+    fAhead = kTextsAheadPerWorker * threads;
+}
+
+void T_WholeDevodoreHolder::TThreadedCount::StartWorkers() {
+    for (auto& w : fWorkers)
+        fRunning.emplace_back([this, &w] { Work(*w); });
+}
+
+void T_WholeDevodoreHolder::TThreadedCount::StopWorkers() {
+    {
+        std::lock_guard lock(fMutex);
+        fStopping = true;
+    }
+    fChanged.notify_all();
+    for (std::thread& t : fRunning)
+        t.join();
+    fRunning.clear();
+}
+
+void T_WholeDevodoreHolder::TThreadedCount::Work(TCountWorker& w) {
+    InstallThreadSignalStack();
+    KeepProgressQuietOnThisThread();
+    const std::int32_t texts = Texts();
+    for (;;) {
+        std::int32_t i = 0;
+        {
+            std::unique_lock lock(fMutex);
+            fChanged.wait(
+                lock, [&] { return fStopping || fNextText >= texts || fNextText < fTextsTaken + fAhead; });
+            if (fStopping || fNextText >= texts)
+                return;
+            i = fNextText++;
+        }
+        auto tally = std::make_unique<TTextTally>();
+        try {
+            CountOne(w, i, *tally);
+        } catch (...) {
+            // Counted again in turn, which meets the same fault as a run on
+            // one thread would.
+            tally->raised = true;
+        }
+        w.tree->OverallSteps = nullptr;
+        {
+            std::lock_guard lock(fMutex);
+            fTallies[static_cast<std::size_t>(i)] = std::move(tally);
+        }
+        fChanged.notify_all();
+    }
+}
+
+void T_WholeDevodoreHolder::TThreadedCount::CountOne(TCountWorker& w, std::int32_t i, TTextTally& tally) {
+    T_WholeDevodoreHolder& h = *w.holder;
+    TDevodoreTree& tree = *w.tree;
+    TChosenFileDetailsFullRec d = fDetails[static_cast<std::size_t>(i)];
+    h.TKorvaneholder::filechanges = T1ChosenFileAlteredFields{};
+    tally.start_byte = fStartBytes[static_cast<std::size_t>(i)];
+    h.overall_file_bytes_done = tally.start_byte;
+    const Tone_text_stats_rec_old_base before = tree.fOverall_Stats.base;
+    const std::int32_t running_before = h.fDevodoreCounts.full_token_count;
+    tree.OverallSteps = &tally.steps;
+    tally.counted = h.MadeOneFileDevodore(i, Texts(), d, d.Path, lt_word_list, tree, fPrecomposed);
+    const Tone_text_stats_rec_old_base& after = tree.fOverall_Stats.base;
+    tally.changes = h.TKorvaneholder::filechanges;
+    tally.text_stats = tree.ftemp_stats;
+    tally.tokens = after.overall_token_count - before.overall_token_count;
+    tally.numbers_removed = after.numbers_removed - before.numbers_removed;
+    tally.file_size = after.file_size - before.file_size;
+    for (std::size_t k = 0; k < after.word_lengths.size(); ++k)
+        tally.word_lengths[k] = after.word_lengths[k] - before.word_lengths[k];
+    tally.running_words = h.fDevodoreCounts.full_token_count - running_before;
+    tally.filenum_set = after.filenum == i + 1 && before.filenum != i + 1;
+    tally.form = {tree.TreeInUnicode(), h.fWLWords->TextFormat(), h.Must_Use_Unicode};
+    tally.error_filename = h.error_filename;
+    // The statistics rows are the run's, taken from the tally.
+    h.fStats->ClearButNotGridHeadings();
+}
+
+std::unique_ptr<T_WholeDevodoreHolder::TTextTally>
+T_WholeDevodoreHolder::TThreadedCount::NextTally(std::int32_t i, const TYieldHookAside& yield) {
+    std::unique_ptr<TTextTally> tally;
+    {
+        std::unique_lock lock(fMutex);
+        while (!fTallies[static_cast<std::size_t>(i)]) {
+            fChanged.wait_for(lock, kWaitBetweenYields);
+            if (!fTallies[static_cast<std::size_t>(i)]) {
+                lock.unlock();
+                yield.Yield();
+                lock.lock();
+            }
+        }
+        tally = std::move(fTallies[static_cast<std::size_t>(i)]);
+        fTextsTaken = i + 1;
+    }
+    fChanged.notify_all();
+    return tally;
+}
+
+std::int32_t T_WholeDevodoreHolder::TThreadedCount::MergedWordsIntoRows() {
+    // Each tree's words in their order; equal words of several trees are one
+    // type, whose counts add up (a text is counted by one tree only).
+    std::vector<std::vector<Devodore_tree_rec*>> words;
+    for (auto& w : fWorkers) {
+        words.push_back(w->tree->WordsInOrder());
+        fTree.ATextHasTags = fTree.ATextHasTags || w->tree->ATextHasTags;
+        fTree.has_affixes = fTree.has_affixes || w->tree->has_affixes;
+    }
+    std::vector<std::size_t> next(words.size(), 0);
+    std::int32_t types = 0;
+    for (;;) {
+        Devodore_tree_rec* least = nullptr;
+        for (std::size_t k = 0; k < words.size(); ++k)
+            if (next[k] < words[k].size()) {
+                Devodore_tree_rec* rec = words[k][next[k]];
+                if (least == nullptr || fTree.CompareDevodoreTreeItems(rec, least) < 0)
+                    least = rec;
+            }
+        if (least == nullptr)
+            break;
+        for (std::size_t k = 0; k < words.size(); ++k)
+            if (next[k] < words[k].size() && fTree.CompareDevodoreTreeItems(words[k][next[k]], least) == 0) {
+                if (words[k][next[k]] != least)
+                    SumCounts(*least, *words[k][next[k]]);
+                ++next[k];
+            }
+        ++types;
+        // A record that makes no row stays with its own tree, which frees it.
+        fTree.MadeARowOf(least);
+    }
+    return types;
+}
+
+bool T_WholeDevodoreHolder::CountedTextsOnThreads(TKNFileDetails& DataToProcess, TDevodoreTree& tree,
+                                                  std::int32_t threads, std::int32_t& texts_read) {
+    TThreadedCount count(*this, DataToProcess, tree);
+    if (!count.GatheredTexts())
+        return false;
+    count.MakeWorkers(threads);
+    const std::int32_t texts = count.Texts();
+    // The run's overall record, its rows and file records, taken text by
+    // text and handed to the holder only when the run is kept.
+    TOne_text_stats_rec overall = tree.fOverall_Stats;
+    Tone_text_stats_rec_old_base& o = overall.base;
+    std::vector<TOne_text_stats_rec> rows;
+    std::vector<std::pair<std::int32_t, T1ChosenFileAlteredFields>> changes;
+    std::int64_t bytes_done = overall_file_bytes_done;
+    std::int32_t running_words = 0;
+    TRunForm form;
+    UnicodeString last_name;
+    T1ChosenFileAlteredFields last_changes{};
+    bool kept = true;
+    {
+        TYieldHookAside yield;
+        // The workers are joined before the hook comes back, however the
+        // loop ends.
+        struct TJoinFirst {
+            TThreadedCount& count;
+            ~TJoinFirst() { count.StopWorkers(); }
+        } join_first{count};
+        count.StartWorkers();
+        for (std::int32_t i = 0; i < texts && global_panic_state == panic_no_panic; ++i) {
+            if (ShowProgressNOutOfandMessageProc)
+                HandleScriptProgress(i + 1, texts);
+            if (TProgressClass* progress = Global_ProgressClass())
+                progress->OverallPercent(i * 100 / std::max(1, texts));
+            const std::unique_ptr<TTextTally> t = count.NextTally(i, yield);
+            if (i == 0)
+                form = t->form;
+            if (!t->counted || t->raised || !(t->form == form) || t->start_byte != bytes_done) {
+                // A text cut short by a stop ends the run as on one thread.
+                kept = global_panic_state != panic_no_panic;
+                break;
+            }
+            for (const TRunningStatStep& step : t->steps)
+                AddStep(step.stat == kTypeTokenStep ? o.type_token100 : o.text_info[step.stat], step.x);
+            o.overall_token_count += t->tokens;
+            o.numbers_removed += t->numbers_removed;
+            o.file_size += t->file_size;
+            for (std::size_t k = 0; k < o.word_lengths.size(); ++k)
+                o.word_lengths[k] += t->word_lengths[k];
+            if (t->filenum_set)
+                o.filenum = i + 1;
+            o.TextualDateAndTime = t->text_stats.base.TextualDateAndTime;
+            bytes_done += t->changes.Complete_File_size;
+            running_words += t->running_words;
+            rows.push_back(std::move(t->text_stats));
+            changes.emplace_back(i, t->changes);
+            last_name = t->error_filename;
+            last_changes = t->changes;
+            if (TProgressClass* progress = Global_ProgressClass())
+                progress->RunningWords(fDevodoreCounts.full_token_count + running_words);
+        }
+    }
+    // The threads' words are merged even after a stop, as one tree keeps
+    // what it counted before the stop. The run takes the form its texts
+    // left the workers in, which a fresh run takes the same way.
+    if (!kept || rows.empty() || form.list_format != (form.tree_unicode ? fc_UTF16 : fc_ANSI))
+        return false;
+    if (form.tree_unicode)
+        tree.TurnToFormOf(fc_UTF16);
+    Must_Use_Unicode = form.must_use_unicode;
+    o.entries = count.MergedWordsIntoRows();
+    tree.fOverall_Stats = overall;
+    for (TOne_text_stats_rec& row : rows)
+        fStats->Add(new TKNBaseStatsEntry(row, fStats.get(), BatchHoldsIndividualData()));
+    fStats->Overall_stats = tree.fOverall_Stats;
+    for (const auto& [i, change] : changes)
+        DataToProcess.AdjustDetailsOf(i, change);
+    for (const auto& w : count.Workers())
+        AddFilesHandled(AllFilesHandledInfo, w->holder->AllFilesHandledInfo);
+    fDevodoreCounts.full_token_count += running_words;
+    overall_file_bytes_done = bytes_done;
+    SuggestedFilename = DataToProcess.SuggestedFilename();
+    error_filename = last_name;
+    TKorvaneholder::filechanges = last_changes;
+    texts_read = static_cast<std::int32_t>(rows.size());
+    fLastRunThreads = threads;
+    return true;
+}
+
+} // namespace kn

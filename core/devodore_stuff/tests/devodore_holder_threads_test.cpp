@@ -1,0 +1,247 @@
+// A word list counted on several threads against the same list on one
+// thread: a corpus of a few dozen small texts of different lengths, with
+// markup, sentences, numbers and over-long words, in one form or another,
+// with a text that cannot be read, and with filters that only the merged
+// counts can apply. The saved ".lst" must be the same byte for byte, and the
+// runs that cannot give that on threads are counted in turn.
+#include "core/devodore_stuff/devodore_holder.h"
+#include "core/devodore_stuff/tests/devodore_test_support.h"
+#include "core/input/TagHandlingGeneral.h"
+#include "core/input/shared_chosen_files.h"
+#include "core/shell/kn_stats_list.h"
+#include "core/shell/kvane_minimal_progress.h"
+#include "genpack1/Useful_classes_base.h"
+#include "genpack1/ZivUdaVu.h"
+#include "genpack1/my_types_mini.h"
+#include "platform/testing/temp_file_fixture.h"
+#include "platform/testing/utf16_bytes.h"
+#include "sharedbuf/sharedbuf.h"
+#include "sharedbuf/sharedbuf_accessors.h"
+#include "sharedbuf/sharedbuf_records.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace kn {
+namespace {
+
+constexpr std::int32_t kThreads = 4;
+constexpr int kTexts = 36;
+
+enum class TForm { ascii, ansi, utf8, utf16, mixed };
+
+// Text n of the corpus: its length and its words vary with n, sentences
+// end now and then, paragraphs and headings are marked, and some words
+// carry digits, accents (outside plain ASCII) or run past the longest word
+// kept.
+std::string CorpusText(int n, TForm form) {
+    static const char* const kWords[] = {"the", "cat",    "sat",   "on",   "mat",    "jury", "commission",
+                                         "of",  "a",      "house", "red",  "blue",   "fish", "walked",
+                                         "to",  "market", "and",   "then", "stayed", "home"};
+    const bool accents = form == TForm::ansi || form == TForm::utf8 || form == TForm::utf16 ||
+                         (form == TForm::mixed && n % 5 == 1);
+    std::string text = n % 3 == 0 ? "<head>Title " + std::to_string(n) + "</head>\n" : "";
+    const int words = 20 + (n * 37) % 400;
+    bool sentence_start = true;
+    for (int i = 0; i < words; ++i) {
+        if (i % 60 == 0)
+            text += "<p>";
+        const int pick = (i * 7 + n * 13 + i * i) % 20;
+        std::string word = kWords[pick];
+        if (sentence_start)
+            word[0] = static_cast<char>(word[0] - 'a' + 'A');
+        sentence_start = (i + n) % 9 == 8;
+        text += word;
+        if ((i + n) % 17 == 0)
+            text += std::to_string(i % 9);
+        if (accents && (i + n) % 11 == 0)
+            text += "caf\xE9";
+        if ((i * n) % 97 == 5)
+            text += "supercalifragilisticexpialidociousandthensomemorelettersbeyondfifty";
+        text += (i + n) % 9 == 8 ? ". " : " ";
+        if (i % 60 == 59)
+            text += "</p>\n";
+    }
+    return text;
+}
+
+std::string Encoded(const std::string& latin1, TForm form, int n) {
+    const TForm own = form == TForm::mixed ? (n % 5 == 1 ? TForm::utf16 : TForm::ascii) : form;
+    if (own == TForm::ascii || own == TForm::ansi)
+        return latin1;
+    std::u16string wide(latin1.begin(), latin1.end());
+    for (std::size_t i = 0; i < latin1.size(); ++i)
+        wide[i] = static_cast<char16_t>(static_cast<unsigned char>(latin1[i]));
+    if (own == TForm::utf8)
+        return Utf16ToUtf8(wide);
+    return Utf16LeWithMark(wide);
+}
+
+class DevodoreThreadsTest : public TempFileFixture {
+protected:
+    DevodoreThreadsTest() : TempFileFixture(u"devodore_threads") {}
+
+    void SetUp() override {
+        TempFileFixture::SetUp();
+        saved_tool_ = current_tool_var;
+        test_support::StartWordListHolderTest();
+        // Sentence ends found as the texts are read, short type/token
+        // windows and several dispersion divisions: every text gives the
+        // running statistics many steps and its words many positions.
+        TTextsett_rec32 text{};
+        GetTextSettings(text);
+        text.standard_markers[1].auto_process = 1;
+        const char16_t* const markers[] = {nullptr, nullptr, u"<p>", u"</p>", u"<head>", u"</head>"};
+        for (std::size_t m = 2; m < std::size(markers); ++m) {
+            auto& marker = text.standard_markers[m].marker;
+            std::fill(std::begin(marker), std::end(marker), u'\0');
+            std::copy_n(markers[m], std::char_traits<char16_t>::length(markers[m]), std::begin(marker));
+        }
+        SetTextSettings(text);
+        TDevodore_settings_rec devodore{};
+        GetDevodoreSettings(devodore);
+        devodore.tokenlimit = 25;
+        devodore.maximumWordLength = 30;
+        SetDevodoreSettings(devodore);
+        tags_ = std::make_unique<TTextTagHandler>(1033, 1252);
+        tags_->LoadCurrentTextMarkers();
+    }
+    void TearDown() override {
+        tags_.reset();
+        global_panic_state = panic_no_panic;
+        current_tool_var = saved_tool_;
+        TempFileFixture::TearDown();
+    }
+
+    std::vector<std::u16string> WriteCorpus(TForm form) {
+        std::vector<std::u16string> names;
+        for (int n = 0; n < kTexts; ++n) {
+            const std::u16string name = Utf8ToUtf16("t" + std::to_string(n) + ".txt");
+            Write(name, Encoded(CorpusText(n, form), form, n));
+            names.push_back(name);
+        }
+        return names;
+    }
+
+    // The texts counted on the threads given and saved without the notes,
+    // which hold the run's timings; the file's bytes.
+    std::string SavedList(const std::vector<std::u16string>& names, std::int32_t threads,
+                          const std::u16string& file) {
+        auto holder = std::make_unique<T_WholeDevodoreHolder>(nullptr, nullptr, lt_word_list, false, false,
+                                                              tags_.get(), nullptr);
+        holder->SetCountThreads(threads);
+        TKNFileDetails chosen(false, tt_devodore);
+        for (const std::u16string& name : names)
+            EXPECT_TRUE(chosen.ToolAddAFile(Path(name))) << Utf16ToUtf8(name);
+        // Chosen with their sizes, which place the dispersion divisions.
+        std::vector<std::string> kept;
+        for (const std::u16string& name : removed_) {
+            kept.push_back(Read(name));
+            std::remove(Utf16ToUtf8(Path(name)).c_str());
+        }
+        std::int32_t converted = 0;
+        EXPECT_TRUE(holder->MakeDevodore(chosen, simple_list, lt_word_list, converted));
+        last_threads_ = holder->LastRunThreads();
+        const TKNStatsList& stats = holder->Stats();
+        last_sentences_ = stats.Overall_stats.base.text_info[1].n;
+        last_rows_ = holder->WLWords().Count();
+        holder->MainNotes().Clear();
+        EXPECT_TRUE(holder->SaveToFile(Path(file), 0, 0, 0));
+        for (std::size_t i = 0; i < removed_.size(); ++i)
+            Write(removed_[i], kept[i]);
+        return Read(file);
+    }
+
+    std::unique_ptr<TTextTagHandler> tags_;
+    // Texts chosen, then gone before the count.
+    std::vector<std::u16string> removed_;
+    std::int32_t last_threads_ = 0;
+    std::int32_t last_sentences_ = 0;
+    std::int32_t last_rows_ = 0;
+
+private:
+    tool_type saved_tool_ = tt_devodore;
+};
+
+TEST_F(DevodoreThreadsTest, AListCountedOnThreadsSavesAsOnOneThread) {
+    if (std::thread::hardware_concurrency() < 2)
+        GTEST_SKIP() << "one core: every run is on one thread";
+    struct TCase {
+        const char* name;
+        TForm form;
+        std::int32_t min_frequency;
+        std::int32_t min_texts;
+    };
+    const TCase cases[] = {
+        {"plain ASCII", TForm::ascii, 1, 1},
+        {"8-bit", TForm::ansi, 1, 1},
+        {"UTF-8", TForm::utf8, 1, 1},
+        {"UTF-16", TForm::utf16, 1, 1},
+        {"words kept by their counts over all texts", TForm::ascii, 3, 4},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TDevodore_settings_rec devodore{};
+        GetDevodoreSettings(devodore);
+        devodore.minimumWordFrequency = c.min_frequency;
+        devodore.min_texts = c.min_texts;
+        SetDevodoreSettings(devodore);
+        const std::vector<std::u16string> names = WriteCorpus(c.form);
+        const std::string one = SavedList(names, 1, u"one.lst");
+        EXPECT_EQ(last_threads_, 1);
+        const std::int32_t rows = last_rows_;
+        ASSERT_GT(rows, 20);
+        EXPECT_GT(last_sentences_, kTexts);
+        const std::string many = SavedList(names, kThreads, u"many.lst");
+        EXPECT_EQ(last_threads_, std::min<std::int32_t>(kThreads, static_cast<std::int32_t>(
+                                                                      std::thread::hardware_concurrency())));
+        EXPECT_EQ(last_rows_, rows);
+        ASSERT_EQ(many.size(), one.size());
+        EXPECT_TRUE(many == one);
+    }
+}
+
+TEST_F(DevodoreThreadsTest, ARunThreadsCannotMatchIsCountedInTurnAndSavesTheSame) {
+    if (std::thread::hardware_concurrency() < 2)
+        GTEST_SKIP() << "one core: every run is on one thread";
+    struct TCase {
+        const char* name;
+        TForm form;
+        bool text_gone;
+    };
+    const TCase cases[] = {
+        {"8-bit texts and UTF-16 ones", TForm::mixed, false},
+        {"a text that cannot be read", TForm::ascii, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::u16string> names = WriteCorpus(c.form);
+        if (c.text_gone)
+            removed_ = {names[kTexts / 2]};
+        const std::string one = SavedList(names, 1, u"one.lst");
+        ASSERT_GT(last_rows_, 20);
+        const std::string many = SavedList(names, kThreads, u"many.lst");
+        EXPECT_EQ(last_threads_, 1);
+        ASSERT_EQ(many.size(), one.size());
+        EXPECT_TRUE(many == one);
+        removed_.clear();
+    }
+}
+
+TEST_F(DevodoreThreadsTest, ARunThatMustSeeItsTextsInTurnStaysOnOneThread) {
+    const std::vector<std::u16string> names = WriteCorpus(TForm::ascii);
+    TTextsett_rec32 text{};
+    GetTextSettings(text);
+    text.Devodore_tag_treatment = wltt_include_tags;
+    SetTextSettings(text);
+    SavedList(names, kThreads, u"tags.lst");
+    EXPECT_EQ(last_threads_, 1);
+}
+
+} // namespace
+} // namespace kn
