@@ -1,3 +1,8 @@
+#include "core/devodore_stuff/devodore_holder.h"
+#include "core/devodore_stuff/tests/devodore_test_support.h"
+#include "core/input/TagHandlingGeneral.h"
+#include "core/input/shared_chosen_files.h"
+#include "genpack1/GeneralRuntime1Const.h"
 #include "genpack1/Useful_classes_base.h"
 #include "genpack1/my_ruZadav.h"
 #include "genpack3/statusbar_panel_handlingU.h"
@@ -338,6 +343,34 @@ TEST_F(MinimalPairsWindowTest, TheTimersShowElapsedAndRemainingTimeOnlyWhileComp
     const UnicodeString elapsed = Panel(1);
     form_->Timer2Timer();
     EXPECT_EQ(Panel(1), elapsed) << "no elapsed time after the run";
+}
+
+TEST_F(MinimalPairsWindowTest, ASavedWordListIsReadAsTextFromThePrivateTemporaryFolder) {
+    test_support::UseEnglishWordListSettings();
+    Write("fish.txt", "red fish blue fish one fish");
+    TTextTagHandler tags(1033, 1252);
+    TKNFileDetails chosen(false, tt_devodore);
+    ASSERT_TRUE(chosen.ToolAddAFile(U("fish.txt")));
+    {
+        T_WholeDevodoreHolder holder(nullptr, nullptr, lt_word_list, false, false, &tags, nullptr);
+        std::int32_t converted = -1;
+        ASSERT_TRUE(holder.MakeDevodore(chosen, simple_list, lt_word_list, converted));
+        ASSERT_TRUE(holder.SaveToFile(U("fish.lst"), 0, 0, 0));
+    }
+    SetUpW();
+    form_->ElFileNameEditInput->SetText(U("fish.lst"));
+    const std::vector<ShownMessageBox> shown = Compute({mrCancel});
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(Utf16ToUtf8(shown[0].Title), kColumnsDialog);
+    TFormChooseColsAndRows& dialog = form_->ColumnsDialog();
+    EXPECT_EQ(dialog.ElSpinEditColumnStart->Value(), 1);
+    EXPECT_EQ(dialog.ElSpinEditRowStart->Value(), 4);
+    const UnicodeString text = dialog.filename;
+    EXPECT_TRUE(text.starts_with(GeneralRuntime1Const::my_temp_path())) << Utf16ToUtf8(text);
+    EXPECT_TRUE(text.ends_with(u".txt")) << Utf16ToUtf8(text);
+    TStringList lines;
+    lines.LoadFromFile(text);
+    EXPECT_NE(lines.Text().find(u"FISH\t3"), UnicodeString::npos) << Utf16ToUtf8(lines.Text());
 }
 
 } // namespace
