@@ -17,6 +17,7 @@
 #include "platform/ui/app_services.h"
 #include "platform/ui/file_dialogs.h"
 #include "platform/ui/qt/controls.h"
+#include "platform/ui/qt/place_control.h"
 #include "sharedbuf/sharedbuf_accessors.h"
 #include "sharedbuf/sharedbuf_tables.h"
 #include "suite/Kvane_error_dlgs_1.h"
@@ -49,68 +50,45 @@ TAdvOfficePage* AddPage(TForm* form, TAdvOfficePager* pager, const char16_t* nam
 }
 
 TLabel* AddLabel(TForm* form, TWinControl* parent, const char16_t* caption, int left, int top, int width) {
-    auto* label = new TLabel(form);
-    label->SetParent(parent);
+    auto* label = PlaceControl<TLabel>(parent, form, u"", left, top, width, 20);
     label->SetCaption(caption);
-    label->SetBounds(left, top, width, 20);
     return label;
 }
 
 TAdvOfficeCheckBox* AddCheck(TForm* form, TWinControl* parent, const char16_t* name, const char16_t* caption,
-                             int left, int top, bool checked) {
-    auto* box = new TAdvOfficeCheckBox(form);
-    box->SetName(name);
-    box->SetParent(parent);
+                             int top, bool checked) {
+    auto* box = PlaceControl<TAdvOfficeCheckBox>(parent, form, name, 8, top, 300, 24);
     box->SetCaption(caption);
-    box->SetBounds(left, top, 300, 24);
     box->SetChecked(checked);
     return box;
 }
 
+// A spin edit in the Rules page's column of values.
 template <typename Spin>
 Spin* AddSpin(TForm* form, TWinControl* parent, const char16_t* name, int least, int most, int value,
               int top) {
-    auto* spin = new Spin(form);
-    spin->SetName(name);
-    spin->SetParent(parent);
+    auto* spin = PlaceControl<Spin>(parent, form, name, 300, top, 110, 24);
     spin->SetMinValue(least);
     spin->SetMaxValue(most);
     spin->SetValue(value);
-    spin->SetBounds(300, top, 110, 24);
     return spin;
 }
 
-TElEdit* AddEdit(TForm* form, TWinControl* parent, const char16_t* name, int left, int top, int width) {
-    auto* edit = new TElEdit(form);
-    edit->SetName(name);
-    edit->SetParent(parent);
-    edit->SetBounds(left, top, width, 24);
-    return edit;
-}
-
-TElFileNameEdit* AddFileEdit(TForm* form, TWinControl* parent, const char16_t* name, int top) {
-    auto* edit = new TElFileNameEdit(form);
-    edit->SetName(name);
-    edit->SetParent(parent);
-    edit->SetBounds(130, top, 420, 24);
-    return edit;
-}
-
-TButton* AddBrowseButton(TForm* form, TWinControl* parent, const char16_t* name, int top) {
-    auto* button = new TButton(form);
-    button->SetName(name);
-    button->SetParent(parent);
-    button->SetCaption(u"...");
-    button->SetBounds(556, top, 30, 24);
-    return button;
-}
-
 TAdvGlowButton* AddButton(TForm* form, TWinControl* parent, const char16_t* name, const char16_t* caption) {
-    auto* button = new TAdvGlowButton(form);
-    button->SetName(name);
-    button->SetParent(parent);
+    auto* button = PlaceControl<TAdvGlowButton>(parent, form, name, 0, 0, 100, 30);
     button->SetCaption(caption);
     return button;
+}
+
+// A file-name edit with its browse button to the right.
+template <typename Handler>
+TElFileNameEdit* AddFileEdit(TFormMinimalPairs* form, TWinControl* parent, const char16_t* name,
+                             const char16_t* button_name, int top, TButton*& button, Handler browse) {
+    auto* edit = PlaceControl<TElFileNameEdit>(parent, form, name, 130, top, 420, 24);
+    button = PlaceControl<TButton>(parent, form, button_name, 556, top, 30, 24);
+    button->SetCaption(u"...");
+    button->SetOnClick(TNotifyEvent(form, browse));
+    return edit;
 }
 
 // A time of day as the user's format writes it.
@@ -149,22 +127,19 @@ void TFormMinimalPairs::MakeFilesPage() {
     TabSheetFiles = AddPage(this, PageControl1, u"TabSheetFiles", u"&Files");
     AddLabel(this, TabSheetFiles, u"List to analyse", 8, 8, 300);
     AddLabel(this, TabSheetFiles, u"input word list:", 8, 34, 120);
-    ElFileNameEditInput = AddFileEdit(this, TabSheetFiles, u"ElFileNameEditInput", 32);
-    ButtonBrowseInput = AddBrowseButton(this, TabSheetFiles, u"ButtonBrowseInput", 32);
-    ButtonBrowseInput->SetOnClick(TNotifyEvent(this, &TFormMinimalPairs::BrowseInput));
+    ElFileNameEditInput = AddFileEdit(this, TabSheetFiles, u"ElFileNameEditInput", u"ButtonBrowseInput", 32,
+                                      ButtonBrowseInput, &TFormMinimalPairs::BrowseInput);
     AddLabel(this, TabSheetFiles, u"Results", 8, 72, 300);
     AddLabel(this, TabSheetFiles, u"save in:", 8, 98, 120);
-    ElFileNameEditOutput = AddFileEdit(this, TabSheetFiles, u"ElFileNameEditOutput", 96);
-    ElFileNameEditOutput->DefaultExt = u".txt";
-    ElFileNameEditOutput->Filter = kTextFilter;
-    ButtonBrowseOutput = AddBrowseButton(this, TabSheetFiles, u"ButtonBrowseOutput", 96);
-    ButtonBrowseOutput->SetOnClick(TNotifyEvent(this, &TFormMinimalPairs::BrowseOutput));
+    ElFileNameEditOutput = AddFileEdit(this, TabSheetFiles, u"ElFileNameEditOutput", u"ButtonBrowseOutput",
+                                       96, ButtonBrowseOutput, &TFormMinimalPairs::BrowseOutput);
+    OutputFilter = kTextFilter;
     CheckBoxNumberOutput =
-        AddCheck(this, TabSheetFiles, u"CheckBoxNumberOutput", u"number each &line", 8, 128, true);
+        AddCheck(this, TabSheetFiles, u"CheckBoxNumberOutput", u"number each &line", 128, true);
     CheckBoxNumberOutput->SetHint(u"number result lines");
     CheckBoxShowFrequency =
-        AddCheck(this, TabSheetFiles, u"CheckBoxShowFrequency", u"show frequencies", 8, 154, true);
-    CheckBoxShowRule = AddCheck(this, TabSheetFiles, u"CheckBoxShowRule", u"show rule", 8, 180, true);
+        AddCheck(this, TabSheetFiles, u"CheckBoxShowFrequency", u"show frequencies", 154, true);
+    CheckBoxShowRule = AddCheck(this, TabSheetFiles, u"CheckBoxShowRule", u"show rule", 180, true);
     AddLabel(this, TabSheetFiles, u"separate multiple corrections with:", 8, 212, 240);
     AdvComboBoxSeparator = new TAdvComboBox(this);
     AdvComboBoxSeparator->SetName(u"AdvComboBoxSeparator");
@@ -180,7 +155,7 @@ void TFormMinimalPairs::MakeRulesPage() {
     TabSheetRules = AddPage(this, PageControl1, u"TabSheetRules", u"&Rules");
     TAdvOfficePage* page = TabSheetRules;
     AddLabel(this, page, u"end letters to ignore if at last letter:", 8, 10, 280);
-    EditSuffixes = AddEdit(this, page, u"EditSuffixes", 300, 8, 110);
+    EditSuffixes = PlaceControl<TElEdit>(page, this, u"EditSuffixes", 300, 8, 110, 24);
     EditSuffixes->SetHint(u"case sensitive");
     AddLabel(this, page, u"minimum word length:", 8, 38, 280);
     SpinEditMinLength = AddSpin<TAdvSpinEdit>(this, page, u"SpinEditMinLength", 1, 50, 5, 36);
@@ -192,21 +167,21 @@ void TFormMinimalPairs::MakeRulesPage() {
     AddLabel(this, page, u"letters to ignore at start of word", 8, 122, 280);
     SpinEditStartMatch = AddSpin<TAdvSpinEdit>(this, page, u"SpinEditStartMatch", 0, 100, 1, 120);
     CheckBoxInsertions =
-        AddCheck(this, page, u"CheckBoxInsertions", u"Insertions (abxcd v. abcd)", 8, 152, true);
+        AddCheck(this, page, u"CheckBoxInsertions", u"Insertions (abxcd v. abcd)", 152, true);
     CheckBoxInsertions->SetHint(u"insertion rule");
     CheckBoxSwappedLetters =
-        AddCheck(this, page, u"CheckBoxSwappedLetters", u"Swapped letters (abcd v. acbd)", 8, 178, true);
+        AddCheck(this, page, u"CheckBoxSwappedLetters", u"Swapped letters (abcd v. acbd)", 178, true);
     CheckBoxSwappedLetters->SetHint(u"swapped letters rule");
-    CheckBox1LetterDifference = AddCheck(this, page, u"CheckBox1LetterDifference",
-                                         u"1 letter difference (abcd v. abxd)", 8, 204, true);
+    CheckBox1LetterDifference =
+        AddCheck(this, page, u"CheckBox1LetterDifference", u"1 letter difference (abcd v. abxd)", 204, true);
     CheckBox1LetterDifference->SetHint(u"1 letter rule");
-    CheckBoxAnagrams =
-        AddCheck(this, page, u"CheckBoxAnagrams", u"Anagrams too (abcd v. adbc)", 8, 230, false);
+    CheckBoxAnagrams = AddCheck(this, page, u"CheckBoxAnagrams", u"Anagrams too (abcd v. adbc)", 230, false);
     CheckBoxAnagrams->SetHint(u"anagram rule");
-    CheckBoxAllWords = AddCheck(this, page, u"CheckBoxAllWords", u"only words starting with", 8, 258, false);
+    CheckBoxAllWords = AddCheck(this, page, u"CheckBoxAllWords", u"only words starting with", 258, false);
     CheckBoxAllWords->SetHint(u"leave unchecked for all words, or e.g. do all words starting A,B,E");
     CheckBoxAllWords->SetOnClick(TNotifyEvent(this, &TFormMinimalPairs::CheckBoxAllWordsClick));
-    EditAllWordsStartLetters = AddEdit(this, page, u"EditAllWordsStartLetters", 300, 258, 110);
+    EditAllWordsStartLetters =
+        PlaceControl<TElEdit>(page, this, u"EditAllWordsStartLetters", 300, 258, 110, 24);
     EditAllWordsStartLetters->SetHint(u"case sensitive. Example: A,B,F");
     EditAllWordsStartLetters->SetText(u"A");
     ButtonFactoryDefaults = AddButton(this, page, u"ButtonFactoryDefaults", u"Factory Defaults");
@@ -215,9 +190,7 @@ void TFormMinimalPairs::MakeRulesPage() {
 }
 
 void TFormMinimalPairs::MakeBottomPanel() {
-    LabelProgress = new TLabel(this);
-    LabelProgress->SetName(u"LabelProgress");
-    LabelProgress->SetParent(this);
+    LabelProgress = PlaceControl<TLabel>(this, u"LabelProgress", 0, 0, 100, 20);
     ButtonCompute = AddButton(this, this, u"ButtonCompute", u"Compute");
     ButtonCompute->SetOnClick(TNotifyEvent(this, &TFormMinimalPairs::ButtonComputeClick));
     ButtonStop = AddButton(this, this, u"ButtonStop", u"Stop");
@@ -233,11 +206,10 @@ void TFormMinimalPairs::DoCreateStuff(TObject* Sender) {
     SetImagesAndNumberForButton(ButtonCompute, 140);
     SetImagesAndNumberForButton(ButtonStop, 168);
     SetImagesAndNumberForButton(ButtonResults, 38);
-    ElFileNameEditInput->Filter =
-        Format(u"%s files (*.%s)|*.%s|",
-               {ListSignature(lt_word_list), DotlessDefaultExtFromListType(lt_word_list),
-                DotlessDefaultExtFromListType(lt_word_list)}) +
-        kTextFilter;
+    InputFilter = Format(u"%s files (*.%s)|*.%s|",
+                         {ListSignature(lt_word_list), DotlessDefaultExtFromListType(lt_word_list),
+                          DotlessDefaultExtFromListType(lt_word_list)}) +
+                  kTextFilter;
     computing = false;
     length_lists.Clear();
     n_words = 0;
@@ -349,7 +321,7 @@ void TFormMinimalPairs::TakeSettingsFromWindow() {
 
 void TFormMinimalPairs::BrowseInput(TObject*) {
     TOpenDialog dialog;
-    dialog.Filter = ElFileNameEditInput->Filter;
+    dialog.Filter = InputFilter;
     dialog.FileName = ElFileNameEditInput->Text();
     if (dialog.Execute())
         ElFileNameEditInput->SetText(dialog.FileName);
@@ -357,8 +329,8 @@ void TFormMinimalPairs::BrowseInput(TObject*) {
 
 void TFormMinimalPairs::BrowseOutput(TObject*) {
     TSaveDialog dialog;
-    dialog.Filter = ElFileNameEditOutput->Filter;
-    dialog.DefaultExt = ElFileNameEditOutput->DefaultExt;
+    dialog.Filter = OutputFilter;
+    dialog.DefaultExt = OutputDefaultExt;
     dialog.FileName = ElFileNameEditOutput->Text();
     if (dialog.Execute())
         ElFileNameEditOutput->SetText(dialog.FileName);

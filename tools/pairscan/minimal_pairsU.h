@@ -34,6 +34,11 @@ public:
     TButton* ButtonBrowseInput = nullptr;
     TElFileNameEdit* ElFileNameEditOutput = nullptr;
     TButton* ButtonBrowseOutput = nullptr;
+    // The file types the browse buttons' dialogs offer, and the extension a
+    // results name typed without one gets there.
+    UnicodeString InputFilter;
+    UnicodeString OutputFilter;
+    UnicodeString OutputDefaultExt = u".txt";
     TAdvOfficeCheckBox* CheckBoxNumberOutput = nullptr;
     TAdvOfficeCheckBox* CheckBoxShowFrequency = nullptr;
     TAdvOfficeCheckBox* CheckBoxShowRule = nullptr;

@@ -5,6 +5,7 @@
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/qt/controls.h"
+#include "platform/ui/qt/place_control.h"
 #include "tools/pairscan/text_format_checkerU_logic.h"
 
 #include <QKeySequence>
@@ -19,18 +20,15 @@ TFormChooseColsAndRows* FormChooseColsAndRows = nullptr;
 
 namespace {
 
+// Placed by PlaceControls once all are made.
 TLabel* AddLabel(TForm* form, const char16_t* name, const char16_t* caption) {
-    auto* label = new TLabel(form);
-    label->SetName(name);
-    label->SetParent(form);
+    auto* label = PlaceControl<TLabel>(form, name, 0, 0, 60, 20);
     label->SetCaption(caption);
     return label;
 }
 
 TElSpinEdit* AddSpin(TForm* form, const char16_t* name, int most) {
-    auto* spin = new TElSpinEdit(form);
-    spin->SetName(name);
-    spin->SetParent(form);
+    auto* spin = PlaceControl<TElSpinEdit>(form, name, 0, 0, 90, 24);
     spin->SetMinValue(1);
     spin->SetMaxValue(most);
     spin->SetValue(1);
@@ -42,9 +40,7 @@ TElSpinEdit* AddSpin(TForm* form, const char16_t* name, int most) {
 TFormChooseColsAndRows::TFormChooseColsAndRows(TComponent* owner) : TTMSStyleableRepositoryForm(owner) {
     SetName(u"FormChooseColsAndRows");
     SetCaption(u"Choose columns and rows for processing");
-    StringGrid1 = new TStringGrid(this);
-    StringGrid1->SetName(u"StringGrid1");
-    StringGrid1->SetParent(this);
+    StringGrid1 = PlaceControl<TStringGrid>(this, u"StringGrid1", 0, 0, 640, 360);
     StringGrid1->SetDefaultColWidth(150);
     StringGrid1->SetFixedRows(0);
     StringGrid1->SetFixedCols(0);
@@ -59,9 +55,7 @@ TFormChooseColsAndRows::TFormChooseColsAndRows(TComponent* owner) : TTMSStyleabl
     LabelColumn = AddLabel(this, u"LabelColumn", u"Column");
     ElSpinEditColumnStart = AddSpin(this, u"ElSpinEditColumnStart", 1000000);
     Label4 = AddLabel(this, u"Label4", u"and 2");
-    Button1 = new TButton(this);
-    Button1->SetName(u"Button1");
-    Button1->SetParent(this);
+    Button1 = PlaceControl<TButton>(this, u"Button1", 0, 0, 80, 28);
     Button1->SetCaption(u"OK");
     Button1->SetModalResult(mrOk);
     // Escape answers OK as well: the choice shown is the one taken.

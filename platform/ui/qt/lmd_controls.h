@@ -183,10 +183,6 @@ public:
     // The open-and-save dialog option of the shared settings its dialogs use.
     uint8_t DialogOption() const { return dialog_option_; }
     void SetDialogOption(uint8_t option) { dialog_option_ = option; }
-    // The file types its dialog offers ("Text files (*.txt)|*.txt|...") and
-    // the extension a name typed without one gets there.
-    UnicodeString Filter;
-    UnicodeString DefaultExt;
 
 private:
     bool multi_select_ = false;

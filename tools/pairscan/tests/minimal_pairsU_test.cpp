@@ -288,9 +288,9 @@ TEST_F(MinimalPairsWindowTest, ResultsOpensTheReportInTheEditorOnceThereIsOne) {
 }
 
 TEST_F(MinimalPairsWindowTest, TheWindowIsSetUpAsTheUserFirstSeesIt) {
-    EXPECT_EQ(form_->ElFileNameEditInput->Filter,
+    EXPECT_EQ(form_->InputFilter,
               u"Word List files (*.lst)|*.lst|Text files (*.txt)|*.txt|All files (*.*)|*.*|");
-    EXPECT_EQ(form_->ElFileNameEditOutput->Filter, u"Text files (*.txt)|*.txt|All files (*.*)|*.*|");
+    EXPECT_EQ(form_->OutputFilter, u"Text files (*.txt)|*.txt|All files (*.*)|*.*|");
     ASSERT_EQ(form_->PixelsPerInch(), 96);
     for (int panel = 1; panel <= 3; ++panel)
         EXPECT_EQ(form_->AdvOfficeStatusBar1->Bar().Panel(panel).Width, 72) << panel;
