@@ -2,7 +2,8 @@
 // files, the entity file and character references, ini files (the suite's
 // ini file and its colour, list and multi-line readers) and search-word
 // lists, the file utilities' mask list files and dates read out of file
-// names by a mask.
+// names by a mask, and the minimal-pairs tool's word lists with their
+// preview.
 //
 // Input: byte 0 chooses the reader, byte 1 its option; the rest is the file.
 #include "core/input/html_utils.h"
@@ -13,6 +14,8 @@
 #include "platform/rtl/inifiles.h"
 #include "tools/filekit/file_utilitiesU_dates.h"
 #include "tools/filekit/file_utilitiesU_subfolders.h"
+#include "tools/pairscan/minimal_pairs_work.h"
+#include "tools/pairscan/text_format_checkerU_logic.h"
 
 #include <algorithm>
 #include <memory>
@@ -66,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t which = input.Choice();
     const std::uint8_t option = input.Choice();
     fuzz::Handled([&] {
-        switch (which % 8) {
+        switch (which % 9) {
         case 0: {
             auto list = SwapList(option);
             list->ReadFromUserSpecifiedFile(fuzz::WriteFile(u"tags.tag", input.Rest()));
@@ -113,6 +116,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             file_utilities::DateFromFileNameByMask(
                 text.substr(split), text.substr(0, split),
                 static_cast<file_utilities::TTwoDigitCentury>(option % 4 - 1));
+            break;
+        }
+        case 8: {
+            // The option chooses the word column and the first row.
+            TStringList lines;
+            lines.LoadFromFile(fuzz::WriteFile(u"pairs.txt", input.Rest()));
+            PreviewCells(lines);
+            TMinimalPairsSettings settings;
+            settings.min_word_length = 1;
+            settings.max_freq = 1000000;
+            settings.anagrams = option % 2 == 0;
+            settings.start_position = 1 + option / 64;
+            TLengthLists lists;
+            ReadWordLines(lines, 1 + option % 4, 1 + option / 4 % 4, settings, lists, {});
+            lists.Sort();
+            TStringList results;
+            TMinimalPairsRun(settings, lists).Run(results);
             break;
         }
         case 5: {

@@ -545,6 +545,8 @@ void UserFileSeeds() {
         Utf16Le(u"the*\r\n\"a phrase\"\r\nword/other\r\n", true));
     Add("userfiles", "mask_list", Choice({6, 0}), "; comment\r\n*.txt // plain texts\r\n*.htm\r\n");
     Add("userfiles", "date_in_name", Choice({7, 8}), "DDMMYYYY31121999.txt");
+    Add("userfiles", "minimal_pairs", Choice({8, 4}),
+        Utf16Le(u"hat\t15\r\nhit\t3\r\nheat\t1,234\r\nsilt\tabc\r\nslit\t9\r\nstop\t2\r\npots\t2\r\n", true));
 }
 
 void FilekitSeeds() {

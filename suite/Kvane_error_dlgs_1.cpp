@@ -318,6 +318,18 @@ void InvalidNumber(void*, const UnicodeString& text) {
     Warn(u"\"" + text + u"\" is not a valid number.");
 }
 
+void DevodoreTXTFilenameNeeded(void*) {
+    Warn(GeneralRuntime2Const::KNDevodoreTXTFilenameNeeded());
+}
+
+void OutputFilenameNeeded(void*) {
+    Warn(GeneralRuntime2Const::KNOutputFilenameNeeded());
+}
+
+void ProblemWithXOrStopPressed(void*, const UnicodeString& name) {
+    ShowError(u"Problem with \"" + name + u"\", or Stop was pressed.");
+}
+
 void NoPrinterInstalled(void*) {
     ShowError(GeneralRuntime2Const::KNNoPrinterInstalled());
 }

@@ -135,6 +135,12 @@ void NoStopList(void* owner);
 // `text` (as typed) is no number.
 void InvalidNumber(void* owner, const UnicodeString& text);
 void NoPrinterInstalled(void* owner);
+// The minimal-pairs tool: no word list (a saved ".lst" or a text file) to
+// read; no usable name for the results (empty, or a folder's); the list
+// named could not be read, or Stop ended the reading.
+void DevodoreTXTFilenameNeeded(void* owner);
+void OutputFilenameNeeded(void* owner);
+void ProblemWithXOrStopPressed(void* owner, const UnicodeString& name);
 // `what` is the feature that this version does not offer.
 void NotImplemented(void* owner, const UnicodeString& what);
 void UseLayoutToMoveAnyColumns(void* owner);

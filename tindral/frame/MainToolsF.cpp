@@ -78,33 +78,6 @@ void ChosenTextsError(void*) {
 
 } // namespace
 
-// --- The auto-save timer
-
-TAutoSaveTimer::TAutoSaveTimer() {
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-        if (OnTimer)
-            OnTimer();
-    });
-}
-
-void TAutoSaveTimer::SetInterval(std::int32_t milliseconds) {
-    interval_ = milliseconds;
-    Apply();
-}
-
-void TAutoSaveTimer::SetEnabled(bool enabled) {
-    enabled_ = enabled;
-    Apply();
-}
-
-// A timer of interval 0 never fires.
-void TAutoSaveTimer::Apply() {
-    if (enabled_ && interval_ > 0)
-        timer_.start(interval_);
-    else
-        timer_.stop();
-}
-
 // --- The window
 
 TMainToolsForm::TMainToolsForm(TComponent* owner) : TUtilitiesBaseRepositoryForm(owner) {

@@ -10,13 +10,13 @@
 #include "genpack1/Kdef.h"
 #include "platform/rtl/classes.h"
 #include "platform/ui/qt/std_controls.h"
+#include "platform/ui/qt/timer.h"
 #include "suite/soundpack.h"
 #include "tindral/frame/UtilitiesBaseRepositoryF.h"
 #include "tindral/frame/multi_tool_base.h"
 #include "tindral/frame/multi_tool_base_grid.h"
 #include "tindral/frame/parameter_handling.h"
 
-#include <QTimer>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -58,22 +58,10 @@ public:
 };
 
 // The auto-save timer: its Tag keeps the auto-save minutes until a page of
-// data starts it.
-class TAutoSaveTimer {
+// data starts it. It starts with no interval, so it waits for that page.
+class TAutoSaveTimer : public TTimer {
 public:
-    TAutoSaveTimer();
-    std::int32_t Interval() const { return interval_; }
-    void SetInterval(std::int32_t milliseconds);
-    bool Enabled() const { return enabled_; }
-    void SetEnabled(bool enabled);
-    intptr_t Tag = 0;
-    std::function<void()> OnTimer;
-
-private:
-    void Apply();
-    QTimer timer_;
-    std::int32_t interval_ = 0;
-    bool enabled_ = true;
+    TAutoSaveTimer() { SetInterval(0); }
 };
 
 // Every menu command under the item (a command has a Tag and no sub-items)

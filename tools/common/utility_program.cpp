@@ -14,7 +14,7 @@
 namespace kn {
 
 int RunUtilityProgram(int argc, char** argv, std::int32_t tool, const TMainWindowFactory& make_window,
-                      bool start_controller) {
+                      bool start_controller, const TMainWindowFactory& make_second_form) {
     StartToolFrameUnits();
     // Crash reports go to the user's own folder from the start, never to
     // the program's folder.
@@ -30,9 +30,11 @@ int RunUtilityProgram(int argc, char** argv, std::int32_t tool, const TMainWindo
     int status = 0;
     {
         std::unique_ptr<TForm> form = make_window();
+        std::unique_ptr<TForm> second_form = make_second_form ? make_second_form() : nullptr;
         SetTestDriverMainWindow(form.get());
         form->Show();
         status = app.exec();
+        second_form.reset();
     }
     SetToolDataModule(nullptr);
     return status;

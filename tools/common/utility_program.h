@@ -22,8 +22,11 @@ using TMainWindowFactory = std::function<std::unique_ptr<TForm>()>;
 
 // Runs the program of tool `tool`; the status of the message loop. With
 // `start_controller` the controller is started, before the window is made,
-// when the suite's lock shows that it is not running.
+// when the suite's lock shows that it is not running. A program with a
+// second form that lives as long as it does (a dialog made once and shown
+// again and again) gives `make_second_form`: it is made after the window
+// and destroyed before it.
 int RunUtilityProgram(int argc, char** argv, std::int32_t tool, const TMainWindowFactory& make_window,
-                      bool start_controller = false);
+                      bool start_controller = false, const TMainWindowFactory& make_second_form = {});
 
 } // namespace kn
