@@ -40,9 +40,23 @@ int RunToolProgram(int argc, char** argv, std::int32_t tool, bool start_controll
 
 int RunMainWindow(TForm& form, const std::function<void()>& continue_start) {
     SetTestDriverMainWindow(&form);
+    // Showing waits for the controller and lets events through meanwhile,
+    // so the window may be closed before the loop below runs. Qt ends the
+    // loop when the last window closes only while the loop runs: a window
+    // closed now would leave a program with no window that never ends.
     form.Show();
-    if (continue_start)
-        QTimer::singleShot(0, &form, continue_start);
+    if (!form.isVisible()) {
+        SetTestDriverMainWindow(nullptr);
+        return 0;
+    }
+    if (continue_start) {
+        // A window closed before its start continued opens nothing: the
+        // questions of an opening would cancel Qt's pending end of the loop.
+        QTimer::singleShot(0, &form, [&form, continue_start] {
+            if (form.isVisible())
+                continue_start();
+        });
+    }
     const int status = QApplication::exec();
     SetTestDriverMainWindow(nullptr);
     return status;
