@@ -5,8 +5,11 @@
 #include "genpack1/GeneralRuntime2Const.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/clipboard.h"
+#include "platform/ui/qt/control_drag.h"
 #include "tindral/frame/SaveAsDlgFeb2012.h"
 #include "tools/alignview/tests/aligner_window_fixture.h"
+
+#include <QMouseEvent>
 
 namespace kn {
 namespace {
@@ -257,6 +260,52 @@ TEST_F(AlignerWindow, CopyNumbersAndRowDrags) {
     form_->RowDropped(grid, grid, 4);
     EXPECT_EQ(English()[1], u"");
     EXPECT_EQ(English()[2], u"text one two three four five");
+    EXPECT_TRUE(form_->Doc()->AlignerModified);
+}
+
+// Presses the left button over a cell of the grid, moves to a cell of the
+// text column and releases it there, as the window system reports it to the
+// grid's visible area.
+void DragWithTheMouse(TTextStringGridVirtual& grid, int from_col, int from_row, int to_row) {
+    QWidget* area = ClientAreaOf(grid);
+    const auto centre = [&grid](int col, int row) {
+        const TRect r = grid.CellRect(col, row);
+        EXPECT_GT(r.Height(), 0) << "row " << row << " is not shown";
+        return QPointF((r.Left + r.Right) / 2.0, (r.Top + r.Bottom) / 2.0);
+    };
+    const QPointF from = centre(from_col, from_row);
+    const QPointF to = centre(1, to_row);
+    const auto send = [area](QEvent::Type type, QPointF at, Qt::MouseButton button,
+                             Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, area->mapToGlobal(at), button, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(area, &event);
+    };
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+}
+
+// Grid rows take turns: row 2 is English line 1, row 3 French line 1, row 4
+// English line 2.
+TEST_F(AlignerWindow, DraggingARowWithTheMouseJoinsItWithTheNextLineOfItsLanguageOnly) {
+    // The program shows its window before it opens the file.
+    form_->Show();
+    Pump();
+    OpenTwoLanguages();
+    SelectParagraph(0, 0);
+    TTextStringGridVirtual& grid = *form_->ParaGrid;
+    const L english = English();
+
+    DragWithTheMouse(grid, 1, 2, 3);
+    DragWithTheMouse(grid, 0, 2, 4);
+    EXPECT_EQ(English(), english);
+    EXPECT_EQ(French(), kFrench);
+    EXPECT_FALSE(form_->Doc()->AlignerModified);
+
+    DragWithTheMouse(grid, 1, 2, 4);
+    EXPECT_EQ(English(), (L{u"<b>Intro</b>", u"", u"text one two three four five", u"  p  q  "}));
+    EXPECT_EQ(French(), kFrench);
     EXPECT_TRUE(form_->Doc()->AlignerModified);
 }
 
