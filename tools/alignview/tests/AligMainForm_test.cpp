@@ -359,6 +359,61 @@ TEST_F(SearchingWindow, SeekNextStopsOnTheNextLineHoldingTheWordAndStaysWhenTher
     EXPECT_EQ(form_->ParaGrid->ArrayRowFromRow(), 3);
 }
 
+TEST_F(SearchingWindow, SeekPreviousStopsOnThePreviousLineHoldingTheWordButNeverOnTheFirst) {
+    OpenCats();
+    SelectParagraph(0, 0);
+    SearchThroughDialog(u"cat");
+    ASSERT_TRUE(form_->ButtonSeekPrevious->Enabled());
+    SelectParagraph(0, 4);
+    form_->ButtonSeekPrevious->Click();
+    EXPECT_EQ(form_->ParaGrid->ArrayRowFromRow(), 2);
+    EXPECT_EQ(form_->ParaGrid->ArrayDetailsFromRow().arraynum, 0);
+    EXPECT_EQ(form_->current_language, 0);
+
+    // On the parallel page the seek walks the hit lines there.
+    form_->ButtonShowConc->Click();
+    Pump();
+    ASSERT_EQ(form_->PageControl->ActivePageIndex(), tat_conc);
+    form_->ConcGrid->SetRowTo(0, 2);
+    form_->RowSelected(form_->ConcGrid);
+    ASSERT_TRUE(form_->ButtonSeekPrevious->Enabled());
+    form_->ButtonSeekPrevious->Click();
+    EXPECT_EQ(form_->ConcGrid->ArrayRowFromRow(), 1);
+    form_->PageControl->SetActivePageIndex(tat_paras);
+    Pump();
+    SelectParagraph(0, 2);
+
+    // Only the first line is left above, which the grid's seek never
+    // reaches going up: the cursor stays.
+    form_->ButtonSeekPrevious->Click();
+    EXPECT_EQ(form_->ParaGrid->ArrayRowFromRow(), 2);
+    EXPECT_EQ(form_->ParaGrid->ArrayDetailsFromRow().arraynum, 0);
+}
+
+bool CtrlIsHeld() {
+    return true;
+}
+
+// With Ctrl held the seek moves ten lines a step, going up as going down.
+TEST_F(SearchingWindow, SeekPreviousWithCtrlHeldStepsTenLines) {
+    WriteAligned(
+        "many.ali",
+        {u"x", u"cat", u"x", u"cat", u"x", u"x", u"x", u"x", u"x", u"x", u"x", u"cat", u"x", u"x"},
+        {u"y", u"chat", u"y", u"chat", u"y", u"y", u"y", u"y", u"y", u"y", u"y", u"chat", u"y", u"y"});
+    ASSERT_TRUE(Open("many.ali"));
+    Pump();
+    SelectParagraph(0, 0);
+    SearchThroughDialog(u"cat");
+    SelectParagraph(0, 13);
+    form_->ButtonSeekPrevious->Click();
+    EXPECT_EQ(form_->ParaGrid->ArrayRowFromRow(), 11);
+    TTextStringGridVirtual::SetCtrlHeldQuery(&CtrlIsHeld);
+    SelectParagraph(0, 13);
+    form_->ButtonSeekPrevious->Click();
+    TTextStringGridVirtual::SetCtrlHeldQuery(nullptr);
+    EXPECT_EQ(form_->ParaGrid->ArrayRowFromRow(), 3);
+}
+
 TEST_F(SearchingWindow, ClearSearchesAsksAndEmptiesTheLanguagesSearches) {
     OpenCats();
     SelectParagraph(0, 0);
