@@ -326,6 +326,13 @@ protected:
         form_->SearchReplaceDlg->ButtonOK->Click();
         Pump();
     }
+    // Clicks the seek button with the cursor on English paragraph `line`;
+    // the English line the cursor is on afterwards (-1 on another language).
+    int SeekFrom(int line, TAdvGlowButton* button) {
+        SelectParagraph(0, line);
+        button->Click();
+        return form_->ParaGrid->ArrayDetailsFromRow().arraynum == 0 ? form_->ParaGrid->ArrayRowFromRow() : -1;
+    }
     TSearchWordItems& SearchesOf(int language) const {
         return *form_->ParaGrid->StringArray[static_cast<std::size_t>(language)].search_info;
     }
@@ -364,10 +371,7 @@ TEST_F(SearchingWindow, SeekPreviousStopsOnThePreviousLineHoldingTheWordButNever
     SelectParagraph(0, 0);
     SearchThroughDialog(u"cat");
     ASSERT_TRUE(form_->ButtonSeekPrevious->Enabled());
-    SelectParagraph(0, 4);
-    form_->ButtonSeekPrevious->Click();
-    EXPECT_EQ(form_->ParaGrid->ArrayRowFromRow(), 2);
-    EXPECT_EQ(form_->ParaGrid->ArrayDetailsFromRow().arraynum, 0);
+    EXPECT_EQ(SeekFrom(4, form_->ButtonSeekPrevious), 2);
     EXPECT_EQ(form_->current_language, 0);
 
     // On the parallel page the seek walks the hit lines there.
@@ -381,13 +385,10 @@ TEST_F(SearchingWindow, SeekPreviousStopsOnThePreviousLineHoldingTheWordButNever
     EXPECT_EQ(form_->ConcGrid->ArrayRowFromRow(), 1);
     form_->PageControl->SetActivePageIndex(tat_paras);
     Pump();
-    SelectParagraph(0, 2);
 
     // Only the first line is left above, which the grid's seek never
     // reaches going up: the cursor stays.
-    form_->ButtonSeekPrevious->Click();
-    EXPECT_EQ(form_->ParaGrid->ArrayRowFromRow(), 2);
-    EXPECT_EQ(form_->ParaGrid->ArrayDetailsFromRow().arraynum, 0);
+    EXPECT_EQ(SeekFrom(2, form_->ButtonSeekPrevious), 2);
 }
 
 bool CtrlIsHeld() {
@@ -404,14 +405,11 @@ TEST_F(SearchingWindow, SeekPreviousWithCtrlHeldStepsTenLines) {
     Pump();
     SelectParagraph(0, 0);
     SearchThroughDialog(u"cat");
-    SelectParagraph(0, 13);
-    form_->ButtonSeekPrevious->Click();
-    EXPECT_EQ(form_->ParaGrid->ArrayRowFromRow(), 11);
+    EXPECT_EQ(SeekFrom(13, form_->ButtonSeekPrevious), 11);
     TTextStringGridVirtual::SetCtrlHeldQuery(&CtrlIsHeld);
-    SelectParagraph(0, 13);
-    form_->ButtonSeekPrevious->Click();
+    const int with_ctrl = SeekFrom(13, form_->ButtonSeekPrevious);
     TTextStringGridVirtual::SetCtrlHeldQuery(nullptr);
-    EXPECT_EQ(form_->ParaGrid->ArrayRowFromRow(), 3);
+    EXPECT_EQ(with_ctrl, 3);
 }
 
 TEST_F(SearchingWindow, ClearSearchesAsksAndEmptiesTheLanguagesSearches) {
