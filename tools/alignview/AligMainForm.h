@@ -163,6 +163,12 @@ public:
     // taken, and the join it makes.
     bool RowDragAccepted(TTextStringGridVirtual* target, TObject* source, std::int32_t target_row);
     void RowDropped(TTextStringGridVirtual* target, TObject* source, std::int32_t target_row);
+    // The grids' drag events: the row under the mouse is the target.
+    void GridDragOver(TObject* Sender, TObject* Source, int X, int Y, bool& Accept);
+    void GridDragDrop(TObject* Sender, TObject* Source, int X, int Y);
+    // The grid's visible area changed size (the window was resized, or its
+    // page shown for the first time).
+    void GridResized(TTextStringGridVirtual* grid);
     // The number column's text of a line.
     UnicodeString NumberCell(TTextStringGridVirtual* grid, TTwoIntegers details);
     // A double click on a line that begins with a media marker plays it.
@@ -193,6 +199,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Hears the grids' visible areas being resized.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void MakePages();

@@ -5,11 +5,14 @@
 #include "genpack1/Kdef_timing.h"
 #include "genpack1/my_ruZadav.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/ui/qt/control_drag.h"
 #include "suite/Kvane_error_dlgs_1.h"
 #include "tindral/frame/KNPasLibFormU_logic.h"
 #include "tindral/frame/multi_tool_base.h"
 #include "tools/alignview/AligMainForm.h"
 #include "tools/alignview/AlignerEditor.h"
+
+#include <QEvent>
 
 namespace kn {
 namespace {
@@ -19,6 +22,14 @@ constexpr char16_t kMediaMarkerStart[] = u"<start=";
 bool SlotHasLine(const TTextStringGridVirtual& grid, std::int32_t slot, std::int32_t line) {
     const TStringList* list = grid.StringlistFromArray(slot);
     return list != nullptr && line >= 0 && line < list->Count();
+}
+
+// The grid row at a point of the grid's client area; -1 over no row.
+std::int32_t RowAtPoint(const TTextStringGridVirtual& grid, int x, int y) {
+    int col = -1;
+    int row = -1;
+    grid.MouseToCell(x, y, col, row);
+    return row;
 }
 
 } // namespace
@@ -227,6 +238,35 @@ void TFormAligMainForm::RowDropped(TTextStringGridVirtual* target, TObject* sour
     target->Invalidate();
 }
 
+void TFormAligMainForm::GridDragOver(TObject* Sender, TObject* Source, int X, int Y, bool& Accept) {
+    auto* grid = dynamic_cast<TTextStringGridVirtual*>(Sender);
+    Accept = grid != nullptr && RowDragAccepted(grid, Source, RowAtPoint(*grid, X, Y));
+}
+
+void TFormAligMainForm::GridDragDrop(TObject* Sender, TObject* Source, int X, int Y) {
+    if (auto* grid = dynamic_cast<TTextStringGridVirtual*>(Sender))
+        RowDropped(grid, Source, RowAtPoint(*grid, X, Y));
+}
+
+void TFormAligMainForm::GridResized(TTextStringGridVirtual* grid) {
+    if (destroying_ || checking_display || !HasData() || grid->TextStringGridBusy())
+        return;
+    // The text column takes the width the grid now has, so that the number
+    // column stays in view; the lines' heights are measured again only for
+    // a short text, as measuring a long one takes time.
+    const TStringList* first = grid->StringlistFromArray(0);
+    grid->ComputeHeightsAndWidths(first != nullptr && first->Count() < 100);
+    grid->Invalidate();
+}
+
+bool TFormAligMainForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize)
+        for (TTextStringGridVirtual* grid : {ParaGrid, SentGrid, ConcGrid})
+            if (grid != nullptr && watched == ClientAreaOf(*grid))
+                GridResized(grid);
+    return TMainToolsForm::eventFilter(watched, event);
+}
+
 UnicodeString TFormAligMainForm::NumberCell(TTextStringGridVirtual* grid, TTwoIntegers details) {
     const std::int32_t row = grid->StringlistNumToRowNum(details.arraynum, details.rownum);
     const Tfixed_lang_details32 language = grid->LanguageFromRow(row);
@@ -250,6 +290,10 @@ void TFormAligMainForm::BindGridEvents(TTextStringGridVirtual* grid) {
     };
     grid->OnConfirmCutLine = [this](TObject*, const UnicodeString& line) { return ConfirmCutLine(line); };
     grid->OnSelectCell = TMethodEvent<TObject*, int, int, bool*>(this, &TFormAligMainForm::GridSelectCell);
+    ClientAreaOf(*grid)->installEventFilter(this);
+    // A row dragged with the mouse is dropped on the grid it came from.
+    grid->SetOnDragOver(TDragOverEvent(this, &TFormAligMainForm::GridDragOver));
+    grid->SetOnDragDrop(TDragDropEvent(this, &TFormAligMainForm::GridDragDrop));
     if (grid != SentGrid)
         grid->OnDblClick = TNotifyEvent(this, &TFormAligMainForm::GridDoubleClick);
 }

@@ -30,7 +30,8 @@ void NoteUnusualLineShown(TViewerUnusualRec& rec, std::int32_t line, bool advanc
 
 bool RowDropAccepted(bool same_grid, std::int32_t drag_col, std::int32_t drag_row, std::int32_t target_row,
                      std::int32_t languages) {
-    return same_grid && drag_col == 1 && languages > 0 && std::abs(target_row - drag_row) == languages;
+    return same_grid && drag_col == 1 && languages > 0 && target_row >= 0 &&
+           std::abs(target_row - drag_row) == languages;
 }
 
 UnicodeString NumberCellText(std::int32_t line_index, const UnicodeString& language_name) {

@@ -36,7 +36,7 @@ void NoteUnusualLineShown(TViewerUnusualRec& rec, std::int32_t line, bool advanc
 
 // A row dragged within one grid: whether it may be dropped on `target_row`.
 // Only a drag that began in the text column, onto the same language's
-// neighbouring line, joins lines.
+// neighbouring line, joins lines; a release over no row (-1) is refused.
 bool RowDropAccepted(bool same_grid, std::int32_t drag_col, std::int32_t drag_row, std::int32_t target_row,
                      std::int32_t languages);
 // A drop below the dragged row joins it with the line below.

@@ -19,6 +19,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QThread>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -181,8 +182,12 @@ void TTestDriver::Start() {
 void TTestDriver::Tick() {
     if (finished_)
         return;
-    // The script begins once the program shows its window.
-    if (next_ == 0 && !waiting_ && MainWindow() == nullptr) {
+    // The script begins once the program shows its window and runs its
+    // message loop, as a user acts: events let through while the program
+    // still starts (showing the window waits for the controller) are no
+    // moment for the first step, which would land before the start's own
+    // work, such as opening the file of its command line.
+    if (next_ == 0 && !waiting_ && (MainWindow() == nullptr || QThread::currentThread()->loopLevel() == 0)) {
         timer_.start(kWaitPollMs);
         return;
     }

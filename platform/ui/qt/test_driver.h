@@ -1,6 +1,7 @@
 // The test driver: a script of user actions that a test gives the real
 // program to play, one step at each idle moment (also while a modal dialog
-// runs its own loop). It is active only when KORVANE_TEST_DRIVER names a
+// runs its own loop), from the moment the program's message loop runs with
+// its window shown. It is active only when KORVANE_TEST_DRIVER names a
 // script when the application starts.
 // The steps are those of test_driver_script.h.
 //

@@ -37,7 +37,8 @@ TEST(AlignerRowDrag, OnlyTheSameLanguagesNeighbourInTheSameGridJoins) {
                                                      {true, 0, 2, 4, 2, false},
                                                      {false, 1, 2, 4, 2, false},
                                                      {true, 1, 2, 6, 2, false},
-                                                     {true, 1, 2, 2, 0, false}})
+                                                     {true, 1, 2, 2, 0, false},
+                                                     {true, 1, 1, -1, 2, false}})
         EXPECT_EQ(RowDropAccepted(c.same_grid, c.col, c.from, c.to, c.languages), c.accepted)
             << c.col << " " << c.from << "->" << c.to;
     EXPECT_TRUE(RowDropJoinsDownwards(2, 4));

@@ -5,8 +5,11 @@
 #include "genpack1/GeneralRuntime2Const.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/clipboard.h"
+#include "platform/ui/qt/control_drag.h"
 #include "tindral/frame/SaveAsDlgFeb2012.h"
 #include "tools/alignview/tests/aligner_window_fixture.h"
+
+#include <QMouseEvent>
 
 namespace kn {
 namespace {
@@ -260,6 +263,52 @@ TEST_F(AlignerWindow, CopyNumbersAndRowDrags) {
     EXPECT_TRUE(form_->Doc()->AlignerModified);
 }
 
+// Presses the left button over a cell of the grid, moves to a cell of the
+// text column and releases it there, as the window system reports it to the
+// grid's visible area.
+void DragWithTheMouse(TTextStringGridVirtual& grid, int from_col, int from_row, int to_row) {
+    QWidget* area = ClientAreaOf(grid);
+    const auto centre = [&grid](int col, int row) {
+        const TRect r = grid.CellRect(col, row);
+        EXPECT_GT(r.Height(), 0) << "row " << row << " is not shown";
+        return QPointF((r.Left + r.Right) / 2.0, (r.Top + r.Bottom) / 2.0);
+    };
+    const QPointF from = centre(from_col, from_row);
+    const QPointF to = centre(1, to_row);
+    const auto send = [area](QEvent::Type type, QPointF at, Qt::MouseButton button,
+                             Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, area->mapToGlobal(at), button, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(area, &event);
+    };
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+}
+
+// Grid rows take turns: row 2 is English line 1, row 3 French line 1, row 4
+// English line 2.
+TEST_F(AlignerWindow, DraggingARowWithTheMouseJoinsItWithTheNextLineOfItsLanguageOnly) {
+    // The program shows its window before it opens the file.
+    form_->Show();
+    Pump();
+    OpenTwoLanguages();
+    SelectParagraph(0, 0);
+    TTextStringGridVirtual& grid = *form_->ParaGrid;
+    const L english = English();
+
+    DragWithTheMouse(grid, 1, 2, 3);
+    DragWithTheMouse(grid, 0, 2, 4);
+    EXPECT_EQ(English(), english);
+    EXPECT_EQ(French(), kFrench);
+    EXPECT_FALSE(form_->Doc()->AlignerModified);
+
+    DragWithTheMouse(grid, 1, 2, 4);
+    EXPECT_EQ(English(), (L{u"<b>Intro</b>", u"", u"text one two three four five", u"  p  q  "}));
+    EXPECT_EQ(French(), kFrench);
+    EXPECT_TRUE(form_->Doc()->AlignerModified);
+}
+
 // Searches "cat" (or any word) through the search dialog, as the user types
 // it and presses OK; the first hit ends the run.
 class SearchingWindow : public AlignerWindow {
@@ -276,6 +325,13 @@ protected:
         form_->SearchReplaceDlg->ElComboBoxSearch->SetText(word);
         form_->SearchReplaceDlg->ButtonOK->Click();
         Pump();
+    }
+    // Clicks the seek button with the cursor on English paragraph `line`;
+    // the English line the cursor is on afterwards (-1 on another language).
+    int SeekFrom(int line, TAdvGlowButton* button) {
+        SelectParagraph(0, line);
+        button->Click();
+        return form_->ParaGrid->ArrayDetailsFromRow().arraynum == 0 ? form_->ParaGrid->ArrayRowFromRow() : -1;
     }
     TSearchWordItems& SearchesOf(int language) const {
         return *form_->ParaGrid->StringArray[static_cast<std::size_t>(language)].search_info;
@@ -308,6 +364,52 @@ TEST_F(SearchingWindow, SeekNextStopsOnTheNextLineHoldingTheWordAndStaysWhenTher
     SelectParagraph(0, 3);
     form_->ButtonSeekNext->Click();
     EXPECT_EQ(form_->ParaGrid->ArrayRowFromRow(), 3);
+}
+
+TEST_F(SearchingWindow, SeekPreviousStopsOnThePreviousLineHoldingTheWordButNeverOnTheFirst) {
+    OpenCats();
+    SelectParagraph(0, 0);
+    SearchThroughDialog(u"cat");
+    ASSERT_TRUE(form_->ButtonSeekPrevious->Enabled());
+    EXPECT_EQ(SeekFrom(4, form_->ButtonSeekPrevious), 2);
+    EXPECT_EQ(form_->current_language, 0);
+
+    // On the parallel page the seek walks the hit lines there.
+    form_->ButtonShowConc->Click();
+    Pump();
+    ASSERT_EQ(form_->PageControl->ActivePageIndex(), tat_conc);
+    form_->ConcGrid->SetRowTo(0, 2);
+    form_->RowSelected(form_->ConcGrid);
+    ASSERT_TRUE(form_->ButtonSeekPrevious->Enabled());
+    form_->ButtonSeekPrevious->Click();
+    EXPECT_EQ(form_->ConcGrid->ArrayRowFromRow(), 1);
+    form_->PageControl->SetActivePageIndex(tat_paras);
+    Pump();
+
+    // Only the first line is left above, which the grid's seek never
+    // reaches going up: the cursor stays.
+    EXPECT_EQ(SeekFrom(2, form_->ButtonSeekPrevious), 2);
+}
+
+bool CtrlIsHeld() {
+    return true;
+}
+
+// With Ctrl held the seek moves ten lines a step, going up as going down.
+TEST_F(SearchingWindow, SeekPreviousWithCtrlHeldStepsTenLines) {
+    WriteAligned(
+        "many.ali",
+        {u"x", u"cat", u"x", u"cat", u"x", u"x", u"x", u"x", u"x", u"x", u"x", u"cat", u"x", u"x"},
+        {u"y", u"chat", u"y", u"chat", u"y", u"y", u"y", u"y", u"y", u"y", u"y", u"chat", u"y", u"y"});
+    ASSERT_TRUE(Open("many.ali"));
+    Pump();
+    SelectParagraph(0, 0);
+    SearchThroughDialog(u"cat");
+    EXPECT_EQ(SeekFrom(13, form_->ButtonSeekPrevious), 11);
+    TTextStringGridVirtual::SetCtrlHeldQuery(&CtrlIsHeld);
+    const int with_ctrl = SeekFrom(13, form_->ButtonSeekPrevious);
+    TTextStringGridVirtual::SetCtrlHeldQuery(nullptr);
+    EXPECT_EQ(with_ctrl, 3);
 }
 
 TEST_F(SearchingWindow, ClearSearchesAsksAndEmptiesTheLanguagesSearches) {

@@ -97,9 +97,7 @@ TEST_F(AlignviewProgramTest, TwoSubtitlesAreAlignedMergedSavedAndReadBack) {
     EXPECT_FALSE(image.isNull()) << picture;
 }
 
-// Off until a fault is found: now and then the program stays open after the
-// user stopped at the warning and the window was closed.
-TEST_F(AlignviewProgramTest, DISABLED_WithoutTheTimingsFileTheUserMayStop) {
+TEST_F(AlignviewProgramTest, WithoutTheTimingsFileTheUserMayStop) {
     const std::string d = folder_;
     // Stopping at the warning leaves no document.
     EXPECT_EQ(Run(d + "/film.fr_srt", "No\nCancel\nOK\n", "close\n", false), 0);
