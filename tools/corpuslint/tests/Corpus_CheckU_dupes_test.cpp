@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QPointer>
 #include <QTimer>
 #include <filesystem>
 #include <fstream>
@@ -286,12 +287,16 @@ TEST_F(DuplicatePages, ShowOpensTheMembersSideBySideComparedWithTheHead) {
     EXPECT_NE(form_->show_forms[1]->AdvOfficeStatusBar1->Bar().Panel(tusp_overall).Text.find(u"(2)"),
               UnicodeString::npos);
 
-    // A second "Show" replaces the pair.
-    const TFormOneTextFileShower* first = form_->show_forms[0].get();
+    // A second "Show" replaces the pair. The old windows are watched rather
+    // than compared by address: a new window may take a freed one's place.
+    const QPointer<TFormOneTextFileShower> first(form_->show_forms[0].get());
+    const QPointer<TFormOneTextFileShower> second(form_->show_forms[1].get());
     FocusList();
     form_->DupContentsList->OnDblClick(form_->DupContentsList);
     ASSERT_EQ(form_->show_forms.size(), 2u);
-    EXPECT_NE(form_->show_forms[0].get(), first);
+    EXPECT_TRUE(first.isNull());
+    EXPECT_TRUE(second.isNull());
+    EXPECT_EQ(form_->show_forms[0]->current_short_filename, head);
 }
 
 TEST_F(DuplicatePages, OneFolderGivesATopNodePerNameWithItsFoldersAndDates) {
