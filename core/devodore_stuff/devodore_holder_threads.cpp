@@ -21,6 +21,7 @@
 #include "core/devodore_stuff/devodore_holder.h"
 #include "core/input/TagHandlingGeneral.h"
 #include "core/input/shared_chosen_files.h"
+#include "core/input/worker_outcomes.h"
 #include "core/shell/kn_stats_list.h"
 #include "core/shell/kvane_minimal_progress.h"
 #include "genpack1/Useful_classes_base.h"
@@ -31,7 +32,6 @@
 #include "sharedbuf/sharedbuf_accessors.h"
 #include "sharedbuf/sharedbuf_tables.h"
 
-#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -78,9 +78,6 @@ namespace {
 // Texts a worker may count ahead of the text being taken, per worker: the
 // outcomes waiting stay few.
 constexpr std::int32_t kTextsAheadPerWorker = 8;
-// How long the interface thread waits for a text before the message loop
-// gets a turn.
-constexpr auto kWaitBetweenYields = std::chrono::milliseconds(20);
 
 // The running mean and sum of squared deviations, as the tree keeps them.
 void AddStep(TText_stats_rec& s, double x) {
@@ -310,15 +307,7 @@ T_WholeDevodoreHolder::TThreadedCount::NextTally(std::int32_t i, const TYieldHoo
     std::unique_ptr<TTextTally> tally;
     {
         std::unique_lock lock(fMutex);
-        while (!fTallies[static_cast<std::size_t>(i)]) {
-            fChanged.wait_for(lock, kWaitBetweenYields);
-            if (!fTallies[static_cast<std::size_t>(i)]) {
-                lock.unlock();
-                yield.Yield();
-                lock.lock();
-            }
-        }
-        tally = std::move(fTallies[static_cast<std::size_t>(i)]);
+        tally = TakeWorkerOutcome(lock, fChanged, fTallies[static_cast<std::size_t>(i)], yield);
         fTextsTaken = i + 1;
     }
     fChanged.notify_all();

@@ -16,6 +16,7 @@
 // are therefore those of a run on one thread.
 #include "core/input/html_utils.h"
 #include "core/input/shared_chosen_files.h"
+#include "core/input/worker_outcomes.h"
 #include "core/shell/kvane_minimal_progress.h"
 #include "core/zudedevance/whole_tindral_holder.h"
 #include "genpack1/Kdef_timing.h"
@@ -29,7 +30,6 @@
 #include "sharedbuf/sharedbuf_tables.h"
 
 #include <algorithm>
-#include <chrono>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
@@ -112,9 +112,6 @@ namespace {
 // Texts a worker may search ahead of the text being taken, per worker: the
 // lines waiting stay few.
 constexpr std::int32_t kTextsAheadPerWorker = 4;
-// How long the interface thread waits for a text before the message loop
-// gets a turn.
-constexpr auto kWaitBetweenYields = std::chrono::milliseconds(20);
 
 template <class Items> void CopyItemSettings(const Items&, Items&) {}
 
@@ -415,15 +412,7 @@ bool T_WholeTindralHolder::SearchedTextsOnThreads(TKNFileDetails& DataToProcess,
         std::unique_ptr<TTextOutcome> outcome;
         {
             std::unique_lock lock(mutex);
-            while (!outcomes[static_cast<std::size_t>(i)]) {
-                changed.wait_for(lock, kWaitBetweenYields);
-                if (!outcomes[static_cast<std::size_t>(i)]) {
-                    lock.unlock();
-                    yield.Yield();
-                    lock.lock();
-                }
-            }
-            outcome = std::move(outcomes[static_cast<std::size_t>(i)]);
+            outcome = TakeWorkerOutcome(lock, changed, outcomes[static_cast<std::size_t>(i)], yield);
         }
         const std::int32_t lines_before = fZudedevanceList->Count();
         if (TookOutcome(*outcome, items, progress)) {
