@@ -1,0 +1,218 @@
+// The analyses of a zudedevance (collocates, clusters, patterns) as saved
+// in a ".tdr", over the samples and a generated corpus, for a frequent word,
+// two search words, other cluster and collocate settings and a rare word,
+// searched on one thread and on several. The digests are those of the lists
+// as this program saved them before their counting was reworked for speed:
+// a change in them is a change in the files users save.
+#include "core/input/TagHandlingGeneral.h"
+#include "core/input/shared_chosen_files.h"
+#include "core/zudedevance/collocate_list.h"
+#include "core/zudedevance/tests/zudedevance_test_holder.h"
+#include "core/zudedevance/whole_tindral_holder.h"
+#include "core/zudedevance/zudedevance_clusters.h"
+#include "core/zudedevance/zudedevance_patterns.h"
+#include "genpack1/my_types_mini.h"
+#include "platform/rtl/sha256.h"
+#include "platform/testing/temp_file_fixture.h"
+#include "sharedbuf/sharedbuf.h"
+
+#include <cstdint>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kn {
+namespace {
+
+constexpr std::uint32_t kEnglish = 1033;
+
+struct TAnalysesCase {
+    const char* name;
+    std::vector<UnicodeString> words;
+    bool merge_search_words;
+    bool case_sensitive;
+    std::int16_t cluster_n_min, cluster_n_max;
+    std::uint8_t stop_at;
+    // The digests of the saved collocates, clusters and patterns.
+    const char* collocates;
+    const char* clusters;
+    const char* patterns;
+};
+
+// A few hundred words of invented English, drawn with a skewed spread so
+// that some words recur in most lines, with sentence and clause breaks,
+// capitals, numbers and a word in angle brackets.
+std::string GeneratedText(std::uint32_t seed, int words) {
+    static const char* const kCommon[] = {"the", "of", "and", "a", "to", "in", "is", "was", "it", "for"};
+    static const char* const kOther[] = {
+        "harbour", "boat",  "light",   "keeper", "storm", "night", "sea",    "rope",   "bread", "baker",
+        "oven",    "river", "bridge",  "mill",   "stone", "field", "letter", "window", "tea",   "cold",
+        "old",     "new",   "quietly", "seven",  "jury",  "ship",  "winter", "house",  "road",  "town"};
+    std::string text;
+    std::uint32_t state = seed * 2654435761u + 1;
+    const auto next = [&] {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    };
+    bool sentence_start = true;
+    for (int i = 0; i < words; ++i) {
+        const std::uint32_t pick = next() % 100;
+        std::string word = pick < 55 ? kCommon[next() % 10] : kOther[next() % 30];
+        if (pick == 99)
+            word = std::to_string(next() % 2000);
+        if (sentence_start)
+            word[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(word[0])));
+        text += word;
+        sentence_start = false;
+        const std::uint32_t gap = next() % 20;
+        if (gap == 0) {
+            text += ". ";
+            sentence_start = true;
+        } else if (gap == 1) {
+            text += ", ";
+        } else if (gap == 2) {
+            text += " <i>";
+        } else {
+            text += ' ';
+        }
+    }
+    return text + ".\n";
+}
+
+class ZudedevanceAnalysesSavedTest : public TempFileFixture {
+protected:
+    ZudedevanceAnalysesSavedTest() : TempFileFixture(u"zudedevance_analyses") {}
+
+    void SetUp() override {
+        TempFileFixture::SetUp();
+        saved_tool_ = current_tool_var;
+        current_tool_var = tt_tindral;
+        test_support::UseZudedevanceSearchDefaults();
+        test_support::UseEnglishTextWithSentenceEndsFound();
+        SetFastMinimalProcessing(false, tt_tindral);
+        tags = std::make_unique<TTindralTextTagHandler>(kEnglish, 1252);
+        for (int i = 0; i < 40; ++i) {
+            const std::u16string name = u"g" + Utf8ToUtf16(std::to_string(i)) + u".txt";
+            Write(name, GeneratedText(static_cast<std::uint32_t>(i), 150 + 40 * (i % 7)));
+            files.push_back(Path(name));
+        }
+        const std::string samples = KN_TEST_SOURCE_DIR "/../../../samples/";
+        for (const char* name : {"harbour_utf8.txt", "bakery_cp1252.txt", "nightsong_utf8.txt"})
+            files.push_back(Utf8ToUtf16(samples + name));
+    }
+    void TearDown() override {
+        current_tool_var = saved_tool_;
+        TempFileFixture::TearDown();
+    }
+
+    struct TSaved {
+        std::string collocates, clusters, patterns;
+        std::int32_t rows = 0, collocate_rows = 0, cluster_rows = 0;
+    };
+
+    TSaved Run(const TAnalysesCase& c, std::int32_t threads) {
+        TConcSettingsRec32 conc = test_support::EveryHitConcSettings();
+        conc.merge_sws_for_collocs = c.merge_search_words ? 1 : 0;
+        conc.collocates_case_sensitive = c.case_sensitive ? 1 : 0;
+        conc.cluster_n_min = c.cluster_n_min;
+        conc.cluster_n_max = c.cluster_n_max;
+        conc.collocates_stop_at = c.stop_at;
+        conc.cluster_settings.min_freq = 2;
+        SetConcSaveRec(conc);
+        TKNFileDetails chosen(false, tt_tindral);
+        for (const UnicodeString& f : files)
+            EXPECT_TRUE(chosen.ToolAddAFile(f));
+        T_WholeTindralHolder holder(lt_zudedevance_list, nullptr, tags.get(), false, false);
+        holder.SetSearchThreads(threads);
+        TSearchWordItems items(TIgnore_tag{}, kEnglish, false);
+        for (const UnicodeString& w : c.words)
+            items.AddedSearchWords(w);
+        bool converted = false;
+        EXPECT_TRUE(holder.MakeZudedevance(chosen, items, false, false, simple_list, lt_zudedevance_list,
+                                           converted, 0, nullptr, nullptr, nullptr));
+        TSaved saved;
+        saved.rows = holder.ZudedevanceList().Count();
+        saved.collocate_rows = holder.CollocateList()->Count();
+        saved.cluster_rows = holder.ClusterList()->Count();
+        saved.collocates = Digest(*holder.CollocateList());
+        saved.clusters = Digest(*holder.ClusterList());
+        saved.patterns = Digest(*holder.AnalysisList(za_patterns));
+        return saved;
+    }
+
+    static std::string Digest(TKNBaseLemmaMatchCapableList& list) {
+        TMemoryStream stream;
+        EXPECT_TRUE(list.SaveToStream(stream));
+        return Sha256Hex(std::string_view(static_cast<const char*>(stream.Memory()),
+                                          static_cast<std::size_t>(stream.Size())));
+    }
+
+    std::vector<UnicodeString> files;
+    std::unique_ptr<TTindralTextTagHandler> tags;
+
+private:
+    tool_type saved_tool_ = tt_tindral;
+};
+
+TEST_F(ZudedevanceAnalysesSavedTest, TheAnalysesSaveAsBefore) {
+    const TAnalysesCase cases[] = {
+        {"a frequent word",
+         {u"the"},
+         false,
+         false,
+         2,
+         4,
+         coll_stop_sentence,
+         "1271d67c5519490496eebae1682b706f82a8773b164f84c0f1b1d9ee85bd934f",
+         "365c358ae984920746d4515b9baff651d76d435d506097fc80af3eda21124ff1",
+         "3d033e3aaa415450aec09b78375507367629f45021afc36a47856159ad6d64ef"},
+        {"two search words, kept apart",
+         {u"the", u"of"},
+         false,
+         false,
+         2,
+         3,
+         coll_stop_punctuation,
+         "b2545c7791b3b31b55f2b6484bf0c3cffa9811235eb1f1b2c82f1a3a8461da0a",
+         "f03e3a4056508760ecadd99d716ba04dee32fe55039cdfe49fb4f71de20f39c6",
+         "6915e5dce9ff6f6183b4e2e8e97566dd534e481feef0fa9148800a497f293ced"},
+        {"two search words, merged, case kept, no stop",
+         {u"the", u"sea"},
+         true,
+         true,
+         2,
+         5,
+         coll_stop_none,
+
+         "ecff471014c996248f5cc7e90ac2787d6f2d140f249c05f06838bfddbaee36d8",
+         "9ec4c9977a5029c4a83228d4938168a9ad06ccefd3599ebdb7b989478babe17e",
+         "7b0e80a564f9d1ac381310543c6bbb8bcae4c3c618dd8a5af50a1efa57927834"},
+        {"a rare word, clusters of one size",
+         {u"jury"},
+         false,
+         false,
+         3,
+         3,
+         coll_stop_sentence,
+         "8e07a6b6a68a2e9a6d52341fb9fad0f53d62cd84d99b94671a34ec920debc1ca",
+         "01ebb99f43c6b2f3fcfbd0076ae0ca693b28a24144fbed0821830bd38ad7b531",
+         "aec4f066c8d09c9f78e95962f2d3c3f0ff29c3e7088b0b5dd9de8a5cd930c443"},
+    };
+    for (const TAnalysesCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const std::int32_t threads : {1, 4}) {
+            SCOPED_TRACE(threads);
+            const TSaved saved = Run(c, threads);
+            EXPECT_GT(saved.rows, 0);
+            EXPECT_GT(saved.collocate_rows, 0);
+            EXPECT_GT(saved.cluster_rows, 0);
+            EXPECT_EQ(saved.collocates, c.collocates);
+            EXPECT_EQ(saved.clusters, c.clusters);
+            EXPECT_EQ(saved.patterns, c.patterns);
+        }
+    }
+}
+
+} // namespace
+} // namespace kn
