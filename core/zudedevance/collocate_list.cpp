@@ -4,6 +4,7 @@
 #include "core/shell/tindral_filename_list.h"
 #include "core/zudedevance/whole_tindral_holder.h"
 #include "core/zudedevance/zudedevance_entry.h"
+#include "core/zudedevance/zudedevance_line_words.h"
 #include "core/zudedevance/zudedevance_list.h"
 #include "genpack1/LemmaStopMatchTypes.h"
 #include "genpack1/Pointer_utils.h"
@@ -418,8 +419,16 @@ void TCollocateTree::CountWord(const TCollocTreeKey& key, std::int32_t tag_numbe
         TCollocTreeRec& r = **found;
         if (static_cast<std::size_t>(index) < r.freqs.size())
             ++r.freqs[static_cast<std::size_t>(index)];
-        if (std::find(r.textnumbers.begin(), r.textnumbers.end(), textnum) == r.textnumbers.end())
+        // Kept sorted: lines mostly come text by text, so a text already met
+        // is usually the last one, and a frequent word met in thousands of
+        // texts is not scanned once per line.
+        if (r.textnumbers.empty() || r.textnumbers.back() < textnum) {
             r.textnumbers.push_back(textnum);
+        } else if (r.textnumbers.back() != textnum) {
+            const auto at = std::lower_bound(r.textnumbers.begin(), r.textnumbers.end(), textnum);
+            if (*at != textnum)
+                r.textnumbers.insert(at, textnum);
+        }
         return;
     }
     auto rec = std::make_unique<TCollocTreeRec>();
@@ -1030,8 +1039,7 @@ struct TLineCounter {
     TConcSettingsRec32& settings;
     bool numbers_included;
     bool uses_lemmas;
-    std::uint32_t lcid;
-    std::vector<char> line_copy;
+    TLineWords& words;
 
     UnicodeString NodeSearchWord(const TZudedevanceEntry& entry) {
         if (auto* whole = dynamic_cast<T_WholeTindralHolder*>(list.Patroa))
@@ -1044,27 +1052,14 @@ struct TLineCounter {
         return WithoutMarkup(HitTextOfLine(entry.LineAsString(), entry.fData));
     }
 
-    UnicodeString TextOf(const void* p, bool wide) const { return TextInForm(p, wide, lines.CodePage()); }
-
     void Count(TZudedevanceEntry& entry, std::int32_t leftmost, std::int32_t rightmost) {
-        if (!entry.fData.conc_line)
-            return;
-        const bool wide = lines.IsTextFormatUnicode();
-        const std::int32_t length = static_cast<std::int32_t>(
-            wide ? std::char_traits<char16_t>::length(static_cast<const char16_t*>(entry.fData.conc_line))
-                 : std::strlen(static_cast<const char*>(entry.fData.conc_line)));
-        if (length == 0)
-            return;
         // The words are looked up (in the lemma list too) and counted as
         // they are shown: in capitals, unless case matters. The casing keeps
         // the length, so the line's word positions still hold.
-        const std::size_t bytes = static_cast<std::size_t>(length + 1) * (wide ? 2 : 1);
-        line_copy.resize(bytes);
-        std::memcpy(line_copy.data(), entry.fData.conc_line, bytes);
-        if (!settings.collocates_case_sensitive)
-            Capitalise(lcid, line_copy.data(), wide);
-        TTindralEntryRec rec = entry.fData; // shares the record's lists, owns nothing
-        rec.conc_line = line_copy.data();
+        const std::int32_t length = words.Take(entry.fData);
+        if (length == 0)
+            return;
+        const TTindralEntryRec& rec = words.Line();
         const std::uint8_t stop = settings.collocates_stop_at;
         std::int32_t first = span_Centre;
         while (first > leftmost) {
@@ -1086,24 +1081,17 @@ struct TLineCounter {
         // The line length handed on covers the terminator: a word may end
         // with the line.
         for (std::int32_t p = first; p <= last; ++p) {
-            bool lemmatised = false;
-            TCollocateWordAtSpanRec at =
-                lines.CollocateWordAtSpan(rec, static_cast<TZudedevance_span>(p), length + 1, lemmatised);
-            UnicodeString word = TextOf(at.word, wide);
-            UnicodeString tag = TextOf(at.tag_text, wide);
-            if (at.word)
-                Global_DeleteFuncts[wide ? 1 : 0](at.word);
-            if (at.tag_text)
-                Global_DeleteFuncts[wide ? 1 : 0](at.tag_text);
+            const TLineWords::TWord at = words.At(static_cast<TZudedevance_span>(p), length + 1);
+            std::u16string_view word = at.text;
             if (word.empty())
                 continue;
             if (!numbers_included &&
                 std::any_of(word.begin(), word.end(), [](char16_t c) { return IsDigit(c); }))
                 word = u"#";
-            const bool ignore_freq = lemmatised && p == span_Centre;
+            const bool ignore_freq = at.lemmatised && p == span_Centre;
             const std::int32_t swn = ignore_freq ? -99 : (merge ? -2 : rec.sw_number);
-            tree.CountWord(TCollocTreeKey{word, tag, swn, search_w}, at.tag_number, textnum, p - leftmost,
-                           lemmatised, ignore_freq);
+            tree.CountWord(TCollocTreeKey{word, words.TagText(at.tag_number), swn, search_w}, at.tag_number,
+                           textnum, p - leftmost, at.lemmatised, ignore_freq);
         }
     }
 };
@@ -1136,14 +1124,10 @@ bool ComputeCollocatesOfLines(TZudedevanceList& lines, TCollocateList& collocate
     const bool merge = settings.merge_sws_for_collocs || uses_lemmas;
     TCollocateTree tree(merge, rightmost - leftmost + 1);
     tree.Seed_Tree();
-    TLineCounter counter{lines,
-                         collocates,
-                         tree,
-                         settings,
-                         text_settings.numbers_included != 0,
-                         uses_lemmas,
-                         collocates.Patroa ? collocates.Patroa->LCID() : text_settings.language_info.lcid,
-                         {}};
+    TLineWords words(lines, settings.collocates_case_sensitive != 0,
+                     collocates.Patroa ? collocates.Patroa->LCID() : text_settings.language_info.lcid);
+    TLineCounter counter{lines,       collocates, tree, settings, text_settings.numbers_included != 0,
+                         uses_lemmas, words};
     try {
         for (std::int32_t i = 0; i < lines.Count(); ++i) {
             TZudedevanceEntry* entry = lines.Entry(i);

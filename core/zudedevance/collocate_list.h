@@ -140,7 +140,7 @@ struct TCollocTreeRec {
     UnicodeString search_w;
     std::int32_t tag_number_1Based = 0;
     std::int32_t s_w_number = 0;
-    std::vector<std::int32_t> textnumbers;
+    std::vector<std::int32_t> textnumbers; // the texts met, ascending
     std::vector<std::int32_t> freqs;
     bool ignore_freq = false;
     bool is_lemmatised = false;

@@ -1,6 +1,7 @@
 #include "core/zudedevance/zudedevance_clusters.h"
 
 #include "core/zudedevance/whole_tindral_holder.h"
+#include "core/zudedevance/zudedevance_line_words.h"
 #include "genpack1/Pointer_utils.h"
 #include "genpack1/Useful_classes_base.h"
 #include "genpack1/my_FileStreamU.h"
@@ -17,8 +18,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <exception>
-#include <map>
+#include <span>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace kn {
@@ -28,14 +32,6 @@ namespace {
 constexpr float kMissing = kNotApplicableValue;
 // Pairs of clusters compared, and frequency comparisons made, between yields.
 constexpr std::int32_t kComparisonsPerYield = 4096;
-
-std::int32_t TextLength(const void* p, bool wide) {
-    if (!p)
-        return 0;
-    if (wide)
-        return static_cast<std::int32_t>(std::char_traits<char16_t>::length(static_cast<const char16_t*>(p)));
-    return static_cast<std::int32_t>(std::strlen(static_cast<const char*>(p)));
-}
 
 bool StopRequested() {
     return global_panic_state >= panic_stop_asap;
@@ -68,19 +64,6 @@ bool WriteTextInListWidth(TStream& stream, const void* p, bool wide, const TKNSi
     }
     const std::string bytes = UnicodeToCodePage(cp, static_cast<const char16_t*>(p));
     return WriteUnknownLengthPointer(stream, bytes.c_str(), false);
-}
-
-void* WorkingCopyOfLine(const TZudedevanceList& lines, const TTindralEntryRec& rec, bool case_sensitive,
-                        std::uint32_t lcid, std::int32_t& length) {
-    length = 0;
-    if (!rec.conc_line)
-        return nullptr;
-    const bool wide = lines.IsTextFormatUnicode();
-    void* copy = Global_NewFuncts[wide ? 1 : 0](rec.conc_line);
-    if (!case_sensitive)
-        Capitalise(lcid, copy, wide);
-    length = TextLength(copy, wide);
-    return copy;
 }
 
 // ===========================================================================
@@ -407,93 +390,166 @@ struct TFoundCluster {
     UnicodeString related;
 };
 
-// The counting structure of the clusters: keys are the cluster texts,
-// ordinal, in a balanced tree, so that lines sorted on a word cannot make
-// one long chain of keys. A text is looked up before anything is made for
-// it.
-using TClusterCounts = std::map<UnicodeString, TCountedCluster>;
+struct TViewHash {
+    using is_transparent = void;
+    std::size_t operator()(std::u16string_view v) const { return std::hash<std::u16string_view>{}(v); }
+};
+// A cluster's word numbers, kept one after another in the counter's pool.
+struct TIdsRef {
+    std::uint32_t offset = 0;
+    std::uint32_t count = 0;
+};
 
-void CountLine(TZudedevanceList& lines, const TTindralEntryRec& original, const TConcSettingsRec32& settings,
-               std::int32_t leftmost, std::int32_t rightmost, std::int32_t extra_words, std::uint32_t lcid,
-               TClusterCounts& counts) {
-    std::int32_t length = 0;
-    void* copy = WorkingCopyOfLine(lines, original, settings.collocates_case_sensitive != 0, lcid, length);
-    if (!copy)
-        return;
-    const bool wide = lines.IsTextFormatUnicode();
-    struct TWordAt {
-        bool present = false;
-        UnicodeString word;
-        std::uint8_t barrier = 0;
-    };
-    std::vector<TWordAt> words(static_cast<std::size_t>(rightmost - leftmost + 1));
-    try {
-        if (length > 0) {
-            TTindralEntryRec working = original;
-            working.conc_line = copy;
-            for (std::int32_t p = leftmost; p <= rightmost; ++p) {
-                bool lemmatised = false;
-                TCollocateWordAtSpanRec at =
-                    lines.CollocateWordAtSpan(working, static_cast<TZudedevance_span>(p), length, lemmatised);
-                TWordAt& w = words[static_cast<std::size_t>(p - leftmost)];
-                if (at.word) {
-                    w.word = lines.IsTextFormatUnicode()
-                                 ? UnicodeString(static_cast<const char16_t*>(at.word))
-                                 : CodePageToUnicode(lines.CodePage(), static_cast<const char*>(at.word));
-                    w.present = !w.word.empty();
-                    Global_DeleteFuncts[wide ? 1 : 0](at.word);
-                }
-                if (at.tag_text)
-                    Global_DeleteFuncts[wide ? 1 : 0](at.tag_text);
-                w.barrier = GetSortPosition(original, p).barrier;
-            }
+// Hashing and comparing clusters, given as their word numbers or as places
+// in the pool.
+struct TIdsLookup {
+    using is_transparent = void;
+    const std::vector<std::int32_t>* pool = nullptr;
+
+    std::span<const std::int32_t> Ids(TIdsRef ref) const { return {pool->data() + ref.offset, ref.count}; }
+    static std::span<const std::int32_t> Ids(std::span<const std::int32_t> ids) { return ids; }
+
+    template <class K> std::size_t operator()(const K& key) const {
+        std::uint64_t h = 0x9E3779B97F4A7C15ull;
+        for (std::int32_t id : Ids(key)) {
+            h ^= static_cast<std::uint32_t>(id);
+            h *= 0xFF51AFD7ED558CCDull;
+            h ^= h >> 32;
         }
-    } catch (...) {
-        Global_DeleteFuncts[wide ? 1 : 0](copy);
-        throw;
+        return static_cast<std::size_t>(h);
     }
-    Global_DeleteFuncts[wide ? 1 : 0](copy);
+    template <class A, class B> bool operator()(const A& a, const B& b) const {
+        const std::span<const std::int32_t> x = Ids(a), y = Ids(b);
+        return std::equal(x.begin(), x.end(), y.begin(), y.end());
+    }
+};
+
+// The clusters of the lines as they are counted. Each word gets a number
+// when first met and a cluster is counted under its words' numbers, so that
+// counting builds no text; the texts are made once at the end. The result
+// is one cluster per text, in text order, with the word counts of the
+// cluster first met, as counting by text from the start gives. A word that
+// holds a space (a search phrase) can make two runs of words one text;
+// without such a word, runs and texts are one to one.
+class TClusterCounter {
+public:
+    TClusterCounter() : clusters_(0, TIdsLookup{&pool_}, TIdsLookup{&pool_}) {}
+
+    // The number of a word, given one when first met.
+    std::int32_t WordId(std::u16string_view word) {
+        auto found = word_ids_.find(word);
+        if (found != word_ids_.end())
+            return found->second;
+        const auto id = static_cast<std::int32_t>(words_.size());
+        words_.emplace_back(word);
+        word_ids_.emplace(words_.back(), id);
+        spaced_words_ = spaced_words_ || word.find(u' ') != std::u16string_view::npos;
+        return id;
+    }
+    void Count(std::span<const std::int32_t> ids, std::int32_t cluster_length) {
+        auto found = clusters_.find(ids);
+        if (found == clusters_.end()) {
+            const TIdsRef ref{static_cast<std::uint32_t>(pool_.size()),
+                              static_cast<std::uint32_t>(ids.size())};
+            pool_.insert(pool_.end(), ids.begin(), ids.end());
+            found = clusters_
+                        .emplace(ref, TMet{{0, cluster_length, static_cast<std::int32_t>(ids.size())},
+                                           static_cast<std::int64_t>(clusters_.size())})
+                        .first;
+        }
+        ++found->second.counts.frequency;
+    }
+    // The clusters of at least min_freq by text, in text order, and the
+    // highest frequency of all.
+    std::vector<std::pair<UnicodeString, TCountedCluster>> ByText(std::int32_t min_freq,
+                                                                  std::int32_t& max_found) {
+        struct TNamed {
+            UnicodeString text;
+            const TMet* met;
+        };
+        std::vector<TNamed> named;
+        max_found = 0;
+        for (const auto& [ref, met] : clusters_) {
+            max_found = std::max(max_found, met.counts.frequency);
+            // Only runs that may share a text can add up to min_freq.
+            if (!spaced_words_ && met.counts.frequency < min_freq)
+                continue;
+            UnicodeString text;
+            const std::span<const std::int32_t> ids = clusters_.hash_function().Ids(ref);
+            for (std::size_t k = 0; k < ids.size(); ++k) {
+                if (k > 0)
+                    text += u' ';
+                text += words_[static_cast<std::size_t>(ids[k])];
+            }
+            named.push_back({std::move(text), &met});
+        }
+        std::sort(named.begin(), named.end(), [](const TNamed& a, const TNamed& b) {
+            return a.text != b.text ? a.text < b.text : a.met->order < b.met->order;
+        });
+        std::vector<std::pair<UnicodeString, TCountedCluster>> texts;
+        for (TNamed& n : named) {
+            if (!texts.empty() && texts.back().first == n.text)
+                texts.back().second.frequency += n.met->counts.frequency;
+            else
+                texts.emplace_back(std::move(n.text), n.met->counts);
+        }
+        for (const auto& [text, counts] : texts)
+            max_found = std::max(max_found, counts.frequency);
+        std::erase_if(texts, [&](const auto& t) { return t.second.frequency < min_freq; });
+        return texts;
+    }
+
+private:
+    struct TMet {
+        TCountedCluster counts;
+        std::int64_t order = 0; // when first met
+    };
+    std::deque<std::u16string> words_; // by number; a deque keeps them in place
+    std::unordered_map<std::u16string_view, std::int32_t, TViewHash> word_ids_;
+    bool spaced_words_ = false;
+    std::vector<std::int32_t> pool_;
+    std::unordered_map<TIdsRef, TMet, TIdsLookup, TIdsLookup> clusters_;
+};
+
+void CountLine(TLineWords& words, const TTindralEntryRec& rec, const TConcSettingsRec32& settings,
+               std::int32_t leftmost, std::int32_t rightmost, std::int32_t extra_words,
+               std::vector<std::int32_t>& ids, std::vector<std::uint8_t>& barriers,
+               TClusterCounter& counter) {
+    const std::int32_t length = words.Take(rec);
     if (length <= 0)
         return;
-    const auto at = [&](std::int32_t p) -> const TWordAt& {
-        return words[static_cast<std::size_t>(p - leftmost)];
-    };
+    constexpr std::int32_t kNoWord = -1;
+    ids.assign(static_cast<std::size_t>(rightmost - leftmost + 1), kNoWord);
+    barriers.assign(ids.size(), 0);
+    for (std::int32_t p = leftmost; p <= rightmost; ++p) {
+        const auto slot = static_cast<std::size_t>(p - leftmost);
+        const TLineWords::TWord w = words.At(static_cast<TZudedevance_span>(p), length);
+        if (!w.text.empty())
+            ids[slot] = counter.WordId(w.text);
+        barriers[slot] = GetSortPosition(rec, p).barrier;
+    }
     const std::uint8_t stop_at = settings.collocates_stop_at;
+    // Without a stop level any boundary at all breaks a cluster.
+    const auto breaks = [&](std::uint8_t barrier) {
+        return stop_at == coll_stop_none ? barrier > coll_stop_none : barrier >= stop_at;
+    };
     for (std::int32_t s = leftmost; s <= rightmost; ++s) {
-        if (!at(s).present)
+        const auto first = static_cast<std::size_t>(s - leftmost);
+        if (ids[first] == kNoWord)
             continue;
-        for (std::int32_t n = settings.cluster_n_min; n <= settings.cluster_n_max && s + n <= rightmost;
-             ++n) {
-            if (n < 1)
-                continue;
+        for (std::int32_t n = std::max<std::int32_t>(settings.cluster_n_min, 1);
+             n <= settings.cluster_n_max && s + n <= rightmost; ++n) {
             bool whole = true;
-            UnicodeString text;
-            for (std::int32_t k = s; k < s + n && whole; ++k) {
-                const TWordAt& w = at(k);
-                if (!w.present) {
-                    whole = false;
-                    break;
-                }
-                if (k < s + n - 1) {
-                    // Without a stop level any boundary at all breaks a cluster.
-                    const bool breaks =
-                        stop_at == coll_stop_none ? w.barrier > coll_stop_none : w.barrier >= stop_at;
-                    if (breaks)
-                        whole = false;
-                }
-                if (k > s)
-                    text += u' ';
-                text += w.word;
-            }
-            if (!whole || text.empty())
+            for (std::size_t k = first; k < first + static_cast<std::size_t>(n) && whole; ++k)
+                whole = ids[k] != kNoWord &&
+                        (k + 1 == first + static_cast<std::size_t>(n) || !breaks(barriers[k]));
+            if (!whole)
                 continue;
             // The words of a multi-word search phrase count only in clusters
             // that hold the node.
             const bool covers_node = s <= span_Centre && span_Centre <= s + n - 1;
-            auto [found, added] = counts.try_emplace(std::move(text));
-            if (added)
-                found->second = TCountedCluster{0, n + (covers_node ? extra_words : 0), n};
-            ++found->second.frequency;
+            counter.Count(std::span<const std::int32_t>(ids.data() + first, static_cast<std::size_t>(n)),
+                          n + (covers_node ? extra_words : 0));
         }
     }
 }
@@ -553,15 +609,18 @@ TClusterComputationResult ComputeZudedevanceClusters(TZudedevanceList& lines,
     const std::uint32_t lcid = lines.Patroa ? lines.Patroa->LCID() : 0;
     clusters.ReportProgressShortMessage(u"clusters");
 
-    TClusterCounts counts;
+    TClusterCounter counter;
     try {
+        TLineWords words(lines, settings.collocates_case_sensitive != 0, lcid);
+        std::vector<std::int32_t> ids;
+        std::vector<std::uint8_t> barriers;
         for (std::int32_t i = 0; i < lines.Count(); ++i) {
             if (StopRequested())
                 break;
             TZudedevanceEntry* e = lines.Entry(i);
             if (!e || e->IsDeleted())
                 continue;
-            CountLine(lines, e->fData, settings, leftmost, rightmost, extra_words, lcid, counts);
+            CountLine(words, e->fData, settings, leftmost, rightmost, extra_words, ids, barriers, counter);
             MyYieldProcess();
         }
     } catch (const std::exception&) {
@@ -569,12 +628,8 @@ TClusterComputationResult ComputeZudedevanceClusters(TZudedevanceList& lines,
     }
 
     std::vector<TFoundCluster> found;
-    for (auto& [text, counted] : counts) {
-        result.max_found = std::max(result.max_found, counted.frequency);
-        if (counted.frequency >= settings.cluster_settings.min_freq)
-            found.push_back(TFoundCluster{text, counted, {}});
-    }
-    counts.clear();
+    for (auto& [text, counted] : counter.ByText(settings.cluster_settings.min_freq, result.max_found))
+        found.push_back(TFoundCluster{std::move(text), counted, {}});
     std::int32_t since_yield = 0;
     std::stable_sort(found.begin(), found.end(), [&](const TFoundCluster& a, const TFoundCluster& b) {
         if (++since_yield >= kComparisonsPerYield) {

@@ -152,12 +152,6 @@ TClusterComputationResult ComputeZudedevanceClusters(TZudedevanceList& lines,
 // list's width.
 bool WriteTextInListWidth(TStream& stream, const void* p, bool wide, const TKNSister* list);
 
-// A working copy of the line's text in the list's width, upper-cased in the
-// locale unless `case_sensitive`; the caller frees it with the width's
-// delete. nullptr for a row without a line.
-void* WorkingCopyOfLine(const TZudedevanceList& lines, const TTindralEntryRec& rec, bool case_sensitive,
-                        std::uint32_t lcid, std::int32_t& length);
-
 // The holder's cluster computation: unless After_Options_Chosen (the
 // cluster command after its dialog) the sizes come from the shared
 // zudedevance settings; the stop level always does. Sets the holder's

@@ -453,22 +453,25 @@ bool TZudedevanceList::EntriesLimitReached(std::int32_t n) const {
     return Count() >= Round(static_cast<double>(fsearch_words_to_seek) * n);
 }
 
-TCollocateWordAtSpanRec TZudedevanceList::CollocateWordAtSpan(const TTindralEntryRec& rec,
-                                                              TZudedevance_span span,
-                                                              std::int32_t line_length,
-                                                              bool& found_in_lemma_list) {
-    found_in_lemma_list = false;
-    TCollocateWordAtSpanRec result;
+namespace {
+// A character of a line of either width, widened as it stands.
+char16_t LineCharAt(const void* line, bool wide, std::int32_t i) {
+    return wide ? static_cast<const char16_t*>(line)[i]
+                : static_cast<char16_t>(static_cast<const unsigned char*>(line)[i]);
+}
+} // namespace
+
+bool TZudedevanceList::CollocateWordBounds(const TTindralEntryRec& rec, TZudedevance_span span,
+                                           std::int32_t line_length, std::int32_t& start, std::int32_t& end,
+                                           std::int32_t& tag_number) const {
+    tag_number = 0;
     const bool wide = IsTextFormatUnicode();
     const TSortInfoRec pos = GetSortPosition(rec, span);
-    std::int32_t start = rec.midpoint + pos.start_position;
-    std::int32_t end = start + pos.coll_length;
+    start = rec.midpoint + pos.start_position;
+    end = start + pos.coll_length;
     if (!rec.conc_line || pos.coll_length <= 0 || end >= line_length || start < 0)
-        return result;
-    const auto at = [&](std::int32_t i) -> char16_t {
-        return wide ? static_cast<const char16_t*>(rec.conc_line)[i]
-                    : static_cast<char16_t>(static_cast<const unsigned char*>(rec.conc_line)[i]);
-    };
+        return false;
+    const auto at = [&](std::int32_t i) { return LineCharAt(rec.conc_line, wide, i); };
     if (span == span_Centre) {
         if (start > 0 && at(start - 1) == u'<')
             --start;
@@ -491,12 +494,28 @@ TCollocateWordAtSpanRec TZudedevanceList::CollocateWordAtSpan(const TTindralEntr
     if (span >= span_L05 && span <= span_R05 && rec.tag_positions_in_line) {
         const std::int32_t k = rec.tag_positions_in_line->extrainfo.tag_sort_numbers_1Based[span - span_L05];
         if (k > 0)
-            result.tag_number = rec.tag_positions_in_line->TagNumber(k - 1);
+            tag_number = rec.tag_positions_in_line->TagNumber(k - 1);
     }
     while (end > start && !IsLetterOrDigit(at(end - 1)))
         --end;
-    if (end <= start)
-        return TCollocateWordAtSpanRec{};
+    if (end <= start) {
+        tag_number = 0;
+        return false;
+    }
+    return true;
+}
+
+TCollocateWordAtSpanRec TZudedevanceList::CollocateWordAtSpan(const TTindralEntryRec& rec,
+                                                              TZudedevance_span span,
+                                                              std::int32_t line_length,
+                                                              bool& found_in_lemma_list) {
+    found_in_lemma_list = false;
+    TCollocateWordAtSpanRec result;
+    std::int32_t start = 0, end = 0;
+    if (!CollocateWordBounds(rec, span, line_length, start, end, result.tag_number))
+        return result;
+    const bool wide = IsTextFormatUnicode();
+    const auto at = [&](std::int32_t i) { return LineCharAt(rec.conc_line, wide, i); };
     TZudedevanceHolderAccess* holder = Holder();
     UnicodeString tag_text;
     if (result.tag_number > 0 && holder &&

@@ -128,6 +128,10 @@ public:
     // whether the word is in the lemma list.
     TCollocateWordAtSpanRec CollocateWordAtSpan(const TTindralEntryRec& rec, TZudedevance_span span,
                                                 std::int32_t line_length, bool& found_in_lemma_list);
+    // Where that word lies in the row's line, [start, end), and its tag
+    // number; false (and a tag number of 0) when the span holds no word.
+    bool CollocateWordBounds(const TTindralEntryRec& rec, TZudedevance_span span, std::int32_t line_length,
+                             std::int32_t& start, std::int32_t& end, std::int32_t& tag_number) const;
     void RebuildFilenameFilenumbersFromConcLines(TTindralFilenamelist& Afnamelist);
 
     bool ReadFromStream(TStream& stream) override;

@@ -2,6 +2,7 @@
 
 #include "core/zudedevance/whole_tindral_holder.h"
 #include "core/zudedevance/zudedevance_clusters.h"
+#include "core/zudedevance/zudedevance_line_words.h"
 #include "genpack1/LemmaStopMatchTypes.h"
 #include "genpack1/Pointer_utils.h"
 #include "genpack1/Useful_classes_base.h"
@@ -21,6 +22,8 @@
 #include <algorithm>
 #include <exception>
 #include <map>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace kn {
@@ -252,9 +255,25 @@ struct TRankedWord {
     std::int32_t freq = 0;
 };
 
-// One position's counts: a balanced tree keyed by the word, ordinal, so
-// that lines sorted on a word cannot make one long chain of keys.
-using TPatternCounts = std::map<UnicodeString, std::int32_t>;
+struct TViewHash {
+    using is_transparent = void;
+    std::size_t operator()(std::u16string_view v) const { return std::hash<std::u16string_view>{}(v); }
+};
+struct TViewEqual {
+    using is_transparent = void;
+    bool operator()(std::u16string_view a, std::u16string_view b) const { return a == b; }
+};
+// One position's counts, looked up by the word read without making a text
+// of it; ranked in word order (ordinal) at the end.
+using TPatternCounts = std::unordered_map<UnicodeString, std::int32_t, TViewHash, TViewEqual>;
+
+void CountWord(TPatternCounts& counts, std::u16string_view word) {
+    auto found = counts.find(word);
+    if (found == counts.end())
+        counts.emplace(UnicodeString(word), 1);
+    else
+        ++found->second;
+}
 
 bool InStopList(const UnicodeString& word) {
     return FoundInTheList(static_cast<std::int32_t>(current_tool_var), word.c_str(), true, as_stop) !=
@@ -268,43 +287,23 @@ bool ComputeZudedevancePatterns(TZudedevanceList& lines, TPatternsList& patterns
     patterns.ClearButNotGridHeadings();
     if (lines.Count() == 0)
         return false;
-    const bool wide = lines.IsTextFormatUnicode();
     const std::uint32_t lcid = lines.Patroa ? lines.Patroa->LCID() : 0;
     patterns.ReportProgressShortMessage(u"patterns");
     std::array<TPatternCounts, kPatternPositions> counts;
     try {
+        TLineWords words(lines, settings.collocates_case_sensitive != 0, lcid);
         for (std::int32_t i = 0; i < lines.Count(); ++i) {
             if (global_panic_state >= panic_stop_asap)
                 break;
             TZudedevanceEntry* e = lines.Entry(i);
             if (!e || e->IsDeleted())
                 continue;
-            std::int32_t length = 0;
-            void* copy =
-                WorkingCopyOfLine(lines, e->fData, settings.collocates_case_sensitive != 0, lcid, length);
-            if (!copy)
-                continue;
-            try {
-                TTindralEntryRec working = e->fData;
-                working.conc_line = copy;
-                for (std::int32_t p = kPatternFirstSlot; p <= kPatternLastSlot && length > 0; ++p) {
-                    bool lemmatised = false;
-                    TCollocateWordAtSpanRec at = lines.CollocateWordAtSpan(
-                        working, static_cast<TZudedevance_span>(p), length, lemmatised);
-                    if (at.tag_text)
-                        Global_DeleteFuncts[wide ? 1 : 0](at.tag_text);
-                    if (!at.word)
-                        continue;
-                    const UnicodeString word = patterns.TextOf(at.word, wide);
-                    Global_DeleteFuncts[wide ? 1 : 0](at.word);
-                    if (!word.empty())
-                        ++counts[static_cast<std::size_t>(p - kPatternFirstSlot)][word];
-                }
-            } catch (...) {
-                Global_DeleteFuncts[wide ? 1 : 0](copy);
-                throw;
+            const std::int32_t length = words.Take(e->fData);
+            for (std::int32_t p = kPatternFirstSlot; p <= kPatternLastSlot && length > 0; ++p) {
+                const TLineWords::TWord w = words.At(static_cast<TZudedevance_span>(p), length);
+                if (!w.text.empty())
+                    CountWord(counts[static_cast<std::size_t>(p - kPatternFirstSlot)], w.text);
             }
-            Global_DeleteFuncts[wide ? 1 : 0](copy);
             MyYieldProcess();
         }
     } catch (const std::exception&) {
@@ -315,7 +314,10 @@ bool ComputeZudedevancePatterns(TZudedevanceList& lines, TPatternsList& patterns
     std::size_t rows = 0;
     std::int32_t since_yield = 0;
     for (std::size_t k = 0; k < counts.size(); ++k) {
-        for (auto& [word, freq] : counts[k]) {
+        std::vector<std::pair<UnicodeString, std::int32_t>> in_order(counts[k].begin(), counts[k].end());
+        counts[k].clear();
+        std::sort(in_order.begin(), in_order.end());
+        for (auto& [word, freq] : in_order) {
             // A word of exactly the minimum length is dropped here, unlike
             // collocates, which count it.
             if (freq < settings.min_coll_freq ||
@@ -323,9 +325,8 @@ bool ComputeZudedevancePatterns(TZudedevanceList& lines, TPatternsList& patterns
                 continue;
             if (settings.collocates_use_stoplist && InStopList(word))
                 continue;
-            ranked[k].push_back(TRankedWord{word, freq});
+            ranked[k].push_back(TRankedWord{std::move(word), freq});
         }
-        counts[k].clear();
         std::stable_sort(ranked[k].begin(), ranked[k].end(), [&](const TRankedWord& a, const TRankedWord& b) {
             if (++since_yield >= kComparisonsPerYield) {
                 since_yield = 0;

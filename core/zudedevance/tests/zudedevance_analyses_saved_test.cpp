@@ -198,6 +198,16 @@ TEST_F(ZudedevanceAnalysesSavedTest, TheAnalysesSaveAsBefore) {
          "8e07a6b6a68a2e9a6d52341fb9fad0f53d62cd84d99b94671a34ec920debc1ca",
          "01ebb99f43c6b2f3fcfbd0076ae0ca693b28a24144fbed0821830bd38ad7b531",
          "aec4f066c8d09c9f78e95962f2d3c3f0ff29c3e7088b0b5dd9de8a5cd930c443"},
+        {"a search phrase, clusters of two sizes",
+         {u"the sea"},
+         false,
+         false,
+         1,
+         3,
+         coll_stop_sentence,
+         "d9b608e825151ffabb181da56db63c7364523fcc57c4918b7c23c7f541c5e213",
+         "e9fe0d05a0692f504113f1f646518442ec6cde294d47344ab1a1124e4ed2cf25",
+         "a6d12b5af587ff090da84797a5b73608edb05e43f4aec1526bf5a86f368221fb"},
     };
     for (const TAnalysesCase& c : cases) {
         SCOPED_TRACE(c.name);

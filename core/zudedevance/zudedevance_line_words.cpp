@@ -1,0 +1,99 @@
+#include "core/zudedevance/zudedevance_line_words.h"
+
+#include "core/input/my_TagSwapLists.h"
+#include "genpack1/Pointer_utils.h"
+#include "genpack1/my_string_functions_locale.h"
+#include "platform/win/codepages.h"
+
+#include <cstring>
+
+namespace kn {
+
+TLineWords::TLineWords(TZudedevanceList& lines, bool case_sensitive, std::uint32_t lcid)
+    : lines_(lines), case_sensitive_(case_sensitive), lcid_(lcid), wide_(lines.IsTextFormatUnicode()),
+      uses_lemmas_(lines.Holder() != nullptr && lines.Holder()->UsesLemmaList()) {
+    if (wide_)
+        return;
+    for (char16_t c = 1; c < 0x80 && ascii_kept_; ++c)
+        ascii_kept_ = AsStored(UnicodeString(1, c)) == std::u16string(1, c);
+}
+
+std::int32_t TLineWords::Take(const TTindralEntryRec& rec) {
+    line_ = rec; // shares the record's lists, owns nothing
+    line_.conc_line = nullptr;
+    if (!rec.conc_line)
+        return 0;
+    const std::size_t units =
+        wide_ ? std::char_traits<char16_t>::length(static_cast<const char16_t*>(rec.conc_line))
+              : std::strlen(static_cast<const char*>(rec.conc_line));
+    const std::size_t bytes = (units + 1) * (wide_ ? 2 : 1);
+    copy_.resize(bytes);
+    std::memcpy(copy_.data(), rec.conc_line, bytes);
+    if (!case_sensitive_)
+        Capitalise(lcid_, copy_.data(), wide_);
+    line_.conc_line = copy_.data();
+    return static_cast<std::int32_t>(units);
+}
+
+TLineWords::TWord TLineWords::At(TZudedevance_span span, std::int32_t line_length) {
+    TWord result;
+    if (!line_.conc_line)
+        return result;
+    if (uses_lemmas_) {
+        // Words in the lemma list read as their headwords: the list's own
+        // reading does that.
+        TCollocateWordAtSpanRec at = lines_.CollocateWordAtSpan(line_, span, line_length, result.lemmatised);
+        word_ = TextInForm(at.word, wide_, lines_.CodePage());
+        if (at.word)
+            Global_DeleteFuncts[wide_ ? 1 : 0](at.word);
+        if (at.tag_text)
+            Global_DeleteFuncts[wide_ ? 1 : 0](at.tag_text);
+        result.text = word_;
+        result.tag_number = at.tag_number;
+        return result;
+    }
+    std::int32_t start = 0, end = 0;
+    if (!lines_.CollocateWordBounds(line_, span, line_length, start, end, result.tag_number))
+        return result;
+    word_.clear();
+    bool plain = true;
+    // A stored text ends at its first zero.
+    if (wide_) {
+        const auto* line = static_cast<const char16_t*>(line_.conc_line);
+        for (std::int32_t i = start; i < end && line[i] != 0; ++i)
+            word_ += line[i];
+    } else {
+        const auto* line = static_cast<const unsigned char*>(line_.conc_line);
+        for (std::int32_t i = start; i < end && line[i] != 0; ++i) {
+            plain = plain && line[i] < 0x80;
+            word_ += static_cast<char16_t>(line[i]);
+        }
+        if (!plain || !ascii_kept_)
+            word_ = AsStored(word_);
+    }
+    result.text = word_;
+    return result;
+}
+
+const std::u16string& TLineWords::TagText(std::int32_t tag_number) {
+    auto [found, added] = tag_texts_.try_emplace(tag_number);
+    if (!added)
+        return found->second;
+    TZudedevanceHolderAccess* holder = lines_.Holder();
+    if (tag_number > 0 && holder && tag_number <= static_cast<std::int32_t>(holder->SavedTags().size())) {
+        const TStoredTagRec& tag = holder->SavedTags()[static_cast<std::size_t>(tag_number - 1)];
+        found->second = AsStored(holder->ConcSettings().show_tag_descriptions && !tag.description.empty()
+                                     ? tag.description
+                                     : tag.tag);
+    }
+    return found->second;
+}
+
+std::u16string TLineWords::AsStored(const UnicodeString& text) const {
+    void* stored = NewTextInForm(text, wide_, lines_.CodePage());
+    std::u16string read = TextInForm(stored, wide_, lines_.CodePage());
+    Global_DeleteFuncts[wide_ ? 1 : 0](stored);
+    return read;
+}
+
+} // namespace kn

@@ -1,0 +1,64 @@
+// The words of zudedevance lines at their span positions, as the analyses
+// (collocates, clusters, patterns) count them. Each line is copied, in
+// capitals unless case matters, into a buffer that lives from line to line,
+// and each word is read into another, so that counting the words of a
+// million lines allocates nothing per word. A word reads exactly as the
+// list's CollocateWordAtSpan gives it, turned back into text of the list's
+// width.
+#pragma once
+
+#include "core/zudedevance/zudedevance_entry.h"
+#include "core/zudedevance/zudedevance_list.h"
+#include "genpack1/Kdef.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kn {
+
+class TLineWords {
+public:
+    TLineWords(TZudedevanceList& lines, bool case_sensitive, std::uint32_t lcid);
+    TLineWords(const TLineWords&) = delete;
+    TLineWords& operator=(const TLineWords&) = delete;
+
+    // Takes a row's line; gives the length of its copy, 0 for a row with no
+    // text (whose words are then all empty).
+    std::int32_t Take(const TTindralEntryRec& rec);
+    // The record of the line taken, reading the copy.
+    const TTindralEntryRec& Line() const { return line_; }
+
+    struct TWord {
+        std::u16string_view text; // valid until the next call of At or Take
+        std::int32_t tag_number = 0;
+        bool lemmatised = false;
+    };
+    // The word at the span, read within line_length characters.
+    TWord At(TZudedevance_span span, std::int32_t line_length);
+    // The text of a tag number as the word's tag text reads (its
+    // description or the tag itself); empty for none.
+    const std::u16string& TagText(std::int32_t tag_number);
+
+private:
+    // Text of the list's width as it reads once stored in that width and
+    // read back (an 8-bit list keeps only what its code page holds).
+    std::u16string AsStored(const UnicodeString& text) const;
+
+    TZudedevanceList& lines_;
+    const bool case_sensitive_;
+    const std::uint32_t lcid_;
+    const bool wide_;
+    const bool uses_lemmas_;
+    // Whether the list's code page keeps every ASCII character as it is, so
+    // that an ASCII word needs no conversion.
+    bool ascii_kept_ = true;
+    std::vector<char> copy_;
+    TTindralEntryRec line_{};
+    std::u16string word_;
+    std::map<std::int32_t, std::u16string> tag_texts_;
+};
+
+} // namespace kn
