@@ -31,8 +31,10 @@
 #include "sharedbuf/sharedbuf_tables.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <map>
+#include <thread>
 
 namespace kn {
 namespace {
@@ -341,12 +343,46 @@ void T_WholeTindralHolder::ComputeAllAnalyses(bool jumping_to_SW_place) {
     Global_process_times[kOverallTimeSlot] = ElapsedTime(false);
     if (GetFastMinimalProcessing(tt_tindral))
         return;
+    auto counts = StartCountsAhead();
     ComputeCollocates();
+    WaitForCountsAhead(counts);
     ComputeClusters();
     ComputePatterns();
     if (!jumping_to_SW_place)
         ComputePlot();
     ComputeTimeline();
+    fCountedAhead = {};
+}
+
+T_WholeTindralHolder::TCountsAhead T_WholeTindralHolder::StartCountsAhead() {
+    TCountsAhead counts;
+    fCountedAhead = {};
+    // A lemma list is looked up as words are read; one thread keeps to it.
+    const bool threads = fSearchThreads == 0 ? std::thread::hardware_concurrency() > 1 : fSearchThreads > 1;
+    if (!threads || UsesLemmaList())
+        return counts;
+    for (const TZudedevanceAnalysisStep* step : fSteps) {
+        if (step == nullptr || !step->count_ahead || !step->compute)
+            continue;
+        TZudedevanceAnalysisStep::TCounting counting = step->count_ahead(*this);
+        if (counting)
+            counts.emplace_back(step->analysis, std::async(std::launch::async, std::move(counting)));
+    }
+    return counts;
+}
+
+void T_WholeTindralHolder::WaitForCountsAhead(TCountsAhead& counts) {
+    constexpr auto kWaitBetweenYields = std::chrono::milliseconds(20);
+    for (auto& [analysis, count] : counts) {
+        while (count.wait_for(kWaitBetweenYields) != std::future_status::ready)
+            MyYieldProcess();
+        try {
+            fCountedAhead[static_cast<std::size_t>(analysis)] = count.get();
+        } catch (...) {
+            // The analysis counts for itself.
+        }
+    }
+    counts.clear();
 }
 
 // ---------------------------------------------------------------------------

@@ -47,6 +47,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -119,6 +120,14 @@ struct TZudedevanceAnalysisStep {
     // The ".tdr" section; true when written or read whole.
     std::function<bool(T_WholeTindralHolder&, TStream&)> save_section;
     std::function<bool(T_WholeTindralHolder&, TStream&)> read_section;
+    // A counting over the lines, made ahead on a thread of its own while the
+    // holder's thread computes the collocates; compute takes its result
+    // through the holder's TakeCountedAhead.
+    using TCounting = std::function<std::shared_ptr<void>()>;
+    // Called on the holder's thread with the settings compute will use;
+    // gives the counting (empty for none), which must read only the lines
+    // and what it holds, and never yield.
+    std::function<TCounting(T_WholeTindralHolder&)> count_ahead;
 };
 
 // Registers (or replaces) the step of its analysis for every holder made
@@ -194,6 +203,11 @@ public:
     std::int32_t LastRunTextsTakenFromThreads() const { return fLastRunTextsTaken; }
     // Runs the registered analyses (none under fast minimal processing).
     void ComputeAllAnalyses(bool jumping_to_SW_place = false);
+    // What the analysis counted ahead for its compute, taken once; nullptr
+    // for none.
+    std::shared_ptr<void> TakeCountedAhead(TZudedevanceAnalysis analysis) {
+        return std::move(fCountedAhead[static_cast<std::size_t>(analysis)]);
+    }
     // Each runs its registered step; false when none is registered. The
     // analysis units define the typed work behind them.
     bool ComputeCollocates();
@@ -396,6 +410,12 @@ private:
     const TZudedevanceAnalysisStep* Step(TZudedevanceAnalysis analysis) const;
     bool& WorkDoneFlag(TZudedevanceAnalysis analysis);
     bool RunAnalysis(TZudedevanceAnalysis analysis);
+    // Starts the countings made ahead, when lines may be read on several
+    // threads; their results land in fCountedAhead once WaitForCountsAhead
+    // has waited for them.
+    using TCountsAhead = std::vector<std::pair<TZudedevanceAnalysis, std::future<std::shared_ptr<void>>>>;
+    TCountsAhead StartCountsAhead();
+    void WaitForCountsAhead(TCountsAhead& counts);
     bool SaveConcSettings(TStream& Stream);
     bool ReadConcSettings(TStream& Stream);
     bool ReadAfterSettings(TStream& Stream);
@@ -416,6 +436,7 @@ private:
     std::unique_ptr<TZudedevanceList> fZudedevanceList;
     // The analyses' lists, by TZudedevanceAnalysis.
     std::array<std::unique_ptr<TKNBaseLemmaMatchCapableList>, kZudedevanceAnalyses> fAnalysisLists;
+    std::array<std::shared_ptr<void>, kZudedevanceAnalyses> fCountedAhead;
     std::array<const TZudedevanceAnalysisStep*, kZudedevanceAnalyses> fSteps{};
     TReferenceWordList fReferenceCorpusDevodore;
     std::unique_ptr<TSearchWordItems> fSWs;

@@ -587,31 +587,42 @@ void FindRelatedClusters(std::vector<TFoundCluster>& found) {
 
 } // namespace
 
-TClusterComputationResult ComputeZudedevanceClusters(TZudedevanceList& lines,
-                                                     TZudedevanceClusterList& clusters,
-                                                     const TConcSettingsRec32& settings) {
-    TClusterComputationResult result;
-    clusters.ClearButNotGridHeadings();
-    if (lines.Count() == 0)
-        return result;
-    result.lines_present = true;
-    const std::int32_t leftmost =
-        std::clamp<std::int32_t>(span_Centre - settings.cluster_settings.to_left, span_L50, span_R51);
-    const std::int32_t rightmost =
-        std::clamp<std::int32_t>(span_Centre + settings.cluster_settings.to_right, span_L50, span_R51);
+// The counter the holder's step hands from a count made ahead to the
+// computation.
+class TCountedClusters : public TClusterCounter {};
+
+namespace {
+
+struct TClusterSpan {
+    std::int32_t leftmost = 0, rightmost = 0;
+    // The words of a multi-word search phrase beyond its first.
     std::int32_t extra_words = 0;
+};
+
+TClusterSpan ClusterSpanOf(const TConcSettingsRec32& settings) {
+    TClusterSpan span;
+    span.leftmost =
+        std::clamp<std::int32_t>(span_Centre - settings.cluster_settings.to_left, span_L50, span_R51);
+    span.rightmost =
+        std::clamp<std::int32_t>(span_Centre + settings.cluster_settings.to_right, span_L50, span_R51);
     for (char16_t c : settings.zudedevance_word) {
         if (c == 0)
             break;
         if (c == u' ')
-            ++extra_words;
+            ++span.extra_words;
     }
-    const std::uint32_t lcid = lines.Patroa ? lines.Patroa->LCID() : 0;
-    clusters.ReportProgressShortMessage(u"clusters");
+    return span;
+}
 
-    TClusterCounter counter;
+} // namespace
+
+std::shared_ptr<TCountedClusters>
+CountZudedevanceClusters(TZudedevanceList& lines, const TConcSettingsRec32& settings, bool yielding) {
+    auto counter = std::make_shared<TCountedClusters>();
+    const TClusterSpan span = ClusterSpanOf(settings);
     try {
-        TLineWords words(lines, settings.collocates_case_sensitive != 0, lcid);
+        TLineWords words(lines, settings.collocates_case_sensitive != 0,
+                         lines.Patroa ? lines.Patroa->LCID() : 0);
         std::vector<std::int32_t> ids;
         std::vector<std::uint8_t> barriers;
         for (std::int32_t i = 0; i < lines.Count(); ++i) {
@@ -620,12 +631,30 @@ TClusterComputationResult ComputeZudedevanceClusters(TZudedevanceList& lines,
             TZudedevanceEntry* e = lines.Entry(i);
             if (!e || e->IsDeleted())
                 continue;
-            CountLine(words, e->fData, settings, leftmost, rightmost, extra_words, ids, barriers, counter);
-            MyYieldProcess();
+            CountLine(words, e->fData, settings, span.leftmost, span.rightmost, span.extra_words, ids,
+                      barriers, *counter);
+            if (yielding)
+                MyYieldProcess();
         }
     } catch (const std::exception&) {
         // The clusters counted so far are still made into rows.
     }
+    return counter;
+}
+
+TClusterComputationResult ComputeZudedevanceClusters(TZudedevanceList& lines,
+                                                     TZudedevanceClusterList& clusters,
+                                                     const TConcSettingsRec32& settings,
+                                                     std::shared_ptr<TCountedClusters> counted) {
+    TClusterComputationResult result;
+    clusters.ClearButNotGridHeadings();
+    if (lines.Count() == 0)
+        return result;
+    result.lines_present = true;
+    clusters.ReportProgressShortMessage(u"clusters");
+    if (!counted)
+        counted = CountZudedevanceClusters(lines, settings, true);
+    TClusterCounter& counter = *counted;
 
     std::vector<TFoundCluster> found;
     for (auto& [text, counted] : counter.ByText(settings.cluster_settings.min_freq, result.max_found))
@@ -666,10 +695,11 @@ TZudedevanceClusterList* T_WholeTindralHolder::ClusterList() const {
     return static_cast<TZudedevanceClusterList*>(AnalysisList(za_clusters));
 }
 
-bool ComputeHolderClusters(T_WholeTindralHolder& holder, bool After_Options_Chosen) {
-    TZudedevanceClusterList* list = holder.ClusterList();
-    if (!list)
-        return false;
+namespace {
+// Unless After_Options_Chosen (the cluster command after its dialog) the
+// sizes come from the shared zudedevance settings; the stop level always
+// does.
+TConcSettingsRec32& RefreshedClusterSettings(T_WholeTindralHolder& holder, bool After_Options_Chosen) {
     TConcSettingsRec32 shared{};
     GetConcSaveRec(shared);
     TConcSettingsRec32& settings = holder.Settings();
@@ -678,8 +708,18 @@ bool ComputeHolderClusters(T_WholeTindralHolder& holder, bool After_Options_Chos
         settings.cluster_n_max = shared.cluster_n_max;
     }
     settings.collocates_stop_at = shared.collocates_stop_at;
+    return settings;
+}
+} // namespace
+
+bool ComputeHolderClusters(T_WholeTindralHolder& holder, bool After_Options_Chosen,
+                           std::shared_ptr<TCountedClusters> counted) {
+    TZudedevanceClusterList* list = holder.ClusterList();
+    if (!list)
+        return false;
+    const TConcSettingsRec32& settings = RefreshedClusterSettings(holder, After_Options_Chosen);
     const TClusterComputationResult result =
-        ComputeZudedevanceClusters(holder.ZudedevanceList(), *list, settings);
+        ComputeZudedevanceClusters(holder.ZudedevanceList(), *list, settings, std::move(counted));
     if (result.lines_present)
         holder.max_clusters_found = result.max_found;
     holder.WorkDone().Clusters_computed = true;
@@ -697,7 +737,19 @@ void RegisterZudedevanceClusters() {
         list->SetSortSettingsToDefault(true);
         return list;
     };
-    step.compute = [](T_WholeTindralHolder& holder) { return ComputeHolderClusters(holder, false); };
+    step.compute = [](T_WholeTindralHolder& holder) {
+        return ComputeHolderClusters(
+            holder, false, std::static_pointer_cast<TCountedClusters>(holder.TakeCountedAhead(za_clusters)));
+    };
+    step.count_ahead = [](T_WholeTindralHolder& holder) -> TZudedevanceAnalysisStep::TCounting {
+        if (!holder.ClusterList() || holder.ZudedevanceList().Count() == 0)
+            return {};
+        TZudedevanceList* lines = &holder.ZudedevanceList();
+        const TConcSettingsRec32 settings = RefreshedClusterSettings(holder, false);
+        return [lines, settings]() -> std::shared_ptr<void> {
+            return CountZudedevanceClusters(*lines, settings, false);
+        };
+    };
     step.save_section = [](T_WholeTindralHolder& holder, TStream& stream) {
         TZudedevanceClusterList* list = holder.ClusterList();
         return list && list->SaveToStream(stream);

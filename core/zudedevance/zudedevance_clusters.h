@@ -144,9 +144,18 @@ struct TClusterComputationResult {
 // the cluster settings, sizes and stop level of `settings` (the holder's
 // record, already refreshed by the caller); the search word as typed there
 // gives the extra words of a multi-word search phrase.
+// Clusters counted over lines, not yet made into rows.
+class TCountedClusters;
+// Counts the clusters of the lines with those settings. Without yielding it
+// reads only the lines and may run on a thread of its own.
+std::shared_ptr<TCountedClusters> CountZudedevanceClusters(TZudedevanceList& lines,
+                                                           const TConcSettingsRec32& settings, bool yielding);
+// With `counted` (counted over these lines with these settings) the rows
+// are made from that count.
 TClusterComputationResult ComputeZudedevanceClusters(TZudedevanceList& lines,
                                                      TZudedevanceClusterList& clusters,
-                                                     const TConcSettingsRec32& settings);
+                                                     const TConcSettingsRec32& settings,
+                                                     std::shared_ptr<TCountedClusters> counted = nullptr);
 
 // Writes a text made in the given width as a count and characters in the
 // list's width.
@@ -155,8 +164,10 @@ bool WriteTextInListWidth(TStream& stream, const void* p, bool wide, const TKNSi
 // The holder's cluster computation: unless After_Options_Chosen (the
 // cluster command after its dialog) the sizes come from the shared
 // zudedevance settings; the stop level always does. Sets the holder's
-// clusters work flag; true when rows exist.
-bool ComputeHolderClusters(T_WholeTindralHolder& holder, bool After_Options_Chosen);
+// clusters work flag; true when rows exist. `counted`, when given, is the
+// count made ahead with the same settings.
+bool ComputeHolderClusters(T_WholeTindralHolder& holder, bool After_Options_Chosen,
+                           std::shared_ptr<TCountedClusters> counted = nullptr);
 // Registers the clusters' list, computation and ".tdr" section (11) with
 // the zudedevance holder. The holder does it on first use; calling it again
 // replaces the step with the same one.

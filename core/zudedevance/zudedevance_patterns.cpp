@@ -282,16 +282,19 @@ bool InStopList(const UnicodeString& word) {
 
 } // namespace
 
-bool ComputeZudedevancePatterns(TZudedevanceList& lines, TPatternsList& patterns,
-                                const TConcSettingsRec32& settings) {
-    patterns.ClearButNotGridHeadings();
-    if (lines.Count() == 0)
-        return false;
-    const std::uint32_t lcid = lines.Patroa ? lines.Patroa->LCID() : 0;
-    patterns.ReportProgressShortMessage(u"patterns");
+// The counter the holder's step hands from a count made ahead to the
+// computation: each position's words and frequencies.
+struct TCountedPatterns {
     std::array<TPatternCounts, kPatternPositions> counts;
+};
+
+std::shared_ptr<TCountedPatterns>
+CountZudedevancePatterns(TZudedevanceList& lines, const TConcSettingsRec32& settings, bool yielding) {
+    auto counted = std::make_shared<TCountedPatterns>();
+    std::array<TPatternCounts, kPatternPositions>& counts = counted->counts;
     try {
-        TLineWords words(lines, settings.collocates_case_sensitive != 0, lcid);
+        TLineWords words(lines, settings.collocates_case_sensitive != 0,
+                         lines.Patroa ? lines.Patroa->LCID() : 0);
         for (std::int32_t i = 0; i < lines.Count(); ++i) {
             if (global_panic_state >= panic_stop_asap)
                 break;
@@ -304,11 +307,25 @@ bool ComputeZudedevancePatterns(TZudedevanceList& lines, TPatternsList& patterns
                 if (!w.text.empty())
                     CountWord(counts[static_cast<std::size_t>(p - kPatternFirstSlot)], w.text);
             }
-            MyYieldProcess();
+            if (yielding)
+                MyYieldProcess();
         }
     } catch (const std::exception&) {
         // The words counted so far are still ranked.
     }
+    return counted;
+}
+
+bool ComputeZudedevancePatterns(TZudedevanceList& lines, TPatternsList& patterns,
+                                const TConcSettingsRec32& settings,
+                                std::shared_ptr<TCountedPatterns> counted) {
+    patterns.ClearButNotGridHeadings();
+    if (lines.Count() == 0)
+        return false;
+    patterns.ReportProgressShortMessage(u"patterns");
+    if (!counted)
+        counted = CountZudedevancePatterns(lines, settings, true);
+    std::array<TPatternCounts, kPatternPositions>& counts = counted->counts;
 
     std::array<std::vector<TRankedWord>, kPatternPositions> ranked;
     std::size_t rows = 0;
@@ -370,7 +387,9 @@ bool ComputeHolderPatterns(T_WholeTindralHolder& holder) {
         list->ClearButNotGridHeadings();
         return false;
     }
-    const bool rows = ComputeZudedevancePatterns(holder.ZudedevanceList(), *list, holder.Settings());
+    const bool rows = ComputeZudedevancePatterns(
+        holder.ZudedevanceList(), *list, holder.Settings(),
+        std::static_pointer_cast<TCountedPatterns>(holder.TakeCountedAhead(za_patterns)));
     holder.WorkDone().Patterns_computed = true;
     return rows;
 }
@@ -386,6 +405,15 @@ void RegisterZudedevancePatterns() {
         return list;
     };
     step.compute = [](T_WholeTindralHolder& holder) { return ComputeHolderPatterns(holder); };
+    step.count_ahead = [](T_WholeTindralHolder& holder) -> TZudedevanceAnalysisStep::TCounting {
+        if (!holder.PatternsList() || holder.ZudedevanceList().Count() == 0)
+            return {};
+        TZudedevanceList* lines = &holder.ZudedevanceList();
+        const TConcSettingsRec32 settings = holder.Settings();
+        return [lines, settings]() -> std::shared_ptr<void> {
+            return CountZudedevancePatterns(*lines, settings, false);
+        };
+    };
     step.save_section = [](T_WholeTindralHolder& holder, TStream& stream) {
         TPatternsList* list = holder.PatternsList();
         if (!list)

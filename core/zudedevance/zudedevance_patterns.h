@@ -21,6 +21,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 namespace kn {
 
@@ -110,13 +111,22 @@ protected:
     TKNBaseListObject* CreateEntry() override;
 };
 
+// The words of positions L5 .. R5 counted over lines, not yet ranked.
+struct TCountedPatterns;
+// Counts them with collocates_case_sensitive of `settings`. Without
+// yielding it reads only the lines and may run on a thread of its own.
+std::shared_ptr<TCountedPatterns> CountZudedevancePatterns(TZudedevanceList& lines,
+                                                           const TConcSettingsRec32& settings, bool yielding);
 // Ranks the words of positions L5 .. R5 of the lines into the list,
 // replacing its rows, with min_coll_freq, min_coll_len,
 // collocates_case_sensitive and collocates_use_stoplist of `settings` (the
 // holder's record; the caller has prepared the stop list). False, and the
-// list left empty, without lines or when no word is kept.
+// list left empty, without lines or when no word is kept. With `counted`
+// (counted over these lines with these settings) the ranking starts from
+// that count.
 bool ComputeZudedevancePatterns(TZudedevanceList& lines, TPatternsList& patterns,
-                                const TConcSettingsRec32& settings);
+                                const TConcSettingsRec32& settings,
+                                std::shared_ptr<TCountedPatterns> counted = nullptr);
 
 // The holder's pattern computation over its lines and settings (the
 // holder has prepared its stop list). Sets the patterns work flag when
