@@ -27,9 +27,12 @@
 
 #include <algorithm>
 #include <bit>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <exception>
+#include <future>
+#include <iterator>
 #include <limits>
 
 namespace kn {
@@ -443,6 +446,26 @@ void TCollocateTree::CountWord(const TCollocTreeKey& key, std::int32_t tag_numbe
     rec->is_lemmatised = is_lemmatised;
     rec->ignore_freq = ignore_freq;
     records_.insert(std::move(rec));
+}
+
+void TCollocateTree::MergeFrom(TCollocateTree& later) {
+    while (!later.records_.empty()) {
+        auto node = later.records_.extract(later.records_.begin());
+        auto found = records_.find(KeyOf(*node.value()));
+        if (found == records_.end()) {
+            records_.insert(std::move(node));
+            continue;
+        }
+        TCollocTreeRec& into = **found;
+        const TCollocTreeRec& from = *node.value();
+        for (std::size_t k = 0; k < std::min(into.freqs.size(), from.freqs.size()); ++k)
+            into.freqs[k] += from.freqs[k];
+        std::vector<std::int32_t> texts;
+        texts.reserve(into.textnumbers.size() + from.textnumbers.size());
+        std::set_union(into.textnumbers.begin(), into.textnumbers.end(), from.textnumbers.begin(),
+                       from.textnumbers.end(), std::back_inserter(texts));
+        into.textnumbers = std::move(texts);
+    }
 }
 
 void TCollocateTree::Do_In_Order(const std::function<void(TCollocTreeRec&)>& visit) {
@@ -1096,9 +1119,60 @@ struct TLineCounter {
     }
 };
 
+// Below this many lines per thread, starting threads costs more than it
+// saves.
+constexpr std::int32_t kLinesPerCollocateWorker = 4096;
+constexpr std::int32_t kMostCollocateWorkers = 4;
+
+// Counts the lines in `workers` parts on threads of their own, the first
+// into `tree`, and joins the parts' counts into it in line order. This
+// thread yields while it waits.
+void CountCollocatesOnThreads(TZudedevanceList& lines, TCollocateList& collocates,
+                              TConcSettingsRec32& settings, bool numbers_included, std::uint32_t lcid,
+                              TCollocateTree& tree, std::int32_t workers) {
+    const std::int32_t leftmost = collocates.setting_of_spans.leftmost;
+    const std::int32_t rightmost = collocates.setting_of_spans.rightmost;
+    std::vector<std::unique_ptr<TCollocateTree>> later_trees;
+    std::vector<std::future<void>> parts;
+    const std::int64_t count = lines.Count();
+    for (std::int32_t w = 0; w < workers; ++w) {
+        TCollocateTree* part_tree = &tree;
+        if (w > 0) {
+            later_trees.push_back(
+                std::make_unique<TCollocateTree>(tree.merge_sws_for_collocs(), tree.positions()));
+            part_tree = later_trees.back().get();
+            part_tree->Seed_Tree();
+        }
+        const auto from = static_cast<std::int32_t>(count * w / workers);
+        const auto to = static_cast<std::int32_t>(count * (w + 1) / workers);
+        parts.push_back(std::async(std::launch::async, [&, part_tree, from, to] {
+            TLineWords words(lines, settings.collocates_case_sensitive != 0, lcid);
+            TLineCounter counter{lines, collocates, *part_tree, settings, numbers_included, false, words};
+            try {
+                for (std::int32_t i = from; i < to; ++i) {
+                    TZudedevanceEntry* entry = lines.Entry(i);
+                    if (entry && !entry->IsDeleted())
+                        counter.Count(*entry, leftmost, rightmost);
+                }
+            } catch (const std::exception&) {
+                // The words counted so far still make rows.
+            }
+        }));
+    }
+    constexpr auto kWaitBetweenYields = std::chrono::milliseconds(20);
+    for (std::size_t w = 0; w < parts.size(); ++w) {
+        while (parts[w].wait_for(kWaitBetweenYields) != std::future_status::ready)
+            MyYieldProcess();
+        parts[w].get();
+        collocates.ReportProgressPercent(static_cast<std::int32_t>((w + 1) * 100 / parts.size()));
+    }
+    for (const auto& later : later_trees)
+        tree.MergeFrom(*later);
+}
+
 } // namespace
 
-bool ComputeCollocatesOfLines(TZudedevanceList& lines, TCollocateList& collocates) {
+bool ComputeCollocatesOfLines(TZudedevanceList& lines, TCollocateList& collocates, std::int32_t threads) {
     if (lines.Count() == 0)
         return false;
     collocates.Clear();
@@ -1124,22 +1198,31 @@ bool ComputeCollocatesOfLines(TZudedevanceList& lines, TCollocateList& collocate
     const bool merge = settings.merge_sws_for_collocs || uses_lemmas;
     TCollocateTree tree(merge, rightmost - leftmost + 1);
     tree.Seed_Tree();
-    TLineWords words(lines, settings.collocates_case_sensitive != 0,
-                     collocates.Patroa ? collocates.Patroa->LCID() : text_settings.language_info.lcid);
-    TLineCounter counter{lines,       collocates, tree, settings, text_settings.numbers_included != 0,
-                         uses_lemmas, words};
-    try {
-        for (std::int32_t i = 0; i < lines.Count(); ++i) {
-            TZudedevanceEntry* entry = lines.Entry(i);
-            if (entry && !entry->IsDeleted())
-                counter.Count(*entry, leftmost, rightmost);
-            if (i % 256 == 0)
-                collocates.ReportProgressPercent(
-                    static_cast<std::int32_t>(std::int64_t{i} * 100 / lines.Count()));
-            MyYieldProcess();
+    const std::uint32_t lcid =
+        collocates.Patroa ? collocates.Patroa->LCID() : text_settings.language_info.lcid;
+    const bool numbers_included = text_settings.numbers_included != 0;
+    const std::int32_t workers = uses_lemmas
+                                     ? 1
+                                     : std::clamp(std::min(threads, lines.Count() / kLinesPerCollocateWorker),
+                                                  1, kMostCollocateWorkers);
+    if (workers > 1) {
+        CountCollocatesOnThreads(lines, collocates, settings, numbers_included, lcid, tree, workers);
+    } else {
+        TLineWords words(lines, settings.collocates_case_sensitive != 0, lcid);
+        TLineCounter counter{lines, collocates, tree, settings, numbers_included, uses_lemmas, words};
+        try {
+            for (std::int32_t i = 0; i < lines.Count(); ++i) {
+                TZudedevanceEntry* entry = lines.Entry(i);
+                if (entry && !entry->IsDeleted())
+                    counter.Count(*entry, leftmost, rightmost);
+                if (i % 256 == 0)
+                    collocates.ReportProgressPercent(
+                        static_cast<std::int32_t>(std::int64_t{i} * 100 / lines.Count()));
+                MyYieldProcess();
+            }
+        } catch (const std::exception&) {
+            // The words counted so far still make rows.
         }
-    } catch (const std::exception&) {
-        // The words counted so far still make rows.
     }
 
     // Rows, in key order.
@@ -1222,7 +1305,8 @@ void RegisterCollocateAnalysis() {
     };
     step.compute = [](T_WholeTindralHolder& holder) {
         TCollocateList* list = holder.CollocateList();
-        return list != nullptr && ComputeCollocatesOfLines(holder.ZudedevanceList(), *list);
+        return list != nullptr &&
+               ComputeCollocatesOfLines(holder.ZudedevanceList(), *list, holder.AnalysisThreads());
     };
     step.save_section = [](T_WholeTindralHolder& holder, TStream& stream) {
         TCollocateList* list = holder.CollocateList();

@@ -174,6 +174,10 @@ public:
     // record, a key met before counts 1 more there.
     void CountWord(const TCollocTreeKey& key, std::int32_t tag_number_1Based, std::int32_t textnum,
                    std::int32_t index, bool is_lemmatised, bool ignore_freq);
+    // Adds the counts of a tree counted over later lines with the same
+    // settings; a key met here keeps what it was first met with. Leaves
+    // `later` empty.
+    void MergeFrom(TCollocateTree& later);
     // Every record in key order, seeds included.
     void Do_In_Order(const std::function<void(TCollocTreeRec&)>& visit);
     std::int32_t counter() const { return static_cast<std::int32_t>(records_.size()); }
@@ -292,6 +296,8 @@ void RegisterCollocateAnalysis();
 
 // Counts the collocates of the lines into the list, replacing its rows;
 // false (and the list untouched) without lines, else whether rows were made.
-bool ComputeCollocatesOfLines(TZudedevanceList& lines, TCollocateList& collocates);
+// A long list is counted on up to `threads` threads, in parts of its lines
+// whose counts are then joined in line order.
+bool ComputeCollocatesOfLines(TZudedevanceList& lines, TCollocateList& collocates, std::int32_t threads = 1);
 
 } // namespace kn

@@ -354,12 +354,18 @@ void T_WholeTindralHolder::ComputeAllAnalyses(bool jumping_to_SW_place) {
     fCountedAhead = {};
 }
 
+std::int32_t T_WholeTindralHolder::AnalysisThreads() {
+    if (fSearchThreads == 1 || UsesLemmaList())
+        return 1;
+    if (fSearchThreads > 1)
+        return fSearchThreads;
+    return static_cast<std::int32_t>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
 T_WholeTindralHolder::TCountsAhead T_WholeTindralHolder::StartCountsAhead() {
     TCountsAhead counts;
     fCountedAhead = {};
-    // A lemma list is looked up as words are read; one thread keeps to it.
-    const bool threads = fSearchThreads == 0 ? std::thread::hardware_concurrency() > 1 : fSearchThreads > 1;
-    if (!threads || UsesLemmaList())
+    if (AnalysisThreads() <= 1)
         return counts;
     for (const TZudedevanceAnalysisStep* step : fSteps) {
         if (step == nullptr || !step->count_ahead || !step->compute)

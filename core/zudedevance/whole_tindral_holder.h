@@ -203,6 +203,9 @@ public:
     std::int32_t LastRunTextsTakenFromThreads() const { return fLastRunTextsTaken; }
     // Runs the registered analyses (none under fast minimal processing).
     void ComputeAllAnalyses(bool jumping_to_SW_place = false);
+    // The threads an analysis may count the lines on: one when the run
+    // keeps to one thread or a lemma list is looked up as words are read.
+    std::int32_t AnalysisThreads();
     // What the analysis counted ahead for its compute, taken once; nullptr
     // for none.
     std::shared_ptr<void> TakeCountedAhead(TZudedevanceAnalysis analysis) {
