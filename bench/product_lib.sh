@@ -147,15 +147,19 @@ same_count() { # what, product count, peer count
 # The zudedevance of the word over the glob's files of the folder and its
 # sub-folders through the engine library and the script runner, beside
 # grep -rowi | wc -l, ripgrep (when installed) and Python's re, one row each.
-# Sets grep_wall, rg_wall, py_wall, eng_wall, eng_peak, eng_start (the
-# library's start and file list), eng_bytes (the saved ".tdr"), scr_wall and
-# scr_peak.
+# The products' counts must equal the whole-word hits where a hyphen, as
+# in the shipped settings, joins words. Sets grep_wall, rg_wall, py_wall,
+# eng_wall, eng_peak, eng_start (the library's start and file list),
+# eng_bytes (the saved ".tdr"), scr_wall and scr_peak.
 conc_sides() {
     local bin=$1 folder=$2 glob=$3 word=$4 work=$5 label=$6 out=$5/out.txt hits
     measure "$out" sh -c 'LC_ALL=C.UTF-8 grep -rowi --include="$2" -- "$0" "$1" | wc -l' "$word" "$folder" "$glob"
-    hits=$(tr -d ' ' <"$out")
     grep_wall=$m_wall
-    row "$label" "grep -rowi" "$hits" "$m_wall" "$m_cpu" "$m_peak" "$grep_wall"
+    row "$label" "grep -rowi" "$(tr -d ' ' <"$out")" "$m_wall" "$m_cpu" "$m_peak" "$grep_wall"
+    # The count the products must give: grep -w takes "jury" in "jury-rigged",
+    # while the shipped settings keep a hyphenated word whole.
+    hits=$(LC_ALL=C.UTF-8 grep -rPoi --include="$glob" -- "(?<![\p{L}\p{N}_-])$word(?![\p{L}\p{N}_-])" "$folder" |
+        wc -l)
     rg_wall=
     if command -v rg >/dev/null; then
         measure "$out" sh -c 'rg --no-config -owi -g "$2" -- "$0" "$1" | wc -l' "$word" "$folder" "$glob"
