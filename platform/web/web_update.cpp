@@ -1,5 +1,6 @@
 #include "platform/web/web_update.h"
 
+#include "platform/rtl/loaded_library.h"
 #include "platform/rtl/sha256.h"
 #include "platform/rtl/sysutils.h"
 
@@ -116,13 +117,40 @@ UnicodeString FolderAddress(const UnicodeString& url) {
     return url.substr(0, url.rfind(u'/') + 1);
 }
 
-void InitialiseCurl() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+// The transfer library's entry points. It is opened at the first fetch:
+// loading it with the program (it loads the TLS and protocol libraries in
+// turn) would slow every start for a rare use.
+struct TCurlApi {
+    TLoadedLibrary library;
+    decltype(&curl_global_init) global_init = nullptr;
+    decltype(&curl_easy_init) easy_init = nullptr;
+    decltype(&curl_easy_cleanup) easy_cleanup = nullptr;
+    decltype(&curl_easy_setopt) easy_setopt = nullptr;
+    decltype(&curl_easy_perform) easy_perform = nullptr;
+    decltype(&curl_easy_getinfo) easy_getinfo = nullptr;
+    decltype(&curl_easy_strerror) easy_strerror = nullptr;
+
+    bool Loaded() {
+        return library.Open("libcurl.so.4") && library.Bind(global_init, "curl_global_init") &&
+               library.Bind(easy_init, "curl_easy_init") && library.Bind(easy_cleanup, "curl_easy_cleanup") &&
+               library.Bind(easy_setopt, "curl_easy_setopt") &&
+               library.Bind(easy_perform, "curl_easy_perform") &&
+               library.Bind(easy_getinfo, "curl_easy_getinfo") &&
+               library.Bind(easy_strerror, "curl_easy_strerror") &&
+               global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    }
+};
+
+// The transfer library, set up once; nullptr when it cannot be loaded.
+const TCurlApi* Curl() {
+    static TCurlApi api;
+    static const bool loaded = api.Loaded();
+    return loaded ? &api : nullptr;
 }
 
 struct TCurlDeleter {
-    void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
+    const TCurlApi* api = nullptr;
+    void operator()(CURL* curl) const { api->easy_cleanup(curl); }
 };
 
 } // namespace
@@ -284,8 +312,12 @@ bool TWebUpdate::Transfer(const UnicodeString& url, TTransfer& transfer) {
         cancelled_ = false;
         return false;
     }
-    InitialiseCurl();
-    const std::unique_ptr<CURL, TCurlDeleter> curl(curl_easy_init());
+    const TCurlApi* api = Curl();
+    if (api == nullptr) {
+        last_error_ = u"the transfer library (libcurl) cannot be loaded";
+        return false;
+    }
+    const std::unique_ptr<CURL, TCurlDeleter> curl(api->easy_init(), TCurlDeleter{api});
     if (!curl) {
         last_error_ = u"no transfer handle";
         return false;
@@ -294,44 +326,44 @@ bool TWebUpdate::Transfer(const UnicodeString& url, TTransfer& transfer) {
     transfer.cancelled = &cancelled_;
     char error[CURL_ERROR_SIZE] = {};
     const std::string address = Utf16ToUtf8(url);
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error);
-    curl_easy_setopt(c, CURLOPT_URL, address.c_str());
+    api->easy_setopt(c, CURLOPT_ERRORBUFFER, error);
+    api->easy_setopt(c, CURLOPT_URL, address.c_str());
     // The scheme of the address is the only one allowed, redirections
     // included: an https fetch never turns into http or file.
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, https ? "https" : "file");
-    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(c, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+    api->easy_setopt(c, CURLOPT_PROTOCOLS_STR, https ? "https" : "file");
+    api->easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    api->easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+    api->easy_setopt(c, CURLOPT_MAXREDIRS, 5L);
+    api->easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+    api->easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
     const std::string extra_ca = Utf16ToUtf8(ExtraTrustedCertificates());
     if (!extra_ca.empty()) {
         // The system's certificates stay trusted through their folder.
-        curl_easy_setopt(c, CURLOPT_CAINFO, extra_ca.c_str());
-        curl_easy_setopt(c, CURLOPT_CAPATH, "/etc/ssl/certs");
+        api->easy_setopt(c, CURLOPT_CAINFO, extra_ca.c_str());
+        api->easy_setopt(c, CURLOPT_CAPATH, "/etc/ssl/certs");
     }
-    curl_easy_setopt(c, CURLOPT_FAILONERROR, 1L);
+    api->easy_setopt(c, CURLOPT_FAILONERROR, 1L);
     if (transfer.stall_seconds > 0) {
-        curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, kFetchTimeoutSeconds);
-        curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, transfer.stall_seconds);
+        api->easy_setopt(c, CURLOPT_CONNECTTIMEOUT, kFetchTimeoutSeconds);
+        api->easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        api->easy_setopt(c, CURLOPT_LOW_SPEED_TIME, transfer.stall_seconds);
     } else {
-        curl_easy_setopt(c, CURLOPT_TIMEOUT, kFetchTimeoutSeconds);
+        api->easy_setopt(c, CURLOPT_TIMEOUT, kFetchTimeoutSeconds);
     }
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(transfer.limit));
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &Collect);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &Progress);
-    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &transfer);
+    api->easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    api->easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(transfer.limit));
+    api->easy_setopt(c, CURLOPT_WRITEFUNCTION, &Collect);
+    api->easy_setopt(c, CURLOPT_WRITEDATA, &transfer);
+    api->easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    api->easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &Progress);
+    api->easy_setopt(c, CURLOPT_XFERINFODATA, &transfer);
     if (https && Port > 0)
-        curl_easy_setopt(c, CURLOPT_PORT, static_cast<long>(Port));
+        api->easy_setopt(c, CURLOPT_PORT, static_cast<long>(Port));
     const std::string user = Utf16ToUtf8(UserID);
     const std::string password = Utf16ToUtf8(Password);
     if (https && !user.empty()) {
-        curl_easy_setopt(c, CURLOPT_USERNAME, user.c_str());
-        curl_easy_setopt(c, CURLOPT_PASSWORD, password.c_str());
+        api->easy_setopt(c, CURLOPT_USERNAME, user.c_str());
+        api->easy_setopt(c, CURLOPT_PASSWORD, password.c_str());
     }
     const std::string proxy =
         Utf16ToUtf8(ProxyServer.empty() ? UnicodeString() : ProxyServer + u":" + ProxyPort);
@@ -339,17 +371,17 @@ bool TWebUpdate::Transfer(const UnicodeString& url, TTransfer& transfer) {
     const std::string proxy_password = Utf16ToUtf8(ProxyPassword);
     // An empty proxy is none at all: the environment's proxy variables
     // never apply.
-    curl_easy_setopt(c, CURLOPT_PROXY, proxy.c_str());
+    api->easy_setopt(c, CURLOPT_PROXY, proxy.c_str());
     if (!proxy.empty() && !proxy_user.empty()) {
-        curl_easy_setopt(c, CURLOPT_PROXYUSERNAME, proxy_user.c_str());
-        curl_easy_setopt(c, CURLOPT_PROXYPASSWORD, proxy_password.c_str());
+        api->easy_setopt(c, CURLOPT_PROXYUSERNAME, proxy_user.c_str());
+        api->easy_setopt(c, CURLOPT_PROXYPASSWORD, proxy_password.c_str());
     }
     const bool cancelled_before = cancelled_.load();
-    const CURLcode result = cancelled_before ? CURLE_ABORTED_BY_CALLBACK : curl_easy_perform(c);
+    const CURLcode result = cancelled_before ? CURLE_ABORTED_BY_CALLBACK : api->easy_perform(c);
     cancelled_ = false;
     long status = 0;
     if (https)
-        curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+        api->easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
     last_status_ = static_cast<std::int32_t>(status);
     if (result == CURLE_OK)
         return true;
@@ -358,7 +390,7 @@ bool TWebUpdate::Transfer(const UnicodeString& url, TTransfer& transfer) {
     else if (result == CURLE_ABORTED_BY_CALLBACK)
         last_error_ = u"cancelled";
     else
-        last_error_ = Utf8ToUtf16(error[0] != 0 ? error : curl_easy_strerror(result));
+        last_error_ = Utf8ToUtf16(error[0] != 0 ? error : api->easy_strerror(result));
     return false;
 }
 
