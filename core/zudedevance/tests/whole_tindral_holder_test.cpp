@@ -6,6 +6,7 @@
 #include "core/shell/tests/log_capture.h"
 #include "core/zudedevance/collocate_list.h"
 #include "core/zudedevance/tests/zudedevance_test_holder.h"
+#include "core/zudedevance/tests/zudedevance_texts_fixture.h"
 #include "core/zudedevance/timeline_list.h"
 #include "core/zudedevance/whole_tindral_holder.h"
 #include "core/zudedevance/zudedevance_clusters.h"
@@ -30,7 +31,7 @@
 namespace kn {
 namespace {
 
-constexpr std::uint32_t kEnglish = 1033;
+constexpr std::uint32_t kEnglish = test_support::kEnglishLcid;
 
 // Words "w1 w2 ..." with the given 1-based word numbers replaced.
 std::string Words(std::int32_t count, const std::vector<std::pair<std::int32_t, std::string>>& replaced) {
@@ -56,23 +57,17 @@ std::string TextWith(const std::string& word, const std::vector<std::int32_t>& p
     return Words(20, at);
 }
 
-class WholeTindralHolderTest : public TempFileFixture {
+class WholeTindralHolderTest : public test_support::TZudedevanceTextsFixture {
 protected:
-    WholeTindralHolderTest() : TempFileFixture(u"whole_tindral_holder") {}
+    WholeTindralHolderTest() : TZudedevanceTextsFixture(u"whole_tindral_holder") {}
 
     void SetUp() override {
-        TempFileFixture::SetUp();
-        saved_tool_ = current_tool_var;
-        current_tool_var = tt_tindral;
-        test_support::UseZudedevanceSearchDefaults();
-        test_support::UseEnglishTextWithSentenceEndsFound();
+        TZudedevanceTextsFixture::SetUp();
         conc = test_support::EveryHitConcSettings();
-        tags = std::make_unique<TTindralTextTagHandler>(kEnglish, 1252);
     }
     void TearDown() override {
         global_panic_state = panic_no_panic;
-        current_tool_var = saved_tool_;
-        TempFileFixture::TearDown();
+        TZudedevanceTextsFixture::TearDown();
     }
 
     std::unique_ptr<T_WholeTindralHolder> NewHolder() {
@@ -124,10 +119,6 @@ protected:
     }
 
     TConcSettingsRec32 conc{};
-    std::unique_ptr<TTindralTextTagHandler> tags;
-
-private:
-    tool_type saved_tool_ = tt_tindral;
 };
 
 // ---------------------------------------------------------------------------

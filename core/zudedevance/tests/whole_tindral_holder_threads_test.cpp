@@ -7,6 +7,7 @@
 #include "core/input/TagHandlingGeneral.h"
 #include "core/input/shared_chosen_files.h"
 #include "core/zudedevance/tests/zudedevance_test_holder.h"
+#include "core/zudedevance/tests/zudedevance_texts_fixture.h"
 #include "core/zudedevance/whole_tindral_holder.h"
 #include "genpack1/my_types_mini.h"
 #include "platform/rtl/random.h"
@@ -24,7 +25,7 @@
 namespace kn {
 namespace {
 
-constexpr std::uint32_t kEnglish = 1033;
+constexpr std::uint32_t kEnglish = test_support::kEnglishLcid;
 constexpr std::int32_t kThreads = 4;
 
 // Everything a run leaves that a one-thread run must equal.
@@ -56,24 +57,18 @@ struct TRunCase {
     bool sampling;
 };
 
-class ZudedevanceThreadsTest : public TempFileFixture {
+class ZudedevanceThreadsTest : public test_support::TZudedevanceTextsFixture {
 protected:
-    ZudedevanceThreadsTest() : TempFileFixture(u"zudedevance_threads") {}
+    ZudedevanceThreadsTest() : TZudedevanceTextsFixture(u"zudedevance_threads") {}
 
     void SetUp() override {
-        TempFileFixture::SetUp();
-        saved_tool_ = current_tool_var;
-        current_tool_var = tt_tindral;
-        test_support::UseZudedevanceSearchDefaults();
-        test_support::UseEnglishTextWithSentenceEndsFound();
-        tags = std::make_unique<TTindralTextTagHandler>(kEnglish, 1252);
+        TZudedevanceTextsFixture::SetUp();
         WriteTexts();
     }
     void TearDown() override {
         SetFixedRandomizeSeed(std::nullopt);
         SetRandomising(false);
-        current_tool_var = saved_tool_;
-        TempFileFixture::TearDown();
+        TZudedevanceTextsFixture::TearDown();
     }
 
     // Texts with and without hits in three encodings, and the samples; the
@@ -173,10 +168,6 @@ protected:
     std::vector<UnicodeString> files;
     // The place of the first UTF-16 text in the last run.
     std::int32_t first_utf16 = -1;
-    std::unique_ptr<TTindralTextTagHandler> tags;
-
-private:
-    tool_type saved_tool_ = tt_tindral;
 };
 
 TEST_F(ZudedevanceThreadsTest, ThreadsGiveTheRowsCountsAndFileOfOneThread) {

@@ -8,6 +8,7 @@
 #include "core/input/shared_chosen_files.h"
 #include "core/zudedevance/collocate_list.h"
 #include "core/zudedevance/tests/zudedevance_test_holder.h"
+#include "core/zudedevance/tests/zudedevance_texts_fixture.h"
 #include "core/zudedevance/whole_tindral_holder.h"
 #include "core/zudedevance/zudedevance_clusters.h"
 #include "core/zudedevance/zudedevance_patterns.h"
@@ -25,7 +26,7 @@
 namespace kn {
 namespace {
 
-constexpr std::uint32_t kEnglish = 1033;
+constexpr std::uint32_t kEnglish = test_support::kEnglishLcid;
 
 struct TAnalysesCase {
     const char* name;
@@ -80,18 +81,13 @@ std::string GeneratedText(std::uint32_t seed, int words) {
     return text + ".\n";
 }
 
-class ZudedevanceAnalysesSavedTest : public TempFileFixture {
+class ZudedevanceAnalysesSavedTest : public test_support::TZudedevanceTextsFixture {
 protected:
-    ZudedevanceAnalysesSavedTest() : TempFileFixture(u"zudedevance_analyses") {}
+    ZudedevanceAnalysesSavedTest() : TZudedevanceTextsFixture(u"zudedevance_analyses") {}
 
     void SetUp() override {
-        TempFileFixture::SetUp();
-        saved_tool_ = current_tool_var;
-        current_tool_var = tt_tindral;
-        test_support::UseZudedevanceSearchDefaults();
-        test_support::UseEnglishTextWithSentenceEndsFound();
+        TZudedevanceTextsFixture::SetUp();
         SetFastMinimalProcessing(false, tt_tindral);
-        tags = std::make_unique<TTindralTextTagHandler>(kEnglish, 1252);
         for (int i = 0; i < 40; ++i) {
             const std::u16string name = u"g" + Utf8ToUtf16(std::to_string(i)) + u".txt";
             Write(name, GeneratedText(static_cast<std::uint32_t>(i), 150 + 40 * (i % 7)));
@@ -100,10 +96,6 @@ protected:
         const std::string samples = KN_TEST_SOURCE_DIR "/../../../samples/";
         for (const char* name : {"harbour_utf8.txt", "bakery_cp1252.txt", "nightsong_utf8.txt"})
             files.push_back(Utf8ToUtf16(samples + name));
-    }
-    void TearDown() override {
-        current_tool_var = saved_tool_;
-        TempFileFixture::TearDown();
     }
 
     struct TSaved {
@@ -149,10 +141,6 @@ protected:
     }
 
     std::vector<UnicodeString> files;
-    std::unique_ptr<TTindralTextTagHandler> tags;
-
-private:
-    tool_type saved_tool_ = tt_tindral;
 };
 
 TEST_F(ZudedevanceAnalysesSavedTest, TheAnalysesSaveAsBefore) {

@@ -1,0 +1,44 @@
+// A fixture for the tests that search texts on disk with a whole
+// zudedevance holder: a temporary folder, the zudedevancer as the current
+// tool, the search settings at their defaults (English, sentence ends found)
+// and an English tag handler. Only the zudedevance test program includes
+// this header.
+#pragma once
+
+#include "core/input/TagHandlingGeneral.h"
+#include "core/zudedevance/tests/zudedevance_test_holder.h"
+#include "genpack1/my_types_mini.h"
+#include "platform/testing/temp_file_fixture.h"
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+namespace kn::test_support {
+
+inline constexpr std::uint32_t kEnglishLcid = 1033;
+
+class TZudedevanceTextsFixture : public TempFileFixture {
+protected:
+    explicit TZudedevanceTextsFixture(std::u16string_view folder) : TempFileFixture(folder) {}
+
+    void SetUp() override {
+        TempFileFixture::SetUp();
+        saved_tool_ = current_tool_var;
+        current_tool_var = tt_tindral;
+        UseZudedevanceSearchDefaults();
+        UseEnglishTextWithSentenceEndsFound();
+        tags = std::make_unique<TTindralTextTagHandler>(kEnglishLcid, 1252);
+    }
+    void TearDown() override {
+        current_tool_var = saved_tool_;
+        TempFileFixture::TearDown();
+    }
+
+    std::unique_ptr<TTindralTextTagHandler> tags;
+
+private:
+    tool_type saved_tool_ = tt_tindral;
+};
+
+} // namespace kn::test_support
