@@ -390,10 +390,6 @@ struct TFoundCluster {
     UnicodeString related;
 };
 
-struct TViewHash {
-    using is_transparent = void;
-    std::size_t operator()(std::u16string_view v) const { return std::hash<std::u16string_view>{}(v); }
-};
 // A cluster's word numbers, kept one after another in the counter's pool.
 struct TIdsRef {
     std::uint32_t offset = 0;
@@ -434,6 +430,9 @@ struct TIdsLookup {
 class TClusterCounter {
 public:
     TClusterCounter() : clusters_(0, TIdsLookup{&pool_}, TIdsLookup{&pool_}) {}
+    // The lookups point into the counter itself.
+    TClusterCounter(const TClusterCounter&) = delete;
+    TClusterCounter& operator=(const TClusterCounter&) = delete;
 
     // The number of a word, given one when first met.
     std::int32_t WordId(std::u16string_view word) {
@@ -505,7 +504,7 @@ private:
         std::int64_t order = 0; // when first met
     };
     std::deque<std::u16string> words_; // by number; a deque keeps them in place
-    std::unordered_map<std::u16string_view, std::int32_t, TViewHash> word_ids_;
+    std::unordered_map<std::u16string_view, std::int32_t, TWordViewHash> word_ids_;
     bool spaced_words_ = false;
     std::vector<std::int32_t> pool_;
     std::unordered_map<TIdsRef, TMet, TIdsLookup, TIdsLookup> clusters_;

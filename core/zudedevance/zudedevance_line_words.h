@@ -12,12 +12,24 @@
 #include "genpack1/Kdef.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace kn {
+
+// Hashing and comparing words as views, so that a table of words is looked
+// up with a word read into a buffer without making a text of it.
+struct TWordViewHash {
+    using is_transparent = void;
+    std::size_t operator()(std::u16string_view word) const { return std::hash<std::u16string_view>{}(word); }
+};
+struct TWordViewEqual {
+    using is_transparent = void;
+    bool operator()(std::u16string_view a, std::u16string_view b) const { return a == b; }
+};
 
 class TLineWords {
 public:

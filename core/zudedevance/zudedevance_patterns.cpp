@@ -255,17 +255,9 @@ struct TRankedWord {
     std::int32_t freq = 0;
 };
 
-struct TViewHash {
-    using is_transparent = void;
-    std::size_t operator()(std::u16string_view v) const { return std::hash<std::u16string_view>{}(v); }
-};
-struct TViewEqual {
-    using is_transparent = void;
-    bool operator()(std::u16string_view a, std::u16string_view b) const { return a == b; }
-};
 // One position's counts, looked up by the word read without making a text
 // of it; ranked in word order (ordinal) at the end.
-using TPatternCounts = std::unordered_map<UnicodeString, std::int32_t, TViewHash, TViewEqual>;
+using TPatternCounts = std::unordered_map<UnicodeString, std::int32_t, TWordViewHash, TWordViewEqual>;
 
 void CountWord(TPatternCounts& counts, std::u16string_view word) {
     auto found = counts.find(word);
