@@ -26,6 +26,7 @@
 #include "platform/rtl/safe_file.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/rtl/utf16_bytes.h"
+#include "platform/win/file_services.h"
 #include "platform/win/messages.h"
 #include "platform/win/signal_stack.h"
 #include "sharedbuf/sharedbuf.h"
@@ -240,7 +241,10 @@ int32_t AddAFileToProcess(const char16_t* FileName) {
     const auto serialised = Serialised();
     return Guarded<int32_t>(u"AddAFileToProcess", False, [&] {
         const UnicodeString name = APIText(FileName);
-        if (name.empty() || !FileExists(name))
+        // One look at the file gives whether it is one, its size and date.
+        std::int64_t size = -1;
+        TDateTime written = -1;
+        if (name.empty() || !GetFileSizeAndTime(name, size, written))
             return False;
         // The library reads texts only: an archive's members are not taken
         // out, and the archive read as one text would give nothing.
@@ -249,11 +253,11 @@ int32_t AddAFileToProcess(const char16_t* FileName) {
             return False;
         }
         TChosenFileRec rec;
-        rec.data.Size = FileSize(name);
+        rec.data.Size = size;
         rec.data.Zip_Num = -1;
         rec.data.Words = -1;
         rec.data.KindOfFile = 0;
-        rec.data.FileDate = GetFileAge(name);
+        rec.data.FileDate = written;
         rec.ShortFileName = ExtractFileName(name);
         return AsAPIBool(
             API().AddFileOnce(std::move(rec), ExcludeTrailingPathDelimiter(ExtractFilePath(name))));

@@ -50,8 +50,9 @@ bool IsZipName(const std::string& name) {
 // of its size, and its name.
 TMySimpleSearchRec RecordOf(const UnicodeString& full_name, const UnicodeString& short_name) {
     TMySimpleSearchRec record;
-    record.DateTime = GetFileAge(full_name);
-    record.Size = static_cast<std::int32_t>(static_cast<std::uint32_t>(FileSize(full_name) & 0xFFFFFFFF));
+    std::int64_t size = -1;
+    GetFileSizeAndTime(full_name, size, record.DateTime);
+    record.Size = static_cast<std::int32_t>(static_cast<std::uint32_t>(size & 0xFFFFFFFF));
     record.ShortName = short_name;
     return record;
 }
