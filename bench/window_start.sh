@@ -26,9 +26,12 @@ bin="$build/bin"
 work=$(mktemp -d)
 controller_pid=
 cleanup() {
-    [[ -n "$controller_pid" ]] && kill "$controller_pid" 2>/dev/null && wait "$controller_pid" 2>/dev/null
+    if [[ -n "$controller_pid" ]]; then
+        kill "$controller_pid" 2>/dev/null || true
+        wait "$controller_pid" 2>/dev/null || true
+    fi
     # What a killed controller leaves of the benchmark's own instance.
-    rm -f /dev/shm/*-"bench$$"-* 2>/dev/null
+    rm -f /dev/shm/*-"bench$$"-*
     rm -rf "$work"
 }
 trap cleanup EXIT
