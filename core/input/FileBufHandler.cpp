@@ -31,6 +31,7 @@
 #include "suite/Kvane_error_dlgs_1.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstddef>
 #include <cstring>
@@ -38,6 +39,7 @@
 #include <string_view>
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
+#include <unistd.h>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -75,9 +77,27 @@ void NoteStep(const char16_t* caption, const char16_t* routine) {
     throw Exception(BugReportText() + u": " + Utf8ToUtf16(e.what()));
 }
 
-void ShowLongProgressMessage(const UnicodeString& text) {
+// Up to count bytes of the file from the offset given, in as few reads as
+// the system allows: one call a chunk, where a seek and a read would be two.
+int64_t ReadFileAt(TFileStream& file, int64_t offset, void* buffer, int64_t count) {
+    int64_t done = 0;
+    while (done < count) {
+        const ssize_t got = pread(file.Handle(), static_cast<char*>(buffer) + done,
+                                  static_cast<size_t>(count - done), offset + done);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        done += got;
+    }
+    return done;
+}
+
+// "..." and the text's name with its parent folder, built only when a
+// display shows it.
+void ShowLongProgressMessage(const UnicodeString& file_name) {
     if (TProgressClass* display = Global_ProgressClass())
-        display->ProgressLongMessage(text);
+        display->ProgressLongMessage(u"..." + FileNameWithParentFolderOnly(file_name));
 }
 
 int32_t ReplacedReferences(char16_t* text) {
@@ -306,6 +326,22 @@ int64_t TMyMemoryStream::AnalysedSize() {
     return fcomplete_file_size;
 }
 
+TMyMemoryStream::TOpenedText TMyMemoryStream::ReleaseText() {
+    TOpenedText text;
+    text.file = std::move(fFile);
+    text.zip = std::move(Zipper);
+    text.zip_index = fZipIndex;
+    text.size = fcomplete_file_size;
+    return text;
+}
+
+void TMyMemoryStream::AdoptText(TOpenedText text) {
+    fFile = std::move(text.file);
+    Zipper = std::move(text.zip);
+    fZipIndex = text.zip_index;
+    fcomplete_file_size = text.size;
+}
+
 int32_t TMyMemoryStream::BytesLoadedFromAFile() {
     GotThisRun = {};
     if (!OpenText())
@@ -351,8 +387,7 @@ int32_t TMyMemoryStream::BytesLoadedFromAFile() {
 
 int32_t TMyMemoryStream::LoadPlain(int64_t start, int64_t count) {
     try {
-        fFile->SetPosition(start);
-        return static_cast<int32_t>(fFile->Read(Memory(), count));
+        return static_cast<int32_t>(ReadFileAt(*fFile, start, Memory(), count));
     } catch (const std::exception& e) {
         FailureReason = Utf8ToUtf16(e.what());
         return -1;
@@ -402,8 +437,7 @@ bool TMyMemoryStream::ReadScrambleKey() {
         if (Zipper) {
             got = Zipper->ReadEntryInto(fZipIndex, 2, header, kScrambleMarkSize);
         } else {
-            fFile->SetPosition(2);
-            got = fFile->Read(header, kScrambleMarkSize);
+            got = ReadFileAt(*fFile, 2, header, kScrambleMarkSize);
         }
         if (got < kScrambleMarkSize)
             return false;
@@ -521,7 +555,7 @@ bool TBufferProcessor::AnalyseSize(TMyMemoryStream& stream) {
 
 int32_t TBufferProcessor::SetupTheBuffer() {
     ClearGlobalOneTextStats();
-    fAnalysedFile.reset();
+    fAnalysedText = {};
     {
         TMyMemoryStream stream(*this, SpareBufferSize, StartReadingFromByte, fReadTheWholeFile);
         if (!AnalyseSize(stream)) {
@@ -529,9 +563,10 @@ int32_t TBufferProcessor::SetupTheBuffer() {
                     (FailureReason.empty() ? UnicodeString() : u": " + FailureReason));
             return 0;
         }
-        // Over many small texts a second open and close per text costs as
-        // much as reading it: the reading pass takes this one over.
-        fAnalysedFile = stream.ReleaseFile();
+        // Over many small texts a second open, close and look at the size
+        // per text costs as much as reading it: the reading pass takes this
+        // one over.
+        fAnalysedText = stream.ReleaseText();
         fAnalysedFileName = fFullFilename;
     }
     ftag_clearing_max = GetIgnoreTagsSpan();
@@ -582,15 +617,18 @@ int32_t TBufferProcessor::SetupTheBuffer() {
 int32_t TBufferProcessor::ReadAndProcess(int32_t fnum) {
     TMyMemoryStream stream(*this, SpareBufferSize, StartReadingFromByte, fReadTheWholeFile);
     // Only the text that was analysed: a text copied or renamed since is
-    // opened anew.
-    if (fAnalysedFile && fAnalysedFileName == fFullFilename)
-        stream.AdoptFile(std::move(fAnalysedFile));
-    fAnalysedFile.reset();
-    ShowLongProgressMessage(u"..." + FileNameWithParentFolderOnly(fFullFilename));
-    LogLine(Format(u"TEXT FILE %d = %s at %s", {fnum, fFullFilename, FormatDateTime(u"hh:nn:ss", Now())}));
+    // opened and measured anew.
+    const bool adopted = fAnalysedText && file_analysed && fAnalysedFileName == fFullFilename;
+    if (adopted)
+        stream.AdoptText(std::move(fAnalysedText));
+    fAnalysedText = {};
+    ShowLongProgressMessage(fFullFilename);
+    if (global_keeping_log)
+        LogLine(
+            Format(u"TEXT FILE %d = %s at %s", {fnum, fFullFilename, FormatDateTime(u"hh:nn:ss", Now())}));
     if (!file_analysed)
         AnalyseSize(stream);
-    const int64_t complete = stream.AnalysedSize();
+    const int64_t complete = adopted ? stream.fcomplete_file_size : stream.AnalysedSize();
     WH->filechanges().Complete_File_size = complete;
     if (complete <= 0)
         return 1;
@@ -599,7 +637,8 @@ int32_t TBufferProcessor::ReadAndProcess(int32_t fnum) {
         for (int32_t i = 0;
              result == 1 && global_panic_state == panic_no_panic && stream.Last_chunk_ended_at < complete;
              ++i) {
-            LogLine(Format(u"%s chunk %d of %d ********", {fFullFilename, i + 1, fChunksToDo + 1}));
+            if (global_keeping_log)
+                LogLine(Format(u"%s chunk %d of %d ********", {fFullFilename, i + 1, fChunksToDo + 1}));
             result = ReadAChunk(i, fnum, stream);
             if (result != 1) {
                 LogLine(Format(u"*** ERROR in File %d", {fnum}));
@@ -612,9 +651,10 @@ int32_t TBufferProcessor::ReadAndProcess(int32_t fnum) {
     } else if (global_panic_state == panic_no_panic) {
         result = ReadAChunk(0, -1, stream);
     }
-    LogLine(u"TEXT FILE analysed. " +
-            Format(u"Size = %d (whole file = %s) and processed = %s",
-                   {complete, TrueFalse(fReadTheWholeFile), TrueFalse(result == 1)}));
+    if (global_keeping_log)
+        LogLine(u"TEXT FILE analysed. " +
+                Format(u"Size = %d (whole file = %s) and processed = %s",
+                       {complete, TrueFalse(fReadTheWholeFile), TrueFalse(result == 1)}));
     return result;
 }
 

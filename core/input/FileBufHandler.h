@@ -112,11 +112,18 @@ public:
     int32_t BytesLoadedFromAFile();
 
     uint8_t* Memory() { return reinterpret_cast<uint8_t*>(fMemory.data()); }
-    // The open file of a pass that found the size, handed to the pass that
-    // reads the text, so that a text is opened once (null for a zip member
-    // or when none is open).
-    std::unique_ptr<TFileStream> ReleaseFile() { return std::move(fFile); }
-    void AdoptFile(std::unique_ptr<TFileStream> file) { fFile = std::move(file); }
+    // The open text of a pass that found the size (the file, or the archive
+    // and its member), handed with that size to the pass that reads it, so
+    // that a text is opened and measured once.
+    struct TOpenedText {
+        std::unique_ptr<TFileStream> file;
+        std::unique_ptr<TZipArchive> zip;
+        int64_t zip_index = -1;
+        int64_t size = 0;
+        explicit operator bool() const { return file || zip; }
+    };
+    TOpenedText ReleaseText();
+    void AdoptText(TOpenedText text);
     // True when the load stopped before the end of the text.
     bool LoadEndsShortOfText() const { return fGetChunkFrom + GotThisRun.loaded < fcomplete_file_size; }
 
@@ -275,8 +282,9 @@ private:
     bool fHandlingOnlyPartsOfTexts = false;
     bool fMarking_Text_Elements = false;
     bool file_analysed = false;
-    // The text as SetupTheBuffer opened it, and its name, for ReadAndProcess.
-    std::unique_ptr<TFileStream> fAnalysedFile;
+    // The text as SetupTheBuffer opened and measured it, and its name, for
+    // ReadAndProcess.
+    TMyMemoryStream::TOpenedText fAnalysedText;
     UnicodeString fAnalysedFileName;
     bool fReadTheWholeFile = true;
     bool RequiringPrecomposedCharacters;

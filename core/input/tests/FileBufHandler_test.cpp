@@ -321,6 +321,16 @@ TEST_F(BufferReaderTest, TheReadingPassReadsTheFileTheSizePassOpened) {
     ASSERT_EQ(p->ReadAndProcess(1), 1);
     EXPECT_EQ(p->JoinedNarrow(), "alpha beta ");
 
+    // The size is measured once too: text added after the set-up waits
+    // for the next reading of the file.
+    Write(u"growing.txt", "alpha beta");
+    auto r = Make(Path(u"growing.txt"));
+    ASSERT_EQ(r->SetupTheBuffer(), 1);
+    Write(u"growing.txt", "alpha beta gamma");
+    ASSERT_EQ(r->ReadAndProcess(1), 1);
+    EXPECT_EQ(r->JoinedNarrow(), "alpha beta ");
+    EXPECT_EQ(holder.changes.Complete_File_size, 10);
+
     Write(u"two.txt", "iota kappa");
     auto q = Make(Path(u"one.txt"));
     ASSERT_EQ(q->SetupTheBuffer(), 1);
@@ -449,6 +459,24 @@ TEST_F(BufferReaderTest, ZipMemberIsOneUncutChunkAndServesPartialReads) {
     ASSERT_EQ(part->ReadAndProcess(1), 1);
     EXPECT_EQ(part->starts.at(0), 4864);
     EXPECT_EQ(part->narrow.at(0), member.substr(4864, 9998) + " ");
+}
+
+// A zip member is opened once as well: the reading pass reads the archive
+// the size pass opened, though another archive took its name in between.
+TEST_F(BufferReaderTest, TheReadingPassReadsTheArchiveTheSizePassOpened) {
+    auto make_zip = [this](const UnicodeString& name, const std::string& text) {
+        TZipArchive zip;
+        zip.Create(Path(name));
+        zip.AddMember(u"member.txt", text);
+        zip.Close();
+    };
+    make_zip(u"first.zip", "first member text");
+    make_zip(u"second.zip", "second");
+    auto p = Make(Path(u"first.zip") + u"\\member.txt", 1);
+    ASSERT_EQ(p->SetupTheBuffer(), 1);
+    std::filesystem::rename(Utf16ToUtf8(Path(u"second.zip")), Utf16ToUtf8(Path(u"first.zip")));
+    ASSERT_EQ(p->ReadAndProcess(1), 1);
+    EXPECT_EQ(p->JoinedNarrow(), "first member text ");
 }
 
 TEST_F(BufferReaderTest, HtmlTextIsReadInUnicodeWithItsReferencesReplaced) {
