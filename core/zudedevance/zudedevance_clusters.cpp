@@ -20,6 +20,7 @@
 #include <cstring>
 #include <deque>
 #include <exception>
+#include <future>
 #include <span>
 #include <string_view>
 #include <unordered_map>
@@ -446,17 +447,25 @@ public:
         return id;
     }
     void Count(std::span<const std::int32_t> ids, std::int32_t cluster_length) {
-        auto found = clusters_.find(ids);
-        if (found == clusters_.end()) {
-            const TIdsRef ref{static_cast<std::uint32_t>(pool_.size()),
-                              static_cast<std::uint32_t>(ids.size())};
-            pool_.insert(pool_.end(), ids.begin(), ids.end());
-            found = clusters_
-                        .emplace(ref, TMet{{0, cluster_length, static_cast<std::int32_t>(ids.size())},
-                                           static_cast<std::int64_t>(clusters_.size())})
-                        .first;
+        ++Met(ids, cluster_length).frequency;
+    }
+    // Adds the clusters a counter counted over later lines, as if counted
+    // here after these lines.
+    void MergeFrom(const TClusterCounter& later) {
+        std::vector<const std::pair<const TIdsRef, TMet>*> in_order;
+        in_order.reserve(later.clusters_.size());
+        for (const auto& cluster : later.clusters_)
+            in_order.push_back(&cluster);
+        std::sort(in_order.begin(), in_order.end(),
+                  [](const auto* a, const auto* b) { return a->second.order < b->second.order; });
+        std::vector<std::int32_t> ids;
+        for (const auto* cluster : in_order) {
+            ids.clear();
+            for (std::int32_t id : later.clusters_.hash_function().Ids(cluster->first))
+                ids.push_back(WordId(later.words_[static_cast<std::size_t>(id)]));
+            const TCountedCluster& counts = cluster->second.counts;
+            Met(ids, counts.cluster_length).frequency += counts.frequency;
         }
-        ++found->second.counts.frequency;
     }
     // The clusters of at least min_freq by text, in text order, and the
     // highest frequency of all.
@@ -503,6 +512,20 @@ private:
         TCountedCluster counts;
         std::int64_t order = 0; // when first met
     };
+    // The counts of the cluster, made with no frequency when first met.
+    TCountedCluster& Met(std::span<const std::int32_t> ids, std::int32_t cluster_length) {
+        auto found = clusters_.find(ids);
+        if (found == clusters_.end()) {
+            const TIdsRef ref{static_cast<std::uint32_t>(pool_.size()),
+                              static_cast<std::uint32_t>(ids.size())};
+            pool_.insert(pool_.end(), ids.begin(), ids.end());
+            found = clusters_
+                        .emplace(ref, TMet{{0, cluster_length, static_cast<std::int32_t>(ids.size())},
+                                           static_cast<std::int64_t>(clusters_.size())})
+                        .first;
+        }
+        return found->second.counts;
+    }
     std::deque<std::u16string> words_; // by number; a deque keeps them in place
     std::unordered_map<std::u16string_view, std::int32_t, TWordViewHash> word_ids_;
     bool spaced_words_ = false;
@@ -615,28 +638,69 @@ TClusterSpan ClusterSpanOf(const TConcSettingsRec32& settings) {
 
 } // namespace
 
-std::shared_ptr<TCountedClusters>
-CountZudedevanceClusters(TZudedevanceList& lines, const TConcSettingsRec32& settings, bool yielding) {
-    auto counter = std::make_shared<TCountedClusters>();
+namespace {
+
+// Below this many lines per thread, starting threads costs more than it
+// saves.
+constexpr std::int32_t kLinesPerClusterPart = 4096;
+constexpr std::int32_t kMostClusterParts = 4;
+
+void CountClusterLines(TZudedevanceList& lines, const TConcSettingsRec32& settings, std::int32_t from,
+                       std::int32_t to, bool yielding, TClusterCounter& counter) {
     const TClusterSpan span = ClusterSpanOf(settings);
     try {
         TLineWords words(lines, settings.collocates_case_sensitive != 0,
                          lines.Patroa ? lines.Patroa->LCID() : 0);
         std::vector<std::int32_t> ids;
         std::vector<std::uint8_t> barriers;
-        for (std::int32_t i = 0; i < lines.Count(); ++i) {
+        for (std::int32_t i = from; i < to; ++i) {
             if (StopRequested())
                 break;
             TZudedevanceEntry* e = lines.Entry(i);
             if (!e || e->IsDeleted())
                 continue;
             CountLine(words, e->fData, settings, span.leftmost, span.rightmost, span.extra_words, ids,
-                      barriers, *counter);
+                      barriers, counter);
             if (yielding)
                 MyYieldProcess();
         }
     } catch (const std::exception&) {
         // The clusters counted so far are still made into rows.
+    }
+}
+
+} // namespace
+
+std::shared_ptr<TCountedClusters> CountZudedevanceClusters(TZudedevanceList& lines,
+                                                           const TConcSettingsRec32& settings, bool yielding,
+                                                           std::int32_t threads) {
+    auto counter = std::make_shared<TCountedClusters>();
+    const std::int32_t count = lines.Count();
+    const std::int32_t parts =
+        yielding ? 1 : std::clamp(std::min(threads, count / kLinesPerClusterPart), 1, kMostClusterParts);
+    if (parts == 1) {
+        CountClusterLines(lines, settings, 0, count, yielding, *counter);
+        return counter;
+    }
+    // The parts after the first are counted on threads of their own and
+    // added in line order.
+    std::vector<std::unique_ptr<TClusterCounter>> later(static_cast<std::size_t>(parts - 1));
+    std::vector<std::future<void>> counting;
+    const auto bound = [&](std::int32_t part) {
+        return static_cast<std::int32_t>(std::int64_t{count} * part / parts);
+    };
+    for (std::int32_t part = 1; part < parts; ++part) {
+        auto& into = later[static_cast<std::size_t>(part - 1)];
+        into = std::make_unique<TClusterCounter>();
+        counting.push_back(std::async(std::launch::async,
+                                      [&lines, &settings, &into, from = bound(part), to = bound(part + 1)] {
+                                          CountClusterLines(lines, settings, from, to, false, *into);
+                                      }));
+    }
+    CountClusterLines(lines, settings, 0, bound(1), false, *counter);
+    for (std::size_t part = 0; part < later.size(); ++part) {
+        counting[part].get();
+        counter->MergeFrom(*later[part]);
     }
     return counter;
 }
@@ -745,8 +809,9 @@ void RegisterZudedevanceClusters() {
             return {};
         TZudedevanceList* lines = &holder.ZudedevanceList();
         const TConcSettingsRec32 settings = RefreshedClusterSettings(holder, false);
-        return [lines, settings]() -> std::shared_ptr<void> {
-            return CountZudedevanceClusters(*lines, settings, false);
+        const std::int32_t threads = holder.AnalysisThreads();
+        return [lines, settings, threads]() -> std::shared_ptr<void> {
+            return CountZudedevanceClusters(*lines, settings, false, threads);
         };
     };
     step.save_section = [](T_WholeTindralHolder& holder, TStream& stream) {

@@ -147,9 +147,11 @@ struct TClusterComputationResult {
 // Clusters counted over lines, not yet made into rows.
 class TCountedClusters;
 // Counts the clusters of the lines with those settings. Without yielding it
-// reads only the lines and may run on a thread of its own.
+// reads only the lines and may run on a thread of its own; it then counts a
+// long list in parts on up to `threads` threads.
 std::shared_ptr<TCountedClusters> CountZudedevanceClusters(TZudedevanceList& lines,
-                                                           const TConcSettingsRec32& settings, bool yielding);
+                                                           const TConcSettingsRec32& settings, bool yielding,
+                                                           std::int32_t threads = 1);
 // With `counted` (counted over these lines with these settings) the rows
 // are made from that count.
 TClusterComputationResult ComputeZudedevanceClusters(TZudedevanceList& lines,

@@ -172,6 +172,49 @@ TEST_F(ZudedevanceClustersTest, RowsComeMostFrequentFirstAboveTheMinimum) {
     EXPECT_EQ(list.NumericalData(0, 2).computed_value, 3.0f);
 }
 
+// A list long enough to be counted in parts on threads gives the rows of a
+// count in turn: texts, frequencies, word counts (a search phrase's extra
+// words come with the cluster first met), related clusters and the highest
+// frequency.
+TEST_F(ZudedevanceClustersTest, ALongListCountedInPartsGivesTheRowsOfACountInTurn) {
+    holder.settings.cluster_n_min = 1;
+    holder.settings.cluster_n_max = 3;
+    holder.settings.cluster_settings.min_freq = 3;
+    const UnicodeString phrase = u"new moon";
+    std::copy(phrase.begin(), phrase.end(), std::begin(holder.settings.zudedevance_word));
+    MakeLists(true);
+    static const char16_t* const kWords[] = {u"the", u"new", u"moon", u"rose", u"over",  u"a",
+                                             u"sea", u"of",  u"Grey", u"grey", u"light", u"and"};
+    std::uint32_t state = 99;
+    const auto next = [&](std::uint32_t n) {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) % n;
+    };
+    for (int i = 0; i < 20000; ++i) {
+        UnicodeString line;
+        for (int k = 0; k < 11; ++k) {
+            if (k == 5)
+                line += next(3) == 0 ? u"[new moon]" : u"[rose]";
+            else
+                line += kWords[next(12)];
+            line += next(8) == 0 ? u". " : (next(8) == 0 ? u", " : u" ");
+        }
+        AddAnalysisLine(*lines, line);
+    }
+    const auto saved = [&](const TClusterComputationResult& result) {
+        TMemoryStream stream;
+        EXPECT_TRUE(clusters->SaveToStream(stream));
+        return std::to_string(result.max_found) + "|" +
+               std::string(static_cast<const char*>(stream.Memory()),
+                           static_cast<std::size_t>(stream.Size()));
+    };
+    const std::string in_turn = saved(Compute());
+    EXPECT_GT(clusters->Count(), 100);
+    const std::string in_parts = saved(ComputeZudedevanceClusters(
+        *lines, *clusters, holder.settings, CountZudedevanceClusters(*lines, holder.settings, false, 4)));
+    EXPECT_TRUE(in_parts == in_turn);
+}
+
 TEST_F(ZudedevanceClustersTest, NoLinesGiveNoRows) {
     MakeLists(true);
     const TClusterComputationResult result = Compute();
