@@ -32,8 +32,11 @@
 #include "sharedbuf/sharedbuf_accessors.h"
 #include "sharedbuf/sharedbuf_tables.h"
 
+#include <algorithm>
 #include <condition_variable>
+#include <exception>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace kn {
@@ -66,11 +69,14 @@ struct T_WholeDevodoreHolder::TTextTally {
     UnicodeString error_filename;
 };
 
-// A worker's own holder, tag handler and tree.
+// A worker's own holder, tag handler and tree, and the tree's words in
+// order, which the worker gathers itself once no text is left for it.
 struct T_WholeDevodoreHolder::TCountWorker {
     std::unique_ptr<TTextTagHandler> tags;
     std::unique_ptr<T_WholeDevodoreHolder> holder;
     std::unique_ptr<TDevodoreTree> tree;
+    std::vector<Devodore_tree_rec*> words;
+    bool words_gathered = false;
 };
 
 namespace {
@@ -153,11 +159,25 @@ public:
     // The trees' words merged into the rows of the main list, and the
     // number of word types.
     std::int32_t MergedWordsIntoRows();
+    // The workers' trees freed side by side, once their words are rows.
+    void FreeTreesSideBySide();
     std::vector<std::unique_ptr<TCountWorker>>& Workers() { return fWorkers; }
     std::int32_t Texts() const { return static_cast<std::int32_t>(fDetails.size()); }
 
 private:
+    // The trees' words in order, one list per tree, and places in them.
+    using TWordLists = std::vector<const std::vector<Devodore_tree_rec*>*>;
+    using TWordBounds = std::vector<std::size_t>;
+    // Where the stretches of the common order begin in each list: the
+    // first cut at the lists' starts, the last at their ends.
+    std::vector<TWordBounds> StretchCuts(const TWordLists& words, std::int32_t stretches);
+    // The words of one stretch merged: for each word type its first tree's
+    // record, with the counts of the others added to it.
+    std::vector<Devodore_tree_rec*> MergedStretch(const TWordLists& words, const TWordBounds& from,
+                                                  const TWordBounds& to);
     void Work(TCountWorker& w);
+    // What a worker does when no text is left for it, on its own thread.
+    static void FinishWorker(TCountWorker& w);
     void CountOne(TCountWorker& w, std::int32_t i, TTextTally& tally);
 
     T_WholeDevodoreHolder& fHolder;
@@ -248,14 +268,17 @@ void T_WholeDevodoreHolder::TThreadedCount::Work(TCountWorker& w) {
     InstallThreadSignalStack();
     KeepProgressQuietOnThisThread();
     const std::int32_t texts = Texts();
+    bool faulted = false;
     for (;;) {
         std::int32_t i = 0;
         {
             std::unique_lock lock(fMutex);
             fChanged.wait(
                 lock, [&] { return fStopping || fNextText >= texts || fNextText < fTextsTaken + fAhead; });
-            if (fStopping || fNextText >= texts)
+            if (fStopping)
                 return;
+            if (fNextText >= texts)
+                break;
             i = fNextText++;
         }
         auto tally = std::make_unique<TTextTally>();
@@ -265,6 +288,7 @@ void T_WholeDevodoreHolder::TThreadedCount::Work(TCountWorker& w) {
             // Counted again in turn, which meets the same fault as a run on
             // one thread would.
             tally->raised = true;
+            faulted = true;
         }
         w.tree->OverallSteps = nullptr;
         {
@@ -272,6 +296,25 @@ void T_WholeDevodoreHolder::TThreadedCount::Work(TCountWorker& w) {
             fTallies[static_cast<std::size_t>(i)] = std::move(tally);
         }
         fChanged.notify_all();
+    }
+    // A fault sends the run back to one thread; its tree is not walked.
+    if (!faulted)
+        FinishWorker(w);
+}
+
+void T_WholeDevodoreHolder::TThreadedCount::FinishWorker(TCountWorker& w) {
+    // The table of words already counted only speeds up counting: let go
+    // now, its memory is not held while the others count their last texts
+    // and the trees are merged. The walk for the merge runs here, beside
+    // the other workers' walks.
+    w.tree->ReleaseWordCache();
+    try {
+        w.words = w.tree->WordsInOrder();
+        w.words_gathered = true;
+    } catch (...) {
+        // Walked again on the interface thread, which meets the fault as a
+        // run on one thread would.
+        w.words.clear();
     }
 }
 
@@ -317,35 +360,140 @@ T_WholeDevodoreHolder::TThreadedCount::NextTally(std::int32_t i, const TYieldHoo
 std::int32_t T_WholeDevodoreHolder::TThreadedCount::MergedWordsIntoRows() {
     // Each tree's words in their order; equal words of several trees are one
     // type, whose counts add up (a text is counted by one tree only).
-    std::vector<std::vector<Devodore_tree_rec*>> words;
+    TWordLists words;
     for (auto& w : fWorkers) {
-        words.push_back(w->tree->WordsInOrder());
+        if (!w->words_gathered) {
+            w->words = w->tree->WordsInOrder();
+            w->words_gathered = true;
+        }
+        words.push_back(&w->words);
         fTree.ATextHasTags = fTree.ATextHasTags || w->tree->ATextHasTags;
         fTree.has_affixes = fTree.has_affixes || w->tree->has_affixes;
     }
-    std::vector<std::size_t> next(words.size(), 0);
+    // The common order cut into stretches, merged side by side; the rows
+    // are made here, stretch after stretch, in the order one tree's walk
+    // makes them.
+    const std::vector<TWordBounds> cuts = StretchCuts(words, static_cast<std::int32_t>(fWorkers.size()));
+    std::vector<std::vector<Devodore_tree_rec*>> merged(cuts.size() - 1);
+    std::vector<std::exception_ptr> failures(merged.size());
+    auto merge = [&](std::size_t j) {
+        try {
+            merged[j] = MergedStretch(words, cuts[j], cuts[j + 1]);
+        } catch (...) {
+            failures[j] = std::current_exception();
+        }
+    };
+    std::vector<std::thread> merging;
+    for (std::size_t j = 1; j < merged.size(); ++j) {
+        try {
+            merging.emplace_back([&merge, j] {
+                InstallThreadSignalStack();
+                merge(j);
+            });
+        } catch (const std::system_error&) {
+            merge(j); // no thread to spare: merged here
+        }
+    }
+    merge(0);
+    for (std::thread& t : merging)
+        t.join();
+    for (const std::exception_ptr& failure : failures)
+        if (failure)
+            std::rethrow_exception(failure);
     std::int32_t types = 0;
+    for (const std::vector<Devodore_tree_rec*>& stretch : merged)
+        for (Devodore_tree_rec* rec : stretch) {
+            ++types;
+            // A record that makes no row stays with its own tree, which
+            // frees it.
+            fTree.MadeARowOf(rec);
+        }
+    return types;
+}
+
+std::vector<T_WholeDevodoreHolder::TThreadedCount::TWordBounds>
+T_WholeDevodoreHolder::TThreadedCount::StretchCuts(const TWordLists& words, std::int32_t stretches) {
+    // The cuts fall before words of the longest list, evenly spaced; each
+    // list is cut before its first word not below the cut's word, so that
+    // equal words of all trees fall in one stretch.
+    std::size_t longest = 0;
+    for (std::size_t k = 1; k < words.size(); ++k)
+        if (words[k]->size() > words[longest]->size())
+            longest = k;
+    const std::size_t n = words.empty() ? 0 : words[longest]->size();
+    std::vector<TWordBounds> cuts;
+    cuts.emplace_back(words.size(), 0);
+    for (std::int32_t j = 1; j < stretches && n > 0; ++j) {
+        Devodore_tree_rec* at =
+            (*words[longest])[n * static_cast<std::size_t>(j) / static_cast<std::size_t>(stretches)];
+        TWordBounds cut(words.size());
+        for (std::size_t k = 0; k < words.size(); ++k)
+            cut[k] =
+                static_cast<std::size_t>(std::lower_bound(words[k]->begin(), words[k]->end(), at,
+                                                          [this](Devodore_tree_rec* a, Devodore_tree_rec* b) {
+                                                              return fTree.CompareDevodoreTreeItems(a, b) < 0;
+                                                          }) -
+                                         words[k]->begin());
+        cuts.push_back(std::move(cut));
+    }
+    TWordBounds last(words.size());
+    for (std::size_t k = 0; k < words.size(); ++k)
+        last[k] = words[k]->size();
+    cuts.push_back(std::move(last));
+    return cuts;
+}
+
+std::vector<Devodore_tree_rec*> T_WholeDevodoreHolder::TThreadedCount::MergedStretch(const TWordLists& words,
+                                                                                     const TWordBounds& from,
+                                                                                     const TWordBounds& to) {
+    std::vector<Devodore_tree_rec*> merged;
+    TWordBounds next = from;
+    // The trees whose next word is the least one; the first of them keeps
+    // the word's record.
+    std::vector<std::size_t> holding_least;
+    holding_least.reserve(words.size());
     for (;;) {
         Devodore_tree_rec* least = nullptr;
-        for (std::size_t k = 0; k < words.size(); ++k)
-            if (next[k] < words[k].size()) {
-                Devodore_tree_rec* rec = words[k][next[k]];
-                if (least == nullptr || fTree.CompareDevodoreTreeItems(rec, least) < 0)
-                    least = rec;
+        holding_least.clear();
+        for (std::size_t k = 0; k < words.size(); ++k) {
+            if (next[k] >= to[k])
+                continue;
+            Devodore_tree_rec* rec = (*words[k])[next[k]];
+            const std::int32_t order = least == nullptr ? -1 : fTree.CompareDevodoreTreeItems(rec, least);
+            if (order < 0) {
+                least = rec;
+                holding_least.assign(1, k);
+            } else if (order == 0) {
+                holding_least.push_back(k);
             }
+        }
         if (least == nullptr)
-            break;
-        for (std::size_t k = 0; k < words.size(); ++k)
-            if (next[k] < words[k].size() && fTree.CompareDevodoreTreeItems(words[k][next[k]], least) == 0) {
-                if (words[k][next[k]] != least)
-                    SumCounts(*least, *words[k][next[k]]);
-                ++next[k];
-            }
-        ++types;
-        // A record that makes no row stays with its own tree, which frees it.
-        fTree.MadeARowOf(least);
+            return merged;
+        for (const std::size_t k : holding_least) {
+            if ((*words[k])[next[k]] != least)
+                SumCounts(*least, *(*words[k])[next[k]]);
+            ++next[k];
+        }
+        merged.push_back(least);
     }
-    return types;
+}
+
+void T_WholeDevodoreHolder::TThreadedCount::FreeTreesSideBySide() {
+    std::vector<std::thread> freeing;
+    for (auto& w : fWorkers) {
+        w->words = {};
+        w->words_gathered = false;
+        try {
+            freeing.emplace_back([&tree = w->tree] {
+                InstallThreadSignalStack();
+                tree.reset();
+            });
+        } catch (const std::system_error&) {
+            w->tree.reset(); // no thread to spare: freed here
+        }
+    }
+    for (std::thread& t : freeing)
+        t.join();
 }
 
 bool T_WholeDevodoreHolder::CountedTextsOnThreads(TKNFileDetails& DataToProcess, TDevodoreTree& tree,
@@ -418,6 +566,7 @@ bool T_WholeDevodoreHolder::CountedTextsOnThreads(TKNFileDetails& DataToProcess,
         tree.TurnToFormOf(fc_UTF16);
     Must_Use_Unicode = form.must_use_unicode;
     o.entries = count.MergedWordsIntoRows();
+    count.FreeTreesSideBySide();
     tree.fOverall_Stats = overall;
     for (TOne_text_stats_rec& row : rows)
         fStats->Add(new TKNBaseStatsEntry(row, fStats.get(), BatchHoldsIndividualData()));

@@ -73,6 +73,15 @@ int32_t CompareText(bool wide, const void* a, const void* b) {
     return wide ? OrdinalCompare<char16_t>(a, b) : OrdinalCompare<char>(a, b);
 }
 
+// A record's copy of an affix. Most words have none, so an empty affix
+// shares the static empty text (which reads as empty in both text forms)
+// rather than costing an allocation per word type.
+void* AffixCopy(bool wide, const void* affix) {
+    const bool empty =
+        wide ? *static_cast<const char16_t*>(affix) == 0 : *static_cast<const char*>(affix) == 0;
+    return empty ? const_cast<char16_t*>(nowt) : Global_NewFuncts[wide](affix);
+}
+
 bool IsStopRequested() {
     return global_panic_state >= panic_stop_asap;
 }
@@ -412,6 +421,8 @@ void TDevodoreTree::ReplaceWithUnicode(anything_ptr& item) {
         return;
     const uint32_t cp = static_cast<uint32_t>(temp_codepage);
     for (void** field : {&rec->w, &rec->prefixo_or_tag, &rec->suffixo}) {
+        if (*field == nowt)
+            continue; // the shared empty text reads as empty in both forms
         const std::u16string wide = PrecomposedText(WideOf(cp, static_cast<const char*>(*field)));
         void* copy = CheckedNewLenPchar(wide.c_str(), static_cast<int32_t>(wide.size()));
         if (*field != nowt)
@@ -468,6 +479,14 @@ void TDevodoreTree::Clear() {
     TDevodoreParentTree::Clear();
 }
 
+void TDevodoreTree::ReleaseWordCache() {
+    std::vector<TCachedWord>().swap(fCache);
+    fCacheUsed = 0;
+    std::vector<std::unique_ptr<std::uint64_t[]>>().swap(fLongWordBlocks);
+    fLongWordBlockUsed = 0;
+    fLongWordBlockSize = 0;
+}
+
 void TDevodoreTree::ForgetCachedWords() {
     if (fCacheUsed == 0)
         return;
@@ -516,8 +535,10 @@ TDevodoreTree::CachedWord(const void* word, const TWordKey& key) const {
 }
 
 void TDevodoreTree::CacheWord(Devodore_tree_rec* rec, const TWordKey& key) {
-    if ((fCacheUsed + 1) * 2 > fCache.size()) {
-        // Grows with the types, never with the tokens.
+    if ((fCacheUsed + 1) * 4 > fCache.size() * 3) {
+        // Grows with the types, never with the tokens. Filled up to three
+        // quarters before it doubles: a word found again still takes about
+        // two looks, and the table of each counting thread stays smaller.
         std::vector<TCachedWord> old(std::max<std::size_t>(1024, fCache.size() * 2));
         old.swap(fCache);
         fCacheUsed = 0;
@@ -1022,8 +1043,8 @@ TDevodoreTree::AddWordToTree(const C* word, const C* tag, std::int32_t tag_len, 
     Devodore_tree_rec* rec = NewRecord();
     try {
         rec->w = Global_NewFuncts[wide](w);
-        rec->prefixo_or_tag = Global_NewFuncts[wide](prefix);
-        rec->suffixo = Global_NewFuncts[wide](nowt);
+        rec->prefixo_or_tag = AffixCopy(wide, prefix);
+        rec->suffixo = const_cast<char16_t*>(nowt);
         rec->tag_number_1Based = tag_number_1Based;
         rec->division_freqs.assign(byte_divisions.size(), 0);
         if (Clearables.division_num < rec->division_freqs.size())
@@ -1138,7 +1159,9 @@ bool TDevodoreTree::MadeARowOf(Devodore_tree_rec* rec) {
             }
         }
     }
-    std::vector<double> divisions(rec->division_freqs.begin(), rec->division_freqs.end());
+    // Kept for the thread: a row per word type costs no allocation of its own.
+    thread_local std::vector<double> divisions;
+    divisions.assign(rec->division_freqs.begin(), rec->division_freqs.end());
     const float dispersion = static_cast<float>(Maths_routines::DispersionValue(divisions));
     const int32_t row =
         list->AddEntry(rec->w, rec->prefixo_or_tag, rec->suffixo, rec->f, rec->n_files, dispersion);

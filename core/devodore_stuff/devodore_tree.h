@@ -209,6 +209,9 @@ public:
     bool MadeARowOf(Devodore_tree_rec* rec);
     // The records of the words counted, seeds left out, in the tree's order.
     std::vector<Devodore_tree_rec*> WordsInOrder();
+    // Frees the table of words already counted (a tree that counts no more
+    // needs it no longer); counting after it only builds the table again.
+    void ReleaseWordCache();
     // The run's text form from a text of the format given on: the list, the
     // tree and the holder turn to UTF-16 for good at the first UTF-16 text.
     void TurnToFormOf(TKNFileFormat NewFormat);

@@ -79,9 +79,11 @@ bool HasSetAside(std::u16string_view text) {
     return false;
 }
 
-std::u16string WithoutSetAside(std::u16string_view text) {
-    std::u16string kept;
-    kept.reserve(text.size());
+// The text without its hyphens and apostrophes, made in the buffer given:
+// sorts compare words by the million, and the buffers kept for the thread
+// spare an allocation per comparison.
+std::u16string_view WithoutSetAside(std::u16string_view text, std::u16string& kept) {
+    kept.clear();
     for (const char16_t c : text)
         if (!SetAside(c))
             kept += c;
@@ -126,7 +128,9 @@ int CompareStringW(LCID lcid, uint32_t flags, std::u16string_view a, std::u16str
     UErrorCode status = U_ZERO_ERROR;
     UCollationResult r;
     if (HasSetAside(a) || HasSetAside(b)) {
-        r = Collate(*collator, WithoutSetAside(a), WithoutSetAside(b), status);
+        thread_local std::u16string kept_a;
+        thread_local std::u16string kept_b;
+        r = Collate(*collator, WithoutSetAside(a, kept_a), WithoutSetAside(b, kept_b), status);
         if (r == UCOL_EQUAL)
             r = Collate(*collator, a, b, status);
     } else {
@@ -204,7 +208,9 @@ std::string CollationSortKey(LCID lcid, uint32_t flags, std::u16string_view text
         std::memcpy(key.data() + buffer.size(), buffer.data(), buffer.size());
         return key;
     }
-    if (!AppendSortKey(*collator, WithoutSetAside(text), buffer) || !AppendSortKey(*collator, text, buffer))
+    thread_local std::u16string kept;
+    if (!AppendSortKey(*collator, WithoutSetAside(text, kept), buffer) ||
+        !AppendSortKey(*collator, text, buffer))
         return {};
     return buffer;
 }

@@ -206,6 +206,26 @@ TEST_F(DevodoreThreadsTest, AListCountedOnThreadsSavesAsOnOneThread) {
     }
 }
 
+TEST_F(DevodoreThreadsTest, FewerWordTypesThanThreadsMergeAsOnOneThread) {
+    if (std::thread::hardware_concurrency() < 2)
+        GTEST_SKIP() << "one core: every run is on one thread";
+    // The merge cuts the words into a stretch per thread: here most
+    // stretches are empty, and one word is in every text.
+    std::vector<std::u16string> names;
+    for (int n = 0; n < kTexts; ++n) {
+        const std::u16string name = Utf8ToUtf16("few" + std::to_string(n) + ".txt");
+        Write(name, n % 7 == 3 ? "cat the cat" : "the the");
+        names.push_back(name);
+    }
+    const std::string one = SavedList(names, 1, u"one.lst");
+    ASSERT_EQ(last_rows_, 2);
+    const std::string many = SavedList(names, kThreads, u"many.lst");
+    EXPECT_GT(last_threads_, 1);
+    EXPECT_EQ(last_rows_, 2);
+    ASSERT_EQ(many.size(), one.size());
+    EXPECT_TRUE(many == one);
+}
+
 TEST_F(DevodoreThreadsTest, ARunThreadsCannotMatchIsCountedInTurnAndSavesTheSame) {
     if (std::thread::hardware_concurrency() < 2)
         GTEST_SKIP() << "one core: every run is on one thread";
