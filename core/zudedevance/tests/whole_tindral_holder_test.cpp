@@ -31,8 +31,6 @@
 namespace kn {
 namespace {
 
-constexpr std::uint32_t kEnglish = test_support::kEnglishLcid;
-
 // Words "w1 w2 ..." with the given 1-based word numbers replaced.
 std::string Words(std::int32_t count, const std::vector<std::pair<std::int32_t, std::string>>& replaced) {
     std::string out;
@@ -82,15 +80,6 @@ protected:
             EXPECT_TRUE(chosen->ToolAddAFile(Path(name)));
         }
         return chosen;
-    }
-    // A zudedevance of the words over the chosen texts.
-    bool Make(T_WholeTindralHolder& holder, TKNFileDetails& chosen, const std::vector<UnicodeString>& words) {
-        TSearchWordItems items(TIgnore_tag{}, kEnglish, false);
-        for (const UnicodeString& w : words)
-            items.AddedSearchWords(w);
-        bool converted = false;
-        return holder.MakeZudedevance(chosen, items, false, false, simple_list, lt_zudedevance_list,
-                                      converted, 0, nullptr, nullptr, nullptr);
     }
     std::string SaveBytes(T_WholeTindralHolder& holder, std::u16string_view name) {
         EXPECT_TRUE(holder.SaveToFile(Path(name), 600, 800, 96));

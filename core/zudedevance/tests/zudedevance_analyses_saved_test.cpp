@@ -26,8 +26,6 @@
 namespace kn {
 namespace {
 
-constexpr std::uint32_t kEnglish = test_support::kEnglishLcid;
-
 struct TAnalysesCase {
     const char* name;
     std::vector<UnicodeString> words;
@@ -117,12 +115,7 @@ protected:
             EXPECT_TRUE(chosen.ToolAddAFile(f));
         T_WholeTindralHolder holder(lt_zudedevance_list, nullptr, tags.get(), false, false);
         holder.SetSearchThreads(threads);
-        TSearchWordItems items(TIgnore_tag{}, kEnglish, false);
-        for (const UnicodeString& w : c.words)
-            items.AddedSearchWords(w);
-        bool converted = false;
-        EXPECT_TRUE(holder.MakeZudedevance(chosen, items, false, false, simple_list, lt_zudedevance_list,
-                                           converted, 0, nullptr, nullptr, nullptr));
+        EXPECT_TRUE(Make(holder, chosen, c.words));
         TSaved saved;
         saved.rows = holder.ZudedevanceList().Count();
         saved.collocate_rows = holder.CollocateList()->Count();

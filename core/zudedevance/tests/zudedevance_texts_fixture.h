@@ -6,13 +6,16 @@
 #pragma once
 
 #include "core/input/TagHandlingGeneral.h"
+#include "core/input/shared_chosen_files.h"
 #include "core/zudedevance/tests/zudedevance_test_holder.h"
+#include "core/zudedevance/whole_tindral_holder.h"
 #include "genpack1/my_types_mini.h"
 #include "platform/testing/temp_file_fixture.h"
 
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 namespace kn::test_support {
 
@@ -33,6 +36,16 @@ protected:
     void TearDown() override {
         current_tool_var = saved_tool_;
         TempFileFixture::TearDown();
+    }
+
+    // A zudedevance of the words over the chosen texts.
+    bool Make(T_WholeTindralHolder& holder, TKNFileDetails& chosen, const std::vector<UnicodeString>& words) {
+        TSearchWordItems items(TIgnore_tag{}, kEnglishLcid, false);
+        for (const UnicodeString& w : words)
+            items.AddedSearchWords(w);
+        bool converted = false;
+        return holder.MakeZudedevance(chosen, items, false, false, simple_list, lt_zudedevance_list,
+                                      converted, 0, nullptr, nullptr, nullptr);
     }
 
     std::unique_ptr<TTindralTextTagHandler> tags;
