@@ -1,6 +1,7 @@
 #include "core/zudedevance/collocate_list.h"
 
 #include "core/input/my_TagSwapLists.h"
+#include "core/input/worker_outcomes.h"
 #include "core/shell/tindral_filename_list.h"
 #include "core/zudedevance/whole_tindral_holder.h"
 #include "core/zudedevance/zudedevance_entry.h"
@@ -27,7 +28,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <exception>
@@ -1119,11 +1119,6 @@ struct TLineCounter {
     }
 };
 
-// Below this many lines per thread, starting threads costs more than it
-// saves.
-constexpr std::int32_t kLinesPerCollocateWorker = 4096;
-constexpr std::int32_t kMostCollocateWorkers = 4;
-
 // Counts the lines in `workers` parts on threads of their own, the first
 // into `tree`, and joins the parts' counts into it in line order. This
 // thread yields while it waits.
@@ -1159,10 +1154,8 @@ void CountCollocatesOnThreads(TZudedevanceList& lines, TCollocateList& collocate
             }
         }));
     }
-    constexpr auto kWaitBetweenYields = std::chrono::milliseconds(20);
     for (std::size_t w = 0; w < parts.size(); ++w) {
-        while (parts[w].wait_for(kWaitBetweenYields) != std::future_status::ready)
-            MyYieldProcess();
+        WaitYielding(parts[w]);
         parts[w].get();
         collocates.ReportProgressPercent(static_cast<std::int32_t>((w + 1) * 100 / parts.size()));
     }
@@ -1201,10 +1194,7 @@ bool ComputeCollocatesOfLines(TZudedevanceList& lines, TCollocateList& collocate
     const std::uint32_t lcid =
         collocates.Patroa ? collocates.Patroa->LCID() : text_settings.language_info.lcid;
     const bool numbers_included = text_settings.numbers_included != 0;
-    const std::int32_t workers = uses_lemmas
-                                     ? 1
-                                     : std::clamp(std::min(threads, lines.Count() / kLinesPerCollocateWorker),
-                                                  1, kMostCollocateWorkers);
+    const std::int32_t workers = uses_lemmas ? 1 : CountingParts(threads, lines.Count());
     if (workers > 1) {
         CountCollocatesOnThreads(lines, collocates, settings, numbers_included, lcid, tree, workers);
     } else {

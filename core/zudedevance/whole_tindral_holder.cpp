@@ -2,6 +2,7 @@
 
 #include "core/input/TagHandlingGeneral.h"
 #include "core/input/shared_chosen_files.h"
+#include "core/input/worker_outcomes.h"
 #include "core/shell/batch_procs.h"
 #include "core/shell/kvane_minimal_progress.h"
 #include "core/zudedevance/collocate_list.h"
@@ -31,7 +32,6 @@
 #include "sharedbuf/sharedbuf_tables.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <map>
 #include <thread>
@@ -378,10 +378,8 @@ T_WholeTindralHolder::TCountsAhead T_WholeTindralHolder::StartCountsAhead() {
 }
 
 void T_WholeTindralHolder::WaitForCountsAhead(TCountsAhead& counts) {
-    constexpr auto kWaitBetweenYields = std::chrono::milliseconds(20);
     for (auto& [analysis, count] : counts) {
-        while (count.wait_for(kWaitBetweenYields) != std::future_status::ready)
-            MyYieldProcess();
+        WaitYielding(count);
         try {
             fCountedAhead[static_cast<std::size_t>(analysis)] = count.get();
         } catch (...) {

@@ -640,11 +640,6 @@ TClusterSpan ClusterSpanOf(const TConcSettingsRec32& settings) {
 
 namespace {
 
-// Below this many lines per thread, starting threads costs more than it
-// saves.
-constexpr std::int32_t kLinesPerClusterPart = 4096;
-constexpr std::int32_t kMostClusterParts = 4;
-
 void CountClusterLines(TZudedevanceList& lines, const TConcSettingsRec32& settings, std::int32_t from,
                        std::int32_t to, bool yielding, TClusterCounter& counter) {
     const TClusterSpan span = ClusterSpanOf(settings);
@@ -676,8 +671,7 @@ std::shared_ptr<TCountedClusters> CountZudedevanceClusters(TZudedevanceList& lin
                                                            std::int32_t threads) {
     auto counter = std::make_shared<TCountedClusters>();
     const std::int32_t count = lines.Count();
-    const std::int32_t parts =
-        yielding ? 1 : std::clamp(std::min(threads, count / kLinesPerClusterPart), 1, kMostClusterParts);
+    const std::int32_t parts = yielding ? 1 : CountingParts(threads, count);
     if (parts == 1) {
         CountClusterLines(lines, settings, 0, count, yielding, *counter);
         return counter;

@@ -5,9 +5,18 @@
 #include "genpack1/my_string_functions_locale.h"
 #include "platform/win/codepages.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace kn {
+
+std::int32_t CountingParts(std::int32_t threads, std::int32_t lines) {
+    // Below this many lines a part, starting a thread costs more than it
+    // saves; above this many parts, the joining does.
+    constexpr std::int32_t kLinesPerPart = 4096;
+    constexpr std::int32_t kMostParts = 4;
+    return std::clamp(std::min(threads, lines / kLinesPerPart), 1, kMostParts);
+}
 
 TLineWords::TLineWords(TZudedevanceList& lines, bool case_sensitive, std::uint32_t lcid)
     : lines_(lines), case_sensitive_(case_sensitive), lcid_(lcid), wide_(lines.IsTextFormatUnicode()),

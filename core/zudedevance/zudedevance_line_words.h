@@ -31,6 +31,11 @@ struct TWordViewEqual {
     bool operator()(std::u16string_view a, std::u16string_view b) const { return a == b; }
 };
 
+// The parts a counting over so many lines is split into, one per thread,
+// on up to `threads` threads: fewer where a part would hold too few lines
+// for its thread to pay.
+std::int32_t CountingParts(std::int32_t threads, std::int32_t lines);
+
 class TLineWords {
 public:
     TLineWords(TZudedevanceList& lines, bool case_sensitive, std::uint32_t lcid);
