@@ -17,7 +17,9 @@
 # run of median speed of each encoding is printed, the peer's MB/s beside the
 # reader's, then the verdict of each target: at least 300 MB/s for UTF-8 and
 # 600 MB/s for UTF-16 in both byte orders over the 200 MB corpus, and a rate
-# over the small files within 20 % of that large-file rate. A missed target
+# over the small files within 20 % of that large-file rate, beside the rate
+# of the bare system calls over the small files (the floor of any reader's
+# per-file cost on this machine). A missed target
 # is reported and does not fail the script, as the machine's load moves the
 # times; a failed read does.
 set -euo pipefail
@@ -95,13 +97,13 @@ for run in 50 200 20:small; do
     median_lines "$work/reader.txt" >"$work/reader_$megabytes$kind.txt"
     median_lines "$work/peer.txt" >"$work/peer_$megabytes$kind.txt"
     echo "corpus of $megabytes MB per encoding${kind:+ in small files} (median of $bench_runs runs):"
-    paste -d' ' "$work/head.txt" <(echo peer_MB/s x_peer) | column -t -R 2,3,4,5,6,7,8,9,10,11,12,13,14
+    paste -d' ' "$work/head.txt" <(echo peer_MB/s x_peer) | column -t -R 2,3,4,5,6,7,8,9,10,11,12,13,14,15
     while read -r line; do
         encoding=${line%% *}
         reader=$(awk '{ print $5 }' <<<"$line")
         peer=$(rate_of "$work/peer_$megabytes$kind.txt" "$encoding")
         echo "$line $peer $(ratio "$reader" "$peer")"
-    done <"$work/reader_$megabytes$kind.txt" | column -t -R 2,3,4,5,6,7,8,9,10,11,12,13,14
+    done <"$work/reader_$megabytes$kind.txt" | column -t -R 2,3,4,5,6,7,8,9,10,11,12,13,14,15
 done
 
 large="$work/reader_200.txt"
@@ -117,7 +119,8 @@ for encoding in utf8 utf16le utf16be ansi; do
     rate=$(rate_of "$large" $encoding)
     rate_small=$(rate_of "$small" $encoding)
     floor=$(awk -v r="$rate" 'BEGIN { printf "%.1f", 0.8 * r }')
+    bare=$(awk -v e="$encoding" '$1 == e { print $13 }' "$small")
     target "$(ge "$rate_small" "$floor")" \
-        "$encoding over small files within 20 % of the large-file rate ($rate_small MB/s; at least $floor MB/s)"
+        "$encoding over small files within 20 % of the large-file rate ($rate_small MB/s; at least $floor MB/s; open, measure, read and close alone: $bare MB/s)"
 done
 exit $status

@@ -14,8 +14,9 @@
 // One line per encoding: files, MB (10^6 bytes), seconds, MB/s, the CPU
 // seconds of the reading (user and system; on a busy machine MB per CPU
 // second is the steadier figure) and MB per CPU second, chunks, alpha count,
-// cat's seconds and MB/s, and the peak resident memory of this process so
-// far. Exits 1 when a text cannot be read or cat fails.
+// cat's seconds and MB/s, the peak resident memory of this process so far,
+// and the MB/s of the bare system calls (open, measure, read, close) over the
+// same files. Exits 1 when a text cannot be read or cat fails.
 #include "bench_process.h"
 #include "core/input/FileBufHandler.h"
 #include "core/input/TagHandlingGeneral.h"
@@ -37,7 +38,9 @@
 #include <spawn.h>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 extern char** environ;
@@ -133,6 +136,30 @@ struct ReaderResult {
     int64_t alpha = 0;
 };
 
+// The system calls any reader of a text of unknown size pays, and nothing
+// more: open, measure, read whole, close. Over small files this is the floor
+// of the per-file cost. Seconds, or a negative number when a file fails.
+double BareReadSeconds(const std::vector<std::string>& files) {
+    std::vector<char> buffer;
+    const auto start = Clock::now();
+    for (const auto& file : files) {
+        const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat st;
+        if (fd < 0 || fstat(fd, &st) != 0) {
+            if (fd >= 0)
+                close(fd);
+            return -1;
+        }
+        if (buffer.size() < static_cast<size_t>(st.st_size))
+            buffer.resize(static_cast<size_t>(st.st_size));
+        const ssize_t got = pread(fd, buffer.data(), static_cast<size_t>(st.st_size), 0);
+        close(fd);
+        if (got != st.st_size)
+            return -1;
+    }
+    return SecondsSince(start);
+}
+
 // Every file through its own processor, as a tool reads its chosen texts.
 ReaderResult ReadThroughReader(const std::vector<std::string>& files, BenchHolder& holder,
                                kn::TTextTagHandler& tags) {
@@ -174,8 +201,9 @@ int main(int argc, char** argv) {
     holder.SetLCID(holder.settings.language_info.lcid);
     kn::TTextTagHandler tags(holder.settings.language_info.lcid, holder.settings.language_info.win_codepage);
 
-    std::printf("%-8s %6s %8s %8s %8s %7s %9s %7s %11s %7s %9s %8s\n", "encoding", "files", "MB", "seconds",
-                "MB/s", "cpu_s", "MB/cpu_s", "chunks", "alpha", "cat_s", "cat_MB/s", "peak_MB");
+    std::printf("%-8s %6s %8s %8s %8s %7s %9s %7s %11s %7s %9s %8s %9s\n", "encoding", "files", "MB",
+                "seconds", "MB/s", "cpu_s", "MB/cpu_s", "chunks", "alpha", "cat_s", "cat_MB/s", "peak_MB",
+                "bare_MB/s");
     int status = 0;
     for (const char* encoding : kEncodings) {
         const std::vector<std::string> files = TextFiles(std::filesystem::path(argv[1]) / encoding);
@@ -191,19 +219,23 @@ int main(int argc, char** argv) {
             continue;
         }
         const ReaderResult read = ReadThroughReader(files, holder, tags);
+        const double bare_seconds = BareReadSeconds(files);
         const auto cat_start = Clock::now();
         const bool cat_ok = CatIntoNull(files);
         const double cat_seconds = SecondsSince(cat_start);
-        if (!read.ok || !cat_ok) {
-            std::fprintf(stderr, "%s: %s failed\n", encoding, read.ok ? "cat" : "the reader");
+        if (!read.ok || !cat_ok || bare_seconds < 0) {
+            std::fprintf(stderr, "%s: %s failed\n", encoding,
+                         !read.ok  ? "the reader"
+                         : !cat_ok ? "cat"
+                                   : "the bare read");
             status = 1;
             continue;
         }
-        std::printf("%-8s %6zu %8.1f %8.3f %8.1f %7.3f %9.1f %7lld %11lld %7.3f %9.1f %8.1f\n", encoding,
-                    files.size(), mb, read.seconds, mb / read.seconds, read.cpu_seconds,
+        std::printf("%-8s %6zu %8.1f %8.3f %8.1f %7.3f %9.1f %7lld %11lld %7.3f %9.1f %8.1f %9.1f\n",
+                    encoding, files.size(), mb, read.seconds, mb / read.seconds, read.cpu_seconds,
                     mb / read.cpu_seconds, static_cast<long long>(read.chunks),
                     static_cast<long long>(read.alpha), cat_seconds, mb / cat_seconds,
-                    PeakResidentMegabytes());
+                    PeakResidentMegabytes(), mb / bare_seconds);
         std::fflush(stdout);
     }
     kn::RemoveInstanceFolders();

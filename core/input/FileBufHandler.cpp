@@ -321,7 +321,9 @@ int64_t TMyMemoryStream::AnalysedSize() {
         }
         fcomplete_file_size = details.Size;
     } else {
-        fcomplete_file_size = fFile->Size();
+        // Measured by the open itself: the reading pass uses this stream, so
+        // the size and the bytes read come from the same opened file.
+        fcomplete_file_size = fFile->SizeWhenOpened();
     }
     return fcomplete_file_size;
 }

@@ -294,10 +294,14 @@ TFileStream::TFileStream(std::u16string_view file_name, uint16_t mode) : file_na
     int error = fd_ < 0 ? errno : 0;
     struct stat st;
     // A folder opens for reading here, but is no file to stream.
-    if (fd_ >= 0 && fstat(fd_, &st) == 0 && S_ISDIR(st.st_mode)) {
-        close(fd_);
-        fd_ = -1;
-        error = EISDIR;
+    if (fd_ >= 0 && fstat(fd_, &st) == 0) {
+        if (S_ISDIR(st.st_mode)) {
+            close(fd_);
+            fd_ = -1;
+            error = EISDIR;
+        } else {
+            size_when_opened_ = st.st_size;
+        }
     }
     if (fd_ < 0) {
         throw EFOpenError(u"Cannot open file \"" + file_name_ + u"\". " + SystemMessage(error));

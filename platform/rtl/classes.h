@@ -133,12 +133,16 @@ public:
     int64_t Seek(int64_t offset, TSeekOrigin origin) override;
     int64_t Size() override;
     void SetSize(int64_t size) override;
+    // The size the file had when it was opened (0 for one made by
+    // fmCreate): a reader that measures a text once need not ask again.
+    int64_t SizeWhenOpened() const { return size_when_opened_; }
 
     int Handle() const { return fd_; }
     const UnicodeString& FileName() const { return file_name_; }
 
 private:
     int fd_ = -1;
+    int64_t size_when_opened_ = 0;
     UnicodeString file_name_;
 };
 

@@ -31,6 +31,18 @@ TEST_F(FileStreams, ReadReturnsTheCountWhileReadBufferRaisesOnShortFiles) {
     stream.ReadBuffer(buffer, 4);
     EXPECT_EQ(std::string(buffer, 4), "2345");
     EXPECT_EQ(stream.Size(), 5);
+    EXPECT_EQ(stream.SizeWhenOpened(), 5);
+}
+
+TEST_F(FileStreams, TheSizeWhenOpenedStaysWhileTheFileGrows) {
+    Write(u"grows.bin", "123");
+    TFileStream reader(Path(u"grows.bin"), fmOpenRead | fmShareDenyNone);
+    TFileStream writer(Path(u"grows.bin"), fmOpenReadWrite);
+    writer.Seek(0, soEnd);
+    writer.WriteBuffer("45", 2);
+    EXPECT_EQ(reader.SizeWhenOpened(), 3);
+    EXPECT_EQ(reader.Size(), 5);
+    EXPECT_EQ(TFileStream(Path(u"made.bin"), fmCreate).SizeWhenOpened(), 0);
 }
 
 TEST_F(FileStreams, CreateEmptiesAndWritesThenSeeksAndResizes) {
