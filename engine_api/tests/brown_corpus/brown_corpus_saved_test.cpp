@@ -18,10 +18,13 @@
 #include "platform/rtl/sha256.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <initializer_list>
+#include <map>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -39,22 +42,12 @@ constexpr std::size_t kCorpusTexts = 500;
 
 struct TZudedevanceCase {
     const char16_t* word;
-    // Its tokens in the corpus, counted on their own: the words before the
-    // part-of-speech tags ("jury/nn", "commission's/nn$"), cut at
-    // apostrophes, in any case.
-    std::int32_t lines;
     // The digests of the ".tdr" (lines, collocates, clusters, patterns,
     // plot, timeline) and of the lines saved as plain text (nullptr: not
     // saved, as that export of a frequent word takes longer in a test build
     // than all the rest).
     const char* tdr;
     const char* text;
-};
-
-// A word and its frequency in the word list, counted as the lines above.
-struct TWordFrequency {
-    const char16_t* word;
-    std::int32_t f;
 };
 
 // The notes without what a run cannot repeat: the line with the user, the
@@ -176,6 +169,43 @@ protected:
             ASSERT_EQ(AddAFileToProcess(Utf8ToUtf16(text.string()).c_str()), -1) << text;
     }
 
+    // How often each word stands in the texts, counted apart from the
+    // library: the texts are words with their part-of-speech tags ("jury/nn",
+    // "commission's/nn$") between white space, and a word is cut at its
+    // apostrophes and taken in any case.
+    std::map<UnicodeString, std::int32_t> TokensOf(std::initializer_list<const char16_t*> words) const {
+        std::map<std::string, std::int32_t> counts;
+        for (const char16_t* word : words)
+            counts[Utf16ToUtf8(word)] = 0;
+        std::string piece;
+        const auto count_piece = [&] {
+            if (const auto counted = counts.find(piece); counted != counts.end())
+                ++counted->second;
+            piece.clear();
+        };
+        for (const fs::path& text : texts_) {
+            bool in_tag = false;
+            for (const char c : test_support::ReadWholeFile((corpus_ / text).string())) {
+                const auto byte = static_cast<unsigned char>(c);
+                if (std::isspace(byte)) {
+                    count_piece();
+                    in_tag = false;
+                } else if (in_tag) {
+                } else if (c == '/' || c == '\'') {
+                    count_piece();
+                    in_tag = c == '/';
+                } else {
+                    piece += static_cast<char>(std::tolower(byte));
+                }
+            }
+            count_piece();
+        }
+        std::map<UnicodeString, std::int32_t> by_word;
+        for (const auto& [word, n] : counts)
+            by_word[Utf8ToUtf16(word)] = n;
+        return by_word;
+    }
+
     std::string Saved(std::u16string_view name) const {
         return test_support::ReadWholeFile(Utf16ToUtf8(O(name)));
     }
@@ -191,12 +221,13 @@ protected:
 
 TEST_F(BrownCorpusSavedTest, ZudedevancesSaveAsBeforeOnOneThreadAndOnSeveral) {
     const TZudedevanceCase cases[] = {
-        {u"jury", 67, "bba3b2e8a62d127a4b1170c75cc48777338757568c4b1f20e8c9cdd5d4b275ec",
+        {u"jury", "bba3b2e8a62d127a4b1170c75cc48777338757568c4b1f20e8c9cdd5d4b275ec",
          "5b7ec60955e47e0ecbc6a118a8cd3246fd276507752361bfc15b2bb8e12444ba"},
-        {u"commission", 106, "6b8a585dabe8c7dbdf1e7c4b129b18f47e78fe53563b357eb28f3554e4dfe9a8",
+        {u"commission", "6b8a585dabe8c7dbdf1e7c4b129b18f47e78fe53563b357eb28f3554e4dfe9a8",
          "24bcc0b9c6766f149b8b8e450fb37802e112dbb9629e221e6a4a7675b2ac78d1"},
-        {u"that", 10787, "a243bc3fba0bdf6751f1353cebe4b56502e5613d361ce2a5cef7c53106d99aea", nullptr},
+        {u"that", "a243bc3fba0bdf6751f1353cebe4b56502e5613d361ce2a5cef7c53106d99aea", nullptr},
     };
+    auto tokens = TokensOf({u"jury", u"commission", u"that"});
     const TInFolder in_corpus(corpus_);
     for (const TZudedevanceCase& c : cases) {
         SCOPED_TRACE(Utf16ToUtf8(c.word));
@@ -208,7 +239,7 @@ TEST_F(BrownCorpusSavedTest, ZudedevancesSaveAsBeforeOnOneThreadAndOnSeveral) {
             ASSERT_EQ(ClearSearchWords(0), -1);
             ASSERT_EQ(AddASearchWord(c.word, 0), -1);
             ASSERT_EQ(ComputeZudedevance(0, 0), -1);
-            EXPECT_EQ(GetZudedevanceCount(), c.lines);
+            EXPECT_EQ(GetZudedevanceCount(), tokens[c.word]);
             T_WholeTindralHolder& holder = *API().zudedevance_holder;
             ExpectThreads(threads, holder.LastRunThreads());
             ASSERT_EQ(SaveZudedevance(O(u"z.tdr").c_str(), 4, 0), -1);
@@ -222,7 +253,7 @@ TEST_F(BrownCorpusSavedTest, ZudedevancesSaveAsBeforeOnOneThreadAndOnSeveral) {
 }
 
 TEST_F(BrownCorpusSavedTest, TheWordListSavesAsBeforeOnOneThreadAndOnSeveral) {
-    const TWordFrequency counted[] = {{u"the", 69971}, {u"that", 10787}, {u"commission", 106}, {u"jury", 67}};
+    auto tokens = TokensOf({u"the", u"that", u"commission", u"jury"});
     const TInFolder in_corpus(corpus_);
     TSavedOnOneThread lst;
     for (const std::int32_t threads : {1, 0}) {
@@ -230,8 +261,8 @@ TEST_F(BrownCorpusSavedTest, TheWordListSavesAsBeforeOnOneThreadAndOnSeveral) {
         ASSERT_NO_FATAL_FAILURE(StartRun(tt_devodore, threads));
         ASSERT_EQ(ComputeDevoDore(0, 0, u""), -1);
         EXPECT_EQ(GetDevodoreCount(), 45532);
-        for (const TWordFrequency& word : counted)
-            EXPECT_EQ(test_support::WordRow(word.word).f, word.f) << Utf16ToUtf8(word.word);
+        for (const auto& [word, n] : tokens)
+            EXPECT_EQ(test_support::WordRow(word).f, n) << Utf16ToUtf8(word);
         T_WholeDevodoreHolder& holder = *API().devodore_holder;
         ExpectThreads(threads, holder.LastRunThreads());
         ASSERT_EQ(SaveDevoDore(O(u"w.lst").c_str(), 4, 0), -1);
