@@ -21,7 +21,6 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <initializer_list>
 #include <map>
@@ -220,6 +219,8 @@ protected:
 };
 
 TEST_F(BrownCorpusSavedTest, ZudedevancesSaveAsBeforeOnOneThreadAndOnSeveral) {
+    // A rare, a medium and a frequent word: "the" itself (70,000 lines) would
+    // take over a minute of a test build.
     const TZudedevanceCase cases[] = {
         {u"jury", "bba3b2e8a62d127a4b1170c75cc48777338757568c4b1f20e8c9cdd5d4b275ec",
          "5b7ec60955e47e0ecbc6a118a8cd3246fd276507752361bfc15b2bb8e12444ba"},
