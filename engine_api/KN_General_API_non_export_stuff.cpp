@@ -197,6 +197,7 @@ bool CreateAPIZudedevanceHolder() {
     api.zudedevance_holder = std::make_unique<T_WholeTindralHolder>(
         lt_zudedevance_list, api.tags_to_translate.get(), api.zudedevance_tag_handler.get(),
         ListLoaded(as_lemma), ListLoaded(as_stop));
+    api.zudedevance_holder->SetSearchThreads(api.holder_threads);
     return true;
 }
 
@@ -208,6 +209,7 @@ bool CreateAPIDevodoreHolder(bool ForIndex, bool UsingStoplist, bool UsingLemmal
     api.devodore_holder = std::make_unique<T_WholeDevodoreHolder>(
         nullptr, nullptr, ForIndex ? lt_devodore_index_list : lt_word_list, UsingStoplist, UsingLemmalist,
         api.text_tag_handler.get(), api.tags_to_translate.get());
+    api.devodore_holder->SetCountThreads(api.holder_threads);
     return true;
 }
 

@@ -72,6 +72,10 @@ struct APIState {
     KnYieldProc yield = nullptr;
     void* yield_data = nullptr;
     TAPI_rec result{};
+    // The threads the zudedevance and word-list holders made from now on
+    // may use: 0 for one a core, as a host gets them; 1 runs every text in
+    // turn, which the tests compare the threaded runs against.
+    std::int32_t holder_threads = 0;
 
     TSearchWordItems* SearchWords() { return static_cast<TSearchWordItems*>(search_items[0].get()); }
     TTagContextWordItems* TagContextWords() {

@@ -18,6 +18,7 @@
 #include "platform/win/tests/cross_process.h"
 #include "sharedbuf/sharedbuf.h"
 
+#include <cwctype>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -25,6 +26,24 @@
 #include <vector>
 
 namespace kn::test_support {
+
+inline UnicodeString Upper(UnicodeString s) {
+    for (char16_t& c : s)
+        c = static_cast<char16_t>(std::towupper(c));
+    return s;
+}
+
+// The word list's row of the word, whatever its case; zeros when it has none.
+inline TAPIDevodoreDetailsRec WordRow(const UnicodeString& word) {
+    for (std::int32_t row = 0;; ++row) {
+        TAPIDevodoreDetailsRec rec{};
+        GetVoxtalDetails(&rec, row, 0);
+        if (rec.word[0] == 0)
+            return TAPIDevodoreDetailsRec{};
+        if (Upper(rec.word) == Upper(word))
+            return rec;
+    }
+}
 
 class EngineApiTest : public TempFileFixture {
 protected:

@@ -19,12 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test_support::EngineApiTest;
-
-UnicodeString Upper(UnicodeString s) {
-    for (char16_t& c : s)
-        c = static_cast<char16_t>(std::towupper(c));
-    return s;
-}
+using test_support::Upper;
 
 // Every row of the word list: its word in capitals and its frequency.
 std::vector<std::pair<UnicodeString, std::int32_t>> WordListRows() {

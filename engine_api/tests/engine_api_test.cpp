@@ -22,6 +22,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using test_support::EngineApiTest;
+using test_support::Upper;
+using test_support::WordRow;
 
 template <class Rec> bool AllZero(const Rec& rec) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(&rec);
@@ -32,12 +34,6 @@ template <class Rec> Rec Scribbled() {
     Rec rec;
     std::memset(&rec, 0xAB, sizeof rec);
     return rec;
-}
-
-UnicodeString Upper(UnicodeString s) {
-    for (char16_t& c : s)
-        c = static_cast<char16_t>(std::towupper(c));
-    return s;
 }
 
 // ---------------------------------------------------------------------------
@@ -501,19 +497,6 @@ TEST_F(HitReportTest, NoHitsWriteNoReport) {
 
 // ---------------------------------------------------------------------------
 // Word lists
-
-// The row of the word (without case) in the word list; a zeroed record
-// when absent.
-TAPIDevodoreDetailsRec WordRow(const UnicodeString& word) {
-    for (std::int32_t row = 0;; ++row) {
-        TAPIDevodoreDetailsRec rec{};
-        GetVoxtalDetails(&rec, row, 0);
-        if (rec.word[0] == 0)
-            return TAPIDevodoreDetailsRec{};
-        if (Upper(rec.word) == Upper(word))
-            return rec;
-    }
-}
 
 std::int32_t RowsOfSavedList(const UnicodeString& name) {
     T_WholeDevodoreHolder holder(nullptr, nullptr, lt_word_list, false, false, nullptr, nullptr);
