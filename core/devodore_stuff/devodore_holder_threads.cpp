@@ -243,6 +243,7 @@ void T_WholeDevodoreHolder::TThreadedCount::MakeWorkers(std::int32_t threads) {
         w->tree = std::make_unique<TDevodoreTree>(h, h.fWLWords.get(), h.fStats->Overall_stats,
                                                   fTree.byte_divisions);
         w->tree->ReportsProgress = false;
+        w->tree->OrderWordsOnlyWhenGathered();
         fWorkers.push_back(std::move(w));
     }
     fAhead = kTextsAheadPerWorker * threads;

@@ -305,6 +305,7 @@ TDevodoreTree::TDevodoreTree(TDevodoreHolderPartner& AWLH, TKNEldestSister* AEld
 }
 
 TDevodoreTree::~TDevodoreTree() {
+    FreeWordsOutOfTree();
     FreeAllNodes();
     fScratch = Devodore_tree_rec{};
 }
@@ -370,12 +371,45 @@ int32_t TDevodoreTree::CompareDevodoreTreeItems(void* a, void* b) {
     return result;
 }
 
+void* TBlockArena::Take(std::size_t n, std::size_t align) {
+    std::size_t at = (fUsed + align - 1) & ~(align - 1);
+    if (fBlocks.empty() || at + n > fSize) {
+        const std::size_t size = std::max(fBlockBytes, (n + 7) & ~std::size_t{7});
+        fBlocks.push_back(std::make_unique_for_overwrite<std::uint64_t[]>(size / 8));
+        fSize = size;
+        at = 0;
+    }
+    fUsed = at + n;
+    return reinterpret_cast<char*>(fBlocks.back().get()) + at;
+}
+
+void* TBlockArena::Copy(const void* text, std::size_t n, std::size_t align) {
+    void* copy = Take(n, align);
+    std::memcpy(copy, text, n);
+    return copy;
+}
+
+void TBlockArena::Clear() {
+    std::vector<std::unique_ptr<std::uint64_t[]>>().swap(fBlocks);
+    fUsed = 0;
+    fSize = 0;
+}
+
+void TDevodoreTree::KeepWordText(Devodore_tree_rec& rec, const void* word, bool wide) {
+    const std::size_t unit = wide ? 2 : 1;
+    const std::size_t units = wide ? std::char_traits<char16_t>::length(static_cast<const char16_t*>(word))
+                                   : std::strlen(static_cast<const char*>(word));
+    rec.w = fRecordParts.Copy(word, (units + 1) * unit, unit);
+    rec.w_in_arena = true;
+}
+
 void TDevodoreTree::FreeRecord(Devodore_tree_rec* rec) {
     if (rec == nullptr)
         return;
     const TDeleteFunct del = Global_DeleteFuncts[TreeInUnicode()];
-    // Empty affixes may share the static empty text.
-    if (rec->w != nowt)
+    // Empty affixes may share the static empty text; a word in the
+    // arena goes with it.
+    if (rec->w != nowt && !rec->w_in_arena)
         del(rec->w);
     if (rec->prefixo_or_tag != nowt)
         del(rec->prefixo_or_tag);
@@ -425,7 +459,9 @@ void TDevodoreTree::ReplaceWithUnicode(anything_ptr& item) {
             continue; // the shared empty text reads as empty in both forms
         const std::u16string wide = PrecomposedText(WideOf(cp, static_cast<const char*>(*field)));
         void* copy = CheckedNewLenPchar(wide.c_str(), static_cast<int32_t>(wide.size()));
-        if (*field != nowt)
+        if (field == &rec->w && rec->w_in_arena)
+            rec->w_in_arena = false; // the 8-bit text stays in the arena until it goes
+        else
             DeletePAnsichar(static_cast<char*>(*field));
         *field = copy;
     }
@@ -474,42 +510,54 @@ inline __attribute__((always_inline)) void TDevodoreTree::FoundAgain(Devodore_tr
         fChunk.counts != nullptr ? fChunk.counts->full_token_count : WLH.DevodoreCounts().full_token_count;
 }
 
+void TDevodoreTree::FreeWordsOutOfTree() {
+    for (Devodore_tree_rec* rec : fOutOfTree)
+        FreeRecord(rec);
+    fOutOfTree.clear();
+}
+
+void TDevodoreTree::PutWordsIntoTree() {
+    fOutOfTreeAllowed = false;
+    fCountingOver = false;
+    std::vector<Devodore_tree_rec*> words;
+    words.swap(fOutOfTree);
+    for (std::size_t k = 0; k < words.size(); ++k) {
+        current.this_ = words[k];
+        const bool added = Add_One(current);
+        current.this_ = nullptr;
+        if (!added) {
+            // Cannot happen: the table found every word counted. Kept out of
+            // the tree, the rest are freed with it.
+            fOutOfTree.assign(words.begin() + static_cast<std::ptrdiff_t>(k), words.end());
+            throw std::logic_error("a word kept out of the counting tree was in it");
+        }
+    }
+}
+
 void TDevodoreTree::Clear() {
+    FreeWordsOutOfTree();
     ForgetCachedWords();
     TDevodoreParentTree::Clear();
+    // The records are gone, and with them every use of their parts.
+    fRecordParts.Clear();
 }
 
 void TDevodoreTree::ReleaseWordCache() {
+    fCountingOver = !fOutOfTree.empty();
     std::vector<TCachedWord>().swap(fCache);
     fCacheUsed = 0;
-    std::vector<std::unique_ptr<std::uint64_t[]>>().swap(fLongWordBlocks);
-    fLongWordBlockUsed = 0;
-    fLongWordBlockSize = 0;
+    fLongWords.Clear();
 }
 
 void TDevodoreTree::ForgetCachedWords() {
+    // The table is what finds the words kept out of the tree.
+    if (!fOutOfTree.empty())
+        PutWordsIntoTree();
     if (fCacheUsed == 0)
         return;
     std::fill(fCache.begin(), fCache.end(), TCachedWord{});
     fCacheUsed = 0;
-    fLongWordBlocks.clear();
-    fLongWordBlockUsed = 0;
-    fLongWordBlockSize = 0;
-}
-
-const void* TDevodoreTree::KeepLongWord(const void* text, std::size_t n) {
-    // Copies start on 8-byte boundaries.
-    const std::size_t rounded = (n + 7) & ~std::size_t{7};
-    if (fLongWordBlocks.empty() || fLongWordBlockUsed + rounded > fLongWordBlockSize) {
-        const std::size_t size = std::max(kLongWordBlock, rounded);
-        fLongWordBlocks.push_back(std::make_unique<std::uint64_t[]>(size / 8));
-        fLongWordBlockUsed = 0;
-        fLongWordBlockSize = size;
-    }
-    char* copy = reinterpret_cast<char*>(fLongWordBlocks.back().get()) + fLongWordBlockUsed;
-    std::memcpy(copy, text, n);
-    fLongWordBlockUsed += rounded;
-    return copy;
+    fLongWords.Clear();
 }
 
 inline __attribute__((always_inline)) Devodore_tree_rec*
@@ -564,7 +612,7 @@ void TDevodoreTree::CacheWord(Devodore_tree_rec* rec, const TWordKey& key) {
     } else {
         // The record's text is the word's, with its terminator.
         const std::size_t unit = TreeInUnicode() ? 2 : 1;
-        fCache[i].text[0] = reinterpret_cast<std::uintptr_t>(KeepLongWord(rec->w, key.bytes + unit));
+        fCache[i].text[0] = reinterpret_cast<std::uintptr_t>(fLongWords.Copy(rec->w, key.bytes + unit, 8));
         fCache[i].text[1] = kLongWordMark;
     }
     ++fCacheUsed;
@@ -659,6 +707,9 @@ bool TDevodoreTree::Processed_Buffer(void* buf, const std::uint16_t* wchar_types
                                      bool is_Unicode) {
     if (buf == nullptr || wchar_types == nullptr || len_in_characters <= 0)
         return true;
+    // The table let go no longer finds the words kept out of the tree.
+    if (fCountingOver)
+        PutWordsIntoTree();
     // What the holder answers stays the same through a chunk: asked once,
     // not for every word.
     fChunk.counts = &WLH.DevodoreCounts();
@@ -928,6 +979,11 @@ TDevodoreTree::AcceptWord(C* buf, std::int32_t start, std::int32_t length, std::
                 tag = word;
                 tag_len = e + 1;
                 word += e + 1;
+                // The table of words goes out of use, and with it what
+                // finds the words kept out of the tree.
+                if (!fOutOfTree.empty())
+                    PutWordsIntoTree();
+                fOutOfTreeAllowed = false;
                 ATextHasTags = true;
                 has_affixes = true;
                 break;
@@ -1027,6 +1083,19 @@ TDevodoreTree::AddWordToTree(const C* word, const C* tag, std::int32_t tag_len, 
             FoundAgain(*known);
             return;
         }
+        if (KeepsNewWordOutOfTree()) {
+            Devodore_tree_rec* rec = NewRecord();
+            try {
+                StartRecord(*rec, w, prefix, tag_number_1Based, wide);
+                fOutOfTree.push_back(rec);
+            } catch (...) {
+                FreeRecord(rec);
+                throw;
+            }
+            ++Clearables.this_files_entries;
+            CacheWord(rec, key);
+            return;
+        }
     }
     fScratch.w = const_cast<void*>(w);
     fScratch.prefixo_or_tag = const_cast<void*>(prefix);
@@ -1042,17 +1111,7 @@ TDevodoreTree::AddWordToTree(const C* word, const C* tag, std::int32_t tag_len, 
     }
     Devodore_tree_rec* rec = NewRecord();
     try {
-        rec->w = Global_NewFuncts[wide](w);
-        rec->prefixo_or_tag = AffixCopy(wide, prefix);
-        rec->suffixo = const_cast<char16_t*>(nowt);
-        rec->tag_number_1Based = tag_number_1Based;
-        rec->division_freqs.assign(byte_divisions.size(), 0);
-        if (Clearables.division_num < rec->division_freqs.size())
-            rec->division_freqs[Clearables.division_num] = 1;
-        rec->f = 1;
-        rec->n_files = 1;
-        rec->file_number = Clearables.file_number;
-        rec->run_w = fChunk.counts->full_token_count;
+        StartRecord(*rec, w, prefix, tag_number_1Based, wide);
         current.this_ = rec;
         if (Add_One_To_Nearest(current)) {
             ++Clearables.this_files_entries;
@@ -1067,6 +1126,25 @@ TDevodoreTree::AddWordToTree(const C* word, const C* tag, std::int32_t tag_len, 
         throw;
     }
     current.this_ = nullptr;
+}
+
+void TDevodoreTree::StartRecord(Devodore_tree_rec& rec, const void* word, const void* prefix,
+                                std::uint16_t tag_number_1Based, bool wide) {
+    KeepWordText(rec, word, wide);
+    rec.prefixo_or_tag = AffixCopy(wide, prefix);
+    rec.suffixo = const_cast<char16_t*>(nowt);
+    rec.tag_number_1Based = tag_number_1Based;
+    const std::size_t divisions = byte_divisions.size();
+    rec.division_freqs.assign(divisions, 0,
+                              TDivisionFreqs::HeldInPlace(divisions)
+                                  ? nullptr
+                                  : static_cast<std::int32_t*>(fRecordParts.Take(divisions * 4, 4)));
+    if (Clearables.division_num < rec.division_freqs.size())
+        rec.division_freqs[Clearables.division_num] = 1;
+    rec.f = 1;
+    rec.n_files = 1;
+    rec.file_number = Clearables.file_number;
+    rec.run_w = fChunk.counts->full_token_count;
 }
 
 void* TDevodoreTree::FilteredByPlugin(void* word, bool& changed) {
@@ -1130,6 +1208,17 @@ std::vector<Devodore_tree_rec*> TDevodoreTree::WordsInOrder() {
     fCollected = &words;
     Traverse(TDo_Something::Of<&TDevodoreTree::CollectWord>(this));
     fCollected = nullptr;
+    if (!fOutOfTree.empty()) {
+        // Put in order once, in place of a descent per word type.
+        const std::size_t in_tree = words.size();
+        words.insert(words.end(), fOutOfTree.begin(), fOutOfTree.end());
+        const auto before = [this](Devodore_tree_rec* a, Devodore_tree_rec* b) {
+            return CompareDevodoreTreeItems(a, b) < 0;
+        };
+        std::sort(words.begin() + static_cast<std::ptrdiff_t>(in_tree), words.end(), before);
+        std::inplace_merge(words.begin(), words.begin() + static_cast<std::ptrdiff_t>(in_tree), words.end(),
+                           before);
+    }
     return words;
 }
 
@@ -1150,8 +1239,10 @@ bool TDevodoreTree::MadeARowOf(Devodore_tree_rec* rec) {
         if (answer == nullptr)
             return false;
         if (changed) {
-            Global_DeleteFuncts[TreeInUnicode()](rec->w);
+            if (!rec->w_in_arena)
+                Global_DeleteFuncts[TreeInUnicode()](rec->w);
             rec->w = answer;
+            rec->w_in_arena = false;
             const int32_t row = list->Find_Word(rec->w, rec->prefixo_or_tag, rec->suffixo);
             if (row >= 0) {
                 list->Entry(row)->data.f += rec->f;

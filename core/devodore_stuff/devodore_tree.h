@@ -65,14 +65,19 @@ public:
     }
     ~TDivisionFreqs() { Release(); }
 
-    // n counts, each value.
-    void assign(std::size_t n, std::int32_t value) {
+    // n counts, each value: held in place when few, else in storage when
+    // given (room for n counts, which outlives these) or on the heap.
+    void assign(std::size_t n, std::int32_t value, std::int32_t* storage = nullptr) {
         Release();
-        if (n > kHeld)
-            fHeap = new std::int32_t[n];
+        if (n > kHeld) {
+            fBorrowed = storage != nullptr;
+            fHeap = fBorrowed ? storage : new std::int32_t[n];
+        }
         fSize = static_cast<std::uint32_t>(n);
         std::fill(begin(), end(), value);
     }
+    // Whether n counts are held in place, needing no storage.
+    static bool HeldInPlace(std::size_t n) { return n <= kHeld; }
     std::size_t size() const { return fSize; }
     bool empty() const { return fSize == 0; }
     std::int32_t* begin() { return fSize > kHeld ? fHeap : fHeld; }
@@ -85,15 +90,37 @@ public:
 private:
     static constexpr std::size_t kHeld = 2;
     void Release() {
-        if (fSize > kHeld)
+        if (fSize > kHeld && !fBorrowed)
             delete[] fHeap;
         fSize = 0;
+        fBorrowed = false;
     }
     union {
         std::int32_t fHeld[kHeld] = {0, 0};
         std::int32_t* fHeap;
     };
     std::uint32_t fSize = 0;
+    bool fBorrowed = false; // fHeap lies in storage the owner frees
+};
+
+// Texts and counts laid end to end in large blocks: a part kept until all
+// go together costs no allocation of its own and no allocator's header.
+class TBlockArena {
+public:
+    explicit TBlockArena(std::size_t block_bytes) : fBlockBytes(block_bytes) {}
+    // n bytes, not cleared, starting on a multiple of align (a power of two
+    // no larger than 8).
+    void* Take(std::size_t n, std::size_t align);
+    // A copy of the n bytes at text, placed as Take places it.
+    void* Copy(const void* text, std::size_t n, std::size_t align);
+    // Every part goes; the blocks are given back.
+    void Clear();
+
+private:
+    std::size_t fBlockBytes;
+    std::vector<std::unique_ptr<std::uint64_t[]>> fBlocks;
+    std::size_t fUsed = 0; // bytes of the last block in use
+    std::size_t fSize = 0; // bytes of the last block
 };
 
 // One word type in the counting tree. The texts are zero-terminated, 8-bit or
@@ -104,8 +131,11 @@ struct alignas(64) Devodore_tree_rec {
     void* prefixo_or_tag = nullptr;
     void* suffixo = nullptr;
     std::uint16_t tag_number_1Based = 0; // 0xFFFF while tags are excluded
-    std::int32_t file_number = 0;        // the last text the word was seen in
-    std::int32_t run_w = 0;              // running words when last seen
+    // Whether w lies in the tree's arena, which frees it with the tree,
+    // rather than in an allocation of its own.
+    bool w_in_arena = false;
+    std::int32_t file_number = 0; // the last text the word was seen in
+    std::int32_t run_w = 0;       // running words when last seen
     std::int32_t n_files = 0;
     std::int32_t f = 0;
     TDivisionFreqs division_freqs; // one per dispersion division
@@ -192,9 +222,11 @@ public:
     void SetArrayOfTagsFound(const TTagsFoundArray& found) { Arr_OfTextMarkersFound = found; }
     std::int32_t CompareDevodoreTreeItems(void* a, void* b);
 
-    // The word types counted: the node count less the seeds.
+    // The word types counted: the node count less the seeds, and the words
+    // kept out of the tree.
     std::int32_t TypesCounted() const {
-        return counter > kDevodoreSeedCount ? counter - kDevodoreSeedCount : 0;
+        return (counter > kDevodoreSeedCount ? counter - kDevodoreSeedCount : 0) +
+               static_cast<std::int32_t>(fOutOfTree.size());
     }
     void ConvertToUnicode() override;
     void SetTreeInUnicode(bool value) override;
@@ -212,6 +244,11 @@ public:
     // Frees the table of words already counted (a tree that counts no more
     // needs it no longer); counting after it only builds the table again.
     void ReleaseWordCache();
+    // Makes the tree keep the words it finds through its table of words out
+    // of the tree itself: they are put in order once, by WordsInOrder. A
+    // tree whose words are only gathered in order (a worker's) saves the
+    // descent and a node per word type; one walked into rows must not.
+    void OrderWordsOnlyWhenGathered() { fOutOfTreeAllowed = true; }
     // The run's text form from a text of the format given on: the list, the
     // tree and the holder turn to UTF-16 for good at the first UTF-16 text.
     void TurnToFormOf(TKNFileFormat NewFormat);
@@ -264,6 +301,9 @@ private:
     void FreeRecord(Devodore_tree_rec* rec);
     // The count of a word found again.
     void FoundAgain(Devodore_tree_rec& rec);
+    // A new word's record: its texts and the counts of its first token.
+    void StartRecord(Devodore_tree_rec& rec, const void* word, const void* prefix,
+                     std::uint16_t tag_number_1Based, bool wide);
     // The words already counted by their text, in front of the tree: a word
     // of the plain kind (no prefix, no tag) found here skips the tree's
     // descent. Records are entered when inserted or first found in the tree,
@@ -275,7 +315,7 @@ private:
         bool held = false;              // whether text holds the word
     };
     // A word of 16 bytes or more is not held in its entry: text[0] points
-    // to a copy of it in the table's own text blocks and text[1] is
+    // to a copy of it in the table's own arena and text[1] is
     // kLongWordMark, which no held word has (its last byte is always zero).
     // Copied in the order words are first met, the long words met most often
     // lie close together, and their texts are asked for with their records.
@@ -285,15 +325,34 @@ private:
         std::uint64_t text[2] = {0, 0};
     };
     static constexpr std::uint64_t kLongWordMark = ~std::uint64_t{0};
-    static constexpr std::size_t kLongWordBlock = 64 * 1024;
-    // A copy of the n bytes at text in the table's text blocks.
-    const void* KeepLongWord(const void* text, std::size_t n);
-    std::vector<std::unique_ptr<std::uint64_t[]>> fLongWordBlocks;
-    std::size_t fLongWordBlockUsed = 0; // bytes of the last block in use
-    std::size_t fLongWordBlockSize = 0; // bytes of the last block
+    static constexpr std::size_t kTextBlock = 64 * 1024;
+    TBlockArena fLongWords{kTextBlock};
+    // The texts of the records' words and their division counts, kept until
+    // the tree is emptied: a counting tree takes a word type for good, and a
+    // worker's tree holds tens of thousands of them.
+    TBlockArena fRecordParts{kTextBlock};
+    // The record's own copy of a new word, in the arena.
+    void KeepWordText(Devodore_tree_rec& rec, const void* word, bool wide);
     Devodore_tree_rec* CachedWord(const void* word, const TWordKey& key) const;
     void CacheWord(Devodore_tree_rec* rec, const TWordKey& key);
     void CollectWord(anything_ptr& item);
+    // The words kept out of the tree (OrderWordsOnlyWhenGathered), in the
+    // order first met. While there are any, every word of the tree is a
+    // seed and each of them is in the table of words, which finds them.
+    std::vector<Devodore_tree_rec*> fOutOfTree;
+    bool fOutOfTreeAllowed = false;
+    // Whether a new word may stay out of the tree: the table is in use and
+    // knows every word counted.
+    bool KeepsNewWordOutOfTree() const { return fOutOfTreeAllowed && !fCountingOver; }
+    // The words kept out of the tree go into it, in the order first met (as
+    // they would have gone), for good: from here on the table may forget
+    // words or be out of use.
+    void PutWordsIntoTree();
+    // The words kept out of the tree are freed (the tree is being emptied).
+    void FreeWordsOutOfTree();
+    // Set when the table is let go: counting again first puts the words
+    // into the tree.
+    bool fCountingOver = false;
     std::vector<Devodore_tree_rec*>* fCollected = nullptr;
     void ForgetCachedWords();
     bool CacheUsable() const { return tag_treatment == wltt_exclude_tags && !ATextHasTags; }

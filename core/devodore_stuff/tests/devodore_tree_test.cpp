@@ -25,6 +25,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -547,6 +548,81 @@ TEST_F(DevodoreTreeTest, TheTagTreatmentDecidesWordAndPrefix) {
         EXPECT_EQ(rows, c.rows) << int(c.treatment);
         // Three letters each, the tag's characters not counted.
         EXPECT_EQ(tree->ftemp_stats.base.word_lengths[3], 3) << int(c.treatment);
+    }
+}
+
+TEST_F(DevodoreTreeTest, WordsKeptOutOfTheTreeAreGatheredInTheTreesOrder) {
+    // A worker's tree keeps the words its table finds out of the tree and
+    // puts them in order when gathered; whatever happens between its texts,
+    // it gathers what a tree holding every word gathers. A chunk is its
+    // words in order; "<N>" before a word is a tag (tag number 1).
+    static constexpr std::uint16_t kTag1 = 0x0800 | 1;
+    enum class TStep { text, release, wide, clear };
+    struct TCase {
+        const char* name;
+        std::vector<std::pair<TStep, std::string>> steps;
+    };
+    const std::string first = "zebra apple mango apple kiwi banana ";
+    const std::string second = "banana cherry apple longwordofmanyletters zebra date ";
+    const TCase cases[] = {
+        {"only words found through the table", {{TStep::text, first}, {TStep::text, second}}},
+        {"a tag after words kept out",
+         {{TStep::text, first}, {TStep::text, "<N>dog apple "}, {TStep::text, second}}},
+        {"the run turning to UTF-16", {{TStep::text, first}, {TStep::wide, second}, {TStep::wide, first}}},
+        {"counting on after the table was let go",
+         {{TStep::text, first}, {TStep::release, ""}, {TStep::text, second}}},
+        {"a tree emptied and seeded again",
+         {{TStep::text, second}, {TStep::clear, ""}, {TStep::text, first}}},
+    };
+    using TRows = std::vector<std::tuple<std::string, std::int32_t, std::int32_t>>;
+    const auto gathered = [this](const std::vector<std::pair<TStep, std::string>>& steps, bool out_of_tree) {
+        StartRun();
+        if (out_of_tree)
+            tree->OrderWordsOnlyWhenGathered();
+        std::int32_t fnum = 0;
+        for (const auto& [step, words] : steps) {
+            if (step == TStep::release) {
+                tree->ReleaseWordCache();
+                continue;
+            }
+            if (step == TStep::clear) {
+                tree->Clear();
+                tree->Seed_Tree();
+                continue;
+            }
+            std::vector<std::uint16_t> kinds;
+            bool in_tag = false;
+            for (const char c : words) {
+                in_tag = in_tag || c == '<';
+                kinds.push_back(c == ' ' ? kSpace : in_tag ? kTag1 : kLetter);
+                in_tag = in_tag && c != '>';
+            }
+            StartDevodoreText(*tree, *partner, ++fnum);
+            const auto size = static_cast<std::int32_t>(kinds.size());
+            if (step == TStep::wide) {
+                tree->TurnToFormOf(fc_UTF16);
+                std::u16string text(words.begin(), words.end());
+                text.push_back(0);
+                EXPECT_TRUE(tree->Processed_Buffer(text.data(), kinds.data(), size, 0, true));
+            } else {
+                std::string text = words + '\0';
+                EXPECT_TRUE(tree->Processed_Buffer(text.data(), kinds.data(), size, 0, false));
+            }
+        }
+        TRows rows;
+        const bool wide = tree->TreeInUnicode();
+        for (const Devodore_tree_rec* rec : tree->WordsInOrder())
+            rows.emplace_back(wide ? Utf16ToUtf8(static_cast<const char16_t*>(rec->w))
+                                   : std::string(static_cast<const char*>(rec->w)),
+                              rec->f, rec->n_files);
+        EXPECT_EQ(static_cast<std::size_t>(tree->TypesCounted()), rows.size());
+        return rows;
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TRows in_tree = gathered(c.steps, false);
+        ASSERT_GE(in_tree.size(), 5u);
+        EXPECT_EQ(gathered(c.steps, true), in_tree);
     }
 }
 
