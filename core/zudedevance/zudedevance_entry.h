@@ -235,8 +235,10 @@ public:
     // Whether the texts are UTF-16, as they were made.
     bool TextsWide() const { return texts_wide_; }
 
-    THighlightNumAndPos fhighlightnumAndPos;
+    // The record first and the small fields after it, so that a row takes
+    // one heap granule less than with the highlight in front.
     TTindralEntryRec fData;
+    THighlightNumAndPos fhighlightnumAndPos;
     bool found_both_ends_of_sentence = false;
 
 private:
