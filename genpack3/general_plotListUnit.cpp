@@ -45,32 +45,55 @@ TGeneralPlotDataList::TGeneralPlotDataList(std::int32_t words_in_file, std::int3
     : plot_divisions(std::max(kMinimumDivisions, divisions)), range_of_words(words_in_file) {}
 
 void TGeneralPlotDataList::Clear() {
-    holders_.clear();
+    positions_.clear();
+    contexts_.clear();
 }
 
 void TGeneralPlotDataList::Add(const TV2GeneralPlotDataRec& record) {
-    holders_.push_back(std::make_unique<TGeneralPlotDataHolder>(record));
+    positions_.push_back(record.position);
+    if (record.context_string.empty() && contexts_.empty())
+        return;
+    contexts_.resize(positions_.size() - 1);
+    contexts_.push_back(record.context_string);
 }
 
 TV2GeneralPlotDataRec TGeneralPlotDataList::GetAPlot(std::int32_t n) const {
     if (n < 0 || n >= Count())
         return {};
-    return holders_[static_cast<std::size_t>(n)]->data;
+    const auto at = static_cast<std::size_t>(n);
+    return {positions_[at], contexts_.empty() ? UnicodeString() : contexts_[at]};
 }
 
 std::uint32_t TGeneralPlotDataList::FirstPlot() const {
-    return holders_.empty() ? 0 : holders_.front()->data.position;
+    return positions_.empty() ? 0 : positions_.front();
 }
 
 std::uint32_t TGeneralPlotDataList::LastPlot() const {
-    return holders_.empty() ? 0 : holders_.back()->data.position;
+    return positions_.empty() ? 0 : positions_.back();
 }
 
 void TGeneralPlotDataList::SortByPosition() {
-    std::stable_sort(holders_.begin(), holders_.end(), [](const auto& a, const auto& b) {
+    const auto earlier = [](std::uint32_t a, std::uint32_t b) {
         MyYieldProcess();
-        return a->data.position < b->data.position;
-    });
+        return a < b;
+    };
+    if (contexts_.empty()) {
+        std::stable_sort(positions_.begin(), positions_.end(), earlier);
+        return;
+    }
+    std::vector<std::size_t> order(positions_.size());
+    for (std::size_t k = 0; k < order.size(); ++k)
+        order[k] = k;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return earlier(positions_[a], positions_[b]); });
+    std::vector<std::uint32_t> positions(order.size());
+    std::vector<UnicodeString> contexts(order.size());
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        positions[k] = positions_[order[k]];
+        contexts[k] = std::move(contexts_[order[k]]);
+    }
+    positions_ = std::move(positions);
+    contexts_ = std::move(contexts);
 }
 
 float TGeneralPlotDataList::ComputedDispersion() const {
@@ -78,10 +101,10 @@ float TGeneralPlotDataList::ComputedDispersion() const {
         throw Exception(u"PlotDataList.ComputedDispersion: 0 divisions");
     const double division_size = static_cast<double>(range_of_words) / plot_divisions;
     std::vector<double> counts(static_cast<std::size_t>(plot_divisions), 0.0);
-    for (const auto& holder : holders_) {
+    for (const std::uint32_t position : positions_) {
         for (std::int32_t d = 0; d < plot_divisions; ++d) {
             MyYieldProcess();
-            if (holder->data.position < division_size * (d + 1)) {
+            if (position < division_size * (d + 1)) {
                 counts[static_cast<std::size_t>(d)] += 1;
                 break;
             }
@@ -103,9 +126,10 @@ bool TGeneralPlotDataList::ReadFromStream(TStream& stream) {
             return false;
         bool ok = true;
         for (std::int64_t i = 0; i < count; ++i) {
-            holders_.push_back(std::make_unique<TGeneralPlotDataHolder>());
+            TGeneralPlotDataHolder holder;
             if (ok)
-                ok = holders_.back()->ReadFromStream(stream, version_number);
+                ok = holder.ReadFromStream(stream, version_number);
+            Add(holder.data);
         }
         return ok;
     } catch (const std::exception&) {
@@ -118,15 +142,15 @@ bool TGeneralPlotDataList::SaveToStream(TStream& stream) {
         const std::int32_t n = -Count();
         if (stream.Write(&n, 4) != 4)
             return false;
-        if (holders_.empty())
+        if (positions_.empty())
             return true;
         // A list read from a later form is written in this build's form: a
         // later version number would promise fields that are not written.
         version_number = kCurrentVersion;
         if (stream.Write(&version_number, 4) != 4)
             return false;
-        for (const auto& holder : holders_)
-            if (!holder->SaveToStream(stream))
+        for (std::int32_t k = 0; k < Count(); ++k)
+            if (!TGeneralPlotDataHolder(GetAPlot(k)).SaveToStream(stream))
                 return false;
         return true;
     } catch (const std::exception&) {

@@ -34,7 +34,7 @@ public:
     TGeneralPlotDataList(std::int32_t words_in_file, std::int32_t plot_divisions);
 
     void Clear();
-    std::int32_t Count() const { return static_cast<std::int32_t>(holders_.size()); }
+    std::int32_t Count() const { return static_cast<std::int32_t>(positions_.size()); }
     void Add(const TV2GeneralPlotDataRec& record);
     // A copy of record n; all zero outside the list.
     TV2GeneralPlotDataRec GetAPlot(std::int32_t n) const;
@@ -56,7 +56,11 @@ public:
 
 private:
     std::int32_t version_number = 0;
-    std::vector<std::unique_ptr<TGeneralPlotDataHolder>> holders_;
+    // The points' positions, and their contexts in step with them once one
+    // is not empty: a plot of a long zudedevance keeps none, and then holds
+    // four bytes a point.
+    std::vector<std::uint32_t> positions_;
+    std::vector<UnicodeString> contexts_;
 };
 
 // The plot positions as text: as a hint at most 7, separated by ",", after

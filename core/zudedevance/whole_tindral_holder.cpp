@@ -33,11 +33,20 @@
 
 #include <algorithm>
 #include <cstring>
+#include <malloc.h>
 #include <map>
 #include <thread>
 
 namespace kn {
 namespace {
+
+// A long search leaves freed blocks between the lines it keeps, in the heap
+// of each worker thread, and the analyses leave their counting behind; their
+// pages go back to the system, so that a long run's peak stays near what the
+// lists hold.
+void GiveFreedPagesBack() {
+    malloc_trim(0);
+}
 
 constexpr std::int32_t kControllerSettingsChanged = 233;
 // The menu commands of the display toggles.
@@ -352,6 +361,7 @@ void T_WholeTindralHolder::ComputeAllAnalyses(bool jumping_to_SW_place) {
         ComputePlot();
     ComputeTimeline();
     fCountedAhead = {};
+    GiveFreedPagesBack();
 }
 
 std::int32_t T_WholeTindralHolder::AnalysisThreads() {
@@ -486,6 +496,7 @@ bool T_WholeTindralHolder::MakeZudedevance(TKNFileDetails& DataToProcess, TSearc
                                         *engine, aTindralShowIndividualProgress, precomposed, unreadable);
     // 8.
     engine.reset();
+    GiveFreedPagesBack();
     convertedtoUnicode = fConvertedToUnicode;
     if (type_of_list == lt_zudedevance_list && ABatchMode != simple_list) {
         ComputeAllAnalyses(jumping_to_SW_place);

@@ -169,16 +169,11 @@ bool TTagPositionsList::SaveToStream(TStream& stream) {
 
 TZudedevanceEntry::TZudedevanceEntry(TZudedevanceList* AParent, const TTindralEntryRec& rec)
     : TKNBaseListObject(AParent, AParent ? AParent->Patroa : nullptr), fData(rec),
-      texts_wide_(AParent && AParent->IsTextFormatUnicode()) {
-    if (!fData.ExtraBase)
-        fData.ExtraBase = new TTindralEntryRecExtraBase{};
-}
+      texts_wide_(AParent && AParent->IsTextFormatUnicode()) {}
 
 TZudedevanceEntry::TZudedevanceEntry(TZudedevanceList* AParent)
     : TKNBaseListObject(AParent, AParent ? AParent->Patroa : nullptr),
-      texts_wide_(AParent && AParent->IsTextFormatUnicode()) {
-    fData.ExtraBase = new TTindralEntryRecExtraBase{};
-}
+      texts_wide_(AParent && AParent->IsTextFormatUnicode()) {}
 
 TZudedevanceEntry::~TZudedevanceEntry() {
     FreeAll();
@@ -192,7 +187,17 @@ void TZudedevanceEntry::FreeAll() {
 void TZudedevanceEntry::ZeroTheDataRec() {
     FreeAll();
     fData = TTindralEntryRec{};
-    fData.ExtraBase = new TTindralEntryRecExtraBase{};
+}
+
+const TTindralEntryRecExtraBase& TZudedevanceEntry::ExtraBlock() const {
+    static const TTindralEntryRecExtraBase zero{};
+    return fData.ExtraBase ? *fData.ExtraBase : zero;
+}
+
+TTindralEntryRecExtraBase& TZudedevanceEntry::EditableExtraBlock() {
+    if (!fData.ExtraBase)
+        fData.ExtraBase = new TTindralEntryRecExtraBase{};
+    return *fData.ExtraBase;
 }
 
 TZudedevanceList* TZudedevanceEntry::OwnerList() const {
@@ -293,9 +298,7 @@ bool TZudedevanceEntry::SaveToStream(TStream& stream) {
         fData.ExtraTindralEntryDatNum = 2;
         fData.pExtraBase = 0;
         bool ok = stream.WriteWhole(static_cast<const TTindralEntryRecBase&>(fData));
-        if (!fData.ExtraBase)
-            RaiseEntryProblem(u"pExtraBase not assigned!");
-        ok = stream.WriteWhole(*fData.ExtraBase) && ok;
+        ok = stream.WriteWhole(ExtraBlock()) && ok;
         ok = WriteUnknownLengthPointer(stream, fData.conc_line, texts_wide_) && ok;
         ok = WriteUnknownLengthPointer(stream, fData.tagfile_tag_context, texts_wide_) && ok;
         ok = SavePositions(fData.other_context_words, stream) && ok;
@@ -360,6 +363,15 @@ void AskOldestLayoutTextFormat(TZudedevanceList& list) {
 
 } // namespace
 
+bool TZudedevanceEntry::ReadExtraBlock(TStream& stream) {
+    TTindralEntryRecExtraBase block;
+    if (!stream.ReadWhole(block))
+        return false;
+    if (std::memcmp(&block, &ExtraBlock(), sizeof block) != 0)
+        EditableExtraBlock() = block;
+    return true;
+}
+
 bool TZudedevanceEntry::ReadBody(TStream& stream) {
     TZudedevanceList* list = OwnerList();
     TZudedevanceHolderAccess* holder = list ? list->Holder() : nullptr;
@@ -393,8 +405,7 @@ bool TZudedevanceEntry::ReadBody(TStream& stream) {
         return false;
     }
     fData.pExtraBase = 0;
-    fData.ExtraBase = new TTindralEntryRecExtraBase{};
-    if (version >= kTindralEntryExtraBlockVersion && !stream.ReadWhole(*fData.ExtraBase))
+    if (version >= kTindralEntryExtraBlockVersion && !ReadExtraBlock(stream))
         return false;
     if (version < 23 && !oldest)
         fData.percent_of_file = fData.spare_percent_of_file;

@@ -178,6 +178,8 @@ struct TTindralEntryRec : TTindralEntryRecBase {
     TSortInfoRecList* other_right_collocs = nullptr;
     void* tagfile_tag_context = nullptr; // zero-terminated, in the list's width
     void* conc_line = nullptr;           // zero-terminated, in the list's width
+    // The extra block; null while it is all zero, as it nearly always is, so
+    // that a long list does not hold a zero block per row.
     TTindralEntryRecExtraBase* ExtraBase = nullptr;
     // Whether the record has a list of other context words, allocated or not
     // (an empty list may stay unallocated). Rows made by the search or read
@@ -191,8 +193,8 @@ struct TTindralEntryRec : TTindralEntryRecBase {
 
 class TZudedevanceEntry : public TKNBaseListObject {
 public:
-    // Takes over everything the record points to; an absent extra block is
-    // made zero-filled.
+    // Takes over everything the record points to; an absent extra block
+    // stands for a zero-filled one.
     TZudedevanceEntry(TZudedevanceList* AParent, const TTindralEntryRec& rec);
     // A blank row for reading.
     explicit TZudedevanceEntry(TZudedevanceList* AParent);
@@ -220,6 +222,10 @@ public:
     std::int32_t MainWordLength() override;
 
     void ClearHighlight();
+    // The extra block, the shared zero block while the row has none.
+    const TTindralEntryRecExtraBase& ExtraBlock() const;
+    // The extra block to change, made zero-filled on the first change.
+    TTindralEntryRecExtraBase& EditableExtraBlock();
     // n characters of the line from 1-based position midpoint - n div 2.
     UnicodeString ZudedevanceCharactersAroundMidpoint(std::int32_t n) const;
     // The line as UTF-16 (converted from the list's code page when 8-bit).
@@ -229,13 +235,17 @@ public:
     // Whether the texts are UTF-16, as they were made.
     bool TextsWide() const { return texts_wide_; }
 
-    THighlightNumAndPos fhighlightnumAndPos;
+    // The record first and the small fields after it, so that a row takes
+    // one heap granule less than with the highlight in front.
     TTindralEntryRec fData;
+    THighlightNumAndPos fhighlightnumAndPos;
     bool found_both_ends_of_sentence = false;
 
 private:
     void FreeAll();
     bool ReadBody(TStream& stream);
+    // Keeps the stored extra block only when it is not all zero.
+    bool ReadExtraBlock(TStream& stream);
     bool texts_wide_ = false;
 };
 

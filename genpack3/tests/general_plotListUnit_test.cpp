@@ -75,6 +75,21 @@ TEST(GeneralPlotList, SortsByPositionAndReportsFirstAndLast) {
     EXPECT_EQ(list.GetAPlot(-1).context_string, u"");
 }
 
+TEST(GeneralPlotList, ContextsStayWithTheirPositionsThroughTheSort) {
+    TGeneralPlotDataList list(100, 2);
+    for (const TV2GeneralPlotDataRec& point :
+         {TV2GeneralPlotDataRec{50, u""}, {7, u"first"}, {90, u""}, {7, u"second"}})
+        list.Add(point);
+    list.SortByPosition();
+    const std::vector<std::pair<std::uint32_t, UnicodeString>> expected = {
+        {7, u"first"}, {7, u"second"}, {50, u""}, {90, u""}};
+    ASSERT_EQ(list.Count(), 4);
+    for (std::int32_t k = 0; k < 4; ++k) {
+        EXPECT_EQ(list.GetAPlot(k).position, expected[static_cast<std::size_t>(k)].first) << k;
+        EXPECT_EQ(list.GetAPlot(k).context_string, expected[static_cast<std::size_t>(k)].second) << k;
+    }
+}
+
 TEST(GeneralPlotList, StreamRoundTripKeepsPositionsAndContexts) {
     TGeneralPlotDataList list(100, 2);
     list.Add({5, u"ab"});

@@ -617,9 +617,7 @@ void ExpectSameLines(TZudedevanceList& a, TZudedevanceList& b) {
         const TTindralEntryRecBase& bx = x.fData;
         const TTindralEntryRecBase& by = y.fData;
         EXPECT_EQ(std::memcmp(&bx, &by, sizeof bx), 0) << "row " << r;
-        ASSERT_NE(x.fData.ExtraBase, nullptr);
-        ASSERT_NE(y.fData.ExtraBase, nullptr);
-        EXPECT_EQ(std::memcmp(x.fData.ExtraBase, y.fData.ExtraBase, sizeof *x.fData.ExtraBase), 0)
+        EXPECT_EQ(std::memcmp(&x.ExtraBlock(), &y.ExtraBlock(), sizeof(TTindralEntryRecExtraBase)), 0)
             << "row " << r;
         EXPECT_EQ(x.LineAsString(), y.LineAsString()) << "row " << r;
         EXPECT_EQ(x.TagContextAsString(), y.TagContextAsString()) << "row " << r;

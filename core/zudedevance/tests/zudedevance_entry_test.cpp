@@ -158,8 +158,7 @@ TEST_F(ZudedevanceEntryTest, ReadBackEveryFieldTextAndListIsEqual) {
                               static_cast<const TTindralEntryRecBase*>(&saved.fData),
                               sizeof(TTindralEntryRecBase)),
                   0);
-        EXPECT_EQ(std::memcmp(read.fData.ExtraBase, saved.fData.ExtraBase, sizeof(TTindralEntryRecExtraBase)),
-                  0);
+        EXPECT_EQ(std::memcmp(&read.ExtraBlock(), &saved.ExtraBlock(), sizeof(TTindralEntryRecExtraBase)), 0);
         EXPECT_EQ(read.LineAsString(), u"abc");
         EXPECT_EQ(read.TagContextAsString(), u"t");
         ExpectSamePositions(read.fData.other_context_words, saved.fData.other_context_words);
@@ -202,11 +201,49 @@ TEST_F(ZudedevanceEntryTest, AListOfVersion24GivesEachEntryAFreshZeroedExtraBloc
     TZudedevanceEntry read(reading.get());
     ASSERT_TRUE(read.ReadFromStream(old));
     EXPECT_EQ(old.Position(), old.Size());
-    ASSERT_NE(read.fData.ExtraBase, nullptr);
     const TTindralEntryRecExtraBase zero{};
-    EXPECT_EQ(std::memcmp(read.fData.ExtraBase, &zero, sizeof zero), 0);
+    EXPECT_EQ(std::memcmp(&read.ExtraBlock(), &zero, sizeof zero), 0);
     EXPECT_EQ(read.LineAsString(), u"abc");
     ExpectSamePositions(read.fData.other_right_collocs, saved.fData.other_right_collocs);
+}
+
+// A row keeps no extra block while it is all zero; it saves the same bytes as
+// a row that holds a zero block, reads such a block back without keeping it,
+// and a block changed after reading is saved with the change.
+TEST_F(ZudedevanceEntryTest, AnAllZeroExtraBlockIsNotKeptYetSavesAndEditsLikeAStoredOne) {
+    auto list = NewTindralList(holder, true);
+    TTindralEntryRec with_zero_block = FullRecord(0);
+    *with_zero_block.ExtraBase = TTindralEntryRecExtraBase{};
+    TTindralEntryRec without_block = FullRecord(0);
+    delete without_block.ExtraBase;
+    without_block.ExtraBase = nullptr;
+    TZudedevanceEntry held(list.get(), with_zero_block);
+    TZudedevanceEntry absent(list.get(), without_block);
+    TMemoryStream held_stream, absent_stream;
+    ASSERT_TRUE(held.SaveToStream(held_stream));
+    ASSERT_TRUE(absent.SaveToStream(absent_stream));
+    EXPECT_EQ(StreamBytes(absent_stream), StreamBytes(held_stream));
+
+    held_stream.SetPosition(0);
+    auto reading = ReadingList(25);
+    TZudedevanceEntry read(reading.get());
+    ASSERT_TRUE(read.ReadFromStream(held_stream));
+    EXPECT_EQ(read.fData.ExtraBase, nullptr);
+    TMemoryStream again;
+    ASSERT_TRUE(read.SaveToStream(again));
+    EXPECT_EQ(StreamBytes(again), StreamBytes(held_stream));
+
+    read.EditableExtraBlock().tag_sort_numbers_1Based[7] = 12;
+    TMemoryStream edited;
+    ASSERT_TRUE(read.SaveToStream(edited));
+    std::string expected = StreamBytes(held_stream);
+    const std::uint16_t twelve = 12;
+    std::memcpy(expected.data() + 224 + 4 + 7 * 2, &twelve, sizeof twelve);
+    EXPECT_EQ(StreamBytes(edited), expected);
+
+    // The shared zero block stays zero for every other row.
+    const TTindralEntryRecExtraBase zero{};
+    EXPECT_EQ(std::memcmp(&absent.ExtraBlock(), &zero, sizeof zero), 0);
 }
 
 // Entries that versions below 24 wrote in the current layout keep their
