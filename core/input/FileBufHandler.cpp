@@ -24,6 +24,7 @@
 #include "genpack3/kvane_error_dlgs_2.h"
 #include "platform/rtl/dateutils.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/rtl/whole_transfer.h"
 #include "platform/win/char_classes.h"
 #include "platform/win/codepages.h"
 #include "platform/zip/zip_archive.h"
@@ -80,17 +81,10 @@ void NoteStep(const char16_t* caption, const char16_t* routine) {
 // Up to count bytes of the file from the offset given, in as few reads as
 // the system allows: one call a chunk, where a seek and a read would be two.
 int64_t ReadFileAt(TFileStream& file, int64_t offset, void* buffer, int64_t count) {
-    int64_t done = 0;
-    while (done < count) {
-        const ssize_t got = pread(file.Handle(), static_cast<char*>(buffer) + done,
-                                  static_cast<size_t>(count - done), offset + done);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break;
-        done += got;
-    }
-    return done;
+    return TransferWhole(count, [&](int64_t done) {
+        return pread(file.Handle(), static_cast<char*>(buffer) + done, static_cast<size_t>(count - done),
+                     offset + done);
+    });
 }
 
 // "..." and the text's name with its parent folder, built only when a

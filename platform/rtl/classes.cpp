@@ -2,6 +2,7 @@
 
 #include "platform/rtl/safe_file.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/rtl/whole_transfer.h"
 #include "platform/win/codepages.h"
 #include "platform/win/collation.h"
 
@@ -71,23 +72,13 @@ UnicodeString SystemMessage(int error_code) {
     return Utf8ToUtf16(strerror_r(error_code, buffer, sizeof buffer));
 }
 
-// Calls transfer (a read or a write) until count bytes have gone, the file
-// ends or it fails; a call cut short by a signal is made again. Returns the
-// bytes moved.
+// Calls transfer(at, n) (a read or a write of the n bytes still to go, at
+// their place in the buffer) until count bytes have gone, the file ends or
+// it fails. Returns the bytes moved.
 template <typename Byte, typename Transfer>
 int64_t TransferAll(Byte* buffer, int64_t count, Transfer transfer) {
-    int64_t done = 0;
-    while (done < count) {
-        const ssize_t n = transfer(buffer + done, static_cast<size_t>(count - done));
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            break;
-        }
-        done += n;
-    }
-    return done;
+    return TransferWhole(
+        count, [&](int64_t done) { return transfer(buffer + done, static_cast<size_t>(count - done)); });
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/rtl/whole_transfer.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -31,22 +32,6 @@ mode_t CurrentUmask() {
     const mode_t mask = ::umask(022);
     ::umask(mask);
     return mask;
-}
-
-// Calls transfer(done) (a read or write of what is still to do, from the
-// done-th byte) until count bytes are done, the file ends or the call fails;
-// an interrupted call is repeated. The bytes done.
-template <typename Transfer> int64_t TransferWhole(int64_t count, Transfer transfer) {
-    int64_t done = 0;
-    while (done < count) {
-        const ssize_t n = transfer(done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += n;
-    }
-    return done;
 }
 
 bool CopyFileBytes(const std::string& from, int to_fd) {
