@@ -35,6 +35,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <exception>
+#include <malloc.h>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -307,8 +308,10 @@ void T_WholeDevodoreHolder::TThreadedCount::FinishWorker(TCountWorker& w) {
     // The table of words already counted only speeds up counting: let go
     // now, its memory is not held while the others count their last texts
     // and the trees are merged. The walk for the merge runs here, beside
-    // the other workers' walks.
+    // the other workers' walks. Its pages go back to the system, which the
+    // thread's heap would keep for allocations no longer coming.
     w.tree->ReleaseWordCache();
+    malloc_trim(0);
     try {
         w.words = w.tree->WordsInOrder();
         w.words_gathered = true;
@@ -495,6 +498,8 @@ void T_WholeDevodoreHolder::TThreadedCount::FreeTreesSideBySide() {
     }
     for (std::thread& t : freeing)
         t.join();
+    // The trees lived in the workers' heaps, which nothing uses any more.
+    malloc_trim(0);
 }
 
 bool T_WholeDevodoreHolder::CountedTextsOnThreads(TKNFileDetails& DataToProcess, TDevodoreTree& tree,
@@ -510,6 +515,10 @@ bool T_WholeDevodoreHolder::CountedTextsOnThreads(TKNFileDetails& DataToProcess,
     Tone_text_stats_rec_old_base& o = overall.base;
     std::vector<TOne_text_stats_rec> rows;
     std::vector<std::pair<std::int32_t, T1ChosenFileAlteredFields>> changes;
+    // Room for every text at once: growing would hold the old rows and their
+    // copies together while the workers' tables are at their largest.
+    rows.reserve(static_cast<std::size_t>(texts));
+    changes.reserve(static_cast<std::size_t>(texts));
     std::int64_t bytes_done = overall_file_bytes_done;
     std::int32_t running_words = 0;
     TRunForm form;

@@ -27,6 +27,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <malloc.h>
 #include <stdexcept>
 
 #if defined(__SSE2__)
@@ -415,7 +416,9 @@ void TDevodoreTree::FreeRecord(Devodore_tree_rec* rec) {
         del(rec->prefixo_or_tag);
     if (rec->suffixo != nowt)
         del(rec->suffixo);
+    const std::uint32_t number = rec->number;
     *rec = Devodore_tree_rec{};
+    rec->number = number;
     rec->w = fFreeRecords;
     fFreeRecords = rec;
 }
@@ -430,7 +433,9 @@ Devodore_tree_rec* TDevodoreTree::NewRecord() {
         fSlabs.push_back(std::make_unique<Devodore_tree_rec[]>(kRecordsPerSlab));
         fSlabUsed = 0;
     }
-    return &fSlabs.back()[fSlabUsed++];
+    Devodore_tree_rec* rec = &fSlabs.back()[fSlabUsed++];
+    rec->number = static_cast<std::uint32_t>((fSlabs.size() - 1) * kRecordsPerSlab + fSlabUsed);
+    return rec;
 }
 
 void TDevodoreTree::Do_Deleting(anything_ptr& item) {
@@ -510,28 +515,48 @@ inline __attribute__((always_inline)) void TDevodoreTree::FoundAgain(Devodore_tr
         fChunk.counts != nullptr ? fChunk.counts->full_token_count : WLH.DevodoreCounts().full_token_count;
 }
 
+void TDevodoreTree::AppendRecordsOutOfTree(std::vector<Devodore_tree_rec*>& records) const {
+    records.reserve(records.size() + fOutOfTreeCount);
+    for (std::size_t s = 0; s < fSlabs.size(); ++s) {
+        const std::size_t used = s + 1 == fSlabs.size() ? fSlabUsed : kRecordsPerSlab;
+        for (std::size_t k = 0; k < used; ++k)
+            if (fSlabs[s][k].out_of_tree)
+                records.push_back(&fSlabs[s][k]);
+    }
+}
+
 void TDevodoreTree::FreeWordsOutOfTree() {
-    for (Devodore_tree_rec* rec : fOutOfTree)
+    if (fOutOfTreeCount == 0)
+        return;
+    std::vector<Devodore_tree_rec*> words;
+    AppendRecordsOutOfTree(words);
+    for (Devodore_tree_rec* rec : words)
         FreeRecord(rec);
-    fOutOfTree.clear();
+    fOutOfTreeCount = 0;
 }
 
 void TDevodoreTree::PutWordsIntoTree() {
     fOutOfTreeAllowed = false;
     fCountingOver = false;
+    if (fOutOfTreeCount == 0)
+        return;
     std::vector<Devodore_tree_rec*> words;
-    words.swap(fOutOfTree);
-    for (std::size_t k = 0; k < words.size(); ++k) {
-        current.this_ = words[k];
+    AppendRecordsOutOfTree(words);
+    fOutOfTreeCount = 0;
+    bool all_added = true;
+    for (Devodore_tree_rec* rec : words) {
+        rec->out_of_tree = false;
+        current.this_ = rec;
         const bool added = Add_One(current);
         current.this_ = nullptr;
         if (!added) {
-            // Cannot happen: the table found every word counted. Kept out of
-            // the tree, the rest are freed with it.
-            fOutOfTree.assign(words.begin() + static_cast<std::ptrdiff_t>(k), words.end());
-            throw std::logic_error("a word kept out of the counting tree was in it");
+            // Cannot happen: the table found every word counted.
+            FreeRecord(rec);
+            all_added = false;
         }
     }
+    if (!all_added)
+        throw std::logic_error("a word kept out of the counting tree was in it");
 }
 
 void TDevodoreTree::Clear() {
@@ -543,7 +568,7 @@ void TDevodoreTree::Clear() {
 }
 
 void TDevodoreTree::ReleaseWordCache() {
-    fCountingOver = !fOutOfTree.empty();
+    fCountingOver = fOutOfTreeCount != 0;
     std::vector<TCachedWord>().swap(fCache);
     fCacheUsed = 0;
     fLongWords.Clear();
@@ -551,7 +576,7 @@ void TDevodoreTree::ReleaseWordCache() {
 
 void TDevodoreTree::ForgetCachedWords() {
     // The table is what finds the words kept out of the tree.
-    if (!fOutOfTree.empty())
+    if (fOutOfTreeCount != 0)
         PutWordsIntoTree();
     if (fCacheUsed == 0)
         return;
@@ -567,9 +592,9 @@ TDevodoreTree::CachedWord(const void* word, const TWordKey& key) const {
     const std::size_t mask = fCache.size() - 1;
     for (std::size_t i = key.hash & mask;; i = (i + 1) & mask) {
         const TCachedWord& entry = fCache[i];
-        if (entry.rec == nullptr)
+        if (entry.record == 0)
             return nullptr;
-        if (entry.hash != key.hash)
+        if (entry.hash != static_cast<std::uint32_t>(key.hash))
             continue;
         // A word held in its entry is never longer than 15 bytes, and a word
         // not held never shorter, so the texts are compared only alike.
@@ -578,11 +603,13 @@ TDevodoreTree::CachedWord(const void* word, const TWordKey& key) const {
                 ? entry.text[0] == key.text[0] && entry.text[1] == key.text[1]
                 : entry.text[1] == kLongWordMark &&
                       std::memcmp(reinterpret_cast<const void*>(entry.text[0]), word, key.bytes + unit) == 0)
-            return entry.rec;
+            return RecordNumbered(entry.record);
     }
 }
 
 void TDevodoreTree::CacheWord(Devodore_tree_rec* rec, const TWordKey& key) {
+    if (rec->number == 0)
+        return; // not a record of this tree's slabs: found through the tree
     if ((fCacheUsed + 1) * 4 > fCache.size() * 3) {
         // Grows with the types, never with the tokens. Filled up to three
         // quarters before it doubles: a word found again still takes about
@@ -592,20 +619,25 @@ void TDevodoreTree::CacheWord(Devodore_tree_rec* rec, const TWordKey& key) {
         fCacheUsed = 0;
         const std::size_t mask = fCache.size() - 1;
         for (const TCachedWord& entry : old)
-            if (entry.rec != nullptr) {
+            if (entry.record != 0) {
                 std::size_t i = entry.hash & mask;
-                while (fCache[i].rec != nullptr)
+                while (fCache[i].record != 0)
                     i = (i + 1) & mask;
                 fCache[i] = entry;
                 ++fCacheUsed;
             }
+        // The old table's pages go back to the system at once: a counting
+        // thread's heap would keep them, and no allocation of its own would
+        // fill them before the counting ends.
+        std::vector<TCachedWord>().swap(old);
+        malloc_trim(0);
     }
     const std::size_t mask = fCache.size() - 1;
     std::size_t i = key.hash & mask;
-    while (fCache[i].rec != nullptr)
+    while (fCache[i].record != 0)
         i = (i + 1) & mask;
-    fCache[i].hash = key.hash;
-    fCache[i].rec = rec;
+    fCache[i].hash = static_cast<std::uint32_t>(key.hash);
+    fCache[i].record = rec->number;
     if (key.held) {
         fCache[i].text[0] = key.text[0];
         fCache[i].text[1] = key.text[1];
@@ -873,10 +905,10 @@ void TDevodoreTree::ScanBuffer(C* buf, const std::uint16_t* kinds, std::int32_t 
             const TScanEvent& ahead = ring[(x + kRecordAhead) & (kRing - 1)];
             if (ahead.key_made) {
                 const std::size_t mask = fCache.size() - 1;
-                const std::uint64_t hash = ahead.key.hash;
-                for (std::size_t slot = hash & mask; fCache[slot].rec != nullptr; slot = (slot + 1) & mask)
+                const auto hash = static_cast<std::uint32_t>(ahead.key.hash);
+                for (std::size_t slot = hash & mask; fCache[slot].record != 0; slot = (slot + 1) & mask)
                     if (fCache[slot].hash == hash) {
-                        __builtin_prefetch(fCache[slot].rec);
+                        __builtin_prefetch(RecordNumbered(fCache[slot].record));
                         if (fCache[slot].text[1] == kLongWordMark)
                             __builtin_prefetch(reinterpret_cast<const void*>(fCache[slot].text[0]));
                         break;
@@ -981,7 +1013,7 @@ TDevodoreTree::AcceptWord(C* buf, std::int32_t start, std::int32_t length, std::
                 word += e + 1;
                 // The table of words goes out of use, and with it what
                 // finds the words kept out of the tree.
-                if (!fOutOfTree.empty())
+                if (fOutOfTreeCount != 0)
                     PutWordsIntoTree();
                 fOutOfTreeAllowed = false;
                 ATextHasTags = true;
@@ -1087,7 +1119,8 @@ TDevodoreTree::AddWordToTree(const C* word, const C* tag, std::int32_t tag_len, 
             Devodore_tree_rec* rec = NewRecord();
             try {
                 StartRecord(*rec, w, prefix, tag_number_1Based, wide);
-                fOutOfTree.push_back(rec);
+                rec->out_of_tree = true;
+                ++fOutOfTreeCount;
             } catch (...) {
                 FreeRecord(rec);
                 throw;
@@ -1208,10 +1241,10 @@ std::vector<Devodore_tree_rec*> TDevodoreTree::WordsInOrder() {
     fCollected = &words;
     Traverse(TDo_Something::Of<&TDevodoreTree::CollectWord>(this));
     fCollected = nullptr;
-    if (!fOutOfTree.empty()) {
+    if (fOutOfTreeCount != 0) {
         // Put in order once, in place of a descent per word type.
         const std::size_t in_tree = words.size();
-        words.insert(words.end(), fOutOfTree.begin(), fOutOfTree.end());
+        AppendRecordsOutOfTree(words);
         const auto before = [this](Devodore_tree_rec* a, Devodore_tree_rec* b) {
             return CompareDevodoreTreeItems(a, b) < 0;
         };

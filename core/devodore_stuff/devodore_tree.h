@@ -134,10 +134,17 @@ struct alignas(64) Devodore_tree_rec {
     // Whether w lies in the tree's arena, which frees it with the tree,
     // rather than in an allocation of its own.
     bool w_in_arena = false;
+    // Whether the record is a word its tree keeps out of the tree itself
+    // (TDevodoreTree::OrderWordsOnlyWhenGathered).
+    bool out_of_tree = false;
     std::int32_t file_number = 0; // the last text the word was seen in
     std::int32_t run_w = 0;       // running words when last seen
     std::int32_t n_files = 0;
     std::int32_t f = 0;
+    // The record's place in its tree's slabs, 1-based (0 for one made
+    // elsewhere): the tree's table of words finds it by this number, in
+    // half the room of a pointer. It fills what would be padding.
+    std::uint32_t number = 0;
     TDivisionFreqs division_freqs; // one per dispersion division
 };
 static_assert(sizeof(Devodore_tree_rec) == 64);
@@ -226,7 +233,7 @@ public:
     // kept out of the tree.
     std::int32_t TypesCounted() const {
         return (counter > kDevodoreSeedCount ? counter - kDevodoreSeedCount : 0) +
-               static_cast<std::int32_t>(fOutOfTree.size());
+               static_cast<std::int32_t>(fOutOfTreeCount);
     }
     void ConvertToUnicode() override;
     void SetTreeInUnicode(bool value) override;
@@ -319,11 +326,18 @@ private:
     // kLongWordMark, which no held word has (its last byte is always zero).
     // Copied in the order words are first met, the long words met most often
     // lie close together, and their texts are asked for with their records.
+    // An entry names its record by number and keeps the low half of the
+    // hash, which is all a table of up to 2^32 entries places by: 24 bytes
+    // an entry, and each counting thread has a table of its own.
     struct TCachedWord {
-        std::uint64_t hash = 0;
-        Devodore_tree_rec* rec = nullptr;
+        std::uint32_t hash = 0;
+        std::uint32_t record = 0; // the record's number; 0 for an empty entry
         std::uint64_t text[2] = {0, 0};
     };
+    static_assert(sizeof(TCachedWord) == 24);
+    Devodore_tree_rec* RecordNumbered(std::uint32_t number) const {
+        return &fSlabs[(number - 1) / kRecordsPerSlab][(number - 1) % kRecordsPerSlab];
+    }
     static constexpr std::uint64_t kLongWordMark = ~std::uint64_t{0};
     static constexpr std::size_t kTextBlock = 64 * 1024;
     TBlockArena fLongWords{kTextBlock};
@@ -336,10 +350,15 @@ private:
     Devodore_tree_rec* CachedWord(const void* word, const TWordKey& key) const;
     void CacheWord(Devodore_tree_rec* rec, const TWordKey& key);
     void CollectWord(anything_ptr& item);
-    // The words kept out of the tree (OrderWordsOnlyWhenGathered), in the
-    // order first met. While there are any, every word of the tree is a
-    // seed and each of them is in the table of words, which finds them.
-    std::vector<Devodore_tree_rec*> fOutOfTree;
+    // The words kept out of the tree (OrderWordsOnlyWhenGathered) are
+    // marked in their records and counted here; they are found by walking
+    // the slabs, which hold them in the order first met, with no list of
+    // their own. While there are any, each of them is in the table of words,
+    // which finds them.
+    std::size_t fOutOfTreeCount = 0;
+    // The records kept out of the tree, in their slabs' order, added to the
+    // end of records.
+    void AppendRecordsOutOfTree(std::vector<Devodore_tree_rec*>& records) const;
     bool fOutOfTreeAllowed = false;
     // Whether a new word may stay out of the tree: the table is in use and
     // knows every word counted.
