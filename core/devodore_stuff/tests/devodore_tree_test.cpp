@@ -564,6 +564,22 @@ TEST_F(DevodoreTreeTest, WordsKeptOutOfTheTreeAreGatheredInTheTreesOrder) {
     };
     const std::string first = "zebra apple mango apple kiwi banana ";
     const std::string second = "banana cherry apple longwordofmanyletters zebra date ";
+    // More word types than a slab of records holds and than the first table
+    // of words takes, some too long to be held in their entries; met again
+    // in the opposite order.
+    std::vector<std::string> types;
+    for (int i = 0; i < 1500; ++i) {
+        std::string word;
+        for (int n = i; word.empty() || n > 0; n /= 26)
+            word += static_cast<char>('a' + n % 26);
+        types.push_back(i % 7 == 0 ? word + "followedbyalongtail" : word);
+    }
+    std::string many;
+    std::string many_again;
+    for (std::size_t i = 0; i < types.size(); ++i) {
+        many += types[i] + " ";
+        many_again += types[types.size() - 1 - i] + " " + types[i / 3] + " ";
+    }
     const TCase cases[] = {
         {"only words found through the table", {{TStep::text, first}, {TStep::text, second}}},
         {"a tag after words kept out",
@@ -573,6 +589,14 @@ TEST_F(DevodoreTreeTest, WordsKeptOutOfTheTreeAreGatheredInTheTreesOrder) {
          {{TStep::text, first}, {TStep::release, ""}, {TStep::text, second}}},
         {"a tree emptied and seeded again",
          {{TStep::text, second}, {TStep::clear, ""}, {TStep::text, first}}},
+        {"words filling several slabs and a grown table",
+         {{TStep::text, many}, {TStep::text, many_again}, {TStep::text, first}}},
+        {"several slabs of words put into the tree by a tag",
+         {{TStep::text, many}, {TStep::text, "<N>dog apple "}, {TStep::text, many_again}}},
+        {"several slabs of words counted on after the table was let go",
+         {{TStep::text, many}, {TStep::release, ""}, {TStep::text, many_again}}},
+        {"several slabs of words emptied and counted again",
+         {{TStep::text, many}, {TStep::clear, ""}, {TStep::text, many_again}}},
     };
     using TRows = std::vector<std::tuple<std::string, std::int32_t, std::int32_t>>;
     const auto gathered = [this](const std::vector<std::pair<TStep, std::string>>& steps, bool out_of_tree) {
