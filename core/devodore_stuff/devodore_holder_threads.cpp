@@ -99,7 +99,12 @@ void SumCounts(Devodore_tree_rec& into, const Devodore_tree_rec& from) {
     into.f += from.f;
     into.n_files += from.n_files;
     for (std::size_t k = 0; k < into.division_freqs.size() && k < from.division_freqs.size(); ++k)
-        into.division_freqs[k] += from.division_freqs[k];
+        if (!into.division_freqs.Added(k, from.division_freqs[k])) {
+            // Freed with the record, as its tree's storage is not the
+            // merge's to take from.
+            into.division_freqs.Widen();
+            into.division_freqs.Added(k, from.division_freqs[k]);
+        }
 }
 
 void AddFilesHandled(TMultipleFilesHandledRec& into, const TMultipleFilesHandledRec& from) {

@@ -493,14 +493,25 @@ void TDevodoreTree::TurnToFormOf(TKNFileFormat NewFormat) {
         WLH.BaseHolder().Must_Use_Unicode = true;
 }
 
+std::int32_t* TDevodoreTree::DivisionStorage() {
+    return static_cast<std::int32_t*>(fRecordParts.Take(byte_divisions.size() * 4, 4));
+}
+
+void TDevodoreTree::WidenDivisionCounts(Devodore_tree_rec& rec) {
+    rec.division_freqs.Widen(DivisionStorage());
+}
+
 void TDevodoreTree::Do_Found_Match(anything_ptr& item) {
     FoundAgain(*static_cast<Devodore_tree_rec*>(item->this_));
 }
 
 inline __attribute__((always_inline)) void TDevodoreTree::FoundAgain(Devodore_tree_rec& rec) {
     ++rec.f;
-    if (Clearables.division_num < rec.division_freqs.size())
-        ++rec.division_freqs[Clearables.division_num];
+    if (Clearables.division_num < rec.division_freqs.size() &&
+        !rec.division_freqs.Added(Clearables.division_num, 1)) {
+        WidenDivisionCounts(rec);
+        rec.division_freqs.Added(Clearables.division_num, 1);
+    }
     if (rec.file_number < Clearables.file_number) {
         ++Clearables.this_files_entries;
         rec.file_number = Clearables.file_number;
@@ -1168,12 +1179,12 @@ void TDevodoreTree::StartRecord(Devodore_tree_rec& rec, const void* word, const 
     rec.suffixo = const_cast<char16_t*>(nowt);
     rec.tag_number_1Based = tag_number_1Based;
     const std::size_t divisions = byte_divisions.size();
-    rec.division_freqs.assign(divisions, 0,
-                              TDivisionFreqs::HeldInPlace(divisions)
-                                  ? nullptr
-                                  : static_cast<std::int32_t*>(fRecordParts.Take(divisions * 4, 4)));
+    rec.division_freqs.AssignZeros(divisions, TDivisionFreqs::HeldInPlace(divisions) ||
+                                                      TDivisionFreqs::PackedInPlace(divisions)
+                                                  ? nullptr
+                                                  : DivisionStorage());
     if (Clearables.division_num < rec.division_freqs.size())
-        rec.division_freqs[Clearables.division_num] = 1;
+        rec.division_freqs.Added(Clearables.division_num, 1);
     rec.f = 1;
     rec.n_files = 1;
     rec.file_number = Clearables.file_number;
@@ -1285,7 +1296,9 @@ bool TDevodoreTree::MadeARowOf(Devodore_tree_rec* rec) {
     }
     // Kept for the thread: a row per word type costs no allocation of its own.
     thread_local std::vector<double> divisions;
-    divisions.assign(rec->division_freqs.begin(), rec->division_freqs.end());
+    divisions.resize(rec->division_freqs.size());
+    for (std::size_t k = 0; k < divisions.size(); ++k)
+        divisions[k] = rec->division_freqs[k];
     const float dispersion = static_cast<float>(Maths_routines::DispersionValue(divisions));
     const int32_t row =
         list->AddEntry(rec->w, rec->prefixo_or_tag, rec->suffixo, rec->f, rec->n_files, dispersion);

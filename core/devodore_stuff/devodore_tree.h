@@ -51,7 +51,10 @@ inline constexpr std::int32_t kDevodoreSeedCount = 19;
 
 // The occurrences of a word per dispersion division. A run without
 // divisions has one, and a few are held in place: counting a word found
-// again then reads no memory beyond its record.
+// again then reads no memory beyond its record. Up to eight counts are
+// held in place as bytes while none passes 255, as most words' counts in a
+// thread's share of the texts never do; a count that would pass it makes
+// the word's counts full-sized, in storage given or on the heap.
 class TDivisionFreqs {
 public:
     TDivisionFreqs() = default;
@@ -59,7 +62,8 @@ public:
     TDivisionFreqs& operator=(const TDivisionFreqs& other) {
         if (this != &other) {
             assign(other.size(), 0);
-            std::copy(other.begin(), other.end(), begin());
+            for (std::size_t i = 0; i < other.size(); ++i)
+                Set(i, other[i]);
         }
         return *this;
     }
@@ -74,33 +78,80 @@ public:
             fHeap = fBorrowed ? storage : new std::int32_t[n];
         }
         fSize = static_cast<std::uint32_t>(n);
-        std::fill(begin(), end(), value);
+        std::fill(Full(), Full() + n, value);
+    }
+    // n counts of zero, held in place as bytes when n allows (see
+    // PackedInPlace), else as assign makes them.
+    void AssignZeros(std::size_t n, std::int32_t* storage = nullptr) {
+        if (!PackedInPlace(n)) {
+            assign(n, 0, storage);
+            return;
+        }
+        Release();
+        fPacked = true;
+        fSize = static_cast<std::uint32_t>(n);
+        std::fill(std::begin(fBytes), std::end(fBytes), std::uint8_t{0});
     }
     // Whether n counts are held in place, needing no storage.
     static bool HeldInPlace(std::size_t n) { return n <= kHeld; }
+    // Whether n counts start held in place as bytes (AssignZeros).
+    static bool PackedInPlace(std::size_t n) { return n > kHeld && n <= kBytes; }
     std::size_t size() const { return fSize; }
     bool empty() const { return fSize == 0; }
-    std::int32_t* begin() { return fSize > kHeld ? fHeap : fHeld; }
-    std::int32_t* end() { return begin() + fSize; }
-    const std::int32_t* begin() const { return fSize > kHeld ? fHeap : fHeld; }
-    const std::int32_t* end() const { return begin() + fSize; }
-    std::int32_t& operator[](std::size_t i) { return begin()[i]; }
-    std::int32_t operator[](std::size_t i) const { return begin()[i]; }
+    std::int32_t operator[](std::size_t i) const { return fPacked ? fBytes[i] : Full()[i]; }
+    // Adds x (not negative) to count i; false, changing nothing, when the
+    // counts are held as bytes and the sum would not fit one: Widen first.
+    bool Added(std::size_t i, std::int32_t x) {
+        if (!fPacked) {
+            Full()[i] += x;
+            return true;
+        }
+        if (x > kByteMax - fBytes[i])
+            return false;
+        fBytes[i] = static_cast<std::uint8_t>(fBytes[i] + x);
+        return true;
+    }
+    // The counts made full-sized, in storage as assign takes it.
+    void Widen(std::int32_t* storage = nullptr) {
+        if (!fPacked)
+            return;
+        const std::array<std::uint8_t, kBytes> bytes = std::to_array(fBytes);
+        const std::size_t n = fSize;
+        fPacked = false;
+        fSize = 0;
+        assign(n, 0, storage);
+        std::copy(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n), Full());
+    }
 
 private:
     static constexpr std::size_t kHeld = 2;
+    static constexpr std::size_t kBytes = 8;
+    static constexpr std::int32_t kByteMax = 255;
+    void Set(std::size_t i, std::int32_t value) {
+        if (fPacked && value > kByteMax)
+            Widen();
+        if (fPacked)
+            fBytes[i] = static_cast<std::uint8_t>(value);
+        else
+            Full()[i] = value;
+    }
+    std::int32_t* Full() { return fSize > kHeld ? fHeap : fHeld; }
+    const std::int32_t* Full() const { return fSize > kHeld ? fHeap : fHeld; }
     void Release() {
-        if (fSize > kHeld && !fBorrowed)
+        if (fSize > kHeld && !fBorrowed && !fPacked)
             delete[] fHeap;
         fSize = 0;
         fBorrowed = false;
+        fPacked = false;
     }
     union {
         std::int32_t fHeld[kHeld] = {0, 0};
         std::int32_t* fHeap;
+        std::uint8_t fBytes[kBytes];
     };
     std::uint32_t fSize = 0;
     bool fBorrowed = false; // fHeap lies in storage the owner frees
+    bool fPacked = false;   // the counts are fBytes
 };
 
 // Texts and counts laid end to end in large blocks: a part kept until all
@@ -308,6 +359,11 @@ private:
     void FreeRecord(Devodore_tree_rec* rec);
     // The count of a word found again.
     void FoundAgain(Devodore_tree_rec& rec);
+    // Room for a word's full-sized division counts, kept with the records.
+    std::int32_t* DivisionStorage();
+    // The record's division counts made full-sized, one having outgrown a
+    // byte.
+    void WidenDivisionCounts(Devodore_tree_rec& rec);
     // A new word's record: its texts and the counts of its first token.
     void StartRecord(Devodore_tree_rec& rec, const void* word, const void* prefix,
                      std::uint16_t tag_number_1Based, bool wide);

@@ -892,5 +892,37 @@ TEST_F(DevodorePluginTest, TheSwitchOffLeavesThePluginUnloaded) {
     EXPECT_EQ(Walk().size(), 3u);
 }
 
+TEST(DevodoreDivisionCountsTest, CountsStayExactAcrossEveryWayTheyAreHeld) {
+    // Held in place (1, 2), as bytes (3 to 8), in storage given (9): counts
+    // stepping past what a byte holds, and sums as the merge of threads adds
+    // them, come out as plain counts do; a copy keeps them.
+    for (const std::size_t n : {1u, 2u, 3u, 8u, 9u}) {
+        SCOPED_TRACE(n);
+        std::vector<std::int32_t> storage(n);
+        TDivisionFreqs counts;
+        counts.AssignZeros(
+            n, TDivisionFreqs::HeldInPlace(n) || TDivisionFreqs::PackedInPlace(n) ? nullptr : storage.data());
+        std::vector<std::int32_t> expected(n);
+        const auto add = [&](std::size_t k, std::int32_t x) {
+            if (!counts.Added(k, x)) {
+                EXPECT_TRUE(TDivisionFreqs::PackedInPlace(n)) << "only bytes run out of room";
+                counts.Widen();
+                ASSERT_TRUE(counts.Added(k, x));
+            }
+            expected[k] += x;
+        };
+        for (int step = 0; step < 300; ++step)
+            add(0, 1);
+        add(n - 1, 255);
+        add(n - 1, 0);
+        add(n / 2, 70000);
+        const TDivisionFreqs copy = counts;
+        for (std::size_t k = 0; k < n; ++k) {
+            EXPECT_EQ(counts[k], expected[k]) << k;
+            EXPECT_EQ(copy[k], expected[k]) << k;
+        }
+    }
+}
+
 } // namespace
 } // namespace kn
