@@ -27,7 +27,6 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <malloc.h>
 #include <stdexcept>
 
 #if defined(__SSE2__)
@@ -637,11 +636,6 @@ void TDevodoreTree::CacheWord(Devodore_tree_rec* rec, const TWordKey& key) {
                 fCache[i] = entry;
                 ++fCacheUsed;
             }
-        // The old table's pages go back to the system at once: a counting
-        // thread's heap would keep them, and no allocation of its own would
-        // fill them before the counting ends.
-        std::vector<TCachedWord>().swap(old);
-        malloc_trim(0);
     }
     const std::size_t mask = fCache.size() - 1;
     std::size_t i = key.hash & mask;
