@@ -212,7 +212,7 @@ void TZudedevanceEntry::ConvertEntryToUnicode(std::uint32_t cp) {
             return;
         const UnicodeString wide = CodePageToUnicode(cp, static_cast<const char*>(text));
         void* made = Global_NewFuncts[1](wide.c_str());
-        Global_DeleteFuncts[0](text);
+        FreeLineText(text, false);
         text = made;
     };
     convert(fData.conc_line);
@@ -418,6 +418,8 @@ bool TZudedevanceEntry::ReadBody(TStream& stream) {
         fData.sw_contains_a_tag = holder->SearchWordContainsTag(fData.sw_number);
 
     fData.conc_line = ReadUnknownLengthPointer(stream, texts_wide_);
+    if (list)
+        list->KeepLineInStore(fData, texts_wide_);
     if (version < 22)
         fData.conc_line_chars = temp_pointer_chars_allocated;
     fData.tagfile_tag_context = ReadUnknownLengthPointer(stream, texts_wide_);
@@ -491,12 +493,14 @@ std::int32_t WalkSpanUntilBarrier(bool rightwards, std::int32_t limit, std::uint
     return pos;
 }
 
+void FreeLineText(void* text, bool wide) {
+    if (text != nullptr && !TZudedevanceLineStore::Release(text))
+        Global_DeleteFuncts[wide ? 1 : 0](text);
+}
+
 void FreeLineTexts(TTindralEntryRec& rec, bool wide) {
-    const TDeleteFunct del = Global_DeleteFuncts[wide ? 1 : 0];
-    if (rec.conc_line)
-        del(rec.conc_line);
-    if (rec.tagfile_tag_context)
-        del(rec.tagfile_tag_context);
+    FreeLineText(rec.conc_line, wide);
+    FreeLineText(rec.tagfile_tag_context, wide);
     rec.conc_line = nullptr;
     rec.tagfile_tag_context = nullptr;
 }

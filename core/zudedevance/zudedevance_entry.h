@@ -260,6 +260,8 @@ std::int32_t OuterSpanPosition(const TTindralEntryRec& rec, bool left);
 // stop level, a barrier at least that strong; the position reached.
 std::int32_t WalkSpanUntilBarrier(bool rightwards, std::int32_t limit, std::uint8_t stop_level,
                                   const TTindralEntryRec& rec);
+// Frees a line text of the given width, from the heap or a line store.
+void FreeLineText(void* text, bool wide);
 // Frees and clears the line and the tag context (made in the given width).
 void FreeLineTexts(TTindralEntryRec& rec, bool wide);
 // Frees the four lists and the extra block, and clears their references.

@@ -60,6 +60,17 @@ TZudedevanceList::~TZudedevanceList() {
     Clear();
 }
 
+void TZudedevanceList::KeepLineInStore(TTindralEntryRec& rec, bool wide) {
+    if (rec.conc_line == nullptr)
+        return;
+    const std::size_t unit = wide ? 2 : 1;
+    const auto characters = static_cast<std::size_t>(Global_LengthFuncts[wide ? 1 : 0](rec.conc_line));
+    if (void* kept = fLineStore.Kept(rec.conc_line, (characters + 1) * unit)) {
+        FreeLineText(rec.conc_line, wide);
+        rec.conc_line = kept;
+    }
+}
+
 TZudedevanceHolderAccess* TZudedevanceList::Holder() const {
     return dynamic_cast<TZudedevanceHolderAccess*>(Patroa);
 }
