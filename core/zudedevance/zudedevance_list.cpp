@@ -709,7 +709,8 @@ void TZudedevanceList::BuildLineRuns(UnicodeString& text, TTindralEntryRec& rec,
         else if (key == cs_context_word_position && rec.context_word_span != 0)
             level_span[static_cast<std::size_t>(level)] = rec.context_word_span;
     }
-    const TZudedevance_span_Set& matches = last_TindralEntry->fhighlightnumAndPos.Highlight_span_pos_set;
+    const TZudedevance_span_Set& matches =
+        last_TindralEntry->fData.fhighlightnumAndPos.Highlight_span_pos_set;
     bool hit_outside = false;
     for (std::int32_t s = OuterSpanPosition(rec, true); s <= OuterSpanPosition(rec, false) && !hit_outside;
          ++s) {
@@ -947,7 +948,7 @@ std::int32_t TZudedevanceList::CutToSentence(UnicodeString& text, std::int32_t m
             }
         }
     }
-    row.found_both_ends_of_sentence = start > 0 && found_end;
+    row.fData.found_both_ends_of_sentence = start > 0 && found_end;
     return start > 0 ? start : -1;
 }
 
