@@ -326,8 +326,8 @@ void RunListB(const std::string& folder) {
         rec.has_context_word_list = true;
         auto* row = new TZudedevanceEntry(list.get(), rec);
         // The collocate highlighted two words right of the hit.
-        row->fhighlightnumAndPos.Highlight_span_pos_set.Include(span_R02);
-        row->fhighlightnumAndPos.Highlight_number = 1;
+        row->fData.fhighlightnumAndPos.Highlight_span_pos_set.Include(span_R02);
+        row->fData.fhighlightnumAndPos.Highlight_number = 1;
         list->Add(row);
     }
     list->Set1Sort(main_sort, cs_left1);

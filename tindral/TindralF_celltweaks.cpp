@@ -82,7 +82,7 @@ void TFormTindral::GridTweak_Zudedevance(TKN_Grid& Grid, int Column, TGrid_data_
                            PrintingInMonochrome(Grid), runs);
         Data.MoreDataNeeded = settings.conc_display_setting.Contains(conc_sentence_only) &&
                               list->last_TindralEntry != nullptr &&
-                              !list->last_TindralEntry->found_both_ends_of_sentence;
+                              !list->last_TindralEntry->fData.found_both_ends_of_sentence;
         runs.SortOnStartpoints();
         Data.wordsAndTagDisplayer = const_cast<TSortAndTagMergedList*>(&list->SortAndTagPosList());
         Data.colourfontList = &runs;

@@ -103,21 +103,6 @@ UnicodeString LineAsText(const void* line, bool wide, std::uint32_t code_page, s
         code_page, std::string_view(static_cast<const char*>(line) + from, static_cast<std::size_t>(count)));
 }
 
-// A line cut near a text's edge fills only part of the cutter's buffer; the
-// row keeps it at its own length, as a long list holds one line per row. A
-// full line stays in its buffer: the few characters it could give back are
-// less than the heap rounds a block to.
-void FitLineToItsLength(TTindralEntryRec& rec, bool wide, std::int32_t buffer_characters) {
-    constexpr std::int32_t kHeapGranuleBytes = 16;
-    const std::int32_t char_size = wide ? 2 : 1;
-    const std::int32_t spare = buffer_characters - (LineLength(rec.conc_line, wide) + 1);
-    if (rec.conc_line == nullptr || spare * char_size < kHeapGranuleBytes)
-        return;
-    void* fitted = Global_NewFuncts[wide ? 1 : 0](rec.conc_line);
-    Global_DeleteFuncts[wide ? 1 : 0](rec.conc_line);
-    rec.conc_line = fitted;
-}
-
 // Adds one word start to the counts, as the engine adds the start of a word
 // that follows white space.
 void CountAWordStart(TSearchStatsRec& stats) {
@@ -668,7 +653,7 @@ bool TTindralBufferProcessor::AddZudedevanceLine(TSearchFound_Rec& found, TTindr
         rec.tag_positions_in_line->extrainfo.centre_sw_position = rec.midpoint + centre.start_position;
     }
     ComputeTagSortNumbers(rec);
-    FitLineToItsLength(rec, ListIsWide(), fCutter->LineBufferCharacters());
+    fList.KeepLineInStore(rec, ListIsWide());
     auto* entry = new TZudedevanceEntry(&fList, rec);
     const std::int32_t row = fList.Add(entry);
     if (word != nullptr && (fSearchWordItems->Count() >= 2 || DoingSWsOneAtATime))

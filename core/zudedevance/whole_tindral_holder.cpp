@@ -40,10 +40,10 @@
 namespace kn {
 namespace {
 
-// A long search leaves freed blocks between the lines it keeps, in the heap
-// of each worker thread, and the analyses leave their counting behind; their
-// pages go back to the system, so that a long run's peak stays near what the
-// lists hold.
+// A long search leaves freed blocks in the heap of each worker thread (the
+// rows it handed on, the cutter's buffers; the lines live in the list's line
+// store), and the analyses leave their counting behind; their pages go back
+// to the system, so that a long run's peak stays near what the lists hold.
 void GiveFreedPagesBack() {
     malloc_trim(0);
 }

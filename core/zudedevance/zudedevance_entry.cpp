@@ -167,26 +167,40 @@ bool TTagPositionsList::SaveToStream(TStream& stream) {
 // ===========================================================================
 // TZudedevanceEntry
 
+// The heap rounds a block to 16 bytes beyond an 8-byte header: a row of at
+// most 328 bytes takes 336, one of 344 would take 352.
+static_assert(sizeof(TZudedevanceEntry) <= 328);
+
 TZudedevanceEntry::TZudedevanceEntry(TZudedevanceList* AParent, const TTindralEntryRec& rec)
-    : TKNBaseListObject(AParent, AParent ? AParent->Patroa : nullptr), fData(rec),
-      texts_wide_(AParent && AParent->IsTextFormatUnicode()) {}
+    : TKNBaseListObject(AParent, AParent ? AParent->Patroa : nullptr), fData(rec) {
+    StartRowState();
+}
 
 TZudedevanceEntry::TZudedevanceEntry(TZudedevanceList* AParent)
-    : TKNBaseListObject(AParent, AParent ? AParent->Patroa : nullptr),
-      texts_wide_(AParent && AParent->IsTextFormatUnicode()) {}
+    : TKNBaseListObject(AParent, AParent ? AParent->Patroa : nullptr) {
+    StartRowState();
+}
+
+void TZudedevanceEntry::StartRowState() {
+    fData.texts_wide = OwnerList() && OwnerList()->IsTextFormatUnicode();
+    fData.found_both_ends_of_sentence = false;
+    fData.fhighlightnumAndPos = THighlightNumAndPos{};
+}
 
 TZudedevanceEntry::~TZudedevanceEntry() {
     FreeAll();
 }
 
 void TZudedevanceEntry::FreeAll() {
-    FreeLineTexts(fData, texts_wide_);
+    FreeLineTexts(fData, fData.texts_wide);
     FreeLineLists(fData);
 }
 
 void TZudedevanceEntry::ZeroTheDataRec() {
     FreeAll();
+    const bool wide = fData.texts_wide;
     fData = TTindralEntryRec{};
+    fData.texts_wide = wide;
 }
 
 const TTindralEntryRecExtraBase& TZudedevanceEntry::ExtraBlock() const {
@@ -205,34 +219,34 @@ TZudedevanceList* TZudedevanceEntry::OwnerList() const {
 }
 
 void TZudedevanceEntry::ConvertEntryToUnicode(std::uint32_t cp) {
-    if (texts_wide_)
+    if (fData.texts_wide)
         return;
     const auto convert = [cp](void*& text) {
         if (!text)
             return;
         const UnicodeString wide = CodePageToUnicode(cp, static_cast<const char*>(text));
         void* made = Global_NewFuncts[1](wide.c_str());
-        Global_DeleteFuncts[0](text);
+        FreeLineText(text, false);
         text = made;
     };
     convert(fData.conc_line);
     convert(fData.tagfile_tag_context);
-    texts_wide_ = true;
+    fData.texts_wide = true;
 }
 
 bool TZudedevanceEntry::IsDuplicateOf(TKNBaseListObject* another) {
     auto* other = dynamic_cast<TZudedevanceEntry*>(another);
-    if (!other || other->fData.midpoint != fData.midpoint || other->texts_wide_ != texts_wide_)
+    if (!other || other->fData.midpoint != fData.midpoint || other->fData.texts_wide != fData.texts_wide)
         return false;
     const void* a = fData.conc_line;
     const void* b = other->fData.conc_line;
-    const std::int32_t len_a = LengthOf(a, texts_wide_);
-    const std::int32_t len_b = LengthOf(b, texts_wide_);
+    const std::int32_t len_a = LengthOf(a, fData.texts_wide);
+    const std::int32_t len_b = LengthOf(b, fData.texts_wide);
     const std::int32_t from = std::max(0, fData.midpoint - 250);
     constexpr std::int32_t compared = 500;
     if (len_a - from < compared || len_b - from < compared)
-        return len_a == len_b && (len_a == 0 || SameChars(a, b, texts_wide_, 0, len_a));
-    return SameChars(a, b, texts_wide_, from, compared);
+        return len_a == len_b && (len_a == 0 || SameChars(a, b, fData.texts_wide, 0, len_a));
+    return SameChars(a, b, fData.texts_wide, from, compared);
 }
 
 TNumberDisplayAndSinglesRec TZudedevanceEntry::GetAValueAsSingle(std::int32_t row, std::int32_t true_column) {
@@ -240,11 +254,11 @@ TNumberDisplayAndSinglesRec TZudedevanceEntry::GetAValueAsSingle(std::int32_t ro
 }
 
 UnicodeString TZudedevanceEntry::LineAsString() const {
-    return TextOf(fData.conc_line, texts_wide_, Parent ? Parent->CodePage() : 0);
+    return TextOf(fData.conc_line, fData.texts_wide, Parent ? Parent->CodePage() : 0);
 }
 
 UnicodeString TZudedevanceEntry::TagContextAsString() const {
-    return TextOf(fData.tagfile_tag_context, texts_wide_, Parent ? Parent->CodePage() : 0);
+    return TextOf(fData.tagfile_tag_context, fData.texts_wide, Parent ? Parent->CodePage() : 0);
 }
 
 UnicodeString TZudedevanceEntry::GetAWordAsString(std::int32_t row, std::int32_t column) {
@@ -277,11 +291,11 @@ void TZudedevanceEntry::SetAWordAsString(std::int32_t, std::int32_t column, cons
 }
 
 std::int32_t TZudedevanceEntry::MainWordLength() {
-    return LengthOf(fData.conc_line, texts_wide_);
+    return LengthOf(fData.conc_line, fData.texts_wide);
 }
 
 void TZudedevanceEntry::ClearHighlight() {
-    fhighlightnumAndPos = THighlightNumAndPos{};
+    fData.fhighlightnumAndPos = THighlightNumAndPos{};
 }
 
 UnicodeString TZudedevanceEntry::ZudedevanceCharactersAroundMidpoint(std::int32_t n) const {
@@ -299,8 +313,8 @@ bool TZudedevanceEntry::SaveToStream(TStream& stream) {
         fData.pExtraBase = 0;
         bool ok = stream.WriteWhole(static_cast<const TTindralEntryRecBase&>(fData));
         ok = stream.WriteWhole(ExtraBlock()) && ok;
-        ok = WriteUnknownLengthPointer(stream, fData.conc_line, texts_wide_) && ok;
-        ok = WriteUnknownLengthPointer(stream, fData.tagfile_tag_context, texts_wide_) && ok;
+        ok = WriteUnknownLengthPointer(stream, fData.conc_line, fData.texts_wide) && ok;
+        ok = WriteUnknownLengthPointer(stream, fData.tagfile_tag_context, fData.texts_wide) && ok;
         ok = SavePositions(fData.other_context_words, stream) && ok;
         TTagPositionsList* tags = fData.tag_positions_in_line;
         const std::int32_t tag_count = tags ? -tags->Count() : 0;
@@ -319,7 +333,7 @@ bool TZudedevanceEntry::ReadFromStream(TStream& stream) {
     ClearHighlight();
     FreeAll();
     fData = TTindralEntryRec{};
-    texts_wide_ = OwnerList() && OwnerList()->IsTextFormatUnicode();
+    fData.texts_wide = OwnerList() && OwnerList()->IsTextFormatUnicode();
     try {
         return ReadBody(stream);
     } catch (const std::exception&) {
@@ -393,7 +407,7 @@ bool TZudedevanceEntry::ReadBody(TStream& stream) {
             holder->SetReadingOldEntries(true);
         if (list)
             list->fOldestLayoutRead = true;
-        texts_wide_ = list && list->IsTextFormatUnicode();
+        fData.texts_wide = list && list->IsTextFormatUnicode();
     }
 
     if (oldest) {
@@ -417,10 +431,12 @@ bool TZudedevanceEntry::ReadBody(TStream& stream) {
     if (holder && !holder->SearchWordTagsStored())
         fData.sw_contains_a_tag = holder->SearchWordContainsTag(fData.sw_number);
 
-    fData.conc_line = ReadUnknownLengthPointer(stream, texts_wide_);
+    fData.conc_line = ReadUnknownLengthPointer(stream, fData.texts_wide);
+    if (list)
+        list->KeepLineInStore(fData, fData.texts_wide);
     if (version < 22)
         fData.conc_line_chars = temp_pointer_chars_allocated;
-    fData.tagfile_tag_context = ReadUnknownLengthPointer(stream, texts_wide_);
+    fData.tagfile_tag_context = ReadUnknownLengthPointer(stream, fData.texts_wide);
 
     fData.has_context_word_list = true;
     if (oldest) {
@@ -491,12 +507,14 @@ std::int32_t WalkSpanUntilBarrier(bool rightwards, std::int32_t limit, std::uint
     return pos;
 }
 
+void FreeLineText(void* text, bool wide) {
+    if (text != nullptr && !TZudedevanceLineStore::Release(text))
+        Global_DeleteFuncts[wide ? 1 : 0](text);
+}
+
 void FreeLineTexts(TTindralEntryRec& rec, bool wide) {
-    const TDeleteFunct del = Global_DeleteFuncts[wide ? 1 : 0];
-    if (rec.conc_line)
-        del(rec.conc_line);
-    if (rec.tagfile_tag_context)
-        del(rec.tagfile_tag_context);
+    FreeLineText(rec.conc_line, wide);
+    FreeLineText(rec.tagfile_tag_context, wide);
     rec.conc_line = nullptr;
     rec.tagfile_tag_context = nullptr;
 }

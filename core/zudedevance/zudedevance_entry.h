@@ -162,11 +162,14 @@ private:
     std::vector<TTagPositionRec> items_;
 };
 
-// The collocate matches of a line.
+// The collocate matches of a line: at most one a span position. Packed, as
+// it fills the tail of the line record.
+#pragma pack(push, 1)
 struct THighlightNumAndPos {
-    std::int32_t Highlight_number = -1; // negative while not computed
+    std::int16_t Highlight_number = -1; // negative while not computed
     TZudedevance_span_Set Highlight_span_pos_set{};
 };
+#pragma pack(pop)
 
 // A whole line record. The references exist only in memory; a record copied
 // from a row shares them, and the row owns them. A list left null is empty.
@@ -185,8 +188,16 @@ struct TTindralEntryRec : TTindralEntryRecBase {
     // (an empty list may stay unallocated). Rows made by the search or read
     // from a file have one; a record made without one makes the average word
     // rarity of the list unknown.
-    bool has_context_word_list = false;
+    bool has_context_word_list : 1 = false;
+    // The state of the row that holds the record (see TZudedevanceEntry),
+    // kept here in what would otherwise be the record's padding: a long list
+    // has a row per line, and this way a row fits a heap block of 336 bytes
+    // instead of 352. A row sets them itself; a copied record brings none.
+    bool found_both_ends_of_sentence : 1 = false;
+    bool texts_wide : 1 = false;
+    THighlightNumAndPos fhighlightnumAndPos;
 };
+static_assert(sizeof(TTindralEntryRec) == 296);
 
 // ===========================================================================
 // The row
@@ -233,20 +244,19 @@ public:
     UnicodeString TagContextAsString() const;
     TZudedevanceList* OwnerList() const;
     // Whether the texts are UTF-16, as they were made.
-    bool TextsWide() const { return texts_wide_; }
+    bool TextsWide() const { return fData.texts_wide; }
 
-    // The record first and the small fields after it, so that a row takes
-    // one heap granule less than with the highlight in front.
+    // The record, with the row's highlight, sentence-ends flag and text
+    // width in its tail (fData.fhighlightnumAndPos and so on).
     TTindralEntryRec fData;
-    THighlightNumAndPos fhighlightnumAndPos;
-    bool found_both_ends_of_sentence = false;
 
 private:
     void FreeAll();
     bool ReadBody(TStream& stream);
     // Keeps the stored extra block only when it is not all zero.
     bool ReadExtraBlock(TStream& stream);
-    bool texts_wide_ = false;
+    // Takes the list's text width and clears the row's own state.
+    void StartRowState();
 };
 
 // ===========================================================================
@@ -260,6 +270,8 @@ std::int32_t OuterSpanPosition(const TTindralEntryRec& rec, bool left);
 // stop level, a barrier at least that strong; the position reached.
 std::int32_t WalkSpanUntilBarrier(bool rightwards, std::int32_t limit, std::uint8_t stop_level,
                                   const TTindralEntryRec& rec);
+// Frees a line text of the given width, from the heap or a line store.
+void FreeLineText(void* text, bool wide);
 // Frees and clears the line and the tag context (made in the given width).
 void FreeLineTexts(TTindralEntryRec& rec, bool wide);
 // Frees the four lists and the extra block, and clears their references.

@@ -60,6 +60,17 @@ TZudedevanceList::~TZudedevanceList() {
     Clear();
 }
 
+void TZudedevanceList::KeepLineInStore(TTindralEntryRec& rec, bool wide) {
+    if (rec.conc_line == nullptr)
+        return;
+    const std::size_t unit = wide ? 2 : 1;
+    const auto characters = static_cast<std::size_t>(Global_LengthFuncts[wide ? 1 : 0](rec.conc_line));
+    if (void* kept = fLineStore.Kept(rec.conc_line, (characters + 1) * unit)) {
+        FreeLineText(rec.conc_line, wide);
+        rec.conc_line = kept;
+    }
+}
+
 TZudedevanceHolderAccess* TZudedevanceList::Holder() const {
     return dynamic_cast<TZudedevanceHolderAccess*>(Patroa);
 }
@@ -698,7 +709,8 @@ void TZudedevanceList::BuildLineRuns(UnicodeString& text, TTindralEntryRec& rec,
         else if (key == cs_context_word_position && rec.context_word_span != 0)
             level_span[static_cast<std::size_t>(level)] = rec.context_word_span;
     }
-    const TZudedevance_span_Set& matches = last_TindralEntry->fhighlightnumAndPos.Highlight_span_pos_set;
+    const TZudedevance_span_Set& matches =
+        last_TindralEntry->fData.fhighlightnumAndPos.Highlight_span_pos_set;
     bool hit_outside = false;
     for (std::int32_t s = OuterSpanPosition(rec, true); s <= OuterSpanPosition(rec, false) && !hit_outside;
          ++s) {
@@ -936,7 +948,7 @@ std::int32_t TZudedevanceList::CutToSentence(UnicodeString& text, std::int32_t m
             }
         }
     }
-    row.found_both_ends_of_sentence = start > 0 && found_end;
+    row.fData.found_both_ends_of_sentence = start > 0 && found_end;
     return start > 0 ? start : -1;
 }
 

@@ -11,6 +11,7 @@
 
 #include "core/shell/work_derived.h"
 #include "core/zudedevance/zudedevance_entry.h"
+#include "core/zudedevance/zudedevance_line_store.h"
 #include "genpack1/Kdef.h"
 #include "genpack1/basic_types.h"
 #include "genpack3/modify_source_texts_basics.h"
@@ -94,6 +95,10 @@ public:
     std::int32_t Add(TKNBaseListObject* row) override;
     void Remove(std::int32_t index) override;
     TZudedevanceEntry* Entry(std::int32_t n) const { return static_cast<TZudedevanceEntry*>(Get(n)); }
+    // Moves the record's line (in the given width) into the list's line
+    // store, at its own length; a line the store cannot take stays where it
+    // is. Only the thread that fills the list may call it.
+    void KeepLineInStore(TTindralEntryRec& rec, bool wide);
     // A copy of the row's record, kept as the last row read. Re-reading the
     // line from its source text waits for the search processor: the row is
     // left as it is.
@@ -298,6 +303,7 @@ private:
     // Mean word ranks of the rows met during the current sort.
     std::unordered_map<const TKNBaseListObject*, std::int32_t> fRarityDuringSort;
     bool fSorting = false;
+    TZudedevanceLineStore fLineStore;
 };
 
 } // namespace kn

@@ -410,7 +410,7 @@ std::int32_t TZudedevanceList::WordRarityOf(TZudedevanceEntry& row) {
 std::int32_t TZudedevanceList::ZudedevanceEntryHighlightNumber(std::int32_t n) const {
     if (n < 0 || n >= Count() || !Get(n))
         return 0;
-    return Entry(n)->fhighlightnumAndPos.Highlight_number;
+    return Entry(n)->fData.fhighlightnumAndPos.Highlight_number;
 }
 
 std::int32_t TZudedevanceList::CompareWordsReverseRow(void* row) {
@@ -429,7 +429,7 @@ void TZudedevanceList::ClearHighlightCollocFreqs() {
 }
 
 std::int32_t TZudedevanceList::HighlightedCollocateCount(TZudedevanceEntry& row, TSortLevel level) {
-    THighlightNumAndPos& cached = row.fhighlightnumAndPos;
+    THighlightNumAndPos& cached = row.fData.fhighlightnumAndPos;
     if (cached.Highlight_number >= 0)
         return cached.Highlight_number;
     const TTindralEntryRec& rec = row.fData;
@@ -477,7 +477,7 @@ std::int32_t TZudedevanceList::HighlightedCollocateCount(TZudedevanceEntry& row,
     } else {
         test(wanted);
     }
-    cached.Highlight_number = count;
+    cached.Highlight_number = static_cast<std::int16_t>(count);
     cached.Highlight_span_pos_set = found;
     return count;
 }

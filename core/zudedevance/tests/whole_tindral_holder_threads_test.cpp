@@ -9,12 +9,15 @@
 #include "core/zudedevance/tests/zudedevance_test_holder.h"
 #include "core/zudedevance/tests/zudedevance_texts_fixture.h"
 #include "core/zudedevance/whole_tindral_holder.h"
+#include "core/zudedevance/zudedevance_line_store.h"
 #include "genpack1/my_types_mini.h"
+#include "genpack3/work_KN_base_edits.h"
 #include "platform/rtl/random.h"
 #include "platform/testing/temp_file_fixture.h"
 #include "platform/testing/utf16_bytes.h"
 #include "sharedbuf/sharedbuf.h"
 
+#include <algorithm>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
@@ -238,6 +241,62 @@ TEST_F(ZudedevanceThreadsTest, ARunThatMustSeeItsTextsInTurnStaysOnOneThread) {
     EXPECT_EQ(used, 1);
     EXPECT_EQ(taken, 0);
     EXPECT_FALSE(r.rows.empty());
+}
+
+// The lines a run keeps live in the line stores of the lists that made
+// them, the workers' lists among them, which are gone when the run ends.
+// Rows deleted, the deletion undone and done again, the list sorted and
+// turned to UTF-16 keep their lines; the saved file reads back with the
+// lines of the rows kept, and the stores' blocks go once the lists do.
+TEST_F(ZudedevanceThreadsTest, LinesInTheStoreOutliveTheWorkersAndKeepThroughEditsAndTheSave) {
+    const std::size_t blocks_before = TZudedevanceLineStore::BlocksInUse();
+    {
+        SetConcSaveRec(test_support::EveryHitConcSettings());
+        TKNFileDetails chosen(false, tt_tindral);
+        for (const UnicodeString& f : files) {
+            if (!f.ends_with(u".zip")) {
+                ASSERT_TRUE(chosen.ToolAddAFile(f));
+            }
+        }
+        T_WholeTindralHolder holder(lt_zudedevance_list, nullptr, tags.get(), false, false);
+        holder.SetSearchThreads(kThreads);
+        TSearchWordItems items(TIgnore_tag{}, kEnglish, false);
+        items.AddedSearchWords(u"tea");
+        bool converted = false;
+        ASSERT_TRUE(holder.MakeZudedevance(chosen, items, false, false, simple_list, lt_zudedevance_list,
+                                           converted, 0, nullptr, nullptr, nullptr));
+        TZudedevanceList& list = holder.ZudedevanceList();
+        ASSERT_GT(list.Count(), 10);
+        EXPECT_GT(TZudedevanceLineStore::BlocksInUse(), blocks_before);
+
+        TKNListEdits edits{list};
+        std::vector<UnicodeString> kept;
+        for (std::int32_t row = 0; row < list.Count(); ++row) {
+            ASSERT_TRUE(edits.SetDeleted(row, row % 3 == 0));
+            if (row % 3 != 0)
+                kept.push_back(list.Entry(row)->LineAsString());
+        }
+        ASSERT_TRUE(edits.Zap(true));
+        ASSERT_EQ(list.Count(), static_cast<std::int32_t>(kept.size()));
+        ASSERT_TRUE(edits.Undo());
+        ASSERT_GT(list.Count(), static_cast<std::int32_t>(kept.size()));
+        ASSERT_TRUE(edits.Zap(false));
+        list.ConvertEntriesToUnicode();
+        list.DoASort(1, 0, list.Count() - 1);
+        std::vector<UnicodeString> sorted;
+        for (std::int32_t row = 0; row < list.Count(); ++row)
+            sorted.push_back(list.Entry(row)->LineAsString());
+        EXPECT_TRUE(std::is_permutation(sorted.begin(), sorted.end(), kept.begin(), kept.end()));
+
+        ASSERT_TRUE(holder.SaveToFile(Path(u"edited.tdr"), 600, 800, 96));
+        T_WholeTindralHolder reader(lt_zudedevance_list, nullptr, tags.get(), false, false);
+        ASSERT_NE(reader.ReadWholeFromFile(Path(u"edited.tdr"), tt_tindral).b1, 0);
+        TZudedevanceList& read = reader.ZudedevanceList();
+        ASSERT_EQ(read.Count(), list.Count());
+        for (std::int32_t row = 0; row < read.Count(); ++row)
+            EXPECT_EQ(read.Entry(row)->LineAsString(), sorted[static_cast<std::size_t>(row)]) << row;
+    }
+    EXPECT_EQ(TZudedevanceLineStore::BlocksInUse(), blocks_before);
 }
 
 // A saved file many times the reading buffer reads back row for row; the

@@ -181,7 +181,7 @@ TEST_F(ZudedevanceLineDisplayTest, TheSentenceViewCutsAtRealSentenceEnds) {
         const TGrid_data_rec cell = LastCell();
         EXPECT_EQ(cell.tindral_full_length_text, c.shown);
         EXPECT_EQ(cell.sentence_start_pos, c.start);
-        EXPECT_EQ(e->found_both_ends_of_sentence, c.start > 0 && c.shown.size() < c.line.size() + 1);
+        EXPECT_EQ(e->fData.found_both_ends_of_sentence, c.start > 0 && c.shown.size() < c.line.size() + 1);
     }
 }
 

@@ -1,0 +1,81 @@
+// The line store: lines read back as kept, long lists spread over several
+// blocks, and a block goes back to the system only once its last line is
+// freed and no store fills it, in whatever order the two happen.
+#include "core/zudedevance/zudedevance_line_store.h"
+
+#include <cstring>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kn {
+namespace {
+
+TEST(ZudedevanceLineStoreTest, ABlockStaysWhileALineOrTheStoreHoldsItInEitherOrder) {
+    const std::size_t before = TZudedevanceLineStore::BlocksInUse();
+    const std::u16string wide = u"a caf\u00e9";
+    void* narrow_line = nullptr;
+    void* wide_line = nullptr;
+    {
+        TZudedevanceLineStore store;
+        narrow_line = store.Kept("the cat", 8);
+        wide_line = store.Kept(wide.c_str(), (wide.size() + 1) * 2);
+        ASSERT_NE(narrow_line, nullptr);
+        ASSERT_NE(wide_line, nullptr);
+        EXPECT_STREQ(static_cast<const char*>(narrow_line), "the cat");
+        EXPECT_EQ(std::u16string(static_cast<const char16_t*>(wide_line)), wide);
+        EXPECT_EQ(TZudedevanceLineStore::BlocksInUse(), before + 1);
+        EXPECT_TRUE(TZudedevanceLineStore::Release(narrow_line));
+        // The store still fills the block.
+        EXPECT_EQ(TZudedevanceLineStore::BlocksInUse(), before + 1);
+    }
+    // The store is gone; the wide line still holds its block.
+    EXPECT_EQ(TZudedevanceLineStore::BlocksInUse(), before + 1);
+    EXPECT_EQ(std::u16string(static_cast<const char16_t*>(wide_line)), wide);
+    EXPECT_TRUE(TZudedevanceLineStore::Release(wide_line));
+    EXPECT_EQ(TZudedevanceLineStore::BlocksInUse(), before);
+}
+
+TEST(ZudedevanceLineStoreTest, ManyFullLinesSpreadOverBlocksAndEachReadsBackItsOwnText) {
+    const std::size_t before = TZudedevanceLineStore::BlocksInUse();
+    constexpr int kLines = 3000;
+    std::vector<void*> lines;
+    {
+        TZudedevanceLineStore store;
+        std::string line(1003, ' ');
+        for (int i = 0; i < kLines; ++i) {
+            const std::string number = std::to_string(i);
+            line.replace(0, number.size(), number);
+            line.back() = static_cast<char>('a' + i % 26);
+            lines.push_back(store.Kept(line.c_str(), line.size() + 1));
+            ASSERT_NE(lines.back(), nullptr);
+        }
+        // 1,004 bytes a line: about a thousand lines a block, not one block
+        // per line nor one heap block per line.
+        EXPECT_EQ(TZudedevanceLineStore::BlocksInUse(), before + 3);
+    }
+    for (int i = 0; i < kLines; ++i) {
+        const auto* text = static_cast<const char*>(lines[static_cast<std::size_t>(i)]);
+        const std::string number = std::to_string(i);
+        ASSERT_EQ(std::strlen(text), 1003u) << i;
+        EXPECT_EQ(std::string(text, number.size()), number) << i;
+        EXPECT_EQ(text[1002], static_cast<char>('a' + i % 26)) << i;
+    }
+    for (void* line : lines)
+        EXPECT_TRUE(TZudedevanceLineStore::Release(line));
+    EXPECT_EQ(TZudedevanceLineStore::BlocksInUse(), before);
+}
+
+TEST(ZudedevanceLineStoreTest, TheStoreLeavesHeapLinesAndLinesTooLongForABlockToTheirOwners) {
+    auto heap_line = std::make_unique<char[]>(16);
+    EXPECT_FALSE(TZudedevanceLineStore::Release(heap_line.get()));
+    EXPECT_FALSE(TZudedevanceLineStore::Release(nullptr));
+    TZudedevanceLineStore store;
+    const std::string huge(std::size_t{2} << 20, 'x');
+    EXPECT_EQ(store.Kept(huge.c_str(), huge.size() + 1), nullptr);
+    EXPECT_EQ(store.Kept(nullptr, 4), nullptr);
+}
+
+} // namespace
+} // namespace kn

@@ -1,0 +1,124 @@
+#include "core/zudedevance/zudedevance_line_store.h"
+
+#include <atomic>
+#include <cstdint>
+#include <cstring>
+#include <mutex>
+#include <new>
+#include <sys/mman.h>
+#include <unordered_set>
+
+namespace kn {
+
+namespace {
+
+// Blocks are mapped from the system at an address that is a multiple of
+// their size, so that a line finds its block by its address alone: a line
+// needs no header of its own. Pages of a block not yet filled are never
+// touched and take no memory.
+constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
+constexpr std::size_t kHeadBytes = 64;
+
+std::uintptr_t BlockAddressOf(const void* p) {
+    return reinterpret_cast<std::uintptr_t>(p) & ~(std::uintptr_t{kBlockBytes} - 1);
+}
+
+// The blocks mapped now, by address: a pointer is a store line only when
+// its block is among them (a heap line's masked address never is, as the
+// blocks are the store's own mappings).
+std::mutex& BlocksMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::unordered_set<std::uintptr_t>& Blocks() {
+    static std::unordered_set<std::uintptr_t> blocks;
+    return blocks;
+}
+
+// Maps twice the size and gives back what lies outside the aligned block.
+void* MapAlignedBlock() {
+    const std::size_t span = 2 * kBlockBytes;
+    void* p = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED)
+        return nullptr;
+    const auto start = reinterpret_cast<std::uintptr_t>(p);
+    const std::uintptr_t aligned = (start + kBlockBytes - 1) & ~(std::uintptr_t{kBlockBytes} - 1);
+    if (aligned > start)
+        munmap(p, aligned - start);
+    const std::uintptr_t tail = start + span - (aligned + kBlockBytes);
+    if (tail > 0)
+        munmap(reinterpret_cast<void*>(aligned + kBlockBytes), tail);
+    return reinterpret_cast<void*>(aligned);
+}
+
+} // namespace
+
+// The head of a block: its lines, plus one while a store fills it.
+struct TZudedevanceLineStore::TBlock {
+    std::atomic<std::int64_t> holders{1};
+};
+
+namespace {
+
+// Drops one holder of the block; the last one unmaps it.
+template <class Block> void DropHolder(Block* block) {
+    if (block->holders.fetch_sub(1, std::memory_order_acq_rel) != 1)
+        return;
+    {
+        std::lock_guard lock(BlocksMutex());
+        Blocks().erase(reinterpret_cast<std::uintptr_t>(block));
+    }
+    block->~Block();
+    munmap(block, kBlockBytes);
+}
+
+} // namespace
+
+TZudedevanceLineStore::~TZudedevanceLineStore() {
+    if (filling_ != nullptr)
+        DropHolder(filling_);
+}
+
+void* TZudedevanceLineStore::Kept(const void* line, std::size_t bytes) {
+    if (line == nullptr || bytes > kBlockBytes - kHeadBytes)
+        return nullptr;
+    if (filling_ == nullptr || used_ + bytes > kBlockBytes) {
+        void* mapped = MapAlignedBlock();
+        if (mapped == nullptr)
+            return nullptr;
+        {
+            std::lock_guard lock(BlocksMutex());
+            Blocks().insert(reinterpret_cast<std::uintptr_t>(mapped));
+        }
+        if (filling_ != nullptr)
+            DropHolder(filling_);
+        filling_ = new (mapped) TBlock;
+        used_ = kHeadBytes;
+    }
+    char* at = reinterpret_cast<char*>(filling_) + used_;
+    std::memcpy(at, line, bytes);
+    used_ += bytes;
+    filling_->holders.fetch_add(1, std::memory_order_relaxed);
+    return at;
+}
+
+bool TZudedevanceLineStore::Release(const void* line) {
+    if (line == nullptr)
+        return false;
+    const std::uintptr_t address = BlockAddressOf(line);
+    {
+        std::lock_guard lock(BlocksMutex());
+        if (Blocks().count(address) == 0)
+            return false;
+    }
+    DropHolder(reinterpret_cast<TBlock*>(address));
+    return true;
+}
+
+std::size_t TZudedevanceLineStore::BlocksInUse() {
+    std::lock_guard lock(BlocksMutex());
+    return Blocks().size();
+}
+
+} // namespace kn

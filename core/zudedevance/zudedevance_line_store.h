@@ -1,0 +1,42 @@
+// The lines of a zudedevance list kept side by side in large blocks instead
+// of one heap block each. A long list holds a line per row, most of them the
+// full 1,003 characters: in a block such a line takes its 1,004 bytes, where
+// the heap rounds it to 1,024 with its header.
+//
+// A block counts the lines in it and goes back to the system when the last
+// of them is freed and no store is filling it any more, whichever thread
+// frees it. A line may therefore move from the list that made it (a worker's
+// list, say) to another list and outlive the store it came from.
+#pragma once
+
+#include <cstddef>
+
+namespace kn {
+
+class TZudedevanceLineStore {
+public:
+    TZudedevanceLineStore() = default;
+    TZudedevanceLineStore(const TZudedevanceLineStore&) = delete;
+    TZudedevanceLineStore& operator=(const TZudedevanceLineStore&) = delete;
+    // Lets go of the block being filled; the lines in it stay.
+    ~TZudedevanceLineStore();
+
+    // A copy of the first `bytes` bytes of the line in the store, or nullptr
+    // when the store cannot hold it (too long for a block, or no memory for
+    // a new block): the caller then keeps its own.
+    void* Kept(const void* line, std::size_t bytes);
+
+    // Frees a line the store gave out; false, doing nothing, for any other
+    // pointer (a line on the heap, nullptr).
+    static bool Release(const void* line);
+
+    // The blocks mapped by all stores now.
+    static std::size_t BlocksInUse();
+
+private:
+    struct TBlock;
+    TBlock* filling_ = nullptr;
+    std::size_t used_ = 0;
+};
+
+} // namespace kn
