@@ -6,7 +6,8 @@
 // files saved on several threads byte for byte with them: a change in
 // either is a change in the files users save. Only what no two runs can
 // share is taken out first: the notes' lines with the user and the date,
-// and the time a computation took. The texts are added by names relative
+// the time a computation took, and the day of the run, which the word
+// list's statistics keep for each text that names no date of its own. The texts are added by names relative
 // to the corpus folder, so that the files are the same wherever it lies.
 //
 // The corpus comes from the fetch ctest runs first (bench/brown_fetch.sh,
@@ -15,12 +16,14 @@
 #include "core/devodore_stuff/devodore_holder.h"
 #include "core/zudedevance/whole_tindral_holder.h"
 #include "engine_api/tests/api_fixture.h"
+#include "genpack1/JulianDateRoutines.h"
 #include "platform/rtl/sha256.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <initializer_list>
 #include <map>
@@ -84,6 +87,29 @@ std::string WithRepeatableNotes(std::string bytes, const TMyStreamableStringlist
     TMyStreamableStringlist repeatable;
     KeepRepeatableNotes(notes, repeatable);
     return bytes.replace(at, saved.size(), StreamedNotes(repeatable));
+}
+
+// The day of the run as the statistics keep it (a Julian date).
+double DayOfTheRun() {
+    return JulianDateRoutines::DateTimeToJulianAddingConst(Now());
+}
+
+// The saved file's bytes with every date of a day the run spans (its first
+// and its last, which differ only past midnight) made one fixed date; returns
+// how many were found.
+std::size_t WithFixedDay(std::string& bytes, std::initializer_list<double> days) {
+    const double fixed = JulianDateRoutines::YearMonthDayToJulianAddingConst({2000, 1, 1});
+    std::size_t found = 0;
+    for (const double day : days) {
+        char pattern[sizeof day];
+        std::memcpy(pattern, &day, sizeof day);
+        const std::string_view wanted(pattern, sizeof pattern);
+        for (std::size_t at = bytes.find(wanted); at != std::string::npos; at = bytes.find(wanted, at + 1)) {
+            std::memcpy(bytes.data() + at, &fixed, sizeof fixed);
+            ++found;
+        }
+    }
+    return found;
 }
 
 // Makes the corpus folder the working folder while it lives.
@@ -260,6 +286,7 @@ TEST_F(BrownCorpusSavedTest, TheWordListSavesAsBeforeOnOneThreadAndOnSeveral) {
     for (const std::int32_t threads : {1, 0}) {
         SCOPED_TRACE(threads == 1 ? "one thread" : "one thread a core");
         ASSERT_NO_FATAL_FAILURE(StartRun(tt_devodore, threads));
+        const double first_day = DayOfTheRun();
         ASSERT_EQ(ComputeDevoDore(0, 0, u""), -1);
         EXPECT_EQ(GetDevodoreCount(), 45532);
         for (const auto& [word, n] : tokens)
@@ -267,8 +294,11 @@ TEST_F(BrownCorpusSavedTest, TheWordListSavesAsBeforeOnOneThreadAndOnSeveral) {
         T_WholeDevodoreHolder& holder = *API().devodore_holder;
         ExpectThreads(threads, holder.LastRunThreads());
         ASSERT_EQ(SaveDevoDore(O(u"w.lst").c_str(), 4, 0), -1);
-        lst.Check(threads, WithRepeatableNotes(Saved(u"w.lst"), holder.MainNotes()),
-                  "108c0c5c0866ad2dbca25a84522d8a90328eeb8b1782c649a50510414b7b005e");
+        std::string saved = WithRepeatableNotes(Saved(u"w.lst"), holder.MainNotes());
+        // None of the texts names its date: each keeps the day of the run.
+        EXPECT_EQ(WithFixedDay(saved, {first_day, DayOfTheRun()}), kCorpusTexts);
+        lst.Check(threads, std::move(saved),
+                  "7c9cfdfc5d4c958b0eaf9aba06669ca60809b674c0ac633897cb0decea596a54");
     }
 }
 
