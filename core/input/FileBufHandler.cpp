@@ -69,10 +69,36 @@ UnicodeString TrueFalse(bool value) {
     return value ? u"True" : u"False";
 }
 
-// The steps of other units the reader calls, each in one place.
-void NoteStep(const char16_t* caption, const char16_t* routine) {
-    NoteCurrentStep(caption, routine);
+// A step of the reading as the bug report names it. Steps are noted several
+// times a chunk, so their texts are made once here rather than as two heap
+// strings on every call, which over many small texts was a share of the
+// cost paid per text.
+struct TReadingStep {
+    UnicodeString caption;
+    UnicodeString routine;
+};
+
+void NoteStep(const TReadingStep& step) {
+    NoteCurrentStep(step.caption, step.routine);
 }
+
+const TReadingStep kStepAllocating{u"allocating memory", u"AllocationDone"};
+const TReadingStep kStepPreProcessing{u"pre-processing", u"PreProcessing"};
+const TReadingStep kStepRemovingTagFileTags{u"removing unwanted tagfile tags", u"PreProcessing"};
+const TReadingStep kStepRetainingTags{u"tags to retain file", u"PreProcessing"};
+const TReadingStep kStepTranslationTags{u"translation tags", u"PreProcessing"};
+const TReadingStep kStepBlankingIgnores{u"blanking out <*>", u"PreProcessing"};
+const TReadingStep kStepMarkingIgnores{u"marking unwanted tags", u"PreProcessing"};
+const TReadingStep kStepRetainingSections{u"tags to retain with sections file", u"PreProcessing"};
+const TReadingStep kStepPunctuation{u"filtering punctuation", u"PreProcessing"};
+const TReadingStep kStepControlCharacters{u"filtering control characters", u"PreProcessing"};
+const TReadingStep kStepBlankSpaces{u"clearing blank spaces", u"PreProcessing"};
+const TReadingStep kStepPreTag{u"pre-processing", u"DoPreTagPreProcessing"};
+const TReadingStep kStepCriteria{u"ensuring text file meets your criteria", u"DoPreTagPreProcessing"};
+const TReadingStep kStepWithinText{u"checking within text", u"DoPreTagPreProcessing"};
+const TReadingStep kStepCuttingHeader{u"cutting header", u"DoPreTagPreProcessing"};
+const TReadingStep kStepTextSegments{u"text segments", u"DoPreTagPreProcessing"};
+const TReadingStep kStepClusters{u"mwu clusters", u"DoPreTagPreProcessing"};
 
 [[noreturn]] void RaiseWithBugReport(const std::exception& e) {
     throw Exception(BugReportText() + u": " + Utf8ToUtf16(e.what()));
@@ -85,6 +111,14 @@ int64_t ReadFileAt(TFileStream& file, int64_t offset, void* buffer, int64_t coun
         return pread(file.Handle(), static_cast<char*>(buffer) + done, static_cast<size_t>(count - done),
                      offset + done);
     });
+}
+
+// The shared settings' language name, as the question about saving in
+// Unicode shows it; looked up only when the question is asked.
+UnicodeString SharedLanguageName() {
+    TTextsett_rec32 shared{};
+    GetTextSettings(shared);
+    return FixedWideText(shared.language_info.nome).substr(0, 51);
 }
 
 // "..." and the text's name with its parent folder, built only when a
@@ -534,6 +568,8 @@ void TBufferProcessor::LogLine(const UnicodeString& text) const {
 
 void TBufferProcessor::SetFullFilename(const UnicodeString& name) {
     filename_changed = name != fFullFilename;
+    if (filename_changed)
+        fAnalysedText = {};
     fFullFilename = name;
     FullFilenameChanged();
 }
@@ -563,7 +599,6 @@ int32_t TBufferProcessor::SetupTheBuffer() {
         // per text costs as much as reading it: the reading pass takes this
         // one over.
         fAnalysedText = stream.ReleaseText();
-        fAnalysedFileName = fFullFilename;
     }
     ftag_clearing_max = GetIgnoreTagsSpan();
     Clearing_Excess_Spaces = false;
@@ -586,7 +621,6 @@ int32_t TBufferProcessor::SetupTheBuffer() {
     GetTextSettings(shared);
     fSharedCodePage = shared.language_info.win_codepage;
     fSharedSINumbers = shared.handle_International_System_of_Units_numbers != 0;
-    fSharedLanguageName = FixedWideText(shared.language_info.nome).substr(0, 51);
 
     fCheckingBetween = false;
     if (GetTextSelectingBetween()) {
@@ -612,9 +646,10 @@ int32_t TBufferProcessor::SetupTheBuffer() {
 
 int32_t TBufferProcessor::ReadAndProcess(int32_t fnum) {
     TMyMemoryStream stream(*this, SpareBufferSize, StartReadingFromByte, fReadTheWholeFile);
-    // Only the text that was analysed: a text copied or renamed since is
-    // opened and measured anew.
-    const bool adopted = fAnalysedText && file_analysed && fAnalysedFileName == fFullFilename;
+    // Only the text that was analysed: a new name lets go of it (see
+    // SetFullFilename), so a text copied or renamed since is opened and
+    // measured anew.
+    const bool adopted = fAnalysedText && file_analysed;
     if (adopted)
         stream.AdoptText(std::move(fAnalysedText));
     fAnalysedText = {};
@@ -696,7 +731,7 @@ int32_t TBufferProcessor::ReadAChunk(int32_t chunk, int32_t fnum, TMyMemoryStrea
 }
 
 int32_t TBufferProcessor::AllocationDone(int32_t chunk, TMyMemoryStream& stream) {
-    NoteStep(u"allocating memory", u"AllocationDone");
+    NoteStep(kStepAllocating);
     try {
         const uint8_t* p = stream.Memory();
         const uint8_t* end = p + stream.GotThisRun.loaded;
@@ -788,7 +823,7 @@ int32_t TBufferProcessor::AskAboutConversion() {
         return result;
     if (language_unknown) {
         const UnicodeString text =
-            Format(GeneralRuntime2Const::KNSaveUsingXAsLanguage(), {fSharedLanguageName});
+            Format(GeneralRuntime2Const::KNSaveUsingXAsLanguage(), {SharedLanguageName()});
         if (Kvane_error_dlgs_2::OKToDoX(nullptr, text, 6400))
             fTagHandler->ANSI_Language_Known = true;
         else
@@ -967,7 +1002,7 @@ bool TBufferProcessor::ComputeCharKinds() {
 // Pre-processing
 
 bool TBufferProcessor::PreProcessing(int32_t chunk) {
-    NoteStep(u"pre-processing", u"PreProcessing");
+    NoteStep(kStepPreProcessing);
     try {
         MyYieldProcess();
         const bool result = DoPreTagPreProcessing(chunk);
@@ -979,23 +1014,23 @@ bool TBufferProcessor::PreProcessing(int32_t chunk) {
         const int32_t n = ValidBufferCharacters;
         const bool word_list_tool = current_tool_var == tt_devodore;
         if (Removing_unwanted_TagFile_Tags) {
-            NoteStep(u"removing unwanted tagfile tags", u"PreProcessing");
+            NoteStep(kStepRemovingTagFileTags);
             tags.CheckBufferForTagFileMarkup(ttho_exclude, false, StartOfText, kinds, ftag_clearing_max, 0,
                                              n);
         }
         if ((word_list_tool && Retaining_Section_Starts) ||
             (Retaining_TagFileTags && !Retaining_Section_Starts)) {
-            NoteStep(u"tags to retain file", u"PreProcessing");
+            NoteStep(kStepRetainingTags);
             tags.CheckBufferForTagFileMarkup(ttho_keep, Retaining_Section_Starts, StartOfText, kinds,
                                              ftag_clearing_max, 0, n);
         }
         if (Translating_Tags) {
-            NoteStep(u"translation tags", u"PreProcessing");
+            NoteStep(kStepTranslationTags);
             tags.CheckBufferForTranslationTags(StartOfText, kinds, n);
         }
         if (Has_ignoreTags) {
             const bool blank = Blank_or_Mark_Ignores == ign_blank_them;
-            NoteStep(blank ? u"blanking out <*>" : u"marking unwanted tags", u"PreProcessing");
+            NoteStep(blank ? kStepBlankingIgnores : kStepMarkingIgnores);
             const TIgnore_tag& pairs = tags.UnwantedTags();
             for (size_t i = 0; i < 6 && pairs[i] != 0; ++i) {
                 if (blank)
@@ -1007,20 +1042,20 @@ bool TBufferProcessor::PreProcessing(int32_t chunk) {
             }
         }
         if (!word_list_tool && Retaining_Section_Starts) {
-            NoteStep(u"tags to retain with sections file", u"PreProcessing");
+            NoteStep(kStepRetainingSections);
             tags.CheckBufferForTagFileMarkup(ttho_keep, true, StartOfText, kinds, ftag_clearing_max, 0, n);
         }
         HandleAllowables();
         if (Removing_Punctuation) {
-            NoteStep(u"filtering punctuation", u"PreProcessing");
+            NoteStep(kStepPunctuation);
             tags.BlankOutMidWordPunctuation(StartOfText, kinds, C1_PUNCT, C1_ALPHA | C1_DIGIT, n, wide);
         }
         if (Clearing_All_Control_Chars) {
-            NoteStep(u"filtering control characters", u"PreProcessing");
+            NoteStep(kStepControlCharacters);
             tags.BlankOutUnwantedsTest(StartOfText, kinds, C1_CNTRL, n, wide);
         }
         if (Clearing_Excess_Spaces) {
-            NoteStep(u"clearing blank spaces", u"PreProcessing");
+            NoteStep(kStepBlankSpaces);
             ValidBufferCharacters = tags.ShrinkOutUnwanteds(StartOfText, kinds, kKindIgnored, n, wide);
         }
         if (!ExtraPreProcessing())
@@ -1034,33 +1069,33 @@ bool TBufferProcessor::PreProcessing(int32_t chunk) {
 }
 
 bool TBufferProcessor::DoPreTagPreProcessing(int32_t chunk) {
-    NoteStep(u"pre-processing", u"DoPreTagPreProcessing");
+    NoteStep(kStepPreTag);
     try {
         fHeaderLengthInChars = 0;
         bool result = true;
         if (chunk == 0 && fCheckingBetween) {
-            NoteStep(u"ensuring text file meets your criteria", u"DoPreTagPreProcessing");
+            NoteStep(kStepCriteria);
             result = CheckTextMeetsCriteria();
         }
         if (!result || WH->filechanges().Wanted == cf_unwanted)
             return result;
         uint16_t* kinds = fwchar_kinds.data();
         if (fHandlingOnlyPartsOfTexts && fTagHandler != nullptr) {
-            NoteStep(u"checking within text", u"DoPreTagPreProcessing");
+            NoteStep(kStepWithinText);
             fTagHandler->HandleOnlyPartsOfText(StartOfText, kinds, ValidBufferCharacters);
         }
         if (Cutting_Header && chunk == 0) {
-            NoteStep(u"cutting header", u"DoPreTagPreProcessing");
+            NoteStep(kStepCuttingHeader);
             if (CutHeader())
                 IncTimesEndOfTextHeaderCut();
         }
         if (fMarking_Text_Elements && fTagHandler != nullptr) {
-            NoteStep(u"text segments", u"DoPreTagPreProcessing");
+            NoteStep(kStepTextSegments);
             fTagHandler->CheckBufferForTextMarkerTags(StartOfText, kinds, ValidBufferCharacters,
                                                       ftag_clearing_max);
         }
         if (GetDevoDoreClusterTag()[0] != 0) {
-            NoteStep(u"mwu clusters", u"DoPreTagPreProcessing");
+            NoteStep(kStepClusters);
             JoinClusterWords();
         }
         return result;

@@ -282,10 +282,8 @@ private:
     bool fHandlingOnlyPartsOfTexts = false;
     bool fMarking_Text_Elements = false;
     bool file_analysed = false;
-    // The text as SetupTheBuffer opened and measured it, and its name, for
-    // ReadAndProcess.
+    // The text as SetupTheBuffer opened and measured it, for ReadAndProcess.
     TMyMemoryStream::TOpenedText fAnalysedText;
-    UnicodeString fAnalysedFileName;
     bool fReadTheWholeFile = true;
     bool RequiringPrecomposedCharacters;
     std::u16string& unic_str;
@@ -306,7 +304,6 @@ private:
     TChunkDecoding fDecoding;
     uint16_t fSharedCodePage = 0;
     bool fSharedSINumbers = false;
-    UnicodeString fSharedLanguageName;
 };
 
 // One text through a processor, in the order every tool uses: set up, read,

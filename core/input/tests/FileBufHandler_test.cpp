@@ -12,12 +12,15 @@
 #include "platform/zip/zip_archive.h"
 #include "sharedbuf/sharedbuf.h"
 
+#include <array>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
+#include <numeric>
 #include <random>
+#include <thread>
 #include <unistd.h>
 
 namespace kn {
@@ -639,6 +642,83 @@ TEST_F(BufferReaderTest, BuffersShrinkBackAfterAnOversizedZipMember) {
     auto after = Make(Path(u"after.txt"));
     ASSERT_EQ(ReadWhole(*after), 1);
     EXPECT_TRUE(after->wide.at(0) == u"caf\u00e9 after ");
+}
+
+// What a reading of one text gives a tool: its result, the file-change
+// record and every chunk's text, kinds and details.
+struct TReadingOutcome {
+    int32_t result = 0;
+    std::array<uint8_t, sizeof(T1ChosenFileAlteredFields)> changes{};
+    std::vector<std::u16string> wide;
+    std::vector<std::string> narrow;
+    std::vector<std::vector<uint16_t>> kinds;
+    TTagsFoundArray markers{};
+    bool media = false;
+    int dud_files = 0;
+    bool operator==(const TReadingOutcome&) const = default;
+};
+
+// Texts of every encoding, form and markup, short and long, one after
+// another through the memory the reader keeps from text to text on its
+// thread: each must read as it does on a thread of its own, whose memory is
+// fresh. Read in both orders, so that a long text's leftovers lie under
+// every short one and the other way round.
+TEST_F(BufferReaderTest, TextsReadInTurnReadAsEachDoesAlone) {
+    std::string long_utf8;
+    while (long_utf8.size() < 40000)
+        long_utf8 += "a longer line, caf\xC3\xA9 \xE2\x82\xAC 5.5 <b>tagged</b> e\xCC\x81t\xC3\xA9\r\n";
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool unicode;
+        bool raw;
+    } cases[] = {
+        {"long UTF-8, decomposed letters, tags", long_utf8, true, false},
+        {"short 1252 in one-byte mode", "caf\xE9 <i>au</i> lait", false, false},
+        {"UTF-16LE marked", "\xFF\xFE" + Utf16LeBytes(u"ab c\u0436 <x>dd</x>"), false, false},
+        {"UTF-16BE marked", "\xFE\xFF" + Utf16BeBytes(u"big \u0436 end"), false, true},
+        {"HTML with references", "<html> a &amp; b &ast;", false, true},
+        {"empty", "", true, true},
+        {"short UTF-8 as read", "h\xC3\xA9llo", true, true},
+        {"ASCII in one-byte mode", "plain words, 1,000 of them", false, false},
+    };
+    std::vector<UnicodeString> names;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        names.push_back(u"turn" + IntToStr(static_cast<int32_t>(i)) + u".txt");
+        Write(names.back(), cases[i].bytes);
+    }
+    auto read = [&](size_t i) {
+        holder.Must_Use_Unicode = cases[i].unicode;
+        holder.duds.clear();
+        auto p = Make(Path(names[i]));
+        p->raw = cases[i].raw;
+        TChosenFileDetailsFullRec details{};
+        TReadingOutcome outcome;
+        outcome.result = ProcessOneText(*p, holder, 1, details);
+        std::memcpy(outcome.changes.data(), &holder.changes, sizeof holder.changes);
+        outcome.wide = p->wide;
+        outcome.narrow = p->narrow;
+        outcome.kinds = p->kinds;
+        outcome.markers = p->BufferDetailsRec.Arr_OfTextMarkersFound;
+        outcome.media = p->BufferDetailsRec.HasMediaTags;
+        outcome.dud_files = static_cast<int>(holder.duds.size());
+        return outcome;
+    };
+    std::vector<TReadingOutcome> alone(std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i)
+        std::thread([&] { alone[i] = read(i); }).join();
+    EXPECT_EQ(alone[5].dud_files, 1);
+    EXPECT_FALSE(alone[0].wide.empty());
+
+    std::vector<size_t> order(std::size(cases));
+    std::iota(order.begin(), order.end(), size_t{0});
+    for (int pass = 0; pass < 2; ++pass) {
+        for (size_t i : order) {
+            SCOPED_TRACE(std::string(cases[i].name) + (pass == 0 ? ", in order" : ", reversed"));
+            EXPECT_TRUE(read(i) == alone[i]);
+        }
+        std::reverse(order.begin(), order.end());
+    }
 }
 
 // Saves every chunk it is given into a memory stream.
