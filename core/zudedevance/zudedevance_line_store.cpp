@@ -83,7 +83,10 @@ TZudedevanceLineStore::~TZudedevanceLineStore() {
 void* TZudedevanceLineStore::Kept(const void* line, std::size_t bytes) {
     if (line == nullptr || bytes > kBlockBytes - kHeadBytes)
         return nullptr;
-    if (filling_ == nullptr || used_ + bytes > kBlockBytes) {
+    // Every line starts at an even place, so that a UTF-16 line after an
+    // 8-bit one of odd length is still aligned for its characters.
+    const std::size_t taken = (bytes + 1) & ~std::size_t{1};
+    if (filling_ == nullptr || used_ + taken > kBlockBytes) {
         void* mapped = MapAlignedBlock();
         if (mapped == nullptr)
             return nullptr;
@@ -98,7 +101,7 @@ void* TZudedevanceLineStore::Kept(const void* line, std::size_t bytes) {
     }
     char* at = reinterpret_cast<char*>(filling_) + used_;
     std::memcpy(at, line, bytes);
-    used_ += bytes;
+    used_ += taken;
     filling_->holders.fetch_add(1, std::memory_order_relaxed);
     return at;
 }

@@ -3,6 +3,7 @@
 // freed and no store fills it, in whatever order the two happen.
 #include "core/zudedevance/zudedevance_line_store.h"
 
+#include <cstdint>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
@@ -19,11 +20,13 @@ TEST(ZudedevanceLineStoreTest, ABlockStaysWhileALineOrTheStoreHoldsItInEitherOrd
     void* wide_line = nullptr;
     {
         TZudedevanceLineStore store;
-        narrow_line = store.Kept("the cat", 8);
+        // An 8-bit line of odd length before a UTF-16 one.
+        narrow_line = store.Kept("the cats", 9);
         wide_line = store.Kept(wide.c_str(), (wide.size() + 1) * 2);
         ASSERT_NE(narrow_line, nullptr);
         ASSERT_NE(wide_line, nullptr);
-        EXPECT_STREQ(static_cast<const char*>(narrow_line), "the cat");
+        EXPECT_STREQ(static_cast<const char*>(narrow_line), "the cats");
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(wide_line) % alignof(char16_t), 0u);
         EXPECT_EQ(std::u16string(static_cast<const char16_t*>(wide_line)), wide);
         EXPECT_EQ(TZudedevanceLineStore::BlocksInUse(), before + 1);
         EXPECT_TRUE(TZudedevanceLineStore::Release(narrow_line));
