@@ -458,7 +458,9 @@ TEST_P(ZudedevanceSortingTest, AHighlightedCollocateIsCountedInTheWordsWithinThe
         list->HighlightRec.only_left = c.only_left;
         list->HighlightRec.only_right = c.only_right;
         EXPECT_EQ(list->HighlightedCollocateCount(*c.row, main_sort), c.count);
-        EXPECT_EQ(c.row->fData.fhighlightnumAndPos.Highlight_number, c.cached);
+        // Read by value: the packed number may lie at an odd address.
+        const std::int32_t cached = c.row->fData.fhighlightnumAndPos.Highlight_number;
+        EXPECT_EQ(cached, c.cached);
         for (int s = span_L50; s <= span_R51; ++s) {
             const bool wanted = std::find(c.spans.begin(), c.spans.end(), s) != c.spans.end();
             EXPECT_EQ(c.row->fData.fhighlightnumAndPos.Highlight_span_pos_set.Contains(
