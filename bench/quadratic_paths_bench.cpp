@@ -5,6 +5,8 @@
 // zudedevance by its original file number. Each walk runs at a size n and at
 // kGrowth times n (the best of three runs at each); a walk whose time grows
 // more than twice as fast as n log n would fails, as does a wrong result.
+// The allocator keeps what is freed, so that no size pays page faults that
+// the other does not.
 // Prints the seconds of each size and the growth. Run by
 // bench/quadratic_paths.sh.
 #include "core/shell/tindral_filename_list.h"
@@ -23,6 +25,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <malloc.h>
 #include <random>
 #include <string>
 #include <vector>
@@ -203,6 +206,13 @@ bool Grows(const char* what, TWalk walk, int n) {
 
 int main() {
     using namespace kn;
+    // Freed memory stays with the process and large blocks come from the
+    // heap, so that every run of a walk, at either size, finds its pages
+    // already mapped: otherwise the allocator maps and faults in the larger
+    // size's blocks on each run but not the smaller's, and the growth
+    // measured is the machine's page faults rather than the walk's.
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
     bool ok = Grows("tags hidden, sentences cut (characters)", &Tags, kParagraphCharacters);
     ok = Grows("types and tokens of two lists (words)", &TypesAndTokens, kWordsPerList) && ok;
     ok = Grows("lemmas with headwords not yet rows", &Lemmas, kPendingHeadwords) && ok;
