@@ -98,13 +98,10 @@ void AddStep(TText_stats_rec& s, double x) {
 void SumCounts(Devodore_tree_rec& into, const Devodore_tree_rec& from) {
     into.f += from.f;
     into.n_files += from.n_files;
+    // Counts widened here go on the heap and are freed with the record, as
+    // its tree's storage is not the merge's to take from.
     for (std::size_t k = 0; k < into.division_freqs.size() && k < from.division_freqs.size(); ++k)
-        if (!into.division_freqs.Added(k, from.division_freqs[k])) {
-            // Freed with the record, as its tree's storage is not the
-            // merge's to take from.
-            into.division_freqs.Widen();
-            into.division_freqs.Added(k, from.division_freqs[k]);
-        }
+        into.division_freqs.Add(k, from.division_freqs[k]);
 }
 
 void AddFilesHandled(TMultipleFilesHandledRec& into, const TMultipleFilesHandledRec& from) {

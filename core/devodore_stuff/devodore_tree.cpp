@@ -496,21 +496,14 @@ std::int32_t* TDevodoreTree::DivisionStorage() {
     return static_cast<std::int32_t*>(fRecordParts.Take(byte_divisions.size() * 4, 4));
 }
 
-void TDevodoreTree::WidenDivisionCounts(Devodore_tree_rec& rec) {
-    rec.division_freqs.Widen(DivisionStorage());
-}
-
 void TDevodoreTree::Do_Found_Match(anything_ptr& item) {
     FoundAgain(*static_cast<Devodore_tree_rec*>(item->this_));
 }
 
 inline __attribute__((always_inline)) void TDevodoreTree::FoundAgain(Devodore_tree_rec& rec) {
     ++rec.f;
-    if (Clearables.division_num < rec.division_freqs.size() &&
-        !rec.division_freqs.Added(Clearables.division_num, 1)) {
-        WidenDivisionCounts(rec);
-        rec.division_freqs.Added(Clearables.division_num, 1);
-    }
+    if (Clearables.division_num < rec.division_freqs.size())
+        rec.division_freqs.Add(Clearables.division_num, 1, [this] { return DivisionStorage(); });
     if (rec.file_number < Clearables.file_number) {
         ++Clearables.this_files_entries;
         rec.file_number = Clearables.file_number;

@@ -111,6 +111,18 @@ public:
         fBytes[i] = static_cast<std::uint8_t>(fBytes[i] + x);
         return true;
     }
+    // Adds x (not negative) to count i, first making the counts full-sized
+    // when a byte cannot hold the sum, in the storage room() gives (nullptr:
+    // the heap); room is asked only then.
+    template <class Room> void Add(std::size_t i, std::int32_t x, Room room) {
+        if (!Added(i, x)) {
+            Widen(room());
+            Added(i, x);
+        }
+    }
+    void Add(std::size_t i, std::int32_t x) {
+        Add(i, x, [] { return static_cast<std::int32_t*>(nullptr); });
+    }
     // The counts made full-sized, in storage as assign takes it.
     void Widen(std::int32_t* storage = nullptr) {
         if (!fPacked)
@@ -361,9 +373,6 @@ private:
     void FoundAgain(Devodore_tree_rec& rec);
     // Room for a word's full-sized division counts, kept with the records.
     std::int32_t* DivisionStorage();
-    // The record's division counts made full-sized, one having outgrown a
-    // byte.
-    void WidenDivisionCounts(Devodore_tree_rec& rec);
     // A new word's record: its texts and the counts of its first token.
     void StartRecord(Devodore_tree_rec& rec, const void* word, const void* prefix,
                      std::uint16_t tag_number_1Based, bool wide);
