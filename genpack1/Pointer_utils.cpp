@@ -147,6 +147,14 @@ int32_t CompareLCIDPchar(LCID lcid, const char16_t* a, const char16_t* b) {
     return FromCompareString(CompareStringW(lcid, my_default_sort, View(a ? a : nowt), View(b ? b : nowt)));
 }
 
+bool AppendLCIDSortKey(LCID lcid, bool wide, const void* text, std::string& key) {
+    if (wide)
+        return AppendCollationSortKey(lcid, my_default_sort,
+                                      View(text ? static_cast<const char16_t*>(text) : nowt), key);
+    return AppendCollationSortKeyA(lcid, my_default_sort, View(text ? static_cast<const char*>(text) : ""),
+                                   key);
+}
+
 int32_t CompareWdPrefixSuffixPAnsichar(const char* a1, const char* a2, const char* b1, const char* b2,
                                        const char* c1, const char* c2) {
     return FirstDifference(&ComparePAnsichar, a1, a2, b1, b2, c1, c2);

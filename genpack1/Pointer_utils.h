@@ -43,6 +43,10 @@ int32_t ComparePchar(const char16_t* a, const char16_t* b);
 // when the comparison cannot be made.
 int32_t CompareLCIDPAnsichar(LCID lcid, const char* a, const char* b);
 int32_t CompareLCIDPchar(LCID lcid, const char16_t* a, const char16_t* b);
+// Appends to key a key whose byte order (as std::string comparison) is the
+// order the two comparisons above give a text (8-bit or UTF-16; null reads
+// as empty); false, with key as it was, when the comparison cannot be made.
+bool AppendLCIDSortKey(LCID lcid, bool wide, const void* text, std::string& key);
 // Word (a1, a2), then prefix (b1, b2), then suffix (c1, c2).
 int32_t CompareWdPrefixSuffixPAnsichar(const char* a1, const char* a2, const char* b1, const char* b2,
                                        const char* c1, const char* c2);

@@ -17,6 +17,8 @@
 #include <chrono>
 #include <cstring>
 #include <limits>
+#include <numeric>
+#include <string>
 
 namespace kn {
 
@@ -941,7 +943,7 @@ public:
         // Rows already in strict order are left as they are: any sort would
         // leave them so, and a list merged from sorted lists, or sorted
         // again unchanged, costs one pass instead of a sort.
-        if (InStrictOrder(low, high))
+        if (InStrictOrder(low, high) || SortedByKeys(low, high))
             return;
         const auto n = static_cast<std::uint32_t>(high - low + 1);
         std::int32_t depth = 0;
@@ -952,6 +954,8 @@ public:
 
 private:
     static constexpr std::int32_t kInsertionRows = 16;
+    // Below this many rows, keys cost more than the sort's comparisons.
+    static constexpr std::size_t kKeyedRows = 256;
     static constexpr std::int32_t kNintherRows = 128;
     static constexpr auto kYieldInterval = std::chrono::milliseconds(20);
 
@@ -994,6 +998,32 @@ private:
         const std::int32_t d = (high - low + 1) / 8;
         return MedianOf3(MedianOf3(low, low + d, low + 2 * d), MedianOf3(mid - d, mid, mid + d),
                          MedianOf3(high - 2 * d, high - d, high));
+    }
+    // Rows whose keys all differ have the one order any sort gives them,
+    // found here by comparing keys instead of rows. Rows with equal keys
+    // are left to the sort below, whose order among equals the list keeps.
+    bool SortedByKeys(std::int32_t low, std::int32_t high) {
+        const auto n = static_cast<std::size_t>(high - low + 1);
+        if (is_private_ || n < kKeyedRows)
+            return false;
+        TSortKeys keys;
+        keys.ends.reserve(n);
+        if (!list_.MadeSortKeys(level_, rows_ + low, static_cast<std::int32_t>(n), keys) || keys.Count() != n)
+            return false;
+        std::vector<std::uint32_t> order(n);
+        std::iota(order.begin(), order.end(), 0u);
+        std::sort(order.begin(), order.end(),
+                  [&keys](std::uint32_t a, std::uint32_t b) { return keys.Key(a) < keys.Key(b); });
+        for (std::size_t k = 1; k < n; ++k)
+            if (keys.Key(order[k - 1]) == keys.Key(order[k]))
+                return false;
+        if (!ascending_)
+            std::reverse(order.begin(), order.end());
+        std::vector<TKNBaseListObject*> sorted(n);
+        for (std::size_t k = 0; k < n; ++k)
+            sorted[k] = rows_[low + static_cast<std::int32_t>(order[k])];
+        std::copy(sorted.begin(), sorted.end(), rows_ + low);
+        return true;
     }
     // Stops at the first pair out of order, so unsorted rows cost a step or two.
     bool InStrictOrder(std::int32_t low, std::int32_t high) {

@@ -23,10 +23,27 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 namespace kn {
+
+// The sort keys of a run of rows, side by side in one buffer: key k is
+// bytes[ends[k - 1] .. ends[k]) (from 0 for the first). A list adds each
+// row's key to the bytes, then closes it with EndKey.
+struct TSortKeys {
+    std::string bytes;
+    std::vector<std::size_t> ends;
+
+    void EndKey() { ends.push_back(bytes.size()); }
+    std::size_t Count() const { return ends.size(); }
+    std::string_view Key(std::size_t k) const {
+        const std::size_t from = k == 0 ? 0 : ends[k - 1];
+        return std::string_view(bytes).substr(from, ends[k] - from);
+    }
+};
 
 class TKNBaseDataClass;
 class TKNBaseListObject;
@@ -461,6 +478,13 @@ public:
     virtual T3Boolean Set1Sort(TSortLevel level, std::int32_t column);
     virtual bool SaveToStream(TStream& stream);
     virtual void SetBase(TKNBaseListObject*, TSortLevel) {}
+    // Keys of the rows given, one each, whose byte order (as std::string
+    // comparison) is the order the level's comparison gives them; for
+    // lists that make keys for less than a sort's comparisons cost. False
+    // where the level's comparison has none.
+    virtual bool MadeSortKeys(TSortLevel, TKNBaseListObject* const*, std::int32_t, TSortKeys&) {
+        return false;
+    }
     virtual void SetSecondSortAsWordSort() {}
     virtual void Set3Sorts(const std::int32_t (&columns)[3]);
     virtual void SortOnCategory(bool ascending, std::int32_t true_column);

@@ -739,6 +739,31 @@ std::int32_t TKNDevoDore::CompareWords(void* row) {
     return r;
 }
 
+// The word sort's key: the word's, then the prefix's and the suffix's where
+// CompareWords compares them. Rows are many and keys cheap beside the
+// comparisons a sort makes, so each row's key is made once.
+bool TKNDevoDore::MadeSortKeys(TSortLevel level, TKNBaseListObject* const* rows, std::int32_t count,
+                               TSortKeys& keys) {
+    if ((KNSortSettings.sort_ints[level] & 0x7F) != 0 || typed_search)
+        return false;
+    const bool wide = Wide();
+    const std::uint32_t lcid = HolderLCID();
+    const bool prefixes = CanCompareAffix(dgso_prefix);
+    const bool suffixes = CanCompareAffix(dgso_suffix);
+    // A word's key takes some four bytes a letter; room made once spares
+    // copying the keys as they grow.
+    keys.bytes.reserve(keys.bytes.size() + 64 * static_cast<std::size_t>(count));
+    for (std::int32_t k = 0; k < count; ++k) {
+        const TDevodore_entry_rec& d = static_cast<const TDevodoreEntry*>(rows[k])->data;
+        if (!AppendLCIDSortKey(lcid, wide, d.w, keys.bytes) ||
+            (prefixes && !AppendLCIDSortKey(lcid, wide, d.prefix_or_tag, keys.bytes)) ||
+            (suffixes && !AppendLCIDSortKey(lcid, wide, d.suffix, keys.bytes)))
+            return false;
+        keys.EndKey();
+    }
+    return true;
+}
+
 std::int32_t TKNDevoDore::CompareWordsReverse(const void* word) {
     return TKNEldestSister::CompareWordsReverse(word);
 }

@@ -154,6 +154,8 @@ public:
     T3Boolean Set1Sort(TSortLevel level, std::int32_t kind) override;
     bool SaveToStream(TStream& stream) override;
     void SetBase(TKNBaseListObject* P, TSortLevel level) override;
+    bool MadeSortKeys(TSortLevel level, TKNBaseListObject* const* rows, std::int32_t count,
+                      TSortKeys& keys) override;
     void SetSecondSortAsWordSort() override;
     void SetSortSettingsToDefault(bool clearing) override;
     void TellLemmasNoLongerJoined(std::int32_t) override {}

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
+#include <numeric>
 #include <random>
 #include <string>
 #include <tuple>
@@ -73,6 +74,23 @@ public:
         }
     }
 
+    // Keys of the integer column when keyed: the integer's bits, highest
+    // byte first, with the sign bit flipped so that the bytes order as the
+    // integers do.
+    bool MadeSortKeys(TSortLevel level, TKNBaseListObject* const* rows, std::int32_t count,
+                      TSortKeys& keys) override {
+        if (!keyed || KNSortSettings.sort_ints[level] != 1)
+            return false;
+        ++keyings;
+        for (std::int32_t n = 0; n < count; ++n) {
+            const auto bits = static_cast<std::uint32_t>(static_cast<TTestRow*>(rows[n])->i) ^ 0x80000000u;
+            for (const int shift : {24, 16, 8, 0})
+                keys.bytes += static_cast<char>(bits >> shift);
+            keys.EndKey();
+        }
+        return true;
+    }
+
     std::int32_t CompareInt(void* row) {
         ++calls[FSortStage][0];
         return IntegerComparison(static_cast<TTestRow*>(row)->i);
@@ -105,6 +123,8 @@ public:
 
     // Comparison calls per sort stage and column.
     std::array<std::array<int, 3>, 3> calls{};
+    bool keyed = false;
+    int keyings = 0;
 };
 
 std::unique_ptr<TTestList> NewList() {
@@ -617,6 +637,59 @@ TEST(ResultListSorting, ThreeLevelsMatchAReferenceOrder) {
             << "row " << n;
     EXPECT_TRUE(list->ListModified.Contains(mod_sorting));
     EXPECT_EQ(list->ListBusy(), no_action);
+}
+
+TEST(ResultListSorting, KeysGiveTheOrderOfTheComparisonsAndLeaveRowsWithEqualKeysToThem) {
+    struct Case {
+        const char* name;
+        std::uint32_t integers; // integers drawn from 0 .. integers - 1
+        bool ascending;
+        bool keys_decide;
+    };
+    const Case cases[] = {
+        {"all different, ascending", 0, true, true},
+        {"all different, descending", 0, false, true},
+        {"equal integers, words below", 300, true, false},
+        {"equal integers, descending", 300, false, false},
+    };
+    for (const Case& c : cases) {
+        // The same rows in the same order, sorted with and without keys;
+        // each row's word tells it apart.
+        std::mt19937 random(777);
+        std::vector<std::int32_t> integers(1000);
+        std::iota(integers.begin(), integers.end(), -500);
+        std::shuffle(integers.begin(), integers.end(), random);
+        if (c.integers != 0)
+            for (std::int32_t& i : integers)
+                i = static_cast<std::int32_t>(random() % c.integers);
+        std::vector<std::vector<TKey>> orders;
+        for (const bool keyed : {false, true}) {
+            auto list = NewList();
+            list->keyed = keyed;
+            for (std::size_t n = 0; n < integers.size(); ++n)
+                list->AddRow(integers[n], 0, u"w" + IntToStr(static_cast<std::int32_t>(n % 7)));
+            list->SortOn({1, 3, 0}, {c.ascending, true, true});
+            list->DoASort(1, 0, list->Count() - 1);
+            if (keyed) {
+                EXPECT_EQ(list->keyings, 1) << c.name;
+                // A sort of 1,000 rows makes some 10,000 comparisons; with
+                // keys, only the check of the order before and the runs for
+                // the level below compare rows.
+                const int compared = list->calls[main_sort][0];
+                EXPECT_TRUE(c.keys_decide ? compared <= 2000 : compared > 5000)
+                    << c.name << ": " << compared << " comparisons";
+            }
+            orders.push_back(Keys(*list));
+        }
+        ASSERT_EQ(orders[0].size(), orders[1].size());
+        for (std::size_t n = 0; n < orders[0].size(); ++n)
+            ASSERT_TRUE(orders[0][n].i == orders[1][n].i && orders[0][n].w == orders[1][n].w)
+                << c.name << ", row " << n;
+        for (std::size_t n = 1; n < orders[1].size(); ++n)
+            ASSERT_TRUE(c.ascending ? orders[1][n - 1].i <= orders[1][n].i
+                                    : orders[1][n - 1].i >= orders[1][n].i)
+                << c.name << ", row " << n;
+    }
 }
 
 TEST(ResultListSorting, ADescendingMainLevelReversesTheOrder) {

@@ -174,9 +174,20 @@ template <size_t N> bool WidenedAscii(std::string_view text, char16_t (&buffer)[
 
 } // namespace
 
-int CompareStringA(LCID lcid, uint32_t flags, std::string_view a, std::string_view b) {
+namespace {
+
+// The code page CompareStringA reads a locale's 8-bit texts in; 0 when it
+// cannot read them.
+uint32_t CodePageForComparison(LCID lcid) {
     const uint32_t code_page = AnsiCodePageOrSystem(ResolvedLCID(lcid));
-    if (!IsCodePageSupported(code_page))
+    return IsCodePageSupported(code_page) ? code_page : 0;
+}
+
+} // namespace
+
+int CompareStringA(LCID lcid, uint32_t flags, std::string_view a, std::string_view b) {
+    const uint32_t code_page = CodePageForComparison(lcid);
+    if (code_page == 0)
         return 0;
     // Sorts compare words by the million: short ASCII words are widened
     // on the stack rather than through two conversions of their own.
@@ -192,27 +203,44 @@ int CompareStringA(LCID lcid, uint32_t flags, std::string_view a, std::string_vi
 // the whole text for the tie: as neither key holds a zero byte before its
 // end, the first difference of two such keys lies where CompareStringW
 // decides. A text with nothing set aside has the same key twice.
-std::string CollationSortKey(LCID lcid, uint32_t flags, std::u16string_view text) {
+bool AppendCollationSortKey(LCID lcid, uint32_t flags, std::u16string_view text, std::string& key) {
     icu::Collator* collator = CollatorFor(lcid, flags);
     if (collator == nullptr)
-        return {};
+        return false;
+    const size_t start = key.size();
+    if (!HasSetAside(text)) {
+        if (!AppendSortKey(*collator, text, key))
+            return false;
+        const size_t length = key.size() - start;
+        key.resize(start + 2 * length);
+        std::memcpy(key.data() + start + length, key.data() + start, length);
+        return true;
+    }
+    thread_local std::u16string kept;
+    if (AppendSortKey(*collator, WithoutSetAside(text, kept), key) && AppendSortKey(*collator, text, key))
+        return true;
+    key.resize(start);
+    return false;
+}
+
+std::string CollationSortKey(LCID lcid, uint32_t flags, std::u16string_view text) {
     // Lists make a key per entry: the key is built in a buffer kept for the
     // thread and copied out at its size, one allocation per key.
     thread_local std::string buffer;
     buffer.clear();
-    if (!HasSetAside(text)) {
-        if (!AppendSortKey(*collator, text, buffer))
-            return {};
-        std::string key(2 * buffer.size(), '\0');
-        std::memcpy(key.data(), buffer.data(), buffer.size());
-        std::memcpy(key.data() + buffer.size(), buffer.data(), buffer.size());
-        return key;
-    }
-    thread_local std::u16string kept;
-    if (!AppendSortKey(*collator, WithoutSetAside(text, kept), buffer) ||
-        !AppendSortKey(*collator, text, buffer))
+    if (!AppendCollationSortKey(lcid, flags, text, buffer))
         return {};
     return buffer;
+}
+
+bool AppendCollationSortKeyA(LCID lcid, uint32_t flags, std::string_view text, std::string& key) {
+    const uint32_t code_page = CodePageForComparison(lcid);
+    if (code_page == 0)
+        return false;
+    char16_t wide[64];
+    if (WidenedAscii(text, wide) && KeepsAscii(code_page))
+        return AppendCollationSortKey(lcid, flags, std::u16string_view(wide, text.size()), key);
+    return AppendCollationSortKey(lcid, flags, CodePageToUnicode(code_page, text), key);
 }
 
 } // namespace kn

@@ -34,5 +34,11 @@ int CompareStringA(LCID lcid, uint32_t flags, std::string_view a, std::string_vi
 // CompareStringW gives, for lists that compare the same entry many times.
 // Empty when the comparison cannot be made.
 std::string CollationSortKey(LCID lcid, uint32_t flags, std::u16string_view text);
+// The same key appended to key, which keys of other texts may precede:
+// false, with key as it was, when the comparison cannot be made.
+bool AppendCollationSortKey(LCID lcid, uint32_t flags, std::u16string_view text, std::string& key);
+// The key of an 8-bit text, read as CompareStringA reads it: its byte order
+// is the order CompareStringA gives.
+bool AppendCollationSortKeyA(LCID lcid, uint32_t flags, std::string_view text, std::string& key);
 
 } // namespace kn

@@ -15,9 +15,11 @@
 #include "sharedbuf/sharedbuf_defaults.h"
 #include "sharedbuf/sharedbuf_records.h"
 
+#include <algorithm>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -581,6 +583,49 @@ TEST_F(DevodoreListTest, SortsByEachKindOfColumn) {
         list->SetSortAscending(main_sort, true);
         list->DoASort(-1, 0, list->Count() - 1);
         EXPECT_EQ(Words(*list), c.order) << c.kind;
+    }
+}
+
+TEST_F(DevodoreListTest, ALongListSortsAsItsRowsCompareInBothDirectionsAndBothForms) {
+    // Enough rows for the sort to order them by collation keys: words with
+    // hyphens and apostrophes (passed over, then deciding a tie), case and
+    // accents, and equal words told apart by their prefixes.
+    std::vector<TRow> rows;
+    const char16_t* stems[] = {u"co-op",  u"coop",      u"don't",  u"dont",
+                               u"Dont",   u"caf\u00e9", u"cafe",   u"R\u00e9sum\u00e9",
+                               u"resume", u"new york",  u"newark", u"zz"};
+    for (int n = 0; n < 40; ++n)
+        for (const char16_t* stem : stems)
+            rows.push_back({stem + IntToStr(n % 20) + (n < 20 ? u"" : u"s"), n});
+    std::mt19937 random(4242);
+    std::shuffle(rows.begin(), rows.end(), random);
+    for (const bool unicode : {true, false}) {
+        for (const bool ascending : {true, false}) {
+            auto list = NewList(holder, unicode);
+            AddRows(*list, rows);
+            for (int n = 0; n < 6; ++n)
+                list->AddEntryStr(u"tagged", n % 2 ? u"<N>" : u"<V>", IntToStr(n), 100 + n, 1, 0);
+            list->SetSortSettingsToDefault(true);
+            list->SetSortAscending(main_sort, ascending);
+            list->DoASort(-1, 0, list->Count() - 1);
+            ASSERT_EQ(list->Count(), static_cast<std::int32_t>(rows.size()) + 6);
+            const TCompareLCIDFunct compare = Global_CompareLCIDFuncts[unicode ? 1 : 0];
+            for (std::int32_t k = 1; k < list->Count(); ++k) {
+                const TDevodore_entry_rec& a = list->Entry(k - 1)->data;
+                const TDevodore_entry_rec& b = list->Entry(k)->data;
+                std::int32_t order = compare(1033, a.w, b.w);
+                if (order == 0 && list->CanCompareAffix(dgso_prefix))
+                    order = compare(1033, a.prefix_or_tag, b.prefix_or_tag);
+                if (order == 0 && list->CanCompareAffix(dgso_suffix))
+                    order = compare(1033, a.suffix, b.suffix);
+                // Only rows the comparison cannot tell apart may be equal.
+                const bool tagged = list->Entry(k)->MainWordOnly() == u"tagged";
+                ASSERT_TRUE(order == (ascending ? -1 : 1) || (order == 0 && tagged))
+                    << (unicode ? "UTF-16" : "8-bit") << ", row " << k << ": "
+                    << Utf16ToUtf8(list->Entry(k - 1)->MainWordOnly()) << " / "
+                    << Utf16ToUtf8(list->Entry(k)->MainWordOnly());
+            }
+        }
     }
 }
 
