@@ -210,11 +210,7 @@ void TKNBaseStatsEntry::SetDataFormatted(const TOne_text_stats_rec& d) {
         SetJulianOf(fdata.base, DateTimeToJulianAddingConst(Now()));
     if (!owner)
         return;
-    // Folders are file identities: matched exactly.
-    std::int32_t index = owner->folderlist.IndexOf(folder);
-    if (index < 0)
-        index = owner->folderlist.Add(folder);
-    fdata.base.foldernum = index;
+    fdata.base.foldernum = owner->FolderNumber(folder);
 }
 
 double TKNBaseStatsEntry::TextualDate() const {
@@ -264,6 +260,17 @@ void TKNStatsList::Remove(std::int32_t index) {
     TKNBaseListObject* row = index >= 0 && index < Count() ? Get(index) : nullptr;
     TKNEldestSister::Remove(index);
     delete row;
+}
+
+std::int32_t TKNStatsList::FolderNumber(const UnicodeString& folder) {
+    // Folders are file identities: matched unit for unit, not as the
+    // string list's own search matches, by the locale's collation, where
+    // names composed differently are equal.
+    const std::int32_t n = folderlist.Count();
+    for (std::int32_t i = 0; i < n; ++i)
+        if (folderlist[i] == folder)
+            return i;
+    return folderlist.Add(folder);
 }
 
 UnicodeString TKNStatsList::FolderOf(const TOne_text_stats_rec& rec) const {

@@ -154,6 +154,8 @@ public:
     // The folder of a row, without a trailing delimiter; empty when the
     // row's folder number is no index of the folder list.
     UnicodeString FolderOf(const TOne_text_stats_rec& rec) const;
+    // The number of the folder in the folder list, which gains it when new.
+    std::int32_t FolderNumber(const UnicodeString& folder);
     // The row whose full name is exactly the name; -1 when none.
     std::int32_t IndexOfFullName(const UnicodeString& name) const;
 

@@ -195,6 +195,15 @@ TEST(StatsList, TextsOfOneFolderShareItsEntryAndShowTheirFullNames) {
     EXPECT_GT(list->Entry(0)->TextualDate(), 0.0);
 }
 
+TEST(StatsList, FoldersWhoseNamesDifferOnlyInHowALetterIsComposedAreTwoFolders) {
+    // Equal in the locale's collation, but two folders on the disk.
+    const auto list =
+        ListOf({Text(u"/caf\u00e9/a.txt"), Text(u"/cafe\u0301/b.txt"), Text(u"/caf\u00e9/c.txt")});
+    EXPECT_EQ(list->folderlist.Count(), 2);
+    EXPECT_EQ(FullNames(*list),
+              (std::vector<UnicodeString>{u"/caf\u00e9/a.txt", u"/cafe\u0301/b.txt", u"/caf\u00e9/c.txt"}));
+}
+
 TEST(StatsList, MergingAddsNewTextsByExactNameAndCombinesTheOverallRows) {
     for (const bool equal_limits : {true, false}) {
         const auto mine = ListOf({Text(u"/d/A.txt", 10, 5)});
