@@ -95,6 +95,7 @@ T_WholeDevodoreHolder::T_WholeDevodoreHolder(TGetCentreOfMainFormEvent AOnCentre
 }
 
 T_WholeDevodoreHolder::~T_WholeDevodoreHolder() {
+    AwaitHeapsTrimmed();
     // The index goes first: it refers to the statistics and index lists.
     fIndexHandler.reset();
     KNBaseLists().Clear();
@@ -287,6 +288,7 @@ bool T_WholeDevodoreHolder::MakeDevodore(TKNFileDetails& DataToProcess, TBatchMo
         }
         main->StoredListInfo().SetHasAffixes(tree->has_affixes);
         tree.reset();
+        AwaitHeapsTrimmed();
     }
     Global_Busy_Dont_Show_Data = false;
     const bool ok = ready && texts_read > 0;

@@ -33,6 +33,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace kn {
@@ -314,6 +315,11 @@ private:
     std::int32_t fListsToZip = 0;
     std::int32_t fCountThreads = 0;
     std::int32_t fLastRunThreads = 1;
+    // Gives the pages the workers' heaps freed back to the system, beside
+    // the rest of the run; the run waits for it before it ends.
+    void StartTrimmingHeaps();
+    void AwaitHeapsTrimmed();
+    std::thread fHeapTrim;
 };
 
 } // namespace kn

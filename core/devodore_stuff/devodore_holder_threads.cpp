@@ -501,7 +501,21 @@ void T_WholeDevodoreHolder::TThreadedCount::FreeTreesSideBySide() {
     for (std::thread& t : freeing)
         t.join();
     // The trees lived in the workers' heaps, which nothing uses any more.
-    malloc_trim(0);
+    fHolder.StartTrimmingHeaps();
+}
+
+void T_WholeDevodoreHolder::StartTrimmingHeaps() {
+    AwaitHeapsTrimmed();
+    try {
+        fHeapTrim = std::thread([] { malloc_trim(0); });
+    } catch (const std::system_error&) {
+        malloc_trim(0); // no thread to spare: trimmed here
+    }
+}
+
+void T_WholeDevodoreHolder::AwaitHeapsTrimmed() {
+    if (fHeapTrim.joinable())
+        fHeapTrim.join();
 }
 
 bool T_WholeDevodoreHolder::CountedTextsOnThreads(TKNFileDetails& DataToProcess, TDevodoreTree& tree,
