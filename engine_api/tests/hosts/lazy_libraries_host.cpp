@@ -56,16 +56,22 @@ bool ComputeWordList(void* library, const std::string& corpus) {
     int32_t (*file_count)() = nullptr;
     int32_t (*compute)(int32_t, int32_t, const char16_t*) = nullptr;
     int32_t (*word_count)() = nullptr;
+    int32_t (*free_word_list)() = nullptr;
+    int32_t (*free_files)() = nullptr;
     if (!Resolve(library, read_settings, "ReadSettingsAndSetupWindowMessaging") ||
         !Resolve(library, set_tool, "SetCurrentTool") || !Resolve(library, add_all, "AddAllFiles") ||
         !Resolve(library, file_count, "GetFilesToProcessCount") ||
-        !Resolve(library, compute, "ComputeDevoDore") || !Resolve(library, word_count, "GetDevodoreCount"))
+        !Resolve(library, compute, "ComputeDevoDore") || !Resolve(library, word_count, "GetDevodoreCount") ||
+        !Resolve(library, free_word_list, "FreeUpDevodore") ||
+        !Resolve(library, free_files, "FreeFilesToProcess"))
         return false;
     read_settings(0, nullptr, nullptr);
     set_tool(KN_TOOL_DEVODORE);
     const kn::UnicodeString mask = kn::Utf8ToUtf16(corpus + "/*.txt");
     add_all(mask.c_str(), u"", 0);
-    return file_count() > 0 && compute(0, 0, u"") == -1 && word_count() > 0;
+    const bool counted = file_count() > 0 && compute(0, 0, u"") == -1 && word_count() > 0;
+    // Freed as the calling order asks before a host ends.
+    return free_word_list() == -1 && free_files() == -1 && counted;
 }
 
 } // namespace
