@@ -12,6 +12,7 @@
 #include "suite/rtf_writer.h"
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
 
 namespace kn {
@@ -67,25 +68,48 @@ TKNFileDetails* APIState::CurrentFilesMade() {
     return entry.get();
 }
 
+namespace {
+
+// A file's key among those added: its folder's number and its size, as
+// units, then its short name. The number stands for the folder's path, so
+// that a key is short and made in one piece.
+constexpr std::size_t kKeyFolderUnits = sizeof(std::int32_t) / sizeof(char16_t);
+constexpr std::size_t kKeySizeUnits = sizeof(std::int64_t) / sizeof(char16_t);
+
+void SetKeyFolder(std::u16string& key, std::int32_t folder) {
+    std::memcpy(key.data(), &folder, sizeof folder);
+}
+
+std::u16string AddedFileKey(std::int32_t folder, std::int64_t size, const UnicodeString& name) {
+    std::u16string key(kKeyFolderUnits + kKeySizeUnits + name.size(), u'\0');
+    SetKeyFolder(key, folder);
+    std::memcpy(key.data() + kKeyFolderUnits, &size, sizeof size);
+    std::copy(name.begin(), name.end(), key.begin() + kKeyFolderUnits + kKeySizeUnits);
+    return key;
+}
+
+} // namespace
+
 bool APIState::AddFileOnce(TChosenFileRec rec, const UnicodeString& folder) {
     TKNFileDetails* details = CurrentFilesMade();
     if (details == nullptr)
         return false;
     TAPIFiles& entry = files[static_cast<std::size_t>(current_tool_var)];
-    std::u16string key = folder;
-    key += u'\0';
-    key += rec.ShortFileName;
-    key += u'\0';
-    key += Utf8ToUtf16(std::to_string(rec.data.Size));
-    if (entry.added.count(key) != 0)
-        return false;
     const auto known = entry.folders.find(folder);
-    rec.data.FolderIndex = known != entry.folders.end() ? known->second : -1;
+    const bool new_folder = known == entry.folders.end();
+    // A folder not met before holds no file added yet.
+    std::u16string key = AddedFileKey(new_folder ? -1 : known->second, rec.data.Size, rec.ShortFileName);
+    if (!new_folder && entry.added.count(key) != 0)
+        return false;
+    rec.data.FolderIndex = new_folder ? -1 : known->second;
     if (!details->AddedAFile(std::move(rec), folder))
         return false;
+    if (new_folder) {
+        const std::int32_t index = details->FolderCount() - 1;
+        entry.folders.emplace(folder, index);
+        SetKeyFolder(key, index);
+    }
     entry.added.insert(std::move(key));
-    if (known == entry.folders.end())
-        entry.folders.emplace(folder, details->FolderCount() - 1);
     return true;
 }
 

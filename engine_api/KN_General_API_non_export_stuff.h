@@ -50,7 +50,7 @@ public:
 // through the list: adding a folder of many files stays linear.
 struct TAPIFiles {
     std::unique_ptr<TKNFileDetails> details;
-    // Folder, short name and size of each file added.
+    // Folder, size and short name of each file added (see AddFileOnce).
     std::unordered_set<std::u16string> added;
     // The index of each folder in the files' folder list.
     std::unordered_map<std::u16string, std::int32_t> folders;

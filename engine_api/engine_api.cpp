@@ -237,6 +237,31 @@ void SetProgressBarPositionProc(KnBarProc code, void* data) {
 // ---------------------------------------------------------------------------
 // Files to process
 
+namespace {
+
+// Adds a file whose size (-1: it is none or cannot be looked at) and date
+// have been read, as AddAFileToProcess adds it.
+int32_t AddLookedAtFile(const UnicodeString& name, std::int64_t size, TDateTime written) {
+    if (name.empty() || size < 0)
+        return False;
+    // The library reads texts only: an archive's members are not taken
+    // out, and the archive read as one text would give nothing.
+    if (SameText(ExtractFileExt(name), u".zip")) {
+        NoteAPIFailure(u"AddAFileToProcess", u"a zip archive is not read: " + name);
+        return False;
+    }
+    TChosenFileRec rec;
+    rec.data.Size = size;
+    rec.data.Zip_Num = -1;
+    rec.data.Words = -1;
+    rec.data.KindOfFile = 0;
+    rec.data.FileDate = written;
+    rec.ShortFileName = ExtractFileName(name);
+    return AsAPIBool(API().AddFileOnce(std::move(rec), ExcludeTrailingPathDelimiter(ExtractFilePath(name))));
+}
+
+} // namespace
+
 int32_t AddAFileToProcess(const char16_t* FileName) {
     const auto serialised = Serialised();
     return Guarded<int32_t>(u"AddAFileToProcess", False, [&] {
@@ -246,21 +271,7 @@ int32_t AddAFileToProcess(const char16_t* FileName) {
         TDateTime written = -1;
         if (name.empty() || !GetFileSizeAndTime(name, size, written))
             return False;
-        // The library reads texts only: an archive's members are not taken
-        // out, and the archive read as one text would give nothing.
-        if (SameText(ExtractFileExt(name), u".zip")) {
-            NoteAPIFailure(u"AddAFileToProcess", u"a zip archive is not read: " + name);
-            return False;
-        }
-        TChosenFileRec rec;
-        rec.data.Size = size;
-        rec.data.Zip_Num = -1;
-        rec.data.Words = -1;
-        rec.data.KindOfFile = 0;
-        rec.data.FileDate = written;
-        rec.ShortFileName = ExtractFileName(name);
-        return AsAPIBool(
-            API().AddFileOnce(std::move(rec), ExcludeTrailingPathDelimiter(ExtractFilePath(name))));
+        return AddLookedAtFile(name, size, written);
     });
 }
 
@@ -274,11 +285,18 @@ void AddAllFiles(const char16_t* FileMask, const char16_t* ExcludedFolders, int3
         walker.SetStartFolder(ExcludeTrailingPathDelimiter(ExtractFilePath(mask)));
         walker.SetFileMask(ExtractFileName(mask));
         walker.IterateFindingFiles();
-        for (std::int32_t f = 0; f < walker.FolderCount(); ++f)
-            for (const UnicodeString& name : walker.fGetOneFolderful(f)) {
+        // The walk has looked at each file once: its size and date are
+        // taken from there, not from the disk again.
+        for (std::int32_t f = 0; f < walker.FolderCount(); ++f) {
+            const std::vector<UnicodeString>& names = walker.fGetOneFolderful(f);
+            const std::vector<TMySimpleSearchRec>& records = walker.FolderRecords(f);
+            const std::vector<std::int64_t>& sizes = walker.FolderFileSizes(f);
+            for (std::size_t i = 0; i < names.size(); ++i) {
                 MyYieldProcess();
-                AddAFileToProcess(name.c_str());
+                Guarded<int32_t>(u"AddAFileToProcess", False,
+                                 [&] { return AddLookedAtFile(names[i], sizes[i], records[i].DateTime); });
             }
+        }
     });
 }
 

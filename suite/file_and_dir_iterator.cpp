@@ -47,10 +47,11 @@ bool IsZipName(const std::string& name) {
 }
 
 // The search record the suite keeps of a file: its date, the low 32 bits
-// of its size, and its name.
-TMySimpleSearchRec RecordOf(const UnicodeString& full_name, const UnicodeString& short_name) {
+// of its size, and its name; `size` gets the whole size (-1 when the file
+// cannot be looked at).
+TMySimpleSearchRec RecordOf(const UnicodeString& full_name, const UnicodeString& short_name,
+                            std::int64_t& size) {
     TMySimpleSearchRec record;
-    std::int64_t size = -1;
     GetFileSizeAndTime(full_name, size, record.DateTime);
     record.Size = static_cast<std::int32_t>(static_cast<std::uint32_t>(size & 0xFFFFFFFF));
     record.ShortName = short_name;
@@ -93,11 +94,26 @@ std::int32_t TFileAndDirIterator::IterateFindingFiles() {
     return fFilesFound;
 }
 
+const TFileAndDirIterator::TListing* TFileAndDirIterator::Listing(std::int32_t i) const {
+    return i >= 0 && i < FolderCount() ? &fListings[static_cast<std::size_t>(i)] : nullptr;
+}
+
 const std::vector<UnicodeString>& TFileAndDirIterator::fGetOneFolderful(std::int32_t i) const {
     static const std::vector<UnicodeString> none;
-    if (i < 0 || i >= FolderCount())
-        return none;
-    return fListings[static_cast<std::size_t>(i)].full_names;
+    const TListing* listing = Listing(i);
+    return listing != nullptr ? listing->full_names : none;
+}
+
+const std::vector<TMySimpleSearchRec>& TFileAndDirIterator::FolderRecords(std::int32_t i) const {
+    static const std::vector<TMySimpleSearchRec> none;
+    const TListing* listing = Listing(i);
+    return listing != nullptr ? listing->records : none;
+}
+
+const std::vector<std::int64_t>& TFileAndDirIterator::FolderFileSizes(std::int32_t i) const {
+    static const std::vector<std::int64_t> none;
+    const TListing* listing = Listing(i);
+    return listing != nullptr ? listing->sizes : none;
 }
 
 UnicodeString TFileAndDirIterator::FolderName(std::int32_t i) const {
@@ -142,6 +158,7 @@ void TFileAndDirIterator::AddZipMembers(const std::string& archive_path, TListin
         record.ShortName = ExtractFileName(archive_name) + u"\\" + stored;
         listing.full_names.push_back(full);
         listing.records.push_back(record);
+        listing.sizes.push_back(details.Size);
     }
 }
 
@@ -179,8 +196,10 @@ void TFileAndDirIterator::Walk(const std::string& folder, int depth) {
             continue;
         }
         const UnicodeString full = Utf8ToUtf16(prefix + f);
+        std::int64_t size = -1;
+        listing.records.push_back(RecordOf(full, Utf8ToUtf16(f), size));
         listing.full_names.push_back(full);
-        listing.records.push_back(RecordOf(full, Utf8ToUtf16(f)));
+        listing.sizes.push_back(size);
     }
     if (!listing.full_names.empty())
         fListings.push_back(std::move(listing));

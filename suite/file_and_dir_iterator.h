@@ -76,6 +76,13 @@ public:
     const std::vector<UnicodeString>& fGetOneFolderful(std::int32_t i) const;
     // The folder of listing i; empty past the end.
     UnicodeString FolderName(std::int32_t i) const;
+    // What the walk saw of each file of folder i, in the order of its full
+    // names: the search record (date, and size cut to 32 bits) and the whole
+    // size, -1 for a file that could not be looked at. A caller that needs
+    // a file's size and date takes them here rather than asking the disk
+    // again. Empty past the end.
+    const std::vector<TMySimpleSearchRec>& FolderRecords(std::int32_t i) const;
+    const std::vector<std::int64_t>& FolderFileSizes(std::int32_t i) const;
 
     // Empties the listing (and, when `detailed_too`, the detailed list).
     void Clear(bool detailed_too);
@@ -100,7 +107,9 @@ private:
         UnicodeString folder;
         std::vector<UnicodeString> full_names;
         std::vector<TMySimpleSearchRec> records;
+        std::vector<std::int64_t> sizes;
     };
+    const TListing* Listing(std::int32_t i) const;
     void Walk(const std::string& folder, int depth);
     void AddZipMembers(const std::string& archive, TListing& listing) const;
     bool Excluded(std::u16string_view name) const;

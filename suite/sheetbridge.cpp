@@ -2,6 +2,7 @@
 
 #include "platform/rtl/safe_file.h"
 #include "platform/rtl/sysutils.h"
+#include "suite/xlsx_library.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -16,7 +17,6 @@
 #include <unistd.h>
 #include <utility>
 #include <variant>
-#include <xlsxwriter.h>
 
 namespace kn::sheetbridge {
 
@@ -272,13 +272,16 @@ std::string Utf8(const UnicodeString& s) {
 
 class TXlsxWriter {
 public:
-    TXlsxWriter(const TWorkbook& book, const std::string& path) : book_(book) {
-        workbook_ = workbook_new(path.c_str());
+    // Without the writer's library no workbook opens, and Write fails as
+    // for a file that cannot be made.
+    TXlsxWriter(const TWorkbook& book, const std::string& path) : book_(book), xlsx_(XlsxLibrary()) {
+        if (xlsx_ != nullptr)
+            workbook_ = xlsx_->workbook_new(path.c_str());
     }
     ~TXlsxWriter() {
         if (workbook_) {
             // Frees the workbook; only reached when Write did not close it.
-            workbook_close(workbook_);
+            xlsx_->workbook_close(workbook_);
         }
     }
     TXlsxWriter(const TXlsxWriter&) = delete;
@@ -298,28 +301,28 @@ public:
         }
         lxw_workbook* w = workbook_;
         workbook_ = nullptr;
-        return workbook_close(w) == LXW_NO_ERROR;
+        return xlsx_->workbook_close(w) == LXW_NO_ERROR;
     }
 
 private:
     lxw_format* MakeFormat(const TCellFormat& f) {
-        lxw_format* format = workbook_add_format(workbook_);
+        lxw_format* format = xlsx_->workbook_add_format(workbook_);
         if (!f.number_format.empty()) {
-            format_set_num_format(format, f.number_format.c_str());
+            xlsx_->format_set_num_format(format, f.number_format.c_str());
         }
         if (f.alignment == kAlignCentre) {
-            format_set_align(format, LXW_ALIGN_CENTER);
+            xlsx_->format_set_align(format, LXW_ALIGN_CENTER);
         } else if (f.alignment == kAlignRight) {
-            format_set_align(format, LXW_ALIGN_RIGHT);
+            xlsx_->format_set_align(format, LXW_ALIGN_RIGHT);
         }
         if (f.background) {
-            format_set_bg_color(format, *f.background);
+            xlsx_->format_set_bg_color(format, *f.background);
         }
         if (f.text_colour) {
-            format_set_font_color(format, *f.text_colour);
+            xlsx_->format_set_font_color(format, *f.text_colour);
         }
         if (f.bold) {
-            format_set_bold(format);
+            xlsx_->format_set_bold(format);
         }
         return format;
     }
@@ -334,12 +337,12 @@ private:
         const TRunKey key{run.has_colour, run.rgb, run.bold};
         auto it = run_fonts_.find(key);
         if (it == run_fonts_.end()) {
-            lxw_format* format = workbook_add_format(workbook_);
+            lxw_format* format = xlsx_->workbook_add_format(workbook_);
             if (run.has_colour) {
-                format_set_font_color(format, run.rgb);
+                xlsx_->format_set_font_color(format, run.rgb);
             }
             if (run.bold) {
-                format_set_bold(format);
+                xlsx_->format_set_bold(format);
             }
             it = run_fonts_.emplace(key, format).first;
         }
@@ -366,20 +369,20 @@ private:
     }
 
     bool WriteSheet(const TSheet& sheet) {
-        lxw_worksheet* ws = workbook_add_worksheet(workbook_, Utf8(sheet.name).c_str());
+        lxw_worksheet* ws = xlsx_->workbook_add_worksheet(workbook_, Utf8(sheet.name).c_str());
         if (!ws) {
             return false;
         }
         for (const auto& [column, width] : sheet.widths) {
             const auto c = static_cast<lxw_col_t>(column - 1);
-            worksheet_set_column(ws, c, c, width, nullptr);
+            xlsx_->worksheet_set_column(ws, c, c, width, nullptr);
         }
         // Merging blanks the range, so the cells are written after it.
         for (const TMerge& m : sheet.merges) {
-            worksheet_merge_range(ws, static_cast<lxw_row_t>(m.first_row - 1),
-                                  static_cast<lxw_col_t>(m.first_column - 1),
-                                  static_cast<lxw_row_t>(m.last_row - 1),
-                                  static_cast<lxw_col_t>(m.last_column - 1), "", nullptr);
+            xlsx_->worksheet_merge_range(ws, static_cast<lxw_row_t>(m.first_row - 1),
+                                         static_cast<lxw_col_t>(m.first_column - 1),
+                                         static_cast<lxw_row_t>(m.last_row - 1),
+                                         static_cast<lxw_col_t>(m.last_column - 1), "", nullptr);
         }
         for (const auto& [at, cell] : sheet.cells) {
             WriteCell(ws, static_cast<lxw_row_t>(at.first - 1), static_cast<lxw_col_t>(at.second - 1), cell);
@@ -390,15 +393,15 @@ private:
     void WriteCell(lxw_worksheet* ws, lxw_row_t r, lxw_col_t c, const TCell& cell) {
         lxw_format* format = FormatOf(cell.format);
         if (const auto* text = std::get_if<UnicodeString>(&cell.value)) {
-            worksheet_write_string(ws, r, c, Utf8(*text).c_str(), format);
+            xlsx_->worksheet_write_string(ws, r, c, Utf8(*text).c_str(), format);
         } else if (const auto* i = std::get_if<std::int64_t>(&cell.value)) {
-            worksheet_write_number(ws, r, c, static_cast<double>(*i), format);
+            xlsx_->worksheet_write_number(ws, r, c, static_cast<double>(*i), format);
         } else if (const auto* d = std::get_if<double>(&cell.value)) {
-            worksheet_write_number(ws, r, c, *d, format);
+            xlsx_->worksheet_write_number(ws, r, c, *d, format);
         } else if (const auto* rich = std::get_if<std::vector<TRichSegment>>(&cell.value)) {
             WriteRich(ws, r, c, *rich, cell.format);
         } else {
-            worksheet_write_blank(ws, r, c, format);
+            xlsx_->worksheet_write_blank(ws, r, c, format);
         }
     }
 
@@ -406,14 +409,14 @@ private:
                    int cell_format) {
         lxw_format* format = FormatOf(cell_format);
         if (segments.empty()) {
-            worksheet_write_blank(ws, r, c, format);
+            xlsx_->worksheet_write_blank(ws, r, c, format);
             return;
         }
         // The spreadsheet takes runs only in twos or more; one piece is a
         // plain text, its colour and weight going into the cell's format.
         if (segments.size() == 1) {
             const TRichSegment& only = segments.front();
-            worksheet_write_string(ws, r, c, Utf8(only.text).c_str(), Restyled(cell_format, only));
+            xlsx_->worksheet_write_string(ws, r, c, Utf8(only.text).c_str(), Restyled(cell_format, only));
             return;
         }
         std::vector<std::string> texts;
@@ -429,16 +432,17 @@ private:
         pointers.push_back(nullptr);
         // Runs count towards a cell's limit with their markup; a text too long
         // for that keeps its characters without the colours.
-        if (worksheet_write_rich_string(ws, r, c, pointers.data(), format) != LXW_NO_ERROR) {
+        if (xlsx_->worksheet_write_rich_string(ws, r, c, pointers.data(), format) != LXW_NO_ERROR) {
             std::string plain;
             for (const std::string& t : texts) {
                 plain += t;
             }
-            worksheet_write_string(ws, r, c, plain.c_str(), format);
+            xlsx_->worksheet_write_string(ws, r, c, plain.c_str(), format);
         }
     }
 
     const TWorkbook& book_;
+    const TXlsxLibrary* xlsx_;
     lxw_workbook* workbook_ = nullptr;
     std::vector<lxw_format*> formats_;
     using TRunKey = std::tuple<bool, std::uint32_t, bool>;

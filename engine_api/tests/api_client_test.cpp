@@ -152,5 +152,18 @@ TEST_F(EngineApiTest, ASampleHostOnItsOwnCountsTheSamplesAsTheSuitesDefaultsCoun
     EXPECT_EQ(host.err, "");
 }
 
+// The zip and spreadsheet libraries load with the first archive read and the
+// first spreadsheet written: a host's start and a word list over plain texts
+// (here the one text of "c/more") do without them.
+TEST_F(EngineApiTest, AHostLoadsTheZipAndSpreadsheetLibrariesOnlyWhenItFirstUsesThem) {
+    const std::string host = Utf16ToUtf8(ProgramFolder()) + "/lazy_libraries_host";
+    const THostRun run =
+        RunSampleHost(Utf16ToUtf8(Path(u"host")),
+                      {host, Utf16ToUtf8(Path(u"c/more")), KN_TEST_SOURCE_DIR "/../../samples/lighthouse.zip",
+                       Utf16ToUtf8(Path(u"o"))});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(test_support::FileExists(Utf16ToUtf8(O(u"words.xlsx"))));
+}
+
 } // namespace
 } // namespace kn

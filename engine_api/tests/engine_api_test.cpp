@@ -2,6 +2,7 @@
 // calls them: set-up, files, search words, each computation with its counts,
 // rows, saves and saved names, and the failure values.
 #include "core/devodore_stuff/devodore_holder.h"
+#include "core/input/shared_chosen_files.h"
 #include "core/zudedevance/whole_tindral_holder.h"
 #include "engine_api/tests/api_fixture.h"
 #include "platform/rtl/sysutils.h"
@@ -15,6 +16,7 @@
 #include <set>
 #include <sys/wait.h>
 #include <thread>
+#include <tuple>
 #include <unistd.h>
 
 namespace kn {
@@ -246,6 +248,43 @@ TEST_F(EngineApiTest, AllFilesOfAMaskAreAddedFolderByFolder) {
     FreeFilesToProcess();
     AddAllFiles(C(u"*.txt;*.none").c_str(), u"", 0);
     EXPECT_EQ(GetFilesToProcessCount(), 4);
+}
+
+// A folder's files are listed with the size and date each would be added
+// with alone, a size past 32 bits too (a sparse file costs no disk); a file
+// of the same name and size in another folder is another file, and none is
+// added twice.
+TEST_F(EngineApiTest, AFolderAddsEachFileWithTheSizeAndDateItWouldBeAddedWithAlone) {
+    namespace fs = std::filesystem;
+    ::SetCurrentTool(tt_devodore);
+    constexpr std::uintmax_t kPast32Bits = (std::uintmax_t{1} << 32) + 7;
+    Write(u"c/more/big.txt", "");
+    fs::resize_file(Utf16ToUtf8(C(u"more/big.txt")), kPast32Bits);
+    fs::copy_file(Utf16ToUtf8(C(u"a.txt")), Utf16ToUtf8(C(u"more/a.txt")));
+    fs::last_write_time(Utf16ToUtf8(C(u"b.txt")), fs::file_time_type::clock::now() - std::chrono::hours(50));
+    using TListed = std::tuple<UnicodeString, std::int64_t, double>;
+    const auto listed = [] {
+        std::vector<TListed> files;
+        const TKNFileDetails* details = API().CurrentFiles();
+        for (std::int32_t i = 0; details != nullptr && i < details->FileCount(); ++i)
+            files.emplace_back(details->FullFilename(i), details->Files().Get(i).data.Size,
+                               details->Files().Get(i).data.FileDate);
+        return files;
+    };
+    AddAllFiles(C(u"*.txt").c_str(), u"", 1);
+    const std::vector<TListed> walked = listed();
+    ASSERT_EQ(walked.size(), 6u);
+    EXPECT_EQ(std::get<0>(walked[3]), C(u"more/a.txt"));
+    EXPECT_EQ(walked[4],
+              TListed(C(u"more/big.txt"), static_cast<std::int64_t>(kPast32Bits), std::get<2>(walked[4])));
+    FreeFilesToProcess();
+    for (const TListed& file : walked)
+        EXPECT_EQ(AddAFileToProcess(std::get<0>(file).c_str()), -1);
+    EXPECT_EQ(listed(), walked);
+    for (const TListed& file : walked)
+        EXPECT_EQ(AddAFileToProcess(std::get<0>(file).c_str()), 0);
+    AddAllFiles(C(u"*.txt").c_str(), u"", 1);
+    EXPECT_EQ(listed(), walked);
 }
 
 // ---------------------------------------------------------------------------

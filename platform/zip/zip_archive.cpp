@@ -1,5 +1,6 @@
 #include "platform/zip/zip_archive.h"
 
+#include "platform/zip/zip_library.h"
 #include "platform/zip/zip_member_names.h"
 
 #include <algorithm>
@@ -10,21 +11,20 @@
 #include <exception>
 #include <filesystem>
 #include <system_error>
-#include <zip.h>
 
 namespace kn {
 namespace {
 
 std::string OpenErrorText(int code) {
     zip_error_t error;
-    zip_error_init_with_code(&error, code);
-    std::string text = zip_error_strerror(&error);
-    zip_error_fini(&error);
+    ZipLibrary().zip_error_init_with_code(&error, code);
+    std::string text = ZipLibrary().zip_error_strerror(&error);
+    ZipLibrary().zip_error_fini(&error);
     return text;
 }
 
 std::string ArchiveErrorText(zip_t* archive) {
-    return zip_error_strerror(zip_get_error(archive));
+    return ZipLibrary().zip_error_strerror(ZipLibrary().zip_get_error(archive));
 }
 
 EZipError EntryError(const UnicodeString& archive_name, const UnicodeString& name,
@@ -36,10 +36,11 @@ EZipError EntryError(const UnicodeString& archive_name, const UnicodeString& nam
 // The uncompressed size the directory record of entry `index` declares; -1
 // when it declares none.
 int64_t DeclaredSize(zip_t* archive, int64_t index) {
+    if (archive == nullptr || index < 0)
+        return -1;
     zip_stat_t st;
-    zip_stat_init(&st);
-    if (archive == nullptr || index < 0 ||
-        zip_stat_index(archive, static_cast<zip_uint64_t>(index), 0, &st) != 0 ||
+    ZipLibrary().zip_stat_init(&st);
+    if (ZipLibrary().zip_stat_index(archive, static_cast<zip_uint64_t>(index), 0, &st) != 0 ||
         (st.valid & ZIP_STAT_SIZE) == 0 || st.size > static_cast<zip_uint64_t>(INT64_MAX))
         return -1;
     return static_cast<int64_t>(st.size);
@@ -50,11 +51,11 @@ class OpenedEntry {
 public:
     OpenedEntry(zip_t* archive, const UnicodeString& archive_name, int64_t index, const UnicodeString& name)
         : archive_name_(archive_name), name_(name) {
-        file_ = zip_fopen_index(archive, static_cast<zip_uint64_t>(index), 0);
+        file_ = ZipLibrary().zip_fopen_index(archive, static_cast<zip_uint64_t>(index), 0);
         if (file_ == nullptr)
             throw Fail(ArchiveErrorText(archive));
     }
-    ~OpenedEntry() { zip_fclose(file_); }
+    ~OpenedEntry() { ZipLibrary().zip_fclose(file_); }
     OpenedEntry(const OpenedEntry&) = delete;
     OpenedEntry& operator=(const OpenedEntry&) = delete;
 
@@ -64,9 +65,10 @@ public:
         auto* out = static_cast<char*>(buffer);
         int64_t got = 0;
         while (got < count) {
-            const zip_int64_t n = zip_fread(file_, out + got, static_cast<zip_uint64_t>(count - got));
+            const zip_int64_t n =
+                ZipLibrary().zip_fread(file_, out + got, static_cast<zip_uint64_t>(count - got));
             if (n < 0)
-                throw Fail(zip_error_strerror(zip_file_get_error(file_)));
+                throw Fail(ZipLibrary().zip_error_strerror(ZipLibrary().zip_file_get_error(file_)));
             if (n == 0)
                 break;
             got += n;
@@ -211,7 +213,7 @@ TZipArchive::~TZipArchive() {
     // A destructor cannot report a failed write: an archive still being
     // created is dropped, and only Close writes it.
     if (archive_ != nullptr) {
-        zip_discard(archive_);
+        ZipLibrary().zip_discard(archive_);
     }
 }
 
@@ -219,7 +221,7 @@ void TZipArchive::Open(const UnicodeString& fileName) {
     Close();
     const std::string path = Utf16ToUtf8(fileName);
     int code = 0;
-    zip_t* archive = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    zip_t* archive = ZipLibrary().zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
     if (archive == nullptr) {
         throw EZipError("Cannot open the zip archive \"" + path + "\": " + OpenErrorText(code));
     }
@@ -231,7 +233,7 @@ void TZipArchive::Create(const UnicodeString& fileName) {
     Close();
     const std::string path = Utf16ToUtf8(fileName);
     int code = 0;
-    zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    zip_t* archive = ZipLibrary().zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
     if (archive == nullptr) {
         throw EZipError("Cannot create the zip archive \"" + path + "\": " + OpenErrorText(code));
     }
@@ -245,7 +247,7 @@ void TZipArchive::OpenForAdding(const UnicodeString& fileName) {
     Close();
     const std::string path = Utf16ToUtf8(fileName);
     int code = 0;
-    zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_CHECKCONS, &code);
+    zip_t* archive = ZipLibrary().zip_open(path.c_str(), ZIP_CREATE | ZIP_CHECKCONS, &code);
     if (archive == nullptr) {
         throw EZipError("Cannot open the zip archive \"" + path + "\" for adding: " + OpenErrorText(code));
     }
@@ -308,7 +310,7 @@ bool TZipArchive::AddOneFile(const std::string& path, bool move) {
         OnStoreFile(Utf8ToUtf16(file.string()), stored);
     const std::string storedName = Utf16ToUtf8(stored);
     if (relative.empty() || !StoredNameAcceptable(storedName) ||
-        zip_name_locate(archive_, storedName.c_str(), 0) >= 0)
+        ZipLibrary().zip_name_locate(archive_, storedName.c_str(), 0) >= 0)
         return false;
     return AddFileSource(file, storedName, move);
 }
@@ -321,7 +323,7 @@ bool TZipArchive::AddFileAs(const UnicodeString& fileName, const UnicodeString& 
     const std::string name = Utf16ToUtf8(storedName);
     std::error_code error;
     if (!IsPlainFile(file) || fs::equivalent(file, fs::path(Utf16ToUtf8(fileName_)), error) ||
-        !StoredNameAcceptable(name) || zip_name_locate(archive_, name.c_str(), 0) >= 0)
+        !StoredNameAcceptable(name) || ZipLibrary().zip_name_locate(archive_, name.c_str(), 0) >= 0)
         return false;
     return AddFileSource(file, name, false);
 }
@@ -329,12 +331,13 @@ bool TZipArchive::AddFileAs(const UnicodeString& fileName, const UnicodeString& 
 bool TZipArchive::AddFileSource(const fs::path& file, const std::string& storedName, bool move) {
     // zip_source_file reads the file only when the archive is written, and
     // then in pieces.
-    zip_source_t* source = zip_source_file(archive_, file.c_str(), 0, -1);
+    zip_source_t* source = ZipLibrary().zip_source_file(archive_, file.c_str(), 0, -1);
     if (source == nullptr)
         return false;
-    const zip_int64_t index = zip_file_add(archive_, storedName.c_str(), source, ZIP_FL_ENC_UTF_8);
+    const zip_int64_t index =
+        ZipLibrary().zip_file_add(archive_, storedName.c_str(), source, ZIP_FL_ENC_UTF_8);
     if (index < 0) {
-        zip_source_free(source);
+        ZipLibrary().zip_source_free(source);
         return false;
     }
     ApplyCompressionLevel(index);
@@ -347,8 +350,8 @@ bool TZipArchive::AddFileSource(const fs::path& file, const std::string& storedN
 
 void TZipArchive::ApplyCompressionLevel(int64_t index) {
     if (compressionLevel_ > 0)
-        zip_set_file_compression(archive_, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE,
-                                 static_cast<zip_uint32_t>(compressionLevel_));
+        ZipLibrary().zip_set_file_compression(archive_, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE,
+                                              static_cast<zip_uint32_t>(compressionLevel_));
 }
 
 void TZipArchive::AddMember(const UnicodeString& name, std::string_view bytes) {
@@ -364,10 +367,11 @@ void TZipArchive::AddMember(const UnicodeString& name, std::string_view bytes, T
     }
     const int64_t index = AddBufferMember(name, bytes);
     const auto at = static_cast<zip_uint64_t>(index);
-    if (zip_file_set_mtime(archive_, at, when, 0) < 0 ||
-        zip_file_set_external_attributes(archive_, at, 0, ZIP_OPSYS_DOS, dosAttributes & 0xFF) < 0) {
+    if (ZipLibrary().zip_file_set_mtime(archive_, at, when, 0) < 0 ||
+        ZipLibrary().zip_file_set_external_attributes(archive_, at, 0, ZIP_OPSYS_DOS, dosAttributes & 0xFF) <
+            0) {
         const std::string reason = ArchiveErrorText(archive_);
-        zip_delete(archive_, at);
+        ZipLibrary().zip_delete(archive_, at);
         throw EZipError("Cannot set the time and attributes of \"" + Utf16ToUtf8(name) + "\": " + reason);
     }
 }
@@ -386,16 +390,17 @@ int64_t TZipArchive::AddBufferMember(const UnicodeString& name, std::string_view
     if (copy != nullptr) {
         std::memcpy(copy, bytes.data(), bytes.size());
     }
-    zip_source_t* source = zip_source_buffer(archive_, copy, bytes.size(), copy != nullptr ? 1 : 0);
+    zip_source_t* source =
+        ZipLibrary().zip_source_buffer(archive_, copy, bytes.size(), copy != nullptr ? 1 : 0);
     if (source == nullptr) {
         std::free(copy);
         throw EZipError("Cannot add \"" + Utf16ToUtf8(name) + "\": " + ArchiveErrorText(archive_));
     }
     const std::string memberName = Utf16ToUtf8(name);
     const zip_int64_t index =
-        zip_file_add(archive_, memberName.c_str(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
+        ZipLibrary().zip_file_add(archive_, memberName.c_str(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
     if (index < 0) {
-        zip_source_free(source);
+        ZipLibrary().zip_source_free(source);
         throw EZipError("Cannot add \"" + memberName + "\": " + ArchiveErrorText(archive_));
     }
     ApplyCompressionLevel(index);
@@ -407,8 +412,8 @@ void TZipArchive::SetComment(const UnicodeString& comment) {
         throw EZipError("No zip archive is being created to set the comment of");
     }
     const std::string text = Utf16ToUtf8(comment);
-    if (text.size() > 0xFFFF ||
-        zip_set_archive_comment(archive_, text.data(), static_cast<zip_uint16_t>(text.size())) < 0) {
+    if (text.size() > 0xFFFF || ZipLibrary().zip_set_archive_comment(
+                                    archive_, text.data(), static_cast<zip_uint16_t>(text.size())) < 0) {
         throw EZipError("Cannot set the comment of the zip archive: " + ArchiveErrorText(archive_));
     }
 }
@@ -425,7 +430,7 @@ void TZipArchive::Close() {
     }
     if (!writing) {
         // Opened read-only: discarding writes nothing back.
-        zip_discard(archive);
+        ZipLibrary().zip_discard(archive);
         return;
     }
     WriteArchive(archive, path);
@@ -438,11 +443,12 @@ void TZipArchive::WriteArchive(zip* archive, const std::string& path) {
     to_delete.swap(filesToDelete_);
     ProgressState progress;
     if (OnFileProgress) {
-        const zip_int64_t count = std::max<zip_int64_t>(zip_get_num_entries(archive, 0), 0);
+        const zip_int64_t count = std::max<zip_int64_t>(ZipLibrary().zip_get_num_entries(archive, 0), 0);
         progress.event = &OnFileProgress;
         progress.names.resize(static_cast<size_t>(count));
         for (zip_int64_t i = 0; i < count; ++i) {
-            const char* name = zip_get_name(archive, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
+            const char* name =
+                ZipLibrary().zip_get_name(archive, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
             if (name != nullptr)
                 progress.names[static_cast<size_t>(i)] = Utf8ToUtf16(name);
         }
@@ -450,11 +456,12 @@ void TZipArchive::WriteArchive(zip* archive, const std::string& path) {
             if (index >= 0 && index < count)
                 progress.names[static_cast<size_t>(index)] = Utf8ToUtf16(file);
         }
-        zip_register_progress_callback_with_state(archive, 0.001, ReportProgress, nullptr, &progress);
+        ZipLibrary().zip_register_progress_callback_with_state(archive, 0.001, ReportProgress, nullptr,
+                                                               &progress);
     }
-    if (zip_close(archive) < 0) {
+    if (ZipLibrary().zip_close(archive) < 0) {
         const std::string reason = ArchiveErrorText(archive);
-        zip_discard(archive);
+        ZipLibrary().zip_discard(archive);
         throw EZipError("Cannot write the zip archive \"" + path + "\": " + reason);
     }
     // Only an archive written whole lets its moved files go.
@@ -470,7 +477,7 @@ int64_t TZipArchive::EntryCount() const {
     if (archive_ == nullptr) {
         return 0;
     }
-    return zip_get_num_entries(archive_, 0);
+    return ZipLibrary().zip_get_num_entries(archive_, 0);
 }
 
 UnicodeString TZipArchive::Comment() const {
@@ -478,7 +485,7 @@ UnicodeString TZipArchive::Comment() const {
         return {};
     }
     int length = 0;
-    const char* comment = zip_get_archive_comment(archive_, &length, ZIP_FL_ENC_GUESS);
+    const char* comment = ZipLibrary().zip_get_archive_comment(archive_, &length, ZIP_FL_ENC_GUESS);
     if (comment == nullptr || length <= 0) {
         return {};
     }
@@ -488,7 +495,7 @@ UnicodeString TZipArchive::Comment() const {
 UnicodeString TZipArchive::EntryName(int64_t index) const {
     const char* name = nullptr;
     if (archive_ != nullptr && index >= 0) {
-        name = zip_get_name(archive_, static_cast<zip_uint64_t>(index), ZIP_FL_ENC_GUESS);
+        name = ZipLibrary().zip_get_name(archive_, static_cast<zip_uint64_t>(index), ZIP_FL_ENC_GUESS);
     }
     if (name == nullptr) {
         throw EZipError("The zip archive \"" + Utf16ToUtf8(fileName_) + "\" has no member number " +
@@ -561,7 +568,8 @@ int64_t TZipArchive::ReadEntryInto(int64_t index, int64_t offset, void* buffer, 
 int64_t TZipArchive::FindEntry(const UnicodeString& name) const {
     if (archive_ == nullptr)
         return -1;
-    const zip_int64_t index = zip_name_locate(archive_, Utf16ToUtf8(name).c_str(), ZIP_FL_ENC_GUESS);
+    const zip_int64_t index =
+        ZipLibrary().zip_name_locate(archive_, Utf16ToUtf8(name).c_str(), ZIP_FL_ENC_GUESS);
     return index < 0 ? -1 : index;
 }
 
@@ -576,10 +584,11 @@ std::string TZipArchive::ReadEntry(const UnicodeString& name, int64_t limit) con
 
 bool TZipArchive::EntryDetails(int64_t index, TZipEntryDetails& details) const {
     details = TZipEntryDetails{};
+    if (archive_ == nullptr || index < 0)
+        return false;
     zip_stat_t st;
-    zip_stat_init(&st);
-    if (archive_ == nullptr || index < 0 ||
-        zip_stat_index(archive_, static_cast<zip_uint64_t>(index), 0, &st) != 0)
+    ZipLibrary().zip_stat_init(&st);
+    if (ZipLibrary().zip_stat_index(archive_, static_cast<zip_uint64_t>(index), 0, &st) != 0)
         return false;
     if (st.valid & ZIP_STAT_MTIME)
         details.DateTime = FileDateToDateTime(st.mtime);
@@ -589,8 +598,8 @@ bool TZipArchive::EntryDetails(int64_t index, TZipEntryDetails& details) const {
         details.CompressedSize = static_cast<int64_t>(st.comp_size);
     zip_uint8_t system = 0;
     zip_uint32_t external = 0;
-    if (zip_file_get_external_attributes(archive_, static_cast<zip_uint64_t>(index), 0, &system, &external) ==
-        0) {
+    if (ZipLibrary().zip_file_get_external_attributes(archive_, static_cast<zip_uint64_t>(index), 0, &system,
+                                                      &external) == 0) {
         constexpr zip_uint8_t kMadeOnUnix = 3;
         if (system == kMadeOnUnix) {
             // The mode bits stand in the upper half.
@@ -615,8 +624,8 @@ void TZipArchive::DeleteEntry(int64_t index) {
     if (archive_ == nullptr || !writing_) {
         throw EZipError("No zip archive is being written to delete an entry from");
     }
-    if (index < 0 || index >= zip_get_num_entries(archive_, 0) ||
-        zip_delete(archive_, static_cast<zip_uint64_t>(index)) != 0) {
+    if (index < 0 || index >= ZipLibrary().zip_get_num_entries(archive_, 0) ||
+        ZipLibrary().zip_delete(archive_, static_cast<zip_uint64_t>(index)) != 0) {
         throw EZipError("Cannot delete entry " + std::to_string(index) + " of the zip archive \"" +
                         Utf16ToUtf8(fileName_) + "\"");
     }

@@ -1,4 +1,4 @@
-// Zip archives, read through libzip.
+// Zip archives, read through libzip (opened at the first archive).
 //
 // The suite opens an archive by its file name and asks for the number of
 // entries and the archive comment (zipped batch output is recognised by its

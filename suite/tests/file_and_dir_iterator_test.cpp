@@ -1,4 +1,5 @@
 #include "platform/testing/temp_file_fixture.h"
+#include "platform/win/file_services.h"
 #include "platform/zip/zip_archive.h"
 #include "suite/file_and_dir_iterator.h"
 
@@ -63,6 +64,41 @@ TEST_F(FileAndDirIteratorTest, MasksSubFoldersAndZipMembersButNeverHiddenFiles) 
     masked.SetIncludeSubFolders(true);
     masked.SetExcludedSubFolderMask(u"M*");
     EXPECT_EQ(Found(masked), (std::vector<std::string>{"a.txt", "b.TXT", "sub/c.txt"}));
+}
+
+// A caller takes each file's size and date from the walk instead of asking
+// the disk again: the whole size, also past 32 bits (a sparse file costs no
+// disk), and a zip member's from its archive.
+TEST_F(FileAndDirIteratorTest, EachFileComesWithTheSizeAndDateTheWalkSaw) {
+    namespace fs = std::filesystem;
+    constexpr std::uintmax_t kPast32Bits = (std::uintmax_t{1} << 32) + 7;
+    Write(u"big.txt", "");
+    fs::resize_file(Utf16ToUtf8(Path(u"big.txt")), kPast32Bits);
+    fs::last_write_time(Utf16ToUtf8(Path(u"a.txt")),
+                        fs::file_time_type::clock::now() - std::chrono::hours(50));
+    TFileAndDirIterator it;
+    it.SetFileMask(u"*.txt");
+    it.SetReadZipfiles(true);
+    ASSERT_EQ(Found(it), (std::vector<std::string>{"a.txt", "b.TXT", "big.txt", "z.zip\\m.txt"}));
+    EXPECT_EQ(it.FolderFileSizes(0),
+              (std::vector<std::int64_t>{6, 6, static_cast<std::int64_t>(kPast32Bits), 8}));
+    const std::vector<TMySimpleSearchRec>& records = it.FolderRecords(0);
+    ASSERT_EQ(records.size(), 4u);
+    for (size_t i = 0; i < 3; ++i) {
+        std::int64_t size = -1;
+        TDateTime written = -1;
+        ASSERT_TRUE(GetFileSizeAndTime(it.fGetOneFolderful(0)[i], size, written));
+        EXPECT_EQ(records[i].DateTime, written) << i;
+        EXPECT_EQ(records[i].Size, static_cast<std::int32_t>(static_cast<std::uint32_t>(size & 0xFFFFFFFF)))
+            << i;
+    }
+    TZipArchive zip;
+    zip.Open(Path(u"z.zip"));
+    TZipEntryDetails member;
+    ASSERT_TRUE(zip.EntryDetails(0, member));
+    EXPECT_EQ(records[3].DateTime, member.DateTime);
+    EXPECT_TRUE(it.FolderRecords(1).empty());
+    EXPECT_TRUE(it.FolderFileSizes(-1).empty());
 }
 
 TEST_F(FileAndDirIteratorTest, StarDotStarAlsoFitsNamesWithoutADotAndZipsStayFilesUnlessRead) {
