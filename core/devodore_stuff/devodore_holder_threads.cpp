@@ -28,6 +28,7 @@
 #include "genpack1/locale_utilities.h"
 #include "genpack1/logging_utilities.h"
 #include "genpack1/my_ruZadav.h"
+#include "platform/rtl/heap_trim.h"
 #include "platform/win/signal_stack.h"
 #include "sharedbuf/sharedbuf_accessors.h"
 #include "sharedbuf/sharedbuf_tables.h"
@@ -35,7 +36,6 @@
 #include <algorithm>
 #include <condition_variable>
 #include <exception>
-#include <malloc.h>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -313,7 +313,7 @@ void T_WholeDevodoreHolder::TThreadedCount::FinishWorker(TCountWorker& w) {
     // the other workers' walks. Its pages go back to the system, which the
     // thread's heap would keep for allocations no longer coming.
     w.tree->ReleaseWordCache();
-    malloc_trim(0);
+    GiveFreedHeapPagesBack();
     try {
         w.words = w.tree->WordsInOrder();
         w.words_gathered = true;
@@ -507,9 +507,9 @@ void T_WholeDevodoreHolder::TThreadedCount::FreeTreesSideBySide() {
 void T_WholeDevodoreHolder::StartTrimmingHeaps() {
     AwaitHeapsTrimmed();
     try {
-        fHeapTrim = std::thread([] { malloc_trim(0); });
+        fHeapTrim = std::thread(GiveFreedHeapPagesBack);
     } catch (const std::system_error&) {
-        malloc_trim(0); // no thread to spare: trimmed here
+        GiveFreedHeapPagesBack(); // no thread to spare: trimmed here
     }
 }
 

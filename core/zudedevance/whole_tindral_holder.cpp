@@ -26,6 +26,7 @@
 #include "genpack1/search_parsing.h"
 #include "genpack3/work_KN_base_edits.h"
 #include "platform/rtl/character.h"
+#include "platform/rtl/heap_trim.h"
 #include "platform/rtl/sysutils.h"
 #include "sharedbuf/sharedbuf_accessors.h"
 #include "sharedbuf/sharedbuf_records.h"
@@ -33,20 +34,11 @@
 
 #include <algorithm>
 #include <cstring>
-#include <malloc.h>
 #include <map>
 #include <thread>
 
 namespace kn {
 namespace {
-
-// A long search leaves freed blocks in the heap of each worker thread (the
-// rows it handed on, the cutter's buffers; the lines live in the list's line
-// store), and the analyses leave their counting behind; their pages go back
-// to the system, so that a long run's peak stays near what the lists hold.
-void GiveFreedPagesBack() {
-    malloc_trim(0);
-}
 
 constexpr std::int32_t kControllerSettingsChanged = 233;
 // The menu commands of the display toggles.
@@ -361,7 +353,9 @@ void T_WholeTindralHolder::ComputeAllAnalyses(bool jumping_to_SW_place) {
         ComputePlot();
     ComputeTimeline();
     fCountedAhead = {};
-    GiveFreedPagesBack();
+    // The analyses leave their counting behind: its pages go back to the
+    // system, so that a long run's peak stays near what the lists hold.
+    GiveFreedHeapPagesBack();
 }
 
 std::int32_t T_WholeTindralHolder::AnalysisThreads() {
@@ -496,7 +490,10 @@ bool T_WholeTindralHolder::MakeZudedevance(TKNFileDetails& DataToProcess, TSearc
                                         *engine, aTindralShowIndividualProgress, precomposed, unreadable);
     // 8.
     engine.reset();
-    GiveFreedPagesBack();
+    // A long search leaves freed blocks in the heap of each worker thread
+    // (the rows it handed on, the cutter's buffers; the lines live in the
+    // list's line store): their pages go back to the system.
+    GiveFreedHeapPagesBack();
     convertedtoUnicode = fConvertedToUnicode;
     if (type_of_list == lt_zudedevance_list && ABatchMode != simple_list) {
         ComputeAllAnalyses(jumping_to_SW_place);
