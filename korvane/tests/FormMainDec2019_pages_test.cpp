@@ -411,7 +411,7 @@ TEST_F(LanguagePageTest, TheTextFormatBoxesAndWordRulesAreStoredAsTyped) {
                  {4, u"<h*>", u"<h\x1D>", false, true}};
     for (const auto& c : cases) {
         TypeAndLeave(*form_->TextMarkerBoxes[c.box], c.typed);
-        const TText_segment_rec& marker = TextSettings().standard_markers[c.box];
+        const TText_segment_rec marker = TextSettings().standard_markers[c.box];
         EXPECT_EQ(FixedWideText(marker.marker), c.stored) << Utf16ToUtf8(c.typed);
         EXPECT_EQ(marker.auto_process != 0, c.automatic) << Utf16ToUtf8(c.typed);
         EXPECT_EQ(marker.has_wildcards != 0, c.wildcards) << Utf16ToUtf8(c.typed);
