@@ -10,16 +10,9 @@ namespace kn {
 // sanitizer's own allocator, and glibc's trim would walk arenas that were
 // never set up (it can fail in them when threads end); there is nothing of
 // ours to give back there.
+// (GCC, and clang from version 14, define __SANITIZE_ADDRESS__ there.)
 inline void GiveFreedHeapPagesBack() {
-#if defined(__SANITIZE_ADDRESS__)
-    return;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    return;
-#else
-    malloc_trim(0);
-#endif
-#else
+#if !defined(__SANITIZE_ADDRESS__)
     malloc_trim(0);
 #endif
 }
