@@ -34,9 +34,7 @@
 #include "sharedbuf/sharedbuf_tables.h"
 
 #include <algorithm>
-#include <condition_variable>
 #include <exception>
-#include <mutex>
 #include <system_error>
 #include <thread>
 
@@ -191,14 +189,9 @@ private:
     bool fPrecomposed = false;
     std::vector<std::unique_ptr<TCountWorker>> fWorkers;
     std::vector<std::thread> fRunning;
-    // Shared between the threads, under the mutex.
-    std::mutex fMutex;
-    std::condition_variable fChanged;
-    std::vector<std::unique_ptr<TTextTally>> fTallies;
-    std::int32_t fNextText = 0;
-    std::int32_t fTextsTaken = 0;
-    std::int32_t fAhead = 0;
-    bool fStopping = false;
+    // The texts handed out to the workers and their tallies, shared
+    // between the threads.
+    std::unique_ptr<TTextsInTurn<TTextTally>> fTurns;
 };
 
 bool T_WholeDevodoreHolder::TThreadedCount::GatheredTexts() {
@@ -216,7 +209,6 @@ bool T_WholeDevodoreHolder::TThreadedCount::GatheredTexts() {
         fStartBytes[static_cast<std::size_t>(i)] = start;
         start += d.basics.Size;
     }
-    fTallies.resize(static_cast<std::size_t>(texts));
     fPrecomposed = LanguageHasCombiningCharacters(fHolder.TextSettings_Language().lcid) ||
                    fHolder.TextSettings().RequirePrecomposedCharacters != 0;
     return true;
@@ -249,7 +241,7 @@ void T_WholeDevodoreHolder::TThreadedCount::MakeWorkers(std::int32_t threads) {
         w->tree->OrderWordsOnlyWhenGathered();
         fWorkers.push_back(std::move(w));
     }
-    fAhead = kTextsAheadPerWorker * threads;
+    fTurns = std::make_unique<TTextsInTurn<TTextTally>>(Texts(), kTextsAheadPerWorker * threads);
 }
 
 void T_WholeDevodoreHolder::TThreadedCount::StartWorkers() {
@@ -258,11 +250,8 @@ void T_WholeDevodoreHolder::TThreadedCount::StartWorkers() {
 }
 
 void T_WholeDevodoreHolder::TThreadedCount::StopWorkers() {
-    {
-        std::lock_guard lock(fMutex);
-        fStopping = true;
-    }
-    fChanged.notify_all();
+    if (fTurns)
+        fTurns->Stop();
     for (std::thread& t : fRunning)
         t.join();
     fRunning.clear();
@@ -271,20 +260,13 @@ void T_WholeDevodoreHolder::TThreadedCount::StopWorkers() {
 void T_WholeDevodoreHolder::TThreadedCount::Work(TCountWorker& w) {
     InstallThreadSignalStack();
     KeepProgressQuietOnThisThread();
-    const std::int32_t texts = Texts();
     bool faulted = false;
     for (;;) {
-        std::int32_t i = 0;
-        {
-            std::unique_lock lock(fMutex);
-            fChanged.wait(
-                lock, [&] { return fStopping || fNextText >= texts || fNextText < fTextsTaken + fAhead; });
-            if (fStopping)
-                return;
-            if (fNextText >= texts)
-                break;
-            i = fNextText++;
-        }
+        const std::int32_t i = fTurns->NextText();
+        if (i == TTextsInTurn<TTextTally>::kStopped)
+            return;
+        if (i == TTextsInTurn<TTextTally>::kNoneLeft)
+            break;
         auto tally = std::make_unique<TTextTally>();
         try {
             CountOne(w, i, *tally);
@@ -295,11 +277,7 @@ void T_WholeDevodoreHolder::TThreadedCount::Work(TCountWorker& w) {
             faulted = true;
         }
         w.tree->OverallSteps = nullptr;
-        {
-            std::lock_guard lock(fMutex);
-            fTallies[static_cast<std::size_t>(i)] = std::move(tally);
-        }
-        fChanged.notify_all();
+        fTurns->Leave(i, std::move(tally));
     }
     // A fault sends the run back to one thread; its tree is not walked.
     if (!faulted)
@@ -353,13 +331,8 @@ void T_WholeDevodoreHolder::TThreadedCount::CountOne(TCountWorker& w, std::int32
 
 std::unique_ptr<T_WholeDevodoreHolder::TTextTally>
 T_WholeDevodoreHolder::TThreadedCount::NextTally(std::int32_t i, const TYieldHookAside& yield) {
-    std::unique_ptr<TTextTally> tally;
-    {
-        std::unique_lock lock(fMutex);
-        tally = TakeWorkerOutcome(lock, fChanged, fTallies[static_cast<std::size_t>(i)], yield);
-        fTextsTaken = i + 1;
-    }
-    fChanged.notify_all();
+    std::unique_ptr<TTextTally> tally = fTurns->Take(i, yield);
+    fTurns->Taken(i);
     return tally;
 }
 

@@ -5,11 +5,14 @@
 
 #include "genpack1/my_ruZadav.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <future>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace kn {
 
@@ -32,6 +35,111 @@ std::unique_ptr<T> TakeWorkerOutcome(std::unique_lock<std::mutex>& lock, std::co
     }
     return std::move(slot);
 }
+
+// The texts of a run handed out to worker threads and their outcomes taken
+// back in text order by the thread that started them. A worker may read
+// ahead of the text being taken by at most `ahead` texts, so the outcomes
+// waiting stay few.
+//
+// Each side is woken only when it can go on: the taker when the outcome it
+// waits for is left, a worker when the taker makes room for one more text.
+// Over many small texts a wake-up for every outcome, of every thread, costs
+// more than the texts themselves.
+template <class T> class TTextsInTurn {
+public:
+    // What NextText gives when no text is left, and when the run stops.
+    static constexpr std::int32_t kNoneLeft = -1;
+    static constexpr std::int32_t kStopped = -2;
+
+    TTextsInTurn(std::int32_t texts, std::int32_t ahead)
+        : fOutcomes(static_cast<std::size_t>(std::max(texts, 0))), fAhead(ahead) {}
+    TTextsInTurn(const TTextsInTurn&) = delete;
+    TTextsInTurn& operator=(const TTextsInTurn&) = delete;
+
+    std::int32_t Texts() const { return static_cast<std::int32_t>(fOutcomes.size()); }
+
+    // On a worker: the number of the next text to read, waited for while
+    // the texts ahead are many; kNoneLeft or kStopped. `handed_out` runs
+    // under the lock with the text's number, for what must be read at the
+    // moment the text is handed out.
+    template <class F> std::int32_t NextText(F&& handed_out) {
+        std::unique_lock lock(fMutex);
+        ++fWorkersWaiting;
+        fRoom.wait(lock, [&] { return fStopping || fNextText >= Texts() || fNextText < fTaken + fAhead; });
+        --fWorkersWaiting;
+        if (fStopping)
+            return kStopped;
+        if (fNextText >= Texts())
+            return kNoneLeft;
+        const std::int32_t i = fNextText++;
+        handed_out(i);
+        // The workers waiting for room learn that none is left.
+        if (fNextText == Texts() && fWorkersWaiting > 0)
+            fRoom.notify_all();
+        return i;
+    }
+    std::int32_t NextText() {
+        return NextText([](std::int32_t) {});
+    }
+
+    // On a worker: the outcome of text i.
+    void Leave(std::int32_t i, std::unique_ptr<T> outcome) {
+        bool awaited = false;
+        {
+            std::lock_guard lock(fMutex);
+            fOutcomes[static_cast<std::size_t>(i)] = std::move(outcome);
+            awaited = i == fTaken;
+        }
+        if (awaited)
+            fReady.notify_one();
+    }
+
+    // On the taker: the outcome of text i, the next one not yet taken,
+    // waited for with the window kept alive through `yield`.
+    std::unique_ptr<T> Take(std::int32_t i, const TYieldHookAside& yield) {
+        std::unique_lock lock(fMutex);
+        return TakeWorkerOutcome(lock, fReady, fOutcomes[static_cast<std::size_t>(i)], yield);
+    }
+
+    // On the taker: text i is done with, which makes room for one more
+    // text ahead. `taken` runs under the lock, for what the workers read
+    // when they are handed a text.
+    template <class F> void Taken(std::int32_t i, F&& taken) {
+        bool waiting = false;
+        {
+            std::lock_guard lock(fMutex);
+            fTaken = i + 1;
+            taken();
+            waiting = fWorkersWaiting > 0;
+        }
+        if (waiting)
+            fRoom.notify_one();
+    }
+    void Taken(std::int32_t i) {
+        Taken(i, [] {});
+    }
+
+    // The workers hand out nothing more; each ends at its next text.
+    void Stop() {
+        {
+            std::lock_guard lock(fMutex);
+            fStopping = true;
+        }
+        fRoom.notify_all();
+        fReady.notify_all();
+    }
+
+private:
+    std::mutex fMutex;
+    std::condition_variable fRoom;  // workers wait here for room ahead
+    std::condition_variable fReady; // the taker waits here for its outcome
+    std::vector<std::unique_ptr<T>> fOutcomes;
+    std::int32_t fAhead = 1;
+    std::int32_t fNextText = 0;
+    std::int32_t fTaken = 0;
+    std::int32_t fWorkersWaiting = 0;
+    bool fStopping = false;
+};
 
 // Waits for work running on another thread to end, yielding a little at a
 // time, so that the window stays alive.

@@ -30,9 +30,7 @@
 #include "sharedbuf/sharedbuf_tables.h"
 
 #include <algorithm>
-#include <condition_variable>
 #include <exception>
-#include <mutex>
 #include <thread>
 
 namespace kn {
@@ -303,32 +301,21 @@ bool T_WholeTindralHolder::SearchedTextsOnThreads(TKNFileDetails& DataToProcess,
         workers.push_back(std::move(w));
     }
 
-    // Shared between the threads, under the mutex.
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::vector<std::unique_ptr<TTextOutcome>> outcomes(static_cast<std::size_t>(texts));
-    std::int32_t next_text = 0;
-    std::int32_t texts_taken = 0;
-    bool stopping = false;
+    // The texts handed out to the workers and their outcomes, shared
+    // between the threads; the run's state as the last text taken left
+    // it, read when a text is handed out.
+    TTextsInTurn<TTextOutcome> turns(texts, kTextsAheadPerWorker * threads);
     TRunState state = CurrentRunState();
-    const std::int32_t ahead = kTextsAheadPerWorker * threads;
 
     auto work = [&](TSearchWorker& w) {
         InstallThreadSignalStack();
         KeepProgressQuietOnThisThread();
         T_WholeTindralHolder& h = *w.holder;
         for (;;) {
-            std::int32_t i = 0;
             TRunState start;
-            {
-                std::unique_lock lock(mutex);
-                changed.wait(
-                    lock, [&] { return stopping || next_text >= texts || next_text < texts_taken + ahead; });
-                if (stopping || next_text >= texts)
-                    return;
-                i = next_text++;
-                start = state;
-            }
+            const std::int32_t i = turns.NextText([&](std::int32_t) { start = state; });
+            if (i < 0)
+                return;
             auto outcome = std::make_unique<TTextOutcome>();
             outcome->start = start;
             h.TKorvaneholder::filechanges = T1ChosenFileAlteredFields{};
@@ -370,22 +357,14 @@ bool T_WholeTindralHolder::SearchedTextsOnThreads(TKNFileDetails& DataToProcess,
                 outcome->raised = true;
             }
             list.ClearButNotGridHeadings();
-            {
-                std::lock_guard lock(mutex);
-                outcomes[static_cast<std::size_t>(i)] = std::move(outcome);
-            }
-            changed.notify_all();
+            turns.Leave(i, std::move(outcome));
         }
     };
 
     TYieldHookAside yield;
     std::vector<std::thread> running;
     auto stop_workers = [&] {
-        {
-            std::lock_guard lock(mutex);
-            stopping = true;
-        }
-        changed.notify_all();
+        turns.Stop();
         for (std::thread& t : running)
             t.join();
         running.clear();
@@ -409,11 +388,7 @@ bool T_WholeTindralHolder::SearchedTextsOnThreads(TKNFileDetails& DataToProcess,
         if (ShowProgressNOutOfandMessageProc)
             HandleScriptProgress(i + 1, texts);
         StartOneText(i, texts, d.Path);
-        std::unique_ptr<TTextOutcome> outcome;
-        {
-            std::unique_lock lock(mutex);
-            outcome = TakeWorkerOutcome(lock, changed, outcomes[static_cast<std::size_t>(i)], yield);
-        }
+        std::unique_ptr<TTextOutcome> outcome = turns.Take(i, yield);
         const std::int32_t lines_before = fZudedevanceList->Count();
         if (TookOutcome(*outcome, items, progress)) {
             ++fLastRunTextsTaken;
@@ -427,12 +402,7 @@ bool T_WholeTindralHolder::SearchedTextsOnThreads(TKNFileDetails& DataToProcess,
             ok = TookTextRead(i, texts, type_of_list, d, result, Global_OneFilesStats.number[word_stats],
                               lines_before);
         }
-        {
-            std::lock_guard lock(mutex);
-            texts_taken = i + 1;
-            state = CurrentRunState();
-        }
-        changed.notify_all();
+        turns.Taken(i, [&] { state = CurrentRunState(); });
         if (ok)
             DataToProcess.AdjustDetailsOf(i, TKorvaneholder::filechanges);
         else

@@ -1,0 +1,94 @@
+#include "core/input/worker_outcomes.h"
+
+#include <algorithm>
+#include <atomic>
+#include <gtest/gtest.h>
+#include <thread>
+#include <vector>
+
+namespace kn {
+namespace {
+
+using TTurns = TTextsInTurn<std::int32_t>;
+
+struct TurnsCase {
+    std::int32_t texts;
+    std::int32_t workers;
+    std::int32_t ahead;
+};
+
+// Workers hand in each text's number as its outcome while the taker takes
+// them in order; what runs under the hand-over's lock checks that no text
+// is handed out further ahead of the taker than the window allows.
+TEST(TextsInTurnTest, EachTextIsHandedOutOnceAndTakenInOrderWithinTheWindow) {
+    for (const TurnsCase c :
+         {TurnsCase{0, 3, 1}, TurnsCase{1, 4, 2}, TurnsCase{500, 4, 1}, TurnsCase{2000, 8, 3}}) {
+        SCOPED_TRACE(testing::Message()
+                     << c.texts << " texts, " << c.workers << " workers, ahead " << c.ahead);
+        TTurns turns(c.texts, c.ahead);
+        std::int32_t taken = 0; // read and written under the hand-over's lock only
+        std::int32_t furthest_ahead = 0;
+        std::vector<std::int32_t> handed(static_cast<std::size_t>(c.texts), 0);
+        std::atomic<std::int32_t> none_left{0};
+        std::vector<std::thread> workers;
+        for (std::int32_t w = 0; w < c.workers; ++w)
+            workers.emplace_back([&] {
+                for (;;) {
+                    const std::int32_t i = turns.NextText([&](std::int32_t n) {
+                        furthest_ahead = std::max(furthest_ahead, n - taken + 1);
+                        ++handed[static_cast<std::size_t>(n)];
+                    });
+                    if (i < 0) {
+                        none_left += i == TTurns::kNoneLeft;
+                        return;
+                    }
+                    turns.Leave(i, std::make_unique<std::int32_t>(i));
+                }
+            });
+        TYieldHookAside yield;
+        for (std::int32_t i = 0; i < c.texts; ++i) {
+            const std::unique_ptr<std::int32_t> outcome = turns.Take(i, yield);
+            ASSERT_NE(outcome, nullptr);
+            EXPECT_EQ(*outcome, i);
+            turns.Taken(i, [&] { taken = i + 1; });
+        }
+        for (std::thread& t : workers)
+            t.join();
+        EXPECT_EQ(none_left.load(), c.workers);
+        EXPECT_LE(furthest_ahead, c.ahead);
+        EXPECT_EQ(std::count(handed.begin(), handed.end(), 1), c.texts);
+    }
+}
+
+// A run stopped while the workers wait for room ends them, and a worker
+// that asks after the stop is told so rather than handed a text.
+TEST(TextsInTurnTest, AStopEndsWorkersWaitingForRoom) {
+    TTurns turns(100, 2);
+    std::atomic<std::int32_t> handed{0};
+    std::atomic<std::int32_t> stopped{0};
+    std::vector<std::thread> workers;
+    for (int w = 0; w < 4; ++w)
+        workers.emplace_back([&] {
+            for (;;) {
+                const std::int32_t i = turns.NextText();
+                if (i < 0) {
+                    stopped += i == TTurns::kStopped;
+                    return;
+                }
+                ++handed;
+                turns.Leave(i, std::make_unique<std::int32_t>(i));
+            }
+        });
+    // Nothing is taken, so the workers stop at the window's edge.
+    while (handed.load() < 2)
+        std::this_thread::yield();
+    turns.Stop();
+    for (std::thread& t : workers)
+        t.join();
+    EXPECT_EQ(handed.load(), 2);
+    EXPECT_EQ(stopped.load(), 4);
+    EXPECT_EQ(turns.NextText(), TTurns::kStopped);
+}
+
+} // namespace
+} // namespace kn
