@@ -116,6 +116,54 @@ bool IsQuestionOrExclamation(char16_t c) {
     }
 }
 
+// The first unit in text[i, n) that can open a tag or end a sentence, or
+// n. Every sentence end below U+0100 is ".", "?" or "!", so in a one-byte
+// text only those and "<" are looked for, sixteen bytes at a time; in a
+// two-byte text a unit from U+0080 up is left to the caller's own test.
+int32_t NextTagOrSentenceEnd(const char* text, int32_t i, int32_t n) {
+#if defined(__SSE2__)
+    const __m128i tag = _mm_set1_epi8('<'), stop = _mm_set1_epi8('.'), question = _mm_set1_epi8('?'),
+                  exclamation = _mm_set1_epi8('!');
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+        const __m128i hit =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, tag), _mm_cmpeq_epi8(v, stop)),
+                         _mm_or_si128(_mm_cmpeq_epi8(v, question), _mm_cmpeq_epi8(v, exclamation)));
+        if (const int mask = _mm_movemask_epi8(hit); mask != 0)
+            return i + __builtin_ctz(static_cast<unsigned>(mask));
+    }
+#endif
+    for (; i < n; ++i) {
+        const auto c = static_cast<uint8_t>(text[i]);
+        if (c == '<' || c == '.' || c == '?' || c == '!')
+            return i;
+    }
+    return n;
+}
+int32_t NextTagOrSentenceEnd(const char16_t* text, int32_t i, int32_t n) {
+#if defined(__SSE2__)
+    const __m128i tag = _mm_set1_epi16('<'), stop = _mm_set1_epi16('.'), question = _mm_set1_epi16('?'),
+                  exclamation = _mm_set1_epi16('!'), ascii = _mm_set1_epi16(0x7F);
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+        const __m128i hit =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, tag), _mm_cmpeq_epi16(v, stop)),
+                         _mm_or_si128(_mm_cmpeq_epi16(v, question), _mm_cmpeq_epi16(v, exclamation)));
+        // A unit is ASCII when nothing of it is left past its low 7 bits.
+        const __m128i within_ascii = _mm_cmpeq_epi16(_mm_andnot_si128(ascii, v), _mm_setzero_si128());
+        const int mask = _mm_movemask_epi8(_mm_or_si128(hit, _mm_xor_si128(within_ascii, _mm_set1_epi8(-1))));
+        if (mask != 0)
+            return i + __builtin_ctz(static_cast<unsigned>(mask)) / 2;
+    }
+#endif
+    for (; i < n; ++i) {
+        const char16_t c = text[i];
+        if (c == u'<' || c == u'.' || c == u'?' || c == u'!' || c >= 0x80)
+            return i;
+    }
+    return n;
+}
+
 // Character classes of the text itself, so that what earlier passes wrote
 // into the kinds does not hide a letter.
 struct Classes {
@@ -567,7 +615,7 @@ int32_t TTextTagHandler::SentenceEnds(const C* text, uint16_t* kinds, int32_t n,
         return j + 1;
     };
     int32_t count = 0;
-    for (int32_t i = 0; i < n;) {
+    for (int32_t i = 0; (i = NextTagOrSentenceEnd(text, i, n)) < n;) {
         const char16_t c = Unit(text, i);
         if (c == u'<') {
             i = past_tag(i);

@@ -158,19 +158,37 @@ TEST_F(TagHandlerTest, SentenceEndsAreFoundWhereTheNextLetterIsNotLowerCase) {
         int32_t ends;
         int at; // where 0x880F is written, -1 for none
     } cases[] = {
-        {u"Stop! Go", 1, 4},  {u"Is it? yes", 0, -1}, {u"x.<b>Next", 1, 1},
-        {u"3.5 Next", 0, -1}, {u"end.\" Next", 1, 3}, {u"etc. and it", 0, -1},
-        {u"Done.", 1, 4},     {u"a\u3002B", 1, 1},    {u"No! \u201cwell", 0, -1},
+        {u"Stop! Go", 1, 4},      {u"Is it? yes", 0, -1},        {u"x.<b>Next", 1, 1},
+        {u"3.5 Next", 0, -1},     {u"end.\" Next", 1, 3},        {u"etc. and it", 0, -1},
+        {u"Done.", 1, 4},         {u"a\u3002B", 1, 1},           {u"No! \u201cwell", 0, -1},
+        {u"caf\u00e9. Ou", 1, 4}, {u"\u00bfS\u00ed? no", 0, -1},
     };
-    for (const auto& c : cases) {
-        Buffer b(c.text);
-        const Buffer before = b;
-        EXPECT_EQ(handler.AutoMarkSentenceEnds(b.text.data(), b.kinds.data(), b.n(), 30, true), c.ends)
-            << Utf16ToUtf8(c.text);
-        for (int i = 0; i < b.n(); ++i)
-            EXPECT_EQ(b.kinds[size_t(i)], i == c.at ? 0x880F : before.kinds[size_t(i)])
-                << Utf16ToUtf8(c.text);
-    }
+    // Each text also stands at every place in a long line, in two-byte and,
+    // where its letters fit, in one-byte form: long runs are passed over
+    // in blocks, and an end must be found wherever a block boundary falls.
+    for (const auto& c : cases)
+        for (int32_t pad = 0; pad <= 40; pad += (pad < 2 ? 1 : 3)) {
+            const std::u16string line = std::u16string(size_t(pad), u' ') + c.text + std::u16string(20, u' ');
+            const int at = c.at < 0 ? -1 : c.at + pad;
+            Buffer b(line);
+            const Buffer before = b;
+            EXPECT_EQ(handler.AutoMarkSentenceEnds(b.text.data(), b.kinds.data(), b.n(), 30, true), c.ends)
+                << Utf16ToUtf8(c.text) << " after " << pad;
+            for (int i = 0; i < b.n(); ++i)
+                EXPECT_EQ(b.kinds[size_t(i)], i == at ? 0x880F : before.kinds[size_t(i)])
+                    << Utf16ToUtf8(c.text) << " after " << pad;
+            if (std::any_of(line.begin(), line.end(), [](char16_t u) { return u > 0xFF; }))
+                continue;
+            std::string bytes(line.begin(), line.end());
+            std::vector<uint16_t> kinds(bytes.size(), 0);
+            EXPECT_EQ(
+                handler.AutoMarkSentenceEnds(bytes.data(), kinds.data(), int32_t(bytes.size()), 30, false),
+                c.ends)
+                << Utf16ToUtf8(c.text) << " after " << pad << " in one byte";
+            for (int i = 0; i < int(kinds.size()); ++i)
+                EXPECT_EQ(kinds[size_t(i)], i == at ? 0x880F : 0)
+                    << Utf16ToUtf8(c.text) << " after " << pad << " in one byte";
+        }
 }
 
 TEST_F(TagHandlerTest, SentenceEndsInOneByteText) {
