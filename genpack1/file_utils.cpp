@@ -8,9 +8,6 @@
 #include "platform/win/codepages.h"
 
 #include <algorithm>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -45,14 +42,9 @@ TKNFileFormat ClassifyEightBit(const uint8_t* p, int64_t size, bool& has_zero) {
     const int64_t end = zero ? static_cast<const uint8_t*>(zero) - p : size;
     bool ascii = true;
     for (int64_t i = 0; i < end;) {
-#if defined(__SSE2__)
-        // Runs of ASCII are passed sixteen bytes at a time.
-        while (i + 16 <= end &&
-               _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i))) == 0)
-            i += 16;
+        i = static_cast<int64_t>(PastAsciiBlocks(p, static_cast<size_t>(i), static_cast<size_t>(end)));
         if (i >= end)
             break;
-#endif
         const uint8_t lead = p[i];
         if (lead < 0x80) {
             ++i;

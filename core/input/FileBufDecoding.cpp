@@ -235,6 +235,9 @@ int TornUtf8Tail(const uint8_t* p, int64_t n) {
 ByteText ClassifyBytes(const uint8_t* p, int64_t n) {
     bool ascii = true;
     for (int64_t i = 0; i < n;) {
+        i = static_cast<int64_t>(PastAsciiBlocks(p, static_cast<size_t>(i), static_cast<size_t>(n)));
+        if (i >= n)
+            break;
         const uint8_t lead = p[i];
         if (lead < 0x80) {
             ++i;

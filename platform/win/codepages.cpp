@@ -533,17 +533,6 @@ UnicodeString PrecomposedText(std::u16string_view text) {
     return out;
 }
 
-namespace {
-
-bool AllPrintableAscii(const uint8_t* b, size_t n) {
-    for (size_t i = 0; i < n; ++i)
-        if (!((b[i] >= 0x20 && b[i] < 0x7F) || b[i] == '\t' || b[i] == '\n' || b[i] == '\r'))
-            return false;
-    return true;
-}
-
-// Past a run of ASCII bytes from i, sixteen at a time: the leading bytes of
-// a block that holds any byte above 127 are left to the caller.
 size_t PastAsciiBlocks(const uint8_t* b, size_t i, size_t n) {
 #if defined(__SSE2__)
     while (i + 16 <= n && _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i))) == 0)
@@ -553,6 +542,36 @@ size_t PastAsciiBlocks(const uint8_t* b, size_t i, size_t n) {
     (void)n;
 #endif
     return i;
+}
+
+namespace {
+
+bool PrintableAsciiByte(uint8_t b) {
+    return (b >= 0x20 && b < 0x7F) || b == '\t' || b == '\n' || b == '\r';
+}
+
+// Blocks of sixteen bytes from 0x20 to 0x7E pass at once; a block with any
+// other byte (a line end, a tab) is looked at byte by byte.
+bool AllPrintableAscii(const uint8_t* b, size_t n) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i below_space = _mm_set1_epi8(0x1F), delete_char = _mm_set1_epi8(0x7F);
+    for (; i + 16 <= n; i += 16) {
+        // Signed, bytes from 0x80 up are negative and so not above 0x1F.
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+        const __m128i printable =
+            _mm_and_si128(_mm_cmpgt_epi8(v, below_space), _mm_cmplt_epi8(v, delete_char));
+        if (_mm_movemask_epi8(printable) == 0xFFFF)
+            continue;
+        for (size_t k = i; k < i + 16; ++k)
+            if (!PrintableAsciiByte(b[k]))
+                return false;
+    }
+#endif
+    for (; i < n; ++i)
+        if (!PrintableAsciiByte(b[i]))
+            return false;
+    return true;
 }
 
 // Well-formed UTF-8 with at least one sequence of more than one byte.

@@ -52,6 +52,11 @@ UnicodeString PrecomposedText(std::u16string_view text);
 // so that a caller can skip PrecomposedText and its copy.
 bool IsPrecomposedText(std::u16string_view text);
 
+// Past a run of ASCII bytes of b[i, n) from i, sixteen at a time: the
+// leading ASCII bytes of a block that holds any byte above 127 are left to
+// the caller.
+size_t PastAsciiBlocks(const uint8_t* b, size_t i, size_t n);
+
 // Our stand-in for the system's statistical Unicode test: true when the bytes
 // read as UTF-16 little-endian text without a mark. Only even sizes can pass;
 // ASCII, UTF-8 and 8-bit code-page texts are rejected. Scripts whose letters

@@ -206,8 +206,10 @@ TEST(UnicodeTextTest, AcceptsMarklessUtf16AndRejectsEightBitText) {
         {Utf16LeBytes(u"Καλημέρα κόσμε\r\n"), true},
         {Utf16LeBytes(u"שלום עולם"), true},
         {Utf16LeBytes(u"Hello") + std::string(2, '\0'), true}, // with a terminating zero
+        {Utf16LeBytes(u"A longer line,\tone of several\r\n"), true},
         {"Hello, world", false},
         {"a\nb\nc\nd\n", false},
+        {"A longer line,\tone of several\r\nand a second one\r\n", false},
         {"caf\xC3\xA9 na\xC3\xAFve!", false},
         {"\xCF\xF0\xE8\xE2\xE5\xF2, \xEC\xE8\xF0!", false},
         {Utf16LeBytes(u"Hello") + "!", false}, // odd length
