@@ -39,41 +39,15 @@ bool StartsWith(std::string_view bytes, std::initializer_list<uint8_t> head) {
 TKNFileFormat ClassifyEightBit(const uint8_t* p, int64_t size, bool& has_zero) {
     const void* zero = size > 0 ? std::memchr(p, 0, static_cast<size_t>(size)) : nullptr;
     has_zero = zero != nullptr;
-    const int64_t end = zero ? static_cast<const uint8_t*>(zero) - p : size;
-    bool ascii = true;
-    for (int64_t i = 0; i < end;) {
-        i = static_cast<int64_t>(PastAsciiBlocks(p, static_cast<size_t>(i), static_cast<size_t>(end)));
-        if (i >= end)
-            break;
-        const uint8_t lead = p[i];
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        }
-        ascii = false;
-        int64_t len = 0;
-        uint8_t lo = 0x80, hi = 0xBF;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            len = 2;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            len = 3;
-            lo = lead == 0xE0 ? 0xA0 : 0x80;
-            hi = lead == 0xED ? 0x9F : 0xBF;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            len = 4;
-            lo = lead == 0xF0 ? 0x90 : 0x80;
-            hi = lead == 0xF4 ? 0x8F : 0xBF;
-        } else {
-            return fc_ANSI;
-        }
-        if (i + len > end || p[i + 1] < lo || p[i + 1] > hi)
-            return fc_ANSI;
-        for (int64_t k = 2; k < len; ++k)
-            if ((p[i + k] & 0xC0) != 0x80)
-                return fc_ANSI;
-        i += len;
+    const size_t end = static_cast<size_t>(zero ? static_cast<const uint8_t*>(zero) - p : size);
+    switch (ClassifyBytes(p, end)) {
+    case ByteText::Ascii:
+        return fc_ASCII;
+    case ByteText::Utf8:
+        return fc_UTF8;
+    default:
+        return fc_ANSI;
     }
-    return ascii ? fc_ASCII : fc_UTF8;
 }
 
 // ---------------------------------------------------------------------------

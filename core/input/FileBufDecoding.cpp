@@ -232,33 +232,6 @@ int TornUtf8Tail(const uint8_t* p, int64_t n) {
     return 0;
 }
 
-ByteText ClassifyBytes(const uint8_t* p, int64_t n) {
-    bool ascii = true;
-    for (int64_t i = 0; i < n;) {
-        i = static_cast<int64_t>(PastAsciiBlocks(p, static_cast<size_t>(i), static_cast<size_t>(n)));
-        if (i >= n)
-            break;
-        const uint8_t lead = p[i];
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        }
-        ascii = false;
-        const int len = Utf8SequenceLength(lead);
-        if (len == 0 || i + len > n)
-            return ByteText::Other;
-        const uint8_t lo = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
-        const uint8_t hi = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
-        if (p[i + 1] < lo || p[i + 1] > hi)
-            return ByteText::Other;
-        for (int k = 2; k < len; ++k)
-            if ((p[i + k] & 0xC0) != 0x80)
-                return ByteText::Other;
-        i += len;
-    }
-    return ascii ? ByteText::Ascii : ByteText::Utf8;
-}
-
 bool HoldsBackTornUtf8(TKNFileFormat format) {
     return format == fc_UTF8 || format == fc_ASCII;
 }
@@ -354,7 +327,7 @@ int32_t DecodeBytesToUnicode(std::u16string& out, TReusedArray<uint16_t>* kinds,
 TDecodeHow OneByteHow(TKNFileFormat source, bool same_code_page, const uint8_t* p, const uint8_t* end) {
     switch (source) {
     case fc_ASCII:
-        return ClassifyBytes(p, end - p) == ByteText::Utf8 ? kHowUtf8 : kHowInPlace8;
+        return ClassifyBytes(p, static_cast<size_t>(end - p)) == ByteText::Utf8 ? kHowUtf8 : kHowInPlace8;
     case fc_ANSI:
         return same_code_page ? kHowInPlace8 : kHowCodePage;
     case fc_UTF8:

@@ -92,10 +92,6 @@ int Utf8SequenceLength(uint8_t lead);
 // Bytes at the end that begin a UTF-8 character the load tore off: 0 to 3.
 int TornUtf8Tail(const uint8_t* p, int64_t n);
 
-enum class ByteText : uint8_t { Ascii, Utf8, Other };
-// Whether the bytes are all 7-bit, valid UTF-8, or neither.
-ByteText ClassifyBytes(const uint8_t* p, int64_t n);
-
 // Whether a text first judged `format` holds back a torn UTF-8 tail at the
 // end of a load that stops short of the text's end. ASCII is a subset of
 // UTF-8, so an ASCII text may turn out to be UTF-8 in a later chunk.

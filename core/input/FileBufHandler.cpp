@@ -774,7 +774,7 @@ int32_t TBufferProcessor::DetectFormat(const uint8_t*& p, int32_t loaded, TMyMem
     // end is not a fault of the text.
     if (found.fmt == fc_ANSI && stream.LoadEndsShortOfText()) {
         const int tail = TornUtf8Tail(p, loaded);
-        if (tail > 0 && ClassifyBytes(p, loaded - tail) != ByteText::Other)
+        if (tail > 0 && ClassifyBytes(p, static_cast<size_t>(loaded - tail)) != ByteText::Other)
             found.fmt = fc_UTF8;
     }
     changes.OriginalFormat = found.fmt;

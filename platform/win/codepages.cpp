@@ -546,6 +546,52 @@ size_t PastAsciiBlocks(const uint8_t* b, size_t i, size_t n) {
 
 namespace {
 
+// Length of the well-formed UTF-8 sequence at b[i], or 0 when there is none.
+size_t WellFormedUtf8Length(const uint8_t* b, size_t i, size_t n) {
+    const uint8_t lead = b[i];
+    size_t len = 0;
+    uint8_t lo = 0x80, hi = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        len = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        len = 3;
+        lo = lead == 0xE0 ? 0xA0 : 0x80;
+        hi = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        len = 4;
+        lo = lead == 0xF0 ? 0x90 : 0x80;
+        hi = lead == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return 0;
+    }
+    if (i + len > n || b[i + 1] < lo || b[i + 1] > hi)
+        return 0;
+    for (size_t k = 2; k < len; ++k)
+        if ((b[i + k] & 0xC0) != 0x80)
+            return 0;
+    return len;
+}
+
+} // namespace
+
+ByteText ClassifyBytes(const uint8_t* b, size_t n) {
+    bool ascii = true;
+    for (size_t i = 0; (i = PastAsciiBlocks(b, i, n)) < n;) {
+        if (b[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        const size_t len = WellFormedUtf8Length(b, i, n);
+        if (len == 0)
+            return ByteText::Other;
+        ascii = false;
+        i += len;
+    }
+    return ascii ? ByteText::Ascii : ByteText::Utf8;
+}
+
+namespace {
+
 bool PrintableAsciiByte(uint8_t b) {
     return (b >= 0x20 && b < 0x7F) || b == '\t' || b == '\n' || b == '\r';
 }

@@ -57,6 +57,12 @@ bool IsPrecomposedText(std::u16string_view text);
 // the caller.
 size_t PastAsciiBlocks(const uint8_t* b, size_t i, size_t n);
 
+enum class ByteText : uint8_t { Ascii, Utf8, Other };
+// Whether the bytes are all 7-bit, well-formed UTF-8 with a character of
+// more than one byte, or neither. Overlong forms, surrogates and code points
+// above U+10FFFF are not well-formed.
+ByteText ClassifyBytes(const uint8_t* b, size_t n);
+
 // Our stand-in for the system's statistical Unicode test: true when the bytes
 // read as UTF-16 little-endian text without a mark. Only even sizes can pass;
 // ASCII, UTF-8 and 8-bit code-page texts are rejected. Scripts whose letters
