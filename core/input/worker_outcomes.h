@@ -44,7 +44,8 @@ std::unique_ptr<T> TakeWorkerOutcome(std::unique_lock<std::mutex>& lock, std::co
 // Each side is woken only when it can go on: the taker when the outcome it
 // waits for is left, a worker when the taker makes room for one more text.
 // Over many small texts a wake-up for every outcome, of every thread, costs
-// more than the texts themselves.
+// more than the texts themselves; a notice that no thread waits for costs
+// no system call.
 template <class T> class TTextsInTurn {
 public:
     // What NextText gives when no text is left, and when the run stops.
@@ -64,9 +65,7 @@ public:
     // moment the text is handed out.
     template <class F> std::int32_t NextText(F&& handed_out) {
         std::unique_lock lock(fMutex);
-        ++fWorkersWaiting;
         fRoom.wait(lock, [&] { return fStopping || fNextText >= Texts() || fNextText < fTaken + fAhead; });
-        --fWorkersWaiting;
         if (fStopping)
             return kStopped;
         if (fNextText >= Texts())
@@ -74,7 +73,7 @@ public:
         const std::int32_t i = fNextText++;
         handed_out(i);
         // The workers waiting for room learn that none is left.
-        if (fNextText == Texts() && fWorkersWaiting > 0)
+        if (fNextText == Texts())
             fRoom.notify_all();
         return i;
     }
@@ -105,15 +104,12 @@ public:
     // text ahead. `taken` runs under the lock, for what the workers read
     // when they are handed a text.
     template <class F> void Taken(std::int32_t i, F&& taken) {
-        bool waiting = false;
         {
             std::lock_guard lock(fMutex);
             fTaken = i + 1;
             taken();
-            waiting = fWorkersWaiting > 0;
         }
-        if (waiting)
-            fRoom.notify_one();
+        fRoom.notify_one();
     }
     void Taken(std::int32_t i) {
         Taken(i, [] {});
@@ -137,7 +133,6 @@ private:
     std::int32_t fAhead = 1;
     std::int32_t fNextText = 0;
     std::int32_t fTaken = 0;
-    std::int32_t fWorkersWaiting = 0;
     bool fStopping = false;
 };
 
