@@ -266,8 +266,19 @@ void AddSegment(std::vector<TRichSegment>& out, const UnicodeString& raw, std::o
 
 // ---- writing ---------------------------------------------------------------
 
+// The workbook's XML takes well-formed UTF-8 only: an unpaired surrogate (a
+// file name's byte that is no UTF-8 travels as one) shows as U+FFFD.
 std::string Utf8(const UnicodeString& s) {
-    return Utf16ToUtf8(s);
+    const auto is_lead = [](char16_t c) { return c >= 0xD800 && c <= 0xDBFF; };
+    const auto is_trail = [](char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; };
+    UnicodeString text(s);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (is_lead(text[i]) && i + 1 < text.size() && is_trail(text[i + 1]))
+            ++i;
+        else if (is_lead(text[i]) || is_trail(text[i]))
+            text[i] = 0xFFFD;
+    }
+    return Utf16ToUtf8(text);
 }
 
 class TXlsxWriter {
@@ -492,7 +503,7 @@ bool SaveAnExcelFile(const UnicodeString& file_name, UnicodeString* written_name
     // libxlsxwriter writes only to a named file: a private scratch file beside
     // the target, whose bytes then replace the target whole, so a failure
     // leaves any earlier file of that name untouched.
-    std::string scratch = Utf8(target) + ".XXXXXX";
+    std::string scratch = Utf16ToUtf8(target) + ".XXXXXX";
     const int fd = mkstemp(scratch.data());
     if (fd < 0) {
         return false;

@@ -4,6 +4,28 @@
 #include <unicode/utf8.h>
 
 namespace kn {
+namespace {
+
+// The lone low surrogates that carry the bytes 0x80 to 0xFF of ill-formed
+// UTF-8 through UTF-16.
+constexpr char16_t kEscapedByteBase = 0xDC00;
+constexpr UChar32 kFirstEscapedByte = 0xDC80;
+constexpr UChar32 kLastEscapedByte = 0xDCFF;
+
+bool IsEscapedByte(UChar32 c) {
+    return c >= kFirstEscapedByte && c <= kLastEscapedByte;
+}
+
+void AppendUtf8(UChar32 c, std::string& out) {
+    uint8_t buffer[4];
+    int32_t written = 0;
+    UBool error = false;
+    U8_APPEND(buffer, written, 4, c, error);
+    (void)error; // four bytes always hold one code point
+    out.append(reinterpret_cast<const char*>(buffer), written);
+}
+
+} // namespace
 
 std::u16string Utf8ToUtf16(std::string_view text) {
     std::u16string result;
@@ -12,11 +34,15 @@ std::u16string Utf8ToUtf16(std::string_view text) {
     const int32_t length = static_cast<int32_t>(text.size());
     int32_t i = 0;
     while (i < length) {
+        const int32_t start = i;
         UChar32 c;
         U8_NEXT(bytes, i, length, c);
-        if (c < 0)
-            c = 0xFFFD;
-        if (c <= 0xFFFF) {
+        if (c < 0) {
+            // The ill-formed part is made of bytes 0x80 and above only; each
+            // keeps its own value.
+            for (int32_t k = start; k < i; ++k)
+                result.push_back(static_cast<char16_t>(kEscapedByteBase + bytes[k]));
+        } else if (c <= 0xFFFF) {
             result.push_back(static_cast<char16_t>(c));
         } else {
             result.push_back(U16_LEAD(c));
@@ -34,14 +60,10 @@ std::string Utf16ToUtf8(std::u16string_view text) {
     while (i < length) {
         UChar32 c;
         U16_NEXT(text.data(), i, length, c);
-        if (U_IS_SURROGATE(c))
-            c = 0xFFFD;
-        uint8_t buffer[4];
-        int32_t written = 0;
-        UBool error = false;
-        U8_APPEND(buffer, written, 4, c, error);
-        (void)error; // four bytes always hold one code point
-        result.append(reinterpret_cast<const char*>(buffer), written);
+        if (IsEscapedByte(c))
+            result.push_back(static_cast<char>(c - kEscapedByteBase));
+        else
+            AppendUtf8(U_IS_SURROGATE(c) ? 0xFFFD : c, result);
     }
     return result;
 }

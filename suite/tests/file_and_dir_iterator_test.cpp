@@ -3,6 +3,7 @@
 #include "platform/zip/zip_archive.h"
 #include "suite/file_and_dir_iterator.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -99,6 +100,39 @@ TEST_F(FileAndDirIteratorTest, EachFileComesWithTheSizeAndDateTheWalkSaw) {
     EXPECT_EQ(records[3].DateTime, member.DateTime);
     EXPECT_TRUE(it.FolderRecords(1).empty());
     EXPECT_TRUE(it.FolderFileSizes(-1).empty());
+}
+
+// Names on disk need not be UTF-8: each is listed under a name of its own
+// that leads back to exactly that file, with the size the walk saw.
+TEST_F(FileAndDirIteratorTest, NamesThatAreNotUtf8AreListedAsThemselves) {
+    namespace fs = std::filesystem;
+    const std::string root = Utf16ToUtf8(folder_);
+    fs::create_directories(root + "n\xE9");
+    const struct {
+        std::string name, bytes;
+    } files[] = {
+        {"a\xE9.txt", "latin-1"},
+        {"a\xEF\xBF\xBD.txt", "replacement character"},
+        {"caf\xE9.txt", "caf"},
+    };
+    for (const auto& f : files)
+        std::ofstream(root + "n\xE9/" + f.name, std::ios::binary) << f.bytes;
+    TFileAndDirIterator it;
+    it.SetFileMask(u"*.txt");
+    it.SetHeadDir(Utf8ToUtf16(root + "n\xE9"));
+    it.IterateFindingFiles();
+    ASSERT_EQ(it.FolderCount(), 1);
+    const std::vector<UnicodeString> found = it.fGetOneFolderful(0);
+    ASSERT_EQ(found.size(), std::size(files));
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        EXPECT_EQ(Utf16ToUtf8(found[i]), root + "n\xE9/" + files[i].name) << i;
+        std::int64_t size = -1;
+        TDateTime written = 0;
+        ASSERT_TRUE(GetFileSizeAndTime(found[i], size, written)) << i;
+        EXPECT_EQ(size, static_cast<std::int64_t>(files[i].bytes.size())) << i;
+        EXPECT_EQ(it.FolderFileSizes(0)[i], size) << i;
+    }
+    EXPECT_NE(found[0], found[1]);
 }
 
 TEST_F(FileAndDirIteratorTest, StarDotStarAlsoFitsNamesWithoutADotAndZipsStayFilesUnlessRead) {

@@ -133,6 +133,30 @@ TEST_F(FileRenamer, ADeclinedMaskLeavesTheNamesToTheTemplate) {
               (std::vector<UnicodeString>{u"OK to use KV## as a mask?", u"OK to use AA~~ as a template?"}));
 }
 
+// Names that are not UTF-8 are found, listed apart from a name that looks
+// alike and renamed, each file keeping its own contents.
+TEST_F(FileRenamer, NamesThatAreNotUtf8AreListedApartAndRenamed) {
+    const std::vector<std::pair<std::string, std::string>> files = {
+        {"a\xE9.txt", "latin-1"},
+        {"a\xEF\xBF\xBD.txt", "replacement character"},
+        {"caf\xE9.txt", "caf"},
+    };
+    for (const auto& [name, bytes] : files)
+        Write("n/" + name, bytes);
+    Fill("n", "KV#", 1, "");
+    form_->FindRenamesButton->Click();
+    EXPECT_EQ(Memo(), (std::vector<UnicodeString>{U("n/a\xE9.txt"), U("n/a\xEF\xBF\xBD.txt"),
+                                                  U("n/caf\xE9.txt"), u"3 files"}));
+    MessageBoxTestMode boxes;
+    boxes.QueueAnswer(mrOk);
+    form_->RenameButton->Click();
+    EXPECT_EQ(Names("n"), (std::set<std::string>{"KV1.txt", "KV2.txt", "KV3.txt"}));
+    std::set<std::string> contents;
+    for (const char* name : {"n/KV1.txt", "n/KV2.txt", "n/KV3.txt"})
+        contents.insert(Read(Path(name)));
+    EXPECT_EQ(contents, (std::set<std::string>{"latin-1", "replacement character", "caf"}));
+}
+
 TEST_F(FileRenamer, FindFilesListsTheFilesAndEnablesRenameAndAFileGoneSinceIsPassedOver) {
     MessageBoxTestMode boxes;
     boxes.QueueAnswer(mrOk);
