@@ -5,6 +5,7 @@
 #include "platform/rtl/whole_transfer.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -32,6 +33,13 @@ mode_t CurrentUmask() {
     const mode_t mask = ::umask(022);
     ::umask(mask);
     return mask;
+}
+
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 bool CopyFileBytes(const std::string& from, int to_fd) {
@@ -84,13 +92,6 @@ bool KeepOldFileAsBak(const std::string& path, const std::string& bak, mode_t mo
     return ok;
 }
 
-std::string FolderOf(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 // A rename is only lasting once the folder that holds the name is on the
 // disk too.
 bool FlushFolder(const std::string& folder) {
@@ -101,6 +102,30 @@ bool FlushFolder(const std::string& folder) {
     const bool ok = ::fsync(fd) == 0 || errno == EINVAL || errno == EROFS;
     ::close(fd);
     return ok;
+}
+
+// As many links as the system itself follows in one path.
+constexpr int kMostLinksFollowed = 40;
+
+// The file a name stands for once its symbolic links are followed: the name
+// itself when it is no link (or does not exist); empty, with errno set, when
+// the links go round in a circle or cannot be read.
+std::string FileBehindLinks(std::string path) {
+    for (int followed = 0; followed < kMostLinksFollowed; ++followed) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return path;
+        char target[PATH_MAX];
+        const ssize_t n = ::readlink(path.c_str(), target, sizeof target);
+        if (n <= 0 || static_cast<size_t>(n) >= sizeof target) {
+            errno = n < 0 ? errno : ENAMETOOLONG;
+            return {};
+        }
+        const std::string to(target, static_cast<size_t>(n));
+        path = to.front() == '/' ? to : FolderOf(path) + "/" + to;
+    }
+    errno = ELOOP;
+    return {};
 }
 
 UnicodeString SystemMessage(int error) {
@@ -142,6 +167,12 @@ TFileReplacement::TFileReplacement(const UnicodeString& file_name, bool keep_tim
     last_write_file = file_name;
     last_write_error = 0;
     struct stat st {};
+    // The new version goes where the links lead, so that they stay links.
+    path_ = FileBehindLinks(path_);
+    if (path_.empty()) {
+        NoteWriteError(errno);
+        return;
+    }
     if (::stat(path_.c_str(), &st) == 0) {
         if (S_ISDIR(st.st_mode)) {
             errno = EISDIR;
@@ -223,7 +254,7 @@ bool TFileReplacement::Commit() {
         ok = ::utimensat(AT_FDCWD, temp_.c_str(), times, 0) == 0;
     }
     if (ok && old_file_ == TOldFileKeeping::keep_as_bak && old_valid_) {
-        const std::string bak = Utf16ToUtf8(BakFileName(file_name_));
+        const std::string bak = Utf16ToUtf8(BakFileName(Utf8ToUtf16(path_)));
         // A file that is itself named ".bak" has no other copy to keep.
         if (bak != path_)
             ok = KeepOldFileAsBak(path_, bak, static_cast<mode_t>(old_mode_));

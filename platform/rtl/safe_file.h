@@ -36,6 +36,12 @@ enum class TOldFileKeeping : std::uint8_t {
 // file created directly would. A target that exists and is no regular file
 // (a device such as /dev/null, a pipe) cannot be replaced by a rename and has
 // no old contents to keep: it is written directly.
+//
+// A name that is a symbolic link keeps its link: the file the link leads to
+// (through any chain of links, relative ones read from the link's folder) is
+// the one replaced, with the temporary file in that file's folder, and its
+// ".bak" copy is made beside it. A link that leads nowhere yet makes the
+// file it names.
 class TFileReplacement {
 public:
     explicit TFileReplacement(const UnicodeString& file_name, bool keep_time = false,

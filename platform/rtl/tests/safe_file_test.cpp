@@ -9,6 +9,8 @@
 #include <ios>
 #include <string>
 #include <sys/stat.h>
+#include <utility>
+#include <vector>
 
 namespace kn {
 namespace {
@@ -243,6 +245,50 @@ TEST_F(SafeReplace, SavingAStringListOrAMemoryStreamOnAFullDiskKeepsTheOldFile) 
     EXPECT_EQ(Read(u"m.bin"), "old");
     EXPECT_EQ(EntriesInFolder(), 2u);
     EXPECT_THROW(lines.SaveToFile(u"/dev/full", teUnicode), EFCreateError);
+}
+
+// A saved file reached through a symbolic link (a settings file kept in
+// another folder) stays a link: the file it leads to gets the new bytes.
+TEST_F(SafeReplace, ALinkStaysALinkAndTheFileItLeadsToIsReplaced) {
+    namespace fs = std::filesystem;
+    const std::string root = Utf16ToUtf8(Path(u""));
+    fs::create_directories(root + "real/deeper");
+    const struct {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> links; // link, what it holds
+        std::string saved_as, real_file;
+    } cases[] = {
+        {"absolute link", {{"k.ini", root + "real/k.ini"}}, "k.ini", "real/k.ini"},
+        {"relative chain", {{"a.lst", "b.lst"}, {"b.lst", "real/deeper/../c.lst"}}, "a.lst", "real/c.lst"},
+        {"link inside a linked folder",
+         {{"dir", "real"}, {"real/e.txt", "deeper/e.txt"}},
+         "dir/e.txt",
+         "real/deeper/e.txt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& [link, to] : c.links)
+            fs::create_symlink(to, root + link);
+        Write(Utf8ToUtf16(c.real_file), "old");
+        ASSERT_TRUE(
+            SafeReplaceFile(Path(Utf8ToUtf16(c.saved_as)), "new", false, TOldFileKeeping::keep_as_bak));
+        for (const auto& link : c.links)
+            EXPECT_TRUE(fs::is_symlink(root + link.first)) << link.first;
+        EXPECT_EQ(Read(Utf8ToUtf16(c.real_file)), "new");
+        // The old bytes are kept beside the file they were in.
+        EXPECT_EQ(Read(BakFileName(Utf8ToUtf16(c.real_file))), "old");
+    }
+    // A link that leads nowhere yet makes the file it names.
+    fs::create_symlink("real/later.txt", root + "later.txt");
+    ASSERT_TRUE(SafeReplaceFile(Path(u"later.txt"), "made"));
+    EXPECT_TRUE(fs::is_symlink(root + "later.txt"));
+    EXPECT_EQ(Read(u"real/later.txt"), "made");
+    // Links in a circle lead to no file: nothing is written.
+    fs::create_symlink("loop2", root + "loop1");
+    fs::create_symlink("loop1", root + "loop2");
+    EXPECT_FALSE(SafeReplaceFile(Path(u"loop1"), "x"));
+    EXPECT_EQ(LastFileWriteFailure(Path(u"loop1")), u"Too many levels of symbolic links");
+    EXPECT_TRUE(fs::is_symlink(root + "loop1"));
 }
 
 } // namespace
