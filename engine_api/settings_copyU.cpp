@@ -28,9 +28,14 @@ int CopyOneSettingsFile(const UnicodeString& Source, const UnicodeString& Target
         if (answer == Kvane_error_dlgs_1::kAnswerYesToAll)
             AskEachTime = false;
     }
-    // A failed copy is not reported: the caller goes on with the next file.
-    CopyFile(Source, ChangeFileExt(Source, u".bak"), false);
-    CopyFile(Source, Target, false);
+    // A failed copy is reported and the copy goes on with the next file. The
+    // ".bak" beside the source is a courtesy where the program's folder can
+    // be written: its failure is only logged, as that folder often cannot.
+    const UnicodeString bak = ChangeFileExt(Source, u".bak");
+    if (!CopyFile(Source, bak, false))
+        AddToLogFile(u"could not copy " + Source + u" to " + bak);
+    if (!CopyFile(Source, Target, false))
+        Kvane_error_dlgs_1::FailedToSave(Target);
     return answer;
 }
 

@@ -16,7 +16,8 @@ bool CopySettingsFolder(const UnicodeString& FromFolder, const UnicodeString& To
 // target, asking before replacing an existing target while AskEachTime is
 // on. Gives the answer (6 yes, 7 no, 9 no to all, 10 yes to all, which also
 // turns AskEachTime off) or 1 when nothing was asked. Nothing is copied on 7
-// and 9, nor when the source is missing.
+// and 9, nor when the source is missing. A failed copy to the target shows
+// the failed-to-save message naming it, and leaves any old target whole.
 int CopyOneSettingsFile(const UnicodeString& Source, const UnicodeString& Target, bool& AskEachTime);
 
 } // namespace kn

@@ -213,12 +213,15 @@ bool TKorvaneholder::ZipBatchBySections(const UnicodeString& root, const Unicode
         const std::vector<UnicodeString> results =
             ResultsIn(batch.BatchTempFileNames.get(), SubFolderOf(root, k), ext);
         std::vector<UnicodeString> copies;
+        bool copied_all = true;
         for (const UnicodeString& result : results) {
             const UnicodeString copy = copy_to + ExtractFileName(result);
-            if (CopyFile(result, copy, false))
+            if (CopyFile(result, copy, false)) {
                 copies.push_back(copy);
-            else
+            } else {
                 LogBatchTrouble(u"could not copy " + result);
+                copied_all = false;
+            }
         }
         TZipArchive zip;
         zip.SetBaseDir(copy_to);
@@ -240,7 +243,9 @@ bool TKorvaneholder::ZipBatchBySections(const UnicodeString& root, const Unicode
         }
         for (const UnicodeString& copy : copies)
             DeleteFile(copy);
-        // Results go only once their archive was written whole.
+        // Results go only once their archive was written whole, with every
+        // one of them in it: a result that could not be copied is not.
+        written = written && copied_all;
         if (written && batch.Delete_Results_After_Zipping)
             for (const UnicodeString& result : results)
                 if (!DeleteFile(result))

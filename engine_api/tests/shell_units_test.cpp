@@ -224,6 +224,45 @@ TEST_F(SettingsCopyTest, MissingTargetsAreCopiedWithoutAQuestionAndMissingSource
     EXPECT_TRUE(asking);
 }
 
+// A copy that cannot be made is reported by name, the old target stays whole
+// and the next file is still copied.
+TEST_F(SettingsCopyTest, AFailedCopyIsReportedAndTheOthersGoOn) {
+    const struct {
+        const char* what;
+        bool folder_in_place;
+        rlim_t largest_file;
+        std::string a_after;
+    } cases[] = {
+        {"a folder where the file goes", true, RLIM_INFINITY, ""},
+        {"a full disk", false, 4, "old a"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(Utf16ToUtf8(Path(u"to")));
+        fs::create_directories(Utf16ToUtf8(Path(u"to/interfaces")));
+        if (c.folder_in_place)
+            fs::create_directories(Utf16ToUtf8(Path(u"to/interfaces/a.lng")));
+        else
+            Write(u"to/interfaces/a.lng", "old a");
+        Write(u"from/interfaces/b.lng", "b");
+        MessageBoxTestMode boxes;
+        if (!c.folder_in_place)
+            boxes.QueueAnswer(Kvane_error_dlgs_1::kAnswerYesToAll);
+        boxes.QueueAnswer(mrOk);
+        {
+            ScopedFileSizeLimit limit(c.largest_file);
+            EXPECT_TRUE(Copy());
+        }
+        ASSERT_FALSE(boxes.Transcript().empty());
+        const auto& report = boxes.Transcript().back();
+        EXPECT_NE(report.Text.find(Path(u"to/interfaces/a.lng")), UnicodeString::npos);
+        if (!c.folder_in_place) {
+            EXPECT_EQ(Read(u"to/interfaces/a.lng"), c.a_after);
+        }
+        EXPECT_EQ(Read(u"to/interfaces/b.lng"), "b");
+    }
+}
+
 TEST_F(SettingsCopyTest, OnlyTheIdenticalFolderTextIsRefused) {
     MessageBoxTestMode boxes;
     EXPECT_FALSE(CopySettingsFolder(Path(u"from"), Path(u"from")));

@@ -128,6 +128,20 @@ std::string FileBehindLinks(std::string path) {
     return {};
 }
 
+// Renames without ever replacing an entry of the new name; on file systems
+// without such a rename, a hard link (which never replaces either) and the
+// removal of the old name.
+bool RenameWithoutReplacing(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    if (::link(from.c_str(), to.c_str()) != 0)
+        return false;
+    ::unlink(from.c_str());
+    return true;
+}
+
 UnicodeString SystemMessage(int error) {
     char buffer[256];
     return Utf8ToUtf16(strerror_r(error, buffer, sizeof buffer));
@@ -167,6 +181,11 @@ TFileReplacement::TFileReplacement(const UnicodeString& file_name, bool keep_tim
     last_write_file = file_name;
     last_write_error = 0;
     struct stat st {};
+    if (old_file_ == TOldFileKeeping::never_replace && ::lstat(path_.c_str(), &st) == 0) {
+        NoteWriteError(EEXIST);
+        errno = EEXIST;
+        return;
+    }
     // The new version goes where the links lead, so that they stay links.
     path_ = FileBehindLinks(path_);
     if (path_.empty()) {
@@ -259,7 +278,10 @@ bool TFileReplacement::Commit() {
         if (bak != path_)
             ok = KeepOldFileAsBak(path_, bak, static_cast<mode_t>(old_mode_));
     }
-    ok = ok && ::rename(temp_.c_str(), path_.c_str()) == 0;
+    if (old_file_ == TOldFileKeeping::never_replace)
+        ok = ok && RenameWithoutReplacing(temp_, path_);
+    else
+        ok = ok && ::rename(temp_.c_str(), path_.c_str()) == 0;
     if (!ok) {
         NoteWriteError(errno);
         Discard();

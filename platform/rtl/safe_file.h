@@ -23,6 +23,9 @@ enum class TOldFileKeeping : std::uint8_t {
     // The old file stays as its ".bak" copy: the name with its extension
     // replaced by ".bak" ("r.tdr" keeps "r.bak"), any earlier copy replaced.
     keep_as_bak,
+    // An existing file is never replaced: nothing is made when the name is
+    // taken, and Commit fails (EEXIST) when it was taken meanwhile.
+    never_replace,
 };
 
 // A new version of one file, written piece by piece. The bytes go to a new

@@ -1,5 +1,7 @@
 #include "platform/rtl/sysutils.h"
 
+#include "platform/rtl/safe_file.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -1178,6 +1180,33 @@ bool RenameFile(std::u16string_view old_name, std::u16string_view new_name) {
     return lstat(to.c_str(), &st) != 0 && errno == ENOENT && rename(from.c_str(), to.c_str()) == 0;
 }
 
+namespace {
+
+bool CopyOpenFile(int from, TFileReplacement& to) {
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = read(from, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return n == 0;
+        }
+        if (!to.Write(std::string_view(buffer, static_cast<size_t>(n)))) {
+            return false;
+        }
+    }
+}
+
+// A new copy gets the mode a new file gets, less what the source withholds:
+// a private file never becomes readable by others through its copy.
+bool NarrowModeToSource(const TFileReplacement& copy, mode_t source_mode) {
+    struct stat st;
+    return fstat(copy.Handle(), &st) == 0 && fchmod(copy.Handle(), st.st_mode & source_mode & 07777) == 0;
+}
+
+} // namespace
+
 bool CopyFile(std::u16string_view existing, std::u16string_view target, bool fail_if_exists) {
     const int in = open(FileNameBytes(existing).c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) {
@@ -1185,37 +1214,18 @@ bool CopyFile(std::u16string_view existing, std::u16string_view target, bool fai
     }
     struct stat source, dest;
     bool ok = fstat(in, &source) == 0 && !S_ISDIR(source.st_mode);
-    const std::string target_bytes = FileNameBytes(target);
-    // Copying a file onto itself would empty it first.
-    if (ok && stat(target_bytes.c_str(), &dest) == 0 && dest.st_dev == source.st_dev &&
-        dest.st_ino == source.st_ino) {
+    const bool target_exists = stat(FileNameBytes(target).c_str(), &dest) == 0;
+    // A file copied onto itself has nothing to gain.
+    if (ok && target_exists && dest.st_dev == source.st_dev && dest.st_ino == source.st_ino) {
         ok = false;
     }
-    int out = -1;
     if (ok) {
-        const int flags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | (fail_if_exists ? O_EXCL : 0);
-        out = open(target_bytes.c_str(), flags, source.st_mode & 07777);
-        ok = out >= 0;
-    }
-    char buffer[65536];
-    while (ok) {
-        const ssize_t n = read(in, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            ok = n == 0;
-            break;
-        }
-        ok = FileWriteAll(out, std::string_view(buffer, static_cast<size_t>(n)));
-    }
-    // Copies of settings files are compared by date with their sources.
-    if (ok) {
+        TFileReplacement copy(UnicodeString(target), false,
+                              fail_if_exists ? TOldFileKeeping::never_replace : TOldFileKeeping::discard_old);
+        // Copies of settings files are compared by date with their sources.
         const struct timespec times[2] = {source.st_atim, source.st_mtim};
-        ok = futimens(out, times) == 0;
-    }
-    if (out >= 0 && close(out) != 0) {
-        ok = false;
+        ok = copy.Opened() && (target_exists || NarrowModeToSource(copy, source.st_mode)) &&
+             CopyOpenFile(in, copy) && futimens(copy.Handle(), times) == 0 && copy.Commit();
     }
     close(in);
     return ok;

@@ -208,8 +208,11 @@ bool DirectoryExists(std::u16string_view folder);
 bool DeleteFile(std::u16string_view file_name);
 // Fails when the new name exists already.
 bool RenameFile(std::u16string_view old_name, std::u16string_view new_name);
-// Copies contents, permission bits and the modification date; with fail_if_exists an existing target
-// is left alone and false returned.
+// Copies contents and the modification date through the safe writer (a
+// temporary file beside the target, flushed, then renamed), so a failed copy
+// leaves no part copy and an old target whole; a new target gets no
+// permission the source lacks. With fail_if_exists an existing target (also
+// one made while copying) is left alone and false returned.
 bool CopyFile(std::u16string_view existing, std::u16string_view target, bool fail_if_exists);
 // Creates the folder and every missing parent; true when it exists after.
 bool ForceDirectories(std::u16string_view folder);

@@ -186,6 +186,23 @@ TEST_F(BatchResultFilesTest, KeepingResultsLeavesTheSectionsInPlaceBesideTheZip)
     EXPECT_TRUE(ExistsInRoot("1gFg7guj/t512.lst"));
 }
 
+// A result whose copy for the archive fails is not in the archive: it stays
+// where it was saved, and the zipping reports the failure.
+TEST_F(BatchResultFilesTest, AResultThatCannotBeCopiedForTheArchiveIsKept) {
+    BatchProcedures.mode = one_batchfile_holding_individual_data;
+    TSmallHolder holder;
+    SaveResults(holder, 512);
+    // A folder where the copy of the last result would go.
+    fs::create_directories(Utf16ToUtf8(InRoot("temp8632/t512.lst")));
+    EXPECT_FALSE(holder.BatchZipFromTempDir(u".lst", u"x", 512));
+    const std::set<std::string> members = Members(InRoot("x.zip"));
+    EXPECT_EQ(members.size(), 511u);
+    EXPECT_EQ(members.count("t512.lst"), 0u);
+    EXPECT_EQ(ReadInRoot("1gFg7guj/t512.lst"), "result t512.lst");
+    // The sections copied whole are gone as usual.
+    EXPECT_FALSE(ExistsInRoot("0gFg7guj/t1.lst"));
+}
+
 TEST_F(BatchResultFilesTest, TwoSourcesOfOneNameGiveTwoResultsAndTwoMembers) {
     TSmallHolder holder;
     ASSERT_TRUE(holder.BatchSaveToTempDir(u"/texts/d1/a.txt", 1, 3, 0));

@@ -291,5 +291,24 @@ TEST_F(SafeReplace, ALinkStaysALinkAndTheFileItLeadsToIsReplaced) {
     EXPECT_TRUE(fs::is_symlink(root + "loop1"));
 }
 
+// The refusal to replace holds at the start and at the end: a name taken
+// meanwhile keeps what the other writer put there.
+TEST_F(SafeReplace, NeverReplacingLeavesAnyFileOfTheNameAlone) {
+    Write(u"taken.txt", "theirs");
+    std::filesystem::create_symlink("nowhere", Utf16ToUtf8(Path(u"dangling")));
+    for (const char16_t* name : {u"taken.txt", u"dangling"}) {
+        TFileReplacement file(Path(name), false, TOldFileKeeping::never_replace);
+        EXPECT_FALSE(file.Opened());
+        EXPECT_EQ(LastFileWriteFailure(Path(name)), u"File exists");
+    }
+    TFileReplacement file(Path(u"free.txt"), false, TOldFileKeeping::never_replace);
+    ASSERT_TRUE(file.Write("mine"));
+    Write(u"free.txt", "theirs");
+    EXPECT_FALSE(file.Commit());
+    EXPECT_EQ(Read(u"free.txt"), "theirs");
+    EXPECT_EQ(Read(u"taken.txt"), "theirs");
+    EXPECT_EQ(EntriesInFolder(), 3u);
+}
+
 } // namespace
 } // namespace kn

@@ -1,4 +1,5 @@
 #include "platform/rtl/sysutils.h"
+#include "platform/testing/file_size_limit.h"
 #include "platform/win/instance.h"
 
 #include <fcntl.h>
@@ -336,6 +337,53 @@ TEST_F(Files, ExistDeleteRenameAndCopy) {
     EXPECT_TRUE(DeleteFile(folder_ + u"c \u00E9.txt"));
     EXPECT_FALSE(DeleteFile(folder_ + u"c \u00E9.txt"));
     EXPECT_FALSE(FileExists(folder_ + u"c \u00E9.txt"));
+}
+
+// A copy goes in place whole or not at all: on a full disk an old target
+// keeps its bytes, a new one never appears, and no part copy is left.
+TEST_F(Files, ACopyThatFailsLeavesNoPartCopyAndTheOldTargetWhole) {
+    Write(u"big.txt", std::string(4096, 'b'));
+    const struct {
+        const char16_t* target;
+        const char* before; // nullptr: no such file
+        bool fail_if_exists;
+    } cases[] = {
+        {u"new.txt", nullptr, false},
+        {u"new.txt", nullptr, true},
+        {u"old.txt", "old bytes", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Utf16ToUtf8(c.target));
+        std::filesystem::remove(Utf16ToUtf8(folder_ + c.target));
+        if (c.before != nullptr)
+            Write(c.target, c.before);
+        {
+            ScopedFileSizeLimit limit(1024);
+            EXPECT_FALSE(CopyFile(folder_ + u"big.txt", folder_ + c.target, c.fail_if_exists));
+        }
+        EXPECT_EQ(FileExists(folder_ + c.target), c.before != nullptr);
+        if (c.before != nullptr) {
+            EXPECT_EQ(Read(c.target), c.before);
+        }
+        std::size_t entries = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(Utf16ToUtf8(folder_)))
+            entries += entry.is_regular_file() ? 1 : 0;
+        EXPECT_EQ(entries, c.before != nullptr ? 2u : 1u);
+    }
+}
+
+// A private file's copy is private too; a dangling link counts as a taken
+// name for a copy that must not replace anything.
+TEST_F(Files, ACopyNeverWidensTheSourcesModeNorWritesThroughATakenName) {
+    Write(u"secret.txt", "s");
+    ASSERT_EQ(chmod(Utf16ToUtf8(folder_ + u"secret.txt").c_str(), 0600), 0);
+    ASSERT_TRUE(CopyFile(folder_ + u"secret.txt", folder_ + u"copy.txt", true));
+    struct stat st {};
+    ASSERT_EQ(stat(Utf16ToUtf8(folder_ + u"copy.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0077, 0u);
+    std::filesystem::create_symlink("elsewhere.txt", Utf16ToUtf8(folder_ + u"dangling"));
+    EXPECT_FALSE(CopyFile(folder_ + u"secret.txt", folder_ + u"dangling", true));
+    EXPECT_FALSE(std::filesystem::exists(Utf16ToUtf8(folder_ + u"elsewhere.txt")));
 }
 
 } // namespace
