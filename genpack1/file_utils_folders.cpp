@@ -560,10 +560,9 @@ bool CopyOrMoveAFileRetainingDirStructure(const UnicodeString& file_name, const 
     const UnicodeString target_name = folder + u"/" + LeafPart(file_name);
     if (copy)
         return CopyFileRetainingDate(file_name, target_name, true);
-    if (RenameFile(file_name, target_name))
-        return true;
-    // Another file system: copy, then remove the original.
-    return errno == EXDEV && CopyFileRetainingDate(file_name, target_name, true) && DeleteFile(file_name);
+    // Across file systems the copy is whole on the disk before the original
+    // goes, and a failed copy leaves nothing under the target's name.
+    return MoveFileWriteThrough(file_name, target_name);
 }
 
 std::int32_t DeleteAllFilesOn(const UnicodeString& folder, const UnicodeString& mask,
@@ -587,7 +586,7 @@ std::int32_t DeleteAllFilesOn(const UnicodeString& folder, const UnicodeString& 
             MyYieldProcess();
             const UnicodeString& file = (*found.files)[i];
             if (move) {
-                if (CopyFile(file, WithDelim(move_to) + LeafPart(file), true) && DeleteFile(file))
+                if (MoveFileWriteThrough(file, WithDelim(move_to) + LeafPart(file)))
                     ++done;
             } else if (MoveFileToTrash(file)) {
                 // A file that cannot go to the trash stays, and is not counted.

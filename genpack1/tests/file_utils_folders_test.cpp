@@ -2,11 +2,13 @@
 #include "genpack1/file_utils_folders.h"
 #include "platform/rtl/dateutils.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/testing/file_size_limit.h"
 #include "platform/ui/message_box.h"
 #include "platform/win/file_services.h"
 #include "platform/win/instance.h"
 #include "platform/win/programs.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fcntl.h>
@@ -332,6 +334,82 @@ TEST_F(FileHelpers, MovingNeverReplacesAFileOfTheSameName) {
     const bool two_left = fs::exists(root_ / "work/two/x.txt");
     EXPECT_NE(one_left, two_left);
     EXPECT_EQ(Read(root_ / "dest/x.txt"), one_left ? "2" : "1");
+}
+
+// A folder on another file system than the test's own (the memory file
+// system), removed at the end.
+class OtherFileSystemFolder {
+public:
+    explicit OtherFileSystemFolder(const fs::path& here) {
+        std::string templ = "/dev/shm/kn-move-XXXXXX";
+        struct stat ours {
+        }, theirs{};
+        if (::mkdtemp(templ.data()) != nullptr) {
+            path_ = templ;
+            differs_ = ::stat(here.c_str(), &ours) == 0 && ::stat(templ.c_str(), &theirs) == 0 &&
+                       ours.st_dev != theirs.st_dev;
+        }
+    }
+    ~OtherFileSystemFolder() {
+        std::error_code ec;
+        if (!path_.empty())
+            fs::remove_all(path_, ec);
+    }
+    const fs::path& Path() const { return path_; }
+    bool Differs() const { return differs_; }
+
+private:
+    fs::path path_;
+    bool differs_ = false;
+};
+
+// Across file systems a move is a copy and a removal: the file is whole in
+// one place or the other, never cut short under its own name.
+TEST_F(FileHelpers, AMoveToAnotherFileSystemLeavesTheFileWholeInOnePlace) {
+    const OtherFileSystemFolder other(root_);
+    if (!other.Differs())
+        GTEST_SKIP() << "no second file system beside " << root_ << " to move to";
+    const std::string text(8192, 't');
+    const struct {
+        const char* what;
+        rlim_t largest_file;
+        bool moved;
+    } cases[] = {{"the disk fills", 1024, false}, {"room enough", RLIM_INFINITY, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(other.Path() / "kept");
+        fs::remove_all(other.Path() / "emptied");
+        fs::create_directories(other.Path() / "emptied");
+        const fs::path one = Make("in/one.txt", text);
+        const fs::path two = Make("in/two.txt", text);
+        MessageBoxTestMode boxes;
+        boxes.QueueAnswer(mrOk);
+        bool kept = false;
+        std::int32_t emptied = -1;
+        {
+            ScopedFileSizeLimit limit(c.largest_file);
+            kept = CopyOrMoveAFileRetainingDirStructure(U(one), u"", U(other.Path() / "kept"), false);
+            emptied = DeleteAllFilesOn(U(root_ / "in"), u"two.txt", U(other.Path() / "emptied"), true, false,
+                                       false);
+        }
+        EXPECT_EQ(kept, c.moved);
+        EXPECT_EQ(emptied, c.moved ? 1 : 0);
+        for (const fs::path& source : {one, two}) {
+            EXPECT_EQ(fs::exists(source), !c.moved) << source;
+            if (!c.moved) {
+                EXPECT_EQ(fs::file_size(source), text.size()) << source;
+            }
+        }
+        std::vector<std::string> arrived;
+        for (const auto& entry : fs::recursive_directory_iterator(other.Path()))
+            if (entry.is_regular_file()) {
+                arrived.push_back(entry.path().filename().string());
+                EXPECT_EQ(entry.file_size(), text.size()) << entry.path();
+            }
+        std::sort(arrived.begin(), arrived.end());
+        EXPECT_EQ(arrived,
+                  c.moved ? (std::vector<std::string>{"one.txt", "two.txt"}) : std::vector<std::string>{});
+    }
 }
 
 TEST_F(FileHelpers, ListsGoDeepestFirstAndSkipDotNamesAndLinks) {

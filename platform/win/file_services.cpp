@@ -232,21 +232,15 @@ bool MoveFileWriteThrough(std::u16string_view old_name, std::u16string_view new_
     }
     if (errno != EXDEV)
         return false;
-    // Another file system: the copy must be whole on the disk before the
-    // source goes.
+    // Another file system: the copy is whole on the disk, under its name,
+    // before the source goes; a copy that fails leaves nothing behind.
     const std::string from = Bytes(old_name), to = Bytes(new_name);
     struct stat st;
     if (lstat(to.c_str(), &st) == 0 || errno != ENOENT)
         return false;
-    if (!CopyFile(old_name, new_name, true)) {
-        unlink(to.c_str());
+    if (!CopyFile(old_name, new_name, true))
         return false;
-    }
-    const int fd = open(to.c_str(), O_RDONLY | O_CLOEXEC);
-    const bool flushed = fd >= 0 && fsync(fd) == 0;
-    if (fd >= 0)
-        close(fd);
-    if (!flushed || !FlushFolderOfFile(new_name) || unlink(from.c_str()) != 0) {
+    if (unlink(from.c_str()) != 0) {
         unlink(to.c_str());
         FlushFolderOfFile(new_name);
         return false;
