@@ -44,7 +44,9 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <fcntl.h>
 #include <string_view>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kn {
@@ -62,6 +64,25 @@ constexpr std::array<std::u16string_view, 19> kSeedKeys = {
 void ShortProgress(const UnicodeString& text) {
     if (TProgressClass* progress = Global_ProgressClass())
         progress->ProgressShortMessage(text);
+}
+
+// A new empty file of a unique name beside the given one ("x.tokens" gets
+// "x.tokens.Ab3xYz"), with the mode a new file gets; empty when none can be
+// made.
+UnicodeString NewWorkFileBeside(const UnicodeString& name) {
+    std::string path = Utf16ToUtf8(name) + ".XXXXXX";
+    const int unique = ::mkstemp(path.data());
+    if (unique < 0)
+        return {};
+    ::close(unique);
+    // Made again with O_EXCL, so that the umask and not mkstemp's 0600 gives
+    // its mode, and nothing planted meanwhile under the name is used.
+    ::unlink(path.c_str());
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return {};
+    ::close(fd);
+    return Utf8ToUtf16(path);
 }
 
 PIndexTypeRec RecOf(void* item) {
@@ -326,7 +347,7 @@ TIndexHandler::TIndexHandler(TDevodoreHolderPartner* aPai, TKNEldestSister* AMae
 }
 
 TIndexHandler::~TIndexHandler() {
-    RestoreAbandonedTokens();
+    DiscardUnsavedWork();
     fRelationshipsList.reset();
 }
 
@@ -613,7 +634,7 @@ bool TIndexHandler::SetGetAllTypes() {
 // Opening
 
 void TIndexHandler::ResetForOpening() {
-    RestoreAbandonedTokens();
+    DiscardUnsavedWork();
     fTokenFileStream.reset();
     fTypeFileStream.reset();
     TypeIndexTree->TypeStream = nullptr;
@@ -631,8 +652,6 @@ void TIndexHandler::ResetForOpening() {
     TypeIndexTree->fTotal_tokens = 0;
     overall_index_types = 0;
     DudSeeds = 0;
-    fRestoreOnAbandon = false;
-    fCreatedFresh = false;
     fSaved = false;
     fRecording = false;
 }
@@ -660,6 +679,14 @@ bool TIndexHandler::LoadedTheFiles() {
             fIndexMode = ifom_read_and_add;
         return OpenExistingFiles();
     }
+    // Files of the index's names that cannot be read may be an index of
+    // another tool or a damaged one the user wants back: they are reported
+    // and left alone, never taken over by a new index.
+    if (FileExists(TypeOrderFilename) || FileExists(TokenOrderFilename)) {
+        MessageBox(Format(KNXORYNotFoundOrFaulty(), {TypeOrderFilename, TokenOrderFilename}), KNError(),
+                   MB_OK | MB_ICONWARNING);
+        return false;
+    }
     if (fIndexMode == ifom_create && FileExists(StatsFilename))
         DeleteFile(StatsFilename);
     if (fIndexMode == ifom_read_only)
@@ -669,17 +696,18 @@ bool TIndexHandler::LoadedTheFiles() {
 
 bool TIndexHandler::CreateNewFiles() {
     IndexSettings.previous_token_count = 0;
-    // The index's work files are made afresh only when no readable index is
-    // there to keep; the finished types go in place through a safe replace.
+    // The new index is built in work files beside its names; only a
+    // successful Save gives it those names.
+    fTypeWorkFilename = NewWorkFileBeside(TypeOrderFilename);
     try {
-        fTypeFileStream = std::make_unique<TTypeFileStream>(fMaeList, fmCreate, TypeOrderFilename);
-        fTokenFileStream = std::make_unique<TTokenFileStream>(fMaeList, TokenOrderFilename, fmCreate);
+        if (fTypeWorkFilename.empty() || !StartTokenWork(false))
+            throw Exception(u"no work file");
+        fTypeFileStream = std::make_unique<TTypeFileStream>(fMaeList, fmCreate, fTypeWorkFilename);
+        fTokenFileStream = std::make_unique<TTokenFileStream>(fMaeList, fTokenWorkFilename, fmOpenReadWrite);
     } catch (const std::exception&) {
-        fTypeFileStream.reset();
-        fTokenFileStream.reset();
+        DiscardUnsavedWork();
         return false;
     }
-    fCreatedFresh = true;
     fTypeFileStream->SetUse_Unicode(InUnicode());
     TypeIndexTree->TypeStream = fTypeFileStream.get();
     fRecording = fTokenFileStream->WriteNEntries(0);
@@ -734,7 +762,6 @@ void TIndexHandler::ReadSettingsBlock(std::int32_t N) {
     TypeIndexTree->fLCID = fLCID;
     if (InUnicode())
         ConvertTokenTreeToUnicode();
-    fOpenedSettingsBlock = std::move(block);
 }
 
 void TIndexHandler::ReadStatistics() {
@@ -753,12 +780,18 @@ void TIndexHandler::ReadStatistics() {
 }
 
 bool TIndexHandler::OpenExistingFiles() {
+    // Words are added to a copy of ".tokens": the stored index stays whole
+    // until the copy is saved.
+    if (fIndexMode != ifom_read_only && !StartTokenWork(true)) {
+        fOk = false;
+        throw Exception(Format(KNFailedToSaveX(), {TokenOrderFilename}));
+    }
     std::int32_t N = 0;
     try {
         fTypeFileStream =
             std::make_unique<TTypeFileStream>(fMaeList, fmOpenRead | fmShareDenyNone, TypeOrderFilename);
         fTokenFileStream = std::make_unique<TTokenFileStream>(
-            fMaeList, TokenOrderFilename,
+            fMaeList, TokenStreamFilename(),
             fIndexMode == ifom_read_only ? fmOpenRead | fmShareDenyNone : fmOpenReadWrite | fmShareDenyNone);
         N = fTokenFileStream->ReadNEntries();
         if (N < 0 ||
@@ -771,6 +804,7 @@ bool TIndexHandler::OpenExistingFiles() {
         fOk = false;
         fTypeFileStream.reset();
         fTokenFileStream.reset();
+        DiscardUnsavedWork();
         throw Exception(Format(KNFailedToReadX(), {TokenOrderFilename}));
     }
     fTypeFileStream->SetUse_Unicode(InUnicode());
@@ -785,6 +819,7 @@ bool TIndexHandler::OpenExistingFiles() {
     }
     if (!read) {
         fOk = false;
+        DiscardUnsavedWork();
         throw Exception(Format(KNFailedToReadX(), {TypeOrderFilename}));
     }
     TotalTokensInIndex = N - IndexSettings.breakpoint_tokens;
@@ -799,12 +834,8 @@ bool TIndexHandler::OpenExistingFiles() {
     (fIndexMode == ifom_read_only ? static_cast<TGeneral_Tree&>(*TypeIndexTree) : *TokenIndexTree)
         .Traverse(TDo_Something::Of(note_highest));
     IndexSettings.previous_token_count = std::max(IndexSettings.previous_token_count, highest);
-    if (fIndexMode != ifom_read_only) {
-        fTokenFileStream->StartRemembering(N);
-        fOpenedTokenEntries = N;
-        fRestoreOnAbandon = true;
+    if (fIndexMode != ifom_read_only)
         fRecording = true;
-    }
     return true;
 }
 
@@ -1024,15 +1055,13 @@ bool TIndexHandler::SaveBuildingIndex() {
         fTypeFileStream->WriteAllData(*TypeIndexTree, overall_index_types, InUnicode(), bytes);
     TypeIndexTree->Clear();
 
-    // ".tokens" first, as an unsaved run can still put it back; ".types" is
-    // replaced whole last, and from then on the files agree.
     bool tokens_ok = false;
     try {
         tokens_ok = types_built && fTokenFileStream->Saved() && WriteSettingsBlock();
     } catch (const std::exception&) {
         tokens_ok = false;
     }
-    const bool types_ok = tokens_ok && SafeReplaceFile(TypeOrderFilename, bytes);
+    const bool types_ok = tokens_ok && ReplaceIndexFiles(bytes);
     if (types_ok) {
         fSaved = true;
         ReopenTypeStream();
@@ -1058,27 +1087,65 @@ void TIndexHandler::ReopenTypeStream() {
     }
 }
 
-void TIndexHandler::RestoreAbandonedTokens() noexcept {
-    if (fSaved)
-        return;
+const UnicodeString& TIndexHandler::TokenStreamFilename() const {
+    return fTokenWorkFilename.empty() ? TokenOrderFilename : fTokenWorkFilename;
+}
+
+bool TIndexHandler::StartTokenWork(bool copy_stored_tokens) {
+    fTokenWorkFilename = NewWorkFileBeside(TokenOrderFilename);
+    if (fTokenWorkFilename.empty())
+        return false;
+    if (!copy_stored_tokens)
+        return true;
+    struct stat stored {};
+    return CopyFile(TokenOrderFilename, fTokenWorkFilename, false) &&
+           ::stat(Utf16ToUtf8(TokenOrderFilename).c_str(), &stored) == 0 &&
+           ::chmod(Utf16ToUtf8(fTokenWorkFilename).c_str(), stored.st_mode & 07777) == 0;
+}
+
+bool TIndexHandler::ReplaceIndexFiles(const std::string& types_bytes) {
+    TFileReplacement types(TypeOrderFilename);
+    if (!types.Write(types_bytes) || ::fsync(fTokenFileStream->Handle()) != 0)
+        return false;
+    // The old ".tokens" stays reachable until the new ".types" is in place,
+    // so that a failure there puts the old pair back.
+    const std::string tokens = Utf16ToUtf8(TokenOrderFilename);
+    const std::string work = Utf16ToUtf8(fTokenWorkFilename);
+    const std::string kept = Utf16ToUtf8(NewWorkFileBeside(TokenOrderFilename));
+    const bool keeping =
+        !kept.empty() && ::unlink(kept.c_str()) == 0 && ::link(tokens.c_str(), kept.c_str()) == 0;
+    if (::rename(work.c_str(), tokens.c_str()) != 0) {
+        if (keeping)
+            ::unlink(kept.c_str());
+        return false;
+    }
+    if (!types.Commit()) {
+        if (keeping)
+            ::rename(kept.c_str(), tokens.c_str());
+        return false;
+    }
+    if (keeping)
+        ::unlink(kept.c_str());
+    fTokenWorkFilename.clear();
+    if (!fTypeWorkFilename.empty())
+        DeleteFile(fTypeWorkFilename);
+    fTypeWorkFilename.clear();
+    FlushFolderOfFile(TokenOrderFilename);
+    return true;
+}
+
+void TIndexHandler::DiscardUnsavedWork() noexcept {
     try {
-        if (fCreatedFresh) {
-            // A new index that was never saved would block its name: one file
-            // valid without the other is refused at the next opening.
+        if (!fTokenWorkFilename.empty() || !fTypeWorkFilename.empty()) {
             fTokenFileStream.reset();
             fTypeFileStream.reset();
-            DeleteFile(TokenOrderFilename);
-            DeleteFile(TypeOrderFilename);
-            fCreatedFresh = false;
-            return;
         }
-        if (!fRestoreOnAbandon || fTokenFileStream == nullptr)
-            return;
-        fRestoreOnAbandon = false;
-        if (fTokenFileStream->TokenEntries() == fOpenedTokenEntries &&
-            fTokenFileStream->PatchedOldRecords().empty())
-            return;
-        fTokenFileStream->RestoreTo(fOpenedTokenEntries, fOpenedSettingsBlock);
+        if (!fTokenWorkFilename.empty())
+            DeleteFile(fTokenWorkFilename);
+        if (!fTypeWorkFilename.empty())
+            DeleteFile(fTypeWorkFilename);
+        fTokenWorkFilename.clear();
+        fTypeWorkFilename.clear();
     } catch (...) {
     }
 }
@@ -1527,7 +1594,7 @@ bool TIndexHandler::ComputeClusters() {
     run.filter_count = TypeIndexTree->counter;
 
     (void)fTokenFileStream->Flush();
-    if (!fTokenMapping.Open(TokenOrderFilename))
+    if (!fTokenMapping.Open(TokenStreamFilename()))
         fTokenMapping.Close();
     fClusterRun = &run;
     struct TEndRun {

@@ -385,7 +385,15 @@ private:
     bool WriteSettingsBlock();
     void ReopenTypeStream();
     void MoveTokenTreeToTypeTree(anything_ptr& item);
-    void RestoreAbandonedTokens() noexcept;
+    // Closes the streams of a build or an addition that was never saved and
+    // removes its work files; the index on disk stays as it was.
+    void DiscardUnsavedWork() noexcept;
+    // Makes the work file a build or an addition writes its tokens to.
+    bool StartTokenWork(bool copy_stored_tokens);
+    // Puts the saved work in place of the index's ".tokens" and ".types".
+    bool ReplaceIndexFiles(const std::string& types_bytes);
+    // The file the token stream reads and writes.
+    const UnicodeString& TokenStreamFilename() const;
     bool SameWord(const void* a, const void* b) const;
     std::string ToIndexCodePage(const UnicodeString& w) const;
     UnicodeString FromIndexForm(const void* p, bool in_unicode) const;
@@ -416,9 +424,13 @@ private:
     std::string fScratchAnsi;
     std::u16string fScratchWide;
 
-    // What an opening for adding must put back when no Save succeeds.
-    bool fRestoreOnAbandon = false;
-    bool fCreatedFresh = false;
+    // A build or an addition writes its tokens to a work file beside
+    // ".tokens" (a copy of it when adding), and a new index's type stream
+    // stands on another; a successful Save renames the new files over the
+    // old ones, and without one they are removed, so the index on disk is
+    // either the old one or the new one whole, never a half-updated mix.
+    UnicodeString fTokenWorkFilename;
+    UnicodeString fTypeWorkFilename;
     bool fSaved = false;
     // Words are recorded only between a successful opening for building or
     // adding and the Save that writes the types out.
@@ -427,8 +439,6 @@ private:
     // SortedWords; both go stale when a type is added or the trees change.
     std::vector<PIndexTypeRec> fByNumber;
     bool fLookupsStale = true;
-    std::int32_t fOpenedTokenEntries = 0;
-    std::vector<char> fOpenedSettingsBlock;
 };
 
 // --- Relationships (mutual information)

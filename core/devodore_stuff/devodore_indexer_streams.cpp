@@ -248,8 +248,6 @@ void TTokenFileStream::UpdateNextKnownToken(std::int32_t old_index, std::int32_t
         fPending[static_cast<std::size_t>(old_index - fFlushedEntries)].next_known_token = new_next;
         return;
     }
-    if (old_index < fRememberBelow)
-        fPatchedOld.push_back(old_index);
     if (!PWriteAll(&new_next, sizeof new_next, TokenRecAt(old_index) + 4))
         throw Exception(KNIndexSeekProblem);
 }
@@ -297,31 +295,6 @@ bool TTokenFileStream::MakeLastEntryEOT() {
         return false;
     type_number = TypeRecWithoutTextMarker(type_number) | 0x80000000u;
     return PWriteAll(&type_number, sizeof type_number, TokenRecAt(last));
-}
-
-void TTokenFileStream::StartRemembering(std::int32_t first_added_token) {
-    fRememberBelow = first_added_token;
-    fPatchedOld.clear();
-    fFlushedEntries = fTokenEntries;
-}
-
-bool TTokenFileStream::RestoreTo(std::int32_t n, const std::vector<char>& settings_block) {
-    fPending.clear();
-    fFlushedEntries = n;
-    fTokenEntries = n;
-    bool ok = true;
-    const std::int32_t none = -1;
-    for (const std::int32_t i : fPatchedOld)
-        ok = PWriteAll(&none, sizeof none, TokenRecAt(i) + 4) && ok;
-    fPatchedOld.clear();
-    ok = WriteNEntries(n) && ok;
-    ok = PWriteAll(settings_block.data(), settings_block.size(), TokenRecAt(n)) && ok;
-    try {
-        SetSize(TokenRecAt(n) + static_cast<std::int64_t>(settings_block.size()));
-    } catch (const std::exception&) {
-        ok = false;
-    }
-    return ok;
 }
 
 // ---------------------------------------------------------------------------

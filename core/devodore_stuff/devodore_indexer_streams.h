@@ -179,18 +179,13 @@ public:
     // or the write fails.
     bool MakeLastEntryEOT();
 
-    // The records above this number count as added by this run: patches to
-    // records below it are remembered so that an abandoned run can undo
-    // them (see TIndexHandler).
-    void StartRemembering(std::int32_t first_added_token);
-    // Puts the file back as it was when remembering started: the buffered
-    // records dropped, the links patched since undone, the count n and the
-    // settings block written back and the file cut after it.
-    bool RestoreTo(std::int32_t n, const std::vector<char>& settings_block);
-    const std::vector<std::int32_t>& PatchedOldRecords() const { return fPatchedOld; }
-
     std::int32_t TokenEntries() const { return fTokenEntries; }
-    void SetTokenEntries(std::int32_t n) { fTokenEntries = n; }
+    // The file holds n records, all on disk.
+    void SetTokenEntries(std::int32_t n) {
+        fPending.clear();
+        fTokenEntries = n;
+        fFlushedEntries = n;
+    }
     const TTokensFileRec& TokenFileRec() const { return fTokenFileRec; }
 
 private:
@@ -201,8 +196,6 @@ private:
     // Records from fFlushedEntries on that are not on disk yet.
     std::vector<TTokensFileRec> fPending;
     std::int32_t fFlushedEntries = 0;
-    std::int32_t fRememberBelow = -1;
-    std::vector<std::int32_t> fPatchedOld;
 };
 
 // ".types".

@@ -28,6 +28,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace kn {
@@ -439,7 +441,8 @@ TEST_F(DevodoreIndexer, AnAddingRunFreedWithoutSaveLeavesTheIndexAsItWas) {
         for (int i = 0; i < 5000; ++i)
             words.push_back(i % 3 == 0 ? "red" : (i % 3 == 1 ? "blue" : "grey"));
         AddText(*h, words);
-        EXPECT_GT(std::filesystem::file_size(Utf16ToUtf8(Path(u"x.tokens"))), tokens.size());
+        // The words go to a copy: the stored index is not touched.
+        EXPECT_EQ(Read(u"x.tokens"), tokens);
     }
     EXPECT_EQ(Read(u"x.tokens"), tokens);
     EXPECT_EQ(Read(u"x.types"), types);
@@ -486,6 +489,79 @@ TEST_F(DevodoreIndexer, ANewIndexNeverSavedLeavesNoFilesBehind) {
     BuildIndex({{"a"}});
     auto h = Handler(ifom_read_only);
     EXPECT_TRUE(h->LoadedTheFiles());
+}
+
+// A run cut off before its save (the program ended, the power failed) has
+// written only beside the index: the index opens as it was.
+TEST_F(DevodoreIndexer, AnAddingRunCutOffHalfWayLeavesAnIndexThatOpens) {
+    BuildIndex({{"red", "blue", "red"}});
+    const std::string tokens = Read(u"x.tokens");
+    const std::string types = Read(u"x.types");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        auto h = Handler(ifom_read_and_add);
+        if (!h->LoadedTheFiles())
+            ::_exit(2);
+        std::vector<std::string> words;
+        for (int i = 0; i < 5000; ++i)
+            words.push_back(i % 2 == 0 ? "red" : "grey");
+        AddText(*h, words);
+        ::_exit(0); // no save, no clean-up
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(Read(u"x.tokens"), tokens);
+    EXPECT_EQ(Read(u"x.types"), types);
+    auto h = Handler(ifom_read_only);
+    ASSERT_TRUE(h->LoadedTheFiles());
+    EXPECT_EQ(h->CurrentTokenIndexSize(), 3);
+    EXPECT_EQ(Places(*h->ListOfAllContextsToAWord(u"red")), (std::vector<std::int32_t>{0, 2}));
+}
+
+// Files of the index's names that cannot be read (another tool's, damaged)
+// are reported and kept byte for byte, whatever the mode asks for.
+TEST_F(DevodoreIndexer, FilesThatCannotBeReadAreReportedAndNeverTruncated) {
+    const std::string junk = "not an index, but the user's own bytes";
+    const struct {
+        const char* what;
+        const char* tokens; // nullptr: no such file
+        const char* types;
+    } cases[] = {
+        {"both unreadable", junk.c_str(), junk.c_str()},
+        {"unreadable tokens alone", junk.c_str(), nullptr},
+        {"unreadable types alone", nullptr, junk.c_str()},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(Utf16ToUtf8(folder_));
+        std::filesystem::create_directories(Utf16ToUtf8(folder_));
+        if (c.tokens != nullptr)
+            Write(u"x.tokens", c.tokens);
+        if (c.types != nullptr)
+            Write(u"x.types", c.types);
+        MessageBoxTestMode boxes;
+        for (const TIndexFileOpeningMode mode : {ifom_create, ifom_read_and_add, ifom_read_only}) {
+            boxes.ClearTranscript();
+            boxes.QueueAnswer(mrOk);
+            auto h = Handler(mode);
+            EXPECT_FALSE(h->LoadedTheFiles()) << c.what << " " << mode;
+            const auto shown = boxes.Transcript();
+            ASSERT_EQ(shown.size(), 1u) << c.what << " " << mode;
+            EXPECT_EQ(shown[0].Text,
+                      Path(u"x.types") + u" or " + Path(u"x.tokens") + u" not found or faulty");
+        }
+        std::size_t files = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(Utf16ToUtf8(folder_)))
+            files += entry.is_regular_file() ? 1 : 0;
+        EXPECT_EQ(files, (c.tokens != nullptr ? 1u : 0u) + (c.types != nullptr ? 1u : 0u)) << c.what;
+        if (c.tokens != nullptr) {
+            EXPECT_EQ(Read(u"x.tokens"), junk) << c.what;
+        }
+        if (c.types != nullptr) {
+            EXPECT_EQ(Read(u"x.types"), junk) << c.what;
+        }
+    }
 }
 
 // Damaged files: each fails with the name of the file at fault and allocates
