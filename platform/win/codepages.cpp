@@ -2,6 +2,7 @@
 
 #include "platform/win/locale.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #if defined(__SSE2__)
@@ -439,10 +440,10 @@ void Utf8ToCodePage(uint32_t code_page, std::string_view utf8, std::string& out)
         out = UnicodeToCodePage(code_page, Utf8ToUtf16(utf8));
         return;
     }
-    // One pass, byte for byte as going through UTF-16 would give: a
-    // malformed sequence is U+FFFD, a character beyond the BMP (a surrogate
-    // pair) one "?". Every sequence gives at most one byte, so the caller's
-    // memory is reused once it is large enough.
+    // One pass, byte for byte as going through UTF-16 would give: each byte
+    // of a malformed sequence (kept apart in UTF-16) is one "?", and so is a
+    // character beyond the BMP (a surrogate pair). Every byte gives at most
+    // one byte, so the caller's memory is reused once it is large enough.
     out.resize(utf8.size());
     const auto* bytes = reinterpret_cast<const uint8_t*>(utf8.data());
     const int32_t length = static_cast<int32_t>(utf8.size());
@@ -470,9 +471,12 @@ void Utf8ToCodePage(uint32_t code_page, std::string_view utf8, std::string& out)
         if (c < 0x80) {
             ++i;
         } else {
+            const int32_t start = i;
             U8_NEXT(bytes, i, length, c);
-            if (c < 0)
-                c = 0xFFFD;
+            if (c < 0) {
+                w = std::fill_n(w, i - start, '?');
+                continue;
+            }
         }
         const uint16_t b = c <= 0xFFFF ? from[c] : NoByte;
         *w++ = b == NoByte || U_IS_SURROGATE(c) ? '?' : static_cast<char>(b);
