@@ -178,6 +178,34 @@ TEST_F(SheetbridgeTest, SavingReplacesAnEarlierFile) {
     EXPECT_STREQ(strings.select_node("//si/t").node().child_value(), "new");
 }
 
+// A workbook's XML takes well-formed UTF-8 only: a text holding a file
+// name's stray byte or another unpaired surrogate shows U+FFFD there, while
+// the workbook's own name keeps its bytes on disk.
+TEST_F(SheetbridgeTest, UnpairedSurrogatesInCellsAreWrittenAsReplacementCharacters) {
+    const struct {
+        std::u16string cell;
+        std::string written;
+    } cases[] = {
+        {{u'a', char16_t(0xDCE9)}, "a\xEF\xBF\xBD"},
+        {{u'b', char16_t(0xD83D), u'.'}, "b\xEF\xBF\xBD."},
+        {u"c\U0001F600", "c\xF0\x9F\x98\x80"},
+    };
+    StartAnExcelFile();
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        ASSERT_TRUE(SetACellString(static_cast<std::int32_t>(i) + 1, 1, cases[i].cell));
+    const UnicodeString name = Path(u"caf") + char16_t(0xDCE9) + u".xlsx";
+    ASSERT_TRUE(SaveAnExcelFile(name));
+    EXPECT_EQ(FolderNames(), std::vector<std::string>{"caf\xE9.xlsx"});
+    const auto strings = Member(name, u"xl/sharedStrings.xml");
+    std::vector<std::string> written;
+    for (const auto& node : strings.select_nodes("//si/t"))
+        written.push_back(node.node().child_value());
+    std::vector<std::string> expected;
+    for (const auto& c : cases)
+        expected.push_back(c.written);
+    EXPECT_EQ(written, expected);
+}
+
 TEST(SheetbridgeMarkup, FontSegmentsGiveColouredPieces) {
     struct Case {
         UnicodeString html;
