@@ -364,7 +364,11 @@ void TFormFileUtilities::CompareClick(TObject*) {
                              FileComparer1.SameAttributes(), FileComparer1.SameDateTime()};
     for (int i = 0; i < 4; ++i)
         ResultsGroup->SetItemChecked(i, results[i]);
-    if (std::all_of(std::begin(results), std::end(results), [](bool b) { return b; })) {
+    if (FileComparer1.SameFile()) {
+        // Two names of one file: deleting either one loses it, so neither
+        // is offered.
+        ShowStatusMessage(u"the same file");
+    } else if (std::all_of(std::begin(results), std::end(results), [](bool b) { return b; })) {
         ShowStatusMessage(u"perfect duplicates");
         DeleteFile1Button->SetEnabled(true);
         DeleteFile2Button->SetEnabled(true);

@@ -350,6 +350,47 @@ TEST_F(DuplicatePages, TwoFoldersListFolderTwosFilesUnderEachNameOncePerSearch) 
     }
 }
 
+TEST_F(DuplicatePages, NamesThatReachOneFileAreNotItsDuplicates) {
+    Write("one/a.txt", "a");
+    Write("one/c.txt", "c");
+    Write("one/d.txt", "d");
+    Write("one/sub/d.txt", "d");
+    fs::create_hard_link(root_ / "one/c.txt", root_ / "one/sub/c.txt");
+    fs::create_directory_symlink(root_ / "one", root_ / "link");
+    struct Case {
+        const char* folder2;
+        const char16_t* found;
+    };
+    // Only d.txt has a true namesake: once in one folder, and from each side
+    // when the second folder is the first reached again.
+    const Case cases[] = {{"", u"perfect duplicates: 1 found"},
+                          {"one/.", u"perfect duplicates: 2 found"},
+                          {"link", u"perfect duplicates: 2 found"},
+                          {"one/sub", u"perfect duplicates: 1 found"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder2);
+        SearchNames("one", c.folder2);
+        EXPECT_NE(MessagePanel().find(c.found), UnicodeString::npos) << Utf16ToUtf8(MessagePanel());
+        const auto nodes = TopNodes();
+        ASSERT_EQ(nodes.size(), 1u);
+        EXPECT_EQ(form_->DupNamesTree->NodeText(nodes[0], 0), u"d.txt");
+    }
+}
+
+TEST_F(DuplicatePages, ContentsReachedUnderTwoNamesAreOneFile) {
+    Write("F/a.txt", kCat);
+    fs::create_directories(root_ / "F/sub");
+    fs::create_hard_link(root_ / "F/a.txt", root_ / "F/sub/a2.txt");
+    SearchContents("F");
+    EXPECT_TRUE(Rows().empty());
+    EXPECT_FALSE(form_->MoveDuplicatesButton->Enabled());
+
+    Write("F/b.txt", kCat);
+    SearchContents("F");
+    ASSERT_EQ(Rows().size(), 2u);
+    EXPECT_TRUE(Rows()[1][0].ends_with(u"/F/b.txt") || Rows()[0][0] == Path("F/b.txt"));
+}
+
 TEST_F(DuplicatePages, ExpandOpensEveryNodeAndCollapseClosesThem) {
     Write("F/x/a.txt", "1");
     Write("F/y/a.txt", "2");

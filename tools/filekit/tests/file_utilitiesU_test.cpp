@@ -58,10 +58,13 @@ protected:
     }
 };
 
-TEST_F(FileUtilitiesCompare, AFileComparedWithItselfIsAPerfectDuplicateThatDeleteFile1MovesToTheTrash) {
+TEST_F(FileUtilitiesCompare, APerfectDuplicateOffersBothDeletesAndDeleteFile1MovesItToTheTrash) {
     Write("a.txt", "same bytes");
+    // A true copy: same bytes, mode and time, another file.
+    fs::copy_file(Path("a.txt"), Path("b.txt"));
+    fs::last_write_time(Path("b.txt"), fs::last_write_time(Path("a.txt")));
     ShowPage(u"Compare 2 Files");
-    Compare("a.txt", "a.txt");
+    Compare("a.txt", "b.txt");
     EXPECT_EQ(form_->File2Edit->InitialDir(), Utf8ToUtf16(root_ + "/"));
     EXPECT_EQ(Results(), std::vector<bool>(4, true));
     EXPECT_EQ(MessagePanel(), u"perfect duplicates");
@@ -74,13 +77,34 @@ TEST_F(FileUtilitiesCompare, AFileComparedWithItselfIsAPerfectDuplicateThatDelet
     EXPECT_FALSE(form_->DeleteFile2Button->Enabled());
 
     ShowPage(u"Compare 2 Files");
-    Compare("a.txt", "a.txt");
+    Compare("a.txt", "b.txt");
     MessageBoxTestMode boxes;
     boxes.QueueAnswer(mrOk);
     form_->DeleteFile1Button->Click();
     EXPECT_EQ(Texts(boxes), std::vector<UnicodeString>{u"Delete " + U("a.txt") + u"?"});
     EXPECT_FALSE(Exists("a.txt"));
     EXPECT_EQ(Read(Trash() + "/a.txt"), "same bytes");
+    EXPECT_EQ(Read(Path("b.txt")), "same bytes");
+}
+
+TEST_F(FileUtilitiesCompare, OneFileUnderTwoNamesIsTheSameFileAndOffersNoDelete) {
+    Write("a.txt", "one file");
+    fs::create_symlink(Path("a.txt"), Path("link.txt"));
+    fs::create_hard_link(Path("a.txt"), Path("hard.txt"));
+    const std::pair<const char*, const char*> pairs[] = {{"a.txt", "a.txt"},
+                                                         {"a.txt", "./a.txt"},
+                                                         {"a.txt", "link.txt"},
+                                                         {"link.txt", "a.txt"},
+                                                         {"hard.txt", "a.txt"}};
+    ShowPage(u"Compare 2 Files");
+    for (const auto& [first, second] : pairs) {
+        SCOPED_TRACE(std::string(first) + " / " + second);
+        Compare(first, second);
+        EXPECT_EQ(Results(), std::vector<bool>(4, true));
+        EXPECT_EQ(MessagePanel(), u"the same file");
+        EXPECT_FALSE(form_->DeleteFile1Button->Enabled());
+        EXPECT_FALSE(form_->DeleteFile2Button->Enabled());
+    }
 }
 
 TEST_F(FileUtilitiesCompare, DifferentFilesShowTheirShareOfMatchingBytesAndAMissingFileClearsTheResult) {
@@ -95,7 +119,9 @@ TEST_F(FileUtilitiesCompare, DifferentFilesShowTheirShareOfMatchingBytesAndAMiss
     EXPECT_TRUE(Results()[2]);
     EXPECT_FALSE(form_->DeleteFile1Button->Enabled());
 
-    Compare("a.txt", "a.txt");
+    fs::copy_file(Path("a.txt"), Path("c.txt"));
+    fs::last_write_time(Path("c.txt"), fs::last_write_time(Path("a.txt")));
+    Compare("a.txt", "c.txt");
     ASSERT_TRUE(form_->DeleteFile1Button->Enabled());
     Compare("a.txt", "missing.txt");
     EXPECT_EQ(form_->MatchLabel->Caption(), u"");
