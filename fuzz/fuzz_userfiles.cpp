@@ -2,8 +2,9 @@
 // files, the entity file and character references, ini files (the suite's
 // ini file and its colour, list and multi-line readers) and search-word
 // lists, the file utilities' mask list files and dates read out of file
-// names by a mask, and the minimal-pairs tool's word lists with their
-// preview.
+// names by a mask, the minimal-pairs tool's word lists with their
+// preview, the corpus checker's list of moved duplicates and the file
+// chunker's chunk files.
 //
 // Input: byte 0 chooses the reader, byte 1 its option; the rest is the file.
 #include "core/input/html_utils.h"
@@ -12,12 +13,16 @@
 #include "genpack1/IniFileBase.h"
 #include "genpack1/search_engines_do.h"
 #include "platform/rtl/inifiles.h"
+#include "suite/file_chunker.h"
 #include "tools/filekit/file_utilitiesU_dates.h"
+#include "tools/corpuslint/moved_duplicates.h"
 #include "tools/filekit/file_utilitiesU_subfolders.h"
 #include "tools/pairscan/minimal_pairs_work.h"
 #include "tools/pairscan/text_format_checkerU_logic.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -61,6 +66,31 @@ void ReadIni(const UnicodeString& file) {
     }
 }
 
+// A "moved" folder whose list is the input: names read back as written, and
+// a restore that finds none of the listed files.
+void ReadMovedList(std::string_view bytes) {
+    const std::vector<UnicodeString> names = moved_duplicates::ParseList(bytes);
+    if (moved_duplicates::ParseList(moved_duplicates::ListBytes(names)) != names)
+        std::abort();
+    const std::string folder = TempFolder() + "/dupes/moved";
+    std::filesystem::remove_all(TempFolder() + "/dupes");
+    std::filesystem::create_directories(folder);
+    fuzz::WriteFileAt(Utf8ToUtf16(folder) + u"/" + moved_duplicates::kListName, bytes);
+    moved_duplicates::RestoreListed(Utf8ToUtf16(folder), nullptr);
+}
+
+// The input as the one chunk of a set, restored as the "Restore" button does.
+void RestoreChunk(std::uint8_t option, std::string_view bytes) {
+    const std::string folder = TempFolder() + "/chunks";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder + "/restored");
+    const UnicodeString chunk =
+        Utf8ToUtf16(folder) + (option % 2 == 0 ? u"/in.bin.chunk001of001" : u"/in.bin.chunk001of001.zip");
+    fuzz::WriteFileAt(chunk, bytes);
+    TFileChunker chunker;
+    chunker.RestoreAllChunks(chunk, 1400000, Utf8ToUtf16(folder + "/restored"), false);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -69,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t which = input.Choice();
     const std::uint8_t option = input.Choice();
     fuzz::Handled([&] {
-        switch (which % 9) {
+        switch (which % 11) {
         case 0: {
             auto list = SwapList(option);
             list->ReadFromUserSpecifiedFile(fuzz::WriteFile(u"tags.tag", input.Rest()));
@@ -135,6 +165,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             TMinimalPairsRun(settings, lists).Run(results);
             break;
         }
+        case 9:
+            ReadMovedList(input.Rest());
+            break;
+        case 10:
+            RestoreChunk(option, input.Rest());
+            break;
         case 5: {
             TSearchWordItems words;
             words.LoadFromFile(fuzz::WriteFile(u"words.txt", input.Rest()), 1 + option % 200);

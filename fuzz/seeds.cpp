@@ -41,6 +41,7 @@
 #include "sharedbuf/sharedbuf.h"
 #include "sharedbuf/sharedbufShareUnit1.h"
 #include "sharedbuf/sharedbuf_defaults.h"
+#include "suite/file_chunker.h"
 #include "sharedbuf/sharedbuf_layout.h"
 #include "sharedbuf/sharedbuf_records.h"
 #include "sharedbuf/sharedbuf_tables.h"
@@ -547,6 +548,17 @@ void UserFileSeeds() {
     Add("userfiles", "date_in_name", Choice({7, 8}), "DDMMYYYY31121999.txt");
     Add("userfiles", "minimal_pairs", Choice({8, 4}),
         Utf16Le(u"hat\t15\r\nhit\t3\r\nheat\t1,234\r\nsilt\tabc\r\nslit\t9\r\nstop\t2\r\npots\t2\r\n", true));
+    Add("userfiles", "moved_list", Choice({9, 0}), "b.html\na.txt\r\n..\nsub/c.txt\n");
+    // One chunk of a small file, plain and compressed, as the chunker writes it.
+    const UnicodeString folder = Utf8ToUtf16(TempFolder()) + u"/chunk_seed";
+    std::filesystem::create_directories(Utf16ToUtf8(folder));
+    fuzz::WriteFileAt(folder + u"/in.bin", "the bytes of a small file\r\n");
+    for (const bool compress : {false, true}) {
+        TFileChunker chunker;
+        if (chunker.MakeChunkFiles(folder + u"/in.bin", 1000000, folder, compress) == 1)
+            Add("userfiles", compress ? "chunk_zip" : "chunk", Choice({10, compress ? 1 : 0}),
+                FileBytes(chunker.FirstChunkName()));
+    }
 }
 
 void FilekitSeeds() {

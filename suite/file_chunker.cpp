@@ -5,11 +5,13 @@
 #include "platform/zip/zip_archive.h"
 
 #include <array>
+#include <charconv>
+#include <cstdio>
 #include <fstream>
 #include <optional>
-#include <regex>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace kn {
 namespace {
@@ -141,6 +143,94 @@ std::optional<std::string> ReadChunkFile(const UnicodeString& name, bool compres
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// What a chunk's file name says: "<original>.chunk<k>of<n>[.zip]", k and n
+// of one width, at least three digits.
+struct TChunkName {
+    std::string original;
+    std::uint32_t number = 0;
+    std::uint32_t count = 0;
+    int digits = 0;
+    bool compressed = false;
+};
+
+// The number of the digits; nothing when they are not all digits or the
+// number does not fit.
+std::optional<std::uint32_t> BoundedNumber(std::string_view digits) {
+    std::uint32_t value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (error != std::errc() || end != digits.data() + digits.size())
+        return std::nullopt;
+    return value;
+}
+
+std::optional<TChunkName> ParseChunkName(std::string_view leaf) {
+    TChunkName parsed;
+    constexpr std::string_view kZip = ".zip";
+    parsed.compressed = leaf.ends_with(kZip);
+    if (parsed.compressed)
+        leaf.remove_suffix(kZip.size());
+    constexpr std::string_view kChunk = ".chunk";
+    const std::size_t at = leaf.rfind(kChunk);
+    if (at == std::string_view::npos || at == 0)
+        return std::nullopt;
+    const std::string_view numbers = leaf.substr(at + kChunk.size());
+    const std::size_t of = numbers.find("of");
+    if (of == std::string_view::npos)
+        return std::nullopt;
+    const std::string_view number = numbers.substr(0, of);
+    const std::string_view count = numbers.substr(of + 2);
+    const std::optional<std::uint32_t> k = BoundedNumber(number);
+    const std::optional<std::uint32_t> n = BoundedNumber(count);
+    if (number.size() < 3 || number.size() != count.size() || !k || !n || *n == 0 || *n > 0x7FFFFFFF)
+        return std::nullopt;
+    parsed.original = std::string(leaf.substr(0, at));
+    parsed.number = *k;
+    parsed.count = *n;
+    parsed.digits = static_cast<int>(number.size());
+    return parsed;
+}
+
+bool EntryExists(const UnicodeString& name) {
+    struct stat st {};
+    return lstat(Utf16ToUtf8(name).c_str(), &st) == 0;
+}
+
+// A name beside the file that nothing has: "big (2).dat", "big (3).dat"...
+UnicodeString FreeNameBeside(const UnicodeString& name) {
+    const UnicodeString ext = ExtractFileExt(name);
+    const UnicodeString stem = name.substr(0, name.size() - ext.size());
+    for (int n = 2;; ++n) {
+        const UnicodeString candidate = stem + u" (" + IntToStr(n) + u")" + ext;
+        if (!EntryExists(candidate))
+            return candidate;
+    }
+}
+
+// A hidden temporary name beside a chunk for its new version.
+UnicodeString TemporaryBeside(const UnicodeString& name) {
+    const UnicodeString stem = ExtractFilePath(name) + u"." + ExtractFileName(name) + u".new";
+    for (int n = 0;; ++n) {
+        const UnicodeString candidate = n == 0 ? stem : stem + IntToStr(n);
+        if (!EntryExists(candidate))
+            return candidate;
+    }
+}
+
+// Gives each written temporary file its chunk's name, replacing a chunk of
+// an earlier set; false when a rename failed (the temporary files left are
+// removed).
+bool PutInPlace(const std::vector<std::pair<UnicodeString, UnicodeString>>& written) {
+    bool all = true;
+    for (const auto& [temporary, name] : written)
+        if (!all || std::rename(Utf16ToUtf8(temporary).c_str(), Utf16ToUtf8(name).c_str()) != 0) {
+            all = false;
+            DeleteFile(temporary);
+        }
+    if (!written.empty())
+        FlushFolderOfFile(written.front().second);
+    return all;
+}
+
 } // namespace
 
 std::int32_t TFileChunker::MakeChunkFiles(const UnicodeString& file, std::int64_t bytes_per_chunk,
@@ -159,55 +249,71 @@ std::int32_t TFileChunker::MakeChunkFiles(const UnicodeString& file, std::int64_
     const int digits = std::max<int>(3, static_cast<int>(std::to_string(count).size()));
     const UnicodeString original = ExtractFileName(file);
     std::ifstream in(Utf16ToUtf8(file), std::ios::binary);
-    std::vector<UnicodeString> made;
+    // Temporary name and chunk name of each chunk written so far.
+    std::vector<std::pair<UnicodeString, UnicodeString>> written;
     std::string payload;
     for (std::uint32_t number = 1; number <= count; ++number) {
         const std::uint64_t offset = static_cast<std::uint64_t>(number - 1) * bytes_per_chunk;
         payload.resize(static_cast<std::size_t>(std::min<std::uint64_t>(bytes_per_chunk, size - offset)));
         in.read(payload.data(), static_cast<std::streamsize>(payload.size()));
         const UnicodeString name = ChunkName(folder, original, number, count, digits, compress);
+        const UnicodeString temporary = TemporaryBeside(name);
         TChunk chunk{number, count, size, offset, Utf16ToUtf8(original), payload};
-        if (!in || !WriteChunk(name, chunk, compress)) {
-            // Half a set of chunks restores nothing: take back what was made.
-            for (const UnicodeString& done : made)
-                DeleteFile(done);
+        if (!in || !WriteChunk(temporary, chunk, compress)) {
+            // Half a set of chunks restores nothing, and the chunks of an
+            // earlier set must stay whole: only the new files go.
+            DeleteFile(temporary);
+            for (const auto& done : written)
+                DeleteFile(done.first);
             return 0;
         }
-        made.push_back(name);
+        written.emplace_back(temporary, name);
     }
-    first_chunk_ = made.front();
+    if (!PutInPlace(written))
+        return 0;
+    first_chunk_ = written.front().second;
     return static_cast<std::int32_t>(count);
 }
 
 bool TFileChunker::RestoreAllChunks(const UnicodeString& first_chunk, std::int64_t,
                                     const UnicodeString& folder, bool delete_chunks) {
     restored_.clear();
-    static const std::regex pattern(R"(^(.+)\.chunk([0-9]{3,})of([0-9]{3,})(\.zip)?$)");
-    const std::string leaf = Utf16ToUtf8(ExtractFileName(first_chunk));
-    std::smatch parts;
-    if (!std::regex_match(leaf, parts, pattern) || std::stoul(parts[2].str()) != 1 ||
-        parts[2].length() != parts[3].length() || !DirectoryExists(folder))
+    cancelled_ = false;
+    const std::optional<TChunkName> parts = ParseChunkName(Utf16ToUtf8(ExtractFileName(first_chunk)));
+    if (!parts || parts->number != 1 || !DirectoryExists(folder))
         return false;
     const UnicodeString chunk_folder = ExtractFilePath(first_chunk);
-    const UnicodeString original = Utf8ToUtf16(parts[1].str());
-    const bool compressed = parts[4].matched;
-    const auto digits = static_cast<int>(parts[2].length());
-    const unsigned long count = std::stoul(parts[3].str());
-    if (count == 0 || count > 0x7FFFFFFF)
-        return false;
-    const UnicodeString target = IncludeTrailingPathDelimiter(folder) + original;
+    const UnicodeString original = Utf8ToUtf16(parts->original);
+    const bool compressed = parts->compressed;
+    const int digits = parts->digits;
+    const std::uint32_t count = parts->count;
+    UnicodeString target = IncludeTrailingPathDelimiter(folder) + original;
+    // The file that has the name now, kept under a free name once the
+    // restored one is whole.
+    UnicodeString keep_as;
+    if (EntryExists(target)) {
+        const UnicodeString free_name = FreeNameBeside(target);
+        const TExistingFileChoice choice =
+            OnTargetExists ? OnTargetExists(target, free_name) : TExistingFileChoice::restore_under_free_name;
+        cancelled_ = choice == TExistingFileChoice::cancel;
+        if (cancelled_)
+            return false;
+        if (choice == TExistingFileChoice::replace_keeping_it)
+            keep_as = free_name;
+        else
+            target = free_name;
+    }
     std::vector<UnicodeString> chunks;
     try {
         TSafeFileStream out(target);
         std::uint64_t written = 0;
         std::uint64_t original_size = 0;
         for (std::uint32_t number = 1; number <= count; ++number) {
-            const UnicodeString name = ChunkName(chunk_folder, original, number,
-                                                 static_cast<std::uint32_t>(count), digits, compressed);
+            const UnicodeString name = ChunkName(chunk_folder, original, number, count, digits, compressed);
             const std::optional<std::string> bytes = ReadChunkFile(name, compressed);
             const std::optional<TChunk> chunk = bytes ? ParseChunk(*bytes) : std::nullopt;
             if (!chunk || chunk->number != number || chunk->count != count || chunk->offset != written ||
-                chunk->name != parts[1].str() || (number > 1 && chunk->original_size != original_size))
+                chunk->name != parts->original || (number > 1 && chunk->original_size != original_size))
                 return false;
             original_size = chunk->original_size;
             if (!out.WriteWhole(chunk->payload.data(), static_cast<std::int64_t>(chunk->payload.size())))
@@ -215,8 +321,18 @@ bool TFileChunker::RestoreAllChunks(const UnicodeString& first_chunk, std::int64
             written += chunk->payload.size();
             chunks.push_back(name);
         }
-        if (written != original_size || !out.Commit())
+        if (written != original_size)
             return false;
+        // The file there goes under its free name (never over another file)
+        // just before the restored one takes its place, and comes back when
+        // that fails.
+        if (!keep_as.empty() && !RenameFile(target, keep_as))
+            return false;
+        if (!out.Commit()) {
+            if (!keep_as.empty())
+                RenameFile(keep_as, target);
+            return false;
+        }
     } catch (const std::exception&) {
         return false;
     }

@@ -85,7 +85,8 @@ double Percent(const TMatch& match) {
 void TFileComparer::SetFiles(const UnicodeString& file1, const UnicodeString& file2) {
     file1_ = file1;
     file2_ = file2;
-    line_breaks_ignored_ = same_size_ = same_contents_ = same_attributes_ = same_date_time_ = false;
+    line_breaks_ignored_ = same_size_ = same_contents_ = same_attributes_ = same_date_time_ = same_file_ =
+        false;
 }
 
 double TFileComparer::PercentMatching() {
@@ -104,6 +105,7 @@ double TFileComparer::PercentMatching() {
     same_contents_ = raw.length1 == raw.length2 && raw.equal == raw.length1;
     same_attributes_ = (st1.st_mode & 07777) == (st2.st_mode & 07777);
     same_date_time_ = st1.st_mtim.tv_sec == st2.st_mtim.tv_sec;
+    same_file_ = st1.st_dev == st2.st_dev && st1.st_ino == st2.st_ino;
     if (same_contents_)
         return Percent(raw);
     const TMatch bare = Match(file1_, file2_, true);

@@ -35,6 +35,10 @@ public:
     bool SameAttributes() const { return same_attributes_; }
     // The last modification, to the second.
     bool SameDateTime() const { return same_date_time_; }
+    // The two names reach one file (one device and inode): the name given
+    // twice, spelled two ways, or a symbolic link to the other. Such a pair
+    // agrees in every verdict, yet deleting either name loses the one file.
+    bool SameFile() const { return same_file_; }
 
 private:
     UnicodeString file1_;
@@ -44,6 +48,7 @@ private:
     bool same_contents_ = false;
     bool same_attributes_ = false;
     bool same_date_time_ = false;
+    bool same_file_ = false;
 };
 
 } // namespace kn

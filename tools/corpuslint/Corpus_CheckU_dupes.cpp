@@ -18,6 +18,7 @@
 #include "suite/Kvane_error_dlgs_1.h"
 #include "tools/corpuslint/Corpus_CheckU.h"
 #include "tools/corpuslint/FolderOrListF.h"
+#include "tools/corpuslint/moved_duplicates.h"
 
 #include <QCoreApplication>
 
@@ -423,13 +424,8 @@ void TFormCorpusChecker::MoveDuplicatesClick(TObject*) {
                 duplicate_contents_seeker->FilenameOfIndex(members->GetAValue(m).long0);
             if (m == keep || !FileExists(name))
                 continue;
-            const UnicodeString folder = ExtractFilePath(name) + moved;
-            if (!DirectoryExists(folder) && !ForceDirectories(folder))
-                continue;
             // Never over an earlier one: such a member stays where it is.
-            const UnicodeString target =
-                IncludeTrailingPathDelimiter(folder) + ChangeFileExt(ExtractFileName(name), u"." + moved);
-            if (MoveFileWriteThrough(name, target))
+            if (moved_duplicates::MoveAside(name, ExtractFilePath(name) + moved))
                 ++count;
         }
         QCoreApplication::processEvents();
@@ -448,21 +444,23 @@ void TFormCorpusChecker::RestoreMovedClick(TObject*) {
     const UnicodeString folder = WithoutTrailingDelimiter(DupContentsFolderEdit->Text());
     std::int32_t found = 0;
     if (!folder.empty() && DirectoryExists(folder)) {
-        TFileAndDirIterator moved_files;
-        moved_files.SetHeadDir(folder);
-        moved_files.SetIncludeSubFolders(true);
-        moved_files.SetFileMask(u"*." + GeneralRuntime2Const::KNMoved());
-        moved_files.SetReadZipfiles(false);
-        moved_files.IterateFindingFiles();
-        for (std::int32_t f = 0; f < moved_files.FolderCount(); ++f) {
-            const UnicodeString parent =
-                ExtractFilePath(ExcludeTrailingPathDelimiter(moved_files.FolderName(f)));
-            for (const UnicodeString& name : moved_files.fGetOneFolderful(f)) {
-                ++found;
-                const UnicodeString target = parent + ChangeFileExt(ExtractFileName(name), u".txt");
-                if (FileExists(target) || !MoveFileWriteThrough(name, target))
+        // Only what the page moved is listed; any other file in a "moved"
+        // folder is the user's and stays.
+        TFileAndDirIterator lists;
+        lists.SetHeadDir(folder);
+        lists.SetIncludeSubFolders(true);
+        lists.SetFileMask(moved_duplicates::kListName);
+        lists.SetReadZipfiles(false);
+        lists.IterateFindingFiles();
+        const UnicodeString moved = GeneralRuntime2Const::KNMoved();
+        for (std::int32_t f = 0; f < lists.FolderCount(); ++f) {
+            const UnicodeString moved_folder = ExcludeTrailingPathDelimiter(lists.FolderName(f));
+            if (ExtractFileName(moved_folder) != moved)
+                continue;
+            found += moved_duplicates::RestoreListed(
+                moved_folder, [](const UnicodeString& name, const UnicodeString& target) {
                     Kvane_error_dlgs_1::FailedToRename(name, target);
-            }
+                });
         }
     }
     Kvane_error_dlgs_2::ReportedAFact(this, Format(u"%.0n un-moved", {static_cast<double>(found)}),

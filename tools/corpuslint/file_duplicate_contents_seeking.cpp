@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <deque>
 #include <numeric>
+#include <sys/stat.h>
 #include <unordered_map>
 
 namespace kn {
@@ -92,6 +93,25 @@ bool ContainsAProbe(const UnicodeString& text, const std::vector<std::u16string_
     return std::any_of(probes.begin(), probes.end(), [&](std::u16string_view probe) {
         return !probe.empty() && text.find(probe) != UnicodeString::npos;
     });
+}
+
+// The size of a file and what makes it one file (device and inode); a
+// file that cannot be looked at has size 0 and an identity of its own.
+struct TFileFacts {
+    std::int64_t size = 0;
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool known = false;
+    bool SameFileAs(const TFileFacts& other) const {
+        return known && other.known && device == other.device && inode == other.inode;
+    }
+};
+
+TFileFacts FactsOf(const UnicodeString& name) {
+    struct stat st {};
+    if (stat(Utf16ToUtf8(name).c_str(), &st) != 0)
+        return {};
+    return {st.st_size, st.st_dev, st.st_ino, true};
 }
 
 UnicodeString Counted(double n) {
@@ -218,12 +238,13 @@ std::int32_t TFileDuplicateContentsSeeker::SeekDuplicateContents(
     TDupContentsFilesList pairs;
     // Sizes as the file system gives them: the search record's 32-bit size
     // turns negative from 2 GiB on.
-    std::vector<std::int64_t> sizes(static_cast<std::size_t>(count));
+    std::vector<TFileFacts> facts(static_cast<std::size_t>(count));
     std::vector<TMySimpleSearchRec> records(static_cast<std::size_t>(count));
     for (std::int32_t i = 0; i < count; ++i) {
         records[static_cast<std::size_t>(i)] = files.GetASimpleSearchRec(i);
-        sizes[static_cast<std::size_t>(i)] = std::max<std::int64_t>(FileSize(files.GetFullFilename(i)), 0);
+        facts[static_cast<std::size_t>(i)] = FactsOf(files.GetFullFilename(i));
     }
+    auto size_of = [&facts](std::int32_t i) { return facts[static_cast<std::size_t>(i)].size; };
     if (OnMessage)
         OnMessage(Format(GeneralRuntime2Const::KNNmanyTexts(), {static_cast<double>(count)}));
     TTextCache cache(tags_span);
@@ -243,7 +264,7 @@ std::int32_t TFileDuplicateContentsSeeker::SeekDuplicateContents(
         if (done[static_cast<std::size_t>(i)])
             continue;
         const UnicodeString head_name = files.GetFullFilename(i);
-        if (sizes[static_cast<std::size_t>(i)] == 0) {
+        if (size_of(i) == 0) {
             empty_files.Add(head_name);
             continue;
         }
@@ -260,8 +281,14 @@ std::int32_t TFileDuplicateContentsSeeker::SeekDuplicateContents(
             if (same_folder && records[static_cast<std::size_t>(j)].folder_number !=
                                    records[static_cast<std::size_t>(i)].folder_number)
                 continue;
-            const double a = static_cast<double>(sizes[static_cast<std::size_t>(i)]);
-            const double b = static_cast<double>(sizes[static_cast<std::size_t>(j)]);
+            // Another name of the head's own file (a symbolic link, a folder
+            // reached twice) is that file, not a duplicate of it.
+            if (facts[static_cast<std::size_t>(j)].SameFileAs(facts[static_cast<std::size_t>(i)])) {
+                done[static_cast<std::size_t>(j)] = true;
+                continue;
+            }
+            const double a = static_cast<double>(size_of(i));
+            const double b = static_cast<double>(size_of(j));
             if (std::fabs(a - b) / ((a + b) / 2) * 100 > length_diff_percent)
                 break;
             if (use_dates && std::fabs(records[static_cast<std::size_t>(i)].DateTime -

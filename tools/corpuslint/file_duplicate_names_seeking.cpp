@@ -6,12 +6,46 @@
 #include "platform/win/file_services.h"
 
 #include <algorithm>
+#include <optional>
+#include <sys/stat.h>
+#include <utility>
+#include <vector>
 
 namespace kn {
 namespace {
 
 std::int16_t Ordered(bool less, bool more) {
     return less ? -1 : (more ? 1 : 0);
+}
+
+// The device and inode of the record's file; nothing when it is gone.
+using TFileIdentity = std::pair<dev_t, ino_t>;
+std::optional<TFileIdentity> IdentityOf(const TDupNamesRec& rec) {
+    struct stat st {};
+    if (stat(Utf16ToUtf8(rec.dir + rec.sr.ShortName).c_str(), &st) != 0)
+        return std::nullopt;
+    return TFileIdentity{st.st_dev, st.st_ino};
+}
+
+// The run without the members that are another name of a file met before
+// them in it, or of `base`: a name spelled twice, a symbolic link or a
+// folder reached twice is one file, never its own duplicate.
+std::unique_ptr<T1LongintList> OneNamePerFile(const TDupNamesRecList& list, const T1LongintList& run,
+                                              const TDupNamesRec* base) {
+    std::vector<TFileIdentity> met;
+    if (base != nullptr)
+        if (const std::optional<TFileIdentity> own = IdentityOf(*base))
+            met.push_back(*own);
+    auto files = std::make_unique<T1LongintList>();
+    for (std::int32_t m = 0; m < run.Count(); ++m) {
+        const std::optional<TFileIdentity> identity = IdentityOf(list.Rec(run.GetAValue(m)));
+        if (identity && std::find(met.begin(), met.end(), *identity) != met.end())
+            continue;
+        if (identity)
+            met.push_back(*identity);
+        files->AddOne(run.GetAValue(m));
+    }
+    return files;
 }
 
 } // namespace
@@ -230,8 +264,11 @@ void TFileDuplicateNamesSeeker::SeekNamesDuplicatesIn(
             const std::unique_ptr<T1LongintList> run = sort_on_date
                                                            ? DupRecNamesList1.ListOfAllSameDate(i)
                                                            : DupRecNamesList1.ListOfAllSameShortFName(i);
-            if (run->Count() >= 2)
-                Report(DupRecNamesList1, *run, 1);
+            if (run->Count() >= 2) {
+                const std::unique_ptr<T1LongintList> files = OneNamePerFile(DupRecNamesList1, *run, nullptr);
+                if (files->Count() >= 2)
+                    Report(DupRecNamesList1, *files, 1);
+            }
             // On with the first record after the run.
             i = std::max(i + 1, run->Count() > 0 ? run->GetAValue(run->Count() - 1) + 1 : 0);
             continue;
@@ -239,9 +276,11 @@ void TFileDuplicateNamesSeeker::SeekNamesDuplicatesIn(
         const std::int32_t found = DupRecNamesList2.FoundExactSameName(DupRecNamesList1.Rec(i).sr.ShortName);
         if (found >= 0) {
             const std::unique_ptr<T1LongintList> run = DupRecNamesList2.ListOfAllSameShortFName(found);
-            if (run->Count() > 0) {
+            const std::unique_ptr<T1LongintList> files =
+                OneNamePerFile(DupRecNamesList2, *run, &DupRecNamesList1.Rec(i));
+            if (files->Count() > 0) {
                 SetBaseCompare(DupRecNamesList1.Rec(i));
-                Report(DupRecNamesList2, *run, 0);
+                Report(DupRecNamesList2, *files, 0);
             }
         }
         // One place on: the next folder-1 name is looked up too.

@@ -36,6 +36,22 @@ private:
     TCursor saved_;
 };
 
+// A restore never replaces a file unasked: Yes puts the restored file in
+// its place and keeps it under the free name, No restores under that name.
+TExistingFileChoice RestoreOverExistingFile(const UnicodeString& existing, const UnicodeString& free_name) {
+    const UnicodeString question =
+        Format(u"%s exists already.\nYes: restore over it, keeping it as %s\nNo: restore as %s",
+               {existing, ExtractFileName(free_name), ExtractFileName(free_name)});
+    switch (ShowMessageBox(u"Restore", question, mbYesNoCancel, TMsgDlgIcon::Question)) {
+    case mrYes:
+        return TExistingFileChoice::replace_keeping_it;
+    case mrNo:
+        return TExistingFileChoice::restore_under_free_name;
+    default:
+        return TExistingFileChoice::cancel;
+    }
+}
+
 } // namespace
 
 TFormFileUtilities::TFormFileUtilities(TComponent* owner) : TUtilitiesBaseRepositoryForm(owner) {
@@ -276,6 +292,9 @@ void TFormFileUtilities::DoCreateStuff(TObject* Sender) {
     FileChunker1.CreateFolder.clear();
     FileChunker1.RestoreFolder.clear();
     FileChunker1.WorkingFolder = DriveWithMostFreeSpace();
+    FileChunker1.OnTargetExists = [](const UnicodeString& existing, const UnicodeString& free_name) {
+        return RestoreOverExistingFile(existing, free_name);
+    };
     const char16_t* read_write_folder = GetUserReadWriteFolder();
     DatesResultsEdit->SetText(
         IncludeTrailingPathDelimiter(read_write_folder != nullptr ? read_write_folder : u"") +
@@ -364,7 +383,11 @@ void TFormFileUtilities::CompareClick(TObject*) {
                              FileComparer1.SameAttributes(), FileComparer1.SameDateTime()};
     for (int i = 0; i < 4; ++i)
         ResultsGroup->SetItemChecked(i, results[i]);
-    if (std::all_of(std::begin(results), std::end(results), [](bool b) { return b; })) {
+    if (FileComparer1.SameFile()) {
+        // Two names of one file: deleting either one loses it, so neither
+        // is offered.
+        ShowStatusMessage(u"the same file");
+    } else if (std::all_of(std::begin(results), std::end(results), [](bool b) { return b; })) {
         ShowStatusMessage(u"perfect duplicates");
         DeleteFile1Button->SetEnabled(true);
         DeleteFile2Button->SetEnabled(true);
@@ -458,7 +481,7 @@ void TFormFileUtilities::RestoreClick(TObject*) {
     if (FileChunker1.RestoreAllChunks(first, static_cast<std::int64_t>(ChunkSizeSpin->Value()) * 1000, folder,
                                       DeleteChunksCheck->Checked()))
         ShowStatusMessage(Format(u"chunks restored as %s", {FileChunker1.RestoredFileName()}));
-    else
+    else if (!FileChunker1.RestoreCancelled())
         ShowMessageBox(u"Error", Format(u"problem restoring %s", {first}), mbOKOnly, TMsgDlgIcon::Error);
 }
 

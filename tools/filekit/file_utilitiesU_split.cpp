@@ -9,7 +9,13 @@
 #include "platform/rtl/sysutils.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <fstream>
+#include <set>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kn::file_utilities {
 namespace {
@@ -38,7 +44,24 @@ bool StartsWithUtf16Mark(const UnicodeString& file) {
     return (first == 0xFF && second == 0xFE) || (first == 0xFE && second == 0xFF);
 }
 
+UnicodeString SystemReason() {
+    return Utf8ToUtf16(std::strerror(errno));
+}
+
+std::string ParentOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string(".")
+           : slash == 0               ? std::string("/")
+                                      : path.substr(0, slash);
+}
+
 } // namespace
+
+UnicodeString PieceFolderName(const UnicodeString& file_name) {
+    const UnicodeString ext = ExtractFileExt(file_name);
+    const UnicodeString stem = RemoveDotsFromFilename(file_name.substr(0, file_name.size() - ext.size()));
+    return ext.size() > 1 ? stem + u"_" + ext.substr(1) : stem;
+}
 
 TSplitSeparator TranslatedSeparator(const UnicodeString& typed) {
     TSplitSeparator separator;
@@ -108,7 +131,89 @@ UnicodeString TTextSplitter::OutputFolder(const UnicodeString& file) const {
     const UnicodeString sub = NewSubFolderFrom(file, settings_.source_folder);
     if (!sub.empty() && sub != u"/")
         folder += IncludeTrailingPathDelimiter(sub);
-    return folder + RemoveDotsFromFilename(ExtractFileName(file));
+    return folder + PieceFolderName(ExtractFileName(file));
+}
+
+const UnicodeString& TTextSplitter::ClaimPieceFolder() {
+    if (!piece_folder_.empty())
+        return piece_folder_;
+    // The missing folders above it are made one by one, so that a failed run
+    // knows which of them to take back.
+    std::vector<std::string> missing;
+    struct stat st {};
+    for (std::string up = ParentOf(Utf16ToUtf8(wanted_folder_)); stat(up.c_str(), &st) != 0;
+         up = ParentOf(up))
+        missing.push_back(up);
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+        if (mkdir(it->c_str(), 0777) == 0)
+            made_folders_.push_back(*it);
+        else if (errno != EEXIST)
+            throw EInOutError(Format(u"%s could not be created: %s", {Utf8ToUtf16(*it), SystemReason()}));
+    }
+    // A folder that exists holds another file's pieces, or the user's files.
+    for (int n = 1;; ++n) {
+        const UnicodeString candidate = n == 1 ? wanted_folder_ : wanted_folder_ + u" (" + IntToStr(n) + u")";
+        const std::string path = Utf16ToUtf8(candidate);
+        if (mkdir(path.c_str(), 0777) == 0) {
+            made_folders_.push_back(path);
+            piece_folder_ = candidate;
+            return piece_folder_;
+        }
+        if (errno != EEXIST)
+            throw EInOutError(Format(u"%s could not be created: %s", {candidate, SystemReason()}));
+    }
+}
+
+// A piece is a new file in a folder of this run, so no earlier file can be
+// lost by writing it in place; it is made durable with the whole run (Finish).
+void TTextSplitter::WritePieceFile(const UnicodeString& name, const std::string& bytes) {
+    const std::string path = Utf16ToUtf8(name);
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+        throw EInOutError(Format(u"%s could not be created: %s", {name, SystemReason()}));
+    made_pieces_.push_back(path);
+    const bool written = FileWriteAll(fd, bytes);
+    const UnicodeString reason = written ? UnicodeString() : SystemReason();
+    if (close(fd) != 0 || !written)
+        throw EInOutError(
+            Format(u"%s could not be written: %s", {name, reason.empty() ? SystemReason() : reason}));
+}
+
+UnicodeString TTextSplitter::Finish() {
+    std::set<std::string> folders;
+    for (const std::string& folder : made_folders_) {
+        folders.insert(folder);
+        folders.insert(ParentOf(folder));
+    }
+    std::vector<dev_t> synced;
+    for (const std::string& folder : folders) {
+        const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        struct stat st {};
+        bool ok = fd >= 0 && fstat(fd, &st) == 0;
+        // One sync of the file system writes every piece on it; the folder's
+        // own sync then holds its entries.
+        if (ok && std::find(synced.begin(), synced.end(), st.st_dev) == synced.end()) {
+            ok = syncfs(fd) == 0;
+            synced.push_back(st.st_dev);
+        }
+        ok = ok && fsync(fd) == 0;
+        const UnicodeString reason = ok ? UnicodeString() : SystemReason();
+        if (fd >= 0)
+            close(fd);
+        if (!ok)
+            return Format(u"%s could not be written to the disk: %s", {Utf8ToUtf16(folder), reason});
+    }
+    return {};
+}
+
+void TTextSplitter::Discard() {
+    for (auto it = made_pieces_.rbegin(); it != made_pieces_.rend(); ++it)
+        unlink(it->c_str());
+    for (auto it = made_folders_.rbegin(); it != made_folders_.rend(); ++it)
+        rmdir(it->c_str());
+    made_pieces_.clear();
+    made_folders_.clear();
+    piece_folder_.clear();
 }
 
 bool TTextSplitter::WithinLimits(std::int32_t lines) const {
@@ -125,7 +230,8 @@ std::int32_t TTextSplitter::NextNonEmpty(std::int32_t line) const {
 std::int32_t TTextSplitter::SplitOneFile(const UnicodeString& file, TStringList& results) {
     lines_.LoadFromFile(file);
     unicode_out_ = lines_.SignedUTF8 || StartsWithUtf16Mark(file);
-    const UnicodeString folder = OutputFolder(file);
+    wanted_folder_ = OutputFolder(file);
+    piece_folder_.clear();
     const std::int32_t count = lines_.Count();
     const UnicodeString head = Format(u"%s: %s lines", {ExtractFileName(file), Counted(count)});
     results.Add(head);
@@ -147,10 +253,10 @@ std::int32_t TTextSplitter::SplitOneFile(const UnicodeString& file, TStringList&
             continue;
         if (i > 0 && WithinLimits(counter)) {
             if (settings_.split_after) {
-                WriteSplitPiece(folder, start, i, results);
+                WriteSplitPiece(start, i, results);
                 start = NextNonEmpty(i + 1);
             } else {
-                WriteSplitPiece(folder, start, i - 1, results);
+                WriteSplitPiece(start, i - 1, results);
                 start = NextNonEmpty(i);
             }
         }
@@ -158,16 +264,14 @@ std::int32_t TTextSplitter::SplitOneFile(const UnicodeString& file, TStringList&
         title_.clear();
     }
     if (pieces_ > 0 && WithinLimits(count - start))
-        WriteSplitPiece(folder, start, count - 1, results);
+        WriteSplitPiece(start, count - 1, results);
     if (pieces_ == 0)
         results.Add(head + u" (" + Format(u"%s not found", {settings_.separator.typed}) + u")");
     return pieces_;
 }
 
-void TTextSplitter::WriteSplitPiece(const UnicodeString& folder, std::int32_t first, std::int32_t last,
-                                    TStringList& results) {
-    if (!ForceDirectories(folder))
-        throw EInOutError(Format(u"%s could not be created", {folder}));
+void TTextSplitter::WriteSplitPiece(std::int32_t first, std::int32_t last, TStringList& results) {
+    const UnicodeString& folder = ClaimPieceFolder();
     TStringList piece;
     for (std::int32_t i = std::max(first, 0); i <= last && i < lines_.Count(); ++i) {
         if (piece.Count() == 0 && settings_.bracket_first_line)
@@ -182,8 +286,11 @@ void TTextSplitter::WriteSplitPiece(const UnicodeString& folder, std::int32_t fi
     UnicodeString titled;
     if (!title_.empty())
         titled = Trim(CleanedUpFilename(title_.substr(0, kTitleLength))) + u" ";
-    piece.SaveToFile(IncludeTrailingPathDelimiter(folder) + titled + name + u".txt",
-                     unicode_out_ ? teUnicode : teAnsi);
+    TMemoryStream bytes;
+    piece.SaveToStream(bytes, unicode_out_ ? teUnicode : teAnsi);
+    WritePieceFile(
+        IncludeTrailingPathDelimiter(folder) + titled + name + u".txt",
+        std::string(static_cast<const char*>(bytes.Memory()), static_cast<std::size_t>(bytes.Size())));
     ++pieces_;
     results.Add(
         u"Chunk (" + Counted(pieces_) + u") " +

@@ -14,6 +14,7 @@ namespace kn {
 namespace {
 
 constexpr std::int32_t kSplitterHelp = 2450;
+constexpr char16_t kNoPiecesKept[] = u"The split failed: no piece of this run was kept.";
 
 } // namespace
 
@@ -178,15 +179,23 @@ void TFormFileUtilities::ButtonSplitterOKClick(TObject*) {
     try {
         FileAndDirIteratorSplitter.IterateFindingFiles();
         SplitAllFiles(splitter, total);
+        // The pieces are durable once, for the whole run, before it says so.
+        failure = splitter.Finish();
     } catch (const Exception& error) {
         failure = error.Message;
     } catch (const std::exception& error) {
         failure = Utf8ToUtf16(error.what());
     }
     FileAndDirIteratorSplitter.Clear(true);
+    if (!failure.empty()) {
+        // Half a run is no result: its pieces go, the source files stay.
+        splitter.Discard();
+        failure += u"\n" + UnicodeString(kNoPiecesKept);
+    }
     SplitResultsList->Items().Insert(
-        0, total > 0 ? UnicodeString(u"finished")
-                     : typed + u" ****" + Format(u"not found in %s", {settings.source_folder}) + u" ****");
+        0, !failure.empty() ? UnicodeString(kNoPiecesKept)
+           : total > 0      ? UnicodeString(u"finished")
+                       : typed + u" ****" + Format(u"not found in %s", {settings.source_folder}) + u" ****");
     if (TProgressClass* progress = Global_ProgressClass())
         progress->Hide();
     Screen.SetCursor(saved_cursor);

@@ -181,18 +181,19 @@ TEST_F(DuplicatePages, WithCtrlHeldTheSearchStartsFromTheGivenPercentage) {
         EXPECT_TRUE(row[0].ends_with(u"c.txt") || row[0].ends_with(u"d.txt")) << Utf16ToUtf8(row[0]);
 }
 
-TEST_F(DuplicatePages, MoveSetsAsideAllButTheKeptAndRestoreBringsThemBack) {
+TEST_F(DuplicatePages, MoveSetsAsideAllButTheKeptAndRestoreBringsBackOnlyThoseUnderTheirNames) {
     Write("F/a.txt", kCat);
-    Write("F/b.txt", kCat);
+    Write("F/b.html", kCat);
+    // The user's own files, which no "Restore any moved" may touch.
     Write("F/moved/c.moved", "earlier");
-    SearchContents("F");
-    ASSERT_EQ(Rows().size(), 2u);
-    const bool a_kept = Rows()[0][0] == Path("F/a.txt");
-    if (!a_kept) {
-        form_->DupContentsList->SetSelected(1);
-        ClickMenuItem(*form_->DupContentsKeepItem);
-    }
-    {
+    Write("F/sub/notes.moved", "mine");
+    auto keep_a_and_move = [&] {
+        SearchContents("F");
+        ASSERT_EQ(Rows().size(), 2u);
+        if (Rows()[0][0] != Path("F/a.txt")) {
+            form_->DupContentsList->SetSelected(1);
+            ClickMenuItem(*form_->DupContentsKeepItem);
+        }
         MessageBoxTestMode boxes;
         boxes.QueueAnswers({mrYes, mrOk});
         form_->MoveDuplicatesButton->Click();
@@ -201,62 +202,72 @@ TEST_F(DuplicatePages, MoveSetsAsideAllButTheKeptAndRestoreBringsThemBack) {
         EXPECT_NE(shown[0].Text.find(u"remove near duplicates?"), UnicodeString::npos)
             << Utf16ToUtf8(shown[0].Text);
         EXPECT_EQ(shown[1].Text, u"1 moved to moved folders");
-    }
+    };
+    keep_a_and_move();
     EXPECT_TRUE(fs::exists(root_ / "F/a.txt"));
-    EXPECT_FALSE(fs::exists(root_ / "F/b.txt"));
-    EXPECT_EQ(Read("F/moved/b.moved"), kCat);
+    EXPECT_FALSE(fs::exists(root_ / "F/b.html"));
+    EXPECT_EQ(Read("F/moved/b.html"), kCat);
     {
         MessageBoxTestMode boxes;
         boxes.QueueAnswers({mrYes, mrOk});
         form_->RestoreMovedButton->Click();
         const auto shown = boxes.Transcript();
         ASSERT_EQ(shown.size(), 2u);
-        EXPECT_EQ(shown[1].Text, u"2 un-moved");
+        EXPECT_EQ(shown[1].Text, u"1 un-moved");
     }
-    EXPECT_EQ(Read("F/b.txt"), kCat);
-    EXPECT_EQ(Read("F/c.txt"), "earlier");
-    EXPECT_FALSE(fs::exists(root_ / "F/moved/b.moved"));
+    EXPECT_EQ(Read("F/b.html"), kCat);
+    EXPECT_FALSE(fs::exists(root_ / "F/moved/b.html"));
+    EXPECT_EQ(Read("F/moved/c.moved"), "earlier");
+    EXPECT_FALSE(fs::exists(root_ / "F/c.txt"));
+    EXPECT_EQ(Read("F/sub/notes.moved"), "mine");
+    EXPECT_FALSE(fs::exists(root_ / "F/notes.txt"));
+    EXPECT_FALSE(fs::exists(root_ / "F/sub/notes.txt"));
 
     // A moved file whose name is taken again stays, and both are named.
-    Write("F/moved/b.moved", "again");
+    keep_a_and_move();
+    Write("F/b.html", "again");
     MessageBoxTestMode boxes;
     boxes.QueueAnswers({mrYes, mrOk, mrOk});
     form_->RestoreMovedButton->Click();
     const auto shown = boxes.Transcript();
     ASSERT_EQ(shown.size(), 3u);
-    EXPECT_NE(shown[1].Text.find(Path("F/moved/b.moved")), UnicodeString::npos) << Utf16ToUtf8(shown[1].Text);
-    EXPECT_NE(shown[1].Text.find(Path("F/b.txt")), UnicodeString::npos);
-    EXPECT_EQ(Read("F/moved/b.moved"), "again");
-    EXPECT_EQ(Read("F/b.txt"), kCat);
+    EXPECT_NE(shown[1].Text.find(Path("F/moved/b.html")), UnicodeString::npos) << Utf16ToUtf8(shown[1].Text);
+    EXPECT_NE(shown[1].Text.find(Path("F/b.html")), UnicodeString::npos);
+    EXPECT_EQ(shown[2].Text, u"1 un-moved");
+    EXPECT_EQ(Read("F/moved/b.html"), kCat);
+    EXPECT_EQ(Read("F/b.html"), "again");
 }
 
-TEST_F(DuplicatePages, MoveNeverOverwritesAndPassesOverMembersGone) {
+TEST_F(DuplicatePages, MoveKeepsEachMembersFullNameNeverOverwritesAndPassesOverMembersGone) {
     Write("G/x.txt", kCat + " and a longer tail");
-    Write("G/d.txt", kCat + " and a longer tail");
+    Write("G/d.xml", kCat + " and a longer tail");
     Write("G/d.htm", kCat + " and a longer tail");
+    Write("G/e.txt", kCat + " and a longer tail");
+    // Not searched, and never replaced.
+    Write("G/moved/e.txt", "mine");
     Write("H/p.txt", kOtherCat + " and more");
     Write("H/q.txt", kOtherCat + " and more");
     SearchContents("");
-    // The G group (larger texts) comes first: rows 0 to 2, then H's two.
-    ASSERT_EQ(Rows().size(), 5u);
+    // The G group (larger texts) comes first: rows 0 to 3, then H's two.
+    ASSERT_EQ(Rows().size(), 6u);
     // Keep x.txt in its group, whichever member heads it.
-    for (std::size_t r = 0; r < 3; ++r)
+    for (std::size_t r = 0; r < 4; ++r)
         if (Rows()[r][0].ends_with(u"x.txt")) {
             form_->DupContentsList->SetSelected(static_cast<int>(r));
             ClickMenuItem(*form_->DupContentsKeepItem);
         }
     // A member deleted before "Move" is not counted.
-    ASSERT_TRUE(Rows()[4][0].starts_with(u"\u00B7\u00B7\u00B7\u00B7 "));
-    fs::remove(Utf16ToUtf8(Rows()[4][0].substr(5)));
+    ASSERT_TRUE(Rows()[5][0].starts_with(u"\u00B7\u00B7\u00B7\u00B7 "));
+    fs::remove(Utf16ToUtf8(Rows()[5][0].substr(5)));
     MessageBoxTestMode boxes;
     boxes.QueueAnswers({mrYes, mrOk});
     form_->MoveDuplicatesButton->Click();
-    EXPECT_EQ(boxes.Transcript().at(1).Text, u"1 moved to moved folders");
+    EXPECT_EQ(boxes.Transcript().at(1).Text, u"2 moved to moved folders");
     EXPECT_TRUE(fs::exists(root_ / "G/x.txt"));
-    EXPECT_EQ(Read("G/moved/d.moved"), kCat + " and a longer tail");
-    // One of the two stays where it was, with its bytes.
-    const int left = fs::exists(root_ / "G/d.txt") + fs::exists(root_ / "G/d.htm");
-    EXPECT_EQ(left, 1);
+    EXPECT_EQ(Read("G/moved/d.xml"), kCat + " and a longer tail");
+    EXPECT_EQ(Read("G/moved/d.htm"), kCat + " and a longer tail");
+    EXPECT_EQ(Read("G/moved/e.txt"), "mine");
+    EXPECT_EQ(Read("G/e.txt"), kCat + " and a longer tail");
     EXPECT_FALSE(fs::exists(root_ / "H/moved"));
 }
 
@@ -348,6 +359,47 @@ TEST_F(DuplicatePages, TwoFoldersListFolderTwosFilesUnderEachNameOncePerSearch) 
         EXPECT_EQ(MessagePanel(),
                   u"Folder 1: 2 files ; Folder 2: 3 files perfect duplicates: 3 found (based on 2 files)");
     }
+}
+
+TEST_F(DuplicatePages, NamesThatReachOneFileAreNotItsDuplicates) {
+    Write("one/a.txt", "a");
+    Write("one/c.txt", "c");
+    Write("one/d.txt", "d");
+    Write("one/sub/d.txt", "d");
+    fs::create_hard_link(root_ / "one/c.txt", root_ / "one/sub/c.txt");
+    fs::create_directory_symlink(root_ / "one", root_ / "link");
+    struct Case {
+        const char* folder2;
+        const char16_t* found;
+    };
+    // Only d.txt has a true namesake: once in one folder, and from each side
+    // when the second folder is the first reached again.
+    const Case cases[] = {{"", u"perfect duplicates: 1 found"},
+                          {"one/.", u"perfect duplicates: 2 found"},
+                          {"link", u"perfect duplicates: 2 found"},
+                          {"one/sub", u"perfect duplicates: 1 found"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder2);
+        SearchNames("one", c.folder2);
+        EXPECT_NE(MessagePanel().find(c.found), UnicodeString::npos) << Utf16ToUtf8(MessagePanel());
+        const auto nodes = TopNodes();
+        ASSERT_EQ(nodes.size(), 1u);
+        EXPECT_EQ(form_->DupNamesTree->NodeText(nodes[0], 0), u"d.txt");
+    }
+}
+
+TEST_F(DuplicatePages, ContentsReachedUnderTwoNamesAreOneFile) {
+    Write("F/a.txt", kCat);
+    fs::create_directories(root_ / "F/sub");
+    fs::create_hard_link(root_ / "F/a.txt", root_ / "F/sub/a2.txt");
+    SearchContents("F");
+    EXPECT_TRUE(Rows().empty());
+    EXPECT_FALSE(form_->MoveDuplicatesButton->Enabled());
+
+    Write("F/b.txt", kCat);
+    SearchContents("F");
+    ASSERT_EQ(Rows().size(), 2u);
+    EXPECT_TRUE(Rows()[1][0].ends_with(u"/F/b.txt") || Rows()[0][0] == Path("F/b.txt"));
 }
 
 TEST_F(DuplicatePages, ExpandOpensEveryNodeAndCollapseClosesThem) {

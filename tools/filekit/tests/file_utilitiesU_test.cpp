@@ -1,10 +1,13 @@
 #include "components/styledlist/My_StyledTMSComponents_lists.h"
 #include "genpack1/Kdef_timing.h"
+#include "platform/testing/file_size_limit.h"
 #include "platform/testing/scoped_env.h"
 #include "suite/Kvane_error_dlgs_1.h"
 #include "tools/filekit/tests/filekit_test_support.h"
 
 #include <QCoreApplication>
+#include <random>
+#include <set>
 #include <sys/stat.h>
 
 namespace kn {
@@ -58,10 +61,13 @@ protected:
     }
 };
 
-TEST_F(FileUtilitiesCompare, AFileComparedWithItselfIsAPerfectDuplicateThatDeleteFile1MovesToTheTrash) {
+TEST_F(FileUtilitiesCompare, APerfectDuplicateOffersBothDeletesAndDeleteFile1MovesItToTheTrash) {
     Write("a.txt", "same bytes");
+    // A true copy: same bytes, mode and time, another file.
+    fs::copy_file(Path("a.txt"), Path("b.txt"));
+    fs::last_write_time(Path("b.txt"), fs::last_write_time(Path("a.txt")));
     ShowPage(u"Compare 2 Files");
-    Compare("a.txt", "a.txt");
+    Compare("a.txt", "b.txt");
     EXPECT_EQ(form_->File2Edit->InitialDir(), Utf8ToUtf16(root_ + "/"));
     EXPECT_EQ(Results(), std::vector<bool>(4, true));
     EXPECT_EQ(MessagePanel(), u"perfect duplicates");
@@ -74,13 +80,34 @@ TEST_F(FileUtilitiesCompare, AFileComparedWithItselfIsAPerfectDuplicateThatDelet
     EXPECT_FALSE(form_->DeleteFile2Button->Enabled());
 
     ShowPage(u"Compare 2 Files");
-    Compare("a.txt", "a.txt");
+    Compare("a.txt", "b.txt");
     MessageBoxTestMode boxes;
     boxes.QueueAnswer(mrOk);
     form_->DeleteFile1Button->Click();
     EXPECT_EQ(Texts(boxes), std::vector<UnicodeString>{u"Delete " + U("a.txt") + u"?"});
     EXPECT_FALSE(Exists("a.txt"));
     EXPECT_EQ(Read(Trash() + "/a.txt"), "same bytes");
+    EXPECT_EQ(Read(Path("b.txt")), "same bytes");
+}
+
+TEST_F(FileUtilitiesCompare, OneFileUnderTwoNamesIsTheSameFileAndOffersNoDelete) {
+    Write("a.txt", "one file");
+    fs::create_symlink(Path("a.txt"), Path("link.txt"));
+    fs::create_hard_link(Path("a.txt"), Path("hard.txt"));
+    const std::pair<const char*, const char*> pairs[] = {{"a.txt", "a.txt"},
+                                                         {"a.txt", "./a.txt"},
+                                                         {"a.txt", "link.txt"},
+                                                         {"link.txt", "a.txt"},
+                                                         {"hard.txt", "a.txt"}};
+    ShowPage(u"Compare 2 Files");
+    for (const auto& [first, second] : pairs) {
+        SCOPED_TRACE(std::string(first) + " / " + second);
+        Compare(first, second);
+        EXPECT_EQ(Results(), std::vector<bool>(4, true));
+        EXPECT_EQ(MessagePanel(), u"the same file");
+        EXPECT_FALSE(form_->DeleteFile1Button->Enabled());
+        EXPECT_FALSE(form_->DeleteFile2Button->Enabled());
+    }
 }
 
 TEST_F(FileUtilitiesCompare, DifferentFilesShowTheirShareOfMatchingBytesAndAMissingFileClearsTheResult) {
@@ -95,7 +122,9 @@ TEST_F(FileUtilitiesCompare, DifferentFilesShowTheirShareOfMatchingBytesAndAMiss
     EXPECT_TRUE(Results()[2]);
     EXPECT_FALSE(form_->DeleteFile1Button->Enabled());
 
-    Compare("a.txt", "a.txt");
+    fs::copy_file(Path("a.txt"), Path("c.txt"));
+    fs::last_write_time(Path("c.txt"), fs::last_write_time(Path("a.txt")));
+    Compare("a.txt", "c.txt");
     ASSERT_TRUE(form_->DeleteFile1Button->Enabled());
     Compare("a.txt", "missing.txt");
     EXPECT_EQ(form_->MatchLabel->Caption(), u"");
@@ -250,6 +279,98 @@ TEST_F(FileUtilitiesChunker, ADamagedChunkIsAProblemToo) {
     form_->RestoreToEdit->SetText(U("restored"));
     form_->RestoreButton->Click();
     EXPECT_EQ(Texts(boxes), std::vector<UnicodeString>{u"problem restoring " + first});
+}
+
+TEST_F(FileUtilitiesChunker, RestoringOverAFileOfTheSameNameAsksAndKeepsThatFile) {
+    const std::string original = Bytes(250000);
+    Write("big.bin", original);
+    Copy("big.bin", "chunks");
+    Write("restored/big.bin", "mine");
+    form_->RestoreToEdit->SetText(U("restored"));
+    struct Step {
+        int answer;
+        // The restored file and where the user's own file is afterwards.
+        const char* restored_as;
+        const char* mine_at;
+    };
+    const Step steps[] = {{mrCancel, nullptr, "restored/big.bin"},
+                          {mrNo, "restored/big (2).bin", "restored/big.bin"},
+                          {mrYes, "restored/big.bin", "restored/big (3).bin"}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.answer);
+        MessageBoxTestMode boxes;
+        boxes.QueueAnswer(step.answer);
+        form_->RestoreButton->Click();
+        const std::vector<UnicodeString> texts = Texts(boxes);
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_TRUE(texts[0].starts_with(U("restored/big.bin") + u" exists already."))
+            << Utf16ToUtf8(texts[0]);
+        EXPECT_EQ(Read(Path(step.mine_at)), "mine");
+        if (step.restored_as != nullptr) {
+            EXPECT_EQ(Read(Path(step.restored_as)), original);
+            EXPECT_EQ(MessagePanel(), u"chunks restored as " + U(step.restored_as));
+        }
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(Path("restored")), fs::directory_iterator()), 3);
+}
+
+TEST_F(FileUtilitiesChunker, AChunkNameWhoseNumbersDoNotFitIsAProblemNotACrash) {
+    form_->RestoreToEdit->SetText(U("restored"));
+    for (const char* leaf : {"big.bin.chunk99999999999999999999of99999999999999999999",
+                             "big.bin.chunk00000000000000000001of99999999999999999999",
+                             "big.bin.chunk0000000001of4294967296", "big.bin.chunk001of000"}) {
+        SCOPED_TRACE(leaf);
+        Write(std::string("chunks/") + leaf, "not a chunk");
+        form_->FirstChunkEdit->SetText(U(std::string("chunks/") + leaf));
+        MessageBoxTestMode boxes;
+        boxes.QueueAnswer(mrOk);
+        form_->RestoreButton->Click();
+        EXPECT_EQ(Texts(boxes),
+                  std::vector<UnicodeString>{u"problem restoring " + U(std::string("chunks/") + leaf)});
+    }
+    EXPECT_TRUE(fs::is_empty(Path("restored")));
+}
+
+TEST_F(FileUtilitiesChunker, AChunkingThatFailsHalfWayLeavesTheEarlierSetWhole) {
+    // Compressed, the first chunk of the new version is small and its second
+    // (random bytes) is not: a limit between them stops the run there.
+    const std::string earlier(250000, 'a');
+    std::string later(100000, 'b');
+    std::mt19937 random(7);
+    while (later.size() < earlier.size())
+        later += static_cast<char>(random() & 0xFF);
+    form_->CompressCheck->SetChecked(true);
+    Write("big.bin", earlier);
+    Copy("big.bin", "chunks");
+    const UnicodeString first = form_->FirstChunkEdit->Text();
+    ASSERT_FALSE(first.empty());
+    const auto listing = [this] {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(Path("chunks")))
+            names.insert(entry.path().filename().string());
+        return names;
+    };
+    const std::set<std::string> earlier_set = listing();
+    ASSERT_EQ(earlier_set.size(), 3u);
+
+    Write("big.bin", later);
+    {
+        ScopedFileSizeLimit limit(50000);
+        Copy("big.bin", "chunks");
+    }
+    EXPECT_EQ(MessagePanel(), u"0 chunks created in " + U("chunks"));
+    EXPECT_EQ(listing(), earlier_set);
+    form_->FirstChunkEdit->SetText(first);
+    form_->RestoreToEdit->SetText(U("restored"));
+    form_->RestoreButton->Click();
+    EXPECT_EQ(Read(Path("restored/big.bin")), earlier);
+
+    // Whole, the new set takes the names.
+    fs::remove(Path("restored/big.bin"));
+    Copy("big.bin", "chunks");
+    EXPECT_EQ(listing(), earlier_set);
+    form_->RestoreButton->Click();
+    EXPECT_EQ(Read(Path("restored/big.bin")), later);
 }
 
 class FileUtilitiesHighlighter : public FileUtilitiesFixture {};

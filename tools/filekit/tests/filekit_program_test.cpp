@@ -118,9 +118,9 @@ TEST_F(FilekitProgramTest, TheSplitterCutsACorpusFileIntoNumberedPieces) {
     ASSERT_TRUE(WaitForEnd()) << Transcript();
     EXPECT_EQ(ExitStatus(), 0) << Transcript();
     EXPECT_NE(Transcript().find("driver: end of script"), std::string::npos) << Transcript();
-    EXPECT_EQ(test_support::ReadWholeFile(destination + "/corpusbigtxt/0001.txt"), corpus_lines(1, 8));
-    EXPECT_EQ(test_support::ReadWholeFile(destination + "/corpusbigtxt/0002.txt"), corpus_lines(9, 19));
-    EXPECT_EQ(test_support::ReadWholeFile(destination + "/corpusbigtxt/0003.txt"), corpus_lines(20, 30));
+    EXPECT_EQ(test_support::ReadWholeFile(destination + "/corpusbig_txt/0001.txt"), corpus_lines(1, 8));
+    EXPECT_EQ(test_support::ReadWholeFile(destination + "/corpusbig_txt/0002.txt"), corpus_lines(9, 19));
+    EXPECT_EQ(test_support::ReadWholeFile(destination + "/corpusbig_txt/0003.txt"), corpus_lines(20, 30));
 }
 
 } // namespace

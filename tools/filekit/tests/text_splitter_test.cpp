@@ -1,4 +1,5 @@
 #include "genpack1/my_types_mini.h"
+#include "platform/testing/file_size_limit.h"
 #include "tools/filekit/file_utilitiesU_split.h"
 #include "tools/filekit/tests/filekit_test_support.h"
 
@@ -53,6 +54,17 @@ TEST(SplitSeparator, ThePrefixRunsToTheFirstWildcardAndTheRestKeepsThePlainChara
         EXPECT_EQ(file_utilities::SeparatorProblem(typed),
                   u"The end of text separator may not start with *,#,? or ^");
     EXPECT_EQ(file_utilities::SeparatorProblem(u"<x"), u"");
+}
+
+TEST(SplitPieceFolder, TheStemLosesItsDotsAndTheExtensionIsKeptApart) {
+    const std::pair<const char16_t*, const char16_t*> cases[] = {{u"corpus.big.txt", u"corpusbig_txt"},
+                                                                 {u"ab.txt", u"ab_txt"},
+                                                                 {u"abt.xt", u"abt_xt"},
+                                                                 {u"plain", u"plain"},
+                                                                 {u"ends.", u"ends"},
+                                                                 {u"a.b.c", u"ab_c"}};
+    for (const auto& [file, folder] : cases)
+        EXPECT_EQ(file_utilities::PieceFolderName(file), folder) << Utf16ToUtf8(file);
 }
 
 // 30 lines "line 1" to "line 30", with the separator "<text>" as lines 8
@@ -124,18 +136,18 @@ TEST_F(TextSplitter, PiecesFollowTheSeparatorLinesTheSplitSideAndTheSizeLimits) 
     const Case cases[] = {
         {true,
          5,
-         {{"corpusbigtxt/0001.txt", CorpusLines(1, 8)},
-          {"corpusbigtxt/0002.txt", CorpusLines(9, 19)},
-          {"corpusbigtxt/0003.txt", CorpusLines(20, 30)}}},
+         {{"corpusbig_txt/0001.txt", CorpusLines(1, 8)},
+          {"corpusbig_txt/0002.txt", CorpusLines(9, 19)},
+          {"corpusbig_txt/0003.txt", CorpusLines(20, 30)}}},
         {false,
          5,
-         {{"corpusbigtxt/0000.txt", CorpusLines(1, 7)},
-          {"corpusbigtxt/0001.txt", CorpusLines(8, 18)},
-          {"corpusbigtxt/0002.txt", CorpusLines(19, 30)}}},
+         {{"corpusbig_txt/0000.txt", CorpusLines(1, 7)},
+          {"corpusbig_txt/0001.txt", CorpusLines(8, 18)},
+          {"corpusbig_txt/0002.txt", CorpusLines(19, 30)}}},
         // The first section is too short: its lines begin the next piece.
         {true,
          10,
-         {{"corpusbigtxt/0001.txt", CorpusLines(1, 19)}, {"corpusbigtxt/0002.txt", CorpusLines(20, 30)}}},
+         {{"corpusbig_txt/0001.txt", CorpusLines(1, 19)}, {"corpusbig_txt/0002.txt", CorpusLines(20, 30)}}},
     };
     Write("corpus.big.txt", BigCorpus());
     for (const Case& c : cases) {
@@ -161,8 +173,8 @@ TEST_F(TextSplitter, ASeparatorOnTheFirstLineNeverClosesAPieceAndEmptyLinesAreSk
     TStringList results;
     EXPECT_EQ(Split("t.txt", results), 2);
     EXPECT_EQ(Pieces(), (std::map<std::string, std::string>{
-                            {"ttxt/0001.txt", "<text>\r\na\r\nb\r\nc\r\nd\r\n<text>\r\n"},
-                            {"ttxt/0002.txt", "e\r\nf\r\ng\r\nh\r\ni\r\n"}}));
+                            {"t_txt/0001.txt", "<text>\r\na\r\nb\r\nc\r\nd\r\n<text>\r\n"},
+                            {"t_txt/0002.txt", "e\r\nf\r\ng\r\nh\r\ni\r\n"}}));
 }
 
 TEST_F(TextSplitter, TitlesBracketsAndSubFoldersNameAndShapeThePieces) {
@@ -172,15 +184,15 @@ TEST_F(TextSplitter, TitlesBracketsAndSubFoldersNameAndShapeThePieces) {
     TStringList results;
     EXPECT_EQ(Split("sub/corpus.big.txt", results), 3);
     const std::map<std::string, std::string> pieces = Pieces();
-    ASSERT_EQ(pieces.count("sub/corpusbigtxt/line 9 0002.txt"), 1u) << pieces.begin()->first;
-    EXPECT_EQ(pieces.at("sub/corpusbigtxt/line 9 0002.txt"), "<line 9>\r\n" + CorpusLines(10, 19));
-    EXPECT_EQ(pieces.count("sub/corpusbigtxt/line 1 0001.txt"), 1u);
+    ASSERT_EQ(pieces.count("sub/corpusbig_txt/line 9 0002.txt"), 1u) << pieces.begin()->first;
+    EXPECT_EQ(pieces.at("sub/corpusbig_txt/line 9 0002.txt"), "<line 9>\r\n" + CorpusLines(10, 19));
+    EXPECT_EQ(pieces.count("sub/corpusbig_txt/line 1 0001.txt"), 1u);
 
     fs::remove_all(root_ + "/dst");
     settings_.title_lines = 0;
     Write("b.txt", "  Title  \r\nx\r\ny\r\nz\r\nw\r\n<text>\r\n1\r\n2\r\n3\r\n4\r\n5\r\n");
     Split("b.txt", results);
-    EXPECT_EQ(Pieces().at("btxt/0001.txt"), "<Title>\r\nx\r\ny\r\nz\r\nw\r\n<text>\r\n");
+    EXPECT_EQ(Pieces().at("b_txt/0001.txt"), "<Title>\r\nx\r\ny\r\nz\r\nw\r\n<text>\r\n");
 }
 
 TEST_F(TextSplitter, PiecesOfMarkedUnicodeTextAreUtf16AndPiecesOfAnsiTextStaySingleByte) {
@@ -191,11 +203,11 @@ TEST_F(TextSplitter, PiecesOfMarkedUnicodeTextAreUtf16AndPiecesOfAnsiTextStaySin
     Split("u.txt", results);
     Split("a.txt", results);
     const std::map<std::string, std::string> pieces = Pieces();
-    const std::string unicode = pieces.at("utxt/0001.txt");
+    const std::string unicode = pieces.at("u_txt/0001.txt");
     EXPECT_EQ(unicode.substr(0, 10), std::string("\xFF\xFE"
                                                  "c\0a\0f\0\xE9\0",
                                                  10));
-    EXPECT_EQ(pieces.at("atxt/0001.txt"), "caf\xE9\r\nb\r\nc\r\nd\r\ne\r\n<text>\r\n");
+    EXPECT_EQ(pieces.at("a_txt/0001.txt"), "caf\xE9\r\nb\r\nc\r\nd\r\ne\r\n<text>\r\n");
 }
 
 TEST_F(TextSplitter, AFileWithoutSeparatorLinesGivesNoPieceAndSaysSo) {
@@ -238,8 +250,62 @@ TEST_F(FileUtilitiesSplitter, SplitNowWritesThePiecesAndListsThemUnderFinished) 
     EXPECT_EQ(ResultsList(),
               (std::vector<UnicodeString>{u"finished", u"corpus.big.txt: 30 lines", u"Chunk (1) line 1 to 8",
                                           u"Chunk (2) line 9 to 19", u"Chunk (3) line 20 to 30"}));
-    EXPECT_EQ(Read(Path("dst/corpusbigtxt/0002.txt")), CorpusLines(9, 19));
+    EXPECT_EQ(Read(Path("dst/corpusbig_txt/0002.txt")), CorpusLines(9, 19));
     EXPECT_EQ(form_->SplitFolderLabel->Caption(), u"(1/1) " + U("src"));
+}
+
+TEST_F(FileUtilitiesSplitter, FilesNeverShareAPieceFolderNorTakeAnEarlierOne) {
+    // "a.b.txt" and "ab.txt" want the same folder.
+    Write("src/a.b.txt", BigCorpus());
+    std::string other = BigCorpus();
+    for (std::size_t at = other.find("line"); at != std::string::npos; at = other.find("line", at))
+        other.replace(at, 4, "LINE");
+    Write("src/ab.txt", other);
+    form_->SplitSourceEdit->SetText(U("src"));
+    form_->SplitDestEdit->SetText(U("dst"));
+    form_->SplitSeparatorEdit->SetText(u"<text>");
+    MessageBoxTestMode boxes;
+    form_->SplitButton->Click();
+    EXPECT_EQ(Read(Path("dst/ab_txt/0001.txt")), CorpusLines(1, 8));
+    EXPECT_EQ(Read(Path("dst/ab_txt (2)/0001.txt")), other.substr(0, CorpusLines(1, 8).size()));
+    EXPECT_EQ(ResultsList().size(), 9u);
+    // A second run leaves the first one's pieces as they are.
+    Write("dst/ab_txt/0001.txt", "edited");
+    form_->SplitButton->Click();
+    EXPECT_TRUE(boxes.Transcript().empty());
+    EXPECT_EQ(Read(Path("dst/ab_txt/0001.txt")), "edited");
+    EXPECT_EQ(Read(Path("dst/ab_txt (3)/0001.txt")), CorpusLines(1, 8));
+    EXPECT_EQ(Read(Path("dst/ab_txt (4)/0003.txt")), other.substr(CorpusLines(1, 19).size()));
+}
+
+TEST_F(FileUtilitiesSplitter, ARunThatFailsRemovesEveryPieceItMadeAndSaysSo) {
+    Write("src/a.txt", BigCorpus());
+    // Its first piece is larger than a file may grow during the run.
+    std::string wide;
+    for (int i = 1; i <= 12; ++i)
+        wide += (i == 6 ? std::string("<text>") : std::string(500, 'w')) + "\r\n";
+    Write("src/b.txt", wide);
+    Write("dst/a_txt/0001.txt", "earlier run");
+    form_->SplitSourceEdit->SetText(U("src"));
+    form_->SplitDestEdit->SetText(U("dst"));
+    form_->SplitSeparatorEdit->SetText(u"<text>");
+    MessageBoxTestMode boxes;
+    boxes.QueueAnswer(mrOk);
+    {
+        ScopedFileSizeLimit limit(2000);
+        form_->SplitButton->Click();
+    }
+    const std::vector<UnicodeString> texts = Texts(boxes);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_NE(texts[0].find(U("dst/b_txt/0001.txt")), UnicodeString::npos) << Utf16ToUtf8(texts[0]);
+    EXPECT_TRUE(texts[0].ends_with(u"The split failed: no piece of this run was kept."));
+    EXPECT_EQ(ResultsList().front(), u"The split failed: no piece of this run was kept.");
+    std::vector<std::string> left;
+    for (const auto& entry : fs::recursive_directory_iterator(Path("dst")))
+        left.push_back(fs::relative(entry.path(), Path("dst")).string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"a_txt", "a_txt/0001.txt"}));
+    EXPECT_EQ(Read(Path("dst/a_txt/0001.txt")), "earlier run");
 }
 
 TEST_F(FileUtilitiesSplitter, MissingSettingsShowOneBoxAndAFolderWithoutSeparatorsEndsNotFound) {
@@ -275,7 +341,7 @@ TEST_F(FileUtilitiesSplitter, AMissingDestinationIsMadeWhenTheUserAgrees) {
     boxes.QueueAnswers({mrYes});
     form_->SplitButton->Click();
     ASSERT_EQ(boxes.Transcript().size(), 1u);
-    EXPECT_TRUE(Exists("new/dst/corpusbigtxt/0003.txt"));
+    EXPECT_TRUE(Exists("new/dst/corpusbig_txt/0003.txt"));
 }
 
 } // namespace
