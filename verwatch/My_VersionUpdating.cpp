@@ -140,6 +140,11 @@ void TForm1::ButtonStartClick(TObject*) {
         SetStatus(u"failed to connect");
         return;
     }
+    if (answer == kControlFileUnreadable) {
+        SetStatus(Format(u"the update control file %s cannot be read: %s",
+                         {ExtractFileName(updater_->URL()), updater_->LastError()}));
+        return;
+    }
     if (answer == 0) {
         SetStatus(u"Connected OK. no update needed");
         return;

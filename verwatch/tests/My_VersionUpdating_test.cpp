@@ -206,6 +206,26 @@ TEST_F(VersionCheckerWindow, FailedRunsInstallNothingAndDoNotEnd) {
     }
 }
 
+TEST_F(VersionCheckerWindow, AControlFileThatCannotBeReadIsNamedSo) {
+    const struct {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"a build part above 65535", "version date=2027-03-01\noverall build=8.0.70000.1\n"},
+        {"no build line", "version date=2027-03-01\n"},
+        {"month 13", "version date=2027-13-01\noverall build=8.0.0.1\n"},
+        {"an empty file", ""},
+    };
+    for (const auto& c : cases) {
+        Write(u"server/KNUpdate8.inf", c.text);
+        TForm1& form = Open();
+        Check();
+        EXPECT_TRUE(form.StatusText().starts_with(u"the update control file KNUpdate8.inf cannot be read: "))
+            << c.what << ": " << Utf16ToUtf8(form.StatusText());
+        CloseWindow();
+    }
+}
+
 TEST_F(VersionCheckerWindow, StopEndsTheDownloadsWithoutInstalling) {
     ServeTheUpdate();
     TForm1& form = Open();
