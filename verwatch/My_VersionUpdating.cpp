@@ -137,7 +137,7 @@ void TForm1::SetStatus(const UnicodeString& text) {
 void TForm1::ButtonStartClick(TObject*) {
     const std::int32_t answer = updater_->NewVersionAvailable();
     if (answer == -1) {
-        SetStatus(u"failed to connect");
+        ReportFailedConnection();
         return;
     }
     if (answer == kControlFileUnreadable) {
@@ -199,6 +199,17 @@ void TForm1::UnpackDownloads(std::int32_t& file_count) {
         unzip_succeeded_ = false;
         file_count = 0;
     }
+}
+
+void TForm1::ReportFailedConnection() {
+    const UnicodeString reason = updater_->LastError();
+    SetStatus(u"failed to connect: " + reason);
+    ShowMessageBox(Caption(),
+                   u"failed to connect to the update server " + updater_->URL() + u"\n\n" + reason +
+                       u"\n\nPlease check that this computer is online, that the proxy in the system's "
+                       u"network settings is right (or that none is set when none is needed), and that no "
+                       u"firewall keeps the version checker from reaching the server over https.",
+                   mbOKOnly);
 }
 
 void TForm1::ButtonStopClick(TObject*) {

@@ -166,11 +166,6 @@ TEST_F(VersionCheckerWindow, FailedRunsInstallNothingAndDoNotEnd) {
         const char16_t* status;
         bool a_zip_installed;
     } cases[] = {
-        {"nothing listening",
-         [](VersionCheckerWindow& t) {
-             t.control_url_ = u"https://127.0.0.1:1/downloads/version8/KNUpdate8.inf";
-         },
-         u"failed to connect", false},
         {"the same build", [](VersionCheckerWindow& t) { t.ServeControlFile("8.0.0.0", {}); },
          u"Connected OK. no update needed", false},
         {"a wrong digest",
@@ -305,6 +300,27 @@ TEST_F(VersionCheckerWindow, TheUsersOwnFilesAreNeverReplaced) {
     EXPECT_TRUE(CloseWindow().empty());
     EXPECT_TRUE(PumpUntil([&] { return ControllerStarted(); }));
     fs::remove_all(Utf16ToUtf8(settings));
+}
+
+TEST_F(VersionCheckerWindow, AnUnreachableServerIsToldWithItsReasonAndWhatToCheck) {
+    control_url_ = u"https://127.0.0.1:1/downloads/version8/KNUpdate8.inf";
+    TForm1& form = Open();
+    {
+        MessageBoxTestMode boxes;
+        boxes.QueueAnswer(mrOk);
+        Check();
+        ASSERT_EQ(boxes.Transcript().size(), 1u);
+        const UnicodeString& text = boxes.Transcript()[0].Text;
+        EXPECT_NE(text.find(u"127.0.0.1 port 1"), UnicodeString::npos)
+            << "curl's reason: " << Utf16ToUtf8(text);
+        EXPECT_NE(text.find(u"proxy"), UnicodeString::npos) << Utf16ToUtf8(text);
+        EXPECT_NE(text.find(u"online"), UnicodeString::npos) << Utf16ToUtf8(text);
+    }
+    EXPECT_TRUE(form.StatusText().starts_with(u"failed to connect: ")) << Utf16ToUtf8(form.StatusText());
+    EXPECT_NE(form.StatusText().find(u"port 1"), UnicodeString::npos) << Utf16ToUtf8(form.StatusText());
+    EXPECT_FALSE(form.EndRequested());
+    EXPECT_EQ(CloseWindow().size(), 1u) << "the reinstall message";
+    EXPECT_FALSE(ControllerStarted());
 }
 
 TEST_F(VersionCheckerWindow, AControlFileThatCannotBeReadIsNamedSo) {
