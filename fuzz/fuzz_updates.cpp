@@ -28,7 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         case 1: {
             TUpdateControlInfo info;
-            ParseUpdateControlFile(input.Rest(), info);
+            UnicodeString why;
+            // A control file that is refused is refused for a reason.
+            if (!ParseUpdateControlFile(input.Rest(), info, &why) && why.empty())
+                std::abort();
             break;
         }
         case 2: {

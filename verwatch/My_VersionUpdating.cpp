@@ -137,7 +137,12 @@ void TForm1::SetStatus(const UnicodeString& text) {
 void TForm1::ButtonStartClick(TObject*) {
     const std::int32_t answer = updater_->NewVersionAvailable();
     if (answer == -1) {
-        SetStatus(u"failed to connect");
+        ReportFailedConnection();
+        return;
+    }
+    if (answer == kControlFileUnreadable) {
+        SetStatus(Format(u"the update control file %s cannot be read: %s",
+                         {ExtractFileName(updater_->URL()), updater_->LastError()}));
         return;
     }
     if (answer == 0) {
@@ -161,6 +166,8 @@ void TForm1::ButtonStartClick(TObject*) {
     SetStatus(u"unzipping");
     if (downloads_succeeded_)
         UnpackDownloads(file_count);
+    // The archives are installed or useless: none stays on the disk.
+    CleanDownloadFolder(updater_->TempDirectory);
     Screen.SetCursor(crDefault);
     ButtonStart->SetCaption(u"Done");
     ProgressBar1->SetPosition(0);
@@ -172,20 +179,37 @@ void TForm1::ButtonStartClick(TObject*) {
 }
 
 void TForm1::UnpackDownloads(std::int32_t& file_count) {
+    // Every archive is staged before any file is replaced, so that a failure
+    // anywhere leaves the installed suite as it was.
+    TUpdateInstallation installation(program_folder_, data_folder_);
     const std::int32_t n = ListBox1->Items().Count();
-    for (std::int32_t i = 0; i < n; ++i) {
+    for (std::int32_t i = 0; i < n && !installation.Failed(); ++i) {
         const UnicodeString name = Trim(ListBox1->Items()[i]);
         ProgressBar1->SetPosition((n - i) * 100 / n);
         LetEventsThrough();
         const UnicodeString archive = updater_->TempDirectory + name;
         // A listed archive missing from the folder is a failed unpacking.
-        const std::int32_t written =
-            FileExists(archive) ? UnzipOneDownload(archive, program_folder_, data_folder_, &LetEventsThrough)
-                                : 0;
-        if (written == 0)
+        const std::int32_t given =
+            FileExists(archive) ? installation.StageArchive(archive, &LetEventsThrough) : 0;
+        if (given == 0)
             unzip_succeeded_ = false;
-        file_count += written;
+        file_count += given;
     }
+    if (!installation.Commit()) {
+        unzip_succeeded_ = false;
+        file_count = 0;
+    }
+}
+
+void TForm1::ReportFailedConnection() {
+    const UnicodeString reason = updater_->LastError();
+    SetStatus(u"failed to connect: " + reason);
+    ShowMessageBox(Caption(),
+                   u"failed to connect to the update server " + updater_->URL() + u"\n\n" + reason +
+                       u"\n\nPlease check that this computer is online, that the proxy in the system's "
+                       u"network settings is right (or that none is set when none is needed), and that no "
+                       u"firewall keeps the version checker from reaching the server over https.",
+                   mbOKOnly);
 }
 
 void TForm1::ButtonStopClick(TObject*) {

@@ -67,7 +67,10 @@ private:
     void WebUpdate4FileProgress(const UnicodeString& name, std::int64_t position, std::int64_t size);
     void WebUpdate4FileDownloaded(const UnicodeString& name);
     void WebUpdate4Status(const UnicodeString& text, std::int32_t status, std::int32_t error);
+    // Stages every downloaded archive, then installs them all or none.
     void UnpackDownloads(std::int32_t& file_count);
+    // The status and a message with the fetch's reason and what to check.
+    void ReportFailedConnection();
 
     std::unique_ptr<TWebUpdate> updater_;
     UnicodeString program_folder_;

@@ -5,12 +5,15 @@
 #include "platform/rtl/safe_file.h"
 #include "platform/rtl/sha256.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/win/instance.h"
 #include "platform/win/programs.h"
-#include "platform/win/temp_path.h"
 #include "platform/zip/zip_archive.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,46 +40,89 @@ bool HoldsParentPart(std::u16string_view name) {
     return false;
 }
 
+// $XDG_CACHE_HOME, else $HOME/.cache (made when missing); empty without
+// either.
+std::string UserCacheFolder() {
+    const auto absolute = [](const char* value) { return value != nullptr && value[0] == '/'; };
+    const char* cache = std::getenv("XDG_CACHE_HOME");
+    const char* home = std::getenv("HOME");
+    const std::string folder = absolute(cache)  ? std::string(cache)
+                               : absolute(home) ? std::string(home) + "/.cache"
+                                                : std::string();
+    std::error_code ignored;
+    if (!folder.empty())
+        std::filesystem::create_directories(folder, ignored);
+    return folder;
+}
+
 bool IsAbsoluteName(std::u16string_view name) {
     const bool drive = name.size() >= 2 && name[1] == u':';
     return (!name.empty() && IsPathSeparator(name[0])) || drive;
 }
 
-// The folder a file goes to, and the name it is installed under there.
+// The file "settings_folder.txt" that tells every tool where the user's
+// settings are: no update writes it.
+constexpr char16_t kSettingsFolderInfoName[] = u"settings_folder.txt";
+
+// The files the suite writes for the user in the settings folder.
+constexpr std::u16string_view kUsersOwnFiles[] = {
+    u"history_list.txt",
+    u"downloaded_media_files.txt",
+    u"tags_to_keep.dat",
+    u"tags_to_exclude.dat",
+    u"entity_tags.dat",
+    u"html_entities.txt",
+    u"custom_tag_settings.xml",
+    u"customised deadkeys.dat",
+    u"last_scriptfile.txt",
+    u"modified_source_texts_log.txt",
+    u"dates_listed.txt",
+    u"KNlog.txt",
+    u"korvane_log.txt",
+    u"as_one_text.txt",
+    u"set_history.txt",
+    u"recent_search_words.txt",
+    u"recent_exclusion_words.txt",
+    u"recent_context_words.txt",
+    u"lost_filename.txt",
+    u"favourite_text_files.dat",
+};
+// A result list's column layout: the list type's name and this.
+constexpr std::u16string_view kColumnLayoutEnding = u" customised.dat";
+
+// The file a member is installed as.
 struct TInstallTarget {
     UnicodeString file;
     bool executable = false;
     bool own_program = false;
 };
 
+bool EntryExists(const UnicodeString& file) {
+    struct stat st {};
+    return lstat(Utf16ToUtf8(file).c_str(), &st) == 0;
+}
+
 bool TargetOf(const UnicodeString& name, const UnicodeString& program_folder,
               const UnicodeString& data_folder, TInstallTarget& target) {
     const TInstallPlace place = InstallPlaceByKind(name);
     if (place == TInstallPlace::not_installed)
         return false;
-    if (ExeTypeFromExtension(ExtractFileExt(name)) == ini || name == kProtectedFileName)
+    if (ExeTypeFromExtension(ExtractFileExt(name)) == ini || name == kProtectedFileName ||
+        SameText(name, kSettingsFolderInfoName))
         return false;
     const bool program = place == TInstallPlace::program_folder;
     target.own_program = name == GetShortToolFilename(tt_version_checker);
-    // The running version checker cannot replace itself: the controller
-    // puts its new copy in place before it next starts it.
-    const UnicodeString folder =
-        program ? program_folder + (target.own_program ? u"temp/" : u"") : data_folder;
-    target.file = program ? SuiteFilePath(folder + name) : folder + name;
     target.executable = ExeTypeFromExtension(ExtractFileExt(name)) == exe;
+    if (program) {
+        // The running version checker cannot replace itself: the controller
+        // puts its new copy in place before it next starts it.
+        target.file = SuiteFilePath(program_folder + (target.own_program ? u"temp/" : u"") + name);
+        return true;
+    }
+    target.file = data_folder + name;
+    if (IsUsersOwnFile(name) && EntryExists(target.file))
+        target.file = data_folder + BesideUsersCopyName(name);
     return true;
-}
-
-bool WriteInstalledFile(const TInstallTarget& target, std::string_view bytes) {
-    if (target.own_program)
-        ForceDirectories(ExtractFilePath(target.file));
-    if (!SafeReplaceFile(target.file, bytes))
-        return false;
-    if (target.executable && chmod(Utf16ToUtf8(target.file).c_str(), 0755) != 0)
-        return false;
-    // The controller checks the new copy against this digest before it
-    // runs it.
-    return !target.own_program || SafeReplaceFile(target.file + u".sha256", Sha256Hex(bytes) + "\n");
 }
 
 } // namespace
@@ -101,32 +147,168 @@ UnicodeString MemberInstallName(const UnicodeString& stored_name, bool& refused)
     return name == u"." || name == u".." ? UnicodeString() : name;
 }
 
-std::int32_t UnzipOneDownload(const UnicodeString& archive, const UnicodeString& program_folder,
-                              const UnicodeString& data_folder, const std::function<void()>& yield) {
-    std::int32_t written = 0;
+bool IsUsersOwnFile(const UnicodeString& file_name) {
+    for (const std::u16string_view own : kUsersOwnFiles)
+        if (SameText(file_name, own))
+            return true;
+    return file_name.size() > kColumnLayoutEnding.size() &&
+           SameText(std::u16string_view(file_name).substr(file_name.size() - kColumnLayoutEnding.size()),
+                    kColumnLayoutEnding);
+}
+
+UnicodeString BesideUsersCopyName(const UnicodeString& file_name) {
+    const UnicodeString extension = ExtractFileExt(file_name);
+    return file_name.substr(0, file_name.size() - extension.size()) + u".new" + extension;
+}
+
+TUpdateInstallation::TUpdateInstallation(const UnicodeString& program_folder,
+                                         const UnicodeString& data_folder)
+    : program_folder_(program_folder), data_folder_(data_folder) {}
+
+TUpdateInstallation::~TUpdateInstallation() {
+    if (keep_staging_)
+        return;
+    for (const auto& [folder, staging] : staging_folders_) {
+        std::error_code ignored;
+        std::filesystem::remove_all(staging, ignored);
+    }
+}
+
+std::int32_t TUpdateInstallation::StageArchive(const UnicodeString& archive,
+                                               const std::function<void()>& yield) {
+    if (failed_)
+        return 0;
+    std::int32_t given = 0;
     try {
         TZipArchive zip;
         zip.Open(archive);
-        for (std::int64_t i = 0; i < zip.EntryCount(); ++i) {
+        for (std::int64_t i = 0; i < zip.EntryCount() && !failed_; ++i) {
             if (yield)
                 yield();
             bool refused = false;
             const UnicodeString name = MemberInstallName(zip.EntryName(i), refused);
             TInstallTarget target;
-            if (name.empty() || !TargetOf(name, program_folder, data_folder, target))
+            if (name.empty() || !TargetOf(name, program_folder_, data_folder_, target))
                 continue;
             const std::string bytes = zip.ReadEntry(i);
-            if (!bytes.empty() && WriteInstalledFile(target, bytes))
-                ++written;
+            if (bytes.empty())
+                continue;
+            // The controller checks the new copy of the version checker
+            // against this digest before it runs it.
+            failed_ =
+                !StageFile(target.file, bytes, target.executable) ||
+                (target.own_program && !StageFile(target.file + u".sha256", Sha256Hex(bytes) + "\n", false));
+            ++given;
         }
     } catch (const EZipError&) {
-        // A damaged archive gives what was written before the damage.
+        failed_ = true;
     }
-    return written;
+    return failed_ ? 0 : given;
+}
+
+std::string TUpdateInstallation::StagingFolderFor(const UnicodeString& target) {
+    // A file without a folder goes to the current folder.
+    const UnicodeString folder =
+        ExtractFilePath(target).empty() ? UnicodeString(u"./") : ExtractFilePath(target);
+    const std::string path = Utf16ToUtf8(folder);
+    for (const auto& [target_folder, staging] : staging_folders_)
+        if (target_folder == path)
+            return staging;
+    if (!DirectoryExists(folder) && !ForceDirectories(folder))
+        return {};
+    std::string pattern = Utf16ToUtf8(IncludeTrailingPathDelimiter(folder)) + ".verwatch-staging-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr)
+        return {};
+    staging_folders_.emplace_back(path, pattern);
+    return pattern;
+}
+
+bool TUpdateInstallation::StageFile(const UnicodeString& target, std::string_view bytes, bool executable) {
+    const std::string target_path = Utf16ToUtf8(target);
+    struct stat old {};
+    const bool had_old = lstat(target_path.c_str(), &old) == 0;
+    // Only a file (or a link, which the new file replaces) gives way.
+    if (had_old && !S_ISREG(old.st_mode) && !S_ISLNK(old.st_mode))
+        return false;
+    const std::string staging = StagingFolderFor(target);
+    if (staging.empty())
+        return false;
+    auto same = std::find_if(files_.begin(), files_.end(),
+                             [&](const TStagedFile& file) { return file.target == target_path; });
+    if (same == files_.end()) {
+        const std::string slot = staging + "/" + std::to_string(files_.size());
+        files_.push_back({target_path, slot + ".new", slot + ".old"});
+        same = files_.end() - 1;
+    }
+    if (!SafeReplaceFile(Utf8ToUtf16(same->staged), bytes))
+        return false;
+    // A replaced file's permissions go on; a program is an executable.
+    const bool keep_mode = had_old && S_ISREG(old.st_mode);
+    if (executable || keep_mode)
+        return chmod(same->staged.c_str(), executable ? 0755 : old.st_mode & 07777) == 0;
+    return true;
+}
+
+bool TUpdateInstallation::MoveIntoPlace(TStagedFile& file) {
+    struct stat old {};
+    file.had_old = lstat(file.target.c_str(), &old) == 0;
+    if (file.had_old) {
+        if (S_ISDIR(old.st_mode) || rename(file.target.c_str(), file.backup.c_str()) != 0)
+            return false;
+        file.state = TFileState::old_set_aside;
+    }
+    if (rename(file.staged.c_str(), file.target.c_str()) != 0)
+        return false;
+    file.state = TFileState::in_place;
+    return true;
+}
+
+void TUpdateInstallation::PutBack() {
+    for (auto file = files_.rbegin(); file != files_.rend(); ++file) {
+        if (file->state == TFileState::in_place && !file->had_old)
+            unlink(file->target.c_str());
+        if (file->state != TFileState::staged && file->had_old &&
+            rename(file->backup.c_str(), file->target.c_str()) != 0)
+            keep_staging_ = true; // the old file stays in the staging folder
+        file->state = TFileState::staged;
+        FlushFolderOfFile(Utf8ToUtf16(file->target));
+    }
+}
+
+bool TUpdateInstallation::Commit() {
+    if (failed_)
+        return false;
+    for (TStagedFile& file : files_)
+        if (!MoveIntoPlace(file)) {
+            failed_ = true;
+            PutBack();
+            return false;
+        }
+    for (const auto& [folder, staging] : staging_folders_)
+        FlushFolderOfFile(Utf8ToUtf16(staging));
+    return true;
+}
+
+std::int32_t UnzipOneDownload(const UnicodeString& archive, const UnicodeString& program_folder,
+                              const UnicodeString& data_folder, const std::function<void()>& yield) {
+    TUpdateInstallation installation(program_folder, data_folder);
+    const std::int32_t given = installation.StageArchive(archive, yield);
+    return installation.Commit() ? given : 0;
 }
 
 UnicodeString VersionCheckerDownloadFolder() {
-    return IncludeTrailingPathDelimiter(GetSystemTempPath()) + u"Kvane/";
+    try {
+        const std::string cache = UserCacheFolder();
+        if (cache.empty())
+            return {};
+        const std::string instance = InstanceName();
+        const std::string suite =
+            cache + (instance.empty() ? "/korvane" : "/korvane-" + EscapedNamePart(instance));
+        EnsurePrivateFolder(suite);
+        return Utf8ToUtf16(suite) + u"/updates/";
+    } catch (const std::exception&) {
+        return {};
+    }
 }
 
 void CleanDownloadFolder(const UnicodeString& folder) {

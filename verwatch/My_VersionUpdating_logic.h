@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace kn {
@@ -25,21 +27,87 @@ TInstallPlace InstallPlaceByKind(const UnicodeString& file_name);
 // set for a stored name that is absolute or holds a ".." part.
 UnicodeString MemberInstallName(const UnicodeString& stored_name, bool& refused);
 
-// Unpacks one downloaded archive into the folders (each with a trailing
-// delimiter) and answers the number of files written. Settings files and the
-// protected file are never written, nor empty members; the version
-// checker's own program goes to "temp" of the program folder with its
-// SHA-256 beside it; programs become executables of mode 0755 and libraries
-// "libx.so". Each file is replaced safely. `yield` lets events through
-// between members.
+// Files the suite writes for the user in the settings folder (besides its
+// ".ini" files). An update never replaces one: it installs its own copy only
+// where none exists, else beside the user's under BesideUsersCopyName.
+bool IsUsersOwnFile(const UnicodeString& file_name);
+// "history_list.txt" gives "history_list.new.txt".
+UnicodeString BesideUsersCopyName(const UnicodeString& file_name);
+
+// An update being installed, all of it or nothing. The files of every
+// archive are first written into staging folders made inside their target
+// folders (so on the same file system, and moving them into place is a
+// rename); only when every file is staged whole are they moved into place,
+// each replaced file set aside until the last is in. A failed move puts
+// every replaced file back.
+//
+// Settings files, "settings_folder.txt", the protected file and empty
+// members are never installed; the user's own files (IsUsersOwnFile) only
+// where none exists or beside; the version checker's own program goes to
+// "temp" of the program folder with its SHA-256 beside it; programs become
+// executables of mode 0755 and libraries "libx.so". Missing target folders
+// are made.
+class TUpdateInstallation {
+public:
+    // Both folders with a trailing delimiter.
+    TUpdateInstallation(const UnicodeString& program_folder, const UnicodeString& data_folder);
+    TUpdateInstallation(const TUpdateInstallation&) = delete;
+    TUpdateInstallation& operator=(const TUpdateInstallation&) = delete;
+    // Removes the staging folders with what they hold, unless a replaced
+    // file could not be put back (it then stays there).
+    ~TUpdateInstallation();
+
+    // Stages every member of the archive that is to be installed and
+    // answers how many files it gives. An archive that cannot be read
+    // whole, a member that cannot be staged (a full disk, a folder in its
+    // place) fails the installation, and nothing is staged after that.
+    // `yield` lets events through between members.
+    std::int32_t StageArchive(const UnicodeString& archive, const std::function<void()>& yield);
+    bool Failed() const { return failed_; }
+    // Moves every staged file into place and makes the moves last; false
+    // when the installation failed or a move did, and then every target is
+    // as it was before.
+    bool Commit();
+
+private:
+    enum class TFileState : std::uint8_t { staged, old_set_aside, in_place };
+    struct TStagedFile {
+        std::string target;
+        std::string staged;
+        std::string backup;
+        TFileState state = TFileState::staged;
+        bool had_old = false;
+    };
+
+    bool StageFile(const UnicodeString& target, std::string_view bytes, bool executable);
+    std::string StagingFolderFor(const UnicodeString& target);
+    bool MoveIntoPlace(TStagedFile& file);
+    void PutBack();
+
+    UnicodeString program_folder_;
+    UnicodeString data_folder_;
+    std::vector<std::pair<std::string, std::string>> staging_folders_; // target folder, its staging folder
+    std::vector<TStagedFile> files_;
+    bool failed_ = false;
+    bool keep_staging_ = false;
+};
+
+// Installs one downloaded archive as a TUpdateInstallation of it alone does,
+// and answers the number of files it gave (0 when nothing was installed).
 std::int32_t UnzipOneDownload(const UnicodeString& archive, const UnicodeString& program_folder,
                               const UnicodeString& data_folder, const std::function<void()>& yield);
 
-// The folder the archives are downloaded into: "Kvane" in the private
-// temporary folder, with a trailing delimiter.
+// The folder the archives are downloaded into, with a trailing delimiter:
+// "updates" in the suite's folder of the user's cache folder
+// ($XDG_CACHE_HOME, else $HOME/.cache, + "/korvane/", the instance's name
+// added under a named instance), on disk rather than in the runtime folder's
+// memory. The folders above it are made, the suite's private; the download
+// makes "updates" itself, private, and refuses it otherwise. Empty when
+// there is no cache folder.
 UnicodeString VersionCheckerDownloadFolder();
 // Removes every "*.zip" entry of the folder without following links; a
-// folder of that name stays.
+// folder of that name stays. Run before the downloads and once they are
+// installed (or failed), so no archive stays behind.
 void CleanDownloadFolder(const UnicodeString& folder);
 
 // The data folder, with a trailing delimiter: the folder the settings-folder

@@ -182,9 +182,14 @@ bool ParseOverallBuild(std::u16string_view text, TOverallBuild& build) {
     return true;
 }
 
-bool ParseUpdateControlFile(std::string_view bytes, TUpdateControlInfo& info) {
-    if (bytes.size() > kMostControlFileBytes)
+bool ParseUpdateControlFile(std::string_view bytes, TUpdateControlInfo& info, UnicodeString* why) {
+    const auto refuse = [why](const char16_t* reason) {
+        if (why != nullptr)
+            *why = reason;
         return false;
+    };
+    if (bytes.size() > kMostControlFileBytes)
+        return refuse(u"larger than 64 KB");
     if (bytes.starts_with("\xEF\xBB\xBF"))
         bytes.remove_prefix(3);
     const UnicodeString text = Utf8ToUtf16(std::string(bytes));
@@ -198,16 +203,18 @@ bool ParseUpdateControlFile(std::string_view bytes, TUpdateControlInfo& info) {
         constexpr std::u16string_view build_key = u"overall build=";
         if (!have_date && line.starts_with(date_key)) {
             if (!ParseIsoDate(TrimmedView(line.substr(date_key.size())), found.version_date))
-                return false;
+                return refuse(u"the version date is no date of the form YYYY-MM-DD");
             have_date = true;
         } else if (!have_build && line.starts_with(build_key)) {
             if (!ParseOverallBuild(TrimmedView(line.substr(build_key.size())), found.overall_build))
-                return false;
+                return refuse(u"the overall build is not four whole numbers of at most 65535");
             have_build = true;
         }
     }
-    if (!have_date || !have_build)
-        return false;
+    if (!have_date)
+        return refuse(u"it has no version date line");
+    if (!have_build)
+        return refuse(u"it has no overall build line");
     info = found;
     return true;
 }
@@ -306,6 +313,7 @@ bool TWebUpdate::Fetch(const UnicodeString& url, std::size_t limit, std::string&
 bool TWebUpdate::Transfer(const UnicodeString& url, TTransfer& transfer) {
     last_error_.clear();
     last_status_ = 0;
+    last_too_large_ = false;
     const bool https = StartsWithNoCase(url, kHttps);
     if (!https && !StartsWithNoCase(url, kFile)) {
         last_error_ = u"only https addresses are fetched";
@@ -385,7 +393,8 @@ bool TWebUpdate::Transfer(const UnicodeString& url, TTransfer& transfer) {
     last_status_ = static_cast<std::int32_t>(status);
     if (result == CURLE_OK)
         return true;
-    if (transfer.too_large || result == CURLE_FILESIZE_EXCEEDED)
+    last_too_large_ = transfer.too_large || result == CURLE_FILESIZE_EXCEEDED;
+    if (last_too_large_)
         last_error_ = Format(u"more than %d bytes", {static_cast<std::int32_t>(transfer.limit)});
     else if (result == CURLE_ABORTED_BY_CALLBACK)
         last_error_ = u"cancelled";
@@ -396,21 +405,26 @@ bool TWebUpdate::Transfer(const UnicodeString& url, TTransfer& transfer) {
 
 std::int32_t TWebUpdate::NewVersionAvailable() {
     std::string bytes;
+    checked_control_file_.clear();
     if (url_.empty()) {
         last_error_ = u"no address";
         return -1;
     }
     if (!Fetch(url_, kMostControlFileBytes, bytes))
-        return -1;
+        // A file that came too large was had, but is no control file.
+        return last_too_large_ ? kControlFileUnreadable : -1;
     TUpdateControlInfo info;
-    if (!ParseUpdateControlFile(bytes, info)) {
-        last_error_ = u"not an update control file";
-        return -1;
-    }
+    if (!ParseUpdateControlFile(bytes, info, &last_error_))
+        return kControlFileUnreadable;
     new_info_ = info;
+    checked_control_file_ = std::move(bytes);
+    return info.overall_build > LocalBuild() ? 1 : 0;
+}
+
+TOverallBuild TWebUpdate::LocalBuild() const {
     TOverallBuild local{};
     ParseOverallBuild(LocalOverallBuild, local);
-    return info.overall_build > local ? 1 : 0;
+    return local;
 }
 
 namespace {
@@ -484,6 +498,12 @@ void TWebUpdate::RunDownloads(const std::function<void(std::function<void()>)>& 
     std::vector<TUpdateFileEntry> files;
     if (!Fetch(url_, kMostControlFileBytes, bytes))
         return fail(last_error_, last_status_, run_cancelled_ ? kUpdateErrorCancelled : kUpdateErrorTransfer);
+    if (checked_control_file_.empty() || bytes != checked_control_file_)
+        return fail(u"the update control file changed since the check", 0, kUpdateErrorControlFile);
+    if (!(new_info_.overall_build > LocalBuild()))
+        return fail(Format(u"the update's build %s is not newer than the installed build %s",
+                           {NewOverallBuild(), LocalOverallBuild}),
+                    0, kUpdateErrorControlFile);
     if (!ParseUpdateFileEntries(bytes, files))
         return fail(u"the update control file lists a file wrongly", 0, kUpdateErrorControlFile);
     const UnicodeString control_name = url_.substr(url_.rfind(u'/') + 1);

@@ -43,8 +43,9 @@ struct TUpdateControlInfo {
     TOverallBuild overall_build{};
 };
 // False for a control file without a valid version date and overall build
-// (the first of each counts), or larger than 64 KB.
-bool ParseUpdateControlFile(std::string_view bytes, TUpdateControlInfo& info);
+// (the first of each counts), or larger than 64 KB; `why`, when given, then
+// says what is wrong with it.
+bool ParseUpdateControlFile(std::string_view bytes, TUpdateControlInfo& info, UnicodeString* why = nullptr);
 
 inline constexpr std::size_t kMostControlFileBytes = 64 * 1024;
 inline constexpr long kFetchTimeoutSeconds = 10;
@@ -57,6 +58,10 @@ struct TUpdateFileEntry {
 // The "file=" lines in order; false, leaving `files` as it was, when any of
 // them breaks the rule above or the control file is larger than 64 KB.
 bool ParseUpdateFileEntries(std::string_view bytes, std::vector<TUpdateFileEntry>& files);
+
+// NewVersionAvailable's answer for a control file that came but cannot be
+// read.
+inline constexpr std::int32_t kControlFileUnreadable = -2;
 
 // The error codes DoUpdate reports with OnStatus.
 enum : std::int32_t {
@@ -115,8 +120,10 @@ public:
     // Takes an https or file: address; false, changing nothing, for any other.
     bool SetURL(const UnicodeString& url);
 
-    // Fetches the control file: -1 when it cannot be had or read, 1 when it
-    // names a build above the local one (part by part), 0 otherwise.
+    // Fetches the control file: -1 when it cannot be had,
+    // kControlFileUnreadable when it came but cannot be read (LastError says
+    // why), 1 when it names a build above the local one (part by part), 0
+    // otherwise.
     std::int32_t NewVersionAvailable();
     // From the last control file read.
     TDateTime NewVersionDate() const { return new_info_.version_date; }
@@ -143,7 +150,11 @@ public:
 
     // Fetches the control file again and reports it downloaded, then each
     // archive it lists, in order, into TempDirectory (made private when
-    // missing), checking its SHA-256. The first failure (an HTTP status
+    // missing), checking its SHA-256. The control file must be the very one
+    // the last NewVersionAvailable read, and its build above LocalOverallBuild:
+    // otherwise nothing is fetched (kUpdateErrorControlFile), so that a
+    // server that changed its mind, or offers an older build, installs
+    // nothing. The first failure (an HTTP status
     // other than 200, a transfer error, a digest mismatch, Cancel) deletes
     // that archive, raises OnStatus with a non-zero error code and ends the
     // run; when every archive arrived whole, OnSuccess is raised. The work
@@ -164,14 +175,20 @@ public:
 
 private:
     bool Transfer(const UnicodeString& url, TTransfer& transfer);
+    // LocalOverallBuild, or 0.0.0.0 when it is no build.
+    TOverallBuild LocalBuild() const;
     void RunDownloads(const std::function<void(std::function<void()>)>& raise);
     bool DownloadArchive(const UnicodeString& url, const TUpdateFileEntry& entry, const UnicodeString& file,
                          const std::function<void(std::function<void()>)>& raise);
 
     UnicodeString url_;
     TUpdateControlInfo new_info_;
+    // The control file the last check read; empty before one.
+    std::string checked_control_file_;
     UnicodeString last_error_;
     std::int32_t last_status_ = 0;
+    // Whether the last fetch stopped at its limit.
+    bool last_too_large_ = false;
     std::atomic<bool> cancelled_{false};
     std::atomic<bool> run_cancelled_{false};
 };

@@ -6,6 +6,7 @@
 #include "platform/zip/zip_archive.h"
 #include "verwatch/My_VersionUpdating_logic.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -43,6 +44,7 @@ TEST_F(UnzipTest, EachMemberGoesWhereItsKindSaysOrNowhere) {
             {u"docs/readme.txt", "read me"},
             {u"verwatch.exe", "the next checker"},
             {u"local.ini", "[settings]"},
+            {u"settings_folder.txt", "[Settings]\nfolder=/elsewhere\n"},
             {u"OLD.INI", "[settings]"},
             {u"kn8occasional.dll", "protected"},
             {u"empty.txt", ""},
@@ -66,9 +68,9 @@ TEST_F(UnzipTest, EachMemberGoesWhereItsKindSaysOrNowhere) {
     EXPECT_EQ(Read(u"P/temp/verwatch"), "the next checker");
     EXPECT_EQ(Read(u"P/temp/verwatch.sha256"), Sha256Hex("the next checker") + "\n");
     for (const char16_t* absent :
-         {u"P/local.ini", u"S/local.ini", u"S/OLD.INI", u"P/kn8occasional.dll", u"P/libkn8occasional.so",
-          u"S/empty.txt", u"S/notes", u"P/notes", u"S/a.zip", u"S/b.res", u"S/c.md", u"evil.dll",
-          u"libevil.so", u"P/libevil.so", u"P/libabs.so", u"P/verwatch"})
+         {u"P/local.ini", u"S/local.ini", u"S/settings_folder.txt", u"S/OLD.INI", u"P/kn8occasional.dll",
+          u"P/libkn8occasional.so", u"S/empty.txt", u"S/notes", u"P/notes", u"S/a.zip", u"S/b.res", u"S/c.md",
+          u"evil.dll", u"libevil.so", u"P/libevil.so", u"P/libabs.so", u"P/verwatch"})
         EXPECT_FALSE(Exists(absent)) << Utf16ToUtf8(absent);
 }
 
@@ -76,6 +78,46 @@ TEST_F(UnzipTest, ADamagedOrMissingArchiveGivesNoFile) {
     Write(u"broken.zip", "PK not really a zip");
     EXPECT_EQ(UnzipOneDownload(Path(u"broken.zip"), Path(u"P/"), Path(u"S/"), {}), 0);
     EXPECT_EQ(UnzipOneDownload(Path(u"missing.zip"), Path(u"P/"), Path(u"S/"), {}), 0);
+}
+
+TEST_F(UnzipTest, AFailedMoveIntoPlacePutsEveryReplacedFileBack) {
+    Write(u"P/libkwic.so", "old library");
+    {
+        TZipArchive zip;
+        zip.Create(Path(u"update.zip"));
+        zip.AddMember(u"kwic.dll", "new library");
+        zip.AddMember(u"tool.exe", "a program");
+        zip.AddMember(u"readme.txt", "read me");
+        zip.Close();
+    }
+    {
+        TUpdateInstallation installation(Path(u"P/"), Path(u"S/"));
+        ASSERT_EQ(installation.StageArchive(Path(u"update.zip"), {}), 3);
+        EXPECT_EQ(Read(u"P/libkwic.so"), "old library") << "nothing moves while staging";
+        // The last file's place is taken after it was staged.
+        fs::create_directories(Utf16ToUtf8(Path(u"S/readme.txt/sub")));
+        EXPECT_FALSE(installation.Commit());
+    }
+    EXPECT_EQ(Read(u"P/libkwic.so"), "old library");
+    EXPECT_FALSE(Exists(u"P/tool")) << "a file that was not there before is gone again";
+    EXPECT_TRUE(Exists(u"S/readme.txt/sub"));
+    for (const char16_t* folder : {u"P", u"S"})
+        for (const auto& entry : fs::directory_iterator(Utf16ToUtf8(Path(folder))))
+            EXPECT_EQ(entry.path().filename().string().find("staging"), std::string::npos) << entry.path();
+}
+
+TEST_F(UnzipTest, ALaterArchiveGivesTheFileOfAName) {
+    for (const auto& [archive, bytes] : {std::pair{u"a.zip", "first"}, std::pair{u"b.zip", "second"}}) {
+        TZipArchive zip;
+        zip.Create(Path(archive));
+        zip.AddMember(u"kwic.dll", bytes);
+        zip.Close();
+    }
+    TUpdateInstallation installation(Path(u"P/"), Path(u"S/"));
+    EXPECT_EQ(installation.StageArchive(Path(u"a.zip"), {}), 1);
+    EXPECT_EQ(installation.StageArchive(Path(u"b.zip"), {}), 1);
+    ASSERT_TRUE(installation.Commit());
+    EXPECT_EQ(Read(u"P/libkwic.so"), "second");
 }
 
 TEST(MemberNames, TheLastPartIsTheNameAndEscapesAreRefused) {
@@ -124,10 +166,13 @@ TEST_F(DownloadFolderTest, ZipEntriesGoLinksWithoutTheirTargetsAndFoldersStay) {
     EXPECT_EQ(Read(u"Kvane/keep.txt"), "kept");
 }
 
-TEST(VersionCheckerDownloads, LieInThePrivateTemporaryFolder) {
+TEST(VersionCheckerDownloads, LieOnDiskInThePrivateCacheFolderOfTheInstance) {
+    const std::string cache = std::getenv("XDG_CACHE_HOME");
+    const std::string instance = std::getenv("KORVANE_INSTANCE");
     const UnicodeString folder = VersionCheckerDownloadFolder();
-    EXPECT_TRUE(folder.ends_with(u"/Kvane/")) << Utf16ToUtf8(folder);
-    EXPECT_NE(folder, u"/tmp/Kvane/");
+    EXPECT_EQ(folder, Utf8ToUtf16(cache + "/korvane-" + instance + "/updates/"));
+    EXPECT_EQ(fs::status(cache + "/korvane-" + instance).permissions() & fs::perms::all,
+              fs::perms::owner_all);
 }
 
 TEST(StartArguments, OnlyAnHttpsAddressBecomesTheBaseAddress) {

@@ -18,7 +18,9 @@
 #include "platform/zip/zip_archive.h"
 #include "verwatch/My_VersionUpdating.h"
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -29,6 +31,11 @@ namespace fs = std::filesystem;
 using test_support::PumpUntil;
 
 using TMembers = std::vector<std::pair<UnicodeString, std::string>>;
+
+std::string ReadFile(const UnicodeString& file) {
+    std::ifstream in(Utf16ToUtf8(file), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 class VersionCheckerWindow : public TempFileFixture {
 public:
@@ -60,6 +67,7 @@ public:
     }
 
     using TempFileFixture::Path;
+    using TempFileFixture::Write;
 
     static void WriteSettingsFolderInfo(const UnicodeString& folder) {
         const UnicodeString info = FilenameForSettingsFolderInfo();
@@ -127,6 +135,11 @@ TEST_F(VersionCheckerWindow, AnUpdateIsDownloadedInstalledAndTheControllerRestar
     EXPECT_EQ(Read(u"P/libkwic.so"), "library");
     EXPECT_EQ(Read(u"S/readme.txt"), "read me");
     EXPECT_EQ(Read(u"P/tool"), "program");
+    const std::string downloads = Utf16ToUtf8(form.Updater().TempDirectory);
+    EXPECT_EQ(downloads.rfind(std::string(std::getenv("XDG_CACHE_HOME")) + "/korvane", 0), 0u)
+        << "on disk, in the user's cache folder: " << downloads;
+    EXPECT_EQ(fs::status(downloads).permissions() & fs::perms::all, fs::perms::owner_all);
+    EXPECT_TRUE(fs::is_empty(downloads)) << "no archive stays once installed";
     ASSERT_EQ(form.ListBox1->Items().Count(), 2);
     EXPECT_EQ(form.ListBox1->Items()[0], u"        a.zip");
     EXPECT_EQ(form.ListBox1->Items()[1], u"        b.zip");
@@ -153,11 +166,6 @@ TEST_F(VersionCheckerWindow, FailedRunsInstallNothingAndDoNotEnd) {
         const char16_t* status;
         bool a_zip_installed;
     } cases[] = {
-        {"nothing listening",
-         [](VersionCheckerWindow& t) {
-             t.control_url_ = u"https://127.0.0.1:1/downloads/version8/KNUpdate8.inf";
-         },
-         u"failed to connect", false},
         {"the same build", [](VersionCheckerWindow& t) { t.ServeControlFile("8.0.0.0", {}); },
          u"Connected OK. no update needed", false},
         {"a wrong digest",
@@ -179,6 +187,13 @@ TEST_F(VersionCheckerWindow, FailedRunsInstallNothingAndDoNotEnd) {
              t.ServeControlFile("8.0.0.1", {{u"a.zip", t.Digest(u"a.zip")}, {u"b.zip", t.Digest(u"b.zip")}});
          },
          u"problem extracting the download", true},
+        {"a damaged second archive",
+         [](VersionCheckerWindow& t) {
+             t.ServeTheUpdate();
+             t.Write(u"server/b.zip", "PK not really a zip");
+             t.ServeControlFile("8.0.0.1", {{u"a.zip", t.Digest(u"a.zip")}, {u"b.zip", t.Digest(u"b.zip")}});
+         },
+         u"problem extracting the download", false},
         {"a bad control-file entry",
          [](VersionCheckerWindow& t) {
              t.ServeTheUpdate();
@@ -203,6 +218,128 @@ TEST_F(VersionCheckerWindow, FailedRunsInstallNothingAndDoNotEnd) {
         ASSERT_EQ(shown.size(), 1u) << c.what;
         EXPECT_EQ(shown[0].Text, u"You may need to install from " + KNCurrentDownloadFolder()) << c.what;
         EXPECT_FALSE(ControllerStarted()) << c.what;
+    }
+}
+
+TEST_F(VersionCheckerWindow, AnUpdateThatCannotBeInstalledWholeChangesNothing) {
+    const struct {
+        const char* what;
+        std::function<void(VersionCheckerWindow&)> prepare;
+    } cases[] = {
+        {"a folder in the place of the last file",
+         [](VersionCheckerWindow& t) { fs::create_directories(Utf16ToUtf8(t.Path(u"P/tool/sub"))); }},
+        {"a file in the place of the folder \"temp\"",
+         [](VersionCheckerWindow& t) {
+             t.Write(u"P/temp", "not a folder");
+             t.MakeArchive(u"b.zip", {{u"tool.exe", "program"}, {u"verwatch.exe", "the next checker"}});
+             t.ServeControlFile("8.0.0.1", {{u"a.zip", t.Digest(u"a.zip")}, {u"b.zip", t.Digest(u"b.zip")}});
+         }},
+    };
+    for (const auto& c : cases) {
+        ServeTheUpdate();
+        Write(u"P/libkwic.so", "old library");
+        Write(u"S/readme.txt", "old read me");
+        c.prepare(*this);
+        TForm1& form = Open();
+        Check();
+        EXPECT_EQ(form.StatusText(), u"problem extracting the download") << c.what;
+        EXPECT_EQ(Read(u"P/libkwic.so"), "old library") << c.what;
+        EXPECT_EQ(Read(u"S/readme.txt"), "old read me") << c.what;
+        EXPECT_FALSE(fs::is_regular_file(Utf16ToUtf8(Path(u"P/tool")))) << c.what;
+        for (const char16_t* folder : {u"P", u"S"})
+            for (const auto& entry : fs::directory_iterator(Utf16ToUtf8(Path(folder))))
+                EXPECT_EQ(entry.path().filename().string().find("staging"), std::string::npos)
+                    << c.what << ": " << entry.path();
+        EXPECT_FALSE(form.EndRequested()) << c.what;
+        CloseWindow();
+        EXPECT_FALSE(ControllerStarted()) << c.what;
+        fs::remove_all(Utf16ToUtf8(Path(u"P/tool")));
+        fs::remove_all(Utf16ToUtf8(Path(u"P/temp")));
+    }
+}
+
+TEST_F(VersionCheckerWindow, AMissingDataFolderIsMade) {
+    ServeTheUpdate();
+    WriteSettingsFolderInfo(Path(u"new/settings"));
+    TForm1& form = Open();
+    Check();
+    EXPECT_EQ(form.StatusText(), u"No problems. 3 files updated today");
+    EXPECT_EQ(Read(u"new/settings/readme.txt"), "read me");
+    EXPECT_EQ(Read(u"P/libkwic.so"), "library");
+    EXPECT_TRUE(form.EndRequested());
+    EXPECT_TRUE(CloseWindow().empty());
+    EXPECT_TRUE(PumpUntil([&] { return ControllerStarted(); }));
+}
+
+TEST_F(VersionCheckerWindow, TheUsersOwnFilesAreNeverReplaced) {
+    // The usual set-up: the settings live in the suite's documents folder,
+    // beside the file that names them.
+    const UnicodeString settings = GetMyDocumentsKvaneFolder() + u"/";
+    WriteSettingsFolderInfo(settings);
+    const std::string info = ReadFile(FilenameForSettingsFolderInfo());
+    ASSERT_TRUE(SafeReplaceFile(settings + u"history_list.txt", "my history"));
+    ASSERT_TRUE(SafeReplaceFile(settings + u"Word list customised.dat", "my columns"));
+    ASSERT_TRUE(SafeReplaceFile(settings + u"English.stp", "old stop list"));
+    MakeArchive(u"a.zip", {{u"settings_folder.txt", "[Settings]\nfolder=/elsewhere\n"},
+                           {u"history_list.txt", "shipped history"},
+                           {u"Word list customised.dat", "shipped columns"},
+                           {u"recent_search_words.txt", "shipped words"},
+                           {u"English.stp", "new stop list"}});
+    ServeControlFile("8.0.0.1", {{u"a.zip", Digest(u"a.zip")}});
+    TForm1& form = Open();
+    ASSERT_EQ(form.DataFolder(), settings);
+    Check();
+    EXPECT_EQ(form.StatusText(), u"No problems. 4 files updated today");
+    EXPECT_EQ(ReadFile(FilenameForSettingsFolderInfo()), info);
+    EXPECT_EQ(ReadFile(settings + u"history_list.txt"), "my history");
+    EXPECT_EQ(ReadFile(settings + u"history_list.new.txt"), "shipped history");
+    EXPECT_EQ(ReadFile(settings + u"Word list customised.dat"), "my columns");
+    EXPECT_EQ(ReadFile(settings + u"Word list customised.new.dat"), "shipped columns");
+    EXPECT_EQ(ReadFile(settings + u"recent_search_words.txt"), "shipped words") << "none was there";
+    EXPECT_EQ(ReadFile(settings + u"English.stp"), "new stop list") << "the suite's own data is updated";
+    EXPECT_TRUE(CloseWindow().empty());
+    EXPECT_TRUE(PumpUntil([&] { return ControllerStarted(); }));
+    fs::remove_all(Utf16ToUtf8(settings));
+}
+
+TEST_F(VersionCheckerWindow, AnUnreachableServerIsToldWithItsReasonAndWhatToCheck) {
+    control_url_ = u"https://127.0.0.1:1/downloads/version8/KNUpdate8.inf";
+    TForm1& form = Open();
+    {
+        MessageBoxTestMode boxes;
+        boxes.QueueAnswer(mrOk);
+        Check();
+        ASSERT_EQ(boxes.Transcript().size(), 1u);
+        const UnicodeString& text = boxes.Transcript()[0].Text;
+        EXPECT_NE(text.find(u"127.0.0.1 port 1"), UnicodeString::npos)
+            << "curl's reason: " << Utf16ToUtf8(text);
+        EXPECT_NE(text.find(u"proxy"), UnicodeString::npos) << Utf16ToUtf8(text);
+        EXPECT_NE(text.find(u"online"), UnicodeString::npos) << Utf16ToUtf8(text);
+    }
+    EXPECT_TRUE(form.StatusText().starts_with(u"failed to connect: ")) << Utf16ToUtf8(form.StatusText());
+    EXPECT_NE(form.StatusText().find(u"port 1"), UnicodeString::npos) << Utf16ToUtf8(form.StatusText());
+    EXPECT_FALSE(form.EndRequested());
+    EXPECT_EQ(CloseWindow().size(), 1u) << "the reinstall message";
+    EXPECT_FALSE(ControllerStarted());
+}
+
+TEST_F(VersionCheckerWindow, AControlFileThatCannotBeReadIsNamedSo) {
+    const struct {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"a build part above 65535", "version date=2027-03-01\noverall build=8.0.70000.1\n"},
+        {"no build line", "version date=2027-03-01\n"},
+        {"month 13", "version date=2027-13-01\noverall build=8.0.0.1\n"},
+        {"an empty file", ""},
+    };
+    for (const auto& c : cases) {
+        Write(u"server/KNUpdate8.inf", c.text);
+        TForm1& form = Open();
+        Check();
+        EXPECT_TRUE(form.StatusText().starts_with(u"the update control file KNUpdate8.inf cannot be read: "))
+            << c.what << ": " << Utf16ToUtf8(form.StatusText());
+        CloseWindow();
     }
 }
 

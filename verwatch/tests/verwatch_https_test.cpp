@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 extern char** environ;
@@ -52,6 +53,35 @@ pid_t Spawn(const std::vector<std::string>& words, const std::vector<std::string
     envp.push_back(nullptr);
     pid_t pid = 0;
     return posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) == 0 ? pid : -1;
+}
+
+// Spawn, with the size of any file the program writes limited to `bytes`:
+// a disk that is full beyond that point. Writes past it fail (the signal
+// that would end the program is ignored, as that disk gives no signal).
+pid_t SpawnOnAFullDisk(const std::vector<std::string>& words,
+                       const std::vector<std::string>& extra_environment, rlim_t bytes) {
+    std::vector<char*> argv;
+    for (const std::string& word : words)
+        argv.push_back(const_cast<char*>(word.c_str()));
+    argv.push_back(nullptr);
+    std::vector<std::string> entries(extra_environment);
+    for (char** e = environ; *e != nullptr; ++e)
+        entries.emplace_back(*e);
+    std::vector<char*> envp;
+    for (std::string& entry : entries)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    const rlimit limit{bytes, bytes};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        // Only calls that are safe between fork and exec.
+        signal(SIGXFSZ, SIG_IGN);
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            _exit(127);
+        execve(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+    return pid;
 }
 
 // The exit status of the program, or -1 when it did not end in time.
@@ -194,6 +224,35 @@ TEST_F(VersionCheckerHttps, TheProgramUpdatesEndsAndStartsTheController) {
     EXPECT_EQ(Read(u"P/libkwic.so"), "library");
     EXPECT_EQ(Read(u"S/readme.txt"), "read me");
     EXPECT_EQ(Read(u"P/tool"), "program");
+}
+
+TEST_F(VersionCheckerHttps, AFullDiskInstallsNothingAndRestartsNothing) {
+    // A program far larger than the disk's room, in a small archive.
+    MakeArchive(u"b.zip", {{u"tool.exe", std::string(std::size_t{4} << 20, 'x')}});
+    Write(u"site/downloads/version8/KNUpdate8.inf",
+          "version date=2027-03-01\noverall build=8.0.0.1\nfile=a.zip sha256=" + Digest(u"a.zip") +
+              "\nfile=b.zip sha256=" + Digest(u"b.zip") + "\n");
+    Write(u"P/libkwic.so", "old library");
+    StartServer();
+    fs::copy_file(Utf16ToUtf8(kn::ProgramFolder() + u"verwatch"), Utf16ToUtf8(Path(u"P/verwatch")));
+    Write(u"steps.txt", "press Check\nwait-status 0 problem extracting the download 30\nclose\n");
+    Write(u"answers.txt", "OK\n");
+    const pid_t program =
+        SpawnOnAFullDisk({Utf16ToUtf8(Path(u"P/verwatch")), Utf16ToUtf8(base_address_)},
+                         {"LD_LIBRARY_PATH=" + Utf16ToUtf8(kn::ProgramFolder()),
+                          "KORVANE_TEST_CA_FILE=" + Utf16ToUtf8(Path(u"cert.pem")),
+                          "KORVANE_TEST_DRIVER=" + Utf16ToUtf8(Path(u"steps.txt")),
+                          "KORVANE_DIALOG_SCRIPT=" + Utf16ToUtf8(Path(u"answers.txt")),
+                          "KORVANE_DIALOG_TRANSCRIPT=" + Utf16ToUtf8(Path(u"transcript.txt"))},
+                         1 << 20);
+    ASSERT_GT(program, 0);
+    EXPECT_EQ(WaitForExit(program, kRunTimeout), 0) << Read(u"transcript.txt");
+    EXPECT_NE(Read(u"transcript.txt").find("You may need to install from"), std::string::npos)
+        << Read(u"transcript.txt");
+    EXPECT_EQ(Read(u"P/libkwic.so"), "old library");
+    EXPECT_FALSE(Exists(u"S/readme.txt"));
+    EXPECT_FALSE(Exists(u"P/tool"));
+    EXPECT_FALSE(Exists(u"started.txt"));
 }
 
 } // namespace

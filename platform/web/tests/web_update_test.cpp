@@ -109,22 +109,39 @@ TEST_F(WebUpdateCheck, AHigherBuildPartByPartIsANewVersion) {
     EXPECT_EQ(updater.NewVersionDateText(), u"01.03.2027");
 }
 
-TEST_F(WebUpdateCheck, MissingUnreadableOrTooLargeControlFilesGiveMinusOne) {
+TEST_F(WebUpdateCheck, AControlFileThatCannotBeHadGivesMinusOne) {
     TWebUpdate updater;
     updater.LocalOverallBuild = u"8.0.0.0";
     EXPECT_EQ(updater.NewVersionAvailable(), -1) << "no address";
     ASSERT_TRUE(updater.SetURL(u"file://" + Path(u"absent.inf")));
     EXPECT_EQ(updater.NewVersionAvailable(), -1);
     EXPECT_NE(updater.LastError(), u"");
+}
 
-    Write(u"odd.inf", "<html>not found</html>\n");
-    ASSERT_TRUE(updater.SetURL(u"file://" + Path(u"odd.inf")));
-    EXPECT_EQ(updater.NewVersionAvailable(), -1);
-
-    Write(u"big.inf", "version date=2027-03-01\noverall build=9.0.0.0\n" + std::string(70 * 1024, ';'));
-    ASSERT_TRUE(updater.SetURL(u"file://" + Path(u"big.inf")));
-    EXPECT_EQ(updater.NewVersionAvailable(), -1);
-    EXPECT_NE(updater.LastError().find(u"65536"), UnicodeString::npos) << Utf16ToUtf8(updater.LastError());
+TEST_F(WebUpdateCheck, AControlFileThatCameButCannotBeReadIsToldApart) {
+    const struct {
+        const char* what;
+        std::string bytes;
+        const char16_t* why;
+    } cases[] = {
+        {"a build part above 65535", "version date=2027-03-01\noverall build=8.65536.0.0\n",
+         u"overall build"},
+        {"no build line", "version date=2027-03-01\n", u"no overall build line"},
+        {"month 13", "version date=2027-13-01\noverall build=9.0.0.0\n", u"version date"},
+        {"an empty file", "", u"no version date line"},
+        {"a page of the server", "<html>not found</html>\n", u"no version date line"},
+        {"too large", "version date=2027-03-01\noverall build=9.0.0.0\n" + std::string(70 * 1024, ';'),
+         u"65536"},
+    };
+    for (const auto& c : cases) {
+        TWebUpdate updater;
+        updater.LocalOverallBuild = u"8.0.0.0";
+        Write(u"odd.inf", c.bytes);
+        ASSERT_TRUE(updater.SetURL(u"file://" + Path(u"odd.inf")));
+        EXPECT_EQ(updater.NewVersionAvailable(), kControlFileUnreadable) << c.what;
+        EXPECT_NE(updater.LastError().find(c.why), UnicodeString::npos)
+            << c.what << ": " << Utf16ToUtf8(updater.LastError());
+    }
 }
 
 TEST_F(WebUpdateCheck, OnlyHttpsAndFileAddressesAreTaken) {
@@ -242,7 +259,12 @@ protected:
         ASSERT_TRUE(updater.SetURL(u"file://" + Path(u"server/KNUpdate8.inf")));
     }
 
+    // A check, then the download, as the version checker runs them.
     void Run() {
+        updater.NewVersionAvailable();
+        Download();
+    }
+    void Download() {
         updater.DoUpdate([this] { ++pumps; });
     }
 
@@ -298,7 +320,8 @@ TEST_F(WebUpdateDownload, AFailureEndsTheRunDeletesTheArchiveAndGivesNoSuccess) 
 TEST_F(WebUpdateDownload, ABadControlFileEntryFetchesNothing) {
     Serve({{"a.zip", "first"}});
     Write(u"server/KNUpdate8.inf",
-          "file=a.zip sha256=" + Sha256Hex("first") + "\nfile=../a.zip sha256=" + Sha256Hex("first") + "\n");
+          "version date=2027-03-01\noverall build=9.0.0.0\nfile=a.zip sha256=" + Sha256Hex("first") +
+              "\nfile=../a.zip sha256=" + Sha256Hex("first") + "\n");
     Run();
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].rfind("status " + std::to_string(kUpdateErrorControlFile), 0), 0u) << events[0];
@@ -326,6 +349,45 @@ TEST_F(WebUpdateDownload, APlaceTakenByALinkIsNotADownloadFolder) {
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.back().rfind("status " + std::to_string(kUpdateErrorFolder), 0), 0u) << events.back();
     EXPECT_FALSE(std::filesystem::exists(Utf16ToUtf8(Path(u"elsewhere/a.zip"))));
+}
+
+TEST_F(WebUpdateDownload, OnlyTheCheckedControlFileOfANewerBuildIsDownloaded) {
+    const std::string newer = "version date=2027-03-01\noverall build=9.0.0.0\n";
+    const struct {
+        const char* what;
+        const char* installed;
+        // The control file the check sees and the one the download sees;
+        // empty: as served.
+        std::string at_check;
+        std::string at_download;
+        const char16_t* why;
+    } cases[] = {
+        {"the same build as installed", "9.0.0.0", "", "", u"not newer"},
+        {"an older build", "9.0.0.1", "", "", u"not newer"},
+        {"an older build at the download", "8.0.0.0", "",
+         "version date=2027-03-01\noverall build=7.0.0.0\nfile=a.zip sha256=" + Sha256Hex("first") + "\n",
+         u"changed since the check"},
+        {"another digest at the download", "8.0.0.0", "",
+         newer + "file=a.zip sha256=" + Sha256Hex("other") + "\n", u"changed since the check"},
+        {"a check that read no control file", "8.0.0.0", "no control file", "", u"changed since the check"},
+    };
+    for (const auto& c : cases) {
+        events.clear();
+        std::filesystem::remove_all(Utf16ToUtf8(Path(u"downloads")));
+        updater.LocalOverallBuild = Utf8ToUtf16(c.installed);
+        Serve({{"a.zip", "first"}});
+        const std::string served = Read(u"server/KNUpdate8.inf");
+        if (!c.at_check.empty())
+            Write(u"server/KNUpdate8.inf", c.at_check);
+        updater.NewVersionAvailable();
+        Write(u"server/KNUpdate8.inf", c.at_download.empty() ? served : c.at_download);
+        Download();
+        ASSERT_EQ(events.size(), 1u) << c.what;
+        EXPECT_EQ(events[0].rfind("status " + std::to_string(kUpdateErrorControlFile) + " ", 0), 0u)
+            << c.what << ": " << events[0];
+        EXPECT_NE(events[0].find(Utf16ToUtf8(c.why)), std::string::npos) << c.what << ": " << events[0];
+        EXPECT_FALSE(std::filesystem::exists(Utf16ToUtf8(Path(u"downloads/a.zip")))) << c.what;
+    }
 }
 
 } // namespace
