@@ -10,6 +10,7 @@
 #include "sharedbuf/sharedbuf.h"
 
 #include <atomic>
+#include <chrono>
 #include <cwctype>
 #include <fstream>
 #include <thread>
@@ -166,6 +167,67 @@ TEST_F(EngineApiTest, TwoThreadsComputingAtOnceGetTheResultsOfComputingInTurn) {
     one.join();
     two.join();
     EXPECT_EQ(wrong.load(), 0);
+}
+
+// Two threads that meet inside the library: the first is held in its
+// computation's yield procedure until the second has made its call, so the
+// second's call returns while the first is inside only when nothing
+// serialises the calls.
+struct TMeeting {
+    std::atomic<bool> inside{false};
+    std::atomic<bool> calling{false};
+    std::atomic<bool> returned{false};
+    std::atomic<bool> held{false};
+    std::atomic<bool> returned_while_inside{false};
+};
+
+template <class Predicate> bool WaitFor(Predicate done, std::chrono::milliseconds most) {
+    const auto end = std::chrono::steady_clock::now() + most;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+void HoldTheFirstYield(void* data) {
+    TMeeting& meeting = *static_cast<TMeeting*>(data);
+    if (meeting.held.exchange(true))
+        return;
+    meeting.inside = true;
+    WaitFor([&] { return meeting.calling.load(); }, std::chrono::seconds(30));
+    // An unserialised call returns within microseconds; a serialised one
+    // waits until this computation ends.
+    meeting.returned_while_inside =
+        WaitFor([&] { return meeting.returned.load(); }, std::chrono::milliseconds(500));
+}
+
+TEST_F(EngineApiTest, ACallFromASecondThreadWaitsUntilTheFirstThreadsComputationEnds) {
+    std::string text;
+    for (int i = 0; i < 20000; ++i)
+        text += "alpha beta house gamma " + std::to_string(i) + "\n";
+    Write(u"c/big.txt", text);
+    ::SetCurrentTool(tt_devodore);
+    AddFiles({u"big.txt"});
+    TMeeting meeting;
+    SetProcessMessages(&HoldTheFirstYield, &meeting);
+    std::int32_t computed = 0;
+    std::thread first([&] { computed = ComputeDevoDore(0, 0, u""); });
+    std::thread second([&] {
+        if (!WaitFor([&] { return meeting.inside.load(); }, std::chrono::seconds(30)))
+            return;
+        meeting.calling = true;
+        GetDevodoreCount();
+        meeting.returned = true;
+    });
+    first.join();
+    second.join();
+    SetProcessMessages(nullptr, nullptr);
+    ASSERT_TRUE(meeting.inside) << "the computation never yielded";
+    EXPECT_FALSE(meeting.returned_while_inside);
+    EXPECT_TRUE(meeting.returned);
+    EXPECT_EQ(computed, -1);
 }
 
 TEST_F(EngineApiTest, AStoppedComputationGivesItsFailureValueAndSaysSo) {

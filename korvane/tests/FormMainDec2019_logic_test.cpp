@@ -594,9 +594,20 @@ TEST_F(HubTest, TheLowestLParamOfADataFlagNamesNoWindow) {
     TToolWindowList& list = *ToolWindowLists[tt_zuruvizo];
     Command(4601, tt_zuruvizo, static_cast<std::int32_t>(prominor));
     // Any process of the user may post it; it has no positive counterpart.
-    Command(4600, tt_zuruvizo, INT32_MIN);
+    // Its magnitude, 2^31, is a handle no process can have (process numbers
+    // stay below 2^22); a list entry under it shows that the flag went there
+    // and nowhere else.
+    constexpr HWND kMagnitudeOfTheLowest = 0x80000000u;
+    list.AddAWindow(kMagnitudeOfTheLowest);
     Command(4601, tt_zuruvizo, INT32_MIN);
+    ASSERT_GE(list.IndexOfAWindow(kMagnitudeOfTheLowest), 0);
+    EXPECT_FALSE(list.Holder(list.IndexOfAWindow(kMagnitudeOfTheLowest))->EmptyOfData);
+    Command(4600, tt_zuruvizo, INT32_MIN);
+    EXPECT_TRUE(list.Holder(list.IndexOfAWindow(kMagnitudeOfTheLowest))->EmptyOfData);
+    Command(4601, tt_zuruvizo, INT32_MIN);
+    EXPECT_FALSE(list.Holder(list.IndexOfAWindow(kMagnitudeOfTheLowest))->EmptyOfData);
     EXPECT_FALSE(list.Holder(list.IndexOfAWindow(prominor))->EmptyOfData);
+    list.Delete(list.IndexOfAWindow(kMagnitudeOfTheLowest));
     // A negative window is taken by its magnitude.
     Command(4600, tt_zuruvizo, -static_cast<std::int32_t>(prominor));
     EXPECT_TRUE(list.Holder(list.IndexOfAWindow(prominor))->EmptyOfData);

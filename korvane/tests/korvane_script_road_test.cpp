@@ -247,5 +247,31 @@ TEST_F(KorvaneScriptRoadTest, AFailingLineAndAMissingScriptGiveTheirExitStatus) 
     EXPECT_NE(missing.err.find("missing.txt"), std::string::npos) << missing.err;
 }
 
+TEST_F(KorvaneScriptRoadTest, AZudedevanceJobOverMixedTextsRunsWithoutAnyBox) {
+    // A new account: without a settings file of its own in the suite folder,
+    // the first run's copy of the settings has nothing to ask about.
+    fs::remove(Suite() + "/korvane.ini");
+    // One text in each form: the system code page, UTF-8 with its mark, and
+    // UTF-16 with its mark; the window would warn of the mix.
+    fs::create_directories(Work() + "/mixed");
+    test_support::WriteFileWhole(Work() + "/mixed/ansi.txt", "caf\xE9 love and more\r\n");
+    test_support::WriteFileWhole(Work() + "/mixed/utf8.txt", "\xEF\xBB\xBFna\xC3\xAFve love\r\n");
+    std::string utf16 = "\xFF\xFE";
+    for (const char c : std::string("old love song\r\n"))
+        utf16 += std::string{c, '\0'};
+    test_support::WriteFileWhole(Work() + "/mixed/utf16.txt", utf16);
+    test_support::WriteFileWhole(Work() + "/mixed.txt",
+                                 "Tindral output=\"out/love.tdr\" corpus=\"mixed/*.txt\" node=\"love\"\n");
+
+    const TScriptRunResult run = RunScript("mixed.txt");
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    const std::vector<std::string> expected = {"*** Tindral ***", "\t3 files loaded", "\tentries: 3 found",
+                                               "\tout/love.tdr saved OK", "****** FINISHED ******"};
+    EXPECT_EQ(run.Lines(), expected) << run.out;
+    // A box nobody can answer is written to standard error as it is taken.
+    EXPECT_EQ(run.err.find("message box"), std::string::npos) << run.err;
+    EXPECT_TRUE(fs::exists(Work() + "/out/love.tdr"));
+}
+
 } // namespace
 } // namespace kn

@@ -37,12 +37,24 @@ TEST(Instance, NamesOfDifferentInstancesAndBlocksNeverMeet) {
         std::string block_b;
     };
     for (const Case& c : {Case{own, "b-c", own + "-b", "c"}, Case{own + "-x", "y-z", own + "-x-y", "z"}}) {
+        const auto object_name = [](const std::string& instance, const std::string& block) {
+            ScopedEnv scoped("KORVANE_INSTANCE", instance);
+            return SharedMemoryObjectName(block);
+        };
+        EXPECT_NE(object_name(c.instance_a, c.block_a), object_name(c.instance_b, c.block_b))
+            << c.instance_a << " / " << c.block_a;
         SharedMemory first;
         SharedMemory second;
         OpenUnder(c.instance_a.c_str(), c.block_a, first, 1);
         OpenUnder(c.instance_b.c_str(), c.block_b, second, 2);
         EXPECT_TRUE(second.Created()) << c.instance_b << " / " << c.block_b;
-        EXPECT_EQ(first.Data()[0], 1) << c.instance_a << " / " << c.block_a;
+        // Opened again by its name, the first block is still the one the
+        // first instance holds, not one the second made in its place.
+        SharedMemory again;
+        OpenUnder(c.instance_a.c_str(), c.block_a, again, 3);
+        EXPECT_FALSE(again.Created()) << c.instance_a << " / " << c.block_a;
+        EXPECT_EQ(first.Data()[0], 3) << c.instance_a << " / " << c.block_a;
+        EXPECT_EQ(second.Data()[0], 2) << c.instance_b << " / " << c.block_b;
     }
 }
 
@@ -50,18 +62,23 @@ TEST(Instance, RemovingAnInstanceLeavesTheBlocksOfAnotherWhoseNameItBegins) {
     const std::string own = InstanceName();
     SharedMemory other;
     OpenUnder((own + "-b").c_str(), "c", other, 7);
+    // The instance's own blocks, one of them with a "-" in its name, which
+    // the removal must take for its own all the same.
     SharedMemory mine;
     OpenUnder(own.c_str(), "d", mine, 8);
+    SharedMemory mine_with_dash;
+    OpenUnder(own.c_str(), "e-f", mine_with_dash, 9);
     const std::string other_object = "/dev/shm" + [&] {
         ScopedEnv scoped("KORVANE_INSTANCE", own + "-b");
         return SharedMemoryObjectName("c");
     }();
-    const std::string my_object = "/dev/shm" + SharedMemoryObjectName("d");
+    for (const char* block : {"d", "e-f"})
+        ASSERT_TRUE(fs::exists("/dev/shm" + SharedMemoryObjectName(block))) << block;
     ASSERT_TRUE(fs::exists(other_object));
-    ASSERT_TRUE(fs::exists(my_object));
 
     RemoveInstanceFolders();
-    EXPECT_FALSE(fs::exists(my_object));
+    for (const char* block : {"d", "e-f"})
+        EXPECT_FALSE(fs::exists("/dev/shm" + SharedMemoryObjectName(block))) << block;
     EXPECT_TRUE(fs::exists(other_object));
     ScopedEnv scoped("KORVANE_INSTANCE", own + "-b");
     RemoveInstanceFolders();

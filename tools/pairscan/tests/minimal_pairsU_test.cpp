@@ -179,18 +179,46 @@ TEST_F(MinimalPairsWindowTest, AFailureWhileTheLinesAreExaminedNamesTheInput) {
 }
 
 TEST_F(MinimalPairsWindowTest, AListThatCannotBeLoadedGivesThePlatformsMessage) {
-    SetUpW();
-    Write("locked.txt", kWordList);
-    fs::permissions(Path("locked.txt"), fs::perms::none);
-    if (std::ifstream(Path("locked.txt")).good())
-        GTEST_SKIP() << "this user reads any file";
-    form_->ElFileNameEditInput->SetText(U("locked.txt"));
-    const std::vector<ShownMessageBox> shown = Compute({mrOk, mrOk, mrOk});
-    ASSERT_GE(shown.size(), 2u);
-    EXPECT_EQ(shown.back().Icon, TMsgDlgIcon::Error);
-    EXPECT_NE(shown.back().Text.find(u"locked.txt"), UnicodeString::npos) << Utf16ToUtf8(shown.back().Text);
-    EXPECT_TRUE(form_->ButtonCompute->Enabled());
-    EXPECT_FALSE(fs::exists(Path("out.txt")));
+    // The list is there when Compute looks for it and while the columns are
+    // chosen; then, before it is loaded, it is gone or a folder stands in
+    // its place. Neither depends on file modes, which do not stop every user.
+    struct Case {
+        const char* what;
+        void (*take_away)(const std::string& path);
+        const char16_t* reason;
+    };
+    const Case cases[] = {
+        {"vanished", [](const std::string& path) { fs::remove(path); }, u"No such file or directory"},
+        {"a folder in its place",
+         [](const std::string& path) {
+             fs::remove(path);
+             fs::create_directory(path);
+         },
+         u"Is a directory"},
+    };
+    for (const Case& c : cases) {
+        SetUpW();
+        fs::remove_all(Path("gone.txt"));
+        Write("gone.txt", kWordList);
+        form_->ElFileNameEditInput->SetText(U("gone.txt"));
+        const std::string path = Path("gone.txt");
+        SetMessageBoxTestListener([&](const ShownMessageBox& entry) {
+            if (entry.Title == Utf8ToUtf16(kColumnsDialog))
+                c.take_away(path);
+        });
+        const std::vector<ShownMessageBox> shown = Compute({mrOk, mrOk, mrOk});
+        SetMessageBoxTestListener(nullptr);
+        // The dialog's preview finds nothing to show, then the load gives
+        // the platform's message with its reason.
+        ASSERT_EQ(shown.size(), 3u) << c.what;
+        EXPECT_EQ(shown[0].Title, Utf8ToUtf16(kColumnsDialog)) << c.what;
+        EXPECT_EQ(shown[1].Icon, TMsgDlgIcon::Error) << c.what;
+        EXPECT_EQ(shown[2].Icon, TMsgDlgIcon::Error) << c.what;
+        EXPECT_EQ(shown[2].Text, u"Cannot open file \"" + U("gone.txt") + u"\". " + c.reason)
+            << c.what << ": " << Utf16ToUtf8(shown[2].Text);
+        EXPECT_TRUE(form_->ButtonCompute->Enabled()) << c.what;
+        EXPECT_FALSE(fs::exists(Path("out.txt"))) << c.what;
+    }
 }
 
 TEST_F(MinimalPairsWindowTest, AStartOfZeroComparesFromTheFirstLetter) {
