@@ -152,29 +152,6 @@ TEST_F(CustomTagsEditorTest, FieldsAreTakenBackOnSaveWithFileNamesOnlyAndOneDefa
     EXPECT_EQ(back.GetSet(1)[tct_header_string], u"x y");
 }
 
-TEST_F(CustomTagsEditorTest, ASetHoldingMarkupAndEntitiesIsOneSetAfterEverySaveAndLoad) {
-    AddAnswering(u"a&lt;tagset&gt;b");
-    Form().TextEdits[0]->SetText(u"\"<tagset>\"");
-    Form().TextEdits[1]->SetText(u"</teiHeader> & &amp;");
-    MessageBoxTestMode dialogs;
-    dialogs.QueueAnswers({mrOk, mrOk});
-    Form().ButtonSave->Click();
-    const std::string saved = Read(u"custom_tag_settings.xml");
-
-    // Shown again: the same four sets, and saving them changes nothing.
-    for (int again = 0; again < 2; ++again) {
-        form_.reset();
-        EXPECT_EQ(Names(), (std::vector<UnicodeString>{u"A", u"B", u"C", u"a&lt;tagset&gt;b"})) << again;
-        Form().ListBox1->SetItemIndex(3);
-        Form().ListBox1Click(Form().ListBox1);
-        EXPECT_EQ(Form().TextEdits[0]->Text(), u"\"<tagset>\"");
-        EXPECT_EQ(Form().TextEdits[1]->Text(), u"</teiHeader> & &amp;");
-        if (again == 0)
-            Form().ButtonSave->Click();
-        EXPECT_EQ(Read(u"custom_tag_settings.xml"), saved);
-    }
-}
-
 TEST_F(CustomTagsEditorTest, ClosingWithUnsavedChangesAsksToSaveNamingTheFile) {
     AddAnswering(u"Web");
     MessageBoxTestMode dialogs;

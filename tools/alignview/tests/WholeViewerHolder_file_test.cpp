@@ -124,6 +124,10 @@ TEST_F(AlignerFile, ADocumentWithoutLanguagesReadsBackAsSaved) {
     doc->fspare_SearchStrings->AddedSearchWords(u"cat");
     ASSERT_TRUE(doc->SaveToFile(Path("empty.ali"), 0, 0, 0));
     const std::string saved = ReadFile("empty.ali");
+    // The block is the plain count 0 that every release reads, then the
+    // saved search list's count: no version follows.
+    constexpr size_t kEmptyBlockAt = 57 + 464 + 4 + 124 + 4;
+    EXPECT_EQ(saved.substr(kEmptyBlockAt, 8), Int32Bytes(0) + Int32Bytes(1));
 
     auto back = NewDoc(lt_aligner_list);
     back->AlignerModified = true;
