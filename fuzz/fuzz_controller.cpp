@@ -51,6 +51,20 @@ void ZipTree(std::string_view bytes) {
     unzipper.TextFileNumbersStemmingFrom(TFileItemPlusLevel{});
 }
 
+// The sets read, written and read again come back unchanged: no value is
+// written in a form that reads as an element or as another value.
+void CustomTagSets(std::string_view bytes) {
+    TCustomTagList tags;
+    tags.GetCustomTagSetsFromText(Utf8ToUtf16(std::string(bytes)));
+    TCustomTagList again;
+    again.GetCustomTagSetsFromText(tags.ToText());
+    if (again.Count() != tags.Count())
+        std::abort();
+    for (int i = 0; i < tags.Count(); ++i)
+        if (again.GetSet(i) != tags.GetSet(i))
+            std::abort();
+}
+
 // Every line of the script read as the runner reads it, parsed only: a job
 // run would write wherever the input says.
 void ScriptJobs(std::string_view bytes) {
@@ -79,11 +93,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case 1:
             RemoteSession(input.Rest());
             break;
-        case 2: {
-            TCustomTagList tags;
-            tags.GetCustomTagSetsFromText(Utf8ToUtf16(std::string(input.Rest())));
+        case 2:
+            CustomTagSets(input.Rest());
             break;
-        }
         case 3: {
             TDownLoadsList downloads;
             downloads.LoadFromFile(fuzz::WriteFile(u"fuzz_downloads.txt", input.Rest()));

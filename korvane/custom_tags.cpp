@@ -6,8 +6,10 @@
 #include "platform/rtl/sysutils.h"
 #include "sharedbuf/sharedbuf_records.h"
 
+#include <algorithm>
 #include <climits>
 #include <exception>
+#include <string_view>
 
 namespace kn {
 
@@ -19,6 +21,13 @@ constexpr const char16_t* kFieldNames[kCustomTagFieldCount] = {
     u"paragraph_end", u"heading_begin", u"heading_end",    u"section_begin",    u"section_end"};
 
 constexpr char16_t kTagSet[] = u"<tagset>";
+constexpr std::u16string_view kTagSetName = u"tagset";
+constexpr std::size_t kLongestElementName = [] {
+    std::size_t longest = kTagSetName.size();
+    for (const char16_t* name : kFieldNames)
+        longest = std::max(longest, std::char_traits<char16_t>::length(name));
+    return longest;
+}();
 constexpr char16_t kRoot[] = u"<Kvane_custom_tags>";
 
 // "<x>" closed: "</x>".
@@ -31,14 +40,19 @@ UnicodeString FileNameIn(const UnicodeString& folder) {
 }
 
 // An "&" becomes "&amp;" so that a value holding entity-like text reads
-// back as written; then each character of the entity table becomes its
-// entity.
+// back as written, and a double quote "&quot;" so that a value enclosed in
+// quotes keeps them (the reader drops quotes the file puts around a value);
+// then each character of the entity table becomes its entity.
 UnicodeString WithEntities(const UnicodeString& value) {
     const TEntityRecList& table = Global_EntityRecList();
     UnicodeString out;
     for (char16_t c : value) {
         if (c == u'&') {
             out += u"&amp;";
+            continue;
+        }
+        if (c == u'"') {
+            out += u"&quot;";
             continue;
         }
         bool replaced = false;
@@ -81,8 +95,8 @@ UnicodeString DecodedText(std::u16string_view text) {
         }
         if (decoded)
             continue;
-        const std::size_t end = rest.find(u';');
-        if (end != std::u16string_view::npos && end < kLongestReference) {
+        const std::size_t end = rest.substr(0, kLongestReference).find(u';');
+        if (end != std::u16string_view::npos) {
             const std::u16string_view reference = rest.substr(0, end + 1);
             const UnicodeString character = DecodeHtmlEntities(reference);
             if (character != reference) {
@@ -96,23 +110,47 @@ UnicodeString DecodedText(std::u16string_view text) {
     return out;
 }
 
-UnicodeString FieldOfBlock(std::u16string_view block, TCustomtagtype field) {
-    const UnicodeString open = CustomTagElement(field);
-    const UnicodeString close = SwitchedOff(open);
-    UnicodeString value;
-    std::size_t from = 0;
-    while (true) {
-        const std::size_t start = block.find(open, from);
-        if (start == std::u16string_view::npos)
-            break;
-        const std::size_t value_start = start + open.size();
-        const std::size_t end = block.find(close, value_start);
-        if (end == std::u16string_view::npos)
-            break;
-        value = UnicodeString(block.substr(value_start, end - value_start));
-        from = end + close.size();
+// One element of the file: "<tagset>", a field's "<name>" and so on, or
+// their closing forms.
+struct Element {
+    static constexpr int kTagSet = -1;
+    static constexpr int kNone = -2;
+    int field = kNone; // a TCustomtagtype, kTagSet or kNone
+    bool closing = false;
+    std::size_t length = 0;
+};
+
+// The element that starts at text[at], a "<"; kNone when none does. It looks
+// no further than the longest element name, so that finding every element
+// of a file is one pass over it.
+Element ElementAt(std::u16string_view text, std::size_t at) {
+    Element element;
+    std::size_t name_at = at + 1;
+    if (name_at < text.size() && text[name_at] == u'/') {
+        element.closing = true;
+        ++name_at;
     }
-    return value;
+    const std::u16string_view window = text.substr(std::min(name_at, text.size()), kLongestElementName + 1);
+    const std::size_t name_length = window.find(u'>');
+    if (name_length == std::u16string_view::npos)
+        return element;
+    const std::u16string_view name = window.substr(0, name_length);
+    if (name == kTagSetName)
+        element.field = Element::kTagSet;
+    for (int f = 0; f < kCustomTagFieldCount && element.field == Element::kNone; ++f)
+        if (name == kFieldNames[f])
+            element.field = f;
+    element.length = name_at + name_length + 1 - at;
+    return element;
+}
+
+// A field's value as the file holds it: quotes that enclose it are not part
+// of it (a quote the writer stores is an entity), and its entities become
+// their characters.
+UnicodeString FieldValue(std::u16string_view stored) {
+    if (stored.size() >= 2 && stored.front() == u'"' && stored.back() == u'"')
+        stored = stored.substr(1, stored.size() - 2);
+    return DecodedText(stored);
 }
 
 } // namespace
@@ -165,37 +203,85 @@ void TCustomTagList::Delete(int n) {
     chosen_set = IndexAfterDeleting(chosen_set, n);
 }
 
+namespace {
+
+// The sets of a file's text, found in one pass over its elements. A set
+// runs from "<tagset>" to its closing form, the next "<tagset>" or the end
+// of the text. In a set, an opening element and the next closing form of the
+// same element enclose a field's value (a later one replaces it); the
+// entities of a value are decoded only once it is found, so that no decoded
+// text is ever taken for an element.
+class SetsReader {
+public:
+    explicit SetsReader(std::u16string_view text) : text_(text) {}
+
+    // The sets in file order, and the index of the first whose default is
+    // "YES" (-1 when none).
+    int ReadInto(std::vector<TCustomTagArray>& sets) {
+        sets_ = &sets;
+        for (std::size_t at = text_.find(u'<'); at != std::u16string_view::npos;
+             at = text_.find(u'<', at + 1)) {
+            const Element element = ElementAt(text_, at);
+            if (element.field == Element::kTagSet)
+                TagSet(element.closing);
+            else if (element.field != Element::kNone && in_set_)
+                Field(element, at);
+        }
+        EndSet();
+        return default_set_;
+    }
+
+private:
+    void TagSet(bool closing) {
+        EndSet();
+        if (closing)
+            return;
+        in_set_ = true;
+        opened_at_.fill(std::u16string_view::npos);
+        stored_.fill({});
+    }
+
+    void Field(const Element& element, std::size_t at) {
+        std::size_t& opened_at = opened_at_[static_cast<std::size_t>(element.field)];
+        if (!element.closing) {
+            if (opened_at == std::u16string_view::npos)
+                opened_at = at + element.length;
+        } else if (opened_at != std::u16string_view::npos) {
+            stored_[static_cast<std::size_t>(element.field)] = text_.substr(opened_at, at - opened_at);
+            opened_at = std::u16string_view::npos;
+        }
+    }
+
+    void EndSet() {
+        if (!in_set_)
+            return;
+        in_set_ = false;
+        if (default_set_ < 0 && stored_[tct_default] == u"YES")
+            default_set_ = static_cast<int>(sets_->size());
+        TCustomTagArray fields;
+        for (std::size_t f = 0; f < fields.size(); ++f)
+            fields[f] = FieldValue(stored_[f]);
+        sets_->push_back(std::move(fields));
+    }
+
+    std::u16string_view text_;
+    std::vector<TCustomTagArray>* sets_ = nullptr;
+    bool in_set_ = false;
+    // Where the value of a field opened and not yet closed starts.
+    std::array<std::size_t, kCustomTagFieldCount> opened_at_{};
+    // Each field's value as the file holds it.
+    std::array<std::u16string_view, kCustomTagFieldCount> stored_{};
+    int default_set_ = -1;
+};
+
+} // namespace
+
 int TCustomTagList::GetCustomTagSetsFromText(const UnicodeString& file_text) {
     Clear();
     chosen_set = -1;
-    int result = -1;
     if (Global_EntityRecList().Count() == 0)
         CreateDefaultEntityList();
-    const UnicodeString text = DecodedText(file_text);
-    const UnicodeString close = SwitchedOff(kTagSet);
-    std::size_t from = 0;
-    while (true) {
-        const std::size_t hit = text.find(kTagSet, from);
-        if (hit == UnicodeString::npos)
-            break;
-        from = hit + 1;
-        const std::size_t start = hit + std::char_traits<char16_t>::length(kTagSet);
-        std::size_t end = text.find(close, start);
-        if (end == UnicodeString::npos)
-            end = text.size();
-        const std::u16string_view block = std::u16string_view(text).substr(start, end - start);
-        TCustomTagArray fields;
-        for (int f = 0; f < kCustomTagFieldCount; ++f) {
-            UnicodeString value = FieldOfBlock(block, static_cast<TCustomtagtype>(f));
-            if (f == tct_default && value == u"YES" && result < 0)
-                result = Count();
-            if (value.size() >= 2 && value.front() == u'"' && value.back() == u'"')
-                value = value.substr(1, value.size() - 2);
-            fields[static_cast<std::size_t>(f)] = std::move(value);
-        }
-        sets_.push_back(std::move(fields));
-    }
-    return result;
+    return SetsReader(file_text).ReadInto(sets_);
 }
 
 int TCustomTagList::GetCustomTagSetsFromFile(const UnicodeString& folder) {

@@ -4,8 +4,11 @@
 #include "sharedbuf/sharedbuf.h"
 #include "sharedbuf/sharedbuf_records.h"
 
+#include <algorithm>
 #include <climits>
+#include <ctime>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace kn {
 namespace {
@@ -47,6 +50,102 @@ TEST_F(CustomTags, EveryFieldSurvivesASaveAndAReload) {
     EXPECT_EQ(back.GetSet(1), Set(u"Second", u"YES"));
 }
 
+TEST_F(CustomTags, ValuesHoldingMarkupAmpersandsAndQuotesComeBackFromEverySave) {
+    // Each value is a set's name and one of its markers, beside a plain set.
+    const UnicodeString values[] = {
+        u"a&lt;tagset&gt;b",
+        u"a<tagset>b</tagset>c",
+        u"</name><name>x",
+        u"<default>YES</default>",
+        u"\"quoted\"",
+        u"\"",
+        u"\"\"",
+        u"&quot;",
+        u"&amp;lt;",
+        u"& ; &#; &#x;",
+        u"AT&T's \"<b>\"",
+        u"&#60;tagset&#62;",
+    };
+    TCustomTagList list;
+    for (const UnicodeString& value : values) {
+        TCustomTagArray set = Set(value, u"NO");
+        set[tct_sentence_end] = value;
+        list.Add(set);
+        list.Add(Set(u"plain", u"NO"));
+    }
+    ASSERT_TRUE(list.SavedToText(folder_));
+    const std::string first_file = Read(kCustomTagSettingsFileName);
+
+    // Read and saved again twice: the same sets and the same file each time.
+    for (int round = 0; round < 2; ++round) {
+        TCustomTagList back;
+        EXPECT_EQ(back.GetCustomTagSetsFromFile(folder_), -1);
+        ASSERT_EQ(back.Count(), list.Count()) << "round " << round;
+        for (int i = 0; i < list.Count(); ++i)
+            EXPECT_EQ(back.GetSet(i), list.GetSet(i)) << Utf16ToUtf8(list.GetSet(i)[tct_name]);
+        ASSERT_TRUE(back.SavedToText(folder_));
+        EXPECT_EQ(Read(kCustomTagSettingsFileName), first_file) << "round " << round;
+    }
+}
+
+// The seconds of this thread's processor time that reading the folder's file
+// `rounds` times takes: the least of three tries, as other work on the
+// machine only adds to it.
+double SecondsToRead(const UnicodeString& folder, int rounds) {
+    double least = 1e9;
+    for (int i = 0; i < 3; ++i) {
+        timespec start{}, end{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
+        for (int round = 0; round < rounds; ++round) {
+            TCustomTagList list;
+            list.GetCustomTagSetsFromFile(folder);
+        }
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
+        least =
+            std::min(least, double(end.tv_sec - start.tv_sec) + double(end.tv_nsec - start.tv_nsec) * 1e-9);
+    }
+    return least;
+}
+
+TEST_F(CustomTags, ReadingTakesTimeInProportionToTheFile) {
+    // Texts that once made every element start a search to the file's end.
+    const struct {
+        const char* what;
+        std::u16string head, unit;
+    } cases[] = {
+        {"unclosed set starts", u"", u"<tagset>"},
+        {"unclosed field starts", u"<tagset>", u"<name>"},
+        {"unclosed set and field starts", u"", u"<tagset><tag_exclude_file>"},
+        {"ampersands without a semicolon", u"<tagset><name>", u"&"},
+        {"brackets without an element", u"<tagset>", u"<"},
+    };
+    // A UTF-16 file of `kilobytes` kilobytes: the head, then units.
+    auto file_of = [this](const std::u16string& head, const std::u16string& unit, std::size_t kilobytes) {
+        std::u16string text = u"\uFEFF" + head;
+        while (text.size() * 2 < kilobytes * 1024)
+            text += unit;
+        std::string bytes;
+        for (char16_t c : text)
+            bytes += {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+        Write(kCustomTagSettingsFileName, bytes.substr(0, kilobytes * 1024));
+    };
+    for (const auto& c : cases) {
+        file_of(c.head, c.unit, 16);
+        // Enough readings that the small file's time is well above the
+        // clock's grain; the large file is read as often.
+        int rounds = 1;
+        while (SecondsToRead(folder_, rounds) < 0.02)
+            rounds *= 2;
+        const double small = SecondsToRead(folder_, rounds);
+        file_of(c.head, c.unit, 64);
+        const double large = SecondsToRead(folder_, rounds);
+        // A file four times as long: four times the work when reading is
+        // linear, sixteen times when it is quadratic.
+        EXPECT_LT(large / small, 8.0)
+            << c.what << ": " << small << " s, then " << large << " s, " << rounds << " readings each";
+    }
+}
+
 TEST_F(CustomTags, TheFileIsLaidOutOneElementALine) {
     TCustomTagList list;
     list.Add(Set(u"A<B", u"NO"));
@@ -75,6 +174,11 @@ TEST_F(CustomTags, ReadingTakesTheLastElementStripsQuotesAndTheFirstYesIsTheDefa
          1,
          {u"", u"<x>"}},
         {u"no sets here", -1, {}},
+        // A set left open ends where the next begins; so does a field's
+        // element left open, with its set.
+        {u"<tagset><name>a</name><tagset><default>YES</default><name>b</name></tagset>", 1, {u"a", u"b"}},
+        {u"<tagset><name>a</name><name>b</tagset><name>c</name>", -1, {u"a"}},
+        {u"<tagset><name>a<name>b</name>c</name></tagset>", -1, {u"a<name>b"}},
     };
     for (const auto& c : cases) {
         TCustomTagList list;
