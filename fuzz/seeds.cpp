@@ -44,6 +44,7 @@
 #include "sharedbuf/sharedbuf_layout.h"
 #include "sharedbuf/sharedbuf_records.h"
 #include "sharedbuf/sharedbuf_tables.h"
+#include "tools/alignview/WholeViewerHolder.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -995,6 +996,26 @@ void ControllerSeeds() {
                  u""));
 }
 
+// Aligned files as the aligner saves them: two languages with lines and a
+// search word, and a document without languages.
+void AlignerSeeds() {
+    current_tool_var = tt_viewer_aligner;
+    const UnicodeString file = Utf8ToUtf16(TempFolder()) + u"/seed.ali";
+    T_WholeViewerHolder doc(nullptr, nullptr, 2, nullptr, nullptr, nullptr, {}, lt_aligner_list);
+    if (doc.SaveToFile(file, 0, 0, 0))
+        Add("viewers", "aligned_empty", Choice({3}), FileBytes(file));
+    auto& store = *doc.DataManager;
+    for (TAlignerTabs tab : {tat_paras, tat_sents})
+        for (int lang = 0; lang < 2; ++lang) {
+            store.Rec(tab, lang).lang_and_fname_RTL.filename = lang == 0 ? u"en.txt" : u"fr.txt";
+            store.Lines(tab, lang).Add(lang == 0 ? u"One." : u"Un.");
+        }
+    store.languages = 2;
+    store.Searches(tat_paras, 0).AddedSearchWords(u"one");
+    if (doc.SaveToFile(file, 0, 0, 0))
+        Add("viewers", "aligned", Choice({3}), FileBytes(file));
+}
+
 } // namespace
 } // namespace kn::fuzz
 
@@ -1029,6 +1050,7 @@ int main(int argc, char** argv) {
     SettingsSeeds();
     TypedSeeds();
     ControllerSeeds();
+    AlignerSeeds();
     const std::filesystem::path root(argv[1]);
     for (const Seed& seed : seeds) {
         const std::filesystem::path folder = root / seed.harness;

@@ -31,6 +31,29 @@ UnicodeString ReadLimitedString(TStream& Stream) {
     return ReadAStringFittingStream(Stream, global_string_safety_limit);
 }
 
+// Whether the stream, from `at`, holds a search list that ends the file.
+bool SearchListEndsTheStreamFrom(TStream& Stream, int64_t at) {
+    Stream.SetPosition(at);
+    TSearchWordItems searches;
+    return searches.ReadFromStream(Stream) && Stream.Position() == Stream.Size();
+}
+
+// A document without languages was once written as a count of 0 followed
+// by the block version, which reads as an older file's plain count and
+// leaves the version where the saved search list belongs. Such a file is
+// told from an older one by what follows the count: a version (21 or more)
+// and then a search list that ends the file; an older file has nothing
+// there, or a search list that ends the file at once.
+bool NoLanguagesAndAVersionFollow(TStream& Stream) {
+    const int64_t at = Stream.Position();
+    int32_t version = 0;
+    const bool follow = Stream.ReadWhole(&version, 4) && version >= kAlignerBlockVersion &&
+                        !SearchListEndsTheStreamFrom(Stream, at) &&
+                        SearchListEndsTheStreamFrom(Stream, at + 4);
+    Stream.SetPosition(at);
+    return follow;
+}
+
 } // namespace
 
 bool TAlignerStringlistLangAndColourManager::OneLanguageReadOrSaved(TAlignerTabs tab, int32_t lang,
@@ -81,6 +104,13 @@ bool TAlignerStringlistLangAndColourManager::OneLanguageReadOrSaved(TAlignerTabs
 
 bool TAlignerStringlistLangAndColourManager::SaveToStream(TStream& Stream) {
     version_number = std::max(kAlignerBlockVersion, version_number);
+    // A negative count announces the version; with no languages there is
+    // none to negate, and the plain count 0 of the older layout, with no
+    // version, reads back as the same empty block.
+    if (languages == 0) {
+        const int32_t none = 0;
+        return Stream.WriteWhole(&none, 4);
+    }
     const int32_t negated = -languages;
     if (!Stream.WriteWhole(&negated, 4) || !Stream.WriteWhole(&version_number, 4))
         return false;
@@ -100,6 +130,8 @@ bool TAlignerStringlistLangAndColourManager::ReadFromStream(TStream& Stream) {
         if (count == INT32_MIN || !Stream.ReadWhole(&version, 4))
             return false;
         count = -count;
+    } else if (count == 0 && NoLanguagesAndAVersionFollow(Stream)) {
+        Stream.ReadWhole(&version, 4);
     }
     if (count > kAlignerLanguages)
         return false;

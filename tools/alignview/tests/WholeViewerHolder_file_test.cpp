@@ -119,6 +119,28 @@ TEST_F(AlignerFile, ADocumentReadsBackAsSaved) {
     EXPECT_EQ(back->MainFile.ListType, lt_aligner_list);
 }
 
+TEST_F(AlignerFile, ADocumentWithoutLanguagesReadsBackAsSaved) {
+    auto doc = NewDoc(lt_aligner_list);
+    doc->fspare_SearchStrings->AddedSearchWords(u"cat");
+    ASSERT_TRUE(doc->SaveToFile(Path("empty.ali"), 0, 0, 0));
+    const std::string saved = ReadFile("empty.ali");
+    // The block is the plain count 0 that every release reads, then the
+    // saved search list's count: no version follows.
+    constexpr size_t kEmptyBlockAt = 57 + 464 + 4 + 124 + 4;
+    EXPECT_EQ(saved.substr(kEmptyBlockAt, 8), Int32Bytes(0) + Int32Bytes(1));
+
+    auto back = NewDoc(lt_aligner_list);
+    back->AlignerModified = true;
+    ASSERT_TRUE(ReadBack(*back, "empty.ali").b1);
+    EXPECT_FALSE(back->AlignerModified);
+    EXPECT_EQ(back->languages_in_use(), 0);
+    ASSERT_EQ(back->fspare_SearchStrings->Count(), 1);
+    EXPECT_EQ(back->fspare_SearchStrings->GetSWR(0).typed_in_text, u"cat");
+    // Saved again, the same file.
+    ASSERT_TRUE(back->SaveToFile(Path("again.ali"), 0, 0, 0));
+    EXPECT_EQ(ReadFile("again.ali"), saved);
+}
+
 TEST_F(AlignerFile, AViewerFileReadsBackAsAViewerList) {
     ASSERT_TRUE(SmallDoc()->SaveToFile(Path("v.vwr"), 0, 0, 0));
     EXPECT_EQ(ReadFile("v.vwr").substr(16, 14), "\x0DViewer List32");
@@ -187,6 +209,44 @@ TEST_F(AlignerOldFile, BlockVersionFiveHasSearchListsButNoDrawingRecord) {
     ASSERT_EQ(doc->DataManager->Searches(tat_paras, 0).Count(), 1);
     EXPECT_EQ(doc->DataManager->Searches(tat_paras, 0).GetHitsFound(0), 3);
     EXPECT_EQ(AllLines(doc->DataManager->Lines(tat_sents, 0)), (std::vector<UnicodeString>{u"S"}));
+}
+
+TEST_F(AlignerOldFile, ABlockOfNoLanguagesWithAVersionIsToldFromAnOlderPlainCountOfNone) {
+    // Saved search lists: the count, then one stream string per word.
+    const auto searches = [](std::initializer_list<std::string> words) {
+        std::string list = Int32Bytes(static_cast<std::int32_t>(words.size()));
+        for (const std::string& word : words)
+            list += Int32Bytes(static_cast<std::int32_t>(word.size())) + Utf16Bytes(word);
+        return list;
+    };
+    const std::initializer_list<std::string> twenty_one = {"a", "b", "c", "d", "e", "f", "g",
+                                                           "h", "i", "j", "k", "l", "m", "n",
+                                                           "o", "p", "q", "r", "s", "t", "u"};
+    const struct {
+        const char* what;
+        std::string file;
+        std::int32_t block_version;
+        int saved_searches;
+    } cases[] = {
+        // As a document without languages was once saved: the block's
+        // version after the count 0.
+        {"a version, no saved searches", Head(21) + Int32Bytes(0) + Int32Bytes(21) + searches({}), 21, 0},
+        {"a version and a saved search", Head(21) + Int32Bytes(0) + Int32Bytes(22) + searches({"dog\t3\t0"}),
+         22, 1},
+        // Older files: the plain count 0.
+        {"older, without a saved search list", Head(19) + Int32Bytes(0), 0, 0},
+        {"older, no saved searches", Head(20) + Int32Bytes(0) + searches({}), 0, 0},
+        {"older, twenty-one saved searches", Head(20) + Int32Bytes(0) + searches(twenty_one), 0, 21},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile("none.ali", c.file);
+        auto doc = NewDoc(lt_aligner_list);
+        ASSERT_TRUE(ReadBack(*doc, "none.ali").b1);
+        EXPECT_EQ(doc->languages_in_use(), 0);
+        EXPECT_EQ(doc->DataManager->version_number, c.block_version);
+        EXPECT_EQ(doc->fspare_SearchStrings->Count(), c.saved_searches);
+    }
 }
 
 TEST_F(AlignerOldFile, SettingsVersionNineteenHasNoSavedSearchList) {
