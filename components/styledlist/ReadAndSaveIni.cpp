@@ -75,11 +75,13 @@ bool TryReadShortDate(std::u16string_view text, TDateTime& date) {
             return false;
         start = sep + 1;
     }
-    int32_t year = parts[order.find(u'y')];
+    // Each part goes to the field its letter in the order names; the order
+    // holds each of the three letters once.
+    int32_t year = 0, month = 0, day = 0;
+    for (std::size_t n = 0; n < 3; ++n)
+        (order[n] == u'y' ? year : order[n] == u'm' ? month : day) = parts[n];
     if (year < 100)
         year += year < FormatSettings.TwoDigitYearCenturyWindow ? 2000 : 1900;
-    const int32_t month = parts[order.find(u'm')];
-    const int32_t day = parts[order.find(u'd')];
     if (year > 9999 || month > 12 || day > 31)
         return false;
     return TryEncodeDate(static_cast<uint16_t>(year), static_cast<uint16_t>(month),
