@@ -57,7 +57,8 @@ TRect TKNGridCellHandler::ComputedCellRectForClipboard(std::int32_t ACol, std::i
     return r;
 }
 
-void TKNGridCellHandler::ClipboardDrawInCell(std::int32_t ARelativeCol, std::int32_t ARelativeRow,
+// The relative column is not needed: each cell is placed by its own column.
+void TKNGridCellHandler::ClipboardDrawInCell(std::int32_t /*ARelativeCol*/, std::int32_t ARelativeRow,
                                              std::int32_t ACol, std::int32_t ARow) {
     TKN_Base_Grid* grid = fCurrentGrid;
     if (!grid || !WmfCanvas || !List())

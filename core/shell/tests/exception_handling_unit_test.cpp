@@ -152,10 +152,16 @@ TEST_F(CrashReportTest, AProgramDyingOfAnUnhandledExceptionLogsItsStagesAndLeave
     EXPECT_NE(report.find("disk on fire"), std::string::npos) << report;
 }
 
+// Whether Deeper goes on: always, but read at each call, so that the compiler
+// neither ends the recursion nor calls it endless.
+volatile bool g_go_deeper = true;
+
 // Deeper without end: each frame keeps a buffer the compiler cannot drop.
-[[gnu::noinline]] int Deeper(volatile int depth) {
+[[gnu::noinline]] int Deeper(int depth) {
     volatile char frame[1024];
     frame[0] = static_cast<char>(depth);
+    if (!g_go_deeper)
+        return frame[0];
     return Deeper(depth + 1) + frame[0];
 }
 
