@@ -602,8 +602,8 @@ TEST_F(AdvancedPagesTest, CacheShowsTheStoredProxyWithTheFieldsMaskedAndStoresOn
     EXPECT_EQ(FixedWideText(proxy.server), UnicodeString(260, u's'));
     global_keeping_log = false;
     const std::string log = test_support::ReadWholeFile(Utf16ToUtf8(Path(u"run.log")));
-    for (const std::string secret : {std::string("secret"), std::string("s\0e\0c\0r\0e\0t", 11),
-                                     std::string(" \0p\0w\0 ", 7), std::string(" pw ")})
+    for (const std::string& secret : {std::string("secret"), std::string("s\0e\0c\0r\0e\0t", 11),
+                                      std::string(" \0p\0w\0 ", 7), std::string(" pw ")})
         EXPECT_EQ(log.find(secret), std::string::npos) << "the password never reaches the log";
 }
 

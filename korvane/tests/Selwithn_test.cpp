@@ -54,8 +54,9 @@ TEST_F(SelectWithinDialog, TheMarkerBoxesAreMadeNamedAndPlacedInRowsOnTheirPages
     EXPECT_EQ(boxes[0]->Tag(), 1);
     for (std::size_t i = 0; i < boxes.size(); ++i) {
         EXPECT_EQ(boxes[i]->Width(), 134) << i + 1;
-        if (i % 2 == 0)
+        if (i % 2 == 0) {
             EXPECT_EQ(boxes[i]->Left(), 32) << i + 1;
+        }
     }
     EXPECT_EQ(WithinBoxKind(1), 2);
     EXPECT_EQ(WithinBoxKind(2), 3);

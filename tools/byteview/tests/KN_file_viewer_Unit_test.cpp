@@ -150,8 +150,9 @@ TEST_F(FileViewerWindowTest, SearchWithAnEmptyEditChecksForAnomalies) {
         ASSERT_EQ(boxes.Transcript().size(), 1u);
         EXPECT_NE(boxes.Transcript()[0].Text.find(c.expected), UnicodeString::npos)
             << Utf16ToUtf8(boxes.Transcript()[0].Text);
-        if (c.file != "ctl.bin")
+        if (c.file != "ctl.bin") {
             EXPECT_NE(boxes.Transcript()[0].Text.find(name), UnicodeString::npos);
+        }
     }
     // Stop ends the check: nothing is reported.
     Load(Write("ctl2.bin", std::string(5000, '\x01')));

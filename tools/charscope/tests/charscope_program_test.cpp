@@ -67,8 +67,9 @@ TEST_F(CharscopeProgramTest, TheSamplesAreAnalysedAndTheControllerHearsOfTheWind
     // The controller ran, so nothing was started; the program told it only
     // of its window.
     for (const TMessage& m : received_) {
-        if (m.Msg == 0x401)
+        if (m.Msg == 0x401) {
             EXPECT_TRUE((m.WParam & 0xFFFF) == 4601 || (m.WParam & 0xFFFF) == 4600) << m.WParam;
+        }
     }
 }
 
