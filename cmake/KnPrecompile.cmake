@@ -58,6 +58,8 @@ function(kn_pch_donor kind out)
   if(kind MATCHES "tests")
     list(APPEND headers ${KN_PCH_TESTS})
     target_link_libraries(${donor} PRIVATE GTest::gtest)
+    # Compiled as the test units that use it (kn_compile_test_code_unoptimised).
+    target_compile_options(${donor} PRIVATE ${KN_TEST_CODE_OPTIONS})
   endif()
   # A header is used only with the code model and the symbol visibility it
   # was compiled for (clang refuses a header of another visibility).

@@ -87,3 +87,27 @@ function(kn_add_utility_program program)
     endforeach()
   endif()
 endfunction()
+
+# kn_compile_test_code_unoptimised(<target>...)
+# In a build that optimises, the units of every target that links
+# GoogleTest (the test programs, their shared main and helpers) are compiled
+# without optimisation: the code they test is in the suite's libraries and
+# programs, built as users get them, while the tests' own units, near half
+# of the build, then compile in a fraction of the time. (A debug build
+# optimises nothing anyway.) The precompiled header of test targets is
+# compiled the same way (cmake/KnPrecompile.cmake).
+function(kn_compile_test_code_unoptimised)
+  if(NOT KN_TEST_CODE_OPTIONS)
+    return()
+  endif()
+  foreach(target IN LISTS ARGN)
+    get_target_property(type ${target} TYPE)
+    if(NOT type MATCHES "^(EXECUTABLE|SHARED_LIBRARY|STATIC_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$")
+      continue()
+    endif()
+    kn_link_closure(${target} closure)
+    if(GTest::gtest IN_LIST closure)
+      target_compile_options(${target} PRIVATE ${KN_TEST_CODE_OPTIONS})
+    endif()
+  endforeach()
+endfunction()
