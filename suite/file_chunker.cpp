@@ -5,6 +5,7 @@
 #include "platform/zip/zip_archive.h"
 
 #include <array>
+#include <charconv>
 #include <fstream>
 #include <optional>
 #include <regex>
@@ -141,6 +142,16 @@ std::optional<std::string> ReadChunkFile(const UnicodeString& name, bool compres
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// The number a run of digits of a chunk's name gives; nothing when it is
+// too large to be a chunk's number or count.
+std::optional<std::uint32_t> ChunkNumber(const std::string& digits) {
+    std::uint32_t number = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+    if (error != std::errc() || end != digits.data() + digits.size() || number > 0x7FFFFFFF)
+        return std::nullopt;
+    return number;
+}
+
 } // namespace
 
 std::int32_t TFileChunker::MakeChunkFiles(const UnicodeString& file, std::int64_t bytes_per_chunk,
@@ -185,16 +196,17 @@ bool TFileChunker::RestoreAllChunks(const UnicodeString& first_chunk, std::int64
     static const std::regex pattern(R"(^(.+)\.chunk([0-9]{3,})of([0-9]{3,})(\.zip)?$)");
     const std::string leaf = Utf16ToUtf8(ExtractFileName(first_chunk));
     std::smatch parts;
-    if (!std::regex_match(leaf, parts, pattern) || std::stoul(parts[2].str()) != 1 ||
+    if (!std::regex_match(leaf, parts, pattern) || ChunkNumber(parts[2].str()) != 1u ||
         parts[2].length() != parts[3].length() || !DirectoryExists(folder))
         return false;
     const UnicodeString chunk_folder = ExtractFilePath(first_chunk);
     const UnicodeString original = Utf8ToUtf16(parts[1].str());
     const bool compressed = parts[4].matched;
     const auto digits = static_cast<int>(parts[2].length());
-    const unsigned long count = std::stoul(parts[3].str());
-    if (count == 0 || count > 0x7FFFFFFF)
+    const std::optional<std::uint32_t> count_in_name = ChunkNumber(parts[3].str());
+    if (!count_in_name || *count_in_name == 0)
         return false;
+    const std::uint32_t count = *count_in_name;
     const UnicodeString target = IncludeTrailingPathDelimiter(folder) + original;
     std::vector<UnicodeString> chunks;
     try {
