@@ -4,11 +4,12 @@
 # test for the suites that need a process for each test.
 #
 # Expects: KN_EXE, KN_LIST_FILE, KN_WORKDIR, KN_ISOLATED (a list of suite
-# names) and KN_TIMEOUT (the seconds one test may take). ctest reads this
+# names), KN_TIMEOUT (the seconds one test may take) and KN_LAUNCHER (which
+# runs each test in folders of its own). ctest reads this
 # without the project's policies, hence list(FIND) rather than IN_LIST.
 
 execute_process(
-  COMMAND "${KN_EXE}" --gtest_list_tests
+  COMMAND "${KN_LAUNCHER}" "${KN_EXE}" --gtest_list_tests
   WORKING_DIRECTORY "${KN_WORKDIR}"
   OUTPUT_VARIABLE listing
   ERROR_VARIABLE listing_errors
@@ -18,7 +19,7 @@ execute_process(
 if(NOT listing_result EQUAL 0)
   get_filename_component(program "${KN_EXE}" NAME)
   file(WRITE "${KN_LIST_FILE}"
-    "add_test(${program}_CANNOT_LIST \"${KN_EXE}\" --gtest_list_tests)\n"
+    "add_test(${program}_CANNOT_LIST \"${KN_LAUNCHER}\" \"${KN_EXE}\" --gtest_list_tests)\n"
     "set_tests_properties(${program}_CANNOT_LIST PROPERTIES WORKING_DIRECTORY \"${KN_WORKDIR}\""
     " ENVIRONMENT QT_QPA_PLATFORM=offscreen)\n")
   return()
@@ -79,7 +80,7 @@ foreach(suite IN LISTS suites)
     kn_quoted(filter "--gtest_filter=${run}")
     # A filter that selects nothing would pass without testing anything.
     string(APPEND script
-      "add_test(${name} \"${KN_EXE}\" ${filter})\n"
+      "add_test(${name} \"${KN_LAUNCHER}\" \"${KN_EXE}\" ${filter})\n"
       "set_tests_properties(${name} PROPERTIES WORKING_DIRECTORY \"${KN_WORKDIR}\""
       " ENVIRONMENT QT_QPA_PLATFORM=offscreen TIMEOUT ${timeout}"
       " FAIL_REGULAR_EXPRESSION \"Running 0 tests from\")\n")

@@ -29,6 +29,16 @@ endfunction()
 # The seconds one test may take.
 set(KN_TEST_TIMEOUT 120)
 
+# Every test command runs through this launcher, which points HOME, the XDG
+# folders and TMPDIR into a fresh folder of the test's own before the
+# program starts (see cmake/kn_test_env.sh), so that no test, nor code that
+# runs before a test's main, reads or writes the user's folders.
+set(KN_TEST_LAUNCHER "${CMAKE_SOURCE_DIR}/cmake/kn_test_env.sh")
+add_test(NAME every_test_runs_in_folders_of_its_own
+  COMMAND ${CMAKE_COMMAND} "-DKN_BUILD_DIR=${CMAKE_BINARY_DIR}" "-DKN_CTEST=${CMAKE_CTEST_COMMAND}"
+          "-DKN_LAUNCHER=${KN_TEST_LAUNCHER}" "-DKN_WORK=${CMAKE_BINARY_DIR}/test_env_check"
+          -P ${CMAKE_SOURCE_DIR}/cmake/KnTestEnvCheck.cmake)
+
 # kn_add_test_list(<program> [ISOLATED <suites>...])
 # Lets ctest ask the built program for its tests when it runs (as
 # gtest_discover_tests does before a test run) and add them by suite.
@@ -41,7 +51,7 @@ function(kn_add_test_list program)
 "set(exe \"$<TARGET_FILE:${program}>\")
 if(NOT EXISTS \"\${exe}\")
   # A program that was not built fails as a test of its own.
-  add_test(${program}_NOT_BUILT \"\${exe}\")
+  add_test(${program}_NOT_BUILT \"${KN_TEST_LAUNCHER}\" \"\${exe}\")
 else()
   if(NOT EXISTS \"${list_file}\" OR \"\${exe}\" IS_NEWER_THAN \"${list_file}\"
      OR \"${lister}\" IS_NEWER_THAN \"${list_file}\" OR \"${include_file}\" IS_NEWER_THAN \"${list_file}\")
@@ -50,6 +60,7 @@ else()
     set(KN_WORKDIR \"${KN_BIN_DIR}\")
     set(KN_ISOLATED \"${ARG_ISOLATED}\")
     set(KN_TIMEOUT ${KN_TEST_TIMEOUT})
+    set(KN_LAUNCHER \"${KN_TEST_LAUNCHER}\")
     include(\"${lister}\")
   endif()
   include(\"${list_file}\")

@@ -9,6 +9,7 @@
 #include "platform/rtl/classes.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/ustring.h"
+#include "platform/testing/own_folders.h"
 #include "platform/ui/message_box.h"
 #include "platform/win/instance.h"
 
@@ -16,21 +17,31 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <unistd.h>
+#include <vector>
 
 namespace kn::fuzz {
 
 // Runs once per process: its own instance (so nothing is shared with a
-// running suite or another harness), no display, and message boxes answered
-// as an unattended run would, without a line on stderr per input.
+// running suite or another harness), its own home, XDG folders and
+// temporary folder (so no input reads or writes the user's files), no
+// display, and message boxes answered as an unattended run would, without a
+// line on stderr per input. The folders go when the process ends.
 inline void SetUpOnce() {
     static const bool done = [] {
         {
             const std::string name = "fz" + std::to_string(getpid());
             setenv("KORVANE_INSTANCE", name.c_str(), 1);
         }
+        static const std::string own_folder = test_support::MakeOwnFolder("kn-fuzz");
+        test_support::UseOwnFolders(own_folder);
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(own_folder, ignored);
+        });
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
         SetMessageBoxHandler([](const MessageBoxRequest& request, int& answer) {
             answer = UnattendedAnswer(request.ButtonSet);
@@ -85,6 +96,44 @@ inline UnicodeString WriteFile(std::u16string_view name, std::string_view bytes)
     const UnicodeString path = Utf8ToUtf16(TempFolder()) + u"/" + UnicodeString(name);
     WriteFileAt(path, bytes);
     return path;
+}
+
+// The data cut at each kPartSeparator byte (at most `most` parts, the last
+// taking the rest): the several files or names one input stands for.
+inline constexpr char kPartSeparator = '\x1E';
+inline std::vector<std::string_view> Parts(std::string_view data, std::size_t most) {
+    std::vector<std::string_view> parts;
+    while (parts.size() + 1 < most) {
+        const std::size_t end = data.find(kPartSeparator);
+        if (end == std::string_view::npos)
+            break;
+        parts.push_back(data.substr(0, end));
+        data.remove_prefix(end + 1);
+    }
+    parts.push_back(data);
+    return parts;
+}
+
+// The bytes as a file name the file system takes: "/" and NUL become "_",
+// at most 100 bytes, and "", "." and ".." become "_" too.
+inline std::string FileNamePart(std::string_view bytes) {
+    std::string name(bytes.substr(0, 100));
+    for (char& c : name)
+        if (c == '/' || c == '\0')
+            c = '_';
+    if (name.empty() || name == "." || name == "..")
+        name = "_";
+    return name;
+}
+
+// A fresh, empty folder of that name in the instance's temporary folder;
+// its full name.
+inline std::string FreshFolder(const std::string& name) {
+    const std::string folder = TempFolder() + "/" + name;
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    std::filesystem::create_directories(folder, ignored);
+    return folder;
 }
 
 // Runs one reader: the suite's own exceptions are a handled refusal; any

@@ -1,10 +1,11 @@
 // What the update check reads: a program's version note, the update
 // server's control file with its overall build and its list of archives,
-// the proxy setting, and a downloaded archive unpacked by the version
-// checker.
+// the proxy setting, a downloaded archive unpacked by the version checker,
+// and the installation's update account file.
 //
 // Input: byte 0 chooses the reader; the rest is the data.
 #include "fuzz/fuzz_common.h"
+#include "korvane/WebUpdating_utilities.h"
 #include "korvane/update_schedule.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/web/web_update.h"
@@ -12,6 +13,7 @@
 #include "verwatch/My_VersionUpdating_logic.h"
 
 #include <filesystem>
+#include <sys/stat.h>
 
 using namespace kn;
 
@@ -20,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Input input(data, size);
     const std::uint8_t which = input.Choice();
     fuzz::Handled([&] {
-        switch (which % 6) {
+        switch (which % 7) {
         case 0: {
             TFileVersionParts parts;
             ReadVersionNoteFromBytes(input.Rest(), parts);
@@ -59,6 +61,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             for (const auto& entry : std::filesystem::directory_iterator(Utf16ToUtf8(root)))
                 if (entry.path().filename() != "P" && entry.path().filename() != "S")
                     std::abort();
+            break;
+        }
+        case 6: {
+            // The account file where the check looks for it, private to the
+            // user as it must be to be read.
+            const UnicodeString account = UpdateAccountFileName();
+            ForceDirectories(ExtractFilePath(account));
+            fuzz::WriteFileAt(account, input.Rest());
+            chmod(Utf16ToUtf8(account).c_str(), 0600);
+            TWebUpdate updater;
+            SetUpdaterAccount(updater);
             break;
         }
         default: {

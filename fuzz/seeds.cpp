@@ -45,8 +45,10 @@
 #include "sharedbuf/sharedbuf_layout.h"
 #include "sharedbuf/sharedbuf_records.h"
 #include "sharedbuf/sharedbuf_tables.h"
+#include "suite/file_chunker.h"
 #include "tools/alignview/WholeViewerHolder.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -517,6 +519,9 @@ void UpdateSeeds() {
     Add("updates", "build", Choice({2}), "8.0.65535.0");
     Add("updates", "proxy", Choice({3}), " proxybox :3128 ");
     Add("updates", "proxy_list", Choice({3}), "http=proxybox:3128;https=other:443");
+    Add("updates", "account", Choice({6}), "[Account]\r\nuser=reader\r\npassword=p=a;s s\r\n");
+    Add("updates", "account_wide", Choice({6}),
+        Utf16Le(u"[Other]\r\nuser=x\r\n[Account]\r\nuser=\u00e9\r\n", true));
 }
 
 void UserFileSeeds() {
@@ -575,6 +580,95 @@ void FilekitSeeds() {
         std::string("<w* </w>\0hw=\"*\"\0>*</w>\0c5=\"*\"\0", 30) +
             "<w c5=\"VBD\" hw=\"have\">had </w><w hw=\"have\">has </w><w hw=\"be\">be </w><w hw=\"x\"");
     Add("filekit", "tags", Choice({2, 3}), "<P><P>x</P>y</P>z<P><B>bold<c><I>it</B> <H>x</H><H> <%X%> <a");
+}
+
+// Several files in one input, cut where the harness cuts them.
+std::string Joined(std::initializer_list<std::string> parts) {
+    std::string out;
+    bool first = true;
+    for (const std::string& part : parts) {
+        if (!first)
+            out += kPartSeparator;
+        out += part;
+        first = false;
+    }
+    return out;
+}
+
+void CorpusCheckSeeds() {
+    const std::string text = "The harbour was quiet. Boats lay still.\r\nA gull cried over the water.\r\n";
+    const std::string near = "The harbour was quiet. Boats lay still.\r\nA gull cried over the sea.\r\n";
+    Add("corpuscheck", "duplicates", Choice({0, 16}),
+        Joined({text, text, near, Utf16Le(u"The harbour was quiet.\r\n", true), ""}));
+    Add("corpuscheck", "names", Choice({1, 2}),
+        Joined({"a.txt", "b.txt", "a.txt\x1F", "c d.txt", "c d.txt\x1F", "A.TXT"}));
+    Add("corpuscheck", "relevance", Choice({2, 0x23}),
+        Joined({"harbour\t2\r\nboat*\t1\r\nstorm\t-3\r\n", "<body>" + text + "</body>", near}));
+    Add("corpuscheck", "relevance_unequal", Choice({2, 1}), Joined({"harbour\t2\r\nboat\r\n", text}));
+    Add("corpuscheck", "boilerplate", Choice({3, 0x11}),
+        Joined({"Copyright 2020 the harbour press. " + text, "Copyright 2020 the harbour press. " + near,
+                Utf16Le(u"Copyright 2020 the harbour press. Ends here.", true)}));
+}
+
+// The chunk files of `bytes` cut into pieces of `per_chunk` bytes by the
+// suite's chunker, in order.
+std::vector<std::string> ChunksOf(const std::string& bytes, std::int64_t per_chunk, bool compress) {
+    const std::string folder = TempFolder() + "/chunk_seed";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder + "/made");
+    std::ofstream(folder + "/big.dat", std::ios::binary) << bytes;
+    TFileChunker chunker;
+    const std::int32_t count = chunker.MakeChunkFiles(Utf8ToUtf16(folder + "/big.dat"), per_chunk,
+                                                      Utf8ToUtf16(folder + "/made"), compress);
+    std::vector<std::string> chunks;
+    for (const auto& entry : std::filesystem::directory_iterator(folder + "/made"))
+        chunks.push_back(entry.path().string());
+    std::sort(chunks.begin(), chunks.end());
+    for (std::string& chunk : chunks)
+        chunk = FileBytes(Utf8ToUtf16(chunk));
+    if (static_cast<std::int32_t>(chunks.size()) != count)
+        chunks.clear();
+    return chunks;
+}
+
+void FileHelperSeeds() {
+    Add("filehelpers", "join", Choice({0, 0x35}),
+        Joined({"<end of text #>", "first text\r\nline two\r\n", Utf16Le(u"second \u00e9 text\r\n", true),
+                "third, in the sub-folder\r\n", ""}));
+    Add("filehelpers", "join_per_folder", Choice({0, 0x07}),
+        Joined({"### #", "one\r\n", "two\r\n", "three\r\n"}));
+    Add("filehelpers", "chunk_round_trip", Choice({1, 0x0C}),
+        "a text to cut into chunks and put back together\r\n");
+    Add("filehelpers", "chunk_round_trip_zip", Choice({1, 0x06}), std::string("\0\x01\x1E\xFF bytes", 10));
+    // Sets of chunks as the chunker writes them; a text is chosen whose
+    // chunks hold no separator byte.
+    for (const bool compress : {false, true}) {
+        for (int variant = 0; variant < 50; ++variant) {
+            const std::vector<std::string> chunks = ChunksOf(
+                "chunked text " + std::to_string(variant) + " that spans three chunks", 16, compress);
+            std::string joined;
+            bool clean = !chunks.empty();
+            for (const std::string& chunk : chunks) {
+                clean = clean && chunk.find(kPartSeparator) == std::string::npos;
+                joined += (joined.empty() ? "" : std::string(1, kPartSeparator)) + chunk;
+            }
+            if (!clean)
+                continue;
+            Add("filehelpers", compress ? "chunks_zip" : "chunks", Choice({2, compress ? 2 : 0}), joined);
+            Add("filehelpers", compress ? "first_chunk_named_zip" : "first_chunk_named",
+                Choice({2, compress ? 3 : 1}),
+                std::string("big.dat.chunk001of003") + (compress ? ".zip" : "") + kPartSeparator +
+                    chunks.front());
+            break;
+        }
+    }
+    Add("filehelpers", "subfolder_masks", Choice({3, 0}),
+        Joined({"; the texts to move\r\n*.txt // plain\r\nann*.htm;*.xml\r\n", "annual.htm", "a.txt", "b.doc",
+                "notes.xml", "c.TXT"}));
+    Add("filehelpers", "subfolder_template", Choice({3, 1}),
+        Joined({"??xx*", "2020annual.txt", "2021x.txt", "a"}));
+    Add("filehelpers", "preview", Choice({4, 0x19}),
+        Utf16Le(u"Word list\r\nword\tfreq\r\n\r\nhat\t15\r\nhit\t3\t\tx\r\n  hut \r\n", true));
 }
 
 void LemmaSeeds() {
@@ -1050,6 +1144,8 @@ int main(int argc, char** argv) {
     UpdateSeeds();
     LemmaSeeds();
     FilekitSeeds();
+    CorpusCheckSeeds();
+    FileHelperSeeds();
     ZipSeeds();
     CorpusSeeds();
     SharedSeeds();

@@ -39,8 +39,11 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QRadioButton>
+#include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <spawn.h>
@@ -268,7 +271,80 @@ TEST_F(MainWindowPagesTest, AMissingFolderIsNotStoredAndLeavingAnAbsoluteOneAsks
     EXPECT_TRUE(dialogs_.Transcript().empty()) << "a relative folder asks nothing";
 }
 
+// Set in the copy of this program that RanInAPrivateProgramFolder starts.
+constexpr char kPrivateProgramFolder[] = "KN_TEST_PRIVATE_PROGRAM_FOLDER";
+
+// The settings files are copied from the program's folder, and a copy of
+// each is left beside it: a test of that runs the test program from a
+// folder of its own, never the build's. Outside such a folder, runs the
+// current test in a copy of this program in a private folder that holds
+// links to everything else of the program's folder (its sub-folders made
+// anew, so that nothing is written through them), checks that it passed
+// and gives true; inside it, gives false and the test runs.
+bool RanInAPrivateProgramFolder() {
+    if (std::getenv(kPrivateProgramFolder) != nullptr)
+        return false;
+    namespace fs = std::filesystem;
+    const fs::path programs = Utf16ToUtf8(ProgramFolder());
+    const fs::path own = TempFolder() + "/programs";
+    fs::remove_all(own);
+    fs::create_directories(own);
+    const fs::path self = Utf16ToUtf8(ProgramFileName());
+    // Other tests may add or remove files meanwhile: what vanishes is left
+    // out.
+    std::error_code error;
+    for (auto entry = fs::recursive_directory_iterator(programs, error);
+         !error && entry != fs::recursive_directory_iterator(); entry.increment(error)) {
+        const fs::path target = own / fs::relative(entry->path(), programs, error);
+        std::error_code ignored;
+        if (entry->is_directory(ignored))
+            fs::create_directory(target, ignored);
+        else if (entry->path() == self)
+            fs::copy_file(entry->path(), target, ignored);
+        else if (entry->path().extension() != ".bak")
+            fs::create_symlink(entry->path(), target, ignored);
+    }
+    EXPECT_TRUE(fs::exists(own / self.filename())) << own;
+    const testing::TestInfo& test = *testing::UnitTest::GetInstance()->current_test_info();
+    std::string program = (own / self.filename()).string();
+    std::string filter = std::string("--gtest_filter=") + test.test_suite_name() + "." + test.name();
+    char* argv[] = {program.data(), filter.data(), nullptr};
+    std::vector<std::string> environment;
+    for (char** e = environ; *e != nullptr; ++e)
+        environment.emplace_back(*e);
+    environment.push_back(std::string(kPrivateProgramFolder) + "=1");
+    std::vector<char*> envp;
+    for (std::string& e : environment)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    const std::string out = TempFolder() + "/private_run.txt";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    EXPECT_EQ(spawned, 0) << program;
+    if (spawned != 0)
+        return true;
+    int status = 0;
+    const bool ended = test_support::WaitUntil([&] { return waitpid(child, &status, WNOHANG) == child; },
+                                               std::chrono::seconds(100));
+    if (!ended) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+    }
+    const std::string report = ReadWholeFile(out);
+    EXPECT_TRUE(ended && WIFEXITED(status) && WEXITSTATUS(status) == 0) << report;
+    EXPECT_NE(report.find("[  PASSED  ] 1 test"), std::string::npos) << report;
+    fs::remove_all(own);
+    return true;
+}
+
 TEST_F(MainWindowPagesTest, LeavingSettingsWithAnotherFolderCopiesTheSettingsFilesThere) {
+    if (RanInAPrivateProgramFolder())
+        return;
     Make();
     form_->ShowPage(mp_folder_settings);
     TEdit& settings = *form_->FolderBoxes[0];

@@ -219,23 +219,29 @@ TEST_F(StartToolProgramTest, AToolThatNeverAnnouncesEndsTheWaitAfter31WholeSecon
 }
 
 TEST_F(StartToolProgramTest, AProgramThatCannotRunShowsCantStart) {
-    // A file standing in for tool 4's program, which is no program at all.
+    // Tool 4's program, which is not built, stands in the program's folder
+    // as far as the start knows; what it starts is a file of the test's own
+    // that is no program at all, so nothing is written beside the programs.
     const UnicodeString program = ProgramFolder() + u"concgrid";
-    const std::string path = Utf16ToUtf8(program);
-    // One left by a run of this test that was cut short goes first; a real
-    // program of that name is never touched.
-    if (access(path.c_str(), F_OK) == 0 && access(path.c_str(), X_OK) != 0)
-        unlink(path.c_str());
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    ASSERT_GE(fd, 0) << path << " exists already";
+    const UnicodeString stand_in = Path(u"concgrid");
+    const std::string path = Utf16ToUtf8(stand_in);
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0) << path;
     (void)!write(fd, "text\n", 5);
     close(fd);
+    UnicodeString started_name;
+    SetToolProgramStarter({[&](const UnicodeString& file) { return file == program; },
+                           [&](const UnicodeString& name, const std::vector<UnicodeString>& arguments) {
+                               started_name = name;
+                               return StartProgram(stand_in, arguments);
+                           }});
 
     MessageBoxTestMode boxes;
     boxes.QueueAnswer(mrOk);
     const bool started = StartToolProgram(tt_KNconcgram, {}, false, false);
-    unlink(path.c_str());
+    SetToolProgramStarter({});
     EXPECT_FALSE(started);
+    EXPECT_EQ(SuiteFilePath(started_name), program);
     const auto shown = boxes.Transcript();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].Title, u"Fatal Error");
