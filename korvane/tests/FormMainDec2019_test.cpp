@@ -143,7 +143,7 @@ TEST_F(MainWindowTest, TheTindralBadgeCountsItsRegisteredWindows) {
     DeallocateHWnd(tindral);
 }
 
-TEST_F(MainWindowTest, AButtonWhoseProgramIsMissingSaysItCannotStartIt) {
+TEST_F(MainWindowTest, AButtonWhoseProgramIsMissingSaysWhatFailedAndWhy) {
     // The real starter, with no program of the suite to be found.
     SetControllerToolStarter(nullptr);
     std::vector<UnicodeString> started;
@@ -152,23 +152,34 @@ TEST_F(MainWindowTest, AButtonWhoseProgramIsMissingSaysItCannotStartIt) {
                                started.push_back(name);
                                return int(kStartOk);
                            }});
+    const tool_type utility = UtilityToolOfIndex(0);
+    // A tool the suite does not ship says where its work is done; a
+    // program of the suite that is missing asks for a build. The file
+    // named is the one looked for on this platform, not the tool table's
+    // "x.exe".
     struct Case {
         TPictureButtonControl* button;
-        tool_type tool;
+        UnicodeString title;
+        UnicodeString text;
     };
-    const Case cases[] = {{form_->ToolButtons[tt_zuruvizo], tt_zuruvizo},
-                          {form_->ToolButtons[tt_devodore], tt_devodore},
-                          {form_->UtilityButtons[0], UtilityToolOfIndex(0)}};
+    const Case cases[] = {
+        {form_->ToolButtons[tt_zuruvizo], u"Can't start Prominor",
+         u"Prominor is not part of this suite. Key words are found by a script (./run.sh --script, with a "
+         u"Prominor line) or through the engine library."},
+        {form_->ToolButtons[tt_devodore], u"Can't start Voxtal",
+         u"Voxtal is not part of this suite. Word lists and indexes are made by a script (./run.sh --script, "
+         u"with Voxtal and Voxtal-index lines) or through the engine library."},
+        {form_->UtilityButtons[0], u"Can't start " + Tool_Name(utility),
+         u"The program " + ProgramFolder() + WithoutExeForTest(utility) +
+             u" is missing. Build the suite's programs with ./run.sh in the folder of the suite's source."}};
     for (const Case& c : cases) {
         MessageBoxTestMode boxes;
         boxes.QueueAnswer(mrOk);
         c.button->Click();
         const auto shown = boxes.Transcript();
-        ASSERT_EQ(shown.size(), 1u) << Utf16ToUtf8(Tool_Name(c.tool));
-        EXPECT_EQ(shown[0].Title, u"Fatal Error");
-        // The file named is the one looked for on this platform, not the
-        // tool table's "x.exe".
-        EXPECT_EQ(shown[0].Text, u"Can't start \r" + ProgramFolder() + WithoutExeForTest(c.tool));
+        ASSERT_EQ(shown.size(), 1u) << Utf16ToUtf8(c.title);
+        EXPECT_EQ(shown[0].Title, c.title);
+        EXPECT_EQ(shown[0].Text, c.text);
     }
     EXPECT_TRUE(started.empty());
     SetToolProgramStarter({});

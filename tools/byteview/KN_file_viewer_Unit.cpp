@@ -321,6 +321,8 @@ void TFormUtilitiesFileViewer::DoCreateStuff(TObject* Sender) {
             AdvFileNameEdit1->SetText(params.front());
         if (!AdvFileNameEdit1->Text().empty() && FileExists(AdvFileNameEdit1->Text()))
             ButtonLoadClick(nullptr);
+        else if (!params.empty() && !params.front().empty())
+            CommandLineFileReadable(params.front());
     });
     AlignControls();
 }
