@@ -165,5 +165,41 @@ TEST_F(EngineApiTest, AHostLoadsTheZipAndSpreadsheetLibrariesOnlyWhenItFirstUses
     EXPECT_TRUE(test_support::FileExists(Utf16ToUtf8(O(u"words.xlsx"))));
 }
 
+// A host may end with results still held and the library still loaded: the
+// library's state then goes with the program's static objects, and its
+// lists free each line as it was made. In C and from Python, without a free
+// call; a zudedevance made twice empties the first run's list too.
+TEST_F(EngineApiTest, AHostEndingWithItsResultsHeldEndsNormally) {
+    const std::string mask = KN_TEST_SOURCE_DIR "/../../samples/*.txt";
+    const std::string library = Utf16ToUtf8(ProgramFolder()) + "/libengine_api.so";
+    const std::string script = Utf16ToUtf8(Path(u"kept.py"));
+    Write(u"kept.py", "import ctypes, sys\n"
+                      "api = ctypes.CDLL(sys.argv[1])\n"
+                      "wide = lambda t: ctypes.create_string_buffer((t + '\\0').encode('utf-16-le'))\n"
+                      "api.ReadSettingsAndSetupWindowMessaging(ctypes.c_void_p(0), None, None)\n"
+                      "api.SetCurrentTool(1)\n"
+                      "api.AddAllFiles(wide(sys.argv[2]), wide(''), 0)\n"
+                      "api.SetupSearchWords(0)\n"
+                      "api.AddASearchWord(wide('harbour'), 0)\n"
+                      "ok = api.ComputeZudedevance(0, 0) == -1 and api.GetZudedevanceCount() > 0\n"
+                      "sys.exit(0 if ok else 1)\n");
+    struct Host {
+        const char* what;
+        std::vector<std::string> command;
+    };
+    const std::vector<Host> hosts = {
+        {"C", {Utf16ToUtf8(ProgramFolder()) + "/results_kept_host", mask, "harbour"}},
+        {"Python", {"/usr/bin/python3", script, library, mask}},
+    };
+    for (const Host& host : hosts) {
+        SCOPED_TRACE(host.what);
+        if (!test_support::FileExists(host.command[0]))
+            GTEST_SKIP() << host.command[0] << " is missing";
+        const THostRun run = RunSampleHost(Utf16ToUtf8(Path(u"host")), host.command);
+        EXPECT_EQ(run.status, 0) << run.out << run.err;
+        EXPECT_EQ(run.err.find("free()"), std::string::npos) << run.err;
+    }
+}
+
 } // namespace
 } // namespace kn
