@@ -52,7 +52,11 @@ protected:
     // The texts handed over by the controller's chooser, and its command to
     // reload them, as the chooser's OK sends it.
     void ChooserHandsOverTheSamples() {
-        test_support::ChooseSamplesAsTheController(folder_);
+        // The shared record keeps the choice; storing the same again
+        // changes nothing.
+        if (!samples_chosen_)
+            test_support::ChooseSamplesAsTheController(folder_);
+        samples_chosen_ = true;
         ASSERT_TRUE(PostMessage(form_->Handle(), kControllerCommand, kReloadChosenTexts | 16u << 16, 0));
         for (int round = 0; round < 10 && !wizard_->isVisible(); ++round)
             Pump();
@@ -68,6 +72,7 @@ protected:
     }
 
     std::unique_ptr<QWidget> other_;
+    bool samples_chosen_ = false;
 
 private:
     static UnicodeString CaptionOfTag(TMenuItem* item, std::intptr_t tag) {
