@@ -12,6 +12,7 @@
 #include "genpack1/my_types.h"
 #include "genpack3/my_VersionInfo.h"
 #include "korvane/FormMainDec2019.h"
+#include "korvane/FormMainDec2019_bar_and_closing.h"
 #include "korvane/WebUpdating_utilities.h"
 #include "korvane/tests/controller_window_test_state.h"
 #include "platform/rtl/inifiles.h"
@@ -30,6 +31,7 @@
 
 #include <QImage>
 #include <QPixmap>
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -80,31 +82,42 @@ protected:
 
 TEST_F(MainWindowTest, TheLargeButtonsShareTheTopBoxAndTheToolbarNamesTheUtilities) {
     form_->SetPixelsPerInch(96);
-    form_->resize(1200, 700);
+    form_->resize(1500, 700);
     form_->FormResize();
-    ASSERT_EQ(form_->TopBox->Width(), 1200);
+    ASSERT_EQ(form_->TopBox->Width(), 1500);
     struct Case {
         tool_type tool;
         int left;
     };
-    for (const Case& c : {Case{tt_tindral, 0}, Case{tt_zuruvizo, 408}, Case{tt_devodore, 816}}) {
-        EXPECT_EQ(form_->ToolButtons[c.tool]->Width(), 384) << c.tool;
+    for (const Case& c : {Case{tt_tindral, 0}, Case{tt_zuruvizo, 508}, Case{tt_devodore, 1016}}) {
+        EXPECT_EQ(form_->ToolButtons[c.tool]->Width(), 484) << c.tool;
         EXPECT_EQ(form_->ToolButtons[c.tool]->Left(), c.left) << c.tool;
         EXPECT_EQ(form_->ToolButtons[c.tool]->Tag(), c.tool);
     }
     EXPECT_EQ(form_->ToolButtons[tt_tindral]->Caption(), u"Tindral");
 
+    // Each button shows its name whole (in two lines at most) under its
+    // picture, left to right, all before "save all settings".
+    const auto name_shown = [](const TAdvToolButton& button) {
+        UnicodeString caption = button.Caption();
+        std::replace(caption.begin(), caption.end(), u'\n', u' ');
+        return caption;
+    };
     for (std::size_t i = 0; i < form_->UtilityButtons.size(); ++i) {
         TAdvToolButton& button = *form_->UtilityButtons[i];
-        EXPECT_EQ(button.Hint(), Tool_Name(UtilityToolOfIndex(static_cast<std::int32_t>(i))));
+        const UnicodeString name = Tool_Name(UtilityToolOfIndex(static_cast<std::int32_t>(i)));
+        EXPECT_EQ(button.Hint(), name);
+        EXPECT_EQ(name_shown(button), name);
         EXPECT_EQ(button.Tag(), kUtilityCommands[i]);
-        // Square, left to right, all before "save all settings".
-        EXPECT_EQ(button.Width(), button.Height());
+        EXPECT_GE(button.Width(), CaptionAndPictureSize(button).width()) << Utf16ToUtf8(name);
+        EXPECT_GE(button.Height(), CaptionAndPictureSize(button).height()) << Utf16ToUtf8(name);
         if (i > 0) {
             EXPECT_GT(button.Left(), form_->UtilityButtons[i - 1]->Left());
         }
         EXPECT_LT(button.Left() + button.Width(), form_->SaveAllButton->Left());
     }
+    EXPECT_EQ(name_shown(*form_->SaveAllButton), u"save all settings");
+    EXPECT_GE(form_->SaveAllButton->Width(), CaptionAndPictureSize(*form_->SaveAllButton).width());
     EXPECT_EQ(form_->UtilityButtons[6]->Hint(), u"Language Chooser");
 
     ASSERT_EQ(form_->Pager->AdvPageCount(), kMainPageCount);
