@@ -510,8 +510,9 @@ TEST_F(BufferReaderTest, AnEmptyTextIsReadAndOnlyOneThatCannotBeOpenedIsADudFile
         EXPECT_EQ(ProcessOneText(*p, holder, 1, details), c.result);
         EXPECT_EQ(LogText().find("SetupTheBuffer failed") != std::string::npos, c.dud);
         ASSERT_EQ(holder.duds.size(), c.dud ? 1u : 0u);
-        if (c.dud)
+        if (c.dud) {
             EXPECT_TRUE(holder.duds[0] == Path(c.name));
+        }
         EXPECT_TRUE(p->narrow.empty());
         EXPECT_TRUE(p->wide.empty());
     }
