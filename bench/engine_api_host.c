@@ -7,7 +7,8 @@
  *   bench_engine_api_host conc <corpus mask> <word> <saved file>
  *   bench_engine_api_host wl <corpus mask> <saved file>
  *
- * The mask is a folder and a file-name pattern ("/corpus/*.txt"); the
+ * The mask is a folder and a file-name pattern (the folder "/corpus" and
+ * the pattern "*.txt" joined by a slash); the
  * files that fit it in the folder and its sub-folders are the corpus.
  *
  * Prints one line of "name value" pairs: files, count (lines or word types),
