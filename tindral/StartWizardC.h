@@ -19,7 +19,6 @@
 #include <memory>
 #include <vector>
 
-class QKeyEvent;
 class QMenu;
 
 namespace kn {
@@ -62,8 +61,6 @@ public:
     TLabel* LabelTexts = nullptr;
     TLabel* LabelMake = nullptr;
     TButton* ButtonChooseTexts = nullptr;
-    // The chosen texts, one full name a row.
-    TListBox* ListBoxTexts = nullptr;
     // Search word.
     TMemo* MemoExamples = nullptr;
     TComboBox* ComboBoxSearchWord = nullptr;
@@ -88,7 +85,6 @@ public:
     // Below the pages.
     TListBox* ListBoxChosen = nullptr;
     TButton* ButtonOK = nullptr;
-    TButton* ButtonCancel = nullptr;
     TButton* ButtonHelp = nullptr;
     TPopupMenu* PopupMenu1 = nullptr;
     TMenuItem* PasteItem = nullptr;
@@ -123,8 +119,6 @@ public:
     void OKClick(TObject* Sender);
     void ChooseTextsClick(TObject* Sender);
     void HelpClick(TObject* Sender);
-    // Cancel, or Escape: the wizard closes and nothing runs.
-    void CancelClick(TObject* Sender);
     void BoxChange(TObject* Sender);
     void HorizonClick(TObject* Sender);
     void RadioClick(TObject* Sender);
@@ -144,7 +138,6 @@ public:
 
 protected:
     void WndProc(TMessage& Message) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     struct TBox {

@@ -12,7 +12,6 @@
 #include "sharedbuf/sharedbuf.h"
 
 #include <chrono>
-#include <thread>
 
 namespace kn {
 
@@ -73,13 +72,6 @@ bool NewMainWindowOf(tool_type tool, HWND before) {
     return now != 0 && now != before;
 }
 
-// Between two looks at a starting program: the yield lets events through
-// only every few tens of milliseconds, so a wait that only yielded would
-// keep a core busy for nothing.
-void PauseBeforeNextLook() {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-}
-
 bool StartedProgramReady(tool_type tool, HWND window_before) {
     return (tool == tt_shell && GetKNShellInitialised()) || StartedToolRegistered ||
            NewMainWindowOf(tool, window_before);
@@ -95,48 +87,8 @@ struct KvaneMinimalUnit {
 } // namespace
 
 void ShowCantStart(const UnicodeString& program) {
-    MessageBox(u"The program " + program + u" did not start.", u"Can't start " + ExtractFileName(program),
-               MB_ICONWARNING);
+    MessageBox(u"Can't start \r" + program, u"Fatal Error", MB_ICONWARNING);
 }
-
-namespace {
-
-UnicodeString CantStartTitle(tool_type tool) {
-    return tool == tt_shell ? UnicodeString(u"Can't start the controller")
-                            : u"Can't start " + Tool_Name(tool);
-}
-
-UnicodeString WhyToolCannotStart(tool_type tool, const UnicodeString& program, bool program_found) {
-    if (program_found)
-        return u"The program " + program + u" is there but did not start.";
-    switch (tool) {
-    case tt_devodore:
-        return u"Voxtal is not part of this suite. Word lists and indexes are made by a script "
-               u"(./run.sh --script, with Voxtal and Voxtal-index lines) or through the engine library.";
-    case tt_zuruvizo:
-        return u"Prominor is not part of this suite. Key words are found by a script "
-               u"(./run.sh --script, with a Prominor line) or through the engine library.";
-    case tt_Chargrams:
-    case tt_KNconcgram:
-    case tt_text_converter:
-        return Tool_Name(tool) + u" is not part of this suite.";
-    default:
-        return u"The program " + program +
-               u" is missing. Build the suite's programs with ./run.sh in the folder of the suite's source.";
-    }
-}
-
-// The message for a tool of the suite that cannot be started, titled with
-// what failed ("Can't start the controller", "Can't start Tindral"); its
-// text says why: a program that is there but did not start, a tool this
-// suite does not ship (and where its work is done instead), or a program
-// that is missing because the suite is not built. The program goes on, so
-// nothing calls it fatal.
-void ShowCantStartTool(tool_type tool, const UnicodeString& program, bool program_found) {
-    MessageBox(WhyToolCannotStart(tool, program, program_found), CantStartTitle(tool), MB_ICONWARNING);
-}
-
-} // namespace
 
 uint32_t CodeAndTool(uint16_t code) {
     return static_cast<uint32_t>(code) | (static_cast<uint32_t>(current_tool_var) << 16);
@@ -199,7 +151,7 @@ bool StartToolProgram(tool_type tool, const std::vector<UnicodeString>& argument
         g_starter.start ? g_starter.start(name, argument_vector) : StartProgram(name, argument_vector);
     StartedToolRegistered = false;
     if (started <= 32) {
-        ShowCantStartTool(tool, program, true);
+        ShowCantStart(program);
         return false;
     }
     for (;;) {
@@ -209,7 +161,6 @@ bool StartToolProgram(tool_type tool, const std::vector<UnicodeString>& argument
             return true;
         if ((g_start_clock() - start) / 1000 >= kStartWaitSeconds)
             return false;
-        PauseBeforeNextLook();
     }
 }
 
@@ -218,7 +169,7 @@ bool StartToolProgramOrSay(tool_type tool, const std::vector<UnicodeString>& arg
         return true;
     const UnicodeString program = ToolProgramFile(tool);
     if (!EndsWithExe(GetShortToolFilename(tool)) || !ToolProgramExists(program)) {
-        ShowCantStartTool(tool, program, false);
+        ShowCantStart(program);
         return false;
     }
     return StartToolProgram(tool, arguments, false, false);

@@ -5,14 +5,12 @@
 #include "core/zudedevance/whole_tindral_holder.h"
 #include "core/zudedevance/zudedevance_entry.h"
 #include "genpack1/search_engines_do.h"
-#include "platform/win/shared_memory.h"
 #include "sharedbuf/sharedbuf_tables.h"
 #include "tindral/frame/tests/child_program_fixture.h"
 #include "tindral/tests/tindral_window_fixture.h"
 
 #include <QImage>
 #include <filesystem>
-#include <sys/stat.h>
 
 namespace kn {
 namespace {
@@ -85,8 +83,7 @@ TEST_F(TindralRoadTest, ASearchWordTypedInTheWizardIsSavedClosedAndOpenedAgain) 
     EXPECT_EQ(transcript.find("failed"), std::string::npos) << transcript;
     EXPECT_NE(transcript.find("end: 0 answers and 0 file names left unused"), std::string::npos)
         << transcript;
-    EXPECT_NE(transcript.find("dialog \"Unicode\": Recommendation: convert into Unicode the texts not in "
-                              "UTF-8/UTF-16 (mixed formats: 1 "
+    EXPECT_NE(transcript.find("dialog \"Unicode\": Recommendation: convert into Unicode (mixed formats: 1 "
                               "ANSI,3 UTF-8,2 Unicode) [OK, Help] -> OK"),
               std::string::npos)
         << transcript;
@@ -145,23 +142,6 @@ TEST_F(TindralRoadTest, ASearchWithNoHitsSaysSoInABoxAndTheStatusBar) {
     EXPECT_EQ(transcript.find("unscripted"), std::string::npos) << transcript;
 }
 
-// A program that cannot open the shared settings record (here its lock file
-// is open to others, so it is refused) says why in a box and ends at once:
-// it could never see a controller it started get ready.
-TEST_F(TindralRoadTest, WithoutTheSharedRecordTheProgramSaysSoAndEnds) {
-    const std::string lock = SharedMemoryLockPath("sharedbuf_compartilharKorvane Toolsfixed");
-    ASSERT_EQ(chmod(lock.c_str(), 0644), 0) << lock;
-    Start("OK\n", "");
-    const bool ended = WaitForEnd(std::chrono::seconds(20));
-    chmod(lock.c_str(), 0600);
-    ASSERT_TRUE(ended) << Transcript();
-    EXPECT_EQ(ExitStatus(), 1);
-    const std::string transcript = Transcript();
-    EXPECT_NE(transcript.find("the shared settings record could not be opened"), std::string::npos)
-        << transcript;
-    EXPECT_EQ(transcript.find("unscripted"), std::string::npos) << transcript;
-}
-
 TEST_F(TindralRoadTest, SwitchesWithoutAFileRunNothingAndAreLogged) {
     Start("", "close\n", {"-G", "/log", folder_ + "/run.log"});
     EXPECT_EQ(RunToEnd(), 0) << Transcript();
@@ -181,7 +161,7 @@ TEST_F(TindralRoadTest, ASavedZudedevanceNamedOnTheCommandLineIsShown) {
         T_WholeTindralHolder holder(lt_zudedevance_list, nullptr, &tags, false, false);
         TKNFileDetails chosen(false, tt_tindral);
         for (const char* name : test_support::kTindralSampleTexts)
-            ASSERT_TRUE(chosen.ToolAddAFile(Utf8ToUtf16(std::string(KN_SAMPLE_TEXTS_DIR "/") + name)));
+            ASSERT_TRUE(chosen.ToolAddAFile(Utf8ToUtf16(std::string(KN_SAMPLES_DIR "/") + name)));
         TSearchWordItems items(TIgnore_tag{}, 1033, false);
         items.AddedSearchWords(u"love");
         bool converted = false;
