@@ -61,14 +61,6 @@ bool IsListedToolProgram(std::int32_t tool) {
     return tool != tt_version_checker && tool != tt_shell && tool != tt_no_tool_at_all;
 }
 
-// The window a command's lParam names, by its magnitude. Any process of the
-// user can post the lowest 32-bit value, whose magnitude has no signed form:
-// it is taken in unsigned arithmetic and names no window.
-HWND MagnitudeOf(std::int32_t lparam) {
-    const auto bits = static_cast<std::uint32_t>(lparam);
-    return lparam < 0 ? 0u - bits : bits;
-}
-
 TToolWindowList* ListOf(std::uint32_t tool) {
     if (tool > kHighestListedTool)
         return nullptr;

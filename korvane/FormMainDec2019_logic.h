@@ -28,6 +28,15 @@ inline constexpr std::array<tool_type, 11> kUtilityTools = {
     tt_file_utilities, tt_file_viewer,        tt_language_chooser, tt_minimal_pairs,
     tt_text_converter, tt_version_checker,    tt_KNconcgram};
 
+// The window a command's lParam names, by its magnitude. Any process of the
+// user can post the lowest 32-bit value, whose magnitude has no signed form:
+// it is taken in unsigned arithmetic. Being constexpr, the lowest value can be
+// checked at compile time, where a signed overflow is an error in every build.
+constexpr HWND MagnitudeOf(std::int32_t lparam) {
+    const auto bits = static_cast<std::uint32_t>(lparam);
+    return lparam < 0 ? 0u - bits : bits;
+}
+
 // The place of a command code in the table; the last place for any other code.
 std::int32_t UtilityIndexOfTag(std::int32_t code);
 // The tool at a place; tt_no_tool_at_all for a place outside the table.

@@ -587,6 +587,11 @@ TEST_F(HubTest, ADroppedOrHandedOverFileReachesItsToolAsExactlyOneArgument) {
     }
 }
 
+// Checked while compiling: an overflow in the magnitude of the lowest value
+// fails the build whether or not a sanitizer watches the run.
+static_assert(MagnitudeOf(INT32_MIN) == HWND{0x80000000u});
+static_assert(MagnitudeOf(-1) == HWND{1} && MagnitudeOf(INT32_MAX) == HWND{0x7FFFFFFFu});
+
 TEST_F(HubTest, TheLowestLParamOfADataFlagNamesNoWindow) {
     const HWND prominor = Partner();
     Post(kMsgToolRegistered, tt_zuruvizo, static_cast<std::int32_t>(prominor));
