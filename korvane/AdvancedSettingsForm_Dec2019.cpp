@@ -182,7 +182,7 @@ void TFormKorvaneAdvancedSettings::BuildHelpPage(TWinControl* page) {
     CheckBoxLogging->SetOnClick(TNotifyEvent(this, &TFormKorvaneAdvancedSettings::CheckBoxLoggingClick));
     RadioGroupHelpAccess = Place<TRadioGroup>(page, 8, 40, 300, 80);
     RadioGroupHelpAccess->SetCaption(u"Help system access");
-    RadioGroupHelpAccess->Items().Add(u"CHM file (default)");
+    RadioGroupHelpAccess->Items().Add(u"help file on this computer (default)");
     RadioGroupHelpAccess->Items().Add(u"URL");
     ButtonRefreshLog = PlaceButton(page, u"Refresh", 320, 40);
     ButtonRefreshLog->SetOnClick(TNotifyEvent(this, &TFormKorvaneAdvancedSettings::ButtonRefreshLogClick));

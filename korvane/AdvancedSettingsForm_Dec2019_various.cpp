@@ -200,7 +200,7 @@ void TFormKorvaneAdvancedSettings::ProxyChange(TObject* Sender) {
 // "Clipboard etc."
 
 void TFormKorvaneAdvancedSettings::BuildClipboardPage(TWinControl* page) {
-    Place<TLabel>(page, 8, 8, 300, 18)->SetCaption(u"User .dll filename");
+    Place<TLabel>(page, 8, 8, 300, 18)->SetCaption(u"User library (.so) file name");
     EditUserDLL = PlaceNamed<TEdit>(page, u"EditUserDLL", 8, 26, 400, 24);
     EditUserDLL->SetOnChange(TNotifyEvent(this, &TFormKorvaneAdvancedSettings::AUserDLLChange));
     for (std::size_t i = 0; i < CheckBoxUserFilter.size(); ++i)
