@@ -13,6 +13,7 @@
 #include "sharedbuf/sharedbuf_records.h"
 #include "sharedbuf/sharedbuf_tables.h"
 
+#include <algorithm>
 #include <climits>
 #include <vector>
 
@@ -350,11 +351,16 @@ void TFormKorvaneAdvancedSettings::ListBoxColoursInDetailDrawItem(TWinControl*, 
     canvas.FillRect(Rect);
     const auto colour =
         static_cast<TColor>(reinterpret_cast<std::intptr_t>(ListBoxColoursInDetail->Items().Objects(Index)));
+    // A framed box of the colour, so that a white or pale colour shows too.
+    const int side = std::max(8, Rect.Bottom - Rect.Top - 4);
+    const TRect box{Rect.Left + 4, Rect.Top + 2, Rect.Left + 4 + 2 * side, Rect.Top + 2 + side};
+    canvas.SetBrushColor(clBlack);
+    canvas.FillRect(box);
     canvas.SetBrushColor(colour);
-    canvas.FillRect(TRect{Rect.Left + 4, Rect.Top + 2, Rect.Left + 12, Rect.Bottom - 2});
+    canvas.FillRect(TRect{box.Left + 1, box.Top + 1, box.Right - 1, box.Bottom - 1});
     canvas.SetBrushColor(clWhite);
     canvas.SetFontColor(clBlack);
-    TRect text_rect{Rect.Left + 15, Rect.Top, Rect.Right, Rect.Bottom};
+    TRect text_rect{box.Right + 6, Rect.Top, Rect.Right, Rect.Bottom};
     canvas.DrawText(ListBoxColoursInDetail->Items().Strings(Index), text_rect,
                     DT_LEFT | DT_VCENTER | DT_SINGLELINE);
 }
