@@ -297,6 +297,8 @@ void TFormKorvaneAdvancedSettings::AAdvancedSettingChange(TObject* Sender) {
 void TFormKorvaneAdvancedSettings::BuildTextConversionPage(TWinControl* page) {
     CheckBoxConvertAutomatically =
         PlaceCheckBox(page, u"CheckBoxConvertAutomatically", u"Convert automatically", 8, 8);
+    // Clear of the list beside it.
+    CheckBoxConvertAutomatically->SetWidth(300);
     CheckGroupConvert = PlaceNamed<TElCheckGroup>(page, u"CheckGroupConvert", 8, 36, 300, 80);
     for (const char16_t* item : {u"Convert into temp folder", u"Confirm each one"})
         CheckGroupConvert->Items().Add(item);

@@ -30,6 +30,7 @@
 #include "korvane/update_schedule.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/qt/fit_to_text.h"
 #include "platform/ui/qt/place_control.h"
 #include "platform/ui/qt/qt_text.h"
 #include "platform/web/web_update.h"
@@ -269,6 +270,9 @@ void TFormMainDec2019::SetUpMainWindow() {
     OpenWideEnoughForTheTabs(*this, *Pager);
     AttachAdvancedSettings(*this);
     SetUpSettingsPages();
+    // The pages were laid out for one font: each page shown makes room for
+    // its captions at the font it is shown in.
+    KeepPagesFittedToText(*Pager);
 }
 
 void TFormMainDec2019::DoShowStuff(TObject* Sender) {
@@ -539,9 +543,10 @@ void TFormMainDec2019::dropEvent(QDropEvent* event) {
 
 void TFormMainDec2019::BuildLanguagesAndSayings() {
     TAdvOfficePage* languages = Pager->AdvPages(mp_language_settings);
-    LanguageBox = PlaceControl<TComboBox>(languages, this, u"ComboBoxLanguages", 8, 8, 300, 24);
+    PlaceControl<TLabel>(languages, this, u"LabelLanguages", 8, 12, 70, 20)->SetCaption(u"language");
+    LanguageBox = PlaceControl<TComboBox>(languages, this, u"ComboBoxLanguages", 82, 8, 300, 24);
     LanguageBox->SetOnChange(TNotifyEvent(this, &TFormMainDec2019::LanguageBoxChange));
-    EditLanguagesButton = PlaceControl<TButton>(languages, this, u"ButtonEditLanguages", 320, 8, 140, 24);
+    EditLanguagesButton = PlaceControl<TButton>(languages, this, u"ButtonEditLanguages", 390, 8, 140, 24);
     EditLanguagesButton->SetCaption(u"Edit Languages");
     EditLanguagesButton->SetOnClick(TNotifyEvent(this, &TFormMainDec2019::EditLanguagesClick));
     SayingsLabel =

@@ -143,11 +143,12 @@ void TFormMainDec2019::BuildLanguagePage() {
     NumbersCheck->SetCaption(u"numbers in word lists");
     FontList = PlaceControl<TListBox>(page, this, u"ListBoxFonts", 220, 44, 200, 150);
     FontList->SetOnClick(TNotifyEvent(this, &TFormMainDec2019::FontListClick));
-    FontSizeBox = PlaceControl<TElSpinEdit>(page, this, u"SpinEditFontSize", 430, 44, 60, 24);
+    PlaceControl<TLabel>(page, this, u"LabelFontSize", 430, 44, 100, 18)->SetCaption(u"font size");
+    FontSizeBox = PlaceControl<TElSpinEdit>(page, this, u"SpinEditFontSize", 430, 62, 60, 24);
     FontSizeBox->SetMinValue(4);
     FontSizeBox->SetMaxValue(72);
     FontSizeBox->SetOnChange(TNotifyEvent(this, &TFormMainDec2019::FontSizeChange));
-    FontSampleLabel = PlaceControl<TLabel>(page, this, u"LabelFontSample", 430, 80, 300, 40);
+    FontSampleLabel = PlaceControl<TLabel>(page, this, u"LabelFontSample", 430, 96, 300, 40);
     static constexpr const char16_t* kMarkerCaptions[kTextMarkerCount] = {
         u"sentence start", u"sentence end", u"paragraph start", u"paragraph end",
         u"heading start",  u"heading end",  u"section start",   u"section end"};

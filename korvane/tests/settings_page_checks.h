@@ -75,15 +75,32 @@ inline std::vector<QWidget*> Captions(QWidget* page) {
     return captions;
 }
 
-// A caption names a box when it ends just before it on its row, or lies
+// Whether another control stands on the row between a caption and a box.
+inline bool SomethingBetween(const QRect& caption, const QRect& box, QWidget* page,
+                             const std::vector<QWidget*>& controls) {
+    for (QWidget* other : controls) {
+        const QRect r = RectOn(other, page);
+        if (r == caption || r == box)
+            continue;
+        const bool same_row = r.top() < box.bottom() && r.bottom() > box.top();
+        if (same_row && r.left() >= caption.right() && r.right() <= box.left())
+            return true;
+    }
+    return false;
+}
+
+// A caption names a box when it comes before it on its row with nothing
+// between (as in a column of captions beside a column of boxes), or lies
 // just above it over part of its width; a group box's title names the one
 // box inside it.
-inline bool Named(QWidget* input, QWidget* page, const std::vector<QWidget*>& captions) {
+inline bool Named(QWidget* input, QWidget* page, const std::vector<QWidget*>& captions,
+                  const std::vector<QWidget*>& controls) {
     const QRect box = RectOn(input, page);
     for (QWidget* caption : captions) {
         const QRect c = RectOn(caption, page);
         const bool same_row = c.top() < box.bottom() && c.bottom() > box.top();
-        const bool before = c.left() < box.left() && box.left() - c.right() <= 160;
+        const bool before = c.left() < box.left() && box.left() - c.right() <= 400 &&
+                            !SomethingBetween(c, box, page, controls);
         const bool above = c.bottom() <= box.top() + 2 && box.top() - c.bottom() <= 16 &&
                            c.left() < box.right() && c.right() > box.left();
         if ((same_row && before) || above)
@@ -145,19 +162,22 @@ inline std::vector<std::string> SettingsPageFaults(QWidget* page) {
     std::vector<std::string> faults;
     const std::vector<QWidget*> captions = Captions(page);
     std::vector<QWidget*> controls = captions;
+    std::vector<QWidget*> inputs;
     for (QWidget* widget : page->findChildren<QWidget*>()) {
         if (!ShownOn(widget, page))
             continue;
         if (IsInput(widget)) {
             controls.push_back(widget);
-            if (!Named(widget, page, captions))
-                faults.push_back("box " + NameOf(widget) + " has no caption");
+            inputs.push_back(widget);
         } else if (qobject_cast<QAbstractButton*>(widget) != nullptr && !CaptionOf(widget).isEmpty() &&
                    qobject_cast<QCheckBox*>(widget) == nullptr &&
                    qobject_cast<QRadioButton*>(widget) == nullptr) {
             controls.push_back(widget);
         }
     }
+    for (QWidget* input : inputs)
+        if (!Named(input, page, captions, controls))
+            faults.push_back("box " + NameOf(input) + " has no caption");
     for (QWidget* caption : captions)
         if (CaptionCut(caption) || ClippedByHolder(caption, page))
             faults.push_back("caption " + NameOf(caption) + " is cut");
