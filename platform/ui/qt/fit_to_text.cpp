@@ -184,9 +184,18 @@ QSize HolderNeeds(QWidget* holder) {
     return needed;
 }
 
+// A list to choose from widens to show its longest item, by half its
+// width at most (a list of long names stays of a size to lay out).
+QSize ComboNeeds(const QComboBox& combo) {
+    const int most = combo.width() * 3 / 2;
+    return {std::clamp(combo.sizeHint().width(), combo.width(), most), combo.height()};
+}
+
 QSize Needs(QWidget* widget) {
     if (auto* label = qobject_cast<QLabel*>(widget))
         return LabelNeeds(*label);
+    if (auto* combo = qobject_cast<QComboBox*>(widget))
+        return ComboNeeds(*combo);
     if (auto* button = qobject_cast<QAbstractButton*>(widget))
         return ButtonNeeds(*button);
     if (DrawsItsOwnInsides(widget))

@@ -71,6 +71,21 @@ TEST_F(FitToTextTest, ALongCaptionGetsItsRoomAndTheColumnAfterItMovesTogether) {
     EXPECT_EQ(box->geometry(), box_at);
 }
 
+TEST_F(FitToTextTest, AListToChooseFromWidensForItsLongestItemByHalfItsWidthAtMost) {
+    TAdvOfficePage* page = Page(0);
+    auto* roomy = PlaceControl<TComboBox>(page, form_.get(), u"Roomy", 8, 8, 300, 24);
+    roomy->Items().Add(u"short");
+    auto* narrow = PlaceControl<TComboBox>(page, form_.get(), u"Narrow", 8, 40, 60, 24);
+    narrow->Items().Add(u"the desktop's default view");
+    auto* beside = PlaceControl<TButton>(page, form_.get(), u"Beside", 72, 40, 80, 24);
+    beside->SetCaption(u"OK");
+
+    FitContentsToText(page);
+    EXPECT_EQ(roomy->width(), 300);
+    EXPECT_EQ(narrow->width(), 90);
+    EXPECT_FALSE(Overlap(narrow, beside));
+}
+
 TEST_F(FitToTextTest, AGroupGrowsRoundWhatItHoldsAndPushesWhatIsBelowIt) {
     TAdvOfficePage* page = Page(0);
     auto* group = PlaceControl<TGroupBox>(page, form_.get(), u"Group", 8, 8, 120, 50);
