@@ -84,7 +84,7 @@ public:
         Advance(34);
         return button;
     }
-    // The next column starts clear of the widest control of this one.
+    // The next column starts clear of every control placed before it.
     void NextColumn() {
         x_ = std::max(x_ + 330, right_ + 12);
         y_ = kTop;
@@ -107,7 +107,7 @@ private:
     UnicodeString prefix_;
     int x_ = 8;
     int y_ = kTop;
-    // The right edge of the widest control of the column.
+    // The right edge of the widest control placed so far.
     int right_ = 0;
     int count_ = 0;
 };
