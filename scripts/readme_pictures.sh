@@ -26,7 +26,8 @@ for entry in "${pictures[@]}"; do
   IFS='|' read -r program _ _ _ <<<"$entry"
   programs+=("$program")
 done
-cmake --build "$build" --target $(printf '%s\n' "${programs[@]}" | sort -u)
+# The windows show the suite's pictures, which the build draws beside them.
+cmake --build "$build" --target main_picture_files $(printf '%s\n' "${programs[@]}" | sort -u)
 
 mkdir -p docs/pictures
 for entry in "${pictures[@]}"; do
