@@ -20,14 +20,21 @@ export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file
 
 first=
 [[ -x build-release/bin/korvane ]] || first=yes
-if [[ -n "$first" ]]; then
-  echo "run.sh: building the suite's programs in build-release/ (the tests are not built)." >&2
-  echo "run.sh: the first build compiles everything and takes a while; later runs rebuild only what changed." >&2
-else
-  echo "run.sh: bringing the suite's programs in build-release/ up to date." >&2
-fi
 cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release >&2
-cmake --build build-release --target suite >&2
+# One processor core is left free unless CMAKE_BUILD_PARALLEL_LEVEL says
+# how many jobs to run (scripts/build_plan.sh).
+cores=$(nproc 2>/dev/null || echo 1)
+steps=$(ninja -C build-release -t commands suite 2>/dev/null | wc -l)
+read -r jobs minutes < <(bash scripts/build_plan.sh "$cores" "$steps")
+if [[ -n "$first" ]]; then
+  echo "run.sh: building the suite's programs in build-release/ (the tests are not built):" >&2
+  echo "run.sh: $steps steps, $jobs parallel jobs on $cores cores, about $minutes minutes with no compiler" \
+       "cache (scaled from about 12 minutes with four jobs on a four-core machine); later runs rebuild" \
+       "only what changed." >&2
+else
+  echo "run.sh: bringing the suite's programs in build-release/ up to date with $jobs parallel jobs." >&2
+fi
+cmake --build build-release --target suite --parallel "$jobs" >&2
 
 bin=build-release/bin
 if [[ -x "$bin/korvane" ]]; then

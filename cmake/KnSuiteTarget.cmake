@@ -25,5 +25,9 @@ function(kn_add_suite_target)
     add_test(NAME suite_target_builds_no_tests
       COMMAND ${CMAKE_COMMAND} "-DKN_NINJA=${CMAKE_MAKE_PROGRAM}" "-DKN_BUILD_DIR=${CMAKE_BINARY_DIR}"
               -P ${CMAKE_SOURCE_DIR}/cmake/KnSuiteTargetCheck.cmake)
+    # How ./run.sh builds, and the README's figure for its first build.
+    add_test(NAME run_sh_build_plan
+      COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/build_plan_test.sh ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}
+              ${CMAKE_MAKE_PROGRAM})
   endif()
 endfunction()

@@ -153,6 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             TStringList lines;
             lines.LoadFromFile(fuzz::WriteFile(u"pairs.txt", input.Rest()));
             PreviewCells(lines);
+            FirstDataOfList(lines, kPreviewLines);
             TMinimalPairsSettings settings;
             settings.min_word_length = 1;
             settings.max_freq = 1000000;

@@ -316,14 +316,34 @@ UnicodeString TimeLineBasisFormatString(uint8_t base) {
     }
 }
 
-UnicodeString YearMonthDayAsString(TYearMonthDay ymd, uint8_t base) {
+namespace {
+
+constexpr int32_t kMinutesADay = 24 * 60;
+
+// The date, and the time of day in minutes after midnight, as the base's
+// format shows them.
+UnicodeString DateAndTimeAsString(TYearMonthDay ymd, int32_t minutes, uint8_t base) {
     // The day and month are shown as a day of the year 2000, whose leap day
     // lets every real date through; the year is written on its own.
     if (ymd.month < 1 || ymd.month > 12 || ymd.day < 1 || ymd.day > DaysInYearMonth(2000, ymd.month))
         return u"??";
     const UnicodeString dayPart =
-        FormatDate(TimeLineBasisFormatString(base), {2000, ymd.month, ymd.day, 0, 0});
+        FormatDate(TimeLineBasisFormatString(base), {2000, ymd.month, ymd.day, minutes / 60, minutes % 60});
     return Trimmed(Ascii(Printf("%5.4d", ymd.year)) + dayPart.substr(4));
+}
+
+// The minutes after midnight of a Julian date's time of day, to the nearest
+// minute (a date carries one when it was made from a file's date and time).
+int32_t MinutesOfTheDay(double julian) {
+    const TYearMonthDay day = DayOfJulian(julian);
+    const double fraction = julian - MidnightJulian(day.year, day.month, day.day);
+    return std::clamp(static_cast<int32_t>(std::lround(fraction * kMinutesADay)), 0, kMinutesADay - 1);
+}
+
+} // namespace
+
+UnicodeString YearMonthDayAsString(TYearMonthDay ymd, uint8_t base) {
+    return DateAndTimeAsString(ymd, 0, base);
 }
 
 UnicodeString AbbreviatedYearMonthDayAsString(TYearMonthDay ymd, uint8_t base) {
@@ -357,7 +377,8 @@ UnicodeString JulianToStringRemovingConst(uint8_t base, bool abbreviated, double
     const TYearMonthDay ymd = JulianDateToYearMonthDayRemovingConst(julian);
     if (ymd.year == NoDateYear)
         return u"??";
-    return abbreviated ? AbbreviatedYearMonthDayAsString(ymd, base) : YearMonthDayAsString(ymd, base);
+    return abbreviated ? AbbreviatedYearMonthDayAsString(ymd, base)
+                       : DateAndTimeAsString(ymd, MinutesOfTheDay(julian), base);
 }
 
 TYearMonthDay StartOfPeriod(TYearMonthDay ymd, uint8_t base) {

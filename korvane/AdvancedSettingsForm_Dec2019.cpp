@@ -29,6 +29,7 @@
 #include "korvane/unicode_name_ranges.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/qt/fit_to_text.h"
 #include "platform/win/programs.h"
 #include "sharedbuf/sharedbuf_accessors.h"
 #include "sharedbuf/sharedbuf_colours.h"
@@ -125,6 +126,9 @@ TFormKorvaneAdvancedSettings::TFormKorvaneAdvancedSettings(TComponent* owner)
     SetCaption(u"Advanced Settings");
     BuildPages();
     DoCreate();
+    // Laid out for one font: each page shown makes room for its captions at
+    // the font it is shown in.
+    KeepPagesFittedToText(*MainPager);
 }
 
 TFormKorvaneAdvancedSettings::~TFormKorvaneAdvancedSettings() = default;
@@ -143,7 +147,8 @@ void TFormKorvaneAdvancedSettings::BuildPages() {
         SubPages[i]->SetCaption(kAdvancedSubPageCaptions[i]);
         AdvancedPager->AddAdvPage(SubPages[i]);
     }
-    ComboBoxUnicodeBlocks = Place<TComboBox>(MainPages[amp_characters], 8, 8, 400, 24);
+    Place<TLabel>(MainPages[amp_characters], 8, 12, 100, 18)->SetCaption(u"Unicode block");
+    ComboBoxUnicodeBlocks = Place<TComboBox>(MainPages[amp_characters], 112, 8, 300, 24);
     ButtonClose = PlaceButton(this, u"Close", 700, 600);
     ButtonClose->SetOnClick(TNotifyEvent(this, &TFormKorvaneAdvancedSettings::ButtonCloseClick));
     BuildHelpPage(MainPages[amp_help]);
@@ -176,13 +181,14 @@ void TFormKorvaneAdvancedSettings::BuildPages() {
 }
 
 void TFormKorvaneAdvancedSettings::BuildHelpPage(TWinControl* page) {
-    EditLogFilename = Place<TEdit>(page, 8, 8, 500, 24);
+    Place<TLabel>(page, 8, 12, 60, 18)->SetCaption(u"log file");
+    EditLogFilename = Place<TEdit>(page, 72, 8, 436, 24);
     CheckBoxLogging = Place<TCheckBox>(page, 520, 8, 120, 24);
     CheckBoxLogging->SetCaption(u"Activated");
     CheckBoxLogging->SetOnClick(TNotifyEvent(this, &TFormKorvaneAdvancedSettings::CheckBoxLoggingClick));
     RadioGroupHelpAccess = Place<TRadioGroup>(page, 8, 40, 300, 80);
     RadioGroupHelpAccess->SetCaption(u"Help system access");
-    RadioGroupHelpAccess->Items().Add(u"CHM file (default)");
+    RadioGroupHelpAccess->Items().Add(u"help file on this computer (default)");
     RadioGroupHelpAccess->Items().Add(u"URL");
     ButtonRefreshLog = PlaceButton(page, u"Refresh", 320, 40);
     ButtonRefreshLog->SetOnClick(TNotifyEvent(this, &TFormKorvaneAdvancedSettings::ButtonRefreshLogClick));
@@ -193,7 +199,8 @@ void TFormKorvaneAdvancedSettings::BuildHelpPage(TWinControl* page) {
 void TFormKorvaneAdvancedSettings::BuildTextDatesPage(TWinControl* page) {
     CheckBoxComputeTimelines = Place<TCheckBox>(page, 8, 8, 300, 24);
     CheckBoxComputeTimelines->SetCaption(u"Compute timelines");
-    ComboBoxDelicacy = Place<TComboBox>(page, 8, 40, 300, 24);
+    Place<TLabel>(page, 8, 44, 70, 18)->SetCaption(u"delicacy");
+    ComboBoxDelicacy = Place<TComboBox>(page, 82, 40, 226, 24);
     CheckBoxRoundDates = Place<TCheckBox>(page, 8, 72, 300, 24);
     CheckBoxRoundDates->SetCaption(u"Round dates by delicacy in displays");
     ButtonShowFileChooser = PlaceButton(page, u"Show file chooser", 8, 104);
@@ -202,7 +209,8 @@ void TFormKorvaneAdvancedSettings::BuildTextDatesPage(TWinControl* page) {
 }
 
 void TFormKorvaneAdvancedSettings::BuildScriptPage(TWinControl* page) {
-    AdvFileNameEditScript = Place<TEdit>(page, 8, 8, 500, 24);
+    Place<TLabel>(page, 8, 12, 70, 18)->SetCaption(u"script file");
+    AdvFileNameEditScript = Place<TEdit>(page, 82, 8, 426, 24);
     ButtonRunScript = PlaceButton(page, u"Run", 520, 8);
     ButtonRunScript->SetOnClick(
         TNotifyEvent(this, &TFormKorvaneAdvancedSettings::AdvGlowButtonRunScriptClick));

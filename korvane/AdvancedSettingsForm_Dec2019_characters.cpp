@@ -193,6 +193,7 @@ void TFormKorvaneAdvancedSettings::BuildColoursPage(TWinControl* page) {
         TNotifyEvent(this, &TFormKorvaneAdvancedSettings::ListBoxPercentBandsClick));
     ListBoxPercentBands->SetOnDrawItem(
         TDrawItemEvent(this, &TFormKorvaneAdvancedSettings::ListBoxPercentBandsDrawItem));
+    Place<TLabel>(page, 180, 4, 160, 18)->SetCaption(u"band colour");
     ComboBandColour = PlaceNamed<TColourSharingCombo>(page, u"ComboBandColour", 180, 22, 160, 24);
     SpinEditRulerDivisions = PlaceNamed<TAdvSpinEdit>(page, u"SpinEditRulerDivisions", 180, 80, 100, 24);
     Place<TLabel>(page, 180, 62, 160, 18)->SetCaption(u"Ruler divisions");
@@ -204,6 +205,7 @@ void TFormKorvaneAdvancedSettings::BuildColoursPage(TWinControl* page) {
         ColourCombos[i] = PlaceNamed<TColourSharingCombo>(page, kComboNames[i], left, top + 18, 160, 24);
     }
     // Shown, not stored: the word-cloud window keeps these choices itself.
+    Place<TLabel>(page, 8, 142, 200, 18)->SetCaption(u"word-cloud shape");
     ComboBoxWordCloudShape = Place<TComboBox>(page, 8, 160, 200, 24);
     CheckBoxCloudFrequencyRelated = Place<TCheckBox>(page, 220, 160, 200, 22);
     CheckBoxCloudFrequencyRelated->SetCaption(u"frequency-related");

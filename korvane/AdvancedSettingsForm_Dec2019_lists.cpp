@@ -80,12 +80,18 @@ void TFormKorvaneAdvancedSettings::BuildListsPage(TWinControl* page) {
     AdvOfficeTabSetListTools = PlaceNamed<TAdvOfficeTabSet>(page, u"AdvOfficeTabSetListTools", 8, 8, 860, 28);
     for (const char16_t* caption : kToolTabs)
         AdvOfficeTabSetListTools->AddTab(caption);
-    const std::array<int, kListKinds> tops = {180, 100, 40};
+    // Rows from the top: the stop list with its options under it, the match
+    // list in its group with the template under it, the lemma list.
+    const std::array<int, kListKinds> tops = {260, 124, 40};
+    GroupBoxMatch = PlaceNamed<TGroupBox>(page, u"GroupBoxMatch", 4, tops[kMatchKind] - 4, 444, 56);
     for (std::int32_t kind = 0; kind < kListKinds; ++kind) {
         const int top = tops[static_cast<std::size_t>(kind)];
         const UnicodeString stem = kKindNames[static_cast<std::size_t>(kind)];
+        // The match list's field stands in the group that its title names.
         ListFileEdits[kind] =
-            PlaceNamed<TEdit>(page, (u"Edit" + stem + u"File").c_str(), 8, top + 18, 440, 24);
+            kind == kMatchKind
+                ? PlaceNamed<TEdit>(GroupBoxMatch, (u"Edit" + stem + u"File").c_str(), 4, 22, 432, 24)
+                : PlaceNamed<TEdit>(page, (u"Edit" + stem + u"File").c_str(), 8, top + 18, 440, 24);
         ListLoadButtons[kind] = PlaceButton(page, kLoadCaption, 456, top + 16);
         ListLoadButtons[kind]->SetName(u"ButtonLoad" + stem);
         ListLoadButtons[kind]->SetOnClick(
@@ -96,17 +102,20 @@ void TFormKorvaneAdvancedSettings::BuildListsPage(TWinControl* page) {
             PlaceCheckBox(page, (u"CheckBoxCase" + stem).c_str(), u"case sensitive", 456, top - 6);
     }
     LabelStopFile = Place<TLabel>(page, 8, tops[kStopKind], 440, 18);
-    GroupBoxMatch = PlaceNamed<TGroupBox>(page, u"GroupBoxMatch", 4, tops[kMatchKind] - 4, 440, 16);
     LabelLemmaFile = Place<TLabel>(page, 8, tops[kLemmaKind], 440, 18);
-    CheckBoxSearchWord = PlaceCheckBox(page, u"CheckBoxSearchWord", u"search-word", 640, 40);
-    CheckBoxContinuous = PlaceCheckBox(page, u"CheckBoxContinuous", u"continuous", 640, 64);
+    CheckBoxSearchWord = PlaceCheckBox(page, u"CheckBoxSearchWord", u"search-word", 8, 88);
+    CheckBoxSearchWord->SetWidth(140);
+    CheckBoxContinuous = PlaceCheckBox(page, u"CheckBoxContinuous", u"continuous", 156, 88);
+    CheckBoxContinuous->SetWidth(140);
     CheckBoxSubtractWordLengths =
-        PlaceCheckBox(page, u"CheckBoxSubtractWordLengths", u"subtract wordlengths in statistics", 640, 88);
-    EditMatchTemplate = PlaceNamed<TEdit>(page, u"EditMatchTemplate", 8, 146, 300, 24);
-    RadioGroupMatchBasis = PlaceNamed<TRadioGroup>(page, u"RadioGroupMatchBasis", 320, 136, 240, 40);
+        PlaceCheckBox(page, u"CheckBoxSubtractWordLengths", u"subtract wordlengths in statistics", 304, 88);
+    CheckBoxSubtractWordLengths->SetWidth(300);
+    Place<TLabel>(page, 8, 192, 60, 18)->SetCaption(u"template");
+    EditMatchTemplate = PlaceNamed<TEdit>(page, u"EditMatchTemplate", 72, 188, 236, 24);
+    RadioGroupMatchBasis = PlaceNamed<TRadioGroup>(page, u"RadioGroupMatchBasis", 320, 180, 240, 76);
     RadioGroupMatchBasis->Items().Add(u"Text File");
     RadioGroupMatchBasis->Items().Add(u"Template");
-    GroupBoxAffixes = PlaceNamed<TGroupBox>(page, u"GroupBoxAffixes", 8, 240, 860, 100);
+    GroupBoxAffixes = PlaceNamed<TGroupBox>(page, u"GroupBoxAffixes", 8, 316, 860, 100);
     GroupBoxAffixes->SetCaption(u"prefix and suffix lists");
     EditPrefixFile = PlaceNamed<TEdit>(GroupBoxAffixes, u"EditPrefixFile", 8, 24, 440, 24);
     ButtonLoadPrefix = PlaceButton(GroupBoxAffixes, kLoadCaption, 456, 22);
@@ -441,10 +450,12 @@ void TFormKorvaneAdvancedSettings::ElPopupButtonRelationsSettingsClick(TObject*)
 void TFormKorvaneAdvancedSettings::BuildTagsPage(TWinControl* page) {
     GroupBoxMarkupToIgnore = PlaceNamed<TGroupBox>(page, u"GroupBoxMarkupToIgnore", 8, 8, 420, 90);
     GroupBoxMarkupToIgnore->SetCaption(u"Mark-up to ignore");
-    EditIgnoreTags = PlaceNamed<TEdit>(GroupBoxMarkupToIgnore, u"EditIgnoreTags", 8, 24, 200, 24);
-    Place<TLabel>(GroupBoxMarkupToIgnore, 220, 6, 120, 18)->SetCaption(u"search span:");
+    // Under the group's title: each box under its caption.
+    Place<TLabel>(GroupBoxMarkupToIgnore, 8, 24, 200, 18)->SetCaption(u"start and end characters");
+    EditIgnoreTags = PlaceNamed<TEdit>(GroupBoxMarkupToIgnore, u"EditIgnoreTags", 8, 42, 200, 24);
+    Place<TLabel>(GroupBoxMarkupToIgnore, 220, 24, 120, 18)->SetCaption(u"search span:");
     SpinEditIgnoreSpan =
-        PlaceNamed<TAdvSpinEdit>(GroupBoxMarkupToIgnore, u"SpinEditIgnoreSpan", 220, 24, 120, 24);
+        PlaceNamed<TAdvSpinEdit>(GroupBoxMarkupToIgnore, u"SpinEditIgnoreSpan", 220, 42, 120, 24);
     SpinEditIgnoreSpan->SetMinValue(10);
     SpinEditIgnoreSpan->SetMaxValue(10'000);
     SpinEditIgnoreSpan->SetIncrementFloat(10);

@@ -266,8 +266,8 @@ std::array<TColourDetailRow, 9> ColoursInDetailRows(TTMSStyleNumber style) {
     std::array<TColourDetailRow, 9> out;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         out[i].colour = rows[i].second;
-        out[i].text = Format(u"%s: %s%0.8x", {UnicodeString(rows[i].first), UnicodeString(u"$"),
-                                              static_cast<std::int32_t>(rows[i].second)});
+        // The colour shows in the row's colour box, not as a number.
+        out[i].text = rows[i].first;
     }
     return out;
 }

@@ -163,8 +163,8 @@ void SetClipboardBoxes(TKNClipboardSettings& settings, const std::array<bool, 4>
 bool ConvertOptionSet(std::uint8_t options, std::int32_t bit);
 std::uint8_t ConvertOptionsFromBoxes(bool convert_automatically, const std::vector<bool>& group_items);
 
-// "Colours in detail": the nine rows of the style, each "<name>: $" and the
-// colour in eight upper-case hexadecimal digits, with its colour.
+// "Colours in detail": the nine rows of the style, each the colour's name
+// with its colour (shown in a colour box beside the name).
 struct TColourDetailRow {
     UnicodeString text;
     TColor colour = 0;

@@ -13,6 +13,7 @@
 #include "sharedbuf/sharedbuf_records.h"
 #include "sharedbuf/sharedbuf_tables.h"
 
+#include <algorithm>
 #include <climits>
 #include <vector>
 
@@ -200,7 +201,7 @@ void TFormKorvaneAdvancedSettings::ProxyChange(TObject* Sender) {
 // "Clipboard etc."
 
 void TFormKorvaneAdvancedSettings::BuildClipboardPage(TWinControl* page) {
-    Place<TLabel>(page, 8, 8, 300, 18)->SetCaption(u"User .dll filename");
+    Place<TLabel>(page, 8, 8, 300, 18)->SetCaption(u"User library (.so) file name");
     EditUserDLL = PlaceNamed<TEdit>(page, u"EditUserDLL", 8, 26, 400, 24);
     EditUserDLL->SetOnChange(TNotifyEvent(this, &TFormKorvaneAdvancedSettings::AUserDLLChange));
     for (std::size_t i = 0; i < CheckBoxUserFilter.size(); ++i)
@@ -296,6 +297,8 @@ void TFormKorvaneAdvancedSettings::AAdvancedSettingChange(TObject* Sender) {
 void TFormKorvaneAdvancedSettings::BuildTextConversionPage(TWinControl* page) {
     CheckBoxConvertAutomatically =
         PlaceCheckBox(page, u"CheckBoxConvertAutomatically", u"Convert automatically", 8, 8);
+    // Clear of the list beside it.
+    CheckBoxConvertAutomatically->SetWidth(300);
     CheckGroupConvert = PlaceNamed<TElCheckGroup>(page, u"CheckGroupConvert", 8, 36, 300, 80);
     for (const char16_t* item : {u"Convert into temp folder", u"Confirm each one"})
         CheckGroupConvert->Items().Add(item);
@@ -350,11 +353,16 @@ void TFormKorvaneAdvancedSettings::ListBoxColoursInDetailDrawItem(TWinControl*, 
     canvas.FillRect(Rect);
     const auto colour =
         static_cast<TColor>(reinterpret_cast<std::intptr_t>(ListBoxColoursInDetail->Items().Objects(Index)));
+    // A framed box of the colour, so that a white or pale colour shows too.
+    const int side = std::max(8, Rect.Bottom - Rect.Top - 4);
+    const TRect box{Rect.Left + 4, Rect.Top + 2, Rect.Left + 4 + 2 * side, Rect.Top + 2 + side};
+    canvas.SetBrushColor(clBlack);
+    canvas.FillRect(box);
     canvas.SetBrushColor(colour);
-    canvas.FillRect(TRect{Rect.Left + 4, Rect.Top + 2, Rect.Left + 12, Rect.Bottom - 2});
+    canvas.FillRect(TRect{box.Left + 1, box.Top + 1, box.Right - 1, box.Bottom - 1});
     canvas.SetBrushColor(clWhite);
     canvas.SetFontColor(clBlack);
-    TRect text_rect{Rect.Left + 15, Rect.Top, Rect.Right, Rect.Bottom};
+    TRect text_rect{box.Right + 6, Rect.Top, Rect.Right, Rect.Bottom};
     canvas.DrawText(ListBoxColoursInDetail->Items().Strings(Index), text_rect,
                     DT_LEFT | DT_VCENTER | DT_SINGLELINE);
 }

@@ -16,6 +16,7 @@
 #include "genpack3/ui/components_and_ControlsU_TMS.h"
 #include "korvane/AdvancedSettingsForm_Dec2019.h"
 #include "korvane/AdvancedSettingsForm_Dec2019_logic.h"
+#include "korvane/FormMainDec2019_bar_and_closing.h"
 #include "korvane/FormProgress.h"
 #include "korvane/Korvane_file_chooseU.h"
 #include "korvane/URL_functions_Kvane.h"
@@ -29,6 +30,7 @@
 #include "korvane/update_schedule.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/qt/fit_to_text.h"
 #include "platform/ui/qt/place_control.h"
 #include "platform/ui/qt/qt_text.h"
 #include "platform/web/web_update.h"
@@ -48,6 +50,7 @@
 #include <QScreen>
 #include <QTabBar>
 #include <QTimer>
+#include <QToolButton>
 #include <QUrl>
 #include <algorithm>
 #include <chrono>
@@ -182,12 +185,17 @@ void TFormMainDec2019::BuildTop() {
             UtilityToolbar, this, (u"ButtonUtility" + IntToStr(static_cast<int>(i))).c_str(), 0, 0, 32, 32);
         // A button's place on the bar gives its command code.
         button->SetTag(kUtilityCommands[i]);
-        button->SetHint(Tool_Name(UtilityToolOfIndex(static_cast<std::int32_t>(i))));
+        const UnicodeString name = Tool_Name(UtilityToolOfIndex(static_cast<std::int32_t>(i)));
+        button->SetCaption(CaptionInTwoLines(name));
+        ShowCaptionBelowPicture(*button);
+        button->SetHint(name);
         button->SetShowHint(true);
         button->SetOnClick(TNotifyEvent(this, &TFormMainDec2019::UtilityToolbarButtonClick));
         UtilityButtons[i] = button;
     }
     SaveAllButton = PlaceControl<TAdvToolButton>(UtilityToolbar, this, u"ButtonSaveAll", 0, 0, 32, 32);
+    SaveAllButton->SetCaption(CaptionInTwoLines(u"save all settings"));
+    ShowCaptionBelowPicture(*SaveAllButton);
     SaveAllButton->SetHint(u"save all settings");
     SaveAllButton->SetShowHint(true);
 }
@@ -253,10 +261,8 @@ void TFormMainDec2019::SetUpMainWindow() {
     // The heights follow the large buttons: the box a fifth taller, the
     // toolbar below it, the top panel round both.
     const int box_height = Rounded(1.2 * ToolButtons[0]->Height());
-    const int bar_height = Rounded(1.2 * Rounded(1.2 * Tool_image_basics::GlobalImageHeight));
     TopBox->SetHeight(box_height);
-    UtilityToolbar->SetBounds(0, Rounded(1.1 * box_height), UtilityToolbar->Width(), bar_height);
-    TopPanel->SetHeight(Rounded(1.1 * bar_height) + box_height);
+    SizeUtilityBar(*this, box_height);
     StartLanguagesMediaAndSayings();
     FormResize();
     LoadHistoryAtStart();
@@ -264,6 +270,9 @@ void TFormMainDec2019::SetUpMainWindow() {
     OpenWideEnoughForTheTabs(*this, *Pager);
     AttachAdvancedSettings(*this);
     SetUpSettingsPages();
+    // The pages were laid out for one font: each page shown makes room for
+    // its captions at the font it is shown in.
+    KeepPagesFittedToText(*Pager);
 }
 
 void TFormMainDec2019::DoShowStuff(TObject* Sender) {
@@ -284,18 +293,7 @@ void TFormMainDec2019::FormResize() {
     Pager->SetBounds(0, TopPanel->Height(), width,
                      std::max(0, height() - TopPanel->Height() - status_height));
 
-    const int side = Rounded(1.2 * Tool_image_basics::GlobalImageHeight);
-    SaveAllButton->SetBounds(0, 0, side, side);
-    const int save_left = UtilityToolbar->Width() - Rounded(1.2 * SaveAllButton->Width());
-    SaveAllButton->SetLeft(save_left);
-    const int step = save_left / 12;
-    int x = (step - 2) / 2;
-    const int top = std::max(0, (UtilityToolbar->Height() - side) / 2);
-    for (TAdvToolButton* button : UtilityButtons) {
-        button->SetBounds(x, top, side, side);
-        x += step - 2;
-    }
-    SaveAllButton->SetTop(top);
+    LayUtilityBarOut(*this);
 
     const int button_width = TopBox->Width() / 3 - PixelsPerInch() / 6;
     const int height = TopBox->Height();
@@ -434,8 +432,8 @@ void TFormMainDec2019::CheckForNewVersion() {
     ConfigureUpdater(updater, ProgramFileName(), SharedRecordUpdaterProxy());
     SetUpdaterAccount(updater);
     const std::int32_t answer = updater.NewVersionAvailable();
-    const UnicodeString text =
-        Format(u"latest version = %s (%s)", {updater.NewVersionDateText(), updater.NewOverallBuild()});
+    const UnicodeString text = LatestVersionText(updater.NewVersionDate() != 0.0,
+                                                 updater.NewVersionDateText(), updater.NewOverallBuild());
     if (answer > 0) {
         new_version_available_ = true;
         LatestVersionLabel->SetCaption(text);
@@ -455,6 +453,7 @@ void TFormMainDec2019::StartVersionChecker() {
 bool TFormMainDec2019::FormCloseQuery() {
     const UnicodeString summary = OpenToolsSummary();
     if (summary.empty()) {
+        SaveSettingsAtClose(*this, advanced_settings_);
         SaveHistoryAtClose();
         return true;
     }
@@ -472,6 +471,7 @@ bool TFormMainDec2019::FormCloseQuery() {
         PumpMessages();
         QApplication::processEvents();
     }
+    SaveSettingsAtClose(*this, advanced_settings_);
     SaveHistoryAtClose();
     return true;
 }
@@ -543,9 +543,10 @@ void TFormMainDec2019::dropEvent(QDropEvent* event) {
 
 void TFormMainDec2019::BuildLanguagesAndSayings() {
     TAdvOfficePage* languages = Pager->AdvPages(mp_language_settings);
-    LanguageBox = PlaceControl<TComboBox>(languages, this, u"ComboBoxLanguages", 8, 8, 300, 24);
+    PlaceControl<TLabel>(languages, this, u"LabelLanguages", 8, 12, 70, 20)->SetCaption(u"language");
+    LanguageBox = PlaceControl<TComboBox>(languages, this, u"ComboBoxLanguages", 82, 8, 300, 24);
     LanguageBox->SetOnChange(TNotifyEvent(this, &TFormMainDec2019::LanguageBoxChange));
-    EditLanguagesButton = PlaceControl<TButton>(languages, this, u"ButtonEditLanguages", 320, 8, 140, 24);
+    EditLanguagesButton = PlaceControl<TButton>(languages, this, u"ButtonEditLanguages", 390, 8, 140, 24);
     EditLanguagesButton->SetCaption(u"Edit Languages");
     EditLanguagesButton->SetOnClick(TNotifyEvent(this, &TFormMainDec2019::EditLanguagesClick));
     SayingsLabel =
@@ -705,6 +706,77 @@ void TFormMainDec2019::SetUpProgressWindow() {
         progress_->HandleOne(code, sender, list != nullptr ? list->ActiveWindow() : 0);
         return true;
     });
+}
+
+// The utility bar
+
+UnicodeString CaptionInTwoLines(const UnicodeString& name) {
+    std::size_t best = UnicodeString::npos;
+    std::size_t best_longer = name.size();
+    for (std::size_t at = name.find(u' '); at != UnicodeString::npos; at = name.find(u' ', at + 1)) {
+        const std::size_t longer = std::max(at, name.size() - at - 1);
+        if (longer < best_longer) {
+            best_longer = longer;
+            best = at;
+        }
+    }
+    if (best == UnicodeString::npos)
+        return name;
+    UnicodeString caption = name;
+    caption[best] = u'\n';
+    return caption;
+}
+
+UnicodeString LatestVersionText(bool dated, const UnicodeString& date, const UnicodeString& build) {
+    if (!dated)
+        return u"latest version = never";
+    return Format(u"latest version = %s (%s)", {date, build});
+}
+
+void ShowCaptionBelowPicture(TAdvToolButton& button) {
+    if (auto* inner = button.findChild<QToolButton*>())
+        inner->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+}
+
+QSize CaptionAndPictureSize(const TAdvToolButton& button) {
+    const auto* inner = button.findChild<QToolButton*>();
+    return inner != nullptr ? inner->sizeHint() : QSize();
+}
+
+namespace {
+
+QSize UtilitySlotNeeds(const TFormMainDec2019& form) {
+    QSize needs = CaptionAndPictureSize(*form.SaveAllButton);
+    for (const TAdvToolButton* button : form.UtilityButtons)
+        needs = needs.expandedTo(CaptionAndPictureSize(*button));
+    return needs;
+}
+
+int UtilitySlotCount(const TFormMainDec2019& form) {
+    return static_cast<int>(form.UtilityButtons.size()) + 1;
+}
+
+} // namespace
+
+void SizeUtilityBar(TFormMainDec2019& form, int box_height) {
+    const QSize needs = UtilitySlotNeeds(form);
+    const int bar_height = needs.height() + 4;
+    form.UtilityToolbar->SetBounds(0, Rounded(1.1 * box_height), form.UtilityToolbar->Width(), bar_height);
+    form.TopPanel->SetHeight(Rounded(1.1 * bar_height) + box_height);
+    form.setMinimumWidth(std::max(form.minimumWidth(), UtilitySlotCount(form) * (needs.width() + 4)));
+}
+
+void LayUtilityBarOut(TFormMainDec2019& form) {
+    TToolBar& bar = *form.UtilityToolbar;
+    const int slot = std::max(1, bar.Width() / UtilitySlotCount(form));
+    const int top = 2;
+    const int button_height = std::max(1, bar.Height() - 2 * top);
+    int x = 0;
+    for (TAdvToolButton* button : form.UtilityButtons) {
+        button->SetBounds(x + 2, top, slot - 4, button_height);
+        x += slot;
+    }
+    form.SaveAllButton->SetBounds(bar.Width() - slot + 2, top, slot - 4, button_height);
 }
 
 } // namespace kn

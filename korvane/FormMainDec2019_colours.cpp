@@ -149,10 +149,21 @@ void TFormMainDec2019::BuildColourPage() {
     c.ForeOrBack->SetOnClick(TNotifyEvent(this, &TFormMainDec2019::ForeOrBackClick));
     static constexpr const char16_t* kTypefaceNames[] = {u"ButtonBold", u"ButtonItalics", u"ButtonUnderline",
                                                          u"ButtonStrikeout"};
+    static constexpr const char16_t* kTypefaceHints[] = {u"bold", u"italics", u"underline", u"strikeout"};
     for (std::size_t i = 0; i < c.TypefaceButtons.size(); ++i) {
         c.TypefaceButtons[i] = PlaceControl<TAdvGlowButton>(page, this, kTypefaceNames[i],
                                                             790 + static_cast<int>(i) * 44, 120, 40, 32);
         c.TypefaceButtons[i]->SetOnClick(TNotifyEvent(this, &TFormMainDec2019::ColourPageChange));
+        // A letter in the typeface the button sets says what it sets, with
+        // or without a picture.
+        static constexpr const char16_t* kTypefaceLetters[] = {u"B", u"I", u"U", u"S"};
+        static constexpr TFontStyle kTypefaces[] = {fsBold, fsItalic, fsUnderline, fsStrikeOut};
+        c.TypefaceButtons[i]->SetCaption(kTypefaceLetters[i]);
+        TFont font = page->Font();
+        font.Style = static_cast<TFontStyles>(1u << kTypefaces[i]);
+        c.TypefaceButtons[i]->SetFont(font);
+        c.TypefaceButtons[i]->SetHint(kTypefaceHints[i]);
+        c.TypefaceButtons[i]->SetShowHint(true);
     }
     c.ResetButton = PlaceControl<TAdvGlowButton>(page, this, u"ButtonResetColours", 790, 164, 90, 32);
     c.ResetButton->SetCaption(u"Reset");

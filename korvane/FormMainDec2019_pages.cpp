@@ -18,6 +18,7 @@
 #include "korvane/AdvancedSettingsForm_Dec2019.h"
 #include "korvane/AdvancedSettingsForm_Dec2019_logic.h"
 #include "korvane/FormMainDec2019.h"
+#include "korvane/FormMainDec2019_bar_and_closing.h"
 #include "korvane/FormMainDec2019_pages_logic.h"
 #include "korvane/WebUpdating_utilities.h"
 #include "korvane/file_associationsU.h"
@@ -36,6 +37,7 @@
 #include "suite/Kvane_error_dlgs_1.h"
 #include "tindral/frame/multi_tool_base.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <algorithm>
 #include <exception>
@@ -71,12 +73,17 @@ void TFormMainDec2019::BuildSettingsPages() {
     StartupGroup->SetCaption(u"On startup");
     for (int i = 0; i < kStartupOptionCount; ++i)
         StartupGroup->Items().Add(StartupOptionCaption(i));
+    // The group hides with its label for a network copy.
     UpdateCheckGroup = PlaceControl<TPanel>(main_page, this, u"GroupUpdateCheck", 280, 56, 220, 60);
     UpdateCheckGroup->SetCaption(u"Update check");
-    UpdateCheckBox = PlaceControl<TComboBox>(UpdateCheckGroup, this, u"ComboBoxUpdateCheck", 8, 24, 200, 24);
+    auto* update_label = PlaceControl<TLabel>(UpdateCheckGroup, this, u"LabelUpdateCheck", 0, 0, 220, 20);
+    update_label->SetCaption(u"Update check");
+    UpdateCheckBox = PlaceControl<TComboBox>(UpdateCheckGroup, this, u"ComboBoxUpdateCheck", 0, 22, 220, 24);
     for (int i = 0; i < kUpdateCheckChoiceCount; ++i)
         UpdateCheckBox->Items().Add(UpdateCheckCaption(i));
-    FolderViewBox = PlaceControl<TComboBox>(main_page, this, u"ComboBoxFolderView", 280, 128, 220, 24);
+    auto* folder_view_label = PlaceControl<TLabel>(main_page, this, u"LabelFolderView", 280, 128, 220, 20);
+    folder_view_label->SetCaption(u"Open and save dialogs show files as");
+    FolderViewBox = PlaceControl<TComboBox>(main_page, this, u"ComboBoxFolderView", 280, 150, 220, 24);
     for (int i = 0; i < kFolderViewChoiceCount; ++i)
         FolderViewBox->Items().Add(FolderViewCaption(i));
     VersionLabel = PlaceControl<TLabel>(main_page, this, u"LabelVersion", 8, 236, 500, 20);
@@ -136,11 +143,12 @@ void TFormMainDec2019::BuildLanguagePage() {
     NumbersCheck->SetCaption(u"numbers in word lists");
     FontList = PlaceControl<TListBox>(page, this, u"ListBoxFonts", 220, 44, 200, 150);
     FontList->SetOnClick(TNotifyEvent(this, &TFormMainDec2019::FontListClick));
-    FontSizeBox = PlaceControl<TElSpinEdit>(page, this, u"SpinEditFontSize", 430, 44, 60, 24);
+    PlaceControl<TLabel>(page, this, u"LabelFontSize", 430, 44, 100, 18)->SetCaption(u"font size");
+    FontSizeBox = PlaceControl<TElSpinEdit>(page, this, u"SpinEditFontSize", 430, 62, 60, 24);
     FontSizeBox->SetMinValue(4);
     FontSizeBox->SetMaxValue(72);
     FontSizeBox->SetOnChange(TNotifyEvent(this, &TFormMainDec2019::FontSizeChange));
-    FontSampleLabel = PlaceControl<TLabel>(page, this, u"LabelFontSample", 430, 80, 300, 40);
+    FontSampleLabel = PlaceControl<TLabel>(page, this, u"LabelFontSample", 430, 96, 300, 40);
     static constexpr const char16_t* kMarkerCaptions[kTextMarkerCount] = {
         u"sentence start", u"sentence end", u"paragraph start", u"paragraph end",
         u"heading start",  u"heading end",  u"section start",   u"section end"};
@@ -388,7 +396,8 @@ void TFormMainDec2019::ShowLanguageDetails() {
     items.Clear();
     for (const UnicodeString& font : fonts)
         items.Add(font);
-    const UnicodeString shown = ChooseLanguageFont(FixedWideText(details.new_win_font.fontname), fonts);
+    const UnicodeString shown = ChooseLanguageFont(FixedWideText(details.new_win_font.fontname),
+                                                   FromQString(QApplication::font().family()), fonts);
     FontList->SetItemIndex(items.IndexOf(shown));
     FontSampleLabel->SetCaption(shown);
     TFont font = FontSampleLabel->Font();
@@ -609,13 +618,19 @@ void TFormMainDec2019::FileAssociationsClick(TObject*) {
 }
 
 void TFormMainDec2019::SaveAllSettingsClick(TObject*) {
+    if (!WriteAllSettings(*this, true, advanced_settings_))
+        return;
+    TControllerHub::BroadcastToolCommand(233);
+}
+
+bool WriteAllSettings(TFormMainDec2019& form, bool report_saved, TForm* advanced_made_here) {
     // The window exists when its button or a tool's command made it.
-    TForm* made = AdvancedSettingsWindow ? AdvancedSettingsWindow() : nullptr;
+    TForm* made = form.AdvancedSettingsWindow ? form.AdvancedSettingsWindow() : nullptr;
     if (made == nullptr)
-        made = advanced_settings_;
+        made = advanced_made_here;
     if (auto* advanced = dynamic_cast<TFormKorvaneAdvancedSettings*>(made))
         advanced->SaveAllSettings();
-    StoreShownPages();
+    form.StoreShownPages();
     const UnicodeString folder = Global_user_ReadWrite_folder;
     WriteSettingsFolderInfo(FilenameForSettingsFolderInfo(), folder, RunningFromUSBStick());
     UnicodeString ini = IncludeTrailingPathDelimiter(folder) + kControllerIniName;
@@ -623,19 +638,28 @@ void TFormMainDec2019::SaveAllSettingsClick(TObject*) {
         ReadOrWriteSettingsIni(ini, false);
     } catch (const std::exception&) {
         Kvane_error_dlgs_1::FailedToSave(ini);
-        return;
+        return false;
     }
     Tfixed_lang_details32 current{};
     GetCurrentLanguageDetails(current);
     if (TakeCurrentLanguageDetails(LinguasKvane, current)) {
         const UnicodeString choices = LanguageChoicesFile(folder);
-        if (LinguasKvane.SavedToFile(choices))
-            Kvane_error_dlgs_1::SavedOK(this, choices);
-        else
+        if (!LinguasKvane.SavedToFile(choices))
             Kvane_error_dlgs_1::FailedToSave(choices);
+        else if (report_saved)
+            Kvane_error_dlgs_1::SavedOK(&form, choices);
     }
-    Kvane_error_dlgs_1::SavedOK(this, Format(u"defaults file %s", {ini}));
-    TControllerHub::BroadcastToolCommand(233);
+    if (report_saved)
+        Kvane_error_dlgs_1::SavedOK(&form, Format(u"defaults file %s", {ini}));
+    return true;
+}
+
+void SaveSettingsAtClose(TFormMainDec2019& form, TForm* advanced_made_here) {
+    // Before the settings folder is known there is nowhere to keep them.
+    const UnicodeString folder = Global_user_ReadWrite_folder;
+    if (folder.empty() || !DirectoryExists(folder))
+        return;
+    WriteAllSettings(form, false, advanced_made_here);
 }
 
 } // namespace kn

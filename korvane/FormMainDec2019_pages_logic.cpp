@@ -23,7 +23,13 @@ constexpr std::array<const char16_t*, kStartupOptionCount> kStartupCaptions = {
 constexpr std::array<const char16_t*, kUpdateCheckChoiceCount> kUpdateCaptions = {
     u"when starting KN", u"weekly", u"monthly", u"never"};
 constexpr std::array<const char16_t*, kFolderViewChoiceCount> kFolderViewCaptions = {
-    u"Windows default", u"large icons", u"small icons", u"list", u"details", u"thumbnails", u"tiles"};
+    u"the desktop's default view",
+    u"large icons",
+    u"small icons",
+    u"list",
+    u"details",
+    u"thumbnails",
+    u"tiles"};
 
 std::uint8_t* OptionField(TKNStartupOptions& options, int index) {
     switch (index) {
@@ -100,8 +106,9 @@ bool AsksToCreateFolder(const UnicodeString& text, bool exists) {
     return !text.empty() && text[0] == u'/' && !exists;
 }
 
-UnicodeString ChooseLanguageFont(const UnicodeString& own, const std::vector<UnicodeString>& fonts) {
-    const UnicodeString candidates[] = {own, u"Segoe UI", u"Tahoma", u"Arial"};
+UnicodeString ChooseLanguageFont(const UnicodeString& own, const UnicodeString& system_default,
+                                 const std::vector<UnicodeString>& fonts) {
+    const UnicodeString candidates[] = {own, system_default, u"Segoe UI", u"Tahoma", u"Arial"};
     for (const UnicodeString& candidate : candidates) {
         if (candidate.empty())
             continue;

@@ -27,7 +27,8 @@ void SetStartupOption(TKNStartupOptions& options, int index, bool value);
 // "when starting KN", "weekly", "monthly", "never" (0-3).
 inline constexpr int kUpdateCheckChoiceCount = 4;
 UnicodeString UpdateCheckCaption(int index);
-// "Windows default", "large icons", "small icons", "list", "details",
+// "the desktop's default view" (the open and save dialogs' own choice),
+// "large icons", "small icons", "list", "details",
 // "thumbnails", "tiles" (0-6).
 inline constexpr int kFolderViewChoiceCount = 7;
 UnicodeString FolderViewCaption(int index);
@@ -51,10 +52,13 @@ bool SameFolderText(const UnicodeString& a, const UnicodeString& b);
 // path and the folder is missing.
 bool AsksToCreateFolder(const UnicodeString& text, bool exists);
 
-// The font a language is shown in: the first of its own font, "Segoe UI",
-// "Tahoma" and "Arial" that the fonts of its character set hold; else the
-// first of those fonts (empty when there are none).
-UnicodeString ChooseLanguageFont(const UnicodeString& own, const std::vector<UnicodeString>& fonts);
+// The font a language is shown in: the first of its own font, the system's
+// default font, "Segoe UI", "Tahoma" and "Arial" that the fonts of its
+// character set hold; else the first of those fonts (empty when there are
+// none). A new language's own font, which names a font of another system,
+// is so shown in the desktop's own font.
+UnicodeString ChooseLanguageFont(const UnicodeString& own, const UnicodeString& system_default,
+                                 const std::vector<UnicodeString>& fonts);
 
 // The eight Text Format boxes (sentence start and end, paragraph, heading
 // and section start and end). Shown: each marker in readable form, "auto"

@@ -12,6 +12,7 @@
 #include "genpack3/statusbar_panel_handlingU.h"
 #include "genpack3/ui/components_and_ControlsU_TMS.h"
 #include "korvane/FormMainDec2019.h"
+#include "korvane/FormMainDec2019_bar_and_closing.h"
 #include "korvane/controller_startup.h"
 #include "korvane/language_helpers.h"
 #include "platform/rtl/sysutils.h"
@@ -120,14 +121,12 @@ void TFormMainDec2019::CorrigeFormScreenRes() {
         button->SetImageIndex(
             Tool_imagelists::ImageListMainNum(static_cast<std::int32_t>(button->Tag()), image_height));
     // The top follows the large buttons: the box a fifth taller, the toolbar
-    // a fifth taller than "save all settings" and below the box.
+    // below it as high as its buttons with their names.
     for (std::size_t tool = 0; tool < ToolButtons.size(); ++tool)
         ConfigureASmoothButton(*ToolButtons[tool], kLargeButtonImages[tool], kLargeButtonImageScale);
     const int box_height = Rounded(1.2 * ToolButtons[0]->Height());
-    const int bar_height = Rounded(1.2 * Rounded(1.2 * image_height));
     TopBox->SetHeight(box_height);
-    UtilityToolbar->SetBounds(0, Rounded(1.1 * box_height), UtilityToolbar->Width(), bar_height);
-    TopPanel->SetHeight(Rounded(1.1 * bar_height) + box_height);
+    SizeUtilityBar(*this, box_height);
     FormResize();
 }
 

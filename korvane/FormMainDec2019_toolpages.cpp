@@ -44,6 +44,16 @@ public:
         auto* label = PlaceControl<TLabel>(parent_, &form_, NextName(u"Label").c_str(), x_, y_ + 4, 180, 20);
         label->SetCaption(caption);
         C* control = PlaceControl<C>(parent_, &form_, NextName(u"Box").c_str(), x_ + 185, y_, width, 24);
+        Reach(x_ + 185 + width);
+        Advance(28);
+        return control;
+    }
+    // A tick box with the box of its value beside it, on one row.
+    template <class C> C* BesideCheck(TCheckBox*& check, std::u16string_view caption, int width = 110) {
+        check = PlaceControl<TCheckBox>(parent_, &form_, NextName(u"Check").c_str(), x_, y_, 180, 24);
+        check->SetCaption(caption);
+        C* control = PlaceControl<C>(parent_, &form_, NextName(u"Box").c_str(), x_ + 185, y_, width, 24);
+        Reach(x_ + 185 + width);
         Advance(28);
         return control;
     }
@@ -56,23 +66,27 @@ public:
     TCheckBox* Check(std::u16string_view caption) {
         auto* box = PlaceControl<TCheckBox>(parent_, &form_, NextName(u"Check").c_str(), x_, y_, 300, 24);
         box->SetCaption(caption);
+        Reach(x_ + 300);
         Advance(28);
         return box;
     }
     template <class C> C* Group(std::u16string_view caption, int height, int width = 300) {
         auto* group = PlaceControl<C>(parent_, &form_, NextName(u"Group").c_str(), x_, y_, width, height);
         group->SetCaption(caption);
+        Reach(x_ + width);
         Advance(height + 6);
         return group;
     }
     TButton* Button(std::u16string_view caption) {
         auto* button = PlaceControl<TButton>(parent_, &form_, NextName(u"Button").c_str(), x_, y_, 180, 28);
         button->SetCaption(caption);
+        Reach(x_ + 180);
         Advance(34);
         return button;
     }
+    // The next column starts clear of every control placed before it.
     void NextColumn() {
-        x_ += 330;
+        x_ = std::max(x_ + 330, right_ + 12);
         y_ = kTop;
     }
 
@@ -81,6 +95,7 @@ private:
     UnicodeString NextName(std::u16string_view kind) {
         return prefix_ + UnicodeString(kind) + IntToStr(++count_);
     }
+    void Reach(int right) { right_ = std::max(right_, right); }
     void Advance(int height) {
         y_ += height;
         if (y_ > 360)
@@ -92,6 +107,8 @@ private:
     UnicodeString prefix_;
     int x_ = 8;
     int y_ = kTop;
+    // The right edge of the widest control placed so far.
+    int right_ = 0;
     int count_ = 0;
 };
 
@@ -581,8 +598,7 @@ void TFormMainDec2019::BuildConcgramPage() {
         u"Dice coefficient", u"Specific Mutual Information", u"MI3", u"Z Score", u"Log Likelihood",
         u"T Score"};
     for (std::size_t i = 0; i < c.Statistics.size(); ++i) {
-        c.Statistics[i].On = layout.Check(kStatistics[i]);
-        c.Statistics[i].Threshold = layout.Labelled<TElFloatSpinEdit>(u"");
+        c.Statistics[i].Threshold = layout.BesideCheck<TElFloatSpinEdit>(c.Statistics[i].On, kStatistics[i]);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "genpack1/Kdef_selection.h"
 #include "genpack1/ZivUdaVu.h"
 #include "genpack1/file_utils_folders.h"
+#include "genpack1/julian_date_and_time.h"
 #include "genpack1/logging_utilities.h"
 #include "genpack1/my_FileStreamU.h"
 #include "genpack1/my_ruZadav.h"
@@ -239,7 +240,7 @@ void TChooseTextsLogic::RereadChosenDates() {
                 : list.FullFilename(i);
         const TDateTime age = GetFileAge(name);
         if (age >= 0)
-            list.SetFileDate(i, JulianDateRoutines::DateTimeToJulianAddingConst(age));
+            list.SetFileDate(i, JulianDateRoutines::DateAndTimeToJulianAddingConst(age));
     }
     RefreshChosenView();
 }

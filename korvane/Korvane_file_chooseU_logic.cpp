@@ -11,6 +11,7 @@
 #include "genpack1/Kdef_selection.h"
 #include "genpack1/ZivUdaVu.h"
 #include "genpack1/file_utils_folders.h"
+#include "genpack1/julian_date_and_time.h"
 #include "genpack1/logging_utilities.h"
 #include "genpack1/my_FileStreamU.h"
 #include "genpack1/my_ruZadav.h"
@@ -44,6 +45,14 @@ namespace {
 
 constexpr std::int32_t kReselectBelow = 2000;
 constexpr std::uint16_t kReloadChosenTexts = 1241;
+
+// Whether a folder's listing shows anything but folders.
+bool ListsAnythingButFolders(const TKNFileStringlist& listing) {
+    for (std::int32_t i = 0; i < listing.Count(); ++i)
+        if (listing.GetDetails(i).ItemType != tf_folder)
+            return true;
+    return false;
+}
 
 // The chosen-list sort kinds by right-list column.
 constexpr TChosenFileSort_type kChosenColumnSorts[] = {
@@ -162,6 +171,12 @@ bool TChooseTextsLogic::HandOver() {
 }
 
 void TChooseTextsLogic::ButtonCloseClick() {
+    // Nothing chosen over a folder that lists no texts: without a word the
+    // tool would get none and the user would not know why.
+    if (ChosenTexts[CurrentTool()]->FileCount() == 0 && !ListsAnythingButFolders(FListOfAFolder))
+        Kvane_error_dlgs_1::InformationMessage(
+            view_.DialogOwner(),
+            Format(u"There are no texts in the folder %s, so none were chosen.", {shell_folder_}));
     HandOver();
     view_.HideChooser();
     FormClose();
@@ -244,7 +259,7 @@ void TChooseTextsLogic::LoadStarterText() {
     rec.data.Size = FileSize(file);
     rec.data.FileDate = GetFileAge(file);
     rec.data.KindOfFile = fc_Unknown;
-    rec.data.TextualDateAndTime = JulianDateRoutines::DateTimeToJulianAddingConst(rec.data.FileDate);
+    rec.data.TextualDateAndTime = JulianDateRoutines::DateAndTimeToJulianAddingConst(rec.data.FileDate);
     rec.ShortFileName = name;
     rec.jump_to = std::make_unique<T1LongintList>();
     list.AddIfNotInAlready(std::move(rec), ExcludeTrailingPathDelimiter(DefaultTextFolder()));

@@ -7,6 +7,7 @@
 #include "genpack1/Kdef_selection.h"
 #include "genpack1/ZivUdaVu.h"
 #include "genpack1/file_utils_folders.h"
+#include "genpack1/julian_date_and_time.h"
 #include "genpack1/logging_utilities.h"
 #include "genpack1/my_FileStreamU.h"
 #include "genpack1/my_ruZadav.h"
@@ -112,7 +113,7 @@ void TChooseTextsLogic::AddPlainFile(const TKNFileItemRec& item, const UnicodeSt
     rec.data.Size = item.Size;
     rec.data.Words = -1;
     rec.data.KindOfFile = fc_Unknown;
-    rec.data.TextualDateAndTime = JulianDateRoutines::DateTimeToJulianAddingConst(item.ModDate);
+    rec.data.TextualDateAndTime = JulianDateRoutines::DateAndTimeToJulianAddingConst(item.ModDate);
     rec.ShortFileName = item.Shortname;
     rec.jump_to = std::make_unique<T1LongintList>();
     CurrentList().AddIfNotInAlready(std::move(rec), base_folder);
@@ -214,7 +215,7 @@ void TChooseTextsLogic::AddContentsOfZipFileToSelected(const UnicodeString& base
             file.data.Size = details.Size;
             file.data.FileDate = details.DateTime;
         }
-        file.data.TextualDateAndTime = JulianDateRoutines::DateTimeToJulianAddingConst(file.data.FileDate);
+        file.data.TextualDateAndTime = JulianDateRoutines::DateAndTimeToJulianAddingConst(file.data.FileDate);
         file.ShortFileName = names.Shortname;
         file.jump_to = std::make_unique<T1LongintList>();
         list.AddIfNotInAlready(std::move(file), names.Folder);

@@ -43,7 +43,7 @@ enum class TTeachersPageStart : std::uint8_t { not_wanted, started, failed };
 // On a remote copy: when the program lies in the program folder, its
 // instructions in the instructions folder, and no teachers' page of this
 // instance runs, starts it without parameters. A start that fails says so
-// ("Can't start" and the program, under "Fatal Error").
+// (titled "Can't start" with the program's name).
 TTeachersPageStart StartTeachersPageIfWanted(bool running_remotely, const UnicodeString& program_folder,
                                              const UnicodeString& instructions_folder);
 

@@ -19,6 +19,15 @@ HKL ChosenKeyboard() {
     return chosen != 0 ? chosen : GetKeyboardLayout();
 }
 
+// A layout of the desktop by its X keyboard name ("us"); a handle of no X
+// layout by its two halves in hexadecimal.
+UnicodeString LayoutInBrackets(HKL layout) {
+    const std::string_view x_name = XkbNameOfKeyboardLayout(layout);
+    if (!x_name.empty())
+        return u" (" + Utf8ToUtf16(x_name) + u")";
+    return Format(u" (%.4x, %.4x)", {layout >> 16, layout & 0xFFFF});
+}
+
 void FillKeyboards(TCheckListBox& keyboards) {
     TStringList names;
     KeyboardLayoutNames(names);
@@ -26,7 +35,7 @@ void FillKeyboards(TCheckListBox& keyboards) {
     TStringList rows;
     for (int i = 0; i < names.Count(); ++i) {
         const auto layout = static_cast<HKL>(reinterpret_cast<std::uintptr_t>(names.Objects(i)));
-        UnicodeString row = names.Strings(i) + Format(u" (%.4x, %.4x)", {layout >> 16, layout & 0xFFFF});
+        UnicodeString row = names.Strings(i) + LayoutInBrackets(layout);
         // Two layouts of one language and identifiers would read the same.
         if (rows.IndexOf(row) >= 0)
             row += u" Ext.";

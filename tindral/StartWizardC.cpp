@@ -25,6 +25,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTabWidget>
@@ -112,9 +113,12 @@ TFormStartWizardC::TFormStartWizardC(TComponent* owner, HWND main_window)
     SetCaption(u"Getting Started...");
     SetBounds(120, 120, 520, 500);
     BuildPages();
-    ButtonHelp = PlaceControl<TButton>(this, u"ButtonHelp", 240, 450, 120, 30);
+    ButtonHelp = PlaceControl<TButton>(this, u"ButtonHelp", 100, 450, 120, 30);
     ButtonHelp->SetCaption(u"Help");
     ButtonHelp->SetOnClick(TNotifyEvent(this, &TFormStartWizardC::HelpClick));
+    ButtonCancel = PlaceControl<TButton>(this, u"ButtonCancel", 240, 450, 120, 30);
+    ButtonCancel->SetCaption(u"Cancel");
+    ButtonCancel->SetOnClick(TNotifyEvent(this, &TFormStartWizardC::CancelClick));
     ButtonOK = PlaceControl<TButton>(this, u"ButtonOK", 380, 450, 120, 30);
     ButtonOK->SetCaption(u"OK");
     ButtonOK->SetOnClick(TNotifyEvent(this, &TFormStartWizardC::OKClick));
@@ -180,6 +184,7 @@ void TFormStartWizardC::BuildPages() {
     ButtonChooseTexts = PlaceControl<TButton>(texts, this, u"ButtonChooseTexts", 16, 72, 170, 28);
     ButtonChooseTexts->SetCaption(u"Choose Text Files");
     ButtonChooseTexts->SetOnClick(TNotifyEvent(this, &TFormStartWizardC::ChooseTextsClick));
+    ListBoxTexts = PlaceControl<TListBox>(texts, this, u"ListBoxTexts", 16, 108, 468, 150);
 
     TAdvOfficePage* search = Pages[wp_search_word];
     MemoExamples = PlaceControl<TMemo>(search, this, u"MemoExamples", 8, 8, 484, 110);
@@ -330,6 +335,10 @@ void TFormStartWizardC::ShowTextsState() {
     LabelTexts->SetEnabled(true);
     ButtonChooseTexts->SetEnabled(true);
     const std::int32_t count = fChosenFiles->FileCount();
+    TStringList names;
+    for (std::int32_t i = 0; i < count; ++i)
+        names.Add(fChosenFiles->FullFilename(i));
+    ListBoxTexts->Items().Assign(names);
     const UnicodeString kind = u"zudedevance";
     if (count > 0) {
         ShowPage(wp_search_word);
@@ -588,6 +597,18 @@ void TFormStartWizardC::ChooseTextsClick(TObject*) {
 void TFormStartWizardC::HelpClick(TObject*) {
     if (TDataModuleKorvane* data_module = ToolDataModule())
         data_module->HandleAHelpFileChoice(kHelpContext);
+}
+
+void TFormStartWizardC::CancelClick(TObject*) {
+    Close();
+}
+
+void TFormStartWizardC::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        CancelClick(nullptr);
+        return;
+    }
+    TFormKNWizard::keyPressEvent(event);
 }
 
 void TFormStartWizardC::WndProc(TMessage& Message) {

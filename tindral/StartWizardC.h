@@ -19,6 +19,7 @@
 #include <memory>
 #include <vector>
 
+class QKeyEvent;
 class QMenu;
 
 namespace kn {
@@ -61,6 +62,8 @@ public:
     TLabel* LabelTexts = nullptr;
     TLabel* LabelMake = nullptr;
     TButton* ButtonChooseTexts = nullptr;
+    // The chosen texts, one full name a row.
+    TListBox* ListBoxTexts = nullptr;
     // Search word.
     TMemo* MemoExamples = nullptr;
     TComboBox* ComboBoxSearchWord = nullptr;
@@ -85,6 +88,7 @@ public:
     // Below the pages.
     TListBox* ListBoxChosen = nullptr;
     TButton* ButtonOK = nullptr;
+    TButton* ButtonCancel = nullptr;
     TButton* ButtonHelp = nullptr;
     TPopupMenu* PopupMenu1 = nullptr;
     TMenuItem* PasteItem = nullptr;
@@ -119,6 +123,8 @@ public:
     void OKClick(TObject* Sender);
     void ChooseTextsClick(TObject* Sender);
     void HelpClick(TObject* Sender);
+    // Cancel, or Escape: the wizard closes and nothing runs.
+    void CancelClick(TObject* Sender);
     void BoxChange(TObject* Sender);
     void HorizonClick(TObject* Sender);
     void RadioClick(TObject* Sender);
@@ -138,6 +144,7 @@ public:
 
 protected:
     void WndProc(TMessage& Message) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     struct TBox {

@@ -382,6 +382,8 @@ void TFormTindral::ShowStartWizard(TKNFileDetails& Chosen) {
         return;
     Wizard->SetChosenFiles(&Chosen);
     Wizard->Show();
+    // The wizard asked for the texts: with them it comes to the front.
+    Wizard->activateWindow();
     Wizard->ShowTextsState();
 }
 

@@ -11,6 +11,7 @@
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/qt/message_pump.h"
 #include "platform/ui/qt/screen_and_mouse.h"
+#include "platform/win/window_titles.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -259,6 +260,17 @@ void TTMSStyleableRepositoryForm::WndProc(TMessage& Message) {
         break;
     case WM_DPICHANGED:
         WMDpiChanged(Message);
+        break;
+    case WM_SYSCOMMAND:
+        // Another program of the suite (the controller's chooser when its
+        // texts are handed over) asks this window to come to the front.
+        if (Message.WParam == SC_RESTORE) {
+            if (isMinimized())
+                showNormal();
+            Show();
+            raise();
+            activateWindow();
+        }
         break;
     default:
         break;

@@ -6,6 +6,7 @@
 #include "genpack1/Useful_classes_base.h"
 #include "genpack1/convert_old_record_types.h"
 #include "genpack1/file_utils_folders.h"
+#include "genpack1/julian_date_and_time.h"
 #include "genpack1/logging_utilities.h"
 #include "genpack1/my_FileStreamU.h"
 #include "genpack1/my_ruZadav.h"
@@ -93,7 +94,7 @@ TChosenFileRec RecordOfFileOnDisk(const UnicodeString& name) {
     TDateTime written = -1;
     GetFileSizeAndTime(name, size, written);
     rec.data.FileDate = written;
-    rec.data.TextualDateAndTime = JulianDateRoutines::DateTimeToJulianAddingConst(rec.data.FileDate);
+    rec.data.TextualDateAndTime = JulianDateRoutines::DateAndTimeToJulianAddingConst(rec.data.FileDate);
     rec.data.Size = size;
     rec.data.Words = -1;
     rec.data.KindOfFile = fc_Unknown;
@@ -231,7 +232,7 @@ bool TSharedChosenFilesClass::AddFoundFile(const TMySearchRec& SR, bool InAZip) 
         rec.data.Size = size >= 0 ? size : static_cast<std::uint32_t>(SR.Size);
     }
     rec.data.FileDate = SR.DateTime;
-    rec.data.TextualDateAndTime = JulianDateRoutines::DateTimeToJulianAddingConst(SR.DateTime);
+    rec.data.TextualDateAndTime = JulianDateRoutines::DateAndTimeToJulianAddingConst(SR.DateTime);
     rec.data.Words = -1;
     const UnicodeString folder = rec.data.FolderIndex >= 0 ? fFolders[rec.data.FolderIndex] : UnicodeString();
     const bool added = AddedAFile(std::move(rec), folder);

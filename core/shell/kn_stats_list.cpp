@@ -8,6 +8,7 @@
 #include "genpack1/capped_sums.h"
 #include "genpack1/convert_old_record_types.h"
 #include "genpack1/file_utils_folders.h"
+#include "genpack1/julian_date_and_time.h"
 #include "genpack1/my_FileStreamU.h"
 #include "genpack1/my_ruZadav.h"
 #include "genpack1/my_string_functions_numbers.h"
@@ -708,7 +709,7 @@ void TKNStatsList::ReReadFileDates(void*) {
     for (std::int32_t i = 0; i < Count(); ++i) {
         const UnicodeString name = FullFilenameOf(i).fullname;
         if (FileExists(name))
-            Entry(i)->SetTextualDate(DateTimeToJulianAddingConst(GetFileAge(name)));
+            Entry(i)->SetTextualDate(JulianDateRoutines::DateAndTimeToJulianAddingConst(GetFileAge(name)));
     }
     ListModified.Include(mod_edited);
 }

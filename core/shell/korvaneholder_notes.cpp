@@ -347,7 +347,10 @@ void TKorvaneholder::WarnAboutMixedFormats() {
     if (TotalKNFormats() <= 1)
         return;
     const UnicodeString reason = u"(" + Format(T(u"_KNMIxedFormats"), {TotalKNFormatStrs()}) + u")";
-    Kvane_error_dlgs_2::WarnAboutAndRecommend(nullptr, T(u"_KNUnicode"), T(u"_KNConvertIntoUnicode"), reason,
+    // UTF-8 and UTF-16 are Unicode already: the recommendation is for the
+    // other texts only.
+    const UnicodeString recommendation = T(u"_KNConvertIntoUnicode") + u" the texts not in UTF-8/UTF-16";
+    Kvane_error_dlgs_2::WarnAboutAndRecommend(nullptr, T(u"_KNUnicode"), recommendation, reason,
                                               kMixedFormatsHelp);
 }
 

@@ -87,8 +87,48 @@ struct KvaneMinimalUnit {
 } // namespace
 
 void ShowCantStart(const UnicodeString& program) {
-    MessageBox(u"Can't start \r" + program, u"Fatal Error", MB_ICONWARNING);
+    MessageBox(u"The program " + program + u" did not start.", u"Can't start " + ExtractFileName(program),
+               MB_ICONWARNING);
 }
+
+namespace {
+
+UnicodeString CantStartTitle(tool_type tool) {
+    return tool == tt_shell ? UnicodeString(u"Can't start the controller")
+                            : u"Can't start " + Tool_Name(tool);
+}
+
+UnicodeString WhyToolCannotStart(tool_type tool, const UnicodeString& program, bool program_found) {
+    if (program_found)
+        return u"The program " + program + u" is there but did not start.";
+    switch (tool) {
+    case tt_devodore:
+        return u"Voxtal is not part of this suite. Word lists and indexes are made by a script "
+               u"(./run.sh --script, with Voxtal and Voxtal-index lines) or through the engine library.";
+    case tt_zuruvizo:
+        return u"Prominor is not part of this suite. Key words are found by a script "
+               u"(./run.sh --script, with a Prominor line) or through the engine library.";
+    case tt_Chargrams:
+    case tt_KNconcgram:
+    case tt_text_converter:
+        return Tool_Name(tool) + u" is not part of this suite.";
+    default:
+        return u"The program " + program +
+               u" is missing. Build the suite's programs with ./run.sh in the folder of the suite's source.";
+    }
+}
+
+// The message for a tool of the suite that cannot be started, titled with
+// what failed ("Can't start the controller", "Can't start Tindral"); its
+// text says why: a program that is there but did not start, a tool this
+// suite does not ship (and where its work is done instead), or a program
+// that is missing because the suite is not built. The program goes on, so
+// nothing calls it fatal.
+void ShowCantStartTool(tool_type tool, const UnicodeString& program, bool program_found) {
+    MessageBox(WhyToolCannotStart(tool, program, program_found), CantStartTitle(tool), MB_ICONWARNING);
+}
+
+} // namespace
 
 uint32_t CodeAndTool(uint16_t code) {
     return static_cast<uint32_t>(code) | (static_cast<uint32_t>(current_tool_var) << 16);
@@ -151,7 +191,7 @@ bool StartToolProgram(tool_type tool, const std::vector<UnicodeString>& argument
         g_starter.start ? g_starter.start(name, argument_vector) : StartProgram(name, argument_vector);
     StartedToolRegistered = false;
     if (started <= 32) {
-        ShowCantStart(program);
+        ShowCantStartTool(tool, program, true);
         return false;
     }
     for (;;) {
@@ -169,7 +209,7 @@ bool StartToolProgramOrSay(tool_type tool, const std::vector<UnicodeString>& arg
         return true;
     const UnicodeString program = ToolProgramFile(tool);
     if (!EndsWithExe(GetShortToolFilename(tool)) || !ToolProgramExists(program)) {
-        ShowCantStart(program);
+        ShowCantStartTool(tool, program, false);
         return false;
     }
     return StartToolProgram(tool, arguments, false, false);

@@ -78,8 +78,10 @@ UnicodeString ToolProgramFile(tool_type tool);
 // starting the controller): a program that is not there is not passed over
 // silently but named in the "Can't start" box, and the result is false.
 bool StartToolProgramOrSay(tool_type tool, const std::vector<UnicodeString>& arguments);
-// The suite's message for a program that is missing or would not start
-// ("Can't start" and the program's file, under "Fatal Error").
+// The message for a program outside the suite's tool table that would not
+// start: titled "Can't start" with the program's name, naming its file. A
+// tool of the suite that cannot be started is named with the reason by
+// StartToolProgram and StartToolProgramOrSay.
 void ShowCantStart(const UnicodeString& program);
 // The clock of that wait; nullptr restores the system's monotonic clock.
 void SetStartWaitClock(TWaitClock clock);

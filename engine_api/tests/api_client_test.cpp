@@ -126,7 +126,7 @@ std::int32_t Counted(const std::string& out, const std::string& label) {
 
 TEST_F(EngineApiTest, ASampleHostOnItsOwnCountsTheSamplesAsTheSuitesDefaultsCount) {
     // The counts with the settings the controller starts with.
-    const std::string samples = KN_TEST_SOURCE_DIR "/../../samples";
+    const std::string samples = KN_TEST_SOURCE_DIR "/../../samples/texts";
     const UnicodeString mask = Utf8ToUtf16(samples + "/*.txt");
     ::SetCurrentTool(tt_tindral);
     AddAllFiles(mask.c_str(), u"", 0);

@@ -20,6 +20,7 @@
 #include "platform/ui/file_dialogs.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/qt/control_drag.h"
+#include "platform/ui/qt/graphics.h"
 #include "platform/ui/qt/menu_extras.h"
 #include "platform/win/keyboard_layouts.h"
 #include "platform/win/messages.h"
@@ -33,6 +34,7 @@
 #include "tindral/frame/multi_tool_base.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QToolButton>
@@ -699,19 +701,45 @@ TEST_F(AdvancedPagesTest, TextConversionTicksConvertAndTempFolderForThree) {
     EXPECT_FALSE(form.CheckGroupConvert->ItemChecked(1));
 }
 
-TEST_F(AdvancedPagesTest, ColoursInDetailListTheStyleAndFollowAStyleChange) {
+// The colour of a row's box as drawn: the box's frame at its left edge and
+// its inside a few pixels further.
+struct TDrawnBox {
+    QRgb frame;
+    QRgb inside;
+};
+TDrawnBox DrawnColourBox(TOwnerDrawListBox& list, int row) {
+    QListWidget* widget = list.findChild<QListWidget*>();
+    const QImage shot = widget->viewport()->grab().toImage();
+    const int middle = widget->visualItemRect(widget->item(row)).center().y();
+    return {shot.pixel(4, middle) & 0xFFFFFF, shot.pixel(8, middle) & 0xFFFFFF};
+}
+
+TEST_F(AdvancedPagesTest, ColoursInDetailShowEachColourOfTheStyleInAFramedBoxAndFollowAStyleChange) {
     const TTMSStyleNumber saved = Global_TMSStyle;
     Global_TMSStyle = 1;
     ShowSubPage(asp_text_conversion);
     TFormKorvaneAdvancedSettings& form = Form();
     TStringList& rows = form.ListBoxColoursInDetail->Items();
     ASSERT_EQ(rows.Count(), 9);
-    EXPECT_EQ(rows.Strings(0), u"background: $" + IntToHex(GetABaseTMSBackgroundColour(1), 8));
-    EXPECT_EQ(rows.Strings(5), u"scroll dark: $" + IntToHex(GetABaseTMSBackgroundColour(1), 8));
-    EXPECT_EQ(rows.Strings(8), u"gradient dark: $" + IntToHex(GetABaseTMSGradientBackgroundDarkColour(1), 8));
+    // The names only: the colours are in the boxes, no number stands for one.
+    EXPECT_EQ(rows.Strings(0), u"background");
+    EXPECT_EQ(rows.Strings(5), u"scroll dark");
+    EXPECT_EQ(rows.Strings(8), u"gradient dark");
+    const auto colour_of = [&rows](int row) {
+        return static_cast<TColor>(reinterpret_cast<std::intptr_t>(rows.Objects(row)));
+    };
+    EXPECT_EQ(colour_of(0), GetABaseTMSBackgroundColour(1));
+    EXPECT_EQ(colour_of(8), GetABaseTMSGradientBackgroundDarkColour(1));
+    QApplication::processEvents();
+    for (int row : {0, 8}) {
+        // A pale colour on the white list shows by its frame.
+        const TDrawnBox box = DrawnColourBox(*form.ListBoxColoursInDetail, row);
+        EXPECT_EQ(box.frame, 0x000000u) << row;
+        EXPECT_EQ(box.inside, ToQColor(colour_of(row)).rgb() & 0xFFFFFF) << row;
+    }
     Global_TMSStyle = 7;
     form.MudancaDeEstilo(nullptr);
-    EXPECT_EQ(rows.Strings(0), u"background: $" + IntToHex(GetABaseTMSBackgroundColour(7), 8));
+    EXPECT_EQ(colour_of(0), GetABaseTMSBackgroundColour(7));
     EXPECT_EQ(form.DrawGridCharacters->Font().Size, 12);
     EXPECT_EQ(form.DrawGridCharacters->Color(), GetABaseTMSBackgroundColour(7));
     Global_TMSStyle = saved;

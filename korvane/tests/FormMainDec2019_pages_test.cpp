@@ -5,6 +5,7 @@
 #include "components/styledlist/user_and_system_utils.h"
 #include "core/shell/kvane_minimal.h"
 #include "engine_api/KN_shell_Only_Unit.h"
+#include "engine_api/inifileU.h"
 #include "genpack1/Kdef_runwide.h"
 #include "genpack1/Kdef_timing.h"
 #include "genpack1/ZivUdaVu.h"
@@ -20,6 +21,7 @@
 #include "korvane/language_helpers.h"
 #include "korvane/tests/controller_window_test_state.h"
 #include "korvane/tests/main_window_partner_test.h"
+#include "korvane/tests/settings_page_checks.h"
 #include "platform/rtl/inifiles.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/testing/file_size_limit.h"
@@ -180,6 +182,18 @@ TEST_F(MainWindowPagesTest, TheUpdateAndFolderViewBoxesStoreTheChosenNumber) {
     EXPECT_EQ(GetOpenAndSaveDialogOption(), 4);
     EXPECT_EQ(GetUpdateCheckFrequency(), 2);
     EXPECT_TRUE(form_->UpdateCheckGroup->isVisibleTo(form_.get()));
+}
+
+TEST_F(MainWindowPagesTest, EveryBoxOfTheMainSettingsPageHasItsCaptionInLinuxWords) {
+    Make();
+    form_->show();
+    form_->ShowPage(mp_main_settings);
+    const std::vector<std::string> faults =
+        test_support::SettingsPageFaults(form_->Pager->AdvPages(mp_main_settings));
+    EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
+    // The default view of the open and save dialogs is the desktop's.
+    EXPECT_EQ(form_->FolderViewBox->Items()[0], u"the desktop's default view");
+    form_->hide();
 }
 
 TEST_F(MainWindowPagesTest, ARemoteCopyHidesTheUpdateCheckAndTheVersionIsShownAndStored) {
@@ -441,16 +455,22 @@ TEST_F(LanguagePageTest, ALanguageChosenByAToolIsStoredTheSameWay) {
     EXPECT_EQ(SettledTimesTold233(), 1);
 }
 
-TEST_F(LanguagePageTest, TheShownFontIsTheOwnOneElseAStandardOneElseTheFirst) {
+TEST_F(LanguagePageTest, TheShownFontIsTheOwnOneElseTheSystemsElseAStandardOneElseTheFirst) {
     Make();
-    const struct {
-        const char16_t* own;
+    // The desktop's own font, as the application took it from the system.
+    const UnicodeString system = QApplication::font().family().toStdU16String();
+    ASSERT_FALSE(system.empty());
+    struct TCase {
+        UnicodeString own;
         std::vector<UnicodeString> fonts;
-        const char16_t* shown;
-    } cases[] = {{u"Gentium", {u"Arial", u"Gentium", u"Tahoma"}, u"Gentium"},
-                 {u"Gentium", {u"Arial", u"Tahoma"}, u"Tahoma"},
-                 {u"", {u"Arial", u"Segoe UI", u"Tahoma"}, u"Segoe UI"},
-                 {u"Gentium", {u"DejaVu Sans", u"Noto Sans"}, u"DejaVu Sans"}};
+        UnicodeString shown;
+    };
+    const std::vector<TCase> cases = {{u"Gentium", {u"Arial", u"Gentium", u"Tahoma"}, u"Gentium"},
+                                      {u"Gentium", {u"Arial", u"Tahoma"}, u"Tahoma"},
+                                      {u"", {u"Arial", u"Segoe UI", u"Tahoma"}, u"Segoe UI"},
+                                      {u"Gentium", {u"DejaVu Sans", u"Noto Sans"}, u"DejaVu Sans"},
+                                      // A new language names a font of another system.
+                                      {u"Segoe UI", {u"Arial", system, u"Tahoma"}, system}};
     for (const auto& c : cases) {
         CreateOrFreeFontLists(true);
         EnumerateFontsByCharset([&](std::uint8_t) {
@@ -672,6 +692,53 @@ TEST_F(SaveAllSettingsTest, AFailedIniWriteIsReportedAndStopsBeforeTheConfirmati
     EXPECT_EQ(shown[0].Icon, TMsgDlgIcon::Error);
     EXPECT_EQ(Read(u"korvane.ini"), "[old]\r\nvalue=1\r\n");
     EXPECT_EQ(ReadWholeFile(Utf16ToUtf8(LanguageChoicesFile(folder_))), choices_before);
+}
+
+TEST_F(SaveAllSettingsTest, ClosingKeepsTheChangedSettingsForTheNextStart) {
+    Make();
+    form_->show();
+    form_->ShowPage(mp_tindral);
+    form_->TindralControls.MinFrequency->SetValue(9);
+    form_->ShowPage(mp_print_settings);
+    form_->PrintOrientationGroup->findChildren<QRadioButton*>()[1]->click();
+    TConcSettingsRec32 conc{};
+    GetConcSaveRec(conc);
+    ASSERT_EQ(conc.min_coll_freq, 9);
+    dialogs_.ClearTranscript();
+    EXPECT_TRUE(form_->close());
+    EXPECT_TRUE(dialogs_.Transcript().empty()) << "kept without a word";
+    form_.reset();
+
+    // The next start: a new shared record with its defaults, then the
+    // settings file of the settings folder, as the program reads it.
+    SetAllDefaults();
+    GetConcSaveRec(conc);
+    ASSERT_NE(conc.min_coll_freq, 9);
+    UnicodeString ini = Ini();
+    ReadOrWriteSettingsIni(ini, true);
+    Make();
+    form_->ShowPage(mp_tindral);
+    EXPECT_EQ(form_->TindralControls.MinFrequency->Value(), 9);
+    form_->ShowPage(mp_print_settings);
+    EXPECT_EQ(form_->PrintOrientationGroup->ItemIndex(), 1) << "landscape";
+}
+
+TEST_F(SaveAllSettingsTest, AChangeThatCannotBeWrittenAtCloseIsReported) {
+    Make();
+    form_->show();
+    form_->ShowPage(mp_tindral);
+    form_->TindralControls.MinFrequency->SetValue(7);
+    dialogs_.ClearTranscript();
+    {
+        ScopedFileSizeLimit limit(300);
+        dialogs_.QueueAnswer(mrOk);
+        form_->close();
+    }
+    const auto shown = dialogs_.Transcript();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].Text.find(Ini()), UnicodeString::npos) << Utf16ToUtf8(shown[0].Text);
+    EXPECT_EQ(shown[0].Icon, TMsgDlgIcon::Error);
+    EXPECT_EQ(Read(u"korvane.ini"), "[old]\r\nvalue=1\r\n");
 }
 
 } // namespace

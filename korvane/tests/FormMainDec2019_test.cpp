@@ -12,6 +12,7 @@
 #include "genpack1/my_types.h"
 #include "genpack3/my_VersionInfo.h"
 #include "korvane/FormMainDec2019.h"
+#include "korvane/FormMainDec2019_bar_and_closing.h"
 #include "korvane/WebUpdating_utilities.h"
 #include "korvane/tests/controller_window_test_state.h"
 #include "platform/rtl/inifiles.h"
@@ -30,6 +31,7 @@
 
 #include <QImage>
 #include <QPixmap>
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -80,31 +82,42 @@ protected:
 
 TEST_F(MainWindowTest, TheLargeButtonsShareTheTopBoxAndTheToolbarNamesTheUtilities) {
     form_->SetPixelsPerInch(96);
-    form_->resize(1200, 700);
+    form_->resize(1500, 700);
     form_->FormResize();
-    ASSERT_EQ(form_->TopBox->Width(), 1200);
+    ASSERT_EQ(form_->TopBox->Width(), 1500);
     struct Case {
         tool_type tool;
         int left;
     };
-    for (const Case& c : {Case{tt_tindral, 0}, Case{tt_zuruvizo, 408}, Case{tt_devodore, 816}}) {
-        EXPECT_EQ(form_->ToolButtons[c.tool]->Width(), 384) << c.tool;
+    for (const Case& c : {Case{tt_tindral, 0}, Case{tt_zuruvizo, 508}, Case{tt_devodore, 1016}}) {
+        EXPECT_EQ(form_->ToolButtons[c.tool]->Width(), 484) << c.tool;
         EXPECT_EQ(form_->ToolButtons[c.tool]->Left(), c.left) << c.tool;
         EXPECT_EQ(form_->ToolButtons[c.tool]->Tag(), c.tool);
     }
     EXPECT_EQ(form_->ToolButtons[tt_tindral]->Caption(), u"Tindral");
 
+    // Each button shows its name whole (in two lines at most) under its
+    // picture, left to right, all before "save all settings".
+    const auto name_shown = [](const TAdvToolButton& button) {
+        UnicodeString caption = button.Caption();
+        std::replace(caption.begin(), caption.end(), u'\n', u' ');
+        return caption;
+    };
     for (std::size_t i = 0; i < form_->UtilityButtons.size(); ++i) {
         TAdvToolButton& button = *form_->UtilityButtons[i];
-        EXPECT_EQ(button.Hint(), Tool_Name(UtilityToolOfIndex(static_cast<std::int32_t>(i))));
+        const UnicodeString name = Tool_Name(UtilityToolOfIndex(static_cast<std::int32_t>(i)));
+        EXPECT_EQ(button.Hint(), name);
+        EXPECT_EQ(name_shown(button), name);
         EXPECT_EQ(button.Tag(), kUtilityCommands[i]);
-        // Square, left to right, all before "save all settings".
-        EXPECT_EQ(button.Width(), button.Height());
+        EXPECT_GE(button.Width(), CaptionAndPictureSize(button).width()) << Utf16ToUtf8(name);
+        EXPECT_GE(button.Height(), CaptionAndPictureSize(button).height()) << Utf16ToUtf8(name);
         if (i > 0) {
             EXPECT_GT(button.Left(), form_->UtilityButtons[i - 1]->Left());
         }
         EXPECT_LT(button.Left() + button.Width(), form_->SaveAllButton->Left());
     }
+    EXPECT_EQ(name_shown(*form_->SaveAllButton), u"save all settings");
+    EXPECT_GE(form_->SaveAllButton->Width(), CaptionAndPictureSize(*form_->SaveAllButton).width());
     EXPECT_EQ(form_->UtilityButtons[6]->Hint(), u"Language Chooser");
 
     ASSERT_EQ(form_->Pager->AdvPageCount(), kMainPageCount);
@@ -143,7 +156,7 @@ TEST_F(MainWindowTest, TheTindralBadgeCountsItsRegisteredWindows) {
     DeallocateHWnd(tindral);
 }
 
-TEST_F(MainWindowTest, AButtonWhoseProgramIsMissingSaysItCannotStartIt) {
+TEST_F(MainWindowTest, AButtonWhoseProgramIsMissingSaysWhatFailedAndWhy) {
     // The real starter, with no program of the suite to be found.
     SetControllerToolStarter(nullptr);
     std::vector<UnicodeString> started;
@@ -152,23 +165,34 @@ TEST_F(MainWindowTest, AButtonWhoseProgramIsMissingSaysItCannotStartIt) {
                                started.push_back(name);
                                return int(kStartOk);
                            }});
+    const tool_type utility = UtilityToolOfIndex(0);
+    // A tool the suite does not ship says where its work is done; a
+    // program of the suite that is missing asks for a build. The file
+    // named is the one looked for on this platform, not the tool table's
+    // "x.exe".
     struct Case {
         TPictureButtonControl* button;
-        tool_type tool;
+        UnicodeString title;
+        UnicodeString text;
     };
-    const Case cases[] = {{form_->ToolButtons[tt_zuruvizo], tt_zuruvizo},
-                          {form_->ToolButtons[tt_devodore], tt_devodore},
-                          {form_->UtilityButtons[0], UtilityToolOfIndex(0)}};
+    const Case cases[] = {
+        {form_->ToolButtons[tt_zuruvizo], u"Can't start Prominor",
+         u"Prominor is not part of this suite. Key words are found by a script (./run.sh --script, with a "
+         u"Prominor line) or through the engine library."},
+        {form_->ToolButtons[tt_devodore], u"Can't start Voxtal",
+         u"Voxtal is not part of this suite. Word lists and indexes are made by a script (./run.sh --script, "
+         u"with Voxtal and Voxtal-index lines) or through the engine library."},
+        {form_->UtilityButtons[0], u"Can't start " + Tool_Name(utility),
+         u"The program " + ProgramFolder() + WithoutExeForTest(utility) +
+             u" is missing. Build the suite's programs with ./run.sh in the folder of the suite's source."}};
     for (const Case& c : cases) {
         MessageBoxTestMode boxes;
         boxes.QueueAnswer(mrOk);
         c.button->Click();
         const auto shown = boxes.Transcript();
-        ASSERT_EQ(shown.size(), 1u) << Utf16ToUtf8(Tool_Name(c.tool));
-        EXPECT_EQ(shown[0].Title, u"Fatal Error");
-        // The file named is the one looked for on this platform, not the
-        // tool table's "x.exe".
-        EXPECT_EQ(shown[0].Text, u"Can't start \r" + ProgramFolder() + WithoutExeForTest(c.tool));
+        ASSERT_EQ(shown.size(), 1u) << Utf16ToUtf8(c.title);
+        EXPECT_EQ(shown[0].Title, c.title);
+        EXPECT_EQ(shown[0].Text, c.text);
     }
     EXPECT_TRUE(started.empty());
     SetToolProgramStarter({});

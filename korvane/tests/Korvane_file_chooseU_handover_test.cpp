@@ -27,6 +27,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sstream>
@@ -207,7 +208,14 @@ TEST_F(ChooserHandOverTest, AnEmptyChoiceIsHandedOverAndAFileThatCannotBeWritten
     ASSERT_EQ(chooser_->ToolBoxTool(), tt_devodore);
     // The tool chosen becomes the controller's last active tool.
     EXPECT_EQ(main_->Hub().LastActiveTool(), tt_devodore);
-    chooser_->ButtonClose->Click();
+    {
+        // The folder shown holds only a folder: the chooser says why no
+        // texts reach the tool (as the next test checks), then hands over.
+        MessageBoxTestMode boxes;
+        boxes.QueueAnswer(mrOk);
+        chooser_->ButtonClose->Click();
+        EXPECT_EQ(boxes.Transcript().size(), 1u);
+    }
     const UnicodeString voxtal = chooser_->Logic().ChosenTexts[tt_devodore]->TempFilename();
     EXPECT_EQ(ExtractFileName(voxtal), u"Voxtal.chosen_texts");
     EXPECT_TRUE(FileExists(voxtal));
@@ -223,15 +231,44 @@ TEST_F(ChooserHandOverTest, AnEmptyChoiceIsHandedOverAndAFileThatCannotBeWritten
     fs::create_directories(Utf16ToUtf8(prominor));
     SetChosenTextFiles(tt_zuruvizo, u"earlier.chosen_texts", 5);
     MessageBoxTestMode boxes;
-    boxes.QueueAnswer(mrOk);
+    boxes.QueueAnswers({mrOk, mrOk});
     chooser_->ButtonClose->Click();
     fs::remove_all(Utf16ToUtf8(prominor));
-    ASSERT_EQ(boxes.Transcript().size(), 1u);
-    EXPECT_NE(boxes.Transcript()[0].Text.find(prominor), UnicodeString::npos)
-        << Utf16ToUtf8(boxes.Transcript()[0].Text);
+    ASSERT_EQ(boxes.Transcript().size(), 2u);
+    EXPECT_NE(boxes.Transcript()[1].Text.find(prominor), UnicodeString::npos)
+        << Utf16ToUtf8(boxes.Transcript()[1].Text);
     EXPECT_EQ(FixedWideText(SharedEntry(tt_zuruvizo).filename), u"");
     EXPECT_EQ(SharedEntry(tt_zuruvizo).filecount, 0);
     EXPECT_FALSE(chooser_->isVisible());
+}
+
+TEST_F(ChooserHandOverTest, OkOverAFolderWithoutTextsSaysSoAndOverUnstoredTextsSaysNothing) {
+    fs::create_directories(Utf16ToUtf8(Path(u"empty")));
+    fs::create_directories(Utf16ToUtf8(Path(u"texts")));
+    std::ofstream(Utf16ToUtf8(Path(u"texts/a.txt"))) << "a text";
+    struct Case {
+        const char16_t* folder;
+        bool told;
+    };
+    for (const Case& c : {Case{u"empty", true}, Case{u"b", true}, Case{u"texts", false}}) {
+        chooser_->Show();
+        chooser_->Logic().GoToFolder(Path(c.folder));
+        MessageBoxTestMode boxes;
+        boxes.QueueAnswer(mrOk);
+        chooser_->ButtonClose->Click();
+        const auto shown = boxes.Transcript();
+        if (!c.told) {
+            EXPECT_TRUE(shown.empty()) << Utf16ToUtf8(c.folder);
+            continue;
+        }
+        ASSERT_EQ(shown.size(), 1u) << Utf16ToUtf8(c.folder);
+        EXPECT_EQ(shown[0].Title, u"Information");
+        EXPECT_TRUE(shown[0].Text.starts_with(u"There are no texts in the folder " + Path(c.folder)))
+            << Utf16ToUtf8(shown[0].Text);
+        EXPECT_TRUE(shown[0].Text.ends_with(u", so none were chosen.")) << Utf16ToUtf8(shown[0].Text);
+        // The empty choice still reaches the tool, as OK always hands over.
+        EXPECT_FALSE(chooser_->isVisible());
+    }
 }
 
 } // namespace

@@ -97,9 +97,10 @@ TEST_F(FileAssociationsDialog, SettingWritesTheFourKeysRemovesOlderNamesAndTells
 
     const auto shown = dialogs_.Transcript();
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_NE(shown[0].Text.find(u"The following file-types are now associated with Korvane \rin the Windows "
-                                 u"registry:"),
-              UnicodeString::npos)
+    EXPECT_NE(
+        shown[0].Text.find(u"The following file-types are now associated with Korvane \rin the desktop's "
+                           u"file types (freedesktop entries):"),
+        UnicodeString::npos)
         << Utf16ToUtf8(shown[0].Text);
     EXPECT_NE(shown[0].Text.find(u".pmn;.vwr"), UnicodeString::npos);
 

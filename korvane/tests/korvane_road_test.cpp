@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <optional>
+#include <regex>
 #include <spawn.h>
 #include <string>
 #include <string_view>
@@ -295,7 +296,7 @@ TEST_F(KorvaneRoadTest, TextsChosenForTindralsWizardReachItAndGiveTheZudedevance
     const std::string controller_steps = folder_ + "/controller_steps.txt";
     test_support::WriteFileWhole(controller_steps,
                                  "wait-button ButtonStore 60\ntype AdvOfficeComboBoxFileSpecs *.txt\n"
-                                 "type LMDShellComboBox1 " KN_SAMPLES_DIR "\nenter LMDShellComboBox1\n"
+                                 "type LMDShellComboBox1 " KN_SAMPLES_DIR "/texts\nenter LMDShellComboBox1\n"
                                  "press ButtonHighlightAll\npress ButtonStore\npress ButtonClose\n");
     TRun& controller =
         Start({"/log", folder_ + "/run.log"}, "OK\nNo\n", {"KORVANE_TEST_DRIVER=" + controller_steps});
@@ -322,6 +323,87 @@ TEST_F(KorvaneRoadTest, TextsChosenForTindralsWizardReachItAndGiveTheZudedevance
     TFilenameWideStringAndInteger chosen{};
     GetChosenTextFiles(tt_tindral, chosen);
     EXPECT_EQ(chosen.filecount, 6) << Log();
+    EXPECT_EQ(CloseAndWait(controller), 0) << TranscriptOf(0);
+}
+
+// The README's quick start, with its lines joined into one text of single
+// blanks, as a reader takes it.
+std::string ReadmeQuickStart() {
+    const std::string whole = test_support::ReadWholeFile(KN_TEST_SOURCE_DIR "/../../README.md");
+    const std::size_t start = whole.find("## Quick start");
+    const std::size_t end = whole.find("\n## ", start + 1);
+    if (start == std::string::npos)
+        return {};
+    std::string text;
+    for (const char c : whole.substr(start, end - start)) {
+        const bool blank = c == ' ' || c == '\n';
+        if (!blank || (!text.empty() && text.back() != ' '))
+            text += blank ? ' ' : c;
+    }
+    return text;
+}
+
+// The first group of the pattern in the text; empty when it is not there.
+std::string FoundIn(const std::string& text, const std::string& pattern) {
+    std::smatch match;
+    return std::regex_search(text, match, std::regex(pattern)) ? match[1].str() : std::string();
+}
+
+TEST_F(KorvaneRoadTest, TheReadmesQuickStartGivesWhatTheReadmeSays) {
+    // What the README tells the user to do, and what it promises.
+    const std::string readme = ReadmeQuickStart();
+    const std::string folder = FoundIn(readme, "go to the `([^`]+)` folder of this repository");
+    const std::string word = FoundIn(readme, "Type `([^`]+)` into the search-word box");
+    const std::string entries = FoundIn(readme, "the status bar counts them \\(\"([0-9]+ entries)\"\\)");
+    const std::string formats_box = FoundIn(readme, "a box titled \"Unicode\" says \"([^\"]+)\"");
+    ASSERT_FALSE(folder.empty()) << readme;
+    ASSERT_FALSE(word.empty()) << readme;
+    ASSERT_FALSE(entries.empty()) << readme;
+    ASSERT_FALSE(formats_box.empty()) << readme;
+    ASSERT_TRUE(fs::is_directory(KN_TEST_SOURCE_DIR "/../../" + folder)) << folder;
+    const std::string texts = fs::canonical(KN_TEST_SOURCE_DIR "/../../" + folder).string();
+
+    // The user, in the controller's chooser once it shows: the folder typed
+    // into the path box, "highlight", the store arrow, "OK"; the mask stays
+    // as the chooser starts.
+    const std::string controller_steps = folder_ + "/controller_steps.txt";
+    test_support::WriteFileWhole(controller_steps, "wait-button ButtonStore 60\ntype LMDShellComboBox1 " +
+                                                       texts +
+                                                       "\nenter LMDShellComboBox1\npress ButtonHighlightAll\n"
+                                                       "press ButtonStore\npress ButtonClose\n");
+    TRun& controller =
+        Start({"/log", folder_ + "/run.log"}, "OK\nNo\n", {"KORVANE_TEST_DRIVER=" + controller_steps});
+    ASSERT_TRUE(Ready(controller)) << Transcript();
+
+    // The user, in tindral: File | New, "Choose Texts Now", the search word
+    // once the texts are back, OK, and the lines in the grid.
+    const std::string picture = KN_KORVANE_SHOTS "/readme-quick-start-tindral.png";
+    fs::create_directories(KN_KORVANE_SHOTS);
+    fs::remove(picture);
+    const std::string tool_steps = folder_ + "/tindral_steps.txt";
+    test_support::WriteFileWhole(tool_steps, "menu 8\npress Choose Texts Now\nwait-button ButtonOK 60\n"
+                                             "type ComboBoxSearchWord " +
+                                                 word + "\npress OK\nwait-status 0 " + entries +
+                                                 " 60\ngrab " + picture + "\nclose\n");
+    TRun& tool = Start({}, "OK\nNo\n", {"KORVANE_TEST_DRIVER=" + tool_steps},
+                       Utf16ToUtf8(ProgramFolder()) + "tindral");
+    ASSERT_TRUE(PumpUntil([&] { return tool.Ended(); }, std::chrono::seconds(120))) << TranscriptOf(1);
+    EXPECT_EQ(tool.ExitCode(), 0) << TranscriptOf(1) << TranscriptOf(0);
+    const std::string tool_transcript = TranscriptOf(1);
+    EXPECT_NE(tool_transcript.find("wait-status 0 " + entries + " 60"), std::string::npos) << tool_transcript;
+    EXPECT_EQ(tool_transcript.find("failed"), std::string::npos) << tool_transcript;
+    // The one box on the way is the one the README explains.
+    EXPECT_NE(tool_transcript.find("dialog \"Unicode\": " + formats_box + " [OK, Help] -> OK"),
+              std::string::npos)
+        << tool_transcript;
+    EXPECT_EQ(TranscriptOf(0).find("failed"), std::string::npos) << TranscriptOf(0);
+    // Every file of the folder was stored and handed over: nothing but
+    // texts lies there.
+    TFilenameWideStringAndInteger chosen{};
+    GetChosenTextFiles(tt_tindral, chosen);
+    const auto files = std::distance(fs::directory_iterator(texts), fs::directory_iterator());
+    EXPECT_EQ(chosen.filecount, files) << Log();
+    EXPECT_TRUE(fs::exists(picture));
     EXPECT_EQ(CloseAndWait(controller), 0) << TranscriptOf(0);
 }
 

@@ -54,10 +54,11 @@ protected:
         folder_ = TempFolder() + "/korvane_script_road";
         fs::remove_all(folder_);
         fs::create_directories(Work() + "/samples/scripts");
+        fs::create_directories(Work() + "/samples/texts");
         // The samples as the repository holds them, without any earlier
         // run's results.
         const fs::path samples = fs::path(KN_TEST_SOURCE_DIR) / ".." / ".." / "samples";
-        for (const fs::path& sub : {fs::path(), fs::path("scripts")})
+        for (const fs::path& sub : {fs::path(), fs::path("scripts"), fs::path("texts")})
             for (const auto& entry : fs::directory_iterator(samples / sub))
                 if (entry.is_regular_file())
                     fs::copy_file(entry.path(), fs::path(Work()) / "samples" / sub / entry.path().filename());
@@ -153,7 +154,7 @@ TEST_F(KorvaneScriptRoadTest, TheDemoScriptRunsEveryJobUnattendedAndWritesItsRes
     // The texts the mask takes, and the search word's count in them.
     std::int32_t texts = 0;
     std::int32_t harbour = 0;
-    for (const auto& entry : fs::directory_iterator(Work() + "/samples"))
+    for (const auto& entry : fs::directory_iterator(Work() + "/samples/texts"))
         if (entry.path().extension() == ".txt") {
             ++texts;
             TStringList text;

@@ -62,10 +62,12 @@ TEST_F(KeyboardListsTest, LayoutsAreSortedByNameASecondOfTheSameReadsExtAndTheCh
     ASSERT_EQ(rows.Count(), 4);
     // Sorted by name only: the three English rows may come in any order.
     const std::set<UnicodeString> english{rows.Strings(0), rows.Strings(1), rows.Strings(2)};
-    EXPECT_EQ(english, (std::set<UnicodeString>{u"English (United States) (0409, 0409)",
-                                                u"English (United States) (0409, 0409) Ext.",
-                                                u"English (United States) (F002, 0409)"}));
-    EXPECT_EQ(rows.Strings(3), u"German (Germany) (0407, 0407)");
+    // A layout of the desktop by its X keyboard name; a handle of no X layout
+    // by its halves.
+    EXPECT_EQ(english,
+              (std::set<UnicodeString>{u"English (United States) (us)", u"English (United States) (us) Ext.",
+                                       u"English (United States) (F002, 0409)"}));
+    EXPECT_EQ(rows.Strings(3), u"German (Germany) (de)");
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(rows.Objects(3)), 0x04070407u);
     EXPECT_EQ(Ticked(), std::vector<int>{3});
     EXPECT_EQ(keyboards_->ItemIndex(), 3);

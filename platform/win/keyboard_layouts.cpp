@@ -108,4 +108,12 @@ std::vector<HKL> KeyboardLayoutsFromXkbNames(std::string_view names) {
     return layouts;
 }
 
+std::string_view XkbNameOfKeyboardLayout(HKL layout) {
+    const auto language = static_cast<uint16_t>(layout & 0xFFFF);
+    if (layout != HKL(language) * 0x10001u)
+        return {};
+    const auto* known = std::ranges::find(kXkbLanguages, language, &XkbLanguage::lang_id);
+    return known != std::end(kXkbLanguages) ? known->layout : std::string_view();
+}
+
 } // namespace kn

@@ -37,4 +37,8 @@ HKL GetKeyboardLayout();
 // layouts it knows, in order; unknown names are passed over.
 std::vector<HKL> KeyboardLayoutsFromXkbNames(std::string_view names);
 
+// The X layout name ("us", "de") of a handle that reading gives; empty for
+// any other handle.
+std::string_view XkbNameOfKeyboardLayout(HKL layout);
+
 } // namespace kn

@@ -321,6 +321,11 @@ void TMainToolsForm::StartFromParameters() {
         ParseCommandLineSwitches(parms);
         Log(Format(GeneralRuntime1Const::KNLoadingX(), {parms.formatted_params}));
         IdentifyParameterFile(parms.formatted_params, CurrentMainFile);
+        // A file to open that is not there is named, not passed over: a
+        // tool's hand-over and a follow-up search name no file.
+        if (parms.tool_wanted == tt_no_tool_at_all && !parms.Has(pf_follow) &&
+            !parms.formatted_params.empty() && !CommandLineFileReadable(parms.formatted_params))
+            CurrentMainFile = TKN_MainFile_rec{};
     }
     SettingsChanged(-1);
 }

@@ -342,7 +342,18 @@ void BringControllerForward() {
 }
 
 void BringOwnWindowForward() {
-    BringApplicationToFront();
+    // The program's own main window holds the result: the application's
+    // front request takes the active window, or else whichever top-level
+    // window comes first, a tool window beside the main one among them.
+    TForm* main = MainForm();
+    if (main != nullptr && main->isVisible()) {
+        if (main->isMinimized())
+            main->showNormal();
+        main->raise();
+        main->activateWindow();
+    } else {
+        BringApplicationToFront();
+    }
     if (TProgressClass* progress = Global_ProgressClass())
         progress->Hide();
 }

@@ -5,10 +5,12 @@
 #include "genpack1/my_types.h"
 #include "genpack1/zip_utils.h"
 #include "platform/rtl/sysutils.h"
+#include "suite/Kvane_error_dlgs_1.h"
 
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <unistd.h>
 
 namespace kn {
 namespace {
@@ -92,6 +94,18 @@ std::vector<UnicodeString> ProgramParameters() {
 
 void ResetParameterCounter() {
     taken_parameters = 0;
+}
+
+bool CommandLineFileReadable(const UnicodeString& name) {
+    if (!FileExists(name)) {
+        Kvane_error_dlgs_1::FailedToFind(name);
+        return false;
+    }
+    if (::access(Utf16ToUtf8(name).c_str(), R_OK) != 0) {
+        Kvane_error_dlgs_1::FailedToRead(name);
+        return false;
+    }
+    return true;
 }
 
 void ParseCommandLineSwitches(TKNParamsFound& Found) {

@@ -58,6 +58,11 @@ void ParseCommandLineSwitches(const std::vector<UnicodeString>& Params, std::siz
                               TKNParamsFound& Found);
 // Forgets how many of the program's parameters were taken.
 void ResetParameterCounter();
+// Whether the file named on the program's command line can be opened: when
+// it does not exist, or is a folder or cannot be read, the suite's message
+// names it and says so, and the result is false. The programs that open a
+// file named on their command line ask this before they open it.
+bool CommandLineFileReadable(const UnicodeString& name);
 
 // The file named on the command line as a main-file record: an existing
 // file gets its list type from its extension; anything else leaves the

@@ -319,8 +319,9 @@ TEST_F(StartWizardTest, ChooseTextsNowWithoutAControllerStartsItOrSaysWhyItCanno
     EXPECT_TRUE(started[0].ends_with(u"/korvane.exe")) << Utf16ToUtf8(started[0]);
     const auto shown = boxes_->Transcript();
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].Title, u"Fatal Error");
-    EXPECT_EQ(shown[0].Text, u"Can't start \r" + SuiteFilePath(u"korvane.exe"));
+    EXPECT_EQ(shown[0].Title, u"Can't start the controller");
+    EXPECT_EQ(shown[0].Text,
+              u"The program " + SuiteFilePath(u"korvane.exe") + u" is there but did not start.");
     EXPECT_TRUE(SuiteFilePath(u"korvane.exe").ends_with(u"/korvane"));
 }
 
@@ -344,8 +345,11 @@ TEST_F(StartWizardTest, ChooseTextsNowWithTheControllerMissingNamesItAsTheProgra
     SetToolProgramStarter({});
     EXPECT_TRUE(started.empty());
     ASSERT_EQ(by_the_wizard.size(), 1u);
-    EXPECT_EQ(by_the_wizard[0].Title, u"Fatal Error");
-    EXPECT_EQ(by_the_wizard[0].Text, u"Can't start \r" + ToolProgramFile(tt_shell));
+    EXPECT_EQ(by_the_wizard[0].Title, u"Can't start the controller");
+    EXPECT_EQ(by_the_wizard[0].Text,
+              u"The program " + ToolProgramFile(tt_shell) +
+                  u" is missing. Build the suite's programs with ./run.sh in the folder "
+                  u"of the suite's source.");
     ASSERT_EQ(at_the_start.size(), 1u);
     EXPECT_EQ(at_the_start[0].Title, by_the_wizard[0].Title);
     EXPECT_EQ(at_the_start[0].Text, by_the_wizard[0].Text);

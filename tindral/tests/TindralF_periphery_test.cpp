@@ -38,7 +38,7 @@ protected:
         form_->ChosenTexts->ClearThem();
         for (const char* name : test_support::kTindralSampleTexts) {
             const std::string copy = folder_ + "/texts/" + name;
-            std::filesystem::copy_file(std::string(KN_SAMPLES_DIR "/") + name, copy);
+            std::filesystem::copy_file(std::string(KN_SAMPLE_TEXTS_DIR "/") + name, copy);
             ASSERT_TRUE(form_->ChosenTexts->ToolAddAFile(Utf8ToUtf16(copy)));
         }
         wizard_->SetChosenFiles(form_->ChosenTexts.get());
@@ -175,7 +175,8 @@ TEST_F(TindralPeripheryTest, TextsNotChosenOnThisMachineAreNeverChanged) {
     // The texts chosen here now lie elsewhere, as for a result received
     // from someone else.
     std::filesystem::create_directories(folder_ + "/mine");
-    std::filesystem::copy_file(std::string(KN_SAMPLES_DIR "/nightsong_utf8.txt"), folder_ + "/mine/own.txt");
+    std::filesystem::copy_file(std::string(KN_SAMPLE_TEXTS_DIR "/nightsong_utf8.txt"),
+                               folder_ + "/mine/own.txt");
     form_->ChosenTexts->ClearThem();
     ASSERT_TRUE(form_->ChosenTexts->ToolAddAFile(Utf8ToUtf16(folder_ + "/mine/own.txt")));
     boxes_->QueueAnswers({mrOk, mrOk});

@@ -212,7 +212,8 @@ TEST_F(TindralWindowTest, EachGridShowsItsListOfTheZudedevanceAndForgetsItWhenTh
 
     // The source text of a line goes with the data.
     ASSERT_TRUE(form_->SourceTextRichEdit1->LoadedASourceText(
-        Utf8ToUtf16(std::string(KN_SAMPLES_DIR "/") + test_support::kTindralSampleTexts[4]), 1033, false));
+        Utf8ToUtf16(std::string(KN_SAMPLE_TEXTS_DIR "/") + test_support::kTindralSampleTexts[4]), 1033,
+        false));
     ASSERT_NE(form_->SourceTextRichEdit1->Text(), u"");
     form_->CloseData();
     ASSERT_FALSE(form_->HasData());

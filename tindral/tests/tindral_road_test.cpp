@@ -83,7 +83,8 @@ TEST_F(TindralRoadTest, ASearchWordTypedInTheWizardIsSavedClosedAndOpenedAgain) 
     EXPECT_EQ(transcript.find("failed"), std::string::npos) << transcript;
     EXPECT_NE(transcript.find("end: 0 answers and 0 file names left unused"), std::string::npos)
         << transcript;
-    EXPECT_NE(transcript.find("dialog \"Unicode\": Recommendation: convert into Unicode (mixed formats: 1 "
+    EXPECT_NE(transcript.find("dialog \"Unicode\": Recommendation: convert into Unicode the texts not in "
+                              "UTF-8/UTF-16 (mixed formats: 1 "
                               "ANSI,3 UTF-8,2 Unicode) [OK, Help] -> OK"),
               std::string::npos)
         << transcript;
@@ -161,7 +162,7 @@ TEST_F(TindralRoadTest, ASavedZudedevanceNamedOnTheCommandLineIsShown) {
         T_WholeTindralHolder holder(lt_zudedevance_list, nullptr, &tags, false, false);
         TKNFileDetails chosen(false, tt_tindral);
         for (const char* name : test_support::kTindralSampleTexts)
-            ASSERT_TRUE(chosen.ToolAddAFile(Utf8ToUtf16(std::string(KN_SAMPLES_DIR "/") + name)));
+            ASSERT_TRUE(chosen.ToolAddAFile(Utf8ToUtf16(std::string(KN_SAMPLE_TEXTS_DIR "/") + name)));
         TSearchWordItems items(TIgnore_tag{}, 1033, false);
         items.AddedSearchWords(u"love");
         bool converted = false;

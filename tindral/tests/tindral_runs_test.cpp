@@ -346,7 +346,8 @@ TEST_F(TindralRunsTest, ARunOverTextsOfTwoFormatsWarnsOnceAndOverOneFormatNot) {
     const auto shown = boxes_->Transcript();
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[1].Title, u"Unicode");
-    EXPECT_EQ(shown[1].Text, u"Recommendation: convert into Unicode (mixed formats: 1 ANSI,2 UTF-8)");
+    EXPECT_EQ(shown[1].Text, u"Recommendation: convert into Unicode the texts not in UTF-8/UTF-16 (mixed "
+                             u"formats: 1 ANSI,2 UTF-8)");
     EXPECT_EQ(shown[1].ButtonSet, Buttons(mbOK, mbHelp));
     EXPECT_EQ(shown[1].TimeOutSeconds, 10);
     EXPECT_EQ(boxes_->PendingAnswers(), 0u);
@@ -524,7 +525,7 @@ TEST_F(TindralStartTest, WithTheOptionToRetrieveItTheLastFileOpensAtTheStart) {
         T_WholeTindralHolder holder(lt_zudedevance_list, nullptr, &tags, false, false);
         TKNFileDetails chosen(false, tt_tindral);
         for (const char* name : kTindralSampleTexts)
-            ASSERT_TRUE(chosen.ToolAddAFile(Utf8ToUtf16(std::string(KN_SAMPLES_DIR "/") + name)));
+            ASSERT_TRUE(chosen.ToolAddAFile(Utf8ToUtf16(std::string(KN_SAMPLE_TEXTS_DIR "/") + name)));
         TSearchWordItems items(TIgnore_tag{}, 1033, false);
         items.AddedSearchWords(u"love");
         bool converted = false;
@@ -593,9 +594,14 @@ TEST(TindralAloneTest, AMissingControllerIsNamedByItsFileOnThisPlatform) {
     }
     ASSERT_TRUE(ended);
     const std::string shown = test_support::ReadWholeFile(transcript);
-    EXPECT_NE(shown.find("Can't start"), std::string::npos) << shown;
-    EXPECT_NE(shown.find((folder / "korvane").string()), std::string::npos) << shown;
+    // The box says what failed and why, and the program goes on: nothing
+    // calls it fatal.
+    EXPECT_NE(shown.find("\"Can't start the controller\": The program " + (folder / "korvane").string() +
+                         " is missing. Build the suite's programs with ./run.sh"),
+              std::string::npos)
+        << shown;
     EXPECT_EQ(shown.find("korvane.exe"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("Fatal"), std::string::npos) << shown;
     fs::remove_all(folder);
 }
 

@@ -40,7 +40,7 @@ inline void ChooseSamplesAsTheController(const std::string& folder) {
     current_tool_var = tt_tindral;
     TKNFileDetails chosen(false, tt_tindral);
     for (const char* name : kTindralSampleTexts)
-        ASSERT_TRUE(chosen.ToolAddAFile(Utf8ToUtf16(std::string(KN_SAMPLES_DIR "/") + name)));
+        ASSERT_TRUE(chosen.ToolAddAFile(Utf8ToUtf16(std::string(KN_SAMPLE_TEXTS_DIR "/") + name)));
     const UnicodeString chosen_file = Utf8ToUtf16(folder + "/chosen.dat");
     ASSERT_TRUE(chosen.SaveAllChosenToFile(chosen_file));
     ASSERT_TRUE(SetChosenTextFiles(tt_tindral, chosen_file.c_str(), chosen.FileCount()));
@@ -136,7 +136,7 @@ protected:
         form_->ChosenTexts->ClearThem();
         for (int i = 0; i < count; ++i)
             ASSERT_TRUE(form_->ChosenTexts->ToolAddAFile(
-                Utf8ToUtf16(std::string(KN_SAMPLES_DIR "/") + kTindralSampleTexts[i])));
+                Utf8ToUtf16(std::string(KN_SAMPLE_TEXTS_DIR "/") + kTindralSampleTexts[i])));
         wizard_->SetChosenFiles(form_->ChosenTexts.get());
     }
     // Whether the controller was told the command.

@@ -335,6 +335,7 @@ void TFormAligMainForm::CloseData() {
     TMainToolsForm::CloseData();
     ShowParallelPage(false);
     SetToolWindowHasData(HasData());
+    ShowRibbonWithData();
 }
 
 bool TFormAligMainForm::StartOpeningFile(TForm* Form) {
@@ -388,10 +389,12 @@ bool TFormAligMainForm::OpenPlainTextFile() {
             return false;
     }
     const bool read = doc->ReadWholeFromFile(name, tt_viewer_aligner).b1 != 0;
-    // The document is new: it has no file of its own until saved.
+    // The document is new: it has no file of its own until saved, when the
+    // text's name is proposed as an aligned file.
     doc->MainFile.filename.clear();
     if (!read)
         return false;
+    doc->SuggestedFilename = ChangeFileExt(name, u".ali");
     doc->CopyDataLoadedToGrids();
     current_language = 0;
     doc->UpdateSettingsFromTextbuf(kSettingsChangedCode);
@@ -415,9 +418,17 @@ void TFormAligMainForm::StartFromParameters() {
     RefreshDisplay();
 }
 
+void TFormAligMainForm::ShowRibbonWithData() {
+    // The ribbon holds the line commands the aligning is done with: it shows
+    // with a document whatever the tools' toolbar option says.
+    Ribbon->SetVisible(HasData());
+    AlignControls();
+}
+
 void TFormAligMainForm::RefreshDisplay() {
     checking_display = true;
     SetToolWindowHasData(HasData() && HasActiveGrid());
+    ShowRibbonWithData();
     if (HasData())
         ResetProgressPanels(true);
     ShowActivePage();
@@ -445,10 +456,11 @@ void TFormAligMainForm::ShowActivePage() {
         if (pending_page_change)
             doc->MustStopSearch = true;
         ShowFirstLanguageInCombo();
-        // Showing the page cleared the status bar: the paragraphs are the
-        // entries.
-        const TStringList* paragraphs = ParaGrid->StringlistFromArray(0);
-        ShowEntriesCount(paragraphs != nullptr ? paragraphs->Count() : 0);
+        // Showing the page cleared the status bar: the entries are the
+        // lines of the first language on the page shown, paragraphs or
+        // sentences.
+        const TAlignerTabs tab = ActiveGrid.shows == tsp_paragraph ? tat_paras : tat_sents;
+        ShowEntriesCount(doc->languages_in_use() > 0 ? doc->DataManager->Lines(tab, 0).Count() : 0);
     }
     pending_new_data = pending_page_change = pending_merged = false;
 }

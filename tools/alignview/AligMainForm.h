@@ -205,6 +205,12 @@ protected:
 private:
     void MakePages();
     void MakeRibbon();
+    // Save: under the document's name, else under one the user chooses,
+    // an aligned file (".ali") unless an old viewer file is named.
+    void SaveAligned();
+    bool ChooseAlignedFileName();
+    // The ribbon with a document, none without.
+    void ShowRibbonWithData();
     TAdvGlowButton* RibbonButton(TWinControl* bar, const char16_t* name, const char16_t* caption, int& left,
                                  std::function<void()> action, int width = 90);
     void BindGridEvents(TTextStringGridVirtual* grid);

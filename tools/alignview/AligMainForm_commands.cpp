@@ -8,6 +8,7 @@
 #include "genpack1/GeneralRuntime1Const.h"
 #include "genpack1/GeneralRuntime2Const.h"
 #include "genpack1/Kdef_timing.h"
+#include "genpack1/ZivUdaVu.h"
 #include "genpack1/language_utils.h"
 #include "genpack1/my_types.h"
 #include "genpack3/LinguasNoSistemaU.h"
@@ -47,6 +48,9 @@ constexpr TGrid_alternatives kTextGridKind = static_cast<TGrid_alternatives>(18)
 constexpr std::int32_t kClearSearchesHelp = 5940;
 constexpr std::int32_t kParallelPageHelp = 5960;
 constexpr char16_t kMergeFilter[] = u"VWR and aligned files (*.VWR;*.ALI)|*.VWR;*.ALI|";
+// A document is saved as an aligned file unless the user names an old
+// viewer file.
+constexpr char16_t kSaveFilter[] = u"Aligned files (*.ali)|*.ali|Unaligned files (*.vwr)|*.vwr|";
 constexpr char16_t kTextOrRtfOnly[] =
     u"Aligned texts are saved as plain text or as rich text (RTF): choose one of those.";
 
@@ -75,11 +79,9 @@ void TFormAligMainForm::HandleCommandTag(TObject* Sender) {
                             TNotifyEvent(this, &TFormAligMainForm::CloseClicked)))
         return;
     switch (tag) {
-    case kSaveCommand: {
-        bool saved = false;
-        SaveData(nullptr, saved);
+    case kSaveCommand:
+        SaveAligned();
         break;
-    }
     case kSaveSameTypeCommand:
         if (HasData()) {
             fData->SuggestedFilename = fData->MainFile.filename;
@@ -150,6 +152,37 @@ void TFormAligMainForm::OpenCommand() {
     default:
         break;
     }
+}
+
+void TFormAligMainForm::SaveAligned() {
+    if (!HasData())
+        return;
+    if (fData->MainFile.filename.empty() && !ChooseAlignedFileName())
+        return;
+    bool saved = false;
+    SaveData(nullptr, saved);
+}
+
+bool TFormAligMainForm::ChooseAlignedFileName() {
+    // The proposed name: the opened text's or the merge's, as an aligned
+    // file.
+    const UnicodeString proposed = fData->SuggestedFilename;
+    TForceViewSaveFileDialog dialog;
+    dialog.Filter = kSaveFilter;
+    dialog.FilterIndex = 1;
+    dialog.DefaultExt = u"ali";
+    dialog.InitialDir = proposed.empty() ? UnicodeString() : ExtractFileDir(proposed);
+    dialog.FileName = proposed;
+    if (!dialog.Execute())
+        return false;
+    UnicodeString chosen = dialog.FileName;
+    if (ExtractFileExt(chosen).empty())
+        chosen += u".ali";
+    if (FileExists(chosen) && !CheckedForOverWrite(chosen))
+        return false;
+    fData->MainFile.filename = chosen;
+    SetDefaultFolder(tt_viewer_aligner, ExtractFileDir(chosen).c_str());
+    return true;
 }
 
 bool TFormAligMainForm::SaveDataToFile(TObject*, const UnicodeString& FileName) {

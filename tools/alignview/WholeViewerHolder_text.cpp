@@ -2,16 +2,20 @@
 // and the unusual-line search.
 #include "core/input/TagHandlingGeneral.h"
 #include "genpack1/GeneralRuntime2Const.h"
+#include "genpack1/file_utils.h"
 #include "genpack1/logging_utilities.h"
 #include "genpack1/my_ruZadav.h"
 #include "genpack1/my_string_functions_sentences.h"
 #include "genpack3/LinguasNoSistemaU.h"
 #include "platform/rtl/character.h"
+#include "platform/rtl/classes.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/win/locale.h"
 #include "sharedbuf/sharedbuf_accessors.h"
 #include "tindral/frame/Iso639LanguagesU.h"
 #include "tools/alignview/WholeViewerHolder.h"
 
+#include <string>
 #include <vector>
 
 namespace kn {
@@ -30,6 +34,26 @@ bool StartsWith(std::u16string_view s, std::u16string_view start) {
 void ReplaceAll(UnicodeString& s, std::u16string_view from, std::u16string_view to) {
     for (size_t p = s.find(from); p != UnicodeString::npos; p = s.find(from, p + to.size()))
         s.replace(p, from.size(), to);
+}
+
+// A text file's text, its form told as every reader of the suite tells it:
+// UTF-16 of either order, UTF-8 with or without its signature, ASCII, or
+// 8-bit text in the language's code page.
+UnicodeString TextOfFile(const UnicodeString& fname, LCID lcid) {
+    TFileStream stream(fname, fmOpenRead | fmShareDenyNone);
+    UnicodeString text;
+    auto take = [&text](const char16_t* decoded) { text = decoded; };
+    TKNFileFormat found = fc_Unknown;
+    const auto code_page = static_cast<uint16_t>(AnsiCodePageOrSystem(lcid));
+    HandleTextFileReading(stream, TPcharOfObjectProc::Of(take), nullptr, true, code_page, found);
+    // Too short to be told apart: taken as 8-bit text, which ASCII is too.
+    if (found == fc_Unknown && stream.Size() < 4) {
+        std::string bytes(static_cast<size_t>(stream.Size()), '\0');
+        stream.SetPosition(0);
+        stream.ReadBuffer(bytes.data(), stream.Size());
+        text = ConvertedFromANSI(bytes.c_str(), code_page);
+    }
+    return text;
 }
 
 void CollapseBlanks(UnicodeString& s) {
@@ -161,7 +185,7 @@ bool TAlignerStringlistLangAndColourManager::ReadWholeFromTextFile(const Unicode
     fSearchAndFontTypefaceFixedArr = T_WholeViewerHolder::DefaultSearchColours();
 
     TStringList& lines = Lines(tat_paras, 0);
-    lines.LoadFromFile(fname);
+    lines.SetText(TextOfFile(fname, paras.language.lcid));
     UnicodeString text;
     PreparedText(lines, subtitle, text, fname);
     lines.SetText(text);

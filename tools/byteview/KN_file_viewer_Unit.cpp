@@ -22,6 +22,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <algorithm>
@@ -321,6 +322,8 @@ void TFormUtilitiesFileViewer::DoCreateStuff(TObject* Sender) {
             AdvFileNameEdit1->SetText(params.front());
         if (!AdvFileNameEdit1->Text().empty() && FileExists(AdvFileNameEdit1->Text()))
             ButtonLoadClick(nullptr);
+        else if (!params.empty() && !params.front().empty())
+            CommandLineFileReadable(params.front());
     });
     AlignControls();
 }
@@ -335,6 +338,7 @@ void TFormUtilitiesFileViewer::DoShowStuff(TObject* Sender) {
     if (LMDFontSizeComboBox1->ItemIndex() < 0 || StrToIntDef(LMDFontSizeComboBox1->Text(), 0) <= 6)
         LMDFontSizeComboBox1->SetItemIndex(LMDFontSizeComboBox1->Items().IndexOf(u"10"));
     LMDFontComboBox1SelectionChange();
+    WidenForAllColumns();
 }
 
 void TFormUtilitiesFileViewer::DoActivateStuff(TObject* Sender) {
@@ -371,6 +375,31 @@ void TFormUtilitiesFileViewer::AlignControls() {
 
 QFont TFormUtilitiesFileViewer::ListFont() const {
     return list_font_;
+}
+
+int TFormUtilitiesFileViewer::HexPaneNeededWidth() const {
+    const QFontMetrics metrics(list_font_);
+    const int x_width = metrics.horizontalAdvance(QLatin1Char('X'));
+    const int m_width = metrics.horizontalAdvance(QLatin1Char('M'));
+    const int columns = std::max(1, ElSpinEditHexColumns->Value());
+    // As DrawHexRow lays a row out: the offset within twenty "X", then per
+    // column its digits and a blank, then per column its character; in
+    // word mode half as many cells of four digits take as much room.
+    const int cells = columns * 3 * x_width;
+    const int frame = 2 * ListBoxLeft->frameWidth() +
+                      ListBoxLeft->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, ListBoxLeft) + 4;
+    return 20 * x_width + cells + columns * m_width + frame;
+}
+
+void TFormUtilitiesFileViewer::WidenForAllColumns() {
+    // The text pane keeps room beside the hex pane.
+    constexpr int kTextPaneRoom = 320;
+    const int needed = HexPaneNeededWidth();
+    if (PanelLeft->Width() < needed)
+        PanelLeft->SetWidth(needed);
+    if (Width() < needed + 5 + kTextPaneRoom)
+        SetWidth(needed + 5 + kTextPaneRoom);
+    AlignControls();
 }
 
 int TFormUtilitiesFileViewer::ListRowHeight() const {

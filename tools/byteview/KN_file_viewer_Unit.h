@@ -105,6 +105,12 @@ public:
     // The hex list's font, and its row height ("Yy" plus 2).
     QFont ListFont() const;
     int ListRowHeight() const;
+    // The width the hex pane needs to show a row whole: the offset, every
+    // column's cell and its character, and the list's frame and scroll bar.
+    int HexPaneNeededWidth() const;
+    // The hex pane (and the window, when needed) widened so that every
+    // column shows; never narrowed.
+    void WidenForAllColumns();
 
 protected:
     void AlignControls() override;

@@ -109,8 +109,16 @@ bool NextDirection(std::int32_t column, std::int32_t& last_column, bool& reverse
     return reversed;
 }
 
+// Text without a mark that the suite's form test takes for UTF-8 (not
+// ASCII, which reads the same in any code page).
+bool IsUnmarkedUtf8(const std::string& bytes) {
+    const auto* p = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    return FileBufferType(p, static_cast<std::int64_t>(bytes.size())).fmt == fc_UTF8;
+}
+
 // Decodes 8-bit or marked text for conversion: a byte-order mark decides
-// the encoding, else the code page.
+// the encoding, else the suite's form test tells UTF-8 from text in the
+// code page.
 UnicodeString DecodedTextFile(const std::string& bytes, std::uint32_t code_page) {
     const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t n = bytes.size();
@@ -124,6 +132,8 @@ UnicodeString DecodedTextFile(const std::string& bytes, std::uint32_t code_page)
             text += static_cast<char16_t>(big ? (b[i] << 8 | b[i + 1]) : (b[i + 1] << 8 | b[i]));
         return text;
     }
+    if (IsUnmarkedUtf8(bytes))
+        return Utf8ToUtf16(bytes);
     return ConvertedToString(static_cast<std::int32_t>(code_page), bytes.data(),
                              static_cast<std::int32_t>(n));
 }
@@ -339,6 +349,9 @@ void TCharacterProfiler::LoadAndCountBuffer(std::string& bytes) {
         for (std::size_t i = 0; i < units; ++i)
             last_text[i] = static_cast<char16_t>(b[2 + 2 * i] | b[3 + 2 * i] << 8);
         ++kinds.unicode_texts;
+    } else if (IsUnmarkedUtf8(bytes)) {
+        last_text = Utf8ToUtf16(std::string_view(bytes.data(), std::min(n, bytes.find('\0'))));
+        ++kinds.UTF8_Texts;
     } else {
         last_text = ConvertedToString(static_cast<std::int32_t>(LCIDToCodePage(li.lcid)), bytes.data(),
                                       static_cast<std::int32_t>(n));
@@ -481,9 +494,11 @@ void TCharacterProfiler::BuildCharacterList() {
                     word_position_data[PositionIndex(p, code)];
         CharDataList.items.push_back(std::move(rec));
     }
+    // The total is the sum of the rows listed, control characters and line
+    // ends with the rest, so that the shares add up to the whole.
     std::int64_t total = 0;
-    for (std::size_t code = 32; code < kCodes; ++code)
-        total += character_data[code];
+    for (const TCharDataRec& rec : CharDataList.items)
+        total += rec.freq;
     CharDataList.total_characters = static_cast<std::int32_t>(total);
 }
 

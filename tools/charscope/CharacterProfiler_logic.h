@@ -51,8 +51,8 @@ struct TCharGramRec {
     TInitialMedialFinal word_position = word_initial;
 };
 
-// The rows of the characters grid, with the sum of the counts of codes 32
-// and above. The window sorts it by a heading's column.
+// The rows of the characters grid, with the sum of the counts of every row. The window sorts it by a
+// heading's column.
 class TCharDataList {
 public:
     std::vector<TCharDataRec> items;

@@ -392,7 +392,8 @@ void TFormCorpusChecker::FillDupContentsList() {
             row.Caption = groups.DupContentsFilename(g, m);
             row.SubItems = {groups.DupContentsTokenCountAsText(g, m), groups.DupContentsTokensAsText(g, m),
                             groups.DupContentsTypesAsText(g, m),
-                            m == keep ? GeneralRuntime2Const::KNOK() : GeneralRuntime1Const::KNDelete()};
+                            // The others are moved aside by "Move", never deleted.
+                            m == keep ? GeneralRuntime2Const::KNOK() : GeneralRuntime2Const::KNMove()};
             rows.push_back(std::move(row));
         }
     }

@@ -23,6 +23,7 @@
 #include "suite/Kvane_error_dlgs_1.h"
 #include "tindral/frame/multi_tool_base.h"
 #include "tools/pairscan/text_format_checkerU.h"
+#include "tools/pairscan/text_format_checkerU_logic.h"
 
 #include <algorithm>
 #include <exception>
@@ -350,8 +351,17 @@ bool TFormMinimalPairs::ChooseColumnsAndRows(const UnicodeString& input) {
     TFormChooseColsAndRows& dialog = ColumnsDialog();
     dialog.filename = input;
     dialog.SetColumnRangeAllowed(2);
-    dialog.ElSpinEditColumnStart->SetValue(1);
-    dialog.ElSpinEditRowStart->SetValue(4);
+    // The preview shows from the start the rows and columns chosen: where
+    // the file's own form puts its first word and its frequency.
+    TStringList lines;
+    try {
+        lines.LoadFromFile(input);
+    } catch (...) {
+        // The dialog names a file it cannot show.
+    }
+    const TFirstData first = FirstDataOfList(lines, kPreviewLines);
+    dialog.ElSpinEditColumnStart->SetValue(first.word_column);
+    dialog.ElSpinEditRowStart->SetValue(first.row);
     columns_chosen = dialog.ShowModal() == mrOk;
     word_column = dialog.ElSpinEditColumnStart->Value();
     first_row = dialog.ElSpinEditRowStart->Value();

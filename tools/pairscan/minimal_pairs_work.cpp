@@ -128,6 +128,25 @@ word_and_freq TLengthLists::Item(std::int32_t length, std::int32_t index) const 
 
 // --- Reading the lines
 
+TFirstData FirstDataOfList(const TStringList& lines, std::int32_t reach) {
+    constexpr std::int32_t kFieldsLookedAt = 3;
+    const auto is_number = [](std::u16string_view field) {
+        const UnicodeString digits = WithoutThousandsMarks(field);
+        std::int32_t value = 0;
+        return !digits.empty() && TryStrToInt(digits, value);
+    };
+    const std::int32_t count = std::min(lines.Count(), reach);
+    for (std::int32_t i = 1; i <= count; ++i) {
+        const UnicodeString line = Trim(lines.Strings(i - 1));
+        for (std::int32_t column = 1; column <= kFieldsLookedAt; ++column) {
+            const std::u16string_view word = Field(line, column);
+            if (!word.empty() && !is_number(word) && is_number(Field(line, column + 1)))
+                return {i, column};
+        }
+    }
+    return {};
+}
+
 std::int32_t ReadWordLines(const TStringList& lines, std::int32_t word_column, std::int32_t first_row,
                            const TMinimalPairsSettings& settings, TLengthLists& lists,
                            const TMinimalPairsDisplay& display) {

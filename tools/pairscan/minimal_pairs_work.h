@@ -102,6 +102,18 @@ struct TMinimalPairsDisplay {
 // Whether the process-wide stop state asks the search to stop.
 bool MinimalPairsStopped();
 
+// Where the data of a word list begins in the file's own form: the first
+// row (from 1) with a word in a field (a text that is no number) and a
+// number in the next, and that field. A plain list starts at row 1 in
+// field 1; the suite's exported list after its heading rows, its words after
+// their numbers. Row 1, field 1 when none of the first `reach` lines, in its
+// first three fields, has that form.
+struct TFirstData {
+    std::int32_t row = 1;
+    std::int32_t word_column = 1;
+};
+TFirstData FirstDataOfList(const TStringList& lines, std::int32_t reach);
+
 // Reads the word lines of a loaded file: lines before first_row (from 1) are
 // skipped, field word_column (from 1) is the word and the next the
 // frequency. The words pass the settings' limits into the lists (which are

@@ -53,7 +53,7 @@ protected:
 };
 
 TEST_F(GridEndToEnd, TheSamplesZudedevanceShowsItsLinesWithTheHitInTheSearchWordColours) {
-    const std::string samples = KN_TEST_SOURCE_DIR "/../../../samples/";
+    const std::string samples = KN_TEST_SOURCE_DIR "/../../../samples/texts/";
     TKNFileDetails chosen(false, tt_tindral);
     for (const char* name :
          {"harbour_utf8.txt", "bakery_cp1252.txt", "river_utf8_bom.txt", "weather_utf16le.txt"})

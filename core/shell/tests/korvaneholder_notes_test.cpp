@@ -413,7 +413,8 @@ TEST_F(ResultNotes, TextsInTwoFormatsBringAWarningAndOneFormatNone) {
     const auto shown = boxes.Transcript();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].Title, u"Unicode");
-    EXPECT_EQ(shown[0].Text, u"Recommendation: convert into Unicode (mixed formats: 2 ANSI,3 Unicode)");
+    EXPECT_EQ(shown[0].Text, u"Recommendation: convert into Unicode the texts not in UTF-8/UTF-16 (mixed "
+                             u"formats: 2 ANSI,3 Unicode)");
 }
 
 TEST_F(ResultNotes, TooManyFilesForOneZipAsksUnderZippingAndGivesTheAnswer) {

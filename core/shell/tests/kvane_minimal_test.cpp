@@ -244,8 +244,10 @@ TEST_F(StartToolProgramTest, AProgramThatCannotRunShowsCantStart) {
     EXPECT_EQ(SuiteFilePath(started_name), program);
     const auto shown = boxes.Transcript();
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].Title, u"Fatal Error");
-    EXPECT_EQ(shown[0].Text, u"Can't start \r" + program);
+    // The file is there but is no program: the box says so under the
+    // tool's name, and nothing calls it fatal.
+    EXPECT_EQ(shown[0].Title, u"Can't start KNConcGram");
+    EXPECT_EQ(shown[0].Text, u"The program " + program + u" is there but did not start.");
 }
 
 // ---------------------------------------------------------------------------

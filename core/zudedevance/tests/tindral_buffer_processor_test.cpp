@@ -584,10 +584,10 @@ TEST_F(TindralProcessorTest, TheSamplesInEveryEncodingGiveOneLineEach) {
         const char16_t* after; // the text that follows the hit in the sample
     };
     const Sample corpus[] = {
-        {u"harbour_utf8.txt", 0, u"café on the corner opens its shutters"},
-        {u"bakery_cp1252.txt", 0, u"café tables by the window"},
-        {u"river_utf8_bom.txt", 0, u"café in a converted boathouse"},
-        {u"weather_utf16le.txt", 0, u"café doorways on the high street"},
+        {u"texts/harbour_utf8.txt", 0, u"café on the corner opens its shutters"},
+        {u"texts/bakery_cp1252.txt", 0, u"café tables by the window"},
+        {u"texts/river_utf8_bom.txt", 0, u"café in a converted boathouse"},
+        {u"texts/weather_utf16le.txt", 0, u"café doorways on the high street"},
         {u"lighthouse.zip\\lighthouse.txt", 1, u"café in the village who asked"},
     };
     StartRun({u"café"});

@@ -19,6 +19,7 @@
 
 #include <climits>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
@@ -26,6 +27,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <sys/time.h>
 #include <vector>
 
 namespace kn {
@@ -112,6 +114,36 @@ protected:
 
 // ---------------------------------------------------------------------------
 // Making a zudedevance
+
+TEST_F(WholeTindralHolderTest, TheDateColumnShowsTheTimeOfDayTheTextWasWritten) {
+    // A text last written at 07:06 local time, and one at midnight.
+    struct Case {
+        const char16_t* name;
+        int hour;
+        int minute;
+        const char16_t* shown;
+    };
+    for (const Case& c : {Case{u"morning.txt", 7, 6, u"Date: 2026/Dec/16 07:06"},
+                          Case{u"midnight.txt", 0, 0, u"Date: 2026/Dec/16 00:00"}}) {
+        Write(c.name, TextWith("cat", {2}));
+        std::tm when{};
+        when.tm_year = 2026 - 1900;
+        when.tm_mon = 11;
+        when.tm_mday = 16;
+        when.tm_hour = c.hour;
+        when.tm_min = c.minute;
+        when.tm_isdst = -1;
+        const timeval times[2] = {{std::mktime(&when), 0}, {std::mktime(&when), 0}};
+        ASSERT_EQ(utimes(Utf16ToUtf8(Path(c.name)).c_str(), times), 0);
+        TKNFileDetails chosen(false, tt_tindral);
+        ASSERT_TRUE(chosen.ToolAddAFile(Path(c.name)));
+        auto holder = NewHolder();
+        ASSERT_TRUE(Make(*holder, chosen, {u"cat"}));
+        ASSERT_EQ(holder->ZudedevanceList().Count(), 1);
+        const UnicodeString row = holder->ZudedevanceList().EntryDetailsAsString(1);
+        EXPECT_NE(row.find(c.shown), UnicodeString::npos) << Utf16ToUtf8(row);
+    }
+}
 
 TEST_F(WholeTindralHolderTest, TheLimitStopsTheRunBeforeTheThirdText) {
     conc.entries_wanted_per_sw = 10;
@@ -637,7 +669,7 @@ TEST_F(WholeTindralHolderTest, TheSamplesZudedevanceSavedAndReadBackIsTheSame) {
     TKNFileDetails chosen(false, tt_tindral);
     for (const char* name :
          {"harbour_utf8.txt", "bakery_cp1252.txt", "river_utf8_bom.txt", "weather_utf16le.txt"})
-        ASSERT_TRUE(chosen.ToolAddAFile(Utf8ToUtf16(samples + name)));
+        ASSERT_TRUE(chosen.ToolAddAFile(Utf8ToUtf16(samples + "texts/" + name)));
     ASSERT_EQ(chosen.AddedFolderContents(Utf8ToUtf16(samples), u"*.zip", false, true), 1);
     ASSERT_TRUE(chosen.ToolAddAFile(Path(u"nothing.txt")));
     auto holder = NewHolder();
@@ -706,7 +738,7 @@ TEST_F(WholeTindralHolderTest, TheSamplesAnalysesAreSavedAndReadBackWithTheirRow
             RegisterZudedevanceTimeline();
         }
     } restore;
-    const std::string samples = KN_TEST_SOURCE_DIR "/../../../samples/";
+    const std::string samples = KN_TEST_SOURCE_DIR "/../../../samples/texts/";
     TKNFileDetails chosen(false, tt_tindral);
     for (const char* name :
          {"harbour_utf8.txt", "bakery_cp1252.txt", "river_utf8_bom.txt", "weather_utf16le.txt"})
@@ -777,7 +809,7 @@ std::vector<std::string> TimelineImages(TTimelineList& timeline) {
 
 TEST_F(WholeTindralHolderTest, TheSamplesPlotAndTimelineAreSavedAndReadBackWithTheirRows) {
     SetFastMinimalProcessing(false, tt_tindral);
-    const std::string samples = KN_TEST_SOURCE_DIR "/../../../samples/";
+    const std::string samples = KN_TEST_SOURCE_DIR "/../../../samples/texts/";
     TKNFileDetails chosen(false, tt_tindral);
     for (const char* name :
          {"harbour_utf8.txt", "bakery_cp1252.txt", "river_utf8_bom.txt", "weather_utf16le.txt"})

@@ -93,7 +93,7 @@ protected:
         const std::string samples = KN_TEST_SOURCE_DIR "/../../../samples/";
         for (const char* name :
              {"harbour_utf8.txt", "bakery_cp1252.txt", "river_utf8_bom.txt", "weather_utf16le.txt"})
-            files.push_back(Utf8ToUtf16(samples + name));
+            files.push_back(Utf8ToUtf16(samples + "texts/" + name));
         files.push_back(Utf8ToUtf16(samples + "lighthouse.zip"));
     }
 

@@ -91,7 +91,7 @@ protected:
             Write(name, GeneratedText(static_cast<std::uint32_t>(i), 150 + 40 * (i % 7)));
             files.push_back(Path(name));
         }
-        const std::string samples = KN_TEST_SOURCE_DIR "/../../../samples/";
+        const std::string samples = KN_TEST_SOURCE_DIR "/../../../samples/texts/";
         for (const char* name : {"harbour_utf8.txt", "bakery_cp1252.txt", "nightsong_utf8.txt"})
             files.push_back(Utf8ToUtf16(samples + name));
     }

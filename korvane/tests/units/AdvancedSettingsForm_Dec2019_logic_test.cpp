@@ -248,20 +248,14 @@ TEST(AdvancedSettingsTextConversion, TheOptionByteHoldsOneBitPerBox) {
     EXPECT_EQ(ConvertOptionsFromBoxes(true, std::vector<bool>(9, true)), 0xFF) << "no item past bit 7";
 }
 
-TEST(AdvancedSettingsTextConversion, ColoursInDetailNameNineColoursOfTheStyleInHexadecimal) {
+TEST(AdvancedSettingsTextConversion, ColoursInDetailNameNineColoursOfTheStyle) {
     const TTMSStyleNumber style = 3;
     const auto rows = ColoursInDetailRows(style);
     const char16_t* names[] = {u"background",          u"text",           u"selected text",
                                u"selected background", u"scroll light",   u"scroll dark",
                                u"scroll text",         u"gradient light", u"gradient dark"};
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const UnicodeString prefix = UnicodeString(names[i]) + u": $";
-        ASSERT_EQ(rows[i].text.substr(0, prefix.size()), prefix) << i;
-        EXPECT_EQ(rows[i].text.size(), prefix.size() + 8) << Utf16ToUtf8(rows[i].text);
-        const UnicodeString digits = rows[i].text.substr(prefix.size());
-        EXPECT_EQ(digits, IntToHex(rows[i].colour, 8)) << i;
-        EXPECT_EQ(digits, UpperCase(digits)) << i;
-    }
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(rows[i].text, names[i]) << i;
     EXPECT_EQ(rows[0].colour, GetABaseTMSBackgroundColour(style));
     EXPECT_EQ(rows[5].colour, rows[0].colour) << "scroll dark shows the base background";
     EXPECT_EQ(rows[6].colour, GetABaseTMSScrollDarkBackgroundColour(style));

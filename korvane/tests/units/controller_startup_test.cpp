@@ -124,8 +124,8 @@ TEST_F(TeachersPage, AProgramThatWillNotStartIsReported) {
     EXPECT_EQ(Start(true), TTeachersPageStart::failed);
     const auto shown = mode.Transcript();
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].Title, u"Fatal Error");
-    EXPECT_EQ(shown[0].Text, u"Can't start \r" + Path(u"program/tutorkit"));
+    EXPECT_EQ(shown[0].Title, u"Can't start tutorkit");
+    EXPECT_EQ(shown[0].Text, u"The program " + Path(u"program/tutorkit") + u" did not start.");
 }
 
 } // namespace

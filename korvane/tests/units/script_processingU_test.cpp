@@ -333,7 +333,7 @@ TEST_F(ScriptRunTest, ACollocatesLineReportsEachWordsFileAsItIsSavedAndTheTotal)
     script.min_collocate_total_column = 1;
     SetCollocateScriptSettings(script);
 
-    const std::string samples = KN_TEST_SOURCE_DIR "/../../../samples";
+    const std::string samples = KN_TEST_SOURCE_DIR "/../../../samples/texts";
     const std::string list = P(u"o/samples.lst");
     const std::string folder = P(u"o/colls");
     std::int32_t problems = -1;

@@ -3,7 +3,10 @@
 #include "platform/ui/qt/message_box_qt.h"
 #include "platform/ui/qt/qt_text.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QStringList>
 
 namespace kn {
@@ -63,6 +66,39 @@ void SetFileTypes(QFileDialog& dialog, const TFileDialogRequest& request) {
     dialog.selectNameFilter(filters.value(index >= 0 && index < filters.size() ? index : 0));
 }
 
+// Qt reads a typed name that holds double quotes as a list of quoted names
+// ("a" "b"), so `love's "run" 1.tdr` would become `run`. A name typed into
+// an opening dialog that names an existing file as it stands is taken
+// whole; anything else is left to Qt.
+class TWholeNameFileDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+    const QString& WholeName() const { return whole_name_; }
+
+protected:
+    void accept() override {
+        whole_name_ = TypedExistingFile();
+        if (!whole_name_.isEmpty()) {
+            QDialog::accept();
+            return;
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    QString TypedExistingFile() const {
+        if (acceptMode() != QFileDialog::AcceptOpen || fileMode() == QFileDialog::Directory)
+            return {};
+        const auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (edit == nullptr || !edit->text().contains(u'"'))
+            return {};
+        const QString path = directory().absoluteFilePath(edit->text());
+        return QFileInfo(path).isFile() ? path : QString();
+    }
+
+    QString whole_name_;
+};
+
 // Installs the handler when the library is loaded.
 const bool kInstalledAtLoad = (InstallQtFileDialogs(), true);
 
@@ -87,7 +123,7 @@ void InstallQtFileDialogs() {
 }
 
 std::unique_ptr<QFileDialog> CreateQtFileDialog(const TFileDialogRequest& request, QWidget* parent) {
-    auto dialog = std::make_unique<QFileDialog>(parent);
+    auto dialog = std::make_unique<TWholeNameFileDialog>(parent);
     dialog->setOption(QFileDialog::DontUseNativeDialog, true);
     dialog->setWindowTitle(ToQString(request.Title));
     if (!request.OkButtonLabel.empty()) {
@@ -118,10 +154,18 @@ bool ShowQtFileDialog(const TFileDialogRequest& request, UnicodeString& path) {
     }
     const std::unique_ptr<QFileDialog> dialog = CreateQtFileDialog(request);
     path.clear();
-    if (dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty()) {
-        path = FromQString(dialog->selectedFiles().first());
+    if (dialog->exec() == QDialog::Accepted) {
+        path = ChosenPath(*dialog);
     }
     return true;
+}
+
+UnicodeString ChosenPath(const QFileDialog& dialog) {
+    const auto* whole = dynamic_cast<const TWholeNameFileDialog*>(&dialog);
+    if (whole != nullptr && !whole->WholeName().isEmpty())
+        return FromQString(whole->WholeName());
+    const QStringList files = dialog.selectedFiles();
+    return files.isEmpty() ? UnicodeString() : FromQString(files.first());
 }
 
 } // namespace kn

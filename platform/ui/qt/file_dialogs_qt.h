@@ -24,6 +24,10 @@ std::unique_ptr<QFileDialog> CreateQtFileDialog(const TFileDialogRequest& reques
 // A mask that matches the same names in any case: "*.VWR" -> "*.[vV][wW][rR]".
 QString CaseFreeMask(std::u16string_view mask);
 
+// The file an accepted dialog chose: a typed name that holds quotes and
+// names an existing file as it stands, else the first file Qt selected.
+UnicodeString ChosenPath(const QFileDialog& dialog);
+
 // Shows the dialog modally and sets the path ("" when cancelled); false when
 // no dialog can be shown here.
 bool ShowQtFileDialog(const TFileDialogRequest& request, UnicodeString& path);

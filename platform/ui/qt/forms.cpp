@@ -1,13 +1,39 @@
 #include "platform/ui/qt/forms.h"
 
+#include "platform/ui/qt/menu_extras.h"
 #include "platform/ui/qt/qt_text.h"
 
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QMenu>
 #include <QMenuBar>
 #include <QShowEvent>
 
 namespace kn {
+namespace {
+
+// A command that stands in more than one menu keeps its keys on its first
+// item only, as keys that two items share would give neither command; the
+// other items show the keys as text.
+void KeepEachShortcutOnce(const QList<QAction*>& actions, QList<QKeySequence>& bound) {
+    for (QAction* action : actions) {
+        if (QMenu* sub = action->menu()) {
+            KeepEachShortcutOnce(sub->actions(), bound);
+            continue;
+        }
+        const QKeySequence keys = action->shortcut();
+        if (keys.isEmpty())
+            continue;
+        if (!bound.contains(keys)) {
+            bound.append(keys);
+            continue;
+        }
+        action->setShortcut(QKeySequence());
+        action->setText(action->text() + QLatin1Char('\t') + keys.toString(QKeySequence::NativeText));
+    }
+}
+
+} // namespace
 
 TForm::TForm(TComponent* owner) : TWinControl(owner), client_(new QWidget(this)) {
     setCentralWidget(client_);
@@ -38,6 +64,8 @@ void TForm::RefreshMenu() {
         if (top->Visible())
             AddMenuItems(bar->addMenu(ToQString(top->Caption())), top);
     }
+    QList<QKeySequence> bound;
+    KeepEachShortcutOnce(bar->actions(), bound);
 }
 
 void TForm::AddMenuItems(QMenu* menu, TMenuItem* item) {
@@ -51,6 +79,9 @@ void TForm::AddMenuItems(QMenu* menu, TMenuItem* item) {
             AddMenuItems(menu->addMenu(ToQString(sub->Caption())), sub);
         } else {
             QAction* action = menu->addAction(ToQString(sub->Caption()));
+            // The menu shows the item's keys beside it, and they give the
+            // command while the window is active.
+            action->setShortcut(ShortCutToKeySequence(MenuItemShortCut(*sub)));
             action->setEnabled(sub->Enabled());
             action->setCheckable(sub->Checked());
             action->setChecked(sub->Checked());

@@ -1,7 +1,13 @@
 #include "platform/testing/qt_application.h"
 #include "platform/ui/qt/file_dialogs_qt.h"
 
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 
 namespace kn {
@@ -48,6 +54,44 @@ TEST(file_dialogs_qt, TheDialogTakesTitleButtonFolderModeAndTypes) {
     EXPECT_EQ(save->acceptMode(), QFileDialog::AcceptSave);
     EXPECT_EQ(save->defaultSuffix(), QStringLiteral("tdr"));
     EXPECT_EQ(save->viewMode(), QFileDialog::Detail);
+}
+
+TEST(file_dialogs_qt, ANameTypedWithQuotesIsTakenWholeWhenItNamesAFile) {
+    TestWidgetApplication("file_dialogs_qt_test");
+    const char* tmp = std::getenv("TMPDIR");
+    ASSERT_NE(tmp, nullptr);
+    const std::filesystem::path folder = std::filesystem::path(tmp) / "typed_names";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    for (const char* name : {"love's \"run\" 1.tdr", "a.tdr", "b.tdr", "run"})
+        std::ofstream(folder / name) << "x";
+    // What the user types into the name box, and the file the dialog gives:
+    // Qt's own list of quoted names still works.
+    struct Case {
+        TFileDialogMode mode;
+        const char* typed;
+        const char* chosen;
+    };
+    const Case cases[] = {{TFileDialogMode::OpenFile, "love's \"run\" 1.tdr", "love's \"run\" 1.tdr"},
+                          {TFileDialogMode::OpenFiles, "love's \"run\" 1.tdr", "love's \"run\" 1.tdr"},
+                          {TFileDialogMode::OpenFiles, "\"a.tdr\" \"b.tdr\"", "a.tdr"},
+                          {TFileDialogMode::OpenFile, "a.tdr", "a.tdr"}};
+    for (const Case& c : cases) {
+        TFileDialogRequest request;
+        request.Mode = c.mode;
+        request.InitialDir = Utf8ToUtf16(folder.string());
+        const std::unique_ptr<QFileDialog> dialog = CreateQtFileDialog(request);
+        dialog->show();
+        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(edit, nullptr);
+        edit->setText(QString::fromUtf8(c.typed));
+        auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        ASSERT_NE(buttons, nullptr);
+        buttons->button(QDialogButtonBox::Open)->click();
+        EXPECT_EQ(dialog->result(), QDialog::Accepted) << c.typed;
+        EXPECT_EQ(Utf16ToUtf8(ChosenPath(*dialog)), (folder / c.chosen).string()) << c.typed;
+    }
+    std::filesystem::remove_all(folder);
 }
 
 TEST(file_dialogs_qt, OffscreenTheDialogCountsAsCancelled) {

@@ -41,30 +41,46 @@ protected:
 };
 
 TEST_F(UtilitiesBaseTest, AControllerThatCannotStartIsReportedAndTheWindowIsMadeAllTheSame) {
-    SetShellWnd(0);
-    SetActiveMainToolWindow(tt_shell, 0);
-    int starts = 0;
-    SetToolProgramStarter({[](const UnicodeString&) { return true; },
-                           [&](const UnicodeString& name, const std::vector<UnicodeString>&) {
-                               EXPECT_TRUE(name.ends_with(u"korvane.exe")) << Utf16ToUtf8(name);
-                               ++starts;
-                               return 2; // the program could not be started
-                           }});
-    MessageBoxTestMode boxes;
-    boxes.QueueAnswer(mrOk);
-    TBareToolForm form(nullptr);
+    // A controller that is not built, and one that is there but will not
+    // start. The title says what failed, the text why; the window goes on,
+    // so nothing calls it fatal.
+    struct Case {
+        bool built;
+        int starts;
+        const char16_t* text_end;
+    };
+    const Case cases[] = {
+        {false, 0,
+         u"korvane is missing. Build the suite's programs with ./run.sh in the folder of the suite's "
+         u"source."},
+        {true, 1, u"korvane is there but did not start."}};
+    for (const Case& c : cases) {
+        SetShellWnd(0);
+        SetActiveMainToolWindow(tt_shell, 0);
+        int starts = 0;
+        SetToolProgramStarter({[&c](const UnicodeString&) { return c.built; },
+                               [&](const UnicodeString& name, const std::vector<UnicodeString>&) {
+                                   EXPECT_TRUE(name.ends_with(u"korvane.exe")) << Utf16ToUtf8(name);
+                                   ++starts;
+                                   return 2; // the program could not be started
+                               }});
+        MessageBoxTestMode boxes;
+        boxes.QueueAnswer(mrOk);
+        TBareToolForm form(nullptr);
 
-    EXPECT_EQ(starts, 1);
-    const auto shown = boxes.Transcript();
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].Title, u"Fatal Error");
-    EXPECT_TRUE(shown[0].Text.starts_with(u"Can't start \r")) << Utf16ToUtf8(shown[0].Text);
-    // The rest of the creation ran: the status bar has its eleven panels,
-    // the window speaks for the program, and crash reports go to the
-    // user's folder.
-    EXPECT_EQ(form.AdvOfficeStatusBar1->Bar().PanelCount(), kStatusBarPanelCount);
-    EXPECT_EQ(global_own_HWnd, form.Handle());
-    EXPECT_EQ(IncludeTrailingPathDelimiter(CrashReportFolder), Utf8ToUtf16(rw_ + "/"));
+        EXPECT_EQ(starts, c.starts);
+        const auto shown = boxes.Transcript();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].Title, u"Can't start the controller");
+        EXPECT_TRUE(shown[0].Text.starts_with(u"The program ")) << Utf16ToUtf8(shown[0].Text);
+        EXPECT_TRUE(shown[0].Text.ends_with(c.text_end)) << Utf16ToUtf8(shown[0].Text);
+        // The rest of the creation ran: the status bar has its eleven
+        // panels, the window speaks for the program, and crash reports go
+        // to the user's folder.
+        EXPECT_EQ(form.AdvOfficeStatusBar1->Bar().PanelCount(), kStatusBarPanelCount);
+        EXPECT_EQ(global_own_HWnd, form.Handle());
+        EXPECT_EQ(IncludeTrailingPathDelimiter(CrashReportFolder), Utf8ToUtf16(rw_ + "/"));
+    }
 }
 
 TEST_F(UtilitiesBaseTest, ARunningControllerIsNotStartedAgainAndHearsThatTheWindowHasData) {

@@ -527,6 +527,39 @@ TEST_F(AlignerWindow, SaveAsWritesTextOrRtfAndNothingElse) {
     }
 }
 
+TEST_F(AlignerWindow, APlainTextShowsTheRibbonItsLinesAndIsSavedAsAnAlignedFile) {
+    // The tools' toolbar option is as a new user has it: off.
+    test_support::WriteFileWhole(Path("english.txt"),
+                                 "One. Two. Three.\r\nFour. Five.\r\nSix.\r\n");
+    ASSERT_TRUE(Open("english.txt"));
+    Pump();
+    EXPECT_TRUE(form_->Ribbon->Visible()) << "the line commands are there to align with";
+    EXPECT_TRUE(form_->ButtonEdit->isVisibleTo(form_.get()));
+    // The sentences page shows: its lines are the entries.
+    EXPECT_EQ(form_->AdvOfficeStatusBar1->Bar().Panel(tusp_entries).Text,
+              Format(GeneralRuntime2Const::KNNEntries(), {6.0}));
+
+    // Save proposes the text's name as an aligned file.
+    files_->QueueAnswer(Utf8ToUtf16(Path("english")));
+    boxes_->QueueAnswers({mrOk, mrOk});
+    ClickMenu(1);
+    const auto asked = files_->Transcript();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].FileName, Utf8ToUtf16(Path("english.ali")));
+    ASSERT_FALSE(asked[0].FileTypes.empty());
+    EXPECT_EQ(asked[0].FileTypes[asked[0].FileTypeIndex - 1].FileMask, u"*.ali");
+    ASSERT_TRUE(std::filesystem::exists(Path("english.ali")));
+    EXPECT_FALSE(std::filesystem::exists(Path("english.vwr")));
+
+    // The saved file opens again with its six sentences.
+    form_->Doc()->AlignerModified = false;
+    boxes_->QueueAnswer(mrNo);
+    form_->CloseData();
+    ASSERT_TRUE(Open("english.ali"));
+    Pump();
+    EXPECT_EQ(Lines(form_->SentGrid, 0), (L{u"One.", u"Two.", u"Three.", u"Four.", u"Five.", u"Six."}));
+}
+
 TEST_F(AlignerWindow, TheLanguageOfARowChangesInEveryGrid) {
     OpenTwoLanguages();
     SelectParagraph(1, 0);

@@ -67,6 +67,46 @@ TEST_F(AlignerText, APlainTextBecomesTrimmedParagraphsAndTheirSentences) {
     EXPECT_FALSE(ok);
 }
 
+// The same French text in each form a corpus text comes in; the aligner
+// tells them apart as the rest of the suite does.
+struct TEncodedText {
+    const char* form;
+    std::string bytes;
+};
+
+std::string Utf16Bytes(std::u16string_view text, bool big_endian, bool mark) {
+    std::string bytes;
+    if (mark)
+        bytes += big_endian ? "\xFE\xFF" : "\xFF\xFE";
+    for (char16_t unit : text) {
+        const char high = static_cast<char>(unit >> 8);
+        const char low = static_cast<char>(unit & 0xFF);
+        bytes += big_endian ? std::string{high, low} : std::string{low, high};
+    }
+    return bytes;
+}
+
+TEST_F(AlignerText, EveryFormOfTextIsReadAsTheSuiteTellsIt) {
+    const std::u16string text = u"La p\u00EAche est bonne.\r\nUn caf\u00E9 \u00A9 Marie.\r\n";
+    const std::string utf8 = Utf16ToUtf8(text);
+    const std::vector<TEncodedText> forms = {
+        {"UTF-8 without signature", utf8},
+        {"UTF-8 with signature", "\xEF\xBB\xBF" + utf8},
+        {"code page 1252", "La p\xEA"
+                           "che est bonne.\r\nUn caf\xE9 \xA9 Marie.\r\n"},
+        {"UTF-16 little-endian with mark", Utf16Bytes(text, false, true)},
+        {"UTF-16 little-endian without mark", Utf16Bytes(text, false, false)},
+        {"UTF-16 big-endian with mark", Utf16Bytes(text, true, true)},
+    };
+    for (const TEncodedText& form : forms) {
+        WriteFile("french.txt", form.bytes);
+        bool ok = false;
+        auto doc = Read("french.txt", false, ok, 1036);
+        ASSERT_TRUE(ok) << form.form;
+        EXPECT_EQ(Paras(*doc), (L{u"La p\u00EAche est bonne.", u"Un caf\u00E9 \u00A9 Marie."})) << form.form;
+    }
+}
+
 TEST_F(AlignerText, SubtitlesAreParagraphsFromTheTalkLanguagesTimings) {
     WriteLines("film.en_srt",
                {"<start=00:00:01.000>", "Hello there.", "How are you?", "<start=00:00:04.000>", "Fine."});

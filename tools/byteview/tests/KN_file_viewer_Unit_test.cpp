@@ -280,14 +280,46 @@ TEST_F(FileViewerWindowTest, ColourListsAndNames) {
     }
 }
 
-TEST_F(FileViewerWindowTest, TheHexPaneAndWindowWidthsLastBetweenRuns) {
+TEST_F(FileViewerWindowTest, TheHexPaneAndWindowWidthsLastBetweenRunsAndNeverHideAColumn) {
     MakeForm();
+    const int needed = form_->HexPaneNeededWidth();
+    form_->SetWidth(needed + 700);
+    form_->PanelLeft->SetWidth(needed + 100);
+    form_.reset();
+    MakeForm();
+    EXPECT_EQ(form_->Width(), needed + 700);
+    EXPECT_EQ(form_->PanelLeft->Width(), needed + 100);
+
+    // A pane kept narrower than its columns is widened to show them all.
     form_->SetWidth(900);
     form_->PanelLeft->SetWidth(333);
     form_.reset();
     MakeForm();
-    EXPECT_EQ(form_->Width(), 900);
-    EXPECT_EQ(form_->PanelLeft->Width(), 333);
+    EXPECT_EQ(form_->PanelLeft->Width(), needed);
+    EXPECT_GE(form_->Width(), needed + 5);
+}
+
+TEST_F(FileViewerWindowTest, AllSixteenColumnsAndTheDecodedTextShowAtTheDefaultSize) {
+    MakeForm();
+    Load(Write("west.txt", "caf\xE9 au lait, the sixteen columns\r\nline two\r\n"));
+    Pump();
+    // The hex pane holds the offset, 16 cells and their 16 characters.
+    EXPECT_EQ(form_->ElSpinEditHexColumns->Value(), 16);
+    EXPECT_GE(form_->ListBoxLeft->width(), form_->HexPaneNeededWidth());
+    // The text pane beside it shows the decoded lines.
+    TTextStringGridVirtual& text = *form_->TextStringGridVirtual1;
+    EXPECT_TRUE(text.isVisibleTo(form_.get()));
+    EXPECT_GE(text.Left(), form_->ListBoxLeft->width());
+    EXPECT_GT(text.ColWidths(1), 100);
+    QImage picture = text.grab().toImage();
+    const QRgb background = picture.pixel(picture.width() - 2, picture.height() - 2);
+    int drawn = 0;
+    for (int y = 0; y < picture.height() / 4; ++y)
+        for (int x = text.ColWidths(0); x < picture.width(); ++x)
+            drawn += picture.pixel(x, y) != background ? 1 : 0;
+    EXPECT_GT(drawn, 50) << "the text pane shows nothing";
+    std::filesystem::create_directories(KN_BYTEVIEW_SHOTS);
+    EXPECT_TRUE(form_->grab().save(QStringLiteral(KN_BYTEVIEW_SHOTS "/byteview-west.png")));
 }
 
 TEST_F(FileViewerWindowTest, ControlsColumnsDelicacyDropsAndSynch) {

@@ -275,13 +275,87 @@ TEST_F(CharProfilerTest, EachEncodingDecodesAsTheRulesSayMarksAndShortFilesInclu
     EXPECT_EQ(CharKindText(*Row(0xDE00)), u"Surrogate");
 }
 
-TEST_F(CharProfilerTest, ControlCharactersAloneShowTheirCountTimesAHundredAsShare) {
+TEST_F(CharProfilerTest, ControlCharactersAloneShareTheWholeTotal) {
     Write("t.txt", "\x01\x02\x01");
     Analyse();
+    EXPECT_EQ(form_->profiler.CharDataList.total_characters, 3);
     const std::vector<UnicodeString> lines = Copied();
     ASSERT_EQ(lines.size(), 5u);
-    EXPECT_EQ(lines[1].substr(0, 12), u"1\t\x01\t200.00 %");
-    EXPECT_EQ(lines[2].substr(0, 12), u"2\t\x02\t100.00 %");
+    EXPECT_EQ(lines[1].substr(0, 11), u"1\t\x01\t66.67 %");
+    EXPECT_EQ(lines[2].substr(0, 11), u"2\t\x02\t33.33 %");
+}
+
+TEST_F(CharProfilerTest, TheTotalCountsEveryRowListedLineEndsIncluded) {
+    Write("t.txt", "ab\r\nc\td\r\n");
+    Analyse();
+    int listed = 0;
+    for (const TCharDataRec& rec : form_->profiler.CharDataList.items)
+        listed += rec.freq;
+    EXPECT_EQ(listed, 9);
+    EXPECT_EQ(form_->profiler.CharDataList.total_characters, listed);
+    EXPECT_EQ(form_->LabelTotalCharacters->Caption(), u"9 characters");
+    // The shares shown add up to the whole.
+    double shares = 0;
+    const std::vector<UnicodeString> lines = Copied();
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        const std::size_t share = lines[i].find(u" %");
+        ASSERT_NE(share, UnicodeString::npos) << Utf16ToUtf8(lines[i]);
+        const std::size_t start = lines[i].rfind(u'\t', share) + 1;
+        shares += std::stod(Utf16ToUtf8(lines[i].substr(start, share - start)));
+    }
+    EXPECT_NEAR(shares, 100.0, 0.05);
+}
+
+std::string Utf16Bytes(std::u16string_view text, bool big_endian, bool mark) {
+    std::string bytes;
+    if (mark)
+        bytes += big_endian ? "\xFE\xFF" : "\xFF\xFE";
+    for (char16_t unit : text) {
+        const char high = static_cast<char>(unit >> 8);
+        const char low = static_cast<char>(unit & 0xFF);
+        bytes += big_endian ? std::string{high, low} : std::string{low, high};
+    }
+    return bytes;
+}
+
+TEST_F(CharProfilerTest, EveryFormOfTextIsToldAsTheSuiteTellsIt) {
+    // French, so that 8-bit text is read in code page 1252.
+    TTextsett_rec32 settings{};
+    GetTextSettings(settings);
+    settings.language_info.lcid = 1036;
+    SetTextSettings(settings);
+    const std::u16string text = u"La p\u00EAche, caf\u00E9 \u00A9.";
+    const std::string utf8 = Utf16ToUtf8(text);
+    struct TCase {
+        const char* form;
+        std::string bytes;
+        const char16_t* kind;
+    };
+    const std::vector<TCase> cases = {
+        {"UTF-8 without signature", utf8, u"UTF-8"},
+        {"UTF-8 with signature", "\xEF\xBB\xBF" + utf8, u"UTF-8"},
+        {"code page 1252",
+         "La p\xEA"
+         "che, caf\xE9 \xA9.",
+         u"ANSI"},
+        {"UTF-16 little-endian with mark", Utf16Bytes(text, false, true), u"Unicode"},
+        {"UTF-16 little-endian without mark", Utf16Bytes(text, false, false), u"Unicode"},
+        {"UTF-16 big-endian with mark", Utf16Bytes(text, true, true), u"Unicode_BE"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.form);
+        fs::remove_all(root_ + "/data");
+        fs::create_directories(root_ + "/data");
+        Write("t.txt", c.bytes);
+        form_->ButtonAnalyse->SetCaption(u"Analyse");
+        Analyse();
+        EXPECT_EQ(form_->LabelFileInfo->Caption(), c.kind);
+        for (char16_t letter : {u'\u00EA', u'\u00E9', u'\u00A9'}) {
+            ASSERT_NE(Row(letter), nullptr) << static_cast<int>(letter);
+            EXPECT_EQ(Row(letter)->freq, 1) << static_cast<int>(letter);
+        }
+        EXPECT_EQ(Row(0xC3), nullptr) << "a UTF-8 lead byte read as a letter";
+    }
 }
 
 TEST_F(CharProfilerTest, AnEmptyFileIsNamedInAMessageAndDoesNotCount) {

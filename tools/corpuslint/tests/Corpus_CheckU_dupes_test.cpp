@@ -111,7 +111,7 @@ TEST_F(DuplicatePages, TheListShowsAMemberARowAndKeepMovesTheOK) {
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0], (std::vector<UnicodeString>{Path("F/h.txt"), u"6", u"2", u"1", u"OK"}));
     EXPECT_EQ(rows[1], (std::vector<UnicodeString>{u"\u00B7\u00B7\u00B7\u00B7 " + Path("F/c.txt"), u"6", u"2",
-                                                   u"1", u"Delete"}));
+                                                   u"1", u"Move"}));
     EXPECT_EQ(form_->DupContentsFoundLabel->Caption(), u"near duplicates: 1 found");
     EXPECT_TRUE(form_->MoveDuplicatesButton->Enabled());
     EXPECT_TRUE(form_->DupContentsList->ColumnRightAligned(1));
@@ -120,7 +120,7 @@ TEST_F(DuplicatePages, TheListShowsAMemberARowAndKeepMovesTheOK) {
 
     form_->DupContentsList->SetSelected(1);
     ClickMenuItem(*form_->DupContentsKeepItem);
-    EXPECT_EQ(Rows()[0][4], u"Delete");
+    EXPECT_EQ(Rows()[0][4], u"Move");
     EXPECT_EQ(Rows()[1][4], u"OK");
 
     // "Copy" with the list focused: the groups as text, four fields a line.

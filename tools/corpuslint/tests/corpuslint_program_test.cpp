@@ -92,7 +92,7 @@ TEST_F(CorpuslintProgramTest, TheBoilerplatePageListsTheRepeatedSentencesOfAType
 TEST_F(CorpuslintProgramTest, MoveSetsTheUnkeptCopyOfASampleAsideInMovedFolder) {
     namespace fs = std::filesystem;
     fs::create_directories(folder_ + "/data");
-    const fs::path samples(KN_SAMPLES_DIR);
+    const fs::path samples(KN_SAMPLES_DIR "/texts");
     fs::copy_file(samples / "harbour_utf8.txt", folder_ + "/data/harbour1.txt");
     fs::copy_file(samples / "harbour_utf8.txt", folder_ + "/data/harbour2.txt");
     fs::copy_file(samples / "nightsong_utf8.txt", folder_ + "/data/nightsong.txt");

@@ -119,6 +119,39 @@ TEST_F(MinimalPairsWindowTest, ComputeWritesTheUtf16ReportOfTheNineWords) {
     EXPECT_FALSE(form_->Computing());
 }
 
+TEST_F(MinimalPairsWindowTest, ThePreviewStartsAtTheFirstRowOfDataInTheFilesOwnForm) {
+    struct TCase {
+        const char* name;
+        const char* bytes;
+        int row;
+        int column;
+    };
+    const std::vector<TCase> cases = {
+        {"plain.txt", "the\t100\r\nand\t80\r\na\t70\r\n", 1, 1},
+        {"headed.txt", kWordList, 4, 1},
+        {"one_heading.txt", "Word\tFreq.\r\nthe\t1,234\r\n", 2, 1},
+        {"numbered.txt", "N\tWord\tFreq.\r\n1\tthe\t12\r\n2\tand\t9\r\n", 2, 2},
+        {"no_numbers.txt", "the\r\nand\r\n", 1, 1},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write(c.name, c.bytes);
+        SetUpW();
+        form_->ElFileNameEditInput->SetText(U(c.name));
+        const std::vector<ShownMessageBox> shown = Compute({mrCancel});
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(form_->ColumnsDialog().ElSpinEditRowStart->Value(), c.row);
+        EXPECT_EQ(form_->ColumnsDialog().ElSpinEditColumnStart->Value(), c.column);
+    }
+    // OK with what the preview showed reads every word of a plain list.
+    SetUpW();
+    form_->ElFileNameEditInput->SetText(U("plain.txt"));
+    Compute({mrOk});
+    const std::vector<UnicodeString> lines = Report("out.txt");
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[1], u"3 words in file " + U("plain.txt"));
+}
+
 TEST_F(MinimalPairsWindowTest, NamesThatCannotServeAreRefusedBeforeAnythingIsRead) {
     fs::create_directories(Path("folder"));
     struct Case {
@@ -391,14 +424,23 @@ TEST_F(MinimalPairsWindowTest, ASavedWordListIsReadAsTextFromThePrivateTemporary
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(Utf16ToUtf8(shown[0].Title), kColumnsDialog);
     TFormChooseColsAndRows& dialog = form_->ColumnsDialog();
-    EXPECT_EQ(dialog.ElSpinEditColumnStart->Value(), 1);
-    EXPECT_EQ(dialog.ElSpinEditRowStart->Value(), 4);
     const UnicodeString text = dialog.filename;
     EXPECT_TRUE(text.starts_with(GeneralRuntime1Const::my_temp_path())) << Utf16ToUtf8(text);
     EXPECT_TRUE(text.ends_with(u".txt")) << Utf16ToUtf8(text);
     TStringList lines;
     lines.LoadFromFile(text);
     EXPECT_NE(lines.Text().find(u"FISH\t3"), UnicodeString::npos) << Utf16ToUtf8(lines.Text());
+    // The preview starts at the first word of the exported list, in its
+    // column, with its frequency beside it.
+    const int row = dialog.ElSpinEditRowStart->Value();
+    const int column = dialog.ElSpinEditColumnStart->Value();
+    ASSERT_GE(row, 1);
+    ASSERT_LE(row, lines.Count());
+    const std::u16string_view line = lines[row - 1];
+    std::u16string_view field = line;
+    for (int skipped = 1; skipped < column; ++skipped)
+        field.remove_prefix(std::min(field.size(), field.find(u'\t') + 1));
+    EXPECT_TRUE(field.starts_with(u"BLUE\t1")) << row << ", " << column << ":\n" << Utf16ToUtf8(lines.Text());
 }
 
 } // namespace

@@ -1,0 +1,137 @@
+// Every page of the controller's window and of "Advanced Settings", opened
+// as a user opens them (the tabs, the "Advanced Settings" button), at the
+// desktop's font and with text a quarter larger: no two captioned controls
+// lie over each other, no caption is cut and no button is blank. A picture
+// of each page is kept in the test's shots folder.
+#include "korvane/AdvancedSettingsForm_Dec2019.h"
+#include "korvane/FormMainDec2019.h"
+#include "korvane/tests/main_window_partner_test.h"
+#include "korvane/tests/settings_page_checks.h"
+#include "platform/ui/qt/tms_controls.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFont>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTabBar>
+#include <QToolButton>
+#include <QWidget>
+#include <functional>
+#include <gtest/gtest.h>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace kn {
+namespace {
+
+// The application's text size in percent of the desktop's.
+class SettingsPagesLayoutTest : public test_support::MainWindowPartnerTest,
+                                public ::testing::WithParamInterface<int> {
+protected:
+    SettingsPagesLayoutTest() : MainWindowPartnerTest(u"korvane_page_layout") {}
+
+    void SetUp() override {
+        MainWindowPartnerTest::SetUp();
+        desktop_font_ = QApplication::font();
+        QFont larger = desktop_font_;
+        larger.setPointSizeF(desktop_font_.pointSizeF() * GetParam() / 100.0);
+        QApplication::setFont(larger);
+        shots_ = QStringLiteral(KN_KORVANE_SHOTS "/settings-pages-%1").arg(GetParam());
+        QDir().mkpath(shots_);
+    }
+    void TearDown() override {
+        MainWindowPartnerTest::TearDown();
+        QApplication::setFont(desktop_font_);
+    }
+
+    // Shows each page of the pager in turn (and the pages of the pagers on
+    // it), keeps its picture and gathers what is wrong on it.
+    void CheckPages(QWidget* window, TAdvOfficePager* pager, const std::string& path) {
+        for (int i = 0; i < pager->AdvPageCount(); ++i) {
+            pager->SetActivePageIndex(i);
+            QApplication::processEvents();
+            TAdvOfficePage* page = pager->AdvPages(i);
+            const std::string name = path + " | " + Utf16ToUtf8(page->Caption());
+            SavePicture(window, name);
+            for (const std::string& fault : test_support::SettingsPageFaults(page))
+                faults_.insert(name + ": " + fault);
+            for (const std::string& button : BlankButtons(page))
+                faults_.insert(name + ": button " + button + " shows neither text nor picture");
+            for (TAdvOfficePager* inner : page->findChildren<TAdvOfficePager*>())
+                if (inner->isVisibleTo(page) && NearestPager(inner) == pager)
+                    CheckPages(window, inner, name);
+        }
+    }
+    static bool ShowsAnArrow(const QAbstractButton* button) {
+        const auto* tool = qobject_cast<const QToolButton*>(button);
+        return tool != nullptr && tool->arrowType() != Qt::NoArrow;
+    }
+    // Buttons shown on the page that a user cannot tell apart.
+    static std::vector<std::string> BlankButtons(QWidget* page) {
+        std::vector<std::string> blank;
+        for (QAbstractButton* button : page->findChildren<QAbstractButton*>())
+            if (button->isVisibleTo(page) && button->text().trimmed().isEmpty() && button->icon().isNull() &&
+                !ShowsAnArrow(button) && qobject_cast<QCheckBox*>(button) == nullptr &&
+                qobject_cast<QRadioButton*>(button) == nullptr &&
+                !button->objectName().startsWith(QStringLiteral("qt_")) &&
+                button->parentWidget() != nullptr &&
+                qobject_cast<QTabBar*>(button->parentWidget()) == nullptr)
+                blank.push_back(test_support::page_checks_detail::NameOf(button));
+        return blank;
+    }
+    // The pager a nested pager lies on.
+    static TAdvOfficePager* NearestPager(QWidget* widget) {
+        for (QWidget* up = widget->parentWidget(); up != nullptr; up = up->parentWidget())
+            if (auto* pager = dynamic_cast<TAdvOfficePager*>(up))
+                return pager;
+        return nullptr;
+    }
+    void SavePicture(QWidget* window, const std::string& name) {
+        QString file = QString::fromStdString(name);
+        file.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("-"));
+        EXPECT_TRUE(window->grab().save(shots_ + QLatin1Char('/') + file.toLower() + QStringLiteral(".png")));
+    }
+
+    QFont desktop_font_;
+    QString shots_;
+    std::set<std::string> faults_;
+};
+
+TEST_P(SettingsPagesLayoutTest, EveryPageOfTheControllerShowsEachCaptionWholeAndNoControlOverAnother) {
+    Make();
+    form_->resize(1000, 640);
+    form_->show();
+    CheckPages(form_.get(), form_->Pager, "korvane");
+    EXPECT_TRUE(faults_.empty()) << faults_.size() << " faults:\n" << ::testing::PrintToString(faults_);
+    form_->hide();
+}
+
+TEST_P(SettingsPagesLayoutTest, EveryPageOfAdvancedSettingsShowsEachCaptionWholeAndNoControlOverAnother) {
+    Make();
+    form_->show();
+    form_->ShowPage(mp_main_settings);
+    form_->AdvancedSettingsButton->Click();
+    QApplication::processEvents();
+    TFormKorvaneAdvancedSettings* advanced = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* found = dynamic_cast<TFormKorvaneAdvancedSettings*>(window); found != nullptr)
+            advanced = found;
+    ASSERT_NE(advanced, nullptr);
+    ASSERT_TRUE(advanced->isVisible());
+    CheckPages(advanced, advanced->MainPager, "advanced");
+    EXPECT_TRUE(faults_.empty()) << faults_.size() << " faults:\n" << ::testing::PrintToString(faults_);
+    advanced->hide();
+    form_->hide();
+}
+
+INSTANTIATE_TEST_SUITE_P(TextSize, SettingsPagesLayoutTest, ::testing::Values(100, 125),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "Percent" + std::to_string(info.param);
+                         });
+
+} // namespace
+} // namespace kn
