@@ -4,6 +4,7 @@
 #include "engine_api/tests/api_fixture.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <fcntl.h>
 #include <map>
 #include <spawn.h>
@@ -217,7 +218,12 @@ std::vector<std::string> RecordMappings(pid_t process) {
 // leaves it: programs started later still meet the controller's record.
 TEST_F(EngineApiTest, ALibraryHostBesideARunningControllerLeavesTheControllersRecord) {
     const std::string folder = Utf16ToUtf8(Path(u"sessions"));
-    const std::string controller_run = folder + "/controller_run", host_run = folder + "/host_run";
+    // A runtime folder holds the programs' message sockets, whose paths may
+    // not exceed 107 bytes: the two sessions' folders lie in this process's
+    // own runtime folder, not deep in its temporary one.
+    const std::string runtime = std::getenv("XDG_RUNTIME_DIR");
+    const std::string controller_run = runtime + "/c", host_run = runtime + "/h";
+    std::filesystem::create_directories(folder);
     std::filesystem::create_directories(controller_run);
     std::filesystem::create_directories(host_run);
     std::filesystem::permissions(controller_run, std::filesystem::perms::owner_all);
@@ -241,9 +247,9 @@ TEST_F(EngineApiTest, ALibraryHostBesideARunningControllerLeavesTheControllersRe
     })) << test_support::ReadWholeFile(log);
     ASSERT_EQ(RecordMappings(controller).size(), 1u);
 
-    const pid_t host = StartWith(
-        {Utf16ToUtf8(ProgramFolder()) + "/sample_host", KN_TEST_SOURCE_DIR "/../../samples/*.txt", "harbour"},
-        {{"KORVANE_INSTANCE", instance}, {"XDG_RUNTIME_DIR", host_run}}, log);
+    const pid_t host =
+        StartWith({Utf16ToUtf8(ProgramFolder()) + "/sample_host", Utf16ToUtf8(C(u"*.txt")), "house"},
+                  {{"KORVANE_INSTANCE", instance}, {"XDG_RUNTIME_DIR", host_run}}, log);
     ASSERT_GT(host, 0);
     int status = -1;
     ASSERT_TRUE(test_support::WaitUntil([&] { return waitpid(host, &status, WNOHANG) == host; },
@@ -260,7 +266,8 @@ TEST_F(EngineApiTest, ALibraryHostBesideARunningControllerLeavesTheControllersRe
 // lists free each line as it was made. In C and from Python, without a free
 // call; a zudedevance made twice empties the first run's list too.
 TEST_F(EngineApiTest, AHostEndingWithItsResultsHeldEndsNormally) {
-    const std::string mask = KN_TEST_SOURCE_DIR "/../../samples/*.txt";
+    // The fixture's own texts, each holding "house".
+    const std::string mask = Utf16ToUtf8(C(u"*.txt"));
     const std::string library = Utf16ToUtf8(ProgramFolder()) + "/libengine_api.so";
     const std::string script = Utf16ToUtf8(Path(u"kept.py"));
     Write(u"kept.py", "import ctypes, sys\n"
@@ -270,7 +277,7 @@ TEST_F(EngineApiTest, AHostEndingWithItsResultsHeldEndsNormally) {
                       "api.SetCurrentTool(1)\n"
                       "api.AddAllFiles(wide(sys.argv[2]), wide(''), 0)\n"
                       "api.SetupSearchWords(0)\n"
-                      "api.AddASearchWord(wide('harbour'), 0)\n"
+                      "api.AddASearchWord(wide('house'), 0)\n"
                       "ok = api.ComputeZudedevance(0, 0) == -1 and api.GetZudedevanceCount() > 0\n"
                       "sys.exit(0 if ok else 1)\n");
     struct Host {
@@ -278,7 +285,7 @@ TEST_F(EngineApiTest, AHostEndingWithItsResultsHeldEndsNormally) {
         std::vector<std::string> command;
     };
     const std::vector<Host> hosts = {
-        {"C", {Utf16ToUtf8(ProgramFolder()) + "/results_kept_host", mask, "harbour"}},
+        {"C", {Utf16ToUtf8(ProgramFolder()) + "/results_kept_host", mask, "house"}},
         {"Python", {"/usr/bin/python3", script, library, mask}},
     };
     for (const Host& host : hosts) {

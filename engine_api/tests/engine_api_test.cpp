@@ -430,7 +430,8 @@ TEST_F(EngineApiTest, AZudedevanceWithoutFilesFailsAndLeavesTheZudedevancerCurre
 // An empty text is read as a text without words and a text that cannot be
 // read is passed over: a zudedevance fails only when no text could be read.
 TEST_F(EngineApiTest, EmptyAndUnreadableTextsLeaveTheOtherTextsLines) {
-    const UnicodeString nightsong = Utf8ToUtf16(KN_TEST_SOURCE_DIR "/../../samples/nightsong_utf8.txt");
+    // The fixture's own text, with two lines of "house".
+    const UnicodeString house = C(u"a.txt");
     Write(u"c/empty.txt", "");
     struct Case {
         const char* what;
@@ -438,16 +439,16 @@ TEST_F(EngineApiTest, EmptyAndUnreadableTextsLeaveTheOtherTextsLines) {
         std::int32_t lines; // -1: the computation fails
     };
     const std::vector<Case> cases = {
-        {"a text alone", {nightsong}, 4},
-        {"a text and an empty one", {nightsong, C(u"empty.txt")}, 4},
-        {"an empty text before the text", {C(u"empty.txt"), nightsong}, 4},
-        {"a text and one gone", {nightsong, C(u"gone.txt")}, 4},
+        {"a text alone", {house}, 2},
+        {"a text and an empty one", {house, C(u"empty.txt")}, 2},
+        {"an empty text before the text", {C(u"empty.txt"), house}, 2},
+        {"a text and one gone", {house, C(u"gone.txt")}, 2},
         {"an empty text alone", {C(u"empty.txt")}, 0},
         {"a text gone alone", {C(u"gone.txt")}, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Write(u"c/gone.txt", "love");
+        Write(u"c/gone.txt", "house");
         ::SetCurrentTool(tt_tindral);
         FreeFilesToProcess();
         for (const UnicodeString& text : c.texts)
@@ -455,7 +456,7 @@ TEST_F(EngineApiTest, EmptyAndUnreadableTextsLeaveTheOtherTextsLines) {
         fs::remove(Utf16ToUtf8(C(u"gone.txt")));
         SetupSearchWords(0);
         ClearSearchWords(0);
-        AddASearchWord(u"love", 0);
+        AddASearchWord(u"house", 0);
         SetZudedevanceCount(-1);
         EXPECT_EQ(ComputeZudedevance(0, 0), c.lines >= 0 ? -1 : 0) << Utf16ToUtf8(Global_FailureMessage);
         EXPECT_EQ(GetZudedevanceCount(), c.lines);
