@@ -9,6 +9,7 @@
 #include <map>
 #include <spawn.h>
 #include <sstream>
+#include <sys/mman.h>
 #include <sys/wait.h>
 
 extern char** environ;
@@ -237,11 +238,20 @@ TEST_F(EngineApiTest, ALibraryHostBesideARunningControllerLeavesTheControllersRe
     ASSERT_GT(controller, 0);
     struct TEndAtLast {
         pid_t pid;
+        std::string instance;
         ~TEndAtLast() {
             kill(pid, SIGKILL);
             waitpid(pid, nullptr, 0);
+            // Killed, the controller leaves its instance's shared memory
+            // behind, and no program of the instance is left to remove it.
+            const std::string part = "-" + instance + "-";
+            std::error_code ignored;
+            for (const auto& entry : std::filesystem::directory_iterator("/dev/shm", ignored))
+                if (const std::string name = entry.path().filename().string();
+                    name.find(part) != std::string::npos)
+                    shm_unlink(("/" + name).c_str());
         }
-    } end_controller{controller};
+    } end_controller{controller, instance};
     ASSERT_TRUE(test_support::WaitUntil([&] {
         return test_support::ReadWholeFile(record).starts_with("ready ");
     })) << test_support::ReadWholeFile(log);
