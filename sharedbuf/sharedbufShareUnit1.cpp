@@ -31,6 +31,8 @@ public:
     }
 
     std::unique_ptr<TSharedbufShared> holder;
+    // Why the last open of the record failed; empty once it succeeded.
+    std::string failure;
 };
 
 ShareUnit& Unit() {
@@ -44,6 +46,7 @@ void ReportMapFailure(const std::string& why) {
     const std::string text = "sharedbuf: the shared settings record could not be opened: " + why;
     std::fprintf(stderr, "%s\n", text.c_str());
     AddToLogFile(Utf8ToUtf16(text), true);
+    Unit().failure = text;
 }
 
 int32_t ToolIndex(int32_t tool) {
@@ -83,9 +86,15 @@ using namespace kn::sharedbuf;
 void SetupSharedbufSharing() {
     NoThrow(0, [] {
         Unit().holder.reset();
+        Unit().failure.clear();
         Unit().holder = std::make_unique<TSharedbufShared>();
         return 0;
     });
+}
+
+const char* SharedSettingsRecordFailure() {
+    const ShareUnit& unit = Unit();
+    return unit.failure.empty() ? nullptr : unit.failure.c_str();
 }
 
 uint32_t GetShellWnd() {

@@ -7,6 +7,7 @@
 // mapped, reads as zero (or an empty text) and writes nothing.
 #pragma once
 
+#include "sharedbuf/sharedbuf_export.h"
 #include "sharedbuf/sharedbuf_layout.h"
 
 #include <cstdint>
@@ -14,6 +15,11 @@
 #include <string>
 #include <type_traits>
 #include <utility>
+
+// Why the last SetupSharedbufSharing could not open this process's record
+// (the text it wrote to standard error); nullptr when it opened the record
+// or never ran. A program that cannot work without the record says it.
+SHAREDBUF_API const char* SharedSettingsRecordFailure();
 
 namespace kn::sharedbuf {
 

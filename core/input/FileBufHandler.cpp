@@ -582,7 +582,9 @@ bool TBufferProcessor::AnalyseSize(TMyMemoryStream& stream) {
     fChunksToDo = static_cast<int32_t>(size / kChunkBytes);
     WH->filechanges().Complete_File_size = size;
     file_analysed = true;
-    return size > 0;
+    // An empty text is read, as a text without words: only a text whose size
+    // cannot be found (the stream says why) fails.
+    return size > 0 || FailureReason.empty();
 }
 
 int32_t TBufferProcessor::SetupTheBuffer() {

@@ -318,7 +318,10 @@ void TKorvaneholder::UpdateAllFileHandledInfo(bool /*first_file*/) {
         ++info.Within_a_Zip;
     if (filechanges.Wanted == cf_wanted)
         ++info.total_wanted;
-    if (filechanges.OriginalFormat < kFormatCount)
+    // An empty text is read but has no format, which would otherwise show
+    // as an unknown format of its own among the texts' formats.
+    const bool empty_text = filechanges.Complete_File_size == 0 && filechanges.OriginalFormat == fc_Unknown;
+    if (!empty_text && filechanges.OriginalFormat < kFormatCount)
         ++info.format_totals[filechanges.OriginalFormat];
     if (filechanges.OriginalFormat != filechanges.ResultingFormat || filechanges.converted_to_Unicode != 0)
         ++info.format_needed_conversion;

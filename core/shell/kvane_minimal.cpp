@@ -12,6 +12,7 @@
 #include "sharedbuf/sharedbuf.h"
 
 #include <chrono>
+#include <thread>
 
 namespace kn {
 
@@ -70,6 +71,13 @@ bool EndsWithExe(const UnicodeString& name) {
 bool NewMainWindowOf(tool_type tool, HWND before) {
     const HWND now = GetActiveMainToolWindow(tool);
     return now != 0 && now != before;
+}
+
+// Between two looks at a starting program: the yield lets events through
+// only every few tens of milliseconds, so a wait that only yielded would
+// keep a core busy for nothing.
+void PauseBeforeNextLook() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
 
 bool StartedProgramReady(tool_type tool, HWND window_before) {
@@ -201,6 +209,7 @@ bool StartToolProgram(tool_type tool, const std::vector<UnicodeString>& argument
             return true;
         if ((g_start_clock() - start) / 1000 >= kStartWaitSeconds)
             return false;
+        PauseBeforeNextLook();
     }
 }
 

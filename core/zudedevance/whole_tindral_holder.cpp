@@ -431,6 +431,7 @@ bool T_WholeTindralHolder::MakeZudedevance(TKNFileDetails& DataToProcess, TSearc
     if (TextTagHandler != nullptr)
         TextTagHandler->LoadCurrentTextMarkers();
     NotFoundFilesForNotesList->Clear();
+    dud_compute_files->Clear();
     fTextFilesWithoutSearchWord->Clear();
     // A holder that made a zudedevance before is filled afresh.
     fZudedevanceList->ClearButNotGridHeadings();
@@ -517,6 +518,8 @@ bool T_WholeTindralHolder::MakeZudedevance(TKNFileDetails& DataToProcess, TSearc
         StartStandardNotes(0, MainFile.ListType, GeneralRuntime1Const::KNZudedevanceList(),
                            Format(GeneralRuntime2Const::KNBasedOnNmanyFiles(),
                                   {static_cast<double>(texts - unreadable)}, UserDefaultFormatSettings));
+        for (std::int32_t i = 0; i < dud_compute_files->Count(); ++i)
+            MainNotes().Add(Format(GeneralRuntime2Const::KNFailedToReadX(), {dud_compute_files->Strings(i)}));
         if (!fArrayOfSavedTags.empty())
             MainNotes().Add(Format(GeneralRuntime2Const::KNDTagsHandled(),
                                    {static_cast<std::int32_t>(fArrayOfSavedTags.size())}));
@@ -541,8 +544,7 @@ bool T_WholeTindralHolder::SearchedTextsInTurn(TKNFileDetails& DataToProcess, co
                                                const TTindralShowIndividualProgress& progress,
                                                bool precomposed, std::int32_t& unreadable) {
     const std::int32_t texts = DataToProcess.FileCount();
-    bool ok = true;
-    for (std::int32_t i = 0; i < texts && ok; ++i) {
+    for (std::int32_t i = 0; i < texts; ++i) {
         if (TextsRunOut())
             continue;
         TKorvaneholder::filechanges = T1ChosenFileAlteredFields{};
@@ -550,15 +552,16 @@ bool T_WholeTindralHolder::SearchedTextsInTurn(TKNFileDetails& DataToProcess, co
         d.Path = DataToProcess.FullFilename(i);
         if (ShowProgressNOutOfandMessageProc)
             HandleScriptProgress(i + 1, texts);
-        ok = MadeOneFileZudedevance(i, texts, type_of_list, save_automatically_number, items.tag_context,
-                                    items.exclusion, items.context, *items.search, engine, progress, d,
-                                    precomposed, -1);
-        if (ok)
+        if (MadeOneFileZudedevance(i, texts, type_of_list, save_automatically_number, items.tag_context,
+                                   items.exclusion, items.context, *items.search, engine, progress, d,
+                                   precomposed, -1))
             DataToProcess.AdjustDetailsOf(i, TKorvaneholder::filechanges);
         else
             ++unreadable;
     }
-    return ok;
+    // A text that cannot be read is passed over (its name goes to the
+    // notes); the run fails only when no text could be read.
+    return unreadable == 0 || unreadable < texts;
 }
 
 bool T_WholeTindralHolder::TextsRunOut() const {

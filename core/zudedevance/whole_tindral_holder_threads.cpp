@@ -377,8 +377,7 @@ bool T_WholeTindralHolder::SearchedTextsOnThreads(TKNFileDetails& DataToProcess,
     for (auto& w : workers)
         running.emplace_back(work, std::ref(*w));
 
-    bool ok = true;
-    for (std::int32_t i = 0; i < texts && ok; ++i) {
+    for (std::int32_t i = 0; i < texts; ++i) {
         if (TextsRunOut()) {
             stop_workers();
             continue;
@@ -390,6 +389,7 @@ bool T_WholeTindralHolder::SearchedTextsOnThreads(TKNFileDetails& DataToProcess,
         StartOneText(i, texts, d.Path);
         std::unique_ptr<TTextOutcome> outcome = turns.Take(i, yield);
         const std::int32_t lines_before = fZudedevanceList->Count();
+        bool ok = false;
         if (TookOutcome(*outcome, items, progress)) {
             ++fLastRunTextsTaken;
             ok = TookTextRead(i, texts, type_of_list, d, outcome->result, outcome->stats.number[word_stats],
@@ -409,7 +409,9 @@ bool T_WholeTindralHolder::SearchedTextsOnThreads(TKNFileDetails& DataToProcess,
             ++unreadable;
     }
     stop_workers();
-    return ok;
+    // A text that cannot be read is passed over (its name goes to the
+    // notes); the run fails only when no text could be read.
+    return unreadable == 0 || unreadable < texts;
 }
 
 } // namespace kn

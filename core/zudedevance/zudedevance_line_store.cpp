@@ -26,14 +26,19 @@ std::uintptr_t BlockAddressOf(const void* p) {
 // The blocks mapped now, by address: a pointer is a store line only when
 // its block is among them (a heap line's masked address never is, as the
 // blocks are the store's own mappings).
+//
+// Both live until the process is gone: lists are freed by the destructors of
+// other static objects too (a library's state at the program's end), which
+// may run after a static set here would be destroyed, and would then take a
+// store line for a heap one.
 std::mutex& BlocksMutex() {
-    static std::mutex mutex;
-    return mutex;
+    static auto* const mutex = new std::mutex;
+    return *mutex;
 }
 
 std::unordered_set<std::uintptr_t>& Blocks() {
-    static std::unordered_set<std::uintptr_t> blocks;
-    return blocks;
+    static auto* const blocks = new std::unordered_set<std::uintptr_t>;
+    return *blocks;
 }
 
 // Maps twice the size and gives back what lies outside the aligned block.

@@ -4,10 +4,12 @@
 #include "engine_api/tests/api_fixture.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <fcntl.h>
 #include <map>
 #include <spawn.h>
 #include <sstream>
+#include <sys/mman.h>
 #include <sys/wait.h>
 
 extern char** environ;
@@ -163,6 +165,147 @@ TEST_F(EngineApiTest, AHostLoadsTheZipAndSpreadsheetLibrariesOnlyWhenItFirstUses
                        Utf16ToUtf8(Path(u"o"))});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(test_support::FileExists(Utf16ToUtf8(O(u"words.xlsx"))));
+}
+
+// Starts the program in this process's environment with the entries of
+// `changes` set, its output and errors to `log`; its process id, or -1.
+pid_t StartWith(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& changes,
+                const std::string& log) {
+    std::map<std::string, std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string pair = *e;
+        const auto eq = pair.find('=');
+        if (eq != std::string::npos)
+            env[pair.substr(0, eq)] = pair.substr(eq + 1);
+    }
+    for (const auto& [name, value] : changes)
+        env[name] = value;
+    std::vector<std::string> pairs;
+    for (const auto& [name, value] : env)
+        pairs.push_back(name + "=" + value);
+    std::vector<char*> envp;
+    for (std::string& p : pairs)
+        envp.push_back(p.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> args = arguments;
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    posix_spawn_file_actions_adddup2(&files, 1, 2);
+    pid_t child = -1;
+    if (posix_spawn(&child, argv[0], &files, nullptr, argv.data(), envp.data()) != 0)
+        child = -1;
+    posix_spawn_file_actions_destroy(&files);
+    return child;
+}
+
+// The lines of the process's memory map that map the shared settings record.
+std::vector<std::string> RecordMappings(pid_t process) {
+    std::vector<std::string> lines;
+    std::istringstream in(test_support::ReadWholeFile("/proc/" + std::to_string(process) + "/maps"));
+    for (std::string line; std::getline(in, line);)
+        if (line.find("Toolsfixed") != std::string::npos)
+            lines.push_back(line);
+    return lines;
+}
+
+// A program of the library (the README's example, here the sample host)
+// run beside a running controller by the same user, from another session
+// (another runtime folder), shares the controller's settings record and
+// leaves it: programs started later still meet the controller's record.
+TEST_F(EngineApiTest, ALibraryHostBesideARunningControllerLeavesTheControllersRecord) {
+    const std::string folder = Utf16ToUtf8(Path(u"sessions"));
+    // A runtime folder holds the programs' message sockets, whose paths may
+    // not exceed 107 bytes: the two sessions' folders lie in this process's
+    // own runtime folder, not deep in its temporary one.
+    const std::string runtime = std::getenv("XDG_RUNTIME_DIR");
+    const std::string controller_run = runtime + "/c", host_run = runtime + "/h";
+    std::filesystem::create_directories(folder);
+    std::filesystem::create_directories(controller_run);
+    std::filesystem::create_directories(host_run);
+    std::filesystem::permissions(controller_run, std::filesystem::perms::owner_all);
+    std::filesystem::permissions(host_run, std::filesystem::perms::owner_all);
+    const std::string instance = "beside" + std::to_string(getpid());
+    const std::string record = folder + "/controller.txt", log = folder + "/programs.log";
+
+    const pid_t controller =
+        StartWith({Utf16ToUtf8(ProgramFolder()) + "/api_controller", record},
+                  {{"KORVANE_INSTANCE", instance}, {"XDG_RUNTIME_DIR", controller_run}}, log);
+    ASSERT_GT(controller, 0);
+    struct TEndAtLast {
+        pid_t pid;
+        std::string instance;
+        ~TEndAtLast() {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+            // Killed, the controller leaves its instance's shared memory
+            // behind, and no program of the instance is left to remove it.
+            const std::string part = "-" + instance + "-";
+            std::error_code ignored;
+            for (const auto& entry : std::filesystem::directory_iterator("/dev/shm", ignored))
+                if (const std::string name = entry.path().filename().string();
+                    name.find(part) != std::string::npos)
+                    shm_unlink(("/" + name).c_str());
+        }
+    } end_controller{controller, instance};
+    ASSERT_TRUE(test_support::WaitUntil([&] {
+        return test_support::ReadWholeFile(record).starts_with("ready ");
+    })) << test_support::ReadWholeFile(log);
+    ASSERT_EQ(RecordMappings(controller).size(), 1u);
+
+    const pid_t host =
+        StartWith({Utf16ToUtf8(ProgramFolder()) + "/sample_host", Utf16ToUtf8(C(u"*.txt")), "house"},
+                  {{"KORVANE_INSTANCE", instance}, {"XDG_RUNTIME_DIR", host_run}}, log);
+    ASSERT_GT(host, 0);
+    int status = -1;
+    ASSERT_TRUE(test_support::WaitUntil([&] { return waitpid(host, &status, WNOHANG) == host; },
+                                        std::chrono::seconds(100)));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << test_support::ReadWholeFile(log);
+
+    const std::vector<std::string> mapped = RecordMappings(controller);
+    ASSERT_EQ(mapped.size(), 1u);
+    EXPECT_EQ(mapped[0].find("(deleted)"), std::string::npos) << mapped[0];
+}
+
+// A host may end with results still held and the library still loaded: the
+// library's state then goes with the program's static objects, and its
+// lists free each line as it was made. In C and from Python, without a free
+// call; a zudedevance made twice empties the first run's list too.
+TEST_F(EngineApiTest, AHostEndingWithItsResultsHeldEndsNormally) {
+    // The fixture's own texts, each holding "house".
+    const std::string mask = Utf16ToUtf8(C(u"*.txt"));
+    const std::string library = Utf16ToUtf8(ProgramFolder()) + "/libengine_api.so";
+    const std::string script = Utf16ToUtf8(Path(u"kept.py"));
+    Write(u"kept.py", "import ctypes, sys\n"
+                      "api = ctypes.CDLL(sys.argv[1])\n"
+                      "wide = lambda t: ctypes.create_string_buffer((t + '\\0').encode('utf-16-le'))\n"
+                      "api.ReadSettingsAndSetupWindowMessaging(ctypes.c_void_p(0), None, None)\n"
+                      "api.SetCurrentTool(1)\n"
+                      "api.AddAllFiles(wide(sys.argv[2]), wide(''), 0)\n"
+                      "api.SetupSearchWords(0)\n"
+                      "api.AddASearchWord(wide('house'), 0)\n"
+                      "ok = api.ComputeZudedevance(0, 0) == -1 and api.GetZudedevanceCount() > 0\n"
+                      "sys.exit(0 if ok else 1)\n");
+    struct Host {
+        const char* what;
+        std::vector<std::string> command;
+    };
+    const std::vector<Host> hosts = {
+        {"C", {Utf16ToUtf8(ProgramFolder()) + "/results_kept_host", mask, "house"}},
+        {"Python", {"/usr/bin/python3", script, library, mask}},
+    };
+    for (const Host& host : hosts) {
+        SCOPED_TRACE(host.what);
+        if (!test_support::FileExists(host.command[0]))
+            GTEST_SKIP() << host.command[0] << " is missing";
+        const THostRun run = RunSampleHost(Utf16ToUtf8(Path(u"host")), host.command);
+        EXPECT_EQ(run.status, 0) << run.out << run.err;
+        EXPECT_EQ(run.err.find("free()"), std::string::npos) << run.err;
+    }
 }
 
 } // namespace

@@ -427,6 +427,56 @@ TEST_F(EngineApiTest, AZudedevanceWithoutFilesFailsAndLeavesTheZudedevancerCurre
     EXPECT_EQ(API().zudedevance_holder, nullptr);
 }
 
+// An empty text is read as a text without words and a text that cannot be
+// read is passed over: a zudedevance fails only when no text could be read.
+TEST_F(EngineApiTest, EmptyAndUnreadableTextsLeaveTheOtherTextsLines) {
+    // The fixture's own text, with two lines of "house".
+    const UnicodeString house = C(u"a.txt");
+    Write(u"c/empty.txt", "");
+    struct Case {
+        const char* what;
+        std::vector<UnicodeString> texts;
+        std::int32_t lines; // -1: the computation fails
+    };
+    const std::vector<Case> cases = {
+        {"a text alone", {house}, 2},
+        {"a text and an empty one", {house, C(u"empty.txt")}, 2},
+        {"an empty text before the text", {C(u"empty.txt"), house}, 2},
+        {"a text and one gone", {house, C(u"gone.txt")}, 2},
+        {"an empty text alone", {C(u"empty.txt")}, 0},
+        {"a text gone alone", {C(u"gone.txt")}, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Write(u"c/gone.txt", "house");
+        ::SetCurrentTool(tt_tindral);
+        FreeFilesToProcess();
+        for (const UnicodeString& text : c.texts)
+            ASSERT_EQ(AddAFileToProcess(text.c_str()), -1);
+        fs::remove(Utf16ToUtf8(C(u"gone.txt")));
+        SetupSearchWords(0);
+        ClearSearchWords(0);
+        AddASearchWord(u"house", 0);
+        SetZudedevanceCount(-1);
+        EXPECT_EQ(ComputeZudedevance(0, 0), c.lines >= 0 ? -1 : 0) << Utf16ToUtf8(Global_FailureMessage);
+        EXPECT_EQ(GetZudedevanceCount(), c.lines);
+    }
+}
+
+// A word list counts an empty text as a text of no tokens beside the others.
+TEST_F(EngineApiTest, AnEmptyTextIsAWordListTextOfNoTokens) {
+    Write(u"c/empty.txt", "");
+    ::SetCurrentTool(tt_devodore);
+    AddFiles({u"a.txt", u"empty.txt"});
+    ASSERT_EQ(ComputeDevoDore(0, 0, u""), -1) << Utf16ToUtf8(Global_FailureMessage);
+    EXPECT_EQ(WordRow(u"house").f, 2);
+    const TKNStatsList& stats = API().devodore_holder->Stats();
+    ASSERT_EQ(stats.Count(), 2);
+    EXPECT_EQ(stats.Entry(0)->BaseData().base.overall_token_count, 10);
+    EXPECT_EQ(stats.Entry(1)->BaseData().filename, u"empty.txt");
+    EXPECT_EQ(stats.Entry(1)->BaseData().base.overall_token_count, 0);
+}
+
 // ---------------------------------------------------------------------------
 // Hit reports
 

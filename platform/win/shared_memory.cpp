@@ -5,10 +5,12 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
 
 namespace kn {
 namespace {
@@ -67,6 +69,53 @@ std::string GuardPath() {
     return RuntimeFolder() + "/shm.guard";
 }
 
+// The object of that name opened when a live process holds it (its own
+// shared lock on the object); -1 when there is none or nobody holds it.
+int HeldObject(const std::string& object_name) {
+    const int fd = shm_open(object_name.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC, 0);
+    if (fd < 0)
+        return -1;
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+        return fd;
+    close(fd);
+    return -1;
+}
+
+// The object's descriptor of each open block, whose shared lock is the
+// block's hold on the object itself; kept beside the blocks so that the
+// class, which most of the suite's units see, keeps its layout. Both live
+// until the process is gone: blocks held by static objects close at the
+// program's end, after a static table here could have been destroyed.
+std::mutex& DescriptorsMutex() {
+    static auto* const mutex = new std::mutex;
+    return *mutex;
+}
+std::unordered_map<const SharedMemory*, int>& Descriptors() {
+    static auto* const descriptors = new std::unordered_map<const SharedMemory*, int>;
+    return *descriptors;
+}
+
+void KeepObjectDescriptor(const SharedMemory* block, int fd) {
+    std::lock_guard lock(DescriptorsMutex());
+    Descriptors()[block] = fd;
+}
+
+// -1 when the block keeps none.
+int ObjectDescriptor(const SharedMemory* block) {
+    std::lock_guard lock(DescriptorsMutex());
+    const auto found = Descriptors().find(block);
+    return found == Descriptors().end() ? -1 : found->second;
+}
+
+void CloseObjectDescriptor(const SharedMemory* block) {
+    std::lock_guard lock(DescriptorsMutex());
+    const auto found = Descriptors().find(block);
+    if (found == Descriptors().end())
+        return;
+    close(found->second);
+    Descriptors().erase(found);
+}
+
 } // namespace
 
 std::string SharedMemoryObjectName(const std::string& name) {
@@ -86,6 +135,7 @@ bool SharedMemory::Fail(const std::string& why) {
     if (lock_fd_ >= 0)
         close(lock_fd_);
     lock_fd_ = -1;
+    CloseObjectDescriptor(this);
     data_ = nullptr;
     size_ = 0;
     created_ = false;
@@ -112,10 +162,14 @@ bool SharedMemory::Open(const std::string& name, size_t size) {
     if (lock_fd_ < 0)
         return Fail(SystemError("Can't open the lock file " + lock_path_));
 
-    // Nobody holds the block when our exclusive try succeeds: whatever
-    // object is left under that name is stale.
-    int fd = -1;
-    if (flock(lock_fd_, LOCK_EX | LOCK_NB) == 0) {
+    // Nobody holds the block when our exclusive try succeeds and nobody
+    // holds the object itself: whatever object is left under that name is
+    // stale. A program whose runtime folder differs (another XDG_RUNTIME_DIR
+    // for the same user and instance) has its lock file elsewhere but holds
+    // the same object: its block is joined, never removed.
+    const bool no_holder_here = flock(lock_fd_, LOCK_EX | LOCK_NB) == 0;
+    int fd = no_holder_here ? HeldObject(object_name_) : -1;
+    if (no_holder_here && fd < 0) {
         shm_unlink(object_name_.c_str());
         fd = shm_open(object_name_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0)
@@ -127,12 +181,12 @@ bool SharedMemory::Open(const std::string& name, size_t size) {
             shm_unlink(object_name_.c_str());
             return Fail(why);
         }
-    } else {
+    } else if (fd < 0) {
         fd = shm_open(object_name_.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC, 0);
         if (fd < 0)
             return Fail(SystemError("Can't open the shared memory " + object_name_));
     }
-    if (flock(lock_fd_, LOCK_SH) != 0) {
+    if (flock(lock_fd_, LOCK_SH) != 0 || flock(fd, LOCK_SH) != 0) {
         close(fd);
         return Fail(SystemError("Can't lock " + lock_path_));
     }
@@ -144,7 +198,9 @@ bool SharedMemory::Open(const std::string& name, size_t size) {
     }
     size_ = static_cast<size_t>(info.st_size);
     void* view = size_ == 0 ? MAP_FAILED : mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-    close(fd);
+    // Kept open while the block is: its shared lock is this process's hold
+    // on the object itself.
+    KeepObjectDescriptor(this, fd);
     if (view == MAP_FAILED) {
         const std::string why = SystemError("Can't map the shared memory " + object_name_);
         ReleaseHold();
@@ -167,17 +223,22 @@ void SharedMemory::Close() {
         ReleaseHold();
     close(lock_fd_);
     lock_fd_ = -1;
+    CloseObjectDescriptor(this);
 }
 
 void SharedMemory::ReleaseHold() {
-    // Converting our shared lock to an exclusive one succeeds only when no
-    // other process holds the block; the caller holds the guard, so nobody
-    // can be opening it meanwhile.
+    // Converting our shared locks to exclusive ones succeeds only when no
+    // other process holds the block, through this lock file or through the
+    // object (a process of another runtime folder); the caller holds the
+    // guard, so nobody of this folder can be opening it meanwhile.
+    const int object_fd = ObjectDescriptor(this);
     if (flock(lock_fd_, LOCK_EX | LOCK_NB) == 0) {
-        shm_unlink(object_name_.c_str());
         unlink(lock_path_.c_str());
+        if (flock(object_fd, LOCK_EX | LOCK_NB) == 0)
+            shm_unlink(object_name_.c_str());
     }
     flock(lock_fd_, LOCK_UN);
+    flock(object_fd, LOCK_UN);
 }
 
 } // namespace kn

@@ -5,9 +5,11 @@
 #include "core/shell/ui/tool_data_module.h"
 #include "genpack1/my_types.h"
 #include "genpack3/application_utilities.h"
+#include "platform/ui/message_box.h"
 #include "platform/ui/qt/app_services_qt.h"
 #include "platform/ui/qt/forms.h"
 #include "platform/ui/qt/test_driver.h"
+#include "sharedbuf/sharedbuf_access.h"
 #include "sharedbuf/sharedbuf_accessors.h"
 #include "tindral/frame/multi_tool_base.h"
 
@@ -15,6 +17,19 @@
 #include <QTimer>
 
 namespace kn {
+namespace {
+
+// A tool without the shared settings record can neither find the controller
+// nor see a program it starts get ready: it says why, and ends.
+bool SharedRecordOpenOrSay() {
+    const char* failure = SharedSettingsRecordFailure();
+    if (failure == nullptr)
+        return true;
+    MessageBox(Utf8ToUtf16(failure), u"Fatal Error", MB_ICONERROR);
+    return false;
+}
+
+} // namespace
 
 int RunToolProgram(int argc, char** argv, std::int32_t tool, bool start_controller,
                    const std::function<int()>& run_windows) {
@@ -25,6 +40,8 @@ int RunToolProgram(int argc, char** argv, std::int32_t tool, bool start_controll
     SetCrashReportFolder(read_write != nullptr ? UnicodeString(read_write) : UnicodeString());
     // An exception a command lets escape is reported and the window goes on.
     TGuardedApplication app(argc, argv);
+    if (!SharedRecordOpenOrSay())
+        return 1;
     // The controller runs when the suite's lock is held; otherwise it is
     // started and waited for. A controller that is missing or cannot start
     // is named in a message; without it the program still runs.

@@ -5,12 +5,14 @@
 #include "core/zudedevance/whole_tindral_holder.h"
 #include "core/zudedevance/zudedevance_entry.h"
 #include "genpack1/search_engines_do.h"
+#include "platform/win/shared_memory.h"
 #include "sharedbuf/sharedbuf_tables.h"
 #include "tindral/frame/tests/child_program_fixture.h"
 #include "tindral/tests/tindral_window_fixture.h"
 
 #include <QImage>
 #include <filesystem>
+#include <sys/stat.h>
 
 namespace kn {
 namespace {
@@ -140,6 +142,23 @@ TEST_F(TindralRoadTest, ASearchWithNoHitsSaysSoInABoxAndTheStatusBar) {
     EXPECT_EQ(RunToEnd(), 0) << Transcript();
     const std::string transcript = Transcript();
     EXPECT_NE(transcript.find("No entries were found."), std::string::npos) << transcript;
+    EXPECT_EQ(transcript.find("unscripted"), std::string::npos) << transcript;
+}
+
+// A program that cannot open the shared settings record (here its lock file
+// is open to others, so it is refused) says why in a box and ends at once:
+// it could never see a controller it started get ready.
+TEST_F(TindralRoadTest, WithoutTheSharedRecordTheProgramSaysSoAndEnds) {
+    const std::string lock = SharedMemoryLockPath("sharedbuf_compartilharKorvane Toolsfixed");
+    ASSERT_EQ(chmod(lock.c_str(), 0644), 0) << lock;
+    Start("OK\n", "");
+    const bool ended = WaitForEnd(std::chrono::seconds(20));
+    chmod(lock.c_str(), 0600);
+    ASSERT_TRUE(ended) << Transcript();
+    EXPECT_EQ(ExitStatus(), 1);
+    const std::string transcript = Transcript();
+    EXPECT_NE(transcript.find("the shared settings record could not be opened"), std::string::npos)
+        << transcript;
     EXPECT_EQ(transcript.find("unscripted"), std::string::npos) << transcript;
 }
 

@@ -385,6 +385,47 @@ TEST_F(TindralRunsTest, ABinaryFileAmongTheTextsIsNamedAfterTheRun) {
     EXPECT_EQ(form_->AdvOfficeStatusBar1->Panels()[10].Text, u"not a text file: tool.bin");
 }
 
+// A folder of texts chosen whole that holds, beside a text, an empty one or
+// one gone since it was chosen. The empty text is read as a text without
+// words, and has no format of its own to count among the texts' formats;
+// the gone one is named in a box, once. Either way the run keeps the other
+// text's lines: any other box ("No entries were found", the mixed-formats
+// warning) fails the test.
+TEST_F(TindralRunsTest, EmptyAndUnreadableTextsLeaveTheOthersLines) {
+    for (const bool gone : {false, true}) {
+        SCOPED_TRACE(gone ? "a text gone" : "an empty text");
+        const std::string texts = folder_ + (gone ? "/with_gone" : "/with_empty");
+        const std::string other = texts + (gone ? "/gone.txt" : "/empty.txt");
+        fs::create_directories(texts);
+        fs::copy_file(KN_SAMPLES_DIR "/nightsong_utf8.txt", texts + "/nightsong_utf8.txt");
+        ASSERT_TRUE(test_support::WriteFileWhole(other, gone ? "love" : ""));
+        form_->ChosenTexts->ClearThem();
+        ASSERT_EQ(form_->ChosenTexts->AddedFolderContents(Utf8ToUtf16(texts), u"*.txt", false, false), 2);
+        wizard_->SetChosenFiles(form_->ChosenTexts.get());
+        if (gone)
+            fs::remove(other);
+        wizard_->ComboBoxSearchWord->SetText(u"love");
+        ASSERT_TRUE(wizard_->GatherChoices());
+        boxes_->ClearTranscript();
+        // The run shown before is not to be saved.
+        const std::size_t asked = form_->HasData() ? 1u : 0u;
+        if (asked != 0)
+            boxes_->QueueAnswer(mrNo);
+        if (gone)
+            boxes_->QueueAnswer(mrOk);
+        form_->WMStartZudedevance(0, lt_zudedevance_list);
+        ASSERT_TRUE(form_->HasData());
+        EXPECT_EQ(form_->Holder()->ZudedevanceList().Count(), 4);
+        const auto shown = boxes_->Transcript();
+        ASSERT_EQ(shown.size(), asked + (gone ? 1u : 0u));
+        if (gone) {
+            EXPECT_NE(shown.back().Text.find(u"gone.txt"), UnicodeString::npos)
+                << Utf16ToUtf8(shown.back().Text);
+        }
+        EXPECT_EQ(boxes_->PendingAnswers(), 0u);
+    }
+}
+
 TEST_F(TindralRunsTest, ClosingTheBatchDialogRunsNothing) {
     SearchWords({u"love"});
     RunBatch(true, [](TFormBatchProcessSetup& dialog) { dialog.Close(); });

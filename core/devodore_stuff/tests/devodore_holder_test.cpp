@@ -556,7 +556,9 @@ TEST_F(DevodoreHolderTest, AStopEndsTheTextsAndAHardStopAlsoLeavesTheListUnfinis
         SCOPED_TRACE(static_cast<int>(k.stop));
         auto holder = NewHolder();
         auto chosen = Chosen({u"a.txt", u"b.txt", u"c.txt"});
-        Write(u"b.txt", "");
+        // A text gone since it was chosen cannot be read: its dud report
+        // asks for the stop.
+        fs::remove(Utf16ToUtf8(Path(u"b.txt")));
         stop_on_dud_ = k.stop;
         duds_.clear();
         std::int32_t converted = -1;

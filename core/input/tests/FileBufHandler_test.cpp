@@ -492,16 +492,30 @@ TEST_F(BufferReaderTest, HtmlTextIsReadInUnicodeWithItsReferencesReplaced) {
     EXPECT_TRUE(p->wide[0] == u"<HTML> a ** b ") << Utf16ToUtf8(p->wide[0]);
 }
 
-TEST_F(BufferReaderTest, EmptyTextFailsTheSetUpAndIsADudFile) {
+// An empty text is read, as a text without words; only a text that cannot
+// be opened fails the set-up and is a dud file.
+TEST_F(BufferReaderTest, AnEmptyTextIsReadAndOnlyOneThatCannotBeOpenedIsADudFile) {
     Write(u"empty.txt", "");
-    StartLog();
-    auto p = Make(Path(u"empty.txt"));
-    TChosenFileDetailsFullRec details;
-    EXPECT_EQ(ProcessOneText(*p, holder, 1, details), 0);
-    EXPECT_NE(LogText().find("SetupTheBuffer failed"), std::string::npos);
-    ASSERT_EQ(holder.duds.size(), 1u);
-    EXPECT_TRUE(holder.duds[0] == Path(u"empty.txt"));
-    EXPECT_TRUE(p->narrow.empty());
+    struct Case {
+        const char16_t* name;
+        std::int32_t result;
+        bool dud;
+    };
+    for (const Case& c : {Case{u"empty.txt", 1, false}, Case{u"missing.txt", 0, true}}) {
+        SCOPED_TRACE(Utf16ToUtf8(c.name));
+        holder.duds.clear();
+        StartLog();
+        auto p = Make(Path(c.name));
+        TChosenFileDetailsFullRec details;
+        EXPECT_EQ(ProcessOneText(*p, holder, 1, details), c.result);
+        EXPECT_EQ(LogText().find("SetupTheBuffer failed") != std::string::npos, c.dud);
+        ASSERT_EQ(holder.duds.size(), c.dud ? 1u : 0u);
+        if (c.dud) {
+            EXPECT_TRUE(holder.duds[0] == Path(c.name));
+        }
+        EXPECT_TRUE(p->narrow.empty());
+        EXPECT_TRUE(p->wide.empty());
+    }
 }
 
 TEST_F(BufferReaderTest, ScrambledTextsAreUnscrambledChunkByChunk) {
@@ -681,12 +695,14 @@ TEST_F(BufferReaderTest, TextsReadInTurnReadAsEachDoesAlone) {
         {"empty", "", true, true},
         {"short UTF-8 as read", "h\xC3\xA9llo", true, true},
         {"ASCII in one-byte mode", "plain words, 1,000 of them", false, false},
+        {"gone before it is read", "words", true, true},
     };
     std::vector<UnicodeString> names;
     for (size_t i = 0; i < std::size(cases); ++i) {
         names.push_back(u"turn" + IntToStr(static_cast<int32_t>(i)) + u".txt");
         Write(names.back(), cases[i].bytes);
     }
+    std::filesystem::remove(Utf16ToUtf8(Path(names.back())));
     auto read = [&](size_t i) {
         holder.Must_Use_Unicode = cases[i].unicode;
         holder.duds.clear();
@@ -707,7 +723,9 @@ TEST_F(BufferReaderTest, TextsReadInTurnReadAsEachDoesAlone) {
     std::vector<TReadingOutcome> alone(std::size(cases));
     for (size_t i = 0; i < std::size(cases); ++i)
         std::thread([&] { alone[i] = read(i); }).join();
-    EXPECT_EQ(alone[5].dud_files, 1);
+    EXPECT_EQ(alone[5].result, 1);
+    EXPECT_EQ(alone[5].dud_files, 0);
+    EXPECT_EQ(alone[8].dud_files, 1);
     EXPECT_FALSE(alone[0].wide.empty());
 
     std::vector<size_t> order(std::size(cases));

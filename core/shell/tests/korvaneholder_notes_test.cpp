@@ -388,6 +388,10 @@ TEST_F(ResultNotes, EachFileReadAddsToTheTotalsOfItsOriginalFormat) {
     f.OriginalFormat = 200; // a damaged byte counts in no format
     f.ResultingFormat = 200;
     holder_->UpdateAllFileHandledInfo(false);
+    f = {}; // an empty text, read, has no format to count
+    holder_->UpdateAllFileHandledInfo(false);
+    f.Complete_File_size = 1; // a text too short to tell counts as unknown
+    holder_->UpdateAllFileHandledInfo(false);
 
     const TMultipleFilesHandledRec& info = holder_->AllFilesHandledInfo;
     EXPECT_EQ(info.format_totals[fc_ANSI], 1);
@@ -397,8 +401,8 @@ TEST_F(ResultNotes, EachFileReadAddsToTheTotalsOfItsOriginalFormat) {
     EXPECT_EQ(info.Within_a_Zip, 2);
     EXPECT_EQ(info.total_wanted, 1);
     EXPECT_EQ(info.format_needed_conversion, 2);
-    EXPECT_EQ(holder_->TotalKNFormats(), 2);
-    EXPECT_EQ(holder_->TotalKNFormatStrs(), u"1 ANSI,1 Unicode");
+    EXPECT_EQ(holder_->TotalKNFormats(), 3);
+    EXPECT_EQ(holder_->TotalKNFormatStrs(), u"1 ?,1 ANSI,1 Unicode");
 }
 
 TEST_F(ResultNotes, TextsInTwoFormatsBringAWarningAndOneFormatNone) {

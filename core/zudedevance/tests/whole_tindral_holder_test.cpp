@@ -269,16 +269,30 @@ TEST_F(WholeTindralHolderTest, ASecondRunRefillsTheListsAndNamesTheResultSafely)
         EXPECT_TRUE(c >= 32 && c != u'/' && c != u'\\' && c != u'.') << Utf16ToUtf8(name);
 }
 
-TEST_F(WholeTindralHolderTest, AnUnreadableTextEndsTheRunWithFalse) {
-    auto chosen = Choose({{u"a.txt", TextWith("cat", {2})}, {u"b.txt", TextWith("cat", {3})}});
-    std::filesystem::remove(Utf16ToUtf8(Path(u"a.txt")));
-    auto holder = NewHolder();
-    std::vector<UnicodeString> duds;
-    auto record = [&duds](const UnicodeString& name) { duds.push_back(name); };
-    holder->SetOnDudFile(TMessageStringEvent::Of(record));
-    EXPECT_FALSE(Make(*holder, *chosen, {u"cat"}));
-    EXPECT_EQ(holder->ZudedevanceList().Count(), 0);
-    EXPECT_EQ(duds.size(), 1u);
+TEST_F(WholeTindralHolderTest, AnUnreadableTextIsPassedOverAndOnlyNoTextReadFailsTheRun) {
+    struct Case {
+        std::vector<const char16_t*> gone;
+        bool made;
+        std::int32_t lines;
+    };
+    const Case cases[] = {
+        {{u"a.txt"}, true, 1},
+        {{u"b.txt"}, true, 1},
+        {{u"a.txt", u"b.txt"}, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Utf16ToUtf8(c.gone.front()) + (c.gone.size() > 1 ? " and more" : ""));
+        auto chosen = Choose({{u"a.txt", TextWith("cat", {2})}, {u"b.txt", TextWith("cat", {3})}});
+        for (const char16_t* name : c.gone)
+            std::filesystem::remove(Utf16ToUtf8(Path(name)));
+        auto holder = NewHolder();
+        std::vector<UnicodeString> duds;
+        auto record = [&duds](const UnicodeString& name) { duds.push_back(name); };
+        holder->SetOnDudFile(TMessageStringEvent::Of(record));
+        EXPECT_EQ(Make(*holder, *chosen, {u"cat"}), c.made);
+        EXPECT_EQ(holder->ZudedevanceList().Count(), c.lines);
+        EXPECT_EQ(duds.size(), c.gone.size());
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -179,7 +179,11 @@ TEST_F(ZudedevanceThreadsTest, ThreadsGiveTheRowsCountsAndFileOfOneThread) {
     const TRunCase cases[] = {
         {"every hit", {u"café"}, 1000, -1, false},
         {"two words, near hits of the second dropped", {u"café", u"tea"}, 1000, 3, false},
-        {"a word's limit reached half-way", {u"café"}, 12, -1, false},
+        // A list says its limit was reached when it meets a hit beyond it:
+        // the limit falls inside a text, not at a text's end, in the orders
+        // the texts come in (in the order chosen, t0 to t6 hold 12 of the
+        // word, so that a limit of 12 would end with t6 and meet no more).
+        {"a word's limit reached half-way", {u"café"}, 13, -1, false},
         {"the list-wide limit of two words", {u"tea", u"cafe"}, 10, -1, false},
         {"sampling with a fixed seed", {u"café", u"tea"}, 1000, -1, true},
     };

@@ -1,6 +1,7 @@
 #include "platform/win/instance.h"
 #include "platform/win/shared_memory.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -101,6 +102,36 @@ TEST(SharedMemory, LockFileThatIsALinkIsRefused) {
     EXPECT_FALSE(block.Open("linked", 8));
     EXPECT_FALSE(Exists(TempFolder() + "/target"));
     EXPECT_FALSE(Exists(ObjectPath("linked")));
+}
+
+// A program of the same user and instance started with another runtime
+// folder (another XDG_RUNTIME_DIR, so another lock file) meets the same
+// object: it joins the block held by the first, and its leaving, however it
+// leaves, removes nothing the first still holds.
+TEST(SharedMemory, AHolderOfAnotherRuntimeFolderJoinsTheBlockAndNeverRemovesIt) {
+    const std::string own_runtime = std::getenv("XDG_RUNTIME_DIR");
+    const std::string other_runtime = TempFolder() + "/other_run";
+    ASSERT_EQ(mkdir(other_runtime.c_str(), 0700), 0);
+    SharedMemory first;
+    ASSERT_TRUE(first.Open("settings", 32)) << first.LastError();
+    first.Data()[3] = 7;
+    for (const bool opened_twice : {false, true}) {
+        SCOPED_TRACE(opened_twice ? "opened twice" : "opened once");
+        setenv("XDG_RUNTIME_DIR", other_runtime.c_str(), 1);
+        SharedMemory other;
+        const bool opened = other.Open("settings", 8) && (!opened_twice || other.Open("settings", 8));
+        setenv("XDG_RUNTIME_DIR", own_runtime.c_str(), 1);
+        ASSERT_TRUE(opened) << other.LastError();
+        EXPECT_FALSE(other.Created());
+        ASSERT_EQ(other.Size(), 32u);
+        EXPECT_EQ(other.Data()[3], 7);
+        other.Close();
+        EXPECT_TRUE(Exists(ObjectPath("settings")));
+        SharedMemory later;
+        ASSERT_TRUE(later.Open("settings", 8)) << later.LastError();
+        EXPECT_FALSE(later.Created());
+        EXPECT_EQ(later.Data()[3], 7);
+    }
 }
 
 TEST(SharedMemory, NamesAreEscapedAndCarryTheInstance) {
