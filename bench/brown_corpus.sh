@@ -108,7 +108,7 @@ if [[ $with_x100 == 1 ]]; then
     }
     bench_runs=$runs
     line=$(cat "$work/out.txt")
-    row "word list, Brown x100" "engine library" "$(field "$line" count)" "$m_wall" "$m_cpu" "$m_peak" "$m_cpu"
+    row "word list, Brown x100" "engine library" "$(field "$line" count)" "$m_wall" "$m_cpu" "$m_peak" ""
     same_count "the engine library's word list over Brown x100" "$(field "$line" count)" \
         "${count[word list, Brown]}"
     e_cpu[word list, Brown x100]=$m_cpu e_wall[word list, Brown x100]=$m_wall e_peak[word list, Brown x100]=$m_peak

@@ -131,8 +131,8 @@ bench_status=0
 # system), peak KB, the CPU's ratio to the first peer's (grep's or the
 # pipeline's): CPU seconds hold on a busy machine, where wall time follows
 # the load.
-row() { # label, side, count, wall, cpu, peak, base cpu
-    printf '%-22s %-16s %10s %9s %9s %10s %7s\n' "$1" "$2" "$3" "$4" "$5" "$6" "$(ratio "$5" "$7")"
+row() { # label, side, count, wall, cpu, peak, base cpu (none: no ratio)
+    printf '%-22s %-16s %10s %9s %9s %10s %7s\n' "$1" "$2" "$3" "$4" "$5" "$6" "$([[ -n $7 ]] && ratio "$5" "$7" || echo -)"
 }
 row_head() {
     printf '%-22s %-16s %10s %9s %9s %10s %7s\n' job side count wall_s cpu_s peak_kb x_cpu
