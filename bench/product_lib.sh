@@ -127,13 +127,15 @@ le() { awk -v a="$1" -v b="$2" 'BEGIN { print (a <= b) ? 1 : 0 }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0) ? a / b : 0 }'; }
 
 bench_status=0
-# A row of the table: side, count, median wall and CPU seconds, peak KB,
-# the wall time's ratio to the first peer's (grep's or the pipeline's).
-row() { # label, side, count, wall, cpu, peak, base wall
-    printf '%-22s %-16s %10s %9s %9s %10s %7s\n' "$1" "$2" "$3" "$4" "$5" "$6" "$(ratio "$4" "$7")"
+# A row of the table: side, count, median wall and CPU seconds (user and
+# system), peak KB, the CPU's ratio to the first peer's (grep's or the
+# pipeline's): CPU seconds hold on a busy machine, where wall time follows
+# the load.
+row() { # label, side, count, wall, cpu, peak, base cpu (none: no ratio)
+    printf '%-22s %-16s %10s %9s %9s %10s %7s\n' "$1" "$2" "$3" "$4" "$5" "$6" "$([[ -n $7 ]] && ratio "$5" "$7" || echo -)"
 }
 row_head() {
-    printf '%-22s %-16s %10s %9s %9s %10s %7s\n' job side count wall_s cpu_s peak_kb x_first
+    printf '%-22s %-16s %10s %9s %9s %10s %7s\n' job side count wall_s cpu_s peak_kb x_cpu
 }
 # A product count that differs from the peer's fails the benchmark.
 same_count() { # what, product count, peer count
@@ -148,14 +150,15 @@ same_count() { # what, product count, peer count
 # sub-folders through the engine library and the script runner, beside
 # grep -rowi | wc -l, ripgrep (when installed) and Python's re, one row each.
 # The products' counts must equal the whole-word hits where a hyphen, as
-# in the shipped settings, joins words. Sets grep_wall, rg_wall, py_wall,
-# eng_wall, eng_peak, eng_start (the library's start and file list),
-# eng_bytes (the saved ".tdr"), scr_wall and scr_peak.
+# in the shipped settings, joins words. Sets grep_wall, grep_cpu, rg_wall,
+# py_wall, eng_wall, eng_cpu, eng_peak, eng_count, eng_start (the library's
+# start and file list), eng_bytes (the saved ".tdr"), scr_wall, scr_cpu and
+# scr_peak.
 conc_sides() {
     local bin=$1 folder=$2 glob=$3 word=$4 work=$5 label=$6 out=$5/out.txt hits
     measure "$out" sh -c 'LC_ALL=C.UTF-8 grep -rowi --include="$2" -- "$0" "$1" | wc -l' "$word" "$folder" "$glob"
-    grep_wall=$m_wall
-    row "$label" "grep -rowi" "$(tr -d ' ' <"$out")" "$m_wall" "$m_cpu" "$m_peak" "$grep_wall"
+    grep_wall=$m_wall grep_cpu=$m_cpu
+    row "$label" "grep -rowi" "$(tr -d ' ' <"$out")" "$m_wall" "$m_cpu" "$m_peak" "$grep_cpu"
     # The count the products must give: grep -w takes "jury" in "jury-rigged",
     # while the shipped settings keep a hyphenated word whole.
     hits=$(LC_ALL=C.UTF-8 grep -rPoi --include="$glob" -- "(?<![\p{L}\p{N}_-])$word(?![\p{L}\p{N}_-])" "$folder" |
@@ -164,11 +167,11 @@ conc_sides() {
     if command -v rg >/dev/null; then
         measure "$out" sh -c 'rg --no-config -owi -g "$2" -- "$0" "$1" | wc -l' "$word" "$folder" "$glob"
         rg_wall=$m_wall
-        row "$label" ripgrep "$(tr -d ' ' <"$out")" "$m_wall" "$m_cpu" "$m_peak" "$grep_wall"
+        row "$label" ripgrep "$(tr -d ' ' <"$out")" "$m_wall" "$m_cpu" "$m_peak" "$grep_cpu"
     fi
     measure "$out" python3 -c "$python_hits" "$word" "$folder" "$glob"
     py_wall=$m_wall
-    row "$label" "python re" "$(cat "$out")" "$m_wall" "$m_cpu" "$m_peak" "$grep_wall"
+    row "$label" "python re" "$(cat "$out")" "$m_wall" "$m_cpu" "$m_peak" "$grep_cpu"
 
     measure "$out" "$bin/bench_engine_api_host" conc "$folder/$glob" "$word" "$work/engine.tdr" || {
         echo "the engine library's zudedevance of $word failed" >&2
@@ -177,9 +180,9 @@ conc_sides() {
     local line count
     line=$(cat "$out")
     count=$(field "$line" count)
-    eng_wall=$m_wall eng_peak=$m_peak eng_bytes=$(field "$line" saved_bytes)
+    eng_wall=$m_wall eng_cpu=$m_cpu eng_peak=$m_peak eng_count=$count eng_bytes=$(field "$line" saved_bytes)
     eng_start=$(awk -v a="$(field "$line" start_s)" -v b="$(field "$line" files_s)" 'BEGIN { printf "%.3f", a + b }')
-    row "$label" "engine library" "$count" "$m_wall" "$m_cpu" "$m_peak" "$grep_wall"
+    row "$label" "engine library" "$count" "$m_wall" "$m_cpu" "$m_peak" "$grep_cpu"
     same_count "the engine library's zudedevance of $word" "$count" "$hits"
 
     write_script "$work/conc.script" "Tindral corpus=\"$folder/$glob\" node=\"$word\" output=\"$work/script.tdr\" include_subfolders=\"true\""
@@ -188,8 +191,8 @@ conc_sides() {
         bench_status=1
     }
     count=$(script_count "$out" "found")
-    scr_wall=$m_wall scr_peak=$m_peak
-    row "$label" "script runner" "$count" "$m_wall" "$m_cpu" "$m_peak" "$grep_wall"
+    scr_wall=$m_wall scr_cpu=$m_cpu scr_peak=$m_peak
+    row "$label" "script runner" "$count" "$m_wall" "$m_cpu" "$m_peak" "$grep_cpu"
     same_count "the script runner's zudedevance of $word" "$count" "$hits"
     rm -f "$work/engine.tdr" "$work/script.tdr"
 }
@@ -197,18 +200,18 @@ conc_sides() {
 # wordlist_sides <bin folder> <corpus folder> <glob> <work folder> <label>
 # The word list of the glob's files through the engine library and the
 # script runner, beside tr | sort | uniq -c and Python's Counter. Sets
-# pipe_wall, counter_wall, wl_wall, wl_peak, wl_types, wls_wall and
-# wls_peak.
+# pipe_wall, pipe_cpu, counter_wall, counter_cpu, wl_wall, wl_cpu, wl_peak,
+# wl_types, wls_wall, wls_cpu and wls_peak.
 wordlist_sides() {
     local bin=$1 folder=$2 glob=$3 work=$4 label=$5 out=$4/out.txt
     measure "$out" sh -c 'find "$0" -name "$1" -type f -print0 | LC_ALL=C sort -z | xargs -0 cat |
         LC_ALL=C tr -cs "A-Za-z0-9\200-\377" "\n" | LC_ALL=C tr a-z A-Z | LC_ALL=C sort | uniq -c | wc -l' \
         "$folder" "$glob"
-    pipe_wall=$m_wall
-    row "$label" "tr|sort|uniq -c" "$(tr -d ' ' <"$out")" "$m_wall" "$m_cpu" "$m_peak" "$pipe_wall"
+    pipe_wall=$m_wall pipe_cpu=$m_cpu
+    row "$label" "tr|sort|uniq -c" "$(tr -d ' ' <"$out")" "$m_wall" "$m_cpu" "$m_peak" "$pipe_cpu"
     measure "$out" python3 -c "$python_counter" "$folder" "$glob"
-    counter_wall=$m_wall
-    row "$label" "python Counter" "$(cut -d' ' -f1 "$out")" "$m_wall" "$m_cpu" "$m_peak" "$pipe_wall"
+    counter_wall=$m_wall counter_cpu=$m_cpu
+    row "$label" "python Counter" "$(cut -d' ' -f1 "$out")" "$m_wall" "$m_cpu" "$m_peak" "$pipe_cpu"
 
     measure "$out" "$bin/bench_engine_api_host" wl "$folder/$glob" "$work/engine.lst" || {
         echo "the engine library's word list failed" >&2
@@ -216,15 +219,15 @@ wordlist_sides() {
     }
     local line
     line=$(cat "$out")
-    wl_types=$(field "$line" count) wl_wall=$m_wall wl_peak=$m_peak
-    row "$label" "engine library" "$wl_types" "$m_wall" "$m_cpu" "$m_peak" "$pipe_wall"
+    wl_types=$(field "$line" count) wl_wall=$m_wall wl_cpu=$m_cpu wl_peak=$m_peak
+    row "$label" "engine library" "$wl_types" "$m_wall" "$m_cpu" "$m_peak" "$pipe_cpu"
     write_script "$work/wl.script" "Voxtal corpus=\"$folder/$glob\" output=\"$work/script.lst\" include_subfolders=\"true\""
     measure "$out" "$bin/korvane" --script "$work/wl.script" || {
         echo "the script runner's word list failed" >&2
         bench_status=1
     }
-    wls_wall=$m_wall wls_peak=$m_peak
-    row "$label" "script runner" "$(script_count "$out" "entries found")" "$m_wall" "$m_cpu" "$m_peak" "$pipe_wall"
+    wls_wall=$m_wall wls_cpu=$m_cpu wls_peak=$m_peak
+    row "$label" "script runner" "$(script_count "$out" "entries found")" "$m_wall" "$m_cpu" "$m_peak" "$pipe_cpu"
     rm -f "$work/engine.lst" "$work/script.lst"
 }
 

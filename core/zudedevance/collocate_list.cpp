@@ -397,6 +397,29 @@ bool TCollocateTree::Less::operator()(const TCollocTreeKey& a,
     return CompareKeys(a, KeyOf(*b), merge) < 0;
 }
 
+std::uint32_t TCollocateTree::KeyHash(const TCollocTreeKey& key) const {
+    std::uint64_t h = TextHash(key.wd);
+    const auto mix = [&h](std::uint64_t v) { h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2); };
+    mix(TextHash(key.prefix_or_tag));
+    if (!merge_) {
+        mix(static_cast<std::uint32_t>(key.s_w_number));
+        mix(TextHash(key.search_w));
+    }
+    mix(key.seed ? 1 : 0);
+    return static_cast<std::uint32_t>(h ^ (h >> 32));
+}
+
+TCollocTreeRec* TCollocateTree::Lookup(const TCollocTreeKey& key, std::uint32_t hash) const {
+    const std::uint32_t found = index_.Find(
+        hash, [&](std::uint32_t n) { return CompareKeys(KeyOf(*by_number_[n]), key, merge_) == 0; });
+    return found == TOpenHashIndex::kNone ? nullptr : by_number_[found];
+}
+
+void TCollocateTree::Index(TCollocTreeRec* rec, std::uint32_t hash) {
+    index_.Add(hash, static_cast<std::uint32_t>(by_number_.size()));
+    by_number_.push_back(rec);
+}
+
 TCollocateTree::TCollocateTree(bool merge_sws_for_collocs, std::int32_t positions)
     : merge_(merge_sws_for_collocs), positions_(std::clamp(positions, 1, kCollocMaxFreqs)),
       records_(Less{merge_sws_for_collocs}) {}
@@ -408,6 +431,7 @@ void TCollocateTree::Seed_Tree() {
         rec->s_w_number = -1;
         rec->freqs.assign(101, 0);
         rec->is_seed = true;
+        Index(rec.get(), KeyHash(KeyOf(*rec)));
         records_.insert(std::move(rec));
     }
 }
@@ -417,9 +441,9 @@ void TCollocateTree::CountWord(const TCollocTreeKey& key, std::int32_t tag_numbe
                                bool ignore_freq) {
     if (index < 0 || index >= positions_)
         return;
-    auto found = records_.find(key);
-    if (found != records_.end()) {
-        TCollocTreeRec& r = **found;
+    const std::uint32_t hash = KeyHash(key);
+    if (TCollocTreeRec* found = Lookup(key, hash)) {
+        TCollocTreeRec& r = *found;
         if (static_cast<std::size_t>(index) < r.freqs.size())
             ++r.freqs[static_cast<std::size_t>(index)];
         // Kept sorted: lines mostly come text by text, so a text already met
@@ -445,18 +469,21 @@ void TCollocateTree::CountWord(const TCollocTreeKey& key, std::int32_t tag_numbe
     rec->freqs[static_cast<std::size_t>(index)] = 1;
     rec->is_lemmatised = is_lemmatised;
     rec->ignore_freq = ignore_freq;
+    Index(rec.get(), hash);
     records_.insert(std::move(rec));
 }
 
 void TCollocateTree::MergeFrom(TCollocateTree& later) {
     while (!later.records_.empty()) {
         auto node = later.records_.extract(later.records_.begin());
-        auto found = records_.find(KeyOf(*node.value()));
-        if (found == records_.end()) {
+        const std::uint32_t hash = KeyHash(KeyOf(*node.value()));
+        TCollocTreeRec* found = Lookup(KeyOf(*node.value()), hash);
+        if (found == nullptr) {
+            Index(node.value().get(), hash);
             records_.insert(std::move(node));
             continue;
         }
-        TCollocTreeRec& into = **found;
+        TCollocTreeRec& into = *found;
         const TCollocTreeRec& from = *node.value();
         for (std::size_t k = 0; k < std::min(into.freqs.size(), from.freqs.size()); ++k)
             into.freqs[k] += from.freqs[k];
@@ -466,6 +493,8 @@ void TCollocateTree::MergeFrom(TCollocateTree& later) {
                        from.textnumbers.end(), std::back_inserter(texts));
         into.textnumbers = std::move(texts);
     }
+    later.by_number_.clear();
+    later.index_ = TOpenHashIndex{};
 }
 
 void TCollocateTree::Do_In_Order(const std::function<void(TCollocTreeRec&)>& visit) {

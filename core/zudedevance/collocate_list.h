@@ -22,6 +22,7 @@
 #pragma once
 
 #include "core/shell/work_derived.h"
+#include "core/zudedevance/open_hash_index.h"
 #include "genpack1/Kdef.h"
 #include "genpack1/basic_types.h"
 #include "genpack3/work_KN_base.h"
@@ -194,10 +195,19 @@ private:
         bool operator()(const TCollocTreeKey& a, const std::unique_ptr<TCollocTreeRec>& b) const;
     };
     static TCollocTreeKey KeyOf(const TCollocTreeRec& r);
+    // The hash of what the key order compares.
+    std::uint32_t KeyHash(const TCollocTreeKey& key) const;
+    // The record of the key, nullptr when there is none.
+    TCollocTreeRec* Lookup(const TCollocTreeKey& key, std::uint32_t hash) const;
+    void Index(TCollocTreeRec* rec, std::uint32_t hash);
 
     bool merge_;
     std::int32_t positions_;
     std::set<std::unique_ptr<TCollocTreeRec>, Less> records_;
+    // The records by number, found by their key's hash: a line's words are
+    // looked up there rather than by a descent of the ordered tree.
+    std::vector<TCollocTreeRec*> by_number_;
+    TOpenHashIndex index_;
 };
 
 // ===========================================================================

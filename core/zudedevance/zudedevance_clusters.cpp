@@ -1,5 +1,6 @@
 #include "core/zudedevance/zudedevance_clusters.h"
 
+#include "core/zudedevance/open_hash_index.h"
 #include "core/zudedevance/whole_tindral_holder.h"
 #include "core/zudedevance/zudedevance_line_words.h"
 #include "genpack1/Pointer_utils.h"
@@ -23,7 +24,6 @@
 #include <future>
 #include <span>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace kn {
@@ -391,35 +391,16 @@ struct TFoundCluster {
     UnicodeString related;
 };
 
-// A cluster's word numbers, kept one after another in the counter's pool.
-struct TIdsRef {
-    std::uint32_t offset = 0;
-    std::uint32_t count = 0;
-};
-
-// Hashing and comparing clusters, given as their word numbers or as places
-// in the pool.
-struct TIdsLookup {
-    using is_transparent = void;
-    const std::vector<std::int32_t>* pool = nullptr;
-
-    std::span<const std::int32_t> Ids(TIdsRef ref) const { return {pool->data() + ref.offset, ref.count}; }
-    static std::span<const std::int32_t> Ids(std::span<const std::int32_t> ids) { return ids; }
-
-    template <class K> std::size_t operator()(const K& key) const {
-        std::uint64_t h = 0x9E3779B97F4A7C15ull;
-        for (std::int32_t id : Ids(key)) {
-            h ^= static_cast<std::uint32_t>(id);
-            h *= 0xFF51AFD7ED558CCDull;
-            h ^= h >> 32;
-        }
-        return static_cast<std::size_t>(h);
+// The hash of a cluster's word numbers.
+std::uint32_t IdsHash(std::span<const std::int32_t> ids) {
+    std::uint64_t h = 0x9E3779B97F4A7C15ull;
+    for (std::int32_t id : ids) {
+        h ^= static_cast<std::uint32_t>(id);
+        h *= 0xFF51AFD7ED558CCDull;
+        h ^= h >> 32;
     }
-    template <class A, class B> bool operator()(const A& a, const B& b) const {
-        const std::span<const std::int32_t> x = Ids(a), y = Ids(b);
-        return std::equal(x.begin(), x.end(), y.begin(), y.end());
-    }
-};
+    return static_cast<std::uint32_t>(h);
+}
 
 // The clusters of the lines as they are counted. Each word gets a number
 // when first met and a cluster is counted under its words' numbers, so that
@@ -427,22 +408,24 @@ struct TIdsLookup {
 // is one cluster per text, in text order, with the word counts of the
 // cluster first met, as counting by text from the start gives. A word that
 // holds a space (a search phrase) can make two runs of words one text;
-// without such a word, runs and texts are one to one.
+// without such a word, runs and texts are one to one. Clusters are kept in
+// the order first met, their word numbers one after another in a pool.
 class TClusterCounter {
 public:
-    TClusterCounter() : clusters_(0, TIdsLookup{&pool_}, TIdsLookup{&pool_}) {}
-    // The lookups point into the counter itself.
+    TClusterCounter() = default;
     TClusterCounter(const TClusterCounter&) = delete;
     TClusterCounter& operator=(const TClusterCounter&) = delete;
 
     // The number of a word, given one when first met.
     std::int32_t WordId(std::u16string_view word) {
-        auto found = word_ids_.find(word);
-        if (found != word_ids_.end())
-            return found->second;
+        const std::uint32_t hash = TextHash(word);
+        const std::uint32_t found =
+            word_index_.Find(hash, [&](std::uint32_t id) { return words_[id] == word; });
+        if (found != TOpenHashIndex::kNone)
+            return static_cast<std::int32_t>(found);
         const auto id = static_cast<std::int32_t>(words_.size());
         words_.emplace_back(word);
-        word_ids_.emplace(words_.back(), id);
+        word_index_.Add(hash, static_cast<std::uint32_t>(id));
         spaced_words_ = spaced_words_ || word.find(u' ') != std::u16string_view::npos;
         return id;
     }
@@ -452,19 +435,12 @@ public:
     // Adds the clusters a counter counted over later lines, as if counted
     // here after these lines.
     void MergeFrom(const TClusterCounter& later) {
-        std::vector<const std::pair<const TIdsRef, TMet>*> in_order;
-        in_order.reserve(later.clusters_.size());
-        for (const auto& cluster : later.clusters_)
-            in_order.push_back(&cluster);
-        std::sort(in_order.begin(), in_order.end(),
-                  [](const auto* a, const auto* b) { return a->second.order < b->second.order; });
         std::vector<std::int32_t> ids;
-        for (const auto* cluster : in_order) {
+        for (const TMet& met : later.clusters_) {
             ids.clear();
-            for (std::int32_t id : later.clusters_.hash_function().Ids(cluster->first))
+            for (std::int32_t id : later.Ids(met))
                 ids.push_back(WordId(later.words_[static_cast<std::size_t>(id)]));
-            const TCountedCluster& counts = cluster->second.counts;
-            Met(ids, counts.cluster_length).frequency += counts.frequency;
+            Met(ids, met.counts.cluster_length).frequency += met.counts.frequency;
         }
     }
     // The clusters of at least min_freq by text, in text order, and the
@@ -474,25 +450,27 @@ public:
         struct TNamed {
             UnicodeString text;
             const TMet* met;
+            std::size_t order; // when first met
         };
         std::vector<TNamed> named;
         max_found = 0;
-        for (const auto& [ref, met] : clusters_) {
+        for (std::size_t order = 0; order < clusters_.size(); ++order) {
+            const TMet& met = clusters_[order];
             max_found = std::max(max_found, met.counts.frequency);
             // Only runs that may share a text can add up to min_freq.
             if (!spaced_words_ && met.counts.frequency < min_freq)
                 continue;
             UnicodeString text;
-            const std::span<const std::int32_t> ids = clusters_.hash_function().Ids(ref);
+            const std::span<const std::int32_t> ids = Ids(met);
             for (std::size_t k = 0; k < ids.size(); ++k) {
                 if (k > 0)
                     text += u' ';
                 text += words_[static_cast<std::size_t>(ids[k])];
             }
-            named.push_back({std::move(text), &met});
+            named.push_back({std::move(text), &met, order});
         }
         std::sort(named.begin(), named.end(), [](const TNamed& a, const TNamed& b) {
-            return a.text != b.text ? a.text < b.text : a.met->order < b.met->order;
+            return a.text != b.text ? a.text < b.text : a.order < b.order;
         });
         std::vector<std::pair<UnicodeString, TCountedCluster>> texts;
         for (TNamed& n : named) {
@@ -510,27 +488,32 @@ public:
 private:
     struct TMet {
         TCountedCluster counts;
-        std::int64_t order = 0; // when first met
+        std::uint32_t offset = 0; // of its word numbers in the pool
     };
+    std::span<const std::int32_t> Ids(const TMet& met) const {
+        return {pool_.data() + met.offset, static_cast<std::size_t>(met.counts.words)};
+    }
     // The counts of the cluster, made with no frequency when first met.
     TCountedCluster& Met(std::span<const std::int32_t> ids, std::int32_t cluster_length) {
-        auto found = clusters_.find(ids);
-        if (found == clusters_.end()) {
-            const TIdsRef ref{static_cast<std::uint32_t>(pool_.size()),
-                              static_cast<std::uint32_t>(ids.size())};
-            pool_.insert(pool_.end(), ids.begin(), ids.end());
-            found = clusters_
-                        .emplace(ref, TMet{{0, cluster_length, static_cast<std::int32_t>(ids.size())},
-                                           static_cast<std::int64_t>(clusters_.size())})
-                        .first;
-        }
-        return found->second.counts;
+        const std::uint32_t hash = IdsHash(ids);
+        const std::uint32_t found = cluster_index_.Find(hash, [&](std::uint32_t n) {
+            const std::span<const std::int32_t> kept = Ids(clusters_[n]);
+            return std::equal(kept.begin(), kept.end(), ids.begin(), ids.end());
+        });
+        if (found != TOpenHashIndex::kNone)
+            return clusters_[found].counts;
+        const auto offset = static_cast<std::uint32_t>(pool_.size());
+        pool_.insert(pool_.end(), ids.begin(), ids.end());
+        cluster_index_.Add(hash, static_cast<std::uint32_t>(clusters_.size()));
+        clusters_.push_back(TMet{{0, cluster_length, static_cast<std::int32_t>(ids.size())}, offset});
+        return clusters_.back().counts;
     }
-    std::deque<std::u16string> words_; // by number; a deque keeps them in place
-    std::unordered_map<std::u16string_view, std::int32_t, TWordViewHash> word_ids_;
+    std::deque<std::u16string> words_; // by number
+    TOpenHashIndex word_index_;
     bool spaced_words_ = false;
     std::vector<std::int32_t> pool_;
-    std::unordered_map<TIdsRef, TMet, TIdsLookup, TIdsLookup> clusters_;
+    std::vector<TMet> clusters_; // in the order first met
+    TOpenHashIndex cluster_index_;
 };
 
 void CountLine(TLineWords& words, const TTindralEntryRec& rec, const TConcSettingsRec32& settings,

@@ -7,7 +7,9 @@
 #include "platform/win/char_classes.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
+#include <type_traits>
 
 namespace kn {
 
@@ -49,11 +51,6 @@ uint8_t BarrierOfKind(uint16_t k) {
     default:
         return k < kKindTagInHit && (k & C1_PUNCT) != 0 ? coll_stop_punctuation : coll_stop_none;
     }
-}
-
-char16_t CharAt(const void* text, int32_t i, bool wide) {
-    return wide ? static_cast<const char16_t*>(text)[i]
-                : char16_t(static_cast<unsigned char>(static_cast<const char*>(text)[i]));
 }
 
 void PutChar(void* text, int32_t i, char16_t c, bool wide) {
@@ -141,14 +138,20 @@ void BlankKindRunsOutsideSpan(int32_t hit_start, void* line_start, uint16_t* lin
     }
 }
 
-int32_t CopyConcLineSpan(int32_t hit_start, int32_t hit_end, const void* source, void* dest,
-                         int16_t& white_space, const uint16_t* source_kinds, const uint16_t* source_kinds_end,
-                         uint16_t* dest_kinds, int32_t count, bool wide, int32_t* written) {
-    white_space = 0;
+namespace {
+
+// The compaction in one text width, so that the loop over a line's
+// characters tests the width once. The last character written is kept at
+// hand: the line is compacted in place, where it is the one just written.
+template <class Char>
+int32_t CompactLine(int32_t hit_start, int32_t hit_end, const Char* source, Char* dest, int16_t& white_space,
+                    const uint16_t* source_kinds, const uint16_t* source_kinds_end, uint16_t* dest_kinds,
+                    int32_t count, int32_t& out, int32_t& consumed) {
     int32_t midpoint = -1;
-    int32_t out = 0;
     int32_t i = 0;
-    for (; i < count && source_kinds + i < source_kinds_end; ++i) {
+    char16_t last = 0;
+    const int32_t kinds = int32_t(std::min<std::ptrdiff_t>(count, source_kinds_end - source_kinds));
+    for (; i < kinds; ++i) {
         const uint16_t kind = source_kinds[i];
         if (i >= hit_start && i < hit_end) {
             if ((kind & kWhiteBits) != 0)
@@ -156,7 +159,7 @@ int32_t CopyConcLineSpan(int32_t hit_start, int32_t hit_end, const void* source,
             if (midpoint < 0)
                 midpoint = out;
         }
-        char16_t c = CharAt(source, i, wide);
+        char16_t c = static_cast<std::make_unsigned_t<Char>>(source[i]);
         if (c == 0)
             break;
         if (c == kDroppedCharacter)
@@ -168,14 +171,33 @@ int32_t CopyConcLineSpan(int32_t hit_start, int32_t hit_end, const void* source,
         else if (c <= 32) {
             // The first character of a text marker keeps a blank of its own;
             // other white space collapses to one blank.
-            if (kind <= kKindMarkerStart && out > 0 && CharAt(dest, out - 1, wide) == u' ')
+            if (kind <= kKindMarkerStart && out > 0 && last == u' ')
                 continue;
             c = u' ';
         }
-        PutChar(dest, out, c, wide);
+        dest[out] = static_cast<Char>(c);
+        last = c;
         dest_kinds[out] = kind;
         ++out;
     }
+    consumed = i;
+    return midpoint;
+}
+
+} // namespace
+
+int32_t CopyConcLineSpan(int32_t hit_start, int32_t hit_end, const void* source, void* dest,
+                         int16_t& white_space, const uint16_t* source_kinds, const uint16_t* source_kinds_end,
+                         uint16_t* dest_kinds, int32_t count, bool wide, int32_t* written) {
+    white_space = 0;
+    int32_t out = 0;
+    int32_t i = 0;
+    const int32_t midpoint =
+        wide ? CompactLine(hit_start, hit_end, static_cast<const char16_t*>(source),
+                           static_cast<char16_t*>(dest), white_space, source_kinds, source_kinds_end,
+                           dest_kinds, count, out, i)
+             : CompactLine(hit_start, hit_end, static_cast<const char*>(source), static_cast<char*>(dest),
+                           white_space, source_kinds, source_kinds_end, dest_kinds, count, out, i);
     if (written != nullptr)
         *written = out;
     if (wide) {

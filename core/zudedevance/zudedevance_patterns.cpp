@@ -1,5 +1,6 @@
 #include "core/zudedevance/zudedevance_patterns.h"
 
+#include "core/zudedevance/open_hash_index.h"
 #include "core/zudedevance/whole_tindral_holder.h"
 #include "core/zudedevance/zudedevance_clusters.h"
 #include "core/zudedevance/zudedevance_line_words.h"
@@ -23,7 +24,6 @@
 #include <exception>
 #include <map>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace kn {
@@ -255,16 +255,24 @@ struct TRankedWord {
     std::int32_t freq = 0;
 };
 
-// One position's counts, looked up by the word read without making a text
-// of it; ranked in word order (ordinal) at the end.
-using TPatternCounts = std::unordered_map<UnicodeString, std::int32_t, TWordViewHash, TWordViewEqual>;
+// One position's counts, in the order first met, looked up by the word
+// read without making a text of it; ranked in word order (ordinal) at the
+// end.
+struct TPatternCounts {
+    std::vector<std::pair<UnicodeString, std::int32_t>> words;
+    TOpenHashIndex index;
+};
 
 void CountWord(TPatternCounts& counts, std::u16string_view word) {
-    auto found = counts.find(word);
-    if (found == counts.end())
-        counts.emplace(UnicodeString(word), 1);
-    else
-        ++found->second;
+    const std::uint32_t hash = TextHash(word);
+    const std::uint32_t found =
+        counts.index.Find(hash, [&](std::uint32_t n) { return counts.words[n].first == word; });
+    if (found != TOpenHashIndex::kNone) {
+        ++counts.words[found].second;
+        return;
+    }
+    counts.index.Add(hash, static_cast<std::uint32_t>(counts.words.size()));
+    counts.words.emplace_back(UnicodeString(word), 1);
 }
 
 bool InStopList(const UnicodeString& word) {
@@ -323,8 +331,8 @@ bool ComputeZudedevancePatterns(TZudedevanceList& lines, TPatternsList& patterns
     std::size_t rows = 0;
     std::int32_t since_yield = 0;
     for (std::size_t k = 0; k < counts.size(); ++k) {
-        std::vector<std::pair<UnicodeString, std::int32_t>> in_order(counts[k].begin(), counts[k].end());
-        counts[k].clear();
+        std::vector<std::pair<UnicodeString, std::int32_t>> in_order = std::move(counts[k].words);
+        counts[k] = TPatternCounts{};
         std::sort(in_order.begin(), in_order.end());
         for (auto& [word, freq] : in_order) {
             // A word of exactly the minimum length is dropped here, unlike
