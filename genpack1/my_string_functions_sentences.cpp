@@ -544,14 +544,6 @@ std::unique_ptr<TStringList> NewWordList() {
     return list;
 }
 
-void AddOrIncrement(TStringList& list, const UnicodeString& word) {
-    int index = 0;
-    if (list.Find(word, index))
-        list.SetObjects(index, AsObject(FreqOfLine(list, index) + 1));
-    else
-        list.AddObject(word, AsObject(1));
-}
-
 void SortByFrequency(TStringList& list) {
     list.SetSorted(false);
     SetSortDescendingAndSort(true, list, StringListCompare_Freq);
@@ -561,11 +553,20 @@ template <typename Accept>
 TStringListAndInteger WordListOf(std::u16string_view text, Accept accept, bool sort_by_frequency) {
     TStringListAndInteger result;
     result.SLIst = NewWordList();
+    // Each spelling is counted here and goes into the sorted list once: the
+    // list's entries, their spellings (the first used of those the list
+    // takes for one word) and counts are those of adding word by word, for a
+    // fraction of the collated look-ups.
+    std::unordered_map<UnicodeString, int32_t> counts;
+    std::vector<const UnicodeString*> first_used;
     UnicodeString word;
     auto end_word = [&] {
         if (!word.empty() && accept(word)) {
             ++result.n;
-            AddOrIncrement(*result.SLIst, word);
+            const auto [at, added] = counts.try_emplace(word, 0);
+            ++at->second;
+            if (added)
+                first_used.push_back(&at->first);
         }
         word.clear();
     };
@@ -577,6 +578,20 @@ TStringListAndInteger WordListOf(std::u16string_view text, Accept accept, bool s
             end_word();
     }
     end_word();
+    // In the list's order, spellings it takes for one word in the order of
+    // their first use, so that each entry is added at the end.
+    TStringList& list = *result.SLIst;
+    std::stable_sort(
+        first_used.begin(), first_used.end(),
+        [&list](const UnicodeString* a, const UnicodeString* b) { return list.CompareStrings(*a, *b) < 0; });
+    for (const UnicodeString* spelling : first_used) {
+        const int32_t count = counts.find(*spelling)->second;
+        const int last = list.Count() - 1;
+        if (last >= 0 && list.CompareStrings(list[last], *spelling) == 0)
+            list.SetObjects(last, AsObject(FreqOfLine(list, last) + count));
+        else
+            list.AddObject(*spelling, AsObject(count));
+    }
     if (sort_by_frequency)
         SortByFrequency(*result.SLIst);
     return result;
@@ -589,6 +604,19 @@ TStringListAndInteger SimpleDevoDoreOfTxt(std::u16string_view text, int32_t min_
     ++Global_temp_int;
     return WordListOf(
         text, [min_length](const UnicodeString& word) { return Len(word) >= min_length; }, sort_by_frequency);
+}
+
+int32_t TokenCountOfTxt(std::u16string_view text) {
+    int32_t tokens = 0;
+    bool in_word = false;
+    for (char16_t c : text) {
+        MyYieldProcess();
+        const bool letter = IsLetterOrDigit(c);
+        if (in_word && !letter)
+            ++tokens;
+        in_word = letter;
+    }
+    return in_word ? tokens + 1 : tokens;
 }
 
 TStringListAndInteger SimpleDevoDoreOfTxt(std::u16string_view text, TAcceptWordFunct accept,

@@ -146,6 +146,21 @@ TEST(QuickWordLists, WordsAreCountedIgnoringCaseSpeltAsFirstMet) {
     EXPECT_EQ(Entries(*by_freq.SLIst).front(), (std::pair<UnicodeString, int32_t>{u"b", 3}));
 }
 
+TEST(QuickWordLists, SpellingsOfOneWordMergeUnderTheFirstMetWhereverTheyStand) {
+    const TStringListAndInteger words =
+        SimpleDevoDoreOfTxt(u"zeta Alpha ZETA beta alpha Zeta ALPHA zeta", 1, false);
+    EXPECT_EQ(Entries(*words.SLIst), (Freqs{{u"Alpha", 3}, {u"beta", 1}, {u"zeta", 4}}));
+    EXPECT_EQ(words.n, 8);
+}
+
+TEST(QuickWordLists, TheTokenCountIsTheWordListsCount) {
+    for (const char16_t* text : {u"", u"  ", u"a", u"a.", u".a", u"l'\u00E9t\u00E9 12,5 x",
+                                 u"\u65E5\u672C-\u8A9E ok\r\n", u"The cat, the hat."}) {
+        SCOPED_TRACE(Utf16ToUtf8(text));
+        EXPECT_EQ(TokenCountOfTxt(text), SimpleDevoDoreOfTxt(text, 1, false).n);
+    }
+}
+
 TEST(QuickWordLists, AcceptingCallbackChoosesTheWords) {
     auto digits_only = [](const UnicodeString& w) { return w.find_first_not_of(u"0123456789") == w.npos; };
     const TStringListAndInteger words =

@@ -13,7 +13,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <deque>
+#include <map>
 #include <numeric>
+#include <optional>
 #include <sys/stat.h>
 #include <unordered_map>
 
@@ -21,79 +23,149 @@ namespace kn {
 namespace {
 
 constexpr std::int32_t kProbeLength = 100;
-// What the cache of texts and word lists may hold, in characters of text.
+// What the cache of texts may hold, in characters of text.
 constexpr std::size_t kCacheBudget = 8u * 1024u * 1024u;
 
-struct TReadText {
-    UnicodeString text;
-    // Made on first use.
-    TStringListAndInteger words;
-    bool has_words = false;
-};
-
-// The markup-free texts (and word lists) read last, so that a file that is
-// a candidate of several heads is read once while it stays in the cache.
-class TTextCache {
-public:
-    explicit TTextCache(std::int32_t tags_span) : tags_span_(tags_span) {}
-
-    TReadText& Text(const UnicodeString& name, std::int32_t index) {
-        auto found = entries_.find(index);
-        if (found != entries_.end())
-            return found->second;
-        TReadText read;
-        try {
-            read.text = MarkupFreeTextFromAFile(name, tags_span_);
-        } catch (const std::exception&) {
-            // A file that cannot be read has no words to compare.
-        }
-        held_ += read.text.size();
-        order_.push_back(index);
-        TReadText& added = entries_.emplace(index, std::move(read)).first->second;
-        // Never the entry just added: the caller holds it.
-        while (held_ > kCacheBudget && order_.size() > 1) {
-            const std::int32_t oldest = order_.front();
-            order_.pop_front();
-            auto old = entries_.find(oldest);
-            held_ -= old->second.text.size();
-            entries_.erase(old);
-        }
-        return added;
+// The bytes of a file; false when it cannot be read.
+bool ReadBytes(const UnicodeString& name, TMemoryStream& bytes) {
+    try {
+        bytes.LoadFromFile(name);
+        return true;
+    } catch (const std::exception&) {
+        return false;
     }
+}
 
-    const TStringListAndInteger& Words(TReadText& read) {
-        if (!read.has_words) {
-            read.words = SimpleDevoDoreOfTxt(read.text, 1, false);
-            read.has_words = true;
-        }
-        return read.words;
-    }
+// The markup-free text of a file's bytes as the reader gives it: decoded,
+// its line breaks made CR LF.
+UnicodeString MarkupFreeText(TMemoryStream& bytes, std::int32_t tags_span) {
+    bytes.SetPosition(0);
+    TStringList lines;
+    lines.LoadFromStream(bytes);
+    return WithoutMarkup(lines.Text(), tags_span);
+}
 
-private:
-    std::int32_t tags_span_;
-    std::unordered_map<std::int32_t, TReadText> entries_;
-    std::deque<std::int32_t> order_;
-    std::size_t held_ = 0;
-};
+// The markup-free text of a file; empty when it cannot be read (it has no
+// words to compare).
+UnicodeString MarkupFreeTextOfFile(const UnicodeString& name, std::int32_t tags_span) {
+    TMemoryStream bytes;
+    return ReadBytes(name, bytes) ? MarkupFreeText(bytes, tags_span) : UnicodeString();
+}
 
 // The three pieces of the head's text looked for in a candidate's, from
 // (1-based) positions length div 2, div 3 and div 4.
-std::vector<std::u16string_view> ProbesOf(const UnicodeString& text) {
-    std::vector<std::u16string_view> probes;
+std::vector<UnicodeString> ProbesOf(const UnicodeString& text) {
+    std::vector<UnicodeString> probes;
     const std::size_t length = text.size();
     for (const std::size_t divisor : {2u, 3u, 4u}) {
         const std::size_t start = std::max<std::size_t>(length / divisor, 1) - 1;
         if (start < length)
-            probes.push_back(std::u16string_view(text).substr(start, kProbeLength));
+            probes.push_back(text.substr(start, kProbeLength));
     }
     return probes;
 }
 
-bool ContainsAProbe(const UnicodeString& text, const std::vector<std::u16string_view>& probes) {
-    return std::any_of(probes.begin(), probes.end(), [&](std::u16string_view probe) {
-        return !probe.empty() && text.find(probe) != UnicodeString::npos;
-    });
-}
+// The files of one content: every member has the same bytes, so one text,
+// one set of probes and one comparison stand for all of them.
+struct TContent {
+    // Indices in the searched list, ascending.
+    std::vector<std::int32_t> members;
+    std::vector<UnicodeString> probes;
+    // The contents whose texts hold one of this content's probes.
+    std::vector<std::int32_t> probed_in;
+};
+
+// The markup-free texts read last, by content, so that a text wanted again
+// soon is read once.
+class TTextCache {
+public:
+    explicit TTextCache(std::int32_t tags_span) : tags_span_(tags_span) {}
+
+    std::int32_t TagsSpan() const { return tags_span_; }
+
+    void Keep(std::int32_t content, UnicodeString text) {
+        held_ += text.size();
+        order_.push_back(content);
+        entries_.insert_or_assign(content, std::move(text));
+        while (held_ > kCacheBudget && order_.size() > 1) {
+            auto old = entries_.find(order_.front());
+            order_.pop_front();
+            if (old == entries_.end())
+                continue;
+            held_ -= old->second.size();
+            entries_.erase(old);
+        }
+    }
+
+    // A copy: later reads may push the entry out.
+    UnicodeString Text(std::int32_t content, const UnicodeString& name) {
+        auto found = entries_.find(content);
+        if (found != entries_.end())
+            return found->second;
+        UnicodeString text = MarkupFreeTextOfFile(name, tags_span_);
+        Keep(content, text);
+        return text;
+    }
+
+private:
+    std::int32_t tags_span_;
+    std::unordered_map<std::int32_t, UnicodeString> entries_;
+    std::deque<std::int32_t> order_;
+    std::size_t held_ = 0;
+};
+
+// Finds, for every content, the contents whose texts hold one of its
+// probes: one pass over each text with a rolling hash per probe length, in
+// place of a substring search per pair of files.
+class TProbeIndex {
+public:
+    void Add(std::int32_t content, const std::vector<UnicodeString>& probes) {
+        for (const UnicodeString& probe : probes)
+            if (!probe.empty())
+                by_length_[probe.size()][HashOf(probe)].push_back({content, &probe});
+    }
+
+    // Calls found(head content) once for each content whose probe `text`
+    // holds.
+    template <typename Found> void Scan(std::u16string_view text, Found&& found) const {
+        std::vector<std::int32_t> seen;
+        for (const auto& [length, table] : by_length_) {
+            if (text.size() < length)
+                continue;
+            std::uint64_t power = 1;
+            for (std::size_t k = 1; k < length; ++k)
+                power *= kBase;
+            std::uint64_t hash = HashOf(text.substr(0, length));
+            for (std::size_t at = 0;; ++at) {
+                const auto hit = table.find(hash);
+                if (hit != table.end())
+                    for (const TNeedle& needle : hit->second)
+                        if (text.substr(at, length) == std::u16string_view(*needle.probe) &&
+                            std::find(seen.begin(), seen.end(), needle.content) == seen.end()) {
+                            seen.push_back(needle.content);
+                            found(needle.content);
+                        }
+                if (at + length >= text.size())
+                    break;
+                hash = (hash - power * text[at]) * kBase + text[at + length];
+            }
+        }
+    }
+
+private:
+    static constexpr std::uint64_t kBase = 0x100000001B3ull;
+    static std::uint64_t HashOf(std::u16string_view piece) {
+        std::uint64_t hash = 0;
+        for (const char16_t c : piece)
+            hash = hash * kBase + c;
+        return hash;
+    }
+    struct TNeedle {
+        std::int32_t content;
+        const UnicodeString* probe;
+    };
+    std::map<std::size_t, std::unordered_map<std::uint64_t, std::vector<TNeedle>>> by_length_;
+};
 
 // The size of a file and what makes it one file (device and inode); a
 // file that cannot be looked at has size 0 and an identity of its own.
@@ -112,6 +184,119 @@ TFileFacts FactsOf(const UnicodeString& name) {
     if (stat(Utf16ToUtf8(name).c_str(), &st) != 0)
         return {};
     return {st.st_size, st.st_dev, st.st_ino, true};
+}
+
+// Sorts the files into contents: a file whose size no other file has is a
+// content of its own; files of one size are told apart by their bytes,
+// those of each content kept while its size is gone through. Each
+// content's text is read once here for its probes. False when the search
+// was stopped.
+bool SortIntoContents(const TFolderEfficientFileStringlist& files, const std::vector<TFileFacts>& facts,
+                      TTextCache& cache, std::vector<std::int32_t>& content_of,
+                      std::vector<TContent>& contents) {
+    const std::int32_t count = files.Count();
+    std::map<std::int64_t, std::vector<std::int32_t>> files_of_size;
+    for (std::int32_t i = 0; i < count; ++i)
+        files_of_size[facts[static_cast<std::size_t>(i)].size].push_back(i);
+    content_of.assign(static_cast<std::size_t>(count), -1);
+    auto add_content = [&](std::int32_t i, UnicodeString text) {
+        const auto content = static_cast<std::int32_t>(contents.size());
+        content_of[static_cast<std::size_t>(i)] = content;
+        contents.push_back(TContent{{i}, ProbesOf(text), {}});
+        cache.Keep(content, std::move(text));
+        return content;
+    };
+    for (const auto& [size, same_size] : files_of_size) {
+        // The bytes of each content of this size, by their hash.
+        std::unordered_multimap<std::size_t, std::pair<std::int32_t, std::string>> bytes_of;
+        for (const std::int32_t i : same_size) {
+            MyYieldProcess();
+            if (global_panic_state != panic_no_panic)
+                return false;
+            TMemoryStream read;
+            // An empty file and one that cannot be read are contents of their
+            // own, without text.
+            if (size <= 0 || !ReadBytes(files.GetFullFilename(i), read)) {
+                add_content(i, {});
+                continue;
+            }
+            const std::string_view bytes(static_cast<const char*>(read.Memory()),
+                                         static_cast<std::size_t>(read.Size()));
+            if (same_size.size() == 1) {
+                add_content(i, MarkupFreeText(read, cache.TagsSpan()));
+                continue;
+            }
+            const std::size_t hash = std::hash<std::string_view>{}(bytes);
+            const auto [first, last] = bytes_of.equal_range(hash);
+            const auto same =
+                std::find_if(first, last, [&](const auto& known) { return known.second.second == bytes; });
+            if (same != last) {
+                content_of[static_cast<std::size_t>(i)] = same->second.first;
+                contents[static_cast<std::size_t>(same->second.first)].members.push_back(i);
+                continue;
+            }
+            std::string kept(bytes);
+            bytes_of.emplace(hash, std::make_pair(add_content(i, MarkupFreeText(read, cache.TagsSpan())),
+                                                  std::move(kept)));
+        }
+    }
+    return true;
+}
+
+// Fills each content's `probed_in`. The texts are gone through last first,
+// so that those the cache still holds are met before it drops them. False
+// when the search was stopped.
+bool FindProbedIn(const TFolderEfficientFileStringlist& files, TTextCache& cache,
+                  std::vector<TContent>& contents) {
+    TProbeIndex index;
+    for (std::size_t c = 0; c < contents.size(); ++c)
+        index.Add(static_cast<std::int32_t>(c), contents[c].probes);
+    for (auto c = static_cast<std::int32_t>(contents.size()) - 1; c >= 0; --c) {
+        MyYieldProcess();
+        if (global_panic_state != panic_no_panic)
+            return false;
+        const UnicodeString text =
+            cache.Text(c, files.GetFullFilename(contents[static_cast<std::size_t>(c)].members.front()));
+        index.Scan(text, [&](std::int32_t head) {
+            contents[static_cast<std::size_t>(head)].probed_in.push_back(c);
+        });
+    }
+    return true;
+}
+
+// Of a sorted list, largest first: the first file after `head` whose size is
+// too far from the head's; every later one is as well.
+template <typename TooFar> std::int32_t FirstTooFar(std::int32_t head, std::int32_t count, TooFar too_far) {
+    std::int32_t low = head + 1, high = count;
+    while (low < high) {
+        const std::int32_t middle = low + (high - low) / 2;
+        if (too_far(head, middle))
+            high = middle;
+        else
+            low = middle + 1;
+    }
+    return low;
+}
+
+// A head's content against a candidate's.
+struct TContentComparison {
+    bool near = false;
+    std::int32_t head_tokens = 0, tokens = 0, token_diffs = 0, type_diffs = 0;
+};
+
+TContentComparison Compare(const TStringListAndInteger& head_words, const TStringListAndInteger& words,
+                           float words_diff_percent) {
+    UnicodeString last_unmatched;
+    const TTypeAndTokenAndSinglesDifferences diffs = TypeAndTokenDifferences2SimpleDevoDores(
+        *head_words.SLIst, *words.SLIst, words_diff_percent, words_diff_percent, last_unmatched);
+    return {diffs.show_it != 0, head_words.n, words.n, static_cast<std::int32_t>(diffs.token_diffs),
+            static_cast<std::int32_t>(diffs.type_diffs)};
+}
+
+// A head against a copy of its own bytes: the same words, 0 % of them
+// differing, without making the word list.
+TContentComparison SameWords(std::int32_t tokens, float words_diff_percent) {
+    return {words_diff_percent >= 0, tokens, tokens, 0, 0};
 }
 
 UnicodeString Counted(double n) {
@@ -233,21 +418,41 @@ std::int32_t TFileDuplicateContentsSeeker::SeekDuplicateContents(
     TProgressChangedFunct OnMainProgress, TProgressChangedFunct OnItemProgress, bool use_dates,
     bool same_folder, float length_diff_percent, float words_diff_percent) {
     const std::int32_t count = files.Count();
-    std::vector<bool> done(static_cast<std::size_t>(count), false);
-    std::vector<bool> listed(static_cast<std::size_t>(count), false);
+    const auto at = [](std::int32_t i) { return static_cast<std::size_t>(i); };
+    std::vector<bool> done(at(count), false);
+    std::vector<bool> listed(at(count), false);
     TDupContentsFilesList pairs;
     // Sizes as the file system gives them: the search record's 32-bit size
     // turns negative from 2 GiB on.
-    std::vector<TFileFacts> facts(static_cast<std::size_t>(count));
-    std::vector<TMySimpleSearchRec> records(static_cast<std::size_t>(count));
+    std::vector<TFileFacts> facts(at(count));
+    std::vector<TMySimpleSearchRec> records(at(count));
     for (std::int32_t i = 0; i < count; ++i) {
-        records[static_cast<std::size_t>(i)] = files.GetASimpleSearchRec(i);
-        facts[static_cast<std::size_t>(i)] = FactsOf(files.GetFullFilename(i));
+        records[at(i)] = files.GetASimpleSearchRec(i);
+        facts[at(i)] = FactsOf(files.GetFullFilename(i));
     }
-    auto size_of = [&facts](std::int32_t i) { return facts[static_cast<std::size_t>(i)].size; };
+    auto size_of = [&facts, &at](std::int32_t i) { return facts[at(i)].size; };
     if (OnMessage)
         OnMessage(Format(GeneralRuntime2Const::KNNmanyTexts(), {static_cast<double>(count)}));
     TTextCache cache(tags_span);
+    std::vector<std::int32_t> content_of;
+    std::vector<TContent> contents;
+    if (!SortIntoContents(files, facts, cache, content_of, contents) || !FindProbedIn(files, cache, contents))
+        return 0;
+    const auto too_far = [&](std::int32_t i, std::int32_t j) {
+        const double a = static_cast<double>(size_of(i));
+        const double b = static_cast<double>(size_of(j));
+        return std::fabs(a - b) / ((a + b) / 2) * 100 > length_diff_percent;
+    };
+    const auto other_folder = [&](std::int32_t i, std::int32_t j) {
+        return same_folder && records[at(j)].folder_number != records[at(i)].folder_number;
+    };
+    // Largest first, as the page sorts them: then every file after the
+    // first too far from a head in size is too far as well.
+    bool by_size = true;
+    for (std::int32_t i = 1; i < count && by_size; ++i)
+        by_size = size_of(i) <= size_of(i - 1);
+    // The pairs of contents compared already, by head and candidate.
+    std::map<std::pair<std::int32_t, std::int32_t>, TContentComparison> compared;
     std::int32_t processed = 0, skipped = 0;
     const UnicodeString found_word = GeneralRuntime2Const::KNNearDuplicates();
     for (std::int32_t i = 0; i < count; ++i) {
@@ -261,7 +466,7 @@ std::int32_t TFileDuplicateContentsSeeker::SeekDuplicateContents(
             ++skipped;
             continue;
         }
-        if (done[static_cast<std::size_t>(i)])
+        if (done[at(i)])
             continue;
         const UnicodeString head_name = files.GetFullFilename(i);
         if (size_of(i) == 0) {
@@ -269,70 +474,81 @@ std::int32_t TFileDuplicateContentsSeeker::SeekDuplicateContents(
             continue;
         }
         ++processed;
-        // A copy: the cache may let the head's entry go while candidates are
-        // read.
-        const UnicodeString head_text = cache.Text(head_name, i).text;
-        const std::vector<std::u16string_view> probes = ProbesOf(head_text);
+        // The candidate search ends at the first file not passed over whose
+        // size is too far from the head's.
+        std::int32_t end = by_size ? FirstTooFar(i, count, too_far) : i + 1;
+        while (end < count && (done[at(end)] || other_folder(i, end) || !too_far(i, end)))
+            ++end;
+        const TContent& head = contents[at(content_of[at(i)])];
         std::vector<std::int32_t> candidates;
-        for (std::int32_t j = i + 1; j < count; ++j) {
-            MyYieldProcess();
-            if (done[static_cast<std::size_t>(j)])
-                continue;
-            if (same_folder && records[static_cast<std::size_t>(j)].folder_number !=
-                                   records[static_cast<std::size_t>(i)].folder_number)
-                continue;
-            // Another name of the head's own file (a symbolic link, a folder
-            // reached twice) is that file, not a duplicate of it.
-            if (facts[static_cast<std::size_t>(j)].SameFileAs(facts[static_cast<std::size_t>(i)])) {
-                done[static_cast<std::size_t>(j)] = true;
-                continue;
+        auto consider = [&](const TContent& content, bool probed) {
+            const auto first = std::upper_bound(content.members.begin(), content.members.end(), i);
+            for (auto j = first; j != content.members.end() && *j < end; ++j) {
+                if (done[at(*j)] || other_folder(i, *j))
+                    continue;
+                // Another name of the head's own file (a symbolic link, a
+                // folder reached twice) is that file, not a duplicate of it.
+                if (facts[at(*j)].SameFileAs(facts[at(i)])) {
+                    done[at(*j)] = true;
+                    continue;
+                }
+                if (use_dates &&
+                    std::fabs(records[at(i)].DateTime - records[at(*j)].DateTime) >= date_diff + 1)
+                    continue;
+                if (probed)
+                    candidates.push_back(*j);
             }
-            const double a = static_cast<double>(size_of(i));
-            const double b = static_cast<double>(size_of(j));
-            if (std::fabs(a - b) / ((a + b) / 2) * 100 > length_diff_percent)
-                break;
-            if (use_dates && std::fabs(records[static_cast<std::size_t>(i)].DateTime -
-                                       records[static_cast<std::size_t>(j)].DateTime) >= date_diff + 1)
-                continue;
-            if (ContainsAProbe(cache.Text(files.GetFullFilename(j), j).text, probes))
-                candidates.push_back(j);
-        }
+        };
+        const std::int32_t head_content = content_of[at(i)];
+        if (std::find(head.probed_in.begin(), head.probed_in.end(), head_content) == head.probed_in.end())
+            consider(head, false);
+        for (const std::int32_t c : head.probed_in)
+            consider(contents[at(c)], true);
         if (candidates.empty())
             continue;
-        TReadText& head_again = cache.Text(head_name, i);
-        const TStringListAndInteger& head_words = cache.Words(head_again);
-        const std::int32_t head_tokens = head_words.n;
-        // The head's word list is kept here, whatever the cache drops.
-        std::unique_ptr<TStringList> head_list = std::make_unique<TStringList>();
-        head_list->Assign(*head_words.SLIst);
+        std::sort(candidates.begin(), candidates.end());
         if (OnMessage)
             OnMessage(Format(GeneralRuntime2Const::KNNManyOutOfN(),
                              {static_cast<double>(i + 1), static_cast<double>(count)}) +
                       u" " +
                       head_name.substr(
                           std::min(head_name.size(), std::max<std::size_t>(head_folder.size(), 1) - 1)));
+        // Made when a pair is first compared.
+        std::optional<TStringListAndInteger> head_words;
         const auto total = static_cast<std::int32_t>(candidates.size());
         for (std::int32_t c = 0; c < total; ++c) {
-            const std::int32_t j = candidates[static_cast<std::size_t>(c)];
+            const std::int32_t j = candidates[at(c)];
             if (OnItemProgress)
                 OnItemProgress(c * 100 / total);
             MyYieldProcess();
-            TReadText& candidate = cache.Text(files.GetFullFilename(j), j);
-            const TStringListAndInteger& words = cache.Words(candidate);
-            UnicodeString last_unmatched;
-            const TTypeAndTokenAndSinglesDifferences diffs = TypeAndTokenDifferences2SimpleDevoDores(
-                *head_list, *words.SLIst, words_diff_percent, words_diff_percent, last_unmatched);
-            if (!diffs.show_it)
+            const std::pair<std::int32_t, std::int32_t> key{head_content, content_of[at(j)]};
+            auto comparison = compared.find(key);
+            if (comparison == compared.end()) {
+                TContentComparison diffs;
+                if (key.second == head_content) {
+                    diffs =
+                        SameWords(TokenCountOfTxt(cache.Text(head_content, head_name)), words_diff_percent);
+                } else {
+                    if (!head_words)
+                        head_words = SimpleDevoDoreOfTxt(cache.Text(head_content, head_name), 1, false);
+                    diffs = Compare(
+                        *head_words,
+                        SimpleDevoDoreOfTxt(cache.Text(key.second, files.GetFullFilename(j)), 1, false),
+                        words_diff_percent);
+                }
+                comparison = compared.emplace(key, diffs).first;
+            }
+            const TContentComparison& diffs = comparison->second;
+            if (!diffs.near)
                 continue;
-            done[static_cast<std::size_t>(j)] = true;
+            done[at(j)] = true;
             TryToDoElapsedTime(time_edit, processed, count, skipped);
-            listed[static_cast<std::size_t>(i)] = true;
-            if (listed[static_cast<std::size_t>(j)])
+            listed[at(i)] = true;
+            if (listed[at(j)])
                 continue;
-            listed[static_cast<std::size_t>(j)] = true;
-            pairs.AddOne(T6_longint_rec{i, j, head_tokens, words.n,
-                                        static_cast<std::int32_t>(diffs.token_diffs),
-                                        static_cast<std::int32_t>(diffs.type_diffs)});
+            listed[at(j)] = true;
+            pairs.AddOne(
+                T6_longint_rec{i, j, diffs.head_tokens, diffs.tokens, diffs.token_diffs, diffs.type_diffs});
             if (found_label)
                 found_label(Format(GeneralRuntime2Const::KNFunctionNFound(),
                                    {found_word, static_cast<double>(pairs.Count())}));

@@ -421,5 +421,73 @@ TEST_F(DuplicatePages, ExpandOpensEveryNodeAndCollapseClosesThem) {
         EXPECT_FALSE(form_->DupNamesTree->NodeExpanded(node));
 }
 
+// Numbered words ("x0 x1 ..."), first to last - 1, each followed by a blank.
+std::string Words(const char* stem, int first, int last) {
+    std::string text;
+    for (int k = first; k < last; ++k)
+        text += stem + std::to_string(k) + " ";
+    return text;
+}
+
+TEST_F(DuplicatePages, ExactAndNearDuplicatesAreGroupedAndLookAlikesAreNot) {
+    const std::string x = Words("x", 0, 300);
+    const std::string y = Words("y", 0, 200);
+    auto write_dated = [&](const std::string& name, const std::string& text, int hours_ago) {
+        const fs::path path = Write(name, text);
+        fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::hours(hours_ago));
+    };
+    // Three copies of one text, the oldest first in their size.
+    write_dated("T/a/x1.txt", x, 30);
+    write_dated("T/b/x2.txt", x, 20);
+    write_dated("T/c/x3.txt", x, 10);
+    // Near: five words shorter (1.7 % of its types differ).
+    write_dated("T/a/x-short.txt", Words("x", 0, 295), 10);
+    // Near though 6 % larger: the larger heads the group.
+    write_dated("T/d/y.txt", y, 10);
+    write_dated("T/d/y-longer.txt", y + Words("v", 0, 12), 10);
+    // Look-alikes: the middle of x amid other words (the probe finds it, the
+    // word lists differ too much); y's words backwards (the same word list,
+    // no piece of y's text); x's size with other words.
+    write_dated("T/e/x-middle.txt", Words("z", 0, 100) + Words("x", 80, 200) + Words("z", 100, 190), 10);
+    std::string backwards;
+    for (int k = 199; k >= 0; --k)
+        backwards += "y" + std::to_string(k) + " ";
+    write_dated("T/e/y-backwards.txt", backwards, 10);
+    std::string same_size = Words("w", 0, 300);
+    same_size.resize(x.size(), ' ');
+    write_dated("T/e/w.txt", same_size, 10);
+    ASSERT_EQ(fs::file_size(root_ / "T/e/w.txt"), fs::file_size(root_ / "T/a/x1.txt"));
+
+    const UnicodeString dots = u"\u00B7\u00B7\u00B7\u00B7 ";
+    using Rows_t = std::vector<std::vector<UnicodeString>>;
+    struct Case {
+        bool same_folder;
+        Rows_t rows;
+    };
+    const Case cases[] = {
+        {false,
+         {{Path("T/d/y-longer.txt"), u"212", u"12", u"12", u"OK"},
+          {dots + Path("T/d/y.txt"), u"200", u"12", u"12", u"Delete"},
+          {Path("T/a/x1.txt"), u"300", u"0", u"0", u"OK"},
+          {dots + Path("T/b/x2.txt"), u"300", u"0", u"0", u"Delete"},
+          {dots + Path("T/c/x3.txt"), u"300", u"0", u"0", u"Delete"},
+          {dots + Path("T/a/x-short.txt"), u"295", u"5", u"5", u"Delete"}}},
+        {true,
+         {{Path("T/d/y-longer.txt"), u"212", u"12", u"12", u"OK"},
+          {dots + Path("T/d/y.txt"), u"200", u"12", u"12", u"Delete"},
+          {Path("T/a/x1.txt"), u"300", u"5", u"5", u"OK"},
+          {dots + Path("T/a/x-short.txt"), u"295", u"5", u"5", u"Delete"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.same_folder ? "same folder" : "any folder");
+        form_->DupContentsSameFolderCheck->SetChecked(c.same_folder);
+        SearchContents("T");
+        EXPECT_EQ(Rows(), c.rows);
+        const std::size_t pairs = c.rows.size() - 2;
+        EXPECT_EQ(form_->DupContentsFoundLabel->Caption(),
+                  u"near duplicates: " + IntToStr(static_cast<std::int32_t>(pairs)) + u" found");
+    }
+}
+
 } // namespace
 } // namespace kn
