@@ -27,7 +27,7 @@ function(kn_add_suite_target)
               -P ${CMAKE_SOURCE_DIR}/cmake/KnSuiteTargetCheck.cmake)
     # How ./run.sh builds, and the README's figure for its first build.
     add_test(NAME run_sh_build_plan
-      COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/build_plan_test.sh ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}
+      COMMAND ${KN_TEST_LAUNCHER} bash ${CMAKE_SOURCE_DIR}/scripts/build_plan_test.sh ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}
               ${CMAKE_MAKE_PROGRAM})
   endif()
 endfunction()

@@ -130,9 +130,11 @@ TEST_F(StatusIdleTest, TheStatusBarNamesTheLanguageAndItsHelpPanelOpensTheActive
     ASSERT_NE(form.StatusBar, nullptr);
     ASSERT_EQ(static_cast<int>(form.StatusBar->Panels().size()), kStatusBarPanelCount);
     EXPECT_EQ(form.StatusBar->Panels()[tusp_entries].Text, u"Portuguese");
-    // Along the bottom, below the pages, whatever the window's size.
+    // Along the bottom, below the pages, whatever the window's size: at
+    // the narrowest the named utility buttons allow, and wider.
     form.show();
-    for (const auto& [w, h] : {std::pair{900, 500}, std::pair{1100, 720}}) {
+    const int narrowest = form.minimumWidth();
+    for (const auto& [w, h] : {std::pair{narrowest, 500}, std::pair{narrowest + 200, 720}}) {
         form.resize(w, h);
         QCoreApplication::processEvents();
         EXPECT_EQ(form.StatusBar->Top() + form.StatusBar->Height(), h) << w;

@@ -101,9 +101,9 @@ void TUtilitiesBaseRepositoryForm::DoCreateStuff(TObject* Sender) {
     // Every long loop of the program keeps the windows alive.
     Global_YieldProcessProc = TYieldProcessProc::Function<&WindowsYieldProcess>();
     global_own_HWnd = Handle();
-    // A controller that cannot be started is reported by the start itself;
-    // the window is made all the same.
-    StartToolProgram(tt_shell, {}, false, false);
+    // A controller that is missing or cannot be started is reported by the
+    // start itself; the window is made all the same.
+    StartToolProgramOrSay(tt_shell, {});
     PostControllerCommand(kWindowHasData);
     Global_HelpProc = [](std::int32_t context) {
         if (TDataModuleKorvane* dm = ToolDataModule())

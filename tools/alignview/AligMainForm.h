@@ -108,6 +108,10 @@ public:
     TKorvaneholder* CreateDataHolder(TKorvaneList ListType) override;
     void CloseData() override;
     bool StartOpeningFile(TForm* Form) override;
+    // Saving, from the Save command or the question when data closes: under
+    // the document's name, else under one the user chooses, an aligned file
+    // (".ali") unless an old viewer file is named.
+    void SaveData(TObject* Grid, bool& Saved) override;
     bool SaveDataToFile(TObject* Grid, const UnicodeString& FileName) override;
     void StartFromParameters() override;
     TMemo* NotesMemo() override { return NotesEditorMemo; }
@@ -130,6 +134,9 @@ public:
     void SkipUnusualLine();
     void StopUnusualLineSearch();
     void ChangeLanguageOfCurrentRow();
+    // The same, the dialog offering the language named (the row's own when
+    // none is named).
+    void ChangeLanguageOfCurrentRowTo(const UnicodeString& offered);
     void MergeWithFile();
     void SaveCommand(bool plain, std::int32_t tag);
     void CopySelectedRows();
@@ -205,9 +212,6 @@ protected:
 private:
     void MakePages();
     void MakeRibbon();
-    // Save: under the document's name, else under one the user chooses,
-    // an aligned file (".ali") unless an old viewer file is named.
-    void SaveAligned();
     bool ChooseAlignedFileName();
     // The ribbon with a document, none without.
     void ShowRibbonWithData();

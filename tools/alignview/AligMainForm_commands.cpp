@@ -74,14 +74,18 @@ void TFormAligMainForm::HandleCommandTag(TObject* Sender) {
         return;
     }
     if (tag != kOpenCommand && SaveAsFormatOfTag(tag) == std::nullopt &&
-        HandleSharedCommand(tag, PageControl, fData.get(), AdvOfficeStatusBar1, Toolbar,
+        // The ribbon is no toolbar the tools' option hides: it shows with a
+        // document.
+        HandleSharedCommand(tag, PageControl, fData.get(), AdvOfficeStatusBar1, nullptr,
                             TNotifyEvent(this, &TFormAligMainForm::OpenClicked),
                             TNotifyEvent(this, &TFormAligMainForm::CloseClicked)))
         return;
     switch (tag) {
-    case kSaveCommand:
-        SaveAligned();
+    case kSaveCommand: {
+        bool saved = false;
+        SaveData(nullptr, saved);
         break;
+    }
     case kSaveSameTypeCommand:
         if (HasData()) {
             fData->SuggestedFilename = fData->MainFile.filename;
@@ -154,13 +158,13 @@ void TFormAligMainForm::OpenCommand() {
     }
 }
 
-void TFormAligMainForm::SaveAligned() {
+void TFormAligMainForm::SaveData(TObject* Grid, bool& Saved) {
+    Saved = false;
     if (!HasData())
         return;
     if (fData->MainFile.filename.empty() && !ChooseAlignedFileName())
         return;
-    bool saved = false;
-    SaveData(nullptr, saved);
+    TMainToolsForm::SaveData(Grid, Saved);
 }
 
 bool TFormAligMainForm::ChooseAlignedFileName() {
@@ -169,7 +173,8 @@ bool TFormAligMainForm::ChooseAlignedFileName() {
     const UnicodeString proposed = fData->SuggestedFilename;
     TForceViewSaveFileDialog dialog;
     dialog.Filter = kSaveFilter;
-    dialog.FilterIndex = 1;
+    // An old viewer file saved as the same type stays one.
+    dialog.FilterIndex = SameText(ExtractFileExt(proposed), u".vwr") ? 2 : 1;
     dialog.DefaultExt = u"ali";
     dialog.InitialDir = proposed.empty() ? UnicodeString() : ExtractFileDir(proposed);
     dialog.FileName = proposed;
@@ -491,17 +496,24 @@ void TFormAligMainForm::ShowFirstLanguageInCombo() {
 }
 
 void TFormAligMainForm::LanguageComboChange(TObject*) {
-    ChangeLanguageOfCurrentRow();
+    // The language chosen in the box is the one the dialog offers for the
+    // current row's language.
+    if (LanguageCombo->ItemIndex() >= 0)
+        ChangeLanguageOfCurrentRowTo(LanguageCombo->Text());
 }
 
 void TFormAligMainForm::ChangeLanguageOfCurrentRow() {
+    ChangeLanguageOfCurrentRowTo({});
+}
+
+void TFormAligMainForm::ChangeLanguageOfCurrentRowTo(const UnicodeString& offered) {
     if (!HasData() || !HasActiveGrid())
         return;
     TTextStringGridVirtual* grid = ActiveGrid.current_grid;
     current_language = grid->ArrayDetailsFromRow().arraynum;
     const Tfixed_lang_details32 language =
         grid->StringArray[static_cast<std::size_t>(current_language)].lang_and_fname_RTL.language;
-    if (AskToChangeLanguage(FixedWideText(language.nome)))
+    if (AskToChangeLanguage(offered.empty() ? FixedWideText(language.nome) : offered))
         ApplyLanguageChange(current_language);
 }
 

@@ -9,6 +9,7 @@
 #include "genpack1/Kdef_timing.h"
 #include "genpack1/Useful_classes_base.h"
 #include "genpack1/file_utils_folders.h"
+#include "genpack1/julian_date_and_time.h"
 #include "genpack1/my_types_mini.h"
 #include "genpack3/headingsU.h"
 #include "platform/rtl/classes.h"
@@ -622,8 +623,10 @@ TEST_F(StatsFiles, DatesComeFromTheFilesAndMarkTheListEdited) {
     list->Entry(0)->SetTextualDate(1.0);
     list->Entry(1)->SetTextualDate(2.0);
     list->ReReadFileDates(nullptr);
+    // The file's date and its time of day, as a text's date is taken when
+    // it is chosen.
     EXPECT_DOUBLE_EQ(list->Entry(0)->TextualDate(),
-                     JulianDateRoutines::DateTimeToJulianAddingConst(GetFileAge(Path(u"a.txt"))));
+                     JulianDateRoutines::DateAndTimeToJulianAddingConst(GetFileAge(Path(u"a.txt"))));
     EXPECT_DOUBLE_EQ(list->Entry(1)->TextualDate(), 2.0);
     EXPECT_TRUE(list->ListModified.Contains(mod_edited));
 }

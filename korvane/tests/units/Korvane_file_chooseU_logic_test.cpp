@@ -3,6 +3,7 @@
 #include "genpack1/JulianDateRoutines.h"
 #include "genpack1/Kdef.h"
 #include "genpack1/file_utils_folders.h"
+#include "genpack1/julian_date_and_time.h"
 #include "genpack1/kdef_mini.h"
 #include "genpack1/my_types.h"
 #include "genpack1/my_types_mini.h"
@@ -808,9 +809,10 @@ TEST_F(ChooserCommandTest, DatesComeFromTheDiskTheDialogOrAList) {
     for (std::int32_t i = 0; i < 3; ++i)
         list.SetFileDate(i, 1.0);
     Logic().RereadChosenDates();
+    // Each file's date and time of day, as when the text was chosen.
     for (std::int32_t i = 0; i < 3; ++i)
         EXPECT_EQ(list.TextualDateAndTime(i),
-                  JulianDateRoutines::DateTimeToJulianAddingConst(GetFileAge(list.FullFilename(i))));
+                  JulianDateRoutines::DateAndTimeToJulianAddingConst(GetFileAge(list.FullFilename(i))));
 
     const double before = list.TextualDateAndTime(1);
     view_.chosen_selected = {0, 2};

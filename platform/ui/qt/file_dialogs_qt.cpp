@@ -76,6 +76,10 @@ public:
     const QString& WholeName() const { return whole_name_; }
 
 protected:
+    void showEvent(QShowEvent* event) override {
+        FollowTypedName();
+        QFileDialog::showEvent(event);
+    }
     void accept() override {
         whole_name_ = TypedExistingFile();
         if (!whole_name_.isEmpty()) {
@@ -86,16 +90,38 @@ protected:
     }
 
 private:
+    // Qt's own handler of the name box hears each change first: it selects
+    // the files it reads between the quotes ("run"), and while the box has
+    // no keyboard focus that selection writes their names into the box. The
+    // name given last is the one this handler hears last, after those.
+    void FollowTypedName() {
+        if (following_)
+            return;
+        auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (edit == nullptr)
+            return;
+        following_ = true;
+        typed_ = edit->text();
+        connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) { typed_ = text; });
+    }
+    QString TypedName() const {
+        if (following_)
+            return typed_;
+        const auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        return edit != nullptr ? edit->text() : QString();
+    }
     QString TypedExistingFile() const {
         if (acceptMode() != QFileDialog::AcceptOpen || fileMode() == QFileDialog::Directory)
             return {};
-        const auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        if (edit == nullptr || !edit->text().contains(u'"'))
+        const QString typed = TypedName();
+        if (!typed.contains(u'"'))
             return {};
-        const QString path = directory().absoluteFilePath(edit->text());
+        const QString path = directory().absoluteFilePath(typed);
         return QFileInfo(path).isFile() ? path : QString();
     }
 
+    bool following_ = false;
+    QString typed_;
     QString whole_name_;
 };
 

@@ -7,8 +7,10 @@
 #include "platform/ui/clipboard.h"
 #include "platform/ui/qt/control_drag.h"
 #include "tindral/frame/SaveAsDlgFeb2012.h"
+#include "tools/alignview/AligMainForm_logic.h"
 #include "tools/alignview/tests/aligner_window_fixture.h"
 
+#include <QComboBox>
 #include <QMouseEvent>
 
 namespace kn {
@@ -234,6 +236,24 @@ TEST_F(AlignerWindow, MergingAddsTheOtherFilesLanguagesUnderANewName) {
         named = named || box.Text.find(u"w.lst") != UnicodeString::npos;
     EXPECT_TRUE(named);
     EXPECT_EQ(form_->ParaGrid->number_of_languages_in_use, 2);
+}
+
+TEST_F(AlignerWindow, EditDataAndUndoOnAMergedDocumentKeepEveryLine) {
+    WriteAligned("a.ali", {u"one", u"two"}, {});
+    WriteAligned("b.ali", {u"un", u"deux"}, {});
+    ASSERT_TRUE(Open("a.ali"));
+    files_->QueueAnswer(Utf8ToUtf16(Path("b.ali")));
+    ClickMenu(78);
+    Pump();
+    ASSERT_EQ(form_->ParaGrid->number_of_languages_in_use, 2);
+    SelectParagraph(1, 0);
+    for (const std::int32_t tag : {23, 82}) {
+        ClickMenu(tag);
+        Pump();
+        EXPECT_EQ(English(), (L{u"one", u"two"})) << tag;
+        EXPECT_EQ(French(), (L{u"un", u"deux"})) << tag;
+        EXPECT_EQ(Lines(form_->SentGrid, 1), (L{u"un", u"deux"})) << tag;
+    }
 }
 
 TEST_F(AlignerWindow, CopyNumbersAndRowDrags) {
@@ -529,12 +549,18 @@ TEST_F(AlignerWindow, SaveAsWritesTextOrRtfAndNothingElse) {
 
 TEST_F(AlignerWindow, APlainTextShowsTheRibbonItsLinesAndIsSavedAsAnAlignedFile) {
     // The tools' toolbar option is as a new user has it: off.
-    test_support::WriteFileWhole(Path("english.txt"),
-                                 "One. Two. Three.\r\nFour. Five.\r\nSix.\r\n");
+    SetMenuItemChecked(81, false);
+    test_support::WriteFileWhole(Path("english.txt"), "One. Two. Three.\r\nFour. Five.\r\nSix.\r\n");
     ASSERT_TRUE(Open("english.txt"));
     Pump();
     EXPECT_TRUE(form_->Ribbon->Visible()) << "the line commands are there to align with";
     EXPECT_TRUE(form_->ButtonEdit->isVisibleTo(form_.get()));
+    // Turning the option on and off again leaves them there.
+    for (const bool shown : {true, false}) {
+        SetMenuItemChecked(81, shown);
+        ClickMenu(81);
+        EXPECT_TRUE(form_->Ribbon->Visible()) << shown;
+    }
     // The sentences page shows: its lines are the entries.
     EXPECT_EQ(form_->AdvOfficeStatusBar1->Bar().Panel(tusp_entries).Text,
               Format(GeneralRuntime2Const::KNNEntries(), {6.0}));
@@ -558,6 +584,135 @@ TEST_F(AlignerWindow, APlainTextShowsTheRibbonItsLinesAndIsSavedAsAnAlignedFile)
     ASSERT_TRUE(Open("english.ali"));
     Pump();
     EXPECT_EQ(Lines(form_->SentGrid, 0), (L{u"One.", u"Two.", u"Three.", u"Four.", u"Five.", u"Six."}));
+}
+
+TEST_F(AlignerWindow, TheQuestionOnClosingSavesAChangedTextAsAnAlignedFile) {
+    test_support::WriteFileWhole(Path("english.txt"), "One. Two.\r\n");
+    ASSERT_TRUE(Open("english.txt"));
+    Pump();
+    SetAskWhetherToSaveModifiedData(true);
+    form_->Doc()->AlignerModified = true;
+    // Open, in this window: the changed text is saved first, the way Save
+    // does it; then the open dialog is cancelled.
+    boxes_->QueueAnswers({mrNo, mrYes, mrOk, mrOk});
+    files_->QueueAnswers({Utf8ToUtf16(Path("english")), u""});
+    form_->OpenCommand();
+    const auto asked = files_->Transcript();
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0].FileName, Utf8ToUtf16(Path("english.ali")));
+    ASSERT_FALSE(asked[0].FileTypes.empty());
+    EXPECT_EQ(asked[0].FileTypes[asked[0].FileTypeIndex - 1].FileMask, u"*.ali");
+    EXPECT_TRUE(std::filesystem::exists(Path("english.ali")));
+    EXPECT_FALSE(std::filesystem::exists(Path("english.vwr")));
+    EXPECT_FALSE(form_->HasData());
+}
+
+// The README's aligner section, step by step: each text opened with Open
+// and saved as an aligned file, the second given its language in the
+// language box, the two merged, put into step on the "Format" page, saved
+// and opened again.
+TEST_F(AlignerWindow, TheReadmesRouteGivesAnAlignedSavedAndReopenedPair) {
+    test_support::WriteFileWhole(Path("english.txt"), "One. Two.\r\nThree.\r\n");
+    test_support::WriteFileWhole(Path("french.txt"), "Un. Deux trois.\r\n");
+    TTextsett_rec32 settings{};
+    GetTextSettings(settings);
+    settings.language_info = test_support::Language(1033, u"English");
+    SetTextSettings(settings);
+    // The controller's part of "Change language": the language the window
+    // offers becomes the text settings' language, and the window is told.
+    std::vector<UnicodeString> offered;
+    SetLanguageChangeDialog([&](const UnicodeString&, const UnicodeString& language) {
+        offered.push_back(language);
+        TTextsett_rec32 changed{};
+        GetTextSettings(changed);
+        changed.language_info = test_support::Language(language == u"French" ? 1036 : 1033, language.c_str());
+        SetTextSettings(changed);
+        PostMessage(form_->Handle(), kMsgCommand, 701, 0);
+        return true;
+    });
+    auto save_as = [&](const char* typed, const char* proposed) {
+        const std::size_t before = files_->Transcript().size();
+        files_->QueueAnswer(Utf8ToUtf16(Path(typed)));
+        boxes_->QueueAnswer(mrOk); // saved
+        ClickMenu(1);
+        EXPECT_EQ(boxes_->PendingAnswers(), 0u);
+        EXPECT_EQ(files_->PendingAnswers(), 0u);
+        const auto asked = files_->Transcript();
+        ASSERT_EQ(asked.size(), before + 1) << typed;
+        const TFileDialogRequest& request = asked.back();
+        EXPECT_EQ(request.FileName, Utf8ToUtf16(Path(proposed)));
+        ASSERT_FALSE(request.FileTypes.empty());
+        EXPECT_EQ(request.FileTypes[request.FileTypeIndex - 1].FileMask, u"*.ali");
+        EXPECT_TRUE(std::filesystem::exists(Path(proposed))) << proposed;
+        EXPECT_FALSE(form_->Doc()->AlignerModified);
+    };
+    auto open = [&](const char* name) {
+        if (form_->HasData())
+            boxes_->QueueAnswer(mrNo); // this window's place, not a new one
+        files_->QueueAnswer(Utf8ToUtf16(Path(name)));
+        ClickMenu(3);
+        Pump();
+        EXPECT_EQ(boxes_->PendingAnswers(), 0u) << name;
+        EXPECT_EQ(files_->PendingAnswers(), 0u) << name;
+        ASSERT_TRUE(form_->HasData()) << name;
+        // A text read is a new document; an aligned file is named.
+        if (ExtractFileExt(Utf8ToUtf16(name)) == u".ali")
+            EXPECT_NE(form_->Caption().find(Utf8ToUtf16(name)), UnicodeString::npos) << name;
+    };
+
+    open("english.txt");
+    save_as("english", "english.ali");
+    open("french.txt");
+    // Read in the current language; the language box gives it its own.
+    form_->FindActiveGrid();
+    form_->SentGrid->SetRowTo(0, 0);
+    form_->RowSelected(form_->SentGrid);
+    EXPECT_EQ(form_->LanguageCombo->Text(), u"English");
+    auto* box = form_->LanguageCombo->findChild<QComboBox*>();
+    ASSERT_NE(box, nullptr);
+    const int french = box->findText(QStringLiteral("French"));
+    ASSERT_GE(french, 0);
+    box->setCurrentIndex(french);
+    emit box->activated(french);
+    EXPECT_EQ(offered, std::vector<UnicodeString>{u"French"});
+    EXPECT_EQ(form_->SentGrid->StringArray[0].lang_and_fname_RTL.language.lcid, 1036u);
+    save_as("french", "french.ali");
+
+    open("english.ali");
+    files_->QueueAnswer(Utf8ToUtf16(Path("french.ali")));
+    ClickMenu(78);
+    Pump();
+    ASSERT_EQ(form_->SentGrid->number_of_languages_in_use, 2);
+    // "Edit data" and Undo leave the merged lines as they are.
+    form_->SentGrid->SetRowTo(1, 0);
+    form_->RowSelected(form_->SentGrid);
+    ClickMenu(23);
+    ClickMenu(82);
+    Pump();
+    EXPECT_EQ(Lines(form_->SentGrid, 0), (L{u"One.", u"Two.", u"Three."}));
+    EXPECT_EQ(Lines(form_->SentGrid, 1), (L{u"Un.", u"Deux trois."}));
+    // "join up" on "Three." and "cut line" on the empty line it leaves.
+    form_->SentGrid->SetRowTo(0, 2);
+    form_->RowSelected(form_->SentGrid);
+    form_->ButtonJoinUp->Click();
+    form_->SentGrid->SetRowTo(0, 2);
+    form_->RowSelected(form_->SentGrid);
+    form_->ButtonCutLine->Click();
+    EXPECT_EQ(Lines(form_->SentGrid, 0), (L{u"One.", u"Two. Three."}));
+    save_as("english+french", "english+french.ali");
+
+    form_->CloseData();
+    open("english+french.ali");
+    SetLanguageChangeDialog(nullptr);
+    ASSERT_EQ(form_->SentGrid->number_of_languages_in_use, 2);
+    EXPECT_EQ(Lines(form_->SentGrid, 0), (L{u"One.", u"Two. Three."}));
+    EXPECT_EQ(Lines(form_->SentGrid, 1), (L{u"Un.", u"Deux trois."}));
+    // Each language is marked with its own letter.
+    EXPECT_EQ(form_->NumberCell(form_->SentGrid, {1, 0}), NumberCellText(1, u"English"));
+    EXPECT_EQ(form_->NumberCell(form_->SentGrid, {1, 1}), NumberCellText(1, u"French"));
+    EXPECT_NE(form_->NumberCell(form_->SentGrid, {1, 0}), form_->NumberCell(form_->SentGrid, {1, 1}));
+    EXPECT_EQ(form_->AdvOfficeStatusBar1->Bar().Panel(tusp_entries).Text,
+              Format(GeneralRuntime2Const::KNNEntries(), {2.0}));
 }
 
 TEST_F(AlignerWindow, TheLanguageOfARowChangesInEveryGrid) {

@@ -66,16 +66,16 @@ protected:
 TEST_F(AlignviewProgramTest, TwoSubtitlesAreAlignedMergedSavedAndReadBack) {
     const std::string d = folder_;
     EXPECT_EQ(Run(d + "/film.en_srt", "Yes\nfile " + d + "/en.ali\nOK\n",
-                  "wait-status 0 2 entries 30\nmenu 1\nclose\n"),
+                  "wait-status 0 3 entries 30\nmenu 1\nclose\n"),
               0);
     EXPECT_EQ(Run(d + "/film.fr_srt", "No\nfile " + d + "/fr.ali\nOK\n",
-                  "wait-status 0 2 entries 30\nmenu 1\nclose\n"),
+                  "wait-status 0 3 entries 30\nmenu 1\nclose\n"),
               0);
     const std::string picture = KN_ALIGNVIEW_SHOTS "/alignview-main.png";
     std::filesystem::create_directories(KN_ALIGNVIEW_SHOTS);
     std::filesystem::remove(picture);
     EXPECT_EQ(Run(d + "/en.ali", "file " + d + "/fr.ali\nfile " + d + "/en+fr.ali\nOK\n",
-                  "wait-status 0 2 entries 30\nmenu 78\nmenu 1\ngrab " + picture + "\nclose\n"),
+                  "wait-status 0 3 entries 30\nmenu 78\nmenu 1\ngrab " + picture + "\nclose\n"),
               0);
     const std::string transcript = Transcript();
     EXPECT_NE(transcript.find("en+fr.ali"), std::string::npos) << transcript;
@@ -103,8 +103,9 @@ TEST_F(AlignviewProgramTest, WithoutTheTimingsFileTheUserMayStop) {
     EXPECT_EQ(Run(d + "/film.fr_srt", "No\nCancel\nOK\n", "close\n", false), 0);
     EXPECT_NE(Transcript().find("film.timings not found"), std::string::npos) << Transcript();
     EXPECT_EQ(Transcript().find(d + "/film.timings"), std::string::npos) << Transcript();
-    // Going on gives one French paragraph.
-    EXPECT_EQ(Run(d + "/film.fr_srt", "No\nOK\n", "wait-status 0 1 entries 30\nclose\n"), 0);
+    // Going on gives the French text as one paragraph; the sentences page
+    // shows its three sentences.
+    EXPECT_EQ(Run(d + "/film.fr_srt", "No\nOK\n", "wait-status 0 3 entries 30\nclose\n"), 0);
 }
 
 } // namespace
