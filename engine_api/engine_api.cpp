@@ -240,8 +240,10 @@ void SetProgressBarPositionProc(KnBarProc code, void* data) {
 namespace {
 
 // Adds a file whose size (-1: it is none or cannot be looked at) and date
-// have been read, as AddAFileToProcess adds it.
-int32_t AddLookedAtFile(const UnicodeString& name, std::int64_t size, TDateTime written) {
+// have been read, as AddAFileToProcess adds it; `folder` is the name's path
+// without its last delimiter.
+int32_t AddLookedAtFile(const UnicodeString& name, const UnicodeString& folder, std::int64_t size,
+                        TDateTime written) {
     if (name.empty() || size < 0)
         return False;
     // The library reads texts only: an archive's members are not taken
@@ -257,7 +259,11 @@ int32_t AddLookedAtFile(const UnicodeString& name, std::int64_t size, TDateTime 
     rec.data.KindOfFile = 0;
     rec.data.FileDate = written;
     rec.ShortFileName = ExtractFileName(name);
-    return AsAPIBool(API().AddFileOnce(std::move(rec), ExcludeTrailingPathDelimiter(ExtractFilePath(name))));
+    return AsAPIBool(API().AddFileOnce(std::move(rec), folder));
+}
+
+UnicodeString FolderOf(const UnicodeString& name) {
+    return ExcludeTrailingPathDelimiter(ExtractFilePath(name));
 }
 
 } // namespace
@@ -271,7 +277,7 @@ int32_t AddAFileToProcess(const char16_t* FileName) {
         TDateTime written = -1;
         if (name.empty() || !GetFileSizeAndTime(name, size, written))
             return False;
-        return AddLookedAtFile(name, size, written);
+        return AddLookedAtFile(name, FolderOf(name), size, written);
     });
 }
 
@@ -291,10 +297,20 @@ void AddAllFiles(const char16_t* FileMask, const char16_t* ExcludedFolders, int3
             const std::vector<UnicodeString>& names = walker.fGetOneFolderful(f);
             const std::vector<TMySimpleSearchRec>& records = walker.FolderRecords(f);
             const std::vector<std::int64_t>& sizes = walker.FolderFileSizes(f);
+            // The files of a folder share its path: its name is made once.
+            UnicodeString path, folder;
             for (std::size_t i = 0; i < names.size(); ++i) {
                 MyYieldProcess();
-                Guarded<int32_t>(u"AddAFileToProcess", False,
-                                 [&] { return AddLookedAtFile(names[i], sizes[i], records[i].DateTime); });
+                const std::size_t slash = names[i].rfind(PathDelim);
+                const std::u16string_view name_path =
+                    std::u16string_view(names[i]).substr(0, slash == UnicodeString::npos ? 0 : slash + 1);
+                if (name_path != path) {
+                    path = name_path;
+                    folder = FolderOf(names[i]);
+                }
+                Guarded<int32_t>(u"AddAFileToProcess", False, [&] {
+                    return AddLookedAtFile(names[i], folder, sizes[i], records[i].DateTime);
+                });
             }
         }
     });

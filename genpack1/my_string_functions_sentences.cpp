@@ -606,19 +606,6 @@ TStringListAndInteger SimpleDevoDoreOfTxt(std::u16string_view text, int32_t min_
         text, [min_length](const UnicodeString& word) { return Len(word) >= min_length; }, sort_by_frequency);
 }
 
-int32_t TokenCountOfTxt(std::u16string_view text) {
-    int32_t tokens = 0;
-    bool in_word = false;
-    for (char16_t c : text) {
-        MyYieldProcess();
-        const bool letter = IsLetterOrDigit(c);
-        if (in_word && !letter)
-            ++tokens;
-        in_word = letter;
-    }
-    return in_word ? tokens + 1 : tokens;
-}
-
 TStringListAndInteger SimpleDevoDoreOfTxt(std::u16string_view text, TAcceptWordFunct accept,
                                           bool sort_by_frequency) {
     return WordListOf(

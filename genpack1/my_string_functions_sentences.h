@@ -105,9 +105,6 @@ TStringListAndInteger SimpleDevoDoreOfTxt(std::u16string_view text, int32_t min_
                                           bool sort_by_frequency);
 TStringListAndInteger SimpleDevoDoreOfTxt(std::u16string_view text, TAcceptWordFunct accept,
                                           bool sort_by_frequency);
-// The tokens of a text as SimpleDevoDoreOfTxt with min_length 1 counts
-// them (its `n`), without making the list.
-int32_t TokenCountOfTxt(std::u16string_view text);
 // Word sequences of n words with their frequencies as the objects.
 std::unique_ptr<TStringList> SimpleNGramListOfTxt(std::u16string_view text, int32_t n, int32_t max_tag_length,
                                                   bool sort_by_frequency, TPercentReport progress = nullptr);

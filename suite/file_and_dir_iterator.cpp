@@ -9,14 +9,14 @@
 #include "platform/zip/zip_member_names.h"
 
 #include <algorithm>
-#include <filesystem>
+#include <dirent.h>
+#include <fcntl.h>
 #include <limits>
+#include <sys/stat.h>
 #include <system_error>
 
 namespace kn {
 namespace {
-
-namespace fs = std::filesystem;
 
 // Deeper trees than this are not walked: a name chain that long is no
 // corpus, and the walk must end.
@@ -49,13 +49,38 @@ bool IsZipName(const std::string& name) {
 // The search record the suite keeps of a file: its date, the low 32 bits
 // of its size, and its name; `size` gets the whole size (-1 when the file
 // cannot be looked at).
-TMySimpleSearchRec RecordOf(const UnicodeString& full_name, const UnicodeString& short_name,
+// As GetFileSizeAndTime gives them, for a name within a folder open as
+// `folder_fd`: the folder's path is not looked up again for each file.
+void SizeAndTimeAt(int folder_fd, const std::string& name, std::int64_t& size, TDateTime& last_write) {
+    size = -1;
+    last_write = -1;
+    struct stat st {};
+    if (fstatat(folder_fd, name.c_str(), &st, 0) != 0 || S_ISDIR(st.st_mode))
+        return;
+    size = st.st_size;
+    last_write =
+        FileDateToDateTime(st.st_mtim.tv_sec) + static_cast<double>(st.st_mtim.tv_nsec) / 1e9 / SecsPerDay;
+}
+
+TMySimpleSearchRec RecordOf(int folder_fd, const std::string& name, UnicodeString short_name,
                             std::int64_t& size) {
     TMySimpleSearchRec record;
-    GetFileSizeAndTime(full_name, size, record.DateTime);
+    SizeAndTimeAt(folder_fd, name, size, record.DateTime);
     record.Size = static_cast<std::int32_t>(static_cast<std::uint32_t>(size & 0xFFFFFFFF));
-    record.ShortName = short_name;
+    record.ShortName = std::move(short_name);
     return record;
+}
+
+// The kind of a folder entry (DT_REG, DT_DIR, DT_LNK...), looked at on disk
+// only when the folder's listing does not tell it; DT_UNKNOWN when the
+// entry cannot be looked at.
+unsigned char KindOf(int folder_fd, const dirent& entry) {
+    if (entry.d_type != DT_UNKNOWN)
+        return entry.d_type;
+    struct stat st {};
+    if (fstatat(folder_fd, entry.d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return DT_UNKNOWN;
+    return static_cast<unsigned char>(IFTODT(st.st_mode));
 }
 
 } // namespace
@@ -166,41 +191,54 @@ void TFileAndDirIterator::Walk(const std::string& folder, int depth) {
     ++fFoldersFound;
     if (OnFolderExamined)
         OnFolderExamined(Utf8ToUtf16(folder));
-    std::error_code ec;
-    std::vector<std::string> files;
+    // One look at the folder lists its entries with their kinds; each file
+    // found is then looked at once, by its name within the open folder.
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr)
+        return;
+    const int fd = dirfd(dir);
+    // Each file's name in the folder's bytes (the order of the listing) and
+    // as the suite keeps it.
+    std::vector<std::pair<std::string, UnicodeString>> files;
     std::vector<std::string> subfolders;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const fs::directory_entry& entry = *it;
-        std::error_code kind_ec;
-        const std::string name = entry.path().filename().string();
-        if (entry.is_symlink(kind_ec))
+    while (const dirent* entry = readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        const unsigned char kind = KindOf(fd, *entry);
+        if (kind == DT_LNK)
             continue;
         if (!fIncludeHidden && name.starts_with('.'))
             continue;
-        if (entry.is_directory(kind_ec)) {
+        if (kind == DT_DIR) {
             if (fSubfolders && !Excluded(Utf8ToUtf16(name)))
-                subfolders.push_back(name);
-        } else if (entry.is_regular_file(kind_ec) &&
-                   ((fReadZipfiles && IsZipName(name)) || Matches(Utf8ToUtf16(name)))) {
-            files.push_back(name);
+                subfolders.emplace_back(name);
+            continue;
         }
+        if (kind != DT_REG)
+            continue;
+        UnicodeString wide = Utf8ToUtf16(name);
+        if ((fReadZipfiles && IsZipName(std::string(name))) || Matches(wide))
+            files.emplace_back(name, std::move(wide));
     }
-    std::sort(files.begin(), files.end());
+    std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::sort(subfolders.begin(), subfolders.end());
     const std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+    // The prefix ends a name's sequences: the names widen apart.
+    const UnicodeString wide_prefix = Utf8ToUtf16(prefix);
     TListing listing;
     listing.folder = Utf8ToUtf16(folder);
-    for (const std::string& f : files) {
+    for (auto& [f, wide] : files) {
         if (fReadZipfiles && IsZipName(f)) {
             AddZipMembers(prefix + f, listing);
             continue;
         }
-        const UnicodeString full = Utf8ToUtf16(prefix + f);
         std::int64_t size = -1;
-        listing.records.push_back(RecordOf(full, Utf8ToUtf16(f), size));
-        listing.full_names.push_back(full);
+        listing.full_names.push_back(wide_prefix + wide);
+        listing.records.push_back(RecordOf(fd, f, std::move(wide), size));
         listing.sizes.push_back(size);
     }
+    closedir(dir);
     if (!listing.full_names.empty())
         fListings.push_back(std::move(listing));
     if (depth >= kDeepestFolder)

@@ -1,4 +1,5 @@
 #include "genpack1/my_string_functions.h"
+#include "genpack1/token_count.h"
 #include "platform/rtl/classes.h"
 #include "platform/win/char_classes.h"
 #include "platform/win/instance.h"

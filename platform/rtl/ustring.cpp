@@ -28,12 +28,18 @@ void AppendUtf8(UChar32 c, std::string& out) {
 } // namespace
 
 std::u16string Utf8ToUtf16(std::string_view text) {
-    std::u16string result;
-    result.reserve(text.size());
+    // Never more units than bytes: a four-byte sequence gives two units, any
+    // other sequence or ill-formed byte one.
+    std::u16string result(text.size(), u'\0');
+    char16_t* out = result.data();
     const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
     const int32_t length = static_cast<int32_t>(text.size());
     int32_t i = 0;
     while (i < length) {
+        if (bytes[i] < 0x80) {
+            *out++ = static_cast<char16_t>(bytes[i++]);
+            continue;
+        }
         const int32_t start = i;
         UChar32 c;
         U8_NEXT(bytes, i, length, c);
@@ -41,14 +47,15 @@ std::u16string Utf8ToUtf16(std::string_view text) {
             // The ill-formed part is made of bytes 0x80 and above only; each
             // keeps its own value.
             for (int32_t k = start; k < i; ++k)
-                result.push_back(static_cast<char16_t>(kEscapedByteBase + bytes[k]));
+                *out++ = static_cast<char16_t>(kEscapedByteBase + bytes[k]);
         } else if (c <= 0xFFFF) {
-            result.push_back(static_cast<char16_t>(c));
+            *out++ = static_cast<char16_t>(c);
         } else {
-            result.push_back(U16_LEAD(c));
-            result.push_back(U16_TRAIL(c));
+            *out++ = U16_LEAD(c);
+            *out++ = U16_TRAIL(c);
         }
     }
+    result.resize(static_cast<std::size_t>(out - result.data()));
     return result;
 }
 

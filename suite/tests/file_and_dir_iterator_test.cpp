@@ -6,6 +6,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace kn {
@@ -100,6 +101,17 @@ TEST_F(FileAndDirIteratorTest, EachFileComesWithTheSizeAndDateTheWalkSaw) {
     EXPECT_EQ(records[3].DateTime, member.DateTime);
     EXPECT_TRUE(it.FolderRecords(1).empty());
     EXPECT_TRUE(it.FolderFileSizes(-1).empty());
+}
+
+TEST_F(FileAndDirIteratorTest, LinksAndEntriesThatAreNoFilesAreNotListed) {
+    namespace fs = std::filesystem;
+    fs::create_symlink(Utf16ToUtf8(Path(u"a.txt")), Utf16ToUtf8(Path(u"link.txt")));
+    fs::create_directory_symlink(Utf16ToUtf8(Path(u"sub")), Utf16ToUtf8(Path(u"linked")));
+    ASSERT_EQ(mkfifo(Utf16ToUtf8(Path(u"pipe.txt")).c_str(), 0600), 0);
+    TFileAndDirIterator it;
+    it.SetFileMask(u"*.txt");
+    it.SetIncludeSubFolders(true);
+    EXPECT_EQ(Found(it), (std::vector<std::string>{"a.txt", "b.TXT", "moved/d.txt", "sub/c.txt"}));
 }
 
 // Names on disk need not be UTF-8: each is listed under a name of its own

@@ -6,6 +6,7 @@
 #include "genpack1/my_ruZadav.h"
 #include "genpack1/my_string_functions.h"
 #include "genpack1/my_string_functions_sentences.h"
+#include "genpack1/token_count.h"
 #include "genpack3/minimal_form_stuff.h"
 #include "platform/rtl/sysutils.h"
 
