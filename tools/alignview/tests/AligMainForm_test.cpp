@@ -656,8 +656,9 @@ TEST_F(AlignerWindow, TheReadmesRouteGivesAnAlignedSavedAndReopenedPair) {
         EXPECT_EQ(files_->PendingAnswers(), 0u) << name;
         ASSERT_TRUE(form_->HasData()) << name;
         // A text read is a new document; an aligned file is named.
-        if (ExtractFileExt(Utf8ToUtf16(name)) == u".ali")
+        if (ExtractFileExt(Utf8ToUtf16(name)) == u".ali") {
             EXPECT_NE(form_->Caption().find(Utf8ToUtf16(name)), UnicodeString::npos) << name;
+        }
     };
 
     open("english.txt");
