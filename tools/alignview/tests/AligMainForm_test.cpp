@@ -39,6 +39,14 @@ public:
     UnicodeString text;
 };
 
+// The mask of the file type a save dialog was opened with; empty when its
+// index names none.
+UnicodeString ChosenMask(const TFileDialogRequest& request) {
+    const std::size_t index = static_cast<std::size_t>(request.FileTypeIndex);
+    return index >= 1 && index <= request.FileTypes.size() ? request.FileTypes[index - 1].FileMask
+                                                           : UnicodeString();
+}
+
 class AlignerWindow : public test_support::AlignerWindowFixture {
 protected:
     void OpenTwoLanguages() {
@@ -572,8 +580,7 @@ TEST_F(AlignerWindow, APlainTextShowsTheRibbonItsLinesAndIsSavedAsAnAlignedFile)
     const auto asked = files_->Transcript();
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].FileName, Utf8ToUtf16(Path("english.ali")));
-    ASSERT_FALSE(asked[0].FileTypes.empty());
-    EXPECT_EQ(asked[0].FileTypes[asked[0].FileTypeIndex - 1].FileMask, u"*.ali");
+    EXPECT_EQ(ChosenMask(asked[0]), u"*.ali");
     ASSERT_TRUE(std::filesystem::exists(Path("english.ali")));
     EXPECT_FALSE(std::filesystem::exists(Path("english.vwr")));
 
@@ -600,8 +607,7 @@ TEST_F(AlignerWindow, TheQuestionOnClosingSavesAChangedTextAsAnAlignedFile) {
     const auto asked = files_->Transcript();
     ASSERT_EQ(asked.size(), 2u);
     EXPECT_EQ(asked[0].FileName, Utf8ToUtf16(Path("english.ali")));
-    ASSERT_FALSE(asked[0].FileTypes.empty());
-    EXPECT_EQ(asked[0].FileTypes[asked[0].FileTypeIndex - 1].FileMask, u"*.ali");
+    EXPECT_EQ(ChosenMask(asked[0]), u"*.ali");
     EXPECT_TRUE(std::filesystem::exists(Path("english.ali")));
     EXPECT_FALSE(std::filesystem::exists(Path("english.vwr")));
     EXPECT_FALSE(form_->HasData());
@@ -641,8 +647,7 @@ TEST_F(AlignerWindow, TheReadmesRouteGivesAnAlignedSavedAndReopenedPair) {
         ASSERT_EQ(asked.size(), before + 1) << typed;
         const TFileDialogRequest& request = asked.back();
         EXPECT_EQ(request.FileName, Utf8ToUtf16(Path(proposed)));
-        ASSERT_FALSE(request.FileTypes.empty());
-        EXPECT_EQ(request.FileTypes[request.FileTypeIndex - 1].FileMask, u"*.ali");
+        EXPECT_EQ(ChosenMask(request), u"*.ali");
         EXPECT_TRUE(std::filesystem::exists(Path(proposed))) << proposed;
         EXPECT_FALSE(form_->Doc()->AlignerModified);
     };
@@ -656,8 +661,9 @@ TEST_F(AlignerWindow, TheReadmesRouteGivesAnAlignedSavedAndReopenedPair) {
         EXPECT_EQ(files_->PendingAnswers(), 0u) << name;
         ASSERT_TRUE(form_->HasData()) << name;
         // A text read is a new document; an aligned file is named.
-        if (ExtractFileExt(Utf8ToUtf16(name)) == u".ali")
+        if (ExtractFileExt(Utf8ToUtf16(name)) == u".ali") {
             EXPECT_NE(form_->Caption().find(Utf8ToUtf16(name)), UnicodeString::npos) << name;
+        }
     };
 
     open("english.txt");

@@ -65,17 +65,18 @@ protected:
 
 TEST_F(AlignviewProgramTest, TwoSubtitlesAreAlignedMergedSavedAndReadBack) {
     const std::string d = folder_;
+    // The sentences page shows first; the status bar counts its lines.
     EXPECT_EQ(Run(d + "/film.en_srt", "Yes\nfile " + d + "/en.ali\nOK\n",
-                  "wait-status 0 3 entries 30\nmenu 1\nclose\n"),
+                  "wait-status 0 5 entries 30\nmenu 1\nclose\n"),
               0);
     EXPECT_EQ(Run(d + "/film.fr_srt", "No\nfile " + d + "/fr.ali\nOK\n",
-                  "wait-status 0 3 entries 30\nmenu 1\nclose\n"),
+                  "wait-status 0 5 entries 30\nmenu 1\nclose\n"),
               0);
     const std::string picture = KN_ALIGNVIEW_SHOTS "/alignview-main.png";
     std::filesystem::create_directories(KN_ALIGNVIEW_SHOTS);
     std::filesystem::remove(picture);
     EXPECT_EQ(Run(d + "/en.ali", "file " + d + "/fr.ali\nfile " + d + "/en+fr.ali\nOK\n",
-                  "wait-status 0 3 entries 30\nmenu 78\nmenu 1\ngrab " + picture + "\nclose\n"),
+                  "wait-status 0 5 entries 30\nmenu 78\nmenu 1\ngrab " + picture + "\nclose\n"),
               0);
     const std::string transcript = Transcript();
     EXPECT_NE(transcript.find("en+fr.ali"), std::string::npos) << transcript;
