@@ -397,7 +397,7 @@ TEST_F(TindralRunsTest, EmptyAndUnreadableTextsLeaveTheOthersLines) {
         const std::string texts = folder_ + (gone ? "/with_gone" : "/with_empty");
         const std::string other = texts + (gone ? "/gone.txt" : "/empty.txt");
         fs::create_directories(texts);
-        fs::copy_file(KN_SAMPLES_DIR "/nightsong_utf8.txt", texts + "/nightsong_utf8.txt");
+        fs::copy_file(KN_SAMPLE_TEXTS_DIR "/nightsong_utf8.txt", texts + "/nightsong_utf8.txt");
         ASSERT_TRUE(test_support::WriteFileWhole(other, gone ? "love" : ""));
         form_->ChosenTexts->ClearThem();
         ASSERT_EQ(form_->ChosenTexts->AddedFolderContents(Utf8ToUtf16(texts), u"*.txt", false, false), 2);
