@@ -458,6 +458,7 @@ TEST_F(DuplicatePages, ExactAndNearDuplicatesAreGroupedAndLookAlikesAreNot) {
     write_dated("T/e/w.txt", same_size, 10);
     ASSERT_EQ(fs::file_size(root_ / "T/e/w.txt"), fs::file_size(root_ / "T/a/x1.txt"));
 
+    // Each copy is marked with the action chosen, "Move" at first.
     const UnicodeString dots = u"\u00B7\u00B7\u00B7\u00B7 ";
     using Rows_t = std::vector<std::vector<UnicodeString>>;
     struct Case {
@@ -467,16 +468,16 @@ TEST_F(DuplicatePages, ExactAndNearDuplicatesAreGroupedAndLookAlikesAreNot) {
     const Case cases[] = {
         {false,
          {{Path("T/d/y-longer.txt"), u"212", u"12", u"12", u"OK"},
-          {dots + Path("T/d/y.txt"), u"200", u"12", u"12", u"Delete"},
+          {dots + Path("T/d/y.txt"), u"200", u"12", u"12", u"Move"},
           {Path("T/a/x1.txt"), u"300", u"0", u"0", u"OK"},
-          {dots + Path("T/b/x2.txt"), u"300", u"0", u"0", u"Delete"},
-          {dots + Path("T/c/x3.txt"), u"300", u"0", u"0", u"Delete"},
-          {dots + Path("T/a/x-short.txt"), u"295", u"5", u"5", u"Delete"}}},
+          {dots + Path("T/b/x2.txt"), u"300", u"0", u"0", u"Move"},
+          {dots + Path("T/c/x3.txt"), u"300", u"0", u"0", u"Move"},
+          {dots + Path("T/a/x-short.txt"), u"295", u"5", u"5", u"Move"}}},
         {true,
          {{Path("T/d/y-longer.txt"), u"212", u"12", u"12", u"OK"},
-          {dots + Path("T/d/y.txt"), u"200", u"12", u"12", u"Delete"},
+          {dots + Path("T/d/y.txt"), u"200", u"12", u"12", u"Move"},
           {Path("T/a/x1.txt"), u"300", u"5", u"5", u"OK"},
-          {dots + Path("T/a/x-short.txt"), u"295", u"5", u"5", u"Delete"}}},
+          {dots + Path("T/a/x-short.txt"), u"295", u"5", u"5", u"Move"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.same_folder ? "same folder" : "any folder");
