@@ -254,7 +254,7 @@ TEST_F(SettingsCopyTest, AFailedCopyIsReportedAndTheOthersGoOn) {
             EXPECT_TRUE(Copy());
         }
         ASSERT_FALSE(boxes.Transcript().empty());
-        const auto& report = boxes.Transcript().back();
+        const auto report = boxes.Transcript().back();
         EXPECT_NE(report.Text.find(Path(u"to/interfaces/a.lng")), UnicodeString::npos);
         if (!c.folder_in_place) {
             EXPECT_EQ(Read(u"to/interfaces/a.lng"), c.a_after);

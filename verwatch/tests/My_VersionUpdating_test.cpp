@@ -310,7 +310,7 @@ TEST_F(VersionCheckerWindow, AnUnreachableServerIsToldWithItsReasonAndWhatToChec
         boxes.QueueAnswer(mrOk);
         Check();
         ASSERT_EQ(boxes.Transcript().size(), 1u);
-        const UnicodeString& text = boxes.Transcript()[0].Text;
+        const UnicodeString text = boxes.Transcript()[0].Text;
         EXPECT_NE(text.find(u"127.0.0.1 port 1"), UnicodeString::npos)
             << "curl's reason: " << Utf16ToUtf8(text);
         EXPECT_NE(text.find(u"proxy"), UnicodeString::npos) << Utf16ToUtf8(text);

@@ -253,8 +253,15 @@ void KeepPagesFittedToText(TAdvOfficePager& pager) {
     std::vector<QTabWidget*> tabs;
     for (QTabWidget* own : pager.findChildren<QTabWidget*>())
         tabs.push_back(own);
+    // While the pager is being destroyed its tab widgets still signal; by
+    // then it is no longer a pager (its own destructor has run), and there
+    // is nothing to fit.
+    QObject* const watched = &pager;
     for (QTabWidget* own : tabs)
-        QObject::connect(own, &QTabWidget::currentChanged, &pager, [&pager] { FitShownPageToText(pager); });
+        QObject::connect(own, &QTabWidget::currentChanged, &pager, [watched] {
+            if (auto* alive = dynamic_cast<TAdvOfficePager*>(watched))
+                FitShownPageToText(*alive);
+        });
     pager.installEventFilter(new TShowWatch(pager));
 }
 
