@@ -10,6 +10,20 @@ function(kn_collect_targets dir out)
   set(${out} ${targets} PARENT_SCOPE)
 endfunction()
 
+# kn_compiled_targets(<out> <target>...)
+# The targets of the list that compile units of their own: programs and
+# libraries, not custom, interface or imported targets.
+function(kn_compiled_targets out)
+  set(compiled "")
+  foreach(target IN LISTS ARGN)
+    get_target_property(type ${target} TYPE)
+    if(type MATCHES "^(EXECUTABLE|SHARED_LIBRARY|STATIC_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$")
+      list(APPEND compiled ${target})
+    endif()
+  endforeach()
+  set(${out} ${compiled} PARENT_SCOPE)
+endfunction()
+
 function(kn_add_version_notes)
   foreach(part MAJOR MINOR PATCH TWEAK)
     set(value "${PROJECT_VERSION_${part}}")
