@@ -14,6 +14,7 @@ packages=(
   openssl
   cmake ninja-build ccache g++ pkg-config
   fonts-dejavu-core
+  python3
 )
 
 # Fuzzing (scripts/fuzz.sh asks for it): clang with libFuzzer and the

@@ -300,8 +300,8 @@ TEST_F(EngineApiTest, AHostEndingWithItsResultsHeldEndsNormally) {
     };
     for (const Host& host : hosts) {
         SCOPED_TRACE(host.what);
-        if (!test_support::FileExists(host.command[0]))
-            GTEST_SKIP() << host.command[0] << " is missing";
+        // Both are installed with the build's packages.
+        ASSERT_TRUE(test_support::FileExists(host.command[0])) << host.command[0] << " is missing";
         const THostRun run = RunSampleHost(Utf16ToUtf8(Path(u"host")), host.command);
         EXPECT_EQ(run.status, 0) << run.out << run.err;
         EXPECT_EQ(run.err.find("free()"), std::string::npos) << run.err;
