@@ -6,6 +6,7 @@
 #include <mutex>
 #include <new>
 #include <sys/mman.h>
+#include <type_traits>
 #include <unordered_set>
 
 namespace kn {
@@ -27,18 +28,37 @@ std::uintptr_t BlockAddressOf(const void* p) {
 // its block is among them (a heap line's masked address never is, as the
 // blocks are the store's own mappings).
 //
-// Both live until the process is gone: lists are freed by the destructors of
-// other static objects too (a library's state at the program's end), which
-// may run after a static set here would be destroyed, and would then take a
-// store line for a heap one.
-std::mutex& BlocksMutex() {
-    static auto* const mutex = new std::mutex;
-    return *mutex;
+// Lists are freed by the destructors of other static objects too (a
+// library's state at the program's end), which may run after any static
+// object made here would be destroyed, and would then take a store line for
+// a heap one. So nothing here has a destructor: the mutex is trivially
+// destroyed, and the set is made with the first block and freed with the
+// last, so that a library unloaded with no lines left leaves nothing behind.
+std::mutex blocks_mutex;
+static_assert(std::is_trivially_destructible_v<std::mutex>);
+std::unordered_set<std::uintptr_t>* blocks = nullptr;
+
+void AddBlock(std::uintptr_t address) {
+    std::lock_guard lock(blocks_mutex);
+    if (blocks == nullptr)
+        blocks = new std::unordered_set<std::uintptr_t>;
+    blocks->insert(address);
 }
 
-std::unordered_set<std::uintptr_t>& Blocks() {
-    static auto* const blocks = new std::unordered_set<std::uintptr_t>;
-    return *blocks;
+void RemoveBlock(std::uintptr_t address) {
+    std::lock_guard lock(blocks_mutex);
+    if (blocks == nullptr)
+        return;
+    blocks->erase(address);
+    if (blocks->empty()) {
+        delete blocks;
+        blocks = nullptr;
+    }
+}
+
+bool IsBlock(std::uintptr_t address) {
+    std::lock_guard lock(blocks_mutex);
+    return blocks != nullptr && blocks->count(address) != 0;
 }
 
 // Maps twice the size and gives back what lies outside the aligned block.
@@ -70,10 +90,7 @@ namespace {
 template <class Block> void DropHolder(Block* block) {
     if (block->holders.fetch_sub(1, std::memory_order_acq_rel) != 1)
         return;
-    {
-        std::lock_guard lock(BlocksMutex());
-        Blocks().erase(reinterpret_cast<std::uintptr_t>(block));
-    }
+    RemoveBlock(reinterpret_cast<std::uintptr_t>(block));
     block->~Block();
     munmap(block, kBlockBytes);
 }
@@ -95,10 +112,7 @@ void* TZudedevanceLineStore::Kept(const void* line, std::size_t bytes) {
         void* mapped = MapAlignedBlock();
         if (mapped == nullptr)
             return nullptr;
-        {
-            std::lock_guard lock(BlocksMutex());
-            Blocks().insert(reinterpret_cast<std::uintptr_t>(mapped));
-        }
+        AddBlock(reinterpret_cast<std::uintptr_t>(mapped));
         if (filling_ != nullptr)
             DropHolder(filling_);
         filling_ = new (mapped) TBlock;
@@ -115,18 +129,15 @@ bool TZudedevanceLineStore::Release(const void* line) {
     if (line == nullptr)
         return false;
     const std::uintptr_t address = BlockAddressOf(line);
-    {
-        std::lock_guard lock(BlocksMutex());
-        if (Blocks().count(address) == 0)
-            return false;
-    }
+    if (!IsBlock(address))
+        return false;
     DropHolder(reinterpret_cast<TBlock*>(address));
     return true;
 }
 
 std::size_t TZudedevanceLineStore::BlocksInUse() {
-    std::lock_guard lock(BlocksMutex());
-    return Blocks().size();
+    std::lock_guard lock(blocks_mutex);
+    return blocks == nullptr ? 0 : blocks->size();
 }
 
 } // namespace kn

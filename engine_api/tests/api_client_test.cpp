@@ -64,7 +64,8 @@ struct THostRun {
     std::string out, err;
 };
 
-THostRun RunSampleHost(const std::string& folder, const std::vector<std::string>& arguments) {
+THostRun RunSampleHost(const std::string& folder, const std::vector<std::string>& arguments,
+                       const std::map<std::string, std::string>& extra_env = {}) {
     const std::string home = folder + "/empty_home";
     std::filesystem::create_directories(home);
     std::map<std::string, std::string> env;
@@ -79,6 +80,8 @@ THostRun RunSampleHost(const std::string& folder, const std::vector<std::string>
         env.erase(name);
     env["HOME"] = home;
     env["KORVANE_INSTANCE"] = "host" + std::to_string(getpid());
+    for (const auto& [name, value] : extra_env)
+        env[name] = value;
     std::vector<std::string> pairs;
     for (const auto& [name, value] : env)
         pairs.push_back(name + "=" + value);
@@ -271,6 +274,27 @@ TEST_F(EngineApiTest, ALibraryHostBesideARunningControllerLeavesTheControllersRe
     EXPECT_EQ(mapped[0].find("(deleted)"), std::string::npos) << mapped[0];
 }
 
+// The AddressSanitizer runtime this test runs with, or "" in a build
+// without it. A library built with it loads only into a program that starts
+// with the runtime, as the C hosts built here do and an interpreter does not.
+std::string AddressSanitizerRuntime() {
+    std::istringstream in(test_support::ReadWholeFile("/proc/self/maps"));
+    for (std::string line; std::getline(in, line);)
+        if (const auto at = line.find('/');
+            at != std::string::npos && line.find("/libasan.so") != std::string::npos)
+            return line.substr(at);
+    return "";
+}
+
+// The environment an interpreter needs to load this build's library: the
+// sanitizer's runtime first, and no leak report of the interpreter's own.
+std::map<std::string, std::string> InterpreterEnvironment() {
+    const std::string runtime = AddressSanitizerRuntime();
+    if (runtime.empty())
+        return {};
+    return {{"LD_PRELOAD", runtime}, {"ASAN_OPTIONS", "detect_leaks=0"}};
+}
+
 // A host may end with results still held and the library still loaded: the
 // library's state then goes with the program's static objects, and its
 // lists free each line as it was made. In C and from Python, without a free
@@ -293,16 +317,17 @@ TEST_F(EngineApiTest, AHostEndingWithItsResultsHeldEndsNormally) {
     struct Host {
         const char* what;
         std::vector<std::string> command;
+        std::map<std::string, std::string> env;
     };
     const std::vector<Host> hosts = {
-        {"C", {Utf16ToUtf8(ProgramFolder()) + "/results_kept_host", mask, "house"}},
-        {"Python", {"/usr/bin/python3", script, library, mask}},
+        {"C", {Utf16ToUtf8(ProgramFolder()) + "/results_kept_host", mask, "house"}, {}},
+        {"Python", {"/usr/bin/python3", script, library, mask}, InterpreterEnvironment()},
     };
     for (const Host& host : hosts) {
         SCOPED_TRACE(host.what);
         // Both are installed with the build's packages.
         ASSERT_TRUE(test_support::FileExists(host.command[0])) << host.command[0] << " is missing";
-        const THostRun run = RunSampleHost(Utf16ToUtf8(Path(u"host")), host.command);
+        const THostRun run = RunSampleHost(Utf16ToUtf8(Path(u"host")), host.command, host.env);
         EXPECT_EQ(run.status, 0) << run.out << run.err;
         EXPECT_EQ(run.err.find("free()"), std::string::npos) << run.err;
     }

@@ -48,18 +48,21 @@ void Append(const std::string& line) {
     close(fd);
 }
 
+// The count and the texts go in one write, so that a test reading the
+// record never sees the count without all its texts.
 void RecordChosenTexts() {
     TKNFileDetails chosen(false, current_tool_var);
     if (!chosen.LoadedChosenFromTempFile()) {
         Append("chosen failed");
         return;
     }
-    Append("chosen " + std::to_string(chosen.FileCount()));
+    std::string lines = "chosen " + std::to_string(chosen.FileCount());
     for (std::int32_t i = 0; i < chosen.FileCount(); ++i) {
         const TChosenFileDetailsFullRec details = chosen.GetFullFileDetails(i);
-        Append("text " + std::to_string(details.basics.Zip_Num) + " " + std::to_string(details.basics.Size) +
-               " " + Utf16ToUtf8(chosen.FullFilename(i)));
+        lines += "\ntext " + std::to_string(details.basics.Zip_Num) + " " +
+                 std::to_string(details.basics.Size) + " " + Utf16ToUtf8(chosen.FullFilename(i));
     }
+    Append(lines);
 }
 
 void Receive(TMessage& message) {
