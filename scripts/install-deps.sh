@@ -12,7 +12,7 @@ packages=(
   vlc-plugin-base
   libgtest-dev libgmock-dev libbenchmark-dev
   openssl
-  cmake ninja-build ccache g++ pkg-config
+  cmake ninja-build ccache g++ pkg-config lld
   fonts-dejavu-core
   python3
 )
