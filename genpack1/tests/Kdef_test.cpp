@@ -12,7 +12,7 @@
 #include <vector>
 
 namespace kn {
-namespace {
+namespace kdef_test {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
@@ -451,5 +451,5 @@ TEST(KdefColours, NoColourAndRefusedBlackAreNotOK) {
     EXPECT_TRUE(IsOKColour(static_cast<TColor>(0xFF000005), true));
 }
 
-} // namespace
+} // namespace kdef_test
 } // namespace kn

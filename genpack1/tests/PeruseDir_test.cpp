@@ -8,13 +8,13 @@
 #include "platform/win/instance.h"
 #include "platform/zip/zip_archive.h"
 
-#include <gtest/gtest.h>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
 namespace kn {
-namespace {
+namespace perusedir_test {
 
 void WriteFile(const UnicodeString& name, const std::string& bytes) {
     TFileStream f(name, fmCreate);
@@ -259,5 +259,5 @@ TEST(TMySearchRecList, FindsEntriesThatShareTheSortKey) {
     EXPECT_EQ(list.Find(wanted), 7);
 }
 
-} // namespace
+} // namespace perusedir_test
 } // namespace kn

@@ -9,7 +9,7 @@
 #include <vector>
 
 namespace kn {
-namespace {
+namespace rtl_and_ltr_painting_ui_test {
 
 using test_support::TenPixelMeasuring;
 using test_support::TRecordedOutput;
@@ -378,5 +378,5 @@ TEST_F(TextDrawer, AFontStyleThatCannotBeSetRaisesAnError) {
     EXPECT_NO_THROW(TryToSetFontStyle(&refusing, 0));
 }
 
-} // namespace
+} // namespace rtl_and_ltr_painting_ui_test
 } // namespace kn

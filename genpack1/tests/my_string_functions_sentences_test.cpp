@@ -11,7 +11,7 @@
 #include <vector>
 
 namespace kn {
-namespace {
+namespace my_string_functions_sentences_test {
 
 std::vector<UnicodeString> Lines(const TStringList& list) {
     std::vector<UnicodeString> lines;
@@ -412,5 +412,5 @@ TEST(RepeatedStretches, LongStretchesFoundAgainLaterAreCounted) {
     EXPECT_EQ(RepeatedXCharChunks(150, 1, 100, u"")->Count(), 0);
 }
 
-} // namespace
+} // namespace my_string_functions_sentences_test
 } // namespace kn

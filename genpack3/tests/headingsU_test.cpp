@@ -15,7 +15,7 @@
 #include <string>
 
 namespace kn {
-namespace {
+namespace headingsu_test {
 
 namespace fs = std::filesystem;
 
@@ -560,5 +560,5 @@ TEST_F(HeadingsTest, AHeadingCountBeyondTheStreamIsRefused) {
     EXPECT_THROW(list.ReadFromStream(stream), EReadError);
 }
 
-} // namespace
+} // namespace headingsu_test
 } // namespace kn

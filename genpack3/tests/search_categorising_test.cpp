@@ -10,7 +10,7 @@
 #include <vector>
 
 namespace kn {
-namespace {
+namespace search_categorising_test {
 
 // A requirement on the row's marked flag, so a test sets its result directly.
 TSearchRequirementRec FlagRequirement(bool row_is_marked) {
@@ -331,5 +331,5 @@ TEST_F(CheckAllConditions, AStopRequestLeavesTheRestUnfound) {
     EXPECT_FALSE(list.Get(0)->IsDeleted());
 }
 
-} // namespace
+} // namespace search_categorising_test
 } // namespace kn

@@ -10,7 +10,7 @@
 #include <vector>
 
 namespace kn {
-namespace {
+namespace work_kn_base_edits_test {
 
 // Rows alive, so that a test sees which rows were freed.
 int g_alive = 0;
@@ -523,5 +523,5 @@ TEST_F(EditsFixture, MatchUndoRedoFollowsTheRows) {
     EXPECT_FALSE(list.Get(0)->IsMatched());
 }
 
-} // namespace
+} // namespace work_kn_base_edits_test
 } // namespace kn

@@ -43,7 +43,7 @@
 extern char** environ;
 
 namespace kn {
-namespace {
+namespace tindral_runs_test {
 
 namespace fs = std::filesystem;
 
@@ -646,5 +646,5 @@ TEST(TindralAloneTest, AMissingControllerIsNamedByItsFileOnThisPlatform) {
     fs::remove_all(folder);
 }
 
-} // namespace
+} // namespace tindral_runs_test
 } // namespace kn

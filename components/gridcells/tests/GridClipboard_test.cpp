@@ -9,7 +9,7 @@
 #include <optional>
 
 namespace kn {
-namespace {
+namespace gridclipboard_test {
 
 using test_support::TGridFixture;
 using test_support::TGridTestList;
@@ -192,5 +192,5 @@ TEST_F(GridClipboard, CellsGoToTheLinesOfTheCopyOnlyWithTabsBetween) {
     EXPECT_EQ(grid->Clipboard_Stringlist, (std::vector<UnicodeString>{u"a\tb", u"c"}));
 }
 
-} // namespace
+} // namespace gridclipboard_test
 } // namespace kn

@@ -19,7 +19,7 @@
 #include <vector>
 
 namespace kn {
-namespace {
+namespace gridcommands_test {
 
 using test_support::TGridFixture;
 using test_support::TGridTestList;
@@ -803,5 +803,5 @@ TEST(TypeInBox, CaseSelectionAndReplacement) {
     EXPECT_EQ(box.SelText(), u"c");
 }
 
-} // namespace
+} // namespace gridcommands_test
 } // namespace kn

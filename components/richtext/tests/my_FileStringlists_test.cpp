@@ -13,7 +13,7 @@
 #include <vector>
 
 namespace kn {
-namespace {
+namespace my_filestringlists_test {
 
 constexpr uint32_t kEnglish = 0x0409;
 
@@ -147,5 +147,5 @@ TEST_F(SourceTextLines, TheFileNamePartOfALineIsItsFirstFieldNamingAnExistingFil
     EXPECT_EQ(FilenamePartOfLine(u"\t\t"), u"");
 }
 
-} // namespace
+} // namespace my_filestringlists_test
 } // namespace kn

@@ -28,7 +28,7 @@
 #include <vector>
 
 namespace kn {
-namespace {
+namespace detailed_consistency_test {
 
 constexpr float kMissing = -999999.0f;
 constexpr std::uint32_t kEnglish = 0x0409;
@@ -834,5 +834,5 @@ TEST_F(DetailedConsistency, RowsEditTheirWordAndCategoryAndConvertTo16Bits) {
     EXPECT_EQ(row->MainWordAsPointer(), nullptr);
 }
 
-} // namespace
+} // namespace detailed_consistency_test
 } // namespace kn

@@ -34,7 +34,7 @@
 #include <vector>
 
 namespace kn {
-namespace {
+namespace devodore_holder_consistency_test {
 
 constexpr std::uint32_t kEnglish = 1033;
 constexpr std::uint32_t kFrench = 1036;
@@ -462,5 +462,5 @@ TEST_F(DetailedConsistencyHolderTest, RelationshipHoldersMergeTheirIndexesRelati
     EXPECT_EQ(merged.Count(), 2);
 }
 
-} // namespace
+} // namespace devodore_holder_consistency_test
 } // namespace kn

@@ -38,7 +38,7 @@
 #include <vector>
 
 namespace kn {
-namespace {
+namespace devodore_holder_index_analyses_test {
 
 namespace fs = std::filesystem;
 
@@ -674,5 +674,5 @@ TEST_F(HolderRelationshipsTest, OneIndexOfThreeTextsGivesEachAnalysisSavedAndOpe
     EXPECT_EQ(read->OverlapMean, computed->PlotDataHolder->OverlapMean);
 }
 
-} // namespace
+} // namespace devodore_holder_index_analyses_test
 } // namespace kn

@@ -39,7 +39,7 @@
 #include <vector>
 
 namespace kn {
-namespace {
+namespace devodore_holder_test {
 
 namespace fs = std::filesystem;
 
@@ -731,5 +731,5 @@ TEST_F(DevodoreHolderTest, AKeyWordListIsSavedUnderItsOwnNameKeepingTheOldFile) 
     EXPECT_NE(Read(u"compared"), first);
 }
 
-} // namespace
+} // namespace devodore_holder_test
 } // namespace kn

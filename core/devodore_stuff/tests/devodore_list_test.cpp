@@ -25,7 +25,7 @@
 #include <vector>
 
 namespace kn {
-namespace {
+namespace devodore_list_test {
 
 TTextsett_rec32 EnglishTextSettings() {
     TTextsett_rec32 settings{};
@@ -909,5 +909,5 @@ TEST_F(DevodoreListIndexTest, LemmaHeadsCountTheTextsOfAllTheirFormsInTheIndex) 
     EXPECT_TRUE(list->StoredListInfo().GetHasDispersionData());
 }
 
-} // namespace
+} // namespace devodore_list_test
 } // namespace kn

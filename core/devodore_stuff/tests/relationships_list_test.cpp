@@ -1,6 +1,7 @@
 // The relationships list: its stream in every layout it reads, its sorts,
 // its status-bar text and its settings lines.
 #include "core/devodore_stuff/devodore_indexer.h"
+#include "core/devodore_stuff/tests/devodore_test_support.h"
 #include "core/shell/korvaneholder.h"
 #include "core/shell/kvane_minimal_progress.h"
 #include "core/shell/work_derived.h"
@@ -17,21 +18,10 @@
 #include <vector>
 
 namespace kn {
-namespace {
+namespace relationships_list_test {
 
-TTextsett_rec32 EnglishTextSettings() {
-    TTextsett_rec32 settings{};
-    settings.language_info.lcid = 1033;
-    settings.max_texts = 50;
-    return settings;
-}
-
-class TBareList : public TKNEldestSister {
-public:
-    explicit TBareList(TKNBaseHolder* holder)
-        : TKNEldestSister(holder, grid_alph_order, lt_devodore_index_list, 0) {}
-    ~TBareList() override { Clear(); }
-};
+using test_support::EnglishTextSettings;
+using test_support::TBareList;
 
 struct TPair {
     std::u16string w1, w2;
@@ -406,5 +396,5 @@ TEST_F(RelationshipsList, NumericColumnsGiveTheirFieldAndScoresShowAsFloats) {
     EXPECT_EQ(list_->Entry(0)->Word(2), u"wolf");
 }
 
-} // namespace
+} // namespace relationships_list_test
 } // namespace kn

@@ -21,7 +21,7 @@
 extern char** environ;
 
 namespace kn {
-namespace {
+namespace my_tagswaplists_test {
 
 namespace fs = std::filesystem;
 constexpr uint32_t kEnglish = 0x0809;
@@ -333,11 +333,11 @@ TEST_F(TagSwapListsTest, IndexOfFindsEqualEntries) {
     EXPECT_EQ(translate.Translation(5).long_form, u"");
 }
 
-} // namespace
+} // namespace my_tagswaplists_test
 } // namespace kn
 
 namespace kn {
-namespace {
+namespace my_tagswaplists_test {
 
 // A list of numbers handed from one tool to another, with a 2-byte mark as
 // its preliminaries.
@@ -394,5 +394,5 @@ TEST(InterToolList, ItemsPassThroughTheFileAndAShortFileFails) {
     EXPECT_FALSE(cut.ReadFromTempfile());
 }
 
-} // namespace
+} // namespace my_tagswaplists_test
 } // namespace kn

@@ -28,7 +28,7 @@
 #include <vector>
 
 namespace kn {
-namespace {
+namespace korvaneholder_test {
 
 // A main list without rows of its own.
 class TBareList : public TKNEldestSister {
@@ -751,5 +751,5 @@ TEST_F(KorvaneholderTest, FreshCustomisedHeadingsKeepTheirLayoutAndACaseSensitiv
         EXPECT_EQ(headings->GetOutputCase(c), as_it_comes_output) << c;
 }
 
-} // namespace
+} // namespace korvaneholder_test
 } // namespace kn

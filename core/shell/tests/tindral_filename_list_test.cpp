@@ -20,7 +20,7 @@
 #include <vector>
 
 namespace kn {
-namespace {
+namespace tindral_filename_list_test {
 
 std::unique_ptr<TTindralFilenamelist> NewList() {
     return CreateKNList<TTindralFilenamelist>(nullptr, 0);
@@ -420,5 +420,5 @@ TEST(TindralFilenames, ARowAsAChosenFileNamesItsFolder) {
     EXPECT_EQ(rec.basics.FolderIndex, -1);
 }
 
-} // namespace
+} // namespace tindral_filename_list_test
 } // namespace kn

@@ -24,7 +24,7 @@
 #include <vector>
 
 namespace kn {
-namespace {
+namespace timeline_list_test {
 
 constexpr std::uint32_t kEnglish = 1033;
 
@@ -593,5 +593,5 @@ TEST_F(TimelineTest, TheTimelineSectionSavedWithTheZudedevanceReadsBackTheSame) 
     EXPECT_EQ(b.TimeLineData(0).searchword, u"Overall");
 }
 
-} // namespace
+} // namespace timeline_list_test
 } // namespace kn

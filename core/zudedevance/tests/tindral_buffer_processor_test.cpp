@@ -24,7 +24,7 @@
 #include <vector>
 
 namespace kn {
-namespace {
+namespace tindral_buffer_processor_test {
 
 namespace fs = std::filesystem;
 
@@ -739,5 +739,5 @@ TEST_F(TindralPluginTest, AnUntrustedOrMissingLibraryLeavesTheFilterOffWithOneLo
     }
 }
 
-} // namespace
+} // namespace tindral_buffer_processor_test
 } // namespace kn

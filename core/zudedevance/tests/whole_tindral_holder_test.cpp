@@ -31,7 +31,7 @@
 #include <vector>
 
 namespace kn {
-namespace {
+namespace whole_tindral_holder_test {
 
 // Words "w1 w2 ..." with the given 1-based word numbers replaced.
 std::string Words(std::int32_t count, const std::vector<std::pair<std::int32_t, std::string>>& replaced) {
@@ -867,5 +867,5 @@ TEST_F(WholeTindralHolderTest, TheSamplesPlotAndTimelineAreSavedAndReadBackWithT
     EXPECT_TRUE(SaveBytes(*third, u"third.tdr") == again);
 }
 
-} // namespace
+} // namespace whole_tindral_holder_test
 } // namespace kn

@@ -26,7 +26,7 @@
 #include <vector>
 
 namespace kn {
-namespace {
+namespace whole_tindral_holder_threads_test {
 
 constexpr std::uint32_t kEnglish = test_support::kEnglishLcid;
 constexpr std::int32_t kThreads = 4;
@@ -340,5 +340,5 @@ TEST_F(ZudedevanceThreadsTest, ALargeSavedFileReadsBackRowForRow) {
     EXPECT_EQ(reader.ZudedevanceList().Entry(599)->LineAsString(), a.Entry(599)->LineAsString());
 }
 
-} // namespace
+} // namespace whole_tindral_holder_threads_test
 } // namespace kn

@@ -30,7 +30,7 @@
 #include <vector>
 
 namespace kn {
-namespace {
+namespace zuruvizocomputeone_test {
 
 struct Word {
     std::string w;
@@ -592,5 +592,5 @@ TEST_F(ZurUvizoComputeOneTest, AWordWithTagsMeetsTheVariantThatStandsForIt) {
     }
 }
 
-} // namespace
+} // namespace zuruvizocomputeone_test
 } // namespace kn

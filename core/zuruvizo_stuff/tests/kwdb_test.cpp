@@ -30,7 +30,7 @@
 #include <vector>
 
 namespace kn {
-namespace {
+namespace kwdb_test {
 
 struct Word {
     std::u16string word;
@@ -1119,5 +1119,5 @@ TEST_F(KWDBFileTest, FilesWithTooFewKeyWordsAreNamedInTheNotes) {
     EXPECT_NE(notes.find(u"database total files = 2"), UnicodeString::npos) << Utf16ToUtf8(notes);
 }
 
-} // namespace
+} // namespace kwdb_test
 } // namespace kn

@@ -27,7 +27,7 @@
 #include <vector>
 
 namespace kn {
-namespace {
+namespace zuruvizo_base_test {
 
 constexpr float kMissing = -999999.0f;
 
@@ -734,5 +734,5 @@ TEST_F(SharedSettings, RunningWordsComeFromTheWordListHoldersStatistics) {
     EXPECT_TRUE(owned->BasedOnOneTextFile());
 }
 
-} // namespace
+} // namespace zuruvizo_base_test
 } // namespace kn

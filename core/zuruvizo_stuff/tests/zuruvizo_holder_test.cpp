@@ -34,7 +34,7 @@
 #include <vector>
 
 namespace kn {
-namespace {
+namespace zuruvizo_holder_test {
 
 // What a key-word row says, in the order compared.
 struct KW {
@@ -638,5 +638,5 @@ TEST_F(ZuruvizoHolderTest, AKeyWordListTakenOverOutlivesItsHolderAndCanBeInstall
     EXPECT_EQ(RowsOf(*read->KWList()), rows);
 }
 
-} // namespace
+} // namespace zuruvizo_holder_test
 } // namespace kn

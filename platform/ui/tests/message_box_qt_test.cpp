@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 namespace kn {
-namespace {
+namespace message_box_qt_test {
 
 QApplication& App() {
     return TestWidgetApplication("message_box_qt_test");
@@ -67,5 +67,5 @@ TEST(QtMessageBox, OffscreenApplicationsAnswerUnattended) {
     EXPECT_NE(testing::internal::GetCapturedStderr().find("offscreen"), std::string::npos);
 }
 
-} // namespace
+} // namespace message_box_qt_test
 } // namespace kn

@@ -9,7 +9,7 @@
 #include <vector>
 
 namespace kn {
-namespace {
+namespace text_canvas_test {
 
 constexpr TColor kBlue = 0xFF0000;
 constexpr TColor kWhite = 0xFFFFFF;
@@ -169,5 +169,5 @@ TEST_F(TextCanvas, WordBreakDrawsLineUnderLineInsideTheRectangle) {
     EXPECT_FALSE(inked(12, 40));
 }
 
-} // namespace
+} // namespace text_canvas_test
 } // namespace kn

@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 namespace kn {
-namespace {
+namespace corpus_checku_subcorpora_test {
 
 namespace fs = std::filesystem;
 using test_support::FrameFixture;
@@ -178,5 +178,5 @@ TEST_F(SubCorporaPage, FoldersBesideTheFirstAreBuiltTooAndAStopEndsTheWholeBuild
     EXPECT_TRUE(form_->BuildButton->Enabled());
 }
 
-} // namespace
+} // namespace corpus_checku_subcorpora_test
 } // namespace kn

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 namespace kn {
-namespace {
+namespace file_filteringu_test {
 
 namespace fs = std::filesystem;
 
@@ -131,5 +131,5 @@ TEST_F(FileFiltering, CoveredSegmentsCountsTheMarkedOnes) {
     EXPECT_EQ(CoveredSegments({}), 0);
 }
 
-} // namespace
+} // namespace file_filteringu_test
 } // namespace kn
