@@ -169,8 +169,9 @@ public:
     TThreadedCount(const TThreadedCount&) = delete;
     TThreadedCount& operator=(const TThreadedCount&) = delete;
 
-    // The texts' details and where each one's positions start; false when
-    // a text must be read in turn (one read from a jump place).
+    // Where each text's positions start; false when a text must be read in
+    // turn (one read from a jump place). A text's details are read when it
+    // is handed out: the run keeps no copy of the file list.
     bool GatheredTexts();
     void MakeWorkers(std::int32_t threads);
     void StartWorkers();
@@ -183,7 +184,7 @@ public:
     // The workers' trees freed side by side, once their words are rows.
     void FreeTreesSideBySide();
     std::vector<std::unique_ptr<TCountWorker>>& Workers() { return fWorkers; }
-    std::int32_t Texts() const { return static_cast<std::int32_t>(fDetails.size()); }
+    std::int32_t Texts() const { return static_cast<std::int32_t>(fStartBytes.size()); }
 
 private:
     // The trees' words in order, one list per tree, and places in them.
@@ -199,12 +200,11 @@ private:
     void Work(TCountWorker& w);
     // What a worker does when no text is left for it, on its own thread.
     static void FinishWorker(TCountWorker& w);
-    void CountOne(TCountWorker& w, std::int32_t i, TTextTally& tally);
+    void CountOne(TCountWorker& w, std::int32_t i, TChosenFileDetailsFullRec& d, TTextTally& tally);
 
     T_WholeDevodoreHolder& fHolder;
     TKNFileDetails& fFiles;
     TDevodoreTree& fTree;
-    std::vector<TChosenFileDetailsFullRec> fDetails;
     std::vector<std::int64_t> fStartBytes;
     bool fPrecomposed = false;
     std::vector<std::unique_ptr<TCountWorker>> fWorkers;
@@ -216,13 +216,10 @@ private:
 
 bool T_WholeDevodoreHolder::TThreadedCount::GatheredTexts() {
     const std::int32_t texts = fFiles.FileCount();
-    fDetails.resize(static_cast<std::size_t>(texts));
     fStartBytes.resize(static_cast<std::size_t>(texts));
     std::int64_t start = fHolder.overall_file_bytes_done;
     for (std::int32_t i = 0; i < texts; ++i) {
-        TChosenFileDetailsFullRec& d = fDetails[static_cast<std::size_t>(i)];
-        d = fFiles.GetFullFileDetails(i);
-        d.Path = fFiles.FullFilename(i);
+        const TChosenFileDetailsFullRec d = fFiles.GetFullFileDetails(i);
         if (const auto* jumps = static_cast<const T1LongintList*>(d.jump_to);
             jumps != nullptr && jumps->Count() > 0)
             return false;
@@ -281,15 +278,21 @@ void T_WholeDevodoreHolder::TThreadedCount::Work(TCountWorker& w) {
     InstallThreadSignalStack();
     KeepProgressQuietOnThisThread();
     bool faulted = false;
+    TChosenFileDetailsFullRec d;
     for (;;) {
-        const std::int32_t i = fTurns->NextText();
+        // The file list is read under the lock that hands the texts out: one
+        // worker at a time, while the interface thread leaves it alone.
+        const std::int32_t i = fTurns->NextText([&](std::int32_t text) {
+            d = fFiles.GetFullFileDetails(text);
+            d.Path = fFiles.FullFilename(text);
+        });
         if (i == TTextsInTurn<TTextTally>::kStopped)
             return;
         if (i == TTextsInTurn<TTextTally>::kNoneLeft)
             break;
         auto tally = std::make_unique<TTextTally>();
         try {
-            CountOne(w, i, *tally);
+            CountOne(w, i, d, *tally);
         } catch (...) {
             // Counted again in turn, which meets the same fault as a run on
             // one thread would.
@@ -322,10 +325,10 @@ void T_WholeDevodoreHolder::TThreadedCount::FinishWorker(TCountWorker& w) {
     }
 }
 
-void T_WholeDevodoreHolder::TThreadedCount::CountOne(TCountWorker& w, std::int32_t i, TTextTally& tally) {
+void T_WholeDevodoreHolder::TThreadedCount::CountOne(TCountWorker& w, std::int32_t i,
+                                                     TChosenFileDetailsFullRec& d, TTextTally& tally) {
     T_WholeDevodoreHolder& h = *w.holder;
     TDevodoreTree& tree = *w.tree;
-    TChosenFileDetailsFullRec d = fDetails[static_cast<std::size_t>(i)];
     h.TKorvaneholder::filechanges = T1ChosenFileAlteredFields{};
     tally.start_byte = fStartBytes[static_cast<std::size_t>(i)];
     h.overall_file_bytes_done = tally.start_byte;
