@@ -514,6 +514,42 @@ void T_WholeDevodoreHolder::AwaitHeapsTrimmed() {
         fHeapTrim.join();
 }
 
+namespace {
+
+// The rows a threaded run adds to the statistics list: taken out again,
+// with the folders they brought, unless the run keeps them.
+class TStatsRowsAdded {
+public:
+    explicit TStatsRowsAdded(TKNStatsList& stats)
+        : fStats(stats), fRowsBefore(stats.Count()), fFoldersBefore(stats.folderlist.Count()) {}
+    TStatsRowsAdded(const TStatsRowsAdded&) = delete;
+    TStatsRowsAdded& operator=(const TStatsRowsAdded&) = delete;
+    ~TStatsRowsAdded() {
+        if (fKept)
+            return;
+        while (fStats.Count() > fRowsBefore)
+            fStats.Remove(fStats.Count() - 1);
+        while (fStats.folderlist.Count() > fFoldersBefore)
+            fStats.folderlist.Delete(fStats.folderlist.Count() - 1);
+    }
+    void Added() { ++fAdded; }
+    bool None() const { return fAdded == 0; }
+    // The rows stay; their number.
+    std::int32_t Kept() {
+        fKept = true;
+        return fAdded;
+    }
+
+private:
+    TKNStatsList& fStats;
+    std::int32_t fRowsBefore;
+    std::int32_t fFoldersBefore;
+    std::int32_t fAdded = 0;
+    bool fKept = false;
+};
+
+} // namespace
+
 bool T_WholeDevodoreHolder::CountedTextsOnThreads(TKNFileDetails& DataToProcess, TDevodoreTree& tree,
                                                   std::int32_t threads, std::int32_t& texts_read) {
     TThreadedCount count(*this, DataToProcess, tree);
@@ -521,15 +557,15 @@ bool T_WholeDevodoreHolder::CountedTextsOnThreads(TKNFileDetails& DataToProcess,
         return false;
     count.MakeWorkers(threads);
     const std::int32_t texts = count.Texts();
-    // The run's overall record, its rows and file records, taken text by
-    // text and handed to the holder only when the run is kept.
+    // The run's overall record and file records, taken text by text and
+    // handed to the holder only when the run is kept. Each text's row goes
+    // to the statistics list as it is taken, as on one thread, rather than
+    // waiting in a copy of its own for the end; a run that is not kept
+    // takes its rows out again.
     TOne_text_stats_rec overall = tree.fOverall_Stats;
     Tone_text_stats_rec_old_base& o = overall.base;
-    std::vector<TOne_text_stats_rec> rows;
+    TStatsRowsAdded rows(*fStats);
     std::vector<std::pair<std::int32_t, T1ChosenFileAlteredFields>> changes;
-    // Room for every text at once: growing would hold the old rows and their
-    // copies together while the workers' tables are at their largest.
-    rows.reserve(static_cast<std::size_t>(texts));
     changes.reserve(static_cast<std::size_t>(texts));
     std::int64_t bytes_done = overall_file_bytes_done;
     std::int32_t running_words = 0;
@@ -571,7 +607,8 @@ bool T_WholeDevodoreHolder::CountedTextsOnThreads(TKNFileDetails& DataToProcess,
             o.TextualDateAndTime = t->text_stats.base.TextualDateAndTime;
             bytes_done += t->changes.Complete_File_size;
             running_words += t->running_words;
-            rows.push_back(std::move(t->text_stats));
+            fStats->Add(new TKNBaseStatsEntry(t->text_stats, fStats.get(), BatchHoldsIndividualData()));
+            rows.Added();
             changes.emplace_back(i, t->changes);
             last_name = t->error_filename;
             last_changes = t->changes;
@@ -582,7 +619,7 @@ bool T_WholeDevodoreHolder::CountedTextsOnThreads(TKNFileDetails& DataToProcess,
     // The threads' words are merged even after a stop, as one tree keeps
     // what it counted before the stop. The run takes the form its texts
     // left the workers in, which a fresh run takes the same way.
-    if (!kept || rows.empty() || form.list_format != (form.tree_unicode ? fc_UTF16 : fc_ANSI))
+    if (!kept || rows.None() || form.list_format != (form.tree_unicode ? fc_UTF16 : fc_ANSI))
         return false;
     if (form.tree_unicode)
         tree.TurnToFormOf(fc_UTF16);
@@ -590,8 +627,6 @@ bool T_WholeDevodoreHolder::CountedTextsOnThreads(TKNFileDetails& DataToProcess,
     o.entries = count.MergedWordsIntoRows();
     count.FreeTreesSideBySide();
     tree.fOverall_Stats = overall;
-    for (TOne_text_stats_rec& row : rows)
-        fStats->Add(new TKNBaseStatsEntry(row, fStats.get(), BatchHoldsIndividualData()));
     fStats->Overall_stats = tree.fOverall_Stats;
     for (const auto& [i, change] : changes)
         DataToProcess.AdjustDetailsOf(i, change);
@@ -602,7 +637,7 @@ bool T_WholeDevodoreHolder::CountedTextsOnThreads(TKNFileDetails& DataToProcess,
     SuggestedFilename = DataToProcess.SuggestedFilename();
     error_filename = last_name;
     TKorvaneholder::filechanges = last_changes;
-    texts_read = static_cast<std::int32_t>(rows.size());
+    texts_read = rows.Kept();
     fLastRunThreads = threads;
     return true;
 }
