@@ -402,6 +402,16 @@ std::int32_t T_WholeDevodoreHolder::TThreadedCount::MergedWordsIntoRows() {
     for (const std::exception_ptr& failure : failures)
         if (failure)
             std::rethrow_exception(failure);
+    // Room for a row per word type at once: grown a quarter at a time, the
+    // list would copy its slots over and over.
+    std::size_t merged_types = 0;
+    for (const std::vector<Devodore_tree_rec*>& stretch : merged)
+        merged_types += stretch.size();
+    TKNEldestSister& list = *fTree.EldestSister;
+    const std::size_t room = static_cast<std::size_t>(list.Count()) + merged_types;
+    if (room > static_cast<std::size_t>(list.Capacity()) &&
+        room <= static_cast<std::size_t>(kMaxListCapacity))
+        list.SetCapacity(static_cast<std::int32_t>(room));
     std::int32_t types = 0;
     for (const std::vector<Devodore_tree_rec*>& stretch : merged)
         for (Devodore_tree_rec* rec : stretch) {
