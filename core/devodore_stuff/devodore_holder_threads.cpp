@@ -38,6 +38,10 @@
 #include <system_error>
 #include <thread>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 namespace kn {
 
 // The form a text leaves the run in: the tree's and the list's text form
@@ -114,12 +118,28 @@ void AddFilesHandled(TMultipleFilesHandledRec& into, const TMultipleFilesHandled
     into.format_needed_conversion += from.format_needed_conversion;
 }
 
+// The processors this process may run on, at least 1.
+std::int32_t ProcessorsToRunOn() {
+    const auto cores = static_cast<std::int32_t>(std::max(1u, std::thread::hardware_concurrency()));
+#if defined(__linux__)
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0)
+        return std::clamp<std::int32_t>(CPU_COUNT(&allowed), 1, cores);
+#endif
+    return cores;
+}
+
 } // namespace
 
 std::int32_t T_WholeDevodoreHolder::ThreadsForRun(TKNFileDetails& DataToProcess, TBatchMode ABatchMode,
                                                   TKorvaneList type_of_list) const {
+    // By default a worker for each processor the run may use: a process
+    // held to a few processors (a shared machine, a container) gains nothing
+    // from more workers than those, while each one costs a table of the
+    // words and a share of the merge.
     const auto cores = static_cast<std::int32_t>(std::max(1u, std::thread::hardware_concurrency()));
-    std::int32_t threads = fCountThreads == 0 ? cores : std::min(fCountThreads, cores);
+    std::int32_t threads = fCountThreads == 0 ? ProcessorsToRunOn() : std::min(fCountThreads, cores);
     threads = std::min(threads, DataToProcess.FileCount());
     if (threads < 2)
         return 1;
@@ -149,8 +169,9 @@ public:
     TThreadedCount(const TThreadedCount&) = delete;
     TThreadedCount& operator=(const TThreadedCount&) = delete;
 
-    // The texts' details and where each one's positions start; false when
-    // a text must be read in turn (one read from a jump place).
+    // Where each text's positions start; false when a text must be read in
+    // turn (one read from a jump place). A text's details are read when it
+    // is handed out: the run keeps no copy of the file list.
     bool GatheredTexts();
     void MakeWorkers(std::int32_t threads);
     void StartWorkers();
@@ -163,7 +184,7 @@ public:
     // The workers' trees freed side by side, once their words are rows.
     void FreeTreesSideBySide();
     std::vector<std::unique_ptr<TCountWorker>>& Workers() { return fWorkers; }
-    std::int32_t Texts() const { return static_cast<std::int32_t>(fDetails.size()); }
+    std::int32_t Texts() const { return static_cast<std::int32_t>(fStartBytes.size()); }
 
 private:
     // The trees' words in order, one list per tree, and places in them.
@@ -179,12 +200,11 @@ private:
     void Work(TCountWorker& w);
     // What a worker does when no text is left for it, on its own thread.
     static void FinishWorker(TCountWorker& w);
-    void CountOne(TCountWorker& w, std::int32_t i, TTextTally& tally);
+    void CountOne(TCountWorker& w, std::int32_t i, TChosenFileDetailsFullRec& d, TTextTally& tally);
 
     T_WholeDevodoreHolder& fHolder;
     TKNFileDetails& fFiles;
     TDevodoreTree& fTree;
-    std::vector<TChosenFileDetailsFullRec> fDetails;
     std::vector<std::int64_t> fStartBytes;
     bool fPrecomposed = false;
     std::vector<std::unique_ptr<TCountWorker>> fWorkers;
@@ -196,13 +216,10 @@ private:
 
 bool T_WholeDevodoreHolder::TThreadedCount::GatheredTexts() {
     const std::int32_t texts = fFiles.FileCount();
-    fDetails.resize(static_cast<std::size_t>(texts));
     fStartBytes.resize(static_cast<std::size_t>(texts));
     std::int64_t start = fHolder.overall_file_bytes_done;
     for (std::int32_t i = 0; i < texts; ++i) {
-        TChosenFileDetailsFullRec& d = fDetails[static_cast<std::size_t>(i)];
-        d = fFiles.GetFullFileDetails(i);
-        d.Path = fFiles.FullFilename(i);
+        const TChosenFileDetailsFullRec d = fFiles.GetFullFileDetails(i);
         if (const auto* jumps = static_cast<const T1LongintList*>(d.jump_to);
             jumps != nullptr && jumps->Count() > 0)
             return false;
@@ -261,15 +278,21 @@ void T_WholeDevodoreHolder::TThreadedCount::Work(TCountWorker& w) {
     InstallThreadSignalStack();
     KeepProgressQuietOnThisThread();
     bool faulted = false;
+    TChosenFileDetailsFullRec d;
     for (;;) {
-        const std::int32_t i = fTurns->NextText();
+        // The file list is read under the lock that hands the texts out: one
+        // worker at a time, while the interface thread leaves it alone.
+        const std::int32_t i = fTurns->NextText([&](std::int32_t text) {
+            d = fFiles.GetFullFileDetails(text);
+            d.Path = fFiles.FullFilename(text);
+        });
         if (i == TTextsInTurn<TTextTally>::kStopped)
             return;
         if (i == TTextsInTurn<TTextTally>::kNoneLeft)
             break;
         auto tally = std::make_unique<TTextTally>();
         try {
-            CountOne(w, i, *tally);
+            CountOne(w, i, d, *tally);
         } catch (...) {
             // Counted again in turn, which meets the same fault as a run on
             // one thread would.
@@ -302,10 +325,10 @@ void T_WholeDevodoreHolder::TThreadedCount::FinishWorker(TCountWorker& w) {
     }
 }
 
-void T_WholeDevodoreHolder::TThreadedCount::CountOne(TCountWorker& w, std::int32_t i, TTextTally& tally) {
+void T_WholeDevodoreHolder::TThreadedCount::CountOne(TCountWorker& w, std::int32_t i,
+                                                     TChosenFileDetailsFullRec& d, TTextTally& tally) {
     T_WholeDevodoreHolder& h = *w.holder;
     TDevodoreTree& tree = *w.tree;
-    TChosenFileDetailsFullRec d = fDetails[static_cast<std::size_t>(i)];
     h.TKorvaneholder::filechanges = T1ChosenFileAlteredFields{};
     tally.start_byte = fStartBytes[static_cast<std::size_t>(i)];
     h.overall_file_bytes_done = tally.start_byte;
@@ -379,6 +402,16 @@ std::int32_t T_WholeDevodoreHolder::TThreadedCount::MergedWordsIntoRows() {
     for (const std::exception_ptr& failure : failures)
         if (failure)
             std::rethrow_exception(failure);
+    // Room for a row per word type at once: grown a quarter at a time, the
+    // list would copy its slots over and over.
+    std::size_t merged_types = 0;
+    for (const std::vector<Devodore_tree_rec*>& stretch : merged)
+        merged_types += stretch.size();
+    TKNEldestSister& list = *fTree.EldestSister;
+    const std::size_t room = static_cast<std::size_t>(list.Count()) + merged_types;
+    if (room > static_cast<std::size_t>(list.Capacity()) &&
+        room <= static_cast<std::size_t>(kMaxListCapacity))
+        list.SetCapacity(static_cast<std::int32_t>(room));
     std::int32_t types = 0;
     for (const std::vector<Devodore_tree_rec*>& stretch : merged)
         for (Devodore_tree_rec* rec : stretch) {
@@ -491,6 +524,42 @@ void T_WholeDevodoreHolder::AwaitHeapsTrimmed() {
         fHeapTrim.join();
 }
 
+namespace {
+
+// The rows a threaded run adds to the statistics list: taken out again,
+// with the folders they brought, unless the run keeps them.
+class TStatsRowsAdded {
+public:
+    explicit TStatsRowsAdded(TKNStatsList& stats)
+        : fStats(stats), fRowsBefore(stats.Count()), fFoldersBefore(stats.folderlist.Count()) {}
+    TStatsRowsAdded(const TStatsRowsAdded&) = delete;
+    TStatsRowsAdded& operator=(const TStatsRowsAdded&) = delete;
+    ~TStatsRowsAdded() {
+        if (fKept)
+            return;
+        while (fStats.Count() > fRowsBefore)
+            fStats.Remove(fStats.Count() - 1);
+        while (fStats.folderlist.Count() > fFoldersBefore)
+            fStats.folderlist.Delete(fStats.folderlist.Count() - 1);
+    }
+    void Added() { ++fAdded; }
+    bool None() const { return fAdded == 0; }
+    // The rows stay; their number.
+    std::int32_t Kept() {
+        fKept = true;
+        return fAdded;
+    }
+
+private:
+    TKNStatsList& fStats;
+    std::int32_t fRowsBefore;
+    std::int32_t fFoldersBefore;
+    std::int32_t fAdded = 0;
+    bool fKept = false;
+};
+
+} // namespace
+
 bool T_WholeDevodoreHolder::CountedTextsOnThreads(TKNFileDetails& DataToProcess, TDevodoreTree& tree,
                                                   std::int32_t threads, std::int32_t& texts_read) {
     TThreadedCount count(*this, DataToProcess, tree);
@@ -498,15 +567,15 @@ bool T_WholeDevodoreHolder::CountedTextsOnThreads(TKNFileDetails& DataToProcess,
         return false;
     count.MakeWorkers(threads);
     const std::int32_t texts = count.Texts();
-    // The run's overall record, its rows and file records, taken text by
-    // text and handed to the holder only when the run is kept.
+    // The run's overall record and file records, taken text by text and
+    // handed to the holder only when the run is kept. Each text's row goes
+    // to the statistics list as it is taken, as on one thread, rather than
+    // waiting in a copy of its own for the end; a run that is not kept
+    // takes its rows out again.
     TOne_text_stats_rec overall = tree.fOverall_Stats;
     Tone_text_stats_rec_old_base& o = overall.base;
-    std::vector<TOne_text_stats_rec> rows;
+    TStatsRowsAdded rows(*fStats);
     std::vector<std::pair<std::int32_t, T1ChosenFileAlteredFields>> changes;
-    // Room for every text at once: growing would hold the old rows and their
-    // copies together while the workers' tables are at their largest.
-    rows.reserve(static_cast<std::size_t>(texts));
     changes.reserve(static_cast<std::size_t>(texts));
     std::int64_t bytes_done = overall_file_bytes_done;
     std::int32_t running_words = 0;
@@ -548,7 +617,8 @@ bool T_WholeDevodoreHolder::CountedTextsOnThreads(TKNFileDetails& DataToProcess,
             o.TextualDateAndTime = t->text_stats.base.TextualDateAndTime;
             bytes_done += t->changes.Complete_File_size;
             running_words += t->running_words;
-            rows.push_back(std::move(t->text_stats));
+            fStats->Add(new TKNBaseStatsEntry(t->text_stats, fStats.get(), BatchHoldsIndividualData()));
+            rows.Added();
             changes.emplace_back(i, t->changes);
             last_name = t->error_filename;
             last_changes = t->changes;
@@ -559,7 +629,7 @@ bool T_WholeDevodoreHolder::CountedTextsOnThreads(TKNFileDetails& DataToProcess,
     // The threads' words are merged even after a stop, as one tree keeps
     // what it counted before the stop. The run takes the form its texts
     // left the workers in, which a fresh run takes the same way.
-    if (!kept || rows.empty() || form.list_format != (form.tree_unicode ? fc_UTF16 : fc_ANSI))
+    if (!kept || rows.None() || form.list_format != (form.tree_unicode ? fc_UTF16 : fc_ANSI))
         return false;
     if (form.tree_unicode)
         tree.TurnToFormOf(fc_UTF16);
@@ -567,8 +637,6 @@ bool T_WholeDevodoreHolder::CountedTextsOnThreads(TKNFileDetails& DataToProcess,
     o.entries = count.MergedWordsIntoRows();
     count.FreeTreesSideBySide();
     tree.fOverall_Stats = overall;
-    for (TOne_text_stats_rec& row : rows)
-        fStats->Add(new TKNBaseStatsEntry(row, fStats.get(), BatchHoldsIndividualData()));
     fStats->Overall_stats = tree.fOverall_Stats;
     for (const auto& [i, change] : changes)
         DataToProcess.AdjustDetailsOf(i, change);
@@ -579,7 +647,7 @@ bool T_WholeDevodoreHolder::CountedTextsOnThreads(TKNFileDetails& DataToProcess,
     SuggestedFilename = DataToProcess.SuggestedFilename();
     error_filename = last_name;
     TKorvaneholder::filechanges = last_changes;
-    texts_read = static_cast<std::int32_t>(rows.size());
+    texts_read = rows.Kept();
     fLastRunThreads = threads;
     return true;
 }

@@ -1233,6 +1233,72 @@ void TDevodoreTree::CollectWord(anything_ptr& item) {
         fCollected->push_back(rec);
 }
 
+namespace {
+
+// A word's first 8 bytes as a number that orders as the texts do: its first
+// units, most significant first, and zeros past its end.
+template <class U> std::uint64_t LeadingUnits(const U* w, bool& ended) {
+    constexpr std::size_t kUnits = 8 / sizeof(U);
+    std::uint64_t key = 0;
+    ended = false;
+    for (std::size_t n = 0; n < kUnits; ++n) {
+        const U unit = ended ? U{0} : w[n];
+        ended = ended || unit == 0;
+        key = (key << (8 * sizeof(U))) | unit;
+    }
+    return key;
+}
+
+template <class U>
+void SortByLeadingUnits(std::vector<Devodore_tree_rec*>::iterator first,
+                        std::vector<Devodore_tree_rec*>::iterator last) {
+    struct TKeyed {
+        std::uint64_t key;
+        bool ended; // the word ends within its key
+        Devodore_tree_rec* rec;
+    };
+    std::vector<TKeyed> keyed;
+    keyed.reserve(static_cast<std::size_t>(last - first));
+    for (auto it = first; it != last; ++it) {
+        bool ended = false;
+        const std::uint64_t key = LeadingUnits(static_cast<const U*>((*it)->w), ended);
+        keyed.push_back({key, ended, *it});
+    }
+    constexpr std::size_t kUnits = 8 / sizeof(U);
+    std::sort(keyed.begin(), keyed.end(), [](const TKeyed& a, const TKeyed& b) {
+        if (a.key != b.key)
+            return a.key < b.key;
+        // Equal leading units: a word that ends within them is the other.
+        if (a.ended || b.ended)
+            return false;
+        return OrdinalCompare<U>(static_cast<const U*>(a.rec->w) + kUnits,
+                                 static_cast<const U*>(b.rec->w) + kUnits) < 0;
+    });
+    for (const TKeyed& k : keyed)
+        *first++ = k.rec;
+}
+
+} // namespace
+
+// Words with no prefix and no suffix, as every word kept out of the tree
+// is, are in the tree's order when their words are: they are sorted on
+// their leading units, read once, rather than through the tree's compare.
+// False, changing nothing, when a word has an affix.
+bool TDevodoreTree::SortedByLeadingUnits(std::vector<Devodore_tree_rec*>::iterator first,
+                                         std::vector<Devodore_tree_rec*>::iterator last, bool wide) const {
+    if (ATextHasTags)
+        return false;
+    for (auto it = first; it != last; ++it)
+        if (CompareText(wide, (*it)->prefixo_or_tag, nowt) != 0 ||
+            CompareText(wide, (*it)->suffixo, nowt) != 0)
+            return false;
+    if (wide)
+        SortByLeadingUnits<char16_t>(first, last);
+    else
+        SortByLeadingUnits<unsigned char>(first, last);
+    return true;
+}
+
 std::vector<Devodore_tree_rec*> TDevodoreTree::WordsInOrder() {
     std::vector<Devodore_tree_rec*> words;
     words.reserve(static_cast<std::size_t>(TypesCounted()));
@@ -1246,7 +1312,10 @@ std::vector<Devodore_tree_rec*> TDevodoreTree::WordsInOrder() {
         const auto before = [this](Devodore_tree_rec* a, Devodore_tree_rec* b) {
             return CompareDevodoreTreeItems(a, b) < 0;
         };
-        std::sort(words.begin() + static_cast<std::ptrdiff_t>(in_tree), words.end(), before);
+        const auto first = words.begin() + static_cast<std::ptrdiff_t>(in_tree);
+        const bool wide = TreeInUnicode();
+        if (!SortedByLeadingUnits(first, words.end(), wide))
+            std::sort(first, words.end(), before);
         std::inplace_merge(words.begin(), words.begin() + static_cast<std::ptrdiff_t>(in_tree), words.end(),
                            before);
     }

@@ -415,6 +415,8 @@ private:
     Devodore_tree_rec* CachedWord(const void* word, const TWordKey& key) const;
     void CacheWord(Devodore_tree_rec* rec, const TWordKey& key);
     void CollectWord(anything_ptr& item);
+    bool SortedByLeadingUnits(std::vector<Devodore_tree_rec*>::iterator first,
+                              std::vector<Devodore_tree_rec*>::iterator last, bool wide) const;
     // The words kept out of the tree (OrderWordsOnlyWhenGathered) are
     // marked in their records and counted here; they are found by walking
     // the slabs, which hold them in the order first met, with no list of

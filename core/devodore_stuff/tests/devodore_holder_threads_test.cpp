@@ -27,6 +27,10 @@
 #include <thread>
 #include <vector>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 namespace kn {
 namespace {
 
@@ -205,6 +209,36 @@ TEST_F(DevodoreThreadsTest, AListCountedOnThreadsSavesAsOnOneThread) {
         EXPECT_TRUE(many == one);
     }
 }
+
+#if defined(__linux__)
+TEST_F(DevodoreThreadsTest, ARunOfNoAskedThreadsTakesOneForEachProcessorItMayRunOn) {
+    // The run's threads follow the processors this thread may use (a
+    // process held to a few of them, as on a shared machine), not every
+    // processor of the machine; the list is the same.
+    cpu_set_t own;
+    CPU_ZERO(&own);
+    ASSERT_EQ(sched_getaffinity(0, sizeof own, &own), 0);
+    if (CPU_COUNT(&own) < 3)
+        GTEST_SKIP() << "fewer than three processors to choose two of";
+    const std::vector<std::u16string> names = WriteCorpus(TForm::ascii);
+    const std::string one = SavedList(names, 1, u"one.lst");
+    cpu_set_t two;
+    CPU_ZERO(&two);
+    for (int cpu = 0, chosen = 0; cpu < CPU_SETSIZE && chosen < 2; ++cpu)
+        if (CPU_ISSET(cpu, &own)) {
+            CPU_SET(cpu, &two);
+            ++chosen;
+        }
+    ASSERT_EQ(sched_setaffinity(0, sizeof two, &two), 0);
+    const std::string held = SavedList(names, 0, u"held.lst");
+    const std::int32_t held_threads = last_threads_;
+    ASSERT_EQ(sched_setaffinity(0, sizeof own, &own), 0);
+    EXPECT_EQ(held_threads, 2);
+    EXPECT_TRUE(held == one);
+    SavedList(names, 0, u"free.lst");
+    EXPECT_EQ(last_threads_, std::min<std::int32_t>(CPU_COUNT(&own), kTexts));
+}
+#endif
 
 TEST_F(DevodoreThreadsTest, FewerWordTypesThanThreadsMergeAsOnOneThread) {
     if (std::thread::hardware_concurrency() < 2)

@@ -27,6 +27,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <map>
+#include <sched.h>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -235,9 +236,21 @@ protected:
         return test_support::ReadWholeFile(Utf16ToUtf8(O(name)));
     }
 
-    // Whether the run was to be on several threads, and was.
-    static void ExpectThreads(std::int32_t asked, std::int32_t used) {
-        EXPECT_EQ(used > 1, asked == 0 && std::thread::hardware_concurrency() > 1) << used;
+    // Whether the run was to be on several threads, and was: with none
+    // asked, as many as the processors given.
+    static void
+    ExpectThreads(std::int32_t asked, std::int32_t used,
+                  std::int32_t processors = static_cast<std::int32_t>(std::thread::hardware_concurrency())) {
+        EXPECT_EQ(used > 1, asked == 0 && processors > 1) << used;
+    }
+    // The processors this thread may run on, which a word list takes one
+    // thread each of.
+    static std::int32_t ProcessorsToRunOn() {
+        cpu_set_t allowed;
+        CPU_ZERO(&allowed);
+        return sched_getaffinity(0, sizeof allowed, &allowed) == 0
+                   ? CPU_COUNT(&allowed)
+                   : static_cast<std::int32_t>(std::thread::hardware_concurrency());
     }
 
     fs::path corpus_;
@@ -292,7 +305,7 @@ TEST_F(BrownCorpusSavedTest, TheWordListSavesAsBeforeOnOneThreadAndOnSeveral) {
         for (const auto& [word, n] : tokens)
             EXPECT_EQ(test_support::WordRow(word).f, n) << Utf16ToUtf8(word);
         T_WholeDevodoreHolder& holder = *API().devodore_holder;
-        ExpectThreads(threads, holder.LastRunThreads());
+        ExpectThreads(threads, holder.LastRunThreads(), ProcessorsToRunOn());
         ASSERT_EQ(SaveDevoDore(O(u"w.lst").c_str(), 4, 0), -1);
         std::string saved = WithRepeatableNotes(Saved(u"w.lst"), holder.MainNotes());
         // None of the texts names its date: each keeps the day of the run.
