@@ -304,7 +304,7 @@ bool T_WholeTindralHolder::SearchedTextsOnThreads(TKNFileDetails& DataToProcess,
     // The texts handed out to the workers and their outcomes, shared
     // between the threads; the run's state as the last text taken left
     // it, read when a text is handed out.
-    TTextsInTurn<TTextOutcome> turns(texts, kTextsAheadPerWorker * threads);
+    TTextsInTurn<TTextOutcome> turns(texts, kTextsAheadPerWorker * threads, threads);
     TRunState state = CurrentRunState();
 
     auto work = [&](TSearchWorker& w) {
