@@ -9,6 +9,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <cstdio>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -166,6 +167,29 @@ private:
     std::int32_t fTaken = 0;
     bool fStopping = false;
 };
+
+// The worker threads for a run over the processors given when other work
+// keeps `busy` of them busy: one for each processor left idle, at least
+// one. Threads beyond the idle processors take turns with that work and
+// with each other, which costs processor time of its own and, with no
+// processor free, brings the run no sooner to its end.
+inline std::int32_t ThreadsForIdleProcessors(std::int32_t processors, std::int32_t busy) {
+    return std::clamp(processors - std::max(busy, 0), 1, std::max(processors, 1));
+}
+
+// The tasks of other processes and threads running at this moment, as the
+// kernel counts them (the fourth field of /proc/loadavg, "running/all"),
+// less the one thread asking; 0 when that cannot be read.
+inline std::int32_t OtherTasksRunningNow() {
+    std::FILE* f = std::fopen("/proc/loadavg", "r");
+    if (f == nullptr)
+        return 0;
+    double one = 0, five = 0, fifteen = 0;
+    int running = 0, all = 0;
+    const int read = std::fscanf(f, "%lf %lf %lf %d/%d", &one, &five, &fifteen, &running, &all);
+    std::fclose(f);
+    return read == 5 ? std::max(running - 1, 0) : 0;
+}
 
 // Waits for work running on another thread to end, yielding a little at a
 // time, so that the window stays alive.

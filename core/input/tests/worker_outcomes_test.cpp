@@ -64,6 +64,19 @@ TEST(TextsInTurnTest, EachTextIsHandedOutOnceAndTakenInOrderWithinTheWindow) {
     }
 }
 
+// A run takes a thread for each processor other work leaves idle, and one
+// when none is.
+TEST(ThreadsForIdleProcessorsTest, OneThreadForEachIdleProcessorAndAtLeastOne) {
+    struct Case {
+        std::int32_t processors, busy, threads;
+    };
+    for (const Case c : {Case{8, 0, 8}, Case{8, 3, 5}, Case{8, 7, 1}, Case{8, 20, 1}, Case{4, -2, 4},
+                         Case{1, 0, 1}, Case{0, 0, 1}}) {
+        SCOPED_TRACE(testing::Message() << c.processors << " processors, " << c.busy << " busy");
+        EXPECT_EQ(ThreadsForIdleProcessors(c.processors, c.busy), c.threads);
+    }
+}
+
 // A run stopped while the workers wait for room ends them, and a worker
 // that asks after the stop is told so rather than handed a text.
 TEST(TextsInTurnTest, AStopEndsWorkersWaitingForRoom) {
