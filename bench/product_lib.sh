@@ -106,6 +106,51 @@ for top, _, names in os.walk(folder):
             hits += len(pattern.findall(f.read()))
 print(hits)
 '
+# The hits of a phrase as the search finds them, ignoring case, words whole
+# as above. The search's space between two words takes in one character
+# that is not a word character but punctuation, or a run of white space
+# (spaces, line ends and other control characters) that may hold
+# automatically found sentence ends: a sentence end is marked on its "!",
+# "?" or "." (not before a digit) when the first letter after it is not a
+# lower-case one, and the marked character counts as white space there.
+# So "think of .<line end>The area" holds "of the", while grep, which wants
+# exactly one space, does not count it. A hyphen or an apostrophe between
+# two words joins them into one.
+python_phrase_hits='
+import fnmatch, os, re, sys
+phrase, folder, glob = sys.argv[1:4]
+words = phrase.split()
+pattern = re.compile(r"(?<![\w-])" + r"(\W+?)".join(re.escape(w) for w in words) + r"(?![\w-])", re.I)
+def white(c):
+    return c.isspace() or ord(c) < 32 or ord(c) == 127
+def sentence_end(text, i):
+    c = text[i]
+    if c not in ".!?" or (c == "." and i + 1 < len(text) and text[i + 1].isdigit()):
+        return False
+    # Only the first candidate after the last letter is marked.
+    k = i - 1
+    while k >= 0 and not text[k].isalpha():
+        if text[k] in "!?" or (text[k] == "." and not text[k + 1].isdigit()):
+            return False
+        k -= 1
+    j = i + 1
+    while j < len(text) and not text[j].isalpha():
+        j += 1
+    return j == len(text) or not text[j].islower()
+def separates(text, start, sep):
+    if len(sep) == 1 and not white(sep) and sep not in "-\x27\u2019":
+        return True
+    return all(white(c) or sentence_end(text, start + k) for k, c in enumerate(sep))
+hits = 0
+for top, _, names in os.walk(folder):
+    for name in sorted(fnmatch.filter(names, glob)):
+        with open(os.path.join(top, name), encoding="utf-8", errors="replace") as f:
+            text = f.read()
+        for m in pattern.finditer(text):
+            if all(separates(text, m.start(g + 1), m.group(g + 1)) for g in range(len(words) - 1)):
+                hits += 1
+print(hits)
+'
 python_counter='
 import fnmatch, os, re, sys
 from collections import Counter
@@ -160,9 +205,15 @@ conc_sides() {
     grep_wall=$m_wall grep_cpu=$m_cpu
     row "$label" "grep -rowi" "$(tr -d ' ' <"$out")" "$m_wall" "$m_cpu" "$m_peak" "$grep_cpu"
     # The count the products must give: grep -w takes "jury" in "jury-rigged",
-    # while the shipped settings keep a hyphenated word whole.
-    hits=$(LC_ALL=C.UTF-8 grep -rPoi --include="$glob" -- "(?<![\p{L}\p{N}_-])$word(?![\p{L}\p{N}_-])" "$folder" |
-        wc -l)
+    # while the shipped settings keep a hyphenated word whole. A phrase is
+    # counted by the search's own rule (python_phrase_hits), which grep's
+    # one space between the words does not follow.
+    if [[ $word == *" "* ]]; then
+        hits=$(python3 -c "$python_phrase_hits" "$word" "$folder" "$glob")
+    else
+        hits=$(LC_ALL=C.UTF-8 grep -rPoi --include="$glob" -- "(?<![\p{L}\p{N}_-])$word(?![\p{L}\p{N}_-])" "$folder" |
+            wc -l)
+    fi
     rg_wall=
     if command -v rg >/dev/null; then
         measure "$out" sh -c 'rg --no-config -owi -g "$2" -- "$0" "$1" | wc -l' "$word" "$folder" "$glob"

@@ -375,14 +375,71 @@ public:
     }
 };
 
+#if defined(__SSE2__)
+// Eight units of the text from p, widened to 16 bits.
+inline __m128i EightUnits(const char* p) {
+    return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), _mm_setzero_si128());
+}
+inline __m128i EightUnits(const char16_t* p) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+
+// The word starts among the eight positions whose classes are `here`, the
+// classes of the positions after each being `next`: a white position
+// followed by one that is not.
+inline int32_t WordStartsOfEight(__m128i here, __m128i next) {
+    const __m128i white = _mm_set1_epi16(static_cast<short>(kClassWhite));
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i here_not_white = _mm_cmpeq_epi16(_mm_and_si128(here, white), zero);
+    const __m128i next_not_white = _mm_cmpeq_epi16(_mm_and_si128(next, white), zero);
+    const auto starts =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(here_not_white, next_not_white)));
+    return __builtin_popcount(starts) / 2;
+}
+
+// Positions from k taken eight at a time while none of the eight has a
+// class bit of `stop_bits` (and, with `match_units`, none is one of the
+// three units); returns the first position of the eight that stopped, or
+// where fewer than eight are left. The class of the position after the
+// eighth is looked at, which the callers' class arrays hold.
+template <typename Ch>
+int32_t SkipEights(const Ch* text, const uint16_t* cls, int32_t k, int32_t end, uint16_t stop_bits,
+                   bool match_units, char16_t c1, char16_t c2, char16_t c3, int32_t& starts) {
+    const __m128i stops = _mm_set1_epi16(static_cast<short>(stop_bits));
+    const __m128i u1 = _mm_set1_epi16(static_cast<short>(c1));
+    const __m128i u2 = _mm_set1_epi16(static_cast<short>(c2));
+    const __m128i u3 = _mm_set1_epi16(static_cast<short>(c3));
+    const __m128i zero = _mm_setzero_si128();
+    for (; k + 8 <= end; k += 8) {
+        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cls + k));
+        __m128i stop =
+            _mm_andnot_si128(_mm_cmpeq_epi16(_mm_and_si128(here, stops), zero), _mm_set1_epi16(-1));
+        if (match_units) {
+            const __m128i units = EightUnits(text + k);
+            stop = _mm_or_si128(
+                stop, _mm_or_si128(_mm_cmpeq_epi16(units, u1),
+                                   _mm_or_si128(_mm_cmpeq_epi16(units, u2), _mm_cmpeq_epi16(units, u3))));
+        }
+        if (_mm_movemask_epi8(stop) != 0)
+            break;
+        starts += WordStartsOfEight(here, _mm_loadu_si128(reinterpret_cast<const __m128i*>(cls + k + 1)));
+    }
+    return k;
+}
+#endif
+
 // The first position from k on that is a marker, lies inside markup or may
 // start a hit with a plain first character. Nearly every position of a text
 // is none of these, so the loop keeps only the count of word starts passed
-// and does not branch on spaces, which come too irregularly to predict.
+// and does not branch on spaces, which come too irregularly to predict;
+// eight positions are looked at together where the processor allows.
 template <typename Ch>
 int32_t SkipPlain(const Ch* text, const uint16_t* cls, int32_t k, int32_t end, char16_t c1, char16_t c2,
                   char16_t c3, int32_t& word_starts) {
     int32_t starts = 0;
+#if defined(__SSE2__)
+    k = SkipEights(text, cls, k, end, kClassMarker | kClassInMarkup, true, c1, c2, c3, starts);
+#endif
     while (k < end) {
         const uint16_t bc = cls[k];
         const char16_t b = Unit(text[k]);
@@ -584,9 +641,19 @@ void CountTextUnitsInBuffer(int32_t count, const uint16_t* classes_at, const uin
     if (classes_at != nullptr && classes_end > classes_at) {
         // The spare entry at classes_end is only looked at, never counted.
         const int32_t end = std::min<int32_t>(count, static_cast<int32_t>(classes_end - classes_at));
-        for (int32_t k = 0; k < end; ++k)
+        for (int32_t k = 0; k < end; ++k) {
+#if defined(__SSE2__)
+            // Runs without markers count their word starts eight at a time.
+            int32_t starts = 0;
+            k = SkipEights(static_cast<const char*>(nullptr), classes_at, k, end, kClassMarker, false, 0, 0,
+                           0, starts);
+            w.CountWordStarts(starts);
+            if (k >= end)
+                break;
+#endif
             if ((classes_at[k] & (kClassMarker | kClassWhite)) != 0)
                 w.At(classes_at[k], classes_at[k + 1]);
+        }
     }
     w.WriteBack(counts, in_heading);
 }

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <cstdio>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -46,14 +47,23 @@ std::unique_ptr<T> TakeWorkerOutcome(std::unique_lock<std::mutex>& lock, std::co
 // Over many small texts a wake-up for every outcome, of every thread, costs
 // more than the texts themselves; a notice that no thread waits for costs
 // no system call.
+//
+// With a group of more than one, each side is woken once for a group of
+// texts instead: a taker that must wait sleeps until the outcomes of the
+// group of texts from the one it waits for are all left, and a worker that
+// finds no room sleeps until there is room for a group, one more worker
+// being woken each time the room grows by a group. Over many small texts a
+// wake-up costs about as much as reading a text, so the wake-ups per text,
+// not the threads, then set the run's processor time.
 template <class T> class TTextsInTurn {
 public:
     // What NextText gives when no text is left, and when the run stops.
     static constexpr std::int32_t kNoneLeft = -1;
     static constexpr std::int32_t kStopped = -2;
 
-    TTextsInTurn(std::int32_t texts, std::int32_t ahead)
-        : fOutcomes(static_cast<std::size_t>(std::max(texts, 0))), fAhead(ahead) {}
+    TTextsInTurn(std::int32_t texts, std::int32_t ahead, std::int32_t group = 1)
+        : fOutcomes(static_cast<std::size_t>(std::max(texts, 0))), fAhead(std::max(ahead, 1)),
+          fGroup(std::clamp(group, 1, std::max(ahead / 2, 1))) {}
     TTextsInTurn(const TTextsInTurn&) = delete;
     TTextsInTurn& operator=(const TTextsInTurn&) = delete;
 
@@ -65,7 +75,8 @@ public:
     // moment the text is handed out.
     template <class F> std::int32_t NextText(F&& handed_out) {
         std::unique_lock lock(fMutex);
-        fRoom.wait(lock, [&] { return fStopping || fNextText >= Texts() || fNextText < fTaken + fAhead; });
+        if (!(fStopping || fNextText >= Texts() || Room() > 0))
+            fRoom.wait(lock, [&] { return fStopping || fNextText >= Texts() || Room() >= fGroup; });
         if (fStopping)
             return kStopped;
         if (fNextText >= Texts())
@@ -87,7 +98,7 @@ public:
         {
             std::lock_guard lock(fMutex);
             fOutcomes[static_cast<std::size_t>(i)] = std::move(outcome);
-            awaited = i == fTaken;
+            awaited = i >= fTaken && i < fTaken + fGroup && GroupLeft();
         }
         if (awaited)
             fReady.notify_one();
@@ -97,19 +108,27 @@ public:
     // waited for with the window kept alive through `yield`.
     std::unique_ptr<T> Take(std::int32_t i, const TYieldHookAside& yield) {
         std::unique_lock lock(fMutex);
-        return TakeWorkerOutcome(lock, fReady, fOutcomes[static_cast<std::size_t>(i)], yield);
+        std::unique_ptr<T>& slot = fOutcomes[static_cast<std::size_t>(i)];
+        // The wait for a whole group stops at the first pause with this
+        // outcome left, so that a slow text never holds back one left.
+        if (!slot && fGroup > 1 && !fStopping)
+            fReady.wait_for(lock, kWaitBetweenYields, [&] { return fStopping || GroupLeft(); });
+        return TakeWorkerOutcome(lock, fReady, slot, yield);
     }
 
     // On the taker: text i is done with, which makes room for one more
     // text ahead. `taken` runs under the lock, for what the workers read
     // when they are handed a text.
     template <class F> void Taken(std::int32_t i, F&& taken) {
+        bool wake = false;
         {
             std::lock_guard lock(fMutex);
             fTaken = i + 1;
             taken();
+            wake = Room() > 0 && Room() % fGroup == 0;
         }
-        fRoom.notify_one();
+        if (wake)
+            fRoom.notify_one();
     }
     void Taken(std::int32_t i) {
         Taken(i, [] {});
@@ -126,15 +145,51 @@ public:
     }
 
 private:
+    // Texts that may still be handed out before the taker takes more.
+    std::int32_t Room() const { return fTaken + fAhead - fNextText; }
+    // Whether the outcomes of the group of texts from the next one to take
+    // are all left (the group ends early at the last text).
+    bool GroupLeft() const {
+        const std::int32_t end = std::min(fTaken + fGroup, Texts());
+        for (std::int32_t k = fTaken; k < end; ++k)
+            if (!fOutcomes[static_cast<std::size_t>(k)])
+                return false;
+        return true;
+    }
+
     std::mutex fMutex;
     std::condition_variable fRoom;  // workers wait here for room ahead
     std::condition_variable fReady; // the taker waits here for its outcome
     std::vector<std::unique_ptr<T>> fOutcomes;
     std::int32_t fAhead = 1;
+    std::int32_t fGroup = 1;
     std::int32_t fNextText = 0;
     std::int32_t fTaken = 0;
     bool fStopping = false;
 };
+
+// The worker threads for a run over the processors given when other work
+// keeps `busy` of them busy: one for each processor left idle, at least
+// one. Threads beyond the idle processors take turns with that work and
+// with each other, which costs processor time of its own and, with no
+// processor free, brings the run no sooner to its end.
+inline std::int32_t ThreadsForIdleProcessors(std::int32_t processors, std::int32_t busy) {
+    return std::clamp(processors - std::max(busy, 0), 1, std::max(processors, 1));
+}
+
+// The tasks of other processes and threads running at this moment, as the
+// kernel counts them (the fourth field of /proc/loadavg, "running/all"),
+// less the one thread asking; 0 when that cannot be read.
+inline std::int32_t OtherTasksRunningNow() {
+    std::FILE* f = std::fopen("/proc/loadavg", "r");
+    if (f == nullptr)
+        return 0;
+    double one = 0, five = 0, fifteen = 0;
+    int running = 0, all = 0;
+    const int read = std::fscanf(f, "%lf %lf %lf %d/%d", &one, &five, &fifteen, &running, &all);
+    std::fclose(f);
+    return read == 5 ? std::max(running - 1, 0) : 0;
+}
 
 // Waits for work running on another thread to end, yielding a little at a
 // time, so that the window stays alive.

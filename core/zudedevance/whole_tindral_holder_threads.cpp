@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <sched.h>
 #include <thread>
 
 namespace kn {
@@ -136,6 +137,19 @@ template <class Items> std::unique_ptr<Items> CopiedItems(const Items* from) {
     return copy;
 }
 
+// The processors this process may run on: those of its affinity, which a
+// user or a scheduler may have narrowed, or all the machine's. More worker
+// threads than that only take turns on them, and each turn costs
+// processor time of its own.
+std::int32_t ProcessorsForThisProcess() {
+    const auto all = static_cast<std::int32_t>(std::max(1u, std::thread::hardware_concurrency()));
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0)
+        return all;
+    return std::clamp(CPU_COUNT(&allowed), 1, all);
+}
+
 std::vector<std::int32_t> ItemHits(const TBaseSearchItems* items) {
     std::vector<std::int32_t> hits;
     if (items != nullptr)
@@ -167,8 +181,13 @@ std::int32_t T_WholeTindralHolder::ThreadsForRun(TKNFileDetails& DataToProcess, 
                                                  bool jumping_to_SW_place, TBatchMode ABatchMode,
                                                  TKorvaneList type_of_list) const {
     const std::int32_t texts = DataToProcess.FileCount();
+    // Left to choose, a run takes one thread for each processor it may run
+    // on that other work does not keep busy; a number asked for is held
+    // only to the machine's processors.
     const auto cores = static_cast<std::int32_t>(std::max(1u, std::thread::hardware_concurrency()));
-    std::int32_t threads = fSearchThreads == 0 ? cores : std::min(fSearchThreads, cores);
+    std::int32_t threads = fSearchThreads == 0
+                               ? ThreadsForIdleProcessors(ProcessorsForThisProcess(), OtherTasksRunningNow())
+                               : std::min(fSearchThreads, cores);
     threads = std::min(threads, texts);
     if (threads < 2)
         return 1;
@@ -304,7 +323,7 @@ bool T_WholeTindralHolder::SearchedTextsOnThreads(TKNFileDetails& DataToProcess,
     // The texts handed out to the workers and their outcomes, shared
     // between the threads; the run's state as the last text taken left
     // it, read when a text is handed out.
-    TTextsInTurn<TTextOutcome> turns(texts, kTextsAheadPerWorker * threads);
+    TTextsInTurn<TTextOutcome> turns(texts, kTextsAheadPerWorker * threads, threads);
     TRunState state = CurrentRunState();
 
     auto work = [&](TSearchWorker& w) {

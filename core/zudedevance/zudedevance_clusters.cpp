@@ -454,12 +454,19 @@ public:
         };
         std::vector<TNamed> named;
         max_found = 0;
+        const std::vector<std::int32_t> text_frequencies =
+            spaced_words_ ? TextFrequencies() : std::vector<std::int32_t>{};
         for (std::size_t order = 0; order < clusters_.size(); ++order) {
             const TMet& met = clusters_[order];
             max_found = std::max(max_found, met.counts.frequency);
-            // Only runs that may share a text can add up to min_freq.
-            if (!spaced_words_ && met.counts.frequency < min_freq)
+            // Only the runs of a text that reaches min_freq are named.
+            if (spaced_words_) {
+                max_found = std::max(max_found, text_frequencies[order]);
+                if (text_frequencies[order] < min_freq)
+                    continue;
+            } else if (met.counts.frequency < min_freq) {
                 continue;
+            }
             UnicodeString text;
             const std::span<const std::int32_t> ids = Ids(met);
             for (std::size_t k = 0; k < ids.size(); ++k) {
@@ -490,6 +497,75 @@ private:
         TCountedCluster counts;
         std::uint32_t offset = 0; // of its word numbers in the pool
     };
+
+    // For each cluster, the frequency of its text: the sum over the
+    // clusters whose words, split at their spaces, are the same words, as
+    // those and only those join into the same text. Made without making the
+    // texts, most of which, over a phrase's lines, are met too seldom to be
+    // kept.
+    std::vector<std::int32_t> TextFrequencies() const {
+        // Each word as the numbers of its parts between spaces.
+        std::vector<std::int32_t> part_pool;
+        std::vector<std::uint32_t> part_offsets{0};
+        std::vector<std::u16string_view> parts;
+        TOpenHashIndex part_index;
+        for (const UnicodeString& word : words_) {
+            const std::u16string_view w(word);
+            for (std::size_t from = 0;;) {
+                const std::size_t to = std::min(w.find(u' ', from), w.size());
+                const std::u16string_view part = w.substr(from, to - from);
+                const std::uint32_t hash = TextHash(part);
+                std::uint32_t id = part_index.Find(hash, [&](std::uint32_t n) { return parts[n] == part; });
+                if (id == TOpenHashIndex::kNone) {
+                    id = static_cast<std::uint32_t>(parts.size());
+                    parts.push_back(part);
+                    part_index.Add(hash, id);
+                }
+                part_pool.push_back(static_cast<std::int32_t>(id));
+                if (to == w.size())
+                    break;
+                from = to + 1;
+            }
+            part_offsets.push_back(static_cast<std::uint32_t>(part_pool.size()));
+        }
+        // Each cluster as the parts of its words, one after another.
+        std::vector<std::int32_t> key_pool;
+        std::vector<std::uint32_t> key_offsets{0};
+        for (const TMet& met : clusters_) {
+            for (const std::int32_t id : Ids(met))
+                key_pool.insert(key_pool.end(),
+                                part_pool.begin() + part_offsets[static_cast<std::size_t>(id)],
+                                part_pool.begin() + part_offsets[static_cast<std::size_t>(id) + 1]);
+            key_offsets.push_back(static_cast<std::uint32_t>(key_pool.size()));
+        }
+        const auto key = [&](std::size_t n) {
+            return std::span<const std::int32_t>(key_pool.data() + key_offsets[n],
+                                                 key_offsets[n + 1] - key_offsets[n]);
+        };
+        TOpenHashIndex text_index;
+        std::vector<std::uint32_t> text_of(clusters_.size());
+        std::vector<std::int32_t> sums;
+        for (std::size_t n = 0; n < clusters_.size(); ++n) {
+            const std::span<const std::int32_t> k = key(n);
+            const std::uint32_t hash = IdsHash(k);
+            std::uint32_t text = text_index.Find(hash, [&](std::uint32_t first) {
+                const std::span<const std::int32_t> other = key(first);
+                return std::equal(k.begin(), k.end(), other.begin(), other.end());
+            });
+            if (text == TOpenHashIndex::kNone) {
+                text_index.Add(hash, static_cast<std::uint32_t>(n));
+                text = static_cast<std::uint32_t>(n);
+            }
+            text_of[n] = text;
+            if (sums.size() <= text)
+                sums.resize(static_cast<std::size_t>(text) + 1, 0);
+            sums[text] += clusters_[n].counts.frequency;
+        }
+        std::vector<std::int32_t> frequencies(clusters_.size());
+        for (std::size_t n = 0; n < clusters_.size(); ++n)
+            frequencies[n] = sums[text_of[n]];
+        return frequencies;
+    }
     std::span<const std::int32_t> Ids(const TMet& met) const {
         return {pool_.data() + met.offset, static_cast<std::size_t>(met.counts.words)};
     }

@@ -291,6 +291,58 @@ TEST_F(BufferSearchCounting, CountsAreTheSameWhateverTheFirstSearchCharacterAndW
     EXPECT_EQ(g_sentence_ends.size(), ends_of_two_searches / 2 * 3);
 }
 
+// The scan passes runs of plain positions several at a time: over texts
+// whose lengths fall on either side of such a run, with markers, markup,
+// white space and the search word's first letter placed all over them, a
+// plain first character and counting alone must count as a wildcard does,
+// which looks at every position, in both widths of text.
+TEST_F(BufferSearchCounting, LongTextsCountAlikeWhereverMarkersAndCandidatesFall) {
+    const std::u16string alphabet = u"ab q\tx,\n.Z  ";
+    std::uint32_t seed = 12345;
+    for (const int32_t length : {7, 8, 9, 16, 17, 63, 64, 65, 1001}) {
+        SCOPED_TRACE(length);
+        std::u16string text;
+        for (int32_t i = 0; i < length; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            text += alphabet[(seed >> 16) % alphabet.size()];
+        }
+        Buffer b(text);
+        for (int32_t i = 0; i < length; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            const std::uint32_t r = (seed >> 16) % 23;
+            if (r == 0)
+                b.classes[static_cast<std::size_t>(i)] = 0x800F; // a sentence end
+            else if (r == 1)
+                b.classes[static_cast<std::size_t>(i)] = 0x0800; // markup
+            else if (r == 2)
+                b.classes[static_cast<std::size_t>(i)] = 0x0808; // markup read as white
+        }
+        Search plain, wildcard, counting;
+        EXPECT_EQ(plain.Run(b, 0, CopiesOf(u"qqq", false), {}).at, -1);
+        EXPECT_EQ(wildcard.Run(b, 0, CopiesOf(u"\u001Eqqq", false), {}).at, -1);
+        CountTextUnitsInBuffer(b.Size(), b.classes.data(), b.classes.data() + b.Size() + 1, counting.stats,
+                               counting.in_heading, true, true, true, true);
+        const std::string bytes(b.text.begin(), b.text.end());
+        const Copies copies = CopiesOf(u"qqq", false);
+        Search narrow;
+        uint16_t hit = 0, exact = 0;
+        EXPECT_EQ(NewFindWantedInBuffer(bytes.data(), b.Size(), b.classes.data(), b.classes.data(),
+                                        b.classes.data() + b.Size() + 1, copies.upper, copies.lower,
+                                        copies.title, 3, false, true, true, false, hit, exact, narrow.stats,
+                                        narrow.in_heading, true, true, true, true),
+                  nullptr);
+        for (const Search* other : {&plain, &counting, &narrow}) {
+            EXPECT_EQ(other->stats.number, wildcard.stats.number);
+            EXPECT_EQ(other->stats.position, wildcard.stats.position);
+            EXPECT_EQ(other->stats.out_of, wildcard.stats.out_of);
+        }
+        if (length > 64) {
+            EXPECT_GT(wildcard.stats.number[0], length / 8);
+            EXPECT_GT(wildcard.stats.number[1], 0);
+        }
+    }
+}
+
 TEST_F(BufferSearchCounting, SentenceStartsCountOnlyWhenEndsAreNotMarked) {
     Buffer b(u"<s> a<s> b x");
     b.Mark(u"<s>", 0x8800);

@@ -15,17 +15,21 @@ struct TurnsCase {
     std::int32_t texts;
     std::int32_t workers;
     std::int32_t ahead;
+    std::int32_t group = 1; // texts a side is woken for
 };
 
 // Workers hand in each text's number as its outcome while the taker takes
 // them in order; what runs under the hand-over's lock checks that no text
-// is handed out further ahead of the taker than the window allows.
+// is handed out further ahead of the taker than the window allows. Woken
+// in groups, the sides still meet every text, also where fewer texts than
+// a group remain or the group is as large as the window allows.
 TEST(TextsInTurnTest, EachTextIsHandedOutOnceAndTakenInOrderWithinTheWindow) {
-    for (const TurnsCase c :
-         {TurnsCase{0, 3, 1}, TurnsCase{1, 4, 2}, TurnsCase{500, 4, 1}, TurnsCase{2000, 8, 3}}) {
-        SCOPED_TRACE(testing::Message()
-                     << c.texts << " texts, " << c.workers << " workers, ahead " << c.ahead);
-        TTurns turns(c.texts, c.ahead);
+    for (const TurnsCase c : {TurnsCase{0, 3, 1}, TurnsCase{1, 4, 2}, TurnsCase{500, 4, 1},
+                              TurnsCase{2000, 8, 3}, TurnsCase{3, 4, 16, 4}, TurnsCase{37, 3, 12, 3},
+                              TurnsCase{2000, 8, 32, 8}, TurnsCase{500, 2, 4, 9}}) {
+        SCOPED_TRACE(testing::Message() << c.texts << " texts, " << c.workers << " workers, ahead " << c.ahead
+                                        << ", group " << c.group);
+        TTurns turns(c.texts, c.ahead, c.group);
         std::int32_t taken = 0; // read and written under the hand-over's lock only
         std::int32_t furthest_ahead = 0;
         std::vector<std::int32_t> handed(static_cast<std::size_t>(c.texts), 0);
@@ -57,6 +61,19 @@ TEST(TextsInTurnTest, EachTextIsHandedOutOnceAndTakenInOrderWithinTheWindow) {
         EXPECT_EQ(none_left.load(), c.workers);
         EXPECT_LE(furthest_ahead, c.ahead);
         EXPECT_EQ(std::count(handed.begin(), handed.end(), 1), c.texts);
+    }
+}
+
+// A run takes a thread for each processor other work leaves idle, and one
+// when none is.
+TEST(ThreadsForIdleProcessorsTest, OneThreadForEachIdleProcessorAndAtLeastOne) {
+    struct Case {
+        std::int32_t processors, busy, threads;
+    };
+    for (const Case c : {Case{8, 0, 8}, Case{8, 3, 5}, Case{8, 7, 1}, Case{8, 20, 1}, Case{4, -2, 4},
+                         Case{1, 0, 1}, Case{0, 0, 1}}) {
+        SCOPED_TRACE(testing::Message() << c.processors << " processors, " << c.busy << " busy");
+        EXPECT_EQ(ThreadsForIdleProcessors(c.processors, c.busy), c.threads);
     }
 }
 

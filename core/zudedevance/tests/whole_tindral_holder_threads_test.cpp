@@ -21,6 +21,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sched.h>
 #include <string>
 #include <thread>
 #include <vector>
@@ -252,6 +253,30 @@ TEST_F(ZudedevanceThreadsTest, ARunThatMustSeeItsTextsInTurnStaysOnOneThread) {
 // Rows deleted, the deletion undone and done again, the list sorted and
 // turned to UTF-16 keep their lines; the saved file reads back with the
 // lines of the rows kept, and the stores' blocks go once the lists do.
+// Left to choose, a run takes no more threads than the processors it may
+// run on: narrowed to two, it takes two at most (fewer while other work
+// keeps them busy), though the machine has more.
+TEST_F(ZudedevanceThreadsTest, ARunLeftToChooseTakesAThreadForEachProcessorItMayRunOn) {
+    cpu_set_t before;
+    CPU_ZERO(&before);
+    ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
+    if (CPU_COUNT(&before) < 3)
+        GTEST_SKIP() << "fewer than three processors to narrow the run to two of";
+    cpu_set_t two;
+    CPU_ZERO(&two);
+    for (int cpu = 0; cpu < CPU_SETSIZE && CPU_COUNT(&two) < 2; ++cpu)
+        if (CPU_ISSET(cpu, &before))
+            CPU_SET(cpu, &two);
+    ASSERT_EQ(sched_setaffinity(0, sizeof two, &two), 0);
+    std::int32_t used = 0, taken = 0;
+    const TRunResult narrowed = Run({"left to choose", {u"café"}, 1000, -1, false}, 0, used, taken);
+    ASSERT_EQ(sched_setaffinity(0, sizeof before, &before), 0);
+    EXPECT_GE(used, 1);
+    EXPECT_LE(used, 2);
+    std::int32_t one_used = 0;
+    EXPECT_EQ(Run({"one thread", {u"café"}, 1000, -1, false}, 1, one_used, taken).tdr, narrowed.tdr);
+}
+
 TEST_F(ZudedevanceThreadsTest, LinesInTheStoreOutliveTheWorkersAndKeepThroughEditsAndTheSave) {
     const std::size_t blocks_before = TZudedevanceLineStore::BlocksInUse();
     {

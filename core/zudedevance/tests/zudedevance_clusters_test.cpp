@@ -148,6 +148,25 @@ TEST_F(ZudedevanceClustersTest, TheWordsOfASearchPhraseCountOnlyInClustersHoldin
     EXPECT_EQ(rows.at(u"ONE TWO THREE").cluster_length, 3);
 }
 
+// The node of a search phrase is one word holding a space, so a cluster
+// made of it and one made of the phrase's words in the context are one
+// text: their frequencies add up to the minimum, though neither reaches it.
+TEST_F(ZudedevanceClustersTest, RunsOfAPhraseThatMakeOneTextAddUpToTheMinimum) {
+    holder.settings.cluster_n_min = 2;
+    holder.settings.cluster_n_max = 3;
+    holder.settings.cluster_settings.min_freq = 2;
+    const UnicodeString phrase = u"new moon";
+    std::copy(phrase.begin(), phrase.end(), std::begin(holder.settings.zudedevance_word));
+    MakeLists(true);
+    AddAnalysisLine(*lines, u"new moon x [new moon] x");
+    const TClusterComputationResult result = Compute();
+    const std::map<UnicodeString, TClusterEntryRec> rows = Rows();
+    ASSERT_EQ(rows.count(u"NEW MOON X"), 1u);
+    EXPECT_EQ(rows.at(u"NEW MOON X").frequency, 2);
+    EXPECT_EQ(rows.count(u"X NEW MOON"), 0u);
+    EXPECT_EQ(result.max_found, 2);
+}
+
 TEST_F(ZudedevanceClustersTest, RowsComeMostFrequentFirstAboveTheMinimum) {
     holder.settings.cluster_settings.to_left = 2;
     holder.settings.cluster_settings.to_right = 2;

@@ -1,6 +1,6 @@
 // The zudedevances and the word list of the Brown corpus (500 texts, one
 // copy), made and saved through the engine library's exports as a host
-// program makes them, on one thread and on one a core. The files saved on
+// program makes them, on one thread and on several. The files saved on
 // one thread are compared with those this program saved before its engines
 // were reworked for speed, through their SHA-256 digests below, and the
 // files saved on several threads byte for byte with them: a change in
@@ -42,6 +42,8 @@ namespace fs = std::filesystem;
 // fetch gives them, which the saved files keep.
 constexpr char kCorpusListingDigest[] = "ba048206e8e2dda0c398902639d6f6a2b5d775710598ba855b3ae3332ce9b7cb";
 constexpr std::size_t kCorpusTexts = 500;
+// The threads a zudedevance is asked to search on.
+constexpr std::int32_t kSeveralThreads = 4;
 
 struct TZudedevanceCase {
     const char16_t* word;
@@ -185,7 +187,7 @@ protected:
     }
 
     // The host's set-up and its texts, the current tool and the threads of
-    // the run (0: one a core).
+    // the run (0: left to the holder).
     void StartRun(std::int32_t tool, std::int32_t threads) {
         API().holder_threads = threads;
         ReadSettingsAndSetupWindowMessaging(0, nullptr, nullptr);
@@ -236,12 +238,12 @@ protected:
         return test_support::ReadWholeFile(Utf16ToUtf8(O(name)));
     }
 
-    // Whether the run was to be on several threads, and was: with none
-    // asked, as many as the processors given.
+    // Whether the run was to be on several threads, and was: a run asked
+    // for several, or with none asked, as many as the processors given.
     static void
     ExpectThreads(std::int32_t asked, std::int32_t used,
                   std::int32_t processors = static_cast<std::int32_t>(std::thread::hardware_concurrency())) {
-        EXPECT_EQ(used > 1, asked == 0 && processors > 1) << used;
+        EXPECT_EQ(used > 1, asked != 1 && processors > 1) << used;
     }
     // The processors this thread may run on, which a word list takes one
     // thread each of.
@@ -272,8 +274,10 @@ TEST_F(BrownCorpusSavedTest, ZudedevancesSaveAsBeforeOnOneThreadAndOnSeveral) {
     for (const TZudedevanceCase& c : cases) {
         SCOPED_TRACE(Utf16ToUtf8(c.word));
         TSavedOnOneThread tdr, text;
-        for (const std::int32_t threads : {1, 0}) {
-            SCOPED_TRACE(threads == 1 ? "one thread" : "one thread a core");
+        // Several threads are asked for: left to choose, a zudedevance
+        // takes one thread on a machine whose processors are all busy.
+        for (const std::int32_t threads : {1, kSeveralThreads}) {
+            SCOPED_TRACE(threads == 1 ? "one thread" : "several threads");
             ASSERT_NO_FATAL_FAILURE(StartRun(tt_tindral, threads));
             ASSERT_EQ(SetupSearchWords(0), -1);
             ASSERT_EQ(ClearSearchWords(0), -1);
