@@ -9,9 +9,11 @@
 #include "suite/unicode_names_client.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <unicode/utf8.h>
 
 namespace kn::file_viewer {
 namespace {
@@ -52,6 +54,60 @@ std::int64_t SearchEnd(const std::vector<std::uint8_t>& buffer, std::int64_t sta
     while (pos + 1 < size && UnitAt(buffer, pos) != 0)
         pos += 2;
     return pos;
+}
+
+// Calls found(start) with the start of every line of a text of `units`
+// units, unit_at(i) giving unit i: a line ends at CR LF, LF or CR, and a
+// last line without an end counts.
+template <typename TUnitAt, typename TFound>
+void ForEachLineStart(std::int64_t units, TUnitAt unit_at, TFound found) {
+    std::int64_t start = 0;
+    for (std::int64_t i = 0; i < units; ++i) {
+        const std::uint16_t unit = unit_at(i);
+        if (unit != u'\r' && unit != u'\n')
+            continue;
+        found(start);
+        if (unit == u'\r' && i + 1 < units && unit_at(i + 1) == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < units)
+        found(start);
+}
+
+// The line starts of a text, and its end after them: counted first, so
+// that the list is made at its size at once.
+template <typename TStart, typename TUnitAt>
+std::vector<TStart> LineStartsOf(std::int64_t units, TUnitAt unit_at) {
+    std::size_t count = 0;
+    ForEachLineStart(units, unit_at, [&](std::int64_t) { ++count; });
+    std::vector<TStart> starts;
+    starts.reserve(count + 1);
+    ForEachLineStart(units, unit_at,
+                     [&](std::int64_t start) { starts.push_back(static_cast<TStart>(start)); });
+    starts.push_back(static_cast<TStart>(units));
+    return starts;
+}
+
+// The UTF-16 units that Utf8ToUtf16 makes of the bytes, counted as it
+// makes them: a byte of an ill-formed part gives a unit of its own.
+std::int32_t Utf8UnitCount(std::string_view text) {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    const auto length = static_cast<std::int32_t>(text.size());
+    std::int32_t units = 0;
+    std::int32_t i = 0;
+    while (i < length) {
+        if (bytes[i] < 0x80) {
+            ++i;
+            ++units;
+            continue;
+        }
+        const std::int32_t start = i;
+        UChar32 c;
+        U8_NEXT(bytes, i, length, c);
+        units += c < 0 ? i - start : (c <= 0xFFFF ? 1 : 2);
+    }
+    return units;
 }
 
 } // namespace
@@ -118,11 +174,7 @@ TLoadResult TFileViewerLogic::LoadFile(const UnicodeString& file_name, std::int3
     if (!file)
         return TLoadResult::unreadable;
     // The old view goes before the new file is measured.
-    buffer.assign(1, 0xFF);
-    text_size = 0;
-    buffer_size = 1;
-    encodingsize = 0;
-    last_found_pos = 0;
+    Unload();
     if (fseeko(file.get(), 0, SEEK_END) != 0)
         return TLoadResult::unreadable;
     const std::int64_t size = ftello(file.get());
@@ -150,42 +202,116 @@ TLoadResult TFileViewerLogic::LoadFile(const UnicodeString& file_name, std::int3
              ((buffer[0] == 0xFF && buffer[1] == 0xFE) || (buffer[0] == 0xFE && buffer[1] == 0xFF)))
         encodingsize = 2;
     delicacy = IsUnicode16() ? as_words : as_bytes;
+    IndexLines();
     return TLoadResult::loaded;
+}
+
+void TFileViewerLogic::Unload() {
+    buffer.assign(1, 0xFF);
+    text_size = 0;
+    buffer_size = 1;
+    encodingsize = 0;
+    last_found_pos = 0;
+    IndexLines();
 }
 
 bool TFileViewerLogic::IsUnicode16() const {
     return encodingsize == 2;
 }
 
-std::vector<UnicodeString> TFileViewerLogic::DecodedLines() const {
-    const auto* bytes = reinterpret_cast<const char*>(buffer.data()) + encodingsize;
-    const auto length = static_cast<std::size_t>(std::max<std::int64_t>(text_size - encodingsize, 0));
-    UnicodeString text;
-    if (encodingsize == 3) {
-        text = CodePageToUnicode(CP_UTF8, std::string_view(bytes, length));
-    } else if (encodingsize == 2) {
-        const bool big_endian = buffer[0] == 0xFE;
-        text.resize(length / 2);
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            const auto a = static_cast<std::uint8_t>(bytes[2 * i]);
-            const auto b = static_cast<std::uint8_t>(bytes[2 * i + 1]);
-            text[i] = static_cast<char16_t>(big_endian ? (a << 8 | b) : (b << 8 | a));
-        }
+void TFileViewerLogic::IndexLines() {
+    line_starts_ = {};
+    wide_line_starts_ = {};
+    const std::int64_t bytes = std::max<std::int64_t>(text_size - encodingsize, 0);
+    const std::uint8_t* text = buffer.data() + encodingsize;
+    auto index = [&](std::int64_t units, auto unit_at) {
+        if (units <= static_cast<std::int64_t>(UINT32_MAX))
+            line_starts_ = LineStartsOf<std::uint32_t>(units, unit_at);
+        else
+            wide_line_starts_ = LineStartsOf<std::int64_t>(units, unit_at);
+    };
+    if (!IsUnicode16()) {
+        index(bytes, [text](std::int64_t i) -> std::uint16_t { return text[i]; });
+    } else if (buffer[0] == 0xFE) {
+        index(bytes / 2, [text](std::int64_t i) -> std::uint16_t {
+            return static_cast<std::uint16_t>(text[2 * i] << 8 | text[2 * i + 1]);
+        });
     } else {
-        text = CodePageToUnicode(kWesternCodePage, std::string_view(bytes, length));
+        index(bytes / 2, [text](std::int64_t i) -> std::uint16_t {
+            return static_cast<std::uint16_t>(text[2 * i + 1] << 8 | text[2 * i]);
+        });
     }
+}
+
+std::int64_t TFileViewerLogic::LineStart(std::size_t index) const {
+    return wide_line_starts_.empty() ? static_cast<std::int64_t>(line_starts_[index])
+                                     : wide_line_starts_[index];
+}
+
+std::uint16_t TFileViewerLogic::TextUnit(std::int64_t unit) const {
+    if (!IsUnicode16())
+        return buffer[static_cast<std::size_t>(encodingsize + unit)];
+    const auto at = static_cast<std::size_t>(encodingsize + 2 * unit);
+    const bool big_endian = buffer[0] == 0xFE;
+    return static_cast<std::uint16_t>(big_endian ? (buffer[at] << 8 | buffer[at + 1])
+                                                 : (buffer[at + 1] << 8 | buffer[at]));
+}
+
+std::int64_t TFileViewerLogic::LineEnd(std::size_t index) const {
+    // Only the line's own end stands between it and the next line's start
+    // (or the text's end): a line holds no CR or LF.
+    const std::int64_t start = LineStart(index);
+    std::int64_t end = LineStart(index + 1);
+    if (end > start && TextUnit(end - 1) == u'\n')
+        --end;
+    if (end > start && TextUnit(end - 1) == u'\r')
+        --end;
+    return end;
+}
+
+std::int32_t TFileViewerLogic::LineCount() const {
+    const std::size_t starts = wide_line_starts_.empty() ? line_starts_.size() : wide_line_starts_.size();
+    // The text pane counts its rows in 32 bits, a few rows past the lines.
+    return static_cast<std::int32_t>(std::min<std::size_t>(starts == 0 ? 0 : starts - 1, INT32_MAX - 16));
+}
+
+std::string_view TFileViewerLogic::LineBytes(std::int32_t index) const {
+    const auto i = static_cast<std::size_t>(index);
+    const std::int64_t unit_bytes = IsUnicode16() ? 2 : 1;
+    const std::int64_t start = LineStart(i);
+    return std::string_view(reinterpret_cast<const char*>(buffer.data()) + encodingsize + start * unit_bytes,
+                            static_cast<std::size_t>((LineEnd(i) - start) * unit_bytes));
+}
+
+UnicodeString TFileViewerLogic::Line(std::int32_t index) const {
+    const std::string_view bytes = LineBytes(index);
+    if (encodingsize == 3)
+        return CodePageToUnicode(CP_UTF8, bytes);
+    if (!IsUnicode16())
+        return CodePageToUnicode(kWesternCodePage, bytes);
+    const bool big_endian = buffer[0] == 0xFE;
+    UnicodeString line(bytes.size() / 2, u'\0');
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const auto a = static_cast<std::uint8_t>(bytes[2 * i]);
+        const auto b = static_cast<std::uint8_t>(bytes[2 * i + 1]);
+        line[i] = static_cast<char16_t>(big_endian ? (a << 8 | b) : (b << 8 | a));
+    }
+    return line;
+}
+
+std::int32_t TFileViewerLogic::LineLength(std::int32_t index) const {
+    const std::string_view bytes = LineBytes(index);
+    if (encodingsize == 3)
+        return Utf8UnitCount(bytes);
+    return static_cast<std::int32_t>(IsUnicode16() ? bytes.size() / 2 : bytes.size());
+}
+
+std::vector<UnicodeString> TFileViewerLogic::DecodedLines() const {
     std::vector<UnicodeString> lines;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != u'\r' && text[i] != u'\n')
-            continue;
-        lines.push_back(text.substr(start, i - start));
-        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < text.size())
-        lines.push_back(text.substr(start));
+    const std::int32_t count = LineCount();
+    lines.reserve(static_cast<std::size_t>(count));
+    for (std::int32_t i = 0; i < count; ++i)
+        lines.push_back(Line(i));
     return lines;
 }
 
