@@ -79,8 +79,10 @@ void FileViewerLines(std::string_view bytes) {
     const std::vector<UnicodeString> lines = viewer.DecodedLines();
     if (lines != WholeTextLines(bytes))
         std::abort();
-    for (std::size_t i = 0; i < lines.size(); ++i)
-        if (viewer.LineLength(static_cast<std::int32_t>(i)) != static_cast<std::int32_t>(lines[i].size()))
+    // Backwards, each line is found afresh from the line start kept before it.
+    for (std::size_t i = lines.size(); i-- > 0;)
+        if (viewer.LineLength(static_cast<std::int32_t>(i)) != static_cast<std::int32_t>(lines[i].size()) ||
+            viewer.Line(static_cast<std::int32_t>(i)) != lines[i])
             std::abort();
 }
 

@@ -75,19 +75,8 @@ void ForEachLineStart(std::int64_t units, TUnitAt unit_at, TFound found) {
         found(start);
 }
 
-// The line starts of a text, and its end after them: counted first, so
-// that the list is made at its size at once.
-template <typename TStart, typename TUnitAt>
-std::vector<TStart> LineStartsOf(std::int64_t units, TUnitAt unit_at) {
-    std::size_t count = 0;
-    ForEachLineStart(units, unit_at, [&](std::int64_t) { ++count; });
-    std::vector<TStart> starts;
-    starts.reserve(count + 1);
-    ForEachLineStart(units, unit_at,
-                     [&](std::int64_t start) { starts.push_back(static_cast<TStart>(start)); });
-    starts.push_back(static_cast<TStart>(units));
-    return starts;
-}
+// Every 64th line's start is kept.
+constexpr std::int64_t kLinesPerMark = 64;
 
 // The UTF-16 units that Utf8ToUtf16 makes of the bytes, counted as it
 // makes them: a byte of an ill-formed part gives a unit of its own.
@@ -220,32 +209,33 @@ bool TFileViewerLogic::IsUnicode16() const {
 }
 
 void TFileViewerLogic::IndexLines() {
-    line_starts_ = {};
-    wide_line_starts_ = {};
-    const std::int64_t bytes = std::max<std::int64_t>(text_size - encodingsize, 0);
+    line_marks_ = {};
+    line_count_ = 0;
+    found_line_ = -1;
     const std::uint8_t* text = buffer.data() + encodingsize;
-    auto index = [&](std::int64_t units, auto unit_at) {
-        if (units <= static_cast<std::int64_t>(UINT32_MAX))
-            line_starts_ = LineStartsOf<std::uint32_t>(units, unit_at);
-        else
-            wide_line_starts_ = LineStartsOf<std::int64_t>(units, unit_at);
+    auto index = [&](auto unit_at) {
+        ForEachLineStart(TextUnits(), unit_at, [&](std::int64_t start) {
+            if (line_count_ % kLinesPerMark == 0)
+                line_marks_.push_back(start);
+            ++line_count_;
+        });
     };
     if (!IsUnicode16()) {
-        index(bytes, [text](std::int64_t i) -> std::uint16_t { return text[i]; });
+        index([text](std::int64_t i) -> std::uint16_t { return text[i]; });
     } else if (buffer[0] == 0xFE) {
-        index(bytes / 2, [text](std::int64_t i) -> std::uint16_t {
+        index([text](std::int64_t i) -> std::uint16_t {
             return static_cast<std::uint16_t>(text[2 * i] << 8 | text[2 * i + 1]);
         });
     } else {
-        index(bytes / 2, [text](std::int64_t i) -> std::uint16_t {
+        index([text](std::int64_t i) -> std::uint16_t {
             return static_cast<std::uint16_t>(text[2 * i + 1] << 8 | text[2 * i]);
         });
     }
 }
 
-std::int64_t TFileViewerLogic::LineStart(std::size_t index) const {
-    return wide_line_starts_.empty() ? static_cast<std::int64_t>(line_starts_[index])
-                                     : wide_line_starts_[index];
+std::int64_t TFileViewerLogic::TextUnits() const {
+    const std::int64_t bytes = std::max<std::int64_t>(text_size - encodingsize, 0);
+    return IsUnicode16() ? bytes / 2 : bytes;
 }
 
 std::uint16_t TFileViewerLogic::TextUnit(std::int64_t unit) const {
@@ -257,30 +247,56 @@ std::uint16_t TFileViewerLogic::TextUnit(std::int64_t unit) const {
                                                  : (buffer[at + 1] << 8 | buffer[at]));
 }
 
-std::int64_t TFileViewerLogic::LineEnd(std::size_t index) const {
-    // Only the line's own end stands between it and the next line's start
-    // (or the text's end): a line holds no CR or LF.
-    const std::int64_t start = LineStart(index);
-    std::int64_t end = LineStart(index + 1);
-    if (end > start && TextUnit(end - 1) == u'\n')
-        --end;
-    if (end > start && TextUnit(end - 1) == u'\r')
-        --end;
-    return end;
+std::int64_t TFileViewerLogic::LineEndFrom(std::int64_t from) const {
+    const std::int64_t units = TextUnits();
+    if (!IsUnicode16()) {
+        const std::uint8_t* text = buffer.data() + encodingsize;
+        return std::find_if(text + from, text + units,
+                            [](std::uint8_t b) { return b == '\r' || b == '\n'; }) -
+               text;
+    }
+    std::int64_t at = from;
+    while (at < units && TextUnit(at) != u'\r' && TextUnit(at) != u'\n')
+        ++at;
+    return at;
+}
+
+TFileViewerLogic::TLineSpan TFileViewerLogic::LineSpan(std::int32_t index) const {
+    const std::int64_t line = index;
+    if (line == found_line_)
+        return found_span_;
+    const std::int64_t mark_line = line - line % kLinesPerMark;
+    std::int64_t at_line = mark_line;
+    TLineSpan span{line_marks_[static_cast<std::size_t>(mark_line / kLinesPerMark)], -1};
+    // The line found last is nearer when it lies between the mark and this
+    // line.
+    if (found_line_ >= mark_line && found_line_ < line) {
+        at_line = found_line_;
+        span = found_span_;
+    }
+    for (; at_line < line; ++at_line) {
+        // A line before another always has its line end.
+        const std::int64_t end = span.end >= 0 ? span.end : LineEndFrom(span.start);
+        const bool cr_lf = TextUnit(end) == u'\r' && end + 1 < TextUnits() && TextUnit(end + 1) == u'\n';
+        span = TLineSpan{end + (cr_lf ? 2 : 1), -1};
+    }
+    span.end = LineEndFrom(span.start);
+    found_line_ = line;
+    found_span_ = span;
+    return span;
 }
 
 std::int32_t TFileViewerLogic::LineCount() const {
-    const std::size_t starts = wide_line_starts_.empty() ? line_starts_.size() : wide_line_starts_.size();
     // The text pane counts its rows in 32 bits, a few rows past the lines.
-    return static_cast<std::int32_t>(std::min<std::size_t>(starts == 0 ? 0 : starts - 1, INT32_MAX - 16));
+    return static_cast<std::int32_t>(std::min<std::int64_t>(line_count_, INT32_MAX - 16));
 }
 
 std::string_view TFileViewerLogic::LineBytes(std::int32_t index) const {
-    const auto i = static_cast<std::size_t>(index);
     const std::int64_t unit_bytes = IsUnicode16() ? 2 : 1;
-    const std::int64_t start = LineStart(i);
-    return std::string_view(reinterpret_cast<const char*>(buffer.data()) + encodingsize + start * unit_bytes,
-                            static_cast<std::size_t>((LineEnd(i) - start) * unit_bytes));
+    const TLineSpan span = LineSpan(index);
+    return std::string_view(reinterpret_cast<const char*>(buffer.data()) + encodingsize +
+                                span.start * unit_bytes,
+                            static_cast<std::size_t>((span.end - span.start) * unit_bytes));
 }
 
 UnicodeString TFileViewerLogic::Line(std::int32_t index) const {

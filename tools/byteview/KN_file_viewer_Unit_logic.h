@@ -103,9 +103,9 @@ public:
 
     // The file's text after its byte-order mark (windows-1252 without a
     // mark) as lines, each ended by CR LF, LF or CR; a last line without an
-    // end counts. Only where each line starts is kept (4 bytes a line, 8 in
-    // a text of 4 GiB or more): a line is decoded from the buffer when it is
-    // asked for, so the bytes are held once whatever the text's size.
+    // end counts. Only where every 64th line starts is kept: a line is found
+    // and decoded from the buffer when it is asked for, so the bytes are held
+    // once whatever the text's size.
     std::int32_t LineCount() const;
     // index in 0 .. LineCount() - 1.
     UnicodeString Line(std::int32_t index) const;
@@ -147,18 +147,27 @@ public:
     void SetColours(std::uint16_t value, TColor fore, TColor back);
 
 private:
+    // Where a line starts and ends (before its line end), in units (bytes,
+    // or 16-bit units for UTF-16) from the text's start.
+    struct TLineSpan {
+        std::int64_t start = 0;
+        std::int64_t end = 0;
+    };
     void IndexLines();
-    // Where line i starts in units (bytes, or 16-bit units for UTF-16) from
-    // the text's start; i = the line count gives the text's end.
-    std::int64_t LineStart(std::size_t index) const;
-    // Where line i ends, before its line end.
-    std::int64_t LineEnd(std::size_t index) const;
+    std::int64_t TextUnits() const;
     std::uint16_t TextUnit(std::int64_t unit) const;
+    // The first CR or LF at or after `from`, or the text's end.
+    std::int64_t LineEndFrom(std::int64_t from) const;
+    TLineSpan LineSpan(std::int32_t index) const;
     std::string_view LineBytes(std::int32_t index) const;
 
-    // One of the two holds the line starts and the text's end.
-    std::vector<std::uint32_t> line_starts_;
-    std::vector<std::int64_t> wide_line_starts_;
+    // Where every 64th line starts: a line is found from the mark before it,
+    // or from the line found last when the lines are read in order, as the
+    // text pane reads them.
+    std::vector<std::int64_t> line_marks_;
+    std::int64_t line_count_ = 0;
+    mutable std::int64_t found_line_ = -1;
+    mutable TLineSpan found_span_;
 };
 
 } // namespace file_viewer
