@@ -503,6 +503,11 @@ void TypedSeeds() {
     Add("viewers", "rtf_deep", Choice({1}), "{\\rtf1 a" + std::string(5000, '{') + "b");
     Add("viewers", "related", Choice({2}), ".EN_SRT\tso  there\r\n");
     Add("viewers", "related_short", Choice({2}), "[a");
+    Add("viewers", "file_viewer_utf8", Choice({4}),
+        "\xEF\xBB\xBF"
+        "caf\xC3\xA9\r\n\r\nbad \xE2\n\xF0\x9F\x98\x80 last");
+    Add("viewers", "file_viewer_utf16", Choice({4}), Utf16Le(u"one\r\ntwo\rthree\n\n", true) + "A");
+    Add("viewers", "file_viewer_west", Choice({4}), "caf\xE9\n\x80\r\n\r");
     Add("typed", "media_markers", Choice({8, 1}), "ST 7,25 DU 2");
     Add("typed", "media_table", Choice({8, 2}), "clip1=/m/a.wav 4 1");
     Add("typed", "media_version", Choice({8, 0}), "2.0.10 Twoflower");

@@ -145,19 +145,58 @@ int32_t TTextStringGridVirtual::ArrayRowFromRow() const {
 }
 
 TStringList* TTextStringGridVirtual::StringlistFromArray(int32_t arraynum) const {
-    return ValidSlot(arraynum) ? StringArray[static_cast<size_t>(arraynum)].Stringlist : nullptr;
+    if (!ValidSlot(arraynum))
+        return nullptr;
+    TStringList* list = StringArray[static_cast<size_t>(arraynum)].Stringlist;
+    auto& source = line_sources_[static_cast<size_t>(arraynum)];
+    if (source != nullptr && list != nullptr) {
+        // The caller may edit the list or keep it: from now on it holds the
+        // slot's lines.
+        list->Clear();
+        const int32_t count = source->LineCount();
+        for (int32_t i = 0; i < count; ++i)
+            list->Add(source->Line(i));
+        source.reset();
+    }
+    return list;
+}
+
+bool TTextStringGridVirtual::SlotHasLines(int32_t slot) const {
+    return ValidSlot(slot) && (line_sources_[static_cast<size_t>(slot)] != nullptr ||
+                               StringArray[static_cast<size_t>(slot)].Stringlist != nullptr);
+}
+
+int32_t TTextStringGridVirtual::SlotLineCount(int32_t slot) const {
+    if (!ValidSlot(slot))
+        return 0;
+    if (const auto& source = line_sources_[static_cast<size_t>(slot)])
+        return source->LineCount();
+    const TStringList* list = StringArray[static_cast<size_t>(slot)].Stringlist;
+    return list != nullptr ? list->Count() : 0;
+}
+
+// Callers make sure that the slot has the line.
+UnicodeString TTextStringGridVirtual::SlotLine(int32_t slot, int32_t line) const {
+    if (const auto& source = line_sources_[static_cast<size_t>(slot)])
+        return source->Line(line);
+    return StringArray[static_cast<size_t>(slot)].Stringlist->Strings(line);
+}
+
+int32_t TTextStringGridVirtual::SlotLineLength(int32_t slot, int32_t line) const {
+    if (const auto& source = line_sources_[static_cast<size_t>(slot)])
+        return source->LineLength(line);
+    return static_cast<int32_t>(StringArray[static_cast<size_t>(slot)].Stringlist->Strings(line).size());
 }
 
 bool TTextStringGridVirtual::SlotHasLine(int32_t slot, int32_t line) const {
-    const TStringList* list = StringlistFromArray(slot);
-    return list != nullptr && line >= 0 && line < list->Count();
+    return line >= 0 && line < SlotLineCount(slot);
 }
 
 TRowStringRec TTextStringGridVirtual::GetCurrentRowText() const {
     const TTwoIntegers d = ArrayDetailsFromRow();
     if (number_of_languages_in_use <= 0 || !SlotHasLine(d.arraynum, d.rownum))
         return {};
-    return TRowStringRec{StringlistFromArray(d.arraynum)->Strings(d.rownum), d};
+    return TRowStringRec{SlotLine(d.arraynum, d.rownum), d};
 }
 
 TLineAndOK TTextStringGridVirtual::GetTextOfRowForLanguage(int32_t ARow, int32_t aLangnum) const {
@@ -166,7 +205,7 @@ TLineAndOK TTextStringGridVirtual::GetTextOfRowForLanguage(int32_t ARow, int32_t
     const TTwoIntegers d = RowNumberToStringlistNum(ARow);
     if (d.arraynum != aLangnum || !SlotHasLine(d.arraynum, d.rownum))
         return {};
-    return TLineAndOK{true, StringlistFromArray(d.arraynum)->Strings(d.rownum)};
+    return TLineAndOK{true, SlotLine(d.arraynum, d.rownum)};
 }
 
 int32_t TTextStringGridVirtual::CharacterCountInRow(int32_t ARow) const {
@@ -175,7 +214,7 @@ int32_t TTextStringGridVirtual::CharacterCountInRow(int32_t ARow) const {
     const TTwoIntegers d = RowNumberToStringlistNum(ARow);
     if (!SlotHasLine(d.arraynum, d.rownum))
         return 0;
-    return static_cast<int32_t>(StringlistFromArray(d.arraynum)->Strings(d.rownum).size());
+    return SlotLineLength(d.arraynum, d.rownum);
 }
 
 UnicodeString TTextStringGridVirtual::FilenameFromRow(int32_t ARow) const {
@@ -201,7 +240,7 @@ int32_t TTextStringGridVirtual::HighlightedRowMidCharacter(int32_t array_to_sear
         const TTwoIntegers d = RowNumberToStringlistNum(r);
         if (d.arraynum != array_to_search || !SlotHasLine(d.arraynum, d.rownum))
             continue;
-        own = static_cast<int32_t>(StringlistFromArray(d.arraynum)->Strings(d.rownum).size()) + 2;
+        own = SlotLineLength(d.arraynum, d.rownum) + 2;
         sum += own;
         if (r == Row())
             sum -= own / 2;
@@ -217,7 +256,7 @@ void TTextStringGridVirtual::SetHighlightedRowTo(int32_t charnum, int32_t array_
         const TTwoIntegers d = RowNumberToStringlistNum(r);
         if (d.arraynum != array_to_search || !SlotHasLine(d.arraynum, d.rownum))
             continue;
-        sum += 2 * (static_cast<int64_t>(StringlistFromArray(d.arraynum)->Strings(d.rownum).size()) + 2);
+        sum += 2 * (static_cast<int64_t>(SlotLineLength(d.arraynum, d.rownum)) + 2);
         if (charnum < sum) {
             SetTopRow(std::max(r - 10, 0));
             SetRow(r);
@@ -239,8 +278,7 @@ void TTextStringGridVirtual::SetRowTo(int32_t arraynum, int32_t AStringlistLine)
 
 void TTextStringGridVirtual::DownOneRow() {
     const TTwoIntegers d = ArrayDetailsFromRow();
-    const TStringList* list = StringlistFromArray(d.arraynum);
-    if (number_of_languages_in_use > 0 && list != nullptr && d.rownum < list->Count() - 1)
+    if (number_of_languages_in_use > 0 && d.rownum < SlotLineCount(d.arraynum) - 1)
         SetRowTo(d.arraynum, d.rownum + 1);
 }
 
@@ -285,10 +323,19 @@ void TTextStringGridVirtual::ClearOneStringArray(int32_t lang_number) {
     if (!ValidSlot(lang_number))
         return;
     auto& slot = StringArray[static_cast<size_t>(lang_number)];
+    line_sources_[static_cast<size_t>(lang_number)].reset();
     if (slot.Stringlist != nullptr)
         slot.Stringlist->Clear();
     if (slot.search_info != nullptr)
         slot.search_info->Clear();
+}
+
+void TTextStringGridVirtual::SetLineSource(int32_t slot, std::unique_ptr<TTextGridLineSource> source) {
+    if (!ValidSlot(slot))
+        return;
+    if (TStringList* list = StringArray[static_cast<size_t>(slot)].Stringlist)
+        list->Clear();
+    line_sources_[static_cast<size_t>(slot)] = std::move(source);
 }
 
 void TTextStringGridVirtual::ClearTheStringArray() {
@@ -308,7 +355,8 @@ void TTextStringGridVirtual::SetupTheStrings(int32_t NLanguagesInUse, bool ACol0
 
 void TTextStringGridVirtual::LoadAFile(const UnicodeString& fname, const Tfixed_lang_details32& alanguage,
                                        int32_t lang_number, bool ACol0Visible) {
-    if (StringlistFromArray(lang_number) == nullptr || !FileExists(fname))
+    if (!ValidSlot(lang_number) || StringArray[static_cast<size_t>(lang_number)].Stringlist == nullptr ||
+        !FileExists(fname))
         return;
     ClearOneStringArray(lang_number);
     auto& slot = StringArray[static_cast<size_t>(lang_number)];
@@ -333,6 +381,7 @@ void TTextStringGridVirtual::CopyDataFrom(const TStringlistLangAndColourFixedArr
         const auto& source = from[i];
         if (&slot == &source || slot.Stringlist == nullptr || slot.search_info == nullptr)
             continue;
+        line_sources_[i].reset();
         slot.lang_and_fname_RTL = source.lang_and_fname_RTL;
         slot.search_info->Clear();
         if (source.search_info != nullptr)
@@ -389,8 +438,7 @@ void TTextStringGridVirtual::ComputeHeightsAndWidths(bool AComputeIndividualLine
     Screen.SetCursor(crHourGlass);
     int32_t maxlines = 0;
     for (int32_t slot = 0; slot < n; ++slot)
-        if (const TStringList* list = StringlistFromArray(slot))
-            maxlines = std::max(maxlines, list->Count());
+        maxlines = std::max(maxlines, SlotLineCount(slot));
     SetRowCount(maxlines * n + 5);
 
     SetTheFont(StringArray[0].lang_and_fname_RTL.language.new_win_font, Displayer(0).GetBaseTypefaces(false));
@@ -445,7 +493,7 @@ void TTextStringGridVirtual::MeasureRows() {
         const auto& language = StringArray[static_cast<size_t>(d.arraynum)].lang_and_fname_RTL.language;
         TMyTextDrawer& drawer = Displayer(d.arraynum);
         TTypefacesKept kept(drawer);
-        UnicodeString line = StringlistFromArray(d.arraynum)->Strings(d.rownum);
+        UnicodeString line = SlotLine(d.arraynum, d.rownum);
         if (IsHeading(line)) {
             line = WithoutHeadingMarks(line);
             drawer.IncludeOrExcludeInDefaultTypeface(tf_bold, true);
@@ -574,7 +622,7 @@ void TTextStringGridVirtual::DrawTheCell(TObject* Sender, int ACol, int ARow, TR
     const bool selected = (State & (gdSelected | gdFocused)) != 0;
     TTypefacesKept kept(drawer);
     drawer.SetBaseTypefaces(selected, Ttypeface_Set{});
-    UnicodeString line = StringlistFromArray(d.arraynum)->Strings(d.rownum);
+    UnicodeString line = SlotLine(d.arraynum, d.rownum);
     if (IsHeading(line)) {
         line = WithoutHeadingMarks(line);
         drawer.IncludeOrExcludeInDefaultTypeface(tf_bold, true);
@@ -806,18 +854,18 @@ void TTextStringGridVirtual::SetCtrlHeldQuery(TCtrlHeldFunct query) {
 }
 
 int32_t TTextStringGridVirtual::NextStringlistLineWithSearchText(TTwoIntegers from, bool downwards) {
-    if (StringlistFromArray(from.arraynum) == nullptr)
+    if (!SlotHasLines(from.arraynum))
         return -1;
+    const int32_t slot = from.arraynum;
     const int32_t step = g_ctrl_held() ? 10 : 1;
     BusySearching = true;
-    const TStringList& list = *StringlistFromArray(from.arraynum);
-    const TMyTextDrawer& drawer = Displayer(from.arraynum);
+    const TMyTextDrawer& drawer = Displayer(slot);
     int32_t result = -1;
     // The count is read again each time: a handler run by the yield may have
-    // changed the list.
-    for (int32_t pos = from.rownum; pos >= 0 && pos < list.Count();) {
+    // changed the lines.
+    for (int32_t pos = from.rownum; pos >= 0 && pos < SlotLineCount(slot);) {
         if (downwards) {
-            if (pos + step >= list.Count() - 1)
+            if (pos + step >= SlotLineCount(slot) - 1)
                 break;
             pos += step;
         } else {
@@ -825,7 +873,7 @@ int32_t TTextStringGridVirtual::NextStringlistLineWithSearchText(TTwoIntegers fr
                 break;
             pos -= step;
         }
-        if (drawer.LineContainsAnySearchWords(list[pos])) {
+        if (drawer.LineContainsAnySearchWords(SlotLine(slot, pos))) {
             result = pos;
             break;
         }
@@ -841,17 +889,18 @@ void TTextStringGridVirtual::CopyAnySearchHitLinesTo(TTextStringGridVirtual& Des
     fBusy = true;
     Destination.ClearTheStringArray();
     for (int32_t s = 0; s < kTextGridSlots; ++s) {
-        if (StringlistFromArray(s) == nullptr || Destination.StringlistFromArray(s) == nullptr)
+        if (!SlotHasLines(s) || Destination.StringlistFromArray(s) == nullptr)
             continue;
-        const TStringList& list = *StringlistFromArray(s);
         const TMyTextDrawer& drawer = Displayer(s);
         TStringList& dest = *Destination.StringlistFromArray(s);
-        for (int32_t i = 0; i < list.Count(); ++i) {
+        for (int32_t i = 0; i < SlotLineCount(s); ++i) {
             MyYieldProcess();
-            if (i >= list.Count() || !drawer.LineContainsAnySearchWords(list[i]) ||
-                dest.IndexOf(list[i]) >= 0)
+            if (i >= SlotLineCount(s))
                 continue;
-            dest.Add(list[i]);
+            const UnicodeString hit = SlotLine(s, i);
+            if (!drawer.LineContainsAnySearchWords(hit) || dest.IndexOf(hit) >= 0)
+                continue;
+            dest.Add(hit);
             for (int32_t t = 0; t < kTextGridSlots; ++t) {
                 if (t == s || !SlotHasLine(t, i))
                     continue;
@@ -859,7 +908,7 @@ void TTextStringGridVirtual::CopyAnySearchHitLinesTo(TTextStringGridVirtual& Des
                 if (other_list == nullptr)
                     continue;
                 TStringList& other = *other_list;
-                const UnicodeString& line = StringlistFromArray(t)->Strings(i);
+                const UnicodeString line = SlotLine(t, i);
                 if (other.IndexOf(line) < 0)
                     other.Add(line);
             }
@@ -882,7 +931,7 @@ TLineAndNumberStrs TTextStringGridVirtual::OneLineOfText(int32_t rownum, bool wi
     if (rownum < 0 || !SlotHasLine(d.arraynum, d.rownum))
         return result;
     result.valid = true;
-    result.line = StringlistFromArray(d.arraynum)->Strings(d.rownum);
+    result.line = SlotLine(d.arraynum, d.rownum);
     if (with_numbers) {
         const auto& language = StringArray[static_cast<size_t>(d.arraynum)].lang_and_fname_RTL.language;
         result.num =

@@ -9,7 +9,9 @@
 // The lines stay in the slots' own string lists, never in cells, and row
 // heights are measured only for about one screenful from the top row, again
 // whenever scrolling leaves that window: a text of a million lines costs no
-// more to show than one of a hundred.
+// more to show than one of a hundred. A slot may instead take its lines from
+// a line source that makes each line when it is asked for, so that a text
+// of any size costs only what its owner keeps of it.
 //
 // A line that begins with "<b>" and ends with "</b>" is a heading: it is
 // shown and measured without those marks, in bold.
@@ -48,6 +50,21 @@ struct TStringlistLangAndColour_rec {
 };
 
 constexpr int32_t kTextGridSlots = 8;
+
+// A slot's lines made on request (decoded from bytes their owner keeps, for
+// one): the grid asks for the count and for one line at a time as it draws,
+// measures, searches and writes them out. The lines must not change while
+// the grid holds the source.
+class TTextGridLineSource {
+public:
+    virtual ~TTextGridLineSource() = default;
+    virtual int32_t LineCount() const = 0;
+    // index in 0 .. LineCount() - 1.
+    virtual UnicodeString Line(int32_t index) const = 0;
+    // The line's length in UTF-16 units; a source that knows it without
+    // making the line answers here.
+    virtual int32_t LineLength(int32_t index) const { return static_cast<int32_t>(Line(index).size()); }
+};
 
 using TStringlistLangAndColourFixedArray = std::array<TStringlistLangAndColour_rec, kTextGridSlots>;
 using TFixedArrayOfTStringDisplayMostrador = std::array<std::unique_ptr<TMyTextDrawer>, kTextGridSlots>;
@@ -102,6 +119,8 @@ public:
     bool ShowCol0() const { return Col0Visible; }
     void SetCol0Visible(bool value);
 
+    // A slot fed by a line source (SetLineSource) keeps its list empty until
+    // the list is asked for through StringlistFromArray.
     TStringlistLangAndColourFixedArray StringArray{};
     bool BusySearching = false;
     int32_t number_of_languages_in_use = 0; // N, the slots in use, 0..8
@@ -118,7 +137,10 @@ public:
     TTwoIntegers ArrayDetailsFromRow() const;
     int32_t ArrayRowFromRow() const;
     // The slot's own list (not a copy); nullptr for a number outside 0..7
-    // or a slot freed by InitTheStringArray(false).
+    // or a slot freed by InitTheStringArray(false). A slot fed by a line
+    // source first has the source's lines made into its list, which then
+    // holds the slot's lines as any other slot's does (to be edited, copied
+    // or read whole), and the source is let go.
     TStringList* StringlistFromArray(int32_t arraynum) const;
     TRowStringRec GetCurrentRowText() const;
     // OK only when ARow belongs to slot aLangnum and the line exists.
@@ -145,7 +167,13 @@ public:
 
     // ---- Set-up
     void InitTheStringArray(bool creating);
+    // Empties one slot's lines (and lets its line source go) and its search
+    // words.
     void ClearOneStringArray(int32_t lang_number);
+    // The slot shows the source's lines, its list emptied; the grid keeps the
+    // source until the slot is cleared, loaded, copied into or its list is
+    // asked for. Callers follow with SetupTheStrings, as after filling a list.
+    void SetLineSource(int32_t slot, std::unique_ptr<TTextGridLineSource> source);
     void ClearTheStringArray();
     void SetupTheStrings(int32_t NLanguagesInUse, bool ACol0Visible, bool ACompute_heights_too);
     void LoadAFile(const UnicodeString& fname, const Tfixed_lang_details32& alanguage, int32_t lang_number,
@@ -231,6 +259,11 @@ private:
     void DoTopLeftChanged(TObject* Sender);
     void MeasureRows();
     bool SlotHasLine(int32_t slot, int32_t line) const;
+    // A slot's lines whether they come from its list or its line source.
+    bool SlotHasLines(int32_t slot) const;
+    int32_t SlotLineCount(int32_t slot) const;
+    UnicodeString SlotLine(int32_t slot, int32_t line) const;
+    int32_t SlotLineLength(int32_t slot, int32_t line) const;
     int32_t ClientWidthOfGrid() const;
     int32_t ClientHeightOfGrid() const;
 
@@ -245,6 +278,8 @@ private:
     TFixedArrayOfTStringDisplayMostrador Displayers;
     TSearch_word_format_rec current_search;
     TSearch_word_format_rec last_search;
+    // Mutable: asking for a slot's list hands the source's lines over to it.
+    mutable std::array<std::unique_ptr<TTextGridLineSource>, kTextGridSlots> line_sources_;
 };
 
 } // namespace kn

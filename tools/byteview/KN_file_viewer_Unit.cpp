@@ -64,6 +64,19 @@ private:
     std::function<int()> height_;
 };
 
+// The text pane's lines, decoded from the viewer's buffer one at a time as
+// the pane asks for them.
+class TViewerLines : public TTextGridLineSource {
+public:
+    explicit TViewerLines(const file_viewer::TFileViewerLogic& viewer) : viewer_(viewer) {}
+    std::int32_t LineCount() const override { return viewer_.LineCount(); }
+    UnicodeString Line(std::int32_t index) const override { return viewer_.Line(index); }
+    std::int32_t LineLength(std::int32_t index) const override { return viewer_.LineLength(index); }
+
+private:
+    const file_viewer::TFileViewerLogic& viewer_;
+};
+
 } // namespace
 
 // The hex list's rows: as many as the buffer gives, none while loading.
@@ -282,6 +295,8 @@ TFormUtilitiesFileViewer::TFormUtilitiesFileViewer(TComponent* owner) : TUtiliti
 }
 
 TFormUtilitiesFileViewer::~TFormUtilitiesFileViewer() {
+    // The text pane outlives the viewer whose lines it shows.
+    TextStringGridVirtual1->ClearOneStringArray(0);
     // Saved with the form's settings by the base destructor.
     ElSpinEditLeftWidth->SetValue(PanelLeft->Width());
     ElSpinEditFormWidth->SetValue(Width());
@@ -486,9 +501,7 @@ void TFormUtilitiesFileViewer::ButtonLoadClick(TObject*) {
     const UnicodeString name = AdvFileNameEdit1->Text();
     if (name.empty() || !FileExists(name)) {
         viewer.SetHexColumns(columns);
-        viewer.buffer.assign(1, 0xFF);
-        viewer.text_size = 0;
-        viewer.buffer_size = 1;
+        viewer.Unload();
         Kvane_error_dlgs_1::FailedToFind(name);
         return;
     }
@@ -514,11 +527,7 @@ void TFormUtilitiesFileViewer::ButtonLoadClick(TObject*) {
         break;
     }
     if (result == file_viewer::TLoadResult::loaded) {
-        if (TStringList* lines = TextStringGridVirtual1->StringlistFromArray(0)) {
-            lines->Clear();
-            for (const UnicodeString& line : viewer.DecodedLines())
-                lines->Add(line);
-        }
+        TextStringGridVirtual1->SetLineSource(0, std::make_unique<TViewerLines>(viewer));
         if (viewer.delicacy == as_words && ElRadioGroup1->ItemIndex() == 0) {
             if (Kvane_error_dlgs_2::FileIsInUnicodeShowInUnicode(this, name))
                 ElRadioGroup1->SetItemIndex(1);

@@ -9,9 +9,11 @@
 #include "suite/unicode_names_client.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <unicode/utf8.h>
 
 namespace kn::file_viewer {
 namespace {
@@ -52,6 +54,49 @@ std::int64_t SearchEnd(const std::vector<std::uint8_t>& buffer, std::int64_t sta
     while (pos + 1 < size && UnitAt(buffer, pos) != 0)
         pos += 2;
     return pos;
+}
+
+// Calls found(start) with the start of every line of a text of `units`
+// units, unit_at(i) giving unit i: a line ends at CR LF, LF or CR, and a
+// last line without an end counts.
+template <typename TUnitAt, typename TFound>
+void ForEachLineStart(std::int64_t units, TUnitAt unit_at, TFound found) {
+    std::int64_t start = 0;
+    for (std::int64_t i = 0; i < units; ++i) {
+        const std::uint16_t unit = unit_at(i);
+        if (unit != u'\r' && unit != u'\n')
+            continue;
+        found(start);
+        if (unit == u'\r' && i + 1 < units && unit_at(i + 1) == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < units)
+        found(start);
+}
+
+// Every 64th line's start is kept.
+constexpr std::int64_t kLinesPerMark = 64;
+
+// The UTF-16 units that Utf8ToUtf16 makes of the bytes, counted as it
+// makes them: a byte of an ill-formed part gives a unit of its own.
+std::int32_t Utf8UnitCount(std::string_view text) {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    const auto length = static_cast<std::int32_t>(text.size());
+    std::int32_t units = 0;
+    std::int32_t i = 0;
+    while (i < length) {
+        if (bytes[i] < 0x80) {
+            ++i;
+            ++units;
+            continue;
+        }
+        const std::int32_t start = i;
+        UChar32 c;
+        U8_NEXT(bytes, i, length, c);
+        units += c < 0 ? i - start : (c <= 0xFFFF ? 1 : 2);
+    }
+    return units;
 }
 
 } // namespace
@@ -118,11 +163,7 @@ TLoadResult TFileViewerLogic::LoadFile(const UnicodeString& file_name, std::int3
     if (!file)
         return TLoadResult::unreadable;
     // The old view goes before the new file is measured.
-    buffer.assign(1, 0xFF);
-    text_size = 0;
-    buffer_size = 1;
-    encodingsize = 0;
-    last_found_pos = 0;
+    Unload();
     if (fseeko(file.get(), 0, SEEK_END) != 0)
         return TLoadResult::unreadable;
     const std::int64_t size = ftello(file.get());
@@ -150,42 +191,143 @@ TLoadResult TFileViewerLogic::LoadFile(const UnicodeString& file_name, std::int3
              ((buffer[0] == 0xFF && buffer[1] == 0xFE) || (buffer[0] == 0xFE && buffer[1] == 0xFF)))
         encodingsize = 2;
     delicacy = IsUnicode16() ? as_words : as_bytes;
+    IndexLines();
     return TLoadResult::loaded;
+}
+
+void TFileViewerLogic::Unload() {
+    buffer.assign(1, 0xFF);
+    text_size = 0;
+    buffer_size = 1;
+    encodingsize = 0;
+    last_found_pos = 0;
+    IndexLines();
 }
 
 bool TFileViewerLogic::IsUnicode16() const {
     return encodingsize == 2;
 }
 
-std::vector<UnicodeString> TFileViewerLogic::DecodedLines() const {
-    const auto* bytes = reinterpret_cast<const char*>(buffer.data()) + encodingsize;
-    const auto length = static_cast<std::size_t>(std::max<std::int64_t>(text_size - encodingsize, 0));
-    UnicodeString text;
-    if (encodingsize == 3) {
-        text = CodePageToUnicode(CP_UTF8, std::string_view(bytes, length));
-    } else if (encodingsize == 2) {
-        const bool big_endian = buffer[0] == 0xFE;
-        text.resize(length / 2);
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            const auto a = static_cast<std::uint8_t>(bytes[2 * i]);
-            const auto b = static_cast<std::uint8_t>(bytes[2 * i + 1]);
-            text[i] = static_cast<char16_t>(big_endian ? (a << 8 | b) : (b << 8 | a));
-        }
+void TFileViewerLogic::IndexLines() {
+    line_marks_ = {};
+    line_count_ = 0;
+    found_line_ = -1;
+    const std::uint8_t* text = buffer.data() + encodingsize;
+    auto index = [&](auto unit_at) {
+        ForEachLineStart(TextUnits(), unit_at, [&](std::int64_t start) {
+            if (line_count_ % kLinesPerMark == 0)
+                line_marks_.push_back(start);
+            ++line_count_;
+        });
+    };
+    if (!IsUnicode16()) {
+        index([text](std::int64_t i) -> std::uint16_t { return text[i]; });
+    } else if (buffer[0] == 0xFE) {
+        index([text](std::int64_t i) -> std::uint16_t {
+            return static_cast<std::uint16_t>(text[2 * i] << 8 | text[2 * i + 1]);
+        });
     } else {
-        text = CodePageToUnicode(kWesternCodePage, std::string_view(bytes, length));
+        index([text](std::int64_t i) -> std::uint16_t {
+            return static_cast<std::uint16_t>(text[2 * i + 1] << 8 | text[2 * i]);
+        });
     }
+}
+
+std::int64_t TFileViewerLogic::TextUnits() const {
+    const std::int64_t bytes = std::max<std::int64_t>(text_size - encodingsize, 0);
+    return IsUnicode16() ? bytes / 2 : bytes;
+}
+
+std::uint16_t TFileViewerLogic::TextUnit(std::int64_t unit) const {
+    if (!IsUnicode16())
+        return buffer[static_cast<std::size_t>(encodingsize + unit)];
+    const auto at = static_cast<std::size_t>(encodingsize + 2 * unit);
+    const bool big_endian = buffer[0] == 0xFE;
+    return static_cast<std::uint16_t>(big_endian ? (buffer[at] << 8 | buffer[at + 1])
+                                                 : (buffer[at + 1] << 8 | buffer[at]));
+}
+
+std::int64_t TFileViewerLogic::LineEndFrom(std::int64_t from) const {
+    const std::int64_t units = TextUnits();
+    if (!IsUnicode16()) {
+        const std::uint8_t* text = buffer.data() + encodingsize;
+        return std::find_if(text + from, text + units,
+                            [](std::uint8_t b) { return b == '\r' || b == '\n'; }) -
+               text;
+    }
+    std::int64_t at = from;
+    while (at < units && TextUnit(at) != u'\r' && TextUnit(at) != u'\n')
+        ++at;
+    return at;
+}
+
+TFileViewerLogic::TLineSpan TFileViewerLogic::LineSpan(std::int32_t index) const {
+    const std::int64_t line = index;
+    if (line == found_line_)
+        return found_span_;
+    const std::int64_t mark_line = line - line % kLinesPerMark;
+    std::int64_t at_line = mark_line;
+    TLineSpan span{line_marks_[static_cast<std::size_t>(mark_line / kLinesPerMark)], -1};
+    // The line found last is nearer when it lies between the mark and this
+    // line.
+    if (found_line_ >= mark_line && found_line_ < line) {
+        at_line = found_line_;
+        span = found_span_;
+    }
+    for (; at_line < line; ++at_line) {
+        // A line before another always has its line end.
+        const std::int64_t end = span.end >= 0 ? span.end : LineEndFrom(span.start);
+        const bool cr_lf = TextUnit(end) == u'\r' && end + 1 < TextUnits() && TextUnit(end + 1) == u'\n';
+        span = TLineSpan{end + (cr_lf ? 2 : 1), -1};
+    }
+    span.end = LineEndFrom(span.start);
+    found_line_ = line;
+    found_span_ = span;
+    return span;
+}
+
+std::int32_t TFileViewerLogic::LineCount() const {
+    // The text pane counts its rows in 32 bits, a few rows past the lines.
+    return static_cast<std::int32_t>(std::min<std::int64_t>(line_count_, INT32_MAX - 16));
+}
+
+std::string_view TFileViewerLogic::LineBytes(std::int32_t index) const {
+    const std::int64_t unit_bytes = IsUnicode16() ? 2 : 1;
+    const TLineSpan span = LineSpan(index);
+    return std::string_view(reinterpret_cast<const char*>(buffer.data()) + encodingsize +
+                                span.start * unit_bytes,
+                            static_cast<std::size_t>((span.end - span.start) * unit_bytes));
+}
+
+UnicodeString TFileViewerLogic::Line(std::int32_t index) const {
+    const std::string_view bytes = LineBytes(index);
+    if (encodingsize == 3)
+        return CodePageToUnicode(CP_UTF8, bytes);
+    if (!IsUnicode16())
+        return CodePageToUnicode(kWesternCodePage, bytes);
+    const bool big_endian = buffer[0] == 0xFE;
+    UnicodeString line(bytes.size() / 2, u'\0');
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const auto a = static_cast<std::uint8_t>(bytes[2 * i]);
+        const auto b = static_cast<std::uint8_t>(bytes[2 * i + 1]);
+        line[i] = static_cast<char16_t>(big_endian ? (a << 8 | b) : (b << 8 | a));
+    }
+    return line;
+}
+
+std::int32_t TFileViewerLogic::LineLength(std::int32_t index) const {
+    const std::string_view bytes = LineBytes(index);
+    if (encodingsize == 3)
+        return Utf8UnitCount(bytes);
+    return static_cast<std::int32_t>(IsUnicode16() ? bytes.size() / 2 : bytes.size());
+}
+
+std::vector<UnicodeString> TFileViewerLogic::DecodedLines() const {
     std::vector<UnicodeString> lines;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != u'\r' && text[i] != u'\n')
-            continue;
-        lines.push_back(text.substr(start, i - start));
-        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < text.size())
-        lines.push_back(text.substr(start));
+    const std::int32_t count = LineCount();
+    lines.reserve(static_cast<std::size_t>(count));
+    for (std::int32_t i = 0; i < count; ++i)
+        lines.push_back(Line(i));
     return lines;
 }
 

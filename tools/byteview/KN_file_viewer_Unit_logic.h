@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kn {
@@ -93,11 +94,24 @@ public:
     std::unique_ptr<TCharacterColours> background_colours;
     std::unique_ptr<TCharacterColours> character_colours;
 
-    // Reads the whole file into the buffer with `columns` bytes per row and
-    // finds its encoding; `delicacy` becomes as_words for UTF-16.
+    // Reads the whole file into the buffer with `columns` bytes per row,
+    // finds its encoding and where its lines start; `delicacy` becomes
+    // as_words for UTF-16.
     TLoadResult LoadFile(const UnicodeString& file_name, std::int32_t columns);
-    // The file's text after its byte-order mark, decoded (windows-1252
-    // without a mark), one line per row.
+    // Forgets the file: a one-byte buffer, no text and no lines.
+    void Unload();
+
+    // The file's text after its byte-order mark (windows-1252 without a
+    // mark) as lines, each ended by CR LF, LF or CR; a last line without an
+    // end counts. Only where every 64th line starts is kept: a line is found
+    // and decoded from the buffer when it is asked for, so the bytes are held
+    // once whatever the text's size.
+    std::int32_t LineCount() const;
+    // index in 0 .. LineCount() - 1.
+    UnicodeString Line(std::int32_t index) const;
+    // The line's length in UTF-16 units, without decoding it.
+    std::int32_t LineLength(std::int32_t index) const;
+    // Every line, as Line gives them.
     std::vector<UnicodeString> DecodedLines() const;
     // True when the byte-order mark is UTF-16 of either order.
     bool IsUnicode16() const;
@@ -131,6 +145,29 @@ public:
     bool WriteColourFile(const UnicodeString& file_name) const;
     void ColourFromHereDown(std::uint16_t from, TColor fore, TColor back);
     void SetColours(std::uint16_t value, TColor fore, TColor back);
+
+private:
+    // Where a line starts and ends (before its line end), in units (bytes,
+    // or 16-bit units for UTF-16) from the text's start.
+    struct TLineSpan {
+        std::int64_t start = 0;
+        std::int64_t end = 0;
+    };
+    void IndexLines();
+    std::int64_t TextUnits() const;
+    std::uint16_t TextUnit(std::int64_t unit) const;
+    // The first CR or LF at or after `from`, or the text's end.
+    std::int64_t LineEndFrom(std::int64_t from) const;
+    TLineSpan LineSpan(std::int32_t index) const;
+    std::string_view LineBytes(std::int32_t index) const;
+
+    // Where every 64th line starts: a line is found from the mark before it,
+    // or from the line found last when the lines are read in order, as the
+    // text pane reads them.
+    std::vector<std::int64_t> line_marks_;
+    std::int64_t line_count_ = 0;
+    mutable std::int64_t found_line_ = -1;
+    mutable TLineSpan found_span_;
 };
 
 } // namespace file_viewer

@@ -1,3 +1,4 @@
+#include "platform/rtl/sysutils.h"
 #include "platform/rtl/ustring.h"
 #include "suite/unicode_names_client.h"
 #include "tools/byteview/KN_file_viewer_Unit_logic.h"
@@ -97,6 +98,36 @@ TEST(FileViewerLogicTest, LoadingFindsTheEncodingAndDecodesTheText) {
         EXPECT_EQ(v.delicacy, c.delicacy) << c.bytes;
         EXPECT_EQ(v.DecodedLines(), c.lines) << c.bytes;
         EXPECT_EQ(v.buffer_size, static_cast<std::int64_t>(c.bytes.size()) + 16);
+    }
+}
+
+TEST(FileViewerLogicTest, LinesAreFoundInAnyOrderFarFromTheKeptLineStarts) {
+    // 300 lines ended by CR LF, LF and CR in turn, some empty, as 8-bit text
+    // and as UTF-16 of both orders.
+    std::vector<UnicodeString> lines;
+    std::u16string text;
+    const char16_t* ends[] = {u"\r\n", u"\n", u"\r"};
+    for (int i = 0; i < 300; ++i) {
+        lines.push_back(i % 7 == 3 ? UnicodeString() : u"line " + IntToStr(i));
+        text += lines.back() + ends[i % 3];
+    }
+    std::string west;
+    std::string little = "\xFF\xFE";
+    std::string big = "\xFE\xFF";
+    for (char16_t unit : text) {
+        west += static_cast<char>(unit);
+        little += {static_cast<char>(unit), '\0'};
+        big += {'\0', static_cast<char>(unit)};
+    }
+    TFileViewerLogic v;
+    for (const std::string& bytes : {west, little, big}) {
+        ASSERT_EQ(v.LoadFile(WriteFile("many.txt", bytes), 16), TLoadResult::loaded);
+        ASSERT_EQ(v.LineCount(), 300);
+        for (int i : {299, 0, 64, 63, 65, 200, 128, 129, 130, 127, 10, 298, 299, 1})
+            EXPECT_EQ(v.Line(i), lines[i]) << i;
+        for (int i = 299; i >= 0; --i)
+            EXPECT_EQ(v.LineLength(i), static_cast<std::int32_t>(lines[i].size())) << i;
+        EXPECT_EQ(v.DecodedLines(), lines);
     }
 }
 

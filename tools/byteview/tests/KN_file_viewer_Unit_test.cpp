@@ -19,6 +19,8 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace kn {
 namespace {
@@ -108,6 +110,69 @@ TEST_F(FileViewerWindowTest, LoadingReportsMissingAndEmptyFilesAndShowsTheText) 
     Load(Write("mark.txt", "\xEF\xBB\xBFz\n"));
     EXPECT_EQ(form_->viewer.encodingsize, 3);
     EXPECT_EQ((*form_->TextStringGridVirtual1->StringlistFromArray(0))[0], u"z");
+}
+
+// The bytes of UTF-16 text in either order, after its mark.
+std::string Utf16File(std::u16string_view text, bool big_endian) {
+    std::string bytes = big_endian ? "\xFE\xFF" : "\xFF\xFE";
+    for (char16_t unit : text) {
+        const char high = static_cast<char>(unit >> 8);
+        const char low = static_cast<char>(unit & 0xFF);
+        bytes += big_endian ? high : low;
+        bytes += big_endian ? low : high;
+    }
+    return bytes;
+}
+
+TEST_F(FileViewerWindowTest, TheTextPaneShowsEachLineOfTheFileAsDecoded) {
+    MakeForm();
+    struct Case {
+        const char* file;
+        std::string bytes;
+        std::vector<UnicodeString> lines;
+    };
+    const std::u16string_view text = u"first\r\n\r\nsecond\rthird \U00010000\nlast";
+    const std::vector<UnicodeString> text_lines = {u"first", u"", u"second", u"third \U00010000", u"last"};
+    const Case cases[] = {
+        // UTF-8 with its mark: CR LF, an empty line, a character beyond the
+        // BMP, a stray byte kept as its escape unit, a last line without end.
+        {"utf8.txt",
+         "\xEF\xBB\xBF"
+         "caf\xC3\xA9\r\n\r\n\xF0\x9F\x98\x80 smile\nbad \xE2\nlast",
+         {u"caf\u00E9", u"", u"\U0001F600 smile", u"bad \xDCE2", u"last"}},
+        // A stray odd byte at the end is no unit.
+        {"le.txt", Utf16File(text, false) + "A", text_lines},
+        {"be.txt", Utf16File(std::u16string(text) + u"\n", true), text_lines},
+        // No mark: windows-1252, LF and CR LF, the last line ended.
+        {"west.txt", "caf\xE9\n\x80 euro\r\n\r\nend\n", {u"caf\u00E9", u"\u20AC euro", u"", u"end"}},
+        {"ends.txt", "a\n\n", {u"a", u""}},
+    };
+    MessageBoxTestMode boxes;
+    boxes.QueueAnswers({mrNo, mrNo});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        Load(Write(c.file, c.bytes));
+        TTextStringGridVirtual& pane = *form_->TextStringGridVirtual1;
+        const auto n = static_cast<std::int32_t>(c.lines.size());
+        EXPECT_EQ(pane.RowCount(), n + 5);
+        std::int32_t before_last = 0;
+        for (std::int32_t row = 0; row < n; ++row) {
+            const TLineAndOK shown = pane.GetTextOfRowForLanguage(row, 0);
+            EXPECT_TRUE(shown.OK) << row;
+            EXPECT_EQ(shown.line, c.lines[row]) << row;
+            EXPECT_EQ(pane.CharacterCountInRow(row), static_cast<std::int32_t>(c.lines[row].size())) << row;
+            if (row < n - 1)
+                before_last += static_cast<std::int32_t>(c.lines[row].size()) + 2;
+        }
+        EXPECT_FALSE(pane.GetTextOfRowForLanguage(n, 0).OK);
+        // "Synch" counts the characters of the lines before the row.
+        pane.SetRowTo(0, n - 1);
+        const std::int32_t last = static_cast<std::int32_t>(c.lines.back().size()) + 2;
+        EXPECT_EQ(pane.HighlightedRowMidCharacter(0), before_last + last - last / 2);
+        // The lines are made as they are shown, not held as strings.
+        EXPECT_EQ(pane.StringArray[0].Stringlist->Count(), 0);
+    }
+    EXPECT_EQ(boxes.Transcript().size(), 2u);
 }
 
 TEST_F(FileViewerWindowTest, AUnicodeFileAsksToBeShownInUnicode) {
