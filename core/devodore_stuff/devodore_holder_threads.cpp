@@ -39,7 +39,6 @@
 #include <thread>
 
 #if defined(__linux__)
-#include <sched.h>
 #endif
 
 namespace kn {
@@ -118,18 +117,6 @@ void AddFilesHandled(TMultipleFilesHandledRec& into, const TMultipleFilesHandled
     into.format_needed_conversion += from.format_needed_conversion;
 }
 
-// The processors this process may run on, at least 1.
-std::int32_t ProcessorsToRunOn() {
-    const auto cores = static_cast<std::int32_t>(std::max(1u, std::thread::hardware_concurrency()));
-#if defined(__linux__)
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0)
-        return std::clamp<std::int32_t>(CPU_COUNT(&allowed), 1, cores);
-#endif
-    return cores;
-}
-
 } // namespace
 
 std::int32_t T_WholeDevodoreHolder::ThreadsForRun(TKNFileDetails& DataToProcess, TBatchMode ABatchMode,
@@ -139,7 +126,7 @@ std::int32_t T_WholeDevodoreHolder::ThreadsForRun(TKNFileDetails& DataToProcess,
     // from more workers than those, while each one costs a table of the
     // words and a share of the merge.
     const auto cores = static_cast<std::int32_t>(std::max(1u, std::thread::hardware_concurrency()));
-    std::int32_t threads = fCountThreads == 0 ? ProcessorsToRunOn() : std::min(fCountThreads, cores);
+    std::int32_t threads = fCountThreads == 0 ? ProcessorsForThisProcess() : std::min(fCountThreads, cores);
     threads = std::min(threads, DataToProcess.FileCount());
     if (threads < 2)
         return 1;

@@ -13,6 +13,8 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <sched.h>
+#include <thread>
 #include <vector>
 
 namespace kn {
@@ -167,6 +169,19 @@ private:
     std::int32_t fTaken = 0;
     bool fStopping = false;
 };
+
+// The processors this process may run on: those of its affinity, which a
+// user or a scheduler may have narrowed, or all the machine's; at least 1.
+// More worker threads than that only take turns on them, and each turn
+// costs processor time of its own.
+inline std::int32_t ProcessorsForThisProcess() {
+    const auto all = static_cast<std::int32_t>(std::max(1u, std::thread::hardware_concurrency()));
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0)
+        return all;
+    return std::clamp(CPU_COUNT(&allowed), 1, all);
+}
 
 // The worker threads for a run over the processors given when other work
 // keeps `busy` of them busy: one for each processor left idle, at least

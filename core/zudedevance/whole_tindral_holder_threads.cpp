@@ -31,7 +31,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <sched.h>
 #include <thread>
 
 namespace kn {
@@ -135,19 +134,6 @@ template <class Items> std::unique_ptr<Items> CopiedItems(const Items* from) {
     copy->SetFormatPreChecked(from->FormatPreChecked());
     CopyItemSettings(*from, *copy);
     return copy;
-}
-
-// The processors this process may run on: those of its affinity, which a
-// user or a scheduler may have narrowed, or all the machine's. More worker
-// threads than that only take turns on them, and each turn costs
-// processor time of its own.
-std::int32_t ProcessorsForThisProcess() {
-    const auto all = static_cast<std::int32_t>(std::max(1u, std::thread::hardware_concurrency()));
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0)
-        return all;
-    return std::clamp(CPU_COUNT(&allowed), 1, all);
 }
 
 std::vector<std::int32_t> ItemHits(const TBaseSearchItems* items) {
