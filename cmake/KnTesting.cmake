@@ -11,7 +11,6 @@ function(kn_add_tests name)
   if(NOT sources)
     return()
   endif()
-  kn_test_batches(${name} sources)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} kn_test_main GTest::gtest GTest::gmock)
   target_compile_definitions(${name} PRIVATE KN_TEST_SOURCE_DIR="${ARG_DIR}")
@@ -25,53 +24,6 @@ function(kn_add_tests name)
   endforeach()
 
   kn_add_test_list(${name} ISOLATED ${ARG_ISOLATED})
-endfunction()
-
-# kn_test_batches(<program> <sources variable>)
-# Replaces the list of a test program's units by units of KN_TEST_BATCH test
-# files each, which include them: the headers, and the precompiled one above
-# all, are then read once a batch rather than once a file, which more than
-# halves the time the tests take to build. The files of a program share
-# their names' space in a batch, so helpers of a file are named for it or
-# kept in a namespace of the file's own. KN_TEST_BATCH=1 builds a unit a file.
-set(KN_TEST_BATCH 8 CACHE STRING "Test files compiled together in one unit")
-function(kn_test_batches program sources_var)
-  set(sources ${${sources_var}})
-  list(LENGTH sources count)
-  if(KN_TEST_BATCH LESS_EQUAL 1 OR count LESS 2)
-    return()
-  endif()
-  list(SORT sources)
-  set(batches "")
-  set(batch 0)
-  set(content "")
-  set(in_batch 0)
-  foreach(source IN LISTS sources)
-    file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${source})
-    string(APPEND content "#include \"${relative}\"\n")
-    math(EXPR in_batch "${in_batch} + 1")
-    if(in_batch EQUAL KN_TEST_BATCH)
-      kn_write_test_batch(${program} ${batch} "${content}" batches)
-      math(EXPR batch "${batch} + 1")
-      set(content "")
-      set(in_batch 0)
-    endif()
-  endforeach()
-  if(in_batch GREATER 0)
-    kn_write_test_batch(${program} ${batch} "${content}" batches)
-  endif()
-  # The files stay in the program's sources, for editors and the layering
-  # check, but are compiled only through their batch.
-  set_source_files_properties(${sources} PROPERTIES HEADER_FILE_ONLY ON)
-  set(${sources_var} ${sources} ${batches} PARENT_SCOPE)
-endfunction()
-
-# Writes the batch only when its list changed, so that a new configure
-# rebuilds nothing.
-function(kn_write_test_batch program batch content batches_var)
-  set(file "${CMAKE_CURRENT_BINARY_DIR}/${program}_batches/batch_${batch}.cpp")
-  file(CONFIGURE OUTPUT "${file}" CONTENT "${content}")
-  set(${batches_var} ${${batches_var}} "${file}" PARENT_SCOPE)
 endfunction()
 
 # The seconds one test may take.

@@ -223,7 +223,7 @@ TProxySettings ProxyFromPage(const TProxySettings& stored, const UnicodeString& 
 
 // "Clipboard etc."
 
-std::array<bool, 4> ClipboardBoxesOf(const TKNClipboardSettings& settings) {
+std::array<bool, 4> ClipboardSettingsBoxesOf(const TKNClipboardSettings& settings) {
     return {settings.include_picture != 0, settings.include_text != 0, settings.include_number_column != 0,
             settings.include_heading_row != 0};
 }

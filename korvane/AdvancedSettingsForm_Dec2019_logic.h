@@ -154,7 +154,7 @@ TProxySettings ProxyFromPage(const TProxySettings& stored, const UnicodeString& 
 // "Clipboard etc.": the four boxes of "when copying, include" in their
 // order (picture, editable text, number column, heading row) against the
 // clipboard record; the record's other bytes are left as they are.
-std::array<bool, 4> ClipboardBoxesOf(const TKNClipboardSettings& settings);
+std::array<bool, 4> ClipboardSettingsBoxesOf(const TKNClipboardSettings& settings);
 void SetClipboardBoxes(TKNClipboardSettings& settings, const std::array<bool, 4>& boxes);
 
 // "Text conversion": whether the option byte has the bit set, and the byte

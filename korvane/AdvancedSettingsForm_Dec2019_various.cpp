@@ -245,7 +245,7 @@ void TFormKorvaneAdvancedSettings::ClipboardPageSettings(bool load, TObject*) {
         EditTempZipFolder->SetText(GetTempZipFolder());
         SpinEditClipboardCharacters->SetValue(GetConcCharactersForTextOnly());
         RadioGroupPercentColumns->SetItemIndex(static_cast<int>(GetDisplayWordsPerMillion()) - 2);
-        const std::array<bool, 4> boxes = ClipboardBoxesOf(clipboard);
+        const std::array<bool, 4> boxes = ClipboardSettingsBoxesOf(clipboard);
         for (std::size_t i = 0; i < boxes.size(); ++i)
             CheckGroupClipboard->SetItemChecked(static_cast<int>(i), boxes[i]);
         Global_BusySetting_Components = false;

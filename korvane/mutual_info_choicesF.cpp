@@ -227,7 +227,7 @@ void TFormRelationShipChoices::ShowSettings(const TRelation_settings32& r,
 
 void TFormRelationShipChoices::ShowThresholds(const TRelationshipArray& minima) {
     for (std::size_t i = 0; i < ThresholdEdits.size(); ++i)
-        ThresholdEdits[i]->SetText(ThresholdText(minima[i]));
+        ThresholdEdits[i]->SetText(MutualInfoThresholdText(minima[i]));
 }
 
 bool TFormRelationShipChoices::ReadProcessChoice() {

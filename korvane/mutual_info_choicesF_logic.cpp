@@ -37,7 +37,7 @@ float ThresholdMaximum(std::size_t index) {
     return index == RelatStat_Dice ? kDiceMaximum : kThresholdCeiling;
 }
 
-UnicodeString ThresholdText(float value) {
+UnicodeString MutualInfoThresholdText(float value) {
     return FloatToStrF(static_cast<double>(value), TFloatFormat::ffGeneral, 7, 0);
 }
 

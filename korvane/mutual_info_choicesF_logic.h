@@ -24,7 +24,7 @@ char16_t RangeCharacter(const UnicodeString& text, char16_t fallback);
 float ThresholdMinimum(std::size_t index);
 float ThresholdMaximum(std::size_t index);
 // The threshold as an edit shows it.
-UnicodeString ThresholdText(float value);
+UnicodeString MutualInfoThresholdText(float value);
 // Reads the edit's text as threshold `index`, kept within its limits;
 // false when the text is no number.
 bool ReadThreshold(const UnicodeString& text, std::size_t index, float& value);

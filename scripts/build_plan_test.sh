@@ -28,12 +28,12 @@ while read -r cores level steps jobs minutes; do
   fi
   check "$cores cores, level $level, $steps steps" "$expected" "$actual"
 done <<'CASES'
-4 - 665 3 16
-1 - 665 1 48
-8 2 665 2 24
-2 16 665 16 24
-4 0 665 3 16
-4 many 665 3 16
+4 - 234 3 6
+1 - 234 1 16
+8 2 234 2 8
+2 16 234 16 8
+4 0 234 3 6
+4 many 234 3 6
 4 - 0 3 0
 CASES
 

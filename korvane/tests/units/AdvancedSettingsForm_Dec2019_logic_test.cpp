@@ -234,7 +234,7 @@ TEST(AdvancedSettingsClipboard, TheFourBoxesAreBytesOneZeroThreeAndTwoAndTheSpar
     EXPECT_EQ(bytes[2], 0) << "heading row";
     for (std::size_t i = 4; i < 24; ++i)
         EXPECT_EQ(bytes[i], i - 3) << i;
-    EXPECT_EQ(ClipboardBoxesOf(settings), (std::array<bool, 4>{false, true, true, false}));
+    EXPECT_EQ(ClipboardSettingsBoxesOf(settings), (std::array<bool, 4>{false, true, true, false}));
 }
 
 TEST(AdvancedSettingsTextConversion, TheOptionByteHoldsOneBitPerBox) {

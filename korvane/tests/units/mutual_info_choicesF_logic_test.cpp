@@ -39,7 +39,7 @@ TEST(RelationshipChoicesRules, ThresholdsAreReadWithinTheirLimitsAndTextIsRefuse
         EXPECT_FLOAT_EQ(value, c.value) << Utf16ToUtf8(c.text);
     }
     EXPECT_FLOAT_EQ(ThresholdMaximum(RelatStat_MI), 3.4e38f);
-    EXPECT_EQ(ThresholdText(-999.999f), u"-999.999");
+    EXPECT_EQ(MutualInfoThresholdText(-999.999f), u"-999.999");
 }
 
 TEST(RelationshipChoicesRules, AStoredStopListOptionAboveThreeShowsTheFirstItem) {
