@@ -14,9 +14,14 @@ namespace {
 
 // Blocks are mapped from the system at an address that is a multiple of
 // their size, so that a line finds its block by its address alone: a line
-// needs no header of its own. Pages of a block not yet filled are never
-// touched and take no memory.
-constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
+// needs no header of its own.
+//
+// A block is the size of a large page, asked to be backed by one and made
+// ready in one call when it is mapped: a long list fills hundreds of blocks,
+// and where memory is first touched a page at a time (a fault for each,
+// dearest under a virtual machine) that costs several times the copying of
+// the lines into them.
+constexpr std::size_t kBlockBytes = std::size_t{2} << 20;
 constexpr std::size_t kHeadBytes = 64;
 
 std::uintptr_t BlockAddressOf(const void* p) {
@@ -54,6 +59,12 @@ void* MapAlignedBlock() {
     const std::uintptr_t tail = start + span - (aligned + kBlockBytes);
     if (tail > 0)
         munmap(reinterpret_cast<void*>(aligned + kBlockBytes), tail);
+    // Both only savings: without large pages, or on an older system, the
+    // block is paged as any other memory.
+    madvise(reinterpret_cast<void*>(aligned), kBlockBytes, MADV_HUGEPAGE);
+#ifdef MADV_POPULATE_WRITE
+    madvise(reinterpret_cast<void*>(aligned), kBlockBytes, MADV_POPULATE_WRITE);
+#endif
     return reinterpret_cast<void*>(aligned);
 }
 

@@ -54,9 +54,9 @@ TEST(ZudedevanceLineStoreTest, ManyFullLinesSpreadOverBlocksAndEachReadsBackItsO
             lines.push_back(store.Kept(line.c_str(), line.size() + 1));
             ASSERT_NE(lines.back(), nullptr);
         }
-        // 1,004 bytes a line: about a thousand lines a block, not one block
-        // per line nor one heap block per line.
-        EXPECT_EQ(TZudedevanceLineStore::BlocksInUse(), before + 3);
+        // 1,004 bytes a line: about two thousand lines a block, not one
+        // block per line nor one heap block per line.
+        EXPECT_EQ(TZudedevanceLineStore::BlocksInUse(), before + 2);
     }
     for (int i = 0; i < kLines; ++i) {
         const auto* text = static_cast<const char*>(lines[static_cast<std::size_t>(i)]);
