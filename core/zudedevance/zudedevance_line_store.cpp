@@ -1,6 +1,7 @@
 #include "core/zudedevance/zudedevance_line_store.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <mutex>
@@ -97,12 +98,25 @@ TZudedevanceLineStore::~TZudedevanceLineStore() {
 }
 
 void* TZudedevanceLineStore::Kept(const void* line, std::size_t bytes) {
-    if (line == nullptr || bytes > kBlockBytes - kHeadBytes)
+    if (line == nullptr)
         return nullptr;
     // Every line starts at an even place, so that a UTF-16 line after an
     // 8-bit one of odd length is still aligned for its characters.
-    const std::size_t taken = (bytes + 1) & ~std::size_t{1};
-    if (filling_ == nullptr || used_ + taken > kBlockBytes) {
+    void* at = Take(bytes, 2);
+    if (at != nullptr)
+        std::memcpy(at, line, bytes);
+    return at;
+}
+
+void* TZudedevanceLineStore::Room(std::size_t bytes) {
+    return Take(bytes, alignof(std::max_align_t));
+}
+
+void* TZudedevanceLineStore::Take(std::size_t bytes, std::size_t align) {
+    if (bytes > kBlockBytes - kHeadBytes)
+        return nullptr;
+    std::size_t from = (used_ + align - 1) & ~(align - 1);
+    if (filling_ == nullptr || from + bytes > kBlockBytes) {
         void* mapped = MapAlignedBlock();
         if (mapped == nullptr)
             return nullptr;
@@ -113,13 +127,11 @@ void* TZudedevanceLineStore::Kept(const void* line, std::size_t bytes) {
         if (filling_ != nullptr)
             DropHolder(filling_);
         filling_ = new (mapped) TBlock;
-        used_ = kHeadBytes;
+        from = kHeadBytes;
     }
-    char* at = reinterpret_cast<char*>(filling_) + used_;
-    std::memcpy(at, line, bytes);
-    used_ += taken;
+    used_ = from + bytes;
     filling_->holders.fetch_add(1, std::memory_order_relaxed);
-    return at;
+    return reinterpret_cast<char*>(filling_) + from;
 }
 
 bool TZudedevanceLineStore::Release(const void* line) {

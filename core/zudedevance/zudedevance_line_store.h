@@ -26,6 +26,10 @@ public:
     // a new block): the caller then keeps its own.
     void* Kept(const void* line, std::size_t bytes);
 
+    // Room for an object of `bytes` bytes in the store, aligned for any
+    // type, or nullptr as for Kept. Given back with Release.
+    void* Room(std::size_t bytes);
+
     // Frees a line the store gave out; false, doing nothing, for any other
     // pointer (a line on the heap, nullptr).
     static bool Release(const void* line);
@@ -35,6 +39,10 @@ public:
 
 private:
     struct TBlock;
+    // `bytes` bytes from an offset in the block that is a multiple of
+    // `align` (a power of two), or nullptr.
+    void* Take(std::size_t bytes, std::size_t align);
+
     TBlock* filling_ = nullptr;
     std::size_t used_ = 0;
 };

@@ -1,8 +1,11 @@
 // The line store: lines read back as kept, long lists spread over several
 // blocks, and a block goes back to the system only once its last line is
-// freed and no store fills it, in whatever order the two happen.
+// freed and no store fills it, in whatever order the two happen; rows
+// made in a store among its lines.
+#include "core/zudedevance/zudedevance_entry.h"
 #include "core/zudedevance/zudedevance_line_store.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -78,6 +81,43 @@ TEST(ZudedevanceLineStoreTest, TheStoreLeavesHeapLinesAndLinesTooLongForABlockTo
     const std::string huge(std::size_t{2} << 20, 'x');
     EXPECT_EQ(store.Kept(huge.c_str(), huge.size() + 1), nullptr);
     EXPECT_EQ(store.Kept(nullptr, 4), nullptr);
+}
+
+TEST(ZudedevanceLineStoreTest, RowsMadeAmongOddLinesAreAlignedKeepTheirRecordAndGiveTheirBlockBack) {
+    const std::size_t before = TZudedevanceLineStore::BlocksInUse();
+    std::vector<TKNBaseListObject*> rows;
+    std::vector<void*> lines;
+    {
+        TZudedevanceLineStore store;
+        // Enough rows and lines of odd lengths to fill more than one block.
+        for (int i = 0; i < 6000; ++i) {
+            const std::string line(static_cast<std::size_t>(2 * (i % 200) + 1),
+                                   static_cast<char>('a' + i % 26));
+            lines.push_back(store.Kept(line.c_str(), line.size() + 1));
+            TTindralEntryRec rec;
+            rec.word_num = i;
+            auto* row = new (store) TZudedevanceEntry(nullptr, rec);
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(row) % alignof(std::max_align_t), 0u) << i;
+            rows.push_back(row);
+        }
+        EXPECT_GT(TZudedevanceLineStore::BlocksInUse(), before + 1);
+    }
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const auto* line = static_cast<const char*>(lines[i]);
+        ASSERT_EQ(std::strlen(line), 2 * (i % 200) + 1) << i;
+        EXPECT_EQ(line[0], static_cast<char>('a' + i % 26)) << i;
+        EXPECT_EQ(static_cast<TZudedevanceEntry*>(rows[i])->fData.word_num, static_cast<std::int32_t>(i));
+    }
+    // Rows are deleted as a list deletes them, through the base class.
+    for (TKNBaseListObject* row : rows)
+        delete row;
+    for (void* line : lines)
+        EXPECT_TRUE(TZudedevanceLineStore::Release(line));
+    EXPECT_EQ(TZudedevanceLineStore::BlocksInUse(), before);
+    // A row made on the heap is freed there.
+    TKNBaseListObject* heap_row = new TZudedevanceEntry(nullptr, TTindralEntryRec{});
+    EXPECT_FALSE(TZudedevanceLineStore::Release(heap_row));
+    delete heap_row;
 }
 
 } // namespace
