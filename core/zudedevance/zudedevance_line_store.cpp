@@ -7,6 +7,7 @@
 #include <mutex>
 #include <new>
 #include <sys/mman.h>
+#include <unistd.h>
 #include <unordered_set>
 
 namespace kn {
@@ -93,8 +94,16 @@ template <class Block> void DropHolder(Block* block) {
 } // namespace
 
 TZudedevanceLineStore::~TZudedevanceLineStore() {
-    if (filling_ != nullptr)
-        DropHolder(filling_);
+    if (filling_ == nullptr)
+        return;
+    // Nothing is written past the last line any more: the pages there,
+    // made ready with the block, go back to the system while the lines
+    // before them stay.
+    const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    const std::size_t tail = (used_ + page - 1) / page * page;
+    if (tail < kBlockBytes)
+        madvise(reinterpret_cast<char*>(filling_) + tail, kBlockBytes - tail, MADV_DONTNEED);
+    DropHolder(filling_);
 }
 
 void* TZudedevanceLineStore::Kept(const void* line, std::size_t bytes) {

@@ -18,7 +18,8 @@ public:
     TZudedevanceLineStore() = default;
     TZudedevanceLineStore(const TZudedevanceLineStore&) = delete;
     TZudedevanceLineStore& operator=(const TZudedevanceLineStore&) = delete;
-    // Lets go of the block being filled; the lines in it stay.
+    // Lets go of the block being filled, giving back its pages past the
+    // last line; the lines in it stay.
     ~TZudedevanceLineStore();
 
     // A copy of the first `bytes` bytes of the line in the store, or nullptr

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <vector>
 
 namespace kn {
@@ -81,6 +83,30 @@ TEST(ZudedevanceLineStoreTest, TheStoreLeavesHeapLinesAndLinesTooLongForABlockTo
     const std::string huge(std::size_t{2} << 20, 'x');
     EXPECT_EQ(store.Kept(huge.c_str(), huge.size() + 1), nullptr);
     EXPECT_EQ(store.Kept(nullptr, 4), nullptr);
+}
+
+// Whether the page at the address is in memory.
+bool PageResident(const void* at) {
+    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    unsigned char in = 0;
+    const auto start = reinterpret_cast<std::uintptr_t>(at) & ~(page - 1);
+    return mincore(reinterpret_cast<void*>(start), page, &in) == 0 && (in & 1) != 0;
+}
+
+TEST(ZudedevanceLineStoreTest, AStoreLetGoKeepsItsLinesAndGivesBackThePagesPastTheLast) {
+    const std::string text(100, 'q');
+    void* line = nullptr;
+    {
+        TZudedevanceLineStore store;
+        line = store.Kept(text.c_str(), text.size() + 1);
+        ASSERT_NE(line, nullptr);
+    }
+    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    const char* past = static_cast<const char*>(line) + 4 * page;
+    EXPECT_TRUE(PageResident(line));
+    EXPECT_FALSE(PageResident(past));
+    EXPECT_EQ(std::string(static_cast<const char*>(line)), text);
+    EXPECT_TRUE(TZudedevanceLineStore::Release(line));
 }
 
 TEST(ZudedevanceLineStoreTest, RowsMadeAmongOddLinesAreAlignedKeepTheirRecordAndGiveTheirBlockBack) {
