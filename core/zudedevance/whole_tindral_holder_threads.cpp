@@ -237,7 +237,7 @@ bool T_WholeTindralHolder::TookOutcome(TTextOutcome& outcome, const TTextRunItem
     const std::uint32_t code_page = TextSettings_Language().win_codepage;
     for (TTindralEntryRec& rec : outcome.lines) {
         rec.filenum_1_based_original = filenum;
-        auto* entry = new TZudedevanceEntry(fZudedevanceList.get(), rec);
+        auto* entry = new (fZudedevanceList->LineStore()) TZudedevanceEntry(fZudedevanceList.get(), rec);
         rec = TTindralEntryRec{};
         const std::int32_t row = fZudedevanceList->Add(entry);
         if (categorised)

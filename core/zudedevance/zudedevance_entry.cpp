@@ -2,6 +2,7 @@
 
 #include "core/input/my_TagSwapLists.h"
 #include "core/shell/tindral_filename_list.h"
+#include "core/zudedevance/zudedevance_line_store.h"
 #include "core/zudedevance/zudedevance_list.h"
 #include "genpack1/GeneralRuntime2Const.h"
 #include "genpack1/Pointer_utils.h"
@@ -170,6 +171,26 @@ bool TTagPositionsList::SaveToStream(TStream& stream) {
 // The heap rounds a block to 16 bytes beyond an 8-byte header: a row of at
 // most 328 bytes takes 336, one of 344 would take 352.
 static_assert(sizeof(TZudedevanceEntry) <= 328);
+
+void* TZudedevanceEntry::operator new(std::size_t bytes) {
+    return ::operator new(bytes);
+}
+
+void* TZudedevanceEntry::operator new(std::size_t bytes, TZudedevanceLineStore& store) {
+    if (void* room = store.Room(bytes))
+        return room;
+    return ::operator new(bytes);
+}
+
+void TZudedevanceEntry::operator delete(void* row) {
+    if (!TZudedevanceLineStore::Release(row))
+        ::operator delete(row);
+}
+
+// Only when the row's making fails in the store's room.
+void TZudedevanceEntry::operator delete(void* row, TZudedevanceLineStore&) {
+    TZudedevanceEntry::operator delete(row);
+}
 
 TZudedevanceEntry::TZudedevanceEntry(TZudedevanceList* AParent, const TTindralEntryRec& rec)
     : TKNBaseListObject(AParent, AParent ? AParent->Patroa : nullptr), fData(rec) {

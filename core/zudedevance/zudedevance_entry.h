@@ -31,6 +31,7 @@
 
 namespace kn {
 
+class TZudedevanceLineStore;
 class TZudedevanceList;
 struct TStoredTagRec;
 
@@ -210,6 +211,15 @@ public:
     // A blank row for reading.
     explicit TZudedevanceEntry(TZudedevanceList* AParent);
     ~TZudedevanceEntry() override;
+
+    // A row is made on the heap, or with `new (store)` in a line store: the
+    // rows of a long list, a million or more, then take no heap block each
+    // and share the store's large pages. Deleting a row gives its room back
+    // wherever it was made.
+    static void* operator new(std::size_t bytes);
+    static void* operator new(std::size_t bytes, TZudedevanceLineStore& store);
+    static void operator delete(void* row);
+    static void operator delete(void* row, TZudedevanceLineStore& store);
 
     bool IsCurrentGridRow() override { return fData.is_current_grid_row != 0; }
     void SetCurrentGridRow(bool value) override { fData.is_current_grid_row = value; }

@@ -1,12 +1,14 @@
 #include "core/zudedevance/zudedevance_line_store.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <new>
 #include <sys/mman.h>
 #include <type_traits>
+#include <unistd.h>
 #include <unordered_set>
 
 namespace kn {
@@ -15,9 +17,14 @@ namespace {
 
 // Blocks are mapped from the system at an address that is a multiple of
 // their size, so that a line finds its block by its address alone: a line
-// needs no header of its own. Pages of a block not yet filled are never
-// touched and take no memory.
-constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
+// needs no header of its own.
+//
+// A block is the size of a large page, asked to be backed by one and made
+// ready in one call when it is mapped: a long list fills hundreds of blocks,
+// and where memory is first touched a page at a time (a fault for each,
+// dearest under a virtual machine) that costs several times the copying of
+// the lines into them.
+constexpr std::size_t kBlockBytes = std::size_t{2} << 20;
 constexpr std::size_t kHeadBytes = 64;
 
 std::uintptr_t BlockAddressOf(const void* p) {
@@ -74,6 +81,12 @@ void* MapAlignedBlock() {
     const std::uintptr_t tail = start + span - (aligned + kBlockBytes);
     if (tail > 0)
         munmap(reinterpret_cast<void*>(aligned + kBlockBytes), tail);
+    // Both only savings: without large pages, or on an older system, the
+    // block is paged as any other memory.
+    madvise(reinterpret_cast<void*>(aligned), kBlockBytes, MADV_HUGEPAGE);
+#ifdef MADV_POPULATE_WRITE
+    madvise(reinterpret_cast<void*>(aligned), kBlockBytes, MADV_POPULATE_WRITE);
+#endif
     return reinterpret_cast<void*>(aligned);
 }
 
@@ -98,17 +111,38 @@ template <class Block> void DropHolder(Block* block) {
 } // namespace
 
 TZudedevanceLineStore::~TZudedevanceLineStore() {
-    if (filling_ != nullptr)
-        DropHolder(filling_);
+    if (filling_ == nullptr)
+        return;
+    // Nothing is written past the last line any more: the pages there,
+    // made ready with the block, go back to the system while the lines
+    // before them stay.
+    const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    const std::size_t tail = (used_ + page - 1) / page * page;
+    if (tail < kBlockBytes)
+        madvise(reinterpret_cast<char*>(filling_) + tail, kBlockBytes - tail, MADV_DONTNEED);
+    DropHolder(filling_);
 }
 
 void* TZudedevanceLineStore::Kept(const void* line, std::size_t bytes) {
-    if (line == nullptr || bytes > kBlockBytes - kHeadBytes)
+    if (line == nullptr)
         return nullptr;
     // Every line starts at an even place, so that a UTF-16 line after an
     // 8-bit one of odd length is still aligned for its characters.
-    const std::size_t taken = (bytes + 1) & ~std::size_t{1};
-    if (filling_ == nullptr || used_ + taken > kBlockBytes) {
+    void* at = Take(bytes, 2);
+    if (at != nullptr)
+        std::memcpy(at, line, bytes);
+    return at;
+}
+
+void* TZudedevanceLineStore::Room(std::size_t bytes) {
+    return Take(bytes, alignof(std::max_align_t));
+}
+
+void* TZudedevanceLineStore::Take(std::size_t bytes, std::size_t align) {
+    if (bytes > kBlockBytes - kHeadBytes)
+        return nullptr;
+    std::size_t from = (used_ + align - 1) & ~(align - 1);
+    if (filling_ == nullptr || from + bytes > kBlockBytes) {
         void* mapped = MapAlignedBlock();
         if (mapped == nullptr)
             return nullptr;
@@ -116,13 +150,11 @@ void* TZudedevanceLineStore::Kept(const void* line, std::size_t bytes) {
         if (filling_ != nullptr)
             DropHolder(filling_);
         filling_ = new (mapped) TBlock;
-        used_ = kHeadBytes;
+        from = kHeadBytes;
     }
-    char* at = reinterpret_cast<char*>(filling_) + used_;
-    std::memcpy(at, line, bytes);
-    used_ += taken;
+    used_ = from + bytes;
     filling_->holders.fetch_add(1, std::memory_order_relaxed);
-    return at;
+    return reinterpret_cast<char*>(filling_) + from;
 }
 
 bool TZudedevanceLineStore::Release(const void* line) {

@@ -18,13 +18,18 @@ public:
     TZudedevanceLineStore() = default;
     TZudedevanceLineStore(const TZudedevanceLineStore&) = delete;
     TZudedevanceLineStore& operator=(const TZudedevanceLineStore&) = delete;
-    // Lets go of the block being filled; the lines in it stay.
+    // Lets go of the block being filled, giving back its pages past the
+    // last line; the lines in it stay.
     ~TZudedevanceLineStore();
 
     // A copy of the first `bytes` bytes of the line in the store, or nullptr
     // when the store cannot hold it (too long for a block, or no memory for
     // a new block): the caller then keeps its own.
     void* Kept(const void* line, std::size_t bytes);
+
+    // Room for an object of `bytes` bytes in the store, aligned for any
+    // type, or nullptr as for Kept. Given back with Release.
+    void* Room(std::size_t bytes);
 
     // Frees a line the store gave out; false, doing nothing, for any other
     // pointer (a line on the heap, nullptr).
@@ -35,6 +40,10 @@ public:
 
 private:
     struct TBlock;
+    // `bytes` bytes from an offset in the block that is a multiple of
+    // `align` (a power of two), or nullptr.
+    void* Take(std::size_t bytes, std::size_t align);
+
     TBlock* filling_ = nullptr;
     std::size_t used_ = 0;
 };

@@ -99,6 +99,9 @@ public:
     // store, at its own length; a line the store cannot take stays where it
     // is. Only the thread that fills the list may call it.
     void KeepLineInStore(TTindralEntryRec& rec, bool wide);
+    // The store of the list's lines, where the thread that fills the list
+    // may make its rows too (new (list.LineStore()) TZudedevanceEntry).
+    TZudedevanceLineStore& LineStore() { return fLineStore; }
     // A copy of the row's record, kept as the last row read. Re-reading the
     // line from its source text waits for the search processor: the row is
     // left as it is.

@@ -1,13 +1,18 @@
 // The line store: lines read back as kept, long lists spread over several
 // blocks, and a block goes back to the system only once its last line is
-// freed and no store fills it, in whatever order the two happen.
+// freed and no store fills it, in whatever order the two happen; rows
+// made in a store among its lines.
+#include "core/zudedevance/zudedevance_entry.h"
 #include "core/zudedevance/zudedevance_line_store.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <vector>
 
 namespace kn {
@@ -54,9 +59,9 @@ TEST(ZudedevanceLineStoreTest, ManyFullLinesSpreadOverBlocksAndEachReadsBackItsO
             lines.push_back(store.Kept(line.c_str(), line.size() + 1));
             ASSERT_NE(lines.back(), nullptr);
         }
-        // 1,004 bytes a line: about a thousand lines a block, not one block
-        // per line nor one heap block per line.
-        EXPECT_EQ(TZudedevanceLineStore::BlocksInUse(), before + 3);
+        // 1,004 bytes a line: about two thousand lines a block, not one
+        // block per line nor one heap block per line.
+        EXPECT_EQ(TZudedevanceLineStore::BlocksInUse(), before + 2);
     }
     for (int i = 0; i < kLines; ++i) {
         const auto* text = static_cast<const char*>(lines[static_cast<std::size_t>(i)]);
@@ -78,6 +83,67 @@ TEST(ZudedevanceLineStoreTest, TheStoreLeavesHeapLinesAndLinesTooLongForABlockTo
     const std::string huge(std::size_t{2} << 20, 'x');
     EXPECT_EQ(store.Kept(huge.c_str(), huge.size() + 1), nullptr);
     EXPECT_EQ(store.Kept(nullptr, 4), nullptr);
+}
+
+// Whether the page at the address is in memory.
+bool PageResident(const void* at) {
+    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    unsigned char in = 0;
+    const auto start = reinterpret_cast<std::uintptr_t>(at) & ~(page - 1);
+    return mincore(reinterpret_cast<void*>(start), page, &in) == 0 && (in & 1) != 0;
+}
+
+TEST(ZudedevanceLineStoreTest, AStoreLetGoKeepsItsLinesAndGivesBackThePagesPastTheLast) {
+    const std::string text(100, 'q');
+    void* line = nullptr;
+    {
+        TZudedevanceLineStore store;
+        line = store.Kept(text.c_str(), text.size() + 1);
+        ASSERT_NE(line, nullptr);
+    }
+    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    const char* past = static_cast<const char*>(line) + 4 * page;
+    EXPECT_TRUE(PageResident(line));
+    EXPECT_FALSE(PageResident(past));
+    EXPECT_EQ(std::string(static_cast<const char*>(line)), text);
+    EXPECT_TRUE(TZudedevanceLineStore::Release(line));
+}
+
+TEST(ZudedevanceLineStoreTest, RowsMadeAmongOddLinesAreAlignedKeepTheirRecordAndGiveTheirBlockBack) {
+    const std::size_t before = TZudedevanceLineStore::BlocksInUse();
+    std::vector<TKNBaseListObject*> rows;
+    std::vector<void*> lines;
+    {
+        TZudedevanceLineStore store;
+        // Enough rows and lines of odd lengths to fill more than one block.
+        for (int i = 0; i < 6000; ++i) {
+            const std::string line(static_cast<std::size_t>(2 * (i % 200) + 1),
+                                   static_cast<char>('a' + i % 26));
+            lines.push_back(store.Kept(line.c_str(), line.size() + 1));
+            TTindralEntryRec rec;
+            rec.word_num = i;
+            auto* row = new (store) TZudedevanceEntry(nullptr, rec);
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(row) % alignof(std::max_align_t), 0u) << i;
+            rows.push_back(row);
+        }
+        EXPECT_GT(TZudedevanceLineStore::BlocksInUse(), before + 1);
+    }
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const auto* line = static_cast<const char*>(lines[i]);
+        ASSERT_EQ(std::strlen(line), 2 * (i % 200) + 1) << i;
+        EXPECT_EQ(line[0], static_cast<char>('a' + i % 26)) << i;
+        EXPECT_EQ(static_cast<TZudedevanceEntry*>(rows[i])->fData.word_num, static_cast<std::int32_t>(i));
+    }
+    // Rows are deleted as a list deletes them, through the base class.
+    for (TKNBaseListObject* row : rows)
+        delete row;
+    for (void* line : lines)
+        EXPECT_TRUE(TZudedevanceLineStore::Release(line));
+    EXPECT_EQ(TZudedevanceLineStore::BlocksInUse(), before);
+    // A row made on the heap is freed there.
+    TKNBaseListObject* heap_row = new TZudedevanceEntry(nullptr, TTindralEntryRec{});
+    EXPECT_FALSE(TZudedevanceLineStore::Release(heap_row));
+    delete heap_row;
 }
 
 } // namespace
