@@ -218,13 +218,15 @@ TEST_F(DevodoreThreadsTest, ARunOfNoAskedThreadsTakesOneForEachProcessorItMayRun
     cpu_set_t own;
     CPU_ZERO(&own);
     ASSERT_EQ(sched_getaffinity(0, sizeof own, &own), 0);
-    if (CPU_COUNT(&own) < 3)
-        GTEST_SKIP() << "fewer than three processors to choose two of";
+    if (CPU_COUNT(&own) < 2)
+        GTEST_SKIP() << "one processor: there is none to hold the run off";
+    // Two of them, or one on a machine of two: fewer than all.
+    const int narrowed = std::min(2, CPU_COUNT(&own) - 1);
     const std::vector<std::u16string> names = WriteCorpus(TForm::ascii);
     const std::string one = SavedList(names, 1, u"one.lst");
     cpu_set_t two;
     CPU_ZERO(&two);
-    for (int cpu = 0, chosen = 0; cpu < CPU_SETSIZE && chosen < 2; ++cpu)
+    for (int cpu = 0, chosen = 0; cpu < CPU_SETSIZE && chosen < narrowed; ++cpu)
         if (CPU_ISSET(cpu, &own)) {
             CPU_SET(cpu, &two);
             ++chosen;
@@ -233,7 +235,7 @@ TEST_F(DevodoreThreadsTest, ARunOfNoAskedThreadsTakesOneForEachProcessorItMayRun
     const std::string held = SavedList(names, 0, u"held.lst");
     const std::int32_t held_threads = last_threads_;
     ASSERT_EQ(sched_setaffinity(0, sizeof own, &own), 0);
-    EXPECT_EQ(held_threads, 2);
+    EXPECT_EQ(held_threads, narrowed);
     EXPECT_TRUE(held == one);
     SavedList(names, 0, u"free.lst");
     EXPECT_EQ(last_threads_, std::min<std::int32_t>(CPU_COUNT(&own), kTexts));

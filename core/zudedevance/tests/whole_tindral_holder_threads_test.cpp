@@ -254,17 +254,19 @@ TEST_F(ZudedevanceThreadsTest, ARunThatMustSeeItsTextsInTurnStaysOnOneThread) {
 // turned to UTF-16 keep their lines; the saved file reads back with the
 // lines of the rows kept, and the stores' blocks go once the lists do.
 // Left to choose, a run takes no more threads than the processors it may
-// run on: narrowed to two, it takes two at most (fewer while other work
-// keeps them busy), though the machine has more.
+// run on: narrowed to two (one on a machine of two), it takes no more
+// (fewer while other work keeps them busy), though the machine has more.
 TEST_F(ZudedevanceThreadsTest, ARunLeftToChooseTakesAThreadForEachProcessorItMayRunOn) {
     cpu_set_t before;
     CPU_ZERO(&before);
     ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
-    if (CPU_COUNT(&before) < 3)
-        GTEST_SKIP() << "fewer than three processors to narrow the run to two of";
+    if (CPU_COUNT(&before) < 2)
+        GTEST_SKIP() << "one processor: there is none to narrow the run from";
+    // Two of them, or one on a machine of two: fewer than all.
+    const int allowed = std::min(2, CPU_COUNT(&before) - 1);
     cpu_set_t two;
     CPU_ZERO(&two);
-    for (int cpu = 0; cpu < CPU_SETSIZE && CPU_COUNT(&two) < 2; ++cpu)
+    for (int cpu = 0; cpu < CPU_SETSIZE && CPU_COUNT(&two) < allowed; ++cpu)
         if (CPU_ISSET(cpu, &before))
             CPU_SET(cpu, &two);
     ASSERT_EQ(sched_setaffinity(0, sizeof two, &two), 0);
@@ -272,7 +274,7 @@ TEST_F(ZudedevanceThreadsTest, ARunLeftToChooseTakesAThreadForEachProcessorItMay
     const TRunResult narrowed = Run({"left to choose", {u"café"}, 1000, -1, false}, 0, used, taken);
     ASSERT_EQ(sched_setaffinity(0, sizeof before, &before), 0);
     EXPECT_GE(used, 1);
-    EXPECT_LE(used, 2);
+    EXPECT_LE(used, allowed);
     std::int32_t one_used = 0;
     EXPECT_EQ(Run({"one thread", {u"café"}, 1000, -1, false}, 1, one_used, taken).tdr, narrowed.tdr);
 }
