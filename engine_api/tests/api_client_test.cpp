@@ -64,10 +64,10 @@ struct THostRun {
     std::string out, err;
 };
 
-THostRun RunSampleHost(const std::string& folder, const std::vector<std::string>& arguments,
-                       const std::map<std::string, std::string>& extra_env = {}) {
-    const std::string home = folder + "/empty_home";
-    std::filesystem::create_directories(home);
+// This process's environment with `changes` set (and `removed` taken out),
+// as "name=value" texts.
+std::vector<std::string> EnvironmentWith(const std::map<std::string, std::string>& changes,
+                                         std::initializer_list<const char*> removed = {}) {
     std::map<std::string, std::string> env;
     for (char** e = environ; *e != nullptr; ++e) {
         const std::string pair = *e;
@@ -75,25 +75,39 @@ THostRun RunSampleHost(const std::string& folder, const std::vector<std::string>
         if (eq != std::string::npos)
             env[pair.substr(0, eq)] = pair.substr(eq + 1);
     }
-    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME",
-                             "XDG_DOCUMENTS_DIR", "XDG_RUNTIME_DIR"})
+    for (const char* name : removed)
         env.erase(name);
-    env["HOME"] = home;
-    env["KORVANE_INSTANCE"] = "host" + std::to_string(getpid());
-    for (const auto& [name, value] : extra_env)
+    for (const auto& [name, value] : changes)
         env[name] = value;
     std::vector<std::string> pairs;
     for (const auto& [name, value] : env)
         pairs.push_back(name + "=" + value);
-    std::vector<char*> envp;
-    for (std::string& p : pairs)
-        envp.push_back(p.data());
-    envp.push_back(nullptr);
+    return pairs;
+}
+
+// The texts as the null-ended array of pointers posix_spawn takes; the
+// texts must outlive it.
+std::vector<char*> PointersTo(std::vector<std::string>& texts) {
+    std::vector<char*> pointers;
+    for (std::string& t : texts)
+        pointers.push_back(t.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+THostRun RunSampleHost(const std::string& folder, const std::vector<std::string>& arguments,
+                       const std::map<std::string, std::string>& extra_env = {}) {
+    const std::string home = folder + "/empty_home";
+    std::filesystem::create_directories(home);
+    std::map<std::string, std::string> changes = extra_env;
+    changes.try_emplace("HOME", home);
+    changes.try_emplace("KORVANE_INSTANCE", "host" + std::to_string(getpid()));
+    std::vector<std::string> pairs =
+        EnvironmentWith(changes, {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME",
+                                  "XDG_DOCUMENTS_DIR", "XDG_RUNTIME_DIR"});
+    std::vector<char*> envp = PointersTo(pairs);
     std::vector<std::string> args = arguments;
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
+    std::vector<char*> argv = PointersTo(args);
 
     const std::string out = folder + "/host.out", err = folder + "/host.err";
     posix_spawn_file_actions_t files;
@@ -174,27 +188,10 @@ TEST_F(EngineApiTest, AHostLoadsTheZipAndSpreadsheetLibrariesOnlyWhenItFirstUses
 // `changes` set, its output and errors to `log`; its process id, or -1.
 pid_t StartWith(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& changes,
                 const std::string& log) {
-    std::map<std::string, std::string> env;
-    for (char** e = environ; *e != nullptr; ++e) {
-        const std::string pair = *e;
-        const auto eq = pair.find('=');
-        if (eq != std::string::npos)
-            env[pair.substr(0, eq)] = pair.substr(eq + 1);
-    }
-    for (const auto& [name, value] : changes)
-        env[name] = value;
-    std::vector<std::string> pairs;
-    for (const auto& [name, value] : env)
-        pairs.push_back(name + "=" + value);
-    std::vector<char*> envp;
-    for (std::string& p : pairs)
-        envp.push_back(p.data());
-    envp.push_back(nullptr);
+    std::vector<std::string> pairs = EnvironmentWith(changes);
+    std::vector<char*> envp = PointersTo(pairs);
     std::vector<std::string> args = arguments;
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
+    std::vector<char*> argv = PointersTo(args);
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
     posix_spawn_file_actions_addopen(&files, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
