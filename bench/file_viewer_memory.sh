@@ -29,17 +29,7 @@ if [[ -n "${KN_BENCH_BIN:-}" ]]; then
 else
     bin="$(release_build "$root" build-bench-viewer korvane byteview)/bin"
 fi
-work=$(mktemp -d)
-controller_pid=
-cleanup() {
-    if [[ -n "$controller_pid" ]]; then
-        kill "$controller_pid" 2>/dev/null || true
-        wait "$controller_pid" 2>/dev/null || true
-    fi
-    rm -f /dev/shm/*-"bench$$"-*
-    rm -rf "$work"
-}
-trap cleanup EXIT
+with_controller_cleanup
 prepare_home "$bin" "$work"
 
 # The text: a byte-order mark, then the folder's texts again and again.

@@ -47,6 +47,24 @@ prepare_home() {
     in_home "$1/korvane" --script "$2/first.script" >/dev/null
 }
 
+# with_controller_cleanup
+# Makes $work a fresh folder and sets an exit trap that stops the controller
+# a window benchmark started ($controller_pid, when set), removes what a
+# killed controller leaves of the benchmark's own instance and the folder.
+with_controller_cleanup() {
+    work=$(mktemp -d)
+    controller_pid=
+    trap controller_cleanup EXIT
+}
+controller_cleanup() {
+    if [[ -n "$controller_pid" ]]; then
+        kill "$controller_pid" 2>/dev/null || true
+        wait "$controller_pid" 2>/dev/null || true
+    fi
+    rm -f /dev/shm/*-"bench$$"-*
+    rm -rf "$work"
+}
+
 # measure <stdout file> <command...>
 # Runs the command bench_runs times in the benchmark's home and sets m_wall,
 # m_cpu (seconds) and m_peak (peak resident KB of the largest process) to the

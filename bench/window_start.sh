@@ -23,18 +23,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 
 build=$(release_build "$root" build-bench-window korvane tindral)
 bin="$build/bin"
-work=$(mktemp -d)
-controller_pid=
-cleanup() {
-    if [[ -n "$controller_pid" ]]; then
-        kill "$controller_pid" 2>/dev/null || true
-        wait "$controller_pid" 2>/dev/null || true
-    fi
-    # What a killed controller leaves of the benchmark's own instance.
-    rm -f /dev/shm/*-"bench$$"-*
-    rm -rf "$work"
-}
-trap cleanup EXIT
+with_controller_cleanup
 prepare_home "$bin" "$work"
 printf 'close\n' >"$work/close.txt"
 
