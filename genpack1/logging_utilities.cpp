@@ -35,6 +35,8 @@ struct LoggingUnit {
 // stops after logging) is dropped instead of touching a destroyed unit.
 bool g_stopped = false;
 
+bool g_kept_on = false;
+
 LoggingUnit& Unit() {
     static LoggingUnit unit;
     return unit;
@@ -208,6 +210,16 @@ void SetLogFilename(const UnicodeString& filename) {
 
 UnicodeString GetLogFilename() {
     return g_stopped ? UnicodeString() : Unit().log_filename;
+}
+
+void KeepRunLogOn(const UnicodeString& filename) {
+    SetLogFilename(filename);
+    global_keeping_log = true;
+    g_kept_on = true;
+}
+
+bool RunLogKeptOn() {
+    return g_kept_on;
 }
 
 void AddToLogFile(const UnicodeString& text, bool add_line_end) {

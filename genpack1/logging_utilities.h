@@ -20,6 +20,13 @@ extern UnicodeString global_detail_log_filename;
 void SetLogFilename(const UnicodeString& filename);
 UnicodeString GetLogFilename();
 
+// "/log" on a program's command line: the run log goes on, to the file
+// named, and stays so for the whole run. The shared settings' log switch and
+// file name, read again whenever a window activates or the settings change,
+// then leave it alone.
+void KeepRunLogOn(const UnicodeString& filename);
+bool RunLogKeptOn();
+
 // Appends the tool tag and the text, and CR LF when add_line_end is true.
 void AddToLogFile(const UnicodeString& text, bool add_line_end);
 void AddToLogFile(const UnicodeString& text);

@@ -232,7 +232,7 @@ void TTextTagHandler::ClearTextSelectingWithin() {
 }
 
 void TTextTagHandler::ReloadModifiedTagLists(TTagsToTranslateList* AList) {
-    if (const UnicodeString log = GetTheLogFilename(); !log.empty()) {
+    if (const UnicodeString log = GetTheLogFilename(); !log.empty() && !RunLogKeptOn()) {
         SetLogFilename(log);
         global_keeping_log = GetLogging() && FileExists(log);
     }

@@ -254,6 +254,8 @@ TCaseSensitivity GetLemmaMatchStopCaseSensitivity(TLemmaMatchStopOptions kind, t
 }
 
 void SetupLoggingFromSettings() {
+    if (RunLogKeptOn())
+        return;
     const char16_t* stored = GetTheLogFilename();
     const UnicodeString name = stored ? UnicodeString(stored) : UnicodeString();
     SetLogFilename(name);

@@ -269,6 +269,8 @@ TControllerCommand DecodeControllerCommand(TMessage& message) {
     message.Result = 0;
     switch (ControllerActionOf(command.code)) {
     case TControllerAction::settings_changed:
+        if (RunLogKeptOn())
+            break;
         global_keeping_log = GetLogging();
         if (const char16_t* log_name = GetTheLogFilename())
             SetLogFilename(log_name);

@@ -127,10 +127,9 @@ void ParseCommandLineSwitches(const std::vector<UnicodeString>& Params, std::siz
             } else {
                 log_file = GeneralRuntime1Const::my_temp_path() + u"KNlog.txt";
             }
-            SetLogFilename(log_file);
+            KeepRunLogOn(log_file);
             Found.logfilename = GetLogFilename();
             Found.Include(pf_log);
-            global_keeping_log = true;
             StartNewLogSection();
             continue;
         }
