@@ -12,16 +12,15 @@
 #include "genpack3/statusbar_panel_handlingU.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/qt/help_contexts.h"
+#include "platform/ui/qt/window_yield.h"
 #include "platform/win/programs.h"
 #include "sharedbuf/sharedbuf_accessors.h"
 #include "tindral/frame/multi_tool_base.h"
 
-#include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QUrl>
-#include <chrono>
 
 namespace kn {
 
@@ -37,18 +36,6 @@ UnicodeString ReadWriteFolder() {
 }
 
 } // namespace
-
-void WindowsYieldProcess() {
-    static unsigned calls = 0;
-    static auto last = std::chrono::steady_clock::now();
-    if (++calls % 256 != 0)
-        return;
-    const auto now = std::chrono::steady_clock::now();
-    if (now - last < std::chrono::milliseconds(30))
-        return;
-    last = now;
-    QCoreApplication::processEvents();
-}
 
 UnicodeString TTMSIniStyleableRepositoryForm::TheIniName() {
     return ReadWriteFolder() + Name() + u".ini";
@@ -99,7 +86,7 @@ void TUtilitiesBaseRepositoryForm::DoActivateStuff(TObject* Sender) {
 void TUtilitiesBaseRepositoryForm::DoCreateStuff(TObject* Sender) {
     TTMSStyleableRepositoryForm::DoCreateStuff(Sender);
     // Every long loop of the program keeps the windows alive.
-    Global_YieldProcessProc = TYieldProcessProc::Function<&WindowsYieldProcess>();
+    Global_YieldProcessProc = TYieldProcessProc::Function<&ProcessWindowEvents>();
     global_own_HWnd = Handle();
     // A controller that is missing or cannot be started is reported by the
     // start itself; the window is made all the same.

@@ -91,9 +91,4 @@ private:
     bool SetProgressPercent(std::int32_t Percent, std::int32_t panel);
 };
 
-// The yield handler of a program with windows: lets the interface's events
-// through at most every 30 ms or so, reading the clock only every few
-// hundred calls.
-void WindowsYieldProcess();
-
 } // namespace kn

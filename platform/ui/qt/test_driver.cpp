@@ -5,6 +5,7 @@
 #include "platform/ui/qt/menu_extras.h"
 #include "platform/ui/qt/std_controls.h"
 #include "platform/ui/qt/tms_controls.h"
+#include "platform/ui/qt/window_yield.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -188,6 +189,13 @@ void TTestDriver::Tick() {
     // moment for the first step, which would land before the start's own
     // work, such as opening the file of its command line.
     if (next_ == 0 && !waiting_ && (MainWindow() == nullptr || QThread::currentThread()->loopLevel() == 0)) {
+        timer_.start(kWaitPollMs);
+        return;
+    }
+    // Long work lets the events through now and then, the driver's timer
+    // among them; a user's next action comes after the work, so the step
+    // waits for it (a modal dialog the work opens is its moment, though).
+    if (WindowWorkYielding() && QApplication::activeModalWidget() == nullptr) {
         timer_.start(kWaitPollMs);
         return;
     }

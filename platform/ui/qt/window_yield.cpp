@@ -13,6 +13,7 @@ constexpr unsigned kCallsPerClockRead = 64;
 constexpr int64_t kMillisecondsBetweenPasses = 30;
 
 int g_painting = 0;
+int g_yielding = 0;
 unsigned g_calls = 0;
 bool g_passed_once = false;
 int64_t g_last_pass = 0;
@@ -40,8 +41,17 @@ void ProcessWindowEvents() {
         return;
     g_passed_once = true;
     g_last_pass = now;
-    if (QCoreApplication::instance() != nullptr)
-        QCoreApplication::processEvents();
+    if (QCoreApplication::instance() == nullptr)
+        return;
+    struct TYieldScope {
+        TYieldScope() { ++g_yielding; }
+        ~TYieldScope() { --g_yielding; }
+    } yielding;
+    QCoreApplication::processEvents();
+}
+
+bool WindowWorkYielding() {
+    return g_yielding > 0;
 }
 
 TWindowPaintScope::TWindowPaintScope() {

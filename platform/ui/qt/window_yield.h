@@ -13,6 +13,10 @@ namespace kn {
 // The handler: install it as Global_YieldProcessProc.
 void ProcessWindowEvents();
 
+// Whether the events now handled are let through by the handler, in the
+// middle of long work: no moment for anything that expects the work done.
+bool WindowWorkYielding();
+
 // Marks a window paint under way for its lifetime (paints may nest).
 class TWindowPaintScope {
 public:

@@ -18,8 +18,12 @@
 #include "sharedbuf/sharedbuf_accessors.h"
 #include "tindral/frame/multi_tool_base.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QTimer>
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <regex>
@@ -127,5 +131,23 @@ protected:
     std::vector<TMessage> told_;
     int terminations_ = 0;
 };
+
+// Acts on the modal dialog of type T that the next command shows, once it
+// shows: work the command does first may let the events through, which is
+// no moment for the answer yet. Gives up after ten seconds.
+template <class T> void WhenModalShows(std::function<void(T&)> act) {
+    auto* timer = new QTimer;
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, give_up, act = std::move(act)] {
+        auto* dialog = dynamic_cast<T*>(QApplication::activeModalWidget());
+        if (dialog == nullptr && std::chrono::steady_clock::now() < give_up)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        if (dialog != nullptr)
+            act(*dialog);
+    });
+    timer->start(5);
+}
 
 } // namespace kn::test_support

@@ -454,13 +454,11 @@ TEST_F(CharProfilerTest, AReplacementEditedThroughTheReplacePanelIsWhatConvertWr
     form_->StringGridCharacters->SetRow(row);
     form_->StringGridCharacters->SetCol(2);
     UnicodeString prompt;
-    QTimer::singleShot(0, [&] {
-        auto* dialog = dynamic_cast<TGeneralInputDlg*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        prompt = dialog->Prompt();
-        EXPECT_EQ(dialog->Caption(), u"Search and replace");
-        dialog->ElComboBox1->SetText(u"#");
-        dialog->ButtonOK->Click();
+    test_support::WhenModalShows<TGeneralInputDlg>([&](TGeneralInputDlg& dialog) {
+        prompt = dialog.Prompt();
+        EXPECT_EQ(dialog.Caption(), u"Search and replace");
+        dialog.ElComboBox1->SetText(u"#");
+        dialog.ButtonOK->Click();
     });
     form_->AdvOfficeStatusBar1PanelClick(form_->AdvOfficeStatusBar1, 8);
     EXPECT_EQ(prompt, u"replace");

@@ -166,12 +166,10 @@ TEST_F(DuplicatePages, WithCtrlHeldTheSearchStartsFromTheGivenPercentage) {
     Write("F/d.txt", "gamma " + w50);
     SetKeyboardShiftStateSource([] { return TShiftState(ssCtrl); });
     UnicodeString prompt;
-    QTimer::singleShot(0, [&] {
-        auto* dialog = dynamic_cast<TGeneralInputDlg*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        prompt = dialog->Prompt();
-        dialog->ElComboBox1->SetText(u"50");
-        dialog->ButtonOK->Click();
+    test_support::WhenModalShows<TGeneralInputDlg>([&](TGeneralInputDlg& dialog) {
+        prompt = dialog.Prompt();
+        dialog.ElComboBox1->SetText(u"50");
+        dialog.ButtonOK->Click();
     });
     SearchContents("F");
     EXPECT_EQ(prompt, u"Percentage to process from?");

@@ -273,6 +273,13 @@ TEST_F(DrivenPartnerTest, StepsGoOnInsideAModalDialog) {
                             "step 4: close\ndriver: end of script\n");
 }
 
+TEST_F(DrivenPartnerTest, TheNextStepWaitsForLongWorkThatLetsTheEventsThrough) {
+    ASSERT_TRUE(Run("", "menu 13\nmenu 14\nwait-status 1 after: worked 20\nclose\n"));
+    EXPECT_EQ(exit_status_, 0) << Transcript();
+    EXPECT_EQ(Transcript(), "step 1: menu 13\nstep 2: menu 14\nstep 3: wait-status 1 after: worked 20\n"
+                            "step 4: close\ndriver: end of script\n");
+}
+
 TEST_F(DrivenPartnerTest, AFailedStepEndsTheProgramWithItsStatus) {
     struct Case {
         const char* steps;

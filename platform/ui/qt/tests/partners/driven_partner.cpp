@@ -5,6 +5,9 @@
 //   menu 9   asks for a file to open; panel 1 shows the answer
 //   menu 11  shows a modal form; panel 0 then shows "modal: " and its result
 //   menu 12  fails with a write error that nothing in the command catches
+//   menu 13  works for a while, letting the events through as long work
+//            does, then puts "worked" in panel 0
+//   menu 14  puts "after: " and panel 0's text in panel 1
 // OK on the search box puts "Searched: " and the typed text in panel 0.
 #include "platform/rtl/exceptions.h"
 #include "platform/ui/file_dialogs.h"
@@ -14,8 +17,11 @@
 #include "platform/ui/qt/menu_extras.h"
 #include "platform/ui/qt/std_controls.h"
 #include "platform/ui/qt/tms_controls.h"
+#include "platform/ui/qt/window_yield.h"
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -77,6 +83,8 @@ public:
         AddItem(file, u"&Open", 9, &TMainForm::OpenClick);
         AddItem(file, u"&Modal", 11, &TMainForm::ModalClick);
         AddItem(file, u"&Save", 12, &TMainForm::SaveClick);
+        AddItem(file, u"&Work", 13, &TMainForm::WorkClick);
+        AddItem(file, u"&Look", 14, &TMainForm::LookClick);
         SetMenu(menu_);
         search_ = new TSearchBox(Bar);
     }
@@ -105,6 +113,15 @@ private:
         const int result = modal.ShowModal();
         Bar->Panels()[0].Text = u"modal: " + Utf8ToUtf16(std::to_string(result));
     }
+    void WorkClick(TObject*) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
+        while (std::chrono::steady_clock::now() < end) {
+            ProcessWindowEvents();
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        Bar->Panels()[0].Text = u"worked";
+    }
+    void LookClick(TObject*) { Bar->Panels()[1].Text = u"after: " + Bar->Panels()[0].Text; }
     [[noreturn]] void SaveClick(TObject*) { throw EWriteError(u"Stream write error"); }
     TMainMenu* menu_;
     TSearchBox* search_;
