@@ -492,6 +492,21 @@ void TDevodoreTree::TurnToFormOf(TKNFileFormat NewFormat) {
         WLH.BaseHolder().Must_Use_Unicode = true;
 }
 
+inline __attribute__((always_inline)) std::int32_t TDevodoreTree::DivisionOf(std::int64_t byte_position) {
+    if (byte_position >= fDivisionFrom && byte_position < fDivisionUpTo)
+        return fDivisionFound;
+    const std::int32_t found = CorrectDivision(byte_position, byte_divisions);
+    // The positions that give the same answer: below the bound found (none
+    // past the last), and not below any bound before it, which the search
+    // passed over.
+    const auto passed = found < 0 ? byte_divisions.end() : byte_divisions.begin() + found;
+    fDivisionFrom = passed == byte_divisions.begin() ? std::numeric_limits<std::int64_t>::min()
+                                                     : *std::max_element(byte_divisions.begin(), passed);
+    fDivisionUpTo = found < 0 ? std::numeric_limits<std::int64_t>::max() : *passed;
+    fDivisionFound = found;
+    return found;
+}
+
 std::int32_t* TDevodoreTree::DivisionStorage() {
     return static_cast<std::int32_t*>(fRecordParts.Take(byte_divisions.size() * 4, 4));
 }
@@ -1045,10 +1060,7 @@ TDevodoreTree::AddWordToTree(const C* word, const C* tag, std::int32_t tag_len, 
     constexpr bool wide = kWide<C>;
     // 2. The division of the position.
     Clearables.division_num = 255;
-    // With no divisions given, the one division holds every position.
-    const int32_t division = byte_divisions.size() == 1 && byte_position < byte_divisions[0]
-                                 ? 0
-                                 : CorrectDivision(byte_position, byte_divisions);
+    const int32_t division = DivisionOf(byte_position);
     if (division >= 0 && division < 255)
         Clearables.division_num = static_cast<uint8_t>(division);
     // 3, 4. The tag and its text.

@@ -114,11 +114,10 @@ public:
     // Adds x (not negative) to count i, first making the counts full-sized
     // when a byte cannot hold the sum, in the storage room() gives (nullptr:
     // the heap); room is asked only then.
-    template <class Room> void Add(std::size_t i, std::int32_t x, Room room) {
-        if (!Added(i, x)) {
-            Widen(room());
-            Added(i, x);
-        }
+    // Kept inline, as a word found again calls it; widening, rare, is not.
+    template <class Room> __attribute__((always_inline)) void Add(std::size_t i, std::int32_t x, Room room) {
+        if (!Added(i, x)) [[unlikely]]
+            WidenThenAdd(i, x, room());
     }
     void Add(std::size_t i, std::int32_t x) {
         Add(i, x, [] { return static_cast<std::int32_t*>(nullptr); });
@@ -136,6 +135,10 @@ public:
     }
 
 private:
+    __attribute__((noinline)) void WidenThenAdd(std::size_t i, std::int32_t x, std::int32_t* storage) {
+        Widen(storage);
+        Added(i, x);
+    }
     static constexpr std::size_t kHeld = 2;
     static constexpr std::size_t kBytes = 8;
     static constexpr std::int32_t kByteMax = 255;
@@ -336,6 +339,8 @@ public:
 
     bool ATextHasTags = false;
     std::int64_t file_bytes_done = 0;
+    // Set when the tree is made and kept for its life: DivisionOf keeps the
+    // bounds of the division it found last.
     std::vector<std::int64_t> byte_divisions;
     TCheckedNewLenFunct CheckedNewLenFunct = nullptr;
     TVoxtalTagTreatment tag_treatment = wltt_exclude_tags;
@@ -373,6 +378,14 @@ private:
     void FoundAgain(Devodore_tree_rec& rec);
     // Room for a word's full-sized division counts, kept with the records.
     std::int32_t* DivisionStorage();
+    // The dispersion division of a byte position, as CorrectDivision finds
+    // it in byte_divisions (-1 past the last). The positions of a text's
+    // words rise, so the bounds of the division found last answer most
+    // words without a search.
+    std::int32_t DivisionOf(std::int64_t byte_position);
+    std::int64_t fDivisionFrom = 0;   // the last division's positions: from,
+    std::int64_t fDivisionUpTo = 0;   // up to (not included); empty at first
+    std::int32_t fDivisionFound = -1; // and its number
     // A new word's record: its texts and the counts of its first token.
     void StartRecord(Devodore_tree_rec& rec, const void* word, const void* prefix,
                      std::uint16_t tag_number_1Based, bool wide);
@@ -400,7 +413,8 @@ private:
         std::uint64_t text[2] = {0, 0};
     };
     static_assert(sizeof(TCachedWord) == 24);
-    Devodore_tree_rec* RecordNumbered(std::uint32_t number) const {
+    // Asked for every word found again: kept inline wherever it is called.
+    __attribute__((always_inline)) Devodore_tree_rec* RecordNumbered(std::uint32_t number) const {
         return &fSlabs[(number - 1) / kRecordsPerSlab][(number - 1) % kRecordsPerSlab];
     }
     static constexpr std::uint64_t kLongWordMark = ~std::uint64_t{0};

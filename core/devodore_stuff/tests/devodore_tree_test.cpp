@@ -7,6 +7,7 @@
 #include "core/input/TagHandlingGeneral.h"
 #include "core/shell/kn_stats_list.h"
 #include "core/shell/korvaneholder.h"
+#include "genpack1/Kdef_griddata.h"
 #include "genpack1/Kdef_timing.h"
 #include "genpack1/Useful_classes_base.h"
 #include "genpack1/kdef_mini.h"
@@ -129,7 +130,8 @@ protected:
         tags = std::make_unique<TTextTagHandler>(settings.language_info.lcid,
                                                  settings.language_info.win_codepage);
         partner->holder.TextTagHandler = tags.get();
-        tree = std::make_unique<TDevodoreTree>(*partner, list.get(), partner->stats->Overall_stats);
+        tree =
+            std::make_unique<TDevodoreTree>(*partner, list.get(), partner->stats->Overall_stats, divisions);
         fnum_ = 0;
     }
     // Writes the bytes as the next text and counts it; true when counted.
@@ -172,6 +174,8 @@ protected:
         return partner->stats->Entry(row)->BaseData().base;
     }
 
+    // The byte positions that end the dispersion divisions (none: one).
+    std::vector<std::int64_t> divisions;
     TTextsett_rec32 settings{};
     TDevodore_settings_rec devodore{};
     std::unique_ptr<TestPartner> partner;
@@ -209,6 +213,38 @@ TEST_F(DevodoreTreeTest, CaseHandlingDecidesTheTypesOfOneText) {
     ASSERT_EQ(sensitive.size(), 5u);
     for (const char* word : {"Dogs", "bark", "dogs", "BARK", "loudly"})
         EXPECT_EQ(sensitive.at(word).f, 1) << word;
+}
+
+TEST_F(DevodoreTreeTest, WordsFallInTheDivisionOfTheirPositionWhicheverWayThePositionsGo) {
+    // Divisions end at bytes 8, 16 and 24, and no division holds what lies
+    // past them. The second text starts below the first one's end, as a
+    // run counted again from the start does, so its positions go back down
+    // through divisions already passed.
+    divisions = {8, 16, 24};
+    StartRun();
+    const std::string text = "AB CD EF GH IJ KL MN OP QR ST UV";
+    const std::int64_t starts[] = {0, 5};
+    std::map<std::string, std::vector<std::int32_t>> expected;
+    for (const std::int64_t start : starts) {
+        partner->bytes_done = start;
+        ASSERT_TRUE(CountText(text));
+        for (std::size_t at = 0; at < text.size(); at += 3) {
+            std::vector<std::int32_t>& counts = expected[text.substr(at, 2)];
+            counts.resize(divisions.size());
+            if (const std::int32_t d = CorrectDivision(start + static_cast<std::int64_t>(at), divisions);
+                d >= 0)
+                ++counts[static_cast<std::size_t>(d)];
+        }
+    }
+    tree->BuildPtrArray(nullptr, nullptr);
+    std::map<std::string, std::vector<std::int32_t>> counted;
+    for (void* item : tree->BuiltArray()) {
+        const auto* rec = static_cast<const Devodore_tree_rec*>(item);
+        std::vector<std::int32_t>& counts = counted[static_cast<const char*>(rec->w)];
+        for (std::size_t k = 0; k < rec->division_freqs.size(); ++k)
+            counts.push_back(rec->division_freqs[k]);
+    }
+    EXPECT_EQ(counted, expected);
 }
 
 TEST_F(DevodoreTreeTest, NumbersExcludedBecomeOneTypeAndLeaveTheRunningWords) {
