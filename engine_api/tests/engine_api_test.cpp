@@ -647,7 +647,12 @@ TEST_F(EngineApiTest, AWordListCountedOnThreadsSavesAsOneCountedInTurn) {
     for (const std::u16string& name : names)
         ASSERT_EQ(AddAFileToProcess(C(name).c_str()), -1);
 
-    ASSERT_EQ(ComputeDevoDore(0, 0, u""), -1);
+    // Threads asked for: left to choose, a busy machine may leave the run one.
+    const std::int32_t threads_before = API().holder_threads;
+    API().holder_threads = 4;
+    const std::int32_t computed = ComputeDevoDore(0, 0, u"");
+    API().holder_threads = threads_before;
+    ASSERT_EQ(computed, -1);
     EXPECT_GT(API().devodore_holder->LastRunThreads(), 1);
     // The notes hold the run's timings: both lists are saved without them.
     API().devodore_holder->MainNotes().Clear();

@@ -20,6 +20,7 @@
 #include "sharedbuf/sharedbuf_records.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <memory>
@@ -214,7 +215,8 @@ TEST_F(DevodoreThreadsTest, AListCountedOnThreadsSavesAsOnOneThread) {
 TEST_F(DevodoreThreadsTest, ARunOfNoAskedThreadsTakesOneForEachProcessorItMayRunOn) {
     // The run's threads follow the processors this thread may use (a
     // process held to a few of them, as on a shared machine), not every
-    // processor of the machine; the list is the same.
+    // processor of the machine; the list is the same. Other work on the
+    // machine may leave the run fewer.
     cpu_set_t own;
     CPU_ZERO(&own);
     ASSERT_EQ(sched_getaffinity(0, sizeof own, &own), 0);
@@ -235,10 +237,37 @@ TEST_F(DevodoreThreadsTest, ARunOfNoAskedThreadsTakesOneForEachProcessorItMayRun
     const std::string held = SavedList(names, 0, u"held.lst");
     const std::int32_t held_threads = last_threads_;
     ASSERT_EQ(sched_setaffinity(0, sizeof own, &own), 0);
-    EXPECT_EQ(held_threads, narrowed);
+    EXPECT_GE(held_threads, 1);
+    EXPECT_LE(held_threads, narrowed);
     EXPECT_TRUE(held == one);
     SavedList(names, 0, u"free.lst");
-    EXPECT_EQ(last_threads_, std::min<std::int32_t>(CPU_COUNT(&own), kTexts));
+    EXPECT_LE(last_threads_, std::min<std::int32_t>(CPU_COUNT(&own), kTexts));
+}
+
+TEST_F(DevodoreThreadsTest, ARunOfNoAskedThreadsLeavesTheProcessorsOtherWorkKeepsBusy) {
+    // Work that keeps every processor this process may use busy leaves a
+    // run left to choose one thread, which only the run's threads would
+    // otherwise take turns with; the list is the same.
+    cpu_set_t own;
+    CPU_ZERO(&own);
+    ASSERT_EQ(sched_getaffinity(0, sizeof own, &own), 0);
+    if (CPU_COUNT(&own) < 2)
+        GTEST_SKIP() << "one processor: every run is on one thread";
+    const std::vector<std::u16string> names = WriteCorpus(TForm::ascii);
+    const std::string one = SavedList(names, 1, u"one.lst");
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> busy;
+    for (int k = 0; k < CPU_COUNT(&own); ++k)
+        busy.emplace_back([&stop] {
+            while (!stop.load(std::memory_order_relaxed)) {
+            }
+        });
+    const std::string crowded = SavedList(names, 0, u"crowded.lst");
+    stop = true;
+    for (std::thread& t : busy)
+        t.join();
+    EXPECT_EQ(last_threads_, 1);
+    EXPECT_TRUE(crowded == one);
 }
 #endif
 

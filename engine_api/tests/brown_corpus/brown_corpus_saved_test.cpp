@@ -27,7 +27,6 @@
 #include <filesystem>
 #include <initializer_list>
 #include <map>
-#include <sched.h>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -239,20 +238,11 @@ protected:
     }
 
     // Whether the run was to be on several threads, and was: a run asked
-    // for several, or with none asked, as many as the processors given.
-    static void
-    ExpectThreads(std::int32_t asked, std::int32_t used,
-                  std::int32_t processors = static_cast<std::int32_t>(std::thread::hardware_concurrency())) {
-        EXPECT_EQ(used > 1, asked != 1 && processors > 1) << used;
-    }
-    // The processors this thread may run on, which a word list takes one
-    // thread each of.
-    static std::int32_t ProcessorsToRunOn() {
-        cpu_set_t allowed;
-        CPU_ZERO(&allowed);
-        return sched_getaffinity(0, sizeof allowed, &allowed) == 0
-                   ? CPU_COUNT(&allowed)
-                   : static_cast<std::int32_t>(std::thread::hardware_concurrency());
+    // for several on a machine of several processors. A run left to choose
+    // may be given one by a busy machine, so the runs compared ask.
+    static void ExpectThreads(std::int32_t asked, std::int32_t used) {
+        const bool several_processors = std::thread::hardware_concurrency() > 1;
+        EXPECT_EQ(used > 1, asked != 1 && several_processors) << used;
     }
 
     fs::path corpus_;
@@ -300,8 +290,8 @@ TEST_F(BrownCorpusSavedTest, TheWordListSavesAsBeforeOnOneThreadAndOnSeveral) {
     auto tokens = TokensOf({u"the", u"that", u"commission", u"jury"});
     const TInFolder in_corpus(corpus_);
     TSavedOnOneThread lst;
-    for (const std::int32_t threads : {1, 0}) {
-        SCOPED_TRACE(threads == 1 ? "one thread" : "one thread a core");
+    for (const std::int32_t threads : {1, kSeveralThreads}) {
+        SCOPED_TRACE(threads == 1 ? "one thread" : "several threads");
         ASSERT_NO_FATAL_FAILURE(StartRun(tt_devodore, threads));
         const double first_day = DayOfTheRun();
         ASSERT_EQ(ComputeDevoDore(0, 0, u""), -1);
@@ -309,7 +299,7 @@ TEST_F(BrownCorpusSavedTest, TheWordListSavesAsBeforeOnOneThreadAndOnSeveral) {
         for (const auto& [word, n] : tokens)
             EXPECT_EQ(test_support::WordRow(word).f, n) << Utf16ToUtf8(word);
         T_WholeDevodoreHolder& holder = *API().devodore_holder;
-        ExpectThreads(threads, holder.LastRunThreads(), ProcessorsToRunOn());
+        ExpectThreads(threads, holder.LastRunThreads());
         ASSERT_EQ(SaveDevoDore(O(u"w.lst").c_str(), 4, 0), -1);
         std::string saved = WithRepeatableNotes(Saved(u"w.lst"), holder.MainNotes());
         // None of the texts names its date: each keeps the day of the run.
