@@ -16,6 +16,9 @@ namespace kn {
 namespace {
 
 constexpr uint16_t kTopBit = 0x8000;
+// Characters (and kinds) the compaction and the tag scan pass over a block
+// at a time.
+constexpr int32_t kPlainBlock = 16;
 constexpr uint16_t kWhiteBits = C1_SPACE | C1_CNTRL | C1_BLANK; // $68
 
 // The suite's marks start at kKindTagInHit; below it a kind is character-type
@@ -58,6 +61,25 @@ void PutChar(void* text, int32_t i, char16_t c, bool wide) {
         static_cast<char16_t*>(text)[i] = c;
     else
         static_cast<char*>(text)[i] = static_cast<char>(c);
+}
+
+// Whether any of the first n kinds is `kind`. Most lines hold no markup:
+// looked for without a branch, the kinds are passed over many at a time.
+bool AnyKindIs(const uint16_t* kinds, int32_t n, uint16_t kind) {
+    unsigned any = 0;
+    for (int32_t i = 0; i < n; ++i)
+        any |= static_cast<unsigned>(kinds[i] == kind);
+    return any != 0;
+}
+
+// Whether none of the kPlainBlock kinds from `kinds` on marks a tag,
+// markup in the hit or a text marker: all those kinds carry one of the bits
+// kKindTagInHit and kKindTagBase (kKindMarkerStart holds the latter).
+bool NoTagOrMarkerInBlock(const uint16_t* kinds) {
+    unsigned bits = 0;
+    for (int32_t k = 0; k < kPlainBlock; ++k)
+        bits |= kinds[k];
+    return (bits & (kKindTagInHit | kKindTagBase)) == 0;
 }
 
 // A word met walking leftwards from its last character.
@@ -110,7 +132,7 @@ int32_t CopyConcLineAndKinds(const uint16_t* source_kinds, uint16_t* dest_kinds,
 
 void BlankKindRunsOutsideSpan(int32_t hit_start, void* line_start, uint16_t* line_kinds, uint16_t kind_sought,
                               char16_t fill_character, int32_t hit_length, int32_t kinds_to_scan, bool wide) {
-    if (kinds_to_scan <= 0 || kind_sought == 0)
+    if (kinds_to_scan <= 0 || kind_sought == 0 || !AnyKindIs(line_kinds, kinds_to_scan, kind_sought))
         return;
     hit_start = std::clamp(hit_start, 0, kinds_to_scan);
     // Markup right before the hit moves its start back and stays in the line.
@@ -140,6 +162,21 @@ void BlankKindRunsOutsideSpan(int32_t hit_start, void* line_start, uint16_t* lin
 
 namespace {
 
+// Whether the compaction keeps a block of kPlainBlock characters as it is:
+// none is below a blank (so none is dropped, changed or ends the line) and
+// no blank follows a blank (the character before the block is `last`).
+// Written without a branch, so that the compiler tests the block at once.
+template <class Char> bool IsPlainBlock(const Char* text, char16_t last) {
+    using U = std::make_unsigned_t<Char>;
+    unsigned bad = static_cast<U>(text[0]) < 32 || (static_cast<U>(text[0]) == 32 && last == u' ');
+    for (int32_t k = 1; k < kPlainBlock; ++k) {
+        const unsigned c = static_cast<U>(text[k]);
+        bad |= static_cast<unsigned>(c < 32) |
+               static_cast<unsigned>(c == 32 && static_cast<U>(text[k - 1]) == 32);
+    }
+    return bad == 0;
+}
+
 // The compaction in one text width, so that the loop over a line's
 // characters tests the width once. The last character written is kept at
 // hand: the line is compacted in place, where it is the one just written.
@@ -152,6 +189,20 @@ int32_t CompactLine(int32_t hit_start, int32_t hit_end, const Char* source, Char
     char16_t last = 0;
     const int32_t kinds = int32_t(std::min<std::ptrdiff_t>(count, source_kinds_end - source_kinds));
     for (; i < kinds; ++i) {
+        // Outside the hit, where nothing is counted, most of a line comes in
+        // runs of words and single blanks that stay as they are.
+        const int32_t plain_end = i < hit_start ? std::min(hit_start, kinds) : (i >= hit_end ? kinds : i);
+        while (i + kPlainBlock <= plain_end && IsPlainBlock(source + i, last)) {
+            if (out != i) {
+                std::memmove(dest + out, source + i, kPlainBlock * sizeof(Char));
+                std::memmove(dest_kinds + out, source_kinds + i, kPlainBlock * sizeof(uint16_t));
+            }
+            last = static_cast<std::make_unsigned_t<Char>>(source[i + kPlainBlock - 1]);
+            out += kPlainBlock;
+            i += kPlainBlock;
+        }
+        if (i >= kinds)
+            break;
         const uint16_t kind = source_kinds[i];
         if (i >= hit_start && i < hit_end) {
             if ((kind & kWhiteBits) != 0)
@@ -418,6 +469,10 @@ bool TZudedevanceLineCutter::FindTagPositionsInLine(const TTagPositionAppend& ap
         return from;
     };
     for (int32_t i = 0; i < n;) {
+        if (i + kPlainBlock <= n && NoTagOrMarkerInBlock(line_kinds + i)) {
+            i += kPlainBlock;
+            continue;
+        }
         const uint16_t k = line_kinds[i];
         if (k == kKindTagInHit) {
             const int32_t j = run_end(i, k);
