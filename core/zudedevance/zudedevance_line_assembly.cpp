@@ -11,6 +11,10 @@
 #include <cstring>
 #include <type_traits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace kn {
 
 namespace {
@@ -164,18 +168,51 @@ namespace {
 
 // Whether the compaction keeps a block of kPlainBlock characters as it is:
 // none is below a blank (so none is dropped, changed or ends the line) and
-// no blank follows a blank (the character before the block is `last`).
-// Written without a branch, so that the compiler tests the block at once.
+// no blank follows a blank (the character before the block is `last`, the
+// one written last: in place, the text before the block may be gone).
+#if defined(__SSE2__)
+// Sixteen bytes, or twice eight UTF-16 units, are tested at once.
+bool IsPlainBlock(const char* text, char16_t last) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+    // Below 32 as unsigned bytes: the smaller of the byte and 31 is the byte.
+    const __m128i below = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(31)), v);
+    const __m128i blank = _mm_cmpeq_epi8(v, _mm_set1_epi8(32));
+    const __m128i blank_before =
+        _mm_or_si128(_mm_slli_si128(blank, 1), _mm_cvtsi32_si128(last == u' ' ? 0xFF : 0));
+    return _mm_movemask_epi8(_mm_or_si128(below, _mm_and_si128(blank, blank_before))) == 0;
+}
+
+bool IsPlainBlock(const char16_t* text, char16_t last) {
+    static_assert(kPlainBlock == 16);
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + 8));
+    // Below 32: no bit above the lowest five.
+    const __m128i upper_bits = _mm_set1_epi16(static_cast<short>(0xFFE0));
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i below = _mm_or_si128(_mm_cmpeq_epi16(_mm_and_si128(low, upper_bits), zero),
+                                       _mm_cmpeq_epi16(_mm_and_si128(high, upper_bits), zero));
+    const __m128i blank_low = _mm_cmpeq_epi16(low, _mm_set1_epi16(32));
+    const __m128i blank_high = _mm_cmpeq_epi16(high, _mm_set1_epi16(32));
+    const __m128i before_low =
+        _mm_or_si128(_mm_slli_si128(blank_low, 2), _mm_cvtsi32_si128(last == u' ' ? 0xFFFF : 0));
+    const __m128i before_high = _mm_or_si128(_mm_slli_si128(blank_high, 2), _mm_srli_si128(blank_low, 14));
+    const __m128i doubled =
+        _mm_or_si128(_mm_and_si128(blank_low, before_low), _mm_and_si128(blank_high, before_high));
+    return _mm_movemask_epi8(_mm_or_si128(below, doubled)) == 0;
+}
+#else
 template <class Char> bool IsPlainBlock(const Char* text, char16_t last) {
     using U = std::make_unsigned_t<Char>;
-    unsigned bad = static_cast<U>(text[0]) < 32 || (static_cast<U>(text[0]) == 32 && last == u' ');
-    for (int32_t k = 1; k < kPlainBlock; ++k) {
-        const unsigned c = static_cast<U>(text[k]);
-        bad |= static_cast<unsigned>(c < 32) |
-               static_cast<unsigned>(c == 32 && static_cast<U>(text[k - 1]) == 32);
+    char16_t before = last;
+    for (int32_t k = 0; k < kPlainBlock; ++k) {
+        const char16_t c = static_cast<U>(text[k]);
+        if (c < 32 || (c == 32 && before == 32))
+            return false;
+        before = c;
     }
-    return bad == 0;
+    return true;
 }
+#endif
 
 // The compaction in one text width, so that the loop over a line's
 // characters tests the width once. The last character written is kept at
