@@ -607,7 +607,8 @@ void CountLine(TLineWords& words, const TTindralEntryRec& rec, const TConcSettin
                std::int32_t leftmost, std::int32_t rightmost, std::int32_t extra_words,
                std::vector<std::int32_t>& ids, std::vector<std::uint8_t>& barriers,
                TClusterCounter& counter) {
-    const std::int32_t length = words.Take(rec);
+    const std::int32_t length =
+        words.Take(rec, static_cast<TZudedevance_span>(leftmost), static_cast<TZudedevance_span>(rightmost));
     if (length <= 0)
         return;
     constexpr std::int32_t kNoWord = -1;

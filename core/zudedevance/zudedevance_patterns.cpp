@@ -312,7 +312,9 @@ CountZudedevancePatterns(TZudedevanceList& lines, const TConcSettingsRec32& sett
             TZudedevanceEntry* e = lines.Entry(i);
             if (!e || e->IsDeleted())
                 continue;
-            const std::int32_t length = words.Take(e->fData);
+            const std::int32_t length =
+                words.Take(e->fData, static_cast<TZudedevance_span>(kPatternFirstSlot),
+                           static_cast<TZudedevance_span>(kPatternLastSlot));
             for (std::int32_t p = kPatternFirstSlot; p <= kPatternLastSlot && length > 0; ++p) {
                 const TLineWords::TWord w = words.At(static_cast<TZudedevance_span>(p), length);
                 if (!w.text.empty())
