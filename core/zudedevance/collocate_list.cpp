@@ -1108,7 +1108,8 @@ struct TLineCounter {
         // The words are looked up (in the lemma list too) and counted as
         // they are shown: in capitals, unless case matters. The casing keeps
         // the length, so the line's word positions still hold.
-        const std::int32_t length = words.Take(entry.fData);
+        const std::int32_t length = words.Take(entry.fData, static_cast<TZudedevance_span>(leftmost),
+                                               static_cast<TZudedevance_span>(rightmost));
         if (length == 0)
             return;
         const TTindralEntryRec& rec = words.Line();

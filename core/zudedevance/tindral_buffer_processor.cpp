@@ -21,6 +21,7 @@
 #include "sharedbuf/sharedbuf.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -113,6 +114,23 @@ void CountAWordStart(TSearchStatsRec& stats) {
     if (Global_in_heading)
         ++stats.position[heading_stats];
 }
+
+// The positions of a line beyond L05 and R05 as they are found: at most
+// one for each span position on either side.
+struct TOuterSides {
+    template <std::size_t N> struct TSide {
+        std::array<TSortInfoRec, N> records{};
+        std::size_t count = 0;
+        void push_back(const TSortInfoRec& r) {
+            if (count < N)
+                records[count++] = r;
+        }
+        const TSortInfoRec* data() const { return records.data(); }
+        std::size_t size() const { return count; }
+    };
+    TSide<span_L05 - span_L50> left;
+    TSide<span_R51 - span_R05> right;
+};
 
 } // namespace
 
@@ -504,22 +522,22 @@ bool TTindralBufferProcessor::CutAndPlaceLine(TSearchFound_Rec& found, TTindralE
     const std::int32_t length = LineLength(line, ListIsWide());
     rec.conc_line_chars = std::min(length, fCharactersToSaveonDisk);
 
-    auto add_left = [&rec](const TSortInfoRec& r) {
-        if (rec.other_left_collocs == nullptr)
-            rec.other_left_collocs = new TSortInfoRecList;
-        rec.other_left_collocs->Add(r);
-    };
-    auto add_right = [&rec](const TSortInfoRec& r) {
-        if (rec.other_right_collocs == nullptr)
-            rec.other_right_collocs = new TSortInfoRecList;
-        rec.other_right_collocs->Add(r);
-    };
+    // The positions beyond L05 and R05 are gathered here and made into the
+    // record's block at once, at its exact size.
+    TOuterSides outer;
+    auto add_left = [&outer](const TSortInfoRec& r) { outer.left.push_back(r); };
+    auto add_right = [&outer](const TSortInfoRec& r) { outer.right.push_back(r); };
     TSortPositionsTarget target;
     target.fixed_sort_positions = &rec.fixed_sort_positions;
     target.other_left_collocs = TSortInfoRecAppend::Of(add_left);
     target.other_right_collocs = TSortInfoRecAppend::Of(add_right);
     fCutter->ComputeSortPositions(midpoint, blank_adjustment, length, found.hit_characters, sw_contains_a_tag,
                                   target);
+    TOuterSortPositions::Free(rec.outer_positions);
+    rec.outer_positions = nullptr;
+    rec.outer_positions =
+        TOuterSortPositions::Make(outer.left.data(), static_cast<std::int32_t>(outer.left.size()),
+                                  outer.right.data(), static_cast<std::int32_t>(outer.right.size()));
     rec.sw_contains_a_tag = sw_contains_a_tag ? 1 : 0;
     return line != nullptr;
 }

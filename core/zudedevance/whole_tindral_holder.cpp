@@ -347,6 +347,11 @@ void T_WholeTindralHolder::ComputeAllAnalyses(bool jumping_to_SW_place) {
     auto counts = StartCountsAhead();
     ComputeCollocates();
     WaitForCountsAhead(counts);
+    // The counting threads leave behind in their own heaps what they
+    // counted in parts and joined: its pages go back to the system before
+    // the lists are made, or the heap of this thread would grow beside them
+    // to a peak well above what a long run's lines take.
+    GiveFreedHeapPagesBack();
     ComputeClusters();
     ComputePatterns();
     if (!jumping_to_SW_place)

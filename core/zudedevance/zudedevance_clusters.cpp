@@ -456,6 +456,16 @@ public:
         max_found = 0;
         const std::vector<std::int32_t> text_frequencies =
             spaced_words_ ? TextFrequencies() : std::vector<std::int32_t>{};
+        // Room for exactly the clusters named: over a long run that is most
+        // of them, and a vector grown a step at a time would hold half as
+        // much again, and twice that while it moves.
+        const auto frequency_of = [&](std::size_t order) {
+            return spaced_words_ ? text_frequencies[order] : clusters_[order].counts.frequency;
+        };
+        std::size_t to_name = 0;
+        for (std::size_t order = 0; order < clusters_.size(); ++order)
+            to_name += frequency_of(order) >= min_freq ? 1 : 0;
+        named.reserve(to_name);
         for (std::size_t order = 0; order < clusters_.size(); ++order) {
             const TMet& met = clusters_[order];
             max_found = std::max(max_found, met.counts.frequency);
@@ -480,6 +490,7 @@ public:
             return a.text != b.text ? a.text < b.text : a.order < b.order;
         });
         std::vector<std::pair<UnicodeString, TCountedCluster>> texts;
+        texts.reserve(named.size());
         for (TNamed& n : named) {
             if (!texts.empty() && texts.back().first == n.text)
                 texts.back().second.frequency += n.met->counts.frequency;
@@ -596,7 +607,8 @@ void CountLine(TLineWords& words, const TTindralEntryRec& rec, const TConcSettin
                std::int32_t leftmost, std::int32_t rightmost, std::int32_t extra_words,
                std::vector<std::int32_t>& ids, std::vector<std::uint8_t>& barriers,
                TClusterCounter& counter) {
-    const std::int32_t length = words.Take(rec);
+    const std::int32_t length =
+        words.Take(rec, static_cast<TZudedevance_span>(leftmost), static_cast<TZudedevance_span>(rightmost));
     if (length <= 0)
         return;
     constexpr std::int32_t kNoWord = -1;
@@ -773,8 +785,12 @@ TClusterComputationResult ComputeZudedevanceClusters(TZudedevanceList& lines,
     TClusterCounter& counter = *counted;
 
     std::vector<TFoundCluster> found;
-    for (auto& [text, counted] : counter.ByText(settings.cluster_settings.min_freq, result.max_found))
-        found.push_back(TFoundCluster{std::move(text), counted, {}});
+    {
+        auto texts = counter.ByText(settings.cluster_settings.min_freq, result.max_found);
+        found.reserve(texts.size());
+        for (auto& [text, counted] : texts)
+            found.push_back(TFoundCluster{std::move(text), counted, {}});
+    }
     std::int32_t since_yield = 0;
     std::stable_sort(found.begin(), found.end(), [&](const TFoundCluster& a, const TFoundCluster& b) {
         if (++since_yield >= kComparisonsPerYield) {
@@ -791,6 +807,8 @@ TClusterComputationResult ComputeZudedevanceClusters(TZudedevanceList& lines,
         rec.frequency = f.counts.frequency;
         rec.cluster_length = f.counts.cluster_length;
         rec.line = clusters.NewText(f.text);
+        // The text is kept by the row from here: its room serves the next rows.
+        UnicodeString().swap(f.text);
         rec.related_line = std::move(f.related);
         clusters.Add(new TZudedevanceClusterEntry(&clusters, rec));
     }

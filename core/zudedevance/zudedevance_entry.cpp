@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace kn {
 
@@ -103,6 +104,72 @@ bool TSortInfoRecList::ReadFromStream(std::int32_t n, std::int32_t, TStream& str
 bool TSortInfoRecList::SaveToStream(TStream& stream) const {
     return items_.empty() ||
            stream.WriteWhole(items_.data(), static_cast<std::int64_t>(items_.size() * sizeof(TSortInfoRec)));
+}
+
+// ===========================================================================
+// TOuterSortPositions
+
+TOuterSortPositions* TOuterSortPositions::Make(const TSortInfoRec* left, std::int32_t left_count,
+                                               const TSortInfoRec* right, std::int32_t right_count) {
+    left_count = std::max(left_count, 0);
+    right_count = std::max(right_count, 0);
+    if (left_count == 0 && right_count == 0)
+        return nullptr;
+    const std::size_t records = static_cast<std::size_t>(left_count) + static_cast<std::size_t>(right_count);
+    const std::size_t bytes = sizeof(TOuterSortPositions) + records * sizeof(TSortInfoRec);
+    // malloc makes the block's bytes an object of this type (it has no
+    // constructor to run); the records follow the head.
+    auto* block = static_cast<TOuterSortPositions*>(std::malloc(bytes));
+    if (block == nullptr)
+        throw std::bad_alloc();
+    std::memcpy(block->head_, &left_count, sizeof left_count);
+    std::memcpy(block->head_ + sizeof left_count, &right_count, sizeof right_count);
+    auto* to = reinterpret_cast<unsigned char*>(block) + sizeof(TOuterSortPositions);
+    if (left_count > 0)
+        std::memcpy(to, left, static_cast<std::size_t>(left_count) * sizeof(TSortInfoRec));
+    if (right_count > 0)
+        std::memcpy(to + static_cast<std::size_t>(left_count) * sizeof(TSortInfoRec), right,
+                    static_cast<std::size_t>(right_count) * sizeof(TSortInfoRec));
+    return block;
+}
+
+void TOuterSortPositions::Free(TOuterSortPositions* block) {
+    if (block != nullptr && !TZudedevanceLineStore::Release(block))
+        std::free(block);
+}
+
+std::int32_t TOuterSortPositions::CountAt(std::size_t at) const {
+    std::int32_t n;
+    std::memcpy(&n, head_ + at, sizeof n);
+    return n;
+}
+
+const TSortInfoRec* TOuterSortPositions::Records() const {
+    return reinterpret_cast<const TSortInfoRec*>(reinterpret_cast<const unsigned char*>(this) +
+                                                 sizeof(TOuterSortPositions));
+}
+
+TSortInfoRec TOuterSortPositions::Left(std::int32_t n) const {
+    return n >= 0 && n < LeftCount() ? Records()[n] : TSortInfoRec{};
+}
+
+TSortInfoRec TOuterSortPositions::Right(std::int32_t n) const {
+    return n >= 0 && n < RightCount() ? Records()[LeftCount() + n] : TSortInfoRec{};
+}
+
+std::size_t TOuterSortPositions::Bytes() const {
+    return sizeof(TOuterSortPositions) +
+           (static_cast<std::size_t>(LeftCount()) + static_cast<std::size_t>(RightCount())) *
+               sizeof(TSortInfoRec);
+}
+
+bool TOuterSortPositions::SaveToStream(TStream& stream) const {
+    const std::int32_t left = LeftCount(), right = RightCount();
+    const auto left_bytes = static_cast<std::int64_t>(left) * static_cast<std::int64_t>(sizeof(TSortInfoRec));
+    const auto right_bytes =
+        static_cast<std::int64_t>(right) * static_cast<std::int64_t>(sizeof(TSortInfoRec));
+    return stream.WriteWhole(left) && (left == 0 || stream.WriteWhole(Records(), left_bytes)) &&
+           stream.WriteWhole(right) && (right == 0 || stream.WriteWhole(Records() + left, right_bytes));
 }
 
 // ===========================================================================
@@ -342,8 +409,10 @@ bool TZudedevanceEntry::SaveToStream(TStream& stream) {
         ok = stream.WriteWhole(tag_count) && ok;
         if (tag_count != 0)
             ok = tags->SaveToStream(stream) && ok;
-        ok = SavePositions(fData.other_left_collocs, stream) && ok;
-        ok = SavePositions(fData.other_right_collocs, stream) && ok;
+        if (const TOuterSortPositions* outer = fData.outer_positions)
+            ok = outer->SaveToStream(stream) && ok;
+        else
+            ok = stream.WriteWhole(std::int32_t{0}) && stream.WriteWhole(std::int32_t{0}) && ok;
         return ok;
     } catch (const std::exception&) {
         return false;
@@ -407,6 +476,20 @@ bool TZudedevanceEntry::ReadExtraBlock(TStream& stream) {
     return true;
 }
 
+bool TZudedevanceEntry::ReadOuterPositions(TStream& stream, std::int32_t version) {
+    // A count below zero stands for no records, as it always has.
+    const auto read_side = [&](TSortInfoRecList& side) {
+        const std::int32_t n = ReadCount(stream);
+        return n <= 0 || side.ReadFromStream(n, version, stream);
+    };
+    TSortInfoRecList left, right;
+    if (!read_side(left) || !read_side(right))
+        return false;
+    fData.outer_positions =
+        TOuterSortPositions::Make(left.Records(), left.Count(), right.Records(), right.Count());
+    return true;
+}
+
 bool TZudedevanceEntry::ReadBody(TStream& stream) {
     TZudedevanceList* list = OwnerList();
     TZudedevanceHolderAccess* holder = list ? list->Holder() : nullptr;
@@ -453,8 +536,6 @@ bool TZudedevanceEntry::ReadBody(TStream& stream) {
         fData.sw_contains_a_tag = holder->SearchWordContainsTag(fData.sw_number);
 
     fData.conc_line = ReadUnknownLengthPointer(stream, fData.texts_wide);
-    if (list)
-        list->KeepLineInStore(fData, fData.texts_wide);
     if (version < 22)
         fData.conc_line_chars = temp_pointer_chars_allocated;
     fData.tagfile_tag_context = ReadUnknownLengthPointer(stream, fData.texts_wide);
@@ -479,13 +560,14 @@ bool TZudedevanceEntry::ReadBody(TStream& stream) {
             ComputeTagSortNumbers(fData);
         tags.HasTagFileData = true;
     }
-    if (!ReadPositions(fData.other_left_collocs, ReadCount(stream), version, stream) ||
-        !ReadPositions(fData.other_right_collocs, ReadCount(stream), version, stream))
+    if (!ReadOuterPositions(stream, version))
         return false;
 
     TSortInfoRec& hit = fData.fixed_sort_positions[5];
     if (fData.sw_contains_a_tag && hit.coll_length < 0)
         hit.coll_length = static_cast<std::int16_t>(fData.hit_characters & 0xFFFF);
+    if (list)
+        list->KeepLineInStore(fData, fData.texts_wide);
     return true;
 }
 
@@ -495,16 +577,19 @@ bool TZudedevanceEntry::ReadBody(TStream& stream) {
 TSortInfoRec GetSortPosition(const TTindralEntryRec& rec, std::int32_t position) {
     if (position >= span_L05 && position <= span_R05)
         return rec.fixed_sort_positions[position - span_L05];
+    const TOuterSortPositions* outer = rec.outer_positions;
+    if (outer == nullptr)
+        return TSortInfoRec{};
     if (position < span_L05)
-        return rec.other_left_collocs ? rec.other_left_collocs->Item(span_L05 - 1 - position)
-                                      : TSortInfoRec{};
-    return rec.other_right_collocs ? rec.other_right_collocs->Item(position - span_R05 - 1) : TSortInfoRec{};
+        return outer->Left(span_L05 - 1 - position);
+    return outer->Right(position - span_R05 - 1);
 }
 
 std::int32_t OuterSpanPosition(const TTindralEntryRec& rec, bool left) {
+    const TOuterSortPositions* outer = rec.outer_positions;
     if (left)
-        return span_L05 - (rec.other_left_collocs ? rec.other_left_collocs->Count() : 0);
-    return span_R05 + (rec.other_right_collocs ? rec.other_right_collocs->Count() : 0);
+        return span_L05 - (outer ? outer->LeftCount() : 0);
+    return span_R05 + (outer ? outer->RightCount() : 0);
 }
 
 std::int32_t WalkSpanUntilBarrier(bool rightwards, std::int32_t limit, std::uint8_t stop_level,
@@ -543,13 +628,11 @@ void FreeLineTexts(TTindralEntryRec& rec, bool wide) {
 void FreeLineLists(TTindralEntryRec& rec) {
     delete rec.other_context_words;
     delete rec.tag_positions_in_line;
-    delete rec.other_left_collocs;
-    delete rec.other_right_collocs;
+    TOuterSortPositions::Free(rec.outer_positions);
     delete rec.ExtraBase;
     rec.other_context_words = nullptr;
     rec.tag_positions_in_line = nullptr;
-    rec.other_left_collocs = nullptr;
-    rec.other_right_collocs = nullptr;
+    rec.outer_positions = nullptr;
     rec.ExtraBase = nullptr;
 }
 

@@ -124,6 +124,7 @@ public:
     // All zero when n is out of range.
     TSortInfoRec Item(std::int32_t n) const;
     TSortInfoRec& Items(std::int32_t n) { return items_[static_cast<std::size_t>(n)]; }
+    const TSortInfoRec* Records() const { return items_.data(); }
     // n records of 6 bytes; false on a short read or a count the stream
     // cannot hold (checked before anything is allocated).
     bool ReadFromStream(std::int32_t n, std::int32_t parent_version, TStream& stream);
@@ -132,6 +133,46 @@ public:
 private:
     std::vector<TSortInfoRec> items_;
 };
+
+// The word positions beyond L05 and beyond R05 of a line in one block: the
+// count of each side, then the left records (L06 outwards), then the right
+// ones (R06 outwards). A long list keeps a block for nearly every line; one
+// allocation of the exact size, which the list's line store can hold beside
+// the line, costs about what the positions take stored, where a list per
+// side with a heap block of its own cost three times as much.
+class TOuterSortPositions {
+public:
+    TOuterSortPositions() = delete;
+    TOuterSortPositions(const TOuterSortPositions&) = delete;
+    TOuterSortPositions& operator=(const TOuterSortPositions&) = delete;
+
+    // A block on the heap holding both sides; null when both are empty.
+    // Throws std::bad_alloc when there is no memory for it.
+    static TOuterSortPositions* Make(const TSortInfoRec* left, std::int32_t left_count,
+                                     const TSortInfoRec* right, std::int32_t right_count);
+    // Frees a block from the heap or a line store; nothing for null.
+    static void Free(TOuterSortPositions* block);
+
+    std::int32_t LeftCount() const { return CountAt(0); }
+    std::int32_t RightCount() const { return CountAt(sizeof(std::int32_t)); }
+    // Record n of a side, counted from the hit outwards; all zero out of
+    // range.
+    TSortInfoRec Left(std::int32_t n) const;
+    TSortInfoRec Right(std::int32_t n) const;
+    // The bytes of the whole block.
+    std::size_t Bytes() const;
+    // Each side as stored: the int32 count, then 6 bytes a record.
+    bool SaveToStream(TStream& stream) const;
+
+private:
+    // The counts are read by copying, so that a block needs no alignment:
+    // the line store places it right after a line.
+    std::int32_t CountAt(std::size_t at) const;
+    const TSortInfoRec* Records() const;
+
+    unsigned char head_[2 * sizeof(std::int32_t)];
+};
+static_assert(alignof(TOuterSortPositions) == 1 && alignof(TSortInfoRec) == 1);
 
 // The runs of tags in a line, with the extra record of the hit's tags.
 class TTagPositionsList {
@@ -178,8 +219,8 @@ struct TTindralEntryRec : TTindralEntryRecBase {
     TTindralEntryRec() : TTindralEntryRecBase{} {}
     TSortInfoRecList* other_context_words = nullptr;
     TTagPositionsList* tag_positions_in_line = nullptr;
-    TSortInfoRecList* other_left_collocs = nullptr;
-    TSortInfoRecList* other_right_collocs = nullptr;
+    // The positions beyond L05 and R05; null when there are none.
+    TOuterSortPositions* outer_positions = nullptr;
     void* tagfile_tag_context = nullptr; // zero-terminated, in the list's width
     void* conc_line = nullptr;           // zero-terminated, in the list's width
     // The extra block; null while it is all zero, as it nearly always is, so
@@ -198,7 +239,7 @@ struct TTindralEntryRec : TTindralEntryRecBase {
     bool texts_wide : 1 = false;
     THighlightNumAndPos fhighlightnumAndPos;
 };
-static_assert(sizeof(TTindralEntryRec) == 296);
+static_assert(sizeof(TTindralEntryRec) == 288);
 
 // ===========================================================================
 // The row
@@ -263,6 +304,8 @@ public:
 private:
     void FreeAll();
     bool ReadBody(TStream& stream);
+    // The counts and records of both sides beyond L05 and R05.
+    bool ReadOuterPositions(TStream& stream, std::int32_t version);
     // Keeps the stored extra block only when it is not all zero.
     bool ReadExtraBlock(TStream& stream);
     // Takes the list's text width and clears the row's own state.
@@ -284,7 +327,8 @@ std::int32_t WalkSpanUntilBarrier(bool rightwards, std::int32_t limit, std::uint
 void FreeLineText(void* text, bool wide);
 // Frees and clears the line and the tag context (made in the given width).
 void FreeLineTexts(TTindralEntryRec& rec, bool wide);
-// Frees the four lists and the extra block, and clears their references.
+// Frees the lists, the outer positions and the extra block, and clears
+// their references.
 void FreeLineLists(TTindralEntryRec& rec);
 // The tag numbers of positions 45 to 55 from the tag runs that end where
 // each word starts, into the tag list's extra record.

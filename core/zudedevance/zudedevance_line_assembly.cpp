@@ -11,11 +11,18 @@
 #include <cstring>
 #include <type_traits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace kn {
 
 namespace {
 
 constexpr uint16_t kTopBit = 0x8000;
+// Characters (and kinds) the compaction and the tag scan pass over a block
+// at a time.
+constexpr int32_t kPlainBlock = 16;
 constexpr uint16_t kWhiteBits = C1_SPACE | C1_CNTRL | C1_BLANK; // $68
 
 // The suite's marks start at kKindTagInHit; below it a kind is character-type
@@ -58,6 +65,25 @@ void PutChar(void* text, int32_t i, char16_t c, bool wide) {
         static_cast<char16_t*>(text)[i] = c;
     else
         static_cast<char*>(text)[i] = static_cast<char>(c);
+}
+
+// Whether any of the first n kinds is `kind`. Most lines hold no markup:
+// looked for without a branch, the kinds are passed over many at a time.
+bool AnyKindIs(const uint16_t* kinds, int32_t n, uint16_t kind) {
+    unsigned any = 0;
+    for (int32_t i = 0; i < n; ++i)
+        any |= static_cast<unsigned>(kinds[i] == kind);
+    return any != 0;
+}
+
+// Whether none of the kPlainBlock kinds from `kinds` on marks a tag,
+// markup in the hit or a text marker: all those kinds carry one of the bits
+// kKindTagInHit and kKindTagBase (kKindMarkerStart holds the latter).
+bool NoTagOrMarkerInBlock(const uint16_t* kinds) {
+    unsigned bits = 0;
+    for (int32_t k = 0; k < kPlainBlock; ++k)
+        bits |= kinds[k];
+    return (bits & (kKindTagInHit | kKindTagBase)) == 0;
 }
 
 // A word met walking leftwards from its last character.
@@ -110,7 +136,7 @@ int32_t CopyConcLineAndKinds(const uint16_t* source_kinds, uint16_t* dest_kinds,
 
 void BlankKindRunsOutsideSpan(int32_t hit_start, void* line_start, uint16_t* line_kinds, uint16_t kind_sought,
                               char16_t fill_character, int32_t hit_length, int32_t kinds_to_scan, bool wide) {
-    if (kinds_to_scan <= 0 || kind_sought == 0)
+    if (kinds_to_scan <= 0 || kind_sought == 0 || !AnyKindIs(line_kinds, kinds_to_scan, kind_sought))
         return;
     hit_start = std::clamp(hit_start, 0, kinds_to_scan);
     // Markup right before the hit moves its start back and stays in the line.
@@ -140,6 +166,54 @@ void BlankKindRunsOutsideSpan(int32_t hit_start, void* line_start, uint16_t* lin
 
 namespace {
 
+// Whether the compaction keeps a block of kPlainBlock characters as it is:
+// none is below a blank (so none is dropped, changed or ends the line) and
+// no blank follows a blank (the character before the block is `last`, the
+// one written last: in place, the text before the block may be gone).
+#if defined(__SSE2__)
+// Sixteen bytes, or twice eight UTF-16 units, are tested at once.
+bool IsPlainBlock(const char* text, char16_t last) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+    // Below 32 as unsigned bytes: the smaller of the byte and 31 is the byte.
+    const __m128i below = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(31)), v);
+    const __m128i blank = _mm_cmpeq_epi8(v, _mm_set1_epi8(32));
+    const __m128i blank_before =
+        _mm_or_si128(_mm_slli_si128(blank, 1), _mm_cvtsi32_si128(last == u' ' ? 0xFF : 0));
+    return _mm_movemask_epi8(_mm_or_si128(below, _mm_and_si128(blank, blank_before))) == 0;
+}
+
+bool IsPlainBlock(const char16_t* text, char16_t last) {
+    static_assert(kPlainBlock == 16);
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + 8));
+    // Below 32: no bit above the lowest five.
+    const __m128i upper_bits = _mm_set1_epi16(static_cast<short>(0xFFE0));
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i below = _mm_or_si128(_mm_cmpeq_epi16(_mm_and_si128(low, upper_bits), zero),
+                                       _mm_cmpeq_epi16(_mm_and_si128(high, upper_bits), zero));
+    const __m128i blank_low = _mm_cmpeq_epi16(low, _mm_set1_epi16(32));
+    const __m128i blank_high = _mm_cmpeq_epi16(high, _mm_set1_epi16(32));
+    const __m128i before_low =
+        _mm_or_si128(_mm_slli_si128(blank_low, 2), _mm_cvtsi32_si128(last == u' ' ? 0xFFFF : 0));
+    const __m128i before_high = _mm_or_si128(_mm_slli_si128(blank_high, 2), _mm_srli_si128(blank_low, 14));
+    const __m128i doubled =
+        _mm_or_si128(_mm_and_si128(blank_low, before_low), _mm_and_si128(blank_high, before_high));
+    return _mm_movemask_epi8(_mm_or_si128(below, doubled)) == 0;
+}
+#else
+template <class Char> bool IsPlainBlock(const Char* text, char16_t last) {
+    using U = std::make_unsigned_t<Char>;
+    char16_t before = last;
+    for (int32_t k = 0; k < kPlainBlock; ++k) {
+        const char16_t c = static_cast<U>(text[k]);
+        if (c < 32 || (c == 32 && before == 32))
+            return false;
+        before = c;
+    }
+    return true;
+}
+#endif
+
 // The compaction in one text width, so that the loop over a line's
 // characters tests the width once. The last character written is kept at
 // hand: the line is compacted in place, where it is the one just written.
@@ -152,6 +226,20 @@ int32_t CompactLine(int32_t hit_start, int32_t hit_end, const Char* source, Char
     char16_t last = 0;
     const int32_t kinds = int32_t(std::min<std::ptrdiff_t>(count, source_kinds_end - source_kinds));
     for (; i < kinds; ++i) {
+        // Outside the hit, where nothing is counted, most of a line comes in
+        // runs of words and single blanks that stay as they are.
+        const int32_t plain_end = i < hit_start ? std::min(hit_start, kinds) : (i >= hit_end ? kinds : i);
+        while (i + kPlainBlock <= plain_end && IsPlainBlock(source + i, last)) {
+            if (out != i) {
+                std::memmove(dest + out, source + i, kPlainBlock * sizeof(Char));
+                std::memmove(dest_kinds + out, source_kinds + i, kPlainBlock * sizeof(uint16_t));
+            }
+            last = static_cast<std::make_unsigned_t<Char>>(source[i + kPlainBlock - 1]);
+            out += kPlainBlock;
+            i += kPlainBlock;
+        }
+        if (i >= kinds)
+            break;
         const uint16_t kind = source_kinds[i];
         if (i >= hit_start && i < hit_end) {
             if ((kind & kWhiteBits) != 0)
@@ -418,6 +506,10 @@ bool TZudedevanceLineCutter::FindTagPositionsInLine(const TTagPositionAppend& ap
         return from;
     };
     for (int32_t i = 0; i < n;) {
+        if (i + kPlainBlock <= n && NoTagOrMarkerInBlock(line_kinds + i)) {
+            i += kPlainBlock;
+            continue;
+        }
         const uint16_t k = line_kinds[i];
         if (k == kKindTagInHit) {
             const int32_t j = run_end(i, k);

@@ -6,6 +6,7 @@
 #include "platform/win/codepages.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace kn {
@@ -27,19 +28,57 @@ TLineWords::TLineWords(TZudedevanceList& lines, bool case_sensitive, std::uint32
         ascii_kept_ = AsStored(UnicodeString(1, c)) == std::u16string(1, c);
 }
 
-std::int32_t TLineWords::Take(const TTindralEntryRec& rec) {
+namespace {
+
+// The length of a text, counted no further than `limit`.
+std::size_t LengthUpTo(const void* text, bool wide, std::size_t limit) {
+    if (!wide)
+        return strnlen(static_cast<const char*>(text), limit);
+    const auto* units = static_cast<const char16_t*>(text);
+    std::size_t n = 0;
+    while (n < limit && units[n] != 0)
+        ++n;
+    return n;
+}
+
+} // namespace
+
+std::int32_t TLineWords::Take(const TTindralEntryRec& rec, TZudedevance_span first, TZudedevance_span last) {
     line_ = rec; // shares the record's lists, owns nothing
     line_.conc_line = nullptr;
     if (!rec.conc_line)
         return 0;
-    const std::size_t units =
-        wide_ ? std::char_traits<char16_t>::length(static_cast<const char16_t*>(rec.conc_line))
-              : std::strlen(static_cast<const char*>(rec.conc_line));
-    const std::size_t bytes = (units + 1) * (wide_ ? 2 : 1);
-    copy_.resize(bytes);
-    std::memcpy(copy_.data(), rec.conc_line, bytes);
+    // The stretch read: from the character before the first word (a hit's
+    // word may take in a "<" there) to the end of the last, two characters
+    // wider on either side so that no pair of UTF-16 units around a word is
+    // cased apart. The lemma list reads words its own way: the whole line.
+    std::size_t from = 0;
+    std::size_t to = SIZE_MAX;
+    if (!uses_lemmas_) {
+        std::int64_t low = INT64_MAX, high = 0;
+        for (std::int32_t span = first; span <= last; ++span) {
+            const TSortInfoRec pos = GetSortPosition(rec, span);
+            if (pos.coll_length <= 0)
+                continue;
+            const std::int64_t start = std::int64_t{rec.midpoint} + pos.start_position;
+            low = std::min(low, start - 3);
+            high = std::max(high, start + pos.coll_length + 2);
+        }
+        from = low == INT64_MAX ? 0 : static_cast<std::size_t>(std::max<std::int64_t>(low, 0));
+        to = static_cast<std::size_t>(std::max<std::int64_t>(high, from));
+    }
+    // Measured one past the stretch at most: a longer line reads as that
+    // long, which no word's end reaches.
+    const std::size_t units = LengthUpTo(rec.conc_line, wide_, to == SIZE_MAX ? SIZE_MAX : to + 1);
+    const std::size_t unit = wide_ ? 2 : 1;
+    const std::size_t end = std::min(to, units);
+    from = std::min(from, end);
+    copy_.resize((end + 1) * unit);
+    std::memcpy(copy_.data() + from * unit, static_cast<const char*>(rec.conc_line) + from * unit,
+                (end - from) * unit);
+    std::memset(copy_.data() + end * unit, 0, unit);
     if (!case_sensitive_)
-        Capitalise(lcid_, copy_.data(), wide_);
+        Capitalise(lcid_, copy_.data() + from * unit, wide_);
     line_.conc_line = copy_.data();
     return static_cast<std::int32_t>(units);
 }

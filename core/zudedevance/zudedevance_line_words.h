@@ -42,9 +42,13 @@ public:
     TLineWords(const TLineWords&) = delete;
     TLineWords& operator=(const TLineWords&) = delete;
 
-    // Takes a row's line; gives the length of its copy, 0 for a row with no
-    // text (whose words are then all empty).
-    std::int32_t Take(const TTindralEntryRec& rec);
+    // Takes a row's line for reading the words at the spans from `first` to
+    // `last`; gives the length of its copy, 0 for a row with no text (whose
+    // words are then all empty). Only the stretch of the line that holds
+    // those words is copied and cased, and the line is measured only as far
+    // as past them: a line that goes on beyond reads as ending there, as no
+    // word read ends that far.
+    std::int32_t Take(const TTindralEntryRec& rec, TZudedevance_span first, TZudedevance_span last);
     // The record of the line taken, reading the copy.
     const TTindralEntryRec& Line() const { return line_; }
 

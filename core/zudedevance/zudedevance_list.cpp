@@ -61,14 +61,19 @@ TZudedevanceList::~TZudedevanceList() {
 }
 
 void TZudedevanceList::KeepLineInStore(TTindralEntryRec& rec, bool wide) {
-    if (rec.conc_line == nullptr)
-        return;
-    const std::size_t unit = wide ? 2 : 1;
-    const auto characters = static_cast<std::size_t>(Global_LengthFuncts[wide ? 1 : 0](rec.conc_line));
-    if (void* kept = fLineStore.Kept(rec.conc_line, (characters + 1) * unit)) {
-        FreeLineText(rec.conc_line, wide);
-        rec.conc_line = kept;
+    if (rec.conc_line != nullptr) {
+        const std::size_t unit = wide ? 2 : 1;
+        const auto characters = static_cast<std::size_t>(Global_LengthFuncts[wide ? 1 : 0](rec.conc_line));
+        if (void* kept = fLineStore.Kept(rec.conc_line, (characters + 1) * unit)) {
+            FreeLineText(rec.conc_line, wide);
+            rec.conc_line = kept;
+        }
     }
+    if (TOuterSortPositions* outer = rec.outer_positions)
+        if (void* kept = fLineStore.Kept(outer, outer->Bytes())) {
+            TOuterSortPositions::Free(outer);
+            rec.outer_positions = static_cast<TOuterSortPositions*>(kept);
+        }
 }
 
 TZudedevanceHolderAccess* TZudedevanceList::Holder() const {

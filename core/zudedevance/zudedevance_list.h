@@ -95,9 +95,10 @@ public:
     std::int32_t Add(TKNBaseListObject* row) override;
     void Remove(std::int32_t index) override;
     TZudedevanceEntry* Entry(std::int32_t n) const { return static_cast<TZudedevanceEntry*>(Get(n)); }
-    // Moves the record's line (in the given width) into the list's line
-    // store, at its own length; a line the store cannot take stays where it
-    // is. Only the thread that fills the list may call it.
+    // Moves the record's line (in the given width) and its outer positions
+    // into the list's line store, at their own lengths; what the store
+    // cannot take stays where it is. Only the thread that fills the list may
+    // call it.
     void KeepLineInStore(TTindralEntryRec& rec, bool wide);
     // The store of the list's lines, where the thread that fills the list
     // may make its rows too (new (list.LineStore()) TZudedevanceEntry).

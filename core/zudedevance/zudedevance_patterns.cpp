@@ -255,24 +255,30 @@ struct TRankedWord {
     std::int32_t freq = 0;
 };
 
-// One position's counts, in the order first met, looked up by the word
-// read without making a text of it; ranked in word order (ordinal) at the
-// end.
+// Words with their counts, looked up by the word read without making a text
+// of it: the words of all positions while counting, numbered in the order
+// first met; then one position's counts, ranked in word order (ordinal) at
+// the end.
 struct TPatternCounts {
     std::vector<std::pair<UnicodeString, std::int32_t>> words;
     TOpenHashIndex index;
 };
 
-void CountWord(TPatternCounts& counts, std::u16string_view word) {
+// Counts the word at a position by the number the table of all words gives
+// it (a new word is added with no frequency of its own).
+void CountWordAt(TPatternCounts& all_words, std::vector<std::int32_t>& frequencies,
+                 std::u16string_view word) {
     const std::uint32_t hash = TextHash(word);
-    const std::uint32_t found =
-        counts.index.Find(hash, [&](std::uint32_t n) { return counts.words[n].first == word; });
-    if (found != TOpenHashIndex::kNone) {
-        ++counts.words[found].second;
-        return;
+    std::uint32_t number =
+        all_words.index.Find(hash, [&](std::uint32_t n) { return all_words.words[n].first == word; });
+    if (number == TOpenHashIndex::kNone) {
+        number = static_cast<std::uint32_t>(all_words.words.size());
+        all_words.index.Add(hash, number);
+        all_words.words.emplace_back(UnicodeString(word), 0);
     }
-    counts.index.Add(hash, static_cast<std::uint32_t>(counts.words.size()));
-    counts.words.emplace_back(UnicodeString(word), 1);
+    if (number >= frequencies.size())
+        frequencies.resize(std::max<std::size_t>(number + 1, 2 * frequencies.size()), 0);
+    ++frequencies[number];
 }
 
 bool InStopList(const UnicodeString& word) {
@@ -291,7 +297,12 @@ struct TCountedPatterns {
 std::shared_ptr<TCountedPatterns>
 CountZudedevancePatterns(TZudedevanceList& lines, const TConcSettingsRec32& settings, bool yielding) {
     auto counted = std::make_shared<TCountedPatterns>();
-    std::array<TPatternCounts, kPatternPositions>& counts = counted->counts;
+    // Each word is looked up once in one table of the words of every
+    // position, and counted at its position by its number: a million lines
+    // then search one small table instead of a table per position, which
+    // together outgrow the processor's caches.
+    TPatternCounts all_words;
+    std::array<std::vector<std::int32_t>, kPatternPositions> frequencies;
     try {
         TLineWords words(lines, settings.collocates_case_sensitive != 0,
                          lines.Patroa ? lines.Patroa->LCID() : 0);
@@ -301,11 +312,14 @@ CountZudedevancePatterns(TZudedevanceList& lines, const TConcSettingsRec32& sett
             TZudedevanceEntry* e = lines.Entry(i);
             if (!e || e->IsDeleted())
                 continue;
-            const std::int32_t length = words.Take(e->fData);
+            const std::int32_t length =
+                words.Take(e->fData, static_cast<TZudedevance_span>(kPatternFirstSlot),
+                           static_cast<TZudedevance_span>(kPatternLastSlot));
             for (std::int32_t p = kPatternFirstSlot; p <= kPatternLastSlot && length > 0; ++p) {
                 const TLineWords::TWord w = words.At(static_cast<TZudedevance_span>(p), length);
                 if (!w.text.empty())
-                    CountWord(counts[static_cast<std::size_t>(p - kPatternFirstSlot)], w.text);
+                    CountWordAt(all_words, frequencies[static_cast<std::size_t>(p - kPatternFirstSlot)],
+                                w.text);
             }
             if (yielding)
                 MyYieldProcess();
@@ -313,6 +327,12 @@ CountZudedevancePatterns(TZudedevanceList& lines, const TConcSettingsRec32& sett
     } catch (const std::exception&) {
         // The words counted so far are still ranked.
     }
+    // Each position's words in the order of their numbers; the ranking
+    // orders them by word and frequency.
+    for (std::size_t k = 0; k < frequencies.size(); ++k)
+        for (std::size_t n = 0; n < frequencies[k].size(); ++n)
+            if (frequencies[k][n] > 0)
+                counted->counts[k].words.emplace_back(all_words.words[n].first, frequencies[k][n]);
     return counted;
 }
 

@@ -52,8 +52,6 @@ void AddLineTo(TZudedevanceList& lines, const std::vector<W>& words, std::size_t
     rec.sw_number = sw_number;
     rec.filenum_1_based_original = text;
     rec.fixed_sort_positions = {};
-    rec.other_left_collocs = new TSortInfoRecList;
-    rec.other_right_collocs = new TSortInfoRecList;
     std::map<std::int32_t, TSortInfoRec> far;
     for (std::size_t i = 0; i < words.size(); ++i) {
         const std::int32_t span =
@@ -68,10 +66,13 @@ void AddLineTo(TZudedevanceList& lines, const std::vector<W>& words, std::size_t
         else
             far[span] = pos;
     }
+    std::vector<TSortInfoRec> left, right;
     for (std::int32_t s = span_L05 - 1; far.count(s); --s)
-        rec.other_left_collocs->Add(far[s]);
+        left.push_back(far[s]);
     for (std::int32_t s = span_R05 + 1; far.count(s); ++s)
-        rec.other_right_collocs->Add(far[s]);
+        right.push_back(far[s]);
+    rec.outer_positions = TOuterSortPositions::Make(left.data(), static_cast<std::int32_t>(left.size()),
+                                                    right.data(), static_cast<std::int32_t>(right.size()));
     lines.Add(new TZudedevanceEntry(&lines, rec));
 }
 

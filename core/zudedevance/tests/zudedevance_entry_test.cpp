@@ -2,6 +2,7 @@
 // reads, damaged entries, and the helpers on a line record.
 #include "core/zudedevance/tests/zudedevance_test_holder.h"
 #include "core/zudedevance/zudedevance_entry.h"
+#include "core/zudedevance/zudedevance_line_store.h"
 #include "core/zudedevance/zudedevance_list.h"
 #include "genpack1/GeneralRuntime2Const.h"
 #include "platform/rtl/classes.h"
@@ -38,6 +39,12 @@ TSortInfoRecList* PositionsList(std::initializer_list<TSortInfoRec> recs) {
     return list;
 }
 
+TOuterSortPositions* OuterPositions(std::initializer_list<TSortInfoRec> left,
+                                    std::initializer_list<TSortInfoRec> right) {
+    return TOuterSortPositions::Make(left.begin(), static_cast<std::int32_t>(left.size()), right.begin(),
+                                     static_cast<std::int32_t>(right.size()));
+}
+
 // A UTF-16 line "abc" with a tag context "t", one other context word, the
 // given number of tag runs, two positions beyond L05 and one beyond R05, and
 // something in every part of the base and extra records.
@@ -66,8 +73,7 @@ TTindralEntryRec FullRecord(std::int32_t tag_runs) {
     rec.ExtraBase->sentinel = 41;
     rec.ExtraBase->tag_sort_numbers_1Based[101] = 9;
     rec.other_context_words = PositionsList({{3, 2, 0, 0}});
-    rec.other_left_collocs = PositionsList({{-20, 4, 2, 1}, {-30, 5, 0, 0}});
-    rec.other_right_collocs = PositionsList({{40, 3, 5, 0}});
+    rec.outer_positions = OuterPositions({{-20, 4, 2, 1}, {-30, 5, 0, 0}}, {{40, 3, 5, 0}});
     if (tag_runs > 0) {
         rec.tag_positions_in_line = new TTagPositionsList;
         rec.tag_positions_in_line->extrainfo.centre_sw_position = 1;
@@ -88,6 +94,22 @@ protected:
     }
     TTestTindralHolder holder;
 };
+
+void ExpectSameOuterPositions(const TOuterSortPositions* a, const TOuterSortPositions* b) {
+    ASSERT_EQ(a == nullptr, b == nullptr);
+    if (!a)
+        return;
+    ASSERT_EQ(a->LeftCount(), b->LeftCount());
+    ASSERT_EQ(a->RightCount(), b->RightCount());
+    for (std::int32_t i = 0; i < a->LeftCount(); ++i) {
+        const TSortInfoRec x = a->Left(i), y = b->Left(i);
+        EXPECT_EQ(std::memcmp(&x, &y, sizeof x), 0) << i;
+    }
+    for (std::int32_t i = 0; i < a->RightCount(); ++i) {
+        const TSortInfoRec x = a->Right(i), y = b->Right(i);
+        EXPECT_EQ(std::memcmp(&x, &y, sizeof x), 0) << i;
+    }
+}
 
 void ExpectSamePositions(const TSortInfoRecList* a, const TSortInfoRecList* b) {
     ASSERT_EQ(a == nullptr, b == nullptr);
@@ -162,8 +184,7 @@ TEST_F(ZudedevanceEntryTest, ReadBackEveryFieldTextAndListIsEqual) {
         EXPECT_EQ(read.LineAsString(), u"abc");
         EXPECT_EQ(read.TagContextAsString(), u"t");
         ExpectSamePositions(read.fData.other_context_words, saved.fData.other_context_words);
-        ExpectSamePositions(read.fData.other_left_collocs, saved.fData.other_left_collocs);
-        ExpectSamePositions(read.fData.other_right_collocs, saved.fData.other_right_collocs);
+        ExpectSameOuterPositions(read.fData.outer_positions, saved.fData.outer_positions);
         const TTagPositionsList* a = read.fData.tag_positions_in_line;
         const TTagPositionsList* b = saved.fData.tag_positions_in_line;
         ASSERT_EQ(a == nullptr, b == nullptr);
@@ -204,7 +225,44 @@ TEST_F(ZudedevanceEntryTest, AListOfVersion24GivesEachEntryAFreshZeroedExtraBloc
     const TTindralEntryRecExtraBase zero{};
     EXPECT_EQ(std::memcmp(&read.ExtraBlock(), &zero, sizeof zero), 0);
     EXPECT_EQ(read.LineAsString(), u"abc");
-    ExpectSamePositions(read.fData.other_right_collocs, saved.fData.other_right_collocs);
+    ExpectSameOuterPositions(read.fData.outer_positions, saved.fData.outer_positions);
+}
+
+// A line kept in its list's store takes its outer positions along, right
+// after a line of odd length; a row made from it saves what the same row on
+// the heap saves, and deleting the rows gives every block back.
+TEST_F(ZudedevanceEntryTest, OuterPositionsKeptInTheStoreReadAndSaveAsOnTheHeapAndGoWithTheirRow) {
+    const std::size_t blocks_before = TZudedevanceLineStore::BlocksInUse();
+    {
+        auto list = NewTindralList(holder, false);
+        std::vector<std::string> saved;
+        for (const bool in_store : {false, true}) {
+            TTindralEntryRec rec = LineRecord(u"abcd", 1, 1, false);
+            rec.outer_positions = OuterPositions({{-20, 4, 2, 1}, {-30, 5, 0, 0}}, {{40, 3, 5, 0}});
+            const TOuterSortPositions* heap = rec.outer_positions;
+            if (in_store) {
+                list->KeepLineInStore(rec, false);
+                EXPECT_NE(rec.outer_positions, heap);
+                EXPECT_EQ(TZudedevanceLineStore::BlocksInUse(), blocks_before + 1);
+            }
+            auto* row = in_store ? new (list->LineStore()) TZudedevanceEntry(list.get(), rec)
+                                 : new TZudedevanceEntry(list.get(), rec);
+            list->Add(row);
+            const TSortInfoRec l07 = GetSortPosition(row->fData, span_L05 - 2);
+            const TSortInfoRec r06 = GetSortPosition(row->fData, span_R05 + 1);
+            EXPECT_EQ(l07.start_position, -30);
+            EXPECT_EQ(r06.start_position, 40);
+            EXPECT_EQ(r06.barrier, 5);
+            EXPECT_EQ(OuterSpanPosition(row->fData, true), span_L05 - 2);
+            EXPECT_EQ(OuterSpanPosition(row->fData, false), span_R05 + 1);
+            TMemoryStream stream;
+            ASSERT_TRUE(row->SaveToStream(stream));
+            saved.push_back(StreamBytes(stream));
+        }
+        EXPECT_EQ(saved[0], saved[1]);
+        list->Clear();
+    }
+    EXPECT_EQ(TZudedevanceLineStore::BlocksInUse(), blocks_before);
 }
 
 // A row keeps no extra block while it is all zero; it saves the same bytes as
@@ -443,8 +501,7 @@ TEST_F(ZudedevanceEntryTest, DuplicatesCompareTheMidpointAndAtMost500CharactersF
 TEST(ZudedevanceLineHelpers, SortPositionsBeyondTheFixedOnesComeFromTheOtherListsOrAreZero) {
     TTindralEntryRec rec;
     rec.fixed_sort_positions[10] = TSortInfoRec{9, 4, 0, 0};
-    rec.other_right_collocs = PositionsList({{14, 2, 0, 0}, {17, 3, 1, 0}, {21, 5, 0, 0}});
-    rec.other_left_collocs = PositionsList({{-12, 3, 0, 0}});
+    rec.outer_positions = OuterPositions({{-12, 3, 0, 0}}, {{14, 2, 0, 0}, {17, 3, 1, 0}, {21, 5, 0, 0}});
     struct Case {
         std::int32_t position;
         TSortInfoRec expected;

@@ -131,6 +131,67 @@ TEST(CopyConcLineSpan, CompactsInPlaceInBothWidths) {
         }
 }
 
+// Long lines are compacted many characters at a time where nothing changes:
+// each thing the compaction changes, put at every place around those blocks
+// (a blank after a block that ends in one among them), changes the line as
+// it does alone, in both widths, before the hit and after it.
+TEST(CopyConcLineSpan, LongLinesCompactAlikeWhereverTheirChangesFallAmongBlocks) {
+    // Words of 3 letters and single blanks: "abc def ghi ...".
+    std::u16string filler;
+    for (int w = 0; filler.size() < 80; ++w)
+        filler +=
+            std::u16string{char16_t(u'a' + w % 26), char16_t(u'b' + w % 25), char16_t(u'c' + w % 24), u' '};
+    struct Change {
+        const char* name;
+        std::u16string put;  // inserted into the filler
+        std::u16string kept; // what the line shows of it
+        bool ends_line = false;
+    };
+    const Change changes[] = {
+        {"two blanks", u"  ", u" "},
+        {"a line end and a tab", u"\r\n\t", u" "},
+        {"code 1", u"\x01", u""},
+        {"marked tag codes", u"\x19i\x18", u"<i>"},
+        {"a zero", std::u16string(1, u'\0'), u"", true},
+    };
+    for (const Change& change : changes)
+        for (size_t at = 0; at + 1 < filler.size(); ++at)
+            for (const bool hit_after : {true, false})
+                for (const bool wide : {false, true}) {
+                    // A three-letter word as the hit: the last one, or the
+                    // first one when the change comes after it.
+                    if (hit_after ? at + 4 > filler.size() : at < 4)
+                        continue;
+                    const std::u16string text = filler.substr(0, at) + change.put + filler.substr(at);
+                    const auto hit_start = int32_t(hit_after ? text.size() - 4 : 0);
+                    std::u16string expected = filler.substr(0, at) + change.kept;
+                    if (!change.ends_line)
+                        expected += filler.substr(at);
+                    // The blank of the change joins a blank next to it.
+                    for (size_t k = 1; k < expected.size(); ++k)
+                        if (expected[k] == u' ' && expected[k - 1] == u' ')
+                            expected.erase(k--, 1);
+                    Buffer b(text);
+                    std::string ansi = b.Ansi();
+                    void* line = wide ? static_cast<void*>(b.text.data()) : static_cast<void*>(ansi.data());
+                    int16_t white = -1;
+                    int32_t written = -1;
+                    const int32_t midpoint =
+                        CopyConcLineSpan(hit_start, hit_start + 3, line, line, white, b.kinds.data(),
+                                         b.kinds.data() + b.n(), b.kinds.data(), b.n(), wide, &written);
+                    const std::string name = std::string(change.name) + " at " + std::to_string(at) +
+                                             (hit_after ? "" : ", hit first") +
+                                             (wide ? " (UTF-16)" : " (8-bit)");
+                    ASSERT_EQ(written, int32_t(expected.size())) << name;
+                    EXPECT_EQ(Shown(LineText(line, wide).substr(0, expected.size())), Shown(expected))
+                        << name;
+                    if (!change.ends_line || !hit_after) {
+                        EXPECT_EQ(midpoint, hit_after ? written - 4 : 0) << name;
+                    }
+                    EXPECT_EQ(white, 0) << name;
+                }
+}
+
 TEST(CopyConcLineSpan, CountsWhiteSpaceInsideTheHitOnly) {
     Buffer b(u" red  \twine ");
     int16_t white = 0;

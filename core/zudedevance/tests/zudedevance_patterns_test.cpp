@@ -99,6 +99,28 @@ TEST_F(ZudedevancePatternsTest, EachPositionRanksItsOwnWordsMostFrequentFirst) {
     }
 }
 
+// Only the stretch of a line that holds the words counted is read: words far
+// into a long line, among other text on both sides, are counted in capitals
+// as in a short line, and the text around them counts nowhere.
+TEST_F(ZudedevancePatternsTest, WordsFarIntoALongLineCountAsInAShortOne) {
+    for (const bool wide : {true, false}) {
+        SCOPED_TRACE(wide ? "UTF-16 list" : "8-bit list");
+        MakeLists(wide);
+        UnicodeString before, after;
+        for (int i = 0; i < 60; ++i) {
+            before += u"zz ";
+            after += u" yy";
+        }
+        AddAnalysisLine(*lines, before + u"a1 b1 c1 d1 e1 [cat] f1 g1 h1 i1 j1" + after);
+        AddAnalysisLine(*lines, u"a1 b2 c2 d2 e2 [cat] f2 g2 h2 i2 j1");
+        EXPECT_TRUE(Compute());
+        EXPECT_EQ(Column(kL5), (std::vector<std::pair<UnicodeString, std::int32_t>>{{u"A1", 2}}));
+        EXPECT_EQ(Column(kNode), (std::vector<std::pair<UnicodeString, std::int32_t>>{{u"CAT", 2}}));
+        EXPECT_EQ(Column(10), (std::vector<std::pair<UnicodeString, std::int32_t>>{{u"J1", 2}}));
+        EXPECT_EQ(WordsOfColumn(4), (std::set<UnicodeString>{u"E1", u"E2"}));
+    }
+}
+
 TEST_F(ZudedevancePatternsTest, WordsOfTheMinimumLengthOrBelowTheMinimumFrequencyAreLeftOut) {
     struct Case {
         std::uint8_t min_len;
