@@ -424,23 +424,7 @@ public:
             word_index_.Find(hash, [&](std::uint32_t id) { return words_[id] == word; });
         if (found != TOpenHashIndex::kNone)
             return static_cast<std::int32_t>(found);
-        const auto id = static_cast<std::int32_t>(words_.size());
-        words_.emplace_back(word);
-        word_index_.Add(hash, static_cast<std::uint32_t>(id));
-        parts_.emplace_back();
-        if (word.find(u' ') != std::u16string_view::npos) {
-            spaced_words_ = true;
-            std::vector<std::int32_t> parts;
-            for (std::size_t from = 0;;) {
-                const std::size_t to = std::min(word.find(u' ', from), word.size());
-                parts.push_back(WordId(word.substr(from, to - from)));
-                if (to == word.size())
-                    break;
-                from = to + 1;
-            }
-            parts_[static_cast<std::size_t>(id)] = std::move(parts);
-        }
-        return id;
+        return NewWord(word, hash);
     }
     // Counts a run of `ids.size()` words.
     void Count(std::span<const std::int32_t> ids, std::int32_t cluster_length) {
@@ -502,6 +486,28 @@ private:
 
     std::span<const std::int32_t> Ids(const TMet& met) const {
         return {pool_.data() + met.offset, met.length};
+    }
+    // Numbers a word not met before; one that holds a space gets the
+    // numbers of its parts too. Kept apart from the look-up of words met
+    // before, which nearly every word of a line is.
+    std::int32_t NewWord(std::u16string_view word, std::uint32_t hash) {
+        const auto id = static_cast<std::int32_t>(words_.size());
+        words_.emplace_back(word);
+        word_index_.Add(hash, static_cast<std::uint32_t>(id));
+        parts_.emplace_back();
+        if (word.find(u' ') != std::u16string_view::npos) {
+            spaced_words_ = true;
+            std::vector<std::int32_t> parts;
+            for (std::size_t from = 0;;) {
+                const std::size_t to = std::min(word.find(u' ', from), word.size());
+                parts.push_back(WordId(word.substr(from, to - from)));
+                if (to == word.size())
+                    break;
+                from = to + 1;
+            }
+            parts_[static_cast<std::size_t>(id)] = std::move(parts);
+        }
+        return id;
     }
     // The counts of the cluster, made with no frequency when first met.
     TCountedCluster& Met(std::span<const std::int32_t> ids, std::int32_t cluster_length, std::int32_t words) {
