@@ -76,21 +76,40 @@ namespace {
 constexpr std::size_t kKeyFolderUnits = sizeof(std::int32_t) / sizeof(char16_t);
 constexpr std::size_t kKeySizeUnits = sizeof(std::int64_t) / sizeof(char16_t);
 
-void SetKeyFolder(std::u16string& key, std::int32_t folder) {
-    std::memcpy(key.data(), &folder, sizeof folder);
-}
-
 std::u16string AddedFileKey(std::int32_t folder, std::int64_t size, const UnicodeString& name) {
     std::u16string key(kKeyFolderUnits + kKeySizeUnits + name.size(), u'\0');
-    SetKeyFolder(key, folder);
+    std::memcpy(key.data(), &folder, sizeof folder);
     std::memcpy(key.data() + kKeyFolderUnits, &size, sizeof size);
     std::copy(name.begin(), name.end(), key.begin() + kKeyFolderUnits + kKeySizeUnits);
     return key;
 }
 
+// Keys the files added since the last look, or all of them when the list
+// has lost files since.
+void KeyAddedFiles(TAPIFiles& entry) {
+    const TChosenFilesList& files = entry.details->Files();
+    const auto count = static_cast<std::size_t>(files.Count());
+    if (count < entry.keyed) {
+        entry.added.clear();
+        entry.keyed = 0;
+    }
+    for (; entry.keyed < count; ++entry.keyed) {
+        const TChosenFileHolder& file = files.Get(static_cast<std::int32_t>(entry.keyed));
+        entry.added.insert(AddedFileKey(file.data.FolderIndex, file.data.Size, file.ShortFileName));
+    }
+}
+
 } // namespace
 
-bool APIState::AddFileOnce(TChosenFileRec rec, const UnicodeString& folder) {
+bool APIState::FolderIsNew(const UnicodeString& folder) {
+    const std::int32_t tool = current_tool_var;
+    if (tool >= kAPIToolEntries)
+        return true;
+    const TAPIFiles& entry = files[static_cast<std::size_t>(tool)];
+    return entry.folders.find(folder) == entry.folders.end();
+}
+
+bool APIState::AddFileOnce(TChosenFileRec rec, const UnicodeString& folder, bool folder_was_new) {
     TKNFileDetails* details = CurrentFilesMade();
     if (details == nullptr)
         return false;
@@ -98,18 +117,16 @@ bool APIState::AddFileOnce(TChosenFileRec rec, const UnicodeString& folder) {
     const auto known = entry.folders.find(folder);
     const bool new_folder = known == entry.folders.end();
     // A folder not met before holds no file added yet.
-    std::u16string key = AddedFileKey(new_folder ? -1 : known->second, rec.data.Size, rec.ShortFileName);
-    if (!new_folder && entry.added.count(key) != 0)
-        return false;
+    if (!new_folder && !folder_was_new) {
+        KeyAddedFiles(entry);
+        if (entry.added.count(AddedFileKey(known->second, rec.data.Size, rec.ShortFileName)) != 0)
+            return false;
+    }
     rec.data.FolderIndex = new_folder ? -1 : known->second;
     if (!details->AddedAFile(std::move(rec), folder))
         return false;
-    if (new_folder) {
-        const std::int32_t index = details->FolderCount() - 1;
-        entry.folders.emplace(folder, index);
-        SetKeyFolder(key, index);
-    }
-    entry.added.insert(std::move(key));
+    if (new_folder)
+        entry.folders.emplace(folder, details->FolderCount() - 1);
     return true;
 }
 

@@ -50,8 +50,11 @@ public:
 // through the list: adding a folder of many files stays linear.
 struct TAPIFiles {
     std::unique_ptr<TKNFileDetails> details;
-    // Folder, size and short name of each file added (see AddFileOnce).
+    // Folder, size and short name of the first `keyed` files of `details`
+    // (see AddFileOnce). The keys are made when a check needs them: a walk
+    // that adds only folders new to the list makes none.
     std::unordered_set<std::u16string> added;
+    std::size_t keyed = 0;
     // The index of each folder in the files' folder list.
     std::unordered_map<std::u16string, std::int32_t> folders;
 };
@@ -92,7 +95,11 @@ struct APIState {
     bool HasFilesToProcess();
     // Adds the file to the current tool's files (made when missing) unless a
     // file of the same folder, short name and size is there; true when added.
-    bool AddFileOnce(TChosenFileRec rec, const UnicodeString& folder);
+    // `folder_was_new`: the caller adds files of distinct names to a folder
+    // that held none of the files when it began, so none can be there.
+    bool AddFileOnce(TChosenFileRec rec, const UnicodeString& folder, bool folder_was_new = false);
+    // No file of the current tool's files lies in `folder`.
+    bool FolderIsNew(const UnicodeString& folder);
     // Forgets the current tool's files.
     void FreeCurrentFiles();
 };

@@ -241,9 +241,9 @@ namespace {
 
 // Adds a file whose size (-1: it is none or cannot be looked at) and date
 // have been read, as AddAFileToProcess adds it; `folder` is the name's path
-// without its last delimiter.
+// without its last delimiter (see AddFileOnce for `folder_was_new`).
 int32_t AddLookedAtFile(const UnicodeString& name, const UnicodeString& folder, std::int64_t size,
-                        TDateTime written) {
+                        TDateTime written, bool folder_was_new = false) {
     if (name.empty() || size < 0)
         return False;
     // The library reads texts only: an archive's members are not taken
@@ -259,7 +259,7 @@ int32_t AddLookedAtFile(const UnicodeString& name, const UnicodeString& folder, 
     rec.data.KindOfFile = 0;
     rec.data.FileDate = written;
     rec.ShortFileName = ExtractFileName(name);
-    return AsAPIBool(API().AddFileOnce(std::move(rec), folder));
+    return AsAPIBool(API().AddFileOnce(std::move(rec), folder, folder_was_new));
 }
 
 UnicodeString FolderOf(const UnicodeString& name) {
@@ -298,7 +298,10 @@ void AddAllFiles(const char16_t* FileMask, const char16_t* ExcludedFolders, int3
             const std::vector<TMySimpleSearchRec>& records = walker.FolderRecords(f);
             const std::vector<std::int64_t>& sizes = walker.FolderFileSizes(f);
             // The files of a folder share its path: its name is made once.
+            // A folder's listing names each file once: the files of a
+            // folder new to the list need no look for one added before.
             UnicodeString path, folder;
+            bool folder_was_new = false;
             for (std::size_t i = 0; i < names.size(); ++i) {
                 MyYieldProcess();
                 const std::size_t slash = names[i].rfind(PathDelim);
@@ -307,9 +310,10 @@ void AddAllFiles(const char16_t* FileMask, const char16_t* ExcludedFolders, int3
                 if (name_path != path) {
                     path = name_path;
                     folder = FolderOf(names[i]);
+                    folder_was_new = API().FolderIsNew(folder);
                 }
                 Guarded<int32_t>(u"AddAFileToProcess", False, [&] {
-                    return AddLookedAtFile(names[i], folder, sizes[i], records[i].DateTime);
+                    return AddLookedAtFile(names[i], folder, sizes[i], records[i].DateTime, folder_was_new);
                 });
             }
         }

@@ -397,14 +397,34 @@ inline int32_t WordStartsOfEight(__m128i here, __m128i next) {
     return __builtin_popcount(starts) / 2;
 }
 
+// Of eight positions whose classes are `here`, those that are no white
+// position and follow a word character outside markers and markup (the
+// classes from `before`, one position earlier).
+inline __m128i InsideAWord(__m128i here, const uint16_t* before) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i prev = _mm_loadu_si128(reinterpret_cast<const __m128i*>(before));
+    const __m128i prev_plain = _mm_cmpeq_epi16(
+        _mm_and_si128(prev, _mm_set1_epi16(static_cast<short>(kClassMarker | kClassInMarkup))), zero);
+    const __m128i prev_word = _mm_andnot_si128(
+        _mm_cmpeq_epi16(_mm_and_si128(prev, _mm_set1_epi16(static_cast<short>(kClassWordChar))), zero),
+        prev_plain);
+    const __m128i here_not_white =
+        _mm_cmpeq_epi16(_mm_and_si128(here, _mm_set1_epi16(static_cast<short>(kClassWhite))), zero);
+    return _mm_and_si128(prev_word, here_not_white);
+}
+
 // Positions from k taken eight at a time while none of the eight has a
 // class bit of `stop_bits` (and, with `match_units`, none is one of the
 // three units); returns the first position of the eight that stopped, or
-// where fewer than eight are left. The class of the position after the
-// eighth is looked at, which the callers' class arrays hold.
+// where fewer than eight are left. From `bounded_from` on (-1: nowhere) a
+// unit that is no white position and follows a plain word character does
+// not stop: a hit bounded on the left cannot start there, and the position
+// counts nothing. The class of the position after the eighth is looked at,
+// which the callers' class arrays hold.
 template <typename Ch>
 int32_t SkipEights(const Ch* text, const uint16_t* cls, int32_t k, int32_t end, uint16_t stop_bits,
-                   bool match_units, char16_t c1, char16_t c2, char16_t c3, int32_t& starts) {
+                   bool match_units, char16_t c1, char16_t c2, char16_t c3, int32_t& starts,
+                   int32_t bounded_from = -1) {
     const __m128i stops = _mm_set1_epi16(static_cast<short>(stop_bits));
     const __m128i u1 = _mm_set1_epi16(static_cast<short>(c1));
     const __m128i u2 = _mm_set1_epi16(static_cast<short>(c2));
@@ -416,9 +436,12 @@ int32_t SkipEights(const Ch* text, const uint16_t* cls, int32_t k, int32_t end, 
             _mm_andnot_si128(_mm_cmpeq_epi16(_mm_and_si128(here, stops), zero), _mm_set1_epi16(-1));
         if (match_units) {
             const __m128i units = EightUnits(text + k);
-            stop = _mm_or_si128(
-                stop, _mm_or_si128(_mm_cmpeq_epi16(units, u1),
-                                   _mm_or_si128(_mm_cmpeq_epi16(units, u2), _mm_cmpeq_epi16(units, u3))));
+            __m128i candidates =
+                _mm_or_si128(_mm_cmpeq_epi16(units, u1),
+                             _mm_or_si128(_mm_cmpeq_epi16(units, u2), _mm_cmpeq_epi16(units, u3)));
+            if (bounded_from >= 0 && k >= bounded_from)
+                candidates = _mm_andnot_si128(InsideAWord(here, cls + k - 1), candidates);
+            stop = _mm_or_si128(stop, candidates);
         }
         if (_mm_movemask_epi8(stop) != 0)
             break;
@@ -435,10 +458,10 @@ int32_t SkipEights(const Ch* text, const uint16_t* cls, int32_t k, int32_t end, 
 // eight positions are looked at together where the processor allows.
 template <typename Ch>
 int32_t SkipPlain(const Ch* text, const uint16_t* cls, int32_t k, int32_t end, char16_t c1, char16_t c2,
-                  char16_t c3, int32_t& word_starts) {
+                  char16_t c3, int32_t& word_starts, int32_t bounded_from) {
     int32_t starts = 0;
 #if defined(__SSE2__)
-    k = SkipEights(text, cls, k, end, kClassMarker | kClassInMarkup, true, c1, c2, c3, starts);
+    k = SkipEights(text, cls, k, end, kClassMarker | kClassInMarkup, true, c1, c2, c3, starts, bounded_from);
 #endif
     while (k < end) {
         const uint16_t bc = cls[k];
@@ -488,10 +511,15 @@ const Ch* FindWanted(const Ch* text, int32_t count, const uint16_t* classes_at, 
         const bool literal_first = first < kAnyWord || first > kAnyLetter;
         const char16_t first_upper = case_sensitive ? first : m.upper[0];
         const char16_t first_title = case_sensitive ? first : m.title[0];
+        // Where the position before is in the classes, a hit bounded on the
+        // left cannot start inside a word: such first characters are passed
+        // over with the plain positions.
+        const int32_t bounded_from = !left_bounded ? -1 : classes_at > classes_start ? 0 : 1;
         for (int32_t k = 0; k < scan_end; ++k) {
             if (literal_first) {
                 int32_t word_starts = 0;
-                k = SkipPlain(text, m.cls, k, scan_end, first, first_upper, first_title, word_starts);
+                k = SkipPlain(text, m.cls, k, scan_end, first, first_upper, first_title, word_starts,
+                              bounded_from);
                 w.CountWordStarts(word_starts);
             }
             if (k >= scan_end)

@@ -228,13 +228,20 @@ void TFileAndDirIterator::Walk(const std::string& folder, int depth) {
     const UnicodeString wide_prefix = Utf8ToUtf16(prefix);
     TListing listing;
     listing.folder = Utf8ToUtf16(folder);
+    listing.full_names.reserve(files.size());
+    listing.records.reserve(files.size());
+    listing.sizes.reserve(files.size());
     for (auto& [f, wide] : files) {
         if (fReadZipfiles && IsZipName(f)) {
             AddZipMembers(prefix + f, listing);
             continue;
         }
         std::int64_t size = -1;
-        listing.full_names.push_back(wide_prefix + wide);
+        // Made in one piece: a name is the prefix and the short name.
+        UnicodeString full_name;
+        full_name.reserve(wide_prefix.size() + wide.size());
+        full_name.append(wide_prefix).append(wide);
+        listing.full_names.push_back(std::move(full_name));
         listing.records.push_back(RecordOf(fd, f, std::move(wide), size));
         listing.sizes.push_back(size);
     }

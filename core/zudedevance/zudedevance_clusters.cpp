@@ -404,12 +404,13 @@ std::uint32_t IdsHash(std::span<const std::int32_t> ids) {
 
 // The clusters of the lines as they are counted. Each word gets a number
 // when first met and a cluster is counted under its words' numbers, so that
-// counting builds no text; the texts are made once at the end. The result
-// is one cluster per text, in text order, with the word counts of the
-// cluster first met, as counting by text from the start gives. A word that
-// holds a space (a search phrase) can make two runs of words one text;
-// without such a word, runs and texts are one to one. Clusters are kept in
-// the order first met, their word numbers one after another in a pool.
+// counting builds no text; the texts are made once at the end. A word that
+// holds a space (a search phrase) is counted as the numbers of its parts
+// between spaces, so that a run holding it and a run of the same words
+// apart are one cluster, as their texts are one: each cluster has its own
+// text, and keeps the word counts of the run first met, as counting by text
+// from the start gives. Clusters are kept in the order first met, their
+// word numbers one after another in a pool.
 class TClusterCounter {
 public:
     TClusterCounter() = default;
@@ -423,14 +424,24 @@ public:
             word_index_.Find(hash, [&](std::uint32_t id) { return words_[id] == word; });
         if (found != TOpenHashIndex::kNone)
             return static_cast<std::int32_t>(found);
-        const auto id = static_cast<std::int32_t>(words_.size());
-        words_.emplace_back(word);
-        word_index_.Add(hash, static_cast<std::uint32_t>(id));
-        spaced_words_ = spaced_words_ || word.find(u' ') != std::u16string_view::npos;
-        return id;
+        return NewWord(word, hash);
     }
+    // Counts a run of `ids.size()` words.
     void Count(std::span<const std::int32_t> ids, std::int32_t cluster_length) {
-        ++Met(ids, cluster_length).frequency;
+        const auto words = static_cast<std::int32_t>(ids.size());
+        if (!spaced_words_) {
+            ++Met(ids, cluster_length, words).frequency;
+            return;
+        }
+        split_.clear();
+        for (const std::int32_t id : ids) {
+            const std::vector<std::int32_t>& parts = parts_[static_cast<std::size_t>(id)];
+            if (parts.empty())
+                split_.push_back(id);
+            else
+                split_.insert(split_.end(), parts.begin(), parts.end());
+        }
+        ++Met(split_, cluster_length, words).frequency;
     }
     // Adds the clusters a counter counted over later lines, as if counted
     // here after these lines.
@@ -440,43 +451,26 @@ public:
             ids.clear();
             for (std::int32_t id : later.Ids(met))
                 ids.push_back(WordId(later.words_[static_cast<std::size_t>(id)]));
-            Met(ids, met.counts.cluster_length).frequency += met.counts.frequency;
+            Met(ids, met.counts.cluster_length, met.counts.words).frequency += met.counts.frequency;
         }
     }
     // The clusters of at least min_freq by text, in text order, and the
     // highest frequency of all.
     std::vector<std::pair<UnicodeString, TCountedCluster>> ByText(std::int32_t min_freq,
                                                                   std::int32_t& max_found) {
-        struct TNamed {
-            UnicodeString text;
-            const TMet* met;
-            std::size_t order; // when first met
-        };
-        std::vector<TNamed> named;
+        std::vector<std::pair<UnicodeString, TCountedCluster>> texts;
         max_found = 0;
-        const std::vector<std::int32_t> text_frequencies =
-            spaced_words_ ? TextFrequencies() : std::vector<std::int32_t>{};
         // Room for exactly the clusters named: over a long run that is most
         // of them, and a vector grown a step at a time would hold half as
         // much again, and twice that while it moves.
-        const auto frequency_of = [&](std::size_t order) {
-            return spaced_words_ ? text_frequencies[order] : clusters_[order].counts.frequency;
-        };
         std::size_t to_name = 0;
-        for (std::size_t order = 0; order < clusters_.size(); ++order)
-            to_name += frequency_of(order) >= min_freq ? 1 : 0;
-        named.reserve(to_name);
-        for (std::size_t order = 0; order < clusters_.size(); ++order) {
-            const TMet& met = clusters_[order];
+        for (const TMet& met : clusters_)
+            to_name += met.counts.frequency >= min_freq ? 1 : 0;
+        texts.reserve(to_name);
+        for (const TMet& met : clusters_) {
             max_found = std::max(max_found, met.counts.frequency);
-            // Only the runs of a text that reaches min_freq are named.
-            if (spaced_words_) {
-                max_found = std::max(max_found, text_frequencies[order]);
-                if (text_frequencies[order] < min_freq)
-                    continue;
-            } else if (met.counts.frequency < min_freq) {
+            if (met.counts.frequency < min_freq)
                 continue;
-            }
             UnicodeString text;
             const std::span<const std::int32_t> ids = Ids(met);
             for (std::size_t k = 0; k < ids.size(); ++k) {
@@ -484,22 +478,9 @@ public:
                     text += u' ';
                 text += words_[static_cast<std::size_t>(ids[k])];
             }
-            named.push_back({std::move(text), &met, order});
+            texts.emplace_back(std::move(text), met.counts);
         }
-        std::sort(named.begin(), named.end(), [](const TNamed& a, const TNamed& b) {
-            return a.text != b.text ? a.text < b.text : a.order < b.order;
-        });
-        std::vector<std::pair<UnicodeString, TCountedCluster>> texts;
-        texts.reserve(named.size());
-        for (TNamed& n : named) {
-            if (!texts.empty() && texts.back().first == n.text)
-                texts.back().second.frequency += n.met->counts.frequency;
-            else
-                texts.emplace_back(std::move(n.text), n.met->counts);
-        }
-        for (const auto& [text, counts] : texts)
-            max_found = std::max(max_found, counts.frequency);
-        std::erase_if(texts, [&](const auto& t) { return t.second.frequency < min_freq; });
+        std::sort(texts.begin(), texts.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         return texts;
     }
 
@@ -507,81 +488,36 @@ private:
     struct TMet {
         TCountedCluster counts;
         std::uint32_t offset = 0; // of its word numbers in the pool
+        std::uint32_t length = 0; // of its word numbers, a phrase's parts each one
     };
 
-    // For each cluster, the frequency of its text: the sum over the
-    // clusters whose words, split at their spaces, are the same words, as
-    // those and only those join into the same text. Made without making the
-    // texts, most of which, over a phrase's lines, are met too seldom to be
-    // kept.
-    std::vector<std::int32_t> TextFrequencies() const {
-        // Each word as the numbers of its parts between spaces.
-        std::vector<std::int32_t> part_pool;
-        std::vector<std::uint32_t> part_offsets{0};
-        std::vector<std::u16string_view> parts;
-        TOpenHashIndex part_index;
-        for (const UnicodeString& word : words_) {
-            const std::u16string_view w(word);
+    std::span<const std::int32_t> Ids(const TMet& met) const {
+        return {pool_.data() + met.offset, met.length};
+    }
+    // Numbers a word not met before; one that holds a space gets the
+    // numbers of its parts too. Kept apart from the look-up of words met
+    // before, which nearly every word of a line is.
+    std::int32_t NewWord(std::u16string_view word, std::uint32_t hash) {
+        const auto id = static_cast<std::int32_t>(words_.size());
+        words_.emplace_back(word);
+        word_index_.Add(hash, static_cast<std::uint32_t>(id));
+        parts_.emplace_back();
+        if (word.find(u' ') != std::u16string_view::npos) {
+            spaced_words_ = true;
+            std::vector<std::int32_t> parts;
             for (std::size_t from = 0;;) {
-                const std::size_t to = std::min(w.find(u' ', from), w.size());
-                const std::u16string_view part = w.substr(from, to - from);
-                const std::uint32_t hash = TextHash(part);
-                std::uint32_t id = part_index.Find(hash, [&](std::uint32_t n) { return parts[n] == part; });
-                if (id == TOpenHashIndex::kNone) {
-                    id = static_cast<std::uint32_t>(parts.size());
-                    parts.push_back(part);
-                    part_index.Add(hash, id);
-                }
-                part_pool.push_back(static_cast<std::int32_t>(id));
-                if (to == w.size())
+                const std::size_t to = std::min(word.find(u' ', from), word.size());
+                parts.push_back(WordId(word.substr(from, to - from)));
+                if (to == word.size())
                     break;
                 from = to + 1;
             }
-            part_offsets.push_back(static_cast<std::uint32_t>(part_pool.size()));
+            parts_[static_cast<std::size_t>(id)] = std::move(parts);
         }
-        // Each cluster as the parts of its words, one after another.
-        std::vector<std::int32_t> key_pool;
-        std::vector<std::uint32_t> key_offsets{0};
-        for (const TMet& met : clusters_) {
-            for (const std::int32_t id : Ids(met))
-                key_pool.insert(key_pool.end(),
-                                part_pool.begin() + part_offsets[static_cast<std::size_t>(id)],
-                                part_pool.begin() + part_offsets[static_cast<std::size_t>(id) + 1]);
-            key_offsets.push_back(static_cast<std::uint32_t>(key_pool.size()));
-        }
-        const auto key = [&](std::size_t n) {
-            return std::span<const std::int32_t>(key_pool.data() + key_offsets[n],
-                                                 key_offsets[n + 1] - key_offsets[n]);
-        };
-        TOpenHashIndex text_index;
-        std::vector<std::uint32_t> text_of(clusters_.size());
-        std::vector<std::int32_t> sums;
-        for (std::size_t n = 0; n < clusters_.size(); ++n) {
-            const std::span<const std::int32_t> k = key(n);
-            const std::uint32_t hash = IdsHash(k);
-            std::uint32_t text = text_index.Find(hash, [&](std::uint32_t first) {
-                const std::span<const std::int32_t> other = key(first);
-                return std::equal(k.begin(), k.end(), other.begin(), other.end());
-            });
-            if (text == TOpenHashIndex::kNone) {
-                text_index.Add(hash, static_cast<std::uint32_t>(n));
-                text = static_cast<std::uint32_t>(n);
-            }
-            text_of[n] = text;
-            if (sums.size() <= text)
-                sums.resize(static_cast<std::size_t>(text) + 1, 0);
-            sums[text] += clusters_[n].counts.frequency;
-        }
-        std::vector<std::int32_t> frequencies(clusters_.size());
-        for (std::size_t n = 0; n < clusters_.size(); ++n)
-            frequencies[n] = sums[text_of[n]];
-        return frequencies;
-    }
-    std::span<const std::int32_t> Ids(const TMet& met) const {
-        return {pool_.data() + met.offset, static_cast<std::size_t>(met.counts.words)};
+        return id;
     }
     // The counts of the cluster, made with no frequency when first met.
-    TCountedCluster& Met(std::span<const std::int32_t> ids, std::int32_t cluster_length) {
+    TCountedCluster& Met(std::span<const std::int32_t> ids, std::int32_t cluster_length, std::int32_t words) {
         const std::uint32_t hash = IdsHash(ids);
         const std::uint32_t found = cluster_index_.Find(hash, [&](std::uint32_t n) {
             const std::span<const std::int32_t> kept = Ids(clusters_[n]);
@@ -592,12 +528,16 @@ private:
         const auto offset = static_cast<std::uint32_t>(pool_.size());
         pool_.insert(pool_.end(), ids.begin(), ids.end());
         cluster_index_.Add(hash, static_cast<std::uint32_t>(clusters_.size()));
-        clusters_.push_back(TMet{{0, cluster_length, static_cast<std::int32_t>(ids.size())}, offset});
+        clusters_.push_back(TMet{{0, cluster_length, words}, offset, static_cast<std::uint32_t>(ids.size())});
         return clusters_.back().counts;
     }
     std::deque<std::u16string> words_; // by number
     TOpenHashIndex word_index_;
+    // The numbers of the parts of each word that holds a space; empty for
+    // the others.
+    std::vector<std::vector<std::int32_t>> parts_;
     bool spaced_words_ = false;
+    std::vector<std::int32_t> split_; // a run's word numbers, phrases split
     std::vector<std::int32_t> pool_;
     std::vector<TMet> clusters_; // in the order first met
     TOpenHashIndex cluster_index_;

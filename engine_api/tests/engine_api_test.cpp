@@ -285,6 +285,14 @@ TEST_F(EngineApiTest, AFolderAddsEachFileWithTheSizeAndDateItWouldBeAddedWithAlo
         EXPECT_EQ(AddAFileToProcess(std::get<0>(file).c_str()), 0);
     AddAllFiles(C(u"*.txt").c_str(), u"", 1);
     EXPECT_EQ(listed(), walked);
+    // A walk over a walk adds nothing, nor does a file alone after a walk.
+    FreeFilesToProcess();
+    AddAllFiles(C(u"*.txt").c_str(), u"", 1);
+    AddAllFiles(C(u"*.txt").c_str(), u"", 1);
+    EXPECT_EQ(listed(), walked);
+    for (const TListed& file : walked)
+        EXPECT_EQ(AddAFileToProcess(std::get<0>(file).c_str()), 0);
+    EXPECT_EQ(listed(), walked);
 }
 
 // ---------------------------------------------------------------------------
