@@ -56,16 +56,8 @@ size_bytes=$(stat -c %s "$text")
 size_mb=$(awk -v b="$size_bytes" 'BEGIN { printf "%.1f", b / 1048576 }')
 lines=$(wc -l <"$text")
 
-# The controller runs beside the viewer until the end, its driver waiting
-# for a text its status bar never shows; its first step tells that it is up.
-printf 'wait-status 0 never-shown-by-the-benchmark 3600\n' >"$work/idle.txt"
-in_home exec env KORVANE_DIALOG_TRANSCRIPT="$work/controller.txt" KORVANE_TEST_DRIVER="$work/idle.txt" \
-    "$bin/korvane" >/dev/null 2>&1 &
-controller_pid=$!
-for ((wait = 0; wait < 600; ++wait)); do
-    grep -qs "step 1:" "$work/controller.txt" && break
-    sleep 0.05
-done
+# The controller runs beside the viewer until the end.
+start_idle_controller
 
 # view <file>: the viewer loads the file, then closes; sets m_wall, m_cpu
 # and m_peak. Fails when the status bar never names the file.

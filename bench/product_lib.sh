@@ -65,6 +65,23 @@ controller_cleanup() {
     rm -rf "$work"
 }
 
+# start_idle_controller
+# Starts the controller ($bin/korvane) in the background for a window
+# benchmark, its driver waiting for a text its status bar never shows, and
+# returns once its first step tells that it is up; sets $controller_pid,
+# which the exit trap of with_controller_cleanup stops.
+start_idle_controller() {
+    printf 'wait-status 0 never-shown-by-the-benchmark 3600\n' >"$work/idle.txt"
+    in_home exec env KORVANE_DIALOG_TRANSCRIPT="$work/controller.txt" KORVANE_TEST_DRIVER="$work/idle.txt" \
+        "$bin/korvane" >/dev/null 2>&1 &
+    controller_pid=$!
+    local wait
+    for ((wait = 0; wait < 600; ++wait)); do
+        grep -qs "step 1:" "$work/controller.txt" && break
+        sleep 0.05
+    done
+}
+
 # measure <stdout file> <command...>
 # Runs the command bench_runs times in the benchmark's home and sets m_wall,
 # m_cpu (seconds) and m_peak (peak resident KB of the largest process) to the

@@ -92,16 +92,8 @@ printf '%-40s %9s %9s\n' program shown_s ended_s
 time_start "korvane" "$bin/korvane"
 korvane_shown=$shown_median
 
-# The controller runs beside tindral until the end, its driver waiting for a
-# text its status bar never shows; its first step tells that it is up.
-printf 'wait-status 0 never-shown-by-the-benchmark 3600\n' >"$work/idle.txt"
-in_home exec env KORVANE_DIALOG_TRANSCRIPT="$work/controller.txt" KORVANE_TEST_DRIVER="$work/idle.txt" \
-    "$bin/korvane" >/dev/null 2>&1 &
-controller_pid=$!
-for ((wait = 0; wait < 600; ++wait)); do
-    grep -qs "step 1:" "$work/controller.txt" && break
-    sleep 0.05
-done
+# The controller runs beside tindral until the end.
+start_idle_controller
 time_start "tindral, beside the controller" "$bin/tindral"
 beside_shown=$shown_median
 
