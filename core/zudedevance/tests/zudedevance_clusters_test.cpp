@@ -5,6 +5,7 @@
 #include "core/zudedevance/tests/zudedevance_test_holder.h"
 #include "core/zudedevance/whole_tindral_holder.h"
 #include "core/zudedevance/zudedevance_clusters.h"
+#include "genpack1/Kdef.h"
 #include "genpack3/headingsU.h"
 #include "platform/rtl/classes.h"
 #include "platform/rtl/ustring.h"
@@ -134,8 +135,7 @@ TEST_F(ZudedevanceClustersTest, BoundariesBreakClustersByTheStopLevel) {
 TEST_F(ZudedevanceClustersTest, TheWordsOfASearchPhraseCountOnlyInClustersHoldingTheNode) {
     holder.settings.cluster_n_min = 3;
     holder.settings.cluster_n_max = 3;
-    const UnicodeString phrase = u"new moon";
-    std::copy(phrase.begin(), phrase.end(), std::begin(holder.settings.zudedevance_word));
+    SetFixedWideText(holder.settings.zudedevance_word, u"new moon");
     MakeLists(true);
     AddAnalysisLine(*lines, u"one two three [new moon] four five six");
     Compute();
@@ -155,8 +155,7 @@ TEST_F(ZudedevanceClustersTest, RunsOfAPhraseThatMakeOneTextAddUpToTheMinimum) {
     holder.settings.cluster_n_min = 2;
     holder.settings.cluster_n_max = 3;
     holder.settings.cluster_settings.min_freq = 2;
-    const UnicodeString phrase = u"new moon";
-    std::copy(phrase.begin(), phrase.end(), std::begin(holder.settings.zudedevance_word));
+    SetFixedWideText(holder.settings.zudedevance_word, u"new moon");
     MakeLists(true);
     AddAnalysisLine(*lines, u"new moon x [new moon] x");
     const TClusterComputationResult result = Compute();
@@ -199,8 +198,7 @@ TEST_F(ZudedevanceClustersTest, ALongListCountedInPartsGivesTheRowsOfACountInTur
     holder.settings.cluster_n_min = 1;
     holder.settings.cluster_n_max = 3;
     holder.settings.cluster_settings.min_freq = 3;
-    const UnicodeString phrase = u"new moon";
-    std::copy(phrase.begin(), phrase.end(), std::begin(holder.settings.zudedevance_word));
+    SetFixedWideText(holder.settings.zudedevance_word, u"new moon");
     MakeLists(true);
     static const char16_t* const kWords[] = {u"the", u"new", u"moon", u"rose", u"over",  u"a",
                                              u"sea", u"of",  u"Grey", u"grey", u"light", u"and"};
