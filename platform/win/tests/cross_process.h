@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <poll.h>
@@ -51,6 +52,19 @@ inline bool PumpUntil(const std::function<bool()>& condition,
 // True once the process has ended and was reaped.
 inline bool ProcessGone(pid_t pid) {
     return kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+// True once every process this one started has ended and was reaped, such
+// as a stand-in editor or opener a command started and left running.
+inline bool ChildProcessesEnded() {
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
+        std::ifstream children(task.path() / "children");
+        std::string pid;
+        if (children >> pid)
+            return false;
+    }
+    return true;
 }
 
 inline bool FileExists(const std::string& path) {

@@ -47,6 +47,9 @@ protected:
     }
     void TearDown() override {
         form_.reset();
+        // A program a command started (the stand-in editor shown a results
+        // file) may still be writing below the folder.
+        EXPECT_TRUE(WaitUntil(ChildProcessesEnded));
         std::filesystem::remove_all(root_);
         FrameFixture::TearDown();
     }
