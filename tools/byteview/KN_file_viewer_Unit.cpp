@@ -488,6 +488,12 @@ void TFormUtilitiesFileViewer::DrawHexRow(QPainter& painter, const QRect& rect, 
 }
 
 void TFormUtilitiesFileViewer::RefreshHexList() {
+    // Scrolled a row at a time, the list keeps a table of one number a row,
+    // tens of megabytes for a large file; scrolled by pixels it keeps none,
+    // which serves while the rows' height in pixels fits the scroll range.
+    ListBoxLeft->setVerticalScrollMode(viewer.RowsFitPixelScrolling(ListRowHeight())
+                                           ? QAbstractItemView::ScrollPerPixel
+                                           : QAbstractItemView::ScrollPerItem);
     hex_model_->Reset(viewer.text_size > 0);
 }
 

@@ -335,6 +335,10 @@ std::int64_t TFileViewerLogic::RowCount() const {
     return buffer_size / hex_columns + 1;
 }
 
+bool TFileViewerLogic::RowsFitPixelScrolling(std::int32_t row_height) const {
+    return RowCount() * std::max(row_height, 1) <= INT_MAX;
+}
+
 bool TFileViewerLogic::RowIsDrawn(std::int64_t row) const {
     return row >= 0 && text_size > 0 && text_size / hex_columns >= row;
 }

@@ -118,6 +118,9 @@ public:
 
     // The hex list's row count and whether row r shows anything.
     std::int64_t RowCount() const;
+    // Whether the hex list may scroll by pixels: the rows' whole height
+    // fits a scroll bar's range.
+    bool RowsFitPixelScrolling(std::int32_t row_height) const;
     bool RowIsDrawn(std::int64_t row) const;
     void SetHexColumns(std::int32_t columns);
     // The offset of the row's first byte: decimal with thousands separators,

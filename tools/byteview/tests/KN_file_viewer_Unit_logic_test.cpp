@@ -3,6 +3,7 @@
 #include "suite/unicode_names_client.h"
 #include "tools/byteview/KN_file_viewer_Unit_logic.h"
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -43,6 +44,26 @@ TEST(FileViewerLogicTest, RowsCellsAndOffsets) {
     ASSERT_EQ(v.LoadFile(WriteFile("big.bin", std::string(2100, 'b')), 16), TLoadResult::loaded);
     EXPECT_EQ(v.RowOffsetText(125, false), u"2,000");
     EXPECT_EQ(v.RowOffsetText(125, true), u"000007D0");
+}
+
+TEST(FileViewerLogicTest, PixelScrollingServesWhileTheRowsHeightFitsAScrollRange) {
+    // Sizes of files of several gigabytes are set on the record alone.
+    struct Case {
+        std::int64_t buffer_size;
+        std::int32_t columns;
+        std::int32_t row_height;
+        bool fits;
+    };
+    const std::int64_t rows_that_fit = INT_MAX / 17;
+    for (const Case& c :
+         {Case{2100, 16, 17, true}, Case{(rows_that_fit - 1) * 16, 16, 17, true},
+          Case{rows_that_fit * 16, 16, 17, false}, Case{std::int64_t{3} << 30, 16, 17, false},
+          Case{std::int64_t{3} << 30, 64, 17, true}, Case{std::int64_t{5} << 30, 1, 0, false}}) {
+        TFileViewerLogic v;
+        v.SetHexColumns(c.columns);
+        v.buffer_size = c.buffer_size;
+        EXPECT_EQ(v.RowsFitPixelScrolling(c.row_height), c.fits) << c.buffer_size << " / " << c.columns;
+    }
 }
 
 TEST(FileViewerLogicTest, WordModeCellsAreLittleEndianEvenForABigEndianFile) {

@@ -14,6 +14,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QUrl>
 #include <filesystem>
@@ -265,6 +266,24 @@ TEST_F(FileViewerWindowTest, SearchSelectsRowsStepByStepUntilTheHexListIsClicked
     EXPECT_EQ(form_->SelectedHexRow(), 2);
     Search(u"a");
     EXPECT_EQ(form_->SelectedHexRow(), 4);
+}
+
+TEST_F(FileViewerWindowTest, AFoundRowFarDownIsShownAndTheWheelStillMovesByRows) {
+    MakeForm();
+    // Thousands of rows: scrolled by pixels, the list keeps no table of
+    // one number a row.
+    std::string bytes;
+    for (int line = 0; line < 4000; ++line)
+        bytes += "a line of text\n";
+    bytes += "find";
+    Load(Write("long.txt", bytes));
+    EXPECT_EQ(form_->ListBoxLeft->verticalScrollMode(), QAbstractItemView::ScrollPerPixel);
+    Search(u"find");
+    ASSERT_EQ(form_->SelectedHexRow(), 60000 / 16);
+    Pump();
+    const QRect shown = form_->ListBoxLeft->visualRect(form_->ListBoxLeft->currentIndex());
+    EXPECT_TRUE(form_->ListBoxLeft->viewport()->rect().contains(shown)) << shown.y();
+    EXPECT_EQ(form_->ListBoxLeft->verticalScrollBar()->singleStep(), form_->ListRowHeight());
 }
 
 TEST_F(FileViewerWindowTest, ColoursPersistInTheColoursFile) {
