@@ -32,6 +32,7 @@
 # fail the script, as the machine's load moves the times.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+bash "$root/scripts/install-deps.sh" --bench >&2
 corpus=${1:-${TMPDIR:-/tmp}/korvane-brown}
 . "$root/bench/product_lib.sh"
 . "$root/bench/brown_fetch.sh"

@@ -42,6 +42,7 @@
 # bytes per kept line for the frequent word.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+bash "$root/scripts/install-deps.sh" --bench >&2
 corpus=${1:-${TMPDIR:-/tmp}/korvane-search-corpus}
 files=2000
 seed=20240917

@@ -10,6 +10,7 @@
 #   bench/dup_contents.sh <folder> [build folder]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+bash "$root/scripts/install-deps.sh" --bench >&2
 folder=${1:?usage: bench/dup_contents.sh <folder> [build folder]}
 build=${2:-$root/build}
 cmake --build "$build" --target bench_dup_contents >/dev/null

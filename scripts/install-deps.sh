@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the programs need;
-# with --fuzz also what scripts/fuzz.sh needs.
+# with --fuzz also what scripts/fuzz.sh needs, with --bench the programs the
+# benchmarks in bench/ time beside the suite.
 # Only what dpkg does not already report as installed is asked for, so a
 # second run costs about a second.
 set -euo pipefail
@@ -18,10 +19,16 @@ packages=(
 )
 
 # Fuzzing (scripts/fuzz.sh asks for it): clang with libFuzzer and the
-# sanitizer run-times. Only with --fuzz, so the everyday build never needs it.
-if [[ "${1:-}" == "--fuzz" ]]; then
-  packages+=(clang libclang-rt-dev)
-fi
+# sanitizer run-times, only with --fuzz, so the everyday build never needs it.
+# The benchmarks' peers (ripgrep beside grep, jdupes and fdupes beside the
+# duplicate search): only with --bench, as no test needs them.
+for option in "$@"; do
+  case "$option" in
+    --fuzz) packages+=(clang libclang-rt-dev) ;;
+    --bench) packages+=(ripgrep jdupes fdupes) ;;
+    *) echo "unknown option: $option (--fuzz, --bench)" >&2; exit 2 ;;
+  esac
+done
 
 # One dpkg query for all packages; a package dpkg has never heard of is
 # simply absent from its answer.
