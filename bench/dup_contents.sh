@@ -26,9 +26,10 @@ status=0
 check() { [ "$2" = "$korvane" ] || { echo "$1 found $2 duplicates, Korvane $korvane" >&2; status=1; }; }
 for peer in jdupes fdupes; do
     if command -v "$peer" >/dev/null; then
-        # Each set is printed as its files, one a line, and a blank line.
-        found=$(timed "$peer" -r "$folder" | awk 'NF { n++ } !NF && n { d += n - 1; n = 0 } END { if (n) d += n - 1; print d + 0 }')
-        report "$peer -r" "$found"
+        # Each set is printed as its files, one a line, and a blank line; -q
+        # keeps the progress off the terminal.
+        found=$(timed "$peer" -r -q "$folder" | awk 'NF { n++ } !NF && n { d += n - 1; n = 0 } END { if (n) d += n - 1; print d + 0 }')
+        report "$peer -r -q" "$found"
         check "$peer" "$found"
     fi
 done
