@@ -394,7 +394,13 @@ inline int32_t WordStartsOfEight(__m128i here, __m128i next) {
     const __m128i next_not_white = _mm_cmpeq_epi16(_mm_and_si128(next, white), zero);
     const auto starts =
         static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(here_not_white, next_not_white)));
-    return __builtin_popcount(starts) / 2;
+    // Each position gives two equal bits: one of each pair is counted, in a
+    // few steps, as the baseline processor has no popcount instruction and
+    // the library's function costs a call at every eight positions.
+    unsigned pairs = starts & 0x5555u;
+    pairs = (pairs & 0x3333u) + ((pairs >> 2) & 0x3333u);
+    pairs = (pairs + (pairs >> 4)) & 0x0F0Fu;
+    return static_cast<int32_t>((pairs + (pairs >> 8)) & 0x1Fu);
 }
 
 // Of eight positions whose classes are `here`, those that are no white
