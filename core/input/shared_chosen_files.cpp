@@ -584,7 +584,7 @@ TChosenDirRec TSharedChosenFilesClass::GetFolderInfo(const UnicodeString& adir) 
     return info;
 }
 
-TChosenFileDetailsFullRec TSharedChosenFilesClass::GetFullFileDetails(std::int32_t index) {
+TChosenFileDetailsFullRec TSharedChosenFilesClass::GetFullFileDetails(std::int32_t index, bool look_at_file) {
     TChosenFileDetailsFullRec result;
     if (index < 0 || index >= FileCount()) {
         if (OnError)
@@ -592,7 +592,9 @@ TChosenFileDetailsFullRec TSharedChosenFilesClass::GetFullFileDetails(std::int32
         return result;
     }
     TChosenFileHolder& file = fFiles.Get(index);
-    LookAtFile(file, index);
+    if (look_at_file)
+        LookAtFile(file, index);
+    result.details_pending = file.details_pending;
     result.basics = file.data;
     result.ShortFileName = file.ShortFileName;
     result.jump_to = file.jump_to.get();
@@ -601,6 +603,19 @@ TChosenFileDetailsFullRec TSharedChosenFilesClass::GetFullFileDetails(std::int32
     finishing_a_folder =
         index == FileCount() - 1 || fFiles.Get(index + 1).data.FolderIndex != file.data.FolderIndex;
     return result;
+}
+
+void TSharedChosenFilesClass::TakeDetailsFoundByReading(std::int32_t index,
+                                                        const TChosenFileDetailsFullRec& details) {
+    if (index < 0 || index >= FileCount() || details.details_pending)
+        return;
+    TChosenFileHolder& file = fFiles.Get(index);
+    if (!file.details_pending)
+        return;
+    file.details_pending = false;
+    file.data.Size = details.basics.Size;
+    file.data.FileDate = details.basics.FileDate;
+    fExtraStats.total_bytes += details.basics.Size;
 }
 
 UnicodeString TSharedChosenFilesClass::FolderName(std::int32_t index) const {

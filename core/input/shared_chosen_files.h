@@ -144,8 +144,12 @@ public:
     TChosenDirRec GetFolderInfo(const UnicodeString& adir);
     // The record, its short name, jump-to list and folder; sets
     // starting_a_folder and finishing_a_folder. Beyond the end: an empty
-    // result and OnError. A size and date not looked at yet are looked up.
-    TChosenFileDetailsFullRec GetFullFileDetails(std::int32_t index);
+    // result and OnError. A size and date not looked at yet are looked up,
+    // unless the caller reads the file and takes them from there
+    // (look_at_file false: details_pending tells it).
+    TChosenFileDetailsFullRec GetFullFileDetails(std::int32_t index, bool look_at_file = true);
+    // The size and date a reader found, for a file not looked at yet.
+    void TakeDetailsFoundByReading(std::int32_t index, const TChosenFileDetailsFullRec& details);
     UnicodeString FolderName(std::int32_t index) const;
     UnicodeString FullFilename(std::int32_t index) const;
     // For a zip member, the temporary file the member was extracted to.
