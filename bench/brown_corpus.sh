@@ -160,6 +160,7 @@ if [[ $with_x100 == 1 ]]; then
     target "$(le "${e_peak[word list, Brown x100]}" "$(awk -v p="${e_peak[word list, Brown]}" 'BEGIN { print 1.2 * p }')")" \
         "word list peak over Brown x100 (${e_peak[word list, Brown x100]} KB) at most 20 % above Brown's (${e_peak[word list, Brown]} KB)"
 fi
-target "$(le "$x20_start_cpu" 0.1)" \
+# A host that does not give the CPU of its start misses the target.
+target "$([[ -n $x20_start_cpu ]] && le "$x20_start_cpu" 0.1 || echo 0)" \
     "over Brown x20, the library's start and file list ($x20_start_cpu s of CPU) at most 0.1 s"
 exit $bench_status
