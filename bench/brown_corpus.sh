@@ -85,9 +85,9 @@ keep_wordlist() { # job
 row_head
 conc_sides "$bin" "$one" '*.txt' jury "$work" "jury, Brown"
 keep_conc "jury, Brown"
-one_start=$eng_start one_grep=$grep_wall
 conc_sides "$bin" "$x20" '*.txt' jury "$work" "jury, Brown x20"
 keep_conc "jury, Brown x20"
+x20_start_cpu=$eng_start_cpu
 conc_sides "$bin" "$one" '*.txt' "of the" "$work" "of the, Brown"
 keep_conc "of the, Brown"
 conc_sides "$bin" "$one" '*.txt' the "$work" "the, Brown"
@@ -161,6 +161,7 @@ if [[ $with_x100 == 1 ]]; then
     target "$(le "${e_peak[word list, Brown x100]}" "$(awk -v p="${e_peak[word list, Brown]}" 'BEGIN { print 1.2 * p }')")" \
         "word list peak over Brown x100 (${e_peak[word list, Brown x100]} KB) at most 20 % above Brown's (${e_peak[word list, Brown]} KB)"
 fi
-target "$(le "$one_start" "$one_grep")" \
-    "over Brown, the library's start and file list ($one_start s) no more than grep's whole run ($one_grep s)"
+# A host that does not give the CPU of its start misses the target.
+target "$([[ -n $x20_start_cpu ]] && le "$x20_start_cpu" 0.1 || echo 0)" \
+    "over Brown x20, the library's start and file list ($x20_start_cpu s of CPU) at most 0.1 s"
 exit $bench_status

@@ -12,9 +12,10 @@
  * files that fit it in the folder and its sub-folders are the corpus.
  *
  * Prints one line of "name value" pairs: files, count (lines or word types),
- * start_s (loading and set-up), files_s (the file list), compute_s, save_s,
- * wall_s (the whole run), cpu_s, peak_kb (peak resident memory) and
- * saved_bytes. Exits 1 when a step fails. */
+ * start_s (loading and set-up), files_s (the file list), start_cpu_s (the
+ * CPU seconds, user and system, of the start and the file list together),
+ * compute_s, save_s, wall_s (the whole run), cpu_s, peak_kb (peak resident
+ * memory) and saved_bytes. Exits 1 when a step fails. */
 #define _POSIX_C_SOURCE 200809L
 
 #include "engine_api/engine_api.h"
@@ -177,6 +178,7 @@ int main(int argc, char** argv) {
     api.AddAllFiles(wide, u"", 1);
     const int32_t files = api.GetFilesToProcessCount();
     const double listed = Now();
+    const double cpu_listed = CpuSeconds() - cpu_start;
 
     int ok;
     int32_t count;
@@ -204,10 +206,11 @@ int main(int argc, char** argv) {
         api.FreeUpDevodore();
     struct stat st;
     const long long bytes = stat(saved, &st) == 0 ? (long long)st.st_size : 0;
-    printf("files %d count %d start_s %.3f files_s %.3f compute_s %.3f save_s %.3f wall_s %.3f cpu_s %.3f "
-           "peak_kb %ld saved_bytes %lld\n",
-           files, count, set_up - start, listed - set_up, computed - listed, done - computed, done - start,
-           cpu, PeakKilobytes(), bytes);
+    printf(
+        "files %d count %d start_s %.3f files_s %.3f start_cpu_s %.3f compute_s %.3f save_s %.3f wall_s %.3f "
+        "cpu_s %.3f peak_kb %ld saved_bytes %lld\n",
+        files, count, set_up - start, listed - set_up, cpu_listed, computed - listed, done - computed,
+        done - start, cpu, PeakKilobytes(), bytes);
     if (!ok)
         fprintf(stderr, "the %s failed\n", conc ? "zudedevance" : "word list");
     /* The process ends without unloading: the library's thread-local engines

@@ -232,8 +232,8 @@ same_count() { # what, product count, peer count
 # The products' counts must equal the whole-word hits where a hyphen, as
 # in the shipped settings, joins words. Sets grep_wall, grep_cpu, rg_wall,
 # py_wall, eng_wall, eng_cpu, eng_peak, eng_count, eng_start (the library's
-# start and file list), eng_bytes (the saved ".tdr"), scr_wall, scr_cpu and
-# scr_peak.
+# start and file list), eng_start_cpu (their CPU seconds), eng_bytes (the
+# saved ".tdr"), scr_wall, scr_cpu and scr_peak.
 conc_sides() {
     local bin=$1 folder=$2 glob=$3 word=$4 work=$5 label=$6 out=$5/out.txt hits
     measure "$out" sh -c 'LC_ALL=C.UTF-8 grep -rowi --include="$2" -- "$0" "$1" | wc -l' "$word" "$folder" "$glob"
@@ -268,6 +268,7 @@ conc_sides() {
     count=$(field "$line" count)
     eng_wall=$m_wall eng_cpu=$m_cpu eng_peak=$m_peak eng_count=$count eng_bytes=$(field "$line" saved_bytes)
     eng_start=$(awk -v a="$(field "$line" start_s)" -v b="$(field "$line" files_s)" 'BEGIN { printf "%.3f", a + b }')
+    eng_start_cpu=$(field "$line" start_cpu_s)
     row "$label" "engine library" "$count" "$m_wall" "$m_cpu" "$m_peak" "$grep_cpu"
     same_count "the engine library's zudedevance of $word" "$count" "$hits"
 

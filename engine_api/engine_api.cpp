@@ -239,27 +239,53 @@ void SetProgressBarPositionProc(KnBarProc code, void* data) {
 
 namespace {
 
-// Adds a file whose size (-1: it is none or cannot be looked at) and date
-// have been read, as AddAFileToProcess adds it; `folder` is the name's path
+TChosenFileRec RecordOfName(const UnicodeString& name) {
+    TChosenFileRec rec;
+    rec.data.Zip_Num = -1;
+    rec.data.Words = -1;
+    rec.data.KindOfFile = 0;
+    rec.ShortFileName = ExtractFileName(name);
+    return rec;
+}
+
+// Adds a file as AddAFileToProcess adds it; `folder` is the name's path
 // without its last delimiter (see AddFileOnce for `folder_was_new`).
-int32_t AddLookedAtFile(const UnicodeString& name, const UnicodeString& folder, std::int64_t size,
-                        TDateTime written, bool folder_was_new = false) {
-    if (name.empty() || size < 0)
-        return False;
+int32_t AddRecord(const UnicodeString& name, const UnicodeString& folder, TChosenFileRec rec,
+                  bool folder_was_new) {
     // The library reads texts only: an archive's members are not taken
     // out, and the archive read as one text would give nothing.
     if (SameText(ExtractFileExt(name), u".zip")) {
         NoteAPIFailure(u"AddAFileToProcess", u"a zip archive is not read: " + name);
         return False;
     }
-    TChosenFileRec rec;
-    rec.data.Size = size;
-    rec.data.Zip_Num = -1;
-    rec.data.Words = -1;
-    rec.data.KindOfFile = 0;
-    rec.data.FileDate = written;
-    rec.ShortFileName = ExtractFileName(name);
     return AsAPIBool(API().AddFileOnce(std::move(rec), folder, folder_was_new));
+}
+
+// Adds a file whose size (-1: it is none or cannot be looked at) and date
+// have been read.
+int32_t AddLookedAtFile(const UnicodeString& name, const UnicodeString& folder, std::int64_t size,
+                        TDateTime written) {
+    if (name.empty() || size < 0)
+        return False;
+    TChosenFileRec rec = RecordOfName(name);
+    rec.data.Size = size;
+    rec.data.FileDate = written;
+    return AddRecord(name, folder, std::move(rec), false);
+}
+
+// A file of a folder's listing. In a folder new to the list it cannot be
+// there already, and its size and date wait until something asks for them;
+// elsewhere they tell it from a file added before, so it is looked at now.
+int32_t AddListedFile(const UnicodeString& name, const UnicodeString& folder, bool folder_was_new) {
+    if (!folder_was_new) {
+        std::int64_t size = -1;
+        TDateTime written = -1;
+        GetFileSizeAndTime(name, size, written);
+        return AddLookedAtFile(name, folder, size, written);
+    }
+    TChosenFileRec rec = RecordOfName(name);
+    rec.details_pending = true;
+    return AddRecord(name, folder, std::move(rec), true);
 }
 
 UnicodeString FolderOf(const UnicodeString& name) {
@@ -290,13 +316,11 @@ void AddAllFiles(const char16_t* FileMask, const char16_t* ExcludedFolders, int3
         walker.SetExcludedDirs(APIText(ExcludedFolders));
         walker.SetStartFolder(ExcludeTrailingPathDelimiter(ExtractFilePath(mask)));
         walker.SetFileMask(ExtractFileName(mask));
+        // The walk reads the folders alone: no file is looked at for a list.
+        walker.SetNamesOnly(true);
         walker.IterateFindingFiles();
-        // The walk has looked at each file once: its size and date are
-        // taken from there, not from the disk again.
         for (std::int32_t f = 0; f < walker.FolderCount(); ++f) {
             const std::vector<UnicodeString>& names = walker.fGetOneFolderful(f);
-            const std::vector<TMySimpleSearchRec>& records = walker.FolderRecords(f);
-            const std::vector<std::int64_t>& sizes = walker.FolderFileSizes(f);
             // The files of a folder share its path: its name is made once.
             // A folder's listing names each file once: the files of a
             // folder new to the list need no look for one added before.
@@ -312,9 +336,8 @@ void AddAllFiles(const char16_t* FileMask, const char16_t* ExcludedFolders, int3
                     folder = FolderOf(names[i]);
                     folder_was_new = API().FolderIsNew(folder);
                 }
-                Guarded<int32_t>(u"AddAFileToProcess", False, [&] {
-                    return AddLookedAtFile(names[i], folder, sizes[i], records[i].DateTime, folder_was_new);
-                });
+                Guarded<int32_t>(u"AddAFileToProcess", False,
+                                 [&] { return AddListedFile(names[i], folder, folder_was_new); });
             }
         }
     });

@@ -101,6 +101,9 @@ struct TChosenFileDetailsFullRec {
     UnicodeString ShortFileName;
     void* jump_to = nullptr;
     UnicodeString Path;
+    // The size and date in basics are not looked up yet: a reader takes
+    // them from the file it opens.
+    bool details_pending = false;
 };
 
 // Counts of one choice of texts.

@@ -386,16 +386,44 @@ inline __m128i EightUnits(const char16_t* p) {
 
 // The word starts among the eight positions whose classes are `here`, the
 // classes of the positions after each being `next`: a white position
-// followed by one that is not.
-inline int32_t WordStartsOfEight(__m128i here, __m128i next) {
+// followed by one that is not; all ones in the lane of a start.
+inline __m128i WordStartsOfEight(__m128i here, __m128i next) {
     const __m128i white = _mm_set1_epi16(static_cast<short>(kClassWhite));
     const __m128i zero = _mm_setzero_si128();
     const __m128i here_not_white = _mm_cmpeq_epi16(_mm_and_si128(here, white), zero);
     const __m128i next_not_white = _mm_cmpeq_epi16(_mm_and_si128(next, white), zero);
-    const auto starts =
-        static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(here_not_white, next_not_white)));
-    return __builtin_popcount(starts) / 2;
+    return _mm_andnot_si128(here_not_white, next_not_white);
 }
+
+// Word starts counted in eight lanes, each lane taking one start of its
+// position at a time (a lane of all ones is -1), and added up when asked:
+// the count costs one subtraction for eight positions.
+class TLaneCounts {
+public:
+    void Add(__m128i lanes) {
+        counts_ = _mm_sub_epi16(counts_, lanes);
+        // A lane holds at most 32767 before it is emptied into the total.
+        if (++added_ == 32767)
+            Empty();
+    }
+    int32_t Total() {
+        Empty();
+        return total_;
+    }
+
+private:
+    void Empty() {
+        __m128i pairs = _mm_madd_epi16(counts_, _mm_set1_epi16(1));
+        pairs = _mm_add_epi32(pairs, _mm_shuffle_epi32(pairs, _MM_SHUFFLE(1, 0, 3, 2)));
+        pairs = _mm_add_epi32(pairs, _mm_shuffle_epi32(pairs, _MM_SHUFFLE(2, 3, 0, 1)));
+        total_ += _mm_cvtsi128_si32(pairs);
+        counts_ = _mm_setzero_si128();
+        added_ = 0;
+    }
+    __m128i counts_ = _mm_setzero_si128();
+    int32_t added_ = 0;
+    int32_t total_ = 0;
+};
 
 // Of eight positions whose classes are `here`, those that are no white
 // position and follow a word character outside markers and markup (the
@@ -430,6 +458,7 @@ int32_t SkipEights(const Ch* text, const uint16_t* cls, int32_t k, int32_t end, 
     const __m128i u2 = _mm_set1_epi16(static_cast<short>(c2));
     const __m128i u3 = _mm_set1_epi16(static_cast<short>(c3));
     const __m128i zero = _mm_setzero_si128();
+    TLaneCounts counted;
     for (; k + 8 <= end; k += 8) {
         const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cls + k));
         __m128i stop =
@@ -445,8 +474,9 @@ int32_t SkipEights(const Ch* text, const uint16_t* cls, int32_t k, int32_t end, 
         }
         if (_mm_movemask_epi8(stop) != 0)
             break;
-        starts += WordStartsOfEight(here, _mm_loadu_si128(reinterpret_cast<const __m128i*>(cls + k + 1)));
+        counted.Add(WordStartsOfEight(here, _mm_loadu_si128(reinterpret_cast<const __m128i*>(cls + k + 1))));
     }
+    starts += counted.Total();
     return k;
 }
 #endif

@@ -176,12 +176,13 @@ void TFileAndDirIterator::AddZipMembers(const std::string& archive_path, TListin
         const UnicodeString member_name = slash == UnicodeString::npos ? stored : stored.substr(slash + 1);
         if (!Matches(member_name) || (!fIncludeHidden && member_name.starts_with(u'.')))
             continue;
-        const UnicodeString full = archive_name + u"\\" + stored;
+        listing.full_names.push_back(archive_name + u"\\" + stored);
+        if (fNamesOnly)
+            continue;
         TMySimpleSearchRec record;
         record.DateTime = details.DateTime;
         record.Size = static_cast<std::int32_t>(static_cast<std::uint32_t>(details.Size & 0xFFFFFFFF));
         record.ShortName = ExtractFileName(archive_name) + u"\\" + stored;
-        listing.full_names.push_back(full);
         listing.records.push_back(record);
         listing.sizes.push_back(details.Size);
     }
@@ -229,8 +230,10 @@ void TFileAndDirIterator::Walk(const std::string& folder, int depth) {
     TListing listing;
     listing.folder = Utf8ToUtf16(folder);
     listing.full_names.reserve(files.size());
-    listing.records.reserve(files.size());
-    listing.sizes.reserve(files.size());
+    if (!fNamesOnly) {
+        listing.records.reserve(files.size());
+        listing.sizes.reserve(files.size());
+    }
     for (auto& [f, wide] : files) {
         if (fReadZipfiles && IsZipName(f)) {
             AddZipMembers(prefix + f, listing);
@@ -242,6 +245,8 @@ void TFileAndDirIterator::Walk(const std::string& folder, int depth) {
         full_name.reserve(wide_prefix.size() + wide.size());
         full_name.append(wide_prefix).append(wide);
         listing.full_names.push_back(std::move(full_name));
+        if (fNamesOnly)
+            continue;
         listing.records.push_back(RecordOf(fd, f, std::move(wide), size));
         listing.sizes.push_back(size);
     }
@@ -262,6 +267,7 @@ void TFileAndDirIterator::ProcessAllFilesFound() {
     fStopped = false;
     fFilesProcessed = 0;
     const std::int32_t total = fFilesFound;
+    const TMySimpleSearchRec none;
     for (std::size_t f = 0; f < fListings.size() && !fStopped; ++f) {
         const TListing& listing = fListings[f];
         if (OnFolderProgress)
@@ -273,7 +279,7 @@ void TFileAndDirIterator::ProcessAllFilesFound() {
         for (std::size_t i = 0; i < listing.full_names.size() && !fStopped; ++i) {
             MyYieldProcess();
             if (OnFile)
-                OnFile(listing.full_names[i], listing.records[i]);
+                OnFile(listing.full_names[i], i < listing.records.size() ? listing.records[i] : none);
             ++fFilesProcessed;
             if (OnFilesProgress && total > 0)
                 OnFilesProgress(

@@ -55,6 +55,10 @@ public:
     void SetReadZipfiles(bool value) { fReadZipfiles = value; }
     bool ReadZipfiles() const { return fReadZipfiles; }
     void SetIncludeHidden(bool value) { fIncludeHidden = value; }
+    // With names only, the walk reads the folders and looks at no file: the
+    // listings hold the full names, and no search records or sizes (OnFile
+    // is given an empty record).
+    void SetNamesOnly(bool value) { fNamesOnly = value; }
 
     // Events of ProcessAllFilesFound and of the walk.
     TIteratorFileEvent OnFile;
@@ -80,7 +84,7 @@ public:
     // names: the search record (date, and size cut to 32 bits) and the whole
     // size, -1 for a file that could not be looked at. A caller that needs
     // a file's size and date takes them here rather than asking the disk
-    // again. Empty past the end.
+    // again. Empty past the end, and for a walk of names only.
     const std::vector<TMySimpleSearchRec>& FolderRecords(std::int32_t i) const;
     const std::vector<std::int64_t>& FolderFileSizes(std::int32_t i) const;
 
@@ -118,6 +122,7 @@ private:
     bool fSubfolders = false;
     bool fReadZipfiles = false;
     bool fIncludeHidden = false;
+    bool fNamesOnly = false;
     bool fStopped = false;
     UnicodeString fStartFolder;
     UnicodeString fMaskText;

@@ -581,6 +581,7 @@ bool TBufferProcessor::AnalyseSize(TMyMemoryStream& stream) {
         LogLine(Format(u"Analysing %s: %0.n bytes", {fFullFilename, static_cast<double>(size)}));
     fChunksToDo = static_cast<int32_t>(size / kChunkBytes);
     WH->filechanges().Complete_File_size = size;
+    OpenedFileDate = stream.OpenedFileDate();
     file_analysed = true;
     // An empty text is read, as a text without words: only a text whose size
     // cannot be found (the stream says why) fails.
@@ -663,6 +664,7 @@ int32_t TBufferProcessor::ReadAndProcess(int32_t fnum) {
         AnalyseSize(stream);
     const int64_t complete = adopted ? stream.fcomplete_file_size : stream.AnalysedSize();
     WH->filechanges().Complete_File_size = complete;
+    OpenedFileDate = stream.OpenedFileDate();
     if (complete <= 0)
         return 1;
     int32_t result = 1;

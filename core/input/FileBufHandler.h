@@ -107,6 +107,9 @@ public:
     // The complete size of the text: the zip member's directory size or the
     // file's size; 0 when it cannot be found (FailureReason says why).
     int64_t AnalysedSize();
+    // The last write time of the open file when it was opened; -1 for a zip
+    // member or no open file.
+    TDateTime OpenedFileDate() const { return fFile ? fFile->DateWhenOpened() : -1; }
     // Loads the next chunk (or the window of a partial read) and returns the
     // bytes loaded; 0 at the end or on failure.
     int32_t BytesLoadedFromAFile();
@@ -233,6 +236,10 @@ public:
     int32_t SpareBufferSize = 10000;
     T1LongintList* JumpList = nullptr;
     TDateTime FileDate = 0;
+    // The text's file as the reader found it when it opened it (-1: not
+    // opened, or a zip member): a caller that has not looked at the file
+    // takes its date from here rather than from the disk again.
+    TDateTime OpenedFileDate = -1;
     double TextualDateAndTime = 0;
     TBlankOrMarkIgnores Blank_or_Mark_Ignores = ign_blank_them;
     bool filename_changed = false;

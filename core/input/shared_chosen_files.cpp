@@ -117,7 +117,8 @@ std::vector<UnicodeString> TabbedParts(const UnicodeString& line) {
 // Holders
 
 TChosenFileHolder::TChosenFileHolder(TChosenFileRec rec)
-    : data(rec.data), ShortFileName(std::move(rec.ShortFileName)), jump_to(std::move(rec.jump_to)) {
+    : data(rec.data), ShortFileName(std::move(rec.ShortFileName)), jump_to(std::move(rec.jump_to)),
+      details_pending(rec.details_pending) {
     if (!jump_to)
         jump_to = std::make_unique<T1LongintList>();
 }
@@ -137,6 +138,47 @@ void TSharedChosenFilesClass::ClearThem() {
     fNotes.Clear();
     fFiles.Clear();
     fFolders.Clear();
+    fSomeDetailsPending = false;
+}
+
+// A file gone or out of reach since it was listed has no bytes: reading it
+// fails and tells why.
+void TSharedChosenFilesClass::LookAtFile(TChosenFileHolder& file, std::int32_t index) const {
+    if (!file.details_pending)
+        return;
+    file.details_pending = false;
+    std::int64_t size = -1;
+    TDateTime written = -1;
+    if (!GetFileSizeAndTime(FullFilename(index), size, written)) {
+        size = 0;
+        written = 0;
+    }
+    file.data.Size = size;
+    file.data.FileDate = written;
+    fExtraStats.total_bytes += size;
+}
+
+void TSharedChosenFilesClass::LookAtPendingFiles() const {
+    if (!fSomeDetailsPending)
+        return;
+    fSomeDetailsPending = false;
+    for (std::int32_t i = 0; i < FileCount(); ++i)
+        LookAtFile(fFiles.Get(i), i);
+}
+
+TChosenFilesList& TSharedChosenFilesClass::Files() {
+    LookAtPendingFiles();
+    return fFiles;
+}
+
+const TChosenFilesList& TSharedChosenFilesClass::Files() const {
+    LookAtPendingFiles();
+    return fFiles;
+}
+
+std::int64_t TSharedChosenFilesClass::TotalBytes() const {
+    LookAtPendingFiles();
+    return fExtraStats.total_bytes;
 }
 
 bool TSharedChosenFilesClass::AddedAFile(TChosenFileRec D, const UnicodeString& aPath) {
@@ -153,7 +195,10 @@ bool TSharedChosenFilesClass::AddedAFile(TChosenFileRec D, const UnicodeString& 
     }
     if (D.data.FolderIndex < 0)
         D.data.FolderIndex = GetFolderInfo(aPath).index;
-    fExtraStats.total_bytes += D.data.Size;
+    if (D.details_pending)
+        fSomeDetailsPending = true;
+    else
+        fExtraStats.total_bytes += D.data.Size;
     fFiles.Add(std::make_unique<TChosenFileHolder>(std::move(D)));
     return true;
 }
@@ -295,6 +340,7 @@ void TSharedChosenFilesClass::RemoveSameInSizeRuns(Hash hash, Same same) {
 }
 
 void TSharedChosenFilesClass::CheckDuplicates() {
+    LookAtPendingFiles();
     const TChosenFileStage kept = CurrentSort;
     const bool resort = CurrentSort[0] != chosen_tamanho;
     if (resort) {
@@ -316,6 +362,7 @@ void TSharedChosenFilesClass::CheckDuplicates() {
 }
 
 void TSharedChosenFilesClass::RemoveDuplicates() {
+    LookAtPendingFiles();
     CurrentSort[0] = chosen_tamanho;
     DoASort(true);
     RemoveSameInSizeRuns(
@@ -464,6 +511,7 @@ void TSharedChosenFilesClass::DoASort(bool main_sort_ascending) {
     Sorting = true;
     SortsAscending = {main_sort_ascending, true, true};
     SortsWanted = {true, true, false};
+    LookAtPendingFiles();
     const std::int32_t count = FileCount();
     if (count >= 2) {
         Has_Sorted = true;
@@ -509,8 +557,11 @@ void TSharedChosenFilesClass::Delete(std::int32_t index) {
 std::int32_t TSharedChosenFilesClass::FileIndex(std::int64_t ASize, const UnicodeString& aPath,
                                                 const UnicodeString& AShortname) const {
     for (std::int32_t i = 0; i < FileCount(); ++i) {
-        const TChosenFileHolder& file = fFiles.Get(i);
-        if (file.data.Size == ASize && file.ShortFileName == AShortname && FolderName(i) == aPath)
+        TChosenFileHolder& file = fFiles.Get(i);
+        if (file.ShortFileName != AShortname || FolderName(i) != aPath)
+            continue;
+        LookAtFile(file, i);
+        if (file.data.Size == ASize)
             return i;
     }
     return -1;
@@ -533,14 +584,17 @@ TChosenDirRec TSharedChosenFilesClass::GetFolderInfo(const UnicodeString& adir) 
     return info;
 }
 
-TChosenFileDetailsFullRec TSharedChosenFilesClass::GetFullFileDetails(std::int32_t index) {
+TChosenFileDetailsFullRec TSharedChosenFilesClass::GetFullFileDetails(std::int32_t index, bool look_at_file) {
     TChosenFileDetailsFullRec result;
     if (index < 0 || index >= FileCount()) {
         if (OnError)
             OnError(this);
         return result;
     }
-    const TChosenFileHolder& file = fFiles.Get(index);
+    TChosenFileHolder& file = fFiles.Get(index);
+    if (look_at_file)
+        LookAtFile(file, index);
+    result.details_pending = file.details_pending;
     result.basics = file.data;
     result.ShortFileName = file.ShortFileName;
     result.jump_to = file.jump_to.get();
@@ -549,6 +603,19 @@ TChosenFileDetailsFullRec TSharedChosenFilesClass::GetFullFileDetails(std::int32
     finishing_a_folder =
         index == FileCount() - 1 || fFiles.Get(index + 1).data.FolderIndex != file.data.FolderIndex;
     return result;
+}
+
+void TSharedChosenFilesClass::TakeDetailsFoundByReading(std::int32_t index,
+                                                        const TChosenFileDetailsFullRec& details) {
+    if (index < 0 || index >= FileCount() || details.details_pending)
+        return;
+    TChosenFileHolder& file = fFiles.Get(index);
+    if (!file.details_pending)
+        return;
+    file.details_pending = false;
+    file.data.Size = details.basics.Size;
+    file.data.FileDate = details.basics.FileDate;
+    fExtraStats.total_bytes += details.basics.Size;
 }
 
 UnicodeString TSharedChosenFilesClass::FolderName(std::int32_t index) const {
@@ -616,6 +683,7 @@ void TSharedChosenFilesClass::SetKindOfFile(std::int32_t n, TKNFileFormat format
 
 bool TSharedChosenFilesClass::SaveToStream(TStream& Stream) {
     try {
+        LookAtPendingFiles();
         fCheck = ChosenTextsHeader(version);
         Stream.WriteBuffer(&fCheck, sizeof fCheck);
         fExtraStats.version = std::max(fExtraStats.version, 2);

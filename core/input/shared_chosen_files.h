@@ -58,11 +58,14 @@ struct TChosenDirRec {
 };
 
 // A chosen file as the adding routines take it. The holder takes the jump-to
-// list over; without one it makes an empty list.
+// list over; without one it makes an empty list. A file listed by name
+// alone has its size and date looked up from the disk when first asked for
+// (details_pending): a long listing need not look at every file.
 struct TChosenFileRec {
     TChosenFile_BaseRec data{};
     UnicodeString ShortFileName;
     std::unique_ptr<T1LongintList> jump_to;
+    bool details_pending = false;
 };
 
 // One chosen file; it owns its jump-to list.
@@ -72,6 +75,7 @@ public:
     TChosenFile_BaseRec data{};
     UnicodeString ShortFileName;
     std::unique_ptr<T1LongintList> jump_to;
+    bool details_pending = false;
 };
 
 // The holders, in order.
@@ -140,8 +144,12 @@ public:
     TChosenDirRec GetFolderInfo(const UnicodeString& adir);
     // The record, its short name, jump-to list and folder; sets
     // starting_a_folder and finishing_a_folder. Beyond the end: an empty
-    // result and OnError.
-    TChosenFileDetailsFullRec GetFullFileDetails(std::int32_t index);
+    // result and OnError. A size and date not looked at yet are looked up,
+    // unless the caller reads the file and takes them from there
+    // (look_at_file false: details_pending tells it).
+    TChosenFileDetailsFullRec GetFullFileDetails(std::int32_t index, bool look_at_file = true);
+    // The size and date a reader found, for a file not looked at yet.
+    void TakeDetailsFoundByReading(std::int32_t index, const TChosenFileDetailsFullRec& details);
     UnicodeString FolderName(std::int32_t index) const;
     UnicodeString FullFilename(std::int32_t index) const;
     // For a zip member, the temporary file the member was extracted to.
@@ -161,12 +169,13 @@ public:
     // The text's own date (an offset Julian date) of the file at the index;
     // nothing outside the list.
     void SetFileDate(std::int32_t index, double date);
-    std::int64_t TotalBytes() const { return fExtraStats.total_bytes; }
+    std::int64_t TotalBytes() const;
     std::int32_t ZipsAdded() const { return fExtraStats.zips_added; }
     std::int32_t FileCount() const { return fFiles.Count(); }
     std::int32_t FolderCount() const { return fFolders.Count(); }
-    TChosenFilesList& Files() { return fFiles; }
-    const TChosenFilesList& Files() const { return fFiles; }
+    // The files with every size and date looked up.
+    TChosenFilesList& Files();
+    const TChosenFilesList& Files() const;
     TStringList& Folders() { return fFolders; }
     const TStringList& Folders() const { return fFolders; }
     TStringList& Notes() { return fNotes; }
@@ -206,12 +215,17 @@ private:
     void SortRange(std::int32_t first, std::int32_t last, int level);
     template <typename Hash, typename Same> void RemoveSameInSizeRuns(Hash hash, Same same);
     bool ReadEntries(TStream& Stream);
+    void LookAtFile(TChosenFileHolder& file, std::int32_t index) const;
+    void LookAtPendingFiles() const;
     bool ReadLines(TStream& Stream, bool wide, TStringList& lines);
 
     TChosenFilesList fFiles;
     TStringList fNotes;
     TStringList fFolders;
-    TFileInfoExtraStatsRec fExtraStats{};
+    // Filled in as pending sizes are looked up, which leaves the choice as it
+    // was: so from const readers too.
+    mutable TFileInfoExtraStatsRec fExtraStats{};
+    mutable bool fSomeDetailsPending = false;
     TPeruseDir* peruse = nullptr;
     // The added-zips count when the walk began: the walker reports the zips
     // it has read so far, not one at a time.

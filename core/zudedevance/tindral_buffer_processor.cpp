@@ -157,8 +157,11 @@ TTindralBufferProcessor::TTindralBufferProcessor(
     allowed_last_word_gap = shared.avoid_hits_within_X_words;
     Checking_avoid_hits_within_X_chars = allowed_last_word_gap >= 0;
     ResetEndHooks();
-    Randomize();
     fRandomising = GetRandomising();
+    // Seeding costs about as much as a small text's search: a run that keeps
+    // every line draws nothing.
+    if (fRandomising)
+        Randomize();
     fRandomRange = std::max<std::int32_t>(GetRandomRange(), 1);
     BindUserFilter();
 

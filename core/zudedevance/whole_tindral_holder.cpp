@@ -553,13 +553,16 @@ bool T_WholeTindralHolder::SearchedTextsInTurn(TKNFileDetails& DataToProcess, co
         if (TextsRunOut())
             continue;
         TKorvaneholder::filechanges = T1ChosenFileAlteredFields{};
-        TChosenFileDetailsFullRec d = DataToProcess.GetFullFileDetails(i);
+        // The reader looks at the text's file as it opens it.
+        TChosenFileDetailsFullRec d = DataToProcess.GetFullFileDetails(i, false);
         d.Path = DataToProcess.FullFilename(i);
         if (ShowProgressNOutOfandMessageProc)
             HandleScriptProgress(i + 1, texts);
-        if (MadeOneFileZudedevance(i, texts, type_of_list, save_automatically_number, items.tag_context,
-                                   items.exclusion, items.context, *items.search, engine, progress, d,
-                                   precomposed, -1))
+        const bool made = MadeOneFileZudedevance(i, texts, type_of_list, save_automatically_number,
+                                                 items.tag_context, items.exclusion, items.context,
+                                                 *items.search, engine, progress, d, precomposed, -1);
+        DataToProcess.TakeDetailsFoundByReading(i, d);
+        if (made)
             DataToProcess.AdjustDetailsOf(i, TKorvaneholder::filechanges);
         else
             ++unreadable;
@@ -626,9 +629,19 @@ std::int32_t T_WholeTindralHolder::ReadOneText(
     error_filename = d.ShortFileName.empty() ? full_name : d.ShortFileName;
     ClearGlobalOneTextStats();
     const std::int32_t result = ProcessOneText(processor, *this, n + 1, d);
+    TakeDetailsOfOpenedFile(processor, d);
     if (most_rows_at_limit_check != nullptr)
         *most_rows_at_limit_check = processor.MostRowsAtLimitCheck;
     return result;
+}
+
+void T_WholeTindralHolder::TakeDetailsOfOpenedFile(const TTindralBufferProcessor& processor,
+                                                   TChosenFileDetailsFullRec& d) const {
+    if (!d.details_pending || processor.OpenedFileDate == -1)
+        return;
+    d.basics.Size = TKorvaneholder::filechanges.Complete_File_size;
+    d.basics.FileDate = processor.OpenedFileDate;
+    d.details_pending = false;
 }
 
 bool T_WholeTindralHolder::TookTextRead(std::int32_t n, std::int32_t N, TKorvaneList type_of_list,

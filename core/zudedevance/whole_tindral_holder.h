@@ -396,6 +396,10 @@ private:
                              const TTindralShowIndividualProgress& progress, TChosenFileDetailsFullRec& d,
                              bool ARequiringPrecomposedCharacters, std::int32_t single_sw_number,
                              bool on_worker_thread, std::int32_t* most_rows_at_limit_check);
+    // A text not looked at before takes the size and date its file had when
+    // the reader opened it.
+    void TakeDetailsOfOpenedFile(const TTindralBufferProcessor& processor,
+                                 TChosenFileDetailsFullRec& d) const;
     // After text n was read with the result given: its source-text entry,
     // words and hits, or its place among the texts without lines.
     bool TookTextRead(std::int32_t n, std::int32_t N, TKorvaneList type_of_list,

@@ -75,6 +75,8 @@ struct T_WholeTindralHolder::TTextOutcome {
     bool raised = false;
     std::int32_t result = 0;
     T1ChosenFileAlteredFields changes{};
+    // The text's details with what the reader found of its file.
+    TChosenFileDetailsFullRec details;
     TSearchStatsRec stats{};
     UnicodeString error_filename;
     std::vector<UnicodeString> duds;
@@ -263,7 +265,8 @@ bool T_WholeTindralHolder::SearchedTextsOnThreads(TKNFileDetails& DataToProcess,
     std::vector<TChosenFileDetailsFullRec> details(static_cast<std::size_t>(texts));
     for (std::int32_t i = 0; i < texts; ++i) {
         TChosenFileDetailsFullRec& d = details[static_cast<std::size_t>(i)];
-        d = DataToProcess.GetFullFileDetails(i);
+        // The reader looks at each text's file as it opens it.
+        d = DataToProcess.GetFullFileDetails(i, false);
         d.Path = DataToProcess.FullFilename(i);
         // A text read from a jump place goes in turn.
         if (const auto* jumps = static_cast<const T1LongintList*>(d.jump_to);
@@ -341,6 +344,7 @@ bool T_WholeTindralHolder::SearchedTextsOnThreads(TKNFileDetails& DataToProcess,
                                                 precomposed, -1, true, &outcome->most_rows_at_limit_check);
                 outcome->end = h.CurrentRunState();
                 outcome->changes = h.TKorvaneholder::filechanges;
+                outcome->details = std::move(d);
                 outcome->stats = Global_OneFilesStats;
                 outcome->error_filename = h.error_filename;
                 outcome->duds = w.duds;
@@ -396,6 +400,7 @@ bool T_WholeTindralHolder::SearchedTextsOnThreads(TKNFileDetails& DataToProcess,
         const std::int32_t lines_before = fZudedevanceList->Count();
         bool ok = false;
         if (TookOutcome(*outcome, items, progress)) {
+            d = std::move(outcome->details);
             ++fLastRunTextsTaken;
             ok = TookTextRead(i, texts, type_of_list, d, outcome->result, outcome->stats.number[word_stats],
                               lines_before);
@@ -408,6 +413,7 @@ bool T_WholeTindralHolder::SearchedTextsOnThreads(TKNFileDetails& DataToProcess,
                               lines_before);
         }
         turns.Taken(i, [&] { state = CurrentRunState(); });
+        DataToProcess.TakeDetailsFoundByReading(i, d);
         if (ok)
             DataToProcess.AdjustDetailsOf(i, TKorvaneholder::filechanges);
         else

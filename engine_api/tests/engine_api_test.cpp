@@ -6,6 +6,7 @@
 #include "core/zudedevance/whole_tindral_holder.h"
 #include "engine_api/tests/api_fixture.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/win/file_services.h"
 #include "sharedbuf/sharedbuf.h"
 
 #include <algorithm>
@@ -293,6 +294,48 @@ TEST_F(EngineApiTest, AFolderAddsEachFileWithTheSizeAndDateItWouldBeAddedWithAlo
     for (const TListed& file : walked)
         EXPECT_EQ(AddAFileToProcess(std::get<0>(file).c_str()), 0);
     EXPECT_EQ(listed(), walked);
+}
+
+// A folder's files are listed by name: each file's size and date are looked
+// up when first asked for, so they are the file's at that moment, and a file
+// gone since the listing has no bytes. A run over such a list reads the
+// others as a list without the gone file does.
+TEST_F(EngineApiTest, AListedFileIsLookedAtWhenFirstAskedForAndOneGoneSinceIsPassedOver) {
+    const auto run = [](std::int32_t tool) {
+        if (tool == tt_tindral) {
+            SetupSearchWords(0);
+            ClearSearchWords(0);
+            AddASearchWord(u"house", 0);
+            EXPECT_EQ(ComputeZudedevance(0, 0), -1) << Utf16ToUtf8(Global_FailureMessage);
+            return GetZudedevanceCount();
+        }
+        EXPECT_EQ(ComputeDevoDore(0, 0, u""), -1) << Utf16ToUtf8(Global_FailureMessage);
+        return GetDevodoreCount();
+    };
+    for (const std::int32_t tool : {tt_tindral, tt_devodore}) {
+        SCOPED_TRACE(tool);
+        ::SetCurrentTool(tool);
+        FreeFilesToProcess();
+        WriteCorpus();
+        AddAllFiles(C(u"*.txt").c_str(), u"", 0);
+        ASSERT_EQ(GetFilesToProcessCount(), 3);
+        Write(u"c/a.txt", "A longer house than the one listed, written after the listing.");
+        fs::last_write_time(Utf16ToUtf8(C(u"a.txt")),
+                            fs::file_time_type::clock::now() - std::chrono::hours(50));
+        fs::remove(Utf16ToUtf8(C(u"b.txt")));
+        const std::int32_t count = run(tool);
+        const TChosenFilesList& files = API().CurrentFiles()->Files();
+        std::int64_t size = -1;
+        TDateTime written = -1;
+        ASSERT_TRUE(GetFileSizeAndTime(C(u"a.txt"), size, written));
+        EXPECT_EQ(files.Get(0).data.Size, size);
+        EXPECT_EQ(files.Get(0).data.FileDate, written);
+        EXPECT_EQ(files.Get(1).data.Size, 0);
+        EXPECT_EQ(API().CurrentFiles()->TotalBytes(), size + files.Get(2).data.Size);
+        FreeFilesToProcess();
+        AddFiles({u"a.txt", u"c.txt"});
+        EXPECT_EQ(run(tool), count);
+    }
 }
 
 // ---------------------------------------------------------------------------

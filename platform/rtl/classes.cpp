@@ -1,5 +1,6 @@
 #include "platform/rtl/classes.h"
 
+#include "platform/rtl/dateutils.h"
 #include "platform/rtl/safe_file.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/rtl/whole_transfer.h"
@@ -292,6 +293,7 @@ TFileStream::TFileStream(std::u16string_view file_name, uint16_t mode) : file_na
             error = EISDIR;
         } else {
             size_when_opened_ = st.st_size;
+            date_when_opened_ = FileTimeToDateTime(st.st_mtim);
         }
     }
     if (fd_ < 0) {

@@ -136,6 +136,9 @@ public:
     // The size the file had when it was opened (0 for one made by
     // fmCreate): a reader that measures a text once need not ask again.
     int64_t SizeWhenOpened() const { return size_when_opened_; }
+    // Its last write time then as a local date-time (-1 for one made by
+    // fmCreate), from the same look at the open file.
+    double DateWhenOpened() const { return date_when_opened_; }
 
     int Handle() const { return fd_; }
     const UnicodeString& FileName() const { return file_name_; }
@@ -143,6 +146,7 @@ public:
 private:
     int fd_ = -1;
     int64_t size_when_opened_ = 0;
+    double date_when_opened_ = -1;
     UnicodeString file_name_;
 };
 

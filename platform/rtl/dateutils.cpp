@@ -327,6 +327,10 @@ TDateTime UnixToDateTime(time_t unix_time) {
     return static_cast<double>(unix_time) / SecsPerDay + UnixDateDelta;
 }
 
+TDateTime FileTimeToDateTime(const timespec& file_time) {
+    return FileDateToDateTime(file_time.tv_sec) + static_cast<double>(file_time.tv_nsec) / 1e9 / SecsPerDay;
+}
+
 TDateTime FileDateToDateTime(time_t file_date) {
     tm local;
     if (localtime_r(&file_date, &local) == nullptr) {

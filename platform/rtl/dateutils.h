@@ -48,6 +48,8 @@ int64_t SecondsBetween(TDateTime now, TDateTime then);
 TDateTime UnixToDateTime(time_t unix_time);
 // A file time (seconds since 1970-01-01 UTC) as a local date-time.
 TDateTime FileDateToDateTime(time_t file_date);
+// A file's time with its fraction of a second, as a local date-time.
+TDateTime FileTimeToDateTime(const timespec& file_time);
 
 // Patterns (letters in either case; an empty format is "c"): d dd ddd dddd
 // ddddd (short date) dddddd (long date), m mm mmm mmmm

@@ -8,6 +8,9 @@
 #include <mutex>
 #include <unicode/uchar.h>
 #include <unicode/utf16.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace kn {
 namespace {
@@ -70,7 +73,15 @@ const UnitTable& Units() {
     return table;
 }
 
-using ByteTable = std::array<uint16_t, 256>;
+// The class words of a code page's bytes, and those of the bytes below 0x80
+// split for a 256-bit byte shuffle: the low and the high byte of the class
+// of byte 16 * h + l at [h][l] and again at [h][16 + l], as a shuffle looks
+// up within each 128-bit half.
+struct ByteTable {
+    std::array<uint16_t, 256> classes{};
+    alignas(32) uint8_t ascii_low[8][32]{};
+    alignas(32) uint8_t ascii_high[8][32]{};
+};
 
 std::unique_ptr<ByteTable> MakeByteTable(uint32_t code_page) {
     if (!IsCodePageSupported(code_page))
@@ -80,10 +91,73 @@ std::unique_ptr<ByteTable> MakeByteTable(uint32_t code_page) {
         const char byte = static_cast<char>(b);
         const UnicodeString unit = CodePageToUnicode(code_page, std::string_view(&byte, 1));
         // A lead byte of a double-byte page converts to nothing alone.
-        (*table)[b] = unit.empty() ? C1_DEFINED : CharClass(unit[0]);
+        table->classes[b] = unit.empty() ? C1_DEFINED : CharClass(unit[0]);
     }
+    for (int b = 0; b < 0x80; ++b)
+        for (int half = 0; half < 32; half += 16) {
+            table->ascii_low[b / 16][half + b % 16] = static_cast<uint8_t>(table->classes[b] & 0xFF);
+            table->ascii_high[b / 16][half + b % 16] = static_cast<uint8_t>(table->classes[b] >> 8);
+        }
     return table;
 }
+
+const ByteTable* ByteTableOf(uint32_t code_page) {
+    static std::mutex guard;
+    static std::map<uint32_t, std::unique_ptr<ByteTable>> tables;
+    const uint32_t page = EffectiveCodePage(code_page);
+    std::lock_guard<std::mutex> lock(guard);
+    auto found = tables.find(page);
+    if (found == tables.end())
+        found = tables.emplace(page, MakeByteTable(page)).first;
+    return found->second.get();
+}
+
+#if defined(__x86_64__)
+bool CanShuffle256() {
+    static const bool can = __builtin_cpu_supports("avx2") != 0;
+    return can;
+}
+
+// The classes of the text's whole blocks of 32 bytes, a block of bytes below
+// 0x80 (most of a text in a Latin page) by sixteen shuffles rather than 32
+// look-ups; the bytes classified.
+__attribute__((target("avx2"))) size_t ClassifyBlocksOf32(const ByteTable& table, const char* text,
+                                                          size_t count, uint16_t* classes) {
+    // A byte 16 * h + l gives l + 0x70 against its own sixteen and a value
+    // with the top bit set (a shuffle's zero) against any other: the blocks
+    // of sixteen are looked up in turn and the results or-ed.
+    const __m256i bias = _mm256_set1_epi8(0x70);
+    size_t i = 0;
+    for (; i + 32 <= count; i += 32) {
+        const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + i));
+        if (_mm256_movemask_epi8(bytes) != 0) {
+            for (size_t k = i; k < i + 32; ++k)
+                classes[k] = table.classes[static_cast<unsigned char>(text[k])];
+            continue;
+        }
+        __m256i low = _mm256_setzero_si256();
+        __m256i high = _mm256_setzero_si256();
+        for (int h = 0; h < 8; ++h) {
+            const __m256i index =
+                _mm256_adds_epu8(_mm256_xor_si256(bytes, _mm256_set1_epi8(static_cast<char>(h << 4))), bias);
+            low = _mm256_or_si256(
+                low, _mm256_shuffle_epi8(
+                         _mm256_load_si256(reinterpret_cast<const __m256i*>(table.ascii_low[h])), index));
+            high = _mm256_or_si256(
+                high, _mm256_shuffle_epi8(
+                          _mm256_load_si256(reinterpret_cast<const __m256i*>(table.ascii_high[h])), index));
+        }
+        // The words of bytes 0-7 and 16-23, then of 8-15 and 24-31.
+        const __m256i first = _mm256_unpacklo_epi8(low, high);
+        const __m256i second = _mm256_unpackhi_epi8(low, high);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(classes + i),
+                            _mm256_permute2x128_si256(first, second, 0x20));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(classes + i + 16),
+                            _mm256_permute2x128_si256(first, second, 0x31));
+    }
+    return i;
+}
+#endif
 
 // Gives each unit the type `of_unit` finds for it, except that both units of
 // a surrogate pair take the type `of_pair` finds for their code point.
@@ -195,22 +269,21 @@ void ClassifyUTF16(const char16_t* text, size_t count, uint16_t* classes) {
 }
 
 const uint16_t* CodePageClassTable(uint32_t code_page) {
-    static std::mutex guard;
-    static std::map<uint32_t, std::unique_ptr<ByteTable>> tables;
-    const uint32_t page = EffectiveCodePage(code_page);
-    std::lock_guard<std::mutex> lock(guard);
-    auto found = tables.find(page);
-    if (found == tables.end())
-        found = tables.emplace(page, MakeByteTable(page)).first;
-    return found->second ? found->second->data() : nullptr;
+    const ByteTable* table = ByteTableOf(code_page);
+    return table != nullptr ? table->classes.data() : nullptr;
 }
 
 bool ClassifyCodePage(uint32_t code_page, const char* text, size_t count, uint16_t* classes) {
-    const uint16_t* table = CodePageClassTable(code_page);
+    const ByteTable* table = ByteTableOf(code_page);
     if (table == nullptr)
         return false;
-    for (size_t i = 0; i < count; ++i)
-        classes[i] = table[static_cast<unsigned char>(text[i])];
+    size_t i = 0;
+#if defined(__x86_64__)
+    if (CanShuffle256())
+        i = ClassifyBlocksOf32(*table, text, count, classes);
+#endif
+    for (; i < count; ++i)
+        classes[i] = table->classes[static_cast<unsigned char>(text[i])];
     return true;
 }
 

@@ -27,7 +27,7 @@ std::string Bytes(std::u16string_view name) {
 }
 
 TDateTime LocalDateTime(const timespec& ts) {
-    return FileDateToDateTime(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9 / SecsPerDay;
+    return FileTimeToDateTime(ts);
 }
 
 // A local date-time to seconds since 1970, as the system's local time rules

@@ -103,6 +103,33 @@ TEST_F(FileAndDirIteratorTest, EachFileComesWithTheSizeAndDateTheWalkSaw) {
     EXPECT_TRUE(it.FolderFileSizes(-1).empty());
 }
 
+// A walk of names only lists what a walk that looks at each file lists,
+// with no records or sizes; each file is handed on with an empty record.
+TEST_F(FileAndDirIteratorTest, ANamesOnlyWalkListsTheSameFilesWithoutLookingAtThem) {
+    for (const bool zips : {false, true}) {
+        SCOPED_TRACE(zips);
+        TFileAndDirIterator looking, names_only;
+        for (TFileAndDirIterator* it : {&looking, &names_only}) {
+            it->SetFileMask(u"*.txt");
+            it->SetIncludeSubFolders(true);
+            it->SetReadZipfiles(zips);
+        }
+        names_only.SetNamesOnly(true);
+        const std::vector<std::string> listed = Found(names_only);
+        EXPECT_EQ(listed, Found(looking));
+        std::vector<std::string> handed;
+        auto on_file = [&](const UnicodeString& name, const TMySimpleSearchRec& record) {
+            handed.push_back(Utf16ToUtf8(name.substr(folder_.size())));
+            EXPECT_TRUE(record.ShortName.empty() && record.Size == 0 && record.DateTime == 0);
+        };
+        names_only.OnFile = TIteratorFileEvent::Of(on_file);
+        names_only.ProcessAllFilesFound();
+        EXPECT_EQ(handed, listed);
+        for (std::int32_t f = 0; f < names_only.FolderCount(); ++f)
+            EXPECT_TRUE(names_only.FolderRecords(f).empty() && names_only.FolderFileSizes(f).empty());
+    }
+}
+
 TEST_F(FileAndDirIteratorTest, LinksAndEntriesThatAreNoFilesAreNotListed) {
     namespace fs = std::filesystem;
     fs::create_symlink(Utf16ToUtf8(Path(u"a.txt")), Utf16ToUtf8(Path(u"link.txt")));

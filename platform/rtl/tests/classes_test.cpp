@@ -1,10 +1,13 @@
 #include "platform/rtl/classes.h"
+#include "platform/rtl/dateutils.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/testing/temp_file_fixture.h"
 
 #include <algorithm>
 #include <cstring>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace kn {
 namespace {
@@ -34,15 +37,21 @@ TEST_F(FileStreams, ReadReturnsTheCountWhileReadBufferRaisesOnShortFiles) {
     EXPECT_EQ(stream.SizeWhenOpened(), 5);
 }
 
-TEST_F(FileStreams, TheSizeWhenOpenedStaysWhileTheFileGrows) {
+TEST_F(FileStreams, TheSizeAndDateWhenOpenedStayWhileTheFileGrows) {
     Write(u"grows.bin", "123");
+    const std::string name = Utf16ToUtf8(Path(u"grows.bin"));
+    const timespec written[2] = {{0, UTIME_OMIT}, {1'000'000'000, 250'000'000}};
+    ASSERT_EQ(utimensat(AT_FDCWD, name.c_str(), written, 0), 0);
     TFileStream reader(Path(u"grows.bin"), fmOpenRead | fmShareDenyNone);
     TFileStream writer(Path(u"grows.bin"), fmOpenReadWrite);
     writer.Seek(0, soEnd);
     writer.WriteBuffer("45", 2);
     EXPECT_EQ(reader.SizeWhenOpened(), 3);
+    EXPECT_EQ(reader.DateWhenOpened(), FileTimeToDateTime(written[1]));
     EXPECT_EQ(reader.Size(), 5);
-    EXPECT_EQ(TFileStream(Path(u"made.bin"), fmCreate).SizeWhenOpened(), 0);
+    TFileStream made(Path(u"made.bin"), fmCreate);
+    EXPECT_EQ(made.SizeWhenOpened(), 0);
+    EXPECT_EQ(made.DateWhenOpened(), -1);
 }
 
 TEST_F(FileStreams, CreateEmptiesAndWritesThenSeeksAndResizes) {

@@ -51,6 +51,30 @@ TEST(CharClasses, BytesAreClassifiedThroughTheirCodePage) {
               (std::vector<uint16_t>{0x301, 0x381, 0x302, 0x248}));
 }
 
+// Long runs of text are classified many bytes at a time, bytes below 0x80
+// apart from the others: every byte in every place of a run, in runs of
+// every length around the blocks, gets its class from the page's table.
+TEST(CharClasses, EveryByteOfARunGetsTheClassOfItsCodePagesTable) {
+    std::vector<char> text;
+    for (int round = 0; round < 3; ++round)
+        for (int b = 0; b < 256; ++b)
+            text.push_back(static_cast<char>(round == 1 ? b & 0x7F : (b * 7 + round) & 0xFF));
+    for (const std::uint32_t page : {1252u, 1251u, 437u, 932u}) {
+        const uint16_t* table = CodePageClassTable(page);
+        ASSERT_NE(table, nullptr) << page;
+        for (const size_t from : {size_t{0}, size_t{1}, size_t{33}, size_t{256}}) {
+            for (const size_t count : {size_t{0}, size_t{31}, size_t{32}, size_t{95}, text.size() - from}) {
+                std::vector<uint16_t> classes(count, 0xFFFF);
+                ASSERT_TRUE(ClassifyCodePage(page, text.data() + from, count, classes.data()));
+                std::vector<uint16_t> expected(count);
+                for (size_t i = 0; i < count; ++i)
+                    expected[i] = table[static_cast<unsigned char>(text[from + i])];
+                EXPECT_EQ(classes, expected) << page << " " << from << " " << count;
+            }
+        }
+    }
+}
+
 TEST(CharClasses, AnUnknownCodePageClassifiesNothing) {
     const char bytes[] = {'a'};
     uint16_t classes[1] = {0xFFFF};
