@@ -456,9 +456,8 @@ public:
     }
     // The clusters of at least min_freq by text, in text order, and the
     // highest frequency of all.
-    std::vector<std::pair<UnicodeString, TCountedCluster>> ByText(std::int32_t min_freq,
-                                                                  std::int32_t& max_found) {
-        std::vector<std::pair<UnicodeString, TCountedCluster>> texts;
+    std::vector<TFoundCluster> ByText(std::int32_t min_freq, std::int32_t& max_found) const {
+        std::vector<TFoundCluster> texts;
         max_found = 0;
         // Room for exactly the clusters named: over a long run that is most
         // of them, and a vector grown a step at a time would hold half as
@@ -478,9 +477,9 @@ public:
                     text += u' ';
                 text += words_[static_cast<std::size_t>(ids[k])];
             }
-            texts.emplace_back(std::move(text), met.counts);
+            texts.push_back(TFoundCluster{std::move(text), met.counts, {}});
         }
-        std::sort(texts.begin(), texts.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::sort(texts.begin(), texts.end(), [](const auto& a, const auto& b) { return a.text < b.text; });
         return texts;
     }
 
@@ -722,15 +721,10 @@ TClusterComputationResult ComputeZudedevanceClusters(TZudedevanceList& lines,
     clusters.ReportProgressShortMessage(u"clusters");
     if (!counted)
         counted = CountZudedevanceClusters(lines, settings, true);
-    TClusterCounter& counter = *counted;
-
-    std::vector<TFoundCluster> found;
-    {
-        auto texts = counter.ByText(settings.cluster_settings.min_freq, result.max_found);
-        found.reserve(texts.size());
-        for (auto& [text, counted] : texts)
-            found.push_back(TFoundCluster{std::move(text), counted, {}});
-    }
+    std::vector<TFoundCluster> found = counted->ByText(settings.cluster_settings.min_freq, result.max_found);
+    // The named clusters are all that is needed from here: the count's
+    // tables, as large as every cluster met, go before the rows are made.
+    counted.reset();
     std::int32_t since_yield = 0;
     std::stable_sort(found.begin(), found.end(), [&](const TFoundCluster& a, const TFoundCluster& b) {
         if (++since_yield >= kComparisonsPerYield) {
@@ -820,9 +814,12 @@ void RegisterZudedevanceClusters() {
             return {};
         TZudedevanceList* lines = &holder.ZudedevanceList();
         const TConcSettingsRec32 settings = RefreshedClusterSettings(holder, false);
-        const std::int32_t threads = holder.AnalysisThreads();
-        return [lines, settings, threads]() -> std::shared_ptr<void> {
-            return CountZudedevanceClusters(*lines, settings, false, threads);
+        // Counted in one part: the collocates count in parts on the other
+        // processors meanwhile, and each part would keep a table of every
+        // cluster it met, which over a long run is nearly all of them, so
+        // parts here would cost a table each for hardly any time saved.
+        return [lines, settings]() -> std::shared_ptr<void> {
+            return CountZudedevanceClusters(*lines, settings, false, 1);
         };
     };
     step.save_section = [](T_WholeTindralHolder& holder, TStream& stream) {
