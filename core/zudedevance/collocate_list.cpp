@@ -384,19 +384,6 @@ std::int32_t CompareKeys(const TCollocTreeKey& a, const TCollocTreeKey& b, bool 
 }
 } // namespace
 
-bool TCollocateTree::Less::operator()(const std::unique_ptr<TCollocTreeRec>& a,
-                                      const std::unique_ptr<TCollocTreeRec>& b) const {
-    return CompareKeys(KeyOf(*a), KeyOf(*b), merge) < 0;
-}
-bool TCollocateTree::Less::operator()(const std::unique_ptr<TCollocTreeRec>& a,
-                                      const TCollocTreeKey& b) const {
-    return CompareKeys(KeyOf(*a), b, merge) < 0;
-}
-bool TCollocateTree::Less::operator()(const TCollocTreeKey& a,
-                                      const std::unique_ptr<TCollocTreeRec>& b) const {
-    return CompareKeys(a, KeyOf(*b), merge) < 0;
-}
-
 std::uint32_t TCollocateTree::KeyHash(const TCollocTreeKey& key) const {
     std::uint64_t h = TextHash(key.wd);
     const auto mix = [&h](std::uint64_t v) { h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2); };
@@ -411,18 +398,17 @@ std::uint32_t TCollocateTree::KeyHash(const TCollocTreeKey& key) const {
 
 TCollocTreeRec* TCollocateTree::Lookup(const TCollocTreeKey& key, std::uint32_t hash) const {
     const std::uint32_t found = index_.Find(
-        hash, [&](std::uint32_t n) { return CompareKeys(KeyOf(*by_number_[n]), key, merge_) == 0; });
-    return found == TOpenHashIndex::kNone ? nullptr : by_number_[found];
+        hash, [&](std::uint32_t n) { return CompareKeys(KeyOf(*records_[n]), key, merge_) == 0; });
+    return found == TOpenHashIndex::kNone ? nullptr : records_[found].get();
 }
 
-void TCollocateTree::Index(TCollocTreeRec* rec, std::uint32_t hash) {
-    index_.Add(hash, static_cast<std::uint32_t>(by_number_.size()));
-    by_number_.push_back(rec);
+void TCollocateTree::Keep(std::unique_ptr<TCollocTreeRec> rec, std::uint32_t hash) {
+    index_.Add(hash, static_cast<std::uint32_t>(records_.size()));
+    records_.push_back(std::move(rec));
 }
 
 TCollocateTree::TCollocateTree(bool merge_sws_for_collocs, std::int32_t positions)
-    : merge_(merge_sws_for_collocs), positions_(std::clamp(positions, 1, kCollocMaxFreqs)),
-      records_(Less{merge_sws_for_collocs}) {}
+    : merge_(merge_sws_for_collocs), positions_(std::clamp(positions, 1, kCollocMaxFreqs)) {}
 
 void TCollocateTree::Seed_Tree() {
     for (const char16_t* seed : kSeeds) {
@@ -431,8 +417,8 @@ void TCollocateTree::Seed_Tree() {
         rec->s_w_number = -1;
         rec->freqs.assign(101, 0);
         rec->is_seed = true;
-        Index(rec.get(), KeyHash(KeyOf(*rec)));
-        records_.insert(std::move(rec));
+        const std::uint32_t hash = KeyHash(KeyOf(*rec));
+        Keep(std::move(rec), hash);
     }
 }
 
@@ -469,22 +455,19 @@ void TCollocateTree::CountWord(const TCollocTreeKey& key, std::int32_t tag_numbe
     rec->freqs[static_cast<std::size_t>(index)] = 1;
     rec->is_lemmatised = is_lemmatised;
     rec->ignore_freq = ignore_freq;
-    Index(rec.get(), hash);
-    records_.insert(std::move(rec));
+    Keep(std::move(rec), hash);
 }
 
 void TCollocateTree::MergeFrom(TCollocateTree& later) {
-    while (!later.records_.empty()) {
-        auto node = later.records_.extract(later.records_.begin());
-        const std::uint32_t hash = KeyHash(KeyOf(*node.value()));
-        TCollocTreeRec* found = Lookup(KeyOf(*node.value()), hash);
+    for (std::unique_ptr<TCollocTreeRec>& rec : later.records_) {
+        const std::uint32_t hash = KeyHash(KeyOf(*rec));
+        TCollocTreeRec* found = Lookup(KeyOf(*rec), hash);
         if (found == nullptr) {
-            Index(node.value().get(), hash);
-            records_.insert(std::move(node));
+            Keep(std::move(rec), hash);
             continue;
         }
         TCollocTreeRec& into = *found;
-        const TCollocTreeRec& from = *node.value();
+        const TCollocTreeRec& from = *rec;
         for (std::size_t k = 0; k < std::min(into.freqs.size(), from.freqs.size()); ++k)
             into.freqs[k] += from.freqs[k];
         std::vector<std::int32_t> texts;
@@ -493,12 +476,20 @@ void TCollocateTree::MergeFrom(TCollocateTree& later) {
                        from.textnumbers.end(), std::back_inserter(texts));
         into.textnumbers = std::move(texts);
     }
-    later.by_number_.clear();
+    later.records_.clear();
     later.index_ = TOpenHashIndex{};
 }
 
-void TCollocateTree::Do_In_Order(const std::function<void(TCollocTreeRec&)>& visit) {
+void TCollocateTree::Do_In_Order(const std::function<void(TCollocTreeRec&)>& visit) const {
+    std::vector<TCollocTreeRec*> in_order;
+    in_order.reserve(records_.size());
     for (const auto& r : records_)
+        in_order.push_back(r.get());
+    // Keys are unique, so the order is the same whatever the order met.
+    std::sort(in_order.begin(), in_order.end(), [this](const TCollocTreeRec* a, const TCollocTreeRec* b) {
+        return CompareKeys(KeyOf(*a), KeyOf(*b), merge_) < 0;
+    });
+    for (TCollocTreeRec* r : in_order)
         visit(*r);
 }
 
