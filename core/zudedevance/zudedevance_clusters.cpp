@@ -429,7 +429,7 @@ public:
     // Counts a run of `ids.size()` words.
     void Count(std::span<const std::int32_t> ids, std::int32_t cluster_length) {
         const auto words = static_cast<std::int32_t>(ids.size());
-        if (!spaced_words_) {
+        if (!HoldsASpacedWord(ids)) {
             ++Met(ids, cluster_length, words).frequency;
             return;
         }
@@ -493,6 +493,15 @@ private:
     std::span<const std::int32_t> Ids(const TMet& met) const {
         return {pool_.data() + met.offset, met.length};
     }
+    // Whether a word of the run holds a space: in a run of a search phrase
+    // only the runs over the node do, and the others are counted as they
+    // are, without being split.
+    bool HoldsASpacedWord(std::span<const std::int32_t> ids) const {
+        if (!spaced_words_)
+            return false;
+        return std::any_of(ids.begin(), ids.end(),
+                           [this](std::int32_t id) { return spaced_[static_cast<std::size_t>(id)] != 0; });
+    }
     // Numbers a word not met before; one that holds a space gets the
     // numbers of its parts too. Kept apart from the look-up of words met
     // before, which nearly every word of a line is.
@@ -501,8 +510,10 @@ private:
         words_.emplace_back(word);
         word_index_.Add(hash, static_cast<std::uint32_t>(id));
         parts_.emplace_back();
+        spaced_.push_back(0);
         if (word.find(u' ') != std::u16string_view::npos) {
             spaced_words_ = true;
+            spaced_[static_cast<std::size_t>(id)] = 1;
             std::vector<std::int32_t> parts;
             for (std::size_t from = 0;;) {
                 const std::size_t to = std::min(word.find(u' ', from), word.size());
@@ -535,6 +546,9 @@ private:
     // The numbers of the parts of each word that holds a space; empty for
     // the others.
     std::vector<std::vector<std::int32_t>> parts_;
+    // 1 for each word that holds a space, by number: looked up for every
+    // run of a search phrase's lines, where the parts are not.
+    std::vector<std::uint8_t> spaced_;
     bool spaced_words_ = false;
     std::vector<std::int32_t> split_; // a run's word numbers, phrases split
     std::vector<std::int32_t> pool_;
