@@ -551,8 +551,8 @@ private:
     std::vector<std::uint8_t> spaced_;
     bool spaced_words_ = false;
     std::vector<std::int32_t> split_; // a run's word numbers, phrases split
-    std::vector<std::int32_t> pool_;
-    std::vector<TMet> clusters_; // in the order first met
+    std::vector<std::int32_t, TMappedAllocator<std::int32_t>> pool_;
+    std::vector<TMet, TMappedAllocator<TMet>> clusters_; // in the order first met
     TOpenHashIndex cluster_index_;
 };
 
