@@ -18,6 +18,7 @@
 #include "genpack3/work_KN_base_edits.h"
 #include "lemmatiser/lemmatiser.h"
 #include "platform/rtl/character.h"
+#include "platform/rtl/heap_trim.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/win/codepages.h"
 #include "sharedbuf/sharedbuf_accessors.h"
@@ -458,6 +459,26 @@ void TCollocateTree::CountWord(const TCollocTreeKey& key, std::int32_t tag_numbe
     Keep(std::move(rec), hash);
 }
 
+namespace {
+// Adds the texts of a record counted over later lines to the texts of the
+// same key here, both ascending. Later lines come from later texts, or from
+// the last text here going on: those are appended where they are, without
+// a third list beside the two.
+void MergeTexts(std::vector<std::int32_t>& into, const std::vector<std::int32_t>& later) {
+    auto from = later.begin();
+    if (!into.empty() && from != later.end() && *from == into.back())
+        ++from;
+    if (into.empty() || from == later.end() || into.back() < *from) {
+        into.insert(into.end(), from, later.end());
+        return;
+    }
+    std::vector<std::int32_t> texts;
+    texts.reserve(into.size() + later.size());
+    std::set_union(into.begin(), into.end(), later.begin(), later.end(), std::back_inserter(texts));
+    into = std::move(texts);
+}
+} // namespace
+
 void TCollocateTree::MergeFrom(TCollocateTree& later) {
     for (std::unique_ptr<TCollocTreeRec>& rec : later.records_) {
         const std::uint32_t hash = KeyHash(KeyOf(*rec));
@@ -470,11 +491,7 @@ void TCollocateTree::MergeFrom(TCollocateTree& later) {
         const TCollocTreeRec& from = *rec;
         for (std::size_t k = 0; k < std::min(into.freqs.size(), from.freqs.size()); ++k)
             into.freqs[k] += from.freqs[k];
-        std::vector<std::int32_t> texts;
-        texts.reserve(into.textnumbers.size() + from.textnumbers.size());
-        std::set_union(into.textnumbers.begin(), into.textnumbers.end(), from.textnumbers.begin(),
-                       from.textnumbers.end(), std::back_inserter(texts));
-        into.textnumbers = std::move(texts);
+        MergeTexts(into.textnumbers, from.textnumbers);
     }
     later.records_.clear();
     later.index_ = TOpenHashIndex{};
@@ -1182,6 +1199,10 @@ void CountCollocatesOnThreads(TZudedevanceList& lines, TCollocateList& collocate
     }
     for (const auto& later : later_trees)
         tree.MergeFrom(*later);
+    // The later parts were counted, and their trees freed, in the heaps of
+    // their threads, which keep the pages: they go back before the rows are
+    // made beside the tree.
+    GiveFreedHeapPagesBack();
 }
 
 } // namespace
