@@ -497,11 +497,12 @@ void TCollocateTree::MergeFrom(TCollocateTree& later) {
     later.index_ = TOpenHashIndex{};
 }
 
-void TCollocateTree::Do_In_Order(const std::function<void(TCollocTreeRec&)>& visit) const {
+void TCollocateTree::Do_In_Order(const std::function<bool(const TCollocTreeRec&)>& wanted,
+                                 const std::function<void(TCollocTreeRec&)>& visit) const {
     std::vector<TCollocTreeRec*> in_order;
-    in_order.reserve(records_.size());
     for (const auto& r : records_)
-        in_order.push_back(r.get());
+        if (wanted(*r))
+            in_order.push_back(r.get());
     // Keys are unique, so the order is the same whatever the order met.
     std::sort(in_order.begin(), in_order.end(), [this](const TCollocTreeRec* a, const TCollocTreeRec* b) {
         return CompareKeys(KeyOf(*a), KeyOf(*b), merge_) < 0;
@@ -1264,28 +1265,38 @@ bool ComputeCollocatesOfLines(TZudedevanceList& lines, TCollocateList& collocate
     };
     std::vector<UnicodeString> sws_found;
     const std::vector<TStoredTagRec>* tags = holder ? &holder->SavedTags() : nullptr;
-    tree.Do_In_Order([&](TCollocTreeRec& r) {
-        if (r.is_seed)
-            return;
+    struct TTotals {
         std::int32_t total = 0, left = 0, right = 0, most = 0;
+    };
+    const auto totals_of = [leftmost](const TCollocTreeRec& r) {
+        TTotals t;
         for (std::size_t k = 0; k < r.freqs.size(); ++k) {
             const std::int32_t f = r.freqs[k];
-            total += f;
-            most = std::max(most, f);
+            t.total += f;
+            t.most = std::max(t.most, f);
             const std::int32_t pos = leftmost + static_cast<std::int32_t>(k);
             if (pos < span_Centre)
-                left += f;
+                t.left += f;
             else if (pos > span_Centre)
-                right += f;
+                t.right += f;
         }
+        return t;
+    };
+    const auto makes_a_row = [&](const TCollocTreeRec& r) {
+        if (r.is_seed)
+            return false;
         if (settings.collocates_use_stoplist && FoundInTheList(static_cast<std::int32_t>(current_tool_var),
                                                                UnicodeString(r.wd).c_str(), true, as_stop))
-            return;
+            return false;
         const auto n_texts = static_cast<std::int32_t>(r.textnumbers.size());
         const auto length = static_cast<std::int32_t>(r.wd.size());
-        if (!r.ignore_freq && (n_texts < settings.min_colloc_texts || total < settings.min_coll_freq ||
-                               length < settings.min_coll_len))
-            return;
+        return r.ignore_freq ||
+               (n_texts >= settings.min_colloc_texts && totals_of(r).total >= settings.min_coll_freq &&
+                length >= settings.min_coll_len);
+    };
+    tree.Do_In_Order(makes_a_row, [&](TCollocTreeRec& r) {
+        const auto [total, left, right, most] = totals_of(r);
+        const auto n_texts = static_cast<std::int32_t>(r.textnumbers.size());
         auto* row = new TCollocateEntry(&collocates);
         row->AdoptTexts(new_text(r.wd), new_text(r.prefix_or_tag), new_text(r.suffix), wide);
         row->data.further_data.is_lemmatised_collocate = r.is_lemmatised ? 1 : 0;

@@ -180,8 +180,10 @@ public:
     // settings; a key met here keeps what it was first met with. Leaves
     // `later` empty.
     void MergeFrom(TCollocateTree& later);
-    // Every record in key order, seeds included.
-    void Do_In_Order(const std::function<void(TCollocTreeRec&)>& visit) const;
+    // Each record that `wanted` keeps (seeds included), in key order; only
+    // those are ordered.
+    void Do_In_Order(const std::function<bool(const TCollocTreeRec&)>& wanted,
+                     const std::function<void(TCollocTreeRec&)>& visit) const;
     std::int32_t counter() const { return static_cast<std::int32_t>(records_.size()); }
     bool merge_sws_for_collocs() const { return merge_; }
     std::int32_t positions() const { return positions_; }
