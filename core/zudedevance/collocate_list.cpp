@@ -18,6 +18,7 @@
 #include "genpack3/work_KN_base_edits.h"
 #include "lemmatiser/lemmatiser.h"
 #include "platform/rtl/character.h"
+#include "platform/rtl/heap_trim.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/win/codepages.h"
 #include "sharedbuf/sharedbuf_accessors.h"
@@ -384,19 +385,6 @@ std::int32_t CompareKeys(const TCollocTreeKey& a, const TCollocTreeKey& b, bool 
 }
 } // namespace
 
-bool TCollocateTree::Less::operator()(const std::unique_ptr<TCollocTreeRec>& a,
-                                      const std::unique_ptr<TCollocTreeRec>& b) const {
-    return CompareKeys(KeyOf(*a), KeyOf(*b), merge) < 0;
-}
-bool TCollocateTree::Less::operator()(const std::unique_ptr<TCollocTreeRec>& a,
-                                      const TCollocTreeKey& b) const {
-    return CompareKeys(KeyOf(*a), b, merge) < 0;
-}
-bool TCollocateTree::Less::operator()(const TCollocTreeKey& a,
-                                      const std::unique_ptr<TCollocTreeRec>& b) const {
-    return CompareKeys(a, KeyOf(*b), merge) < 0;
-}
-
 std::uint32_t TCollocateTree::KeyHash(const TCollocTreeKey& key) const {
     std::uint64_t h = TextHash(key.wd);
     const auto mix = [&h](std::uint64_t v) { h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2); };
@@ -411,18 +399,17 @@ std::uint32_t TCollocateTree::KeyHash(const TCollocTreeKey& key) const {
 
 TCollocTreeRec* TCollocateTree::Lookup(const TCollocTreeKey& key, std::uint32_t hash) const {
     const std::uint32_t found = index_.Find(
-        hash, [&](std::uint32_t n) { return CompareKeys(KeyOf(*by_number_[n]), key, merge_) == 0; });
-    return found == TOpenHashIndex::kNone ? nullptr : by_number_[found];
+        hash, [&](std::uint32_t n) { return CompareKeys(KeyOf(*records_[n]), key, merge_) == 0; });
+    return found == TOpenHashIndex::kNone ? nullptr : records_[found].get();
 }
 
-void TCollocateTree::Index(TCollocTreeRec* rec, std::uint32_t hash) {
-    index_.Add(hash, static_cast<std::uint32_t>(by_number_.size()));
-    by_number_.push_back(rec);
+void TCollocateTree::Keep(std::unique_ptr<TCollocTreeRec> rec, std::uint32_t hash) {
+    index_.Add(hash, static_cast<std::uint32_t>(records_.size()));
+    records_.push_back(std::move(rec));
 }
 
 TCollocateTree::TCollocateTree(bool merge_sws_for_collocs, std::int32_t positions)
-    : merge_(merge_sws_for_collocs), positions_(std::clamp(positions, 1, kCollocMaxFreqs)),
-      records_(Less{merge_sws_for_collocs}) {}
+    : merge_(merge_sws_for_collocs), positions_(std::clamp(positions, 1, kCollocMaxFreqs)) {}
 
 void TCollocateTree::Seed_Tree() {
     for (const char16_t* seed : kSeeds) {
@@ -431,8 +418,8 @@ void TCollocateTree::Seed_Tree() {
         rec->s_w_number = -1;
         rec->freqs.assign(101, 0);
         rec->is_seed = true;
-        Index(rec.get(), KeyHash(KeyOf(*rec)));
-        records_.insert(std::move(rec));
+        const std::uint32_t hash = KeyHash(KeyOf(*rec));
+        Keep(std::move(rec), hash);
     }
 }
 
@@ -469,36 +456,58 @@ void TCollocateTree::CountWord(const TCollocTreeKey& key, std::int32_t tag_numbe
     rec->freqs[static_cast<std::size_t>(index)] = 1;
     rec->is_lemmatised = is_lemmatised;
     rec->ignore_freq = ignore_freq;
-    Index(rec.get(), hash);
-    records_.insert(std::move(rec));
+    Keep(std::move(rec), hash);
 }
 
+namespace {
+// Adds the texts of a record counted over later lines to the texts of the
+// same key here, both ascending. Later lines come from later texts, or from
+// the last text here going on: those are appended where they are, without
+// a third list beside the two.
+void MergeTexts(std::vector<std::int32_t>& into, const std::vector<std::int32_t>& later) {
+    auto from = later.begin();
+    if (!into.empty() && from != later.end() && *from == into.back())
+        ++from;
+    if (into.empty() || from == later.end() || into.back() < *from) {
+        into.insert(into.end(), from, later.end());
+        return;
+    }
+    std::vector<std::int32_t> texts;
+    texts.reserve(into.size() + later.size());
+    std::set_union(into.begin(), into.end(), later.begin(), later.end(), std::back_inserter(texts));
+    into = std::move(texts);
+}
+} // namespace
+
 void TCollocateTree::MergeFrom(TCollocateTree& later) {
-    while (!later.records_.empty()) {
-        auto node = later.records_.extract(later.records_.begin());
-        const std::uint32_t hash = KeyHash(KeyOf(*node.value()));
-        TCollocTreeRec* found = Lookup(KeyOf(*node.value()), hash);
+    for (std::unique_ptr<TCollocTreeRec>& rec : later.records_) {
+        const std::uint32_t hash = KeyHash(KeyOf(*rec));
+        TCollocTreeRec* found = Lookup(KeyOf(*rec), hash);
         if (found == nullptr) {
-            Index(node.value().get(), hash);
-            records_.insert(std::move(node));
+            Keep(std::move(rec), hash);
             continue;
         }
         TCollocTreeRec& into = *found;
-        const TCollocTreeRec& from = *node.value();
+        const TCollocTreeRec& from = *rec;
         for (std::size_t k = 0; k < std::min(into.freqs.size(), from.freqs.size()); ++k)
             into.freqs[k] += from.freqs[k];
-        std::vector<std::int32_t> texts;
-        texts.reserve(into.textnumbers.size() + from.textnumbers.size());
-        std::set_union(into.textnumbers.begin(), into.textnumbers.end(), from.textnumbers.begin(),
-                       from.textnumbers.end(), std::back_inserter(texts));
-        into.textnumbers = std::move(texts);
+        MergeTexts(into.textnumbers, from.textnumbers);
     }
-    later.by_number_.clear();
+    later.records_.clear();
     later.index_ = TOpenHashIndex{};
 }
 
-void TCollocateTree::Do_In_Order(const std::function<void(TCollocTreeRec&)>& visit) {
+void TCollocateTree::Do_In_Order(const std::function<bool(const TCollocTreeRec&)>& wanted,
+                                 const std::function<void(TCollocTreeRec&)>& visit) const {
+    std::vector<TCollocTreeRec*> in_order;
     for (const auto& r : records_)
+        if (wanted(*r))
+            in_order.push_back(r.get());
+    // Keys are unique, so the order is the same whatever the order met.
+    std::sort(in_order.begin(), in_order.end(), [this](const TCollocTreeRec* a, const TCollocTreeRec* b) {
+        return CompareKeys(KeyOf(*a), KeyOf(*b), merge_) < 0;
+    });
+    for (TCollocTreeRec* r : in_order)
         visit(*r);
 }
 
@@ -1191,6 +1200,10 @@ void CountCollocatesOnThreads(TZudedevanceList& lines, TCollocateList& collocate
     }
     for (const auto& later : later_trees)
         tree.MergeFrom(*later);
+    // The later parts were counted, and their trees freed, in the heaps of
+    // their threads, which keep the pages: they go back before the rows are
+    // made beside the tree.
+    GiveFreedHeapPagesBack();
 }
 
 } // namespace
@@ -1252,28 +1265,38 @@ bool ComputeCollocatesOfLines(TZudedevanceList& lines, TCollocateList& collocate
     };
     std::vector<UnicodeString> sws_found;
     const std::vector<TStoredTagRec>* tags = holder ? &holder->SavedTags() : nullptr;
-    tree.Do_In_Order([&](TCollocTreeRec& r) {
-        if (r.is_seed)
-            return;
+    struct TTotals {
         std::int32_t total = 0, left = 0, right = 0, most = 0;
+    };
+    const auto totals_of = [leftmost](const TCollocTreeRec& r) {
+        TTotals t;
         for (std::size_t k = 0; k < r.freqs.size(); ++k) {
             const std::int32_t f = r.freqs[k];
-            total += f;
-            most = std::max(most, f);
+            t.total += f;
+            t.most = std::max(t.most, f);
             const std::int32_t pos = leftmost + static_cast<std::int32_t>(k);
             if (pos < span_Centre)
-                left += f;
+                t.left += f;
             else if (pos > span_Centre)
-                right += f;
+                t.right += f;
         }
+        return t;
+    };
+    const auto makes_a_row = [&](const TCollocTreeRec& r) {
+        if (r.is_seed)
+            return false;
         if (settings.collocates_use_stoplist && FoundInTheList(static_cast<std::int32_t>(current_tool_var),
                                                                UnicodeString(r.wd).c_str(), true, as_stop))
-            return;
+            return false;
         const auto n_texts = static_cast<std::int32_t>(r.textnumbers.size());
         const auto length = static_cast<std::int32_t>(r.wd.size());
-        if (!r.ignore_freq && (n_texts < settings.min_colloc_texts || total < settings.min_coll_freq ||
-                               length < settings.min_coll_len))
-            return;
+        return r.ignore_freq ||
+               (n_texts >= settings.min_colloc_texts && totals_of(r).total >= settings.min_coll_freq &&
+                length >= settings.min_coll_len);
+    };
+    tree.Do_In_Order(makes_a_row, [&](TCollocTreeRec& r) {
+        const auto [total, left, right, most] = totals_of(r);
+        const auto n_texts = static_cast<std::int32_t>(r.textnumbers.size());
         auto* row = new TCollocateEntry(&collocates);
         row->AdoptTexts(new_text(r.wd), new_text(r.prefix_or_tag), new_text(r.suffix), wide);
         row->data.further_data.is_lemmatised_collocate = r.is_lemmatised ? 1 : 0;

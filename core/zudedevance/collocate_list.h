@@ -32,7 +32,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -161,9 +160,11 @@ struct TCollocTreeKey {
 
 // Keys in order: word, then tag or prefix, each ordinally; without merging,
 // then the search word number and the search word. The 19 seed keys of every
-// counting tree are kept as keys, never as rows. The structure is a balanced
-// tree, so a zudedevance sorted on a word (which feeds keys in order) counts
-// like any other.
+// counting tree are kept as keys, never as rows. Records are kept in the
+// order first met, found by their key's hash, and put in key order once,
+// when they are visited: a zudedevance sorted on a word (which feeds keys in
+// order) counts like any other, and a short run pays for no ordered
+// insertion of every word it meets.
 class TCollocateTree {
 public:
     TCollocateTree(bool merge_sws_for_collocs, std::int32_t positions);
@@ -179,34 +180,27 @@ public:
     // settings; a key met here keeps what it was first met with. Leaves
     // `later` empty.
     void MergeFrom(TCollocateTree& later);
-    // Every record in key order, seeds included.
-    void Do_In_Order(const std::function<void(TCollocTreeRec&)>& visit);
+    // Each record that `wanted` keeps (seeds included), in key order; only
+    // those are ordered.
+    void Do_In_Order(const std::function<bool(const TCollocTreeRec&)>& wanted,
+                     const std::function<void(TCollocTreeRec&)>& visit) const;
     std::int32_t counter() const { return static_cast<std::int32_t>(records_.size()); }
     bool merge_sws_for_collocs() const { return merge_; }
     std::int32_t positions() const { return positions_; }
 
 private:
-    struct Less {
-        using is_transparent = void;
-        bool merge = false;
-        bool operator()(const std::unique_ptr<TCollocTreeRec>& a,
-                        const std::unique_ptr<TCollocTreeRec>& b) const;
-        bool operator()(const std::unique_ptr<TCollocTreeRec>& a, const TCollocTreeKey& b) const;
-        bool operator()(const TCollocTreeKey& a, const std::unique_ptr<TCollocTreeRec>& b) const;
-    };
     static TCollocTreeKey KeyOf(const TCollocTreeRec& r);
     // The hash of what the key order compares.
     std::uint32_t KeyHash(const TCollocTreeKey& key) const;
     // The record of the key, nullptr when there is none.
     TCollocTreeRec* Lookup(const TCollocTreeKey& key, std::uint32_t hash) const;
-    void Index(TCollocTreeRec* rec, std::uint32_t hash);
+    // Keeps a new record, found from then on by its key's hash.
+    void Keep(std::unique_ptr<TCollocTreeRec> rec, std::uint32_t hash);
 
     bool merge_;
     std::int32_t positions_;
-    std::set<std::unique_ptr<TCollocTreeRec>, Less> records_;
-    // The records by number, found by their key's hash: a line's words are
-    // looked up there rather than by a descent of the ordered tree.
-    std::vector<TCollocTreeRec*> by_number_;
+    // The records by number, in the order first met.
+    std::vector<std::unique_ptr<TCollocTreeRec>> records_;
     TOpenHashIndex index_;
 };
 

@@ -5,6 +5,8 @@
 // key and without chasing a list of nodes, and is freed in one piece.
 #pragma once
 
+#include "core/zudedevance/mapped_allocator.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -56,8 +58,10 @@ private:
         slots_[i] = TSlot{hash, number};
     }
 
+    using TSlots = std::vector<TSlot, TMappedAllocator<TSlot>>;
+
     void Grow() {
-        std::vector<TSlot> old;
+        TSlots old;
         old.swap(slots_);
         slots_.assign(old.empty() ? 1024 : old.size() * 2, TSlot{});
         for (const TSlot& slot : old)
@@ -65,7 +69,7 @@ private:
                 Place(slot.hash, slot.number);
     }
 
-    std::vector<TSlot> slots_;
+    TSlots slots_;
     std::size_t count_ = 0;
 };
 

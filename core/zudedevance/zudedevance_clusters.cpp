@@ -429,7 +429,7 @@ public:
     // Counts a run of `ids.size()` words.
     void Count(std::span<const std::int32_t> ids, std::int32_t cluster_length) {
         const auto words = static_cast<std::int32_t>(ids.size());
-        if (!spaced_words_) {
+        if (!HoldsASpacedWord(ids)) {
             ++Met(ids, cluster_length, words).frequency;
             return;
         }
@@ -456,9 +456,8 @@ public:
     }
     // The clusters of at least min_freq by text, in text order, and the
     // highest frequency of all.
-    std::vector<std::pair<UnicodeString, TCountedCluster>> ByText(std::int32_t min_freq,
-                                                                  std::int32_t& max_found) {
-        std::vector<std::pair<UnicodeString, TCountedCluster>> texts;
+    std::vector<TFoundCluster> ByText(std::int32_t min_freq, std::int32_t& max_found) const {
+        std::vector<TFoundCluster> texts;
         max_found = 0;
         // Room for exactly the clusters named: over a long run that is most
         // of them, and a vector grown a step at a time would hold half as
@@ -478,9 +477,9 @@ public:
                     text += u' ';
                 text += words_[static_cast<std::size_t>(ids[k])];
             }
-            texts.emplace_back(std::move(text), met.counts);
+            texts.push_back(TFoundCluster{std::move(text), met.counts, {}});
         }
-        std::sort(texts.begin(), texts.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::sort(texts.begin(), texts.end(), [](const auto& a, const auto& b) { return a.text < b.text; });
         return texts;
     }
 
@@ -494,6 +493,15 @@ private:
     std::span<const std::int32_t> Ids(const TMet& met) const {
         return {pool_.data() + met.offset, met.length};
     }
+    // Whether a word of the run holds a space: in a run of a search phrase
+    // only the runs over the node do, and the others are counted as they
+    // are, without being split.
+    bool HoldsASpacedWord(std::span<const std::int32_t> ids) const {
+        if (!spaced_words_)
+            return false;
+        return std::any_of(ids.begin(), ids.end(),
+                           [this](std::int32_t id) { return spaced_[static_cast<std::size_t>(id)] != 0; });
+    }
     // Numbers a word not met before; one that holds a space gets the
     // numbers of its parts too. Kept apart from the look-up of words met
     // before, which nearly every word of a line is.
@@ -502,8 +510,10 @@ private:
         words_.emplace_back(word);
         word_index_.Add(hash, static_cast<std::uint32_t>(id));
         parts_.emplace_back();
+        spaced_.push_back(0);
         if (word.find(u' ') != std::u16string_view::npos) {
             spaced_words_ = true;
+            spaced_[static_cast<std::size_t>(id)] = 1;
             std::vector<std::int32_t> parts;
             for (std::size_t from = 0;;) {
                 const std::size_t to = std::min(word.find(u' ', from), word.size());
@@ -536,10 +546,13 @@ private:
     // The numbers of the parts of each word that holds a space; empty for
     // the others.
     std::vector<std::vector<std::int32_t>> parts_;
+    // 1 for each word that holds a space, by number: looked up for every
+    // run of a search phrase's lines, where the parts are not.
+    std::vector<std::uint8_t> spaced_;
     bool spaced_words_ = false;
     std::vector<std::int32_t> split_; // a run's word numbers, phrases split
-    std::vector<std::int32_t> pool_;
-    std::vector<TMet> clusters_; // in the order first met
+    std::vector<std::int32_t, TMappedAllocator<std::int32_t>> pool_;
+    std::vector<TMet, TMappedAllocator<TMet>> clusters_; // in the order first met
     TOpenHashIndex cluster_index_;
 };
 
@@ -722,15 +735,10 @@ TClusterComputationResult ComputeZudedevanceClusters(TZudedevanceList& lines,
     clusters.ReportProgressShortMessage(u"clusters");
     if (!counted)
         counted = CountZudedevanceClusters(lines, settings, true);
-    TClusterCounter& counter = *counted;
-
-    std::vector<TFoundCluster> found;
-    {
-        auto texts = counter.ByText(settings.cluster_settings.min_freq, result.max_found);
-        found.reserve(texts.size());
-        for (auto& [text, counted] : texts)
-            found.push_back(TFoundCluster{std::move(text), counted, {}});
-    }
+    std::vector<TFoundCluster> found = counted->ByText(settings.cluster_settings.min_freq, result.max_found);
+    // The named clusters are all that is needed from here: the count's
+    // tables, as large as every cluster met, go before the rows are made.
+    counted.reset();
     std::int32_t since_yield = 0;
     std::stable_sort(found.begin(), found.end(), [&](const TFoundCluster& a, const TFoundCluster& b) {
         if (++since_yield >= kComparisonsPerYield) {
@@ -820,9 +828,12 @@ void RegisterZudedevanceClusters() {
             return {};
         TZudedevanceList* lines = &holder.ZudedevanceList();
         const TConcSettingsRec32 settings = RefreshedClusterSettings(holder, false);
-        const std::int32_t threads = holder.AnalysisThreads();
-        return [lines, settings, threads]() -> std::shared_ptr<void> {
-            return CountZudedevanceClusters(*lines, settings, false, threads);
+        // Counted in one part: the collocates count in parts on the other
+        // processors meanwhile, and each part would keep a table of every
+        // cluster it met, which over a long run is nearly all of them, so
+        // parts here would cost a table each for hardly any time saved.
+        return [lines, settings]() -> std::shared_ptr<void> {
+            return CountZudedevanceClusters(*lines, settings, false, 1);
         };
     };
     step.save_section = [](T_WholeTindralHolder& holder, TStream& stream) {

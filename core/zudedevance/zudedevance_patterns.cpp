@@ -351,10 +351,9 @@ bool ComputeZudedevancePatterns(TZudedevanceList& lines, TPatternsList& patterns
     std::size_t rows = 0;
     std::int32_t since_yield = 0;
     for (std::size_t k = 0; k < counts.size(); ++k) {
-        std::vector<std::pair<UnicodeString, std::int32_t>> in_order = std::move(counts[k].words);
+        std::vector<std::pair<UnicodeString, std::int32_t>> words = std::move(counts[k].words);
         counts[k] = TPatternCounts{};
-        std::sort(in_order.begin(), in_order.end());
-        for (auto& [word, freq] : in_order) {
+        for (auto& [word, freq] : words) {
             // A word of exactly the minimum length is dropped here, unlike
             // collocates, which count it.
             if (freq < settings.min_coll_freq ||
@@ -364,6 +363,11 @@ bool ComputeZudedevancePatterns(TZudedevanceList& lines, TPatternsList& patterns
                 continue;
             ranked[k].push_back(TRankedWord{std::move(word), freq});
         }
+        // In word order before the ranking; a position's words are distinct,
+        // so only the words kept need ordering, most words of a long run
+        // being too rare or too short to be kept.
+        std::sort(ranked[k].begin(), ranked[k].end(),
+                  [](const TRankedWord& a, const TRankedWord& b) { return a.word < b.word; });
         std::stable_sort(ranked[k].begin(), ranked[k].end(), [&](const TRankedWord& a, const TRankedWord& b) {
             if (++since_yield >= kComparisonsPerYield) {
                 since_yield = 0;

@@ -314,31 +314,38 @@ TEST_F(CollocateListTest, EachSearchWordKeepsItsRowsUnlessMerged) {
 TEST_F(CollocateListTest, ALongListCountedOnThreadsSavesAsOnOneThread) {
     static const char16_t* const kWords[] = {u"the", u"cat", u"Cat", u"sat", u"on",  u"mat", u"a",   u"dog",
                                              u"ran", u"to",  u"it",  u"7up", u"and", u"far", u"red", u"sea"};
-    std::uint32_t state = 12345;
-    const auto next = [&](std::uint32_t n) {
-        state = state * 1664525u + 1013904223u;
-        return (state >> 8) % n;
-    };
-    for (int i = 0; i < 20000; ++i) {
-        std::vector<W> words;
-        for (int k = 0; k < 11; ++k)
-            words.push_back({kWords[next(16)],
-                             next(9) == 0 ? std::uint8_t(coll_stop_sentence) : std::uint8_t(coll_stop_none)});
-        AddLine(words, 5, static_cast<std::int32_t>(next(2)), static_cast<std::int32_t>(1 + next(40)));
-    }
-    for (const bool merge : {false, true}) {
-        SCOPED_TRACE(merge);
-        holder.settings.merge_sws_for_collocs = merge;
-        std::string saved[2];
-        for (const std::int32_t threads : {1, 4}) {
-            ASSERT_TRUE(ComputeCollocatesOfLines(*lines, *collocates, threads));
-            TMemoryStream stream;
-            ASSERT_TRUE(collocates->SaveToStream(stream));
-            saved[threads == 1 ? 0 : 1].assign(static_cast<const char*>(stream.Memory()),
-                                               static_cast<std::size_t>(stream.Size()));
+    // The lines' texts in any order, or text by text as a search gives them,
+    // a text's lines then running on from one part into the next.
+    for (const bool text_by_text : {false, true}) {
+        SCOPED_TRACE(text_by_text);
+        lines->Clear();
+        std::uint32_t state = 12345;
+        const auto next = [&](std::uint32_t n) {
+            state = state * 1664525u + 1013904223u;
+            return (state >> 8) % n;
+        };
+        for (int i = 0; i < 20000; ++i) {
+            std::vector<W> words;
+            for (int k = 0; k < 11; ++k)
+                words.push_back({kWords[next(16)], next(9) == 0 ? std::uint8_t(coll_stop_sentence)
+                                                                : std::uint8_t(coll_stop_none)});
+            AddLine(words, 5, static_cast<std::int32_t>(next(2)),
+                    static_cast<std::int32_t>(text_by_text ? 1 + i / 300 : 1 + next(40)));
         }
-        EXPECT_GT(collocates->Count(), 10);
-        EXPECT_TRUE(saved[0] == saved[1]);
+        for (const bool merge : {false, true}) {
+            SCOPED_TRACE(merge);
+            holder.settings.merge_sws_for_collocs = merge;
+            std::string saved[2];
+            for (const std::int32_t threads : {1, 4}) {
+                ASSERT_TRUE(ComputeCollocatesOfLines(*lines, *collocates, threads));
+                TMemoryStream stream;
+                ASSERT_TRUE(collocates->SaveToStream(stream));
+                saved[threads == 1 ? 0 : 1].assign(static_cast<const char*>(stream.Memory()),
+                                                   static_cast<std::size_t>(stream.Size()));
+            }
+            EXPECT_GT(collocates->Count(), 10);
+            EXPECT_TRUE(saved[0] == saved[1]);
+        }
     }
 }
 
