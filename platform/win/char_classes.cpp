@@ -3,6 +3,8 @@
 #include "platform/win/codepages.h"
 
 #include <array>
+#include <bit>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -209,7 +211,22 @@ bool ClassifyCodePage(uint32_t code_page, const char* text, size_t count, uint16
     const uint16_t* table = CodePageClassTable(code_page);
     if (table == nullptr)
         return false;
-    for (size_t i = 0; i < count; ++i)
+    // Eight bytes read at once and their classes written in turn: a text is
+    // classed byte by byte before every count, and the loop ran on loads
+    // and stores that the compiler had to keep in order, as the classes
+    // might have been the text.
+    constexpr bool little = std::endian::native == std::endian::little;
+    constexpr unsigned kByteShift[8] = {little ? 0u : 56u,  little ? 8u : 48u,  little ? 16u : 40u,
+                                        little ? 24u : 32u, little ? 32u : 24u, little ? 40u : 16u,
+                                        little ? 48u : 8u,  little ? 56u : 0u};
+    size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        uint64_t eight;
+        std::memcpy(&eight, text + i, sizeof eight);
+        for (size_t k = 0; k < 8; ++k)
+            classes[i + k] = table[(eight >> kByteShift[k]) & 0xFF];
+    }
+    for (; i < count; ++i)
         classes[i] = table[static_cast<unsigned char>(text[i])];
     return true;
 }

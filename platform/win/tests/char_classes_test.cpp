@@ -1,6 +1,7 @@
 #include "platform/win/char_classes.h"
 
 #include <gtest/gtest.h>
+#include <string>
 #include <vector>
 
 namespace kn {
@@ -49,6 +50,26 @@ TEST(CharClasses, BytesAreClassifiedThroughTheirCodePage) {
               (std::vector<uint16_t>{0x210, 0x381, 0x302, 0x248}));
     EXPECT_EQ((std::vector<uint16_t>(cyrillic, cyrillic + 4)),
               (std::vector<uint16_t>{0x301, 0x381, 0x302, 0x248}));
+}
+
+TEST(CharClasses, ALongTextIsClassifiedAsEachOfItsBytesAlone) {
+    // Every byte value, at every place of the blocks the text is read in,
+    // and a tail shorter than a block.
+    std::string text;
+    for (int round = 0; round < 3; ++round)
+        for (int b = 0; b < 256; ++b)
+            text.push_back(static_cast<char>((b * 7 + round) & 0xFF));
+    text += "tail";
+    for (const uint32_t code_page : {1252u, 1251u}) {
+        SCOPED_TRACE(code_page);
+        std::vector<uint16_t> whole(text.size());
+        ASSERT_TRUE(ClassifyCodePage(code_page, text.data(), text.size(), whole.data()));
+        for (size_t i = 0; i < text.size(); ++i) {
+            uint16_t alone = 0;
+            ASSERT_TRUE(ClassifyCodePage(code_page, &text[i], 1, &alone));
+            ASSERT_EQ(whole[i], alone) << "byte " << i;
+        }
+    }
 }
 
 TEST(CharClasses, AnUnknownCodePageClassifiesNothing) {
