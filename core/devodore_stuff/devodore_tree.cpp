@@ -929,6 +929,7 @@ void TDevodoreTree::ScanBuffer(C* buf, const std::uint16_t* kinds, std::int32_t 
         look_ahead(ring[(produced - 1) & (kRing - 1)]);
 
     auto& wd = Clearables.wd_contagems;
+    bool plain = CountsPlainWords();
     for (std::size_t x = 0; x < produced; ++x) {
         if (scan_one())
             look_ahead(ring[(produced - 1) & (kRing - 1)]);
@@ -956,9 +957,16 @@ void TDevodoreTree::ScanBuffer(C* buf, const std::uint16_t* kinds, std::int32_t 
             HandleMarker(e.pending, e.features);
         // 4. The word.
         if (e.found) {
-            if (!AcceptWord(buf, e.start, e.length, e.removed, e.first_removed, e.tag_chars, e.tag_number,
-                            e.has_digit, e.features, start_of_buffer, e.key_made ? &e.key : nullptr))
-                return;
+            const bool counted = plain && e.key_made && e.removed == 0 && e.tag_chars == 0 &&
+                                 (!e.has_digit || fChunk.numbers_included) &&
+                                 CountedPlainWord(buf, e.start, e.length, start_of_buffer, e.key);
+            if (!counted) {
+                if (!AcceptWord(buf, e.start, e.length, e.removed, e.first_removed, e.tag_chars, e.tag_number,
+                                e.has_digit, e.features, start_of_buffer, e.key_made ? &e.key : nullptr))
+                    return;
+                // A tag met in the word puts the table out of use.
+                plain = CountsPlainWords();
+            }
             // A word costs a few nanoseconds: the yield, a call through a
             // pointer, is made once per block of words.
             if (++fWordsSinceYield == kWordsPerYield) {
@@ -967,6 +975,37 @@ void TDevodoreTree::ScanBuffer(C* buf, const std::uint16_t* kinds, std::int32_t 
             }
         }
     }
+}
+
+template <class C>
+inline __attribute__((always_inline)) bool
+TDevodoreTree::CountedPlainWord(const C* buf, std::int32_t start, std::int32_t length,
+                                std::int64_t start_of_buffer, const TWordKey& key) {
+    const TDevodore_settings_rec& settings = *fChunk.settings;
+    const C* word = buf + start;
+    const int32_t max_len = settings.maximumWordLength;
+    if (length < settings.minimumWordLength || (length > max_len && max_len > 0) ||
+        word[0] == static_cast<C>('<') || IsStopRequested())
+        return false;
+    Devodore_tree_rec* known = CachedWord(word, key);
+    if (known == nullptr)
+        return false;
+    // The steps of AcceptWord and AddWordToTree that such a word takes, in
+    // their order.
+    ++fChunk.counts->full_token_count;
+    ++Clearables.token_counter;
+    if (Clearables.token_counter == settings.tokenlimit)
+        CloseTypeTokenWindow();
+    if (length <= 50)
+        ++ftemp_stats.base.word_lengths[static_cast<size_t>(length)];
+    const int64_t position = start_of_buffer + static_cast<int64_t>(start) * static_cast<int64_t>(sizeof(C));
+    Clearables.division_num = 255;
+    const int32_t division = DivisionOf(file_bytes_done + position);
+    if (division >= 0 && division < 255)
+        Clearables.division_num = static_cast<uint8_t>(division);
+    ++Clearables.valid_type_token_ratio_types;
+    FoundAgain(*known);
+    return true;
 }
 
 template <class C>

@@ -357,6 +357,18 @@ private:
     struct TWordKey;
     template <class C>
     void ScanBuffer(C* buf, const std::uint16_t* kinds, std::int32_t len, std::int64_t start);
+    // Whether the words of the chunk may be counted as CountedPlainWord
+    // counts them: no stop list read as the texts go, no index, no tags.
+    bool CountsPlainWords() const {
+        return !fcontinuous_stoplist_processing && fChunk.index == nullptr && CacheUsable();
+    }
+    // A word found again that AcceptWord would take as it was cut (no
+    // character removed, no tag, not too short or too long, no number to
+    // drop) counted as AcceptWord counts it, with fewer questions asked;
+    // false, changing nothing, for any other word, which AcceptWord takes.
+    template <class C>
+    bool CountedPlainWord(const C* buf, std::int32_t start, std::int32_t length, std::int64_t start_of_buffer,
+                          const TWordKey& key);
     template <class C>
     bool AcceptWord(C* buf, std::int32_t start, std::int32_t length, std::int32_t removed,
                     std::int32_t first_removed, std::int32_t tag_chars, std::uint16_t tag_number,
