@@ -249,7 +249,9 @@ void T_WholeDevodoreHolder::TThreadedCount::MakeWorkers(std::int32_t threads) {
         w->tree->OrderWordsOnlyWhenGathered();
         fWorkers.push_back(std::move(w));
     }
-    fTurns = std::make_unique<TTextsInTurn<TTextTally>>(Texts(), kTextsAheadPerWorker * threads);
+    // Each side is woken once for a group of texts, one per worker: over
+    // many small texts a wake-up per text costs about as much as counting it.
+    fTurns = std::make_unique<TTextsInTurn<TTextTally>>(Texts(), kTextsAheadPerWorker * threads, threads);
 }
 
 void T_WholeDevodoreHolder::TThreadedCount::StartWorkers() {

@@ -588,6 +588,7 @@ void TDevodoreTree::Clear() {
 void TDevodoreTree::ReleaseWordCache() {
     fCountingOver = fOutOfTreeCount != 0;
     std::vector<TCachedWord>().swap(fCache);
+    TableChanged();
     fCacheUsed = 0;
     fLongWords.Clear();
 }
@@ -603,24 +604,36 @@ void TDevodoreTree::ForgetCachedWords() {
     fLongWords.Clear();
 }
 
+inline __attribute__((always_inline)) bool
+TDevodoreTree::EntryHolds(const TCachedWord& entry, const void* word, const TWordKey& key) const {
+    if (entry.record == 0 || entry.hash != static_cast<std::uint32_t>(key.hash))
+        return false;
+    // A word held in its entry is never longer than 15 bytes, and a word
+    // not held never shorter, so the texts are compared only alike.
+    const std::size_t unit = TreeInUnicode() ? 2 : 1;
+    return key.held
+               ? entry.text[0] == key.text[0] && entry.text[1] == key.text[1]
+               : entry.text[1] == kLongWordMark &&
+                     std::memcmp(reinterpret_cast<const void*>(entry.text[0]), word, key.bytes + unit) == 0;
+}
+
 inline __attribute__((always_inline)) Devodore_tree_rec*
 TDevodoreTree::CachedWord(const void* word, const TWordKey& key) const {
-    if (fCache.empty())
+    if (fCacheSlots == nullptr)
         return nullptr;
-    const std::size_t mask = fCache.size() - 1;
-    for (std::size_t i = key.hash & mask;; i = (i + 1) & mask) {
-        const TCachedWord& entry = fCache[i];
+    // The slot the look ahead found holds the word unless the table has
+    // grown since: one look, whose outcome the processor foresees, instead
+    // of a walk along the slots again.
+    if (key.slot_ahead != 0 && key.slot_ahead - 1 <= fCacheMask) {
+        const TCachedWord& hinted = fCacheSlots[key.slot_ahead - 1];
+        if (EntryHolds(hinted, word, key))
+            return RecordNumbered(hinted.record);
+    }
+    for (std::size_t i = key.hash & fCacheMask;; i = (i + 1) & fCacheMask) {
+        const TCachedWord& entry = fCacheSlots[i];
         if (entry.record == 0)
             return nullptr;
-        if (entry.hash != static_cast<std::uint32_t>(key.hash))
-            continue;
-        // A word held in its entry is never longer than 15 bytes, and a word
-        // not held never shorter, so the texts are compared only alike.
-        const std::size_t unit = TreeInUnicode() ? 2 : 1;
-        if (key.held
-                ? entry.text[0] == key.text[0] && entry.text[1] == key.text[1]
-                : entry.text[1] == kLongWordMark &&
-                      std::memcmp(reinterpret_cast<const void*>(entry.text[0]), word, key.bytes + unit) == 0)
+        if (EntryHolds(entry, word, key))
             return RecordNumbered(entry.record);
     }
 }
@@ -634,6 +647,7 @@ void TDevodoreTree::CacheWord(Devodore_tree_rec* rec, const TWordKey& key) {
         // two looks, and the table of each counting thread stays smaller.
         std::vector<TCachedWord> old(std::max<std::size_t>(1024, fCache.size() * 2));
         old.swap(fCache);
+        TableChanged();
         fCacheUsed = 0;
         const std::size_t mask = fCache.size() - 1;
         for (const TCachedWord& entry : old)
@@ -841,11 +855,14 @@ void TDevodoreTree::ScanBuffer(C* buf, const std::uint16_t* kinds, std::int32_t 
             }
             if (!found && pending == 0)
                 continue;
+            // The entry is set field by field: its key, the larger part,
+            // is read only once made.
             TScanEvent& e = ring[produced & (kRing - 1)];
             ++produced;
-            e = TScanEvent{};
             e.found = found;
             e.pending = pending;
+            e.features = 0;
+            e.key_made = false;
             if (!found)
                 return true;
             // 2. The word: absorbed up to the first character that ends it.
@@ -887,6 +904,7 @@ void TDevodoreTree::ScanBuffer(C* buf, const std::uint16_t* kinds, std::int32_t 
                     e.features |= kFollowedByPunctuation;
             }
             // A short word's key is made while its end is still unwritten.
+            e.key.slot_ahead = 0;
             if (CacheUsable())
                 e.key_made = MakeShortWordKey<C, TWordKey>(buf + start, j - start, buf + len + 1, e.key);
             // The reader leaves a writable terminator after the last character.
@@ -904,26 +922,29 @@ void TDevodoreTree::ScanBuffer(C* buf, const std::uint16_t* kinds, std::int32_t 
             ahead.key = MakeWordKeyAt<C, TWordKey>(buf + ahead.start, buf + len + 1);
             ahead.key_made = true;
         }
-        if (!fCache.empty())
-            __builtin_prefetch(&fCache[ahead.key.hash & (fCache.size() - 1)]);
+        if (fCacheSlots != nullptr)
+            __builtin_prefetch(&fCacheSlots[ahead.key.hash & fCacheMask]);
     };
     while (produced < kSlotAhead && scan_one())
         look_ahead(ring[(produced - 1) & (kRing - 1)]);
 
     auto& wd = Clearables.wd_contagems;
+    bool plain = CountsPlainWords();
     for (std::size_t x = 0; x < produced; ++x) {
         if (scan_one())
             look_ahead(ring[(produced - 1) & (kRing - 1)]);
-        if (x + kRecordAhead < produced && !fCache.empty()) {
-            const TScanEvent& ahead = ring[(x + kRecordAhead) & (kRing - 1)];
+        if (x + kRecordAhead < produced && fCacheSlots != nullptr) {
+            TScanEvent& ahead = ring[(x + kRecordAhead) & (kRing - 1)];
             if (ahead.key_made) {
-                const std::size_t mask = fCache.size() - 1;
+                const std::size_t mask = fCacheMask;
                 const auto hash = static_cast<std::uint32_t>(ahead.key.hash);
-                for (std::size_t slot = hash & mask; fCache[slot].record != 0; slot = (slot + 1) & mask)
-                    if (fCache[slot].hash == hash) {
-                        __builtin_prefetch(RecordNumbered(fCache[slot].record));
-                        if (fCache[slot].text[1] == kLongWordMark)
-                            __builtin_prefetch(reinterpret_cast<const void*>(fCache[slot].text[0]));
+                for (std::size_t slot = hash & mask; fCacheSlots[slot].record != 0; slot = (slot + 1) & mask)
+                    if (fCacheSlots[slot].hash == hash) {
+                        const TCachedWord& entry = fCacheSlots[slot];
+                        __builtin_prefetch(RecordNumbered(entry.record));
+                        if (entry.text[1] == kLongWordMark)
+                            __builtin_prefetch(reinterpret_cast<const void*>(entry.text[0]));
+                        ahead.key.slot_ahead = static_cast<std::uint32_t>(slot + 1);
                         break;
                     }
             }
@@ -936,9 +957,16 @@ void TDevodoreTree::ScanBuffer(C* buf, const std::uint16_t* kinds, std::int32_t 
             HandleMarker(e.pending, e.features);
         // 4. The word.
         if (e.found) {
-            if (!AcceptWord(buf, e.start, e.length, e.removed, e.first_removed, e.tag_chars, e.tag_number,
-                            e.has_digit, e.features, start_of_buffer, e.key_made ? &e.key : nullptr))
-                return;
+            const bool counted = plain && e.key_made && e.removed == 0 && e.tag_chars == 0 &&
+                                 (!e.has_digit || fChunk.numbers_included) &&
+                                 CountedPlainWord(buf, e.start, e.length, start_of_buffer, e.key);
+            if (!counted) {
+                if (!AcceptWord(buf, e.start, e.length, e.removed, e.first_removed, e.tag_chars, e.tag_number,
+                                e.has_digit, e.features, start_of_buffer, e.key_made ? &e.key : nullptr))
+                    return;
+                // A tag met in the word puts the table out of use.
+                plain = CountsPlainWords();
+            }
             // A word costs a few nanoseconds: the yield, a call through a
             // pointer, is made once per block of words.
             if (++fWordsSinceYield == kWordsPerYield) {
@@ -947,6 +975,37 @@ void TDevodoreTree::ScanBuffer(C* buf, const std::uint16_t* kinds, std::int32_t 
             }
         }
     }
+}
+
+template <class C>
+inline __attribute__((always_inline)) bool
+TDevodoreTree::CountedPlainWord(const C* buf, std::int32_t start, std::int32_t length,
+                                std::int64_t start_of_buffer, const TWordKey& key) {
+    const TDevodore_settings_rec& settings = *fChunk.settings;
+    const C* word = buf + start;
+    const int32_t max_len = settings.maximumWordLength;
+    if (length < settings.minimumWordLength || (length > max_len && max_len > 0) ||
+        word[0] == static_cast<C>('<') || IsStopRequested())
+        return false;
+    Devodore_tree_rec* known = CachedWord(word, key);
+    if (known == nullptr)
+        return false;
+    // The steps of AcceptWord and AddWordToTree that such a word takes, in
+    // their order.
+    ++fChunk.counts->full_token_count;
+    ++Clearables.token_counter;
+    if (Clearables.token_counter == settings.tokenlimit)
+        CloseTypeTokenWindow();
+    if (length <= 50)
+        ++ftemp_stats.base.word_lengths[static_cast<size_t>(length)];
+    const int64_t position = start_of_buffer + static_cast<int64_t>(start) * static_cast<int64_t>(sizeof(C));
+    Clearables.division_num = 255;
+    const int32_t division = DivisionOf(file_bytes_done + position);
+    if (division >= 0 && division < 255)
+        Clearables.division_num = static_cast<uint8_t>(division);
+    ++Clearables.valid_type_token_ratio_types;
+    FoundAgain(*known);
+    return true;
 }
 
 template <class C>

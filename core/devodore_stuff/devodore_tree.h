@@ -357,6 +357,18 @@ private:
     struct TWordKey;
     template <class C>
     void ScanBuffer(C* buf, const std::uint16_t* kinds, std::int32_t len, std::int64_t start);
+    // Whether the words of the chunk may be counted as CountedPlainWord
+    // counts them: no stop list read as the texts go, no index, no tags.
+    bool CountsPlainWords() const {
+        return !fcontinuous_stoplist_processing && fChunk.index == nullptr && CacheUsable();
+    }
+    // A word found again that AcceptWord would take as it was cut (no
+    // character removed, no tag, not too short or too long, no number to
+    // drop) counted as AcceptWord counts it, with fewer questions asked;
+    // false, changing nothing, for any other word, which AcceptWord takes.
+    template <class C>
+    bool CountedPlainWord(const C* buf, std::int32_t start, std::int32_t length, std::int64_t start_of_buffer,
+                          const TWordKey& key);
     template <class C>
     bool AcceptWord(C* buf, std::int32_t start, std::int32_t length, std::int32_t removed,
                     std::int32_t first_removed, std::int32_t tag_chars, std::uint16_t tag_number,
@@ -398,6 +410,10 @@ private:
         std::uint64_t text[2] = {0, 0}; // a word of up to 15 bytes, zero-padded
         std::size_t bytes = 0;          // without the terminator
         bool held = false;              // whether text holds the word
+        // 1 + the table slot whose entry had the word's hash when the word
+        // was looked up ahead (0: none); a hint only, checked before use,
+        // as the table may have grown since.
+        std::uint32_t slot_ahead = 0;
     };
     // A word of 16 bytes or more is not held in its entry: text[0] points
     // to a copy of it in the table's own arena and text[1] is
@@ -414,8 +430,10 @@ private:
     };
     static_assert(sizeof(TCachedWord) == 24);
     // Asked for every word found again: kept inline wherever it is called.
+    // The slab is taken unchecked: a number comes only from a record
+    // handed out of the slabs, which stay until the tree is freed.
     __attribute__((always_inline)) Devodore_tree_rec* RecordNumbered(std::uint32_t number) const {
-        return &fSlabs[(number - 1) / kRecordsPerSlab][(number - 1) % kRecordsPerSlab];
+        return fSlabs.data()[(number - 1) / kRecordsPerSlab].get() + (number - 1) % kRecordsPerSlab;
     }
     static constexpr std::uint64_t kLongWordMark = ~std::uint64_t{0};
     static constexpr std::size_t kTextBlock = 64 * 1024;
@@ -487,6 +505,17 @@ private:
     Devodore_tree_rec* fFreeRecords = nullptr; // taken back, linked through w
     std::vector<TCachedWord> fCache;           // open addressing, a power of two in size
     std::size_t fCacheUsed = 0;
+    // The table's entries and its size less one, kept beside it: every word
+    // asks for them three times, and the vector would divide its byte size
+    // by an entry's each time. Null and 0 while the table is empty.
+    TCachedWord* fCacheSlots = nullptr;
+    std::size_t fCacheMask = 0;
+    void TableChanged() {
+        fCacheSlots = fCache.empty() ? nullptr : fCache.data();
+        fCacheMask = fCache.empty() ? 0 : fCache.size() - 1;
+    }
+    // Whether an entry holds the word whose key is given.
+    bool EntryHolds(const TCachedWord& entry, const void* word, const TWordKey& key) const;
     bool fHeadingOpen = false;
     // The holder's answers for the chunk being counted; empty outside one.
     struct TChunkFacts {

@@ -3,6 +3,8 @@
 #include "platform/win/codepages.h"
 
 #include <array>
+#include <bit>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -110,6 +112,25 @@ const ByteTable* ByteTableOf(uint32_t code_page) {
     if (found == tables.end())
         found = tables.emplace(page, MakeByteTable(page)).first;
     return found->second.get();
+}
+
+// Eight bytes read at once and their classes written in turn: byte by byte,
+// the loop ran on loads and stores that the compiler had to keep in order,
+// as the classes might have been the text.
+void ClassifyEightAtATime(const uint16_t* table, const char* text, size_t count, uint16_t* classes) {
+    constexpr bool little = std::endian::native == std::endian::little;
+    constexpr unsigned kByteShift[8] = {little ? 0u : 56u,  little ? 8u : 48u,  little ? 16u : 40u,
+                                        little ? 24u : 32u, little ? 32u : 24u, little ? 40u : 16u,
+                                        little ? 48u : 8u,  little ? 56u : 0u};
+    size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        uint64_t eight;
+        std::memcpy(&eight, text + i, sizeof eight);
+        for (size_t k = 0; k < 8; ++k)
+            classes[i + k] = table[(eight >> kByteShift[k]) & 0xFF];
+    }
+    for (; i < count; ++i)
+        classes[i] = table[static_cast<unsigned char>(text[i])];
 }
 
 #if defined(__x86_64__)
@@ -282,8 +303,7 @@ bool ClassifyCodePage(uint32_t code_page, const char* text, size_t count, uint16
     if (CanShuffle256())
         i = ClassifyBlocksOf32(*table, text, count, classes);
 #endif
-    for (; i < count; ++i)
-        classes[i] = table->classes[static_cast<unsigned char>(text[i])];
+    ClassifyEightAtATime(table->classes.data(), text + i, count - i, classes + i);
     return true;
 }
 

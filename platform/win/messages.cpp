@@ -263,7 +263,11 @@ void DeallocateHWnd(HWND handle) {
 }
 
 bool PostMessage(HWND handle, uint32_t message, uint32_t wParam, int32_t lParam) {
-    if (handle == 0 || (handle & 0xFF) == 0)
+    // A handle below 256 names no process's window (the engine library's
+    // own window stands for none): the post fails at once, as it would at
+    // the end of a look for a socket no process has, which a word list
+    // would otherwise make for every text.
+    if (handle == 0 || (handle & 0xFF) == 0 || HandlePid(handle) <= 0)
         return false;
     State& state = Global();
     sockaddr_un address;

@@ -123,9 +123,9 @@ protected:
         TempFileFixture::TearDown();
     }
 
-    std::vector<std::u16string> WriteCorpus(TForm form) {
+    std::vector<std::u16string> WriteCorpus(TForm form, int texts = kTexts) {
         std::vector<std::u16string> names;
-        for (int n = 0; n < kTexts; ++n) {
+        for (int n = 0; n < texts; ++n) {
             const std::u16string name = Utf8ToUtf16("t" + std::to_string(n) + ".txt");
             Write(name, Encoded(CorpusText(n, form), form, n));
             names.push_back(name);
@@ -270,6 +270,27 @@ TEST_F(DevodoreThreadsTest, ARunOfNoAskedThreadsLeavesTheProcessorsOtherWorkKeep
     EXPECT_TRUE(crowded == one);
 }
 #endif
+
+TEST_F(DevodoreThreadsTest, TextsHandedOverInGroupsSaveAsOnOneThread) {
+    if (std::thread::hardware_concurrency() < 2)
+        GTEST_SKIP() << "one core: every run is on one thread";
+    // The workers and the thread taking their texts are woken once for a
+    // group of texts, one per thread: fewer texts than threads make one
+    // group, more than the workers may read ahead make them wait for room,
+    // and a run whose texts end in part of a group must still take each
+    // text once, in order.
+    for (const int texts : {kThreads - 1, kThreads + 1, 10 * kThreads + 3}) {
+        SCOPED_TRACE(testing::Message() << texts << " texts");
+        const std::vector<std::u16string> names = WriteCorpus(TForm::ascii, texts);
+        const std::string one = SavedList(names, 1, u"one.lst");
+        const std::int32_t rows = last_rows_;
+        const std::string many = SavedList(names, kThreads, u"many.lst");
+        EXPECT_GT(last_threads_, 1);
+        EXPECT_EQ(last_rows_, rows);
+        ASSERT_EQ(many.size(), one.size());
+        EXPECT_TRUE(many == one);
+    }
+}
 
 TEST_F(DevodoreThreadsTest, FewerWordTypesThanThreadsMergeAsOnOneThread) {
     if (std::thread::hardware_concurrency() < 2)

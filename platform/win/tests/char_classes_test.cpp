@@ -1,6 +1,7 @@
 #include "platform/win/char_classes.h"
 
 #include <gtest/gtest.h>
+#include <string>
 #include <vector>
 
 namespace kn {
