@@ -70,6 +70,10 @@ function(kn_pch_donor kind out)
     set_target_properties(${donor} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
     target_compile_options(${donor} PRIVATE ${CMAKE_CXX_COMPILE_OPTIONS_PIE})
   endif()
+  # Never from the compiler cache: a header compiled in another clone
+  # names that clone's files, which the units here would then include a
+  # second time past their include guards.
+  set_target_properties(${donor} PROPERTIES CXX_COMPILER_LAUNCHER "")
   # "<vector>" inside a generator expression ends it at its ">".
   list(TRANSFORM headers REPLACE ">$" "$<ANGLE-R>")
   list(TRANSFORM headers PREPEND "$<$<COMPILE_LANGUAGE:CXX>:")
