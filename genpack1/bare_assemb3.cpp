@@ -485,18 +485,18 @@ inline __m128i AnyOf(__m128i units, const char16_t (&c)[3]) {
                                      _mm_cmpeq_epi16(units, _mm_set1_epi16(static_cast<short>(c[2])))));
 }
 
-// All ones in the lanes of the eight positions from k that may start a hit;
+// Of the eight positions from k, those whose unit after is the search word's
+// second character or that markup follows (all ones in their lanes); all
+// eight where the second character is not known or lies past the text.
 // `next` holds the classes of the positions after each.
 template <typename Ch>
-inline __m128i HitStartsOfEight(const THitStarts& starts, const Ch* text, int32_t k, __m128i next) {
-    const __m128i hits = AnyOf(EightUnits(text + k), starts.first);
+inline __m128i FollowedBySecond(const THitStarts& starts, const Ch* text, int32_t k, __m128i next) {
     if (!starts.second_known || k + 9 > starts.text_end)
-        return hits;
+        return _mm_set1_epi16(-1);
     const __m128i markup = _mm_set1_epi16(static_cast<short>(kClassMarker | kClassInMarkup));
     const __m128i next_plain = _mm_cmpeq_epi16(_mm_and_si128(next, markup), _mm_setzero_si128());
-    const __m128i followed = _mm_or_si128(AnyOf(EightUnits(text + k + 1), starts.second),
-                                          _mm_andnot_si128(next_plain, _mm_set1_epi16(-1)));
-    return _mm_and_si128(hits, followed);
+    return _mm_or_si128(AnyOf(EightUnits(text + k + 1), starts.second),
+                        _mm_andnot_si128(next_plain, _mm_set1_epi16(-1)));
 }
 
 // Positions from k taken eight at a time while none of the eight has a
@@ -519,9 +519,13 @@ int32_t SkipEights(const Ch* text, const uint16_t* cls, int32_t k, int32_t end, 
         __m128i stop =
             _mm_andnot_si128(_mm_cmpeq_epi16(_mm_and_si128(here, stops), zero), _mm_set1_epi16(-1));
         if (hit_starts != nullptr) {
-            __m128i candidates = HitStartsOfEight(*hit_starts, text, k, next);
+            __m128i candidates = AnyOf(EightUnits(text + k), hit_starts->first);
             if (bounded_from >= 0 && k >= bounded_from)
                 candidates = _mm_andnot_si128(InsideAWord(here, cls + k - 1), candidates);
+            // The second character is looked at only where the first
+            // matches, which few positions do.
+            if (_mm_movemask_epi8(candidates) != 0)
+                candidates = _mm_and_si128(candidates, FollowedBySecond(*hit_starts, text, k, next));
             stop = _mm_or_si128(stop, candidates);
         }
         if (_mm_movemask_epi8(stop) != 0)
