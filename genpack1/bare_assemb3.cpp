@@ -170,6 +170,20 @@ struct WorkingCounts {
     }
 };
 
+// The units a hit may start with: its first character in each copy and,
+// where the search word goes on with a plain character, that one's too, so
+// that a position whose first unit alone matches can be passed over with the
+// plain ones (a "t" not followed by an "h" cannot start "the"). The second
+// unit is looked at only inside the text (before `text_end`), and a position
+// followed by markup stays a candidate, since a match passes over the markup
+// first.
+struct THitStarts {
+    char16_t first[3];
+    char16_t second[3];
+    bool second_known;
+    int32_t text_end;
+};
+
 enum class Outcome { NoMatch, Match, ZeroWidth };
 
 // One attempt to match the search word from a candidate position.
@@ -364,6 +378,29 @@ public:
         }
     }
 
+    // A character of the search word that matches itself alone: no wild card,
+    // no markup mark and no space (which takes in a whole run of them).
+    bool PlainAt(int32_t si) const {
+        const char16_t c = lower[si];
+        return c != u' ' && (c < kMarkupClose || c > kAnyLetter);
+    }
+
+    // The units of the text that may begin a hit. A match compares the
+    // second character with the position right after the first unless
+    // markup lies between, so a plain second character narrows the start.
+    THitStarts HitStarts() const {
+        THitStarts starts{};
+        for (int32_t i = 0; i < 2 && i < length; ++i) {
+            char16_t* units = i == 0 ? starts.first : starts.second;
+            units[0] = lower[i];
+            units[1] = case_sensitive ? lower[i] : upper[i];
+            units[2] = case_sensitive ? lower[i] : title[i];
+        }
+        starts.second_known = length >= 2 && PlainAt(0) && PlainAt(1);
+        starts.text_end = limit;
+        return starts;
+    }
+
     // Right boundary or the extension to the end of the word; false when the
     // boundary fails.
     bool Finish(Attempt& a, bool right_bounded) const {
@@ -441,9 +478,30 @@ inline __m128i InsideAWord(__m128i here, const uint16_t* before) {
     return _mm_and_si128(prev_word, here_not_white);
 }
 
+// All ones in the lanes of `units` equal to one of the three.
+inline __m128i AnyOf(__m128i units, const char16_t (&c)[3]) {
+    return _mm_or_si128(_mm_cmpeq_epi16(units, _mm_set1_epi16(static_cast<short>(c[0]))),
+                        _mm_or_si128(_mm_cmpeq_epi16(units, _mm_set1_epi16(static_cast<short>(c[1]))),
+                                     _mm_cmpeq_epi16(units, _mm_set1_epi16(static_cast<short>(c[2])))));
+}
+
+// Of the eight positions from k, those whose unit after is the search word's
+// second character or that markup follows (all ones in their lanes); all
+// eight where the second character is not known or lies past the text.
+// `next` holds the classes of the positions after each.
+template <typename Ch>
+inline __m128i FollowedBySecond(const THitStarts& starts, const Ch* text, int32_t k, __m128i next) {
+    if (!starts.second_known || k + 9 > starts.text_end)
+        return _mm_set1_epi16(-1);
+    const __m128i markup = _mm_set1_epi16(static_cast<short>(kClassMarker | kClassInMarkup));
+    const __m128i next_plain = _mm_cmpeq_epi16(_mm_and_si128(next, markup), _mm_setzero_si128());
+    return _mm_or_si128(AnyOf(EightUnits(text + k + 1), starts.second),
+                        _mm_andnot_si128(next_plain, _mm_set1_epi16(-1)));
+}
+
 // Positions from k taken eight at a time while none of the eight has a
-// class bit of `stop_bits` (and, with `match_units`, none is one of the
-// three units); returns the first position of the eight that stopped, or
+// class bit of `stop_bits` (and, with `hit_starts`, none may start a hit
+// by its units); returns the first position of the eight that stopped, or
 // where fewer than eight are left. From `bounded_from` on (-1: nowhere) a
 // unit that is no white position and follows a plain word character does
 // not stop: a hit bounded on the left cannot start there, and the position
@@ -451,30 +509,28 @@ inline __m128i InsideAWord(__m128i here, const uint16_t* before) {
 // which the callers' class arrays hold.
 template <typename Ch>
 int32_t SkipEights(const Ch* text, const uint16_t* cls, int32_t k, int32_t end, uint16_t stop_bits,
-                   bool match_units, char16_t c1, char16_t c2, char16_t c3, int32_t& starts,
-                   int32_t bounded_from = -1) {
+                   const THitStarts* hit_starts, int32_t& starts, int32_t bounded_from = -1) {
     const __m128i stops = _mm_set1_epi16(static_cast<short>(stop_bits));
-    const __m128i u1 = _mm_set1_epi16(static_cast<short>(c1));
-    const __m128i u2 = _mm_set1_epi16(static_cast<short>(c2));
-    const __m128i u3 = _mm_set1_epi16(static_cast<short>(c3));
     const __m128i zero = _mm_setzero_si128();
     TLaneCounts counted;
     for (; k + 8 <= end; k += 8) {
         const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cls + k));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cls + k + 1));
         __m128i stop =
             _mm_andnot_si128(_mm_cmpeq_epi16(_mm_and_si128(here, stops), zero), _mm_set1_epi16(-1));
-        if (match_units) {
-            const __m128i units = EightUnits(text + k);
-            __m128i candidates =
-                _mm_or_si128(_mm_cmpeq_epi16(units, u1),
-                             _mm_or_si128(_mm_cmpeq_epi16(units, u2), _mm_cmpeq_epi16(units, u3)));
+        if (hit_starts != nullptr) {
+            __m128i candidates = AnyOf(EightUnits(text + k), hit_starts->first);
             if (bounded_from >= 0 && k >= bounded_from)
                 candidates = _mm_andnot_si128(InsideAWord(here, cls + k - 1), candidates);
+            // The second character is looked at only where the first
+            // matches, which few positions do.
+            if (_mm_movemask_epi8(candidates) != 0)
+                candidates = _mm_and_si128(candidates, FollowedBySecond(*hit_starts, text, k, next));
             stop = _mm_or_si128(stop, candidates);
         }
         if (_mm_movemask_epi8(stop) != 0)
             break;
-        counted.Add(WordStartsOfEight(here, _mm_loadu_si128(reinterpret_cast<const __m128i*>(cls + k + 1))));
+        counted.Add(WordStartsOfEight(here, next));
     }
     starts += counted.Total();
     return k;
@@ -487,16 +543,17 @@ int32_t SkipEights(const Ch* text, const uint16_t* cls, int32_t k, int32_t end, 
 // and does not branch on spaces, which come too irregularly to predict;
 // eight positions are looked at together where the processor allows.
 template <typename Ch>
-int32_t SkipPlain(const Ch* text, const uint16_t* cls, int32_t k, int32_t end, char16_t c1, char16_t c2,
-                  char16_t c3, int32_t& word_starts, int32_t bounded_from) {
+int32_t SkipPlain(const Ch* text, const uint16_t* cls, int32_t k, int32_t end, const THitStarts& hit_starts,
+                  int32_t& word_starts, int32_t bounded_from) {
     int32_t starts = 0;
 #if defined(__SSE2__)
-    k = SkipEights(text, cls, k, end, kClassMarker | kClassInMarkup, true, c1, c2, c3, starts, bounded_from);
+    k = SkipEights(text, cls, k, end, kClassMarker | kClassInMarkup, &hit_starts, starts, bounded_from);
 #endif
+    const char16_t* first = hit_starts.first;
     while (k < end) {
         const uint16_t bc = cls[k];
         const char16_t b = Unit(text[k]);
-        if ((bc & (kClassMarker | kClassInMarkup)) != 0 || b == c1 || b == c2 || b == c3)
+        if ((bc & (kClassMarker | kClassInMarkup)) != 0 || b == first[0] || b == first[1] || b == first[2])
             break;
         starts += static_cast<int32_t>((bc & kClassWhite) != 0) &
                   static_cast<int32_t>((cls[k + 1] & kClassWhite) == 0);
@@ -539,8 +596,7 @@ const Ch* FindWanted(const Ch* text, int32_t count, const uint16_t* classes_at, 
         // Most search words begin with a plain character: a cheap test of it
         // spares a full attempt at nearly every position.
         const bool literal_first = first < kAnyWord || first > kAnyLetter;
-        const char16_t first_upper = case_sensitive ? first : m.upper[0];
-        const char16_t first_title = case_sensitive ? first : m.title[0];
+        const THitStarts hit_starts = m.HitStarts();
         // Where the position before is in the classes, a hit bounded on the
         // left cannot start inside a word: such first characters are passed
         // over with the plain positions.
@@ -548,8 +604,7 @@ const Ch* FindWanted(const Ch* text, int32_t count, const uint16_t* classes_at, 
         for (int32_t k = 0; k < scan_end; ++k) {
             if (literal_first) {
                 int32_t word_starts = 0;
-                k = SkipPlain(text, m.cls, k, scan_end, first, first_upper, first_title, word_starts,
-                              bounded_from);
+                k = SkipPlain(text, m.cls, k, scan_end, hit_starts, word_starts, bounded_from);
                 w.CountWordStarts(word_starts);
             }
             if (k >= scan_end)
@@ -563,7 +618,7 @@ const Ch* FindWanted(const Ch* text, int32_t count, const uint16_t* classes_at, 
             }
             if (literal_first) {
                 const char16_t b = Unit(text[k]);
-                if (b != first && b != first_upper && b != first_title)
+                if (b != hit_starts.first[0] && b != hit_starts.first[1] && b != hit_starts.first[2])
                     continue;
             }
             if (left_bounded && classes_at + k > classes_start) {
@@ -703,8 +758,8 @@ void CountTextUnitsInBuffer(int32_t count, const uint16_t* classes_at, const uin
 #if defined(__SSE2__)
             // Runs without markers count their word starts eight at a time.
             int32_t starts = 0;
-            k = SkipEights(static_cast<const char*>(nullptr), classes_at, k, end, kClassMarker, false, 0, 0,
-                           0, starts);
+            k = SkipEights(static_cast<const char*>(nullptr), classes_at, k, end, kClassMarker, nullptr,
+                           starts);
             w.CountWordStarts(starts);
             if (k >= end)
                 break;

@@ -80,10 +80,20 @@ bool AnyKindIs(const uint16_t* kinds, int32_t n, uint16_t kind) {
 // markup in the hit or a text marker: all those kinds carry one of the bits
 // kKindTagInHit and kKindTagBase (kKindMarkerStart holds the latter).
 bool NoTagOrMarkerInBlock(const uint16_t* kinds) {
+#if defined(__SSE2__)
+    // Two loads of eight kinds, since every line's kinds pass through here.
+    static_assert(kPlainBlock == 16);
+    const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kinds));
+    const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kinds + 8));
+    const __m128i marks = _mm_and_si128(_mm_or_si128(first, second),
+                                        _mm_set1_epi16(static_cast<short>(kKindTagInHit | kKindTagBase)));
+    return _mm_movemask_epi8(_mm_cmpeq_epi16(marks, _mm_setzero_si128())) == 0xFFFF;
+#else
     unsigned bits = 0;
     for (int32_t k = 0; k < kPlainBlock; ++k)
         bits |= kinds[k];
     return (bits & (kKindTagInHit | kKindTagBase)) == 0;
+#endif
 }
 
 // A word met walking leftwards from its last character.

@@ -226,6 +226,85 @@ TEST(BufferSearch, PositionsInsideMarkupNeverStartAHit) {
     EXPECT_EQ(Search().Run(b, 0, CopiesOf(u"dog", false), {}).at, 6);
 }
 
+// Where every successive call finds a hit of `c`, from each hit on.
+std::vector<int32_t> HitsOf(const Buffer& b, const Copies& c, const Options& o) {
+    std::vector<int32_t> at;
+    Search s;
+    for (int32_t from = 0; from < b.Size();) {
+        const Found f = s.Run(b, from, c, o);
+        if (f.at < 0)
+            break;
+        at.push_back(f.at);
+        from = f.at + 1;
+    }
+    return at;
+}
+
+// Each position at which a search allowed to start nowhere else finds a hit.
+std::vector<int32_t> HitsTriedOneByOne(const Buffer& b, const Copies& c, const Options& o) {
+    std::vector<int32_t> at;
+    for (int32_t from = 0; from < b.Size(); ++from) {
+        Search s;
+        uint16_t hit = 0, exact = 0;
+        if (NewFindWantedInBuffer(b.text.data() + from, 1, b.classes.data() + from, b.classes.data(),
+                                  b.classes.data() + b.Size() + 1, c.upper, c.lower, c.title,
+                                  static_cast<uint16_t>(c.lower.size()), o.case_sensitive, o.left, o.right,
+                                  o.skip_punctuation, hit, exact, s.stats, s.in_heading, true, true, true,
+                                  true) != nullptr)
+            at.push_back(from);
+    }
+    return at;
+}
+
+struct PhraseCase {
+    const char16_t* text;
+    Options options;
+    std::vector<int32_t> at;
+};
+
+// A phrase's first word is looked for several positions at a time: hits at
+// the edges of a text and of such runs, with white space, a line break or
+// a punctuation mark between the words, are all found, and look-alikes not.
+TEST(BufferSearch, PhraseHitsAtTheEdgesOfTextsAndLines) {
+    const PhraseCase cases[] = {
+        {u"of the rest", {}, {0}},
+        {u"the best part of the", {}, {14}},
+        {u"words and words of\nthe next line, Of  The", {}, {16, 34}},
+        {u"a good many of, the others", kSkipPunctuation, {12}},
+        {u"a good many of, the others", {}, {}},
+        {u"proof often offers of them", {}, {}},
+        {u"ofthe of the", {}, {6}},
+    };
+    for (const auto& c : cases) {
+        const Buffer b(c.text);
+        const Copies copies = CopiesOf(u"of the", false);
+        EXPECT_EQ(HitsOf(b, copies, c.options), c.at) << Utf16ToUtf8(c.text);
+        EXPECT_EQ(HitsTriedOneByOne(b, copies, c.options), c.at) << Utf16ToUtf8(c.text);
+    }
+}
+
+// Over texts made of the phrase's pieces and markup ("<i>"), which a match
+// passes over even between the first two characters, the scan finds
+// exactly the positions a hit can start at.
+TEST(BufferSearch, PhraseHitsAreThoseFoundPositionByPosition) {
+    const std::u16string pieces[] = {u"of the", u"o<i>f the", u" ", u"the", u"o", u"f",
+                                     u"<i>",    u"O",         u",", u"\n",  u"th"};
+    std::uint32_t seed = 99;
+    for (const int32_t pieces_count : {3, 9, 40, 2000}) {
+        std::u16string text;
+        for (int32_t i = 0; i < pieces_count; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            text += pieces[(seed >> 16) % std::size(pieces)];
+        }
+        Buffer b(text);
+        b.Mark(u"<i>", 0x0800 | 0x0210);
+        for (const Options& o : {Options{}, kSkipPunctuation, kLeftOnly}) {
+            const Copies copies = CopiesOf(u"of the", false);
+            EXPECT_EQ(HitsOf(b, copies, o), HitsTriedOneByOne(b, copies, o)) << pieces_count;
+        }
+    }
+}
+
 // Unit ends reported to the sentence and heading hooks.
 std::vector<std::pair<int32_t, int32_t>> g_sentence_ends;
 std::vector<std::pair<int32_t, int32_t>> g_heading_ends;

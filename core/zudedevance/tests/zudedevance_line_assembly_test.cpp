@@ -526,6 +526,26 @@ TEST(FindTagPositionsInLine, RecordsEachRunWithItsNumberAndColours) {
     EXPECT_EQ(runs.size(), 1u);
 }
 
+// Plain stretches of a line are passed over several kinds at a time: a run
+// anywhere in a long line, of each kind of mark, is still recorded.
+TEST(FindTagPositionsInLine, FindsARunWhereverItFallsInALongLine) {
+    SetupSharedbufSharing();
+    TTextTagHandler handler(0x0809, 1252);
+    for (const uint16_t mark : {uint16_t{0x0400}, uint16_t{0x0803}}) {
+        for (int16_t at = 0; at < 40; ++at) {
+            std::vector<uint16_t> kinds(40, kLetter);
+            kinds[size_t(at)] = mark;
+            std::vector<TTagPositionRec> runs;
+            auto add = [&](const TTagPositionRec& r) { runs.push_back(r); };
+            TZudedevanceLineCutter::FindTagPositionsInLine(TTagPositionAppend::Of(add), kinds.data(),
+                                                           kinds.data() + kinds.size(), &handler);
+            ASSERT_EQ(runs.size(), 1u) << mark << " at " << at;
+            EXPECT_EQ(runs[0].tag_position, at);
+            EXPECT_EQ(runs[0].used_length, 1);
+        }
+    }
+}
+
 TEST(ComputeTagSortNumbers, EachFixedPositionFindsTheNextRunEndingAtItsStart) {
     TFixedSortPositions fixed{};
     for (int f = 0; f < kFixedSortPositions; ++f)
