@@ -676,16 +676,27 @@ void MiddleChars(const Ch* text, uint16_t* classes, const UnicodeString& allowed
     }
 }
 
-// The first position in [from, end) whose class is a digit, or -1; eight
-// classes are tested at once, since most text holds few digits.
+// The first position in [from, end) whose class is a digit, or -1; since
+// most text holds few digits, 32 classes are passed over at once where none
+// is one, and the digit is then found eight classes at a time.
 int32_t NextDigit(const uint16_t* classes, int32_t from, int32_t end) {
     int32_t i = from;
 #if defined(__SSE2__)
     const __m128i bits = _mm_set1_epi16(static_cast<short>(kClassMarker | kDigit));
     const __m128i digit = _mm_set1_epi16(static_cast<short>(kDigit));
+    const auto digits_among_eight = [&](int32_t at) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(classes + at));
+        return _mm_cmpeq_epi16(_mm_and_si128(v, bits), digit);
+    };
+    for (; i + 32 <= end; i += 32) {
+        const __m128i any =
+            _mm_or_si128(_mm_or_si128(digits_among_eight(i), digits_among_eight(i + 8)),
+                         _mm_or_si128(digits_among_eight(i + 16), digits_among_eight(i + 24)));
+        if (_mm_movemask_epi8(any) != 0)
+            break;
+    }
     for (; i + 8 <= end; i += 8) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(classes + i));
-        const int mask = _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, bits), digit));
+        const int mask = _mm_movemask_epi8(digits_among_eight(i));
         if (mask != 0)
             return i + (__builtin_ctz(static_cast<unsigned>(mask)) >> 1);
     }

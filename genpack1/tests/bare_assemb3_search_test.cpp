@@ -528,27 +528,39 @@ TEST(BufferSearch, ANumberTakesInMarksBetweenDigitsAfterTheyAreHandled) {
     }
 }
 
-// Numbers in every slot of the eight-class blocks the digits are looked for
-// in, across block ends and in the tail, in a 16-bit and in a byte buffer.
+// Numbers in every slot of the blocks of eight and of 32 classes the digits
+// are looked for in, across block ends and in the tail (the text is moved on
+// by a lead of letters), in a 16-bit and in a byte buffer.
 TEST(BufferSearch, MarksBetweenDigitsAreFoundAnywhereInALongBuffer) {
-    const std::u16string text = u"ab 3.14 and 1,000 or 12.5 x 7.8, then 1 000 9.a 2,3";
-    std::u16string joined; // the marks that join: '+'
-    for (size_t i = 0; i < text.size(); ++i) {
-        const bool digits_around = i > 0 && i + 1 < text.size() && std::isdigit(text[i - 1]) &&
-                                   std::isdigit(text[i + 1]) && !std::isdigit(text[i]);
-        joined += digits_around && text[i] != u' ' ? u'+' : u'-';
-    }
-    EXPECT_EQ(joined, u"----+--------+---------+-----+-------------------+-");
-    Buffer b(text.c_str());
-    const std::vector<uint16_t> before = b.classes;
-    HandleMiddleCharsInNumbers(false, b.text.data(), b.classes.data(), b.Size());
-    const std::string narrow(text.begin(), text.end());
-    std::vector<uint16_t> narrow_classes = before;
-    HandleMiddleCharsInNumbers(false, narrow.data(), narrow_classes.data(), b.Size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        EXPECT_EQ(b.classes[i], joined[i] == u'+' ? 0x204 : before[i]) << i;
-        EXPECT_EQ(narrow_classes[i], b.classes[i]) << i;
-    }
+    const std::u16string numbers = u"ab 3.14 and 1,000 or 12.5 x 7.8, then 1 000 9.a 2,3";
+    const auto joined_marks = [](const std::u16string& text) { // the marks that join: '+'
+        std::u16string joined;
+        for (size_t i = 0; i < text.size(); ++i) {
+            const bool digits_around = i > 0 && i + 1 < text.size() && std::isdigit(text[i - 1]) &&
+                                       std::isdigit(text[i + 1]) && !std::isdigit(text[i]);
+            joined += digits_around && text[i] != u' ' ? u'+' : u'-';
+        }
+        return joined;
+    };
+    EXPECT_EQ(joined_marks(numbers), u"----+--------+---------+-----+-------------------+-");
+    // One number alone, so that a block of 32 holds digits in one of its
+    // blocks of eight only.
+    const std::u16string lone_number = u"1.5 and then words without any more of them";
+    for (const std::u16string& sample : {numbers, lone_number})
+        for (size_t lead = 0; lead <= 40; ++lead) {
+            const std::u16string text = std::u16string(lead, u'x') + sample;
+            const std::u16string joined = joined_marks(text);
+            Buffer b(text.c_str());
+            const std::vector<uint16_t> before = b.classes;
+            HandleMiddleCharsInNumbers(false, b.text.data(), b.classes.data(), b.Size());
+            const std::string narrow(text.begin(), text.end());
+            std::vector<uint16_t> narrow_classes = before;
+            HandleMiddleCharsInNumbers(false, narrow.data(), narrow_classes.data(), b.Size());
+            for (size_t i = 0; i < text.size(); ++i) {
+                EXPECT_EQ(b.classes[i], joined[i] == u'+' ? 0x204 : before[i]) << lead << " " << i;
+                EXPECT_EQ(narrow_classes[i], b.classes[i]) << lead << " " << i;
+            }
+        }
 }
 
 TEST(BufferSearch, EightBitBuffersCompareBytesWithConvertedCopies) {

@@ -539,6 +539,12 @@ UnicodeString PrecomposedText(std::u16string_view text) {
 
 size_t PastAsciiBlocks(const uint8_t* b, size_t i, size_t n) {
 #if defined(__SSE2__)
+    // Four blocks are joined and tested at once, the block that holds a byte
+    // from 0x80 up is then found sixteen bytes at a time.
+    const auto block = [b](size_t at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + at)); };
+    while (i + 64 <= n && _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(block(i), block(i + 16)),
+                                                         _mm_or_si128(block(i + 32), block(i + 48)))) == 0)
+        i += 64;
     while (i + 16 <= n && _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i))) == 0)
         i += 16;
 #else
@@ -600,23 +606,38 @@ bool PrintableAsciiByte(uint8_t b) {
     return (b >= 0x20 && b < 0x7F) || b == '\t' || b == '\n' || b == '\r';
 }
 
-// Blocks of sixteen bytes from 0x20 to 0x7E pass at once; a block with any
-// other byte (a line end, a tab) is looked at byte by byte.
+#if defined(__SSE2__)
+// Each byte of the sixteen that is from 0x20 to 0x7E, a tab or a line end.
+__m128i PrintableAsciiBytes(const uint8_t* b) {
+    const __m128i below_space = _mm_set1_epi8(0x1F), delete_char = _mm_set1_epi8(0x7F);
+    const __m128i tab = _mm_set1_epi8('\t'), line_feed = _mm_set1_epi8('\n'),
+                  carriage_return = _mm_set1_epi8('\r');
+    // Signed, bytes from 0x80 up are negative and so not above 0x1F.
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+    const __m128i visible = _mm_and_si128(_mm_cmpgt_epi8(v, below_space), _mm_cmplt_epi8(v, delete_char));
+    const __m128i line_control =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, tab), _mm_cmpeq_epi8(v, line_feed)),
+                     _mm_cmpeq_epi8(v, carriage_return));
+    return _mm_or_si128(visible, line_control);
+}
+#endif
+
+// Sixty-four and then sixteen bytes are tested at once: nearly every line
+// of plain text puts a line end or a tab inside a block, so those are
+// tested in the block too.
 bool AllPrintableAscii(const uint8_t* b, size_t n) {
     size_t i = 0;
 #if defined(__SSE2__)
-    const __m128i below_space = _mm_set1_epi8(0x1F), delete_char = _mm_set1_epi8(0x7F);
-    for (; i + 16 <= n; i += 16) {
-        // Signed, bytes from 0x80 up are negative and so not above 0x1F.
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
-        const __m128i printable =
-            _mm_and_si128(_mm_cmpgt_epi8(v, below_space), _mm_cmplt_epi8(v, delete_char));
-        if (_mm_movemask_epi8(printable) == 0xFFFF)
-            continue;
-        for (size_t k = i; k < i + 16; ++k)
-            if (!PrintableAsciiByte(b[k]))
-                return false;
+    for (; i + 64 <= n; i += 64) {
+        const __m128i all =
+            _mm_and_si128(_mm_and_si128(PrintableAsciiBytes(b + i), PrintableAsciiBytes(b + i + 16)),
+                          _mm_and_si128(PrintableAsciiBytes(b + i + 32), PrintableAsciiBytes(b + i + 48)));
+        if (_mm_movemask_epi8(all) != 0xFFFF)
+            return false;
     }
+    for (; i + 16 <= n; i += 16)
+        if (_mm_movemask_epi8(PrintableAsciiBytes(b + i)) != 0xFFFF)
+            return false;
 #endif
     for (; i < n; ++i)
         if (!PrintableAsciiByte(b[i]))

@@ -221,5 +221,31 @@ TEST(UnicodeTextTest, AcceptsMarklessUtf16AndRejectsEightBitText) {
         EXPECT_EQ(IsTextUnicode(c.bytes.data(), c.bytes.size()), c.unicode) << c.bytes;
 }
 
+// Plain lines with one odd byte put at each place around the sixteen- and
+// sixty-four-byte blocks the scans test at once: the byte must be found
+// wherever it stands.
+TEST(UnicodeTextTest, OneOddByteIsFoundWhereverItStandsInLongText) {
+    std::string lines, letters_on_lines;
+    while (lines.size() < 200)
+        lines += "A plain line of text,\tand its end\r\n";
+    // Plain ASCII, so never UTF-16; taken in pairs of bytes it would be.
+    while (letters_on_lines.size() < 200)
+        letters_on_lines += "a\n";
+    const auto bytes = [](const std::string& text) { return reinterpret_cast<const uint8_t*>(text.data()); };
+    ASSERT_EQ(ClassifyBytes(bytes(lines), lines.size()), ByteText::Ascii);
+    ASSERT_FALSE(IsTextUnicode(letters_on_lines.data(), letters_on_lines.size()));
+    for (const size_t at : {size_t{0}, size_t{15}, size_t{16}, size_t{47}, size_t{63}, size_t{64}, size_t{65},
+                            size_t{127}, size_t{128}, size_t{150}}) {
+        std::string accented = lines, torn = lines, with_control = letters_on_lines;
+        accented.replace(at, 2, "\xC3\xA9");
+        torn[at] = '\xC3';
+        torn[at + 1] = 'x';
+        with_control[at] = '\x01'; // no longer plain ASCII: judged in pairs
+        EXPECT_EQ(ClassifyBytes(bytes(accented), accented.size()), ByteText::Utf8) << at;
+        EXPECT_EQ(ClassifyBytes(bytes(torn), torn.size()), ByteText::Other) << at;
+        EXPECT_TRUE(IsTextUnicode(with_control.data(), with_control.size())) << at;
+    }
+}
+
 } // namespace
 } // namespace kn
