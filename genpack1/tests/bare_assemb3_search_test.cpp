@@ -192,24 +192,6 @@ TEST(BufferSearch, AnEmptySearchWordFindsNothingAndCountsNothing) {
     EXPECT_EQ(s.stats.position, before.position);
 }
 
-TEST(BufferSearch, SuccessiveCallsFindEveryCaseFormOnlyWhenCaseIsIgnored) {
-    const Buffer b(u"DOG dog Dog");
-    auto hits = [&](const Copies& c, const Options& o) {
-        std::vector<int32_t> at;
-        Search s;
-        for (int32_t from = 0; from < b.Size();) {
-            const Found f = s.Run(b, from, c, o);
-            if (f.at < 0)
-                break;
-            at.push_back(f.at);
-            from = f.at + 1;
-        }
-        return at;
-    };
-    EXPECT_EQ(hits({u"DOG", u"dog", u"Dog"}, {}), (std::vector<int32_t>{0, 4, 8}));
-    EXPECT_EQ(hits({u"Dog", u"Dog", u"Dog"}, {.case_sensitive = true}), (std::vector<int32_t>{8}));
-}
-
 TEST(BufferSearch, MarkupInsideAPhraseIsPassedOver) {
     Buffer b(u"big <b>dog</b> now");
     EXPECT_EQ(Search().Run(b, 0, CopiesOf(u"big dog", false), {}).at, -1);
@@ -238,6 +220,12 @@ std::vector<int32_t> HitsOf(const Buffer& b, const Copies& c, const Options& o) 
         from = f.at + 1;
     }
     return at;
+}
+
+TEST(BufferSearch, SuccessiveCallsFindEveryCaseFormOnlyWhenCaseIsIgnored) {
+    const Buffer b(u"DOG dog Dog");
+    EXPECT_EQ(HitsOf(b, {u"DOG", u"dog", u"Dog"}, {}), (std::vector<int32_t>{0, 4, 8}));
+    EXPECT_EQ(HitsOf(b, {u"Dog", u"Dog", u"Dog"}, {.case_sensitive = true}), (std::vector<int32_t>{8}));
 }
 
 // Each position at which a search allowed to start nowhere else finds a hit.
