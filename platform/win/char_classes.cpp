@@ -152,8 +152,7 @@ __attribute__((target("avx2"))) size_t ClassifyBlocksOf32(const ByteTable& table
     for (; i + 32 <= count; i += 32) {
         const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + i));
         if (_mm256_movemask_epi8(bytes) != 0) {
-            for (size_t k = i; k < i + 32; ++k)
-                classes[k] = table.classes[static_cast<unsigned char>(text[k])];
+            ClassifyEightAtATime(table.classes.data(), text + i, 32, classes + i);
             continue;
         }
         __m256i low = _mm256_setzero_si256();
