@@ -146,13 +146,18 @@ void TSharedChosenFilesClass::ClearThem() {
 void TSharedChosenFilesClass::LookAtFile(TChosenFileHolder& file, std::int32_t index) const {
     if (!file.details_pending)
         return;
-    file.details_pending = false;
     std::int64_t size = -1;
     TDateTime written = -1;
     if (!GetFileSizeAndTime(FullFilename(index), size, written)) {
         size = 0;
         written = 0;
     }
+    SettleDetails(file, size, written);
+}
+
+void TSharedChosenFilesClass::SettleDetails(TChosenFileHolder& file, std::int64_t size,
+                                            TDateTime written) const {
+    file.details_pending = false;
     file.data.Size = size;
     file.data.FileDate = written;
     fExtraStats.total_bytes += size;
@@ -610,12 +615,8 @@ void TSharedChosenFilesClass::TakeDetailsFoundByReading(std::int32_t index,
     if (index < 0 || index >= FileCount() || details.details_pending)
         return;
     TChosenFileHolder& file = fFiles.Get(index);
-    if (!file.details_pending)
-        return;
-    file.details_pending = false;
-    file.data.Size = details.basics.Size;
-    file.data.FileDate = details.basics.FileDate;
-    fExtraStats.total_bytes += details.basics.Size;
+    if (file.details_pending)
+        SettleDetails(file, details.basics.Size, details.basics.FileDate);
 }
 
 UnicodeString TSharedChosenFilesClass::FolderName(std::int32_t index) const {

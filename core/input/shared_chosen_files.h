@@ -216,6 +216,8 @@ private:
     template <typename Hash, typename Same> void RemoveSameInSizeRuns(Hash hash, Same same);
     bool ReadEntries(TStream& Stream);
     void LookAtFile(TChosenFileHolder& file, std::int32_t index) const;
+    // A pending file's size and date, now known, counted into the total.
+    void SettleDetails(TChosenFileHolder& file, std::int64_t size, TDateTime written) const;
     void LookAtPendingFiles() const;
     bool ReadLines(TStream& Stream, bool wide, TStringList& lines);
 
