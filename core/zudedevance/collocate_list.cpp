@@ -906,7 +906,9 @@ T3Boolean TCollocateList::Set1Sort(TSortLevel index, std::int32_t Value) {
 std::int32_t TCollocateList::SortCount(const TCollocateEntry& row, std::int32_t code) const {
     const auto& m = row.data.main;
     const auto& l = row.data.lemma_data;
-    const bool lemma = Settings().there_are_lemmatised_collocs && l.lemma_total > 0;
+    // The row's own count first: most rows hold no lemma count, and the
+    // holder's settings cost a cast, many times over in a sort.
+    const bool lemma = l.lemma_total > 0 && Settings().there_are_lemmatised_collocs;
     switch (code) {
     case csc_texts:
         return lemma ? l.lemma_n_texts : m.n_texts;
@@ -943,7 +945,7 @@ void TCollocateList::SetBase(TKNBaseListObject* P, TSortLevel SortStage) {
     case csc_position: {
         const std::int32_t k = CollocSettings.Current_CollocFreqnum;
         base_compare_wordlength = k;
-        const bool lemma = Settings().there_are_lemmatised_collocs && d.lemma_data.lemma_total > 0;
+        const bool lemma = d.lemma_data.lemma_total > 0 && Settings().there_are_lemmatised_collocs;
         const auto& counts = lemma ? d.lemma_data.lemma_freqs : d.main.freqs;
         base_compare_int = k >= 0 && k < static_cast<std::int32_t>(counts.size())
                                ? counts[static_cast<std::size_t>(k)]
@@ -1023,7 +1025,7 @@ std::int32_t TCollocateList::CompareCount(void* Item) {
 std::int32_t TCollocateList::ComparePosition(void* Item) {
     const auto& d = static_cast<TCollocateEntry*>(Item)->data;
     const std::int32_t k = base_compare_wordlength;
-    const bool lemma = Settings().there_are_lemmatised_collocs && d.lemma_data.lemma_total > 0;
+    const bool lemma = d.lemma_data.lemma_total > 0 && Settings().there_are_lemmatised_collocs;
     const auto& counts = lemma ? d.lemma_data.lemma_freqs : d.main.freqs;
     // A row without that position, or a pivot without it, is taken as equal.
     if (k < 0 || k >= static_cast<std::int32_t>(counts.size()) ||
