@@ -212,6 +212,8 @@ public:
     int32_t length;
     bool case_sensitive;
     bool skip_punctuation;
+    // Where a phrase's attempts can be judged early (FailsAfterTheSpace).
+    int32_t phrase_space = FirstPhraseSpace();
 
     bool FollowedBySpace(int32_t si) const { return si + 1 >= length || lower[si + 1] == u' '; }
 
@@ -355,6 +357,8 @@ public:
     // The whole search word from candidate k0.
     bool MatchFrom(int32_t k0, bool markup_mode, Attempt& a) const {
         a = Attempt{k0, 1, 0, markup_mode, false, false, -1, false};
+        if (FailsAfterTheSpace(k0))
+            return false;
         bool done = false;
         if (!Step(a, Compare(a), done))
             return done;
@@ -376,6 +380,49 @@ public:
             if (!Step(a, Compare(a), done))
                 return done;
         }
+    }
+
+    // The first space of a phrase whose characters before it and the one
+    // after it each match themselves alone, else -1.
+    int32_t FirstPhraseSpace() const {
+        for (int32_t si = 0; si + 1 < length; ++si) {
+            if (lower[si] == u' ')
+                return si > 0 && PlainAt(si + 1) ? si : -1;
+            if (!PlainAt(si))
+                return -1;
+        }
+        return -1;
+    }
+
+    // Whether the attempt from k0 fails, found as the attempt would find
+    // it, in one pass over a text of plain characters: nearly every place a
+    // phrase's first word stands goes on with another word, and the
+    // attempt fails at the first character after the space. False, leaving
+    // the judgement to the attempt, where markup or the end of the
+    // positions comes first, or where that character matches.
+    bool FailsAfterTheSpace(int32_t k0) const {
+        const int32_t space = phrase_space;
+        if (space < 0)
+            return false;
+        int32_t k = k0;
+        for (int32_t si = 0; si < space; ++si, ++k) {
+            if (k + 1 >= limit || (si > 0 && InMarkup(cls[k])))
+                return false;
+            if (!SameChar(Unit(text[k]), si))
+                return true;
+        }
+        if (k + 1 >= limit || InMarkup(cls[k]))
+            return false;
+        if (!SameChar(Unit(text[k]), space) && (cls[k] & kClassSpaceLike) == 0)
+            return true;
+        // The space takes in the run of white (or of punctuation) after it.
+        const uint16_t mask = skip_punctuation ? kClassSpaceLike : kClassWhite;
+        while (k + 1 < limit && (cls[k] & mask) != 0 && (cls[k + 1] & mask) != 0 && !InMarkup(cls[k + 1]))
+            ++k;
+        ++k;
+        if (k >= limit || InMarkup(cls[k]))
+            return false;
+        return !SameChar(Unit(text[k]), space + 1);
     }
 
     // A character of the search word that matches itself alone: no wild card,

@@ -271,6 +271,37 @@ TEST(BufferSearch, PhraseHitsAtTheEdgesOfTextsAndLines) {
     }
 }
 
+struct JudgedPhraseCase {
+    const char16_t* text;
+    const char16_t* word;
+    Options options;
+    std::vector<int32_t> at;
+};
+
+// Most places a phrase's first word stands are told from a hit by the
+// character after the space: a run of white space or punctuation there is
+// passed over as a whole attempt passes it, the end of the text is never
+// read past, and a word that matches there is left to the whole attempt.
+TEST(BufferSearch, PhrasesAreToldFromLookAlikesByTheCharacterAfterTheSpace) {
+    const JudgedPhraseCase cases[] = {
+        {u"of  the of\tthe of \n the", u"of the", {}, {0, 8, 15}},
+        {u"of a, of them, of tea, of the", u"of the", {}, {23}},
+        {u"of a, of them, of tea, of the", u"of the", kLeftOnly, {6, 23}},
+        {u"of ,the", u"of the", kSkipPunctuation, {0}},
+        {u"of ,the", u"of the", {}, {}},
+        {u"as of", u"of the", {}, {}},
+        {u"as of ", u"of the", {}, {}},
+        {u"in an in a", u"in a", {}, {6}},
+        {u"of the of The", u"of The", {.case_sensitive = true}, {7}},
+    };
+    for (const auto& c : cases) {
+        const Buffer b(c.text);
+        const Copies copies = CopiesOf(c.word, c.options.case_sensitive);
+        EXPECT_EQ(HitsOf(b, copies, c.options), c.at) << Utf16ToUtf8(c.text);
+        EXPECT_EQ(HitsTriedOneByOne(b, copies, c.options), c.at) << Utf16ToUtf8(c.text);
+    }
+}
+
 // Over texts made of the phrase's pieces and markup ("<i>"), which a match
 // passes over even between the first two characters, the scan finds
 // exactly the positions a hit can start at.
