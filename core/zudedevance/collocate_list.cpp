@@ -398,14 +398,16 @@ std::uint32_t TCollocateTree::KeyHash(const TCollocTreeKey& key) const {
 }
 
 TCollocTreeRec* TCollocateTree::Lookup(const TCollocTreeKey& key, std::uint32_t hash) const {
-    const std::uint32_t found = index_.Find(
-        hash, [&](std::uint32_t n) { return CompareKeys(KeyOf(*records_[n]), key, merge_) == 0; });
-    return found == TOpenHashIndex::kNone ? nullptr : records_[found].get();
+    const std::uint32_t found =
+        index_.Find(hash, [&](std::uint32_t n) { return CompareKeys(KeyOf(Record(n)), key, merge_) == 0; });
+    return found == TOpenHashIndex::kNone ? nullptr : &Record(found);
 }
 
-void TCollocateTree::Keep(std::unique_ptr<TCollocTreeRec> rec, std::uint32_t hash) {
-    index_.Add(hash, static_cast<std::uint32_t>(records_.size()));
-    records_.push_back(std::move(rec));
+TCollocTreeRec& TCollocateTree::NewRecord(std::uint32_t hash) {
+    if (count_ == blocks_.size() * kBlockRecords)
+        blocks_.push_back(std::make_unique<TCollocTreeRec[]>(kBlockRecords));
+    index_.Add(hash, count_);
+    return Record(count_++);
 }
 
 TCollocateTree::TCollocateTree(bool merge_sws_for_collocs, std::int32_t positions)
@@ -413,13 +415,11 @@ TCollocateTree::TCollocateTree(bool merge_sws_for_collocs, std::int32_t position
 
 void TCollocateTree::Seed_Tree() {
     for (const char16_t* seed : kSeeds) {
-        auto rec = std::make_unique<TCollocTreeRec>();
-        rec->wd = seed;
-        rec->s_w_number = -1;
-        rec->freqs.assign(101, 0);
-        rec->is_seed = true;
-        const std::uint32_t hash = KeyHash(KeyOf(*rec));
-        Keep(std::move(rec), hash);
+        TCollocTreeRec& rec = NewRecord(KeyHash(TCollocTreeKey{seed, {}, -1, {}, true}));
+        rec.wd = seed;
+        rec.s_w_number = -1;
+        rec.freqs.assign(101, 0);
+        rec.is_seed = true;
     }
 }
 
@@ -445,18 +445,17 @@ void TCollocateTree::CountWord(const TCollocTreeKey& key, std::int32_t tag_numbe
         }
         return;
     }
-    auto rec = std::make_unique<TCollocTreeRec>();
-    rec->wd = key.wd;
-    rec->prefix_or_tag = key.prefix_or_tag;
-    rec->search_w = UnicodeString(key.search_w);
-    rec->s_w_number = key.s_w_number;
-    rec->tag_number_1Based = tag_number_1Based;
-    rec->textnumbers.push_back(textnum);
-    rec->freqs.assign(static_cast<std::size_t>(positions_), 0);
-    rec->freqs[static_cast<std::size_t>(index)] = 1;
-    rec->is_lemmatised = is_lemmatised;
-    rec->ignore_freq = ignore_freq;
-    Keep(std::move(rec), hash);
+    TCollocTreeRec& rec = NewRecord(hash);
+    rec.wd = key.wd;
+    rec.prefix_or_tag = key.prefix_or_tag;
+    rec.search_w = UnicodeString(key.search_w);
+    rec.s_w_number = key.s_w_number;
+    rec.tag_number_1Based = tag_number_1Based;
+    rec.textnumbers.push_back(textnum);
+    rec.freqs.assign(static_cast<std::size_t>(positions_), 0);
+    rec.freqs[static_cast<std::size_t>(index)] = 1;
+    rec.is_lemmatised = is_lemmatised;
+    rec.ignore_freq = ignore_freq;
 }
 
 namespace {
@@ -480,29 +479,30 @@ void MergeTexts(std::vector<std::int32_t>& into, const std::vector<std::int32_t>
 } // namespace
 
 void TCollocateTree::MergeFrom(TCollocateTree& later) {
-    for (std::unique_ptr<TCollocTreeRec>& rec : later.records_) {
-        const std::uint32_t hash = KeyHash(KeyOf(*rec));
-        TCollocTreeRec* found = Lookup(KeyOf(*rec), hash);
+    for (std::uint32_t n = 0; n < later.count_; ++n) {
+        TCollocTreeRec& from = later.Record(n);
+        const std::uint32_t hash = KeyHash(KeyOf(from));
+        TCollocTreeRec* found = Lookup(KeyOf(from), hash);
         if (found == nullptr) {
-            Keep(std::move(rec), hash);
+            NewRecord(hash) = std::move(from);
             continue;
         }
         TCollocTreeRec& into = *found;
-        const TCollocTreeRec& from = *rec;
         for (std::size_t k = 0; k < std::min(into.freqs.size(), from.freqs.size()); ++k)
             into.freqs[k] += from.freqs[k];
         MergeTexts(into.textnumbers, from.textnumbers);
     }
-    later.records_.clear();
+    later.blocks_.clear();
+    later.count_ = 0;
     later.index_ = TOpenHashIndex{};
 }
 
 void TCollocateTree::Do_In_Order(const std::function<bool(const TCollocTreeRec&)>& wanted,
                                  const std::function<void(TCollocTreeRec&)>& visit) const {
     std::vector<TCollocTreeRec*> in_order;
-    for (const auto& r : records_)
-        if (wanted(*r))
-            in_order.push_back(r.get());
+    for (std::uint32_t n = 0; n < count_; ++n)
+        if (wanted(Record(n)))
+            in_order.push_back(&Record(n));
     // Keys are unique, so the order is the same whatever the order met.
     std::sort(in_order.begin(), in_order.end(), [this](const TCollocTreeRec* a, const TCollocTreeRec* b) {
         return CompareKeys(KeyOf(*a), KeyOf(*b), merge_) < 0;

@@ -184,7 +184,7 @@ public:
     // those are ordered.
     void Do_In_Order(const std::function<bool(const TCollocTreeRec&)>& wanted,
                      const std::function<void(TCollocTreeRec&)>& visit) const;
-    std::int32_t counter() const { return static_cast<std::int32_t>(records_.size()); }
+    std::int32_t counter() const { return static_cast<std::int32_t>(count_); }
     bool merge_sws_for_collocs() const { return merge_; }
     std::int32_t positions() const { return positions_; }
 
@@ -194,13 +194,21 @@ private:
     std::uint32_t KeyHash(const TCollocTreeKey& key) const;
     // The record of the key, nullptr when there is none.
     TCollocTreeRec* Lookup(const TCollocTreeKey& key, std::uint32_t hash) const;
-    // Keeps a new record, found from then on by its key's hash.
-    void Keep(std::unique_ptr<TCollocTreeRec> rec, std::uint32_t hash);
+    // The record of number n.
+    TCollocTreeRec& Record(std::uint32_t n) const { return blocks_[n / kBlockRecords][n % kBlockRecords]; }
+    // A new, empty record after the others, found from then on by the hash
+    // of the key it is given.
+    TCollocTreeRec& NewRecord(std::uint32_t hash);
+
+    // Records are made a block at a time: a run meets a new collocate on
+    // nearly every line, and each would cost an allocation of its own.
+    static constexpr std::uint32_t kBlockRecords = 256;
 
     bool merge_;
     std::int32_t positions_;
     // The records by number, in the order first met.
-    std::vector<std::unique_ptr<TCollocTreeRec>> records_;
+    std::vector<std::unique_ptr<TCollocTreeRec[]>> blocks_;
+    std::uint32_t count_ = 0;
     TOpenHashIndex index_;
 };
 
