@@ -255,26 +255,23 @@ struct TRankedWord {
     std::int32_t freq = 0;
 };
 
-// Words with their counts, looked up by the word read without making a text
-// of it: the words of all positions while counting, numbered in the order
-// first met; then one position's counts, ranked in word order (ordinal) at
-// the end.
-struct TPatternCounts {
-    std::vector<std::pair<UnicodeString, std::int32_t>> words;
+// The words of all positions, numbered in the order first met and looked up
+// by the word read without making a text of it.
+struct TPatternWords {
+    std::vector<UnicodeString> words;
     TOpenHashIndex index;
 };
 
 // Counts the word at a position by the number the table of all words gives
 // it (a new word is added with no frequency of its own).
-void CountWordAt(TPatternCounts& all_words, std::vector<std::int32_t>& frequencies,
-                 std::u16string_view word) {
+void CountWordAt(TPatternWords& all_words, std::vector<std::int32_t>& frequencies, std::u16string_view word) {
     const std::uint32_t hash = TextHash(word);
     std::uint32_t number =
-        all_words.index.Find(hash, [&](std::uint32_t n) { return all_words.words[n].first == word; });
+        all_words.index.Find(hash, [&](std::uint32_t n) { return all_words.words[n] == word; });
     if (number == TOpenHashIndex::kNone) {
         number = static_cast<std::uint32_t>(all_words.words.size());
         all_words.index.Add(hash, number);
-        all_words.words.emplace_back(UnicodeString(word), 0);
+        all_words.words.emplace_back(word);
     }
     if (number >= frequencies.size())
         frequencies.resize(std::max<std::size_t>(number + 1, 2 * frequencies.size()), 0);
@@ -289,9 +286,12 @@ bool InStopList(const UnicodeString& word) {
 } // namespace
 
 // The counter the holder's step hands from a count made ahead to the
-// computation: each position's words and frequencies.
+// computation: the words of all positions and each position's frequency of
+// each word by its number. A position's words become texts of their own
+// only where they are ranked, which few of a long run's are.
 struct TCountedPatterns {
-    std::array<TPatternCounts, kPatternPositions> counts;
+    TPatternWords all_words;
+    std::array<std::vector<std::int32_t>, kPatternPositions> frequencies;
 };
 
 std::shared_ptr<TCountedPatterns>
@@ -301,8 +301,8 @@ CountZudedevancePatterns(TZudedevanceList& lines, const TConcSettingsRec32& sett
     // position, and counted at its position by its number: a million lines
     // then search one small table instead of a table per position, which
     // together outgrow the processor's caches.
-    TPatternCounts all_words;
-    std::array<std::vector<std::int32_t>, kPatternPositions> frequencies;
+    TPatternWords& all_words = counted->all_words;
+    std::array<std::vector<std::int32_t>, kPatternPositions>& frequencies = counted->frequencies;
     try {
         TLineWords words(lines, settings.collocates_case_sensitive != 0,
                          lines.Patroa ? lines.Patroa->LCID() : 0);
@@ -327,12 +327,6 @@ CountZudedevancePatterns(TZudedevanceList& lines, const TConcSettingsRec32& sett
     } catch (const std::exception&) {
         // The words counted so far are still ranked.
     }
-    // Each position's words in the order of their numbers; the ranking
-    // orders them by word and frequency.
-    for (std::size_t k = 0; k < frequencies.size(); ++k)
-        for (std::size_t n = 0; n < frequencies[k].size(); ++n)
-            if (frequencies[k][n] > 0)
-                counted->counts[k].words.emplace_back(all_words.words[n].first, frequencies[k][n]);
     return counted;
 }
 
@@ -345,23 +339,25 @@ bool ComputeZudedevancePatterns(TZudedevanceList& lines, TPatternsList& patterns
     patterns.ReportProgressShortMessage(u"patterns");
     if (!counted)
         counted = CountZudedevancePatterns(lines, settings, true);
-    std::array<TPatternCounts, kPatternPositions>& counts = counted->counts;
+    const std::vector<UnicodeString>& words = counted->all_words.words;
 
     std::array<std::vector<TRankedWord>, kPatternPositions> ranked;
     std::size_t rows = 0;
     std::int32_t since_yield = 0;
-    for (std::size_t k = 0; k < counts.size(); ++k) {
-        std::vector<std::pair<UnicodeString, std::int32_t>> words = std::move(counts[k].words);
-        counts[k] = TPatternCounts{};
-        for (auto& [word, freq] : words) {
+    for (std::size_t k = 0; k < ranked.size(); ++k) {
+        // Each position's words in the order of their numbers; the ranking
+        // orders them by word and frequency.
+        const std::vector<std::int32_t>& frequencies = counted->frequencies[k];
+        for (std::size_t n = 0; n < frequencies.size(); ++n) {
+            const std::int32_t freq = frequencies[n];
             // A word of exactly the minimum length is dropped here, unlike
             // collocates, which count it.
-            if (freq < settings.min_coll_freq ||
-                static_cast<std::int32_t>(word.size()) <= settings.min_coll_len)
+            if (freq <= 0 || freq < settings.min_coll_freq ||
+                static_cast<std::int32_t>(words[n].size()) <= settings.min_coll_len)
                 continue;
-            if (settings.collocates_use_stoplist && InStopList(word))
+            if (settings.collocates_use_stoplist && InStopList(words[n]))
                 continue;
-            ranked[k].push_back(TRankedWord{std::move(word), freq});
+            ranked[k].push_back(TRankedWord{words[n], freq});
         }
         // In word order before the ranking; a position's words are distinct,
         // so only the words kept need ordering, most words of a long run
