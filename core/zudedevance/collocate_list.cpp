@@ -410,6 +410,19 @@ TCollocTreeRec& TCollocateTree::NewRecord(std::uint32_t hash) {
     return Record(count_++);
 }
 
+std::span<std::int32_t> TCollocateTree::NewCounts(std::size_t n) {
+    if (n > counts_left_) {
+        const std::size_t block = std::max(n, kBlockCounts);
+        count_blocks_.push_back(std::make_unique<std::int32_t[]>(block));
+        next_count_ = count_blocks_.back().get();
+        counts_left_ = block;
+    }
+    const std::span<std::int32_t> counts(next_count_, n);
+    next_count_ += n;
+    counts_left_ -= n;
+    return counts;
+}
+
 TCollocateTree::TCollocateTree(bool merge_sws_for_collocs, std::int32_t positions)
     : merge_(merge_sws_for_collocs), positions_(std::clamp(positions, 1, kCollocMaxFreqs)) {}
 
@@ -418,7 +431,7 @@ void TCollocateTree::Seed_Tree() {
         TCollocTreeRec& rec = NewRecord(KeyHash(TCollocTreeKey{seed, {}, -1, {}, true}));
         rec.wd = seed;
         rec.s_w_number = -1;
-        rec.freqs.assign(101, 0);
+        rec.freqs = NewCounts(101);
         rec.is_seed = true;
     }
 }
@@ -452,7 +465,7 @@ void TCollocateTree::CountWord(const TCollocTreeKey& key, std::int32_t tag_numbe
     rec.s_w_number = key.s_w_number;
     rec.tag_number_1Based = tag_number_1Based;
     rec.textnumbers.push_back(textnum);
-    rec.freqs.assign(static_cast<std::size_t>(positions_), 0);
+    rec.freqs = NewCounts(static_cast<std::size_t>(positions_));
     rec.freqs[static_cast<std::size_t>(index)] = 1;
     rec.is_lemmatised = is_lemmatised;
     rec.ignore_freq = ignore_freq;
@@ -492,6 +505,12 @@ void TCollocateTree::MergeFrom(TCollocateTree& later) {
             into.freqs[k] += from.freqs[k];
         MergeTexts(into.textnumbers, from.textnumbers);
     }
+    // The records taken over keep their counts where they are.
+    for (std::unique_ptr<std::int32_t[]>& block : later.count_blocks_)
+        count_blocks_.push_back(std::move(block));
+    later.count_blocks_.clear();
+    later.next_count_ = nullptr;
+    later.counts_left_ = 0;
     later.blocks_.clear();
     later.count_ = 0;
     later.index_ = TOpenHashIndex{};
@@ -1309,7 +1328,7 @@ bool ComputeCollocatesOfLines(TZudedevanceList& lines, TCollocateList& collocate
         row->data.main.n_texts = n_texts;
         row->data.main.searchw_number = r.s_w_number;
         row->data.main.node_search_word = r.search_w;
-        row->data.main.freqs = r.freqs;
+        row->data.main.freqs.assign(r.freqs.begin(), r.freqs.end());
         if (std::find(sws_found.begin(), sws_found.end(), r.search_w) == sws_found.end())
             sws_found.push_back(r.search_w);
         collocates.Add(row);

@@ -32,6 +32,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -141,7 +142,8 @@ struct TCollocTreeRec {
     std::int32_t tag_number_1Based = 0;
     std::int32_t s_w_number = 0;
     std::vector<std::int32_t> textnumbers; // the texts met, ascending
-    std::vector<std::int32_t> freqs;
+    // By position, in the counting tree's blocks of counts.
+    std::span<std::int32_t> freqs;
     bool ignore_freq = false;
     bool is_lemmatised = false;
     bool is_seed = false;
@@ -199,16 +201,23 @@ private:
     // A new, empty record after the others, found from then on by the hash
     // of the key it is given.
     TCollocTreeRec& NewRecord(std::uint32_t hash);
+    // Room for a record's n counts, all 0.
+    std::span<std::int32_t> NewCounts(std::size_t n);
 
     // Records are made a block at a time: a run meets a new collocate on
     // nearly every line, and each would cost an allocation of its own.
     static constexpr std::uint32_t kBlockRecords = 256;
+    // Their counts likewise, in blocks of at least this many.
+    static constexpr std::size_t kBlockCounts = 4096;
 
     bool merge_;
     std::int32_t positions_;
     // The records by number, in the order first met.
     std::vector<std::unique_ptr<TCollocTreeRec[]>> blocks_;
     std::uint32_t count_ = 0;
+    std::vector<std::unique_ptr<std::int32_t[]>> count_blocks_;
+    std::int32_t* next_count_ = nullptr;
+    std::size_t counts_left_ = 0;
     TOpenHashIndex index_;
 };
 
