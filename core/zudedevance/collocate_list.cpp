@@ -1114,6 +1114,12 @@ bool TCollocateList::ReadFromStream(TStream& stream) {
 
 namespace {
 
+// A decimal digit: among the ASCII units exactly 0 to 9, told without the
+// look-up of the character's class every unit of every collocate would cost.
+bool IsDigitUnit(char16_t c) {
+    return c < 0x80 ? c >= u'0' && c <= u'9' : IsDigit(c);
+}
+
 struct TLineCounter {
     TZudedevanceList& lines;
     TCollocateList& list;
@@ -1168,8 +1174,7 @@ struct TLineCounter {
             std::u16string_view word = at.text;
             if (word.empty())
                 continue;
-            if (!numbers_included &&
-                std::any_of(word.begin(), word.end(), [](char16_t c) { return IsDigit(c); }))
+            if (!numbers_included && std::any_of(word.begin(), word.end(), IsDigitUnit))
                 word = u"#";
             const bool ignore_freq = at.lemmatised && p == span_Centre;
             const std::int32_t swn = ignore_freq ? -99 : (merge ? -2 : rec.sw_number);
