@@ -1286,8 +1286,12 @@ bool ComputeCollocatesOfLines(TZudedevanceList& lines, TCollocateList& collocate
 
     // Rows, in key order.
     const bool wide = lines.IsTextFormatUnicode();
+    // A row's prefix and suffix are mostly empty, which every code page
+    // leaves empty: only its own copy is made.
     const auto new_text = [&](const std::u16string& text) -> void* {
-        return NewTextInForm(UnicodeString(text), wide, lines.CodePage());
+        if (text.empty())
+            return Global_NewFuncts[wide ? 1 : 0](wide ? static_cast<const void*>(u"") : "");
+        return NewTextInForm(text, wide, lines.CodePage());
     };
     std::vector<UnicodeString> sws_found;
     const std::vector<TStoredTagRec>* tags = holder ? &holder->SavedTags() : nullptr;
