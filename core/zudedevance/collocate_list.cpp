@@ -446,16 +446,7 @@ void TCollocateTree::CountWord(const TCollocTreeKey& key, std::int32_t tag_numbe
         TCollocTreeRec& r = *found;
         if (static_cast<std::size_t>(index) < r.freqs.size())
             ++r.freqs[static_cast<std::size_t>(index)];
-        // Kept sorted: lines mostly come text by text, so a text already met
-        // is usually the last one, and a frequent word met in thousands of
-        // texts is not scanned once per line.
-        if (r.textnumbers.empty() || r.textnumbers.back() < textnum) {
-            r.textnumbers.push_back(textnum);
-        } else if (r.textnumbers.back() != textnum) {
-            const auto at = std::lower_bound(r.textnumbers.begin(), r.textnumbers.end(), textnum);
-            if (*at != textnum)
-                r.textnumbers.insert(at, textnum);
-        }
+        r.textnumbers.Add(textnum);
         return;
     }
     TCollocTreeRec& rec = NewRecord(hash);
@@ -464,32 +455,68 @@ void TCollocateTree::CountWord(const TCollocTreeKey& key, std::int32_t tag_numbe
     rec.search_w = UnicodeString(key.search_w);
     rec.s_w_number = key.s_w_number;
     rec.tag_number_1Based = tag_number_1Based;
-    rec.textnumbers.push_back(textnum);
+    rec.textnumbers.Add(textnum);
     rec.freqs = NewCounts(static_cast<std::size_t>(positions_));
     rec.freqs[static_cast<std::size_t>(index)] = 1;
     rec.is_lemmatised = is_lemmatised;
     rec.ignore_freq = ignore_freq;
 }
 
-namespace {
-// Adds the texts of a record counted over later lines to the texts of the
-// same key here, both ascending. Later lines come from later texts, or from
-// the last text here going on: those are appended where they are, without
-// a third list beside the two.
-void MergeTexts(std::vector<std::int32_t>& into, const std::vector<std::int32_t>& later) {
-    auto from = later.begin();
-    if (!into.empty() && from != later.end() && *from == into.back())
-        ++from;
-    if (into.empty() || from == later.end() || into.back() < *from) {
-        into.insert(into.end(), from, later.end());
+// Kept ascending: lines mostly come text by text, so a text already met is
+// usually the last one, and a frequent word met in thousands of texts is not
+// scanned once per line.
+void TTextsMet::Add(std::int32_t text) {
+    if (!has_first_) {
+        has_first_ = true;
+        first_ = text;
         return;
     }
-    std::vector<std::int32_t> texts;
-    texts.reserve(into.size() + later.size());
-    std::set_union(into.begin(), into.end(), later.begin(), later.end(), std::back_inserter(texts));
-    into = std::move(texts);
+    if (Last() < text) {
+        others_.push_back(text);
+        return;
+    }
+    if (Last() == text || first_ == text)
+        return;
+    if (text < first_) {
+        others_.insert(others_.begin(), first_);
+        first_ = text;
+        return;
+    }
+    const auto at = std::lower_bound(others_.begin(), others_.end(), text);
+    if (*at != text)
+        others_.insert(at, text);
 }
-} // namespace
+
+std::vector<std::int32_t> TTextsMet::All() const {
+    std::vector<std::int32_t> all;
+    all.reserve(size());
+    if (has_first_)
+        all.push_back(first_);
+    all.insert(all.end(), others_.begin(), others_.end());
+    return all;
+}
+
+// Later lines come from later texts, or from the last text here going on:
+// those are appended where they are, without a third list beside the two.
+void TTextsMet::Merge(const TTextsMet& later) {
+    if (!later.has_first_)
+        return;
+    if (!has_first_) {
+        *this = later;
+        return;
+    }
+    if (Last() <= later.first_) {
+        Add(later.first_);
+        others_.insert(others_.end(), later.others_.begin(), later.others_.end());
+        return;
+    }
+    const std::vector<std::int32_t> here = All(), there = later.All();
+    std::vector<std::int32_t> all;
+    all.reserve(here.size() + there.size());
+    std::set_union(here.begin(), here.end(), there.begin(), there.end(), std::back_inserter(all));
+    first_ = all.front();
+    others_.assign(all.begin() + 1, all.end());
+}
 
 void TCollocateTree::MergeFrom(TCollocateTree& later) {
     for (std::uint32_t n = 0; n < later.count_; ++n) {
@@ -503,7 +530,7 @@ void TCollocateTree::MergeFrom(TCollocateTree& later) {
         TCollocTreeRec& into = *found;
         for (std::size_t k = 0; k < std::min(into.freqs.size(), from.freqs.size()); ++k)
             into.freqs[k] += from.freqs[k];
-        MergeTexts(into.textnumbers, from.textnumbers);
+        into.textnumbers.Merge(from.textnumbers);
     }
     // The records taken over keep their counts where they are.
     for (std::unique_ptr<std::int32_t[]>& block : later.count_blocks_)

@@ -132,6 +132,25 @@ private:
 // ===========================================================================
 // The counting tree
 
+// The texts a collocate was met in, each once. Most collocates of a run
+// are met in one text only, which is kept in place: only a second text
+// makes a vector.
+class TTextsMet {
+public:
+    std::size_t size() const { return has_first_ ? 1 + others_.size() : 0; }
+    void Add(std::int32_t text);
+    // Adds the texts met over later lines.
+    void Merge(const TTextsMet& later);
+
+private:
+    std::int32_t Last() const { return others_.empty() ? first_ : others_.back(); }
+    std::vector<std::int32_t> All() const;
+
+    bool has_first_ = false;
+    std::int32_t first_ = 0;           // the lowest text
+    std::vector<std::int32_t> others_; // the others, ascending
+};
+
 // One collocate as counted. The texts are UTF-16 here; they take the list's
 // width when the record becomes a row.
 struct TCollocTreeRec {
@@ -141,7 +160,7 @@ struct TCollocTreeRec {
     UnicodeString search_w;
     std::int32_t tag_number_1Based = 0;
     std::int32_t s_w_number = 0;
-    std::vector<std::int32_t> textnumbers; // the texts met, ascending
+    TTextsMet textnumbers;
     // By position, in the counting tree's blocks of counts.
     std::span<std::int32_t> freqs;
     bool ignore_freq = false;

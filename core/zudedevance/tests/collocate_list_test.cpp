@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -826,6 +827,36 @@ TEST(CollocateHolderTest, ComputeCollocatesSetsTheFlagAndSection12ReadsBack) {
         EXPECT_EQ(read->Entry(i)->data.main.freqs, collocates->Entry(i)->data.main.freqs);
         EXPECT_EQ(read->Entry(i)->data.main.n_texts, collocates->Entry(i)->data.main.n_texts);
         EXPECT_EQ(read->Entry(i)->data.main.node_search_word, u"cat");
+    }
+}
+
+// The texts a collocate was met in count each text once, whatever the order
+// the lines bring them in and wherever the lines are split into parts
+// counted apart and merged.
+TEST(CollocateTextsMet, CountEachTextOnceInAnyOrderAndAcrossMergedParts) {
+    std::vector<std::vector<std::int32_t>> orders = {
+        {}, {7}, {7, 7}, {1, 2, 3, 3, 4}, {9, 5, 1}, {4, 2, 4, 9, 1, 2, 9, 3}, {3, 1, 3, 1, 2},
+    };
+    std::uint32_t state = 2024;
+    for (int n = 0; n < 40; ++n) {
+        std::vector<std::int32_t> texts;
+        for (int k = 0; k < n; ++k) {
+            state = state * 1664525u + 1013904223u;
+            texts.push_back(static_cast<std::int32_t>(1 + (state >> 8) % 12));
+        }
+        orders.push_back(texts);
+        std::sort(texts.begin(), texts.end());
+        orders.push_back(texts);
+    }
+    for (const std::vector<std::int32_t>& texts : orders) {
+        const std::size_t distinct = std::set<std::int32_t>(texts.begin(), texts.end()).size();
+        for (std::size_t split = 0; split <= texts.size(); ++split) {
+            TTextsMet first, later;
+            for (std::size_t k = 0; k < texts.size(); ++k)
+                (k < split ? first : later).Add(texts[k]);
+            first.Merge(later);
+            EXPECT_EQ(first.size(), distinct) << testing::PrintToString(texts) << " split at " << split;
+        }
     }
 }
 
