@@ -653,11 +653,17 @@ bool NeighbourJoins(const uint16_t* classes, int32_t i, int32_t step, int32_t co
     return true;
 }
 
+// Whether a class about to be written over carries a marker or markup bit.
+inline bool Marked(uint16_t cls) {
+    return (cls & (kClassMarker | kClassInMarkup)) != 0;
+}
+
 template <typename Ch>
-void MiddleChars(const Ch* text, uint16_t* classes, const UnicodeString& allowed, uint16_t n, int32_t count,
+bool MiddleChars(const Ch* text, uint16_t* classes, const UnicodeString& allowed, uint16_t n, int32_t count,
                  bool allowed_at_right, bool allowed_at_left) {
     if (text == nullptr || classes == nullptr)
-        return;
+        return false;
+    bool marked_written_over = false;
     const size_t used = std::min<size_t>(n, allowed.size());
     for (size_t j = 0; j < used; ++j) {
         const char16_t c = allowed[j];
@@ -671,9 +677,11 @@ void MiddleChars(const Ch* text, uint16_t* classes, const UnicodeString& allowed
                 continue;
             if (!allowed_at_right && !NeighbourJoins(classes, i, +1, count, new_class))
                 continue;
+            marked_written_over = marked_written_over || Marked(classes[i]);
             classes[i] = new_class;
         }
     }
+    return marked_written_over;
 }
 
 // The first position in [from, end) whose class is a digit, or -1; since
@@ -708,16 +716,20 @@ int32_t NextDigit(const uint16_t* classes, int32_t from, int32_t end) {
 }
 
 template <typename Ch>
-void MiddleCharsInNumbers(bool spaces_allowed, const Ch* text, uint16_t* classes, int32_t count) {
+bool MiddleCharsInNumbers(bool spaces_allowed, const Ch* text, uint16_t* classes, int32_t count) {
     if (text == nullptr || classes == nullptr)
-        return;
+        return false;
+    bool marked_written_over = false;
     for (int32_t i = NextDigit(classes, 0, count - 2); i >= 0; i = NextDigit(classes, i + 1, count - 2)) {
         if (IsDigit(classes[i + 1]) || !IsDigit(classes[i + 2]))
             continue;
         const char16_t mark = Unit(text[i + 1]);
-        if (mark == u'.' || mark == u',' || mark == 0x00B7 || (spaces_allowed && mark == u' '))
+        if (mark == u'.' || mark == u',' || mark == 0x00B7 || (spaces_allowed && mark == u' ')) {
+            marked_written_over = marked_written_over || Marked(classes[i + 1]);
             classes[i + 1] = 0x204;
+        }
     }
+    return marked_written_over;
 }
 
 } // namespace
@@ -782,22 +794,22 @@ void CountTextUnitsInBuffer(int32_t count, const uint16_t* classes_at, const uin
     w.WriteBack(counts, in_heading);
 }
 
-void HandleMiddleChars(const char16_t* text, uint16_t* classes, const UnicodeString& allowed, uint16_t n,
+bool HandleMiddleChars(const char16_t* text, uint16_t* classes, const UnicodeString& allowed, uint16_t n,
                        int32_t count, bool allowed_at_right, bool allowed_at_left) {
-    MiddleChars(text, classes, allowed, n, count, allowed_at_right, allowed_at_left);
+    return MiddleChars(text, classes, allowed, n, count, allowed_at_right, allowed_at_left);
 }
 
-void HandleMiddleChars(const char* text, uint16_t* classes, const UnicodeString& allowed, uint16_t n,
+bool HandleMiddleChars(const char* text, uint16_t* classes, const UnicodeString& allowed, uint16_t n,
                        int32_t count, bool allowed_at_right, bool allowed_at_left) {
-    MiddleChars(text, classes, allowed, n, count, allowed_at_right, allowed_at_left);
+    return MiddleChars(text, classes, allowed, n, count, allowed_at_right, allowed_at_left);
 }
 
-void HandleMiddleCharsInNumbers(bool spaces_allowed, const char16_t* text, uint16_t* classes, int32_t count) {
-    MiddleCharsInNumbers(spaces_allowed, text, classes, count);
+bool HandleMiddleCharsInNumbers(bool spaces_allowed, const char16_t* text, uint16_t* classes, int32_t count) {
+    return MiddleCharsInNumbers(spaces_allowed, text, classes, count);
 }
 
-void HandleMiddleCharsInNumbers(bool spaces_allowed, const char* text, uint16_t* classes, int32_t count) {
-    MiddleCharsInNumbers(spaces_allowed, text, classes, count);
+bool HandleMiddleCharsInNumbers(bool spaces_allowed, const char* text, uint16_t* classes, int32_t count) {
+    return MiddleCharsInNumbers(spaces_allowed, text, classes, count);
 }
 
 } // namespace kn

@@ -150,15 +150,18 @@ template <class C> int32_t FindCodeUnit(const C* text, char16_t c, int32_t from,
 // positions, outside markup, between word characters becomes part of the
 // word (class 0x302, or 0x204 next to a digit). allowed_at_right and
 // allowed_at_left drop the test on that side, so the character may end or
-// begin a word.
-void HandleMiddleChars(const char16_t* text, uint16_t* classes, const UnicodeString& allowed, uint16_t n,
+// begin a word. True when a class with a marker or markup bit was written
+// over, so that a caller can tell whether the marks laid over the classes
+// before still stand.
+bool HandleMiddleChars(const char16_t* text, uint16_t* classes, const UnicodeString& allowed, uint16_t n,
                        int32_t count, bool allowed_at_right, bool allowed_at_left);
-void HandleMiddleChars(const char* text, uint16_t* classes, const UnicodeString& allowed, uint16_t n,
+bool HandleMiddleChars(const char* text, uint16_t* classes, const UnicodeString& allowed, uint16_t n,
                        int32_t count, bool allowed_at_right, bool allowed_at_left);
 
 // A ".", "," or middle dot (or, when spaces are allowed, a space) between two
-// digits becomes a digit (class 0x204), so '3.14' is one number.
-void HandleMiddleCharsInNumbers(bool spaces_allowed, const char16_t* text, uint16_t* classes, int32_t count);
-void HandleMiddleCharsInNumbers(bool spaces_allowed, const char* text, uint16_t* classes, int32_t count);
+// digits becomes a digit (class 0x204), so '3.14' is one number. True when a
+// class with a marker or markup bit was written over.
+bool HandleMiddleCharsInNumbers(bool spaces_allowed, const char16_t* text, uint16_t* classes, int32_t count);
+bool HandleMiddleCharsInNumbers(bool spaces_allowed, const char* text, uint16_t* classes, int32_t count);
 
 } // namespace kn

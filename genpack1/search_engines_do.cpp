@@ -88,15 +88,29 @@ void TSearchAndDoEngine::Classify(const void* text, int32_t count, std::vector<u
 }
 
 void TSearchAndDoEngine::SetABuffer(const void* AStartOfText) {
+    SetABufferClassed(AStartOfText, nullptr, 0);
+}
+
+void TSearchAndDoEngine::SetABufferClassed(const void* AStartOfText, const uint16_t* classes, int32_t count) {
     fStartOfText = AStartOfText;
     fBufferDetailsStart = fBufferDetailsEnd = nullptr;
     BufferDetails.clear();
     fBuffer_Characters = 0;
+    fClassesTaken = false;
     if (AStartOfText == nullptr)
         return;
     fBuffer_Characters = IsWide() ? WideLength(static_cast<const char16_t*>(AStartOfText))
                                   : static_cast<int32_t>(std::strlen(static_cast<const char*>(AStartOfText)));
-    Classify(AStartOfText, fBuffer_Characters, BufferDetails);
+    fClassesTaken = classes != nullptr && count == fBuffer_Characters;
+    if (fClassesTaken) {
+        // Copied rather than resized and written: the vector keeps its
+        // capacity, and no entry is cleared first.
+        BufferDetails.reserve(static_cast<size_t>(count) + 2);
+        BufferDetails.insert(BufferDetails.end(), classes, classes + count);
+        BufferDetails.insert(BufferDetails.end(), 2, uint16_t(0));
+    } else {
+        Classify(AStartOfText, fBuffer_Characters, BufferDetails);
+    }
     fBufferDetailsStart = BufferDetails.data();
     fBufferDetailsEnd = BufferDetails.data() + fBuffer_Characters + 1;
 }
@@ -108,10 +122,11 @@ void TSearchAndDoEngine::SetABuffer(const void* AStartOfText, TKNFileFormat aFor
 
 void TSearchAndDoEngine::PrepareForZudedevancing(const UnicodeString& AFilename, const void* AStartOfText,
                                                  const uint16_t*, const uint16_t*,
-                                                 int32_t AComplete_file_Size, int32_t,
+                                                 int32_t AComplete_file_Size, int32_t ABuffer_Characters,
                                                  uint32_t ABufferStartPosInFile, bool ABufferGotConverted,
                                                  bool ASkipPunctuation, TSearchFoundEvent ASearchFoundEvent,
-                                                 TWordCountEvent AWordCountEvent) {
+                                                 TWordCountEvent AWordCountEvent,
+                                                 const uint16_t* AFinishedClasses) {
     fFilename = AFilename;
     BufferGotConverted = ABufferGotConverted;
     fComplete_file_size = AComplete_file_Size;
@@ -120,7 +135,7 @@ void TSearchAndDoEngine::PrepareForZudedevancing(const UnicodeString& AFilename,
     FileBytePos = ABufferStartPosInFile;
     fSearchFoundEvent = ASearchFoundEvent;
     fWordCountEvent = AWordCountEvent;
-    SetABuffer(AStartOfText);
+    SetABufferClassed(AStartOfText, AFinishedClasses, ABuffer_Characters);
     fReady = static_cast<bool>(fSearchFoundEvent);
 }
 

@@ -70,14 +70,20 @@ public:
     // Forgets the previous buffer; measures and classifies the new one.
     void SetABuffer(const void* AStartOfText);
     void SetABuffer(const void* AStartOfText, TKNFileFormat aFormat);
-    // The reader's own class array, its end and the character count are not
-    // used: the engine classifies the buffer itself.
+    // The reader's own class array and its end are not used: the engine
+    // classifies the buffer itself, unless AFinishedClasses holds the class
+    // words the search is to read, ABuffer_Characters of them (one per
+    // character, as this engine's classing and its owner's changes to the
+    // classes would give them). They are copied instead when that count is
+    // the buffer's length; ClassesTaken() tells whether they were.
     void PrepareForZudedevancing(const UnicodeString& AFilename, const void* AStartOfText,
                                  const uint16_t* ABufferDetails, const uint16_t* ABufferDetailsEnd,
                                  int32_t AComplete_file_Size, int32_t ABuffer_Characters,
                                  uint32_t ABufferStartPosInFile, bool ABufferGotConverted,
                                  bool ASkipPunctuation, TSearchFoundEvent ASearchFoundEvent,
-                                 TWordCountEvent AWordCountEvent);
+                                 TWordCountEvent AWordCountEvent, const uint16_t* AFinishedClasses = nullptr);
+    // Whether the class words of the buffer set last were given, not made.
+    bool ClassesTaken() const { return fClassesTaken; }
     void PrepareFirst(const void* ABuffer, int32_t AComplete_file_Size, uint32_t ABufferStartPosInFile,
                       TSearchFoundEvent ASearchFoundEvent, TWordCountEvent AWordCountEvent);
     void SetArrayOfTagsFound(const TTagsFoundArray& anArrayOfTagsFound);
@@ -152,6 +158,7 @@ protected:
     bool fCancelled = false;
     bool fSearchedWholeBuffer = false;
     bool fReady = false;
+    bool fClassesTaken = false;
     UnicodeString fReplace_text;
     uint32_t fLCID = 0;
     UnicodeString fFilename;
@@ -163,6 +170,9 @@ private:
         UnicodeString source[3];    // the UTF-16 copies converted
         UnicodeString converted[3]; // one byte value per character
     };
+    // SetABuffer, with the class words copied from `classes` when it is
+    // given and `count` is the buffer's length.
+    void SetABufferClassed(const void* AStartOfText, const uint16_t* classes, int32_t count);
     void RunSearch(TSearch_word_format_rec& item);
     const void* StartPosition() const;
     float PercentOfFile(int64_t hit_byte_offset);
