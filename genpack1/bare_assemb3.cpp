@@ -1,6 +1,9 @@
 #include "genpack1/bare_assemb3.h"
 
 #include <algorithm>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace kn {
 
@@ -499,6 +502,102 @@ inline __m128i FollowedBySecond(const THitStarts& starts, const Ch* text, int32_
                         _mm_andnot_si128(next_plain, _mm_set1_epi16(-1)));
 }
 
+#if defined(__x86_64__)
+bool CanCompare256() {
+    static const bool can = __builtin_cpu_supports("avx2") != 0;
+    return can;
+}
+
+// The sixteen-lane forms of the eight-lane helpers above, for processors
+// with 256-bit integer compares (chosen when the program runs).
+__attribute__((target("avx2"))) inline __m256i SixteenUnits(const char* p) {
+    return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+}
+__attribute__((target("avx2"))) inline __m256i SixteenUnits(const char16_t* p) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+__attribute__((target("avx2"))) inline __m256i SixteenClasses(const uint16_t* cls) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cls));
+}
+// All ones in the lanes that have none of the bits.
+__attribute__((target("avx2"))) inline __m256i WithoutBits(__m256i v, uint16_t bits) {
+    return _mm256_cmpeq_epi16(_mm256_and_si256(v, _mm256_set1_epi16(static_cast<short>(bits))),
+                              _mm256_setzero_si256());
+}
+__attribute__((target("avx2"))) inline __m256i AllOnes256() {
+    return _mm256_set1_epi16(-1);
+}
+__attribute__((target("avx2"))) inline __m256i AnyOfSixteen(__m256i units, const char16_t (&c)[3]) {
+    return _mm256_or_si256(
+        _mm256_cmpeq_epi16(units, _mm256_set1_epi16(static_cast<short>(c[0]))),
+        _mm256_or_si256(_mm256_cmpeq_epi16(units, _mm256_set1_epi16(static_cast<short>(c[1]))),
+                        _mm256_cmpeq_epi16(units, _mm256_set1_epi16(static_cast<short>(c[2])))));
+}
+__attribute__((target("avx2"))) inline __m256i InsideAWordOfSixteen(__m256i here, const uint16_t* before) {
+    const __m256i prev = SixteenClasses(before);
+    const __m256i prev_word = _mm256_andnot_si256(WithoutBits(prev, kClassWordChar),
+                                                  WithoutBits(prev, kClassMarker | kClassInMarkup));
+    return _mm256_and_si256(prev_word, WithoutBits(here, kClassWhite));
+}
+template <typename Ch>
+__attribute__((target("avx2"))) inline __m256i
+FollowedBySecondOfSixteen(const THitStarts& starts, const Ch* text, int32_t k, __m256i next) {
+    if (!starts.second_known || k + 17 > starts.text_end)
+        return AllOnes256();
+    return _mm256_or_si256(
+        AnyOfSixteen(SixteenUnits(text + k + 1), starts.second),
+        _mm256_andnot_si256(WithoutBits(next, kClassMarker | kClassInMarkup), AllOnes256()));
+}
+// The sum of the sixteen 16-bit lanes.
+__attribute__((target("avx2"))) inline int32_t LaneSum(__m256i lanes) {
+    const __m256i pairs = _mm256_madd_epi16(lanes, _mm256_set1_epi16(1));
+    __m128i four = _mm_add_epi32(_mm256_castsi256_si128(pairs), _mm256_extracti128_si256(pairs, 1));
+    four = _mm_add_epi32(four, _mm_shuffle_epi32(four, _MM_SHUFFLE(1, 0, 3, 2)));
+    four = _mm_add_epi32(four, _mm_shuffle_epi32(four, _MM_SHUFFLE(2, 3, 0, 1)));
+    return _mm_cvtsi128_si32(four);
+}
+
+// SkipEights below over sixteen positions at a time. A block of sixteen
+// stops where either of its halves would stop SkipEights, and may stop
+// where neither would (the first block before `bounded_from`, the last
+// ones before the text's end): SkipEights takes over at the position
+// returned and decides again, eight at a time.
+template <typename Ch>
+__attribute__((target("avx2"))) int32_t
+SkipSixteens(const Ch* text, const uint16_t* cls, int32_t k, int32_t end, uint16_t stop_bits,
+             const THitStarts* hit_starts, int32_t& starts, int32_t bounded_from) {
+    __m256i counts = _mm256_setzero_si256();
+    int32_t added = 0;
+    int32_t total = 0;
+    for (; k + 16 <= end; k += 16) {
+        const __m256i here = SixteenClasses(cls + k);
+        const __m256i next = SixteenClasses(cls + k + 1);
+        __m256i stop = _mm256_andnot_si256(WithoutBits(here, stop_bits), AllOnes256());
+        if (hit_starts != nullptr) {
+            __m256i candidates = AnyOfSixteen(SixteenUnits(text + k), hit_starts->first);
+            if (bounded_from >= 0 && k >= bounded_from)
+                candidates = _mm256_andnot_si256(InsideAWordOfSixteen(here, cls + k - 1), candidates);
+            if (_mm256_movemask_epi8(candidates) != 0)
+                candidates =
+                    _mm256_and_si256(candidates, FollowedBySecondOfSixteen(*hit_starts, text, k, next));
+            stop = _mm256_or_si256(stop, candidates);
+        }
+        if (_mm256_movemask_epi8(stop) != 0)
+            break;
+        // A word start: a white position followed by one that is not.
+        counts = _mm256_sub_epi16(
+            counts, _mm256_andnot_si256(WithoutBits(here, kClassWhite), WithoutBits(next, kClassWhite)));
+        if (++added == 32767) {
+            total += LaneSum(counts);
+            counts = _mm256_setzero_si256();
+            added = 0;
+        }
+    }
+    starts += total + LaneSum(counts);
+    return k;
+}
+#endif
+
 // Positions from k taken eight at a time while none of the eight has a
 // class bit of `stop_bits` (and, with `hit_starts`, none may start a hit
 // by its units); returns the first position of the eight that stopped, or
@@ -510,6 +609,10 @@ inline __m128i FollowedBySecond(const THitStarts& starts, const Ch* text, int32_
 template <typename Ch>
 int32_t SkipEights(const Ch* text, const uint16_t* cls, int32_t k, int32_t end, uint16_t stop_bits,
                    const THitStarts* hit_starts, int32_t& starts, int32_t bounded_from = -1) {
+#if defined(__x86_64__)
+    if (CanCompare256())
+        k = SkipSixteens(text, cls, k, end, stop_bits, hit_starts, starts, bounded_from);
+#endif
     const __m128i stops = _mm_set1_epi16(static_cast<short>(stop_bits));
     const __m128i zero = _mm_setzero_si128();
     TLaneCounts counted;
