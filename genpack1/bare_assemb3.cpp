@@ -557,39 +557,67 @@ __attribute__((target("avx2"))) inline int32_t LaneSum(__m256i lanes) {
     return _mm_cvtsi128_si32(four);
 }
 
-// SkipEights below over sixteen positions at a time. A block of sixteen
-// stops where either of its halves would stop SkipEights, and may stop
-// where neither would (the first block before `bounded_from`, the last
-// ones before the text's end): SkipEights takes over at the position
-// returned and decides again, eight at a time.
+// SkipEights below over sixteen positions at a time, to the first
+// position of the block that stops: a marker, markup or a first character
+// of the search word that may start a hit (by its second character and,
+// from `bounded_from` on, by the position before). SkipEights takes over
+// there and decides again, eight at a time; a position passed over here
+// could start no hit, so it may stop sooner but never later. Most blocks
+// hold no marker and no first character, so each is told by a test of bits
+// alone, and a first character is looked at more closely only where there
+// is one.
 template <typename Ch>
 __attribute__((target("avx2"))) int32_t
 SkipSixteens(const Ch* text, const uint16_t* cls, int32_t k, int32_t end, uint16_t stop_bits,
              const THitStarts* hit_starts, int32_t& starts, int32_t bounded_from) {
-    __m256i counts = _mm256_setzero_si256();
+    const __m256i stops = _mm256_set1_epi16(static_cast<short>(stop_bits));
+    const __m256i white = _mm256_set1_epi16(static_cast<short>(kClassWhite));
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i lane_numbers = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const char16_t no_start[3] = {};
+    const char16_t(&first)[3] = hit_starts != nullptr ? hit_starts->first : no_start;
+    const __m256i first0 = _mm256_set1_epi16(static_cast<short>(first[0]));
+    const __m256i first1 = _mm256_set1_epi16(static_cast<short>(first[1]));
+    const __m256i first2 = _mm256_set1_epi16(static_cast<short>(first[2]));
+    __m256i counts = zero;
     int32_t added = 0;
     int32_t total = 0;
     for (; k + 16 <= end; k += 16) {
         const __m256i here = SixteenClasses(cls + k);
         const __m256i next = SixteenClasses(cls + k + 1);
-        __m256i stop = _mm256_andnot_si256(WithoutBits(here, stop_bits), AllOnes256());
+        __m256i stop = zero;
+        if (!_mm256_testz_si256(here, stops))
+            stop = _mm256_andnot_si256(WithoutBits(here, stop_bits), AllOnes256());
         if (hit_starts != nullptr) {
-            __m256i candidates = AnyOfSixteen(SixteenUnits(text + k), hit_starts->first);
-            if (bounded_from >= 0 && k >= bounded_from)
-                candidates = _mm256_andnot_si256(InsideAWordOfSixteen(here, cls + k - 1), candidates);
-            if (_mm256_movemask_epi8(candidates) != 0)
-                candidates =
-                    _mm256_and_si256(candidates, FollowedBySecondOfSixteen(*hit_starts, text, k, next));
-            stop = _mm256_or_si256(stop, candidates);
+            const __m256i units = SixteenUnits(text + k);
+            __m256i candidates = _mm256_or_si256(
+                _mm256_cmpeq_epi16(units, first0),
+                _mm256_or_si256(_mm256_cmpeq_epi16(units, first1), _mm256_cmpeq_epi16(units, first2)));
+            if (!_mm256_testz_si256(candidates, candidates)) {
+                if (bounded_from >= 0 && k >= bounded_from)
+                    candidates = _mm256_andnot_si256(InsideAWordOfSixteen(here, cls + k - 1), candidates);
+                stop = _mm256_or_si256(stop, _mm256_and_si256(candidates, FollowedBySecondOfSixteen(
+                                                                              *hit_starts, text, k, next)));
+            }
         }
-        if (_mm256_movemask_epi8(stop) != 0)
-            break;
         // A word start: a white position followed by one that is not.
-        counts = _mm256_sub_epi16(
-            counts, _mm256_andnot_si256(WithoutBits(here, kClassWhite), WithoutBits(next, kClassWhite)));
+        const __m256i here_not_white = _mm256_cmpeq_epi16(_mm256_and_si256(here, white), zero);
+        const __m256i next_not_white = _mm256_cmpeq_epi16(_mm256_and_si256(next, white), zero);
+        const __m256i word_starts = _mm256_andnot_si256(here_not_white, next_not_white);
+        if (!_mm256_testz_si256(stop, stop)) {
+            // The lanes before the first that stops are passed, with their
+            // word starts; a lane holds at most 32767 even now.
+            const int lanes = __builtin_ctz(static_cast<unsigned>(_mm256_movemask_epi8(stop))) / 2;
+            const __m256i passed =
+                _mm256_cmpgt_epi16(_mm256_set1_epi16(static_cast<short>(lanes)), lane_numbers);
+            counts = _mm256_sub_epi16(counts, _mm256_and_si256(word_starts, passed));
+            k += lanes;
+            break;
+        }
+        counts = _mm256_sub_epi16(counts, word_starts);
         if (++added == 32767) {
             total += LaneSum(counts);
-            counts = _mm256_setzero_si256();
+            counts = zero;
             added = 0;
         }
     }
