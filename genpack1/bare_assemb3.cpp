@@ -45,6 +45,33 @@ int32_t ScanForInt(int32_t value, const int32_t* array, int32_t count) {
 // ---------------------------------------------------------------------------
 // The buffer search
 
+bool CanCompare256() {
+#if defined(__x86_64__)
+    static const bool can = __builtin_cpu_supports("avx2") != 0;
+    return can;
+#else
+    return false;
+#endif
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) int32_t SkipBlocksWithoutEither(const char* text, char a, char b,
+                                                                int32_t from, int32_t end) {
+    const __m256i wa = _mm256_set1_epi8(a), wb = _mm256_set1_epi8(b);
+    int32_t i = from;
+    for (; i + 32 <= end; i += 32) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + i));
+        if (_mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(v, wa), _mm256_cmpeq_epi8(v, wb))) != 0)
+            break;
+    }
+    return i;
+}
+#else
+int32_t SkipBlocksWithoutEither(const char*, char, char, int32_t from, int32_t) {
+    return from;
+}
+#endif
+
 namespace {
 
 void NoSectionEnd(int32_t, int32_t) {}
@@ -503,11 +530,6 @@ inline __m128i FollowedBySecond(const THitStarts& starts, const Ch* text, int32_
 }
 
 #if defined(__x86_64__)
-bool CanCompare256() {
-    static const bool can = __builtin_cpu_supports("avx2") != 0;
-    return can;
-}
-
 // The sixteen-lane forms of the eight-lane helpers above, for processors
 // with 256-bit integer compares (chosen when the program runs).
 __attribute__((target("avx2"))) inline __m256i SixteenUnits(const char* p) {
@@ -815,11 +837,36 @@ bool MiddleChars(const Ch* text, uint16_t* classes, const UnicodeString& allowed
     return marked_written_over;
 }
 
+#if defined(__x86_64__)
+// Where NextDigit's search goes on: the first block of 64 classes from i
+// that holds a digit, or where fewer than 64 are left.
+__attribute__((target("avx2"))) int32_t SkipSixtyFoursWithoutDigits(const uint16_t* classes, int32_t i,
+                                                                    int32_t end) {
+    const __m256i bits = _mm256_set1_epi16(static_cast<short>(kClassMarker | kDigit));
+    const __m256i digit = _mm256_set1_epi16(static_cast<short>(kDigit));
+    for (; i + 64 <= end; i += 64) {
+        __m256i any = _mm256_setzero_si256();
+        for (int32_t at = i; at < i + 64; at += 16) {
+            const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(classes + at));
+            any = _mm256_or_si256(any, _mm256_cmpeq_epi16(_mm256_and_si256(v, bits), digit));
+        }
+        if (!_mm256_testz_si256(any, any))
+            break;
+    }
+    return i;
+}
+#endif
+
 // The first position in [from, end) whose class is a digit, or -1; since
-// most text holds few digits, 32 classes are passed over at once where none
-// is one, and the digit is then found eight classes at a time.
+// most text holds few digits, 32 classes (64 where the processor allows)
+// are passed over at once where none is one, and the digit is then found
+// eight classes at a time.
 int32_t NextDigit(const uint16_t* classes, int32_t from, int32_t end) {
     int32_t i = from;
+#if defined(__x86_64__)
+    if (CanCompare256())
+        i = SkipSixtyFoursWithoutDigits(classes, i, end);
+#endif
 #if defined(__SSE2__)
     const __m128i bits = _mm_set1_epi16(static_cast<short>(kClassMarker | kDigit));
     const __m128i digit = _mm_set1_epi16(static_cast<short>(kDigit));

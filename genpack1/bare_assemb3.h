@@ -88,6 +88,14 @@ void CountTextUnitsInBuffer(int32_t count, const uint16_t* classes_at, const uin
                             TSearchStatsRec& counts, bool& in_heading, bool sentence_ends_marked,
                             bool paragraph_ends_marked, bool heading_ends_marked, bool section_ends_marked);
 
+// Whether the processor compares 256 bits at a time (AVX2), as the scans
+// below then do where they can.
+bool CanCompare256();
+// Where a scan for the bytes a and b in [from, end) goes on: the start of
+// the first block of 32 bytes that holds one of them, or where fewer than
+// 32 are left. Only where CanCompare256().
+int32_t SkipBlocksWithoutEither(const char* text, char a, char b, int32_t from, int32_t end);
+
 // The first position in [from, end) whose code unit is a or b (a byte text's
 // units read as 0 to 255), or -1. Scans sixteen bytes at a time where it can,
 // so that the passes over a text skip fast over what they need not touch.
@@ -126,6 +134,10 @@ inline int32_t FindEitherUnit(const char* text, char16_t a, char16_t b, int32_t 
     if (a > 0xFF)
         return -1;
     int32_t i = from;
+#if defined(__x86_64__)
+    if (end - i >= 64 && CanCompare256())
+        i = SkipBlocksWithoutEither(text, static_cast<char>(a), static_cast<char>(b), i, end);
+#endif
 #if defined(__SSE2__)
     const __m128i wa = _mm_set1_epi8(static_cast<char>(a)), wb = _mm_set1_epi8(static_cast<char>(b));
     for (; i + 16 <= end; i += 16) {

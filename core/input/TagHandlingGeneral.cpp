@@ -18,6 +18,9 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace kn {
 
@@ -120,7 +123,30 @@ bool IsQuestionOrExclamation(char16_t c) {
 // n. Every sentence end below U+0100 is ".", "?" or "!", so in a one-byte
 // text only those and "<" are looked for, sixteen bytes at a time; in a
 // two-byte text a unit from U+0080 up is left to the caller's own test.
+#if defined(__x86_64__)
+// Where NextTagOrSentenceEnd goes on: the first block of 32 bytes from i
+// that holds one of the four, or where fewer than 32 are left.
+__attribute__((target("avx2"))) int32_t SkipBlocksWithoutTagOrSentenceEnd(const char* text, int32_t i,
+                                                                          int32_t n) {
+    const __m256i tag = _mm256_set1_epi8('<'), stop = _mm256_set1_epi8('.'), question = _mm256_set1_epi8('?'),
+                  exclamation = _mm256_set1_epi8('!');
+    for (; i + 32 <= n; i += 32) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + i));
+        const __m256i hit = _mm256_or_si256(
+            _mm256_or_si256(_mm256_cmpeq_epi8(v, tag), _mm256_cmpeq_epi8(v, stop)),
+            _mm256_or_si256(_mm256_cmpeq_epi8(v, question), _mm256_cmpeq_epi8(v, exclamation)));
+        if (!_mm256_testz_si256(hit, hit))
+            break;
+    }
+    return i;
+}
+#endif
+
 int32_t NextTagOrSentenceEnd(const char* text, int32_t i, int32_t n) {
+#if defined(__x86_64__)
+    if (n - i >= 64 && CanCompare256())
+        i = SkipBlocksWithoutTagOrSentenceEnd(text, i, n);
+#endif
 #if defined(__SSE2__)
     const __m128i tag = _mm_set1_epi8('<'), stop = _mm_set1_epi8('.'), question = _mm_set1_epi8('?'),
                   exclamation = _mm_set1_epi8('!');
