@@ -47,7 +47,7 @@ int32_t ScanForInt(int32_t value, const int32_t* array, int32_t count) {
 
 bool CanCompare256() {
 #if defined(__x86_64__)
-    static const bool can = __builtin_cpu_supports("avx2") != 0;
+    static const bool can = __builtin_cpu_supports("avx2") != 0 && __builtin_cpu_supports("popcnt") != 0;
     return can;
 #else
     return false;
@@ -570,80 +570,105 @@ FollowedBySecondOfSixteen(const THitStarts& starts, const Ch* text, int32_t k, _
         AnyOfSixteen(SixteenUnits(text + k + 1), starts.second),
         _mm256_andnot_si256(WithoutBits(next, kClassMarker | kClassInMarkup), AllOnes256()));
 }
-// The sum of the sixteen 16-bit lanes.
-__attribute__((target("avx2"))) inline int32_t LaneSum(__m256i lanes) {
-    const __m256i pairs = _mm256_madd_epi16(lanes, _mm256_set1_epi16(1));
-    __m128i four = _mm_add_epi32(_mm256_castsi256_si128(pairs), _mm256_extracti128_si256(pairs, 1));
-    four = _mm_add_epi32(four, _mm_shuffle_epi32(four, _MM_SHUFFLE(1, 0, 3, 2)));
-    four = _mm_add_epi32(four, _mm_shuffle_epi32(four, _MM_SHUFFLE(2, 3, 0, 1)));
-    return _mm_cvtsi128_si32(four);
+// The lanes of two sixteen-lane masks (each lane all ones or zero) as the
+// bits of one word, in the order of the positions.
+__attribute__((target("avx2"))) inline uint32_t LaneBits(__m256i first, __m256i second) {
+    // The pack takes the 64-bit quarters in the order 0, 2, 1, 3.
+    return static_cast<uint32_t>(
+        _mm256_movemask_epi8(_mm256_permute4x64_epi64(_mm256_packs_epi16(first, second), 0xD8)));
 }
 
-// SkipEights below over sixteen positions at a time, to the first
-// position of the block that stops: a marker, markup or a first character
-// of the search word that may start a hit (by its second character and,
-// from `bounded_from` on, by the position before). SkipEights takes over
-// there and decides again, eight at a time; a position passed over here
-// could start no hit, so it may stop sooner but never later. Most blocks
-// hold no marker and no first character, so each is told by a test of bits
-// alone, and a first character is looked at more closely only where there
-// is one.
+// The search word's first units as a block of 32 positions compares them:
+// bytes for a byte text (whose copies hold one byte per character), 16-bit
+// units otherwise.
+template <typename Ch> struct TFirstUnits { __m256i units[3]; };
+__attribute__((target("avx2"))) inline TFirstUnits<char> FirstUnitsOf(const char16_t (&first)[3],
+                                                                      const char*) {
+    return {{_mm256_set1_epi8(static_cast<char>(first[0])), _mm256_set1_epi8(static_cast<char>(first[1])),
+             _mm256_set1_epi8(static_cast<char>(first[2]))}};
+}
+__attribute__((target("avx2"))) inline TFirstUnits<char16_t> FirstUnitsOf(const char16_t (&first)[3],
+                                                                          const char16_t*) {
+    return {{_mm256_set1_epi16(static_cast<short>(first[0])), _mm256_set1_epi16(static_cast<short>(first[1])),
+             _mm256_set1_epi16(static_cast<short>(first[2]))}};
+}
+
+// The positions among the 32 from p whose unit is a first unit, as bits.
+__attribute__((target("avx2"))) inline uint32_t FirstUnitsAmong32(const char* p, const TFirstUnits<char>& f) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    return static_cast<uint32_t>(_mm256_movemask_epi8(
+        _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(v, f.units[0]), _mm256_cmpeq_epi8(v, f.units[1])),
+                        _mm256_cmpeq_epi8(v, f.units[2]))));
+}
+__attribute__((target("avx2"))) inline __m256i AnyOfThree(__m256i v, const TFirstUnits<char16_t>& f) {
+    return _mm256_or_si256(
+        _mm256_or_si256(_mm256_cmpeq_epi16(v, f.units[0]), _mm256_cmpeq_epi16(v, f.units[1])),
+        _mm256_cmpeq_epi16(v, f.units[2]));
+}
+__attribute__((target("avx2"))) inline uint32_t FirstUnitsAmong32(const char16_t* p,
+                                                                  const TFirstUnits<char16_t>& f) {
+    return LaneBits(AnyOfThree(SixteenUnits(p), f), AnyOfThree(SixteenUnits(p + 16), f));
+}
+
+// Of the candidates among the 32 positions from k (bits), those that may
+// start a hit by their second character and, from `bounded_from` on, by
+// the position before: the narrowing SkipEights does, sixteen at a time.
 template <typename Ch>
-__attribute__((target("avx2"))) int32_t
-SkipSixteens(const Ch* text, const uint16_t* cls, int32_t k, int32_t end, uint16_t stop_bits,
-             const THitStarts* hit_starts, int32_t& starts, int32_t bounded_from) {
+__attribute__((target("avx2"))) uint32_t NarrowedCandidates(uint32_t candidates, const THitStarts& hit_starts,
+                                                            const Ch* text, const uint16_t* cls, int32_t k,
+                                                            int32_t bounded_from) {
+    __m256i kept[2];
+    for (int32_t half = 0; half < 2; ++half) {
+        const int32_t at = k + 16 * half;
+        kept[half] = FollowedBySecondOfSixteen(hit_starts, text, at, SixteenClasses(cls + at + 1));
+        if (bounded_from >= 0 && at >= bounded_from)
+            kept[half] =
+                _mm256_andnot_si256(InsideAWordOfSixteen(SixteenClasses(cls + at), cls + at - 1), kept[half]);
+    }
+    return candidates & LaneBits(kept[0], kept[1]);
+}
+
+// SkipEights below over 32 positions at a time, to the first position of
+// the block that stops: a marker, markup or a first character of the search
+// word that may start a hit. SkipEights takes over there and decides again,
+// eight at a time; a position passed over here could start no hit, so it
+// may stop sooner but never later. The positions of a block are bits of a
+// word: the word starts are counted by their bits, and the class of the
+// position after the block is the only one read alone.
+template <typename Ch>
+__attribute__((target("avx2,popcnt"))) int32_t
+SkipThirtyTwos(const Ch* text, const uint16_t* cls, int32_t k, int32_t end, uint16_t stop_bits,
+               const THitStarts* hit_starts, int32_t& starts, int32_t bounded_from) {
     const __m256i stops = _mm256_set1_epi16(static_cast<short>(stop_bits));
     const __m256i white = _mm256_set1_epi16(static_cast<short>(kClassWhite));
     const __m256i zero = _mm256_setzero_si256();
-    const __m256i lane_numbers = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
     const char16_t no_start[3] = {};
-    const char16_t(&first)[3] = hit_starts != nullptr ? hit_starts->first : no_start;
-    const __m256i first0 = _mm256_set1_epi16(static_cast<short>(first[0]));
-    const __m256i first1 = _mm256_set1_epi16(static_cast<short>(first[1]));
-    const __m256i first2 = _mm256_set1_epi16(static_cast<short>(first[2]));
-    __m256i counts = zero;
-    int32_t added = 0;
-    int32_t total = 0;
-    for (; k + 16 <= end; k += 16) {
-        const __m256i here = SixteenClasses(cls + k);
-        const __m256i next = SixteenClasses(cls + k + 1);
-        __m256i stop = zero;
-        if (!_mm256_testz_si256(here, stops))
-            stop = _mm256_andnot_si256(WithoutBits(here, stop_bits), AllOnes256());
+    const TFirstUnits<Ch> first = FirstUnitsOf(hit_starts != nullptr ? hit_starts->first : no_start, text);
+    int32_t counted = 0;
+    for (; k + 32 <= end; k += 32) {
+        const __m256i here0 = SixteenClasses(cls + k), here1 = SixteenClasses(cls + k + 16);
+        uint32_t stop = 0;
+        if (!_mm256_testz_si256(_mm256_or_si256(here0, here1), stops))
+            stop = ~LaneBits(WithoutBits(here0, stop_bits), WithoutBits(here1, stop_bits));
         if (hit_starts != nullptr) {
-            const __m256i units = SixteenUnits(text + k);
-            __m256i candidates = _mm256_or_si256(
-                _mm256_cmpeq_epi16(units, first0),
-                _mm256_or_si256(_mm256_cmpeq_epi16(units, first1), _mm256_cmpeq_epi16(units, first2)));
-            if (!_mm256_testz_si256(candidates, candidates)) {
-                if (bounded_from >= 0 && k >= bounded_from)
-                    candidates = _mm256_andnot_si256(InsideAWordOfSixteen(here, cls + k - 1), candidates);
-                stop = _mm256_or_si256(stop, _mm256_and_si256(candidates, FollowedBySecondOfSixteen(
-                                                                              *hit_starts, text, k, next)));
-            }
+            if (const uint32_t candidates = FirstUnitsAmong32(text + k, first); candidates != 0)
+                stop |= NarrowedCandidates(candidates, *hit_starts, text, cls, k, bounded_from);
         }
         // A word start: a white position followed by one that is not.
-        const __m256i here_not_white = _mm256_cmpeq_epi16(_mm256_and_si256(here, white), zero);
-        const __m256i next_not_white = _mm256_cmpeq_epi16(_mm256_and_si256(next, white), zero);
-        const __m256i word_starts = _mm256_andnot_si256(here_not_white, next_not_white);
-        if (!_mm256_testz_si256(stop, stop)) {
-            // The lanes before the first that stops are passed, with their
-            // word starts; a lane holds at most 32767 even now.
-            const int lanes = __builtin_ctz(static_cast<unsigned>(_mm256_movemask_epi8(stop))) / 2;
-            const __m256i passed =
-                _mm256_cmpgt_epi16(_mm256_set1_epi16(static_cast<short>(lanes)), lane_numbers);
-            counts = _mm256_sub_epi16(counts, _mm256_and_si256(word_starts, passed));
+        const uint32_t white_bits = ~LaneBits(_mm256_cmpeq_epi16(_mm256_and_si256(here0, white), zero),
+                                              _mm256_cmpeq_epi16(_mm256_and_si256(here1, white), zero));
+        const uint32_t next_white_bits =
+            (white_bits >> 1) | (static_cast<uint32_t>((cls[k + 32] & kClassWhite) != 0) << 31);
+        const uint32_t start_bits = white_bits & ~next_white_bits;
+        if (stop != 0) {
+            const int lanes = __builtin_ctz(stop);
+            counted += __builtin_popcount(start_bits & ((1u << lanes) - 1));
             k += lanes;
             break;
         }
-        counts = _mm256_sub_epi16(counts, word_starts);
-        if (++added == 32767) {
-            total += LaneSum(counts);
-            counts = zero;
-            added = 0;
-        }
+        counted += __builtin_popcount(start_bits);
     }
-    starts += total + LaneSum(counts);
+    starts += counted;
     return k;
 }
 #endif
@@ -660,8 +685,13 @@ template <typename Ch>
 int32_t SkipEights(const Ch* text, const uint16_t* cls, int32_t k, int32_t end, uint16_t stop_bits,
                    const THitStarts* hit_starts, int32_t& starts, int32_t bounded_from = -1) {
 #if defined(__x86_64__)
-    if (CanCompare256())
-        k = SkipSixteens(text, cls, k, end, stop_bits, hit_starts, starts, bounded_from);
+    if (CanCompare256()) {
+        k = SkipThirtyTwos(text, cls, k, end, stop_bits, hit_starts, starts, bounded_from);
+        // Short of the end it stopped at a position that stops the callers'
+        // look at each position as well.
+        if (k + 32 <= end)
+            return k;
+    }
 #endif
     const __m128i stops = _mm_set1_epi16(static_cast<short>(stop_bits));
     const __m128i zero = _mm_setzero_si128();

@@ -88,8 +88,8 @@ void CountTextUnitsInBuffer(int32_t count, const uint16_t* classes_at, const uin
                             TSearchStatsRec& counts, bool& in_heading, bool sentence_ends_marked,
                             bool paragraph_ends_marked, bool heading_ends_marked, bool section_ends_marked);
 
-// Whether the processor compares 256 bits at a time (AVX2), as the scans
-// below then do where they can.
+// Whether the processor compares 256 bits at a time and counts bits (AVX2
+// and POPCNT), as the scans below then do where they can.
 bool CanCompare256();
 // Where a scan for the bytes a and b in [from, end) goes on: the start of
 // the first block of 32 bytes that holds one of them, or where fewer than
