@@ -55,20 +55,21 @@ bool CanCompare256() {
 }
 
 #if defined(__x86_64__)
-__attribute__((target("avx2"))) int32_t SkipBlocksWithoutEither(const char* text, char a, char b,
-                                                                int32_t from, int32_t end) {
+__attribute__((target("avx2"))) int32_t FindEitherByteBy32(const char* text, char a, char b, int32_t& from,
+                                                           int32_t end) {
     const __m256i wa = _mm256_set1_epi8(a), wb = _mm256_set1_epi8(b);
-    int32_t i = from;
-    for (; i + 32 <= end; i += 32) {
-        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + i));
-        if (_mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(v, wa), _mm256_cmpeq_epi8(v, wb))) != 0)
-            break;
+    for (; from + 32 <= end; from += 32) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + from));
+        if (const int mask =
+                _mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(v, wa), _mm256_cmpeq_epi8(v, wb)));
+            mask != 0)
+            return from + __builtin_ctz(static_cast<unsigned>(mask));
     }
-    return i;
+    return -1;
 }
 #else
-int32_t SkipBlocksWithoutEither(const char*, char, char, int32_t from, int32_t) {
-    return from;
+int32_t FindEitherByteBy32(const char*, char, char, int32_t&, int32_t) {
+    return -1;
 }
 #endif
 

@@ -91,10 +91,10 @@ void CountTextUnitsInBuffer(int32_t count, const uint16_t* classes_at, const uin
 // Whether the processor compares 256 bits at a time and counts bits (AVX2
 // and POPCNT), as the scans below then do where they can.
 bool CanCompare256();
-// Where a scan for the bytes a and b in [from, end) goes on: the start of
-// the first block of 32 bytes that holds one of them, or where fewer than
-// 32 are left. Only where CanCompare256().
-int32_t SkipBlocksWithoutEither(const char* text, char a, char b, int32_t from, int32_t end);
+// The first position in [from, end) whose byte is a or b, looked for 32
+// bytes at a time; -1, with `from` where fewer than 32 bytes are left, when
+// there is none before. Only where CanCompare256().
+int32_t FindEitherByteBy32(const char* text, char a, char b, int32_t& from, int32_t end);
 
 // The first position in [from, end) whose code unit is a or b (a byte text's
 // units read as 0 to 255), or -1. Scans sixteen bytes at a time where it can,
@@ -135,8 +135,10 @@ inline int32_t FindEitherUnit(const char* text, char16_t a, char16_t b, int32_t 
         return -1;
     int32_t i = from;
 #if defined(__x86_64__)
-    if (end - i >= 64 && CanCompare256())
-        i = SkipBlocksWithoutEither(text, static_cast<char>(a), static_cast<char>(b), i, end);
+    if (end - i >= 32 && CanCompare256())
+        if (const int32_t at = FindEitherByteBy32(text, static_cast<char>(a), static_cast<char>(b), i, end);
+            at >= 0)
+            return at;
 #endif
 #if defined(__SSE2__)
     const __m128i wa = _mm_set1_epi8(static_cast<char>(a)), wb = _mm_set1_epi8(static_cast<char>(b));
