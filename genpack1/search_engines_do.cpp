@@ -96,23 +96,30 @@ void TSearchAndDoEngine::SetABufferClassed(const void* AStartOfText, const uint1
     fBufferDetailsStart = fBufferDetailsEnd = nullptr;
     BufferDetails.clear();
     fBuffer_Characters = 0;
+    fClassedCharacters = 0;
     fClassesTaken = false;
     if (AStartOfText == nullptr)
         return;
     fBuffer_Characters = IsWide() ? WideLength(static_cast<const char16_t*>(AStartOfText))
                                   : static_cast<int32_t>(std::strlen(static_cast<const char*>(AStartOfText)));
-    fClassesTaken = classes != nullptr && count == fBuffer_Characters;
+    fClassedCharacters = fBuffer_Characters;
+    fClassesTaken =
+        classes != nullptr && count == fBuffer_Characters && classes[count] == 0 && classes[count + 1] == 0;
     if (fClassesTaken) {
-        // Copied rather than resized and written: the vector keeps its
-        // capacity, and no entry is cleared first.
-        BufferDetails.reserve(static_cast<size_t>(count) + 2);
-        BufferDetails.insert(BufferDetails.end(), classes, classes + count);
-        BufferDetails.insert(BufferDetails.end(), 2, uint16_t(0));
+        fBufferDetailsStart = classes;
     } else {
         Classify(AStartOfText, fBuffer_Characters, BufferDetails);
+        fBufferDetailsStart = BufferDetails.data();
     }
+    fBufferDetailsEnd = fBufferDetailsStart + fBuffer_Characters + 1;
+}
+
+void TSearchAndDoEngine::OwnClasses() {
+    if (!BufferDetails.empty() || fBufferDetailsStart == nullptr)
+        return;
+    BufferDetails.assign(fBufferDetailsStart, fBufferDetailsStart + fClassedCharacters + 2);
     fBufferDetailsStart = BufferDetails.data();
-    fBufferDetailsEnd = BufferDetails.data() + fBuffer_Characters + 1;
+    fBufferDetailsEnd = fBufferDetailsStart + fClassedCharacters + 1;
 }
 
 void TSearchAndDoEngine::SetABuffer(const void* AStartOfText, TKNFileFormat aFormat) {
@@ -157,8 +164,9 @@ void TSearchAndDoEngine::SetArrayOfTagsFound(const TTagsFoundArray& anArrayOfTag
 void TSearchAndDoEngine::HandleAllowables(const UnicodeString& wide_allowables, bool allow_middles_at_right,
                                           bool allow_middles_at_left) {
     MyYieldProcess();
-    if (fStartOfText == nullptr || BufferDetails.empty())
+    if (fStartOfText == nullptr || fBufferDetailsStart == nullptr)
         return;
+    OwnClasses();
     const auto n = static_cast<uint16_t>(std::min<size_t>(wide_allowables.size(), 0xFFFF));
     if (IsWide())
         HandleMiddleChars(static_cast<const char16_t*>(fStartOfText), BufferDetails.data(), wide_allowables,
@@ -270,8 +278,7 @@ void TSearchAndDoEngine::RunSearch(TSearch_word_format_rec& item) {
         LogSeeking(copies, start);
 
     // BufferLength may be set by an owner; the class array bounds the search.
-    const int32_t length = static_cast<int32_t>(
-        std::min<int64_t>(fBuffer_Characters, static_cast<int64_t>(BufferDetails.size()) - 2));
+    const int32_t length = static_cast<int32_t>(std::min<int64_t>(fBuffer_Characters, fClassedCharacters));
     int32_t accepted = 0;
     fSearchedWholeBuffer = false;
     while (start != nullptr) {
@@ -341,8 +348,7 @@ void TSearchAndDoEngine::CountWithoutSearching() {
         return;
     const auto done = static_cast<int32_t>(
         (static_cast<const char*>(StartPosition()) - static_cast<const char*>(fStartOfText)) / CharSize());
-    const int32_t length = static_cast<int32_t>(
-        std::min<int64_t>(fBuffer_Characters, static_cast<int64_t>(BufferDetails.size()) - 2));
+    const int32_t length = static_cast<int32_t>(std::min<int64_t>(fBuffer_Characters, fClassedCharacters));
     // A search passes the positions that may start a hit: all but the last.
     const int32_t remaining = length - done - 1;
     if (remaining > 0)

@@ -649,7 +649,7 @@ public:
     }
     bool ProcessAChunkOfFile(std::int32_t filenum, std::int32_t chunknum, std::int32_t chunksToDo) override {
         const bool result = TTindralBufferProcessor::ProcessAChunkOfFile(filenum, chunknum, chunksToDo);
-        classes.push_back(engine_.BufferDetails);
+        classes.emplace_back(engine_.Classes(), engine_.Classes() + engine_.ClassedCharacters() + 2);
         taken.push_back(engine_.ClassesTaken());
         return result;
     }
