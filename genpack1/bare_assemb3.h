@@ -135,7 +135,8 @@ inline int32_t FindEitherUnit(const char* text, char16_t a, char16_t b, int32_t 
         return -1;
     int32_t i = from;
 #if defined(__x86_64__)
-    if (end - i >= 32 && CanCompare256())
+    static const bool by_32 = CanCompare256();
+    if (by_32 && end - i >= 32)
         if (const int32_t at = FindEitherByteBy32(text, static_cast<char>(a), static_cast<char>(b), i, end);
             at >= 0)
             return at;
