@@ -1,6 +1,9 @@
 #include "genpack1/bare_assemb3.h"
 
 #include <algorithm>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace kn {
 
@@ -41,6 +44,34 @@ int32_t ScanForInt(int32_t value, const int32_t* array, int32_t count) {
 
 // ---------------------------------------------------------------------------
 // The buffer search
+
+bool CanCompare256() {
+#if defined(__x86_64__)
+    static const bool can = __builtin_cpu_supports("avx2") != 0 && __builtin_cpu_supports("popcnt") != 0;
+    return can;
+#else
+    return false;
+#endif
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) int32_t FindEitherByteBy32(const char* text, char a, char b, int32_t& from,
+                                                           int32_t end) {
+    const __m256i wa = _mm256_set1_epi8(a), wb = _mm256_set1_epi8(b);
+    for (; from + 32 <= end; from += 32) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + from));
+        if (const int mask =
+                _mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(v, wa), _mm256_cmpeq_epi8(v, wb)));
+            mask != 0)
+            return from + __builtin_ctz(static_cast<unsigned>(mask));
+    }
+    return -1;
+}
+#else
+int32_t FindEitherByteBy32(const char*, char, char, int32_t&, int32_t) {
+    return -1;
+}
+#endif
 
 namespace {
 
@@ -546,6 +577,150 @@ inline __m128i FollowedBySecond(const THitStarts& starts, const Ch* text, int32_
                         _mm_andnot_si128(next_plain, _mm_set1_epi16(-1)));
 }
 
+#if defined(__x86_64__)
+// The sixteen-lane forms of the eight-lane helpers above, for processors
+// with 256-bit integer compares (chosen when the program runs).
+__attribute__((target("avx2"))) inline __m256i SixteenUnits(const char* p) {
+    return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+}
+__attribute__((target("avx2"))) inline __m256i SixteenUnits(const char16_t* p) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+__attribute__((target("avx2"))) inline __m256i SixteenClasses(const uint16_t* cls) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cls));
+}
+// All ones in the lanes that have none of the bits.
+__attribute__((target("avx2"))) inline __m256i WithoutBits(__m256i v, uint16_t bits) {
+    return _mm256_cmpeq_epi16(_mm256_and_si256(v, _mm256_set1_epi16(static_cast<short>(bits))),
+                              _mm256_setzero_si256());
+}
+__attribute__((target("avx2"))) inline __m256i AllOnes256() {
+    return _mm256_set1_epi16(-1);
+}
+__attribute__((target("avx2"))) inline __m256i AnyOfSixteen(__m256i units, const char16_t (&c)[3]) {
+    return _mm256_or_si256(
+        _mm256_cmpeq_epi16(units, _mm256_set1_epi16(static_cast<short>(c[0]))),
+        _mm256_or_si256(_mm256_cmpeq_epi16(units, _mm256_set1_epi16(static_cast<short>(c[1]))),
+                        _mm256_cmpeq_epi16(units, _mm256_set1_epi16(static_cast<short>(c[2])))));
+}
+__attribute__((target("avx2"))) inline __m256i InsideAWordOfSixteen(__m256i here, const uint16_t* before) {
+    const __m256i prev = SixteenClasses(before);
+    const __m256i prev_word = _mm256_andnot_si256(WithoutBits(prev, kClassWordChar),
+                                                  WithoutBits(prev, kClassMarker | kClassInMarkup));
+    return _mm256_and_si256(prev_word, WithoutBits(here, kClassWhite));
+}
+template <typename Ch>
+__attribute__((target("avx2"))) inline __m256i
+FollowedBySecondOfSixteen(const THitStarts& starts, const Ch* text, int32_t k, __m256i next) {
+    if (!starts.second_known || k + 17 > starts.text_end)
+        return AllOnes256();
+    return _mm256_or_si256(
+        AnyOfSixteen(SixteenUnits(text + k + 1), starts.second),
+        _mm256_andnot_si256(WithoutBits(next, kClassMarker | kClassInMarkup), AllOnes256()));
+}
+// The lanes of two sixteen-lane masks (each lane all ones or zero) as the
+// bits of one word, in the order of the positions.
+__attribute__((target("avx2"))) inline uint32_t LaneBits(__m256i first, __m256i second) {
+    // The pack takes the 64-bit quarters in the order 0, 2, 1, 3.
+    return static_cast<uint32_t>(
+        _mm256_movemask_epi8(_mm256_permute4x64_epi64(_mm256_packs_epi16(first, second), 0xD8)));
+}
+
+// The search word's first units as a block of 32 positions compares them:
+// bytes for a byte text (whose copies hold one byte per character), 16-bit
+// units otherwise.
+template <typename Ch> struct TFirstUnits { __m256i units[3]; };
+__attribute__((target("avx2"))) inline TFirstUnits<char> FirstUnitsOf(const char16_t (&first)[3],
+                                                                      const char*) {
+    return {{_mm256_set1_epi8(static_cast<char>(first[0])), _mm256_set1_epi8(static_cast<char>(first[1])),
+             _mm256_set1_epi8(static_cast<char>(first[2]))}};
+}
+__attribute__((target("avx2"))) inline TFirstUnits<char16_t> FirstUnitsOf(const char16_t (&first)[3],
+                                                                          const char16_t*) {
+    return {{_mm256_set1_epi16(static_cast<short>(first[0])), _mm256_set1_epi16(static_cast<short>(first[1])),
+             _mm256_set1_epi16(static_cast<short>(first[2]))}};
+}
+
+// The positions among the 32 from p whose unit is a first unit, as bits.
+__attribute__((target("avx2"))) inline uint32_t FirstUnitsAmong32(const char* p, const TFirstUnits<char>& f) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    return static_cast<uint32_t>(_mm256_movemask_epi8(
+        _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(v, f.units[0]), _mm256_cmpeq_epi8(v, f.units[1])),
+                        _mm256_cmpeq_epi8(v, f.units[2]))));
+}
+__attribute__((target("avx2"))) inline __m256i AnyOfThree(__m256i v, const TFirstUnits<char16_t>& f) {
+    return _mm256_or_si256(
+        _mm256_or_si256(_mm256_cmpeq_epi16(v, f.units[0]), _mm256_cmpeq_epi16(v, f.units[1])),
+        _mm256_cmpeq_epi16(v, f.units[2]));
+}
+__attribute__((target("avx2"))) inline uint32_t FirstUnitsAmong32(const char16_t* p,
+                                                                  const TFirstUnits<char16_t>& f) {
+    return LaneBits(AnyOfThree(SixteenUnits(p), f), AnyOfThree(SixteenUnits(p + 16), f));
+}
+
+// Of the candidates among the 32 positions from k (bits), those that may
+// start a hit by their second character and, from `bounded_from` on, by
+// the position before: the narrowing SkipEights does, sixteen at a time.
+template <typename Ch>
+__attribute__((target("avx2"))) uint32_t NarrowedCandidates(uint32_t candidates, const THitStarts& hit_starts,
+                                                            const Ch* text, const uint16_t* cls, int32_t k,
+                                                            int32_t bounded_from) {
+    __m256i kept[2];
+    for (int32_t half = 0; half < 2; ++half) {
+        const int32_t at = k + 16 * half;
+        kept[half] = FollowedBySecondOfSixteen(hit_starts, text, at, SixteenClasses(cls + at + 1));
+        if (bounded_from >= 0 && at >= bounded_from)
+            kept[half] =
+                _mm256_andnot_si256(InsideAWordOfSixteen(SixteenClasses(cls + at), cls + at - 1), kept[half]);
+    }
+    return candidates & LaneBits(kept[0], kept[1]);
+}
+
+// SkipEights below over 32 positions at a time, to the first position of
+// the block that stops: a marker, markup or a first character of the search
+// word that may start a hit. SkipEights takes over there and decides again,
+// eight at a time; a position passed over here could start no hit, so it
+// may stop sooner but never later. The positions of a block are bits of a
+// word: the word starts are counted by their bits, and the class of the
+// position after the block is the only one read alone.
+template <typename Ch>
+__attribute__((target("avx2,popcnt"))) int32_t
+SkipThirtyTwos(const Ch* text, const uint16_t* cls, int32_t k, int32_t end, uint16_t stop_bits,
+               const THitStarts* hit_starts, int32_t& starts, int32_t bounded_from) {
+    const __m256i stops = _mm256_set1_epi16(static_cast<short>(stop_bits));
+    const __m256i white = _mm256_set1_epi16(static_cast<short>(kClassWhite));
+    const __m256i zero = _mm256_setzero_si256();
+    const char16_t no_start[3] = {};
+    const TFirstUnits<Ch> first = FirstUnitsOf(hit_starts != nullptr ? hit_starts->first : no_start, text);
+    int32_t counted = 0;
+    for (; k + 32 <= end; k += 32) {
+        const __m256i here0 = SixteenClasses(cls + k), here1 = SixteenClasses(cls + k + 16);
+        uint32_t stop = 0;
+        if (!_mm256_testz_si256(_mm256_or_si256(here0, here1), stops))
+            stop = ~LaneBits(WithoutBits(here0, stop_bits), WithoutBits(here1, stop_bits));
+        if (hit_starts != nullptr) {
+            if (const uint32_t candidates = FirstUnitsAmong32(text + k, first); candidates != 0)
+                stop |= NarrowedCandidates(candidates, *hit_starts, text, cls, k, bounded_from);
+        }
+        // A word start: a white position followed by one that is not.
+        const uint32_t white_bits = ~LaneBits(_mm256_cmpeq_epi16(_mm256_and_si256(here0, white), zero),
+                                              _mm256_cmpeq_epi16(_mm256_and_si256(here1, white), zero));
+        const uint32_t next_white_bits =
+            (white_bits >> 1) | (static_cast<uint32_t>((cls[k + 32] & kClassWhite) != 0) << 31);
+        const uint32_t start_bits = white_bits & ~next_white_bits;
+        if (stop != 0) {
+            const int lanes = __builtin_ctz(stop);
+            counted += __builtin_popcount(start_bits & ((1u << lanes) - 1));
+            k += lanes;
+            break;
+        }
+        counted += __builtin_popcount(start_bits);
+    }
+    starts += counted;
+    return k;
+}
+#endif
+
 // Positions from k taken eight at a time while none of the eight has a
 // class bit of `stop_bits` (and, with `hit_starts`, none may start a hit
 // by its units); returns the first position of the eight that stopped, or
@@ -557,6 +732,17 @@ inline __m128i FollowedBySecond(const THitStarts& starts, const Ch* text, int32_
 template <typename Ch>
 int32_t SkipEights(const Ch* text, const uint16_t* cls, int32_t k, int32_t end, uint16_t stop_bits,
                    const THitStarts* hit_starts, int32_t& starts, int32_t bounded_from = -1) {
+#if defined(__x86_64__)
+    // Asked once: the scan stops many times in a text.
+    static const bool by_32 = CanCompare256();
+    if (by_32) {
+        k = SkipThirtyTwos(text, cls, k, end, stop_bits, hit_starts, starts, bounded_from);
+        // Short of the end it stopped at a position that stops the callers'
+        // look at each position as well.
+        if (k + 32 <= end)
+            return k;
+    }
+#endif
     const __m128i stops = _mm_set1_epi16(static_cast<short>(stop_bits));
     const __m128i zero = _mm_setzero_si128();
     TLaneCounts counted;
@@ -700,11 +886,17 @@ bool NeighbourJoins(const uint16_t* classes, int32_t i, int32_t step, int32_t co
     return true;
 }
 
+// Whether a class about to be written over carries a marker or markup bit.
+inline bool Marked(uint16_t cls) {
+    return (cls & (kClassMarker | kClassInMarkup)) != 0;
+}
+
 template <typename Ch>
-void MiddleChars(const Ch* text, uint16_t* classes, const UnicodeString& allowed, uint16_t n, int32_t count,
+bool MiddleChars(const Ch* text, uint16_t* classes, const UnicodeString& allowed, uint16_t n, int32_t count,
                  bool allowed_at_right, bool allowed_at_left) {
     if (text == nullptr || classes == nullptr)
-        return;
+        return false;
+    bool marked_written_over = false;
     const size_t used = std::min<size_t>(n, allowed.size());
     for (size_t j = 0; j < used; ++j) {
         const char16_t c = allowed[j];
@@ -718,16 +910,44 @@ void MiddleChars(const Ch* text, uint16_t* classes, const UnicodeString& allowed
                 continue;
             if (!allowed_at_right && !NeighbourJoins(classes, i, +1, count, new_class))
                 continue;
+            marked_written_over = marked_written_over || Marked(classes[i]);
             classes[i] = new_class;
         }
     }
+    return marked_written_over;
 }
 
+#if defined(__x86_64__)
+// Where NextDigit's search goes on: the first block of 64 classes from i
+// that holds a digit, or where fewer than 64 are left.
+__attribute__((target("avx2"))) int32_t SkipSixtyFoursWithoutDigits(const uint16_t* classes, int32_t i,
+                                                                    int32_t end) {
+    const __m256i bits = _mm256_set1_epi16(static_cast<short>(kClassMarker | kDigit));
+    const __m256i digit = _mm256_set1_epi16(static_cast<short>(kDigit));
+    for (; i + 64 <= end; i += 64) {
+        __m256i any = _mm256_setzero_si256();
+        for (int32_t at = i; at < i + 64; at += 16) {
+            const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(classes + at));
+            any = _mm256_or_si256(any, _mm256_cmpeq_epi16(_mm256_and_si256(v, bits), digit));
+        }
+        if (!_mm256_testz_si256(any, any))
+            break;
+    }
+    return i;
+}
+#endif
+
 // The first position in [from, end) whose class is a digit, or -1; since
-// most text holds few digits, 32 classes are passed over at once where none
-// is one, and the digit is then found eight classes at a time.
+// most text holds few digits, 32 classes (64 where the processor allows)
+// are passed over at once where none is one, and the digit is then found
+// eight classes at a time.
 int32_t NextDigit(const uint16_t* classes, int32_t from, int32_t end) {
     int32_t i = from;
+#if defined(__x86_64__)
+    static const bool by_64 = CanCompare256();
+    if (by_64)
+        i = SkipSixtyFoursWithoutDigits(classes, i, end);
+#endif
 #if defined(__SSE2__)
     const __m128i bits = _mm_set1_epi16(static_cast<short>(kClassMarker | kDigit));
     const __m128i digit = _mm_set1_epi16(static_cast<short>(kDigit));
@@ -755,16 +975,20 @@ int32_t NextDigit(const uint16_t* classes, int32_t from, int32_t end) {
 }
 
 template <typename Ch>
-void MiddleCharsInNumbers(bool spaces_allowed, const Ch* text, uint16_t* classes, int32_t count) {
+bool MiddleCharsInNumbers(bool spaces_allowed, const Ch* text, uint16_t* classes, int32_t count) {
     if (text == nullptr || classes == nullptr)
-        return;
+        return false;
+    bool marked_written_over = false;
     for (int32_t i = NextDigit(classes, 0, count - 2); i >= 0; i = NextDigit(classes, i + 1, count - 2)) {
         if (IsDigit(classes[i + 1]) || !IsDigit(classes[i + 2]))
             continue;
         const char16_t mark = Unit(text[i + 1]);
-        if (mark == u'.' || mark == u',' || mark == 0x00B7 || (spaces_allowed && mark == u' '))
+        if (mark == u'.' || mark == u',' || mark == 0x00B7 || (spaces_allowed && mark == u' ')) {
+            marked_written_over = marked_written_over || Marked(classes[i + 1]);
             classes[i + 1] = 0x204;
+        }
     }
+    return marked_written_over;
 }
 
 } // namespace
@@ -829,22 +1053,22 @@ void CountTextUnitsInBuffer(int32_t count, const uint16_t* classes_at, const uin
     w.WriteBack(counts, in_heading);
 }
 
-void HandleMiddleChars(const char16_t* text, uint16_t* classes, const UnicodeString& allowed, uint16_t n,
+bool HandleMiddleChars(const char16_t* text, uint16_t* classes, const UnicodeString& allowed, uint16_t n,
                        int32_t count, bool allowed_at_right, bool allowed_at_left) {
-    MiddleChars(text, classes, allowed, n, count, allowed_at_right, allowed_at_left);
+    return MiddleChars(text, classes, allowed, n, count, allowed_at_right, allowed_at_left);
 }
 
-void HandleMiddleChars(const char* text, uint16_t* classes, const UnicodeString& allowed, uint16_t n,
+bool HandleMiddleChars(const char* text, uint16_t* classes, const UnicodeString& allowed, uint16_t n,
                        int32_t count, bool allowed_at_right, bool allowed_at_left) {
-    MiddleChars(text, classes, allowed, n, count, allowed_at_right, allowed_at_left);
+    return MiddleChars(text, classes, allowed, n, count, allowed_at_right, allowed_at_left);
 }
 
-void HandleMiddleCharsInNumbers(bool spaces_allowed, const char16_t* text, uint16_t* classes, int32_t count) {
-    MiddleCharsInNumbers(spaces_allowed, text, classes, count);
+bool HandleMiddleCharsInNumbers(bool spaces_allowed, const char16_t* text, uint16_t* classes, int32_t count) {
+    return MiddleCharsInNumbers(spaces_allowed, text, classes, count);
 }
 
-void HandleMiddleCharsInNumbers(bool spaces_allowed, const char* text, uint16_t* classes, int32_t count) {
-    MiddleCharsInNumbers(spaces_allowed, text, classes, count);
+bool HandleMiddleCharsInNumbers(bool spaces_allowed, const char* text, uint16_t* classes, int32_t count) {
+    return MiddleCharsInNumbers(spaces_allowed, text, classes, count);
 }
 
 } // namespace kn

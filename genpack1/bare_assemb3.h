@@ -88,6 +88,14 @@ void CountTextUnitsInBuffer(int32_t count, const uint16_t* classes_at, const uin
                             TSearchStatsRec& counts, bool& in_heading, bool sentence_ends_marked,
                             bool paragraph_ends_marked, bool heading_ends_marked, bool section_ends_marked);
 
+// Whether the processor compares 256 bits at a time and counts bits (AVX2
+// and POPCNT), as the scans below then do where they can.
+bool CanCompare256();
+// The first position in [from, end) whose byte is a or b, looked for 32
+// bytes at a time; -1, with `from` where fewer than 32 bytes are left, when
+// there is none before. Only where CanCompare256().
+int32_t FindEitherByteBy32(const char* text, char a, char b, int32_t& from, int32_t end);
+
 // The first position in [from, end) whose code unit is a or b (a byte text's
 // units read as 0 to 255), or -1. Scans sixteen bytes at a time where it can,
 // so that the passes over a text skip fast over what they need not touch.
@@ -126,6 +134,13 @@ inline int32_t FindEitherUnit(const char* text, char16_t a, char16_t b, int32_t 
     if (a > 0xFF)
         return -1;
     int32_t i = from;
+#if defined(__x86_64__)
+    static const bool by_32 = CanCompare256();
+    if (by_32 && end - i >= 32)
+        if (const int32_t at = FindEitherByteBy32(text, static_cast<char>(a), static_cast<char>(b), i, end);
+            at >= 0)
+            return at;
+#endif
 #if defined(__SSE2__)
     const __m128i wa = _mm_set1_epi8(static_cast<char>(a)), wb = _mm_set1_epi8(static_cast<char>(b));
     for (; i + 16 <= end; i += 16) {
@@ -150,15 +165,18 @@ template <class C> int32_t FindCodeUnit(const C* text, char16_t c, int32_t from,
 // positions, outside markup, between word characters becomes part of the
 // word (class 0x302, or 0x204 next to a digit). allowed_at_right and
 // allowed_at_left drop the test on that side, so the character may end or
-// begin a word.
-void HandleMiddleChars(const char16_t* text, uint16_t* classes, const UnicodeString& allowed, uint16_t n,
+// begin a word. True when a class with a marker or markup bit was written
+// over, so that a caller can tell whether the marks laid over the classes
+// before still stand.
+bool HandleMiddleChars(const char16_t* text, uint16_t* classes, const UnicodeString& allowed, uint16_t n,
                        int32_t count, bool allowed_at_right, bool allowed_at_left);
-void HandleMiddleChars(const char* text, uint16_t* classes, const UnicodeString& allowed, uint16_t n,
+bool HandleMiddleChars(const char* text, uint16_t* classes, const UnicodeString& allowed, uint16_t n,
                        int32_t count, bool allowed_at_right, bool allowed_at_left);
 
 // A ".", "," or middle dot (or, when spaces are allowed, a space) between two
-// digits becomes a digit (class 0x204), so '3.14' is one number.
-void HandleMiddleCharsInNumbers(bool spaces_allowed, const char16_t* text, uint16_t* classes, int32_t count);
-void HandleMiddleCharsInNumbers(bool spaces_allowed, const char* text, uint16_t* classes, int32_t count);
+// digits becomes a digit (class 0x204), so '3.14' is one number. True when a
+// class with a marker or markup bit was written over.
+bool HandleMiddleCharsInNumbers(bool spaces_allowed, const char16_t* text, uint16_t* classes, int32_t count);
+bool HandleMiddleCharsInNumbers(bool spaces_allowed, const char* text, uint16_t* classes, int32_t count);
 
 } // namespace kn

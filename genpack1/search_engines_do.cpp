@@ -88,17 +88,38 @@ void TSearchAndDoEngine::Classify(const void* text, int32_t count, std::vector<u
 }
 
 void TSearchAndDoEngine::SetABuffer(const void* AStartOfText) {
+    SetABufferClassed(AStartOfText, nullptr, 0);
+}
+
+void TSearchAndDoEngine::SetABufferClassed(const void* AStartOfText, const uint16_t* classes, int32_t count) {
     fStartOfText = AStartOfText;
     fBufferDetailsStart = fBufferDetailsEnd = nullptr;
     BufferDetails.clear();
     fBuffer_Characters = 0;
+    fClassedCharacters = 0;
+    fClassesTaken = false;
     if (AStartOfText == nullptr)
         return;
     fBuffer_Characters = IsWide() ? WideLength(static_cast<const char16_t*>(AStartOfText))
                                   : static_cast<int32_t>(std::strlen(static_cast<const char*>(AStartOfText)));
-    Classify(AStartOfText, fBuffer_Characters, BufferDetails);
+    fClassedCharacters = fBuffer_Characters;
+    fClassesTaken =
+        classes != nullptr && count == fBuffer_Characters && classes[count] == 0 && classes[count + 1] == 0;
+    if (fClassesTaken) {
+        fBufferDetailsStart = classes;
+    } else {
+        Classify(AStartOfText, fBuffer_Characters, BufferDetails);
+        fBufferDetailsStart = BufferDetails.data();
+    }
+    fBufferDetailsEnd = fBufferDetailsStart + fBuffer_Characters + 1;
+}
+
+void TSearchAndDoEngine::OwnClasses() {
+    if (!BufferDetails.empty() || fBufferDetailsStart == nullptr)
+        return;
+    BufferDetails.assign(fBufferDetailsStart, fBufferDetailsStart + fClassedCharacters + 2);
     fBufferDetailsStart = BufferDetails.data();
-    fBufferDetailsEnd = BufferDetails.data() + fBuffer_Characters + 1;
+    fBufferDetailsEnd = fBufferDetailsStart + fClassedCharacters + 1;
 }
 
 void TSearchAndDoEngine::SetABuffer(const void* AStartOfText, TKNFileFormat aFormat) {
@@ -108,10 +129,11 @@ void TSearchAndDoEngine::SetABuffer(const void* AStartOfText, TKNFileFormat aFor
 
 void TSearchAndDoEngine::PrepareForZudedevancing(const UnicodeString& AFilename, const void* AStartOfText,
                                                  const uint16_t*, const uint16_t*,
-                                                 int32_t AComplete_file_Size, int32_t,
+                                                 int32_t AComplete_file_Size, int32_t ABuffer_Characters,
                                                  uint32_t ABufferStartPosInFile, bool ABufferGotConverted,
                                                  bool ASkipPunctuation, TSearchFoundEvent ASearchFoundEvent,
-                                                 TWordCountEvent AWordCountEvent) {
+                                                 TWordCountEvent AWordCountEvent,
+                                                 const uint16_t* AFinishedClasses) {
     fFilename = AFilename;
     BufferGotConverted = ABufferGotConverted;
     fComplete_file_size = AComplete_file_Size;
@@ -120,7 +142,7 @@ void TSearchAndDoEngine::PrepareForZudedevancing(const UnicodeString& AFilename,
     FileBytePos = ABufferStartPosInFile;
     fSearchFoundEvent = ASearchFoundEvent;
     fWordCountEvent = AWordCountEvent;
-    SetABuffer(AStartOfText);
+    SetABufferClassed(AStartOfText, AFinishedClasses, ABuffer_Characters);
     fReady = static_cast<bool>(fSearchFoundEvent);
 }
 
@@ -142,8 +164,9 @@ void TSearchAndDoEngine::SetArrayOfTagsFound(const TTagsFoundArray& anArrayOfTag
 void TSearchAndDoEngine::HandleAllowables(const UnicodeString& wide_allowables, bool allow_middles_at_right,
                                           bool allow_middles_at_left) {
     MyYieldProcess();
-    if (fStartOfText == nullptr || BufferDetails.empty())
+    if (fStartOfText == nullptr || fBufferDetailsStart == nullptr)
         return;
+    OwnClasses();
     const auto n = static_cast<uint16_t>(std::min<size_t>(wide_allowables.size(), 0xFFFF));
     if (IsWide())
         HandleMiddleChars(static_cast<const char16_t*>(fStartOfText), BufferDetails.data(), wide_allowables,
@@ -255,8 +278,7 @@ void TSearchAndDoEngine::RunSearch(TSearch_word_format_rec& item) {
         LogSeeking(copies, start);
 
     // BufferLength may be set by an owner; the class array bounds the search.
-    const int32_t length = static_cast<int32_t>(
-        std::min<int64_t>(fBuffer_Characters, static_cast<int64_t>(BufferDetails.size()) - 2));
+    const int32_t length = static_cast<int32_t>(std::min<int64_t>(fBuffer_Characters, fClassedCharacters));
     int32_t accepted = 0;
     fSearchedWholeBuffer = false;
     while (start != nullptr) {
@@ -326,8 +348,7 @@ void TSearchAndDoEngine::CountWithoutSearching() {
         return;
     const auto done = static_cast<int32_t>(
         (static_cast<const char*>(StartPosition()) - static_cast<const char*>(fStartOfText)) / CharSize());
-    const int32_t length = static_cast<int32_t>(
-        std::min<int64_t>(fBuffer_Characters, static_cast<int64_t>(BufferDetails.size()) - 2));
+    const int32_t length = static_cast<int32_t>(std::min<int64_t>(fBuffer_Characters, fClassedCharacters));
     // A search passes the positions that may start a hit: all but the last.
     const int32_t remaining = length - done - 1;
     if (remaining > 0)

@@ -70,14 +70,26 @@ public:
     // Forgets the previous buffer; measures and classifies the new one.
     void SetABuffer(const void* AStartOfText);
     void SetABuffer(const void* AStartOfText, TKNFileFormat aFormat);
-    // The reader's own class array, its end and the character count are not
-    // used: the engine classifies the buffer itself.
+    // The reader's own class array and its end are not used: the engine
+    // classifies the buffer itself, unless AFinishedClasses holds the class
+    // words the search is to read, one per character as this engine's
+    // classing and its owner's changes to the classes would give them
+    // (ABuffer_Characters of them) and two zero words. The engine reads them
+    // where they are, when that count is the buffer's length, until the next
+    // buffer is set, and the owner leaves them as they are until then;
+    // ClassesTaken() tells whether they were taken.
     void PrepareForZudedevancing(const UnicodeString& AFilename, const void* AStartOfText,
                                  const uint16_t* ABufferDetails, const uint16_t* ABufferDetailsEnd,
                                  int32_t AComplete_file_Size, int32_t ABuffer_Characters,
                                  uint32_t ABufferStartPosInFile, bool ABufferGotConverted,
                                  bool ASkipPunctuation, TSearchFoundEvent ASearchFoundEvent,
-                                 TWordCountEvent AWordCountEvent);
+                                 TWordCountEvent AWordCountEvent, const uint16_t* AFinishedClasses = nullptr);
+    // Whether the class words of the buffer set last were given, not made.
+    bool ClassesTaken() const { return fClassesTaken; }
+    // The class words the search reads, one per classed character and two
+    // more: BufferDetails, or those given.
+    const uint16_t* Classes() const { return fBufferDetailsStart; }
+    int32_t ClassedCharacters() const { return fClassedCharacters; }
     void PrepareFirst(const void* ABuffer, int32_t AComplete_file_Size, uint32_t ABufferStartPosInFile,
                       TSearchFoundEvent ASearchFoundEvent, TWordCountEvent AWordCountEvent);
     void SetArrayOfTagsFound(const TTagsFoundArray& anArrayOfTagsFound);
@@ -118,7 +130,8 @@ public:
     // Set by an owner during a hit event: the search goes on from
     // Global_LowestJumpTo instead of after the hit.
     bool fLowestJumpToChanged = false;
-    // The class words of the buffer, one per character and two more.
+    // The engine's own class words of the buffer, one per character and two
+    // more; empty while it reads class words it was given.
     std::vector<uint16_t> BufferDetails;
 
 protected:
@@ -142,6 +155,7 @@ protected:
     TSearchFoundEvent fSearchFoundEvent;
     const uint16_t* fBufferDetailsStart = nullptr;
     const uint16_t* fBufferDetailsEnd = nullptr;
+    int32_t fClassedCharacters = 0;
     int32_t fHits_found = 0;
     int32_t fComplete_file_size = 0;
     int32_t fBuffer_Characters = 0;
@@ -152,6 +166,7 @@ protected:
     bool fCancelled = false;
     bool fSearchedWholeBuffer = false;
     bool fReady = false;
+    bool fClassesTaken = false;
     UnicodeString fReplace_text;
     uint32_t fLCID = 0;
     UnicodeString fFilename;
@@ -163,6 +178,12 @@ private:
         UnicodeString source[3];    // the UTF-16 copies converted
         UnicodeString converted[3]; // one byte value per character
     };
+    // SetABuffer, with the class words read from `classes` when it is given
+    // and `count` is the buffer's length.
+    void SetABufferClassed(const void* AStartOfText, const uint16_t* classes, int32_t count);
+    // Copies class words that were given into BufferDetails, before the
+    // engine changes them.
+    void OwnClasses();
     void RunSearch(TSearch_word_format_rec& item);
     const void* StartPosition() const;
     float PercentOfFile(int64_t hit_byte_offset);

@@ -228,11 +228,13 @@ template <class C> int32_t FindTag(const C* text, int32_t from, int32_t to, std:
     return -1;
 }
 
+// True when a kind was written.
 template <class C>
-void JoinBetween(const C* text, uint16_t* kinds, int32_t n, std::basic_string_view<C> tag,
+bool JoinBetween(const C* text, uint16_t* kinds, int32_t n, std::basic_string_view<C> tag,
                  std::basic_string_view<C> closing, int32_t limit) {
     if (tag.empty() || closing.empty())
-        return;
+        return false;
+    bool written = false;
     int32_t at = FindTag(text, 0, n, tag);
     while (at >= 0) {
         const int32_t inside = at + static_cast<int32_t>(tag.size());
@@ -247,12 +249,15 @@ void JoinBetween(const C* text, uint16_t* kinds, int32_t n, std::basic_string_vi
         int32_t next = inside;
         if (close >= 0) {
             for (int32_t i = inside; i < close; ++i)
-                if ((kinds[i] & C1_ALPHA) == 0)
+                if ((kinds[i] & C1_ALPHA) == 0) {
                     kinds[i] = kKindForcedLetter;
+                    written = true;
+                }
             next = close + static_cast<int32_t>(closing.size());
         }
         at = FindTag(text, next, n, tag);
     }
+    return written;
 }
 
 // The buffer details as a saved buffer holds them: the section list's place
@@ -696,6 +701,7 @@ int32_t TBufferProcessor::ReadAndProcess(int32_t fnum) {
 int32_t TBufferProcessor::ReadAChunk(int32_t chunk, int32_t fnum, TMyMemoryStream& stream) {
     MyYieldProcess();
     ValidBufferCharacters = 0;
+    KindsChanged();
     if (fTagHandler != nullptr)
         fTagHandler->FileBytePos =
             static_cast<int32_t>(std::min<int64_t>(stream.Last_chunk_ended_at, INT32_MAX));
@@ -998,8 +1004,24 @@ bool TBufferProcessor::ComputeCharKinds() {
         SetZeroWidthJoinersToDefined(static_cast<const char16_t*>(StartOfText), fwchar_kinds.data(), n);
         SetZeroWidthNonJoinersToDefinedAlpha(static_cast<const char16_t*>(StartOfText), fwchar_kinds.data(),
                                              n);
+        return true;
     }
+    // The decoder's kinds are the classes of the units it wrote, as
+    // GetStringTypeExNT2000 gives them; 8-bit text is classed in the
+    // locale's code page.
+    fKindsOrigin = TKindsOrigin::MarkedClasses;
+    fKindsCodePage = wide ? 0 : LCIDToCodePage(WH->BaseHolder().LCID());
     return true;
+}
+
+bool TBufferProcessor::KindsAreEngineClasses(uint32_t code_page, bool allowables_handled, int32_t n) const {
+    if (n != ValidBufferCharacters || n <= 0)
+        return false;
+    if (fCharSize == 1 && EffectiveCodePage(code_page) != EffectiveCodePage(fKindsCodePage))
+        return false;
+    if (allowables_handled)
+        return fKindsOrigin == TKindsOrigin::MarkedClassesHandled && fKindsHandledCount == n;
+    return fKindsOrigin == TKindsOrigin::MarkedClasses;
 }
 
 // ---------------------------------------------------------------------------
@@ -1019,19 +1041,23 @@ bool TBufferProcessor::PreProcessing(int32_t chunk) {
         const bool word_list_tool = current_tool_var == tt_devodore;
         if (Removing_unwanted_TagFile_Tags) {
             NoteStep(kStepRemovingTagFileTags);
+            KindsChanged();
             tags.CheckBufferForTagFileMarkup(ttho_exclude, false, StartOfText, kinds, ftag_clearing_max, 0,
                                              n);
         }
         if ((word_list_tool && Retaining_Section_Starts) ||
             (Retaining_TagFileTags && !Retaining_Section_Starts)) {
             NoteStep(kStepRetainingTags);
+            KindsChanged();
             tags.CheckBufferForTagFileMarkup(ttho_keep, Retaining_Section_Starts, StartOfText, kinds,
                                              ftag_clearing_max, 0, n);
         }
         if (Translating_Tags) {
             NoteStep(kStepTranslationTags);
+            KindsChanged();
             tags.CheckBufferForTranslationTags(StartOfText, kinds, n);
         }
+        // Ignored tags take kKindIgnored over every character they change.
         if (Has_ignoreTags) {
             const bool blank = Blank_or_Mark_Ignores == ign_blank_them;
             NoteStep(blank ? kStepBlankingIgnores : kStepMarkingIgnores);
@@ -1047,19 +1073,23 @@ bool TBufferProcessor::PreProcessing(int32_t chunk) {
         }
         if (!word_list_tool && Retaining_Section_Starts) {
             NoteStep(kStepRetainingSections);
+            KindsChanged();
             tags.CheckBufferForTagFileMarkup(ttho_keep, true, StartOfText, kinds, ftag_clearing_max, 0, n);
         }
         HandleAllowables();
         if (Removing_Punctuation) {
             NoteStep(kStepPunctuation);
+            KindsChanged();
             tags.BlankOutMidWordPunctuation(StartOfText, kinds, C1_PUNCT, C1_ALPHA | C1_DIGIT, n, wide);
         }
         if (Clearing_All_Control_Chars) {
             NoteStep(kStepControlCharacters);
+            KindsChanged();
             tags.BlankOutUnwantedsTest(StartOfText, kinds, C1_CNTRL, n, wide);
         }
         if (Clearing_Excess_Spaces) {
             NoteStep(kStepBlankSpaces);
+            KindsChanged();
             ValidBufferCharacters = tags.ShrinkOutUnwanteds(StartOfText, kinds, kKindIgnored, n, wide);
         }
         if (!ExtraPreProcessing())
@@ -1086,6 +1116,7 @@ bool TBufferProcessor::DoPreTagPreProcessing(int32_t chunk) {
         uint16_t* kinds = fwchar_kinds.data();
         if (fHandlingOnlyPartsOfTexts && fTagHandler != nullptr) {
             NoteStep(kStepWithinText);
+            KindsChanged();
             fTagHandler->HandleOnlyPartsOfText(StartOfText, kinds, ValidBufferCharacters);
         }
         if (Cutting_Header && chunk == 0) {
@@ -1095,6 +1126,7 @@ bool TBufferProcessor::DoPreTagPreProcessing(int32_t chunk) {
         }
         if (fMarking_Text_Elements && fTagHandler != nullptr) {
             NoteStep(kStepTextSegments);
+            // Markers and sentence ends write marker kinds alone.
             fTagHandler->CheckBufferForTextMarkerTags(StartOfText, kinds, ValidBufferCharacters,
                                                       ftag_clearing_max);
         }
@@ -1179,6 +1211,7 @@ bool TBufferProcessor::CutHeader() {
         if (at < 0)
             continue;
         const int32_t count = at + length - 1;
+        KindsChanged();
         if (fCharSize == 2)
             BlankHeader(static_cast<char16_t*>(StartOfText), fwchar_kinds.data(), count);
         else
@@ -1192,38 +1225,45 @@ bool TBufferProcessor::CutHeader() {
 void TBufferProcessor::JoinClusterWords() {
     const UnicodeString tag = GetDevoDoreClusterTag();
     const UnicodeString closing = SameTagButSwitchedOff(tag);
+    bool joined = false;
     if (fCharSize == 2) {
-        JoinBetween<char16_t>(static_cast<const char16_t*>(StartOfText), fwchar_kinds.data(),
-                              ValidBufferCharacters, tag, closing, ftag_clearing_max);
+        joined = JoinBetween<char16_t>(static_cast<const char16_t*>(StartOfText), fwchar_kinds.data(),
+                                       ValidBufferCharacters, tag, closing, ftag_clearing_max);
     } else {
         const std::string tag_a = UnicodeToCodePage(CP_ACP, tag),
                           closing_a = UnicodeToCodePage(CP_ACP, closing);
-        JoinBetween<char>(static_cast<const char*>(StartOfText), fwchar_kinds.data(), ValidBufferCharacters,
-                          tag_a, closing_a, ftag_clearing_max);
+        joined = JoinBetween<char>(static_cast<const char*>(StartOfText), fwchar_kinds.data(),
+                                   ValidBufferCharacters, tag_a, closing_a, ftag_clearing_max);
     }
+    // A kind forced to a letter is no class of the text.
+    if (joined)
+        KindsChanged();
 }
 
 void TBufferProcessor::HandleAllowables() {
-    HandleAllowables(fwchar_kinds.data(), ValidBufferCharacters);
+    const bool marked_written_over = HandleAllowables(fwchar_kinds.data(), ValidBufferCharacters);
+    fKindsOrigin = fKindsOrigin == TKindsOrigin::MarkedClasses && !marked_written_over
+                       ? TKindsOrigin::MarkedClassesHandled
+                       : TKindsOrigin::Other;
+    fKindsHandledCount = ValidBufferCharacters;
 }
 
-void TBufferProcessor::HandleAllowables(uint16_t* kinds, int32_t n) const {
+bool TBufferProcessor::HandleAllowables(uint16_t* kinds, int32_t n) const {
     const Tfixed_lang_details32& language = WH->HolderTextSettings().language_info;
     const auto count = static_cast<uint16_t>(std::min<size_t>(wide_allowables.size(), UINT16_MAX));
+    const bool at_right = language.allow_middles_at_right != 0, at_left = language.allow_middles_at_left != 0;
     if (fCharSize == 2) {
         const auto* text = static_cast<const char16_t*>(StartOfText);
-        HandleMiddleCharsInNumbers(fSharedSINumbers, text, kinds, n);
-        HandleMiddleChars(text, kinds, wide_allowables, count, n, language.allow_middles_at_right != 0,
-                          language.allow_middles_at_left != 0);
-    } else {
-        const auto* text = static_cast<const char*>(StartOfText);
-        HandleMiddleCharsInNumbers(fSharedSINumbers, text, kinds, n);
-        HandleMiddleChars(text, kinds, wide_allowables, count, n, language.allow_middles_at_right != 0,
-                          language.allow_middles_at_left != 0);
+        const bool in_numbers = HandleMiddleCharsInNumbers(fSharedSINumbers, text, kinds, n);
+        return HandleMiddleChars(text, kinds, wide_allowables, count, n, at_right, at_left) || in_numbers;
     }
+    const auto* text = static_cast<const char*>(StartOfText);
+    const bool in_numbers = HandleMiddleCharsInNumbers(fSharedSINumbers, text, kinds, n);
+    return HandleMiddleChars(text, kinds, wide_allowables, count, n, at_right, at_left) || in_numbers;
 }
 
 void TBufferProcessor::CutLowerCaseWords() {
+    KindsChanged();
     constexpr uint16_t kLowerLetter = C1_LOWER | C1_ALPHA;
     constexpr uint16_t kBreak = C1_BLANK | C1_SPACE | C1_CNTRL | C1_PUNCT;
     uint16_t* kinds = fwchar_kinds.data();
@@ -1237,6 +1277,7 @@ void TBufferProcessor::CutLowerCaseWords() {
 }
 
 void TBufferProcessor::Capitalise() {
+    KindsChanged();
     kn::Capitalise(WH->BaseHolder().LCID(), StartOfText, fCharSize == 2);
 }
 
@@ -1270,6 +1311,7 @@ bool TBufferProcessor::SaveBufferToStream(TStream& Stream, int32_t chunk) {
 }
 
 bool TBufferProcessor::ReadBufferFromStream(TStream& Stream, int32_t chunk) {
+    KindsChanged();
     try {
         T1ChosenFileAlteredFields& changes = WH->filechanges();
         if (chunk == 0)

@@ -178,7 +178,9 @@ public:
     virtual bool ReadBufferFromStream(TStream& Stream, int32_t chunk);
     virtual bool SaveBufferToStream(TStream& Stream, int32_t chunk);
     virtual void FullFilenameChanged() {}
-    // Called after the standard pre-processing of a chunk; false stops the text.
+    // Called after the standard pre-processing of a chunk; false stops the
+    // text. An override that changes the text or the kinds calls
+    // KindsChanged().
     virtual bool ExtraPreProcessing() { return true; }
     // After each chunk, with its 1-based number and the current chunk total.
     virtual void HandleTextStatsAtEndOfBuffer(int32_t chunk, int32_t TotalChunksOfFile);
@@ -201,8 +203,21 @@ public:
     void HandleAllowables();
     // The same rules over another class array of the buffer's first n
     // characters (a search engine's), so that it joins words as the reader
-    // does.
-    void HandleAllowables(uint16_t* kinds, int32_t n) const;
+    // does. True when a kind with a marker or markup bit was written over.
+    bool HandleAllowables(uint16_t* kinds, int32_t n) const;
+    // Whether the kinds of the chunk's first n characters are the class
+    // array a search engine ends with when it classes the text as it stands
+    // itself (8-bit text in code_page), lays the kinds that have a marker or
+    // markup bit over its classes and, when allowables_handled, runs
+    // HandleAllowables(classes, n): then the engine may take the kinds
+    // instead. It holds when the kinds were classed from the same text in the
+    // same code page and then changed only by kinds with one of those bits
+    // (text markers, sentence ends, ignored tags, the text changed only under
+    // them) and, when asked, by HandleAllowables, which left every such kind
+    // as it was.
+    bool KindsAreEngineClasses(uint32_t code_page, bool allowables_handled, int32_t n) const;
+    // Tells that the text or the kinds changed in another way.
+    void KindsChanged() { fKindsOrigin = TKindsOrigin::Other; }
     void CutLowerCaseWords();
     void CutUpperCaseWords() {}
     void Capitalise();
@@ -305,6 +320,16 @@ private:
     TOnUnicodeDeterminedEvent OnUnicodeDetermined;
     TUpdateAllFileHandledInfoEvent fOnUpdateAllFileHandledInfo;
     std::unique_ptr<TSectionStartsList> fSectionStarts;
+
+    // How the kinds of the current chunk came to be, for KindsAreEngineClasses.
+    enum class TKindsOrigin : uint8_t {
+        Other,                // in any other way
+        MarkedClasses,        // classed, then changed by marked kinds alone
+        MarkedClassesHandled, // then HandleAllowables, leaving marked kinds be
+    };
+    TKindsOrigin fKindsOrigin = TKindsOrigin::Other;
+    uint32_t fKindsCodePage = 0;    // of 8-bit text classed
+    int32_t fKindsHandledCount = 0; // the characters HandleAllowables went over
 
     // How the current chunk was decoded, so that the line-end cut can give
     // back exactly the file bytes of the characters it drops.

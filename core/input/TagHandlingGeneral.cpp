@@ -18,6 +18,9 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace kn {
 
@@ -120,7 +123,31 @@ bool IsQuestionOrExclamation(char16_t c) {
 // n. Every sentence end below U+0100 is ".", "?" or "!", so in a one-byte
 // text only those and "<" are looked for, sixteen bytes at a time; in a
 // two-byte text a unit from U+0080 up is left to the caller's own test.
+#if defined(__x86_64__)
+// The first of the four from i on, looked for 32 bytes at a time; -1, with
+// i where fewer than 32 bytes are left, when there is none before.
+__attribute__((target("avx2"))) int32_t TagOrSentenceEndBy32(const char* text, int32_t& i, int32_t n) {
+    const __m256i tag = _mm256_set1_epi8('<'), stop = _mm256_set1_epi8('.'), question = _mm256_set1_epi8('?'),
+                  exclamation = _mm256_set1_epi8('!');
+    for (; i + 32 <= n; i += 32) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + i));
+        const __m256i hit = _mm256_or_si256(
+            _mm256_or_si256(_mm256_cmpeq_epi8(v, tag), _mm256_cmpeq_epi8(v, stop)),
+            _mm256_or_si256(_mm256_cmpeq_epi8(v, question), _mm256_cmpeq_epi8(v, exclamation)));
+        if (const int mask = _mm256_movemask_epi8(hit); mask != 0)
+            return i + __builtin_ctz(static_cast<unsigned>(mask));
+    }
+    return -1;
+}
+#endif
+
 int32_t NextTagOrSentenceEnd(const char* text, int32_t i, int32_t n) {
+#if defined(__x86_64__)
+    static const bool by_32 = CanCompare256();
+    if (by_32 && n - i >= 32)
+        if (const int32_t at = TagOrSentenceEndBy32(text, i, n); at >= 0)
+            return at;
+#endif
 #if defined(__SSE2__)
     const __m128i tag = _mm_set1_epi8('<'), stop = _mm_set1_epi8('.'), question = _mm_set1_epi8('?'),
                   exclamation = _mm_set1_epi8('!');

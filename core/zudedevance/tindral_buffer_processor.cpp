@@ -376,30 +376,40 @@ bool TTindralBufferProcessor::ProcessAChunkOfFile(std::int32_t filenum, std::int
     // starts after the byte-order mark.
     const std::int64_t chunk_text_start =
         std::max<std::int64_t>(StartReadingFromByte, fTWH->filechanges().file_Signature_bytes);
+    // The search and the lines' word positions must agree on where a word
+    // ends: the characters the reader lets inside words (the language's
+    // middle characters, the hyphen when it does not break words, points
+    // inside numbers) join words for the search as well, so that a hit is a
+    // whole word of its line.
+    const bool allowables = TagHandler() != nullptr; // the reader's pre-processing ran
+    // Where the reader's kinds are the classes the engine would end with,
+    // the engine reads them and the text is classed and passed over once;
+    // not where tag-file tags are wanted, as the lines' cutting marks them in
+    // the reader's kinds while the hits are found.
+    const bool kinds_finished =
+        KindsAreEngineClasses(engine.Codepage, allowables, ValidBufferCharacters) && GetTagsWanted() <= 0;
     engine.PrepareForZudedevancing(
         FullFilename(), StartOfText, Wchar_Kinds(), WChar_Kinds_End(),
         static_cast<std::int32_t>(std::min<std::int64_t>(fTWH->filechanges().Complete_File_size, INT32_MAX)),
         ValidBufferCharacters, static_cast<std::uint32_t>(chunk_text_start),
         fTWH->ConvertedToUnicode() && CharSize() == 2, fSkipPunctuation != 0,
         TSearchFoundEvent::Of<&TTindralBufferProcessor::DoSearchFound>(this),
-        TWordCountEvent::Of<&TTindralBufferProcessor::DoWordCount>(this));
-    OverlayReaderMarks(engine);
-    // The search and the lines' word positions must agree on where a word
-    // ends: the characters the reader lets inside words (the language's
-    // middle characters, the hyphen when it does not break words, points
-    // inside numbers) join words for the search as well, so that a hit is a
-    // whole word of its line.
-    if (TagHandler() != nullptr) // the reader's pre-processing ran
-        HandleAllowables(engine.BufferDetails.data(),
-                         std::min<std::int32_t>(ValidBufferCharacters,
-                                                static_cast<std::int32_t>(engine.BufferDetails.size()) - 2));
+        TWordCountEvent::Of<&TTindralBufferProcessor::DoWordCount>(this),
+        kinds_finished ? Wchar_Kinds() : nullptr);
+    if (!engine.ClassesTaken()) {
+        OverlayReaderMarks(engine);
+        if (allowables)
+            HandleAllowables(
+                engine.BufferDetails.data(),
+                std::min<std::int32_t>(ValidBufferCharacters,
+                                       static_cast<std::int32_t>(engine.BufferDetails.size()) - 2));
+    }
     // The engine counts a word where white space ends, so a word that opens
     // the chunk, at the text's start or after a chunk that ended in white
     // space, is counted here before each search.
-    const std::int32_t characters = std::min<std::int32_t>(
-        ValidBufferCharacters, static_cast<std::int32_t>(engine.BufferDetails.size()) - 2);
-    const bool opens_with_word =
-        fChunkEndedWhite && characters > 0 && (engine.BufferDetails[0] & kClassWhite) == 0;
+    const std::int32_t characters = std::min<std::int32_t>(ValidBufferCharacters, engine.ClassedCharacters());
+    const std::uint16_t* classes = engine.Classes();
+    const bool opens_with_word = fChunkEndedWhite && characters > 0 && (classes[0] & kClassWhite) == 0;
 
     const std::int32_t wanted = access.ConcSettings().entries_wanted_per_sw;
     const std::int32_t rows_before_chunk = fList.Count();
@@ -448,8 +458,7 @@ bool TTindralBufferProcessor::ProcessAChunkOfFile(std::int32_t filenum, std::int
                                                     searches);
     }
     if (characters > 0)
-        fChunkEndedWhite =
-            (engine.BufferDetails[static_cast<std::size_t>(characters) - 1] & kClassWhite) != 0;
+        fChunkEndedWhite = (classes[characters - 1] & kClassWhite) != 0;
     if (!chunk_stats && global_panic_state == panic_no_panic) {
         start_a_pass();
         engine.CountWithoutSearching();

@@ -503,19 +503,50 @@ TEST(BufferSearch, MiddleCharactersJoinWordsOnlyBetweenWordCharacters) {
 // one joining only through the first (so they are taken in order), and the
 // last position, which is never joined; the same in a byte buffer, where an
 // allowed character above 255 cannot occur.
+// The first of two units from every start, with either unit in every slot
+// of the blocks a long text is searched in, as a look at each unit finds it,
+// in a byte and in a 16-bit text.
+TEST(BufferSearch, EitherOfTwoUnitsIsFoundFirstAnywhereInALongText) {
+    for (const size_t at : {size_t{0}, size_t{15}, size_t{31}, size_t{32}, size_t{63}, size_t{64}, size_t{70},
+                            size_t{97}, size_t{129}}) {
+        for (const char unit : {'<', '>'}) {
+            std::string narrow(140, 'x');
+            narrow[at] = unit;
+            narrow[at + 5] = unit == '<' ? '>' : '<';
+            const std::u16string wide(narrow.begin(), narrow.end());
+            const auto end = static_cast<int32_t>(narrow.size());
+            for (int32_t from = 0; from < end; from += 7) {
+                int32_t expected = -1;
+                for (int32_t i = from; i < end && expected < 0; ++i)
+                    if (narrow[static_cast<size_t>(i)] == '<' || narrow[static_cast<size_t>(i)] == '>')
+                        expected = i;
+                EXPECT_EQ(FindEitherUnit(narrow.data(), u'<', u'>', from, end), expected)
+                    << at << " " << from;
+                EXPECT_EQ(FindEitherUnit(wide.data(), u'<', u'>', from, end), expected) << at << " " << from;
+            }
+        }
+    }
+}
+
 TEST(BufferSearch, MiddleCharactersAreFoundInOrderAnywhereInALongBuffer) {
-    const std::u16string text = u"rock'n'roll isn't a''b, the dogs' end 'o o'";
-    const std::u16string joined = u"----+-+--------+---++-----------+----------";
-    ASSERT_EQ(joined.size(), text.size());
-    Buffer b(text);
-    const std::vector<uint16_t> before = b.classes;
-    HandleMiddleChars(b.text.data(), b.classes.data(), u"\u2019'", 2, b.Size(), true, false);
-    const std::string narrow(text.begin(), text.end());
-    std::vector<uint16_t> narrow_classes = before;
-    HandleMiddleChars(narrow.data(), narrow_classes.data(), u"\u2019'", 2, b.Size(), true, false);
-    for (size_t i = 0; i < text.size(); ++i) {
-        EXPECT_EQ(b.classes[i], joined[i] == u'+' ? 0x302 : before[i]) << i;
-        EXPECT_EQ(narrow_classes[i], b.classes[i]) << i;
+    const std::u16string sample = u"rock'n'roll isn't a''b, the dogs' end 'o o'";
+    const std::u16string sample_joined = u"----+-+--------+---++-----------+----------";
+    ASSERT_EQ(sample_joined.size(), sample.size());
+    // After a lead of spaces, so that the apostrophes fall in every slot of
+    // the blocks of sixteen and of 32 bytes a text is searched in.
+    for (size_t lead = 0; lead <= 72; lead += 3) {
+        const std::u16string text = std::u16string(lead, u' ') + sample;
+        const std::u16string joined = std::u16string(lead, u'-') + sample_joined;
+        Buffer b(text);
+        const std::vector<uint16_t> before = b.classes;
+        HandleMiddleChars(b.text.data(), b.classes.data(), u"\u2019'", 2, b.Size(), true, false);
+        const std::string narrow(text.begin(), text.end());
+        std::vector<uint16_t> narrow_classes = before;
+        HandleMiddleChars(narrow.data(), narrow_classes.data(), u"\u2019'", 2, b.Size(), true, false);
+        for (size_t i = 0; i < text.size(); ++i) {
+            EXPECT_EQ(b.classes[i], joined[i] == u'+' ? 0x302 : before[i]) << lead << " " << i;
+            EXPECT_EQ(narrow_classes[i], b.classes[i]) << lead << " " << i;
+        }
     }
 }
 
@@ -547,9 +578,9 @@ TEST(BufferSearch, ANumberTakesInMarksBetweenDigitsAfterTheyAreHandled) {
     }
 }
 
-// Numbers in every slot of the blocks of eight and of 32 classes the digits
-// are looked for in, across block ends and in the tail (the text is moved on
-// by a lead of letters), in a 16-bit and in a byte buffer.
+// Numbers in every slot of the blocks of eight, of 32 and of 64 classes the
+// digits are looked for in, across block ends and in the tail (the text is
+// moved on by a lead of letters), in a 16-bit and in a byte buffer.
 TEST(BufferSearch, MarksBetweenDigitsAreFoundAnywhereInALongBuffer) {
     const std::u16string numbers = u"ab 3.14 and 1,000 or 12.5 x 7.8, then 1 000 9.a 2,3";
     const auto joined_marks = [](const std::u16string& text) { // the marks that join: '+'
@@ -566,7 +597,7 @@ TEST(BufferSearch, MarksBetweenDigitsAreFoundAnywhereInALongBuffer) {
     // blocks of eight only.
     const std::u16string lone_number = u"1.5 and then words without any more of them";
     for (const std::u16string& sample : {numbers, lone_number})
-        for (size_t lead = 0; lead <= 40; ++lead) {
+        for (size_t lead = 0; lead <= 140; ++lead) {
             const std::u16string text = std::u16string(lead, u'x') + sample;
             const std::u16string joined = joined_marks(text);
             Buffer b(text.c_str());

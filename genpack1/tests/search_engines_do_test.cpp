@@ -184,6 +184,44 @@ TEST(SearchAndDo, AllowedMiddleCharactersJoinWords) {
     EXPECT_TRUE(run.hits.empty());
 }
 
+// Class words given by an owner are searched where they are, as far as the
+// buffer goes; the engine classes the buffer itself when they do not cover
+// it, and changes a copy of its own, never the owner's words.
+TEST(SearchAndDo, GivenClassWordsAreSearchedAndNeverChanged) {
+    const UnicodeString text = u"don't stop";
+    EngineRun made;
+    made.Prepare(text.c_str(), fc_UTF16);
+    const std::vector<uint16_t> own(made.engine.Classes(), made.engine.Classes() + text.size());
+    TSearch_word_format_rec rec = Parsed(u"don");
+    struct Case {
+        int32_t count;
+        bool taken;
+        std::vector<int32_t> hits;
+    };
+    for (const Case& c : {Case{static_cast<int32_t>(text.size()), true, {}},
+                          Case{static_cast<int32_t>(text.size()) - 1, false, {0}}}) {
+        // The words of `count` characters, the apostrophe made part of the
+        // word, and two zero words.
+        std::vector<uint16_t> given(own.begin(), own.begin() + c.count);
+        given[3] = 0x302;
+        given.resize(given.size() + 2, 0);
+        const std::vector<uint16_t> given_before = given;
+        EngineRun run;
+        run.engine.BufferFormat = fc_UTF16;
+        run.engine.PrepareForZudedevancing(u"a.txt", text.c_str(), nullptr, nullptr, 1 << 20, c.count, 0,
+                                           false, false, TSearchFoundEvent::Of<&EngineRun::Found>(&run),
+                                           TWordCountEvent::Of<&EngineRun::Counted>(&run), given.data());
+        EXPECT_EQ(run.engine.ClassesTaken(), c.taken) << c.count;
+        EXPECT_EQ(run.engine.Classes() == given.data(), c.taken) << c.count;
+        run.Search(rec);
+        EXPECT_EQ(run.hits, c.hits) << c.count;
+        run.engine.HandleAllowables(u"o", false, false);
+        EXPECT_NE(run.engine.Classes(), given.data()) << c.count;
+        EXPECT_EQ(run.engine.Classes()[1], 0x302) << c.count;
+        EXPECT_EQ(given, given_before) << c.count;
+    }
+}
+
 TEST(SearchAndDo, AnEventThatRaisesNamesTheFileAndTheWord) {
     const UnicodeString text = u"the cat";
     EngineRun run;

@@ -83,7 +83,49 @@ struct ByteTable {
     std::array<uint16_t, 256> classes{};
     alignas(32) uint8_t ascii_low[8][32]{};
     alignas(32) uint8_t ascii_high[8][32]{};
+    // The bytes below 0x80 through the numbers of their classes, when the
+    // page gives them at most sixteen classes (a Latin page gives about ten):
+    // pair_numbers[p][l] holds the number of byte 32 * p + l in its low half
+    // and that of byte 32 * p + 16 + l in its high half; number_low and
+    // number_high the low and the high byte of the class of each number.
+    // Each table is there twice, as a shuffle looks up within each 128-bit
+    // half.
+    bool by_numbers = false;
+    alignas(32) uint8_t pair_numbers[4][32]{};
+    alignas(32) uint8_t number_low[32]{};
+    alignas(32) uint8_t number_high[32]{};
 };
+
+// The numbers of ByteTable's shuffles, when the classes below 0x80 are few
+// enough.
+void NumberAsciiClasses(ByteTable& table) {
+    std::array<uint16_t, 16> distinct{};
+    std::array<uint8_t, 0x80> number{};
+    size_t count = 0;
+    for (int b = 0; b < 0x80; ++b) {
+        const uint16_t cls = table.classes[b];
+        size_t n = 0;
+        while (n < count && distinct[n] != cls)
+            ++n;
+        if (n == count) {
+            if (count == distinct.size())
+                return;
+            distinct[count++] = cls;
+        }
+        number[b] = static_cast<uint8_t>(n);
+    }
+    for (int half = 0; half < 32; half += 16) {
+        for (int p = 0; p < 4; ++p)
+            for (int l = 0; l < 16; ++l)
+                table.pair_numbers[p][half + l] =
+                    static_cast<uint8_t>(number[32 * p + l] | (number[32 * p + 16 + l] << 4));
+        for (size_t n = 0; n < count; ++n) {
+            table.number_low[half + n] = static_cast<uint8_t>(distinct[n] & 0xFF);
+            table.number_high[half + n] = static_cast<uint8_t>(distinct[n] >> 8);
+        }
+    }
+    table.by_numbers = true;
+}
 
 std::unique_ptr<ByteTable> MakeByteTable(uint32_t code_page) {
     if (!IsCodePageSupported(code_page))
@@ -100,6 +142,7 @@ std::unique_ptr<ByteTable> MakeByteTable(uint32_t code_page) {
             table->ascii_low[b / 16][half + b % 16] = static_cast<uint8_t>(table->classes[b] & 0xFF);
             table->ascii_high[b / 16][half + b % 16] = static_cast<uint8_t>(table->classes[b] >> 8);
         }
+    NumberAsciiClasses(*table);
     return table;
 }
 
@@ -139,11 +182,63 @@ bool CanShuffle256() {
     return can;
 }
 
+// The class words of 32 bytes, their low bytes in `low` and their high
+// bytes in `high`, stored in the order of the bytes.
+__attribute__((target("avx2"))) inline void StoreClassWords(__m256i low, __m256i high, uint16_t* classes) {
+    // The words of bytes 0-7 and 16-23, then of 8-15 and 24-31.
+    const __m256i first = _mm256_unpacklo_epi8(low, high);
+    const __m256i second = _mm256_unpackhi_epi8(low, high);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(classes), _mm256_permute2x128_si256(first, second, 0x20));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(classes + 16),
+                        _mm256_permute2x128_si256(first, second, 0x31));
+}
+
+__attribute__((target("avx2"))) inline __m256i LoadTable(const uint8_t (&table)[32]) {
+    return _mm256_load_si256(reinterpret_cast<const __m256i*>(table));
+}
+
+// ClassifyBlocksOf32 below for a page whose bytes below 0x80 have at most
+// sixteen classes: four shuffles by a byte's low four bits give the
+// numbers of its class for each of the eight rows of sixteen, two at a time;
+// its bits 4 to 6 choose among them, and two more shuffles turn the number
+// into the class word.
+__attribute__((target("avx2"))) size_t ClassifyBlocksOf32ByNumbers(const ByteTable& table, const char* text,
+                                                                   size_t count, uint16_t* classes) {
+    const __m256i pairs0 = LoadTable(table.pair_numbers[0]), pairs1 = LoadTable(table.pair_numbers[1]),
+                  pairs2 = LoadTable(table.pair_numbers[2]), pairs3 = LoadTable(table.pair_numbers[3]);
+    const __m256i number_low = LoadTable(table.number_low), number_high = LoadTable(table.number_high);
+    const __m256i four_bits = _mm256_set1_epi8(0x0F);
+    size_t i = 0;
+    for (; i + 32 <= count; i += 32) {
+        const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + i));
+        if (_mm256_movemask_epi8(bytes) != 0) {
+            ClassifyEightAtATime(table.classes.data(), text + i, 32, classes + i);
+            continue;
+        }
+        const __m256i l = _mm256_and_si256(bytes, four_bits);
+        // A blend reads the top bit of each byte: bits 6, 5 and 4 moved there.
+        const __m256i bit6 = _mm256_slli_epi16(bytes, 1), bit5 = _mm256_slli_epi16(bytes, 2),
+                      bit4 = _mm256_slli_epi16(bytes, 3);
+        const __m256i rows_0_to_3 =
+            _mm256_blendv_epi8(_mm256_shuffle_epi8(pairs0, l), _mm256_shuffle_epi8(pairs1, l), bit5);
+        const __m256i rows_4_to_7 =
+            _mm256_blendv_epi8(_mm256_shuffle_epi8(pairs2, l), _mm256_shuffle_epi8(pairs3, l), bit5);
+        const __m256i pair = _mm256_blendv_epi8(rows_0_to_3, rows_4_to_7, bit6);
+        const __m256i number =
+            _mm256_and_si256(_mm256_blendv_epi8(pair, _mm256_srli_epi16(pair, 4), bit4), four_bits);
+        StoreClassWords(_mm256_shuffle_epi8(number_low, number), _mm256_shuffle_epi8(number_high, number),
+                        classes + i);
+    }
+    return i;
+}
+
 // The classes of the text's whole blocks of 32 bytes, a block of bytes below
 // 0x80 (most of a text in a Latin page) by sixteen shuffles rather than 32
 // look-ups; the bytes classified.
 __attribute__((target("avx2"))) size_t ClassifyBlocksOf32(const ByteTable& table, const char* text,
                                                           size_t count, uint16_t* classes) {
+    if (table.by_numbers)
+        return ClassifyBlocksOf32ByNumbers(table, text, count, classes);
     // A byte 16 * h + l gives l + 0x70 against its own sixteen and a value
     // with the top bit set (a shuffle's zero) against any other: the blocks
     // of sixteen are looked up in turn and the results or-ed.
@@ -167,13 +262,7 @@ __attribute__((target("avx2"))) size_t ClassifyBlocksOf32(const ByteTable& table
                 high, _mm256_shuffle_epi8(
                           _mm256_load_si256(reinterpret_cast<const __m256i*>(table.ascii_high[h])), index));
         }
-        // The words of bytes 0-7 and 16-23, then of 8-15 and 24-31.
-        const __m256i first = _mm256_unpacklo_epi8(low, high);
-        const __m256i second = _mm256_unpackhi_epi8(low, high);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(classes + i),
-                            _mm256_permute2x128_si256(first, second, 0x20));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(classes + i + 16),
-                            _mm256_permute2x128_si256(first, second, 0x31));
+        StoreClassWords(low, high, classes + i);
     }
     return i;
 }

@@ -8,6 +8,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 #include <map>
 #include <memory>
 #include <mutex>
@@ -537,7 +540,35 @@ UnicodeString PrecomposedText(std::u16string_view text) {
     return out;
 }
 
+namespace {
+
+#if defined(__x86_64__)
+bool CanTest256() {
+    static const bool can = __builtin_cpu_supports("avx2") != 0;
+    return can;
+}
+
+// Where PastAsciiBlocks goes on: the first block of 128 bytes from i that
+// holds a byte from 0x80 up, or where fewer than 128 are left.
+__attribute__((target("avx2"))) size_t PastAsciiBlocksOf128(const uint8_t* b, size_t i, size_t n) {
+    for (; i + 128 <= n; i += 128) {
+        __m256i any = _mm256_setzero_si256();
+        for (size_t at = i; at < i + 128; at += 32)
+            any = _mm256_or_si256(any, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + at)));
+        if (_mm256_movemask_epi8(any) != 0)
+            break;
+    }
+    return i;
+}
+#endif
+
+} // namespace
+
 size_t PastAsciiBlocks(const uint8_t* b, size_t i, size_t n) {
+#if defined(__x86_64__)
+    if (n - i >= 256 && CanTest256())
+        i = PastAsciiBlocksOf128(b, i, n);
+#endif
 #if defined(__SSE2__)
     // Four blocks are joined and tested at once, the block that holds a byte
     // from 0x80 up is then found sixteen bytes at a time.
@@ -622,11 +653,40 @@ __m128i PrintableAsciiBytes(const uint8_t* b) {
 }
 #endif
 
+#if defined(__x86_64__)
+// PrintableAsciiBytes over 32 bytes.
+__attribute__((target("avx2"))) inline __m256i PrintableAsciiBytesOf32(const uint8_t* b) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b));
+    const __m256i visible = _mm256_and_si256(_mm256_cmpgt_epi8(v, _mm256_set1_epi8(0x1F)),
+                                             _mm256_cmpgt_epi8(_mm256_set1_epi8(0x7F), v));
+    const __m256i line_control =
+        _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('\t')),
+                                        _mm256_cmpeq_epi8(v, _mm256_set1_epi8('\n'))),
+                        _mm256_cmpeq_epi8(v, _mm256_set1_epi8('\r')));
+    return _mm256_or_si256(visible, line_control);
+}
+
+// Where AllPrintableAscii goes on: the first block of 64 bytes that holds a
+// byte of another kind, or where fewer than 64 are left.
+__attribute__((target("avx2"))) size_t PastPrintableAsciiOf64(const uint8_t* b, size_t n) {
+    size_t i = 0;
+    for (; i + 64 <= n; i += 64)
+        if (_mm256_movemask_epi8(
+                _mm256_and_si256(PrintableAsciiBytesOf32(b + i), PrintableAsciiBytesOf32(b + i + 32))) != -1)
+            break;
+    return i;
+}
+#endif
+
 // Sixty-four and then sixteen bytes are tested at once: nearly every line
 // of plain text puts a line end or a tab inside a block, so those are
 // tested in the block too.
 bool AllPrintableAscii(const uint8_t* b, size_t n) {
     size_t i = 0;
+#if defined(__x86_64__)
+    if (CanTest256())
+        i = PastPrintableAsciiOf64(b, n);
+#endif
 #if defined(__SSE2__)
     for (; i + 64 <= n; i += 64) {
         const __m128i all =

@@ -14,6 +14,7 @@
 #include "platform/testing/utf16_bytes.h"
 #include "sharedbuf/sharedbuf.h"
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kn {
@@ -625,6 +627,116 @@ TEST_F(TindralProcessorTest, EachKeptHitAllocatesOnlyItsLineAndItsRow) {
     const std::uint64_t many = allocations_for(110);
     ASSERT_GT(many, few);
     EXPECT_LE(many - few, 3u * 100u) << few << " and " << many;
+}
+
+// ---------------------------------------------------------------------------
+// The engine's classes
+
+// The processor with the engine's class words of each chunk kept, and able
+// to tell the reader that its kinds changed after the pre-processing, so
+// that the engine classes the text itself.
+class TClassesKeepingProcessor : public TTindralBufferProcessor {
+public:
+    template <class... Args>
+    TClassesKeepingProcessor(bool engine_classes_itself, TSearchAndDoEngine& engine, Args&&... args)
+        : TTindralBufferProcessor(std::forward<Args>(args)...), engine_classes_itself_(engine_classes_itself),
+          engine_(engine) {}
+
+    bool ExtraPreProcessing() override {
+        if (engine_classes_itself_)
+            KindsChanged();
+        return true;
+    }
+    bool ProcessAChunkOfFile(std::int32_t filenum, std::int32_t chunknum, std::int32_t chunksToDo) override {
+        const bool result = TTindralBufferProcessor::ProcessAChunkOfFile(filenum, chunknum, chunksToDo);
+        classes.emplace_back(engine_.Classes(), engine_.Classes() + engine_.ClassedCharacters() + 2);
+        taken.push_back(engine_.ClassesTaken());
+        return result;
+    }
+
+    std::vector<std::vector<std::uint16_t>> classes;
+    std::vector<bool> taken;
+
+private:
+    bool engine_classes_itself_;
+    TSearchAndDoEngine& engine_;
+};
+
+// What a line holds that the search decides: where, which word, how long,
+// the counts at the hit and the text of the line.
+struct FoundLine {
+    std::int32_t byte_position, word_num, sw_number;
+    std::uint32_t hit_characters;
+    TSearchStatsRec counts;
+    UnicodeString line;
+    bool operator==(const FoundLine& o) const {
+        return byte_position == o.byte_position && word_num == o.word_num && sw_number == o.sw_number &&
+               hit_characters == o.hit_characters && std::memcmp(&counts, &o.counts, sizeof counts) == 0 &&
+               line == o.line;
+    }
+};
+
+TEST_F(TindralProcessorTest, TheEngineTakesTheReadersKindsOnlyWhereTheyAreTheClassesItWouldMakeItself) {
+    text.standard_markers[1].auto_process = 1; // sentence ends marked over the classes
+    SetTextSettings(text);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char16_t* end_of_header;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"sentence ends, middle characters, numbers",
+         "The jury's verdict came. A well-known jury met at 3.14 pm; 1,000 jurors? No! The jury-room "
+         "jury said 2 . 5 jury.\r\nJury.",
+         u"", true},
+        {"markup", "<p>The <b>jury</b> said</p> <i>jury</i>, then < jury > and <jury.", u"", true},
+        {"bytes above 127", "Caf\xE9 jury \xABjury\xBB na\xEFve jury\xE9 \x93jury\x94 jury\xA0jury.", u"",
+         true},
+        {"UTF-8", "\xEF\xBB\xBFLe jury \xC3\xA9tait l\xC3\xA0. Jury \xE2\x80\x9Cjury\xE2\x80\x9D.", u"",
+         true},
+        {"UTF-16",
+         "\xFF\xFE" + Utf16LeBytes(u"The jury\u2019s \u0436\u044e\u0440\u0438 jury. 3.5 jury, "
+                                   u"\U0001D400jury jury\u00B7s."),
+         u"", true},
+        {"a zero byte", std::string("The jury met a jury\0 and the jury left.", 39), u"", false},
+        {"a joined cluster", "The <mwu>grand jury</mwu> met. The jury sat.", u"", false},
+        {"a cut header", "Title: the jury\r\n<end of header>\r\nThe jury met. A jury.", u"<end of header>",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetEndOfDocHeader(c.end_of_header);
+        std::vector<FoundLine> lines[2];
+        std::vector<std::vector<std::uint16_t>> classes[2];
+        std::vector<bool> taken[2];
+        for (const bool engine_classes_itself : {false, true}) {
+            StartRun({u"jury"});
+            holder->tags->LoadCurrentTextMarkers();
+            Write(u"classes.txt", c.bytes);
+            holder->changes = T1ChosenFileAlteredFields{};
+            TClassesKeepingProcessor processor(engine_classes_itself, *engine, holder.get(),
+                                               holder->tags.get(), true, false, false, nullptr,
+                                               Path(u"classes.txt"), 0, 0.0, 0.0, &holder->sws, context.get(),
+                                               exclusion.get(), nullptr, engine.get(), progress, false);
+            TChosenFileDetailsFullRec details{};
+            ASSERT_EQ(ProcessOneText(processor, *holder, 1, details), 1);
+            for (std::int32_t i = 0; i < holder->list->Count(); ++i) {
+                const TTindralEntryRec& rec = holder->list->Entry(i)->fData;
+                lines[engine_classes_itself].push_back({rec.byte_position, rec.word_num, rec.sw_number,
+                                                        rec.hit_characters, rec.extras,
+                                                        holder->list->Entry(i)->LineAsString()});
+            }
+            classes[engine_classes_itself] = processor.classes;
+            taken[engine_classes_itself] = processor.taken;
+        }
+        SetEndOfDocHeader(u"");
+        EXPECT_GE(lines[0].size(), 2u);
+        EXPECT_EQ(taken[0], std::vector<bool>{c.taken});
+        EXPECT_EQ(taken[1], std::vector<bool>{false});
+        EXPECT_EQ(classes[0], classes[1]);
+        EXPECT_EQ(lines[0], lines[1]);
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -221,21 +221,21 @@ TEST(UnicodeTextTest, AcceptsMarklessUtf16AndRejectsEightBitText) {
         EXPECT_EQ(IsTextUnicode(c.bytes.data(), c.bytes.size()), c.unicode) << c.bytes;
 }
 
-// Plain lines with one odd byte put at each place around the sixteen- and
-// sixty-four-byte blocks the scans test at once: the byte must be found
-// wherever it stands.
+// Plain lines with one odd byte put at each place around the sixteen-,
+// sixty-four- and 128-byte blocks the scans test at once: the byte must be
+// found wherever it stands.
 TEST(UnicodeTextTest, OneOddByteIsFoundWhereverItStandsInLongText) {
     std::string lines, letters_on_lines;
-    while (lines.size() < 200)
+    while (lines.size() < 400)
         lines += "A plain line of text,\tand its end\r\n";
     // Plain ASCII, so never UTF-16; taken in pairs of bytes it would be.
-    while (letters_on_lines.size() < 200)
+    while (letters_on_lines.size() < 400)
         letters_on_lines += "a\n";
     const auto bytes = [](const std::string& text) { return reinterpret_cast<const uint8_t*>(text.data()); };
     ASSERT_EQ(ClassifyBytes(bytes(lines), lines.size()), ByteText::Ascii);
     ASSERT_FALSE(IsTextUnicode(letters_on_lines.data(), letters_on_lines.size()));
     for (const size_t at : {size_t{0}, size_t{15}, size_t{16}, size_t{47}, size_t{63}, size_t{64}, size_t{65},
-                            size_t{127}, size_t{128}, size_t{150}}) {
+                            size_t{127}, size_t{128}, size_t{150}, size_t{255}, size_t{256}, size_t{300}}) {
         std::string accented = lines, torn = lines, with_control = letters_on_lines;
         accented.replace(at, 2, "\xC3\xA9");
         torn[at] = '\xC3';
