@@ -175,38 +175,6 @@ inline __attribute__((always_inline)) Key MakeWordKeyAt(const C* w, const C* end
     return MakeWordKey<C, Key>(w);
 }
 
-// The key of a short word of units characters, made from the text before
-// its terminator is written: the load then waits for no store. A zero met
-// inside the word ends it, as the terminator would. False for a word too
-// long to be held in the key, or with fewer than 16 readable bytes (to the
-// buffer's terminator) from its start.
-template <class C, class Key>
-inline __attribute__((always_inline)) bool MakeShortWordKey(const C* w, std::int32_t units, const C* end,
-                                                            Key& key) {
-#if defined(__SSE2__)
-    const auto bytes = static_cast<unsigned>(units) * static_cast<unsigned>(sizeof(C));
-    if (bytes >= 16 || reinterpret_cast<const char*>(end) - reinterpret_cast<const char*>(w) < 16)
-        return false;
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w));
-    const __m128i zero = _mm_setzero_si128();
-    const auto zeros = static_cast<unsigned>(
-        _mm_movemask_epi8(kWide<C> ? _mm_cmpeq_epi16(v, zero) : _mm_cmpeq_epi8(v, zero)));
-    const unsigned n = static_cast<unsigned>(__builtin_ctz(zeros | (1u << bytes)));
-    const __m128i kept =
-        _mm_and_si128(v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kKeepBytes + 16 - n)));
-    std::uint64_t t[2];
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(t), kept);
-    HoldInKey(key, t[0], t[1], n);
-    return true;
-#else
-    (void)w;
-    (void)units;
-    (void)end;
-    (void)key;
-    return false;
-#endif
-}
-
 // The first character from j on that is not a plain letter (a defined
 // letter that is no digit, tag character, removed character or marker),
 // or len: most of a word's characters are skipped eight at a time.
@@ -621,14 +589,6 @@ inline __attribute__((always_inline)) Devodore_tree_rec*
 TDevodoreTree::CachedWord(const void* word, const TWordKey& key) const {
     if (fCacheSlots == nullptr)
         return nullptr;
-    // The slot the look ahead found holds the word unless the table has
-    // grown since: one look, whose outcome the processor foresees, instead
-    // of a walk along the slots again.
-    if (key.slot_ahead != 0 && key.slot_ahead - 1 <= fCacheMask) {
-        const TCachedWord& hinted = fCacheSlots[key.slot_ahead - 1];
-        if (EntryHolds(hinted, word, key))
-            return RecordNumbered(hinted.record);
-    }
     for (std::size_t i = key.hash & fCacheMask;; i = (i + 1) & fCacheMask) {
         const TCachedWord& entry = fCacheSlots[i];
         if (entry.record == 0)
@@ -803,22 +763,20 @@ bool TDevodoreTree::Processed_Buffer(void* buf, const std::uint16_t* wchar_types
 template <class C>
 void TDevodoreTree::ScanBuffer(C* buf, const std::uint16_t* kinds, std::int32_t len,
                                std::int64_t start_of_buffer) {
-    // The words and markers are found a few ahead of the one being counted:
-    // knowing the next words, the count can ask for their table entries and
-    // records while it handles this one. The events wait in a small ring
-    // that stays in the nearest cache.
-    constexpr std::size_t kRing = 16;
-    constexpr std::size_t kSlotAhead = 8;
-    constexpr std::size_t kRecordAhead = 4;
-    static_assert((kRing & (kRing - 1)) == 0 && kSlotAhead < kRing);
-    TScanEvent ring[kRing];
-    std::size_t produced = 0;
+    // The words and markers are found a batch at a time; then the batch's
+    // keys are made and their table entries asked for, then the entries are
+    // looked up and the records asked for, and last the batch is counted in
+    // order. Each step is a short loop, and the memory of a whole batch is
+    // on its way at once rather than word by word.
+    constexpr std::size_t kBatch = 32;
+    TScanEvent events[kBatch];
+    TWordKey keys[kBatch];
+    Devodore_tree_rec* known[kBatch];
     int32_t i = 0;
-    // Finds the next word or marker; false at the end of the chunk. The
-    // counts run in locals: kept in the ring entry, each character would
-    // wait for the previous one's store. Kept inline: called, it spills the
-    // scan's state on every word.
-    const auto scan_one = [&]() __attribute__((always_inline))->bool {
+    // Finds the next word or marker into e; false at the end of the chunk.
+    // The counts run in locals: kept in the entry, each character would wait
+    // for the previous one's store.
+    const auto scan_one = [&](TScanEvent & e) __attribute__((always_inline))->bool {
         while (i < len) {
             uint16_t pending = 0;
             uint16_t tag_number = 0;
@@ -855,14 +813,9 @@ void TDevodoreTree::ScanBuffer(C* buf, const std::uint16_t* kinds, std::int32_t 
             }
             if (!found && pending == 0)
                 continue;
-            // The entry is set field by field: its key, the larger part,
-            // is read only once made.
-            TScanEvent& e = ring[produced & (kRing - 1)];
-            ++produced;
             e.found = found;
             e.pending = pending;
             e.features = 0;
-            e.key_made = false;
             if (!found)
                 return true;
             // 2. The word: absorbed up to the first character that ends it.
@@ -903,10 +856,6 @@ void TDevodoreTree::ScanBuffer(C* buf, const std::uint16_t* kinds, std::int32_t 
                 else if ((k & C1_PUNCT) != 0)
                     e.features |= kFollowedByPunctuation;
             }
-            // A short word's key is made while its end is still unwritten.
-            e.key.slot_ahead = 0;
-            if (CacheUsable())
-                e.key_made = MakeShortWordKey<C, TWordKey>(buf + start, j - start, buf + len + 1, e.key);
             // The reader leaves a writable terminator after the last character.
             buf[j] = 0;
             i = j + 1;
@@ -914,55 +863,51 @@ void TDevodoreTree::ScanBuffer(C* buf, const std::uint16_t* kinds, std::int32_t 
         }
         return false;
     };
-    // The key of a word ahead, and its table entry asked for.
-    const auto look_ahead = [&](TScanEvent& ahead) {
-        if (!ahead.found || !CacheUsable())
-            return;
-        if (!ahead.key_made) {
-            ahead.key = MakeWordKeyAt<C, TWordKey>(buf + ahead.start, buf + len + 1);
-            ahead.key_made = true;
-        }
-        if (fCacheSlots != nullptr)
-            __builtin_prefetch(&fCacheSlots[ahead.key.hash & fCacheMask]);
-    };
-    while (produced < kSlotAhead && scan_one())
-        look_ahead(ring[(produced - 1) & (kRing - 1)]);
 
     auto& wd = Clearables.wd_contagems;
-    bool plain = CountsPlainWords();
-    for (std::size_t x = 0; x < produced; ++x) {
-        if (scan_one())
-            look_ahead(ring[(produced - 1) & (kRing - 1)]);
-        if (x + kRecordAhead < produced && fCacheSlots != nullptr) {
-            TScanEvent& ahead = ring[(x + kRecordAhead) & (kRing - 1)];
-            if (ahead.key_made) {
-                const std::size_t mask = fCacheMask;
-                const auto hash = static_cast<std::uint32_t>(ahead.key.hash);
-                for (std::size_t slot = hash & mask; fCacheSlots[slot].record != 0; slot = (slot + 1) & mask)
-                    if (fCacheSlots[slot].hash == hash) {
-                        const TCachedWord& entry = fCacheSlots[slot];
-                        __builtin_prefetch(RecordNumbered(entry.record));
-                        if (entry.text[1] == kLongWordMark)
-                            __builtin_prefetch(reinterpret_cast<const void*>(entry.text[0]));
-                        ahead.key.slot_ahead = static_cast<std::uint32_t>(slot + 1);
-                        break;
-                    }
+    while (i < len) {
+        std::size_t n = 0;
+        while (n < kBatch && scan_one(events[n]))
+            ++n;
+        // The keys of the words as cut, each entry asked for.
+        const bool keyed = CacheUsable();
+        if (keyed) {
+            for (std::size_t x = 0; x < n; ++x) {
+                if (!events[x].found)
+                    continue;
+                keys[x] = MakeWordKeyAt<C, TWordKey>(buf + events[x].start, buf + len + 1);
+                if (fCacheSlots != nullptr)
+                    __builtin_prefetch(&fCacheSlots[keys[x].hash & fCacheMask]);
             }
         }
-        TScanEvent& e = ring[x & (kRing - 1)];
-        if (e.found)
-            ++wd[0];
-        // 3. The marker.
-        if (e.pending != 0)
-            HandleMarker(e.pending, e.features);
-        // 4. The word.
-        if (e.found) {
-            const bool counted = plain && e.key_made && e.removed == 0 && e.tag_chars == 0 &&
-                                 (!e.has_digit || fChunk.numbers_included) &&
-                                 CountedPlainWord(buf, e.start, e.length, start_of_buffer, e.key);
+        // The records of the words already counted, each asked for. A word
+        // first counted by a word before it in the batch is not known here;
+        // the count finds it through the table. A record found stays the
+        // word's while the table is in use.
+        bool plain = CountsPlainWords();
+        for (std::size_t x = 0; x < n; ++x) {
+            const TScanEvent& e = events[x];
+            known[x] = plain && e.found && e.removed == 0 && e.tag_chars == 0
+                           ? CachedWord(buf + e.start, keys[x])
+                           : nullptr;
+            if (known[x] != nullptr)
+                __builtin_prefetch(known[x]);
+        }
+        for (std::size_t x = 0; x < n; ++x) {
+            TScanEvent& e = events[x];
+            if (e.found)
+                ++wd[0];
+            // 3. The marker.
+            if (e.pending != 0)
+                HandleMarker(e.pending, e.features);
+            if (!e.found)
+                continue;
+            // 4. The word.
+            const bool counted = plain && known[x] != nullptr && (!e.has_digit || fChunk.numbers_included) &&
+                                 CountedPlainWord(buf, e.start, e.length, start_of_buffer, *known[x]);
             if (!counted) {
                 if (!AcceptWord(buf, e.start, e.length, e.removed, e.first_removed, e.tag_chars, e.tag_number,
-                                e.has_digit, e.features, start_of_buffer, e.key_made ? &e.key : nullptr))
+                                e.has_digit, e.features, start_of_buffer, keyed ? &keys[x] : nullptr))
                     return;
                 // A tag met in the word puts the table out of use.
                 plain = CountsPlainWords();
@@ -980,15 +925,12 @@ void TDevodoreTree::ScanBuffer(C* buf, const std::uint16_t* kinds, std::int32_t 
 template <class C>
 inline __attribute__((always_inline)) bool
 TDevodoreTree::CountedPlainWord(const C* buf, std::int32_t start, std::int32_t length,
-                                std::int64_t start_of_buffer, const TWordKey& key) {
+                                std::int64_t start_of_buffer, Devodore_tree_rec& known) {
     const TDevodore_settings_rec& settings = *fChunk.settings;
     const C* word = buf + start;
     const int32_t max_len = settings.maximumWordLength;
     if (length < settings.minimumWordLength || (length > max_len && max_len > 0) ||
         word[0] == static_cast<C>('<') || IsStopRequested())
-        return false;
-    Devodore_tree_rec* known = CachedWord(word, key);
-    if (known == nullptr)
         return false;
     // The steps of AcceptWord and AddWordToTree that such a word takes, in
     // their order.
@@ -1004,7 +946,7 @@ TDevodoreTree::CountedPlainWord(const C* buf, std::int32_t start, std::int32_t l
     if (division >= 0 && division < 255)
         Clearables.division_num = static_cast<uint8_t>(division);
     ++Clearables.valid_type_token_ratio_types;
-    FoundAgain(*known);
+    FoundAgain(known);
     return true;
 }
 

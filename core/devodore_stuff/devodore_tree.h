@@ -368,7 +368,7 @@ private:
     // false, changing nothing, for any other word, which AcceptWord takes.
     template <class C>
     bool CountedPlainWord(const C* buf, std::int32_t start, std::int32_t length, std::int64_t start_of_buffer,
-                          const TWordKey& key);
+                          Devodore_tree_rec& known);
     template <class C>
     bool AcceptWord(C* buf, std::int32_t start, std::int32_t length, std::int32_t removed,
                     std::int32_t first_removed, std::int32_t tag_chars, std::uint16_t tag_number,
@@ -410,10 +410,6 @@ private:
         std::uint64_t text[2] = {0, 0}; // a word of up to 15 bytes, zero-padded
         std::size_t bytes = 0;          // without the terminator
         bool held = false;              // whether text holds the word
-        // 1 + the table slot whose entry had the word's hash when the word
-        // was looked up ahead (0: none); a hint only, checked before use,
-        // as the table may have grown since.
-        std::uint32_t slot_ahead = 0;
     };
     // A word of 16 bytes or more is not held in its entry: text[0] points
     // to a copy of it in the table's own arena and text[1] is
@@ -496,8 +492,6 @@ private:
         std::uint8_t features = 0;
         bool found = false; // a word
         bool has_digit = false;
-        bool key_made = false; // key holds the key of the word as cut
-        TWordKey key;
     };
     static constexpr std::size_t kRecordsPerSlab = 512;
     std::vector<std::unique_ptr<Devodore_tree_rec[]>> fSlabs;
