@@ -175,6 +175,38 @@ inline __attribute__((always_inline)) Key MakeWordKeyAt(const C* w, const C* end
     return MakeWordKey<C, Key>(w);
 }
 
+// The key of a short word of units characters, made from the text before
+// its terminator is written: the load then waits for no store. A zero met
+// inside the word ends it, as the terminator would. False for a word too
+// long to be held in the key, or with fewer than 16 readable bytes (to the
+// buffer's terminator) from its start.
+template <class C, class Key>
+inline __attribute__((always_inline)) bool MakeShortWordKey(const C* w, std::int32_t units, const C* end,
+                                                            Key& key) {
+#if defined(__SSE2__)
+    const auto bytes = static_cast<unsigned>(units) * static_cast<unsigned>(sizeof(C));
+    if (bytes >= 16 || reinterpret_cast<const char*>(end) - reinterpret_cast<const char*>(w) < 16)
+        return false;
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w));
+    const __m128i zero = _mm_setzero_si128();
+    const auto zeros = static_cast<unsigned>(
+        _mm_movemask_epi8(kWide<C> ? _mm_cmpeq_epi16(v, zero) : _mm_cmpeq_epi8(v, zero)));
+    const unsigned n = static_cast<unsigned>(__builtin_ctz(zeros | (1u << bytes)));
+    const __m128i kept =
+        _mm_and_si128(v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kKeepBytes + 16 - n)));
+    std::uint64_t t[2];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(t), kept);
+    HoldInKey(key, t[0], t[1], n);
+    return true;
+#else
+    (void)w;
+    (void)units;
+    (void)end;
+    (void)key;
+    return false;
+#endif
+}
+
 // The first character from j on that is not a plain letter (a defined
 // letter that is no digit, tag character, removed character or marker),
 // or len: most of a word's characters are skipped eight at a time.
@@ -476,7 +508,7 @@ inline __attribute__((always_inline)) std::int32_t TDevodoreTree::DivisionOf(std
 }
 
 std::int32_t* TDevodoreTree::DivisionStorage() {
-    return static_cast<std::int32_t*>(fRecordParts.Take(byte_divisions.size() * 4, 4));
+    return static_cast<std::int32_t*>(fDivisionParts.Take(byte_divisions.size() * 4, 4));
 }
 
 void TDevodoreTree::Do_Found_Match(anything_ptr& item) {
@@ -551,6 +583,7 @@ void TDevodoreTree::Clear() {
     TDevodoreParentTree::Clear();
     // The records are gone, and with them every use of their parts.
     fRecordParts.Clear();
+    fDivisionParts.Clear();
 }
 
 void TDevodoreTree::ReleaseWordCache() {
@@ -574,15 +607,18 @@ void TDevodoreTree::ForgetCachedWords() {
 
 inline __attribute__((always_inline)) bool
 TDevodoreTree::EntryHolds(const TCachedWord& entry, const void* word, const TWordKey& key) const {
-    if (entry.record == 0 || entry.hash != static_cast<std::uint32_t>(key.hash))
+    if (entry.record == nullptr || entry.hash != static_cast<std::uint32_t>(key.hash))
         return false;
     // A word held in its entry is never longer than 15 bytes, and a word
     // not held never shorter, so the texts are compared only alike.
+    return key.held ? entry.text[0] == key.text[0] && entry.text[1] == key.text[1]
+                    : LongEntryHolds(entry, word, key);
+}
+
+bool TDevodoreTree::LongEntryHolds(const TCachedWord& entry, const void* word, const TWordKey& key) const {
     const std::size_t unit = TreeInUnicode() ? 2 : 1;
-    return key.held
-               ? entry.text[0] == key.text[0] && entry.text[1] == key.text[1]
-               : entry.text[1] == kLongWordMark &&
-                     std::memcmp(reinterpret_cast<const void*>(entry.text[0]), word, key.bytes + unit) == 0;
+    return entry.text[1] == kLongWordMark &&
+           std::memcmp(reinterpret_cast<const void*>(entry.text[0]), word, key.bytes + unit) == 0;
 }
 
 inline __attribute__((always_inline)) Devodore_tree_rec*
@@ -591,10 +627,10 @@ TDevodoreTree::CachedWord(const void* word, const TWordKey& key) const {
         return nullptr;
     for (std::size_t i = key.hash & fCacheMask;; i = (i + 1) & fCacheMask) {
         const TCachedWord& entry = fCacheSlots[i];
-        if (entry.record == 0)
+        if (entry.record == nullptr)
             return nullptr;
         if (EntryHolds(entry, word, key))
-            return RecordNumbered(entry.record);
+            return entry.record;
     }
 }
 
@@ -611,9 +647,9 @@ void TDevodoreTree::CacheWord(Devodore_tree_rec* rec, const TWordKey& key) {
         fCacheUsed = 0;
         const std::size_t mask = fCache.size() - 1;
         for (const TCachedWord& entry : old)
-            if (entry.record != 0) {
+            if (entry.record != nullptr) {
                 std::size_t i = entry.hash & mask;
-                while (fCache[i].record != 0)
+                while (fCache[i].record != nullptr)
                     i = (i + 1) & mask;
                 fCache[i] = entry;
                 ++fCacheUsed;
@@ -621,10 +657,10 @@ void TDevodoreTree::CacheWord(Devodore_tree_rec* rec, const TWordKey& key) {
     }
     const std::size_t mask = fCache.size() - 1;
     std::size_t i = key.hash & mask;
-    while (fCache[i].record != 0)
+    while (fCache[i].record != nullptr)
         i = (i + 1) & mask;
     fCache[i].hash = static_cast<std::uint32_t>(key.hash);
-    fCache[i].record = rec->number;
+    fCache[i].record = rec;
     if (key.held) {
         fCache[i].text[0] = key.text[0];
         fCache[i].text[1] = key.text[1];
@@ -770,13 +806,17 @@ void TDevodoreTree::ScanBuffer(C* buf, const std::uint16_t* kinds, std::int32_t 
     // on its way at once rather than word by word.
     constexpr std::size_t kBatch = 32;
     TScanEvent events[kBatch];
+    TScanCuts cuts[kBatch];
     TWordKey keys[kBatch];
     Devodore_tree_rec* known[kBatch];
     int32_t i = 0;
-    // Finds the next word or marker into e; false at the end of the chunk.
-    // The counts run in locals: kept in the entry, each character would wait
-    // for the previous one's store.
-    const auto scan_one = [&](TScanEvent & e) __attribute__((always_inline))->bool {
+    // Whether the words' keys are made (and their entries asked for) as
+    // they are found; set for each batch.
+    bool keyed = false;
+    // Finds the next word or marker into event n; false at the end of the
+    // chunk. The counts run in locals: kept in the event, each character
+    // would wait for the previous one's store.
+    const auto scan_one = [&](std::size_t n) __attribute__((always_inline))->bool {
         while (i < len) {
             uint16_t pending = 0;
             uint16_t tag_number = 0;
@@ -813,11 +853,13 @@ void TDevodoreTree::ScanBuffer(C* buf, const std::uint16_t* kinds, std::int32_t 
             }
             if (!found && pending == 0)
                 continue;
-            e.found = found;
-            e.pending = pending;
-            e.features = 0;
-            if (!found)
+            TScanEvent& e = events[n];
+            if (!found) {
+                e.pending = pending;
+                e.features = 0;
+                e.form = 0;
                 return true;
+            }
             // 2. The word: absorbed up to the first character that ends it.
             const int32_t start = i;
             int32_t removed = 0;
@@ -842,23 +884,37 @@ void TDevodoreTree::ScanBuffer(C* buf, const std::uint16_t* kinds, std::int32_t 
                     break;
                 }
             }
-            e.start = start;
-            e.length = j - start;
-            e.removed = removed;
-            e.first_removed = first_removed;
-            e.tag_chars = tag_chars;
-            e.tag_number = tag_number;
-            e.has_digit = has_digit;
+            uint8_t features = 0;
             if (j < len) {
                 const uint16_t k = kinds[j];
                 if ((k & kMarkerBit) != 0)
-                    e.pending = k == kNeutralFiller ? 0 : (k & kLowElevenBits);
+                    pending = k == kNeutralFiller ? 0 : (k & kLowElevenBits);
                 else if ((k & C1_PUNCT) != 0)
-                    e.features |= kFollowedByPunctuation;
+                    features = kFollowedByPunctuation;
             }
+            uint8_t form = has_digit ? kScanWord | kScanDigit : kScanWord;
+            if ((removed | tag_chars) != 0) {
+                form |= kScanCut;
+                cuts[n] = {removed, first_removed, tag_chars, tag_number};
+            }
+            e.start = start;
+            e.length = j - start;
+            e.pending = pending;
+            e.features = features;
+            e.form = form;
+            // The key of the word as cut, and its table entry asked for. A
+            // short word's key is made while its end is still unwritten.
+            const bool short_key =
+                keyed && MakeShortWordKey<C, TWordKey>(buf + start, j - start, buf + len + 1, keys[n]);
             // The reader leaves a writable terminator after the last character.
             buf[j] = 0;
             i = j + 1;
+            if (keyed) {
+                if (!short_key)
+                    keys[n] = MakeWordKeyAt<C, TWordKey>(buf + start, buf + len + 1);
+                if (fCacheSlots != nullptr)
+                    __builtin_prefetch(&fCacheSlots[keys[n].hash & fCacheMask]);
+            }
             return true;
         }
         return false;
@@ -866,20 +922,10 @@ void TDevodoreTree::ScanBuffer(C* buf, const std::uint16_t* kinds, std::int32_t 
 
     auto& wd = Clearables.wd_contagems;
     while (i < len) {
+        keyed = CacheUsable();
         std::size_t n = 0;
-        while (n < kBatch && scan_one(events[n]))
+        while (n < kBatch && scan_one(n))
             ++n;
-        // The keys of the words as cut, each entry asked for.
-        const bool keyed = CacheUsable();
-        if (keyed) {
-            for (std::size_t x = 0; x < n; ++x) {
-                if (!events[x].found)
-                    continue;
-                keys[x] = MakeWordKeyAt<C, TWordKey>(buf + events[x].start, buf + len + 1);
-                if (fCacheSlots != nullptr)
-                    __builtin_prefetch(&fCacheSlots[keys[x].hash & fCacheMask]);
-            }
-        }
         // The records of the words already counted, each asked for. A word
         // first counted by a word before it in the batch is not known here;
         // the count finds it through the table. A record found stays the
@@ -887,7 +933,7 @@ void TDevodoreTree::ScanBuffer(C* buf, const std::uint16_t* kinds, std::int32_t 
         bool plain = CountsPlainWords();
         for (std::size_t x = 0; x < n; ++x) {
             const TScanEvent& e = events[x];
-            known[x] = plain && e.found && e.removed == 0 && e.tag_chars == 0
+            known[x] = plain && (e.form & (kScanWord | kScanCut)) == kScanWord
                            ? CachedWord(buf + e.start, keys[x])
                            : nullptr;
             if (known[x] != nullptr)
@@ -895,19 +941,22 @@ void TDevodoreTree::ScanBuffer(C* buf, const std::uint16_t* kinds, std::int32_t 
         }
         for (std::size_t x = 0; x < n; ++x) {
             TScanEvent& e = events[x];
-            if (e.found)
+            const bool found = e.form != 0;
+            if (found)
                 ++wd[0];
             // 3. The marker.
             if (e.pending != 0)
                 HandleMarker(e.pending, e.features);
-            if (!e.found)
+            if (!found)
                 continue;
             // 4. The word.
-            const bool counted = plain && known[x] != nullptr && (!e.has_digit || fChunk.numbers_included) &&
+            const bool has_digit = (e.form & kScanDigit) != 0;
+            const bool counted = plain && known[x] != nullptr && (!has_digit || fChunk.numbers_included) &&
                                  CountedPlainWord(buf, e.start, e.length, start_of_buffer, *known[x]);
             if (!counted) {
-                if (!AcceptWord(buf, e.start, e.length, e.removed, e.first_removed, e.tag_chars, e.tag_number,
-                                e.has_digit, e.features, start_of_buffer, keyed ? &keys[x] : nullptr))
+                const TScanCuts c = (e.form & kScanCut) != 0 ? cuts[x] : TScanCuts{};
+                if (!AcceptWord(buf, e.start, e.length, c.removed, c.first_removed, c.tag_chars, c.tag_number,
+                                has_digit, e.features, start_of_buffer, keyed ? &keys[x] : nullptr))
                     return;
                 // A tag met in the word puts the table out of use.
                 plain = CountsPlainWords();
