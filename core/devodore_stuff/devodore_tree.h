@@ -97,8 +97,6 @@ public:
     // Whether n counts start held in place as bytes (AssignZeros).
     static bool PackedInPlace(std::size_t n) { return n > kHeld && n <= kBytes; }
     std::size_t size() const { return fSize; }
-    // Where the full-sized counts lie outside the object, or null.
-    const std::int32_t* Outside() const { return fSize > kHeld && !fPacked ? fHeap : nullptr; }
     bool empty() const { return fSize == 0; }
     std::int32_t operator[](std::size_t i) const { return fPacked ? fBytes[i] : Full()[i]; }
     // Adds x (not negative) to count i; false, changing nothing, when the
@@ -417,7 +415,7 @@ private:
     // to a copy of it in the table's own arena and text[1] is
     // kLongWordMark, which no held word has (its last byte is always zero).
     // Copied in the order words are first met, the long words met most often
-    // lie close together, and their texts are asked for with their records.
+    // lie close together.
     // An entry points to its record and keeps the low half of the hash,
     // which is all a table of up to 2^32 entries places by. An entry is 32
     // bytes on a multiple of 32, so that a look at an entry reads one cache
