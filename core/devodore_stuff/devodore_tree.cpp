@@ -605,31 +605,34 @@ void TDevodoreTree::ForgetCachedWords() {
     fLongWords.Clear();
 }
 
-inline __attribute__((always_inline)) bool
-TDevodoreTree::EntryHolds(const TCachedWord& entry, const void* word, const TWordKey& key) const {
-    if (entry.record == nullptr || entry.hash != static_cast<std::uint32_t>(key.hash))
-        return false;
-    // A word held in its entry is never longer than 15 bytes, and a word
-    // not held never shorter, so the texts are compared only alike.
-    return key.held ? entry.text[0] == key.text[0] && entry.text[1] == key.text[1]
-                    : LongEntryHolds(entry, word, key);
-}
-
-bool TDevodoreTree::LongEntryHolds(const TCachedWord& entry, const void* word, const TWordKey& key) const {
-    const std::size_t unit = TreeInUnicode() ? 2 : 1;
-    return entry.text[1] == kLongWordMark &&
-           std::memcmp(reinterpret_cast<const void*>(entry.text[0]), word, key.bytes + unit) == 0;
-}
-
 inline __attribute__((always_inline)) Devodore_tree_rec*
 TDevodoreTree::CachedWord(const void* word, const TWordKey& key) const {
     if (fCacheSlots == nullptr)
         return nullptr;
+    // A word held in its entry is never longer than 15 bytes, and a word
+    // not held never shorter, so the texts are compared only alike; the
+    // short words, most of them, are compared here, with no call to make.
+    if (!key.held)
+        return CachedLongWord(word, key);
+    const auto hash = static_cast<std::uint32_t>(key.hash);
     for (std::size_t i = key.hash & fCacheMask;; i = (i + 1) & fCacheMask) {
         const TCachedWord& entry = fCacheSlots[i];
         if (entry.record == nullptr)
             return nullptr;
-        if (EntryHolds(entry, word, key))
+        if (entry.hash == hash && entry.text[0] == key.text[0] && entry.text[1] == key.text[1])
+            return entry.record;
+    }
+}
+
+Devodore_tree_rec* TDevodoreTree::CachedLongWord(const void* word, const TWordKey& key) const {
+    const std::size_t unit = TreeInUnicode() ? 2 : 1;
+    const auto hash = static_cast<std::uint32_t>(key.hash);
+    for (std::size_t i = key.hash & fCacheMask;; i = (i + 1) & fCacheMask) {
+        const TCachedWord& entry = fCacheSlots[i];
+        if (entry.record == nullptr)
+            return nullptr;
+        if (entry.hash == hash && entry.text[1] == kLongWordMark &&
+            std::memcmp(reinterpret_cast<const void*>(entry.text[0]), word, key.bytes + unit) == 0)
             return entry.record;
     }
 }

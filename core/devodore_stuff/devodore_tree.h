@@ -514,11 +514,8 @@ private:
         fCacheSlots = fCache.empty() ? nullptr : fCache.data();
         fCacheMask = fCache.empty() ? 0 : fCache.size() - 1;
     }
-    // Whether an entry holds the word whose key is given.
-    bool EntryHolds(const TCachedWord& entry, const void* word, const TWordKey& key) const;
-    // EntryHolds for a word not held in its key.
-    __attribute__((noinline)) bool LongEntryHolds(const TCachedWord& entry, const void* word,
-                                                  const TWordKey& key) const;
+    // CachedWord for a word not held in its key (the table in use).
+    __attribute__((noinline)) Devodore_tree_rec* CachedLongWord(const void* word, const TWordKey& key) const;
     bool fHeadingOpen = false;
     // The holder's answers for the chunk being counted; empty outside one.
     struct TChunkFacts {
