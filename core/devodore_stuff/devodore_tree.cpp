@@ -1002,12 +1002,15 @@ TDevodoreTree::CountedPlainWord(const C* buf, std::int32_t start, std::int32_t l
     return true;
 }
 
+// Kept out of line: it takes the new words and the words cut or tagged,
+// few once a run is under way, and inline its many calls would crowd the
+// registers of the count of the words found again.
 template <class C>
-inline __attribute__((always_inline)) bool
-TDevodoreTree::AcceptWord(C* buf, std::int32_t start, std::int32_t length, std::int32_t removed,
-                          std::int32_t first_removed, std::int32_t tag_chars, std::uint16_t tag_number,
-                          bool has_digit, std::uint8_t features, std::int64_t start_of_buffer,
-                          const TWordKey* key) {
+__attribute__((noinline)) bool TDevodoreTree::AcceptWord(C* buf, std::int32_t start, std::int32_t length,
+                                                         std::int32_t removed, std::int32_t first_removed,
+                                                         std::int32_t tag_chars, std::uint16_t tag_number,
+                                                         bool has_digit, std::uint8_t features,
+                                                         std::int64_t start_of_buffer, const TWordKey* key) {
     auto& wd = Clearables.wd_contagems;
     TDevodore_counts_rec& counts = *fChunk.counts;
     const TDevodore_settings_rec& settings = *fChunk.settings;
