@@ -802,11 +802,11 @@ bool TDevodoreTree::Processed_Buffer(void* buf, const std::uint16_t* wchar_types
 template <class C>
 void TDevodoreTree::ScanBuffer(C* buf, const std::uint16_t* kinds, std::int32_t len,
                                std::int64_t start_of_buffer) {
-    // The words and markers are found a batch at a time; then the batch's
-    // keys are made and their table entries asked for, then the entries are
-    // looked up and the records asked for, and last the batch is counted in
-    // order. Each step is a short loop, and the memory of a whole batch is
-    // on its way at once rather than word by word.
+    // The words and markers are found a batch at a time, each word's key
+    // made and its table entry asked for as it is found; then the batch's
+    // entries are looked up and the records asked for, and last the batch is
+    // counted in order. Each step is a short loop, and the memory of a whole
+    // batch is on its way at once rather than word by word.
     constexpr std::size_t kBatch = 32;
     TScanEvent events[kBatch];
     TScanCuts cuts[kBatch];
