@@ -508,7 +508,7 @@ inline __attribute__((always_inline)) std::int32_t TDevodoreTree::DivisionOf(std
 }
 
 std::int32_t* TDevodoreTree::DivisionStorage() {
-    return static_cast<std::int32_t*>(fRecordParts.Take(byte_divisions.size() * 4, 4));
+    return static_cast<std::int32_t*>(fDivisionParts.Take(byte_divisions.size() * 4, 4));
 }
 
 void TDevodoreTree::Do_Found_Match(anything_ptr& item) {
@@ -583,6 +583,7 @@ void TDevodoreTree::Clear() {
     TDevodoreParentTree::Clear();
     // The records are gone, and with them every use of their parts.
     fRecordParts.Clear();
+    fDivisionParts.Clear();
 }
 
 void TDevodoreTree::ReleaseWordCache() {
@@ -604,37 +605,35 @@ void TDevodoreTree::ForgetCachedWords() {
     fLongWords.Clear();
 }
 
-inline __attribute__((always_inline)) bool
-TDevodoreTree::EntryHolds(const TCachedWord& entry, const void* word, const TWordKey& key) const {
-    if (entry.record == 0 || entry.hash != static_cast<std::uint32_t>(key.hash))
-        return false;
-    // A word held in its entry is never longer than 15 bytes, and a word
-    // not held never shorter, so the texts are compared only alike.
-    const std::size_t unit = TreeInUnicode() ? 2 : 1;
-    return key.held
-               ? entry.text[0] == key.text[0] && entry.text[1] == key.text[1]
-               : entry.text[1] == kLongWordMark &&
-                     std::memcmp(reinterpret_cast<const void*>(entry.text[0]), word, key.bytes + unit) == 0;
-}
-
 inline __attribute__((always_inline)) Devodore_tree_rec*
 TDevodoreTree::CachedWord(const void* word, const TWordKey& key) const {
     if (fCacheSlots == nullptr)
         return nullptr;
-    // The slot the look ahead found holds the word unless the table has
-    // grown since: one look, whose outcome the processor foresees, instead
-    // of a walk along the slots again.
-    if (key.slot_ahead != 0 && key.slot_ahead - 1 <= fCacheMask) {
-        const TCachedWord& hinted = fCacheSlots[key.slot_ahead - 1];
-        if (EntryHolds(hinted, word, key))
-            return RecordNumbered(hinted.record);
-    }
+    // A word held in its entry is never longer than 15 bytes, and a word
+    // not held never shorter, so the texts are compared only alike; the
+    // short words, most of them, are compared here, with no call to make.
+    if (!key.held)
+        return CachedLongWord(word, key);
+    const auto hash = static_cast<std::uint32_t>(key.hash);
     for (std::size_t i = key.hash & fCacheMask;; i = (i + 1) & fCacheMask) {
         const TCachedWord& entry = fCacheSlots[i];
-        if (entry.record == 0)
+        if (entry.record == nullptr)
             return nullptr;
-        if (EntryHolds(entry, word, key))
-            return RecordNumbered(entry.record);
+        if (entry.hash == hash && entry.text[0] == key.text[0] && entry.text[1] == key.text[1])
+            return entry.record;
+    }
+}
+
+Devodore_tree_rec* TDevodoreTree::CachedLongWord(const void* word, const TWordKey& key) const {
+    const std::size_t unit = TreeInUnicode() ? 2 : 1;
+    const auto hash = static_cast<std::uint32_t>(key.hash);
+    for (std::size_t i = key.hash & fCacheMask;; i = (i + 1) & fCacheMask) {
+        const TCachedWord& entry = fCacheSlots[i];
+        if (entry.record == nullptr)
+            return nullptr;
+        if (entry.hash == hash && entry.text[1] == kLongWordMark &&
+            std::memcmp(reinterpret_cast<const void*>(entry.text[0]), word, key.bytes + unit) == 0)
+            return entry.record;
     }
 }
 
@@ -651,9 +650,9 @@ void TDevodoreTree::CacheWord(Devodore_tree_rec* rec, const TWordKey& key) {
         fCacheUsed = 0;
         const std::size_t mask = fCache.size() - 1;
         for (const TCachedWord& entry : old)
-            if (entry.record != 0) {
+            if (entry.record != nullptr) {
                 std::size_t i = entry.hash & mask;
-                while (fCache[i].record != 0)
+                while (fCache[i].record != nullptr)
                     i = (i + 1) & mask;
                 fCache[i] = entry;
                 ++fCacheUsed;
@@ -661,10 +660,10 @@ void TDevodoreTree::CacheWord(Devodore_tree_rec* rec, const TWordKey& key) {
     }
     const std::size_t mask = fCache.size() - 1;
     std::size_t i = key.hash & mask;
-    while (fCache[i].record != 0)
+    while (fCache[i].record != nullptr)
         i = (i + 1) & mask;
     fCache[i].hash = static_cast<std::uint32_t>(key.hash);
-    fCache[i].record = rec->number;
+    fCache[i].record = rec;
     if (key.held) {
         fCache[i].text[0] = key.text[0];
         fCache[i].text[1] = key.text[1];
@@ -803,22 +802,24 @@ bool TDevodoreTree::Processed_Buffer(void* buf, const std::uint16_t* wchar_types
 template <class C>
 void TDevodoreTree::ScanBuffer(C* buf, const std::uint16_t* kinds, std::int32_t len,
                                std::int64_t start_of_buffer) {
-    // The words and markers are found a few ahead of the one being counted:
-    // knowing the next words, the count can ask for their table entries and
-    // records while it handles this one. The events wait in a small ring
-    // that stays in the nearest cache.
-    constexpr std::size_t kRing = 16;
-    constexpr std::size_t kSlotAhead = 8;
-    constexpr std::size_t kRecordAhead = 4;
-    static_assert((kRing & (kRing - 1)) == 0 && kSlotAhead < kRing);
-    TScanEvent ring[kRing];
-    std::size_t produced = 0;
+    // The words and markers are found a batch at a time, each word's key
+    // made and its table entry asked for as it is found; then the batch's
+    // entries are looked up and the records asked for, and last the batch is
+    // counted in order. Each step is a short loop, and the memory of a whole
+    // batch is on its way at once rather than word by word.
+    constexpr std::size_t kBatch = 32;
+    TScanEvent events[kBatch];
+    TScanCuts cuts[kBatch];
+    TWordKey keys[kBatch];
+    Devodore_tree_rec* known[kBatch];
     int32_t i = 0;
-    // Finds the next word or marker; false at the end of the chunk. The
-    // counts run in locals: kept in the ring entry, each character would
-    // wait for the previous one's store. Kept inline: called, it spills the
-    // scan's state on every word.
-    const auto scan_one = [&]() __attribute__((always_inline))->bool {
+    // Whether the words' keys are made (and their entries asked for) as
+    // they are found; set for each batch.
+    bool keyed = false;
+    // Finds the next word or marker into event n; false at the end of the
+    // chunk. The counts run in locals: kept in the event, each character
+    // would wait for the previous one's store.
+    const auto scan_one = [&](std::size_t n) __attribute__((always_inline))->bool {
         while (i < len) {
             uint16_t pending = 0;
             uint16_t tag_number = 0;
@@ -855,16 +856,13 @@ void TDevodoreTree::ScanBuffer(C* buf, const std::uint16_t* kinds, std::int32_t 
             }
             if (!found && pending == 0)
                 continue;
-            // The entry is set field by field: its key, the larger part,
-            // is read only once made.
-            TScanEvent& e = ring[produced & (kRing - 1)];
-            ++produced;
-            e.found = found;
-            e.pending = pending;
-            e.features = 0;
-            e.key_made = false;
-            if (!found)
+            TScanEvent& e = events[n];
+            if (!found) {
+                e.pending = pending;
+                e.features = 0;
+                e.form = 0;
                 return true;
+            }
             // 2. The word: absorbed up to the first character that ends it.
             const int32_t start = i;
             int32_t removed = 0;
@@ -889,80 +887,79 @@ void TDevodoreTree::ScanBuffer(C* buf, const std::uint16_t* kinds, std::int32_t 
                     break;
                 }
             }
-            e.start = start;
-            e.length = j - start;
-            e.removed = removed;
-            e.first_removed = first_removed;
-            e.tag_chars = tag_chars;
-            e.tag_number = tag_number;
-            e.has_digit = has_digit;
+            uint8_t features = 0;
             if (j < len) {
                 const uint16_t k = kinds[j];
                 if ((k & kMarkerBit) != 0)
-                    e.pending = k == kNeutralFiller ? 0 : (k & kLowElevenBits);
+                    pending = k == kNeutralFiller ? 0 : (k & kLowElevenBits);
                 else if ((k & C1_PUNCT) != 0)
-                    e.features |= kFollowedByPunctuation;
+                    features = kFollowedByPunctuation;
             }
-            // A short word's key is made while its end is still unwritten.
-            e.key.slot_ahead = 0;
-            if (CacheUsable())
-                e.key_made = MakeShortWordKey<C, TWordKey>(buf + start, j - start, buf + len + 1, e.key);
+            uint8_t form = has_digit ? kScanWord | kScanDigit : kScanWord;
+            if ((removed | tag_chars) != 0) {
+                form |= kScanCut;
+                cuts[n] = {removed, first_removed, tag_chars, tag_number};
+            }
+            e.start = start;
+            e.length = j - start;
+            e.pending = pending;
+            e.features = features;
+            e.form = form;
+            // The key of the word as cut, and its table entry asked for. A
+            // short word's key is made while its end is still unwritten.
+            const bool short_key =
+                keyed && MakeShortWordKey<C, TWordKey>(buf + start, j - start, buf + len + 1, keys[n]);
             // The reader leaves a writable terminator after the last character.
             buf[j] = 0;
             i = j + 1;
+            if (keyed) {
+                if (!short_key)
+                    keys[n] = MakeWordKeyAt<C, TWordKey>(buf + start, buf + len + 1);
+                if (fCacheSlots != nullptr)
+                    __builtin_prefetch(&fCacheSlots[keys[n].hash & fCacheMask]);
+            }
             return true;
         }
         return false;
     };
-    // The key of a word ahead, and its table entry asked for.
-    const auto look_ahead = [&](TScanEvent& ahead) {
-        if (!ahead.found || !CacheUsable())
-            return;
-        if (!ahead.key_made) {
-            ahead.key = MakeWordKeyAt<C, TWordKey>(buf + ahead.start, buf + len + 1);
-            ahead.key_made = true;
-        }
-        if (fCacheSlots != nullptr)
-            __builtin_prefetch(&fCacheSlots[ahead.key.hash & fCacheMask]);
-    };
-    while (produced < kSlotAhead && scan_one())
-        look_ahead(ring[(produced - 1) & (kRing - 1)]);
 
     auto& wd = Clearables.wd_contagems;
-    bool plain = CountsPlainWords();
-    for (std::size_t x = 0; x < produced; ++x) {
-        if (scan_one())
-            look_ahead(ring[(produced - 1) & (kRing - 1)]);
-        if (x + kRecordAhead < produced && fCacheSlots != nullptr) {
-            TScanEvent& ahead = ring[(x + kRecordAhead) & (kRing - 1)];
-            if (ahead.key_made) {
-                const std::size_t mask = fCacheMask;
-                const auto hash = static_cast<std::uint32_t>(ahead.key.hash);
-                for (std::size_t slot = hash & mask; fCacheSlots[slot].record != 0; slot = (slot + 1) & mask)
-                    if (fCacheSlots[slot].hash == hash) {
-                        const TCachedWord& entry = fCacheSlots[slot];
-                        __builtin_prefetch(RecordNumbered(entry.record));
-                        if (entry.text[1] == kLongWordMark)
-                            __builtin_prefetch(reinterpret_cast<const void*>(entry.text[0]));
-                        ahead.key.slot_ahead = static_cast<std::uint32_t>(slot + 1);
-                        break;
-                    }
-            }
+    while (i < len) {
+        keyed = CacheUsable();
+        std::size_t n = 0;
+        while (n < kBatch && scan_one(n))
+            ++n;
+        // The records of the words already counted, each asked for. A word
+        // first counted by a word before it in the batch is not known here;
+        // the count finds it through the table. A record found stays the
+        // word's while the table is in use.
+        bool plain = CountsPlainWords();
+        for (std::size_t x = 0; x < n; ++x) {
+            const TScanEvent& e = events[x];
+            known[x] = plain && (e.form & (kScanWord | kScanCut)) == kScanWord
+                           ? CachedWord(buf + e.start, keys[x])
+                           : nullptr;
+            if (known[x] != nullptr)
+                __builtin_prefetch(known[x]);
         }
-        TScanEvent& e = ring[x & (kRing - 1)];
-        if (e.found)
-            ++wd[0];
-        // 3. The marker.
-        if (e.pending != 0)
-            HandleMarker(e.pending, e.features);
-        // 4. The word.
-        if (e.found) {
-            const bool counted = plain && e.key_made && e.removed == 0 && e.tag_chars == 0 &&
-                                 (!e.has_digit || fChunk.numbers_included) &&
-                                 CountedPlainWord(buf, e.start, e.length, start_of_buffer, e.key);
+        for (std::size_t x = 0; x < n; ++x) {
+            TScanEvent& e = events[x];
+            const bool found = e.form != 0;
+            if (found)
+                ++wd[0];
+            // 3. The marker.
+            if (e.pending != 0)
+                HandleMarker(e.pending, e.features);
+            if (!found)
+                continue;
+            // 4. The word.
+            const bool has_digit = (e.form & kScanDigit) != 0;
+            const bool counted = plain && known[x] != nullptr && (!has_digit || fChunk.numbers_included) &&
+                                 CountedPlainWord(buf, e.start, e.length, start_of_buffer, *known[x]);
             if (!counted) {
-                if (!AcceptWord(buf, e.start, e.length, e.removed, e.first_removed, e.tag_chars, e.tag_number,
-                                e.has_digit, e.features, start_of_buffer, e.key_made ? &e.key : nullptr))
+                const TScanCuts c = (e.form & kScanCut) != 0 ? cuts[x] : TScanCuts{};
+                if (!AcceptWord(buf, e.start, e.length, c.removed, c.first_removed, c.tag_chars, c.tag_number,
+                                has_digit, e.features, start_of_buffer, keyed ? &keys[x] : nullptr))
                     return;
                 // A tag met in the word puts the table out of use.
                 plain = CountsPlainWords();
@@ -980,15 +977,12 @@ void TDevodoreTree::ScanBuffer(C* buf, const std::uint16_t* kinds, std::int32_t 
 template <class C>
 inline __attribute__((always_inline)) bool
 TDevodoreTree::CountedPlainWord(const C* buf, std::int32_t start, std::int32_t length,
-                                std::int64_t start_of_buffer, const TWordKey& key) {
+                                std::int64_t start_of_buffer, Devodore_tree_rec& known) {
     const TDevodore_settings_rec& settings = *fChunk.settings;
     const C* word = buf + start;
     const int32_t max_len = settings.maximumWordLength;
     if (length < settings.minimumWordLength || (length > max_len && max_len > 0) ||
         word[0] == static_cast<C>('<') || IsStopRequested())
-        return false;
-    Devodore_tree_rec* known = CachedWord(word, key);
-    if (known == nullptr)
         return false;
     // The steps of AcceptWord and AddWordToTree that such a word takes, in
     // their order.
@@ -1004,16 +998,19 @@ TDevodoreTree::CountedPlainWord(const C* buf, std::int32_t start, std::int32_t l
     if (division >= 0 && division < 255)
         Clearables.division_num = static_cast<uint8_t>(division);
     ++Clearables.valid_type_token_ratio_types;
-    FoundAgain(*known);
+    FoundAgain(known);
     return true;
 }
 
+// Kept out of line: it takes the new words and the words cut or tagged,
+// few once a run is under way, and inline its many calls would crowd the
+// registers of the count of the words found again.
 template <class C>
-inline __attribute__((always_inline)) bool
-TDevodoreTree::AcceptWord(C* buf, std::int32_t start, std::int32_t length, std::int32_t removed,
-                          std::int32_t first_removed, std::int32_t tag_chars, std::uint16_t tag_number,
-                          bool has_digit, std::uint8_t features, std::int64_t start_of_buffer,
-                          const TWordKey* key) {
+__attribute__((noinline)) bool TDevodoreTree::AcceptWord(C* buf, std::int32_t start, std::int32_t length,
+                                                         std::int32_t removed, std::int32_t first_removed,
+                                                         std::int32_t tag_chars, std::uint16_t tag_number,
+                                                         bool has_digit, std::uint8_t features,
+                                                         std::int64_t start_of_buffer, const TWordKey* key) {
     auto& wd = Clearables.wd_contagems;
     TDevodore_counts_rec& counts = *fChunk.counts;
     const TDevodore_settings_rec& settings = *fChunk.settings;

@@ -208,8 +208,8 @@ struct alignas(64) Devodore_tree_rec {
     std::int32_t n_files = 0;
     std::int32_t f = 0;
     // The record's place in its tree's slabs, 1-based (0 for one made
-    // elsewhere): the tree's table of words finds it by this number, in
-    // half the room of a pointer. It fills what would be padding.
+    // elsewhere): only a record of the slabs goes into the tree's table of
+    // words. It fills what would be padding.
     std::uint32_t number = 0;
     TDivisionFreqs division_freqs; // one per dispersion division
 };
@@ -368,7 +368,7 @@ private:
     // false, changing nothing, for any other word, which AcceptWord takes.
     template <class C>
     bool CountedPlainWord(const C* buf, std::int32_t start, std::int32_t length, std::int64_t start_of_buffer,
-                          const TWordKey& key);
+                          Devodore_tree_rec& known);
     template <class C>
     bool AcceptWord(C* buf, std::int32_t start, std::int32_t length, std::int32_t removed,
                     std::int32_t first_removed, std::int32_t tag_chars, std::uint16_t tag_number,
@@ -410,31 +410,23 @@ private:
         std::uint64_t text[2] = {0, 0}; // a word of up to 15 bytes, zero-padded
         std::size_t bytes = 0;          // without the terminator
         bool held = false;              // whether text holds the word
-        // 1 + the table slot whose entry had the word's hash when the word
-        // was looked up ahead (0: none); a hint only, checked before use,
-        // as the table may have grown since.
-        std::uint32_t slot_ahead = 0;
     };
     // A word of 16 bytes or more is not held in its entry: text[0] points
     // to a copy of it in the table's own arena and text[1] is
     // kLongWordMark, which no held word has (its last byte is always zero).
     // Copied in the order words are first met, the long words met most often
-    // lie close together, and their texts are asked for with their records.
-    // An entry names its record by number and keeps the low half of the
-    // hash, which is all a table of up to 2^32 entries places by: 24 bytes
-    // an entry, and each counting thread has a table of its own.
-    struct TCachedWord {
+    // lie close together.
+    // An entry points to its record and keeps the low half of the hash,
+    // which is all a table of up to 2^32 entries places by. An entry is 32
+    // bytes on a multiple of 32, so that a look at an entry reads one cache
+    // line and finds the record with no further step; each counting thread
+    // has a table of its own.
+    struct alignas(32) TCachedWord {
         std::uint32_t hash = 0;
-        std::uint32_t record = 0; // the record's number; 0 for an empty entry
+        Devodore_tree_rec* record = nullptr; // null for an empty entry
         std::uint64_t text[2] = {0, 0};
     };
-    static_assert(sizeof(TCachedWord) == 24);
-    // Asked for every word found again: kept inline wherever it is called.
-    // The slab is taken unchecked: a number comes only from a record
-    // handed out of the slabs, which stay until the tree is freed.
-    __attribute__((always_inline)) Devodore_tree_rec* RecordNumbered(std::uint32_t number) const {
-        return fSlabs.data()[(number - 1) / kRecordsPerSlab].get() + (number - 1) % kRecordsPerSlab;
-    }
+    static_assert(sizeof(TCachedWord) == 32);
     static constexpr std::uint64_t kLongWordMark = ~std::uint64_t{0};
     static constexpr std::size_t kTextBlock = 64 * 1024;
     TBlockArena fLongWords{kTextBlock};
@@ -442,6 +434,10 @@ private:
     // the tree is emptied: a counting tree takes a word type for good, and a
     // worker's tree holds tens of thousands of them.
     TBlockArena fRecordParts{kTextBlock};
+    // The full-sized division counts, apart from the texts: the words whose
+    // counts pass a byte are the frequent ones, and their counts lie close
+    // together.
+    TBlockArena fDivisionParts{kTextBlock};
     // The record's own copy of a new word, in the arena.
     void KeepWordText(Devodore_tree_rec& rec, const void* word, bool wide);
     Devodore_tree_rec* CachedWord(const void* word, const TWordKey& key) const;
@@ -484,20 +480,24 @@ private:
     std::u16string fScratchTag16;
     std::string fScratchTag8;
     std::u16string fWidened; // an 8-bit chunk met after the switch to UTF-16
-    // A word or marker of the chunk being counted.
+    // A word or marker of the chunk being counted: small, as most are words
+    // of letters alone.
     struct TScanEvent {
         std::int32_t start = 0;
         std::int32_t length = 0;
+        std::uint16_t pending = 0; // a marker code
+        std::uint8_t features = 0;
+        std::uint8_t form = 0; // kScanWord, kScanDigit and kScanCut bits; 0 for a marker alone
+    };
+    static constexpr std::uint8_t kScanWord = 1;
+    static constexpr std::uint8_t kScanDigit = 2; // a word with a digit
+    static constexpr std::uint8_t kScanCut = 4;   // a word with removed or tag characters
+    // The removed and tag characters of a word with kScanCut.
+    struct TScanCuts {
         std::int32_t removed = 0;
         std::int32_t first_removed = -1;
         std::int32_t tag_chars = 0;
         std::uint16_t tag_number = 0;
-        std::uint16_t pending = 0; // a marker code
-        std::uint8_t features = 0;
-        bool found = false; // a word
-        bool has_digit = false;
-        bool key_made = false; // key holds the key of the word as cut
-        TWordKey key;
     };
     static constexpr std::size_t kRecordsPerSlab = 512;
     std::vector<std::unique_ptr<Devodore_tree_rec[]>> fSlabs;
@@ -514,8 +514,8 @@ private:
         fCacheSlots = fCache.empty() ? nullptr : fCache.data();
         fCacheMask = fCache.empty() ? 0 : fCache.size() - 1;
     }
-    // Whether an entry holds the word whose key is given.
-    bool EntryHolds(const TCachedWord& entry, const void* word, const TWordKey& key) const;
+    // CachedWord for a word not held in its key (the table in use).
+    __attribute__((noinline)) Devodore_tree_rec* CachedLongWord(const void* word, const TWordKey& key) const;
     bool fHeadingOpen = false;
     // The holder's answers for the chunk being counted; empty outside one.
     struct TChunkFacts {

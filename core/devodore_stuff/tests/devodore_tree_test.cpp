@@ -498,6 +498,14 @@ std::vector<std::uint16_t> KindsOf(const std::string& pattern) {
 }
 
 TEST_F(DevodoreTreeTest, TheKindsOfTheCharactersCutTheWords) {
+    std::string far_cut_text = "ABXD ";
+    std::string far_cut_kinds = "aaaa ";
+    for (int n = 0; n < 40; ++n) {
+        far_cut_text += "EF ";
+        far_cut_kinds += "aa ";
+    }
+    far_cut_text += "ABXD ";
+    far_cut_kinds += "aaxa ";
     struct Case {
         const char* text;
         const char* kinds;
@@ -509,6 +517,10 @@ TEST_F(DevodoreTreeTest, TheKindsOfTheCharactersCutTheWords) {
         {"AB'CD,EF GH ", "aadaa,aa aa ", {{"AB'CD", 1}, {"EF", 1}, {"GH", 1}}, 3},
         // A removed character cuts the word there.
         {"AB#CD EF ", "aaxaa aa ", {{"AB", 1}, {"EF", 1}}, 2},
+        // The same text counted whole before, near or many words before, is
+        // no help to a word it cuts.
+        {"ABXD ABXD ", "aaaa aaxa ", {{"ABXD", 1}, {"AB", 1}}, 2},
+        {far_cut_text.c_str(), far_cut_kinds.c_str(), {{"ABXD", 1}, {"EF", 40}, {"AB", 1}}, 42},
         // Digits start and join words; fillers and markers end them.
         {"3RD 1984~AB|AB ", "9aa 9999~aa|aa ", {{"3RD", 1}, {"1984", 1}, {"AB", 2}}, 4},
         // The same far into long words, where letters are passed eight at a
