@@ -111,7 +111,12 @@ namespace {
 
 // Texts a worker may search ahead of the text being taken, per worker: the
 // lines waiting stay few.
-constexpr std::int32_t kTextsAheadPerWorker = 4;
+constexpr std::int32_t kTextsAheadPerWorker = 16;
+// Texts a side is woken for at a time, per worker. Over many small texts a
+// wake-up costs about as much as searching a text: a rare word over 10,000
+// files took about 8 % more processor time with a wake-up for every text
+// of each worker and a quarter of the texts ahead.
+constexpr std::int32_t kTextsPerWakeUpPerWorker = 4;
 
 template <class Items> void CopyItemSettings(const Items&, Items&) {}
 
@@ -312,7 +317,8 @@ bool T_WholeTindralHolder::SearchedTextsOnThreads(TKNFileDetails& DataToProcess,
     // The texts handed out to the workers and their outcomes, shared
     // between the threads; the run's state as the last text taken left
     // it, read when a text is handed out.
-    TTextsInTurn<TTextOutcome> turns(texts, kTextsAheadPerWorker * threads, threads);
+    TTextsInTurn<TTextOutcome> turns(texts, kTextsAheadPerWorker * threads,
+                                     kTextsPerWakeUpPerWorker * threads);
     TRunState state = CurrentRunState();
 
     auto work = [&](TSearchWorker& w) {
