@@ -75,14 +75,9 @@ const UnitTable& Units() {
     return table;
 }
 
-// The class words of a code page's bytes, and those of the bytes below 0x80
-// split for a 256-bit byte shuffle: the low and the high byte of the class
-// of byte 16 * h + l at [h][l] and again at [h][16 + l], as a shuffle looks
-// up within each 128-bit half.
+// The class words of a code page's bytes.
 struct ByteTable {
     std::array<uint16_t, 256> classes{};
-    alignas(32) uint8_t ascii_low[8][32]{};
-    alignas(32) uint8_t ascii_high[8][32]{};
     // The bytes below 0x80 through the numbers of their classes, when the
     // page gives them at most sixteen classes (a Latin page gives about ten):
     // pair_numbers[p][l] holds the number of byte 32 * p + l in its low half
@@ -137,11 +132,6 @@ std::unique_ptr<ByteTable> MakeByteTable(uint32_t code_page) {
         // A lead byte of a double-byte page converts to nothing alone.
         table->classes[b] = unit.empty() ? C1_DEFINED : CharClass(unit[0]);
     }
-    for (int b = 0; b < 0x80; ++b)
-        for (int half = 0; half < 32; half += 16) {
-            table->ascii_low[b / 16][half + b % 16] = static_cast<uint8_t>(table->classes[b] & 0xFF);
-            table->ascii_high[b / 16][half + b % 16] = static_cast<uint8_t>(table->classes[b] >> 8);
-        }
     NumberAsciiClasses(*table);
     return table;
 }
@@ -197,13 +187,17 @@ __attribute__((target("avx2"))) inline __m256i LoadTable(const uint8_t (&table)[
     return _mm256_load_si256(reinterpret_cast<const __m256i*>(table));
 }
 
-// ClassifyBlocksOf32 below for a page whose bytes below 0x80 have at most
-// sixteen classes: four shuffles by a byte's low four bits give the
-// numbers of its class for each of the eight rows of sixteen, two at a time;
-// its bits 4 to 6 choose among them, and two more shuffles turn the number
-// into the class word.
-__attribute__((target("avx2"))) size_t ClassifyBlocksOf32ByNumbers(const ByteTable& table, const char* text,
-                                                                   size_t count, uint16_t* classes) {
+// The classes of the text's whole blocks of 32 bytes, a block of bytes below
+// 0x80 (most of a text in a Latin page) by six shuffles rather than 32
+// look-ups; the bytes classified. Four shuffles by a byte's low four bits
+// give the numbers of its class for each of the eight rows of sixteen, two
+// at a time; its bits 4 to 6 choose among them, and two more shuffles turn
+// the number into the class word. A page whose bytes below 0x80 have more
+// than sixteen classes is left to the look-ups.
+__attribute__((target("avx2"))) size_t ClassifyBlocksOf32(const ByteTable& table, const char* text,
+                                                          size_t count, uint16_t* classes) {
+    if (!table.by_numbers)
+        return 0;
     const __m256i pairs0 = LoadTable(table.pair_numbers[0]), pairs1 = LoadTable(table.pair_numbers[1]),
                   pairs2 = LoadTable(table.pair_numbers[2]), pairs3 = LoadTable(table.pair_numbers[3]);
     const __m256i number_low = LoadTable(table.number_low), number_high = LoadTable(table.number_high);
@@ -228,41 +222,6 @@ __attribute__((target("avx2"))) size_t ClassifyBlocksOf32ByNumbers(const ByteTab
             _mm256_and_si256(_mm256_blendv_epi8(pair, _mm256_srli_epi16(pair, 4), bit4), four_bits);
         StoreClassWords(_mm256_shuffle_epi8(number_low, number), _mm256_shuffle_epi8(number_high, number),
                         classes + i);
-    }
-    return i;
-}
-
-// The classes of the text's whole blocks of 32 bytes, a block of bytes below
-// 0x80 (most of a text in a Latin page) by sixteen shuffles rather than 32
-// look-ups; the bytes classified.
-__attribute__((target("avx2"))) size_t ClassifyBlocksOf32(const ByteTable& table, const char* text,
-                                                          size_t count, uint16_t* classes) {
-    if (table.by_numbers)
-        return ClassifyBlocksOf32ByNumbers(table, text, count, classes);
-    // A byte 16 * h + l gives l + 0x70 against its own sixteen and a value
-    // with the top bit set (a shuffle's zero) against any other: the blocks
-    // of sixteen are looked up in turn and the results or-ed.
-    const __m256i bias = _mm256_set1_epi8(0x70);
-    size_t i = 0;
-    for (; i + 32 <= count; i += 32) {
-        const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + i));
-        if (_mm256_movemask_epi8(bytes) != 0) {
-            ClassifyEightAtATime(table.classes.data(), text + i, 32, classes + i);
-            continue;
-        }
-        __m256i low = _mm256_setzero_si256();
-        __m256i high = _mm256_setzero_si256();
-        for (int h = 0; h < 8; ++h) {
-            const __m256i index =
-                _mm256_adds_epu8(_mm256_xor_si256(bytes, _mm256_set1_epi8(static_cast<char>(h << 4))), bias);
-            low = _mm256_or_si256(
-                low, _mm256_shuffle_epi8(
-                         _mm256_load_si256(reinterpret_cast<const __m256i*>(table.ascii_low[h])), index));
-            high = _mm256_or_si256(
-                high, _mm256_shuffle_epi8(
-                          _mm256_load_si256(reinterpret_cast<const __m256i*>(table.ascii_high[h])), index));
-        }
-        StoreClassWords(low, high, classes + i);
     }
     return i;
 }
