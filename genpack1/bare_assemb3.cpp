@@ -45,15 +45,6 @@ int32_t ScanForInt(int32_t value, const int32_t* array, int32_t count) {
 // ---------------------------------------------------------------------------
 // The buffer search
 
-bool CanCompare256() {
-#if defined(__x86_64__)
-    static const bool can = __builtin_cpu_supports("avx2") != 0 && __builtin_cpu_supports("popcnt") != 0;
-    return can;
-#else
-    return false;
-#endif
-}
-
 #if defined(__x86_64__)
 __attribute__((target("avx2"))) int32_t FindEitherByteBy32(const char* text, char a, char b, int32_t& from,
                                                            int32_t end) {
@@ -734,7 +725,7 @@ int32_t SkipEights(const Ch* text, const uint16_t* cls, int32_t k, int32_t end, 
                    const THitStarts* hit_starts, int32_t& starts, int32_t bounded_from = -1) {
 #if defined(__x86_64__)
     // Asked once: the scan stops many times in a text.
-    static const bool by_32 = CanCompare256();
+    static const bool by_32 = Has256BitVectors();
     if (by_32) {
         k = SkipThirtyTwos(text, cls, k, end, stop_bits, hit_starts, starts, bounded_from);
         // Short of the end it stopped at a position that stops the callers'
@@ -944,7 +935,7 @@ __attribute__((target("avx2"))) int32_t SkipSixtyFoursWithoutDigits(const uint16
 int32_t NextDigit(const uint16_t* classes, int32_t from, int32_t end) {
     int32_t i = from;
 #if defined(__x86_64__)
-    static const bool by_64 = CanCompare256();
+    static const bool by_64 = Has256BitVectors();
     if (by_64)
         i = SkipSixtyFoursWithoutDigits(classes, i, end);
 #endif

@@ -5,6 +5,7 @@
 
 #include "genpack1/Kdef.h"
 #include "platform/rtl/ustring.h"
+#include "platform/rtl/vector_units.h"
 
 #include <cstdint>
 #if defined(__SSE2__)
@@ -88,12 +89,9 @@ void CountTextUnitsInBuffer(int32_t count, const uint16_t* classes_at, const uin
                             TSearchStatsRec& counts, bool& in_heading, bool sentence_ends_marked,
                             bool paragraph_ends_marked, bool heading_ends_marked, bool section_ends_marked);
 
-// Whether the processor compares 256 bits at a time and counts bits (AVX2
-// and POPCNT), as the scans below then do where they can.
-bool CanCompare256();
 // The first position in [from, end) whose byte is a or b, looked for 32
 // bytes at a time; -1, with `from` where fewer than 32 bytes are left, when
-// there is none before. Only where CanCompare256().
+// there is none before. Only where Has256BitVectors().
 int32_t FindEitherByteBy32(const char* text, char a, char b, int32_t& from, int32_t end);
 
 // The first position in [from, end) whose code unit is a or b (a byte text's
@@ -135,7 +133,7 @@ inline int32_t FindEitherUnit(const char* text, char16_t a, char16_t b, int32_t 
         return -1;
     int32_t i = from;
 #if defined(__x86_64__)
-    static const bool by_32 = CanCompare256();
+    static const bool by_32 = Has256BitVectors();
     if (by_32 && end - i >= 32)
         if (const int32_t at = FindEitherByteBy32(text, static_cast<char>(a), static_cast<char>(b), i, end);
             at >= 0)

@@ -6,6 +6,7 @@
 #include "genpack1/my_ruZadav.h"
 #include "genpack1/user_input_wildcard_parsing.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/rtl/vector_units.h"
 #include "platform/win/char_classes.h"
 #include "platform/win/codepages.h"
 #include "sharedbuf/sharedbuf.h"
@@ -143,7 +144,7 @@ __attribute__((target("avx2"))) int32_t TagOrSentenceEndBy32(const char* text, i
 
 int32_t NextTagOrSentenceEnd(const char* text, int32_t i, int32_t n) {
 #if defined(__x86_64__)
-    static const bool by_32 = CanCompare256();
+    static const bool by_32 = Has256BitVectors();
     if (by_32 && n - i >= 32)
         if (const int32_t at = TagOrSentenceEndBy32(text, i, n); at >= 0)
             return at;

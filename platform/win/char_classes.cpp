@@ -1,5 +1,6 @@
 #include "platform/win/char_classes.h"
 
+#include "platform/rtl/vector_units.h"
 #include "platform/win/codepages.h"
 
 #include <array>
@@ -167,11 +168,6 @@ void ClassifyEightAtATime(const uint16_t* table, const char* text, size_t count,
 }
 
 #if defined(__x86_64__)
-bool CanShuffle256() {
-    static const bool can = __builtin_cpu_supports("avx2") != 0;
-    return can;
-}
-
 // The class words of 32 bytes, their low bytes in `low` and their high
 // bytes in `high`, stored in the order of the bytes.
 __attribute__((target("avx2"))) inline void StoreClassWords(__m256i low, __m256i high, uint16_t* classes) {
@@ -347,7 +343,7 @@ bool ClassifyCodePage(uint32_t code_page, const char* text, size_t count, uint16
         return false;
     size_t i = 0;
 #if defined(__x86_64__)
-    if (CanShuffle256())
+    if (Has256BitVectors())
         i = ClassifyBlocksOf32(*table, text, count, classes);
 #endif
     ClassifyEightAtATime(table->classes.data(), text + i, count - i, classes + i);

@@ -1,5 +1,6 @@
 #include "platform/win/codepages.h"
 
+#include "platform/rtl/vector_units.h"
 #include "platform/win/locale.h"
 
 #include <algorithm>
@@ -543,11 +544,6 @@ UnicodeString PrecomposedText(std::u16string_view text) {
 namespace {
 
 #if defined(__x86_64__)
-bool CanTest256() {
-    static const bool can = __builtin_cpu_supports("avx2") != 0;
-    return can;
-}
-
 // Where PastAsciiBlocks goes on: the first block of 128 bytes from i that
 // holds a byte from 0x80 up, or where fewer than 128 are left.
 __attribute__((target("avx2"))) size_t PastAsciiBlocksOf128(const uint8_t* b, size_t i, size_t n) {
@@ -566,7 +562,7 @@ __attribute__((target("avx2"))) size_t PastAsciiBlocksOf128(const uint8_t* b, si
 
 size_t PastAsciiBlocks(const uint8_t* b, size_t i, size_t n) {
 #if defined(__x86_64__)
-    if (n - i >= 256 && CanTest256())
+    if (n - i >= 256 && Has256BitVectors())
         i = PastAsciiBlocksOf128(b, i, n);
 #endif
 #if defined(__SSE2__)
@@ -684,7 +680,7 @@ __attribute__((target("avx2"))) size_t PastPrintableAsciiOf64(const uint8_t* b, 
 bool AllPrintableAscii(const uint8_t* b, size_t n) {
     size_t i = 0;
 #if defined(__x86_64__)
-    if (CanTest256())
+    if (Has256BitVectors())
         i = PastPrintableAsciiOf64(b, n);
 #endif
 #if defined(__SSE2__)
