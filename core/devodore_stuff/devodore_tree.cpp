@@ -230,6 +230,51 @@ inline __attribute__((always_inline)) int32_t PastPlainLetters(const std::uint16
     return j;
 }
 
+// The plain letters and the plain gaps among 64 kinds: bit n of each for
+// kinds[n]. A plain gap is a character no word starts or goes on with and
+// that carries nothing the scan must note (no marker, removed or tag
+// character, letter, digit or defined character of no class); a word of
+// plain letters between such gaps is found from the bits alone.
+struct TKindBits {
+    std::uint64_t plain = 0;
+    std::uint64_t gap = 0;
+};
+inline __attribute__((always_inline)) TKindBits KindBitsOf64(const std::uint16_t* kinds) {
+    constexpr std::uint16_t kLooked = kMarkerBit | kRemovedCharacter | C1_DEFINED | C1_ALPHA | C1_DIGIT;
+    constexpr std::uint16_t kPlain = C1_DEFINED | C1_ALPHA;
+    constexpr std::uint16_t kNotInGaps = kMarkerBit | kRemovedCharacter | C1_ALPHA | C1_DIGIT;
+    TKindBits bits;
+#if defined(__SSE2__)
+    const __m128i looked = _mm_set1_epi16(static_cast<short>(kLooked));
+    const __m128i plain = _mm_set1_epi16(static_cast<short>(kPlain));
+    const __m128i not_in_gaps = _mm_set1_epi16(static_cast<short>(kNotInGaps));
+    const __m128i defined_only = _mm_set1_epi16(static_cast<short>(C1_DEFINED));
+    const __m128i zero = _mm_setzero_si128();
+    const auto plain_of = [&](__m128i v) { return _mm_cmpeq_epi16(_mm_and_si128(v, looked), plain); };
+    const auto gap_of = [&](__m128i v) {
+        return _mm_andnot_si128(_mm_cmpeq_epi16(v, defined_only),
+                                _mm_cmpeq_epi16(_mm_and_si128(v, not_in_gaps), zero));
+    };
+    for (unsigned q = 0; q < 64; q += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kinds + q));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kinds + q + 8));
+        bits.plain |= static_cast<std::uint64_t>(static_cast<std::uint16_t>(
+                          _mm_movemask_epi8(_mm_packs_epi16(plain_of(a), plain_of(b)))))
+                      << q;
+        bits.gap |= static_cast<std::uint64_t>(
+                        static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_packs_epi16(gap_of(a), gap_of(b)))))
+                    << q;
+    }
+#else
+    for (unsigned q = 0; q < 64; ++q) {
+        const std::uint16_t k = kinds[q];
+        bits.plain |= static_cast<std::uint64_t>((k & kLooked) == kPlain) << q;
+        bits.gap |= static_cast<std::uint64_t>((k & kNotInGaps) == 0 && k != C1_DEFINED) << q;
+    }
+#endif
+    return bits;
+}
+
 std::u16string WideOf(uint32_t code_page, const char* s) {
     if (s == nullptr || *s == 0)
         return {};
@@ -819,8 +864,81 @@ void TDevodoreTree::ScanBuffer(C* buf, const std::uint16_t* kinds, std::int32_t 
     // Finds the next word or marker into event n; false at the end of the
     // chunk. The counts run in locals: kept in the event, each character
     // would wait for the previous one's store.
+    // The plain letters and gaps of the 64 kinds from bits_from, or none
+    // yet (bits_from past every position).
+    TKindBits bits;
+    int32_t bits_from = std::numeric_limits<int32_t>::max();
+    // The key of the word from start to its end j, and its table entry
+    // asked for. A short word's key is made while its end is still
+    // unwritten. Then the end is written and the scan goes on past it.
+    const auto key_word = [&](std::size_t n, int32_t start, int32_t j) __attribute__((always_inline)) {
+        const bool short_key =
+            keyed && MakeShortWordKey<C, TWordKey>(buf + start, j - start, buf + len + 1, keys[n]);
+        // The reader leaves a writable terminator after the last character.
+        buf[j] = 0;
+        i = j + 1;
+        if (keyed) {
+            if (!short_key)
+                keys[n] = MakeWordKeyAt<C, TWordKey>(buf + start, buf + len + 1);
+            if (fCacheSlots != nullptr)
+                __builtin_prefetch(&fCacheSlots[keys[n].hash & fCacheMask]);
+        }
+    };
+    // A word of plain letters alone, between plain gaps, found from the
+    // kinds' bits into event n; false, with i at the first character that
+    // is no plain gap or at the last 64 characters, when the word or
+    // marker from i must be found character by character.
+    const auto plain_word = [&](std::size_t n) __attribute__((always_inline))->bool {
+        for (;;) {
+            if (i < bits_from || i - bits_from >= 64) {
+                if (len - i < 64)
+                    return false;
+                bits = KindBitsOf64(kinds + i);
+                bits_from = i;
+            }
+            const auto off = static_cast<unsigned>(i - bits_from);
+            const std::uint64_t past_gaps = ~(bits.gap >> off);
+            if (past_gaps == 0 || static_cast<unsigned>(__builtin_ctzll(past_gaps)) >= 64 - off) {
+                // Gaps to the end of the bits.
+                i = bits_from + 64;
+                continue;
+            }
+            const auto first = off + static_cast<unsigned>(__builtin_ctzll(past_gaps));
+            i = bits_from + static_cast<int32_t>(first);
+            if (((bits.plain >> first) & 1) == 0)
+                return false;
+            const std::uint64_t past_letters = ~(bits.plain >> first);
+            const unsigned end =
+                past_letters == 0 ? 64 : first + static_cast<unsigned>(__builtin_ctzll(past_letters));
+            if (end >= 64) {
+                // The word may go on past the bits: they are taken again
+                // from its start, unless it filled them all.
+                if (first == 0)
+                    return false;
+                bits_from = std::numeric_limits<int32_t>::max();
+                continue;
+            }
+            if (((bits.gap >> end) & 1) == 0)
+                return false;
+            const int32_t start = i;
+            const int32_t j = bits_from + static_cast<int32_t>(end);
+            TScanEvent& e = events[n];
+            e.start = start;
+            e.length = j - start;
+            e.pending = 0;
+            e.features = (kinds[j] & C1_PUNCT) != 0 ? kFollowedByPunctuation : 0;
+            e.form = kScanWord;
+            key_word(n, start, j);
+            return true;
+        }
+    };
+    // Finds the next word or marker into event n; false at the end of the
+    // chunk. The counts run in locals: kept in the event, each character
+    // would wait for the previous one's store.
     const auto scan_one = [&](std::size_t n) __attribute__((always_inline))->bool {
         while (i < len) {
+            if (plain_word(n))
+                return true;
             uint16_t pending = 0;
             uint16_t tag_number = 0;
             int32_t tag_chars = 0;
@@ -905,19 +1023,7 @@ void TDevodoreTree::ScanBuffer(C* buf, const std::uint16_t* kinds, std::int32_t 
             e.pending = pending;
             e.features = features;
             e.form = form;
-            // The key of the word as cut, and its table entry asked for. A
-            // short word's key is made while its end is still unwritten.
-            const bool short_key =
-                keyed && MakeShortWordKey<C, TWordKey>(buf + start, j - start, buf + len + 1, keys[n]);
-            // The reader leaves a writable terminator after the last character.
-            buf[j] = 0;
-            i = j + 1;
-            if (keyed) {
-                if (!short_key)
-                    keys[n] = MakeWordKeyAt<C, TWordKey>(buf + start, buf + len + 1);
-                if (fCacheSlots != nullptr)
-                    __builtin_prefetch(&fCacheSlots[keys[n].hash & fCacheMask]);
-            }
+            key_word(n, start, j);
             return true;
         }
         return false;

@@ -560,6 +560,56 @@ TEST_F(DevodoreTreeTest, TheKindsOfTheCharactersCutTheWords) {
     }
 }
 
+TEST_F(DevodoreTreeTest, WordsAreFoundAlikeWhereverTheyFallAmongTheKindsLookedAtTogether) {
+    // Words of letters alone are found from the kinds of many characters at
+    // once; every other word, a word longer than such a stretch and the
+    // words near the chunk's end, character by character. The same words,
+    // moved along by one space at a time, fall everywhere across those
+    // stretches.
+    const std::pair<std::string, std::string> pieces[] = {
+        {"ABXD ", "aaxa "},
+        {"EF,", "aa,"},
+        {"3RD ", "9aa "},
+        {"AB'CD ", "aadaa "},
+        {std::string(45, 'Q') + " ", std::string(45, 'a') + " "},
+        {std::string(70, 'R') + ",", std::string(70, 'a') + ","},
+        {"AB|AB ", "aa|aa "},
+        {"ZZ~ZZ ", "aa~aa "},
+    };
+    const std::map<std::string, std::int32_t> expected = {{"AB", 3},
+                                                          {"EF", 31},
+                                                          {"3RD", 1},
+                                                          {"AB'CD", 1},
+                                                          {std::string(45, 'Q'), 1},
+                                                          {std::string(49, 'R') + "+", 1},
+                                                          {"ZZ", 2}};
+    devodore.case_sensitivity = cs_sensitive;
+    for (std::size_t shift = 0; shift < 140; ++shift) {
+        std::string text(shift, ' ');
+        std::string kind_pattern(shift, ' ');
+        for (const auto& [piece, kinds] : pieces) {
+            text += piece;
+            kind_pattern += kinds;
+        }
+        for (int n = 0; n < 30; ++n) {
+            text += "EF ";
+            kind_pattern += "aa ";
+        }
+        StartRun();
+        StartDevodoreText(*tree, *partner, 1);
+        text.push_back('\0'); // the terminator the reader leaves after a chunk
+        const std::vector<std::uint16_t> kinds = KindsOf(kind_pattern);
+        ASSERT_TRUE(tree->Processed_Buffer(text.data(), kinds.data(), static_cast<std::int32_t>(kinds.size()),
+                                           0, false));
+        std::map<std::string, std::int32_t> types;
+        for (const auto& [word, row] : Types())
+            types[word] = row.f;
+        EXPECT_EQ(types, expected) << "shift " << shift;
+        EXPECT_EQ(tree->Clearables.wd_contagems[0], 40) << "shift " << shift;
+        EXPECT_EQ(tree->ftemp_stats.base.text_info[1].n, 1) << "shift " << shift;
+    }
+}
+
 TEST_F(DevodoreTreeTest, TheTagTreatmentDecidesWordAndPrefix) {
     // "<N>dog cat <N>dog": the tag's characters carry tag number 1, so the
     // words with it start at the tag and keep it as their inline tag.
