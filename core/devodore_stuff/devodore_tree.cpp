@@ -861,9 +861,10 @@ void TDevodoreTree::ScanBuffer(C* buf, const std::uint16_t* kinds, std::int32_t 
     // Whether the words' keys are made (and their entries asked for) as
     // they are found; set for each batch.
     bool keyed = false;
-    // Finds the next word or marker into event n; false at the end of the
-    // chunk. The counts run in locals: kept in the event, each character
-    // would wait for the previous one's store.
+    // The table of words as it stands through the finding of a batch, in
+    // which no word is added.
+    const TCachedWord* slots = nullptr;
+    std::size_t slot_mask = 0;
     // The plain letters and gaps of the 64 kinds from bits_from, or none
     // yet (bits_from past every position).
     TKindBits bits;
@@ -880,8 +881,8 @@ void TDevodoreTree::ScanBuffer(C* buf, const std::uint16_t* kinds, std::int32_t 
         if (keyed) {
             if (!short_key)
                 keys[n] = MakeWordKeyAt<C, TWordKey>(buf + start, buf + len + 1);
-            if (fCacheSlots != nullptr)
-                __builtin_prefetch(&fCacheSlots[keys[n].hash & fCacheMask]);
+            if (slots != nullptr)
+                __builtin_prefetch(&slots[keys[n].hash & slot_mask]);
         }
     };
     // A word of plain letters alone, between plain gaps, found from the
@@ -889,39 +890,52 @@ void TDevodoreTree::ScanBuffer(C* buf, const std::uint16_t* kinds, std::int32_t 
     // is no plain gap or at the last 64 characters, when the word or
     // marker from i must be found character by character.
     const auto plain_word = [&](std::size_t n) __attribute__((always_inline))->bool {
+        // Worked on in locals: the scan's stores could reach anything, for
+        // all the compiler knows, and would send the state back to memory
+        // at each step.
+        int32_t at = i;
+        int32_t from = bits_from;
+        TKindBits kind_bits = bits;
+        const auto leave = [&](bool found) __attribute__((always_inline)) {
+            i = at;
+            bits_from = from;
+            bits = kind_bits;
+            return found;
+        };
         for (;;) {
-            if (i < bits_from || i - bits_from >= 64) {
-                if (len - i < 64)
-                    return false;
-                bits = KindBitsOf64(kinds + i);
-                bits_from = i;
+            if (at < from || at - from >= 64) {
+                if (len - at < 64)
+                    return leave(false);
+                kind_bits = KindBitsOf64(kinds + at);
+                from = at;
             }
-            const auto off = static_cast<unsigned>(i - bits_from);
-            const std::uint64_t past_gaps = ~(bits.gap >> off);
+            const auto off = static_cast<unsigned>(at - from);
+            const std::uint64_t past_gaps = ~(kind_bits.gap >> off);
             if (past_gaps == 0 || static_cast<unsigned>(__builtin_ctzll(past_gaps)) >= 64 - off) {
                 // Gaps to the end of the bits.
-                i = bits_from + 64;
+                at = from + 64;
                 continue;
             }
             const auto first = off + static_cast<unsigned>(__builtin_ctzll(past_gaps));
-            i = bits_from + static_cast<int32_t>(first);
-            if (((bits.plain >> first) & 1) == 0)
-                return false;
-            const std::uint64_t past_letters = ~(bits.plain >> first);
+            at = from + static_cast<int32_t>(first);
+            if (((kind_bits.plain >> first) & 1) == 0)
+                return leave(false);
+            const std::uint64_t past_letters = ~(kind_bits.plain >> first);
             const unsigned end =
                 past_letters == 0 ? 64 : first + static_cast<unsigned>(__builtin_ctzll(past_letters));
             if (end >= 64) {
                 // The word may go on past the bits: they are taken again
                 // from its start, unless it filled them all.
                 if (first == 0)
-                    return false;
-                bits_from = std::numeric_limits<int32_t>::max();
+                    return leave(false);
+                from = std::numeric_limits<int32_t>::max();
                 continue;
             }
-            if (((bits.gap >> end) & 1) == 0)
-                return false;
-            const int32_t start = i;
-            const int32_t j = bits_from + static_cast<int32_t>(end);
+            if (((kind_bits.gap >> end) & 1) == 0)
+                return leave(false);
+            const int32_t start = at;
+            const int32_t j = from + static_cast<int32_t>(end);
+            leave(true);
             TScanEvent& e = events[n];
             e.start = start;
             e.length = j - start;
@@ -1032,6 +1046,8 @@ void TDevodoreTree::ScanBuffer(C* buf, const std::uint16_t* kinds, std::int32_t 
     auto& wd = Clearables.wd_contagems;
     while (i < len) {
         keyed = CacheUsable();
+        slots = fCacheSlots;
+        slot_mask = fCacheMask;
         std::size_t n = 0;
         while (n < kBatch && scan_one(n))
             ++n;
