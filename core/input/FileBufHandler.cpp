@@ -631,16 +631,17 @@ int32_t TBufferProcessor::SetupTheBuffer() {
     fSharedSINumbers = shared.handle_International_System_of_Units_numbers != 0;
 
     fCheckingBetween = false;
+    fSelectRules.reset();
     if (GetTextSelectingBetween()) {
+        fSelectRules = std::make_unique<TSelectRules>();
         for (int16_t i = 1; i <= kSelectTextSlots; ++i) {
-            TSelectTextFile_RecW& rule = ftext_select_atall_W[static_cast<size_t>(i - 1)];
+            TSelectTextFile_RecW& rule = fSelectRules->wide[static_cast<size_t>(i - 1)];
             GetTextSelectBetweenContext(i, rule);
             const size_t a = static_cast<size_t>(i - 1) * 3;
-            ftext_select_atall_A[a] = UnicodeToCodePage(CP_ACP, FixedWideText(rule.seekStart)).substr(0, 80);
-            ftext_select_atall_A[a + 1] =
-                UnicodeToCodePage(CP_ACP, FixedWideText(rule.seek_wilds)).substr(0, 80);
-            ftext_select_atall_A[a + 2] =
-                UnicodeToCodePage(CP_ACP, FixedWideText(rule.seekEnd)).substr(0, 80);
+            std::string* narrow = fSelectRules->narrow.data() + a;
+            narrow[0] = UnicodeToCodePage(CP_ACP, FixedWideText(rule.seekStart)).substr(0, 80);
+            narrow[1] = UnicodeToCodePage(CP_ACP, FixedWideText(rule.seek_wilds)).substr(0, 80);
+            narrow[2] = UnicodeToCodePage(CP_ACP, FixedWideText(rule.seekEnd)).substr(0, 80);
             if (rule.seekStart[0] != 0)
                 fCheckingBetween = true;
         }
@@ -1144,10 +1145,10 @@ bool TBufferProcessor::CheckTextMeetsCriteria() {
     const int32_t n = ValidBufferCharacters;
     const uint16_t* kinds = fwchar_kinds.data();
     auto defined = [&](int rule) {
-        return ftext_select_atall_W[static_cast<size_t>(rule - 1)].seekStart[0] != 0;
+        return fSelectRules != nullptr && fSelectRules->wide[static_cast<size_t>(rule - 1)].seekStart[0] != 0;
     };
     auto matches = [&](int rule) {
-        const TSelectTextFile_RecW& r = ftext_select_atall_W[static_cast<size_t>(rule - 1)];
+        const TSelectTextFile_RecW& r = fSelectRules->wide[static_cast<size_t>(rule - 1)];
         if (fCharSize == 2) {
             const UnicodeString start = FixedWideText(r.seekStart), wilds = FixedWideText(r.seek_wilds),
                                 end = FixedWideText(r.seekEnd);
@@ -1157,8 +1158,8 @@ bool TBufferProcessor::CheckTextMeetsCriteria() {
         }
         const size_t a = static_cast<size_t>(rule - 1) * 3;
         return MatchSelectRule<char>({static_cast<const char*>(StartOfText), static_cast<size_t>(n)}, kinds,
-                                     ftext_select_atall_A[a], ftext_select_atall_A[a + 1],
-                                     ftext_select_atall_A[a + 2], r.contains_wildcard != 0);
+                                     fSelectRules->narrow[a], fSelectRules->narrow[a + 1],
+                                     fSelectRules->narrow[a + 2], r.contains_wildcard != 0);
     };
     for (int rule = 13; rule <= kSelectTextSlots; ++rule)
         if (defined(rule) && matches(rule))

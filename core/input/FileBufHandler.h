@@ -295,8 +295,14 @@ private:
 
     uint32_t fTextSignature = 0;
     TReusedArray<uint16_t>& fwchar_kinds;
-    Ttext_select_betweensW ftext_select_atall_W{};
-    std::array<std::string, kSelectTextSlots * 3> ftext_select_atall_A; // start, wildcards, end
+    // The rules that choose a text by what it holds, made only while they
+    // are on: a text's reader is made afresh for every text, and most runs
+    // would otherwise clear their 14 KB and make their 84 strings each time.
+    struct TSelectRules {
+        Ttext_select_betweensW wide{};
+        std::array<std::string, kSelectTextSlots * 3> narrow; // start, wildcards, end
+    };
+    std::unique_ptr<TSelectRules> fSelectRules;
     TKorvaneList fThis_List;
     bool IsFirstFile;
     bool fEncrypted;
