@@ -42,6 +42,10 @@ constexpr std::uint16_t kNeutralFiller = 0x8800;
 constexpr std::uint16_t kRemovedCharacter = 0x0800;
 constexpr std::uint16_t kLowElevenBits = 0x07FF;
 constexpr std::uint16_t kNoTag = 0xFFFF;
+// A plain letter, a defined letter that is no digit, tag character,
+// removed character or marker, has these of the kind's bits.
+constexpr std::uint16_t kPlainLetterBits = kMarkerBit | kRemovedCharacter | C1_DEFINED | C1_ALPHA | C1_DIGIT;
+constexpr std::uint16_t kPlainLetter = C1_DEFINED | C1_ALPHA;
 // Text feature bits handed to the index with each word.
 constexpr std::uint8_t kFollowedByPunctuation = 1;
 constexpr std::uint8_t kEndsSentence = 2;
@@ -212,11 +216,9 @@ inline __attribute__((always_inline)) bool MakeShortWordKey(const C* w, std::int
 // or len: most of a word's characters are skipped eight at a time.
 inline __attribute__((always_inline)) int32_t PastPlainLetters(const std::uint16_t* kinds, int32_t j,
                                                                int32_t len) {
-    constexpr std::uint16_t kLooked = kMarkerBit | kRemovedCharacter | C1_DEFINED | C1_ALPHA | C1_DIGIT;
-    constexpr std::uint16_t kPlain = C1_DEFINED | C1_ALPHA;
 #if defined(__SSE2__)
-    const __m128i looked = _mm_set1_epi16(static_cast<short>(kLooked));
-    const __m128i plain = _mm_set1_epi16(static_cast<short>(kPlain));
+    const __m128i looked = _mm_set1_epi16(static_cast<short>(kPlainLetterBits));
+    const __m128i plain = _mm_set1_epi16(static_cast<short>(kPlainLetter));
     for (; j + 8 <= len; j += 8) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kinds + j));
         const auto same =
@@ -225,7 +227,7 @@ inline __attribute__((always_inline)) int32_t PastPlainLetters(const std::uint16
             return j + static_cast<int32_t>(__builtin_ctz(~same)) / 2;
     }
 #endif
-    while (j < len && (kinds[j] & kLooked) == kPlain)
+    while (j < len && (kinds[j] & kPlainLetterBits) == kPlainLetter)
         ++j;
     return j;
 }
@@ -240,13 +242,11 @@ struct TKindBits {
     std::uint64_t gap = 0;
 };
 inline __attribute__((always_inline)) TKindBits KindBitsOf64(const std::uint16_t* kinds) {
-    constexpr std::uint16_t kLooked = kMarkerBit | kRemovedCharacter | C1_DEFINED | C1_ALPHA | C1_DIGIT;
-    constexpr std::uint16_t kPlain = C1_DEFINED | C1_ALPHA;
     constexpr std::uint16_t kNotInGaps = kMarkerBit | kRemovedCharacter | C1_ALPHA | C1_DIGIT;
     TKindBits bits;
 #if defined(__SSE2__)
-    const __m128i looked = _mm_set1_epi16(static_cast<short>(kLooked));
-    const __m128i plain = _mm_set1_epi16(static_cast<short>(kPlain));
+    const __m128i looked = _mm_set1_epi16(static_cast<short>(kPlainLetterBits));
+    const __m128i plain = _mm_set1_epi16(static_cast<short>(kPlainLetter));
     const __m128i not_in_gaps = _mm_set1_epi16(static_cast<short>(kNotInGaps));
     const __m128i defined_only = _mm_set1_epi16(static_cast<short>(C1_DEFINED));
     const __m128i zero = _mm_setzero_si128();
@@ -268,7 +268,7 @@ inline __attribute__((always_inline)) TKindBits KindBitsOf64(const std::uint16_t
 #else
     for (unsigned q = 0; q < 64; ++q) {
         const std::uint16_t k = kinds[q];
-        bits.plain |= static_cast<std::uint64_t>((k & kLooked) == kPlain) << q;
+        bits.plain |= static_cast<std::uint64_t>((k & kPlainLetterBits) == kPlainLetter) << q;
         bits.gap |= static_cast<std::uint64_t>((k & kNotInGaps) == 0 && k != C1_DEFINED) << q;
     }
 #endif
