@@ -119,6 +119,22 @@ bool AppendSortKey(icu::Collator& collator, std::u16string_view text, std::strin
     return true;
 }
 
+// The key of no text, twice as AppendCollationSortKey lays it out: lists
+// key the empty prefix and suffix of every row, and the collator's answer
+// is made once for each of the thread's collators.
+bool AppendEmptyTextKey(icu::Collator& collator, std::string& key) {
+    thread_local std::map<const icu::Collator*, std::string> made;
+    auto it = made.find(&collator);
+    if (it == made.end()) {
+        std::string once;
+        if (!AppendSortKey(collator, {}, once))
+            return false;
+        it = made.emplace(&collator, once + once).first;
+    }
+    key += it->second;
+    return true;
+}
+
 } // namespace
 
 int CompareStringW(LCID lcid, uint32_t flags, std::u16string_view a, std::u16string_view b) {
@@ -207,6 +223,8 @@ bool AppendCollationSortKey(LCID lcid, uint32_t flags, std::u16string_view text,
     icu::Collator* collator = CollatorFor(lcid, flags);
     if (collator == nullptr)
         return false;
+    if (text.empty())
+        return AppendEmptyTextKey(*collator, key);
     const size_t start = key.size();
     if (!HasSetAside(text)) {
         if (!AppendSortKey(*collator, text, key))

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <string>
+#include <thread>
 
 namespace kn {
 namespace {
@@ -127,6 +128,25 @@ TEST(Collation, SortKeysOrderAsTheComparison) {
                     << flags << " " << std::string(a.begin(), a.end()) << " "
                     << std::string(b.begin(), b.end());
             }
+}
+
+TEST(Collation, TheKeyOfNoTextIsTheCollatorsOwnOnEveryThread) {
+    // A text of set-aside characters alone is keyed by the key of no text,
+    // made afresh, then by its own; the key of no text itself is the same
+    // made once and kept, for each collator and on any thread.
+    for (const uint32_t flags : {0u, NORM_IGNORECASE}) {
+        const std::string empty = CollationSortKey(kEnglishUS, flags, u"");
+        ASSERT_FALSE(empty.empty());
+        ASSERT_EQ(empty.size() % 2, 0u);
+        const std::string once = empty.substr(0, empty.size() / 2);
+        EXPECT_EQ(empty, once + once) << flags;
+        EXPECT_EQ(CollationSortKey(kEnglishUS, flags, u"-").compare(0, once.size(), once), 0) << flags;
+        EXPECT_EQ(CollationSortKey(kEnglishUS, flags, u""), empty) << flags;
+        std::string elsewhere;
+        std::thread([&] { elsewhere = CollationSortKey(kEnglishUS, flags, u""); }).join();
+        EXPECT_EQ(elsewhere, empty) << flags;
+    }
+    EXPECT_NE(CollationSortKey(kEnglishUS, 0, u""), CollationSortKey(kEnglishUS, NORM_IGNORECASE, u""));
 }
 
 } // namespace
