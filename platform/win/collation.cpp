@@ -127,7 +127,7 @@ bool AppendEmptyTextKey(icu::Collator& collator, std::string& key) {
     auto it = made.find(&collator);
     if (it == made.end()) {
         std::string once;
-        if (!AppendSortKey(collator, {}, once))
+        if (!AppendSortKey(collator, u"", once))
             return false;
         it = made.emplace(&collator, once + once).first;
     }
