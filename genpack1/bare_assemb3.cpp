@@ -724,9 +724,7 @@ template <typename Ch>
 int32_t SkipEights(const Ch* text, const uint16_t* cls, int32_t k, int32_t end, uint16_t stop_bits,
                    const THitStarts* hit_starts, int32_t& starts, int32_t bounded_from = -1) {
 #if defined(__x86_64__)
-    // Asked once: the scan stops many times in a text.
-    static const bool by_32 = Has256BitVectors();
-    if (by_32) {
+    if (Has256BitVectors()) {
         k = SkipThirtyTwos(text, cls, k, end, stop_bits, hit_starts, starts, bounded_from);
         // Short of the end it stopped at a position that stops the callers'
         // look at each position as well.
@@ -935,8 +933,7 @@ __attribute__((target("avx2"))) int32_t SkipSixtyFoursWithoutDigits(const uint16
 int32_t NextDigit(const uint16_t* classes, int32_t from, int32_t end) {
     int32_t i = from;
 #if defined(__x86_64__)
-    static const bool by_64 = Has256BitVectors();
-    if (by_64)
+    if (Has256BitVectors())
         i = SkipSixtyFoursWithoutDigits(classes, i, end);
 #endif
 #if defined(__SSE2__)

@@ -133,8 +133,7 @@ inline int32_t FindEitherUnit(const char* text, char16_t a, char16_t b, int32_t 
         return -1;
     int32_t i = from;
 #if defined(__x86_64__)
-    static const bool by_32 = Has256BitVectors();
-    if (by_32 && end - i >= 32)
+    if (end - i >= 32 && Has256BitVectors())
         if (const int32_t at = FindEitherByteBy32(text, static_cast<char>(a), static_cast<char>(b), i, end);
             at >= 0)
             return at;

@@ -120,10 +120,6 @@ bool IsQuestionOrExclamation(char16_t c) {
     }
 }
 
-// The first unit in text[i, n) that can open a tag or end a sentence, or
-// n. Every sentence end below U+0100 is ".", "?" or "!", so in a one-byte
-// text only those and "<" are looked for, sixteen bytes at a time; in a
-// two-byte text a unit from U+0080 up is left to the caller's own test.
 #if defined(__x86_64__)
 // The first of the four from i on, looked for 32 bytes at a time; -1, with
 // i where fewer than 32 bytes are left, when there is none before.
@@ -142,10 +138,13 @@ __attribute__((target("avx2"))) int32_t TagOrSentenceEndBy32(const char* text, i
 }
 #endif
 
+// The first unit in text[i, n) that can open a tag or end a sentence, or
+// n. Every sentence end below U+0100 is ".", "?" or "!", so in a one-byte
+// text only those and "<" are looked for, 16 or 32 bytes at a time; in a
+// two-byte text a unit from U+0080 up is left to the caller's own test.
 int32_t NextTagOrSentenceEnd(const char* text, int32_t i, int32_t n) {
 #if defined(__x86_64__)
-    static const bool by_32 = Has256BitVectors();
-    if (by_32 && n - i >= 32)
+    if (n - i >= 32 && Has256BitVectors())
         if (const int32_t at = TagOrSentenceEndBy32(text, i, n); at >= 0)
             return at;
 #endif
