@@ -396,18 +396,15 @@ bool TTindralBufferProcessor::ProcessAChunkOfFile(std::int32_t filenum, std::int
         TSearchFoundEvent::Of<&TTindralBufferProcessor::DoSearchFound>(this),
         TWordCountEvent::Of<&TTindralBufferProcessor::DoWordCount>(this),
         kinds_finished ? Wchar_Kinds() : nullptr);
+    const std::int32_t characters = std::min<std::int32_t>(ValidBufferCharacters, engine.ClassedCharacters());
     if (!engine.ClassesTaken()) {
         OverlayReaderMarks(engine);
         if (allowables)
-            HandleAllowables(
-                engine.BufferDetails.data(),
-                std::min<std::int32_t>(ValidBufferCharacters,
-                                       static_cast<std::int32_t>(engine.BufferDetails.size()) - 2));
+            HandleAllowables(engine.BufferDetails.data(), characters);
     }
     // The engine counts a word where white space ends, so a word that opens
     // the chunk, at the text's start or after a chunk that ended in white
     // space, is counted here before each search.
-    const std::int32_t characters = std::min<std::int32_t>(ValidBufferCharacters, engine.ClassedCharacters());
     const std::uint16_t* classes = engine.Classes();
     const bool opens_with_word = fChunkEndedWhite && characters > 0 && (classes[0] & kClassWhite) == 0;
 
