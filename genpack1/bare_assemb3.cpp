@@ -204,6 +204,14 @@ struct THitStarts {
     char16_t second[3];
     bool second_known;
     int32_t text_end;
+    // For a phrase whose first word is plain (see FirstPhraseSpace), where
+    // its space falls, -1 for none: the units of the space and of the
+    // character after it, and the classes a run of white the space takes in
+    // is made of.
+    int32_t phrase_space;
+    char16_t space[3];
+    char16_t after_space[3];
+    uint16_t run_bits;
 };
 
 enum class Outcome { NoMatch, Match, ZeroWidth };
@@ -454,19 +462,28 @@ public:
         return c != u' ' && (c < kMarkupClose || c > kAnyLetter);
     }
 
+    // The units of the text that match search character si.
+    void CopyUnits(int32_t si, char16_t (&units)[3]) const {
+        units[0] = lower[si];
+        units[1] = case_sensitive ? lower[si] : upper[si];
+        units[2] = case_sensitive ? lower[si] : title[si];
+    }
+
     // The units of the text that may begin a hit. A match compares the
     // second character with the position right after the first unless
     // markup lies between, so a plain second character narrows the start.
     THitStarts HitStarts() const {
         THitStarts starts{};
-        for (int32_t i = 0; i < 2 && i < length; ++i) {
-            char16_t* units = i == 0 ? starts.first : starts.second;
-            units[0] = lower[i];
-            units[1] = case_sensitive ? lower[i] : upper[i];
-            units[2] = case_sensitive ? lower[i] : title[i];
-        }
+        for (int32_t i = 0; i < 2 && i < length; ++i)
+            CopyUnits(i, i == 0 ? starts.first : starts.second);
         starts.second_known = length >= 2 && PlainAt(0) && PlainAt(1);
         starts.text_end = limit;
+        starts.phrase_space = phrase_space;
+        if (phrase_space >= 0) {
+            CopyUnits(phrase_space, starts.space);
+            CopyUnits(phrase_space + 1, starts.after_space);
+        }
+        starts.run_bits = skip_punctuation ? kClassSpaceLike : kClassWhite;
         return starts;
     }
 
@@ -569,11 +586,8 @@ inline __m128i FollowedBySecond(const THitStarts& starts, const Ch* text, int32_
 }
 
 #if defined(__x86_64__)
-// The sixteen-lane forms of the eight-lane helpers above, for processors
-// with 256-bit integer compares (chosen when the program runs).
-__attribute__((target("avx2"))) inline __m256i SixteenUnits(const char* p) {
-    return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
-}
+// The 256-bit helpers of the scan below, for processors with 256-bit
+// integer compares (chosen when the program runs).
 __attribute__((target("avx2"))) inline __m256i SixteenUnits(const char16_t* p) {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
 }
@@ -585,30 +599,6 @@ __attribute__((target("avx2"))) inline __m256i WithoutBits(__m256i v, uint16_t b
     return _mm256_cmpeq_epi16(_mm256_and_si256(v, _mm256_set1_epi16(static_cast<short>(bits))),
                               _mm256_setzero_si256());
 }
-__attribute__((target("avx2"))) inline __m256i AllOnes256() {
-    return _mm256_set1_epi16(-1);
-}
-__attribute__((target("avx2"))) inline __m256i AnyOfSixteen(__m256i units, const char16_t (&c)[3]) {
-    return _mm256_or_si256(
-        _mm256_cmpeq_epi16(units, _mm256_set1_epi16(static_cast<short>(c[0]))),
-        _mm256_or_si256(_mm256_cmpeq_epi16(units, _mm256_set1_epi16(static_cast<short>(c[1]))),
-                        _mm256_cmpeq_epi16(units, _mm256_set1_epi16(static_cast<short>(c[2])))));
-}
-__attribute__((target("avx2"))) inline __m256i InsideAWordOfSixteen(__m256i here, const uint16_t* before) {
-    const __m256i prev = SixteenClasses(before);
-    const __m256i prev_word = _mm256_andnot_si256(WithoutBits(prev, kClassWordChar),
-                                                  WithoutBits(prev, kClassMarker | kClassInMarkup));
-    return _mm256_and_si256(prev_word, WithoutBits(here, kClassWhite));
-}
-template <typename Ch>
-__attribute__((target("avx2"))) inline __m256i
-FollowedBySecondOfSixteen(const THitStarts& starts, const Ch* text, int32_t k, __m256i next) {
-    if (!starts.second_known || k + 17 > starts.text_end)
-        return AllOnes256();
-    return _mm256_or_si256(
-        AnyOfSixteen(SixteenUnits(text + k + 1), starts.second),
-        _mm256_andnot_si256(WithoutBits(next, kClassMarker | kClassInMarkup), AllOnes256()));
-}
 // The lanes of two sixteen-lane masks (each lane all ones or zero) as the
 // bits of one word, in the order of the positions.
 __attribute__((target("avx2"))) inline uint32_t LaneBits(__m256i first, __m256i second) {
@@ -616,55 +606,115 @@ __attribute__((target("avx2"))) inline uint32_t LaneBits(__m256i first, __m256i 
     return static_cast<uint32_t>(
         _mm256_movemask_epi8(_mm256_permute4x64_epi64(_mm256_packs_epi16(first, second), 0xD8)));
 }
+// The positions among the 32 whose class has any of the bits, as bits.
+__attribute__((target("avx2"))) inline uint32_t ClassBitsAmong32(__m256i here0, __m256i here1,
+                                                                 uint16_t bits) {
+    return ~LaneBits(WithoutBits(here0, bits), WithoutBits(here1, bits));
+}
+__attribute__((target("avx2"))) inline uint32_t ClassBitsAmong32(const uint16_t* cls, uint16_t bits) {
+    return ClassBitsAmong32(SixteenClasses(cls), SixteenClasses(cls + 16), bits);
+}
 
-// The search word's first units as a block of 32 positions compares them:
+// A search character's units as a block of 32 positions compares them:
 // bytes for a byte text (whose copies hold one byte per character), 16-bit
 // units otherwise.
-template <typename Ch> struct TFirstUnits { __m256i units[3]; };
-__attribute__((target("avx2"))) inline TFirstUnits<char> FirstUnitsOf(const char16_t (&first)[3],
-                                                                      const char*) {
-    return {{_mm256_set1_epi8(static_cast<char>(first[0])), _mm256_set1_epi8(static_cast<char>(first[1])),
-             _mm256_set1_epi8(static_cast<char>(first[2]))}};
+template <typename Ch> struct TUnitsOf32 { __m256i units[3]; };
+__attribute__((target("avx2"))) inline TUnitsOf32<char> UnitsOf32(const char16_t (&u)[3], const char*) {
+    return {{_mm256_set1_epi8(static_cast<char>(u[0])), _mm256_set1_epi8(static_cast<char>(u[1])),
+             _mm256_set1_epi8(static_cast<char>(u[2]))}};
 }
-__attribute__((target("avx2"))) inline TFirstUnits<char16_t> FirstUnitsOf(const char16_t (&first)[3],
-                                                                          const char16_t*) {
-    return {{_mm256_set1_epi16(static_cast<short>(first[0])), _mm256_set1_epi16(static_cast<short>(first[1])),
-             _mm256_set1_epi16(static_cast<short>(first[2]))}};
+__attribute__((target("avx2"))) inline TUnitsOf32<char16_t> UnitsOf32(const char16_t (&u)[3],
+                                                                      const char16_t*) {
+    return {{_mm256_set1_epi16(static_cast<short>(u[0])), _mm256_set1_epi16(static_cast<short>(u[1])),
+             _mm256_set1_epi16(static_cast<short>(u[2]))}};
 }
 
-// The positions among the 32 from p whose unit is a first unit, as bits.
-__attribute__((target("avx2"))) inline uint32_t FirstUnitsAmong32(const char* p, const TFirstUnits<char>& f) {
+// The positions among the 32 from p whose unit is one of the units, as bits.
+__attribute__((target("avx2"))) inline uint32_t UnitsAmong32(const char* p, const TUnitsOf32<char>& f) {
     const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
     return static_cast<uint32_t>(_mm256_movemask_epi8(
         _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(v, f.units[0]), _mm256_cmpeq_epi8(v, f.units[1])),
                         _mm256_cmpeq_epi8(v, f.units[2]))));
 }
-__attribute__((target("avx2"))) inline __m256i AnyOfThree(__m256i v, const TFirstUnits<char16_t>& f) {
+__attribute__((target("avx2"))) inline __m256i AnyOfThree(__m256i v, const TUnitsOf32<char16_t>& f) {
     return _mm256_or_si256(
         _mm256_or_si256(_mm256_cmpeq_epi16(v, f.units[0]), _mm256_cmpeq_epi16(v, f.units[1])),
         _mm256_cmpeq_epi16(v, f.units[2]));
 }
-__attribute__((target("avx2"))) inline uint32_t FirstUnitsAmong32(const char16_t* p,
-                                                                  const TFirstUnits<char16_t>& f) {
+__attribute__((target("avx2"))) inline uint32_t UnitsAmong32(const char16_t* p,
+                                                             const TUnitsOf32<char16_t>& f) {
     return LaneBits(AnyOfThree(SixteenUnits(p), f), AnyOfThree(SixteenUnits(p + 16), f));
 }
 
-// Of the candidates among the 32 positions from k (bits), those that may
-// start a hit by their second character and, from `bounded_from` on, by
-// the position before: the narrowing SkipEights does, sixteen at a time.
+// One block of 32 positions from k as the scan below sees it, as bits of
+// the positions: those with markup (or a marker), white ones and plain
+// word characters.
+struct TBlockBits {
+    uint32_t markup;
+    uint32_t white;
+    uint32_t word;
+};
+
+constexpr uint16_t kMarkupBits = kClassMarker | kClassInMarkup;
+
+// Of the candidates among the block's positions (bits), those that may
+// start a hit by the character after them and, from `bounded_from` on, by
+// the one before: the narrowing SkipEights does, for 32 positions at once.
+// A candidate followed by markup stays one, since a match passes over the
+// markup first.
 template <typename Ch>
-__attribute__((target("avx2"))) uint32_t NarrowedCandidates(uint32_t candidates, const THitStarts& hit_starts,
+__attribute__((target("avx2"))) uint32_t NarrowedCandidates(uint32_t candidates, const TBlockBits& block,
+                                                            const TUnitsOf32<Ch>& second, const THitStarts& s,
                                                             const Ch* text, const uint16_t* cls, int32_t k,
                                                             int32_t bounded_from) {
-    __m256i kept[2];
-    for (int32_t half = 0; half < 2; ++half) {
-        const int32_t at = k + 16 * half;
-        kept[half] = FollowedBySecondOfSixteen(hit_starts, text, at, SixteenClasses(cls + at + 1));
-        if (bounded_from >= 0 && at >= bounded_from)
-            kept[half] =
-                _mm256_andnot_si256(InsideAWordOfSixteen(SixteenClasses(cls + at), cls + at - 1), kept[half]);
+    if (s.second_known && k + 33 <= s.text_end) {
+        const uint32_t markup_next =
+            (block.markup >> 1) | static_cast<uint32_t>((cls[k + 32] & kMarkupBits) != 0) << 31;
+        candidates &= UnitsAmong32(text + k + 1, second) | markup_next;
     }
-    return candidates & LaneBits(kept[0], kept[1]);
+    // A hit bounded on the left starts at no position that is not white
+    // and follows a plain word character; the one before the block is read
+    // where it is in the classes.
+    if (bounded_from >= 0 && candidates != 0) {
+        const bool before_known = k > 0 || bounded_from == 0;
+        const uint32_t word_before =
+            before_known && (cls[k - 1] & kMarkupBits) == 0 && (cls[k - 1] & kClassWordChar) != 0;
+        candidates &= ~(((block.word << 1) | word_before) & ~block.white);
+    }
+    return candidates;
+}
+
+// Of the candidates, those whose attempt FailsAfterTheSpace does not turn
+// down at once, judged for 32 positions together where that is plain to
+// see: no markup lies from the second character to the one after the
+// phrase's space, and that character is inside the text. Nearly every
+// place a phrase's first word stands is then passed over here.
+template <typename Ch>
+__attribute__((target("avx2"))) uint32_t PhraseCandidates(uint32_t candidates, const TBlockBits& block,
+                                                          const THitStarts& s, const Ch* text,
+                                                          const uint16_t* cls, int32_t k) {
+    const int32_t space = s.phrase_space;
+    // The positions after the block that are looked at lie among the 16
+    // classes read after it.
+    if (space < 1 || space > 15 || k + 48 > s.text_end)
+        return candidates;
+    const uint64_t markup =
+        block.markup |
+        uint64_t{~LaneBits(WithoutBits(SixteenClasses(cls + k + 32), kMarkupBits), _mm256_set1_epi16(-1))}
+            << 32;
+    uint64_t markup_ahead = 0;
+    for (int32_t ahead = 1; ahead <= space + 1; ++ahead)
+        markup_ahead |= markup >> ahead;
+    const int32_t q = k + space;
+    const uint32_t space_here =
+        UnitsAmong32(text + q, UnitsOf32(s.space, text)) | ClassBitsAmong32(cls + q, kClassSpaceLike);
+    const uint32_t run_here = ClassBitsAmong32(cls + q, s.run_bits);
+    const uint32_t run_next = (run_here >> 1) | static_cast<uint32_t>((cls[q + 32] & s.run_bits) != 0) << 31;
+    const uint32_t next_matches = UnitsAmong32(text + q + 1, UnitsOf32(s.after_space, text));
+    // Turned down: no space where the space stands, or a run of one white
+    // position followed by a character that is not the next one sought.
+    const uint32_t fails = ~space_here | (~(run_here & run_next) & ~next_matches);
+    return candidates & ~(fails & ~static_cast<uint32_t>(markup_ahead));
 }
 
 // SkipEights below over 32 positions at a time, to the first position of
@@ -673,32 +723,37 @@ __attribute__((target("avx2"))) uint32_t NarrowedCandidates(uint32_t candidates,
 // eight at a time; a position passed over here could start no hit, so it
 // may stop sooner but never later. The positions of a block are bits of a
 // word: the word starts are counted by their bits, and the class of the
-// position after the block is the only one read alone.
+// position after the block is the only one read alone. A search stops at
+// markup and markers, so that its stops are the block's markup.
 template <typename Ch>
 __attribute__((target("avx2,popcnt"))) int32_t
 SkipThirtyTwos(const Ch* text, const uint16_t* cls, int32_t k, int32_t end, uint16_t stop_bits,
                const THitStarts* hit_starts, int32_t& starts, int32_t bounded_from) {
     const __m256i stops = _mm256_set1_epi16(static_cast<short>(stop_bits));
-    const __m256i white = _mm256_set1_epi16(static_cast<short>(kClassWhite));
-    const __m256i zero = _mm256_setzero_si256();
     const char16_t no_start[3] = {};
-    const TFirstUnits<Ch> first = FirstUnitsOf(hit_starts != nullptr ? hit_starts->first : no_start, text);
+    const TUnitsOf32<Ch> first = UnitsOf32(hit_starts != nullptr ? hit_starts->first : no_start, text);
+    const TUnitsOf32<Ch> second = UnitsOf32(hit_starts != nullptr ? hit_starts->second : no_start, text);
     int32_t counted = 0;
     for (; k + 32 <= end; k += 32) {
         const __m256i here0 = SixteenClasses(cls + k), here1 = SixteenClasses(cls + k + 16);
-        uint32_t stop = 0;
+        TBlockBits block{0, ClassBitsAmong32(here0, here1, kClassWhite), 0};
         if (!_mm256_testz_si256(_mm256_or_si256(here0, here1), stops))
-            stop = ~LaneBits(WithoutBits(here0, stop_bits), WithoutBits(here1, stop_bits));
+            block.markup = ClassBitsAmong32(here0, here1, stop_bits);
+        uint32_t stop = block.markup;
         if (hit_starts != nullptr) {
-            if (const uint32_t candidates = FirstUnitsAmong32(text + k, first); candidates != 0)
-                stop |= NarrowedCandidates(candidates, *hit_starts, text, cls, k, bounded_from);
+            if (uint32_t candidates = UnitsAmong32(text + k, first); candidates != 0) {
+                block.word = ClassBitsAmong32(here0, here1, kClassWordChar) & ~block.markup;
+                candidates =
+                    NarrowedCandidates(candidates, block, second, *hit_starts, text, cls, k, bounded_from);
+                if (candidates != 0)
+                    candidates = PhraseCandidates(candidates, block, *hit_starts, text, cls, k);
+                stop |= candidates;
+            }
         }
         // A word start: a white position followed by one that is not.
-        const uint32_t white_bits = ~LaneBits(_mm256_cmpeq_epi16(_mm256_and_si256(here0, white), zero),
-                                              _mm256_cmpeq_epi16(_mm256_and_si256(here1, white), zero));
         const uint32_t next_white_bits =
-            (white_bits >> 1) | (static_cast<uint32_t>((cls[k + 32] & kClassWhite) != 0) << 31);
-        const uint32_t start_bits = white_bits & ~next_white_bits;
+            (block.white >> 1) | (static_cast<uint32_t>((cls[k + 32] & kClassWhite) != 0) << 31);
+        const uint32_t start_bits = block.white & ~next_white_bits;
         if (stop != 0) {
             const int lanes = __builtin_ctz(stop);
             counted += __builtin_popcount(start_bits & ((1u << lanes) - 1));

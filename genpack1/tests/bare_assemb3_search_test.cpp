@@ -324,6 +324,81 @@ TEST(BufferSearch, PhraseHitsAreThoseFoundPositionByPosition) {
     }
 }
 
+// The hits of successive searches over a text of either width, each from
+// the position after the last hit (`one_by_one`: each position tried
+// alone, looked at one by one), with the counts the searches made.
+template <typename Ch>
+std::vector<int32_t> HitsOfEither(const Ch* text, const Buffer& b, const Copies& c, const Options& o,
+                                  bool one_by_one, TSearchStatsRec& stats) {
+    std::vector<int32_t> at;
+    bool in_heading = false;
+    for (int32_t from = 0; from < b.Size();) {
+        uint16_t hit = 0, exact = 0;
+        const int32_t count = one_by_one ? 1 : b.Size() - from;
+        const Ch* r = NewFindWantedInBuffer(
+            text + from, count, b.classes.data() + from, b.classes.data(), b.classes.data() + b.Size() + 1,
+            c.upper, c.lower, c.title, static_cast<uint16_t>(c.lower.size()), o.case_sensitive, o.left,
+            o.right, o.skip_punctuation, hit, exact, stats, in_heading, true, true, true, true);
+        if (r != nullptr)
+            at.push_back(static_cast<int32_t>(r - text));
+        from = r != nullptr ? static_cast<int32_t>(r - text) + 1 : from + count;
+    }
+    return at;
+}
+
+// Long texts of plain words where a phrase's first word stands again and
+// again, followed by the second word, by look-alikes, by runs of white or
+// punctuation and now and then by markup: the scan, which judges many
+// places at once by the characters after the space, finds in both widths
+// of text exactly the hits found position by position, and counts the
+// words alike.
+TEST(BufferSearch, PhrasesJudgedSeveralPlacesAtOnceFindWhatEachPlaceTriedAloneFinds) {
+    const std::u16string pieces[] = {u"of the ", u"of a ",   u"of them ", u"of  the ",  u"of\tthe ", u"of\n ",
+                                     u"OF THE ", u"Of the ", u"off ",     u"proof of ", u"of, the ", u"of",
+                                     u"the ",    u" ",       u"words ",   u"more ",     u"f t ",     u"o"};
+    const std::u16string with_markup[] = {u"of <i>the ", u"o<i>f the ", u"of<i> the ", u"proof<i> of ",
+                                          u"f <i>t "};
+    const std::u16string words[] = {u"of the", u"proof of", u"f t"};
+    const Options options[] = {{}, kSkipPunctuation, kLeftOnly, kRightOnly, {.case_sensitive = true}};
+    std::vector<std::u16string> texts;
+    std::uint32_t seed = 7;
+    for (const bool markup : {false, true}) {
+        std::u16string text;
+        while (text.size() < 5000) {
+            seed = seed * 1103515245u + 12345u;
+            const std::uint32_t r = seed >> 16;
+            text += markup && r % 40 == 0 ? with_markup[r / 40 % std::size(with_markup)]
+                                          : pieces[r % std::size(pieces)];
+        }
+        texts.push_back(text);
+    }
+    // Each phrase with markup inside it, shifted across a block of
+    // positions looked at together.
+    for (const std::u16string& piece : with_markup)
+        for (std::size_t shift = 0; shift < 70; ++shift)
+            texts.push_back(std::u16string(shift, u'x') + u" " + piece + u"f t of the proof of " +
+                            std::u16string(70, u'x'));
+    for (const std::u16string& text : texts) {
+        const bool markup = text.find(u"<i>") != std::u16string::npos;
+        Buffer b(text);
+        b.Mark(u"<i>", 0x0800 | 0x0210);
+        const std::string bytes(text.begin(), text.end());
+        for (const std::u16string& word : words)
+            for (const Options& o : options) {
+                SCOPED_TRACE(Utf16ToUtf8(word) + (markup ? " with markup" : ""));
+                const Copies copies = CopiesOf(word, o.case_sensitive);
+                TSearchStatsRec wide{}, narrow{}, one_by_one{};
+                const std::vector<int32_t> expected =
+                    HitsOfEither(b.text.data(), b, copies, o, true, one_by_one);
+                EXPECT_FALSE(expected.empty());
+                EXPECT_EQ(HitsOfEither(b.text.data(), b, copies, o, false, wide), expected);
+                EXPECT_EQ(HitsOfEither(bytes.data(), b, copies, o, false, narrow), expected);
+                EXPECT_EQ(wide.number, one_by_one.number);
+                EXPECT_EQ(narrow.number, one_by_one.number);
+            }
+    }
+}
+
 // Unit ends reported to the sentence and heading hooks.
 std::vector<std::pair<int32_t, int32_t>> g_sentence_ends;
 std::vector<std::pair<int32_t, int32_t>> g_heading_ends;
