@@ -41,6 +41,14 @@ std::size_t LengthUpTo(const void* text, bool wide, std::size_t limit) {
     return n;
 }
 
+// How many units from start, up to end, come before the first zero.
+template <typename Unit> std::size_t UnitsBeforeZero(const Unit* line, std::int32_t start, std::int32_t end) {
+    std::int32_t i = start;
+    while (i < end && line[i] != 0)
+        ++i;
+    return static_cast<std::size_t>(std::max(i - start, 0));
+}
+
 } // namespace
 
 std::int32_t TLineWords::Take(const TTindralEntryRec& rec, TZudedevance_span first, TZudedevance_span last) {
@@ -103,20 +111,21 @@ TLineWords::TWord TLineWords::At(TZudedevance_span span, std::int32_t line_lengt
     std::int32_t start = 0, end = 0;
     if (!lines_.CollocateWordBounds(line_, span, line_length, start, end, result.tag_number))
         return result;
-    word_.clear();
-    bool plain = true;
-    // A stored text ends at its first zero.
+    // A stored text ends at its first zero. The word is sized once and
+    // filled, rather than grown a unit at a time.
     if (wide_) {
         const auto* line = static_cast<const char16_t*>(line_.conc_line);
-        for (std::int32_t i = start; i < end && line[i] != 0; ++i)
-            word_ += line[i];
+        word_.assign(line + start, UnitsBeforeZero(line, start, end));
     } else {
         const auto* line = static_cast<const unsigned char*>(line_.conc_line);
-        for (std::int32_t i = start; i < end && line[i] != 0; ++i) {
-            plain = plain && line[i] < 0x80;
-            word_ += static_cast<char16_t>(line[i]);
+        word_.resize(UnitsBeforeZero(line, start, end));
+        char16_t* out = word_.data();
+        unsigned char seen = 0;
+        for (std::size_t i = 0; i < word_.size(); ++i) {
+            seen |= line[start + i];
+            out[i] = line[start + i];
         }
-        if (!plain || !ascii_kept_)
+        if (seen >= 0x80 || !ascii_kept_)
             word_ = AsStored(word_);
     }
     result.text = word_;
