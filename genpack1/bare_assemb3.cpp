@@ -717,6 +717,19 @@ __attribute__((target("avx2"))) uint32_t PhraseCandidates(uint32_t candidates, c
     return candidates & ~(fails & ~static_cast<uint32_t>(markup_ahead));
 }
 
+// What a scan does with the markup it meets: nothing (it stops there for
+// its caller), or, where the caller would only count it and go on, report
+// it with the word starts passed before it and go on.
+struct TStopAtMarkup {
+    static constexpr bool kReports = false;
+    void operator()(int32_t&, int32_t) const {}
+};
+template <typename F> struct TReportMarkup {
+    static constexpr bool kReports = true;
+    F report; // (word starts before, which it takes; the position)
+    void operator()(int32_t& starts, int32_t at) const { report(starts, at); }
+};
+
 // SkipEights below over 32 positions at a time, to the first position of
 // the block that stops: a marker, markup or a first character of the search
 // word that may start a hit. SkipEights takes over there and decides again,
@@ -724,11 +737,14 @@ __attribute__((target("avx2"))) uint32_t PhraseCandidates(uint32_t candidates, c
 // may stop sooner but never later. The positions of a block are bits of a
 // word: the word starts are counted by their bits, and the class of the
 // position after the block is the only one read alone. A search stops at
-// markup and markers, so that its stops are the block's markup.
-template <typename Ch>
+// markup and markers, so that its stops are the block's markup. Where
+// `markup` reports them, those whose unit is no first unit of the search
+// word and that come before any other stop of their block are handed to it
+// in turn, and the scan goes on past them.
+template <typename Ch, typename OnMarkup>
 __attribute__((target("avx2,popcnt"))) int32_t
 SkipThirtyTwos(const Ch* text, const uint16_t* cls, int32_t k, int32_t end, uint16_t stop_bits,
-               const THitStarts* hit_starts, int32_t& starts, int32_t bounded_from) {
+               const THitStarts* hit_starts, int32_t& starts, int32_t bounded_from, const OnMarkup& markup) {
     const __m256i stops = _mm256_set1_epi16(static_cast<short>(stop_bits));
     const char16_t no_start[3] = {};
     const TUnitsOf32<Ch> first = UnitsOf32(hit_starts != nullptr ? hit_starts->first : no_start, text);
@@ -740,8 +756,9 @@ SkipThirtyTwos(const Ch* text, const uint16_t* cls, int32_t k, int32_t end, uint
         if (!_mm256_testz_si256(_mm256_or_si256(here0, here1), stops))
             block.markup = ClassBitsAmong32(here0, here1, stop_bits);
         uint32_t stop = block.markup;
+        const uint32_t first_units = hit_starts != nullptr ? UnitsAmong32(text + k, first) : 0;
         if (hit_starts != nullptr) {
-            if (uint32_t candidates = UnitsAmong32(text + k, first); candidates != 0) {
+            if (uint32_t candidates = first_units; candidates != 0) {
                 block.word = ClassBitsAmong32(here0, here1, kClassWordChar) & ~block.markup;
                 candidates =
                     NarrowedCandidates(candidates, block, second, *hit_starts, text, cls, k, bounded_from);
@@ -753,7 +770,22 @@ SkipThirtyTwos(const Ch* text, const uint16_t* cls, int32_t k, int32_t end, uint
         // A word start: a white position followed by one that is not.
         const uint32_t next_white_bits =
             (block.white >> 1) | (static_cast<uint32_t>((cls[k + 32] & kClassWhite) != 0) << 31);
-        const uint32_t start_bits = block.white & ~next_white_bits;
+        uint32_t start_bits = block.white & ~next_white_bits;
+        // Markup or a marker that could start no hit, met before any other
+        // stop, is reported in turn and passed.
+        if constexpr (OnMarkup::kReports) {
+            const uint32_t reported = block.markup & ~first_units;
+            while (stop != 0 && ((reported >> __builtin_ctz(stop)) & 1) != 0) {
+                const int lane = __builtin_ctz(stop);
+                // The positions up to this one are done with.
+                const uint32_t through = (2u << lane) - 1;
+                starts += counted + __builtin_popcount(start_bits & (through >> 1));
+                counted = 0;
+                markup(starts, k + lane);
+                start_bits &= ~through;
+                stop &= ~through;
+            }
+        }
         if (stop != 0) {
             const int lanes = __builtin_ctz(stop);
             counted += __builtin_popcount(start_bits & ((1u << lanes) - 1));
@@ -775,12 +807,13 @@ SkipThirtyTwos(const Ch* text, const uint16_t* cls, int32_t k, int32_t end, uint
 // not stop: a hit bounded on the left cannot start there, and the position
 // counts nothing. The class of the position after the eighth is looked at,
 // which the callers' class arrays hold.
-template <typename Ch>
+template <typename Ch, typename OnMarkup = TStopAtMarkup>
 int32_t SkipEights(const Ch* text, const uint16_t* cls, int32_t k, int32_t end, uint16_t stop_bits,
-                   const THitStarts* hit_starts, int32_t& starts, int32_t bounded_from = -1) {
+                   const THitStarts* hit_starts, int32_t& starts, int32_t bounded_from = -1,
+                   const OnMarkup& markup = {}) {
 #if defined(__x86_64__)
     if (Has256BitVectors()) {
-        k = SkipThirtyTwos(text, cls, k, end, stop_bits, hit_starts, starts, bounded_from);
+        k = SkipThirtyTwos(text, cls, k, end, stop_bits, hit_starts, starts, bounded_from, markup);
         // Short of the end it stopped at a position that stops the callers'
         // look at each position as well.
         if (k + 32 <= end)
@@ -819,12 +852,13 @@ int32_t SkipEights(const Ch* text, const uint16_t* cls, int32_t k, int32_t end, 
 // is none of these, so the loop keeps only the count of word starts passed
 // and does not branch on spaces, which come too irregularly to predict;
 // eight positions are looked at together where the processor allows.
-template <typename Ch>
+template <typename Ch, typename OnMarkup>
 int32_t SkipPlain(const Ch* text, const uint16_t* cls, int32_t k, int32_t end, const THitStarts& hit_starts,
-                  int32_t& word_starts, int32_t bounded_from) {
+                  int32_t& word_starts, int32_t bounded_from, const OnMarkup& markup) {
     int32_t starts = 0;
 #if defined(__SSE2__)
-    k = SkipEights(text, cls, k, end, kClassMarker | kClassInMarkup, &hit_starts, starts, bounded_from);
+    k = SkipEights(text, cls, k, end, kClassMarker | kClassInMarkup, &hit_starts, starts, bounded_from,
+                   markup);
 #endif
     const char16_t* first = hit_starts.first;
     while (k < end) {
@@ -878,10 +912,22 @@ const Ch* FindWanted(const Ch* text, int32_t count, const uint16_t* classes_at, 
         // left cannot start inside a word: such first characters are passed
         // over with the plain positions.
         const int32_t bounded_from = !left_bounded ? -1 : classes_at > classes_start ? 0 : 1;
+        // Outside a search for markup, markup and markers whose unit starts
+        // no hit are only counted below; the scan counts them itself as it
+        // meets them, instead of stopping at each.
+        const auto count_markup = [&](int32_t& starts, int32_t at) {
+            w.CountWordStarts(starts);
+            starts = 0;
+            w.At(m.cls[at], m.cls[at + 1]);
+        };
+        const TReportMarkup<decltype(count_markup)> report_markup{count_markup};
         for (int32_t k = 0; k < scan_end; ++k) {
             if (literal_first) {
                 int32_t word_starts = 0;
-                k = SkipPlain(text, m.cls, k, scan_end, hit_starts, word_starts, bounded_from);
+                k = markup_mode ? SkipPlain(text, m.cls, k, scan_end, hit_starts, word_starts, bounded_from,
+                                            TStopAtMarkup{})
+                                : SkipPlain(text, m.cls, k, scan_end, hit_starts, word_starts, bounded_from,
+                                            report_markup);
                 w.CountWordStarts(word_starts);
             }
             if (k >= scan_end)

@@ -399,6 +399,30 @@ TEST(BufferSearch, PhrasesJudgedSeveralPlacesAtOnceFindWhatEachPlaceTriedAloneFi
     }
 }
 
+// Markup and markers are counted by the scan as it meets them, except where
+// such a position's unit may start a hit: a marker on a hit's first
+// character still starts the hit, wherever it falls in a block of
+// positions looked at together, and markers elsewhere are counted alike.
+TEST(BufferSearch, AMarkerOnAHitsFirstCharacterStillStartsIt) {
+    for (std::size_t shift = 0; shift < 70; ++shift) {
+        SCOPED_TRACE(shift);
+        Buffer b(std::u16string(shift, u'x') + u" a. jury. " + std::u16string(70, u'x') + u" ");
+        const std::size_t hit = b.text.find(u"jury");
+        b.classes[hit] = 0x800F;
+        b.classes[b.text.find(u'.')] = 0x800F;
+        b.classes[b.text.rfind(u'.')] = 0x800F;
+        const std::string bytes(b.text.begin(), b.text.end());
+        const Copies copies = CopiesOf(u"jury", false);
+        TSearchStatsRec wide{}, narrow{}, one_by_one{};
+        const std::vector<int32_t> expected = HitsOfEither(b.text.data(), b, copies, {}, true, one_by_one);
+        EXPECT_EQ(expected, std::vector<int32_t>{static_cast<int32_t>(hit)});
+        EXPECT_EQ(HitsOfEither(b.text.data(), b, copies, {}, false, wide), expected);
+        EXPECT_EQ(HitsOfEither(bytes.data(), b, copies, {}, false, narrow), expected);
+        EXPECT_EQ(wide.number, one_by_one.number);
+        EXPECT_EQ(narrow.number, one_by_one.number);
+    }
+}
+
 // Unit ends reported to the sentence and heading hooks.
 std::vector<std::pair<int32_t, int32_t>> g_sentence_ends;
 std::vector<std::pair<int32_t, int32_t>> g_heading_ends;
