@@ -663,10 +663,10 @@ constexpr uint16_t kMarkupBits = kClassMarker | kClassInMarkup;
 // A candidate followed by markup stays one, since a match passes over the
 // markup first.
 template <typename Ch>
-__attribute__((target("avx2"))) uint32_t NarrowedCandidates(uint32_t candidates, const TBlockBits& block,
-                                                            const TUnitsOf32<Ch>& second, const THitStarts& s,
-                                                            const Ch* text, const uint16_t* cls, int32_t k,
-                                                            int32_t bounded_from) {
+__attribute__((target("avx2"), always_inline)) inline uint32_t
+NarrowedCandidates(uint32_t candidates, const TBlockBits& block, const TUnitsOf32<Ch>& second,
+                   const THitStarts& s, const Ch* text, const uint16_t* cls, int32_t k,
+                   int32_t bounded_from) {
     if (s.second_known && k + 33 <= s.text_end) {
         const uint32_t markup_next =
             (block.markup >> 1) | static_cast<uint32_t>((cls[k + 32] & kMarkupBits) != 0) << 31;
