@@ -1025,6 +1025,19 @@ __attribute__((target("avx2"))) int32_t SkipSixtyFoursWithoutDigits(const uint16
     }
     return i;
 }
+
+// The digits among the 16 classes from `classes`, all ones in their lanes.
+__attribute__((target("avx2"))) inline __m256i DigitsOf16(const uint16_t* classes) {
+    return _mm256_cmpeq_epi16(_mm256_and_si256(SixteenClasses(classes),
+                                               _mm256_set1_epi16(static_cast<short>(kClassMarker | kDigit))),
+                              _mm256_set1_epi16(static_cast<short>(kDigit)));
+}
+
+// The digits among the 64 classes from `classes`, as bits.
+__attribute__((target("avx2"))) uint64_t DigitBitsOf64(const uint16_t* classes) {
+    return LaneBits(DigitsOf16(classes), DigitsOf16(classes + 16)) |
+           uint64_t{LaneBits(DigitsOf16(classes + 32), DigitsOf16(classes + 48))} << 32;
+}
 #endif
 
 // The first position in [from, end) whose class is a digit, or -1; since
@@ -1068,15 +1081,28 @@ bool MiddleCharsInNumbers(bool spaces_allowed, const Ch* text, uint16_t* classes
     if (text == nullptr || classes == nullptr)
         return false;
     bool marked_written_over = false;
-    for (int32_t i = NextDigit(classes, 0, count - 2); i >= 0; i = NextDigit(classes, i + 1, count - 2)) {
+    const auto after_digit = [&](int32_t i) {
         if (IsDigit(classes[i + 1]) || !IsDigit(classes[i + 2]))
-            continue;
+            return;
         const char16_t mark = Unit(text[i + 1]);
         if (mark == u'.' || mark == u',' || mark == 0x00B7 || (spaces_allowed && mark == u' ')) {
             marked_written_over = marked_written_over || Marked(classes[i + 1]);
             classes[i + 1] = 0x204;
         }
-    }
+    };
+    const int32_t end = count - 2;
+    int32_t from = 0;
+#if defined(__x86_64__)
+    // The digits of 64 classes are found together and taken in turn. A mark
+    // made a digit here is not among them, but as the mark of a number it
+    // is followed by a digit, where no further mark is made.
+    if (Has256BitVectors())
+        for (; from + 64 <= end; from += 64)
+            for (uint64_t digits = DigitBitsOf64(classes + from); digits != 0; digits &= digits - 1)
+                after_digit(from + __builtin_ctzll(digits));
+#endif
+    for (int32_t i = NextDigit(classes, from, end); i >= 0; i = NextDigit(classes, i + 1, end))
+        after_digit(i);
     return marked_written_over;
 }
 
