@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 namespace kn {
@@ -120,8 +122,22 @@ int32_t CompareJulianDates(double a, double b) {
 }
 
 int32_t Compare2Strings(std::u16string_view a, std::u16string_view b) {
-    const int c = a.compare(b);
-    return c < 0 ? -1 : c > 0 ? 1 : 0;
+    // Unit by unit, as the views compare; texts sorted together often share
+    // a long start (paths of one folder), which is passed four units at a
+    // time.
+    const std::size_t n = std::min(a.size(), b.size());
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        std::uint64_t x = 0, y = 0;
+        std::memcpy(&x, a.data() + i, sizeof x);
+        std::memcpy(&y, b.data() + i, sizeof y);
+        if (x != y)
+            break;
+    }
+    for (; i < n; ++i)
+        if (a.data()[i] != b.data()[i])
+            return a.data()[i] < b.data()[i] ? -1 : 1;
+    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
 }
 
 int32_t Compare2StringsCaseInsensitively(std::u16string_view a, std::u16string_view b) {

@@ -82,6 +82,13 @@ TEST(ComparisonFunctions, GiveMinusOneZeroOrOne) {
     EXPECT_EQ(Compare2Strings(u"a", u"B"), 1);
     EXPECT_EQ(Compare2Strings(u"ab", u"abc"), -1);
     EXPECT_EQ(Compare2Strings(u"abc", u"abc"), 0);
+    // Long shared starts, and units told apart by their value, not their bytes.
+    EXPECT_EQ(Compare2Strings(u"/corpus/copy01/ca01.txt", u"/corpus/copy01/ca02.txt"), -1);
+    EXPECT_EQ(Compare2Strings(u"/corpus/copy01/ca01.txt", u"/corpus/copy01/ca01.tx"), 1);
+    EXPECT_EQ(Compare2Strings(u"folder/\u0100", u"folder/\u00FF"), 1);
+    EXPECT_EQ(Compare2Strings(u"folder/\u01FF", u"folder/\u0200"), -1);
+    EXPECT_EQ(Compare2Strings(u"", u""), 0);
+    EXPECT_EQ(Compare2Strings(u"abcz", u"abda"), -1);
     EXPECT_EQ(Compare2StringsCaseInsensitively(u"abc", u"ABC"), 0);
     EXPECT_EQ(Compare2StringsCaseInsensitively(u"\u00E9", u"\u00C9"), 0);
     EXPECT_EQ(Compare2StringsCaseInsensitively(u"abd", u"ABC"), 1);
