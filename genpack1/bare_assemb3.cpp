@@ -1008,29 +1008,25 @@ bool MiddleChars(const Ch* text, uint16_t* classes, const UnicodeString& allowed
 }
 
 #if defined(__x86_64__)
-// Where NextDigit's search goes on: the first block of 64 classes from i
-// that holds a digit, or where fewer than 64 are left.
-__attribute__((target("avx2"))) int32_t SkipSixtyFoursWithoutDigits(const uint16_t* classes, int32_t i,
-                                                                    int32_t end) {
-    const __m256i bits = _mm256_set1_epi16(static_cast<short>(kClassMarker | kDigit));
-    const __m256i digit = _mm256_set1_epi16(static_cast<short>(kDigit));
-    for (; i + 64 <= end; i += 64) {
-        __m256i any = _mm256_setzero_si256();
-        for (int32_t at = i; at < i + 64; at += 16) {
-            const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(classes + at));
-            any = _mm256_or_si256(any, _mm256_cmpeq_epi16(_mm256_and_si256(v, bits), digit));
-        }
-        if (!_mm256_testz_si256(any, any))
-            break;
-    }
-    return i;
-}
-
 // The digits among the 16 classes from `classes`, all ones in their lanes.
 __attribute__((target("avx2"))) inline __m256i DigitsOf16(const uint16_t* classes) {
     return _mm256_cmpeq_epi16(_mm256_and_si256(SixteenClasses(classes),
                                                _mm256_set1_epi16(static_cast<short>(kClassMarker | kDigit))),
                               _mm256_set1_epi16(static_cast<short>(kDigit)));
+}
+
+// Where NextDigit's search goes on: the first block of 64 classes from i
+// that holds a digit, or where fewer than 64 are left.
+__attribute__((target("avx2"))) int32_t SkipSixtyFoursWithoutDigits(const uint16_t* classes, int32_t i,
+                                                                    int32_t end) {
+    for (; i + 64 <= end; i += 64) {
+        const __m256i any =
+            _mm256_or_si256(_mm256_or_si256(DigitsOf16(classes + i), DigitsOf16(classes + i + 16)),
+                            _mm256_or_si256(DigitsOf16(classes + i + 32), DigitsOf16(classes + i + 48)));
+        if (!_mm256_testz_si256(any, any))
+            break;
+    }
+    return i;
 }
 
 // The digits among the 64 classes from `classes`, as bits.
