@@ -9,7 +9,8 @@
 //
 // Input: byte 0 chooses the reader: bit 4, a word (UTF-16) made into a
 // collocate file name; else bits 1 and 2 clear, the list section (bit 0:
-// UTF-16); bit 1, a text searched for "the" (bit 3: with the analyses);
+// UTF-16); bit 1, a text searched for "the" (bit 0: for the phrase "of the";
+// bit 3: with the analyses);
 // bit 2, a ".tdr" file. The rest is the word, section, text or file.
 #include "core/input/TagHandlingGeneral.h"
 #include "core/input/shared_chosen_files.h"
@@ -52,7 +53,7 @@ std::unique_ptr<T_WholeTindralHolder> NewHolder(TTindralTextTagHandler& tags) {
     return std::make_unique<T_WholeTindralHolder>(lt_zudedevance_list, nullptr, &tags, false, false);
 }
 
-void SearchText(fuzz::Input& input, bool analyses) {
+void SearchText(fuzz::Input& input, bool analyses, const UnicodeString& search_word) {
     SetFastMinimalProcessing(!analyses, tt_tindral);
     TTindralTextTagHandler tags(1033, 1252);
     auto holder = NewHolder(tags);
@@ -60,7 +61,7 @@ void SearchText(fuzz::Input& input, bool analyses) {
     if (!chosen.ToolAddAFile(fuzz::WriteFile(u"fz_text.txt", input.Rest())))
         return;
     TSearchWordItems items(TIgnore_tag{}, 1033, false);
-    items.AddedSearchWords(u"the");
+    items.AddedSearchWords(search_word);
     bool converted = false;
     if (holder->MakeZudedevance(chosen, items, false, false, simple_list, lt_zudedevance_list, converted, 0,
                                 nullptr, nullptr, nullptr))
@@ -117,7 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         else if (which & 4)
             ReadTdr(input);
         else if (which & 2)
-            SearchText(input, (which & 8) != 0);
+            SearchText(input, (which & 8) != 0, (which & 1) != 0 ? u"of the" : u"the");
         else
             ReadListSection(input, (which & 1) != 0);
     });

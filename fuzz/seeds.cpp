@@ -41,7 +41,6 @@
 #include "sharedbuf/sharedbuf.h"
 #include "sharedbuf/sharedbufShareUnit1.h"
 #include "sharedbuf/sharedbuf_defaults.h"
-#include "suite/file_chunker.h"
 #include "sharedbuf/sharedbuf_layout.h"
 #include "sharedbuf/sharedbuf_records.h"
 #include "sharedbuf/sharedbuf_tables.h"
@@ -310,6 +309,8 @@ void ZudedevanceSeeds() {
     const std::string text = "The cat sat on the mat. The dog ran\r\n\r\nto the park, and the cat left.";
     Add("zudedevance", "text", Choice({2}), text);
     Add("zudedevance", "text_with_analyses", Choice({2 | 8}), text);
+    Add("zudedevance", "text_phrase", Choice({2 | 1}),
+        "Most of the cat, of them all, of  the dog\nof\tthe park; OF THE day of, the end");
     // Corpus words that become collocate file names.
     for (const auto& [name, word] :
          {std::pair<const char*, std::u16string_view>{"word_plain", u"cat"}, {"word_slashes", u"../a/b\\c"}})
