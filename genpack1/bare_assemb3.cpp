@@ -97,8 +97,11 @@ inline char16_t Unit(char c) {
     return static_cast<unsigned char>(c);
 }
 
+// The class bits of a marker or of a position inside markup.
+constexpr uint16_t kMarkupBits = kClassMarker | kClassInMarkup;
+
 inline bool InMarkup(uint16_t cls) {
-    return (cls & (kClassMarker | kClassInMarkup)) == kClassInMarkup;
+    return (cls & kMarkupBits) == kClassInMarkup;
 }
 // A marker's code bits must not pass for a digit or a letter.
 inline bool IsDigit(uint16_t cls) {
@@ -106,6 +109,11 @@ inline bool IsDigit(uint16_t cls) {
 }
 inline bool IsWordChar(uint16_t cls) {
     return (cls & kClassMarker) == 0 && (cls & kClassWordChar) != 0;
+}
+// A word character outside markers and markup: no hit bounded on the left
+// starts right after one.
+inline bool IsPlainWordChar(uint16_t cls) {
+    return (cls & kMarkupBits) == 0 && (cls & kClassWordChar) != 0;
 }
 
 // Working copies of the running counts, kept in locals for one call.
@@ -554,8 +562,8 @@ private:
 inline __m128i InsideAWord(__m128i here, const uint16_t* before) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i prev = _mm_loadu_si128(reinterpret_cast<const __m128i*>(before));
-    const __m128i prev_plain = _mm_cmpeq_epi16(
-        _mm_and_si128(prev, _mm_set1_epi16(static_cast<short>(kClassMarker | kClassInMarkup))), zero);
+    const __m128i prev_plain =
+        _mm_cmpeq_epi16(_mm_and_si128(prev, _mm_set1_epi16(static_cast<short>(kMarkupBits))), zero);
     const __m128i prev_word = _mm_andnot_si128(
         _mm_cmpeq_epi16(_mm_and_si128(prev, _mm_set1_epi16(static_cast<short>(kClassWordChar))), zero),
         prev_plain);
@@ -579,7 +587,7 @@ template <typename Ch>
 inline __m128i FollowedBySecond(const THitStarts& starts, const Ch* text, int32_t k, __m128i next) {
     if (!starts.second_known || k + 9 > starts.text_end)
         return _mm_set1_epi16(-1);
-    const __m128i markup = _mm_set1_epi16(static_cast<short>(kClassMarker | kClassInMarkup));
+    const __m128i markup = _mm_set1_epi16(static_cast<short>(kMarkupBits));
     const __m128i next_plain = _mm_cmpeq_epi16(_mm_and_si128(next, markup), _mm_setzero_si128());
     return _mm_or_si128(AnyOf(EightUnits(text + k + 1), starts.second),
                         _mm_andnot_si128(next_plain, _mm_set1_epi16(-1)));
@@ -605,6 +613,12 @@ __attribute__((target("avx2"))) inline uint32_t LaneBits(__m256i first, __m256i 
     // The pack takes the 64-bit quarters in the order 0, 2, 1, 3.
     return static_cast<uint32_t>(
         _mm256_movemask_epi8(_mm256_permute4x64_epi64(_mm256_packs_epi16(first, second), 0xD8)));
+}
+// Bits of 32 positions moved to the position before each: bit n tells of
+// position n + 1, the last of them of the position after the block, whose
+// class is `after`.
+inline uint32_t BitsOfNext(uint32_t bits, uint16_t after, uint16_t class_bits) {
+    return (bits >> 1) | static_cast<uint32_t>((after & class_bits) != 0) << 31;
 }
 // The positions among the 32 whose class has any of the bits, as bits.
 __attribute__((target("avx2"))) inline uint32_t ClassBitsAmong32(__m256i here0, __m256i here1,
@@ -655,8 +669,6 @@ struct TBlockBits {
     uint32_t word;
 };
 
-constexpr uint16_t kMarkupBits = kClassMarker | kClassInMarkup;
-
 // Of the candidates among the block's positions (bits), those that may
 // start a hit by the character after them and, from `bounded_from` on, by
 // the one before: the narrowing SkipEights does, for 32 positions at once.
@@ -668,17 +680,14 @@ NarrowedCandidates(uint32_t candidates, const TBlockBits& block, const TUnitsOf3
                    const THitStarts& s, const Ch* text, const uint16_t* cls, int32_t k,
                    int32_t bounded_from) {
     if (s.second_known && k + 33 <= s.text_end) {
-        const uint32_t markup_next =
-            (block.markup >> 1) | static_cast<uint32_t>((cls[k + 32] & kMarkupBits) != 0) << 31;
-        candidates &= UnitsAmong32(text + k + 1, second) | markup_next;
+        candidates &= UnitsAmong32(text + k + 1, second) | BitsOfNext(block.markup, cls[k + 32], kMarkupBits);
     }
     // A hit bounded on the left starts at no position that is not white
     // and follows a plain word character; the one before the block is read
     // where it is in the classes.
     if (bounded_from >= 0 && candidates != 0) {
         const bool before_known = k > 0 || bounded_from == 0;
-        const uint32_t word_before =
-            before_known && (cls[k - 1] & kMarkupBits) == 0 && (cls[k - 1] & kClassWordChar) != 0;
+        const uint32_t word_before = before_known && IsPlainWordChar(cls[k - 1]);
         candidates &= ~(((block.word << 1) | word_before) & ~block.white);
     }
     return candidates;
@@ -709,7 +718,7 @@ __attribute__((target("avx2"))) uint32_t PhraseCandidates(uint32_t candidates, c
     const uint32_t space_here =
         UnitsAmong32(text + q, UnitsOf32(s.space, text)) | ClassBitsAmong32(cls + q, kClassSpaceLike);
     const uint32_t run_here = ClassBitsAmong32(cls + q, s.run_bits);
-    const uint32_t run_next = (run_here >> 1) | static_cast<uint32_t>((cls[q + 32] & s.run_bits) != 0) << 31;
+    const uint32_t run_next = BitsOfNext(run_here, cls[q + 32], s.run_bits);
     const uint32_t next_matches = UnitsAmong32(text + q + 1, UnitsOf32(s.after_space, text));
     // Turned down: no space where the space stands, or a run of one white
     // position followed by a character that is not the next one sought.
@@ -768,9 +777,7 @@ SkipThirtyTwos(const Ch* text, const uint16_t* cls, int32_t k, int32_t end, uint
             }
         }
         // A word start: a white position followed by one that is not.
-        const uint32_t next_white_bits =
-            (block.white >> 1) | (static_cast<uint32_t>((cls[k + 32] & kClassWhite) != 0) << 31);
-        uint32_t start_bits = block.white & ~next_white_bits;
+        uint32_t start_bits = block.white & ~BitsOfNext(block.white, cls[k + 32], kClassWhite);
         // Markup or a marker that could start no hit, met before any other
         // stop, is reported in turn and passed.
         if constexpr (OnMarkup::kReports) {
@@ -857,14 +864,13 @@ int32_t SkipPlain(const Ch* text, const uint16_t* cls, int32_t k, int32_t end, c
                   int32_t& word_starts, int32_t bounded_from, const OnMarkup& markup) {
     int32_t starts = 0;
 #if defined(__SSE2__)
-    k = SkipEights(text, cls, k, end, kClassMarker | kClassInMarkup, &hit_starts, starts, bounded_from,
-                   markup);
+    k = SkipEights(text, cls, k, end, kMarkupBits, &hit_starts, starts, bounded_from, markup);
 #endif
     const char16_t* first = hit_starts.first;
     while (k < end) {
         const uint16_t bc = cls[k];
         const char16_t b = Unit(text[k]);
-        if ((bc & (kClassMarker | kClassInMarkup)) != 0 || b == first[0] || b == first[1] || b == first[2])
+        if ((bc & kMarkupBits) != 0 || b == first[0] || b == first[1] || b == first[2])
             break;
         starts += static_cast<int32_t>((bc & kClassWhite) != 0) &
                   static_cast<int32_t>((cls[k + 1] & kClassWhite) == 0);
@@ -934,7 +940,7 @@ const Ch* FindWanted(const Ch* text, int32_t count, const uint16_t* classes_at, 
                 break;
             const uint16_t bc = m.cls[k];
             // Letters and digits outside markup, most of any text, count nothing.
-            if ((bc & (kClassMarker | kClassInMarkup | kClassWhite)) != 0) {
+            if ((bc & (kMarkupBits | kClassWhite)) != 0) {
                 w.At(bc, m.cls[k + 1]);
                 if (!markup_mode && InMarkup(bc))
                     continue;
@@ -945,8 +951,7 @@ const Ch* FindWanted(const Ch* text, int32_t count, const uint16_t* classes_at, 
                     continue;
             }
             if (left_bounded && classes_at + k > classes_start) {
-                const uint16_t before = m.cls[k - 1];
-                if ((before & (kClassMarker | kClassInMarkup)) == 0 && (before & kClassWordChar) != 0)
+                if (IsPlainWordChar(m.cls[k - 1]))
                     continue;
             }
             Attempt a;
@@ -978,7 +983,7 @@ bool NeighbourJoins(const uint16_t* classes, int32_t i, int32_t step, int32_t co
 
 // Whether a class about to be written over carries a marker or markup bit.
 inline bool Marked(uint16_t cls) {
-    return (cls & (kClassMarker | kClassInMarkup)) != 0;
+    return (cls & kMarkupBits) != 0;
 }
 
 template <typename Ch>
