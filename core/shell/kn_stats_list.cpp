@@ -267,11 +267,18 @@ std::int32_t TKNStatsList::FolderNumber(const UnicodeString& folder) {
     // Folders are file identities: matched unit for unit, not as the
     // string list's own search matches, by the locale's collation, where
     // names composed differently are equal.
+    // A run adds its texts folder by folder: the folder of the text before
+    // is asked first, so a corpus of many folders costs no search per text.
+    // The list may have changed since, so the folder is looked at again.
     const std::int32_t n = folderlist.Count();
-    for (std::int32_t i = 0; i < n; ++i)
+    if (fLastFolder >= 0 && fLastFolder < n && folderlist[fLastFolder] == folder)
+        return fLastFolder;
+    std::int32_t found = -1;
+    for (std::int32_t i = 0; i < n && found < 0; ++i)
         if (folderlist[i] == folder)
-            return i;
-    return folderlist.Add(folder);
+            found = i;
+    fLastFolder = found >= 0 ? found : folderlist.Add(folder);
+    return fLastFolder;
 }
 
 UnicodeString TKNStatsList::FolderOf(const TOne_text_stats_rec& rec) const {

@@ -171,6 +171,8 @@ protected:
     TKNBaseListObject* CreateEntry() override;
 
 private:
+    // The folder FolderNumber found last.
+    std::int32_t fLastFolder = -1;
     TNumberDisplayAndSinglesRec StatsValue(const TOne_text_stats_rec& rec, std::int32_t column,
                                            std::int32_t row) const;
     const TOne_text_stats_rec* RecordOfRow(std::int32_t ARow) const;

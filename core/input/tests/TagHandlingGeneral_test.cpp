@@ -418,6 +418,17 @@ TEST_F(TagHandlerTest, KindRoutinesBlankShrinkAndClearNumbers) {
     EXPECT_EQ(runs.text, u".a b c d e f g h i j,k l m n o.");
     handler.BlankOutMidWordPunctuation(narrow.data(), runs.kinds.data(), C1_PUNCT, C1_ALPHA, runs.n(), false);
     EXPECT_EQ(narrow, ".a b c d e f g h i j,k l m n o.");
+    // Words of several letters over several blocks: only the marks within
+    // a word go, never a letter between letters.
+    Buffer words(u"well-known isn't half-baked, it's a.b.c all-in-one; x-");
+    std::string narrow_words(words.text.begin(), words.text.end());
+    const std::string blanked = "well known isn t half baked, it s a b c all in one; x-";
+    handler.BlankOutMidWordPunctuation(words.text.data(), words.kinds.data(), C1_PUNCT, C1_ALPHA, words.n(),
+                                       true);
+    EXPECT_EQ(std::string(words.text.begin(), words.text.end()), blanked);
+    handler.BlankOutMidWordPunctuation(narrow_words.data(), words.kinds.data(), C1_PUNCT, C1_ALPHA, words.n(),
+                                       false);
+    EXPECT_EQ(narrow_words, blanked);
 
     Buffer s(u"a-b-c");
     EXPECT_EQ(handler.ShrinkOutUnwanteds(s.text.data(), s.kinds.data(), s.kinds[1], s.n(), true), 3);

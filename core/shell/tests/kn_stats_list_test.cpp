@@ -205,6 +205,21 @@ TEST(StatsList, FoldersWhoseNamesDifferOnlyInHowALetterIsComposedAreTwoFolders) 
               (std::vector<UnicodeString>{u"/caf\u00e9/a.txt", u"/cafe\u0301/b.txt", u"/caf\u00e9/c.txt"}));
 }
 
+TEST(StatsList, FolderNumbersFollowTheFolderListAsItChanges) {
+    const auto list = ListOf({});
+    EXPECT_EQ(list->FolderNumber(u"/d"), 0);
+    EXPECT_EQ(list->FolderNumber(u"/e"), 1);
+    EXPECT_EQ(list->FolderNumber(u"/d"), 0);
+    EXPECT_EQ(list->FolderNumber(u"/d"), 0);
+    // A folder renamed or a list cleared since is no longer what was asked.
+    list->folderlist.SetStrings(0, u"/x");
+    EXPECT_EQ(list->FolderNumber(u"/d"), 2);
+    list->ClearFolders();
+    EXPECT_EQ(list->FolderNumber(u"/e"), 0);
+    EXPECT_EQ(list->FolderNumber(u"/d"), 1);
+    EXPECT_EQ(list->folderlist.Count(), 2);
+}
+
 TEST(StatsList, MergingAddsNewTextsByExactNameAndCombinesTheOverallRows) {
     for (const bool equal_limits : {true, false}) {
         const auto mine = ListOf({Text(u"/d/A.txt", 10, 5)});
