@@ -41,14 +41,6 @@ std::size_t LengthUpTo(const void* text, bool wide, std::size_t limit) {
     return n;
 }
 
-// How many units from start, up to end, come before the first zero.
-template <typename Unit> std::size_t UnitsBeforeZero(const Unit* line, std::int32_t start, std::int32_t end) {
-    std::int32_t i = start;
-    while (i < end && line[i] != 0)
-        ++i;
-    return static_cast<std::size_t>(std::max(i - start, 0));
-}
-
 } // namespace
 
 std::int32_t TLineWords::Take(const TTindralEntryRec& rec, TZudedevance_span first, TZudedevance_span last) {
@@ -113,12 +105,14 @@ TLineWords::TWord TLineWords::At(TZudedevance_span span, std::int32_t line_lengt
         return result;
     // A stored text ends at its first zero. The word is sized once and
     // filled, rather than grown a unit at a time.
+    const std::ptrdiff_t unit = wide_ ? sizeof(char16_t) : 1;
+    const std::size_t units = LengthUpTo(static_cast<const char*>(line_.conc_line) + start * unit, wide_,
+                                         static_cast<std::size_t>(std::max(end - start, 0)));
     if (wide_) {
-        const auto* line = static_cast<const char16_t*>(line_.conc_line);
-        word_.assign(line + start, UnitsBeforeZero(line, start, end));
+        word_.assign(static_cast<const char16_t*>(line_.conc_line) + start, units);
     } else {
         const auto* line = static_cast<const unsigned char*>(line_.conc_line);
-        word_.resize(UnitsBeforeZero(line, start, end));
+        word_.resize(units);
         char16_t* out = word_.data();
         unsigned char seen = 0;
         for (std::size_t i = 0; i < word_.size(); ++i) {
