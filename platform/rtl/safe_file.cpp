@@ -107,14 +107,37 @@ bool FlushFolder(const std::string& folder) {
 // As many links as the system itself follows in one path.
 constexpr int kMostLinksFollowed = 40;
 
+// Whether the system would follow the link for this process: in a sticky
+// folder that anyone may write, only a link of this user's or of the
+// folder's owner is followed (links are read here by hand, so the system's
+// own rule must be applied here too).
+bool SystemFollowsLink(const std::string& link, const struct stat& link_status) {
+    struct stat folder {};
+    if (::stat(FolderOf(link).c_str(), &folder) != 0)
+        return false;
+    const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+    return !shared || link_status.st_uid == ::geteuid() || link_status.st_uid == folder.st_uid;
+}
+
+struct TFileBehindLinks {
+    // Empty, with errno set, when the links lead to no file a save may replace.
+    std::string path;
+    // The link that was not followed, when that is why.
+    std::string refused_link;
+};
+
 // The file a name stands for once its symbolic links are followed: the name
-// itself when it is no link (or does not exist); empty, with errno set, when
-// the links go round in a circle or cannot be read.
-std::string FileBehindLinks(std::string path) {
+// itself when it is no link (or does not exist); no file when a link may not
+// be followed, the links go round in a circle or cannot be read.
+TFileBehindLinks FileBehindLinks(std::string path) {
     for (int followed = 0; followed < kMostLinksFollowed; ++followed) {
         struct stat st {};
         if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
-            return path;
+            return {path, {}};
+        if (!SystemFollowsLink(path, st)) {
+            errno = EACCES;
+            return {{}, path};
+        }
         char target[PATH_MAX];
         const ssize_t n = ::readlink(path.c_str(), target, sizeof target);
         if (n <= 0 || static_cast<size_t>(n) >= sizeof target) {
@@ -126,6 +149,12 @@ std::string FileBehindLinks(std::string path) {
     }
     errno = ELOOP;
     return {};
+}
+
+UnicodeString RefusedLinkMessage(const std::string& link) {
+    return u"\"" + Utf8ToUtf16(link) +
+           u"\" is a link of another user's in a folder that everyone may write; it was not followed and "
+           u"nothing was written.";
 }
 
 // Renames without ever replacing an entry of the new name; on file systems
@@ -149,21 +178,55 @@ UnicodeString SystemMessage(int error) {
 
 // The file and the system's error of the last replacement this thread
 // began, 0 while it has not failed: a message about a failed save of that
-// file can then say why.
+// file can then say why. A failure the system's words alone would tell
+// wrongly (they would be taken to be about the name saved) has its sentence.
 thread_local UnicodeString last_write_file;
 thread_local int last_write_error = 0;
+thread_local UnicodeString last_write_reason;
 
 void NoteWriteError(int error) {
     if (last_write_error == 0)
         last_write_error = error != 0 ? error : EIO;
 }
 
+// A save through a link that the folder of the file it leads to refused:
+// the user knows the link's name, not where the file is.
+UnicodeString FolderRefusedMessage(const std::string& file, int error) {
+    const UnicodeString name = Utf8ToUtf16(file);
+    return u"The folder \"" + Utf8ToUtf16(FolderOf(file)) + u"\" would not take the new version of \"" +
+           name + u"\", the file the link leads to (" + SystemMessage(error) + u"); \"" + name +
+           u"\" was left as it was.";
+}
+
+// Why a file could not be made, for the messages that raise.
+UnicodeString CreateFailure(const UnicodeString& file_name, int error) {
+    const UnicodeString reason = LastFileWriteFailure(file_name);
+    return reason.empty() ? SystemMessage(error) : reason;
+}
+
 } // namespace
+
+unsigned ProcessUmask() {
+    return CurrentUmask();
+}
+
+UnicodeString FileASaveReplaces(const UnicodeString& file_name, UnicodeString* reason) {
+    const TFileBehindLinks found = FileBehindLinks(Utf16ToUtf8(file_name));
+    if (found.path.empty()) {
+        const int error = errno;
+        if (reason != nullptr)
+            *reason =
+                found.refused_link.empty() ? SystemMessage(error) : RefusedLinkMessage(found.refused_link);
+        errno = error;
+        return {};
+    }
+    return Utf8ToUtf16(found.path);
+}
 
 UnicodeString LastFileWriteFailure(const UnicodeString& file_name) {
     if (last_write_error == 0 || file_name != last_write_file)
         return {};
-    return SystemMessage(last_write_error);
+    return last_write_reason.empty() ? SystemMessage(last_write_error) : last_write_reason;
 }
 
 UnicodeString BakFileName(const UnicodeString& file_name) {
@@ -180,6 +243,7 @@ TFileReplacement::TFileReplacement(const UnicodeString& file_name, bool keep_tim
     : file_name_(file_name), path_(Utf16ToUtf8(file_name)), keep_time_(keep_time), old_file_(old_file) {
     last_write_file = file_name;
     last_write_error = 0;
+    last_write_reason.clear();
     struct stat st {};
     if (old_file_ == TOldFileKeeping::never_replace && ::lstat(path_.c_str(), &st) == 0) {
         NoteWriteError(EEXIST);
@@ -187,11 +251,15 @@ TFileReplacement::TFileReplacement(const UnicodeString& file_name, bool keep_tim
         return;
     }
     // The new version goes where the links lead, so that they stay links.
-    path_ = FileBehindLinks(path_);
-    if (path_.empty()) {
+    const TFileBehindLinks found = FileBehindLinks(path_);
+    if (found.path.empty()) {
         NoteWriteError(errno);
+        if (!found.refused_link.empty())
+            last_write_reason = RefusedLinkMessage(found.refused_link);
         return;
     }
+    const bool through_link = found.path != path_;
+    path_ = found.path;
     if (::stat(path_.c_str(), &st) == 0) {
         if (S_ISDIR(st.st_mode)) {
             errno = EISDIR;
@@ -214,7 +282,11 @@ TFileReplacement::TFileReplacement(const UnicodeString& file_name, bool keep_tim
     temp_ = path_ + ".XXXXXX";
     fd_ = ::mkstemp(temp_.data());
     if (fd_ < 0) {
-        NoteWriteError(errno);
+        const int error = errno;
+        NoteWriteError(error);
+        if (through_link)
+            last_write_reason = FolderRefusedMessage(path_, error);
+        errno = error;
         return;
     }
     // mkstemp makes the file private; a new file gets what creating it
@@ -300,7 +372,7 @@ bool SafeReplaceFile(const UnicodeString& file_name, std::string_view bytes, boo
 void SaveBytesToFile(const UnicodeString& file_name, std::string_view bytes) {
     TFileReplacement file(file_name);
     if (!file.Opened())
-        throw EFCreateError(u"Cannot create file \"" + file_name + u"\". " + SystemMessage(errno));
+        throw EFCreateError(u"Cannot create file \"" + file_name + u"\". " + CreateFailure(file_name, errno));
     if (!file.Write(bytes) || !file.Commit())
         throw EFCreateError(u"Cannot write file \"" + file_name + u"\". " + SystemMessage(errno));
 }
@@ -311,7 +383,7 @@ void SaveBytesToFile(const UnicodeString& file_name, std::string_view bytes) {
 TSafeFileStream::TSafeFileStream(const UnicodeString& file_name, bool keep_time, TOldFileKeeping old_file)
     : replacement_(file_name, keep_time, old_file) {
     if (!replacement_.Opened())
-        throw EFCreateError(u"Cannot create file \"" + file_name + u"\". " + SystemMessage(errno));
+        throw EFCreateError(u"Cannot create file \"" + file_name + u"\". " + CreateFailure(file_name, errno));
 }
 
 int64_t TSafeFileStream::Read(void* buffer, int64_t count) {

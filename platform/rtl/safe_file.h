@@ -13,6 +13,24 @@
 
 namespace kn {
 
+// The file a save under `file_name` replaces, found as TFileReplacement
+// finds it: the name itself when it is no symbolic link (or does not exist),
+// else the file its links lead to, through any chain of links (a relative
+// link read from the link's folder); that file need not exist yet.
+//
+// A link in a sticky folder that anyone may write (a shared temporary folder)
+// is followed only when it belongs to this process's user or to the folder's
+// owner, as the system itself follows links: another user may have planted it
+// there to make a save replace a file of this user's elsewhere.
+//
+// Empty when a save writes nothing: such a link (errno EACCES), links in a
+// circle (ELOOP) or a link that cannot be read; `reason`, when given, then
+// says why in a sentence for a message (the refused link by name).
+UnicodeString FileASaveReplaces(const UnicodeString& file_name, UnicodeString* reason = nullptr);
+
+// The process's file-creation mask (umask), read without changing it.
+unsigned ProcessUmask();
+
 // Flushes the folder that holds the named entry, so that a rename or a
 // removal there lasts; true too where the file system cannot flush a folder.
 bool FlushFolderOfFile(std::u16string_view file_name);
@@ -44,7 +62,7 @@ enum class TOldFileKeeping : std::uint8_t {
 // (through any chain of links, relative ones read from the link's folder) is
 // the one replaced, with the temporary file in that file's folder, and its
 // ".bak" copy is made beside it. A link that leads nowhere yet makes the
-// file it names.
+// file it names. Links are followed only as FileASaveReplaces says.
 class TFileReplacement {
 public:
     explicit TFileReplacement(const UnicodeString& file_name, bool keep_time = false,
@@ -96,7 +114,9 @@ void SaveBytesToFile(const UnicodeString& file_name, std::string_view bytes);
 // Why the last file replacement this thread began failed, in the system's
 // words ("Permission denied"), when it was a replacement of `file_name`;
 // empty when it has not failed or was of another file. A message about a
-// failed save of the file adds it.
+// failed save of the file adds it. A refused link, or a save through a link
+// that the folder of the file it leads to refused, is told in a sentence that
+// names them.
 UnicodeString LastFileWriteFailure(const UnicodeString& file_name);
 
 // The name of a file's ".bak" copy: its extension (after the last "." of the

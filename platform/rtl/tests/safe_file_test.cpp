@@ -7,8 +7,11 @@
 
 #include <filesystem>
 #include <ios>
+#include <linux/capability.h>
 #include <string>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -308,6 +311,134 @@ TEST_F(SafeReplace, NeverReplacingLeavesAnyFileOfTheNameAlone) {
     EXPECT_EQ(Read(u"free.txt"), "theirs");
     EXPECT_EQ(Read(u"taken.txt"), "theirs");
     EXPECT_EQ(EntriesInFolder(), 3u);
+}
+
+// A link in a sticky folder that anyone may write (a shared temporary
+// folder) is followed only as the system follows links: one of another
+// user's there never makes a save, nor a copy, replace or make a file of
+// this user's elsewhere. Who may follow it depends on the owners, which only
+// root can give.
+TEST_F(SafeReplace, ALinkOfAnotherUserInASharedStickyFolderIsNotFollowed) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving a link and a folder other owners needs root";
+    namespace fs = std::filesystem;
+    const std::string root = Utf16ToUtf8(Path(u""));
+    constexpr uid_t kMe = 0, kOther = 12345, kThird = 23456;
+    const struct {
+        const char* what;
+        mode_t folder_mode;
+        uid_t folder_owner;
+        uid_t link_owner;
+        bool followed;
+    } cases[] = {
+        {"another user's link in a shared sticky folder", 01777, kMe, kOther, false},
+        {"a third user's link in another user's shared folder", 01777, kOther, kThird, false},
+        {"my own link in a shared sticky folder", 01777, kOther, kMe, true},
+        {"the folder owner's link", 01777, kOther, kOther, true},
+        {"a folder that is not sticky", 0777, kMe, kOther, true},
+        {"a sticky folder only its group may write", 01770, kMe, kOther, true},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string folder = "shared" + std::to_string(++n);
+        const std::string mine = "mine" + std::to_string(n) + ".txt";
+        const std::string made = "made" + std::to_string(n) + ".txt";
+        fs::create_directory(root + folder);
+        Write(Utf8ToUtf16(mine), "mine");
+        fs::create_symlink("../" + mine, root + folder + "/notes.txt");
+        fs::create_symlink("../" + made, root + folder + "/new.txt");
+        for (const char* link : {"/notes.txt", "/new.txt"})
+            ASSERT_EQ(::lchown((root + folder + link).c_str(), c.link_owner, static_cast<gid_t>(-1)), 0);
+        ASSERT_EQ(::chown((root + folder).c_str(), c.folder_owner, static_cast<gid_t>(-1)), 0);
+        ASSERT_EQ(::chmod((root + folder).c_str(), c.folder_mode), 0);
+
+        const UnicodeString notes = Path(Utf8ToUtf16(folder + "/notes.txt"));
+        UnicodeString reason;
+        const UnicodeString replaced = FileASaveReplaces(notes, &reason);
+        EXPECT_EQ(SafeReplaceFile(notes, "new"), c.followed);
+        EXPECT_EQ(SafeReplaceFile(Path(Utf8ToUtf16(folder + "/new.txt")), "new"), c.followed);
+        EXPECT_EQ(CopyFile(Path(Utf8ToUtf16(mine)), Path(Utf8ToUtf16(folder + "/new.txt")), false),
+                  c.followed);
+        EXPECT_EQ(Read(Utf8ToUtf16(mine)), c.followed ? "new" : "mine");
+        EXPECT_EQ(fs::exists(root + made), c.followed);
+        EXPECT_TRUE(fs::is_symlink(root + folder + "/notes.txt"));
+        if (c.followed) {
+            EXPECT_EQ(replaced, Path(Utf8ToUtf16(folder + "/../" + mine)));
+            EXPECT_EQ(reason, u"");
+        } else {
+            const UnicodeString refusal = u"\"" + notes +
+                                          u"\" is a link of another user's in a folder that everyone may "
+                                          u"write; it was not followed and nothing was written.";
+            EXPECT_EQ(replaced, u"");
+            EXPECT_EQ(reason, refusal);
+            SafeReplaceFile(notes, "again");
+            EXPECT_EQ(LastFileWriteFailure(notes), refusal);
+        }
+    }
+}
+
+// Takes from this thread, while it lives, root's power to write and search
+// any folder whatever its mode, so that a folder's mode refuses root as it
+// refuses any user (for a user without that power it changes nothing).
+class ScopedModeBitsBindRoot {
+public:
+    ScopedModeBitsBindRoot() {
+        header_.version = _LINUX_CAPABILITY_VERSION_3;
+        saved_ok_ = ::syscall(SYS_capget, &header_, saved_) == 0;
+        if (!saved_ok_)
+            return;
+        __user_cap_data_struct bound[2] = {saved_[0], saved_[1]};
+        for (const int power : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
+            bound[power / 32].effective &= ~(1u << (power % 32));
+        ::syscall(SYS_capset, &header_, bound);
+    }
+    ~ScopedModeBitsBindRoot() {
+        if (saved_ok_)
+            ::syscall(SYS_capset, &header_, saved_);
+    }
+    ScopedModeBitsBindRoot(const ScopedModeBitsBindRoot&) = delete;
+    ScopedModeBitsBindRoot& operator=(const ScopedModeBitsBindRoot&) = delete;
+
+private:
+    __user_cap_header_struct header_{};
+    __user_cap_data_struct saved_[2]{};
+    bool saved_ok_ = false;
+};
+
+// A save through a link fails where the file the link leads to lies, not
+// where the link does: the message names that folder and that file and says
+// the file is whole, where the system's words alone would seem to be about
+// the link's own folder. A save of a name in that folder itself keeps the
+// system's words.
+TEST_F(SafeReplace, ASaveThroughALinkThatTheTargetsFolderRefusesNamesThatFolderAndFile) {
+    namespace fs = std::filesystem;
+    const std::string root = Utf16ToUtf8(Path(u""));
+    fs::create_directory(root + "locked");
+    Write(u"locked/mine.txt", "mine");
+    fs::create_symlink("locked/mine.txt", root + "notes.txt");
+    ASSERT_EQ(::chmod((root + "locked").c_str(), 0555), 0);
+    const UnicodeString target = Path(u"locked/mine.txt");
+    const UnicodeString expected =
+        u"The folder \"" + Path(u"locked") + u"\" would not take the new version of \"" + target +
+        u"\", the file the link leads to (Permission denied); \"" + target + u"\" was left as it was.";
+    {
+        ScopedModeBitsBindRoot bound;
+        EXPECT_FALSE(SafeReplaceFile(Path(u"notes.txt"), "new"));
+        EXPECT_EQ(LastFileWriteFailure(Path(u"notes.txt")), expected);
+        try {
+            SaveBytesToFile(Path(u"notes.txt"), "new");
+            ADD_FAILURE() << "the save was not refused";
+        } catch (const EFCreateError& error) {
+            EXPECT_EQ(error.Message, u"Cannot create file \"" + Path(u"notes.txt") + u"\". " + expected);
+        }
+        EXPECT_FALSE(SafeReplaceFile(target, "new"));
+        EXPECT_EQ(LastFileWriteFailure(target), u"Permission denied");
+    }
+    ::chmod((root + "locked").c_str(), 0755);
+    EXPECT_EQ(Read(u"locked/mine.txt"), "mine");
+    EXPECT_TRUE(fs::is_symlink(root + "notes.txt"));
+    EXPECT_EQ(EntriesInFolder(), 2u);
 }
 
 } // namespace
