@@ -1198,11 +1198,11 @@ bool CopyOpenFile(int from, TFileReplacement& to) {
     }
 }
 
-// A new copy gets the mode a new file gets, less what the source withholds:
-// a private file never becomes readable by others through its copy.
-bool NarrowModeToSource(const TFileReplacement& copy, mode_t source_mode) {
-    struct stat st;
-    return fstat(copy.Handle(), &st) == 0 && fchmod(copy.Handle(), st.st_mode & source_mode & 07777) == 0;
+// A new copy gets the source's permission bits less the umask, as a copy
+// made by hand would: a script stays runnable, and a private file never
+// becomes readable by others through its copy.
+bool GiveCopySourcesMode(const TFileReplacement& copy, mode_t source_mode) {
+    return fchmod(copy.Handle(), source_mode & 0777 & ~static_cast<mode_t>(ProcessUmask())) == 0;
 }
 
 } // namespace
@@ -1224,7 +1224,7 @@ bool CopyFile(std::u16string_view existing, std::u16string_view target, bool fai
                               fail_if_exists ? TOldFileKeeping::never_replace : TOldFileKeeping::discard_old);
         // Copies of settings files are compared by date with their sources.
         const struct timespec times[2] = {source.st_atim, source.st_mtim};
-        ok = copy.Opened() && (target_exists || NarrowModeToSource(copy, source.st_mode)) &&
+        ok = copy.Opened() && (target_exists || GiveCopySourcesMode(copy, source.st_mode)) &&
              CopyOpenFile(in, copy) && futimens(copy.Handle(), times) == 0 && copy.Commit();
     }
     close(in);

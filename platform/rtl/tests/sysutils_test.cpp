@@ -386,5 +386,35 @@ TEST_F(Files, ACopyNeverWidensTheSourcesModeNorWritesThroughATakenName) {
     EXPECT_FALSE(std::filesystem::exists(Utf16ToUtf8(folder_ + u"elsewhere.txt")));
 }
 
+// A new copy has the source's mode less the umask, as a copy made by hand:
+// a runnable script stays runnable, and what the source withholds (or the
+// umask does) is withheld from the copy; set-user bits are never copied.
+TEST_F(Files, ANewCopyHasTheSourcesModeLessTheUmask) {
+    struct ScopedUmask {
+        mode_t saved = umask(022);
+        ~ScopedUmask() { umask(saved); }
+    } restore_umask_at_end;
+    const struct {
+        mode_t source;
+        mode_t mask;
+        mode_t copy;
+    } cases[] = {
+        {0755, 022, 0755}, {0600, 022, 0600}, {0644, 022, 0644},  {0777, 027, 0750},
+        {0755, 077, 0700}, {0640, 000, 0640}, {04755, 022, 0755},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::oct << c.source << " umask " << c.mask);
+        Write(u"source", "#!/bin/sh\n");
+        ASSERT_EQ(chmod(Utf16ToUtf8(folder_ + u"source").c_str(), c.source), 0);
+        umask(c.mask);
+        std::filesystem::remove(Utf16ToUtf8(folder_ + u"copy"));
+        ASSERT_TRUE(CopyFile(folder_ + u"source", folder_ + u"copy", true));
+        struct stat st {};
+        ASSERT_EQ(stat(Utf16ToUtf8(folder_ + u"copy").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.copy);
+        std::filesystem::remove(Utf16ToUtf8(folder_ + u"source"));
+    }
+}
+
 } // namespace
 } // namespace kn

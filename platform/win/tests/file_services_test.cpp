@@ -183,12 +183,19 @@ TEST_F(FileServices, WriteThroughMoveCopiesAcrossFileSystems) {
         GTEST_SKIP() << "no second file system";
     }
     const fs::path from = Make("x.txt", "bytes");
+    // A runnable file stays runnable on the other disk.
+    ASSERT_EQ(chmod(from.c_str(), 0755), 0);
+    const mode_t saved_umask = umask(022);
     std::ofstream(other / "taken.txt") << "old";
     EXPECT_FALSE(MoveFileWriteThrough(U(from), U(other / "taken.txt")));
     EXPECT_EQ(Contents(other / "taken.txt"), "old");
     EXPECT_TRUE(MoveFileWriteThrough(U(from), U(other / "x.moved")));
+    umask(saved_umask);
     EXPECT_FALSE(fs::exists(from));
     EXPECT_EQ(Contents(other / "x.moved"), "bytes");
+    struct stat moved {};
+    EXPECT_EQ(stat((other / "x.moved").c_str(), &moved), 0);
+    EXPECT_EQ(moved.st_mode & 07777, 0755u);
     fs::remove_all(other, ec);
 }
 
