@@ -231,6 +231,21 @@ bool PutInPlace(const std::vector<std::pair<UnicodeString, UnicodeString>>& writ
     return all;
 }
 
+// The entry of the name goes under its free name as it is (a link stays a
+// link, never followed), and the restored file takes the name. Neither
+// rename replaces an entry; the entry comes back when the second fails.
+bool SetAsideAndPutInPlace(const UnicodeString& restored, const UnicodeString& name,
+                           const UnicodeString& keep_as) {
+    if (!RenameFile(name, keep_as))
+        return false;
+    if (!RenameFile(restored, name)) {
+        RenameFile(keep_as, name);
+        return false;
+    }
+    FlushFolderOfFile(name);
+    return true;
+}
+
 } // namespace
 
 std::int32_t TFileChunker::MakeChunkFiles(const UnicodeString& file, std::int64_t bytes_per_chunk,
@@ -303,9 +318,13 @@ bool TFileChunker::RestoreAllChunks(const UnicodeString& first_chunk, std::int64
         else
             target = free_name;
     }
+    // The restored file is always a new file: writing it through an entry of
+    // the name would follow a link there and replace the file it leads to.
+    // When that entry is kept, the file is made beside it first.
+    const UnicodeString written_as = keep_as.empty() ? target : TemporaryBeside(target);
     std::vector<UnicodeString> chunks;
     try {
-        TSafeFileStream out(target);
+        TSafeFileStream out(written_as, false, TOldFileKeeping::never_replace);
         std::uint64_t written = 0;
         std::uint64_t original_size = 0;
         for (std::uint32_t number = 1; number <= count; ++number) {
@@ -321,19 +340,13 @@ bool TFileChunker::RestoreAllChunks(const UnicodeString& first_chunk, std::int64
             written += chunk->payload.size();
             chunks.push_back(name);
         }
-        if (written != original_size)
+        if (written != original_size || !out.Commit())
             return false;
-        // The file there goes under its free name (never over another file)
-        // just before the restored one takes its place, and comes back when
-        // that fails.
-        if (!keep_as.empty() && !RenameFile(target, keep_as))
-            return false;
-        if (!out.Commit()) {
-            if (!keep_as.empty())
-                RenameFile(keep_as, target);
-            return false;
-        }
     } catch (const std::exception&) {
+        return false;
+    }
+    if (!keep_as.empty() && !SetAsideAndPutInPlace(written_as, target, keep_as)) {
+        DeleteFile(written_as);
         return false;
     }
     if (delete_chunks)

@@ -314,6 +314,35 @@ TEST_F(FileUtilitiesChunker, RestoringOverAFileOfTheSameNameAsksAndKeepsThatFile
     EXPECT_EQ(std::distance(fs::directory_iterator(Path("restored")), fs::directory_iterator()), 3);
 }
 
+// "Yes" over a name that is a link sets the link itself aside and makes the
+// restored file a new file of the name: the file the link leads to is the
+// user's and keeps its bytes, and a link leading nowhere makes no file there.
+TEST_F(FileUtilitiesChunker, RestoringOverALinkSetsTheLinkAsideAndNeverWritesThroughIt) {
+    const std::string original = Bytes(250000);
+    Write("orig/notes.txt", original);
+    Copy("orig/notes.txt", "chunks");
+    Write("elsewhere/mine.txt", "mine");
+    form_->RestoreToEdit->SetText(U("restore"));
+    for (const char* leads_to : {"../elsewhere/mine.txt", "../elsewhere/nothing.txt"}) {
+        SCOPED_TRACE(leads_to);
+        fs::remove_all(Path("restore"));
+        fs::create_directories(Path("restore"));
+        fs::create_symlink(leads_to, Path("restore/notes.txt"));
+        MessageBoxTestMode boxes;
+        boxes.QueueAnswer(mrYes);
+        form_->RestoreButton->Click();
+        ASSERT_EQ(Texts(boxes).size(), 1u);
+        EXPECT_EQ(MessagePanel(), u"chunks restored as " + U("restore/notes.txt"));
+        EXPECT_FALSE(fs::is_symlink(Path("restore/notes.txt")));
+        EXPECT_TRUE(Read(Path("restore/notes.txt")) == original) << "not the restored bytes";
+        ASSERT_TRUE(fs::is_symlink(Path("restore/notes (2).txt")));
+        EXPECT_EQ(fs::read_symlink(Path("restore/notes (2).txt")), leads_to);
+        EXPECT_EQ(Read(Path("elsewhere/mine.txt")), "mine");
+        EXPECT_FALSE(Exists("elsewhere/nothing.txt"));
+        EXPECT_EQ(std::distance(fs::directory_iterator(Path("restore")), fs::directory_iterator()), 2);
+    }
+}
+
 TEST_F(FileUtilitiesChunker, AChunkNameWhoseNumbersDoNotFitIsAProblemNotACrash) {
     form_->RestoreToEdit->SetText(U("restored"));
     for (const char* leaf : {"big.bin.chunk99999999999999999999of99999999999999999999",
