@@ -11,6 +11,7 @@
 #include "platform/rtl/dateutils.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/testing/file_size_limit.h"
+#include "platform/testing/mode_bits_bind_root.h"
 #include "platform/testing/temp_file_fixture.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/message_dialog.h"
@@ -29,6 +30,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <optional>
+#include <sys/stat.h>
 #include <set>
 
 namespace kn {
@@ -740,6 +742,58 @@ TEST_F(ChooserCommandTest, APlainTextListThatCannotBeWrittenIsReportedAndTheOldO
     EXPECT_EQ(boxes_.Transcript()[0].Text,
               Format(GeneralRuntime2Const::KNFailedToSaveX(), {u"/dev/full"}) + u"\rNo space left on device");
     EXPECT_EQ(Logic().CurrentList().FileCount(), 3);
+}
+
+// A list saved under a link goes to the file the link leads to, but only
+// where the system would follow the link and that file's folder takes a new
+// file: otherwise the message names the link, or that folder and file, and
+// the file keeps its older list.
+TEST_F(ChooserCommandTest, AListSavedThroughALinkThatCannotBeUsedSaysWhyAndKeepsTheFileItLeadsTo) {
+    namespace fs = std::filesystem;
+    Store({u"t1.txt", u"t2.txt", u"t3.txt"});
+    const std::string root = Utf16ToUtf8(Path(u""));
+    for (const char* folder : {"locked", "open", "shared"})
+        fs::create_directory(root + folder);
+    Write(u"locked/list.txt", "an older list");
+    Write(u"open/list.txt", "an older list");
+    fs::create_symlink("locked/list.txt", root + "list link.txt");
+    ASSERT_EQ(chmod((root + "locked").c_str(), 0555), 0);
+    struct Case {
+        UnicodeString saved_as;
+        UnicodeString reason;
+    };
+    std::vector<Case> cases{
+        {Path(u"list link.txt"), u"The folder \"" + Path(u"locked") +
+                                     u"\" would not take the new version of \"" + Path(u"locked/list.txt") +
+                                     u"\", the file the link leads to (Permission denied); \"" +
+                                     Path(u"locked/list.txt") + u"\" was left as it was."}};
+    // Only root can give the link in the shared folder another owner.
+    if (geteuid() == 0) {
+        fs::create_symlink("../open/list.txt", root + "shared/list.txt");
+        ASSERT_EQ(lchown((root + "shared/list.txt").c_str(), 12345, static_cast<gid_t>(-1)), 0);
+        ASSERT_EQ(chmod((root + "shared").c_str(), 01777), 0);
+        cases.push_back(
+            {Path(u"shared/list.txt"), u"\"" + Path(u"shared/list.txt") +
+                                           u"\" is a link of another user's in a folder that everyone "
+                                           u"may write; it was not followed and nothing was written."});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Utf16ToUtf8(c.saved_as));
+        boxes_.ClearTranscript();
+        boxes_.QueueAnswer(mrOk);
+        view_.file_answers.push_back({c.saved_as, 1});
+        {
+            ScopedModeBitsBindRoot bound;
+            Logic().ButtonSaveTextListClick();
+        }
+        ASSERT_EQ(boxes_.Transcript().size(), 1u);
+        EXPECT_EQ(boxes_.Transcript()[0].Text,
+                  Format(GeneralRuntime2Const::KNFailedToSaveX(), {c.saved_as}) + u"\r" + c.reason);
+    }
+    EXPECT_EQ(Read(u"locked/list.txt"), "an older list");
+    EXPECT_EQ(Read(u"open/list.txt"), "an older list");
+    EXPECT_TRUE(fs::is_symlink(root + "list link.txt"));
+    chmod((root + "locked").c_str(), 0755);
 }
 
 TEST_F(ChooserCommandTest, CheckingRemovesVanishedFilesAndMembers) {

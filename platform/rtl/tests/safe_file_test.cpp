@@ -3,14 +3,13 @@
 #include "platform/rtl/safe_file.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/testing/file_size_limit.h"
+#include "platform/testing/mode_bits_bind_root.h"
 #include "platform/testing/temp_file_fixture.h"
 
 #include <filesystem>
 #include <ios>
-#include <linux/capability.h>
 #include <string>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -377,34 +376,6 @@ TEST_F(SafeReplace, ALinkOfAnotherUserInASharedStickyFolderIsNotFollowed) {
         }
     }
 }
-
-// Takes from this thread, while it lives, root's power to write and search
-// any folder whatever its mode, so that a folder's mode refuses root as it
-// refuses any user (for a user without that power it changes nothing).
-class ScopedModeBitsBindRoot {
-public:
-    ScopedModeBitsBindRoot() {
-        header_.version = _LINUX_CAPABILITY_VERSION_3;
-        saved_ok_ = ::syscall(SYS_capget, &header_, saved_) == 0;
-        if (!saved_ok_)
-            return;
-        __user_cap_data_struct bound[2] = {saved_[0], saved_[1]};
-        for (const int power : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
-            bound[power / 32].effective &= ~(1u << (power % 32));
-        ::syscall(SYS_capset, &header_, bound);
-    }
-    ~ScopedModeBitsBindRoot() {
-        if (saved_ok_)
-            ::syscall(SYS_capset, &header_, saved_);
-    }
-    ScopedModeBitsBindRoot(const ScopedModeBitsBindRoot&) = delete;
-    ScopedModeBitsBindRoot& operator=(const ScopedModeBitsBindRoot&) = delete;
-
-private:
-    __user_cap_header_struct header_{};
-    __user_cap_data_struct saved_[2]{};
-    bool saved_ok_ = false;
-};
 
 // A save through a link fails where the file the link leads to lies, not
 // where the link does: the message names that folder and that file and says
