@@ -191,11 +191,11 @@ void NoteWriteError(int error) {
 
 // A save through a link that the folder of the file it leads to refused:
 // the user knows the link's name, not where the file is.
-UnicodeString FolderRefusedMessage(const std::string& file, int error) {
+UnicodeString FolderRefusedMessage(const std::string& file, bool file_exists, int error) {
     const UnicodeString name = Utf8ToUtf16(file);
     return u"The folder \"" + Utf8ToUtf16(FolderOf(file)) + u"\" would not take the new version of \"" +
-           name + u"\", the file the link leads to (" + SystemMessage(error) + u"); \"" + name +
-           u"\" was left as it was.";
+           name + u"\", the file the link leads to (" + SystemMessage(error) + u"); " +
+           (file_exists ? u"\"" + name + u"\" was left as it was." : UnicodeString(u"nothing was written."));
 }
 
 // Why a file could not be made, for the messages that raise.
@@ -285,7 +285,7 @@ TFileReplacement::TFileReplacement(const UnicodeString& file_name, bool keep_tim
         const int error = errno;
         NoteWriteError(error);
         if (through_link)
-            last_write_reason = FolderRefusedMessage(path_, error);
+            last_write_reason = FolderRefusedMessage(path_, old_valid_, error);
         errno = error;
         return;
     }

@@ -406,10 +406,18 @@ TEST_F(SafeReplace, ASaveThroughALinkThatTheTargetsFolderRefusesNamesThatFolderA
         EXPECT_FALSE(SafeReplaceFile(target, "new"));
         EXPECT_EQ(LastFileWriteFailure(target), u"Permission denied");
     }
+    // A link to a file in a folder that is not there has no file to leave.
+    fs::create_symlink("gone/new.txt", root + "dangling.txt");
+    EXPECT_FALSE(SafeReplaceFile(Path(u"dangling.txt"), "new"));
+    EXPECT_EQ(LastFileWriteFailure(Path(u"dangling.txt")),
+              u"The folder \"" + Path(u"gone") + u"\" would not take the new version of \"" +
+                  Path(u"gone/new.txt") +
+                  u"\", the file the link leads to (No such file or directory); nothing "
+                  u"was written.");
     ::chmod((root + "locked").c_str(), 0755);
     EXPECT_EQ(Read(u"locked/mine.txt"), "mine");
     EXPECT_TRUE(fs::is_symlink(root + "notes.txt"));
-    EXPECT_EQ(EntriesInFolder(), 2u);
+    EXPECT_EQ(EntriesInFolder(), 3u);
 }
 
 } // namespace
