@@ -66,16 +66,23 @@ void ReadIni(const UnicodeString& file) {
     }
 }
 
-// A "moved" folder whose list is the input: names read back as written, and
-// a restore that finds none of the listed files.
-void ReadMovedList(std::string_view bytes) {
-    const std::vector<UnicodeString> names = moved_duplicates::ParseList(bytes);
-    if (moved_duplicates::ParseList(moved_duplicates::ListBytes(names)) != names)
+// A "moved" folder whose list (the option: this version's escaped one or an
+// earlier version's) is the input: names read back as written, and a
+// restore that finds the first few of the listed files there.
+void ReadMovedList(std::uint8_t option, std::string_view bytes) {
+    const bool old_list = option % 2 == 1;
+    const std::vector<UnicodeString> names =
+        old_list ? moved_duplicates::ParseOldList(bytes) : moved_duplicates::ParseList(bytes);
+    if (!old_list && moved_duplicates::ParseList(moved_duplicates::ListBytes(names)) != names)
         std::abort();
     const std::string folder = TempFolder() + "/dupes/moved";
     std::filesystem::remove_all(TempFolder() + "/dupes");
     std::filesystem::create_directories(folder);
-    fuzz::WriteFileAt(Utf8ToUtf16(folder) + u"/" + moved_duplicates::kListName, bytes);
+    const UnicodeString moved = Utf8ToUtf16(folder) + u"/";
+    for (std::size_t i = 0; i < names.size() && i < 4; ++i)
+        fuzz::WriteFileAt(moved + names[i] + (old_list ? u"" : moved_duplicates::kMovedSuffix), "moved");
+    fuzz::WriteFileAt(moved + (old_list ? moved_duplicates::kOldListName : moved_duplicates::kListName),
+                      bytes);
     moved_duplicates::RestoreListed(Utf8ToUtf16(folder), nullptr);
 }
 
@@ -167,7 +174,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
         }
         case 9:
-            ReadMovedList(input.Rest());
+            ReadMovedList(option, input.Rest());
             break;
         case 10:
             RestoreChunk(option, input.Rest());

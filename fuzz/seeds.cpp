@@ -561,6 +561,9 @@ void UserFileSeeds() {
     Add("userfiles", "minimal_pairs", Choice({8, 4}),
         Utf16Le(u"hat\t15\r\nhit\t3\r\nheat\t1,234\r\nsilt\tabc\r\nslit\t9\r\nstop\t2\r\npots\t2\r\n", true));
     Add("userfiles", "moved_list", Choice({9, 0}), "b.html\na.txt\r\n..\nsub/c.txt\n");
+    Add("userfiles", "moved_list_escaped", Choice({9, 0}),
+        "line\\nbreak.txt\nc\\r\nback\\\\slash\nx\\q\ny\\\n");
+    Add("userfiles", "moved_list_old", Choice({9, 1}), "b.html\nmoved_list.txt\nback\\slash\r\n");
     // One chunk of a small file, plain and compressed, as the chunker writes it.
     const UnicodeString folder = Utf8ToUtf16(TempFolder()) + u"/chunk_seed";
     std::filesystem::create_directories(Utf16ToUtf8(folder));

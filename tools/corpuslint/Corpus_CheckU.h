@@ -22,8 +22,10 @@
 #include "tools/corpuslint/file_crap_detector.h"
 #include "tools/corpuslint/file_duplicate_contents_seeking.h"
 #include "tools/corpuslint/file_duplicate_names_seeking.h"
+#include "tools/corpuslint/moved_duplicates.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <utility>
@@ -240,6 +242,11 @@ public:
     void DupContentsKeepClick(TObject* Sender);
     void MoveDuplicatesClick(TObject* Sender);
     void RestoreMovedClick(TObject* Sender);
+    // Runs a move or a restore with the page's buttons off, the hourglass,
+    // the progress bar and "n out of total" shown every hundredth file, and
+    // the status bar's stop button ending it before the next file.
+    std::int32_t
+    RunWithProgressAndStop(const std::function<std::int32_t(const moved_duplicates::TKeepGoing&)>& run);
     void DupContentsShowClick(TObject* Sender);
 
 protected:

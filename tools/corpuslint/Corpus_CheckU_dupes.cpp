@@ -412,28 +412,26 @@ void TFormCorpusChecker::MoveDuplicatesClick(TObject*) {
             Format(LowerCase(GeneralRuntime2Const::KNRemoveXQ()), {GeneralRuntime2Const::KNNearDuplicates()}),
             kDupContentsHelp))
         return;
-    const TCursor saved_cursor = Screen.Cursor();
-    Screen.SetCursor(crHourGlass);
     const TDuplicateContentsListWithKeepInt& groups = duplicate_contents_seeker->dup_contents_top_list;
     const UnicodeString moved = GeneralRuntime2Const::KNMoved();
-    std::int64_t count = 0;
+    std::vector<moved_duplicates::TMoveAside> files;
     for (std::int32_t g = 0; g < groups.Count(); ++g) {
         const TDupContentsDataList* members = groups.GetGroup(g);
         const std::int32_t keep = groups.GetWhichToKeep(g);
         for (std::int32_t m = 0; members != nullptr && m < members->Count(); ++m) {
             const UnicodeString name =
                 duplicate_contents_seeker->FilenameOfIndex(members->GetAValue(m).long0);
-            if (m == keep || !FileExists(name))
-                continue;
-            // Never over an earlier one: such a member stays where it is.
-            if (moved_duplicates::MoveAside(name, ExtractFilePath(name) + moved))
-                ++count;
+            if (m != keep && FileExists(name))
+                files.push_back({name, ExtractFilePath(name) + moved});
         }
-        QCoreApplication::processEvents();
     }
+    const std::int32_t count =
+        static_cast<std::int32_t>(RunWithProgressAndStop([&](const moved_duplicates::TKeepGoing& keep_going) {
+            // Never over an earlier one: such a member stays where it is.
+            return moved_duplicates::MoveAside(files, keep_going);
+        }));
     Kvane_error_dlgs_2::NFilesCopiedOrMoved(
         this, count, LowerCase(moved + u" " + GeneralRuntime2Const::KNFolders()), kDupContentsHelp, false);
-    Screen.SetCursor(saved_cursor);
 }
 
 void TFormCorpusChecker::RestoreMovedClick(TObject*) {
@@ -443,29 +441,67 @@ void TFormCorpusChecker::RestoreMovedClick(TObject*) {
                                      kDupContentsHelp))
         return;
     const UnicodeString folder = WithoutTrailingDelimiter(DupContentsFolderEdit->Text());
-    std::int32_t found = 0;
+    std::vector<UnicodeString> moved_folders;
     if (!folder.empty() && DirectoryExists(folder)) {
         // Only what the page moved is listed; any other file in a "moved"
         // folder is the user's and stays.
         TFileAndDirIterator lists;
         lists.SetHeadDir(folder);
         lists.SetIncludeSubFolders(true);
-        lists.SetFileMask(moved_duplicates::kListName);
+        lists.SetFileMask(UnicodeString(moved_duplicates::kListName) + u";" + moved_duplicates::kOldListName);
         lists.SetReadZipfiles(false);
         lists.IterateFindingFiles();
         const UnicodeString moved = GeneralRuntime2Const::KNMoved();
         for (std::int32_t f = 0; f < lists.FolderCount(); ++f) {
             const UnicodeString moved_folder = ExcludeTrailingPathDelimiter(lists.FolderName(f));
-            if (ExtractFileName(moved_folder) != moved)
-                continue;
-            found += moved_duplicates::RestoreListed(
-                moved_folder, [](const UnicodeString& name, const UnicodeString& target) {
-                    Kvane_error_dlgs_1::FailedToRename(name, target);
-                });
+            if (ExtractFileName(moved_folder) == moved)
+                moved_folders.push_back(moved_folder);
         }
     }
+    const std::int32_t found = RunWithProgressAndStop([&](const moved_duplicates::TKeepGoing& keep_going) {
+        std::int32_t restored = 0;
+        for (const UnicodeString& moved_folder : moved_folders) {
+            if (global_panic_state != panic_no_panic)
+                break;
+            restored += moved_duplicates::RestoreListed(
+                moved_folder,
+                [](const UnicodeString& name, const UnicodeString& target) {
+                    Kvane_error_dlgs_1::FailedToRename(name, target);
+                },
+                keep_going);
+        }
+        return restored;
+    });
     Kvane_error_dlgs_2::ReportedAFact(this, Format(u"%.0n un-moved", {static_cast<double>(found)}),
                                       kDupContentsHelp);
+}
+
+std::int32_t TFormCorpusChecker::RunWithProgressAndStop(
+    const std::function<std::int32_t(const moved_duplicates::TKeepGoing&)>& run) {
+    for (TAdvGlowButton* button : {SearchContentsButton, MoveDuplicatesButton, RestoreMovedButton})
+        button->SetEnabled(false);
+    ResetProgressPanels(false);
+    const TCursor saved_cursor = Screen.Cursor();
+    Screen.SetCursor(crHourGlass);
+    global_panic_state = panic_no_panic;
+    // The bar and the count move every hundredth file: a message per file
+    // would cost more than the move.
+    const std::int32_t result = run([this](std::int32_t done, std::int32_t total) {
+        if (done % 100 == 0 && total > 0) {
+            SetMainProgressPercent(done * 100 / total);
+            ShowNOfNProgress(done + 1, total);
+            QCoreApplication::processEvents();
+        }
+        return global_panic_state == panic_no_panic;
+    });
+    ShowStatusMessage(u"");
+    SetMainProgressPercent(0);
+    ResetProgressPanels(true);
+    Screen.SetCursor(saved_cursor);
+    SearchContentsButton->SetEnabled(true);
+    RestoreMovedButton->SetEnabled(true);
+    MoveDuplicatesButton->SetEnabled(duplicate_contents_seeker->dup_contents_top_list.Count() > 0);
+    return result;
 }
 
 void TFormCorpusChecker::DupContentsShowClick(TObject*) {

@@ -1,5 +1,6 @@
 #include "components/styledlist/My_StyledTMSComponents_lists.h"
 #include "core/shell/ui/generalInput_dlgU_ui.h"
+#include "genpack1/my_ruZadav.h"
 #include "genpack3/statusbar_panel_handlingU.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/qt/menu_extras.h"
@@ -11,6 +12,8 @@
 #include <QClipboard>
 #include <QPointer>
 #include <QTimer>
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -204,7 +207,7 @@ TEST_F(DuplicatePages, MoveSetsAsideAllButTheKeptAndRestoreBringsBackOnlyThoseUn
     keep_a_and_move();
     EXPECT_TRUE(fs::exists(root_ / "F/a.txt"));
     EXPECT_FALSE(fs::exists(root_ / "F/b.html"));
-    EXPECT_EQ(Read("F/moved/b.html"), kCat);
+    EXPECT_EQ(Read("F/moved/b.html.moved"), kCat);
     {
         MessageBoxTestMode boxes;
         boxes.QueueAnswers({mrYes, mrOk});
@@ -214,7 +217,7 @@ TEST_F(DuplicatePages, MoveSetsAsideAllButTheKeptAndRestoreBringsBackOnlyThoseUn
         EXPECT_EQ(shown[1].Text, u"1 un-moved");
     }
     EXPECT_EQ(Read("F/b.html"), kCat);
-    EXPECT_FALSE(fs::exists(root_ / "F/moved/b.html"));
+    EXPECT_FALSE(fs::exists(root_ / "F/moved/b.html.moved"));
     EXPECT_EQ(Read("F/moved/c.moved"), "earlier");
     EXPECT_FALSE(fs::exists(root_ / "F/c.txt"));
     EXPECT_EQ(Read("F/sub/notes.moved"), "mine");
@@ -229,10 +232,11 @@ TEST_F(DuplicatePages, MoveSetsAsideAllButTheKeptAndRestoreBringsBackOnlyThoseUn
     form_->RestoreMovedButton->Click();
     const auto shown = boxes.Transcript();
     ASSERT_EQ(shown.size(), 3u);
-    EXPECT_NE(shown[1].Text.find(Path("F/moved/b.html")), UnicodeString::npos) << Utf16ToUtf8(shown[1].Text);
+    EXPECT_NE(shown[1].Text.find(Path("F/moved/b.html.moved")), UnicodeString::npos)
+        << Utf16ToUtf8(shown[1].Text);
     EXPECT_NE(shown[1].Text.find(Path("F/b.html")), UnicodeString::npos);
     EXPECT_EQ(shown[2].Text, u"1 un-moved");
-    EXPECT_EQ(Read("F/moved/b.html"), kCat);
+    EXPECT_EQ(Read("F/moved/b.html.moved"), kCat);
     EXPECT_EQ(Read("F/b.html"), "again");
 }
 
@@ -242,7 +246,7 @@ TEST_F(DuplicatePages, MoveKeepsEachMembersFullNameNeverOverwritesAndPassesOverM
     Write("G/d.htm", kCat + " and a longer tail");
     Write("G/e.txt", kCat + " and a longer tail");
     // Not searched, and never replaced.
-    Write("G/moved/e.txt", "mine");
+    Write("G/moved/e.txt.moved", "mine");
     Write("H/p.txt", kOtherCat + " and more");
     Write("H/q.txt", kOtherCat + " and more");
     SearchContents("");
@@ -262,9 +266,9 @@ TEST_F(DuplicatePages, MoveKeepsEachMembersFullNameNeverOverwritesAndPassesOverM
     form_->MoveDuplicatesButton->Click();
     EXPECT_EQ(boxes.Transcript().at(1).Text, u"2 moved to moved folders");
     EXPECT_TRUE(fs::exists(root_ / "G/x.txt"));
-    EXPECT_EQ(Read("G/moved/d.xml"), kCat + " and a longer tail");
-    EXPECT_EQ(Read("G/moved/d.htm"), kCat + " and a longer tail");
-    EXPECT_EQ(Read("G/moved/e.txt"), "mine");
+    EXPECT_EQ(Read("G/moved/d.xml.moved"), kCat + " and a longer tail");
+    EXPECT_EQ(Read("G/moved/d.htm.moved"), kCat + " and a longer tail");
+    EXPECT_EQ(Read("G/moved/e.txt.moved"), "mine");
     EXPECT_EQ(Read("G/e.txt"), kCat + " and a longer tail");
     EXPECT_FALSE(fs::exists(root_ / "H/moved"));
 }
@@ -486,6 +490,194 @@ TEST_F(DuplicatePages, ExactAndNearDuplicatesAreGroupedAndLookAlikesAreNot) {
         EXPECT_EQ(form_->DupContentsFoundLabel->Caption(),
                   u"near duplicates: " + IntToStr(static_cast<std::int32_t>(pairs)) + u" found");
     }
+}
+
+// The page's "Move" and "Restore any moved" with their questions answered;
+// the transcript of the boxes shown.
+std::vector<ShownMessageBox> ClickAnswering(TAdvGlowButton& button, std::initializer_list<int> answers) {
+    MessageBoxTestMode boxes;
+    boxes.QueueAnswers(answers);
+    button.Click();
+    return boxes.Transcript();
+}
+
+// The files a tool reading the folder's texts with sub-folders takes, by
+// the corpus checker's text masks.
+std::vector<std::string> TextsOfTheCorpus(const fs::path& folder) {
+    TFileAndDirIterator texts;
+    texts.SetHeadDir(Utf8ToUtf16(folder.string()));
+    texts.SetIncludeSubFolders(true);
+    texts.SetFileMask(u"*.txt;*.xml;*.htm;*.html");
+    texts.SetReadZipfiles(false);
+    texts.IterateFindingFiles();
+    std::vector<std::string> found;
+    for (std::int32_t f = 0; f < texts.FolderCount(); ++f)
+        for (const UnicodeString& file : texts.fGetOneFolderful(f))
+            found.push_back(fs::relative(Utf16ToUtf8(file), folder).string());
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+TEST_F(DuplicatePages, AnyNameIsMovedAsideAndBackWholeAndTheUsersFilesInMovedStay) {
+    // The kept one is the largest, so it heads the group.
+    Write("F/a.txt", "a " + kCat);
+    const std::vector<std::string> real_names = {"line\nbreak.txt", "c\r", "back\\slash", "plain.txt"};
+    for (const std::string& real : real_names)
+        Write("F/" + real, kCat);
+    ASSERT_TRUE(fs::exists(root_ / "F" / "line\nbreak.txt"));
+    // The user's own, named as pieces of those names would be.
+    Write("F/moved/break.txt", "mine");
+    Write("F/moved/line", "mine too");
+    Write("F/moved/c", "mine as well");
+    SearchContents("F");
+    ASSERT_EQ(Rows().size(), 5u);
+    ASSERT_EQ(Rows()[0][0], Path("F/a.txt"));
+    EXPECT_EQ(ClickAnswering(*form_->MoveDuplicatesButton, {mrYes, mrOk}).at(1).Text,
+              u"4 moved to moved folders");
+    for (const std::string& real : real_names) {
+        SCOPED_TRACE(real);
+        EXPECT_FALSE(fs::exists(root_ / "F" / real));
+        EXPECT_EQ(Read("F/moved/" + real + ".moved"), kCat);
+    }
+    // Moved, they are no texts of the corpus any more, nor is their list:
+    // beside the kept one only the user's own file is.
+    EXPECT_EQ(TextsOfTheCorpus(root_ / "F"), (std::vector<std::string>{"a.txt", "moved/break.txt"}));
+    EXPECT_TRUE(fs::exists(root_ / "F/moved/moved_duplicates.list"));
+
+    EXPECT_EQ(ClickAnswering(*form_->RestoreMovedButton, {mrYes, mrOk}).at(1).Text, u"4 un-moved");
+    for (const std::string& real : real_names) {
+        SCOPED_TRACE(real);
+        EXPECT_EQ(Read("F/" + real), kCat);
+        EXPECT_FALSE(fs::exists(root_ / "F/moved" / (real + ".moved")));
+    }
+    EXPECT_EQ(Read("F/moved/break.txt"), "mine");
+    EXPECT_EQ(Read("F/moved/line"), "mine too");
+    EXPECT_EQ(Read("F/moved/c"), "mine as well");
+    EXPECT_FALSE(fs::exists(root_ / "F/break.txt"));
+    EXPECT_FALSE(fs::exists(root_ / "F/line"));
+    EXPECT_FALSE(fs::exists(root_ / "F/c"));
+    EXPECT_FALSE(fs::exists(root_ / "F/moved/moved_duplicates.list"));
+}
+
+TEST_F(DuplicatePages, RestoreBringsBackWhatAnEarlierVersionMovedAndListed) {
+    // An earlier version moved files under their names as they were and
+    // listed them in "moved_list.txt"; a folder may hold both kinds.
+    Write("F/a.txt", "a " + kCat);
+    Write("F/b.txt", kCat);
+    Write("F/moved/old.txt", "moved before");
+    Write("F/moved/old two.html", "moved before too");
+    Write("F/moved/moved_list.txt", "old.txt\r\nold two.html\n");
+    Write("F/moved/mine.txt", "the user's");
+    SearchContents("F");
+    ASSERT_EQ(Rows().size(), 2u);
+    EXPECT_EQ(ClickAnswering(*form_->MoveDuplicatesButton, {mrYes, mrOk}).at(1).Text,
+              u"1 moved to moved folders");
+    EXPECT_EQ(Read("F/moved/b.txt.moved"), kCat);
+    EXPECT_EQ(Read("F/moved/moved_list.txt"), "old.txt\r\nold two.html\n");
+
+    EXPECT_EQ(ClickAnswering(*form_->RestoreMovedButton, {mrYes, mrOk}).at(1).Text, u"3 un-moved");
+    EXPECT_EQ(Read("F/b.txt"), kCat);
+    EXPECT_EQ(Read("F/old.txt"), "moved before");
+    EXPECT_EQ(Read("F/old two.html"), "moved before too");
+    EXPECT_EQ(Read("F/moved/mine.txt"), "the user's");
+    EXPECT_FALSE(fs::exists(root_ / "F/mine.txt"));
+    EXPECT_FALSE(fs::exists(root_ / "F/moved/moved_list.txt"));
+    EXPECT_FALSE(fs::exists(root_ / "F/moved/moved_duplicates.list"));
+
+    // An old one whose name is taken again stays, and so does its line.
+    Write("F/moved/again.txt", "moved before");
+    Write("F/moved/moved_list.txt", "again.txt\n");
+    Write("F/again.txt", "new");
+    const auto shown = ClickAnswering(*form_->RestoreMovedButton, {mrYes, mrOk, mrOk});
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_NE(shown[1].Text.find(Path("F/moved/again.txt")), UnicodeString::npos)
+        << Utf16ToUtf8(shown[1].Text);
+    EXPECT_EQ(Read("F/moved/moved_list.txt"), "again.txt\n");
+    EXPECT_EQ(Read("F/again.txt"), "new");
+}
+
+// The stop button is pressed once this many files have gone into or out of
+// this "moved" folder.
+fs::path stop_watched_folder;
+int stop_after_files = 0;
+int stop_start_count = 0;
+
+int MovedFilesIn(const fs::path& folder) {
+    int moved = 0;
+    for (const auto& entry : fs::directory_iterator(folder))
+        moved += entry.path().extension() == ".moved" ? 1 : 0;
+    return moved;
+}
+
+void StopAfterSomeFiles() {
+    if (std::abs(MovedFilesIn(stop_watched_folder) - stop_start_count) >= stop_after_files)
+        global_panic_state = panic_stop_asap;
+}
+
+TEST_F(DuplicatePages, ThousandsAreMovedAndRestoredQuicklyWithProgressAndAStopEndsEither) {
+    constexpr int kFiles = 4000;
+    for (int i = 0; i < kFiles; ++i)
+        Write("F/t" + std::to_string(10000 + i) + ".txt", kCat);
+    SearchContents("F");
+    ASSERT_EQ(Rows().size(), static_cast<std::size_t>(kFiles));
+    auto seconds_of = [](auto&& run) {
+        const auto start = std::chrono::steady_clock::now();
+        run();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    auto moved_now = [&] { return MovedFilesIn(root_ / "F/moved"); };
+    std::vector<ShownMessageBox> shown;
+    // A file at a time with its list read and written again took a minute.
+    const double moving = seconds_of([&] {
+        shown = ClickAnswering(*form_->MoveDuplicatesButton, {mrYes, mrOk});
+    });
+    EXPECT_LT(moving, 8.0);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].Text, u"3,999 moved to moved folders");
+    EXPECT_EQ(moved_now(), kFiles - 1);
+    const double restoring = seconds_of([&] {
+        shown = ClickAnswering(*form_->RestoreMovedButton, {mrYes, mrOk});
+    });
+    EXPECT_LT(restoring, 8.0);
+    EXPECT_EQ(shown.at(1).Text, u"3,999 un-moved");
+    EXPECT_EQ(moved_now(), 0);
+
+    // Stop, pressed while the files go, leaves the rest where they are and
+    // listed only what went; the run shows how far it came.
+    const TYieldProcessProc saved_yield = Global_YieldProcessProc;
+    stop_watched_folder = root_ / "F/moved";
+    stop_after_files = 300;
+    stop_start_count = 0;
+    Global_YieldProcessProc = TYieldProcessProc::Function<&StopAfterSomeFiles>();
+    shown = ClickAnswering(*form_->MoveDuplicatesButton, {mrYes, mrOk});
+    Global_YieldProcessProc = saved_yield;
+    const int moved = moved_now();
+    EXPECT_GT(moved, 0);
+    EXPECT_LT(moved, kFiles - 1);
+    EXPECT_EQ(shown.at(1).Text, IntToStr(moved) + u" moved to moved folders");
+    EXPECT_TRUE(form_->MoveDuplicatesButton->Enabled());
+    std::ifstream list(root_ / "F/moved/moved_duplicates.list");
+    int listed = 0;
+    for (std::string line; std::getline(list, line); ++listed)
+        EXPECT_TRUE(fs::exists(root_ / "F/moved" / (line + ".moved"))) << line;
+    EXPECT_EQ(listed, moved);
+
+    stop_after_files = 100;
+    stop_start_count = moved;
+    Global_YieldProcessProc = TYieldProcessProc::Function<&StopAfterSomeFiles>();
+    shown = ClickAnswering(*form_->RestoreMovedButton, {mrYes, mrOk});
+    Global_YieldProcessProc = saved_yield;
+    const int left = moved_now();
+    EXPECT_GT(left, 0);
+    EXPECT_LT(left, moved);
+    EXPECT_EQ(shown.at(1).Text, IntToStr(moved - left) + u" un-moved");
+    EXPECT_EQ(ClickAnswering(*form_->RestoreMovedButton, {mrYes, mrOk}).at(1).Text,
+              IntToStr(left) + u" un-moved");
+    EXPECT_EQ(moved_now(), 0);
+    int back = 0;
+    for (const auto& entry : fs::directory_iterator(root_ / "F"))
+        back += entry.path().extension() == ".txt" ? 1 : 0;
+    EXPECT_EQ(back, kFiles);
 }
 
 } // namespace

@@ -111,9 +111,9 @@ TEST_F(CorpuslintProgramTest, MoveSetsTheUnkeptCopyOfASampleAsideInMovedFolder) 
     const bool first_kept = fs::exists(folder_ + "/data/harbour1.txt");
     const std::string moved = first_kept ? "harbour2" : "harbour1";
     EXPECT_NE(first_kept, fs::exists(folder_ + "/data/harbour2.txt"));
-    EXPECT_EQ(fs::file_size(folder_ + "/data/moved/" + moved + ".txt"),
+    EXPECT_EQ(fs::file_size(folder_ + "/data/moved/" + moved + ".txt.moved"),
               fs::file_size(samples / "harbour_utf8.txt"));
-    EXPECT_EQ(test_support::ReadWholeFile(folder_ + "/data/moved/moved_list.txt"), moved + ".txt\n");
+    EXPECT_EQ(test_support::ReadWholeFile(folder_ + "/data/moved/moved_duplicates.list"), moved + ".txt\n");
     EXPECT_TRUE(fs::exists(folder_ + "/data/nightsong.txt"));
 }
 
