@@ -7,10 +7,12 @@
 //
 // Input: byte 0 chooses the opening mode (bit 0), the summary file (bit 1),
 // the clusters (bit 2), their sizes and the relationships' span (bits 3 and
-// 4), the clusters' batch mode (bit 5) and the relationships (bit 6); bytes
-// 1 to 12
-// are three little-endian lengths, of ".tokens", ".types" and ".stats"; the
-// rest is those files in that order, and what remains is ".markup".
+// 4), the clusters' batch mode (bit 5), the relationships (bit 6) and a
+// save cut off between its renames (bit 7: ".tokens" is kept beside the
+// index, as such a save keeps it, and in its place with another stamp, and
+// the offer to put it back is taken); bytes 1 to 12 are three little-endian
+// lengths, of ".tokens", ".types" and ".stats"; the rest is those files in
+// that order, and what remains is ".markup".
 #include "core/devodore_stuff/devodore_indexer.h"
 #include "core/shell/communicate_with_tindral.h"
 #include "fuzz/fuzz_common.h"
@@ -22,6 +24,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string_view>
 
@@ -118,18 +121,39 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint32_t tokens_length = TakeLength(rest);
     const std::uint32_t types_length = TakeLength(rest);
     const std::uint32_t stats_length = TakeLength(rest);
-    fuzz::WriteFile(u"fz.tokens", TakePart(rest, tokens_length));
+    const std::string_view tokens = TakePart(rest, tokens_length);
+    const bool cut_between_renames = (choice & 128) != 0;
+    if (cut_between_renames) {
+        fuzz::WriteFile(u"fz.tokens.Kept01", tokens);
+        std::string other_save(tokens);
+        if (other_save.size() > 48)
+            other_save[48] = static_cast<char>(other_save[48] ^ 0x5A);
+        fuzz::WriteFile(u"fz.tokens", other_save);
+    } else {
+        std::filesystem::remove(Utf16ToUtf8(Utf8ToUtf16(TempFolder()) + u"/fz.tokens.Kept01"));
+        fuzz::WriteFile(u"fz.tokens", tokens);
+    }
     fuzz::WriteFile(u"fz.types", TakePart(rest, types_length));
     fuzz::WriteFile(u"fz.stats", TakePart(rest, stats_length));
     const UnicodeString base = fuzz::WriteFile(u"fz.markup", rest);
 
     fuzz::TDevodorePartner partner;
     const TIndexFileOpeningMode mode = (choice & 1) ? ifom_read_and_add : ifom_read_only;
+    if (cut_between_renames)
+        SetMessageBoxHandler([](const MessageBoxRequest& request, int& answer) {
+            answer = (request.ButtonSet & Buttons(mbYes)) != 0 ? mrYes : UnattendedAnswer(request.ButtonSet);
+            return true;
+        });
     fuzz::Handled([&] {
         TIndexHandler handler(&partner, partner.main.get(), partner.stats.get(), base, mode);
         if (!handler.LoadedTheFiles())
             return;
-        AskEverything(handler, static_cast<std::uint8_t>(choice >> 1));
+        AskEverything(handler, static_cast<std::uint8_t>((choice & 127) >> 1));
     });
+    if (cut_between_renames)
+        SetMessageBoxHandler([](const MessageBoxRequest& request, int& answer) {
+            answer = UnattendedAnswer(request.ButtonSet);
+            return true;
+        });
     return 0;
 }

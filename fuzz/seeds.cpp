@@ -832,6 +832,8 @@ void IndexSeeds() {
     Add("index", "read_only_clusters", Choice({4 | 8}), packed);
     Add("index", "read_only_clusters_in_batch", Choice({4 | 32}), packed);
     Add("index", "read_only_relationships", Choice({64 | 8}), packed);
+    Add("index", "cut_between_renames", Choice({128}), packed);
+    Add("index", "cut_between_renames_add", Choice({128 | 1}), packed);
 
     // The relationships of the same index, as their list streams itself.
     TIndexHandler opened(&partner, partner.main.get(), partner.stats.get(), base, ifom_read_only);

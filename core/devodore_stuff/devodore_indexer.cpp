@@ -45,6 +45,8 @@
 #include <cmath>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
+#include <optional>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -83,6 +85,44 @@ UnicodeString NewWorkFileBeside(const UnicodeString& name) {
         return {};
     ::close(fd);
     return Utf8ToUtf16(path);
+}
+
+// The ".tokens" that a save replacing the index kept beside it ("x.tokens"
+// as "x.tokens.Ab3xYz") while it renamed the new pair into place, when it
+// is still there: a whole index token file (its header's count of records
+// and the settings block after them fill it exactly) of the given stamp.
+// Empty when there is none.
+UnicodeString KeptTokensOfStamp(const UnicodeString& tokens, TIndexPairStamp stamp) {
+    namespace fs = std::filesystem;
+    const fs::path name = Utf16ToUtf8(tokens);
+    const std::string kept_start = name.filename().string() + ".";
+    std::error_code error;
+    for (fs::directory_iterator it(name.parent_path().empty() ? fs::path(".") : name.parent_path(), error),
+         end;
+         !error && it != end; it.increment(error)) {
+        const std::string file = it->path().filename().string();
+        if (file.size() != kept_start.size() + 6 || !file.starts_with(kept_start) ||
+            !fs::is_regular_file(it->symlink_status()))
+            continue;
+        const UnicodeString candidate = Utf8ToUtf16(it->path().string());
+        TKN_MainFile_rec rec;
+        rec.filename = candidate;
+        if (!IsAKorvane32BitFile(rec) || rec.ListType != lt_devodore_index_list ||
+            PairStampOfFile(candidate) != stamp)
+            continue;
+        std::int32_t n = -1;
+        const int fd = ::open(it->path().c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        const bool counted = fd >= 0 && ::pread(fd, &n, sizeof n, kIndexHeaderBytes) == sizeof n;
+        if (fd >= 0)
+            ::close(fd);
+        const std::uintmax_t size = fs::file_size(it->path(), error);
+        if (counted && !error && n >= 0 &&
+            size ==
+                static_cast<std::uintmax_t>(kIndexFirstRecordAt + kTokenRecBytes * n + kIndexSettingsBytes))
+            return candidate;
+        error.clear();
+    }
+    return {};
 }
 
 PIndexTypeRec RecOf(void* item) {
@@ -671,6 +711,11 @@ bool TIndexHandler::LoadedTheFiles() {
                    MB_OK | MB_ICONWARNING);
         return false;
     }
+    if (types_ok && tokens_ok) {
+        bool opened = false;
+        if (!OfOneSaveOrPutBack(opened))
+            return opened;
+    }
     TokenIndexTree->Seed_Tree();
     if (types_ok && tokens_ok) {
         // An index already there is added to, never thrown away with its
@@ -692,6 +737,35 @@ bool TIndexHandler::LoadedTheFiles() {
     if (fIndexMode == ifom_read_only)
         return false;
     return CreateNewFiles();
+}
+
+bool TIndexHandler::OfOneSaveOrPutBack(bool& opened) {
+    const std::optional<TIndexPairStamp> types_stamp = PairStampOfFile(TypeOrderFilename);
+    const std::optional<TIndexPairStamp> tokens_stamp = PairStampOfFile(TokenOrderFilename);
+    if (types_stamp && tokens_stamp && *types_stamp == *tokens_stamp)
+        return true;
+    const UnicodeString faulty = Format(KNXORYNotFoundOrFaulty(), {TypeOrderFilename, TokenOrderFilename});
+    const UnicodeString kept =
+        types_stamp ? KeptTokensOfStamp(TokenOrderFilename, *types_stamp) : UnicodeString();
+    if (kept.empty()) {
+        MessageBox(faulty, KNError(), MB_OK | MB_ICONWARNING);
+        return false;
+    }
+    const UnicodeString offer = faulty + u"\r\r" +
+                                Format(u"The earlier %s, saved with %s, is kept as %s.\rPut it back?",
+                                       {TokenOrderFilename, TypeOrderFilename, kept});
+    if (MessageBox(offer, KNError(), MB_YESNO | MB_ICONWARNING) != IDYES)
+        return false;
+    // The ".tokens" in its place has no ".types" of its own: the kept one,
+    // of the same save as ".types", takes its name in one step.
+    if (::rename(Utf16ToUtf8(kept).c_str(), Utf16ToUtf8(TokenOrderFilename).c_str()) != 0) {
+        MessageBox(Format(KNFailedToRenameXasY(), {kept, TokenOrderFilename}), KNError(),
+                   MB_OK | MB_ICONWARNING);
+        return false;
+    }
+    FlushFolderOfFile(TokenOrderFilename);
+    opened = LoadedTheFiles();
+    return false;
 }
 
 bool TIndexHandler::CreateNewFiles() {
@@ -1050,6 +1124,10 @@ bool TIndexHandler::SaveBuildingIndex() {
     TokenIndexTree->Traverse(TDo_Something::Of<&TIndexHandler::MoveTokenTreeToTypeTree>(this));
     TokenIndexTree->Clear();
 
+    // One stamp in both headers marks the two files as of this save.
+    const TIndexPairStamp stamp = NewPairStamp();
+    fTypeFileStream->SetStampToWrite(stamp);
+    fTokenFileStream->SetStampToWrite(stamp);
     std::string bytes;
     const bool types_built =
         fTypeFileStream->WriteAllData(*TypeIndexTree, overall_index_types, InUnicode(), bytes);

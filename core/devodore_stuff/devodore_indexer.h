@@ -193,7 +193,8 @@ public:
     ~TIndexHandler();
 
     // Opens, creates or reopens the files. One of ".types" and ".tokens"
-    // valid without the other shows KNXORYNotFoundOrFaulty and gives false;
+    // valid without the other, or the two of different saves, shows
+    // KNXORYNotFoundOrFaulty and gives false;
     // a damaged index raises Exception with KNFailedToReadX and the name of
     // the file at fault.
     bool LoadedTheFiles();
@@ -377,6 +378,10 @@ private:
                               std::int32_t file_number, std::int32_t n_files);
     bool OpenExistingFiles();
     bool CreateNewFiles();
+    // False, after saying so, when ".tokens" and ".types" were not written
+    // by one save (one cut off between its renames); offers back the
+    // ".tokens" such a save kept beside, and then opens the index again.
+    bool OfOneSaveOrPutBack(bool& opened);
     void ReadSettingsBlock(std::int32_t N);
     void ReadStatistics();
     bool SaveStatistics();

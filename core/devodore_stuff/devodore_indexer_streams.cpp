@@ -21,6 +21,9 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/random.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace kn {
@@ -138,6 +141,44 @@ void FreeIndexTypeRec(PIndexTypeRec p, bool in_unicode) {
 }
 
 // ---------------------------------------------------------------------------
+// The stamp of a save
+
+TIndexPairStamp PairStampOf(const TCheckSignature& sig) {
+    TIndexPairStamp stamp = 0;
+    std::memcpy(&stamp, sig.type_of_data + kPairStampPlace, sizeof stamp);
+    return stamp;
+}
+
+void SetPairStamp(TCheckSignature& sig, TIndexPairStamp stamp) {
+    std::memcpy(sig.type_of_data + kPairStampPlace, &stamp, sizeof stamp);
+}
+
+TIndexPairStamp NewPairStamp() {
+    TIndexPairStamp stamp = 0;
+    if (::getrandom(&stamp, sizeof stamp, 0) != static_cast<ssize_t>(sizeof stamp)) {
+        // Without the kernel's randomness the clock and the process tell two
+        // saves apart as well.
+        timespec now{};
+        ::clock_gettime(CLOCK_REALTIME, &now);
+        stamp = static_cast<TIndexPairStamp>(now.tv_sec) * 1000000007u ^
+                static_cast<TIndexPairStamp>(now.tv_nsec) ^ static_cast<TIndexPairStamp>(::getpid()) << 40;
+    }
+    return stamp != 0 ? stamp : 1;
+}
+
+std::optional<TIndexPairStamp> PairStampOfFile(const UnicodeString& file_name) {
+    const int fd = ::open(Utf16ToUtf8(file_name).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return std::nullopt;
+    TCheckSignature sig{};
+    const ssize_t got = ::pread(fd, &sig, sizeof sig, 0);
+    ::close(fd);
+    if (got != static_cast<ssize_t>(sizeof sig))
+        return std::nullopt;
+    return PairStampOf(sig);
+}
+
+// ---------------------------------------------------------------------------
 // TIndexFileStream
 
 TIndexFileStream::TIndexFileStream(TKNEldestSister* AKNMainList, const UnicodeString& file_name,
@@ -169,12 +210,18 @@ std::int32_t TIndexFileStream::ReadNEntries() {
     return n;
 }
 
+TCheckSignature TIndexFileStream::NewHeader() const {
+    TCheckSignature sig{};
+    sig.screen_res = 0;
+    sig.save_height = 1;
+    sig.save_width = -1;
+    SetPairStamp(sig, fStampToWrite);
+    return sig;
+}
+
 bool TIndexFileStream::WriteNEntries(std::int32_t n) {
     try {
-        TCheckSignature sig{};
-        sig.screen_res = 0;
-        sig.save_height = 1;
-        sig.save_width = -1;
+        TCheckSignature sig = NewHeader();
         SetPosition(0);
         if (!DiskSignatureISOKForToolAndList(sig, current_tool_var, lt_devodore_index_list, *this, writing))
             return false;
@@ -322,9 +369,7 @@ bool TTypeFileStream::WriteAllData(TTypeIndexTree& tree, std::int32_t M, bool in
     std::vector<std::int32_t> offsets(static_cast<std::size_t>(M), 0);
     bool ok = true;
     try {
-        TCheckSignature sig{};
-        sig.save_height = 1;
-        sig.save_width = -1;
+        TCheckSignature sig = NewHeader();
         if (!DiskSignatureISOKForToolAndList(sig, current_tool_var, lt_devodore_index_list, mem, writing))
             return false;
         mem.WriteBuffer(&M, 4);

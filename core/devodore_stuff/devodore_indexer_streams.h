@@ -27,6 +27,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,23 @@ inline constexpr std::int64_t kTypeRecFirstLayoutBytes = 24;
 // The text of a failed seek or read of one token record.
 extern const char16_t* const KNIndexSeekProblem;
 
+// Both files of an index carry the stamp of the save that wrote them, so
+// that a ".tokens" and a ".types" of two saves (one cut off between its two
+// renames) are never read as one index. It lies in the header's list-type
+// text behind the text itself, places 32 to 39 (bytes 48 to 55 of the
+// file), which the list-type text never reaches and no reader of the text
+// looks at; files saved before it have 0 there, in both files alike.
+using TIndexPairStamp = std::uint64_t;
+inline constexpr std::size_t kPairStampPlace = 32;
+static_assert(list_signature32[lt_devodore_index_list].size() < kPairStampPlace &&
+              kPairStampPlace + sizeof(TIndexPairStamp) < sizeof(TCheckSignature::type_of_data));
+TIndexPairStamp PairStampOf(const TCheckSignature& sig);
+void SetPairStamp(TCheckSignature& sig, TIndexPairStamp stamp);
+// A stamp for a new save: random, never 0.
+TIndexPairStamp NewPairStamp();
+// The stamp in the header of the file; nothing when it has no whole header.
+std::optional<TIndexPairStamp> PairStampOfFile(const UnicodeString& file_name);
+
 // The common part of both index files: the check header and the count after
 // it.
 class TIndexFileStream : public TFileStream {
@@ -130,6 +148,8 @@ public:
     // false on a fault or a short write.
     bool WriteNEntries(std::int32_t n);
 
+    // The stamp the next header written carries.
+    void SetStampToWrite(TIndexPairStamp stamp) { fStampToWrite = stamp; }
     const TCheckSignature& Check() const { return fcheck; }
     // The header's save_height: the index layout's version.
     std::int32_t VersionNum() const { return fcheck.save_height; }
@@ -139,7 +159,11 @@ public:
     TKNEldestSister* KNMainList;
 
 protected:
+    // A new header: version 1, width -1 and the stamp to write.
+    TCheckSignature NewHeader() const;
+
     TCheckSignature fcheck{};
+    TIndexPairStamp fStampToWrite = 0;
 };
 
 // ".tokens". Appends are buffered in memory and the link from a word's

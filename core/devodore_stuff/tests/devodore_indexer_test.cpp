@@ -348,6 +348,169 @@ TEST_F(DevodoreIndexer, TypesWithoutTokensAreRefusedWithAMessageAndNoFileIsMade)
     EXPECT_EQ(Read(u"x.types"), types);
 }
 
+// The stamp of the save that wrote an index file: bytes 48 to 55 of its
+// header, behind the list-type text.
+std::string StampOf(const std::string& file) {
+    return file.substr(48, 8);
+}
+
+TEST_F(DevodoreIndexer, BothFilesOfASaveCarryItsStampAndEverySaveANewOne) {
+    BuildIndex({{"red", "blue", "red"}});
+    const std::string tokens = Read(u"x.tokens");
+    const std::string types = Read(u"x.types");
+    EXPECT_EQ(Hex(StampOf(tokens)), Hex(StampOf(types)));
+    EXPECT_NE(StampOf(tokens), std::string(8, '\0'));
+    // The list-type text, and the byte after the stamp, are as they were.
+    for (const std::string* file : {&tokens, &types}) {
+        EXPECT_EQ(file->substr(16, 20), "\x13Voxtal Index List32");
+        EXPECT_EQ(file->substr(36, 12), std::string(12, '\0'));
+        EXPECT_EQ((*file)[56], '\0');
+    }
+    {
+        auto h = Handler(ifom_read_and_add);
+        ASSERT_TRUE(h->LoadedTheFiles());
+        AddText(*h, {"blue", "grey"});
+        ASSERT_TRUE(h->ProcessAfterWordHandling(1, nullptr));
+    }
+    const std::string added_tokens = Read(u"x.tokens");
+    EXPECT_EQ(Hex(StampOf(added_tokens)), Hex(StampOf(Read(u"x.types"))));
+    EXPECT_NE(Hex(StampOf(added_tokens)), Hex(StampOf(tokens)));
+    // Saving read-only keeps the pair's stamp in the rewritten ".types".
+    {
+        auto h = Handler(ifom_read_only);
+        ASSERT_TRUE(h->LoadedTheFiles());
+        ASSERT_TRUE(h->Save(nullptr, nullptr));
+    }
+    EXPECT_EQ(Hex(StampOf(Read(u"x.types"))), Hex(StampOf(added_tokens)));
+
+    // An index saved before the stamp (0 in both files) opens as ever.
+    std::string old_tokens = Read(u"x.tokens");
+    std::string old_types = Read(u"x.types");
+    old_tokens.replace(48, 8, std::string(8, '\0'));
+    old_types.replace(48, 8, std::string(8, '\0'));
+    Write(u"x.tokens", old_tokens);
+    Write(u"x.types", old_types);
+    MessageBoxTestMode boxes;
+    auto h = Handler(ifom_read_only);
+    ASSERT_TRUE(h->LoadedTheFiles());
+    EXPECT_TRUE(boxes.Transcript().empty());
+    EXPECT_EQ(h->CurrentTokenIndexSize(), 5);
+    EXPECT_EQ(Places(*h->ListOfAllContextsToAWord(u"grey")), (std::vector<std::int32_t>{4}));
+}
+
+// A save cut off between its two renames leaves its new ".tokens" beside the
+// old ".types": such a pair, or the other way round, is reported whatever
+// the mode, and neither read nor changed.
+TEST_F(DevodoreIndexer, TokensAndTypesOfTwoSavesAreReportedAndNeverRead) {
+    BuildIndex({{"red", "blue", "red"}});
+    const std::string old_tokens = Read(u"x.tokens");
+    const std::string old_types = Read(u"x.types");
+    {
+        auto h = Handler(ifom_read_and_add);
+        ASSERT_TRUE(h->LoadedTheFiles());
+        AddText(*h, {"blue", "grey"});
+        ASSERT_TRUE(h->ProcessAfterWordHandling(1, nullptr));
+    }
+    const std::string new_tokens = Read(u"x.tokens");
+    const std::string new_types = Read(u"x.types");
+    const struct {
+        const char* what;
+        const std::string& tokens;
+        const std::string& types;
+    } cases[] = {
+        {"new tokens, old types", new_tokens, old_types},
+        {"old tokens, new types", old_tokens, new_types},
+    };
+    for (const auto& c : cases) {
+        Write(u"x.tokens", c.tokens);
+        Write(u"x.types", c.types);
+        std::vector<std::string> files_before;
+        for (const auto& entry : std::filesystem::directory_iterator(Utf16ToUtf8(folder_)))
+            files_before.push_back(entry.path().filename().string());
+        std::sort(files_before.begin(), files_before.end());
+        MessageBoxTestMode boxes;
+        for (const TIndexFileOpeningMode mode : {ifom_create, ifom_read_and_add, ifom_read_only}) {
+            SCOPED_TRACE(std::string(c.what) + " " + std::to_string(mode));
+            boxes.ClearTranscript();
+            boxes.QueueAnswer(mrOk);
+            auto h = Handler(mode);
+            EXPECT_FALSE(h->LoadedTheFiles());
+            EXPECT_EQ(h->CurrentTokenIndexSize(), 0);
+            const auto shown = boxes.Transcript();
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_EQ(shown[0].Title, u"Error");
+            EXPECT_EQ(shown[0].Text,
+                      Path(u"x.types") + u" or " + Path(u"x.tokens") + u" not found or faulty");
+            EXPECT_EQ(shown[0].Icon, TMsgDlgIcon::Warning);
+        }
+        EXPECT_EQ(Read(u"x.tokens"), c.tokens) << c.what;
+        EXPECT_EQ(Read(u"x.types"), c.types) << c.what;
+        std::vector<std::string> files_after;
+        for (const auto& entry : std::filesystem::directory_iterator(Utf16ToUtf8(folder_)))
+            files_after.push_back(entry.path().filename().string());
+        std::sort(files_after.begin(), files_after.end());
+        EXPECT_EQ(files_after, files_before) << c.what;
+    }
+}
+
+// The save keeps the old ".tokens" under a work name beside the index until
+// the new ".types" is in: after a cut between the renames it is offered
+// back, and only it, never another save's tokens or a cut-off copy.
+TEST_F(DevodoreIndexer, TheTokensKeptByASaveCutOffBetweenItsRenamesAreOfferedBack) {
+    BuildIndex({{"red", "blue", "red"}});
+    const std::string old_tokens = Read(u"x.tokens");
+    const std::string old_types = Read(u"x.types");
+    {
+        auto h = Handler(ifom_read_and_add);
+        ASSERT_TRUE(h->LoadedTheFiles());
+        AddText(*h, {"blue", "grey"});
+        ASSERT_TRUE(h->ProcessAfterWordHandling(1, nullptr));
+    }
+    const std::string new_tokens = Read(u"x.tokens");
+    Write(u"x.types", old_types);
+    Write(u"x.tokens.Ab3xYz", old_tokens);
+    // Not the kept ones: another save's, one cut short, one too long.
+    Write(u"x.tokens.Zz9zZz", new_tokens);
+    Write(u"x.tokens.Qq1qQq", old_tokens.substr(0, old_tokens.size() - 1));
+    Write(u"x.tokens.Rr2rRr", old_tokens + "x");
+    Write(u"x.tokens.old", old_tokens);
+    const UnicodeString faulty = Path(u"x.types") + u" or " + Path(u"x.tokens") + u" not found or faulty";
+    const UnicodeString offer = faulty + u"\r\rThe earlier " + Path(u"x.tokens") + u", saved with " +
+                                Path(u"x.types") + u", is kept as " + Path(u"x.tokens.Ab3xYz") +
+                                u".\rPut it back?";
+    MessageBoxTestMode boxes;
+    {
+        boxes.QueueAnswer(mrNo);
+        auto h = Handler(ifom_read_only);
+        EXPECT_FALSE(h->LoadedTheFiles());
+        const auto shown = boxes.Transcript();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].Text, offer);
+        EXPECT_EQ(shown[0].ButtonSet, mbYesNo);
+        EXPECT_EQ(Read(u"x.tokens"), new_tokens);
+        EXPECT_EQ(Read(u"x.tokens.Ab3xYz"), old_tokens);
+    }
+    boxes.ClearTranscript();
+    boxes.QueueAnswer(mrYes);
+    auto h = Handler(ifom_read_only);
+    ASSERT_TRUE(h->LoadedTheFiles());
+    EXPECT_EQ(boxes.Transcript().size(), 1u);
+    EXPECT_EQ(Read(u"x.tokens"), old_tokens);
+    EXPECT_EQ(Read(u"x.types"), old_types);
+    EXPECT_FALSE(std::filesystem::exists(Utf16ToUtf8(Path(u"x.tokens.Ab3xYz"))));
+    EXPECT_EQ(Read(u"x.tokens.Zz9zZz"), new_tokens);
+    EXPECT_EQ(h->CurrentTokenIndexSize(), 3);
+    EXPECT_EQ(Places(*h->ListOfAllContextsToAWord(u"red")), (std::vector<std::int32_t>{0, 2}));
+
+    // With none kept, the pair is only reported.
+    Write(u"x.tokens", new_tokens);
+    boxes.ClearTranscript();
+    boxes.QueueAnswer(mrOk);
+    EXPECT_FALSE(Handler(ifom_read_only)->LoadedTheFiles());
+    ASSERT_EQ(boxes.Transcript().size(), 1u);
+    EXPECT_EQ(boxes.Transcript()[0].Text, faulty);
+}
+
 TEST_F(DevodoreIndexer, ReadOnlySavingRewritesOnlyTheNotesAndHeadingsAfterTheTypes) {
     BuildIndex({{"ant", "bee", "ant"}});
     const std::string tokens = Read(u"x.tokens");
