@@ -885,7 +885,10 @@ bool TIndexHandler::OpenExistingFiles() {
     TypeIndexTree->TypeStream = fTypeFileStream.get();
     bool read = false;
     try {
+        // The pair was of one save when it was looked at; a save by another
+        // program since then must not make it a mixed one now.
         read = fTypeFileStream->CheckSignature() &&
+               PairStampOf(fTypeFileStream->Check()) == PairStampOf(fTokenFileStream->Check()) &&
                fTypeFileStream->ReadAllData(fIndexMode, *TypeIndexTree, *TokenIndexTree, N,
                                             IndexSettings.min_index_show_freq, least_frequent_entry_showing);
     } catch (const std::exception&) {
