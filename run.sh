@@ -29,8 +29,8 @@ read -r jobs minutes < <(bash scripts/build_plan.sh "$cores" "$steps")
 if [[ -n "$first" ]]; then
   echo "run.sh: building the suite's programs in build-release/ (the tests are not built):" >&2
   echo "run.sh: $steps steps, $jobs parallel jobs on $cores cores, about $minutes minutes with no compiler" \
-       "cache (scaled from about 12 minutes with four jobs on a four-core machine); later runs rebuild" \
-       "only what changed." >&2
+       "cache (scaled from about 4 minutes measured with four jobs on a four-core machine); later runs" \
+       "rebuild only what changed." >&2
 else
   echo "run.sh: bringing the suite's programs in build-release/ up to date with $jobs parallel jobs." >&2
 fi

@@ -30,5 +30,13 @@ endforeach()
 if(missing)
   message(FATAL_ERROR "The README names what is not in the repository:\n${missing}")
 endif()
+# The examples load the engine library from where ./run.sh builds it: the
+# README's first step makes build-release/, and build/ only after ./test.sh.
+string(REGEX MATCHALL "CDLL\\(\"[^\"]*\"" loads "${readme}")
+foreach(load IN LISTS loads)
+  if(NOT load MATCHES "^CDLL\\(\"build-release/bin/")
+    message(FATAL_ERROR "The README loads the engine library from outside build-release/bin/: ${load}")
+  endif()
+endforeach()
 list(LENGTH named count)
 message(STATUS "The README's ${count} files and folders are there")

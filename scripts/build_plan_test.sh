@@ -45,4 +45,16 @@ figure=$(tr -s ' \n' '  ' < "$source_dir/README.md" |
 read -r _ minutes < <(env -u CMAKE_BUILD_PARALLEL_LEVEL bash "$plan" 4 "$steps")
 check "the README's minutes for $steps steps on four cores" "$minutes" "$figure"
 
+# The measurement the figures are scaled from is given alike by the README,
+# the plan and ./run.sh's message: minutes with four jobs on four cores.
+measured() {
+  tr -s ' \n#"\\' '     ' < "$1" | sed -n "s/.*$2.*/\1/p" | head -n 1
+}
+readme_measured=$(measured "$source_dir/README.md" 'about \([0-9]*\) minutes were measured with all four')
+plan_measured=$(measured "$plan" 'took about \([0-9]*\) minutes with four jobs on a four-core')
+run_measured=$(measured "$source_dir/run.sh" 'scaled from about \([0-9]*\) minutes measured with four jobs')
+check "a measured figure in the README" "yes" "$([[ -n "$readme_measured" ]] && echo yes)"
+check "the plan's measured minutes against the README's" "$readme_measured" "$plan_measured"
+check "run.sh's measured minutes against the README's" "$readme_measured" "$run_measured"
+
 exit $((failures > 0))
