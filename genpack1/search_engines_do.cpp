@@ -149,6 +149,8 @@ void TSearchAndDoEngine::PrepareForZudedevancing(const UnicodeString& AFilename,
 void TSearchAndDoEngine::PrepareFirst(const void* ABuffer, int32_t AComplete_file_Size,
                                       uint32_t ABufferStartPosInFile, TSearchFoundEvent ASearchFoundEvent,
                                       TWordCountEvent AWordCountEvent) {
+    // The buffer is measured in its own bytes, whatever was read before.
+    BufferGotConverted = false;
     FileBytePos = ABufferStartPosInFile;
     fSearchFoundEvent = ASearchFoundEvent;
     fWordCountEvent = AWordCountEvent;
@@ -222,11 +224,14 @@ const void* TSearchAndDoEngine::StartPosition() const {
 
 float TSearchAndDoEngine::PercentOfFile(int64_t hit_byte_offset) {
     // A file size of 0 or less (not known) is taken as the buffer's own bytes.
-    const int64_t size =
-        fComplete_file_size > 0 ? fComplete_file_size : int64_t(fBuffer_Characters) * CharSize();
-    double percent = size > 0 ? double(hit_byte_offset + FileBytePos) * 100.0 / double(size) : 0.0;
-    if (BufferGotConverted)
-        percent /= 2;
+    // A buffer widened from a one-byte text holds two bytes for each byte of
+    // the text; the chunk's start is counted in the file's own bytes.
+    const int32_t buffer_bytes_per_file_byte = BufferGotConverted ? 2 : 1;
+    const int64_t size = fComplete_file_size > 0
+                             ? fComplete_file_size
+                             : int64_t(fBuffer_Characters) * CharSize() / buffer_bytes_per_file_byte;
+    const int64_t file_bytes_before_hit = hit_byte_offset / buffer_bytes_per_file_byte + FileBytePos;
+    double percent = size > 0 ? double(file_bytes_before_hit) * 100.0 / double(size) : 0.0;
     if (percent > 100.0) {
         if (global_keeping_log)
             AddToLogFile(Format(u"percent of file %.1f above 100 in %s: taken as 100", {percent, fFilename}));

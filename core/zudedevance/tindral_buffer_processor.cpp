@@ -354,6 +354,13 @@ void TTindralBufferProcessor::UnicodeMatchTo(TKNFileFormat NewFormat) {
         MakeFilter(fList.TextFormat());
 }
 
+bool TTindralBufferProcessor::BufferWidenedFromOneByteText() {
+    // Asked of this text's own format: the run's flag tells only whether
+    // some text before this one was converted.
+    const auto format = static_cast<TKNFileFormat>(fTWH->filechanges().OriginalFormat);
+    return CharSize() == 2 && !IsUnicodeFormat(format);
+}
+
 bool TTindralBufferProcessor::ProcessAChunkOfFile(std::int32_t filenum, std::int32_t, std::int32_t) {
     if (global_panic_state >= panic_stop_asap) {
         Log(u"**** " + GeneralRuntime2Const::KNPanicMode() + u" = " +
@@ -391,9 +398,8 @@ bool TTindralBufferProcessor::ProcessAChunkOfFile(std::int32_t filenum, std::int
     engine.PrepareForZudedevancing(
         FullFilename(), StartOfText, Wchar_Kinds(), WChar_Kinds_End(),
         static_cast<std::int32_t>(std::min<std::int64_t>(fTWH->filechanges().Complete_File_size, INT32_MAX)),
-        ValidBufferCharacters, static_cast<std::uint32_t>(chunk_text_start),
-        fTWH->ConvertedToUnicode() && CharSize() == 2, fSkipPunctuation != 0,
-        TSearchFoundEvent::Of<&TTindralBufferProcessor::DoSearchFound>(this),
+        ValidBufferCharacters, static_cast<std::uint32_t>(chunk_text_start), BufferWidenedFromOneByteText(),
+        fSkipPunctuation != 0, TSearchFoundEvent::Of<&TTindralBufferProcessor::DoSearchFound>(this),
         TWordCountEvent::Of<&TTindralBufferProcessor::DoWordCount>(this),
         kinds_finished ? Wchar_Kinds() : nullptr);
     const std::int32_t characters = std::min<std::int32_t>(ValidBufferCharacters, engine.ClassedCharacters());

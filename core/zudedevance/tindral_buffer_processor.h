@@ -158,6 +158,9 @@ private:
     void TakeProgressSnippet(const TTindralEntryRec& rec);
     void ProcessKnownEntry();
     void OverlayReaderMarks(TSearchAndDoEngine& engine);
+    // Whether this text was one-byte text read into a buffer of UTF-16, so
+    // that each of its bytes takes two in the buffer.
+    bool BufferWidenedFromOneByteText();
     void MakeFilter(TKNFileFormat format);
     // The filter of the settings MakeFilter last took, made at its first use.
     TZudedevanceContextFilter& Filter();
