@@ -293,7 +293,10 @@ public:
     // The number of text formats read, and "count format" of each, joined by ",".
     std::int32_t TotalKNFormats() const;
     UnicodeString TotalKNFormatStrs() const;
-    // Recommends Unicode when texts of more than one format were read.
+    // Whether some text read is in a format that is not Unicode.
+    bool SomeTextIsNotInUnicode() const;
+    // Recommends Unicode when texts of more than one format were read and
+    // some of them are not in Unicode.
     void WarnAboutMixedFormats();
     // Asks whether to go on when a zip file must be made in sections; the
     // answer (a modal result).

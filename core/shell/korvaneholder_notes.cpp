@@ -346,8 +346,15 @@ UnicodeString TKorvaneholder::TotalKNFormatStrs() const {
     return result;
 }
 
+bool TKorvaneholder::SomeTextIsNotInUnicode() const {
+    // UTF-8 (plain ASCII among it) and UTF-16 are Unicode already; a text
+    // too short to tell is not known to need anything.
+    const auto& totals = AllFilesHandledInfo.format_totals;
+    return totals[fc_ANSI] + totals[fc_early_Word] + totals[fc_Storage] > 0;
+}
+
 void TKorvaneholder::WarnAboutMixedFormats() {
-    if (TotalKNFormats() <= 1)
+    if (TotalKNFormats() <= 1 || !SomeTextIsNotInUnicode())
         return;
     const UnicodeString reason = u"(" + Format(T(u"_KNMIxedFormats"), {TotalKNFormatStrs()}) + u")";
     // UTF-8 and UTF-16 are Unicode already: the recommendation is for the

@@ -115,14 +115,14 @@ protected:
         }
         boxes_->ClearTranscript();
     }
-    // Whether the texts chosen are of more than one format, as the samples
-    // of several encodings are, so that a run that finds lines in them ends
-    // by warning about mixed formats.
+    // Whether the texts chosen are of more than one format, some of them
+    // not in Unicode, as the samples of several encodings are, so that a run
+    // that finds lines in them ends by warning about mixed formats.
     bool ChosenTextsMixFormats() const {
         std::set<TKNFileFormat> formats;
         for (std::int32_t i = 0; i < form_->ChosenTexts->FileCount(); ++i)
             formats.insert(FileContentsFormat(form_->ChosenTexts->FullFilename(i)));
-        return formats.size() > 1;
+        return formats.size() > 1 && formats.count(fc_ANSI) != 0;
     }
     // Queues OK for the warning about mixed formats a run that finds lines
     // ends with, when the texts chosen mix formats; whether it did.

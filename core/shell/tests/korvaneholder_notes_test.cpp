@@ -411,6 +411,15 @@ TEST_F(ResultNotes, TextsInTwoFormatsBringAWarningAndOneFormatNone) {
     holder_->WarnAboutMixedFormats();
     EXPECT_TRUE(boxes.Transcript().empty());
 
+    // Formats that are all Unicode need no converting, however many.
+    holder_->AllFilesHandledInfo.format_totals[fc_UTF8] = 1;
+    holder_->AllFilesHandledInfo.format_totals[fc_ASCII] = 1;
+    holder_->AllFilesHandledInfo.format_totals[fc_Unknown] = 1;
+    holder_->WarnAboutMixedFormats();
+    EXPECT_TRUE(boxes.Transcript().empty());
+    for (const auto format : {fc_UTF8, fc_ASCII, fc_Unknown})
+        holder_->AllFilesHandledInfo.format_totals[format] = 0;
+
     holder_->AllFilesHandledInfo.format_totals[fc_ANSI] = 2;
     boxes.QueueAnswer(mrOk);
     holder_->WarnAboutMixedFormats();
