@@ -213,6 +213,10 @@ public:
     bool SaveAsDialog(TObject* Grid, TSave_as_format Format);
     // Shows the dialog modally and answers its modal result.
     virtual int ShowSaveAsDlg(TSaveAsTxtDlgFeb2012& Dlg);
+    // The name the "Save As" export of a list of that type proposes: the
+    // stem of the result's file, or of its suggested name, and the list's
+    // name.
+    UnicodeString ExportNameProposed(TKorvaneList ListType) const;
 
     // --- Analyses of the grids' lists (MainToolsF_analyses.cpp)
     // Created on first use and kept for the process.

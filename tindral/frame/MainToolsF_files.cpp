@@ -347,6 +347,16 @@ int TMainToolsForm::ShowSaveAsDlg(TSaveAsTxtDlgFeb2012& Dlg) {
     return Dlg.ShowModal();
 }
 
+UnicodeString TMainToolsForm::ExportNameProposed(TKorvaneList ListType) const {
+    // The result's own file names its exports; a result not saved since it
+    // was computed or merged has no file yet, and takes the name its save
+    // would propose (made from its texts and search words).
+    const UnicodeString list_name = u"_" + ListTypeAsString(ListType);
+    if (!fData->MainFile.filename.empty())
+        return ChangeFileExt(fData->MainFile.filename, list_name);
+    return fData->SuggestedFilename + list_name;
+}
+
 bool TMainToolsForm::SaveAsDialog(TObject* Grid, TSave_as_format Format) {
     auto* grid = dynamic_cast<TKN_Grid*>(Grid);
     if (BusySavingAs || grid == nullptr || !HasData())
@@ -362,8 +372,7 @@ bool TMainToolsForm::SaveAsDialog(TObject* Grid, TSave_as_format Format) {
             start_folder = SharedText(GetDefaultFolder(current_tool_var));
     }
     SaveAsDlg->ExportSettings.FilterFormat = Format;
-    SaveAsDlg->ExportSettings.full_filename =
-        ChangeFileExt(CurrentMainFile.filename, u"_" + ListTypeAsString(grid->CurrentListType()));
+    SaveAsDlg->ExportSettings.full_filename = ExportNameProposed(grid->CurrentListType());
     SaveAsDlg->SetupSaveAs(static_cast<std::uint16_t>(GetConcCharactersForTextOnly()), start_folder,
                            grid->Selection(), grid->ColCount(), grid->RowCount(), grid->KindOfDisplay(),
                            grid->CurrentListType(), 0);

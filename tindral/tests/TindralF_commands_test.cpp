@@ -24,6 +24,7 @@
 #include "tindral/StartWizardC.h"
 #include "tindral/TindralF.h"
 #include "tindral/TindralF_followup_logic.h"
+#include "tindral/frame/SaveAsDlgFeb2012.h"
 #include "tindral/tag_colour_chooserF.h"
 #include "tindral/tests/tindral_window_fixture.h"
 
@@ -144,6 +145,64 @@ TEST_F(TindralCommandsTest, ExportOfWordsInColumnsPreparesTheSettingsAndOffersAS
                                 u"All files (*.*)|*.*|"));
     EXPECT_EQ(request.FileName, Utf8ToUtf16(folder_ + "/love.xlsx"));
     EXPECT_FALSE(std::filesystem::exists(folder_ + "/love.xlsx"));
+}
+
+// "Save As" exports propose the stem of the result's file and the name of
+// the list exported; a result not saved yet takes the stem its save would
+// propose, made from its search word. The dialog is cancelled each time.
+TEST_F(TindralCommandsTest, AnExportProposesTheResultsNameBeforeTheListsName) {
+    MakeZudedevance();
+    struct Export {
+        std::int32_t page;
+        std::int32_t command; // of the Save As menu
+        const char16_t* list_and_extension;
+    };
+    const Export exports[] = {
+        {0, 2, u"_Zudedevance list.txt"},
+        {0, 28, u"_Zudedevance list.xls"},
+        {2, 2, u"_Zudedevance Plot list.txt"},
+    };
+    // The name the export dialog shows when it comes up.
+    const auto proposed = [&](const Export& e) {
+        form_->AdvOfficePager1->SetActivePageIndex(e.page);
+        Pump();
+        boxes_->ClearTranscript();
+        boxes_->QueueAnswer(mrCancel);
+        form_->DoCommand(e.command);
+        Pump();
+        const auto shown = boxes_->Transcript();
+        EXPECT_EQ(shown.size(), 1u);
+        EXPECT_TRUE(!shown.empty() && LowerCase(shown[0].Title).starts_with(u"save as"));
+        return form_->SaveAsDlg != nullptr ? form_->SaveAsDlg->FileEdit->Text() : UnicodeString();
+    };
+
+    const UnicodeString suggested = form_->Holder()->SuggestedFilename;
+    ASSERT_TRUE(suggested.ends_with(u"love")) << Utf16ToUtf8(suggested);
+    for (const Export& e : exports) {
+        SCOPED_TRACE(Utf16ToUtf8(e.list_and_extension));
+        const UnicodeString name = proposed(e);
+        EXPECT_TRUE(name.starts_with(suggested + e.list_and_extension) ||
+                    name.ends_with(u"/" + suggested + e.list_and_extension))
+            << Utf16ToUtf8(name);
+    }
+
+    // Saved as love.tdr, the result names its exports after its file.
+    const std::string saved = folder_ + "/love.tdr";
+    {
+        FileDialogTestMode dialogs;
+        dialogs.QueueAnswer(Utf8ToUtf16(saved));
+        boxes_->QueueAnswer(mrOk);
+        form_->AdvOfficePager1->SetActivePageIndex(0);
+        form_->DoCommand(1);
+        ASSERT_TRUE(test_support::PumpUntil([&] { return std::filesystem::exists(saved); },
+                                            std::chrono::seconds(10)));
+    }
+    for (const Export& e : exports) {
+        SCOPED_TRACE(Utf16ToUtf8(e.list_and_extension));
+        const UnicodeString name = proposed(e);
+        EXPECT_TRUE(name.starts_with(Utf8ToUtf16(folder_ + "/love") + e.list_and_extension))
+            << Utf16ToUtf8(name);
+    }
 }
 
 TEST_F(TindralCommandsTest, SaveAfterAResortWritesTheZudedevance) {

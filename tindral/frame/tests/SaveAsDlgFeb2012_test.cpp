@@ -112,7 +112,8 @@ protected:
 
 TEST_F(SaveAsDialogTest, AWrittenExportIsOfferedToOpenWithAllRowsTakenAsAll) {
     // A name without a folder goes where the suggested name is.
-    CurrentMainFile.filename = InFolder("words.lst");
+    // The result's file names the export.
+    form_->Holder->MainFile.filename = InFolder("words.lst");
     form_->typed = u"out.txt";
     MessageBoxTestMode boxes;
     boxes.QueueAnswer(mrNo);
