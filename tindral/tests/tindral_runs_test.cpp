@@ -36,6 +36,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -351,6 +352,111 @@ TEST_F(TindralRunsTest, ARunOverTextsOfTwoFormatsWarnsOnceAndOverOneFormatNot) {
     EXPECT_EQ(shown[1].ButtonSet, Buttons(mbOK, mbHelp));
     EXPECT_EQ(shown[1].TimeOutSeconds, 10);
     EXPECT_EQ(boxes_->PendingAnswers(), 0u);
+}
+
+// The "%" column gives where each hit stands in its own text, as a share of
+// the text's bytes, whichever texts were read before it: a UTF-8 text read
+// after one of UTF-16 is widened to UTF-16 for the search, and a UTF-16
+// text read after a widened one is not.
+TEST_F(TindralRunsTest, EachLinesPercentIsItsPlaceInItsOwnTextWhicheverTextsCameBefore) {
+    // "love" and "harbour" at byte k of a text of n bytes. Two-byte
+    // characters ("café") before a hit put it a byte or so after its
+    // character's number, hence the tolerance below.
+    const std::map<std::string, std::vector<double>> percents = {
+        {"nightsong_utf8.txt",
+         {0 * 100.0 / 253, 22 * 100.0 / 253, 144 * 100.0 / 253, 158 * 100.0 / 253, 247 * 100.0 / 253}},
+        {"letters_utf16le.txt", {88 * 100.0 / 248, 228 * 100.0 / 248}},
+        {"harbour_utf8.txt", {4 * 100.0 / 1678, 56 * 100.0 / 1678, 581 * 100.0 / 1678, 1500 * 100.0 / 1678}},
+    };
+    const std::vector<std::vector<const char*>> orders = {
+        {"letters_utf16le.txt", "nightsong_utf8.txt", "harbour_utf8.txt"},
+        {"nightsong_utf8.txt", "letters_utf16le.txt", "harbour_utf8.txt"},
+        {"harbour_utf8.txt", "nightsong_utf8.txt", "letters_utf16le.txt"},
+    };
+    for (const auto& order : orders) {
+        SCOPED_TRACE(std::string("first ") + order.front() + ", then " + order[1]);
+        form_->ChosenTexts->ClearThem();
+        for (const char* name : order)
+            ASSERT_TRUE(
+                form_->ChosenTexts->ToolAddAFile(Utf8ToUtf16(std::string(KN_SAMPLE_TEXTS_DIR "/") + name)));
+        wizard_->SetChosenFiles(form_->ChosenTexts.get());
+        SearchWords({u"love", u"harbour"});
+        wizard_->SWBatch = false;
+        boxes_->ClearTranscript();
+        // The run shown before is not to be saved.
+        if (form_->HasData())
+            boxes_->QueueAnswer(mrNo);
+        form_->WMStartZudedevance(0, lt_zudedevance_list);
+        ASSERT_TRUE(form_->HasData());
+        EXPECT_EQ(boxes_->PendingAnswers(), 0u);
+
+        std::map<std::string, std::vector<double>> shown;
+        const TZudedevanceList& lines = form_->Holder()->ZudedevanceList();
+        for (std::int32_t i = 0; i < lines.Count(); ++i) {
+            const TTindralEntryRec& line = lines.Entry(i)->fData;
+            const std::string text =
+                fs::path(Utf16ToUtf8(form_->SourceFileOfLine(line.filenum_1_based_original)))
+                    .filename()
+                    .string();
+            shown[text].push_back(line.percent_of_file);
+        }
+        ASSERT_EQ(shown.size(), percents.size());
+        for (const auto& [text, expected] : percents) {
+            std::vector<double> got = shown[text];
+            std::sort(got.begin(), got.end());
+            ASSERT_EQ(got.size(), expected.size()) << text;
+            for (std::size_t k = 0; k < got.size(); ++k)
+                EXPECT_NEAR(got[k], expected[k], 0.5) << text << ", hit " << k;
+        }
+    }
+}
+
+// Texts in UTF-8 and in UTF-16 are in Unicode already: a run over them, an
+// empty text among them, recommends no converting (an unscripted box fails
+// the test); one 8-bit text among them brings the recommendation.
+TEST_F(TindralRunsTest, OnlyATextNotInUnicodeBringsTheRecommendationToConvert) {
+    struct Case {
+        const char* folder;
+        std::vector<const char*> samples;
+        const char16_t* recommendation; // none when null
+    };
+    const Case cases[] = {
+        {"unicode", {"nightsong_utf8.txt", "letters_utf16le.txt"}, nullptr},
+        {"with_ansi",
+         {"nightsong_utf8.txt", "letters_utf16le.txt", "bakery_cp1252.txt"},
+         u"Recommendation: convert into Unicode the texts not in UTF-8/UTF-16 (mixed formats: 1 ANSI,1 "
+         u"UTF-8,1 Unicode)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const std::string texts = folder_ + "/" + c.folder;
+        fs::create_directories(texts);
+        for (const char* name : c.samples)
+            fs::copy_file(std::string(KN_SAMPLE_TEXTS_DIR "/") + name, texts + "/" + name);
+        ASSERT_TRUE(test_support::WriteFileWhole(texts + "/empty.txt", ""));
+        form_->ChosenTexts->ClearThem();
+        ASSERT_EQ(form_->ChosenTexts->AddedFolderContents(Utf8ToUtf16(texts), u"*.txt", false, false),
+                  static_cast<std::int32_t>(c.samples.size()) + 1);
+        wizard_->SetChosenFiles(form_->ChosenTexts.get());
+        wizard_->ComboBoxSearchWord->SetText(u"love");
+        ASSERT_TRUE(wizard_->GatherChoices());
+        boxes_->ClearTranscript();
+        // The run shown before is not to be saved.
+        const std::size_t asked = form_->HasData() ? 1u : 0u;
+        if (asked != 0)
+            boxes_->QueueAnswer(mrNo);
+        if (c.recommendation != nullptr)
+            boxes_->QueueAnswer(mrOk);
+        form_->WMStartZudedevance(0, lt_zudedevance_list);
+        ASSERT_TRUE(form_->HasData());
+        const auto shown = boxes_->Transcript();
+        ASSERT_EQ(shown.size(), asked + (c.recommendation != nullptr ? 1u : 0u));
+        if (c.recommendation != nullptr) {
+            EXPECT_EQ(shown.back().Title, u"Unicode");
+            EXPECT_EQ(shown.back().Text, c.recommendation);
+        }
+        EXPECT_EQ(boxes_->PendingAnswers(), 0u);
+    }
 }
 
 TEST_F(TindralRunsTest, ARunThatFindsNothingStillLeavesANewZudedevancePending) {
