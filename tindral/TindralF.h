@@ -140,6 +140,8 @@ public:
     void RefreshDisplay() override;
     void DiscardData(bool ResetCaption) override;
     void ShowStartWizard(TKNFileDetails& Chosen) override;
+    // "New..." (Ctrl+N) opens the start wizard here, a result shown or not.
+    bool NewAnalysisStartsHere() const override { return true; }
     bool StartOpeningFile(TForm* Form) override;
     void PageShown(TObject* Grid) override;
     void StartFromParameters() override;

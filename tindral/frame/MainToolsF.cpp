@@ -489,7 +489,7 @@ void TMainToolsForm::RestartWithChosenTexts() {
 }
 
 void TMainToolsForm::StartNewAnalysis() {
-    if (HasData()) {
+    if (HasData() && !NewAnalysisStartsHere()) {
         PostControllerCommand(kNewWindowOfTool);
         return;
     }

@@ -149,6 +149,10 @@ public:
     virtual void SetupGrids();
     void SetupForListType(TKorvaneList ListType);
     virtual void ShowStartWizard(TKNFileDetails& Chosen);
+    // Whether "New..." in a window that holds data shows the start wizard
+    // in this window, whose run then asks first whether to save the data
+    // shown, rather than asking the controller for another window.
+    virtual bool NewAnalysisStartsHere() const { return false; }
     virtual void AttachListsToWindows();
     void ShowActivePage(TAdvOfficePager* Pager);
     virtual void ShowPlotPositionInfo();

@@ -136,6 +136,47 @@ TEST_F(TindralWindowUseTest, TheMenusShowTheirKeysAndCtrlNWorksWithNoControllerR
     EXPECT_TRUE(wizard_->isVisible());
 }
 
+// With a result shown, Ctrl+N opens "Getting Started..." in one step, in
+// this window, as in an empty one; no second, empty window is asked for. The
+// wizard's run asks first whether to save the result shown, then shows its
+// own.
+TEST_F(TindralWindowUseTest, CtrlNOverAResultOpensTheWizardWhoseRunAsksAboutTheResultShown) {
+    // The texts come from the controller's chooser, which "New..." reads
+    // again.
+    form_->Show();
+    ChooserHandsOverTheSamples();
+    ASSERT_TRUE(wizard_->isVisible());
+    wizard_->Close();
+    Pump();
+    StartZudedevanceOf(u"love");
+    ASSERT_TRUE(form_->Holder()->SuggestedFilename.ends_with(u"love"));
+    ASSERT_FALSE(wizard_->isVisible());
+    form_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
+    told_.clear();
+
+    QTest::keyClick(form_.get(), Qt::Key_N, Qt::ControlModifier);
+    Pump();
+    ASSERT_TRUE(wizard_->isVisible());
+    EXPECT_EQ(wizard_->windowTitle(), QStringLiteral("Getting Started..."));
+    EXPECT_FALSE(Told(4602));
+
+    wizard_->ComboBoxSearchWord->SetText(u"night");
+    boxes_->QueueAnswer(mrNo); // the result shown is not to be saved
+    const bool warned = AnswerTheMixedFormatsWarning();
+    wizard_->ButtonOK->Click();
+    Pump();
+    EXPECT_FALSE(wizard_->isVisible());
+    ASSERT_TRUE(form_->HasData());
+    EXPECT_TRUE(form_->Holder()->SuggestedFilename.ends_with(u"night"))
+        << Utf16ToUtf8(form_->Holder()->SuggestedFilename);
+    EXPECT_GT(form_->Holder()->ZudedevanceList().Count(), 0);
+    const auto shown = boxes_->Transcript();
+    ASSERT_EQ(shown.size(), warned ? 2u : 1u);
+    EXPECT_NE(shown[0].Text.find(u"Save the changes?"), UnicodeString::npos) << Utf16ToUtf8(shown[0].Text);
+    EXPECT_EQ(boxes_->PendingAnswers(), 0u);
+}
+
 TEST_F(TindralWindowUseTest, TheWizardListsTheTextsHandedOverAndCancelOrEscapeClosesItWithoutARun) {
     form_->Show();
     ChooserHandsOverTheSamples();
