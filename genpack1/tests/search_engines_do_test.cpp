@@ -38,9 +38,11 @@ struct EngineRun {
     }
     void Counted(TSearchAndDoEngine*, TSearchStatsRec&) { ++word_count_calls; }
 
-    void Prepare(const void* buffer, TKNFileFormat format, int32_t file_size = 1 << 20, uint32_t at = 0) {
+    // `widened`: the buffer is UTF-16 made from a one-byte text.
+    void Prepare(const void* buffer, TKNFileFormat format, int32_t file_size = 1 << 20, uint32_t at = 0,
+                 bool widened = false) {
         engine.BufferFormat = format;
-        engine.PrepareForZudedevancing(u"a.txt", buffer, nullptr, nullptr, file_size, 0, at, false, false,
+        engine.PrepareForZudedevancing(u"a.txt", buffer, nullptr, nullptr, file_size, 0, at, widened, false,
                                        TSearchFoundEvent::Of<&EngineRun::Found>(this),
                                        TWordCountEvent::Of<&EngineRun::Counted>(this));
     }
@@ -303,6 +305,32 @@ TEST(SearchAndDo, AnUnknownFileSizeNeverHidesHits) {
     run.Search(rec);
     ASSERT_EQ(run.percents.size(), 3u);
     EXPECT_FLOAT_EQ(run.percents[1], 8 * 100.0f / 44);
+}
+
+// A hit's place in its file: a buffer widened from one-byte text holds two
+// bytes for each of the text's, while the chunk's start is counted in the
+// file's own bytes, and a buffer of UTF-16 text holds the file's bytes.
+TEST(SearchAndDo, APercentIsOfTheFilesBytesForAWidenedBufferToo) {
+    const UnicodeString text = u"xx cat";
+    const struct {
+        bool widened;
+        uint32_t chunk_at;
+        float percent;
+    } cases[] = {
+        {true, 0, 3 * 100.0f / 200},
+        {true, 100, 103 * 100.0f / 200},
+        {false, 0, 6 * 100.0f / 200},
+        {false, 100, 106 * 100.0f / 200},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "widened " << c.widened << ", chunk at " << c.chunk_at);
+        EngineRun run;
+        run.Prepare(text.c_str(), fc_UTF16, 200, c.chunk_at, c.widened);
+        TSearch_word_format_rec rec = Parsed(u"cat");
+        run.Search(rec);
+        ASSERT_EQ(run.percents.size(), 1u);
+        EXPECT_FLOAT_EQ(run.percents[0], c.percent);
+    }
 }
 
 TEST(SearchAndDo, AOneCharacterBufferIsNeverSearched) {
