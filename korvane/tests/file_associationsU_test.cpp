@@ -98,7 +98,7 @@ TEST_F(FileAssociationsDialog, SettingWritesTheFourKeysRemovesOlderNamesAndTells
     const auto shown = dialogs_.Transcript();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_NE(
-        shown[0].Text.find(u"The following file-types are now associated with Korvane \rin the desktop's "
+        shown[0].Text.find(u"The following file-types are now associated with Korvane\rin the desktop's "
                            u"file types (freedesktop entries):"),
         UnicodeString::npos)
         << Utf16ToUtf8(shown[0].Text);
@@ -156,6 +156,29 @@ TEST_F(FileAssociationsDialog, NothingTickedFailsToSetButClearsWithAnEmptyList) 
     const UnicodeString text = dialogs_.Transcript()[0].Text;
     EXPECT_NE(text.find(u"no longer associated"), UnicodeString::npos);
     EXPECT_EQ(text.substr(text.size() - 1), u"\r") << "the list after the line break is empty";
+}
+
+// A line break shows as a blank where the box keeps to one line: no blank
+// stands before or after one, so no two blanks ever meet.
+TEST_F(FileAssociationsDialog, TheMessagesKeepNoBlankBesideALineBreak) {
+    const struct {
+        int choice;
+        const char16_t* start;
+    } cases[] = {
+        {0, u"The following file-types are now associated with Korvane\rin the desktop's file types"},
+        {1, u"The following file-types are now no longer associated with Korvane\rin the desktop's file "
+            u"types"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.choice);
+        dialogs_.ClearTranscript();
+        EXPECT_EQ(RunWith({u".pmn"}, c.choice), mrOk);
+        ASSERT_EQ(dialogs_.Transcript().size(), 1u);
+        const UnicodeString text = dialogs_.Transcript()[0].Text;
+        EXPECT_TRUE(text.starts_with(c.start)) << Utf16ToUtf8(text);
+        for (const char16_t* gap : {u" \r", u"\r ", u"  "})
+            EXPECT_EQ(text.find(gap), UnicodeString::npos) << Utf16ToUtf8(text);
+    }
 }
 
 TEST_F(FileAssociationsDialog, DesktopFilesThatCannotBeWrittenFailTheRun) {
