@@ -4,6 +4,7 @@
 #include "genpack1/My_TMSStyleBase.h"
 #include "genpack1/TMS_utils.h"
 #include "genpack1/Useful_classes_base.h"
+#include "genpack1/ZivUdaVu.h"
 #include "genpack1/my_ruZadav.h"
 #include "genpack1/my_string_functions_numbers.h"
 #include "genpack1/my_types_mini.h"
@@ -1657,7 +1658,8 @@ std::pair<std::unique_ptr<TStringList>, bool> TKNBaseDataClass::SelectedStatsFil
     using GeneralRuntime3Const::CatalogueText;
     auto lines = std::make_unique<TStringList>();
     lines->Add(ListTypeAsString(fList_type));
-    lines->Add(Format(u"*** %s: (%s) ***", {FormatDateTime(u"c", Now()), Registry_Current_User()}));
+    lines->Add(Format(u"*** %s: (%s) ***",
+                      {FormatDateTime(u"c", Now(), UserDefaultFormatSettings), Registry_Current_User()}));
     if (row < 0) {
         lines->Add(Format(CatalogueText(u"_KNLineNtoN"), {1.0, static_cast<double>(fCount)}));
     } else {

@@ -1,9 +1,9 @@
 // The "Previous results" page: a tab per history list over a grid of the
 // active list's files with the time each was last used. A double click
 // reopens a file; a tool's report of a saved file adds it.
-#include "genpack1/Kdef_runwide.h"
 #include "genpack1/TMS_utils.h"
 #include "genpack1/Useful_classes_stringlist_sorts.h"
+#include "genpack1/ZivUdaVu.h"
 #include "genpack1/my_string_functions_lists.h"
 #include "korvane/FormMainDec2019.h"
 #include "platform/rtl/dateutils.h"
@@ -47,7 +47,7 @@ void TFormMainDec2019::BuildHistory() {
             cell.str = list[row];
             cell.alignment = al_filename;
         } else if (col == kDateColumn) {
-            cell.str = FormatDateTime(u"c", list.GetOne(row), Global_StringToDateTimeFormat);
+            cell.str = FormatDateTime(u"c", list.GetOne(row), UserDefaultFormatSettings);
             cell.alignment = al_centre;
         }
         return cell;

@@ -49,8 +49,10 @@ UnicodeString ShellSizeText(const TKNFileItemRec& item) {
         return {};
     if (item.Size > kMegabyteShownFrom)
         return Counted(item.Size / 1048576) + u"Mb";
+    // A count of bytes carries its unit, as the kilobytes and megabytes
+    // beside it do.
     if (item.Size <= kBytesShownUpTo)
-        return Counted(item.Size);
+        return item.Size == 1 ? UnicodeString(u"1 byte") : Counted(item.Size) + u" bytes";
     return Counted(item.Size / 1024) + u"Kb";
 }
 
@@ -215,7 +217,8 @@ UnicodeString TChooseTextsLogic::ShellCellText(std::int32_t row, std::int32_t co
     case 2:
         return item.TypeName;
     case 3:
-        return item.ModDate == 0 ? UnicodeString() : FormatDateTime(u"ddddd t", item.ModDate);
+        return item.ModDate == 0 ? UnicodeString()
+                                 : FormatDateTime(u"ddddd t", item.ModDate, UserDefaultFormatSettings);
     case 4:
         return ShellAttributesText(item);
     default:

@@ -115,8 +115,8 @@ public:
 tool_type ChooserTool(std::int32_t tool);
 
 // The size column of the left list: empty for folders; above 2 MB whole
-// megabytes + "Mb", up to 2048 bytes the byte count, else whole kilobytes +
-// "Kb", with the user's thousands separator.
+// megabytes + "Mb", up to 2048 bytes the byte count + " bytes" ("1 byte"),
+// else whole kilobytes + "Kb", with the user's thousands separator.
 UnicodeString ShellSizeText(const TKNFileItemRec& item);
 // "ZF" for a folder in a zip, "Z" for other zip items, then R, H, S, A.
 UnicodeString ShellAttributesText(const TKNFileItemRec& item);

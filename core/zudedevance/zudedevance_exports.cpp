@@ -5,6 +5,7 @@
 #include "core/zudedevance/zudedevance_list.h"
 #include "genpack1/TMS_utils.h"
 #include "genpack1/Useful_classes.h"
+#include "genpack1/ZivUdaVu.h"
 #include "genpack1/colour_utils.h"
 #include "genpack1/my_types.h"
 #include "genpack1/my_types_mini.h"
@@ -126,7 +127,7 @@ bool TZudedevanceList::ExportedInColumnsTo(const UnicodeString& aFname) {
             sheetbridge::StartAnExcelFile();
     } else {
         lines.Add(Format(u"%s: %s (%s)", {KorvaneControllerCaption(), ListTypeAsString(lt_zudedevance_list),
-                                          FormatDateTime(u"c", Now())}));
+                                          FormatDateTime(u"c", Now(), UserDefaultFormatSettings)}));
         lines.Add(u"search-word" + Format(u": %s", {SearchWordOfSettings()}));
         lines.Add(UnicodeString(60, u'*'));
     }

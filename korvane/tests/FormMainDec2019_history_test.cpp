@@ -5,6 +5,7 @@
 #include "core/shell/kvane_minimal.h"
 #include "engine_api/KN_shell_Only_Unit.h"
 #include "genpack1/Kdef_runwide.h"
+#include "genpack1/ZivUdaVu.h"
 #include "genpack1/kdef_mini.h"
 #include "genpack1/my_types.h"
 #include "korvane/FormMainDec2019.h"
@@ -114,6 +115,14 @@ protected:
 };
 
 TEST_F(HistoryWindowTest, TheHistoryFileFillsTheTabsOfItsFilesAndPlacesTheWindow) {
+    // The desktop's short date, unlike the fixed formats of the suite's
+    // files, shows the dates.
+    const TFormatSettings desktop = UserDefaultFormatSettings;
+    UserDefaultFormatSettings.ShortDateFormat = u"yyyy-mm-dd";
+    struct Restore {
+        TFormatSettings saved;
+        ~Restore() { UserDefaultFormatSettings = saved; }
+    } restore{desktop};
     const UnicodeString conc = Result(u"a.tdr");
     const UnicodeString keys = Result(u"k.pmn");
     const UnicodeString index = Result(u"ix.tokens");
@@ -140,7 +149,8 @@ TEST_F(HistoryWindowTest, TheHistoryFileFillsTheTabsOfItsFilesAndPlacesTheWindow
     EXPECT_EQ(form.HistoryTabs->ActiveTabIndex(), 0);
     EXPECT_EQ(form.HistoryGrid->DataSet(), 0);
     const UnicodeString used =
-        FormatDateTime(u"c", FileDateToDateTime(1'700'000'000), Global_StringToDateTimeFormat);
+        FormatDateTime(u"c", FileDateToDateTime(1'700'000'000), UserDefaultFormatSettings);
+    EXPECT_TRUE(used.starts_with(u"2023-11-1")) << Utf16ToUtf8(used);
     EXPECT_EQ(form.HistoryGrid->AllText(), u"Filename\tLast\r\n" + conc + u"\t" + used);
     // The user's choice of tab shows its list.
     form.HistoryTabs->SetActiveTabIndex(3);

@@ -194,9 +194,9 @@ TEST_F(ChooserWindowTest, TheReportViewShowsSizesAndAttributesAsTheListsDo) {
         const char16_t* size;
         const char16_t* attributes;
     };
-    for (const Expect& e :
-         {Expect{u"big.txt", u"3Mb", u""}, Expect{u"thousand.txt", u"1,000", u""},
-          Expect{u"ten.txt", u"10Kb", u""}, Expect{u"sub", u"", u""}, Expect{u".locked.txt", u"7", u"RH"}}) {
+    for (const Expect& e : {Expect{u"big.txt", u"3Mb", u""}, Expect{u"thousand.txt", u"1,000 bytes", u""},
+                            Expect{u"ten.txt", u"10Kb", u""}, Expect{u"sub", u"", u""},
+                            Expect{u".locked.txt", u"7 bytes", u"RH"}}) {
         const TListRowData row = Row(e.caption);
         ASSERT_EQ(row.SubItems.size(), 4u) << Utf16ToUtf8(UnicodeString(e.caption));
         EXPECT_EQ(row.SubItems[0], e.size) << Utf16ToUtf8(UnicodeString(e.caption));
@@ -222,7 +222,7 @@ TEST_F(ChooserWindowTest, DoubleClickingAnArchiveWalksItsLevelsAndBackLeavesIt) 
 
     DoubleClick(u"2001");
     EXPECT_EQ(Captions(), (std::vector<UnicodeString>{u"jan", u"b.txt"}));
-    EXPECT_EQ(Row(u"b.txt").SubItems[0], u"4");
+    EXPECT_EQ(Row(u"b.txt").SubItems[0], u"4 bytes");
 
     form_->ButtonBack->Click();
     EXPECT_EQ(Captions(), (std::vector<UnicodeString>{u"2001", u"c.txt", u"inner.zip", u"empty.txt"}));

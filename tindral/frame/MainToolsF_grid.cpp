@@ -2,6 +2,7 @@
 // and the tables that bind the handlers to this window.
 #include "core/shell/ui/tool_data_module.h"
 #include "core/shell/work_derived.h"
+#include "genpack1/ZivUdaVu.h"
 #include "genpack1/my_types_mini.h"
 #include "genpack3/statusbar_panel_handlingU.h"
 #include "sharedbuf/sharedbuf_tables.h"
@@ -312,7 +313,8 @@ UnicodeString TMainToolsForm::CreateOrDeleteColumn(TObject* Grid, TKNColumnType 
     if (Kind != tnc_parsed_float)
         list->RecomputeColumnSetnums();
     if (!title.empty() && HasData())
-        fData->AddOneLaterNote(ColumnComputedNote(title, FormatDateTime(u"c", Now())), u"");
+        fData->AddOneLaterNote(
+            ColumnComputedNote(title, FormatDateTime(u"c", Now(), UserDefaultFormatSettings)), u"");
     return title;
 }
 

@@ -7,6 +7,7 @@
 #include "genpack1/GeneralRuntime2Const.h"
 #include "genpack1/Kdef_timing.h"
 #include "genpack1/Useful_classes_base.h"
+#include "genpack1/ZivUdaVu.h"
 #include "genpack3/kvane_error_dlgs_2.h"
 #include "platform/rtl/dateutils.h"
 #include "platform/rtl/sysutils.h"
@@ -294,8 +295,8 @@ bool TFormCorpusChecker::ShowDuplicateName(std::int32_t, std::int32_t, const TDu
         node->Texts[0] = rec.sr.ShortName;
         last_dup_names_treeview_search = DupNamesTree->TopNodeCount() - 1;
     }
-    node->Texts[1] =
-        ExcludeTrailingPathDelimiter(rec.dir) + u" (" + FormatDateTime(u"ddddd", rec.sr.DateTime) + u")";
+    node->Texts[1] = ExcludeTrailingPathDelimiter(rec.dir) + u" (" +
+                     FormatDateTime(u"ddddd", rec.sr.DateTime, UserDefaultFormatSettings) + u")";
     return true;
 }
 

@@ -495,7 +495,8 @@ bool TFormMinimalPairs::RunAndSave(const UnicodeString& output) {
     TStringList results;
     lines_saved = 0;
     words_handled = 0;
-    WriteMinimalPairsHeader(results, settings, n_words, input_name, FormatDateTime(u"ddddd", Date()));
+    WriteMinimalPairsHeader(results, settings, n_words, input_name,
+                            FormatDateTime(u"ddddd", Date(), UserDefaultFormatSettings));
     TMinimalPairsDisplay display = Display();
     // The remaining-time estimate reads the count of words handled, which
     // the run reports before each word.

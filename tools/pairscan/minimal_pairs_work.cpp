@@ -402,10 +402,11 @@ void TMinimalPairsSearch::AddPartner(const word_and_freq& word, const word_and_f
         AppendPartnerDetails(candidate);
         return;
     }
+    // The separator alone stands between two partners: a blank after each
+    // would stand before the next separator (" ,right") and end the line.
     line_ += settings_.separator;
     line_ += candidate.w;
     AppendPartnerDetails(candidate);
-    line_ += u' ';
 }
 
 bool TMinimalPairsSearch::FindPartnersOfWord(std::int32_t min_length, const word_and_freq& word,

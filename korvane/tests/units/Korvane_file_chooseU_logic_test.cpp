@@ -2,6 +2,7 @@
 #include "genpack1/GeneralRuntime2Const.h"
 #include "genpack1/JulianDateRoutines.h"
 #include "genpack1/Kdef.h"
+#include "genpack1/ZivUdaVu.h"
 #include "genpack1/file_utils_folders.h"
 #include "genpack1/julian_date_and_time.h"
 #include "genpack1/kdef_mini.h"
@@ -258,15 +259,17 @@ TEST(ChooserTexts, ToolsCountsSizesAndAttributes) {
         const char16_t* attribute_text;
     } rows[] = {
         {tf_ordinary_file, 3145728, 0, u"3Mb", u""},
-        {tf_ordinary_file, 1000, faReadOnly | faHidden, u"1,000", u"RH"},
+        {tf_ordinary_file, 1000, faReadOnly | faHidden, u"1,000 bytes", u"RH"},
         {tf_ordinary_file, 10240, faArchive, u"10Kb", u"A"},
         {tf_ordinary_file, 2097152, 0, u"2,048Kb", u""},
-        {tf_ordinary_file, 2048, faSysFile, u"2,048", u"S"},
+        {tf_ordinary_file, 2048, faSysFile, u"2,048 bytes", u"S"},
+        {tf_ordinary_file, 1, 0, u"1 byte", u""},
+        {tf_ordinary_file, 0, 0, u"0 bytes", u""},
         {tf_ordinary_file, 2049, 0, u"2Kb", u""},
         {tf_folder, 4096, 0, u"", u""},
         {tf_folder_in_zip, 0, 0, u"", u"ZF"},
-        {tf_file_in_zip, 5, 0, u"5", u"Z"},
-        {tf_zip_file, 5, faReadOnly, u"5", u"ZR"},
+        {tf_file_in_zip, 5, 0, u"5 bytes", u"Z"},
+        {tf_zip_file, 5, faReadOnly, u"5 bytes", u"ZR"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.size);
@@ -323,8 +326,17 @@ TEST_F(ChooserLogicTest, ListingShowsItsCountsAndWalksIntoAndOutOfAnArchive) {
     EXPECT_TRUE(Logic().InZipMode());
     EXPECT_EQ(Listed(), (Names{u"2001", u"c.txt", u"inner.zip", u"empty.txt"}));
     EXPECT_EQ(Logic().ShellCellText(Row(u"2001"), 4), u"ZF");
-    EXPECT_EQ(Logic().ShellCellText(Row(u"c.txt"), 1), u"1");
-    EXPECT_EQ(Logic().ShellCellText(Row(u"c.txt"), 3), FormatDateTime(u"ddddd t", kStamp));
+    EXPECT_EQ(Logic().ShellCellText(Row(u"c.txt"), 1), u"1 byte");
+    {
+        // Dated in the desktop's short date, whatever the suite's defaults.
+        const TFormatSettings desktop = UserDefaultFormatSettings;
+        UserDefaultFormatSettings.ShortDateFormat = u"yyyy-mm-dd";
+        const UnicodeString shown = Logic().ShellCellText(Row(u"c.txt"), 3);
+        const UnicodeString expected = FormatDateTime(u"ddddd t", kStamp, UserDefaultFormatSettings);
+        UserDefaultFormatSettings = desktop;
+        EXPECT_EQ(shown, expected);
+        EXPECT_EQ(shown.substr(0, 10), FormatDateTime(u"yyyy-mm-dd", kStamp)) << Utf16ToUtf8(shown);
+    }
     EXPECT_EQ(Logic().ShellCellText(Row(u"2001"), 3), u"");
     EXPECT_EQ(Logic().ShellRowLook(Row(u"c.txt")).Colour, TShellRowColour::Zip);
     Logic().OpenShellRow(Row(u"2001"));

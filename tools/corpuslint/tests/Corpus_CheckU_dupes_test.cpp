@@ -1,5 +1,6 @@
 #include "components/styledlist/My_StyledTMSComponents_lists.h"
 #include "core/shell/ui/generalInput_dlgU_ui.h"
+#include "genpack1/ZivUdaVu.h"
 #include "genpack1/my_ruZadav.h"
 #include "genpack3/statusbar_panel_handlingU.h"
 #include "platform/ui/message_box.h"
@@ -324,7 +325,7 @@ TEST_F(DuplicatePages, OneFolderGivesATopNodePerNameWithItsFoldersAndDates) {
     ASSERT_EQ(nodes.size(), 1u);
     EXPECT_EQ(form_->DupNamesTree->NodeText(nodes[0], 0), u"a.txt");
     ASSERT_EQ(nodes[0]->ChildCount(), 1);
-    const UnicodeString today = u" (" + FormatDateTime(u"ddddd", Date()) + u")";
+    const UnicodeString today = u" (" + FormatDateTime(u"ddddd", Date(), UserDefaultFormatSettings) + u")";
     EXPECT_EQ(Folder(nodes[0]), Path("F/Sub1") + today);
     EXPECT_EQ(Folder(nodes[0]->Child(0)), Path("F/sub2") + today);
     EXPECT_EQ(MessagePanel(), u"Folder 1: 3 files perfect duplicates: 1 found (based on 3 files)");

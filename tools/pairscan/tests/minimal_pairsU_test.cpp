@@ -4,6 +4,7 @@
 #include "core/input/shared_chosen_files.h"
 #include "genpack1/GeneralRuntime1Const.h"
 #include "genpack1/Useful_classes_base.h"
+#include "genpack1/ZivUdaVu.h"
 #include "genpack1/my_ruZadav.h"
 #include "genpack3/statusbar_panel_handlingU.h"
 #include "platform/rtl/dateutils.h"
@@ -106,10 +107,11 @@ TEST_F(MinimalPairsWindowTest, ComputeWritesTheUtf16ReportOfTheNineWords) {
     EXPECT_EQ(form_->ColumnsDialog().ElSpinEditRowStart->Value(), 4);
     const std::vector<UnicodeString> lines = Report("out.txt");
     ASSERT_EQ(lines.size(), 22u);
-    EXPECT_EQ(lines[0], u"Minimal pairs analysis  " + FormatDateTime(u"ddddd", Date()));
+    EXPECT_EQ(lines[0],
+              u"Minimal pairs analysis  " + FormatDateTime(u"ddddd", Date(), UserDefaultFormatSettings));
     EXPECT_EQ(lines[1], u"9 words in file " + U("w.txt"));
     EXPECT_EQ(lines[13], u"**************************");
-    EXPECT_EQ(lines[14], u"1\that\t(15)\thit(3)[1-letter],hut(6)[1-letter] ,heat(4)[Insert] ");
+    EXPECT_EQ(lines[14], u"1\that\t(15)\thit(3)[1-letter],hut(6)[1-letter],heat(4)[Insert]");
     EXPECT_EQ(lines[20], u"7\tslit\t(9)\tsilt(7)[Swap]");
     EXPECT_EQ(lines[21], u"**************************");
     EXPECT_EQ(Panel(tusp_message), u"7 lines of output");
@@ -261,7 +263,7 @@ TEST_F(MinimalPairsWindowTest, AStartOfZeroComparesFromTheFirstLetter) {
     const std::vector<UnicodeString> lines = Report("out.txt");
     ASSERT_EQ(lines.size(), 22u);
     EXPECT_EQ(lines[8], u"\tMinimum match letters: 1");
-    EXPECT_EQ(lines[14], u"1\that\t(15)\thit(3)[1-letter],hut(6)[1-letter] ,heat(4)[Insert] ");
+    EXPECT_EQ(lines[14], u"1\that\t(15)\thit(3)[1-letter],hut(6)[1-letter],heat(4)[Insert]");
 }
 
 TEST_F(MinimalPairsWindowTest, StopDuringTheRunEndsTheReportWithTheStopLine) {
@@ -281,7 +283,7 @@ TEST_F(MinimalPairsWindowTest, StopDuringTheRunEndsTheReportWithTheStopLine) {
     EXPECT_EQ(shown.size(), 1u) << "the second Compute opened nothing";
     const std::vector<UnicodeString> lines = Report("out.txt");
     ASSERT_EQ(lines.size(), 19u);
-    EXPECT_EQ(lines[16], u"3\thut\t(6)\that(15)[1-letter],hit(3)[1-letter] ");
+    EXPECT_EQ(lines[16], u"3\thut\t(6)\that(15)[1-letter],hit(3)[1-letter]");
     EXPECT_EQ(lines[17], u"***** stopped");
     EXPECT_EQ(lines[18], u"**************************");
 }

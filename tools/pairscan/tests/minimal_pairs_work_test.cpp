@@ -133,9 +133,9 @@ TEST_F(MinimalPairsWork, AnEndLetterAddedFindsNoDifferenceSoNoInsertion) {
 TEST_F(MinimalPairsWork, TheReportLinesOfTheNineWordsComeInListOrder) {
     ReadW();
     EXPECT_EQ(ResultLines(), (std::vector<UnicodeString>{
-                                 u"1\that\t(15)\thit(3)[1-letter],hut(6)[1-letter] ,heat(4)[Insert] ",
-                                 u"2\thit\t(3)\that(15)[1-letter],hut(6)[1-letter] ",
-                                 u"3\thut\t(6)\that(15)[1-letter],hit(3)[1-letter] ",
+                                 u"1\that\t(15)\thit(3)[1-letter],hut(6)[1-letter],heat(4)[Insert]",
+                                 u"2\thit\t(3)\that(15)[1-letter],hut(6)[1-letter]",
+                                 u"3\thut\t(6)\that(15)[1-letter],hit(3)[1-letter]",
                                  u"4\tbelt\t(3)\tbolt(2)[1-letter]",
                                  u"5\tbolt\t(2)\tbelt(3)[1-letter]",
                                  u"6\tsilt\t(7)\tslit(9)[Swap]",
@@ -153,9 +153,12 @@ TEST_F(MinimalPairsWork, OutputSwitchesShapeTheLines) {
     settings_.show_frequencies = false;
     settings_.show_rule = false;
     settings_.separator = u'\t';
-    EXPECT_EQ(ResultLines().at(0), u"1\that\thit\thut \theat ");
+    EXPECT_EQ(ResultLines().at(0), u"1\that\thit\thut\theat");
     settings_.number_lines = false;
-    EXPECT_EQ(ResultLines().at(0), u"hat\thit\thut \theat ");
+    EXPECT_EQ(ResultLines().at(0), u"hat\thit\thut\theat");
+    // Partners stand apart by the separator alone, a blank among them.
+    settings_.separator = u' ';
+    EXPECT_EQ(ResultLines().at(0), u"hat\thit hut heat");
 }
 
 TEST_F(MinimalPairsWork, ComparingWordsAllocatesNothing) {
@@ -183,7 +186,7 @@ TEST_F(MinimalPairsWork, AStopFromTheYieldEndsTheRunBeforeTheNextLength) {
     Global_YieldProcessProc = TYieldProcessProc::Of(stop_at_four);
     EXPECT_FALSE(run.Run(results));
     ASSERT_EQ(results.Count(), 3);
-    EXPECT_EQ(results[2], u"3\thut\t(6)\that(15)[1-letter],hit(3)[1-letter] ");
+    EXPECT_EQ(results[2], u"3\thut\t(6)\that(15)[1-letter],hit(3)[1-letter]");
     EXPECT_EQ(run.current_length, 4) << "no further length is begun";
     TStringList footer;
     WriteMinimalPairsFooter(footer, true);

@@ -59,9 +59,9 @@ TEST_F(PairscanProgramTest, TheNineWordsGiveTheirPairsAndTheControllerHearsOfThe
     EXPECT_EQ(ExitStatus(), 0) << Transcript();
     EXPECT_EQ(Transcript().find("failed"), std::string::npos) << Transcript();
     EXPECT_EQ(ResultLines("out.txt"), (std::vector<std::string>{
-                                          "1\that\t(15)\thit(3)[1-letter],hut(6)[1-letter] ,heat(4)[Insert] ",
-                                          "2\thit\t(3)\that(15)[1-letter],hut(6)[1-letter] ",
-                                          "3\thut\t(6)\that(15)[1-letter],hit(3)[1-letter] ",
+                                          "1\that\t(15)\thit(3)[1-letter],hut(6)[1-letter],heat(4)[Insert]",
+                                          "2\thit\t(3)\that(15)[1-letter],hut(6)[1-letter]",
+                                          "3\thut\t(6)\that(15)[1-letter],hit(3)[1-letter]",
                                           "4\tbelt\t(3)\tbolt(2)[1-letter]",
                                           "5\tbolt\t(2)\tbelt(3)[1-letter]",
                                           "6\tsilt\t(7)\tslit(9)[Swap]",
