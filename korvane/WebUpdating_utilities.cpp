@@ -42,9 +42,13 @@ void ConfigureUpdater(TWebUpdate& updater, const UnicodeString& program_file, co
     updater.DateSeparator = u"/";
     updater.TimeFormat = u"hh:nn";
     updater.TimeSeparator = u":";
-    std::uint16_t major = 0, minor = 0, build = 0, release = 0;
-    GetFileVersionParts(program_file, major, minor, build, release);
-    updater.LocalOverallBuild = Format(u"%d.%d.%d.%d", {major, minor, release, build});
+    // A program without a readable version note has no build: counted as
+    // 0.0.0.0, any build would pass for newer, an older one included.
+    TFileVersionParts parts;
+    updater.LocalOverallBuild =
+        ReadFileVersionNote(program_file, parts)
+            ? Format(u"%d.%d.%d.%d", {parts.major, parts.minor, parts.release, parts.build})
+            : UnicodeString();
     TDateTime last_write = 0, last_access = 0;
     if (GetFileTimes(program_file, last_write, last_access))
         updater.CurVersionDate = last_write;

@@ -26,7 +26,7 @@ struct TUpdaterProxy {
 
 // The fixed settings, the caller's proxy, the downloads' staging folder (the
 // private temporary folder), and the installed build and date from the
-// named program file.
+// named program file (no build when its version note cannot be read).
 void ConfigureUpdater(TWebUpdate& updater, const UnicodeString& program_file, const TUpdaterProxy& proxy);
 // The account (none unless the installation keeps one in its account file)
 // and the update control file's address.

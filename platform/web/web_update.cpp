@@ -418,13 +418,17 @@ std::int32_t TWebUpdate::NewVersionAvailable() {
         return kControlFileUnreadable;
     new_info_ = info;
     checked_control_file_ = std::move(bytes);
-    return info.overall_build > LocalBuild() ? 1 : 0;
+    TOverallBuild local{};
+    if (!ParseOverallBuild(LocalOverallBuild, local)) {
+        last_error_ = u"the installed build is not known";
+        return kLocalBuildUnknown;
+    }
+    return NewBuildIsAboveLocal() ? 1 : 0;
 }
 
-TOverallBuild TWebUpdate::LocalBuild() const {
+bool TWebUpdate::NewBuildIsAboveLocal() const {
     TOverallBuild local{};
-    ParseOverallBuild(LocalOverallBuild, local);
-    return local;
+    return ParseOverallBuild(LocalOverallBuild, local) && new_info_.overall_build > local;
 }
 
 namespace {
@@ -500,9 +504,11 @@ void TWebUpdate::RunDownloads(const std::function<void(std::function<void()>)>& 
         return fail(last_error_, last_status_, run_cancelled_ ? kUpdateErrorCancelled : kUpdateErrorTransfer);
     if (checked_control_file_.empty() || bytes != checked_control_file_)
         return fail(u"the update control file changed since the check", 0, kUpdateErrorControlFile);
-    if (!(new_info_.overall_build > LocalBuild()))
-        return fail(Format(u"the update's build %s is not newer than the installed build %s",
-                           {NewOverallBuild(), LocalOverallBuild}),
+    if (!NewBuildIsAboveLocal())
+        return fail(LocalOverallBuild.empty()
+                        ? u"the installed build is not known"
+                        : Format(u"the update's build %s is not newer than the installed build %s",
+                                 {NewOverallBuild(), LocalOverallBuild}),
                     0, kUpdateErrorControlFile);
     if (!ParseUpdateFileEntries(bytes, files))
         return fail(u"the update control file lists a file wrongly", 0, kUpdateErrorControlFile);

@@ -62,6 +62,10 @@ bool ParseUpdateFileEntries(std::string_view bytes, std::vector<TUpdateFileEntry
 // NewVersionAvailable's answer for a control file that came but cannot be
 // read.
 inline constexpr std::int32_t kControlFileUnreadable = -2;
+// NewVersionAvailable's answer when LocalOverallBuild is no build (the
+// installed build could not be read): no build counts as newer than an
+// unknown one.
+inline constexpr std::int32_t kLocalBuildUnknown = -3;
 
 // The error codes DoUpdate reports with OnStatus.
 enum : std::int32_t {
@@ -96,7 +100,7 @@ public:
     UnicodeString TimeSeparator = u":";
     // 0: the address's own port (or the scheme's).
     std::int32_t Port = 0;
-    // The installed suite's build, "a.b.c.d".
+    // The installed suite's build, "a.b.c.d"; empty when it is not known.
     UnicodeString LocalOverallBuild;
     UnicodeString LogFileName;
     UnicodeString Signature;
@@ -122,8 +126,8 @@ public:
 
     // Fetches the control file: -1 when it cannot be had,
     // kControlFileUnreadable when it came but cannot be read (LastError says
-    // why), 1 when it names a build above the local one (part by part), 0
-    // otherwise.
+    // why), kLocalBuildUnknown when LocalOverallBuild is no build, 1 when it
+    // names a build above the local one (part by part), 0 otherwise.
     std::int32_t NewVersionAvailable();
     // From the last control file read.
     TDateTime NewVersionDate() const { return new_info_.version_date; }
@@ -151,8 +155,8 @@ public:
     // Fetches the control file again and reports it downloaded, then each
     // archive it lists, in order, into TempDirectory (made private when
     // missing), checking its SHA-256. The control file must be the very one
-    // the last NewVersionAvailable read, and its build above LocalOverallBuild:
-    // otherwise nothing is fetched (kUpdateErrorControlFile), so that a
+    // the last NewVersionAvailable read, and its build above LocalOverallBuild
+    // (which must be a build): otherwise nothing is fetched (kUpdateErrorControlFile), so that a
     // server that changed its mind, or offers an older build, installs
     // nothing. The first failure (an HTTP status
     // other than 200, a transfer error, a digest mismatch, Cancel) deletes
@@ -175,8 +179,9 @@ public:
 
 private:
     bool Transfer(const UnicodeString& url, TTransfer& transfer);
-    // LocalOverallBuild, or 0.0.0.0 when it is no build.
-    TOverallBuild LocalBuild() const;
+    // Whether the update's build is above LocalOverallBuild; false when
+    // that is no build.
+    bool NewBuildIsAboveLocal() const;
     void RunDownloads(const std::function<void(std::function<void()>)>& raise);
     bool DownloadArchive(const UnicodeString& url, const TUpdateFileEntry& entry, const UnicodeString& file,
                          const std::function<void(std::function<void()>)>& raise);

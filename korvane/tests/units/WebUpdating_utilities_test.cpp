@@ -70,7 +70,7 @@ TEST_F(WebUpdating, ConfigureUpdaterGivesTheBuildLogSignatureAndSafeStaging) {
 
     Write(u"readme.txt", "not a program");
     ConfigureUpdater(updater, Path(u"readme.txt"), {});
-    EXPECT_EQ(updater.LocalOverallBuild, u"0.0.0.0");
+    EXPECT_EQ(updater.LocalOverallBuild, u"") << "no build, which no update passes as newer";
 }
 
 TEST_F(WebUpdating, TheAccountComesOnlyFromAPrivateAccountFile) {

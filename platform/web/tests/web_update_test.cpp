@@ -109,6 +109,16 @@ TEST_F(WebUpdateCheck, AHigherBuildPartByPartIsANewVersion) {
     EXPECT_EQ(updater.NewVersionDateText(), u"01.03.2027");
 }
 
+TEST_F(WebUpdateCheck, NoBuildIsNewerThanAnInstalledBuildThatIsNotKnown) {
+    for (const char16_t* installed : {u"", u"8.0", u"0.0.0.0x"}) {
+        TWebUpdate updater;
+        updater.LocalOverallBuild = installed;
+        Serve(updater, "65535.65535.65535.65535");
+        EXPECT_EQ(updater.NewVersionAvailable(), kLocalBuildUnknown) << Utf16ToUtf8(installed);
+        EXPECT_EQ(updater.LastError(), u"the installed build is not known") << Utf16ToUtf8(installed);
+    }
+}
+
 TEST_F(WebUpdateCheck, AControlFileThatCannotBeHadGivesMinusOne) {
     TWebUpdate updater;
     updater.LocalOverallBuild = u"8.0.0.0";
@@ -230,6 +240,7 @@ protected:
         TempFileFixture::SetUp();
         std::filesystem::create_directories(Utf16ToUtf8(Path(u"server")));
         updater.TempDirectory = Path(u"downloads");
+        updater.LocalOverallBuild = u"8.0.0.0";
         updater.OnBeforeFileDownload = [this](std::int32_t index, const UnicodeString& address) {
             events.push_back("before " + std::to_string(index) + " " + Utf16ToUtf8(ExtractFileName(address)));
         };
@@ -370,6 +381,7 @@ TEST_F(WebUpdateDownload, OnlyTheCheckedControlFileOfANewerBuildIsDownloaded) {
         {"another digest at the download", "8.0.0.0", "",
          newer + "file=a.zip sha256=" + Sha256Hex("other") + "\n", u"changed since the check"},
         {"a check that read no control file", "8.0.0.0", "no control file", "", u"changed since the check"},
+        {"an installed build that is not known", "", "", "", u"the installed build is not known"},
     };
     for (const auto& c : cases) {
         events.clear();
