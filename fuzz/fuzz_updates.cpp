@@ -1,11 +1,13 @@
 // What the update check reads: a program's version note, the update
 // server's control file with its overall build and its list of archives,
 // the proxy setting, a downloaded archive unpacked by the version checker,
-// and the installation's update account file.
+// the installation's update account file, and the journal of an update
+// being installed.
 //
 // Input: byte 0 chooses the reader; the rest is the data.
 #include "fuzz/fuzz_common.h"
 #include "korvane/WebUpdating_utilities.h"
+#include "korvane/update_journal.h"
 #include "korvane/update_schedule.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/web/web_update.h"
@@ -22,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Input input(data, size);
     const std::uint8_t which = input.Choice();
     fuzz::Handled([&] {
-        switch (which % 7) {
+        switch (which % 8) {
         case 0: {
             TFileVersionParts parts;
             ReadVersionNoteFromBytes(input.Rest(), parts);
@@ -72,6 +74,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             chmod(Utf16ToUtf8(account).c_str(), 0600);
             TWebUpdate updater;
             SetUpdaterAccount(updater);
+            break;
+        }
+        case 7: {
+            // A journal that is read is written back the same, and every
+            // file's new and old copies lie in a staging folder it names.
+            TUpdateJournal journal;
+            if (ParseUpdateJournal(input.Rest(), journal)) {
+                TUpdateJournal again;
+                if (!ParseUpdateJournal(UpdateJournalText(journal), again) ||
+                    UpdateJournalText(again) != UpdateJournalText(journal))
+                    std::abort();
+                for (const TJournalFile& file : journal.files)
+                    if (file.staged.find(kUpdateStagingPrefix) == std::string::npos ||
+                        file.backup.find(kUpdateStagingPrefix) == std::string::npos)
+                        std::abort();
+            }
             break;
         }
         default: {

@@ -27,6 +27,7 @@
 #include "korvane/URL_functions_Kvane.h"
 #include "korvane/font_stuff.h"
 #include "korvane/script_processingU.h"
+#include "korvane/update_journal.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/qt/app_services_qt.h"
@@ -75,6 +76,23 @@ UnicodeString ReadSettings(UnicodeString folder) {
     return folder;
 }
 
+// An update of the program folder that was cut off is finished or undone
+// before anything of the suite runs; what was found is logged and told (in a
+// box, or on standard error in an unattended run).
+void FinishInterruptedUpdate(const UnicodeString& data_folder, bool with_window) {
+    const TUpdateRecovery recovery =
+        RecoverInterruptedUpdate(ProgramFolder(), IncludeTrailingPathDelimiter(data_folder));
+    if (recovery.message.empty())
+        return;
+    if (global_keeping_log)
+        AddToLogFile(recovery.message);
+    if (with_window)
+        ShowMessageBox(u"Korvane update", recovery.message, mbOKOnly,
+                       recovery.whole ? TMsgDlgIcon::Information : TMsgDlgIcon::Error);
+    else
+        std::fprintf(stderr, "korvane: %s\n", Utf16ToUtf8(recovery.message).c_str());
+}
+
 // Reports a script's lines on standard output, one entry a line.
 class TStandardOutputSink : public TScriptReportSink {
 public:
@@ -110,6 +128,8 @@ int RunScriptUnattended(const char* script) {
         std::fprintf(stderr, "korvane: the settings could not be set up: %s\n", e.what());
         return 2;
     }
+    if (GetShellWnd() == 0)
+        FinishInterruptedUpdate(Global_user_ReadWrite_folder, false);
     TStandardOutputSink sink;
     std::int32_t problems = 0;
     try {
@@ -190,6 +210,7 @@ int RunControllerWindow(QApplication& app) {
     if (global_keeping_log) {
         AddToLogFile(u"Default folder for saving = " + folder);
     }
+    FinishInterruptedUpdate(folder, true);
 
     // The help routine and the shared menus and stylers, withdrawn however
     // the window's life ends.

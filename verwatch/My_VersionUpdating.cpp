@@ -119,6 +119,11 @@ void TForm1::FormCreate(TObject*) {
     EditProgs->SetText(program_folder_);
     EditData->SetText(data_folder_);
     ProgressBar1->SetPosition(0);
+    // An update cut off at an earlier run is finished or undone before this
+    // one looks at the installed build.
+    const TUpdateRecovery recovery = RecoverInterruptedUpdate(program_folder_, data_folder_);
+    if (!recovery.message.empty())
+        SetStatus(recovery.message);
 }
 
 void TForm1::FormShow(TObject*) {
@@ -135,7 +140,23 @@ void TForm1::SetStatus(const UnicodeString& text) {
 }
 
 void TForm1::ButtonStartClick(TObject*) {
+    // Held to the end of the run: a second checker would empty the folder
+    // under this one's downloads.
+    const TDownloadFolderLock download_lock(updater_->TempDirectory);
+    if (!download_lock.Held()) {
+        SetStatus(download_lock.Busy()
+                      ? u"another version checker is running: wait until it has finished, then check again"
+                      : u"the download folder is not a private folder: " + updater_->TempDirectory);
+        return;
+    }
+    // The build of the folder the update goes into, which the "program"
+    // button may have changed since the window opened.
+    updater_->LocalOverallBuild = InstalledOverallBuild(program_folder_);
     const std::int32_t answer = updater_->NewVersionAvailable();
+    if (answer == kLocalBuildUnknown) {
+        SetStatus(ReasonNotToInstall(program_folder_, updater_->NewOverallBuild()));
+        return;
+    }
     if (answer == -1) {
         ReportFailedConnection();
         return;
@@ -164,14 +185,20 @@ void TForm1::ButtonStartClick(TObject*) {
     updater_->DoUpdate(&LetEventsThrough);
     unzip_succeeded_ = true;
     SetStatus(u"unzipping");
-    if (downloads_succeeded_)
+    // Checked again right before installing, in the folder installed into.
+    const UnicodeString refusal = downloads_succeeded_
+                                      ? ReasonNotToInstall(program_folder_, updater_->NewOverallBuild())
+                                      : UnicodeString();
+    if (!refusal.empty())
+        unzip_succeeded_ = false;
+    else if (downloads_succeeded_)
         UnpackDownloads(file_count);
     // The archives are installed or useless: none stays on the disk.
     CleanDownloadFolder(updater_->TempDirectory);
     Screen.SetCursor(crDefault);
     ButtonStart->SetCaption(u"Done");
     ProgressBar1->SetPosition(0);
-    SetStatus(FinalRunStatus(downloads_succeeded_, unzip_succeeded_, file_count));
+    SetStatus(refusal.empty() ? FinalRunStatus(downloads_succeeded_, unzip_succeeded_, file_count) : refusal);
     if (RunEndsTheProgram(downloads_succeeded_, unzip_succeeded_, file_count)) {
         end_requested_ = true;
         QTimer::singleShot(kEndDelayMilliseconds, this, [this] { Close(); });
@@ -187,10 +214,10 @@ void TForm1::UnpackDownloads(std::int32_t& file_count) {
         const UnicodeString name = Trim(ListBox1->Items()[i]);
         ProgressBar1->SetPosition((n - i) * 100 / n);
         LetEventsThrough();
-        const UnicodeString archive = updater_->TempDirectory + name;
-        // A listed archive missing from the folder is a failed unpacking.
+        // A listed archive missing from the folder fails the whole
+        // installation, as a damaged one does.
         const std::int32_t given =
-            FileExists(archive) ? installation.StageArchive(archive, &LetEventsThrough) : 0;
+            installation.StageArchive(updater_->TempDirectory + name, &LetEventsThrough);
         if (given == 0)
             unzip_succeeded_ = false;
         file_count += given;
@@ -198,6 +225,8 @@ void TForm1::UnpackDownloads(std::int32_t& file_count) {
     if (!installation.Commit()) {
         unzip_succeeded_ = false;
         file_count = 0;
+        if (!installation.Problem().empty())
+            ShowMessageBox(Caption(), installation.Problem(), mbOKOnly, TMsgDlgIcon::Error);
     }
 }
 

@@ -5,15 +5,20 @@
 #include "platform/rtl/safe_file.h"
 #include "platform/rtl/sha256.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/web/web_update.h"
+#include "platform/win/file_version.h"
 #include "platform/win/instance.h"
 #include "platform/win/programs.h"
 #include "platform/zip/zip_archive.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <random>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -163,19 +168,22 @@ UnicodeString BesideUsersCopyName(const UnicodeString& file_name) {
 
 TUpdateInstallation::TUpdateInstallation(const UnicodeString& program_folder,
                                          const UnicodeString& data_folder)
-    : program_folder_(program_folder), data_folder_(data_folder) {}
+    : program_folder_(program_folder), data_folder_(data_folder), lock_(program_folder) {}
 
 TUpdateInstallation::~TUpdateInstallation() {
-    if (keep_staging_)
+    if (ended_ || journal_.staging_folders.empty())
         return;
-    for (const auto& [folder, staging] : staging_folders_) {
-        std::error_code ignored;
-        std::filesystem::remove_all(staging, ignored);
-    }
+    // Nothing was moved: the staged copies and the journal that names them
+    // go.
+    EndUpdateJournal(program_folder_, journal_);
 }
 
 std::int32_t TUpdateInstallation::StageArchive(const UnicodeString& archive,
                                                const std::function<void()>& yield) {
+    if (!failed_ && !lock_.Held()) {
+        failed_ = true;
+        problem_ = u"another update is being installed into " + program_folder_;
+    }
     if (failed_)
         return 0;
     std::int32_t given = 0;
@@ -206,21 +214,43 @@ std::int32_t TUpdateInstallation::StageArchive(const UnicodeString& archive,
     return failed_ ? 0 : given;
 }
 
+std::string TUpdateInstallation::MakeStagingFolder(const std::string& folder) {
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::random_device random;
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        std::string staging = folder + kUpdateStagingPrefix;
+        for (int i = 0; i < 6; ++i)
+            staging += kLetters[random() % (sizeof kLetters - 1)];
+        // Named in the journal before it exists, so that no staging folder
+        // is ever without a record, wherever it lies.
+        journal_.staging_folders.push_back(staging);
+        if (!WriteUpdateJournal(program_folder_, journal_)) {
+            problem_ = u"the record of the update cannot be written: " +
+                       LastFileWriteFailure(UpdateJournalFileName(program_folder_));
+            journal_.staging_folders.pop_back();
+            return {};
+        }
+        UpdateStep();
+        if (mkdir(staging.c_str(), 0700) == 0)
+            return staging;
+        journal_.staging_folders.pop_back();
+        if (errno != EEXIST)
+            return {};
+    }
+    return {};
+}
+
 std::string TUpdateInstallation::StagingFolderFor(const UnicodeString& target) {
     // A file without a folder goes to the current folder.
     const UnicodeString folder =
         ExtractFilePath(target).empty() ? UnicodeString(u"./") : ExtractFilePath(target);
-    const std::string path = Utf16ToUtf8(folder);
-    for (const auto& [target_folder, staging] : staging_folders_)
-        if (target_folder == path)
+    const std::string path = Utf16ToUtf8(IncludeTrailingPathDelimiter(folder));
+    for (const std::string& staging : journal_.staging_folders)
+        if (staging.starts_with(path) && staging.find('/', path.size()) == std::string::npos)
             return staging;
     if (!DirectoryExists(folder) && !ForceDirectories(folder))
         return {};
-    std::string pattern = Utf16ToUtf8(IncludeTrailingPathDelimiter(folder)) + ".verwatch-staging-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr)
-        return {};
-    staging_folders_.emplace_back(path, pattern);
-    return pattern;
+    return MakeStagingFolder(path);
 }
 
 bool TUpdateInstallation::StageFile(const UnicodeString& target, std::string_view bytes, bool executable) {
@@ -233,12 +263,13 @@ bool TUpdateInstallation::StageFile(const UnicodeString& target, std::string_vie
     const std::string staging = StagingFolderFor(target);
     if (staging.empty())
         return false;
-    auto same = std::find_if(files_.begin(), files_.end(),
-                             [&](const TStagedFile& file) { return file.target == target_path; });
-    if (same == files_.end()) {
-        const std::string slot = staging + "/" + std::to_string(files_.size());
-        files_.push_back({target_path, slot + ".new", slot + ".old"});
-        same = files_.end() - 1;
+    std::vector<TJournalFile>& files = journal_.files;
+    auto same = std::find_if(files.begin(), files.end(),
+                             [&](const TJournalFile& file) { return file.target == target_path; });
+    if (same == files.end()) {
+        const std::string slot = staging + "/" + std::to_string(files.size());
+        files.push_back({target_path, slot + ".new", slot + ".old"});
+        same = files.end() - 1;
     }
     if (!SafeReplaceFile(Utf8ToUtf16(same->staged), bytes))
         return false;
@@ -249,44 +280,33 @@ bool TUpdateInstallation::StageFile(const UnicodeString& target, std::string_vie
     return true;
 }
 
-bool TUpdateInstallation::MoveIntoPlace(TStagedFile& file) {
-    struct stat old {};
-    file.had_old = lstat(file.target.c_str(), &old) == 0;
-    if (file.had_old) {
-        if (S_ISDIR(old.st_mode) || rename(file.target.c_str(), file.backup.c_str()) != 0)
-            return false;
-        file.state = TFileState::old_set_aside;
-    }
-    if (rename(file.staged.c_str(), file.target.c_str()) != 0)
-        return false;
-    file.state = TFileState::in_place;
-    return true;
-}
-
-void TUpdateInstallation::PutBack() {
-    for (auto file = files_.rbegin(); file != files_.rend(); ++file) {
-        if (file->state == TFileState::in_place && !file->had_old)
-            unlink(file->target.c_str());
-        if (file->state != TFileState::staged && file->had_old &&
-            rename(file->backup.c_str(), file->target.c_str()) != 0)
-            keep_staging_ = true; // the old file stays in the staging folder
-        file->state = TFileState::staged;
-        FlushFolderOfFile(Utf8ToUtf16(file->target));
-    }
-}
-
 bool TUpdateInstallation::Commit() {
     if (failed_)
         return false;
-    for (TStagedFile& file : files_)
-        if (!MoveIntoPlace(file)) {
-            failed_ = true;
-            PutBack();
-            return false;
-        }
-    for (const auto& [folder, staging] : staging_folders_)
-        FlushFolderOfFile(Utf8ToUtf16(staging));
-    return true;
+    journal_.state = TJournalState::moving;
+    if (!WriteUpdateJournal(program_folder_, journal_)) {
+        failed_ = true;
+        problem_ = u"the record of the update cannot be written: " +
+                   LastFileWriteFailure(UpdateJournalFileName(program_folder_));
+        journal_.state = TJournalState::staging;
+        return false;
+    }
+    if (FinishUpdateMoves(journal_)) {
+        ended_ = true;
+        EndUpdateJournal(program_folder_, journal_);
+        return true;
+    }
+    failed_ = true;
+    std::vector<TJournalFile> kept;
+    ended_ = true;
+    if (UndoUpdateMoves(program_folder_, journal_, kept)) {
+        EndUpdateJournal(program_folder_, journal_);
+        return false;
+    }
+    // The journal and the staging folders stay for the next start's
+    // recovery.
+    problem_ = u"The update could not be undone. Not put back: " + KeptOldFilesText(kept) + u".";
+    return false;
 }
 
 std::int32_t UnzipOneDownload(const UnicodeString& archive, const UnicodeString& program_folder,
@@ -324,6 +344,47 @@ void CleanDownloadFolder(const UnicodeString& folder) {
             unlinkat(fd, name.c_str(), 0);
     }
     closedir(dir);
+}
+
+TDownloadFolderLock::TDownloadFolderLock(const UnicodeString& folder) {
+    const std::string path = Utf16ToUtf8(ExcludeTrailingPathDelimiter(folder));
+    if (path.empty() || (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST))
+        return;
+    fd_ = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat st {};
+    const bool private_folder =
+        fd_ >= 0 && fstat(fd_, &st) == 0 && st.st_uid == geteuid() && (st.st_mode & (S_IRWXG | S_IRWXO)) == 0;
+    busy_ = private_folder && flock(fd_, LOCK_EX | LOCK_NB) != 0;
+    if (fd_ >= 0 && (!private_folder || busy_)) {
+        close(fd_);
+        fd_ = -1;
+    }
+}
+
+TDownloadFolderLock::~TDownloadFolderLock() {
+    if (fd_ >= 0)
+        close(fd_);
+}
+
+UnicodeString InstalledOverallBuild(const UnicodeString& program_folder) {
+    TFileVersionParts parts;
+    if (!ReadFileVersionNote(SuiteFilePath(program_folder + GetShortToolFilename(tt_shell)), parts))
+        return {};
+    return Format(u"%d.%d.%d.%d", {parts.major, parts.minor, parts.release, parts.build});
+}
+
+UnicodeString ReasonNotToInstall(const UnicodeString& program_folder, const UnicodeString& update_build) {
+    const UnicodeString installed = InstalledOverallBuild(program_folder);
+    TOverallBuild old_build{};
+    TOverallBuild new_build{};
+    if (!ParseOverallBuild(installed, old_build))
+        return Format(u"the installed build cannot be read from %s: nothing is installed",
+                      {SuiteFilePath(program_folder + GetShortToolFilename(tt_shell))});
+    if (!ParseOverallBuild(update_build, new_build) || !(new_build > old_build))
+        return Format(u"the build installed in %s is %s, not older than the update's build %s: nothing is "
+                      u"installed",
+                      {program_folder, installed, update_build});
+    return {};
 }
 
 UnicodeString ChooseDataFolder(const UnicodeString& named_folder,

@@ -4,6 +4,7 @@
 // with.
 #pragma once
 
+#include "korvane/update_journal.h"
 #include "platform/rtl/ustring.h"
 
 #include <cstdint>
@@ -37,9 +38,14 @@ UnicodeString BesideUsersCopyName(const UnicodeString& file_name);
 // An update being installed, all of it or nothing. The files of every
 // archive are first written into staging folders made inside their target
 // folders (so on the same file system, and moving them into place is a
-// rename); only when every file is staged whole are they moved into place,
-// each replaced file set aside until the last is in. A failed move puts
-// every replaced file back.
+// rename); only when every file is staged whole are they moved into place.
+// A journal in the program folder (korvane/update_journal.h) names the
+// staging folders from the first one on and every file before the first
+// move, and no name is ever missing: a replaced file keeps a second name in
+// the staging folder until the last file is in. A failed move puts every
+// replaced file back; a process ended on the way is recovered from the
+// journal at the next start. The installation holds the program folder's
+// installation lock throughout.
 //
 // Settings files, "settings_folder.txt", the protected file and empty
 // members are never installed; the user's own files (IsUsersOwnFile) only
@@ -53,43 +59,39 @@ public:
     TUpdateInstallation(const UnicodeString& program_folder, const UnicodeString& data_folder);
     TUpdateInstallation(const TUpdateInstallation&) = delete;
     TUpdateInstallation& operator=(const TUpdateInstallation&) = delete;
-    // Removes the staging folders with what they hold, unless a replaced
-    // file could not be put back (it then stays there).
+    // Removes the staging folders with what they hold, then the journal,
+    // unless a replaced file could not be put back (both then stay).
     ~TUpdateInstallation();
 
     // Stages every member of the archive that is to be installed and
     // answers how many files it gives. An archive that cannot be read
-    // whole, a member that cannot be staged (a full disk, a folder in its
-    // place) fails the installation, and nothing is staged after that.
-    // `yield` lets events through between members.
+    // whole (a missing one too), a member that cannot be staged (a full
+    // disk, a folder in its place) fails the installation, and nothing is
+    // staged after that. `yield` lets events through between members.
     std::int32_t StageArchive(const UnicodeString& archive, const std::function<void()>& yield);
     bool Failed() const { return failed_; }
     // Moves every staged file into place and makes the moves last; false
     // when the installation failed or a move did, and then every target is
-    // as it was before.
+    // as it was before (or Problem says where the old files are).
     bool Commit();
+    // Why the installation cannot go on, when it is more than a file that
+    // could not be staged: another installation runs, the journal cannot be
+    // written, a replaced file could not be put back. Empty otherwise.
+    const UnicodeString& Problem() const { return problem_; }
 
 private:
-    enum class TFileState : std::uint8_t { staged, old_set_aside, in_place };
-    struct TStagedFile {
-        std::string target;
-        std::string staged;
-        std::string backup;
-        TFileState state = TFileState::staged;
-        bool had_old = false;
-    };
-
     bool StageFile(const UnicodeString& target, std::string_view bytes, bool executable);
     std::string StagingFolderFor(const UnicodeString& target);
-    bool MoveIntoPlace(TStagedFile& file);
-    void PutBack();
+    std::string MakeStagingFolder(const std::string& folder);
 
     UnicodeString program_folder_;
     UnicodeString data_folder_;
-    std::vector<std::pair<std::string, std::string>> staging_folders_; // target folder, its staging folder
-    std::vector<TStagedFile> files_;
+    TUpdateInstallLock lock_;
+    TUpdateJournal journal_;
+    UnicodeString problem_;
     bool failed_ = false;
-    bool keep_staging_ = false;
+    // The journal was ended, or must stay for the next recovery.
+    bool ended_ = false;
 };
 
 // Installs one downloaded archive as a TUpdateInstallation of it alone does,
@@ -109,6 +111,32 @@ UnicodeString VersionCheckerDownloadFolder();
 // folder of that name stays. Run before the downloads and once they are
 // installed (or failed), so no archive stays behind.
 void CleanDownloadFolder(const UnicodeString& folder);
+
+// The lock that keeps two version checkers of the user from sharing the
+// download folder: an exclusive flock on the folder itself, made private
+// when missing. Not held when another checker holds it (Busy) or the folder
+// cannot be had private; the folder is then left alone.
+class TDownloadFolderLock {
+public:
+    explicit TDownloadFolderLock(const UnicodeString& folder);
+    TDownloadFolderLock(const TDownloadFolderLock&) = delete;
+    TDownloadFolderLock& operator=(const TDownloadFolderLock&) = delete;
+    ~TDownloadFolderLock();
+    bool Held() const { return fd_ >= 0; }
+    bool Busy() const { return busy_; }
+
+private:
+    int fd_ = -1;
+    bool busy_ = false;
+};
+
+// The build of the suite installed in the program folder (with a trailing
+// delimiter): the version note of its controller, "a.b.c.d" as the update
+// control file writes builds; empty when it cannot be read.
+UnicodeString InstalledOverallBuild(const UnicodeString& program_folder);
+// Empty when the update's build is above the build installed in the program
+// folder; otherwise the reason not to install it.
+UnicodeString ReasonNotToInstall(const UnicodeString& program_folder, const UnicodeString& update_build);
 
 // The data folder, with a trailing delimiter: the folder the settings-folder
 // information names ("self" already made the program folder), else the

@@ -1,4 +1,5 @@
 #include "genpack1/my_types_tools.h"
+#include "korvane/update_journal.h"
 #include "platform/rtl/sha256.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/testing/temp_file_fixture.h"
@@ -10,6 +11,8 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace kn {
 namespace {
@@ -120,6 +123,167 @@ TEST_F(UnzipTest, ALaterArchiveGivesTheFileOfAName) {
     EXPECT_EQ(Read(u"P/libkwic.so"), "second");
 }
 
+// An update cut off at every step of its installation, and its recovery cut
+// off at every step in turn: the next recovery leaves the program whole, all
+// of the old build or all of the new, with no staging folder or journal.
+class InterruptedUpdateTest : public UnzipTest {
+protected:
+    static constexpr int kCutStatus = 100;
+
+    // The installed build, and an update that replaces three of its files,
+    // adds a library and stages the next version checker.
+    void SetUpOldBuild() {
+        for (const char16_t* folder : {u"P", u"S"}) {
+            fs::remove_all(Utf16ToUtf8(Path(folder)));
+            fs::create_directories(Utf16ToUtf8(Path(folder)));
+        }
+        Write(u"P/libkwic.so", "old library");
+        Write(u"P/tool", "old tool");
+        Write(u"S/readme.txt", "old read me");
+    }
+    void SetUp() override {
+        UnzipTest::SetUp();
+        TZipArchive zip;
+        zip.Create(Path(u"update.zip"));
+        zip.AddMember(u"kwic.dll", "new library");
+        zip.AddMember(u"tool.exe", "new tool");
+        zip.AddMember(u"fresh.dll", "fresh library");
+        zip.AddMember(u"readme.txt", "new read me");
+        zip.AddMember(u"verwatch.exe", "next checker");
+        zip.Close();
+    }
+    void TearDown() override {
+        SetUpdateStepHook({});
+        UnzipTest::TearDown();
+    }
+
+    // Runs the work in a child process that ends with _exit at its
+    // `cut`-th step on the disk (0: none); answers the steps it took, or
+    // kCutStatus when it was cut off.
+    static int StepsOrCut(int cut, const std::function<void()>& work) {
+        const pid_t child = fork();
+        if (child == 0) {
+            int steps = 0;
+            SetUpdateStepHook([&steps, cut] {
+                if (++steps == cut)
+                    _exit(kCutStatus);
+            });
+            work();
+            _exit(std::min(steps, kCutStatus - 1));
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    void Install() const {
+        TUpdateInstallation installation(Path(u"P/"), Path(u"S/"));
+        if (installation.StageArchive(Path(u"update.zip"), {}) == 5)
+            installation.Commit();
+    }
+    void Recover() const { RecoverInterruptedUpdate(Path(u"P/"), Path(u"S/")); }
+
+    // "old", "new", or what is mixed.
+    std::string Build() const {
+        const std::pair<const char16_t*, std::pair<std::string, std::string>> files[] = {
+            {u"P/libkwic.so", {"old library", "new library"}}, {u"P/tool", {"old tool", "new tool"}},
+            {u"S/readme.txt", {"old read me", "new read me"}}, {u"P/libfresh.so", {"", "fresh library"}},
+            {u"P/temp/verwatch", {"", "next checker"}},
+        };
+        int old_count = 0;
+        int new_count = 0;
+        std::string seen;
+        for (const auto& [name, versions] : files) {
+            const std::string bytes = Exists(name) ? Read(name) : "";
+            old_count += bytes == versions.first;
+            new_count += bytes == versions.second;
+            seen += Utf16ToUtf8(name) + "=" + (Exists(name) ? "\"" + bytes + "\" " : "absent ");
+        }
+        return old_count == 5 ? "old" : new_count == 5 ? "new" : "mixed: " + seen;
+    }
+    // Staging folders and the journal left anywhere.
+    std::string Leftovers() const {
+        std::string found;
+        for (const char16_t* folder : {u"P", u"P/temp", u"S"}) {
+            if (!Exists(folder))
+                continue;
+            for (const auto& entry : fs::directory_iterator(Utf16ToUtf8(Path(folder))))
+                if (entry.path().filename().string().starts_with(".verwatch-staging-") ||
+                    entry.path().filename() == ".verwatch-journal")
+                    found += entry.path().string() + " ";
+        }
+        return found;
+    }
+};
+
+TEST_F(InterruptedUpdateTest, ARecoveryMakesTheProgramWholeWhereverTheUpdateOrTheRecoveryWasCutOff) {
+    SetUpOldBuild();
+    const int install_steps = StepsOrCut(0, [this] { Install(); });
+    ASSERT_GT(install_steps, 8);
+    ASSERT_LT(install_steps, kCutStatus);
+    EXPECT_EQ(Build(), "new");
+    EXPECT_EQ(Leftovers(), "");
+    for (int cut = 1; cut <= install_steps; ++cut) {
+        const std::string at = "install cut at step " + std::to_string(cut);
+        SetUpOldBuild();
+        ASSERT_EQ(StepsOrCut(cut, [this] { Install(); }), kCutStatus) << at;
+        for (const char16_t* name : {u"P/libkwic.so", u"P/tool", u"S/readme.txt"})
+            EXPECT_TRUE(Exists(name)) << at << ": no name of the old build is ever missing";
+        const int recovery_steps = StepsOrCut(0, [this] { Recover(); });
+        const std::string recovered = Build();
+        EXPECT_TRUE(recovered == "old" || recovered == "new") << at << ": " << recovered;
+        EXPECT_EQ(Leftovers(), "") << at;
+        // The same cut, with the recovery cut off in turn at each of its
+        // steps, and recovered again.
+        for (int recovery_cut = 1; recovery_cut <= recovery_steps; ++recovery_cut) {
+            const std::string where = at + ", recovery cut at step " + std::to_string(recovery_cut);
+            SetUpOldBuild();
+            ASSERT_EQ(StepsOrCut(cut, [this] { Install(); }), kCutStatus) << where;
+            ASSERT_EQ(StepsOrCut(recovery_cut, [this] { Recover(); }), kCutStatus) << where;
+            for (const char16_t* name : {u"P/libkwic.so", u"P/tool", u"S/readme.txt"})
+                EXPECT_TRUE(Exists(name)) << where << ": no name of the old build is ever missing";
+            Recover();
+            EXPECT_EQ(Build(), recovered) << where;
+            EXPECT_EQ(Leftovers(), "") << where;
+        }
+    }
+}
+
+TEST_F(InterruptedUpdateTest, AnUpdateCutOffWhileMovingIsFinishedAndSaysSo) {
+    SetUpOldBuild();
+    // Cut off between two moves: the journal says "moving".
+    int cut = 1;
+    while (cut < kCutStatus) {
+        SetUpOldBuild();
+        ASSERT_EQ(StepsOrCut(cut, [this] { Install(); }), kCutStatus);
+        if (Read(u"P/libkwic.so") == "new library" && Read(u"P/tool") == "old tool")
+            break;
+        ++cut;
+    }
+    ASSERT_LT(cut, kCutStatus);
+    EXPECT_NE(Leftovers(), "");
+    const TUpdateRecovery recovery = RecoverInterruptedUpdate(Path(u"P/"), Path(u"S/"));
+    EXPECT_TRUE(recovery.found);
+    EXPECT_TRUE(recovery.whole);
+    EXPECT_EQ(recovery.message, u"An update that was cut off was finished: its 6 files are in place.");
+    EXPECT_EQ(Build(), "new");
+    EXPECT_EQ(Leftovers(), "");
+    EXPECT_EQ(RecoverInterruptedUpdate(Path(u"P/"), Path(u"S/")).message, u"") << "nothing is left to do";
+}
+
+TEST_F(InterruptedUpdateTest, NoRecoveryTouchesAnInstallationThatRuns) {
+    SetUpOldBuild();
+    TUpdateInstallation installation(Path(u"P/"), Path(u"S/"));
+    ASSERT_EQ(installation.StageArchive(Path(u"update.zip"), {}), 5);
+    const TUpdateRecovery recovery = RecoverInterruptedUpdate(Path(u"P/"), Path(u"S/"));
+    EXPECT_FALSE(recovery.found);
+    EXPECT_NE(Leftovers(), "") << "the staged files stay";
+    TUpdateInstallation second(Path(u"P/"), Path(u"S/"));
+    EXPECT_EQ(second.StageArchive(Path(u"update.zip"), {}), 0);
+    EXPECT_EQ(second.Problem(), u"another update is being installed into " + Path(u"P/"));
+    ASSERT_TRUE(installation.Commit());
+    EXPECT_EQ(Build(), "new");
+}
+
 TEST(MemberNames, TheLastPartIsTheNameAndEscapesAreRefused) {
     const struct {
         const char16_t* stored;
@@ -164,6 +328,29 @@ TEST_F(DownloadFolderTest, ZipEntriesGoLinksWithoutTheirTargetsAndFoldersStay) {
     EXPECT_EQ(Read(u"outside.zip"), "the link's target");
     EXPECT_TRUE(fs::is_directory(Utf16ToUtf8(Path(u"Kvane/dir.zip"))));
     EXPECT_EQ(Read(u"Kvane/keep.txt"), "kept");
+}
+
+TEST_F(DownloadFolderTest, OnlyOneCheckerAtATimeHoldsTheDownloadFolder) {
+    {
+        const TDownloadFolderLock first(Path(u"updates/"));
+        ASSERT_TRUE(first.Held());
+        EXPECT_EQ(fs::status(Utf16ToUtf8(Path(u"updates"))).permissions() & fs::perms::all,
+                  fs::perms::owner_all);
+        const TDownloadFolderLock second(Path(u"updates/"));
+        EXPECT_FALSE(second.Held());
+        EXPECT_TRUE(second.Busy());
+    }
+    const TDownloadFolderLock after(Path(u"updates/"));
+    EXPECT_TRUE(after.Held()) << "free once the first has ended";
+    // A link, or a folder others may enter, is no download folder.
+    fs::create_directories(Utf16ToUtf8(Path(u"open")));
+    fs::permissions(Utf16ToUtf8(Path(u"open")), fs::perms::all);
+    fs::create_directory_symlink(Utf16ToUtf8(Path(u"updates")), Utf16ToUtf8(Path(u"link")));
+    for (const char16_t* refused : {u"open/", u"link/"}) {
+        const TDownloadFolderLock lock(Path(refused));
+        EXPECT_FALSE(lock.Held()) << Utf16ToUtf8(refused);
+        EXPECT_FALSE(lock.Busy()) << Utf16ToUtf8(refused);
+    }
 }
 
 TEST(VersionCheckerDownloads, LieOnDiskInThePrivateCacheFolderOfTheInstance) {

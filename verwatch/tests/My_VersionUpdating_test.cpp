@@ -17,7 +17,9 @@
 #include "platform/win/tests/cross_process.h"
 #include "platform/zip/zip_archive.h"
 #include "verwatch/My_VersionUpdating.h"
+#include "verwatch/My_VersionUpdating_logic.h"
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -402,6 +404,121 @@ TEST_F(VersionCheckerWindow, BrowsingSetsTheFieldAndTheFolder) {
     boxes.ClearTranscript();
     boxes.QueueAnswer(mrOk);
     form_.reset();
+}
+
+// A copy of the stub controller whose version note names another build.
+void WriteControllerOfBuild(const UnicodeString& file, std::array<std::uint16_t, 4> build) {
+    std::string bytes = ReadFile(kn::ProgramFolder() + u"fake_korvane");
+    // The note: name size 8, descriptor size 8, type 1, "Korvane\0", then
+    // major, minor, release and build as little-endian 16-bit numbers.
+    const std::string head("\x08\0\0\0\x08\0\0\0\x01\0\0\0Korvane\0", 20);
+    const std::size_t at = bytes.find(head);
+    ASSERT_NE(at, std::string::npos);
+    for (std::size_t i = 0; i < 4; ++i) {
+        bytes[at + head.size() + 2 * i] = static_cast<char>(build[i] & 0xFF);
+        bytes[at + head.size() + 2 * i + 1] = static_cast<char>(build[i] >> 8);
+    }
+    ASSERT_TRUE(SafeReplaceFile(file, bytes));
+}
+
+TEST_F(VersionCheckerWindow, TheBuildComparedIsTheOneOfTheFolderInstalledInto) {
+    const struct {
+        const char* what;
+        // The "program" folder is chosen before the check, or while the
+        // archives are downloaded.
+        bool chosen_while_downloading;
+        std::function<void(VersionCheckerWindow&)> make_controller;
+        UnicodeString status;
+    } cases[] = {
+        {"a newer build", false,
+         [](VersionCheckerWindow& t) {
+             WriteControllerOfBuild(t.Path(u"Q/korvane"), {8, 0, 0, 9});
+         },
+         u"Connected OK. no update needed"},
+        {"a controller without a version note", false,
+         [](VersionCheckerWindow& t) { t.Write(u"Q/korvane", "not a program"); },
+         u"the installed build cannot be read from " + Path(u"Q/korvane") + u": nothing is installed"},
+        {"a newer build chosen while downloading", true,
+         [](VersionCheckerWindow& t) {
+             WriteControllerOfBuild(t.Path(u"Q/korvane"), {8, 0, 0, 9});
+         },
+         u"the build installed in " + Path(u"Q/") +
+             u" is 8.0.0.9, not older than the update's build 8.0.0.1: nothing is installed"},
+        {"no controller chosen while downloading", true, [](VersionCheckerWindow&) {},
+         u"the installed build cannot be read from " + Path(u"Q/korvane") + u": nothing is installed"},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(Utf16ToUtf8(Path(u"Q")));
+        fs::create_directories(Utf16ToUtf8(Path(u"Q")));
+        c.make_controller(*this);
+        ServeTheUpdate();
+        TForm1& form = Open();
+        FileDialogTestMode dialogs;
+        dialogs.QueueAnswer(Path(u"Q"));
+        MessageBoxTestMode boxes;
+        boxes.QueueAnswer(mrOk);
+        const auto choose_folder = [&form] { form.SpeedButtonProgs->Click(); };
+        if (c.chosen_while_downloading) {
+            const auto before = form.Updater().OnBeforeFileDownload;
+            form.Updater().OnBeforeFileDownload = [&, before](std::int32_t index,
+                                                              const UnicodeString& address) {
+                before(index, address);
+                if (index == 1)
+                    choose_folder();
+            };
+        } else {
+            choose_folder();
+        }
+        Check();
+        EXPECT_EQ(form.StatusText(), c.status) << c.what;
+        EXPECT_EQ(form.ProgramFolder(), Path(u"Q/")) << c.what;
+        EXPECT_TRUE(NothingInstalled()) << c.what;
+        EXPECT_FALSE(Exists(u"Q/libkwic.so")) << c.what;
+        EXPECT_FALSE(Exists(u"Q/tool")) << c.what;
+        EXPECT_FALSE(form.EndRequested()) << c.what;
+        boxes.QueueAnswer(mrOk);
+        form_.reset();
+        EXPECT_FALSE(ControllerStarted()) << c.what;
+    }
+}
+
+TEST_F(VersionCheckerWindow, ASecondCheckerLeavesTheDownloadFolderOfTheFirstAlone) {
+    ServeTheUpdate();
+    TForm1& form = Open();
+    const UnicodeString downloads = form.Updater().TempDirectory;
+    {
+        const TDownloadFolderLock first(downloads);
+        ASSERT_TRUE(first.Held());
+        Write(u"first.zip", "the first checker's download");
+        fs::copy_file(Utf16ToUtf8(Path(u"first.zip")), Utf16ToUtf8(downloads + u"first.zip"));
+        Check();
+        EXPECT_EQ(form.StatusText(),
+                  u"another version checker is running: wait until it has finished, then check again");
+        EXPECT_EQ(ReadFile(downloads + u"first.zip"), "the first checker's download");
+        EXPECT_TRUE(NothingInstalled());
+    }
+    Check();
+    EXPECT_EQ(form.StatusText(), u"No problems. 3 files updated today") << "once the first has finished";
+    EXPECT_TRUE(CloseWindow().empty());
+    EXPECT_TRUE(PumpUntil([&] { return ControllerStarted(); }));
+}
+
+TEST_F(VersionCheckerWindow, AnArchiveMissingAtUnpackingInstallsNothing) {
+    ServeTheUpdate();
+    TForm1& form = Open();
+    const auto downloaded = form.Updater().OnFileDownloaded;
+    // Something removes a.zip once b.zip has come.
+    form.Updater().OnFileDownloaded = [&](const UnicodeString& name) {
+        downloaded(name);
+        if (ExtractFileName(name) == u"b.zip")
+            fs::remove(Utf16ToUtf8(form.Updater().TempDirectory + u"a.zip"));
+    };
+    Check();
+    EXPECT_EQ(form.StatusText(), u"problem extracting the download");
+    EXPECT_TRUE(NothingInstalled()) << "b.zip's program was not installed either";
+    EXPECT_FALSE(form.EndRequested());
+    CloseWindow();
+    EXPECT_FALSE(ControllerStarted());
 }
 
 TEST(VersionCheckerProgram, LinksNoPackageOfTheSuite) {

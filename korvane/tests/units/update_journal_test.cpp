@@ -1,0 +1,172 @@
+// The journal of an update and the recovery the controller runs at its
+// start, on a program folder and a data folder of the test's own.
+#include "korvane/update_journal.h"
+#include "platform/rtl/sysutils.h"
+#include "platform/testing/temp_file_fixture.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace kn {
+namespace {
+
+namespace fs = std::filesystem;
+
+class UpdateJournal : public TempFileFixture {
+protected:
+    UpdateJournal() : TempFileFixture(u"update_journal") {}
+    void SetUp() override {
+        TempFileFixture::SetUp();
+        for (const char16_t* folder : {u"P/.verwatch-staging-aaaaaa", u"S/.verwatch-staging-bbbbbb"})
+            fs::create_directories(Utf16ToUtf8(Path(folder)));
+    }
+    std::string P(const char* name) const { return Utf16ToUtf8(Path(u"P/")) + name; }
+    std::string S(const char* name) const { return Utf16ToUtf8(Path(u"S/")) + name; }
+    bool Exists(std::u16string_view name) const {
+        return fs::exists(fs::symlink_status(Utf16ToUtf8(Path(name))));
+    }
+
+    // Two files, the library replaced and the text new, as the version
+    // checker journals them.
+    TUpdateJournal Journal(TJournalState state) const {
+        TUpdateJournal journal;
+        journal.state = state;
+        journal.staging_folders = {P(".verwatch-staging-aaaaaa"), S(".verwatch-staging-bbbbbb")};
+        journal.files = {
+            {P("libkwic.so"), P(".verwatch-staging-aaaaaa/0.new"), P(".verwatch-staging-aaaaaa/0.old")},
+            {S("new list.txt"), S(".verwatch-staging-bbbbbb/1.new"), S(".verwatch-staging-bbbbbb/1.old")},
+        };
+        return journal;
+    }
+    // Both files moved in; the library's old file kept by its second name.
+    void BothMoved() {
+        Write(u"P/libkwic.so", "new library");
+        Write(u"P/.verwatch-staging-aaaaaa/0.old", "old library");
+        Write(u"S/new list.txt", "new list");
+    }
+    TUpdateRecovery Recover() const { return RecoverInterruptedUpdate(Path(u"P/"), Path(u"S/")); }
+    bool NoLeftovers() const {
+        return !Exists(u"P/.verwatch-journal") && !Exists(u"P/.verwatch-staging-aaaaaa") &&
+               !Exists(u"S/.verwatch-staging-bbbbbb");
+    }
+};
+
+TEST_F(UpdateJournal, IsReadBackAsWrittenAndNamesNoPlaceOutsideItsStagingFolders) {
+    TUpdateJournal journal = Journal(TJournalState::undoing);
+    journal.files[1].target = S("a name\nwith % and\tblanks");
+    const std::string text = UpdateJournalText(journal);
+    TUpdateJournal read;
+    ASSERT_TRUE(ParseUpdateJournal(text, read));
+    EXPECT_EQ(UpdateJournalText(read), text);
+    EXPECT_EQ(read.files[1].target, journal.files[1].target);
+
+    const auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string changed = text;
+        changed.replace(changed.find(from), from.size(), to);
+        return changed;
+    };
+    const struct {
+        const char* what;
+        std::string bytes;
+    } refused[] = {
+        {"cut off before its end", text.substr(0, text.size() - 4)},
+        {"another state", replaced("state undoing", "state done")},
+        {"a staging folder of another name", replaced(".verwatch-staging-aaaaaa\n", "elsewhere-aaaaaa\n")},
+        {"a new file outside the staging folders", replaced(".verwatch-staging-aaaaaa/0.new", "0.new")},
+        {"an old file in a folder it does not name", replaced("aaaaaa/0.old", "cccccc/0.old")},
+        {"a staging folder not beside its file", replaced(P("libkwic.so"), "/etc/libkwic.so")},
+        {"a broken escape", replaced("%0A", "%0")},
+        {"lines after the end", text + "end\n"},
+        {"empty", ""},
+    };
+    for (const auto& c : refused) {
+        TUpdateJournal kept = Journal(TJournalState::moving);
+        EXPECT_FALSE(ParseUpdateJournal(c.bytes, kept)) << c.what;
+        EXPECT_EQ(UpdateJournalText(kept), UpdateJournalText(Journal(TJournalState::moving))) << c.what;
+    }
+}
+
+TEST_F(UpdateJournal, TheControllersStartFinishesOrUndoesAnUpdateFromItsJournal) {
+    const struct {
+        const char* what;
+        TJournalState state;
+        const char* library;
+        bool new_list;
+        const char16_t* message;
+    } cases[] = {
+        {"cut off before the text was moved", TJournalState::moving, "new library", true,
+         u"An update that was cut off was finished: its 2 files are in place."},
+        {"cut off while putting back", TJournalState::undoing, "old library", false,
+         u"An update that was cut off could not be finished and was undone: the files it had replaced are "
+         u"back."},
+    };
+    for (const auto& c : cases) {
+        Write(u"P/libkwic.so", "new library");
+        Write(u"P/.verwatch-staging-aaaaaa/0.old", "old library");
+        Write(u"S/.verwatch-staging-bbbbbb/1.new", "new list");
+        ASSERT_TRUE(WriteUpdateJournal(Path(u"P/"), Journal(c.state)));
+        const TUpdateRecovery recovery = Recover();
+        EXPECT_TRUE(recovery.found) << c.what;
+        EXPECT_TRUE(recovery.whole) << c.what;
+        EXPECT_EQ(recovery.message, c.message) << c.what;
+        EXPECT_EQ(Read(u"P/libkwic.so"), c.library) << c.what;
+        EXPECT_EQ(Exists(u"S/new list.txt"), c.new_list) << c.what;
+        EXPECT_TRUE(NoLeftovers()) << c.what;
+        fs::remove(Utf16ToUtf8(Path(u"S/new list.txt")));
+        SetUp();
+    }
+}
+
+TEST_F(UpdateJournal, AnOldFileThatCannotBePutBackIsNamedWithWhereItIsKept) {
+    BothMoved();
+    // The library's name now holds a folder that a file cannot replace.
+    fs::remove(Utf16ToUtf8(Path(u"P/libkwic.so")));
+    fs::create_directories(Utf16ToUtf8(Path(u"P/libkwic.so/sub")));
+    ASSERT_TRUE(WriteUpdateJournal(Path(u"P/"), Journal(TJournalState::undoing)));
+    const TUpdateRecovery recovery = Recover();
+    EXPECT_TRUE(recovery.found);
+    EXPECT_FALSE(recovery.whole);
+    EXPECT_NE(recovery.message.find(Utf8ToUtf16(P("libkwic.so")) + u" (the old file is kept as " +
+                                    Utf8ToUtf16(P(".verwatch-staging-aaaaaa/0.old")) + u")"),
+              UnicodeString::npos)
+        << Utf16ToUtf8(recovery.message);
+    EXPECT_EQ(Read(u"P/.verwatch-staging-aaaaaa/0.old"), "old library") << "kept where the message says";
+    EXPECT_TRUE(Exists(u"P/.verwatch-journal")) << "for the next start";
+    EXPECT_FALSE(Exists(u"S/new list.txt")) << "what could be undone was";
+}
+
+TEST_F(UpdateJournal, StagingFoldersWithoutAJournalGoAndAnUnreadableJournalChangesNothing) {
+    Write(u"P/.verwatch-staging-aaaaaa/0.new", "new library");
+    fs::create_directories(Utf16ToUtf8(Path(u"P/temp/.verwatch-staging-cccccc")));
+    fs::create_directories(Utf16ToUtf8(Path(u"P/.verwatch-staging-long-name")));
+    TUpdateRecovery recovery = Recover();
+    EXPECT_TRUE(recovery.found);
+    EXPECT_EQ(recovery.message,
+              u"An update that was cut off before it changed any file left its unfinished copy "
+              u"behind; the copy was removed.");
+    EXPECT_TRUE(NoLeftovers());
+    EXPECT_FALSE(Exists(u"P/temp/.verwatch-staging-cccccc"));
+    EXPECT_TRUE(Exists(u"P/.verwatch-staging-long-name")) << "no staging folder of the installer's";
+
+    SetUp();
+    BothMoved();
+    Write(u"P/.verwatch-journal", "korvane update journal 1\nstate moving\nfile /etc/passwd\n");
+    recovery = Recover();
+    EXPECT_FALSE(recovery.whole);
+    EXPECT_TRUE(recovery.message.starts_with(u"The record of an update that was cut off, " +
+                                             Path(u"P/.verwatch-journal") + u", cannot be read"))
+        << Utf16ToUtf8(recovery.message);
+    EXPECT_EQ(Read(u"P/.verwatch-staging-aaaaaa/0.old"), "old library");
+    EXPECT_EQ(Read(u"P/libkwic.so"), "new library");
+}
+
+TEST_F(UpdateJournal, AProgramFolderWithNothingToRecoverSaysNothing) {
+    fs::remove_all(Utf16ToUtf8(Path(u"P/.verwatch-staging-aaaaaa")));
+    fs::remove_all(Utf16ToUtf8(Path(u"S/.verwatch-staging-bbbbbb")));
+    const TUpdateRecovery recovery = Recover();
+    EXPECT_FALSE(recovery.found);
+    EXPECT_EQ(recovery.message, u"");
+}
+
+} // namespace
+} // namespace kn
