@@ -130,6 +130,29 @@ bool TargetOf(const UnicodeString& name, const UnicodeString& program_folder,
     return true;
 }
 
+// Where an update installs the file of that name, taking a link as the safe
+// writer takes it: a name that is no link is itself; a link the writer
+// follows gives the file it leads to, when that is a file or a new file in a
+// folder that exists; any other link stays as it is, and the file goes
+// beside it ("name.new.ext", as beside the user's own files). Empty when the
+// name beside is such a link too.
+UnicodeString FileAnUpdateReplaces(const UnicodeString& file) {
+    const UnicodeString beside = ExtractFilePath(file) + BesideUsersCopyName(ExtractFileName(file));
+    for (const UnicodeString& name : {file, beside}) {
+        struct stat st {};
+        if (lstat(Utf16ToUtf8(name).c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return name;
+        const UnicodeString followed = FileASaveReplaces(name);
+        if (followed.empty())
+            continue;
+        struct stat leads_to {};
+        if (stat(Utf16ToUtf8(followed).c_str(), &leads_to) == 0 ? S_ISREG(leads_to.st_mode)
+                                                                : DirectoryExists(ExtractFilePath(followed)))
+            return followed;
+    }
+    return {};
+}
+
 } // namespace
 
 TInstallPlace InstallPlaceByKind(const UnicodeString& file_name) {
@@ -253,12 +276,16 @@ std::string TUpdateInstallation::StagingFolderFor(const UnicodeString& target) {
     return MakeStagingFolder(path);
 }
 
-bool TUpdateInstallation::StageFile(const UnicodeString& target, std::string_view bytes, bool executable) {
+bool TUpdateInstallation::StageFile(const UnicodeString& name, std::string_view bytes, bool executable) {
+    // A link is never replaced by a plain file.
+    const UnicodeString target = FileAnUpdateReplaces(name);
+    if (target.empty())
+        return false;
     const std::string target_path = Utf16ToUtf8(target);
     struct stat old {};
     const bool had_old = lstat(target_path.c_str(), &old) == 0;
-    // Only a file (or a link, which the new file replaces) gives way.
-    if (had_old && !S_ISREG(old.st_mode) && !S_ISLNK(old.st_mode))
+    // Only a file gives way.
+    if (had_old && !S_ISREG(old.st_mode))
         return false;
     const std::string staging = StagingFolderFor(target);
     if (staging.empty())

@@ -49,7 +49,10 @@ UnicodeString BesideUsersCopyName(const UnicodeString& file_name);
 //
 // Settings files, "settings_folder.txt", the protected file and empty
 // members are never installed; the user's own files (IsUsersOwnFile) only
-// where none exists or beside; the version checker's own program goes to
+// where none exists or beside; a name that is a link stays a link: the file
+// it leads to is replaced where a save through it would replace that file
+// (FileASaveReplaces), and otherwise the new file goes beside the link as
+// "name.new.ext"; the version checker's own program goes to
 // "temp" of the program folder with its SHA-256 beside it; programs become
 // executables of mode 0755 and libraries "libx.so". Missing target folders
 // are made.
@@ -80,7 +83,7 @@ public:
     const UnicodeString& Problem() const { return problem_; }
 
 private:
-    bool StageFile(const UnicodeString& target, std::string_view bytes, bool executable);
+    bool StageFile(const UnicodeString& name, std::string_view bytes, bool executable);
     std::string StagingFolderFor(const UnicodeString& target);
     std::string MakeStagingFolder(const std::string& folder);
 

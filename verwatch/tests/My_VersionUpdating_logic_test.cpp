@@ -109,6 +109,53 @@ TEST_F(UnzipTest, AFailedMoveIntoPlacePutsEveryReplacedFileBack) {
             EXPECT_EQ(entry.path().filename().string().find("staging"), std::string::npos) << entry.path();
 }
 
+TEST_F(UnzipTest, ALinkStaysALinkAndWhatItLeadsToIsReplacedOnlyWhereASaveWouldBe) {
+    fs::create_directories(Utf16ToUtf8(Path(u"mine/folder")));
+    Write(u"mine/English.stp", "my stop list");
+    Write(u"P/libkwic.so.8", "old library");
+    const struct {
+        const char16_t* link;
+        const char* leads_to;
+        const char16_t* member;
+        // Where the new file lands.
+        const char16_t* installed;
+    } cases[] = {
+        {u"S/English.stp", "../mine/English.stp", u"English.stp", u"mine/English.stp"},
+        {u"P/libkwic.so", "libkwic.so.8", u"kwic.dll", u"P/libkwic.so.8"},
+        {u"S/German.stp", "../nowhere/German.stp", u"German.stp", u"S/German.new.stp"},
+        {u"S/French.stp", "../mine/folder", u"French.stp", u"S/French.new.stp"},
+    };
+    TZipArchive zip;
+    zip.Create(Path(u"update.zip"));
+    for (const auto& c : cases) {
+        fs::create_symlink(c.leads_to, Utf16ToUtf8(Path(c.link)));
+        zip.AddMember(c.member, "shipped " + Utf16ToUtf8(c.member));
+    }
+    zip.Close();
+    EXPECT_EQ(UnzipOneDownload(Path(u"update.zip"), Path(u"P/"), Path(u"S/"), {}), 4);
+    for (const auto& c : cases) {
+        EXPECT_TRUE(fs::is_symlink(Utf16ToUtf8(Path(c.link)))) << Utf16ToUtf8(c.link);
+        EXPECT_EQ(fs::read_symlink(Utf16ToUtf8(Path(c.link))), c.leads_to) << Utf16ToUtf8(c.link);
+        EXPECT_EQ(Read(c.installed), "shipped " + Utf16ToUtf8(c.member)) << Utf16ToUtf8(c.link);
+    }
+    EXPECT_FALSE(Exists(u"nowhere")) << "no folder is made where a link leads";
+    EXPECT_TRUE(fs::is_empty(Utf16ToUtf8(Path(u"mine/folder"))));
+
+    // Another user's link in a folder that everyone may write, as the data
+    // folder: a save would not follow it, nor does the update.
+    if (geteuid() != 0)
+        GTEST_SKIP() << "giving a link another owner needs root";
+    fs::create_directories(Utf16ToUtf8(Path(u"shared")));
+    fs::create_symlink("../mine/English.stp", Utf16ToUtf8(Path(u"shared/English.stp")));
+    ASSERT_EQ(lchown(Utf16ToUtf8(Path(u"shared/English.stp")).c_str(), 12345, static_cast<gid_t>(-1)), 0);
+    ASSERT_EQ(chmod(Utf16ToUtf8(Path(u"shared")).c_str(), 01777), 0);
+    Write(u"mine/English.stp", "my stop list");
+    EXPECT_EQ(UnzipOneDownload(Path(u"update.zip"), Path(u"P/"), Path(u"shared/"), {}), 4);
+    EXPECT_EQ(Read(u"mine/English.stp"), "my stop list");
+    EXPECT_TRUE(fs::is_symlink(Utf16ToUtf8(Path(u"shared/English.stp"))));
+    EXPECT_EQ(Read(u"shared/English.new.stp"), "shipped English.stp");
+}
+
 TEST_F(UnzipTest, ALaterArchiveGivesTheFileOfAName) {
     for (const auto& [archive, bytes] : {std::pair{u"a.zip", "first"}, std::pair{u"b.zip", "second"}}) {
         TZipArchive zip;
