@@ -528,7 +528,7 @@ void UpdateSeeds() {
     Add("updates", "account", Choice({6}), "[Account]\r\nuser=reader\r\npassword=p=a;s s\r\n");
     Add("updates", "journal", Choice({7}),
         "korvane update journal 1\nstate moving\nfolder /tmp/P/.verwatch-staging-a1B2c3\n"
-        "file /tmp/P/libkwic%20one.so /tmp/P/.verwatch-staging-a1B2c3/0.new "
+        "file old /tmp/P/libkwic%20one.so /tmp/P/.verwatch-staging-a1B2c3/0.new "
         "/tmp/P/.verwatch-staging-a1B2c3/0.old\n"
         "end\n");
     Add("updates", "account_wide", Choice({6}),

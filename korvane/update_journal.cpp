@@ -241,8 +241,8 @@ std::string UpdateJournalText(const TUpdateJournal& journal) {
     for (const std::string& folder : journal.staging_folders)
         text += "folder " + Escaped(folder) + "\n";
     for (const TJournalFile& file : journal.files)
-        text +=
-            "file " + Escaped(file.target) + " " + Escaped(file.staged) + " " + Escaped(file.backup) + "\n";
+        text += std::string("file ") + (file.had_old ? "old " : "none ") + Escaped(file.target) + " " +
+                Escaped(file.staged) + " " + Escaped(file.backup) + "\n";
     return text + std::string(kJournalEnd) + "\n";
 }
 
@@ -275,10 +275,11 @@ bool ParseUpdateJournal(std::string_view bytes, TUpdateJournal& journal) {
             if (!Unescaped(fields[1], folder) || !IsStagingFolderName(folder))
                 return false;
             found.staging_folders.push_back(std::move(folder));
-        } else if (fields.size() == 4 && fields[0] == "file") {
+        } else if (fields.size() == 5 && fields[0] == "file" && (fields[1] == "old" || fields[1] == "none")) {
             TJournalFile file;
-            if (!Unescaped(fields[1], file.target) || !Unescaped(fields[2], file.staged) ||
-                !Unescaped(fields[3], file.backup) || !IsTargetName(file.target) ||
+            file.had_old = fields[1] == "old";
+            if (!Unescaped(fields[2], file.target) || !Unescaped(fields[3], file.staged) ||
+                !Unescaped(fields[4], file.backup) || !IsTargetName(file.target) ||
                 !IsSlotOf(file.staged, ".new", file.target, found.staging_folders) ||
                 !IsSlotOf(file.backup, ".old", file.target, found.staging_folders))
                 return false;
@@ -310,7 +311,10 @@ bool RemoveUpdateJournal(const UnicodeString& program_folder) {
 
 bool MoveStagedFileIntoPlace(const TJournalFile& file) {
     struct stat old {};
-    if (lstat(file.target.c_str(), &old) == 0 && (S_ISDIR(old.st_mode) || !KeepOldEntry(file)))
+    const bool has_old = lstat(file.target.c_str(), &old) == 0;
+    // The journal must tell the truth about the old file: a putting back
+    // tells a file already back from one never replaced by it alone.
+    if (has_old != file.had_old || (has_old && (S_ISDIR(old.st_mode) || !KeepOldEntry(file))))
         return false;
     UpdateStep();
     return rename(file.staged.c_str(), file.target.c_str()) == 0;
@@ -321,10 +325,11 @@ bool PutReplacedFileBack(const TJournalFile& file) {
         UpdateStep();
         return rename(file.backup.c_str(), file.target.c_str()) == 0;
     }
-    // Without a second name there was no old file. A staged file still
-    // there was never moved; with its staging folder gone nothing tells
-    // whether the name holds this update's file, so it stays.
-    if (EntryExists(file.staged) || !EntryExists(FolderOf(file.staged)))
+    // An old file without its second name was never replaced, or is back
+    // already. A staged file still there was never moved; with its staging
+    // folder gone nothing tells whether the name holds this update's file,
+    // so it stays.
+    if (file.had_old || EntryExists(file.staged) || !EntryExists(FolderOf(file.staged)))
         return true;
     UpdateStep();
     return unlink(file.target.c_str()) == 0 || errno == ENOENT;
@@ -334,8 +339,14 @@ void RemoveStagingFolder(const std::string& folder) {
     struct stat st {};
     if (!IsStagingFolderName(folder) || lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
         return;
-    UpdateStep();
+    // Entry by entry, each a step of its own: a removal cut off halfway
+    // leaves some staged files and not others.
     std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ignored)) {
+        UpdateStep();
+        std::filesystem::remove_all(entry.path(), ignored);
+    }
+    UpdateStep();
     std::filesystem::remove_all(folder, ignored);
 }
 
@@ -412,10 +423,9 @@ bool EndUpdateJournal(const UnicodeString& program_folder, const TUpdateJournal&
     FlushFoldersOfFiles(journal);
     std::vector<std::string> folders = journal.staging_folders;
     folders.insert(folders.end(), more_staging_folders.begin(), more_staging_folders.end());
-    // The folders before the journal: a journal that names folders already
-    // gone is ended by the next recovery, while folders without a journal
-    // beside link targets would stay for good.
-    RemoveStagingFolders(WithoutDoubles(folders));
+    // The folders before the journal, which names them until they are gone:
+    // a folder beside a file a link leads to is found by no later search.
+    RemoveStagingFolders(WithoutDoubles(std::move(folders)));
     return RemoveUpdateJournal(program_folder);
 }
 

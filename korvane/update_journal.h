@@ -32,11 +32,13 @@ namespace kn {
 inline constexpr char kUpdateStagingPrefix[] = ".verwatch-staging-";
 
 // One file of an update: its name, the new file staged for it and the
-// second name of the old file, both in a staging folder beside the name.
+// second name of the old file, both in a staging folder beside the name, and
+// whether the name held an old file when the moves began.
 struct TJournalFile {
     std::string target;
     std::string staged;
     std::string backup;
+    bool had_old = false;
 };
 
 enum class TJournalState : std::uint8_t {
@@ -69,10 +71,11 @@ bool RemoveUpdateJournal(const UnicodeString& program_folder);
 
 // Gives the old file (when there is one) its second name, then renames the
 // new file over the name. False, with the name as it was, when either step
-// fails or the name holds a folder.
+// fails, the name holds a folder, or an old file is there where the journal
+// says none was (or the other way round).
 bool MoveStagedFileIntoPlace(const TJournalFile& file);
-// Puts the file's old entry back under its name, or removes a new file that
-// had no old one. False when the old entry could not be put back.
+// Puts the file's old entry back under its name, or removes the new file of
+// a name that had none. False when the old entry could not be put back.
 bool PutReplacedFileBack(const TJournalFile& file);
 // Removes the staging folder (a folder named ".verwatch-staging-*" only)
 // with what it holds.

@@ -295,7 +295,7 @@ bool TUpdateInstallation::StageFile(const UnicodeString& name, std::string_view 
                              [&](const TJournalFile& file) { return file.target == target_path; });
     if (same == files.end()) {
         const std::string slot = staging + "/" + std::to_string(files.size());
-        files.push_back({target_path, slot + ".new", slot + ".old"});
+        files.push_back({target_path, slot + ".new", slot + ".old", had_old});
         same = files.end() - 1;
     }
     if (!SafeReplaceFile(Utf8ToUtf16(same->staged), bytes))
@@ -311,6 +311,10 @@ bool TUpdateInstallation::Commit() {
     if (failed_)
         return false;
     journal_.state = TJournalState::moving;
+    for (TJournalFile& file : journal_.files) {
+        struct stat old {};
+        file.had_old = lstat(file.target.c_str(), &old) == 0;
+    }
     if (!WriteUpdateJournal(program_folder_, journal_)) {
         failed_ = true;
         problem_ = u"the record of the update cannot be written: " +

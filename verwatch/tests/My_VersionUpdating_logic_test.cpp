@@ -222,10 +222,16 @@ protected:
         waitpid(child, &status, 0);
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
-    void Install() const {
+    // With `blocked`, a folder takes the place of the new library once
+    // everything is staged, so that its move fails and the installation is
+    // undone, the text never moved.
+    void Install(bool blocked = false) const {
         TUpdateInstallation installation(Path(u"P/"), Path(u"S/"));
-        if (installation.StageArchive(Path(u"update.zip"), {}) == 5)
-            installation.Commit();
+        if (installation.StageArchive(Path(u"update.zip"), {}) != 5)
+            return;
+        if (blocked)
+            fs::create_directories(Utf16ToUtf8(Path(u"P/libfresh.so/sub")));
+        installation.Commit();
     }
     void Recover() const { RecoverInterruptedUpdate(Path(u"P/"), Path(u"S/")); }
 
@@ -240,7 +246,7 @@ protected:
         int new_count = 0;
         std::string seen;
         for (const auto& [name, versions] : files) {
-            const std::string bytes = Exists(name) ? Read(name) : "";
+            const std::string bytes = fs::is_regular_file(Utf16ToUtf8(Path(name))) ? Read(name) : "";
             old_count += bytes == versions.first;
             new_count += bytes == versions.second;
             seen += Utf16ToUtf8(name) + "=" + (Exists(name) ? "\"" + bytes + "\" " : "absent ");
@@ -263,34 +269,39 @@ protected:
 };
 
 TEST_F(InterruptedUpdateTest, ARecoveryMakesTheProgramWholeWhereverTheUpdateOrTheRecoveryWasCutOff) {
-    SetUpOldBuild();
-    const int install_steps = StepsOrCut(0, [this] { Install(); });
-    ASSERT_GT(install_steps, 8);
-    ASSERT_LT(install_steps, kCutStatus);
-    EXPECT_EQ(Build(), "new");
-    EXPECT_EQ(Leftovers(), "");
-    for (int cut = 1; cut <= install_steps; ++cut) {
-        const std::string at = "install cut at step " + std::to_string(cut);
+    for (const bool blocked : {false, true}) {
+        const std::string run = blocked ? "an update undone, " : "an update, ";
+        const auto install = [this, blocked] { Install(blocked); };
         SetUpOldBuild();
-        ASSERT_EQ(StepsOrCut(cut, [this] { Install(); }), kCutStatus) << at;
-        for (const char16_t* name : {u"P/libkwic.so", u"P/tool", u"S/readme.txt"})
-            EXPECT_TRUE(Exists(name)) << at << ": no name of the old build is ever missing";
-        const int recovery_steps = StepsOrCut(0, [this] { Recover(); });
-        const std::string recovered = Build();
-        EXPECT_TRUE(recovered == "old" || recovered == "new") << at << ": " << recovered;
-        EXPECT_EQ(Leftovers(), "") << at;
-        // The same cut, with the recovery cut off in turn at each of its
-        // steps, and recovered again.
-        for (int recovery_cut = 1; recovery_cut <= recovery_steps; ++recovery_cut) {
-            const std::string where = at + ", recovery cut at step " + std::to_string(recovery_cut);
+        const int install_steps = StepsOrCut(0, install);
+        ASSERT_GT(install_steps, 8) << run;
+        ASSERT_LT(install_steps, kCutStatus) << run;
+        EXPECT_EQ(Build(), blocked ? "old" : "new") << run;
+        EXPECT_EQ(Leftovers(), "") << run;
+        for (int cut = 1; cut <= install_steps; ++cut) {
+            const std::string at = run + "install cut at step " + std::to_string(cut);
             SetUpOldBuild();
-            ASSERT_EQ(StepsOrCut(cut, [this] { Install(); }), kCutStatus) << where;
-            ASSERT_EQ(StepsOrCut(recovery_cut, [this] { Recover(); }), kCutStatus) << where;
+            ASSERT_EQ(StepsOrCut(cut, install), kCutStatus) << at;
             for (const char16_t* name : {u"P/libkwic.so", u"P/tool", u"S/readme.txt"})
-                EXPECT_TRUE(Exists(name)) << where << ": no name of the old build is ever missing";
-            Recover();
-            EXPECT_EQ(Build(), recovered) << where;
-            EXPECT_EQ(Leftovers(), "") << where;
+                EXPECT_TRUE(Exists(name)) << at << ": no name of the old build is ever missing";
+            const int recovery_steps = StepsOrCut(0, [this] { Recover(); });
+            const std::string recovered = Build();
+            EXPECT_TRUE(recovered == "old" || recovered == "new") << at << ": " << recovered;
+            EXPECT_TRUE(!blocked || recovered == "old") << at << ": " << recovered;
+            EXPECT_EQ(Leftovers(), "") << at;
+            // The same cut, with the recovery cut off in turn at each of its
+            // steps, and recovered again.
+            for (int recovery_cut = 1; recovery_cut <= recovery_steps; ++recovery_cut) {
+                const std::string where = at + ", recovery cut at step " + std::to_string(recovery_cut);
+                SetUpOldBuild();
+                ASSERT_EQ(StepsOrCut(cut, install), kCutStatus) << where;
+                ASSERT_EQ(StepsOrCut(recovery_cut, [this] { Recover(); }), kCutStatus) << where;
+                for (const char16_t* name : {u"P/libkwic.so", u"P/tool", u"S/readme.txt"})
+                    EXPECT_TRUE(Exists(name)) << where << ": no name of the old build is ever missing";
+                Recover();
+                EXPECT_EQ(Build(), recovered) << where;
+                EXPECT_EQ(Leftovers(), "") << where;
+            }
         }
     }
 }

@@ -33,8 +33,9 @@ protected:
         journal.state = state;
         journal.staging_folders = {P(".verwatch-staging-aaaaaa"), S(".verwatch-staging-bbbbbb")};
         journal.files = {
-            {P("libkwic.so"), P(".verwatch-staging-aaaaaa/0.new"), P(".verwatch-staging-aaaaaa/0.old")},
-            {S("new list.txt"), S(".verwatch-staging-bbbbbb/1.new"), S(".verwatch-staging-bbbbbb/1.old")},
+            {P("libkwic.so"), P(".verwatch-staging-aaaaaa/0.new"), P(".verwatch-staging-aaaaaa/0.old"), true},
+            {S("new list.txt"), S(".verwatch-staging-bbbbbb/1.new"), S(".verwatch-staging-bbbbbb/1.old"),
+             false},
         };
         return journal;
     }
@@ -71,6 +72,7 @@ TEST_F(UpdateJournal, IsReadBackAsWrittenAndNamesNoPlaceOutsideItsStagingFolders
     } refused[] = {
         {"cut off before its end", text.substr(0, text.size() - 4)},
         {"another state", replaced("state undoing", "state done")},
+        {"no word on the old file", replaced("file old ", "file ")},
         {"a staging folder of another name", replaced(".verwatch-staging-aaaaaa\n", "elsewhere-aaaaaa\n")},
         {"a new file outside the staging folders", replaced(".verwatch-staging-aaaaaa/0.new", "0.new")},
         {"an old file in a folder it does not name", replaced("aaaaaa/0.old", "cccccc/0.old")},
