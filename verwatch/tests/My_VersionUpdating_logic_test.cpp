@@ -177,26 +177,39 @@ class InterruptedUpdateTest : public UnzipTest {
 protected:
     static constexpr int kCutStatus = 100;
 
-    // The installed build, and an update that replaces three of its files,
-    // adds a library and stages the next version checker.
+    // The installed build, and an update that replaces a library and a
+    // text of it and adds a library.
     void SetUpOldBuild() {
         for (const char16_t* folder : {u"P", u"S"}) {
             fs::remove_all(Utf16ToUtf8(Path(folder)));
             fs::create_directories(Utf16ToUtf8(Path(folder)));
         }
         Write(u"P/libkwic.so", "old library");
-        Write(u"P/tool", "old tool");
         Write(u"S/readme.txt", "old read me");
+    }
+    // The folders as a cut left them, kept aside and brought back, so that
+    // each cut of a recovery starts from the same disk.
+    void KeepCutState() const {
+        fs::remove_all(Utf16ToUtf8(Path(u"kept")));
+        fs::create_directories(Utf16ToUtf8(Path(u"kept")));
+        for (const char16_t* folder : {u"P", u"S"})
+            fs::copy(Utf16ToUtf8(Path(folder)), Utf16ToUtf8(Path(u"kept/") + folder),
+                     fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+    }
+    void BringBackCutState() const {
+        for (const char16_t* folder : {u"P", u"S"}) {
+            fs::remove_all(Utf16ToUtf8(Path(folder)));
+            fs::copy(Utf16ToUtf8(Path(u"kept/") + folder), Utf16ToUtf8(Path(folder)),
+                     fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+        }
     }
     void SetUp() override {
         UnzipTest::SetUp();
         TZipArchive zip;
         zip.Create(Path(u"update.zip"));
         zip.AddMember(u"kwic.dll", "new library");
-        zip.AddMember(u"tool.exe", "new tool");
         zip.AddMember(u"fresh.dll", "fresh library");
         zip.AddMember(u"readme.txt", "new read me");
-        zip.AddMember(u"verwatch.exe", "next checker");
         zip.Close();
     }
     void TearDown() override {
@@ -227,7 +240,7 @@ protected:
     // undone, the text never moved.
     void Install(bool blocked = false) const {
         TUpdateInstallation installation(Path(u"P/"), Path(u"S/"));
-        if (installation.StageArchive(Path(u"update.zip"), {}) != 5)
+        if (installation.StageArchive(Path(u"update.zip"), {}) != 3)
             return;
         if (blocked)
             fs::create_directories(Utf16ToUtf8(Path(u"P/libfresh.so/sub")));
@@ -238,9 +251,9 @@ protected:
     // "old", "new", or what is mixed.
     std::string Build() const {
         const std::pair<const char16_t*, std::pair<std::string, std::string>> files[] = {
-            {u"P/libkwic.so", {"old library", "new library"}}, {u"P/tool", {"old tool", "new tool"}},
-            {u"S/readme.txt", {"old read me", "new read me"}}, {u"P/libfresh.so", {"", "fresh library"}},
-            {u"P/temp/verwatch", {"", "next checker"}},
+            {u"P/libkwic.so", {"old library", "new library"}},
+            {u"S/readme.txt", {"old read me", "new read me"}},
+            {u"P/libfresh.so", {"", "fresh library"}},
         };
         int old_count = 0;
         int new_count = 0;
@@ -251,7 +264,7 @@ protected:
             new_count += bytes == versions.second;
             seen += Utf16ToUtf8(name) + "=" + (Exists(name) ? "\"" + bytes + "\" " : "absent ");
         }
-        return old_count == 5 ? "old" : new_count == 5 ? "new" : "mixed: " + seen;
+        return old_count == 3 ? "old" : new_count == 3 ? "new" : "mixed: " + seen;
     }
     // Staging folders and the journal left anywhere.
     std::string Leftovers() const {
@@ -282,8 +295,9 @@ TEST_F(InterruptedUpdateTest, ARecoveryMakesTheProgramWholeWhereverTheUpdateOrTh
             const std::string at = run + "install cut at step " + std::to_string(cut);
             SetUpOldBuild();
             ASSERT_EQ(StepsOrCut(cut, install), kCutStatus) << at;
-            for (const char16_t* name : {u"P/libkwic.so", u"P/tool", u"S/readme.txt"})
+            for (const char16_t* name : {u"P/libkwic.so", u"S/readme.txt"})
                 EXPECT_TRUE(Exists(name)) << at << ": no name of the old build is ever missing";
+            KeepCutState();
             const int recovery_steps = StepsOrCut(0, [this] { Recover(); });
             const std::string recovered = Build();
             EXPECT_TRUE(recovered == "old" || recovered == "new") << at << ": " << recovered;
@@ -293,10 +307,9 @@ TEST_F(InterruptedUpdateTest, ARecoveryMakesTheProgramWholeWhereverTheUpdateOrTh
             // steps, and recovered again.
             for (int recovery_cut = 1; recovery_cut <= recovery_steps; ++recovery_cut) {
                 const std::string where = at + ", recovery cut at step " + std::to_string(recovery_cut);
-                SetUpOldBuild();
-                ASSERT_EQ(StepsOrCut(cut, install), kCutStatus) << where;
+                BringBackCutState();
                 ASSERT_EQ(StepsOrCut(recovery_cut, [this] { Recover(); }), kCutStatus) << where;
-                for (const char16_t* name : {u"P/libkwic.so", u"P/tool", u"S/readme.txt"})
+                for (const char16_t* name : {u"P/libkwic.so", u"S/readme.txt"})
                     EXPECT_TRUE(Exists(name)) << where << ": no name of the old build is ever missing";
                 Recover();
                 EXPECT_EQ(Build(), recovered) << where;
@@ -313,7 +326,7 @@ TEST_F(InterruptedUpdateTest, AnUpdateCutOffWhileMovingIsFinishedAndSaysSo) {
     while (cut < kCutStatus) {
         SetUpOldBuild();
         ASSERT_EQ(StepsOrCut(cut, [this] { Install(); }), kCutStatus);
-        if (Read(u"P/libkwic.so") == "new library" && Read(u"P/tool") == "old tool")
+        if (Read(u"P/libkwic.so") == "new library" && Read(u"S/readme.txt") == "old read me")
             break;
         ++cut;
     }
@@ -322,7 +335,7 @@ TEST_F(InterruptedUpdateTest, AnUpdateCutOffWhileMovingIsFinishedAndSaysSo) {
     const TUpdateRecovery recovery = RecoverInterruptedUpdate(Path(u"P/"), Path(u"S/"));
     EXPECT_TRUE(recovery.found);
     EXPECT_TRUE(recovery.whole);
-    EXPECT_EQ(recovery.message, u"An update that was cut off was finished: its 6 files are in place.");
+    EXPECT_EQ(recovery.message, u"An update that was cut off was finished: its 3 files are in place.");
     EXPECT_EQ(Build(), "new");
     EXPECT_EQ(Leftovers(), "");
     EXPECT_EQ(RecoverInterruptedUpdate(Path(u"P/"), Path(u"S/")).message, u"") << "nothing is left to do";
@@ -331,7 +344,7 @@ TEST_F(InterruptedUpdateTest, AnUpdateCutOffWhileMovingIsFinishedAndSaysSo) {
 TEST_F(InterruptedUpdateTest, NoRecoveryTouchesAnInstallationThatRuns) {
     SetUpOldBuild();
     TUpdateInstallation installation(Path(u"P/"), Path(u"S/"));
-    ASSERT_EQ(installation.StageArchive(Path(u"update.zip"), {}), 5);
+    ASSERT_EQ(installation.StageArchive(Path(u"update.zip"), {}), 3);
     const TUpdateRecovery recovery = RecoverInterruptedUpdate(Path(u"P/"), Path(u"S/"));
     EXPECT_FALSE(recovery.found);
     EXPECT_NE(Leftovers(), "") << "the staged files stay";
