@@ -194,7 +194,7 @@ TUpdateInstallation::TUpdateInstallation(const UnicodeString& program_folder,
     : program_folder_(program_folder), data_folder_(data_folder), lock_(program_folder) {}
 
 TUpdateInstallation::~TUpdateInstallation() {
-    if (ended_ || journal_.staging_folders.empty())
+    if (ended_ || !journal_written_)
         return;
     // Nothing was moved: the staged copies and the journal that names them
     // go.
@@ -253,6 +253,7 @@ std::string TUpdateInstallation::MakeStagingFolder(const std::string& folder) {
             journal_.staging_folders.pop_back();
             return {};
         }
+        journal_written_ = true;
         UpdateStep();
         if (mkdir(staging.c_str(), 0700) == 0)
             return staging;

@@ -93,6 +93,7 @@ private:
     TUpdateJournal journal_;
     UnicodeString problem_;
     bool failed_ = false;
+    bool journal_written_ = false;
     // The journal was ended, or must stay for the next recovery.
     bool ended_ = false;
 };

@@ -4,6 +4,7 @@
 #include "components/styledlist/user_and_system_utils.h"
 #include "genpack1/my_types_tools.h"
 #include "korvane/WebUpdating_utilities.h"
+#include "korvane/update_journal.h"
 #include "platform/rtl/safe_file.h"
 #include "platform/rtl/sha256.h"
 #include "platform/rtl/sysutils.h"
@@ -519,6 +520,34 @@ TEST_F(VersionCheckerWindow, AnArchiveMissingAtUnpackingInstallsNothing) {
     EXPECT_FALSE(form.EndRequested());
     CloseWindow();
     EXPECT_FALSE(ControllerStarted());
+}
+
+TEST_F(VersionCheckerWindow, OpeningFinishesAnUpdateThatWasCutOffAndSaysSo) {
+    // Cut off between its two moves: the library is in, the text staged.
+    const std::string program = Utf16ToUtf8(Path(u"P/"));
+    const std::string data = Utf16ToUtf8(Path(u"S/"));
+    TUpdateJournal journal;
+    journal.state = TJournalState::moving;
+    journal.staging_folders = {program + ".verwatch-staging-aaaaaa", data + ".verwatch-staging-bbbbbb"};
+    journal.files = {{program + "libkwic.so", program + ".verwatch-staging-aaaaaa/0.new",
+                      program + ".verwatch-staging-aaaaaa/0.old", true},
+                     {data + "readme.txt", data + ".verwatch-staging-bbbbbb/1.new",
+                      data + ".verwatch-staging-bbbbbb/1.old", true}};
+    for (const std::string& folder : journal.staging_folders)
+        fs::create_directories(folder);
+    Write(u"P/libkwic.so", "new library");
+    Write(u"P/.verwatch-staging-aaaaaa/0.old", "old library");
+    Write(u"S/readme.txt", "old read me");
+    Write(u"S/.verwatch-staging-bbbbbb/1.new", "new read me");
+    ASSERT_TRUE(WriteUpdateJournal(Path(u"P/"), journal));
+    TForm1& form = Open();
+    EXPECT_EQ(form.StatusText(), u"An update that was cut off was finished: its 2 files are in place.");
+    EXPECT_EQ(Read(u"P/libkwic.so"), "new library");
+    EXPECT_EQ(Read(u"S/readme.txt"), "new read me");
+    for (const std::string& folder : journal.staging_folders)
+        EXPECT_FALSE(fs::exists(folder)) << folder;
+    EXPECT_FALSE(Exists(u"P/.verwatch-journal"));
+    CloseWindow();
 }
 
 TEST(VersionCheckerProgram, LinksNoPackageOfTheSuite) {
