@@ -276,6 +276,7 @@ TEST_F(ChooserWindowTest, ShownWithChosenTextsItLooksFinished) {
 
     const std::vector<std::string> faults = test_support::LayoutFaults(form_.get());
     EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
+    EXPECT_EQ(test_support::FrameOffScreenFault(form_.get()), "");
     // The notes speak of the button as it looks.
     EXPECT_EQ(form_->MemoNotes->Text().find(u"red"), UnicodeString::npos);
     EXPECT_TRUE(test_support::SaveWindowPicture(form_.get(), KN_KORVANE_SHOTS "/chooser.png"));

@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSet>
 #include <QTabBar>
@@ -161,6 +162,29 @@ inline std::vector<std::string> LayoutFaults(QWidget* window) {
     if (auto* bar = window->findChild<QMenuBar*>())
         MenuFaults(QStringLiteral("main menu"), bar->actions(), faults);
     return faults;
+}
+
+// Empty when the shown window's frame lies in its screen's available area
+// (for a window larger than the area: when its frame's top-left corner is
+// the area's, so that its title bar can be reached); else what is wrong.
+inline std::string FrameOffScreenFault(QWidget* window) {
+    const QScreen* screen = window->screen();
+    if (screen == nullptr)
+        return "no screen";
+    const QRect area = screen->availableGeometry();
+    const QRect frame = window->frameGeometry();
+    const bool wider = frame.width() > area.width();
+    const bool taller = frame.height() > area.height();
+    const bool across =
+        wider ? frame.left() == area.left() : frame.left() >= area.left() && frame.right() <= area.right();
+    const bool down =
+        taller ? frame.top() == area.top() : frame.top() >= area.top() && frame.bottom() <= area.bottom();
+    if (across && down)
+        return {};
+    return "frame " + std::to_string(frame.x()) + "," + std::to_string(frame.y()) + " " +
+           std::to_string(frame.width()) + "x" + std::to_string(frame.height()) + " lies outside " +
+           std::to_string(area.x()) + "," + std::to_string(area.y()) + " " + std::to_string(area.width()) +
+           "x" + std::to_string(area.height());
 }
 
 // Saves a picture of the window, so that its look can be seen without

@@ -52,7 +52,16 @@ int32_t TControl::Height() const {
 }
 
 void TControl::SetBounds(int32_t left, int32_t top, int32_t width, int32_t height) {
-    Widget()->setGeometry(left, top, std::max(width, 0), std::max(height, 0));
+    QWidget* widget = Widget();
+    if (!IsWindow()) {
+        widget->setGeometry(left, top, std::max(width, 0), std::max(height, 0));
+        return;
+    }
+    // A window's Left and Top are those of its frame, as Left() and Top()
+    // read them: placing the client area there would put the title bar
+    // above the given point, off the screen at the top.
+    widget->resize(std::max(width, 0), std::max(height, 0));
+    widget->move(left, top);
 }
 
 void TControl::SetEnabled(bool enabled) {

@@ -7,6 +7,7 @@
 #include <QEventLoop>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QShowEvent>
 
 namespace kn {
@@ -31,6 +32,21 @@ void KeepEachShortcutOnce(const QList<QAction*>& actions, QList<QKeySequence>& b
         action->setShortcut(QKeySequence());
         action->setText(action->text() + QLatin1Char('\t') + keys.toString(QKeySequence::NativeText));
     }
+}
+
+// The frame last measured around a shown window; windows of one program
+// get the same frame from the window manager.
+TFrameMargins g_last_known_frame;
+
+TFrameMargins MeasuredFrame(const QWidget& window) {
+    const QRect frame = window.frameGeometry();
+    const QRect client = window.geometry();
+    return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+            frame.bottom() - client.bottom()};
+}
+
+bool HasFrame(const TFrameMargins& margins) {
+    return margins != TFrameMargins{};
 }
 
 } // namespace
@@ -179,14 +195,49 @@ int TForm::ShowModal() {
 
 void TForm::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
-    if (!event->spontaneous())
-        on_show_(this);
+    if (event->spontaneous())
+        return;
+    on_show_(this);
+    // After OnShow, which may size the window; before the window system
+    // maps it, so that it appears in its place.
+    KeepFrameOnScreen();
+    awaiting_frame_ = !HasFrame(MeasuredFrame(*this));
+}
+
+TFrameMargins TForm::FrameMarginsOrLastKnown() const {
+    const TFrameMargins measured = MeasuredFrame(*this);
+    if (HasFrame(measured))
+        g_last_known_frame = measured;
+    return HasFrame(measured) ? measured : g_last_known_frame;
+}
+
+void TForm::KeepFrameOnScreen() {
+    const QScreen* screen = this->screen();
+    if (screen == nullptr || isMaximized() || isFullScreen())
+        return;
+    const TWindowPlace wanted{{x(), y()}, width(), height()};
+    const TWindowPlace place =
+        PlaceWindowInArea(wanted, FrameMarginsOrLastKnown(), FromQRect(screen->availableGeometry()));
+    // A window never placed is left where the window manager puts it until
+    // its frame shows where that is.
+    const bool placed = testAttribute(Qt::WA_Moved) || HasFrame(MeasuredFrame(*this));
+    if (placed && place.FrameTopLeft != wanted.FrameTopLeft)
+        move(place.FrameTopLeft.X, place.FrameTopLeft.Y);
 }
 
 bool TForm::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate)
         on_activate_(this);
-    return QMainWindow::event(event);
+    const bool result = QMainWindow::event(event);
+    // The first move or resize that shows the frame the window manager
+    // gave the window is its only chance to be set right: later moves are
+    // the user's.
+    if (awaiting_frame_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
+        isVisible() && HasFrame(MeasuredFrame(*this))) {
+        awaiting_frame_ = false;
+        KeepFrameOnScreen();
+    }
+    return result;
 }
 
 TForm* GetParentForm(TControl* control) {

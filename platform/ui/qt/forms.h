@@ -6,6 +6,7 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/qt/controls.h"
 #include "platform/ui/qt/std_controls.h"
+#include "platform/ui/window_placement.h"
 
 #include <QMainWindow>
 #include <cstdint>
@@ -94,6 +95,13 @@ protected:
 private:
     void AddMenuItems(QMenu* menu, TMenuItem* item);
     bool ShowModalInTestMode(int& answer);
+    // Moves the window so that its frame lies in its screen's available
+    // area (its title bar at least, when it is larger than the area).
+    void KeepFrameOnScreen();
+    // The frame measured around the window, else one measured around an
+    // earlier window: a window manager frames a window only once it is on
+    // the screen.
+    TFrameMargins FrameMarginsOrLastKnown() const;
 
     QWidget* client_;
     TMainMenu* menu_ = nullptr;
@@ -102,6 +110,9 @@ private:
     bool created_ = false;
     int modal_result_ = mrNone;
     QEventLoop* modal_loop_ = nullptr;
+    // Shown but not yet framed by the window manager: placed again once the
+    // frame is known.
+    bool awaiting_frame_ = false;
     TNotifyEvent on_create_;
     TNotifyEvent on_show_;
     TNotifyEvent on_activate_;
