@@ -3,12 +3,14 @@
 #include "components/styledlist/tool_imagelist_master.h"
 #include "components/textgrid/textstringgridU.h"
 #include "genpack1/GeneralRuntime2Const.h"
+#include "genpack1/Kdef.h"
 #include "genpack1/Useful_classes_base.h"
 #include "genpack3/kvane_error_dlgs_2.h"
 #include "platform/rtl/graphics_colors.h"
 #include "platform/rtl/safe_file.h"
 #include "platform/rtl/sysutils.h"
 #include "sharedbuf/sharedbuf_accessors.h"
+#include "sharedbuf/sharedbuf_records.h"
 #include "suite/Kvane_error_dlgs_1.h"
 #include "tindral/frame/parameter_handling.h"
 
@@ -159,9 +161,10 @@ TFormUtilitiesFileViewer::TFormUtilitiesFileViewer(TComponent* owner) : TUtiliti
     ElRadioGroup1->SetCaption(u"characters");
     ElRadioGroup1->Items().Add(u"1 byte");
     ElRadioGroup1->Items().Add(u"2 bytes");
-    ElRadioGroup1->SetBounds(476, 0, 110, 70);
+    // Right of the Synch button on the row below the name.
+    ElRadioGroup1->SetBounds(506, 0, 110, 70);
     ElRadioGroup1->SetOnClick(TNotifyEvent(this, &TFormUtilitiesFileViewer::ElRadioGroup1Click));
-    label(PageMain, u"Search", 8, 40);
+    label(PageMain, u"Search", 8, 40)->SetWidth(50);
     ElEdit1 = new TElEdit(this);
     ElEdit1->SetName(u"ElEdit1");
     ElEdit1->SetParent(PageMain);
@@ -175,13 +178,13 @@ TFormUtilitiesFileViewer::TFormUtilitiesFileViewer(TComponent* owner) : TUtiliti
     AdvOfficeCheckBoxShowTextToo->SetParent(PageMain);
     AdvOfficeCheckBoxShowTextToo->SetCaption(u"display text");
     AdvOfficeCheckBoxShowTextToo->SetChecked(true);
-    AdvOfficeCheckBoxShowTextToo->SetBounds(596, 6, 150, 22);
+    AdvOfficeCheckBoxShowTextToo->SetBounds(626, 6, 150, 22);
     AdvOfficeCheckBoxShowTextToo->SetOnClick(TNotifyEvent(this, &TFormUtilitiesFileViewer::ShowTextTooClick));
     ElCheckBoxRightToLeft = new TElCheckBox(this);
     ElCheckBoxRightToLeft->SetName(u"ElCheckBoxRightToLeft");
     ElCheckBoxRightToLeft->SetParent(PageMain);
     ElCheckBoxRightToLeft->SetCaption(u"display right-to-left");
-    ElCheckBoxRightToLeft->SetBounds(596, 30, 170, 22);
+    ElCheckBoxRightToLeft->SetBounds(626, 30, 170, 22);
     ElCheckBoxRightToLeft->SetOnClick(
         TNotifyEvent(this, &TFormUtilitiesFileViewer::ElCheckBoxRightToLeftClick));
     AdvGlowButtonSynch = button(PageMain, u"AdvGlowButtonSynch", u"Synch", 408, 36,
@@ -430,8 +433,20 @@ void TFormUtilitiesFileViewer::LMDFontComboBox1SelectionChange() {
     font.Name = list_font_.family().toStdU16String();
     font.Size = size;
     TextStringGridVirtual1->SetFont(font);
+    SetTextPaneLanguage();
     ListBoxLeft->doItemsLayout();
     ListBoxCharacterColours->doItemsLayout();
+}
+
+void TFormUtilitiesFileViewer::SetTextPaneLanguage() {
+    TTextsett_rec32 settings{};
+    GetTextSettings(settings);
+    Tfixed_lang_details32& language = TextStringGridVirtual1->StringArray[0].lang_and_fname_RTL.language;
+    language = settings.language_info;
+    SetARecFontname(language.new_win_font, list_font_.family().toStdU16String());
+    language.new_win_font.fontsize = static_cast<std::uint8_t>(std::clamp(list_font_.pointSize(), 1, 255));
+    EnsureLanguageColoursAndFontOK(language);
+    TextStringGridVirtual1->update();
 }
 
 void TFormUtilitiesFileViewer::DrawHexRow(QPainter& painter, const QRect& rect, std::int64_t row,

@@ -117,6 +117,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Gives the text pane's slot the text language with the list's font:
+    // the pane draws a line in its slot's font, and a slot without one
+    // draws nothing.
+    void SetTextPaneLanguage();
     class THexModel;
     class TColourModel;
     void SelectHexRow(std::int64_t row, std::int64_t top);

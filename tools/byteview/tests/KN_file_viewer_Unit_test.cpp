@@ -1,5 +1,6 @@
 #include "components/textgrid/textstringgridU.h"
 #include "genpack1/Useful_classes_base.h"
+#include "platform/testing/window_checks.h"
 #include "platform/ui/message_box.h"
 #include "sharedbuf/sharedbuf_accessors.h"
 #include "suite/unicode_names_client.h"
@@ -395,13 +396,27 @@ TEST_F(FileViewerWindowTest, AllSixteenColumnsAndTheDecodedTextShowAtTheDefaultS
     EXPECT_TRUE(text.isVisibleTo(form_.get()));
     EXPECT_GE(text.Left(), form_->ListBoxLeft->width());
     EXPECT_GT(text.ColWidths(1), 100);
+    // Letters are dark; the grid's lines and an empty cell are not.
     QImage picture = text.grab().toImage();
-    const QRgb background = picture.pixel(picture.width() - 2, picture.height() - 2);
-    int drawn = 0;
+    int dark = 0;
     for (int y = 0; y < picture.height() / 4; ++y)
         for (int x = text.ColWidths(0); x < picture.width(); ++x)
-            drawn += picture.pixel(x, y) != background ? 1 : 0;
-    EXPECT_GT(drawn, 50) << "the text pane shows nothing";
+            dark += qGray(picture.pixel(x, y)) < 100 ? 1 : 0;
+    EXPECT_GT(dark, 50) << "the text pane shows nothing";
+    EXPECT_EQ(test_support::FrameOffScreenFault(form_.get()), "");
+    // No control of the page lies over another ("Synch" over the choice of
+    // one or two bytes was one).
+    const QList<QWidget*> controls =
+        form_->PageMain->ClientWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (int i = 0; i < controls.size(); ++i) {
+        for (int j = i + 1; j < controls.size(); ++j) {
+            if (!controls[i]->isVisible() || !controls[j]->isVisible())
+                continue;
+            EXPECT_FALSE(controls[i]->geometry().intersects(controls[j]->geometry()))
+                << controls[i]->objectName().toStdString() << " over "
+                << controls[j]->objectName().toStdString();
+        }
+    }
     std::filesystem::create_directories(KN_BYTEVIEW_SHOTS);
     EXPECT_TRUE(form_->grab().save(QStringLiteral(KN_BYTEVIEW_SHOTS "/byteview-west.png")));
 }
