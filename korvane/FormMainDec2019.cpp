@@ -350,7 +350,7 @@ void TFormMainDec2019::UtilityToolbarButtonClick(TObject* Sender) {
     const tool_type tool = UtilityToolOfIndex(UtilityIndexOfTag(static_cast<std::int32_t>(button->Tag())));
     // The version checker's button checks for a newer version instead.
     if (tool == tt_version_checker) {
-        CheckForNewVersion();
+        CheckForNewVersion(true);
         return;
     }
     Log(u"starting " + GetShortToolFilename(tool));
@@ -427,11 +427,19 @@ void TFormMainDec2019::ScheduledUpdateCheck() {
         CheckForNewVersion();
 }
 
-void TFormMainDec2019::CheckForNewVersion() {
+void TFormMainDec2019::CheckForNewVersion(bool say_why_it_failed) {
     TWebUpdate updater;
     ConfigureUpdater(updater, ProgramFileName(), SharedRecordUpdaterProxy());
     SetUpdaterAccount(updater);
     const std::int32_t answer = updater.NewVersionAvailable();
+    // A check the user asked for must not end in silence: the version
+    // checker is started only when there is a version to fetch, so the
+    // controller tells what the checker would have told.
+    if (answer < 0 && say_why_it_failed)
+        ShowMessageBox(Tool_Name(tt_version_checker),
+                       UpdateCheckFailureText(updater, answer) + u"\n\nYou may need to install from " +
+                           KNCurrentDownloadFolder(),
+                       mbOKOnly, TMsgDlgIcon::Warning);
     const UnicodeString text = LatestVersionText(updater.NewVersionDate() != 0.0,
                                                  updater.NewVersionDateText(), updater.NewOverallBuild());
     if (answer > 0) {

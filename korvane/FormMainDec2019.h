@@ -50,8 +50,9 @@ public:
     // tool window to close and waits up to 3 seconds for them.
     bool FormCloseQuery();
     // Asks the update server about a newer version and, when there is one,
-    // hands over to the version checker.
-    void CheckForNewVersion();
+    // hands over to the version checker. Tells the user why the check failed when `say_why_it_failed` (a
+    // check the user asked for; a scheduled one fails quietly).
+    void CheckForNewVersion(bool say_why_it_failed = false);
     // The check when its day has come (never in a developer's copy).
     void ScheduledUpdateCheck();
     // Runs once, at the first idle moment.

@@ -162,8 +162,7 @@ void TForm1::ButtonStartClick(TObject*) {
         return;
     }
     if (answer == kControlFileUnreadable) {
-        SetStatus(Format(u"the update control file %s cannot be read: %s",
-                         {ExtractFileName(updater_->URL()), updater_->LastError()}));
+        SetStatus(UpdateCheckFailureText(*updater_, answer));
         return;
     }
     if (answer == 0) {
@@ -231,14 +230,8 @@ void TForm1::UnpackDownloads(std::int32_t& file_count) {
 }
 
 void TForm1::ReportFailedConnection() {
-    const UnicodeString reason = updater_->LastError();
-    SetStatus(u"failed to connect: " + reason);
-    ShowMessageBox(Caption(),
-                   u"failed to connect to the update server " + updater_->URL() + u"\n\n" + reason +
-                       u"\n\nPlease check that this computer is online, that the proxy in the system's "
-                       u"network settings is right (or that none is set when none is needed), and that no "
-                       u"firewall keeps the version checker from reaching the server over https.",
-                   mbOKOnly);
+    SetStatus(u"failed to connect: " + updater_->LastError());
+    ShowMessageBox(Caption(), UpdateCheckFailureText(*updater_, -1), mbOKOnly);
 }
 
 void TForm1::ButtonStopClick(TObject*) {

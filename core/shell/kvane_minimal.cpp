@@ -117,9 +117,16 @@ UnicodeString WhyToolCannotStart(tool_type tool, const UnicodeString& program, b
         return u"Prominor is not part of this suite. Key words are found by a script "
                u"(./run.sh --script, with a Prominor line) or through the engine library.";
     case tt_Chargrams:
+        return u"ZoveRurid is not part of this suite. Chargrams are counted by the character profiler "
+               u"(charscope), on its \"ZoveRurid\" page.";
     case tt_KNconcgram:
+        return u"KNConcGram is not part of this suite. The words that keep company with a search word are "
+               u"shown by Tindral's collocates, patterns and clusters, and clusters and collocates are made "
+               u"by a script (./run.sh --script) or through the engine library.";
     case tt_text_converter:
-        return Tool_Name(tool) + u" is not part of this suite.";
+        return u"Text Converter is not part of this suite. Texts are read as they are (UTF-8, UTF-16 or an "
+               u"8-bit code page); the character profiler (charscope) writes a UTF-16 copy of each text with "
+               u"\"Convert\".";
     default:
         return u"The program " + program +
                u" is missing. Build the suite's programs with ./run.sh in the folder of the suite's source.";

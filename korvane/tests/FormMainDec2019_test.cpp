@@ -77,6 +77,15 @@ protected:
         PumpUntil([] { return false; }, std::chrono::milliseconds(20));
     }
 
+    // The toolbar's button of a utility.
+    TAdvToolButton* UtilityButtonOf(tool_type tool) const {
+        for (std::size_t i = 0; i < form_->UtilityButtons.size(); ++i)
+            if (UtilityToolOfIndex(static_cast<std::int32_t>(i)) == tool)
+                return form_->UtilityButtons[i];
+        ADD_FAILURE() << "no toolbar button for tool " << tool;
+        return nullptr;
+    }
+
     std::unique_ptr<TFormMainDec2019> form_;
 };
 
@@ -182,6 +191,17 @@ TEST_F(MainWindowTest, AButtonWhoseProgramIsMissingSaysWhatFailedAndWhy) {
         {form_->ToolButtons[tt_devodore], u"Can't start Voxtal",
          u"Voxtal is not part of this suite. Word lists and indexes are made by a script (./run.sh --script, "
          u"with Voxtal and Voxtal-index lines) or through the engine library."},
+        {UtilityButtonOf(tt_Chargrams), u"Can't start ZoveRurid",
+         u"ZoveRurid is not part of this suite. Chargrams are counted by the character profiler (charscope), "
+         u"on its \"ZoveRurid\" page."},
+        {UtilityButtonOf(tt_KNconcgram), u"Can't start KNConcGram",
+         u"KNConcGram is not part of this suite. The words that keep company with a search word are shown by "
+         u"Tindral's collocates, patterns and clusters, and clusters and collocates are made by a script "
+         u"(./run.sh --script) or through the engine library."},
+        {UtilityButtonOf(tt_text_converter), u"Can't start Text Converter",
+         u"Text Converter is not part of this suite. Texts are read as they are (UTF-8, UTF-16 or an 8-bit "
+         u"code page); the character profiler (charscope) writes a UTF-16 copy of each text with "
+         u"\"Convert\"."},
         {form_->UtilityButtons[0], u"Can't start " + Tool_Name(utility),
          u"The program " + ProgramFolder() + WithoutExeForTest(utility) +
              u" is missing. Build the suite's programs with ./run.sh in the folder of the suite's source."}};
@@ -300,6 +320,29 @@ TEST_F(MainWindowTest, NoNewerVersionAsksNothing) {
     SetUpdaterAccountHook({});
     EXPECT_TRUE(boxes.Transcript().empty());
     EXPECT_EQ(form_->LatestVersionLabel->Caption(), u"latest version = 01/01/2020 (0.0.0.1)");
+}
+
+TEST_F(MainWindowTest, TheVersionCheckButtonSaysWhyTheServerCannotBeReachedAndWhereToInstallFrom) {
+    const UnicodeString missing = Path(u"no_such_folder/KNUpdate8.inf");
+    SetUpdaterAccountHook([&](TWebUpdate& updater) { ASSERT_TRUE(updater.SetURL(u"file://" + missing)); });
+    TAdvToolButton* button = UtilityButtonOf(tt_version_checker);
+    ASSERT_NE(button, nullptr);
+    MessageBoxTestMode boxes;
+    boxes.QueueAnswer(mrOk);
+    button->Click();
+    // A check of the schedule fails quietly: only the label tells.
+    form_->CheckForNewVersion();
+    SetUpdaterAccountHook({});
+    const auto shown = boxes.Transcript();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].Title, u"Korvane version check");
+    EXPECT_TRUE(shown[0].Text.starts_with(u"failed to connect to the update server file://" + missing))
+        << Utf16ToUtf8(shown[0].Text);
+    EXPECT_NE(shown[0].Text.find(u"check that this computer is online"), UnicodeString::npos);
+    EXPECT_TRUE(shown[0].Text.ends_with(u"You may need to install from " + KNCurrentDownloadFolder()))
+        << Utf16ToUtf8(shown[0].Text);
+    EXPECT_TRUE(form_->LatestVersionLabel->Caption().starts_with(u"latest version = "));
+    EXPECT_EQ(GetShellWnd(), form_->Handle());
 }
 
 // The settings files that the first run copies lie beside the program, and

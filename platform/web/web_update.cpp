@@ -426,6 +426,21 @@ std::int32_t TWebUpdate::NewVersionAvailable() {
     return NewBuildIsAboveLocal() ? 1 : 0;
 }
 
+UnicodeString UpdateCheckFailureText(const TWebUpdate& updater, std::int32_t answer) {
+    if (answer == kControlFileUnreadable)
+        return u"the update control file " + ExtractFileName(updater.URL()) + u" cannot be read: " +
+               updater.LastError();
+    if (answer == kLocalBuildUnknown)
+        return u"the build of the installed programs cannot be read, so no update can be compared with it: " +
+               updater.LastError();
+    if (answer >= 0)
+        return {};
+    return u"failed to connect to the update server " + updater.URL() + u"\n\n" + updater.LastError() +
+           u"\n\nPlease check that this computer is online, that the proxy in the system's network settings "
+           u"is right (or that none is set when none is needed), and that no firewall keeps the version "
+           u"checker from reaching the server over https.";
+}
+
 bool TWebUpdate::NewBuildIsAboveLocal() const {
     TOverallBuild local{};
     return ParseOverallBuild(LocalOverallBuild, local) && new_info_.overall_build > local;

@@ -198,4 +198,8 @@ private:
     std::atomic<bool> run_cancelled_{false};
 };
 
+// What the user is told when NewVersionAvailable answered below 0: why the
+// check failed and what to look at; empty for any other answer.
+UnicodeString UpdateCheckFailureText(const TWebUpdate& updater, std::int32_t answer);
+
 } // namespace kn
