@@ -32,6 +32,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTimer>
+#include <utility>
 
 namespace kn {
 
@@ -299,7 +300,7 @@ void TFormChooseLangs::DoCreateStuff(TObject* Sender) {
         const UnicodeString name = FixedWideText(settings.language_info.nome);
         if (Langs.Count() > 0)
             Langs.CurrentLangNum = Langs.IndexOfLanguageName(name);
-        Kvane_error_dlgs_1::NoPreferredLanguageButSetTo(this, name);
+        no_preferred_note_language_ = name;
         if (IsLogging())
             AddToLogFile(u"Current Language name= " + name);
     }
@@ -316,6 +317,19 @@ void TFormChooseLangs::DoShowStuff(TObject* Sender) {
     TUtilitiesBaseRepositoryForm::DoShowStuff(Sender);
     SelectCurrentRow();
     modificado = false;
+    if (!no_preferred_note_language_.empty())
+        QTimer::singleShot(0, this, [this] { ShowNoPreferredLanguageNote(); });
+}
+
+void TFormChooseLangs::ShowNoPreferredLanguageNote() {
+    const UnicodeString language = std::exchange(no_preferred_note_language_, UnicodeString());
+    if (language.empty() || !isVisible())
+        return;
+    // A message box stands in front of the active window.
+    raise();
+    activateWindow();
+    QCoreApplication::processEvents();
+    Kvane_error_dlgs_1::NoPreferredLanguageButSetTo(this, language);
 }
 
 void TFormChooseLangs::StatusPanelClicked(TObject*, std::int32_t PanelIndex) {

@@ -154,8 +154,14 @@ private:
     void ResizeChosenList();
     void SelectCurrentRow();
     bool SaveLanguages();
+    // Tells of the language set for want of a preferred one, once the
+    // window is on the screen and in front, so that the note stands in
+    // front of it rather than before any window, behind the controller.
+    void ShowNoPreferredLanguageNote();
 
     bool turned_away_ = false;
+    // The language named by the note still to show; empty for none.
+    UnicodeString no_preferred_note_language_;
 };
 
 } // namespace kn

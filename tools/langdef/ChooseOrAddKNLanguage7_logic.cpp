@@ -72,13 +72,13 @@ bool HasMainLanguage(const TLinguaKvane& langs) {
 UnicodeString CloseQuestion(bool has_main_language, bool modified) {
     const UnicodeString select_main = u"select one language as main #1 default by right-clicking";
     const UnicodeString save_first = GeneralRuntime2Const::KNSaveSelectionFirst();
-    if (!has_main_language && modified)
-        return u"Do you want to " + select_main + kLineBreak + u" and " + save_first + u"?";
+    // Closing without a change loses nothing: no question then, whatever the
+    // choices hold.
+    if (!modified)
+        return u"";
     if (!has_main_language)
-        return Format(GeneralRuntime2Const::KNDoYouWantToX(), {select_main});
-    if (modified)
-        return Format(GeneralRuntime2Const::KNDoYouWantToX(), {save_first});
-    return u"";
+        return u"Do you want to " + select_main + kLineBreak + u" and " + save_first + u"?";
+    return Format(GeneralRuntime2Const::KNDoYouWantToX(), {save_first});
 }
 
 TDetailControls ControlsOfDetails(const Tfixed_lang_details32& details) {
@@ -198,8 +198,8 @@ int FontToSelect(const std::vector<UnicodeString>& fonts, const UnicodeString& l
 }
 
 UnicodeString FontInfoHeading(const Tfixed_lang_details32& details) {
-    return Format(u"available fonts for %s (ID %d):",
-                  {FixedWideText(details.nome), static_cast<std::int64_t>(details.lcid)});
+    // The user knows a language by its name; its number says nothing.
+    return Format(u"available fonts for %s:", {FixedWideText(details.nome)});
 }
 
 } // namespace kn::choose_langs

@@ -36,8 +36,9 @@ UnicodeString WordLettersText(const Tfixed_lang_details32& details);
 TChosenRow ChosenRowTexts(const Tfixed_lang_details32& details);
 
 bool HasMainLanguage(const TLinguaKvane& langs);
-// The question asked on closing, or empty when none is needed: one about a
-// missing main language, one about unsaved changes, or both in one.
+// The question asked on closing, or empty when none is needed (nothing was
+// changed): about the unsaved changes, and, when no language is the main
+// one, about choosing one too.
 UnicodeString CloseQuestion(bool has_main_language, bool modified);
 
 // What the detail controls show when an edit is applied.
@@ -93,7 +94,7 @@ void SetPreferenceOfCurrent(TLinguaKvane& langs, Tfixed_lang_details32& current,
 // "Tahoma", else the first; -1 for an empty list.
 int FontToSelect(const std::vector<UnicodeString>& fonts, const UnicodeString& language_font);
 
-// "available fonts for %s (ID %d):" with the name and identifier.
+// "available fonts for %s:" with the language's name.
 UnicodeString FontInfoHeading(const Tfixed_lang_details32& details);
 
 } // namespace kn::choose_langs

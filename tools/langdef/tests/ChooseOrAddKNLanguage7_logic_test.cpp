@@ -20,9 +20,9 @@ Tfixed_lang_details32 Lang(const char16_t* name, std::uint32_t lcid, std::uint8_
 }
 
 TEST(ChooseLangsLogic, TheCloseQuestionDependsOnTheMainLanguageAndTheChanges) {
+    // Nothing changed, nothing to ask, with a main language or without.
     EXPECT_EQ(CloseQuestion(true, false), u"");
-    EXPECT_EQ(CloseQuestion(false, false),
-              u"Do you want to select one language as main #1 default by right-clicking?");
+    EXPECT_EQ(CloseQuestion(false, false), u"");
     EXPECT_EQ(CloseQuestion(true, true), u"Do you want to save selection first?");
     EXPECT_EQ(CloseQuestion(false, true),
               u"Do you want to select one language as main #1 default by right-clicking\r and save selection "

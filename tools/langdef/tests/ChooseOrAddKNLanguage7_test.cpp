@@ -8,6 +8,7 @@
 #include "tindral/frame/tests/frame_fixture.h"
 #include "tools/langdef/ChooseOrAddKNLanguage7.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <algorithm>
 #include <filesystem>
@@ -119,7 +120,6 @@ struct CloseCase {
 
 TEST_F(ChooseLangsTest, ClosingAsksTheRightQuestionCancelKeepsTheWindowAndNoWritesNothing) {
     const CloseCase cases[] = {
-        {false, false, u"Do you want to select one language as main #1 default by right-clicking?"},
         {true, true, u"Do you want to save selection first?"},
         {false, true,
          u"Do you want to select one language as main #1 default by right-clicking\r and save selection "
@@ -151,6 +151,32 @@ TEST_F(ChooseLangsTest, ClosingAsksTheRightQuestionCancelKeepsTheWindowAndNoWrit
         EXPECT_EQ(boxes_->PendingAnswers(), 0u);
         form_.reset();
     }
+}
+
+TEST_F(ChooseLangsTest, ClosingWithNothingChangedAsksNothingWithOrWithoutAMainLanguage) {
+    for (const bool main_language : {false, true}) {
+        SCOPED_TRACE(main_language);
+        WriteLangs({Lang(u"English", 0x0009, main_language ? lang_a_preferida : lang_rank_2),
+                    Lang(u"French", 0x000C, lang_rank_2)});
+        const std::string before = FileBytes();
+        if (!main_language)
+            boxes_->QueueAnswer(mrOk);
+        Open();
+        boxes_->ClearTranscript();
+        form_->Exit1->Click();
+        EXPECT_FALSE(WindowOpen());
+        EXPECT_TRUE(Shown().empty()) << Utf16ToUtf8(LastShown());
+        EXPECT_EQ(FileBytes(), before);
+        form_.reset();
+    }
+}
+
+TEST_F(ChooseLangsTest, TheFontListIsHeadedByTheLanguagesName) {
+    WriteLangs({Lang(u"English", 0x0009, lang_a_preferida), Lang(u"French", 0x000C, lang_rank_2)});
+    Open();
+    SelectRow(u"French");
+    ASSERT_GT(form_->ListFontInfo->Items().Count(), 0);
+    EXPECT_EQ(form_->ListFontInfo->Items()[0], u"available fonts for French:");
 }
 
 TEST_F(ChooseLangsTest, YesSavesClosesStoresTheFavouritesAndTellsTheController) {
@@ -338,8 +364,20 @@ TEST_F(ChooseLangsTest, AFailedSaveIsReportedAndTheQuestionStays) {
 TEST_F(ChooseLangsTest, LoadingADamagedFileReportsItAndAStartWithoutMainLanguageSaysSoOnce) {
     WriteLangs({Lang(u"English", 0x0009, lang_rank_2)});
     boxes_->QueueAnswer(mrOk);
-    Open();
+    // The note stands in front of its own window: shown only once the
+    // window is on the screen and the active one.
+    std::vector<bool> window_in_front;
+    SetMessageBoxTestListener([&](const ShownMessageBox&) {
+        auto* active = dynamic_cast<TFormChooseLangs*>(QApplication::activeWindow());
+        window_in_front.push_back(active != nullptr && active->isVisible());
+    });
+    form_ = std::make_unique<TFormChooseLangs>(nullptr);
+    EXPECT_TRUE(Shown().empty());
+    form_->Show();
+    Pump();
+    SetMessageBoxTestListener({});
     EXPECT_EQ(Shown(), std::vector<UnicodeString>{u"No preferred language but set to English"});
+    EXPECT_EQ(window_in_front, std::vector<bool>{true});
 
     std::ofstream(ChoicesFile(), std::ios::binary | std::ios::trunc)
         << std::string("\xFF\xFE\x01\xD8garbage", 11);
