@@ -70,6 +70,13 @@ void TFormMainDec2019::SetUpStatusBarHelpAndRemote() {
             dm->HandleAHelpFileChoice(context);
     };
     StatusBar = MadeUtilitiesStatusBar(*this, TPanelClickEvent(this, &TFormMainDec2019::StatusBarPanelClick));
+    // The tools' result buttons ("Set", "<", ">", the stop picture) have no
+    // work in the controller: a button that does nothing is left out.
+    for (const TUtilitiesStatusPanels unused : {tusp_set_button, tusp_previous, tusp_next, tusp_stop}) {
+        TAdvOfficeStatusPanel& panel = StatusBar->Bar().Panel(unused);
+        panel = TAdvOfficeStatusPanel{};
+        panel.Width = 0;
+    }
     Tfixed_lang_details32 language{};
     GetCurrentLanguageDetails(language);
     PutAStatusbarInfo(StatusBar->Bar(), FixedWideText(language.nome), tusp_entries);

@@ -71,11 +71,21 @@ TConcSortForm::TConcSortForm(TComponent* owner) : TTMSStyleableRepositoryForm(ow
         box->SetOnClick(TNotifyEvent(this, &TConcSortForm::ControlClick));
         CaseSensitiveBoxes[level] = box;
         TButton* direction =
-            PlaceControl<TButton>(page, this, (u"ButtonDirection" + n).c_str(), 216, 60, 40, 32);
+            PlaceControl<TButton>(page, this, (u"ButtonDirection" + n).c_str(), 216, 60, 120, 32);
         direction->SetTag(level);
+        direction->SetHint(u"the order of this sort: click to reverse it");
+        direction->SetShowHint(true);
         direction->SetOnClick(TNotifyEvent(this, &TConcSortForm::DirectionClick));
         SetImagesAndNumberForButton(direction, kAscendingPicture);
+        direction->SetCaption(u"ascending");
         DirectionButtons[level] = direction;
+        if (level > 0) {
+            // The tick box on the tab is small and far from the list: without
+            // this a chosen key seems to do nothing.
+            auto* note = PlaceControl<TLabel>(page, this, (u"LabelTabTick" + n).c_str(), 216, 104, 120, 80);
+            note->SetCaption(u"This sort is used\nonly when the tick\nbox on the \"" +
+                             UnicodeString(texts.page) + u"\"\ntab is ticked.");
+        }
     }
     PageControl1->SetTabCheckBox(1, true);
     PageControl1->SetTabCheckBox(2, true);
@@ -122,6 +132,8 @@ void TConcSortForm::WriteSettingsFromControls() {
 void TConcSortForm::ShowDirection(int level) {
     const bool ascending = PSortSettings != nullptr && PSortSettings->ascending_orders[level] != 0;
     SetImagesAndNumberForButton(DirectionButtons[level], ascending ? kAscendingPicture : kDescendingPicture);
+    // The picture alone may not say which way the sort runs.
+    DirectionButtons[level]->SetCaption(ascending ? u"ascending" : u"descending");
 }
 
 void TConcSortForm::FormShow(TObject*) {

@@ -168,6 +168,14 @@ TEST_F(StatusIdleTest, TheStatusBarNamesTheLanguageAndItsHelpPanelOpensTheActive
     EXPECT_EQ(chooser_toggles, 1);
     EXPECT_TRUE(help.empty());
     Global_HelpProc = nullptr;
+    // The tools' result buttons have no work here: none shows.
+    for (const TUtilitiesStatusPanels unused : {tusp_set_button, tusp_previous, tusp_next, tusp_stop}) {
+        const TAdvOfficeStatusPanel& panel = form.StatusBar->Bar().Panel(unused);
+        EXPECT_EQ(panel.Width, 0) << int(unused);
+        EXPECT_FALSE(panel.Button) << int(unused);
+        EXPECT_TRUE(panel.Text.empty()) << int(unused);
+        EXPECT_EQ(panel.ImageIndex, -1) << int(unused);
+    }
 }
 
 TEST_F(StatusIdleTest, ContextHelpTakesTheNearestControlThatHasAContext) {

@@ -126,6 +126,13 @@ TEST_F(ConcSortTest, ShowingPicturesEachLevelsDirection) {
     EXPECT_EQ(form->DirectionButtons[0]->ImageIndex(), Picture(332));
     EXPECT_EQ(form->DirectionButtons[1]->ImageIndex(), Picture(333));
     EXPECT_EQ(conc.sort_features.ascending, (TSortWanted{1, 0, 1}));
+    // The button says the direction in words and what a click does.
+    EXPECT_EQ(form->DirectionButtons[0]->Caption(), u"ascending");
+    EXPECT_EQ(form->DirectionButtons[1]->Caption(), u"descending");
+    for (TButton* button : form->DirectionButtons) {
+        EXPECT_TRUE(button->ShowHint());
+        EXPECT_NE(button->Hint().find(u"click to reverse"), UnicodeString::npos);
+    }
 }
 
 TEST_F(ConcSortTest, ShownAsTheProgramShowsItTheDialogLooksFinished) {
@@ -139,6 +146,20 @@ TEST_F(ConcSortTest, ShownAsTheProgramShowsItTheDialogLooksFinished) {
     const std::vector<std::string> faults = test_support::LayoutFaults(form.get());
     EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
     EXPECT_TRUE(test_support::SaveWindowPicture(form.get(), KN_TINDRAL_SHOTS "/zudedevance-sort.png"));
+    // The later sorts say beside their list that the tab's tick box turns
+    // them on.
+    for (int level = 1; level <= 2; ++level) {
+        form->PageControl1->SetActivePageIndex(level);
+        const std::vector<std::string> page_faults = test_support::LayoutFaults(form.get());
+        EXPECT_TRUE(page_faults.empty()) << ::testing::PrintToString(page_faults);
+        auto* note = form->findChild<TLabel*>(QStringLiteral("LabelTabTick%1").arg(level + 1));
+        ASSERT_NE(note, nullptr) << level;
+        EXPECT_TRUE(note->isVisibleTo(form.get())) << level;
+        EXPECT_NE(note->Caption().find(u"tick"), UnicodeString::npos) << level;
+        EXPECT_TRUE(test_support::SaveWindowPicture(
+            form.get(),
+            (KN_TINDRAL_SHOTS "/zudedevance-sort-" + std::to_string(level + 1) + ".png").c_str()));
+    }
     form->hide();
 }
 

@@ -10,6 +10,7 @@
 #include "genpack3/file_editing.h"
 #include "genpack3/korvane_help_numbers.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/ui/message_box.h"
 #include "platform/ui/qt/help_contexts.h"
 #include "platform/win/programs.h"
 #include "sharedbuf/sharedbuf.h"
@@ -531,7 +532,18 @@ bool TDataModuleKorvane::HandleAHelpFileChoice(int32_t HelpContext) {
         // file name.
         UnicodeString page = Korvane_help_numbers::HelpFnameFromN(HelpContext);
         page = page.substr(0, page.find(u'#'));
-        TryToShow(0, ProgramFolder() + u"help/" + page + u".html", u"");
+        const UnicodeString file = ProgramFolder() + u"help/" + page + u".html";
+        // A Help button that does nothing leaves the user wondering whether
+        // it was pressed.
+        if (!FileExists(file)) {
+            ShowMessageBox(u"Help",
+                           u"No help pages are installed with this copy of Korvane (" + file +
+                               u" is missing). The README in the folder of the suite's source "
+                               u"describes each program and its windows.",
+                           mbOKOnly, TMsgDlgIcon::Information);
+            return true;
+        }
+        TryToShow(0, file, u"");
         return true;
     }
     case ha_browse_URL:

@@ -276,7 +276,17 @@ TEST_F(DataModuleTest, HelpOpensTheOnlinePageOnlyInBrowsingMode) {
     SetKNHelpAccessMode(7);
     EXPECT_FALSE(dm_->HandleAHelpFileChoice(2500));
     SetKNHelpAccessMode(ha_CHM_File);
-    EXPECT_TRUE(dm_->HandleAHelpFileChoice(2500)); // no local help beside the test program
+    {
+        // No local help beside the test program: the user is told so rather
+        // than left with a button that does nothing.
+        MessageBoxTestMode boxes;
+        boxes.QueueAnswer(mrOk);
+        EXPECT_TRUE(dm_->HandleAHelpFileChoice(2500));
+        ASSERT_EQ(boxes.Transcript().size(), 1u);
+        EXPECT_EQ(boxes.Transcript()[0].Title, u"Help");
+        EXPECT_NE(boxes.Transcript()[0].Text.find(u"No help pages are installed"), UnicodeString::npos);
+        EXPECT_NE(boxes.Transcript()[0].Text.find(u"/help/"), UnicodeString::npos);
+    }
     SetKNHelpAccessMode(ha_browse_URL);
     EXPECT_FALSE(dm_->HandleAHelpFileChoice(2500));
     ASSERT_TRUE(test_support::WaitUntil([&] { return !test_support::ReadWholeFile(opened).empty(); }));
