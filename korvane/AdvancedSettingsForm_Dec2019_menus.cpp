@@ -22,6 +22,9 @@
 #include "tindral/frame/dead_key_table.h"
 #include "tindral/frame/multi_tool_base.h"
 
+#include <QFontMetrics>
+#include <QStyle>
+#include <algorithm>
 #include <vector>
 
 namespace kn {
@@ -46,6 +49,21 @@ std::vector<TMenuItem*> ItemsOf(const TCustomisableMenuItemsList& list) {
     for (int i = 0; i < list.Count(); ++i)
         items.push_back(list.Items(i));
     return items;
+}
+
+// Both columns in sight beside the vertical scroll bar: the shortcut column
+// as wide as a long key and its heading, the action column the rest.
+void FitPopupColumns(TDrawGrid& grid) {
+    QWidget* widget = grid.Widget();
+    const QFontMetrics metrics(widget->font());
+    const int keys = std::max(metrics.horizontalAdvance(QStringLiteral("Ctrl+Shift+Del")),
+                              metrics.horizontalAdvance(QStringLiteral("Shortcut"))) +
+                     12;
+    const int bar = widget->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, widget);
+    // The grid's frame and one line after each column.
+    const int room = grid.Width() - bar - 4 - 2 * grid.GridLineWidth();
+    grid.SetColWidths(1, keys);
+    grid.SetColWidths(0, std::max(60, room - keys));
 }
 
 // The row of a list box under a client point; -1 for none.
@@ -79,8 +97,7 @@ void TFormKorvaneAdvancedSettings::BuildMenusPage(TWinControl* page) {
     DrawGridPopups->SetColCount(2);
     DrawGridPopups->SetFixedCols(0);
     DrawGridPopups->SetLeftCol(0);
-    DrawGridPopups->SetColWidths(0, 200);
-    DrawGridPopups->SetColWidths(1, 110);
+    FitPopupColumns(*DrawGridPopups);
     DrawGridPopups->SetDefaultRowHeight(kMenuRowHeight);
     DrawGridPopups->OnDrawCell = TDrawCellEvent(this, &TFormKorvaneAdvancedSettings::DrawGridPopupsDrawCell);
     DrawGridPopups->OnKeyDown = TGridKeyEvent(this, &TFormKorvaneAdvancedSettings::DrawGridPopupsKeyDown);

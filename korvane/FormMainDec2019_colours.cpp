@@ -31,7 +31,6 @@ constexpr std::int32_t kResetHelpContext = 1260;
 constexpr std::uint16_t kAdvancedColoursCommand = 1265;
 constexpr int kTypefaceImages[] = {270, 272, 271, 273}; // bold, italics, underline, strikeout
 constexpr int kResetImage = 14;
-constexpr TColor kWhite = 0xFFFFFF;
 constexpr TColor kBlack = 0x000000;
 constexpr TColor kSilver = 0xC0C0C0;
 constexpr TColor kGrey = 0x808080;
@@ -95,29 +94,24 @@ void DrawFourColourRow(TTextCanvas& canvas, const TRect& r, std::int32_t item, s
 }
 
 // A single colour: the gradient's ends and the list's background as
-// swatches, the others as a sample in the colour after a row of dots.
-void DrawSingleColourRow(TTextCanvas& canvas, const TRect& r, std::int32_t item, std::int32_t x_width,
-                         std::int32_t row_height) {
+// swatches on the row's own background, the others as a sample in the
+// colour after a row of dots. Each row draws inside its own bounds only: a
+// row is drawn again alone, over whatever a neighbour drew into it, and a
+// white fill stood out as a block on every scheme but a white one.
+void DrawSingleColourRow(TTextCanvas& canvas, const TRect& r, std::int32_t item, std::int32_t x_width) {
     const TColor colour = GetWordHandling1Colour(Global_TMSStyle, item);
     const std::int32_t w = r.Right - r.Left;
     if (item == wh_gradient_start || item == wh_gradient_end || item == wh_unused_background) {
-        if (item == wh_unused_background)
-            Fill(canvas, kWhite, r.Left, r.Top, r.Right, r.Bottom);
         Fill(canvas, colour, r.Left + x_width, r.Top, r.Left + w / 4, r.Bottom);
-        if (item == wh_unused_background)
-            return;
-        Fill(canvas, kWhite, r.Left + w / 4, r.Top, r.Left + 3 * w / 4, r.Bottom);
         if (item != wh_gradient_end)
             return;
-        // The gradient from its start to its end, framed in black, its frame
-        // reaching up over the start's row.
+        // The gradient from its start to its end, framed in black.
         const std::int32_t left = r.Left + 3 * w / 4;
-        const std::int32_t top = r.Top - row_height;
-        Fill(canvas, kBlack, left, top, r.Right, r.Bottom);
+        Fill(canvas, kBlack, left, r.Top, r.Right, r.Bottom);
         const TColor start = GetWordHandling1Colour(Global_TMSStyle, wh_gradient_start);
         const std::int32_t inner = std::max(1, r.Right - left - 2);
         for (std::int32_t x = 0; x < inner; ++x)
-            Fill(canvas, Blend(start, colour, x, inner), left + 1 + x, top + 1, left + 2 + x, r.Bottom - 1);
+            Fill(canvas, Blend(start, colour, x, inner), left + 1 + x, r.Top + 1, left + 2 + x, r.Bottom - 1);
         return;
     }
     Text(canvas, r.Left + x_width, r.Top, kSilver, UnicodeString(70, u'.'));
@@ -318,7 +312,7 @@ void TFormMainDec2019::DrawColourRow(TWinControl*, int Index, TRect Rect, TOwner
     if (item.kind == cik_four_colours)
         DrawFourColourRow(canvas, Rect, item.item, x_width);
     else if (item.kind == cik_single_colour)
-        DrawSingleColourRow(canvas, Rect, item.item, x_width, Rect.Bottom - Rect.Top);
+        DrawSingleColourRow(canvas, Rect, item.item, x_width);
 }
 
 } // namespace kn

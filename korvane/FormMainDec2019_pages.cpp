@@ -98,7 +98,8 @@ void TFormMainDec2019::BuildSettingsPages() {
 
     TAdvOfficePage* folder_page = Pager->AdvPages(mp_folder_settings);
     static constexpr const char16_t* kFolderCaptions[kFolderBoxCount] = {
-        u"settings", u"Tindral", u"Prominor", u"Voxtal", u"Aligner", u"Chargrams", u"texts", u"downloads"};
+        // Each tool's row is named as its button is, as its folder is.
+        u"settings", u"Tindral", u"Prominor", u"Voxtal", u"Aligner", u"ZoveRurid", u"texts", u"downloads"};
     for (std::size_t box = 0; box < kFolderBoxCount; ++box) {
         const int top = 44 + static_cast<int>(box) * 30;
         auto* label = PlaceControl<TLabel>(folder_page, this, (u"LabelFolder" + IntToStr(int(box))).c_str(),
@@ -497,12 +498,14 @@ void TFormMainDec2019::BuildPrintPage() {
     PrintColourGroup = radio(u"RadioGroupColour", 8, u"", u"colour", u"monochrome");
     PrintUnitsGroup = radio(u"RadioGroupUnits", 84, u"Units", u"inches", u"centimetres");
     PrintOrientationGroup = radio(u"RadioGroupOrientation", 160, u"Orientation", u"portrait", u"landscape");
-    HeaderShowCheck = PlaceControl<TCheckBox>(page, this, u"CheckBoxHeader", 8, 240, 60, 22);
-    HeaderShowCheck->SetCaption(u"Show");
-    HeaderBox = PlaceControl<TEdit>(page, this, u"EditHeader", 72, 240, 140, 24);
-    FooterShowCheck = PlaceControl<TCheckBox>(page, this, u"CheckBoxFooter", 8, 270, 60, 22);
-    FooterShowCheck->SetCaption(u"Show");
-    FooterBox = PlaceControl<TEdit>(page, this, u"EditFooter", 72, 270, 140, 24);
+    // Each box says which line of the page it shows; the texts stop short
+    // of the page panel beside them.
+    HeaderShowCheck = PlaceControl<TCheckBox>(page, this, u"CheckBoxHeader", 8, 240, 76, 22);
+    HeaderShowCheck->SetCaption(u"header");
+    HeaderBox = PlaceControl<TEdit>(page, this, u"EditHeader", 86, 240, 138, 24);
+    FooterShowCheck = PlaceControl<TCheckBox>(page, this, u"CheckBoxFooter", 8, 270, 76, 22);
+    FooterShowCheck->SetCaption(u"footer");
+    FooterBox = PlaceControl<TEdit>(page, this, u"EditFooter", 86, 270, 138, 24);
     MarginsLabel = PlaceControl<TLabel>(page, this, u"LabelMargins", 8, 300, 220, 40);
     PrintPageGroup = PlaceControl<TPanel>(page, this, u"PanelPage", 230, 8, 500, 400);
     PrintPreview = PlaceControl<TPanel>(PrintPageGroup, this, u"PanelPaper", 25, 50, 450, 300);

@@ -10,6 +10,8 @@
 #include <QImage>
 #include <QListWidget>
 #include <QPainter>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 #include <QStyledItemDelegate>
 #include <algorithm>
 
@@ -73,6 +75,34 @@ public:
 
 private:
     TColourSharingCombo* combo_;
+};
+
+// Paints the closed box's face with the chosen colour drawn as in the list:
+// its items' text is a blank, so the style's own face would show an empty
+// box whatever colour is chosen.
+class TColourComboFace : public QObject {
+public:
+    TColourComboFace(TColourSharingCombo* combo, QComboBox* box) : QObject(box), combo_(combo), box_(box) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != box_ || event->type() != QEvent::Paint)
+            return false;
+        QStylePainter painter(box_);
+        QStyleOptionComboBox option;
+        option.initFrom(box_);
+        option.editable = false;
+        option.frame = true;
+        option.subControls = QStyle::SC_All;
+        painter.drawComplexControl(QStyle::CC_ComboBox, option);
+        const QRect field =
+            box_->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box_);
+        if (box_->currentIndex() >= 0)
+            combo_->PaintItem(painter, box_->currentIndex(), field, 0);
+        return true;
+    }
+
+private:
+    TColourSharingCombo* combo_;
+    QComboBox* box_;
 };
 
 UnicodeString ItemText(TShowHexOrDescriptionSet show, int index, const TColourAndName& entry) {
@@ -235,6 +265,7 @@ void TColourSharingListbox::MyDrawItem(TWinControl*, int Index, TRect Rect, TOwn
 TColourSharingCombo::TColourSharingCombo(TComponent* AOwner) : TCustomComboBox(AOwner) {
     Combo()->setEditable(false);
     Combo()->setItemDelegate(new TColourComboDelegate(this, Combo()));
+    Combo()->installEventFilter(new TColourComboFace(this, Combo()));
     SetParentFont(true);
     GetColours();
 }

@@ -7,6 +7,7 @@
 #include "korvane/FormMainDec2019.h"
 #include "korvane/tests/main_window_partner_test.h"
 #include "korvane/tests/settings_page_checks.h"
+#include "platform/testing/window_checks.h"
 #include "platform/ui/qt/tms_controls.h"
 
 #include <QAbstractButton>
@@ -83,6 +84,18 @@ protected:
                 blank.push_back(test_support::page_checks_detail::NameOf(button));
         return blank;
     }
+    // Shows the pages (and the pages of their pagers) that hold the widget.
+    static void ShowPageOf(QWidget* widget) {
+        std::vector<TAdvOfficePage*> pages;
+        for (QWidget* up = widget->parentWidget(); up != nullptr; up = up->parentWidget())
+            if (auto* page = dynamic_cast<TAdvOfficePage*>(up))
+                pages.insert(pages.begin(), page);
+        for (TAdvOfficePage* page : pages)
+            if (TAdvOfficePager* pager = NearestPager(page))
+                for (int i = 0; i < pager->AdvPageCount(); ++i)
+                    if (pager->AdvPages(i) == page)
+                        pager->SetActivePageIndex(i);
+    }
     // The pager a nested pager lies on.
     static TAdvOfficePager* NearestPager(QWidget* widget) {
         for (QWidget* up = widget->parentWidget(); up != nullptr; up = up->parentWidget())
@@ -122,8 +135,14 @@ TEST_P(SettingsPagesLayoutTest, EveryPageOfAdvancedSettingsShowsEachCaptionWhole
             advanced = found;
     ASSERT_NE(advanced, nullptr);
     ASSERT_TRUE(advanced->isVisible());
+    EXPECT_EQ(test_support::FrameOffScreenFault(advanced), "");
     CheckPages(advanced, advanced->MainPager, "advanced");
     EXPECT_TRUE(faults_.empty()) << faults_.size() << " faults:\n" << ::testing::PrintToString(faults_);
+    // Advanced | Menus: the action and the shortcut columns both in sight.
+    ShowPageOf(advanced->DrawGridPopups);
+    QApplication::processEvents();
+    EXPECT_TRUE(advanced->DrawGridPopups->isVisibleTo(advanced));
+    EXPECT_EQ(advanced->DrawGridPopups->VisibleColCount(), 2);
     advanced->hide();
     form_->hide();
 }

@@ -237,6 +237,30 @@ TEST_F(ColourSharingCombo, ColoursAreSelectedAndSortedLikeTheListBoxs) {
     EXPECT_EQ(MyColourArray[0].colour, first);
 }
 
+TEST_F(ColourSharingCombo, TheClosedBoxShowsTheChosenColourAndNothingWhenNoneIsChosen) {
+    MyColourArray = {{0x00FF00, u"green"}, {0xFF0000, u"blue"}};
+    TColourSharingCombo combo(nullptr);
+    combo.SetBounds(0, 0, 160, 24);
+    combo.Widget()->setAttribute(Qt::WA_DontShowOnScreen);
+    combo.Widget()->show();
+    const auto pixels_of = [&](TColor colour) {
+        const QImage face = combo.Widget()->grab().toImage();
+        int count = 0;
+        for (int y = 0; y < face.height(); ++y)
+            for (int x = 0; x < face.width(); ++x)
+                count += FromQRgb(face.pixel(x, y)) == colour ? 1 : 0;
+        return count;
+    };
+    combo.SetSelectedColour(0xFF0000);
+    EXPECT_GT(pixels_of(0xFF0000), 40);
+    EXPECT_EQ(pixels_of(0x00FF00), 0);
+    combo.SetSelectedColour(0x00FF00);
+    EXPECT_GT(pixels_of(0x00FF00), 40);
+    combo.SetItemIndex(-1);
+    EXPECT_EQ(pixels_of(0x00FF00), 0);
+    EXPECT_EQ(pixels_of(0xFF0000), 0);
+}
+
 TEST_F(ColourSharingCombo, ItemsArePaintedThroughTheBoxsCanvas) {
     MyColourArray = {{0x00FF00, u"green"}};
     TColourSharingCombo combo(nullptr);

@@ -2,11 +2,15 @@
 
 #include <QColor>
 #include <QVariant>
+#include <QWidget>
 
 namespace kn {
 namespace {
 
 constexpr const char* kBorderColourProperty = "knBorderColour";
+// Set on the widgets that draw the border: the control and the inner Qt
+// widget that fills it (the box, the button).
+constexpr const char* kBorderedProperty = "knBordered";
 
 } // namespace
 
@@ -19,7 +23,16 @@ void SetControlBorderColour(TCustomControl& control, TColor colour) {
     // TColor keeps red in the low byte.
     const QColor qcolour(static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
                          static_cast<int>((colour >> 16) & 0xFF));
-    control.setStyleSheet(QStringLiteral("border: 2px solid %1;").arg(qcolour.name()));
+    control.setProperty(kBorderedProperty, true);
+    // The inner widget is the control's plain Qt child; the controls placed
+    // on it are controls of their own.
+    for (QWidget* child : control.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (dynamic_cast<TControl*>(child) == nullptr)
+            child->setProperty(kBorderedProperty, true);
+    // A style sheet without a selector reaches every widget inside the
+    // control: the labels and boxes of a group would each get a frame.
+    control.setStyleSheet(
+        QStringLiteral("*[%1=\"true\"] { border: 2px solid %2; }").arg(kBorderedProperty, qcolour.name()));
 }
 
 TColor ControlBorderColour(const TCustomControl& control) {
