@@ -138,8 +138,10 @@ TEST_P(SettingsPagesLayoutTest, EveryPageOfAdvancedSettingsShowsEachCaptionWhole
     EXPECT_EQ(test_support::FrameOffScreenFault(advanced), "");
     CheckPages(advanced, advanced->MainPager, "advanced");
     EXPECT_TRUE(faults_.empty()) << faults_.size() << " faults:\n" << ::testing::PrintToString(faults_);
-    // Advanced | Menus: the action and the shortcut columns both in sight.
+    // Advanced | Menus: the action and the shortcut columns both in sight,
+    // also beside the scroll bar of a long list of menu items.
     ShowPageOf(advanced->DrawGridPopups);
+    advanced->DrawGridPopups->SetRowCount(100);
     QApplication::processEvents();
     EXPECT_TRUE(advanced->DrawGridPopups->isVisibleTo(advanced));
     EXPECT_EQ(advanced->DrawGridPopups->VisibleColCount(), 2);
