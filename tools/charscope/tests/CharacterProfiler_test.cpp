@@ -1,5 +1,6 @@
 #include "core/shell/ui/generalInput_dlgU_ui.h"
 #include "genpack1/Kdef_selection.h"
+#include "platform/testing/window_checks.h"
 #include "platform/ui/message_box.h"
 #include "platform/zip/zip_archive.h"
 #include "sharedbuf/sharedbuf_records.h"
@@ -100,6 +101,13 @@ protected:
     std::string root_;
     std::unique_ptr<TFormCharProfiler> form_;
 };
+
+TEST_F(CharProfilerTest, TheWindowOpensWithItsFrameOnTheScreen) {
+    // The profiler reached below the bottom edge of the screen.
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(form_.get()->isVisible());
+    EXPECT_EQ(test_support::FrameOffScreenFault(form_.get()), "");
+}
 
 TEST_F(CharProfilerTest, AnAnsiFileIsListedByCodeWithTabAndReturnAlwaysAndCopiedAsTheRowsShowIt) {
     Write("one.txt", "cab bc");

@@ -3,6 +3,7 @@
 #include "core/shell/kvane_minimal.h"
 #include "genpack1/Kdef_timing.h"
 #include "genpack3/statusbar_panel_handlingU.h"
+#include "platform/testing/window_checks.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/qt/menu_extras.h"
 #include "tindral/frame/tests/frame_fixture.h"
@@ -84,6 +85,13 @@ protected:
     THelpProc saved_help_;
     std::vector<std::int32_t> help_asked_;
 };
+
+TEST_F(CorpusCheckerTest, TheWindowOpensWithItsFrameOnTheScreen) {
+    // The corpus checker reached below the bottom edge of the screen.
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(form_.get()->isVisible());
+    EXPECT_EQ(test_support::FrameOffScreenFault(form_.get()), "");
+}
 
 TEST_F(CorpusCheckerTest, StartListsOnlyTheDamagedFileWhoseVerdictAndTextTheUserCanSee) {
     Write("data/plain.txt", "Plain running text.\r\nAnother line.\r\n");

@@ -3,6 +3,7 @@
 #include "genpack1/TMS_utils.h"
 #include "genpack1/my_types_mini.h"
 #include "korvane/font_stuff.h"
+#include "platform/testing/window_checks.h"
 #include "platform/ui/message_box.h"
 #include "sharedbuf/sharedbuf_records.h"
 #include "tindral/frame/tests/frame_fixture.h"
@@ -151,6 +152,15 @@ TEST_F(ChooseLangsTest, ClosingAsksTheRightQuestionCancelKeepsTheWindowAndNoWrit
         EXPECT_EQ(boxes_->PendingAnswers(), 0u);
         form_.reset();
     }
+}
+
+TEST_F(ChooseLangsTest, TheWindowOpensWithItsFrameOnTheScreen) {
+    // Placed at 0,0 by its own bounds, the window put its title bar above
+    // the screen.
+    WriteLangs({Lang(u"English", 0x0009, lang_a_preferida)});
+    Open();
+    EXPECT_TRUE(WindowOpen());
+    EXPECT_EQ(test_support::FrameOffScreenFault(form_.get()), "");
 }
 
 TEST_F(ChooseLangsTest, ClosingWithNothingChangedAsksNothingWithOrWithoutAMainLanguage) {

@@ -10,6 +10,7 @@
 #include "platform/rtl/dateutils.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/testing/scoped_env.h"
+#include "platform/testing/window_checks.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/qt/controls.h"
 #include "tindral/frame/tests/frame_fixture.h"
@@ -97,6 +98,13 @@ protected:
     std::string root_;
     std::unique_ptr<TFormMinimalPairs> form_;
 };
+
+TEST_F(MinimalPairsWindowTest, TheWindowOpensWithItsFrameOnTheScreen) {
+    // Placed at 0,0 by its own bounds, the window put its title bar above the screen.
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(form_.get()->isVisible());
+    EXPECT_EQ(test_support::FrameOffScreenFault(form_.get()), "");
+}
 
 TEST_F(MinimalPairsWindowTest, ComputeWritesTheUtf16ReportOfTheNineWords) {
     SetUpW();
