@@ -4,8 +4,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QThread>
 
 namespace kn {
@@ -39,6 +42,20 @@ QMessageBox::Icon QtIcon(TMsgDlgIcon icon) {
 // Installs the handler when the library is loaded, so that every program
 // linking the user-interface library shows real dialogs.
 const bool kInstalledAtLoad = (InstallQtMessageBoxes(), true);
+
+// A box is as wide as its text: a short text under a long title leaves a
+// window manager too little room for the title, which it cuts. Room for
+// the title, the window's icon and its buttons is kept in the box's grid.
+void KeepTitleWhole(QMessageBox& box) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (grid == nullptr || box.windowTitle().isEmpty())
+        return;
+    constexpr int kTitleBarButtonsRoom = 160;
+    const int needed =
+        QFontMetrics(QApplication::font()).horizontalAdvance(box.windowTitle()) + kTitleBarButtonsRoom;
+    grid->addItem(new QSpacerItem(needed, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0,
+                  1, grid->columnCount());
+}
 
 } // namespace
 
@@ -74,6 +91,7 @@ std::unique_ptr<QMessageBox> CreateQtMessageBox(const MessageBoxRequest& request
             box->addButton(kStandardButtons[b]);
         }
     }
+    KeepTitleWhole(*box);
     return box;
 }
 

@@ -3,6 +3,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontMetrics>
+#include <QLayout>
 #include <QMessageBox>
 #include <gtest/gtest.h>
 
@@ -21,6 +23,18 @@ TEST(QtMessageBox, ShowsTitleTextIconAndTheRequestedButtons) {
     EXPECT_EQ(box->text(), QStringLiteral("Overwrite a.txt (with backup)?"));
     EXPECT_EQ(box->icon(), QMessageBox::Question);
     EXPECT_EQ(box->standardButtons(), QMessageBox::Yes | QMessageBox::No | QMessageBox::Help);
+}
+
+TEST(QtMessageBox, AShortTextLeavesRoomForTheWholeTitle) {
+    App();
+    const UnicodeString title = u"Can't start KNConcGram, a tool of a long name";
+    const auto box = CreateQtMessageBox({title, u"No.", mbOKOnly, TMsgDlgIcon::Warning});
+    const int title_width =
+        QFontMetrics(QApplication::font()).horizontalAdvance(QString::fromStdU16String(title));
+    EXPECT_GT(box->layout()->minimumSize().width(), title_width);
+    box->show();
+    EXPECT_GT(box->width(), title_width);
+    box->hide();
 }
 
 TEST(QtMessageBox, ShowsMarkupInTheTextAsPlainText) {
