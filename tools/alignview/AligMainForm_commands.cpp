@@ -180,8 +180,11 @@ bool TFormAligMainForm::ChooseAlignedFileName() {
     dialog.FileName = proposed;
     if (!dialog.Execute())
         return false;
+    // Only a name the aligner reads back as aligned is kept as it is; any
+    // other ("english", "english.txt") gets ".ali", so that what is saved
+    // is an aligned file that reopens.
     UnicodeString chosen = dialog.FileName;
-    if (ExtractFileExt(chosen).empty())
+    if (ListTypeOfSavedName(chosen) == lt_aligner_plaintext_list)
         chosen += u".ali";
     if (FileExists(chosen) && !CheckedForOverWrite(chosen))
         return false;

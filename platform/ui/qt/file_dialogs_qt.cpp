@@ -12,7 +12,10 @@
 namespace kn {
 namespace {
 
-// The masks of a file type as Qt's name filter: "desc (m1 m2)".
+// The masks of a file type as Qt's name filter: "desc (m1 m2)", each mask
+// matching in any case. A save dialog proposes the suffix of the filter's
+// first pattern as the name's extension, so the first mask comes first as
+// written ("*.ali *.[aA][lL][iI]"), never only as its case-free pattern.
 QString NameFilter(const TFileTypeItem& type) {
     QStringList masks;
     size_t start = 0;
@@ -24,6 +27,8 @@ QString NameFilter(const TFileTypeItem& type) {
         }
         const std::u16string_view mask = all.substr(start, semicolon - start);
         if (!mask.empty()) {
+            if (masks.isEmpty() && ToQString(mask) != CaseFreeMask(mask))
+                masks << ToQString(mask);
             masks << CaseFreeMask(mask);
         }
         start = semicolon + 1;

@@ -1,6 +1,7 @@
 #include "platform/testing/qt_application.h"
 #include "platform/ui/qt/file_dialogs_qt.h"
 
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -35,8 +36,8 @@ TEST(file_dialogs_qt, TheDialogTakesTitleButtonFolderModeAndTypes) {
     EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFiles);
     EXPECT_TRUE(dialog->testOption(QFileDialog::DontUseNativeDialog));
     EXPECT_EQ(dialog->nameFilters(),
-              (QStringList{QStringLiteral("Plain text files (*.[tT][xX][tT])"),
-                           QStringLiteral("Aligned files (*.[aA][lL][iI] *.[vV][wW][rR])")}));
+              (QStringList{QStringLiteral("Plain text files (*.txt *.[tT][xX][tT])"),
+                           QStringLiteral("Aligned files (*.ALI *.[aA][lL][iI] *.[vV][wW][rR])")}));
     // The masks are hidden: the descriptions show them already.
     EXPECT_EQ(dialog->selectedNameFilter(), QStringLiteral("Aligned files"));
 
@@ -91,6 +92,85 @@ TEST(file_dialogs_qt, ANameTypedWithQuotesIsTakenWholeWhenItNamesAFile) {
         EXPECT_EQ(dialog->result(), QDialog::Accepted) << c.typed;
         EXPECT_EQ(Utf16ToUtf8(ChosenPath(*dialog)), (folder / c.chosen).string()) << c.typed;
     }
+    std::filesystem::remove_all(folder);
+}
+
+// What the name box of a save dialog holds when it opens, after the user
+// picks another file type, and the file it gives for a name typed without
+// extension: always the type's own extension, never a pattern.
+TEST(file_dialogs_qt, ASaveDialogProposesTheFileTypesOwnExtension) {
+    TestWidgetApplication("file_dialogs_qt_test");
+    const char* tmp = std::getenv("TMPDIR");
+    ASSERT_NE(tmp, nullptr);
+    const std::filesystem::path folder = std::filesystem::path(tmp) / "proposed_names";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    struct Case {
+        std::vector<TFileTypeItem> types;
+        const char* proposed;
+        const char* shown;
+        const char* after_second_type;
+        const char* default_ext;
+    };
+    const Case cases[] = {
+        {{{u"Aligned files", u"*.ali"}, {u"Unaligned files", u"*.vwr"}},
+         "english.ali",
+         "english.ali",
+         "english.vwr",
+         "ali"},
+        {{{u"Aligned files", u"*.ali"}, {u"Unaligned files", u"*.vwr"}},
+         "e2+french.ali",
+         "e2+french.ali",
+         "e2+french.vwr",
+         "ali"},
+        {{{u"Excel spreadsheet", u"*.xls"}, {u"Plain text", u"*.txt"}},
+         "love.xls",
+         "love.xls",
+         "love.txt",
+         "xls"},
+        {{{u"VWR and aligned files", u"*.VWR;*.ALI"}, {u"Aligned files", u"*.ali"}},
+         "a.VWR",
+         "a.VWR",
+         "a.ali",
+         ""},
+    };
+    for (const Case& c : cases) {
+        TFileDialogRequest request;
+        request.Mode = TFileDialogMode::Save;
+        request.InitialDir = Utf8ToUtf16(folder.string());
+        request.FileName = Utf8ToUtf16((folder / c.proposed).string());
+        request.FileTypes = c.types;
+        request.FileTypeIndex = 1;
+        request.DefaultExt = Utf8ToUtf16(c.default_ext);
+        const std::unique_ptr<QFileDialog> dialog = CreateQtFileDialog(request);
+        dialog->show();
+        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(edit->text().toStdString(), c.shown) << c.proposed;
+        // The user picks the second type in the type box.
+        auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        ASSERT_NE(types, nullptr);
+        types->setCurrentIndex(1);
+        emit types->activated(1);
+        EXPECT_EQ(edit->text().toStdString(), c.after_second_type) << c.proposed;
+        dialog->close();
+    }
+    // A name typed without extension gets the type's.
+    TFileDialogRequest request;
+    request.Mode = TFileDialogMode::Save;
+    request.InitialDir = Utf8ToUtf16(folder.string());
+    request.FileTypes = {{u"Aligned files", u"*.ali"}};
+    request.DefaultExt = u"ali";
+    const std::unique_ptr<QFileDialog> dialog = CreateQtFileDialog(request);
+    dialog->show();
+    auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(edit, nullptr);
+    edit->setText(QStringLiteral("english"));
+    auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    ASSERT_NE(buttons, nullptr);
+    buttons->button(QDialogButtonBox::Save)->click();
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(Utf16ToUtf8(ChosenPath(*dialog)), (folder / "english.ali").string());
     std::filesystem::remove_all(folder);
 }
 

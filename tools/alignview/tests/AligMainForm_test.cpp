@@ -593,6 +593,44 @@ TEST_F(AlignerWindow, APlainTextShowsTheRibbonItsLinesAndIsSavedAsAnAlignedFile)
     EXPECT_EQ(Lines(form_->SentGrid, 0), (L{u"One.", u"Two.", u"Three.", u"Four.", u"Five.", u"Six."}));
 }
 
+// Whatever name the user accepts in the save dialog, the aligner writes an
+// aligned file that reopens with every line: a name that is no aligned
+// file's gets ".ali".
+TEST_F(AlignerWindow, EveryAcceptedNameSavesAnAlignedFileThatReopens) {
+    struct Case {
+        const char* typed;
+        const char* written;
+    };
+    const Case cases[] = {{"english", "english.ali"},
+                          {"english.ali", "english.ali"},
+                          {"ENGLISH.ALI", "ENGLISH.ALI"},
+                          {"english.txt", "english.txt.ali"},
+                          {"english.[aA][lL][iI]", "english.[aA][lL][iI].ali"}};
+    test_support::WriteFileWhole(Path("english.txt"), "One. Two.\r\nThree.\r\n");
+    for (const Case& c : cases) {
+        if (form_->HasData()) {
+            form_->Doc()->AlignerModified = false;
+            form_->CloseData();
+        }
+        ASSERT_TRUE(Open("english.txt")) << c.typed;
+        Pump();
+        files_->QueueAnswer(Utf8ToUtf16(Path(c.typed)));
+        boxes_->QueueAnswers({mrOk, mrOk});
+        ClickMenu(1);
+        ASSERT_TRUE(std::filesystem::exists(Path(c.written))) << c.typed;
+        const std::string bytes = test_support::ReadWholeFile(Path(c.written));
+        const bool aligned = bytes.find("Aligner List32") != std::string::npos ||
+                             bytes.find(test_support::Utf16Bytes("Aligner List32")) != std::string::npos;
+        EXPECT_TRUE(aligned) << c.typed;
+        form_->Doc()->AlignerModified = false;
+        form_->CloseData();
+        ASSERT_TRUE(Open(c.written)) << c.typed;
+        Pump();
+        EXPECT_EQ(Lines(form_->SentGrid, 0), (L{u"One.", u"Two.", u"Three."})) << c.typed;
+        std::filesystem::remove(Path(c.written));
+    }
+}
+
 TEST_F(AlignerWindow, TheQuestionOnClosingSavesAChangedTextAsAnAlignedFile) {
     test_support::WriteFileWhole(Path("english.txt"), "One. Two.\r\n");
     ASSERT_TRUE(Open("english.txt"));
