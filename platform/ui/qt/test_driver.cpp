@@ -207,7 +207,8 @@ void TTestDriver::Tick() {
     if (!waiting_) {
         AppendToTestTranscript("step " + std::to_string(next_ + 1) + ": " + step.line);
         if (step.kind == TDriverStepKind::wait_status || step.kind == TDriverStepKind::wait_label ||
-            step.kind == TDriverStepKind::wait_button || step.kind == TDriverStepKind::select) {
+            step.kind == TDriverStepKind::wait_button || step.kind == TDriverStepKind::wait_file ||
+            step.kind == TDriverStepKind::select) {
             waiting_ = true;
             wait_end_ = std::chrono::steady_clock::now() +
                         std::chrono::milliseconds(static_cast<std::int64_t>(step.seconds * 1000));
@@ -291,6 +292,8 @@ bool TTestDriver::Carry(const TDriverStep& step) {
     }
     case TDriverStepKind::wait_button:
         return EnabledButtonShows(step.target);
+    case TDriverStepKind::wait_file:
+        return QFileInfo::exists(QString::fromStdU16String(step.target));
     case TDriverStepKind::press: {
         if (auto* button = FindControl<TButton>(step.target)) {
             if (!button->Enabled()) {

@@ -61,6 +61,13 @@ TDriverStep ParseStep(const std::string& line, std::string& error) {
             step.target = Utf8ToUtf16(caption);
         else
             error = "wait-button needs a caption and seconds";
+    } else if (verb == "wait-file") {
+        step.kind = TDriverStepKind::wait_file;
+        std::string path;
+        if (WordsAndSeconds(rest, path, step.seconds))
+            step.target = Utf8ToUtf16(path);
+        else
+            error = "wait-file needs a file and seconds";
     } else if (verb == "wait-label") {
         step.kind = TDriverStepKind::wait_label;
         std::string words;

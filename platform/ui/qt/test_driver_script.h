@@ -16,6 +16,9 @@
 //   wait-button <caption> <secs>        waits until a button of that caption (or
 //                                       object name) shows and is enabled, as
 //                                       when another program's answer arrives
+//   wait-file <path> <secs>             waits until the file exists, as when
+//                                       the test, acting at the desktop's
+//                                       keyboard, has done its part
 //   grab <png>                          saves a picture of the main window
 //   page <caption>                      shows the pager page of that caption
 //   select <control> <text>             waits (20 seconds at most) until the
@@ -43,6 +46,7 @@ enum class TDriverStepKind : std::uint8_t {
     wait_status,
     wait_label,
     wait_button,
+    wait_file,
     grab,
     close,
     page,

@@ -107,11 +107,22 @@ TEST(TestDriverScriptTest, WaitLabelTakesALabelItsWholeTextAndSeconds) {
     EXPECT_DOUBLE_EQ(steps[0].seconds, 30);
 }
 
+TEST(TestDriverScriptTest, WaitFileTakesAPathWithBlanksAndSeconds) {
+    std::vector<TDriverStep> steps;
+    std::string error;
+    ASSERT_TRUE(ParseTestDriverScript("wait-file /tmp/a b/go 1 30\n", steps, error)) << error;
+    ASSERT_EQ(steps.size(), 1u);
+    EXPECT_EQ(steps[0].kind, TDriverStepKind::wait_file);
+    EXPECT_EQ(steps[0].target, u"/tmp/a b/go 1");
+    EXPECT_DOUBLE_EQ(steps[0].seconds, 30);
+}
+
 TEST(TestDriverScriptTest, AStepWithoutWhatItNeedsIsRefused) {
     for (const char* text :
          {"menu\n", "menu eight\n", "type\n", "press\n", "wait-status 0 x\n", "wait-status 0 x soon\n",
           "wait-status p x 3\n", "grab\n", "click OK\n", "page\n", "select\n", "select FlaggedList\n",
-          "wait-label LabelResults 3\n", "wait-label LabelResults done\n"}) {
+          "wait-label LabelResults 3\n", "wait-label LabelResults done\n", "wait-file\n",
+          "wait-file /tmp/go\n", "wait-file 3\n"}) {
         std::vector<TDriverStep> steps;
         std::string error;
         EXPECT_FALSE(ParseTestDriverScript(text, steps, error)) << text;
