@@ -159,14 +159,13 @@ void RefreshLastFileMenuItem(TMenuItem& Item) {
 }
 
 void SetToolCaption(TForm& Form, const UnicodeString& Text) {
-    if (Text.empty()) {
-        Form.SetCaption(Tool_Name(current_tool_var));
-        PostControllerCommand(4600);
-    } else {
-        Form.SetCaption(Text);
-        PostControllerCommand(4601);
-    }
-    SetApplicationTitle(Form.Caption());
+    // The application's title first: the desktop shows a window's title
+    // with the application's title as it was when the window's was set, so
+    // the other order would keep the file named before beside the new one.
+    const UnicodeString caption = Text.empty() ? Tool_Name(current_tool_var) : Text;
+    SetApplicationTitle(caption);
+    Form.SetCaption(caption);
+    PostControllerCommand(Text.empty() ? 4600 : 4601);
 }
 
 UnicodeString FileCaptionText(const UnicodeString& FileName, TKorvaneList ListType, bool Unicode) {

@@ -26,6 +26,8 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 
 namespace kn {
@@ -37,7 +39,10 @@ constexpr std::int32_t kTextPagesHelp = 5230;
 constexpr std::int32_t kNotesPageHelp = 1120;
 constexpr std::int32_t kConcPageHelp = 5960;
 constexpr std::int32_t kNotesTag = 26;
-constexpr int kRibbonHeight = 96;
+// Room below the ribbon's last row of controls, and the least height of
+// the text pages below the ribbon.
+constexpr int kRibbonBottomMargin = 6;
+constexpr int kLeastPagesHeight = 200;
 // The controller's code for changed settings; the document then takes the
 // style's highlight colours.
 constexpr std::int32_t kSettingsChangedCode = 233;
@@ -112,7 +117,7 @@ void TFormAligMainForm::MakeRibbon() {
     Ribbon = new TAdvOfficePager(this);
     Ribbon->SetName(u"Ribbon");
     Ribbon->SetParent(this);
-    Ribbon->SetBounds(0, 0, 900, kRibbonHeight);
+    Ribbon->SetBounds(0, 0, 900, 100);
     auto* format = new TAdvOfficePage(this);
     format->SetName(u"RibbonFormat");
     format->SetCaption(u"Format");
@@ -201,6 +206,33 @@ void TFormAligMainForm::MakeRibbon() {
     SpinFontSize->SetMaxValue(40);
     SpinFontSize->SetValue(11);
     SpinFontSize->SetOnChange(TNotifyEvent(this, &TFormAligMainForm::SpinFontSizeChange));
+    FitRibbonToItsRows();
+}
+
+void TFormAligMainForm::FitRibbonToItsRows() {
+    // The rows are as wide as their controls reach, however wide the bars.
+    QSize rows(0, 0);
+    for (int i = 0; i < Ribbon->AdvPageCount(); ++i) {
+        TAdvOfficePage* page = Ribbon->AdvPages(i);
+        for (int r = 0; r < page->ControlCount(); ++r) {
+            const TControl* row = page->Controls(r);
+            rows.setHeight(std::max(rows.height(), row->Top() + row->Height()));
+            const auto* bar = dynamic_cast<const TWinControl*>(row);
+            for (int c = 0; bar != nullptr && c < bar->ControlCount(); ++c) {
+                const TControl* control = bar->Controls(c);
+                rows.setWidth(std::max(rows.width(), row->Left() + control->Left() + control->Width()));
+            }
+        }
+    }
+    // The tabs take the top of the ribbon and a frame goes round the page.
+    int chrome = 0;
+    if (const auto* tabs = Ribbon->findChild<QTabWidget*>()) {
+        const int frame = tabs->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, tabs);
+        chrome = tabs->tabBar()->sizeHint().height() + 2 * frame;
+    }
+    const int height = rows.height() + chrome + kRibbonBottomMargin;
+    Ribbon->SetBounds(0, 0, std::max(Ribbon->Width(), rows.width()), height);
+    setMinimumSize(rows.width() + kRibbonBottomMargin, height + kLeastPagesHeight);
 }
 
 void TFormAligMainForm::RibbonClick(TObject* Sender) {
@@ -235,9 +267,11 @@ void TFormAligMainForm::DoCreateStuff(TObject* Sender) {
     Ribbon->SetVisible(false);
     ShowParallelPage(false);
     AddLastFileItems();
-    if (TDataModuleKorvane* dm = ToolDataModule())
+    if (TDataModuleKorvane* dm = ToolDataModule()) {
         BindMenuCommands(dm->MainMenuDModule->Items(),
                          TNotifyEvent(this, &TFormAligMainForm::HandleCommandTag));
+        HideCommandsNotCarriedOut(dm->MainMenuDModule->Items());
+    }
     setAcceptDrops(true);
     SetToolWindowHasData(false);
     ClearUnusualDisplay();
@@ -341,6 +375,7 @@ void TFormAligMainForm::CloseData() {
 bool TFormAligMainForm::StartOpeningFile(TForm* Form) {
     if (!TMainToolsForm::StartOpeningFile(Form))
         return false;
+    const UnicodeString opened = CurrentMainFile.filename;
     ShowParallelPage(false);
     T_WholeViewerHolder* doc = Doc();
     bool loaded = false;
@@ -355,8 +390,9 @@ bool TFormAligMainForm::StartOpeningFile(TForm* Form) {
     Opened_OK = loaded && HasData();
     if (Opened_OK) {
         RestyleAfterOpen();
-        if (!Doc()->MainFile.filename.empty())
-            SetToolCaption(*this, Doc()->MainFile.filename);
+        // The caption names the file just opened, a text read as well as an
+        // aligned file, never one opened before in this window.
+        SetToolCaption(*this, opened);
         SetupForListType(Doc()->MainFile.ListType);
         FindActiveGrid();
         pending_new_data = true;

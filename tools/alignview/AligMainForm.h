@@ -134,6 +134,10 @@ public:
     void SkipUnusualLine();
     void StopUnusualLineSearch();
     void ChangeLanguageOfCurrentRow();
+    // The menu's "Change language": the languages of the settings are those
+    // of the ribbon's language box, which opens its list at the row's
+    // language; the one chosen there is asked for as the box does.
+    void OfferLanguagesOfSettings();
     // The same, the dialog offering the language named (the row's own when
     // none is named).
     void ChangeLanguageOfCurrentRowTo(const UnicodeString& offered);
@@ -141,6 +145,9 @@ public:
     void SaveCommand(bool plain, std::int32_t tag);
     void CopySelectedRows();
     void OpenCommand();
+    // Hides the menu's commands this window does nothing with, and a
+    // submenu left with none.
+    static void HideCommandsNotCarriedOut(TMenuItem* menu);
     void StyleTextGrids();
     void FillLanguageCombo();
     void ClearLanguageCombo();
@@ -212,6 +219,9 @@ protected:
 private:
     void MakePages();
     void MakeRibbon();
+    // The ribbon as tall as its tabs and the rows of its pages, and the
+    // window never smaller than shows them whole.
+    void FitRibbonToItsRows();
     bool ChooseAlignedFileName();
     // The ribbon with a document, none without.
     void ShowRibbonWithData();

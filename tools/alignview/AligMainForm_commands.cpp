@@ -24,8 +24,11 @@
 #include "tindral/frame/SaveAsDlgFeb2012.h"
 #include "tindral/frame/multi_tool_base.h"
 #include "tindral/frame/multi_tool_base_files.h"
+#include "tindral/frame/multi_tool_base_logic.h"
 #include "tools/alignview/AligMainForm.h"
 #include "tools/alignview/AlignerColours.h"
+
+#include <QComboBox>
 
 namespace kn {
 namespace {
@@ -43,6 +46,12 @@ constexpr std::int32_t kLastFileCommand = 161;
 constexpr std::int32_t kChangeLanguageCommand = 164;
 constexpr std::int32_t kFindCommand = 170;
 constexpr std::uint16_t kNewWindowOfTool = 4602;
+// The tools' frame carries these out for every tool window.
+constexpr std::int32_t kCloseCommand = 26;
+constexpr std::int32_t kStatusBarCommand = 80;
+constexpr std::int32_t kToolbarCommand = 81;
+constexpr std::int32_t kHelpCommand = 144;
+constexpr std::int32_t kTagDisplayCommands[] = {219, 220, 221, 223};
 // The grid kind the "Save As" dialog is told for a text grid.
 constexpr TGrid_alternatives kTextGridKind = static_cast<TGrid_alternatives>(18);
 constexpr std::int32_t kClearSearchesHelp = 5940;
@@ -53,6 +62,36 @@ constexpr char16_t kMergeFilter[] = u"VWR and aligned files (*.VWR;*.ALI)|*.VWR;
 constexpr char16_t kSaveFilter[] = u"Aligned files (*.ali)|*.ali|Unaligned files (*.vwr)|*.vwr|";
 constexpr char16_t kTextOrRtfOnly[] =
     u"Aligned texts are saved as plain text or as rich text (RTF): choose one of those.";
+
+// The menu commands the window carries out: its own, the save-as formats,
+// the shared ones of the tools' frame, and those the controller does.
+bool WindowCarriesOut(std::int32_t tag) {
+    switch (tag) {
+    case kSaveCommand:
+    case kOpenCommand:
+    case kNewCommand:
+    case kSearchReplaceCommand:
+    case kCopyCommand:
+    case kRefreshCommand:
+    case kMergeCommand:
+    case kSaveSameTypeCommand:
+    case kExitCommand:
+    case kLastFileCommand:
+    case kChangeLanguageCommand:
+    case kFindCommand:
+    case kCloseCommand:
+    case kStatusBarCommand:
+    case kToolbarCommand:
+    case kHelpCommand:
+    case kTagDisplayCommands[0]:
+    case kTagDisplayCommands[1]:
+    case kTagDisplayCommands[2]:
+    case kTagDisplayCommands[3]:
+        return true;
+    default:
+        return SaveAsFormatOfTag(tag).has_value() || SharedCommandControllerCode(tag) != 0;
+    }
+}
 
 std::int32_t TagOf(TObject* Sender) {
     if (auto* item = dynamic_cast<TMenuItem*>(Sender))
@@ -120,12 +159,29 @@ void TFormAligMainForm::HandleCommandTag(TObject* Sender) {
         Close();
         break;
     case kChangeLanguageCommand:
-        ChangeLanguageOfCurrentRow();
+        OfferLanguagesOfSettings();
         break;
     default:
         if (const auto format = SaveAsFormatOfTag(tag))
             SaveCommand(*format == as_txt, tag);
         break;
+    }
+}
+
+void TFormAligMainForm::HideCommandsNotCarriedOut(TMenuItem* menu) {
+    for (int i = 0; i < menu->Count(); ++i) {
+        TMenuItem* item = menu->Items(i);
+        if (item->IsLine())
+            continue;
+        if (item->Count() == 0) {
+            item->SetVisible(WindowCarriesOut(static_cast<std::int32_t>(item->Tag())));
+            continue;
+        }
+        HideCommandsNotCarriedOut(item);
+        bool any_shown = false;
+        for (int j = 0; j < item->Count(); ++j)
+            any_shown = any_shown || (!item->Items(j)->IsLine() && item->Items(j)->Visible());
+        item->SetVisible(any_shown);
     }
 }
 
@@ -507,6 +563,19 @@ void TFormAligMainForm::LanguageComboChange(TObject*) {
 
 void TFormAligMainForm::ChangeLanguageOfCurrentRow() {
     ChangeLanguageOfCurrentRowTo({});
+}
+
+void TFormAligMainForm::OfferLanguagesOfSettings() {
+    if (!HasData() || !HasActiveGrid())
+        return;
+    TTextStringGridVirtual* grid = ActiveGrid.current_grid;
+    current_language = grid->ArrayDetailsFromRow().arraynum;
+    const std::uint32_t lcid =
+        grid->StringArray[static_cast<std::size_t>(current_language)].lang_and_fname_RTL.language.lcid;
+    LanguageCombo->SetItemIndex(LanguageComboIndexOf(static_cast<std::uint16_t>(PrimaryLanguage(lcid))));
+    Ribbon->SetActivePageIndex(0);
+    if (auto* box = LanguageCombo->findChild<QComboBox*>())
+        box->showPopup();
 }
 
 void TFormAligMainForm::ChangeLanguageOfCurrentRowTo(const UnicodeString& offered) {

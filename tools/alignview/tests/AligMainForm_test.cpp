@@ -10,6 +10,7 @@
 #include "tools/alignview/AligMainForm_logic.h"
 #include "tools/alignview/tests/aligner_window_fixture.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QMouseEvent>
 
@@ -512,6 +513,55 @@ TEST_F(AlignerWindow, OpenWithDataAsksWhichWindow) {
     EXPECT_EQ(files_->Transcript().size(), 1u);
 }
 
+// Each file opened in the window, a text after an aligned file too, is the
+// one the title names.
+TEST_F(AlignerWindow, TheTitleNamesTheFileOpenedLast) {
+    OpenTwoLanguages();
+    EXPECT_NE(form_->Caption().find(u"t.ali"), UnicodeString::npos);
+    test_support::WriteFileWhole(Path("english.txt"), "One. Two.\r\n");
+    for (const char* name : {"english.txt", "t.ali"}) {
+        form_->Doc()->AlignerModified = false;
+        boxes_->QueueAnswer(mrNo); // in this window
+        files_->QueueAnswer(Utf8ToUtf16(Path(name)));
+        ClickMenu(3);
+        Pump();
+        ASSERT_TRUE(form_->HasData()) << name;
+        EXPECT_NE(form_->Caption().find(Utf8ToUtf16(name)), UnicodeString::npos) << name;
+        const char* other = std::string(name) == "t.ali" ? "english.txt" : "t.ali";
+        EXPECT_EQ(form_->Caption().find(Utf8ToUtf16(other)), UnicodeString::npos) << name;
+    }
+}
+
+// The menu offers what the window does; commands of other tools are hidden.
+TEST_F(AlignerWindow, TheMenuHidesCommandsTheAlignerDoesNotHave) {
+    TMenuItem* menu = data_module_->MainMenuDModule->Items();
+    struct Case {
+        std::int32_t tag;
+        bool shown;
+    };
+    const Case cases[] = {{89, false}, {95, false}, {90, false}, {6, false},  {19, false},
+                          {1, true},   {3, true},   {78, true},  {164, true}, {2, true},
+                          {184, true}, {22, true},  {91, true},  {26, true},  {80, true}};
+    for (const Case& c : cases) {
+        TMenuItem* item = MenuItemWithTag(menu, c.tag);
+        ASSERT_NE(item, nullptr) << c.tag;
+        EXPECT_EQ(item->Visible(), c.shown) << c.tag;
+    }
+    // A submenu with nothing left is hidden; one with a command stays.
+    bool joining_shown = true;
+    bool save_as_shown = false;
+    for (int i = 0; i < menu->Count(); ++i)
+        for (int j = 0; j < menu->Items(i)->Count(); ++j) {
+            TMenuItem* sub = menu->Items(i)->Items(j);
+            if (sub->Tag() == -19)
+                joining_shown = sub->Visible();
+            if (sub->Tag() == -79)
+                save_as_shown = sub->Visible();
+        }
+    EXPECT_FALSE(joining_shown);
+    EXPECT_TRUE(save_as_shown);
+}
+
 class SavingWindow : public TFormAligMainForm {
 public:
     using TFormAligMainForm::TFormAligMainForm;
@@ -757,6 +807,76 @@ TEST_F(AlignerWindow, TheReadmesRouteGivesAnAlignedSavedAndReopenedPair) {
     EXPECT_NE(form_->NumberCell(form_->SentGrid, {1, 0}), form_->NumberCell(form_->SentGrid, {1, 1}));
     EXPECT_EQ(form_->AdvOfficeStatusBar1->Bar().Panel(tusp_entries).Text,
               Format(GeneralRuntime2Const::KNNEntries(), {2.0}));
+}
+
+// The ribbon's rows, the language box and the join buttons of its third
+// row among them, show whole above the text pages, at the window's first
+// size and at its least.
+TEST_F(AlignerWindow, EveryRowOfTheRibbonShowsAtTheDefaultAndTheLeastSize) {
+    OpenTwoLanguages();
+    QWidget* window = form_->Widget();
+    window->show();
+    Pump();
+    const QSize first_size = window->size();
+    for (const QSize size : {first_size, window->minimumSize()}) {
+        window->resize(size);
+        Pump();
+        ASSERT_EQ(window->size(), size);
+        ASSERT_TRUE(form_->Ribbon->Visible());
+        const QWidget* page = form_->Ribbon->AdvPages(0)->Widget();
+        const int pages_top = form_->PageControl->Widget()->mapTo(window, QPoint(0, 0)).y();
+        EXPECT_GT(form_->PageControl->Height(), 0) << size.height();
+        TControl* controls[] = {form_->ButtonSkip,    form_->ButtonShowConc, form_->ButtonCutLine,
+                                form_->ButtonTrimAll, form_->LanguageCombo,  form_->ButtonJoinDown,
+                                form_->ButtonJoinUp,  form_->ButtonSplit};
+        for (TControl* control : controls) {
+            const QWidget* widget = control->Widget();
+            const QRect on_page(widget->mapTo(page, QPoint(0, 0)), widget->size());
+            EXPECT_TRUE(page->rect().contains(on_page))
+                << Utf16ToUtf8(control->Name()) << " at " << size.width() << "x" << size.height();
+            EXPECT_LE(widget->mapTo(window, QPoint(0, widget->height())).y(), pages_top)
+                << Utf16ToUtf8(control->Name()) << " at " << size.width() << "x" << size.height();
+        }
+    }
+}
+
+// Edit | Change language offers every language of the settings, the row's
+// own first in view; the one chosen becomes the row's.
+TEST_F(AlignerWindow, ChangeLanguageOffersTheLanguagesOfTheSettings) {
+    OpenTwoLanguages();
+    form_->Widget()->show();
+    auto* box = form_->LanguageCombo->findChild<QComboBox*>();
+    ASSERT_NE(box, nullptr);
+    std::vector<UnicodeString> offered;
+    SetLanguageChangeDialog([&](const UnicodeString&, const UnicodeString& language) {
+        offered.push_back(language);
+        TTextsett_rec32 changed{};
+        GetTextSettings(changed);
+        changed.language_info = test_support::Language(language == u"French" ? 1036 : 1033, language.c_str());
+        SetTextSettings(changed);
+        PostMessage(form_->Handle(), kMsgCommand, 701, 0);
+        return true;
+    });
+    for (const int row_language : {1, 0}) {
+        SelectParagraph(row_language, 0);
+        ClickMenu(164);
+        Pump();
+        EXPECT_TRUE(box->view()->isVisible()) << row_language;
+        QStringList listed;
+        for (int i = 0; i < box->count(); ++i)
+            listed << box->itemText(i);
+        EXPECT_EQ(listed, (QStringList{QStringLiteral("English"), QStringLiteral("French")})) << row_language;
+        EXPECT_EQ(box->currentText(),
+                  row_language == 1 ? QStringLiteral("French") : QStringLiteral("English"));
+        box->hidePopup();
+    }
+    // French chosen in the list for the English row.
+    const int french = box->findText(QStringLiteral("French"));
+    box->setCurrentIndex(french);
+    emit box->activated(french);
+    SetLanguageChangeDialog(nullptr);
+    EXPECT_EQ(offered, std::vector<UnicodeString>{u"French"});
+    EXPECT_EQ(form_->ParaGrid->StringArray[0].lang_and_fname_RTL.language.lcid, 1036u);
 }
 
 TEST_F(AlignerWindow, TheLanguageOfARowChangesInEveryGrid) {
