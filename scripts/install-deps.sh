@@ -16,6 +16,7 @@ packages=(
   cmake ninja-build ccache g++ pkg-config lld
   fonts-dejavu-core
   python3
+  xvfb openbox xdotool
 )
 
 # Fuzzing (scripts/fuzz.sh asks for it): clang with libFuzzer and the

@@ -1,0 +1,236 @@
+// An X server of a test's own for running a program as a user meets it: Xvfb
+// on a free display (it names the display itself), a small window manager,
+// and xdotool to act at the keyboard. Whatever way the test ends, the
+// session ends the server and the window manager it started.
+#pragma once
+
+#include "platform/win/tests/cross_process.h"
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <optional>
+#include <poll.h>
+#include <set>
+#include <spawn.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace kn::test_support {
+
+class XServerSession {
+public:
+    XServerSession() = default;
+    XServerSession(const XServerSession&) = delete;
+    XServerSession& operator=(const XServerSession&) = delete;
+    ~XServerSession() { Stop(); }
+
+    // Starts the server and the window manager; "" when both run, else why
+    // not.
+    std::string Start() {
+        int pipe_fds[2];
+        if (pipe(pipe_fds) != 0)
+            return "no pipe for Xvfb's display number";
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], 3);
+        posix_spawn_file_actions_addclose(&actions, pipe_fds[0]);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        std::vector<std::string> args{"Xvfb",         "-displayfd", "3",   "-screen", "0",
+                                      "1280x1000x24", "-nolisten",  "tcp", "-noreset"};
+        const int spawned = Spawn(args, {}, &actions, xvfb_);
+        posix_spawn_file_actions_destroy(&actions);
+        close(pipe_fds[1]);
+        if (spawned != 0) {
+            close(pipe_fds[0]);
+            return "Xvfb cannot be started (" + std::string(strerror(spawned)) +
+                   "); scripts/install-deps.sh installs the xvfb package";
+        }
+        std::string number = ReadDisplayNumber(pipe_fds[0]);
+        close(pipe_fds[0]);
+        if (number.empty())
+            return "Xvfb started but named no display within 20 seconds";
+        display_ = ":" + number;
+        posix_spawn_file_actions_t quiet;
+        posix_spawn_file_actions_init(&quiet);
+        posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+        const int wm_spawned = Spawn({"openbox"}, {"DISPLAY=" + display_}, &quiet, wm_);
+        posix_spawn_file_actions_destroy(&quiet);
+        if (wm_spawned != 0)
+            return "the window manager openbox cannot be started; scripts/install-deps.sh installs it";
+        // The window manager is there once it announces its desktops.
+        if (!PumpUntil([&] { return Xdotool({"get_num_desktops"}).has_value(); }, std::chrono::seconds(20)))
+            return "openbox did not take the display " + display_ + " within 20 seconds";
+        return {};
+    }
+
+    void Stop() {
+        for (pid_t* pid : {&wm_, &xvfb_}) {
+            if (*pid <= 0)
+                continue;
+            kill(*pid, SIGTERM);
+            if (!WaitUntil([&] { return waitpid(*pid, nullptr, WNOHANG) == *pid; },
+                           std::chrono::seconds(5))) {
+                kill(*pid, SIGKILL);
+                waitpid(*pid, nullptr, 0);
+            }
+            *pid = 0;
+        }
+    }
+
+    const std::string& Display() const { return display_; }
+
+    // Runs xdotool on this display; its output, or nothing when it failed
+    // or took longer than the time.
+    std::optional<std::string> Xdotool(const std::vector<std::string>& arguments,
+                                       std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
+        int out[2];
+        if (pipe(out) != 0)
+            return std::nullopt;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        std::vector<std::string> args{"xdotool"};
+        args.insert(args.end(), arguments.begin(), arguments.end());
+        pid_t pid = 0;
+        const int spawned = Spawn(args, {"DISPLAY=" + display_}, &actions, pid);
+        posix_spawn_file_actions_destroy(&actions);
+        close(out[1]);
+        if (spawned != 0) {
+            close(out[0]);
+            return std::nullopt;
+        }
+        fcntl(out[0], F_SETFL, O_NONBLOCK);
+        std::string text;
+        int status = 0;
+        const bool ended = PumpUntil(
+            [&] {
+                char buffer[512];
+                for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
+                    text.append(buffer, static_cast<std::size_t>(n));
+                return waitpid(pid, &status, WNOHANG) == pid;
+            },
+            timeout);
+        if (!ended) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        char buffer[512];
+        for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
+            text.append(buffer, static_cast<std::size_t>(n));
+        close(out[0]);
+        if (!ended || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            return std::nullopt;
+        return text;
+    }
+
+    // The windows of the process that are shown.
+    std::set<std::string> ShownWindows(pid_t pid) {
+        std::set<std::string> windows;
+        const auto found =
+            Xdotool({"search", "--all", "--onlyvisible", "--pid", std::to_string(pid), "--name", ""});
+        std::istringstream lines(found.value_or(""));
+        for (std::string id; lines >> id;)
+            windows.insert(id);
+        return windows;
+    }
+
+    std::string WindowName(const std::string& window) {
+        std::string name = Xdotool({"getwindowname", window}).value_or("");
+        while (!name.empty() && (name.back() == '\n' || name.back() == '\r'))
+            name.pop_back();
+        return name;
+    }
+
+    // Waits until the process shows a window not among the known ones; its
+    // id, "" when none came within the time.
+    std::string WaitForNewWindow(pid_t pid, const std::set<std::string>& known,
+                                 std::chrono::milliseconds timeout = std::chrono::seconds(30)) {
+        std::string window;
+        PumpUntil(
+            [&] {
+                for (const std::string& id : ShownWindows(pid))
+                    if (known.count(id) == 0) {
+                        window = id;
+                        return true;
+                    }
+                return false;
+            },
+            timeout);
+        return window;
+    }
+
+    bool WaitForWindowGone(pid_t pid, const std::string& window,
+                           std::chrono::milliseconds timeout = std::chrono::seconds(30)) {
+        return PumpUntil([&] { return ShownWindows(pid).count(window) == 0; }, timeout);
+    }
+
+    // Brings the window to the front with the keyboard's focus, and presses
+    // the keys there (xdotool's names: "ctrl+F2", "Return").
+    bool Keys(const std::string& window, const std::vector<std::string>& keys) {
+        if (!Xdotool({"windowactivate", "--sync", window}))
+            return false;
+        std::vector<std::string> args{"key", "--clearmodifiers", "--delay", "30"};
+        args.insert(args.end(), keys.begin(), keys.end());
+        return Xdotool(args).has_value();
+    }
+
+    // Types the text where the window's keyboard focus is.
+    bool Type(const std::string& window, const std::string& text) {
+        return Xdotool({"windowactivate", "--sync", window}) &&
+               Xdotool({"type", "--clearmodifiers", "--delay", "20", text}).has_value();
+    }
+
+private:
+    // Starts the program (found on the PATH) with this process's environment
+    // and the extra entries; 0 or the error.
+    static int Spawn(const std::vector<std::string>& arguments, const std::vector<std::string>& extra,
+                     const posix_spawn_file_actions_t* actions, pid_t& pid) {
+        std::vector<std::string> environment;
+        for (char** e = environ; *e != nullptr; ++e)
+            environment.emplace_back(*e);
+        environment.insert(environment.end(), extra.begin(), extra.end());
+        std::vector<char*> envp;
+        for (std::string& e : environment)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+        std::vector<std::string> args = arguments;
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        return posix_spawnp(&pid, argv[0], actions, nullptr, argv.data(), envp.data());
+    }
+
+    static std::string ReadDisplayNumber(int fd) {
+        std::string number;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < end) {
+            pollfd watch{fd, POLLIN, 0};
+            if (poll(&watch, 1, 100) <= 0)
+                continue;
+            char c = 0;
+            if (read(fd, &c, 1) != 1)
+                break;
+            if (c == '\n')
+                return number;
+            number.push_back(c);
+        }
+        return {};
+    }
+
+    pid_t xvfb_ = 0;
+    pid_t wm_ = 0;
+    std::string display_;
+};
+
+} // namespace kn::test_support
