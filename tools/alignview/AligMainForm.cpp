@@ -367,6 +367,7 @@ TKorvaneholder* TFormAligMainForm::CreateDataHolder(TKorvaneList ListType) {
 
 void TFormAligMainForm::CloseData() {
     TMainToolsForm::CloseData();
+    undo_.reset();
     ShowParallelPage(false);
     SetToolWindowHasData(HasData());
     ShowRibbonWithData();
@@ -376,6 +377,8 @@ bool TFormAligMainForm::StartOpeningFile(TForm* Form) {
     if (!TMainToolsForm::StartOpeningFile(Form))
         return false;
     const UnicodeString opened = CurrentMainFile.filename;
+    // Undo belongs to the lines of the document it was done on.
+    undo_.reset();
     ShowParallelPage(false);
     T_WholeViewerHolder* doc = Doc();
     bool loaded = false;

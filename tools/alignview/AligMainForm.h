@@ -22,6 +22,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace kn {
@@ -235,9 +236,20 @@ private:
     // when the row belongs to another language.
     TRowStringRec CurrentLineOfLanguage();
     void AfterLineAction();
+    // Undo: the lines of the language a line command last changed, as they
+    // were before it, put back.
+    void UndoLastLineAction();
     bool ConfirmCutLine(const UnicodeString& line);
 
     std::map<TObject*, std::function<void()>> ribbon_actions_;
+    // The lines a line command changed, as they were before it, for Undo.
+    struct TLinesBefore {
+        TTextStringGridVirtual* grid = nullptr;
+        std::int32_t language = 0;
+        std::int32_t line = 0;
+        std::vector<UnicodeString> lines;
+    };
+    std::optional<TLinesBefore> undo_;
     // The language combo's items' LCIDs, in the combo's order.
     std::vector<std::uint32_t> combo_lcids_;
     std::unique_ptr<TTextTagHandler> tag_handler_;

@@ -41,6 +41,8 @@ constexpr std::int32_t kCopyCommand = 22;
 constexpr std::int32_t kRefreshCommand = 33;
 constexpr std::int32_t kMergeCommand = 78;
 constexpr std::int32_t kSaveSameTypeCommand = 79;
+constexpr std::int32_t kEditDataCommand = 23;
+constexpr std::int32_t kUndoCommand = 82;
 constexpr std::int32_t kExitCommand = 91;
 constexpr std::int32_t kLastFileCommand = 161;
 constexpr std::int32_t kChangeLanguageCommand = 164;
@@ -60,6 +62,7 @@ constexpr char16_t kMergeFilter[] = u"VWR and aligned files (*.VWR;*.ALI)|*.VWR;
 // A document is saved as an aligned file unless the user names an old
 // viewer file.
 constexpr char16_t kSaveFilter[] = u"Aligned files (*.ali)|*.ali|Unaligned files (*.vwr)|*.vwr|";
+constexpr char16_t kNothingToSave[] = u"Nothing was saved: no text or aligned file is open.";
 constexpr char16_t kTextOrRtfOnly[] =
     u"Aligned texts are saved as plain text or as rich text (RTF): choose one of those.";
 
@@ -79,6 +82,8 @@ bool WindowCarriesOut(std::int32_t tag) {
     case kLastFileCommand:
     case kChangeLanguageCommand:
     case kFindCommand:
+    case kEditDataCommand:
+    case kUndoCommand:
     case kCloseCommand:
     case kStatusBarCommand:
     case kToolbarCommand:
@@ -161,6 +166,13 @@ void TFormAligMainForm::HandleCommandTag(TObject* Sender) {
     case kChangeLanguageCommand:
         OfferLanguagesOfSettings();
         break;
+    case kEditDataCommand:
+        // The line clicked, in the editor, as the ribbon's "edit" does.
+        DoLineAction(vwr_edit);
+        break;
+    case kUndoCommand:
+        UndoLastLineAction();
+        break;
     default:
         if (const auto format = SaveAsFormatOfTag(tag))
             SaveCommand(*format == as_txt, tag);
@@ -216,8 +228,11 @@ void TFormAligMainForm::OpenCommand() {
 
 void TFormAligMainForm::SaveData(TObject* Grid, bool& Saved) {
     Saved = false;
-    if (!HasData())
+    if (!HasData()) {
+        // A Save that writes nothing says so.
+        Kvane_error_dlgs_1::InformationMessage(this, kNothingToSave);
         return;
+    }
     if (fData->MainFile.filename.empty() && !ChooseAlignedFileName())
         return;
     TMainToolsForm::SaveData(Grid, Saved);
@@ -336,6 +351,7 @@ void TFormAligMainForm::MergeWithFile() {
     doc->DataManager->GetCurrentGridData();
     doc->MergeIn(other, chosen);
     Global_Busy_Dont_Show_Data = false;
+    undo_.reset();
     doc->SuggestedFilename = stem + u".ali";
     SetToolCaption(*this, GeneralRuntime1Const::KNAlignerList());
     doc->MainFile.ListType = lt_aligner_list;

@@ -61,6 +61,9 @@ void TFormAligMainForm::DoLineAction(TViewerUnusualAction action) {
     if (!SlotHasLine(*grid, current_language, line))
         return;
     TStringList& lines = *grid->StringlistFromArray(current_language);
+    TLinesBefore before{grid, current_language, line, {}};
+    for (int i = 0; i < lines.Count(); ++i)
+        before.lines.push_back(lines[i]);
     bool done = false;
     switch (action) {
     case vwr_join_above:
@@ -121,8 +124,28 @@ void TFormAligMainForm::DoLineAction(TViewerUnusualAction action) {
         done = true;
         break;
     }
-    if (done)
+    if (done) {
+        undo_ = std::move(before);
         AfterLineAction();
+    }
+}
+
+void TFormAligMainForm::UndoLastLineAction() {
+    // A document opened or merged since has grids of its own lines.
+    if (!undo_ || !HasData())
+        return;
+    TTextStringGridVirtual* grid = undo_->grid;
+    TStringList* lines = grid->StringlistFromArray(undo_->language);
+    if (lines == nullptr || undo_->language >= grid->number_of_languages_in_use)
+        return;
+    lines->Clear();
+    for (const UnicodeString& line : undo_->lines)
+        lines->Add(line);
+    Doc()->AlignerModified = true;
+    grid->ComputeHeightsAndWidths(true);
+    grid->SetRowTo(undo_->language, std::min(undo_->line, std::max(lines->Count() - 1, 0)));
+    grid->Invalidate();
+    undo_.reset();
 }
 
 void TFormAligMainForm::AfterLineAction() {

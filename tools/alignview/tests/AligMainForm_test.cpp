@@ -257,12 +257,61 @@ TEST_F(AlignerWindow, EditDataAndUndoOnAMergedDocumentKeepEveryLine) {
     ASSERT_EQ(form_->ParaGrid->number_of_languages_in_use, 2);
     SelectParagraph(1, 0);
     for (const std::int32_t tag : {23, 82}) {
+        if (tag == 23)
+            boxes_->QueueAnswer(mrCancel); // the line's editor closed unchanged
         ClickMenu(tag);
         Pump();
         EXPECT_EQ(English(), (L{u"one", u"two"})) << tag;
         EXPECT_EQ(French(), (L{u"un", u"deux"})) << tag;
         EXPECT_EQ(Lines(form_->SentGrid, 1), (L{u"un", u"deux"})) << tag;
     }
+}
+
+// Edit | Edit data edits the line clicked, in that language only; Undo puts
+// back what the last line command changed; a Save with nothing to write
+// says so.
+TEST_F(AlignerWindow, EditDataEditsTheClickedLineAndUndoRestoresIt) {
+    WriteAligned("a.ali", {u"one", u"two"}, {});
+    WriteAligned("b.ali", {u"un", u"deux"}, {});
+    ASSERT_TRUE(Open("a.ali"));
+    files_->QueueAnswer(Utf8ToUtf16(Path("b.ali")));
+    ClickMenu(78);
+    Pump();
+    ASSERT_EQ(form_->ParaGrid->number_of_languages_in_use, 2);
+    MemoTyper typer(*editor_, u"deux !");
+    editor_->SetOnShow(TNotifyEvent(&typer, &MemoTyper::Shown));
+    SelectParagraph(1, 1);
+    boxes_->QueueAnswer(mrOk);
+    ClickMenu(23);
+    EXPECT_EQ(English(), (L{u"one", u"two"}));
+    EXPECT_EQ(French(), (L{u"un", u"deux !"}));
+    EXPECT_TRUE(form_->Doc()->AlignerModified);
+    ClickMenu(82);
+    EXPECT_EQ(English(), (L{u"one", u"two"}));
+    EXPECT_EQ(French(), (L{u"un", u"deux"}));
+    // A join undone: the language's lines come back as they were.
+    SelectParagraph(0, 1);
+    form_->ButtonJoinUp->Click();
+    EXPECT_EQ(English(), (L{u"one two", u""}));
+    ClickMenu(82);
+    EXPECT_EQ(English(), (L{u"one", u"two"}));
+    EXPECT_EQ(French(), (L{u"un", u"deux"}));
+    // A second Undo has nothing left to undo.
+    ClickMenu(82);
+    EXPECT_EQ(English(), (L{u"one", u"two"}));
+    EXPECT_EQ(boxes_->PendingAnswers(), 0u);
+
+    // Nothing open: Save says that nothing was saved.
+    form_->Doc()->AlignerModified = false;
+    form_->CloseData();
+    ASSERT_FALSE(form_->HasData());
+    boxes_->ClearTranscript();
+    const std::size_t dialogs = files_->Transcript().size();
+    boxes_->QueueAnswer(mrOk);
+    ClickMenu(1);
+    ASSERT_EQ(boxes_->Transcript().size(), 1u);
+    EXPECT_NE(boxes_->Transcript()[0].Text.find(u"Nothing was saved"), UnicodeString::npos);
+    EXPECT_EQ(files_->Transcript().size(), dialogs);
 }
 
 TEST_F(AlignerWindow, CopyNumbersAndRowDrags) {
@@ -780,6 +829,7 @@ TEST_F(AlignerWindow, TheReadmesRouteGivesAnAlignedSavedAndReopenedPair) {
     // "Edit data" and Undo leave the merged lines as they are.
     form_->SentGrid->SetRowTo(1, 0);
     form_->RowSelected(form_->SentGrid);
+    boxes_->QueueAnswer(mrOk); // the line's editor, its text as it was
     ClickMenu(23);
     ClickMenu(82);
     Pump();

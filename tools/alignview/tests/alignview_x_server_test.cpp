@@ -228,7 +228,7 @@ TEST_F(AlignviewOnXServer, TheReadmesRouteGivesAnAlignedPairThatReopensWhole) {
 
     // Open "english.ali" and merge "french.ali" into it (its path typed into
     // the open dialog); Save proposes "english+french.ali".
-    main = StartAligner("english.ali", Await("merge") + "menu 78\n");
+    main = StartAligner("english.ali", Await("merge") + "menu 78\n" + Await("edit") + "menu 23\n");
     ASSERT_FALSE(main.empty());
     Go(main, "merge");
     const std::string merge = NextWindow(main, "merge with");
@@ -237,6 +237,13 @@ TEST_F(AlignviewOnXServer, TheReadmesRouteGivesAnAlignedPairThatReopensWhole) {
     ASSERT_TRUE(x_.Type(merge, Path("french.ali")));
     ASSERT_TRUE(x_.Keys(merge, {"Return"}));
     ASSERT_TRUE(x_.WaitForWindowGone(pid_, merge));
+    // Edit | Edit data shows the current line in the editor; closed by the
+    // window manager (Alt+F4), every line stays.
+    Go(main, "edit");
+    const std::string editor = NextWindow(main, "edit data");
+    ASSERT_FALSE(editor.empty());
+    ASSERT_TRUE(x_.Keys(editor, {"alt+F4"}));
+    ASSERT_TRUE(x_.WaitForWindowGone(pid_, editor));
     Save(main, "");
     EXPECT_TRUE(TitleBecomes(main, "english+french.ali")) << x_.WindowName(main);
     EXPECT_TRUE(HasAlignedHeader(Path("english+french.ali"))) << Shown();
