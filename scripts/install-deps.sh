@@ -16,6 +16,8 @@ packages=(
   cmake ninja-build ccache g++ pkg-config lld
   fonts-dejavu-core
   python3
+  # The aligner's run on an X server of its own: the server, a small window
+  # manager, and the keyboard the test types with.
   xvfb openbox xdotool
 )
 

@@ -65,6 +65,9 @@ public:
         posix_spawn_file_actions_destroy(&quiet);
         if (wm_spawned != 0)
             return "the window manager openbox cannot be started; scripts/install-deps.sh installs it";
+        if (!Xdotool({"getmouselocation"}))
+            return "xdotool cannot act on the display " + display_ +
+                   "; scripts/install-deps.sh installs the xdotool package";
         // The window manager is there once it announces its desktops.
         if (!PumpUntil([&] { return Xdotool({"get_num_desktops"}).has_value(); }, std::chrono::seconds(20)))
             return "openbox did not take the display " + display_ + " within 20 seconds";
