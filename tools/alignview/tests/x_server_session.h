@@ -71,6 +71,10 @@ public:
         // The window manager is there once it announces its desktops.
         if (!PumpUntil([&] { return Xdotool({"get_num_desktops"}).has_value(); }, std::chrono::seconds(20)))
             return "openbox did not take the display " + display_ + " within 20 seconds";
+        // The pointer rests in a corner of the bare desktop, where it shows
+        // no tool tip that could pass for a window the program opened.
+        if (!Xdotool({"mousemove", "0", "0"}))
+            return "xdotool cannot move the pointer on the display " + display_;
         return {};
     }
 
