@@ -185,15 +185,19 @@ void TFormAligMainForm::HideCommandsNotCarriedOut(TMenuItem* menu) {
         TMenuItem* item = menu->Items(i);
         if (item->IsLine())
             continue;
+        // Only hidden, never shown: an item the menu keeps hidden until it
+        // has a caption stays so.
         if (item->Count() == 0) {
-            item->SetVisible(WindowCarriesOut(static_cast<std::int32_t>(item->Tag())));
+            if (!WindowCarriesOut(static_cast<std::int32_t>(item->Tag())))
+                item->SetVisible(false);
             continue;
         }
         HideCommandsNotCarriedOut(item);
         bool any_shown = false;
         for (int j = 0; j < item->Count(); ++j)
             any_shown = any_shown || (!item->Items(j)->IsLine() && item->Items(j)->Visible());
-        item->SetVisible(any_shown);
+        if (!any_shown)
+            item->SetVisible(false);
     }
 }
 

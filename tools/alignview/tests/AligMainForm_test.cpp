@@ -581,16 +581,17 @@ TEST_F(AlignerWindow, TheTitleNamesTheFileOpenedLast) {
     }
 }
 
-// The menu offers what the window does; commands of other tools are hidden.
+// The menu offers what the window does; commands of other tools are hidden,
+// and an item the menu keeps hidden until it has a caption stays hidden.
 TEST_F(AlignerWindow, TheMenuHidesCommandsTheAlignerDoesNotHave) {
     TMenuItem* menu = data_module_->MainMenuDModule->Items();
     struct Case {
         std::int32_t tag;
         bool shown;
     };
-    const Case cases[] = {{89, false}, {95, false}, {90, false}, {6, false},  {19, false},
-                          {1, true},   {3, true},   {78, true},  {164, true}, {2, true},
-                          {184, true}, {22, true},  {91, true},  {26, true},  {80, true}};
+    const Case cases[] = {{89, false}, {95, false}, {90, false}, {6, false}, {19, false}, {1, true},
+                          {3, true},   {78, true},  {164, true}, {2, true},  {184, true}, {22, true},
+                          {91, true},  {26, true},  {80, true},  {23, true}, {82, true},  {79, false}};
     for (const Case& c : cases) {
         TMenuItem* item = MenuItemWithTag(menu, c.tag);
         ASSERT_NE(item, nullptr) << c.tag;
