@@ -467,7 +467,7 @@ void ProgramSeeds() {
     Add("programs", "bad_script", Choice({2}), "Maybe\n");
     Add("programs", "driver_script", Choice({3}),
         "# the main road\nmenu 8\ntype SearchWordEdit love\npress OK\nwait-status 0 6 entries 60\n"
-        "grab /tmp/shot.png\nclose\n");
+        "wait-file /tmp/go on 30\ngrab /tmp/shot.png\nclose\n");
     Add("programs", "bad_driver_script", Choice({3}), "wait-status 0 entries\n");
 }
 
