@@ -117,7 +117,8 @@ void TFormAligMainForm::MakeRibbon() {
     Ribbon = new TAdvOfficePager(this);
     Ribbon->SetName(u"Ribbon");
     Ribbon->SetParent(this);
-    Ribbon->SetBounds(0, 0, 900, 100);
+    // As tall as its rows need, once they are placed (FitRibbonToItsRows).
+    Ribbon->SetBounds(0, 0, 900, 0);
     auto* format = new TAdvOfficePage(this);
     format->SetName(u"RibbonFormat");
     format->SetCaption(u"Format");

@@ -131,7 +131,8 @@ void TFormAligMainForm::DoLineAction(TViewerUnusualAction action) {
 }
 
 void TFormAligMainForm::UndoLastLineAction() {
-    // A document opened or merged since has grids of its own lines.
+    // Opening, merging and closing forget what was to undo; a language no
+    // longer shown has nothing to put back.
     if (!undo_ || !HasData())
         return;
     TTextStringGridVirtual* grid = undo_->grid;
