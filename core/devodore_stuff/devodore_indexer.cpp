@@ -1200,7 +1200,11 @@ bool TIndexHandler::ReplaceIndexFiles(const std::string& types_bytes) {
             ::unlink(kept.c_str());
         return false;
     }
-    if (!types.Commit()) {
+    // A commit fails after its rename as well, when the folder cannot be
+    // flushed: the new ".types" is then in place, and putting the old
+    // ".tokens" back beside it would leave neither save's pair. The folder
+    // is flushed only as far as it can be, as after the tokens' rename.
+    if (!types.Commit() && !TypesOfThisSaveInPlace()) {
         if (keeping)
             ::rename(kept.c_str(), tokens.c_str());
         return false;
@@ -1213,6 +1217,11 @@ bool TIndexHandler::ReplaceIndexFiles(const std::string& types_bytes) {
     fTypeWorkFilename.clear();
     FlushFolderOfFile(TokenOrderFilename);
     return true;
+}
+
+bool TIndexHandler::TypesOfThisSaveInPlace() const {
+    const std::optional<TIndexPairStamp> types_stamp = PairStampOfFile(TypeOrderFilename);
+    return types_stamp && types_stamp == PairStampOfFile(TokenOrderFilename);
 }
 
 void TIndexHandler::DiscardUnsavedWork() noexcept {

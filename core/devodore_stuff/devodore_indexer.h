@@ -382,6 +382,9 @@ private:
     // by one save (one cut off between its renames); offers back the
     // ".tokens" such a save kept beside, and then opens the index again.
     bool OfOneSaveOrPutBack(bool& opened);
+    // Whether ".types" carries the stamp of the ".tokens" just renamed into
+    // place, that is, the types of this save are in place.
+    bool TypesOfThisSaveInPlace() const;
     void ReadSettingsBlock(std::int32_t N);
     void ReadStatistics();
     bool SaveStatistics();

@@ -15,6 +15,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/random.h"
 #include "platform/testing/allocation_tracking.h"
+#include "platform/testing/mode_bits_bind_root.h"
 #include "platform/testing/temp_file_fixture.h"
 #include "platform/ui/message_box.h"
 #include "platform/win/codepages.h"
@@ -28,6 +29,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -509,6 +511,35 @@ TEST_F(DevodoreIndexer, TheTokensKeptByASaveCutOffBetweenItsRenamesAreOfferedBac
     EXPECT_FALSE(Handler(ifom_read_only)->LoadedTheFiles());
     ASSERT_EQ(boxes.Transcript().size(), 1u);
     EXPECT_EQ(boxes.Transcript()[0].Text, faulty);
+}
+
+// A save's renames can succeed while the flush of their folder fails (here
+// the folder stopped being readable during the run): the new ".types" is
+// then in place, and the old ".tokens" must not come back beside it, or
+// neither save's pair is left.
+TEST_F(DevodoreIndexer, ASaveWhoseFolderCannotBeFlushedLeavesItsOwnPairWhole) {
+    BuildIndex({{"red", "blue", "red"}});
+    const std::string folder = Utf16ToUtf8(folder_);
+    {
+        auto h = Handler(ifom_read_and_add);
+        ASSERT_TRUE(h->LoadedTheFiles());
+        AddText(*h, {"blue", "grey"});
+        ASSERT_EQ(::chmod(folder.c_str(), 0300), 0);
+        ScopedModeBitsBindRoot bound;
+        try {
+            h->ProcessAfterWordHandling(1, nullptr);
+        } catch (const Exception&) {
+            // The statistics' save reports the same folder.
+        }
+    }
+    ASSERT_EQ(::chmod(folder.c_str(), 0700), 0);
+    EXPECT_EQ(Hex(StampOf(Read(u"x.tokens"))), Hex(StampOf(Read(u"x.types"))));
+    MessageBoxTestMode boxes;
+    auto h = Handler(ifom_read_only);
+    ASSERT_TRUE(h->LoadedTheFiles());
+    EXPECT_TRUE(boxes.Transcript().empty());
+    EXPECT_EQ(h->CurrentTokenIndexSize(), 5);
+    EXPECT_EQ(Places(*h->ListOfAllContextsToAWord(u"grey")), (std::vector<std::int32_t>{4}));
 }
 
 TEST_F(DevodoreIndexer, ReadOnlySavingRewritesOnlyTheNotesAndHeadingsAfterTheTypes) {
