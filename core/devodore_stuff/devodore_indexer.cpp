@@ -1063,6 +1063,11 @@ bool TIndexHandler::Save(const TMyStreamableStringlist* ANotes, TGridHeaderList*
 }
 
 bool TIndexHandler::SaveReadOnlyIndex() {
+    // Another program may have saved the index since this one read it: its
+    // ".tokens" must not get this older ".types" beside it, nor its
+    // statistics these.
+    if (PairStampOfFile(TokenOrderFilename) != PairStampOf(fTypeFileStream->Check()))
+        return false;
     const bool stats_ok = SaveStatistics();
     // The records stay as they are; only the headings and notes after them
     // are written anew, with the whole file replaced in one step.

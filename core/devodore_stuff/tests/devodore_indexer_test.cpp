@@ -542,6 +542,34 @@ TEST_F(DevodoreIndexer, ASaveWhoseFolderCannotBeFlushedLeavesItsOwnPairWhole) {
     EXPECT_EQ(Places(*h->ListOfAllContextsToAWord(u"grey")), (std::vector<std::int32_t>{4}));
 }
 
+// Two programs with the index open: a read-only one saving its notes after
+// the other saved words added must not put its older ".types" beside the
+// other's ".tokens"; it saves nothing, and the other's index stays whole.
+TEST_F(DevodoreIndexer, AReadOnlySaveAfterAnotherProgramsSaveWritesNothing) {
+    BuildIndex({{"red", "blue", "red"}});
+    auto reader = Handler(ifom_read_only);
+    ASSERT_TRUE(reader->LoadedTheFiles());
+    {
+        auto adder = Handler(ifom_read_and_add);
+        ASSERT_TRUE(adder->LoadedTheFiles());
+        AddText(*adder, {"blue", "grey"});
+        ASSERT_TRUE(adder->ProcessAfterWordHandling(1, nullptr));
+    }
+    const std::string tokens = Read(u"x.tokens");
+    const std::string types = Read(u"x.types");
+    const std::string stats = Read(u"x.stats");
+    EXPECT_FALSE(reader->Save(nullptr, nullptr));
+    EXPECT_TRUE(Read(u"x.tokens") == tokens) << "the other program's tokens changed";
+    EXPECT_TRUE(Read(u"x.types") == types) << "the other program's types replaced";
+    EXPECT_TRUE(Read(u"x.stats") == stats) << "the other program's statistics replaced";
+    reader.reset();
+    MessageBoxTestMode boxes;
+    auto h = Handler(ifom_read_only);
+    ASSERT_TRUE(h->LoadedTheFiles());
+    EXPECT_TRUE(boxes.Transcript().empty());
+    EXPECT_EQ(Places(*h->ListOfAllContextsToAWord(u"grey")), (std::vector<std::int32_t>{4}));
+}
+
 TEST_F(DevodoreIndexer, ReadOnlySavingRewritesOnlyTheNotesAndHeadingsAfterTheTypes) {
     BuildIndex({{"ant", "bee", "ant"}});
     const std::string tokens = Read(u"x.tokens");
