@@ -116,9 +116,7 @@ UnicodeString KeptTokensOfStamp(const UnicodeString& tokens, TIndexPairStamp sta
         if (fd >= 0)
             ::close(fd);
         const std::uintmax_t size = fs::file_size(it->path(), error);
-        if (counted && !error && n >= 0 &&
-            size ==
-                static_cast<std::uintmax_t>(kIndexFirstRecordAt + kTokenRecBytes * n + kIndexSettingsBytes))
+        if (counted && !error && n >= 0 && size == static_cast<std::uintmax_t>(WholeTokenFileBytes(n)))
             return candidate;
         error.clear();
     }
@@ -868,9 +866,7 @@ bool TIndexHandler::OpenExistingFiles() {
             fMaeList, TokenStreamFilename(),
             fIndexMode == ifom_read_only ? fmOpenRead | fmShareDenyNone : fmOpenReadWrite | fmShareDenyNone);
         N = fTokenFileStream->ReadNEntries();
-        if (N < 0 ||
-            kIndexFirstRecordAt + kTokenRecBytes * static_cast<std::int64_t>(N) + kIndexSettingsBytes >
-                fTokenFileStream->Size())
+        if (N < 0 || WholeTokenFileBytes(N) > fTokenFileStream->Size())
             throw Exception(u"token count beyond the file");
         ReadSettingsBlock(N);
         ReadStatistics();

@@ -107,6 +107,11 @@ inline constexpr std::int64_t kIndexHeaderBytes = 57;
 inline constexpr std::int64_t kIndexFirstRecordAt = 61; // after the header and the count
 inline constexpr std::int64_t kTokenRecBytes = 16;
 inline constexpr std::int64_t kIndexSettingsBytes = 3352;
+// The size of a whole ".tokens" of n records: the header and count, the
+// records and the settings block after them.
+constexpr std::int64_t WholeTokenFileBytes(std::int32_t n) {
+    return kIndexFirstRecordAt + kTokenRecBytes * n + kIndexSettingsBytes;
+}
 // The stored part of a type record (first_token_place to spare), and the
 // part the first layout (header save_height 0) stored.
 inline constexpr std::int64_t kTypeRecStoredBytes = 36;

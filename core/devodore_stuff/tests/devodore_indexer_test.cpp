@@ -89,6 +89,23 @@ protected:
             AddText(*h, text);
         ASSERT_TRUE(h->ProcessAfterWordHandling(static_cast<std::int32_t>(texts.size()), nullptr));
     }
+
+    // The index opened for adding, one text added and saved.
+    void AddToIndex(const std::vector<std::string>& text) {
+        auto h = Handler(ifom_read_and_add);
+        ASSERT_TRUE(h->LoadedTheFiles());
+        AddText(*h, text);
+        ASSERT_TRUE(h->ProcessAfterWordHandling(1, nullptr));
+    }
+
+    // The names in the index's folder, in order.
+    std::vector<std::string> FileNames() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(Utf16ToUtf8(folder_)))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
 };
 
 // ---------------------------------------------------------------------------
@@ -368,12 +385,7 @@ TEST_F(DevodoreIndexer, BothFilesOfASaveCarryItsStampAndEverySaveANewOne) {
         EXPECT_EQ(file->substr(36, 12), std::string(12, '\0'));
         EXPECT_EQ((*file)[56], '\0');
     }
-    {
-        auto h = Handler(ifom_read_and_add);
-        ASSERT_TRUE(h->LoadedTheFiles());
-        AddText(*h, {"blue", "grey"});
-        ASSERT_TRUE(h->ProcessAfterWordHandling(1, nullptr));
-    }
+    AddToIndex({"blue", "grey"});
     const std::string added_tokens = Read(u"x.tokens");
     EXPECT_EQ(Hex(StampOf(added_tokens)), Hex(StampOf(Read(u"x.types"))));
     EXPECT_NE(Hex(StampOf(added_tokens)), Hex(StampOf(tokens)));
@@ -407,12 +419,7 @@ TEST_F(DevodoreIndexer, TokensAndTypesOfTwoSavesAreReportedAndNeverRead) {
     BuildIndex({{"red", "blue", "red"}});
     const std::string old_tokens = Read(u"x.tokens");
     const std::string old_types = Read(u"x.types");
-    {
-        auto h = Handler(ifom_read_and_add);
-        ASSERT_TRUE(h->LoadedTheFiles());
-        AddText(*h, {"blue", "grey"});
-        ASSERT_TRUE(h->ProcessAfterWordHandling(1, nullptr));
-    }
+    AddToIndex({"blue", "grey"});
     const std::string new_tokens = Read(u"x.tokens");
     const std::string new_types = Read(u"x.types");
     const struct {
@@ -426,10 +433,7 @@ TEST_F(DevodoreIndexer, TokensAndTypesOfTwoSavesAreReportedAndNeverRead) {
     for (const auto& c : cases) {
         Write(u"x.tokens", c.tokens);
         Write(u"x.types", c.types);
-        std::vector<std::string> files_before;
-        for (const auto& entry : std::filesystem::directory_iterator(Utf16ToUtf8(folder_)))
-            files_before.push_back(entry.path().filename().string());
-        std::sort(files_before.begin(), files_before.end());
+        const std::vector<std::string> files_before = FileNames();
         MessageBoxTestMode boxes;
         for (const TIndexFileOpeningMode mode : {ifom_create, ifom_read_and_add, ifom_read_only}) {
             SCOPED_TRACE(std::string(c.what) + " " + std::to_string(mode));
@@ -447,10 +451,7 @@ TEST_F(DevodoreIndexer, TokensAndTypesOfTwoSavesAreReportedAndNeverRead) {
         }
         EXPECT_EQ(Read(u"x.tokens"), c.tokens) << c.what;
         EXPECT_EQ(Read(u"x.types"), c.types) << c.what;
-        std::vector<std::string> files_after;
-        for (const auto& entry : std::filesystem::directory_iterator(Utf16ToUtf8(folder_)))
-            files_after.push_back(entry.path().filename().string());
-        std::sort(files_after.begin(), files_after.end());
+        const std::vector<std::string> files_after = FileNames();
         EXPECT_EQ(files_after, files_before) << c.what;
     }
 }
@@ -462,12 +463,7 @@ TEST_F(DevodoreIndexer, TheTokensKeptByASaveCutOffBetweenItsRenamesAreOfferedBac
     BuildIndex({{"red", "blue", "red"}});
     const std::string old_tokens = Read(u"x.tokens");
     const std::string old_types = Read(u"x.types");
-    {
-        auto h = Handler(ifom_read_and_add);
-        ASSERT_TRUE(h->LoadedTheFiles());
-        AddText(*h, {"blue", "grey"});
-        ASSERT_TRUE(h->ProcessAfterWordHandling(1, nullptr));
-    }
+    AddToIndex({"blue", "grey"});
     const std::string new_tokens = Read(u"x.tokens");
     Write(u"x.types", old_types);
     Write(u"x.tokens.Ab3xYz", old_tokens);
@@ -549,12 +545,8 @@ TEST_F(DevodoreIndexer, AReadOnlySaveAfterAnotherProgramsSaveWritesNothing) {
     BuildIndex({{"red", "blue", "red"}});
     auto reader = Handler(ifom_read_only);
     ASSERT_TRUE(reader->LoadedTheFiles());
-    {
-        auto adder = Handler(ifom_read_and_add);
-        ASSERT_TRUE(adder->LoadedTheFiles());
-        AddText(*adder, {"blue", "grey"});
-        ASSERT_TRUE(adder->ProcessAfterWordHandling(1, nullptr));
-    }
+    // The other program adds a text and saves.
+    AddToIndex({"blue", "grey"});
     const std::string tokens = Read(u"x.tokens");
     const std::string types = Read(u"x.types");
     const std::string stats = Read(u"x.stats");
