@@ -98,6 +98,17 @@ protected:
         ASSERT_TRUE(h->ProcessAfterWordHandling(1, nullptr));
     }
 
+    // The index of "red blue red" with "blue grey" added opens read-only
+    // without a word, all five tokens in it.
+    void ExpectRedBlueRedThenBlueGreyOpensWhole() {
+        MessageBoxTestMode boxes;
+        auto h = Handler(ifom_read_only);
+        ASSERT_TRUE(h->LoadedTheFiles());
+        EXPECT_TRUE(boxes.Transcript().empty());
+        EXPECT_EQ(h->CurrentTokenIndexSize(), 5);
+        EXPECT_EQ(Places(*h->ListOfAllContextsToAWord(u"grey")), (std::vector<std::int32_t>{4}));
+    }
+
     // The names in the index's folder, in order.
     std::vector<std::string> FileNames() const {
         std::vector<std::string> names;
@@ -404,12 +415,7 @@ TEST_F(DevodoreIndexer, BothFilesOfASaveCarryItsStampAndEverySaveANewOne) {
     old_types.replace(48, 8, std::string(8, '\0'));
     Write(u"x.tokens", old_tokens);
     Write(u"x.types", old_types);
-    MessageBoxTestMode boxes;
-    auto h = Handler(ifom_read_only);
-    ASSERT_TRUE(h->LoadedTheFiles());
-    EXPECT_TRUE(boxes.Transcript().empty());
-    EXPECT_EQ(h->CurrentTokenIndexSize(), 5);
-    EXPECT_EQ(Places(*h->ListOfAllContextsToAWord(u"grey")), (std::vector<std::int32_t>{4}));
+    ExpectRedBlueRedThenBlueGreyOpensWhole();
 }
 
 // A save cut off between its two renames leaves its new ".tokens" beside the
@@ -530,12 +536,7 @@ TEST_F(DevodoreIndexer, ASaveWhoseFolderCannotBeFlushedLeavesItsOwnPairWhole) {
     }
     ASSERT_EQ(::chmod(folder.c_str(), 0700), 0);
     EXPECT_EQ(Hex(StampOf(Read(u"x.tokens"))), Hex(StampOf(Read(u"x.types"))));
-    MessageBoxTestMode boxes;
-    auto h = Handler(ifom_read_only);
-    ASSERT_TRUE(h->LoadedTheFiles());
-    EXPECT_TRUE(boxes.Transcript().empty());
-    EXPECT_EQ(h->CurrentTokenIndexSize(), 5);
-    EXPECT_EQ(Places(*h->ListOfAllContextsToAWord(u"grey")), (std::vector<std::int32_t>{4}));
+    ExpectRedBlueRedThenBlueGreyOpensWhole();
 }
 
 // Two programs with the index open: a read-only one saving its notes after
@@ -555,11 +556,7 @@ TEST_F(DevodoreIndexer, AReadOnlySaveAfterAnotherProgramsSaveWritesNothing) {
     EXPECT_TRUE(Read(u"x.types") == types) << "the other program's types replaced";
     EXPECT_TRUE(Read(u"x.stats") == stats) << "the other program's statistics replaced";
     reader.reset();
-    MessageBoxTestMode boxes;
-    auto h = Handler(ifom_read_only);
-    ASSERT_TRUE(h->LoadedTheFiles());
-    EXPECT_TRUE(boxes.Transcript().empty());
-    EXPECT_EQ(Places(*h->ListOfAllContextsToAWord(u"grey")), (std::vector<std::int32_t>{4}));
+    ExpectRedBlueRedThenBlueGreyOpensWhole();
 }
 
 TEST_F(DevodoreIndexer, ReadOnlySavingRewritesOnlyTheNotesAndHeadingsAfterTheTypes) {
