@@ -12,7 +12,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,17 +30,6 @@ bool IsWorkCharacter(char16_t c) {
 
 UnicodeString Counted(std::int64_t n) {
     return Format(u"%.0n", {static_cast<double>(n)});
-}
-
-// Text with a UTF-16 mark was read as UTF-16 (either byte order).
-bool StartsWithUtf16Mark(const UnicodeString& file) {
-    std::ifstream in(Utf16ToUtf8(file), std::ios::binary);
-    char mark[2] = {};
-    if (!in.read(mark, 2))
-        return false;
-    const auto first = static_cast<unsigned char>(mark[0]);
-    const auto second = static_cast<unsigned char>(mark[1]);
-    return (first == 0xFF && second == 0xFE) || (first == 0xFE && second == 0xFF);
 }
 
 UnicodeString SystemReason() {
@@ -222,14 +210,14 @@ bool TTextSplitter::WithinLimits(std::int32_t lines) const {
 
 std::int32_t TTextSplitter::NextNonEmpty(std::int32_t line) const {
     const std::int32_t last = lines_.Count() - 1;
-    while (line < last && lines_[line].empty())
+    while (line < last && lines_.IsEmpty(line))
         ++line;
     return line;
 }
 
 std::int32_t TTextSplitter::SplitOneFile(const UnicodeString& file, TStringList& results) {
     lines_.LoadFromFile(file);
-    unicode_out_ = lines_.SignedUTF8 || StartsWithUtf16Mark(file);
+    unicode_out_ = lines_.Marked();
     wanted_folder_ = OutputFolder(file);
     piece_folder_.clear();
     const std::int32_t count = lines_.Count();
@@ -244,9 +232,9 @@ std::int32_t TTextSplitter::SplitOneFile(const UnicodeString& file, TStringList&
         if (i % kProgressEvery == 0 && LineProgress)
             LineProgress(i, count);
         MyYieldProcess();
-        const UnicodeString& line = lines_[i];
-        if (line.empty())
+        if (lines_.IsEmpty(i))
             continue;
+        const UnicodeString line = lines_.Line(i);
         if (counter == settings_.title_lines - 1)
             title_ = line;
         if (!IsSeparatorLine(line, settings_.separator))
@@ -275,9 +263,9 @@ void TTextSplitter::WriteSplitPiece(std::int32_t first, std::int32_t last, TStri
     TStringList piece;
     for (std::int32_t i = std::max(first, 0); i <= last && i < lines_.Count(); ++i) {
         if (piece.Count() == 0 && settings_.bracket_first_line)
-            piece.Add(Angle_Bracketed(Trim(lines_[i])));
+            piece.Add(Angle_Bracketed(Trim(lines_.Line(i))));
         else
-            piece.Add(lines_[i]);
+            piece.Add(lines_.Line(i));
     }
     const std::int32_t number = settings_.split_after ? pieces_ + 1 : pieces_;
     UnicodeString name = IntToStr(number);

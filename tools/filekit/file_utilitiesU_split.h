@@ -6,6 +6,7 @@
 #include "genpack1/file_utils.h"
 #include "platform/rtl/classes.h"
 #include "platform/rtl/ustring.h"
+#include "tools/filekit/file_utilitiesU_split_text.h"
 
 #include <cstdint>
 #include <functional>
@@ -100,7 +101,7 @@ private:
     bool WithinLimits(std::int32_t lines) const;
 
     TSplitSettings settings_;
-    TPossiblyDodgyTextStringlist lines_;
+    TSplitSourceText lines_;
     bool unicode_out_ = false;
     UnicodeString title_;
     std::int32_t pieces_ = 0;

@@ -1,6 +1,8 @@
 #include "genpack1/my_types_mini.h"
+#include "platform/testing/allocation_tracking.h"
 #include "platform/testing/file_size_limit.h"
 #include "tools/filekit/file_utilitiesU_split.h"
+#include "tools/filekit/file_utilitiesU_split_text.h"
 #include "tools/filekit/tests/filekit_test_support.h"
 
 #include <filesystem>
@@ -222,6 +224,60 @@ TEST_F(TextSplitter, AFileWithoutSeparatorLinesGivesNoPieceAndSaysSo) {
               (std::vector<UnicodeString>{u"x.txt: 12 lines", u"x.txt: 12 lines (<text> not found)"}));
 }
 
+// The splitter holds a file as its bytes and its lines as offsets; the
+// lines must be those the suite's text list reads from the same file.
+TEST(SplitSourceText, LinesAreTheTextListsForEveryBreakAndMark) {
+    const std::string utf16_be_body = std::string("\0a\0\r\0\n\0\r\0b\0\n\0\0\0c\0\r", 17);
+    const std::pair<const char*, std::string> cases[] = {
+        {"CR LF, LF, CR, zero and an empty last line", std::string("a\r\nb\nc\rd\0e\r\n\r\n", 17)},
+        {"CR CR LF and LF CR", "a\r\r\nb\n\rc"},
+        {"no break at the end", "one\r\ntwo"},
+        {"only breaks", "\r\n\n\r\r\n"},
+        {"a single CR at the end", "x\r"},
+        {"nothing", ""},
+        {"ANSI letters", "caf\xE9\r\n\xFC"
+                         "ber"},
+        {"UTF-8 with its mark", "\xEF\xBB\xBF"
+                                "caf\xC3\xA9\r\n\r\n\xE6\x97\xA5\n"},
+        {"the UTF-8 mark alone", "\xEF\xBB\xBF"},
+        {"UTF-16 LE with an odd last byte", test_support::Utf16LeWithMark(u"a\r\nb\rc\n") + "x"},
+        {"UTF-16 BE", "\xFE\xFF" + utf16_be_body},
+    };
+    const std::string folder = TempFolder() + "/split_source_text";
+    fs::create_directories(folder);
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        const std::string path = folder + "/t.txt";
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+        TPossiblyDodgyTextStringlist list;
+        list.LoadFromFile(Utf8ToUtf16(path));
+        file_utilities::TSplitSourceText text;
+        text.LoadFromFile(Utf8ToUtf16(path));
+        ASSERT_EQ(text.Count(), list.Count());
+        for (int i = 0; i < list.Count(); ++i) {
+            EXPECT_EQ(text.Line(i), list[i]) << i;
+            EXPECT_EQ(text.IsEmpty(i), list[i].empty()) << i;
+        }
+        const bool utf16_mark = bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF");
+        EXPECT_EQ(text.Marked(), list.SignedUTF8 || utf16_mark);
+    }
+    fs::remove_all(folder);
+}
+
+TEST_F(TextSplitter, ALargeFileIsHeldAsItsBytesNotAsAStringPerLine) {
+    // Short lines, where a string per line costs most beside the bytes.
+    std::string text;
+    for (int i = 0; i < 200000; ++i)
+        text += (i % 100 == 99 ? std::string("<text>") : "w" + std::to_string(i % 10)) + "\r\n";
+    Write("big.txt", text);
+    TStringList results;
+    test_support::LargestAllocationScope largest;
+    EXPECT_EQ(Split("big.txt", results), 2000);
+    // The bytes (with a terminating zero) are the largest block: no decoded
+    // copy of the whole text.
+    EXPECT_LE(largest.Largest(), text.size() + 1);
+}
+
 // The page, along the road a user takes.
 class FileUtilitiesSplitter : public FileUtilitiesFixture {
 protected:
@@ -252,6 +308,29 @@ TEST_F(FileUtilitiesSplitter, SplitNowWritesThePiecesAndListsThemUnderFinished) 
                                           u"Chunk (2) line 9 to 19", u"Chunk (3) line 20 to 30"}));
     EXPECT_EQ(Read(Path("dst/corpusbig_txt/0002.txt")), CorpusLines(9, 19));
     EXPECT_EQ(form_->SplitFolderLabel->Caption(), u"(1/1) " + U("src"));
+}
+
+TEST_F(FileUtilitiesSplitter, AUtf16TextWithEveryKindOfBreakIsCutAtItsLines) {
+    // Big-endian, its lines ended by CR, LF, CR LF and a zero.
+    const std::u16string text = u"t1\ra\nb\r\nc" + std::u16string(1, u'\0') + u"<text>\r\nx\ny\rz\r\nw\nv";
+    std::string bytes = "\xFE\xFF";
+    for (char16_t c : text) {
+        bytes += static_cast<char>(c >> 8);
+        bytes += static_cast<char>(c & 0xFF);
+    }
+    Write("src/u.txt", bytes);
+    form_->SplitSourceEdit->SetText(U("src"));
+    form_->SplitDestEdit->SetText(U("dst"));
+    form_->SplitSeparatorEdit->SetText(u"<text>");
+    MessageBoxTestMode boxes;
+    form_->SplitButton->Click();
+    EXPECT_TRUE(boxes.Transcript().empty());
+    EXPECT_EQ(ResultsList(),
+              (std::vector<UnicodeString>{u"finished", u"u.txt: 10 lines", u"Chunk (1) line 1 to 5",
+                                          u"Chunk (2) line 6 to 10"}));
+    EXPECT_EQ(Read(Path("dst/u_txt/0001.txt")),
+              test_support::Utf16LeWithMark(u"t1\r\na\r\nb\r\nc\r\n<text>\r\n"));
+    EXPECT_EQ(Read(Path("dst/u_txt/0002.txt")), test_support::Utf16LeWithMark(u"x\r\ny\r\nz\r\nw\r\nv\r\n"));
 }
 
 TEST_F(FileUtilitiesSplitter, FilesNeverShareAPieceFolderNorTakeAnEarlierOne) {
