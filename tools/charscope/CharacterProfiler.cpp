@@ -339,7 +339,7 @@ void TFormCharProfiler::FileAndDirIterator1FoundFile(const UnicodeString& full_n
 
 void TFormCharProfiler::ShowCharacterList() {
     profiler.BuildCharacterList();
-    Memo->SetText(profiler.last_text);
+    Memo->SetText(profiler.ShownSourceText());
     LabelFileInfo->SetCaption(profiler.FileKindsText());
     LabelResults->SetCaption(profiler.ResultsText(ElFolderNameEdit1->Text()));
     LabelTotalCharacters->SetCaption(

@@ -12,6 +12,7 @@
 #include "platform/win/char_classes.h"
 #include "platform/zip/zip_archive.h"
 #include "sharedbuf/sharedbuf_records.h"
+#include "tools/charscope/CharacterProfiler_text_parts.h"
 
 #include <algorithm>
 #include <fstream>
@@ -35,11 +36,19 @@ std::size_t PositionIndex(int position, int code) {
            static_cast<std::size_t>(code - kFirstPositionCode);
 }
 
+// Read at its size in one go: a stream read grown as it goes would hold up
+// to twice a large file for a moment.
 bool ReadWholeFile(const UnicodeString& file_name, std::string& bytes) {
-    std::ifstream in(Utf16ToUtf8(file_name), std::ios::binary);
+    std::ifstream in(Utf16ToUtf8(file_name), std::ios::binary | std::ios::ate);
     if (!in)
         return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    const std::streamoff size = in.tellg();
+    if (size < 0)
+        return false;
+    bytes.resize(static_cast<std::size_t>(size));
+    in.seekg(0);
+    in.read(bytes.data(), size);
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
     return !in.bad();
 }
 
@@ -324,6 +333,7 @@ void TCharacterProfiler::PrepareRun() {
     std::fill(character_data.begin(), character_data.end(), 0);
     std::fill(word_position_data.begin(), word_position_data.end(), 0);
     last_text.clear();
+    last_text_units = 0;
     kinds = TFileKindCounts{};
 }
 
@@ -332,9 +342,12 @@ void TCharacterProfiler::LoadAndCountBuffer(std::string& bytes) {
     if (n <= 2)
         return;
     auto* b = reinterpret_cast<unsigned char*>(bytes.data());
+    std::string_view text_bytes(bytes);
+    TBufferTextParts::TCoding coding = TBufferTextParts::TCoding::code_page;
     if (b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) {
         // The signature is decoded with the rest and counted as U+FEFF.
-        last_text = Utf8ToUtf16(std::string_view(bytes.data(), std::min(n, bytes.find('\0'))));
+        text_bytes = text_bytes.substr(0, std::min(n, bytes.find('\0')));
+        coding = TBufferTextParts::TCoding::utf8;
         ++kinds.UTF8_Texts;
     } else if (StringIsInUnicode(b, static_cast<std::int64_t>(n))) {
         if (b[0] == 0xFE && b[1] == 0xFF) {
@@ -344,26 +357,85 @@ void TCharacterProfiler::LoadAndCountBuffer(std::string& bytes) {
         }
         // The first unit is taken for the byte-order mark, whether it is one
         // or not.
-        const std::size_t units = n / 2 - 1;
-        last_text.resize(units);
-        for (std::size_t i = 0; i < units; ++i)
-            last_text[i] = static_cast<char16_t>(b[2 + 2 * i] | b[3 + 2 * i] << 8);
+        text_bytes = text_bytes.substr(2, 2 * (n / 2 - 1));
+        coding = TBufferTextParts::TCoding::utf16_le;
         ++kinds.unicode_texts;
     } else if (IsUnmarkedUtf8(bytes)) {
-        last_text = Utf8ToUtf16(std::string_view(bytes.data(), std::min(n, bytes.find('\0'))));
+        text_bytes = text_bytes.substr(0, std::min(n, bytes.find('\0')));
+        coding = TBufferTextParts::TCoding::utf8;
         ++kinds.UTF8_Texts;
-    } else {
-        last_text = ConvertedToString(static_cast<std::int32_t>(LCIDToCodePage(li.lcid)), bytes.data(),
-                                      static_cast<std::int32_t>(n));
     }
-    if (!options.header_to_cut.empty()) {
-        const std::size_t at = last_text.find(options.header_to_cut);
-        if (at != UnicodeString::npos)
-            last_text.erase(0, at + 1);
+    TBufferTextParts parts(text_bytes, coding, LCIDToCodePage(li.lcid), PartUnits());
+    CountParts(parts);
+}
+
+// A line break joins no word, unless the language's settings make it a
+// middle character: then the text is counted whole.
+std::size_t TCharacterProfiler::PartUnits() const {
+    const UnicodeString middles = MiddleCharacters();
+    const bool breaks_join = middles.find_first_of(u"\r\n") != UnicodeString::npos;
+    return breaks_join ? SIZE_MAX : part_units;
+}
+
+// The unit after the first unit of the header in the whole text, or 0 when
+// it does not occur.
+std::size_t TCharacterProfiler::HeaderCut(TBufferTextParts& parts) const {
+    const std::u16string& header = options.header_to_cut;
+    if (header.empty())
+        return 0;
+    // The header may begin in one part and end in the next: the end of a
+    // part that could begin it is kept with the next.
+    std::u16string window;
+    std::u16string part;
+    std::size_t window_start = 0;
+    while (parts.Next(part)) {
+        window += part;
+        const std::size_t at = window.find(header);
+        if (at != std::u16string::npos)
+            return window_start + at + 1;
+        const std::size_t keep = std::min(window.size(), header.size() - 1);
+        window_start += window.size() - keep;
+        window.erase(0, window.size() - keep);
     }
-    if (options.case_insensitive)
-        last_text = AnsiUpperCase(last_text);
-    CountText(last_text);
+    return 0;
+}
+
+void TCharacterProfiler::CountParts(TBufferTextParts& parts) {
+    std::size_t skip = HeaderCut(parts);
+    parts.Rewind();
+    last_text.clear();
+    last_text_units = 0;
+    std::u16string part;
+    while (parts.Next(part)) {
+        if (skip >= part.size()) {
+            skip -= part.size();
+            continue;
+        }
+        part.erase(0, skip);
+        skip = 0;
+        if (options.case_insensitive)
+            part = AnsiUpperCase(part);
+        if (last_text.size() < kShownTextUnits)
+            last_text.append(part, 0, kShownTextUnits - last_text.size());
+        last_text_units += part.size();
+        CountText(part);
+    }
+}
+
+UnicodeString TCharacterProfiler::ShownSourceText() const {
+    if (last_text_units <= last_text.size())
+        return last_text;
+    return last_text + u"\r\n" +
+           Format(u"[The text goes on: its first %.0n of %.0n characters are shown.]",
+                  {static_cast<double>(last_text.size()), static_cast<double>(last_text_units)});
+}
+
+UnicodeString TCharacterProfiler::MiddleCharacters() const {
+    UnicodeString middles = TenWideCharTostring(li.allowable_middle_letters);
+    CheckForCurlyApostrophes(middles);
+    if (li.hyphen_breaks_word == 0)
+        middles += u'-';
+    return middles;
 }
 
 void TCharacterProfiler::ClassifyText(const std::u16string& text,
@@ -376,10 +448,7 @@ void TCharacterProfiler::ClassifyText(const std::u16string& text,
         ClassifyUTF16(text.data(), text.size(), kinds_out.data());
     kinds_out[text.size()] = 0;
     kinds_out[text.size() + 1] = 0;
-    UnicodeString middles = TenWideCharTostring(li.allowable_middle_letters);
-    CheckForCurlyApostrophes(middles);
-    if (li.hyphen_breaks_word == 0)
-        middles += u'-';
+    const UnicodeString middles = MiddleCharacters();
     HandleMiddleCharsInNumbers(handle_SI_numbers, text.data(), kinds_out.data(), n);
     const auto count = static_cast<std::uint16_t>(std::min<std::size_t>(middles.size(), UINT16_MAX));
     HandleMiddleChars(text.data(), kinds_out.data(), middles, count, n, li.allow_middles_at_right != 0,

@@ -10,6 +10,7 @@
 #include "platform/rtl/ustring.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -32,6 +33,10 @@ inline constexpr int kWordPositions = 10;
 inline constexpr int kFirstPositionCode = 65;
 inline constexpr int kLastPositionCode = 65500;
 inline constexpr char16_t kConvertedExtension[] = u".chars_converted.txt";
+// The units of the last text kept for the "Source Text" page.
+inline constexpr std::size_t kShownTextUnits = 200000;
+
+class TBufferTextParts;
 
 // One row of the characters list.
 struct TCharDataRec {
@@ -154,7 +159,12 @@ public:
     bool handle_SI_numbers = false;
     TProfilerOptions options;
     TFileKindCounts kinds;
+    // The start of the last text counted (kShownTextUnits at most) and the
+    // number of units it had.
     UnicodeString last_text;
+    std::size_t last_text_units = 0;
+    // The units decoded and counted at a time.
+    std::size_t part_units = std::size_t{1} << 20;
     bool converting = false;
     // Called at every unit counted and every character converted.
     std::function<void()> yield;
@@ -177,6 +187,10 @@ public:
     // member's name; false when it was skipped.
     bool CountZipMember(const UnicodeString& member_name);
 
+    // What the "Source Text" page shows: the kept start of the last text,
+    // with a line that says where it stops when the text goes on.
+    UnicodeString ShownSourceText() const;
+
     // The rows of the characters list from the counters.
     void BuildCharacterList();
     // The chargram list from the tree.
@@ -196,6 +210,11 @@ public:
     bool ConvertOneText(const UnicodeString& file_name);
 
 private:
+    std::size_t PartUnits() const;
+    std::size_t HeaderCut(TBufferTextParts& parts) const;
+    void CountParts(TBufferTextParts& parts);
+    // The characters that join two letters into one word.
+    UnicodeString MiddleCharacters() const;
     void ClassifyText(const std::u16string& text, std::vector<std::uint16_t>& kinds) const;
     void CountText(const std::u16string& text);
     void CountCharacters(const std::u16string& text, const std::vector<std::uint16_t>& kinds);

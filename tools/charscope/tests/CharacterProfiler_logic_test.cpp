@@ -1,3 +1,4 @@
+#include "genpack1/Kdef_selection.h"
 #include "platform/testing/allocation_tracking.h"
 #include "tools/charscope/CharacterProfiler_logic.h"
 
@@ -67,6 +68,84 @@ TEST(TCharacterProfiler, FontCheckListsCodesFrom256NotViewableAndStopsWithEtcPas
     // Seventeen codes pass 100 characters.
     EXPECT_EQ(list.size(), 17u * 6u + 4u);
     EXPECT_EQ(list.substr(list.size() - 10), u"$4E0F etc.");
+}
+
+// A text is decoded and counted a part at a time; a part ends after a line
+// break. Counting in the smallest parts (each line its own) must give what
+// counting the text whole gives, in every coding and option.
+TEST(TCharacterProfiler, CountingInPartsGivesTheCountsOfTheWholeText) {
+    const std::u16string text = u"don't\r\n'tis well-\nknown 3.\r\n5 1.5 \U0001D538x-ray\r\r\n"
+                                u" a b\n\u00E9t\u00E9 \u65E5\u672C\r\nEND line-end\nlast";
+    std::string utf8 = Utf16ToUtf8(text);
+    std::string utf16_le = "\xFF\xFE";
+    std::string utf16_be = "\xFE\xFF";
+    for (char16_t c : text) {
+        utf16_le += {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+        utf16_be += {static_cast<char>(c >> 8), static_cast<char>(c & 0xFF)};
+    }
+    const std::pair<const char*, std::string> codings[] = {
+        {"UTF-8 with its mark", "\xEF\xBB\xBF" + utf8},
+        {"UTF-8 without a mark", utf8},
+        {"UTF-16 LE", utf16_le},
+        {"UTF-16 BE", utf16_be},
+        {"code page", "caf\xE9 l'\xE9t\xE9\r\n'a 2.\n5-b \xE0 la\rEND fin"},
+    };
+    struct Options {
+        TMyAnalysis analysis;
+        bool spaces;
+        bool upper;
+        const char16_t* header;
+    };
+    const Options options[] = {
+        {characters, false, false, u""},         {characters, false, true, u""},
+        {characters, false, false, u"END"},      {characters, false, false, u"t\r\n'"},
+        {chargrams, false, false, u""},          {chargrams, true, false, u""},
+        {chargrams, true, true, u"\u00E9\r\n'"},
+    };
+    auto counted = [](const std::string& bytes, const Options& o, std::size_t part_units) {
+        auto profiler = std::make_unique<TCharacterProfiler>();
+        profiler->li.lcid = 1033;
+        profiler->li.hyphen_breaks_word = 0;
+        StringToTenWidechar(u"'", profiler->li.allowable_middle_letters);
+        profiler->handle_SI_numbers = true;
+        profiler->options.analysis = o.analysis;
+        profiler->options.chargram_length = 3;
+        profiler->options.allow_spaces_in_chargrams = o.spaces;
+        profiler->options.case_insensitive = o.upper;
+        profiler->options.header_to_cut = o.header;
+        profiler->part_units = part_units;
+        std::string copy = bytes;
+        profiler->LoadAndCountBuffer(copy);
+        profiler->BuildCharGramList();
+        return profiler;
+    };
+    for (const auto& [coding, bytes] : codings) {
+        for (const Options& o : options) {
+            SCOPED_TRACE(std::string(coding) + ", option " + std::to_string(&o - options));
+            const auto whole = counted(bytes, o, SIZE_MAX);
+            const auto parts = counted(bytes, o, 1);
+            EXPECT_EQ(parts->character_data, whole->character_data);
+            EXPECT_EQ(parts->word_position_data, whole->word_position_data);
+            ASSERT_EQ(parts->CharGramList.Count(), whole->CharGramList.Count());
+            for (int i = 0; i < whole->CharGramList.Count(); ++i) {
+                EXPECT_EQ(parts->CharGramList.items[i].chargram, whole->CharGramList.items[i].chargram);
+                EXPECT_EQ(parts->CharGramList.items[i].freq, whole->CharGramList.items[i].freq);
+                EXPECT_EQ(parts->CharGramList.items[i].word_position,
+                          whole->CharGramList.items[i].word_position);
+            }
+            EXPECT_EQ(parts->last_text, whole->last_text);
+            EXPECT_EQ(parts->last_text_units, whole->last_text.size());
+        }
+    }
+    // The parts must have joined what the middle characters join across
+    // nothing but letters: "don't" is one word of five letters; and a
+    // header found across two parts cuts the text there.
+    EXPECT_EQ(counted(codings[0].second, options[3], 1)->last_text.substr(0, 6), u"\r\n'tis");
+    EXPECT_EQ(counted(codings[4].second, options[6], 1)->last_text.substr(0, 4), u"\r\n'A");
+    const auto whole = counted(codings[0].second, options[0], 1);
+    EXPECT_EQ(whole->word_position_data[4 * (kLastPositionCode - kFirstPositionCode + 1) + 't' -
+                                        kFirstPositionCode],
+              1);
 }
 
 TEST(TCharacterProfiler, ConvertingABigEndianTextWritesItLittleEndianWithTheMarkAndKeepsTheOriginal) {

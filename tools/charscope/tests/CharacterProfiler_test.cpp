@@ -1,5 +1,6 @@
 #include "core/shell/ui/generalInput_dlgU_ui.h"
 #include "genpack1/Kdef_selection.h"
+#include "platform/testing/allocation_tracking.h"
 #include "platform/testing/window_checks.h"
 #include "platform/ui/message_box.h"
 #include "platform/zip/zip_archive.h"
@@ -364,6 +365,30 @@ TEST_F(CharProfilerTest, EveryFormOfTextIsToldAsTheSuiteTellsIt) {
         }
         EXPECT_EQ(Row(0xC3), nullptr) << "a UTF-8 lead byte read as a letter";
     }
+}
+
+TEST_F(CharProfilerTest, ALargeTextIsCountedWithoutACopyAndTheSourcePageSaysWhereItStops) {
+    const std::string line = "caf\xE9 au lait\r\n";
+    const int lines = 250000;
+    std::string text;
+    for (int i = 0; i < lines; ++i)
+        text += line;
+    Write("big.txt", text);
+    {
+        test_support::LargestAllocationScope largest;
+        Analyse();
+        // The bytes (with a terminating zero) are the largest block: no
+        // decoded copy of the whole text, nor a page showing all of it.
+        EXPECT_LE(largest.Largest(), text.size() + 1);
+    }
+    EXPECT_EQ(form_->profiler.CharDataList.total_characters, lines * 14);
+    ASSERT_NE(Row(0xE9), nullptr);
+    EXPECT_EQ(Row(0xE9)->freq, lines);
+    const UnicodeString shown = form_->Memo->Text();
+    const UnicodeString note = u"[The text goes on: its first 200,000 of 3,500,000 characters are shown.]";
+    ASSERT_TRUE(shown.ends_with(note)) << Utf16ToUtf8(shown.substr(shown.size() - 100));
+    EXPECT_TRUE(shown.starts_with(u"caf\u00E9 au lait"));
+    EXPECT_LE(shown.size(), 200000 + 2 + note.size());
 }
 
 TEST_F(CharProfilerTest, AnEmptyFileIsNamedInAMessageAndDoesNotCount) {
