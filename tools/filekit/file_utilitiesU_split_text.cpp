@@ -2,6 +2,7 @@
 
 #include "platform/rtl/classes.h"
 #include "platform/win/codepages.h"
+#include "platform/win/locale.h"
 
 #include <cstdint>
 #include <string_view>
@@ -51,6 +52,9 @@ void TSplitSourceText::LoadFromBytes(std::string bytes) {
         encoding_ = TEncoding::ansi;
         text_start_ = 0;
     }
+    // Resolved once, not at every line: the system's page is looked up in
+    // the environment.
+    code_page_ = SystemAnsiCodePage();
     FindLines();
 }
 
@@ -68,22 +72,36 @@ char16_t TSplitSourceText::UnitAt(std::size_t unit) const {
                                             : static_cast<char16_t>(pair[1] | pair[0] << 8);
 }
 
-template <class F> std::size_t TSplitSourceText::ForEachLine(F line_at) const {
-    const std::size_t units = Units();
+namespace {
+
+// Calls `line_at` with the number and the first unit of every line of
+// `units` units read by `unit_at`; gives their number.
+template <class Unit, class F> std::size_t ScanLines(std::size_t units, Unit unit_at, F line_at) {
     std::size_t lines = 0;
     std::size_t start = 0;
     for (std::size_t i = 0; i < units; ++i) {
-        const char16_t unit = UnitAt(i);
-        if (!IsBreak(unit))
+        const char16_t unit = unit_at(i);
+        if (unit > u'\r' || !IsBreak(unit))
             continue;
         line_at(lines++, start);
-        if (unit == u'\r' && i + 1 < units && UnitAt(i + 1) == u'\n')
+        if (unit == u'\r' && i + 1 < units && unit_at(i + 1) == u'\n')
             ++i;
         start = i + 1;
     }
     if (start < units)
         line_at(lines++, start);
     return lines;
+}
+
+} // namespace
+
+template <class F> std::size_t TSplitSourceText::ForEachLine(F line_at) const {
+    if (IsUtf16())
+        return ScanLines(
+            Units(), [this](std::size_t i) { return UnitAt(i); }, line_at);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(bytes_.data() + text_start_);
+    return ScanLines(
+        Units(), [bytes](std::size_t i) { return static_cast<char16_t>(bytes[i]); }, line_at);
 }
 
 // The lines are counted first, so that their offsets take no more memory
@@ -93,7 +111,7 @@ void TSplitSourceText::FindLines() {
     wide_starts_.clear();
     lines_ = 0;
     // A code page the system cannot decode gives no text.
-    if (encoding_ == TEncoding::ansi && !IsCodePageSupported(CP_ACP))
+    if (encoding_ == TEncoding::ansi && !IsCodePageSupported(code_page_))
         return;
     const std::size_t lines = ForEachLine([](std::size_t, std::size_t) {});
     if (Units() <= UINT32_MAX) {
@@ -140,7 +158,7 @@ UnicodeString TSplitSourceText::Line(std::int32_t line) const {
     case TEncoding::ansi:
         break;
     }
-    return CodePageToUnicode(CP_ACP, std::string_view(bytes_).substr(start, length));
+    return CodePageToUnicode(code_page_, std::string_view(bytes_).substr(start, length));
 }
 
 } // namespace kn::file_utilities

@@ -47,6 +47,8 @@ private:
     // Where the text starts in the bytes (after the mark).
     std::size_t text_start_ = 0;
     TEncoding encoding_ = TEncoding::ansi;
+    // The system code page, which reads text without a mark.
+    std::uint32_t code_page_ = 0;
     std::size_t lines_ = 0;
     // The first unit (byte, or UTF-16 unit) of every line: in 32 bits while
     // the text allows, as a text of short lines has nearly as many lines as

@@ -16,6 +16,22 @@ namespace {
 constexpr std::int32_t kSplitterHelp = 2450;
 constexpr char16_t kNoPiecesKept[] = u"The split failed: no piece of this run was kept.";
 
+// The list control shows its rows anew at every row added, which made a
+// file of thousands of pieces cost seconds of drawing: a file's result
+// lines join the list in one change. A line holding a line break (a file
+// name may) would become two rows that way, so such lines go one by one.
+void AppendResults(TStringList& rows, const TStringList& added) {
+    TStringList all;
+    all.AddStrings(rows);
+    all.AddStrings(added);
+    TStringList split;
+    split.SetText(all.Text());
+    if (split.Count() == all.Count())
+        rows.SetText(all.Text());
+    else
+        rows.AddStrings(added);
+}
+
 } // namespace
 
 TmyAdvFilterCombo* TFormFileUtilities::AddFilterCombo(TWinControl* parent, const char16_t* name,
@@ -215,7 +231,7 @@ void TFormFileUtilities::SplitAllFiles(file_utilities::TTextSplitter& splitter, 
             MyYieldProcess();
             SplitResults.Clear();
             total += splitter.SplitOneFile(file, SplitResults);
-            SplitResultsList->Items().AddStrings(SplitResults);
+            AppendResults(SplitResultsList->Items(), SplitResults);
         }
     }
 }

@@ -333,6 +333,19 @@ TEST_F(FileUtilitiesSplitter, AUtf16TextWithEveryKindOfBreakIsCutAtItsLines) {
     EXPECT_EQ(Read(Path("dst/u_txt/0002.txt")), test_support::Utf16LeWithMark(u"x\r\ny\r\nz\r\nw\r\nv\r\n"));
 }
 
+TEST_F(FileUtilitiesSplitter, AFileNameWithALineBreakStaysOneRowOfTheResults) {
+    Write("src/new\nline.txt", BigCorpus());
+    form_->SplitSourceEdit->SetText(U("src"));
+    form_->SplitDestEdit->SetText(U("dst"));
+    form_->SplitSeparatorEdit->SetText(u"<text>");
+    MessageBoxTestMode boxes;
+    form_->SplitButton->Click();
+    EXPECT_TRUE(boxes.Transcript().empty());
+    EXPECT_EQ(ResultsList(),
+              (std::vector<UnicodeString>{u"finished", u"new\nline.txt: 30 lines", u"Chunk (1) line 1 to 8",
+                                          u"Chunk (2) line 9 to 19", u"Chunk (3) line 20 to 30"}));
+}
+
 TEST_F(FileUtilitiesSplitter, FilesNeverShareAPieceFolderNorTakeAnEarlierOne) {
     // "a.b.txt" and "ab.txt" want the same folder.
     Write("src/a.b.txt", BigCorpus());
