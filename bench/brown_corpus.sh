@@ -14,7 +14,15 @@
 #     small Python program with re;
 #   - the word list of Brown, Brown x20 and (for its peak memory alone)
 #     Brown x100, through the same two roads, beside tr | sort | uniq -c and
-#     Python's Counter.
+#     Python's Counter. The library's word list of Brown and Brown x20 is
+#     then compared with a Counter over the same texts that tokenises as the
+#     shipped settings do, types, tokens and every row's frequency: the two
+#     differ from the plain Counter's runs of letters and digits in two
+#     documented ways only, a hyphen between two word characters joins them
+#     into one word ("A-BOMBS"), and a word holding a digit counts as "#",
+#     a number going on past a "." or "," between two digits ("1,000" and
+#     "3.14" are one "#" each). The script runner's number of entries must
+#     be the library's.
 #
 #   bench/brown_corpus.sh [corpus folder]
 #
@@ -29,7 +37,8 @@
 # x100 KN_BENCH_LONG_RUNS times (default 1); the medians are printed, a row
 # per side with its CPU ratio to the first peer's, then a summary table and
 # the verdict of each target. Fails when a product's count differs from the
-# peers' or a product run fails; a missed target is reported and does not
+# peers' (the word list's types, tokens or rows from the Counter's with
+# the shipped tokenisation) or a product run fails; a missed target is reported and does not
 # fail the script, as the machine's load moves the times.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -83,6 +92,52 @@ keep_wordlist() { # job
     p_cpu[$1]=$counter_cpu p_wall[$1]=$counter_wall count[$1]=$wl_types saved[$1]= p_name[$1]=Counter
 }
 
+# The word list's rows through the library beside a Counter of the same
+# texts tokenised as the shipped settings do (see the head of the script),
+# and the plain Counter's types and tokens for the differences' size.
+python_counter_shipped='
+import collections, fnmatch, os, re, sys
+folder, glob, rows = sys.argv[1:4]
+word = rb"[A-Za-z0-9\x80-\xff]"
+token = re.compile(rb"(?:%s|(?<=[0-9])[.,](?=[0-9])|(?<=%s)-(?=%s))+" % (word, word, word))
+plain = re.compile(word + rb"+")
+shipped, counter = collections.Counter(), collections.Counter()
+for top, _, names in os.walk(folder):
+    for name in sorted(fnmatch.filter(names, glob)):
+        with open(os.path.join(top, name), "rb") as f:
+            text = f.read()
+        shipped.update(b"#" if any(48 <= c <= 57 for c in w) else w.upper() for w in token.findall(text))
+        counter.update(w.upper() for w in plain.findall(text))
+engine = collections.Counter()
+with open(rows, encoding="utf-8") as f:
+    for line in f:
+        w, n = line.rstrip("\n").split("\t")
+        engine[w.encode("utf-8")] = int(n)
+differing = sorted(w for w in set(engine) | set(shipped) if engine[w] != shipped[w])
+print(len(engine), sum(engine.values()), len(shipped), sum(shipped.values()), len(counter),
+      sum(counter.values()), len(differing))
+for w in differing[:10]:
+    print("  %s: library %d, Counter %d" % (w.decode("utf-8", "replace"), engine[w], shipped[w]), file=sys.stderr)
+'
+# wordlist_compared <corpus folder> <label> <script runner entries>
+wordlist_compared() {
+    local folder=$1 label=$2 script_entries=$3 types tokens peer_types peer_tokens plain_types plain_tokens differing
+    if ! in_home "$bin/bench_engine_api_host" wl "$folder/*.txt" "$work/engine.lst" "$work/rows.tsv" >/dev/null; then
+        echo "the engine library's word list over $label failed" >&2
+        bench_status=1
+        return
+    fi
+    read -r types tokens peer_types peer_tokens plain_types plain_tokens differing < <(python3 -c \
+        "$python_counter_shipped" "$folder" '*.txt' "$work/rows.tsv")
+    echo "$label: library $types types, $tokens tokens; Counter tokenising as shipped $peer_types types," \
+        "$peer_tokens tokens, $differing rows differing; plain Counter $plain_types types, $plain_tokens tokens"
+    same_count "the word list's types over $label" "$types" "$peer_types"
+    same_count "the word list's tokens over $label" "$tokens" "$peer_tokens"
+    same_count "the word list's rows differing from the Counter's over $label" "$differing" 0
+    same_count "the script runner's word list entries over $label" "$script_entries" "$types"
+    rm -f "$work/engine.lst" "$work/rows.tsv"
+}
+
 row_head
 conc_sides "$bin" "$one" '*.txt' jury "$work" "jury, Brown"
 keep_conc "jury, Brown"
@@ -101,8 +156,10 @@ keep_conc "the, Brown x20"
 bench_runs=$runs
 wordlist_sides "$bin" "$one" '*.txt' "$work" "word list, Brown"
 keep_wordlist "word list, Brown"
+one_entries=$wls_entries
 wordlist_sides "$bin" "$x20" '*.txt' "$work" "word list, Brown x20"
 keep_wordlist "word list, Brown x20"
+x20_entries=$wls_entries
 if [[ $with_x100 == 1 ]]; then
     # The peak alone: the peers' times over 50,000 files add nothing.
     bench_runs=$long_runs
@@ -119,6 +176,9 @@ if [[ $with_x100 == 1 ]]; then
     rm -f "$work/engine.lst"
 fi
 echo "load at the end: $(cat /proc/loadavg)"
+echo
+wordlist_compared "$one" "Brown" "$one_entries"
+wordlist_compared "$x20" "Brown x20" "$x20_entries"
 
 # The summary: the engine library (and the script runner) beside the peer.
 echo

@@ -8,13 +8,16 @@
 # exact copies, as Brown x20 is, every pair the search reports is one.
 #
 #   bench/dup_contents.sh <folder> [build folder]
+#
+# The build folder defaults to build-release/, the build ./run.sh makes for
+# users (configured, with or without the suite built).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/install-deps.sh" --bench >&2
 folder=${1:?usage: bench/dup_contents.sh <folder> [build folder]}
-build=${2:-$root/build}
+build=${2:-$root/build-release}
 cmake --build "$build" --target bench_dup_contents >/dev/null
-echo "cores: $(nproc); load: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "cores: $(nproc); load: $(cut -d' ' -f1-3 /proc/loadavg); build: $build"
 times=$(mktemp)
 trap 'rm -f "$times"' EXIT
 timed() { /usr/bin/time -f "%U %S %e" -o "$times" "$@"; }

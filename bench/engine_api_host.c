@@ -5,7 +5,7 @@
  * saves it as the tool's own file, the way the script runner does.
  *
  *   bench_engine_api_host conc <corpus mask> <word> <saved file>
- *   bench_engine_api_host wl <corpus mask> <saved file>
+ *   bench_engine_api_host wl <corpus mask> <saved file> [rows file]
  *
  * The mask is a folder and a file-name pattern (the folder "/corpus" and
  * the pattern "*.txt" joined by a slash); the
@@ -15,7 +15,9 @@
  * start_s (loading and set-up), files_s (the file list), start_cpu_s (the
  * CPU seconds, user and system, of the start and the file list together),
  * compute_s, save_s, wall_s (the whole run), cpu_s, peak_kb (peak resident
- * memory) and saved_bytes. Exits 1 when a step fails. */
+ * memory) and saved_bytes. Exits 1 when a step fails. A word list given a
+ * rows file also writes its rows there, "word<TAB>frequency" a line in
+ * UTF-8, for a comparison with a peer's counts. */
 #define _POSIX_C_SOURCE 200809L
 
 #include "engine_api/engine_api.h"
@@ -48,6 +50,7 @@ static struct {
     int32_t (*SaveDevoDore)(const char16_t*, int32_t, intptr_t);
     int32_t (*FreeUpConc)(void);
     int32_t (*FreeUpDevodore)(void);
+    void (*GetVoxtalDetails)(TAPIDevodoreDetailsRec*, int32_t, int32_t);
 } api;
 
 #define EXPORT(name)                                                                                         \
@@ -72,6 +75,7 @@ static const struct {
     EXPORT(SaveDevoDore),
     EXPORT(FreeUpConc),
     EXPORT(FreeUpDevodore),
+    EXPORT(GetVoxtalDetails),
 };
 
 static double Now(void) {
@@ -131,21 +135,61 @@ static char16_t* Wide(char16_t* out, const char* text) {
     return out;
 }
 
+/* Writes a zero-terminated UTF-16 word as UTF-8. */
+static void PutUtf8(const char16_t* word, FILE* out) {
+    for (size_t i = 0; word[i] != 0; ++i) {
+        unsigned long c = word[i];
+        if (c >= 0xD800 && c < 0xDC00 && word[i + 1] >= 0xDC00 && word[i + 1] < 0xE000) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (word[i + 1] - 0xDC00);
+            ++i;
+        }
+        if (c < 0x80) {
+            fputc((int)c, out);
+        } else if (c < 0x800) {
+            fputc((int)(0xC0 | (c >> 6)), out);
+            fputc((int)(0x80 | (c & 0x3F)), out);
+        } else if (c < 0x10000) {
+            fputc((int)(0xE0 | (c >> 12)), out);
+            fputc((int)(0x80 | ((c >> 6) & 0x3F)), out);
+            fputc((int)(0x80 | (c & 0x3F)), out);
+        } else {
+            fputc((int)(0xF0 | (c >> 18)), out);
+            fputc((int)(0x80 | ((c >> 12) & 0x3F)), out);
+            fputc((int)(0x80 | ((c >> 6) & 0x3F)), out);
+            fputc((int)(0x80 | (c & 0x3F)), out);
+        }
+    }
+}
+
+/* The word list's rows into the file named; 0 when it cannot be written. */
+static int WriteRows(const char* name, int32_t rows) {
+    FILE* out = fopen(name, "w");
+    if (out == NULL)
+        return 0;
+    TAPIDevodoreDetailsRec rec;
+    for (int32_t row = 0; row < rows; ++row) {
+        api.GetVoxtalDetails(&rec, row, 0);
+        PutUtf8(rec.word, out);
+        fprintf(out, "\t%d\n", rec.f);
+    }
+    return fclose(out) == 0;
+}
+
 static void NoYield(void* data) {
     (void)data;
 }
 
 int main(int argc, char** argv) {
     const int conc = argc == 5 && strcmp(argv[1], "conc") == 0;
-    const int wl = argc == 4 && strcmp(argv[1], "wl") == 0;
+    const int wl = (argc == 4 || argc == 5) && strcmp(argv[1], "wl") == 0;
     if (!conc && !wl) {
         fprintf(stderr,
                 "usage: %s conc <corpus folder> <word> <saved file>\n"
-                "       %s wl <corpus folder> <saved file>\n",
+                "       %s wl <corpus folder> <saved file> [rows file]\n",
                 argv[0], argv[0]);
         return 2;
     }
-    const char* saved = argv[argc - 1];
+    const char* saved = conc ? argv[4] : argv[3];
     char library[KN_PATH_UNITS + 1];
     const ssize_t n = readlink("/proc/self/exe", library, KN_PATH_UNITS - 32);
     if (n <= 0)
@@ -195,6 +239,10 @@ int main(int argc, char** argv) {
     } else {
         ok = api.ComputeDevoDore(0, 0, u"") == -1;
         count = api.GetDevodoreCount();
+        if (ok && argc == 5 && !WriteRows(argv[4], count)) {
+            fprintf(stderr, "%s could not be written\n", argv[4]);
+            ok = 0;
+        }
         computed = Now();
         ok = ok && api.SaveDevoDore(name, 4, 0) == -1;
     }

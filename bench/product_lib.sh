@@ -288,7 +288,8 @@ conc_sides() {
 # The word list of the glob's files through the engine library and the
 # script runner, beside tr | sort | uniq -c and Python's Counter. Sets
 # pipe_wall, pipe_cpu, counter_wall, counter_cpu, wl_wall, wl_cpu, wl_peak,
-# wl_types, wls_wall, wls_cpu and wls_peak.
+# wl_types, wls_wall, wls_cpu, wls_peak and wls_entries (the script
+# runner's number of entries).
 wordlist_sides() {
     local bin=$1 folder=$2 glob=$3 work=$4 label=$5 out=$4/out.txt
     measure "$out" sh -c 'find "$0" -name "$1" -type f -print0 | LC_ALL=C sort -z | xargs -0 cat |
@@ -313,8 +314,8 @@ wordlist_sides() {
         echo "the script runner's word list failed" >&2
         bench_status=1
     }
-    wls_wall=$m_wall wls_cpu=$m_cpu wls_peak=$m_peak
-    row "$label" "script runner" "$(script_count "$out" "entries found")" "$m_wall" "$m_cpu" "$m_peak" "$pipe_cpu"
+    wls_wall=$m_wall wls_cpu=$m_cpu wls_peak=$m_peak wls_entries=$(script_count "$out" "entries found")
+    row "$label" "script runner" "$wls_entries" "$m_wall" "$m_cpu" "$m_peak" "$pipe_cpu"
     rm -f "$work/engine.lst" "$work/script.lst"
 }
 

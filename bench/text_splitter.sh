@@ -61,22 +61,31 @@ size_mb=$(awk -v b="$size_bytes" 'BEGIN { printf "%.1f", b / 1048576 }')
 start_idle_controller
 
 # split <bin folder> <destination>: filekit splits the text into the
-# destination through its page; sets m_wall, m_cpu and m_peak.
+# destination through its page, bench_runs times, each time into an empty
+# destination (a run beside the pieces of the last would put its own in a
+# folder of its own); sets m_wall, m_cpu and m_peak to the medians.
 split_with() {
-    local from=$1 dst=$2
-    rm -rf "$dst"
-    mkdir -p "$dst"
+    local from=$1 dst=$2 runs=$bench_runs run walls=() cpus=() peaks=()
     printf '%s\n' "page Splitter" "type SplitDestEdit $dst" "type SplitSourceEdit $text" \
         "type SplitSeparatorEdit </text>" "press Split now" "select SplitResultsList finished" "close" \
         >"$work/driver.txt"
     : >"$work/dialogs.txt"
-    if ! measure "$work/filekit.out" env KORVANE_DIALOG_SCRIPT="$work/dialogs.txt" \
-        KORVANE_DIALOG_TRANSCRIPT="$work/filekit.txt" KORVANE_TEST_DRIVER="$work/driver.txt" \
-        "$from/filekit" 2>"$work/filekit.err" || ! grep -q "driver: end of script" "$work/filekit.txt"; then
-        echo "filekit ($from) did not split the text:" >&2
-        cat "$work/filekit.txt" "$work/filekit.err" >&2
-        exit 1
-    fi
+    bench_runs=1
+    for ((run = 1; run <= runs; ++run)); do
+        rm -rf "$dst"
+        mkdir -p "$dst"
+        rm -f "$work/filekit.txt"
+        if ! measure "$work/filekit.out" env KORVANE_DIALOG_SCRIPT="$work/dialogs.txt" \
+            KORVANE_DIALOG_TRANSCRIPT="$work/filekit.txt" KORVANE_TEST_DRIVER="$work/driver.txt" \
+            "$from/filekit" 2>"$work/filekit.err" || ! grep -q "driver: end of script" "$work/filekit.txt"; then
+            echo "filekit ($from) did not split the text:" >&2
+            cat "$work/filekit.txt" "$work/filekit.err" >&2
+            exit 1
+        fi
+        walls+=("$m_wall") cpus+=("$m_cpu") peaks+=("$m_peak")
+    done
+    bench_runs=$runs
+    m_wall=$(median "${walls[@]}") m_cpu=$(median "${cpus[@]}") m_peak=$(median "${peaks[@]}")
 }
 
 # The pieces as the page cuts them, by awk.
