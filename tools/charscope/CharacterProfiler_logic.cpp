@@ -365,7 +365,8 @@ void TCharacterProfiler::LoadAndCountBuffer(std::string& bytes) {
         coding = TBufferTextParts::TCoding::utf8;
         ++kinds.UTF8_Texts;
     }
-    TBufferTextParts parts(text_bytes, coding, LCIDToCodePage(li.lcid), PartUnits());
+    const std::uint32_t code_page = LCIDToCodePage(li.lcid);
+    TBufferTextParts parts(text_bytes, coding, code_page, PartUnits(), TagEndsPart(coding, code_page));
     CountParts(parts);
 }
 
@@ -375,6 +376,20 @@ std::size_t TCharacterProfiler::PartUnits() const {
     const UnicodeString middles = MiddleCharacters();
     const bool breaks_join = middles.find_first_of(u"\r\n") != UnicodeString::npos;
     return breaks_join ? SIZE_MAX : part_units;
+}
+
+// Markup written on one long line is cut after its tags' ">", unless the
+// settings make ">" a middle character or the code page may use its byte
+// as the second byte of a character (as Johab does): the single-byte pages
+// and the multi-byte ones whose second bytes start above it.
+bool TCharacterProfiler::TagEndsPart(TBufferTextParts::TCoding coding, std::uint32_t code_page) const {
+    if (MiddleCharacters().find(u'>') != UnicodeString::npos)
+        return false;
+    if (coding != TBufferTextParts::TCoding::code_page)
+        return true;
+    constexpr std::uint32_t kSafePages[] = {874,  932,  936,  949,  950,  1250, 1251,
+                                            1252, 1253, 1254, 1255, 1256, 1257, 1258};
+    return std::find(std::begin(kSafePages), std::end(kSafePages), code_page) != std::end(kSafePages);
 }
 
 // The unit after the first unit of the header in the whole text, or 0 when

@@ -8,6 +8,7 @@
 
 #include "genpack1/Kdef.h"
 #include "platform/rtl/ustring.h"
+#include "tools/charscope/CharacterProfiler_text_parts.h"
 
 #include <array>
 #include <cstddef>
@@ -35,8 +36,6 @@ inline constexpr int kLastPositionCode = 65500;
 inline constexpr char16_t kConvertedExtension[] = u".chars_converted.txt";
 // The units of the last text kept for the "Source Text" page.
 inline constexpr std::size_t kShownTextUnits = 200000;
-
-class TBufferTextParts;
 
 // One row of the characters list.
 struct TCharDataRec {
@@ -211,6 +210,7 @@ public:
 
 private:
     std::size_t PartUnits() const;
+    bool TagEndsPart(TBufferTextParts::TCoding coding, std::uint32_t code_page) const;
     std::size_t HeaderCut(TBufferTextParts& parts) const;
     void CountParts(TBufferTextParts& parts);
     // The characters that join two letters into one word.

@@ -8,9 +8,9 @@
 namespace kn {
 
 TBufferTextParts::TBufferTextParts(std::string_view bytes, TCoding coding, std::uint32_t code_page,
-                                   std::size_t part_units)
+                                   std::size_t part_units, bool after_tags)
     : bytes_(bytes), coding_(coding), code_page_(code_page),
-      part_units_(std::max<std::size_t>(part_units, 1)) {}
+      part_units_(std::max<std::size_t>(part_units, 1)), after_tags_(after_tags) {}
 
 // Bytes, or UTF-16 units.
 std::size_t TBufferTextParts::Length() const {
@@ -20,11 +20,13 @@ std::size_t TBufferTextParts::Length() const {
 // A CR or LF byte is never part of a longer character in UTF-8 or in a code
 // page's multi-byte characters.
 bool TBufferTextParts::IsBreakAt(std::size_t i) const {
+    char unit = bytes_[i];
     if (coding_ == TCoding::utf16_le) {
-        const auto low = static_cast<unsigned char>(bytes_[2 * i]);
-        return bytes_[2 * i + 1] == 0 && (low == '\r' || low == '\n');
+        if (bytes_[2 * i + 1] != 0)
+            return false;
+        unit = bytes_[2 * i];
     }
-    return bytes_[i] == '\r' || bytes_[i] == '\n';
+    return unit == '\r' || unit == '\n' || (after_tags_ && unit == '>');
 }
 
 std::size_t TBufferTextParts::PartEnd() const {

@@ -1,8 +1,9 @@
 // The text of one buffer decoded a part at a time, so that counting a text
 // of gigabytes needs memory for one part, not for the whole text in UTF-16
 // beside its bytes. Each part but the last ends just after a line break (CR
-// or LF): no word, number or chargram goes on past one, so a part is
-// classified and counted as it would be within the whole text.
+// or LF), or after a tag's ">" where the caller allows it (markup written
+// without line breaks): no word, number or chargram goes on past one, so a
+// part is classified and counted as it would be within the whole text.
 #pragma once
 
 #include <cstddef>
@@ -19,7 +20,10 @@ public:
     // `bytes` stays the caller's and must outlive the parts; UTF-16 text
     // holds its units only (its mark left out). A part holds at least
     // `part_units` bytes or units, more when no line break comes sooner.
-    TBufferTextParts(std::string_view bytes, TCoding coding, std::uint32_t code_page, std::size_t part_units);
+    // With `after_tags` a ">" ends a part too; the caller allows it only
+    // where ">" joins nothing and no character's byte can be one.
+    TBufferTextParts(std::string_view bytes, TCoding coding, std::uint32_t code_page, std::size_t part_units,
+                     bool after_tags);
 
     // The next part; false after the last one.
     bool Next(std::u16string& part);
@@ -36,6 +40,7 @@ private:
     TCoding coding_;
     std::uint32_t code_page_;
     std::size_t part_units_;
+    bool after_tags_;
     std::size_t at_ = 0;
 };
 

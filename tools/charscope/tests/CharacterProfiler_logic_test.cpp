@@ -71,11 +71,13 @@ TEST(TCharacterProfiler, FontCheckListsCodesFrom256NotViewableAndStopsWithEtcPas
 }
 
 // A text is decoded and counted a part at a time; a part ends after a line
-// break. Counting in the smallest parts (each line its own) must give what
-// counting the text whole gives, in every coding and option.
+// break or a tag's ">". Counting in the smallest parts (each line, each tag
+// its own) must give what counting the text whole gives, in every coding
+// and option, also where the settings make ">" join words.
 TEST(TCharacterProfiler, CountingInPartsGivesTheCountsOfTheWholeText) {
     const std::u16string text = u"don't\r\n'tis well-\nknown 3.\r\n5 1.5 \U0001D538x-ray\r\r\n"
-                                u" a b\n\u00E9t\u00E9 \u65E5\u672C\r\nEND line-end\nlast";
+                                u" a b\n\u00E9t\u00E9 \u65E5\u672C\r\nEND line-end\n"
+                                u"<p>don't</p><q n='1.5'>well-known 2>3</q>x>y last";
     std::string utf8 = Utf16ToUtf8(text);
     std::string utf16_le = "\xFF\xFE";
     std::string utf16_be = "\xFE\xFF";
@@ -88,25 +90,27 @@ TEST(TCharacterProfiler, CountingInPartsGivesTheCountsOfTheWholeText) {
         {"UTF-8 without a mark", utf8},
         {"UTF-16 LE", utf16_le},
         {"UTF-16 BE", utf16_be},
-        {"code page", "caf\xE9 l'\xE9t\xE9\r\n'a 2.\n5-b \xE0 la\rEND fin"},
+        {"code page", "caf\xE9 l'\xE9t\xE9\r\n'a 2.\n5-b \xE0 la\rEND fin <p>\xE9t\xE9</p>x>y 1>2"},
     };
     struct Options {
         TMyAnalysis analysis;
         bool spaces;
         bool upper;
         const char16_t* header;
+        const char16_t* middles = u"'";
     };
     const Options options[] = {
         {characters, false, false, u""},         {characters, false, true, u""},
         {characters, false, false, u"END"},      {characters, false, false, u"t\r\n'"},
         {chargrams, false, false, u""},          {chargrams, true, false, u""},
-        {chargrams, true, true, u"\u00E9\r\n'"},
+        {chargrams, true, true, u"\u00E9\r\n'"}, {characters, false, false, u"", u"'>"},
+        {chargrams, true, false, u"", u"'>"},
     };
     auto counted = [](const std::string& bytes, const Options& o, std::size_t part_units) {
         auto profiler = std::make_unique<TCharacterProfiler>();
         profiler->li.lcid = 1033;
         profiler->li.hyphen_breaks_word = 0;
-        StringToTenWidechar(u"'", profiler->li.allowable_middle_letters);
+        StringToTenWidechar(o.middles, profiler->li.allowable_middle_letters);
         profiler->handle_SI_numbers = true;
         profiler->options.analysis = o.analysis;
         profiler->options.chargram_length = 3;
@@ -138,14 +142,15 @@ TEST(TCharacterProfiler, CountingInPartsGivesTheCountsOfTheWholeText) {
         }
     }
     // The parts must have joined what the middle characters join across
-    // nothing but letters: "don't" is one word of five letters; and a
-    // header found across two parts cuts the text there.
+    // nothing but letters: "don't", on a line and between tags, is one word
+    // of five letters; and a header found across two parts cuts the text
+    // there.
     EXPECT_EQ(counted(codings[0].second, options[3], 1)->last_text.substr(0, 6), u"\r\n'tis");
     EXPECT_EQ(counted(codings[4].second, options[6], 1)->last_text.substr(0, 4), u"\r\n'A");
     const auto whole = counted(codings[0].second, options[0], 1);
     EXPECT_EQ(whole->word_position_data[4 * (kLastPositionCode - kFirstPositionCode + 1) + 't' -
                                         kFirstPositionCode],
-              1);
+              2);
 }
 
 TEST(TCharacterProfiler, ConvertingABigEndianTextWritesItLittleEndianWithTheMarkAndKeepsTheOriginal) {

@@ -391,6 +391,23 @@ TEST_F(CharProfilerTest, ALargeTextIsCountedWithoutACopyAndTheSourcePageSaysWher
     EXPECT_LE(shown.size(), 200000 + 2 + note.size());
 }
 
+TEST_F(CharProfilerTest, MarkupWrittenOnOneLongLineIsCountedWithoutACopyToo) {
+    const std::string element = "<w pos=\"n\">caf\xE9</w>";
+    const int elements = 200000;
+    std::string text;
+    for (int i = 0; i < elements; ++i)
+        text += element;
+    Write("one_line.xml", text);
+    {
+        test_support::LargestAllocationScope largest;
+        Analyse(u"*.xml");
+        EXPECT_LE(largest.Largest(), text.size() + 1);
+    }
+    EXPECT_EQ(form_->profiler.CharDataList.total_characters, elements * 19);
+    ASSERT_NE(Row('>'), nullptr);
+    EXPECT_EQ(Row('>')->freq, 2 * elements);
+}
+
 TEST_F(CharProfilerTest, AnEmptyFileIsNamedInAMessageAndDoesNotCount) {
     Write("a.txt", "abc");
     Write("empty.txt", "");
