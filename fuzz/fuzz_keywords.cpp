@@ -3,7 +3,10 @@
 // its key-word list; a text word list (".lst") compared with itself as the
 // reference; a zip of text word lists compared with a small reference
 // list written once by the harness; and a key-words database built from a
-// key-word file or a zip of them.
+// key-word file or a zip of them. A ".pmn" that opens, and a database that
+// is built, is then merged as the window merges a saved result into the one
+// shown, with a second copy of itself (so that the two share every text);
+// the merged result is saved and must open again.
 //
 // Input: byte 0 chooses the reader by its low two bits (".pmn", ".lst",
 // zip, database; for the database bit 2 reads the file as a zip); the rest
@@ -14,6 +17,8 @@
 #include "fuzz/fuzz_devodore_partner.h"
 #include "sharedbuf/sharedbuf_records.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 using namespace kn;
@@ -45,6 +50,34 @@ const UnicodeString& ReferenceList() {
     return name;
 }
 
+// The shown result merged with another, saved, and opened again: a merged
+// result that is saved but does not open is a fault.
+void MergedOpensAgain(T_WholeZuruvizoHolder& shown, T_WholeZuruvizoHolder& other) {
+    if (!shown.MergeWith(other, fuzz::WriteFile(u"fz_other.pmn", {})))
+        return;
+    const UnicodeString merged = fuzz::WriteFile(u"fz_merged.pmn", {});
+    if (!shown.SaveToFile(merged, 0, 0, 0))
+        return;
+    auto again = NewHolder();
+    if (again->ReadWholeFromFile(merged, tt_zuruvizo).b1 == 0) {
+        std::fputs("a merged key-words result was saved but does not open again\n", stderr);
+        std::abort();
+    }
+    if (TKNEldestSister* list = again->EldestSister())
+        fuzz::UseList(*list);
+}
+
+void ReadMergedWithItself(const UnicodeString& file) {
+    auto holder = NewHolder();
+    if (holder->ReadWholeFromFile(file, tt_zuruvizo).b1 == 0)
+        return;
+    if (TKNEldestSister* list = holder->EldestSister())
+        fuzz::UseList(*list);
+    auto copy = NewHolder();
+    if (copy->ReadWholeFromFile(file, tt_zuruvizo).b1 != 0)
+        MergedOpensAgain(*holder, *copy);
+}
+
 void Compare(const UnicodeString& text_list, const UnicodeString& reference) {
     auto holder = NewHolder();
     TStringList names;
@@ -53,7 +86,8 @@ void Compare(const UnicodeString& text_list, const UnicodeString& reference) {
 }
 
 // A database of every word key in at least one text, so that any key-word
-// file that reads gives rows, associates and their sorts.
+// file that reads gives rows, associates and their sorts; built twice, the
+// two are merged.
 void BuildDatabase(const UnicodeString& file) {
     TKeyWord_Database_settings d{};
     GetZuruvizoDatabaseSettings(d);
@@ -61,11 +95,15 @@ void BuildDatabase(const UnicodeString& file) {
     d.min_KWs_per_text = 1;
     d.associate_min_texts = 1;
     SetZuruvizoDatabaseSettings(d);
-    auto holder = NewHolder();
     TStringList names;
     names.Add(file);
-    if (holder->ComputeKWDatabase(names))
-        fuzz::UseList(holder->KWDBList());
+    auto holder = NewHolder();
+    if (!holder->ComputeKWDatabase(names))
+        return;
+    fuzz::UseList(holder->KWDBList());
+    auto copy = NewHolder();
+    if (copy->ComputeKWDatabase(names))
+        MergedOpensAgain(*holder, *copy);
 }
 
 } // namespace
@@ -76,13 +114,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t which = input.Choice();
     fuzz::Handled([&] {
         switch (which & 3) {
-        case 0: {
-            auto holder = NewHolder();
-            if (holder->ReadWholeFromFile(fuzz::WriteFile(u"fz.pmn", input.Rest()), tt_zuruvizo).b1)
-                if (TKNEldestSister* list = holder->EldestSister())
-                    fuzz::UseList(*list);
+        case 0:
+            ReadMergedWithItself(fuzz::WriteFile(u"fz.pmn", input.Rest()));
             break;
-        }
         case 1: {
             const UnicodeString name = fuzz::WriteFile(u"fz_text.lst", input.Rest());
             Compare(name, name);

@@ -30,7 +30,7 @@
 #include <limits>
 #include <set>
 #include <string>
-#include <unordered_set>
+#include <unordered_map>
 
 namespace kn {
 
@@ -797,24 +797,40 @@ void TKNStatsList::MergeOverall(const TOne_text_stats_rec& other, std::int32_t E
         AddCapped(o.word_lengths[k], a.word_lengths[k]);
 }
 
+std::unordered_map<UnicodeString, std::int32_t> TKNStatsList::RowsByFullName() const {
+    // Two texts are one only when their full names are the same exactly.
+    // The names are gathered once, so that merging is not a search of the
+    // whole list for every text. A name held twice stands for its first row.
+    std::unordered_map<UnicodeString, std::int32_t> rows;
+    for (std::int32_t i = 0; i < Count(); ++i)
+        rows.emplace(FullFilenameOf(i).fullname, i);
+    return rows;
+}
+
+std::vector<std::int32_t> TKNStatsList::RowsOfTextsOf(const TKNStatsList& Another) const {
+    const std::unordered_map<UnicodeString, std::int32_t> rows = RowsByFullName();
+    std::vector<std::int32_t> found;
+    found.reserve(static_cast<std::size_t>(Another.Count()));
+    for (std::int32_t i = 0; i < Another.Count(); ++i) {
+        const auto row = rows.find(Another.FullFilenameOf(i).fullname);
+        found.push_back(row == rows.end() ? -1 : row->second);
+    }
+    return found;
+}
+
 bool TKNStatsList::MergeWith(TKNStatsList& Another, std::int32_t EntriesCount, std::int16_t tokenlimit,
                              std::int16_t another_tokenlimit) {
     ReportProgressShortMessage(u"statistics");
-    // Two texts are one only when their full names are the same exactly.
-    // The names are gathered once, so that merging is not a search of the
-    // whole list for every text.
-    std::unordered_set<UnicodeString> names;
-    for (std::int32_t i = 0; i < Count(); ++i)
-        names.insert(FullFilenameOf(i).fullname);
+    std::unordered_map<UnicodeString, std::int32_t> rows = RowsByFullName();
     const std::int32_t n = Another.Count();
     for (std::int32_t i = 0; i < n; ++i) {
         ReportProgressPercent(i * 100 / n);
         MyYieldProcess();
         const TOne_text_stats_rec d = Another.Entry(i)->DataFormatted();
-        if (names.contains(d.filename))
+        if (rows.contains(d.filename))
             continue;
         Add(new TKNBaseStatsEntry(d, this, false));
-        names.insert(FullFilenameOf(Count() - 1).fullname);
+        rows.emplace(FullFilenameOf(Count() - 1).fullname, Count() - 1);
     }
     MergeOverall(Another.Overall_stats, EntriesCount, tokenlimit == another_tokenlimit);
     return true;

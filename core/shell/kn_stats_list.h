@@ -27,6 +27,8 @@
 #include "platform/rtl/ustring.h"
 
 #include <cstdint>
+#include <unordered_map>
+#include <vector>
 
 namespace kn {
 
@@ -132,6 +134,10 @@ public:
     // the overall rows; true.
     bool MergeWith(TKNStatsList& Another, std::int32_t EntriesCount, std::int16_t tokenlimit,
                    std::int16_t another_tokenlimit);
+    // The row here of each of Another's texts, found by its full name as
+    // MergeWith finds it; -1 for a text that is not here. After a merge,
+    // what Another's text numbers stand for in the merged list.
+    std::vector<std::int32_t> RowsOfTextsOf(const TKNStatsList& Another) const;
     void ComputeTotalWordStats();
     void SetOverallEntries(std::int32_t n) { Overall_stats.base.entries = n; }
     void SetStopListInfo(std::int32_t types, std::int32_t tokens, const TStatsWordLengths& lengths);
@@ -183,6 +189,7 @@ private:
     std::int32_t ReplaceInFolders(const UnicodeString& search, const UnicodeString& replace);
     std::int32_t ReplaceInFileNames(const UnicodeString& search, const UnicodeString& replace);
     void MergeOverall(const TOne_text_stats_rec& other, std::int32_t EntriesCount, bool same_limits);
+    std::unordered_map<UnicodeString, std::int32_t> RowsByFullName() const;
     std::int32_t RowCountForDates() { return Count(); }
     UnicodeString FullNameForDates(std::int32_t n) { return FullFilenameOf(n).fullname; }
     void TellDate(std::int32_t n, TDateTime date);

@@ -170,6 +170,45 @@ TMeanAndSD_Rec MeanAndSD(const std::vector<float>& values) {
     return r;
 }
 
+// One text a word is key in, with its key-word frequency there.
+struct TTextAndFreq {
+    std::int32_t text;
+    std::int32_t freq;
+};
+
+std::vector<TTextAndFreq> TextsOfRow(const TKWDB_entry_rec& d) {
+    const std::size_t n =
+        std::min(static_cast<std::size_t>(std::max(0, d.n_files)), d.KWDB_file_numbers_1Based.size());
+    std::vector<TTextAndFreq> texts(n);
+    for (std::size_t i = 0; i < n; ++i)
+        texts[i] = {d.KWDB_file_numbers_1Based[i], i < d.KW_freqs_0Based.size() ? d.KW_freqs_0Based[i] : 0};
+    return texts;
+}
+
+// The row's texts become these, in ascending order (the associates' search
+// needs it) and each once: a text met again keeps its first frequency, and
+// the row's overall frequency no longer counts the repeat.
+void SetTextsOfRow(TKWDB_entry_rec& d, std::vector<TTextAndFreq> texts) {
+    std::stable_sort(texts.begin(), texts.end(),
+                     [](const TTextAndFreq& a, const TTextAndFreq& b) { return a.text < b.text; });
+    d.KWDB_file_numbers_1Based.clear();
+    d.KW_freqs_0Based.clear();
+    for (const TTextAndFreq& t : texts) {
+        if (!d.KWDB_file_numbers_1Based.empty() && d.KWDB_file_numbers_1Based.back() == t.text) {
+            AddCapped(d.overall_tokenfreq, -static_cast<std::int64_t>(t.freq));
+            continue;
+        }
+        d.KWDB_file_numbers_1Based.push_back(t.text);
+        d.KW_freqs_0Based.push_back(t.freq);
+    }
+    d.n_files = static_cast<std::int32_t>(d.KWDB_file_numbers_1Based.size());
+}
+
+void RefuseMerge(const UnicodeString& why) {
+    Global_FailureMessage = why;
+    AddToLogFile(Global_FailureMessage);
+}
+
 } // namespace
 
 UnicodeString KWDBWordOf(const TStringList& BaseWords, std::uint32_t n) {
@@ -1025,23 +1064,42 @@ bool TKWDBList::MergeWith(TKNSister& another) {
     auto* other = dynamic_cast<TKWDBList*>(&another);
     if (!other)
         return TKNEldestSister::MergeWith(another);
-    return MergeDatabase(*other, database_total_text_files);
+    return MergeDatabase(*other);
 }
 
-bool TKWDBList::MergeDatabase(TKWDBList& Another, std::int32_t shift) {
-    if (&Another == this)
-        return false;
-    // Their text numbers follow this database's: a shift that cannot be made
-    // in 32 bits refuses the merge before anything changes.
-    for (std::int32_t r = 0; r < Another.Count(); ++r)
-        for (const std::int32_t t : Another.Entry(r)->data.KWDB_file_numbers_1Based)
-            if (shift < 0 || t < 0 || t > INT32_MAX - shift) {
-                Global_FailureMessage = Format(
-                    u"Text %d of the database to merge cannot follow %d texts: not merged.", {t, shift});
-                AddToLogFile(Global_FailureMessage);
+bool TKWDBList::TextNumbersAreItsOwn() const {
+    const std::int32_t texts = fStatsFileList ? fStatsFileList->Count() : 0;
+    for (std::int32_t r = 0; r < Count(); ++r)
+        for (const TTextAndFreq& t : TextsOfRow(Entry(r)->data))
+            if (t.text < 1 || t.text > texts) {
+                RefuseMerge(
+                    Format(u"Text %d of the database to merge is not one of its %d texts: not merged.",
+                           {t.text, texts}));
                 return false;
             }
-    database_total_text_files = shift;
+    return true;
+}
+
+bool TKWDBList::MergeDatabase(TKWDBList& Another) {
+    if (&Another == this || !Another.TextNumbersAreItsOwn())
+        return false;
+    // A text both databases hold is one text of the merged statistics: each
+    // of theirs is numbered by the row of its name there, found as the
+    // statistics merge found it. Nothing changes unless all are there.
+    std::vector<std::int32_t> rows;
+    if (Another.fStatsFileList && fStatsFileList)
+        rows = fStatsFileList->RowsOfTextsOf(*Another.fStatsFileList);
+    if (Another.Count() > 0 && (!fStatsFileList || std::ranges::find(rows, -1) != rows.end())) {
+        RefuseMerge(u"The texts of the database to merge are not among this database's texts: not merged.");
+        return false;
+    }
+    for (std::int32_t r = 0; r < Another.Count(); ++r) {
+        TKWDB_entry_rec& d = Another.Entry(r)->data;
+        std::vector<TTextAndFreq> texts = TextsOfRow(d);
+        for (TTextAndFreq& t : texts)
+            t.text = rows[static_cast<std::size_t>(t.text - 1)] + 1;
+        SetTextsOfRow(d, std::move(texts));
+    }
     // This database's words by their text, ignoring case, for the lookups.
     std::unordered_map<UnicodeString, std::int32_t> here;
     for (std::int32_t w = BaseWords->Count() - 1; w >= 0; --w)
@@ -1057,22 +1115,16 @@ bool TKWDBList::MergeDatabase(TKWDBList& Another, std::int32_t shift) {
         TKWDBEntry* row = Another.Entry(r);
         if (row->data.associates)
             row->data.associates->fpatraoList = this;
-        for (std::int32_t& t : row->data.KWDB_file_numbers_1Based)
-            t += shift;
         const auto found = here.find(Uppercase(Another.WordOfRow(*row)));
         if (found == here.end())
             continue;
         for (TKWDBEntry* mine : rows_of_word[static_cast<std::uint32_t>(found->second)]) {
             TKWDB_entry_rec& d = mine->data;
-            d.KWDB_file_numbers_1Based.resize(static_cast<std::size_t>(d.n_files));
-            d.KW_freqs_0Based.resize(static_cast<std::size_t>(d.n_files));
-            d.KWDB_file_numbers_1Based.insert(d.KWDB_file_numbers_1Based.end(),
-                                              row->data.KWDB_file_numbers_1Based.begin(),
-                                              row->data.KWDB_file_numbers_1Based.end());
-            d.KW_freqs_0Based.insert(d.KW_freqs_0Based.end(), row->data.KW_freqs_0Based.begin(),
-                                     row->data.KW_freqs_0Based.end());
-            AddCapped(d.n_files, row->data.n_files);
+            std::vector<TTextAndFreq> texts = TextsOfRow(d);
+            const std::vector<TTextAndFreq> theirs = TextsOfRow(row->data);
+            texts.insert(texts.end(), theirs.begin(), theirs.end());
             AddCapped(d.overall_tokenfreq, row->data.overall_tokenfreq);
+            SetTextsOfRow(d, std::move(texts));
         }
         row->data.n_files = -1;
     }
@@ -1097,7 +1149,8 @@ bool TKWDBList::MergeDatabase(TKWDBList& Another, std::int32_t shift) {
         Another.Entry(r)->NewLists();
     }
     const bool merged = TKNEldestSister::MergeWith(Another);
-    database_total_text_files = fStatsFileList ? fStatsFileList->Count() : database_total_text_files;
+    if (fStatsFileList)
+        database_total_text_files = fStatsFileList->Count();
     return merged;
 }
 

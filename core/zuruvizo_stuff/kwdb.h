@@ -341,11 +341,15 @@ public:
     // --- computations
     void ComputeAllAssociates(std::int32_t total_texts);
     void ComputeRelatedClusters();
-    // Takes Another's rows in; shift is the number of texts this database
-    // had before the two statistics lists were merged. Another ends empty.
-    bool MergeDatabase(TKWDBList& Another, std::int32_t shift);
-    // As MergeDatabase with this database's own text count as the shift.
+    // Takes Another's rows in; Another ends empty. Another's statistics
+    // must have been merged into this database's first: each of its texts is
+    // renumbered as the row of its name there. False, with nothing changed,
+    // when a text of Another is not there.
+    bool MergeDatabase(TKWDBList& Another);
     bool MergeWith(TKNSister& another) override;
+    // Whether every row names only texts of this database's statistics;
+    // when not, the failure message says which text does not.
+    bool TextNumbersAreItsOwn() const;
 
     // --- access
     TKWDB_entry_rec KWDBData(std::int32_t ARow) const;

@@ -185,16 +185,19 @@ bool T_WholeZuruvizoHolder::MergeWith(TKorvaneholder& Another, const UnicodeStri
     auto* other = dynamic_cast<T_WholeZuruvizoHolder*>(&Another);
     if (other == nullptr || other == this || !fKWList || !other->fKWList)
         return false;
+    // A database whose rows name texts it does not hold cannot be merged:
+    // refused before anything is merged.
+    if (other->fKWDBList && !other->fKWDBList->TextNumbersAreItsOwn())
+        return false;
     TKNStatsList& stats = *fKWList->fKWStats;
     TKNStatsList& their_stats = *other->fKWList->fKWStats;
     const std::int32_t entries = stats.Overall_stats.base.entries + their_stats.Overall_stats.base.entries;
-    const std::int32_t texts_before = stats.Count();
     const bool merged =
         fKWList->MergeWith(*other->fKWList) &&
         stats.MergeWith(their_stats, entries, static_cast<std::int16_t>(stats.Overall_stats.base.tokenlimit),
                         static_cast<std::int16_t>(their_stats.Overall_stats.base.tokenlimit)) &&
         fKWLinks->MergeWith(*other->fKWLinks) && fClusterList->MergeWith(*other->fClusterList) &&
-        fPlots->MergeWith(*other->fPlots) && MergeDatabases(*other, texts_before);
+        fPlots->MergeWith(*other->fPlots) && MergeDatabases(*other);
     return merged && TKorvaneholder::MergeWith(Another, AnothersFilename);
 }
 

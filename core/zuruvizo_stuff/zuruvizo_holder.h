@@ -175,9 +175,9 @@ private:
     bool SaveDatabaseSections(TStream& Stream);
     bool ReadDatabaseSections(TStream& Stream);
     void AddDatabaseNotes();
-    // Merges the databases after their statistics lists were merged; shift
-    // is this database's text count before that.
-    bool MergeDatabases(T_WholeZuruvizoHolder& other, std::int32_t shift);
+    // Merges the databases after their statistics lists were merged: the
+    // other's texts are found in the merged list by their names.
+    bool MergeDatabases(T_WholeZuruvizoHolder& other);
     std::unique_ptr<TKWDBList> fKWDBList;
     // The key-words settings of the first key-word file of a build.
     TKN_zuruvizo_settings_type32 first_kw_settings_{};

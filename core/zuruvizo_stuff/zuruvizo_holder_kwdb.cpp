@@ -234,12 +234,12 @@ bool T_WholeZuruvizoHolder::ReadDatabaseSections(TStream& Stream) {
 // ---------------------------------------------------------------------------
 // Merging and notes
 
-bool T_WholeZuruvizoHolder::MergeDatabases(T_WholeZuruvizoHolder& other, std::int32_t shift) {
+bool T_WholeZuruvizoHolder::MergeDatabases(T_WholeZuruvizoHolder& other) {
     if (!fKWDBList || !other.fKWDBList)
         return true;
     if (other.fKWDBList->Count() == 0 && fKWDBList->Count() == 0)
         return true;
-    if (!fKWDBList->MergeDatabase(*other.fKWDBList, shift))
+    if (!fKWDBList->MergeDatabase(*other.fKWDBList))
         return false;
     fKWDBList->ComputeRelatedClusters();
     fKWDBList->ComputeAllAssociates(fKWDBList->database_total_text_files);

@@ -629,7 +629,90 @@ TEST_F(KWDBTest, MergingAppendsTheOtherDatabasesTextsAfterThisOnes) {
         all.end());
 }
 
-TEST_F(KWDBTest, MergedSumsAreCappedAndAShiftBeyondTheNumbersIsRefused) {
+// The texts a row names, as the user lists them: "name\t(frequency)".
+std::vector<UnicodeString> TextsOfWord(TKWDBList& db, const char16_t* word) {
+    std::vector<UnicodeString> texts;
+    const std::int32_t row = db.Find_Word(word);
+    if (row < 0)
+        return {u"no row " + UnicodeString(word)};
+    const auto list = db.FillAListOfTextsOf_KKWDnumber(row);
+    for (std::int32_t i = 0; i < list->Count(); ++i)
+        texts.push_back((*list)[i]);
+    return texts;
+}
+
+// Two databases that share a text, merged as the window merges a saved one
+// into the one shown: the other is read from its file, merged, the result
+// saved and opened again. The shared text is one text of the result, and
+// every row names the texts its word is key in, whatever order the other
+// database has its texts in.
+TEST_F(KWDBTest, MergingDatabasesThatShareATextNamesEachWordsTextsByName) {
+    const UnicodeString one = SavedKWFile(u"one.pmn", KWs({{u"KITE", 4}, {u"SUN", 2}}, u"/c/one.txt"));
+    const UnicodeString two = SavedKWFile(u"two.pmn", KWs({{u"KITE", 3}, {u"RAIN", 5}}, u"/c/two.txt"));
+    const UnicodeString six = SavedKWFile(u"six.pmn", KWs({{u"KITE", 7}, {u"SNOW", 1}}, u"/c/six.txt"));
+    for (const bool six_first : {false, true}) {
+        SCOPED_TRACE(six_first ? "other database: six, one" : "other database: one, six");
+        auto shown = NewHolder(lt_KW_database_list);
+        ASSERT_TRUE(shown->ComputeKWDatabase(*Names({one, two})));
+        auto saved = NewHolder(lt_KW_database_list);
+        ASSERT_TRUE(
+            saved->ComputeKWDatabase(*Names(six_first ? std::vector{six, one} : std::vector{one, six})));
+        ASSERT_TRUE(saved->SaveToFile(Path(u"other.pmn"), 0, 0, 0));
+        auto other = NewHolder(lt_KW_database_list);
+        ASSERT_EQ(other->ReadWholeFromFile(Path(u"other.pmn"), tt_zuruvizo).b1, 1);
+        ASSERT_TRUE(shown->MergeWith(*other, Path(u"other.pmn")));
+        other.reset();
+        ASSERT_TRUE(shown->SaveToFile(Path(u"merged.pmn"), 0, 0, 0));
+        auto reopened = NewHolder(lt_KW_database_list);
+        ASSERT_EQ(reopened->ReadWholeFromFile(Path(u"merged.pmn"), tt_zuruvizo).b1, 1);
+
+        TKWDBList& db = reopened->KWDBList();
+        EXPECT_EQ(db.StatsFileList().Count(), 3);
+        EXPECT_EQ(db.database_total_text_files, 3);
+        EXPECT_EQ(TextsOfWord(db, u"SUN"), (std::vector<UnicodeString>{u"/c/one.txt\t(2)"}));
+        EXPECT_EQ(TextsOfWord(db, u"RAIN"), (std::vector<UnicodeString>{u"/c/two.txt\t(5)"}));
+        EXPECT_EQ(TextsOfWord(db, u"SNOW"), (std::vector<UnicodeString>{u"/c/six.txt\t(1)"}));
+        EXPECT_EQ(TextsOfWord(db, u"KITE"),
+                  (std::vector<UnicodeString>{u"/c/one.txt\t(4)", u"/c/two.txt\t(3)", u"/c/six.txt\t(7)"}));
+        // A text both databases hold is counted once, and the numbers stay
+        // in ascending order, as the associates' search needs them.
+        const std::vector<Row> rows = RowsOf(db);
+        ASSERT_NE(RowNamed(rows, "KITE"), nullptr);
+        EXPECT_EQ(*RowNamed(rows, "KITE"), (Row{"KITE", 3, {1, 2, 3}, {4, 3, 7}, 14}));
+        ASSERT_NE(RowNamed(rows, "SUN"), nullptr);
+        EXPECT_EQ(*RowNamed(rows, "SUN"), (Row{"SUN", 1, {1}, {2}, 2}));
+        EXPECT_EQ(rows.size(), 4u);
+        EXPECT_EQ(AssociatesOf(db), AssociatesOf(shown->KWDBList()));
+        const std::vector<std::string> all = AssociatesOf(db);
+        EXPECT_NE(std::find(all.begin(), all.end(),
+                            "SUN>KITE 1 " +
+                                std::to_string(Maths_routines::SpecificMutualInformation(1, 3, 1, 3)) +
+                                " [1,]"),
+                  all.end());
+    }
+}
+
+// A database whose rows name a text its statistics do not hold cannot be
+// merged: nothing of either database changes.
+TEST_F(KWDBTest, MergingADatabaseWhoseRowNamesNoTextOfItsOwnIsRefused) {
+    auto a = NewHolder(lt_KW_database_list);
+    ASSERT_TRUE(a->ComputeKWDatabase(*Names({SavedKWFile(u"a1.pmn", KWs({{u"X", 2}}, u"/c/a1.txt"))})));
+    auto b = NewHolder(lt_KW_database_list);
+    ASSERT_TRUE(b->ComputeKWDatabase(*Names({SavedKWFile(u"b1.pmn", KWs({{u"X", 4}}, u"/c/b1.txt"))})));
+    const std::vector<Row> before = RowsOf(a->KWDBList());
+    for (const std::int32_t text : {INT32_MIN, 0, 2, INT32_MAX}) {
+        SCOPED_TRACE(text);
+        b->KWDBList().Entry(0)->data.KWDB_file_numbers_1Based.front() = text;
+        EXPECT_FALSE(a->MergeWith(*b, Path(u"b.pmn")));
+        EXPECT_EQ(RowsOf(a->KWDBList()), before);
+        EXPECT_EQ(a->KWDBList().StatsFileList().Count(), 1);
+        ASSERT_EQ(b->KWDBList().Count(), 1);
+        EXPECT_EQ(b->KWDBList().Entry(0)->data.KWDB_file_numbers_1Based.front(), text)
+            << "nothing was renumbered";
+    }
+}
+
+TEST_F(KWDBTest, MergedSumsAreCappedAndATextNotAmongTheMergedTextsIsRefused) {
     auto a = NewHolder(lt_KW_database_list);
     ASSERT_TRUE(a->ComputeKWDatabase(*Names({SavedKWFile(u"a1.pmn", KWs({{u"X", 2}}, u"/c/a1.txt"))})));
     auto b = NewHolder(lt_KW_database_list);
@@ -639,13 +722,15 @@ TEST_F(KWDBTest, MergedSumsAreCappedAndAShiftBeyondTheNumbersIsRefused) {
     ASSERT_EQ(mine.Count(), 1);
     ASSERT_EQ(theirs.Count(), 1);
 
-    // Their text numbers cannot follow so many texts.
-    EXPECT_FALSE(mine.MergeDatabase(theirs, INT32_MAX));
-    EXPECT_EQ(theirs.Entry(0)->data.KWDB_file_numbers_1Based.front(), 1) << "nothing was shifted";
+    // Their text is not yet among this database's texts: the statistics
+    // lists were not merged first.
+    EXPECT_FALSE(mine.MergeDatabase(theirs));
+    EXPECT_EQ(theirs.Entry(0)->data.KWDB_file_numbers_1Based.front(), 1) << "nothing was renumbered";
 
     mine.Entry(0)->data.overall_tokenfreq = INT32_MAX - 1;
     mine.Entry(0)->data.n_files = 1;
-    ASSERT_TRUE(mine.MergeDatabase(theirs, 1));
+    ASSERT_TRUE(mine.StatsFileList().MergeWith(theirs.StatsFileList(), 2, 100, 100));
+    ASSERT_TRUE(mine.MergeDatabase(theirs));
     ASSERT_EQ(mine.Count(), 1);
     EXPECT_EQ(mine.Entry(0)->data.overall_tokenfreq, INT32_MAX);
     EXPECT_EQ(mine.Entry(0)->data.n_files, 2);
