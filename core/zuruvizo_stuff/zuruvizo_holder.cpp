@@ -8,6 +8,7 @@
 #include "genpack1/Kdef_timing.h"
 #include "genpack1/Useful_classes_base.h"
 #include "genpack1/ZivUdaVu.h"
+#include "genpack1/capped_sums.h"
 #include "genpack1/logging_utilities.h"
 #include "genpack1/my_ruZadav.h"
 #include "genpack1/my_string_functions_lists.h"
@@ -191,7 +192,10 @@ bool T_WholeZuruvizoHolder::MergeWith(TKorvaneholder& Another, const UnicodeStri
         return false;
     TKNStatsList& stats = *fKWList->fKWStats;
     TKNStatsList& their_stats = *other->fKWList->fKWStats;
-    const std::int32_t entries = stats.Overall_stats.base.entries + their_stats.Overall_stats.base.entries;
+    // Counts read from files may be anything: their sum is held at the
+    // field's limit, as the rows' sums are.
+    const std::int32_t entries = CappedSum<std::int32_t>(std::int64_t{stats.Overall_stats.base.entries} +
+                                                         their_stats.Overall_stats.base.entries);
     const bool merged =
         fKWList->MergeWith(*other->fKWList) &&
         stats.MergeWith(their_stats, entries, static_cast<std::int16_t>(stats.Overall_stats.base.tokenlimit),

@@ -594,6 +594,40 @@ TEST_F(ZuruvizoHolderTest, MergingTwoResultsJoinsTheirKeyWordsStatisticsAndNotes
     EXPECT_EQ(first->KWList()->Count(), rows);
 }
 
+// The overall count of entries of two results, each within its field, may
+// not be within it together: the merged count is held at the field's limit,
+// as the merged rows' counts are, and saved so.
+TEST_F(ZuruvizoHolderTest, MergedOverallEntriesAreHeldAtTheirFieldsLimit) {
+    const UnicodeString reference = Reference();
+    const UnicodeString a = SavedList(u"a.lst", {{u"a.txt", "Fish fish fish. The fish."}});
+    const UnicodeString b = SavedList(u"b.lst", {{u"b.txt", "A bird, a bird. The bird sang."}});
+    struct Case {
+        std::int32_t mine;
+        std::int32_t theirs;
+        std::int32_t merged;
+    };
+    for (const Case& c :
+         {Case{1'811'966'976, 1'811'966'976, INT32_MAX}, Case{INT32_MAX, 1, INT32_MAX},
+          Case{INT32_MIN, -1, INT32_MIN}, Case{1'000'000'000, 1'000'000'000, 2'000'000'000}}) {
+        SCOPED_TRACE(std::to_string(c.mine) + " + " + std::to_string(c.theirs));
+        auto first = NewHolder();
+        ASSERT_EQ(Compute(*first, {a}, reference).OK, 1);
+        auto second = NewHolder();
+        ASSERT_EQ(Compute(*second, {b}, reference).OK, 1);
+        first->KWList()->KWStats().Overall_stats.base.entries = c.mine;
+        second->KWList()->KWStats().Overall_stats.base.entries = c.theirs;
+        ASSERT_TRUE(second->SaveToFile(Path(u"b.pmn"), 0, 0, 0));
+        auto other = NewHolder();
+        ASSERT_EQ(other->ReadWholeFromFile(Path(u"b.pmn"), tt_zuruvizo).b1, 1);
+        ASSERT_TRUE(first->MergeWith(*other, Path(u"b.pmn")));
+        EXPECT_EQ(first->OverallKWStats().base.entries, c.merged);
+        ASSERT_TRUE(first->SaveToFile(Path(u"merged.pmn"), 0, 0, 0));
+        auto read = NewHolder();
+        ASSERT_EQ(read->ReadWholeFromFile(Path(u"merged.pmn"), tt_zuruvizo).b1, 1);
+        EXPECT_EQ(read->OverallKWStats().base.entries, c.merged);
+    }
+}
+
 TEST_F(ZuruvizoHolderTest, AMovedSourceTextIsFoundAgainThroughItsRenamedStatistics) {
     const UnicodeString reference = Reference();
     ASSERT_TRUE(ForceDirectories(Path(u"old")));
