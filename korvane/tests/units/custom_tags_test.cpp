@@ -109,40 +109,52 @@ double SecondsToRead(const UnicodeString& folder, int rounds) {
 
 TEST_F(CustomTags, ReadingTakesTimeInProportionToTheFile) {
     // Texts that once made every element start a search to the file's end.
+    // The ampersands are a field's value, closed so that it is decoded.
     const struct {
         const char* what;
-        std::u16string head, unit;
+        std::u16string head, unit, tail;
     } cases[] = {
-        {"unclosed set starts", u"", u"<tagset>"},
-        {"unclosed field starts", u"<tagset>", u"<name>"},
-        {"unclosed set and field starts", u"", u"<tagset><tag_exclude_file>"},
-        {"ampersands without a semicolon", u"<tagset><name>", u"&"},
-        {"brackets without an element", u"<tagset>", u"<"},
+        {"unclosed set starts", u"", u"<tagset>", u""},
+        {"unclosed field starts", u"<tagset>", u"<name>", u""},
+        {"unclosed set and field starts", u"", u"<tagset><tag_exclude_file>", u""},
+        {"ampersands without a semicolon", u"<tagset><name>", u"&", u"</name></tagset>"},
+        {"brackets without an element", u"<tagset>", u"<", u""},
     };
-    // A UTF-16 file of `kilobytes` kilobytes: the head, then units.
-    auto file_of = [this](const std::u16string& head, const std::u16string& unit, std::size_t kilobytes) {
-        std::u16string text = u"\uFEFF" + head;
-        while (text.size() * 2 < kilobytes * 1024)
-            text += unit;
+    // A UTF-16 file of `kilobytes` kilobytes: the head, units, the tail.
+    auto file_of = [this](const auto& c, std::size_t kilobytes) {
+        const std::size_t characters = kilobytes * 1024 / 2;
+        std::u16string text = u"\uFEFF" + c.head;
+        while (text.size() + c.tail.size() < characters)
+            text += c.unit;
+        text = text.substr(0, characters - c.tail.size()) + c.tail;
         std::string bytes;
-        for (char16_t c : text)
-            bytes += {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
-        Write(kCustomTagSettingsFileName, bytes.substr(0, kilobytes * 1024));
+        for (char16_t ch : text)
+            bytes += {static_cast<char>(ch & 0xFF), static_cast<char>(ch >> 8)};
+        Write(kCustomTagSettingsFileName, bytes);
     };
     for (const auto& c : cases) {
-        file_of(c.head, c.unit, 16);
+        file_of(c, 16);
         // Enough readings that the small file's time is well above the
         // clock's grain; the large file is read as often.
         int rounds = 1;
         while (SecondsToRead(folder_, rounds) < 0.02)
             rounds *= 2;
         const double small = SecondsToRead(folder_, rounds);
-        file_of(c.head, c.unit, 64);
+        file_of(c, 64);
         const double large = SecondsToRead(folder_, rounds);
         // A file four times as long: four times the work when reading is
         // linear, sixteen times when it is quadratic.
         EXPECT_LT(large / small, 8.0)
             << c.what << ": " << small << " s, then " << large << " s, " << rounds << " readings each";
+        if (c.tail.empty())
+            continue;
+        // The closed value was read, and so went through the decoding.
+        TCustomTagList list;
+        list.GetCustomTagSetsFromFile(folder_);
+        ASSERT_EQ(list.Count(), 1) << c.what;
+        const UnicodeString value = list.GetSet(0)[tct_name];
+        EXPECT_GT(value.size(), 30'000U) << c.what;
+        EXPECT_EQ(value.find_first_not_of(u'&'), UnicodeString::npos) << c.what;
     }
 }
 
