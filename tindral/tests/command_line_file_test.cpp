@@ -29,18 +29,22 @@ protected:
     }
     // Runs the program with the one argument and no answer scripted: the
     // first box it shows ends it and is written to the transcript, which is
-    // returned.
+    // returned. A program that shows no box opens its window and runs on:
+    // it is given a few seconds, then ended, so that the next case starts
+    // alone and a failing test ends soon.
     std::string FirstBoxOf(const std::string& program, const std::string& argument) {
         const std::string transcript = folder_ + "/" + program + "_transcript.txt";
         const std::string script = folder_ + "/dialogs.txt";
         test_support::WriteFileWhole(script, "");
-        pid_ = 0;
-        status_.reset();
         StartProgram(program, {argument},
                      {"KORVANE_DIALOG_SCRIPT=" + script, "KORVANE_DIALOG_TRANSCRIPT=" + transcript});
-        EXPECT_TRUE(WaitForEnd(std::chrono::seconds(60))) << program;
+        EXPECT_TRUE(WaitForEnd(kProgramTime))
+            << program << " did not end within " << kProgramTime.count() << " s: it showed no box";
+        EndProgram();
         return test_support::ReadWholeFile(transcript);
     }
+
+    static constexpr std::chrono::seconds kProgramTime{10};
 
     std::string folder_;
 };

@@ -48,10 +48,7 @@ protected:
     void TearDown() override {
         if (controller_ == 0)
             return;
-        if (pid_ > 0 && !Ended()) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
+        EndEveryProgram();
         SetShellWnd(0);
         DeallocateHWnd(controller_);
         MenuRecordFixture::TearDown();
@@ -74,17 +71,43 @@ protected:
         for (const std::string& argument : arguments)
             argv.push_back(const_cast<char*>(argument.c_str()));
         argv.push_back(nullptr);
+        pid_ = 0;
+        status_.reset();
         ASSERT_EQ(posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv.data(), envp.data()), 0);
+        running_.push_back(pid_);
     }
-    // Whether the program has ended; its exit status is kept.
+    // Whether the program started last has ended; its exit status is kept.
     bool Ended() {
         if (status_)
             return true;
         int status = 0;
-        if (waitpid(pid_, &status, WNOHANG) != pid_)
+        if (pid_ <= 0 || waitpid(pid_, &status, WNOHANG) != pid_)
             return false;
         status_ = status;
+        std::erase(running_, pid_);
         return true;
+    }
+    // Kills the program started last if it is still running (one that did
+    // not end in its time must not run on beside the next one).
+    void EndProgram() {
+        if (pid_ <= 0 || Ended())
+            return;
+        kill(pid_, SIGKILL);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        status_ = status;
+        std::erase(running_, pid_);
+    }
+    // Kills every program the test started that is still running: a test
+    // that starts several leaves none of them behind, whatever failed. Only
+    // programs not yet waited for are killed, so that no number the system
+    // has since given to another process is.
+    void EndEveryProgram() {
+        for (const pid_t pid : running_) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        running_.clear();
     }
     // Whether the program ended within the time.
     bool WaitForEnd(std::chrono::milliseconds timeout = kPartnerTimeout) {
@@ -112,6 +135,10 @@ protected:
     std::vector<TMessage> received_;
     pid_t pid_ = 0;
     std::optional<int> status_;
+
+private:
+    // The programs started and not yet waited for.
+    std::vector<pid_t> running_;
 };
 
 // A utility program run by the test in a folder of its own (named by the
