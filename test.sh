@@ -46,4 +46,11 @@ cmake -S . -B "$build_dir" -G Ninja \
   -DKN_SANITIZE="$sanitize"
 cmake --build "$build_dir"
 cd "$build_dir"
-ctest --output-on-failure -j"$(nproc)"
+status=0
+ctest --output-on-failure -j"$(nproc)" || status=$?
+# A test that skips counts as passed, and a suite run as one ctest test
+# passes with skips inside it: every skipped test is listed with its reason,
+# so that a skip in CI is seen. The status stays ctest's.
+echo
+bash "$root/scripts/skipped_tests.sh" Testing/Temporary/LastTest.log || true
+exit "$status"
