@@ -1072,16 +1072,15 @@ bool TKWDBList::TextNumbersAreItsOwn() const {
     for (std::int32_t r = 0; r < Count(); ++r)
         for (const TTextAndFreq& t : TextsOfRow(Entry(r)->data))
             if (t.text < 1 || t.text > texts) {
-                RefuseMerge(
-                    Format(u"Text %d of the database to merge is not one of its %d texts: not merged.",
-                           {t.text, texts}));
+                RefuseMerge(Format(u"Text %d of a database to merge is not one of its %d texts: not merged.",
+                                   {t.text, texts}));
                 return false;
             }
     return true;
 }
 
 bool TKWDBList::MergeDatabase(TKWDBList& Another) {
-    if (&Another == this || !Another.TextNumbersAreItsOwn())
+    if (&Another == this || !TextNumbersAreItsOwn() || !Another.TextNumbersAreItsOwn())
         return false;
     // A text both databases hold is one text of the merged statistics: each
     // of theirs is numbered by the row of its name there, found as the

@@ -186,10 +186,12 @@ bool T_WholeZuruvizoHolder::MergeWith(TKorvaneholder& Another, const UnicodeStri
     auto* other = dynamic_cast<T_WholeZuruvizoHolder*>(&Another);
     if (other == nullptr || other == this || !fKWList || !other->fKWList)
         return false;
-    // A database whose rows name texts it does not hold cannot be merged:
-    // refused before anything is merged.
-    if (other->fKWDBList && !other->fKWDBList->TextNumbersAreItsOwn())
-        return false;
+    // A database whose rows name texts it does not hold (a damaged file
+    // read) cannot be merged: its numbers would name other texts of the
+    // merged one. Refused before anything is merged.
+    for (const TKWDBList* database : {fKWDBList.get(), other->fKWDBList.get()})
+        if (database && !database->TextNumbersAreItsOwn())
+            return false;
     TKNStatsList& stats = *fKWList->fKWStats;
     TKNStatsList& their_stats = *other->fKWList->fKWStats;
     // Counts read from files may be anything: their sum is held at the

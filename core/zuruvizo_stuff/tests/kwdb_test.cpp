@@ -692,23 +692,27 @@ TEST_F(KWDBTest, MergingDatabasesThatShareATextNamesEachWordsTextsByName) {
     }
 }
 
-// A database whose rows name a text its statistics do not hold cannot be
-// merged: nothing of either database changes.
+// A database whose rows name a text its statistics do not hold (read from
+// a damaged file) cannot be merged, whichever of the two it is: nothing of
+// either database changes.
 TEST_F(KWDBTest, MergingADatabaseWhoseRowNamesNoTextOfItsOwnIsRefused) {
-    auto a = NewHolder(lt_KW_database_list);
-    ASSERT_TRUE(a->ComputeKWDatabase(*Names({SavedKWFile(u"a1.pmn", KWs({{u"X", 2}}, u"/c/a1.txt"))})));
-    auto b = NewHolder(lt_KW_database_list);
-    ASSERT_TRUE(b->ComputeKWDatabase(*Names({SavedKWFile(u"b1.pmn", KWs({{u"X", 4}}, u"/c/b1.txt"))})));
-    const std::vector<Row> before = RowsOf(a->KWDBList());
-    for (const std::int32_t text : {INT32_MIN, 0, 2, INT32_MAX}) {
-        SCOPED_TRACE(text);
-        b->KWDBList().Entry(0)->data.KWDB_file_numbers_1Based.front() = text;
-        EXPECT_FALSE(a->MergeWith(*b, Path(u"b.pmn")));
-        EXPECT_EQ(RowsOf(a->KWDBList()), before);
-        EXPECT_EQ(a->KWDBList().StatsFileList().Count(), 1);
-        ASSERT_EQ(b->KWDBList().Count(), 1);
-        EXPECT_EQ(b->KWDBList().Entry(0)->data.KWDB_file_numbers_1Based.front(), text)
-            << "nothing was renumbered";
+    for (const bool damaged_is_shown : {false, true}) {
+        SCOPED_TRACE(damaged_is_shown ? "the shown database is damaged" : "the other database is damaged");
+        auto a = NewHolder(lt_KW_database_list);
+        ASSERT_TRUE(a->ComputeKWDatabase(*Names({SavedKWFile(u"a1.pmn", KWs({{u"X", 2}}, u"/c/a1.txt"))})));
+        auto b = NewHolder(lt_KW_database_list);
+        ASSERT_TRUE(b->ComputeKWDatabase(*Names({SavedKWFile(u"b1.pmn", KWs({{u"X", 4}}, u"/c/b1.txt"))})));
+        T_WholeZuruvizoHolder& damaged = damaged_is_shown ? *a : *b;
+        for (const std::int32_t text : {INT32_MIN, 0, 2, INT32_MAX}) {
+            SCOPED_TRACE(text);
+            damaged.KWDBList().Entry(0)->data.KWDB_file_numbers_1Based.front() = text;
+            const std::vector<Row> shown = RowsOf(a->KWDBList());
+            const std::vector<Row> other = RowsOf(b->KWDBList());
+            EXPECT_FALSE(a->MergeWith(*b, Path(u"b.pmn")));
+            EXPECT_EQ(RowsOf(a->KWDBList()), shown);
+            EXPECT_EQ(RowsOf(b->KWDBList()), other) << "nothing was renumbered";
+            EXPECT_EQ(a->KWDBList().StatsFileList().Count(), 1);
+        }
     }
 }
 
