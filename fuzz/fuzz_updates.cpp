@@ -77,17 +77,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
         }
         case 7: {
-            // A journal that is read is written back the same, and every
-            // file's new and old copies lie in a staging folder it names.
+            // A journal that is read is written back the same, every
+            // file's new and old copies lie in a staging folder it names, and
+            // no name holds a zero byte (the system would read a shorter
+            // name than the one checked).
             TUpdateJournal journal;
             if (ParseUpdateJournal(input.Rest(), journal)) {
                 TUpdateJournal again;
                 if (!ParseUpdateJournal(UpdateJournalText(journal), again) ||
                     UpdateJournalText(again) != UpdateJournalText(journal))
                     std::abort();
+                const auto whole = [](const std::string& name) {
+                    return name.find('\0') == std::string::npos;
+                };
+                for (const std::string& folder : journal.staging_folders)
+                    if (!whole(folder))
+                        std::abort();
                 for (const TJournalFile& file : journal.files)
                     if (file.staged.find(kUpdateStagingPrefix) == std::string::npos ||
-                        file.backup.find(kUpdateStagingPrefix) == std::string::npos)
+                        file.backup.find(kUpdateStagingPrefix) == std::string::npos || !whole(file.target) ||
+                        !whole(file.staged) || !whole(file.backup))
                         std::abort();
             }
             break;

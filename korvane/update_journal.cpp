@@ -66,7 +66,10 @@ bool Unescaped(std::string_view field, std::string& name) {
             return false;
         const int high = HexValue(field[i + 1]);
         const int low = HexValue(field[i + 2]);
-        if (high < 0 || low < 0)
+        // A zero byte would end the name where the system reads it: a
+        // staging folder "<folder>%00/.verwatch-staging-xxxxxx" would be
+        // <folder> itself, and removing it would empty that folder.
+        if (high < 0 || low < 0 || (high == 0 && low == 0))
             return false;
         name += static_cast<char>(high * 16 + low);
         i += 2;

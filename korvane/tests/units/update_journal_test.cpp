@@ -162,6 +162,31 @@ TEST_F(UpdateJournal, StagingFoldersWithoutAJournalGoAndAnUnreadableJournalChang
     EXPECT_EQ(Read(u"P/libkwic.so"), "new library");
 }
 
+TEST_F(UpdateJournal, AJournalNamingAFolderCutShortByAZeroByteTouchesNothingInIt) {
+    // The system reads a name up to its first zero byte: "mine\0/.verwatch-staging-aaaaaa" is the
+    // folder "mine" itself for it, whatever the rest of the name says.
+    fs::create_directories(Utf16ToUtf8(Path(u"mine")));
+    Write(u"mine/thesis.txt", "the user's own text");
+    const std::string mine = Utf16ToUtf8(Path(u"mine")) + std::string(1, '\0');
+    const std::string staging = mine + "/.verwatch-staging-aaaaaa";
+    for (const TJournalState state : {TJournalState::staging, TJournalState::moving}) {
+        TUpdateJournal journal;
+        journal.state = state;
+        journal.staging_folders = {staging};
+        if (state == TJournalState::moving)
+            journal.files = {{mine + "/x", staging + "/0.new", staging + "/0.old", true}};
+        const std::string text = UpdateJournalText(journal);
+        const char* what = state == TJournalState::moving ? "moving" : "staging";
+        EXPECT_FALSE(ParseUpdateJournal(text, journal)) << what;
+        Write(u"P/.verwatch-journal", text);
+        const TUpdateRecovery recovery = Recover();
+        EXPECT_FALSE(recovery.whole) << what;
+        EXPECT_TRUE(recovery.message.starts_with(u"The record of an update that was cut off"))
+            << what << ": " << Utf16ToUtf8(recovery.message);
+        EXPECT_EQ(Read(u"mine/thesis.txt"), "the user's own text") << what;
+    }
+}
+
 TEST_F(UpdateJournal, AProgramFolderWithNothingToRecoverSaysNothing) {
     fs::remove_all(Utf16ToUtf8(Path(u"P/.verwatch-staging-aaaaaa")));
     fs::remove_all(Utf16ToUtf8(Path(u"S/.verwatch-staging-bbbbbb")));
