@@ -161,19 +161,39 @@ bool CopyOldFile(const std::string& from, const std::string& to) {
     return ok;
 }
 
-// The old entry's second name in the staging folder; one made by an earlier
-// try stands.
+bool SameEntry(const std::string& one, const std::string& other) {
+    struct stat a {};
+    struct stat b {};
+    return lstat(one.c_str(), &a) == 0 && lstat(other.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
+}
+
+// The old entry's second name in the staging folder. One made by an earlier
+// try stands; anything else under that name (a copy cut off halfway, where
+// the file system has no hard links) is made again, as the name still
+// holds the old file while its new one is staged.
 bool KeepOldEntry(const TJournalFile& file) {
-    UpdateStep();
-    if (linkat(AT_FDCWD, file.target.c_str(), AT_FDCWD, file.backup.c_str(), 0) == 0 || errno == EEXIST)
+    const auto link = [&file] {
+        UpdateStep();
+        return linkat(AT_FDCWD, file.target.c_str(), AT_FDCWD, file.backup.c_str(), 0) == 0;
+    };
+    if (link())
         return true;
+    if (errno == EEXIST) {
+        if (SameEntry(file.target, file.backup))
+            return true;
+        UpdateStep();
+        if (unlink(file.backup.c_str()) != 0)
+            return false;
+        if (link())
+            return true;
+    }
     // A file system without hard links (a memory stick's) gets a copy.
     return (errno == EPERM || errno == EOPNOTSUPP || errno == EMLINK) &&
            CopyOldFile(file.target, file.backup);
 }
 
-// The staging folders of the program folder, its "temp" and the data
-// folder.
+// The staging folders of the folders given.
 std::vector<std::string> StagingFoldersIn(const std::vector<UnicodeString>& folders) {
     std::vector<std::string> found;
     for (const UnicodeString& folder : folders) {

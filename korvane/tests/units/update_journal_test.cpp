@@ -119,6 +119,25 @@ TEST_F(UpdateJournal, TheControllersStartFinishesOrUndoesAnUpdateFromItsJournal)
     }
 }
 
+TEST_F(UpdateJournal, AnOldFilesCopyCutOffHalfwayIsMadeAgainBeforeItsNameIsReplaced) {
+    // Where the file system has no hard links the old library's second name is a copy, and the cut
+    // came while it was written: the name still holds the whole old file. The text's name has
+    // meanwhile been taken by a file of the user's, so the finishing fails and all is put back.
+    Write(u"P/libkwic.so", "old library");
+    Write(u"P/.verwatch-staging-aaaaaa/0.new", "new library");
+    Write(u"P/.verwatch-staging-aaaaaa/0.old", "old li");
+    Write(u"S/.verwatch-staging-bbbbbb/1.new", "new list");
+    Write(u"S/new list.txt", "the user's list");
+    ASSERT_TRUE(WriteUpdateJournal(Path(u"P/"), Journal(TJournalState::moving)));
+    const TUpdateRecovery recovery = Recover();
+    EXPECT_TRUE(recovery.whole);
+    EXPECT_EQ(recovery.message, u"An update that was cut off could not be finished and was undone: the files "
+                                u"it had replaced are back.");
+    EXPECT_EQ(Read(u"P/libkwic.so"), "old library");
+    EXPECT_EQ(Read(u"S/new list.txt"), "the user's list");
+    EXPECT_TRUE(NoLeftovers());
+}
+
 TEST_F(UpdateJournal, AnOldFileThatCannotBePutBackIsNamedWithWhereItIsKept) {
     BothMoved();
     // The library's name now holds a folder that a file cannot replace.
