@@ -79,9 +79,8 @@ UnicodeString ReadSettings(UnicodeString folder) {
 // An update of the program folder that was cut off is finished or undone
 // before anything of the suite runs; what was found is logged and told (in a
 // box, or on standard error in an unattended run).
-void FinishInterruptedUpdate(const UnicodeString& data_folder, bool with_window) {
-    const TUpdateRecovery recovery =
-        RecoverInterruptedUpdate(ProgramFolder(), IncludeTrailingPathDelimiter(data_folder));
+void FinishInterruptedUpdate(bool with_window) {
+    const TUpdateRecovery recovery = RecoverInterruptedUpdate(ProgramFolder());
     if (recovery.message.empty())
         return;
     if (global_keeping_log)
@@ -129,7 +128,7 @@ int RunScriptUnattended(const char* script) {
         return 2;
     }
     if (GetShellWnd() == 0)
-        FinishInterruptedUpdate(Global_user_ReadWrite_folder, false);
+        FinishInterruptedUpdate(false);
     TStandardOutputSink sink;
     std::int32_t problems = 0;
     try {
@@ -210,7 +209,7 @@ int RunControllerWindow(QApplication& app) {
     if (global_keeping_log) {
         AddToLogFile(u"Default folder for saving = " + folder);
     }
-    FinishInterruptedUpdate(folder, true);
+    FinishInterruptedUpdate(true);
 
     // The help routine and the shared menus and stylers, withdrawn however
     // the window's life ends.

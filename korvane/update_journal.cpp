@@ -452,13 +452,12 @@ bool EndUpdateJournal(const UnicodeString& program_folder, const TUpdateJournal&
     return RemoveUpdateJournal(program_folder);
 }
 
-TUpdateRecovery RecoverInterruptedUpdate(const UnicodeString& program_folder,
-                                         const UnicodeString& data_folder) {
+TUpdateRecovery RecoverInterruptedUpdate(const UnicodeString& program_folder) {
     TUpdateRecovery recovery;
     const UnicodeString program = IncludeTrailingPathDelimiter(program_folder);
     const UnicodeString journal_name = UpdateJournalFileName(program);
     const bool have_journal = EntryExists(Utf16ToUtf8(journal_name));
-    const std::vector<std::string> stale = StagingFoldersIn({program, program + u"temp/", data_folder});
+    const std::vector<std::string> stale = StagingFoldersIn({program, program + u"temp/"});
     if (!have_journal && stale.empty())
         return recovery;
     const TUpdateInstallLock lock(program);

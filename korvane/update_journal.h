@@ -134,12 +134,13 @@ struct TUpdateRecovery {
 // Run at every start of the version checker and of the controller: finishes
 // the moves of an update cut off while moving, puts back the files of one cut
 // off while undoing, and removes the staging folders the journal names and
-// those left in the program folder, its "temp" and the data folder. The
-// journal goes once every file is whole. A put-back that fails keeps the
-// journal and the staging folders, and the message names where the old
-// files are. Does nothing while another process installs (it holds the
-// lock).
-TUpdateRecovery RecoverInterruptedUpdate(const UnicodeString& program_folder,
-                                         const UnicodeString& data_folder);
+// those left in the program folder and its "temp". The data folder's are
+// left unless the journal names them: other program folders share it, and
+// an update of one of those may be cut off or running. The journal goes
+// once every file is whole. A put-back that fails keeps the journal and the
+// staging folders, and the message names where the old files are. Does
+// nothing while another process installs into the program folder (it holds
+// the lock).
+TUpdateRecovery RecoverInterruptedUpdate(const UnicodeString& program_folder);
 
 } // namespace kn

@@ -121,9 +121,20 @@ void TForm1::FormCreate(TObject*) {
     ProgressBar1->SetPosition(0);
     // An update cut off at an earlier run is finished or undone before this
     // one looks at the installed build.
-    const TUpdateRecovery recovery = RecoverInterruptedUpdate(program_folder_, data_folder_);
+    const TUpdateRecovery recovery = RecoverInterruptedUpdate(program_folder_);
     if (!recovery.message.empty())
         SetStatus(recovery.message);
+}
+
+bool TForm1::FinishInterruptedUpdateBeforeCheck() {
+    const TUpdateRecovery recovery = RecoverInterruptedUpdate(program_folder_);
+    if (recovery.message.empty())
+        return true;
+    // The run goes on over the status line: the box keeps what was done.
+    SetStatus(recovery.message);
+    ShowMessageBox(Caption(), recovery.message, mbOKOnly,
+                   recovery.whole ? TMsgDlgIcon::Information : TMsgDlgIcon::Error);
+    return recovery.whole;
 }
 
 void TForm1::FormShow(TObject*) {
@@ -149,6 +160,12 @@ void TForm1::ButtonStartClick(TObject*) {
                       : u"the download folder is not a private folder: " + updater_->TempDirectory);
         return;
     }
+    // The "program" button may have chosen a folder that holds an update cut
+    // off at an earlier run: it is finished or undone first, and a record
+    // that must stay (old files that could not be put back, or a record that
+    // cannot be read) is never written over by a new installation.
+    if (!FinishInterruptedUpdateBeforeCheck())
+        return;
     // The build of the folder the update goes into, which the "program"
     // button may have changed since the window opened.
     updater_->LocalOverallBuild = InstalledOverallBuild(program_folder_);

@@ -69,6 +69,9 @@ private:
     void WebUpdate4Status(const UnicodeString& text, std::int32_t status, std::int32_t error);
     // Stages every downloaded archive, then installs them all or none.
     void UnpackDownloads(std::int32_t& file_count);
+    // Finishes or undoes an update of the program folder that was cut off,
+    // and says so in a box; false when its record must stay.
+    bool FinishInterruptedUpdateBeforeCheck();
     // The status and a message with the fetch's reason and what to check.
     void ReportFailedConnection();
 

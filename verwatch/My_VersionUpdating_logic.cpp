@@ -203,11 +203,7 @@ TUpdateInstallation::~TUpdateInstallation() {
 
 std::int32_t TUpdateInstallation::StageArchive(const UnicodeString& archive,
                                                const std::function<void()>& yield) {
-    if (!failed_ && !lock_.Held()) {
-        failed_ = true;
-        problem_ = u"another update is being installed into " + program_folder_;
-    }
-    if (failed_)
+    if (!HoldsProgramFolder())
         return 0;
     std::int32_t given = 0;
     try {
@@ -308,8 +304,18 @@ bool TUpdateInstallation::StageFile(const UnicodeString& name, std::string_view 
     return true;
 }
 
+bool TUpdateInstallation::HoldsProgramFolder() {
+    if (!failed_ && !lock_.Held()) {
+        failed_ = true;
+        problem_ = u"another update is being installed into " + program_folder_;
+    }
+    return !failed_;
+}
+
 bool TUpdateInstallation::Commit() {
-    if (failed_)
+    // Even with nothing staged: the journal it writes and removes would be
+    // the one of the installation that runs.
+    if (!HoldsProgramFolder())
         return false;
     journal_.state = TJournalState::moving;
     for (TJournalFile& file : journal_.files) {

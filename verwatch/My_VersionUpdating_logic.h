@@ -83,6 +83,9 @@ public:
     const UnicodeString& Problem() const { return problem_; }
 
 private:
+    // False, the installation failed, when another installation holds the
+    // program folder (or this one failed before).
+    bool HoldsProgramFolder();
     bool StageFile(const UnicodeString& name, std::string_view bytes, bool executable);
     std::string StagingFolderFor(const UnicodeString& target);
     std::string MakeStagingFolder(const std::string& folder);

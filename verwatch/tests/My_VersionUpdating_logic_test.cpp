@@ -246,7 +246,7 @@ protected:
             fs::create_directories(Utf16ToUtf8(Path(u"P/libfresh.so/sub")));
         installation.Commit();
     }
-    void Recover() const { RecoverInterruptedUpdate(Path(u"P/"), Path(u"S/")); }
+    void Recover() const { RecoverInterruptedUpdate(Path(u"P/")); }
 
     // "old", "new", or what is mixed.
     std::string Build() const {
@@ -332,25 +332,32 @@ TEST_F(InterruptedUpdateTest, AnUpdateCutOffWhileMovingIsFinishedAndSaysSo) {
     }
     ASSERT_LT(cut, kCutStatus);
     EXPECT_NE(Leftovers(), "");
-    const TUpdateRecovery recovery = RecoverInterruptedUpdate(Path(u"P/"), Path(u"S/"));
+    const TUpdateRecovery recovery = RecoverInterruptedUpdate(Path(u"P/"));
     EXPECT_TRUE(recovery.found);
     EXPECT_TRUE(recovery.whole);
     EXPECT_EQ(recovery.message, u"An update that was cut off was finished: its 3 files are in place.");
     EXPECT_EQ(Build(), "new");
     EXPECT_EQ(Leftovers(), "");
-    EXPECT_EQ(RecoverInterruptedUpdate(Path(u"P/"), Path(u"S/")).message, u"") << "nothing is left to do";
+    EXPECT_EQ(RecoverInterruptedUpdate(Path(u"P/")).message, u"") << "nothing is left to do";
 }
 
 TEST_F(InterruptedUpdateTest, NoRecoveryTouchesAnInstallationThatRuns) {
     SetUpOldBuild();
     TUpdateInstallation installation(Path(u"P/"), Path(u"S/"));
     ASSERT_EQ(installation.StageArchive(Path(u"update.zip"), {}), 3);
-    const TUpdateRecovery recovery = RecoverInterruptedUpdate(Path(u"P/"), Path(u"S/"));
+    const TUpdateRecovery recovery = RecoverInterruptedUpdate(Path(u"P/"));
     EXPECT_FALSE(recovery.found);
     EXPECT_NE(Leftovers(), "") << "the staged files stay";
     TUpdateInstallation second(Path(u"P/"), Path(u"S/"));
     EXPECT_EQ(second.StageArchive(Path(u"update.zip"), {}), 0);
     EXPECT_EQ(second.Problem(), u"another update is being installed into " + Path(u"P/"));
+    // One that staged nothing (its list of archives was empty) leaves the journal alone too.
+    const std::string journal = Read(u"P/.verwatch-journal");
+    ASSERT_NE(journal, "");
+    TUpdateInstallation empty(Path(u"P/"), Path(u"S/"));
+    EXPECT_FALSE(empty.Commit());
+    EXPECT_EQ(empty.Problem(), u"another update is being installed into " + Path(u"P/"));
+    EXPECT_EQ(Read(u"P/.verwatch-journal"), journal);
     ASSERT_TRUE(installation.Commit());
     EXPECT_EQ(Build(), "new");
 }

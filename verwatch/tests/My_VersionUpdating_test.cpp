@@ -126,6 +126,27 @@ public:
         return boxes.Transcript();
     }
 
+    // An update of the program folder (under the test's folder) cut off between its two moves: the
+    // library is in, the text staged. Answers its journal, not yet written.
+    TUpdateJournal UpdateCutBetweenItsMoves(std::u16string_view program_name) {
+        const std::string program = Utf16ToUtf8(Path(program_name)) + "/";
+        const std::string data = Utf16ToUtf8(Path(u"S/"));
+        TUpdateJournal journal;
+        journal.state = TJournalState::moving;
+        journal.staging_folders = {program + ".verwatch-staging-aaaaaa", data + ".verwatch-staging-bbbbbb"};
+        journal.files = {{program + "libkwic.so", program + ".verwatch-staging-aaaaaa/0.new",
+                          program + ".verwatch-staging-aaaaaa/0.old", true},
+                         {data + "readme.txt", data + ".verwatch-staging-bbbbbb/1.new",
+                          data + ".verwatch-staging-bbbbbb/1.old", true}};
+        for (const std::string& folder : journal.staging_folders)
+            fs::create_directories(folder);
+        std::ofstream(program + "libkwic.so") << "new library";
+        std::ofstream(program + ".verwatch-staging-aaaaaa/0.old") << "old library";
+        Write(u"S/readme.txt", "old read me");
+        Write(u"S/.verwatch-staging-bbbbbb/1.new", "new read me");
+        return journal;
+    }
+
     std::unique_ptr<TForm1> form_;
     UnicodeString control_url_;
 };
@@ -523,22 +544,7 @@ TEST_F(VersionCheckerWindow, AnArchiveMissingAtUnpackingInstallsNothing) {
 }
 
 TEST_F(VersionCheckerWindow, OpeningFinishesAnUpdateThatWasCutOffAndSaysSo) {
-    // Cut off between its two moves: the library is in, the text staged.
-    const std::string program = Utf16ToUtf8(Path(u"P/"));
-    const std::string data = Utf16ToUtf8(Path(u"S/"));
-    TUpdateJournal journal;
-    journal.state = TJournalState::moving;
-    journal.staging_folders = {program + ".verwatch-staging-aaaaaa", data + ".verwatch-staging-bbbbbb"};
-    journal.files = {{program + "libkwic.so", program + ".verwatch-staging-aaaaaa/0.new",
-                      program + ".verwatch-staging-aaaaaa/0.old", true},
-                     {data + "readme.txt", data + ".verwatch-staging-bbbbbb/1.new",
-                      data + ".verwatch-staging-bbbbbb/1.old", true}};
-    for (const std::string& folder : journal.staging_folders)
-        fs::create_directories(folder);
-    Write(u"P/libkwic.so", "new library");
-    Write(u"P/.verwatch-staging-aaaaaa/0.old", "old library");
-    Write(u"S/readme.txt", "old read me");
-    Write(u"S/.verwatch-staging-bbbbbb/1.new", "new read me");
+    const TUpdateJournal journal = UpdateCutBetweenItsMoves(u"P");
     ASSERT_TRUE(WriteUpdateJournal(Path(u"P/"), journal));
     TForm1& form = Open();
     EXPECT_EQ(form.StatusText(), u"An update that was cut off was finished: its 2 files are in place.");
@@ -548,6 +554,73 @@ TEST_F(VersionCheckerWindow, OpeningFinishesAnUpdateThatWasCutOffAndSaysSo) {
         EXPECT_FALSE(fs::exists(folder)) << folder;
     EXPECT_FALSE(Exists(u"P/.verwatch-journal"));
     CloseWindow();
+}
+
+TEST_F(VersionCheckerWindow, TheCheckFinishesAnUpdateCutOffInTheChosenFolderAndNeverWritesOverItsRecord) {
+    // The folder chosen with the "program" button holds an update cut off between its two moves;
+    // the window opened on another folder, so only the check can find it.
+    const struct {
+        const char* what;
+        // The chosen folder's controller: an update is needed, or not.
+        std::array<std::uint16_t, 4> build;
+        // The journal cannot be read: it and the staged files must stay.
+        bool unreadable;
+        UnicodeString message;
+        UnicodeString status;
+    } cases[] = {
+        {"a journal of moves",
+         {8, 0, 0, 9},
+         false,
+         u"An update that was cut off was finished: its 2 files are in place.",
+         u"Connected OK. no update needed"},
+        {"a journal that cannot be read",
+         {8, 0, 0, 0},
+         true,
+         u"The record of an update that was cut off, " + Path(u"Q/.verwatch-journal") +
+             u", cannot be read: nothing was changed, and the update's staging folders are kept.",
+         u""},
+    };
+    for (const auto& c : cases) {
+        for (const char16_t* folder : {u"Q", u"S"}) {
+            fs::remove_all(Utf16ToUtf8(Path(folder)));
+            fs::create_directories(Utf16ToUtf8(Path(folder)));
+        }
+        const TUpdateJournal journal = UpdateCutBetweenItsMoves(u"Q");
+        ServeTheUpdate();
+        WriteControllerOfBuild(Path(u"Q/korvane"), c.build);
+        const std::string record = c.unreadable ? "korvane update journal 1\nstate moving\n" : "";
+        if (c.unreadable)
+            Write(u"Q/.verwatch-journal", record);
+        else
+            ASSERT_TRUE(WriteUpdateJournal(Path(u"Q/"), journal)) << c.what;
+        TForm1& form = Open();
+        FileDialogTestMode dialogs;
+        dialogs.QueueAnswer(Path(u"Q"));
+        MessageBoxTestMode boxes;
+        boxes.QueueAnswers({mrOk, mrOk});
+        form.SpeedButtonProgs->Click();
+        boxes.ClearTranscript();
+        Check();
+        const std::vector<ShownMessageBox> shown = boxes.Transcript();
+        EXPECT_EQ(shown.size(), 1u) << c.what;
+        EXPECT_EQ(shown.empty() ? UnicodeString() : shown[0].Text, c.message) << c.what;
+        EXPECT_EQ(form.StatusText(), c.status.empty() ? c.message : c.status) << c.what;
+        if (c.unreadable) {
+            EXPECT_EQ(Read(u"Q/.verwatch-journal"), record) << c.what << ": the record stays as it was";
+            EXPECT_EQ(Read(u"S/.verwatch-staging-bbbbbb/1.new"), "new read me") << c.what;
+            EXPECT_EQ(Read(u"S/readme.txt"), "old read me") << c.what << ": nothing was installed";
+            EXPECT_FALSE(Exists(u"Q/tool")) << c.what;
+        } else {
+            EXPECT_EQ(Read(u"Q/libkwic.so"), "new library") << c.what;
+            EXPECT_EQ(Read(u"S/readme.txt"), "new read me") << c.what;
+            for (const std::string& folder : journal.staging_folders)
+                EXPECT_FALSE(fs::exists(folder)) << c.what << ": " << folder;
+            EXPECT_FALSE(Exists(u"Q/.verwatch-journal")) << c.what;
+        }
+        EXPECT_FALSE(form.EndRequested()) << c.what;
+        boxes.QueueAnswer(mrOk);
+        form_.reset();
+    }
 }
 
 TEST(VersionCheckerProgram, LinksNoPackageOfTheSuite) {

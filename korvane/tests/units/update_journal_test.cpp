@@ -45,7 +45,7 @@ protected:
         Write(u"P/.verwatch-staging-aaaaaa/0.old", "old library");
         Write(u"S/new list.txt", "new list");
     }
-    TUpdateRecovery Recover() const { return RecoverInterruptedUpdate(Path(u"P/"), Path(u"S/")); }
+    TUpdateRecovery Recover() const { return RecoverInterruptedUpdate(Path(u"P/")); }
     bool NoLeftovers() const {
         return !Exists(u"P/.verwatch-journal") && !Exists(u"P/.verwatch-staging-aaaaaa") &&
                !Exists(u"S/.verwatch-staging-bbbbbb");
@@ -157,17 +157,28 @@ TEST_F(UpdateJournal, AnOldFileThatCannotBePutBackIsNamedWithWhereItIsKept) {
 }
 
 TEST_F(UpdateJournal, StagingFoldersWithoutAJournalGoAndAnUnreadableJournalChangesNothing) {
+    // The data folder's staging folder alone: another program folder, sharing the data folder, may
+    // be installing into it or have its update cut off with a journal of its own.
+    Write(u"S/.verwatch-staging-bbbbbb/1.new", "new list");
+    fs::remove_all(Utf16ToUtf8(Path(u"P/.verwatch-staging-aaaaaa")));
+    TUpdateRecovery recovery = Recover();
+    EXPECT_FALSE(recovery.found);
+    EXPECT_EQ(recovery.message, u"");
+    EXPECT_EQ(Read(u"S/.verwatch-staging-bbbbbb/1.new"), "new list");
+
     Write(u"P/.verwatch-staging-aaaaaa/0.new", "new library");
     fs::create_directories(Utf16ToUtf8(Path(u"P/temp/.verwatch-staging-cccccc")));
     fs::create_directories(Utf16ToUtf8(Path(u"P/.verwatch-staging-long-name")));
-    TUpdateRecovery recovery = Recover();
+    recovery = Recover();
     EXPECT_TRUE(recovery.found);
     EXPECT_EQ(recovery.message,
               u"An update that was cut off before it changed any file left its unfinished copy "
               u"behind; the copy was removed.");
-    EXPECT_TRUE(NoLeftovers());
+    EXPECT_FALSE(Exists(u"P/.verwatch-journal"));
+    EXPECT_FALSE(Exists(u"P/.verwatch-staging-aaaaaa"));
     EXPECT_FALSE(Exists(u"P/temp/.verwatch-staging-cccccc"));
     EXPECT_TRUE(Exists(u"P/.verwatch-staging-long-name")) << "no staging folder of the installer's";
+    EXPECT_EQ(Read(u"S/.verwatch-staging-bbbbbb/1.new"), "new list") << "no journal of this folder names it";
 
     SetUp();
     BothMoved();
