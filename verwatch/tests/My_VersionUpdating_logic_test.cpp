@@ -223,6 +223,9 @@ protected:
     static int StepsOrCut(int cut, const std::function<void()>& work) {
         const pid_t child = fork();
         if (child == 0) {
+            // A child that hangs is ended by the alarm, and the test fails
+            // instead of waiting for it for ever.
+            alarm(60);
             int steps = 0;
             SetUpdateStepHook([&steps, cut] {
                 if (++steps == cut)
@@ -299,6 +302,7 @@ TEST_F(InterruptedUpdateTest, ARecoveryMakesTheProgramWholeWhereverTheUpdateOrTh
                 EXPECT_TRUE(Exists(name)) << at << ": no name of the old build is ever missing";
             KeepCutState();
             const int recovery_steps = StepsOrCut(0, [this] { Recover(); });
+            ASSERT_GE(recovery_steps, 0) << at << ": the recovery ended by itself";
             const std::string recovered = Build();
             EXPECT_TRUE(recovered == "old" || recovered == "new") << at << ": " << recovered;
             EXPECT_TRUE(!blocked || recovered == "old") << at << ": " << recovered;
