@@ -446,9 +446,18 @@ bool EndUpdateJournal(const UnicodeString& program_folder, const TUpdateJournal&
     FlushFoldersOfFiles(journal);
     std::vector<std::string> folders = journal.staging_folders;
     folders.insert(folders.end(), more_staging_folders.begin(), more_staging_folders.end());
+    TUpdateJournal folders_only;
+    folders_only.staging_folders = WithoutDoubles(std::move(folders));
+    // An undone update's staging folder half removed would tell a later
+    // undoing that a file new to the update was moved in and must go: the
+    // name may by then hold a file of the user's. Once every file is back,
+    // the journal names the folders alone.
+    if (journal.state == TJournalState::undoing && !journal.files.empty() &&
+        !WriteUpdateJournal(program_folder, folders_only))
+        return false;
     // The folders before the journal, which names them until they are gone:
     // a folder beside a file a link leads to is found by no later search.
-    RemoveStagingFolders(WithoutDoubles(std::move(folders)));
+    RemoveStagingFolders(folders_only.staging_folders);
     return RemoveUpdateJournal(program_folder);
 }
 

@@ -94,7 +94,9 @@ bool UndoUpdateMoves(const UnicodeString& program_folder, TUpdateJournal& journa
 UnicodeString KeptOldFilesText(const std::vector<TJournalFile>& kept);
 // After a whole installation or undoing: flushes the files' folders, removes
 // the staging folders (the journal's and the others given), then the
-// journal; false when the journal could not be removed.
+// journal; false when the journal could not be removed. After an undoing the
+// journal is first written as naming the staging folders alone; when that
+// fails, nothing is removed (the next recovery ends it).
 bool EndUpdateJournal(const UnicodeString& program_folder, const TUpdateJournal& journal,
                       const std::vector<std::string>& more_staging_folders = {});
 

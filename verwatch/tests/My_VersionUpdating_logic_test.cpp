@@ -219,15 +219,19 @@ protected:
 
     // Runs the work in a child process that ends with _exit at its
     // `cut`-th step on the disk (0: none); answers the steps it took, or
-    // kCutStatus when it was cut off.
-    static int StepsOrCut(int cut, const std::function<void()>& work) {
+    // kCutStatus when it was cut off. `before_each_step` runs first at every
+    // step, as something else the user does meanwhile.
+    static int StepsOrCut(int cut, const std::function<void()>& work,
+                          const std::function<void()>& before_each_step = {}) {
         const pid_t child = fork();
         if (child == 0) {
             // A child that hangs is ended by the alarm, and the test fails
             // instead of waiting for it for ever.
             alarm(60);
             int steps = 0;
-            SetUpdateStepHook([&steps, cut] {
+            SetUpdateStepHook([&steps, cut, &before_each_step] {
+                if (before_each_step)
+                    before_each_step();
                 if (++steps == cut)
                     _exit(kCutStatus);
             });
@@ -320,6 +324,37 @@ TEST_F(InterruptedUpdateTest, ARecoveryMakesTheProgramWholeWhereverTheUpdateOrTh
                 EXPECT_EQ(Leftovers(), "") << where;
             }
         }
+    }
+}
+
+TEST_F(InterruptedUpdateTest, AFileTheUserPutUnderANewNameStaysWhereverTheUndoneUpdateWasCutOff) {
+    // Once the moves have begun, the user saves a library of their own under the name the update
+    // brings new, so that its move is refused and the update undone. Wherever that is cut off (or,
+    // cut off earlier, the user saves the library before the next start), the recovery keeps it.
+    const auto users_library = [this] {
+        if (!Exists(u"P/libfresh.so") &&
+            Read(u"P/.verwatch-journal").find("state moving") != std::string::npos)
+            Write(u"P/libfresh.so", "the user's library");
+    };
+    SetUpOldBuild();
+    const int steps = StepsOrCut(
+        0, [this] { Install(); }, users_library);
+    ASSERT_GT(steps, 8);
+    ASSERT_LT(steps, kCutStatus);
+    for (int cut = 1; cut <= steps; ++cut) {
+        const std::string at = "cut at step " + std::to_string(cut);
+        SetUpOldBuild();
+        ASSERT_EQ(StepsOrCut(
+                      cut, [this] { Install(); }, users_library),
+                  kCutStatus)
+            << at;
+        if (!Exists(u"P/libfresh.so"))
+            Write(u"P/libfresh.so", "the user's library");
+        Recover();
+        EXPECT_EQ(Read(u"P/libfresh.so"), "the user's library") << at;
+        EXPECT_EQ(Read(u"P/libkwic.so"), "old library") << at;
+        EXPECT_EQ(Read(u"S/readme.txt"), "old read me") << at;
+        EXPECT_EQ(Leftovers(), "") << at;
     }
 }
 
