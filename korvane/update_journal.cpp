@@ -273,6 +273,13 @@ bool ParseUpdateJournal(std::string_view bytes, TUpdateJournal& journal) {
     if (bytes.size() > kMostJournalBytes || !bytes.ends_with("\n"))
         return false;
     TUpdateJournal found;
+    // Every name a file line gives is its own: two files sharing a second
+    // name would have one's old file put back under the other's name.
+    std::set<std::string> named;
+    const auto unnamed = [&named](const TJournalFile& file) {
+        return named.insert(file.target).second && named.insert(file.staged).second &&
+               named.insert(file.backup).second;
+    };
     bool have_state = false;
     bool ended = false;
     std::size_t line_number = 0;
@@ -304,7 +311,7 @@ bool ParseUpdateJournal(std::string_view bytes, TUpdateJournal& journal) {
             if (!Unescaped(fields[2], file.target) || !Unescaped(fields[3], file.staged) ||
                 !Unescaped(fields[4], file.backup) || !IsTargetName(file.target) ||
                 !IsSlotOf(file.staged, ".new", file.target, found.staging_folders) ||
-                !IsSlotOf(file.backup, ".old", file.target, found.staging_folders))
+                !IsSlotOf(file.backup, ".old", file.target, found.staging_folders) || !unnamed(file))
                 return false;
             found.files.push_back(std::move(file));
         } else if (line == kJournalEnd) {

@@ -217,6 +217,26 @@ TEST_F(UpdateJournal, AJournalNamingAFolderCutShortByAZeroByteTouchesNothingInIt
     }
 }
 
+TEST_F(UpdateJournal, AJournalGivingTwoFilesOneSecondNameIsRefusedAndNothingIsPutBack) {
+    // A damaged journal (one digit changed) gives the second file the first one's second name:
+    // putting back would move the old library over the other library.
+    BothMoved();
+    Write(u"P/libother.so", "the other library");
+    Write(u"P/.verwatch-staging-aaaaaa/2.new", "new other library");
+    TUpdateJournal journal = Journal(TJournalState::undoing);
+    journal.files.push_back(
+        {P("libother.so"), P(".verwatch-staging-aaaaaa/2.new"), P(".verwatch-staging-aaaaaa/0.old"), true});
+    const std::string text = UpdateJournalText(journal);
+    EXPECT_FALSE(ParseUpdateJournal(text, journal));
+    Write(u"P/.verwatch-journal", text);
+    const TUpdateRecovery recovery = Recover();
+    EXPECT_FALSE(recovery.whole);
+    EXPECT_TRUE(recovery.message.starts_with(u"The record of an update that was cut off"))
+        << Utf16ToUtf8(recovery.message);
+    EXPECT_EQ(Read(u"P/libother.so"), "the other library");
+    EXPECT_EQ(Read(u"P/.verwatch-staging-aaaaaa/0.old"), "old library");
+}
+
 TEST_F(UpdateJournal, AProgramFolderWithNothingToRecoverSaysNothing) {
     fs::remove_all(Utf16ToUtf8(Path(u"P/.verwatch-staging-aaaaaa")));
     fs::remove_all(Utf16ToUtf8(Path(u"S/.verwatch-staging-bbbbbb")));
