@@ -527,7 +527,7 @@ void UpdateSeeds() {
     Add("updates", "proxy_list", Choice({3}), "http=proxybox:3128;https=other:443");
     Add("updates", "account", Choice({6}), "[Account]\r\nuser=reader\r\npassword=p=a;s s\r\n");
     Add("updates", "journal", Choice({7}),
-        "korvane update journal 1\nstate moving\nfolder /tmp/P/.verwatch-staging-a1B2c3\n"
+        "korvane update journal 1\nstate moving\nprogram /tmp/P\nfolder /tmp/P/.verwatch-staging-a1B2c3\n"
         "file old /tmp/P/libkwic%20one.so /tmp/P/.verwatch-staging-a1B2c3/0.new "
         "/tmp/P/.verwatch-staging-a1B2c3/0.old\n"
         "end\n");

@@ -161,6 +161,13 @@ bool CopyOldFile(const std::string& from, const std::string& to) {
     return ok;
 }
 
+bool SameFolder(const std::string& one, const std::string& other) {
+    struct stat a {};
+    struct stat b {};
+    return stat(one.c_str(), &a) == 0 && stat(other.c_str(), &b) == 0 && S_ISDIR(a.st_mode) &&
+           a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 bool SameEntry(const std::string& one, const std::string& other) {
     struct stat a {};
     struct stat b {};
@@ -261,6 +268,7 @@ UnicodeString UpdateJournalFileName(const UnicodeString& program_folder) {
 std::string UpdateJournalText(const TUpdateJournal& journal) {
     std::string text = std::string(kJournalHead) + "\n";
     text += "state " + std::string(kStateNames[static_cast<std::size_t>(journal.state)]) + "\n";
+    text += "program " + Escaped(journal.program_folder) + "\n";
     for (const std::string& folder : journal.staging_folders)
         text += "folder " + Escaped(folder) + "\n";
     for (const TJournalFile& file : journal.files)
@@ -299,6 +307,9 @@ bool ParseUpdateJournal(std::string_view bytes, TUpdateJournal& journal) {
             if (state == std::end(kStateNames))
                 return false;
             found.state = static_cast<TJournalState>(state - std::begin(kStateNames));
+        } else if (line_number == 2) {
+            if (fields.size() != 2 || fields[0] != "program" || !Unescaped(fields[1], found.program_folder))
+                return false;
             have_state = true;
         } else if (fields.size() == 2 && fields[0] == "folder" && found.files.empty()) {
             std::string folder;
@@ -454,6 +465,7 @@ bool EndUpdateJournal(const UnicodeString& program_folder, const TUpdateJournal&
     std::vector<std::string> folders = journal.staging_folders;
     folders.insert(folders.end(), more_staging_folders.begin(), more_staging_folders.end());
     TUpdateJournal folders_only;
+    folders_only.program_folder = journal.program_folder;
     folders_only.staging_folders = WithoutDoubles(std::move(folders));
     // An undone update's staging folder half removed would tell a later
     // undoing that a file new to the update was moved in and must go: the
@@ -488,6 +500,18 @@ TUpdateRecovery RecoverInterruptedUpdate(const UnicodeString& program_folder) {
             Format(u"The record of an update that was cut off, %s, cannot be read: nothing was "
                    u"changed, and the update's staging folders are kept.",
                    {journal_name});
+        return recovery;
+    }
+    // Its files are named under the folder it was written in: reached by
+    // another name, none is found, and finishing would take every file for
+    // moved and remove the staging folders with the old files.
+    if (have_journal && journal.state != TJournalState::staging &&
+        !SameFolder(journal.program_folder, Utf16ToUtf8(ExcludeTrailingPathDelimiter(program)))) {
+        recovery.whole = false;
+        recovery.message =
+            Format(u"The record of an update that was cut off, %s, was written in the program "
+                   u"folder %s: nothing was changed, and the update's staging folders are kept.",
+                   {journal_name, Utf8ToUtf16(journal.program_folder)});
         return recovery;
     }
     if (!have_journal || journal.state == TJournalState::staging) {

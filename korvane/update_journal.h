@@ -53,6 +53,10 @@ enum class TJournalState : std::uint8_t {
 
 struct TUpdateJournal {
     TJournalState state = TJournalState::staging;
+    // The program folder the journal was written in, without a trailing
+    // delimiter: its files' names hold it, and a folder reached by another
+    // name since (a memory stick mounted elsewhere) holds none of them.
+    std::string program_folder;
     std::vector<std::string> staging_folders;
     std::vector<TJournalFile> files;
 };

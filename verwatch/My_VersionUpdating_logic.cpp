@@ -191,7 +191,9 @@ UnicodeString BesideUsersCopyName(const UnicodeString& file_name) {
 
 TUpdateInstallation::TUpdateInstallation(const UnicodeString& program_folder,
                                          const UnicodeString& data_folder)
-    : program_folder_(program_folder), data_folder_(data_folder), lock_(program_folder) {}
+    : program_folder_(program_folder), data_folder_(data_folder), lock_(program_folder) {
+    journal_.program_folder = Utf16ToUtf8(ExcludeTrailingPathDelimiter(program_folder));
+}
 
 TUpdateInstallation::~TUpdateInstallation() {
     if (ended_ || !journal_written_)

@@ -133,6 +133,7 @@ public:
         const std::string data = Utf16ToUtf8(Path(u"S/"));
         TUpdateJournal journal;
         journal.state = TJournalState::moving;
+        journal.program_folder = Utf16ToUtf8(Path(program_name));
         journal.staging_folders = {program + ".verwatch-staging-aaaaaa", data + ".verwatch-staging-bbbbbb"};
         journal.files = {{program + "libkwic.so", program + ".verwatch-staging-aaaaaa/0.new",
                           program + ".verwatch-staging-aaaaaa/0.old", true},

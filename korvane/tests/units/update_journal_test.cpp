@@ -31,6 +31,7 @@ protected:
     TUpdateJournal Journal(TJournalState state) const {
         TUpdateJournal journal;
         journal.state = state;
+        journal.program_folder = Utf16ToUtf8(Path(u"P"));
         journal.staging_folders = {P(".verwatch-staging-aaaaaa"), S(".verwatch-staging-bbbbbb")};
         journal.files = {
             {P("libkwic.so"), P(".verwatch-staging-aaaaaa/0.new"), P(".verwatch-staging-aaaaaa/0.old"), true},
@@ -202,6 +203,7 @@ TEST_F(UpdateJournal, AJournalNamingAFolderCutShortByAZeroByteTouchesNothingInIt
     for (const TJournalState state : {TJournalState::staging, TJournalState::moving}) {
         TUpdateJournal journal;
         journal.state = state;
+        journal.program_folder = Utf16ToUtf8(Path(u"P"));
         journal.staging_folders = {staging};
         if (state == TJournalState::moving)
             journal.files = {{mine + "/x", staging + "/0.new", staging + "/0.old", true}};
@@ -235,6 +237,23 @@ TEST_F(UpdateJournal, AJournalGivingTwoFilesOneSecondNameIsRefusedAndNothingIsPu
         << Utf16ToUtf8(recovery.message);
     EXPECT_EQ(Read(u"P/libother.so"), "the other library");
     EXPECT_EQ(Read(u"P/.verwatch-staging-aaaaaa/0.old"), "old library");
+}
+
+TEST_F(UpdateJournal, AJournalFoundInAProgramFolderReachedByAnotherNameChangesNothing) {
+    // The program folder on a memory stick that was pulled out during the update and is mounted
+    // elsewhere now: every name in the journal holds the old place.
+    BothMoved();
+    ASSERT_TRUE(WriteUpdateJournal(Path(u"P/"), Journal(TJournalState::moving)));
+    fs::rename(Utf16ToUtf8(Path(u"P")), Utf16ToUtf8(Path(u"moved")));
+    const TUpdateRecovery recovery = RecoverInterruptedUpdate(Path(u"moved/"));
+    EXPECT_FALSE(recovery.whole);
+    EXPECT_EQ(recovery.message, u"The record of an update that was cut off, " +
+                                    Path(u"moved/.verwatch-journal") +
+                                    u", was written in the program folder " + Path(u"P") +
+                                    u": nothing was changed, and the update's staging folders are kept.");
+    EXPECT_EQ(Read(u"moved/.verwatch-staging-aaaaaa/0.old"), "old library");
+    EXPECT_EQ(Read(u"moved/libkwic.so"), "new library");
+    EXPECT_TRUE(Exists(u"moved/.verwatch-journal"));
 }
 
 TEST_F(UpdateJournal, AProgramFolderWithNothingToRecoverSaysNothing) {
