@@ -288,7 +288,7 @@ bool ParseUpdateJournal(std::string_view bytes, TUpdateJournal& journal) {
         return named.insert(file.target).second && named.insert(file.staged).second &&
                named.insert(file.backup).second;
     };
-    bool have_state = false;
+    bool have_head = false;
     bool ended = false;
     std::size_t line_number = 0;
     for (std::size_t start = 0; start < bytes.size(); ++line_number) {
@@ -310,7 +310,7 @@ bool ParseUpdateJournal(std::string_view bytes, TUpdateJournal& journal) {
         } else if (line_number == 2) {
             if (fields.size() != 2 || fields[0] != "program" || !Unescaped(fields[1], found.program_folder))
                 return false;
-            have_state = true;
+            have_head = true;
         } else if (fields.size() == 2 && fields[0] == "folder" && found.files.empty()) {
             std::string folder;
             if (!Unescaped(fields[1], folder) || !IsStagingFolderName(folder))
@@ -331,7 +331,7 @@ bool ParseUpdateJournal(std::string_view bytes, TUpdateJournal& journal) {
             return false;
         }
     }
-    if (!have_state || !ended)
+    if (!have_head || !ended)
         return false;
     journal = std::move(found);
     return true;
