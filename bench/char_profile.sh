@@ -27,12 +27,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 bin=${KN_BENCH_BIN:-$root/build-release/bin}
 before_bin=${KN_BENCH_BEFORE_BIN:-}
 target_mb=${KN_BENCH_MB:-100}
-for program in charscope korvane; do
-    if [[ ! -x "$bin/$program" ]]; then
-        echo "no $bin/$program: build the programs first (./run.sh builds build-release/)" >&2
-        exit 1
-    fi
-done
+require_programs "$bin" charscope korvane
 
 with_controller_cleanup
 prepare_home "$bin" "$work"

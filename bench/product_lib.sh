@@ -21,6 +21,19 @@ release_build() {
     echo "$build"
 }
 
+# require_programs <bin folder> <programs...>: stops the benchmark when a
+# program to be measured is not built there.
+require_programs() {
+    local bin=$1 program
+    shift
+    for program in "$@"; do
+        if [[ ! -x "$bin/$program" ]]; then
+            echo "no $bin/$program: build the programs first (./run.sh builds build-release/)" >&2
+            exit 1
+        fi
+    done
+}
+
 # The middle value of the numbers given (the lower middle of an even count).
 median() {
     printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
