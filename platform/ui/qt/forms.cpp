@@ -51,7 +51,11 @@ bool HasFrame(const TFrameMargins& margins) {
 
 } // namespace
 
-TForm::TForm(TComponent* owner) : TWinControl(owner), client_(new QWidget(this)) {
+TForm::TForm(TComponent* owner) : TWinControl(owner) {
+    // Made here rather than among the member initialisers: a new child
+    // sends this form an event at once, and event() reads members that
+    // must hold their values by then.
+    client_ = new QWidget(this);
     setCentralWidget(client_);
     NoteVisible(false);
 }

@@ -103,7 +103,7 @@ private:
     // the screen.
     TFrameMargins FrameMarginsOrLastKnown() const;
 
-    QWidget* client_;
+    QWidget* client_ = nullptr;
     TMainMenu* menu_ = nullptr;
     int pixels_per_inch_ = 96;
     bool scaled_ = true;
