@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <span>
 
 namespace kn {
 
@@ -366,30 +367,49 @@ void TCharacterProfiler::LoadAndCountBuffer(std::string& bytes) {
         ++kinds.UTF8_Texts;
     }
     const std::uint32_t code_page = LCIDToCodePage(li.lcid);
-    TBufferTextParts parts(text_bytes, coding, code_page, PartUnits(), TagEndsPart(coding, code_page));
+    TBufferTextParts parts(text_bytes, coding, code_page, PartUnits(coding, code_page),
+                           TagEndsPart(coding, code_page));
     CountParts(parts);
 }
 
+namespace {
+
+// The languages' own code pages, whose multi-byte ones take no second byte
+// below 0x40.
+constexpr std::uint32_t kLanguagePages[] = {874,  932,  936,  949,  950,  1250, 1251,
+                                            1252, 1253, 1254, 1255, 1256, 1257, 1258};
+// Other pages that decode each character from its own bytes, with no shift
+// carried from one character to the next, and whose CR and LF bytes are
+// never part of a longer character: Johab, GB18030 and the EUC pages.
+constexpr std::uint32_t kOtherStatelessPages[] = {1361, 20932, 51932, 51936, 51949, 54936};
+
+bool IsOneOf(std::uint32_t code_page, std::span<const std::uint32_t> pages) {
+    return std::find(pages.begin(), pages.end(), code_page) != pages.end();
+}
+
+} // namespace
+
 // A line break joins no word, unless the language's settings make it a
-// middle character: then the text is counted whole.
-std::size_t TCharacterProfiler::PartUnits() const {
+// middle character: then the text is counted whole. So is a text in a code
+// page not known to decode a character without a state: the ISO-2022
+// pages, HZ, UTF-7 and the EBCDIC pages that shift with SO and SI carry
+// their shift past a line break, which a part would lose.
+std::size_t TCharacterProfiler::PartUnits(TBufferTextParts::TCoding coding, std::uint32_t code_page) const {
     const UnicodeString middles = MiddleCharacters();
     const bool breaks_join = middles.find_first_of(u"\r\n") != UnicodeString::npos;
-    return breaks_join ? SIZE_MAX : part_units;
+    const bool page_cut_safe = coding != TBufferTextParts::TCoding::code_page ||
+                               IsOneOf(code_page, kLanguagePages) || IsOneOf(code_page, kOtherStatelessPages);
+    return breaks_join || !page_cut_safe ? SIZE_MAX : part_units;
 }
 
 // Markup written on one long line is cut after its tags' ">", unless the
 // settings make ">" a middle character or the code page may use its byte
-// as the second byte of a character (as Johab does): the single-byte pages
-// and the multi-byte ones whose second bytes start above it.
+// as the second byte of a character (as Johab does): the languages' pages
+// are single-byte or take no second byte below 0x40.
 bool TCharacterProfiler::TagEndsPart(TBufferTextParts::TCoding coding, std::uint32_t code_page) const {
     if (MiddleCharacters().find(u'>') != UnicodeString::npos)
         return false;
-    if (coding != TBufferTextParts::TCoding::code_page)
-        return true;
-    constexpr std::uint32_t kSafePages[] = {874,  932,  936,  949,  950,  1250, 1251,
-                                            1252, 1253, 1254, 1255, 1256, 1257, 1258};
-    return std::find(std::begin(kSafePages), std::end(kSafePages), code_page) != std::end(kSafePages);
+    return coding != TBufferTextParts::TCoding::code_page || IsOneOf(code_page, kLanguagePages);
 }
 
 // The unit after the first unit of the header in the whole text, or 0 when

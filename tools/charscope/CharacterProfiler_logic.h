@@ -209,7 +209,7 @@ public:
     bool ConvertOneText(const UnicodeString& file_name);
 
 private:
-    std::size_t PartUnits() const;
+    std::size_t PartUnits(TBufferTextParts::TCoding coding, std::uint32_t code_page) const;
     bool TagEndsPart(TBufferTextParts::TCoding coding, std::uint32_t code_page) const;
     std::size_t HeaderCut(TBufferTextParts& parts) const;
     void CountParts(TBufferTextParts& parts);

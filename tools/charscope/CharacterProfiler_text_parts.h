@@ -19,7 +19,8 @@ public:
 
     // `bytes` stays the caller's and must outlive the parts; UTF-16 text
     // holds its units only (its mark left out). A part holds at least
-    // `part_units` bytes or units, more when no line break comes sooner.
+    // `part_units` bytes or units, more when no line break comes sooner; a
+    // code page that carries a shift past a line break needs SIZE_MAX.
     // With `after_tags` a ">" ends a part too; the caller allows it only
     // where ">" joins nothing and no character's byte can be one.
     TBufferTextParts(std::string_view bytes, TCoding coding, std::uint32_t code_page, std::size_t part_units,

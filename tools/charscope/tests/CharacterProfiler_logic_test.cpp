@@ -2,9 +2,11 @@
 #include "platform/testing/allocation_tracking.h"
 #include "tools/charscope/CharacterProfiler_logic.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace kn {
 namespace {
@@ -151,6 +153,37 @@ TEST(TCharacterProfiler, CountingInPartsGivesTheCountsOfTheWholeText) {
     EXPECT_EQ(whole->word_position_data[4 * (kLastPositionCode - kFirstPositionCode + 1) + 't' -
                                         kFirstPositionCode],
               2);
+}
+
+// A page with shift states (set for languages without a page of their own)
+// keeps its shift past a line break: "\n" inside HZ's GB mode is decoded
+// with the bytes after it, so such a text is counted as a whole.
+TEST(TCharacterProfiler, CountingInPartsInAPageWithShiftsGivesTheCountsOfTheWholeText) {
+    const std::pair<const char*, std::string> texts[] = {
+        {"52936", "~{<:Ky~}\nab~{<:\n~}c\r\n"},
+        {"50220", "\x1b$B$3$s\n$K$A$O\x1b(B end\r\n"},
+        {"65000", "+AGEAYgBj-\r\nx+ZeVnLA\n-y"},
+        {"50225", "\x1b$)C\x0e\x21\x21\n\x21\x21\x0f a\r\n"},
+    };
+    auto counted = [](const std::string& bytes, std::size_t part_units) {
+        auto profiler = std::make_unique<TCharacterProfiler>();
+        profiler->li.lcid = 0x0439; // Hindi: no page of its own
+        profiler->li.hyphen_breaks_word = 1;
+        profiler->part_units = part_units;
+        std::string copy = bytes;
+        profiler->LoadAndCountBuffer(copy);
+        return profiler;
+    };
+    for (const auto& [page, bytes] : texts) {
+        SCOPED_TRACE(page);
+        setenv("KORVANE_ANSI_CODEPAGE", page, 1);
+        const auto whole = counted(bytes, SIZE_MAX);
+        const auto parts = counted(bytes, 1);
+        EXPECT_FALSE(whole->last_text.empty());
+        EXPECT_EQ(parts->last_text, whole->last_text);
+        EXPECT_EQ(parts->character_data, whole->character_data);
+    }
+    unsetenv("KORVANE_ANSI_CODEPAGE");
 }
 
 TEST(TCharacterProfiler, ConvertingABigEndianTextWritesItLittleEndianWithTheMarkAndKeepsTheOriginal) {
