@@ -967,6 +967,42 @@ void CountingSeeds() {
     Add("counting", "utf16_text", Choice({1}), Utf16Le(u"caf\u00e9 th\u00e9 caf\u00e9", true));
 }
 
+// Texts for the character profiler in each coding it tells apart and in
+// pages whose bytes make a tag's ">" or a line break part of a character or
+// a shift, each under options that reach its features. The choice bytes are
+// the options, the language with the middle characters, the chargram length
+// with the part size, and the header's length and start.
+void CharscopeSeeds() {
+    const std::u16string text = u"caf\u00e9 don't\r\n'tis well-known 3.\n5 \u65E5\u672C x-ray\n";
+    std::string big_endian = "\xFE\xFF";
+    for (char16_t c : text)
+        big_endian += {static_cast<char>(c >> 8), static_cast<char>(c & 0xFF)};
+    Add("charscope", "utf8_mark_chargrams", Choice({1 | 8, 0x20, 2, 0, 0}),
+        "\xEF\xBB\xBF" + Utf16ToUtf8(text));
+    Add("charscope", "utf8_greek_upper", Choice({4, 2, 0, 0, 0}),
+        "\xCE\xAC\xCE\xBB\xCF\x86\xCE\xB1 \xCF\x83\xCE\xBF\xCF\x86\xCF\x8C\xCF\x82\r\n\xCE\xAC");
+    Add("charscope", "utf16_le_mark", Choice({8 | 32, 0x28, 5 << 3, 0, 0}), Utf16Le(text, true));
+    Add("charscope", "utf16_be_mark", Choice({1 | 2, 0x20, 1 | (2 << 3), 0, 0}), big_endian);
+    Add("charscope", "cp1252", Choice({4 | 16 | 64, 0x20, 0, 0, 0}),
+        "caf\xE9 l'\xE9t\xE9\r\n'a 2.\n5-b \xE0 la\r1 000 \x93q\x94");
+    Add("charscope", "markup_one_line", Choice({1 | 2 | 8, 0x20, 2 | (3 << 3), 0, 0}),
+        "<p class='a'>don't</p><q n='1.5'>well-known 2>3</q>x>y last");
+    Add("charscope", "markup_middle_tag", Choice({0, 0x40, 0, 0, 0}), "<p>a'b</p>c>d'>e");
+    // "e\r\nH": the header begins in one line and ends in the next.
+    Add("charscope", "header_spanning_parts", Choice({0, 0x20, 0, 4, 9}),
+        "Title line\r\nHEADER\r\nbody text\n");
+    Add("charscope", "shift_jis_markup", Choice({1, 8, 1, 0, 0}),
+        "<b>\x93\xfa\x96\x7b</b>\x83\x5c>\r\n\x82\xa0");
+    Add("charscope", "johab", Choice({0, 16, 0, 0, 0}), "<p>\x88\x61\x8a\x3e\x8b\x3e</p>\r\n\xd9\x3e>");
+    Add("charscope", "iso_2022_jp", Choice({0, 17, 0, 0, 0}), "\x1b$B$3$s\n$K$A$O\x1b(B end\r\n");
+    Add("charscope", "hz", Choice({1, 18, 1, 0, 0}), "~{<:Ky~}\nab~{<:\n~}c\r\n");
+    Add("charscope", "utf7", Choice({0, 19, 0, 0, 0}), "+AGEAYgBj-\r\nx+ZeVnLA\n-y");
+    Add("charscope", "converted", Choice({128, 0, 0, 0, 0}),
+        "a\tb\x01"
+        "c\r\nd\xA0"
+        "e");
+}
+
 // A key-word result of one text against a reference: the ".pmn", the
 // text's ".lst" and a zip of it.
 void KeyWordSeeds() {
@@ -1168,6 +1204,7 @@ int main(int argc, char** argv) {
     IndexSeeds();
     WordListSeeds();
     CountingSeeds();
+    CharscopeSeeds();
     KeyWordSeeds();
     ZudedevanceSeeds();
     ApiSeeds();
