@@ -19,8 +19,10 @@
 #include "genpack1/Kdef_selection.h"
 #include "tools/charscope/CharacterProfiler_logic.h"
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -56,29 +58,49 @@ struct TChoice {
     std::uint8_t header_start = 0;
 };
 
-std::unique_ptr<TCharacterProfiler> MadeProfiler(const TChoice& c, std::size_t part_units) {
-    auto profiler = std::make_unique<TCharacterProfiler>();
+// The profilers in use for one input, made once: each holds three
+// megabytes of counters, which would otherwise be made and cleared several
+// times an input. Clearing them as a run does keeps nothing of the last
+// input.
+enum TSlot { probe_slot, whole_slot, smallest_slot, chosen_slot, kSlots };
+
+TCharacterProfiler& Profiler(TSlot slot, const TChoice& c, std::size_t part_units) {
+    static std::array<std::unique_ptr<TCharacterProfiler>, kSlots> made;
+    std::unique_ptr<TCharacterProfiler>& profiler = made[slot];
+    if (!profiler)
+        profiler = std::make_unique<TCharacterProfiler>();
+    std::memset(profiler->character_data.data(), 0, profiler->character_data.size() * sizeof(std::int32_t));
+    std::memset(profiler->word_position_data.data(), 0,
+                profiler->word_position_data.size() * sizeof(std::int32_t));
+    profiler->CharGramTree.Clear();
+    profiler->CharGramList.Clear();
+    profiler->CharDataList.Clear();
+    profiler->ConversionCharDataList.Clear();
+    profiler->kinds = TFileKindCounts{};
+    profiler->converting = false;
+    profiler->li = Tfixed_lang_details32{};
     profiler->li.lcid = kLanguages[c.language & 31].lcid;
     profiler->li.hyphen_breaks_word = (c.options & 8) ? 0 : 1;
     profiler->li.allow_middles_at_right = (c.options & 32) ? 1 : 0;
     profiler->li.allow_middles_at_left = (c.options & 64) ? 1 : 0;
     StringToTenWidechar(kMiddles[(c.language >> 5) & 3], profiler->li.allowable_middle_letters);
     profiler->handle_SI_numbers = (c.options & 16) != 0;
+    profiler->options = TProfilerOptions{};
     profiler->options.analysis = (c.options & 1) ? chargrams : characters;
     profiler->options.allow_spaces_in_chargrams = (c.options & 2) != 0;
     profiler->options.case_insensitive = (c.options & 4) != 0;
     profiler->options.chargram_length = 1 + (c.lengths & 7);
     profiler->part_units = part_units;
-    return profiler;
+    return *profiler;
 }
 
-std::unique_ptr<TCharacterProfiler> Counted(std::string_view bytes, const TChoice& c,
-                                            const UnicodeString& header, std::size_t part_units) {
-    auto profiler = MadeProfiler(c, part_units);
-    profiler->options.header_to_cut = header;
+const TCharacterProfiler& Counted(TSlot slot, std::string_view bytes, const TChoice& c,
+                                  const UnicodeString& header, std::size_t part_units) {
+    TCharacterProfiler& profiler = Profiler(slot, c, part_units);
+    profiler.options.header_to_cut = header;
     std::string copy(bytes);
-    profiler->LoadAndCountBuffer(copy);
-    profiler->BuildCharGramList();
+    profiler.LoadAndCountBuffer(copy);
+    profiler.BuildCharGramList();
     return profiler;
 }
 
@@ -90,7 +112,7 @@ UnicodeString ChosenHeader(std::string_view bytes, const TChoice& c) {
         return {};
     TChoice as_is = c;
     as_is.options = static_cast<std::uint8_t>(as_is.options & ~4);
-    const UnicodeString text = Counted(bytes, as_is, UnicodeString(), SIZE_MAX)->last_text;
+    const UnicodeString text = Counted(probe_slot, bytes, as_is, UnicodeString(), SIZE_MAX).last_text;
     if (text.empty())
         return {};
     return text.substr(c.header_start % text.size(), length);
@@ -131,21 +153,21 @@ void Converted(std::string_view bytes, const TChoice& c, const TCharacterProfile
     const std::string folder = fuzz::FreshFolder("charscope");
     const UnicodeString file = Utf8ToUtf16(folder + "/text.txt");
     fuzz::WriteFileAt(file, bytes);
-    auto profiler = MadeProfiler(c, SIZE_MAX);
-    profiler->options.header_to_cut = whole.options.header_to_cut;
-    profiler->character_data = whole.character_data;
-    profiler->BuildCharacterList();
-    profiler->BuildConversionList();
-    std::fill(profiler->character_data.begin(), profiler->character_data.end(), 0);
-    profiler->converting = true;
-    const TFileCountResult result = profiler->CountOneFile(file);
+    TCharacterProfiler& profiler = Profiler(probe_slot, c, SIZE_MAX);
+    profiler.options.header_to_cut = whole.options.header_to_cut;
+    profiler.character_data = whole.character_data;
+    profiler.BuildCharacterList();
+    profiler.BuildConversionList();
+    std::memset(profiler.character_data.data(), 0, profiler.character_data.size() * sizeof(std::int32_t));
+    profiler.converting = true;
+    const TFileCountResult result = profiler.CountOneFile(file);
     if (bytes.empty() ? result != TFileCountResult::empty : result != TFileCountResult::counted) {
         std::fprintf(stderr, "the text was not converted and counted\n");
         std::abort();
     }
     if (result != TFileCountResult::counted)
         return;
-    if (profiler->character_data != whole.character_data)
+    if (profiler.character_data != whole.character_data)
         Differs("characters from the file", SIZE_MAX);
     std::ifstream in(folder + "/text.chars_converted.txt", std::ios::binary);
     const std::string copy((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -173,12 +195,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         unsetenv("KORVANE_ANSI_CODEPAGE");
 
     const UnicodeString header = ChosenHeader(bytes, c);
-    const auto whole = Counted(bytes, c, header, SIZE_MAX);
-    MustCountAlike(*whole, *Counted(bytes, c, header, 1), 1);
+    const TCharacterProfiler& whole = Counted(whole_slot, bytes, c, header, SIZE_MAX);
+    MustCountAlike(whole, Counted(smallest_slot, bytes, c, header, 1), 1);
     const std::size_t part_units = 1 + (c.lengths >> 3);
     if (part_units > 1)
-        MustCountAlike(*whole, *Counted(bytes, c, header, part_units), part_units);
+        MustCountAlike(whole, Counted(chosen_slot, bytes, c, header, part_units), part_units);
     if (c.options & 128)
-        Converted(bytes, c, *whole);
+        Converted(bytes, c, whole);
     return 0;
 }
