@@ -77,6 +77,8 @@ TCharacterProfiler& Profiler(TSlot slot, const TChoice& c, std::size_t part_unit
     profiler->CharDataList.Clear();
     profiler->ConversionCharDataList.Clear();
     profiler->kinds = TFileKindCounts{};
+    profiler->last_text.clear();
+    profiler->last_text_units = 0;
     profiler->converting = false;
     profiler->li = Tfixed_lang_details32{};
     profiler->li.lcid = kLanguages[c.language & 31].lcid;
