@@ -16,9 +16,10 @@ packages=(
   cmake ninja-build ccache g++ pkg-config lld
   fonts-dejavu-core
   python3
-  # The aligner's run on an X server of its own: the server, a small window
-  # manager, and the keyboard the test types with.
-  xvfb openbox xdotool
+  # The runs on an X server of the test's own: the server, a small window
+  # manager, the keyboard the test types with, and xwininfo and xprop, which
+  # tell where the window manager put a window's frame.
+  xvfb openbox xdotool x11-utils
 )
 
 # Fuzzing (scripts/fuzz.sh asks for it): clang with libFuzzer and the

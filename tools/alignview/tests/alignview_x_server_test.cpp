@@ -8,7 +8,7 @@
 #include "sharedbuf/sharedbuf_accessors.h"
 #include "tindral/frame/tests/child_program_fixture.h"
 #include "tools/alignview/tests/alignview_test_support.h"
-#include "tools/alignview/tests/x_server_session.h"
+#include "platform/testing/x_server_session.h"
 
 #include <filesystem>
 

@@ -1,4 +1,5 @@
 #include "tindral/frame/tests/child_program_fixture.h"
+#include "tools/byteview/tests/viewer_picture.h"
 
 #include <QImage>
 #include <QString>
@@ -40,17 +41,6 @@ TEST_F(ByteviewProgramTest, TheFileNamedOnTheCommandLineIsLoadedAndSearched) {
     EXPECT_TRUE(PumpUntil([&] { return Find(0x401, 4600u | (12u << 16)).has_value(); }));
 }
 
-// The text pane's side of a picture of the window: the dark pixels (of
-// letters; the pane's lines are light) in its right quarter, below the
-// controls, left of the scroll bar.
-int DarkPixelsOnTheRight(const QImage& picture) {
-    int dark = 0;
-    for (int y = picture.height() / 4; y < picture.height() * 3 / 4; ++y)
-        for (int x = picture.width() * 3 / 4; x < picture.width() - 30; ++x)
-            dark += qGray(picture.pixel(x, y)) < 100 ? 1 : 0;
-    return dark;
-}
-
 TEST_F(ByteviewProgramTest, TheFileNamedOnTheCommandLineShowsItsDecodedTextBesideTheBytes) {
     const std::string file = folder_ + "/bakery.txt";
     std::filesystem::copy_file(KN_BYTEVIEW_SAMPLES "/texts/bakery_cp1252.txt", file);
@@ -63,7 +53,7 @@ TEST_F(ByteviewProgramTest, TheFileNamedOnTheCommandLineShowsItsDecodedTextBesid
     EXPECT_EQ(ExitStatus(), 0) << Transcript();
     const QImage shot(QString::fromStdString(picture));
     ASSERT_FALSE(shot.isNull()) << Transcript();
-    EXPECT_GT(DarkPixelsOnTheRight(shot), 100) << "the text pane shows nothing";
+    EXPECT_GT(test_support::DarkPixelsOnTheRight(shot), 100) << "the text pane shows nothing";
 }
 
 } // namespace

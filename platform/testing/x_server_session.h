@@ -1,13 +1,17 @@
 // An X server of a test's own for running a program as a user meets it: Xvfb
 // on a free display (it names the display itself), a small window manager,
-// and xdotool to act at the keyboard. Whatever way the test ends, the
+// xdotool to act at the keyboard, and xwininfo and xprop to find where
+// the windows are. Whatever way the test ends, the
 // session ends the server and the window manager it started.
 #pragma once
 
 #include "platform/win/tests/cross_process.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <optional>
 #include <poll.h>
@@ -23,8 +27,21 @@ extern char** environ;
 
 namespace kn::test_support {
 
+// A window's frame (title bar and borders included) on the screen.
+struct XFrame {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
 class XServerSession {
 public:
+    // The screen: as tall as a common laptop's, so that a window placed
+    // below its edge shows.
+    static constexpr int kScreenWidth = 1280;
+    static constexpr int kScreenHeight = 1000;
+
     XServerSession() = default;
     XServerSession(const XServerSession&) = delete;
     XServerSession& operator=(const XServerSession&) = delete;
@@ -42,8 +59,9 @@ public:
         posix_spawn_file_actions_addclose(&actions, pipe_fds[0]);
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        std::vector<std::string> args{"Xvfb",         "-displayfd", "3",   "-screen", "0",
-                                      "1280x1000x24", "-nolisten",  "tcp", "-noreset"};
+        const std::string screen = std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24";
+        std::vector<std::string> args{"Xvfb", "-displayfd", "3",   "-screen", "0",
+                                      screen, "-nolisten",  "tcp", "-noreset"};
         const int spawned = Spawn(args, {}, &actions, xvfb_);
         posix_spawn_file_actions_destroy(&actions);
         close(pipe_fds[1]);
@@ -71,6 +89,9 @@ public:
         // The window manager is there once it announces its desktops.
         if (!PumpUntil([&] { return Xdotool({"get_num_desktops"}).has_value(); }, std::chrono::seconds(20)))
             return "openbox did not take the display " + display_ + " within 20 seconds";
+        if (!Run({"xwininfo", "-root"}) || !Run({"xprop", "-root", "_NET_SUPPORTED"}))
+            return "xwininfo and xprop cannot read the display " + display_ +
+                   "; scripts/install-deps.sh installs the x11-utils package";
         // The pointer rests in a corner of the bare desktop, where it shows
         // no tool tip that could pass for a window the program opened.
         if (!Xdotool({"mousemove", "0", "0"}))
@@ -98,46 +119,54 @@ public:
     // or took longer than the time.
     std::optional<std::string> Xdotool(const std::vector<std::string>& arguments,
                                        std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
-        int out[2];
-        if (pipe(out) != 0)
-            return std::nullopt;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
         std::vector<std::string> args{"xdotool"};
         args.insert(args.end(), arguments.begin(), arguments.end());
+        return Run(args, timeout);
+    }
+
+    // The frame the window manager put around the client window: where
+    // xwininfo finds the client, widened by the frame's extents the window
+    // manager announces; nothing while the window has no frame yet.
+    std::optional<XFrame> FrameOf(const std::string& window) {
+        const std::optional<std::string> info = Run({"xwininfo", "-id", window});
+        const std::optional<std::string> extents = Run({"xprop", "-id", window, "_NET_FRAME_EXTENTS"});
+        if (!info || !extents)
+            return std::nullopt;
+        const auto number = [&](const std::string& label) -> std::optional<int> {
+            const std::size_t at = info->find(label);
+            if (at == std::string::npos)
+                return std::nullopt;
+            return std::atoi(info->c_str() + at + label.size());
+        };
+        const auto x = number("Absolute upper-left X:");
+        const auto y = number("Absolute upper-left Y:");
+        const auto width = number("Width:");
+        const auto height = number("Height:");
+        // "_NET_FRAME_EXTENTS(CARDINAL) = left, right, top, bottom"
+        const std::size_t equals = extents->find('=');
+        if (!x || !y || !width || !height || equals == std::string::npos)
+            return std::nullopt;
+        std::istringstream sides(extents->substr(equals + 1));
+        int left = 0, right = 0, top = 0, bottom = 0;
+        char comma = 0;
+        if (!(sides >> left >> comma >> right >> comma >> top >> comma >> bottom))
+            return std::nullopt;
+        return XFrame{*x - left, *y - top, *width + left + right, *height + top + bottom};
+    }
+
+    // Starts a program of the suite (its path) on this display with the
+    // extra environment entries; its process id, or 0 when it could not be
+    // started. The caller ends it.
+    pid_t StartProgram(const std::string& path, const std::vector<std::string>& arguments,
+                       std::vector<std::string> extra = {}) {
+        extra.push_back("DISPLAY=" + display_);
+        // The program is to meet the X server, not the tests' offscreen
+        // platform.
+        extra.push_back("QT_QPA_PLATFORM=xcb");
+        std::vector<std::string> all{path};
+        all.insert(all.end(), arguments.begin(), arguments.end());
         pid_t pid = 0;
-        const int spawned = Spawn(args, {"DISPLAY=" + display_}, &actions, pid);
-        posix_spawn_file_actions_destroy(&actions);
-        close(out[1]);
-        if (spawned != 0) {
-            close(out[0]);
-            return std::nullopt;
-        }
-        fcntl(out[0], F_SETFL, O_NONBLOCK);
-        std::string text;
-        int status = 0;
-        const bool ended = PumpUntil(
-            [&] {
-                char buffer[512];
-                for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
-                    text.append(buffer, static_cast<std::size_t>(n));
-                return waitpid(pid, &status, WNOHANG) == pid;
-            },
-            timeout);
-        if (!ended) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-        char buffer[512];
-        for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
-            text.append(buffer, static_cast<std::size_t>(n));
-        close(out[0]);
-        if (!ended || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-            return std::nullopt;
-        return text;
+        return Spawn(all, extra, nullptr, pid) == 0 ? pid : 0;
     }
 
     // The windows of the process that are shown.
@@ -198,13 +227,65 @@ public:
     }
 
 private:
+    // Runs the X client (found on the PATH) on this display; its output,
+    // or nothing when it failed or took longer than the time.
+    std::optional<std::string> Run(const std::vector<std::string>& args,
+                                   std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
+        int out[2];
+        if (pipe(out) != 0)
+            return std::nullopt;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        pid_t pid = 0;
+        const int spawned = Spawn(args, {"DISPLAY=" + display_}, &actions, pid);
+        posix_spawn_file_actions_destroy(&actions);
+        close(out[1]);
+        if (spawned != 0) {
+            close(out[0]);
+            return std::nullopt;
+        }
+        fcntl(out[0], F_SETFL, O_NONBLOCK);
+        std::string text;
+        int status = 0;
+        const bool ended = PumpUntil(
+            [&] {
+                char buffer[512];
+                for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
+                    text.append(buffer, static_cast<std::size_t>(n));
+                return waitpid(pid, &status, WNOHANG) == pid;
+            },
+            timeout);
+        if (!ended) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        char buffer[512];
+        for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
+            text.append(buffer, static_cast<std::size_t>(n));
+        close(out[0]);
+        if (!ended || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            return std::nullopt;
+        return text;
+    }
+
     // Starts the program (found on the PATH) with this process's environment
-    // and the extra entries; 0 or the error.
+    // and the extra entries; 0 or the error. The extra entries take the place
+    // of this process's entries of the same names (a program finds the first entry of a name: a
+    // DISPLAY of the user's session would send it to the user's desktop).
     static int Spawn(const std::vector<std::string>& arguments, const std::vector<std::string>& extra,
                      const posix_spawn_file_actions_t* actions, pid_t& pid) {
         std::vector<std::string> environment;
-        for (char** e = environ; *e != nullptr; ++e)
-            environment.emplace_back(*e);
+        for (char** e = environ; *e != nullptr; ++e) {
+            const std::string entry = *e;
+            const bool replaced = std::any_of(extra.begin(), extra.end(), [&](const std::string& added) {
+                return entry.compare(0, added.find('=') + 1, added, 0, added.find('=') + 1) == 0;
+            });
+            if (!replaced)
+                environment.push_back(entry);
+        }
         environment.insert(environment.end(), extra.begin(), extra.end());
         std::vector<char*> envp;
         for (std::string& e : environment)
