@@ -10,9 +10,11 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
 #include <optional>
 #include <poll.h>
 #include <set>
@@ -41,6 +43,9 @@ public:
     // below its edge shows.
     static constexpr int kScreenWidth = 1280;
     static constexpr int kScreenHeight = 1000;
+    // The window manager keeps a strip at the screen's foot free, as for a
+    // desktop's panel: the screen's available area is less than the screen.
+    static constexpr int kPanelHeight = 40;
 
     XServerSession() = default;
     XServerSession(const XServerSession&) = delete;
@@ -79,7 +84,11 @@ public:
         posix_spawn_file_actions_init(&quiet);
         posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
-        const int wm_spawned = Spawn({"openbox"}, {"DISPLAY=" + display_}, &quiet, wm_);
+        const std::string settings = WriteWindowManagerSettings();
+        if (settings.empty())
+            return "the window manager's settings cannot be written to the temporary folder";
+        const int wm_spawned =
+            Spawn({"openbox", "--config-file", settings}, {"DISPLAY=" + display_}, &quiet, wm_);
         posix_spawn_file_actions_destroy(&quiet);
         if (wm_spawned != 0)
             return "the window manager openbox cannot be started; scripts/install-deps.sh installs it";
@@ -92,6 +101,16 @@ public:
         if (!Run({"xwininfo", "-root"}) || !Run({"xprop", "-root", "_NET_SUPPORTED"}))
             return "xwininfo and xprop cannot read the display " + display_ +
                    "; scripts/install-deps.sh installs the x11-utils package";
+        // The window manager has read its settings once it keeps the panel's
+        // strip out of the available area.
+        const bool panel_kept = PumpUntil(
+            [&] {
+                const std::optional<XFrame> work = WorkArea();
+                return work && work->height == kScreenHeight - kPanelHeight;
+            },
+            std::chrono::seconds(10));
+        if (!panel_kept)
+            return "openbox did not keep the panel's strip free (settings " + settings_ + ")";
         // The pointer rests in a corner of the bare desktop, where it shows
         // no tool tip that could pass for a window the program opened.
         if (!Xdotool({"mousemove", "0", "0"}))
@@ -111,9 +130,27 @@ public:
             }
             *pid = 0;
         }
+        if (!settings_.empty())
+            std::remove(settings_.c_str());
+        settings_.clear();
     }
 
     const std::string& Display() const { return display_; }
+
+    // The screen's available area, as the window manager announces it to
+    // the programs; nothing when it does not.
+    std::optional<XFrame> WorkArea() {
+        const std::optional<std::string> area = Run({"xprop", "-root", "_NET_WORKAREA"});
+        const std::size_t equals = area ? area->find('=') : std::string::npos;
+        if (equals == std::string::npos)
+            return std::nullopt;
+        std::istringstream numbers(area->substr(equals + 1));
+        XFrame work;
+        char comma = 0;
+        if (!(numbers >> work.x >> comma >> work.y >> comma >> work.width >> comma >> work.height))
+            return std::nullopt;
+        return work;
+    }
 
     // Runs xdotool on this display; its output, or nothing when it failed
     // or took longer than the time.
@@ -299,6 +336,23 @@ private:
         return posix_spawnp(&pid, argv[0], actions, nullptr, argv.data(), envp.data());
     }
 
+    // The window manager's settings, with the panel's strip as a margin;
+    // its path, "" when it could not be written.
+    std::string WriteWindowManagerSettings() {
+        const char* temporary = getenv("TMPDIR");
+        settings_ = std::string(temporary != nullptr && *temporary != 0 ? temporary : "/tmp") + "/openbox-" +
+                    std::to_string(getpid()) + "-" + display_.substr(1) + ".xml";
+        std::ofstream out(settings_, std::ios::trunc);
+        out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+               "<openbox_config xmlns=\"http://openbox.org/3.4/rc\">\n"
+               "  <margins><top>0</top><bottom>"
+            << kPanelHeight
+            << "</bottom><left>0</left><right>0</right></margins>\n"
+               "</openbox_config>\n";
+        out.close();
+        return out ? settings_ : std::string();
+    }
+
     static std::string ReadDisplayNumber(int fd) {
         std::string number;
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -319,6 +373,7 @@ private:
     pid_t xvfb_ = 0;
     pid_t wm_ = 0;
     std::string display_;
+    std::string settings_;
 };
 
 } // namespace kn::test_support

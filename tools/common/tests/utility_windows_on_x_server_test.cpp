@@ -2,7 +2,7 @@
 // server of the test's own with a window manager, which puts a frame (the
 // title bar the user moves and closes the window by) around each window.
 // Offscreen a window has no frame, so only here does a frame above the
-// screen's top or below its bottom edge show.
+// screen's top or over the desktop's panel at its foot show.
 #include "platform/testing/x_server_session.h"
 #include "tindral/frame/tests/child_program_fixture.h"
 
@@ -50,32 +50,34 @@ std::string FramedWindow(XServerSession& x, pid_t pid, const std::string& title)
     return found;
 }
 
-bool WithinScreen(const XFrame& frame) {
-    return frame.x >= 0 && frame.y >= 0 && frame.x + frame.width <= XServerSession::kScreenWidth &&
-           frame.y + frame.height <= XServerSession::kScreenHeight;
+bool Within(const XFrame& frame, const XFrame& area) {
+    return frame.x >= area.x && frame.y >= area.y && frame.x + frame.width <= area.x + area.width &&
+           frame.y + frame.height <= area.y + area.height;
 }
 
 std::string Describe(const XFrame& frame) {
-    return "frame at (" + std::to_string(frame.x) + "," + std::to_string(frame.y) + ") of " +
-           std::to_string(frame.width) + "x" + std::to_string(frame.height) + " on a " +
-           std::to_string(XServerSession::kScreenWidth) + "x" +
-           std::to_string(XServerSession::kScreenHeight) + " screen";
+    return "(" + std::to_string(frame.x) + "," + std::to_string(frame.y) + ") " +
+           std::to_string(frame.width) + "x" + std::to_string(frame.height);
 }
 
-// Checks that the window's frame comes to lie within the screen: the
+// Checks that the window's frame comes to lie within the screen's
+// available area (the screen less the panel's strip at its foot): the
 // window manager frames a window first, and the program may then move it
 // in, so the frame is watched for a few seconds.
-void ExpectFrameComesWithinScreen(XServerSession& x, const std::string& window) {
+void ExpectFrameComesWithinAvailableArea(XServerSession& x, const std::string& window) {
+    const std::optional<XFrame> area = x.WorkArea();
+    ASSERT_TRUE(area) << "the window manager announces no available area";
     XFrame frame;
     const bool within = PumpUntil(
         [&] {
             const std::optional<XFrame> now = x.FrameOf(window);
             if (now)
                 frame = *now;
-            return now && WithinScreen(*now);
+            return now && Within(*now, *area);
         },
         std::chrono::seconds(5));
-    EXPECT_TRUE(within) << "\"" << x.WindowName(window) << "\" has its " << Describe(frame);
+    EXPECT_TRUE(within) << "\"" << x.WindowName(window) << "\" has its frame at " << Describe(frame)
+                        << "; the screen's available area is " << Describe(*area);
 }
 
 // Ends the process the test started, whatever it is doing.
@@ -108,7 +110,7 @@ protected:
     XServerSession x_;
 };
 
-TEST_F(UtilityWindowsOnXServer, EachWindowOpensWithItsWholeFrameOnTheScreen) {
+TEST_F(UtilityWindowsOnXServer, EachWindowOpensWithItsWholeFrameInTheAvailableArea) {
     Write("text.txt", "One line of text.\n");
     struct Case {
         std::string program;
@@ -131,7 +133,7 @@ TEST_F(UtilityWindowsOnXServer, EachWindowOpensWithItsWholeFrameOnTheScreen) {
         status_.reset();
         const std::string window = FramedWindow(x_, pid_, c.title);
         if (!window.empty())
-            ExpectFrameComesWithinScreen(x_, window);
+            ExpectFrameComesWithinAvailableArea(x_, window);
         EndProcess(pid_);
     }
 }
@@ -158,7 +160,7 @@ protected:
     pid_t pid_ = 0;
 };
 
-TEST_F(ControllerWindowsOnXServer, EachWindowOpensWithItsWholeFrameOnTheScreen) {
+TEST_F(ControllerWindowsOnXServer, EachWindowOpensWithItsWholeFrameInTheAvailableArea) {
     const std::string steps = folder_ + "/steps.txt";
     test_support::WriteFileWhole(steps,
                                  "press ButtonAdvancedSettings\npage Text Dates\npress Show file chooser\n");
@@ -171,7 +173,7 @@ TEST_F(ControllerWindowsOnXServer, EachWindowOpensWithItsWholeFrameOnTheScreen) 
         SCOPED_TRACE(title);
         const std::string window = FramedWindow(x_, pid_, title);
         if (!window.empty())
-            ExpectFrameComesWithinScreen(x_, window);
+            ExpectFrameComesWithinAvailableArea(x_, window);
         else
             ADD_FAILURE() << test_support::ReadWholeFile(folder_ + "/transcript.txt");
     }
