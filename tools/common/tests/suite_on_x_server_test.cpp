@@ -1,0 +1,316 @@
+// The suite's windows as a user meets them: each program started on an X
+// server of the test's own with a window manager, which puts a frame (the
+// title bar the user moves and closes the window by) around each window.
+// Offscreen a window has no frame, so only here does a frame above the
+// screen's top or over the desktop's panel at its foot show.
+#include "platform/testing/x_server_session.h"
+#include "tindral/frame/tests/child_program_fixture.h"
+
+#include <csignal>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <set>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace kn {
+namespace {
+
+using test_support::PumpUntil;
+using test_support::XFrame;
+using test_support::XServerSession;
+
+std::string ShownNames(XServerSession& x, pid_t pid) {
+    std::string names;
+    for (const std::string& id : x.ShownWindows(pid))
+        names += " [" + x.WindowName(id) + "]";
+    return names;
+}
+
+// The window of the process whose title holds the text, once the window
+// manager has framed it; "" when none came within the time or the process
+// ended.
+std::string FramedWindow(XServerSession& x, pid_t pid, const std::string& title) {
+    std::string found;
+    PumpUntil(
+        [&] {
+            for (const std::string& id : x.ShownWindows(pid))
+                if (x.WindowName(id).find(title) != std::string::npos && x.FrameOf(id)) {
+                    found = id;
+                    return true;
+                }
+            // Ended (left unreaped, for the caller to end).
+            siginfo_t ended{};
+            return waitid(P_PID, static_cast<id_t>(pid), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+                   ended.si_pid == pid;
+        },
+        std::chrono::seconds(30));
+    if (found.empty())
+        ADD_FAILURE() << "no framed window \"" << title << "\" came; the program shows" << ShownNames(x, pid);
+    return found;
+}
+
+bool Within(const XFrame& frame, const XFrame& area) {
+    return frame.x >= area.x && frame.y >= area.y && frame.x + frame.width <= area.x + area.width &&
+           frame.y + frame.height <= area.y + area.height;
+}
+
+std::string Describe(const XFrame& frame) {
+    return "(" + std::to_string(frame.x) + "," + std::to_string(frame.y) + ") " +
+           std::to_string(frame.width) + "x" + std::to_string(frame.height);
+}
+
+// Checks that the window's frame comes to lie within the screen's
+// available area (the screen less the panel's strip at its foot): the
+// window manager frames a window first, and the program may then move it
+// in, so the frame is watched for a few seconds.
+void ExpectFrameComesWithinAvailableArea(XServerSession& x, const std::string& window) {
+    const std::optional<XFrame> area = x.WorkArea();
+    ASSERT_TRUE(area) << "the window manager announces no available area";
+    XFrame frame;
+    const bool within = PumpUntil(
+        [&] {
+            const std::optional<XFrame> now = x.FrameOf(window);
+            if (now)
+                frame = *now;
+            return now && Within(*now, *area);
+        },
+        std::chrono::seconds(5));
+    EXPECT_TRUE(within) << "\"" << x.WindowName(window) << "\" has its frame at " << Describe(frame)
+                        << "; the screen's available area is " << Describe(*area);
+}
+
+// Ends the process the test started, whatever it is doing.
+void EndProcess(pid_t& pid) {
+    if (pid <= 0)
+        return;
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    pid = 0;
+}
+
+// The utility programs, each started alone with this test as the
+// controller that they talk to.
+class UtilityWindowsOnXServer : public test_support::UtilityProgramFixture {
+protected:
+    UtilityWindowsOnXServer() : UtilityProgramFixture("windows-x") {}
+    void SetUp() override {
+        UtilityProgramFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        const std::string why = x_.Start();
+        ASSERT_TRUE(why.empty()) << "the test needs an X server of its own: " << why;
+    }
+    void TearDown() override {
+        EndProcess(pid_);
+        UtilityProgramFixture::TearDown();
+        x_.Stop();
+    }
+
+    XServerSession x_;
+};
+
+TEST_F(UtilityWindowsOnXServer, EachWindowOpensWithItsWholeFrameInTheAvailableArea) {
+    Write("text.txt", "One line of text.\n");
+    struct Case {
+        std::string program;
+        std::vector<std::string> arguments;
+        std::string title;
+    };
+    const std::vector<Case> cases{
+        {"byteview", {folder_ + "/text.txt"}, "File Viewer"},
+        {"pairscan", {}, "Minimal Pairs"},
+        {"langdef", {}, "Languages & Fonts"},
+        {"charscope", {}, "Character Profiler"},
+        {"corpuslint", {}, "Corpus checker"},
+        // An update server that cannot be reached: no network is asked.
+        {"verwatch", {"http://127.0.0.1:9/"}, "Korvane Update"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        pid_ = x_.StartProgram(Utf16ToUtf8(ProgramFolder()) + c.program, c.arguments);
+        ASSERT_NE(pid_, 0) << c.program << " could not be started";
+        status_.reset();
+        const std::string window = FramedWindow(x_, pid_, c.title);
+        if (!window.empty())
+            ExpectFrameComesWithinAvailableArea(x_, window);
+        EndProcess(pid_);
+    }
+}
+
+// The controller, started as the user starts it, and the windows it opens:
+// Advanced Settings, and the text chooser from its "Text Dates" page.
+class ControllerWindowsOnXServer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = TempFolder() + "/controller-x";
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_ + "/docs");
+        const std::string why = x_.Start();
+        ASSERT_TRUE(why.empty()) << "the test needs an X server of its own: " << why;
+    }
+    void TearDown() override {
+        EndProcess(tool_);
+        EndProcess(pid_);
+        x_.Stop();
+        std::filesystem::remove_all(folder_);
+    }
+
+    // Starts korvane (the controller) on the X server with the driver's
+    // steps; its main window once shown, "" when none came.
+    std::string StartController(const std::string& steps) {
+        test_support::WriteFileWhole(folder_ + "/steps.txt", steps);
+        pid_ = x_.StartProgram(Utf16ToUtf8(ProgramFolder()) + "korvane", {},
+                               {"KORVANE_TEST_DRIVER=" + folder_ + "/steps.txt",
+                                "KORVANE_DIALOG_TRANSCRIPT=" + folder_ + "/transcript.txt",
+                                "XDG_DOCUMENTS_DIR=" + folder_ + "/docs"});
+        if (pid_ == 0) {
+            ADD_FAILURE() << "korvane could not be started";
+            return {};
+        }
+        return FramedWindow(x_, pid_, "Korvane Tools");
+    }
+    // Starts tindral on the X server, the file named, with the driver's
+    // steps and a transcript of its own.
+    void StartTindral(const std::vector<std::string>& arguments, const std::string& steps,
+                      const std::string& name) {
+        EndProcess(tool_);
+        test_support::WriteFileWhole(folder_ + "/" + name + "-steps.txt", steps);
+        tool_ = x_.StartProgram(Utf16ToUtf8(ProgramFolder()) + "tindral", arguments,
+                                {"KORVANE_TEST_DRIVER=" + folder_ + "/" + name + "-steps.txt",
+                                 "KORVANE_DIALOG_TRANSCRIPT=" + folder_ + "/" + name + ".txt",
+                                 "XDG_DOCUMENTS_DIR=" + folder_ + "/docs"});
+        ASSERT_NE(tool_, 0) << "tindral could not be started";
+    }
+    std::string TranscriptOf(const std::string& name) const {
+        return test_support::ReadWholeFile(folder_ + "/" + name + ".txt");
+    }
+    // A window of the process besides the known ones, whose title holds the
+    // text; "" when none came.
+    std::string NewWindow(pid_t pid, const std::string& title, const std::set<std::string>& known = {}) {
+        std::string found;
+        PumpUntil(
+            [&] {
+                for (const std::string& id : x_.ShownWindows(pid))
+                    if (known.count(id) == 0 && x_.WindowName(id).find(title) != std::string::npos) {
+                        found = id;
+                        return true;
+                    }
+                return false;
+            },
+            std::chrono::seconds(30));
+        if (found.empty())
+            ADD_FAILURE() << "no window \"" << title << "\" came; the program shows" << ShownNames(x_, pid);
+        return found;
+    }
+
+    XServerSession x_;
+    std::string folder_;
+    pid_t pid_ = 0;
+    pid_t tool_ = 0;
+};
+
+TEST_F(ControllerWindowsOnXServer, EachWindowOpensWithItsWholeFrameInTheAvailableArea) {
+    StartController("press ButtonAdvancedSettings\npage Text Dates\npress Show file chooser\n");
+    ASSERT_NE(pid_, 0);
+    for (const char* title : {"Korvane Tools", "Advanced Settings", "Choose Texts"}) {
+        SCOPED_TRACE(title);
+        const std::string window = FramedWindow(x_, pid_, title);
+        if (!window.empty())
+            ExpectFrameComesWithinAvailableArea(x_, window);
+        else
+            ADD_FAILURE() << test_support::ReadWholeFile(folder_ + "/transcript.txt");
+    }
+}
+
+} // namespace
+} // namespace kn
+
+namespace kn {
+namespace {
+
+// The README's quick start as a user follows it on the desktop: the texts
+// of the samples' folder chosen in the controller's chooser, "love"
+// searched in tindral, the box on the way answered, the result saved
+// through the real Save dialog (the name typed, Enter) and opened again
+// from the command line; the export dialog of File | Save As | Plain Text
+// on the way opens within the screen's available area.
+TEST_F(ControllerWindowsOnXServer, TheReadmesQuickStartSavesAResultThatReopens) {
+    const std::string texts = std::filesystem::canonical(KN_SAMPLES_DIR "/texts").string();
+    const std::string controller = StartController(
+        "wait-button ButtonStore 60\ntype LMDShellComboBox1 " + texts +
+        "\nenter LMDShellComboBox1\npress ButtonHighlightAll\npress ButtonStore\npress ButtonClose\n");
+    ASSERT_FALSE(controller.empty()) << TranscriptOf("transcript");
+
+    // File | New, "Choose Texts Now", "love", OK; the lines counted; then
+    // File | Save As | Plain Text once the test has saved the result.
+    const std::string shown = folder_ + "/lines.png";
+    StartTindral({},
+                 "menu 8\npress Choose Texts Now\nwait-button ButtonOK 60\ntype ComboBoxSearchWord love\n"
+                 "press OK\nwait-status 0 6 entries 60\ngrab " +
+                     shown + "\nwait-file " + folder_ + "/go-export 60\nmenu 2\n",
+                 "tindral");
+    // The box the README explains, answered as the user does.
+    const std::string box = NewWindow(tool_, "Unicode");
+    ASSERT_FALSE(box.empty()) << TranscriptOf("tindral");
+    ASSERT_TRUE(x_.Keys(box, {"Return"}));
+    ASSERT_TRUE(PumpUntil([&] { return test_support::FileExists(shown); }, std::chrono::seconds(60)))
+        << TranscriptOf("tindral") << ShownNames(x_, tool_);
+    std::set<std::string> known = x_.ShownWindows(tool_);
+    ASSERT_FALSE(known.empty());
+    // The window of the lines: the largest the tool shows.
+    std::string lines;
+    int largest = 0;
+    for (const std::string& id : known)
+        if (const std::optional<XFrame> frame = x_.FrameOf(id);
+            frame && frame->width * frame->height > largest) {
+            largest = frame->width * frame->height;
+            lines = id;
+        }
+    ASSERT_FALSE(lines.empty());
+
+    // File | Save (Ctrl+F2): the name typed into the real dialog, Enter.
+    ASSERT_TRUE(x_.Keys(lines, {"ctrl+F2"}));
+    const std::string save = NewWindow(tool_, "", known);
+    ASSERT_FALSE(save.empty());
+    ASSERT_TRUE(x_.Keys(save, {"ctrl+a"}));
+    ASSERT_TRUE(x_.Type(save, folder_ + "/love"));
+    ASSERT_TRUE(x_.Keys(save, {"Return"}));
+    ASSERT_TRUE(x_.WaitForWindowGone(tool_, save)) << "the save dialog stayed: " << x_.WindowName(save);
+    const std::string saved = folder_ + "/love.tdr";
+    EXPECT_TRUE(PumpUntil([&] { return test_support::FileExists(saved); }, std::chrono::seconds(20)))
+        << ShownNames(x_, tool_);
+    // The box that tells of the saving, answered.
+    const std::string told = NewWindow(tool_, "Information", known);
+    ASSERT_FALSE(told.empty());
+    ASSERT_TRUE(x_.Keys(told, {"Return"}));
+    ASSERT_TRUE(x_.WaitForWindowGone(tool_, told));
+
+    // File | Save As | Plain Text: the export dialog, closed by its title
+    // bar's close (the window manager's Alt+F4).
+    known = x_.ShownWindows(tool_);
+    test_support::WriteFileWhole(folder_ + "/go-export", "");
+    const std::string export_dialog = NewWindow(tool_, "Save as .txt", known);
+    if (!export_dialog.empty()) {
+        ExpectFrameComesWithinAvailableArea(x_, export_dialog);
+        ASSERT_TRUE(x_.Keys(export_dialog, {"alt+F4"}));
+        EXPECT_TRUE(x_.WaitForWindowGone(tool_, export_dialog));
+    }
+    EndProcess(tool_);
+
+    // The saved result, opened again as the README says: its six lines.
+    ASSERT_TRUE(test_support::FileExists(saved));
+    StartTindral({saved}, "wait-status 0 6 entries 60\nclose\n", "reopened");
+    const bool ended =
+        PumpUntil([&] { return waitpid(tool_, nullptr, WNOHANG) == tool_; }, std::chrono::seconds(60));
+    if (ended)
+        tool_ = 0;
+    EXPECT_TRUE(ended) << TranscriptOf("reopened") << ShownNames(x_, tool_);
+    EXPECT_NE(TranscriptOf("reopened").find("driver: end of script"), std::string::npos)
+        << TranscriptOf("reopened");
+    EXPECT_EQ(TranscriptOf("reopened").find("failed"), std::string::npos) << TranscriptOf("reopened");
+}
+
+} // namespace
+} // namespace kn
