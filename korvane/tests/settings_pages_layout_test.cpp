@@ -14,10 +14,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFont>
+#include <QGuiApplication>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTabBar>
+#include <QThread>
 #include <QToolButton>
 #include <QWidget>
 #include <functional>
@@ -28,6 +32,21 @@
 
 namespace kn {
 namespace {
+
+// Where the window's frame lies outside the screen's available area, once
+// a desktop's window manager had the time to frame the window and the
+// window to move in (offscreen, at once).
+std::string FrameFaultOnceFramed(QWidget* window) {
+    QElapsedTimer waited;
+    waited.start();
+    std::string fault = test_support::FrameOffScreenFault(window);
+    while (!fault.empty() && waited.elapsed() < 3000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(20);
+        fault = test_support::FrameOffScreenFault(window);
+    }
+    return fault;
+}
 
 // The application's text size in percent of the desktop's.
 class SettingsPagesLayoutTest : public test_support::MainWindowPartnerTest,
@@ -41,7 +60,11 @@ protected:
         QFont larger = desktop_font_;
         larger.setPointSizeF(desktop_font_.pointSizeF() * GetParam() / 100.0);
         QApplication::setFont(larger);
-        shots_ = QStringLiteral(KN_KORVANE_SHOTS "/settings-pages-%1").arg(GetParam());
+        // Run on an X server (as the X-server test runs it), the pictures go
+        // beside those of the offscreen run.
+        const QString place =
+            QGuiApplication::platformName() == QLatin1String("xcb") ? QStringLiteral("-x-server") : QString();
+        shots_ = QStringLiteral(KN_KORVANE_SHOTS "/settings-pages-%1%2").arg(GetParam()).arg(place);
         QDir().mkpath(shots_);
     }
     void TearDown() override {
@@ -135,7 +158,7 @@ TEST_P(SettingsPagesLayoutTest, EveryPageOfAdvancedSettingsShowsEachCaptionWhole
             advanced = found;
     ASSERT_NE(advanced, nullptr);
     ASSERT_TRUE(advanced->isVisible());
-    EXPECT_EQ(test_support::FrameOffScreenFault(advanced), "");
+    EXPECT_EQ(FrameFaultOnceFramed(advanced), "");
     CheckPages(advanced, advanced->MainPager, "advanced");
     EXPECT_TRUE(faults_.empty()) << faults_.size() << " faults:\n" << ::testing::PrintToString(faults_);
     // Advanced | Menus: the action and the shortcut columns both in sight,

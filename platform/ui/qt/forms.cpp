@@ -9,6 +9,8 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QShowEvent>
+#include <QTimer>
+#include <chrono>
 
 namespace kn {
 namespace {
@@ -33,6 +35,11 @@ void KeepEachShortcutOnce(const QList<QAction*>& actions, QList<QKeySequence>& b
         action->setText(action->text() + QLatin1Char('\t') + keys.toString(QKeySequence::NativeText));
     }
 }
+
+// How often and how long a shown window looks for its frame: window
+// managers frame a window within a fraction of a second.
+constexpr int kFrameLooks = 40;
+constexpr std::chrono::milliseconds kFrameLookInterval{50};
 
 // The frame last measured around a shown window; windows of one program
 // get the same frame from the window manager.
@@ -206,6 +213,24 @@ void TForm::showEvent(QShowEvent* event) {
     // maps it, so that it appears in its place.
     KeepFrameOnScreen();
     awaiting_frame_ = !HasFrame(MeasuredFrame(*this));
+    // A window the window manager frames where the program asked for it
+    // gets no move to tell of the frame (so a window asked for at the
+    // screen's corner would keep its title bar above the screen).
+    if (awaiting_frame_)
+        PlaceOnceFramed(kFrameLooks);
+}
+
+void TForm::PlaceOnceFramed(int looks_left) {
+    QTimer::singleShot(kFrameLookInterval, this, [this, looks_left] {
+        if (!awaiting_frame_ || !isVisible())
+            return;
+        if (HasFrame(MeasuredFrame(*this))) {
+            awaiting_frame_ = false;
+            KeepFrameOnScreen();
+        } else if (looks_left > 1) {
+            PlaceOnceFramed(looks_left - 1);
+        }
+    });
 }
 
 TFrameMargins TForm::FrameMarginsOrLastKnown() const {

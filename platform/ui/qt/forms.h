@@ -102,6 +102,10 @@ private:
     // earlier window: a window manager frames a window only once it is on
     // the screen.
     TFrameMargins FrameMarginsOrLastKnown() const;
+    // Places the window again once the window manager's frame is known, if
+    // no move or resize told of it: looks again a few times a second for a
+    // while after the window was shown.
+    void PlaceOnceFramed(int looks_left);
 
     QWidget* client_ = nullptr;
     TMainMenu* menu_ = nullptr;
