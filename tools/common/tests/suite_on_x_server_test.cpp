@@ -139,8 +139,9 @@ TEST_F(UtilityWindowsOnXServer, EachWindowOpensWithItsWholeFrameInTheAvailableAr
     }
 }
 
-// The controller, started as the user starts it, and the windows it opens:
-// Advanced Settings, and the text chooser from its "Text Dates" page.
+// The controller, started as the user starts it, and tindral beside it,
+// each driven by its steps and, where a real dialog or box shows, by this
+// test at the desktop's keyboard.
 class ControllerWindowsOnXServer : public ::testing::Test {
 protected:
     void SetUp() override {
