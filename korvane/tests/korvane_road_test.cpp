@@ -5,6 +5,7 @@
 // instance.
 #include "genpack1/kdef_mini.h"
 #include "genpack1/my_types_mini.h"
+#include "korvane/tests/readme_quick_start.h"
 #include "platform/rtl/inifiles.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/win/instance.h"
@@ -21,7 +22,6 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <optional>
-#include <regex>
 #include <spawn.h>
 #include <string>
 #include <string_view>
@@ -326,32 +326,11 @@ TEST_F(KorvaneRoadTest, TextsChosenForTindralsWizardReachItAndGiveTheZudedevance
     EXPECT_EQ(CloseAndWait(controller), 0) << TranscriptOf(0);
 }
 
-// The README's quick start, with its lines joined into one text of single
-// blanks, as a reader takes it.
-std::string ReadmeQuickStart() {
-    const std::string whole = test_support::ReadWholeFile(KN_TEST_SOURCE_DIR "/../../README.md");
-    const std::size_t start = whole.find("## Quick start");
-    const std::size_t end = whole.find("\n## ", start + 1);
-    if (start == std::string::npos)
-        return {};
-    std::string text;
-    for (const char c : whole.substr(start, end - start)) {
-        const bool blank = c == ' ' || c == '\n';
-        if (!blank || (!text.empty() && text.back() != ' '))
-            text += blank ? ' ' : c;
-    }
-    return text;
-}
-
-// The first group of the pattern in the text; empty when it is not there.
-std::string FoundIn(const std::string& text, const std::string& pattern) {
-    std::smatch match;
-    return std::regex_search(text, match, std::regex(pattern)) ? match[1].str() : std::string();
-}
+using test_support::FoundIn;
 
 TEST_F(KorvaneRoadTest, TheReadmesQuickStartGivesWhatTheReadmeSays) {
     // What the README tells the user to do, and what it promises.
-    const std::string readme = ReadmeQuickStart();
+    const std::string readme = test_support::ReadmeQuickStart(KN_TEST_SOURCE_DIR "/../../README.md");
     const std::string folder = FoundIn(readme, "go to the `([^`]+)` folder of this repository");
     const std::string word = FoundIn(readme, "Type `([^`]+)` into the search-word box");
     const std::string entries = FoundIn(readme, "the status bar counts them \\(\"([0-9]+ entries)\"\\)");

@@ -3,6 +3,7 @@
 // title bar the user moves and closes the window by) around each window.
 // Offscreen a window has no frame, so only here does a frame above the
 // screen's top or over the desktop's panel at its foot show.
+#include "korvane/tests/readme_quick_start.h"
 #include "platform/testing/x_server_session.h"
 #include "tindral/frame/tests/child_program_fixture.h"
 
@@ -232,25 +233,35 @@ namespace kn {
 namespace {
 
 // The README's quick start as a user follows it on the desktop: the texts
-// of the samples' folder chosen in the controller's chooser, "love"
+// of the folder it names chosen in the controller's chooser, its word
 // searched in tindral, the box on the way answered, the result saved
 // through the real Save dialog (the name typed, Enter) and opened again
 // from the command line; the export dialog of File | Save As | Plain Text
 // on the way opens within the screen's available area.
 TEST_F(ControllerWindowsOnXServer, TheReadmesQuickStartSavesAResultThatReopens) {
-    const std::string texts = std::filesystem::canonical(KN_SAMPLES_DIR "/texts").string();
+    // What the README tells the user to do, and what it promises.
+    const std::string root = KN_TEST_SOURCE_DIR "/../../../";
+    const std::string readme = test_support::ReadmeQuickStart(root + "README.md");
+    const std::string folder = test_support::FoundIn(readme, "go to the `([^`]+)` folder of this repository");
+    const std::string word = test_support::FoundIn(readme, "Type `([^`]+)` into the search-word box");
+    const std::string entries =
+        test_support::FoundIn(readme, "the status bar counts them \\(\"([0-9]+ entries)\"\\)");
+    ASSERT_FALSE(folder.empty()) << readme;
+    ASSERT_FALSE(word.empty()) << readme;
+    ASSERT_FALSE(entries.empty()) << readme;
+    const std::string texts = std::filesystem::canonical(root + folder).string();
     const std::string controller = StartController(
         "wait-button ButtonStore 60\ntype LMDShellComboBox1 " + texts +
         "\nenter LMDShellComboBox1\npress ButtonHighlightAll\npress ButtonStore\npress ButtonClose\n");
     ASSERT_FALSE(controller.empty()) << TranscriptOf("transcript");
 
-    // File | New, "Choose Texts Now", "love", OK; the lines counted; then
+    // File | New, "Choose Texts Now", the word, OK; the lines counted; then
     // File | Save As | Plain Text once the test has saved the result.
     const std::string shown = folder_ + "/lines.png";
     StartTindral({},
-                 "menu 8\npress Choose Texts Now\nwait-button ButtonOK 60\ntype ComboBoxSearchWord love\n"
-                 "press OK\nwait-status 0 6 entries 60\ngrab " +
-                     shown + "\nwait-file " + folder_ + "/go-export 60\nmenu 2\n",
+                 "menu 8\npress Choose Texts Now\nwait-button ButtonOK 60\ntype ComboBoxSearchWord " + word +
+                     "\npress OK\nwait-status 0 " + entries + " 60\ngrab " + shown + "\nwait-file " +
+                     folder_ + "/go-export 60\nmenu 2\n",
                  "tindral");
     // The box the README explains, answered as the user does.
     const std::string box = NewWindow(tool_, "Unicode");
@@ -276,10 +287,10 @@ TEST_F(ControllerWindowsOnXServer, TheReadmesQuickStartSavesAResultThatReopens) 
     const std::string save = NewWindow(tool_, "", known);
     ASSERT_FALSE(save.empty());
     ASSERT_TRUE(x_.Keys(save, {"ctrl+a"}));
-    ASSERT_TRUE(x_.Type(save, folder_ + "/love"));
+    ASSERT_TRUE(x_.Type(save, folder_ + "/" + word));
     ASSERT_TRUE(x_.Keys(save, {"Return"}));
     ASSERT_TRUE(x_.WaitForWindowGone(tool_, save)) << "the save dialog stayed: " << x_.WindowName(save);
-    const std::string saved = folder_ + "/love.tdr";
+    const std::string saved = folder_ + "/" + word + ".tdr";
     EXPECT_TRUE(PumpUntil([&] { return test_support::FileExists(saved); }, std::chrono::seconds(20)))
         << ShownNames(x_, tool_);
     // The box that tells of the saving, answered.
@@ -300,9 +311,9 @@ TEST_F(ControllerWindowsOnXServer, TheReadmesQuickStartSavesAResultThatReopens) 
     }
     EndProcess(tool_);
 
-    // The saved result, opened again as the README says: its six lines.
+    // The saved result, opened again as the README says: its lines.
     ASSERT_TRUE(test_support::FileExists(saved));
-    StartTindral({saved}, "wait-status 0 6 entries 60\nclose\n", "reopened");
+    StartTindral({saved}, "wait-status 0 " + entries + " 60\nclose\n", "reopened");
     const bool ended =
         PumpUntil([&] { return waitpid(tool_, nullptr, WNOHANG) == tool_; }, std::chrono::seconds(60));
     if (ended)
