@@ -5,10 +5,10 @@
 // The files saved are read back with the aligner's own reader.
 #include "core/shell/kvane_minimal.h"
 #include "genpack3/LinguasNoSistemaU.h"
+#include "platform/testing/x_server_session.h"
 #include "sharedbuf/sharedbuf_accessors.h"
 #include "tindral/frame/tests/child_program_fixture.h"
 #include "tools/alignview/tests/alignview_test_support.h"
-#include "platform/testing/x_server_session.h"
 
 #include <filesystem>
 
@@ -81,15 +81,15 @@ protected:
     std::string StartAligner(const std::string& file, const std::string& steps = {}) {
         status_.reset();
         Write("driver.txt", steps);
-        std::vector<std::string> environment{"DISPLAY=" + x_.Display()};
+        std::vector<std::string> environment;
         if (!steps.empty())
             environment.push_back("KORVANE_TEST_DRIVER=" + folder_ + "/driver.txt");
-        // The program is to meet the X server, not the tests' offscreen
-        // platform this process was given.
-        const std::string platform = getenv("QT_QPA_PLATFORM") != nullptr ? getenv("QT_QPA_PLATFORM") : "";
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-        StartProgram("alignview", {Path(file)}, environment);
-        setenv("QT_QPA_PLATFORM", platform.c_str(), 1);
+        // On the test's X server, whatever display this process was given.
+        pid_ = x_.StartProgram(Utf16ToUtf8(ProgramFolder()) + "alignview", {Path(file)}, environment);
+        if (pid_ == 0) {
+            ADD_FAILURE() << "the aligner could not be started";
+            return {};
+        }
         std::string main;
         test_support::PumpUntil(
             [&] {
