@@ -39,8 +39,8 @@ struct XFrame {
 
 class XServerSession {
 public:
-    // The screen: as tall as a common laptop's, so that a window placed
-    // below its edge shows.
+    // The screen unless the test names another: as tall as a common
+    // laptop's, so that a window placed below its edge shows.
     static constexpr int kScreenWidth = 1280;
     static constexpr int kScreenHeight = 1000;
     // The window manager keeps a strip at the screen's foot free, as for a
@@ -48,6 +48,7 @@ public:
     static constexpr int kPanelHeight = 40;
 
     XServerSession() = default;
+    XServerSession(int screen_width, int screen_height) : width_(screen_width), height_(screen_height) {}
     XServerSession(const XServerSession&) = delete;
     XServerSession& operator=(const XServerSession&) = delete;
     ~XServerSession() { Stop(); }
@@ -64,7 +65,7 @@ public:
         posix_spawn_file_actions_addclose(&actions, pipe_fds[0]);
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        const std::string screen = std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24";
+        const std::string screen = std::to_string(width_) + "x" + std::to_string(height_) + "x24";
         std::vector<std::string> args{"Xvfb", "-displayfd", "3",   "-screen", "0",
                                       screen, "-nolisten",  "tcp", "-noreset"};
         const int spawned = Spawn(args, {}, &actions, xvfb_);
@@ -106,7 +107,7 @@ public:
         const bool panel_kept = PumpUntil(
             [&] {
                 const std::optional<XFrame> work = WorkArea();
-                return work && work->height == kScreenHeight - kPanelHeight;
+                return work && work->height == height_ - kPanelHeight;
             },
             std::chrono::seconds(10));
         if (!panel_kept)
@@ -372,6 +373,8 @@ private:
 
     pid_t xvfb_ = 0;
     pid_t wm_ = 0;
+    int width_ = kScreenWidth;
+    int height_ = kScreenHeight;
     std::string display_;
     std::string settings_;
 };
