@@ -229,7 +229,7 @@ TEST_F(TextSplitter, AFileWithoutSeparatorLinesGivesNoPieceAndSaysSo) {
 TEST(SplitSourceText, LinesAreTheTextListsForEveryBreakAndMark) {
     const std::string utf16_be_body = std::string("\0a\0\r\0\n\0\r\0b\0\n\0\0\0c\0\r", 17);
     const std::pair<const char*, std::string> cases[] = {
-        {"CR LF, LF, CR, zero and an empty last line", std::string("a\r\nb\nc\rd\0e\r\n\r\n", 17)},
+        {"CR LF, LF, CR, zero and an empty last line", std::string("a\r\nb\nc\rd\0e\r\n\r\n", 14)},
         {"CR CR LF and LF CR", "a\r\r\nb\n\rc"},
         {"no break at the end", "one\r\ntwo"},
         {"only breaks", "\r\n\n\r\r\n"},
