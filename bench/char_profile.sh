@@ -66,16 +66,9 @@ profile_with() {
     printf '%s\n' "type ElFolderNameEdit1 $text" "press Analyse" \
         "wait-label LabelTotalCharacters $total characters 20" "close" >"$work/driver.txt"
     printf 'OK\nOK\nOK\n' >"$work/dialogs.txt"
-    if ! measure "$work/charscope.out" env KORVANE_DIALOG_SCRIPT="$work/dialogs.txt" \
-        KORVANE_DIALOG_TRANSCRIPT="$work/charscope.txt" KORVANE_TEST_DRIVER="$work/driver.txt" \
-        "$from/charscope" 2>"$work/charscope.err" || ! grep -q "driver: end of script" "$work/charscope.txt"; then
-        echo "charscope ($from) did not count $total characters:" >&2
-        cat "$work/charscope.txt" "$work/charscope.err" >&2
-        exit 1
-    fi
+    measure_driven "($from) did not count $total characters" "$from/charscope"
 }
 
-mb() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
 per_file() { awk -v k="$1" -v b="$size_bytes" 'BEGIN { printf "%.2f", k * 1024 / b }'; }
 thousands() { LC_ALL=C printf '%s' "$1" | rev | sed 's/[0-9]\{3\}/&,/g; s/,$//' | rev; }
 

@@ -64,16 +64,8 @@ start_idle_controller
 view() {
     printf 'wait-status 2 %s 600\nclose\n' "$1" >"$work/driver.txt"
     : >"$work/dialogs.txt"
-    # The offscreen platform's notes go to a file, shown only on failure.
-    if ! measure "$work/viewer.out" env KORVANE_DIALOG_SCRIPT="$work/dialogs.txt" \
-        KORVANE_DIALOG_TRANSCRIPT="$work/viewer.txt" KORVANE_TEST_DRIVER="$work/driver.txt" \
-        "$bin/byteview" "$1" 2>"$work/viewer.err" || ! grep -q "driver: end of script" "$work/viewer.txt"; then
-        echo "byteview did not load $1:" >&2
-        cat "$work/viewer.txt" "$work/viewer.err" >&2
-        exit 1
-    fi
+    measure_driven "did not load $1" "$bin/byteview" "$1"
 }
-mb() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
 # The peak (KB) over the text's size.
 ratio() { awk -v k="$1" -v b="$size_bytes" 'BEGIN { printf "%.3f", k * 1024 / b }'; }
 

@@ -122,6 +122,30 @@ measure() {
     m_peak=$(median "${peaks[@]}")
 }
 
+# measure_driven <what failed> <program> [arguments...]: measures a window
+# program of the suite (offscreen, in the benchmark's home) playing the test
+# driver's script $work/driver.txt with the dialog answers of
+# $work/dialogs.txt; sets m_wall, m_cpu and m_peak. When the program fails
+# or its script does not run to its end, the benchmark stops with
+# "<program> <what failed>", the program's transcript and its notes.
+measure_driven() {
+    local failed=$1 program=$2 name
+    shift 2
+    name=$(basename "$program")
+    rm -f "$work/$name.txt"
+    # The offscreen platform's notes go to a file, shown only on failure.
+    if ! measure "$work/$name.out" env KORVANE_DIALOG_SCRIPT="$work/dialogs.txt" \
+        KORVANE_DIALOG_TRANSCRIPT="$work/$name.txt" KORVANE_TEST_DRIVER="$work/driver.txt" \
+        "$program" "$@" 2>"$work/$name.err" || ! grep -q "driver: end of script" "$work/$name.txt"; then
+        echo "$name $failed:" >&2
+        cat "$work/$name.txt" "$work/$name.err" >&2
+        exit 1
+    fi
+}
+
+# A peak in KB as MB.
+mb() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
+
 # The value after the name in a line of "name value" pairs.
 field() { # line, name
     awk -v n="$2" '{ for (i = 1; i < NF; i += 2) if ($i == n) print $(i + 1) }' <<<"$1"

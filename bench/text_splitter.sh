@@ -69,14 +69,7 @@ split_with() {
     for ((run = 1; run <= runs; ++run)); do
         rm -rf "$dst"
         mkdir -p "$dst"
-        rm -f "$work/filekit.txt"
-        if ! measure "$work/filekit.out" env KORVANE_DIALOG_SCRIPT="$work/dialogs.txt" \
-            KORVANE_DIALOG_TRANSCRIPT="$work/filekit.txt" KORVANE_TEST_DRIVER="$work/driver.txt" \
-            "$from/filekit" 2>"$work/filekit.err" || ! grep -q "driver: end of script" "$work/filekit.txt"; then
-            echo "filekit ($from) did not split the text:" >&2
-            cat "$work/filekit.txt" "$work/filekit.err" >&2
-            exit 1
-        fi
+        measure_driven "($from) did not split the text" "$from/filekit"
         walls+=("$m_wall") cpus+=("$m_cpu") peaks+=("$m_peak")
     done
     bench_runs=$runs
@@ -104,7 +97,6 @@ BEGIN { RS = "\r\n"; ORS = "\r\n"; n = 0; lines = 0 }
     }
 }'
 
-mb() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
 per_file() { awk -v k="$1" -v b="$size_bytes" 'BEGIN { printf "%.2f", k * 1024 / b }'; }
 pieces() { find "$1" -type f | wc -l; }
 
