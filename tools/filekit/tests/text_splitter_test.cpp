@@ -287,6 +287,20 @@ protected:
         fs::create_directories(Path("dst"));
         form_->BracketFirstLineCheck->SetChecked(false);
     }
+    // The page's source "src", destination "dst" and separator "<text>",
+    // typed as a user does.
+    void FillThePageWithSrcDstAndTextSeparator() {
+        form_->SplitSourceEdit->SetText(U("src"));
+        form_->SplitDestEdit->SetText(U("dst"));
+        form_->SplitSeparatorEdit->SetText(u"<text>");
+    }
+    // "Split now" over the filled page, which must show no box.
+    void SplitSrcIntoDstShowingNoBox() {
+        FillThePageWithSrcDstAndTextSeparator();
+        MessageBoxTestMode boxes;
+        form_->SplitButton->Click();
+        EXPECT_TRUE(boxes.Transcript().empty());
+    }
     std::vector<UnicodeString> ResultsList() const {
         std::vector<UnicodeString> lines;
         for (int i = 0; i < form_->SplitResultsList->Items().Count(); ++i)
@@ -297,12 +311,7 @@ protected:
 
 TEST_F(FileUtilitiesSplitter, SplitNowWritesThePiecesAndListsThemUnderFinished) {
     Write("src/corpus.big.txt", BigCorpus());
-    form_->SplitSourceEdit->SetText(U("src"));
-    form_->SplitDestEdit->SetText(U("dst"));
-    form_->SplitSeparatorEdit->SetText(u"<text>");
-    MessageBoxTestMode boxes;
-    form_->SplitButton->Click();
-    EXPECT_TRUE(boxes.Transcript().empty());
+    SplitSrcIntoDstShowingNoBox();
     EXPECT_EQ(ResultsList(),
               (std::vector<UnicodeString>{u"finished", u"corpus.big.txt: 30 lines", u"Chunk (1) line 1 to 8",
                                           u"Chunk (2) line 9 to 19", u"Chunk (3) line 20 to 30"}));
@@ -319,12 +328,7 @@ TEST_F(FileUtilitiesSplitter, AUtf16TextWithEveryKindOfBreakIsCutAtItsLines) {
         bytes += static_cast<char>(c & 0xFF);
     }
     Write("src/u.txt", bytes);
-    form_->SplitSourceEdit->SetText(U("src"));
-    form_->SplitDestEdit->SetText(U("dst"));
-    form_->SplitSeparatorEdit->SetText(u"<text>");
-    MessageBoxTestMode boxes;
-    form_->SplitButton->Click();
-    EXPECT_TRUE(boxes.Transcript().empty());
+    SplitSrcIntoDstShowingNoBox();
     EXPECT_EQ(ResultsList(),
               (std::vector<UnicodeString>{u"finished", u"u.txt: 10 lines", u"Chunk (1) line 1 to 5",
                                           u"Chunk (2) line 6 to 10"}));
@@ -335,12 +339,7 @@ TEST_F(FileUtilitiesSplitter, AUtf16TextWithEveryKindOfBreakIsCutAtItsLines) {
 
 TEST_F(FileUtilitiesSplitter, AFileNameWithALineBreakStaysOneRowOfTheResults) {
     Write("src/new\nline.txt", BigCorpus());
-    form_->SplitSourceEdit->SetText(U("src"));
-    form_->SplitDestEdit->SetText(U("dst"));
-    form_->SplitSeparatorEdit->SetText(u"<text>");
-    MessageBoxTestMode boxes;
-    form_->SplitButton->Click();
-    EXPECT_TRUE(boxes.Transcript().empty());
+    SplitSrcIntoDstShowingNoBox();
     EXPECT_EQ(ResultsList(),
               (std::vector<UnicodeString>{u"finished", u"new\nline.txt: 30 lines", u"Chunk (1) line 1 to 8",
                                           u"Chunk (2) line 9 to 19", u"Chunk (3) line 20 to 30"}));
@@ -353,9 +352,7 @@ TEST_F(FileUtilitiesSplitter, FilesNeverShareAPieceFolderNorTakeAnEarlierOne) {
     for (std::size_t at = other.find("line"); at != std::string::npos; at = other.find("line", at))
         other.replace(at, 4, "LINE");
     Write("src/ab.txt", other);
-    form_->SplitSourceEdit->SetText(U("src"));
-    form_->SplitDestEdit->SetText(U("dst"));
-    form_->SplitSeparatorEdit->SetText(u"<text>");
+    FillThePageWithSrcDstAndTextSeparator();
     MessageBoxTestMode boxes;
     form_->SplitButton->Click();
     EXPECT_EQ(Read(Path("dst/ab_txt/0001.txt")), CorpusLines(1, 8));
@@ -378,9 +375,7 @@ TEST_F(FileUtilitiesSplitter, ARunThatFailsRemovesEveryPieceItMadeAndSaysSo) {
         wide += (i == 6 ? std::string("<text>") : std::string(500, 'w')) + "\r\n";
     Write("src/b.txt", wide);
     Write("dst/a_txt/0001.txt", "earlier run");
-    form_->SplitSourceEdit->SetText(U("src"));
-    form_->SplitDestEdit->SetText(U("dst"));
-    form_->SplitSeparatorEdit->SetText(u"<text>");
+    FillThePageWithSrcDstAndTextSeparator();
     MessageBoxTestMode boxes;
     boxes.QueueAnswer(mrOk);
     {
