@@ -568,10 +568,10 @@ inline __attribute__((always_inline)) void TDevodoreTree::FoundAgain(Devodore_tr
         ++Clearables.this_files_entries;
         rec.file_number = Clearables.file_number;
         ++rec.n_files;
-    } else if (Clearables.run_ws_atTokenStart <= rec.run_w) {
+    } else if (Clearables.run_ws_atTokenStart < rec.run_w) {
         // Seen already in this window. The token that closed the previous
-        // window opens this one (its type is counted here), so a word last
-        // seen at the window's start is in the window too.
+        // window was counted in that one, so a word last seen there is new
+        // to this one.
         --Clearables.valid_type_token_ratio_types;
     }
     rec.run_w =
@@ -730,6 +730,11 @@ void TDevodoreTree::CloseTypeTokenWindow() {
     Clearables.token_counter = 0;
     Clearables.valid_type_token_ratio_types = 0;
     Clearables.run_ws_atTokenStart = WLH.DevodoreCounts().full_token_count;
+}
+
+void TDevodoreTree::CloseTypeTokenWindowWhenFull(std::int32_t tokenlimit) {
+    if (Clearables.token_counter == tokenlimit)
+        CloseTypeTokenWindow();
 }
 
 void TDevodoreTree::RecordSegmentLength(std::int32_t count, std::int32_t kind) {
@@ -1110,8 +1115,6 @@ TDevodoreTree::CountedPlainWord(const C* buf, std::int32_t start, std::int32_t l
     // their order.
     ++fChunk.counts->full_token_count;
     ++Clearables.token_counter;
-    if (Clearables.token_counter == settings.tokenlimit)
-        CloseTypeTokenWindow();
     if (length <= 50)
         ++ftemp_stats.base.word_lengths[static_cast<size_t>(length)];
     const int64_t position = start_of_buffer + static_cast<int64_t>(start) * static_cast<int64_t>(sizeof(C));
@@ -1121,6 +1124,7 @@ TDevodoreTree::CountedPlainWord(const C* buf, std::int32_t start, std::int32_t l
         Clearables.division_num = static_cast<uint8_t>(division);
     ++Clearables.valid_type_token_ratio_types;
     FoundAgain(known);
+    CloseTypeTokenWindowWhenFull(settings.tokenlimit);
     return true;
 }
 
@@ -1157,10 +1161,9 @@ __attribute__((noinline)) bool TDevodoreTree::AcceptWord(C* buf, std::int32_t st
         --wd[0];
         return true;
     }
-    // 5. The type/token window.
+    // 5. The type/token window takes the word; it is closed once the word
+    // has been counted in it, whatever becomes of the word.
     ++Clearables.token_counter;
-    if (Clearables.token_counter == settings.tokenlimit)
-        CloseTypeTokenWindow();
     // 6. Numbers.
     if (has_digit && !fChunk.numbers_included) {
         --wd[0];
@@ -1185,6 +1188,7 @@ __attribute__((noinline)) bool TDevodoreTree::AcceptWord(C* buf, std::int32_t st
     if (length < settings.minimumWordLength) {
         --wd[0];
         --counts.full_token_count;
+        CloseTypeTokenWindowWhenFull(settings.tokenlimit);
         return true;
     }
     // 9.
@@ -1215,8 +1219,10 @@ __attribute__((noinline)) bool TDevodoreTree::AcceptWord(C* buf, std::int32_t st
     if (tag == nullptr && tag_chars > 0)
         tag = word;
     // 11.
-    if (tag_treatment == wltt_only_tagged_words && ATextHasTags && (tag == nullptr || tag_chars == 0))
+    if (tag_treatment == wltt_only_tagged_words && ATextHasTags && (tag == nullptr || tag_chars == 0)) {
+        CloseTypeTokenWindowWhenFull(settings.tokenlimit);
         return true;
+    }
     // 12. To the index, or to the tree.
     const int64_t position = start_of_buffer + static_cast<int64_t>(start) * static_cast<int64_t>(sizeof(C));
     if (TIndexHandler* index = fChunk.index) {
@@ -1228,6 +1234,7 @@ __attribute__((noinline)) bool TDevodoreTree::AcceptWord(C* buf, std::int32_t st
         AddWordToTree(word, tag, tag_len, file_bytes_done + position, tag_number,
                       tag == nullptr ? key : nullptr);
     }
+    CloseTypeTokenWindowWhenFull(settings.tokenlimit);
     return true;
 }
 

@@ -333,6 +333,9 @@ public:
     // The type/token window and segment statistics (exposed for the per-text
     // end step).
     void CloseTypeTokenWindow();
+    // Closes the window once it holds tokenlimit tokens, the last of them
+    // counted in it.
+    void CloseTypeTokenWindowWhenFull(std::int32_t tokenlimit);
     void RecordSegmentLength(std::int32_t count, std::int32_t kind);
     // A new text opens with no heading open.
     void CloseHeading() { fHeadingOpen = false; }

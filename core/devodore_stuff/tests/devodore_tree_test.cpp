@@ -283,8 +283,10 @@ TEST_F(DevodoreTreeTest, WordLengthLimits) {
     const Tone_text_stats_rec_old_base& text = TextStats(0);
     EXPECT_EQ(text.text_info[word_stats].n, 2);
     EXPECT_EQ(text.overall_token_count, 2);
-    // The short words still count in the type/token window.
+    // The short words still count in the type/token window, which closes
+    // at HAY, the fourth word, with ATE and HAY counted: 2 types.
     EXPECT_EQ(text.type_token100.n, 1);
+    EXPECT_FLOAT_EQ(text.type_token100.mean, 2.0f);
     const auto short_rows = Types();
     EXPECT_EQ(short_rows.size(), 2u);
     EXPECT_FALSE(short_rows.count("AN"));
@@ -339,6 +341,29 @@ TEST_F(DevodoreTreeTest, TextCountsAndTypeTokenWindowsAcrossTexts) {
     EXPECT_FLOAT_EQ(TextStats(0).type_token100.mean, 37.0f);
     EXPECT_EQ(partner->stats->Overall_stats.base.type_token100.n, 5);
     EXPECT_EQ(partner->stats->Overall_stats.base.overall_token_count, 5999);
+}
+
+TEST_F(DevodoreTreeTest, EveryTypeTokenWindowHoldsItsThousandWordsTheLastOneCounted) {
+    // Two texts of 2,000 words, every word new (W0 to W1999, then X0 to
+    // X1999): each text has two windows of 1,000 tokens and 1,000 types. A
+    // window closed before the 1,000th word is counted would hold 999, the
+    // word falling into the next window: a mean of 999.5.
+    StartRun();
+    const auto distinct = [](const char* letter, int n) {
+        std::string text;
+        for (int i = 0; i < n; ++i)
+            text.append(letter).append(std::to_string(i)).append(" ");
+        return text;
+    };
+    ASSERT_TRUE(CountText(distinct("w", 2000)));
+    ASSERT_TRUE(CountText(distinct("x", 2000)));
+    for (const std::int32_t row : {0, 1}) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(TextStats(row).type_token100.n, 2);
+        EXPECT_FLOAT_EQ(TextStats(row).type_token100.mean, 1000.0f);
+    }
+    EXPECT_EQ(partner->stats->Overall_stats.base.type_token100.n, 4);
+    EXPECT_FLOAT_EQ(partner->stats->Overall_stats.base.type_token100.mean, 1000.0f);
 }
 
 TEST_F(DevodoreTreeTest, EachTextPostsItsNumberAndTheTypesSoFar) {
