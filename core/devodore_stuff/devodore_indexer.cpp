@@ -1476,17 +1476,25 @@ bool TIndexHandler::ReadTokenRun(std::int32_t first, std::int32_t count, TTokens
     return true;
 }
 
+std::int32_t TIndexHandler::ClusterTypesMinimum() const {
+    // Every word of a cluster seen cluster_min_freq times is seen at least
+    // as often, however rare the words the index shows.
+    return std::max(
+        1, std::min(IndexSettings.min_index_show_freq, IndexSettings.cluster_settings.cluster_min_freq));
+}
+
 bool TIndexHandler::ReloadTypesForClusters() {
     if (fTypeFileStream == nullptr || fTokenFileStream == nullptr)
         return false;
     TypeIndexTree->SortedWords.reset();
     fByNumber.clear();
     fLookupsStale = true;
+    least_frequent_entry_showing = INT32_MAX;
     try {
         return fTypeFileStream->CheckSignature() &&
                fTypeFileStream->ReadAllData(ifom_read_only, *TypeIndexTree, *TokenIndexTree,
-                                            fTokenFileStream->TokenEntries(),
-                                            IndexSettings.min_index_show_freq, least_frequent_entry_showing);
+                                            fTokenFileStream->TokenEntries(), ClusterTypesMinimum(),
+                                            least_frequent_entry_showing);
     } catch (const std::exception&) {
         return false;
     }
@@ -1658,7 +1666,8 @@ bool TIndexHandler::ComputeClusters() {
     // Whatever the token tree held goes first: its seeds, or the records it
     // shared with the type tree in an earlier run (its deleting is then off).
     TokenIndexTree->Clear();
-    if (TypeIndexTree->TreeModified() || TypeIndexTree->counter == 0) {
+    if (TypeIndexTree->TreeModified() || TypeIndexTree->counter == 0 ||
+        ClusterTypesMinimum() < least_frequent_entry_showing) {
         if (!ReloadTypesForClusters())
             return false;
     }

@@ -285,6 +285,9 @@ private:
     struct TClusterRun;
     void DoNothingWithClustersDone(TIndexHandler* Sender);
     bool ReloadTypesForClusters();
+    // The least frequency of the types clusters need loaded: the cluster
+    // minimum, or the index's display minimum when that is lower.
+    std::int32_t ClusterTypesMinimum() const;
     void KeepTypeForClusters(anything_ptr& item);
     void DoInOrderClustering(anything_ptr& item);
     bool ClusterOneOccurrence(std::int32_t t, std::vector<std::unique_ptr<TNeighbourTree>>& trees,

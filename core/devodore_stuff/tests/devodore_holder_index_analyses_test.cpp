@@ -287,6 +287,29 @@ TEST_F(HolderIndexAnalysesTest, ClustersBecomeTheMainListWithTheFramesTheyShareA
     EXPECT_TRUE(NotesHold(holder->MainNotes(), u"cluster size = 4"));
 }
 
+TEST_F(HolderIndexAnalysesTest, ClustersOfWordsBelowTheIndexsDisplayMinimumReachTheClusterMinimum) {
+    // The index shows words seen 5 times or more; clusters are wanted from
+    // 3. THE and CAT are seen 5 times, RAN, ON, BEHALF, OF, A and FRIEND 3,
+    // SAT twice. Clusters of two seen 3 times or more: THE CAT 5, and CAT
+    // RAN, RAN ON, ON BEHALF, BEHALF OF, OF A, A FRIEND 3 each (CAT SAT, 2,
+    // is too rare; no cluster runs across a sentence end).
+    ChangeIndexSettings([](TDevodore_index_settings_rec& s) { s.min_index_show_freq = 5; });
+    BuildIndex({{u"behalf.txt", "The cat ran on behalf of a friend. The cat ran on behalf of a friend. "
+                                "The cat ran on behalf of a friend. The cat sat. The cat sat."}});
+    auto holder = OpenedIndex([](TDevodore_index_settings_rec& s) {
+        s.min_index_show_freq = 5;
+        s.cluster_settings.cluster_min_freq = 3;
+        s.cluster_settings.cluster_size_min = 2;
+        s.cluster_settings.cluster_size_max = 2;
+        s.cluster_settings.omit_phrase_frames = 1;
+    });
+    ASSERT_TRUE(holder->ComputeClusters());
+    const Rows expected = {{"THE CAT", {5, 1, 0}},   {"CAT RAN", {3, 1, 0}},   {"RAN ON", {3, 1, 0}},
+                           {"ON BEHALF", {3, 1, 0}}, {"BEHALF OF", {3, 1, 0}}, {"OF A", {3, 1, 0}},
+                           {"A FRIEND", {3, 1, 0}}};
+    EXPECT_EQ(RowsOf(holder->WLWords()), expected);
+}
+
 TEST_F(HolderIndexAnalysesTest, FramesNeedTwoClustersAndAreLeftOutWhenTheSettingsOmitThem) {
     BuildIndex({{u"fish.txt", kFishText}});
     struct Case {
