@@ -440,6 +440,7 @@ void TIndexHandler::SetRunningWordsAtFileStart(std::int32_t n) {
     // total is added, so that the first occurrence in a text is told apart.
     run_ws_atFileStart = n + IndexSettings.previous_token_count;
     IndexSettings.temp_count = run_ws_atFileStart;
+    fFirstTokenOfText = CurrentTokenIndexSize();
 }
 
 std::int32_t TIndexHandler::CurrentTokenIndexSize() const {
@@ -999,6 +1000,15 @@ bool TIndexHandler::HandleAWord(std::int32_t& valid_type_token_ratio_types, cons
 
 bool TIndexHandler::MakeLastEntryEOT() {
     return fTokenFileStream != nullptr && fTokenFileStream->MakeLastEntryEOT();
+}
+
+bool TIndexHandler::MarkLastTokenOfText(std::uint8_t Textfeature) {
+    // The text's end marker is set at its end alone.
+    const std::uint32_t markers = static_cast<std::uint32_t>(Textfeature & 0x07) << 28;
+    if (!fOk || !fRecording || fTokenFileStream == nullptr || markers == 0 ||
+        CurrentTokenIndexSize() <= fFirstTokenOfText)
+        return false;
+    return fTokenFileStream->AddMarkersToLastEntry(markers);
 }
 
 bool TIndexHandler::UpdatedMarkupSections(TSectionStartsList& list) {

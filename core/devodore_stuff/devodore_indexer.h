@@ -215,6 +215,11 @@ public:
                      std::uint8_t Textfeature);
     // The last token so far becomes the end of its text.
     bool MakeLastEntryEOT();
+    // The marker bits of Textfeature (as HandleAWord takes them) are added
+    // to the current text's last token: a marker or punctuation met after
+    // that word, before the next, ends it as one touching it would. False
+    // when the text has no token yet or the write fails.
+    bool MarkLastTokenOfText(std::uint8_t Textfeature);
     // Moves every section start of the list into the handler's; true.
     bool UpdatedMarkupSections(TSectionStartsList& list);
     bool ProcessAfterWordHandling(std::int32_t n_files, const TStringList* NotesToAdd);
@@ -321,6 +326,8 @@ public:
     // Fields.
     std::int32_t DudSeeds = 0;
     std::int32_t run_ws_atFileStart = 0;
+    // The number of tokens when the current text began.
+    std::int32_t fFirstTokenOfText = 0;
     std::uint32_t stats_total_running_words;
     std::int32_t fMost_frequent_cluster = 0;
     std::uint32_t stoplist_MI_words_found = 0;

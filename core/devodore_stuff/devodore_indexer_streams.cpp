@@ -328,20 +328,28 @@ bool TTokenFileStream::Saved() {
     return Flush() && WriteNEntries(fTokenEntries);
 }
 
-bool TTokenFileStream::MakeLastEntryEOT() {
+bool TTokenFileStream::ChangedLastEntryMarkers(std::uint32_t keep_mask, std::uint32_t add) {
     if (fTokenEntries <= 0)
         return false;
     const std::int32_t last = fTokenEntries - 1;
     if (last >= fFlushedEntries) {
         TTokensFileRec& r = fPending[static_cast<std::size_t>(last - fFlushedEntries)];
-        r.word_type_number = TypeRecWithoutTextMarker(r.word_type_number) | 0x80000000u;
+        r.word_type_number = (r.word_type_number & keep_mask) | add;
         return true;
     }
     std::uint32_t type_number = 0;
     if (!PReadAll(Handle(), &type_number, sizeof type_number, TokenRecAt(last)))
         return false;
-    type_number = TypeRecWithoutTextMarker(type_number) | 0x80000000u;
+    type_number = (type_number & keep_mask) | add;
     return PWriteAll(&type_number, sizeof type_number, TokenRecAt(last));
+}
+
+bool TTokenFileStream::MakeLastEntryEOT() {
+    return ChangedLastEntryMarkers(TypeRecWithoutTextMarker(0xFFFFFFFFu), 0x80000000u);
+}
+
+bool TTokenFileStream::AddMarkersToLastEntry(std::uint32_t markers) {
+    return ChangedLastEntryMarkers(0xFFFFFFFFu, markers & kTokenMarkersMask);
 }
 
 // ---------------------------------------------------------------------------

@@ -207,6 +207,9 @@ public:
     // end of a text carries only that marker. False when there is no record
     // or the write fails.
     bool MakeLastEntryEOT();
+    // The marker bits given (bits 28 to 31) are added to the last record's;
+    // false when there is no record or the write fails.
+    bool AddMarkersToLastEntry(std::uint32_t markers);
 
     std::int32_t TokenEntries() const { return fTokenEntries; }
     // The file holds n records, all on disk.
@@ -219,6 +222,9 @@ public:
 
 private:
     bool PWriteAll(const void* data, std::size_t bytes, std::int64_t at);
+    // The last record's type number keeps the bits of keep_mask and takes
+    // those of add.
+    bool ChangedLastEntryMarkers(std::uint32_t keep_mask, std::uint32_t add);
 
     std::int32_t fTokenEntries = 0;
     TTokensFileRec fTokenFileRec{};

@@ -1049,6 +1049,9 @@ void TDevodoreTree::ScanBuffer(C* buf, const std::uint16_t* kinds, std::int32_t 
     };
 
     auto& wd = Clearables.wd_contagems;
+    // Where the gap after the last word found begins: punctuation in it,
+    // apart from the words, follows the word before it.
+    int32_t gap_from = 0;
     while (i < len) {
         keyed = CacheUsable();
         slots = fCacheSlots;
@@ -1077,9 +1080,20 @@ void TDevodoreTree::ScanBuffer(C* buf, const std::uint16_t* kinds, std::int32_t 
             // 3. The marker.
             if (e.pending != 0)
                 HandleMarker(e.pending, e.features);
-            if (!found)
+            if (fChunk.index != nullptr && found) {
+                NoteGapBefore(kinds, gap_from, e.start);
+                gap_from = e.start + e.length + 1;
+            }
+            if (!found) {
+                // A marker met between words ends the word before it, as a
+                // marker touching the word does.
+                if (fChunk.index != nullptr)
+                    fChunk.index->MarkLastTokenOfText(e.features);
                 continue;
+            }
             // 4. The word.
+            const std::int32_t tokens_before =
+                fChunk.index != nullptr ? fChunk.index->CurrentTokenIndexSize() : 0;
             const bool has_digit = (e.form & kScanDigit) != 0;
             const bool counted = plain && known[x] != nullptr && (!has_digit || fChunk.numbers_included) &&
                                  CountedPlainWord(buf, e.start, e.length, start_of_buffer, *known[x]);
@@ -1091,12 +1105,29 @@ void TDevodoreTree::ScanBuffer(C* buf, const std::uint16_t* kinds, std::int32_t 
                 // A tag met in the word puts the table out of use.
                 plain = CountsPlainWords();
             }
+            // A word left out of the index hands what ends it to the word
+            // before it.
+            if (fChunk.index != nullptr && e.features != 0 &&
+                fChunk.index->CurrentTokenIndexSize() == tokens_before)
+                fChunk.index->MarkLastTokenOfText(e.features);
             // A word costs a few nanoseconds: the yield, a call through a
             // pointer, is made once per block of words.
             if (++fWordsSinceYield == kWordsPerYield) {
                 fWordsSinceYield = 0;
                 MyYieldProcess();
             }
+        }
+    }
+    if (fChunk.index != nullptr)
+        NoteGapBefore(kinds, gap_from, len);
+}
+
+void TDevodoreTree::NoteGapBefore(const std::uint16_t* kinds, std::int32_t from, std::int32_t to) {
+    for (int32_t k = std::max(from, 0); k < to; ++k) {
+        const uint16_t kind = kinds[k];
+        if ((kind & (kMarkerBit | kRemovedCharacter)) == 0 && (kind & C1_PUNCT) != 0) {
+            fChunk.index->MarkLastTokenOfText(kFollowedByPunctuation);
+            return;
         }
     }
 }

@@ -336,6 +336,9 @@ public:
     // Closes the window once it holds tokenlimit tokens, the last of them
     // counted in it.
     void CloseTypeTokenWindowWhenFull(std::int32_t tokenlimit);
+    // Punctuation among kinds from to to (a gap between words) follows the
+    // index's last word of the text.
+    void NoteGapBefore(const std::uint16_t* kinds, std::int32_t from, std::int32_t to);
     void RecordSegmentLength(std::int32_t count, std::int32_t kind);
     // A new text opens with no heading open.
     void CloseHeading() { fHeadingOpen = false; }

@@ -287,6 +287,51 @@ TEST_F(HolderIndexAnalysesTest, ClustersBecomeTheMainListWithTheFramesTheyShareA
     EXPECT_TRUE(NotesHold(holder->MainNotes(), u"cluster size = 4"));
 }
 
+TEST_F(HolderIndexAnalysesTest, ClustersStopWhereTheSentenceRuleEndsASentenceOrPunctuationStandsApart) {
+    // Full stops and commas standing apart from the words, as some corpora
+    // write them, and stops touching them. A full stop ends a sentence when
+    // the next letter is no lower-case one: "sat . Tom", "Mrs. Smith" and
+    // "sat. Mr." end sentences, "Mr. and" does not. So the sentences are
+    // TOM SAID , THE CAT SAT (three times), MR. AND MRS., SMITH SAT, MR. AND
+    // MRS., SMITH RAN. Clusters of two seen twice or more:
+    // - stopping at sentences: TOM SAID, SAID THE, THE CAT, CAT SAT 3 each;
+    //   MR AND, AND MRS 2 each; SAT TOM (twice across "sat . Tom") and MRS
+    //   SMITH (twice across "Mrs. Smith") run across ends;
+    // - stopping at punctuation too: the comma after SAID and the stop after
+    //   MR end them as well, leaving TOM SAID, THE CAT, CAT SAT and AND MRS.
+    BuildIndex({{u"said.txt", "Tom said , the cat sat . Tom said , the cat sat . Tom said , the cat sat . "
+                              "Mr. and Mrs. Smith sat. Mr. and Mrs. Smith ran."}});
+    struct Case {
+        const char* what;
+        Tcollocates_stop_at stop_at;
+        Rows expected;
+    };
+    const Case cases[] = {
+        {"sentences",
+         coll_stop_sentence,
+         {{"TOM SAID", {3, 1, 0}},
+          {"SAID THE", {3, 1, 0}},
+          {"THE CAT", {3, 1, 0}},
+          {"CAT SAT", {3, 1, 0}},
+          {"MR AND", {2, 1, 0}},
+          {"AND MRS", {2, 1, 0}}}},
+        {"punctuation",
+         coll_stop_punctuation,
+         {{"TOM SAID", {3, 1, 0}}, {"THE CAT", {3, 1, 0}}, {"CAT SAT", {3, 1, 0}}, {"AND MRS", {2, 1, 0}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto holder = OpenedIndex([&](TDevodore_index_settings_rec& s) {
+            s.cluster_settings.cluster_size_min = 2;
+            s.cluster_settings.cluster_size_max = 2;
+            s.cluster_settings.omit_phrase_frames = 1;
+            s.relation_settings.stop_at = c.stop_at;
+        });
+        ASSERT_TRUE(holder->ComputeClusters());
+        EXPECT_EQ(RowsOf(holder->WLWords()), c.expected);
+    }
+}
+
 TEST_F(HolderIndexAnalysesTest, ClustersOfWordsBelowTheIndexsDisplayMinimumReachTheClusterMinimum) {
     // The index shows words seen 5 times or more; clusters are wanted from
     // 3. THE and CAT are seen 5 times, RAN, ON, BEHALF, OF, A and FRIEND 3,
@@ -618,6 +663,22 @@ TEST_F(HolderRelationshipsTest, ARelationshipsResultSavesNamingItsIndexAndReadsB
     EXPECT_EQ(PairsOf(*holder->IndexHandler()->RelationshipsList()), computed);
     EXPECT_TRUE(NotesHold(holder->MainNotes(), u"pairs of two texts"));
     EXPECT_FALSE(holder->ModifiedLists().Contains(lt_index_relationship_list));
+}
+
+TEST_F(HolderRelationshipsTest, ARelationshipStopsAtAFullStopStandingApartFromTheWord) {
+    // "Tom said . The cat sat ." twice: the stops end SAID's and SAT's
+    // sentences, so within three words to the right TOM has SAID, THE has
+    // CAT and SAT, CAT has SAT, and SAID and SAT have nothing.
+    BuildIndex({{u"said.txt", "Tom said . The cat sat . Tom said . The cat sat ."}});
+    auto holder = OpenedIndex();
+    ASSERT_TRUE(ComputeRelationships(*holder));
+    std::set<std::pair<std::string, std::string>> pairs;
+    for (const Pair& p : PairsOf(*holder->IndexHandler()->RelationshipsList())) {
+        pairs.emplace(p.w1, p.w2);
+        EXPECT_EQ(p.d.joint, 2) << p.w1 << " " << p.w2;
+    }
+    EXPECT_EQ(pairs, (std::set<std::pair<std::string, std::string>>{
+                         {"TOM", "SAID"}, {"THE", "CAT"}, {"THE", "SAT"}, {"CAT", "SAT"}}));
 }
 
 // Three texts: the cat and the dog sit, run and go in varied order.
