@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <vector>
 
 namespace kn {
 
@@ -307,22 +308,47 @@ void TZurUvizoComputeOne::CutToMaxWanted(TKeyDevoDore& list, TKorvaneholder* kwh
         list.CheckLemmas(true);
     if (kwholder && kwholder->Using_Stoplist)
         list.CheckStops();
-    bool cut_by_keyness = false;
-    if (list.Count() > max_wanted && max_wanted >= 0) {
-        cut_by_keyness = current_tool_var == tt_devodore || current_tool_var == tt_zuruvizo;
-        list.Set1Sort(main_sort, cut_by_keyness ? zuruvizo_log_likelihood : zuruvizo_BIC_score);
-        while (list.GetSortAscending(main_sort))
-            list.ToggleMainSortAscends();
-        list.SortThem(0, list.Count() - 1);
-        for (std::int32_t i = list.Count() - 1; i >= max_wanted; --i)
-            list.Remove(i);
-    }
-    if (!cut_by_keyness && list.Count() > 1) {
+    if (list.Count() > max_wanted && max_wanted >= 0)
+        KeepTheStrongest(list, max_wanted);
+    if (list.Count() > 1) {
         list.Set1Sort(main_sort, zuruvizo_log_likelihood);
         while (list.GetSortAscending(main_sort))
             list.ToggleMainSortAscends();
         list.SortThem(0, list.Count() - 1);
     }
+}
+
+void TZurUvizoComputeOne::KeepTheStrongest(TKeyDevoDore& list, std::int32_t max_wanted) const {
+    // A negative key word's keyness is below zero: its strength is how far
+    // below. The word-list and key-words tools weigh keyness, the others
+    // the BIC score, which is a strength already whatever the sign.
+    const bool by_keyness = current_tool_var == tt_devodore || current_tool_var == tt_zuruvizo;
+    const auto strength = [&](const TKeyword_entry_rec& R) {
+        return by_keyness ? std::fabs(static_cast<double>(R.LL)) : static_cast<double>(R.BIC_Score);
+    };
+    struct TRanked {
+        double strength;
+        std::string word;
+        std::int32_t row;
+    };
+    std::vector<TRanked> ranked;
+    ranked.reserve(static_cast<std::size_t>(list.Count()));
+    for (std::int32_t i = 0; i < list.Count(); ++i)
+        ranked.push_back({strength(list.Entry(i)->data), WordKey(list, list.Entry(i)->data), i});
+    // Equal strengths are kept in the words' order, so which of them stay
+    // does not hang on the order the rows came in.
+    std::sort(ranked.begin(), ranked.end(), [](const TRanked& a, const TRanked& b) {
+        return a.strength != b.strength ? a.strength > b.strength : a.word < b.word;
+    });
+    // The rows in that order, so the weaker ones are taken off the end.
+    std::vector<TKNBaseListObject*> rows;
+    rows.reserve(ranked.size());
+    for (const TRanked& r : ranked)
+        rows.push_back(list.Get(r.row));
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        list.Put(static_cast<std::int32_t>(i), rows[i]);
+    for (std::int32_t i = list.Count() - 1; i >= max_wanted; --i)
+        list.Remove(i);
 }
 
 std::int32_t TZurUvizoComputeOne::MatchingRow(TPass& pass, TKNDevoDore& walked, std::int32_t row,

@@ -125,6 +125,9 @@ private:
     bool AlreadyAKeyWord(const TKeyDevoDore& list, const TKeyword_entry_rec& R) const;
     std::string WordKey(const TKeyDevoDore& list, const TKeyword_entry_rec& R) const;
     void CutToMaxWanted(TKeyDevoDore& list, TKorvaneholder* kwholder, std::int32_t max_wanted);
+    // Keeps the max_wanted strongest rows of the list, positive and negative
+    // alike, in their order.
+    void KeepTheStrongest(TKeyDevoDore& list, std::int32_t max_wanted) const;
     void ReportLanguagesDiffer();
     void TakeStatistics(TKeyDevoDore& list, T_WholeDevodoreHolder& text_holder, bool can_warn,
                         std::int32_t& texts_total);

@@ -23,6 +23,7 @@
 #include "sharedbuf/sharedbuf_records.h"
 #include "suite/Maths_routines.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
@@ -280,15 +281,18 @@ TEST_F(ZurUvizoComputeOneTest, NegativesOneWayAndPValuesDecideWhatIsKept) {
     }
 }
 
-TEST_F(ZurUvizoComputeOneTest, TheCutKeepsTheHighestKeynessInKeyWordToolsAndTheHighestBICElsewhere) {
+TEST_F(ZurUvizoComputeOneTest, TheCutKeepsTheStrongestKeyWordsOfEitherSign) {
     struct Case {
         tool_type tool;
         std::vector<std::string> kept;
     };
-    // BIC after the sign of negatives: ALPHA 220.60, GAMMA -3.563, BETA -6.774.
+    // Keyness: ALPHA 232.12, BETA -4.749, GAMMA -7.960: GAMMA is the
+    // stronger negative, so the two strongest are ALPHA and GAMMA. BIC
+    // (G2 - ln 101,000 = G2 - 11.523): ALPHA 220.60, GAMMA -3.563, BETA
+    // -6.774, the same two.
     const Case cases[] = {
-        {tt_zuruvizo, {"ALPHA", "BETA"}},
-        {tt_devodore, {"ALPHA", "BETA"}},
+        {tt_zuruvizo, {"ALPHA", "GAMMA"}},
+        {tt_devodore, {"ALPHA", "GAMMA"}},
         {tt_Chargrams, {"ALPHA", "GAMMA"}},
         {tt_KNconcgram, {"ALPHA", "GAMMA"}},
     };
@@ -300,6 +304,33 @@ TEST_F(ZurUvizoComputeOneTest, TheCutKeepsTheHighestKeynessInKeyWordToolsAndTheH
         // Shown by keyness either way.
         EXPECT_EQ(WordsOf(*kw_), c.kept);
         EXPECT_EQ(kw_->n_actually_obtained, 3);
+    }
+}
+
+TEST_F(ZurUvizoComputeOneTest, KeyWordsTiedAtTheCutAreKeptInTheirWordsOrder) {
+    // ZETA, ETA and THETA each occur 5 times in the text of 1,000 words and
+    // never in the reference of 100,000: keyness 2 x 5 ln(5 / (5 x 1,000 /
+    // 101,000)) = 46.151 each; ALPHA (30 against 10) 232.12. Three wanted:
+    // ALPHA, then two of the three tied, by their words: ETA and THETA.
+    // The text list is left in the order ZETA, ETA, THETA, so the rows come
+    // to the cut in an order other than their words'.
+    for (const tool_type tool : {tt_zuruvizo, tt_Chargrams}) {
+        SCOPED_TRACE(static_cast<int>(tool));
+        current_tool_var = tool;
+        text_ = NewHolder();
+        TKNDevoDore& text = text_->WLWords();
+        text.SetUnicode(true);
+        for (const char16_t* w : {u"ZETA", u"ETA", u"THETA", u"ALPHA"})
+            text.AddEntryStr(w, u"", u"", w == std::u16string_view(u"ALPHA") ? 30 : 5, 1, 0);
+        reference_ = HolderOf({{"ALPHA", 10, 3}, {"BETA", 500, 5}});
+        kw_ = CreateKeyDevoDore(reference_.get());
+        kw_->SetUnicode(true);
+        kw_->KWSettings.Source_tokens = {1000, 100000};
+        ASSERT_EQ(CompareHandLists(Thresholds(3), KW_each_word_in_little), 3);
+        std::vector<std::string> kept = WordsOf(*kw_);
+        std::sort(kept.begin(), kept.end());
+        EXPECT_EQ(kept, (std::vector<std::string>{"ALPHA", "ETA", "THETA"}));
+        EXPECT_NEAR(kw_->Entry(1)->data.LL, 46.151f, 0.01);
     }
 }
 
