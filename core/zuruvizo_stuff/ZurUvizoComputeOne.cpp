@@ -418,7 +418,14 @@ void TZurUvizoComputeOne::KWPassOverOneList(TPass& pass, std::int32_t side, bool
         }
         const TDevodore_entry_rec& d = walked.Entry(row)->data;
         ++words_considered;
-        if (d.n_files < min_texts) {
+        // The minimum number of texts is met in the text list whichever list
+        // is walked: a reference word counts the texts that hold it on the
+        // text's side, none when the text lacks it.
+        const bool walking_text = side == little_text;
+        std::int32_t match = walking_text ? -1 : MatchingRow(pass, walked, row, other);
+        const std::int32_t text_side_texts =
+            walking_text ? d.n_files : (match >= 0 ? other.Entry(match)->data.n_files : 0);
+        if (text_side_texts < min_texts) {
             ++below_min_texts;
             continue;
         }
@@ -428,7 +435,8 @@ void TZurUvizoComputeOne::KWPassOverOneList(TPass& pass, std::int32_t side, bool
         text_counts[side] = d.n_files;
         if ((dispersion ? text_counts[side] : freqs[side]) < pass.thresholds.min_token_or_texts_freq)
             continue;
-        const std::int32_t match = MatchingRow(pass, walked, row, other);
+        if (walking_text)
+            match = MatchingRow(pass, walked, row, other);
         if (match >= 0) {
             ++found;
             freqs[other_side] = other.CorrectFreq(match, full_lemmas);

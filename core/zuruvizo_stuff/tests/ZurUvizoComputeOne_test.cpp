@@ -334,6 +334,36 @@ TEST_F(ZurUvizoComputeOneTest, KeyWordsTiedAtTheCutAreKeptInTheirWordsOrder) {
     }
 }
 
+TEST_F(ZurUvizoComputeOneTest, TheTextListsTextsDecideTheMinimumNumberOfTextsInBothPasses) {
+    // A text list of 4 texts with a minimum of 50 percent: a word must be
+    // in 2 of them. ALPHA is in 2 (keyness 232.12 against 10 of 100,000);
+    // DELTA, 20 times in 1 text, would score 146.61 against its 10 in the
+    // reference but is in too few texts, though the reference has it in 5;
+    // GAMMA is in none of the text's texts (-7.960 against 400 in 7).
+    // Only ALPHA is a key word: DELTA is dropped in the first pass and
+    // again in the second, and so is GAMMA. The second pass drops the two
+    // (below the minimum), the first DELTA.
+    text_ = HolderOf({{"ALPHA", 30, 2}, {"DELTA", 20, 1}});
+    reference_ = HolderOf({{"ALPHA", 10, 3}, {"DELTA", 10, 5}, {"GAMMA", 400, 7}});
+    kw_ = CreateKeyDevoDore(reference_.get());
+    kw_->SetUnicode(true);
+    kw_->KWSettings.Source_tokens = {1000, 100000};
+    TKWThresholds t = Thresholds();
+    t.min_texts_percent = 50;
+    ASSERT_EQ(compute_.CompareDevodoresForKWs(reference_->WLWords(), text_->WLWords(), *kw_, nullptr, 4, t,
+                                              KW_each_word_in_both, false),
+              1);
+    EXPECT_EQ(RowsOf(*kw_), (std::vector<KW>{{"ALPHA", 30, 10, false, 2, 3}}));
+    EXPECT_EQ(compute_.below_min_texts, 2);
+    // With no minimum all three are key words.
+    text_ = HolderOf({{"ALPHA", 30, 2}, {"DELTA", 20, 1}});
+    t.min_texts_percent = 0;
+    kw_->ClearButNotGridHeadings();
+    compute_.CompareDevodoresForKWs(reference_->WLWords(), text_->WLWords(), *kw_, nullptr, 4, t,
+                                    KW_each_word_in_both, false);
+    EXPECT_EQ(WordsOf(*kw_), (std::vector<std::string>{"ALPHA", "DELTA", "GAMMA"}));
+}
+
 TEST_F(ZurUvizoComputeOneTest, TextListsInAnotherLanguageShowOneBoxPerRunAndMakeNothing) {
     auto reference = CountedList({{u"ref.txt", "Der Hund und die Katze und der Hund."}});
     compute_.StartARun();
@@ -549,9 +579,9 @@ TEST_F(ZurUvizoComputeOneTest, AListOfSeveralTextsNamesTheFirstAndWarnsOfWordsIn
         std::vector<std::string> words;
     };
     // SHARK is in one of the two texts: enough for half of them, not for all.
-    // THE, absent from both, is a negative key word of the reference's one
-    // text, which the same minimum leaves out at 100 %.
-    for (const Case& c : {Case{50, {"FISH", "SHARK", "THE"}}, Case{100, {"FISH"}}}) {
+    // THE, absent from both, is in none of the texts and is left out either
+    // way, though the reference's one text has it.
+    for (const Case& c : {Case{50, {"FISH", "SHARK"}}, Case{100, {"FISH"}}}) {
         SCOPED_TRACE(c.percent);
         auto text = CountedList({{u"a.txt", "Fish fish fish fish. Shark shark shark shark shark."},
                                  {u"b.txt", "Fish fish fish fish fish."}});
