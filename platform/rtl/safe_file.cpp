@@ -258,7 +258,7 @@ TFileReplacement::TFileReplacement(const UnicodeString& file_name, bool keep_tim
             last_write_reason = RefusedLinkMessage(found.refused_link);
         return;
     }
-    const bool through_link = found.path != path_;
+    through_link_ = found.path != path_;
     path_ = found.path;
     if (::stat(path_.c_str(), &st) == 0) {
         if (S_ISDIR(st.st_mode)) {
@@ -270,7 +270,7 @@ TFileReplacement::TFileReplacement(const UnicodeString& file_name, bool keep_tim
             in_place_ = true;
             fd_ = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC);
             if (fd_ < 0)
-                NoteWriteError(errno);
+                NoteFailure(errno);
             return;
         }
         old_valid_ = true;
@@ -282,11 +282,7 @@ TFileReplacement::TFileReplacement(const UnicodeString& file_name, bool keep_tim
     temp_ = path_ + ".XXXXXX";
     fd_ = ::mkstemp(temp_.data());
     if (fd_ < 0) {
-        const int error = errno;
-        NoteWriteError(error);
-        if (through_link)
-            last_write_reason = FolderRefusedMessage(path_, old_valid_, error);
-        errno = error;
+        NoteFailure(errno);
         return;
     }
     // mkstemp makes the file private; a new file gets what creating it
@@ -294,6 +290,15 @@ TFileReplacement::TFileReplacement(const UnicodeString& file_name, bool keep_tim
     const mode_t mode = old_valid_ ? static_cast<mode_t>(old_mode_) : 0666 & ~CurrentUmask();
     if (::fchmod(fd_, mode) != 0)
         Fail();
+}
+
+void TFileReplacement::NoteFailure(int error) {
+    // A save through a link fails where the file it leads to lies; the
+    // system's words alone would seem to be about the link's own folder.
+    if (through_link_ && last_write_error == 0 && last_write_reason.empty())
+        last_write_reason = FolderRefusedMessage(path_, old_valid_, error);
+    NoteWriteError(error);
+    errno = error;
 }
 
 void TFileReplacement::Fail() {
@@ -355,7 +360,7 @@ bool TFileReplacement::Commit() {
     else
         ok = ok && ::rename(temp_.c_str(), path_.c_str()) == 0;
     if (!ok) {
-        NoteWriteError(errno);
+        NoteFailure(errno);
         Discard();
         return false;
     }
@@ -374,7 +379,7 @@ void SaveBytesToFile(const UnicodeString& file_name, std::string_view bytes) {
     if (!file.Opened())
         throw EFCreateError(u"Cannot create file \"" + file_name + u"\". " + CreateFailure(file_name, errno));
     if (!file.Write(bytes) || !file.Commit())
-        throw EFCreateError(u"Cannot write file \"" + file_name + u"\". " + SystemMessage(errno));
+        throw EFCreateError(u"Cannot write file \"" + file_name + u"\". " + CreateFailure(file_name, errno));
 }
 
 // ---------------------------------------------------------------------------

@@ -88,6 +88,8 @@ public:
 
 private:
     void Discard();
+    // Notes why the replacement failed, with the sentence a link needs.
+    void NoteFailure(int error);
 
     UnicodeString file_name_;
     std::string path_;
@@ -101,6 +103,9 @@ private:
     unsigned old_mode_ = 0;
     bool failed_ = false;
     bool done_ = false;
+    // The name given is a link and path_ the file it leads to: a refusal is
+    // then told with the folder and file it came from.
+    bool through_link_ = false;
 };
 
 // Replaces the file's whole contents by the bytes, as TFileReplacement does.
@@ -116,7 +121,8 @@ void SaveBytesToFile(const UnicodeString& file_name, std::string_view bytes);
 // empty when it has not failed or was of another file. A message about a
 // failed save of the file adds it. A refused link, or a save through a link
 // that the folder of the file it leads to refused, is told in a sentence that
-// names them.
+// names them, whichever step (making the new file, keeping the old one,
+// renaming) the folder refused.
 UnicodeString LastFileWriteFailure(const UnicodeString& file_name);
 
 // The name of a file's ".bak" copy: its extension (after the last "." of the

@@ -1,6 +1,7 @@
 #include "tools/corpuslint/moved_duplicates.h"
 
 #include "platform/rtl/safe_file.h"
+#include "platform/rtl/sha256.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/win/file_services.h"
 
@@ -14,6 +15,11 @@
 
 namespace kn::moved_duplicates {
 namespace {
+
+// The most bytes a name may have on the file systems of a corpus.
+constexpr std::size_t kMostNameBytes = 255;
+// Hex digits of the full name's digest in a shortened moved name.
+constexpr std::size_t kDigestDigits = 16;
 
 bool IsPlainName(const std::string& name) {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
@@ -166,7 +172,7 @@ bool MoveIntoOneFolder(const UnicodeString& moved_folder, const std::vector<Unic
     for (const UnicodeString& file : files) {
         const UnicodeString name = ExtractFileName(file);
         if (!IsPlainName(Utf16ToUtf8(name)) || !names.insert(name).second ||
-            FileExists(InFolder(moved_folder, name + kMovedSuffix)))
+            FileExists(InFolder(moved_folder, MovedName(name))))
             continue;
         const bool newly_listed = !was_listed.contains(name);
         if (newly_listed)
@@ -184,7 +190,7 @@ bool MoveIntoOneFolder(const UnicodeString& moved_folder, const std::vector<Unic
         going = going && (!keep_going || keep_going(done, total));
         ++done;
         const TPlanned& one = planned[i];
-        if (going && MoveOne(one.file, InFolder(moved_folder, one.name + kMovedSuffix))) {
+        if (going && MoveOne(one.file, InFolder(moved_folder, MovedName(one.name)))) {
             ++moved;
             source_folders.insert(ExtractFilePath(one.file));
         } else if (one.newly_listed) {
@@ -233,15 +239,24 @@ std::vector<UnicodeString> RestoreFromList(const UnicodeString& moved_folder,
     return staying;
 }
 
-UnicodeString WithSuffix(const UnicodeString& name) {
-    return name + kMovedSuffix;
-}
-
 UnicodeString AsItIs(const UnicodeString& name) {
     return name;
 }
 
 } // namespace
+
+UnicodeString MovedName(const UnicodeString& name) {
+    const std::string bytes = Utf16ToUtf8(name);
+    const std::string suffix = Utf16ToUtf8(kMovedSuffix);
+    if (bytes.size() + suffix.size() <= kMostNameBytes)
+        return name + kMovedSuffix;
+    // The start of the name, cut where a character begins, and the digest of
+    // the whole name, which the list gives back.
+    std::size_t keep = kMostNameBytes - suffix.size() - kDigestDigits - 1;
+    while (keep > 0 && (static_cast<unsigned char>(bytes[keep]) & 0xC0) == 0x80)
+        --keep;
+    return Utf8ToUtf16(bytes.substr(0, keep) + "~" + Sha256Hex(bytes).substr(0, kDigestDigits) + suffix);
+}
 
 std::vector<UnicodeString> ParseList(std::string_view bytes) {
     TNamesInOrder names;
@@ -305,7 +320,7 @@ std::int32_t RestoreListed(const UnicodeString& moved_folder, const TRestoreFail
     }
     if (listed) {
         const std::vector<UnicodeString> staying =
-            RestoreFromList(moved_folder, *listed, WithSuffix, failed, keep_going, done, total, going, found);
+            RestoreFromList(moved_folder, *listed, MovedName, failed, keep_going, done, total, going, found);
         WriteList(list_file, ListBytes(staying));
     }
     if (found > 0)

@@ -1,6 +1,7 @@
 // Near duplicates set aside by the duplicate-contents page: each goes into
 // the folder "moved" beside it under its own full name followed by ".moved"
-// ("b.txt" becomes "moved/b.txt.moved"), so that no text mask of the corpus
+// ("b.txt" becomes "moved/b.txt.moved"; a name too long to take the ending
+// is shortened, see MovedName), so that no text mask of the corpus
 // takes it for a text again, and a list in that folder names what the page
 // put there, so that "Restore any moved" brings back only those, under their
 // own names, and never a file the user keeps there or names "*.moved"
@@ -27,6 +28,12 @@ inline constexpr char16_t kListName[] = u"moved_duplicates.list";
 inline constexpr char16_t kOldListName[] = u"moved_list.txt";
 // What a moved file's name is followed by in the "moved" folder.
 inline constexpr char16_t kMovedSuffix[] = u".moved";
+
+// A file's name in the "moved" folder: its name followed by ".moved", or,
+// where that would pass the 255 bytes a name may have, the name's first
+// bytes (whole characters), "~", 16 hex digits of the SHA-256 of the whole
+// name and ".moved". The list holds the whole name, which gives this back.
+UnicodeString MovedName(const UnicodeString& name);
 
 // The names a list holds, one a line (UTF-8, LF or CR LF), each with "\",
 // line feed and carriage return written as "\\", "\n" and "\r", in order

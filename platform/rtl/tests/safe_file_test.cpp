@@ -420,5 +420,42 @@ TEST_F(SafeReplace, ASaveThroughALinkThatTheTargetsFolderRefusesNamesThatFolderA
     EXPECT_EQ(EntriesInFolder(), 3u);
 }
 
+// A link leading into a shared sticky folder, to a file of another user
+// there: the new file can be made beside it, but the folder refuses the
+// rename over it. The refusal names the folder and the file as any refusal
+// of a save through a link does, not only in the system's words.
+TEST_F(SafeReplace, ASaveThroughALinkThatASharedStickyFolderRefusesNamesThatFolderAndFile) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving a folder and a file other owners needs root";
+    namespace fs = std::filesystem;
+    const std::string root = Utf16ToUtf8(Path(u""));
+    fs::create_directory(root + "shared");
+    Write(u"shared/theirs.txt", "theirs");
+    fs::create_symlink("shared/theirs.txt", root + "notes.txt");
+    ASSERT_EQ(::chown((root + "shared/theirs.txt").c_str(), 23456, static_cast<gid_t>(-1)), 0);
+    ASSERT_EQ(::chmod((root + "shared/theirs.txt").c_str(), 0666), 0);
+    ASSERT_EQ(::chown((root + "shared").c_str(), 12345, static_cast<gid_t>(-1)), 0);
+    ASSERT_EQ(::chmod((root + "shared").c_str(), 01777), 0);
+    const UnicodeString target = Path(u"shared/theirs.txt");
+    const UnicodeString expected =
+        u"The folder \"" + Path(u"shared") + u"\" would not take the new version of \"" + target +
+        u"\", the file the link leads to (Operation not permitted); \"" + target + u"\" was left as it was.";
+    {
+        ScopedModeBitsBindRoot bound;
+        EXPECT_FALSE(SafeReplaceFile(Path(u"notes.txt"), "new"));
+        EXPECT_EQ(LastFileWriteFailure(Path(u"notes.txt")), expected);
+        try {
+            SaveBytesToFile(Path(u"notes.txt"), "new");
+            ADD_FAILURE() << "the save was not refused";
+        } catch (const EFCreateError& error) {
+            EXPECT_EQ(error.Message, u"Cannot write file \"" + Path(u"notes.txt") + u"\". " + expected);
+        }
+    }
+    EXPECT_EQ(Read(u"shared/theirs.txt"), "theirs");
+    EXPECT_TRUE(fs::is_symlink(root + "notes.txt"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(root + "shared"), fs::directory_iterator()), 1)
+        << "no new file is left beside theirs";
+}
+
 } // namespace
 } // namespace kn

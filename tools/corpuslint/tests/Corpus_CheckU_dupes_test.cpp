@@ -560,6 +560,38 @@ TEST_F(DuplicatePages, AnyNameIsMovedAsideAndBackWholeAndTheUsersFilesInMovedSta
     EXPECT_FALSE(fs::exists(root_ / "F/moved/moved_duplicates.list"));
 }
 
+// Names of 250 to 255 bytes have no room for ".moved": they are moved under
+// a shortened name all the same, which the list maps back, and return under
+// their own names; one just short enough keeps the plain ending.
+TEST_F(DuplicatePages, ANameTooLongForTheMovedEndingIsMovedAndComesBackUnderItsOwnName) {
+    Write("F/a.txt", "a " + kCat);
+    std::string chinese;
+    for (int i = 0; i < 83; ++i)
+        chinese += "\u4E2D";
+    const std::vector<std::string> long_names = {std::string(246, 'x') + ".txt",
+                                                 std::string(251, 'y') + ".txt", chinese + ".txt",
+                                                 std::string(245, 'z') + ".txt"};
+    for (const std::string& name : long_names)
+        Write("F/" + name, kCat);
+    SearchContents("F");
+    ASSERT_EQ(Rows().size(), 5u);
+    EXPECT_EQ(ClickAnswering(*form_->MoveDuplicatesButton, {mrYes, mrOk}).at(1).Text,
+              u"4 moved to moved folders");
+    for (const std::string& name : long_names) {
+        SCOPED_TRACE(name.size());
+        EXPECT_FALSE(fs::exists(root_ / "F" / name));
+    }
+    EXPECT_EQ(Read("F/moved/" + long_names[3] + ".moved"), kCat) << "249 bytes and \".moved\" fit";
+    EXPECT_EQ(TextsOfTheCorpus(root_ / "F"), (std::vector<std::string>{"a.txt"}));
+
+    EXPECT_EQ(ClickAnswering(*form_->RestoreMovedButton, {mrYes, mrOk}).at(1).Text, u"4 un-moved");
+    for (const std::string& name : long_names) {
+        SCOPED_TRACE(name.size());
+        EXPECT_EQ(Read("F/" + name), kCat);
+    }
+    EXPECT_FALSE(fs::exists(root_ / "F/moved/moved_duplicates.list"));
+}
+
 TEST_F(DuplicatePages, RestoreBringsBackWhatAnEarlierVersionMovedAndListed) {
     // An earlier version moved files under their names as they were and
     // listed them in "moved_list.txt"; a folder may hold both kinds.
