@@ -151,6 +151,7 @@ void TSearchAndDoEngine::PrepareFirst(const void* ABuffer, int32_t AComplete_fil
                                       TWordCountEvent AWordCountEvent) {
     // The buffer is measured in its own bytes, whatever was read before.
     BufferGotConverted = false;
+    SourceBytes = nullptr;
     FileBytePos = ABufferStartPosInFile;
     fSearchFoundEvent = ASearchFoundEvent;
     fWordCountEvent = AWordCountEvent;
@@ -230,7 +231,13 @@ float TSearchAndDoEngine::PercentOfFile(int64_t hit_byte_offset) {
     const int64_t size = fComplete_file_size > 0
                              ? fComplete_file_size
                              : int64_t(fBuffer_Characters) * CharSize() / buffer_bytes_per_file_byte;
-    const int64_t file_bytes_before_hit = hit_byte_offset / buffer_bytes_per_file_byte + FileBytePos;
+    // A buffer decoded from UTF-8 holds its characters in fewer or more
+    // bytes than the file: the owner's map tells where the hit's began.
+    const int64_t bytes_in_chunk =
+        SourceBytes != nullptr && SourceBytes->Active()
+            ? SourceBytes->ByteOf(static_cast<int32_t>(hit_byte_offset / CharSize()))
+            : hit_byte_offset / buffer_bytes_per_file_byte;
+    const int64_t file_bytes_before_hit = bytes_in_chunk + FileBytePos;
     double percent = size > 0 ? double(file_bytes_before_hit) * 100.0 / double(size) : 0.0;
     if (percent > 100.0) {
         if (global_keeping_log)

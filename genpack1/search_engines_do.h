@@ -10,6 +10,7 @@
 #include "genpack1/basic_types.h"
 #include "genpack1/file_utils.h"
 #include "genpack1/search_parsing.h"
+#include "genpack1/source_byte_map.h"
 #include "genpack1/three_sort_lists.h"
 #include "platform/rtl/classes.h"
 #include "platform/rtl/ustring.h"
@@ -127,6 +128,9 @@ public:
     bool IsAdditionalEngine = false; // writes no run-log lines
     TTagsFoundArray Arr_OfTextMarkersFound{};
     uint32_t FileBytePos = 0;
+    // Where the buffer's units began in the file's bytes from FileBytePos,
+    // when the owner's decoding made them not so many bytes each.
+    const TSourceByteMap* SourceBytes = nullptr;
     // Set by an owner during a hit event: the search goes on from
     // Global_LowestJumpTo instead of after the hit.
     bool fLowestJumpToChanged = false;

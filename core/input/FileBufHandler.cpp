@@ -861,6 +861,7 @@ void TBufferProcessor::DecodeBuffer(const uint8_t* p, const uint8_t* end, int32_
     fDecoding = TChunkDecoding{};
     fDecoding.source = p;
     fDecoding.source_end = end;
+    fSourceBytes.Clear();
     int32_t n = 0;
     switch (source) {
     case fc_UTF16: {
@@ -891,9 +892,21 @@ void TBufferProcessor::DecodeBuffer(const uint8_t* p, const uint8_t* end, int32_
     }
     case fc_ASCII:
     case fc_ANSI:
-    case fc_UTF8:
-        if (holder.Must_Use_Unicode || settings.Language_Requires_Unicode != 0) {
+    case fc_UTF8: {
+        bool unicode = holder.Must_Use_Unicode || settings.Language_Requires_Unicode != 0;
+        if (!unicode && !DecodedToOneByte(source, p, end, n)) {
+            // UTF-8 that the system code page cannot hold whole turns the
+            // run to UTF-16 from this chunk on, as a UTF-16 text does: no
+            // character is lost, and the lists and trees made so far are
+            // widened through OnUnicodeDetermined.
+            holder.Must_Use_Unicode = true;
+            unicode = true;
+        }
+        if (unicode) {
+            fDecoding = TChunkDecoding{};
             n = DecodeBytesToUnicode(unic_str, &fwchar_kinds, fDecoding, fSharedCodePage, p, end);
+            if (fDecoding.how == kHowUtf8)
+                fSourceBytes.SetUtf8(p, end, n, true);
             unic_str[static_cast<size_t>(n)] = u' ';
             if (fDecoding.kinds_done)
                 fwchar_kinds[static_cast<size_t>(n)] = CharClass(u' ');
@@ -904,38 +917,9 @@ void TBufferProcessor::DecodeBuffer(const uint8_t* p, const uint8_t* end, int32_
             changes.ResultingFormat = fc_UTF16;
             if (OnUnicodeDetermined)
                 OnUnicodeDetermined(fc_UTF16);
-            break;
-        }
-        fCharSize = 1;
-        fDecoding.how = OneByteHow(
-            source, EffectiveCodePage(settings.language_info.win_codepage) == EffectiveCodePage(CP_ACP), p,
-            end);
-        if (fDecoding.how == kHowInPlace8) {
-            // Already in the system code page: used as read.
-            auto* bytes = const_cast<uint8_t*>(p);
-            n = static_cast<int32_t>(end - p);
-            bytes[n++] = ' ';
-            bytes[n] = 0;
-            StartOfText = bytes;
-        } else {
-            fDecoding.code_page = settings.language_info.win_codepage;
-            fDecoding.to_one_byte = true;
-            if (fDecoding.how == kHowUtf8) {
-                // Straight into the kept memory: no text of the chunk's size
-                // is made and thrown away.
-                Utf8ToCodePage(
-                    CP_ACP, std::string_view(reinterpret_cast<const char*>(p), static_cast<size_t>(end - p)),
-                    ansi);
-                ansi += UnicodeToCodePage(CP_ACP, u" ");
-            } else {
-                std::u16string wide = DecodedToUnicode(fDecoding.how, fDecoding.code_page, false, p, end);
-                wide.push_back(u' ');
-                ansi = UnicodeToCodePage(CP_ACP, wide);
-            }
-            StartOfText = ansi.data();
-            n = static_cast<int32_t>(ansi.size());
         }
         break;
+    }
     default:
         StartOfText = const_cast<uint8_t*>(p);
         if (end > p)
@@ -945,6 +929,43 @@ void TBufferProcessor::DecodeBuffer(const uint8_t* p, const uint8_t* end, int32_
     if (fTagHandler != nullptr)
         fTagHandler->CharSize = fCharSize;
     ValidBufferCharacters = n;
+}
+
+bool TBufferProcessor::DecodedToOneByte(TKNFileFormat source, const uint8_t* p, const uint8_t* end,
+                                        int32_t& n) {
+    const TTextsett_rec32& settings = WH->HolderTextSettings();
+    fCharSize = 1;
+    fDecoding.how = OneByteHow(
+        source, EffectiveCodePage(settings.language_info.win_codepage) == EffectiveCodePage(CP_ACP), p, end);
+    if (fDecoding.how == kHowInPlace8) {
+        // Already in the system code page: used as read.
+        auto* bytes = const_cast<uint8_t*>(p);
+        n = static_cast<int32_t>(end - p);
+        bytes[n++] = ' ';
+        bytes[n] = 0;
+        StartOfText = bytes;
+        return true;
+    }
+    fDecoding.code_page = settings.language_info.win_codepage;
+    fDecoding.to_one_byte = true;
+    if (fDecoding.how == kHowUtf8) {
+        // Straight into the kept memory: no text of the chunk's size is made
+        // and thrown away. UTF-8 beyond the code page is not read this way.
+        if (!Utf8ToCodePage(CP_ACP,
+                            std::string_view(reinterpret_cast<const char*>(p), static_cast<size_t>(end - p)),
+                            ansi))
+            return false;
+        fSourceBytes.SetUtf8(p, end, static_cast<int32_t>(ansi.size()), false);
+        ansi += UnicodeToCodePage(CP_ACP, u" ");
+    } else {
+        // 8-bit text in another code page keeps the one-byte route.
+        std::u16string wide = DecodedToUnicode(fDecoding.how, fDecoding.code_page, false, p, end);
+        wide.push_back(u' ');
+        ansi = UnicodeToCodePage(CP_ACP, wide);
+    }
+    StartOfText = ansi.data();
+    n = static_cast<int32_t>(ansi.size());
+    return true;
 }
 
 // Cuts the chunk at a line end and moves the stream back to the file byte
@@ -986,6 +1007,9 @@ void TBufferProcessor::ReplaceReferencesIfHTML() {
     text[ValidBufferCharacters] = 0;
     ValidBufferCharacters = ReplacedReferences(text);
     fDecoding.kinds_done = false; // the text has changed under them
+    // A reference replaced by its character no longer stands for as many
+    // bytes as it takes: places in the file are taken in proportion.
+    fSourceBytes.SetProportional(fDecoding.source_end - fDecoding.source, ValidBufferCharacters);
 }
 
 bool TBufferProcessor::ComputeCharKinds() {

@@ -17,6 +17,7 @@
 #include "genpack1/Kdef_selection.h"
 #include "genpack1/Useful_classes.h"
 #include "genpack1/file_utils.h"
+#include "genpack1/source_byte_map.h"
 #include "platform/rtl/classes.h"
 #include "platform/rtl/ustring.h"
 
@@ -236,6 +237,10 @@ public:
     uint16_t* WChar_Kinds_End() { return fwchar_kinds.data() + ValidBufferCharacters; }
     // 1 or 2 bytes per character of the current chunk.
     int32_t CharSize() const { return fCharSize; }
+    // Where the current chunk's characters began in the text's bytes from
+    // the chunk's first text byte, when that is not CharSize() bytes a
+    // character of the buffer (UTF-8 read); inactive otherwise.
+    const TSourceByteMap& SourceBytes() const { return fSourceBytes; }
     int32_t ChunksToDo() const { return fChunksToDo; }
     int32_t HeaderLengthInChars() const { return fHeaderLengthInChars; }
     bool CheckingBetween() const { return fCheckingBetween; }
@@ -287,6 +292,9 @@ private:
     int32_t DetectFormat(const uint8_t*& p, int32_t loaded, TMyMemoryStream& stream);
     int32_t AskAboutConversion();
     void DecodeBuffer(const uint8_t* p, const uint8_t* end, int32_t chunk, TMyMemoryStream& stream);
+    // Decodes 8-bit text of the chunk to one-byte text in the system code
+    // page; false, with nothing decoded, for UTF-8 that the page cannot hold.
+    bool DecodedToOneByte(TKNFileFormat source, const uint8_t* p, const uint8_t* end, int32_t& n);
     void CutAtLineEnd(TMyMemoryStream& stream);
     void ReplaceReferencesIfHTML();
     bool ComputeCharKinds();
@@ -321,6 +329,7 @@ private:
     int32_t fHeaderLengthInChars = 0;
     int32_t ftag_clearing_max = 0;
     int32_t fCharSize = 1;
+    TSourceByteMap fSourceBytes;
     UnicodeString fFullFilename;
     TTextTagHandler* fTagHandler;
     TOnUnicodeDeterminedEvent OnUnicodeDetermined;

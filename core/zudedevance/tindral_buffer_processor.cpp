@@ -204,6 +204,8 @@ TZudedevanceContextFilter& TTindralBufferProcessor::Filter() {
 }
 
 TTindralBufferProcessor::~TTindralBufferProcessor() {
+    if (fSearchAndDoEngine != nullptr && fSearchAndDoEngine->SourceBytes == &SourceBytes())
+        fSearchAndDoEngine->SourceBytes = nullptr;
     UnbindUserFilter();
     tCurrentProcessor = fPreviousOnThread;
 }
@@ -367,6 +369,8 @@ bool TTindralBufferProcessor::ProcessAChunkOfFile(std::int32_t filenum, std::int
             IntToStr(static_cast<std::int32_t>(global_panic_state)));
         return false;
     }
+    // The hits' places in the file are told from this chunk's decoding.
+    fSearchAndDoEngine->SourceBytes = &SourceBytes();
     if (filenum < 0 && fKnownTindralEntryPtr != nullptr) {
         ProcessKnownEntry();
         return true;

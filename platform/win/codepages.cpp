@@ -437,12 +437,15 @@ std::string UnicodeToCodePage(uint32_t code_page, std::u16string_view text) {
     return out;
 }
 
-void Utf8ToCodePage(uint32_t code_page, std::string_view utf8, std::string& out) {
+bool Utf8ToCodePage(uint32_t code_page, std::string_view utf8, std::string& out) {
     const uint32_t effective = EffectiveCodePage(code_page);
     const PageInfo& page = Page(effective);
     if (effective == CP_UTF8 || !page.supported || effective == kJohab || !page.single_byte) {
-        out = UnicodeToCodePage(code_page, Utf8ToUtf16(utf8));
-        return;
+        const UnicodeString wide = Utf8ToUtf16(utf8);
+        out = UnicodeToCodePage(code_page, wide);
+        // Held whole when the page's text reads back as the same characters.
+        return ClassifyBytes(reinterpret_cast<const uint8_t*>(utf8.data()), utf8.size()) != ByteText::Other &&
+               CodePageToUnicode(code_page, out) == wide;
     }
     // One pass, byte for byte as going through UTF-16 would give: each byte
     // of a malformed sequence (kept apart in UTF-16) is one "?", and so is a
@@ -454,6 +457,7 @@ void Utf8ToCodePage(uint32_t code_page, std::string_view utf8, std::string& out)
     const uint16_t* from = page.table->from_unicode.data();
     char* w = out.data();
     int32_t i = 0;
+    bool held = true;
     const bool ascii_same = page.table->ascii_same;
     while (i < length) {
         // A run of ASCII in a page that keeps it is copied eight bytes at a
@@ -479,13 +483,17 @@ void Utf8ToCodePage(uint32_t code_page, std::string_view utf8, std::string& out)
             U8_NEXT(bytes, i, length, c);
             if (c < 0) {
                 w = std::fill_n(w, i - start, '?');
+                held = false;
                 continue;
             }
         }
         const uint16_t b = c <= 0xFFFF ? from[c] : NoByte;
-        *w++ = b == NoByte || U_IS_SURROGATE(c) ? '?' : static_cast<char>(b);
+        const bool lost = b == NoByte || U_IS_SURROGATE(c);
+        held = held && !lost;
+        *w++ = lost ? '?' : static_cast<char>(b);
     }
     out.resize(static_cast<size_t>(w - out.data()));
+    return held;
 }
 
 bool IsPrecomposedText(std::u16string_view text) {

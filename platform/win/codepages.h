@@ -40,8 +40,10 @@ UnicodeString CodePageToUnicode(uint32_t code_page, std::string_view bytes, std:
 std::string UnicodeToCodePage(uint32_t code_page, std::u16string_view text);
 
 // UTF-8 straight to 8-bit text in a code page, as UnicodeToCodePage of its
-// UTF-16 form would give, into out (whose memory is reused).
-void Utf8ToCodePage(uint32_t code_page, std::string_view utf8, std::string& out);
+// UTF-16 form would give, into out (whose memory is reused). True when every
+// character was held by the page; false when one became "?" (a character
+// the page lacks, or a byte that starts no well-formed UTF-8 character).
+bool Utf8ToCodePage(uint32_t code_page, std::string_view utf8, std::string& out);
 
 // Precomposed (NFC) form, applied per combining sequence: a starter and the
 // combining marks after it. A sequence without a combining mark, or whose

@@ -359,9 +359,9 @@ TEST_F(TindralRunsTest, ARunOverTextsOfTwoFormatsWarnsOnceAndOverOneFormatNot) {
 // after one of UTF-16 is widened to UTF-16 for the search, and a UTF-16
 // text read after a widened one is not.
 TEST_F(TindralRunsTest, EachLinesPercentIsItsPlaceInItsOwnTextWhicheverTextsCameBefore) {
-    // "love" and "harbour" at byte k of a text of n bytes. Two-byte
-    // characters ("café") before a hit put it a byte or so after its
-    // character's number, hence the tolerance below.
+    // "love" and "harbour" at byte k of a text of n bytes: the place is
+    // the hit's first byte in the file, so the two-byte characters ("café")
+    // before a hit count two each.
     const std::map<std::string, std::vector<double>> percents = {
         {"nightsong_utf8.txt",
          {0 * 100.0 / 253, 22 * 100.0 / 253, 144 * 100.0 / 253, 158 * 100.0 / 253, 247 * 100.0 / 253}},
@@ -406,7 +406,7 @@ TEST_F(TindralRunsTest, EachLinesPercentIsItsPlaceInItsOwnTextWhicheverTextsCame
             std::sort(got.begin(), got.end());
             ASSERT_EQ(got.size(), expected.size()) << text;
             for (std::size_t k = 0; k < got.size(); ++k)
-                EXPECT_NEAR(got[k], expected[k], 0.5) << text << ", hit " << k;
+                EXPECT_NEAR(got[k], expected[k], 0.01) << text << ", hit " << k;
         }
     }
 }

@@ -52,13 +52,21 @@ TEST(CodePages, Utf8StraightToACodePageGivesWhatUtf16InBetweenGives) {
         // The memory is reused: a longer earlier result must not show through.
         std::string out(200, 'Z');
         for (const std::string& utf8 : cases) {
-            Utf8ToCodePage(cp, utf8, out);
+            const bool held = Utf8ToCodePage(cp, utf8, out);
             EXPECT_EQ(out, UnicodeToCodePage(cp, Utf8ToUtf16(utf8))) << cp << " " << utf8;
+            // Held exactly when the page's text reads back as the UTF-8 did.
+            const bool well_formed =
+                ClassifyBytes(reinterpret_cast<const uint8_t*>(utf8.data()), utf8.size()) != ByteText::Other;
+            EXPECT_EQ(held, well_formed && CodePageToUnicode(cp, out) == Utf8ToUtf16(utf8))
+                << cp << " " << utf8;
         }
     }
     std::string out;
-    Utf8ToCodePage(1252, "\xE2\x82\xAC\xC3\xA9\xD0\x96", out);
+    EXPECT_FALSE(Utf8ToCodePage(1252, "\xE2\x82\xAC\xC3\xA9\xD0\x96", out));
     EXPECT_EQ(out, "\x80\xE9?");
+    EXPECT_TRUE(Utf8ToCodePage(1252, "\xE2\x82\xAC\xC3\xA9 caf\xC3\xA9", out));
+    EXPECT_TRUE(Utf8ToCodePage(1251, "\xD0\x96", out));
+    EXPECT_FALSE(Utf8ToCodePage(1252, "? a question mark, then \xE4\xB8\xAD", out));
 }
 
 TEST(CodePages, EveryByteOfASingleBytePageSurvivesARoundTrip) {
