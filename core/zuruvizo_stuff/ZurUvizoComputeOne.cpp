@@ -272,29 +272,37 @@ std::int32_t TZurUvizoComputeOne::CompareDevodoresForKWs(TKNDevoDore& reference,
         pass.n_texts = n_texts;
         pass.affixes_matter = affixes_matter;
         first_pass_words_.clear();
+        reference_types_weighed_ = 0;
+        types_weighed_in_both_ = 0;
         if (handle_amount == KW_each_word_in_both)
             ShowProgressLongMessage(GeneralRuntime2Const::KNFirstPass());
         KWPassOverOneList(pass, little_text, false);
         s.percent_little_wds_found_in_rc =
             static_cast<std::int32_t>(std::lround(found * 100.0 / std::max(1, found + not_found)));
+        list.wds_considered_for_Dice[little_text] = found + not_found;
         if (handle_amount == KW_each_word_in_both) {
             ShowProgressLongMessage(GeneralRuntime2Const::KNSecondPass());
-            list.wds_considered_for_Dice[0] = found + not_found;
             found = 0;
             not_found = 0;
             KWPassOverOneList(pass, reference_corpus, true);
-            list.wds_considered_for_Dice[1] = found + not_found;
-            list.DiceCoefficient = Maths_routines::Dice_Coefficient(found, not_found, 0);
         } else {
-            list.wds_considered_for_Dice = {found + not_found, found + not_found};
-            list.DiceCoefficient =
-                Maths_routines::Dice_Coefficient(found, found + not_found, found + not_found);
+            // The reference's types are weighed as its pass would, to
+            // compare the two vocabularies without scoring them.
+            WeighReferenceTypes(pass);
         }
+        // The Dice coefficient of the two lists' types weighed: twice the
+        // types both have over the types of each.
+        list.wds_considered_for_Dice[reference_corpus] = reference_types_weighed_;
+        list.DiceCoefficient = Maths_routines::Dice_Coefficient(
+            types_weighed_in_both_, list.wds_considered_for_Dice[little_text],
+            list.wds_considered_for_Dice[reference_corpus]);
         list.n_actually_obtained = list.Count();
         first_pass_words_.clear();
+        text_rows_weighed_.clear();
         CutToMaxWanted(list, kwholder, thresholds.max_wanted);
     } catch (const std::exception&) {
         first_pass_words_.clear();
+        text_rows_weighed_.clear();
         return -1;
     }
     return list.Count() - rows_before;
@@ -395,6 +403,36 @@ std::int32_t TZurUvizoComputeOne::MatchingRow(TPass& pass, TKNDevoDore& walked, 
     return best;
 }
 
+TZurUvizoComputeOne::TRowStanding TZurUvizoComputeOne::Standing(TPass& pass, std::int32_t side,
+                                                                std::int32_t row, std::int32_t min_texts,
+                                                                std::int32_t& match) {
+    TKNDevoDore& walked = *pass.lists[side];
+    TKNDevoDore& other = *pass.lists[1 - side];
+    const TKN_zuruvizo_settings_type32& s = pass.kw->KWSettings;
+    const bool full_lemmas = s.full_lemma_processing != 0;
+    match = -1;
+    if (walked.Get(row)->JoinedElsewhere() && !full_lemmas)
+        return TRowStanding::joined;
+    const TDevodore_entry_rec& d = walked.Entry(row)->data;
+    // The minimum number of texts is met in the text list whichever list
+    // is walked: a reference word counts the texts that hold it on the
+    // text's side, none when the text lacks it.
+    const bool walking_text = side == little_text;
+    if (!walking_text)
+        match = MatchingRow(pass, walked, row, other);
+    const std::int32_t text_side_texts =
+        walking_text ? d.n_files : (match >= 0 ? other.Entry(match)->data.n_files : 0);
+    if (text_side_texts < min_texts)
+        return TRowStanding::too_few_texts;
+    const std::int32_t weight =
+        s.text_dispersion_keyness != 0 ? d.n_files : walked.CorrectFreq(row, full_lemmas);
+    if (weight < pass.thresholds.min_token_or_texts_freq)
+        return TRowStanding::too_rare;
+    if (walking_text)
+        match = MatchingRow(pass, walked, row, other);
+    return TRowStanding::takes_part;
+}
+
 void TZurUvizoComputeOne::KWPassOverOneList(TPass& pass, std::int32_t side, bool second_pass) {
     const std::int32_t other_side = 1 - side;
     TKNDevoDore& walked = *pass.lists[side];
@@ -405,6 +443,8 @@ void TZurUvizoComputeOne::KWPassOverOneList(TPass& pass, std::int32_t side, bool
     not_found = 0;
     found = 0;
     below_min_texts = 0;
+    if (!second_pass)
+        text_rows_weighed_.assign(static_cast<std::size_t>(walked.Count()), false);
     const std::int32_t min_texts = MinimumTexts(pass.n_texts, pass.thresholds.min_texts_percent);
     TProgressClass* progress = Global_ProgressClass();
     const std::int64_t rows = walked.Count();
@@ -412,31 +452,23 @@ void TZurUvizoComputeOne::KWPassOverOneList(TPass& pass, std::int32_t side, bool
         if (progress)
             progress->ThisPercent(static_cast<std::int32_t>(row * 100 / rows));
         MyYieldProcess();
-        if (walked.Get(row)->JoinedElsewhere() && !full_lemmas) {
+        std::int32_t match = -1;
+        const TRowStanding standing = Standing(pass, side, row, min_texts, match);
+        if (standing == TRowStanding::joined) {
             s.devodore_has_lemmas = 1;
             continue;
         }
-        const TDevodore_entry_rec& d = walked.Entry(row)->data;
         ++words_considered;
-        // The minimum number of texts is met in the text list whichever list
-        // is walked: a reference word counts the texts that hold it on the
-        // text's side, none when the text lacks it.
-        const bool walking_text = side == little_text;
-        std::int32_t match = walking_text ? -1 : MatchingRow(pass, walked, row, other);
-        const std::int32_t text_side_texts =
-            walking_text ? d.n_files : (match >= 0 ? other.Entry(match)->data.n_files : 0);
-        if (text_side_texts < min_texts) {
+        if (standing == TRowStanding::too_few_texts)
             ++below_min_texts;
+        if (standing != TRowStanding::takes_part)
             continue;
-        }
+        NoteWeighed(side, row, match);
+        const TDevodore_entry_rec& d = walked.Entry(row)->data;
         Ttwo_KWlongints freqs{};
         Ttwo_KWlongints text_counts{};
         freqs[side] = walked.CorrectFreq(row, full_lemmas);
         text_counts[side] = d.n_files;
-        if ((dispersion ? text_counts[side] : freqs[side]) < pass.thresholds.min_token_or_texts_freq)
-            continue;
-        if (walking_text)
-            match = MatchingRow(pass, walked, row, other);
         if (match >= 0) {
             ++found;
             freqs[other_side] = other.CorrectFreq(match, full_lemmas);
@@ -457,6 +489,27 @@ void TZurUvizoComputeOne::KWPassOverOneList(TPass& pass, std::int32_t side, bool
         if (!R.negative_score && (R.LogRatio < s.log_ratio_threshold || R.BIC_Score < s.BIC_score_threshold))
             continue;
         AddAKeyWord(pass, R, walked, row, second_pass, text_counts[other_side]);
+    }
+}
+
+void TZurUvizoComputeOne::NoteWeighed(std::int32_t side, std::int32_t row, std::int32_t match) {
+    if (side == little_text) {
+        text_rows_weighed_[static_cast<std::size_t>(row)] = true;
+        return;
+    }
+    ++reference_types_weighed_;
+    if (match >= 0 && static_cast<std::size_t>(match) < text_rows_weighed_.size() &&
+        text_rows_weighed_[static_cast<std::size_t>(match)])
+        ++types_weighed_in_both_;
+}
+
+void TZurUvizoComputeOne::WeighReferenceTypes(TPass& pass) {
+    const std::int32_t min_texts = MinimumTexts(pass.n_texts, pass.thresholds.min_texts_percent);
+    for (std::int32_t row = 0; row < pass.lists[reference_corpus]->Count(); ++row) {
+        MyYieldProcess();
+        std::int32_t match = -1;
+        if (Standing(pass, reference_corpus, row, min_texts, match) == TRowStanding::takes_part)
+            NoteWeighed(reference_corpus, row, match);
     }
 }
 

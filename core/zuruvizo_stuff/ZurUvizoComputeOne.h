@@ -27,6 +27,7 @@
 #include <functional>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 namespace kn {
 
@@ -117,7 +118,19 @@ private:
         std::int32_t n_texts = 0;
         bool affixes_matter = false;
     };
+    // How a row of the list walked on `side` stands in its pass: a lemma
+    // member, in too few of the text list's texts, too rare, or weighed
+    // (its match in the other list, -1 for none, in `match`).
+    enum class TRowStanding { joined, too_few_texts, too_rare, takes_part };
+    TRowStanding Standing(TPass& pass, std::int32_t side, std::int32_t row, std::int32_t min_texts,
+                          std::int32_t& match);
     void KWPassOverOneList(TPass& pass, std::int32_t side, bool second_pass);
+    // Notes a row weighed for the Dice coefficient: a text row, or a
+    // reference row and whether its match in the text was weighed too.
+    void NoteWeighed(std::int32_t side, std::int32_t row, std::int32_t match);
+    // The reference's rows weighed as its pass would weigh them, when only
+    // the text's words are handled.
+    void WeighReferenceTypes(TPass& pass);
     // The row of `other` that stands for row `row` of `walked`; -1 for none.
     std::int32_t MatchingRow(TPass& pass, TKNDevoDore& walked, std::int32_t row, TKNDevoDore& other);
     void AddAKeyWord(TPass& pass, TKeyword_entry_rec R, TKNDevoDore& walked, std::int32_t row,
@@ -135,6 +148,11 @@ private:
                       TKNDevoDore& text);
 
     std::unordered_set<std::string> first_pass_words_;
+    // The text rows weighed in the first pass, the reference rows weighed
+    // and how many of those the text's weighed rows also hold.
+    std::vector<bool> text_rows_weighed_;
+    std::int32_t reference_types_weighed_ = 0;
+    std::int32_t types_weighed_in_both_ = 0;
     bool languages_differ_shown_ = false;
 };
 

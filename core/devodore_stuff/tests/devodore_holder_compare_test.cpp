@@ -144,11 +144,12 @@ private:
 
 TEST_F(DevodoreHolderCompareTest, KeyWordsOfTheFirstListAgainstTheSecondWithTheirDiceNoteAndHeadings) {
     SaveFishAndCatLists();
-    // The Dice figures, worked from the two lists. Both passes: FISH and THE
-    // of a looked up (THE found), then the 8 types of b (THE found, 7 not):
-    // 2 x 1 / 7. One pass: 2 and 2 types, 2 x 1 / (2 + 2). A minimum of 3
-    // falls to 2 in a text of 10 words: FISH alone of a, THE, SAT and ON of
-    // b, THE found: 2 x 1 / 2.
+    // The Dice figures, worked from the two lists: twice the types both
+    // lists weigh over the types each weighs. At a minimum of 1, a weighs
+    // FISH and THE, b its 8 types, THE in both: 2 x 1 / (2 + 8), whether
+    // b's words are scored (both passes) or only weighed (one pass). A
+    // minimum of 3 falls to 2 in a text of 10 words: FISH alone of a; THE,
+    // SAT and ON of b; none in both: 2 x 0 / (1 + 3).
     struct Case {
         TKWHandlingAmount amount;
         std::int16_t min_freq;
@@ -156,11 +157,13 @@ TEST_F(DevodoreHolderCompareTest, KeyWordsOfTheFirstListAgainstTheSecondWithThei
     };
     const Case cases[] = {
         {KW_each_word_in_both, 1,
-         u"Dice coefficient, based on 2 and 8 types of 1 or greater frequency = 0.286"},
+         u"Dice coefficient, based on 2 and 8 types of 1 or greater frequency = 0.200"},
         {KW_each_word_in_little, 1,
-         u"Dice coefficient, based on 2 and 2 types of 1 or greater frequency = 0.500"},
+         u"Dice coefficient, based on 2 and 8 types of 1 or greater frequency = 0.200"},
         {KW_each_word_in_both, 3,
-         u"Dice coefficient, based on 1 and 3 types of 2 or greater frequency = 1.000"},
+         u"Dice coefficient, based on 1 and 3 types of 2 or greater frequency = 0.000"},
+        {KW_each_word_in_little, 3,
+         u"Dice coefficient, based on 1 and 3 types of 2 or greater frequency = 0.000"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Utf16ToUtf8(c.note));

@@ -246,7 +246,10 @@ TEST_F(ZurUvizoComputeOneTest, BothPassesGiveTheKeyWordsWorkedByHand) {
     // The totals are not left exchanged after the run.
     EXPECT_EQ(kw_->KWSettings.Source_tokens, (Ttwo_KWlongints{1000, 100000}));
     EXPECT_EQ(kw_->n_actually_obtained, 3);
+    // Dice: the text's 2 types and the reference's 3, ALPHA and BETA in
+    // both: 2 x 2 / (2 + 3).
     EXPECT_EQ(kw_->wds_considered_for_Dice, (Ttwo_KWlongints{2, 3}));
+    EXPECT_FLOAT_EQ(kw_->DiceCoefficient, 0.8f);
     EXPECT_EQ(kw_->KWSettings.percent_little_wds_found_in_rc, 100);
     ASSERT_NE(Global_ProgressClass(), nullptr);
     EXPECT_EQ(FixedWideText(Global_ProgressClass()->Params().mensagem_longa), u"second pass...");
@@ -278,6 +281,12 @@ TEST_F(ZurUvizoComputeOneTest, NegativesOneWayAndPValuesDecideWhatIsKept) {
         MakeHandLists();
         CompareHandLists(c.t, c.amount);
         EXPECT_EQ(WordsOf(*kw_), c.words);
+        // At a minimum of 2 the text weighs ALPHA alone and the reference
+        // all 3 types, ALPHA in both: 2 x 1 / (1 + 3); otherwise 2 x 2 /
+        // (2 + 3), one way as both.
+        const bool rarer = c.t.min_token_or_texts_freq == 2;
+        EXPECT_EQ(kw_->wds_considered_for_Dice, (Ttwo_KWlongints{rarer ? 1 : 2, 3}));
+        EXPECT_FLOAT_EQ(kw_->DiceCoefficient, rarer ? 0.5f : 0.8f);
     }
 }
 
