@@ -1,5 +1,8 @@
 #include "genpack1/JulianDateRoutines.h"
 
+#include "genpack1/ZivUdaVu.h"
+#include "platform/rtl/dateutils.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -320,6 +323,12 @@ namespace {
 
 constexpr int32_t kMinutesADay = 24 * 60;
 
+// Whether the base shows a whole date and time of day: a date column's
+// own, not a timeline's period.
+bool WholeDateAndTime(uint8_t base) {
+    return base < tlpb_millennia || base > tlpb_hours;
+}
+
 // The date, and the time of day in minutes after midnight, as the base's
 // format shows them.
 UnicodeString DateAndTimeAsString(TYearMonthDay ymd, int32_t minutes, uint8_t base) {
@@ -327,6 +336,17 @@ UnicodeString DateAndTimeAsString(TYearMonthDay ymd, int32_t minutes, uint8_t ba
     // lets every real date through; the year is written on its own.
     if (ymd.month < 1 || ymd.month > 12 || ymd.day < 1 || ymd.day > DaysInYearMonth(2000, ymd.month))
         return u"??";
+    // A whole date reads as the rest of the suite writes one (the user's
+    // short date and time, as the text chooser's dates), wherever the
+    // calendar allows.
+    TDateTime date = 0;
+    if (WholeDateAndTime(base) && ymd.year >= 1 && ymd.year <= 9999 &&
+        TryEncodeDate(static_cast<uint16_t>(ymd.year), static_cast<uint16_t>(ymd.month),
+                      static_cast<uint16_t>(ymd.day), date))
+        return FormatDateTime(
+            u"ddddd t",
+            date + EncodeTime(static_cast<uint16_t>(minutes / 60), static_cast<uint16_t>(minutes % 60), 0, 0),
+            UserDefaultFormatSettings);
     const UnicodeString dayPart =
         FormatDate(TimeLineBasisFormatString(base), {2000, ymd.month, ymd.day, minutes / 60, minutes % 60});
     return Trimmed(Ascii(Printf("%5.4d", ymd.year)) + dayPart.substr(4));

@@ -45,6 +45,16 @@ template <typename StillTrue> bool WaitWhile(StillTrue still_true, int32_t limit
     return ran_out;
 }
 
+// A file the desktop has no program for: the kind of file and the file; a
+// name without an extension has no kind to name.
+UnicodeString NoProgramForMessage(const UnicodeString& file_name) {
+    const UnicodeString extension = ExtractFileExt(file_name);
+    if (extension.empty())
+        return u"No program is set on this desktop to open " + file_name + u".";
+    return u"No program is set for \"" + extension + u"\" files on this desktop, so " + file_name +
+           u" was not opened.";
+}
+
 UnicodeString CheckExecMessage(uint32_t code, const UnicodeString& file_name) {
     switch (code) {
     case 0:
@@ -60,7 +70,7 @@ UnicodeString CheckExecMessage(uint32_t code, const UnicodeString& file_name) {
         return u"Sharing problem: " + file_name;
     case 27:
     case 31:
-        return u"Can't handle files ending \"" + ExtractFileExt(file_name) + u"\"";
+        return NoProgramForMessage(file_name);
     default:
         return u"Can't communicate with " + file_name;
     }

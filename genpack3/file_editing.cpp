@@ -13,8 +13,10 @@ bool HasHtmExtension(const UnicodeString& file) {
     return SameText(ExtractFileExt(file), u".htm");
 }
 
+// A failure names the file that was to be opened; an address is named as
+// the browser's.
 void Visit(const UnicodeString& address) {
-    CheckExec(static_cast<uint32_t>(OpenDocument(address)), u"browser");
+    CheckExec(static_cast<uint32_t>(OpenDocument(address)), FileExists(address) ? address : u"browser");
 }
 
 } // namespace

@@ -76,7 +76,8 @@ bool SavedOKOpenIndexNow(void* form, const UnicodeString& a, const UnicodeString
 }
 
 bool SavedOKViewNow(void* form, const UnicodeString& a, const UnicodeString& b) {
-    const UnicodeString msg = a + b + kCR + T(u"_KNSavedOK") + kCR + T(u"_KNViewFileNow");
+    // A sentence before the question, however the box breaks its lines.
+    const UnicodeString msg = a + b + kCR + T(u"_KNSavedOK") + u"." + kCR + T(u"_KNViewFileNow");
     return Show(form, msg, mtConfirmation, mbYesNo, 0) == mrYes;
 }
 

@@ -179,7 +179,7 @@ void TChooseTextsLogic::StoreSelectedItems() {
     view_.EnableClearAndOK(any, any);
     const std::int64_t seconds = SecondsBetween(ClockNow(), started);
     if (seconds > 5)
-        SetMessage(message_text_ + u"(" + Format(u"took %d seconds", {static_cast<std::int32_t>(seconds)}) +
+        SetMessage(message_text_ + u" (" + Format(u"took %d seconds", {static_cast<std::int32_t>(seconds)}) +
                    u")");
     const UnicodeString spec = view_.FileSpecText();
     if (list.FileCount() == before && spec != u"*.*")

@@ -256,11 +256,11 @@ std::optional<std::pair<std::uint32_t, size_t>> OpeningFontTag(const UnicodeStri
     return std::make_pair(*rgb, *p);
 }
 
-void AddSegment(std::vector<TRichSegment>& out, const UnicodeString& raw, std::optional<std::uint32_t> rgb,
+void AddSegment(std::vector<TRichSegment>& out, const UnicodeString& raw, bool coloured, std::uint32_t rgb,
                 bool bold) {
     UnicodeString text = DecodeEntities(raw);
     if (!text.empty()) {
-        out.push_back({std::move(text), rgb.has_value(), rgb.value_or(0), bold});
+        out.push_back({std::move(text), coloured, coloured ? rgb : 0, bold});
     }
 }
 
@@ -639,13 +639,16 @@ std::vector<TRichSegment> ParseFontMarkup(const UnicodeString& html) {
     static constexpr std::u16string_view kCloseBold = u"</b>";
     std::vector<TRichSegment> out;
     UnicodeString raw;
-    std::optional<std::uint32_t> colour;
+    // The colour as a flag and a value, both always set: an optional here
+    // leaves the optimiser unsure that its value was set before it is read.
+    bool coloured = false;
+    std::uint32_t colour = 0;
     bool bold = false;
     size_t i = 0;
     // Each tag ends the piece before it; a closing tag counts only inside
     // its own kind of segment.
     const auto take = [&](size_t next) {
-        AddSegment(out, raw, colour, bold);
+        AddSegment(out, raw, coloured, colour, bold);
         raw.clear();
         i = next;
     };
@@ -654,10 +657,12 @@ std::vector<TRichSegment> ParseFontMarkup(const UnicodeString& html) {
             raw += html[i++];
         } else if (const auto font = OpeningFontTag(html, i)) {
             take(font->second);
+            coloured = true;
             colour = font->first;
-        } else if (colour && TagAt(html, i, kCloseFont)) {
+        } else if (coloured && TagAt(html, i, kCloseFont)) {
             take(i + kCloseFont.size());
-            colour.reset();
+            coloured = false;
+            colour = 0;
         } else if (TagAt(html, i, kBold)) {
             take(i + kBold.size());
             bold = true;
@@ -668,7 +673,7 @@ std::vector<TRichSegment> ParseFontMarkup(const UnicodeString& html) {
             raw += html[i++];
         }
     }
-    AddSegment(out, raw, colour, bold);
+    AddSegment(out, raw, coloured, colour, bold);
     return out;
 }
 

@@ -2,7 +2,7 @@
 running, no settings file needed. A zudedevance of one word and a word list
 of the texts a mask names, as engine_api/examples/sample_host.c makes them.
 
-    python3 engine_api/examples/sample_host.py build/bin/libengine_api.so 'samples/texts/*.txt' harbour
+    python3 engine_api/examples/sample_host.py build-release/bin/libengine_api.so 'samples/texts/*.txt' harbour
 """
 import ctypes
 import sys

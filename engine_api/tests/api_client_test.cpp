@@ -330,5 +330,47 @@ TEST_F(EngineApiTest, AHostEndingWithItsResultsHeldEndsNormally) {
     }
 }
 
+// The words of the usage line in the Python sample host's notes: the one
+// that runs it, "python3 engine_api/examples/sample_host.py <library> ...",
+// quotes taken off.
+std::vector<std::string> PythonUsageWords(const std::string& script) {
+    std::istringstream in(script);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        std::vector<std::string> found;
+        for (std::string word; words >> word;)
+            found.push_back(word.size() > 1 && word.front() == '\'' && word.back() == '\''
+                                ? word.substr(1, word.size() - 2)
+                                : word);
+        if (found.size() >= 2 && found[0] == "python3" && found[1].ends_with("sample_host.py"))
+            return found;
+    }
+    return {};
+}
+
+// The Python sample host, run as its usage line says from the folder that
+// holds the repository: the library it names is the one the README's
+// example loads, the user's build, and with this build's library in its
+// place it makes the zudedevance and the word list.
+TEST_F(EngineApiTest, ThePythonSampleHostRunsAsItsUsageLineSays) {
+    const std::string root = KN_TEST_SOURCE_DIR "/../../";
+    const std::vector<std::string> usage =
+        PythonUsageWords(test_support::ReadWholeFile(root + "engine_api/examples/sample_host.py"));
+    ASSERT_EQ(usage.size(), 5u);
+    const std::string readme = test_support::ReadWholeFile(root + "README.md");
+    EXPECT_NE(readme.find("ctypes.CDLL(\"" + usage[2] + "\")"), std::string::npos)
+        << usage[2] << " is not the library the README's example loads";
+    EXPECT_TRUE(usage[2].starts_with("build-release/bin/")) << usage[2];
+
+    const THostRun run =
+        RunSampleHost(Utf16ToUtf8(Path(u"python")),
+                      {"/usr/bin/python3", root + usage[1],
+                       Utf16ToUtf8(ProgramFolder()) + "/libengine_api.so", root + usage[3], usage[4]},
+                      InterpreterEnvironment());
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_GT(Counted(run.out, "zudedevance"), 0) << run.out;
+    EXPECT_GT(Counted(run.out, "word list"), 0) << run.out;
+}
+
 } // namespace
 } // namespace kn

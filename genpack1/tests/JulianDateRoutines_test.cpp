@@ -1,4 +1,5 @@
 #include "genpack1/JulianDateRoutines.h"
+#include "genpack1/ZivUdaVu.h"
 
 #include <gtest/gtest.h>
 
@@ -141,7 +142,8 @@ TEST(JulianDateRoutines, BasesHaveTheirFormatsAndTexts) {
     EXPECT_EQ(YearMonthDayAsString({1850, 3, 7}, tlpb_centuries), u"1850");
     EXPECT_EQ(YearMonthDayAsString({1850, 3, 7}, tlpb_months), u"1850/Mar");
     EXPECT_EQ(YearMonthDayAsString({1850, 3, 7}, tlpb_days), u"1850/Mar/07");
-    EXPECT_EQ(YearMonthDayAsString({1850, 3, 7}, tlpb_unknown), u"1850/Mar/07 00:00");
+    EXPECT_EQ(YearMonthDayAsString({1850, 3, 7}, tlpb_unknown),
+              FormatDateTime(u"ddddd t", EncodeDate(1850, 3, 7), UserDefaultFormatSettings));
     EXPECT_EQ(YearMonthDayAsString({1900, 2, 29}, tlpb_days), u"1900/Feb/29");
     EXPECT_EQ(YearMonthDayAsString({1850, 4, 31}, tlpb_days), u"??");
 
@@ -197,6 +199,22 @@ TEST(JulianDateRoutines, DaysInMonthFollowTheGregorianRule) {
     EXPECT_EQ(DaysInYearMonth(-4, 2), 29);
     EXPECT_EQ(DaysInYearMonth(2023, 4), 30);
     EXPECT_EQ(DaysInYearMonth(2023, 13), 0);
+}
+
+// A date column reads as the rest of the suite writes a date: the user's
+// short date and time, not the timelines' "2026/Dec/17 12:57".
+TEST(JulianDateRoutines, AWholeDateAndTimeIsTheUsersShortDateAndTime) {
+    const TFormatSettings saved = UserDefaultFormatSettings;
+    UserDefaultFormatSettings.ShortDateFormat = u"M/d/yyyy";
+    UserDefaultFormatSettings.ShortTimeFormat = u"hh:nn";
+    const double julian = YearMonthDayToJulianAddingConst({2026, 12, 17}) + (12 * 60 + 57) / (24.0 * 60);
+    EXPECT_EQ(JulianToStringRemovingConst(tlpb_unknown, false, julian), u"12/17/2026 12:57");
+    EXPECT_EQ(JulianToStringRemovingConst(tlpb_custom, false, julian), u"12/17/2026 12:57");
+    // A timeline's periods keep their own labels; a year the calendar of
+    // the short date cannot hold keeps the year written on its own.
+    EXPECT_EQ(JulianToStringRemovingConst(tlpb_days, false, julian), u"2026/Dec/17");
+    EXPECT_EQ(YearMonthDayAsString({-300, 3, 1}, tlpb_unknown), u"-0300/Mar/01 00:00");
+    UserDefaultFormatSettings = saved;
 }
 
 } // namespace

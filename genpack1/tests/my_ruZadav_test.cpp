@@ -136,8 +136,10 @@ TEST(CheckExec, CodesBelow32ShowWhyUnderAnEmptyTitleWithOK) {
         {5, u"p", u"Can't access p"},
         {16, u"p", u"p already running"},
         {26, u"p", u"Sharing problem: p"},
-        {27, u"/texts/f.xyz", u"Can't handle files ending \".xyz\""},
-        {31, u"f.xyz", u"Can't handle files ending \".xyz\""},
+        {27, u"/texts/f.xyz",
+         u"No program is set for \".xyz\" files on this desktop, so /texts/f.xyz was not opened."},
+        {31, u"f.xyz", u"No program is set for \".xyz\" files on this desktop, so f.xyz was not opened."},
+        {31, u"browser", u"No program is set on this desktop to open browser."},
         {1, u"p", u"Can't communicate with p"},
         {30, u"p", u"Can't communicate with p"},
     };

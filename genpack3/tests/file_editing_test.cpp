@@ -1,4 +1,5 @@
 #include "genpack3/file_editing.h"
+#include "genpack3/kvane_error_dlgs_3.h"
 #include "platform/testing/scoped_env.h"
 #include "platform/testing/temp_file_fixture.h"
 #include "platform/ui/message_box.h"
@@ -131,6 +132,21 @@ TEST_F(HandToTheDesktop, EditUsesVisualThenEditorThenTheDesktop) {
     ASSERT_EQ(boxes_.Transcript().size(), 2u);
     EXPECT_EQ(boxes_.Transcript()[0].Text, u"Can't access notepad");
     EXPECT_EQ(boxes_.Transcript()[1].Text, u"Can't access notepad");
+}
+
+// An export's "View it now?" answered Yes on a desktop with no program for
+// the file: the message names the kind of file and the file.
+TEST_F(HandToTheDesktop, AFileTheDesktopHasNoProgramForIsNamedWithItsKind) {
+    Write(u"love_Zudedevance list.txt", "lines");
+    const UnicodeString file = Path(u"love_Zudedevance list.txt");
+    ScopedEnv no_desktop("PATH", Utf16ToUtf8(Path(u"nothing")));
+    boxes_.QueueAnswers({mrYes, mrOk});
+    Kvane_error_dlgs_3::SavedOKOpenNow(nullptr, file, u"");
+    const auto shown = boxes_.Transcript();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].Text, u"love_Zudedevance list.txt\rsaved OK.\rView it now?");
+    EXPECT_EQ(shown[1].Text,
+              u"No program is set for \".txt\" files on this desktop, so " + file + u" was not opened.");
 }
 
 TEST_F(HandToTheDesktop, PictureViewerStartsOnlyWhenViewerAndPictureExist) {

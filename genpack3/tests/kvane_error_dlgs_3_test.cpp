@@ -25,7 +25,7 @@ TEST(MoreStandardDialogs, TextsAndAnswers) {
     EXPECT_EQ(shown[2].Text,
               u"no sentences found\rsentence statistics wrong because markers <s> and </s> not found");
     EXPECT_EQ(shown[3].Text, u"index\r/tmp/x\rsaved OK\rOpen the index now?");
-    EXPECT_EQ(shown[4].Text, u"list.lst\rsaved OK\rView it now?");
+    EXPECT_EQ(shown[4].Text, u"list.lst\rsaved OK.\rView it now?");
 }
 
 TEST(MoreStandardDialogs, SavedOkOpenNowAsksWithTheNameWithoutItsFolder) {
@@ -34,7 +34,7 @@ TEST(MoreStandardDialogs, SavedOkOpenNowAsksWithTheNameWithoutItsFolder) {
     SavedOKOpenNow(nullptr, u"/nowhere/results.txt", u" list");
     const auto shown = mode.Transcript();
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].Text, u"results.txt list\rsaved OK\rView it now?");
+    EXPECT_EQ(shown[0].Text, u"results.txt list\rsaved OK.\rView it now?");
 }
 
 TEST(MoreStandardDialogs, TheNetworkWarningCanBeSilencedForTheRun) {

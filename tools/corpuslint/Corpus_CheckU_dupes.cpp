@@ -407,11 +407,21 @@ void TFormCorpusChecker::DupContentsKeepClick(TObject*) {
     FillDupContentsList();
 }
 
+namespace {
+
+// What "OK to %s?" asks of the near duplicates and their "moved" folders:
+// "move near duplicates into "moved" folders".
+UnicodeString MovedFoldersQuestion(std::u16string_view verb, std::u16string_view preposition) {
+    return UnicodeString(verb) + u" " + GeneralRuntime2Const::KNNearDuplicates() + u" " +
+           UnicodeString(preposition) + u" \"" + GeneralRuntime2Const::KNMoved() + u"\" " +
+           LowerCase(GeneralRuntime2Const::KNFolders());
+}
+
+} // namespace
+
 void TFormCorpusChecker::MoveDuplicatesClick(TObject*) {
-    if (!Kvane_error_dlgs_2::OKToDoX(
-            this,
-            Format(LowerCase(GeneralRuntime2Const::KNRemoveXQ()), {GeneralRuntime2Const::KNNearDuplicates()}),
-            kDupContentsHelp))
+    // Nothing is removed: the question names what the button does.
+    if (!Kvane_error_dlgs_2::OKToDoX(this, MovedFoldersQuestion(u"move", u"into"), kDupContentsHelp))
         return;
     const TDuplicateContentsListWithKeepInt& groups = duplicate_contents_seeker->dup_contents_top_list;
     const UnicodeString moved = GeneralRuntime2Const::KNMoved();
@@ -436,10 +446,7 @@ void TFormCorpusChecker::MoveDuplicatesClick(TObject*) {
 }
 
 void TFormCorpusChecker::RestoreMovedClick(TObject*) {
-    if (!Kvane_error_dlgs_2::OKToDoX(this,
-                                     Format(LowerCase(GeneralRuntime2Const::KNUNRemoveXQ()),
-                                            {GeneralRuntime2Const::KNNearDuplicates()}),
-                                     kDupContentsHelp))
+    if (!Kvane_error_dlgs_2::OKToDoX(this, MovedFoldersQuestion(u"restore", u"from"), kDupContentsHelp))
         return;
     const UnicodeString folder = WithoutTrailingDelimiter(DupContentsFolderEdit->Text());
     std::vector<UnicodeString> moved_folders;

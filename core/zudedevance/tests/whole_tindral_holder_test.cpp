@@ -13,6 +13,7 @@
 #include "core/zudedevance/zudedevance_patterns.h"
 #include "core/zudedevance/zudedevance_plot_list.h"
 #include "genpack1/TMS_utils.h"
+#include "genpack1/ZivUdaVu.h"
 #include "genpack1/my_types_mini.h"
 #include "platform/testing/temp_file_fixture.h"
 #include "sharedbuf/sharedbuf.h"
@@ -121,10 +122,18 @@ TEST_F(WholeTindralHolderTest, TheDateColumnShowsTheTimeOfDayTheTextWasWritten) 
         const char16_t* name;
         int hour;
         int minute;
-        const char16_t* shown;
+        UnicodeString shown;
     };
-    for (const Case& c : {Case{u"morning.txt", 7, 6, u"Date: 2026/Dec/16 07:06"},
-                          Case{u"midnight.txt", 0, 0, u"Date: 2026/Dec/16 00:00"}}) {
+    // As the suite writes a date and time (the chooser's dates).
+    const auto shown = [](int hour, int minute) {
+        return u"Date: " +
+               FormatDateTime(u"ddddd t",
+                              EncodeDate(2026, 12, 16) + EncodeTime(static_cast<std::uint16_t>(hour),
+                                                                    static_cast<std::uint16_t>(minute), 0, 0),
+                              UserDefaultFormatSettings);
+    };
+    for (const Case& c :
+         {Case{u"morning.txt", 7, 6, shown(7, 6)}, Case{u"midnight.txt", 0, 0, shown(0, 0)}}) {
         Write(c.name, TextWith("cat", {2}));
         std::tm when{};
         when.tm_year = 2026 - 1900;

@@ -31,8 +31,8 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <optional>
-#include <sys/stat.h>
 #include <set>
+#include <sys/stat.h>
 
 namespace kn {
 namespace {
@@ -499,7 +499,7 @@ TEST_F(ChooserLogicTest, AStoreThatTookLongerThanFiveSecondsSaysHowLong) {
     const struct {
         double step;
         const char16_t* took;
-    } cases[] = {{7, u"(took 7 seconds)"}, {5, nullptr}, {0, nullptr}};
+    } cases[] = {{7, u"1 stored (took 7 seconds)"}, {5, nullptr}, {0, nullptr}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.step);
         Fresh();

@@ -201,8 +201,7 @@ TEST_F(DuplicatePages, MoveSetsAsideAllButTheKeptAndRestoreBringsBackOnlyThoseUn
         form_->MoveDuplicatesButton->Click();
         const auto shown = boxes.Transcript();
         ASSERT_EQ(shown.size(), 2u);
-        EXPECT_NE(shown[0].Text.find(u"remove near duplicates?"), UnicodeString::npos)
-            << Utf16ToUtf8(shown[0].Text);
+        EXPECT_EQ(shown[0].Text, u"OK to move near duplicates into \"moved\" folders?");
         EXPECT_EQ(shown[1].Text, u"1 moved to moved folders");
     };
     keep_a_and_move();
@@ -215,6 +214,7 @@ TEST_F(DuplicatePages, MoveSetsAsideAllButTheKeptAndRestoreBringsBackOnlyThoseUn
         form_->RestoreMovedButton->Click();
         const auto shown = boxes.Transcript();
         ASSERT_EQ(shown.size(), 2u);
+        EXPECT_EQ(shown[0].Text, u"OK to restore near duplicates from \"moved\" folders?");
         EXPECT_EQ(shown[1].Text, u"1 un-moved");
     }
     EXPECT_EQ(Read("F/b.html"), kCat);
