@@ -325,6 +325,36 @@ TEST_F(VersionCheckerWindow, AMissingDataFolderIsMade) {
     EXPECT_TRUE(PumpUntil([&] { return ControllerStarted(); }));
 }
 
+// The data folder's read me is a link to the user's own file elsewhere: the
+// update leaves it and the file alone, installs its read me beside the link,
+// and says so in a box.
+TEST_F(VersionCheckerWindow, ALinkLeadingOutOfTheSuitesFoldersIsLeftAloneAndTheCheckSaysSo) {
+    ServeTheUpdate();
+    fs::create_directories(Utf16ToUtf8(Path(u"mine")));
+    Write(u"mine/notes.txt", "the user's own notes");
+    fs::create_symlink("../mine/notes.txt", Utf16ToUtf8(Path(u"S/readme.txt")));
+    TForm1& form = Open();
+    std::vector<ShownMessageBox> shown;
+    {
+        MessageBoxTestMode boxes;
+        boxes.QueueAnswer(mrOk);
+        Check();
+        shown = boxes.Transcript();
+    }
+    EXPECT_EQ(form.StatusText(), u"No problems. 3 files updated today");
+    EXPECT_EQ(Read(u"mine/notes.txt"), "the user's own notes");
+    EXPECT_TRUE(fs::is_symlink(Utf16ToUtf8(Path(u"S/readme.txt"))));
+    EXPECT_EQ(Read(u"S/readme.new.txt"), "read me");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].Text,
+              Path(u"S/readme.txt") +
+                  u" is a link that leads out of the suite's folders: it was left as it is, and "
+                  u"the new file was installed beside it as " +
+                  Path(u"S/readme.new.txt") + u".");
+    CloseWindow();
+    EXPECT_TRUE(PumpUntil([&] { return ControllerStarted(); }));
+}
+
 TEST_F(VersionCheckerWindow, TheUsersOwnFilesAreNeverReplaced) {
     // The usual set-up: the settings live in the suite's documents folder,
     // beside the file that names them.
