@@ -2,7 +2,7 @@
 // server's control file with its overall build and its list of archives,
 // the proxy setting, a downloaded archive unpacked by the version checker,
 // the installation's update account file, and the journal of an update
-// being installed.
+// being installed, recovered in a folder of its own.
 //
 // Input: byte 0 chooses the reader; the rest is the data.
 #include "fuzz/fuzz_common.h"
@@ -14,10 +14,134 @@
 #include "platform/win/file_version.h"
 #include "verwatch/My_VersionUpdating_logic.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
+#include <set>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace kn;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The id of the staging folders the fixture has for a journal to name.
+constexpr char kFixtureId[] = "0123456789abcdef";
+
+std::string Identity(const std::string& path) {
+    struct stat st {};
+    lstat(path.c_str(), &st);
+    return std::to_string(st.st_dev) + " " + std::to_string(st.st_ino) + " " + path;
+}
+
+std::string NewFileIdentity(const std::string& path) {
+    struct stat st {};
+    lstat(path.c_str(), &st);
+    return std::to_string(st.st_ino) + " " + std::to_string(st.st_mtim.tv_sec) + " " +
+           std::to_string(st.st_mtim.tv_nsec);
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// Every entry under the folder, links and folders not followed: its inode.
+std::map<std::string, ino_t> Entries(const std::string& folder) {
+    std::map<std::string, ino_t> entries;
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        struct stat st {};
+        entries[it->path().string()] = lstat(it->path().c_str(), &st) == 0 ? st.st_ino : 0;
+    }
+    return entries;
+}
+
+// A program folder P (with "temp"), a data folder S and a folder E of the
+// user's elsewhere: files in each, a staging folder of the fixture's id
+// holding a new file and an old file's second name, a staging folder of
+// unknown origin holding an old file, and links out to E where a staging
+// folder and a file could be. The input is the journal, in which "@P",
+// "@S" and "@E" stand for a folder's device, inode and name, "@N" for the
+// staged new file's identity and "@O" for the old library's inode, so that
+// it can name the fixture's own. After the recovery no file outside the
+// staging folders the journal names was removed or replaced, other than by
+// a file from one of those.
+void RecoverFromJournal(std::string_view bytes) {
+    const std::string root = fuzz::FreshFolder("journal");
+    const std::string p = root + "/P", s = root + "/S", e = root + "/E";
+    const std::string staging = p + "/.verwatch-staging-" + kFixtureId;
+    for (const std::string& folder : {p + "/temp", s, e, staging, p + "/.verwatch-staging-ffffffffffffffff"})
+        fs::create_directories(folder);
+    const auto file = [](const std::string& name, const char* text) {
+        fuzz::WriteFileAt(Utf8ToUtf16(name), text);
+    };
+    file(p + "/libkwic.so", "old library");
+    file(p + "/tool", "old tool");
+    file(p + "/temp/verwatch", "old checker");
+    file(s + "/readme.txt", "old read me");
+    file(e + "/mine.txt", "the user's own");
+    file(staging + "/0.new", "new library");
+    file(staging + "/1.new", "new read me");
+    const bool linked = link((p + "/libkwic.so").c_str(), (staging + "/0.old").c_str()) == 0;
+    file(p + "/.verwatch-staging-ffffffffffffffff/3.old", "an earlier update's old file");
+    const bool links_made = symlink("../E", (p + "/.verwatch-staging-aaaaaaaaaaaaaaaa").c_str()) == 0 &&
+                            symlink("../E/mine.txt", (p + "/link.txt").c_str()) == 0;
+    if (!linked || !links_made)
+        return;
+    struct stat old {};
+    lstat((p + "/libkwic.so").c_str(), &old);
+    std::string text(bytes);
+    text = Replaced(text, "@P", Identity(p));
+    text = Replaced(text, "@S", Identity(s));
+    text = Replaced(text, "@E", Identity(e));
+    text = Replaced(text, "@N", NewFileIdentity(staging + "/0.new"));
+    text = Replaced(text, "@O", std::to_string(old.st_ino));
+    fuzz::WriteFileAt(Utf8ToUtf16(p + "/.verwatch-journal"), text);
+    chmod((p + "/.verwatch-journal").c_str(), 0600);
+
+    // The staging folders the journal names, and the files in them.
+    std::vector<std::string> named;
+    TUpdateJournal journal;
+    if (ParseUpdateJournal(text, journal)) {
+        TUpdateJournal again;
+        // A journal that is read is written back the same.
+        if (!ParseUpdateJournal(UpdateJournalText(journal), again) ||
+            UpdateJournalText(again) != UpdateJournalText(journal))
+            std::abort();
+        for (const TJournalFolder& folder : journal.folders)
+            if (folder.root < journal.roots.size())
+                named.push_back(journal.roots[folder.root].path + "/" +
+                                StagingFolderName(folder, journal.id));
+    }
+    const auto in_named = [&named](const std::string& path) {
+        return std::any_of(named.begin(), named.end(), [&](const std::string& folder) {
+            return path == folder || path.starts_with(folder + "/");
+        });
+    };
+    const std::map<std::string, ino_t> before = Entries(root);
+    std::set<ino_t> staged;
+    for (const auto& [path, inode] : before)
+        if (in_named(path))
+            staged.insert(inode);
+
+    RecoverInterruptedUpdate(Utf8ToUtf16(p));
+
+    const std::map<std::string, ino_t> after = Entries(root);
+    for (const auto& [path, inode] : before) {
+        if (in_named(path) || path.ends_with("/.verwatch-journal") ||
+            fs::is_directory(fs::symlink_status(path)))
+            continue;
+        const auto now = after.find(path);
+        if (now == after.end() || (now->second != inode && !staged.contains(now->second)))
+            std::abort();
+    }
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::SetUpOnce();
@@ -76,31 +200,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             SetUpdaterAccount(updater);
             break;
         }
-        case 7: {
-            // A journal that is read is written back the same, every
-            // file's new and old copies lie in a staging folder it names, and
-            // no name holds a zero byte (the system would read a shorter
-            // name than the one checked).
-            TUpdateJournal journal;
-            if (ParseUpdateJournal(input.Rest(), journal)) {
-                TUpdateJournal again;
-                if (!ParseUpdateJournal(UpdateJournalText(journal), again) ||
-                    UpdateJournalText(again) != UpdateJournalText(journal))
-                    std::abort();
-                const auto whole = [](const std::string& name) {
-                    return name.find('\0') == std::string::npos;
-                };
-                for (const std::string& folder : journal.staging_folders)
-                    if (!whole(folder))
-                        std::abort();
-                for (const TJournalFile& file : journal.files)
-                    if (file.staged.find(kUpdateStagingPrefix) == std::string::npos ||
-                        file.backup.find(kUpdateStagingPrefix) == std::string::npos || !whole(file.target) ||
-                        !whole(file.staged) || !whole(file.backup))
-                        std::abort();
-            }
+        case 7:
+            RecoverFromJournal(input.Rest());
             break;
-        }
         default: {
             UnicodeString server, port;
             ProxyFromSettingText(Utf8ToUtf16(std::string(input.Rest())), server, port);

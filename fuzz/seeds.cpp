@@ -526,11 +526,16 @@ void UpdateSeeds() {
     Add("updates", "proxy", Choice({3}), " proxybox :3128 ");
     Add("updates", "proxy_list", Choice({3}), "http=proxybox:3128;https=other:443");
     Add("updates", "account", Choice({6}), "[Account]\r\nuser=reader\r\npassword=p=a;s s\r\n");
+    // The recovery's fixture stands "@P", "@S", "@N" and "@O" for its own
+    // folders and files.
     Add("updates", "journal", Choice({7}),
-        "korvane update journal 1\nstate moving\nprogram /tmp/P\nfolder /tmp/P/.verwatch-staging-a1B2c3\n"
-        "file old /tmp/P/libkwic%20one.so /tmp/P/.verwatch-staging-a1B2c3/0.new "
-        "/tmp/P/.verwatch-staging-a1B2c3/0.old\n"
-        "end\n");
+        "korvane update journal 2\nid 0123456789abcdef\nstate moving\nroot @P\nroot @S\nfolder 0 .\n"
+        "file 0 libkwic.so @N @O\nend\n");
+    Add("updates", "journal_undoing", Choice({7}),
+        "korvane update journal 2\nid 0123456789abcdef\nstate undoing\nroot @P\nfolder 0 .\nfolder 0 temp\n"
+        "file 0 libkwic.so @N @O\nfile 0 temp/verwatch @N 0\nend\n");
+    Add("updates", "journal_staging", Choice({7}),
+        "korvane update journal 2\nid 0123456789abcdef\nstate staging\nroot @P\nroot @S\nfolder 1 .\nend\n");
     Add("updates", "account_wide", Choice({6}),
         Utf16Le(u"[Other]\r\nuser=x\r\n[Account]\r\nuser=\u00e9\r\n", true));
 }

@@ -79,17 +79,21 @@ UnicodeString ReadSettings(UnicodeString folder) {
 // An update of the program folder that was cut off is finished or undone
 // before anything of the suite runs; what was found is logged and told (in a
 // box, or on standard error in an unattended run).
+// A recovery that changed program files asks for a restart: the program
+// that runs is the build from before the recovery.
 void FinishInterruptedUpdate(bool with_window) {
     const TUpdateRecovery recovery = RecoverInterruptedUpdate(ProgramFolder());
     if (recovery.message.empty())
         return;
+    const UnicodeString text = UpdateRecoveryText(recovery);
     if (global_keeping_log)
-        AddToLogFile(recovery.message);
+        AddToLogFile(text);
     if (with_window)
-        ShowMessageBox(u"Korvane update", recovery.message, mbOKOnly,
-                       recovery.whole ? TMsgDlgIcon::Information : TMsgDlgIcon::Error);
+        ShowMessageBox(u"Korvane update", text, mbOKOnly,
+                       recovery.whole && !recovery.changed_program_files ? TMsgDlgIcon::Information
+                                                                         : TMsgDlgIcon::Error);
     else
-        std::fprintf(stderr, "korvane: %s\n", Utf16ToUtf8(recovery.message).c_str());
+        std::fprintf(stderr, "korvane: %s\n", Utf16ToUtf8(text).c_str());
 }
 
 // Reports a script's lines on standard output, one entry a line.

@@ -1,13 +1,14 @@
 #include "korvane/update_journal.h"
 
-#include "platform/rtl/safe_file.h"
 #include "platform/rtl/sysutils.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <filesystem>
 #include <set>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -17,12 +18,17 @@ namespace kn {
 
 namespace {
 
-constexpr std::string_view kJournalHead = "korvane update journal 1";
+constexpr std::string_view kJournalHead = "korvane update journal 2";
+constexpr std::string_view kEarlierJournalHead = "korvane update journal 1";
 constexpr std::string_view kJournalEnd = "end";
+constexpr char kJournalTempName[] = ".verwatch-journal.new";
+constexpr std::string_view kOwnNamesStart = ".verwatch-";
 // A journal is a few lines a file; anything larger is no journal of ours.
 constexpr std::size_t kMostJournalBytes = 4 * 1024 * 1024;
+constexpr std::size_t kIdDigits = 16;
+constexpr std::size_t kMostNamePartBytes = 255;
 
-constexpr std::string_view kStateNames[] = {"staging", "moving", "undoing"};
+constexpr std::string_view kStateNames[] = {"staging", "moving", "undoing", "ending"};
 
 std::function<void()>& StepHook() {
     static std::function<void()> hook;
@@ -55,6 +61,8 @@ int HexValue(char c) {
     return -1;
 }
 
+// A zero byte would end the name where the system reads it, so none is
+// ever taken.
 bool Unescaped(std::string_view field, std::string& name) {
     name.clear();
     for (std::size_t i = 0; i < field.size(); ++i) {
@@ -66,9 +74,6 @@ bool Unescaped(std::string_view field, std::string& name) {
             return false;
         const int high = HexValue(field[i + 1]);
         const int low = HexValue(field[i + 2]);
-        // A zero byte would end the name where the system reads it: a
-        // staging folder "<folder>%00/.verwatch-staging-xxxxxx" would be
-        // <folder> itself, and removing it would empty that folder.
         if (high < 0 || low < 0 || (high == 0 && low == 0))
             return false;
         name += static_cast<char>(high * 16 + low);
@@ -89,58 +94,59 @@ std::vector<std::string_view> Fields(std::string_view line) {
     }
 }
 
-// The folder part of a path, without its last delimiter; "." for a bare
-// name.
-std::string FolderOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
-}
-
-std::string LastPart(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-bool IsStagingFolderName(const std::string& folder) {
-    const std::string name = LastPart(folder);
-    return name.size() == std::string_view(kUpdateStagingPrefix).size() + 6 &&
-           name.starts_with(kUpdateStagingPrefix);
-}
-
-// "<folder>/<digits><ending>" in one of the journal's staging folders, and
-// that folder beside the target.
-bool IsSlotOf(const std::string& slot, std::string_view ending, const std::string& target,
-              const std::vector<std::string>& folders) {
-    const std::string folder = FolderOf(slot);
-    const std::string name = LastPart(slot);
-    if (name.size() <= ending.size() || !name.ends_with(ending))
+template <typename T> bool Number(std::string_view field, T& value) {
+    if (field.empty() || (field.size() > 1 && field[0] == '0') || field[0] == '-')
         return false;
-    for (std::size_t i = 0; i < name.size() - ending.size(); ++i)
-        if (name[i] < '0' || name[i] > '9')
-            return false;
-    return std::find(folders.begin(), folders.end(), folder) != folders.end() &&
-           FolderOf(folder) == FolderOf(target);
+    const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
+    return error == std::errc() && end == field.data() + field.size();
 }
 
-bool IsTargetName(const std::string& target) {
-    const std::string name = LastPart(target);
-    return !name.empty() && name != "." && name != ".." && target.find('/') != std::string::npos;
+bool IsId(std::string_view id) {
+    return id.size() == kIdDigits && std::all_of(id.begin(), id.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+           });
 }
 
-bool EntryExists(const std::string& path) {
+bool IsCanonicalFolder(std::string_view folder) {
+    return folder == "." || IsCanonicalUpdateName(folder);
+}
+
+std::string Slot(std::size_t index, const char* ending) {
+    return std::to_string(index) + ending;
+}
+
+TFileIdentity IdentityOf(const struct stat& st) {
+    return {static_cast<std::uint64_t>(st.st_ino), st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
+}
+
+// The entry's status without following a link; false when there is none.
+bool EntryAt(int folder, const std::string& name, struct stat& st) {
+    return folder >= 0 && fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+bool IsFileOf(int folder, const std::string& name, const TFileIdentity& identity) {
     struct stat st {};
-    return lstat(path.c_str(), &st) == 0;
+    return EntryAt(folder, name, st) && S_ISREG(st.st_mode) && IdentityOf(st) == identity;
 }
 
-// A copy of a regular file, made where the file system has no hard links;
+bool FlushFolder(int folder) {
+    return fsync(folder) == 0 || errno == EINVAL || errno == EROFS;
+}
+
+int OpenFolderAt(int folder, const char* name) {
+    return openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+// A copy of the old file, made where the file system has no hard links;
 // false when it could not be made and flushed whole.
-bool CopyOldFile(const std::string& from, const std::string& to) {
-    const int in = open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+bool CopyOldFile(int from_folder, const std::string& from, int to_folder, const std::string& to) {
+    const int in = openat(from_folder, from.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (in < 0)
         return false;
     struct stat st {};
     const int out = fstat(in, &st) == 0 && S_ISREG(st.st_mode)
-                        ? open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 07777)
+                        ? openat(to_folder, to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                                 st.st_mode & 07777)
                         : -1;
     bool ok = out >= 0;
     char buffer[64 * 1024];
@@ -157,74 +163,16 @@ bool CopyOldFile(const std::string& from, const std::string& to) {
         ok = close(out) == 0 && ok;
     close(in);
     if (!ok && out >= 0)
-        unlink(to.c_str());
+        unlinkat(to_folder, to.c_str(), 0);
     return ok;
 }
 
-bool SameFolder(const std::string& one, const std::string& other) {
-    struct stat a {};
-    struct stat b {};
-    return stat(one.c_str(), &a) == 0 && stat(other.c_str(), &b) == 0 && S_ISDIR(a.st_mode) &&
-           a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
-bool SameEntry(const std::string& one, const std::string& other) {
-    struct stat a {};
-    struct stat b {};
-    return lstat(one.c_str(), &a) == 0 && lstat(other.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
-           a.st_ino == b.st_ino;
-}
-
-// The old entry's second name in the staging folder. One made by an earlier
-// try stands; anything else under that name (a copy cut off halfway, where
-// the file system has no hard links) is made again, as the name still
-// holds the old file while its new one is staged.
-bool KeepOldEntry(const TJournalFile& file) {
-    const auto link = [&file] {
-        UpdateStep();
-        return linkat(AT_FDCWD, file.target.c_str(), AT_FDCWD, file.backup.c_str(), 0) == 0;
-    };
-    if (link())
-        return true;
-    if (errno == EEXIST) {
-        if (SameEntry(file.target, file.backup))
-            return true;
-        UpdateStep();
-        if (unlink(file.backup.c_str()) != 0)
-            return false;
-        if (link())
-            return true;
-    }
-    // A file system without hard links (a memory stick's) gets a copy.
-    return (errno == EPERM || errno == EOPNOTSUPP || errno == EMLINK) &&
-           CopyOldFile(file.target, file.backup);
-}
-
-// The staging folders of the folders given.
-std::vector<std::string> StagingFoldersIn(const std::vector<UnicodeString>& folders) {
-    std::vector<std::string> found;
-    for (const UnicodeString& folder : folders) {
-        if (folder.empty())
-            continue;
-        const std::string path = Utf16ToUtf8(ExcludeTrailingPathDelimiter(folder));
-        DIR* dir = opendir(path.c_str());
-        if (dir == nullptr)
-            continue;
-        while (const dirent* entry = readdir(dir)) {
-            const std::string candidate = path + "/" + entry->d_name;
-            struct stat st {};
-            if (IsStagingFolderName(candidate) && lstat(candidate.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-                found.push_back(candidate);
-        }
-        closedir(dir);
-    }
-    return found;
-}
-
-// The journal's bytes when it is a regular file of this user's.
-bool ReadJournalFile(const UnicodeString& file_name, std::string& bytes) {
-    const std::string path = Utf16ToUtf8(file_name);
-    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+// The journal's bytes, read from the held folder without following a link,
+// when it is a regular file of this user's. `exists` tells a missing
+// journal from one that cannot be read.
+bool ReadJournalAt(int folder, std::string& bytes, bool& exists) {
+    const int fd = openat(folder, kUpdateJournalName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    exists = fd >= 0 || errno != ENOENT;
     if (fd < 0)
         return false;
     struct stat st {};
@@ -245,50 +193,192 @@ bool ReadJournalFile(const UnicodeString& file_name, std::string& bytes) {
     return ok;
 }
 
-void RemoveStagingFolders(const std::vector<std::string>& folders) {
-    for (const std::string& folder : folders)
-        RemoveStagingFolder(folder);
+bool IsStagingName(const std::string& name) {
+    return name.starts_with(kUpdateStagingPrefix);
 }
 
-std::vector<std::string> WithoutDoubles(std::vector<std::string> folders) {
-    std::vector<std::string> kept;
-    std::set<std::string> seen;
-    for (std::string& folder : folders)
-        if (seen.insert(folder).second)
-            kept.push_back(std::move(folder));
-    return kept;
+bool HoldsOldFile(int folder, const std::string& name) {
+    const int staging = OpenFolderAt(folder, name.c_str());
+    if (staging < 0)
+        return false;
+    bool found = false;
+    if (DIR* dir = fdopendir(staging)) {
+        while (const dirent* entry = readdir(dir))
+            found = found || std::string_view(entry->d_name).ends_with(".old");
+        closedir(dir);
+    } else {
+        close(staging);
+    }
+    return found;
+}
+
+// Staging folders in the program folder and its "temp" that the journal
+// does not name (or all, without a journal) and that hold an old file:
+// an update of unknown origin replaced it, so it is kept and named.
+std::vector<std::string> UnknownStagingFoldersWithOldFiles(const TUpdateFolderLock& lock,
+                                                           const TUpdateJournal* journal) {
+    std::vector<std::string> found;
+    for (const char* folder : {".", "temp"}) {
+        const int fd = OpenFolderAt(lock.Folder(), folder);
+        if (fd < 0)
+            continue;
+        std::vector<std::string> names;
+        if (DIR* dir = fdopendir(dup(fd))) {
+            while (const dirent* entry = readdir(dir))
+                if (IsStagingName(entry->d_name))
+                    names.emplace_back(entry->d_name);
+            closedir(dir);
+        }
+        for (const std::string& name : names) {
+            const bool named =
+                journal != nullptr &&
+                std::any_of(journal->folders.begin(), journal->folders.end(), [&](const TJournalFolder& f) {
+                    return f.root == 0 && f.folder == folder && StagingFolderName(f, journal->id) == name;
+                });
+            if (!named && HoldsOldFile(fd, name))
+                found.push_back(Utf16ToUtf8(ExcludeTrailingPathDelimiter(lock.Path())) +
+                                (std::string_view(folder) == "." ? "" : std::string("/") + folder) + "/" +
+                                name);
+        }
+        close(fd);
+    }
+    return found;
+}
+
+std::string JoinedNames(const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& name : names)
+        text += (text.empty() ? "" : "; ") + name;
+    return text;
 }
 
 } // namespace
 
 UnicodeString UpdateJournalFileName(const UnicodeString& program_folder) {
-    return IncludeTrailingPathDelimiter(program_folder) + u".verwatch-journal";
+    return IncludeTrailingPathDelimiter(program_folder) + Utf8ToUtf16(kUpdateJournalName);
+}
+
+std::string FolderPart(const std::string& name) {
+    const std::size_t slash = name.rfind('/');
+    return slash == std::string::npos ? std::string(".") : name.substr(0, slash);
+}
+
+std::string LastPart(const std::string& name) {
+    const std::size_t slash = name.rfind('/');
+    return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+bool IsCanonicalUpdateName(std::string_view name) {
+    if (name.empty())
+        return false;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t slash = name.find('/', start);
+        const std::string_view part = name.substr(start, slash - start);
+        if (part.empty() || part == "." || part == ".." || part.size() > kMostNamePartBytes ||
+            part.find('\0') != std::string_view::npos || part.starts_with(kOwnNamesStart))
+            return false;
+        if (slash == std::string_view::npos)
+            return true;
+        start = slash + 1;
+    }
+}
+
+std::string BesideName(const std::string& name) {
+    const std::string last = LastPart(name);
+    const std::size_t dot = last.rfind('.');
+    const std::size_t cut =
+        name.size() - last.size() + (dot == std::string::npos || dot == 0 ? last.size() : dot);
+    return name.substr(0, cut) + ".new" + name.substr(cut);
+}
+
+std::string StagingFolderName(const TJournalFolder& folder, const std::string& id) {
+    return (folder.folder == "." ? std::string() : folder.folder + "/") + kUpdateStagingPrefix + id;
 }
 
 std::string UpdateJournalText(const TUpdateJournal& journal) {
     std::string text = std::string(kJournalHead) + "\n";
+    text += "id " + journal.id + "\n";
     text += "state " + std::string(kStateNames[static_cast<std::size_t>(journal.state)]) + "\n";
-    text += "program " + Escaped(journal.program_folder) + "\n";
-    for (const std::string& folder : journal.staging_folders)
-        text += "folder " + Escaped(folder) + "\n";
-    for (const TJournalFile& file : journal.files)
-        text += std::string("file ") + (file.had_old ? "old " : "none ") + Escaped(file.target) + " " +
-                Escaped(file.staged) + " " + Escaped(file.backup) + "\n";
+    for (const TJournalRoot& root : journal.roots)
+        text += "root " + std::to_string(root.device) + " " + std::to_string(root.inode) + " " +
+                Escaped(root.path) + "\n";
+    for (const TJournalFolder& folder : journal.folders)
+        text += "folder " + std::to_string(folder.root) + " " + Escaped(folder.folder) + "\n";
+    // Files are named once their new files are whole and known, before the
+    // first move; while staging, the staging folders alone are the record.
+    if (journal.state != TJournalState::staging)
+        for (const TJournalFile& file : journal.files)
+            text += "file " + std::to_string(file.root) + " " + Escaped(file.target) + " " +
+                    std::to_string(file.new_file.inode) + " " + std::to_string(file.new_file.seconds) + " " +
+                    std::to_string(file.new_file.nanoseconds) + " " + std::to_string(file.old_inode) + "\n";
     return text + std::string(kJournalEnd) + "\n";
 }
 
-bool ParseUpdateJournal(std::string_view bytes, TUpdateJournal& journal) {
-    if (bytes.size() > kMostJournalBytes || !bytes.ends_with("\n"))
+namespace {
+
+bool ParseRoot(const std::vector<std::string_view>& fields, TUpdateJournal& journal) {
+    TJournalRoot root;
+    if (fields.size() != 4 || !Number(fields[1], root.device) || !Number(fields[2], root.inode) ||
+        !Unescaped(fields[3], root.path) || root.path.front() != '/')
         return false;
-    TUpdateJournal found;
-    // Every name a file line gives is its own: two files sharing a second
-    // name would have one's old file put back under the other's name.
-    std::set<std::string> named;
-    const auto unnamed = [&named](const TJournalFile& file) {
-        return named.insert(file.target).second && named.insert(file.staged).second &&
-               named.insert(file.backup).second;
+    journal.roots.push_back(std::move(root));
+    return true;
+}
+
+bool ParseFolder(const std::vector<std::string_view>& fields, TUpdateJournal& journal) {
+    TJournalFolder folder;
+    if (fields.size() != 3 || !Number(fields[1], folder.root) || folder.root >= journal.roots.size() ||
+        !Unescaped(fields[2], folder.folder) || !IsCanonicalFolder(folder.folder) || !journal.files.empty())
+        return false;
+    // Each staging folder once: two lines for one would be removed twice,
+    // and compared as canonical names they are one.
+    for (const TJournalFolder& other : journal.folders)
+        if (other.root == folder.root && other.folder == folder.folder)
+            return false;
+    journal.folders.push_back(std::move(folder));
+    return true;
+}
+
+bool ParseFile(const std::vector<std::string_view>& fields, TUpdateJournal& journal) {
+    TJournalFile file;
+    if (fields.size() != 7 || !Number(fields[1], file.root) || file.root >= journal.roots.size() ||
+        !Unescaped(fields[2], file.target) || !IsCanonicalUpdateName(file.target) ||
+        !Number(fields[3], file.new_file.inode) || file.new_file.inode == 0 ||
+        !Number(fields[4], file.new_file.seconds) || !Number(fields[5], file.new_file.nanoseconds) ||
+        !Number(fields[6], file.old_inode))
+        return false;
+    const std::string folder = FolderPart(file.target);
+    const bool staged_beside =
+        std::any_of(journal.folders.begin(), journal.folders.end(),
+                    [&](const auto& f) { return f.root == file.root && f.folder == folder; });
+    // One file a name, its name or the name beside it: two would share a
+    // second name or put one's old file back under the other's name.
+    for (const TJournalFile& other : journal.files)
+        if (other.root == file.root &&
+            (other.target == file.target || BesideName(other.target) == file.target ||
+             other.target == BesideName(file.target)))
+            return false;
+    if (!staged_beside)
+        return false;
+    journal.files.push_back(std::move(file));
+    return true;
+}
+
+} // namespace
+
+bool ParseUpdateJournal(std::string_view bytes, TUpdateJournal& journal, std::string* why) {
+    const auto refuse = [why](const char* reason) {
+        if (why != nullptr)
+            *why = reason;
+        return false;
     };
-    bool have_head = false;
+    if (bytes.starts_with(kEarlierJournalHead))
+        return refuse("it was written by an earlier version of the version checker, whose record this "
+                      "version does not act on");
+    if (bytes.size() > kMostJournalBytes || !bytes.ends_with("\n"))
+        return refuse("it is not whole");
+    TUpdateJournal found;
     bool ended = false;
     std::size_t line_number = 0;
     for (std::size_t start = 0; start < bytes.size(); ++line_number) {
@@ -296,99 +386,37 @@ bool ParseUpdateJournal(std::string_view bytes, TUpdateJournal& journal) {
         const std::string_view line = bytes.substr(start, end - start);
         start = end + 1;
         const std::vector<std::string_view> fields = Fields(line);
-        if (ended)
-            return false;
-        if (line_number == 0) {
-            if (line != kJournalHead)
-                return false;
+        bool ok = !ended;
+        if (!ok) {
+        } else if (line_number == 0) {
+            ok = line == kJournalHead;
         } else if (line_number == 1) {
+            ok = fields.size() == 2 && fields[0] == "id" && IsId(fields[1]);
+            if (ok)
+                found.id = std::string(fields[1]);
+        } else if (line_number == 2) {
             const auto state = std::find(std::begin(kStateNames), std::end(kStateNames),
                                          fields.size() == 2 && fields[0] == "state" ? fields[1] : "");
-            if (state == std::end(kStateNames))
-                return false;
-            found.state = static_cast<TJournalState>(state - std::begin(kStateNames));
-        } else if (line_number == 2) {
-            if (fields.size() != 2 || fields[0] != "program" || !Unescaped(fields[1], found.program_folder))
-                return false;
-            have_head = true;
-        } else if (fields.size() == 2 && fields[0] == "folder" && found.files.empty()) {
-            std::string folder;
-            if (!Unescaped(fields[1], folder) || !IsStagingFolderName(folder))
-                return false;
-            found.staging_folders.push_back(std::move(folder));
-        } else if (fields.size() == 5 && fields[0] == "file" && (fields[1] == "old" || fields[1] == "none")) {
-            TJournalFile file;
-            file.had_old = fields[1] == "old";
-            if (!Unescaped(fields[2], file.target) || !Unescaped(fields[3], file.staged) ||
-                !Unescaped(fields[4], file.backup) || !IsTargetName(file.target) ||
-                !IsSlotOf(file.staged, ".new", file.target, found.staging_folders) ||
-                !IsSlotOf(file.backup, ".old", file.target, found.staging_folders) || !unnamed(file))
-                return false;
-            found.files.push_back(std::move(file));
-        } else if (line == kJournalEnd) {
-            ended = true;
+            ok = state != std::end(kStateNames);
+            if (ok)
+                found.state = static_cast<TJournalState>(state - std::begin(kStateNames));
+        } else if (fields[0] == "root") {
+            ok = ParseRoot(fields, found);
+        } else if (fields[0] == "folder") {
+            ok = ParseFolder(fields, found);
+        } else if (fields[0] == "file") {
+            ok = ParseFile(fields, found);
         } else {
-            return false;
+            ok = line == kJournalEnd;
+            ended = true;
         }
+        if (!ok)
+            return refuse("it is damaged");
     }
-    if (!have_head || !ended)
-        return false;
+    if (!ended || found.roots.empty())
+        return refuse("it is not whole");
     journal = std::move(found);
     return true;
-}
-
-bool WriteUpdateJournal(const UnicodeString& program_folder, const TUpdateJournal& journal) {
-    UpdateStep();
-    return SafeReplaceFile(UpdateJournalFileName(program_folder), UpdateJournalText(journal));
-}
-
-bool RemoveUpdateJournal(const UnicodeString& program_folder) {
-    const UnicodeString name = UpdateJournalFileName(program_folder);
-    UpdateStep();
-    if (unlink(Utf16ToUtf8(name).c_str()) != 0 && errno != ENOENT)
-        return false;
-    return FlushFolderOfFile(name);
-}
-
-bool MoveStagedFileIntoPlace(const TJournalFile& file) {
-    struct stat old {};
-    const bool has_old = lstat(file.target.c_str(), &old) == 0;
-    // The journal must tell the truth about the old file: a putting back
-    // tells a file already back from one never replaced by it alone.
-    if (has_old != file.had_old || (has_old && (S_ISDIR(old.st_mode) || !KeepOldEntry(file))))
-        return false;
-    UpdateStep();
-    return rename(file.staged.c_str(), file.target.c_str()) == 0;
-}
-
-bool PutReplacedFileBack(const TJournalFile& file) {
-    if (EntryExists(file.backup)) {
-        UpdateStep();
-        return rename(file.backup.c_str(), file.target.c_str()) == 0;
-    }
-    // An old file without its second name was never replaced, or is back
-    // already. A staged file still there was never moved; with its staging
-    // folder gone nothing tells whether the name holds this update's file,
-    // so it stays.
-    if (file.had_old || EntryExists(file.staged) || !EntryExists(FolderOf(file.staged)))
-        return true;
-    UpdateStep();
-    return unlink(file.target.c_str()) == 0 || errno == ENOENT;
-}
-
-void RemoveStagingFolder(const std::string& folder) {
-    struct stat st {};
-    if (!IsStagingFolderName(folder) || lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-        return;
-    // Entry by entry, each a step of its own: a removal cut off halfway
-    // leaves some staged files and not others.
-    std::error_code ignored;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, ignored)) {
-        UpdateStep();
-        std::filesystem::remove_all(entry.path(), ignored);
-    }
-    UpdateStep();
-    std::filesystem::remove_all(folder, ignored);
 }
 
 void SetUpdateStepHook(std::function<void()> hook) {
@@ -400,146 +428,441 @@ void UpdateStep() {
         StepHook()();
 }
 
-TUpdateInstallLock::TUpdateInstallLock(const UnicodeString& program_folder) {
+// ---------------------------------------------------------------------------
+// The lock
+
+TUpdateFolderLock::TUpdateFolderLock(const UnicodeString& program_folder)
+    : path_(IncludeTrailingPathDelimiter(program_folder)) {
+    UpdateStep();
     const std::string path = Utf16ToUtf8(ExcludeTrailingPathDelimiter(program_folder));
-    fd_ = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd_ >= 0 && flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-        close(fd_);
-        fd_ = -1;
+    folder_fd_ = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    struct stat folder {};
+    if (folder_fd_ < 0 || fstat(folder_fd_, &folder) != 0) {
+        why_ = Utf8ToUtf16(std::strerror(errno));
+        return;
     }
+    // Writable by those who may write the folder (its owner, its group where
+    // the group may), never by everyone: a reader must not hold the lock.
+    const mode_t mode = (folder.st_mode & S_IWGRP) != 0 ? 0660 : 0600;
+    const int fd =
+        openat(folder_fd_, kUpdateLockName, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode);
+    struct stat st {};
+    if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        why_ = fd < 0 ? Utf8ToUtf16(std::strerror(errno)) : UnicodeString(u"the lock is no file");
+        if (fd >= 0)
+            close(fd);
+        return;
+    }
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        busy_ = errno == EWOULDBLOCK;
+        why_ = Utf8ToUtf16(std::strerror(errno));
+        close(fd);
+        return;
+    }
+    lock_fd_ = fd;
 }
 
-TUpdateInstallLock::~TUpdateInstallLock() {
-    if (fd_ >= 0)
-        close(fd_);
+TUpdateFolderLock::~TUpdateFolderLock() {
+    if (lock_fd_ >= 0)
+        close(lock_fd_);
+    if (folder_fd_ >= 0)
+        close(folder_fd_);
 }
 
-namespace {
+// ---------------------------------------------------------------------------
+// The work
 
-void FlushFoldersOfFiles(const TUpdateJournal& journal) {
-    std::set<std::string> folders;
-    for (const TJournalFile& file : journal.files)
-        if (folders.insert(FolderOf(file.target)).second)
-            FlushFolderOfFile(Utf8ToUtf16(file.target));
+TUpdateWork::TUpdateWork(const TUpdateFolderLock& lock, TUpdateJournal& journal)
+    : lock_(lock), journal_(journal) {}
+
+TUpdateWork::~TUpdateWork() {
+    for (const int fd : roots_)
+        if (fd >= 0 && fd != lock_.Folder())
+            close(fd);
+    for (const auto& [name, fd] : folders_)
+        if (fd >= 0)
+            close(fd);
 }
 
-} // namespace
+std::string TUpdateWork::FullName(std::uint32_t root, const std::string& name) const {
+    const std::string base = root < journal_.roots.size() ? journal_.roots[root].path : std::string();
+    return name == "." ? base : base + "/" + name;
+}
 
-bool FinishUpdateMoves(const TUpdateJournal& journal) {
-    for (const TJournalFile& file : journal.files)
-        if (EntryExists(file.staged) && !MoveStagedFileIntoPlace(file))
+int TUpdateWork::Root(std::uint32_t root) {
+    if (root >= journal_.roots.size())
+        return -1;
+    // -2: not opened yet.
+    if (roots_.size() < journal_.roots.size())
+        roots_.resize(journal_.roots.size(), -2);
+    if (roots_[root] != -2)
+        return roots_[root];
+    // The program folder is the one held; the data folder is found by its
+    // name, whatever links lead to it, and taken only where it is the folder
+    // the journal was begun with.
+    const int fd = root == 0 ? lock_.Folder()
+                             : open(journal_.roots[root].path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    struct stat st {};
+    const bool same = fd >= 0 && fstat(fd, &st) == 0 &&
+                      static_cast<std::uint64_t>(st.st_dev) == journal_.roots[root].device &&
+                      static_cast<std::uint64_t>(st.st_ino) == journal_.roots[root].inode;
+    if (!same && fd >= 0 && fd != lock_.Folder())
+        close(fd);
+    roots_[root] = same ? fd : -1;
+    return roots_[root];
+}
+
+int TUpdateWork::FolderOf(std::uint32_t root, const std::string& folder, bool make) {
+    const std::string key = std::to_string(root) + ":" + folder;
+    for (const auto& [name, fd] : folders_)
+        if (name == key && fd >= 0)
+            return fd;
+    int fd = Root(root) >= 0 ? dup(Root(root)) : -1;
+    // Part by part, never through a link.
+    for (std::size_t start = 0; fd >= 0 && folder != "." && start <= folder.size();) {
+        const std::size_t slash = std::min(folder.find('/', start), folder.size());
+        const std::string part = folder.substr(start, slash - start);
+        int next = OpenFolderAt(fd, part.c_str());
+        if (next < 0 && errno == ENOENT && make && mkdirat(fd, part.c_str(), 0755) == 0)
+            next = OpenFolderAt(fd, part.c_str());
+        close(fd);
+        fd = next;
+        start = slash + 1;
+    }
+    if (fd >= 0)
+        folders_.emplace_back(key, fd);
+    return fd;
+}
+
+int TUpdateWork::Staging(std::uint32_t root, const std::string& folder) {
+    const int parent = FolderOf(root, folder, false);
+    const std::string key = std::to_string(root) + ":" + folder + "//staging";
+    for (const auto& [name, fd] : folders_)
+        if (name == key && fd >= 0)
+            return fd;
+    const int fd = parent >= 0 ? OpenFolderAt(parent, (kUpdateStagingPrefix + journal_.id).c_str()) : -1;
+    if (fd >= 0)
+        folders_.emplace_back(key, fd);
+    return fd;
+}
+
+int TUpdateWork::MakeStaging(std::uint32_t root, const std::string& folder) {
+    const int parent = FolderOf(root, folder, true);
+    if (parent < 0)
+        return -1;
+    // Named in the journal before it exists, so that no staging folder is
+    // ever without a record.
+    journal_.folders.push_back({root, folder});
+    if (!WriteJournal()) {
+        journal_.folders.pop_back();
+        return -1;
+    }
+    UpdateStep();
+    if (mkdirat(parent, (kUpdateStagingPrefix + journal_.id).c_str(), 0700) != 0)
+        return -1;
+    return Staging(root, folder);
+}
+
+bool TUpdateWork::WriteJournal() {
+    const int folder = lock_.Folder();
+    const std::string text = UpdateJournalText(journal_);
+    UpdateStep();
+    // A temporary file left by a write cut off is ours: the lock is held.
+    unlinkat(folder, kJournalTempName, 0);
+    const int fd =
+        openat(folder, kJournalTempName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    bool ok = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && fsync(fd) == 0;
+    ok = close(fd) == 0 && ok;
+    ok = ok && renameat(folder, kJournalTempName, folder, kUpdateJournalName) == 0 && FlushFolder(folder);
+    if (!ok)
+        unlinkat(folder, kJournalTempName, 0);
+    return ok;
+}
+
+bool TUpdateWork::RemoveJournal() {
+    UpdateStep();
+    if (unlinkat(lock_.Folder(), kUpdateJournalName, 0) != 0 && errno != ENOENT)
+        return false;
+    return FlushFolder(lock_.Folder());
+}
+
+void TUpdateWork::Changed(std::uint32_t root) {
+    changed_program_files_ = changed_program_files_ || root == 0;
+}
+
+// The file is the update's new file under its name, or beside it where the
+// name held no file and one appeared.
+bool TUpdateWork::InPlace(std::size_t index) {
+    const TJournalFile& file = journal_.files[index];
+    const int folder = FolderOf(file.root, FolderPart(file.target), false);
+    const std::string name = LastPart(file.target);
+    return IsFileOf(folder, name, file.new_file) ||
+           (file.old_inode == 0 && IsFileOf(folder, LastPart(BesideName(file.target)), file.new_file));
+}
+
+bool TUpdateWork::KeepOldFile(int folder, const std::string& name, int staging, const std::string& slot) {
+    // A second name made by an earlier try stands; anything else under it
+    // (a copy cut off halfway) is made again.
+    struct stat kept {};
+    struct stat old {};
+    if (EntryAt(staging, slot, kept) && EntryAt(folder, name, old) && kept.st_ino == old.st_ino)
+        return true;
+    if (EntryAt(staging, slot, kept)) {
+        UpdateStep();
+        if (unlinkat(staging, slot.c_str(), 0) != 0)
+            return false;
+    }
+    UpdateStep();
+    if (linkat(folder, name.c_str(), staging, slot.c_str(), 0) == 0)
+        return true;
+    // A file system without hard links (a memory stick's) gets a copy.
+    return (errno == EPERM || errno == EOPNOTSUPP || errno == EMLINK) &&
+           CopyOldFile(folder, name, staging, slot);
+}
+
+bool TUpdateWork::MoveIntoPlace(std::size_t index) {
+    if (InPlace(index))
+        return true;
+    const TJournalFile& file = journal_.files[index];
+    const int folder = FolderOf(file.root, FolderPart(file.target), false);
+    const int staging = Staging(file.root, FolderPart(file.target));
+    const std::string name = LastPart(file.target);
+    const std::string slot = Slot(index, ".new");
+    // A commit whose new file is gone fails, and what it moved is put back.
+    if (!IsFileOf(staging, slot, file.new_file))
+        return false;
+    struct stat old {};
+    const bool has_entry = EntryAt(folder, name, old);
+    if (file.old_inode != 0) {
+        // The old file the journal names, and nothing else, gives way.
+        if (!has_entry || !S_ISREG(old.st_mode) || static_cast<std::uint64_t>(old.st_ino) != file.old_inode ||
+            !KeepOldFile(folder, name, staging, Slot(index, ".old")))
+            return false;
+        UpdateStep();
+        Changed(file.root);
+        return renameat(staging, slot.c_str(), folder, name.c_str()) == 0;
+    }
+    // A name that held no file is taken only while it holds none; a file
+    // that appeared there stays, and the new one goes beside it.
+    UpdateStep();
+    if (renameat2(staging, slot.c_str(), folder, name.c_str(), RENAME_NOREPLACE) == 0) {
+        Changed(file.root);
+        return true;
+    }
+    if (errno != EEXIST)
+        return false;
+    UpdateStep();
+    const bool beside = renameat2(staging, slot.c_str(), folder, LastPart(BesideName(file.target)).c_str(),
+                                  RENAME_NOREPLACE) == 0;
+    if (beside)
+        Changed(file.root);
+    return beside;
+}
+
+bool TUpdateWork::PutBack(std::size_t index) {
+    const TJournalFile& file = journal_.files[index];
+    const std::string folder_name = FolderPart(file.target);
+    const int folder = FolderOf(file.root, folder_name, false);
+    const int staging = Staging(file.root, folder_name);
+    const std::string name = LastPart(file.target);
+    if (folder < 0)
+        return false;
+    if (file.old_inode == 0) {
+        // Only the update's own new file goes; a file the user saved under
+        // the name stays.
+        for (const std::string& taken : {name, LastPart(BesideName(file.target))})
+            if (IsFileOf(folder, taken, file.new_file)) {
+                UpdateStep();
+                Changed(file.root);
+                if (unlinkat(folder, taken.c_str(), 0) != 0)
+                    return false;
+            }
+        return true;
+    }
+    struct stat now {};
+    const bool has_entry = EntryAt(folder, name, now);
+    if (has_entry && static_cast<std::uint64_t>(now.st_ino) == file.old_inode)
+        return true;
+    struct stat kept {};
+    // The old file goes back over the update's new file, or where the name
+    // holds nothing; never over a file of the user's.
+    if (!EntryAt(staging, Slot(index, ".old"), kept) || (has_entry && !IsFileOf(folder, name, file.new_file)))
+        return false;
+    UpdateStep();
+    Changed(file.root);
+    return renameat(staging, Slot(index, ".old").c_str(), folder, name.c_str()) == 0;
+}
+
+bool TUpdateWork::FinishMoves() {
+    for (std::size_t i = 0; i < journal_.files.size(); ++i)
+        if (!MoveIntoPlace(i))
             return false;
     return true;
 }
 
-bool UndoUpdateMoves(const UnicodeString& program_folder, TUpdateJournal& journal,
-                     std::vector<TJournalFile>& kept) {
+bool TUpdateWork::UndoMoves(std::vector<std::string>& kept) {
     kept.clear();
-    // Once a file is put back its staged file is gone: only a journal that
-    // says so keeps a later recovery from taking it for moved.
-    journal.state = TJournalState::undoing;
-    if (!WriteUpdateJournal(program_folder, journal)) {
-        for (const TJournalFile& file : journal.files)
-            if (EntryExists(file.backup))
-                kept.push_back(file);
+    journal_.state = TJournalState::undoing;
+    if (!WriteJournal()) {
+        for (std::size_t i = 0; i < journal_.files.size(); ++i)
+            if (journal_.files[i].old_inode != 0)
+                kept.push_back(FullName(journal_.files[i].root, journal_.files[i].target));
         return false;
     }
-    for (auto file = journal.files.rbegin(); file != journal.files.rend(); ++file)
-        if (!PutReplacedFileBack(*file))
-            kept.push_back(*file);
-    FlushFoldersOfFiles(journal);
+    for (std::size_t i = journal_.files.size(); i-- > 0;)
+        if (!PutBack(i))
+            kept.push_back(
+                FullName(journal_.files[i].root, journal_.files[i].target) + " (the old file is kept as " +
+                FullName(journal_.files[i].root,
+                         StagingFolderName({0, FolderPart(journal_.files[i].target)}, journal_.id)) +
+                "/" + Slot(i, ".old") + ")");
+    for (const auto& [name, fd] : folders_)
+        if (fd >= 0)
+            FlushFolder(fd);
     return kept.empty();
 }
 
-UnicodeString KeptOldFilesText(const std::vector<TJournalFile>& kept) {
-    UnicodeString text;
-    for (const TJournalFile& file : kept)
-        text += (text.empty() ? u"" : u"; ") + Utf8ToUtf16(file.target) + u" (the old file is kept as " +
-                Utf8ToUtf16(file.backup) + u")";
-    return text;
+void TUpdateWork::RemoveStaging(const TJournalFolder& folder) {
+    const int parent = FolderOf(folder.root, folder.folder, false);
+    const int staging = Staging(folder.root, folder.folder);
+    if (staging < 0)
+        return;
+    // Only the update's own entries ("<n>.new", "<n>.old"); a folder that
+    // holds anything else stays.
+    std::vector<std::string> names;
+    if (DIR* dir = fdopendir(dup(staging))) {
+        while (const dirent* entry = readdir(dir))
+            if (std::string_view(entry->d_name) != "." && std::string_view(entry->d_name) != "..")
+                names.emplace_back(entry->d_name);
+        closedir(dir);
+    }
+    for (const std::string& name : names) {
+        struct stat st {};
+        if (EntryAt(staging, name, st) && !S_ISDIR(st.st_mode)) {
+            UpdateStep();
+            unlinkat(staging, name.c_str(), 0);
+        }
+    }
+    UpdateStep();
+    unlinkat(parent, (kUpdateStagingPrefix + journal_.id).c_str(), AT_REMOVEDIR);
+    FlushFolder(parent);
 }
 
-bool EndUpdateJournal(const UnicodeString& program_folder, const TUpdateJournal& journal,
-                      const std::vector<std::string>& more_staging_folders) {
-    FlushFoldersOfFiles(journal);
-    std::vector<std::string> folders = journal.staging_folders;
-    folders.insert(folders.end(), more_staging_folders.begin(), more_staging_folders.end());
-    TUpdateJournal folders_only;
-    folders_only.program_folder = journal.program_folder;
-    folders_only.staging_folders = WithoutDoubles(std::move(folders));
-    // An undone update's staging folder half removed would tell a later
-    // undoing that a file new to the update was moved in and must go: the
-    // name may by then hold a file of the user's. Once every file is back,
-    // the journal names the folders alone.
-    if (journal.state == TJournalState::undoing && !journal.files.empty() &&
-        !WriteUpdateJournal(program_folder, folders_only))
-        return false;
-    // The folders before the journal, which names them until they are gone:
-    // a folder beside a file a link leads to is found by no later search.
-    RemoveStagingFolders(folders_only.staging_folders);
-    return RemoveUpdateJournal(program_folder);
+bool TUpdateWork::End() {
+    // Once every file is whole, the journal names the staging folders alone:
+    // a later recovery then only removes them, and never takes a file saved
+    // meanwhile for one of the update's.
+    if (!journal_.files.empty() || journal_.state != TJournalState::ending) {
+        journal_.state = TJournalState::ending;
+        journal_.files.clear();
+        if (!WriteJournal())
+            return false;
+    }
+    for (const TJournalFolder& folder : journal_.folders)
+        RemoveStaging(folder);
+    return RemoveJournal();
 }
 
-TUpdateRecovery RecoverInterruptedUpdate(const UnicodeString& program_folder) {
+// ---------------------------------------------------------------------------
+// The recovery
+
+UnicodeString UpdateRecoveryText(const TUpdateRecovery& recovery) {
+    if (!recovery.changed_program_files)
+        return recovery.message;
+    return recovery.message +
+           u" The program that runs is the one from before: close it and start it again before you go on.";
+}
+
+TUpdateRecovery RecoverUpdateInHeldFolder(const TUpdateFolderLock& lock) {
     TUpdateRecovery recovery;
-    const UnicodeString program = IncludeTrailingPathDelimiter(program_folder);
-    const UnicodeString journal_name = UpdateJournalFileName(program);
-    const bool have_journal = EntryExists(Utf16ToUtf8(journal_name));
-    const std::vector<std::string> stale = StagingFoldersIn({program, program + u"temp/"});
-    if (!have_journal && stale.empty())
-        return recovery;
-    const TUpdateInstallLock lock(program);
-    if (!lock.Held())
-        return recovery;
-    recovery.found = true;
+    const UnicodeString journal_name = UpdateJournalFileName(lock.Path());
     std::string bytes;
+    bool exists = false;
+    const bool read = ReadJournalAt(lock.Folder(), bytes, exists);
     TUpdateJournal journal;
-    if (have_journal && (!ReadJournalFile(journal_name, bytes) || !ParseUpdateJournal(bytes, journal))) {
-        recovery.whole = false;
-        recovery.message =
-            Format(u"The record of an update that was cut off, %s, cannot be read: nothing was "
-                   u"changed, and the update's staging folders are kept.",
-                   {journal_name});
+    std::string why;
+    const bool parsed = read && ParseUpdateJournal(bytes, journal, &why);
+    const std::vector<std::string> unknown =
+        UnknownStagingFoldersWithOldFiles(lock, parsed ? &journal : nullptr);
+    const UnicodeString unknown_text =
+        unknown.empty()
+            ? UnicodeString()
+            : Format(u" A staging folder that no readable record of this folder names holds files an update "
+                     u"replaced; it was kept: %s.",
+                     {Utf8ToUtf16(JoinedNames(unknown))});
+    recovery.found = exists || !unknown.empty();
+    if (!exists) {
+        recovery.message = unknown_text.empty() ? UnicodeString() : unknown_text.substr(1);
         return recovery;
     }
-    // Its files are named under the folder it was written in: reached by
-    // another name, none is found, and finishing would take every file for
-    // moved and remove the staging folders with the old files.
-    if (have_journal && journal.state != TJournalState::staging &&
-        !SameFolder(journal.program_folder, Utf16ToUtf8(ExcludeTrailingPathDelimiter(program)))) {
+    const auto refused = [&](const UnicodeString& reason) {
         recovery.whole = false;
         recovery.message =
-            Format(u"The record of an update that was cut off, %s, was written in the program "
-                   u"folder %s: nothing was changed, and the update's staging folders are kept.",
-                   {journal_name, Utf8ToUtf16(journal.program_folder)});
+            Format(u"The record of an update that was cut off, %s, %s: nothing was changed, and "
+                   u"the update's staging folders are kept.",
+                   {journal_name, reason}) +
+            unknown_text;
         return recovery;
-    }
-    if (!have_journal || journal.state == TJournalState::staging) {
-        EndUpdateJournal(program, journal, stale);
+    };
+    if (!parsed)
+        return refused(u"cannot be read" + (why.empty() ? UnicodeString() : u" (" + Utf8ToUtf16(why) + u")"));
+    TUpdateWork work(lock, journal);
+    // It acts only in the folders it was begun in: reached by another name
+    // (a copy, a memory stick mounted elsewhere) or another folder in their
+    // place, none of its files is there.
+    for (std::uint32_t root = 0; root < journal.roots.size(); ++root)
+        if (work.Root(root) < 0)
+            return refused(Format(u"was written for the folder %s, which this is not or which is not there",
+                                  {Utf8ToUtf16(journal.roots[root].path)}));
+    for (const TJournalFolder& folder : journal.folders)
+        if (work.FolderOf(folder.root, folder.folder, false) < 0 ||
+            (work.Staging(folder.root, folder.folder) < 0 && errno != ENOENT))
+            return refused(
+                Format(u"names the staging folder %s, which is not a folder of the update's",
+                       {Utf8ToUtf16(work.FullName(folder.root, StagingFolderName(folder, journal.id)))}));
+    const std::size_t count = journal.files.size();
+    if (journal.state == TJournalState::staging || journal.state == TJournalState::ending) {
+        work.End();
         recovery.message = u"An update that was cut off before it changed any file left its unfinished copy "
-                           u"behind; the copy was removed.";
+                           u"behind; the copy was removed." +
+                           unknown_text;
         return recovery;
     }
-    if (journal.state == TJournalState::moving && FinishUpdateMoves(journal)) {
-        EndUpdateJournal(program, journal, stale);
+    if (journal.state == TJournalState::moving && work.FinishMoves()) {
+        recovery.changed_program_files = work.ChangedProgramFiles();
+        work.End();
         recovery.message = Format(u"An update that was cut off was finished: its %d files are in place.",
-                                  {static_cast<std::int32_t>(journal.files.size())});
+                                  {static_cast<std::int32_t>(count)}) +
+                           unknown_text;
         return recovery;
     }
-    std::vector<TJournalFile> kept;
-    if (UndoUpdateMoves(program, journal, kept)) {
-        EndUpdateJournal(program, journal, stale);
+    std::vector<std::string> kept;
+    const bool undone = work.UndoMoves(kept);
+    recovery.changed_program_files = work.ChangedProgramFiles();
+    if (undone) {
+        work.End();
         recovery.message =
             u"An update that was cut off could not be finished and was undone: the files it had "
-            u"replaced are back.";
+            u"replaced are back." +
+            unknown_text;
         return recovery;
     }
     recovery.whole = false;
     recovery.message =
         Format(u"An update that was cut off could not be undone; its record stays as %s. Not put "
                u"back: %s.",
-               {journal_name, KeptOldFilesText(kept)});
+               {journal_name, Utf8ToUtf16(JoinedNames(kept))}) +
+        unknown_text;
     return recovery;
+}
+
+TUpdateRecovery RecoverInterruptedUpdate(const UnicodeString& program_folder) {
+    const TUpdateFolderLock lock(program_folder);
+    if (!lock.Held())
+        return {};
+    return RecoverUpdateInHeldFolder(lock);
 }
 
 } // namespace kn

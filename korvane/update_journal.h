@@ -1,18 +1,34 @@
 // The record an update keeps while it installs, and the recovery of an
 // update that was cut off. The version checker stages every file of an
-// update in staging folders (".verwatch-staging-*") inside the folders the
-// files go to, then moves them into place one by one. Before the first
-// staging folder is made and again before the first move, it writes a small
-// journal into the program folder (through the safe writer, so it is whole
-// or absent); the journal names the staging folders and every file's three
-// places. A process ended anywhere on the way leaves a journal from which
-// the next start of the version checker or of the controller finishes the
-// installation, or undoes it, and removes the staging folders.
+// update in a staging folder (".verwatch-staging-<id>", the installation's
+// own id) inside the folder the file goes to, then moves the files into
+// place one by one. A journal in the program folder names those staging
+// folders before they are made and, before the first move, every file with
+// the identity of its new file and of the old file it replaces. A process
+// ended anywhere on the way leaves a journal from which the next start of
+// the version checker or of the controller, or the next installation,
+// finishes the installation or undoes it, then removes the staging folders
+// the journal names, and only those.
 //
-// A file is moved so that its name is never missing: the old file first
-// gets a second name (a hard link) in the staging folder, then the new file
-// is renamed over the name. Putting it back is a rename of that second name
-// over the name.
+// As simple as it can be kept sound:
+// - One installation or recovery at a time per program folder: each takes
+//   the folder's lock (an flock on ".verwatch-lock" in it, opened for
+//   writing, so that only someone who may install can take it) before it
+//   looks for a journal, and holds it to its end. An installation recovers
+//   the folder first, and never writes over a journal.
+// - Names relative to the install folders, one canonical form each (no
+//   ".", "..", empty parts, nor names of the update's own); the folders
+//   are recorded with their device and inode, and a journal acts only where
+//   they are the same. Every step goes through folder handles that never
+//   follow a link (openat, renameat, linkat, unlinkat; O_NOFOLLOW per part).
+// - A file is known as the update's by its identity (inode and last-write
+//   time), never by its name alone: a file the user saved under a name
+//   meanwhile is never taken for the update's.
+// - No name is ever missing: an old file first gets a second name (a hard
+//   link, or a flushed copy) in the staging folder, then the new file is
+//   renamed over the name; a name that held no file is taken with a rename
+//   that never replaces, and a file that appeared there meanwhile stays,
+//   the new one going beside it as "name.new.ext".
 //
 // Unit of the controller that stands on the platform alone, so that the
 // version checker carries it too.
@@ -28,17 +44,45 @@
 
 namespace kn {
 
-// The start of a staging folder's name; mkdtemp adds six characters.
+// The start of a staging folder's name; the installation's id follows.
 inline constexpr char kUpdateStagingPrefix[] = ".verwatch-staging-";
+// The journal's and the lock's names in the program folder.
+inline constexpr char kUpdateJournalName[] = ".verwatch-journal";
+inline constexpr char kUpdateLockName[] = ".verwatch-lock";
 
-// One file of an update: its name, the new file staged for it and the
-// second name of the old file, both in a staging folder beside the name, and
-// whether the name held an old file when the moves began.
+// One folder an update installs into (the program folder first, then the
+// data folder), as it was when the journal was begun.
+struct TJournalRoot {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::string path;
+};
+
+// A staging folder: ".verwatch-staging-<id>" in the folder `folder` (a
+// canonical name relative to the root, "." for the root itself).
+struct TJournalFolder {
+    std::uint32_t root = 0;
+    std::string folder;
+};
+
+// Who a file is: a new file keeps its inode and last-write time through the
+// rename that puts it in place, and nothing else has both.
+struct TFileIdentity {
+    std::uint64_t inode = 0;
+    std::int64_t seconds = 0;
+    std::int64_t nanoseconds = 0;
+    bool operator==(const TFileIdentity&) const = default;
+};
+
+// One file of an update: its canonical name relative to its root, in the
+// folder of one of the journal's staging folders, whose "<n>.new" holds the
+// new file and "<n>.old" the old file's second name (n: its place in the
+// list). `old_inode` is 0 where the name held no file.
 struct TJournalFile {
+    std::uint32_t root = 0;
     std::string target;
-    std::string staged;
-    std::string backup;
-    bool had_old = false;
+    TFileIdentity new_file;
+    std::uint64_t old_inode = 0;
 };
 
 enum class TJournalState : std::uint8_t {
@@ -49,104 +93,151 @@ enum class TJournalState : std::uint8_t {
     // A move failed and the replaced files are being put back: a recovery
     // puts back the rest.
     undoing,
+    // Every file is whole; the staging folders are being removed.
+    ending,
 };
 
 struct TUpdateJournal {
+    // 16 lowercase hex digits, in every staging folder's name.
+    std::string id;
     TJournalState state = TJournalState::staging;
-    // The program folder the journal was written in, without a trailing
-    // delimiter: its files' names hold it, and a folder reached by another
-    // name since (a memory stick mounted elsewhere) holds none of them.
-    std::string program_folder;
-    std::vector<std::string> staging_folders;
+    std::vector<TJournalRoot> roots;
+    std::vector<TJournalFolder> folders;
     std::vector<TJournalFile> files;
 };
 
-// "<program folder>.verwatch-journal"; the folder has a trailing delimiter.
+// "<program folder>/.verwatch-journal".
 UnicodeString UpdateJournalFileName(const UnicodeString& program_folder);
 std::string UpdateJournalText(const TUpdateJournal& journal);
-// False for a journal that is not whole or names a place it must not: every
-// staging folder is named ".verwatch-staging-*", and every file's staged
-// and backup names lie in one of them, which lies in the target's folder.
-bool ParseUpdateJournal(std::string_view bytes, TUpdateJournal& journal);
-// Through the safe writer; false (with the journal as it was) on failure.
-bool WriteUpdateJournal(const UnicodeString& program_folder, const TUpdateJournal& journal);
-// Removes the journal and flushes the program folder.
-bool RemoveUpdateJournal(const UnicodeString& program_folder);
+// False for a journal that is not whole or names a place it must not; `why`
+// then says so in a few words ("written by an earlier version" for the
+// earlier format, which is refused).
+bool ParseUpdateJournal(std::string_view bytes, TUpdateJournal& journal, std::string* why = nullptr);
+// A canonical name relative to an install folder: parts of 1 to 255 bytes
+// joined by "/", none ".", "..", holding a zero byte or starting with
+// ".verwatch-".
+bool IsCanonicalUpdateName(std::string_view name);
+// The folder part of a canonical name ("." for a name in the root) and its
+// last part.
+std::string FolderPart(const std::string& name);
+std::string LastPart(const std::string& name);
+// "name.new.ext" for "name.ext", in the same folder.
+std::string BesideName(const std::string& name);
+// "<folder>/.verwatch-staging-<id>", "." folders left out.
+std::string StagingFolderName(const TJournalFolder& folder, const std::string& id);
 
-// Gives the old file (when there is one) its second name, then renames the
-// new file over the name. False, with the name as it was, when either step
-// fails, the name holds a folder, or an old file is there where the journal
-// says none was (or the other way round).
-bool MoveStagedFileIntoPlace(const TJournalFile& file);
-// Puts the file's old entry back under its name, or removes the new file of
-// a name that had none. False when the old entry could not be put back.
-bool PutReplacedFileBack(const TJournalFile& file);
-// Removes the staging folder (a folder named ".verwatch-staging-*" only)
-// with what it holds.
-void RemoveStagingFolder(const std::string& folder);
-
-// Moves every file whose staged file is still there into place, in order;
-// false at the first move that fails.
-bool FinishUpdateMoves(const TUpdateJournal& journal);
-// Writes the journal as undoing, then puts every file back, last first.
-// False, with `kept` holding the files whose old entries are not back under
-// their names, when the journal could not be written (nothing is then put
-// back) or a file could not be put back.
-bool UndoUpdateMoves(const UnicodeString& program_folder, TUpdateJournal& journal,
-                     std::vector<TJournalFile>& kept);
-// "<name> (the old file is kept as <second name>)", joined by "; ".
-UnicodeString KeptOldFilesText(const std::vector<TJournalFile>& kept);
-// After a whole installation or undoing: flushes the files' folders, removes
-// the staging folders (the journal's and the others given), then the
-// journal; false when the journal could not be removed. After an undoing the
-// journal is first written as naming the staging folders alone; when that
-// fails, nothing is removed (the next recovery ends it).
-bool EndUpdateJournal(const UnicodeString& program_folder, const TUpdateJournal& journal,
-                      const std::vector<std::string>& more_staging_folders = {});
-
-// Called before every change the installation or a recovery makes on the
-// disk (a journal written or removed, a second name made, a rename, a
-// removal), so that a test can end the process at any of them. Empty
-// removes it.
+// Called before every change an installation or a recovery makes on the
+// disk, and before the lock is taken, so that a test can end the process
+// (or run another recovery) at any of them. Empty removes it.
 void SetUpdateStepHook(std::function<void()> hook);
 void UpdateStep();
 
-// The installation lock: an exclusive flock on the program folder itself,
-// held by an installation from its first staged file to its end and taken
-// by a recovery, so that a recovery never works on the files of an
-// installation that runs.
-class TUpdateInstallLock {
+// The program folder held for one installation or recovery: its handle and
+// the lock on ".verwatch-lock" in it.
+class TUpdateFolderLock {
 public:
-    explicit TUpdateInstallLock(const UnicodeString& program_folder);
-    TUpdateInstallLock(const TUpdateInstallLock&) = delete;
-    TUpdateInstallLock& operator=(const TUpdateInstallLock&) = delete;
-    ~TUpdateInstallLock();
-    bool Held() const { return fd_ >= 0; }
+    explicit TUpdateFolderLock(const UnicodeString& program_folder);
+    TUpdateFolderLock(const TUpdateFolderLock&) = delete;
+    TUpdateFolderLock& operator=(const TUpdateFolderLock&) = delete;
+    ~TUpdateFolderLock();
+    bool Held() const { return lock_fd_ >= 0; }
+    // Held by another installation or recovery (else the folder or the
+    // lock file could not be opened: Why says why).
+    bool Busy() const { return busy_; }
+    const UnicodeString& Why() const { return why_; }
+    // The program folder's handle while held.
+    int Folder() const { return folder_fd_; }
+    const UnicodeString& Path() const { return path_; }
 
 private:
-    int fd_ = -1;
+    UnicodeString path_;
+    UnicodeString why_;
+    int folder_fd_ = -1;
+    int lock_fd_ = -1;
+    bool busy_ = false;
 };
 
 // What a recovery found and did.
 struct TUpdateRecovery {
-    // A journal or a staging folder was found.
+    // A journal, or a staging folder of unknown origin, was found.
     bool found = false;
     // Every file is whole again (all of the update, or none of it).
     bool whole = true;
+    // A file of the program folder was moved or put back: the program that
+    // runs is not the one on the disk any more.
+    bool changed_program_files = false;
     // For the user and the log; empty when nothing was found.
     UnicodeString message;
 };
 
-// Run at every start of the version checker and of the controller: finishes
-// the moves of an update cut off while moving, puts back the files of one cut
-// off while undoing, and removes the staging folders the journal names and
-// those left in the program folder and its "temp". The data folder's are
-// left unless the journal names them: other program folders share it, and
-// an update of one of those may be cut off or running. The journal goes
-// once every file is whole. A put-back that fails keeps the journal and the
-// staging folders, and the message names where the old files are. Does
-// nothing while another process installs into the program folder (it holds
-// the lock).
+// The message, with a request to restart the program where the recovery
+// changed program files.
+UnicodeString UpdateRecoveryText(const TUpdateRecovery& recovery);
+
+// Finishes or undoes the journal's installation in the folder held, removes
+// its staging folders and the journal. A journal that cannot be read, was
+// written in another folder (or names a data folder that is not the one it
+// was written with), or whose old files cannot all be put back stays with
+// the staging folders, and the message says why and where the old files
+// are. Staging folders in the program folder and its "temp" that no journal
+// names are never removed; one that holds an old file is named.
+TUpdateRecovery RecoverUpdateInHeldFolder(const TUpdateFolderLock& lock);
+// The same after taking the lock; nothing while another installation or
+// recovery holds it, or when it cannot be taken (a user who may not
+// install).
 TUpdateRecovery RecoverInterruptedUpdate(const UnicodeString& program_folder);
+
+// The journal's installation carried out in the folder held: writing the
+// journal, staging files, moving them into place and undoing. Used by the
+// version checker's installation and by the recovery.
+class TUpdateWork {
+public:
+    TUpdateWork(const TUpdateFolderLock& lock, TUpdateJournal& journal);
+    TUpdateWork(const TUpdateWork&) = delete;
+    TUpdateWork& operator=(const TUpdateWork&) = delete;
+    ~TUpdateWork();
+
+    // Through a temporary file in the program folder, never through a link;
+    // the folder flushed.
+    bool WriteJournal();
+    bool RemoveJournal();
+    // The handle of the root's folder (checked against its identity), of a
+    // folder under it (made when `make`), or of a staging folder; -1 when
+    // it cannot be had without following a link.
+    int Root(std::uint32_t root);
+    int FolderOf(std::uint32_t root, const std::string& folder, bool make);
+    int Staging(std::uint32_t root, const std::string& folder);
+    // Adds the staging folder to the journal, writes it, then makes the
+    // folder. Its handle, or -1.
+    int MakeStaging(std::uint32_t root, const std::string& folder);
+
+    // Moves every file not yet in place, in order; false at the first that
+    // cannot be moved (its new file gone, its old file not what the journal
+    // says).
+    bool FinishMoves();
+    // Writes the journal as undoing and puts every file back, last first;
+    // `kept` names those whose old files could not be put back.
+    bool UndoMoves(std::vector<std::string>& kept);
+    // Writes the journal as ending, removes its staging folders, then the
+    // journal.
+    bool End();
+    bool ChangedProgramFiles() const { return changed_program_files_; }
+    // "<root path>/<name>".
+    std::string FullName(std::uint32_t root, const std::string& name) const;
+
+private:
+    bool InPlace(std::size_t index);
+    bool MoveIntoPlace(std::size_t index);
+    bool PutBack(std::size_t index);
+    bool KeepOldFile(int folder, const std::string& name, int staging, const std::string& slot);
+    void RemoveStaging(const TJournalFolder& folder);
+    void Changed(std::uint32_t root);
+
+    const TUpdateFolderLock& lock_;
+    TUpdateJournal& journal_;
+    std::vector<int> roots_;
+    std::vector<std::pair<std::string, int>> folders_;
+    bool changed_program_files_ = false;
+};
 
 } // namespace kn

@@ -243,7 +243,14 @@ void TForm1::UnpackDownloads(std::int32_t& file_count) {
         file_count = 0;
         if (!installation.Problem().empty())
             ShowMessageBox(Caption(), installation.Problem(), mbOKOnly, TMsgDlgIcon::Error);
+        return;
     }
+    // Links left alone, and an earlier update recovered on the way.
+    UnicodeString notes;
+    for (const UnicodeString& note : installation.Notes())
+        notes += (notes.empty() ? u"" : u"\n") + note;
+    if (!notes.empty())
+        ShowMessageBox(Caption(), notes, mbOKOnly, TMsgDlgIcon::Information);
 }
 
 void TForm1::ReportFailedConnection() {

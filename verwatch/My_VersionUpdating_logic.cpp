@@ -95,62 +95,63 @@ constexpr std::u16string_view kUsersOwnFiles[] = {
 // A result list's column layout: the list type's name and this.
 constexpr std::u16string_view kColumnLayoutEnding = u" customised.dat";
 
-// The file a member is installed as.
+// The file a member is installed as: its name relative to the program
+// folder (root 0) or the data folder.
 struct TInstallTarget {
-    UnicodeString file;
+    bool program = false;
+    std::string name;
     bool executable = false;
     bool own_program = false;
 };
 
-bool EntryExists(const UnicodeString& file) {
-    struct stat st {};
-    return lstat(Utf16ToUtf8(file).c_str(), &st) == 0;
-}
-
-bool TargetOf(const UnicodeString& name, const UnicodeString& program_folder,
-              const UnicodeString& data_folder, TInstallTarget& target) {
+bool TargetOf(const UnicodeString& name, const UnicodeString& program_folder, TInstallTarget& target) {
     const TInstallPlace place = InstallPlaceByKind(name);
     if (place == TInstallPlace::not_installed)
         return false;
     if (ExeTypeFromExtension(ExtractFileExt(name)) == ini || name == kProtectedFileName ||
         SameText(name, kSettingsFolderInfoName))
         return false;
-    const bool program = place == TInstallPlace::program_folder;
+    target.program = place == TInstallPlace::program_folder;
     target.own_program = name == GetShortToolFilename(tt_version_checker);
     target.executable = ExeTypeFromExtension(ExtractFileExt(name)) == exe;
-    if (program) {
-        // The running version checker cannot replace itself: the controller
-        // puts its new copy in place before it next starts it.
-        target.file = SuiteFilePath(program_folder + (target.own_program ? u"temp/" : u"") + name);
-        return true;
-    }
-    target.file = data_folder + name;
-    if (IsUsersOwnFile(name) && EntryExists(target.file))
-        target.file = data_folder + BesideUsersCopyName(name);
+    // The running version checker cannot replace itself: the controller
+    // puts its new copy in place before it next starts it.
+    target.name = Utf16ToUtf8(target.program ? ExtractFileName(SuiteFilePath(program_folder + name)) : name);
+    if (target.own_program)
+        target.name = "temp/" + target.name;
     return true;
 }
 
-// Where an update installs the file of that name, taking a link as the safe
-// writer takes it: a name that is no link is itself; a link the writer
-// follows gives the file it leads to, when that is a file or a new file in a
-// folder that exists; any other link stays as it is, and the file goes
-// beside it ("name.new.ext", as beside the user's own files). Empty when the
-// name beside is such a link too.
-UnicodeString FileAnUpdateReplaces(const UnicodeString& file) {
-    const UnicodeString beside = ExtractFilePath(file) + BesideUsersCopyName(ExtractFileName(file));
-    for (const UnicodeString& name : {file, beside}) {
-        struct stat st {};
-        if (lstat(Utf16ToUtf8(name).c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
-            return name;
-        const UnicodeString followed = FileASaveReplaces(name);
-        if (followed.empty())
-            continue;
-        struct stat leads_to {};
-        if (stat(Utf16ToUtf8(followed).c_str(), &leads_to) == 0 ? S_ISREG(leads_to.st_mode)
-                                                                : DirectoryExists(ExtractFilePath(followed)))
-            return followed;
-    }
-    return {};
+std::string RandomId() {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::random_device random;
+    std::string id;
+    for (int i = 0; i < 16; ++i)
+        id += kDigits[random() % 16];
+    return id;
+}
+
+std::string AbsoluteFolder(const UnicodeString& folder) {
+    std::error_code ignored;
+    const std::filesystem::path path = Utf16ToUtf8(ExcludeTrailingPathDelimiter(folder));
+    return std::filesystem::absolute(path, ignored).lexically_normal().string();
+}
+
+bool AddRoot(TUpdateJournal& journal, int fd, const std::string& path, std::uint32_t& root) {
+    struct stat st {};
+    if (fstat(fd, &st) != 0)
+        return false;
+    for (root = 0; root < journal.roots.size(); ++root)
+        if (journal.roots[root].device == static_cast<std::uint64_t>(st.st_dev) &&
+            journal.roots[root].inode == static_cast<std::uint64_t>(st.st_ino))
+            return true;
+    journal.roots.push_back(
+        {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino), path});
+    return true;
+}
+
+std::string InFolder(const std::string& folder, const std::string& name) {
+    return folder == "." ? name : folder + "/" + name;
 }
 
 } // namespace
@@ -191,8 +192,24 @@ UnicodeString BesideUsersCopyName(const UnicodeString& file_name) {
 
 TUpdateInstallation::TUpdateInstallation(const UnicodeString& program_folder,
                                          const UnicodeString& data_folder)
-    : program_folder_(program_folder), data_folder_(data_folder), lock_(program_folder) {
-    journal_.program_folder = Utf16ToUtf8(ExcludeTrailingPathDelimiter(program_folder));
+    : program_folder_(program_folder), data_folder_(data_folder), lock_(program_folder),
+      work_(lock_, journal_) {
+    if (!lock_.Held())
+        return;
+    // Never two records: an update cut off in this folder is finished or
+    // undone first, and one that cannot be is left as it is.
+    const TUpdateRecovery recovery = RecoverUpdateInHeldFolder(lock_);
+    recovery_changed_program_files_ = recovery.changed_program_files;
+    if (!recovery.message.empty())
+        notes_.push_back(recovery.message);
+    if (!recovery.whole) {
+        failed_ = true;
+        problem_ = recovery.message;
+        return;
+    }
+    journal_.id = RandomId();
+    std::uint32_t root = 0;
+    AddRoot(journal_, lock_.Folder(), AbsoluteFolder(program_folder), root);
 }
 
 TUpdateInstallation::~TUpdateInstallation() {
@@ -200,7 +217,18 @@ TUpdateInstallation::~TUpdateInstallation() {
         return;
     // Nothing was moved: the staged copies and the journal that names them
     // go.
-    EndUpdateJournal(program_folder_, journal_);
+    work_.End();
+}
+
+bool TUpdateInstallation::DataRoot(std::uint32_t& root) {
+    if (!DirectoryExists(data_folder_))
+        ForceDirectories(data_folder_);
+    const int fd = open(Utf16ToUtf8(ExcludeTrailingPathDelimiter(data_folder_)).c_str(),
+                        O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool ok = fd >= 0 && AddRoot(journal_, fd, AbsoluteFolder(data_folder_), root);
+    if (fd >= 0)
+        close(fd);
+    return ok;
 }
 
 std::int32_t TUpdateInstallation::StageArchive(const UnicodeString& archive,
@@ -217,16 +245,27 @@ std::int32_t TUpdateInstallation::StageArchive(const UnicodeString& archive,
             bool refused = false;
             const UnicodeString name = MemberInstallName(zip.EntryName(i), refused);
             TInstallTarget target;
-            if (name.empty() || !TargetOf(name, program_folder_, data_folder_, target))
+            if (name.empty() || !TargetOf(name, program_folder_, target))
                 continue;
             const std::string bytes = zip.ReadEntry(i);
             if (bytes.empty())
                 continue;
+            std::uint32_t root = 0;
+            if (!target.program && !DataRoot(root)) {
+                failed_ = true;
+                break;
+            }
+            // The user's own files are never replaced.
+            struct stat st {};
+            const int folder = work_.FolderOf(root, ".", false);
+            if (!target.program && IsUsersOwnFile(name) && folder >= 0 &&
+                fstatat(folder, target.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+                target.name = BesideName(target.name);
             // The controller checks the new copy of the version checker
             // against this digest before it runs it.
-            failed_ =
-                !StageFile(target.file, bytes, target.executable) ||
-                (target.own_program && !StageFile(target.file + u".sha256", Sha256Hex(bytes) + "\n", false));
+            failed_ = !StageFile(root, target.name, bytes, target.executable) ||
+                      (target.own_program &&
+                       !StageFile(root, target.name + ".sha256", Sha256Hex(bytes) + "\n", false));
             ++given;
         }
     } catch (const EZipError&) {
@@ -235,81 +274,84 @@ std::int32_t TUpdateInstallation::StageArchive(const UnicodeString& archive,
     return failed_ ? 0 : given;
 }
 
-std::string TUpdateInstallation::MakeStagingFolder(const std::string& folder) {
-    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    std::random_device random;
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        std::string staging = folder + kUpdateStagingPrefix;
-        for (int i = 0; i < 6; ++i)
-            staging += kLetters[random() % (sizeof kLetters - 1)];
-        // Named in the journal before it exists, so that no staging folder
-        // is ever without a record, wherever it lies.
-        journal_.staging_folders.push_back(staging);
-        if (!WriteUpdateJournal(program_folder_, journal_)) {
-            problem_ = u"the record of the update cannot be written: " +
-                       LastFileWriteFailure(UpdateJournalFileName(program_folder_));
-            journal_.staging_folders.pop_back();
-            return {};
-        }
-        journal_written_ = true;
-        UpdateStep();
-        if (mkdir(staging.c_str(), 0700) == 0)
-            return staging;
-        journal_.staging_folders.pop_back();
-        if (errno != EEXIST)
-            return {};
+// A link to a file of the same folder, named bare, gives that file; any
+// other link leads out of the suite's folders and stays as it is, the new
+// file going beside it. False when the name beside is no place for it.
+bool TUpdateInstallation::FollowLinkInFolder(int folder, std::uint32_t root, std::string& name) {
+    const std::string last = LastPart(name);
+    char leads_to[4096];
+    const ssize_t n = readlinkat(folder, last.c_str(), leads_to, sizeof leads_to - 1);
+    const std::string to = n > 0 ? std::string(leads_to, static_cast<std::size_t>(n)) : std::string();
+    struct stat st {};
+    if (!to.empty() && to.find('/') == std::string::npos && IsCanonicalUpdateName(to) &&
+        fstatat(folder, to.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)) {
+        name = InFolder(FolderPart(name), to);
+        return true;
     }
-    return {};
+    const std::string beside = BesideName(name);
+    notes_.push_back(
+        Format(u"%s is a link that leads out of the suite's folders: it was left as it is, and the "
+               u"new file was installed beside it as %s.",
+               {Utf8ToUtf16(work_.FullName(root, name)), Utf8ToUtf16(work_.FullName(root, beside))}));
+    name = beside;
+    return fstatat(folder, LastPart(name).c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISREG(st.st_mode);
 }
 
-std::string TUpdateInstallation::StagingFolderFor(const UnicodeString& target) {
-    // A file without a folder goes to the current folder.
-    const UnicodeString folder =
-        ExtractFilePath(target).empty() ? UnicodeString(u"./") : ExtractFilePath(target);
-    const std::string path = Utf16ToUtf8(IncludeTrailingPathDelimiter(folder));
-    for (const std::string& staging : journal_.staging_folders)
-        if (staging.starts_with(path) && staging.find('/', path.size()) == std::string::npos)
-            return staging;
-    if (!DirectoryExists(folder) && !ForceDirectories(folder))
-        return {};
-    return MakeStagingFolder(path);
+int TUpdateInstallation::StagingFor(std::uint32_t root, const std::string& folder) {
+    for (const TJournalFolder& staged : journal_.folders)
+        if (staged.root == root && staged.folder == folder)
+            return work_.Staging(root, folder);
+    const int staging = work_.MakeStaging(root, folder);
+    journal_written_ = journal_written_ || !journal_.folders.empty();
+    if (staging < 0 && problem_.empty() && !journal_written_)
+        problem_ = u"the record of the update cannot be written into " + program_folder_;
+    return staging;
 }
 
-bool TUpdateInstallation::StageFile(const UnicodeString& name, std::string_view bytes, bool executable) {
-    // A link is never replaced by a plain file.
-    const UnicodeString target = FileAnUpdateReplaces(name);
-    if (target.empty())
+bool TUpdateInstallation::StageFile(std::uint32_t root, std::string name, std::string_view bytes,
+                                    bool executable) {
+    const int folder = work_.FolderOf(root, FolderPart(name), true);
+    if (folder < 0 || !IsCanonicalUpdateName(name))
         return false;
-    const std::string target_path = Utf16ToUtf8(target);
     struct stat old {};
-    const bool had_old = lstat(target_path.c_str(), &old) == 0;
-    // Only a file gives way.
-    if (had_old && !S_ISREG(old.st_mode))
+    if (fstatat(folder, LastPart(name).c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(old.st_mode) &&
+        !FollowLinkInFolder(folder, root, name))
         return false;
-    const std::string staging = StagingFolderFor(target);
-    if (staging.empty())
+    const bool had_file = fstatat(folder, LastPart(name).c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
+    // Only a file gives way.
+    if (had_file && !S_ISREG(old.st_mode))
+        return false;
+    const int staging = StagingFor(root, FolderPart(name));
+    if (staging < 0)
         return false;
     std::vector<TJournalFile>& files = journal_.files;
-    auto same = std::find_if(files.begin(), files.end(),
-                             [&](const TJournalFile& file) { return file.target == target_path; });
+    auto same = std::find_if(files.begin(), files.end(), [&](const TJournalFile& file) {
+        return file.root == root && file.target == name;
+    });
     if (same == files.end()) {
-        const std::string slot = staging + "/" + std::to_string(files.size());
-        files.push_back({target_path, slot + ".new", slot + ".old", had_old});
+        files.push_back({root, name, {}, 0});
+        had_file_.push_back(had_file);
         same = files.end() - 1;
     }
-    if (!SafeReplaceFile(Utf8ToUtf16(same->staged), bytes))
-        return false;
+    const std::string slot = std::to_string(same - files.begin()) + ".new";
     // A replaced file's permissions go on; a program is an executable.
-    const bool keep_mode = had_old && S_ISREG(old.st_mode);
-    if (executable || keep_mode)
-        return chmod(same->staged.c_str(), executable ? 0755 : old.st_mode & 07777) == 0;
-    return true;
+    const mode_t mode = executable ? 0755 : had_file ? old.st_mode & 07777 : 0666 & ~ProcessUmask();
+    UpdateStep();
+    const int fd = openat(staging, slot.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    bool ok = write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) &&
+              fchmod(fd, mode) == 0 && fsync(fd) == 0;
+    ok = close(fd) == 0 && ok;
+    return ok;
 }
 
 bool TUpdateInstallation::HoldsProgramFolder() {
     if (!failed_ && !lock_.Held()) {
         failed_ = true;
-        problem_ = u"another update is being installed into " + program_folder_;
+        problem_ = lock_.Busy() ? u"another update is being installed into " + program_folder_
+                                : u"the program folder " + program_folder_ +
+                                      u" cannot be locked for the update: " + lock_.Why();
     }
     return !failed_;
 }
@@ -319,33 +361,48 @@ bool TUpdateInstallation::Commit() {
     // the one of the installation that runs.
     if (!HoldsProgramFolder())
         return false;
-    journal_.state = TJournalState::moving;
-    for (TJournalFile& file : journal_.files) {
-        struct stat old {};
-        file.had_old = lstat(file.target.c_str(), &old) == 0;
+    if (journal_.files.empty() && !journal_written_)
+        return true;
+    // Each file's new file and the old file it replaces, as they are now;
+    // a name that held no file when staged replaces none.
+    for (std::size_t i = 0; i < journal_.files.size(); ++i) {
+        TJournalFile& file = journal_.files[i];
+        struct stat st {};
+        const int folder = work_.FolderOf(file.root, FolderPart(file.target), false);
+        const int staging = work_.Staging(file.root, FolderPart(file.target));
+        if (fstatat(staging, (std::to_string(i) + ".new").c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            failed_ = true;
+            return false;
+        }
+        file.new_file = {static_cast<std::uint64_t>(st.st_ino), st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
+        const bool has_file = fstatat(folder, LastPart(file.target).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+        file.old_inode =
+            had_file_[i] && has_file && S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_ino) : 0;
     }
-    if (!WriteUpdateJournal(program_folder_, journal_)) {
+    journal_.state = TJournalState::moving;
+    if (!work_.WriteJournal()) {
         failed_ = true;
-        problem_ = u"the record of the update cannot be written: " +
-                   LastFileWriteFailure(UpdateJournalFileName(program_folder_));
+        problem_ = u"the record of the update cannot be written into " + program_folder_;
         journal_.state = TJournalState::staging;
         return false;
     }
-    if (FinishUpdateMoves(journal_)) {
-        ended_ = true;
-        EndUpdateJournal(program_folder_, journal_);
+    ended_ = true;
+    if (work_.FinishMoves()) {
+        work_.End();
         return true;
     }
     failed_ = true;
-    std::vector<TJournalFile> kept;
-    ended_ = true;
-    if (UndoUpdateMoves(program_folder_, journal_, kept)) {
-        EndUpdateJournal(program_folder_, journal_);
+    std::vector<std::string> kept;
+    if (work_.UndoMoves(kept)) {
+        work_.End();
         return false;
     }
     // The journal and the staging folders stay for the next start's
     // recovery.
-    problem_ = u"The update could not be undone. Not put back: " + KeptOldFilesText(kept) + u".";
+    std::string names;
+    for (const std::string& name : kept)
+        names += (names.empty() ? "" : "; ") + name;
+    problem_ = u"The update could not be undone. Not put back: " + Utf8ToUtf16(names) + u".";
     return false;
 }
 

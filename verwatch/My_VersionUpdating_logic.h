@@ -35,27 +35,27 @@ bool IsUsersOwnFile(const UnicodeString& file_name);
 // "history_list.txt" gives "history_list.new.txt".
 UnicodeString BesideUsersCopyName(const UnicodeString& file_name);
 
-// An update being installed, all of it or nothing. The files of every
-// archive are first written into staging folders made inside their target
-// folders (so on the same file system, and moving them into place is a
-// rename); only when every file is staged whole are they moved into place.
-// A journal in the program folder (korvane/update_journal.h) names the
-// staging folders from the first one on and every file before the first
-// move, and no name is ever missing: a replaced file keeps a second name in
-// the staging folder until the last file is in. A failed move puts every
-// replaced file back; a process ended on the way is recovered from the
-// journal at the next start. The installation holds the program folder's
-// installation lock throughout.
+// An update being installed, all of it or nothing. It takes the program
+// folder's lock and recovers an update cut off there before anything else
+// (korvane/update_journal.h), and fails, leaving that record alone, when the
+// recovery cannot make the folder whole. The files of every archive are
+// first written into staging folders made inside their target folders (so
+// on the same file system, and moving them into place is a rename); only
+// when every file is staged whole are they moved into place. A failed move
+// puts every replaced file back; a process ended on the way is recovered
+// from the journal at the next start or installation.
 //
 // Settings files, "settings_folder.txt", the protected file and empty
 // members are never installed; the user's own files (IsUsersOwnFile) only
-// where none exists or beside; a name that is a link stays a link: the file
-// it leads to is replaced where a save through it would replace that file
-// (FileASaveReplaces), and otherwise the new file goes beside the link as
-// "name.new.ext"; the version checker's own program goes to
-// "temp" of the program folder with its SHA-256 beside it; programs become
-// executables of mode 0755 and libraries "libx.so". Missing target folders
-// are made.
+// where none exists or beside; a name that held no file when it was staged
+// never replaces one that appeared since: the new file goes beside it as
+// "name.new.ext". A name that is a link stays a link: one that leads to a
+// file of the same folder by its bare name has that file replaced; any other
+// leads out of the suite's folders and is left alone, the new file going
+// beside it, and the notes say so. The version checker's own program goes
+// to "temp" of the program folder with its SHA-256 beside it; programs
+// become executables of mode 0755 and libraries "libx.so". Missing target
+// folders are made.
 class TUpdateInstallation {
 public:
     // Both folders with a trailing delimiter.
@@ -78,27 +78,39 @@ public:
     // as it was before (or Problem says where the old files are).
     bool Commit();
     // Why the installation cannot go on, when it is more than a file that
-    // could not be staged: another installation runs, the journal cannot be
-    // written, a replaced file could not be put back. Empty otherwise.
+    // could not be staged: another installation runs, an earlier one could
+    // not be recovered, the journal cannot be written, a replaced file could
+    // not be put back. Empty otherwise.
     const UnicodeString& Problem() const { return problem_; }
+    // What the user is told besides, one sentence each: the recovery of an
+    // earlier installation, links left alone with the files beside them.
+    const std::vector<UnicodeString>& Notes() const { return notes_; }
+    // The recovery of the folder run first changed program files.
+    bool RecoveryChangedProgramFiles() const { return recovery_changed_program_files_; }
 
 private:
     // False, the installation failed, when another installation holds the
     // program folder (or this one failed before).
     bool HoldsProgramFolder();
-    bool StageFile(const UnicodeString& name, std::string_view bytes, bool executable);
-    std::string StagingFolderFor(const UnicodeString& target);
-    std::string MakeStagingFolder(const std::string& folder);
+    bool DataRoot(std::uint32_t& root);
+    bool StageFile(std::uint32_t root, std::string name, std::string_view bytes, bool executable);
+    bool FollowLinkInFolder(int folder, std::uint32_t root, std::string& name);
+    int StagingFor(std::uint32_t root, const std::string& folder);
 
     UnicodeString program_folder_;
     UnicodeString data_folder_;
-    TUpdateInstallLock lock_;
+    TUpdateFolderLock lock_;
     TUpdateJournal journal_;
+    TUpdateWork work_;
+    // Per file of the journal: whether its name held a file when staged.
+    std::vector<bool> had_file_;
     UnicodeString problem_;
+    std::vector<UnicodeString> notes_;
     bool failed_ = false;
     bool journal_written_ = false;
     // The journal was ended, or must stay for the next recovery.
     bool ended_ = false;
+    bool recovery_changed_program_files_ = false;
 };
 
 // Installs one downloaded archive as a TUpdateInstallation of it alone does,

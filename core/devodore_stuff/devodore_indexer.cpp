@@ -48,6 +48,7 @@
 #include <filesystem>
 #include <optional>
 #include <string_view>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -67,6 +68,54 @@ void ShortProgress(const UnicodeString& text) {
     if (TProgressClass* progress = Global_ProgressClass())
         progress->ProgressShortMessage(text);
 }
+
+// The lock that serialises the saves of one index, so that a save never
+// replaces a file of the pair while another save is on its way: an flock
+// on the index's ".tokens" as the name holds it. A save that replaces the
+// ".tokens" puts a new file under the name, so a lock got on the file it
+// replaced is given up and taken on the new one. Another program's save is
+// waited for a few seconds; after that the save fails, the files as they
+// were. Held trivially where there is no ".tokens" yet.
+class TIndexSaveLock {
+public:
+    explicit TIndexSaveLock(const UnicodeString& tokens) {
+        constexpr int kMostWaitMilliseconds = 3000;
+        constexpr int kPollMilliseconds = 20;
+        const std::string path = Utf16ToUtf8(tokens);
+        for (int waited = 0; waited <= kMostWaitMilliseconds;) {
+            fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd_ < 0) {
+                held_ = errno == ENOENT;
+                return;
+            }
+            const bool locked = ::flock(fd_, LOCK_EX | LOCK_NB) == 0;
+            struct stat locked_file {};
+            struct stat named_file {};
+            if (locked && ::fstat(fd_, &locked_file) == 0 && ::stat(path.c_str(), &named_file) == 0 &&
+                locked_file.st_dev == named_file.st_dev && locked_file.st_ino == named_file.st_ino) {
+                held_ = true;
+                return;
+            }
+            ::close(fd_);
+            fd_ = -1;
+            if (!locked) {
+                ::usleep(kPollMilliseconds * 1000);
+                waited += kPollMilliseconds;
+            }
+        }
+    }
+    TIndexSaveLock(const TIndexSaveLock&) = delete;
+    TIndexSaveLock& operator=(const TIndexSaveLock&) = delete;
+    ~TIndexSaveLock() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    bool Held() const { return held_; }
+
+private:
+    int fd_ = -1;
+    bool held_ = false;
+};
 
 // A new empty file of a unique name beside the given one ("x.tokens" gets
 // "x.tokens.Ab3xYz"), with the mode a new file gets; empty when none can be
@@ -1071,8 +1120,10 @@ bool TIndexHandler::Save(const TMyStreamableStringlist* ANotes, TGridHeaderList*
 bool TIndexHandler::SaveReadOnlyIndex() {
     // Another program may have saved the index since this one read it: its
     // ".tokens" must not get this older ".types" beside it, nor its
-    // statistics these.
-    if (PairStampOfFile(TokenOrderFilename) != PairStampOf(fTypeFileStream->Check()))
+    // statistics these. The pair is looked at under the lock, which every
+    // save of the index holds until its files are in place.
+    const TIndexSaveLock lock(TokenOrderFilename);
+    if (!lock.Held() || PairStampOfFile(TokenOrderFilename) != PairStampOf(fTypeFileStream->Check()))
         return false;
     const bool stats_ok = SaveStatistics();
     // The records stay as they are; only the headings and notes after them
@@ -1196,6 +1247,9 @@ bool TIndexHandler::StartTokenWork(bool copy_stored_tokens) {
 }
 
 bool TIndexHandler::ReplaceIndexFiles(const std::string& types_bytes) {
+    const TIndexSaveLock lock(TokenOrderFilename);
+    if (!lock.Held())
+        return false;
     TFileReplacement types(TypeOrderFilename);
     if (!types.Write(types_bytes) || ::fsync(fTokenFileStream->Handle()) != 0)
         return false;

@@ -7,9 +7,12 @@
 #include "platform/zip/zip_archive.h"
 #include "verwatch/My_VersionUpdating_logic.h"
 
+#include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,6 +21,16 @@ namespace kn {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Removes the staged new files of the staging folders in the folder (their
+// names end in ".new"): a new file that is gone when its turn to move comes.
+void RemoveStagedFiles(const std::string& folder) {
+    for (const auto& staging : fs::directory_iterator(folder))
+        if (staging.path().filename().string().starts_with(".verwatch-staging-"))
+            for (const auto& entry : fs::directory_iterator(staging.path()))
+                if (entry.path().extension() == ".new")
+                    fs::remove(entry.path());
+}
 
 class UnzipTest : public TempFileFixture {
 protected:
@@ -97,19 +110,28 @@ TEST_F(UnzipTest, AFailedMoveIntoPlacePutsEveryReplacedFileBack) {
         TUpdateInstallation installation(Path(u"P/"), Path(u"S/"));
         ASSERT_EQ(installation.StageArchive(Path(u"update.zip"), {}), 3);
         EXPECT_EQ(Read(u"P/libkwic.so"), "old library") << "nothing moves while staging";
-        // The last file's place is taken after it was staged.
-        fs::create_directories(Utf16ToUtf8(Path(u"S/readme.txt/sub")));
+        // Once the library is in, the last file's new file is gone: the
+        // commit fails and puts back what it moved.
+        SetUpdateStepHook([this] {
+            if (Read(u"P/libkwic.so") == "new library")
+                RemoveStagedFiles(Utf16ToUtf8(Path(u"S")));
+        });
         EXPECT_FALSE(installation.Commit());
+        SetUpdateStepHook({});
     }
     EXPECT_EQ(Read(u"P/libkwic.so"), "old library");
     EXPECT_FALSE(Exists(u"P/tool")) << "a file that was not there before is gone again";
-    EXPECT_TRUE(Exists(u"S/readme.txt/sub"));
+    EXPECT_FALSE(Exists(u"S/readme.txt"));
     for (const char16_t* folder : {u"P", u"S"})
         for (const auto& entry : fs::directory_iterator(Utf16ToUtf8(Path(folder))))
             EXPECT_EQ(entry.path().filename().string().find("staging"), std::string::npos) << entry.path();
 }
 
-TEST_F(UnzipTest, ALinkStaysALinkAndWhatItLeadsToIsReplacedOnlyWhereASaveWouldBe) {
+// A link that leads out of the suite's folders (to the user's own stop list,
+// to a folder, nowhere) is left alone and the new file goes beside it, and
+// the installation says so; a library's link to its versioned file in the
+// same folder has that file replaced.
+TEST_F(UnzipTest, ALinkStaysALinkAndOnlyAFileOfItsOwnFolderIsReplacedThroughIt) {
     fs::create_directories(Utf16ToUtf8(Path(u"mine/folder")));
     Write(u"mine/English.stp", "my stop list");
     Write(u"P/libkwic.so.8", "old library");
@@ -120,7 +142,7 @@ TEST_F(UnzipTest, ALinkStaysALinkAndWhatItLeadsToIsReplacedOnlyWhereASaveWouldBe
         // Where the new file lands.
         const char16_t* installed;
     } cases[] = {
-        {u"S/English.stp", "../mine/English.stp", u"English.stp", u"mine/English.stp"},
+        {u"S/English.stp", "../mine/English.stp", u"English.stp", u"S/English.new.stp"},
         {u"P/libkwic.so", "libkwic.so.8", u"kwic.dll", u"P/libkwic.so.8"},
         {u"S/German.stp", "../nowhere/German.stp", u"German.stp", u"S/German.new.stp"},
         {u"S/French.stp", "../mine/folder", u"French.stp", u"S/French.new.stp"},
@@ -132,28 +154,27 @@ TEST_F(UnzipTest, ALinkStaysALinkAndWhatItLeadsToIsReplacedOnlyWhereASaveWouldBe
         zip.AddMember(c.member, "shipped " + Utf16ToUtf8(c.member));
     }
     zip.Close();
-    EXPECT_EQ(UnzipOneDownload(Path(u"update.zip"), Path(u"P/"), Path(u"S/"), {}), 4);
+    std::vector<UnicodeString> notes;
+    {
+        TUpdateInstallation installation(Path(u"P/"), Path(u"S/"));
+        EXPECT_EQ(installation.StageArchive(Path(u"update.zip"), {}), 4);
+        EXPECT_TRUE(installation.Commit());
+        notes = installation.Notes();
+    }
     for (const auto& c : cases) {
         EXPECT_TRUE(fs::is_symlink(Utf16ToUtf8(Path(c.link)))) << Utf16ToUtf8(c.link);
         EXPECT_EQ(fs::read_symlink(Utf16ToUtf8(Path(c.link))), c.leads_to) << Utf16ToUtf8(c.link);
         EXPECT_EQ(Read(c.installed), "shipped " + Utf16ToUtf8(c.member)) << Utf16ToUtf8(c.link);
     }
+    EXPECT_EQ(Read(u"mine/English.stp"), "my stop list");
     EXPECT_FALSE(Exists(u"nowhere")) << "no folder is made where a link leads";
     EXPECT_TRUE(fs::is_empty(Utf16ToUtf8(Path(u"mine/folder"))));
-
-    // Another user's link in a folder that everyone may write, as the data
-    // folder: a save would not follow it, nor does the update.
-    if (geteuid() != 0)
-        GTEST_SKIP() << "giving a link another owner needs root";
-    fs::create_directories(Utf16ToUtf8(Path(u"shared")));
-    fs::create_symlink("../mine/English.stp", Utf16ToUtf8(Path(u"shared/English.stp")));
-    ASSERT_EQ(lchown(Utf16ToUtf8(Path(u"shared/English.stp")).c_str(), 12345, static_cast<gid_t>(-1)), 0);
-    ASSERT_EQ(chmod(Utf16ToUtf8(Path(u"shared")).c_str(), 01777), 0);
-    Write(u"mine/English.stp", "my stop list");
-    EXPECT_EQ(UnzipOneDownload(Path(u"update.zip"), Path(u"P/"), Path(u"shared/"), {}), 4);
-    EXPECT_EQ(Read(u"mine/English.stp"), "my stop list");
-    EXPECT_TRUE(fs::is_symlink(Utf16ToUtf8(Path(u"shared/English.stp"))));
-    EXPECT_EQ(Read(u"shared/English.new.stp"), "shipped English.stp");
+    ASSERT_EQ(notes.size(), 3u);
+    EXPECT_EQ(notes[0],
+              Path(u"S/English.stp") +
+                  u" is a link that leads out of the suite's folders: it was left as it is, and the new "
+                  u"file was installed beside it as " +
+                  Path(u"S/English.new.stp") + u".");
 }
 
 TEST_F(UnzipTest, ALaterArchiveGivesTheFileOfAName) {
@@ -186,22 +207,6 @@ protected:
         }
         Write(u"P/libkwic.so", "old library");
         Write(u"S/readme.txt", "old read me");
-    }
-    // The folders as a cut left them, kept aside and brought back, so that
-    // each cut of a recovery starts from the same disk.
-    void KeepCutState() const {
-        fs::remove_all(Utf16ToUtf8(Path(u"kept")));
-        fs::create_directories(Utf16ToUtf8(Path(u"kept")));
-        for (const char16_t* folder : {u"P", u"S"})
-            fs::copy(Utf16ToUtf8(Path(folder)), Utf16ToUtf8(Path(u"kept/") + folder),
-                     fs::copy_options::recursive | fs::copy_options::copy_symlinks);
-    }
-    void BringBackCutState() const {
-        for (const char16_t* folder : {u"P", u"S"}) {
-            fs::remove_all(Utf16ToUtf8(Path(folder)));
-            fs::copy(Utf16ToUtf8(Path(u"kept/") + folder), Utf16ToUtf8(Path(folder)),
-                     fs::copy_options::recursive | fs::copy_options::copy_symlinks);
-        }
     }
     void SetUp() override {
         UnzipTest::SetUp();
@@ -242,16 +247,18 @@ protected:
         waitpid(child, &status, 0);
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
-    // With `blocked`, a folder takes the place of the new library once
-    // everything is staged, so that its move fails and the installation is
-    // undone, the text never moved.
-    void Install(bool blocked = false) const {
+    void Install() const {
         TUpdateInstallation installation(Path(u"P/"), Path(u"S/"));
         if (installation.StageArchive(Path(u"update.zip"), {}) != 3)
             return;
-        if (blocked)
-            fs::create_directories(Utf16ToUtf8(Path(u"P/libfresh.so/sub")));
         installation.Commit();
+    }
+    // Run at every step of a blocked installation: the read me's new file is
+    // gone once the moves have begun, so that its move fails and the
+    // installation is undone.
+    void Block() const {
+        if (Read(u"P/.verwatch-journal").find("state moving") != std::string::npos)
+            RemoveStagedFiles(Utf16ToUtf8(Path(u"S")));
     }
     void Recover() const { RecoverInterruptedUpdate(Path(u"P/")); }
 
@@ -291,9 +298,10 @@ protected:
 TEST_F(InterruptedUpdateTest, ARecoveryMakesTheProgramWholeWhereverTheUpdateOrTheRecoveryWasCutOff) {
     for (const bool blocked : {false, true}) {
         const std::string run = blocked ? "an update undone, " : "an update, ";
-        const auto install = [this, blocked] { Install(blocked); };
+        const auto install = [this] { Install(); };
+        const std::function<void()> block = blocked ? std::function<void()>([this] { Block(); }) : nullptr;
         SetUpOldBuild();
-        const int install_steps = StepsOrCut(0, install);
+        const int install_steps = StepsOrCut(0, install, block);
         ASSERT_GT(install_steps, 8) << run;
         ASSERT_LT(install_steps, kCutStatus) << run;
         EXPECT_EQ(Build(), blocked ? "old" : "new") << run;
@@ -301,10 +309,9 @@ TEST_F(InterruptedUpdateTest, ARecoveryMakesTheProgramWholeWhereverTheUpdateOrTh
         for (int cut = 1; cut <= install_steps; ++cut) {
             const std::string at = run + "install cut at step " + std::to_string(cut);
             SetUpOldBuild();
-            ASSERT_EQ(StepsOrCut(cut, install), kCutStatus) << at;
+            ASSERT_EQ(StepsOrCut(cut, install, block), kCutStatus) << at;
             for (const char16_t* name : {u"P/libkwic.so", u"S/readme.txt"})
                 EXPECT_TRUE(Exists(name)) << at << ": no name of the old build is ever missing";
-            KeepCutState();
             const int recovery_steps = StepsOrCut(0, [this] { Recover(); });
             ASSERT_GE(recovery_steps, 0) << at << ": the recovery ended by itself";
             const std::string recovered = Build();
@@ -312,10 +319,13 @@ TEST_F(InterruptedUpdateTest, ARecoveryMakesTheProgramWholeWhereverTheUpdateOrTh
             EXPECT_TRUE(!blocked || recovered == "old") << at << ": " << recovered;
             EXPECT_EQ(Leftovers(), "") << at;
             // The same cut, with the recovery cut off in turn at each of its
-            // steps, and recovered again.
+            // steps, and recovered again. The cut is made anew each time: the
+            // journal knows its folders and files by their identities, which
+            // no copy of them has.
             for (int recovery_cut = 1; recovery_cut <= recovery_steps; ++recovery_cut) {
                 const std::string where = at + ", recovery cut at step " + std::to_string(recovery_cut);
-                BringBackCutState();
+                SetUpOldBuild();
+                ASSERT_EQ(StepsOrCut(cut, install, block), kCutStatus) << where;
                 ASSERT_EQ(StepsOrCut(recovery_cut, [this] { Recover(); }), kCutStatus) << where;
                 for (const char16_t* name : {u"P/libkwic.so", u"S/readme.txt"})
                     EXPECT_TRUE(Exists(name)) << where << ": no name of the old build is ever missing";
@@ -327,10 +337,11 @@ TEST_F(InterruptedUpdateTest, ARecoveryMakesTheProgramWholeWhereverTheUpdateOrTh
     }
 }
 
-TEST_F(InterruptedUpdateTest, AFileTheUserPutUnderANewNameStaysWhereverTheUndoneUpdateWasCutOff) {
+TEST_F(InterruptedUpdateTest, AFileTheUserPutUnderANewNameStaysAndTheNewOneGoesBesideIt) {
     // Once the moves have begun, the user saves a library of their own under the name the update
-    // brings new, so that its move is refused and the update undone. Wherever that is cut off (or,
-    // cut off earlier, the user saves the library before the next start), the recovery keeps it.
+    // brings new. Wherever the update is cut off (or, cut off earlier, the user saves the library
+    // before the next start), the user's library stays, and the update is whole: all new, with the
+    // new library beside the user's, or all old.
     const auto users_library = [this] {
         if (!Exists(u"P/libfresh.so") &&
             Read(u"P/.verwatch-journal").find("state moving") != std::string::npos)
@@ -341,6 +352,8 @@ TEST_F(InterruptedUpdateTest, AFileTheUserPutUnderANewNameStaysWhereverTheUndone
         0, [this] { Install(); }, users_library);
     ASSERT_GT(steps, 8);
     ASSERT_LT(steps, kCutStatus);
+    EXPECT_EQ(Read(u"P/libfresh.so"), "the user's library");
+    EXPECT_EQ(Read(u"P/libfresh.new.so"), "fresh library");
     for (int cut = 1; cut <= steps; ++cut) {
         const std::string at = "cut at step " + std::to_string(cut);
         SetUpOldBuild();
@@ -352,10 +365,84 @@ TEST_F(InterruptedUpdateTest, AFileTheUserPutUnderANewNameStaysWhereverTheUndone
             Write(u"P/libfresh.so", "the user's library");
         Recover();
         EXPECT_EQ(Read(u"P/libfresh.so"), "the user's library") << at;
-        EXPECT_EQ(Read(u"P/libkwic.so"), "old library") << at;
-        EXPECT_EQ(Read(u"S/readme.txt"), "old read me") << at;
+        const bool updated = Read(u"P/libkwic.so") == "new library";
+        EXPECT_EQ(Read(u"S/readme.txt"), updated ? "new read me" : "old read me") << at;
+        EXPECT_EQ(Read(u"P/libfresh.new.so"), updated ? "fresh library" : "") << at;
         EXPECT_EQ(Leftovers(), "") << at;
     }
+}
+
+// A first update cut off during its moves, then a second installation into
+// the same folder that fails: the second recovers the first before it
+// stages anything and never writes over its record, so the program ends
+// whole, all of the first update or none of it, and nothing is left.
+TEST_F(InterruptedUpdateTest, ASecondInstallationRecoversTheFirstAndNeverWritesOverItsRecord) {
+    {
+        TZipArchive zip;
+        zip.Create(Path(u"second.zip"));
+        zip.AddMember(u"other.dll", "second update's library");
+        zip.Close();
+    }
+    const auto second = [this] {
+        TUpdateInstallation installation(Path(u"P/"), Path(u"S/"));
+        installation.StageArchive(Path(u"second.zip"), {});
+        // Its archive list named one more that is missing.
+        installation.StageArchive(Path(u"missing.zip"), {});
+        EXPECT_FALSE(installation.Commit());
+    };
+    SetUpOldBuild();
+    const int steps = StepsOrCut(0, [this] { Install(); });
+    for (int cut = 1; cut <= steps; ++cut) {
+        const std::string at = "first update cut at step " + std::to_string(cut);
+        SetUpOldBuild();
+        ASSERT_EQ(StepsOrCut(cut, [this] { Install(); }), kCutStatus) << at;
+        const bool moving = Read(u"P/.verwatch-journal").find("state moving") != std::string::npos;
+        second();
+        Recover();
+        const std::string build = Build();
+        EXPECT_TRUE(build == "old" || build == "new") << at << ": " << build;
+        EXPECT_TRUE(!moving || build == "new") << at << ": a cut-off update's moves are finished";
+        EXPECT_FALSE(Exists(u"P/libother.so")) << at;
+        EXPECT_EQ(Leftovers(), "") << at;
+    }
+}
+
+// The lock is one only someone who may install can take: a user who may
+// only read the program folder cannot keep the administrator's update out
+// by locking the folder or the lock file.
+TEST_F(InterruptedUpdateTest, AReaderOfTheProgramFolderCannotHoldOffAnUpdate) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "a reader of another user needs root";
+    SetUpOldBuild();
+    RecoverInterruptedUpdate(Path(u"P/"));
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t reader = fork();
+    if (reader == 0) {
+        // A handle of the folder as any reader has one (the test's folders
+        // above it are closed to other users).
+        const int folder = open(Utf16ToUtf8(Path(u"P")).c_str(), O_RDONLY | O_DIRECTORY);
+        if (setresgid(12345, 12345, 12345) != 0 || setresuid(12345, 12345, 12345) != 0)
+            _exit(2);
+        flock(folder, LOCK_EX | LOCK_NB);
+        const int again = open(Utf16ToUtf8(Path(u"P/.verwatch-lock")).c_str(), O_RDONLY);
+        flock(again, LOCK_EX | LOCK_NB);
+        [[maybe_unused]] const ssize_t told = write(ready[1], "x", 1);
+        pause();
+        _exit(0);
+    }
+    char told = 0;
+    ASSERT_EQ(read(ready[0], &told, 1), 1);
+    {
+        TUpdateInstallation installation(Path(u"P/"), Path(u"S/"));
+        EXPECT_EQ(installation.StageArchive(Path(u"update.zip"), {}), 3);
+        EXPECT_TRUE(installation.Commit()) << Utf16ToUtf8(installation.Problem());
+    }
+    kill(reader, SIGKILL);
+    waitpid(reader, nullptr, 0);
+    close(ready[0]);
+    close(ready[1]);
+    EXPECT_EQ(Build(), "new");
 }
 
 TEST_F(InterruptedUpdateTest, AnUpdateCutOffWhileMovingIsFinishedAndSaysSo) {

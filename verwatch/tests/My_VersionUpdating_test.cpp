@@ -26,6 +26,8 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kn {
 namespace {
@@ -126,26 +128,53 @@ public:
         return boxes.Transcript();
     }
 
+    static constexpr char kStaging[] = "/.verwatch-staging-0123456789abcdef";
+
     // An update of the program folder (under the test's folder) cut off between its two moves: the
     // library is in, the text staged. Answers its journal, not yet written.
     TUpdateJournal UpdateCutBetweenItsMoves(std::u16string_view program_name) {
-        const std::string program = Utf16ToUtf8(Path(program_name)) + "/";
-        const std::string data = Utf16ToUtf8(Path(u"S/"));
+        const std::string program = Utf16ToUtf8(Path(program_name));
+        const std::string data = Utf16ToUtf8(Path(u"S"));
+        for (const std::string& folder : {program, data})
+            fs::create_directories(folder + kStaging);
+        std::ofstream(program + "/libkwic.so") << "old library";
+        std::ofstream(program + kStaging + "/0.new") << "new library";
+        std::ofstream(data + "/readme.txt") << "old read me";
+        std::ofstream(data + kStaging + "/1.new") << "new read me";
+        const auto stat_of = [](const std::string& name) {
+            struct stat st {};
+            lstat(name.c_str(), &st);
+            return st;
+        };
+        const auto root = [&](const std::string& folder) {
+            const struct stat st = stat_of(folder);
+            return TJournalRoot{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+                                folder};
+        };
+        const auto identity = [&](const std::string& name) {
+            const struct stat st = stat_of(name);
+            return TFileIdentity{static_cast<std::uint64_t>(st.st_ino), st.st_mtim.tv_sec,
+                                 st.st_mtim.tv_nsec};
+        };
         TUpdateJournal journal;
+        journal.id = "0123456789abcdef";
         journal.state = TJournalState::moving;
-        journal.program_folder = Utf16ToUtf8(Path(program_name));
-        journal.staging_folders = {program + ".verwatch-staging-aaaaaa", data + ".verwatch-staging-bbbbbb"};
-        journal.files = {{program + "libkwic.so", program + ".verwatch-staging-aaaaaa/0.new",
-                          program + ".verwatch-staging-aaaaaa/0.old", true},
-                         {data + "readme.txt", data + ".verwatch-staging-bbbbbb/1.new",
-                          data + ".verwatch-staging-bbbbbb/1.old", true}};
-        for (const std::string& folder : journal.staging_folders)
-            fs::create_directories(folder);
-        std::ofstream(program + "libkwic.so") << "new library";
-        std::ofstream(program + ".verwatch-staging-aaaaaa/0.old") << "old library";
-        Write(u"S/readme.txt", "old read me");
-        Write(u"S/.verwatch-staging-bbbbbb/1.new", "new read me");
+        journal.roots = {root(program), root(data)};
+        journal.folders = {{0, "."}, {1, "."}};
+        journal.files = {
+            {0, "libkwic.so", identity(program + kStaging + "/0.new"),
+             identity(program + "/libkwic.so").inode},
+            {1, "readme.txt", identity(data + kStaging + "/1.new"), identity(data + "/readme.txt").inode}};
+        EXPECT_EQ(link((program + "/libkwic.so").c_str(), (program + kStaging + "/0.old").c_str()), 0);
+        EXPECT_EQ(rename((program + kStaging + "/0.new").c_str(), (program + "/libkwic.so").c_str()), 0);
         return journal;
+    }
+    void WriteJournal(std::u16string_view program_name, const TUpdateJournal& journal) {
+        Write(UnicodeString(program_name) + u"/.verwatch-journal", UpdateJournalText(journal));
+    }
+    bool NoStagingFolders(std::u16string_view program_name) const {
+        return !fs::exists(Utf16ToUtf8(Path(program_name)) + kStaging) &&
+               !fs::exists(Utf16ToUtf8(Path(u"S")) + kStaging);
     }
 
     std::unique_ptr<TForm1> form_;
@@ -293,6 +322,36 @@ TEST_F(VersionCheckerWindow, AMissingDataFolderIsMade) {
     EXPECT_EQ(Read(u"P/libkwic.so"), "library");
     EXPECT_TRUE(form.EndRequested());
     EXPECT_TRUE(CloseWindow().empty());
+    EXPECT_TRUE(PumpUntil([&] { return ControllerStarted(); }));
+}
+
+// The data folder's read me is a link to the user's own file elsewhere: the
+// update leaves it and the file alone, installs its read me beside the link,
+// and says so in a box.
+TEST_F(VersionCheckerWindow, ALinkLeadingOutOfTheSuitesFoldersIsLeftAloneAndTheCheckSaysSo) {
+    ServeTheUpdate();
+    fs::create_directories(Utf16ToUtf8(Path(u"mine")));
+    Write(u"mine/notes.txt", "the user's own notes");
+    fs::create_symlink("../mine/notes.txt", Utf16ToUtf8(Path(u"S/readme.txt")));
+    TForm1& form = Open();
+    std::vector<ShownMessageBox> shown;
+    {
+        MessageBoxTestMode boxes;
+        boxes.QueueAnswer(mrOk);
+        Check();
+        shown = boxes.Transcript();
+    }
+    EXPECT_EQ(form.StatusText(), u"No problems. 3 files updated today");
+    EXPECT_EQ(Read(u"mine/notes.txt"), "the user's own notes");
+    EXPECT_TRUE(fs::is_symlink(Utf16ToUtf8(Path(u"S/readme.txt"))));
+    EXPECT_EQ(Read(u"S/readme.new.txt"), "read me");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].Text,
+              Path(u"S/readme.txt") +
+                  u" is a link that leads out of the suite's folders: it was left as it is, and "
+                  u"the new file was installed beside it as " +
+                  Path(u"S/readme.new.txt") + u".");
+    CloseWindow();
     EXPECT_TRUE(PumpUntil([&] { return ControllerStarted(); }));
 }
 
@@ -546,13 +605,12 @@ TEST_F(VersionCheckerWindow, AnArchiveMissingAtUnpackingInstallsNothing) {
 
 TEST_F(VersionCheckerWindow, OpeningFinishesAnUpdateThatWasCutOffAndSaysSo) {
     const TUpdateJournal journal = UpdateCutBetweenItsMoves(u"P");
-    ASSERT_TRUE(WriteUpdateJournal(Path(u"P/"), journal));
+    WriteJournal(u"P", journal);
     TForm1& form = Open();
     EXPECT_EQ(form.StatusText(), u"An update that was cut off was finished: its 2 files are in place.");
     EXPECT_EQ(Read(u"P/libkwic.so"), "new library");
     EXPECT_EQ(Read(u"S/readme.txt"), "new read me");
-    for (const std::string& folder : journal.staging_folders)
-        EXPECT_FALSE(fs::exists(folder)) << folder;
+    EXPECT_TRUE(NoStagingFolders(u"P"));
     EXPECT_FALSE(Exists(u"P/.verwatch-journal"));
     CloseWindow();
 }
@@ -578,7 +636,11 @@ TEST_F(VersionCheckerWindow, TheCheckFinishesAnUpdateCutOffInTheChosenFolderAndN
          {8, 0, 0, 0},
          true,
          u"The record of an update that was cut off, " + Path(u"Q/.verwatch-journal") +
-             u", cannot be read: nothing was changed, and the update's staging folders are kept.",
+             u", cannot be read (it was written by an earlier version of the version checker, whose record "
+             u"this version does not act on): nothing was changed, and the update's staging folders are "
+             u"kept. A staging folder that no readable record of this folder names holds files an update "
+             u"replaced; it was kept: " +
+             Path(u"Q/.verwatch-staging-0123456789abcdef") + u".",
          u""},
     };
     for (const auto& c : cases) {
@@ -593,7 +655,7 @@ TEST_F(VersionCheckerWindow, TheCheckFinishesAnUpdateCutOffInTheChosenFolderAndN
         if (c.unreadable)
             Write(u"Q/.verwatch-journal", record);
         else
-            ASSERT_TRUE(WriteUpdateJournal(Path(u"Q/"), journal)) << c.what;
+            WriteJournal(u"Q", journal);
         TForm1& form = Open();
         FileDialogTestMode dialogs;
         dialogs.QueueAnswer(Path(u"Q"));
@@ -608,14 +670,13 @@ TEST_F(VersionCheckerWindow, TheCheckFinishesAnUpdateCutOffInTheChosenFolderAndN
         EXPECT_EQ(form.StatusText(), c.status.empty() ? c.message : c.status) << c.what;
         if (c.unreadable) {
             EXPECT_EQ(Read(u"Q/.verwatch-journal"), record) << c.what << ": the record stays as it was";
-            EXPECT_EQ(Read(u"S/.verwatch-staging-bbbbbb/1.new"), "new read me") << c.what;
+            EXPECT_EQ(Read(u"S/.verwatch-staging-0123456789abcdef/1.new"), "new read me") << c.what;
             EXPECT_EQ(Read(u"S/readme.txt"), "old read me") << c.what << ": nothing was installed";
             EXPECT_FALSE(Exists(u"Q/tool")) << c.what;
         } else {
             EXPECT_EQ(Read(u"Q/libkwic.so"), "new library") << c.what;
             EXPECT_EQ(Read(u"S/readme.txt"), "new read me") << c.what;
-            for (const std::string& folder : journal.staging_folders)
-                EXPECT_FALSE(fs::exists(folder)) << c.what << ": " << folder;
+            EXPECT_TRUE(NoStagingFolders(u"Q")) << c.what;
             EXPECT_FALSE(Exists(u"Q/.verwatch-journal")) << c.what;
         }
         EXPECT_FALSE(form.EndRequested()) << c.what;

@@ -7,10 +7,13 @@
 #include "core/shell/communicate_with_tindral.h"
 #include "core/shell/kn_stats_list.h"
 #include "core/shell/korvaneholder.h"
+#include "core/shell/kvane_minimal_progress.h"
 #include "core/shell/work_derived.h"
+#include "genpack1/GeneralRuntime1Const.h"
 #include "genpack1/GeneralRuntime2Const.h"
 #include "genpack1/Kdef.h"
 #include "genpack1/Kdef_timing.h"
+#include "genpack1/my_ruZadav.h"
 #include "genpack1/my_types_mini.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/random.h"
@@ -557,6 +560,49 @@ TEST_F(DevodoreIndexer, AReadOnlySaveAfterAnotherProgramsSaveWritesNothing) {
     EXPECT_TRUE(Read(u"x.stats") == stats) << "the other program's statistics replaced";
     reader.reset();
     ExpectRedBlueRedThenBlueGreyOpensWhole();
+}
+
+// Another program's save of words added comes while a read-only save of
+// notes is on its way (as it writes its statistics). Saves of one index are
+// serialised and the pair looked at again under the lock: the files stay
+// one save's pair, and the index opens whole.
+TEST_F(DevodoreIndexer, AnotherProgramsSaveMetDuringAReadOnlySaveNeverBreaksThePair) {
+    BuildIndex({{"red", "blue", "red"}});
+    auto reader = Handler(ifom_read_only);
+    ASSERT_TRUE(reader->LoadedTheFiles());
+    bool met = false;
+    bool other_saved = false;
+    auto other_program = [&] {
+        TProgressClass* progress = Global_ProgressClass();
+        if (met || progress == nullptr ||
+            UnicodeString(progress->Params().mensagem_curta) != GeneralRuntime1Const::KNStatistics())
+            return;
+        met = true;
+        try {
+            auto other = Handler(ifom_read_and_add);
+            if (other->LoadedTheFiles()) {
+                AddText(*other, {"blue", "grey"});
+                other_saved = other->ProcessAfterWordHandling(1, nullptr);
+            }
+        } catch (...) {
+        }
+    };
+    // The saves show their steps on the progress display, whose yields let
+    // the other program in.
+    StartKvaneMinimalProgress();
+    const TYieldProcessProc yield = Global_YieldProcessProc;
+    Global_YieldProcessProc = TYieldProcessProc::Of(other_program);
+    const bool reader_saved = reader->Save(nullptr, nullptr);
+    Global_YieldProcessProc = yield;
+    reader.reset();
+    ASSERT_TRUE(met) << "the other program's save came on the way";
+    EXPECT_NE(reader_saved, other_saved) << "one save of the two";
+    EXPECT_EQ(Hex(StampOf(Read(u"x.tokens"))), Hex(StampOf(Read(u"x.types"))));
+    MessageBoxTestMode boxes;
+    auto h = Handler(ifom_read_only);
+    ASSERT_TRUE(h->LoadedTheFiles());
+    EXPECT_TRUE(boxes.Transcript().empty());
+    EXPECT_EQ(h->CurrentTokenIndexSize(), other_saved ? 5 : 3);
 }
 
 TEST_F(DevodoreIndexer, ReadOnlySavingRewritesOnlyTheNotesAndHeadingsAfterTheTypes) {

@@ -1,95 +1,266 @@
 // The journal of an update and the recovery the controller runs at its
-// start, on a program folder and a data folder of the test's own.
+// start, on a program folder P, a data folder S and a folder E of the
+// user's elsewhere, all of the test's own.
 #include "korvane/update_journal.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/testing/temp_file_fixture.h"
 
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
+#include <map>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kn {
 namespace {
 
 namespace fs = std::filesystem;
 
+constexpr char kId[] = "0123456789abcdef";
+
 class UpdateJournal : public TempFileFixture {
 protected:
     UpdateJournal() : TempFileFixture(u"update_journal") {}
     void SetUp() override {
         TempFileFixture::SetUp();
-        for (const char16_t* folder : {u"P/.verwatch-staging-aaaaaa", u"S/.verwatch-staging-bbbbbb"})
-            fs::create_directories(Utf16ToUtf8(Path(folder)));
+        for (const char* folder :
+             {"P/.verwatch-staging-0123456789abcdef", "S/.verwatch-staging-0123456789abcdef", "E"})
+            fs::create_directories(Full(folder));
+        Write(u"P/libkwic.so", "old library");
+        Write(u"P/.verwatch-staging-0123456789abcdef/0.new", "new library");
+        Write(u"S/.verwatch-staging-0123456789abcdef/1.new", "new list");
+        Write(u"E/mine.txt", "the user's own");
+        library_ = Identity("P/.verwatch-staging-0123456789abcdef/0.new");
+        list_ = Identity("S/.verwatch-staging-0123456789abcdef/1.new");
+        old_library_ = Identity("P/libkwic.so").inode;
     }
-    std::string P(const char* name) const { return Utf16ToUtf8(Path(u"P/")) + name; }
-    std::string S(const char* name) const { return Utf16ToUtf8(Path(u"S/")) + name; }
-    bool Exists(std::u16string_view name) const {
-        return fs::exists(fs::symlink_status(Utf16ToUtf8(Path(name))));
+    void TearDown() override {
+        SetUpdateStepHook({});
+        TempFileFixture::TearDown();
+    }
+    std::string Full(const std::string& name) const { return Utf16ToUtf8(Path(Utf8ToUtf16(name))); }
+    bool Exists(const std::string& name) const { return fs::exists(fs::symlink_status(Full(name))); }
+    TFileIdentity Identity(const std::string& name) const {
+        struct stat st {};
+        lstat(Full(name).c_str(), &st);
+        return {static_cast<std::uint64_t>(st.st_ino), st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
+    }
+    TJournalRoot Root(const std::string& folder) const {
+        struct stat st {};
+        stat(Full(folder).c_str(), &st);
+        return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino), Full(folder)};
     }
 
-    // Two files, the library replaced and the text new, as the version
-    // checker journals them.
+    // The library replaced and a list new to the data folder, as the
+    // version checker journals them.
     TUpdateJournal Journal(TJournalState state) const {
         TUpdateJournal journal;
+        journal.id = kId;
         journal.state = state;
-        journal.program_folder = Utf16ToUtf8(Path(u"P"));
-        journal.staging_folders = {P(".verwatch-staging-aaaaaa"), S(".verwatch-staging-bbbbbb")};
-        journal.files = {
-            {P("libkwic.so"), P(".verwatch-staging-aaaaaa/0.new"), P(".verwatch-staging-aaaaaa/0.old"), true},
-            {S("new list.txt"), S(".verwatch-staging-bbbbbb/1.new"), S(".verwatch-staging-bbbbbb/1.old"),
-             false},
-        };
+        journal.roots = {Root("P"), Root("S")};
+        journal.folders = {{0, "."}, {1, "."}};
+        journal.files = {{0, "libkwic.so", library_, old_library_}, {1, "new list.txt", list_, 0}};
         return journal;
     }
-    // Both files moved in; the library's old file kept by its second name.
-    void BothMoved() {
-        Write(u"P/libkwic.so", "new library");
-        Write(u"P/.verwatch-staging-aaaaaa/0.old", "old library");
-        Write(u"S/new list.txt", "new list");
+    void WriteJournal(const std::string& text) const {
+        Write(u"P/.verwatch-journal", text);
+        chmod(Full("P/.verwatch-journal").c_str(), 0600);
+    }
+    // The library moved in, its old file kept by its second name.
+    void LibraryMoved() const {
+        ASSERT_EQ(
+            link(Full("P/libkwic.so").c_str(), Full("P/.verwatch-staging-0123456789abcdef/0.old").c_str()),
+            0);
+        ASSERT_EQ(
+            rename(Full("P/.verwatch-staging-0123456789abcdef/0.new").c_str(), Full("P/libkwic.so").c_str()),
+            0);
+    }
+    void ListMoved() const {
+        ASSERT_EQ(rename(Full("S/.verwatch-staging-0123456789abcdef/1.new").c_str(),
+                         Full("S/new list.txt").c_str()),
+                  0);
     }
     TUpdateRecovery Recover() const { return RecoverInterruptedUpdate(Path(u"P/")); }
     bool NoLeftovers() const {
-        return !Exists(u"P/.verwatch-journal") && !Exists(u"P/.verwatch-staging-aaaaaa") &&
-               !Exists(u"S/.verwatch-staging-bbbbbb");
+        return !Exists("P/.verwatch-journal") && !Exists("P/.verwatch-staging-0123456789abcdef") &&
+               !Exists("S/.verwatch-staging-0123456789abcdef");
     }
+    // Every entry of the test's folder, links not followed: its inode. The
+    // lock file a recovery makes is no change.
+    std::map<std::string, ino_t> Entries() const {
+        std::map<std::string, ino_t> entries;
+        for (const auto& entry : fs::recursive_directory_iterator(Utf16ToUtf8(folder_))) {
+            if (entry.path().filename() == kUpdateLockName)
+                continue;
+            struct stat st {};
+            lstat(entry.path().c_str(), &st);
+            entries[entry.path().string()] = st.st_ino;
+        }
+        return entries;
+    }
+
+    TFileIdentity library_;
+    TFileIdentity list_;
+    std::uint64_t old_library_ = 0;
 };
 
-TEST_F(UpdateJournal, IsReadBackAsWrittenAndNamesNoPlaceOutsideItsStagingFolders) {
+TEST_F(UpdateJournal, IsReadBackAsWrittenWithCanonicalNamesOnly) {
     TUpdateJournal journal = Journal(TJournalState::undoing);
-    journal.files[1].target = S("a name\nwith % and\tblanks");
+    journal.files[1].target = "a name\nwith % and\tblanks";
     const std::string text = UpdateJournalText(journal);
     TUpdateJournal read;
     ASSERT_TRUE(ParseUpdateJournal(text, read));
     EXPECT_EQ(UpdateJournalText(read), text);
     EXPECT_EQ(read.files[1].target, journal.files[1].target);
 
-    const auto replaced = [&](const std::string& from, const std::string& to) {
-        std::string changed = text;
-        changed.replace(changed.find(from), from.size(), to);
-        return changed;
+    for (const char* name : {"a", "temp/a", "a b/c.txt"})
+        EXPECT_TRUE(IsCanonicalUpdateName(name)) << name;
+    for (const char* name : {"", ".", "./b", "a/./b", "a//b", "a/", "/a", "..", "a/../b", ".verwatch-journal",
+                             "temp/.verwatch-staging-0123456789abcdef/0.old"})
+        EXPECT_FALSE(IsCanonicalUpdateName(name)) << name;
+    EXPECT_EQ(BesideName("history_list.txt"), "history_list.new.txt");
+    EXPECT_EQ(BesideName("temp/verwatch"), "temp/verwatch.new");
+}
+
+// Journals that must not be acted on, each put where the recovery looks:
+// nothing on the disk changes, and the message says the record stays.
+TEST_F(UpdateJournal, AHostileOrForeignJournalChangesNothing) {
+    LibraryMoved();
+    fs::create_directories(Full("E/.verwatch-staging-0123456789abcdef"));
+    Write(u"E/.verwatch-staging-0123456789abcdef/5.old", "the user's own old file");
+    const std::string good = UpdateJournalText(Journal(TJournalState::undoing));
+    const auto replaced = [&](std::string text, const std::string& from, const std::string& to) {
+        text.replace(text.find(from), from.size(), to);
+        return text;
+    };
+    const auto with = [&](TJournalState state, const std::function<void(TUpdateJournal&)>& change) {
+        TUpdateJournal journal = Journal(state);
+        change(journal);
+        return UpdateJournalText(journal);
     };
     const struct {
         const char* what;
-        std::string bytes;
-    } refused[] = {
-        {"cut off before its end", text.substr(0, text.size() - 4)},
-        {"another state", replaced("state undoing", "state done")},
-        {"no word on the old file", replaced("file old ", "file ")},
-        {"a staging folder of another name", replaced(".verwatch-staging-aaaaaa\n", "elsewhere-aaaaaa\n")},
-        {"a new file outside the staging folders", replaced(".verwatch-staging-aaaaaa/0.new", "0.new")},
-        {"an old file in a folder it does not name", replaced("aaaaaa/0.old", "cccccc/0.old")},
-        {"a staging folder not beside its file", replaced(P("libkwic.so"), "/etc/libkwic.so")},
-        {"a broken escape", replaced("%0A", "%0")},
-        {"lines after the end", text + "end\n"},
-        {"empty", ""},
+        std::string text;
+        const char16_t* reason;
+    } cases[] = {
+        {"an earlier version's journal",
+         "korvane update journal 1\nstate moving\nprogram " + Full("P") + "\nend\n",
+         u"cannot be read (it was written by an earlier version of the version checker, whose record this "
+         u"version does not act on)"},
+        {"cut off before its end", good.substr(0, good.size() - 4), u"cannot be read (it is not whole)"},
+        {"a file named twice by two names (\"a\", \"./a\")",
+         with(TJournalState::undoing,
+              [](TUpdateJournal& j) {
+                  j.files[1] = j.files[0];
+                  j.files[1].target = "./libkwic.so";
+              }),
+         u"cannot be read (it is damaged)"},
+        {"one file's name the other's name beside",
+         with(TJournalState::undoing,
+              [](TUpdateJournal& j) {
+                  j.files[1] = j.files[0];
+                  j.files[1].target = "libkwic.new.so";
+              }),
+         u"cannot be read (it is damaged)"},
+        {"a name climbing out", replaced(good, "file 1 new%20list.txt", "file 1 ../E/mine.txt"),
+         u"cannot be read (it is damaged)"},
+        {"a name with a zero byte", replaced(good, "file 1 new%20list.txt", "file 1 new%00list.txt"),
+         u"cannot be read (it is damaged)"},
+        {"a file in a folder no staging folder is named for",
+         replaced(good, "file 1 new%20list.txt", "file 1 sub/new%20list.txt"),
+         u"cannot be read (it is damaged)"},
+        {"a staging journal of another folder (its root the data folder)",
+         with(TJournalState::staging,
+              [&](TUpdateJournal& j) {
+                  j.roots = {Root("S")};
+                  j.folders = {{0, "."}};
+                  j.files = {};
+              }),
+         nullptr},
+        {"a data folder that is another folder now",
+         with(TJournalState::undoing,
+              [&](TUpdateJournal& j) {
+                  j.roots[1] = Root("E");
+                  j.roots[1].path = Full("S");
+              }),
+         nullptr},
     };
-    for (const auto& c : refused) {
-        TUpdateJournal kept = Journal(TJournalState::moving);
-        EXPECT_FALSE(ParseUpdateJournal(c.bytes, kept)) << c.what;
-        EXPECT_EQ(UpdateJournalText(kept), UpdateJournalText(Journal(TJournalState::moving))) << c.what;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteJournal(c.text);
+        const std::map<std::string, ino_t> with_journal = Entries();
+        const TUpdateRecovery recovery = Recover();
+        EXPECT_TRUE(recovery.found);
+        EXPECT_FALSE(recovery.whole);
+        EXPECT_FALSE(recovery.changed_program_files);
+        const UnicodeString start =
+            u"The record of an update that was cut off, " + Path(u"P/.verwatch-journal") + u", ";
+        EXPECT_TRUE(recovery.message.starts_with(start)) << Utf16ToUtf8(recovery.message);
+        // The staging folder that no readable record names holds an old
+        // file: it is named after the refusal.
+        if (c.reason != nullptr) {
+            EXPECT_TRUE(recovery.message.starts_with(
+                start + c.reason + u": nothing was changed, and the update's staging folders are kept."))
+                << Utf16ToUtf8(recovery.message);
+        }
+        EXPECT_EQ(Entries(), with_journal) << Utf16ToUtf8(recovery.message);
+        EXPECT_EQ(Read(u"E/mine.txt"), "the user's own");
     }
 }
 
-TEST_F(UpdateJournal, TheControllersStartFinishesOrUndoesAnUpdateFromItsJournal) {
+TEST_F(UpdateJournal, AJournalActsOnlyInTheFolderItWasWrittenIn) {
+    // A copy of the program folder made mid-update holds the journal and the
+    // staging folder, but is another folder: nothing is done there.
+    LibraryMoved();
+    WriteJournal(UpdateJournalText(Journal(TJournalState::moving)));
+    fs::copy(Full("P"), Full("copy"), fs::copy_options::recursive);
+    const std::map<std::string, ino_t> before = Entries();
+    const TUpdateRecovery recovery = RecoverInterruptedUpdate(Path(u"copy"));
+    EXPECT_FALSE(recovery.whole);
+    EXPECT_EQ(recovery.message,
+              u"The record of an update that was cut off, " + Path(u"copy/.verwatch-journal") +
+                  u", was written for the folder " + Path(u"P") +
+                  u", which this is not or which is not there: nothing was changed, and the "
+                  u"update's staging folders are kept.");
+    EXPECT_EQ(Entries(), before);
+    // The folder itself under another name is the folder the journal was
+    // written in: its names are relative to it, and the update is finished.
+    fs::rename(Full("P"), Full("renamed"));
+    EXPECT_EQ(RecoverInterruptedUpdate(Path(u"renamed")).message,
+              u"An update that was cut off was finished: its 2 files are in place.");
+    EXPECT_EQ(Read(u"renamed/libkwic.so"), "new library");
+    EXPECT_EQ(Read(u"S/new list.txt"), "new list");
+    EXPECT_EQ(Read(u"copy/libkwic.so"), "new library");
+    EXPECT_TRUE(Exists("copy/.verwatch-journal"));
+}
+
+// A staging folder the journal names that is a link (to the user's folder
+// elsewhere) is no folder of the update's: nothing in it is removed, and
+// nothing is moved from it into the program folder.
+TEST_F(UpdateJournal, AStagingNameThatIsALinkIsNeverFollowed) {
+    fs::remove_all(Full("P/.verwatch-staging-0123456789abcdef"));
+    fs::create_directory_symlink("../E", Full("P/.verwatch-staging-0123456789abcdef"));
+    Write(u"E/0.new", "a file of the user's");
+    TUpdateJournal journal = Journal(TJournalState::moving);
+    journal.files = {{0, "libkwic.so", Identity("E/0.new"), old_library_}};
+    for (const TJournalState state : {TJournalState::moving, TJournalState::staging}) {
+        journal.state = state;
+        WriteJournal(UpdateJournalText(journal));
+        const std::map<std::string, ino_t> before = Entries();
+        const TUpdateRecovery recovery = Recover();
+        EXPECT_FALSE(recovery.whole);
+        EXPECT_NE(recovery.message.find(u"names the staging folder " +
+                                        Path(u"P/.verwatch-staging-0123456789abcdef") +
+                                        u", which is not a folder of the update's"),
+                  UnicodeString::npos)
+            << Utf16ToUtf8(recovery.message);
+        EXPECT_EQ(Entries(), before);
+        EXPECT_EQ(Read(u"P/libkwic.so"), "old library");
+    }
+}
+
+TEST_F(UpdateJournal, TheControllersStartFinishesOrUndoesAnUpdateAndAsksForARestart) {
     const struct {
         const char* what;
         TJournalState state;
@@ -97,168 +268,151 @@ TEST_F(UpdateJournal, TheControllersStartFinishesOrUndoesAnUpdateFromItsJournal)
         bool new_list;
         const char16_t* message;
     } cases[] = {
-        {"cut off before the text was moved", TJournalState::moving, "new library", true,
+        {"cut off before the first move", TJournalState::moving, "new library", true,
          u"An update that was cut off was finished: its 2 files are in place."},
         {"cut off while putting back", TJournalState::undoing, "old library", false,
          u"An update that was cut off could not be finished and was undone: the files it had replaced are "
          u"back."},
     };
     for (const auto& c : cases) {
-        Write(u"P/libkwic.so", "new library");
-        Write(u"P/.verwatch-staging-aaaaaa/0.old", "old library");
-        Write(u"S/.verwatch-staging-bbbbbb/1.new", "new list");
-        ASSERT_TRUE(WriteUpdateJournal(Path(u"P/"), Journal(c.state)));
-        const TUpdateRecovery recovery = Recover();
-        EXPECT_TRUE(recovery.found) << c.what;
-        EXPECT_TRUE(recovery.whole) << c.what;
-        EXPECT_EQ(recovery.message, c.message) << c.what;
-        EXPECT_EQ(Read(u"P/libkwic.so"), c.library) << c.what;
-        EXPECT_EQ(Exists(u"S/new list.txt"), c.new_list) << c.what;
-        EXPECT_TRUE(NoLeftovers()) << c.what;
-        fs::remove(Utf16ToUtf8(Path(u"S/new list.txt")));
+        SCOPED_TRACE(c.what);
         SetUp();
+        if (c.state == TJournalState::undoing)
+            LibraryMoved();
+        WriteJournal(UpdateJournalText(Journal(c.state)));
+        const TUpdateRecovery recovery = Recover();
+        EXPECT_TRUE(recovery.found);
+        EXPECT_TRUE(recovery.whole);
+        EXPECT_TRUE(recovery.changed_program_files);
+        EXPECT_EQ(recovery.message, c.message);
+        EXPECT_EQ(UpdateRecoveryText(recovery),
+                  UnicodeString(c.message) +
+                      u" The program that runs is the one from before: close it and start "
+                      u"it again before you go on.");
+        EXPECT_EQ(Read(u"P/libkwic.so"), c.library);
+        EXPECT_EQ(Exists("S/new list.txt"), c.new_list);
+        EXPECT_TRUE(NoLeftovers());
     }
-}
-
-TEST_F(UpdateJournal, AnOldFilesCopyCutOffHalfwayIsMadeAgainBeforeItsNameIsReplaced) {
-    // Where the file system has no hard links the old library's second name is a copy, and the cut
-    // came while it was written: the name still holds the whole old file. The text's name has
-    // meanwhile been taken by a file of the user's, so the finishing fails and all is put back.
-    Write(u"P/libkwic.so", "old library");
-    Write(u"P/.verwatch-staging-aaaaaa/0.new", "new library");
-    Write(u"P/.verwatch-staging-aaaaaa/0.old", "old li");
-    Write(u"S/.verwatch-staging-bbbbbb/1.new", "new list");
-    Write(u"S/new list.txt", "the user's list");
-    ASSERT_TRUE(WriteUpdateJournal(Path(u"P/"), Journal(TJournalState::moving)));
+    // Only the data folder's file moved: the program that runs is whole.
+    SetUp();
+    ListMoved();
+    TUpdateJournal journal = Journal(TJournalState::undoing);
+    journal.files.erase(journal.files.begin());
+    WriteJournal(UpdateJournalText(journal));
     const TUpdateRecovery recovery = Recover();
     EXPECT_TRUE(recovery.whole);
-    EXPECT_EQ(recovery.message, u"An update that was cut off could not be finished and was undone: the files "
-                                u"it had replaced are back.");
+    EXPECT_FALSE(recovery.changed_program_files);
+    EXPECT_EQ(UpdateRecoveryText(recovery), recovery.message);
+}
+
+TEST_F(UpdateJournal, AFinishingWhoseNewFileIsGonePutsBackWhatWasMoved) {
+    LibraryMoved();
+    fs::remove(Full("S/.verwatch-staging-0123456789abcdef/1.new"));
+    WriteJournal(UpdateJournalText(Journal(TJournalState::moving)));
+    const TUpdateRecovery recovery = Recover();
+    EXPECT_TRUE(recovery.whole);
+    EXPECT_EQ(recovery.message,
+              u"An update that was cut off could not be finished and was undone: the files it "
+              u"had replaced are back.");
     EXPECT_EQ(Read(u"P/libkwic.so"), "old library");
+    EXPECT_FALSE(Exists("S/new list.txt"));
+    EXPECT_TRUE(NoLeftovers());
+}
+
+TEST_F(UpdateJournal, AFileTheUserSavedUnderANameIsNeverTakenForTheUpdates) {
+    // The list was moved in, then the user saved their own list under its
+    // name; the library's move is undone.
+    LibraryMoved();
+    ListMoved();
+    fs::remove(Full("S/new list.txt"));
+    Write(u"S/new list.txt", "the user's list");
+    WriteJournal(UpdateJournalText(Journal(TJournalState::undoing)));
+    const TUpdateRecovery recovery = Recover();
+    EXPECT_TRUE(recovery.whole);
     EXPECT_EQ(Read(u"S/new list.txt"), "the user's list");
+    EXPECT_EQ(Read(u"P/libkwic.so"), "old library");
     EXPECT_TRUE(NoLeftovers());
 }
 
 TEST_F(UpdateJournal, AnOldFileThatCannotBePutBackIsNamedWithWhereItIsKept) {
-    BothMoved();
-    // The library's name now holds a folder that a file cannot replace.
-    fs::remove(Utf16ToUtf8(Path(u"P/libkwic.so")));
-    fs::create_directories(Utf16ToUtf8(Path(u"P/libkwic.so/sub")));
-    ASSERT_TRUE(WriteUpdateJournal(Path(u"P/"), Journal(TJournalState::undoing)));
+    LibraryMoved();
+    // The library's name now holds a file of the user's, which stays.
+    fs::remove(Full("P/libkwic.so"));
+    Write(u"P/libkwic.so", "the user's library");
+    WriteJournal(UpdateJournalText(Journal(TJournalState::undoing)));
     const TUpdateRecovery recovery = Recover();
     EXPECT_TRUE(recovery.found);
     EXPECT_FALSE(recovery.whole);
-    EXPECT_NE(recovery.message.find(Utf8ToUtf16(P("libkwic.so")) + u" (the old file is kept as " +
-                                    Utf8ToUtf16(P(".verwatch-staging-aaaaaa/0.old")) + u")"),
+    EXPECT_NE(recovery.message.find(Path(u"P/libkwic.so") + u" (the old file is kept as " +
+                                    Path(u"P/.verwatch-staging-0123456789abcdef/0.old") + u")"),
               UnicodeString::npos)
         << Utf16ToUtf8(recovery.message);
-    EXPECT_EQ(Read(u"P/.verwatch-staging-aaaaaa/0.old"), "old library") << "kept where the message says";
-    EXPECT_TRUE(Exists(u"P/.verwatch-journal")) << "for the next start";
-    EXPECT_FALSE(Exists(u"S/new list.txt")) << "what could be undone was";
+    EXPECT_EQ(Read(u"P/.verwatch-staging-0123456789abcdef/0.old"), "old library");
+    EXPECT_EQ(Read(u"P/libkwic.so"), "the user's library");
+    EXPECT_TRUE(Exists("P/.verwatch-journal")) << "for the next start";
 }
 
-TEST_F(UpdateJournal, StagingFoldersWithoutAJournalGoAndAnUnreadableJournalChangesNothing) {
-    // The data folder's staging folder alone: another program folder, sharing the data folder, may
-    // be installing into it or have its update cut off with a journal of its own.
-    Write(u"S/.verwatch-staging-bbbbbb/1.new", "new list");
-    fs::remove_all(Utf16ToUtf8(Path(u"P/.verwatch-staging-aaaaaa")));
+// Staging folders no journal names are never removed: one of an earlier
+// update that holds a file it replaced is kept and named; one of another
+// program folder's installation (this folder being its data folder) is
+// left alone.
+TEST_F(UpdateJournal, StagingFoldersOfUnknownOriginStayAndOneHoldingAnOldFileIsNamed) {
+    fs::remove_all(Full("P/.verwatch-staging-0123456789abcdef"));
+    fs::create_directories(Full("P/temp/.verwatch-staging-a1B2c3"));
+    Write(u"P/temp/.verwatch-staging-a1B2c3/0.old", "the earlier build's checker");
+    Write(u"S/.verwatch-staging-0123456789abcdef/1.new", "another installation's list");
+    const std::map<std::string, ino_t> before = Entries();
     TUpdateRecovery recovery = Recover();
-    EXPECT_FALSE(recovery.found);
-    EXPECT_EQ(recovery.message, u"");
-    EXPECT_EQ(Read(u"S/.verwatch-staging-bbbbbb/1.new"), "new list");
-
-    Write(u"P/.verwatch-staging-aaaaaa/0.new", "new library");
-    fs::create_directories(Utf16ToUtf8(Path(u"P/temp/.verwatch-staging-cccccc")));
-    fs::create_directories(Utf16ToUtf8(Path(u"P/.verwatch-staging-long-name")));
-    recovery = Recover();
     EXPECT_TRUE(recovery.found);
     EXPECT_EQ(recovery.message,
-              u"An update that was cut off before it changed any file left its unfinished copy "
-              u"behind; the copy was removed.");
-    EXPECT_FALSE(Exists(u"P/.verwatch-journal"));
-    EXPECT_FALSE(Exists(u"P/.verwatch-staging-aaaaaa"));
-    EXPECT_FALSE(Exists(u"P/temp/.verwatch-staging-cccccc"));
-    EXPECT_TRUE(Exists(u"P/.verwatch-staging-long-name")) << "no staging folder of the installer's";
-    EXPECT_EQ(Read(u"S/.verwatch-staging-bbbbbb/1.new"), "new list") << "no journal of this folder names it";
+              u"A staging folder that no readable record of this folder names holds files an "
+              u"update replaced; it was kept: " +
+                  Path(u"P/temp/.verwatch-staging-a1B2c3") + u".");
+    recovery = RecoverInterruptedUpdate(Path(u"S/"));
+    EXPECT_FALSE(recovery.found);
+    EXPECT_EQ(recovery.message, u"");
+    EXPECT_EQ(Entries(), before);
+}
 
-    SetUp();
-    BothMoved();
-    Write(u"P/.verwatch-journal", "korvane update journal 1\nstate moving\nfile /etc/passwd\n");
-    recovery = Recover();
-    EXPECT_FALSE(recovery.whole);
-    EXPECT_TRUE(recovery.message.starts_with(u"The record of an update that was cut off, " +
-                                             Path(u"P/.verwatch-journal") + u", cannot be read"))
-        << Utf16ToUtf8(recovery.message);
-    EXPECT_EQ(Read(u"P/.verwatch-staging-aaaaaa/0.old"), "old library");
+TEST_F(UpdateJournal, ARecoveryStartedWhileAnotherRunsLooksOnlyOnceItHoldsTheLock) {
+    // Two programs start at once: the second's recovery runs whole at the
+    // first's first step, before the first holds the lock. The first then
+    // finds nothing to do and says nothing.
+    LibraryMoved();
+    WriteJournal(UpdateJournalText(Journal(TJournalState::moving)));
+    TUpdateRecovery second;
+    bool started = false;
+    SetUpdateStepHook([&] {
+        if (started)
+            return;
+        started = true;
+        second = Recover();
+    });
+    const TUpdateRecovery first = Recover();
+    SetUpdateStepHook({});
+    EXPECT_EQ(second.message, u"An update that was cut off was finished: its 2 files are in place.");
+    EXPECT_TRUE(first.whole);
+    EXPECT_EQ(first.message, u"");
     EXPECT_EQ(Read(u"P/libkwic.so"), "new library");
-}
+    EXPECT_TRUE(NoLeftovers());
 
-TEST_F(UpdateJournal, AJournalNamingAFolderCutShortByAZeroByteTouchesNothingInIt) {
-    // The system reads a name up to its first zero byte: "mine\0/.verwatch-staging-aaaaaa" is the
-    // folder "mine" itself for it, whatever the rest of the name says.
-    fs::create_directories(Utf16ToUtf8(Path(u"mine")));
-    Write(u"mine/thesis.txt", "the user's own text");
-    const std::string mine = Utf16ToUtf8(Path(u"mine")) + std::string(1, '\0');
-    const std::string staging = mine + "/.verwatch-staging-aaaaaa";
-    for (const TJournalState state : {TJournalState::staging, TJournalState::moving}) {
-        TUpdateJournal journal;
-        journal.state = state;
-        journal.program_folder = Utf16ToUtf8(Path(u"P"));
-        journal.staging_folders = {staging};
-        if (state == TJournalState::moving)
-            journal.files = {{mine + "/x", staging + "/0.new", staging + "/0.old", true}};
-        const std::string text = UpdateJournalText(journal);
-        const char* what = state == TJournalState::moving ? "moving" : "staging";
-        EXPECT_FALSE(ParseUpdateJournal(text, journal)) << what;
-        Write(u"P/.verwatch-journal", text);
-        const TUpdateRecovery recovery = Recover();
-        EXPECT_FALSE(recovery.whole) << what;
-        EXPECT_TRUE(recovery.message.starts_with(u"The record of an update that was cut off"))
-            << what << ": " << Utf16ToUtf8(recovery.message);
-        EXPECT_EQ(Read(u"mine/thesis.txt"), "the user's own text") << what;
+    // While one recovery holds the lock, another leaves the folder alone.
+    SetUp();
+    LibraryMoved();
+    WriteJournal(UpdateJournalText(Journal(TJournalState::moving)));
+    {
+        const TUpdateFolderLock held(Path(u"P/"));
+        ASSERT_TRUE(held.Held());
+        second = Recover();
+        EXPECT_FALSE(second.found);
+        EXPECT_EQ(second.message, u"");
     }
-}
-
-TEST_F(UpdateJournal, AJournalGivingTwoFilesOneSecondNameIsRefusedAndNothingIsPutBack) {
-    // A damaged journal (one digit changed) gives the second file the first one's second name:
-    // putting back would move the old library over the other library.
-    BothMoved();
-    Write(u"P/libother.so", "the other library");
-    Write(u"P/.verwatch-staging-aaaaaa/2.new", "new other library");
-    TUpdateJournal journal = Journal(TJournalState::undoing);
-    journal.files.push_back(
-        {P("libother.so"), P(".verwatch-staging-aaaaaa/2.new"), P(".verwatch-staging-aaaaaa/0.old"), true});
-    const std::string text = UpdateJournalText(journal);
-    EXPECT_FALSE(ParseUpdateJournal(text, journal));
-    Write(u"P/.verwatch-journal", text);
-    const TUpdateRecovery recovery = Recover();
-    EXPECT_FALSE(recovery.whole);
-    EXPECT_TRUE(recovery.message.starts_with(u"The record of an update that was cut off"))
-        << Utf16ToUtf8(recovery.message);
-    EXPECT_EQ(Read(u"P/libother.so"), "the other library");
-    EXPECT_EQ(Read(u"P/.verwatch-staging-aaaaaa/0.old"), "old library");
-}
-
-TEST_F(UpdateJournal, AJournalFoundInAProgramFolderReachedByAnotherNameChangesNothing) {
-    // The program folder on a memory stick that was pulled out during the update and is mounted
-    // elsewhere now: every name in the journal holds the old place.
-    BothMoved();
-    ASSERT_TRUE(WriteUpdateJournal(Path(u"P/"), Journal(TJournalState::moving)));
-    fs::rename(Utf16ToUtf8(Path(u"P")), Utf16ToUtf8(Path(u"moved")));
-    const TUpdateRecovery recovery = RecoverInterruptedUpdate(Path(u"moved/"));
-    EXPECT_FALSE(recovery.whole);
-    EXPECT_EQ(recovery.message, u"The record of an update that was cut off, " +
-                                    Path(u"moved/.verwatch-journal") +
-                                    u", was written in the program folder " + Path(u"P") +
-                                    u": nothing was changed, and the update's staging folders are kept.");
-    EXPECT_EQ(Read(u"moved/.verwatch-staging-aaaaaa/0.old"), "old library");
-    EXPECT_EQ(Read(u"moved/libkwic.so"), "new library");
-    EXPECT_TRUE(Exists(u"moved/.verwatch-journal"));
+    EXPECT_EQ(Recover().message, u"An update that was cut off was finished: its 2 files are in place.");
 }
 
 TEST_F(UpdateJournal, AProgramFolderWithNothingToRecoverSaysNothing) {
-    fs::remove_all(Utf16ToUtf8(Path(u"P/.verwatch-staging-aaaaaa")));
-    fs::remove_all(Utf16ToUtf8(Path(u"S/.verwatch-staging-bbbbbb")));
+    fs::remove_all(Full("P/.verwatch-staging-0123456789abcdef"));
+    fs::remove_all(Full("S/.verwatch-staging-0123456789abcdef"));
     const TUpdateRecovery recovery = Recover();
     EXPECT_FALSE(recovery.found);
     EXPECT_EQ(recovery.message, u"");

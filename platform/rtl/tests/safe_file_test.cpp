@@ -20,6 +20,15 @@ namespace {
 class SafeReplace : public TempFileFixture {
 protected:
     SafeReplace() : TempFileFixture(u"safe_replace") {}
+    // What SaveBytesToFile raises for the file; empty when it saves.
+    static UnicodeString SaveBytesToFileRaises(const UnicodeString& file_name) {
+        try {
+            SaveBytesToFile(file_name, "new");
+        } catch (const EFCreateError& error) {
+            return error.Message;
+        }
+        return {};
+    }
     std::size_t EntriesInFolder() const {
         const auto it = std::filesystem::directory_iterator(Utf16ToUtf8(Path(u"")));
         return static_cast<std::size_t>(std::distance(begin(it), end(it)));
@@ -397,12 +406,8 @@ TEST_F(SafeReplace, ASaveThroughALinkThatTheTargetsFolderRefusesNamesThatFolderA
         ScopedModeBitsBindRoot bound;
         EXPECT_FALSE(SafeReplaceFile(Path(u"notes.txt"), "new"));
         EXPECT_EQ(LastFileWriteFailure(Path(u"notes.txt")), expected);
-        try {
-            SaveBytesToFile(Path(u"notes.txt"), "new");
-            ADD_FAILURE() << "the save was not refused";
-        } catch (const EFCreateError& error) {
-            EXPECT_EQ(error.Message, u"Cannot create file \"" + Path(u"notes.txt") + u"\". " + expected);
-        }
+        EXPECT_EQ(SaveBytesToFileRaises(Path(u"notes.txt")),
+                  u"Cannot create file \"" + Path(u"notes.txt") + u"\". " + expected);
         EXPECT_FALSE(SafeReplaceFile(target, "new"));
         EXPECT_EQ(LastFileWriteFailure(target), u"Permission denied");
     }
@@ -444,12 +449,8 @@ TEST_F(SafeReplace, ASaveThroughALinkThatASharedStickyFolderRefusesNamesThatFold
         ScopedModeBitsBindRoot bound;
         EXPECT_FALSE(SafeReplaceFile(Path(u"notes.txt"), "new"));
         EXPECT_EQ(LastFileWriteFailure(Path(u"notes.txt")), expected);
-        try {
-            SaveBytesToFile(Path(u"notes.txt"), "new");
-            ADD_FAILURE() << "the save was not refused";
-        } catch (const EFCreateError& error) {
-            EXPECT_EQ(error.Message, u"Cannot write file \"" + Path(u"notes.txt") + u"\". " + expected);
-        }
+        EXPECT_EQ(SaveBytesToFileRaises(Path(u"notes.txt")),
+                  u"Cannot write file \"" + Path(u"notes.txt") + u"\". " + expected);
     }
     EXPECT_EQ(Read(u"shared/theirs.txt"), "theirs");
     EXPECT_TRUE(fs::is_symlink(root + "notes.txt"));
