@@ -304,8 +304,10 @@ TEST_F(BrownCorpusSavedTest, TheWordListSavesAsBeforeOnOneThreadAndOnSeveral) {
         std::string saved = WithRepeatableNotes(Saved(u"w.lst"), holder.MainNotes());
         // None of the texts names its date: each keeps the day of the run.
         EXPECT_EQ(WithFixedDay(saved, {first_day, DayOfTheRun()}), kCorpusTexts);
+        // Saved since each type/token window counts the word that fills it
+        // (the words and their counts are as before).
         lst.Check(threads, std::move(saved),
-                  "7c9cfdfc5d4c958b0eaf9aba06669ca60809b674c0ac633897cb0decea596a54");
+                  "df71624c738d6541340d1cd5fe4c90fe2e17c8d88d39f2f2a677744821f42d0d");
     }
 }
 
