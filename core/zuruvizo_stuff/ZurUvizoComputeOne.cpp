@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <limits>
 #include <vector>
 
 namespace kn {
@@ -332,7 +333,9 @@ void TZurUvizoComputeOne::KeepTheStrongest(TKeyDevoDore& list, std::int32_t max_
     // the BIC score, which is a strength already whatever the sign.
     const bool by_keyness = current_tool_var == tt_devodore || current_tool_var == tt_zuruvizo;
     const auto strength = [&](const TKeyword_entry_rec& R) {
-        return by_keyness ? std::fabs(static_cast<double>(R.LL)) : static_cast<double>(R.BIC_Score);
+        const double x = by_keyness ? std::fabs(static_cast<double>(R.LL)) : static_cast<double>(R.BIC_Score);
+        // A score that is no number ranks last, and the order stays whole.
+        return std::isnan(x) ? -std::numeric_limits<double>::infinity() : x;
     };
     struct TRanked {
         double strength;

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sys/wait.h>
 #include <thread>
@@ -872,6 +873,39 @@ TEST_F(IndexTest, TheClustersOfAnIndexAreSavedAsAWordList) {
     ASSERT_EQ(clusters.WLWords().Count(), 1);
     EXPECT_EQ(Upper(clusters.WLWords().GetSomeWordAsString(0, 1)), u"THE HOUSE");
     EXPECT_EQ(clusters.WLWords().Entry(0)->data.f, 3);
+}
+
+TEST_F(IndexTest, ClustersStopAtAFullStopStandingApartAndReachTheClusterMinimum) {
+    // Every word three times, below the index's display minimum of 5 but
+    // at the cluster minimum of 3; the full stops stand apart. Clusters of
+    // two seen 3 times, within sentences: TOM SAID, THE CAT, CAT RAN, RAN
+    // ON, ON BEHALF, BEHALF OF, OF A, A FRIEND. SAID THE (3) and FRIEND TOM
+    // (2) would run across a sentence end.
+    Write(u"c/said.txt",
+          "Tom said . The cat ran on behalf of a friend . Tom said . The cat ran on behalf of a "
+          "friend . Tom said . The cat ran on behalf of a friend .");
+    ASSERT_EQ(FreeFilesToProcess(), -1);
+    AddFiles({u"said.txt"});
+    TDevodore_index_settings_rec index{};
+    GetDevodoreIndexSettings(index);
+    ASSERT_EQ(index.min_index_show_freq, 5);
+    ASSERT_EQ(index.cluster_settings.cluster_min_freq, 3);
+    // Every word of so short a text is too common for the default share.
+    index.cluster_settings.max_working_percent = 100;
+    index.cluster_settings.omit_phrase_frames = 1;
+    SetDevodoreIndexSettings(index);
+    ASSERT_EQ(ComputeDevoDoreIndex(O(u"ix.tokens").c_str()), -1);
+    ASSERT_EQ(ComputeDevoDoreClusters(2, O(u"ix.tokens").c_str(), O(u"cl.lst").c_str()), -1)
+        << Utf16ToUtf8(Global_FailureMessage);
+    T_WholeDevodoreHolder clusters(nullptr, nullptr, lt_word_list, false, false, nullptr, nullptr);
+    ASSERT_TRUE(clusters.ReadWholeFromFile(O(u"cl.lst"), 0).b1);
+    std::map<UnicodeString, std::int32_t> rows;
+    for (std::int32_t i = 0; i < clusters.WLWords().Count(); ++i)
+        rows[Upper(clusters.WLWords().GetSomeWordAsString(i, 1))] = clusters.WLWords().Entry(i)->data.f;
+    const std::map<UnicodeString, std::int32_t> expected = {
+        {u"TOM SAID", 3},  {u"THE CAT", 3},   {u"CAT RAN", 3}, {u"RAN ON", 3},
+        {u"ON BEHALF", 3}, {u"BEHALF OF", 3}, {u"OF A", 3},    {u"A FRIEND", 3}};
+    EXPECT_EQ(rows, expected);
 }
 
 TEST_F(IndexTest, TheMovingWindowOfAnIndexNamesItsReport) {
