@@ -13,7 +13,8 @@ function(kn_add_tests name)
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} kn_test_main GTest::gtest GTest::gmock)
-  target_compile_definitions(${name} PRIVATE KN_TEST_SOURCE_DIR="${ARG_DIR}")
+  target_compile_definitions(${name} PRIVATE KN_TEST_SOURCE_DIR="${ARG_DIR}"
+    KN_MANY_SCRIPTS_DIR="${CMAKE_SOURCE_DIR}/platform/testing/many_scripts")
 
   file(GLOB partners CONFIGURE_DEPENDS ${ARG_DIR}/partners/*.cpp)
   foreach(partner IN LISTS partners)

@@ -19,6 +19,7 @@
 #include "genpack1/my_types_mini.h"
 #include "sharedbuf/sharedbuf.h"
 
+#include <algorithm>
 #include <memory>
 
 using namespace kn;
@@ -65,6 +66,18 @@ public:
                                    ? static_cast<const char16_t*>(StartOfText)[i]
                                    : static_cast<std::uint8_t>(static_cast<const char*>(StartOfText)[i]));
         checksum += sum;
+        // Where the chunk's characters began in the file's bytes, as a hit's
+        // "%" asks it: never before an earlier character's.
+        if (SourceBytes().Active()) {
+            std::int64_t before = 0;
+            for (int32_t i = 0; i <= n; i += std::max<int32_t>(1, n / 16)) {
+                const std::int64_t at = SourceBytes().ByteOf(i);
+                if (at < before)
+                    __builtin_trap();
+                before = at;
+            }
+            checksum += static_cast<std::uint32_t>(before);
+        }
         return true;
     }
 

@@ -624,9 +624,13 @@ void TKNGridCellHandler::DrawPlotCell(TCanvas& Canvas, const TRect& R, const TGr
     Canvas.Pen.Style = psSolid;
     Canvas.Pen.Color = colours[rpc_margins];
     VerticalLine(Canvas, R.Left, R.Top, R.Bottom + 1);
-    double t = static_cast<double>(std::abs(W)) / d;
+    // The marks stand on the cell's columns of pixels, R.Left to R.Right - 1
+    // (R.Right is the next cell's): a hit at word n of N at n/N of that span,
+    // so the last word's mark is the last column inside the cell.
+    const std::int32_t span = std::max(std::abs(W) - 1, 0);
+    double t = static_cast<double>(span) / d;
     if (fCurrentGrid && fCurrentGrid->Uniform_plot && plot.words_in_biggest_file > d) {
-        t = static_cast<double>(W) / plot.words_in_biggest_file;
+        t = static_cast<double>(span) / plot.words_in_biggest_file;
         W = RoundHalfEven(static_cast<double>(d) * W / plot.words_in_biggest_file);
         d = plot.words_in_biggest_file;
         VerticalLine(Canvas, R.Left + W, R.Top, R.Bottom);

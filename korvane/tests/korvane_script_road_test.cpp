@@ -6,6 +6,7 @@
 #include "genpack1/my_types_mini.h"
 #include "platform/rtl/classes.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/testing/many_scripts.h"
 #include "platform/win/instance.h"
 #include "platform/win/programs.h"
 #include "platform/win/tests/cross_process.h"
@@ -230,6 +231,67 @@ TEST_F(KorvaneScriptRoadTest, TheDemoScriptRunsEveryJobUnattendedAndWritesItsRes
     }
     EXPECT_TRUE(named) << Utf16ToUtf8(report.Text());
     EXPECT_TRUE(example) << Utf16ToUtf8(report.Text());
+}
+
+// A script of word lists and zudedevances over the texts in many scripts,
+// each in UTF-8 without and with a signature and in UTF-16 LE and BE: every
+// word list is the independent count, word for word, and every zudedevance
+// finds each hit whole. The script is written in UTF-16, as the search words
+// it names are beyond any one-byte code page.
+TEST_F(KorvaneScriptRoadTest, TextsInManyScriptsGiveTheSameListsAndHitsInEveryEncoding) {
+    using namespace test_support;
+    fs::create_directories(Work() + "/m");
+    std::string script;
+    struct TJob {
+        std::string text, list, hits, word;
+        TCorpusEncoding encoding;
+    };
+    std::vector<TJob> jobs;
+    const std::vector<TScriptText> texts = ManyScriptTexts();
+    for (const TScriptText& text : texts)
+        for (const TCorpusEncoding e : kAllCorpusEncodings) {
+            const std::string stem = text.name + "_" + std::to_string(static_cast<int>(e));
+            WriteFileWhole(Work() + "/m/" + stem + ".txt", Encoded(text.utf8, e));
+            const TJob job{text.utf8, "out/" + stem + ".lst", "out/" + stem + ".tdr",
+                           SearchedText(text.name)->last, e};
+            script += "Voxtal output=\"" + job.list + "\" corpus=\"m/" + stem + ".txt\"\n";
+            script += "Tindral output=\"" + job.hits + "\" corpus=\"m/" + stem + ".txt\" node=\"" + job.word +
+                      "\"\n";
+            jobs.push_back(job);
+        }
+    WriteFileWhole(Work() + "/many.txt", Encoded(script, TCorpusEncoding::Utf16Le));
+    const TScriptRunResult run = RunScript("many.txt");
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    for (const TJob& job : jobs) {
+        SCOPED_TRACE(job.list);
+        const TWordCount count = CountWords(job.text);
+        T_WholeDevodoreHolder lst(nullptr, nullptr, lt_word_list, false, false, nullptr, nullptr);
+        ASSERT_TRUE(lst.ReadWholeFromFile(Utf8ToUtf16(Work() + "/" + job.list), 0).b1);
+        std::map<std::u16string, std::int32_t> rows;
+        std::int32_t tokens = 0;
+        for (std::int32_t row = 0; row < lst.WLWords().Count(); ++row) {
+            const std::int32_t f = lst.WLWords().Entry(row)->data.f;
+            rows[UpperText(lst.WLWords().GetMainWordAsString(row))] = f;
+            tokens += f;
+        }
+        EXPECT_EQ(static_cast<std::int32_t>(rows.size()), count.Types());
+        EXPECT_EQ(tokens, count.tokens);
+        EXPECT_TRUE(rows == count.frequency) << "the rows differ from the independent count";
+
+        T_WholeTindralHolder tdr(lt_zudedevance_list, nullptr, nullptr, false, false);
+        ASSERT_TRUE(tdr.ReadWholeFromFile(Utf8ToUtf16(Work() + "/" + job.hits), tt_tindral).b1);
+        const TZudedevanceList& lines = tdr.ZudedevanceList();
+        ASSERT_EQ(lines.Count(), count.frequency.at(UpperCased(job.word))) << job.word;
+        float last = 0;
+        for (std::int32_t i = 0; i < lines.Count(); ++i) {
+            EXPECT_NE(UpperText(lines.Entry(i)->LineAsString()).find(UpperCased(job.word)),
+                      std::u16string::npos);
+            last = std::max(last, lines.Entry(i)->fData.percent_of_file);
+        }
+        const double place = 100.0 * static_cast<double>(LastWordByte(job.text, job.word, job.encoding)) /
+                             static_cast<double>(Encoded(job.text, job.encoding).size());
+        EXPECT_NEAR(last, place, 0.01);
+    }
 }
 
 TEST_F(KorvaneScriptRoadTest, AFailingLineAndAMissingScriptGiveTheirExitStatus) {

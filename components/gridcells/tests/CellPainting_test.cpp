@@ -5,6 +5,7 @@
 #include "genpack1/TMS_utils.h"
 
 #include <QImage>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <set>
 #include <utility>
@@ -333,6 +334,34 @@ TEST_F(PlotCellTest, ThreeHitsOnOneColumnMarkTheNextHitWithAnOverspill) {
     record = Plot({}, 100, 100);
     image = Paint();
     EXPECT_EQ(Count(image, r, Ruler(rpc_margins)), 0);
+}
+
+// A hit at word n of N is drawn at n/N of the plot's width: the last
+// word's at the cell's last column of pixels, inside the cell, and nothing
+// at the left edge but the margin.
+TEST_F(PlotCellTest, AHitAtWordNOfNIsDrawnAtItsShareOfTheWidth) {
+    record = Plot({1, 31, 34, 50}, 50, 50);
+    QImage image = Paint();
+    const TRect r = Cell();
+    ASSERT_EQ(r.Width(), 100);
+    const int mid = (r.Top + r.Bottom) / 2;
+    const int last = r.Width() - 1;
+    std::set<int> marked;
+    for (int x = r.Left; x < r.Right; ++x)
+        if (PixelAt(image, x, mid) == Ruler(rpc_plotmarks))
+            marked.insert(x - r.Left);
+    const auto at = [&](int n, int of) { return static_cast<int>(std::lround(double(n) * last / of)); };
+    const std::set<int> expected = {at(1, 50), at(31, 50), at(34, 50), last};
+    EXPECT_EQ(marked, expected);
+
+    // One hit, at the last of 61 words.
+    record = Plot({61}, 61, 61);
+    image = Paint();
+    marked.clear();
+    for (int x = r.Left; x < r.Right; ++x)
+        if (PixelAt(image, x, mid) == Ruler(rpc_plotmarks))
+            marked.insert(x - r.Left);
+    EXPECT_EQ(marked, std::set<int>{last});
 }
 
 TEST_F(PlotCellTest, UniformPlotsShareTheScaleOfTheBiggestFile) {

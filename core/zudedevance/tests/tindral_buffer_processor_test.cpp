@@ -17,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
@@ -428,6 +429,64 @@ TEST_F(TindralProcessorTest, WordsAreCountedOnceAcrossChunks) {
         ASSERT_EQ(SearchText(c.bytes), 1);
         EXPECT_EQ(Global_OneFilesStats.number[word_stats], kWords);
         EXPECT_EQ(WordNumbers(), hits);
+    }
+}
+
+// A UTF-8 text whose first chunk is all ASCII and whose later chunks hold
+// Cyrillic: the chunks the system code page cannot hold are read in UTF-16,
+// so the Cyrillic word is found whole; every word counts once, and each hit
+// keeps its word number and stands at its own byte in the file, as in the
+// same text saved in UTF-16.
+TEST_F(TindralProcessorTest, ACyrillicWordAfterAnAsciiFirstChunkIsFoundAtItsPlace) {
+    constexpr std::int32_t kWords = 1420000;
+    const std::map<std::int32_t, std::string> replaced = {
+        {1, "harbour"}, {10, "harbour"}, {1000000, "\xD1\x81\xD0\xB0\xD0\xB4"}, {1410000, "harbour"}};
+    const std::string utf8 = ShortWords(kWords, replaced, true);
+    const std::u16string wide = Utf8ToUtf16(utf8);
+    // The byte where each replaced word begins, in UTF-8 and in UTF-16 after
+    // the byte-order mark.
+    std::map<std::int32_t, std::int64_t> utf8_at, utf16_at;
+    {
+        std::int64_t bytes = 0, units = 0;
+        for (std::int32_t n = 1; n <= kWords; ++n) {
+            const auto it = replaced.find(n);
+            const std::string word = it != replaced.end() ? it->second : std::string("ww");
+            if (it != replaced.end()) {
+                utf8_at[n] = bytes;
+                utf16_at[n] = 2 + 2 * units;
+            }
+            bytes += static_cast<std::int64_t>(word.size()) + 1;
+            units += static_cast<std::int64_t>(Utf8ToUtf16(word).size()) + 1;
+        }
+    }
+    const auto utf8_byte = [&](std::int32_t n) { return utf8_at.at(n); };
+    const auto utf16_byte = [&](std::int32_t n) { return utf16_at.at(n); };
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::function<std::int64_t(std::int32_t)> byte_of;
+    };
+    const Case cases[] = {
+        {"UTF-8", utf8, utf8_byte},
+        {"UTF-16", "\xFF\xFE" + Utf16LeBytes(wide), utf16_byte},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_GT(c.bytes.size(), 2u * kChunkBytes);
+        StartRun({u"harbour", u"\u0441\u0430\u0434"});
+        ClearGlobalOneTextStats();
+        ASSERT_EQ(SearchText(c.bytes), 1);
+        EXPECT_EQ(Global_OneFilesStats.number[word_stats], kWords);
+        EXPECT_EQ(WordNumbers(), (std::vector<std::int32_t>{1, 10, 1000000, 1410000}));
+        for (std::int32_t i = 0; i < holder->list->Count(); ++i) {
+            const TTindralEntryRec& rec = holder->list->Entry(i)->fData;
+            const double place =
+                100.0 * static_cast<double>(c.byte_of(rec.word_num)) / static_cast<double>(c.bytes.size());
+            EXPECT_NEAR(rec.percent_of_file, place, 0.001) << "word " << rec.word_num;
+            const UnicodeString hit = holder->list->Entry(i)->LineAsString().substr(
+                static_cast<std::size_t>(rec.midpoint), rec.sw_number == 0 ? 7 : 3);
+            EXPECT_EQ(hit, rec.sw_number == 0 ? u"harbour" : u"\u0441\u0430\u0434");
+        }
     }
 }
 

@@ -1,0 +1,214 @@
+// Texts in many scripts through the engine library, as a host program calls
+// it: each text of the corpus in UTF-8 without and with a signature and in
+// UTF-16 LE and BE gives the same word list and the same hits, the word
+// list is the independent count's, and a hit near the end stands at its
+// byte in the file.
+#include "api_fixture.h"
+#include "platform/testing/many_scripts.h"
+
+#include <cmath>
+
+namespace kn::test_support {
+namespace {
+
+struct TListSeen {
+    std::int32_t types = 0;
+    std::int32_t tokens = 0;
+    std::map<std::u16string, std::int32_t> rows;
+};
+
+class ManyScriptsApiTest : public EngineApiTest {
+protected:
+    void SetUp() override {
+        EngineApiTest::SetUp();
+        ReadSettingsAndSetupWindowMessaging(0, nullptr, nullptr);
+    }
+
+    UnicodeString WriteText(const TScriptText& text, TCorpusEncoding e) {
+        const UnicodeString name =
+            u"m/" + Utf8ToUtf16(text.name) + u"_" + IntToStr(static_cast<std::int32_t>(e)) + u".txt";
+        std::filesystem::create_directories(Utf16ToUtf8(Path(u"m")));
+        Write(name, Encoded(text.utf8, e));
+        return Path(name);
+    }
+
+    TListSeen WordList(const std::vector<UnicodeString>& files) {
+        ::SetCurrentTool(tt_devodore);
+        FreeFilesToProcess();
+        for (const UnicodeString& f : files)
+            EXPECT_EQ(AddAFileToProcess(f.c_str()), -1);
+        TListSeen seen;
+        if (ComputeDevoDore(0, 0, u"") != -1) {
+            ADD_FAILURE() << "the word list was not computed";
+            return seen;
+        }
+        seen.types = GetDevodoreCount();
+        for (std::int32_t row = 0; row < seen.types; ++row) {
+            TAPIDevodoreDetailsRec rec{};
+            GetVoxtalDetails(&rec, row, 0);
+            seen.rows[Upper(rec.word)] = rec.f;
+            seen.tokens += rec.f;
+        }
+        return seen;
+    }
+
+    // The lines of the word over the file and each line's "%".
+    std::vector<float> Zudedevance(const UnicodeString& file, const std::string& word) {
+        ::SetCurrentTool(tt_tindral);
+        FreeFilesToProcess();
+        EXPECT_EQ(AddAFileToProcess(file.c_str()), -1);
+        EXPECT_EQ(SetupSearchWords(0), -1);
+        ClearSearchWords(0);
+        EXPECT_EQ(AddASearchWord(Utf8ToUtf16(word).c_str(), 0), -1);
+        std::vector<float> percents;
+        if (ComputeZudedevance(0, 0) != -1)
+            return percents;
+        const TZudedevanceList& lines = API().zudedevance_holder->ZudedevanceList();
+        for (std::int32_t i = 0; i < lines.Count(); ++i)
+            percents.push_back(lines.Entry(i)->fData.percent_of_file);
+        std::sort(percents.begin(), percents.end());
+        return percents;
+    }
+};
+
+TEST_F(ManyScriptsApiTest, EveryTextGivesTheSameWordListAndHitsInEveryEncoding) {
+    const std::vector<TScriptText> texts = ManyScriptTexts();
+    ASSERT_EQ(texts.size(), SearchedTexts().size());
+    for (const TScriptText& text : texts) {
+        SCOPED_TRACE(text.name);
+        const TSearchedText* searched = SearchedText(text.name);
+        ASSERT_NE(searched, nullptr);
+        const TWordCount expected = CountWords(text.utf8);
+        ASSERT_GE(expected.tokens, 38);
+        ASSERT_LE(expected.longest, 40) << "a word the word list would cut";
+        for (const TCorpusEncoding e : kAllCorpusEncodings) {
+            SCOPED_TRACE(EncodingName(e));
+            const UnicodeString file = WriteText(text, e);
+            const TListSeen seen = WordList({file});
+            EXPECT_EQ(seen.types, expected.Types());
+            EXPECT_EQ(seen.tokens, expected.tokens);
+            EXPECT_TRUE(seen.rows == expected.frequency) << "the rows differ from the independent count";
+            EXPECT_EQ(seen.rows.count(u"?"), 0u) << "a letter read as \"?\"";
+
+            for (const std::string& word : searched->words) {
+                const auto found = expected.frequency.find(UpperCased(word));
+                ASSERT_NE(found, expected.frequency.end()) << word;
+                EXPECT_EQ(static_cast<std::int32_t>(Zudedevance(file, word).size()), found->second) << word;
+            }
+            // The last hit of the word stands at its first byte in the file.
+            const std::vector<float> percents = Zudedevance(file, searched->last);
+            ASSERT_FALSE(percents.empty()) << searched->last;
+            const std::string bytes = Encoded(text.utf8, e);
+            const double place = 100.0 * static_cast<double>(LastWordByte(text.utf8, searched->last, e)) /
+                                 static_cast<double>(bytes.size());
+            EXPECT_NEAR(percents.back(), place, 0.01) << searched->last;
+            EXPECT_GT(percents.back(), 80.0);
+        }
+    }
+}
+
+// The words are saved whole: a word list and a zudedevance of a Russian
+// and a Greek text in UTF-8, saved and read back, hold their words.
+TEST_F(ManyScriptsApiTest, SavedResultsHoldTheWordsWholeAndReopenWithThem) {
+    std::vector<UnicodeString> files;
+    for (const TScriptText& text : ManyScriptTexts())
+        if (text.name == "russian" || text.name == "greek")
+            files.push_back(WriteText(text, TCorpusEncoding::Utf8));
+    ASSERT_EQ(files.size(), 2u);
+    const TListSeen seen = WordList(files);
+    ASSERT_GT(seen.types, 300);
+    ASSERT_EQ(SaveDevoDore(O(u"two.lst").c_str(), 4, 0), -1);
+    T_WholeDevodoreHolder list(nullptr, nullptr, lt_word_list, false, false, nullptr, nullptr);
+    ASSERT_TRUE(list.ReadWholeFromFile(O(u"two.lst"), 0).b1);
+    ASSERT_EQ(list.WLWords().Count(), seen.types);
+    std::map<std::u16string, std::int32_t> reopened;
+    for (std::int32_t row = 0; row < list.WLWords().Count(); ++row)
+        reopened[Upper(list.WLWords().GetMainWordAsString(row))] = list.WLWords().Entry(row)->data.f;
+    EXPECT_TRUE(reopened == seen.rows);
+    EXPECT_EQ(reopened[u"САД"], 4);
+    EXPECT_EQ(reopened[u"ΘΆΛΑΣΣΑ"], 4);
+
+    ASSERT_EQ(Zudedevance(files[0], "θάλασσα").size(), 4u);
+    ASSERT_EQ(SaveZudedevance(O(u"sea.tdr").c_str(), 4, 0), -1);
+    T_WholeTindralHolder lines(lt_zudedevance_list, nullptr, nullptr, false, false);
+    ASSERT_TRUE(lines.ReadWholeFromFile(O(u"sea.tdr"), tt_tindral).b1);
+    ASSERT_EQ(lines.ZudedevanceList().Count(), 4);
+    for (std::int32_t i = 0; i < 4; ++i)
+        EXPECT_NE(lines.ZudedevanceList().Entry(i)->LineAsString().find(u"θάλασσα"), std::u16string::npos)
+            << i;
+}
+
+// A folder of texts of several kinds (English in UTF-8, Russian in UTF-8,
+// Greek in UTF-16, French in Latin-1), in two orders and on one thread or
+// several: one run gives each text the lines, places and words it gives
+// alone, though the run turns to UTF-16 at the first text the system code
+// page cannot hold.
+TEST_F(ManyScriptsApiTest, AMixedFolderGivesEachTextWhatItGivesAlone) {
+    std::string russian, greek;
+    for (const TScriptText& text : ManyScriptTexts()) {
+        if (text.name == "russian")
+            russian = text.utf8;
+        if (text.name == "greek")
+            greek = text.utf8;
+    }
+    const std::string english = "The garden was quiet. We sat in the garden and read until the light went.";
+    const std::string latin1 = "Le caf\xE9 du jardin ferme t\xF4t; le caf\xE9 rouvre \xE0 midi.";
+    std::filesystem::create_directories(Utf16ToUtf8(Path(u"x")));
+    Write(u"x/english.txt", english);
+    Write(u"x/russian.txt", russian);
+    Write(u"x/greek.txt", Encoded(greek, TCorpusEncoding::Utf16Le));
+    Write(u"x/french.txt", latin1);
+    const std::vector<std::string> words = {"garden", "сад", "θάλασσα", "café"};
+    const auto hits = [&](const std::vector<UnicodeString>& files) {
+        ::SetCurrentTool(tt_tindral);
+        FreeFilesToProcess();
+        for (const UnicodeString& f : files)
+            EXPECT_EQ(AddAFileToProcess(f.c_str()), -1);
+        EXPECT_EQ(SetupSearchWords(0), -1);
+        ClearSearchWords(0);
+        for (const std::string& w : words)
+            EXPECT_EQ(AddASearchWord(Utf8ToUtf16(w).c_str(), 0), -1);
+        // By text name: each line's search word, word number and "%".
+        std::map<UnicodeString, std::vector<std::tuple<std::int32_t, std::int32_t, float>>> by_text;
+        if (ComputeZudedevance(0, 0) != -1)
+            return by_text;
+        const TZudedevanceList& lines = API().zudedevance_holder->ZudedevanceList();
+        for (std::int32_t i = 0; i < lines.Count(); ++i) {
+            const TTindralEntryRec& r = lines.Entry(i)->fData;
+            by_text[files[static_cast<size_t>(r.filenum_1_based_original - 1)]].emplace_back(
+                r.sw_number, r.word_num, r.percent_of_file);
+        }
+        for (auto& [name, found] : by_text)
+            std::sort(found.begin(), found.end());
+        return by_text;
+    };
+    const std::vector<UnicodeString> names = {Path(u"x/english.txt"), Path(u"x/russian.txt"),
+                                              Path(u"x/greek.txt"), Path(u"x/french.txt")};
+    std::map<UnicodeString, std::vector<std::tuple<std::int32_t, std::int32_t, float>>> alone;
+    std::map<std::u16string, std::int32_t> rows_alone;
+    for (const UnicodeString& name : names) {
+        alone[name] = hits({name})[name];
+        EXPECT_FALSE(alone[name].empty()) << Utf16ToUtf8(name);
+        for (const auto& [word, f] : WordList({name}).rows)
+            rows_alone[word] += f;
+    }
+    EXPECT_EQ(alone[names[1]].size(), 4u);
+    EXPECT_EQ(alone[names[3]].size(), 2u) << "the Latin-1 text keeps its code page";
+    EXPECT_EQ(rows_alone[u"CAFÉ"], 2);
+    const std::int32_t threads_before = API().holder_threads;
+    for (const std::int32_t threads : {1, 4}) {
+        API().holder_threads = threads;
+        for (const bool reversed : {false, true}) {
+            SCOPED_TRACE(std::to_string(threads) + (reversed ? " threads, Latin-1 first" : " threads"));
+            std::vector<UnicodeString> order = names;
+            if (reversed)
+                std::reverse(order.begin(), order.end());
+            EXPECT_TRUE(hits(order) == alone);
+            EXPECT_TRUE(WordList(order).rows == rows_alone);
+        }
+    }
+    API().holder_threads = threads_before;
+}
+
+} // namespace
+} // namespace kn::test_support

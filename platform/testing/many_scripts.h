@@ -1,0 +1,196 @@
+#pragma once
+
+// A small corpus of texts in many scripts, kept once in UTF-8 without a
+// signature (platform/testing/many_scripts/), and what tests of reading and
+// counting need beside it: each text in the encodings a user's texts come
+// in, and an independent count of its words.
+//
+// The count follows the shipped word rule for these texts, written without
+// the suite's own routines: a word is a run of letters, marks and decimal
+// digits (so the vowel signs and viramas of Devanagari and Thai stay inside
+// their words, and a text without spaces is a word from one punctuation mark
+// to the next), compared in upper case. The texts hold no hyphen, apostrophe
+// or other character the shipped settings let inside a word, no digit, and
+// no word longer than the word list keeps whole.
+
+#include "platform/rtl/ustring.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <unicode/uchar.h>
+#include <vector>
+
+namespace kn::test_support {
+
+struct TScriptText {
+    std::string name; // the file's name without ".txt"
+    std::string utf8; // without a signature
+};
+
+inline std::vector<TScriptText> ManyScriptTexts() {
+    std::vector<TScriptText> texts;
+    for (const auto& entry : std::filesystem::directory_iterator(KN_MANY_SCRIPTS_DIR)) {
+        if (entry.path().extension() != ".txt")
+            continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        texts.push_back({entry.path().stem().string(), bytes.str()});
+    }
+    std::sort(texts.begin(), texts.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+    return texts;
+}
+
+enum class TCorpusEncoding { Utf8, Utf8Signed, Utf16Le, Utf16Be };
+inline constexpr TCorpusEncoding kAllCorpusEncodings[] = {TCorpusEncoding::Utf8, TCorpusEncoding::Utf8Signed,
+                                                          TCorpusEncoding::Utf16Le, TCorpusEncoding::Utf16Be};
+
+inline const char* EncodingName(TCorpusEncoding e) {
+    switch (e) {
+    case TCorpusEncoding::Utf8:
+        return "UTF-8";
+    case TCorpusEncoding::Utf8Signed:
+        return "UTF-8 with signature";
+    case TCorpusEncoding::Utf16Le:
+        return "UTF-16 LE";
+    case TCorpusEncoding::Utf16Be:
+        return "UTF-16 BE";
+    }
+    return "?";
+}
+
+// The file's bytes of the text in the encoding, with the byte-order mark
+// that UTF-16 files carry.
+inline std::string Encoded(const std::string& utf8, TCorpusEncoding e) {
+    if (e == TCorpusEncoding::Utf8)
+        return utf8;
+    if (e == TCorpusEncoding::Utf8Signed)
+        return "\xEF\xBB\xBF" + utf8;
+    const std::u16string units = Utf8ToUtf16(utf8);
+    const bool big = e == TCorpusEncoding::Utf16Be;
+    std::string bytes = big ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char16_t u : units) {
+        const char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
+        bytes += big ? hi : lo;
+        bytes += big ? lo : hi;
+    }
+    return bytes;
+}
+
+struct TWordCount {
+    std::map<std::u16string, std::int32_t> frequency; // by the word in upper case
+    std::int32_t tokens = 0;
+    std::int32_t longest = 0; // in UTF-16 units
+    std::int32_t Types() const { return static_cast<std::int32_t>(frequency.size()); }
+};
+
+// The words of the text (UTF-8) by the rule above.
+inline TWordCount CountWords(const std::string& utf8) {
+    const std::u16string text = Utf8ToUtf16(utf8);
+    TWordCount count;
+    std::u16string word;
+    const auto close = [&] {
+        if (word.empty())
+            return;
+        ++count.frequency[word];
+        ++count.tokens;
+        count.longest = std::max(count.longest, static_cast<std::int32_t>(word.size()));
+        word.clear();
+    };
+    for (size_t i = 0; i < text.size();) {
+        UChar32 c = text[i++];
+        if (U16_IS_LEAD(c) && i < text.size() && U16_IS_TRAIL(text[i]))
+            c = U16_GET_SUPPLEMENTARY(c, text[i++]);
+        const int8_t type = u_charType(c);
+        const bool in_word = (U_MASK(type) & (U_GC_L_MASK | U_GC_M_MASK | U_GC_ND_MASK)) != 0;
+        if (!in_word) {
+            close();
+            continue;
+        }
+        const UChar32 upper = u_toupper(c);
+        if (upper > 0xFFFF) {
+            word += U16_LEAD(upper);
+            word += U16_TRAIL(upper);
+        } else {
+            word += static_cast<char16_t>(upper);
+        }
+    }
+    close();
+    return count;
+}
+
+// The byte of the file where the last whole-word occurrence of the word
+// (UTF-8, in the case the text has it) begins, in the encoding; -1 when
+// there is none.
+inline std::int64_t LastWordByte(const std::string& utf8, const std::string& word, TCorpusEncoding e) {
+    for (size_t at = utf8.rfind(word); at != std::string::npos;
+         at = at == 0 ? std::string::npos : utf8.rfind(word, at - 1)) {
+        const std::u16string before = Utf8ToUtf16(utf8.substr(0, at));
+        const std::u16string after = Utf8ToUtf16(utf8.substr(at + word.size(), 4));
+        const auto letter = [](char16_t c) {
+            return (U_MASK(u_charType(c)) & (U_GC_L_MASK | U_GC_M_MASK | U_GC_ND_MASK)) != 0;
+        };
+        if ((!before.empty() && letter(before.back())) || (!after.empty() && letter(after.front())))
+            continue;
+        switch (e) {
+        case TCorpusEncoding::Utf8:
+            return static_cast<std::int64_t>(at);
+        case TCorpusEncoding::Utf8Signed:
+            return static_cast<std::int64_t>(at) + 3;
+        default:
+            return 2 + 2 * static_cast<std::int64_t>(before.size());
+        }
+    }
+    return -1;
+}
+
+struct TSearchedText {
+    const char* name;
+    std::vector<std::string> words; // searched, as the text has them
+    std::string last;               // a word whose last hit is near the end
+};
+
+// Words to search for in each text, a word of a script without spaces being
+// a whole run from one punctuation mark to the next.
+inline const std::vector<TSearchedText>& SearchedTexts() {
+    static const std::vector<TSearchedText> texts = {
+        {"arabic", {"السوق", "جدي"}, "السوق"},
+        {"chinese", {"山里的学校", "想起山里的学校"}, "想起山里的学校"},
+        {"greek", {"θάλασσα", "παππούς"}, "θάλασσα"},
+        {"hebrew", {"בכפר", "הבית"}, "בכפר"},
+        {"hindi", {"गाँव", "नदी"}, "गाँव"},
+        {"japanese", {"海辺の町", "そして海辺の町を思い出します"}, "そして海辺の町を思い出します"},
+        {"korean", {"할머니의", "부엌이"}, "떠오른다"},
+        {"polish", {"jeziorem", "dziadek"}, "jeziorem"},
+        {"russian", {"сад", "деда"}, "сад"},
+        {"thai", {"บ้านริมคลอง", "ก่อนนอน"}, "และบ้านริมคลอง"},
+        {"vietnamese", {"trường", "con"}, "trường"},
+    };
+    return texts;
+}
+
+inline const TSearchedText* SearchedText(const std::string& name) {
+    for (const TSearchedText& t : SearchedTexts())
+        if (name == t.name)
+            return &t;
+    return nullptr;
+}
+
+// The text in upper case, unit by unit (the corpus keeps to the BMP).
+inline std::u16string UpperText(std::u16string text) {
+    for (char16_t& c : text)
+        c = static_cast<char16_t>(u_toupper(c));
+    return text;
+}
+
+// The word (UTF-8) as the count keys it.
+inline std::u16string UpperCased(const std::string& utf8) {
+    return CountWords(utf8).frequency.begin()->first;
+}
+
+} // namespace kn::test_support
