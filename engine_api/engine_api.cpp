@@ -15,6 +15,7 @@
 #include "genpack1/Kdef_timing.h"
 #include "genpack1/Useful_classes_base.h"
 #include "genpack1/file_utils_folders.h"
+#include "genpack1/julian_date_and_time.h"
 #include "genpack1/kdef_mini.h"
 #include "genpack1/locale_utilities.h"
 #include "genpack1/logging_utilities.h"
@@ -270,6 +271,9 @@ int32_t AddLookedAtFile(const UnicodeString& name, const UnicodeString& folder, 
     TChosenFileRec rec = RecordOfName(name);
     rec.data.Size = size;
     rec.data.FileDate = written;
+    // A text's date is its file's, as the text chooser gives it: results
+    // show and sort texts by it.
+    rec.data.TextualDateAndTime = JulianDateRoutines::DateAndTimeToJulianAddingConst(written);
     return AddRecord(name, folder, std::move(rec), false);
 }
 

@@ -4,7 +4,10 @@
 // lists, the file utilities' mask list files and dates read out of file
 // names by a mask, the minimal-pairs tool's word lists with their
 // preview, the corpus checker's list of moved duplicates and the file
-// chunker's chunk files.
+// chunker's chunk files; any text or list file read the one way every
+// program reads them (its mark, UTF-16 by its contents, UTF-8, else the
+// code page the option chooses), which must keep every byte of a UTF-8 or
+// UTF-16 text.
 //
 // Input: byte 0 chooses the reader, byte 1 its option; the rest is the file.
 #include "core/input/html_utils.h"
@@ -13,6 +16,8 @@
 #include "genpack1/IniFileBase.h"
 #include "genpack1/search_engines_do.h"
 #include "platform/rtl/inifiles.h"
+#include "platform/rtl/text_decoding.h"
+#include "platform/rtl/utf16_bytes.h"
 #include "suite/file_chunker.h"
 #include "tools/corpuslint/moved_duplicates.h"
 #include "tools/filekit/file_utilitiesU_dates.h"
@@ -23,7 +28,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 using namespace kn;
@@ -98,6 +105,35 @@ void RestoreChunk(std::uint8_t option, std::string_view bytes) {
     chunker.RestoreAllChunks(chunk, 1400000, Utf8ToUtf16(folder + "/restored"), false);
 }
 
+// The one reader of text and list files: a text it reads as UTF-8 or
+// UTF-16 must give its bytes back whole when encoded again, and a string
+// list must load the same text.
+void ReadTextOrList(std::uint8_t option, std::string_view bytes) {
+    static constexpr std::uint32_t kPages[] = {0, 1252, 1251, 1253, 932, 65001};
+    const DecodedTextFile decoded = DecodeTextFile(bytes, kPages[option % std::size(kPages)]);
+    const std::string_view text = bytes.substr(decoded.mark_length);
+    switch (decoded.encoding) {
+    case TextFileEncoding::Utf8:
+        if (Utf16ToUtf8(decoded.text) != text)
+            std::abort();
+        break;
+    case TextFileEncoding::Utf16LE:
+        if (Utf16LeBytes(decoded.text) != text.substr(0, text.size() / 2 * 2))
+            std::abort();
+        break;
+    case TextFileEncoding::Utf16BE:
+        if (Utf16BeBytes(decoded.text) != text.substr(0, text.size() / 2 * 2))
+            std::abort();
+        break;
+    case TextFileEncoding::EightBit:
+        break;
+    }
+    TStringList lines;
+    lines.LoadFromFile(fuzz::WriteFile(u"list.txt", bytes));
+    if (ReadTextFile(fuzz::WriteFile(u"list.txt", bytes)) != DecodeTextFile(bytes).text)
+        std::abort();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -106,7 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t which = input.Choice();
     const std::uint8_t option = input.Choice();
     fuzz::Handled([&] {
-        switch (which % 11) {
+        switch (which % 12) {
         case 0: {
             auto list = SwapList(option);
             list->ReadFromUserSpecifiedFile(fuzz::WriteFile(u"tags.tag", input.Rest()));
@@ -178,6 +214,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
         case 10:
             RestoreChunk(option, input.Rest());
+            break;
+        case 11:
+            ReadTextOrList(option, input.Rest());
             break;
         case 5: {
             TSearchWordItems words;

@@ -7,6 +7,7 @@
 // Input: byte 0 chooses the reader; the rest is the text (UTF-8) or the
 // file's bytes.
 #include "fuzz/fuzz_common.h"
+#include "platform/rtl/text_decoding.h"
 #include "platform/win/codepages.h"
 #include "suite/rtf_reader.h"
 #include "tindral/frame/multi_tool_base_print.h"
@@ -37,12 +38,14 @@ void AlignedFile(std::string_view bytes) {
         std::abort();
 }
 
-// The text after its byte-order mark decoded whole (windows-1252 without a
-// mark) and cut at CR LF, LF and CR, a last line without an end counting.
+// The text after its byte-order mark decoded whole (UTF-8 where it reads as
+// UTF-8, else windows-1252) and cut at CR LF, LF and CR, a last line without
+// an end counting.
 std::vector<UnicodeString> WholeTextLines(std::string_view bytes) {
     UnicodeString text;
-    if (bytes.starts_with("\xEF\xBB\xBF")) {
-        text = CodePageToUnicode(CP_UTF8, bytes.substr(3));
+    std::size_t mark = 0;
+    if (TextFileEncodingOf(bytes, mark) == TextFileEncoding::Utf8) {
+        text = CodePageToUnicode(CP_UTF8, bytes.substr(mark));
     } else if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
         const bool big_endian = bytes[0] == '\xFE';
         for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {

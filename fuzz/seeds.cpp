@@ -574,6 +574,14 @@ void UserFileSeeds() {
     Add("userfiles", "moved_list_escaped", Choice({9, 0}),
         "line\\nbreak.txt\nc\\r\nback\\\\slash\nx\\q\ny\\\n");
     Add("userfiles", "moved_list_old", Choice({9, 1}), "b.html\nmoved_list.txt\nback\\slash\r\n");
+    // Text and list files in each encoding the one reader tells apart.
+    Add("userfiles", "text_utf8", Choice({11, 0}), "сад\r\nκήπος\r\n花园\r\n");
+    Add("userfiles", "text_utf8_signed", Choice({11, 1}),
+        "\xEF\xBB\xBF"
+        "बगीचा\r\nحديقة\r\n");
+    Add("userfiles", "text_utf16", Choice({11, 0}), Utf16Le(u"Старый сад\r\n", true));
+    Add("userfiles", "text_utf16_unmarked", Choice({11, 0}), Utf16Le(u"Старый сад\r\n", false));
+    Add("userfiles", "text_8bit", Choice({11, 2}), "\xF1\xE0\xE4\r\ncaf\xE9\r\n");
     // One chunk of a small file, plain and compressed, as the chunker writes it.
     const UnicodeString folder = Utf8ToUtf16(TempFolder()) + u"/chunk_seed";
     std::filesystem::create_directories(Utf16ToUtf8(folder));

@@ -4,6 +4,7 @@
 #include "genpack1/basic_string_functions.h"
 #include "platform/rtl/safe_file.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/rtl/text_decoding.h"
 #include "platform/rtl/utf16_bytes.h"
 #include "platform/win/codepages.h"
 
@@ -66,27 +67,6 @@ bool ReplaceFileContents(const UnicodeString& file_name, std::string_view bytes,
     return SafeReplaceFile(file_name, bytes, keep_time);
 }
 
-UnicodeString Utf16FromBytes(std::string_view bytes, bool big_endian) {
-    UnicodeString out(bytes.size() / 2, u'\0');
-    for (size_t i = 0; i < out.size(); ++i) {
-        const auto lo = static_cast<uint8_t>(bytes[2 * i + (big_endian ? 1 : 0)]);
-        const auto hi = static_cast<uint8_t>(bytes[2 * i + (big_endian ? 0 : 1)]);
-        out[i] = static_cast<char16_t>(lo | (hi << 8));
-    }
-    return out;
-}
-
-// The text of a file decoded by its mark; without one, by its contents.
-UnicodeString DecodedByMark(std::string_view bytes, uint16_t code_page) {
-    if (StartsWith(bytes, {0xFF, 0xFE}))
-        return Utf16FromBytes(bytes.substr(2), false);
-    if (StartsWith(bytes, {0xFE, 0xFF}))
-        return Utf16FromBytes(bytes.substr(2), true);
-    if (StartsWith(bytes, {0xEF, 0xBB, 0xBF}))
-        return EnsurePrecomposed(Utf8ToUtf16(bytes.substr(3)));
-    return ConvertedStringToUnicode(bytes, code_page);
-}
-
 TKNFileFormatAndSignatureLen FormatOf(std::string_view bytes) {
     const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
     return FileBufferType(p, static_cast<int64_t>(bytes.size()));
@@ -128,6 +108,13 @@ bool IsUtf16File(std::string_view bytes) {
 }
 
 } // namespace
+
+UnicodeString DecodedByMark(std::string_view bytes, uint16_t code_page) {
+    DecodedTextFile decoded = DecodeTextFile(bytes, code_page);
+    if (decoded.encoding == TextFileEncoding::Utf8 || decoded.encoding == TextFileEncoding::EightBit)
+        return EnsurePrecomposed(decoded.text);
+    return std::move(decoded.text);
+}
 
 TKNFileFormatAndSignatureLen FileBufferType(const uint8_t*& p, int64_t size) {
     TKNFileFormatAndSignatureLen r;
@@ -356,16 +343,7 @@ void TPossiblyDodgyTextStringlist::LoadFromFile(std::u16string_view file_name, T
         LoadFromStream(stream, encoding);
         return;
     }
-    UnicodeString text;
-    if (StartsWith(bytes, {0xFF, 0xFE}))
-        text = Utf16FromBytes(std::string_view(bytes).substr(2), false);
-    else if (StartsWith(bytes, {0xFE, 0xFF}))
-        text = Utf16FromBytes(std::string_view(bytes).substr(2), true);
-    else if (SignedUTF8)
-        text = Utf8ToUtf16(std::string_view(bytes).substr(3));
-    else
-        text = CodePageToUnicode(CP_ACP, bytes);
-    SetText(text);
+    SetText(DecodeTextFile(bytes).text);
 }
 
 void TPossiblyDodgyTextStringlist::SetText(std::u16string_view text) {

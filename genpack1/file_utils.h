@@ -59,6 +59,10 @@ bool LooksLikeBinaryFile(const UnicodeString& file_name);
 // UTF-16 callback. Zip, compound-storage and word-processor files call nothing.
 void HandleTextFileReading(TStream& stream, TPcharOfObjectProc unicode_text, TPAnsicharOfObjectProc ansi_text,
                            bool want_utf16, uint16_t code_page, TKNFileFormat& found);
+// The text of a file's bytes as every text file is read (DecodeTextFile,
+// 8-bit text in `code_page`), 8-bit and UTF-8 text made precomposed as the
+// corpus reader makes it.
+UnicodeString DecodedByMark(std::string_view bytes, uint16_t code_page);
 // Zero-terminated 8-bit text in a code page to UTF-16.
 UnicodeString ConvertedFromANSI(const char* text, uint16_t code_page);
 
@@ -117,8 +121,8 @@ UnicodeString TextFileContentsDesculhambado(const UnicodeString& scrambled);
 class TPossiblyDodgyTextStringlist : public TStringList {
 public:
     bool SignedUTF8 = false;
-    // With teDefault the mark decides the encoding; without one, the system
-    // code page. Another encoding is taken as given.
+    // With teDefault the file is read as every text file is (DecodeTextFile);
+    // another encoding is taken as given.
     void LoadFromFile(std::u16string_view file_name, TTextEncoding encoding = teDefault) override;
     // With the default CR LF break a line ends at CR, LF, CR LF or a zero;
     // with another LineBreak the text is cut at each occurrence of it.

@@ -2,6 +2,7 @@
 
 #include "genpack1/GeneralRuntime1Const.h"
 #include "genpack1/basic_string_functions.h"
+#include "genpack1/file_utils.h"
 #include "genpack1/zip_utils.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"
@@ -52,26 +53,6 @@ size_t NarrowLength(const void* text) {
 
 namespace {
 
-// A member's bytes as text: by its mark, else by its contents in the system
-// code page.
-UnicodeString DecodedMember(std::string_view bytes) {
-    auto utf16 = [&](bool big_endian) {
-        UnicodeString out((bytes.size() - 2) / 2, u'\0');
-        for (size_t i = 0; i < out.size(); ++i) {
-            const auto a = static_cast<uint8_t>(bytes[2 + 2 * i]), b = static_cast<uint8_t>(bytes[3 + 2 * i]);
-            out[i] = static_cast<char16_t>(big_endian ? (a << 8) | b : a | (b << 8));
-        }
-        return out;
-    };
-    if (bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xFE')
-        return utf16(false);
-    if (bytes.size() >= 2 && bytes[0] == '\xFE' && bytes[1] == '\xFF')
-        return utf16(true);
-    if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF")
-        return EnsurePrecomposed(Utf8ToUtf16(bytes.substr(3)));
-    return ConvertedStringToUnicode(bytes, 0);
-}
-
 // The fixed name in the private folder is opened without following a link,
 // so nothing planted there redirects the write.
 void WritePrivateFile(const UnicodeString& file_name, const std::string& bytes) {
@@ -111,7 +92,7 @@ UnicodeString OpenedAZipFileToTempDir(const UnicodeString& archive, int32_t memb
     if (member < 1 || member > zip.EntryCount())
         return result;
     TStringList lines;
-    lines.SetText(DecodedMember(zip.ReadEntry(member - 1, limit)));
+    lines.SetText(DecodedByMark(zip.ReadEntry(member - 1, limit), 0));
     zip.Close();
     const UnicodeString text = lines.Text();
     WritePrivateFile(result, Utf16LeWithMark(text));

@@ -6,6 +6,7 @@
 #include "genpack1/my_string_functions.h"
 #include "genpack1/my_string_functions_locale.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/rtl/text_decoding.h"
 #include "platform/win/codepages.h"
 #include "platform/win/collation.h"
 
@@ -101,7 +102,7 @@ UnicodeString TReadFileTree::TextAsUnicode(const void* text) const {
         return {};
     if (using_unicode)
         return UnicodeString(static_cast<const char16_t*>(text));
-    return CodePageToUnicode(CP_ACP, static_cast<const char*>(text));
+    return CodePageToUnicode(fCodepage, static_cast<const char*>(text));
 }
 
 bool TReadFileTree::HasAffixes(const void* text) const {
@@ -161,8 +162,8 @@ const void* TReadFileTree::CopyOfPointer(const void* word, bool word_is_unicode)
     if (word == nullptr || word_is_unicode == using_unicode)
         return word;
     if (word_is_unicode)
-        return CopyIntoAnsiBuffer(UnicodeToCodePage(CP_ACP, static_cast<const char16_t*>(word)));
-    return CopyIntoUnicodeBuffer(CodePageToUnicode(CP_ACP, static_cast<const char*>(word)));
+        return CopyIntoAnsiBuffer(UnicodeToCodePage(fCodepage, static_cast<const char16_t*>(word)));
+    return CopyIntoUnicodeBuffer(CodePageToUnicode(fCodepage, static_cast<const char*>(word)));
 }
 
 bool TReadFileTree::LoadFromFile(const UnicodeString& file_name, uint32_t lcid, TCaseSensitivity sensitivity,
@@ -201,19 +202,18 @@ bool TReadFileTree::LoadFromStream(TStream& stream) {
         return false;
     std::string bytes(static_cast<size_t>(size), '\0');
     stream.ReadBuffer(bytes.data(), size);
-    const auto b0 = static_cast<unsigned char>(bytes[0]);
-    const auto b1 = static_cast<unsigned char>(bytes[1]);
-    const bool little_endian = b0 == 0xFF && b1 == 0xFE;
-    const bool big_endian = b0 == 0xFE && b1 == 0xFF;
-    SetEncoding(little_endian || big_endian);
+    // A list read as every list is read: 7-bit text stays on the 8-bit
+    // route (its bytes are the same in every code page, and 8-bit corpus
+    // words are then looked up unconverted); anything else, an 8-bit list
+    // in the language's code page among it, is held as UTF-16.
+    DecodedTextFile decoded = DecodeTextFile(bytes, fCodepage);
+    const bool seven_bit = decoded.encoding == TextFileEncoding::Utf8 && decoded.mark_length == 0 &&
+                           std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; });
+    SetEncoding(!seven_bit);
     Seed_Tree();
     if (using_unicode) {
-        UnicodeString text((bytes.size() - 2) / 2, u'\0');
-        std::memcpy(text.data(), bytes.data() + 2, text.size() * 2);
-        if (big_endian)
-            for (char16_t& c : text)
-                c = static_cast<char16_t>((c >> 8) | (c << 8));
         bytes.clear();
+        UnicodeString& text = decoded.text;
         TellTotalLines(static_cast<int32_t>(CountOf(text, u'\r') + 1));
         ParseW(text.data());
     } else {

@@ -15,6 +15,7 @@
 #include "genpack3/kvane_error_dlgs_2.h"
 #include "platform/rtl/safe_file.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/rtl/text_decoding.h"
 #include "platform/ui/message_box.h"
 #include "platform/win/char_classes.h"
 
@@ -164,16 +165,13 @@ bool TBaseSwapList::ReadFromUserSpecifiedFile(const UnicodeString& filename) {
     fWrong_Format_strs = 0;
     if (!DriveAndFileExist(filename))
         return false;
-    TFileStream stream(filename, fmOpenRead | fmShareDenyNone);
-    if (stream.Size() <= 1)
+    const std::string bytes = ReadFileBytes(filename);
+    if (bytes.size() <= 1)
         return true;
-    TKNFileFormat found = fc_Unknown;
-    UnicodeString text;
-    auto wide = [&text](const char16_t* p) { text = p; };
-    auto narrow = [&text, this](const char* p) { text = ConvertedFromANSI(p, Codepage); };
-    HandleTextFileReading(stream, TPcharOfObjectProc::Of(wide), TPAnsicharOfObjectProc::Of(narrow), true,
-                          Codepage, found);
-    const bool in_utf16 = found == fc_UTF16 || found == fc_UTF16_BigEndian;
+    const DecodedTextFile decoded = DecodeTextFile(bytes, Codepage);
+    const UnicodeString& text = decoded.text;
+    const bool in_utf16 =
+        decoded.encoding == TextFileEncoding::Utf16LE || decoded.encoding == TextFileEncoding::Utf16BE;
     SplitSwapListItems(text, in_utf16, quotes, [this](const UnicodeString& item) { AddTextItem(item); });
     return true;
 }

@@ -160,6 +160,9 @@ void TSharedChosenFilesClass::SettleDetails(TChosenFileHolder& file, std::int64_
     file.details_pending = false;
     file.data.Size = size;
     file.data.FileDate = written;
+    // A file listed before it was looked at has its date only now.
+    if (file.data.TextualDateAndTime == 0)
+        file.data.TextualDateAndTime = JulianDateRoutines::DateAndTimeToJulianAddingConst(written);
     fExtraStats.total_bytes += size;
 }
 

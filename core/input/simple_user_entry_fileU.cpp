@@ -3,6 +3,7 @@
 #include "genpack1/file_utils_folders.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/rtl/text_decoding.h"
 
 #include <string>
 
@@ -29,20 +30,11 @@ bool TSimpleUserTextFileReader::LoadedFromStream(TStream& stream) {
             return false;
         std::string bytes(static_cast<size_t>(size), '\0');
         stream.ReadBuffer(bytes.data(), size);
-        const auto b0 = static_cast<uint8_t>(bytes[0]), b1 = static_cast<uint8_t>(bytes[1]);
-        const bool little = b0 == 0xFF && b1 == 0xFE, big = b0 == 0xFE && b1 == 0xFF;
-        UnicodeString text;
-        if (little || big) {
-            text.resize(static_cast<size_t>((size - 2) / 2));
-            for (size_t i = 0; i < text.size(); ++i) {
-                const auto lo = static_cast<uint8_t>(bytes[2 + 2 * i]),
-                           hi = static_cast<uint8_t>(bytes[3 + 2 * i]);
-                text[i] = big ? char16_t(lo << 8 | hi) : char16_t(hi << 8 | lo);
-            }
-        } else {
-            text = AnsiBytesToUnicode(bytes);
-        }
-        SplitUserEntries(text, little || big, [this](const UnicodeString& entry) { AddIfFormatOK(entry); });
+        const DecodedTextFile decoded = DecodeTextFile(bytes);
+        const bool wide =
+            decoded.encoding == TextFileEncoding::Utf16LE || decoded.encoding == TextFileEncoding::Utf16BE;
+        const UnicodeString& text = decoded.text;
+        SplitUserEntries(text, wide, [this](const UnicodeString& entry) { AddIfFormatOK(entry); });
         return true;
     } catch (const std::exception&) {
         throw Exception(u"TSimpleUserTextFileReader.LoadedFromStream");

@@ -12,6 +12,7 @@
 #include "genpack1/Kdef_timing.h"
 #include "genpack1/Pointer_utils.h"
 #include "genpack1/bare_assemb3.h"
+#include "genpack1/julian_date_and_time.h"
 #include "genpack1/logging_utilities.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/random.h"
@@ -676,7 +677,11 @@ bool TTindralBufferProcessor::AddZudedevanceLine(TSearchFound_Rec& found, TTindr
         }
     }
     rec.sw_number = sw;
-    rec.textfile_date = TextualDateAndTime;
+    // A text listed before it was looked at has no date of its own yet: its
+    // file's, as the text chooser gives it.
+    rec.textfile_date = TextualDateAndTime != 0 || OpenedFileDate == -1
+                            ? TextualDateAndTime
+                            : JulianDateRoutines::DateAndTimeToJulianAddingConst(OpenedFileDate);
     const TSearch_word_format_rec* word = fSearchWordItems->GetPtr(sw);
     const TSortInfoRec& centre = rec.fixed_sort_positions[span_Centre - span_L05];
     if (word != nullptr && word->ambiguous) {

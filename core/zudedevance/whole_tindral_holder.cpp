@@ -19,6 +19,7 @@
 #include "genpack1/Useful_classes_base.h"
 #include "genpack1/ZivUdaVu.h"
 #include "genpack1/convert_old_record_types.h"
+#include "genpack1/julian_date_and_time.h"
 #include "genpack1/locale_utilities.h"
 #include "genpack1/logging_utilities.h"
 #include "genpack1/my_ruZadav.h"
@@ -641,6 +642,9 @@ void T_WholeTindralHolder::TakeDetailsOfOpenedFile(const TTindralBufferProcessor
         return;
     d.basics.Size = TKorvaneholder::filechanges.Complete_File_size;
     d.basics.FileDate = processor.OpenedFileDate;
+    // A text listed before it was looked at has its date only now.
+    if (d.basics.TextualDateAndTime == 0)
+        d.basics.TextualDateAndTime = JulianDateRoutines::DateAndTimeToJulianAddingConst(d.basics.FileDate);
     d.details_pending = false;
 }
 

@@ -5,7 +5,10 @@
 #include "core/input/shared_chosen_files.h"
 #include "core/zudedevance/whole_tindral_holder.h"
 #include "engine_api/tests/api_fixture.h"
+#include "genpack1/JulianDateRoutines.h"
+#include "genpack1/julian_date_and_time.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/testing/script_copies.h"
 #include "platform/win/file_services.h"
 #include "sharedbuf/sharedbuf.h"
 
@@ -470,6 +473,30 @@ TEST_F(EngineApiTest, AZudedevanceIsCountedSavedAndHandedBackToTheController) {
     EXPECT_TRUE(FileExists(O(u"h4.txt")));
 }
 
+// Each text of a saved zudedevance keeps its date, whether the text was
+// added alone or with its folder (looked at only when read).
+TEST_F(EngineApiTest, ASavedZudedevanceDatesEachTextByItsFile) {
+    ::SetCurrentTool(tt_tindral);
+    AddFiles({u"a.txt"});
+    AddAllFiles(C(u"more/*.txt").c_str(), u"", 0);
+    ASSERT_EQ(SetupSearchWords(0), -1);
+    ASSERT_EQ(AddASearchWord(u"the", 0), -1);
+    ASSERT_EQ(ComputeZudedevance(0, 0), -1) << Utf16ToUtf8(Global_FailureMessage);
+    ASSERT_EQ(SaveZudedevance(O(u"dated.tdr").c_str(), 4, 0), -1);
+    T_WholeTindralHolder reader(lt_zudedevance_list, nullptr, nullptr, false, false);
+    ASSERT_TRUE(reader.ReadWholeFromFile(O(u"dated.tdr"), tt_tindral).b1);
+    ASSERT_GT(reader.ZudedevanceList().Count(), 2);
+    for (std::int32_t i = 0; i < reader.ZudedevanceList().Count(); ++i) {
+        const double date = reader.ZudedevanceList().Entry(i)->fData.textfile_date;
+        EXPECT_NE(JulianDateRoutines::JulianToStringRemovingConst(tlpb_days, false, date), u"??") << i;
+        EXPECT_EQ(JulianDateRoutines::JulianDateToYearMonthDayRemovingConst(date).year,
+                  JulianDateRoutines::JulianDateToYearMonthDayRemovingConst(
+                      JulianDateRoutines::DateAndTimeToJulianAddingConst(Now()))
+                      .year)
+            << i;
+    }
+}
+
 TEST_F(EngineApiTest, AZudedevanceWithoutFilesFailsAndLeavesTheZudedevancerCurrent) {
     ::SetCurrentTool(tt_devodore);
     SetZudedevanceCount(7);
@@ -736,6 +763,47 @@ TEST_F(EngineApiTest, AStopListTheToolWantsIsLoadedAndApplied) {
     EXPECT_EQ(Global_stopLemmaMatchLoaded[as_stop], 1);
     EXPECT_EQ(WordRow(u"the").f, 0);
     EXPECT_EQ(WordRow(u"house").f, 4);
+}
+
+// A stop list of Greek words in UTF-8 (with or without the signature) or
+// UTF-16 is applied to a Greek text alike; so is a search-word file of
+// Russian words to a Russian text.
+TEST_F(EngineApiTest, StopListsAndSearchWordFilesInEveryEncodingAreAppliedAlike) {
+    Write(u"c/greek.txt", "\xFF\xFE" + Utf16LeBytes(u"Ο κήπος και ο κήπος. Ήσυχος κήπος, ήσυχο σπίτι."));
+    Write(u"c/russian.txt", "\xFF\xFE" + Utf16LeBytes(u"Старый сад был тих. В саду сад, старый сад."));
+    for (const auto& copy : test_support::EncodedCopies("κήπος\r\nσπίτι\r\n")) {
+        SCOPED_TRACE(copy.encoding);
+        const UnicodeString stop = Path(Utf8ToUtf16("stop_" + copy.encoding + ".txt"));
+        Write(Utf8ToUtf16("stop_" + copy.encoding + ".txt"), copy.bytes);
+        ClearOne(tt_devodore, as_stop);
+        Global_stopLemmaMatchLoaded.fill(0);
+        SetLemmaMatchStopFilename(tt_devodore, as_stop, stop.c_str());
+        ASSERT_EQ(UnicodeString(GetLemmaMatchStopFilename(tt_devodore, as_stop)), stop);
+        SetLemmaMatchStopWanted(tt_devodore, as_stop, true);
+        ::SetCurrentTool(tt_devodore);
+        FreeFilesToProcess();
+        AddFiles({u"greek.txt"});
+        ASSERT_EQ(ComputeDevoDore(0, 0, u""), -1);
+        EXPECT_EQ(Global_stopLemmaMatchLoaded[as_stop], 1);
+        EXPECT_EQ(WordRow(u"ΚΉΠΟΣ").f, 0);
+        EXPECT_EQ(WordRow(u"ΣΠΊΤΙ").f, 0);
+        EXPECT_EQ(WordRow(u"ΉΣΥΧΟΣ").f, 1);
+    }
+    for (const auto& copy : test_support::EncodedCopies("сад\r\nстарый\r\n")) {
+        SCOPED_TRACE(copy.encoding);
+        Write(Utf8ToUtf16("words_" + copy.encoding + ".txt"), copy.bytes);
+        ::SetCurrentTool(tt_tindral);
+        FreeFilesToProcess();
+        AddFiles({u"russian.txt"});
+        ASSERT_EQ(SetupSearchWords(0), -1);
+        ASSERT_EQ(ClearSearchWords(0), -1);
+        ASSERT_EQ(LoadSearchWordsFromFile(Path(Utf8ToUtf16("words_" + copy.encoding + ".txt")).c_str(), 100),
+                  -1);
+        ASSERT_EQ(API().SearchWords()->Count(), 2);
+        EXPECT_EQ(API().SearchWords()->GetSWR(0).typed_in_text, u"сад");
+        ASSERT_EQ(ComputeZudedevance(0, 0), -1) << Utf16ToUtf8(Global_FailureMessage);
+        EXPECT_EQ(GetZudedevanceCount(), 5);
+    }
 }
 
 TEST_F(EngineApiTest, ALongWordIsCutInItsDetails) {

@@ -6,7 +6,9 @@
 #include "genpack1/my_types_mini.h"
 #include "platform/rtl/classes.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/rtl/utf16_bytes.h"
 #include "platform/testing/many_scripts.h"
+#include "platform/testing/script_copies.h"
 #include "platform/win/instance.h"
 #include "platform/win/programs.h"
 #include "platform/win/tests/cross_process.h"
@@ -308,6 +310,29 @@ TEST_F(KorvaneScriptRoadTest, AFailingLineAndAMissingScriptGiveTheirExitStatus) 
     EXPECT_EQ(missing.status, 2);
     EXPECT_EQ(missing.out, "");
     EXPECT_NE(missing.err.find("missing.txt"), std::string::npos) << missing.err;
+}
+
+// A script as editors write it (UTF-8, with or without the signature) or in
+// UTF-16 names a text by a Cyrillic name and a Cyrillic search word: both
+// are taken whole.
+TEST_F(KorvaneScriptRoadTest, AScriptInEveryEncodingFindsACyrillicTextAndWord) {
+    fs::create_directories(Work() + "/t");
+    test_support::WriteFileWhole(Work() + "/t/декларация.txt",
+                                 "\xFF\xFE" + Utf16LeBytes(u"Все люди имеют права. Права и свободы; права."));
+    const std::string script =
+        "Tindral output=\"out/права.tdr\" corpus=\"t/декларация.txt\" node=\"права\"\n";
+    for (const auto& copy : test_support::EncodedCopies(script)) {
+        SCOPED_TRACE(copy.encoding);
+        fs::remove_all(Work() + "/out");
+        test_support::WriteFileWhole(Work() + "/script.txt", copy.bytes);
+        const TScriptRunResult run = RunScript("script.txt");
+        EXPECT_EQ(run.status, 0) << run.out << run.err;
+        const std::vector<std::string> expected = {"*** Tindral ***", "\t1 files loaded",
+                                                   "\tentries: 3 found", "\tout/права.tdr saved OK",
+                                                   "****** FINISHED ******"};
+        EXPECT_EQ(run.Lines(), expected) << run.out;
+        EXPECT_TRUE(fs::exists(Work() + "/out/права.tdr"));
+    }
 }
 
 TEST_F(KorvaneScriptRoadTest, AZudedevanceJobOverMixedTextsRunsWithoutAnyBox) {

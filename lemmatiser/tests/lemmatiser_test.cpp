@@ -1,6 +1,7 @@
 // The library is driven through its exports, as the tools drive it; list
 // files are written here in the encodings the tools meet.
 #include "genpack1/LemmaStopMatchTypes.h"
+#include "genpack1/ZivUdaVu.h"
 #include "genpack1/logging_utilities.h"
 #include "genpack1/my_ruZadav.h"
 #include "lemmatiser/General_Trees.h"
@@ -8,6 +9,8 @@
 #include "lemmatiser/my_LemmaAndMatchLists.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/rtl/ustring.h"
+#include "platform/testing/script_copies.h"
+#include "platform/win/codepages.h"
 #include "platform/win/instance.h"
 #include "platform/win/programs.h"
 
@@ -246,6 +249,52 @@ TEST(Lemmatiser, ABigEndianFileAnswersLikeItsLittleEndianTwin) {
     }
     EXPECT_EQ(shown[0], (std::vector<std::u16string>{u"ANT", u"BEETLE", u"\u0416\u0423\u041A"}));
     EXPECT_EQ(shown[0], shown[1]);
+}
+
+// Lemma, match and stop lists in UTF-8 (with or without the signature),
+// UTF-16 of either order, or the language's own 8-bit page load whole, and
+// their Greek and Russian entries are found.
+TEST(Lemmatiser, ListsInEveryEncodingLoadWholeAndTheirEntriesAreFound) {
+    constexpr uint32_t kGreek = 0x0408;
+    constexpr uint32_t kRussian = 0x0419;
+    const struct {
+        const char* language;
+        uint32_t lcid;
+        std::string lemmas;    // UTF-8
+        std::string eight_bit; // the same in the language's page
+        const char16_t* variant;
+        const char16_t* headword;
+        const char16_t* word;
+    } languages[] = {
+        {"greek", kGreek, "κήπος -> κήπου, κήπους\r\nήσυχος\r\n",
+         "\xEA\xDE\xF0\xEF\xF2 -> \xEA\xDE\xF0\xEF\xF5, "
+         "\xEA\xDE\xF0\xEF\xF5\xF2\r\n\xDE\xF3\xF5\xF7\xEF\xF2\r\n",
+         u"κήπους", u"κήπος", u"ήσυχος"},
+        {"russian", kRussian, "сад -> сада, саду\r\nстарый\r\n",
+         "\xF1\xE0\xE4 -> \xF1\xE0\xE4\xE0, \xF1\xE0\xE4\xF3\r\n\xF1\xF2\xE0\xF0\xFB\xE9\r\n", u"саду",
+         u"сад", u"старый"},
+    };
+    for (const auto& language : languages) {
+        int32_t stops = -1;
+        auto copies = test_support::EncodedCopies(language.lemmas);
+        copies.push_back({"8-bit", language.eight_bit});
+        for (const auto& copy : copies) {
+            SCOPED_TRACE(std::string(language.language) + " " + copy.encoding);
+            const UnicodeString file = ListFile("list.txt", copy.bytes);
+            ASSERT_TRUE(Load(file, kLemma, kSensitive, false, nullptr, language.lcid));
+            EXPECT_EQ(Text(FoundInTheList(kTool, language.variant, true, kLemma)), language.headword);
+            ASSERT_TRUE(Load(file, kStop, kSensitive, false, nullptr, language.lcid));
+            if (stops < 0)
+                stops = StopListWordsCount(kTool);
+            EXPECT_EQ(StopListWordsCount(kTool), stops);
+            EXPECT_NE(FoundInTheList(kTool, language.word, true, kStop), nullptr);
+            ASSERT_TRUE(Load(file, kMatch, kSensitive, false, nullptr, language.lcid));
+            EXPECT_NE(FoundInTheList(kTool, language.word, true, kMatch), nullptr);
+            // A word handed over in the language's 8-bit page is found too.
+            const std::string word8 = UnicodeToCodePage(LCIDToCodePage(language.lcid), language.word);
+            EXPECT_NE(FoundInTheList(kTool, word8.c_str(), false, kMatch), nullptr);
+        }
+    }
 }
 
 TEST(Lemmatiser, SeedsAnswerInWordListsButNeverAsLemmasAndWalksNeverShowThem) {

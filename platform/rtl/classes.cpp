@@ -3,6 +3,7 @@
 #include "platform/rtl/dateutils.h"
 #include "platform/rtl/safe_file.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/rtl/text_decoding.h"
 #include "platform/rtl/whole_transfer.h"
 #include "platform/win/codepages.h"
 #include "platform/win/collation.h"
@@ -502,16 +503,6 @@ std::string UnicodeToAnsiBytes(std::u16string_view text) {
 
 namespace {
 
-UnicodeString DecodeUtf16(std::string_view bytes, bool big_endian) {
-    UnicodeString text(bytes.size() / 2, u'\0');
-    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
-    for (size_t i = 0; i < text.size(); ++i) {
-        const unsigned lo = b[2 * i + (big_endian ? 1 : 0)], hi = b[2 * i + (big_endian ? 0 : 1)];
-        text[i] = static_cast<char16_t>(lo | hi << 8);
-    }
-    return text;
-}
-
 void AppendUtf16(std::u16string_view text, bool big_endian, std::string& bytes) {
     const size_t start = bytes.size();
     bytes.resize(start + 2 * text.size());
@@ -545,20 +536,19 @@ TTextEncoding DetectEncoding(std::string_view bytes, size_t& bom_length) {
 }
 
 UnicodeString DecodeText(std::string_view bytes, TTextEncoding encoding) {
-    size_t bom_length;
-    const TTextEncoding marked = DetectEncoding(bytes, bom_length);
     if (encoding == teDefault) {
-        encoding = marked;
+        return DecodeTextFile(bytes).text;
     }
-    if (encoding == marked) {
+    size_t bom_length;
+    if (encoding == DetectEncoding(bytes, bom_length)) {
         bytes.remove_prefix(bom_length);
     }
     switch (encoding) {
     case teUnicode:
     case teDefault:
-        return DecodeUtf16(bytes, false);
+        return Utf16FromBytes(bytes, false);
     case teBigEndianUnicode:
-        return DecodeUtf16(bytes, true);
+        return Utf16FromBytes(bytes, true);
     case teUTF8:
         return Utf8ToUtf16(bytes);
     case teAnsi:

@@ -212,9 +212,10 @@ private:
 enum class TDuplicates : uint8_t { dupIgnore, dupAccept, dupError };
 using enum TDuplicates;
 
-// Text encodings for loading and saving. On load, teDefault detects the BOM
-// (UTF-16LE, UTF-16BE, UTF-8) and reads text without one in the system 8-bit
-// code page; on save, teDefault writes UTF-16LE with FF FE.
+// Text encodings for loading and saving. On load, teDefault reads the file as
+// every text and list file is read (DecodeTextFile: its mark, UTF-16 shown by
+// the contents, well-formed UTF-8, else the system 8-bit code page); on save,
+// teDefault writes UTF-16LE with FF FE.
 enum class TTextEncoding : uint8_t { teDefault, teAnsi, teUTF8, teUnicode, teBigEndianUnicode };
 using enum TTextEncoding;
 

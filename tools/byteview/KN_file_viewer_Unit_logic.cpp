@@ -5,6 +5,7 @@
 #include "genpack1/my_string_functions.h"
 #include "platform/rtl/safe_file.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/rtl/text_decoding.h"
 #include "platform/win/codepages.h"
 #include "suite/unicode_names_client.h"
 
@@ -185,11 +186,14 @@ TLoadResult TFileViewerLogic::LoadFile(const UnicodeString& file_name, std::int3
     buffer = std::move(fresh);
     text_size = size;
     buffer_size = size + hex_columns;
-    if (size >= 3 && buffer[0] == 0xEF && buffer[1] == 0xBB && buffer[2] == 0xBF)
-        encodingsize = 3;
-    else if (size >= 2 &&
-             ((buffer[0] == 0xFF && buffer[1] == 0xFE) || (buffer[0] == 0xFE && buffer[1] == 0xFF)))
-        encodingsize = 2;
+    // The text is decided as every text file is; UTF-16 without a mark is
+    // shown byte by byte, as the user may still switch the view to words.
+    std::size_t mark_length = 0;
+    const TextFileEncoding encoding = TextFileEncodingOf(
+        std::string_view(reinterpret_cast<const char*>(buffer.data()), static_cast<std::size_t>(size)),
+        mark_length);
+    encodingsize = static_cast<std::int32_t>(mark_length);
+    utf8 = encoding == TextFileEncoding::Utf8;
     delicacy = IsUnicode16() ? as_words : as_bytes;
     IndexLines();
     return TLoadResult::loaded;
@@ -200,6 +204,7 @@ void TFileViewerLogic::Unload() {
     text_size = 0;
     buffer_size = 1;
     encodingsize = 0;
+    utf8 = false;
     last_found_pos = 0;
     IndexLines();
 }
@@ -301,7 +306,7 @@ std::string_view TFileViewerLogic::LineBytes(std::int32_t index) const {
 
 UnicodeString TFileViewerLogic::Line(std::int32_t index) const {
     const std::string_view bytes = LineBytes(index);
-    if (encodingsize == 3)
+    if (utf8)
         return CodePageToUnicode(CP_UTF8, bytes);
     if (!IsUnicode16())
         return CodePageToUnicode(kWesternCodePage, bytes);
@@ -317,7 +322,7 @@ UnicodeString TFileViewerLogic::Line(std::int32_t index) const {
 
 std::int32_t TFileViewerLogic::LineLength(std::int32_t index) const {
     const std::string_view bytes = LineBytes(index);
-    if (encodingsize == 3)
+    if (utf8)
         return Utf8UnitCount(bytes);
     return static_cast<std::int32_t>(IsUnicode16() ? bytes.size() / 2 : bytes.size());
 }
@@ -412,14 +417,23 @@ std::int64_t TFileViewerLogic::Search(const UnicodeString& edit_text) {
         }
         const std::uint8_t* a = nearest(SearchBytes(work));
         const std::uint8_t* b = nearest(UnicodeToCodePage(CP_ACP, spaced));
-        const std::uint8_t* hit = std::min(a, b);
+        // A UTF-8 text holds the word in its UTF-8 bytes.
+        const std::uint8_t* c = utf8 ? nearest(Utf16ToUtf8(work)) : finish;
+        const std::uint8_t* hit = std::min({a, b, c});
         if (hit != finish)
             found = hit - buffer.data();
     } else {
+        // The cells show units little-endian; a big-endian text holds the
+        // word's units the other way round.
+        const bool big_endian = buffer.size() > 1 && buffer[0] == 0xFE && buffer[1] == 0xFF;
+        const auto unit_of = [&](std::int64_t at) {
+            const std::uint16_t unit = UnitAt(buffer, at);
+            return big_endian ? static_cast<std::uint16_t>(unit >> 8 | unit << 8) : unit;
+        };
         for (std::int64_t pos = start; pos + 2 * static_cast<std::int64_t>(work.size()) <= end; pos += 2) {
             bool same = true;
             for (std::size_t k = 0; k < work.size() && same; ++k)
-                same = UnitAt(buffer, pos + 2 * static_cast<std::int64_t>(k)) == work[k];
+                same = unit_of(pos + 2 * static_cast<std::int64_t>(k)) == work[k];
             if (same) {
                 found = pos;
                 break;

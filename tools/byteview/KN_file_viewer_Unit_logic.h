@@ -84,6 +84,8 @@ public:
     UnicodeString last_search;
     TDelicacy delicacy = as_bytes;
     std::int32_t encodingsize = 0;
+    // The text reads as UTF-8 (with or without its signature).
+    bool utf8 = false;
     std::int64_t last_found_pos = 0;
     std::int64_t text_size = 0;
     std::int64_t buffer_size = 1;
@@ -101,8 +103,8 @@ public:
     // Forgets the file: a one-byte buffer, no text and no lines.
     void Unload();
 
-    // The file's text after its byte-order mark (windows-1252 without a
-    // mark) as lines, each ended by CR LF, LF or CR; a last line without an
+    // The file's text after its byte-order mark (UTF-8 where it reads as
+    // UTF-8, else windows-1252) as lines, each ended by CR LF, LF or CR; a last line without an
     // end counts. Only where every 64th line starts is kept: a line is found
     // and decoded from the buffer when it is asked for, so the bytes are held
     // once whatever the text's size.

@@ -9,7 +9,9 @@
 #include "genpack1/zip_utils.h"
 #include "platform/rtl/safe_file.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/rtl/text_decoding.h"
 #include "platform/win/char_classes.h"
+#include "platform/win/codepages.h"
 #include "platform/zip/zip_archive.h"
 #include "sharedbuf/sharedbuf_records.h"
 #include "tools/charscope/CharacterProfiler_text_parts.h"
@@ -119,33 +121,12 @@ bool NextDirection(std::int32_t column, std::int32_t& last_column, bool& reverse
     return reversed;
 }
 
-// Text without a mark that the suite's form test takes for UTF-8 (not
-// ASCII, which reads the same in any code page).
-bool IsUnmarkedUtf8(const std::string& bytes) {
-    const auto* p = reinterpret_cast<const std::uint8_t*>(bytes.data());
-    return FileBufferType(p, static_cast<std::int64_t>(bytes.size())).fmt == fc_UTF8;
-}
-
-// Decodes 8-bit or marked text for conversion: a byte-order mark decides
-// the encoding, else the suite's form test tells UTF-8 from text in the
-// code page.
-UnicodeString DecodedTextFile(const std::string& bytes, std::uint32_t code_page) {
-    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
-    const std::size_t n = bytes.size();
-    if (n >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF)
-        return Utf8ToUtf16(std::string_view(bytes).substr(3));
-    if (n >= 2 && ((b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF))) {
-        const bool big = b[0] == 0xFE;
-        UnicodeString text;
-        text.reserve(n / 2);
-        for (std::size_t i = 2; i + 1 < n; i += 2)
-            text += static_cast<char16_t>(big ? (b[i] << 8 | b[i + 1]) : (b[i + 1] << 8 | b[i]));
-        return text;
-    }
-    if (IsUnmarkedUtf8(bytes))
-        return Utf8ToUtf16(bytes);
-    return ConvertedToString(static_cast<std::int32_t>(code_page), bytes.data(),
-                             static_cast<std::int32_t>(n));
+// A text that reads as UTF-8 without its signature but holds 7-bit bytes
+// alone (up to any zero byte) reads the same in every code page: it is
+// counted with the 8-bit texts.
+bool IsSevenBitUpToZero(std::string_view bytes) {
+    const std::string_view text = bytes.substr(0, bytes.find('\0'));
+    return ClassifyBytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()) == ByteText::Ascii;
 }
 
 } // namespace
@@ -342,29 +323,33 @@ void TCharacterProfiler::LoadAndCountBuffer(std::string& bytes) {
     const std::size_t n = bytes.size();
     if (n <= 2)
         return;
-    auto* b = reinterpret_cast<unsigned char*>(bytes.data());
     std::string_view text_bytes(bytes);
     TBufferTextParts::TCoding coding = TBufferTextParts::TCoding::code_page;
-    if (b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) {
-        // The signature is decoded with the rest and counted as U+FEFF.
-        text_bytes = text_bytes.substr(0, std::min(n, bytes.find('\0')));
+    // Decided as every text file is; no mark or signature is a character
+    // of the text.
+    std::size_t mark = 0;
+    const TextFileEncoding encoding = TextFileEncodingOf(text_bytes, mark);
+    text_bytes.remove_prefix(mark);
+    switch (encoding) {
+    case TextFileEncoding::Utf8:
+        if (mark == 0 && IsSevenBitUpToZero(text_bytes))
+            break;
+        text_bytes = text_bytes.substr(0, text_bytes.find('\0'));
         coding = TBufferTextParts::TCoding::utf8;
         ++kinds.UTF8_Texts;
-    } else if (StringIsInUnicode(b, static_cast<std::int64_t>(n))) {
-        if (b[0] == 0xFE && b[1] == 0xFF) {
-            ++kinds.unicode_reversed_texts;
-            for (std::size_t i = 0; i + 1 < n; i += 2)
-                std::swap(b[i], b[i + 1]);
-        }
-        // The first unit is taken for the byte-order mark, whether it is one
-        // or not.
-        text_bytes = text_bytes.substr(2, 2 * (n / 2 - 1));
+        break;
+    case TextFileEncoding::Utf16BE:
+        ++kinds.unicode_reversed_texts;
+        for (std::size_t i = mark; i + 1 < n; i += 2)
+            std::swap(bytes[i], bytes[i + 1]);
+        [[fallthrough]];
+    case TextFileEncoding::Utf16LE:
+        text_bytes = text_bytes.substr(0, text_bytes.size() / 2 * 2);
         coding = TBufferTextParts::TCoding::utf16_le;
         ++kinds.unicode_texts;
-    } else if (IsUnmarkedUtf8(bytes)) {
-        text_bytes = text_bytes.substr(0, std::min(n, bytes.find('\0')));
-        coding = TBufferTextParts::TCoding::utf8;
-        ++kinds.UTF8_Texts;
+        break;
+    case TextFileEncoding::EightBit:
+        break;
     }
     const std::uint32_t code_page = LCIDToCodePage(li.lcid);
     TBufferTextParts parts(text_bytes, coding, code_page, PartUnits(coding, code_page),
@@ -669,7 +654,7 @@ bool TCharacterProfiler::ConvertOneText(const UnicodeString& file_name) {
     std::string bytes;
     if (!ReadWholeFile(file_name, bytes))
         return false;
-    UnicodeString text = DecodedTextFile(bytes, LCIDToCodePage(li.lcid));
+    UnicodeString text = DecodeTextFile(bytes, LCIDToCodePage(li.lcid)).text;
     for (const TCharDataRec& rec : ConversionCharDataList.items) {
         Replace1With2In(static_cast<char16_t>(rec.code_number), rec.replacement[0], text);
         Yield();

@@ -2,6 +2,7 @@
 
 #include "genpack1/zip_utils.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/rtl/text_decoding.h"
 #include "platform/zip/zip_archive.h"
 
 #include <exception>
@@ -34,29 +35,34 @@ bool TextFileOrMemberExists(const UnicodeString& name) {
     }
 }
 
-bool LoadTextLines(const UnicodeString& name, TStringList& lines) {
-    lines.Clear();
+bool LoadTextBytes(const UnicodeString& name, std::string& bytes) {
+    bytes.clear();
     UnicodeString archive;
     UnicodeString member;
     try {
         if (!MemberOf(name, archive, member)) {
             if (!FileExists(name))
                 return false;
-            lines.LoadFromFile(name);
+            bytes = ReadFileBytes(name);
             return true;
         }
         TZipArchive zip;
         zip.Open(archive);
-        const std::string bytes = zip.ReadEntry(member);
-        TMemoryStream stream;
-        stream.WriteWhole(bytes.data(), static_cast<std::int64_t>(bytes.size()));
-        stream.SetPosition(0);
-        lines.LoadFromStream(stream);
+        bytes = zip.ReadEntry(member);
         return true;
     } catch (const std::exception&) {
-        lines.Clear();
+        bytes.clear();
         return false;
     }
+}
+
+bool LoadTextLines(const UnicodeString& name, TStringList& lines) {
+    lines.Clear();
+    std::string bytes;
+    if (!LoadTextBytes(name, bytes))
+        return false;
+    lines.SetText(DecodeTextFile(bytes).text);
+    return true;
 }
 
 } // namespace kn

@@ -6,6 +6,7 @@
 #include "genpack3/kvane_error_dlgs_3.h"
 #include "platform/rtl/classes.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/rtl/text_decoding.h"
 #include "suite/Kvane_error_dlgs_1.h"
 
 #include <cmath>
@@ -47,18 +48,17 @@ UnicodeString TCrapFileWideStringlist::Verdict(std::int32_t i) const {
     return holder ? holder->data : UnicodeString();
 }
 
-bool LoadTextForCheck(const UnicodeString& file_name, UnicodeString& text, bool& utf8) {
-    TMemoryStream bytes;
+bool LoadTextForCheck(const UnicodeString& file_name, UnicodeString& text, TCheckedTextForm& form) {
+    std::string bytes;
     try {
-        bytes.LoadFromFile(file_name);
+        bytes = ReadFileBytes(file_name);
     } catch (const std::exception&) {
         return false;
     }
-    const auto* data = static_cast<const unsigned char*>(bytes.Memory());
-    utf8 = bytes.Size() >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF;
+    DecodedTextFile decoded = DecodeTextFile(bytes);
+    form = {decoded.encoding, decoded.mark_length};
     TStringList lines;
-    bytes.Seek(0, soBeginning);
-    lines.LoadFromStream(bytes);
+    lines.SetText(decoded.text);
     // A zero unit ends the text, as it ends a loaded text elsewhere in the
     // suite; the shared list keeps zeros for its other callers, so the cut
     // is made here.
@@ -87,8 +87,8 @@ bool TFileCrapDetector::BuildReference() {
     for (int i = 0; i < fReferenceFiles.Count(); ++i) {
         const UnicodeString& name = fReferenceFiles[i];
         UnicodeString text;
-        bool utf8 = false;
-        if (!FileExists(name) || !LoadTextForCheck(name, text, utf8)) {
+        TCheckedTextForm form;
+        if (!FileExists(name) || !LoadTextForCheck(name, text, form)) {
             Kvane_error_dlgs_1::FailedToFind(name);
             reference_setup = false;
             return false;
@@ -104,18 +104,18 @@ bool TFileCrapDetector::BuildReference() {
     return true;
 }
 
-UnicodeString TFileCrapDetector::SizeVerdict(std::int64_t size, const UnicodeString& text, bool utf16,
-                                             bool utf8) {
+UnicodeString TFileCrapDetector::SizeVerdict(std::int64_t size, const UnicodeString& text,
+                                             const TCheckedTextForm& form) {
     const auto units = static_cast<std::int64_t>(text.size());
     bool fails;
     std::int64_t shown_length = units;
-    if (utf16)
+    if (form.encoding == TextFileEncoding::Utf16LE || form.encoding == TextFileEncoding::Utf16BE)
         fails = units < size / 2 - 1;
-    else if (utf8)
+    else if (form.encoding == TextFileEncoding::Utf8)
         // A UTF-8 text decodes to fewer units than it has bytes: its own
-        // length in UTF-8, with the three bytes of the mark, is what must
+        // length in UTF-8, with the bytes of any signature, is what must
         // come close to the size.
-        fails = Utf8Length(text) + 3 < size - 1;
+        fails = Utf8Length(text) + static_cast<std::int64_t>(form.mark_length) < size - 1;
     else
         fails = units < size - 1;
     if (!fails)
@@ -194,12 +194,11 @@ void TFileCrapDetector::CheckForCrap(TFolderEfficientFileStringlist& files, bool
             break;
         const std::int64_t size = FileSize(name);
         UnicodeString text;
-        bool utf8 = false;
+        TCheckedTextForm form;
         // A file that cannot be read any more has gone since it was listed.
-        if (!LoadTextForCheck(name, text, utf8))
+        if (!LoadTextForCheck(name, text, form))
             continue;
-        const bool utf16 = TextFileInUnicode(name);
-        UnicodeString verdict = SizeVerdict(size, text, utf16, utf8 && !utf16);
+        UnicodeString verdict = SizeVerdict(size, text, form);
         if (verdict.empty() && thoroughly)
             TextFailsDigraphCheck(text, verdict);
         if (!verdict.empty())

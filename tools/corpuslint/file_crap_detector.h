@@ -14,13 +14,21 @@
 
 #include "genpack1/Useful_classes.h"
 #include "genpack1/basic_types.h"
+#include "platform/rtl/text_decoding.h"
 #include "tools/corpuslint/DigraphTree.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace kn {
 
 // A verdict: the text attached to a flagged file's line.
+// How a checked file was written: what its size is weighed against.
+struct TCheckedTextForm {
+    TextFileEncoding encoding = TextFileEncoding::EightBit;
+    std::size_t mark_length = 0;
+};
+
 class TWideStringHolder {
 public:
     explicit TWideStringHolder(UnicodeString text) : data(std::move(text)) {}
@@ -80,17 +88,18 @@ public:
     double ShareOfDifferingDigraphs(const sample_array& file_profile, const sample_array& reference);
 
     // The size test's verdict for a file of `size` bytes ("" when it passes).
-    static UnicodeString SizeVerdict(std::int64_t size, const UnicodeString& text, bool utf16, bool utf8);
+    static UnicodeString SizeVerdict(std::int64_t size, const UnicodeString& text,
+                                     const TCheckedTextForm& form);
 
 private:
     bool TextFailsDigraphCheck(const UnicodeString& text, UnicodeString& verdict);
     TStringList fReferenceFiles;
 };
 
-// A file's text as the check reads it: decoded by its byte-order mark (else
-// in the system code page), ended at its first zero unit, every line
-// followed by CR LF, upper-cased. `utf8` tells whether it was read as UTF-8.
-// False when the file cannot be read.
-bool LoadTextForCheck(const UnicodeString& file_name, UnicodeString& text, bool& utf8);
+// A file's text as the check reads it: decoded as every text file is
+// (DecodeTextFile), ended at its first zero unit, every line followed by
+// CR LF, upper-cased. `form` tells how it was written. False when the file
+// cannot be read.
+bool LoadTextForCheck(const UnicodeString& file_name, UnicodeString& text, TCheckedTextForm& form);
 
 } // namespace kn

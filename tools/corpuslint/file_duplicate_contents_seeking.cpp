@@ -9,6 +9,7 @@
 #include "genpack1/token_count.h"
 #include "genpack3/minimal_form_stuff.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/rtl/text_decoding.h"
 
 #include <algorithm>
 #include <cmath>
@@ -66,12 +67,34 @@ std::vector<UnicodeString> ProbesOf(const UnicodeString& text) {
     return probes;
 }
 
+// The characters of a file's bytes, read as every text file is: UTF-16
+// units, UTF-8 characters or 8-bit bytes, without the mark.
+std::int64_t CharactersOf(std::string_view bytes) {
+    std::size_t mark = 0;
+    const TextFileEncoding encoding = TextFileEncodingOf(bytes, mark);
+    bytes.remove_prefix(mark);
+    switch (encoding) {
+    case TextFileEncoding::Utf16LE:
+    case TextFileEncoding::Utf16BE:
+        return static_cast<std::int64_t>(bytes.size() / 2);
+    case TextFileEncoding::Utf8:
+        return std::count_if(bytes.begin(), bytes.end(), [](char c) { return (c & 0xC0) != 0x80; });
+    case TextFileEncoding::EightBit:
+        break;
+    }
+    return static_cast<std::int64_t>(bytes.size());
+}
+
 // The files of one content: every member has the same bytes, so one text,
 // one set of probes and one comparison stand for all of them.
 struct TContent {
     // Indices in the searched list, ascending.
     std::vector<std::int32_t> members;
     std::vector<UnicodeString> probes;
+    // The characters the file holds, its markup among them and its mark
+    // not: what lengths are compared by, so that a UTF-8 text and its
+    // UTF-16 copy are of one length.
+    std::int64_t characters = 0;
     // The contents whose texts hold one of this content's probes.
     std::vector<std::int32_t> probed_in;
 };
@@ -200,10 +223,10 @@ bool SortIntoContents(const TFolderEfficientFileStringlist& files, const std::ve
     for (std::int32_t i = 0; i < count; ++i)
         files_of_size[facts[static_cast<std::size_t>(i)].size].push_back(i);
     content_of.assign(static_cast<std::size_t>(count), -1);
-    auto add_content = [&](std::int32_t i, UnicodeString text) {
+    auto add_content = [&](std::int32_t i, UnicodeString text, std::string_view bytes) {
         const auto content = static_cast<std::int32_t>(contents.size());
         content_of[static_cast<std::size_t>(i)] = content;
-        contents.push_back(TContent{{i}, ProbesOf(text), {}});
+        contents.push_back(TContent{{i}, ProbesOf(text), CharactersOf(bytes), {}});
         cache.Keep(content, std::move(text));
         return content;
     };
@@ -218,13 +241,13 @@ bool SortIntoContents(const TFolderEfficientFileStringlist& files, const std::ve
             // An empty file and one that cannot be read are contents of their
             // own, without text.
             if (size <= 0 || !ReadBytes(files.GetFullFilename(i), read)) {
-                add_content(i, {});
+                add_content(i, {}, {});
                 continue;
             }
             const std::string_view bytes(static_cast<const char*>(read.Memory()),
                                          static_cast<std::size_t>(read.Size()));
             if (same_size.size() == 1) {
-                add_content(i, MarkupFreeText(read, cache.TagsSpan()));
+                add_content(i, MarkupFreeText(read, cache.TagsSpan()), bytes);
                 continue;
             }
             const std::size_t hash = std::hash<std::string_view>{}(bytes);
@@ -237,8 +260,9 @@ bool SortIntoContents(const TFolderEfficientFileStringlist& files, const std::ve
                 continue;
             }
             std::string kept(bytes);
-            bytes_of.emplace(hash, std::make_pair(add_content(i, MarkupFreeText(read, cache.TagsSpan())),
-                                                  std::move(kept)));
+            bytes_of.emplace(hash,
+                             std::make_pair(add_content(i, MarkupFreeText(read, cache.TagsSpan()), bytes),
+                                            std::move(kept)));
         }
     }
     return true;
@@ -439,19 +463,21 @@ std::int32_t TFileDuplicateContentsSeeker::SeekDuplicateContents(
     std::vector<TContent> contents;
     if (!SortIntoContents(files, facts, cache, content_of, contents) || !FindProbedIn(files, cache, contents))
         return 0;
+    const auto characters_of = [&](std::int32_t i) { return contents[at(content_of[at(i)])].characters; };
     const auto too_far = [&](std::int32_t i, std::int32_t j) {
-        const double a = static_cast<double>(size_of(i));
-        const double b = static_cast<double>(size_of(j));
+        const double a = static_cast<double>(characters_of(i));
+        const double b = static_cast<double>(characters_of(j));
         return std::fabs(a - b) / ((a + b) / 2) * 100 > length_diff_percent;
     };
     const auto other_folder = [&](std::int32_t i, std::int32_t j) {
         return same_folder && records[at(j)].folder_number != records[at(i)].folder_number;
     };
-    // Largest first, as the page sorts them: then every file after the
-    // first too far from a head in size is too far as well.
-    bool by_size = true;
-    for (std::int32_t i = 1; i < count && by_size; ++i)
-        by_size = size_of(i) <= size_of(i - 1);
+    // Largest first, as the page sorts them by size: where the characters
+    // follow that order, every file after the first too far from a head in
+    // length is too far as well; otherwise each candidate is weighed.
+    bool by_length = true;
+    for (std::int32_t i = 1; i < count && by_length; ++i)
+        by_length = characters_of(i) <= characters_of(i - 1);
     // The pairs of contents compared already, by head and candidate.
     std::map<std::pair<std::int32_t, std::int32_t>, TContentComparison> compared;
     std::int32_t processed = 0, skipped = 0;
@@ -477,7 +503,7 @@ std::int32_t TFileDuplicateContentsSeeker::SeekDuplicateContents(
         ++processed;
         // The candidate search ends at the first file not passed over whose
         // size is too far from the head's.
-        std::int32_t end = by_size ? FirstTooFar(i, count, too_far) : i + 1;
+        std::int32_t end = by_length ? FirstTooFar(i, count, too_far) : count;
         while (end < count && (done[at(end)] || other_folder(i, end) || !too_far(i, end)))
             ++end;
         const TContent& head = contents[at(content_of[at(i)])];
@@ -485,7 +511,7 @@ std::int32_t TFileDuplicateContentsSeeker::SeekDuplicateContents(
         auto consider = [&](const TContent& content, bool probed) {
             const auto first = std::upper_bound(content.members.begin(), content.members.end(), i);
             for (auto j = first; j != content.members.end() && *j < end; ++j) {
-                if (done[at(*j)] || other_folder(i, *j))
+                if (done[at(*j)] || other_folder(i, *j) || too_far(i, *j))
                     continue;
                 // Another name of the head's own file (a symbolic link, a
                 // folder reached twice) is that file, not a duplicate of it.

@@ -96,7 +96,9 @@ public:
     void Clear();
     // The search over `files` in list order; the number of pairs found.
     // `time_edit` (may be nullptr) shows the estimated time to go,
-    // `found_label` the running count.
+    // `found_label` the running count. Lengths are compared in the
+    // characters each file holds (in whatever encoding), so that copies of
+    // one text in UTF-8 and UTF-16 are of one length.
     std::int32_t SeekDuplicateContents(std::int32_t date_diff, std::int32_t tags_span,
                                        std::int32_t start_percent,
                                        const TFolderEfficientFileStringlist& files,

@@ -3,12 +3,14 @@
 #include "platform/rtl/classes.h"
 #include "platform/rtl/safe_file.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/rtl/utf16_bytes.h"
 #include "tools/common/text_lines.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <fstream>
 #include <limits>
+#include <string_view>
 #include <sys/stat.h>
 
 namespace kn {
@@ -52,6 +54,45 @@ bool ReadExisting(const UnicodeString& name, std::string& bytes) {
     return !in.bad();
 }
 
+bool IsSevenBit(std::string_view bytes) {
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; });
+}
+
+bool IsSevenBit(std::u16string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 0x80; });
+}
+
+std::string MarkOf(TextFileEncoding encoding) {
+    switch (encoding) {
+    case TextFileEncoding::Utf16LE:
+        return "\xFF\xFE";
+    case TextFileEncoding::Utf16BE:
+        return "\xFE\xFF";
+    case TextFileEncoding::Utf8:
+        return "\xEF\xBB\xBF";
+    default:
+        return {};
+    }
+}
+
+// A line in the joiner file's form; `lost` is set when the 8-bit code page
+// cannot hold a character of it.
+std::string EncodedLine(const UnicodeString& line, TextFileEncoding encoding, bool& lost) {
+    switch (encoding) {
+    case TextFileEncoding::Utf16LE:
+        return Utf16LeBytes(line);
+    case TextFileEncoding::Utf16BE:
+        return Utf16BeBytes(line);
+    case TextFileEncoding::Utf8:
+        return Utf16ToUtf8(line);
+    case TextFileEncoding::EightBit:
+        break;
+    }
+    std::string bytes = UnicodeToAnsiBytes(line);
+    lost = lost || AnsiBytesToUnicode(bytes) != line;
+    return bytes;
+}
+
 } // namespace
 
 TFileJoiner::TFileJoiner(const UnicodeString& abase_output_dir) {
@@ -78,6 +119,65 @@ void TFileJoiner::Finish() {
     WritePending();
 }
 
+TJoinerForm TFileJoiner::FormOfExisting(const UnicodeString& name) {
+    std::string bytes;
+    if (!ReadExisting(name, bytes) || bytes.empty())
+        return {};
+    const DecodedTextFile decoded = DecodeTextFile(bytes);
+    TJoinerForm form;
+    form.encoding = decoded.encoding;
+    form.holds_bytes = true;
+    form.seven_bit =
+        decoded.encoding == TextFileEncoding::Utf8 && decoded.mark_length == 0 && IsSevenBit(bytes);
+    return form;
+}
+
+// The form a text is written in: a joiner file keeps the form it has; an
+// empty one takes the text's; one holding 7-bit text alone takes the text's
+// 8-bit or UTF-8 form (its bytes are the same in both), UTF-8 for a UTF-16
+// text, as that text's mark cannot stand in the middle of a file.
+void TFileJoiner::ChooseFormFor(const DecodedTextFile& text, bool text_seven_bit) {
+    if (form_.holds_bytes && !form_.seven_bit)
+        return;
+    const bool empty = !form_.holds_bytes && pending_.empty();
+    if (text_seven_bit)
+        return;
+    form_.seven_bit = false;
+    form_.holds_bytes = true;
+    if (empty) {
+        form_.encoding = text.encoding;
+        // A UTF-16 joiner file always has its mark, so that it is read
+        // back as UTF-16 whatever script it holds.
+        form_.mark = text.mark_length > 0 || text.encoding != TextFileEncoding::Utf8;
+    } else {
+        form_.encoding =
+            text.encoding == TextFileEncoding::EightBit ? TextFileEncoding::EightBit : TextFileEncoding::Utf8;
+    }
+}
+
+std::string TFileJoiner::JoinedBytes(const DecodedTextFile& text, const TStringList& lines, bool& lost) {
+    const bool text_seven_bit =
+        text.encoding == TextFileEncoding::Utf8 && text.mark_length == 0 && IsSevenBit(text.text);
+    const bool starts_file = !form_.holds_bytes && pending_.empty();
+    ChooseFormFor(text, text_seven_bit);
+    if (!form_.holds_bytes) {
+        // 7-bit text into an empty file: it stays open to the next text's form.
+        form_.holds_bytes = true;
+        form_.seven_bit = true;
+        form_.encoding = TextFileEncoding::Utf8;
+    }
+    std::string bytes;
+    if (starts_file && form_.mark)
+        bytes += MarkOf(form_.encoding);
+    auto write_line = [&](const UnicodeString& line) {
+        bytes += EncodedLine(line + u"\r\n", form_.encoding, lost);
+    };
+    write_line(EndOfTextLine(joiner_settings.eot, joiner_files_handled));
+    for (int i = 0; i < lines.Count(); ++i)
+        write_line(lines[i]);
+    return bytes;
+}
+
 void TFileJoiner::StartJoinerFile(std::int32_t n) {
     has_saved = true;
     current_joiner_rec.create_bytes = 0;
@@ -88,6 +188,7 @@ void TFileJoiner::StartJoinerFile(std::int32_t n) {
     if (current_joiner_rec.create_filename != pending_file_) {
         WritePending();
         pending_file_ = current_joiner_rec.create_filename;
+        form_ = FormOfExisting(pending_file_);
     }
 }
 
@@ -121,32 +222,30 @@ void TFileJoiner::AddToJoinerFile(const UnicodeString& filename) {
         StartJoinerFile(current_joiner_rec.create_file_num);
     }
     ++joiner_files_handled;
-    TStringList lines;
-    if (!LoadTextLines(filename, lines)) {
+    std::string bytes;
+    if (!LoadTextBytes(filename, bytes)) {
         not_written_.push_back({filename, current_joiner_rec.create_filename});
         return;
     }
-    if (!joiner_settings.one_file_per_folder) {
-        std::int64_t length = 0;
-        for (int i = 0; i < lines.Count(); ++i)
-            length += static_cast<std::int64_t>(lines[i].size()) + 2;
-        if (length + current_joiner_rec.create_bytes > joiner_settings.max_size)
-            StartJoinerFile(current_joiner_rec.create_file_num + 1);
-    }
+    const DecodedTextFile decoded = DecodeTextFile(bytes);
+    bytes.clear();
+    TStringList lines;
+    lines.SetText(decoded.text);
     bool lost = false;
-    auto write_line = [&](const UnicodeString& line) {
-        const std::string bytes = UnicodeToAnsiBytes(line);
-        lost = lost || AnsiBytesToUnicode(bytes) != line;
-        pending_ += bytes;
-        pending_ += "\r\n";
-        // The 32-bit count stops at its largest value rather than wrap.
-        const std::int64_t bytes_now = std::int64_t{current_joiner_rec.create_bytes} + line.size() + 2;
-        current_joiner_rec.create_bytes = static_cast<std::int32_t>(
-            std::min<std::int64_t>(bytes_now, std::numeric_limits<std::int32_t>::max()));
-    };
-    write_line(EndOfTextLine(joiner_settings.eot, joiner_files_handled));
-    for (int i = 0; i < lines.Count(); ++i)
-        write_line(lines[i]);
+    std::string joined = JoinedBytes(decoded, lines, lost);
+    if (!joiner_settings.one_file_per_folder &&
+        static_cast<std::int64_t>(joined.size()) + current_joiner_rec.create_bytes >
+            joiner_settings.max_size) {
+        StartJoinerFile(current_joiner_rec.create_file_num + 1);
+        lost = false;
+        joined = JoinedBytes(decoded, lines, lost);
+    }
+    pending_ += joined;
+    // The 32-bit count stops at its largest value rather than wrap.
+    const std::int64_t bytes_now =
+        std::int64_t{current_joiner_rec.create_bytes} + static_cast<std::int64_t>(joined.size());
+    current_joiner_rec.create_bytes = static_cast<std::int32_t>(
+        std::min<std::int64_t>(bytes_now, std::numeric_limits<std::int32_t>::max()));
     pending_texts_.push_back(filename);
     if (lost)
         lost_characters_.push_back(filename);

@@ -2,17 +2,23 @@
 // joiner files, each text after an end-of-text line made from a marker
 // whose "#" becomes the text's running number. A joiner file is closed and
 // the next one begun when the next text would pass the maximum size
-// (counted in characters, plus 2 for each line break); or each folder gets
-// one joiner file of its own. The destination may mirror the source's
-// sub-folders.
+// (counted in the bytes written); or each folder gets one joiner file of
+// its own. The destination may mirror the source's sub-folders.
 //
-// Lines are written in the system's 8-bit code page with CR LF. A joiner
+// Texts are read as every text file is, and lines are written with CR LF in
+// the form of the first text that is not 7-bit: UTF-16 (with its mark),
+// UTF-8 (with the signature where that text had one) or the system's 8-bit
+// code page; a later text is written in that form, and a UTF-8 or UTF-16
+// text after 7-bit text alone makes the file UTF-8, so that no character is
+// lost. Only an 8-bit joiner file can lack a character. A joiner
 // file is written through the safe file routine when the joiner moves on to
 // another file or finishes, so a text counts as joined only once its joiner
 // file was written; the texts that could not be written, and those that
 // lost characters the code page lacks, are kept for the final report.
 #pragma once
 
+#include "platform/rtl/classes.h"
+#include "platform/rtl/text_decoding.h"
 #include "platform/rtl/ustring.h"
 
 #include <cstdint>
@@ -27,7 +33,7 @@ struct TJoinerSettingsRec {
     UnicodeString filemask = u"*.*";
     // The end-of-text marker; each "#" becomes the text's number.
     UnicodeString eot;
-    // The largest joiner file, in characters plus 2 per line.
+    // The largest joiner file, in bytes.
     std::int32_t max_size = 0;
     bool create_same_structure = false;
     bool one_file_per_folder = false;
@@ -35,10 +41,21 @@ struct TJoinerSettingsRec {
 };
 
 struct TJoinerFolderRec {
-    // The size of the current joiner file so far (characters plus 2 a line).
+    // The bytes written into the current joiner file so far.
     std::int32_t create_bytes = 0;
     std::int32_t create_file_num = 0;
     UnicodeString create_filename;
+};
+
+// The form the current joiner file is written in.
+struct TJoinerForm {
+    TextFileEncoding encoding = TextFileEncoding::Utf8;
+    // The file holds text (on disk or still to be written).
+    bool holds_bytes = false;
+    // What it holds is 7-bit text alone, open to the next text's form.
+    bool seven_bit = false;
+    // The file begins with a mark (written before its first text).
+    bool mark = false;
 };
 
 // A text that was not written, and the joiner file it was meant for.
@@ -80,6 +97,10 @@ public:
 
 private:
     void WritePending();
+    static TJoinerForm FormOfExisting(const UnicodeString& name);
+    void ChooseFormFor(const DecodedTextFile& text, bool text_seven_bit);
+    // The end-of-text line and the text's lines in the file's form.
+    std::string JoinedBytes(const DecodedTextFile& text, const TStringList& lines, bool& lost);
 
     bool has_saved = false;
     UnicodeString current_filename;
@@ -91,6 +112,7 @@ private:
     std::string pending_;
     std::vector<UnicodeString> pending_texts_;
     UnicodeString pending_file_;
+    TJoinerForm form_;
     std::vector<TJoinerFailure> not_written_;
     std::vector<UnicodeString> lost_characters_;
 };

@@ -1,6 +1,7 @@
 // Character references replaced in place, the entity table and the user's
 // entity file, and escaping text for HTML.
 #include "core/input/html_utils.h"
+#include "platform/testing/script_copies.h"
 #include "platform/testing/temp_file_fixture.h"
 #include "platform/testing/utf16_bytes.h"
 
@@ -108,6 +109,20 @@ TEST_F(EntityFileTest, UserFilesAreSplitInEveryEncoding) {
         for (int i = 0; i < list.Count(); ++i)
             codes.push_back(list.Entry(i).char_num);
         EXPECT_EQ(codes, c.codes) << c.what;
+    }
+}
+
+// A user file of Greek characters reads alike in UTF-8 (with or without
+// the signature) and UTF-16 of either order.
+TEST_F(EntityFileTest, GreekCharactersAreTakenWholeFromEveryEncoding) {
+    for (const auto& copy : test_support::EncodedCopies("&alpha; α\r\n&omega; ω\r\n")) {
+        Write(u"greek.txt", copy.bytes);
+        TEntityRecList list;
+        ASSERT_TRUE(list.LoadedFromFile(Path(u"greek.txt"))) << copy.encoding;
+        std::vector<int32_t> codes;
+        for (int i = 0; i < list.Count(); ++i)
+            codes.push_back(list.Entry(i).char_num);
+        EXPECT_EQ(codes, (std::vector<int32_t>{0x3B1, 0x3C9})) << copy.encoding;
     }
 }
 

@@ -6,6 +6,7 @@
 #include "genpack1/GeneralRuntime1Const.h"
 #include "genpack1/TMS_utils.h"
 #include "genpack1/colour_utils.h"
+#include "platform/testing/script_copies.h"
 #include "platform/testing/temp_file_fixture.h"
 #include "platform/ui/message_box.h"
 
@@ -94,6 +95,20 @@ TEST_F(TagSwapListsTest, KeepFileLinesGiveTagsColoursDescriptionsAndPartners) {
     EXPECT_EQ(keep.Partner(6), 5);
     EXPECT_EQ(keep.Partner(0), -1);
     EXPECT_EQ(keep.Partner(99), -1);
+}
+
+// A tag file of Greek tags reads alike in UTF-8 (with or without the
+// signature) and UTF-16 of either order.
+TEST_F(TagSwapListsTest, GreekTagsAreTakenWholeFromEveryEncoding) {
+    for (const auto& copy : test_support::EncodedCopies("<κεφ>\r\n</κεφ>\r\n<β>\r\n")) {
+        Write(u"greek.txt", copy.bytes);
+        TTagsToKeepList keep(kEnglish, k1252);
+        ASSERT_TRUE(keep.ReadFromUserSpecifiedFile(Path(u"greek.txt"))) << copy.encoding;
+        ASSERT_EQ(keep.Count(), 3) << copy.encoding;
+        EXPECT_EQ(keep.Tag(0).tag, u"<κεφ>") << copy.encoding;
+        EXPECT_EQ(keep.Partner(0), 1) << copy.encoding;
+        EXPECT_EQ(keep.Tag(2).tag, u"<β>") << copy.encoding;
+    }
 }
 
 TEST_F(TagSwapListsTest, KeepItemAnsweredYesIsAddedAndOptionWithoutClosingQuoteIsDropped) {

@@ -1,5 +1,6 @@
 #include "components/textgrid/textstringgridU.h"
 #include "genpack1/Useful_classes_base.h"
+#include "platform/testing/script_copies.h"
 #include "platform/testing/window_checks.h"
 #include "platform/ui/message_box.h"
 #include "sharedbuf/sharedbuf_accessors.h"
@@ -175,6 +176,35 @@ TEST_F(FileViewerWindowTest, TheTextPaneShowsEachLineOfTheFileAsDecoded) {
         EXPECT_EQ(pane.StringArray[0].Stringlist->Count(), 0);
     }
     EXPECT_EQ(boxes.Transcript().size(), 2u);
+}
+
+// Every copy of a text in every script shows its lines in the text pane,
+// and a word of it is found where it stands.
+TEST_F(FileViewerWindowTest, TextsInEveryScriptAndEncodingAreShownAndSearched) {
+    MakeForm();
+    form_->ElSpinEditHexColumns->SetValue(16);
+    for (const auto& sample : test_support::ScriptSamples()) {
+        const std::string text = std::string(sample.line) + "\r\n" + sample.line;
+        const UnicodeString line = Utf8ToUtf16(sample.line);
+        const UnicodeString word = line.substr(3, 3);
+        for (const auto& copy : test_support::EncodedCopies(text)) {
+            SCOPED_TRACE(std::string(sample.script) + " " + copy.encoding);
+            const bool utf16 = copy.encoding.starts_with("utf16");
+            MessageBoxTestMode boxes;
+            // A UTF-16 file is shown in Unicode, as asked.
+            boxes.QueueAnswers({mrYes, mrOk});
+            Load(Write(std::string(sample.script) + "_" + copy.encoding + ".txt", copy.bytes));
+            TTextStringGridVirtual& pane = *form_->TextStringGridVirtual1;
+            for (std::int32_t row = 0; row < 2; ++row)
+                EXPECT_EQ(pane.GetTextOfRowForLanguage(row, 0).line, line) << row;
+            Search(word);
+            const std::size_t mark = copy.encoding == "utf8" ? 0 : copy.encoding == "utf8sig" ? 3 : 2;
+            const std::size_t at = mark + (utf16 ? 2 * 3 : Utf16ToUtf8(line.substr(0, 3)).size());
+            EXPECT_EQ(form_->SelectedHexRow(), static_cast<int>(at / 16));
+            for (const auto& shown : boxes.Transcript())
+                EXPECT_EQ(shown.Text.find(u"failed"), UnicodeString::npos) << Utf16ToUtf8(shown.Text);
+        }
+    }
 }
 
 TEST_F(FileViewerWindowTest, AUnicodeFileAsksToBeShownInUnicode) {

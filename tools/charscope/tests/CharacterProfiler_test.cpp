@@ -1,6 +1,7 @@
 #include "core/shell/ui/generalInput_dlgU_ui.h"
 #include "genpack1/Kdef_selection.h"
 #include "platform/testing/allocation_tracking.h"
+#include "platform/testing/script_copies.h"
 #include "platform/testing/window_checks.h"
 #include "platform/ui/message_box.h"
 #include "platform/zip/zip_archive.h"
@@ -233,11 +234,11 @@ TEST_F(CharProfilerTest, EachEncodingDecodesAsTheRulesSayMarksAndShortFilesInclu
         int files;
     };
     const std::vector<TCase> cases = {
-        // The UTF-8 signature is counted as U+FEFF.
+        // No byte-order mark or signature is a character of the text.
         {"utf8",
          "\xEF\xBB\xBF"
          "a",
-         {{9, 0}, {13, 0}, {97, 1}, {0xFEFF, 1}},
+         {{9, 0}, {13, 0}, {97, 1}},
          u"UTF-8",
          1},
         // A supplementary character is two surrogate units.
@@ -248,10 +249,10 @@ TEST_F(CharProfilerTest, EachEncodingDecodesAsTheRulesSayMarksAndShortFilesInclu
          1},
         // Two bytes: processed and ANSI, with no characters.
         {"short", "ab", {{9, 0}, {13, 0}}, u"ANSI", 1},
-        // UTF-16 without a mark loses its first unit.
+        // UTF-16 without a mark keeps its first unit.
         {"nomark",
          std::string("a\0b\0c\0d\0", 8),
-         {{9, 0}, {13, 0}, {98, 1}, {99, 1}, {100, 1}},
+         {{9, 0}, {13, 0}, {97, 1}, {98, 1}, {99, 1}, {100, 1}},
          u"Unicode",
          1},
     };
@@ -313,6 +314,25 @@ TEST_F(CharProfilerTest, TheTotalCountsEveryRowListedLineEndsIncluded) {
         shares += std::stod(Utf16ToUtf8(lines[i].substr(start, share - start)));
     }
     EXPECT_NEAR(shares, 100.0, 0.05);
+}
+
+// Every copy of a text gives the rows and total of its characters: no mark
+// or signature is one of them.
+TEST_F(CharProfilerTest, EveryCopyOfATextInEveryScriptCountsItsCharactersAlone) {
+    for (const auto& sample : test_support::ScriptSamples()) {
+        const std::string utf8 = std::string(sample.line) + "\r\n";
+        const auto characters = static_cast<std::int64_t>(Utf8ToUtf16(utf8).size());
+        for (const auto& copy : test_support::EncodedCopies(utf8)) {
+            SCOPED_TRACE(std::string(sample.script) + " " + copy.encoding);
+            fs::remove_all(root_ + "/data");
+            fs::create_directories(root_ + "/data");
+            Write("t.txt", copy.bytes);
+            form_->ButtonAnalyse->SetCaption(u"Analyse");
+            Analyse();
+            EXPECT_EQ(Row(0xFEFF), nullptr);
+            EXPECT_EQ(form_->profiler.CharDataList.total_characters, characters);
+        }
+    }
 }
 
 std::string Utf16Bytes(std::u16string_view text, bool big_endian, bool mark) {

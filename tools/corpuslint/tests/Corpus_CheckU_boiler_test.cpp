@@ -1,6 +1,7 @@
 #include "components/styledlist/My_StyledTMSComponents_lists.h"
 #include "genpack1/my_string_functions_sentences.h"
 #include "genpack3/statusbar_panel_handlingU.h"
+#include "platform/testing/script_copies.h"
 #include "platform/ui/message_box.h"
 #include "tindral/frame/tests/frame_fixture.h"
 #include "tools/corpuslint/Corpus_CheckU.h"
@@ -113,6 +114,41 @@ TEST_F(BoilerplatePage, StartListsEachRepeatedSentenceWithItsTotalAndPerFileFreq
 
     EXPECT_EQ(corpus_check::BoilerCellText(*form_->frepetition_seeker, 2, -1, 0),
               u"*** beyond the list ***!!");
+}
+
+// A notice repeated in texts of every script is found alike in every
+// encoding, its sentence whole.
+TEST_F(BoilerplatePage, ANoticeInEveryScriptIsFoundAlikeInEveryEncoding) {
+    for (const auto& sample : test_support::ScriptSamples()) {
+        SCOPED_TRACE(sample.script);
+        const std::string notice = std::string(sample.line) + " " + sample.line + " " + sample.line;
+        std::vector<std::vector<UnicodeString>> first;
+        for (const std::string encoding : {"utf8", "utf8sig", "utf16le", "utf16be"}) {
+            SCOPED_TRACE(encoding);
+            const fs::path folder = root_ / (std::string(sample.script) + "_" + encoding);
+            fs::create_directories(folder);
+            for (int i = 0; i < 3; ++i) {
+                const std::string text = "Text " + std::to_string(i) + " begins here.\r\n" + notice +
+                                         "\r\nMiddle " + std::to_string(i) + ".\r\n" + notice + "\r\n";
+                for (const auto& copy : test_support::EncodedCopies(text))
+                    if (copy.encoding == encoding)
+                        std::ofstream(folder / ("t" + std::to_string(i) + ".txt"), std::ios::binary)
+                            << copy.bytes;
+            }
+            Start(Utf8ToUtf16(folder.string()));
+            std::vector<std::vector<UnicodeString>> rows;
+            bool whole = false;
+            for (TAdvTreeViewNode* node : TopNodes()) {
+                rows.push_back({Row(node)[0], Row(node)[1]});
+                whole =
+                    whole || Row(node)[0].find(Utf8ToUtf16(sample.line).substr(0, 5)) != UnicodeString::npos;
+            }
+            EXPECT_TRUE(whole);
+            if (first.empty())
+                first = rows;
+            EXPECT_EQ(rows, first);
+        }
+    }
 }
 
 TEST_F(BoilerplatePage, HeadingClicksSortByFileOrFrequencyAndChunkDoesNothing) {

@@ -1,5 +1,6 @@
 #include "components/gridcells/GridHandlerU.h"
 #include "genpack3/statusbar_panel_handlingU.h"
+#include "platform/testing/script_copies.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/qt/menu_extras.h"
 #include "tindral/frame/tests/frame_fixture.h"
@@ -126,6 +127,28 @@ TEST_F(RelevancePage, CheckListsTheTextsLongEnoughAndScoringEnoughBestFirst) {
     EXPECT_TRUE(form_->FilterRelevantButton->Visible());
     EXPECT_TRUE(form_->RTFSampleButton->Visible());
     EXPECT_TRUE(form_->RelevanceCheckButton->Enabled());
+}
+
+// Russian filters in UTF-8 score every copy of a Russian text alike, its
+// copies named in Cyrillic by a UTF-8 list.
+TEST_F(RelevancePage, ARussianTextScoresAlikeInEveryEncoding) {
+    WriteFilters({Term("сад", 3), Term("~омега", 1)});
+    std::string text;
+    for (int i = 0; i < 250; ++i)
+        text += i == 10 || i == 20 ? "сад " : i == 30 ? "омега " : "слово ";
+    text += "\r\n";
+    std::string list;
+    for (const auto& copy : test_support::EncodedCopies(text))
+        list += Write("base/текст_" + copy.encoding + ".txt", copy.bytes) + "\r\n";
+    TInputChoicesRec input;
+    input.file_or_folder = t_textfile;
+    input.file_list = Utf8ToUtf16(Write("list.txt", list));
+    Check(input);
+    ASSERT_EQ(Rows(), 4);
+    for (int row = 0; row < 4; ++row) {
+        EXPECT_EQ(Cell(2, row), u"  2.0") << row;
+        EXPECT_EQ(Cell(3, row), u"250") << row;
+    }
 }
 
 TEST_F(RelevancePage, FilteringCopiesTheListedTextsBelowFilteredAndNothingOutsideIt) {

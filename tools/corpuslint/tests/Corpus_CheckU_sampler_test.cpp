@@ -1,6 +1,8 @@
 #include "components/gridcells/GridHandlerU.h"
 #include "genpack1/file_utils_folders.h"
 #include "platform/rtl/random.h"
+#include "platform/rtl/utf16_bytes.h"
+#include "platform/testing/script_copies.h"
 #include "platform/ui/file_dialogs.h"
 #include "platform/ui/message_box.h"
 #include "tindral/frame/tests/frame_fixture.h"
@@ -11,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <map>
 #include <set>
 #include <zip.h>
 
@@ -262,6 +265,33 @@ TEST_F(CorpusSamplerPage, TheZippedSetHoldsTheIndexTheTextsAsOneAndEachExistingF
     const TMember* notes = Find(members, d.substr(1) + "/notes.txt");
     ASSERT_NE(notes, nullptr);
     EXPECT_EQ(notes->bytes, "hello");
+}
+
+// A UTF-8 list names texts in every script, some under Cyrillic and Chinese
+// names, each text in every encoding: the sample keeps every name and the
+// texts as one hold every text whole.
+TEST_F(CorpusSamplerPage, TextsAndNamesInEveryScriptAndEncodingComeThroughWhole) {
+    const std::string d = root_.string();
+    const std::map<std::string, std::string> names = {{"cyrillic", "сад"}, {"chinese", "花园"}};
+    std::vector<std::string> lines;
+    std::u16string as_one;
+    for (const auto& sample : test_support::ScriptSamples()) {
+        const auto named = names.find(sample.script);
+        const std::string stem = named == names.end() ? sample.script : named->second;
+        const std::string text = std::string(sample.line) + "\r\n" + sample.line;
+        for (const auto& copy : test_support::EncodedCopies(text)) {
+            lines.push_back(Write(stem + "_" + copy.encoding + ".txt", copy.bytes));
+            as_one += IntToStr(static_cast<int>(lines.size())) + u"\t***" + Utf8ToUtf16(lines.back()) +
+                      u"\t***\r\n" + Utf8ToUtf16(text) + u"\r\n";
+        }
+    }
+    SampleFromList(lines, mrNo);
+    EXPECT_EQ(GridNames(), lines);
+    const std::vector<TMember> members = SaveZipped(lines);
+    const TMember* all = Find(members, "as_one_text.txt");
+    ASSERT_NE(all, nullptr);
+    EXPECT_EQ(all->bytes, std::string(kUtf16LeMark) + Utf16LeBytes(as_one));
+    EXPECT_EQ(members.size(), lines.size() + 2);
 }
 
 TEST_F(CorpusSamplerPage, ANameBeyondAsciiIsStoredAsUtf8WithTheUtf8Flag) {

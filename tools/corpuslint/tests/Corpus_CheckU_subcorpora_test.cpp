@@ -4,6 +4,9 @@
 #include "genpack1/my_ruZadav.h"
 #include "genpack3/statusbar_panel_handlingU.h"
 #include "platform/rtl/dateutils.h"
+#include "platform/rtl/text_decoding.h"
+#include "platform/rtl/utf16_bytes.h"
+#include "platform/testing/script_copies.h"
 #include "platform/ui/message_box.h"
 #include "platform/win/file_services.h"
 #include "tindral/frame/tests/frame_fixture.h"
@@ -102,6 +105,39 @@ TEST_F(SubCorporaPage, AYearGathersItsTextsBetweenNumberedMarkersAndABuildTwiceG
     EXPECT_TRUE(form_->BuildButton->Enabled());
     Build((root_ / "src").string(), tlpb_years);
     EXPECT_EQ(Bytes(year), expected);
+}
+
+// Texts in every script give the same sub-corpus from every encoding, each
+// text whole in it.
+TEST_F(SubCorporaPage, TextsInEveryScriptAndEncodingAreGatheredWhole) {
+    std::vector<UnicodeString> first;
+    for (const std::string encoding : {"utf8", "utf8sig", "utf16le", "utf16be"}) {
+        SCOPED_TRACE(encoding);
+        fs::remove_all(root_ / "R");
+        fs::create_directories(root_ / "R");
+        const auto& samples = test_support::ScriptSamples();
+        for (std::size_t i = 0; i < samples.size(); ++i) {
+            const std::string text = std::string("Title\r\n") + samples[i].line + "\r\n";
+            for (const auto& copy : test_support::EncodedCopies(text))
+                if (copy.encoding == encoding)
+                    Write(encoding + "/" + std::to_string(i) + ".txt", copy.bytes, EncodeDate(1995, 3, 10));
+        }
+        EXPECT_TRUE(Build((root_ / encoding).string(), tlpb_years).empty());
+        const std::string bytes = Bytes(root_ / "R" / "years" / "1995.txt");
+        ASSERT_TRUE(bytes.starts_with(kUtf16LeMark));
+        const UnicodeString built = DecodeTextFile(bytes).text;
+        for (const auto& sample : samples)
+            EXPECT_NE(built.find(Utf8ToUtf16(sample.line)), UnicodeString::npos) << sample.script;
+        // The lines that name the source files differ by their folder.
+        std::vector<UnicodeString> lines;
+        for (std::size_t start = 0, end; (end = built.find(u"\r\n", start)) != UnicodeString::npos;
+             start = end + 2)
+            if (built.find(u"<separate filename", start) != start)
+                lines.push_back(built.substr(start, end - start));
+        if (first.empty())
+            first = lines;
+        EXPECT_EQ(lines, first);
+    }
 }
 
 TEST_F(SubCorporaPage, EachKindNamesItsPeriodFileAndDatesItWithinThePeriod) {

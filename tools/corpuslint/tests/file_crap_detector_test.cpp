@@ -1,4 +1,6 @@
 #include "platform/rtl/sysutils.h"
+#include "platform/rtl/utf16_bytes.h"
+#include "platform/testing/script_copies.h"
 #include "platform/testing/temp_file_fixture.h"
 #include "platform/ui/message_box.h"
 #include "tools/corpuslint/file_crap_detector.h"
@@ -70,6 +72,30 @@ TEST_F(FileCrapDetectorTest, SizeTestFlagsTextsMuchShorterThanTheirFiles) {
         EXPECT_EQ(verdict, UnicodeString(c.verdict)) << c.name;
     }
     EXPECT_EQ(detector.weird_files.Count(), 2);
+}
+
+// Clean copies of a text, in UTF-8 with and without the signature and in
+// UTF-16 of either order, pass both tests against the text itself.
+TEST_F(FileCrapDetectorTest, CleanCopiesInEveryEncodingPassAgainstTheirText) {
+    MessageBoxTestMode boxes;
+    for (const auto& sample : test_support::ScriptSamples()) {
+        SCOPED_TRACE(sample.script);
+        const std::string text = std::string(sample.line) + "\r\n" + sample.line + "\r\n";
+        Write(u"reference.txt", std::string(kUtf16LeMark) + Utf16LeBytes(Utf8ToUtf16(text)));
+        TFolderEfficientFileStringlist files;
+        for (const auto& copy : test_support::EncodedCopies(text)) {
+            const UnicodeString name = Utf8ToUtf16(std::string(sample.script) + "_" + copy.encoding + ".txt");
+            Write(name, copy.bytes);
+            files.Add(Path(name));
+        }
+        TFileCrapDetector detector;
+        detector.SetReferenceFiles(Path(u"reference.txt"));
+        Check(detector, files, true);
+        EXPECT_EQ(detector.weird_files.Count(), 0) << Utf16ToUtf8(
+            detector.weird_files.Count() ? detector.weird_files[0] + u": " + detector.weird_files.Verdict(0)
+                                         : u"");
+    }
+    EXPECT_TRUE(boxes.Transcript().empty());
 }
 
 TEST_F(FileCrapDetectorTest, DigraphVerdictListsTooManyThenTooFewByTheWalkedProfile) {

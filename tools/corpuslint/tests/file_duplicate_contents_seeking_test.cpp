@@ -1,5 +1,6 @@
 #include "genpack1/Useful_classes_base.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/testing/script_copies.h"
 #include "platform/win/file_services.h"
 #include "platform/win/instance.h"
 #include "tools/corpuslint/file_duplicate_contents_seeking.h"
@@ -86,6 +87,33 @@ TEST_F(DuplicateContentsSeeker, IdenticalTextsMakeOneGroupWhateverTheirNumber) {
     EXPECT_EQ(Seek({"a.txt", "b.txt", "c.txt"}), 2);
     ASSERT_EQ(seeker_.dup_contents_top_list.Count(), 1);
     EXPECT_EQ(Group(0).size(), 3u);
+}
+
+// A text's copies in UTF-8 with and without the signature and in UTF-16 of
+// either order are one group under the default limits, each with the
+// text's own count of tokens.
+TEST_F(DuplicateContentsSeeker, CopiesOfATextInEveryEncodingAreDuplicatesWithItsTokens) {
+    for (const auto& sample : test_support::ScriptSamples()) {
+        SCOPED_TRACE(sample.script);
+        std::string text;
+        for (int i = 0; i < 12; ++i)
+            text += std::string(sample.line) + " " + std::to_string(i) + "\r\n";
+        std::vector<std::string> names;
+        for (const auto& copy : test_support::EncodedCopies(text)) {
+            names.push_back(std::string(sample.script) + "_" + copy.encoding + ".txt");
+            Write(names.back(), copy.bytes);
+        }
+        seeker_.Clear();
+        EXPECT_EQ(Seek(names), 3);
+        ASSERT_EQ(seeker_.dup_contents_top_list.Count(), 1);
+        const auto group = Group(0);
+        ASSERT_EQ(group.size(), 4u);
+        for (const auto& [name, tokens, token_diffs, type_diffs] : group) {
+            EXPECT_EQ(tokens, std::get<1>(group[0])) << name;
+            EXPECT_GT(tokens, 12) << name;
+            EXPECT_EQ(token_diffs, 0) << name;
+        }
+    }
 }
 
 TEST_F(DuplicateContentsSeeker, ANearDuplicateCarriesItsDifferencesAndTheHeadTheFirstOnes) {

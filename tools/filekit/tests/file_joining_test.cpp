@@ -1,3 +1,5 @@
+#include "platform/rtl/utf16_bytes.h"
+#include "platform/testing/script_copies.h"
 #include "platform/zip/zip_archive.h"
 #include "tools/filekit/tests/filekit_test_support.h"
 
@@ -38,7 +40,9 @@ protected:
     }
 };
 
-TEST_F(FileUtilitiesJoiner, EachTextFollowsItsNumberedEndOfTextLineInCodePage1252WithCrLf) {
+// 7-bit text is the same in every form; the signed UTF-8 text makes the
+// file UTF-8, and the UTF-16 text is written in it as UTF-8.
+TEST_F(FileUtilitiesJoiner, EachTextFollowsItsNumberedEndOfTextLineWithCrLfInTheFormOfTheTextsRead) {
     Write("src/1.txt", "first text\r\n");
     Write("src/2.txt", "\xEF\xBB\xBF"
                        "caf\xC3\xA9 au lait\r\nsecond line\r\n");
@@ -46,8 +50,51 @@ TEST_F(FileUtilitiesJoiner, EachTextFollowsItsNumberedEndOfTextLineInCodePage125
     EXPECT_EQ(Join(), std::vector<UnicodeString>{u"3 joined"});
     EXPECT_EQ(DestinationFiles(), std::vector<std::string>{"0.txt"});
     EXPECT_EQ(Read(Path("dst/0.txt")),
-              "=== 1 ===\r\nfirst text\r\n=== 2 ===\r\ncaf\xE9 au lait\r\nsecond line\r\n"
+              "=== 1 ===\r\nfirst text\r\n=== 2 ===\r\ncaf\xC3\xA9 au lait\r\nsecond line\r\n"
               "=== 3 ===\r\nthree\r\n");
+}
+
+// Texts of every script, in every encoding, come out whole: the joiner file
+// takes the form of its texts (a UTF-16 file with its mark, a UTF-8 file
+// with the signature its first text had) and reads back as their text.
+TEST_F(FileUtilitiesJoiner, TextsInEveryScriptAndEncodingAreJoinedWhole) {
+    const auto& samples = test_support::ScriptSamples();
+    for (const std::string encoding : {"utf8", "utf8sig", "utf16le", "utf16be"}) {
+        SCOPED_TRACE(encoding);
+        fs::remove_all(Path("src"));
+        fs::remove_all(Path("dst"));
+        fs::create_directories(Path("src"));
+        fs::create_directories(Path("dst"));
+        std::string expected;
+        for (std::size_t i = 0; i < samples.size(); ++i) {
+            const std::string text = std::string(samples[i].line) + "\r\n";
+            for (const auto& copy : test_support::EncodedCopies(text))
+                if (copy.encoding == encoding)
+                    Write("src/" + std::to_string(i) + ".txt", copy.bytes);
+            expected += "=== " + std::to_string(i + 1) + " ===\r\n" + text;
+        }
+        EXPECT_EQ(Join(),
+                  std::vector<UnicodeString>{IntToStr(static_cast<int>(samples.size())) + u" joined"});
+        const std::string joined = Read(Path("dst/0.txt"));
+        for (const auto& copy : test_support::EncodedCopies(expected)) {
+            if (copy.encoding == encoding) {
+                EXPECT_EQ(joined, copy.bytes);
+            }
+        }
+    }
+}
+
+// The maximum size counts the bytes written: two UTF-16 texts of 3,000
+// characters (6,000 bytes each) do not fit one joiner file of 10 KB.
+TEST_F(FileUtilitiesJoiner, TheMaximumSizeCountsTheBytesWritten) {
+    const std::u16string cyrillic(3000, u'\u0434');
+    Write("src/a.txt", std::string(kUtf16LeMark) + Utf16LeBytes(cyrillic));
+    Write("src/b.txt", std::string(kUtf16LeMark) + Utf16LeBytes(cyrillic));
+    form_->MaxSizeSpin->SetValue(10);
+    EXPECT_EQ(Join(), std::vector<UnicodeString>{u"2 joined"});
+    EXPECT_EQ(DestinationFiles(), (std::vector<std::string>{"0.txt", "1.txt"}));
+    EXPECT_EQ(Read(Path("dst/1.txt")),
+              std::string(kUtf16LeMark) + Utf16LeBytes(u"=== 2 ===\r\n" + cyrillic + u"\r\n"));
 }
 
 TEST_F(FileUtilitiesJoiner, AJoinerFileIsClosedWhenTheNextTextWouldPassTheMaximumSize) {
@@ -101,8 +148,9 @@ TEST_F(FileUtilitiesJoiner, AZipMemberIsJoinedLikeAFile) {
     EXPECT_EQ(Read(Path("dst/0.txt")), "=== 1 ===\r\nzipped text\r\n");
 }
 
+// Only a joiner file made 8-bit by its first text can lack a character.
 TEST_F(FileUtilitiesJoiner, TextsThatCouldNotBeWrittenOrLostCharactersAreNamed) {
-    Write("src/a.txt", "alpha\r\n");
+    Write("src/a.txt", "alph\xE1\r\n");
     Write("src/b.txt", "\xEF\xBB\xBF"
                        "\xCE\xA9 omega\r\n");
     fs::create_directories(Path("dst/0.txt"));
@@ -117,7 +165,7 @@ TEST_F(FileUtilitiesJoiner, TextsThatCouldNotBeWrittenOrLostCharactersAreNamed) 
     texts = Join();
     EXPECT_EQ(texts, std::vector<UnicodeString>{u"2 joined\n" + U("src/b.txt") +
                                                 u" lost characters that code page 1252 lacks"});
-    EXPECT_EQ(Read(Path("dst/0.txt")), "=== 1 ===\r\nalpha\r\n=== 2 ===\r\n? omega\r\n");
+    EXPECT_EQ(Read(Path("dst/0.txt")), "=== 1 ===\r\nalph\xE1\r\n=== 2 ===\r\n? omega\r\n");
 }
 
 TEST_F(FileUtilitiesJoiner, AJoinThatCannotStartSaysWhy) {

@@ -1,4 +1,5 @@
 #include "lemmatiser/lemmatiser.h"
+#include "platform/testing/script_copies.h"
 #include "tools/filekit/file_utilitiesU_lemmas.h"
 #include "tools/filekit/tests/filekit_test_support.h"
 
@@ -119,6 +120,24 @@ TEST_F(FileUtilitiesLemmaFile, BuildWritesTheListTheLemmatiserReads) {
     ASSERT_NE(headword, nullptr);
     EXPECT_EQ(UnicodeString(headword), u"HAVE");
     ClearOne(kTool, 0);
+}
+
+// A Russian tagged text gives the same list in every encoding.
+TEST_F(FileUtilitiesLemmaFile, ARussianTextInEveryEncodingGivesItsList) {
+    const std::string tagged =
+        "<s><w hw=\"быть\">была </w><w hw=\"быть\">был </w><w hw=\"идти\">шёл </w><w hw=\"быть\">был "
+        "</w></s>\r\n"
+        "<s><w hw=\"быть\">была </w><w hw=\"быть\">было </w><w hw=\"быть\">быть </w><w hw=\"быть\">был "
+        "</w></s>\r\n";
+    for (const auto& copy : test_support::EncodedCopies(tagged)) {
+        SCOPED_TRACE(copy.encoding);
+        fs::remove_all(Path("texts"));
+        fs::create_directories(Path("texts"));
+        Write("texts/a.xml", copy.bytes);
+        form_->BuildLemmaFileButton->Click();
+        EXPECT_EQ(MessagePanel(), u"1 entries found");
+        EXPECT_EQ(Read(Path("lemmas.txt")), test_support::Utf16LeWithMark(u"БЫТЬ -> БЫЛ,БЫЛА\r\n"));
+    }
 }
 
 TEST_F(FileUtilitiesLemmaFile, AFormNotFilledInRightOrABuildWithoutPairsWritesNothing) {

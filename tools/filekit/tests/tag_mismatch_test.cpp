@@ -1,3 +1,5 @@
+#include "platform/rtl/text_decoding.h"
+#include "platform/testing/script_copies.h"
 #include "tools/filekit/file_utilitiesU_tags.h"
 #include "tools/filekit/tests/filekit_test_support.h"
 
@@ -89,6 +91,26 @@ TEST_F(FileUtilitiesTags, CleanTextsWriteNoReportAndMissingSettingsDoNothing) {
     form_->FindMismatchesButton->Click();
     EXPECT_EQ(MessagePanel(), u"done 2");
     EXPECT_FALSE(Exists("report.txt"));
+}
+
+// Greek tags and a Cyrillic stretch too long are reported alike from every
+// encoding of the text.
+TEST_F(FileUtilitiesTags, TagsInEveryEncodingAreReportedWhole) {
+    const std::u16string stretch = u"<" + std::u16string(38, u'\u0434') + u">";
+    const std::u16string text = u"<ΚΕΦ>x</ΚΕΦ><ΚΕΦ>y а " + stretch + u" б\r\n";
+    const std::u16string expected = U("texts/t.txt") +
+                                    u"\r\n\t*** different counts of <ΚΕΦ> (2) </ΚΕΦ> (1) and  ***\r\n" +
+                                    U("texts/t.txt") + u"\r\n\t*** too long: " + stretch + u" ***\r\n";
+    // The report is opened in an editor that does nothing.
+    ScopedEnv visual("VISUAL", "true");
+    for (const auto& copy : test_support::EncodedCopies(Utf16ToUtf8(text))) {
+        SCOPED_TRACE(copy.encoding);
+        fs::remove_all(Path("report.txt"));
+        Write("texts/t.txt", copy.bytes);
+        form_->FindMismatchesButton->Click();
+        EXPECT_EQ(MessagePanel(), u"done 1");
+        EXPECT_EQ(Utf16ToUtf8(DecodeTextFile(Read(Path("report.txt"))).text), Utf16ToUtf8(expected));
+    }
 }
 
 TEST_F(FileUtilitiesTags, ProblemsAreSavedAsUtf16AndOpenedInTheEditor) {

@@ -10,6 +10,7 @@
 #include "platform/rtl/dateutils.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/testing/scoped_env.h"
+#include "platform/testing/script_copies.h"
 #include "platform/testing/window_checks.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/qt/controls.h"
@@ -17,6 +18,7 @@
 #include "tools/pairscan/minimal_pairsU.h"
 #include "tools/pairscan/text_format_checkerU.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -127,6 +129,30 @@ TEST_F(MinimalPairsWindowTest, ComputeWritesTheUtf16ReportOfTheNineWords) {
     EXPECT_TRUE(form_->ButtonResults->Enabled());
     EXPECT_TRUE(form_->ButtonCompute->Enabled());
     EXPECT_FALSE(form_->Computing());
+}
+
+// A Russian word list gives the same pairs in every encoding.
+TEST_F(MinimalPairsWindowTest, ARussianWordListGivesItsPairsInEveryEncoding) {
+    const std::string words = "Word list\r\nword\tfreq\r\n\r\nкот\t15\r\nкит\t3\r\nрот\t6\r\nкрот\t4\r\n";
+    std::vector<UnicodeString> first;
+    for (const auto& copy : test_support::EncodedCopies(words)) {
+        SCOPED_TRACE(copy.encoding);
+        Write("w.txt", copy.bytes);
+        SetUpW();
+        ASSERT_EQ(Compute({mrOk}).size(), 1u);
+        const std::vector<UnicodeString> lines = Report("out.txt");
+        ASSERT_GT(lines.size(), 14u);
+        EXPECT_EQ(lines[1], u"4 words in file " + U("w.txt"));
+        EXPECT_NE(std::find_if(lines.begin(), lines.end(),
+                               [](const UnicodeString& line) {
+                                   return line.find(u"\tкот\t(15)\t") != UnicodeString::npos;
+                               }),
+                  lines.end());
+        std::vector<UnicodeString> pairs(lines.begin() + 2, lines.end());
+        if (first.empty())
+            first = pairs;
+        EXPECT_EQ(pairs, first);
+    }
 }
 
 TEST_F(MinimalPairsWindowTest, ThePreviewStartsAtTheFirstRowOfDataInTheFilesOwnForm) {
