@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QTimer>
 #include <set>
 
 namespace kn {
@@ -1103,6 +1104,35 @@ TEST_F(AlignerWindow, ChoosingALanguageForALineSaysItIsTheSuitesAndTheBoxKeepsTh
     form_->RefreshDisplay();
     EXPECT_EQ(box->currentText(), QStringLiteral("French"));
     EXPECT_EQ(form_->NumberCell(form_->ParaGrid, {0, 1}), NumberCellText(0, u"French"));
+}
+
+// Save and Close given while a text opens (here from the first events the
+// opening lets through) wait until it has opened: the whole text is saved,
+// then the window closes, with no crash.
+TEST_F(AlignerWindow, SaveAndCloseGivenWhileATextOpensWaitForIt) {
+    std::string text;
+    for (int i = 0; i < 200; ++i)
+        text += "Paragraph " + std::to_string(i) + " has a first sentence. And a second one here.\r\n";
+    test_support::WriteFileWhole(Path("long.txt"), text);
+    form_->Widget()->show();
+    files_->QueueAnswer(Utf8ToUtf16(Path("long.ali")));
+    boxes_->QueueAnswer(mrOk); // saved
+    bool given = false;
+    QTimer::singleShot(0, form_->Widget(), [&] {
+        given = true;
+        ClickMenu(1);
+        form_->Close();
+    });
+    ASSERT_TRUE(Open("long.txt"));
+    EXPECT_TRUE(given);
+    for (int i = 0; i < 20; ++i)
+        Pump();
+    EXPECT_FALSE(form_->Widget()->isVisible());
+    EXPECT_EQ(files_->PendingAnswers(), 0u);
+    T_WholeViewerHolder doc(nullptr, nullptr, 2, nullptr, nullptr, nullptr, {}, lt_aligner_list);
+    ASSERT_NE(doc.ReadWholeFromFile(Utf8ToUtf16(Path("long.ali")), tt_viewer_aligner).b1, 0);
+    EXPECT_EQ(doc.DataManager->Lines(tat_paras, 0).Count(), 200);
+    EXPECT_EQ(doc.DataManager->Lines(tat_sents, 0).Count(), 400);
 }
 
 } // namespace
