@@ -149,6 +149,9 @@ private:
     // Status bar, help routine and page contexts, the printer records, the
     // remote-running test and the teachers' page.
     void SetUpStatusBarHelpAndRemote();
+    // The status bar's language panel: the language of the shared text
+    // settings.
+    void ShowSuiteLanguageInStatusBar();
     // The previous results and, when it is to be remembered, the window's
     // place.
     void LoadHistoryAtStart();

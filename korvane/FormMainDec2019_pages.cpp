@@ -481,6 +481,9 @@ void TFormMainDec2019::LanguageChosenOnPage() {
         ShowLanguageDetails();
     }
     TransferPage(mp_language_settings, false, LanguageBox);
+    // The status bar names the language the suite now works in, whoever
+    // chose it (this page or a tool's "Change language").
+    ShowSuiteLanguageInStatusBar();
 }
 
 // Print settings

@@ -63,6 +63,14 @@ UnicodeString UserReadWriteFolder() {
 
 } // namespace
 
+void TFormMainDec2019::ShowSuiteLanguageInStatusBar() {
+    if (StatusBar == nullptr)
+        return;
+    Tfixed_lang_details32 language{};
+    GetCurrentLanguageDetails(language);
+    PutAStatusbarInfo(StatusBar->Bar(), FixedWideText(language.nome), tusp_entries);
+}
+
 void TFormMainDec2019::SetUpStatusBarHelpAndRemote() {
     // Help goes through the data module the program made, when there is one.
     Global_HelpProc = [](std::int32_t context) {
@@ -77,9 +85,7 @@ void TFormMainDec2019::SetUpStatusBarHelpAndRemote() {
         panel = TAdvOfficeStatusPanel{};
         panel.Width = 0;
     }
-    Tfixed_lang_details32 language{};
-    GetCurrentLanguageDetails(language);
-    PutAStatusbarInfo(StatusBar->Bar(), FixedWideText(language.nome), tusp_entries);
+    ShowSuiteLanguageInStatusBar();
 
     PopupMenuContextHelp = new TPopupMenu(this);
     PopupMenuContextHelp->SetName(u"PopupMenuContextHelp");

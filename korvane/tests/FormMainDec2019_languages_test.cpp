@@ -129,6 +129,9 @@ TEST_F(MainWindowLanguagesTest, ThePreferredLanguageIsChosenAndAToolCanChooseAno
     EXPECT_EQ(ChosenLcid(), 1031u);
     EXPECT_EQ(CurrentLcid(), 1031u);
     EXPECT_EQ(form_->ActivePage(), mp_language_settings);
+    // The status bar names the language the tool chose, as the page does.
+    const UnicodeString shown = form_->StatusBar->Bar().Panel(tusp_entries).Text;
+    EXPECT_EQ(shown.rfind(u"German", 0), 0u) << Utf16ToUtf8(shown);
 
     // One past the last language changes nothing.
     form_->ShowPage(mp_main_settings);

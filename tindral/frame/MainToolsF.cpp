@@ -28,6 +28,7 @@
 #include "suite/Kvane_error_dlgs_1.h"
 #include "tindral/frame/BaseWizards.h"
 #include "tindral/frame/MainToolsF_logic.h"
+#include "tindral/frame/multi_tool_base_files.h"
 
 #include <QCloseEvent>
 #include <climits>
@@ -378,9 +379,7 @@ void TMainToolsForm::DiscardData(bool ResetCaption) {
     if (ResetCaption && !destroying_) {
         CurrentMainFile.filename.clear();
         // An empty caption is the tool's name, and the window is empty.
-        SetCaption(Tool_Name(current_tool_var));
-        SetApplicationTitle(Tool_Name(current_tool_var));
-        PostControllerCommand(4600);
+        SetToolCaption(*this, u"");
     }
 }
 

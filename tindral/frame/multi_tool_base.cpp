@@ -123,7 +123,12 @@ bool DefaultListLoader(std::int32_t kind) {
 }
 
 bool DefaultLanguageDialog(const UnicodeString& favourites, const UnicodeString& language) {
-    if (MessageBox(u"Change language to " + language + u"?", u"Change language", MB_OKCANCEL) != IDOK)
+    // The controller changes the language of the whole suite, not of one
+    // window: the question says so before.
+    if (MessageBox(u"Change language to " + language + u"?\n\n" + language +
+                       u" becomes the language of the whole suite: every window of it works in " + language +
+                       u" from now on.",
+                   u"Change language", MB_OKCANCEL) != IDOK)
         return false;
     // The controller takes the language by its place among the favourites.
     std::int32_t index = 0;
@@ -143,8 +148,9 @@ bool DefaultLanguageDialog(const UnicodeString& favourites, const UnicodeString&
         start = tab + 1;
         ++index;
     }
-    if (index >= 0)
-        PostControllerValue(1230, index);
+    // A language the controller does not list is told as -1: it changes
+    // nothing, and its answer ends the wait all the same.
+    PostControllerValue(1230, index);
     return true;
 }
 

@@ -29,6 +29,7 @@
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 
 namespace kn {
 namespace {
@@ -237,6 +238,10 @@ void TFormAligMainForm::FitRibbonToItsRows() {
 }
 
 void TFormAligMainForm::RibbonClick(TObject* Sender) {
+    if (opening_) {
+        after_opening_.push_back([this, Sender] { RibbonClick(Sender); });
+        return;
+    }
     const auto found = ribbon_actions_.find(Sender);
     if (found != ribbon_actions_.end())
         found->second();
@@ -268,11 +273,8 @@ void TFormAligMainForm::DoCreateStuff(TObject* Sender) {
     Ribbon->SetVisible(false);
     ShowParallelPage(false);
     AddLastFileItems();
-    if (TDataModuleKorvane* dm = ToolDataModule()) {
-        BindMenuCommands(dm->MainMenuDModule->Items(),
-                         TNotifyEvent(this, &TFormAligMainForm::HandleCommandTag));
-        HideCommandsNotCarriedOut(dm->MainMenuDModule->Items());
-    }
+    if (TDataModuleKorvane* dm = ToolDataModule())
+        SetUpMenu(*dm);
     setAcceptDrops(true);
     SetToolWindowHasData(false);
     ClearUnusualDisplay();
@@ -280,6 +282,10 @@ void TFormAligMainForm::DoCreateStuff(TObject* Sender) {
 
 void TFormAligMainForm::DoActivateStuff(TObject* Sender) {
     TMainToolsForm::DoActivateStuff(Sender);
+    // Languages chosen in the Language Chooser while this window was in the
+    // background are offered when it comes back.
+    FillLanguageCombo();
+    ShowRowLanguageInCombo();
 }
 
 void TFormAligMainForm::DoShowStuff(TObject* Sender) {
@@ -374,7 +380,49 @@ void TFormAligMainForm::CloseData() {
     ShowRibbonWithData();
 }
 
+namespace {
+
+// Marks the window as opening for the time of one opening, openings within
+// it included.
+class TOpeningUnderWay {
+public:
+    explicit TOpeningUnderWay(bool& opening) : opening_(opening), was_(opening) { opening_ = true; }
+    ~TOpeningUnderWay() { opening_ = was_; }
+    TOpeningUnderWay(const TOpeningUnderWay&) = delete;
+    TOpeningUnderWay& operator=(const TOpeningUnderWay&) = delete;
+
+private:
+    bool& opening_;
+    bool was_;
+};
+
+} // namespace
+
 bool TFormAligMainForm::StartOpeningFile(TForm* Form) {
+    bool opened = false;
+    {
+        TOpeningUnderWay opening(opening_);
+        opened = OpenFileNow(Form);
+    }
+    RunWhatWaitedForOpening();
+    return opened;
+}
+
+void TFormAligMainForm::RunWhatWaitedForOpening() {
+    if (opening_ || after_opening_.empty())
+        return;
+    // After the opening has returned to the message loop, as if the user
+    // had given them then.
+    QTimer::singleShot(0, this, [this] {
+        std::vector<std::function<void()>> waiting;
+        waiting.swap(after_opening_);
+        close_waiting_ = false;
+        for (const std::function<void()>& command : waiting)
+            command();
+    });
+}
+
+bool TFormAligMainForm::OpenFileNow(TForm* Form) {
     if (!TMainToolsForm::StartOpeningFile(Form))
         return false;
     const UnicodeString opened = CurrentMainFile.filename;
@@ -394,9 +442,10 @@ bool TFormAligMainForm::StartOpeningFile(TForm* Form) {
     Opened_OK = loaded && HasData();
     if (Opened_OK) {
         RestyleAfterOpen();
-        // The caption names the file just opened, a text read as well as an
-        // aligned file, never one opened before in this window.
-        SetToolCaption(*this, opened);
+        // The caption names the aligned file just opened, never one opened
+        // before in this window; a text read is a new document, with no
+        // file until it is saved.
+        SetToolCaption(*this, Doc()->MainFile.filename.empty() ? UnicodeString(kUnsavedTitle) : opened);
         SetupForListType(Doc()->MainFile.ListType);
         FindActiveGrid();
         pending_new_data = true;
@@ -447,12 +496,22 @@ void TFormAligMainForm::RestyleAfterOpen() {
 }
 
 void TFormAligMainForm::StartFromParameters() {
+    // The start's own wait (AwaitStartFromParameters) ends with it.
+    opening_ = false;
+    {
+        TOpeningUnderWay opening(opening_);
+        StartFromParametersNow();
+    }
+    RunWhatWaitedForOpening();
+}
+
+void TFormAligMainForm::StartFromParametersNow() {
     TMainToolsForm::StartFromParameters();
     const std::vector<UnicodeString> params = ProgramParameters();
     const TKorvaneList type = CurrentMainFile.ListType;
     if (!params.empty() && !params.front().empty() && !CurrentMainFile.filename.empty() &&
         (type == lt_aligner_list || type == lt_aligner_plaintext_list || type == lt_viewer_list)) {
-        if (StartOpeningFile(this))
+        if (OpenFileNow(this))
             pending_new_data = true;
     }
     RefreshDisplay();
@@ -495,7 +554,7 @@ void TFormAligMainForm::ShowActivePage() {
             grid->SetSearchRecColoursAndStyles(doc->SearchAndFont());
         if (pending_page_change)
             doc->MustStopSearch = true;
-        ShowFirstLanguageInCombo();
+        ShowRowLanguageInCombo();
         // Showing the page cleared the status bar: the entries are the
         // lines of the first language on the page shown, paragraphs or
         // sentences.
@@ -558,6 +617,15 @@ void TFormAligMainForm::TerminateApplication() {
 }
 
 void TFormAligMainForm::closeEvent(QCloseEvent* event) {
+    if (opening_) {
+        // The document is half made: the window closes once it is whole,
+        // asking then as always whether to save it.
+        event->ignore();
+        if (!close_waiting_)
+            after_opening_.push_back([this] { Close(); });
+        close_waiting_ = true;
+        return;
+    }
     TMainToolsForm::closeEvent(event);
     if (event->isAccepted())
         DiscardData(false);

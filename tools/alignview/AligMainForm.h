@@ -27,6 +27,7 @@
 
 namespace kn {
 
+class TDataModuleKorvane;
 class TFormAlignerColours;
 class TFormAlignerEditor;
 class TSearchReplaceDlg;
@@ -115,6 +116,10 @@ public:
     void SaveData(TObject* Grid, bool& Saved) override;
     bool SaveDataToFile(TObject* Grid, const UnicodeString& FileName) override;
     void StartFromParameters() override;
+    // The program's start: the file named on the command line opens once
+    // the message loop runs (StartFromParameters); commands and a close
+    // given before that wait for it.
+    void AwaitStartFromParameters() { opening_ = true; }
     TMemo* NotesMemo() override { return NotesEditorMemo; }
     void SetupGrids() override;
     TFrameGrid* CurrentGrid() override;
@@ -146,6 +151,10 @@ public:
     void SaveCommand(bool plain, std::int32_t tag);
     void CopySelectedRows();
     void OpenCommand();
+    // The suite's menu as the aligner offers it: its commands bound, those
+    // it does nothing with hidden, Undo on Ctrl+Z, and the menu bar made
+    // from what is left.
+    void SetUpMenu(TDataModuleKorvane& dm);
     // Hides the menu's commands this window does nothing with, and a
     // submenu left with none.
     static void HideCommandsNotCarriedOut(TMenuItem* menu);
@@ -154,6 +163,12 @@ public:
     void ClearLanguageCombo();
     std::int32_t LanguageComboIndexOf(std::uint16_t primary);
     void ShowFirstLanguageInCombo();
+    // The box names the language of the active grid's current row (the
+    // first language's without one).
+    void ShowRowLanguageInCombo();
+    // The language the suite works in now; English when the settings name
+    // none.
+    static Tfixed_lang_details32 SuiteLanguage();
     void ShowEntriesCount(std::int32_t n);
     void ShowParallelPage(bool show, const UnicodeString& caption = {});
     void EnableSearchButtons(bool on);
@@ -240,6 +255,16 @@ private:
     // were before it, put back.
     void UndoLastLineAction();
     bool ConfirmCutLine(const UnicodeString& line);
+
+    // Opening a file lets events through while it reads and measures the
+    // lines: a command or a close given meanwhile waits until the opening
+    // has ended, then they run in the order given.
+    bool opening_ = false;
+    bool close_waiting_ = false;
+    std::vector<std::function<void()>> after_opening_;
+    bool OpenFileNow(TForm* Form);
+    void StartFromParametersNow();
+    void RunWhatWaitedForOpening();
 
     std::map<TObject*, std::function<void()>> ribbon_actions_;
     // The lines a line command changed, as they were before it, for Undo.

@@ -14,8 +14,10 @@
 #include "genpack3/LinguasNoSistemaU.h"
 #include "genpack3/kvane_error_dlgs_2.h"
 #include "genpack3/kvane_error_dlgs_3.h"
+#include "platform/rtl/shortcut.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/clipboard.h"
+#include "platform/ui/qt/menu_extras.h"
 #include "sharedbuf/sharedbuf_accessors.h"
 #include "sharedbuf/sharedbuf_records.h"
 #include "sharedbuf/sharedbuf_tables.h"
@@ -47,6 +49,7 @@ constexpr std::int32_t kExitCommand = 91;
 constexpr std::int32_t kLastFileCommand = 161;
 constexpr std::int32_t kChangeLanguageCommand = 164;
 constexpr std::int32_t kFindCommand = 170;
+constexpr std::uint32_t kEnglishLcid = 1033;
 constexpr std::uint16_t kNewWindowOfTool = 4602;
 // The tools' frame carries these out for every tool window.
 constexpr std::int32_t kCloseCommand = 26;
@@ -109,6 +112,12 @@ std::int32_t TagOf(TObject* Sender) {
 } // namespace
 
 void TFormAligMainForm::HandleCommandTag(TObject* Sender) {
+    if (opening_) {
+        // A command given while a file opens works on the whole document:
+        // it waits until the opening has ended.
+        after_opening_.push_back([this, Sender] { HandleCommandTag(Sender); });
+        return;
+    }
     TMainToolsForm::HandleCommandTag(Sender);
     const std::int32_t tag = TagOf(Sender);
     if (tag < 0)
@@ -178,6 +187,18 @@ void TFormAligMainForm::HandleCommandTag(TObject* Sender) {
             SaveCommand(*format == as_txt, tag);
         break;
     }
+}
+
+void TFormAligMainForm::SetUpMenu(TDataModuleKorvane& dm) {
+    BindMenuCommands(dm.MainMenuDModule->Items(), TNotifyEvent(this, &TFormAligMainForm::HandleCommandTag));
+    HideCommandsNotCarriedOut(dm.MainMenuDModule->Items());
+    // Undo takes the keys desktop programs undo with; the list tools' Zap,
+    // which had them, is none of the aligner's commands.
+    if (TMenuItem* undo = dm.FindMainMenuItem(kUndoCommand))
+        SetMenuItemShortCut(*undo, TextToShortCut(u"Ctrl+Z"));
+    // The menu bar was made from the whole menu when the frame took it: it
+    // is made again from what the aligner keeps.
+    RefreshMenu();
 }
 
 void TFormAligMainForm::HideCommandsNotCarriedOut(TMenuItem* menu) {
@@ -345,19 +366,29 @@ void TFormAligMainForm::MergeWithFile() {
     }
     const UnicodeString stem = MergedFileStem(doc->MainFile.filename, chosen);
     const TKorvaneList type = SameText(ExtractFileExt(chosen), u".vwr") ? lt_viewer_list : lt_aligner_list;
-    T_WholeViewerHolder other(nullptr, nullptr, 0, nullptr, nullptr, nullptr, DudGrids, type);
     ShowStatusMessage(Format(GeneralRuntime1Const::KNLoadingX(), {chosen}));
-    if (other.ReadWholeFromFile(chosen, tt_viewer_aligner).b1 == 0) {
+    bool read = false;
+    {
+        // A holder going tells the grids to stop painting: the other file's
+        // goes before the grids are let paint again, or they would stay
+        // blank until the next page change.
+        T_WholeViewerHolder other(nullptr, nullptr, 0, nullptr, nullptr, nullptr, DudGrids, type);
+        read = other.ReadWholeFromFile(chosen, tt_viewer_aligner).b1 != 0;
+        if (read) {
+            Global_Busy_Dont_Show_Data = true;
+            doc->DataManager->GetCurrentGridData();
+            doc->MergeIn(other, chosen);
+        }
+    }
+    Global_Busy_Dont_Show_Data = false;
+    if (!read) {
         Kvane_error_dlgs_1::FailedToRead(chosen);
         return;
     }
-    Global_Busy_Dont_Show_Data = true;
-    doc->DataManager->GetCurrentGridData();
-    doc->MergeIn(other, chosen);
-    Global_Busy_Dont_Show_Data = false;
     undo_.reset();
     doc->SuggestedFilename = stem + u".ali";
-    SetToolCaption(*this, GeneralRuntime1Const::KNAlignerList());
+    // The merged document has no file of its own until it is saved.
+    SetToolCaption(*this, kUnsavedTitle);
     doc->MainFile.ListType = lt_aligner_list;
     doc->MainFile.filename.clear();
     CurrentMainFile = doc->MainFile;
@@ -538,21 +569,37 @@ void TFormAligMainForm::FillLanguageCombo() {
             // A damaged list leaves the languages the program has.
         }
     }
+    std::vector<Tfixed_lang_details32> languages;
+    for (int i = 0; i < LinguasKvane.Count(); ++i)
+        languages.push_back(LinguasKvane.Items(i).data);
+    // Before any language is chosen (a first start) the suite's own
+    // language is there to choose.
+    if (languages.empty())
+        languages.push_back(SuiteLanguage());
     ClearLanguageCombo();
     std::vector<UnicodeString> names;
-    for (int i = 0; i < LinguasKvane.Count(); ++i)
-        names.push_back(LanguageNameOf(LinguasKvane.Items(i).data));
-    combo_lcids_.clear();
-    std::vector<int> order(names.size());
+    for (const Tfixed_lang_details32& language : languages)
+        names.push_back(LanguageNameOf(language));
+    std::vector<std::size_t> order(names.size());
     for (std::size_t i = 0; i < order.size(); ++i)
-        order[i] = static_cast<int>(i);
-    std::sort(order.begin(), order.end(), [&](int a, int b) {
-        return CompareText(names[static_cast<std::size_t>(a)], names[static_cast<std::size_t>(b)]) < 0;
-    });
-    for (int i : order) {
-        LanguageCombo->Items().Add(names[static_cast<std::size_t>(i)]);
-        combo_lcids_.push_back(LinguasKvane.Items(i).data.lcid);
+        order[i] = i;
+    std::sort(order.begin(), order.end(),
+              [&](std::size_t a, std::size_t b) { return CompareText(names[a], names[b]) < 0; });
+    for (std::size_t i : order) {
+        LanguageCombo->Items().Add(names[i]);
+        combo_lcids_.push_back(languages[i].lcid);
     }
+}
+
+Tfixed_lang_details32 TFormAligMainForm::SuiteLanguage() {
+    TTextsett_rec32 settings{};
+    GetTextSettings(settings);
+    Tfixed_lang_details32 language = settings.language_info;
+    if (language.lcid == 0 || FixedWideText(language.nome).empty()) {
+        language.lcid = kEnglishLcid;
+        SetFixedWideText(language.nome, u"English");
+    }
+    return language;
 }
 
 void TFormAligMainForm::ClearLanguageCombo() {
@@ -565,6 +612,16 @@ std::int32_t TFormAligMainForm::LanguageComboIndexOf(std::uint16_t primary) {
         if (PrimaryLanguage(combo_lcids_[i]) == primary)
             return static_cast<std::int32_t>(i);
     return -1;
+}
+
+void TFormAligMainForm::ShowRowLanguageInCombo() {
+    TTextStringGridVirtual* grid = HasData() ? ActiveGrid.current_grid : nullptr;
+    if (grid == nullptr || grid->number_of_languages_in_use <= 0) {
+        ShowFirstLanguageInCombo();
+        return;
+    }
+    const std::uint32_t lcid = grid->LanguageFromRow(grid->Row()).lcid;
+    LanguageCombo->SetItemIndex(LanguageComboIndexOf(static_cast<std::uint16_t>(PrimaryLanguage(lcid))));
 }
 
 void TFormAligMainForm::ShowFirstLanguageInCombo() {
@@ -590,6 +647,9 @@ void TFormAligMainForm::OfferLanguagesOfSettings() {
         return;
     TTextStringGridVirtual* grid = ActiveGrid.current_grid;
     current_language = grid->ArrayDetailsFromRow().arraynum;
+    // The languages as the settings have them now, chosen since the window
+    // opened too.
+    FillLanguageCombo();
     const std::uint32_t lcid =
         grid->StringArray[static_cast<std::size_t>(current_language)].lang_and_fname_RTL.language.lcid;
     LanguageCombo->SetItemIndex(LanguageComboIndexOf(static_cast<std::uint16_t>(PrimaryLanguage(lcid))));
@@ -618,6 +678,8 @@ void TFormAligMainForm::ApplyLanguageChange(std::int32_t langnum) {
         grid->ComputeHeightsAndWidths(true);
         grid->Invalidate();
     }
+    // The box names the row's language as it is now.
+    ShowRowLanguageInCombo();
 }
 
 } // namespace kn

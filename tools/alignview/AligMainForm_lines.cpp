@@ -241,9 +241,7 @@ void TFormAligMainForm::RowSelected(TTextStringGridVirtual* grid) {
     if (SearchReplaceDlg != nullptr)
         SearchReplaceDlg->SetLanguageToSearch(current_language);
     EnableSearchButtons(grid == ConcGrid || grid->SearchHasAnyHits(current_language));
-    const Tfixed_lang_details32 language = grid->LanguageFromRow(grid->Row());
-    LanguageCombo->SetItemIndex(
-        LanguageComboIndexOf(static_cast<std::uint16_t>(PrimaryLanguage(language.lcid))));
+    ShowRowLanguageInCombo();
 }
 
 bool TFormAligMainForm::RowDragAccepted(TTextStringGridVirtual* target, TObject* source,

@@ -14,6 +14,10 @@
 
 namespace kn {
 
+// The window's title while its document has no file of its own: a text
+// just read, or languages just merged.
+inline constexpr char16_t kUnsavedTitle[] = u"unsaved";
+
 // The window's record of the last unusual line shown.
 struct TViewerUnusualRec {
     std::int32_t currentLine = 0; // the line of the last unusual line shown

@@ -76,7 +76,9 @@ bool TAlignerStringlistLangAndColourManager::OneLanguageReadOrSaved(TAlignerTabs
         return version < kAlignerBlockVersion || Stream.WriteWhole(&drawing, sizeof drawing);
     }
     // Read into locals first, so that a damaged record leaves no half of it.
-    const UnicodeString text = ReadLimitedString(Stream);
+    // The language's lines are one string as long as the text: only what
+    // the stream holds bounds it, never the limit set for names.
+    const UnicodeString text = ReadAStringFittingStream(Stream);
     if (!Stream.ReadWhole(block, sizeof block))
         return false;
     const UnicodeString filename = ReadLimitedString(Stream);

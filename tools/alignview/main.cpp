@@ -14,6 +14,7 @@ int main(int argc, char** argv) {
         TFormAlignerEditor editor(&form);
         form.ColoursForm = &colours;
         form.EditorForm = &editor;
+        form.AwaitStartFromParameters();
         const int status = RunMainWindow(form, [&form] { form.StartFromParameters(); });
         form.ColoursForm = nullptr;
         form.EditorForm = nullptr;

@@ -11,8 +11,13 @@
 #include "tools/alignview/tests/aligner_window_fixture.h"
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QComboBox>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
+#include <QTimer>
+#include <set>
 
 namespace kn {
 namespace {
@@ -231,7 +236,8 @@ TEST_F(AlignerWindow, MergingAddsTheOtherFilesLanguagesUnderANewName) {
     EXPECT_EQ(form_->Doc()->SuggestedFilename, Utf8ToUtf16(Path("a+b.ali")));
     EXPECT_EQ(form_->Doc()->MainFile.ListType, lt_aligner_list);
     EXPECT_TRUE(form_->Doc()->MainFile.filename.empty());
-    EXPECT_EQ(form_->Caption(), GeneralRuntime1Const::KNAlignerList());
+    // The merged document has no file of its own yet.
+    EXPECT_EQ(form_->Caption(), kUnsavedTitle);
     EXPECT_EQ(form_->ParaGrid->number_of_languages_in_use, 2);
     EXPECT_EQ(French(), (L{u"un"}));
 
@@ -575,7 +581,11 @@ TEST_F(AlignerWindow, TheTitleNamesTheFileOpenedLast) {
         ClickMenu(3);
         Pump();
         ASSERT_TRUE(form_->HasData()) << name;
-        EXPECT_NE(form_->Caption().find(Utf8ToUtf16(name)), UnicodeString::npos) << name;
+        // A text read is a new document: it has no file until it is saved.
+        if (std::string(name) == "t.ali")
+            EXPECT_NE(form_->Caption().find(Utf8ToUtf16(name)), UnicodeString::npos) << name;
+        else
+            EXPECT_EQ(form_->Caption(), kUnsavedTitle) << name;
         const char* other = std::string(name) == "t.ali" ? "english.txt" : "t.ali";
         EXPECT_EQ(form_->Caption().find(Utf8ToUtf16(other)), UnicodeString::npos) << name;
     }
@@ -798,10 +808,11 @@ TEST_F(AlignerWindow, TheReadmesRouteGivesAnAlignedSavedAndReopenedPair) {
         EXPECT_EQ(boxes_->PendingAnswers(), 0u) << name;
         EXPECT_EQ(files_->PendingAnswers(), 0u) << name;
         ASSERT_TRUE(form_->HasData()) << name;
-        // A text read is a new document; an aligned file is named.
-        if (ExtractFileExt(Utf8ToUtf16(name)) == u".ali") {
+        // A text read is a new document, unsaved; an aligned file is named.
+        if (ExtractFileExt(Utf8ToUtf16(name)) == u".ali")
             EXPECT_NE(form_->Caption().find(Utf8ToUtf16(name)), UnicodeString::npos) << name;
-        }
+        else
+            EXPECT_EQ(form_->Caption(), kUnsavedTitle) << name;
     };
 
     open("english.txt");
@@ -952,6 +963,176 @@ TEST_F(AlignerWindow, TheLanguageOfARowChangesInEveryGrid) {
     form_->SpinFontSize->SetValue(20);
     EXPECT_EQ(form_->ParaGrid->StringArray[0].lang_and_fname_RTL.language.new_win_font.fontsize, 20);
     EXPECT_EQ(form_->SentGrid->StringArray[1].lang_and_fname_RTL.language.new_win_font.fontsize, 20);
+}
+
+// Every command of the menu bar as the window shows it, submenus included.
+void CollectActions(const QList<QAction*>& actions, std::vector<QAction*>& all) {
+    for (QAction* action : actions) {
+        all.push_back(action);
+        if (action->menu() != nullptr)
+            CollectActions(action->menu()->actions(), all);
+    }
+}
+
+// The menu bar the user sees holds the aligner's commands only: none of the
+// list tools' (the zudedevancer's) is left, and Ctrl+Z is Undo.
+TEST_F(AlignerWindow, TheMenuBarOffersOnlyTheAlignersCommandsAndCtrlZUndoes) {
+    auto* bar = form_->Widget()->findChild<QMenuBar*>();
+    ASSERT_NE(bar, nullptr);
+    std::vector<QAction*> actions;
+    CollectActions(bar->actions(), actions);
+    std::set<QString> shown;
+    for (QAction* action : actions)
+        shown.insert(action->text().section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&')));
+    for (const char* other :
+         {"Open Moving Window", "Export batch data", "Export data...", "Find Files...", "Compare 2 devodores",
+          "Compare with a .txt file...", "Play media file...", "Insert tags", "Marking", "Resort",
+          "Other sorts", "Remove duplicates", "Change file-dates", "Zap"})
+        EXPECT_EQ(shown.count(QString::fromUtf8(other)), 0u) << other;
+    for (const char* own : {"Open...", "Merge with ...", "Save", "Edit data", "Undo", "Change language"})
+        EXPECT_EQ(shown.count(QString::fromUtf8(own)), 1u) << own;
+
+    // The keys Ctrl+Z give Undo: a join is put back.
+    OpenTwoLanguages();
+    const L before = English();
+    SelectParagraph(0, 1);
+    form_->ButtonJoinUp->Click();
+    ASSERT_NE(English(), before);
+    QAction* undo = nullptr;
+    for (QAction* action : actions)
+        if (action->shortcut() == QKeySequence(QStringLiteral("Ctrl+Z")))
+            undo = action;
+    ASSERT_NE(undo, nullptr);
+    EXPECT_EQ(undo->text().remove(QLatin1Char('&')), QStringLiteral("Undo"));
+    undo->trigger();
+    EXPECT_EQ(English(), before);
+}
+
+// On a first start (no languages chosen yet) the box offers the suite's own
+// language, and Edit | Change language drops its list; languages chosen in
+// the Language Chooser meanwhile are offered when the window comes back.
+TEST_F(AlignerWindow, OnAFirstStartTheSuitesLanguageIsOfferedAndTheChoosersFollow) {
+    LinguasKvane.Clear();
+    TTextsett_rec32 settings{};
+    GetTextSettings(settings);
+    settings.language_info = test_support::Language(1033, u"English");
+    SetTextSettings(settings);
+    OpenTwoLanguages();
+    form_->Widget()->show();
+    auto* box = form_->LanguageCombo->findChild<QComboBox*>();
+    ASSERT_NE(box, nullptr);
+    auto listed = [&] {
+        QStringList names;
+        for (int i = 0; i < box->count(); ++i)
+            names << box->itemText(i);
+        return names;
+    };
+    SelectParagraph(0, 0);
+    ClickMenu(164);
+    Pump();
+    EXPECT_TRUE(box->view()->isVisible());
+    EXPECT_EQ(listed(), QStringList{QStringLiteral("English")});
+    EXPECT_EQ(box->currentText(), QStringLiteral("English"));
+    box->hidePopup();
+
+    // The chooser saves English and French; the aligner's window is active
+    // again.
+    LinguasKvane.AddALanguage(test_support::Language(1033, u"English"));
+    LinguasKvane.AddALanguage(test_support::Language(1036, u"French"));
+    ASSERT_TRUE(LinguasKvane.SavedToFile(Utf8ToUtf16(Path("KN8_language_choices.ini"))));
+    LinguasKvane.Clear();
+    QEvent activated(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(form_->Widget(), &activated);
+    // Named as the settings' file names them.
+    const QStringList both = listed();
+    ASSERT_EQ(both.size(), 2) << both.join(QLatin1Char(',')).toStdString();
+    EXPECT_TRUE(both[0].startsWith(QStringLiteral("English"))) << both[0].toStdString();
+    EXPECT_TRUE(both[1].startsWith(QStringLiteral("French"))) << both[1].toStdString();
+    SelectParagraph(1, 0);
+    EXPECT_EQ(box->currentText(), both[1]);
+}
+
+// Choosing a language for a line changes the suite's language, as the
+// controller does for every window: the question says so first, the
+// controller is told the language chosen, and afterwards the line and the
+// box agree on it, whatever the first language of the document is.
+TEST_F(AlignerWindow, ChoosingALanguageForALineSaysItIsTheSuitesAndTheBoxKeepsTheLinesLanguage) {
+    // The French text was read as English.
+    {
+        T_WholeViewerHolder doc(nullptr, nullptr, 2, nullptr, nullptr, nullptr, {}, lt_aligner_list);
+        PutLanguage(doc, 0, test_support::Language(1033, u"English"), {u"one", u"two"});
+        PutLanguage(doc, 1, test_support::Language(1033, u"English"), {u"un", u"deux"});
+        doc.MainFile.ListType = lt_aligner_list;
+        ASSERT_TRUE(doc.SaveToFile(Utf8ToUtf16(Path("e.ali")), 400, 600, 96));
+    }
+    ASSERT_TRUE(Open("e.ali"));
+    Pump();
+    SetNamesOfFavouriteLanguages(u"English\tFrench");
+    SelectParagraph(1, 0);
+    auto* box = form_->LanguageCombo->findChild<QComboBox*>();
+    ASSERT_NE(box, nullptr);
+    const int french = box->findText(QStringLiteral("French"));
+    ASSERT_GE(french, 0);
+    // The question says that the suite's language changes; cancelled,
+    // nothing changes.
+    boxes_->QueueAnswer(mrCancel);
+    box->setCurrentIndex(french);
+    emit box->activated(french);
+    ASSERT_EQ(boxes_->Transcript().size(), 1u);
+    const UnicodeString question = boxes_->Transcript()[0].Text;
+    EXPECT_NE(question.find(u"French"), UnicodeString::npos) << Utf16ToUtf8(question);
+    EXPECT_NE(question.find(u"whole suite"), UnicodeString::npos) << Utf16ToUtf8(question);
+    EXPECT_EQ(form_->ParaGrid->StringArray[1].lang_and_fname_RTL.language.lcid, 1033u);
+
+    // Answered, the controller makes French the suite's language and says
+    // so; the line takes it.
+    SetLanguageChangeDialog([this](const UnicodeString&, const UnicodeString& language) {
+        TTextsett_rec32 changed{};
+        GetTextSettings(changed);
+        changed.language_info = test_support::Language(1036, language.c_str());
+        SetTextSettings(changed);
+        PostMessage(form_->Handle(), kMsgCommand, 701, 0);
+        return language == u"French";
+    });
+    box->setCurrentIndex(french);
+    emit box->activated(french);
+    SetLanguageChangeDialog(nullptr);
+    EXPECT_EQ(form_->ParaGrid->StringArray[1].lang_and_fname_RTL.language.lcid, 1036u);
+    EXPECT_EQ(form_->ParaGrid->StringArray[0].lang_and_fname_RTL.language.lcid, 1033u);
+    // The window shows its page again (as after the controller's notice):
+    // the box still names the line's language.
+    form_->RefreshDisplay();
+    EXPECT_EQ(box->currentText(), QStringLiteral("French"));
+    EXPECT_EQ(form_->NumberCell(form_->ParaGrid, {0, 1}), NumberCellText(0, u"French"));
+}
+
+// Save and Close given while a text opens (here from the first events the
+// opening lets through) wait until it has opened: the whole text is saved,
+// then the window closes, with no crash.
+TEST_F(AlignerWindow, SaveAndCloseGivenWhileATextOpensWaitForIt) {
+    std::string text;
+    for (int i = 0; i < 200; ++i)
+        text += "Paragraph " + std::to_string(i) + " has a first sentence. And a second one here.\r\n";
+    test_support::WriteFileWhole(Path("long.txt"), text);
+    form_->Widget()->show();
+    files_->QueueAnswer(Utf8ToUtf16(Path("long.ali")));
+    boxes_->QueueAnswer(mrOk); // saved
+    bool given = false;
+    QTimer::singleShot(0, form_->Widget(), [&] {
+        given = true;
+        ClickMenu(1);
+        form_->Close();
+    });
+    ASSERT_TRUE(Open("long.txt"));
+    EXPECT_TRUE(given);
+    for (int i = 0; i < 20; ++i)
+        Pump();
+    EXPECT_FALSE(form_->Widget()->isVisible());
+    EXPECT_EQ(files_->PendingAnswers(), 0u);
+    T_WholeViewerHolder doc(nullptr, nullptr, 2, nullptr, nullptr, nullptr, {}, lt_aligner_list);
+    ASSERT_NE(doc.ReadWholeFromFile(Utf8ToUtf16(Path("long.ali")), tt_viewer_aligner).b1, 0);
+    EXPECT_EQ(doc.DataManager->Lines(tat_paras, 0).Count(), 200);
+    EXPECT_EQ(doc.DataManager->Lines(tat_sents, 0).Count(), 400);
 }
 
 } // namespace

@@ -109,5 +109,27 @@ TEST_F(AlignviewProgramTest, WithoutTheTimingsFileTheUserMayStop) {
     EXPECT_EQ(Run(d + "/film.fr_srt", "No\nOK\n", "wait-status 0 3 entries 30\nclose\n"), 0);
 }
 
+// Save and Close given at once, while the text of the command line is
+// still opening (its lines read and measured), wait for the opening: the
+// whole text is saved and the program ends without a crash. The text is
+// longer than the limit set for names in saved files, and reopens whole.
+TEST_F(AlignviewProgramTest, SaveAndCloseGivenWhileTheTextOpensWaitForIt) {
+    const std::string d = folder_;
+    std::string text;
+    constexpr int kParagraphs = 300;
+    for (int i = 0; i < kParagraphs; ++i)
+        text += "Paragraph " + std::to_string(i) + " has a first sentence. And a second one here.\r\n";
+    Write("long.txt", text);
+    for (int run = 0; run < 3; ++run) {
+        const std::string saved = d + "/long" + std::to_string(run) + ".ali";
+        EXPECT_EQ(Run(d + "/long.txt", "file " + saved + "\nOK\n", "menu 1\nclose\n"), 0) << run;
+        // The saved file reopens with every sentence: the sentences page
+        // counts them.
+        EXPECT_EQ(Run(saved, "", "wait-status 0 " + std::to_string(2 * kParagraphs) + " entries 30\nclose\n"),
+                  0)
+            << run;
+    }
+}
+
 } // namespace
 } // namespace kn
