@@ -177,11 +177,18 @@ TEST_P(SettingsPagesLayoutTest, EveryPageOfAdvancedSettingsShowsEachCaptionWhole
     QApplication::processEvents();
     EXPECT_TRUE(advanced->DrawGridPopups->isVisibleTo(advanced));
     EXPECT_EQ(advanced->DrawGridPopups->VisibleColCount(), 2);
-    // Each shortcut whole, its column wholly beside the scroll bar.
+    // Each shortcut whole, its column wholly beside the scroll bar, also
+    // once the grid is laid out narrower than it was built (as a page laid
+    // out again at a larger font lays it out).
     TDrawGrid& grid = *advanced->DrawGridPopups;
     const auto* view = grid.Widget()->findChild<QAbstractScrollArea*>();
     ASSERT_NE(view, nullptr);
-    EXPECT_LE(grid.ColWidths(0) + grid.ColWidths(1) + 2 * grid.GridLineWidth(), view->viewport()->width());
+    for (const int narrower : {0, 40}) {
+        grid.SetBounds(grid.Left(), grid.Top(), grid.Width() - narrower, grid.Height());
+        QApplication::processEvents();
+        EXPECT_LE(grid.ColWidths(0) + grid.ColWidths(1) + 2 * grid.GridLineWidth(), view->viewport()->width())
+            << narrower;
+    }
     const std::vector<UnicodeString> keys = advanced->PopupKeys();
     const QFontMetrics metrics(grid.Widget()->font());
     for (const UnicodeString& key : keys) {
