@@ -236,6 +236,8 @@ public:
     TAdvGlowButton* AdvGlowButtonRestoreDefaultShortcuts = nullptr;
     void ListBoxAllCustomisableMenuItemsDrawItem(TWinControl* Control, int Index, TRect Rect,
                                                  TOwnerDrawState State);
+    // The shortcut of each row of the popup grid.
+    std::vector<UnicodeString> PopupKeys() const;
     void DrawGridPopupsDrawCell(TObject* Sender, int ACol, int ARow, TRect Rect, TGridDrawState State);
     void CustomisedMenuDragOver(TObject* Sender, TObject* Source, int X, int Y, bool& Accept);
     void CustomisedMenuDragDrop(TObject* Sender, TObject* Source, int X, int Y);

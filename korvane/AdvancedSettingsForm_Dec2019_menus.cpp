@@ -14,6 +14,7 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/qt/control_drag.h"
 #include "platform/ui/qt/menu_extras.h"
+#include "platform/ui/qt/qt_text.h"
 #include "sharedbuf/sharedbuf_accessors.h"
 #include "sharedbuf/sharedbuf_tables.h"
 #include "suite/Kvane_error_dlgs_1.h"
@@ -22,9 +23,13 @@
 #include "tindral/frame/dead_key_table.h"
 #include "tindral/frame/multi_tool_base.h"
 
+#include <QAbstractScrollArea>
+#include <QEvent>
 #include <QFontMetrics>
+#include <QScrollBar>
 #include <QStyle>
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace kn {
@@ -52,19 +57,52 @@ std::vector<TMenuItem*> ItemsOf(const TCustomisableMenuItemsList& list) {
 }
 
 // Both columns in sight beside the vertical scroll bar: the shortcut column
-// as wide as a long key and its heading, the action column the rest.
-void FitPopupColumns(TDrawGrid& grid) {
+// as wide as its widest key and its heading, measured at the grid's font and
+// at the font the cells are drawn in, the action column the rest of the
+// room the grid's view shows (known once it is laid out; before, the grid's
+// width less a scroll bar and a frame).
+void FitPopupColumns(TDrawGrid& grid, const std::vector<UnicodeString>& keys) {
     QWidget* widget = grid.Widget();
     const QFontMetrics metrics(widget->font());
-    const int keys = std::max(metrics.horizontalAdvance(QStringLiteral("Ctrl+Shift+Del")),
-                              metrics.horizontalAdvance(QStringLiteral("Shortcut"))) +
-                     12;
+    int widest = 0;
+    const auto measure = [&](const UnicodeString& text) {
+        widest =
+            std::max({widest, metrics.horizontalAdvance(ToQString(text)), grid.Canvas().TextWidth(text)});
+    };
+    measure(u"Shortcut");
+    measure(u"Ctrl+Shift+Del");
+    for (const UnicodeString& key : keys)
+        measure(key);
+    // The cell's text stops 5 pixels short of its right edge.
+    const int key_width = widest + 12;
     const int bar = widget->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, widget);
-    // The grid's frame and one line after each column.
-    const int room = grid.Width() - bar - 4 - 2 * grid.GridLineWidth();
-    grid.SetColWidths(1, keys);
-    grid.SetColWidths(0, std::max(60, room - keys));
+    const auto* view = widget->findChild<QAbstractScrollArea*>();
+    int room = grid.Width() - bar - 4;
+    if (view != nullptr && view->isVisible())
+        room = view->viewport()->width() - (view->verticalScrollBar()->isVisible() ? 0 : bar);
+    room -= 2 * grid.GridLineWidth();
+    if (grid.ColWidths(1) == key_width && grid.ColWidths(0) == std::max(60, room - key_width))
+        return;
+    grid.SetColWidths(1, key_width);
+    grid.SetColWidths(0, std::max(60, room - key_width));
 }
+
+// Runs its routine whenever the widget it watches is shown or resized.
+class TOnResize : public QObject {
+public:
+    TOnResize(QObject* parent, std::function<void()> routine)
+        : QObject(parent), routine_(std::move(routine)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::Show)
+            routine_();
+        return false;
+    }
+
+private:
+    std::function<void()> routine_;
+};
 
 // The row of a list box under a client point; -1 for none.
 int ListItemAt(TOwnerDrawListBox& list, int x, int y) {
@@ -97,7 +135,12 @@ void TFormKorvaneAdvancedSettings::BuildMenusPage(TWinControl* page) {
     DrawGridPopups->SetColCount(2);
     DrawGridPopups->SetFixedCols(0);
     DrawGridPopups->SetLeftCol(0);
-    FitPopupColumns(*DrawGridPopups);
+    FitPopupColumns(*DrawGridPopups, {});
+    // The room beside the scroll bar is known once the page is laid out
+    // at the desktop's font, and changes with the grid's size.
+    if (auto* view = DrawGridPopups->Widget()->findChild<QAbstractScrollArea*>())
+        view->viewport()->installEventFilter(
+            new TOnResize(view, [this] { FitPopupColumns(*DrawGridPopups, PopupKeys()); }));
     DrawGridPopups->SetDefaultRowHeight(kMenuRowHeight);
     DrawGridPopups->OnDrawCell = TDrawCellEvent(this, &TFormKorvaneAdvancedSettings::DrawGridPopupsDrawCell);
     DrawGridPopups->OnKeyDown = TGridKeyEvent(this, &TFormKorvaneAdvancedSettings::DrawGridPopupsKeyDown);
@@ -193,6 +236,7 @@ void TFormKorvaneAdvancedSettings::RebuildPopupList() {
     }
     DrawGridPopups->SetRowCount(custom_menu_list.Count() + 1);
     DrawGridPopups->SetFixedRows(1);
+    FitPopupColumns(*DrawGridPopups, PopupKeys());
     DrawGridPopups->Invalidate();
     ListBoxAllCustomisableMenuItems->Invalidate();
 }
@@ -238,6 +282,13 @@ UnicodeString TFormKorvaneAdvancedSettings::PopupCellText(int ACol, int ARow) co
     if (ACol == 0)
         return item->Caption();
     return ShortCutToText(GetMenuShortcut(static_cast<int32_t>(item->Tag()), false));
+}
+
+std::vector<UnicodeString> TFormKorvaneAdvancedSettings::PopupKeys() const {
+    std::vector<UnicodeString> keys;
+    for (int row = 1; row <= custom_menu_list.Count(); ++row)
+        keys.push_back(PopupCellText(1, row));
+    return keys;
 }
 
 int TFormKorvaneAdvancedSettings::PopupItemAt(int X, int Y) const {
@@ -314,6 +365,7 @@ void TFormKorvaneAdvancedSettings::DrawGridPopupsKeyDown(TObject*, uint16_t* Key
     Refill(custom_menu_list, items);
     DrawGridPopups->SetRowCount(custom_menu_list.Count() + 1);
     DrawGridPopups->SetFixedRows(1);
+    FitPopupColumns(*DrawGridPopups, PopupKeys());
     DrawGridPopups->Invalidate();
     *Key = 0;
 }

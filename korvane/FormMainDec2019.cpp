@@ -273,6 +273,10 @@ void TFormMainDec2019::SetUpMainWindow() {
     // The pages were laid out for one font: each page shown makes room for
     // its captions at the font it is shown in.
     KeepPagesFittedToText(*Pager);
+    // Tools that outlived an earlier controller are counted on their
+    // buttons and receive the texts chosen for them.
+    if (GetShellWnd() == Handle())
+        hub_->FindRunningTools();
 }
 
 void TFormMainDec2019::DoShowStuff(TObject* Sender) {

@@ -314,6 +314,13 @@ void TControllerHub::HandleMessage(TMessage& message) {
         if (window == own_ || window == 0 || list == nullptr)
             break;
         last_active_tool_ = static_cast<tool_type>(message.WParam);
+        // A window of a tool that ran before this controller started is
+        // learnt when it first speaks.
+        if (list->IndexOfAWindow(window) < 0 && WindowProcessAlive(window)) {
+            list->AddAWindow(window);
+            if (hooks_.refresh_tool_counts)
+                hooks_.refresh_tool_counts();
+        }
         list->Activate(window);
         break;
     }
@@ -383,6 +390,23 @@ void TControllerHub::Registered(std::uint32_t tool, HWND window) {
     if (hooks_.refresh_tool_counts)
         hooks_.refresh_tool_counts();
     StartedToolRegistered = true;
+}
+
+void TControllerHub::FindRunningTools() {
+    bool found = false;
+    for (std::int32_t tool = 0; tool < kToolWindowListCount; ++tool) {
+        TToolWindowList* list =
+            IsListedToolProgram(tool) ? ListOf(static_cast<std::uint32_t>(tool)) : nullptr;
+        const HWND window = list != nullptr ? GetActiveMainToolWindow(tool) : 0;
+        // A window whose program ended stays named in the record.
+        if (window == 0 || window == own_ || !WindowProcessAlive(window))
+            continue;
+        Log(Format(u"%s runs already", {Tool_Name(tool)}));
+        list->AddAWindow(window);
+        found = true;
+    }
+    if (found && hooks_.refresh_tool_counts)
+        hooks_.refresh_tool_counts();
 }
 
 void TControllerHub::Unregistered(std::uint32_t tool, HWND window) {

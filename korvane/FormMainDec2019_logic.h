@@ -184,6 +184,10 @@ public:
     void FilesDropped(const std::vector<UnicodeString>& files);
     // Large tool button: Voxtal 0, Tindral 1, Prominor 2.
     void PressToolButton(tool_type tool);
+    // Lists the tool windows that run already when this controller starts
+    // (the tools outlive a controller that ended): each tool's active main
+    // window named in the shared record, while its program runs.
+    void FindRunningTools();
 
     // Tells every listed tool window the command (0-17 but 14, 16, 17),
     // yielding between windows, and stores each tool's count.

@@ -12,6 +12,7 @@
 #include "lemmatiser/lemmatiser.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/ui/clipboard.h"
+#include "platform/ui/message_box.h"
 #include "platform/ui/qt/place_control.h"
 #include "platform/win/messages.h"
 #include "sharedbuf/sharedbufShareUnit1.h"
@@ -591,7 +592,13 @@ void TFormStartWizardC::ChooseTextsClick(TObject*) {
         return;
     BringControllerForward();
     SetActiveChildToolWindow(tt_tindral, Handle());
-    PostControllerCommand(kChooseTextsCommand);
+    // A controller that runs but cannot be reached (gone meanwhile, or
+    // frozen with its queue full) would otherwise leave the button doing
+    // nothing.
+    if (!PostControllerCommand(kChooseTextsCommand))
+        MessageBox(Tool_Name(tt_shell) + u" does not answer, so the texts cannot be chosen now. Close " +
+                       Tool_Name(tt_shell) + u" and start it again.",
+                   ButtonChooseTexts->Caption(), MB_ICONWARNING);
 }
 
 void TFormStartWizardC::HelpClick(TObject*) {

@@ -48,13 +48,14 @@ HWND ControllerToPostTo() {
     return shell;
 }
 
+// False also when the post failed (the controller gone, or its queue full),
+// so that a command the user gave is not lost without a word.
 bool PostToController(uint32_t message, uint16_t code, int32_t lparam) {
     const HWND shell = ControllerToPostTo();
     if (shell == 0)
         return false;
     RegisterWithController();
-    PostMessage(shell, message, CodeAndTool(code), lparam);
-    return true;
+    return PostMessage(shell, message, CodeAndTool(code), lparam);
 }
 
 bool ToolProgramExists(const UnicodeString& program) {

@@ -187,8 +187,8 @@ TEST_F(EngineApiTest, AHostLoadsTheZipAndSpreadsheetLibrariesOnlyWhenItFirstUses
 // Starts the program in this process's environment with the entries of
 // `changes` set, its output and errors to `log`; its process id, or -1.
 pid_t StartWith(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& changes,
-                const std::string& log) {
-    std::vector<std::string> pairs = EnvironmentWith(changes);
+                const std::string& log, std::initializer_list<const char*> removed = {}) {
+    std::vector<std::string> pairs = EnvironmentWith(changes, removed);
     std::vector<char*> envp = PointersTo(pairs);
     std::vector<std::string> args = arguments;
     std::vector<char*> argv = PointersTo(args);
@@ -213,6 +213,25 @@ std::vector<std::string> RecordMappings(pid_t process) {
     return lines;
 }
 
+// Ends the partner controller of another instance when the test ends,
+// however it ends. Killed, the controller leaves its instance's shared
+// memory behind (the record of its temporary folder among it), and no
+// program of the instance is left to remove it.
+struct TEndControllerAtLast {
+    pid_t pid;
+    std::string instance;
+    ~TEndControllerAtLast() {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        const std::string part = "-" + instance + "-";
+        std::error_code ignored;
+        for (const auto& entry : std::filesystem::directory_iterator("/dev/shm", ignored))
+            if (const std::string name = entry.path().filename().string();
+                name.find(part) != std::string::npos)
+                shm_unlink(("/" + name).c_str());
+    }
+};
+
 // A program of the library (the README's example, here the sample host)
 // run beside a running controller by the same user, from another session
 // (another runtime folder), shares the controller's settings record and
@@ -236,22 +255,7 @@ TEST_F(EngineApiTest, ALibraryHostBesideARunningControllerLeavesTheControllersRe
         StartWith({Utf16ToUtf8(ProgramFolder()) + "/api_controller", record},
                   {{"KORVANE_INSTANCE", instance}, {"XDG_RUNTIME_DIR", controller_run}}, log);
     ASSERT_GT(controller, 0);
-    struct TEndAtLast {
-        pid_t pid;
-        std::string instance;
-        ~TEndAtLast() {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-            // Killed, the controller leaves its instance's shared memory
-            // behind, and no program of the instance is left to remove it.
-            const std::string part = "-" + instance + "-";
-            std::error_code ignored;
-            for (const auto& entry : std::filesystem::directory_iterator("/dev/shm", ignored))
-                if (const std::string name = entry.path().filename().string();
-                    name.find(part) != std::string::npos)
-                    shm_unlink(("/" + name).c_str());
-        }
-    } end_controller{controller, instance};
+    const TEndControllerAtLast end_controller{controller, instance};
     ASSERT_TRUE(test_support::WaitUntil([&] {
         return test_support::ReadWholeFile(record).starts_with("ready ");
     })) << test_support::ReadWholeFile(log);
@@ -269,6 +273,45 @@ TEST_F(EngineApiTest, ALibraryHostBesideARunningControllerLeavesTheControllersRe
     const std::vector<std::string> mapped = RecordMappings(controller);
     ASSERT_EQ(mapped.size(), 1u);
     EXPECT_EQ(mapped[0].find("(deleted)"), std::string::npos) << mapped[0];
+}
+
+// Without a runtime folder of the session (a plain X session, a terminal
+// outside the login), a library host run with HOME set elsewhere still meets
+// the running controller: it does not take the controller's place in the
+// shared record, and tells that controller of its zudedevance.
+TEST_F(EngineApiTest, ALibraryHostWithAnotherHomeMeetsTheRunningController) {
+    const std::string folder = Utf16ToUtf8(Path(u"homes"));
+    const std::string controller_home = folder + "/c", host_home = folder + "/h";
+    std::filesystem::create_directories(controller_home);
+    std::filesystem::create_directories(host_home);
+    const std::string instance = "home" + std::to_string(getpid());
+    const std::string record = folder + "/controller.txt", log = folder + "/programs.log";
+    const auto home = [&](const std::string& path) {
+        return std::map<std::string, std::string>{
+            {"KORVANE_INSTANCE", instance}, {"HOME", path}, {"XDG_CACHE_HOME", path + "/.cache"}};
+    };
+
+    const pid_t controller = StartWith({Utf16ToUtf8(ProgramFolder()) + "/api_controller", record},
+                                       home(controller_home), log, {"XDG_RUNTIME_DIR"});
+    ASSERT_GT(controller, 0);
+    const TEndControllerAtLast end_controller{controller, instance};
+    ASSERT_TRUE(test_support::WaitUntil([&] {
+        return test_support::ReadWholeFile(record).starts_with("ready ");
+    })) << test_support::ReadWholeFile(log);
+
+    const pid_t host =
+        StartWith({Utf16ToUtf8(ProgramFolder()) + "/sample_host", Utf16ToUtf8(C(u"*.txt")), "house"},
+                  home(host_home), log, {"XDG_RUNTIME_DIR"});
+    ASSERT_GT(host, 0);
+    int status = -1;
+    ASSERT_TRUE(test_support::WaitUntil([&] { return waitpid(host, &status, WNOHANG) == host; },
+                                        std::chrono::seconds(100)));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << test_support::ReadWholeFile(log);
+    const std::string zudedevance = "1025 " + std::to_string(561 | (1 << 16)) + " 1";
+    EXPECT_TRUE(test_support::WaitUntil([&] {
+        const std::string lines = test_support::ReadWholeFile(record);
+        return lines.find("\n" + zudedevance + "\n") != std::string::npos;
+    })) << test_support::ReadWholeFile(record);
 }
 
 // The AddressSanitizer runtime this test runs with, or "" in a build

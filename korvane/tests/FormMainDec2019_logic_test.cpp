@@ -26,6 +26,8 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -436,6 +438,38 @@ TEST_F(HubTest, RegistrationListsTheWindowAndUnregistrationRemovesIt) {
     EXPECT_EQ(ToolWindowLists[tt_file_viewer]->Count(), 0);
     EXPECT_EQ(GetToolsOpen(tt_file_viewer), 0);
     EXPECT_NE(LogText().find("File Viewer has notified itself as closed"), std::string::npos);
+}
+
+// A controller started again while tools of its instance run knows them:
+// the window each tool named as its active one, while its program runs,
+// and any other window of a tool once it speaks.
+TEST_F(HubTest, AStartingControllerKnowsTheToolWindowsThatRunAlready) {
+    int refreshes = 0;
+    TControllerHubHooks hooks;
+    hooks.refresh_tool_counts = [&refreshes] { ++refreshes; };
+    hub_ = std::make_unique<TControllerHub>(own_, hooks);
+    const HWND tindral = Partner();
+    const pid_t ended = fork();
+    if (ended == 0)
+        _exit(0);
+    ASSERT_GT(ended, 0);
+    ASSERT_TRUE(test_support::WaitUntil([&] { return waitpid(ended, nullptr, WNOHANG) == ended; }));
+    SetActiveMainToolWindow(tt_tindral, tindral);
+    SetActiveMainToolWindow(tt_devodore, static_cast<HWND>(ended) * 256 + 1);
+
+    hub_->FindRunningTools();
+    EXPECT_EQ(ToolWindowLists[tt_tindral]->ActiveWindow(), tindral);
+    EXPECT_EQ(GetToolsOpen(tt_tindral), 1);
+    EXPECT_EQ(ToolWindowLists[tt_devodore]->Count(), 0);
+    EXPECT_EQ(refreshes, 1);
+
+    const HWND second = Partner();
+    Post(kMsgSpeakingWindow, tt_tindral, static_cast<std::int32_t>(second));
+    EXPECT_EQ(ToolWindowLists[tt_tindral]->Count(), 2);
+    EXPECT_EQ(ToolWindowLists[tt_tindral]->ActiveWindow(), second);
+    EXPECT_EQ(refreshes, 2);
+    SetActiveMainToolWindow(tt_tindral, 0);
+    SetActiveMainToolWindow(tt_devodore, 0);
 }
 
 TEST_F(HubTest, TheLastAnnouncedToolDecidesTheToolPageAndTheDataFlags) {

@@ -277,6 +277,11 @@ TEST_F(ChooserWindowTest, ShownWithChosenTextsItLooksFinished) {
     const std::vector<std::string> faults = test_support::LayoutFaults(form_.get());
     EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
     EXPECT_EQ(test_support::FrameOffScreenFault(form_.get()), "");
+    // Sizes and dates whole at the desktop's font, and every button in reach.
+    const std::vector<std::string> cut = test_support::CutListCells(form_.get());
+    EXPECT_TRUE(cut.empty()) << ::testing::PrintToString(cut);
+    const std::vector<std::string> unreachable = test_support::UnreachableButtons(form_.get());
+    EXPECT_TRUE(unreachable.empty()) << ::testing::PrintToString(unreachable);
     // The notes speak of the button as it looks.
     EXPECT_EQ(form_->MemoNotes->Text().find(u"red"), UnicodeString::npos);
     EXPECT_TRUE(test_support::SaveWindowPicture(form_.get(), KN_KORVANE_SHOTS "/chooser.png"));

@@ -8,15 +8,18 @@
 #include "korvane/tests/main_window_partner_test.h"
 #include "korvane/tests/settings_page_checks.h"
 #include "platform/testing/window_checks.h"
+#include "platform/ui/qt/qt_text.h"
 #include "platform/ui/qt/tms_controls.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFont>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -72,6 +75,17 @@ protected:
         QApplication::setFont(desktop_font_);
     }
 
+    // Opens Advanced Settings as the user does, by its button; the window,
+    // nullptr when none opened.
+    TFormKorvaneAdvancedSettings* OpenAdvancedSettings() {
+        form_->AdvancedSettingsButton->Click();
+        QApplication::processEvents();
+        TFormKorvaneAdvancedSettings* advanced = nullptr;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* found = dynamic_cast<TFormKorvaneAdvancedSettings*>(window); found != nullptr)
+                advanced = found;
+        return advanced;
+    }
     // Shows each page of the pager in turn (and the pages of the pagers on
     // it), keeps its picture and gathers what is wrong on it.
     void CheckPages(QWidget* window, TAdvOfficePager* pager, const std::string& path) {
@@ -150,12 +164,7 @@ TEST_P(SettingsPagesLayoutTest, EveryPageOfAdvancedSettingsShowsEachCaptionWhole
     Make();
     form_->show();
     form_->ShowPage(mp_main_settings);
-    form_->AdvancedSettingsButton->Click();
-    QApplication::processEvents();
-    TFormKorvaneAdvancedSettings* advanced = nullptr;
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (auto* found = dynamic_cast<TFormKorvaneAdvancedSettings*>(window); found != nullptr)
-            advanced = found;
+    TFormKorvaneAdvancedSettings* advanced = OpenAdvancedSettings();
     ASSERT_NE(advanced, nullptr);
     ASSERT_TRUE(advanced->isVisible());
     EXPECT_EQ(FrameFaultOnceFramed(advanced), "");
@@ -168,6 +177,48 @@ TEST_P(SettingsPagesLayoutTest, EveryPageOfAdvancedSettingsShowsEachCaptionWhole
     QApplication::processEvents();
     EXPECT_TRUE(advanced->DrawGridPopups->isVisibleTo(advanced));
     EXPECT_EQ(advanced->DrawGridPopups->VisibleColCount(), 2);
+    // Each shortcut whole, its column wholly beside the scroll bar, also
+    // once the grid is laid out narrower than it was built (as a page laid
+    // out again at a larger font lays it out).
+    TDrawGrid& grid = *advanced->DrawGridPopups;
+    const auto* view = grid.Widget()->findChild<QAbstractScrollArea*>();
+    ASSERT_NE(view, nullptr);
+    for (const int narrower : {0, 40}) {
+        grid.SetBounds(grid.Left(), grid.Top(), grid.Width() - narrower, grid.Height());
+        QApplication::processEvents();
+        EXPECT_LE(grid.ColWidths(0) + grid.ColWidths(1) + 2 * grid.GridLineWidth(), view->viewport()->width())
+            << narrower;
+    }
+    const std::vector<UnicodeString> keys = advanced->PopupKeys();
+    const QFontMetrics metrics(grid.Widget()->font());
+    for (const UnicodeString& key : keys) {
+        const int width = std::max(metrics.horizontalAdvance(ToQString(key)), grid.Canvas().TextWidth(key));
+        // Drawn flush right, 5 pixels short of the cell's edge.
+        EXPECT_LE(width + 5, grid.ColWidths(1)) << Utf16ToUtf8(key);
+    }
+    advanced->hide();
+    form_->hide();
+}
+
+// The controller at the size it opens at, and Advanced Settings, on the
+// screen the test runs on (small on the X server's small screens): each
+// frame in the screen's available area and every button in reach.
+TEST_P(SettingsPagesLayoutTest, TheControllerAndAdvancedSettingsFitTheScreenWithEveryButtonInReach) {
+    Make();
+    form_->show();
+    EXPECT_EQ(FrameFaultOnceFramed(form_.get()), "");
+    for (int page : {mp_main_settings, mp_language_settings}) {
+        form_->ShowPage(page);
+        QApplication::processEvents();
+        const std::vector<std::string> faults = test_support::UnreachableButtons(form_.get());
+        EXPECT_TRUE(faults.empty()) << page << ": " << ::testing::PrintToString(faults);
+    }
+    form_->ShowPage(mp_main_settings);
+    TFormKorvaneAdvancedSettings* advanced = OpenAdvancedSettings();
+    ASSERT_NE(advanced, nullptr);
+    EXPECT_EQ(FrameFaultOnceFramed(advanced), "");
+    const std::vector<std::string> faults = test_support::UnreachableButtons(advanced);
+    EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
     advanced->hide();
     form_->hide();
 }

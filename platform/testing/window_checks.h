@@ -11,6 +11,7 @@
 #include "platform/ui/qt/tms_controls.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,8 +24,10 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSet>
+#include <QStyle>
 #include <QTabBar>
 #include <QToolButton>
+#include <QTreeView>
 #include <QWidget>
 #include <string>
 #include <vector>
@@ -164,27 +167,72 @@ inline std::vector<std::string> LayoutFaults(QWidget* window) {
     return faults;
 }
 
-// Empty when the shown window's frame lies in its screen's available area
-// (for a window larger than the area: when its frame's top-left corner is
-// the area's, so that its title bar can be reached); else what is wrong.
+// Empty when the shown window's frame lies in its screen's available area;
+// else what is wrong.
 inline std::string FrameOffScreenFault(QWidget* window) {
     const QScreen* screen = window->screen();
     if (screen == nullptr)
         return "no screen";
     const QRect area = screen->availableGeometry();
     const QRect frame = window->frameGeometry();
-    const bool wider = frame.width() > area.width();
-    const bool taller = frame.height() > area.height();
-    const bool across =
-        wider ? frame.left() == area.left() : frame.left() >= area.left() && frame.right() <= area.right();
-    const bool down =
-        taller ? frame.top() == area.top() : frame.top() >= area.top() && frame.bottom() <= area.bottom();
-    if (across && down)
+    if (area.contains(frame))
         return {};
     return "frame " + std::to_string(frame.x()) + "," + std::to_string(frame.y()) + " " +
            std::to_string(frame.width()) + "x" + std::to_string(frame.height()) + " lies outside " +
            std::to_string(area.x()) + "," + std::to_string(area.y()) + " " + std::to_string(area.width()) +
            "x" + std::to_string(area.height());
+}
+
+// The buttons shown on the window that a user cannot reach: cut by the edge
+// of a control or window that holds them, where no scroll area lets the
+// user scroll to them.
+inline std::vector<std::string> UnreachableButtons(QWidget* window) {
+    std::vector<std::string> faults;
+    for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+        if (!button->isVisibleTo(window) || window_checks_detail::InsideQtPart(button))
+            continue;
+        QRect place(QPoint(0, 0), button->size());
+        for (QWidget* at = button; at != window && at->parentWidget() != nullptr; at = at->parentWidget()) {
+            QWidget* holder = at->parentWidget();
+            place.translate(at->pos());
+            const auto* scroller = qobject_cast<const QAbstractScrollArea*>(holder->parentWidget());
+            if (scroller != nullptr && scroller->viewport() == holder)
+                break;
+            if (!QRect(QPoint(0, 0), holder->size()).contains(place)) {
+                faults.push_back("button \"" + window_checks_detail::Text(button->text()) + "\" (" +
+                                 window_checks_detail::Text(button->objectName()) + ") is cut by " +
+                                 window_checks_detail::Text(holder->objectName()) + " " +
+                                 holder->metaObject()->className());
+                break;
+            }
+        }
+    }
+    return faults;
+}
+
+// The cells of the report lists (tree views) shown on the window whose text
+// is wider than the cell leaves room for at the list's font: such a text is
+// shown cut ("1,745 b…", "12/17/202"). The first column, which holds names
+// of any length, is left out.
+inline std::vector<std::string> CutListCells(QWidget* window) {
+    std::vector<std::string> faults;
+    for (QTreeView* list : window->findChildren<QTreeView*>()) {
+        const QAbstractItemModel* model = list->model();
+        if (!list->isVisibleTo(window) || model == nullptr)
+            continue;
+        // The style's margin on each side of a cell's text.
+        const int margins = 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
+        for (int column = 1; column < model->columnCount(); ++column)
+            for (int row = 0; row < model->rowCount(); ++row) {
+                const QString text = model->data(model->index(row, column)).toString();
+                if (list->fontMetrics().horizontalAdvance(text) + margins > list->columnWidth(column))
+                    faults.push_back(
+                        "\"" + window_checks_detail::Text(text) + "\" is cut in column " +
+                        window_checks_detail::Text(model->headerData(column, Qt::Horizontal).toString()) +
+                        " of " + window_checks_detail::Text(list->objectName()));
+            }
+    }
+    return faults;
 }
 
 // Saves a picture of the window, so that its look can be seen without

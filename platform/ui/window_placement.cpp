@@ -17,10 +17,12 @@ TWindowPlace PlaceWindowInArea(const TWindowPlace& wanted, const TFrameMargins& 
     const int32_t across = margins.Left + margins.Right;
     const int32_t down = margins.Top + margins.Bottom;
     TWindowPlace place = wanted;
+    place.ClientWidth = std::max(1, std::min(wanted.ClientWidth, area.Right - area.Left - across));
+    place.ClientHeight = std::max(1, std::min(wanted.ClientHeight, area.Bottom - area.Top - down));
     place.FrameTopLeft.X =
-        StartWithin(wanted.FrameTopLeft.X, wanted.ClientWidth + across, area.Left, area.Right);
+        StartWithin(wanted.FrameTopLeft.X, place.ClientWidth + across, area.Left, area.Right);
     place.FrameTopLeft.Y =
-        StartWithin(wanted.FrameTopLeft.Y, wanted.ClientHeight + down, area.Top, area.Bottom);
+        StartWithin(wanted.FrameTopLeft.Y, place.ClientHeight + down, area.Top, area.Bottom);
     return place;
 }
 

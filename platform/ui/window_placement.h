@@ -30,9 +30,10 @@ struct TWindowPlace {
 
 // The place nearest to `wanted` whose frame lies in `area`: the frame is
 // moved in by the least distance. A window wider or taller than the area
-// keeps its size, with its frame's left or top edge on the area's, so that
-// its title bar can be reached: shrunk, a dialog laid out for its size
-// would hide its buttons.
+// (a size saved on a larger screen among them) is made as wide or as tall
+// as the area allows, its frame's left or top edge on the area's; the form
+// lets its content scroll where the content needs more room. A client is
+// never made smaller than one pixel.
 TWindowPlace PlaceWindowInArea(const TWindowPlace& wanted, const TFrameMargins& margins, const TRect& area);
 
 } // namespace kn

@@ -1,7 +1,5 @@
 #include "platform/win/instance.h"
 
-#include "platform/rtl/sysutils.h"
-
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -9,7 +7,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -46,15 +43,24 @@ std::string InstanceFolderName() {
     return name.empty() ? std::string("korvane") : "korvane-" + EscapedNamePart(name);
 }
 
-// XDG_RUNTIME_DIR when it names a folder that only this user can change;
-// empty otherwise, and then the instance keeps a private temporary folder.
+bool IsUsableRuntimeBase(const std::string& base) {
+    struct stat info {};
+    return !base.empty() && stat(base.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+           info.st_uid == getuid() && (info.st_mode & 022) == 0 && access(base.c_str(), W_OK | X_OK) == 0;
+}
+
+// XDG_RUNTIME_DIR when it names a folder that only this user can change.
+// Without the variable, the user's folder under /run/user, which the login
+// manager makes for the user's sessions and names in XDG_RUNTIME_DIR: a
+// program started where the variable is lost (su, a terminal outside the
+// login session) still meets the programs of the desktop. Empty when
+// neither will do; the instance then keeps a private temporary folder.
 std::string UsableRuntimeBase() {
     const std::string base = EnvironmentFolder("XDG_RUNTIME_DIR", nullptr);
-    struct stat info {};
-    if (base.empty() || stat(base.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid() ||
-        (info.st_mode & 022) != 0 || access(base.c_str(), W_OK | X_OK) != 0)
-        return {};
-    return base;
+    if (!base.empty())
+        return IsUsableRuntimeBase(base) ? base : std::string();
+    const std::string session_base = "/run/user/" + std::to_string(getuid());
+    return IsUsableRuntimeBase(session_base) ? session_base : std::string();
 }
 
 // True when `path` is a real folder (not a link) of this user that nobody
@@ -65,65 +71,57 @@ bool IsPrivateFolder(const std::string& path) {
            info.st_uid == getuid() && (info.st_mode & 077) == 0;
 }
 
-// Where the name of an instance's private temporary folder is recorded: the
-// user's cache folder, which no other user can write in.
-std::string RecordFolder() {
-    std::string cache = EnvironmentFolder("XDG_CACHE_HOME", nullptr);
-    if (cache.empty()) {
-        std::string home = EnvironmentFolder("HOME", nullptr);
-        if (home.empty())
-            if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir)
-                home = entry->pw_dir;
-        if (home.empty())
-            throw EInstanceError("No home folder to record the temporary folder in");
-        cache = home + "/.cache";
-    }
-    std::error_code error;
-    std::filesystem::create_directories(cache, error);
-    const std::string folder = cache + "/korvane";
-    EnsurePrivateFolder(folder);
-    return folder;
+// Where the name of an instance's private temporary folder is recorded: a
+// shared-memory object named, as the instance's blocks are, from the user and
+// the instance alone. Every program of the instance finds the same record
+// whatever its HOME or cache folder, so their runtime folders (sockets, lock
+// files) agree as their shared memory does. Escaped name parts never hold a
+// '.', so no block of the instance can take this name.
+std::string RecordObjectName() {
+    return "/" + InstancePrefix() + "-tmp.record";
 }
 
-std::string RecordPath() {
-    return RecordFolder() + "/" + InstanceFolderName() + ".tmp";
-}
-
-std::string ReadRecord(const std::string& record) {
-    const int fd = open(record.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
+// The record holds the folder's name and a newline: a record cut short by a
+// program ended while writing it has no newline and names nothing.
+std::string ReadRecord(int fd) {
+    char buffer[PATH_MAX + 1];
+    const ssize_t size = pread(fd, buffer, sizeof buffer, 0);
+    if (size <= 1 || buffer[size - 1] != '\n')
         return {};
-    char buffer[PATH_MAX];
-    const ssize_t size = read(fd, buffer, sizeof buffer);
-    close(fd);
-    return size > 0 ? std::string(buffer, static_cast<size_t>(size)) : std::string();
+    return std::string(buffer, static_cast<size_t>(size - 1));
 }
 
-// Written beside and renamed over, so that a reader never sees half a name.
-void WriteRecord(const std::string& record, const std::string& folder) {
-    const std::string part = record + ".part";
-    unlink(part.c_str());
-    const int fd = open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    const bool written = fd >= 0 && FileWriteAll(fd, folder) && fsync(fd) == 0;
-    if (fd >= 0)
+void WriteRecord(int fd, const std::string& folder) {
+    const std::string text = folder + "\n";
+    if (ftruncate(fd, 0) != 0 || pwrite(fd, text.data(), text.size(), 0) != static_cast<ssize_t>(text.size()))
+        throw EInstanceError("Can't record the temporary folder in " + RecordObjectName() + ": " +
+                             std::strerror(errno));
+}
+
+// The record object, opened (made when missing); refused when another user
+// made it or others may write in it.
+int OpenRecord() {
+    const std::string name = RecordObjectName();
+    const int fd = shm_open(name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        throw EInstanceError("Can't open the record of the temporary folder " + name + ": " +
+                             std::strerror(errno));
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || info.st_uid != getuid() || (info.st_mode & 077) != 0) {
         close(fd);
-    if (!written || std::rename(part.c_str(), record.c_str()) != 0) {
-        const std::string why = std::strerror(errno);
-        unlink(part.c_str());
-        throw EInstanceError("Can't record the temporary folder in " + record + ": " + why);
+        throw EInstanceError("Refusing the record of the temporary folder " + name +
+                             ": it is not private to this user");
     }
+    return fd;
 }
 
 // The instance's temporary folder when there is no runtime folder: made by
 // mkdtemp, so no other user can have taken its name first, and recorded so
 // that every program of the instance finds the same one. The record is
-// read and renewed under a lock, so programs starting together agree.
+// read and renewed under its lock, so programs starting together agree.
 std::string RecordedTempFolder() {
-    const std::string record = RecordPath();
-    const int lock = open((record + ".lock").c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (lock < 0)
-        throw EInstanceError("Can't open " + record + ".lock: " + std::strerror(errno));
-    while (flock(lock, LOCK_EX) != 0 && errno == EINTR) {
+    const int record = OpenRecord();
+    while (flock(record, LOCK_EX) != 0 && errno == EINTR) {
     }
     std::string folder = ReadRecord(record);
     try {
@@ -136,10 +134,10 @@ std::string RecordedTempFolder() {
             WriteRecord(record, folder);
         }
     } catch (...) {
-        close(lock);
+        close(record);
         throw;
     }
-    close(lock);
+    close(record);
     return folder;
 }
 
@@ -228,23 +226,19 @@ void RemoveInstanceSharedMemory() {
 } // namespace
 
 void RemoveInstanceFolders() {
-    RemoveInstanceSharedMemory();
     std::error_code ignored;
     try {
         // Each folder lies inside the other's in one of the two layouts, so
-        // both are named before either goes.
+        // both are named before either goes, and before the shared memory
+        // (the record of the temporary folder among it) goes.
         const std::string runtime = RuntimeFolder();
         const std::string temp = TempFolder();
         std::filesystem::remove_all(temp, ignored);
         std::filesystem::remove_all(runtime, ignored);
-        if (UsableRuntimeBase().empty()) {
-            const std::string record = RecordPath();
-            std::filesystem::remove(record, ignored);
-            std::filesystem::remove(record + ".lock", ignored);
-        }
     } catch (const EInstanceError&) {
         // Nothing of the instance can be found, so nothing is left to remove.
     }
+    RemoveInstanceSharedMemory();
 }
 
 } // namespace kn

@@ -32,16 +32,17 @@ std::string EscapedNamePart(const std::string& name);
 
 // The suite's temporary folder, private to the user (mode 0700). With a
 // runtime folder, "tmp" inside it; otherwise a folder made by mkdtemp in
-// $TMPDIR (else /tmp) whose name is recorded in the user's cache folder
-// ($XDG_CACHE_HOME, else $HOME/.cache, + "/korvane/"), so that every program
-// of the instance finds the same one and no other user can take its name
-// first. Ends without a slash.
+// $TMPDIR (else /tmp) whose name is recorded in a shared-memory object named
+// from the user and the instance ("/kn<uid>[-<instance>]-tmp.record"), so that
+// every program of the instance finds the same one whatever its HOME, and no
+// other user can take its name first. Ends without a slash.
 std::string TempFolder();
 
 // The runtime folder for sockets and lock files:
-// $XDG_RUNTIME_DIR/korvane[-<escaped instance>] when XDG_RUNTIME_DIR names a
-// folder of the user that nobody else can write in, else "run" inside the
-// temporary folder; mode 0700. Ends without a slash.
+// <base>/korvane[-<escaped instance>], the base being XDG_RUNTIME_DIR, else
+// /run/user/<uid>, when it names a folder of the user that nobody else can
+// write in; else "run" inside the temporary folder; mode 0700. Ends without
+// a slash.
 std::string RuntimeFolder();
 
 // Creates `path` with mode 0700 when missing; an existing entry is accepted

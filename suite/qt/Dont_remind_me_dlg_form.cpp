@@ -92,6 +92,8 @@ TDontRemindMeForm::TDontRemindMeForm(const MessageDialogRequest& request, QWidge
         connect(timer_, &QTimer::timeout, this, [this] { TimeOut(); });
         timer_->start();
     }
+    // Wide enough for the window manager to show the title whole.
+    setMinimumWidth(WindowTitleRoom(windowTitle()));
     if (parent != nullptr) {
         // Centred on the form it belongs to.
         adjustSize();

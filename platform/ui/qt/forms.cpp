@@ -1,13 +1,17 @@
 #include "platform/ui/qt/forms.h"
 
 #include "platform/ui/qt/menu_extras.h"
+#include "platform/ui/qt/message_box_qt.h"
 #include "platform/ui/qt/qt_text.h"
 
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QScrollArea>
 #include <QShowEvent>
 #include <QTimer>
 #include <chrono>
@@ -54,6 +58,67 @@ TFrameMargins MeasuredFrame(const QWidget& window) {
 
 bool HasFrame(const TFrameMargins& margins) {
     return margins != TFrameMargins{};
+}
+
+// Where the controls on the client reach: the bottom-right corner of the
+// farthest one shown, in the client's coordinates.
+QSize ContentExtent(const QWidget& client) {
+    QSize extent;
+    for (QObject* child : client.children()) {
+        const auto* widget = qobject_cast<const QWidget*>(child);
+        if (widget == nullptr || widget->isWindow() || !widget->isVisibleTo(&client))
+            continue;
+        const QRect place = widget->geometry();
+        extent = extent.expandedTo(QSize(place.x() + place.width(), place.y() + place.height()));
+    }
+    return extent;
+}
+
+bool Holds(const QSize& room, const QSize& content) {
+    return content.width() <= room.width() && content.height() <= room.height();
+}
+
+// Whether a button shown on the client is cut by the edge of a control that
+// holds it (a panel that followed the window's width while its buttons kept
+// their places); a button in a scroll area can be scrolled to.
+bool SomeButtonIsCut(QWidget& client) {
+    for (QAbstractButton* button : client.findChildren<QAbstractButton*>()) {
+        if (!button->isVisibleTo(&client))
+            continue;
+        QRect place(QPoint(0, 0), button->size());
+        for (QWidget* at = button; at != &client && at->parentWidget() != nullptr; at = at->parentWidget()) {
+            QWidget* holder = at->parentWidget();
+            if (qobject_cast<QAbstractScrollArea*>(holder) != nullptr ||
+                qobject_cast<QAbstractScrollArea*>(holder->parentWidget()) != nullptr)
+                break;
+            place.translate(at->pos());
+            if (!QRect(QPoint(0, 0), holder->size()).contains(place))
+                return true;
+        }
+    }
+    return false;
+}
+
+// Makes the window as large as `size`. Where its controls then reach past
+// the client, the client keeps the size it was laid out at inside a scroll
+// area, so that every control can still be reached. A form that lays its
+// controls out again for its new size (a grid that fills it) fits as it is.
+void FitInto(QMainWindow& window, QWidget& client, const QSize& size) {
+    const QSize laid_out = ContentExtent(client).expandedTo(client.size());
+    // Form code may have fixed a minimum for the size it was designed at.
+    window.setMinimumSize(0, 0);
+    window.resize(size);
+    if (qobject_cast<QScrollArea*>(window.centralWidget()) != nullptr ||
+        (Holds(client.size(), ContentExtent(client)) && !SomeButtonIsCut(client)))
+        return;
+    auto* scroller = new QScrollArea(&window);
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidgetResizable(true);
+    window.takeCentralWidget();
+    client.setMinimumSize(laid_out);
+    scroller->setWidget(&client);
+    window.setCentralWidget(scroller);
+    window.resize(size);
 }
 
 } // namespace
@@ -209,6 +274,11 @@ void TForm::showEvent(QShowEvent* event) {
     if (event->spontaneous())
         return;
     on_show_(this);
+    // A dialog is wide enough for the window manager to show its title
+    // whole (where the screen allows).
+    if (const int room = WindowTitleRoom(windowTitle());
+        windowModality() != Qt::NonModal && width() < room && !isMaximized() && !isFullScreen())
+        resize(room, height());
     // After OnShow, which may size the window; before the window system
     // maps it, so that it appears in its place.
     KeepFrameOnScreen();
@@ -247,6 +317,8 @@ void TForm::KeepFrameOnScreen() {
     const TWindowPlace wanted{{x(), y()}, width(), height()};
     const TWindowPlace place =
         PlaceWindowInArea(wanted, FrameMarginsOrLastKnown(), FromQRect(screen->availableGeometry()));
+    if (place.ClientWidth != wanted.ClientWidth || place.ClientHeight != wanted.ClientHeight)
+        FitInto(*this, *client_, QSize(place.ClientWidth, place.ClientHeight));
     // A window never placed is left where the window manager puts it until
     // its frame shows where that is.
     const bool placed = testAttribute(Qt::WA_Moved) || HasFrame(MeasuredFrame(*this));

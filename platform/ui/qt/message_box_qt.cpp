@@ -4,6 +4,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QMessageBox>
@@ -45,19 +47,35 @@ const bool kInstalledAtLoad = (InstallQtMessageBoxes(), true);
 
 // A box is as wide as its text: a short text under a long title leaves a
 // window manager too little room for the title, which it cuts. Room for
-// the title, the window's icon and its buttons is kept in the box's grid.
+// the whole title is kept in the box's grid.
 void KeepTitleWhole(QMessageBox& box) {
     auto* grid = qobject_cast<QGridLayout*>(box.layout());
     if (grid == nullptr || box.windowTitle().isEmpty())
         return;
-    constexpr int kTitleBarButtonsRoom = 160;
-    const int needed =
-        QFontMetrics(QApplication::font()).horizontalAdvance(box.windowTitle()) + kTitleBarButtonsRoom;
-    grid->addItem(new QSpacerItem(needed, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0,
-                  1, grid->columnCount());
+    grid->addItem(
+        new QSpacerItem(WindowTitleRoom(box.windowTitle()), 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+        grid->rowCount(), 0, 1, grid->columnCount());
 }
 
 } // namespace
+
+int WindowTitleRoom(const QString& title) {
+    // Qt names a window to the window system this way when the program
+    // has a display name (the document it shows, the tool's name).
+    // (Without a display name of its own, Qt answers the program's name,
+    // which it does not show.)
+    const QString program = QGuiApplication::applicationDisplayName();
+    QString shown = title;
+    if (!program.isEmpty() && program != QCoreApplication::applicationName() && !title.endsWith(program))
+        shown += (shown.isEmpty() ? QString() : QStringLiteral(" \u2014 ")) + program;
+    QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    const QFont application = QApplication::font();
+    if (QFontInfo(font).pixelSize() < QFontInfo(application).pixelSize())
+        font = application;
+    font.setBold(true);
+    constexpr int kTitleBarButtonsRoom = 160;
+    return QFontMetrics(font).horizontalAdvance(shown) + kTitleBarButtonsRoom;
+}
 
 bool CanShowQtDialogs() {
     auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());

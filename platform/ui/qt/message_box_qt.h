@@ -12,6 +12,7 @@
 #include <memory>
 
 class QMessageBox;
+class QString;
 class QWidget;
 
 namespace kn {
@@ -23,6 +24,13 @@ bool CanShowQtDialogs();
 // Installs ShowQtMessageBox as the message-box handler (done when the library
 // loads; calling it again is harmless).
 void InstallQtMessageBoxes();
+
+// The width a window's frame needs for the window manager to show the title
+// whole: the title as the window system shows it (followed by " \u2014 " and
+// the application's display name), in the bold face title bars use, at the
+// larger of the desktop's title font and the application's font, with room
+// for the title bar's icon and buttons.
+int WindowTitleRoom(const QString& title);
 
 // The dialog for a request, not yet shown.
 std::unique_ptr<QMessageBox> CreateQtMessageBox(const MessageBoxRequest& request, QWidget* parent = nullptr);

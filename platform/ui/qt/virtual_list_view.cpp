@@ -194,15 +194,31 @@ void TVirtualListView::SetColumns(std::vector<TListColumn> columns) {
     columns_ = std::move(columns);
     model_->Reset(count_, static_cast<int32_t>(columns_.size()));
     model_->SetHeadings(columns_);
-    for (std::size_t i = 0; i < columns_.size(); ++i)
-        report_->setColumnWidth(static_cast<int>(i), columns_[i].Width);
+    SizeColumns();
 }
 
 void TVirtualListView::SetItemsCount(int32_t count) {
     count_ = std::max<int32_t>(0, count);
     model_->Reset(count_, static_cast<int32_t>(columns_.size()));
-    for (std::size_t i = 0; i < columns_.size(); ++i)
-        report_->setColumnWidth(static_cast<int>(i), columns_[i].Width);
+    SizeColumns();
+}
+
+void TVirtualListView::SizeColumns() {
+    // Enough rows to meet the widest of texts formatted alike (sizes,
+    // dates, counts) without asking a long list for every row.
+    constexpr int32_t kRowsMeasured = 100;
+    const int32_t rows = std::min(count_, kRowsMeasured);
+    for (std::size_t i = 0; i < columns_.size(); ++i) {
+        const int column = static_cast<int>(i);
+        int width = columns_[i].Width;
+        if (column > 0) {
+            width = std::max(width, report_->header()->sectionSizeHint(column));
+            for (int32_t row = 0; row < rows; ++row)
+                width = std::max(width, report_->sizeHintForIndex(model_->index(row, column)).width());
+        }
+        report_->setColumnWidth(column, width);
+    }
+    model_->Forget();
 }
 
 TListRowData TVirtualListView::RowData(int32_t row) const {
@@ -301,6 +317,7 @@ void TVirtualListView::MakeVisible(int32_t row) {
 
 void TVirtualListView::Repaint() {
     model_->Changed();
+    SizeColumns();
     Current()->viewport()->update();
 }
 

@@ -117,6 +117,11 @@ protected:
 
 private:
     QAbstractItemView* Current() const;
+    // Sets each column's width: the width asked for, widened where the
+    // heading or the texts of the rows (the first hundred) need more
+    // at the view's font. The first column, which holds the names, keeps
+    // its width.
+    void SizeColumns();
     void StartDrag();
     void ShowPopup(const QPoint& global);
 

@@ -3,7 +3,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFont>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLayout>
 #include <QMessageBox>
 #include <gtest/gtest.h>
@@ -35,6 +37,24 @@ TEST(QtMessageBox, AShortTextLeavesRoomForTheWholeTitle) {
     box->show();
     EXPECT_GT(box->width(), title_width);
     box->hide();
+}
+
+// The window system shows the title followed by the program's display name
+// (the document the program shows), in the bold face of title bars: the
+// box leaves room for all of it and the title bar's buttons, so that the
+// title is not cut in the middle ("Information \u2014 l\u2026e.tdr (Unicode)").
+TEST(QtMessageBox, TheTitleIsWholeWithTheProgramsNameAfterItInTheTitleBarsFace) {
+    App();
+    const QString program = QGuiApplication::applicationDisplayName();
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("love.tdr (Unicode)"));
+    const auto box = CreateQtMessageBox({u"Information", u"Saved.", mbOKOnly, TMsgDlgIcon::Information});
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    const int shown =
+        QFontMetrics(bold).horizontalAdvance(QStringLiteral("Information \u2014 love.tdr (Unicode)"));
+    // Three title-bar buttons of 20 pixels beside the title at least.
+    EXPECT_GE(box->layout()->minimumSize().width(), shown + 60);
+    QGuiApplication::setApplicationDisplayName(program);
 }
 
 TEST(QtMessageBox, ShowsMarkupInTheTextAsPlainText) {

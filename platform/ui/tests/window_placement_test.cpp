@@ -45,29 +45,34 @@ TEST(window_placement, TheFrameIsMovedIntoTheAvailableAreaByTheLeastDistance) {
     }
 }
 
-TEST(window_placement, AWindowLargerThanTheAreaKeepsItsSizeWithItsTitleBarInTheArea) {
+// A size saved on a larger screen, or a form laid out larger than a small
+// screen: the window is made to fit, so that its frame and everything in it
+// can be reached.
+TEST(window_placement, AWindowLargerThanTheAreaIsMadeToFitIt) {
     struct Case {
         const char* what;
         TWindowPlace wanted;
         TFrameMargins margins;
-        TPoint expected;
+        TWindowPlace expected;
     };
     const Case cases[] = {
-        {"taller than the screen", {{50, 300}, 640, 1400}, kFrame, {50, 24}},
-        {"taller, placed above the screen", {{50, -300}, 640, 1400}, kFrame, {50, 24}},
-        {"wider than the screen", {{50, 50}, 1600, 400}, kFrame, {0, 50}},
-        {"wider and taller, no frame", {{300, 200}, 2000, 2000}, kNoFrame, {0, 24}},
+        {"taller than the screen", {{50, 300}, 640, 1400}, kFrame, {{50, 24}, 640, 976 - 34}},
+        {"taller, placed above the screen", {{50, -300}, 640, 1400}, kFrame, {{50, 24}, 640, 976 - 34}},
+        {"wider than the screen", {{50, 50}, 1600, 400}, kFrame, {{0, 50}, 1280 - 8, 400}},
+        {"wider and taller, no frame", {{300, 200}, 2000, 2000}, kNoFrame, {{0, 24}, 1280, 976}},
     };
     for (const Case& c : cases) {
         const TWindowPlace place = PlaceWindowInArea(c.wanted, c.margins, kArea);
-        EXPECT_EQ(place.FrameTopLeft, c.expected)
+        EXPECT_EQ(place.FrameTopLeft, c.expected.FrameTopLeft)
             << c.what << ": " << place.FrameTopLeft.X << "," << place.FrameTopLeft.Y;
-        EXPECT_EQ(place.ClientWidth, c.wanted.ClientWidth) << c.what;
-        EXPECT_EQ(place.ClientHeight, c.wanted.ClientHeight) << c.what;
+        EXPECT_EQ(place.ClientWidth, c.expected.ClientWidth) << c.what;
+        EXPECT_EQ(place.ClientHeight, c.expected.ClientHeight) << c.what;
     }
     // A tiny area (20 pixels high, the frame 34): the corner still in it.
     const TWindowPlace tiny = PlaceWindowInArea({{500, 500}, 300, 200}, kFrame, TRect{10, 20, 30, 40});
     EXPECT_EQ(tiny.FrameTopLeft, (TPoint{10, 20}));
+    EXPECT_EQ(tiny.ClientWidth, 12);
+    EXPECT_EQ(tiny.ClientHeight, 1);
 }
 
 } // namespace

@@ -88,6 +88,14 @@ TEST(Instance, RemovingAnInstanceLeavesTheBlocksOfAnotherWhoseNameItBegins) {
 class InstanceWithoutRuntimeFolder : public ::testing::Test {
 protected:
     InstanceWithoutRuntimeFolder() : runtime_("XDG_RUNTIME_DIR", nullptr) {}
+    void SetUp() override {
+        // Where the login manager keeps a runtime folder for the user, a
+        // program without the variable meets the session's programs there.
+        struct stat info {};
+        const std::string session = "/run/user/" + std::to_string(getuid());
+        if (stat(session.c_str(), &info) == 0 && info.st_uid == getuid())
+            GTEST_SKIP() << "the session's runtime folder " << session << " is used";
+    }
     void TearDown() override { RemoveInstanceFolders(); }
 
     ScopedEnv runtime_;
@@ -131,6 +139,20 @@ TEST_F(InstanceWithoutRuntimeFolder, ANameTakenByAnotherUserDoesNotStopTheInstan
     for (const std::string& taken :
          {base + "/korvane-" + entry->pw_name + "-" + InstanceName(), base + "/korvane-" + entry->pw_name})
         fs::remove(taken);
+}
+
+// Programs of one instance started with other home and cache folders (a
+// script run with HOME set elsewhere) find the same folders, as they find
+// the same shared memory.
+TEST_F(InstanceWithoutRuntimeFolder, ProgramsWithAnotherHomeFindTheSameFolders) {
+    const std::string runtime = RuntimeFolder();
+    const std::string temp = TempFolder();
+    const std::string other_home = temp + "/other_home";
+    fs::create_directories(other_home);
+    ScopedEnv home("HOME", other_home);
+    ScopedEnv cache("XDG_CACHE_HOME", other_home + "/.cache");
+    EXPECT_EQ(RuntimeFolder(), runtime);
+    EXPECT_EQ(TempFolder(), temp);
 }
 
 TEST_F(InstanceWithoutRuntimeFolder, ARuntimeFolderOthersCanWriteInIsNotUsed) {

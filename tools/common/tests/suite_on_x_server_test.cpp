@@ -10,6 +10,7 @@
 #include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <memory>
 #include <set>
 #include <string>
 #include <sys/wait.h>
@@ -82,6 +83,19 @@ void ExpectFrameComesWithinAvailableArea(XServerSession& x, const std::string& w
                         << "; the screen's available area is " << Describe(*area);
 }
 
+// The screens the windows are opened on: the X server's own, a common
+// laptop's and a small netbook's, where windows laid out for a larger
+// screen (or at a size saved on one) must be made to fit.
+struct TScreen {
+    int width, height;
+};
+constexpr TScreen kScreens[] = {
+    {XServerSession::kScreenWidth, XServerSession::kScreenHeight}, {1366, 768}, {1024, 600}};
+
+std::string Describe(const TScreen& screen) {
+    return std::to_string(screen.width) + "x" + std::to_string(screen.height);
+}
+
 // Ends the process the test started, whatever it is doing.
 void EndProcess(pid_t& pid) {
     if (pid <= 0)
@@ -107,9 +121,22 @@ protected:
         EndProcess(pid_);
         UtilityProgramFixture::TearDown();
         x_.Stop();
+        other_.reset();
+    }
+    // The session of the test's X server at the screen's size: the one
+    // started for the test, or another in its place.
+    XServerSession& SessionAt(const TScreen& screen) {
+        if (screen.width == XServerSession::kScreenWidth && screen.height == XServerSession::kScreenHeight)
+            return x_;
+        x_.Stop();
+        other_ = std::make_unique<XServerSession>(screen.width, screen.height);
+        const std::string why = other_->Start();
+        EXPECT_TRUE(why.empty()) << "the test needs an X server of its own: " << why;
+        return *other_;
     }
 
     XServerSession x_;
+    std::unique_ptr<XServerSession> other_;
 };
 
 TEST_F(UtilityWindowsOnXServer, EachWindowOpensWithItsWholeFrameInTheAvailableArea) {
@@ -128,15 +155,19 @@ TEST_F(UtilityWindowsOnXServer, EachWindowOpensWithItsWholeFrameInTheAvailableAr
         // An update server that cannot be reached: no network is asked.
         {"verwatch", {"http://127.0.0.1:9/"}, "Korvane Update"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.program);
-        pid_ = x_.StartProgram(Utf16ToUtf8(ProgramFolder()) + c.program, c.arguments);
-        ASSERT_NE(pid_, 0) << c.program << " could not be started";
-        status_.reset();
-        const std::string window = FramedWindow(x_, pid_, c.title);
-        if (!window.empty())
-            ExpectFrameComesWithinAvailableArea(x_, window);
-        EndProcess(pid_);
+    for (const TScreen& screen : kScreens) {
+        SCOPED_TRACE(Describe(screen));
+        XServerSession& x = SessionAt(screen);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.program);
+            pid_ = x.StartProgram(Utf16ToUtf8(ProgramFolder()) + c.program, c.arguments);
+            ASSERT_NE(pid_, 0) << c.program << " could not be started";
+            status_.reset();
+            const std::string window = FramedWindow(x, pid_, c.title);
+            if (!window.empty())
+                ExpectFrameComesWithinAvailableArea(x, window);
+            EndProcess(pid_);
+        }
     }
 }
 
@@ -149,29 +180,37 @@ protected:
         folder_ = TempFolder() + "/controller-x";
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_ + "/docs");
-        const std::string why = x_.Start();
+        const std::string why = x().Start();
         ASSERT_TRUE(why.empty()) << "the test needs an X server of its own: " << why;
     }
     void TearDown() override {
         EndProcess(tool_);
         EndProcess(pid_);
-        x_.Stop();
+        x().Stop();
         std::filesystem::remove_all(folder_);
+    }
+    // Starts the X server again at the screen's size.
+    void RestartAt(const TScreen& screen) {
+        EndProcess(tool_);
+        EndProcess(pid_);
+        session_ = std::make_unique<XServerSession>(screen.width, screen.height);
+        const std::string why = x().Start();
+        ASSERT_TRUE(why.empty()) << "the test needs an X server of its own: " << why;
     }
 
     // Starts korvane (the controller) on the X server with the driver's
     // steps; its main window once shown, "" when none came.
     std::string StartController(const std::string& steps) {
         test_support::WriteFileWhole(folder_ + "/steps.txt", steps);
-        pid_ = x_.StartProgram(Utf16ToUtf8(ProgramFolder()) + "korvane", {},
-                               {"KORVANE_TEST_DRIVER=" + folder_ + "/steps.txt",
-                                "KORVANE_DIALOG_TRANSCRIPT=" + folder_ + "/transcript.txt",
-                                "XDG_DOCUMENTS_DIR=" + folder_ + "/docs"});
+        pid_ = x().StartProgram(Utf16ToUtf8(ProgramFolder()) + "korvane", {},
+                                {"KORVANE_TEST_DRIVER=" + folder_ + "/steps.txt",
+                                 "KORVANE_DIALOG_TRANSCRIPT=" + folder_ + "/transcript.txt",
+                                 "XDG_DOCUMENTS_DIR=" + folder_ + "/docs"});
         if (pid_ == 0) {
             ADD_FAILURE() << "korvane could not be started";
             return {};
         }
-        return FramedWindow(x_, pid_, "Korvane Tools");
+        return FramedWindow(x(), pid_, "Korvane Tools");
     }
     // Starts tindral on the X server, the file named, with the driver's
     // steps and a transcript of its own.
@@ -179,10 +218,10 @@ protected:
                       const std::string& name) {
         EndProcess(tool_);
         test_support::WriteFileWhole(folder_ + "/" + name + "-steps.txt", steps);
-        tool_ = x_.StartProgram(Utf16ToUtf8(ProgramFolder()) + "tindral", arguments,
-                                {"KORVANE_TEST_DRIVER=" + folder_ + "/" + name + "-steps.txt",
-                                 "KORVANE_DIALOG_TRANSCRIPT=" + folder_ + "/" + name + ".txt",
-                                 "XDG_DOCUMENTS_DIR=" + folder_ + "/docs"});
+        tool_ = x().StartProgram(Utf16ToUtf8(ProgramFolder()) + "tindral", arguments,
+                                 {"KORVANE_TEST_DRIVER=" + folder_ + "/" + name + "-steps.txt",
+                                  "KORVANE_DIALOG_TRANSCRIPT=" + folder_ + "/" + name + ".txt",
+                                  "XDG_DOCUMENTS_DIR=" + folder_ + "/docs"});
         ASSERT_NE(tool_, 0) << "tindral could not be started";
     }
     std::string TranscriptOf(const std::string& name) const {
@@ -194,8 +233,8 @@ protected:
         std::string found;
         PumpUntil(
             [&] {
-                for (const std::string& id : x_.ShownWindows(pid))
-                    if (known.count(id) == 0 && x_.WindowName(id).find(title) != std::string::npos) {
+                for (const std::string& id : x().ShownWindows(pid))
+                    if (known.count(id) == 0 && x().WindowName(id).find(title) != std::string::npos) {
                         found = id;
                         return true;
                     }
@@ -203,26 +242,35 @@ protected:
             },
             std::chrono::seconds(30));
         if (found.empty())
-            ADD_FAILURE() << "no window \"" << title << "\" came; the program shows" << ShownNames(x_, pid);
+            ADD_FAILURE() << "no window \"" << title << "\" came; the program shows" << ShownNames(x(), pid);
         return found;
     }
 
-    XServerSession x_;
+    // The test's X server; started again at another size by RestartAt.
+    XServerSession& x() { return *session_; }
+
+    std::unique_ptr<XServerSession> session_ = std::make_unique<XServerSession>();
     std::string folder_;
     pid_t pid_ = 0;
     pid_t tool_ = 0;
 };
 
 TEST_F(ControllerWindowsOnXServer, EachWindowOpensWithItsWholeFrameInTheAvailableArea) {
-    StartController("press ButtonAdvancedSettings\npage Text Dates\npress Show file chooser\n");
-    ASSERT_NE(pid_, 0);
-    for (const char* title : {"Korvane Tools", "Advanced Settings", "Choose Texts"}) {
-        SCOPED_TRACE(title);
-        const std::string window = FramedWindow(x_, pid_, title);
-        if (!window.empty())
-            ExpectFrameComesWithinAvailableArea(x_, window);
-        else
-            ADD_FAILURE() << test_support::ReadWholeFile(folder_ + "/transcript.txt");
+    for (const TScreen& screen : kScreens) {
+        SCOPED_TRACE(Describe(screen));
+        if (screen.width != XServerSession::kScreenWidth || screen.height != XServerSession::kScreenHeight)
+            RestartAt(screen);
+        StartController("press ButtonAdvancedSettings\npage Text Dates\npress Show file chooser\n");
+        ASSERT_NE(pid_, 0);
+        for (const char* title : {"Korvane Tools", "Advanced Settings", "Choose Texts"}) {
+            SCOPED_TRACE(title);
+            const std::string window = FramedWindow(x(), pid_, title);
+            if (!window.empty())
+                ExpectFrameComesWithinAvailableArea(x(), window);
+            else
+                ADD_FAILURE() << test_support::ReadWholeFile(folder_ + "/transcript.txt");
+        }
+        EndProcess(pid_);
     }
 }
 
@@ -266,16 +314,16 @@ TEST_F(ControllerWindowsOnXServer, TheReadmesQuickStartSavesAResultThatReopens) 
     // The box the README explains, answered as the user does.
     const std::string box = NewWindow(tool_, "Unicode");
     ASSERT_FALSE(box.empty()) << TranscriptOf("tindral");
-    ASSERT_TRUE(x_.Keys(box, {"Return"}));
+    ASSERT_TRUE(x().Keys(box, {"Return"}));
     ASSERT_TRUE(PumpUntil([&] { return test_support::FileExists(shown); }, std::chrono::seconds(60)))
-        << TranscriptOf("tindral") << ShownNames(x_, tool_);
-    std::set<std::string> known = x_.ShownWindows(tool_);
+        << TranscriptOf("tindral") << ShownNames(x(), tool_);
+    std::set<std::string> known = x().ShownWindows(tool_);
     ASSERT_FALSE(known.empty());
     // The window of the lines: the largest the tool shows.
     std::string lines;
     int largest = 0;
     for (const std::string& id : known)
-        if (const std::optional<XFrame> frame = x_.FrameOf(id);
+        if (const std::optional<XFrame> frame = x().FrameOf(id);
             frame && frame->width * frame->height > largest) {
             largest = frame->width * frame->height;
             lines = id;
@@ -283,31 +331,31 @@ TEST_F(ControllerWindowsOnXServer, TheReadmesQuickStartSavesAResultThatReopens) 
     ASSERT_FALSE(lines.empty());
 
     // File | Save (Ctrl+F2): the name typed into the real dialog, Enter.
-    ASSERT_TRUE(x_.Keys(lines, {"ctrl+F2"}));
+    ASSERT_TRUE(x().Keys(lines, {"ctrl+F2"}));
     const std::string save = NewWindow(tool_, "", known);
     ASSERT_FALSE(save.empty());
-    ASSERT_TRUE(x_.Keys(save, {"ctrl+a"}));
-    ASSERT_TRUE(x_.Type(save, folder_ + "/" + word));
-    ASSERT_TRUE(x_.Keys(save, {"Return"}));
-    ASSERT_TRUE(x_.WaitForWindowGone(tool_, save)) << "the save dialog stayed: " << x_.WindowName(save);
+    ASSERT_TRUE(x().Keys(save, {"ctrl+a"}));
+    ASSERT_TRUE(x().Type(save, folder_ + "/" + word));
+    ASSERT_TRUE(x().Keys(save, {"Return"}));
+    ASSERT_TRUE(x().WaitForWindowGone(tool_, save)) << "the save dialog stayed: " << x().WindowName(save);
     const std::string saved = folder_ + "/" + word + ".tdr";
     EXPECT_TRUE(PumpUntil([&] { return test_support::FileExists(saved); }, std::chrono::seconds(20)))
-        << ShownNames(x_, tool_);
+        << ShownNames(x(), tool_);
     // The box that tells of the saving, answered.
     const std::string told = NewWindow(tool_, "Information", known);
     ASSERT_FALSE(told.empty());
-    ASSERT_TRUE(x_.Keys(told, {"Return"}));
-    ASSERT_TRUE(x_.WaitForWindowGone(tool_, told));
+    ASSERT_TRUE(x().Keys(told, {"Return"}));
+    ASSERT_TRUE(x().WaitForWindowGone(tool_, told));
 
     // File | Save As | Plain Text: the export dialog, closed by its title
     // bar's close (the window manager's Alt+F4).
-    known = x_.ShownWindows(tool_);
+    known = x().ShownWindows(tool_);
     test_support::WriteFileWhole(folder_ + "/go-export", "");
     const std::string export_dialog = NewWindow(tool_, "Save as .txt", known);
     if (!export_dialog.empty()) {
-        ExpectFrameComesWithinAvailableArea(x_, export_dialog);
-        ASSERT_TRUE(x_.Keys(export_dialog, {"alt+F4"}));
-        EXPECT_TRUE(x_.WaitForWindowGone(tool_, export_dialog));
+        ExpectFrameComesWithinAvailableArea(x(), export_dialog);
+        ASSERT_TRUE(x().Keys(export_dialog, {"alt+F4"}));
+        EXPECT_TRUE(x().WaitForWindowGone(tool_, export_dialog));
     }
     EndProcess(tool_);
 
@@ -318,7 +366,7 @@ TEST_F(ControllerWindowsOnXServer, TheReadmesQuickStartSavesAResultThatReopens) 
         PumpUntil([&] { return waitpid(tool_, nullptr, WNOHANG) == tool_; }, std::chrono::seconds(60));
     if (ended)
         tool_ = 0;
-    EXPECT_TRUE(ended) << TranscriptOf("reopened") << ShownNames(x_, tool_);
+    EXPECT_TRUE(ended) << TranscriptOf("reopened") << ShownNames(x(), tool_);
     EXPECT_NE(TranscriptOf("reopened").find("driver: end of script"), std::string::npos)
         << TranscriptOf("reopened");
     EXPECT_EQ(TranscriptOf("reopened").find("failed"), std::string::npos) << TranscriptOf("reopened");

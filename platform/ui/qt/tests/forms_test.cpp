@@ -1,8 +1,11 @@
+#include "platform/ui/qt/control_align.h"
 #include "platform/ui/qt/forms.h"
+#include "platform/ui/qt/std_controls.h"
 #include "platform/ui/qt/tests/test_app.h"
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QScrollArea>
 #include <gtest/gtest.h>
 
 namespace kn {
@@ -37,15 +40,47 @@ TEST(FormPlacement, AShownFormLiesInTheScreensAvailableAreaWhereverItWasPlaced) 
     }
 }
 
-TEST(FormPlacement, AFormLargerThanTheScreenKeepsItsSizeWithItsTitleBarOnTheScreen) {
+// A form laid out larger than the screen, or opened at a size saved on a
+// larger screen, is made to fit the available area. Controls that follow
+// the form's size (a grid filling it) are simply laid out again; controls
+// that stay where they were put keep their places in a scroll area, where
+// the farthest of them can be scrolled to.
+TEST(FormPlacement, AFormLargerThanTheScreenIsMadeToFitAndEachControlCanBeReached) {
     App();
     const QRect area = AvailableArea();
-    TForm form(nullptr);
-    form.SetBounds(area.left() + 30, area.top() - 200, area.width() + 400, area.height() + 300);
-    form.Show();
-    QCoreApplication::processEvents();
-    EXPECT_EQ(form.frameGeometry().topLeft(), area.topLeft());
-    EXPECT_EQ(form.size(), QSize(area.width() + 400, area.height() + 300));
+    const QSize large(area.width() + 400, area.height() + 300);
+    {
+        TForm form(nullptr);
+        auto* grid = new TPanel(&form);
+        grid->SetParent(&form);
+        SetAlign(*grid, alClient);
+        form.SetBounds(area.left() + 30, area.top() - 200, large.width(), large.height());
+        form.Show();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(area.contains(form.frameGeometry()));
+        EXPECT_EQ(form.frameGeometry().topLeft(), area.topLeft());
+        EXPECT_EQ(grid->Width(), form.ClientWidget()->width());
+        EXPECT_EQ(grid->Height(), form.ClientWidget()->height());
+        EXPECT_EQ(form.findChild<QScrollArea*>(), nullptr);
+    }
+    {
+        TForm form(nullptr);
+        auto* close = new TButton(&form);
+        close->SetParent(&form);
+        close->SetBounds(large.width() - 90, large.height() - 40, 80, 30);
+        form.SetBounds(area.left(), area.top(), large.width(), large.height());
+        form.Show();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(area.contains(form.frameGeometry()));
+        auto* scroller = form.findChild<QScrollArea*>();
+        ASSERT_NE(scroller, nullptr);
+        EXPECT_EQ(close->Left(), large.width() - 90);
+        EXPECT_EQ(close->Top(), large.height() - 40);
+        scroller->ensureWidgetVisible(close->Widget());
+        const QRect shown(close->Widget()->mapTo(scroller->viewport(), QPoint(0, 0)),
+                          close->Widget()->size());
+        EXPECT_TRUE(scroller->viewport()->rect().contains(shown));
+    }
 }
 
 TEST(FormPlacement, LeftAndTopAreTheFramesCornerAndAPlaceInsideIsKept) {
