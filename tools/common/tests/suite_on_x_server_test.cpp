@@ -96,6 +96,9 @@ void EndProcess(pid_t& pid) {
 class UtilityWindowsOnXServer : public test_support::UtilityProgramFixture {
 protected:
     UtilityWindowsOnXServer() : UtilityProgramFixture("windows-x") {}
+    // The test's own folder's name and the screen's size.
+    UtilityWindowsOnXServer(std::string name, int width, int height)
+        : UtilityProgramFixture(std::move(name)), x_(width, height) {}
     void SetUp() override {
         UtilityProgramFixture::SetUp();
         if (IsSkipped() || HasFatalFailure())
@@ -344,22 +347,10 @@ namespace {
 // The keyboard in a result window, as on a desktop program: on a laptop's
 // screen and on a small one, a saved zudedevance open in tindral (made by
 // the suite's script), with this test as the controller.
-class KeyboardOnXServer : public test_support::UtilityProgramFixture,
+class KeyboardOnXServer : public UtilityWindowsOnXServer,
                           public ::testing::WithParamInterface<std::pair<int, int>> {
 protected:
-    KeyboardOnXServer() : UtilityProgramFixture("keyboard-x"), x_(GetParam().first, GetParam().second) {}
-    void SetUp() override {
-        UtilityProgramFixture::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        const std::string why = x_.Start();
-        ASSERT_TRUE(why.empty()) << "the test needs an X server of its own: " << why;
-    }
-    void TearDown() override {
-        EndProcess(pid_);
-        UtilityProgramFixture::TearDown();
-        x_.Stop();
-    }
+    KeyboardOnXServer() : UtilityWindowsOnXServer("keyboard-x", GetParam().first, GetParam().second) {}
 
     // A zudedevance of the samples' "love", saved by `korvane --script`.
     std::string SavedZudedevance() {
@@ -402,8 +393,6 @@ protected:
         args.insert(args.end(), keys.begin(), keys.end());
         return x_.Xdotool(args).has_value();
     }
-
-    XServerSession x_;
 };
 
 TEST_P(KeyboardOnXServer, AltLettersOpenTheMenusEscapeAsksNothingIdleAndClosesADialog) {
